@@ -1,0 +1,104 @@
+#include "core/ErrorReport.h"
+
+#include "platform/MessageBox.h"
+#include "scene/SystemDialogGuard.h"
+
+#include <SDL.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+namespace {
+const char* const CAPTION = "Morvanta 2";
+
+// operator new retries while the handler returns, so a report that could not be shown
+// (another box is up) still ends the program.
+void heap_failure() {
+    error_report.out_of_memory();
+    std::_Exit(ErrorReport::FATAL_EXIT_CODE);
+}
+
+void show_system_cursor(bool on) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+}
+} // namespace
+
+ErrorReport::ErrorReport() { std::set_new_handler(heap_failure); }
+
+bool ErrorReport::begin(bool fatal_report) {
+    if (error_box_active) return false;
+    error_box_active = 1;
+    if (fatal_report && hook_start) hook_start();
+    return true;
+}
+
+void ErrorReport::present(const char* text, bool fatal_report) {
+    if (hook_before_box) hook_before_box();
+    platform_debug_output(text);
+    show_system_cursor(true);
+    platform_message_box(platform_main_window(), text, CAPTION, MBT_OK | MBT_ICON_ERROR);
+    show_system_cursor(false);
+    if (hook_after_box) hook_after_box();
+    if (fatal_report) std::exit(FATAL_EXIT_CODE);
+    error_box_active = 0;
+}
+
+void ErrorReport::fatal(const char* format, ...) {
+    if (!begin(true)) return;
+    char text[TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    present(text, true);
+}
+
+void ErrorReport::fatal_at(const char* message, const char* file, int line) {
+    if (!begin(true)) return;
+    char text[TEXT_SIZE];
+    if (message)
+        std::snprintf(text, sizeof text, "Error : %s\nFile : %s\nLine : %d\n", message, file, line);
+    else
+        std::snprintf(text, sizeof text, "Error on File : %s\nLine : %d\n", file, line);
+    present(text, true);
+}
+
+void ErrorReport::out_of_memory() {
+    if (!begin(true)) return;
+    present("Insufficient Memory, execution interrupt.", true);
+}
+
+void ErrorReport::show(const char* format, ...) {
+    if (!begin(false)) return;
+    char text[TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    present(text, false);
+}
+
+namespace {
+int run_box(const char* text, void* owner, unsigned type) {
+    SDL_Window* window = owner ? static_cast<SDL_Window*>(owner) : platform_main_window();
+    if (!window) type |= MBT_TASK_MODAL;
+    SystemDialogGuard guard;
+    guard.open();
+    int answer = platform_message_box(window, text, CAPTION, type);
+    guard.close();
+    return answer;
+}
+} // namespace
+
+int MsgBox::ask(const char* text, void* owner, unsigned type) {
+    if (type == 0) type = MBT_YES_NO | MBT_ICON_WARNING;
+    int answer = run_box(text, owner, type);
+    return answer == MBA_YES || answer == MBA_OK ? 1 : 0;
+}
+
+void MsgBox::show(const char* text, void* owner, unsigned type) {
+    if (type == 0) type = MBT_OK | MBT_ICON_QUESTION;
+    run_box(text, owner, type);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Error boxes: fatal ones that end the program with exit code -2, the out-of-memory box,
+// and a box that returns to its caller. Every text also goes to the debugger output.
+#include <cstdint>
+
+class ErrorReport {
+public:
+    using Hook = void (*)();
+    static constexpr int TEXT_SIZE = 256;
+    static constexpr int FATAL_EXIT_CODE = -2;
+
+    Hook hook_start = nullptr;      // first thing in a fatal report
+    Hook hook_before_box = nullptr; // after formatting, before the output and the box
+    Hook hook_after_box = nullptr;  // after the box is closed
+
+    ErrorReport();
+
+    [[gnu::format(printf, 2, 3)]] void fatal(const char* format, ...);
+    void fatal_at(const char* message, const char* file, int line);
+    void out_of_memory();
+    [[gnu::format(printf, 2, 3)]] void show(const char* format, ...);
+
+private:
+    bool begin(bool fatal_report);
+    void present(const char* text, bool fatal_report);
+};
+
+class MsgBox {
+public:
+    // Returns 1 when the answer is Yes or OK, else 0. Type 0: Yes/No with a warning icon.
+    int ask(const char* text, void* owner = nullptr, unsigned type = 0);
+    // A notice; type 0: OK with a question icon.
+    void show(const char* text, void* owner = nullptr, unsigned type = 0);
+};
+
+extern ErrorReport error_report;
+extern MsgBox msg_box;
+// Set while a report is running; fatal reports never clear it.
+extern uint8_t error_box_active;
