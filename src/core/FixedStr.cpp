@@ -67,20 +67,22 @@ const char* FixedStr::substr(int pos, int len) const {
     return result;
 }
 
-const char* FixedStr::upper() const {
+namespace {
+const char* convert_case(const char* src, char* dest, int (*convert)(int)) {
     size_t i = 0;
-    for (; text[i]; ++i)
-        result[i] = char(std::toupper(static_cast<unsigned char>(text[i])));
-    result[i] = '\0';
-    return result;
+    for (; src[i]; ++i)
+        dest[i] = char(convert(static_cast<unsigned char>(src[i])));
+    dest[i] = '\0';
+    return dest;
+}
+} // namespace
+
+const char* FixedStr::upper() const {
+    return convert_case(text, result, ::toupper);
 }
 
 const char* FixedStr::lower() const {
-    size_t i = 0;
-    for (; text[i]; ++i)
-        result[i] = char(std::tolower(static_cast<unsigned char>(text[i])));
-    result[i] = '\0';
-    return result;
+    return convert_case(text, result, ::tolower);
 }
 
 int FixedStr::find(const char* pattern) const {

@@ -414,11 +414,15 @@ const char* Misc::guid_text(const uint8_t guid[16]) {
 
 // ---------------------------------------------------------------- record fields
 
-const char* Misc::get_field(const void* field, int32_t width) {
+char* Misc::field_to_scratch(const void* field, int32_t width) {
     int32_t n = std::clamp(width, 0, SCRATCH_SIZE);
     std::memcpy(scratch, field, size_t(n));
     scratch[n] = '\0';
-    return rtrim(scratch);
+    return scratch;
+}
+
+const char* Misc::get_field(const void* field, int32_t width) {
+    return rtrim(field_to_scratch(field, width));
 }
 
 void Misc::copy_field(char* dest, const void* field, int32_t width) {
@@ -431,17 +435,11 @@ void Misc::copy_field(char* dest, const void* field, int32_t width) {
 }
 
 int32_t Misc::field_atoi(const void* field, int32_t width) {
-    int32_t n = std::clamp(width, 0, SCRATCH_SIZE);
-    std::memcpy(scratch, field, size_t(n));
-    scratch[n] = '\0';
-    return std::atoi(scratch);
+    return std::atoi(field_to_scratch(field, width));
 }
 
 float Misc::field_atof(const void* field, int32_t width) {
-    int32_t n = std::clamp(width, 0, SCRATCH_SIZE);
-    std::memcpy(scratch, field, size_t(n));
-    scratch[n] = '\0';
-    return float(std::atof(scratch));
+    return float(std::atof(field_to_scratch(field, width)));
 }
 
 bool Misc::field_equal(const char* padded, const char* key) {

@@ -138,6 +138,8 @@ public:
 
 private:
     int32_t draw();
+    // Up to 120 bytes of a field, terminated, in `scratch`.
+    char* field_to_scratch(const void* field, int32_t width);
 };
 
 // a * b / c with a 64-bit product, quotient truncated.
