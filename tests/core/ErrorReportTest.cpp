@@ -15,9 +15,7 @@ protected:
     }
 };
 
-void report_from_hook() {
-    error_report.show("nested %d", 1);
-}
+void report_from_hook() { error_report.show("nested %d", 1); }
 } // namespace
 
 TEST_F(ErrorBoxes, ShowReturnsAndCanRepeat) {
