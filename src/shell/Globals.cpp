@@ -3,18 +3,23 @@
 // `mem` comes first (and goes last): every other object may allocate through it.
 #include "core/Mem.h"
 #include "core/ErrorReport.h"
+#include "core/Misc.h"
+#include "core/FrameRate.h"
+#include "game/Game.h"
+#include "shell/DisplayMode.h"
+#include "shell/ProgramEntry.h"
+#include "shell/Sys.h"
 
 Mem mem;
 uint8_t error_box_active = 0;
 ErrorReport error_report;
 MsgBox msg_box;
 
+// Core services: the utility object and its second random stream
+Misc misc;
+Misc misc_alt;
+
 // Application shell: display modes, the frame loop, the system object, the start-up, the game
-#include "core/FrameRate.h"
-#include "game/Game.h"
-#include "shell/DisplayMode.h"
-#include "shell/ProgramEntry.h"
-#include "shell/Sys.h"
 
 DisplayMode cur_display_mode;
 int32_t current_display_mode = 2;

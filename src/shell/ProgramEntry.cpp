@@ -6,6 +6,7 @@
 #include "game/Game.h"
 #include "platform/HostSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/math/MathLib.h"
 #include "shell/Sys.h"
 
 #include <algorithm>
@@ -108,6 +109,10 @@ int win_main(int argc, char** argv) {
 
     if (!run_developer_tool(argc, argv)) return EXIT_CODE_OTHER;
     if (select_math_library_variant()) return EXIT_CODE_OTHER;
+    if (!vertexf_check_cpu()) {
+        msg_box.show("Qmx_87 invalid", nullptr, MBT_OK);
+        return EXIT_CODE_OTHER;
+    }
 
     if (misc.is_file_exist(HEAP_LOG_MARKER)) alloc_log_file = std::fopen(HEAP_LOG_NAME, "w");
 
