@@ -1,4 +1,6 @@
 // The program entry.
 #include "shell/ProgramEntry.h"
 
-int main(int argc, char** argv) { return win_main(argc, argv); }
+int main(int argc, char** argv) {
+    return win_main(argc, argv);
+}

@@ -4,4 +4,6 @@
 
 // Loading the resources and starting a new game come with the game core; the frame loop
 // runs already.
-void Game::run() { sys.run(0); }
+void Game::run() {
+    sys.run(0);
+}

@@ -67,8 +67,10 @@ void translate(const SDL_Event& ev) {
 void pump() {
     SDL_PumpEvents();
     SDL_Event ev;
-    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_KEYDOWN - 1) > 0) translate(ev);
-    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_CLIPBOARDUPDATE, SDL_LASTEVENT) > 0) translate(ev);
+    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_KEYDOWN - 1) > 0)
+        translate(ev);
+    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_CLIPBOARDUPDATE, SDL_LASTEVENT) > 0)
+        translate(ev);
 }
 } // namespace
 
@@ -106,7 +108,8 @@ PlatformWindow* PlatformWindow::create(const char* title, int x, int y, int widt
 void PlatformWindow::destroy() {
     send(WMC_DESTROY);
     windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
-    queue.erase(std::remove_if(queue.begin(), queue.end(), [this](const WindowMessage& m) { return m.window == this; }),
+    queue.erase(std::remove_if(queue.begin(), queue.end(),
+                               [this](const WindowMessage& m) { return m.window == this; }),
                 queue.end());
     if (platform_main_window() == sdl) platform_set_main_window(nullptr);
     SDL_DestroyWindow(sdl);
@@ -118,22 +121,30 @@ intptr_t PlatformWindow::send(uint32_t message, uintptr_t wparam, intptr_t lpara
     return proc ? proc(this, message, wparam, lparam) : 0;
 }
 
-void PlatformWindow::set_title(const char* text) { SDL_SetWindowTitle(sdl, text ? text : ""); }
+void PlatformWindow::set_title(const char* text) {
+    SDL_SetWindowTitle(sdl, text ? text : "");
+}
 
-void PlatformWindow::minimize() { SDL_MinimizeWindow(sdl); }
+void PlatformWindow::minimize() {
+    SDL_MinimizeWindow(sdl);
+}
 
 bool PlatformWindow::set_fullscreen(bool on) {
     return SDL_SetWindowFullscreen(sdl, on ? SDL_WINDOW_FULLSCREEN : 0) == 0;
 }
 
-bool PlatformWindow::is_fullscreen() const { return (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool PlatformWindow::is_fullscreen() const {
+    return (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
 
 void PlatformWindow::set_client_rect(int x, int y, int width, int height) {
     SDL_SetWindowSize(sdl, width, height);
     SDL_SetWindowPosition(sdl, x, y);
 }
 
-void PlatformWindow::get_client_size(int& width, int& height) const { SDL_GetWindowSize(sdl, &width, &height); }
+void PlatformWindow::get_client_size(int& width, int& height) const {
+    SDL_GetWindowSize(sdl, &width, &height);
+}
 
 void PlatformWindow::get_frame_extra(int& dx, int& dy) const {
     int top = 0, left = 0, bottom = 0, right = 0;
@@ -193,6 +204,10 @@ bool platform_wait_message(uint32_t timeout_ms) {
     }
 }
 
-void platform_post_quit_message(int) { quit_posted = true; }
+void platform_post_quit_message(int) {
+    quit_posted = true;
+}
 
-intptr_t platform_default_window_proc(PlatformWindow*, uint32_t, uintptr_t, intptr_t) { return 0; }
+intptr_t platform_default_window_proc(PlatformWindow*, uint32_t, uintptr_t, intptr_t) {
+    return 0;
+}

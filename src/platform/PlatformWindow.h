@@ -19,16 +19,16 @@ class PlatformWindow;
 // Messages of the window procedure.
 enum WindowMessageCode : uint32_t {
     WMC_NONE = 0,
-    WMC_CREATE,        // the window exists
-    WMC_DESTROY,       // the window is about to go; sent before the SDL window is destroyed
-    WMC_PAINT,         // part of the window must be drawn again
+    WMC_CREATE,  // the window exists
+    WMC_DESTROY, // the window is about to go; sent before the SDL window is destroyed
+    WMC_PAINT,   // part of the window must be drawn again
     WMC_ERASE_BACKGROUND,
-    WMC_ACTIVATE_APP,  // wparam 1: the application gained the focus, 0: lost it
-    WMC_SIZE,          // wparam: SIZE_RESTORED or SIZE_MINIMIZED; lparam: client width | height << 16
-    WMC_SIZING,        // wparam: the dragged edge (WMS_*), lparam: WindowRect* proposed, may be changed
-    WMC_CLOSE,         // the close box, or the session asks the program to end
-    WMC_QUIT,          // posted by platform_post_quit_message; ends the message loop
-    WMC_SYS_COMMAND,   // wparam: SC_*
+    WMC_ACTIVATE_APP, // wparam 1: the application gained the focus, 0: lost it
+    WMC_SIZE,         // wparam: SIZE_RESTORED or SIZE_MINIMIZED; lparam: client width | height << 16
+    WMC_SIZING,       // wparam: the dragged edge (WMS_*), lparam: WindowRect* proposed, may be changed
+    WMC_CLOSE,        // the close box, or the session asks the program to end
+    WMC_QUIT,         // posted by platform_post_quit_message; ends the message loop
+    WMC_SYS_COMMAND,  // wparam: SC_*
     WMC_INPUT_LANG_CHANGE_REQUEST,
     WMC_CUT,
     WMC_COPY,

@@ -2,7 +2,9 @@
 
 #include "platform/PlatformWindow.h"
 
-AppWindow::~AppWindow() { AppWindow::deinit(); }
+AppWindow::~AppWindow() {
+    AppWindow::deinit();
+}
 
 int32_t AppWindow::init(void* inst) {
     instance = inst;
@@ -31,18 +33,24 @@ void AppWindow::close_window() {
     if (hwnd) hwnd->destroy();
     initialised = 0;
     WindowMessage msg;
-    while (hwnd && platform_get_message(msg)) platform_dispatch_message(msg);
+    while (hwnd && platform_get_message(msg))
+        platform_dispatch_message(msg);
 }
 
-void AppWindow::on_deactivate() { suspended = 1; }
+void AppWindow::on_deactivate() {
+    suspended = 1;
+}
 
-void AppWindow::on_activate() { suspended = 0; }
+void AppWindow::on_activate() {
+    suspended = 0;
+}
 
 void AppWindow::set_title(const char* text) {
     if (hwnd) hwnd->set_title(text);
 }
 
-intptr_t AppWindow::handle_message(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+intptr_t AppWindow::handle_message(PlatformWindow* window, uint32_t message, uintptr_t wparam,
+                                   intptr_t lparam) {
     switch (message) {
     case WMC_CREATE:
         hwnd = window;

@@ -28,7 +28,8 @@ public:
     virtual void deinit_hook() {}
 
     virtual void deinit();
-    virtual intptr_t handle_message(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+    virtual intptr_t handle_message(PlatformWindow* window, uint32_t message, uintptr_t wparam,
+                                    intptr_t lparam);
     virtual int32_t create_main_window() { return 0; }
     virtual void close_window();
     virtual void on_deactivate();

@@ -1,8 +1,8 @@
 #include "shell/DisplayMode.h"
 
 namespace {
-constexpr DisplayMode make_row(int32_t id, int32_t w, int32_t h, int32_t ix1, int32_t iy1, int32_t ix2, int32_t iy2,
-                               int32_t iw, int32_t ih, int32_t rows, int32_t columns) {
+constexpr DisplayMode make_row(int32_t id, int32_t w, int32_t h, int32_t ix1, int32_t iy1, int32_t ix2,
+                               int32_t iy2, int32_t iw, int32_t ih, int32_t rows, int32_t columns) {
     // clang-format off
     return DisplayMode{id, w, h, 16,
                        0, 0, w - 1, h - 1,                         // mouse bounds
@@ -31,7 +31,9 @@ const DisplayMode* get_display_mode(int32_t row) {
     return &display_mode_table[row];
 }
 
-void select_display_mode(int32_t row) { copy_display_mode(&cur_display_mode, row); }
+void select_display_mode(int32_t row) {
+    copy_display_mode(&cur_display_mode, row);
+}
 
 void copy_display_mode(DisplayMode* dest, int32_t row) {
     const DisplayMode* mode = get_display_mode(row);

@@ -13,8 +13,8 @@ struct DisplayMode {
     int32_t mouse_x1, mouse_y1, mouse_x2, mouse_y2;
     int32_t wheel_min, wheel_max;
     int32_t view_x1, view_y1, view_x2, view_y2;
-    int32_t width_again, height_again;                        // nobody reads these
-    int32_t box_x1, box_y1, box_x2, box_y2, box_w, box_h;     // nobody reads these
+    int32_t width_again, height_again;                    // nobody reads these
+    int32_t box_x1, box_y1, box_x2, box_y2, box_w, box_h; // nobody reads these
     int32_t interior_x1, interior_y1, interior_x2, interior_y2, interior_w, interior_h;
     int32_t catalogue_rows;
     int32_t catalogue_columns;

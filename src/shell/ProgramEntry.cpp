@@ -20,9 +20,12 @@ const char* const INSTANCE_LOCK_NAME = "MORVANTA.LOCK";
 const char* const HEAP_LOG_MARKER = "check_heap_memory.sys";
 const char* const HEAP_LOG_NAME = "heap_memory.log";
 
-const char* const developer_tools[] = {"INTRO", "OPINION", "SCRIPT", "SCRIPT_DIFF", "CHECKLOCALIZE", "TESTSCRIPT"};
+const char* const developer_tools[] = {"INTRO",       "OPINION",       "SCRIPT",
+                                       "SCRIPT_DIFF", "CHECKLOCALIZE", "TESTSCRIPT"};
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // The user's data folder + the product's folder, ending in a slash. Without a home folder
 // the saved games stay in the current folder.
@@ -55,7 +58,9 @@ int run_developer_tool(int argc, char** argv) {
 }
 
 // There is one build of the math library for every processor: nothing to choose.
-int select_math_library_variant() { return 0; }
+int select_math_library_variant() {
+    return 0;
+}
 
 void create_save_folder(void*) {
     save_folder[0] = 0;
@@ -67,9 +72,11 @@ void create_save_folder(void*) {
 
 int read_command_token(const char* text, int& start, int& end) {
     int i = 0;
-    while (text[i] && is_blank(text[i])) ++i;
+    while (text[i] && is_blank(text[i]))
+        ++i;
     start = i;
-    while (text[i] && !is_blank(text[i])) ++i;
+    while (text[i] && !is_blank(text[i]))
+        ++i;
     end = i;
     return end - start;
 }
@@ -102,7 +109,8 @@ int win_main(int argc, char** argv) {
     // One running copy: a second one ends at once, silently.
     const std::string lock_folder = save_folder_path();
     host_make_folders(lock_folder);
-    if (instance_mutex.acquire(lock_folder + INSTANCE_LOCK_NAME) != InstanceLock::TAKEN) return EXIT_CODE_OTHER;
+    if (instance_mutex.acquire(lock_folder + INSTANCE_LOCK_NAME) != InstanceLock::TAKEN)
+        return EXIT_CODE_OTHER;
 
     avail_phys_memory = static_cast<uint32_t>(std::min<uint64_t>(Mem::get_avail_mem(), 0xFFFFFFFFu));
     avail_virtual_memory = 0xFFFFFFFFu; // a 64-bit process does not run short of address space

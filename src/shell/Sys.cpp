@@ -16,11 +16,7 @@ const char* const WINDOW_TITLE = "Morvanta 2";
 constexpr uint32_t MAX_ELAPSED_MS = 1000;
 constexpr int32_t FAST_FRAME_RATE = 500; // immediate presentation
 constexpr int32_t SLOW_FRAME_RATE = 30;
-
-bool frame_timing_started = false;
 } // namespace
-
-Sys::~Sys() { Sys::deinit(); }
 
 int32_t Sys::init(void* inst) {
     if (!SysEn::init(inst)) return 0;
@@ -32,19 +28,6 @@ int32_t Sys::init(void* inst) {
     return 1;
 }
 
-// Runs twice at shutdown: first from the program's end, which closes the window; then
-// from the window's destruction, which de-initialises.
-void Sys::deinit() {
-    if (!destroying) {
-        close_window();
-        return;
-    }
-    if (initialised) {
-        quit = 1;
-        SysEn::deinit();
-    }
-}
-
 int32_t Sys::create_main_window() {
     const DisplayMode* mode = get_display_mode(current_display_mode);
     if (!mode) return 0;
@@ -54,7 +37,8 @@ int32_t Sys::create_main_window() {
         x = std::max(0, (screen_w - mode->width) / 2);
         y = std::max(0, (screen_h - mode->height) / 2);
     }
-    PlatformWindow* window = PlatformWindow::create(WINDOW_TITLE, x, y, mode->width, mode->height, sys_window_proc);
+    PlatformWindow* window =
+        PlatformWindow::create(WINDOW_TITLE, x, y, mode->width, mode->height, sys_window_proc);
     if (!window) {
         platform_debug_output(SDL_GetError());
         return 0;
@@ -100,10 +84,7 @@ void Sys::main_loop(int32_t arg) {
 
 void Sys::frame_step() {
     const uint32_t now = Misc::get_time();
-    if (!frame_timing_started) {
-        prev_frame_end = now;
-        frame_timing_started = true;
-    }
+    if (prev_frame_end == 0) prev_frame_end = now; // the very first frame
     frame_rate.begin_frame(prev_frame_end);
     if (elapsed_ms != 0 && frame_time_ms - last_fps_update > 1000) {
         fps = 1000.0f / static_cast<float>(elapsed_ms);
@@ -178,6 +159,10 @@ bool Sys::is_present_allowed() const {
 // The input devices join here.
 void Sys::poll_input() {}
 
-void get_camera_target(float* point) { point[0] = point[1] = point[2] = 0.0f; }
+void get_camera_target(float* point) {
+    point[0] = point[1] = point[2] = 0.0f;
+}
 
-float get_view_distance_limit() { return 25000000.0f; }
+float get_view_distance_limit() {
+    return 25000000.0f;
+}

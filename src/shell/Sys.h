@@ -36,13 +36,10 @@ public:
     char music_folder[260] = {};
     uint8_t close_requested = 0;
 
-    Sys() = default;
-    ~Sys() override;
-
     int32_t init(void* instance);
-    void deinit() override;
     int32_t create_main_window() override;
-    intptr_t handle_message(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam) override;
+    intptr_t handle_message(PlatformWindow* window, uint32_t message, uintptr_t wparam,
+                            intptr_t lparam) override;
 
     void run(int32_t arg);
     void main_loop(int32_t arg);
@@ -80,9 +77,9 @@ float get_view_distance_limit();
 extern Sys sys;
 
 // Globals of the frame loop.
-extern uint32_t prev_frame_end;   // real time at the end of the previous frame's timing step
-extern uint32_t last_fps_update;  // `frame_time_ms` at the last `fps` refresh
-extern uint8_t draw_pending;      // the previous frame ran its post-render step, so the next is drawn
-extern int32_t present_hold_frames; // coming frames whose presentation is suppressed
+extern uint32_t prev_frame_end;      // real time at the end of the previous frame's timing step
+extern uint32_t last_fps_update;     // `frame_time_ms` at the last `fps` refresh
+extern uint8_t draw_pending;         // the previous frame ran its post-render step, so the next is drawn
+extern int32_t present_hold_frames;  // coming frames whose presentation is suppressed
 extern int32_t min_present_duration; // game ms per skipped frame that present skipping lets pass
 extern int32_t max_present_skips;    // most frames present skipping leaves out in a row

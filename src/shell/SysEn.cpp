@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
-SysEn::SysEn() { shared_buffer = static_cast<uint8_t*>(mem_alloc(SHARED_BUFFER_SIZE)); }
+SysEn::SysEn() {
+    shared_buffer = static_cast<uint8_t*>(mem_alloc(SHARED_BUFFER_SIZE));
+}
 
 SysEn::~SysEn() {
     mem_del(shared_buffer);
@@ -49,9 +51,13 @@ int32_t SysEn::init_3d() {
     return 1;
 }
 
-void SysEn::deinit_3d() { stop_gl(); }
+void SysEn::deinit_3d() {
+    stop_gl();
+}
 
-bool SysEn::is_windowed() const { return !hwnd || !hwnd->is_fullscreen(); }
+bool SysEn::is_windowed() const {
+    return !hwnd || !hwnd->is_fullscreen();
+}
 
 intptr_t SysEn::handle_message(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
     switch (message) {
@@ -116,7 +122,9 @@ void SysEn::keep_aspect(uintptr_t edge, WindowRect& r, int dx, int dy) {
     }
 }
 
-void SysEn::on_deactivate() { AppWindow::on_deactivate(); }
+void SysEn::on_deactivate() {
+    AppWindow::on_deactivate();
+}
 
 void SysEn::on_activate() {
     AppWindow::on_activate();

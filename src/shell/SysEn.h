@@ -21,7 +21,8 @@ public:
 
     int32_t init(void* instance);
     void deinit() override;
-    intptr_t handle_message(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam) override;
+    intptr_t handle_message(PlatformWindow* window, uint32_t message, uintptr_t wparam,
+                            intptr_t lparam) override;
     void on_deactivate() override;
     void on_activate() override;
     virtual void before_init() {}
