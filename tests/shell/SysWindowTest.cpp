@@ -181,3 +181,15 @@ TEST_F(SysWindow, ScreenshotWithEveryNumberTakenDoesNothing) {
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     EXPECT_EQ(dir.read("Screenshot/MV00.BMP").size(), 1u);
 }
+
+TEST_F(SysWindow, DisplayModeChangesOnlyWhenSomethingChanges) {
+    EXPECT_EQ(sys.set_display_mode(1, 2, 0), 0); // already 1024 x 768 in a window
+    EXPECT_EQ(sys.set_display_mode(1, 9, 1), 0); // no such row
+    EXPECT_EQ(sys.set_display_mode(1, 1, 0), 1);
+    EXPECT_EQ(cur_display_mode.width, 800);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sys.hwnd->sdl_window(), &width, &height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    EXPECT_EQ(sys.set_display_mode(1, 1, 1), 1); // forced
+}
