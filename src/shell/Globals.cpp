@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
 #include "core/FrameRate.h"
+#include "core/CodePageText.h"
 #include "game/Game.h"
 #include "shell/DisplayMode.h"
 #include "shell/ProgramEntry.h"
@@ -18,6 +19,11 @@ MsgBox msg_box;
 // Core services: the utility object and its second random stream
 Misc misc;
 Misc misc_alt;
+
+// Code-page text layer
+int32_t code_page_char_size = 1;
+CodePageOps code_page_ops = CodePageText::mode_ops(0);
+uint8_t lead_byte_table[256] = {};
 
 // Application shell: display modes, the frame loop, the system object, the start-up, the game
 
