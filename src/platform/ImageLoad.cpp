@@ -1,0 +1,300 @@
+#include "platform/ImageLoad.h"
+
+#include "platform/DdsReader.h"
+#include "platform/DxtDecode.h"
+
+#include <climits>
+#include <cstring>
+
+// The image decoder is compiled here, private to this file, for the three file kinds the
+// texture folders hold besides DDS.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_TGA
+#define STBI_ONLY_BMP
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+uint32_t get16(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
+}
+uint32_t get32(const uint8_t* p) {
+    return get16(p) | (get16(p + 2) << 16);
+}
+
+// Widens an n-bit channel to 8 bits.
+uint32_t widen(uint32_t v, uint32_t bits) {
+    const uint32_t max = (1u << bits) - 1;
+    return (v * 255 + max / 2) / max;
+}
+
+// One texel of an uncompressed format as 0xAARRGGBB.
+uint32_t unpack_texel(uint32_t format, const uint8_t* p) {
+    uint32_t v;
+    switch (format) {
+    case IMG_FMT_A8R8G8B8:
+        return get32(p);
+    case IMG_FMT_X8R8G8B8:
+        return get32(p) | 0xFF000000u;
+    case IMG_FMT_A8B8G8R8:
+    case IMG_FMT_X8B8G8R8:
+        v = get32(p);
+        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFF) | ((v & 0xFF) << 16);
+        return format == IMG_FMT_X8B8G8R8 ? v | 0xFF000000u : v;
+    case IMG_FMT_R8G8B8:
+        return 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    case IMG_FMT_R5G6B5:
+        v = get16(p);
+        return 0xFF000000u | (widen(v >> 11, 5) << 16) | (widen((v >> 5) & 63, 6) << 8) | widen(v & 31, 5);
+    case IMG_FMT_X1R5G5B5:
+    case IMG_FMT_A1R5G5B5:
+        v = get16(p);
+        return ((format == IMG_FMT_X1R5G5B5 || (v & 0x8000)) ? 0xFF000000u : 0) |
+               (widen((v >> 10) & 31, 5) << 16) | (widen((v >> 5) & 31, 5) << 8) | widen(v & 31, 5);
+    case IMG_FMT_A4R4G4B4:
+    case IMG_FMT_X4R4G4B4:
+        v = get16(p);
+        return ((format == IMG_FMT_X4R4G4B4 ? 15 : v >> 12) * 17u << 24) | (((v >> 8) & 15) * 17u << 16) |
+               (((v >> 4) & 15) * 17u << 8) | ((v & 15) * 17u);
+    case IMG_FMT_A8R3G3B2:
+    case IMG_FMT_R3G3B2:
+        v = format == IMG_FMT_R3G3B2 ? 0xFF00u | p[0] : get16(p);
+        return ((v >> 8) << 24) | (widen((v >> 5) & 7, 3) << 16) | (widen((v >> 2) & 7, 3) << 8) |
+               widen(v & 3, 2);
+    case IMG_FMT_L8:
+        return 0xFF000000u | (uint32_t(p[0]) * 0x010101u);
+    case IMG_FMT_A8L8:
+        return (uint32_t(p[1]) << 24) | (uint32_t(p[0]) * 0x010101u);
+    case IMG_FMT_A8:
+        return uint32_t(p[0]) << 24;
+    default:
+        return 0;
+    }
+}
+
+bool has_whole_byte_channels(uint32_t format) {
+    switch (format) {
+    case IMG_FMT_A8R8G8B8:
+    case IMG_FMT_X8R8G8B8:
+    case IMG_FMT_A8B8G8R8:
+    case IMG_FMT_X8B8G8R8:
+    case IMG_FMT_R8G8B8:
+    case IMG_FMT_L8:
+    case IMG_FMT_A8L8:
+    case IMG_FMT_A8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// stb reads zeros past the end of its input instead of failing, so uncompressed TGA and BMP
+// files are measured against their headers before they are decoded.
+bool truncated_tga(const uint8_t* b, size_t size) {
+    if (size < 18) return true;
+    const uint32_t type = b[2];
+    if (type != 1 && type != 2 && type != 3) return false; // run-length coded: left to the decoder
+    const uint64_t palette = b[1] ? uint64_t(get16(b + 5)) * ((b[7] + 7u) / 8) : 0;
+    const uint64_t texels = uint64_t(get16(b + 12)) * get16(b + 14) * ((b[16] + 7u) / 8);
+    return 18 + b[0] + palette + texels > size;
+}
+
+bool truncated_bmp(const uint8_t* b, size_t size) {
+    if (size < 34) return true;
+    const uint32_t compression = get32(b + 30);
+    if (compression != 0 && compression != 3) return false;
+    const int64_t w = int32_t(get32(b + 18));
+    int64_t h = int32_t(get32(b + 22));
+    if (h < 0) h = -h;
+    const uint64_t bits = get16(b + 28);
+    if (w <= 0 || h == 0) return true;
+    const uint64_t row = ((uint64_t(w) * bits + 31) / 32) * 4;
+    return get32(b + 10) + row * uint64_t(h - 1) + (uint64_t(w) * bits + 7) / 8 > size;
+}
+
+bool decode_dds(const uint8_t* bytes, size_t size, ImageData* out, std::string* error) {
+    DdsImage dds;
+    const char* why = nullptr;
+    if (!dds_read(bytes, size, &dds, &why)) {
+        *error = why;
+        return false;
+    }
+    static_cast<ImageLayout&>(*out) = dds;
+    out->pixels.assign(dds.data, dds.data + dds.total_bytes());
+    return true;
+}
+
+bool decode_other(const uint8_t* bytes, size_t size, ImageData* out, std::string* error) {
+    if (size > size_t(INT_MAX)) {
+        *error = "image file too large";
+        return false;
+    }
+    stbi__context probe;
+    stbi__start_mem(&probe, bytes, int(size));
+    const bool tga = stbi__tga_test(&probe);
+    if ((tga && truncated_tga(bytes, size)) ||
+        (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M' && truncated_bmp(bytes, size))) {
+        *error = "image file is truncated";
+        return false;
+    }
+    int w = 0, h = 0, comp = 0;
+    stbi_uc* texels = stbi_load_from_memory(bytes, int(size), &w, &h, &comp, 0);
+    if (!texels) {
+        *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || comp < 1 || comp > 4) {
+        stbi_image_free(texels);
+        *error = "bad image size";
+        return false;
+    }
+    static const uint32_t FORMATS[5] = {0, IMG_FMT_L8, IMG_FMT_A8L8, IMG_FMT_X8R8G8B8, IMG_FMT_A8R8G8B8};
+    out->format = FORMATS[comp];
+    out->width = uint32_t(w);
+    out->height = uint32_t(h);
+    out->levels = 1;
+    out->faces = 1;
+    out->pixels.resize(out->total_bytes());
+    const size_t n = size_t(w) * size_t(h);
+    uint8_t* d = out->pixels.data();
+    const stbi_uc* s = texels;
+    if (comp <= 2) {
+        std::memcpy(d, s, n * comp); // grey, then alpha: the byte order of L8 and A8L8
+    } else {
+        for (size_t i = 0; i < n; i++, s += comp, d += 4) {
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+            d[3] = comp == 4 ? s[3] : 255;
+        }
+    }
+    stbi_image_free(texels);
+    return true;
+}
+
+// Keeps the first `levels` levels of the first `faces` faces.
+void keep_levels(ImageData& img, uint32_t levels, uint32_t faces) {
+    ImageData out;
+    static_cast<ImageLayout&>(out) = img;
+    out.levels = levels;
+    out.faces = faces;
+    out.pixels.resize(out.total_bytes());
+    for (uint32_t f = 0; f < faces; f++) {
+        const uint32_t from = f < img.faces ? f : 0;
+        for (uint32_t l = 0; l < levels && l < img.levels; l++)
+            std::memcpy(out.level_data(f, l), img.level_data(from, l), out.level_bytes(l));
+    }
+    img = std::move(out);
+}
+} // namespace
+
+bool image_is_dds(const void* bytes, size_t size) {
+    return size >= 4 && get32(static_cast<const uint8_t*>(bytes)) == DDS_MAGIC;
+}
+
+bool image_format_has_alpha(uint32_t format) {
+    switch (format) {
+    case IMG_FMT_A8R8G8B8:
+    case IMG_FMT_A8B8G8R8:
+    case IMG_FMT_A1R5G5B5:
+    case IMG_FMT_A4R4G4B4:
+    case IMG_FMT_A8R3G3B2:
+    case IMG_FMT_A8L8:
+    case IMG_FMT_A8:
+        return true;
+    default:
+        return dxt_is_format(format);
+    }
+}
+
+void image_to_32bit(ImageData& img) {
+    const uint32_t target = image_format_has_alpha(img.format) ? IMG_FMT_A8R8G8B8 : IMG_FMT_X8R8G8B8;
+    if (img.format == target) return;
+    ImageData out;
+    static_cast<ImageLayout&>(out) = img;
+    out.format = target;
+    out.pixels.resize(out.total_bytes());
+    const uint32_t bpp = image_format_bytes(img.format);
+    for (uint32_t f = 0; f < img.faces; f++) {
+        for (uint32_t l = 0; l < img.levels; l++) {
+            const uint32_t w = img.level_width(l), h = img.level_height(l);
+            uint8_t* d = out.level_data(f, l);
+            const uint8_t* s = img.level_data(f, l);
+            if (dxt_is_format(img.format)) {
+                dxt_decode_image(img.format, w, h, s, img.level_pitch(l), d, out.level_pitch(l));
+                continue;
+            }
+            for (size_t i = 0, n = size_t(w) * h; i < n; i++, s += bpp, d += 4) {
+                const uint32_t v = unpack_texel(img.format, s);
+                d[0] = uint8_t(v);
+                d[1] = uint8_t(v >> 8);
+                d[2] = uint8_t(v >> 16);
+                d[3] = uint8_t(v >> 24);
+            }
+        }
+    }
+    img = std::move(out);
+}
+
+void image_build_levels(ImageData& img, uint32_t first) {
+    const uint32_t bpp = image_format_bytes(img.format);
+    for (uint32_t f = 0; f < img.faces; f++) {
+        for (uint32_t l = first < 1 ? 1 : first; l < img.levels; l++) {
+            const uint32_t sw = img.level_width(l - 1), sh = img.level_height(l - 1);
+            const uint32_t dw = img.level_width(l), dh = img.level_height(l);
+            const uint8_t* s = img.level_data(f, l - 1);
+            uint8_t* d = img.level_data(f, l);
+            const size_t sp = img.level_pitch(l - 1);
+            for (uint32_t y = 0; y < dh; y++) {
+                const uint32_t y0 = 2 * y, y1 = 2 * y + 1 < sh ? 2 * y + 1 : 2 * y;
+                for (uint32_t x = 0; x < dw; x++) {
+                    const uint32_t x0 = 2 * x, x1 = 2 * x + 1 < sw ? 2 * x + 1 : 2 * x;
+                    for (uint32_t c = 0; c < bpp; c++) {
+                        const uint32_t sum = s[y0 * sp + x0 * bpp + c] + s[y0 * sp + x1 * bpp + c] +
+                                             s[y1 * sp + x0 * bpp + c] + s[y1 * sp + x1 * bpp + c];
+                        d[(size_t(y) * dw + x) * bpp + c] = uint8_t((sum + 2) / 4);
+                    }
+                }
+            }
+        }
+    }
+}
+
+bool image_decode(const void* bytes, size_t size, uint32_t levels, bool cube, ImageData* out,
+                  std::string* error) {
+    std::string dummy;
+    if (!error) error = &dummy;
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    ImageData img;
+    if (!b || !size) {
+        *error = "empty image file";
+        return false;
+    }
+    if (image_is_dds(b, size) ? !decode_dds(b, size, &img, error) : !decode_other(b, size, &img, error))
+        return false;
+
+    const uint32_t faces = cube ? 6 : 1;
+    if (cube && img.faces == 1 && img.width != img.height) {
+        *error = "a cube map needs a square image";
+        return false;
+    }
+    const uint32_t chain = image_full_chain(img.width, img.height);
+    const uint32_t want = levels == 0 || levels > chain ? chain : levels;
+    const uint32_t stored = img.levels;
+    if (want > stored && !has_whole_byte_channels(img.format)) image_to_32bit(img);
+    if (want != img.levels || faces != img.faces) keep_levels(img, want, faces);
+    if (want > stored) image_build_levels(img, stored);
+    *out = std::move(img);
+    return true;
+}

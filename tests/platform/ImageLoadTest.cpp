@@ -1,0 +1,177 @@
+// Texture files decoded into texel arrays: formats chosen from the file, mip chains,
+// cube faces, conversions and damaged files.
+#include "platform/TextureFiles.h"
+
+#include "platform/ImageLoad.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include <gtest/gtest.h>
+
+namespace {
+uint32_t texel32(const ImageData& img, uint32_t face, uint32_t level, uint32_t x, uint32_t y) {
+    const uint8_t* p = img.level_data(face, level) + y * img.level_pitch(level) + x * 4;
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+ImageData decode(const std::vector<uint8_t>& file, uint32_t levels = 0, bool cube = false) {
+    ImageData img;
+    std::string error;
+    EXPECT_TRUE(image_decode(file.data(), file.size(), levels, cube, &img, &error)) << error;
+    return img;
+}
+
+void append(std::vector<uint8_t>* out, void* bytes, int n) {
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    out->insert(out->end(), p, p + n);
+}
+} // namespace
+
+TEST(ImageLoad, TgaTexelsAndFormatFollowTheFile) {
+    const std::vector<uint32_t> texels = {0x80FF0000, 0xFF00FF00, 0x400000FF, 0xFFFFFFFF};
+    ImageData a = decode(texfile::tga(2, 2, 32, texels));
+    EXPECT_EQ(a.format, uint32_t(IMG_FMT_A8R8G8B8));
+    EXPECT_EQ(texel32(a, 0, 0, 0, 0), 0x80FF0000u);
+    EXPECT_EQ(texel32(a, 0, 0, 1, 1), 0xFFFFFFFFu);
+    ImageData x = decode(texfile::tga(2, 2, 24, texels));
+    EXPECT_EQ(x.format, uint32_t(IMG_FMT_X8R8G8B8));
+    EXPECT_EQ(texel32(x, 0, 0, 0, 1), 0xFF0000FFu);
+}
+
+TEST(ImageLoad, BmpAndJpg) {
+    ImageData b = decode(texfile::bmp(3, 2, {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x0A0B0C}));
+    EXPECT_EQ(b.format, uint32_t(IMG_FMT_X8R8G8B8));
+    EXPECT_EQ(texel32(b, 0, 0, 0, 0), 0xFF102030u); // the top row is row 0
+    EXPECT_EQ(texel32(b, 0, 0, 2, 1), 0xFF0A0B0Cu);
+
+    // A flat orange JPG comes back orange within the coder's loss.
+    std::vector<uint8_t> rgb(16 * 16 * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        rgb[i] = 240, rgb[i + 1] = 120, rgb[i + 2] = 20;
+    std::vector<uint8_t> jpg;
+    ASSERT_TRUE(stbi_write_jpg_to_func(
+        [](void* c, void* d, int n) { append(static_cast<std::vector<uint8_t>*>(c), d, n); }, &jpg, 16, 16, 3,
+        rgb.data(), 95));
+    ImageData j = decode(jpg);
+    EXPECT_EQ(j.format, uint32_t(IMG_FMT_X8R8G8B8));
+    const uint32_t v = texel32(j, 0, 0, 7, 7);
+    EXPECT_NEAR(int((v >> 16) & 255), 240, 4);
+    EXPECT_NEAR(int((v >> 8) & 255), 120, 4);
+    EXPECT_NEAR(int(v & 255), 20, 4);
+}
+
+TEST(ImageLoad, PlainFilesGetAFullChainOfAveragedLevels) {
+    // 5 x 3: levels 5x3, 2x1, 1x1.
+    std::vector<uint32_t> t(15, 0xFF000000);
+    t[0] = 0xFF00FF00 | 0x40; // level 1 texel 0 averages columns 0-1 of rows 0-1
+    t[1] = 0xFF000000 | 0xC0;
+    ImageData img = decode(texfile::tga(5, 3, 24, t));
+    ASSERT_EQ(img.levels, 3u);
+    EXPECT_EQ(img.level_width(1), 2u);
+    EXPECT_EQ(img.level_height(1), 1u);
+    EXPECT_EQ(texel32(img, 0, 1, 0, 0), 0xFF004040u); // blue (0x40 + 0xC0) / 4, green 0xFF / 4 rounded
+    EXPECT_EQ(img.pixels.size(), size_t(15 + 2 + 1) * 4);
+    // A level count asked for is kept, up to the full chain.
+    EXPECT_EQ(decode(texfile::tga(5, 3, 24, t), 2).levels, 2u);
+    EXPECT_EQ(decode(texfile::tga(5, 3, 24, t), 9).levels, 3u);
+}
+
+TEST(ImageLoad, DdsKeepsItsLevelsAndMakesOnlyTheMissingOnes) {
+    // A8R8G8B8 4 x 4 with 2 stored levels: level 1 is the file's, not an average.
+    std::vector<uint8_t> payload(4 * 16 + 4 * 4, 0x11);
+    for (size_t i = 64; i < payload.size(); i++)
+        payload[i] = 0x77;
+    std::vector<uint8_t> file = texfile::dds(IMG_FMT_A8R8G8B8, 4, 4, 2, false, payload);
+    ImageData two = decode(file, 2);
+    EXPECT_EQ(two.levels, 2u);
+    EXPECT_EQ(texel32(two, 0, 1, 1, 1), 0x77777777u);
+    ImageData three = decode(file, 3);
+    ASSERT_EQ(three.levels, 3u);
+    EXPECT_EQ(texel32(three, 0, 1, 0, 0), 0x77777777u);
+    EXPECT_EQ(texel32(three, 0, 2, 0, 0), 0x77777777u);
+    ImageData one = decode(file, 1);
+    EXPECT_EQ(one.levels, 1u);
+    EXPECT_EQ(one.pixels.size(), 64u);
+
+    // A compressed file that must grow levels is decoded to 32-bit texels first.
+    std::vector<uint8_t> block = texfile::dxt1_block(0xF800, 0xF800, 0);
+    ImageData d = decode(texfile::dds(IMG_FMT_DXT1, 4, 4, 1, false, block), 0);
+    EXPECT_EQ(d.format, uint32_t(IMG_FMT_A8R8G8B8));
+    ASSERT_EQ(d.levels, 3u);
+    EXPECT_EQ(texel32(d, 0, 2, 0, 0), 0xFFFF0000u);
+    // Kept compressed when its levels suffice.
+    EXPECT_EQ(decode(texfile::dds(IMG_FMT_DXT1, 4, 4, 1, false, block), 1).format, uint32_t(IMG_FMT_DXT1));
+}
+
+TEST(ImageLoad, CubeFaces) {
+    // A cube file keeps its six faces; taken as a plain texture it gives its first face.
+    std::vector<uint8_t> payload;
+    for (uint8_t f = 0; f < 6; f++)
+        payload.insert(payload.end(), 16, uint8_t(0x10 * (f + 1)));
+    std::vector<uint8_t> file = texfile::dds(IMG_FMT_A8R8G8B8, 2, 2, 1, true, payload);
+    ImageData cube = decode(file, 1, true);
+    EXPECT_EQ(cube.faces, 6u);
+    EXPECT_EQ(texel32(cube, 5, 0, 1, 1), 0x60606060u);
+    ImageData flat = decode(file, 1, false);
+    EXPECT_EQ(flat.faces, 1u);
+    EXPECT_EQ(texel32(flat, 0, 0, 0, 0), 0x10101010u);
+    // A square plain image fills every face; an oblong one cannot be a cube.
+    ImageData filled = decode(texfile::tga(2, 2, 32, {0x12345678}), 0, true);
+    EXPECT_EQ(filled.faces, 6u);
+    EXPECT_EQ(filled.levels, 2u);
+    EXPECT_EQ(texel32(filled, 3, 1, 0, 0), 0x12345678u);
+    std::vector<uint8_t> oblong = texfile::tga(4, 2, 32, {0});
+    ImageData none;
+    EXPECT_FALSE(image_decode(oblong.data(), oblong.size(), 0, true, &none, nullptr));
+}
+
+TEST(ImageLoad, PackedFormatsWidenToThirtyTwoBits) {
+    struct Case {
+        uint32_t format;
+        std::vector<uint8_t> bytes;
+        uint32_t expect;
+    } cases[] = {
+        {IMG_FMT_R5G6B5, {0xFF, 0xFF}, 0xFFFFFFFF},
+        {IMG_FMT_R5G6B5, {0x1F, 0x00}, 0xFF0000FF},
+        {IMG_FMT_A1R5G5B5, {0x00, 0x7C}, 0x00FF0000},
+        {IMG_FMT_A1R5G5B5, {0xE0, 0x83}, 0xFF00FF00},
+        {IMG_FMT_A4R4G4B4, {0x0F, 0x80}, 0x880000FF},
+        {IMG_FMT_R8G8B8, {0x01, 0x02, 0x03}, 0xFF030201},
+        {IMG_FMT_L8, {0x40}, 0xFF404040},
+        {IMG_FMT_A8, {0x40}, 0x40000000},
+    };
+    for (const Case& c : cases) {
+        ImageData img;
+        img.format = c.format;
+        img.width = img.height = img.levels = img.faces = 1;
+        img.pixels = c.bytes;
+        image_to_32bit(img);
+        EXPECT_EQ(img.format,
+                  uint32_t(image_format_has_alpha(c.format) ? IMG_FMT_A8R8G8B8 : IMG_FMT_X8R8G8B8));
+        EXPECT_EQ(texel32(img, 0, 0, 0, 0), c.expect) << c.format;
+    }
+}
+
+TEST(ImageLoad, DamagedFilesFailWithAReason) {
+    std::vector<uint8_t> tga = texfile::tga(4, 4, 32, {0xFFFFFFFF});
+    std::vector<uint8_t> bmp = texfile::bmp(4, 4, {0xFFFFFF});
+    std::vector<std::vector<uint8_t>> damaged = {
+        {},
+        std::vector<uint8_t>(tga.begin(), tga.end() - 3),
+        std::vector<uint8_t>(bmp.begin(), bmp.end() - 20),
+        std::vector<uint8_t>(40, 0xEE),
+        texfile::dds(IMG_FMT_DXT1, 8, 8, 1, false, std::vector<uint8_t>(31)),
+    };
+    for (size_t i = 0; i < damaged.size(); i++) {
+        ImageData img;
+        std::string error;
+        EXPECT_FALSE(image_decode(damaged[i].data(), damaged[i].size(), 0, false, &img, &error)) << i;
+        EXPECT_FALSE(error.empty()) << i;
+    }
+}
