@@ -10,6 +10,7 @@
 #include "shell/DisplayMode.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
+#include "render/TextureDir.h"
 
 Mem mem;
 uint8_t error_box_active = 0;
@@ -44,3 +45,6 @@ std::FILE* alloc_log_file = nullptr;
 char save_folder[261] = {};
 Sys sys;
 Game cur_game;
+
+// Textures: the texture directory and the texture cache
+TextureDir texture_dir;
