@@ -38,7 +38,6 @@ uint32_t record_kind(uint32_t flags) {
 
 uint32_t dds_format_of(const DdsPixelFormat& pf, bool exact) {
     if (record_kind(pf.flags) == DDPF_FOURCC) {
-        if (exact && pf.flags != DDPF_FOURCC) return 0;
         return dxt_is_format(pf.four_cc) ? pf.four_cc : 0;
     }
     for (const MaskedFormat& m : MASKED) {

@@ -54,9 +54,10 @@ enum : uint32_t {
 };
 
 // The pixel format a DDS pixel-format record describes (an ImageFormat), 0 when it is none
-// that is read here. With `exact` the record's flags must be exactly those of the format
-// (colour, plus the alpha flag when the format has alpha); otherwise only the kind of
-// record (four-character code, colour, luminance, alpha) has to match.
+// that is read here. Block formats are known by their four-character code. For the others,
+// with `exact` the record's flags must be exactly those of the format (colour, plus the
+// alpha flag when the format has alpha); otherwise only the kind of record (colour,
+// luminance, alpha) has to match.
 uint32_t dds_format_of(const DdsPixelFormat& pf, bool exact);
 
 // A DDS image inside the caller's bytes.

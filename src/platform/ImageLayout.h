@@ -21,6 +21,8 @@ enum ImageFormat : uint32_t {
     IMG_FMT_X4R4G4B4 = 30,
     IMG_FMT_A8B8G8R8 = 32,
     IMG_FMT_X8B8G8R8 = 33,
+    IMG_FMT_A8P8 = 40,
+    IMG_FMT_P8 = 41,
     IMG_FMT_L8 = 50,
     IMG_FMT_A8L8 = 51,
     IMG_FMT_DXT1 = 0x31545844, // four-character codes "DXT1" ...
