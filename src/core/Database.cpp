@@ -297,7 +297,8 @@ bool Database::add_field(DbFieldDesc desc, const char* file_name) {
 bool Database::add_field_by(const char* name, char type, int32_t width, const char* file_name) {
     DbFieldDesc desc;
     std::memset(&desc, 0, sizeof desc);
-    std::strncpy(desc.name, name, sizeof desc.name);
+    for (size_t i = 0; i < sizeof desc.name && name[i]; ++i)
+        desc.name[i] = name[i];
     desc.type = type;
     desc.position = header.rec_size;
     desc.width_lo = uint8_t(width & 0xFF);

@@ -62,7 +62,7 @@ void Transl::load_text(const char* bytes, int32_t size) {
 
     std::sort(pairs, pairs + pair_count,
               [](const TranslPair& a, const TranslPair& b) { return std::strcmp(a.source, b.source) < 0; });
-    std::fill(std::begin(first_index), std::end(first_index), 0);
+    std::memset(first_index, 0, sizeof first_index);
     int greatest = 0;
     for (int32_t i = 1; i <= pair_count; ++i) {
         int b = static_cast<unsigned char>(pairs[i - 1].source[0]);
