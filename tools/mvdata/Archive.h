@@ -23,14 +23,14 @@ struct Member {
 template <class Entry>
 std::vector<uint8_t> archive_image_of(const std::vector<Member>& members, const std::string& source) {
     using Count = typename Entry::Count;
-    constexpr size_t NAME_MAX = sizeof(Entry::name) - 1;
+    constexpr size_t LONGEST_NAME = sizeof(Entry::name) - 1;
     constexpr int64_t COUNT_MAX = sizeof(Count) == 2 ? 32767 : 0x7FFFFFFF;
     if (int64_t(members.size()) > COUNT_MAX)
         throw BuildError(source, "too many members (" + std::to_string(members.size()) + ")");
     std::set<std::string> seen;
     for (const Member& m : members) {
-        if (m.name.empty() || m.name.size() > NAME_MAX)
-            throw BuildError(source, "member name \"" + m.name + "\" must have 1 to " + std::to_string(NAME_MAX) +
+        if (m.name.empty() || m.name.size() > LONGEST_NAME)
+            throw BuildError(source, "member name \"" + m.name + "\" must have 1 to " + std::to_string(LONGEST_NAME) +
                                          " characters");
         if (!seen.insert(m.name).second) throw BuildError(source, "member name \"" + m.name + "\" is used twice");
     }

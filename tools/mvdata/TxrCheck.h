@@ -6,8 +6,8 @@
 //   ...      skipped up to a line beginning with '#'
 //   entries  id|group|number|text, ids ascending, groups of at most 8 characters,
 //            lines below 512 characters, exactly as many as line 2 says.
-// The reader skips blanks, commas, colons, tabs and '=' at the start of a line and passes
-// over empty lines.
+// The reader skips blanks, commas, colons, tabs and '=' at the start of a line; an empty
+// line among the entries may end them, so none is allowed there (only at the end).
 #include "Table.h"
 #include "Text.h"
 
@@ -43,10 +43,15 @@ inline void check_txr(const std::string& text, const std::string& file) {
 
     int entries = 0;
     long long last_id = 0;
+    size_t empty_line = 0;
     for (++n; n < lines.size(); ++n) {
         std::string line = strip_line_start(lines[n]);
-        if (line.empty()) continue;
+        if (line.empty()) {
+            if (!empty_line) empty_line = n + 1;
+            continue;
+        }
         std::string at = where(file, int(n + 1));
+        if (empty_line) throw BuildError(where(file, int(empty_line)), "an empty line among the entries");
         if (line.size() >= 512) throw BuildError(at, "the line has 512 characters or more");
         std::vector<std::string> part = split(line, '|');
         if (part.size() < 4) throw BuildError(at, "an entry is id|group|number|text");
