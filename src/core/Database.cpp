@@ -46,7 +46,9 @@ void write_blanks(File& out, int32_t n) {
     }
 }
 
-void write_byte(File& out, uint8_t b) { out.file_write(&b, 1); }
+void write_byte(File& out, uint8_t b) {
+    out.file_write(&b, 1);
+}
 } // namespace
 
 void convert_dos_chars(char* text, int32_t length) {

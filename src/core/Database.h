@@ -13,11 +13,11 @@
 #pragma pack(push, 1)
 // The 32 bytes at the start of a table file.
 struct DbHeader {
-    uint8_t version;     // kept as read
-    uint8_t date[3];     // year - 1900, month, day of the last change; kept as read
-    int32_t rec_count;   // records in the file
+    uint8_t version;      // kept as read
+    uint8_t date[3];      // year - 1900, month, day of the last change; kept as read
+    int32_t rec_count;    // records in the file
     uint16_t header_size; // bytes before the first record
-    uint16_t rec_size;   // bytes of one record, the deletion byte included
+    uint16_t rec_size;    // bytes of one record, the deletion byte included
     uint8_t reserved[20];
 };
 static_assert(sizeof(DbHeader) == 32, "dBASE header layout");
@@ -25,11 +25,11 @@ static_assert(sizeof(DbHeader) == 32, "dBASE header layout");
 // One field descriptor. For type N byte 16 is the width and byte 17 the decimal count;
 // for every other type the two bytes are one 16-bit width.
 struct DbFieldDesc {
-    char name[11];     // zero-terminated, at most 10 characters
-    char type;         // type letter
-    int32_t position;  // offset in the record; the deletion byte is position 0
+    char name[11];    // zero-terminated, at most 10 characters
+    char type;        // type letter
+    int32_t position; // offset in the record; the deletion byte is position 0
     uint8_t width_lo;
-    uint8_t width_hi;  // decimal count for type N
+    uint8_t width_hi; // decimal count for type N
     uint8_t reserved[14];
 };
 static_assert(sizeof(DbFieldDesc) == 32, "dBASE field descriptor layout");

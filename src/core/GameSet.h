@@ -9,7 +9,7 @@
 #include <cstdint>
 
 struct GameSetEntry {
-    char code[9];  // without trailing blanks
+    char code[9]; // without trailing blanks
     char name[61];
 };
 static_assert(sizeof(GameSetEntry) == 70, "set entry layout");

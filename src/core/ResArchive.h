@@ -93,6 +93,9 @@ public:
     void sort_index();
 
 private:
+    // `data` is the system object's shared buffer, never released here (compared by flag,
+    // not by address, so a late deinit after the system object is gone is still right).
+    bool data_shared = false;
     bool index_damaged(int32_t file_bytes) const;
     uint8_t* read_member_buffer(int32_t i, int32_t len);
 };
@@ -129,6 +132,7 @@ template <class Entry> void ResArchive<Entry>::init(const char* file_name, bool 
         file_close();
     } else if (use_shared) {
         data = res_shared_buffer();
+        data_shared = true;
     }
     is_open = 1;
 }
@@ -148,10 +152,11 @@ template <class Entry> void ResArchive<Entry>::deinit() {
     if (!is_open) return;
     mem_del(index);
     mem_del(sorted);
-    if (data && data == res_shared_buffer())
+    if (data_shared)
         data = nullptr;
     else
         mem_del(data);
+    data_shared = false;
     data_capacity = 0;
     if (!read_whole) file_close();
     is_open = 0;
@@ -215,9 +220,10 @@ template <class Entry> uint8_t* ResArchive<Entry>::read(int32_t n) {
 }
 
 template <class Entry> uint8_t* ResArchive<Entry>::read_member_buffer(int32_t i, int32_t len) {
-    if (data && data == res_shared_buffer()) {
+    if (data_shared) {
         // The shared buffer stays the system object's; this archive now owns a buffer.
         data = nullptr;
+        data_shared = false;
         data_capacity = 0;
     }
     if (!data || data_capacity < uint32_t(len)) {

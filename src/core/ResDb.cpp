@@ -14,7 +14,9 @@ bool blanks(const uint8_t* p, int n) {
 }
 } // namespace
 
-void ResDb::damaged() { error_report.fatal("Damaged resource file %s.", file_name); }
+void ResDb::damaged() {
+    error_report.fatal("Damaged resource file %s.", file_name);
+}
 
 void ResDb::open_with_table(const char* name, Database* tbl, int32_t pos, bool shared) {
     close();
@@ -25,6 +27,7 @@ void ResDb::open_with_table(const char* name, Database* tbl, int32_t pos, bool s
     use_shared = shared;
     read_whole = 0;
     data = shared ? res_shared_buffer() : nullptr;
+    data_shared = data != nullptr;
     data_size = 0;
     is_open = 1;
 }
@@ -45,6 +48,7 @@ void ResDb::open(const char* name, bool whole, bool shared) {
     } else {
         use_shared = shared;
         data = shared ? res_shared_buffer() : nullptr;
+        data_shared = data != nullptr;
         data_size = 0;
     }
     is_open = 1;
@@ -82,11 +86,13 @@ uint8_t* ResDb::read_piece(int32_t offset) {
     data_size = size;
     uint8_t* shared_buf = use_shared ? res_shared_buffer() : nullptr;
     if (shared_buf && uint32_t(size) <= RES_SHARED_BUFFER_SIZE) {
-        if (data != shared_buf) mem_del(data);
+        if (!data_shared) mem_del(data);
         data = shared_buf;
+        data_shared = true;
     } else {
         // Without the shared option, or a piece too large for it: a buffer of our own.
-        if (data && data == res_shared_buffer()) data = nullptr;
+        if (data_shared) data = nullptr;
+        data_shared = false;
         data = static_cast<uint8_t*>(mem_resize(data, size > 0 ? size : 1));
     }
     if (size > 0) file_read(data, size);
@@ -108,10 +114,11 @@ File* ResDb::seek_current() {
 
 void ResDb::close() {
     if (!is_open) return;
-    if (data && data == res_shared_buffer())
+    if (data_shared)
         data = nullptr;
     else
         mem_del(data);
+    data_shared = false;
     if (!read_whole) file_close();
     is_open = 0;
     table = nullptr;

@@ -34,6 +34,7 @@ public:
 
 private:
     int32_t file_bytes = 0;
+    bool data_shared = false; // `data` is the shared buffer, never released here
     uint8_t* read_piece(int32_t offset);
     void damaged();
 };

@@ -5,7 +5,7 @@
 #pragma pack(push, 1)
 struct ResLxEntry {
     using Count = int32_t;
-    char name[34]; // at most 33 characters, zero-terminated
+    char name[34];  // at most 33 characters, zero-terminated
     int32_t offset; // absolute file offset of the member's first byte
 };
 #pragma pack(pop)

@@ -6,7 +6,7 @@
 #pragma pack(push, 1)
 struct ResXEntry {
     using Count = int16_t;
-    char name[9]; // at most 8 characters, zero-terminated
+    char name[9];   // at most 8 characters, zero-terminated
     int32_t offset; // absolute file offset of the member's first byte
 };
 #pragma pack(pop)

@@ -13,9 +13,13 @@
 namespace {
 using mvdata::Member;
 
-std::vector<uint8_t> bytes_of(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> bytes_of(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
-template <class Archive> constexpr bool is_long() { return std::is_same_v<Archive, ResLx>; }
+template <class Archive> constexpr bool is_long() {
+    return std::is_same_v<Archive, ResLx>;
+}
 
 template <class Archive> class ResArchiveTest : public ::testing::Test {
 protected:

@@ -201,7 +201,9 @@ TEST_F(MvdataTest, ValuesAreStoredAsTheGameReadsThem) {
     build();
     Database t((game() / "T").c_str(), true, true);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(t.read(1)), 20), " a \"q  -1.5y20020101");
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(t.read(2)), 20), std::string("\0\x01\x20\xFF" "A ", 6) +
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(t.read(2)), 20), std::string("\0\x01\x20\xFF"
+                                                                               "A ",
+                                                                               6) +
                                                                        std::string(14, ' '));
 }
 

@@ -30,9 +30,10 @@ std::vector<uint8_t> archive_image_of(const std::vector<Member>& members, const 
     std::set<std::string> seen;
     for (const Member& m : members) {
         if (m.name.empty() || m.name.size() > LONGEST_NAME)
-            throw BuildError(source, "member name \"" + m.name + "\" must have 1 to " + std::to_string(LONGEST_NAME) +
-                                         " characters");
-        if (!seen.insert(m.name).second) throw BuildError(source, "member name \"" + m.name + "\" is used twice");
+            throw BuildError(source, "member name \"" + m.name + "\" must have 1 to " +
+                                         std::to_string(LONGEST_NAME) + " characters");
+        if (!seen.insert(m.name).second)
+            throw BuildError(source, "member name \"" + m.name + "\" is used twice");
     }
 
     Count count = Count(members.size());
@@ -60,7 +61,8 @@ std::vector<uint8_t> archive_image_of(const std::vector<Member>& members, const 
 
 inline std::vector<uint8_t> archive_image(const std::vector<Member>& members, bool long_names,
                                           const std::string& source) {
-    return long_names ? archive_image_of<ResLxEntry>(members, source) : archive_image_of<ResXEntry>(members, source);
+    return long_names ? archive_image_of<ResLxEntry>(members, source)
+                      : archive_image_of<ResXEntry>(members, source);
 }
 
 } // namespace mvdata

@@ -43,7 +43,7 @@ enum class JobKind { TEXT, BINARY, TABLE, DATA_SET, ARCHIVE_LONG, ARCHIVE_SHORT 
 
 struct Job {
     JobKind kind;
-    fs::path source; // a file, or a folder for archives and data sets
+    fs::path source;    // a file, or a folder for archives and data sets
     std::string output; // relative to the game folder, '/' separators
     std::vector<fs::path> inputs;
 };
@@ -68,14 +68,16 @@ inline std::string lower(std::string s) {
 
 inline bool is_binary_name(const std::string& name) {
     static const char* const BINARY[] = {".bin", ".png", ".bmp", ".tga", ".dds", ".jpg", ".jpeg", ".wav",
-                                         ".ogg", ".ogv", ".flc", ".fli", ".ttf", ".ico", ".raw", ".lzw"};
+                                         ".ogg", ".ogv", ".flc", ".fli", ".ttf", ".ico", ".raw",  ".lzw"};
     std::string l = lower(name);
     for (const char* ext : BINARY)
         if (ends_with(l, ext)) return true;
     return false;
 }
 
-inline bool is_source_name(const std::string& name) { return !name.empty() && name[0] != '.' && !ends_with(lower(name), ".md"); }
+inline bool is_source_name(const std::string& name) {
+    return !name.empty() && name[0] != '.' && !ends_with(lower(name), ".md");
+}
 
 inline std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -83,7 +85,9 @@ inline std::string read_file(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline std::vector<uint8_t> to_bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+inline std::vector<uint8_t> to_bytes(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
 
 // The entries of a folder in byte order of their names, so every walk is the same.
 inline std::vector<fs::directory_entry> sorted_entries(const fs::path& dir) {
@@ -127,7 +131,9 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
         } else if (ends_with(name, ".csv")) {
             jobs.push_back({JobKind::TABLE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
         } else {
-            jobs.push_back({is_binary_name(name) ? JobKind::BINARY : JobKind::TEXT, e.path(), out_dir + name,
+            jobs.push_back({is_binary_name(name) ? JobKind::BINARY : JobKind::TEXT,
+                            e.path(),
+                            out_dir + name,
                             {e.path()}});
         }
     }
@@ -142,7 +148,8 @@ inline std::vector<Job> plan(const fs::path& data_dir) {
     for (const Job& j : jobs) {
         auto [it, fresh] = seen.emplace(lower(j.output), &j);
         if (!fresh)
-            throw BuildError(j.source.string(), "makes " + j.output + ", as does " + it->second->source.string());
+            throw BuildError(j.source.string(),
+                             "makes " + j.output + ", as does " + it->second->source.string());
     }
     return jobs;
 }
@@ -150,7 +157,8 @@ inline std::vector<Job> plan(const fs::path& data_dir) {
 // ---- making outputs ----
 
 // A table through the game's own dBASE writer.
-inline std::vector<uint8_t> table_file(const std::string& csv, const fs::path& source, const fs::path& scratch) {
+inline std::vector<uint8_t> table_file(const std::string& csv, const fs::path& source,
+                                       const fs::path& scratch) {
     std::vector<uint8_t> image = table_image(parse_table(csv, source.string()));
     Database db;
     db.open_mem(image.data(), true, int32_t(image.size()), source.string().c_str());
@@ -187,7 +195,8 @@ inline std::vector<Member> folder_members(const Job& job, bool tables_only, cons
         else
             members.push_back({name, text_file(p)});
     }
-    std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.name < b.name; });
+    std::sort(members.begin(), members.end(),
+              [](const Member& a, const Member& b) { return a.name < b.name; });
     if (order_file.empty()) return members;
 
     std::vector<Member> ordered;
@@ -195,9 +204,11 @@ inline std::vector<Member> folder_members(const Job& job, bool tables_only, cons
     for (size_t n = 0; n < lines.size(); ++n) {
         std::string name = trim(lines[n]);
         if (name.empty()) continue;
-        auto it = std::find_if(members.begin(), members.end(), [&](const Member& m) { return m.name == name; });
+        auto it =
+            std::find_if(members.begin(), members.end(), [&](const Member& m) { return m.name == name; });
         if (it == members.end())
-            throw BuildError(where(order_file.string(), int(n + 1)), "no member \"" + name + "\" (or it is listed twice)");
+            throw BuildError(where(order_file.string(), int(n + 1)),
+                             "no member \"" + name + "\" (or it is listed twice)");
         ordered.push_back(std::move(*it));
         members.erase(it);
     }
@@ -209,8 +220,10 @@ inline std::vector<Member> folder_members(const Job& job, bool tables_only, cons
 // A data set names itself in HEADER: code (C 8) and display name (C 60), and its file is
 // named after the code.
 inline void check_set_header(const Job& job, const std::vector<Member>& members) {
-    auto it = std::find_if(members.begin(), members.end(), [](const Member& m) { return m.name == "HEADER"; });
-    if (it == members.end()) throw BuildError(job.source.string(), "a data set needs the table HEADER (HEADER.csv)");
+    auto it =
+        std::find_if(members.begin(), members.end(), [](const Member& m) { return m.name == "HEADER"; });
+    if (it == members.end())
+        throw BuildError(job.source.string(), "a data set needs the table HEADER (HEADER.csv)");
     std::string header_src = (job.source / "HEADER.csv").string();
     const std::vector<uint8_t>& image = it->bytes;
     Database db;
@@ -223,14 +236,18 @@ inline void check_set_header(const Job& job, const std::vector<Member>& members)
     std::string code = trim(std::string(reinterpret_cast<const char*>(rec), 8));
     std::string stem = job.source.filename().string();
     stem = stem.substr(0, stem.size() - 4);
-    if (code != stem) throw BuildError(header_src, "the code \"" + code + "\" must be the set's name \"" + stem + "\"");
+    if (code != stem)
+        throw BuildError(header_src, "the code \"" + code + "\" must be the set's name \"" + stem + "\"");
 }
 
 inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch) {
     switch (job.kind) {
-    case JobKind::BINARY: return to_bytes(read_file(job.source));
-    case JobKind::TEXT: return text_file(job.source);
-    case JobKind::TABLE: return table_file(read_file(job.source), job.source, scratch);
+    case JobKind::BINARY:
+        return to_bytes(read_file(job.source));
+    case JobKind::TEXT:
+        return text_file(job.source);
+    case JobKind::TABLE:
+        return table_file(read_file(job.source), job.source, scratch);
     case JobKind::DATA_SET: {
         std::vector<Member> members = folder_members(job, true, scratch);
         check_set_header(job, members);
@@ -289,7 +306,8 @@ inline std::map<std::string, std::string> read_manifest(const fs::path& game_dir
 
 inline void write_if_changed(const fs::path& target, const std::vector<uint8_t>& bytes) {
     std::error_code ec;
-    if (fs::exists(target, ec) && fs::file_size(target, ec) == bytes.size() && read_file(target) == std::string(bytes.begin(), bytes.end()))
+    if (fs::exists(target, ec) && fs::file_size(target, ec) == bytes.size() &&
+        read_file(target) == std::string(bytes.begin(), bytes.end()))
         return;
     fs::create_directories(target.parent_path());
     fs::path tmp = target;

@@ -29,9 +29,9 @@ struct FieldDef {
 struct TableSource {
     std::string file;
     std::vector<FieldDef> fields;
-    int rec_size = 1;                      // deletion byte included
-    std::vector<std::string> records;      // each rec_size - 1 bytes
-    std::vector<int> record_lines;         // source line of each record
+    int rec_size = 1;                 // deletion byte included
+    std::vector<std::string> records; // each rec_size - 1 bytes
+    std::vector<int> record_lines;    // source line of each record
 };
 
 inline std::string trim(const std::string& s) {
@@ -106,10 +106,13 @@ inline std::vector<FieldDef> parse_field_line(const std::string& line, const std
             // Only N fields carry a decimal count: for every other type that byte is the
             // high byte of the width.
             if (f.type != 'N' || !parse_int(part[3], f.decimals) || f.decimals >= f.width)
-                throw BuildError(at, "field " + f.name + ": decimals belong to N fields and stay below the width");
+                throw BuildError(at, "field " + f.name +
+                                         ": decimals belong to N fields and stay below the width");
         }
-        if (f.type == 'L' && f.width != 1) throw BuildError(at, "field " + f.name + ": an L field has width 1");
-        if (f.type == 'D' && f.width != 8) throw BuildError(at, "field " + f.name + ": a D field has width 8");
+        if (f.type == 'L' && f.width != 1)
+            throw BuildError(at, "field " + f.name + ": an L field has width 1");
+        if (f.type == 'D' && f.width != 8)
+            throw BuildError(at, "field " + f.name + ": a D field has width 8");
         f.position = position;
         position += f.width;
         if (position > 65535) throw BuildError(at, "the record is longer than 65535 bytes");
@@ -169,7 +172,8 @@ inline std::string table_bytes(const std::string& value, const std::string& at) 
             for (size_t k = i + 3; k < close; ++k)
                 if (value[k] != ' ') hex += value[k];
             if (hex.empty() || hex.size() % 2)
-                throw BuildError(at, "\\x{" + value.substr(i + 3, close - i - 3) + "} needs pairs of hex digits");
+                throw BuildError(at,
+                                 "\\x{" + value.substr(i + 3, close - i - 3) + "} needs pairs of hex digits");
             for (size_t k = 0; k < hex.size(); k += 2) {
                 if (!std::isxdigit(static_cast<unsigned char>(hex[k])) ||
                     !std::isxdigit(static_cast<unsigned char>(hex[k + 1])))
@@ -207,7 +211,8 @@ inline std::string field_bytes(const FieldDef& f, const std::string& value, cons
     if (f.type == 'C') {
         std::string b = table_bytes(value, at);
         if (int(b.size()) > f.width)
-            throw BuildError(at, what + "\"" + value + "\" is longer than " + std::to_string(f.width) + " bytes");
+            throw BuildError(at,
+                             what + "\"" + value + "\" is longer than " + std::to_string(f.width) + " bytes");
         return b + std::string(f.width - b.size(), ' ');
     }
     std::string v = trim(value);

@@ -13,7 +13,8 @@ namespace mvdata {
 
 // A failure of the build, already carrying "file:line: " in front of its message.
 struct BuildError : std::runtime_error {
-    BuildError(const std::string& where, const std::string& message) : std::runtime_error(where + ": " + message) {}
+    BuildError(const std::string& where, const std::string& message)
+        : std::runtime_error(where + ": " + message) {}
 };
 
 inline std::string where(const std::string& file, int line) {
@@ -95,8 +96,7 @@ inline std::string game_text(const std::string& src, const std::string& file) {
                              "a zero byte: this is not a text source (binary files need a binary extension)");
         uint32_t cp;
         if (!decode_utf8(src, i, cp))
-            throw BuildError(where(file, line),
-                             "not UTF-8 text (binary files need a binary extension)");
+            throw BuildError(where(file, line), "not UTF-8 text (binary files need a binary extension)");
         int w = cp1252_byte(cp);
         if (w < 0) throw BuildError(where(file, line), "character " + hex4(cp) + " is not in code page 1252");
         out += char(w);

@@ -56,11 +56,13 @@ inline void check_txr(const std::string& text, const std::string& file) {
         std::vector<std::string> part = split(line, '|');
         if (part.size() < 4) throw BuildError(at, "an entry is id|group|number|text");
         if (!is_int_text(part[0])) throw BuildError(at, "the id \"" + part[0] + "\" is not a number");
-        if (part[1].size() > 8) throw BuildError(at, "the group \"" + part[1] + "\" is longer than 8 characters");
+        if (part[1].size() > 8)
+            throw BuildError(at, "the group \"" + part[1] + "\" is longer than 8 characters");
         if (!is_int_text(part[2])) throw BuildError(at, "the number \"" + part[2] + "\" is not a number");
         long long id = std::stoll(part[0]);
-        if (entries > 0 && id <= last_id) throw BuildError(at, "the ids must ascend (" + part[0] + " after " +
-                                                                   std::to_string(last_id) + ")");
+        if (entries > 0 && id <= last_id)
+            throw BuildError(at,
+                             "the ids must ascend (" + part[0] + " after " + std::to_string(last_id) + ")");
         last_id = id;
         ++entries;
     }
