@@ -133,24 +133,25 @@ void append_grouped(char*& p, char* end, const char* digits, int32_t count, bool
 
 // ---- ring buffers and number texts ----
 
-char* text_ring_buffer(const char* text) {
-    char* buf = result_ring[result_next];
-    result_next = (result_next + 1) % RING_SIZE;
+namespace {
+// The next buffer of a ring of eight; a given text is copied, cut to fit.
+template <int SIZE> char* next_in_ring(char (&ring)[RING_SIZE][SIZE], int& next, const char* text) {
+    char* buf = ring[next];
+    next = (next + 1) % RING_SIZE;
     if (text) {
-        std::strncpy(buf, text, RESULT_SIZE - 1);
-        buf[RESULT_SIZE - 1] = 0;
+        std::strncpy(buf, text, SIZE - 1);
+        buf[SIZE - 1] = 0;
     }
     return buf;
 }
+} // namespace
+
+char* text_ring_buffer(const char* text) {
+    return next_in_ring(result_ring, result_next, text);
+}
 
 char* number_ring_buffer(const char* text) {
-    char* buf = number_ring[number_next];
-    number_next = (number_next + 1) % RING_SIZE;
-    if (text) {
-        std::strncpy(buf, text, NUMBER_SIZE - 1);
-        buf[NUMBER_SIZE - 1] = 0;
-    }
-    return buf;
+    return next_in_ring(number_ring, number_next, text);
 }
 
 const char* format_int_text(int32_t value, int32_t style) {
