@@ -85,6 +85,7 @@ void GameSet::open_set(int32_t n) {
         return;
     }
     open_set_no = int16_t(n);
+    db.close(); // its records lie in the archive about to be closed
     FixedStr path(SET_FOLDER);
     path.append(sets[n - 1].code);
     path.append(".SET");
