@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
 #include "core/FrameRate.h"
+#include "core/GameSet.h"
 #include "core/CodePageText.h"
 #include "game/Game.h"
 #include "shell/DisplayMode.h"
@@ -45,6 +46,9 @@ std::FILE* alloc_log_file = nullptr;
 char save_folder[261] = {};
 Sys sys;
 Game cur_game;
+
+// Core services: the data sets
+GameSet game_set;
 
 // Textures: the texture directory and the texture cache
 TextureDir texture_dir;
