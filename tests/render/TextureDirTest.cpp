@@ -3,11 +3,14 @@
 #include "core/FileTestDir.h"
 
 #include "core/ResLx.h"
+#include "platform/ImageLoad.h"
 #include "render/TextureDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -162,4 +165,36 @@ TEST_F(TextureDirTest, ExtensionsAndLongNames) {
     dir.deinit();
     EXPECT_EQ(dir.loaded, 0);
     EXPECT_EQ(find("NNNN"), "");
+}
+
+TEST_F(TextureDirTest, SampleTexturesResolveAndDecode) {
+    const std::string game = MV_GAME_DIR;
+    dir.add_folder((game + "/INT8X6/INTERFACE").c_str(), 1, "INTERFACE");
+    dir.add_folder((game + "/TEXTURE").c_str(), 1);
+    dir.scan(true);
+    for (const char* name :
+         {"GRASS", "LEAVES", "ROAD", "SKY1", "ENV-REFLECTION", "CLOTH", "INTERFACE\\PANEL"}) {
+        int32_t member = 0;
+        ResLx* archive = nullptr;
+        const char* path = dir.find(name, &member, &archive, 0);
+        ASSERT_NE(path, nullptr) << name;
+        std::vector<uint8_t> bytes;
+        if (archive) {
+            const uint8_t* p = archive->read(member);
+            bytes.assign(p, p + archive->get_data_size(member));
+        } else {
+            std::string file = path;
+            std::replace(file.begin(), file.end(), '\\', '/');
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const bool cube = !std::strcmp(name, "SKY1") || !std::strcmp(name, "ENV-REFLECTION");
+        ImageData img;
+        std::string error;
+        EXPECT_TRUE(image_decode(bytes.data(), bytes.size(), 0, cube, &img, &error)) << name << ": " << error;
+    }
+    int32_t member = 0;
+    ResLx* archive = nullptr;
+    dir.find("CLOTH", &member, &archive, 0);
+    EXPECT_NE(archive, nullptr); // the one kept in an archive
 }

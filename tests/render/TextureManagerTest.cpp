@@ -23,12 +23,14 @@ protected:
             write(std::string(n) + ".TGA", OPAQUE_TGA);
         }
         index();
-        for (const char* n : names) out.push_back(tm.get(n, 1, true));
+        for (const char* n : names)
+            out.push_back(tm.get(n, 1, true));
         return out;
     }
     int ready(const std::vector<Texture*>& ts) {
         int n = 0;
-        for (Texture* t : ts) n += t->is_ready();
+        for (Texture* t : ts)
+            n += t->is_ready();
         return n;
     }
 };
@@ -56,7 +58,8 @@ TEST_F(TextureManagerTest, SharedByNameWhateverTheCase) {
     index(); // the door is found once the directory knows it
     Texture* door = tm.get("DOOR");
     EXPECT_NE(door, nullptr);
-    for (Texture* t : {a, a, a, door}) tm.release(t);
+    for (Texture* t : {a, a, a, door})
+        tm.release(t);
 }
 
 TEST_F(TextureManagerTest, ParkedTexturesComeBackOrGoOnTheThirdPurge) {
@@ -139,7 +142,8 @@ TEST_F(TextureManagerTest, UrgentReadsHaveTheirOwnShare) {
     tm.flush_loads();
     EXPECT_EQ(ready(ts), 4);
     EXPECT_EQ(ts[0]->raise_priority(50), 0); // nothing pending any more
-    for (Texture* t : ts) tm.release(t);
+    for (Texture* t : ts)
+        tm.release(t);
 }
 
 TEST_F(TextureManagerTest, DamagedBackgroundReadStaysNotReadyAndQuiet) {
@@ -197,7 +201,8 @@ TEST_F(TextureManagerTest, ArchiveMembersAndCubeMaps) {
     std::vector<uint8_t> dds = texfile::dds(IMG_FMT_A8R8G8B8, 4, 4, 3, false, payload);
     std::vector<uint8_t> res;
     auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; i++) res.push_back(uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 4; i++)
+            res.push_back(uint8_t(v >> (8 * i)));
     };
     put32(1);
     char name[34] = "PACKED.DDS";
@@ -232,10 +237,11 @@ TEST_F(TextureManagerTest, FileAlphaByExtensionAndPixelFormat) {
     write("D.DDS", texfile::dds(IMG_FMT_A4R4G4B4, 1, 1, 1, false, std::vector<uint8_t>(2)));
     write("E.DDS", texfile::dds(IMG_FMT_R5G6B5, 1, 1, 1, false, std::vector<uint8_t>(2)));
     write("F.BMP", texfile::bmp(1, 1, {0}));
-    const std::pair<const char*, bool> cases[] = {{"A.TGA", true}, {"B.DDS", true},  {"C.DDS", false},
-                                                  {"D.DDS", true}, {"E.DDS", false}, {"F.BMP", false},
+    const std::pair<const char*, bool> cases[] = {{"A.TGA", true},       {"B.DDS", true},  {"C.DDS", false},
+                                                  {"D.DDS", true},       {"E.DDS", false}, {"F.BMP", false},
                                                   {"MISSING.DDS", false}};
-    for (const auto& [file, alpha] : cases) EXPECT_EQ(tm.file_has_alpha(tmp.path("T/" + std::string(file)).c_str()), alpha) << file;
+    for (const auto& [file, alpha] : cases)
+        EXPECT_EQ(tm.file_has_alpha(tmp.path("T/" + std::string(file)).c_str()), alpha) << file;
     char found[261];
     write("SUB/DEEP/G.BMP", texfile::bmp(1, 1, {0}));
     ASSERT_TRUE(tm.find_file("G", tmp.path("T").c_str(), found));

@@ -41,18 +41,21 @@ TEST_F(TextureTest, AlphaKindFromTexels) {
     EXPECT_EQ(a4->get_alpha_kind(), 0);
     EXPECT_EQ(a4->get_alpha_bits(), 4);
     // A cube map counts as opaque.
-    Texture* cube = load("CUBE.DDS", texfile::dds(IMG_FMT_A8R8G8B8, 1, 1, 1, true, std::vector<uint8_t>(24, 0)), 2);
+    Texture* cube =
+        load("CUBE.DDS", texfile::dds(IMG_FMT_A8R8G8B8, 1, 1, 1, true, std::vector<uint8_t>(24, 0)), 2);
     EXPECT_EQ(cube->get_alpha_kind(), 0);
     // Not ready: -2, cached.
     Texture* empty = tm.new_texture_2d();
     EXPECT_EQ(empty->get_alpha_kind(), -2);
     EXPECT_EQ(empty->alpha_kind, -2);
     EXPECT_EQ(empty->get_alpha_bits(), -2);
-    for (Texture* t : {opaque, one, plain, a1, a4, cube, empty}) tm.release(t);
+    for (Texture* t : {opaque, one, plain, a1, a4, cube, empty})
+        tm.release(t);
 }
 
 TEST_F(TextureTest, CompressedTexturesAnswerByTheirFormat) {
-    Texture* d1 = load("D1.DDS", texfile::dds(IMG_FMT_DXT1, 4, 4, 1, false, texfile::dxt1_block(0xFFFF, 0, 0)));
+    Texture* d1 =
+        load("D1.DDS", texfile::dds(IMG_FMT_DXT1, 4, 4, 1, false, texfile::dxt1_block(0xFFFF, 0, 0)));
     std::vector<uint8_t> block5(16, 0);
     block5[0] = 255;
     Texture* d5 = load("D5.DDS", texfile::dds(IMG_FMT_DXT5, 4, 4, 1, false, block5));
@@ -169,7 +172,10 @@ TEST_F(TextureTest, LoadedTextureDrawsItsTexels) {
         float x, y, z, rhw;
         uint32_t color;
         float u, v;
-    } v[4] = {{0, 0, 0.5f, 1, ~0u, 0, 0}, {32, 0, 0.5f, 1, ~0u, 1, 0}, {0, 32, 0.5f, 1, ~0u, 0, 1}, {32, 32, 0.5f, 1, ~0u, 1, 1}};
+    } v[4] = {{0, 0, 0.5f, 1, ~0u, 0, 0},
+              {32, 0, 0.5f, 1, ~0u, 1, 0},
+              {0, 32, 0.5f, 1, ~0u, 0, 1},
+              {32, 32, 0.5f, 1, ~0u, 1, 1}};
     dev->set_texture(0, t->base_texture);
     dev->set_sampler_state(0, GFX_SAMP_MINFILTER, GFX_TEXF_POINT);
     dev->set_sampler_state(0, GFX_SAMP_MAGFILTER, GFX_TEXF_POINT);

@@ -25,7 +25,8 @@ protected:
         async_file_man.mode = AsyncFileMan::MODE_SYNC; // reads end inside their start
         async_file_man.start();
         texture_dir.init();
-        for (const char* e : {".DDS", ".TGA", ".BMP", ".JPG"}) texture_dir.add_extension(e);
+        for (const char* e : {".DDS", ".TGA", ".BMP", ".JPG"})
+            texture_dir.add_extension(e);
         texture_dir.add_group("INTERFACE");
         texture_manager.deinit();
         texture_manager.delayed_release = 1;

@@ -7,12 +7,13 @@
 //                               NAME and its display name
 //   NAME.lx/                 -> NAME, a long-name archive of the folder's files
 //   NAME.x/                  -> NAME, a short-name archive of the folder's files
+//   NAME.tex                 -> NAME, a texture drawn from the source (see Texture.h)
 //   a file with a binary extension (.png, .wav ...) -> copied byte for byte
 //   any other file           -> copied as game text: UTF-8 to code page 1252, CR LF line
 //                               ends; .TXR files are also checked as text resources
 //   any other folder         -> the same folder in the game folder
 // Inside an archive folder, NAME.csv becomes the table member NAME and any other file
-// the member of its own name (binary or game text as above); a file ".order" lists the
+// the member of its own name (a texture, binary or game text as above); a file ".order" lists the
 // member names in index order, otherwise they stand in byte order of their names.
 // Names beginning with '.' and *.md files are not sources.
 //
@@ -24,6 +25,7 @@
 #include "Archive.h"
 #include "Table.h"
 #include "Text.h"
+#include "Texture.h"
 #include "TxrCheck.h"
 
 #include "core/Database.h"
@@ -39,7 +41,7 @@ namespace mvdata {
 
 namespace fs = std::filesystem;
 
-enum class JobKind { TEXT, BINARY, TABLE, DATA_SET, ARCHIVE_LONG, ARCHIVE_SHORT };
+enum class JobKind { TEXT, BINARY, TABLE, DATA_SET, ARCHIVE_LONG, ARCHIVE_SHORT, TEXTURE };
 
 struct Job {
     JobKind kind;
@@ -130,6 +132,8 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
             jobs.push_back(job);
         } else if (ends_with(name, ".csv")) {
             jobs.push_back({JobKind::TABLE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
+        } else if (ends_with(name, ".tex")) {
+            jobs.push_back({JobKind::TEXTURE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
         } else {
             jobs.push_back({is_binary_name(name) ? JobKind::BINARY : JobKind::TEXT,
                             e.path(),
@@ -190,6 +194,9 @@ inline std::vector<Member> folder_members(const Job& job, bool tables_only, cons
         if (tables_only && !table) throw BuildError(p.string(), "a data set holds tables (.csv) only");
         if (table)
             members.push_back({name.substr(0, name.size() - 4), table_file(read_file(p), p, scratch)});
+        else if (ends_with(name, ".tex"))
+            members.push_back({name.substr(0, name.size() - 4),
+                               texture_file(read_file(p), name.substr(0, name.size() - 4), p.string())});
         else if (is_binary_name(name))
             members.push_back({name, to_bytes(read_file(p))});
         else
@@ -246,6 +253,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         return to_bytes(read_file(job.source));
     case JobKind::TEXT:
         return text_file(job.source);
+    case JobKind::TEXTURE:
+        return texture_file(read_file(job.source), job.output, job.source.string());
     case JobKind::TABLE:
         return table_file(read_file(job.source), job.source, scratch);
     case JobKind::DATA_SET: {
