@@ -8,3 +8,9 @@ Mem mem;
 uint8_t error_box_active = 0;
 ErrorReport error_report;
 MsgBox msg_box;
+
+// Dates and the basic screen texts
+#include "core/DateInfo.h"
+#include "tables/T_BASIC.h"
+T_BASIC t_basic;
+DateInfo date_info;
