@@ -51,8 +51,9 @@ TEST(DateInfo, EveryDayRoundTrips) {
         int32_t y, m, d;
         ASSERT_TRUE(date_info.day_to_date(n, y, m, d));
         ASSERT_EQ(date_info.date_to_day(y, m, d), n) << y << "-" << m << "-" << d;
-        if (prev_y)
+        if (prev_y) {
             ASSERT_TRUE(d == prev_d + 1 || (d == 1 && (m == prev_m + 1 || (m == 1 && y == prev_y + 1))));
+        }
         prev_y = y, prev_m = m, prev_d = d;
     }
     for (int32_t n : {1721425, 1721426, 1721790, 1721791, 5373118, 5373484}) {
