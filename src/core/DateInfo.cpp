@@ -1,12 +1,13 @@
 #include "core/DateInfo.h"
 
+#include "core/FixedStr.h"
+#include "core/Misc.h"
 #include "tables/T_BASIC.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <string>
 #include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -40,13 +41,6 @@ int32_t year_days(int32_t y) {
     return is_leap(y) ? 366 : 365;
 }
 
-// The same clock as the rest of the program: milliseconds, wrapping at 2^32.
-uint32_t ms_clock() {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-char date_result[401];
 char clock_result[6];
 } // namespace
 
@@ -59,17 +53,9 @@ int32_t DateInfo::date_to_day(int32_t year, int32_t month, int32_t day) const {
 }
 
 int32_t DateInfo::date_field_to_day(const char* field) const {
-    // Digits of fixed width, leading blanks skipped, stopping at the first non-digit.
-    auto number = [](const char* p, int width) {
-        int i = 0;
-        while (i < width && p[i] == ' ')
-            ++i;
-        int32_t v = 0;
-        for (; i < width && p[i] >= '0' && p[i] <= '9'; ++i)
-            v = v * 10 + (p[i] - '0');
-        return v;
-    };
-    return date_to_day(number(field, 4), number(field + 4, 2), number(field + 6, 2));
+    int32_t year = misc.field_atoi(field, 4);
+    int32_t month = misc.field_atoi(field + 4, 2);
+    return date_to_day(year, month, misc.field_atoi(field + 6, 2));
 }
 
 bool DateInfo::day_to_date(int32_t n, int32_t& year, int32_t& month, int32_t& day) const {
@@ -125,17 +111,17 @@ int32_t DateInfo::add_months(int32_t n, int32_t k) const {
 }
 
 const char* DateInfo::date_text(int32_t n, int long_form, int weekday_mode) const {
+    static FixedStr text; // shared, overwritten by the next call
     int32_t y, m, d;
-    date_result[0] = 0;
-    if (!day_to_date(n, y, m, d)) return date_result;
-    std::string text = long_form ? t_basic.date_2(d, m, y) : t_basic.date_1(d, m, y);
+    text.clear();
+    if (!day_to_date(n, y, m, d)) return text;
+    text = long_form ? t_basic.date_2(d, m, y) : t_basic.date_1(d, m, y);
     if (weekday_mode == 1 || weekday_mode == 2) {
-        text += " (";
-        text += t_basic.date_by_flag(weekday(n), weekday_mode == 1 ? 0 : 1);
-        text += ")";
+        text.append(" (");
+        text.append(t_basic.date_by_flag(weekday(n), weekday_mode == 1 ? 0 : 1));
+        text.append(")");
     }
-    std::snprintf(date_result, sizeof date_result, "%s", text.c_str());
-    return date_result;
+    return text;
 }
 
 int32_t DateInfo::filetime_to_day(uint64_t file_time) const {
@@ -205,12 +191,12 @@ int32_t cpu_clock_mhz() {
 #if defined(__x86_64__) || defined(__i386__)
     unsigned eax, ebx, ecx, edx;
     if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(edx & (1u << 4))) return -1;
-    uint32_t start = ms_clock();
-    while (ms_clock() == start) {
+    uint32_t start = Misc::get_time();
+    while (Misc::get_time() == start) {
     }
-    start = ms_clock();
+    start = Misc::get_time();
     uint64_t tsc_start = __rdtsc();
-    while (ms_clock() - start < 1000)
+    while (Misc::get_time() - start < 1000)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return static_cast<int32_t>((__rdtsc() - tsc_start) / 1000000);
 #else

@@ -1,6 +1,7 @@
 #include "core/Plasma.h"
 
 #include "core/Mem.h"
+#include "core/Misc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ void Plasma::init(int16_t w, int16_t h, int16_t fill) {
     height = h;
     size_t count = size_t(w + 1) * (h + 1);
     values = static_cast<int16_t*>(mem_alloc(count * sizeof(int16_t)));
-    std::fill_n(values, count, fill);
+    misc.fill16(values, static_cast<uint16_t>(fill), static_cast<int32_t>(count));
 }
 
 void Plasma::deinit() {

@@ -3,11 +3,16 @@
 // `mem` comes first (and goes last): every other object may allocate through it.
 #include "core/Mem.h"
 #include "core/ErrorReport.h"
+#include "core/Misc.h"
 
 Mem mem;
 uint8_t error_box_active = 0;
 ErrorReport error_report;
 MsgBox msg_box;
+
+// Core services: the utility object and its second random stream
+Misc misc;
+Misc misc_alt;
 
 // Dates and the basic screen texts
 #include "core/DateInfo.h"
