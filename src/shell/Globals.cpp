@@ -19,3 +19,7 @@ Misc misc_alt;
 #include "tables/T_BASIC.h"
 T_BASIC t_basic;
 DateInfo date_info;
+
+// The background file loader
+#include "core/AsyncFileMan.h"
+AsyncFileMan async_file_man;
