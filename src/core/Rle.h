@@ -8,6 +8,9 @@
 // write past either buffer.
 #include <cstdint>
 
+class File;
+class FileMem;
+
 class Rle {
 public:
     Rle() {}
@@ -22,4 +25,11 @@ public:
     // consumed. -1 when the end pair is missing or the data does not fit.
     static int32_t decode(const uint8_t* coded, int32_t coded_len, uint8_t* out, int32_t out_size,
                           uint8_t esc, int32_t* consumed = nullptr);
+
+    // The coded form written to a file item by item; its size, or -1 when a write fails.
+    static int32_t write_file(const uint8_t* data, int32_t n, File& file, uint8_t esc);
+    // Decode from the file's current position, byte by byte, up to the end pair; -1 when
+    // a read fails, the file ends first or the data does not fit in out_size bytes.
+    static int32_t read_file(File& file, uint8_t* out, int32_t out_size, uint8_t esc);
+    static int32_t read_mem_file(FileMem& file, uint8_t* out, int32_t out_size, uint8_t esc);
 };

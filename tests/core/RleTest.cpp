@@ -1,3 +1,6 @@
+#include "core/File.h"
+#include "core/FileMem.h"
+#include "core/FileTestDir.h"
 #include "core/Rle.h"
 
 #include <gtest/gtest.h>
@@ -105,4 +108,64 @@ TEST(Rle, RandomDataRoundTripsAndRandomCodesNeverOverrun) {
         ASSERT_LE(used, static_cast<int32_t>(junk.size()));
         ASSERT_EQ(room[40], 0xC3);
     }
+}
+
+TEST(Rle, FileFormsMatchTheMemoryForm) {
+    FileTestDir dir;
+    Bytes data = {4, 4, 4, 4, 0xFF, 1, 2, 2};
+    for (int i = 0; i < 600; ++i)
+        data.push_back(uint8_t(i / 200));
+    const Bytes coded = encode(data, 0xFF);
+
+    File out;
+    ASSERT_TRUE(out.file_create(dir.path("map.bin").c_str()));
+    out.file_write("HDR", 3); // the coded data follows other records
+    EXPECT_EQ(Rle::write_file(data.data(), int32_t(data.size()), out, 0xFF), int32_t(coded.size()));
+    out.file_write("END", 3);
+    out.file_close();
+    Bytes on_disk = dir.read("map.bin");
+    EXPECT_EQ(Bytes(on_disk.begin() + 3, on_disk.end() - 3), coded);
+
+    Bytes back(data.size());
+    File in;
+    ASSERT_TRUE(in.file_open(dir.path("map.bin").c_str()));
+    in.file_seek(3, 0);
+    EXPECT_EQ(Rle::read_file(in, back.data(), int32_t(back.size()), 0xFF), int32_t(data.size()));
+    EXPECT_EQ(back, data);
+    EXPECT_EQ(in.file_pos(), 3 + int32_t(coded.size()));
+
+    FileMem mem;
+    ASSERT_TRUE(mem.file_open(dir.path("map.bin").c_str()));
+    mem.file_seek(3, 0);
+    std::fill(back.begin(), back.end(), 0);
+    EXPECT_EQ(Rle::read_mem_file(mem, back.data(), int32_t(back.size()), 0xFF), int32_t(data.size()));
+    EXPECT_EQ(back, data);
+    // One byte too little room fails.
+    mem.file_seek(3, 0);
+    EXPECT_EQ(Rle::read_mem_file(mem, back.data(), int32_t(back.size()) - 1, 0xFF), -1);
+}
+
+TEST(Rle, FileDecodersStopAtTheEndOfTheFile) {
+    FileTestDir dir;
+    const Bytes coded = encode(repeat(9, 40), 0x00);
+    for (size_t cut = 0; cut < coded.size(); ++cut) {
+        Bytes part(coded.begin(), coded.begin() + cut);
+        dir.write("cut.bin", part);
+        Bytes out(64);
+        File in;
+        ASSERT_TRUE(in.file_open(dir.path("cut.bin").c_str()));
+        EXPECT_EQ(Rle::read_file(in, out.data(), 64, 0x00), -1) << cut;
+        FileMem mem;
+        ASSERT_TRUE(mem.file_open_mem(part.data(), int32_t(part.size())));
+        EXPECT_EQ(Rle::read_mem_file(mem, out.data(), 64, 0x00), -1) << cut;
+    }
+}
+
+TEST(Rle, FailedWriteIsReported) {
+    FileTestDir dir;
+    dir.write("ro.bin", {1});
+    File ro;
+    ASSERT_TRUE(ro.file_open(dir.path("ro.bin").c_str(), 0));
+    const Bytes data = {1, 2, 3};
+    EXPECT_EQ(Rle::write_file(data.data(), 3, ro, 0xFF), -1);
 }
