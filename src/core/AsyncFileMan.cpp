@@ -102,6 +102,15 @@ void AsyncFileMan::unlink(AsyncFile* r) {
     r->queued = 0;
 }
 
+// Links r on the head side of `at`, or at the tail when `at` is null.
+void AsyncFileMan::link_before(AsyncFile* at, AsyncFile* r) {
+    r->queue_next = at;
+    r->queue_prev = at ? at->queue_prev : queue_tail;
+    (r->queue_prev ? r->queue_prev->queue_next : queue_head) = r;
+    (at ? at->queue_prev : queue_tail) = r;
+    r->queued = 1;
+}
+
 // From the head the priority values fall towards the tail: the request goes in front of
 // (on the head side of) the first one whose value is lower than or equal to p, so among
 // equals the one queued first is served first.
@@ -109,18 +118,7 @@ void AsyncFileMan::insert_by_priority(AsyncFile* r, int32_t p) {
     AsyncFile* at = queue_head;
     while (at && at->priority > p)
         at = at->queue_next;
-    if (at) {
-        r->queue_prev = at->queue_prev;
-        r->queue_next = at;
-        (at->queue_prev ? at->queue_prev->queue_next : queue_head) = r;
-        at->queue_prev = r;
-    } else {
-        r->queue_prev = queue_tail;
-        r->queue_next = nullptr;
-        (queue_tail ? queue_tail->queue_next : queue_head) = r;
-        queue_tail = r;
-    }
-    r->queued = 1;
+    link_before(at, r);
 }
 
 void AsyncFileMan::enqueue(AsyncFile* r) {
@@ -153,18 +151,7 @@ void AsyncFileMan::requeue(AsyncFile* r, int32_t p) {
     AsyncFile* at = queue_tail;
     while (at && at->priority < p)
         at = at->queue_prev;
-    if (at) {
-        r->queue_prev = at;
-        r->queue_next = at->queue_next;
-        (at->queue_next ? at->queue_next->queue_prev : queue_tail) = r;
-        at->queue_next = r;
-    } else {
-        r->queue_prev = nullptr;
-        r->queue_next = queue_head;
-        (queue_head ? queue_head->queue_prev : queue_tail) = r;
-        queue_head = r;
-    }
-    r->queued = 1;
+    link_before(at ? at->queue_next : queue_head, r);
 }
 
 void AsyncFileMan::cancel(AsyncFile* r) {

@@ -58,6 +58,7 @@ private:
     void worker_main();
     void take_next();
     void unlink(AsyncFile* request);
+    void link_before(AsyncFile* at, AsyncFile* request);
     void insert_by_priority(AsyncFile* request, int32_t p);
 };
 

@@ -60,50 +60,50 @@ protected:
 
 void check_reads(const FileTestDir& dir) {
     const auto bytes = pattern(5000);
-    AsyncFile tail;
-    tail.file_open(dir.path("five.bin").c_str());
-    tail.file_read(nullptr, 1000, -1);
-    ASSERT_TRUE(wait_done(tail));
-    EXPECT_EQ(tail.error, AsyncFile::NO_ERROR);
-    EXPECT_EQ(tail.bytes_read, 4000);
-    EXPECT_EQ(tail.length, 4000);
-    EXPECT_TRUE(tail.owns_buffer);
-    EXPECT_EQ(std::memcmp(tail.buffer, bytes.data() + 1000, 4000), 0);
-    EXPECT_EQ(tail.status, AsyncFile::FINISHED);
+    struct Case {
+        const char* file;
+        int32_t offset, length;
+        uint8_t error;
+        int32_t bytes_read;
+    } cases[] = {
+        {"five.bin", 1000, -1, AsyncFile::NO_ERROR, 4000}, // to the end, into an owned buffer of that size
+        {"five.bin", 4950, 100, AsyncFile::NO_ERROR, 50},  // runs past the end: a short read
+        {"five.bin", 5000, -1, AsyncFile::FAILED, 0},      // nothing at a non-zero position
+        {"five.bin", 6000, 10, AsyncFile::FAILED, 0},      {"empty.bin", 0, -1, AsyncFile::NO_ERROR, 0},
+        {"none.bin", 0, -1, AsyncFile::NOT_FOUND, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " at " << c.offset);
+        AsyncFile r;
+        r.file_open(dir.path(c.file).c_str(), 1);
+        r.file_read(nullptr, c.offset, c.length);
+        ASSERT_TRUE(wait_done(r));
+        EXPECT_EQ(r.status, AsyncFile::FINISHED);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.bytes_read, c.bytes_read);
+        if (c.bytes_read > 0) {
+            EXPECT_EQ(std::memcmp(r.buffer, bytes.data() + c.offset, c.bytes_read), 0);
+        }
+        if (c.length == -1 && c.error == AsyncFile::NO_ERROR) {
+            EXPECT_EQ(r.length, c.bytes_read);
+        }
+        EXPECT_TRUE(r.owns_buffer || c.error != AsyncFile::NO_ERROR);
+        // Closing returns the request to idle and frees what it owns.
+        r.file_close();
+        EXPECT_EQ(r.status, AsyncFile::IDLE);
+        EXPECT_EQ(r.buffer, nullptr);
+    }
 
     uint8_t given[100] = {};
     AsyncFile part;
     part.file_open(dir.path("five.bin").c_str());
-    part.file_read(given, 4950, 100); // runs past the end: a short read
+    part.file_read(given, 10, 100);
     ASSERT_TRUE(wait_done(part));
-    EXPECT_EQ(part.error, AsyncFile::NO_ERROR);
-    EXPECT_EQ(part.bytes_read, 50);
+    EXPECT_EQ(part.bytes_read, 100);
     EXPECT_FALSE(part.owns_buffer);
-    EXPECT_EQ(std::memcmp(given, bytes.data() + 4950, 50), 0);
-
-    AsyncFile past;
-    past.file_open(dir.path("five.bin").c_str());
-    past.file_read(nullptr, 5000, -1);
-    ASSERT_TRUE(wait_done(past));
-    EXPECT_EQ(past.error, AsyncFile::FAILED);
-
-    AsyncFile empty;
-    empty.file_open(dir.path("empty.bin").c_str());
-    empty.file_read(nullptr, 0, -1);
-    ASSERT_TRUE(wait_done(empty));
-    EXPECT_EQ(empty.error, AsyncFile::NO_ERROR);
-    EXPECT_EQ(empty.bytes_read, 0);
-
-    AsyncFile missing;
-    missing.file_open(dir.path("none.bin").c_str(), 1);
-    missing.file_read(nullptr, 0, -1);
-    ASSERT_TRUE(wait_done(missing));
-    EXPECT_EQ(missing.error, AsyncFile::NOT_FOUND);
-
-    // Closing returns the request to idle and frees what it owns.
-    tail.file_close();
-    EXPECT_EQ(tail.status, AsyncFile::IDLE);
-    EXPECT_EQ(tail.buffer, nullptr);
+    EXPECT_EQ(std::memcmp(given, bytes.data() + 10, 100), 0);
+    part.file_close();
+    EXPECT_EQ(part.buffer, given); // the caller's buffer stays the caller's
 }
 } // namespace
 
