@@ -3,6 +3,7 @@
 #include "core/AsyncFileMan.h"
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
+#include "core/ResLx.h"
 #include "platform/PathResolve.h"
 
 #include <cerrno>
@@ -49,6 +50,34 @@ int AsyncFile::file_open(const char* name, int no_check) {
     source_kind = PLAIN_FILE;
     status = NAMED;
     return 1;
+}
+
+int AsyncFile::file_open_from_res_index(ResLx* archive, int32_t i) {
+    if (!archive) {
+        error_report.fatal("null pointer resourceFile in AsyncFile::file_open_from_res_index");
+        return 0;
+    }
+    const ResLxEntry* entry = archive->get_entry(i);
+    if (!entry) return 0; // no such member
+    std::strcpy(path, archive->file_name);
+    member_offset = entry->offset;
+    member_size = archive->get_data_size(i);
+    source_kind = ARCHIVE_MEMBER;
+    status = NAMED;
+    return 1;
+}
+
+int AsyncFile::file_open_from_res(const char* archive_path, const char* member_name) {
+    if (!archive_path || !misc.is_file_exist(archive_path)) {
+        error_report.fatal("Cannot open %s", member_name ? member_name : "");
+        return 0;
+    }
+    ResLx archive;
+    archive.init(archive_path, false, false);
+    int32_t i = archive.get_index(member_name ? member_name : "");
+    int ok = i ? file_open_from_res_index(&archive, i) : 0;
+    archive.deinit();
+    return ok;
 }
 
 void AsyncFile::release_buffer() {

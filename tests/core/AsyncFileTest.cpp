@@ -1,6 +1,7 @@
 #include "core/AsyncFile.h"
 #include "core/AsyncFileMan.h"
 #include "core/FileTestDir.h"
+#include "core/ResLx.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,56 @@ TEST_F(Loader, StopClosesQueuedRequestsAndWaitsForTheBlockedOne) {
     again.file_read(nullptr, 0, 5);
     ASSERT_TRUE(wait_done(again));
     EXPECT_EQ(again.bytes_read, 5);
+}
+
+namespace {
+// A long-name archive of two members, "ALPHA" (5 bytes) and "B" (7 bytes), in that order.
+std::vector<uint8_t> two_member_archive() {
+    std::vector<uint8_t> out(4 + 38 * 3, 0);
+    int32_t n = 2;
+    std::memcpy(out.data(), &n, 4);
+    const char* names[] = {"ALPHA", "B", ""};
+    int32_t offsets[] = {4 + 38 * 3, 4 + 38 * 3 + 5, 4 + 38 * 3 + 12};
+    for (int i = 0; i < 3; ++i) {
+        std::memcpy(out.data() + 4 + 38 * i, names[i], std::strlen(names[i]));
+        std::memcpy(out.data() + 4 + 38 * i + 34, &offsets[i], 4);
+    }
+    for (char c : std::string("alphaBMEMBER"))
+        out.push_back(uint8_t(c));
+    return out;
+}
+} // namespace
+
+TEST_F(Loader, ArchiveMembers) {
+    start(AsyncFileMan::MODE_THREAD);
+    dir.write("PACK.RES", two_member_archive());
+    ResLx archive;
+    archive.init(dir.path("PACK.RES").c_str(), false, false);
+    AsyncFile whole, rest;
+    ASSERT_TRUE(whole.file_open_from_res_index(&archive, 2));
+    EXPECT_EQ(whole.source_kind, AsyncFile::ARCHIVE_MEMBER);
+    whole.file_read(nullptr, 0, -1);
+    ASSERT_TRUE(rest.file_open_from_res(dir.path("PACK.RES").c_str(), "B"));
+    rest.file_read(nullptr, 2, -1); // to the end of the member, not of the archive
+    ASSERT_TRUE(wait_done(whole));
+    ASSERT_TRUE(wait_done(rest));
+    EXPECT_EQ(whole.bytes_read, 7);
+    EXPECT_EQ(std::memcmp(whole.buffer, "BMEMBER", 7), 0);
+    EXPECT_EQ(rest.bytes_read, 5);
+    EXPECT_EQ(std::memcmp(rest.buffer, "EMBER", 5), 0);
+
+    AsyncFile absent;
+    EXPECT_EQ(absent.file_open_from_res(dir.path("PACK.RES").c_str(), "b"), 0); // names are exact
+    EXPECT_EQ(absent.file_open_from_res_index(&archive, 3), 0);
+}
+
+TEST(LoaderDeath, ArchiveMistakesAreFatal) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    AsyncFile r;
+    EXPECT_EXIT(r.file_open_from_res("no/such.res", "MEMBER"), ::testing::ExitedWithCode(254),
+                "Cannot open MEMBER");
+    EXPECT_EXIT(r.file_open_from_res_index(nullptr, 1), ::testing::ExitedWithCode(254),
+                "null pointer resourceFile in AsyncFile::file_open_from_res_index");
 }
 
 TEST(LoaderDeath, OpeningAMissingFileIsFatal) {

@@ -83,34 +83,39 @@ TEST(DateInfo, DateFields) {
     EXPECT_EQ(date_info.date_field_to_day("        "), -1);
 }
 
-TEST(DateInfo, DateTextUsesTheBasicTexts) {
+namespace {
+// The basic texts of the sample game folder, for the tests that show dates and clocks.
+class BasicTexts : public ::testing::Test {
+protected:
+    void SetUp() override { t_basic.load((std::string(MV_GAME_DIR) + "/RESOURCE/T_BASIC.TXR").c_str()); }
+    void TearDown() override { t_basic.free(); }
+};
+} // namespace
+
+TEST_F(BasicTexts, DateTexts) {
     int32_t n = date_info.date_to_day(2004, 2, 29); // a Sunday
     ASSERT_EQ(date_info.weekday(n), 7);
-    std::string short_form = t_basic.date_1(29, 2, 2004);
-    std::string long_form = t_basic.date_2(29, 2, 2004);
-    std::string short_day = t_basic.date_by_flag(7, 0);
-    std::string long_day = t_basic.date_by_flag(7, 1);
-    EXPECT_EQ(date_info.date_text(n, 0, 0), short_form);
-    EXPECT_EQ(date_info.date_text(n, 1, 0), long_form);
-    EXPECT_EQ(date_info.date_text(n, 0, 1), short_form + " (" + short_day + ")");
-    EXPECT_EQ(date_info.date_text(n, 1, 2), long_form + " (" + long_day + ")");
-    EXPECT_EQ(date_info.date_text(n, 0, 3), short_form);
+    EXPECT_STREQ(date_info.date_text(n, 0, 0), "2/29/2004");
+    EXPECT_STREQ(date_info.date_text(n, 1, 0), "February 29, 2004");
+    EXPECT_STREQ(date_info.date_text(n, 0, 1), "2/29/2004 (Sun)");
+    EXPECT_STREQ(date_info.date_text(n, 1, 2), "February 29, 2004 (Sunday)");
+    EXPECT_STREQ(date_info.date_text(n, 0, 3), "2/29/2004");
+    EXPECT_STREQ(date_info.date_text(2452276, 1, 2), "January 1, 2002 (Tuesday)");
     EXPECT_STREQ(date_info.date_text(1721424, 0, 1), "");
 }
 
-TEST(DateInfo, ClockTexts) {
+TEST_F(BasicTexts, ClockTexts) {
     char buf[DateInfo::TIME_TEXT_SIZE];
-    std::string am = t_basic.ampm_1(), pm = t_basic.ampm_2();
     struct Case {
         float minutes;
         int seconds, twelve;
-        std::string text;
-    } cases[] = {{750.5f, 1, 1, "12:30:30 " + pm}, {30, 0, 1, "12:30 " + am},  {1500, 0, 0, "25:00"},
-                 {719, 0, 1, "11:59 " + am},       {720, 0, 1, "12:00 " + pm}, {780, 0, 1, "1:00 " + pm},
-                 {61.25f, 1, 0, "1:01:15"},        {0, 1, 0, "0:00:00"},       {1439, 0, 0, "23:59"}};
+        const char* text;
+    } cases[] = {{750.5f, 1, 1, "12:30:30 PM"}, {30, 0, 1, "12:30 AM"},  {1500, 0, 0, "25:00"},
+                 {719, 0, 1, "11:59 AM"},       {720, 0, 1, "12:00 PM"}, {780, 0, 1, "1:00 PM"},
+                 {61.25f, 1, 0, "1:01:15"},     {0, 1, 0, "0:00:00"},    {1439, 0, 0, "23:59"}};
     for (const Case& c : cases) {
         date_info.time_text(buf, c.minutes, c.seconds, c.twelve);
-        EXPECT_EQ(buf, c.text) << c.minutes;
+        EXPECT_STREQ(buf, c.text) << c.minutes;
     }
     date_info.hhmm_text(buf, 545);
     EXPECT_STREQ(buf, "0905");
