@@ -11,7 +11,6 @@
 #include "shell/DisplayMode.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
-#include "render/TextureDir.h"
 
 Mem mem;
 uint8_t error_box_active = 0;
@@ -50,5 +49,16 @@ Game cur_game;
 // Core services: the data sets
 GameSet game_set;
 
+// Dates and the basic screen texts
+#include "core/DateInfo.h"
+#include "tables/T_BASIC.h"
+T_BASIC t_basic;
+DateInfo date_info;
+
+// The background file loader
+#include "core/AsyncFileMan.h"
+AsyncFileMan async_file_man;
+
 // Textures: the texture directory and the texture cache
+#include "render/TextureDir.h"
 TextureDir texture_dir;
