@@ -127,7 +127,7 @@ void TextureManager::init() {
     delayed_release = 1;
     age_stamp = 1;
 
-    texture_dir.init();
+    if (!texture_dir.loaded) texture_dir.init(); // the engine start-up has normally done it
     for (const char* ext : {".DDS", ".TGA", ".BMP", ".JPG"})
         texture_dir.add_extension(ext);
     texture_dir.add_group("INTERFACE");
