@@ -89,6 +89,7 @@ int32_t JoystickDevice::acquire() {
     if (acquired) return JOYSTICK_NO_EFFECT;
     if (!SDL_JoystickGetAttached(joystick)) return JOYSTICK_DETACHED;
     acquired = true;
+    SDL_JoystickUpdate(); // a state read right after acquiring is the current one
     return JOYSTICK_OK;
 }
 

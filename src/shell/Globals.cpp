@@ -10,6 +10,9 @@
 #include "shell/DisplayMode.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
+#include "shell/GameOption.h"
+#include "shell/InputDevice.h"
+#include "shell/MouseCursor.h"
 
 Mem mem;
 uint8_t error_box_active = 0;
@@ -44,3 +47,8 @@ std::FILE* alloc_log_file = nullptr;
 char save_folder[261] = {};
 Sys sys;
 Game cur_game;
+
+// Application shell: input devices and the mouse cursor (the game options hold the mouse speed)
+GameOption game_option;
+InputDevice input_device;
+MouseCursor mouse_cursor;
