@@ -1,11 +1,16 @@
 #include "shell/InputDevice.h"
 
 #include "InputTestSupport.h"
+#include "SysTestReset.h"
+#include "core/FileTestDir.h"
 #include "core/Misc.h"
+#include "platform/PlatformWindow.h"
 #include "shell/GameOption.h"
 #include "shell/KeyChar.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 using InputDeviceTest = InputDeviceFixture;
@@ -443,4 +448,33 @@ TEST_F(InputDeviceTest, RepeatCountsGrowAfterTheDelay) {
     dev.push_event(key_event(EVENT_KEY_RELEASE, 0x1E, Misc::get_time()));
     dev.fetch_event();
     EXPECT_EQ(dev.get_key_repeat_count(), 0);
+}
+
+// ---------------------------------------------------------------- in the frame loop
+
+TEST(InputDeviceInFrameLoop, EachDrawnFramePollsAndTakesOneEvent) {
+    FileTestDir dir;
+    const std::filesystem::path old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.dir);
+    reset_sys_clocks();
+    ASSERT_EQ(sys.init(nullptr), 1);
+    ASSERT_EQ(input_device.initialised, 1);
+    EXPECT_EQ(input_device.window, sys.hwnd->sdl_window());
+
+    push_key(SDL_SCANCODE_F, true);
+    push_key(SDL_SCANCODE_G, true);
+    push_motion(512, 384, 4, 0);
+    sys.repaint = 1;
+    sys.frame_step();
+    EXPECT_EQ(input_device.event_key, 0x21);
+    EXPECT_EQ(input_device.last_delta_x, 512); // the frame's motion moved to the last frame's
+    EXPECT_EQ(input_device.delta_x, 0);
+    sys.repaint = 1;
+    sys.frame_step();
+    EXPECT_EQ(input_device.event_key, 0x22);
+
+    sys.deinit();
+    EXPECT_EQ(input_device.initialised, 0);
+    reset_sys_clocks();
+    std::filesystem::current_path(old_cwd);
 }
