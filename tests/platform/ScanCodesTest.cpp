@@ -77,17 +77,18 @@ TEST(ScanCodes, SdlKeysBecomeTheGameScanCodes) {
         {SDL_SCANCODE_LGUI, 0xDB},
         {SDL_SCANCODE_RGUI, 0xDC},
         {SDL_SCANCODE_APPLICATION, 0xDD},
-        // keys the game has no code for, and numbers outside SDL's range
+        // keys the game has no code for
         {SDL_SCANCODE_UNKNOWN, 0},
         {SDL_SCANCODE_F24, 0},
         {SDL_SCANCODE_KP_HEXADECIMAL, 0},
-        {SDL_Scancode(-1), 0},
-        {SDL_Scancode(SDL_NUM_SCANCODES), 0},
     };
     for (const auto& [sdl, scan] : cases) {
         SCOPED_TRACE(SDL_GetScancodeName(sdl));
         EXPECT_EQ(scan_code_from_sdl(sdl), scan);
     }
+    // numbers outside SDL's range
+    EXPECT_EQ(scan_code_from_sdl(-1), 0);
+    EXPECT_EQ(scan_code_from_sdl(SDL_NUM_SCANCODES), 0);
 }
 
 // Two keys with one code would make one key do another's work; only true aliases may share.
