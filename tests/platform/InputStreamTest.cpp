@@ -2,6 +2,7 @@
 
 #include "core/Misc.h"
 #include "platform/ScanCodes.h"
+#include "platform/SdlInputPush.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,46 +10,6 @@
 #include <vector>
 
 namespace {
-void push(SDL_Event e) {
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
-
-void push_key(SDL_Scancode sc, bool down, int repeat = 0) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.repeat = uint8_t(repeat);
-    e.key.keysym.scancode = sc;
-    push(e);
-}
-
-void push_motion(int x, int y, int xrel, int yrel) {
-    SDL_Event e = {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    e.motion.xrel = xrel;
-    e.motion.yrel = yrel;
-    push(e);
-}
-
-void push_button(uint8_t button, bool down) {
-    SDL_Event e = {};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = button;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    push(e);
-}
-
-void push_wheel(float notches, bool flipped) {
-    SDL_Event e = {};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.y = int(notches);
-    e.wheel.preciseY = notches;
-    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
-    push(e);
-}
-
 std::vector<InputRecord> read_all(InputStream* s, int32_t most) {
     std::vector<InputRecord> out(size_t(most) + 1);
     int32_t n = most;
