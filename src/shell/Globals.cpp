@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
 #include "core/FrameRate.h"
+#include "core/GameSet.h"
 #include "core/CodePageText.h"
 #include "game/Game.h"
 #include "shell/DisplayMode.h"
@@ -47,6 +48,9 @@ std::FILE* alloc_log_file = nullptr;
 char save_folder[261] = {};
 Sys sys;
 Game cur_game;
+
+// Core services: the data sets
+GameSet game_set;
 
 // Application shell: input devices and the mouse cursor (the game options hold the mouse speed)
 GameOption game_option;
