@@ -52,6 +52,16 @@ Game cur_game;
 // Core services: the data sets
 GameSet game_set;
 
+// Dates and the basic screen texts
+#include "core/DateInfo.h"
+#include "tables/T_BASIC.h"
+T_BASIC t_basic;
+DateInfo date_info;
+
+// The background file loader
+#include "core/AsyncFileMan.h"
+AsyncFileMan async_file_man;
+
 // Application shell: input devices and the mouse cursor (the game options hold the mouse speed)
 GameOption game_option;
 InputDevice input_device;
