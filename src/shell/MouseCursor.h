@@ -13,6 +13,8 @@
 
 class Palette;
 
+enum : int32_t { POINTER_CURSOR = 1, WAIT_CURSOR = 8 };
+
 struct CursorEntry {
     int16_t hot_x, hot_y;
     const uint8_t* bitmap; // int16 width, int16 height, then width x height colour indexes; 255 transparent

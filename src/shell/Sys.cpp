@@ -7,6 +7,7 @@
 #include "platform/PlatformWindow.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
+#include "shell/MouseCursor.h"
 
 #include <SDL.h>
 
@@ -22,6 +23,7 @@ constexpr int32_t SLOW_FRAME_RATE = 30;
 
 int32_t Sys::init(void* inst) {
     if (!SysEn::init(inst)) return 0;
+    mouse_cursor.set_cursor(WAIT_CURSOR);
     std::strcpy(music_folder, "MUSIC\\");
     frame_factor = 1.0f;
     game_speed = 1;

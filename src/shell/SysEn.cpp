@@ -50,11 +50,15 @@ int32_t SysEn::init_3d() {
     select_display_mode(current_display_mode);
     if (!start_gl()) return 0;
     input_device.init(instance, hwnd ? hwnd->sdl_window() : nullptr);
+    mouse_cursor.init(BACK_BUFFER_COUNT);
+    mouse_cursor.set_cursor(POINTER_CURSOR);
+    mouse_cursor.draw_at(input_device.mouse_x, input_device.mouse_y);
     model_load_cap = 500.0f;
     return 1;
 }
 
 void SysEn::deinit_3d() {
+    mouse_cursor.deinit();
     input_device.deinit();
     stop_gl();
 }
@@ -162,7 +166,11 @@ int32_t SysEn::set_display_mode(uint8_t windowed, int32_t row, uint8_t force) {
     if (is_device_ready()) glViewport(0, 0, mode->width, mode->height);
     input_device.deinit();
     input_device.init(instance, hwnd->sdl_window());
-    mouse_cursor.set_cursor(1);
+    if (is_device_ready()) {
+        mouse_cursor.deinit();
+        mouse_cursor.init(BACK_BUFFER_COUNT);
+    }
+    mouse_cursor.set_cursor(POINTER_CURSOR);
     mouse_cursor.draw_at(input_device.mouse_x, input_device.mouse_y);
     return 1;
 }

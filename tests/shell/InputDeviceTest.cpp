@@ -456,6 +456,7 @@ TEST(InputDeviceInFrameLoop, EachDrawnFramePollsAndTakesOneEvent) {
     FileTestDir dir;
     const std::filesystem::path old_cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.dir);
+    copy_cursor_files(dir.dir);
     reset_sys_clocks();
     ASSERT_EQ(sys.init(nullptr), 1);
     ASSERT_EQ(input_device.initialised, 1);

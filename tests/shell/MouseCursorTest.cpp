@@ -1,6 +1,7 @@
 #include "shell/MouseCursor.h"
 
 #include "../core/FileTestDir.h"
+#include "SysTestReset.h"
 #include "platform/HardwareCursor.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
@@ -310,4 +311,25 @@ TEST_F(MouseCursorTest, DamagedFilesStopWithTheirName) {
 
     std::filesystem::remove(dir.path("RESOURCE/CURSOR.RES"));
     EXPECT_EXIT(cursor.init(2), ::testing::ExitedWithCode(254), "CURSOR.RES");
+}
+
+// Every shape the game asks for by number is in the sample data: 1 the pointer, 2-7 the
+// tools, 8 the wait pointer.
+TEST_F(MouseCursorTest, TheSampleDataHasEveryShapeTheGameNames) {
+    copy_cursor_files(dir.dir);
+    cursor.init(2);
+    ASSERT_GE(cursor.cursor_count, 8);
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        cursor.set_cursor(n);
+        ASSERT_EQ(cursor.current_shape, n);
+        EXPECT_LE(cursor.width, 32);
+        EXPECT_LE(cursor.height, 32);
+        int opaque = 0;
+        for (int i = 0; i < 32 * 32; ++i)
+            opaque += (image()[i] >> 24) == 0xFF;
+        EXPECT_GT(opaque, 10);
+        EXPECT_EQ(image()[cursor.hot_y * 32 + cursor.hot_x] >> 24, 0xFFu); // the hot spot is on the shape
+    }
+    EXPECT_EQ(cursor.cursor_table[0].hot_x, 0); // the pointer's tip
 }

@@ -306,3 +306,23 @@ TEST_F(MvdataTest, BadShapeSourcesFailWithTheirLine) {
         EXPECT_NE(message.find(c.message), std::string::npos) << c.text << " gave: " << message;
     }
 }
+
+TEST_F(MvdataTest, PalettesHaveAHeadAnd256Colours) {
+    std::string text = "# grey ramp\n";
+    for (int i = 0; i < 256; ++i)
+        text += std::to_string(i) + " " + std::to_string(255 - i) + " 7\n";
+    source("RESOURCE/PAL_X.PAL.txt", text);
+    build();
+    const std::string pal = output("RESOURCE/PAL_X.RES");
+    ASSERT_EQ(pal.size(), 8u + 768u);
+    EXPECT_EQ(pal.substr(0, 8), std::string(8, '\0'));
+    EXPECT_EQ(uint8_t(pal[8 + 3 * 200]), 200);
+    EXPECT_EQ(uint8_t(pal[8 + 3 * 200 + 1]), 55);
+
+    source("RESOURCE/PAL_X.PAL.txt", "1 2\n");
+    EXPECT_NE(failure().find("PAL_X.PAL.txt:1: a colour is three numbers"), std::string::npos);
+    source("RESOURCE/PAL_X.PAL.txt", "1 2 256\n");
+    EXPECT_NE(failure().find("PAL_X.PAL.txt:1: a colour is three numbers"), std::string::npos);
+    source("RESOURCE/PAL_X.PAL.txt", "1 2 3\n");
+    EXPECT_NE(failure().find("1 colours, 256 expected"), std::string::npos);
+}
