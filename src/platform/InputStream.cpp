@@ -87,7 +87,6 @@ InputStream* InputIntake::convert(const SDL_Event& ev, InputRecord* out, int& n)
 }
 
 void InputIntake::pull() {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_PumpEvents();
     SDL_Event ev;
     while (SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, FIRST_INPUT_EVENT, LAST_INPUT_EVENT) == 1) {
         InputRecord recs[2];
@@ -122,6 +121,10 @@ InputStream* InputStream::create(Kind kind, int32_t buffer_size) {
 void InputStream::release() {
     delete this;
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+void InputStream::gather() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_PumpEvents();
 }
 
 int32_t InputStream::acquire() {

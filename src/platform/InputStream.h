@@ -52,6 +52,10 @@ public:
     static InputStream* create(Kind kind, int32_t buffer_size);
     void release();
 
+    // Lets the system deliver what happened since the last call (the window layer does
+    // the same whenever it looks for messages).
+    static void gather();
+
     int32_t acquire();
     int32_t unacquire();
     bool is_acquired() const { return acquired; }

@@ -194,6 +194,7 @@ bool InputDevice::is_windowed() const {
 
 int32_t InputDevice::poll() {
     if (!initialised || suspended) return 0;
+    InputStream::gather();
     const bool read_mouse = acquired(mouse_dev->acquire());
     const bool read_keyboard = acquired(keyboard_dev->acquire());
     if (resync_pending) {
@@ -596,13 +597,19 @@ void InputDevice::set_bounds(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int
     } else {
         // Project onto the diamond whose corners are the midpoints of the rectangle's sides.
         const int64_t w = bound_x2 - bound_x1, h = bound_y2 - bound_y1;
-        const int64_t u = 2 * int64_t(mouse_x) - bound_x1 - bound_x2;
-        const int64_t v = 2 * int64_t(mouse_y) - bound_y1 - bound_y2;
-        const int64_t m = w * h;
-        const int64_t p = std::clamp(u * h + v * w, -m, m);
-        const int64_t q = std::clamp(v * w - u * h, -m, m);
-        if (h != 0) mouse_x = int32_t((bound_x1 + bound_x2 + ((p - q) / h) / 2) / 2);
-        if (w != 0) mouse_y = int32_t((bound_y1 + bound_y2 + ((p + q) / w) / 2) / 2);
+        if (w > 0 && h > 0) {
+            const int64_t u = 2 * int64_t(mouse_x) - bound_x1 - bound_x2;
+            const int64_t v = 2 * int64_t(mouse_y) - bound_y1 - bound_y2;
+            const int64_t m = w * h;
+            const int64_t p = std::clamp(u * h + v * w, -m, m);
+            const int64_t q = std::clamp(v * w - u * h, -m, m);
+            mouse_x = int32_t((bound_x1 + bound_x2 + ((p - q) / h) / 2) / 2);
+            mouse_y = int32_t((bound_y1 + bound_y2 + ((p + q) / w) / 2) / 2);
+        } else {
+            // A diamond without width or height is a line (or nothing): keep to the rectangle.
+            mouse_x = clamp(mouse_x, bound_x1, bound_x2);
+            mouse_y = clamp(mouse_y, bound_y1, bound_y2);
+        }
         mouse_z = (wheel_min + wheel_max) / 2;
     }
     if (mouse_x != old_x || mouse_y != old_y) draw_cursor();

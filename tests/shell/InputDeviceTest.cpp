@@ -334,6 +334,13 @@ TEST_F(InputDeviceTest, BoundsClampThePointerAndReleasingTheLeftButtonResetsThem
     EXPECT_EQ(dev.mouse_y, 25);
     EXPECT_EQ(dev.mouse_z, 50);
 
+    // A diamond without width is a line, and the pointer is put on it.
+    dev.mouse_x = 300;
+    dev.mouse_y = 500;
+    dev.set_bounds(100, 100, 100, 300, 1);
+    EXPECT_EQ(dev.mouse_x, 100);
+    EXPECT_EQ(dev.mouse_y, 300);
+
     dev.set_bounds(10, 10, 20, 20, 0);
     push_button(SDL_BUTTON_LEFT, true);
     push_button(SDL_BUTTON_LEFT, false);
