@@ -3,8 +3,13 @@
 // `mem` comes first (and goes last): every other object may allocate through it.
 #include "core/Mem.h"
 #include "core/ErrorReport.h"
+#include "core/Misc.h"
 
 Mem mem;
 uint8_t error_box_active = 0;
 ErrorReport error_report;
 MsgBox msg_box;
+
+// Core services: the utility object and its second random stream
+Misc misc;
+Misc misc_alt;
