@@ -2,6 +2,7 @@
 
 #include "core/Mem.h"
 #include "render/UvCurve.h"
+#include "shell/Sys.h"
 
 TexStageAnim::TexStageAnim(UvCurve* u_curve, UvCurve* v_curve)
     : u_curve(u_curve), v_curve(v_curve), loop_u(1), loop_v(1), address_u(ADDRESS_WRAP),

@@ -1,6 +1,7 @@
 #include "render/TextureControl.h"
 
-#include "render/TextureEffect.h"
+#include "render/TextureEffectRes.h"
+#include "shell/Sys.h"
 
 #include <cmath>
 
@@ -21,4 +22,8 @@ bool TextureControl::is_active_at(const TextureEffect* effect, int32_t game_cloc
     const float f_v = effect->v_shift_kind[0] != 0 ? effect->v_shift_para[0][1] : effect->v_shift_rate[0];
     const int32_t r = wrap_time(game_clock);
     return in_first_cycle(f_u, r) && in_first_cycle(f_v, r);
+}
+
+bool TextureControl::is_active(int effect) const {
+    return is_active_at(texture_effect_res.get(effect), static_cast<int32_t>(sys.game_time_ms));
 }

@@ -22,4 +22,6 @@ public:
     // while the effect's U and V waves (layer 0, stage 0) are in their first cycle of the period.
     // A missing effect or a period of 0 or below leaves the mesh always drawn.
     bool is_active_at(const TextureEffect* effect, int32_t game_clock) const;
+    // The same for texture-effect record `effect` (1-based) at the current game clock.
+    bool is_active(int effect) const;
 };
