@@ -1,5 +1,6 @@
 #include "render/Math3D.h"
 
+#include "core/Misc.h"
 #include "render/BoundBox.h"
 #include "render/BoundSphere.h"
 
@@ -104,12 +105,11 @@ void matrix_to_angles(const D3DMATRIX& m, float& heading, float& pitch, float& r
     }
 }
 
-const D3DMATRIX* matrix_rotation_byte_angle(uint8_t steps) {
+const D3DMATRIX* matrix_rotation_byte_angle(ByteAngle angle) {
     static D3DMATRIX computed;
-    const double degrees = steps * 1.40625;
-    const long n = std::lround(degrees); // halves away from zero
+    const int32_t n = misc.round(angle.get_degree());
     if (n % 45 == 0 && n >= 0 && n <= 360) return &matrix_rotation_compass[(n / 45) % 8];
-    return &matrix_rotation_z(computed, static_cast<float>(steps * (2.0 * std::numbers::pi / 256.0)));
+    return &matrix_rotation_z(computed, angle.get_radian());
 }
 
 D3DMATRIX& matrix_mirror_y(D3DMATRIX& out, const D3DMATRIX& m) {

@@ -4,6 +4,7 @@
 // rows 1 to 3 of a matrix are its local x, y and z axes and row 4 its translation.
 // Angles are in radians. Functions that produce a value write it to their first argument and
 // return it; an output may be the same object as an input.
+#include "core/ByteAngle.h"
 #include "platform/math/MathLib.h"
 
 #include <cstdint>
@@ -52,7 +53,7 @@ void matrix_to_angles(const D3DMATRIX& m, float& heading, float& pitch, float& r
 // Rotation about z for an angle of 256 steps per turn. The eight compass directions answer
 // shared constant matrices; any other angle answers one shared scratch matrix that the next
 // call overwrites.
-const D3DMATRIX* matrix_rotation_byte_angle(uint8_t steps);
+const D3DMATRIX* matrix_rotation_byte_angle(ByteAngle angle);
 D3DMATRIX& matrix_mirror_y(D3DMATRIX& out, const D3DMATRIX& m);
 // Copies the upper 3 x 3 of m; out's fourth column and translation row stay.
 D3DMATRIX& matrix_copy_rotation(D3DMATRIX& out, const D3DMATRIX& m);

@@ -87,7 +87,7 @@ TEST(Math3D, AnglesRoundTrip) {
 
 TEST(Math3D, ByteAngleRotationsUseConstantsForCompassDirections) {
     for (int d = 0; d < 8; d++) {
-        const D3DMATRIX* m = matrix_rotation_byte_angle(static_cast<uint8_t>(d * 32));
+        const D3DMATRIX* m = matrix_rotation_byte_angle(ByteAngle(d * 32));
         EXPECT_EQ(m, &matrix_rotation_compass[d]);
         for (int i = 0; i < 2; i++)
             for (int j = 0; j < 2; j++) {
