@@ -1,5 +1,6 @@
 #include "shell/SysEn.h"
 
+#include "core/AsyncFileMan.h"
 #include "core/ErrorReport.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
@@ -49,6 +50,7 @@ void SysEn::deinit() {
 int32_t SysEn::init_3d() {
     select_display_mode(current_display_mode);
     if (!start_gl()) return 0;
+    async_file_man.start();
     input_device.init(instance, hwnd ? hwnd->sdl_window() : nullptr);
     mouse_cursor.init(BACK_BUFFER_COUNT);
     mouse_cursor.set_cursor(POINTER_CURSOR);
@@ -60,6 +62,7 @@ int32_t SysEn::init_3d() {
 void SysEn::deinit_3d() {
     mouse_cursor.deinit();
     input_device.deinit();
+    async_file_man.stop();
     stop_gl();
 }
 
