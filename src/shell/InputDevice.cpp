@@ -163,6 +163,7 @@ void InputDevice::deinit() {
         mouse_dev->release();
         mouse_dev = nullptr;
     }
+    window = nullptr;
 }
 
 void InputDevice::suspend() {
