@@ -11,6 +11,12 @@
 #include "shell/DisplayMode.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
+#include "render/TextureControlRes.h"
+#include "render/TextureEffectRes.h"
+#include "render/TextureTransformRes.h"
+#include "shell/GameOption.h"
+#include "shell/InputDevice.h"
+#include "shell/MouseCursor.h"
 
 Mem mem;
 uint8_t error_box_active = 0;
@@ -58,6 +64,16 @@ DateInfo date_info;
 // The background file loader
 #include "core/AsyncFileMan.h"
 AsyncFileMan async_file_man;
+
+// 3D engine: texture effects, texture controls and texture-coordinate animations
+TextureEffectRes texture_effect_res;
+TextureControlRes texture_control_res;
+TextureTransformRes texture_transform_res;
+
+// Application shell: input devices and the mouse cursor (the game options hold the mouse speed)
+GameOption game_option;
+InputDevice input_device;
+MouseCursor mouse_cursor;
 
 // Textures: the texture directory and the texture cache
 #include "render/TextureDir.h"
