@@ -2,7 +2,15 @@
 // Game paths are written with backslashes and in any letter case ("RESOURCE\STD.SET").
 // This is the one resolver every open, existence test and listing goes through: it turns
 // backslashes into slashes and, where the exact name is missing, finds each component
-// without regard to case.
+// without regard to case. A component that exists in no case keeps its spelling, and so
+// do the ones after it, so a file about to be created gets exactly the name it was given
+// inside the folders that do exist.
+//
+// Folder listings are cached (a few dozen folders) and re-read when a folder changes, so
+// resolving stays cheap when many names of one folder are looked up.
 #include <string>
 
 std::string resolve_game_path(const char* path);
+
+// Forgets every cached folder listing.
+void resolve_game_path_flush();

@@ -1,0 +1,258 @@
+#include "core/File.h"
+
+#include "core/ErrorReport.h"
+#include "core/FileFraming.h"
+#include "platform/PathResolve.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// Retry questions are formatted into buffers of this size; a longer name is cut.
+constexpr int QUESTION_SIZE = 100;
+
+bool ask_question(const char* before, const char* name, const char* after) {
+    std::string full = std::string(before) + name + after;
+    if (full.size() >= size_t(QUESTION_SIZE)) full.resize(QUESTION_SIZE - 1);
+    return msg_box.ask(full.c_str()) != 0;
+}
+} // namespace
+
+File::~File() {
+    file_close();
+}
+
+int File::open_with(const char* name, int show_error_flag, int framed_flag, int flags,
+                    const char* fail_text) {
+    if (!name || std::strlen(name) > size_t(MAX_NAME)) {
+        error_report.fatal("File : file name is too long.");
+        return 0;
+    }
+    file_close();
+    std::strcpy(file_name, name);
+    show_error = show_error_flag;
+    framed = uint8_t(framed_flag);
+
+    const std::string path = resolve_game_path(name);
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        struct stat st;
+        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        error_report.fatal(fail_text, file_name);
+        return 0;
+    }
+    file_handle = fd;
+    return 1;
+}
+
+int File::file_open(const char* name, int show_error_flag, int framed_flag) {
+    return open_with(name, show_error_flag, framed_flag, O_RDONLY, "Error opening file %s.");
+}
+
+int File::file_create(const char* name, int show_error_flag, int framed_flag) {
+    return open_with(name, show_error_flag, framed_flag, O_WRONLY | O_CREAT | O_TRUNC,
+                     "Error creating file %s");
+}
+
+int File::file_append(const char* name, int show_error_flag, int framed_flag) {
+    if (!open_with(name, show_error_flag, framed_flag, O_WRONLY | O_CREAT, "Error appending file %s."))
+        return 0;
+    ::lseek(file_handle, 0, SEEK_END);
+    return 1;
+}
+
+int File::file_open_rw(const char* name, int show_error_flag, int framed_flag) {
+    return open_with(name, show_error_flag, framed_flag, O_RDWR, "Error opening file %s.");
+}
+
+void File::file_close() {
+    if (file_handle >= 0) ::close(file_handle);
+    file_handle = -1;
+}
+
+// ----- raw access -----
+
+bool File::raw_read(void* buffer, int64_t n, int64_t* done) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    int64_t got = 0;
+    while (got < n) {
+        ssize_t r = ::read(file_handle, out + got, size_t(n - got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            *done = got;
+            return false;
+        }
+        if (r == 0) break; // end of file: a short read still succeeds
+        got += r;
+    }
+    *done = got;
+    return true;
+}
+
+bool File::raw_write(const void* data, int64_t n) {
+    auto* in = static_cast<const uint8_t*>(data);
+    int64_t put = 0;
+    while (put < n) {
+        ssize_t r = ::write(file_handle, in + put, size_t(n - put));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        put += r;
+    }
+    return true;
+}
+
+int64_t File::raw_pos() {
+    return ::lseek(file_handle, 0, SEEK_CUR);
+}
+
+void File::raw_seek(int64_t position) {
+    ::lseek(file_handle, position, SEEK_SET);
+}
+
+bool File::retry_read(int64_t position) {
+    if (!show_error) return false;
+    if (!ask_question("Error reading file ", file_name, ", Retry ?")) return false;
+    raw_seek(position);
+    return true;
+}
+
+void File::write_failed() {
+    if (show_error) error_report.fatal("Error writing file %s", file_name);
+}
+
+// ----- records -----
+
+int File::file_write(const void* data, uint32_t n) {
+    if (framed && !file_put_ushort(n > 0xFFFF ? 0 : uint16_t(n))) return 0;
+    if (raw_write(data, n)) return 1;
+    write_failed();
+    return 0;
+}
+
+int File::file_read(void* buffer, uint32_t n) {
+    return FileFraming::read_record(*this, buffer, n);
+}
+
+int File::file_write_blocks(const void* data, int32_t count, int32_t size) {
+    if (framed) {
+        bool ok;
+        if (count > 0xFFFF || size > 0xFFFF || count < 0 || size < 0 || (count == 0 && size == 0)) {
+            const uint16_t zero[2] = {0, 0};
+            const int32_t wide[2] = {count, size};
+            ok = raw_write(zero, 4) && raw_write(wide, 8);
+        } else {
+            const uint16_t words[2] = {uint16_t(count), uint16_t(size)};
+            ok = raw_write(words, 4);
+        }
+        if (!ok) {
+            write_failed();
+            return 0;
+        }
+    }
+    if (count > 0 && size > 0 && !raw_write(data, int64_t(count) * size)) {
+        write_failed();
+        return 0;
+    }
+    return 1;
+}
+
+int File::file_read_blocks(void* buffer, int32_t count, int32_t size) {
+    return FileFraming::read_blocks(*this, buffer, count, size);
+}
+
+// ----- values -----
+
+int File::put_value(const void* value, int n) {
+    if (raw_write(value, n)) return 1;
+    write_failed();
+    return 0;
+}
+
+int File::get_value(void* value, int n) {
+    int64_t done = 0;
+    if (raw_read(value, n, &done)) return 1;
+    if (show_error) error_report.fatal("Error reading file %s", file_name);
+    return 0;
+}
+
+int File::file_put_short(int16_t value) {
+    return put_value(&value, 2);
+}
+int File::file_put_ushort(uint16_t value) {
+    return put_value(&value, 2);
+}
+int File::file_put_long(int32_t value) {
+    return put_value(&value, 4);
+}
+
+int16_t File::file_get_short() {
+    int16_t v = 0;
+    return get_value(&v, 2) ? v : 0;
+}
+
+uint16_t File::file_get_ushort() {
+    uint16_t v = 0;
+    return get_value(&v, 2) ? v : 0;
+}
+
+int32_t File::file_get_long() {
+    int32_t v = 0;
+    return get_value(&v, 4) ? v : 0;
+}
+
+// ----- header records -----
+
+int File::file_write_header(const void* data, int32_t n, const void* header) {
+    const int64_t p0 = raw_pos();
+    for (;;) {
+        const uint16_t total = uint16_t(n + 10);
+        bool ok = raw_write(&total, 2) && raw_write(header, 8);
+        if (ok && n > 0 && data) ok = raw_write(data, n);
+        if (ok) return 1;
+        if (!show_error || !ask_retry_header(int32_t(p0))) return 0;
+    }
+}
+
+int File::file_read_header(void* data, int32_t* length_out, void* header_out, int32_t* total_out) {
+    return FileFraming::read_header(*this, data, length_out, header_out, total_out);
+}
+
+int File::ask_retry_header(int32_t position) {
+    if (!ask_question("Error reading/writing the header of file ", file_name, ", Retry ?")) return 0;
+    raw_seek(position);
+    return 1;
+}
+
+// ----- position -----
+
+int32_t File::file_seek(int32_t offset, int whence) {
+    int how = SEEK_SET;
+    if (whence == 1) how = SEEK_CUR;
+    if (whence == 2) how = SEEK_END;
+    return int32_t(::lseek(file_handle, offset, how));
+}
+
+int32_t File::file_pos() {
+    return int32_t(raw_pos());
+}
+
+int32_t File::file_size() {
+    struct stat st;
+    if (file_handle < 0 || fstat(file_handle, &st) != 0) return 0;
+    return int32_t(uint32_t(st.st_size));
+}
+
+int File::file_delete(const char* name) {
+    const std::string path = resolve_game_path(name);
+    return ::unlink(path.c_str()) == 0 ? 1 : 0;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The program's binary file. Two flags, given at every open, set the behaviour of the
+// whole file: show_error decides whether failures are reported (fatal boxes for writes, a
+// retry question for reads) or only returned, and framing makes every record carry its
+// own size on the file, so a reader whose record layout grew or shrank since the file was
+// written still reads it. Everything on the file is little-endian.
+//
+// Names are given as the game spells them ("RESOURCE\STD.SET") and go through the path
+// resolver at every open; the name as given is what every message shows.
+#include <cstdint>
+
+class File {
+public:
+    static constexpr int MAX_NAME = 260;
+
+    char file_name[MAX_NAME + 1] = {};
+    int file_handle = -1; // -1: closed
+    int32_t show_error = 0;
+    uint8_t framed = 0;
+
+    File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    virtual ~File();
+
+    // Each opening closes what the object still holds; a failure to open is fatal.
+    int file_open(const char* name, int show_error = 1, int framed = 0);   // read, others may read
+    int file_create(const char* name, int show_error = 1, int framed = 0); // write, truncated
+    int file_append(const char* name, int show_error = 1, int framed = 0); // write, at the end
+    int file_open_rw(const char* name, int show_error = 1, int framed = 0);
+    void file_close();
+    bool is_open() const { return file_handle >= 0; }
+
+    int file_write(const void* data, uint32_t n);
+    int file_read(void* buffer, uint32_t n);
+    int file_write_blocks(const void* data, int32_t count, int32_t size);
+    int file_read_blocks(void* buffer, int32_t count, int32_t size);
+
+    int file_put_short(int16_t value);
+    int file_put_ushort(uint16_t value);
+    int file_put_long(int32_t value);
+    int16_t file_get_short();
+    uint16_t file_get_ushort();
+    int32_t file_get_long();
+
+    int file_write_header(const void* data, int32_t n, const void* header);
+    int file_read_header(void* data, int32_t* length_out, void* header_out = nullptr,
+                         int32_t* total_out = nullptr);
+
+    // whence: -1 or 0 from the start, 1 from the current position, 2 from the end.
+    int32_t file_seek(int32_t offset, int whence);
+    int32_t file_pos();
+    int32_t file_size();
+    static int file_delete(const char* name);
+
+    int ask_retry_header(int32_t position);
+
+    // The framing's view of the file (FileFraming).
+    bool raw_read(void* buffer, int64_t n, int64_t* done);
+    bool raw_write(const void* data, int64_t n);
+    int64_t raw_pos();
+    void raw_seek(int64_t position);
+    bool retry_read(int64_t position);
+
+private:
+    int open_with(const char* name, int show_error, int framed, int flags, const char* fail_text);
+    void write_failed();
+    int put_value(const void* value, int n);
+    int get_value(void* value, int n);
+};

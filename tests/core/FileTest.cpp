@@ -1,0 +1,244 @@
+#include "core/File.h"
+#include "core/FileTestDir.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+
+namespace {
+std::vector<uint8_t> seq(size_t n, uint8_t first = 1) {
+    std::vector<uint8_t> v(n);
+    std::iota(v.begin(), v.end(), first);
+    return v;
+}
+
+class FileTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform_message_box_reset_log(); }
+    void TearDown() override { platform_message_box_reset_log(); }
+    FileTestDir tmp;
+};
+} // namespace
+
+TEST_F(FileTest, FramedRecordIsCutOrZeroFilled) {
+    const std::string name = tmp.path("rec.dat");
+    File f;
+    ASSERT_EQ(f.file_create(name.c_str(), 1, 1), 1);
+    auto six = seq(6);
+    ASSERT_EQ(f.file_write(six.data(), 6), 1);
+    ASSERT_EQ(f.file_write(six.data(), 6), 1);
+    ASSERT_EQ(f.file_put_long(0x12345678), 1);
+    f.file_close();
+    EXPECT_EQ(tmp.read("rec.dat").size(), 2u * 8 + 4);
+    EXPECT_EQ(tmp.read("rec.dat")[0], 6);
+
+    ASSERT_EQ(f.file_open(name.c_str(), 1, 1), 1);
+    uint8_t ten[10];
+    std::memset(ten, 0xAA, sizeof ten);
+    ASSERT_EQ(f.file_read(ten, 10), 1);
+    EXPECT_EQ(std::vector<uint8_t>(ten, ten + 10), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 0, 0, 0, 0}));
+    EXPECT_EQ(f.file_pos(), 8);
+    uint8_t four[4];
+    ASSERT_EQ(f.file_read(four, 4), 1);
+    EXPECT_EQ(std::vector<uint8_t>(four, four + 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(f.file_get_long(), 0x12345678); // the rest of the record was skipped
+}
+
+TEST_F(FileTest, LongRecordStoresSizeZeroAndReaderTakesWhatItAsks) {
+    const std::string name = tmp.path("long.dat");
+    std::vector<uint8_t> big(70000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = uint8_t(i * 7);
+    File f;
+    f.file_create(name.c_str(), 1, 1);
+    f.file_write(big.data(), uint32_t(big.size()));
+    f.file_close();
+    auto bytes = tmp.read("long.dat");
+    ASSERT_EQ(bytes.size(), 70002u);
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes[1], 0);
+
+    f.file_open(name.c_str(), 1, 1);
+    std::vector<uint8_t> back(70000);
+    ASSERT_EQ(f.file_read(back.data(), 70000), 1);
+    EXPECT_EQ(back, big);
+}
+
+TEST_F(FileTest, FramedBlocksAreReLaid) {
+    const std::string name = tmp.path("blocks.dat");
+    auto elems = seq(36); // 3 elements of 12 bytes
+    File f;
+    f.file_create(name.c_str(), 1, 1);
+    f.file_write_blocks(elems.data(), 3, 12);
+    f.file_write_blocks(nullptr, 0, 0);
+    f.file_write_blocks(elems.data(), 3, 12);
+    f.file_put_short(-5);
+    f.file_close();
+    auto bytes = tmp.read("blocks.dat");
+    ASSERT_EQ(bytes.size(), 40u + 12 + 40 + 2);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 40, bytes.begin() + 52), std::vector<uint8_t>(12, 0));
+
+    f.file_open(name.c_str(), 1, 1);
+    uint8_t wide[3][16];
+    std::memset(wide, 0xAA, sizeof wide);
+    ASSERT_EQ(f.file_read_blocks(wide, 3, 16), 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::memcmp(wide[i], elems.data() + i * 12, 12), 0) << i;
+        for (int b = 12; b < 16; ++b)
+            EXPECT_EQ(wide[i][b], 0) << i;
+    }
+    uint8_t none[4] = {9, 9, 9, 9};
+    ASSERT_EQ(f.file_read_blocks(none, 2, 2), 1); // stored count 0: the caller's elements are cleared
+    EXPECT_EQ(std::vector<uint8_t>(none, none + 4), std::vector<uint8_t>(4, 0));
+    uint8_t narrow[2][8];
+    ASSERT_EQ(f.file_read_blocks(narrow, 2, 8), 1);
+    EXPECT_EQ(std::memcmp(narrow[0], elems.data(), 8), 0);
+    EXPECT_EQ(std::memcmp(narrow[1], elems.data() + 12, 8), 0);
+    EXPECT_EQ(f.file_get_short(), -5); // the third stored element was skipped
+}
+
+TEST_F(FileTest, UnframedValuesAndPositions) {
+    const std::string name = tmp.path("plain.dat");
+    File f;
+    f.file_create(name.c_str(), 1, 0);
+    f.file_put_short(-2);
+    f.file_put_ushort(0xFFFE);
+    f.file_put_long(-100000);
+    auto bytes = seq(5);
+    f.file_write(bytes.data(), 5);
+    f.file_close();
+    EXPECT_EQ(tmp.read("plain.dat").size(), 13u);
+
+    f.file_append(name.c_str(), 1, 0);
+    EXPECT_EQ(f.file_pos(), 13);
+    f.file_put_ushort(7);
+    f.file_close();
+
+    f.file_open(name.c_str(), 1, 0);
+    EXPECT_EQ(f.file_size(), 15);
+    EXPECT_EQ(f.file_get_short(), -2);
+    EXPECT_EQ(f.file_get_ushort(), 0xFFFE);
+    EXPECT_EQ(f.file_get_long(), -100000);
+    EXPECT_EQ(f.file_seek(-2, 2), 13);
+    EXPECT_EQ(f.file_get_ushort(), 7);
+    EXPECT_EQ(f.file_get_long(), 0); // nothing left: 0
+    EXPECT_EQ(f.file_seek(8, 0), 8);
+    EXPECT_EQ(f.file_seek(2, 1), 10);
+    EXPECT_EQ(f.file_seek(3, -1), 3);
+    f.file_close();
+    EXPECT_EQ(File::file_delete(name.c_str()), 1);
+    EXPECT_EQ(File::file_delete(name.c_str()), 0);
+}
+
+TEST_F(FileTest, HeaderRecords) {
+    const std::string name = tmp.path("head.dat");
+    const uint8_t header[8] = {'H', 'E', 'A', 'D', 1, 2, 3, 4};
+    auto data = seq(20);
+    File f;
+    f.file_create(name.c_str(), 1, 1); // the header record is the same framed or not
+    ASSERT_EQ(f.file_write_header(data.data(), 20, header), 1);
+    ASSERT_EQ(f.file_write_header(nullptr, 0, header), 1);
+    f.file_close();
+    auto bytes = tmp.read("head.dat");
+    ASSERT_EQ(bytes.size(), 30u + 10);
+    EXPECT_EQ(bytes[0], 30);
+
+    f.file_open(name.c_str(), 1, 0);
+    int32_t length = -1, total = -1;
+    ASSERT_EQ(f.file_read_header(nullptr, &length), 1);
+    EXPECT_EQ(length, 20);
+    EXPECT_EQ(f.file_pos(), 0);
+    uint8_t got_header[8];
+    std::vector<uint8_t> got(20);
+    ASSERT_EQ(f.file_read_header(got.data(), &length, got_header, &total), 1);
+    EXPECT_EQ(total, 30);
+    EXPECT_EQ(got, data);
+    EXPECT_EQ(std::memcmp(got_header, header, 8), 0);
+    ASSERT_EQ(f.file_read_header(got.data(), &length), 1);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(f.file_read_header(got.data(), &length), 0); // nothing left
+    EXPECT_EQ(f.file_pos(), 40);
+}
+
+TEST_F(FileTest, TruncatedHeaderRecordPutsThePositionBack) {
+    tmp.write("cut.dat", {0, 0, 30, 0, 'H', 'E', 'A', 'D', 1, 2, 3, 4, 9, 9});
+    File f;
+    f.file_open(tmp.path("cut.dat").c_str(), 0, 0);
+    f.file_seek(2, 0);
+    std::vector<uint8_t> got(20);
+    int32_t length = 0;
+    EXPECT_EQ(f.file_read_header(got.data(), &length), 0);
+    EXPECT_EQ(f.file_pos(), 2);
+}
+
+TEST_F(FileTest, ReadFailureAsksToRetryOnlyWithShowError) {
+    const std::string name = tmp.path("wo.dat");
+    File f;
+    f.file_create(name.c_str(), 1, 0); // write-only: every read fails
+    uint8_t buf[4];
+    platform_message_box_script({MBA_YES, MBA_NO});
+    EXPECT_EQ(f.file_read(buf, 4), 0);
+    EXPECT_EQ(platform_message_box_shown_count(), 2);
+    EXPECT_NE(platform_message_box_last_text().find("Error reading file"), std::string::npos);
+    EXPECT_NE(platform_message_box_last_text().find("Retry ?"), std::string::npos);
+
+    platform_message_box_reset_log();
+    platform_message_box_script({MBA_NO});
+    EXPECT_EQ(f.file_read_blocks(buf, 2, 2), 0);
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
+
+    platform_message_box_reset_log();
+    f.file_create(name.c_str(), 0, 1);
+    EXPECT_EQ(f.file_read(buf, 4), 0);
+    EXPECT_EQ(f.file_get_long(), 0);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+}
+
+TEST_F(FileTest, RetryQuestionCutsLongNames) {
+    std::string name = tmp.path(std::string(200, 'n'));
+    File f;
+    f.file_create(name.c_str(), 1, 0);
+    platform_message_box_script({MBA_NO});
+    uint8_t b;
+    f.file_read(&b, 1);
+    EXPECT_EQ(platform_message_box_last_text().size(), 99u);
+}
+
+TEST_F(FileTest, FatalFailures) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const std::string missing = tmp.path("missing.dat");
+    std::string at_limit = tmp.path("");
+    at_limit += std::string(File::MAX_NAME - at_limit.size(), 'x');
+    File f;
+    EXPECT_EXIT(f.file_open(missing.c_str(), 0, 0), ::testing::ExitedWithCode(254),
+                "Error opening file .*missing");
+    EXPECT_EXIT(f.file_open(at_limit.c_str(), 0, 0), ::testing::ExitedWithCode(254), "Error opening file");
+    EXPECT_EXIT(f.file_open((at_limit + "x").c_str(), 0, 0), ::testing::ExitedWithCode(254),
+                "File : file name is too long\\.");
+    EXPECT_EXIT(f.file_create(tmp.path("no/such/dir/x").c_str(), 0, 0), ::testing::ExitedWithCode(254),
+                "Error creating file");
+    EXPECT_EXIT(f.file_open(tmp.dir.c_str(), 0, 0), ::testing::ExitedWithCode(254), "Error opening file");
+
+    tmp.write("ro.dat", {1, 2});
+    f.file_open(tmp.path("ro.dat").c_str(), 1, 0);
+    uint8_t b = 0;
+    EXPECT_EXIT(f.file_write(&b, 1), ::testing::ExitedWithCode(254), "Error writing file .*ro\\.dat");
+    f.file_open(tmp.path("ro.dat").c_str(), 0, 0);
+    EXPECT_EQ(f.file_write(&b, 1), 0); // without show_error only the result says so
+}
+
+TEST_F(FileTest, GamePathsIgnoreCaseAndUseBackslashes) {
+    tmp.write("resource/t_basic.txr", {'o', 'k'});
+    File f;
+    ASSERT_EQ(f.file_open(tmp.path("RESOURCE\\T_BASIC.TXR").c_str(), 1, 0), 1);
+    EXPECT_STREQ(f.file_name, tmp.path("RESOURCE\\T_BASIC.TXR").c_str());
+    EXPECT_EQ(f.file_get_ushort(), 'o' | 'k' << 8);
+
+    // A new file goes into the existing folder under the name as given.
+    f.file_create(tmp.path("Resource\\New.DAT").c_str(), 1, 0);
+    f.file_close();
+    EXPECT_EQ(tmp.read("resource/New.DAT").size(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(tmp.path("resource/New.DAT")));
+}
