@@ -10,6 +10,10 @@
 #include "shell/DisplayMode.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
+#include "render/Sys3D.h"
+#include "render/VideoConfig.h"
+#include "render/HdrEffect.h"
+#include "shell/GameOption.h"
 
 Mem mem;
 uint8_t error_box_active = 0;
@@ -19,6 +23,9 @@ MsgBox msg_box;
 // Core services: the utility object and its second random stream
 Misc misc;
 Misc misc_alt;
+
+// 3D device layer (constructed before the system object, which shuts it down)
+Sys3D sys3d;
 
 // Code-page text layer
 int32_t code_page_char_size = 1;
@@ -44,3 +51,10 @@ std::FILE* alloc_log_file = nullptr;
 char save_folder[261] = {};
 Sys sys;
 Game cur_game;
+
+// 3D device layer: the video configuration and the HDR effect's support check
+VideoConfig video_config;
+HdrEffect hdr_effect;
+
+// Game options (the fields the device layer reads so far)
+GameOption game_option;

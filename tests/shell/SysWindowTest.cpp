@@ -3,6 +3,7 @@
 #include "SysTestReset.h"
 #include "core/FileTestDir.h"
 #include "core/Mem.h"
+#include "render/VideoConfig.h"
 #include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformWindow.h"
@@ -27,6 +28,8 @@ protected:
         std::filesystem::current_path(dir.dir);
         platform_message_box_reset_log();
         reset_sys_clocks();
+        // These tests drive the windowed game; the device takes the window flag from here.
+        video_config.windowed = 1;
         ASSERT_EQ(sys.init(nullptr), 1);
     }
     void TearDown() override {
@@ -51,8 +54,10 @@ TEST_F(SysWindow, InitOpensTheGameWindowAndDeinitClosesIt) {
     EXPECT_STREQ(SDL_GetWindowTitle(w), "Morvanta 2");
     int width = 0, height = 0;
     SDL_GetWindowSize(w, &width, &height);
-    EXPECT_EQ(width, 1024);
-    EXPECT_EQ(height, 768);
+    // 1024 x 768, scaled down to nine tenths of a desktop it would not fit.
+    EXPECT_LE(width, 1024);
+    EXPECT_LE(height, 768);
+    EXPECT_NEAR(width * 3, height * 4, 4);
     EXPECT_EQ(cur_display_mode.width, 1024);
     EXPECT_EQ(platform_main_window(), w);
     EXPECT_EQ(sys.initialised, 1);

@@ -486,20 +486,16 @@ void GfxDevice::release_swap_chain() {
     back_buffer = auto_depth = nullptr;
 }
 
+// Full screen covers the desktop without changing the display's own mode: the back buffer
+// keeps the game's size and is scaled to the screen at present.
 void GfxDevice::apply_window_mode() {
     SDL_Window* w = params.device_window;
     if (!w) return;
+    const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
     if (params.windowed) {
-        if (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(w, 0);
-    } else {
-        SDL_DisplayMode m;
-        if (SDL_GetWindowDisplayMode(w, &m) == 0) {
-            m.w = (int)params.back_buffer_width;
-            m.h = (int)params.back_buffer_height;
-            m.refresh_rate = (int)params.full_screen_refresh_rate;
-            SDL_SetWindowDisplayMode(w, &m);
-        }
-        SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN);
+        if (full) SDL_SetWindowFullscreen(w, 0);
+    } else if (!full) {
+        SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 }
 
@@ -2215,6 +2211,22 @@ GfxResult GfxDevice::present(const GfxRect*, const GfxRect*, SDL_Window* overrid
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const bool same = (uint32_t)dw == d.width && (uint32_t)dh == d.height;
+    // A screen of another shape shows the frame at its own proportions, bordered in black.
+    int x0 = 0, y0 = 0, x1 = dw, y1 = dh;
+    if (!same && dw > 0 && dh > 0) {
+        if ((int64_t)dw * d.height > (int64_t)dh * d.width) {
+            const int w = (int)((int64_t)dh * d.width / d.height);
+            x0 = (dw - w) / 2;
+            x1 = x0 + w;
+        } else {
+            const int h = (int)((int64_t)dw * d.height / d.width);
+            y0 = (dh - h) / 2;
+            y1 = y0 + h;
+        }
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (gamma_identity) {
         if (back_buffer->sample_count() > 1 && !same) {
             uint32_t tex = 0, fbo = 0;
@@ -2226,7 +2238,7 @@ GfxResult GfxDevice::present(const GfxRect*, const GfxRect*, SDL_Window* overrid
         }
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         // Our rows are stored top first; the window's are bottom first.
-        glBlitFramebuffer(0, 0, d.width, d.height, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
+        glBlitFramebuffer(0, 0, d.width, d.height, x0, y1, x1, y0, GL_COLOR_BUFFER_BIT,
                           same ? GL_NEAREST : GL_LINEAR);
     } else {
         uint32_t tex = 0, fbo = 0;
@@ -2250,7 +2262,7 @@ GfxResult GfxDevice::present(const GfxRect*, const GfxRect*, SDL_Window* overrid
             glUniform1i(glGetUniformLocation(present_program, "ramp"), 9);
         }
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glViewport(0, 0, dw, dh);
+        glViewport(x0, y0, x1 - x0, y1 - y0);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_STENCIL_TEST);
