@@ -123,9 +123,7 @@ int32_t Sys3D::create_device() {
     if (state < 2) return 0;
     frame_in_chain = 0;
     device_type = 1;
-    vertex_processing = 2;
-    if (misc.is_file_exist("MIXEDVP.SYS")) vertex_processing = 1;
-    if (misc.is_file_exist("SOFTVP.SYS")) vertex_processing = 0;
+    vertex_processing = vertex_processing_from_markers();
 
     uint32_t adapter = 0, format = 0;
     int32_t mode_index = 0;
@@ -243,6 +241,14 @@ int32_t Sys3D::create_device() {
     render_cache[RC_TEXTUREFACTOR] = tf;
     current.texture_factor = tf;
     return 1;
+}
+
+// Hardware, unless a marker file asks for mixed or (winning over both) software processing.
+int32_t Sys3D::vertex_processing_from_markers() {
+    int32_t vp = 2;
+    if (misc.is_file_exist("MIXEDVP.SYS")) vp = 1;
+    if (misc.is_file_exist("SOFTVP.SYS")) vp = 0;
+    return vp;
 }
 
 void Sys3D::set_capability_flags(const char* description) {
@@ -711,9 +717,8 @@ bool Sys3D::needs_mode_change(int32_t windowed, int32_t row, int32_t force) cons
 int32_t Sys3D::change_display_mode(int32_t windowed, int32_t row, int32_t) {
     const DisplayMode* m = get_display_mode(row);
     if (state < 3 || !device || !m) return 0;
-    vertex_processing = 2;
-    if (misc.is_file_exist("MIXEDVP.SYS")) vertex_processing = 1;
-    if (misc.is_file_exist("SOFTVP.SYS")) vertex_processing = 0;
+    vertex_processing = vertex_processing_from_markers();
+    if (!(caps.dev_caps & GFX_DEVCAPS_HWTRANSFORMANDLIGHT)) vertex_processing = 0;
     video_config.width = m->width;
     video_config.height = m->height;
     video_config.refresh = 0;

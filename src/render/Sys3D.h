@@ -225,6 +225,7 @@ public:
     void release_buffers();
     void set_default_states();
     int32_t alloc_light_index();
+    static int32_t vertex_processing_from_markers();
     // Steps 14 to 19 of the device creation: the shader versions and the flags derived from
     // them, the caps, the adapter description and the marker file "SOFTBONE.SYS".
     void set_capability_flags(const char* adapter_description);
