@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
 #include "core/FrameRate.h"
+#include "core/GameSet.h"
 #include "core/CodePageText.h"
 #include "game/Game.h"
 #include "shell/DisplayMode.h"
@@ -51,6 +52,19 @@ std::FILE* alloc_log_file = nullptr;
 char save_folder[261] = {};
 Sys sys;
 Game cur_game;
+
+// Core services: the data sets
+GameSet game_set;
+
+// Dates and the basic screen texts
+#include "core/DateInfo.h"
+#include "tables/T_BASIC.h"
+T_BASIC t_basic;
+DateInfo date_info;
+
+// The background file loader
+#include "core/AsyncFileMan.h"
+AsyncFileMan async_file_man;
 
 // 3D device layer: the video configuration and the HDR effect's support check
 VideoConfig video_config;

@@ -1,5 +1,6 @@
 #include "shell/SysEn.h"
 
+#include "core/AsyncFileMan.h"
 #include "core/ErrorReport.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
@@ -50,11 +51,13 @@ int32_t SysEn::init_3d() {
     select_display_mode(current_display_mode);
     if (!sys3d.init()) return 0;
     clear_frame();
+    async_file_man.start();
     model_load_cap = 500.0f;
     return 1;
 }
 
 void SysEn::deinit_3d() {
+    async_file_man.stop();
     sys3d.shutdown();
 }
 
