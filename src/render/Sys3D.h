@@ -363,6 +363,7 @@ private:
     void set_texture_transform(int stage, const GfxMatrix& m);
     void undo_stage_mode(int32_t mode);
     void apply_plain_stage_mode(int32_t mode);
+    void run_plain_steps(int32_t mode);
     void apply_effect_layer(int32_t mode);
     void apply_pass2_stage_mode(int32_t mode);
     void set_filter_row_unchecked(int stage, int mode, uint32_t mag, uint32_t min, uint32_t mip,

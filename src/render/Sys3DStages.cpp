@@ -8,7 +8,9 @@
 #include "platform/math/MathLib.h"
 #include "shell/GameOption.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr uint32_t DIFFUSE = GFX_TA_DIFFUSE, CURRENT = GFX_TA_CURRENT, TEXTURE = GFX_TA_TEXTURE,
@@ -26,9 +28,148 @@ bool is_plain(int32_t mode) {
 }
 
 GfxMatrix identity() {
-    GfxMatrix m = {};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
-    return m;
+    return gfx_matrix_identity();
+}
+
+// One step of a plain stage mode's set-up.
+struct Step {
+    enum Kind : uint8_t { COLOUR, ALPHA, OFF, COLOUR_OFF, COORDS, CLAMP, WRAP, ALPHA_ARG2 } kind;
+    uint8_t stage;
+    uint32_t op, a1, a2;
+};
+Step C(int s, uint32_t op, uint32_t a1, uint32_t a2 = 0) {
+    return {Step::COLOUR, (uint8_t)s, op, a1, a2};
+}
+Step A(int s, uint32_t op, uint32_t a1, uint32_t a2 = 0) {
+    return {Step::ALPHA, (uint8_t)s, op, a1, a2};
+}
+Step OFF(int s) {
+    return {Step::OFF, (uint8_t)s, 0, 0, 0};
+}
+Step COFF(int s) {
+    return {Step::COLOUR_OFF, (uint8_t)s, 0, 0, 0};
+}
+Step K(int s, uint32_t set) {
+    return {Step::COORDS, (uint8_t)s, set, 0, 0};
+}
+Step CLAMP(int s) {
+    return {Step::CLAMP, (uint8_t)s, 0, 0, 0};
+}
+Step WRAP(int s) {
+    return {Step::WRAP, (uint8_t)s, 0, 0, 0};
+}
+Step A2(int s, uint32_t arg) {
+    return {Step::ALPHA_ARG2, (uint8_t)s, 0, arg, 0};
+}
+
+struct PlainMode {
+    std::vector<int> modes;
+    std::vector<Step> steps;
+};
+
+// The plain stage modes that are lists of stage states; the ones with options, bump
+// matrices, render states or transforms start from these and are finished in code.
+const std::vector<PlainMode>& plain_modes() {
+    static const std::vector<PlainMode> TABLE = {
+        {{0}, {C(0, SEL2, DIFFUSE), A(0, SEL2, DIFFUSE), OFF(1)}},
+        {{5},
+         {C(0, MOD, TEXTURE, DIFFUSE), A(0, SEL1, DIFFUSE), C(1, MOD, TEXTURE, CURRENT), A(1, SEL1, DIFFUSE),
+          OFF(2)}},
+        {{6},
+         {C(0, MOD, TEXTURE, DIFFUSE), A(0, SEL1, DIFFUSE), C(1, SEL1, CURRENT), A(1, MOD, TEXTURE, DIFFUSE),
+          COFF(2)}},
+        {{7},
+         {C(0, MOD2X, TEXTURE, DIFFUSE), A(0, SEL1, DIFFUSE), C(1, MOD4X, TEXTURE, CURRENT),
+          A(1, SEL1, CURRENT), OFF(2)}},
+        {{8},
+         {C(0, MOD, TEXTURE, DIFFUSE), A(0, SEL1, DIFFUSE), C(1, BLEND_DIF, TEXTURE, CURRENT),
+          A(1, SEL1, TEXTURE), OFF(2)}},
+        {{9, 46, 47, 48, 49, 50},
+         {C(0, SEL1, TEXTURE), A(0, SEL1, TEXTURE), C(1, MOD, DIFFUSE, CURRENT), A(1, SEL1, CURRENT),
+          OFF(2)}},
+        {{10}, {C(0, MOD, TEXTURE, DIFFUSE), A(0, SEL1, TEXTURE), A2(0, DIFFUSE)}},
+        {{11}, {K(0, 0), C(0, MOD, TEXTURE, DIFFUSE), A(0, SEL1, TEXTURE), K(1, 1)}},
+        {{12, 13}, {K(0, 0), C(0, MOD, DIFFUSE, TEXTURE), A(0, SEL1, TEXTURE)}},
+        {{14, 15, 16},
+         {K(0, 0), K(2, 0), K(4, 0), C(0, MOD, TEXTURE, DIFFUSE), A(0, MOD, TEXTURE, DIFFUSE), OFF(1)}},
+        {{17, 18}, {K(0, 0), C(0, MOD, DIFFUSE, TEXTURE), A(0, SEL1, TEXTURE)}},
+        {{19}, {C(0, MOD, DIFFUSE, TEXTURE), A(0, SEL1, TEXTURE), A2(0, DIFFUSE), OFF(1)}},
+        {{20},
+         {C(0, MOD, TEXTURE, DIFFUSE), A(0, SEL1, TEXTURE), C(1, BLEND_TEX, CURRENT, TEXTURE),
+          A(1, MOD, DIFFUSE, CURRENT), K(1, 0), OFF(2)}},
+        {{21}, {C(0, MOD2X, TEXTURE, DIFFUSE), A(0, SEL1, TEXTURE), OFF(1)}},
+        {{22},
+         {C(0, MOD, TEXTURE, DIFFUSE), A(0, SEL1, SPECULAR), C(1, BLEND_CUR, CURRENT, SPECULAR),
+          A(1, SEL1, DIFFUSE), OFF(2)}},
+        {{23},
+         {C(0, MOD, TEXTURE, SPECULAR), A(0, SEL1, TEXTURE), C(1, ADD, CURRENT, SPECULAR),
+          A(1, SEL1, CURRENT), OFF(2)}},
+        {{24},
+         {C(0, SEL1, TEXTURE), A(0, SEL1, TEXTURE), C(1, BLEND_DIF, TEXTURE, CURRENT), A(1, SEL1, TEXTURE),
+          K(1, 0), C(2, MOD, CURRENT, DIFFUSE), A(2, SEL1, CURRENT), OFF(3)}},
+        {{25},
+         {C(0, MOD, TEXTURE, DIFFUSE), A(0, MOD, TEXTURE, DIFFUSE), C(1, MOD, CURRENT, TEXTURE),
+          A(1, SEL1, CURRENT), CLAMP(1), OFF(2)}},
+        {{26},
+         {C(0, SEL1, TEXTURE), A(0, SEL1, TEXTURE), C(1, BLEND_DIF, TEXTURE, CURRENT), A(1, SEL1, TEXTURE),
+          K(1, 0), C(2, MOD, TEXTURE, CURRENT), A(2, SEL1, CURRENT), K(2, 1), CLAMP(2),
+          C(3, MOD, CURRENT, DIFFUSE), A(3, SEL1, CURRENT), OFF(4)}},
+        {{27},
+         {C(0, SEL1, TEXTURE), A(0, SEL1, TEXTURE), C(1, BLEND_DIF, TEXTURE, CURRENT), A(1, SEL1, TEXTURE),
+          C(2, MOD, CURRENT, DIFFUSE), A(2, SEL1, SPECULAR), C(3, BLEND_CUR, CURRENT, SPECULAR),
+          A(3, SEL1, CURRENT), OFF(4)}},
+        {{28},
+         {C(0, MOD, TEXTURE, DIFFUSE), A(0, SEL1, TEXTURE), C(1, MOD, CURRENT, TEXTURE), A(1, SEL1, SPECULAR),
+          CLAMP(1), C(2, BLEND_CUR, CURRENT, SPECULAR), A(2, SEL1, DIFFUSE), OFF(3)}},
+        {{29},
+         {C(0, SEL1, TEXTURE), A(0, SEL1, TEXTURE), C(1, BLEND_DIF, TEXTURE, CURRENT), A(1, SEL1, TEXTURE),
+          C(2, MOD, TEXTURE, CURRENT), A(2, SEL1, CURRENT), CLAMP(2), C(3, MOD, CURRENT, DIFFUSE),
+          A(3, SEL1, SPECULAR), C(4, BLEND_CUR, CURRENT, SPECULAR), A(4, SEL1, CURRENT), OFF(5)}},
+        {{30},
+         {C(0, MOD, TEXTURE, DIFFUSE), A(0, SEL1, TEXTURE), C(1, MOD, TEXTURE, CURRENT),
+          A(1, MOD, TEXTURE, CURRENT), CLAMP(1), OFF(2)}},
+        {{31}, {K(1, 0)}},
+        {{32}, {K(0, 0), K(1, 0)}},
+        {{33}, {C(0, MOD, TEXTURE, SPECULAR), A(0, MOD, TEXTURE, DIFFUSE), K(0, 0), OFF(1)}},
+        {{38},
+         {K(0, 0), C(0, MOD, TEXTURE, TFACTOR), A(0, SEL1, TEXTURE), K(1, 0),
+          C(1, BLEND_CUR, CURRENT, TEXTURE), A(1, SEL1, CURRENT), C(2, MOD, CURRENT, DIFFUSE),
+          A(2, SEL1, CURRENT), OFF(3)}},
+        {{39},
+         {K(0, 0), C(0, MOD, TEXTURE, TFACTOR), A(0, SEL1, TEXTURE), K(1, 0),
+          C(1, BLEND_CUR, CURRENT, TEXTURE), A(1, SEL1, TEXTURE), OFF(2)}},
+        {{40, 41, 42, 43, 58, 59}, {K(0, 0), CLAMP(0), C(0, SEL1, TEXTURE), A(0, SEL1, TEXTURE), OFF(1)}},
+        {{44},
+         {K(0, 0), C(0, SEL1, TEXTURE), A(0, SEL1, TEXTURE), K(1, 1), C(1, SEL1, TEXTURE),
+          A(1, SEL1, TEXTURE), OFF(2)}},
+        {{45},
+         {K(0, 0), CLAMP(0), C(0, SEL1, TEXTURE), A(0, SEL1, TEXTURE), K(1, 1), CLAMP(1), C(1, SEL1, TEXTURE),
+          A(1, SEL1, TEXTURE), K(2, 2), CLAMP(2), C(2, SEL1, TEXTURE), A(2, SEL1, TEXTURE), OFF(3)}},
+        {{54},
+         {K(0, 0), WRAP(0), C(0, MOD, TEXTURE, DIFFUSE), A(0, SEL1, TFACTOR), CLAMP(1),
+          C(1, MOD_ALPHA_ADD, CURRENT, TEXTURE), A(1, SEL1, DIFFUSE), OFF(2)}},
+        {{55},
+         {K(0, 0), C(0, MOD, TEXTURE, DIFFUSE), A(0, SEL1, TFACTOR), C(1, MOD_ALPHA_ADD, CURRENT, TEXTURE),
+          A(1, SEL1, DIFFUSE)}},
+        {{57},
+         {K(0, 0), CLAMP(0), C(0, SEL1, TEXTURE), A(0, SEL1, TEXTURE), K(1, 0), CLAMP(1),
+          C(1, BLEND_CUR, TEXTURE, TFACTOR), A(1, SEL1, TFACTOR), OFF(2)}},
+        {{60},
+         {K(0, 0), CLAMP(0), C(0, SEL1, TEXTURE), A(0, SEL1, TEXTURE), C(1, SEL1, CURRENT),
+          A(1, MOD, CURRENT, TFACTOR), OFF(2)}},
+        {{62}, {C(0, SEL1, TEXTURE), A(0, SEL1, TEXTURE)}},
+        {{63},
+         {K(0, 0), C(0, MOD, TEXTURE, TFACTOR), A(0, SEL1, TEXTURE), K(1, 0), C(1, SEL1, CURRENT),
+          A(1, SEL1, TEXTURE), K(2, 0), C(2, BLEND_CUR, CURRENT, TEXTURE), A(2, SEL1, TEXTURE), OFF(3)}},
+    };
+    return TABLE;
+}
+
+const std::vector<Step>* plain_steps(int32_t mode) {
+    for (const PlainMode& m : plain_modes())
+        for (int n : m.modes)
+            if (n == mode) return &m.steps;
+    return nullptr;
 }
 
 // Operations of the one-stage families, by choice 0-4: {operation, argument 1, argument 2}
@@ -268,6 +409,40 @@ void Sys3D::apply_pass2_stage_mode(int32_t mode) {
     }
 }
 
+void Sys3D::run_plain_steps(int32_t mode) {
+    const std::vector<Step>* steps = plain_steps(mode);
+    if (!steps) return;
+    for (const Step& st : *steps) {
+        const int s = st.stage;
+        switch (st.kind) {
+        case Step::COLOUR:
+            set_stage_colour(s, st.op, st.a1, st.a2);
+            break;
+        case Step::ALPHA:
+            set_stage_alpha(s, st.op, st.a1, st.a2);
+            break;
+        case Step::OFF:
+            stage_off(s);
+            break;
+        case Step::COLOUR_OFF:
+            set_color_op(s, GFX_TOP_DISABLE);
+            break;
+        case Step::COORDS:
+            stage_coords(s, st.op);
+            break;
+        case Step::CLAMP:
+            stage_address(s, GFX_TADDRESS_CLAMP);
+            break;
+        case Step::WRAP:
+            stage_address(s, GFX_TADDRESS_WRAP);
+            break;
+        case Step::ALPHA_ARG2:
+            set_alpha_arg2(s, st.a1);
+            break;
+        }
+    }
+}
+
 void Sys3D::apply_plain_stage_mode(int32_t mode) {
     const bool env = game_option.shader_effects != 0;
     const bool detail = requested.detail_layer == 1;
@@ -277,10 +452,6 @@ void Sys3D::apply_plain_stage_mode(int32_t mode) {
         set_env_map_transform(1);
         stage_coords(1, REFLECTION | 1);
         set_texture_transform_flags(1, GFX_TTFF_COUNT3);
-    };
-    auto select_texture = [this](int s) {
-        set_stage_colour(s, SEL1, TEXTURE, 0);
-        set_stage_alpha(s, SEL1, TEXTURE, 0);
     };
     // The detail layer of modes 12, 13, 17 and 18: current plus texture times texture factor.
     auto detail_stage = [this](int s) {
@@ -292,64 +463,25 @@ void Sys3D::apply_plain_stage_mode(int32_t mode) {
         set_stage_alpha(s, MOD, CURRENT, DIFFUSE);
     };
     switch (mode) {
-    case 0:
-        set_stage_colour(0, SEL2, DIFFUSE, 0);
-        set_stage_alpha(0, SEL2, DIFFUSE, 0);
-        stage_off(1);
-        break;
     case 1:
     case 56:
         set_layer_stages(1);
-        break;
+        return;
     case 2:
     case 3:
     case 4:
         set_layer_stages((int)std::min<uint32_t>(caps.max_simultaneous_textures, (uint32_t)mode));
-        break;
-    case 5:
-        set_stage_colour(0, MOD, TEXTURE, DIFFUSE);
-        set_stage_alpha(0, SEL1, DIFFUSE, 0);
-        set_stage_colour(1, MOD, TEXTURE, CURRENT);
-        set_stage_alpha(1, SEL1, DIFFUSE, 0);
-        stage_off(2);
-        break;
-    case 6:
-        set_stage_colour(0, MOD, TEXTURE, DIFFUSE);
-        set_stage_alpha(0, SEL1, DIFFUSE, 0);
-        set_stage_colour(1, SEL1, CURRENT, 0);
-        set_stage_alpha(1, MOD, TEXTURE, DIFFUSE);
-        set_color_op(2, GFX_TOP_DISABLE);
-        break;
-    case 7:
-        set_stage_colour(0, MOD2X, TEXTURE, DIFFUSE);
-        set_stage_alpha(0, SEL1, DIFFUSE, 0);
-        set_stage_colour(1, MOD4X, TEXTURE, CURRENT);
-        set_stage_alpha(1, SEL1, CURRENT, 0);
-        stage_off(2);
-        break;
-    case 8:
-        set_stage_colour(0, MOD, TEXTURE, DIFFUSE);
-        set_stage_alpha(0, SEL1, DIFFUSE, 0);
-        set_stage_colour(1, BLEND_DIF, TEXTURE, CURRENT);
-        set_stage_alpha(1, SEL1, TEXTURE, 0);
-        stage_off(2);
-        break;
+        return;
     case 9:
     case 46:
     case 47:
     case 48:
     case 49:
     case 50:
-        if (env) break;
-        select_texture(0);
-        set_stage_colour(1, MOD, DIFFUSE, CURRENT);
-        set_stage_alpha(1, SEL1, CURRENT, 0);
-        stage_off(2);
+        if (env) return; // the shaders light these
         break;
     case 10:
-        set_stage_colour(0, MOD, TEXTURE, DIFFUSE);
-        set_stage_alpha(0, SEL1, TEXTURE, 0);
-        set_alpha_arg2(0, DIFFUSE);
+        run_plain_steps(mode);
         set_color_op(1, GFX_TOP_BUMPENVMAPLUMINANCE);
         set_color_arg1(1, TEXTURE);
         set_color_arg2(1, CURRENT);
@@ -363,285 +495,67 @@ void Sys3D::apply_plain_stage_mode(int32_t mode) {
         set_env_map_transform(2);
         stage_coords(2, REFLECTION | 0);
         set_texture_transform_flags(2, GFX_TTFF_COUNT3);
-        break;
+        return;
     case 11:
-        stage_coords(0, 0);
-        set_stage_colour(0, MOD, TEXTURE, DIFFUSE);
-        set_stage_alpha(0, SEL1, TEXTURE, 0);
-        stage_coords(1, 1);
+        run_plain_steps(mode);
         set_color_arg1(1, TEXTURE);
         set_stage_colour(1, SEL2, CURRENT, 0);
         set_stage_alpha(1, GFX_TOP_ADDSIGNED, INV_TEXTURE, CURRENT);
         set_alpha_blend_enable(1);
         set_src_blend(GFX_BLEND_SRCALPHA);
         set_dest_blend(GFX_BLEND_ZERO);
-        break;
+        return;
     case 12:
     case 13:
-        stage_coords(0, 0);
-        set_stage_colour(0, MOD, DIFFUSE, TEXTURE);
-        set_stage_alpha(0, SEL1, TEXTURE, 0);
+        run_plain_steps(mode);
         if (detail)
             detail_stage(1);
         else
             stage_off(1);
         stage_off(2);
-        break;
+        return;
     case 14:
     case 15:
     case 16:
-        if (env) {
-            env_reflection_on_stage_1();
-            for (int s : {0, 2, 4})
-                stage_coords(s, 0);
-        } else {
-            for (int s : {0, 2, 4})
-                stage_coords(s, 0);
-            set_stage_colour(0, MOD, TEXTURE, DIFFUSE);
-            set_stage_alpha(0, MOD, TEXTURE, DIFFUSE);
-            stage_off(1);
-        }
-        break;
+        if (!env) break;
+        env_reflection_on_stage_1();
+        for (int s : {0, 2, 4})
+            stage_coords(s, 0);
+        return;
     case 17:
     case 18:
         if (env && ps_major >= 2) {
             env_reflection_on_stage_1();
             stage_coords(2, 0);
             stage_coords(3, 0);
-        } else {
-            stage_coords(0, 0);
-            set_stage_colour(0, MOD, DIFFUSE, TEXTURE);
-            set_stage_alpha(0, SEL1, TEXTURE, 0);
-            if (detail) {
-                for (int s = 1; s <= 2; s++) {
-                    set_stage_colour(s, SEL1, CURRENT, 0);
-                    set_stage_alpha(s, SEL1, CURRENT, 0);
-                }
-                detail_stage(3);
-                stage_off(4);
-            } else {
-                stage_off(1);
-            }
+            return;
         }
-        break;
-    case 19:
-        set_stage_colour(0, MOD, DIFFUSE, TEXTURE);
-        set_stage_alpha(0, SEL1, TEXTURE, 0);
-        set_alpha_arg2(0, DIFFUSE);
-        stage_off(1);
-        break;
-    case 20:
-        set_stage_colour(0, MOD, TEXTURE, DIFFUSE);
-        set_stage_alpha(0, SEL1, TEXTURE, 0);
-        set_stage_colour(1, BLEND_TEX, CURRENT, TEXTURE);
-        set_stage_alpha(1, MOD, DIFFUSE, CURRENT);
-        stage_coords(1, 0);
-        stage_off(2);
-        break;
-    case 21:
-        set_stage_colour(0, MOD2X, TEXTURE, DIFFUSE);
-        set_stage_alpha(0, SEL1, TEXTURE, 0);
-        stage_off(1);
-        break;
-    case 22:
-        set_stage_colour(0, MOD, TEXTURE, DIFFUSE);
-        set_stage_alpha(0, SEL1, SPECULAR, 0);
-        set_stage_colour(1, BLEND_CUR, CURRENT, SPECULAR);
-        set_stage_alpha(1, SEL1, DIFFUSE, 0);
-        stage_off(2);
-        break;
-    case 23:
-        set_stage_colour(0, MOD, TEXTURE, SPECULAR);
-        set_stage_alpha(0, SEL1, TEXTURE, 0);
-        set_stage_colour(1, ADD, CURRENT, SPECULAR);
-        set_stage_alpha(1, SEL1, CURRENT, 0);
-        stage_off(2);
-        break;
-    case 24:
-        select_texture(0);
-        set_stage_colour(1, BLEND_DIF, TEXTURE, CURRENT);
-        set_stage_alpha(1, SEL1, TEXTURE, 0);
-        stage_coords(1, 0);
-        set_stage_colour(2, MOD, CURRENT, DIFFUSE);
-        set_stage_alpha(2, SEL1, CURRENT, 0);
-        stage_off(3);
-        break;
-    case 25:
-        set_stage_colour(0, MOD, TEXTURE, DIFFUSE);
-        set_stage_alpha(0, MOD, TEXTURE, DIFFUSE);
-        set_stage_colour(1, MOD, CURRENT, TEXTURE);
-        set_stage_alpha(1, SEL1, CURRENT, 0);
-        stage_address(1, GFX_TADDRESS_CLAMP);
-        stage_off(2);
-        break;
-    case 26:
-        select_texture(0);
-        set_stage_colour(1, BLEND_DIF, TEXTURE, CURRENT);
-        set_stage_alpha(1, SEL1, TEXTURE, 0);
-        stage_coords(1, 0);
-        set_stage_colour(2, MOD, TEXTURE, CURRENT);
-        set_stage_alpha(2, SEL1, CURRENT, 0);
-        stage_coords(2, 1);
-        stage_address(2, GFX_TADDRESS_CLAMP);
-        set_stage_colour(3, MOD, CURRENT, DIFFUSE);
-        set_stage_alpha(3, SEL1, CURRENT, 0);
+        run_plain_steps(mode);
+        if (!detail) {
+            stage_off(1);
+            return;
+        }
+        for (int s = 1; s <= 2; s++) {
+            set_stage_colour(s, SEL1, CURRENT, 0);
+            set_stage_alpha(s, SEL1, CURRENT, 0);
+        }
+        detail_stage(3);
         stage_off(4);
-        break;
-    case 27:
-        select_texture(0);
-        set_stage_colour(1, BLEND_DIF, TEXTURE, CURRENT);
-        set_stage_alpha(1, SEL1, TEXTURE, 0);
-        set_stage_colour(2, MOD, CURRENT, DIFFUSE);
-        set_stage_alpha(2, SEL1, SPECULAR, 0);
-        set_stage_colour(3, BLEND_CUR, CURRENT, SPECULAR);
-        set_stage_alpha(3, SEL1, CURRENT, 0);
-        stage_off(4);
-        break;
-    case 28:
-        set_stage_colour(0, MOD, TEXTURE, DIFFUSE);
-        set_stage_alpha(0, SEL1, TEXTURE, 0);
-        set_stage_colour(1, MOD, CURRENT, TEXTURE);
-        set_stage_alpha(1, SEL1, SPECULAR, 0);
-        stage_address(1, GFX_TADDRESS_CLAMP);
-        set_stage_colour(2, BLEND_CUR, CURRENT, SPECULAR);
-        set_stage_alpha(2, SEL1, DIFFUSE, 0);
-        stage_off(3);
-        break;
-    case 29:
-        select_texture(0);
-        set_stage_colour(1, BLEND_DIF, TEXTURE, CURRENT);
-        set_stage_alpha(1, SEL1, TEXTURE, 0);
-        set_stage_colour(2, MOD, TEXTURE, CURRENT);
-        set_stage_alpha(2, SEL1, CURRENT, 0);
-        stage_address(2, GFX_TADDRESS_CLAMP);
-        set_stage_colour(3, MOD, CURRENT, DIFFUSE);
-        set_stage_alpha(3, SEL1, SPECULAR, 0);
-        set_stage_colour(4, BLEND_CUR, CURRENT, SPECULAR);
-        set_stage_alpha(4, SEL1, CURRENT, 0);
-        stage_off(5);
-        break;
-    case 30:
-        set_stage_colour(0, MOD, TEXTURE, DIFFUSE);
-        set_stage_alpha(0, SEL1, TEXTURE, 0);
-        set_stage_colour(1, MOD, TEXTURE, CURRENT);
-        set_stage_alpha(1, MOD, TEXTURE, CURRENT);
-        stage_address(1, GFX_TADDRESS_CLAMP);
-        stage_off(2);
-        break;
-    case 31:
-        stage_coords(1, 0);
-        break;
-    case 32:
-        stage_coords(0, 0);
-        stage_coords(1, 0);
-        break;
-    case 33:
-        set_stage_colour(0, MOD, TEXTURE, SPECULAR);
-        set_stage_alpha(0, MOD, TEXTURE, DIFFUSE);
-        stage_coords(0, 0);
-        stage_off(1);
-        break;
-    case 38:
-    case 39:
-        stage_coords(0, 0);
-        set_stage_colour(0, MOD, TEXTURE, TFACTOR);
-        set_stage_alpha(0, SEL1, TEXTURE, 0);
-        stage_coords(1, 0);
-        set_stage_colour(1, BLEND_CUR, CURRENT, TEXTURE);
-        if (mode == 38) {
-            set_stage_alpha(1, SEL1, CURRENT, 0);
-            set_stage_colour(2, MOD, CURRENT, DIFFUSE);
-            set_stage_alpha(2, SEL1, CURRENT, 0);
-            stage_off(3);
-        } else {
-            set_stage_alpha(1, SEL1, TEXTURE, 0);
-            stage_off(2);
-        }
-        break;
-    case 40:
-    case 41:
-    case 42:
-    case 43:
-    case 58:
-    case 59:
-        stage_coords(0, 0);
-        stage_address(0, GFX_TADDRESS_CLAMP);
-        select_texture(0);
-        stage_off(1);
-        break;
-    case 44:
-        stage_coords(0, 0);
-        select_texture(0);
-        stage_coords(1, 1);
-        select_texture(1);
-        stage_off(2);
-        break;
-    case 45:
-        for (int s = 0; s < 3; s++) {
-            stage_coords(s, (uint32_t)s);
-            stage_address(s, GFX_TADDRESS_CLAMP);
-            select_texture(s);
-        }
-        stage_off(3);
-        break;
-    case 54:
-        stage_coords(0, 0);
-        stage_address(0, GFX_TADDRESS_WRAP);
-        set_stage_colour(0, MOD, TEXTURE, DIFFUSE);
-        set_stage_alpha(0, SEL1, TFACTOR, 0);
-        stage_address(1, GFX_TADDRESS_CLAMP);
-        set_stage_colour(1, MOD_ALPHA_ADD, CURRENT, TEXTURE);
-        set_stage_alpha(1, SEL1, DIFFUSE, 0);
-        stage_off(2);
-        break;
+        return;
     case 55:
-        stage_coords(0, 0);
-        set_stage_colour(0, MOD, TEXTURE, DIFFUSE);
-        set_stage_alpha(0, SEL1, TFACTOR, 0);
-        set_stage_colour(1, MOD_ALPHA_ADD, CURRENT, TEXTURE);
-        set_stage_alpha(1, SEL1, DIFFUSE, 0);
+        run_plain_steps(mode);
         env_reflection_on_stage_1();
         stage_off(2);
-        break;
-    case 57:
-        stage_coords(0, 0);
-        stage_address(0, GFX_TADDRESS_CLAMP);
-        select_texture(0);
-        stage_coords(1, 0);
-        stage_address(1, GFX_TADDRESS_CLAMP);
-        set_stage_colour(1, BLEND_CUR, TEXTURE, TFACTOR);
-        set_stage_alpha(1, SEL1, TFACTOR, 0);
-        stage_off(2);
-        break;
-    case 60:
-        stage_coords(0, 0);
-        stage_address(0, GFX_TADDRESS_CLAMP);
-        select_texture(0);
-        set_stage_colour(1, SEL1, CURRENT, 0);
-        set_stage_alpha(1, MOD, CURRENT, TFACTOR);
-        stage_off(2);
-        break;
-    case 62:
-        select_texture(0);
-        break;
+        return;
     case 63:
         // The texture factor goes to the device directly: the cache and the material
         // records keep what they had.
         if (device) device->set_render_state(GFX_RS_TEXTUREFACTOR, 0xFF0000FF);
-        stage_coords(0, 0);
-        set_stage_colour(0, MOD, TEXTURE, TFACTOR);
-        set_stage_alpha(0, SEL1, TEXTURE, 0);
-        stage_coords(1, 0);
-        set_stage_colour(1, SEL1, CURRENT, 0);
-        set_stage_alpha(1, SEL1, TEXTURE, 0);
-        stage_coords(2, 0);
-        set_stage_colour(2, BLEND_CUR, CURRENT, TEXTURE);
-        set_stage_alpha(2, SEL1, TEXTURE, 0);
-        stage_off(3);
         break;
     default:
-        break; // 34-37, 48's own row, 51-53, 61 and above set nothing
+        break;
     }
+    run_plain_steps(mode); // 34-37, 51-53, 61 and above have no steps
 }
 
 void Sys3D::apply_stage_mode() {

@@ -182,22 +182,6 @@ void argb_to_vec4(uint32_t c, float* out) {
     out[3] = ((c >> 24) & 0xFF) / 255.0f;
 }
 
-GfxMatrix identity() {
-    GfxMatrix m = {};
-    m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
-    return m;
-}
-
-// a x b in the row-vector convention.
-GfxMatrix multiply(const GfxMatrix& a, const GfxMatrix& b) {
-    GfxMatrix r;
-    for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 4; j++)
-            r.m[i][j] =
-                a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-    return r;
-}
-
 // The matrix that carries normals through the upper 3 x 3 of m: the transposed inverse,
 // laid out so that GL's column-major reading applies it to column vectors.
 void normal_matrix(const GfxMatrix& m, float out[9]) {
@@ -230,17 +214,6 @@ void transform_direction(const GfxMatrix& m, const GfxVector& p, float out[3]) {
     if (l > 0.0f)
         for (int j = 0; j < 3; j++)
             out[j] /= l;
-}
-
-bool uses_stage_texture(const GfxPixelStage& st) {
-    auto is_tex = [](uint8_t a) { return (a & GFX_TA_SELECTMASK) == GFX_TA_TEXTURE; };
-    if (st.color_op == GFX_TOP_BLENDTEXTUREALPHA || st.color_op == GFX_TOP_BLENDTEXTUREALPHAPM ||
-        st.color_op == GFX_TOP_BUMPENVMAP || st.color_op == GFX_TOP_BUMPENVMAPLUMINANCE ||
-        st.alpha_op == GFX_TOP_BLENDTEXTUREALPHA || st.alpha_op == GFX_TOP_BLENDTEXTUREALPHAPM)
-        return true;
-    for (int i = 0; i < 3; i++)
-        if (is_tex(st.color_arg[i]) || is_tex(st.alpha_arg[i])) return true;
-    return false;
 }
 
 // Which GL work a render state change makes due.
@@ -579,7 +552,7 @@ void GfxDevice::set_defaults() {
         sm[GFX_SAMP_MAXANISOTROPY] = 1;
     }
     for (GfxMatrix& m : transforms)
-        m = identity();
+        m = gfx_matrix_identity();
     material = {};
     std::memset(lights, 0, sizeof lights);
     for (int i = 0; i < 8; i++) {
@@ -884,7 +857,7 @@ GfxResult GfxDevice::get_transform(uint32_t state, GfxMatrix* out) const {
 
 GfxResult GfxDevice::multiply_transform(uint32_t state, const GfxMatrix* m) {
     if (state >= GFX_TS_COUNT || !m) return GFX_ERR_INVALID_CALL;
-    GfxMatrix r = multiply(*m, transforms[state]);
+    GfxMatrix r = gfx_matrix_multiply(*m, transforms[state]);
     return set_transform(state, &r);
 }
 
@@ -1784,7 +1757,7 @@ void GfxDevice::build_key(uint32_t type, GfxProgramKey& k) const {
             st.alpha_arg[1] = (uint8_t)t[GFX_TSS_ALPHAARG1];
             st.alpha_arg[2] = (uint8_t)t[GFX_TSS_ALPHAARG2];
             st.result_temp = t[GFX_TSS_RESULTARG] == GFX_TA_TEMP;
-            if (uses_stage_texture(st) && textures[s])
+            if (gfx_stage_uses_texture(st) && textures[s])
                 st.tex = textures[s]->get_type() == GFX_RTYPE_CUBETEXTURE ? 2 : 1;
             const uint32_t ttf = t[GFX_TSS_TEXTURETRANSFORMFLAGS];
             if ((ttf & GFX_TTFF_PROJECTED) && (ttf & 0xFF) >= 1 && (ttf & 0xFF) <= 4)
@@ -1922,8 +1895,8 @@ void GfxDevice::upload_uniforms(GfxProgram* p) {
     };
     if (due(GFX_UG_TRANSFORM) && p->fixed_vertex) {
         const GfxMatrix& view = transforms[GFX_TS_VIEW];
-        GfxMatrix wv[2] = {multiply(transforms[GFX_TS_WORLD], view),
-                           multiply(transforms[GFX_TS_WORLD1], view)};
+        GfxMatrix wv[2] = {gfx_matrix_multiply(transforms[GFX_TS_WORLD], view),
+                           gfx_matrix_multiply(transforms[GFX_TS_WORLD1], view)};
         if (p->world_view >= 0) glUniformMatrix4fv(p->world_view, 2, GL_FALSE, &wv[0].m[0][0]);
         if (p->normal_matrix >= 0) {
             float n[18];

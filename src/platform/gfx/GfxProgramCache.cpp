@@ -487,7 +487,9 @@ std::string op_expr(uint8_t op, const std::string& a0, const std::string& a1, co
     }
 }
 
-bool uses_texture(const GfxPixelStage& st) {
+} // namespace
+
+bool gfx_stage_uses_texture(const GfxPixelStage& st) {
     auto is_tex = [](uint8_t a) { return (a & GFX_TA_SELECTMASK) == GFX_TA_TEXTURE; };
     if (st.color_op == GFX_TOP_BLENDTEXTUREALPHA || st.color_op == GFX_TOP_BLENDTEXTUREALPHAPM ||
         st.color_op == GFX_TOP_BUMPENVMAP || st.color_op == GFX_TOP_BUMPENVMAPLUMINANCE ||
@@ -497,6 +499,8 @@ bool uses_texture(const GfxPixelStage& st) {
         if (is_tex(st.color_arg[i]) || is_tex(st.alpha_arg[i])) return true;
     return false;
 }
+
+namespace {
 
 std::string fixed_pixel_source(const GfxProgramKey& pk) {
     const GfxPixelKey& k = pk.ps;
@@ -521,7 +525,7 @@ std::string fixed_pixel_source(const GfxProgramKey& pk) {
         const GfxPixelStage& st = k.stage[i];
         const std::string n = std::to_string(i);
         s += "    // stage " + n + "\n";
-        if (uses_texture(st)) {
+        if (gfx_stage_uses_texture(st)) {
             if (!st.tex) {
                 s += "    tex = vec4(0.0, 0.0, 0.0, 1.0);\n";
             } else {

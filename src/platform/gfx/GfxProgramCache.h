@@ -55,6 +55,9 @@ struct GfxPixelKey {
     uint8_t pad;
 };
 
+// Whether a stage reads its texture (an argument or an operation that needs it).
+bool gfx_stage_uses_texture(const GfxPixelStage& stage);
+
 struct GfxProgramKey {
     uint32_t vs_serial; // 0: generated vertex half
     uint32_t ps_serial; // 0: generated pixel half
