@@ -11,6 +11,9 @@
 #include "shell/DisplayMode.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
+#include "render/TextureControlRes.h"
+#include "render/TextureEffectRes.h"
+#include "render/TextureTransformRes.h"
 #include "render/Sys3D.h"
 #include "render/VideoConfig.h"
 #include "render/HdrEffect.h"
@@ -65,6 +68,11 @@ DateInfo date_info;
 // The background file loader
 #include "core/AsyncFileMan.h"
 AsyncFileMan async_file_man;
+
+// 3D engine: texture effects, texture controls and texture-coordinate animations
+TextureEffectRes texture_effect_res;
+TextureControlRes texture_control_res;
+TextureTransformRes texture_transform_res;
 
 // 3D device layer: the video configuration and the HDR effect's support check
 VideoConfig video_config;
