@@ -11,8 +11,12 @@
 namespace {
 // Fixed-function fog is there when the device fogs vertices or pixels; vertex fog is
 // preferred when it has both.
-bool has_vertex_fog() { return (sys3d.caps.raster_caps & GFX_PRASTERCAPS_FOGVERTEX) != 0; }
-bool has_table_fog() { return (sys3d.caps.raster_caps & GFX_PRASTERCAPS_FOGTABLE) != 0; }
+bool has_vertex_fog() {
+    return (sys3d.caps.raster_caps & GFX_PRASTERCAPS_FOGVERTEX) != 0;
+}
+bool has_table_fog() {
+    return (sys3d.caps.raster_caps & GFX_PRASTERCAPS_FOGTABLE) != 0;
+}
 
 void write_fog_constant(float a, float b, float c, float d) {
     if (!sys3d.vs_manager) return;
@@ -22,9 +26,13 @@ void write_fog_constant(float a, float b, float c, float d) {
 }
 } // namespace
 
-Fog::Fog() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
+Fog::Fog() {
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+}
 
-Fog::~Fog() { release(); }
+Fog::~Fog() {
+    release();
+}
 
 void Fog::init() {
     gradient_width = 128;
@@ -128,8 +136,10 @@ void Fog::apply(int32_t method, int32_t stage, float, float, float viewer_z) {
         create_gradient_texture(128, 1);
         if (gradient_texture && (gradient_filled || fill_gradient())) {
             sys3d.bind_texture(stage, gradient_texture);
-            if (fog_start < fog_end) write_fog_constant(fog_start, fog_end, 1.0f / (fog_end - fog_start), 0.0f);
-            else write_fog_constant(fog_start, fog_end, 0.0f, 0.0f);
+            if (fog_start < fog_end)
+                write_fog_constant(fog_start, fog_end, 1.0f / (fog_end - fog_start), 0.0f);
+            else
+                write_fog_constant(fog_start, fog_end, 0.0f, 0.0f);
         }
     } else if (method == METHOD_HEIGHT) {
         create_height_texture(256, 256);
@@ -209,8 +219,10 @@ void Fog::fill_height_table(float viewer_height) {
         // that runs inside the band.
         const float lo = std::min(viewer_height, p), hi = std::max(viewer_height, p);
         float inside;
-        if (hi > lo) inside = std::max(0.0f, std::min(hi, band_high) - std::max(lo, band_low)) / (hi - lo);
-        else inside = (lo >= band_low && lo <= band_high) ? 1.0f : 0.0f;
+        if (hi > lo)
+            inside = std::max(0.0f, std::min(hi, band_high) - std::max(lo, band_low)) / (hi - lo);
+        else
+            inside = (lo >= band_low && lo <= band_high) ? 1.0f : 0.0f;
         const float step = inside * height_density * scene_diagonal / 256.0f;
         uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + (size_t)i * lr.pitch);
         for (int j = 0; j < 256; j++) {

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/GfxDevice.h"
 #include "render/PixelShaderManager.h"
+#include "render/TextureEffectRes.h"
 #include "render/VertexShaderManager.h"
 
 #include <algorithm>
@@ -238,7 +239,13 @@ void Sys3D::commit_states() {
 
         int32_t overlay = requested_overlay_stage, tint = requested_tint_stage;
         const int32_t top = (r.stage_mode >> 24) & 0xFF;
-        if (top == 0 && (r.stage_mode & 0x00FF0000)) {
+        if (top == 1) {
+            // An effect layer uses as many stages as its script lists and brings its own alpha.
+            r.material_flags &= ~0x80u;
+            const TextureEffect* e = texture_effect_res.get(r.stage_mode & 0xFFFF);
+            const int layer = (r.stage_mode >> 16) & 0xFF;
+            overlay = tint = (e && layer < TextureEffect::MAX_LAYER) ? e->stage_count[layer] : -1;
+        } else if (top == 0 && (r.stage_mode & 0x00FF0000)) {
             if ((r.stage_mode & 0x10000) || r.blend_mode == 3 || (r.blend_mode >= 5 && r.blend_mode <= 8) ||
                 r.blend_mode == 49) {
                 overlay = -1;

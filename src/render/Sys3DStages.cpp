@@ -6,9 +6,13 @@
 
 #include "platform/gfx/GfxDevice.h"
 #include "platform/math/MathLib.h"
+#include "render/TextureControlRes.h"
+#include "render/TextureEffectRes.h"
 #include "shell/GameOption.h"
+#include "shell/Sys.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -682,4 +686,70 @@ void Sys3D::apply_stage_mode() {
     current_tint_stage = requested_tint_stage;
 }
 
-void Sys3D::apply_effect_layer(int32_t) {}
+// A layer of a texture-effect script: the stages it lists, their coordinates, bump values
+// and scrolling, and an animated alpha in the texture factor.
+void Sys3D::apply_effect_layer(int32_t mode) {
+    const TextureEffect* r = texture_effect_res.get(mode & 0xFFFF);
+    const int layer = (mode >> 16) & 0xFF;
+    if (!r || layer >= TextureEffect::MAX_LAYER) return;
+    const TextureControl* k =
+        requested.texture_control ? texture_control_res.get(requested.texture_control) : nullptr;
+    // The waves run on the real time of the frame, wrapped by the texture control.
+    int32_t t = (int32_t)sys.frame_time_ms;
+    if (k) t = k->wrap_time(t);
+    if (requested_tint_stage == -1) {
+        const int32_t alpha = std::clamp(r->base_alpha[layer] + r->alpha_change_value(t, layer, 0), 0, 255);
+        const uint32_t factor = 0x00FFFFFFu | ((uint32_t)alpha << 24);
+        requested.texture_factor = current.texture_factor = factor;
+        set_texture_factor_state(factor);
+    }
+    set_render_cached(RC_ALPHAREF, 4);
+    const int stages = std::clamp<int>(r->stage_count[layer], 0, TextureEffect::MAX_STAGE);
+    for (int s = 0; s < stages; s++) {
+        const int slot = TextureEffect::slot(layer, s);
+        if (r->bump_env[slot]) {
+            const float* b = r->bump_value[slot];
+            set_bump_env_mat00(s, gfx_float_bits(b[0]));
+            set_bump_env_mat01(s, gfx_float_bits(b[1]));
+            set_bump_env_mat10(s, gfx_float_bits(b[2]));
+            set_bump_env_mat11(s, gfx_float_bits(b[3]));
+            set_bump_env_lscale(s, gfx_float_bits(b[4]));
+            set_bump_env_loffset(s, gfx_float_bits(b[5]));
+        } else if (r->reflection[slot]) {
+            set_local_viewer(1);
+            set_env_map_transform(s);
+            set_texture_transform_flags(s, GFX_TTFF_COUNT3);
+            stage_coords(s, REFLECTION | (uint32_t)s);
+        } else if (r->projected[slot]) {
+            set_texture_transform_flags(s, GFX_TTFF_COUNT3 | GFX_TTFF_PROJECTED);
+            stage_coords(s, POSITION | (uint32_t)s);
+        } else {
+            stage_coords(s, 0);
+        }
+        set_alpha_op(s, (uint32_t)r->alpha_op[slot]);
+        set_alpha_arg1(s, (uint32_t)r->alpha_arg1[slot]);
+        set_alpha_arg2(s, (uint32_t)r->alpha_arg2[slot]);
+        set_alpha_arg0(s, (uint32_t)r->alpha_arg0[slot]);
+        set_color_op(s, (uint32_t)r->color_op[slot]);
+        set_color_arg1(s, (uint32_t)r->color_arg1[slot]);
+        set_color_arg2(s, (uint32_t)r->color_arg2[slot]);
+        set_color_arg0(s, (uint32_t)r->color_arg0[slot]);
+        if (r->result_arg[slot] == GFX_TA_TEMP) set_result_arg(s, GFX_TA_TEMP);
+        // Scrolling, offset and scale of the coordinates.
+        const float du = r->u_shift_value(t, layer, s), dv = r->v_shift_value(t, layer, s);
+        const float u0 = r->u_offset[slot], v0 = r->v_offset[slot], su = r->u_scale[slot],
+                    sv = r->v_scale[slot];
+        if (du != 0.0f || dv != 0.0f || u0 != 0.0f || v0 != 0.0f || su != 1.0f || sv != 1.0f) {
+            GfxMatrix m = identity();
+            m.m[0][0] = su;
+            m.m[1][1] = sv;
+            m.m[2][0] = (du + u0) - std::floor(du + u0);
+            m.m[2][1] = (dv + v0) - std::floor(dv + v0);
+            if (s <= 3) set_texture_transform(s, m);
+            set_texture_transform_flags(s, GFX_TTFF_COUNT2);
+        }
+        set_address_u(s, (uint32_t)r->u_address[slot]);
+        set_address_v(s, (uint32_t)r->v_address[slot]);
+    }
+    stage_off(stages);
+}

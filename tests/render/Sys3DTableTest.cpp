@@ -5,10 +5,12 @@
 #include "core/FileTestDir.h"
 #include "platform/gfx/GfxSystem.h"
 #include "render/Sys3D.h"
+#include "render/TextureEffectRes.h"
 #include "shell/GameOption.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -829,6 +831,72 @@ TEST(Sys3DStages, TextureFactorFollowsOnlyWithATintStage) {
     apply_after_nothing(t, 1);
     EXPECT_EQ(t.render_cache[RC_TEXTUREFACTOR], 0xFF808080u);
     EXPECT_EQ(t.current.texture_factor, 0xFF808080u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Sys3DStages, EffectLayerSetsTheStagesOfItsScript) {
+    static TextureEffect records[2] = {};
+    TextureEffect& r = records[1]; // effect 2
+    const int layer = 1;
+    r.stage_count[layer] = 2;
+    r.base_alpha[layer] = 100;
+    const int s0 = TextureEffect::slot(layer, 0), s1 = TextureEffect::slot(layer, 1);
+    r.color_op[s0] = GFX_TOP_MODULATE;
+    r.color_arg1[s0] = GFX_TA_TEXTURE;
+    r.color_arg2[s0] = GFX_TA_DIFFUSE;
+    r.alpha_op[s0] = GFX_TOP_SELECTARG1;
+    r.alpha_arg1[s0] = GFX_TA_TEXTURE;
+    r.u_offset[s0] = 0.25f;
+    r.u_scale[s0] = 2.0f;
+    r.v_scale[s0] = 1.0f;
+    r.u_address[s0] = GFX_TADDRESS_CLAMP;
+    r.v_address[s0] = GFX_TADDRESS_WRAP;
+    r.bump_env[s1] = 1;
+    const float bump[6] = {0.5f, 0, 0, 0.5f, 1, 0};
+    std::copy(bump, bump + 6, r.bump_value[s1]);
+    r.color_op[s1] = GFX_TOP_BUMPENVMAP;
+    r.color_arg1[s1] = GFX_TA_TEXTURE;
+    r.color_arg2[s1] = GFX_TA_CURRENT;
+    r.alpha_op[s1] = GFX_TOP_SELECTARG1;
+    r.alpha_arg1[s1] = GFX_TA_CURRENT;
+    r.result_arg[s1] = GFX_TA_TEMP;
+    r.u_scale[s1] = r.v_scale[s1] = 1.0f;
+    r.u_address[s1] = r.v_address[s1] = GFX_TADDRESS_WRAP;
+    TextureEffect* saved = texture_effect_res.records;
+    const int16_t saved_count = texture_effect_res.count;
+    texture_effect_res.records = records;
+    texture_effect_res.count = 2;
+
+    BareSys3D s;
+    apply_after_nothing(s, 0x1000000 | (layer << 16) | 2);
+    Expected e = parse_stage_row(
+        "0:k=0 C=MOD(TEX,DIF) A=SEL1(TEX) clamp t=2; 1:C=MOD(TEX,CUR) A=SEL1(CUR) wrap bump; 2:off");
+    for (int st : {0, 1}) {
+        e.stages[{st, SC_COLORARG0}] = 0;
+        e.stages[{st, SC_ALPHAARG0}] = 0;
+        e.stages[{st, SC_ALPHAARG2}] = 0;
+    }
+    e.stages[{0, SC_ADDRESSV}] = GFX_TADDRESS_WRAP;
+    e.stages[{1, SC_COLOROP}] = GFX_TOP_BUMPENVMAP;
+    e.stages[{1, SC_RESULTARG}] = GFX_TA_TEMP;
+    const float mats[6] = {0.5f, 0, 0, 0.5f, 1, 0};
+    for (int i = 0; i < 6; i++)
+        e.stages[{1, SC_BUMPENVMAT00 + i}] = gfx_float_bits(mats[i]);
+    e.render[RC_ALPHAREF] = 4;
+    e.render[RC_TEXTUREFACTOR] = 0x64FFFFFF; // the layer's base alpha 100 under white
+    expect_states(s, e, "effect 2 layer 1", true);
+    EXPECT_EQ(s.current.texture_factor, 0x64FFFFFFu);
+
+    // An effect number outside the records sets nothing of its own.
+    BareSys3D none;
+    apply_after_nothing(none, 0x1000000 | 7);
+    expect_states(none, parse_stage_row(""), "no such effect", true);
+
+    texture_effect_res.records = saved;
+    texture_effect_res.count = saved_count;
 }
 
 } // namespace
