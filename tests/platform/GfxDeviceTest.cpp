@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+#include <epoxy/gl.h>
 
 namespace {
 
@@ -378,4 +380,82 @@ TEST(GfxSystem, ReportsTheFixedCapabilitySet) {
     EXPECT_EQ(GfxSystem::sample_count(GFX_MULTISAMPLE_NONMASKABLE, 2), 0u);
 }
 
+} // namespace
+
+namespace {
+// What the window shows after a present. The offscreen driver keeps the presented image in
+// the window's buffer, so it can be read back there.
+uint32_t window_pixel(int x, int y) {
+    unsigned char px[4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return 0xFF000000u | (uint32_t)px[0] << 16 | (uint32_t)px[1] << 8 | px[2];
+}
+
+TEST_F(GfxDeviceTest, PresentShowsTheFrameThroughTheGammaRamp) {
+    dev->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF4080C0, 1.0f, 0);
+    dev->present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(window_pixel(5, 5), 0xFF4080C0u);
+    GfxGammaRamp ramp;
+    for (int i = 0; i < 256; i++)
+        ramp.red[i] = ramp.green[i] = ramp.blue[i] = (uint16_t)((255 - i) * 257);
+    dev->set_gamma_ramp(0, 0, &ramp);
+    dev->present(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(window_pixel(5, 5), 0xFFBF7F3Fu) << "an inverting ramp";
+    EXPECT_EQ(w.pixel(5, 5) & 0xFFFFFF, 0x4080C0u) << "the back buffer itself is unchanged";
+}
+} // namespace
+
+namespace {
+// A texel written through a lock in the game's byte layout of each format comes back as the
+// colour the game means.
+TEST_F(GfxDeviceTest, TextureFormatsKeepTheGamesByteLayout) {
+    struct Case {
+        uint32_t format;
+        std::vector<uint8_t> bytes; // one texel as stored
+        uint32_t expected;          // 0xAARRGGBB
+    } cases[] = {
+        {GFX_FMT_A8R8G8B8, {0x20, 0x40, 0xFF, 0x80}, 0x80FF4020},
+        {GFX_FMT_X8R8G8B8, {0x20, 0x40, 0xFF, 0x00}, 0xFFFF4020},
+        {GFX_FMT_A8, {0x80}, 0x80000000},
+        {GFX_FMT_L8, {0x40}, 0xFF404040},
+        {GFX_FMT_A8L8, {0x40, 0x80}, 0x80404040},
+        {GFX_FMT_R5G6B5, {0x00, 0xF8}, 0xFFFF0000},
+        {GFX_FMT_A1R5G5B5, {0x1F, 0x80}, 0xFF0000FF},
+        {GFX_FMT_A4R4G4B4, {0xF0, 0xF0}, 0xFF00FF00},
+    };
+    GfxTexture* target = nullptr;
+    ASSERT_EQ(
+        dev->create_texture(4, 4, 1, GFX_USAGE_RENDERTARGET, GFX_FMT_A8R8G8B8, GFX_POOL_DEFAULT, &target),
+        GFX_OK);
+    GfxSurface* ts = nullptr;
+    target->get_surface_level(0, &ts);
+    dev->set_render_target(0, ts);
+    dev->set_depth_stencil_surface(nullptr);
+    dev->set_render_state(GFX_RS_LIGHTING, 0);
+    dev->set_render_state(GFX_RS_CULLMODE, GFX_CULL_NONE);
+    dev->set_texture_stage_state(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
+    dev->set_texture_stage_state(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
+    dev->set_texture_stage_state(0, GFX_TSS_ALPHAOP, GFX_TOP_SELECTARG1);
+    dev->set_texture_stage_state(0, GFX_TSS_ALPHAARG1, GFX_TA_TEXTURE);
+    for (const Case& c : cases) {
+        GfxTexture* t = nullptr;
+        ASSERT_EQ(dev->create_texture(1, 1, 1, 0, c.format, GFX_POOL_MANAGED, &t), GFX_OK) << c.format;
+        GfxLockedRect lr;
+        t->lock_rect(0, &lr, nullptr, 0);
+        std::memcpy(lr.bits, c.bytes.data(), c.bytes.size());
+        t->unlock_rect(0);
+        dev->set_texture(0, t);
+        quad(0, 0, 4, 4, 0xFFFFFFFF);
+        const uint32_t got = w.pixel(1, 1, ts);
+        for (int shift : {24, 16, 8, 0})
+            EXPECT_NEAR((int)((got >> shift) & 0xFF), (int)((c.expected >> shift) & 0xFF), 1)
+                << "format " << c.format << std::hex << " got " << got;
+        dev->set_texture(0, nullptr);
+        t->release();
+    }
+    ts->release();
+    target->release();
+}
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/gfx/GfxDevice.h"
 
+#include "platform/MessageBox.h"
 #include "platform/gfx/GfxBuffer.h"
 #include "platform/gfx/GfxFormatInfo.h"
 #include "platform/gfx/GfxShader.h"
@@ -1718,10 +1719,6 @@ void GfxDevice::apply_fixed_states() {
     dirty &= ~(DIRTY_BLEND | DIRTY_DEPTH | DIRTY_STENCIL | DIRTY_RASTER | DIRTY_COLOR_MASK);
 }
 
-GfxVertexDecl* GfxDevice::active_declaration() {
-    return declaration;
-}
-
 void GfxDevice::build_key(uint32_t type, GfxProgramKey& k) const {
     std::memset(&k, 0, sizeof k);
     k.vs_serial = vertex_shader ? vertex_shader->serial() : 0;
@@ -1832,7 +1829,7 @@ bool GfxDevice::prepare_draw(uint32_t type) {
         if (!program) {
             shader_log = programs.last_error();
             mark(DIRTY_PROGRAM);
-            std::fprintf(stderr, "gfx: program link failed: %s\n", shader_log.c_str());
+            platform_debug_output(("Cannot link a device program: " + shader_log).c_str());
             return false;
         }
         for (uint32_t i = 0; i < 6; i++) {

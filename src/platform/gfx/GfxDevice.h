@@ -203,7 +203,6 @@ private:
     void build_key(uint32_t type, GfxProgramKey& key) const;
     void upload_uniforms(GfxProgram* p);
     void bind_vertex_input(GfxBuffer* buffer, uint32_t base_offset, uint32_t stride);
-    GfxVertexDecl* active_declaration();
     void attach(uint32_t fbo, GfxSurface* s);
     void clear_new_surface(GfxSurface* s);
     bool resolve_to_texture(GfxSurface* s, uint32_t& texture, uint32_t& fbo);

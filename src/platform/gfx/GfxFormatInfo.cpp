@@ -5,8 +5,8 @@
 #include <epoxy/gl.h>
 
 namespace {
-// Swizzle shorthands.
-constexpr int32_t R = GL_RED, G = GL_GREEN, B = GL_BLUE, A = GL_ALPHA, ONE = GL_ONE, ZERO = GL_ZERO;
+// Swizzle shorthands (GL's zero is 0, which the table uses for "as it is").
+constexpr int32_t R = GL_RED, G = GL_GREEN, ONE = GL_ONE, ZERO = GFX_SWIZZLE_ZERO;
 
 // Colours the game writes as 0xAARRGGBB words (bytes B, G, R, A) are uploaded as BGRA with
 // the reversed packed types, which GL reads in exactly that byte order.

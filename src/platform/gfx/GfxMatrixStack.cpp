@@ -1,6 +1,5 @@
 #include "platform/gfx/GfxMatrixStack.h"
 
-
 GfxMatrixStack::GfxMatrixStack() {
     stack.push_back(gfx_matrix_identity());
 }
@@ -21,7 +20,9 @@ bool GfxMatrixStack::pop() {
     return true;
 }
 
-void GfxMatrixStack::load_identity() { stack.back() = gfx_matrix_identity(); }
+void GfxMatrixStack::load_identity() {
+    stack.back() = gfx_matrix_identity();
+}
 
 void GfxMatrixStack::load_matrix(const GfxMatrix& m) {
     stack.back() = m;

@@ -19,9 +19,12 @@ GfxTexture::GfxTexture(GfxDevice* device, uint32_t type, uint32_t width, uint32_
     device->bind_for_upload(target, texture);
     glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, (GLint)levels - 1);
-    const GLint swizzle[4] = {
-        info->swizzle[0] ? info->swizzle[0] : GL_RED, info->swizzle[1] ? info->swizzle[1] : GL_GREEN,
-        info->swizzle[2] ? info->swizzle[2] : GL_BLUE, info->swizzle[3] ? info->swizzle[3] : GL_ALPHA};
+    static const GLint IDENTITY[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    GLint swizzle[4];
+    for (int i = 0; i < 4; i++) {
+        const int32_t v = info->swizzle[i];
+        swizzle[i] = v == GFX_SWIZZLE_ZERO ? GL_ZERO : v ? v : IDENTITY[i];
+    }
     glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
 
     surfaces.resize((size_t)faces * levels, nullptr);
