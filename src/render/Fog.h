@@ -36,8 +36,8 @@ public:
     void init();
     void release();
     void set_fog(uint32_t colour, float start, float end);
-    void set_height_fog(uint32_t colour, float density, float low, float high, float min_x, float min_y, float min_z,
-                        float max_x, float max_y, float max_z);
+    void set_height_fog(uint32_t colour, float density, float low, float high, float min_x, float min_y,
+                        float min_z, float max_x, float max_y, float max_z);
     int32_t get_methods() const;
     void apply(int32_t method, int32_t stage, float viewer_x, float viewer_y, float viewer_z);
     void end_pass();

@@ -15,6 +15,7 @@
 #include "shell/SysEn.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -410,6 +411,75 @@ TEST_F(Sys3DDevice, PresentsAndCountsTheSwapChain) {
     sys3d.present_to_gdi(); // completes the chain
     EXPECT_EQ(sys3d.frame_in_chain, 0u);
     EXPECT_EQ(dev()->counters().presents, 3u);
+}
+
+} // namespace
+
+namespace {
+
+// Start-up failures show their texts and leave nothing behind.
+class Sys3DStartFailure : public ::testing::Test {
+protected:
+    SDL_Window* window = nullptr;
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+        platform_message_box_reset_log();
+        video_config.set_defaults();
+        video_config.windowed = 1;
+    }
+    void TearDown() override {
+        sys3d.shutdown();
+        platform_set_main_window(nullptr);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        video_config.set_defaults();
+    }
+    void open_window(uint32_t flags) {
+        window = SDL_CreateWindow("sys3d failure", 0, 0, 64, 48, flags | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr);
+        platform_set_main_window(window);
+    }
+};
+
+TEST_F(Sys3DStartFailure, AWindowWithoutGlRefusesTheDevice) {
+    open_window(0);
+    EXPECT_EQ(sys3d.init(), 0);
+    EXPECT_EQ(platform_message_box_shown_count(), 2); // the device's refusal, then the driver error
+    EXPECT_EQ(platform_message_box_last_text(), "sys3de init driver error");
+    EXPECT_EQ(sys3d.state, 2);
+    EXPECT_EQ(sys3d.device, nullptr);
+    sys3d.shutdown();
+    EXPECT_EQ(sys3d.state, 0);
+}
+
+TEST_F(Sys3DStartFailure, AQualityBeyondTheLevelsResetsTheMultisampling) {
+    open_window(SDL_WINDOW_OPENGL);
+    video_config.multisample_type = 1;
+    video_config.antialias_level = 2; // the device has two levels: 0 and 1
+    EXPECT_EQ(sys3d.init(), 0);
+    EXPECT_EQ(platform_message_box_shown_count(), 2);
+    EXPECT_EQ(video_config.multisample_type, 0);
+    EXPECT_EQ(video_config.antialias_level, 0);
+    EXPECT_EQ(sys3d.ms_levels, 2u);
+    // Level 1 of the same type is fine: four samples.
+    sys3d.shutdown();
+    platform_message_box_reset_log();
+    video_config.multisample_type = 1;
+    video_config.antialias_level = 1;
+    ASSERT_EQ(sys3d.init(), 1);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    EXPECT_EQ(sys3d.ms_type_applied, 1);
+    EXPECT_EQ(sys3d.back_buffer->sample_count(), 4u);
+    // The multisampled frame reaches the window resolved.
+    sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF208040, 1.0f, 0);
+    sys3d.present();
+    unsigned char px[4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[0], 0x20);
+    EXPECT_EQ(px[1], 0x80);
+    EXPECT_EQ(px[2], 0x40);
 }
 
 } // namespace

@@ -2198,7 +2198,7 @@ GfxResult GfxDevice::present(const GfxRect*, const GfxRect*, SDL_Window* overrid
         glClear(GL_COLOR_BUFFER_BIT);
     }
     if (gamma_identity) {
-        if (back_buffer->sample_count() > 1 && !same) {
+        if (back_buffer->sample_count() > 1) {
             uint32_t tex = 0, fbo = 0;
             resolve_to_texture(back_buffer, tex, fbo);
             glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
