@@ -28,6 +28,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 int format_bytes(uint32_t f) {
@@ -54,6 +55,16 @@ bool is_32bit(uint32_t f) {
 }
 bool is_16bit(uint32_t f) {
     return f == GFX_FMT_R5G6B5 || f == GFX_FMT_X1R5G5B5 || f == GFX_FMT_A1R5G5B5;
+}
+
+// Objects the layer owns live in the memory manager's blocks, like every game structure.
+template <class T, class... Args> T* make(const char* file, int line, Args... args) {
+    return new (mem.alloc(sizeof(T), file, line)) T(args...);
+}
+template <class T> void destroy(T*& p) {
+    if (!p) return;
+    p->~T();
+    mem_del(p);
 }
 
 // Contains every one of the words, compared without regard to case.
@@ -88,8 +99,8 @@ int32_t Sys3D::init() {
     }
     fill_filter_table();
     initialised = 1;
-    if (vs_major > 0) vs_manager = new VertexShaderManager();
-    if (ps_major > 0) ps_manager = new PixelShaderManager();
+    if (vs_major > 0) vs_manager = make<VertexShaderManager>(MEM_SOURCE_FILE, __LINE__);
+    if (ps_major > 0) ps_manager = make<PixelShaderManager>(MEM_SOURCE_FILE, __LINE__);
     current_vs_id = current_ps_id = -1;
     requested_vs_id = requested_ps_id = -1;
     frame_in_chain = 0;
@@ -326,10 +337,8 @@ int32_t Sys3D::alloc_light_index() {
 
 void Sys3D::shutdown() {
     if (initialised) {
-        for (DynArray*& list : batch_lists) {
-            delete list;
-            list = nullptr;
-        }
+        for (DynArray*& list : batch_lists)
+            destroy(list);
         release_buffers();
         if (extra_depth.surface) release_extra_depth();
         if (target_texture.texture) release_target_texture();
@@ -338,10 +347,8 @@ void Sys3D::shutdown() {
         depth_surface = nullptr;
         if (back_buffer) back_buffer->release();
         back_buffer = nullptr;
-        delete vs_manager;
-        vs_manager = nullptr;
-        delete ps_manager;
-        ps_manager = nullptr;
+        destroy(vs_manager);
+        destroy(ps_manager);
         initialised = 0;
     }
     if (device) {
@@ -354,10 +361,8 @@ void Sys3D::shutdown() {
     matrix_stack = nullptr;
     if (d3d) d3d->release();
     d3d = nullptr;
-    for (DynArray*& list : batch_lists) {
-        delete list;
-        list = nullptr;
-    }
+    for (DynArray*& list : batch_lists)
+        destroy(list);
     state = 0;
 }
 
@@ -586,7 +591,7 @@ void Sys3D::reset_draw_lists() {
         if (list)
             list->clear();
         else
-            list = new DynArray(40, 30, 0);
+            list = make<DynArray>(MEM_SOURCE_FILE, __LINE__, 40, 30, 0);
     }
 }
 
