@@ -18,6 +18,8 @@
 #include "render/VideoConfig.h"
 #include "render/HdrEffect.h"
 #include "shell/GameOption.h"
+#include "shell/InputDevice.h"
+#include "shell/MouseCursor.h"
 
 Mem mem;
 uint8_t error_box_active = 0;
@@ -74,9 +76,11 @@ TextureEffectRes texture_effect_res;
 TextureControlRes texture_control_res;
 TextureTransformRes texture_transform_res;
 
+// Application shell: input devices and the mouse cursor (the game options hold the mouse speed)
+GameOption game_option;
+InputDevice input_device;
+MouseCursor mouse_cursor;
+
 // 3D device layer: the video configuration and the HDR effect's support check
 VideoConfig video_config;
 HdrEffect hdr_effect;
-
-// Game options (the fields the device layer reads so far)
-GameOption game_option;

@@ -12,6 +12,8 @@
 #include "platform/gfx/GfxSurface.h"
 #include "render/Sys3D.h"
 #include "shell/DisplayMode.h"
+#include "shell/InputDevice.h"
+#include "shell/MouseCursor.h"
 
 #include <SDL.h>
 
@@ -52,11 +54,17 @@ int32_t SysEn::init_3d() {
     if (!sys3d.init()) return 0;
     clear_frame();
     async_file_man.start();
+    input_device.init(instance, hwnd ? hwnd->sdl_window() : nullptr);
+    mouse_cursor.init((int)sys3d.present_params.back_buffer_count);
+    mouse_cursor.set_cursor(POINTER_CURSOR);
+    mouse_cursor.draw_at(input_device.mouse_x, input_device.mouse_y);
     model_load_cap = 500.0f;
     return 1;
 }
 
 void SysEn::deinit_3d() {
+    mouse_cursor.deinit();
+    input_device.deinit();
     async_file_man.stop();
     sys3d.shutdown();
 }
@@ -83,8 +91,17 @@ intptr_t SysEn::handle_message(PlatformWindow* window, uint32_t message, uintptr
         }
         break;
     case WMC_ACTIVATE_APP:
-        // In a window, activation follows minimising and restoring, not the focus.
-        if (is_windowed()) return platform_default_window_proc(window, message, wparam, lparam);
+        // In a window, activation follows minimising and restoring, not the focus; the
+        // focus only takes the input devices away and gives them back.
+        if (is_windowed()) {
+            if (wparam) {
+                input_device.resume();
+                input_device.flush();
+            } else {
+                input_device.suspend();
+            }
+            return platform_default_window_proc(window, message, wparam, lparam);
+        }
         break;
     case WMC_SIZE:
         if (is_windowed()) {
@@ -136,11 +153,14 @@ void SysEn::keep_aspect(uintptr_t edge, WindowRect& r, int dx, int dy) {
 
 void SysEn::on_deactivate() {
     AppWindow::on_deactivate();
+    input_device.suspend();
 }
 
 void SysEn::on_activate() {
     AppWindow::on_activate();
     restore_device();
+    input_device.resume();
+    if (mouse_cursor.current_shape) mouse_cursor.set_cursor(mouse_cursor.current_shape);
 }
 
 // A lost device is reset once it can be.
@@ -153,6 +173,14 @@ int32_t SysEn::set_display_mode(uint8_t windowed, int32_t row, uint8_t force) {
     if (!sys3d.needs_mode_change(windowed, row, force)) return 0;
     if (!sys3d.change_display_mode(windowed, row, force)) return 0;
     clear_frame();
+    input_device.deinit();
+    input_device.init(instance, hwnd->sdl_window());
+    if (is_device_ready() && sys3d.present_params.back_buffer_count) {
+        mouse_cursor.deinit();
+        mouse_cursor.init((int)sys3d.present_params.back_buffer_count);
+    }
+    mouse_cursor.set_cursor(POINTER_CURSOR);
+    mouse_cursor.draw_at(input_device.mouse_x, input_device.mouse_y);
     return 1;
 }
 

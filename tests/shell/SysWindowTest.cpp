@@ -3,7 +3,6 @@
 #include "SysTestReset.h"
 #include "core/FileTestDir.h"
 #include "core/Mem.h"
-#include "render/VideoConfig.h"
 #include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformWindow.h"
@@ -26,10 +25,9 @@ protected:
     void SetUp() override {
         old_cwd = std::filesystem::current_path().string();
         std::filesystem::current_path(dir.dir);
+        copy_cursor_files(dir.dir);
         platform_message_box_reset_log();
         reset_sys_clocks();
-        // These tests drive the windowed game; the device takes the window flag from here.
-        video_config.windowed = 1;
         ASSERT_EQ(sys.init(nullptr), 1);
     }
     void TearDown() override {
