@@ -696,10 +696,13 @@ void Sys3D::reset() {
 
     // The material: back to "never requested", then the kept values are requested again.
     const MaterialRecord kept = current;
+    // The texture control has no current value of its own: its last request is what is kept.
+    const int32_t kept_control = requested.texture_control;
     set_unknown_material();
+    current.texture_control = requested.texture_control = 0x3000002;
     set_blend_mode(kept.blend_mode);
     set_stage_mode(kept.stage_mode);
-    set_texture_control(kept.texture_control);
+    set_texture_control(kept_control);
     set_filter_mode(kept.filter_mode);
     set_lighting_mode(kept.lighting_mode);
     set_vertex_format(kept.vertex_format);
