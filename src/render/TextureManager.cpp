@@ -419,7 +419,7 @@ bool TextureManager::file_has_alpha(const char* path) {
     if (!ends_with_nocase(path, "DDS")) return false;
     File file;
     uint8_t header[DDS_DATA_OFFSET];
-    if (!file.file_open(path, 0) || file.file_size() < int32_t(sizeof(header)) ||
+    if (!misc.is_file_exist(path) || !file.file_open(path, 0) || file.file_size() < int32_t(sizeof(header)) ||
         !file.file_read(header, sizeof(header)))
         return false;
     DdsHeader h;

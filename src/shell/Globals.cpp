@@ -87,4 +87,6 @@ HdrEffect hdr_effect;
 
 // Textures: the texture directory and the texture cache
 #include "render/TextureDir.h"
+#include "render/TextureManager.h"
 TextureDir texture_dir;
+TextureManager texture_manager;

@@ -5,13 +5,16 @@
 #include "platform/HardwareCursor.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformWindow.h"
+#include "render/TextureDir.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
 #include "shell/MouseCursor.h"
+#include "shell/ProgramEntry.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -29,6 +32,10 @@ int32_t Sys::init(void* inst) {
     game_speed = 1;
     paused_speed = 1;
     running = 1;
+    // Saved-game thumbnails load as textures, searched for only when asked.
+    char saves[sizeof save_folder + 8];
+    std::snprintf(saves, sizeof saves, "%sSAVE\\", save_folder);
+    texture_dir.add_folder(saves, 1, nullptr, 1);
     return 1;
 }
 

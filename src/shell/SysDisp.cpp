@@ -2,9 +2,15 @@
 // hot keys draw and act here as they are built; until then a frame is the device's clear.
 #include "shell/Sys.h"
 
+#include "render/TextureManager.h"
 #include "shell/InputDevice.h"
 
-void Sys::disp_ordered() {}
+void Sys::disp_ordered() {
+    // Texture housekeeping once a frame, after the view has drawn: parked textures age and
+    // finished background reads complete.
+    texture_manager.purge_delayed(2);
+    texture_manager.pump_loads(false);
+}
 
 void Sys::post_render() {}
 

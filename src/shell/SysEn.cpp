@@ -11,6 +11,8 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSurface.h"
 #include "render/Sys3D.h"
+#include "render/TextureDir.h"
+#include "render/TextureManager.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
 #include "shell/MouseCursor.h"
@@ -54,6 +56,8 @@ int32_t SysEn::init_3d() {
     if (!sys3d.init()) return 0;
     clear_frame();
     async_file_man.start();
+    texture_dir.init();
+    texture_manager.init();
     input_device.init(instance, hwnd ? hwnd->sdl_window() : nullptr);
     mouse_cursor.init((int)sys3d.present_params.back_buffer_count);
     mouse_cursor.set_cursor(POINTER_CURSOR);
@@ -65,6 +69,8 @@ int32_t SysEn::init_3d() {
 void SysEn::deinit_3d() {
     mouse_cursor.deinit();
     input_device.deinit();
+    texture_manager.deinit();
+    texture_dir.deinit();
     async_file_man.stop();
     sys3d.shutdown();
 }

@@ -113,11 +113,12 @@ inline std::vector<uint8_t> dds(uint32_t format, uint32_t w, uint32_t h, uint32_
     hd.pixel_format = dds_pixel_format(format);
     hd.caps = 0x1000 | (mip_count > 1 ? 0x400008 : 0) | (cube ? 8 : 0);
     hd.caps2 = cube ? DDSCAPS2_CUBEMAP | DDSCAPS2_CUBEMAP_ALL_FACES : 0;
-    std::vector<uint8_t> b;
-    put32(b, DDS_MAGIC);
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(&hd);
-    b.insert(b.end(), p, p + sizeof(hd));
-    b.insert(b.end(), payload.begin(), payload.end());
+    // Sized once and copied into: growing it piecewise trips a false bounds warning of GCC 12.
+    std::vector<uint8_t> b(4 + sizeof(hd) + payload.size());
+    const uint32_t magic = DDS_MAGIC;
+    std::memcpy(b.data(), &magic, 4);
+    std::memcpy(b.data() + 4, &hd, sizeof(hd));
+    if (!payload.empty()) std::memcpy(b.data() + 4 + sizeof(hd), payload.data(), payload.size());
     return b;
 }
 

@@ -268,6 +268,7 @@ TEST_F(TextureManagerTest, InitOrdersQualityAndInterfaceFolders) {
     };
     game_option.texture_detail = 2;
     cur_display_mode.mode_id = 2;
+    texture_dir.init(); // as the engine start-up does, before the manager
     tm.init();
     EXPECT_EQ(resolve("CHAIR"), "TEXTUREH\\ITEM\\CHAIR.TGA");
     EXPECT_EQ(resolve("ROOF"), "TEXTUREH\\ROOF.TGA");
@@ -275,6 +276,7 @@ TEST_F(TextureManagerTest, InitOrdersQualityAndInterfaceFolders) {
     EXPECT_EQ(resolve("INTERFACE\\PANEL"), "INT6X4\\INTERFACE\\PANEL.TGA");
     game_option.texture_detail = 0;
     cur_display_mode.mode_id = 1;
+    texture_dir.init();
     tm.init();
     EXPECT_EQ(resolve("CHAIR"), "TEXTURE\\ITEM\\CHAIR.TGA");
     EXPECT_EQ(resolve("ROOF"), "TEXTUREL\\ROOF.TGA");

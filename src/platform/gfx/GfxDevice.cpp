@@ -1,5 +1,6 @@
 #include "platform/gfx/GfxDevice.h"
 
+#include "platform/DxtDecode.h"
 #include "platform/MessageBox.h"
 #include "platform/gfx/GfxBuffer.h"
 #include "platform/gfx/GfxFormatInfo.h"
@@ -308,6 +309,7 @@ GfxResult GfxDevice::init(const GfxCreationParams& cp, GfxPresentParams* p) {
     context = ctx;
     if (SDL_GL_MakeCurrent(w, ctx) != 0 || epoxy_gl_version() < 33) return GFX_ERR_NOT_AVAILABLE;
     std::snprintf(renderer_name, sizeof renderer_name, "%s", (const char*)glGetString(GL_RENDERER));
+    block_compression = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     GfxSystem::note_renderer(renderer_name, (const char*)glGetString(GL_VENDOR),
                              (const char*)glGetString(GL_VERSION));
 
@@ -1316,6 +1318,22 @@ void GfxDevice::upload_level(GfxTexture* t, uint32_t face, uint32_t level, const
                              const uint8_t* base, uint32_t pitch) {
     const GfxFormatInfo* f = t->format_info();
     bind_for_upload(t->gl_target(), t->gl_texture());
+    if (gfx_format_is_block(f)) {
+        // Block levels go up whole: compressed as they are, or decoded to 32-bit texels.
+        const GfxSurfaceDesc& d = t->level_surface(face, level)->description();
+        const GLenum target =
+            t->get_type() == GFX_RTYPE_CUBETEXTURE ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+        if (block_compression) {
+            glCompressedTexSubImage2D(target, (GLint)level, 0, 0, d.width, d.height, f->gl_internal,
+                                      (GLsizei)(pitch * gfx_format_rows(f, d.height)), base);
+        } else {
+            std::vector<uint8_t> texels((size_t)d.width * d.height * 4);
+            dxt_decode_image(d.format, d.width, d.height, base, pitch, texels.data(), 0);
+            glTexSubImage2D(target, (GLint)level, 0, 0, d.width, d.height, f->gl_format, f->gl_type,
+                            texels.data());
+        }
+        return;
+    }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, (GLint)(pitch / f->bytes_per_pixel));
     const uint8_t* p = base + (size_t)r.top * pitch + (size_t)r.left * f->bytes_per_pixel;
     const GLenum target =
@@ -1512,6 +1530,7 @@ GfxResult GfxDevice::update_surface(GfxSurface* src, const GfxRect* sr, GfxSurfa
         y + h > (int32_t)dd.height)
         return GFX_ERR_INVALID_CALL;
     const uint32_t bpp = src->format_info()->bytes_per_pixel;
+    if (gfx_format_is_block(src->format_info())) return GFX_ERR_INVALID_CALL; // whole levels only
     const uint8_t* from = src->memory().data() + (size_t)a.top * src->pitch() + (size_t)a.left * bpp;
     GfxRect target = {x, y, x + w, y + h};
     if (dst->has_memory_copy()) {

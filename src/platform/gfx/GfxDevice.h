@@ -171,6 +171,11 @@ public:
     SDL_Window* window() const { return params.device_window ? params.device_window : creation.focus_window; }
     const GfxPresentParams& present_parameters() const { return params; }
 
+    // Whether the card keeps block-compressed textures compressed (the driver samples them);
+    // without it their levels are decoded on the processor at upload. Set at creation from
+    // the driver; tests may clear it before they make textures.
+    bool block_compression = false;
+
     // ---- for the device's own objects -----------------------------------------------------
     void track(GfxResource* r);
     void untrack(GfxResource* r);

@@ -1,5 +1,6 @@
 #include "platform/gfx/GfxFormatInfo.h"
 
+#include "platform/DxtDecode.h"
 #include "platform/gfx/GfxTypes.h"
 
 #include <epoxy/gl.h>
@@ -103,6 +104,63 @@ const GfxFormatInfo FORMATS[] = {
      0,
      1,
      0},
+    // Block formats (DXT2 and DXT4 sample like DXT3 and DXT5: their colours are stored
+    // multiplied by alpha, which the game accounts for).
+    {GFX_FMT_DXT1,
+     0,
+     GL_COMPRESSED_RGBA_S3TC_DXT1_EXT,
+     GL_BGRA,
+     GL_UNSIGNED_INT_8_8_8_8_REV,
+     {0, 0, 0, 0},
+     0,
+     0,
+     0,
+     1,
+     0},
+    {GFX_FMT_DXT2,
+     0,
+     GL_COMPRESSED_RGBA_S3TC_DXT3_EXT,
+     GL_BGRA,
+     GL_UNSIGNED_INT_8_8_8_8_REV,
+     {0, 0, 0, 0},
+     0,
+     0,
+     0,
+     1,
+     0},
+    {GFX_FMT_DXT3,
+     0,
+     GL_COMPRESSED_RGBA_S3TC_DXT3_EXT,
+     GL_BGRA,
+     GL_UNSIGNED_INT_8_8_8_8_REV,
+     {0, 0, 0, 0},
+     0,
+     0,
+     0,
+     1,
+     0},
+    {GFX_FMT_DXT4,
+     0,
+     GL_COMPRESSED_RGBA_S3TC_DXT5_EXT,
+     GL_BGRA,
+     GL_UNSIGNED_INT_8_8_8_8_REV,
+     {0, 0, 0, 0},
+     0,
+     0,
+     0,
+     1,
+     0},
+    {GFX_FMT_DXT5,
+     0,
+     GL_COMPRESSED_RGBA_S3TC_DXT5_EXT,
+     GL_BGRA,
+     GL_UNSIGNED_INT_8_8_8_8_REV,
+     {0, 0, 0, 0},
+     0,
+     0,
+     0,
+     1,
+     0},
 };
 } // namespace
 
@@ -113,7 +171,12 @@ const GfxFormatInfo* gfx_format_info(uint32_t format) {
 }
 
 uint32_t gfx_format_pitch(const GfxFormatInfo* info, uint32_t width) {
+    if (gfx_format_is_block(info)) return dxt_row_bytes(info->format, width);
     // Rows are padded to 4 bytes, which is also GL's default unpack alignment.
     uint32_t bytes = info->bytes_per_pixel * width;
     return (bytes + 3) & ~3u;
+}
+
+uint32_t gfx_format_rows(const GfxFormatInfo* info, uint32_t height) {
+    return gfx_format_is_block(info) ? (height + 3) / 4 : height;
 }

@@ -7,9 +7,13 @@
 // The swizzle entry that reads as zero.
 constexpr int32_t GFX_SWIZZLE_ZERO = -1;
 
+// The block-compressed formats (DXT1 to DXT5) have 0 bytes per pixel: their locks hand out
+// rows of 4 x 4 blocks. The card keeps them compressed when the driver can sample them so,
+// else as 32-bit texels decoded at every upload; their GL upload format and type are those
+// of the decoded texels.
 struct GfxFormatInfo {
     uint32_t format;          // GfxFormat
-    uint32_t bytes_per_pixel; // in a locked surface
+    uint32_t bytes_per_pixel; // in a locked surface; 0 for block formats
     uint32_t gl_internal;     // GL sized internal format
     uint32_t gl_format;       // GL upload format
     uint32_t gl_type;         // GL upload type
@@ -24,5 +28,11 @@ struct GfxFormatInfo {
 // The entry of a format, or null when the device does not support it at all.
 const GfxFormatInfo* gfx_format_info(uint32_t format);
 
-// Bytes of one row of `width` pixels (locks use this as their pitch).
+// Bytes of one row of `width` pixels (locks use this as their pitch); of one row of blocks
+// for the block formats.
 uint32_t gfx_format_pitch(const GfxFormatInfo* info, uint32_t width);
+// Rows of a locked surface `height` pixels high: the pixel rows, or the rows of blocks.
+uint32_t gfx_format_rows(const GfxFormatInfo* info, uint32_t height);
+inline bool gfx_format_is_block(const GfxFormatInfo* info) {
+    return info->bytes_per_pixel == 0;
+}

@@ -1,5 +1,6 @@
 #include "platform/gfx/GfxSurface.h"
 
+#include "platform/DxtDecode.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxFormatInfo.h"
 #include "platform/gfx/GfxTexture.h"
@@ -21,7 +22,7 @@ GfxSurface::GfxSurface(GfxDevice* device, const GfxSurfaceDesc& desc, Kind kind,
             glRenderbufferStorage(GL_RENDERBUFFER, info->gl_internal, desc.width, desc.height);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
     } else {
-        pixels.assign((size_t)pitch() * desc.height, 0);
+        pixels.assign((size_t)pitch() * gfx_format_rows(info, desc.height), 0);
     }
 }
 
@@ -31,7 +32,7 @@ GfxSurface::GfxSurface(GfxTexture* container, const GfxSurfaceDesc& desc, uint32
     // Levels are not tracked on their own: their texture is.
     device = container->get_device();
     if (!(desc.usage & (GFX_USAGE_RENDERTARGET | GFX_USAGE_DEPTHSTENCIL)))
-        pixels.assign((size_t)pitch() * desc.height, 0);
+        pixels.assign((size_t)pitch() * gfx_format_rows(info, desc.height), 0);
 }
 
 GfxSurface::~GfxSurface() {
@@ -74,7 +75,16 @@ GfxResult GfxSurface::lock_rect(GfxLockedRect* out, const GfxRect* rect, uint32_
         r.left >= r.right || r.top >= r.bottom)
         return GFX_ERR_INVALID_CALL;
     if (desc.multisample_type != GFX_MULTISAMPLE_NONE && samples > 1) return GFX_ERR_INVALID_CALL;
-    if (!has_memory_copy()) {
+    if (gfx_format_is_block(info)) {
+        // Whole blocks only: a rectangle starts on a block and ends on one or at the edge.
+        const bool aligned = r.left % 4 == 0 && r.top % 4 == 0 &&
+                             (r.right % 4 == 0 || r.right == (int32_t)desc.width) &&
+                             (r.bottom % 4 == 0 || r.bottom == (int32_t)desc.height);
+        if (!aligned || !has_memory_copy()) return GFX_ERR_INVALID_CALL;
+        out->pitch = (int32_t)pitch();
+        out->bits = pixels.data() + (size_t)(r.top / 4) * pitch() +
+                    (size_t)(r.left / 4) * dxt_block_bytes(desc.format);
+    } else if (!has_memory_copy()) {
         if (!device) return GFX_ERR_DEVICE_LOST;
         const uint32_t row = gfx_format_pitch(info, r.right - r.left);
         lock_buffer.assign((size_t)row * (r.bottom - r.top), 0);

@@ -42,6 +42,15 @@ GfxTexture::GfxTexture(GfxDevice* device, uint32_t type, uint32_t width, uint32_
             // New textures start out black (transparent) rather than with whatever the card held.
             const void* data = card_only ? nullptr : s->memory().data();
             const GLenum image_target = faces == 6 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + f : GL_TEXTURE_2D;
+            if (gfx_format_is_block(info)) {
+                // Storage first, then the (zero) blocks through the upload path.
+                const GLint internal = device->block_compression ? (GLint)info->gl_internal : GL_RGBA8;
+                glTexImage2D(image_target, (GLint)l, internal, d.width, d.height, 0, info->gl_format,
+                             info->gl_type, nullptr);
+                s->upload(GfxRect{0, 0, (int32_t)d.width, (int32_t)d.height});
+                device->bind_for_upload(target, texture);
+                continue;
+            }
             glTexImage2D(image_target, (GLint)l, info->gl_internal, d.width, d.height, 0, info->gl_format,
                          info->gl_type, data);
         }
