@@ -53,7 +53,7 @@ enum : uint32_t {
     DDSCAPS2_VOLUME = 0x200000,
 };
 
-// The pixel format a DDS pixel-format record describes (an ImageFormat), 0 when it is none
+// The pixel format a DDS pixel-format record describes (a GfxFormat), 0 when it is none
 // that is read here. Block formats are known by their four-character code. For the others,
 // with `exact` the record's flags must be exactly those of the format (colour, plus the
 // alpha flag when the format has alpha); otherwise only the kind of record (colour,

@@ -81,12 +81,12 @@ bool dxt_is_format(uint32_t format) {
 
 uint32_t dxt_block_bytes(uint32_t format) {
     switch (format) {
-    case IMG_FMT_DXT1:
+    case GFX_FMT_DXT1:
         return 8;
-    case IMG_FMT_DXT2:
-    case IMG_FMT_DXT3:
-    case IMG_FMT_DXT4:
-    case IMG_FMT_DXT5:
+    case GFX_FMT_DXT2:
+    case GFX_FMT_DXT3:
+    case GFX_FMT_DXT4:
+    case GFX_FMT_DXT5:
         return 16;
     default:
         return 0;
@@ -103,16 +103,16 @@ uint32_t dxt_image_bytes(uint32_t format, uint32_t width, uint32_t height) {
 
 void dxt_decode_block(uint32_t format, const uint8_t* block, uint8_t* texels) {
     switch (format) {
-    case IMG_FMT_DXT1:
+    case GFX_FMT_DXT1:
         decode_colors(block, true, texels);
         break;
-    case IMG_FMT_DXT2:
-    case IMG_FMT_DXT3:
+    case GFX_FMT_DXT2:
+    case GFX_FMT_DXT3:
         decode_colors(block + 8, false, texels);
         decode_explicit_alpha(block, texels);
         break;
-    case IMG_FMT_DXT4:
-    case IMG_FMT_DXT5:
+    case GFX_FMT_DXT4:
+    case GFX_FMT_DXT5:
         decode_colors(block + 8, false, texels);
         decode_interpolated_alpha(block, texels);
         break;

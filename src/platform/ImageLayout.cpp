@@ -4,24 +4,24 @@
 
 uint32_t image_format_bytes(uint32_t format) {
     switch (format) {
-    case IMG_FMT_A8R8G8B8:
-    case IMG_FMT_X8R8G8B8:
-    case IMG_FMT_A8B8G8R8:
-    case IMG_FMT_X8B8G8R8:
+    case GFX_FMT_A8R8G8B8:
+    case GFX_FMT_X8R8G8B8:
+    case GFX_FMT_A8B8G8R8:
+    case GFX_FMT_X8B8G8R8:
         return 4;
-    case IMG_FMT_R8G8B8:
+    case GFX_FMT_R8G8B8:
         return 3;
-    case IMG_FMT_R5G6B5:
-    case IMG_FMT_X1R5G5B5:
-    case IMG_FMT_A1R5G5B5:
-    case IMG_FMT_A4R4G4B4:
-    case IMG_FMT_X4R4G4B4:
-    case IMG_FMT_A8R3G3B2:
-    case IMG_FMT_A8L8:
+    case GFX_FMT_R5G6B5:
+    case GFX_FMT_X1R5G5B5:
+    case GFX_FMT_A1R5G5B5:
+    case GFX_FMT_A4R4G4B4:
+    case GFX_FMT_X4R4G4B4:
+    case GFX_FMT_A8R3G3B2:
+    case GFX_FMT_A8L8:
         return 2;
-    case IMG_FMT_R3G3B2:
-    case IMG_FMT_L8:
-    case IMG_FMT_A8:
+    case GFX_FMT_R3G3B2:
+    case GFX_FMT_L8:
+    case GFX_FMT_A8:
         return 1;
     default:
         return 0;

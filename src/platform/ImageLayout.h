@@ -1,42 +1,17 @@
 #pragma once
-// Pixel-format numbers and the layout of a texture image in memory: faces one after the
-// other, each with its levels from the largest down, rows packed.
+// The layout of a texture image in memory: faces one after the other, each with its levels
+// from the largest down, rows packed. Formats are the device's (GfxFormat), which texture
+// files name by the same numbers.
+#include "platform/gfx/GfxTypes.h"
+
 #include <cstddef>
 #include <cstdint>
-
-// The numbers the device, the texture files and the game's format tables share (a DDS file
-// names its format by them too).
-enum ImageFormat : uint32_t {
-    IMG_FMT_UNKNOWN = 0,
-    IMG_FMT_R8G8B8 = 20,
-    IMG_FMT_A8R8G8B8 = 21,
-    IMG_FMT_X8R8G8B8 = 22,
-    IMG_FMT_R5G6B5 = 23,
-    IMG_FMT_X1R5G5B5 = 24,
-    IMG_FMT_A1R5G5B5 = 25,
-    IMG_FMT_A4R4G4B4 = 26,
-    IMG_FMT_R3G3B2 = 27,
-    IMG_FMT_A8 = 28,
-    IMG_FMT_A8R3G3B2 = 29,
-    IMG_FMT_X4R4G4B4 = 30,
-    IMG_FMT_A8B8G8R8 = 32,
-    IMG_FMT_X8B8G8R8 = 33,
-    IMG_FMT_A8P8 = 40,
-    IMG_FMT_P8 = 41,
-    IMG_FMT_L8 = 50,
-    IMG_FMT_A8L8 = 51,
-    IMG_FMT_DXT1 = 0x31545844, // four-character codes "DXT1" ...
-    IMG_FMT_DXT2 = 0x32545844,
-    IMG_FMT_DXT3 = 0x33545844,
-    IMG_FMT_DXT4 = 0x34545844,
-    IMG_FMT_DXT5 = 0x35545844,
-};
 
 // Bytes per texel of an uncompressed format, 0 for the others.
 uint32_t image_format_bytes(uint32_t format);
 
 struct ImageLayout {
-    uint32_t format = IMG_FMT_UNKNOWN;
+    uint32_t format = GFX_FMT_UNKNOWN;
     uint32_t width = 0; // of level 0
     uint32_t height = 0;
     uint32_t levels = 0; // levels of each face

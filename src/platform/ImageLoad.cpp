@@ -43,40 +43,40 @@ uint32_t widen(uint32_t v, uint32_t bits) {
 uint32_t unpack_texel(uint32_t format, const uint8_t* p) {
     uint32_t v;
     switch (format) {
-    case IMG_FMT_A8R8G8B8:
+    case GFX_FMT_A8R8G8B8:
         return get32(p);
-    case IMG_FMT_X8R8G8B8:
+    case GFX_FMT_X8R8G8B8:
         return get32(p) | 0xFF000000u;
-    case IMG_FMT_A8B8G8R8:
-    case IMG_FMT_X8B8G8R8:
+    case GFX_FMT_A8B8G8R8:
+    case GFX_FMT_X8B8G8R8:
         v = get32(p);
         v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFF) | ((v & 0xFF) << 16);
-        return format == IMG_FMT_X8B8G8R8 ? v | 0xFF000000u : v;
-    case IMG_FMT_R8G8B8:
+        return format == GFX_FMT_X8B8G8R8 ? v | 0xFF000000u : v;
+    case GFX_FMT_R8G8B8:
         return 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    case IMG_FMT_R5G6B5:
+    case GFX_FMT_R5G6B5:
         v = get16(p);
         return 0xFF000000u | (widen(v >> 11, 5) << 16) | (widen((v >> 5) & 63, 6) << 8) | widen(v & 31, 5);
-    case IMG_FMT_X1R5G5B5:
-    case IMG_FMT_A1R5G5B5:
+    case GFX_FMT_X1R5G5B5:
+    case GFX_FMT_A1R5G5B5:
         v = get16(p);
-        return ((format == IMG_FMT_X1R5G5B5 || (v & 0x8000)) ? 0xFF000000u : 0) |
+        return ((format == GFX_FMT_X1R5G5B5 || (v & 0x8000)) ? 0xFF000000u : 0) |
                (widen((v >> 10) & 31, 5) << 16) | (widen((v >> 5) & 31, 5) << 8) | widen(v & 31, 5);
-    case IMG_FMT_A4R4G4B4:
-    case IMG_FMT_X4R4G4B4:
+    case GFX_FMT_A4R4G4B4:
+    case GFX_FMT_X4R4G4B4:
         v = get16(p);
-        return ((format == IMG_FMT_X4R4G4B4 ? 15 : v >> 12) * 17u << 24) | (((v >> 8) & 15) * 17u << 16) |
+        return ((format == GFX_FMT_X4R4G4B4 ? 15 : v >> 12) * 17u << 24) | (((v >> 8) & 15) * 17u << 16) |
                (((v >> 4) & 15) * 17u << 8) | ((v & 15) * 17u);
-    case IMG_FMT_A8R3G3B2:
-    case IMG_FMT_R3G3B2:
-        v = format == IMG_FMT_R3G3B2 ? 0xFF00u | p[0] : get16(p);
+    case GFX_FMT_A8R3G3B2:
+    case GFX_FMT_R3G3B2:
+        v = format == GFX_FMT_R3G3B2 ? 0xFF00u | p[0] : get16(p);
         return ((v >> 8) << 24) | (widen((v >> 5) & 7, 3) << 16) | (widen((v >> 2) & 7, 3) << 8) |
                widen(v & 3, 2);
-    case IMG_FMT_L8:
+    case GFX_FMT_L8:
         return 0xFF000000u | (uint32_t(p[0]) * 0x010101u);
-    case IMG_FMT_A8L8:
+    case GFX_FMT_A8L8:
         return (uint32_t(p[1]) << 24) | (uint32_t(p[0]) * 0x010101u);
-    case IMG_FMT_A8:
+    case GFX_FMT_A8:
         return uint32_t(p[0]) << 24;
     default:
         return 0;
@@ -85,14 +85,14 @@ uint32_t unpack_texel(uint32_t format, const uint8_t* p) {
 
 bool has_whole_byte_channels(uint32_t format) {
     switch (format) {
-    case IMG_FMT_A8R8G8B8:
-    case IMG_FMT_X8R8G8B8:
-    case IMG_FMT_A8B8G8R8:
-    case IMG_FMT_X8B8G8R8:
-    case IMG_FMT_R8G8B8:
-    case IMG_FMT_L8:
-    case IMG_FMT_A8L8:
-    case IMG_FMT_A8:
+    case GFX_FMT_A8R8G8B8:
+    case GFX_FMT_X8R8G8B8:
+    case GFX_FMT_A8B8G8R8:
+    case GFX_FMT_X8B8G8R8:
+    case GFX_FMT_R8G8B8:
+    case GFX_FMT_L8:
+    case GFX_FMT_A8L8:
+    case GFX_FMT_A8:
         return true;
     default:
         return false;
@@ -159,7 +159,7 @@ bool decode_other(const uint8_t* bytes, size_t size, ImageData* out, std::string
         *error = "bad image size";
         return false;
     }
-    static const uint32_t FORMATS[5] = {0, IMG_FMT_L8, IMG_FMT_A8L8, IMG_FMT_X8R8G8B8, IMG_FMT_A8R8G8B8};
+    static const uint32_t FORMATS[5] = {0, GFX_FMT_L8, GFX_FMT_A8L8, GFX_FMT_X8R8G8B8, GFX_FMT_A8R8G8B8};
     out->format = FORMATS[comp];
     out->width = uint32_t(w);
     out->height = uint32_t(h);
@@ -205,13 +205,13 @@ bool image_is_dds(const void* bytes, size_t size) {
 
 bool image_format_has_alpha(uint32_t format) {
     switch (format) {
-    case IMG_FMT_A8R8G8B8:
-    case IMG_FMT_A8B8G8R8:
-    case IMG_FMT_A1R5G5B5:
-    case IMG_FMT_A4R4G4B4:
-    case IMG_FMT_A8R3G3B2:
-    case IMG_FMT_A8L8:
-    case IMG_FMT_A8:
+    case GFX_FMT_A8R8G8B8:
+    case GFX_FMT_A8B8G8R8:
+    case GFX_FMT_A1R5G5B5:
+    case GFX_FMT_A4R4G4B4:
+    case GFX_FMT_A8R3G3B2:
+    case GFX_FMT_A8L8:
+    case GFX_FMT_A8:
         return true;
     default:
         return dxt_is_format(format);
@@ -219,7 +219,7 @@ bool image_format_has_alpha(uint32_t format) {
 }
 
 void image_to_32bit(ImageData& img) {
-    const uint32_t target = image_format_has_alpha(img.format) ? IMG_FMT_A8R8G8B8 : IMG_FMT_X8R8G8B8;
+    const uint32_t target = image_format_has_alpha(img.format) ? GFX_FMT_A8R8G8B8 : GFX_FMT_X8R8G8B8;
     if (img.format == target) return;
     ImageData out;
     static_cast<ImageLayout&>(out) = img;

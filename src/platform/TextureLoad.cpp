@@ -7,13 +7,6 @@
 
 #include <cstring>
 
-// Images and the device number their formats alike.
-static_assert(uint32_t(IMG_FMT_A8R8G8B8) == GFX_FMT_A8R8G8B8 && uint32_t(IMG_FMT_R8G8B8) == GFX_FMT_R8G8B8 &&
-              uint32_t(IMG_FMT_A8) == GFX_FMT_A8 && uint32_t(IMG_FMT_L8) == GFX_FMT_L8 &&
-              uint32_t(IMG_FMT_X4R4G4B4) == GFX_FMT_X4R4G4B4 &&
-              uint32_t(IMG_FMT_X8B8G8R8) == GFX_FMT_X8B8G8R8 && uint32_t(IMG_FMT_DXT1) == GFX_FMT_DXT1 &&
-              uint32_t(IMG_FMT_DXT5) == GFX_FMT_DXT5);
-
 namespace {
 bool device_holds(uint32_t format) {
     return gfx_format_info(format) != nullptr;

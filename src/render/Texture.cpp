@@ -14,12 +14,12 @@ namespace {
 // The formats whose texels the alpha scan looks at.
 bool has_alpha_scan(uint32_t format) {
     switch (format) {
-    case IMG_FMT_A8R8G8B8:
-    case IMG_FMT_A1R5G5B5:
-    case IMG_FMT_A4R4G4B4:
-    case IMG_FMT_A8:
-    case IMG_FMT_A8R3G3B2:
-    case IMG_FMT_A8P8:
+    case GFX_FMT_A8R8G8B8:
+    case GFX_FMT_A1R5G5B5:
+    case GFX_FMT_A4R4G4B4:
+    case GFX_FMT_A8:
+    case GFX_FMT_A8R3G3B2:
+    case GFX_FMT_A8P8:
         return true;
     default:
         return false;
@@ -29,13 +29,13 @@ bool has_alpha_scan(uint32_t format) {
 // Whether one texel is not (nearly) opaque, for a format of has_alpha_scan.
 bool texel_is_translucent(uint32_t format, const uint8_t* t) {
     switch (format) {
-    case IMG_FMT_A8R8G8B8:
+    case GFX_FMT_A8R8G8B8:
         return t[3] < 0xFC;
-    case IMG_FMT_A1R5G5B5:
+    case GFX_FMT_A1R5G5B5:
         return !(t[1] & 0x80);
-    case IMG_FMT_A4R4G4B4:
+    case GFX_FMT_A4R4G4B4:
         return (t[1] >> 4) < 0xF;
-    case IMG_FMT_A8:
+    case GFX_FMT_A8:
         return t[0] < 0xFC;
     default: // A8R3G3B2, A8P8: the alpha byte above the colour byte
         return t[1] < 0xFC;
@@ -44,13 +44,13 @@ bool texel_is_translucent(uint32_t format, const uint8_t* t) {
 
 bool is_opaque_format(uint32_t format) {
     switch (format) {
-    case IMG_FMT_R8G8B8:
-    case IMG_FMT_X8R8G8B8:
-    case IMG_FMT_R5G6B5:
-    case IMG_FMT_X1R5G5B5:
-    case IMG_FMT_R3G3B2:
-    case IMG_FMT_X4R4G4B4:
-    case IMG_FMT_P8:
+    case GFX_FMT_R8G8B8:
+    case GFX_FMT_X8R8G8B8:
+    case GFX_FMT_R5G6B5:
+    case GFX_FMT_X1R5G5B5:
+    case GFX_FMT_R3G3B2:
+    case GFX_FMT_X4R4G4B4:
+    case GFX_FMT_P8:
         return true;
     default:
         return false;
@@ -86,17 +86,17 @@ int32_t Texture::get_alpha_bits() {
     if (!is_ready() || !d3d_texture || d3d_texture->get_level_desc(0, &desc) != GFX_OK)
         return alpha_bits = -2;
     switch (desc.format) {
-    case IMG_FMT_DXT1:
-    case IMG_FMT_A1R5G5B5:
+    case GFX_FMT_DXT1:
+    case GFX_FMT_A1R5G5B5:
         return alpha_bits = 1;
-    case IMG_FMT_DXT2:
-    case IMG_FMT_DXT3:
-    case IMG_FMT_A4R4G4B4:
+    case GFX_FMT_DXT2:
+    case GFX_FMT_DXT3:
+    case GFX_FMT_A4R4G4B4:
         return alpha_bits = 4;
-    case IMG_FMT_A8R8G8B8:
-    case IMG_FMT_A8:
-    case IMG_FMT_A8R3G3B2:
-    case IMG_FMT_A8P8:
+    case GFX_FMT_A8R8G8B8:
+    case GFX_FMT_A8:
+    case GFX_FMT_A8R3G3B2:
+    case GFX_FMT_A8P8:
         return alpha_bits = 8;
     default:
         if (is_opaque_format(desc.format)) return alpha_bits = 0;

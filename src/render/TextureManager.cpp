@@ -425,12 +425,12 @@ bool TextureManager::file_has_alpha(const char* path) {
     DdsHeader h;
     std::memcpy(&h, header + 4, sizeof(h));
     switch (dds_format_of(h.pixel_format, true)) {
-    case IMG_FMT_DXT2:
-    case IMG_FMT_DXT3:
-    case IMG_FMT_DXT4:
-    case IMG_FMT_DXT5:
-    case IMG_FMT_A8R8G8B8:
-    case IMG_FMT_A4R4G4B4:
+    case GFX_FMT_DXT2:
+    case GFX_FMT_DXT3:
+    case GFX_FMT_DXT4:
+    case GFX_FMT_DXT5:
+    case GFX_FMT_A8R8G8B8:
+    case GFX_FMT_A4R4G4B4:
         return true;
     default:
         return false;

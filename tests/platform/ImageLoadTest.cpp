@@ -36,17 +36,17 @@ void append(std::vector<uint8_t>* out, void* bytes, int n) {
 TEST(ImageLoad, TgaTexelsAndFormatFollowTheFile) {
     const std::vector<uint32_t> texels = {0x80FF0000, 0xFF00FF00, 0x400000FF, 0xFFFFFFFF};
     ImageData a = decode(texfile::tga(2, 2, 32, texels));
-    EXPECT_EQ(a.format, uint32_t(IMG_FMT_A8R8G8B8));
+    EXPECT_EQ(a.format, uint32_t(GFX_FMT_A8R8G8B8));
     EXPECT_EQ(texel32(a, 0, 0, 0, 0), 0x80FF0000u);
     EXPECT_EQ(texel32(a, 0, 0, 1, 1), 0xFFFFFFFFu);
     ImageData x = decode(texfile::tga(2, 2, 24, texels));
-    EXPECT_EQ(x.format, uint32_t(IMG_FMT_X8R8G8B8));
+    EXPECT_EQ(x.format, uint32_t(GFX_FMT_X8R8G8B8));
     EXPECT_EQ(texel32(x, 0, 0, 0, 1), 0xFF0000FFu);
 }
 
 TEST(ImageLoad, BmpAndJpg) {
     ImageData b = decode(texfile::bmp(3, 2, {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0E0F0, 0x0A0B0C}));
-    EXPECT_EQ(b.format, uint32_t(IMG_FMT_X8R8G8B8));
+    EXPECT_EQ(b.format, uint32_t(GFX_FMT_X8R8G8B8));
     EXPECT_EQ(texel32(b, 0, 0, 0, 0), 0xFF102030u); // the top row is row 0
     EXPECT_EQ(texel32(b, 0, 0, 2, 1), 0xFF0A0B0Cu);
 
@@ -59,7 +59,7 @@ TEST(ImageLoad, BmpAndJpg) {
         [](void* c, void* d, int n) { append(static_cast<std::vector<uint8_t>*>(c), d, n); }, &jpg, 16, 16, 3,
         rgb.data(), 95));
     ImageData j = decode(jpg);
-    EXPECT_EQ(j.format, uint32_t(IMG_FMT_X8R8G8B8));
+    EXPECT_EQ(j.format, uint32_t(GFX_FMT_X8R8G8B8));
     const uint32_t v = texel32(j, 0, 0, 7, 7);
     EXPECT_NEAR(int((v >> 16) & 255), 240, 4);
     EXPECT_NEAR(int((v >> 8) & 255), 120, 4);
@@ -87,7 +87,7 @@ TEST(ImageLoad, DdsKeepsItsLevelsAndMakesOnlyTheMissingOnes) {
     std::vector<uint8_t> payload(4 * 16 + 4 * 4, 0x11);
     for (size_t i = 64; i < payload.size(); i++)
         payload[i] = 0x77;
-    std::vector<uint8_t> file = texfile::dds(IMG_FMT_A8R8G8B8, 4, 4, 2, false, payload);
+    std::vector<uint8_t> file = texfile::dds(GFX_FMT_A8R8G8B8, 4, 4, 2, false, payload);
     ImageData two = decode(file, 2);
     EXPECT_EQ(two.levels, 2u);
     EXPECT_EQ(texel32(two, 0, 1, 1, 1), 0x77777777u);
@@ -101,12 +101,12 @@ TEST(ImageLoad, DdsKeepsItsLevelsAndMakesOnlyTheMissingOnes) {
 
     // A compressed file that must grow levels is decoded to 32-bit texels first.
     std::vector<uint8_t> block = texfile::dxt1_block(0xF800, 0xF800, 0);
-    ImageData d = decode(texfile::dds(IMG_FMT_DXT1, 4, 4, 1, false, block), 0);
-    EXPECT_EQ(d.format, uint32_t(IMG_FMT_A8R8G8B8));
+    ImageData d = decode(texfile::dds(GFX_FMT_DXT1, 4, 4, 1, false, block), 0);
+    EXPECT_EQ(d.format, uint32_t(GFX_FMT_A8R8G8B8));
     ASSERT_EQ(d.levels, 3u);
     EXPECT_EQ(texel32(d, 0, 2, 0, 0), 0xFFFF0000u);
     // Kept compressed when its levels suffice.
-    EXPECT_EQ(decode(texfile::dds(IMG_FMT_DXT1, 4, 4, 1, false, block), 1).format, uint32_t(IMG_FMT_DXT1));
+    EXPECT_EQ(decode(texfile::dds(GFX_FMT_DXT1, 4, 4, 1, false, block), 1).format, uint32_t(GFX_FMT_DXT1));
 }
 
 TEST(ImageLoad, CubeFaces) {
@@ -114,7 +114,7 @@ TEST(ImageLoad, CubeFaces) {
     std::vector<uint8_t> payload;
     for (uint8_t f = 0; f < 6; f++)
         payload.insert(payload.end(), 16, uint8_t(0x10 * (f + 1)));
-    std::vector<uint8_t> file = texfile::dds(IMG_FMT_A8R8G8B8, 2, 2, 1, true, payload);
+    std::vector<uint8_t> file = texfile::dds(GFX_FMT_A8R8G8B8, 2, 2, 1, true, payload);
     ImageData cube = decode(file, 1, true);
     EXPECT_EQ(cube.faces, 6u);
     EXPECT_EQ(texel32(cube, 5, 0, 1, 1), 0x60606060u);
@@ -137,14 +137,14 @@ TEST(ImageLoad, PackedFormatsWidenToThirtyTwoBits) {
         std::vector<uint8_t> bytes;
         uint32_t expect;
     } cases[] = {
-        {IMG_FMT_R5G6B5, {0xFF, 0xFF}, 0xFFFFFFFF},
-        {IMG_FMT_R5G6B5, {0x1F, 0x00}, 0xFF0000FF},
-        {IMG_FMT_A1R5G5B5, {0x00, 0x7C}, 0x00FF0000},
-        {IMG_FMT_A1R5G5B5, {0xE0, 0x83}, 0xFF00FF00},
-        {IMG_FMT_A4R4G4B4, {0x0F, 0x80}, 0x880000FF},
-        {IMG_FMT_R8G8B8, {0x01, 0x02, 0x03}, 0xFF030201},
-        {IMG_FMT_L8, {0x40}, 0xFF404040},
-        {IMG_FMT_A8, {0x40}, 0x40000000},
+        {GFX_FMT_R5G6B5, {0xFF, 0xFF}, 0xFFFFFFFF},
+        {GFX_FMT_R5G6B5, {0x1F, 0x00}, 0xFF0000FF},
+        {GFX_FMT_A1R5G5B5, {0x00, 0x7C}, 0x00FF0000},
+        {GFX_FMT_A1R5G5B5, {0xE0, 0x83}, 0xFF00FF00},
+        {GFX_FMT_A4R4G4B4, {0x0F, 0x80}, 0x880000FF},
+        {GFX_FMT_R8G8B8, {0x01, 0x02, 0x03}, 0xFF030201},
+        {GFX_FMT_L8, {0x40}, 0xFF404040},
+        {GFX_FMT_A8, {0x40}, 0x40000000},
     };
     for (const Case& c : cases) {
         ImageData img;
@@ -153,7 +153,7 @@ TEST(ImageLoad, PackedFormatsWidenToThirtyTwoBits) {
         img.pixels = c.bytes;
         image_to_32bit(img);
         EXPECT_EQ(img.format,
-                  uint32_t(image_format_has_alpha(c.format) ? IMG_FMT_A8R8G8B8 : IMG_FMT_X8R8G8B8));
+                  uint32_t(image_format_has_alpha(c.format) ? GFX_FMT_A8R8G8B8 : GFX_FMT_X8R8G8B8));
         EXPECT_EQ(texel32(img, 0, 0, 0, 0), c.expect) << c.format;
     }
 }
@@ -166,7 +166,7 @@ TEST(ImageLoad, DamagedFilesFailWithAReason) {
         std::vector<uint8_t>(tga.begin(), tga.end() - 3),
         std::vector<uint8_t>(bmp.begin(), bmp.end() - 20),
         std::vector<uint8_t>(40, 0xEE),
-        texfile::dds(IMG_FMT_DXT1, 8, 8, 1, false, std::vector<uint8_t>(31)),
+        texfile::dds(GFX_FMT_DXT1, 8, 8, 1, false, std::vector<uint8_t>(31)),
     };
     for (size_t i = 0; i < damaged.size(); i++) {
         ImageData img;

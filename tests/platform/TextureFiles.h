@@ -69,28 +69,28 @@ inline std::vector<uint8_t> bmp(uint32_t w, uint32_t h, const std::vector<uint32
 inline DdsPixelFormat dds_pixel_format(uint32_t format) {
     DdsPixelFormat pf = {32, 0, 0, 0, 0, 0, 0, 0};
     switch (format) {
-    case IMG_FMT_A8R8G8B8:
+    case GFX_FMT_A8R8G8B8:
         pf = {32, DDPF_RGB | DDPF_ALPHAPIXELS, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
         break;
-    case IMG_FMT_X8R8G8B8:
+    case GFX_FMT_X8R8G8B8:
         pf = {32, DDPF_RGB, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
         break;
-    case IMG_FMT_R8G8B8:
+    case GFX_FMT_R8G8B8:
         pf = {32, DDPF_RGB, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0};
         break;
-    case IMG_FMT_R5G6B5:
+    case GFX_FMT_R5G6B5:
         pf = {32, DDPF_RGB, 0, 16, 0xF800, 0x7E0, 0x1F, 0};
         break;
-    case IMG_FMT_A1R5G5B5:
+    case GFX_FMT_A1R5G5B5:
         pf = {32, DDPF_RGB | DDPF_ALPHAPIXELS, 0, 16, 0x7C00, 0x3E0, 0x1F, 0x8000};
         break;
-    case IMG_FMT_A4R4G4B4:
+    case GFX_FMT_A4R4G4B4:
         pf = {32, DDPF_RGB | DDPF_ALPHAPIXELS, 0, 16, 0xF00, 0xF0, 0xF, 0xF000};
         break;
-    case IMG_FMT_L8:
+    case GFX_FMT_L8:
         pf = {32, DDPF_LUMINANCE, 0, 8, 0xFF, 0, 0, 0};
         break;
-    case IMG_FMT_A8:
+    case GFX_FMT_A8:
         pf = {32, DDPF_ALPHA, 0, 8, 0, 0, 0, 0xFF};
         break;
     default: // the block formats

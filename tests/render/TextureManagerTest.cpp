@@ -197,8 +197,8 @@ TEST_F(TextureManagerTest, DeinitReleasesOnlyTheManagersReferences) {
 
 TEST_F(TextureManagerTest, ArchiveMembersAndCubeMaps) {
     // A DDS with three levels inside an archive, and a cube map.
-    std::vector<uint8_t> payload(texfile::payload_size(IMG_FMT_A8R8G8B8, 4, 4, 3, 1), 0x80);
-    std::vector<uint8_t> dds = texfile::dds(IMG_FMT_A8R8G8B8, 4, 4, 3, false, payload);
+    std::vector<uint8_t> payload(texfile::payload_size(GFX_FMT_A8R8G8B8, 4, 4, 3, 1), 0x80);
+    std::vector<uint8_t> dds = texfile::dds(GFX_FMT_A8R8G8B8, 4, 4, 3, false, payload);
     std::vector<uint8_t> res;
     auto put32 = [&](uint32_t v) {
         for (int i = 0; i < 4; i++)
@@ -213,7 +213,7 @@ TEST_F(TextureManagerTest, ArchiveMembersAndCubeMaps) {
     put32(uint32_t(4 + 2 * 38 + dds.size()));
     res.insert(res.end(), dds.begin(), dds.end());
     write("PACK.RES", res);
-    write("SKY1.DDS", texfile::dds(IMG_FMT_A8R8G8B8, 2, 2, 1, true, std::vector<uint8_t>(6 * 16, 0x40)));
+    write("SKY1.DDS", texfile::dds(GFX_FMT_A8R8G8B8, 2, 2, 1, true, std::vector<uint8_t>(6 * 16, 0x40)));
     index();
 
     Texture* p = tm.get("PACKED");
@@ -232,10 +232,10 @@ TEST_F(TextureManagerTest, ArchiveMembersAndCubeMaps) {
 
 TEST_F(TextureManagerTest, FileAlphaByExtensionAndPixelFormat) {
     write("A.TGA", OPAQUE_TGA);
-    write("B.DDS", texfile::dds(IMG_FMT_DXT5, 4, 4, 1, false, std::vector<uint8_t>(16)));
-    write("C.DDS", texfile::dds(IMG_FMT_DXT1, 4, 4, 1, false, std::vector<uint8_t>(8)));
-    write("D.DDS", texfile::dds(IMG_FMT_A4R4G4B4, 1, 1, 1, false, std::vector<uint8_t>(2)));
-    write("E.DDS", texfile::dds(IMG_FMT_R5G6B5, 1, 1, 1, false, std::vector<uint8_t>(2)));
+    write("B.DDS", texfile::dds(GFX_FMT_DXT5, 4, 4, 1, false, std::vector<uint8_t>(16)));
+    write("C.DDS", texfile::dds(GFX_FMT_DXT1, 4, 4, 1, false, std::vector<uint8_t>(8)));
+    write("D.DDS", texfile::dds(GFX_FMT_A4R4G4B4, 1, 1, 1, false, std::vector<uint8_t>(2)));
+    write("E.DDS", texfile::dds(GFX_FMT_R5G6B5, 1, 1, 1, false, std::vector<uint8_t>(2)));
     write("F.BMP", texfile::bmp(1, 1, {0}));
     const std::pair<const char*, bool> cases[] = {{"A.TGA", true},       {"B.DDS", true},  {"C.DDS", false},
                                                   {"D.DDS", true},       {"E.DDS", false}, {"F.BMP", false},

@@ -34,15 +34,15 @@ TEST_F(TextureTest, AlphaKindFromTexels) {
     EXPECT_EQ(opaque->get_alpha_bits(), 8);
     EXPECT_EQ(plain->get_alpha_bits(), 0);
     // 16-bit formats from DDS files.
-    Texture* a1 = load("A1.DDS", texfile::dds(IMG_FMT_A1R5G5B5, 2, 1, 1, false, {0xFF, 0xFF, 0xFF, 0x7F}));
-    Texture* a4 = load("A4.DDS", texfile::dds(IMG_FMT_A4R4G4B4, 2, 1, 1, false, {0xFF, 0xFF, 0xFF, 0xF0}));
+    Texture* a1 = load("A1.DDS", texfile::dds(GFX_FMT_A1R5G5B5, 2, 1, 1, false, {0xFF, 0xFF, 0xFF, 0x7F}));
+    Texture* a4 = load("A4.DDS", texfile::dds(GFX_FMT_A4R4G4B4, 2, 1, 1, false, {0xFF, 0xFF, 0xFF, 0xF0}));
     EXPECT_EQ(a1->get_alpha_kind(), 1);
     EXPECT_EQ(a1->get_alpha_bits(), 1);
     EXPECT_EQ(a4->get_alpha_kind(), 0);
     EXPECT_EQ(a4->get_alpha_bits(), 4);
     // A cube map counts as opaque.
     Texture* cube =
-        load("CUBE.DDS", texfile::dds(IMG_FMT_A8R8G8B8, 1, 1, 1, true, std::vector<uint8_t>(24, 0)), 2);
+        load("CUBE.DDS", texfile::dds(GFX_FMT_A8R8G8B8, 1, 1, 1, true, std::vector<uint8_t>(24, 0)), 2);
     EXPECT_EQ(cube->get_alpha_kind(), 0);
     // Not ready: -2, cached.
     Texture* empty = tm.new_texture_2d();
@@ -55,10 +55,10 @@ TEST_F(TextureTest, AlphaKindFromTexels) {
 
 TEST_F(TextureTest, CompressedTexturesAnswerByTheirFormat) {
     Texture* d1 =
-        load("D1.DDS", texfile::dds(IMG_FMT_DXT1, 4, 4, 1, false, texfile::dxt1_block(0xFFFF, 0, 0)));
+        load("D1.DDS", texfile::dds(GFX_FMT_DXT1, 4, 4, 1, false, texfile::dxt1_block(0xFFFF, 0, 0)));
     std::vector<uint8_t> block5(16, 0);
     block5[0] = 255;
-    Texture* d5 = load("D5.DDS", texfile::dds(IMG_FMT_DXT5, 4, 4, 1, false, block5));
+    Texture* d5 = load("D5.DDS", texfile::dds(GFX_FMT_DXT5, 4, 4, 1, false, block5));
     EXPECT_EQ(d1->get_alpha_kind(), -2);
     EXPECT_EQ(d1->get_alpha_bits(), 1);
     EXPECT_EQ(d5->get_alpha_bits(), -1);

@@ -51,11 +51,11 @@ TEST_F(MvdataTextureTest, SourcesDrawTheirTextures) {
     build();
 
     ImageData o = decoded("T/OPAQUE.TGA");
-    EXPECT_EQ(o.format, uint32_t(IMG_FMT_X8R8G8B8));
+    EXPECT_EQ(o.format, uint32_t(GFX_FMT_X8R8G8B8));
     EXPECT_EQ(texel(o, 0, 0, 0), 0xFF102030u);
     EXPECT_EQ(texel(o, 0, 2, 2), 0xFFFF0000u);
     ImageData s = decoded("T/SEE.TGA");
-    EXPECT_EQ(s.format, uint32_t(IMG_FMT_A8R8G8B8));
+    EXPECT_EQ(s.format, uint32_t(GFX_FMT_A8R8G8B8));
     EXPECT_EQ(texel(s, 0, 2, 0), 0u);
     ImageData g = decoded("T/GREY.BMP");
     EXPECT_EQ(texel(g, 0, 1, 1), 0xFF7F7F7Fu);
@@ -63,7 +63,7 @@ TEST_F(MvdataTextureTest, SourcesDrawTheirTextures) {
     std::vector<uint8_t> dds = tmp.read("game/T/BLOCKS.DDS");
     DdsImage d;
     ASSERT_TRUE(dds_read(dds.data(), dds.size(), &d, nullptr));
-    EXPECT_EQ(d.format, uint32_t(IMG_FMT_DXT1));
+    EXPECT_EQ(d.format, uint32_t(GFX_FMT_DXT1));
     EXPECT_EQ(d.levels, 5u);
     ImageData b = decoded("T/BLOCKS.DDS", 5);
     image_to_32bit(b);

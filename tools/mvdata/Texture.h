@@ -43,7 +43,7 @@ namespace mvdata {
 
 struct TextureSource {
     ImageData image; // A8R8G8B8, every face and level
-    uint32_t dds_format = IMG_FMT_DXT1;
+    uint32_t dds_format = GFX_FMT_DXT1;
 };
 
 inline uint32_t texture_colour(const std::string& text, const std::string& at) {
@@ -104,9 +104,9 @@ inline TextureSource parse_texture(const std::string& text, const std::string& f
             }
             if (cmd == "dds") {
                 const std::string f = a.empty() ? "" : a[0];
-                out.dds_format = f == "dxt1"   ? uint32_t(IMG_FMT_DXT1)
-                                 : f == "dxt5" ? uint32_t(IMG_FMT_DXT5)
-                                 : f == "argb" ? uint32_t(IMG_FMT_A8R8G8B8)
+                out.dds_format = f == "dxt1"   ? uint32_t(GFX_FMT_DXT1)
+                                 : f == "dxt5" ? uint32_t(GFX_FMT_DXT5)
+                                 : f == "argb" ? uint32_t(GFX_FMT_A8R8G8B8)
                                                : 0;
                 if (!out.dds_format) throw BuildError(at, "dds: dxt1, dxt5 or argb expected");
             }
@@ -183,7 +183,7 @@ inline TextureSource parse_texture(const std::string& text, const std::string& f
     }
     if (faces.empty()) throw BuildError(file, "a texture source needs at least the line size W H");
 
-    img.format = IMG_FMT_A8R8G8B8;
+    img.format = GFX_FMT_A8R8G8B8;
     img.faces = uint32_t(faces.size());
     img.levels = levels == 0 || levels > image_full_chain(img.width, img.height)
                      ? image_full_chain(img.width, img.height)
@@ -272,7 +272,7 @@ inline std::vector<uint8_t> dds_file(const TextureSource& src) {
     h.mip_map_count = img.levels;
     DdsPixelFormat& pf = h.pixel_format;
     pf.size = sizeof(DdsPixelFormat);
-    if (src.dds_format == IMG_FMT_A8R8G8B8) {
+    if (src.dds_format == GFX_FMT_A8R8G8B8) {
         pf.flags = DDPF_RGB | DDPF_ALPHAPIXELS;
         pf.bit_count = 32;
         pf.r_mask = 0xFF0000;
@@ -291,10 +291,10 @@ inline std::vector<uint8_t> dds_file(const TextureSource& src) {
     b.insert(b.end(), hp, hp + sizeof(h));
     for (uint32_t f = 0; f < img.faces; f++)
         for (uint32_t l = 0; l < img.levels; l++) {
-            if (src.dds_format == IMG_FMT_A8R8G8B8)
+            if (src.dds_format == GFX_FMT_A8R8G8B8)
                 b.insert(b.end(), img.level_data(f, l), img.level_data(f, l) + img.level_bytes(l));
             else
-                dxt_level(img, f, l, src.dds_format == IMG_FMT_DXT5, b);
+                dxt_level(img, f, l, src.dds_format == GFX_FMT_DXT5, b);
         }
     return b;
 }

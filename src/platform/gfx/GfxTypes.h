@@ -44,7 +44,9 @@ enum GfxFormat : uint32_t {
     GFX_FMT_X1R5G5B5 = 24,
     GFX_FMT_A1R5G5B5 = 25,
     GFX_FMT_A4R4G4B4 = 26,
+    GFX_FMT_R3G3B2 = 27, // read from texture files; the device holds it as 32-bit texels
     GFX_FMT_A8 = 28,
+    GFX_FMT_A8R3G3B2 = 29, // read from texture files; the device holds it as 32-bit texels
     GFX_FMT_X4R4G4B4 = 30,
     GFX_FMT_A2B10G10R10 = 31,
     GFX_FMT_A8B8G8R8 = 32,
@@ -52,6 +54,8 @@ enum GfxFormat : uint32_t {
     GFX_FMT_G16R16 = 34,
     GFX_FMT_A2R10G10B10 = 35,
     GFX_FMT_A16B16G16R16 = 36,
+    GFX_FMT_A8P8 = 40, // palettized: known to the format tables, not held by the device
+    GFX_FMT_P8 = 41,
     GFX_FMT_L8 = 50,
     GFX_FMT_A8L8 = 51,
     GFX_FMT_V8U8 = 60,
