@@ -44,3 +44,22 @@ std::FILE* alloc_log_file = nullptr;
 char save_folder[261] = {};
 Sys sys;
 Game cur_game;
+
+// Game and screen options, frame display and hot keys, and the neighbours they call
+#include "render/Sys3D.h"
+#include "scene/View3D.h"
+#include "scene/WaterArray.h"
+#include "screens/front/GameOpti.h"
+#include "shell/GameOption.h"
+#include "shell/ScreenOption.h"
+#include "view/CityView.h"
+
+uint8_t object_type_enabled[OBJECT_TYPE_COUNT] = {};
+uint8_t exit_is_normal = 0;
+ScreenOption screen_option;
+GameOption game_option;
+Sys3D sys3d;
+View3D main_view;
+WaterArray water_array;
+CityView city_view;
+GameOpti game_option_menu;

@@ -7,6 +7,8 @@
 #include "platform/HostSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/math/MathLib.h"
+#include "shell/GameOption.h"
+#include "shell/ScreenOption.h"
 #include "shell/Sys.h"
 
 #include <algorithm>
@@ -126,6 +128,11 @@ int win_main(int argc, char** argv) {
 
     create_save_folder(nullptr);
 
+    if (!screen_option.load()) screen_option.set_defaults();
+    game_option.init();
+    const bool options_missing = !game_option.load();
+    if (options_missing) game_option.set_defaults();
+
     scan_command_line(command_line_of(argc, argv).c_str());
 
     if (!sys.init(nullptr)) return EXIT_CODE_OTHER;
@@ -133,7 +140,10 @@ int win_main(int argc, char** argv) {
     misc.randomize();
     misc_alt.randomize();
 
+    if (options_missing) game_option.detect_video_card();
+
     cur_game.run();
+    exit_is_normal = 1;
 
     sys.deinit();
 

@@ -83,3 +83,9 @@ extern uint8_t draw_pending;         // the previous frame ran its post-render s
 extern int32_t present_hold_frames;  // coming frames whose presentation is suppressed
 extern int32_t min_present_duration; // game ms per skipped frame that present skipping lets pass
 extern int32_t max_present_skips;    // most frames present skipping leaves out in a row
+
+// One enable flag per world-object type code 0-49: objects of a type whose flag is 0 are
+// neither shown nor take part. All 1 after start-up; developer keys and the options change
+// single entries.
+constexpr int OBJECT_TYPE_COUNT = 50;
+extern uint8_t object_type_enabled[OBJECT_TYPE_COUNT];

@@ -8,6 +8,8 @@
 #include "platform/PathResolve.h"
 #include "platform/PlatformWindow.h"
 #include "shell/DisplayMode.h"
+#include "shell/GameOption.h"
+#include "shell/ProgramEntry.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -52,6 +54,9 @@ int32_t SysEn::init_3d() {
 }
 
 void SysEn::deinit_3d() {
+    // A process that is going down after a crash or a fatal error keeps its hands off the
+    // settings: what it holds may be the cause.
+    if (exit_is_normal) game_option.save_default();
     stop_gl();
 }
 

@@ -1,0 +1,3 @@
+#include "render/PixelShaderManager.h"
+
+void PixelShaderManager::release_all() {}

@@ -1,0 +1,3 @@
+#include "render/VertexShaderManager.h"
+
+void VertexShaderManager::release_all() {}

@@ -1,0 +1,11 @@
+#pragma once
+// The option files are raw record images in the saved-game folder.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// `save_folder` + `name`, or + `default_name` when `name` is null.
+std::string option_file_path(const char* name, const char* default_name);
+// Opens the file for reading and tells its length; null when it is missing or cannot be
+// opened.
+std::FILE* open_option_file(const std::string& path, long& length);

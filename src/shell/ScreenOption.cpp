@@ -1,0 +1,30 @@
+#include "shell/ScreenOption.h"
+
+#include "shell/OptionFile.h"
+
+#include <cstring>
+
+ScreenOption::ScreenOption() {
+    std::memset(this, 0, sizeof *this);
+}
+
+void ScreenOption::set_defaults() {
+    width = 640;
+    height = 480;
+    bits = 16;
+    refresh = 0;
+    field_16 = 1;
+    field_17 = 2;
+}
+
+int32_t ScreenOption::load(const char* name) {
+    long length = 0;
+    std::FILE* file = open_option_file(option_file_path(name, "OPTION.DAT"), length);
+    if (!file) return 0;
+    ScreenOption image;
+    const bool ok = length == RECORD_SIZE && std::fread(&image, RECORD_SIZE, 1, file) == 1;
+    std::fclose(file);
+    if (!ok) return 0;
+    *this = image;
+    return 1;
+}
