@@ -8,15 +8,19 @@
 #include <algorithm>
 #include <string>
 
-FilterRow Sys3D::get_filter_row(int32_t stage, int32_t mode) const {
-    if (stage < 0 || stage >= STAGE_COUNT || mode < 0 || mode >= FILTER_MODE_COUNT) return FilterRow{};
+const uint32_t* Sys3D::get_filter_row(int stage, int mode) const {
+    if (stage < 0 || stage >= SYS3D_STAGES || mode < 0 || mode >= FILTER_MODES) return nullptr;
     return filter_table[stage][mode];
 }
 
-void Sys3D::set_filter_row(int32_t stage, int32_t mode, int32_t mag, int32_t min, int32_t mip,
-                           int32_t max_aniso) {
-    if (stage < 0 || stage >= STAGE_COUNT || mode < 0 || mode >= FILTER_MODE_COUNT) return;
-    filter_table[stage][mode] = FilterRow{mag, min, mip, max_aniso};
+void Sys3D::set_filter_row(int stage, int mode, const uint32_t* four) {
+    if (stage < 0 || stage >= SYS3D_STAGES || mode < 0 || mode >= FILTER_MODES || !four) return;
+    std::copy(four, four + 4, filter_table[stage][mode]);
+}
+
+void Sys3D::update_detail_layer() {
+    requested.detail_layer = (detail_layer_enabled && material_detail) ? 1 : 0;
+    if (requested.detail_layer != current.detail_layer) dirty = 1;
 }
 
 void Sys3D::set_brightness(float value) {
@@ -34,16 +38,10 @@ void Sys3D::set_gamma(float value) {
 // The ramp reaches the screen with the device.
 void Sys3D::apply_gamma_ramp() {}
 
-void Sys3D::set_detail_layer_enabled(uint8_t on) {
-    detail_layer_enabled = on;
-    detail_layer = (detail_layer_enabled && material_detail) ? 1 : 0;
-    if (detail_layer != current_detail_layer) dirty = 1;
-}
-
 int32_t Sys3D::find_display_mode(int32_t width, int32_t height) const {
     for (int32_t row = 0; row < DISPLAY_MODE_COUNT; ++row) {
         const DisplayMode* mode = get_display_mode(row);
-        if (mode->width == width && mode->height == height) return row;
+        if (mode && mode->width == width && mode->height == height) return row;
     }
     return -1;
 }

@@ -233,7 +233,7 @@ void GameOption::set_shadow_detail(int32_t level) {
 void GameOption::set_texture_filter(int32_t filter, int32_t anisotropy_value, uint8_t apply_now) {
     texture_filter = static_cast<uint8_t>(filter);
     if (anisotropy_value != -1) {
-        const uint32_t limit = std::min<uint32_t>(sys3d.max_anisotropy, 255);
+        const uint32_t limit = std::min<uint32_t>(sys3d.caps.max_anisotropy, 255);
         anisotropy = static_cast<uint8_t>(
             std::min<uint32_t>(static_cast<uint32_t>(std::max(anisotropy_value, 0)), limit));
     }
@@ -314,27 +314,34 @@ float GameOption::hdr_exposure_for(float brightness) {
 }
 
 void GameOption::apply_texture_filter() {
-    FilterRow row = sys3d.get_filter_row(0, 0);
+    uint32_t row[4] = {};
+    if (const uint32_t* table_row = sys3d.get_filter_row(0, 0)) std::copy(table_row, table_row + 4, row);
     switch (texture_filter) {
     case 0:
-        row = FilterRow{TEX_FILTER_LINEAR, TEX_FILTER_LINEAR, TEX_FILTER_POINT, 1};
+        row[0] = GFX_TEXF_LINEAR;
+        row[1] = GFX_TEXF_LINEAR;
+        row[2] = GFX_TEXF_POINT;
+        row[3] = 1;
         break;
     case 1:
-        row = FilterRow{TEX_FILTER_LINEAR, TEX_FILTER_LINEAR, TEX_FILTER_LINEAR, 1};
+        row[0] = GFX_TEXF_LINEAR;
+        row[1] = GFX_TEXF_LINEAR;
+        row[2] = GFX_TEXF_LINEAR;
+        row[3] = 1;
         break;
     case 2: {
-        const uint32_t caps = sys3d.texture_filter_caps;
-        row.mag_filter = (caps & FILTER_CAP_MAG_ANISOTROPIC) ? TEX_FILTER_ANISOTROPIC : TEX_FILTER_LINEAR;
-        row.min_filter = (caps & FILTER_CAP_MIN_ANISOTROPIC) ? TEX_FILTER_ANISOTROPIC : TEX_FILTER_LINEAR;
-        row.mip_filter = TEX_FILTER_LINEAR;
-        row.max_anisotropy = std::max<int32_t>(anisotropy, 1);
+        const uint32_t caps = sys3d.caps.texture_filter_caps;
+        row[0] = (caps & GFX_PTFILTERCAPS_MAGFANISOTROPIC) ? GFX_TEXF_ANISOTROPIC : GFX_TEXF_LINEAR;
+        row[1] = (caps & GFX_PTFILTERCAPS_MINFANISOTROPIC) ? GFX_TEXF_ANISOTROPIC : GFX_TEXF_LINEAR;
+        row[2] = GFX_TEXF_LINEAR;
+        row[3] = std::max<uint32_t>(anisotropy, 1);
         break;
     }
     default:
         break;
     }
-    for (int32_t stage = 0; stage < Sys3D::STAGE_COUNT; ++stage)
-        sys3d.set_filter_row(stage, 0, row.mag_filter, row.min_filter, row.mip_filter, row.max_anisotropy);
+    for (int stage = 0; stage < SYS3D_STAGES; ++stage)
+        sys3d.set_filter_row(stage, 0, row);
 }
 
 void GameOption::apply() {
@@ -354,8 +361,12 @@ void GameOption::apply() {
     shader_effects = level >= 1;
     shader_effects_high = level >= 2;
     shader_effects_extra = level >= 1;
-    sys3d.set_detail_layer_enabled(level >= 1);
-    if (glow_level > 0) sys3d.set_detail_layer_enabled(1);
+    sys3d.detail_layer_enabled = level >= 1;
+    sys3d.update_detail_layer();
+    if (glow_level > 0) {
+        sys3d.detail_layer_enabled = 1;
+        sys3d.update_detail_layer();
+    }
 
     View3D* view = city_view.view3d;
     if (view) {
@@ -450,10 +461,10 @@ int32_t GameOption::detect_video_card() {
     max_shadow_detail = static_cast<uint8_t>(score.max_shadow_detail);
     hardware_class = hardware_class_for(score.total());
     set_memory_values();
-    max_anisotropy = static_cast<uint8_t>(std::min<uint32_t>(sys3d.max_anisotropy, 255));
+    max_anisotropy = static_cast<uint8_t>(std::min<uint32_t>(sys3d.caps.max_anisotropy, 255));
     multisample_levels = static_cast<uint8_t>(sys3d.ms_levels & 0xFF);
     hw_shader_class = ps >= 14 ? 2 : 0;
-    const uint32_t textures = sys3d.max_simultaneous_textures;
+    const uint32_t textures = sys3d.caps.max_simultaneous_textures;
     hw_texture_stages = textures <= 2 ? 1 : (textures == 3 ? 2 : 3);
     return ++detection_count;
 }

@@ -19,6 +19,17 @@
 namespace {
 constexpr uint32_t MIB = 1048576;
 
+// The device fields the options read and write, as a device without capabilities has them.
+void reset_device_fields() {
+    sys3d.caps = {};
+    sys3d.vs_major = sys3d.vs_minor = sys3d.ps_major = sys3d.ps_minor = 0;
+    sys3d.ms_levels = 0;
+    sys3d.current.detail_layer = sys3d.requested.detail_layer = -1;
+    sys3d.dirty = 0;
+    sys3d.detail_layer_enabled = sys3d.material_detail = 0;
+    std::memset(sys3d.filter_table, 0, sizeof sys3d.filter_table);
+}
+
 // Options tests run in a scratch saved-game folder, which is also the current folder.
 class Options : public ::testing::Test {
 protected:
@@ -35,7 +46,7 @@ protected:
         std::filesystem::current_path(dir.dir);
         std::snprintf(save_folder, sizeof save_folder, "%s/save/", dir.dir.c_str());
         avail_phys_memory = 1024 * MIB;
-        sys3d = Sys3D();
+        reset_device_fields();
         city_view = CityView();
         screen_option.set_defaults();
     }
@@ -43,7 +54,7 @@ protected:
         std::filesystem::current_path(old_cwd);
         std::memcpy(save_folder, old_save_folder, sizeof save_folder);
         avail_phys_memory = old_memory;
-        sys3d = Sys3D();
+        reset_device_fields();
         city_view = CityView();
     }
 
@@ -300,42 +311,38 @@ TEST_F(Options, AvatarsAndShadowDetail) {
 TEST_F(Options, TextureFilterRowsOnEveryStage) {
     GameOption o;
     o.set_defaults();
-    sys3d.max_anisotropy = 8;
-    sys3d.set_filter_row(0, 0, 9, 9, 9, 9);
+    sys3d.caps.max_anisotropy = 8;
     struct Case {
         uint8_t filter, anisotropy;
         uint32_t caps;
-        FilterRow row;
+        uint32_t row[4];
     } cases[] = {
         {0, 0, 0, {2, 2, 1, 1}},
         {1, 0, 0, {2, 2, 2, 1}},
-        {2, 0, FILTER_CAP_MAG_ANISOTROPIC | FILTER_CAP_MIN_ANISOTROPIC, {3, 3, 2, 1}},
-        {2, 6, FILTER_CAP_MIN_ANISOTROPIC, {2, 3, 2, 6}},
+        {2, 0, GFX_PTFILTERCAPS_MAGFANISOTROPIC | GFX_PTFILTERCAPS_MINFANISOTROPIC, {3, 3, 2, 1}},
+        {2, 6, GFX_PTFILTERCAPS_MINFANISOTROPIC, {2, 3, 2, 6}},
         {2, 6, 0, {2, 2, 2, 6}},
         {7, 6, 0, {2, 2, 2, 6}}, // an unknown filter keeps the row
     };
     for (const Case& c : cases) {
         o.texture_filter = c.filter;
         o.anisotropy = c.anisotropy;
-        sys3d.texture_filter_caps = c.caps;
+        sys3d.caps.texture_filter_caps = c.caps;
         o.apply_texture_filter();
         for (int stage = 0; stage < 8; ++stage) {
-            const FilterRow r = sys3d.get_filter_row(stage, 0);
-            EXPECT_EQ(r.mag_filter, c.row.mag_filter) << int(c.filter) << " stage " << stage;
-            EXPECT_EQ(r.min_filter, c.row.min_filter);
-            EXPECT_EQ(r.mip_filter, c.row.mip_filter);
-            EXPECT_EQ(r.max_anisotropy, c.row.max_anisotropy);
+            const uint32_t* r = sys3d.get_filter_row(stage, 0);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(r[i], c.row[i]) << int(c.filter) << " stage " << stage << " value " << i;
         }
     }
 
     o.set_texture_filter(2, 16, 1); // held to the device's maximum, applied at once
     EXPECT_EQ(o.texture_filter, 2);
     EXPECT_EQ(o.anisotropy, 8);
-    EXPECT_EQ(sys3d.get_filter_row(7, 0).max_anisotropy, 8);
+    EXPECT_EQ(sys3d.get_filter_row(7, 0)[3], 8u);
     o.set_texture_filter(1, -1, 0); // -1 keeps the anisotropy; no apply
     EXPECT_EQ(o.anisotropy, 8);
-    EXPECT_EQ(sys3d.get_filter_row(7, 0).mip_filter, 2);
-    EXPECT_EQ(sys3d.get_filter_row(7, 0).max_anisotropy, 8);
+    EXPECT_EQ(sys3d.get_filter_row(7, 0)[3], 8u);
 }
 
 TEST_F(Options, ApplyGivesTheDeviceGammaAndTheHdrExposure) {
@@ -378,14 +385,14 @@ TEST_F(Options, ApplySetsTheShaderSwitchesAndTheDetailLayer) {
     for (const Case& c : cases) {
         o.shader_level = c.shader_level;
         o.glow_level = c.glow_level;
-        sys3d.current_detail_layer = 0;
+        sys3d.current.detail_layer = 0;
         sys3d.dirty = 0;
         o.apply();
         EXPECT_EQ(o.shader_effects, c.effects) << int(c.shader_level);
         EXPECT_EQ(o.shader_effects_high, c.high);
         EXPECT_EQ(o.shader_effects_extra, c.extra);
         EXPECT_EQ(sys3d.detail_layer_enabled, c.detail);
-        EXPECT_EQ(sys3d.detail_layer, c.detail);
+        EXPECT_EQ(sys3d.requested.detail_layer, c.detail);
         EXPECT_EQ(sys3d.dirty, c.detail); // the layer changed from off
     }
 }
@@ -548,7 +555,7 @@ TEST_F(Options, DetectionFillsTheHardwareFields) {
     o.set_defaults();
     sys3d.ps_major = 2;
     sys3d.vs_major = 3;
-    sys3d.max_anisotropy = 16;
+    sys3d.caps.max_anisotropy = 16;
     sys3d.ms_levels = 0x104;
     struct Case {
         uint32_t textures;
@@ -556,7 +563,7 @@ TEST_F(Options, DetectionFillsTheHardwareFields) {
     } cases[] = {{1, 1}, {2, 1}, {3, 2}, {4, 3}, {8, 3}};
     int32_t count = 0;
     for (const Case& c : cases) {
-        sys3d.max_simultaneous_textures = c.textures;
+        sys3d.caps.max_simultaneous_textures = c.textures;
         EXPECT_EQ(o.detect_video_card(), ++count);
         EXPECT_EQ(o.detection_count, count);
         EXPECT_EQ(o.hw_texture_stages, c.stages) << c.textures;
