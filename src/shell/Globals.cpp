@@ -11,6 +11,12 @@
 #include "shell/DisplayMode.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
+#include "render/TextureControlRes.h"
+#include "render/TextureEffectRes.h"
+#include "render/TextureTransformRes.h"
+#include "shell/GameOption.h"
+#include "shell/InputDevice.h"
+#include "shell/MouseCursor.h"
 
 Mem mem;
 uint8_t error_box_active = 0;
@@ -49,6 +55,26 @@ Game cur_game;
 // Core services: the data sets
 GameSet game_set;
 
+// Dates and the basic screen texts
+#include "core/DateInfo.h"
+#include "tables/T_BASIC.h"
+T_BASIC t_basic;
+DateInfo date_info;
+
+// The background file loader
+#include "core/AsyncFileMan.h"
+AsyncFileMan async_file_man;
+
+// 3D engine: texture effects, texture controls and texture-coordinate animations
+TextureEffectRes texture_effect_res;
+TextureControlRes texture_control_res;
+TextureTransformRes texture_transform_res;
+
+// Application shell: input devices and the mouse cursor (the game options hold the mouse speed)
+GameOption game_option;
+InputDevice input_device;
+MouseCursor mouse_cursor;
+
 // Game and screen options, frame display and hot keys, and the neighbours they call
 #include "render/Sys3D.h"
 #include "scene/View3D.h"
@@ -61,7 +87,6 @@ GameSet game_set;
 uint8_t object_type_enabled[OBJECT_TYPE_COUNT] = {};
 uint8_t exit_is_normal = 0;
 ScreenOption screen_option;
-GameOption game_option;
 Sys3D sys3d;
 View3D main_view;
 WaterArray water_array;

@@ -1,5 +1,6 @@
 #include "shell/SysEn.h"
 
+#include "core/AsyncFileMan.h"
 #include "core/ErrorReport.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
@@ -10,6 +11,8 @@
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
 #include "shell/ProgramEntry.h"
+#include "shell/InputDevice.h"
+#include "shell/MouseCursor.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -49,11 +52,19 @@ void SysEn::deinit() {
 int32_t SysEn::init_3d() {
     select_display_mode(current_display_mode);
     if (!start_gl()) return 0;
+    async_file_man.start();
+    input_device.init(instance, hwnd ? hwnd->sdl_window() : nullptr);
+    mouse_cursor.init(BACK_BUFFER_COUNT);
+    mouse_cursor.set_cursor(POINTER_CURSOR);
+    mouse_cursor.draw_at(input_device.mouse_x, input_device.mouse_y);
     model_load_cap = 500.0f;
     return 1;
 }
 
 void SysEn::deinit_3d() {
+    mouse_cursor.deinit();
+    input_device.deinit();
+    async_file_man.stop();
     // A process that is going down after a crash or a fatal error keeps its hands off the
     // settings: what it holds may be the cause.
     if (exit_is_normal) game_option.save_default();
@@ -76,8 +87,17 @@ intptr_t SysEn::handle_message(PlatformWindow* window, uint32_t message, uintptr
         }
         break;
     case WMC_ACTIVATE_APP:
-        // In a window, activation follows minimising and restoring, not the focus.
-        if (is_windowed()) return platform_default_window_proc(window, message, wparam, lparam);
+        // In a window, activation follows minimising and restoring, not the focus; the
+        // focus only takes the input devices away and gives them back.
+        if (is_windowed()) {
+            if (wparam) {
+                input_device.resume();
+                input_device.flush();
+            } else {
+                input_device.suspend();
+            }
+            return platform_default_window_proc(window, message, wparam, lparam);
+        }
         break;
     case WMC_SIZE:
         if (is_windowed()) {
@@ -129,11 +149,14 @@ void SysEn::keep_aspect(uintptr_t edge, WindowRect& r, int dx, int dy) {
 
 void SysEn::on_deactivate() {
     AppWindow::on_deactivate();
+    input_device.suspend();
 }
 
 void SysEn::on_activate() {
     AppWindow::on_activate();
     restore_device();
+    input_device.resume();
+    if (mouse_cursor.current_shape) mouse_cursor.set_cursor(mouse_cursor.current_shape);
 }
 
 // An OpenGL context is never lost, so there is nothing to restore.
@@ -149,6 +172,14 @@ int32_t SysEn::set_display_mode(uint8_t windowed, int32_t row, uint8_t force) {
     hwnd->set_fullscreen(!windowed);
     hwnd->set_client_rect(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode->width, mode->height);
     if (is_device_ready()) glViewport(0, 0, mode->width, mode->height);
+    input_device.deinit();
+    input_device.init(instance, hwnd->sdl_window());
+    if (is_device_ready()) {
+        mouse_cursor.deinit();
+        mouse_cursor.init(BACK_BUFFER_COUNT);
+    }
+    mouse_cursor.set_cursor(POINTER_CURSOR);
+    mouse_cursor.draw_at(input_device.mouse_x, input_device.mouse_y);
     return 1;
 }
 

@@ -9,6 +9,8 @@ struct WindowRect;
 class SysEn : public AppWindow {
 public:
     static constexpr int SHARED_BUFFER_SIZE = 65536;
+    // Back buffers of the presentation chain, as the mouse cursor is told.
+    static constexpr int BACK_BUFFER_COUNT = 2;
 
     // The device presents at once instead of waiting for the retrace; the frame loop then
     // runs at 500 frames per second instead of 30.

@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         old_cwd = std::filesystem::current_path().string();
         std::filesystem::current_path(dir.dir);
+        copy_cursor_files(dir.dir);
         platform_message_box_reset_log();
         reset_sys_clocks();
         ASSERT_EQ(sys.init(nullptr), 1);
