@@ -1,5 +1,6 @@
 // The option files around a whole run: read at the start, detected when missing, written
 // only when the game ended normally. Each run is a process of its own.
+#include "SysTestReset.h"
 #include "core/ErrorReport.h"
 #include "core/FileTestDir.h"
 #include "shell/GameOption.h"
@@ -17,6 +18,8 @@ namespace {
 class OptionRun : public ::testing::Test {
 protected:
     FileTestDir home;
+    FileTestDir game_folder;
+    std::filesystem::path old_cwd;
     std::string folder;
 
     // A threadsafe death test runs the whole test again in the child: the child finds the
@@ -28,8 +31,14 @@ protected:
         if (!parent) setenv("MV_OPTION_RUN_HOME", data.c_str(), 1);
         setenv("XDG_DATA_HOME", data.c_str(), 1);
         folder = data + "/Morvanta 2/";
+        old_cwd = std::filesystem::current_path();
+        copy_cursor_files(game_folder.dir);
+        std::filesystem::current_path(game_folder.dir);
     }
-    void TearDown() override { unsetenv("MV_OPTION_RUN_HOME"); }
+    void TearDown() override {
+        unsetenv("MV_OPTION_RUN_HOME");
+        std::filesystem::current_path(old_cwd);
+    }
 
     static int run_until_closed() {
         static char* args[] = {const_cast<char*>("morvanta"), nullptr};
