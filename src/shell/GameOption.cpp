@@ -4,7 +4,10 @@
 #include "platform/MessageBox.h"
 #include "platform/PathResolve.h"
 #include "render/PixelShaderManager.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxSystem.h"
 #include "render/Sys3D.h"
+#include "render/VideoConfig.h"
 #include "render/VertexShaderManager.h"
 #include "render/ViewGlow.h"
 #include "scene/View3D.h"
@@ -200,12 +203,7 @@ int32_t GameOption::read_record(std::FILE* file, uint8_t keep) {
 }
 
 int32_t GameOption::save(const char* name) {
-    const std::string path = option_file_path(name, CONFIG_FILE);
-    std::FILE* file = std::fopen(resolve_game_path(path.c_str()).c_str(), "wb");
-    if (!file) return 0;
-    const size_t written = std::fwrite(this, 1, RECORD_SIZE, file);
-    const bool closed = std::fclose(file) == 0;
-    return closed ? static_cast<int32_t>(written) : 0;
+    return write_option_file(option_file_path(name, CONFIG_FILE), this, RECORD_SIZE);
 }
 
 void GameOption::set_avatar(int32_t slot) {
@@ -355,6 +353,10 @@ void GameOption::apply() {
     sys3d.apply_gamma_ramp();
 
     hdr_exposure = hdr_exposure_for(hdr_brightness);
+    if (hdr_enabled) {
+        video_config.multisample_type = 0;
+        video_config.antialias_level = 0;
+    }
 
     // Shader switches: per-pixel lighting, specular and its companion, and the detail layer.
     const uint8_t level = shader_level;
@@ -449,14 +451,25 @@ uint8_t hardware_class_for(int32_t score) {
     return 3;
 }
 
+// The device's adapter identifier: the GL renderer as its description, the vendor and
+// version as its driver; both are scored.
+static std::string adapter_text() {
+    if (!sys3d.d3d) return std::string();
+    GfxCreationParams creation = {};
+    if (sys3d.device) sys3d.device->get_creation_parameters(&creation);
+    GfxAdapterIdentifier id = {};
+    if (sys3d.d3d->get_adapter_identifier(creation.adapter_ordinal, 0, &id) != GFX_OK) return std::string();
+    id.description[sizeof id.description - 1] = 0;
+    id.driver[sizeof id.driver - 1] = 0;
+    return std::string(id.description) + " " + id.driver;
+}
+
 int32_t GameOption::detect_video_card() {
-    char description[513];
-    std::strncpy(description, sys3d.adapter_description(), sizeof description - 1);
-    description[sizeof description - 1] = 0;
+    const std::string description = adapter_text();
     const int32_t ps = sys3d.ps_major * 10 + sys3d.ps_minor;
     const int32_t vs = sys3d.vs_major * 10 + sys3d.vs_minor;
-    const VideoCardScore score =
-        score_video_card(description, static_cast<int32_t>(sys3d.texture_memory_mib()), ps, vs);
+    // The device does not tell its free texture memory: it counts as the least.
+    const VideoCardScore score = score_video_card(description.c_str(), 0, ps, vs);
 
     max_shadow_detail = static_cast<uint8_t>(score.max_shadow_detail);
     hardware_class = hardware_class_for(score.total());

@@ -14,6 +14,9 @@
 #include "render/TextureControlRes.h"
 #include "render/TextureEffectRes.h"
 #include "render/TextureTransformRes.h"
+#include "render/Sys3D.h"
+#include "render/VideoConfig.h"
+#include "render/HdrEffect.h"
 #include "shell/GameOption.h"
 #include "shell/InputDevice.h"
 #include "shell/MouseCursor.h"
@@ -26,6 +29,9 @@ MsgBox msg_box;
 // Core services: the utility object and its second random stream
 Misc misc;
 Misc misc_alt;
+
+// 3D device layer (constructed before the system object, which shuts it down)
+Sys3D sys3d;
 
 // Code-page text layer
 int32_t code_page_char_size = 1;
@@ -75,6 +81,10 @@ GameOption game_option;
 InputDevice input_device;
 MouseCursor mouse_cursor;
 
+// 3D device layer: the video configuration and the HDR effect's support check
+VideoConfig video_config;
+HdrEffect hdr_effect;
+
 // Game and screen options, frame display and hot keys, and the neighbours they call
 #include "render/Sys3D.h"
 #include "scene/View3D.h"
@@ -109,7 +119,6 @@ MouseCursor mouse_cursor;
 uint8_t object_type_enabled[OBJECT_TYPE_COUNT] = {};
 uint8_t exit_is_normal = 0;
 ScreenOption screen_option;
-Sys3D sys3d;
 View3D main_view;
 WaterArray water_array;
 CityView city_view;

@@ -18,3 +18,11 @@ std::FILE* open_option_file(const std::string& path, long& length) {
     }
     return file;
 }
+
+int32_t write_option_file(const std::string& path, const void* bytes, int32_t size) {
+    std::FILE* file = std::fopen(resolve_game_path(path.c_str()).c_str(), "wb");
+    if (!file) return 0;
+    const size_t written = std::fwrite(bytes, 1, size_t(size), file);
+    const bool closed = std::fclose(file) == 0;
+    return closed ? static_cast<int32_t>(written) : 0;
+}

@@ -7,6 +7,7 @@
 #include "platform/HostSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/math/MathLib.h"
+#include "render/VideoConfig.h"
 #include "shell/GameOption.h"
 #include "shell/ScreenOption.h"
 #include "shell/Sys.h"
@@ -132,6 +133,13 @@ int win_main(int argc, char** argv) {
     game_option.init();
     const bool options_missing = !game_option.load();
     if (options_missing) game_option.set_defaults();
+    const bool video_missing = !video_config.load("VCONFIG.DAT");
+    if (video_missing) video_config.set_defaults();
+    // The HDR effect draws without multisampling.
+    if (game_option.hdr_enabled) {
+        video_config.multisample_type = 0;
+        video_config.antialias_level = 0;
+    }
 
     scan_command_line(command_line_of(argc, argv).c_str());
 
@@ -140,7 +148,7 @@ int win_main(int argc, char** argv) {
     misc.randomize();
     misc_alt.randomize();
 
-    if (options_missing) game_option.detect_video_card();
+    if (options_missing || video_missing) game_option.detect_video_card();
 
     cur_game.run();
     exit_is_normal = 1;

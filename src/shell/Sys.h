@@ -59,6 +59,8 @@ public:
     void process_hotkeys();
     void disp_video();
     void draw_video_frame();
+    // Alt+Enter: window and full screen swap, and the video configuration remembers it.
+    void toggle_window_mode();
     // Ctrl+L and Ctrl+S: the game in "SAVE\QUICKSAV.SAV" of the saved-game folder.
     void quick_load();
     void quick_save();

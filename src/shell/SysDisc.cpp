@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-int32_t Sys::resolve_cd_path(const char* local_name, const char* relative_name, char* out, int32_t out_size) const {
+int32_t Sys::resolve_cd_path(const char* local_name, const char* relative_name, char* out,
+                             int32_t out_size) const {
     if (out_size <= 0) return 0;
     if (misc.is_file_exist(local_name)) {
         std::snprintf(out, size_t(out_size), "%s", relative_name);

@@ -13,6 +13,7 @@
 #include "game/TutorialIn.h"
 #include "interior/Place.h"
 #include "render/Sys3D.h"
+#include "render/VideoConfig.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
 #include "scene/DrawSwitches.h"
@@ -46,6 +47,7 @@ namespace {
 const char* const QUICK_SAVE_FILE = "SAVE\\QUICKSAV.SAV";
 constexpr int32_t KEY_PRINT_SCREEN = 0xB7;
 constexpr uint16_t CHAR_ESCAPE = 27;
+constexpr uint16_t CHAR_ENTER = 13;
 constexpr uint16_t CHAR_F11 = 0x5700;
 constexpr int32_t MUSIC_MENU = 2;
 constexpr int32_t MUSIC_GAME = 1;
@@ -198,6 +200,13 @@ void Sys::post_render() {
     }
 }
 
+void Sys::toggle_window_mode() {
+    video_config.windowed = !video_config.windowed;
+    const int32_t row = sys3d.find_display_mode(video_config.width, video_config.height);
+    if (row >= 0) set_display_mode(video_config.windowed != 0, row, 1);
+    video_config.save("VCONFIG.DAT");
+}
+
 // A failed load leaves a message and the front end, never the end of the program.
 void Sys::quick_load() {
     GameFile* entry = game_file_array.find(QUICK_SAVE_FILE);
@@ -260,6 +269,7 @@ void Sys::process_hotkeys() {
 
     if (rt_popup_window.takes_input() || rt_popup_window.modal || debug_hooks.takes_input()) return;
 
+    if (key_is(CHAR_ENTER, RULES_ALT)) toggle_window_mode();
     if (key_is('S', RULES_ALT)) capture_screen();
     if (input_device.event_key == KEY_PRINT_SCREEN) capture_screen();
     run_developer_keys();

@@ -9,8 +9,6 @@ struct WindowRect;
 class SysEn : public AppWindow {
 public:
     static constexpr int SHARED_BUFFER_SIZE = 65536;
-    // Back buffers of the presentation chain, as the mouse cursor is told.
-    static constexpr int BACK_BUFFER_COUNT = 2;
 
     // The device presents at once instead of waiting for the retrace; the frame loop then
     // runs at 500 frames per second instead of 30.
@@ -41,14 +39,10 @@ public:
 
 protected:
     bool is_windowed() const;
-    bool is_device_ready() const { return gl_context != nullptr; }
+    bool is_device_ready() const;
 
 private:
-    // Until the 3D device layer exists, the system object keeps a plain OpenGL context in
-    // the window and presents cleared frames.
-    void* gl_context = nullptr;
-    bool start_gl();
-    void stop_gl();
+    // Until the frame display draws the views, a presented frame is followed by a clear.
     void clear_frame();
 };
 

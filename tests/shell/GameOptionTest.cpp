@@ -2,6 +2,7 @@
 // video-card check.
 #include "core/FileTestDir.h"
 #include "render/Sys3D.h"
+#include "render/VideoConfig.h"
 #include "render/ViewGlow.h"
 #include "scene/View3D.h"
 #include "shell/DisplayMode.h"
@@ -365,6 +366,17 @@ TEST_F(Options, ApplyGivesTheDeviceGammaAndTheHdrExposure) {
         EXPECT_FLOAT_EQ(sys3d.gamma, c.device_gamma);
     }
 
+    // HDR draws without multisampling.
+    video_config.multisample_type = 1;
+    video_config.antialias_level = 2;
+    o.hdr_enabled = 0;
+    o.apply();
+    EXPECT_EQ(video_config.multisample_type, 1);
+    o.hdr_enabled = 1;
+    o.apply();
+    EXPECT_EQ(video_config.multisample_type, 0);
+    EXPECT_EQ(video_config.antialias_level, 0);
+
     const float exposures[][2] = {{0.0f, 0.36f}, {1.0f, 1.36f}, {-1.0f, 0.01f}, {10.0f, 7.2f}, {6.84f, 7.2f}};
     for (const auto& e : exposures) {
         o.hdr_brightness = e[0];
@@ -578,4 +590,39 @@ TEST_F(Options, DetectionFillsTheHardwareFields) {
     sys3d.ps_minor = 3;
     o.detect_video_card();
     EXPECT_EQ(o.hw_shader_class, 0);
+}
+
+TEST_F(Options, VideoConfigurationFileIsTwentyNineBytes) {
+    VideoConfig a;
+    a.set_defaults();
+    a.adapter = 1;
+    a.width = 800;
+    a.height = 600;
+    a.refresh = 75;
+    a.multisample_type = 1;
+    a.antialias_level = 3;
+    a.windowed = 1;
+    ASSERT_EQ(a.save_default(), 1);
+    const std::vector<uint8_t> bytes = dir.read("save/VCONFIG.DAT");
+    ASSERT_EQ(bytes.size(), 29u);
+    EXPECT_EQ(int_at(bytes, 4, 4), 800);
+    EXPECT_EQ(int_at(bytes, 8, 4), 600);
+    EXPECT_EQ(int_at(bytes, 20, 4), 1);
+    EXPECT_EQ(int_at(bytes, 24, 4), 3);
+    EXPECT_EQ(bytes[28], 1);
+
+    VideoConfig b;
+    ASSERT_EQ(b.load("VCONFIG.DAT"), 1);
+    EXPECT_EQ(b.adapter, 1);
+    EXPECT_EQ(b.refresh, 75);
+    EXPECT_EQ(b.windowed, 1);
+    for (size_t size : {size_t(28), size_t(30)}) {
+        std::vector<uint8_t> other = bytes;
+        other.resize(size, 0);
+        dir.write("save/VCONFIG.DAT", other);
+        VideoConfig c;
+        c.set_defaults();
+        EXPECT_EQ(c.load("VCONFIG.DAT"), 0) << size;
+        EXPECT_EQ(c.width, 1024) << size;
+    }
 }

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PlatformWindow.h"
 #include "platform/ScanCodes.h"
+#include "render/VideoConfig.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
 #include "scene/DrawSwitches.h"
@@ -326,4 +327,29 @@ TEST_F(HotKeys, TheCityViewEndsALeftOverWaitCursor) {
         EXPECT_EQ(mouse_cursor.current_shape, entered ? 1 : 8);
     }
     city_view.entered = 0;
+}
+// Twice back where it was; the window follows and VCONFIG.DAT keeps the flag each time.
+TEST_F(HotKeys, AltEnterSwitchesWindowAndFullScreen) {
+    video_config.set_defaults();
+    video_config.windowed = 1;
+    SDL_Window* w = sys.hwnd->sdl_window();
+    press(KEY_ENTER, ALT);
+    EXPECT_EQ(video_config.windowed, 0);
+    EXPECT_NE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN, 0u);
+    std::vector<uint8_t> file = dir.read("save/VCONFIG.DAT");
+    ASSERT_EQ(file.size(), 29u);
+    EXPECT_EQ(file[28], 0);
+
+    press(KEY_PAD_ENTER, ALT | SHIFT);
+    EXPECT_EQ(video_config.windowed, 1);
+    EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN, 0u);
+    file = dir.read("save/VCONFIG.DAT");
+    ASSERT_EQ(file.size(), 29u);
+    EXPECT_EQ(file[28], 1);
+
+    // A size that is no display mode leaves the display but still writes the flag.
+    video_config.width = 1000;
+    press(KEY_ENTER, ALT);
+    EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_EQ(dir.read("save/VCONFIG.DAT")[28], 0);
 }

@@ -475,7 +475,11 @@ TEST(InputDeviceInFrameLoop, EachDrawnFramePollsAndTakesOneEvent) {
     sys.repaint = 1;
     sys.frame_step();
     EXPECT_EQ(input_device.event_key, 0x21);
-    EXPECT_EQ(input_device.last_delta_x, 512); // the frame's motion moved to the last frame's
+    // The frame's motion moved to the last frame's, scaled from the window (which the device
+    // layer may have shrunk to fit the desktop) to the display mode.
+    int window_w = 0, window_h = 0;
+    SDL_GetWindowSize(sys.hwnd->sdl_window(), &window_w, &window_h);
+    EXPECT_EQ(input_device.last_delta_x, 512 * cur_display_mode.width / window_w);
     EXPECT_EQ(input_device.delta_x, 0);
     sys.repaint = 1;
     sys.frame_step();

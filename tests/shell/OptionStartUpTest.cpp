@@ -3,6 +3,7 @@
 #include "SysTestReset.h"
 #include "core/ErrorReport.h"
 #include "core/FileTestDir.h"
+#include "render/VideoConfig.h"
 #include "shell/GameOption.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
@@ -70,6 +71,7 @@ TEST_F(OptionRun, AFirstRunDetectsTheCardAndWritesTheOptionsAtTheEnd) {
     EXPECT_STREQ(o.player_name, "Player");
     EXPECT_EQ(o.detection_count, 1);
     EXPECT_NE(o.max_shadow_detail, 255);
+    ASSERT_EQ(std::filesystem::file_size(folder + "VCONFIG.DAT"), 29u);
 
     // The next run finds them and does not detect again.
     EXPECT_EXIT(std::exit(run_until_closed()), ::testing::ExitedWithCode(EXIT_CODE_NORMAL), "");
@@ -83,15 +85,23 @@ TEST_F(OptionRun, AProcessEndingInAFatalErrorLeavesTheOptionsAlone) {
     std::filesystem::create_directories(folder);
     std::snprintf(save_folder, sizeof save_folder, "%s", folder.c_str());
     ASSERT_EQ(mine.save_default(), 216);
+    VideoConfig video;
+    video.set_defaults();
+    video.width = 800;
+    ASSERT_EQ(video.save_default(), 1);
 
     EXPECT_EXIT(
         {
             create_save_folder(nullptr);
             game_option.set_defaults();
             std::strcpy(game_option.player_name, "Broken");
+            video_config.set_defaults();
             if (sys.init(nullptr)) error_report.fatal("Something went wrong");
             std::exit(3);
         },
         ::testing::ExitedWithCode(254), "Something went wrong");
     EXPECT_STREQ(written().player_name, "Kept");
+    VideoConfig video_after;
+    ASSERT_EQ(video_after.load("VCONFIG.DAT"), 1);
+    EXPECT_EQ(video_after.width, 800);
 }

@@ -3,6 +3,7 @@
 // state `Sys::init` leaves, so that each test starts from the same place.
 #include "core/FrameRate.h"
 #include "core/Misc.h"
+#include "render/VideoConfig.h"
 #include "shell/Sys.h"
 
 #include <filesystem>
@@ -44,4 +45,6 @@ inline void reset_sys_clocks() {
     min_present_duration = 0;
     max_present_skips = 0;
     frame_rate.init(500, 500, 0, Misc::get_time());
+    // The tests drive the windowed game; the device takes the window flag from here.
+    video_config.windowed = 1;
 }
