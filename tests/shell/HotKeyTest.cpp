@@ -347,6 +347,12 @@ TEST_F(HotKeys, AltEnterSwitchesWindowAndFullScreen) {
     ASSERT_EQ(file.size(), 29u);
     EXPECT_EQ(file[28], 1);
 
+    press(KEY_ENTER, ALT);
+    EXPECT_EQ(video_config.windowed, 0);
+    EXPECT_NE(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN, 0u);
+    press(KEY_ENTER, ALT);
+    EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN, 0u);
+
     // A size that is no display mode leaves the display but still writes the flag.
     video_config.width = 1000;
     press(KEY_ENTER, ALT);
