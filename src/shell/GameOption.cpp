@@ -2,10 +2,9 @@
 
 #include "core/Misc.h"
 #include "platform/MessageBox.h"
-#include "platform/PathResolve.h"
-#include "render/PixelShaderManager.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSystem.h"
+#include "render/PixelShaderManager.h"
 #include "render/Sys3D.h"
 #include "render/VideoConfig.h"
 #include "render/VertexShaderManager.h"
@@ -92,6 +91,18 @@ int32_t card_name_score(const char* description) {
         return 5;
     }
     return 1;
+}
+// The device's adapter identifier: the GL renderer as its description, the vendor and
+// version as its driver; both are scored.
+std::string adapter_text() {
+    if (!sys3d.d3d) return std::string();
+    GfxCreationParams creation = {};
+    if (sys3d.device) sys3d.device->get_creation_parameters(&creation);
+    GfxAdapterIdentifier id = {};
+    if (sys3d.d3d->get_adapter_identifier(creation.adapter_ordinal, 0, &id) != GFX_OK) return std::string();
+    id.description[sizeof id.description - 1] = 0;
+    id.driver[sizeof id.driver - 1] = 0;
+    return std::string(id.description) + " " + id.driver;
 }
 } // namespace
 
@@ -449,19 +460,6 @@ uint8_t hardware_class_for(int32_t score) {
     if (score <= 60) return 1;
     if (score <= 90) return 2;
     return 3;
-}
-
-// The device's adapter identifier: the GL renderer as its description, the vendor and
-// version as its driver; both are scored.
-static std::string adapter_text() {
-    if (!sys3d.d3d) return std::string();
-    GfxCreationParams creation = {};
-    if (sys3d.device) sys3d.device->get_creation_parameters(&creation);
-    GfxAdapterIdentifier id = {};
-    if (sys3d.d3d->get_adapter_identifier(creation.adapter_ordinal, 0, &id) != GFX_OK) return std::string();
-    id.description[sizeof id.description - 1] = 0;
-    id.driver[sizeof id.driver - 1] = 0;
-    return std::string(id.description) + " " + id.driver;
 }
 
 int32_t GameOption::detect_video_card() {
