@@ -239,6 +239,15 @@ void GameOption::set_shadow_detail(int32_t level) {
     shadow_threshold_b = shadow_threshold_b_table[level];
 }
 
+void GameOption::set_hdr_enabled(uint8_t on) {
+    if (on && !sys3d.hdr_supported) return;
+    hdr_enabled = on;
+}
+
+void GameOption::set_hdr_mode(uint8_t value) {
+    if (value == 0 || sys3d.hdr_supported) hdr_mode = value;
+}
+
 void GameOption::set_texture_filter(int32_t filter, int32_t anisotropy_value, uint8_t apply_now) {
     texture_filter = static_cast<uint8_t>(filter);
     if (anisotropy_value != -1) {

@@ -133,6 +133,10 @@ public:
     void random_avatar();
     void set_mouse_speed(int32_t value) { mouse_speed = static_cast<int8_t>(value); }
     void set_shadow_detail(int32_t level);
+    // Switching on needs a device with HDR; switching off always works.
+    void set_hdr_enabled(uint8_t on);
+    // Any mode but 0 needs a device with HDR.
+    void set_hdr_mode(uint8_t value);
     void set_texture_filter(int32_t filter, int32_t anisotropy_value, uint8_t apply_now);
     void set_water_reflection_level(int32_t level, uint8_t refresh);
     void clear_field_53();

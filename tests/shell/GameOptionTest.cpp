@@ -25,6 +25,7 @@ void reset_device_fields() {
     sys3d.caps = {};
     sys3d.vs_major = sys3d.vs_minor = sys3d.ps_major = sys3d.ps_minor = 0;
     sys3d.ms_levels = 0;
+    sys3d.hdr_supported = 0;
     sys3d.current.detail_layer = sys3d.requested.detail_layer = -1;
     sys3d.dirty = 0;
     sys3d.detail_layer_enabled = sys3d.material_detail = 0;
@@ -478,6 +479,39 @@ TEST_F(Options, ApplyGivesTheCityViewWaterShadowAndGlow) {
         EXPECT_EQ(view.glow_mode, g[0] != 0 ? 1 : 0);
         EXPECT_EQ(glow.update_interval, g[1]);
     }
+}
+
+TEST_F(Options, HdrSwitchesNeedADeviceWithHdr) {
+    GameOption o;
+    o.set_defaults();
+    sys3d.hdr_supported = 0;
+    o.set_hdr_enabled(1);
+    o.set_hdr_mode(1);
+    EXPECT_EQ(o.hdr_enabled, 0);
+    EXPECT_EQ(o.hdr_mode, 0);
+    sys3d.hdr_supported = 1;
+    o.set_hdr_enabled(1);
+    o.set_hdr_mode(1);
+    EXPECT_EQ(o.hdr_enabled, 1);
+    EXPECT_EQ(o.hdr_mode, 1);
+    sys3d.hdr_supported = 0;
+    o.set_hdr_enabled(0);
+    o.set_hdr_mode(0);
+    EXPECT_EQ(o.hdr_enabled, 0);
+    EXPECT_EQ(o.hdr_mode, 0);
+}
+
+// A switch of view mode applies the options again; staying in the mode does not.
+TEST_F(Options, AViewModeSwitchAppliesTheOptions) {
+    game_option.set_defaults();
+    sys.view_mode = VIEW_MODE_FRONT;
+    object_type_enabled[40] = 0;
+    sys.set_mode(VIEW_MODE_FRONT, 0);
+    EXPECT_EQ(object_type_enabled[40], 0);
+    sys.set_mode(VIEW_MODE_CITY, 0);
+    EXPECT_EQ(object_type_enabled[40], 1);
+    EXPECT_EQ(sys.prev_view_mode, VIEW_MODE_FRONT);
+    sys.view_mode = sys.prev_view_mode = 0;
 }
 
 TEST_F(Options, WaterReflectionLevelSetter) {
