@@ -8,10 +8,13 @@
 #include "platform/gfx/GfxSurface.h"
 #include "platform/gfx/GfxTexture.h"
 #include "render/Fog.h"
+#include "render/TexStageAnim.h"
+#include "render/UvCurveLinear.h"
 #include "render/Sys3D.h"
 #include "render/VertexFormat.h"
 #include "render/VideoConfig.h"
 #include "shell/DisplayMode.h"
+#include "shell/Sys.h"
 #include "shell/SysEn.h"
 
 #include <SDL.h>
@@ -196,6 +199,35 @@ TEST_F(Sys3DDevice, OnlyChangesReachTheDevice) {
     sys3d.set_stage_cached(5, SC_MAXANISOTROPY, 1);
     EXPECT_EQ(dev()->counters().render_state_calls, 1u);
     EXPECT_EQ(dev()->counters().sampler_state_calls, 0u);
+    sys3d.set_default_states();
+}
+
+TEST_F(Sys3DDevice, StageAnimationMovesTheTextureTransform) {
+    UvCurveLinear u(0.0f, 0.0f, 1.0f, 1000);
+    TexStageAnim anim(&u, nullptr);
+    sys.game_time_ms = 1250; // 250 ms into the second loop of a 1000 ms curve
+    dev()->reset_counters();
+    anim.apply(1, 0);
+    anim.apply(1, 0);
+    // Addressing and flags change once, the transform is set each time.
+    EXPECT_EQ(dev()->counters().stage_state_calls, 1u);
+    EXPECT_EQ(dev()->counters().transform_calls, 2u);
+    GfxMatrix m;
+    ASSERT_EQ(dev()->get_transform(GFX_TS_TEXTURE0 + 1, &m), GFX_OK);
+    EXPECT_NEAR(m.m[2][0], 0.25f, 1e-5f);
+    EXPECT_FLOAT_EQ(m.m[2][1], 0.0f);
+    EXPECT_EQ(sys3d.stage_cache[1][SC_TEXTURETRANSFORMFLAGS], uint32_t(GFX_TTFF_COUNT2));
+
+    dev()->reset_counters();
+    anim.apply(8, 0); // outside the eight stages: nothing
+    anim.apply(-1, 0);
+    EXPECT_EQ(dev()->counters().transform_calls, 0u);
+
+    anim.reset(1);
+    EXPECT_EQ(sys3d.stage_cache[1][SC_TEXTURETRANSFORMFLAGS], uint32_t(GFX_TTFF_DISABLE));
+    ASSERT_EQ(dev()->get_transform(GFX_TS_TEXTURE0 + 1, &m), GFX_OK);
+    EXPECT_FLOAT_EQ(m.m[2][0], 0.0f);
+    sys.game_time_ms = 0;
     sys3d.set_default_states();
 }
 
