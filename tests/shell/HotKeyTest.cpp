@@ -1,6 +1,6 @@
 // The hot keys with the system object's window, offscreen: the key table under its
 // conditions, the window-mode key, screenshots and the quick save and load.
-#include "SysTestReset.h"
+#include "SysWindowFixture.h"
 #include "contest/CookContest.h"
 #include "core/FileTestDir.h"
 #include "game/Game.h"
@@ -64,32 +64,17 @@ void reset_game_state() {
     sys.view_mode = VIEW_MODE_CITY;
 }
 
-class HotKeys : public ::testing::Test {
+class HotKeys : public SysWindowFixture {
 protected:
-    FileTestDir dir;
-    std::string old_cwd;
-    char old_save_folder[sizeof save_folder] = {};
-
     void SetUp() override {
-        old_cwd = std::filesystem::current_path().string();
-        std::memcpy(old_save_folder, save_folder, sizeof save_folder);
-        std::filesystem::current_path(dir.dir);
-        copy_cursor_files(dir.dir);
-        std::filesystem::create_directories(dir.path("save/SAVE"));
-        std::snprintf(save_folder, sizeof save_folder, "%s/save/", dir.dir.c_str());
-        platform_message_box_reset_log();
-        reset_sys_clocks();
-        ASSERT_EQ(sys.init(nullptr), 1);
+        SysWindowFixture::SetUp();
         reset_game_state();
         game_file_array.scan(".\\", 1);
     }
     void TearDown() override {
-        sys.deinit();
-        reset_sys_clocks();
         reset_game_state();
         game_file_array.scan(".\\", 1);
-        std::filesystem::current_path(old_cwd);
-        std::memcpy(save_folder, old_save_folder, sizeof save_folder);
+        SysWindowFixture::TearDown();
     }
 
     // One frame in which the key goes down with those modifiers held.

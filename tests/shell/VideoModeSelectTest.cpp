@@ -1,7 +1,6 @@
 // The choice of adapter and video mode over the device's adapter list (offscreen: one
 // adapter with one mode, 1024 x 768).
-#include "SysTestReset.h"
-#include "core/FileTestDir.h"
+#include "SysWindowFixture.h"
 #include "core/TxtRes.h"
 #include "platform/MessageBox.h"
 #include "platform/gfx/GfxTypes.h"
@@ -34,24 +33,11 @@ TEST(VideoMode, RowsLeaveOutTheSmallestMode) {
 }
 
 namespace {
-class VideoModeChoiceTest : public ::testing::Test {
+class VideoModeChoiceTest : public SysWindowFixture {
 protected:
-    FileTestDir dir;
-    std::string old_cwd;
-
     void SetUp() override {
-        old_cwd = std::filesystem::current_path().string();
-        std::filesystem::current_path(dir.dir);
-        copy_cursor_files(dir.dir);
-        platform_message_box_reset_log();
-        reset_sys_clocks();
-        ASSERT_EQ(sys.init(nullptr), 1);
+        SysWindowFixture::SetUp();
         game_option.set_defaults();
-    }
-    void TearDown() override {
-        sys.deinit();
-        reset_sys_clocks();
-        std::filesystem::current_path(old_cwd);
     }
 };
 } // namespace
