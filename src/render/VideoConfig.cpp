@@ -31,13 +31,8 @@ void VideoConfig::set_defaults() {
 }
 
 int VideoConfig::load(const char* file_name) {
-    long length = 0;
-    std::FILE* file = open_option_file(option_file_path(file_name, "VCONFIG.DAT"), length);
-    if (!file) return 0;
     uint8_t bytes[RECORD_SIZE];
-    const bool ok = length == RECORD_SIZE && std::fread(bytes, RECORD_SIZE, 1, file) == 1;
-    std::fclose(file);
-    if (!ok) return 0;
+    if (!read_option_file(option_file_path(file_name, "VCONFIG.DAT"), bytes, RECORD_SIZE)) return 0;
     int at = 0;
     each_field(*this, [&](void* field, int width) {
         std::memcpy(field, bytes + at, size_t(width));

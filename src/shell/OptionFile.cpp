@@ -3,6 +3,9 @@
 #include "platform/PathResolve.h"
 #include "shell/ProgramEntry.h"
 
+#include <cstring>
+#include <vector>
+
 std::string option_file_path(const char* name, const char* default_name) {
     return std::string(save_folder) + (name ? name : default_name);
 }
@@ -17,6 +20,17 @@ std::FILE* open_option_file(const std::string& path, long& length) {
         return nullptr;
     }
     return file;
+}
+
+bool read_option_file(const std::string& path, void* out, int32_t size) {
+    long length = 0;
+    std::FILE* file = open_option_file(path, length);
+    if (!file) return false;
+    std::vector<uint8_t> bytes(size_t(size > 0 ? size : 0));
+    const bool ok = length == size && std::fread(bytes.data(), bytes.size(), 1, file) == 1;
+    std::fclose(file);
+    if (ok) std::memcpy(out, bytes.data(), bytes.size());
+    return ok;
 }
 
 int32_t write_option_file(const std::string& path, const void* bytes, int32_t size) {

@@ -18,13 +18,5 @@ void ScreenOption::set_defaults() {
 }
 
 int32_t ScreenOption::load(const char* name) {
-    long length = 0;
-    std::FILE* file = open_option_file(option_file_path(name, "OPTION.DAT"), length);
-    if (!file) return 0;
-    ScreenOption image;
-    const bool ok = length == RECORD_SIZE && std::fread(&image, RECORD_SIZE, 1, file) == 1;
-    std::fclose(file);
-    if (!ok) return 0;
-    *this = image;
-    return 1;
+    return read_option_file(option_file_path(name, "OPTION.DAT"), this, RECORD_SIZE) ? 1 : 0;
 }
