@@ -205,6 +205,11 @@ public:
     uint8_t material_detail;                              // bit 0x10 of the drawn material's flag byte
     uint32_t filter_table[SYS3D_STAGES][FILTER_MODES][4]; // magnification, minification, mip, anisotropy
 
+    // ---- the options' brightness, contrast and gamma, kept clamped ----
+    float brightness;
+    float contrast;
+    float gamma;
+
     // ---- draw-side words read by the appliers ----
     uint8_t cull_reversed;  // mirror rendering swaps clockwise and counter-clockwise
     uint8_t own_depth_bias; // the draw supplies its own depth bias below
@@ -258,6 +263,16 @@ public:
     void reset();
     bool needs_mode_change(int32_t windowed, int32_t row, int32_t force) const;
     int32_t change_display_mode(int32_t windowed, int32_t row, int32_t ignored);
+
+    // ---- gamma and frame counters ----
+    // Clamped to -1 to 1, 0.01 to 3 and 0.01 to 6; they reach the screen with the next
+    // `apply_gamma_ramp`.
+    void set_brightness(float value);
+    void set_contrast(float value);
+    void set_gamma(float value);
+    void apply_gamma_ramp();
+    void begin_frame_stats();
+    void end_frame_stats();
 
     // ---- the state cache ----
     // Forgets every remembered value (filters become 1, bound textures null).

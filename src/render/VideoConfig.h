@@ -1,7 +1,7 @@
 #pragma once
-// The video mode kept between runs ("VCONFIG.DAT"): adapter, screen size, refresh rate,
-// multisampling and the window flag. Only the record and its defaults exist so far; the
-// file itself is read and written by the video-configuration work.
+// The video mode kept between runs ("VCONFIG.DAT" in the saved-game folder): adapter, screen
+// size, refresh rate, multisampling and the window flag. The file is the 29 bytes of the
+// record, little-endian, with no header.
 #include <cstdint>
 
 class VideoConfig {
@@ -19,6 +19,13 @@ public:
 
     // 1024 x 768, 32 bits, 60 Hz, full screen, no multisampling.
     void set_defaults();
+
+    // `file_name` in the saved-game folder. Load answers 0, the record unchanged, when the
+    // file is missing, unreadable or not exactly 29 bytes long; save answers 0 when the file
+    // cannot be written.
+    int load(const char* file_name);
+    int save(const char* file_name);
+    int save_default() { return save("VCONFIG.DAT"); }
 };
 
 extern VideoConfig video_config;

@@ -7,6 +7,9 @@
 #include "platform/HostSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/math/MathLib.h"
+#include "render/VideoConfig.h"
+#include "shell/GameOption.h"
+#include "shell/ScreenOption.h"
 #include "shell/Sys.h"
 
 #include <algorithm>
@@ -126,6 +129,18 @@ int win_main(int argc, char** argv) {
 
     create_save_folder(nullptr);
 
+    if (!screen_option.load()) screen_option.set_defaults();
+    game_option.init();
+    const bool options_missing = !game_option.load();
+    if (options_missing) game_option.set_defaults();
+    const bool video_missing = !video_config.load("VCONFIG.DAT");
+    if (video_missing) video_config.set_defaults();
+    // The HDR effect draws without multisampling.
+    if (game_option.hdr_enabled) {
+        video_config.multisample_type = 0;
+        video_config.antialias_level = 0;
+    }
+
     scan_command_line(command_line_of(argc, argv).c_str());
 
     if (!sys.init(nullptr)) return EXIT_CODE_OTHER;
@@ -133,7 +148,10 @@ int win_main(int argc, char** argv) {
     misc.randomize();
     misc_alt.randomize();
 
+    if (options_missing || video_missing) game_option.detect_video_card();
+
     cur_game.run();
+    exit_is_normal = 1;
 
     sys.deinit();
 
