@@ -13,3 +13,8 @@ MsgBox msg_box;
 // Core services: the utility object and its second random stream
 Misc misc;
 Misc misc_alt;
+
+// 3D device: the video configuration
+#include "render/VideoConfig.h"
+
+VideoConfig video_config;
