@@ -1,7 +1,6 @@
 // The program entry.
-#include <cstdio>
+#include "shell/ProgramEntry.h"
 
-int main(int, char**) {
-    std::puts("Morvanta 2: the engine's foundation is built; the window and the game come with later work.");
-    return 0;
+int main(int argc, char** argv) {
+    return win_main(argc, argv);
 }

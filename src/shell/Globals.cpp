@@ -4,6 +4,12 @@
 #include "core/Mem.h"
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
+#include "core/FrameRate.h"
+#include "core/CodePageText.h"
+#include "game/Game.h"
+#include "shell/DisplayMode.h"
+#include "shell/ProgramEntry.h"
+#include "shell/Sys.h"
 
 Mem mem;
 uint8_t error_box_active = 0;
@@ -13,6 +19,31 @@ MsgBox msg_box;
 // Core services: the utility object and its second random stream
 Misc misc;
 Misc misc_alt;
+
+// Code-page text layer
+int32_t code_page_char_size = 1;
+CodePageOps code_page_ops = CodePageText::mode_ops(0);
+uint8_t lead_byte_table[256] = {};
+
+// Application shell: display modes, the frame loop, the system object, the start-up, the game
+
+DisplayMode cur_display_mode;
+int32_t current_display_mode = 2;
+FrameRate frame_rate;
+uint32_t prev_frame_end = 0;
+uint32_t last_fps_update = 0;
+uint8_t draw_pending = 0;
+int32_t present_hold_frames = 0;
+int32_t min_present_duration = 0;
+int32_t max_present_skips = 0;
+float model_load_cap = 0;
+InstanceLock instance_mutex;
+uint32_t avail_phys_memory = 0;
+uint32_t avail_virtual_memory = 0;
+std::FILE* alloc_log_file = nullptr;
+char save_folder[261] = {};
+Sys sys;
+Game cur_game;
 
 // 3D device: the video configuration
 #include "render/VideoConfig.h"

@@ -1,0 +1,68 @@
+#pragma once
+// The reading side of File over a memory image: a whole file read at once, a caller's
+// memory block, or a slice of an open File or FileMem read in one piece. It reads with
+// the same operations, framing and flags as File, so a loader can be handed either.
+//
+// Forms: image (`read_ptr` set: reads work on the image and never fail; a read past the
+// end gives what remains), pass-through (`read_ptr` null and a parent set: every call goes
+// to the parent), closed (neither).
+//
+// A slice keeps its parent consistent: the parent is back where the slice began right
+// after it is taken, and moves on by exactly the bytes consumed when the slice is closed.
+#include <cstdint>
+
+class File;
+
+class FileMem {
+public:
+    static constexpr int MAX_NAME = 260;
+
+    char file_name[MAX_NAME + 1] = {};
+    uint8_t framed = 0;
+    uint8_t show_error = 0;
+    uint8_t owns_buffer = 0;
+    const uint8_t* read_ptr = nullptr;
+    const uint8_t* buffer = nullptr;
+    int32_t size = 0;
+    File* parent_file = nullptr;
+    FileMem* parent_mem = nullptr;
+
+    FileMem() = default;
+    FileMem(const FileMem&) = delete;
+    FileMem& operator=(const FileMem&) = delete;
+    ~FileMem();
+
+    int file_open(const char* name, int show_error = 1, int framed = 0);
+    int file_open_mem(const void* block, int32_t size, int show_error = 1, int framed = 0);
+    int file_open_from_file(File* file, int32_t n);
+    int file_open_from_mem_file(FileMem* parent, int32_t n);
+    int file_open_direct(File* file);
+    void file_close();
+
+    int file_read(void* out, uint32_t n);
+    int file_read_blocks(void* out, int32_t count, int32_t size);
+    int16_t file_get_short();
+    uint16_t file_get_ushort();
+    int32_t file_get_long();
+    int file_read_header(void* data, int32_t* length_out, void* header_out = nullptr,
+                         int32_t* total_out = nullptr);
+
+    int32_t file_size();
+    int32_t file_pos();
+    int32_t file_seek(int32_t offset, int whence);
+
+    int read_mem(void* out, int32_t n, int32_t* done_out);
+
+    // The framing's view of the image (FileFraming).
+    bool raw_read(void* out, int64_t n, int64_t* done);
+    int64_t raw_pos() const { return read_ptr - buffer; }
+    void raw_seek(int64_t position) { read_ptr = buffer + position; }
+    bool retry_read(int64_t) { return false; }
+
+private:
+    bool is_image() const { return read_ptr != nullptr; }
+    bool is_pass_through() const { return !read_ptr && (parent_file || parent_mem); }
+    void take_name(const char* name, int show_error, int framed);
+    void take_image(const uint8_t* bytes, int32_t n, bool owned);
+    template <class T> T get_value();
+};

@@ -1,0 +1,10 @@
+#pragma once
+// Where the user's data goes on this machine.
+#include <string>
+
+// The user's data folder: $XDG_DATA_HOME, else ~/.local/share; no trailing slash. Empty
+// when neither can be found.
+std::string host_user_data_folder();
+
+// Creates a folder and every missing folder above it; true when it exists afterwards.
+bool host_make_folders(const std::string& path);

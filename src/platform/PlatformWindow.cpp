@@ -1,0 +1,213 @@
+#include "platform/PlatformWindow.h"
+
+#include "platform/MessageBox.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+namespace {
+std::vector<PlatformWindow*> windows; // oldest first; the first one receives the session's close request
+std::deque<WindowMessage> queue;
+bool quit_posted = false;
+
+PlatformWindow* window_of_id(uint32_t id) {
+    for (PlatformWindow* w : windows)
+        if (SDL_GetWindowID(w->sdl_window()) == id) return w;
+    return nullptr;
+}
+
+void post(PlatformWindow* window, uint32_t message, uintptr_t wparam = 0, intptr_t lparam = 0) {
+    if (window) queue.push_back({window, message, wparam, lparam});
+}
+
+intptr_t size_param(int width, int height) {
+    return static_cast<intptr_t>((width & 0xFFFF) | ((height & 0xFFFF) << 16));
+}
+
+void translate(const SDL_Event& ev) {
+    if (ev.type == SDL_QUIT) {
+        post(windows.empty() ? nullptr : windows.front(), WMC_CLOSE);
+        return;
+    }
+    if (ev.type != SDL_WINDOWEVENT) return;
+    PlatformWindow* w = window_of_id(ev.window.windowID);
+    if (!w) return;
+    int width = 0, height = 0;
+    switch (ev.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        post(w, WMC_CLOSE);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        post(w, WMC_ACTIVATE_APP, 1);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        post(w, WMC_ACTIVATE_APP, 0);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        post(w, WMC_SIZE, SIZE_MINIMIZED);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        w->get_client_size(width, height);
+        post(w, WMC_SIZE, SIZE_RESTORED, size_param(width, height));
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        post(w, WMC_ERASE_BACKGROUND);
+        post(w, WMC_PAINT);
+        break;
+    default:
+        break;
+    }
+}
+
+// Takes the window and system events out of SDL's queue; input events stay for the input devices.
+void pump() {
+    SDL_PumpEvents();
+    SDL_Event ev;
+    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_KEYDOWN - 1) > 0)
+        translate(ev);
+    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_CLIPBOARDUPDATE, SDL_LASTEVENT) > 0)
+        translate(ev);
+}
+} // namespace
+
+PlatformWindow* PlatformWindow::create(const char* title, int x, int y, int width, int height,
+                                       WindowProc proc) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    // The device asks for its own context; these are the defaults for the window's surface.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_Window* sdl = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!sdl) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    PlatformWindow* w = new PlatformWindow;
+    w->sdl = sdl;
+    w->proc = proc;
+    windows.push_back(w);
+    quit_posted = false; // a quit left by an earlier window's destruction ended that window's loop
+    if (!platform_main_window()) platform_set_main_window(sdl);
+
+    // A window shown with the focus hears of its creation, its activation and its size
+    // before the creating call returns.
+    w->send(WMC_CREATE);
+    SDL_RaiseWindow(sdl);
+    w->send(WMC_ACTIVATE_APP, 1);
+    w->send(WMC_SIZE, SIZE_RESTORED, size_param(width, height));
+    return w;
+}
+
+void PlatformWindow::destroy() {
+    send(WMC_DESTROY);
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    queue.erase(std::remove_if(queue.begin(), queue.end(),
+                               [this](const WindowMessage& m) { return m.window == this; }),
+                queue.end());
+    if (platform_main_window() == sdl) platform_set_main_window(nullptr);
+    SDL_DestroyWindow(sdl);
+    delete this;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+intptr_t PlatformWindow::send(uint32_t message, uintptr_t wparam, intptr_t lparam) {
+    return proc ? proc(this, message, wparam, lparam) : 0;
+}
+
+void PlatformWindow::set_title(const char* text) {
+    SDL_SetWindowTitle(sdl, text ? text : "");
+}
+
+void PlatformWindow::minimize() {
+    SDL_MinimizeWindow(sdl);
+}
+
+bool PlatformWindow::set_fullscreen(bool on) {
+    return SDL_SetWindowFullscreen(sdl, on ? SDL_WINDOW_FULLSCREEN : 0) == 0;
+}
+
+bool PlatformWindow::is_fullscreen() const {
+    return (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void PlatformWindow::set_client_rect(int x, int y, int width, int height) {
+    SDL_SetWindowSize(sdl, width, height);
+    SDL_SetWindowPosition(sdl, x, y);
+}
+
+void PlatformWindow::get_client_size(int& width, int& height) const {
+    SDL_GetWindowSize(sdl, &width, &height);
+}
+
+void PlatformWindow::get_frame_extra(int& dx, int& dy) const {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    dx = left + right;
+    dy = top + bottom;
+}
+
+bool platform_desktop_size(int& width, int& height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_DisplayMode mode{};
+    bool ok = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0;
+    if (ok) {
+        width = mode.w;
+        height = mode.h;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ok;
+}
+
+bool platform_peek_message() {
+    if (!queue.empty() || quit_posted) return true;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) pump();
+    return !queue.empty();
+}
+
+bool platform_get_message(WindowMessage& out) {
+    for (;;) {
+        if (!queue.empty()) {
+            out = queue.front();
+            queue.pop_front();
+            return true;
+        }
+        if (quit_posted) {
+            quit_posted = false;
+            out = {nullptr, WMC_QUIT, 0, 0};
+            return false;
+        }
+        if (!platform_wait_message(10)) continue;
+    }
+}
+
+intptr_t platform_dispatch_message(const WindowMessage& msg) {
+    PlatformWindow* w = msg.window;
+    if (!w || std::find(windows.begin(), windows.end(), w) == windows.end()) return 0;
+    return w->send(msg.message, msg.wparam, msg.lparam);
+}
+
+bool platform_wait_message(uint32_t timeout_ms) {
+    // Input events stay in SDL's queue for the input devices, so SDL's own wait would wake
+    // for them again and again; a wait in 1 ms slices wakes only for window messages.
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        if (platform_peek_message()) return true;
+        if (SDL_GetTicks() - start >= timeout_ms) return false;
+        SDL_Delay(1);
+    }
+}
+
+void platform_post_quit_message(int) {
+    quit_posted = true;
+}
+
+intptr_t platform_default_window_proc(PlatformWindow*, uint32_t, uintptr_t, intptr_t) {
+    return 0;
+}

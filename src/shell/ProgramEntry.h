@@ -1,0 +1,35 @@
+#pragma once
+// The program's entry and start-up: one running copy per user, the developer tools, the
+// saved-game folder, the command line, the system object and the game, then the shutdown.
+#include "platform/InstanceLock.h"
+
+#include <cstdint>
+#include <cstdio>
+
+// Exit codes: 1 after a normal game, 0 on every other way out (a second copy, a tool run,
+// a failed start).
+constexpr int EXIT_CODE_NORMAL = 1;
+constexpr int EXIT_CODE_OTHER = 0;
+
+// The whole program; returns its exit code.
+int win_main(int argc, char** argv);
+
+// 0 when the program must end now (a developer tool was named), non-zero to start the game.
+int run_developer_tool(int argc, char** argv);
+// Non-zero when the program must end (a restart is needed); 0 to go on.
+int select_math_library_variant();
+// Fills `save_folder` and creates the folders on the way.
+void create_save_folder(void* window);
+// The length of the next blank-delimited token of `text`; `start` is the offset of its first
+// character, `end` the offset just behind it. At the end of the text: 0, with both at the
+// terminating zero.
+int read_command_token(const char* text, int& start, int& end);
+// Walks the command line; returns the number given to the "genbin" switch, -1 when absent.
+int scan_command_line(const char* text);
+
+extern InstanceLock instance_mutex;
+extern uint32_t avail_phys_memory;
+extern uint32_t avail_virtual_memory;
+extern std::FILE* alloc_log_file;
+// The saved-game folder, ending in a slash; empty until `create_save_folder` ran.
+extern char save_folder[261];

@@ -1,0 +1,168 @@
+#include "shell/Sys.h"
+
+#include "core/FrameRate.h"
+#include "core/Misc.h"
+#include "platform/MessageBox.h"
+#include "platform/PlatformWindow.h"
+#include "shell/DisplayMode.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+const char* const WINDOW_TITLE = "Morvanta 2";
+constexpr uint32_t MAX_ELAPSED_MS = 1000;
+constexpr int32_t FAST_FRAME_RATE = 500; // immediate presentation
+constexpr int32_t SLOW_FRAME_RATE = 30;
+} // namespace
+
+int32_t Sys::init(void* inst) {
+    if (!SysEn::init(inst)) return 0;
+    std::strcpy(music_folder, "MUSIC\\");
+    frame_factor = 1.0f;
+    game_speed = 1;
+    paused_speed = 1;
+    running = 1;
+    return 1;
+}
+
+int32_t Sys::create_main_window() {
+    const DisplayMode* mode = get_display_mode(current_display_mode);
+    if (!mode) return 0;
+    int x = 0, y = 0, screen_w = 0, screen_h = 0;
+    if (platform_desktop_size(screen_w, screen_h)) {
+        // Centred; a desktop smaller than the window keeps it at the top left.
+        x = std::max(0, (screen_w - mode->width) / 2);
+        y = std::max(0, (screen_h - mode->height) / 2);
+    }
+    PlatformWindow* window =
+        PlatformWindow::create(WINDOW_TITLE, x, y, mode->width, mode->height, sys_window_proc);
+    if (!window) {
+        platform_debug_output(SDL_GetError());
+        return 0;
+    }
+    return 1;
+}
+
+intptr_t sys_window_proc(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+    return sys.handle_message(window, message, wparam, lparam);
+}
+
+void Sys::run(int32_t arg) {
+    if (arg == 0) set_mode(VIEW_MODE_CITY, 1);
+    repaint = 1;
+    main_loop(arg);
+}
+
+void Sys::main_loop(int32_t arg) {
+    if (arg == 0) tick_count = 1;
+    const int32_t rate = immediate_present ? FAST_FRAME_RATE : SLOW_FRAME_RATE;
+    frame_rate.init(rate, rate, 0, Misc::get_time());
+    frame_count = 0;
+    game_time_ms = Misc::get_time();
+    frame_time_ms = game_time_ms;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_DISABLE);
+
+    while (!quit) {
+        if (platform_peek_message()) {
+            WindowMessage msg;
+            if (!platform_get_message(msg)) {
+                quit = 1;
+                break;
+            }
+            platform_dispatch_message(msg);
+            continue;
+        }
+        const int32_t wait = frame_rate.wait_time(Misc::get_time());
+        if (platform_wait_message(static_cast<uint32_t>(std::max(wait, 0))) || wait != 0) continue;
+        frame_step();
+        frame_rate.end_frame();
+    }
+}
+
+void Sys::frame_step() {
+    const uint32_t now = Misc::get_time();
+    if (prev_frame_end == 0) prev_frame_end = now; // the very first frame
+    frame_rate.begin_frame(prev_frame_end);
+    if (elapsed_ms != 0 && frame_time_ms - last_fps_update > 1000) {
+        fps = 1000.0f / static_cast<float>(elapsed_ms);
+        last_fps_update = frame_time_ms;
+    }
+    frame_rate.last_time = now;
+
+    // An inactive game draws nothing and its clocks stand still; the first frame after
+    // it comes back sees at most a second. A close request is still heard: the window can
+    // be closed while it is minimised.
+    if (!active || suspended) {
+        if (close_requested) quit = 1;
+        return;
+    }
+
+    bool drawn = false;
+    if (draw_pending || ((frame_rate.is_frame_drawn() || repaint) && is_present_allowed())) {
+        disp_ordered();
+        ++frame_count;
+        drawn = true;
+        repaint = 0;
+        poll_input();
+        process_hotkeys();
+    }
+
+    update_frame_time(Misc::get_time());
+
+    if (is_present_skip_active()) {
+        if (!drawn || !is_present_allowed()) ++skip_count;
+        if (is_present_allowed()) {
+            skip_anchor = game_time_ms;
+            skip_count = 0;
+        }
+    }
+
+    // One tick per due frame: game time, not the tick count, carries the game's speed.
+    if (frame_rate.is_normal_rate()) {
+        process();
+        ++tick_count;
+    }
+
+    if ((frame_rate.is_frame_drawn() || repaint) && is_present_allowed()) {
+        post_render();
+        draw_pending = 1;
+    } else {
+        draw_pending = 0;
+    }
+
+    if (active && !suspended && drawn && present_hold_frames == 0) present_frame();
+    if (present_hold_frames > 0) --present_hold_frames;
+}
+
+void Sys::update_frame_time(uint32_t now) {
+    elapsed_ms = std::min(now - prev_frame_end, MAX_ELAPSED_MS);
+    frame_factor = elapsed_ms == 0 ? 1.0f : std::min(static_cast<float>(elapsed_ms) / 1000.0f * 30.0f, 5.0f);
+    game_step_ms = game_speed * static_cast<int32_t>(elapsed_ms);
+    game_time_ms += static_cast<uint32_t>(game_step_ms);
+    frame_time_ms = now;
+    prev_frame_end = now;
+}
+
+// Present skipping lets game time run ahead of the picture while the game runs fast: a
+// frame is presented when game time has advanced by no more than `min_present_duration`
+// per frame skipped since the last presented one, or after `max_present_skips` skips.
+bool Sys::is_present_allowed() const {
+    if (game_speed == 0 || skip_anchor == 0) return true;
+    if (static_cast<uint32_t>(skip_count) >= static_cast<uint32_t>(max_present_skips)) return true;
+    return skip_anchor + static_cast<uint32_t>(skip_count) * static_cast<uint32_t>(min_present_duration) >=
+           game_time_ms;
+}
+
+// The input devices join here.
+void Sys::poll_input() {}
+
+void get_camera_target(float* point) {
+    point[0] = point[1] = point[2] = 0.0f;
+}
+
+float get_view_distance_limit() {
+    return 25000000.0f;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The engine's system object: it starts and stops the 3D engine around the main window,
+// handles the window messages the engine cares about (activation, sizing, monitor power),
+// restores the device, changes the display mode, presents frames and takes screenshots.
+#include "shell/AppWindow.h"
+
+struct WindowRect;
+
+class SysEn : public AppWindow {
+public:
+    static constexpr int SHARED_BUFFER_SIZE = 65536;
+
+    // The device presents at once instead of waiting for the retrace; the frame loop then
+    // runs at 500 frames per second instead of 30.
+    uint8_t immediate_present = 0;
+    // Lent to the resource archives for reads that need no buffer of their own.
+    uint8_t* shared_buffer = nullptr;
+
+    SysEn();
+    ~SysEn() override;
+
+    int32_t init(void* instance);
+    void deinit() override;
+    intptr_t handle_message(PlatformWindow* window, uint32_t message, uintptr_t wparam,
+                            intptr_t lparam) override;
+    void on_deactivate() override;
+    void on_activate() override;
+    virtual void before_init() {}
+    virtual void restore_device();
+    virtual int32_t set_display_mode(uint8_t windowed, int32_t row, uint8_t force);
+
+    int32_t init_3d();
+    void deinit_3d();
+    void present_frame();
+    void capture_screen();
+
+    // The client rectangle kept at 4:3 while an edge is dragged; dx, dy: frame minus client.
+    static void keep_aspect(uintptr_t edge, WindowRect& rect, int dx, int dy);
+
+protected:
+    bool is_windowed() const;
+    bool is_device_ready() const { return gl_context != nullptr; }
+
+private:
+    // Until the 3D device layer exists, the system object keeps a plain OpenGL context in
+    // the window and presents cleared frames.
+    void* gl_context = nullptr;
+    bool start_gl();
+    void stop_gl();
+    void clear_frame();
+};
+
+// An upper bound that the model loader applies to a model's own limit value.
+extern float model_load_cap;

@@ -1,0 +1,316 @@
+#include "core/DynArray.h"
+#include "core/File.h"
+#include "core/FileTestDir.h"
+#include "core/Mem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+int32_t at(const DynArray& a, int32_t i) {
+    int32_t v;
+    std::memcpy(&v, a.get(i), 4);
+    return v;
+}
+
+std::vector<int32_t> values(const DynArray& a) {
+    std::vector<int32_t> out;
+    for (int32_t i = 1; i <= a.count; ++i)
+        out.push_back(at(a, i));
+    return out;
+}
+
+void add_values(DynArray& a, std::initializer_list<int32_t> vs) {
+    for (int32_t v : vs)
+        a.add(&v);
+}
+
+int by_value(const void* x, const void* y) {
+    int32_t a, b;
+    std::memcpy(&a, x, 4);
+    std::memcpy(&b, y, 4);
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+} // namespace
+
+TEST(DynArray, GrowsByStepFromNoBuffer) {
+    DynArray a(4, 10, 0);
+    EXPECT_EQ(a.data, nullptr);
+    EXPECT_EQ(a.get(1), nullptr);
+    for (int32_t v = 1; v <= 10; ++v)
+        a.add(&v);
+    EXPECT_EQ(a.capacity, 10);
+    int32_t v = 11;
+    a.add(&v);
+    EXPECT_EQ(a.capacity, 20);
+    EXPECT_EQ(a.current, 11);
+    a.add(nullptr);
+    EXPECT_EQ(at(a, 12), 0);
+    EXPECT_EQ(a.get(13), nullptr);
+    EXPECT_EQ(a.get(0), nullptr);
+}
+
+TEST(DynArray, ShrinksOneStepPerRemovalDownToTwoStepsOfSlack) {
+    DynArray a(4, 10, 30);
+    for (int32_t v = 1; v <= 10; ++v)
+        a.add(&v);
+    a.remove_at(1);
+    EXPECT_EQ(a.capacity, 20);
+    while (a.count > 0)
+        a.remove_at(1);
+    EXPECT_EQ(a.capacity, 20);
+}
+
+TEST(DynArray, RemoveKeepsOrMovesCurrent) {
+    DynArray a(4, 5, 0);
+    add_values(a, {1, 2, 3, 4});
+    a.remove_at(-1); // the last one is current
+    EXPECT_EQ(values(a), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(a.current, 3);
+    a.set_current(2);
+    a.remove_at(-1);
+    EXPECT_EQ(values(a), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(a.current, 2);
+    a.remove_at(0);
+    a.remove_at(3);
+    EXPECT_EQ(a.count, 2);
+    a.set_current(7); // out of range: unchanged
+    EXPECT_EQ(a.current, 2);
+}
+
+TEST(DynArray, InsertUpdateAndBlanks) {
+    DynArray a(4, 2, 0);
+    int32_t v = 9;
+    a.insert_current(&v); // empty: appends
+    add_values(a, {1, 2});
+    a.insert_at(a.count + 5, &v); // appends
+    EXPECT_EQ(values(a), (std::vector<int32_t>{9, 1, 2, 9}));
+    v = 7;
+    a.insert_at(2, &v);
+    EXPECT_EQ(a.current, 2);
+    v = 6;
+    a.insert_current(&v);
+    EXPECT_EQ(values(a), (std::vector<int32_t>{9, 6, 7, 1, 2, 9}));
+    EXPECT_EQ(a.current, 2);
+    v = 5;
+    a.update_at(&v, -1);
+    a.update_at(nullptr, 1);
+    a.update_at(&v, 0);
+    EXPECT_EQ(values(a), (std::vector<int32_t>{0, 5, 7, 1, 2, 9}));
+
+    a.add_blank(5); // more than one grow step at once
+    EXPECT_EQ(a.count, 11);
+    EXPECT_GE(a.capacity, 11);
+    EXPECT_EQ(a.current, 7);
+    for (int32_t i = 7; i <= 11; ++i)
+        EXPECT_EQ(at(a, i), 0);
+    int32_t out = -1;
+    a.set_current(3);
+    a.copy_current(&out);
+    EXPECT_EQ(out, 7);
+}
+
+TEST(DynArray, FindAndUnique) {
+    DynArray a(4, 4, 0);
+    add_values(a, {5, 6, 5});
+    int32_t v = 5;
+    a.add_unique(&v);
+    EXPECT_EQ(a.count, 3);
+    EXPECT_EQ(a.current, 1);
+    v = 6;
+    EXPECT_EQ(a.find(&v), 2);
+    EXPECT_EQ(a.current, 2);
+    v = 8;
+    EXPECT_EQ(a.find(&v), 0);
+    a.add_unique(&v);
+    EXPECT_EQ(a.count, 4);
+    EXPECT_EQ(a.current, 4);
+}
+
+TEST(DynArray, FindFieldByType) {
+#pragma pack(push, 1)
+    struct Rec {
+        char code[8];
+        const char* name;
+        int8_t small;
+        double real;
+        int32_t whole;
+    };
+#pragma pack(pop)
+    DynArray a(sizeof(Rec), 4, 0);
+    Rec r1{"AB     ", "apple pie", 3, 1.5, 40};
+    Rec r2{"ABC    ", "apple", -2, 2.5, 50};
+    a.add(&r1);
+    a.add(&r2);
+    const int8_t small = -2;
+    const double real = 1.5;
+    const int32_t whole = 50, missing = 1;
+    struct Case {
+        const void* value;
+        int32_t offset;
+        char type;
+        int32_t found;
+    } cases[] = {
+        {"AB", offsetof(Rec, code), 'C', 1},      {"ABC", offsetof(Rec, code), 'C', 2},
+        {"A", offsetof(Rec, code), 'C', 0},       {"apple", offsetof(Rec, name), 'P', 1},
+        {r2.name, offsetof(Rec, name), 'P', 1},   {&small, offsetof(Rec, small), 'c', 2},
+        {&real, offsetof(Rec, real), 'd', 1},     {&whole, offsetof(Rec, whole), 'i', 2},
+        {&missing, offsetof(Rec, whole), 'i', 0}, {&whole, offsetof(Rec, whole), 'x', 0},
+    };
+    for (const Case& c : cases) {
+        a.set_current(1);
+        EXPECT_EQ(a.find_field(c.value, c.offset, c.type, 1), c.found) << c.type << c.offset;
+        EXPECT_EQ(a.current, 1);
+    }
+    EXPECT_EQ(a.find_field(&whole, offsetof(Rec, whole), 'i', 0), 2);
+    EXPECT_EQ(a.current, 2);
+}
+
+TEST(DynArray, SortedInserts) {
+    DynArray a(4, 4, 0);
+    add_values(a, {10, 20, 30});
+    int32_t v = 25;
+    EXPECT_EQ(a.add_sorted_by(&v, by_value), 3);
+    v = 20;
+    EXPECT_EQ(a.add_sorted_by(&v, by_value), 0);
+    v = 5;
+    EXPECT_EQ(a.add_sorted_by(&v, by_value), 1);
+    v = 40;
+    EXPECT_EQ(a.add_sorted_by(&v, by_value), 6);
+    EXPECT_EQ(values(a), (std::vector<int32_t>{5, 10, 20, 25, 30, 40}));
+
+    DynArray e(4, 4, 0);
+    EXPECT_EQ(e.add_sorted_by(&v, by_value), 1);
+
+    DynArray k(4, 4, 0);
+    k.set_sort_key(0, 1);
+    for (int32_t x : {3, -1, 7, 3, 0})
+        k.add_sorted(&x);
+    EXPECT_EQ(values(k), (std::vector<int32_t>{-1, 0, 3, 3, 7}));
+    add_values(k, {2});
+    k.set_current(2);
+    k.sort(by_value);
+    EXPECT_EQ(values(k), (std::vector<int32_t>{-1, 0, 2, 3, 3, 7}));
+    EXPECT_EQ(k.current, 2);
+
+    DynArray t(8, 4, 0);
+    t.set_sort_key(0, 5);
+    for (const char* s : {"pear", "apple", "plum"}) {
+        char rec[8] = {};
+        std::strncpy(rec, s, 7);
+        t.add_sorted(rec);
+    }
+    EXPECT_STREQ(static_cast<char*>(t.get(1)), "apple");
+    EXPECT_STREQ(static_cast<char*>(t.get(3)), "plum");
+}
+
+TEST(DynArray, ClearFreePtrsReleasesFields) {
+    struct Rec {
+        int32_t id;
+        void* a;
+        void* b;
+    };
+    const int32_t before = mem.count;
+    DynArray arr(sizeof(Rec), 3, 0);
+    for (int i = 0; i < 4; ++i) {
+        Rec r{i, mem_alloc(10), i % 2 ? mem_alloc(5) : nullptr};
+        arr.add(&r);
+    }
+    const int32_t offsets[] = {2, int32_t(offsetof(Rec, a)), int32_t(offsetof(Rec, b))};
+    arr.clear_free_ptrs(offsets);
+    EXPECT_EQ(arr.count, 0);
+    EXPECT_EQ(arr.capacity, 3);
+    EXPECT_EQ(mem.count, before + 1); // only the element buffer remains
+}
+
+class DynArrayFile : public ::testing::Test {
+protected:
+    // Writes an array of 3 elements of 8 bytes and returns the file's bytes.
+    std::vector<uint8_t> write_three(int framed) {
+        DynArray a(8, 4, 0);
+        for (int i = 0; i < 3; ++i) {
+            uint8_t e[8];
+            for (int b = 0; b < 8; ++b)
+                e[b] = uint8_t(i * 8 + b + 1);
+            a.add(e);
+        }
+        a.set_current(2);
+        File f;
+        f.file_create(tmp.path("arr.dat").c_str(), 1, framed);
+        EXPECT_EQ(a.write_file(&f), 1);
+        f.file_close();
+        return tmp.read("arr.dat");
+    }
+    int read_back(DynArray& into, int framed) {
+        File f;
+        f.file_open(tmp.path("arr.dat").c_str(), 1, framed);
+        return into.read_file(&f);
+    }
+    FileTestDir tmp;
+};
+
+TEST_F(DynArrayFile, FramedFormAndRoundTrip) {
+    auto bytes = write_three(1);
+    ASSERT_EQ(bytes.size(), 2u + 32 + 2 + 24);
+    const int32_t header[8] = {4, 4, 2, 3, 8, -1, 0, 0};
+    EXPECT_EQ(bytes[0], 32);
+    EXPECT_EQ(std::memcmp(bytes.data() + 2, header, 32), 0);
+    EXPECT_EQ(bytes[34], 24);
+    EXPECT_EQ(bytes[36], 1);
+
+    DynArray b(8, 7, 2);
+    char* own = b.data;
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(read_back(b, 1), 1);
+    EXPECT_EQ(b.count, 3);
+    EXPECT_EQ(b.capacity, 4);
+    EXPECT_EQ(b.grow_step, 4);
+    EXPECT_EQ(b.current, 1);
+    EXPECT_EQ(mem.get_mem_size(b.data), 32u); // its own buffer, resized
+    EXPECT_EQ(static_cast<uint8_t*>(b.get(3))[7], 24);
+}
+
+TEST_F(DynArrayFile, EmptyArrayWritesOnlyItsHeader) {
+    DynArray a(8, 4, 0);
+    File f;
+    f.file_create(tmp.path("arr.dat").c_str(), 1, 0);
+    a.write_file(&f);
+    f.file_close();
+    EXPECT_EQ(tmp.read("arr.dat").size(), 32u);
+    DynArray b(8, 4, 0);
+    int32_t v = 1;
+    b.add(&v);
+    ASSERT_EQ(read_back(b, 0), 1);
+    EXPECT_EQ(b.count, 0);
+    EXPECT_EQ(b.current, 0);
+}
+
+TEST_F(DynArrayFile, DamagedHeadersFailCleanly) {
+    const auto good = write_three(0);
+    struct Damage {
+        const char* what;
+        int field; // int32 index in the header, -1: cut the file
+        int32_t value;
+    } damages[] = {
+        {"count above capacity", 3, 5}, {"negative count", 3, -1},        {"other element size", 4, 16},
+        {"zero grow step", 1, 0},       {"huge capacity", 0, 0x7FFFFFFF}, {"key outside the element", 5, 8},
+        {"cut elements", -1, 32 + 20},  {"cut header", -1, 20},
+    };
+    for (const Damage& d : damages) {
+        auto bytes = good;
+        if (d.field >= 0)
+            std::memcpy(bytes.data() + 4 * d.field, &d.value, 4);
+        else
+            bytes.resize(size_t(d.value));
+        tmp.write("arr.dat", bytes);
+        DynArray b(8, 4, 0);
+        int32_t keep[2] = {77, 78};
+        b.add(keep);
+        EXPECT_EQ(read_back(b, 0), 0) << d.what;
+        EXPECT_NE(b.data, nullptr) << d.what;
+        EXPECT_LE(b.count, b.capacity) << d.what;
+        b.add(keep); // still usable
+        EXPECT_EQ(static_cast<int32_t*>(b.get(b.count))[0], 77) << d.what;
+    }
+}

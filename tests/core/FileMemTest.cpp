@@ -1,0 +1,154 @@
+#include "core/File.h"
+#include "core/FileMem.h"
+#include "core/FileTestDir.h"
+#include "core/Mem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+
+namespace {
+class FileMemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<uint8_t> bytes(100);
+        std::iota(bytes.begin(), bytes.end(), 0);
+        tmp.write("hundred.dat", bytes);
+        mem_before = mem.count;
+    }
+    void TearDown() override { EXPECT_EQ(mem.count, mem_before); } // every image released
+    std::string hundred() const { return tmp.path("hundred.dat"); }
+    FileTestDir tmp;
+    int32_t mem_before = 0;
+};
+} // namespace
+
+TEST_F(FileMemTest, SliceOfAFileKeepsTheParentInStep) {
+    File f;
+    f.file_open(hundred().c_str(), 1, 1); // the slice is read without the file's framing
+    f.file_seek(40, 0);
+    {
+        FileMem m;
+        ASSERT_EQ(m.file_open_from_file(&f, 100), 1); // past the end: the rest
+        EXPECT_EQ(f.file_pos(), 40);
+        EXPECT_EQ(m.file_size(), 60);
+        EXPECT_STREQ(m.file_name, hundred().c_str());
+        EXPECT_EQ(m.framed, 1);
+        m.framed = 0;
+        uint8_t buf[30];
+        m.file_read(buf, 30);
+        EXPECT_EQ(buf[0], 40);
+        m.file_close();
+        EXPECT_EQ(f.file_pos(), 70);
+    }
+    EXPECT_EQ(f.framed, 1);
+    FileMem rest;
+    ASSERT_EQ(rest.file_open_from_file(&f, -1), 1);
+    EXPECT_EQ(rest.size, 30);
+    FileMem none;
+    EXPECT_EQ(none.file_open_from_file(nullptr, 10), 0);
+    EXPECT_EQ(none.file_size(), 0);
+    uint8_t b = 9;
+    EXPECT_EQ(none.file_read(&b, 1), 1);
+    EXPECT_EQ(b, 9);
+}
+
+TEST_F(FileMemTest, ImageReadsNeverFail) {
+    FileMem m;
+    ASSERT_EQ(m.file_open(hundred().c_str(), 1, 0), 1);
+    EXPECT_EQ(m.file_seek(-10, 2), 90);
+    EXPECT_EQ(m.file_pos(), 90);
+    m.file_seek(96, 0);
+    uint8_t buf[8];
+    std::memset(buf, 0xAA, sizeof buf);
+    EXPECT_EQ(m.file_read(buf, 8), 1);
+    EXPECT_EQ(buf[0], 96);
+    EXPECT_EQ(buf[3], 99);
+    EXPECT_EQ(buf[4], 0xAA);
+    EXPECT_EQ(m.file_get_long(), 0);
+    EXPECT_EQ(m.file_seek(-4, 1), 96);
+    EXPECT_EQ(m.file_get_ushort(), 96 | 97 << 8);
+    EXPECT_EQ(m.file_seek(-50, 0), -50); // no clamping, and nothing before the image is read
+    int32_t got = -1;
+    EXPECT_EQ(m.read_mem(buf, 8, &got), 1);
+    EXPECT_EQ(got, 0);
+    m.file_seek(500, 0);
+    EXPECT_EQ(m.file_get_short(), 0);
+}
+
+TEST_F(FileMemTest, FramedFormsReadAsFromAFile) {
+    const std::string name = tmp.path("framed.dat");
+    const uint8_t six[6] = {1, 2, 3, 4, 5, 6};
+    const uint8_t header[8] = {'h', 'e', 'a', 'd', 0, 0, 0, 1};
+    {
+        File w;
+        w.file_create(name.c_str(), 1, 1);
+        w.file_write(six, 6);
+        w.file_write_blocks(six, 3, 2);
+        w.file_write_header(six, 6, header);
+    }
+    auto read_all = [&](auto& src) {
+        std::vector<uint8_t> out(10 + 12 + 6 + 8, 0xEE);
+        src.file_read(out.data(), 10);
+        src.file_read_blocks(out.data() + 10, 3, 4);
+        int32_t length = 0;
+        src.file_read_header(out.data() + 22, &length, out.data() + 28);
+        out.push_back(uint8_t(length));
+        out.push_back(uint8_t(src.file_pos()));
+        return out;
+    };
+    File f;
+    f.file_open(name.c_str(), 1, 1);
+    FileMem m;
+    m.file_open(name.c_str(), 1, 1);
+    auto from_file = read_all(f);
+    EXPECT_EQ(read_all(m), from_file);
+    EXPECT_EQ(std::vector<uint8_t>(from_file.begin(), from_file.begin() + 10),
+              (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 0, 0, 0, 0}));
+    EXPECT_EQ(from_file[36], 6);
+
+    FileMem block;
+    auto bytes = tmp.read("framed.dat");
+    ASSERT_EQ(block.file_open_mem(bytes.data(), int32_t(bytes.size()), 0, 1), 1);
+    EXPECT_STREQ(block.file_name, "");
+    EXPECT_EQ(read_all(block), from_file);
+}
+
+TEST_F(FileMemTest, PassThroughForwardsToTheParent) {
+    File f;
+    f.file_open(hundred().c_str(), 1, 0);
+    FileMem m;
+    ASSERT_EQ(m.file_open_direct(&f), 1);
+    EXPECT_EQ(m.read_ptr, nullptr);
+    EXPECT_EQ(m.file_size(), 100);
+    EXPECT_EQ(m.file_get_long(), 0x03020100);
+    EXPECT_EQ(f.file_pos(), 4);
+    EXPECT_EQ(m.file_seek(10, 1), 14);
+    uint8_t b;
+    m.file_read(&b, 1);
+    EXPECT_EQ(b, 14);
+    m.file_close();
+    EXPECT_EQ(f.file_pos(), 15);
+    EXPECT_EQ(m.file_open_direct(nullptr), 0);
+}
+
+TEST_F(FileMemTest, SliceOfAnImage) {
+    FileMem parent;
+    parent.file_open(hundred().c_str(), 1, 0);
+    parent.file_seek(20, 0);
+    {
+        FileMem child;
+        ASSERT_EQ(child.file_open_from_mem_file(&parent, 10), 1);
+        EXPECT_EQ(parent.file_pos(), 20);
+        child.file_seek(0, 2); // consumed everything
+    }
+    EXPECT_EQ(parent.file_pos(), 30);
+}
+
+TEST_F(FileMemTest, MissingFileIsFatal) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    FileMem m;
+    EXPECT_EXIT(m.file_open(tmp.path("nope.dat").c_str(), 0, 0), ::testing::ExitedWithCode(254),
+                "Error opening file");
+}

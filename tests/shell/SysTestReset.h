@@ -1,0 +1,34 @@
+#pragma once
+// Puts the clocks, speed and mode fields of `sys` and the frame loop's globals back to the
+// state `Sys::init` leaves, so that each test starts from the same place.
+#include "core/FrameRate.h"
+#include "core/Misc.h"
+#include "shell/Sys.h"
+
+inline void reset_sys_clocks() {
+    sys.tick_count = 0;
+    sys.frame_count = 0;
+    sys.frame_time_ms = 0;
+    sys.elapsed_ms = 0;
+    sys.game_time_ms = 0;
+    sys.game_step_ms = 0;
+    sys.view_mode = 0;
+    sys.prev_view_mode = 0;
+    sys.frame_factor = 1.0f;
+    sys.game_speed = 1;
+    sys.paused_speed = 1;
+    sys.prev_speed = 0;
+    sys.running = 1;
+    sys.skip_count = 0;
+    sys.skip_anchor = 0;
+    sys.saved_anchor = 0;
+    sys.close_requested = 0;
+    sys.quit = 0;
+    sys.repaint = 0;
+    prev_frame_end = 0;
+    draw_pending = 0;
+    present_hold_frames = 0;
+    min_present_duration = 0;
+    max_present_skips = 0;
+    frame_rate.init(500, 500, 0, Misc::get_time());
+}
