@@ -2,8 +2,9 @@
 
 #include "core/File.h"
 #include "core/Misc.h"
+#include "shell/ProgramEntry.h"
 
-#include <cstring>
+#include <string>
 
 namespace {
 void put32(uint8_t* p, int32_t v) {
@@ -87,4 +88,16 @@ int VideoConfig::save_path(const char* path) {
     if (!file.file_create(path, 1, 0)) return 0;
     write_to(file);
     return 1;
+}
+
+int VideoConfig::load(const char* file_name) {
+    return load_path((std::string(save_folder) + file_name).c_str());
+}
+
+int VideoConfig::save(const char* file_name) {
+    return save_path((std::string(save_folder) + file_name).c_str());
+}
+
+int VideoConfig::save_default() {
+    return save("VCONFIG.DAT");
 }

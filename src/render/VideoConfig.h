@@ -21,6 +21,12 @@ public:
 
     void set_defaults();
 
+    // `file_name` in the per-user game folder (`save_folder`).
+    int load(const char* file_name);
+    int save(const char* file_name);
+    // Saves under "VCONFIG.DAT".
+    int save_default();
+
     // Load answers 0, leaving the record as it was, when the file is missing or is not
     // exactly 29 bytes long; a file that exists but cannot be opened is fatal.
     int load_path(const char* path);

@@ -1,9 +1,11 @@
 #include "core/File.h"
 #include "core/FileTestDir.h"
 #include "render/VideoConfig.h"
+#include "shell/ProgramEntry.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -85,4 +87,18 @@ TEST(VideoConfig, KeepModeTakesOnlyTheAntialiasFields) {
     EXPECT_EQ(c.bits_per_pixel, 32);
     EXPECT_EQ(c.refresh, 60);
     EXPECT_EQ(c.windowed, 0);
+}
+
+TEST(VideoConfig, NamesLiveInTheSavedGameFolder) {
+    FileTestDir tmp;
+    const std::string kept = save_folder;
+    std::snprintf(save_folder, sizeof save_folder, "%s/", tmp.dir.c_str());
+    VideoConfig c = sample();
+    EXPECT_EQ(c.save_default(), 1);
+    EXPECT_EQ(tmp.read("VCONFIG.DAT").size(), 29u);
+    VideoConfig back;
+    back.set_defaults();
+    EXPECT_EQ(back.load("VCONFIG.DAT"), 1);
+    expect_same(back, c);
+    std::snprintf(save_folder, sizeof save_folder, "%s", kept.c_str());
 }
