@@ -1,23 +1,39 @@
 #include "render/FrameStatistics.h"
 
+#include "core/DynArray.h"
 #include "core/File.h"
 #include "core/Misc.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
+
+namespace {
+constexpr int32_t RECORD_GROW_STEP = 30;
+}
+
+void FrameStatistics::release() {
+    delete records_drawing;
+    delete records_previous;
+    records_drawing = records_previous = nullptr;
+}
 
 void FrameStatistics::reset() {
     for (int i = 0; i < COUNTER_COUNT; ++i)
         current[i] = last[i] = accumulated[i] = averages[i] = 0;
     frame_count = 0;
-    for (DynArray& list : record_lists)
-        list.clear();
+    for (DynArray** list : {&records_drawing, &records_previous}) {
+        if (*list)
+            (*list)->clear();
+        else
+            *list = new DynArray(int32_t(sizeof(Record)), RECORD_GROW_STEP, 0);
+    }
 }
 
 void FrameStatistics::begin_frame() {
     for (uint32_t& c : current)
         c = 0;
-    record_lists[drawing].clear();
+    if (records_drawing) records_drawing->clear();
 }
 
 void FrameStatistics::end_frame(uint32_t now) {
@@ -34,28 +50,33 @@ void FrameStatistics::end_frame(uint32_t now) {
         frame_count = 0;
         last_average_time = now;
     }
-    drawing ^= 1;
-    record_lists[drawing].clear();
+    DynArray* next = records_previous;
+    records_previous = records_drawing;
+    records_drawing = next;
+    if (records_drawing) records_drawing->clear();
 }
 
 void FrameStatistics::record_texture(const char* name) {
+    if (!records_drawing) return;
     Record r{};
     r.kind = RECORD_TEXTURE;
     const char* text = !name ? "NULL" : !*name ? "(unnamed)" : name;
     std::strncpy(r.name, text, NAME_SIZE);
     r.name[NAME_SIZE] = 0;
-    record_lists[drawing].add(&r);
+    records_drawing->add(&r);
 }
 
 void FrameStatistics::record_draw(int32_t primitive_count) {
+    if (!records_drawing) return;
     Record r{};
     r.kind = RECORD_DRAW;
     r.primitive_count = primitive_count;
-    record_lists[drawing].add(&r);
+    records_drawing->add(&r);
 }
 
 void FrameStatistics::write_records(const char* file_name) {
-    const DynArray& previous = record_lists[drawing ^ 1];
+    if (!records_previous) return;
+    const DynArray& previous = *records_previous;
     File file;
     if (!file.file_create(file_name, 1, 0)) return;
     for (int32_t i = 1; i <= previous.count; ++i) {

@@ -2,9 +2,9 @@
 // The device's per-frame counters and its debug record of texture binds and draws.
 // Counter 0 counts triangles; the others are kept and averaged but nothing adds to them
 // yet. Averages are taken over every frame of about three seconds.
-#include "core/DynArray.h"
-
 #include <cstdint>
+
+class DynArray;
 
 class FrameStatistics {
 public:
@@ -30,13 +30,20 @@ public:
     uint32_t averages[COUNTER_COUNT] = {};
     uint32_t frame_count = 0;
     uint32_t last_average_time = 0;
-    DynArray record_lists[2] = {{int32_t(sizeof(Record)), 30, 0}, {int32_t(sizeof(Record)), 30, 0}};
-    int drawing = 0; // the list of the frame being drawn; the other holds the previous frame
+    // Made by the first `reset`. All zero is a valid empty state, so the object may live in
+    // a record that is cleared by filling it with zeros.
+    DynArray* records_drawing = nullptr; // the frame being drawn
+    DynArray* records_previous = nullptr;
 
     FrameStatistics() = default;
     FrameStatistics(const FrameStatistics&) = delete;
     FrameStatistics& operator=(const FrameStatistics&) = delete;
+    ~FrameStatistics() { release(); }
 
+    // Frees the record lists.
+    void release();
+
+    // Counters to 0; the record lists made or emptied.
     void reset();
     void begin_frame();
     // `now`: the frame's time stamp in milliseconds.
