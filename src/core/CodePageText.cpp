@@ -2,8 +2,8 @@
 
 #include "core/ErrorReport.h"
 #include "core/FileTxt.h"
+#include "core/Misc.h"
 #include "platform/MbCodePage.h"
-#include "platform/PathResolve.h"
 
 #include <cctype>
 #include <clocale>
@@ -11,7 +11,6 @@
 #include <cstring>
 #include <cwctype>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 using U8 = uint8_t;
@@ -447,10 +446,6 @@ void read_lead_ranges(const char* ranges) {
     }
 }
 
-bool file_exists(const char* name) {
-    struct stat st;
-    return stat(resolve_game_path(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 } // namespace
 
 // ----- choosing the mode -----
@@ -476,7 +471,7 @@ void CodePageText::set_code_page(const char* locale, int32_t code_page, int32_t 
 }
 
 int CodePageText::load_code_page_file(const char* name) {
-    if (!file_exists(name)) return 0;
+    if (!misc.is_file_exist(name)) return 0;
     FileTxt txt;
     txt.file_open(name);
     char locale[81] = {}, page[81] = {}, mode[81] = {}, ranges[121] = {};

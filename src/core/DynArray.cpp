@@ -2,23 +2,16 @@
 
 #include "core/File.h"
 #include "core/Mem.h"
+#include "core/Misc.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
 namespace {
-// True when `key` is a prefix of the blank-padded `padded` text, which ends there or
-// goes on with a blank: how text keys of records are compared.
-bool field_equal(const char* padded, const char* key) {
-    size_t n = std::strlen(key);
-    if (std::strncmp(padded, key, n) != 0) return false;
-    return padded[n] == 0 || padded[n] == ' ';
-}
-
 bool text_field_equal(const char* field, const void* value) {
     const char* key = static_cast<const char*>(value);
-    return field == key || (field && key && field_equal(field, key));
+    return field == key || (field && key && misc.field_equal(field, key));
 }
 
 void put_le32(uint8_t* p, int32_t v) {

@@ -70,23 +70,7 @@ int FileMem::file_open_mem(const void* block, int32_t n, int show_error_flag, in
     return 1;
 }
 
-int FileMem::file_open_from_file(File* file, int32_t n) {
-    file_close();
-    if (!file) {
-        take_name("", 0, 0);
-        take_image(nullptr, 0, false);
-        return 0;
-    }
-    take_name(file->file_name, file->show_error, file->framed);
-    int result = 0;
-    int32_t got = 0;
-    uint8_t* bytes = read_slice(file, n, &got, &result);
-    take_image(bytes, got, true);
-    parent_file = file;
-    return result;
-}
-
-int FileMem::file_open_from_mem_file(FileMem* parent, int32_t n) {
+template <class P> int FileMem::open_slice(P* parent, int32_t n) {
     file_close();
     if (!parent) {
         take_name("", 0, 0);
@@ -98,6 +82,17 @@ int FileMem::file_open_from_mem_file(FileMem* parent, int32_t n) {
     int32_t got = 0;
     uint8_t* bytes = read_slice(parent, n, &got, &result);
     take_image(bytes, got, true);
+    return result;
+}
+
+int FileMem::file_open_from_file(File* file, int32_t n) {
+    const int result = open_slice(file, n);
+    parent_file = file;
+    return result;
+}
+
+int FileMem::file_open_from_mem_file(FileMem* parent, int32_t n) {
+    const int result = open_slice(parent, n);
     parent_mem = parent;
     return result;
 }

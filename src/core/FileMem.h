@@ -65,4 +65,5 @@ private:
     void take_name(const char* name, int show_error, int framed);
     void take_image(const uint8_t* bytes, int32_t n, bool owned);
     template <class T> T get_value();
+    template <class P> int open_slice(P* parent, int32_t n);
 };

@@ -33,3 +33,19 @@ bool host_make_folders(const std::string& path) {
     }
     return is_folder(path);
 }
+
+std::string host_game_folder() {
+    const char* data = std::getenv("MORVANTA_DATA");
+    if (data && *data) return data;
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return std::string();
+    std::string path(exe, size_t(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool host_enter_game_folder() {
+    const std::string folder = host_game_folder();
+    return !folder.empty() && ::chdir(folder.c_str()) == 0;
+}

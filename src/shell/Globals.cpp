@@ -5,11 +5,15 @@
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
 #include "core/FrameRate.h"
+#include "core/GameSet.h"
 #include "core/CodePageText.h"
 #include "game/Game.h"
 #include "shell/DisplayMode.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
+#include "render/TextureControlRes.h"
+#include "render/TextureEffectRes.h"
+#include "render/TextureTransformRes.h"
 
 Mem mem;
 uint8_t error_box_active = 0;
@@ -44,6 +48,24 @@ std::FILE* alloc_log_file = nullptr;
 char save_folder[261] = {};
 Sys sys;
 Game cur_game;
+
+// Core services: the data sets
+GameSet game_set;
+
+// Dates and the basic screen texts
+#include "core/DateInfo.h"
+#include "tables/T_BASIC.h"
+T_BASIC t_basic;
+DateInfo date_info;
+
+// The background file loader
+#include "core/AsyncFileMan.h"
+AsyncFileMan async_file_man;
+
+// 3D engine: texture effects, texture controls and texture-coordinate animations
+TextureEffectRes texture_effect_res;
+TextureControlRes texture_control_res;
+TextureTransformRes texture_transform_res;
 
 // 3D device: the video configuration
 #include "render/VideoConfig.h"

@@ -1,5 +1,6 @@
 #include "shell/SysEn.h"
 
+#include "core/AsyncFileMan.h"
 #include "core/ErrorReport.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
@@ -47,11 +48,13 @@ void SysEn::deinit() {
 int32_t SysEn::init_3d() {
     select_display_mode(current_display_mode);
     if (!start_gl()) return 0;
+    async_file_man.start();
     model_load_cap = 500.0f;
     return 1;
 }
 
 void SysEn::deinit_3d() {
+    async_file_man.stop();
     stop_gl();
 }
 

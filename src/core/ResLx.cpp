@@ -1,0 +1,3 @@
+#include "core/ResLx.h"
+
+template class ResArchive<ResLxEntry>;

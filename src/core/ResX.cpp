@@ -1,0 +1,3 @@
+#include "core/ResX.h"
+
+template class ResArchive<ResXEntry>;

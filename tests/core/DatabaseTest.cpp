@@ -1,0 +1,215 @@
+#include "core/Database.h"
+#include "core/FileTestDir.h"
+
+#include "../../tools/mvdata/Table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+std::vector<uint8_t> table(const std::string& csv) {
+    return mvdata::table_image(mvdata::parse_table(csv, "test.csv"));
+}
+
+std::string field(const uint8_t* rec, int offset, int width) {
+    return std::string(reinterpret_cast<const char*>(rec) + offset, width);
+}
+
+const char* const THREE_ROWS = "NAME:C:6,QTY:N:3\nalpha,1\nbeta,22\ngamma,333\n";
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    FileTestDir tmp;
+    std::string save(const std::string& name, const std::vector<uint8_t>& bytes) {
+        tmp.write(name, bytes);
+        return tmp.path(name);
+    }
+};
+} // namespace
+
+TEST_F(DatabaseTest, EmptyTableHasNoRecords) {
+    std::string path = save("EMPTY.DBF", table("NAME:C:4\n"));
+    for (bool load_all : {true, false}) {
+        Database db(path.c_str(), load_all, false);
+        EXPECT_EQ(db.rec_count(), 0);
+        EXPECT_EQ(db.read(1), nullptr);
+        EXPECT_EQ(db.read(0), nullptr);
+    }
+}
+
+TEST_F(DatabaseTest, LoadedRecordsLieOneRecordApartWhateverTheirDeletionMark) {
+    std::vector<uint8_t> bytes = table(THREE_ROWS);
+    DbHeader h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    ASSERT_EQ(h.rec_size, 10);
+    bytes[h.header_size + h.rec_size] = '*'; // record 2 marked deleted
+    std::string path = save("T.DBF", bytes);
+
+    Database db(path.c_str(), true, false);
+    EXPECT_EQ(db.rec_size(), 9);
+    ASSERT_NE(db.read(1), nullptr);
+    EXPECT_EQ(db.read(2) - db.read(1), 10);
+    EXPECT_EQ(field(db.read(2), 0, 9), "beta   22");
+    EXPECT_EQ(db.read(0), db.read(1)); // the current record
+    EXPECT_EQ(db.read(4), nullptr);
+    EXPECT_EQ(db.read(-3), db.read(1));
+}
+
+TEST_F(DatabaseTest, FileBackedFormReadsARecordOnlyWhenAnotherWasReadBetween) {
+    std::string path = save("T.DBF", table(THREE_ROWS));
+    Database db(path.c_str(), false, false);
+    EXPECT_EQ(field(db.read(2), 0, 6), "beta  ");
+
+    // Change record 2 on the file behind the table's back.
+    std::vector<uint8_t> bytes = tmp.read("T.DBF");
+    DbHeader h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    std::memcpy(&bytes[h.header_size + h.rec_size + 1], "BETA", 4);
+    tmp.write("T.DBF", bytes);
+
+    EXPECT_EQ(field(db.read(2), 0, 6), "beta  "); // held in the record buffer
+    EXPECT_EQ(field(db.read(3), 0, 6), "gamma ");
+    EXPECT_EQ(field(db.read(2), 0, 6), "BETA  "); // read again
+}
+
+TEST_F(DatabaseTest, FieldsAreFoundByNameIgnoringCase) {
+    std::string path = save("T.DBF", table("NAME:C:300,PRICE:N:12:2,OK:L:1\nx,1.5,T\n"));
+    Database db(path.c_str(), true, true);
+    ASSERT_EQ(db.field_count(), 3);
+    const DbFieldDesc* name = db.get_field_desc(0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->width_lo, 0x2C);
+    EXPECT_EQ(name->width_hi, 0x01);
+    EXPECT_EQ(db.get_field_desc(3), nullptr);
+    EXPECT_EQ(db.get_field_desc(-1), nullptr);
+
+    EXPECT_EQ(db.field_width("name"), 300);
+    EXPECT_EQ(db.field_type("Price"), 'N');
+    EXPECT_EQ(db.field_width("PRICE"), 12);
+    EXPECT_EQ(db.field_decimals("price"), 2);
+    EXPECT_EQ(db.field_decimals("NAME"), -1);
+    EXPECT_EQ(db.field_offset("NAME"), 0);
+    EXPECT_EQ(db.field_offset("ok"), 312);
+    EXPECT_EQ(db.field_type("MISSING"), 0);
+    EXPECT_EQ(db.field_offset("MISSING"), -1);
+    EXPECT_EQ(db.field_width("MISSING"), -1);
+    EXPECT_EQ(field(db.read(1), 312, 1), "T");
+
+    Database bare(path.c_str(), true, false);
+    EXPECT_EQ(bare.field_count(), -1);
+    EXPECT_EQ(bare.field_type("NAME"), char(0xFF));
+    EXPECT_EQ(bare.field_offset("NAME"), -1);
+    EXPECT_EQ(bare.get_field_desc(0), nullptr);
+}
+
+TEST_F(DatabaseTest, MemoryImageIsUsedInPlace) {
+    std::vector<uint8_t> image = table(THREE_ROWS);
+    Database db;
+    db.open_mem(image.data(), true);
+    EXPECT_EQ(db.field_count(), 2);
+    EXPECT_EQ(db.read(1), image.data() + 32 * 2 + 33 + 1);
+    EXPECT_EQ(field(db.read(3), 0, 9), "gamma 333");
+    db.close();
+    EXPECT_EQ(db.field_count(), -1);
+}
+
+TEST_F(DatabaseTest, WritersRewriteTheWholeTable) {
+    std::vector<uint8_t> image = table(THREE_ROWS);
+    Database db;
+    db.open_mem(image.data(), true);
+
+    // Written unchanged, the table comes back byte for byte.
+    ASSERT_TRUE(db.write(tmp.path("SAME.DBF").c_str()));
+    EXPECT_EQ(tmp.read("SAME.DBF"), image);
+
+    ASSERT_TRUE(db.delete_rec(2, tmp.path("DEL.DBF").c_str()));
+    EXPECT_FALSE(db.delete_rec(4, tmp.path("NONE.DBF").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(tmp.path("NONE.DBF")));
+    {
+        Database del(tmp.path("DEL.DBF").c_str(), true, true);
+        EXPECT_EQ(del.rec_count(), 2);
+        EXPECT_EQ(field(del.read(1), 0, 9), "alpha   1");
+        EXPECT_EQ(field(del.read(2), 0, 9), "gamma 333");
+        EXPECT_EQ(tmp.read("DEL.DBF").back(), Database::FILE_END);
+    }
+
+    db.close();
+    db.open_mem(image.data(), true);
+    const uint8_t extra[9] = {'d', 'e', 'l', 't', 'a', ' ', ' ', ' ', '4'};
+    ASSERT_TRUE(db.append_rec(extra, tmp.path("APP.DBF").c_str()));
+    {
+        Database app(tmp.path("APP.DBF").c_str(), true, false);
+        EXPECT_EQ(app.rec_count(), 4);
+        EXPECT_EQ(field(app.read(4), 0, 9), "delta   4");
+    }
+
+    db.close();
+    db.open_mem(image.data(), true);
+    ASSERT_TRUE(db.add_field_by("NOTE", 'C', 4, tmp.path("ADD.DBF").c_str()));
+    {
+        Database add(tmp.path("ADD.DBF").c_str(), true, true);
+        EXPECT_EQ(add.field_count(), 3);
+        EXPECT_EQ(add.field_offset("NOTE"), 9);
+        EXPECT_EQ(add.field_width("NOTE"), 4);
+        EXPECT_EQ(field(add.read(3), 0, 13), "gamma 333    ");
+    }
+
+    db.close();
+    db.open_mem(image.data(), true);
+    EXPECT_FALSE(db.delete_field("NOPE", tmp.path("NOPE.DBF").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(tmp.path("NOPE.DBF")));
+    ASSERT_TRUE(db.delete_field("name", tmp.path("DF.DBF").c_str()));
+    {
+        Database df(tmp.path("DF.DBF").c_str(), true, true);
+        EXPECT_EQ(df.field_count(), 1);
+        EXPECT_EQ(df.rec_size(), 3);
+        EXPECT_EQ(df.field_offset("QTY"), 0); // the fields behind the removed one moved up
+        EXPECT_EQ(field(df.read(2), 0, 3), " 22");
+    }
+}
+
+TEST_F(DatabaseTest, DosTextBecomesWindowsText) {
+    char text[] = {char(0x82), 'A', char(0xB3), 0, char(0x82)};
+    convert_dos_chars(text, 5);
+    EXPECT_EQ(uint8_t(text[0]), 0xE9); // é
+    EXPECT_EQ(text[1], 'A');
+    EXPECT_EQ(uint8_t(text[2]), 0xB3); // box drawing: no equivalent
+    EXPECT_EQ(uint8_t(text[4]), 0x82); // behind the zero byte
+
+    struct Case {
+        uint8_t dos, windows;
+    } cases[] = {{0xD5, 0x27}, {0xE7, 0xDE}, {0xE8, 0xFE}, {0xF0, 0xB7}, {0xF2, 0x3D}, {0xEE, 0xEE},
+                 {0xF7, 0xF7}, {0xFA, 0xFA}, {0xFF, 0xFF}, {0x9C, 0xA3}, {0x9F, 0x83}, {0xE1, 0xDF}};
+    for (const Case& c : cases) {
+        char one[2] = {char(c.dos), 0};
+        convert_dos_chars(one, 1);
+        EXPECT_EQ(uint8_t(one[0]), c.windows) << std::hex << int(c.dos);
+    }
+}
+
+TEST(DatabaseDeath, BadTablesStopWithTheirName) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    FileTestDir tmp;
+    std::vector<uint8_t> image = table(THREE_ROWS);
+    std::vector<uint8_t> cut(image.begin(), image.end() - 12);
+    tmp.write("CUT.DBF", cut);
+    EXPECT_EXIT(Database(tmp.path("CUT.DBF").c_str(), true, false), ::testing::ExitedWithCode(254),
+                "Damaged table file .*CUT.DBF");
+    EXPECT_EXIT(Database(tmp.path("MISSING.DBF").c_str(), true, false), ::testing::ExitedWithCode(254),
+                "Error opening file");
+    EXPECT_EXIT(
+        {
+            Database db;
+            db.open_mem(image.data(), false, int32_t(image.size()) - 12, "RECIPE in RESOURCE\\STD.SET");
+        },
+        ::testing::ExitedWithCode(254), "Damaged table RECIPE in RESOURCE.STD.SET");
+    EXPECT_EXIT(
+        {
+            Database db;
+            db.open_mem(image.data(), false);
+            db.write(tmp.path("X.DBF").c_str());
+        },
+        ::testing::ExitedWithCode(254), "Cannot write DataBase");
+}

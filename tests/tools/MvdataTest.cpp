@@ -1,0 +1,287 @@
+// The sample-data builder: what each source becomes, how bad sources fail, and that
+// builds are incremental and give the same bytes every time.
+#include "core/Database.h"
+#include "core/FileTestDir.h"
+#include "core/ResLx.h"
+#include "core/ResX.h"
+
+#include "../../tools/mvdata/Build.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+namespace fs = std::filesystem;
+using mvdata::BuildError;
+
+class MvdataTest : public ::testing::Test {
+protected:
+    FileTestDir tmp;
+    fs::path src() const { return fs::path(tmp.dir) / "data"; }
+    fs::path game() const { return fs::path(tmp.dir) / "game"; }
+    void source(const std::string& name, const std::string& text) { tmp.write_text("data/" + name, text); }
+    std::string output(const std::string& name) {
+        std::vector<uint8_t> b = tmp.read("game/" + name);
+        return std::string(b.begin(), b.end());
+    }
+    mvdata::BuildResult build(uint64_t builder = 1) { return mvdata::build(src(), game(), builder); }
+    // The message of the failed build.
+    std::string failure() {
+        try {
+            build();
+        } catch (const BuildError& e) {
+            return e.what();
+        }
+        return "(no error)";
+    }
+    void add_std_header() { source("RESOURCE/STD.SET/HEADER.csv", "CODE:C:8,NAME:C:60\nSTD,Standard\n"); }
+};
+
+const char* const TXR = "title\n2\ncomment\n#\n1|G|1|one\n2|G|2|two\n";
+} // namespace
+
+TEST_F(MvdataTest, SourcesBecomeTheFilesTheGameReads) {
+    add_std_header();
+    source("RESOURCE/STD.SET/RECIPE.csv", "NAME:C:10,PRICE:N:6:2\n\"Soup, hot\",4.50\nCaf\xC3\xA9,12\n");
+    source("RESOURCE/T_TEST.TXR", TXR);
+    source("RESOURCE/NOTE.TXT", "na\xC3\xAFve \xE2\x82\xAC\nline 2\r\n");
+    source("RESOURCE/PIC.png", std::string("\x89PNG\0\n", 6));
+    source("RESOURCE/LONG.RES.lx/a much longer member name.txt", "x");
+    source("RESOURCE/LONG.RES.lx/B.csv", "V:C:1\nq\n");
+    source("RESOURCE/SHORT.RES.x/B", "b");
+    source("RESOURCE/SHORT.RES.x/A", "a");
+    source("CURSOR.RES.csv", "ID:N:2\n1\n");
+    source("README.md", "not a source");
+    source(".hidden", "not a source");
+
+    mvdata::BuildResult r = build();
+    EXPECT_EQ(r.built, 7);
+    EXPECT_FALSE(fs::exists(game() / "README.md"));
+    EXPECT_FALSE(fs::exists(game() / ".hidden"));
+
+    EXPECT_EQ(output("RESOURCE/NOTE.TXT"), "na\xEFve \x80\r\nline 2\r\n");
+    EXPECT_EQ(output("RESOURCE/PIC.png"), std::string("\x89PNG\0\n", 6));
+    EXPECT_EQ(output("RESOURCE/T_TEST.TXR"), "title\r\n2\r\ncomment\r\n#\r\n1|G|1|one\r\n2|G|2|two\r\n");
+
+    Database cursor((game() / "CURSOR.RES").c_str(), true, true);
+    EXPECT_EQ(cursor.rec_count(), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(cursor.read(1)), 2), " 1");
+
+    ResX set;
+    set.init((game() / "RESOURCE/STD.SET").c_str(), false, false);
+    EXPECT_EQ(set.count, 2);
+    EXPECT_EQ(set.get_index("HEADER"), 1);
+    int32_t n = set.get_index("RECIPE");
+    ASSERT_EQ(n, 2);
+    Database recipe;
+    recipe.open_mem(set.read(n), true, set.get_data_size(n), "RECIPE");
+    EXPECT_EQ(recipe.field_decimals("PRICE"), 2);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(recipe.read(1)), 16), "Soup, hot   4.50");
+    // Table text is stored in the DOS code page; the game's conversion gives the Windows text.
+    char name[11] = {};
+    std::memcpy(name, recipe.read(2), 10);
+    EXPECT_EQ(uint8_t(name[3]), 0x82);
+    convert_dos_chars(name, 10);
+    EXPECT_EQ(std::string(name), "Caf\xE9      ");
+
+    ResLx lx;
+    lx.init((game() / "RESOURCE/LONG.RES").c_str(), true, false);
+    EXPECT_EQ(lx.get_index("B"), 1); // upper case sorts first
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(lx.read_by_name("a much longer member name.txt")), 1), "x");
+    ResX x;
+    x.init((game() / "RESOURCE/SHORT.RES").c_str(), false, false);
+    EXPECT_EQ(x.get_index("A"), 1);
+    EXPECT_EQ(x.get_index("B"), 2);
+}
+
+TEST_F(MvdataTest, OrderFileSetsTheIndexOrder) {
+    source("A.RES.x/ONE", "1");
+    source("A.RES.x/TWO", "2");
+    source("A.RES.x/.order", "TWO\n\nONE\n");
+    build();
+    ResX x;
+    x.init((game() / "A.RES").c_str(), false, false);
+    EXPECT_EQ(x.get_index("TWO"), 1);
+    EXPECT_EQ(x.get_index("ONE"), 2);
+
+    source("A.RES.x/.order", "TWO\n");
+    EXPECT_NE(failure().find("does not list the member \"ONE\""), std::string::npos);
+    source("A.RES.x/.order", "TWO\nONE\nTHREE\n");
+    EXPECT_NE(failure().find(".order:3: no member \"THREE\""), std::string::npos);
+}
+
+TEST_F(MvdataTest, BuildsAreIncrementalAndTheSameEveryTime) {
+    add_std_header();
+    source("RESOURCE/T_TEST.TXR", TXR);
+    source("RESOURCE/GONE.TXT", "soon gone");
+    EXPECT_EQ(build().built, 3);
+    std::string set_bytes = output("RESOURCE/STD.SET");
+    fs::file_time_type set_time = fs::last_write_time(game() / "RESOURCE/STD.SET");
+
+    mvdata::BuildResult again = build();
+    EXPECT_EQ(again.built, 0);
+    EXPECT_EQ(again.up_to_date, 3);
+
+    // A newer builder remakes everything, but unchanged bytes are not rewritten.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(build(2).built, 3);
+    EXPECT_EQ(output("RESOURCE/STD.SET"), set_bytes);
+    EXPECT_EQ(fs::last_write_time(game() / "RESOURCE/STD.SET"), set_time);
+
+    // A changed source remakes its output only; a removed source removes its output.
+    source("RESOURCE/T_TEST.TXR", "title\n1\n#\n5|G|1|five\n");
+    fs::remove(src() / "RESOURCE/GONE.TXT");
+    mvdata::BuildResult changed = build(2);
+    EXPECT_EQ(changed.built, 1);
+    EXPECT_EQ(changed.removed, 1);
+    EXPECT_FALSE(fs::exists(game() / "RESOURCE/GONE.TXT"));
+
+    // A member added to a set remakes the set.
+    source("RESOURCE/STD.SET/CITY.csv", "NAME:C:8\nLakeside\n");
+    EXPECT_EQ(build(2).built, 1);
+    EXPECT_NE(output("RESOURCE/STD.SET"), set_bytes);
+
+    // A fresh folder gets the same bytes.
+    fs::path other = fs::path(tmp.dir) / "other";
+    mvdata::build(src(), other, 2);
+    std::ifstream in(other / "RESOURCE/STD.SET", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), output("RESOURCE/STD.SET"));
+}
+
+TEST_F(MvdataTest, AFailedBuildNamesTheSourceAndKeepsWhatWasBuilt) {
+    source("T.csv", "A:C:2\nok\n");
+    build();
+    std::string before = output("T");
+    source("T.csv", "A:C:2\nok\ntoo long\n");
+    EXPECT_NE(failure().find("T.csv:3: field A: \"too long\" is longer than 2 bytes"), std::string::npos);
+    EXPECT_EQ(output("T"), before);
+    // The manifest was not updated, so the fixed source is built again.
+    source("T.csv", "A:C:2\nok\nno\n");
+    EXPECT_EQ(build().built, 1);
+}
+
+TEST_F(MvdataTest, BadTableSourcesFailWithTheirLine) {
+    struct Case {
+        const char* csv;
+        const char* message;
+    } cases[] = {
+        {"", "T.csv:1: the first line must hold the field definitions"},
+        {"A:C\n", "T.csv:1: field definition \"A:C\" is not NAME:TYPE:WIDTH[:DECIMALS]"},
+        {"ELEVENCHARS:C:1\n", "field name \"ELEVENCHARS\" must have 1 to 10 characters"},
+        {"A:C:1,a:C:1\n", "field name \"a\" is used twice"},
+        {"A:X:1\n", "field A: type must be one of C, N, F, L, D"},
+        {"A:C:0\n", "field A: width must be 1 to 65535"},
+        {"A:C:4:2\n", "field A: decimals belong to N fields"},
+        {"A:N:3:3\n", "field A: decimals belong to N fields"},
+        {"A:L:2\n", "an L field has width 1"},
+        {"A:C:1,B:C:1\nx\n", "T.csv:2: 1 values for 2 fields"},
+        {"A:N:4\n\n\n12a\n", "T.csv:4: field A: \"12a\" is not a number"},
+        {"A:N:2\n123\n", "\"123\" is wider than 2"},
+        {"A:L:1\nX\n", "\"X\" is not one of T, F, Y, N, ?"},
+        {"A:D:8\n2002011\n", "is not YYYYMMDD"},
+        {"A:C:5\n\"open\n", "T.csv:2: a quoted value is not closed"},
+        {"A:C:5\n\"a\"b\n", "text follows a closing quote"},
+        {"A:C:5\n\\x{4}\n", "needs pairs of hex digits"},
+        {"A:C:5\n\\x{41\n", "without its closing"},
+        {"A:C:5\n\xE2\x82\xAC\n", "character U+20AC has no DOS code page byte"},
+        {"A:C:5\n\xC3\x28\n", "T.csv:2: not UTF-8 text"},
+    };
+    for (const Case& c : cases) {
+        source("T.csv", c.csv);
+        std::string message = failure();
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.csv << " gave: " << message;
+    }
+}
+
+TEST_F(MvdataTest, ValuesAreStoredAsTheGameReadsThem) {
+    source("T.csv", "T:C:6,N:N:5,L:L:1,D:D:8\n\" a \"\"q\",-1.5,y,20020101\n\\x{00 01 20 FF}\\x{41},,,\n");
+    build();
+    Database t((game() / "T").c_str(), true, true);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(t.read(1)), 20), " a \"q  -1.5y20020101");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(t.read(2)), 20), std::string("\0\x01\x20\xFF"
+                                                                               "A ",
+                                                                               6) +
+                                                                       std::string(14, ' '));
+}
+
+TEST_F(MvdataTest, DataSetsNameThemselves) {
+    source("RESOURCE/STD.SET/CITY.csv", "NAME:C:8\nx\n");
+    EXPECT_NE(failure().find("STD.SET: a data set needs the table HEADER"), std::string::npos);
+    source("RESOURCE/STD.SET/HEADER.csv", "CODE:C:6,NAME:C:60\nSTD,x\n");
+    EXPECT_NE(failure().find("HEADER starts with the fields CODE:C:8,NAME:C:60"), std::string::npos);
+    source("RESOURCE/STD.SET/HEADER.csv", "CODE:C:8,NAME:C:60\n");
+    EXPECT_NE(failure().find("HEADER needs a record"), std::string::npos);
+    source("RESOURCE/STD.SET/HEADER.csv", "CODE:C:8,NAME:C:60\nSTDX,x\n");
+    EXPECT_NE(failure().find("the code \"STDX\" must be the set's name \"STD\""), std::string::npos);
+    source("RESOURCE/STD.SET/HEADER.csv", "CODE:C:8,NAME:C:60\nSTD,x\n");
+    source("RESOURCE/STD.SET/NOTES", "text");
+    EXPECT_NE(failure().find("NOTES: a data set holds tables (.csv) only"), std::string::npos);
+    fs::remove(src() / "RESOURCE/STD.SET/NOTES");
+    source("RESOURCE/STD.SET/TOOLONGNAME.csv", "A:C:1\n");
+    EXPECT_NE(failure().find("member name \"TOOLONGNAME\" must have 1 to 8 characters"), std::string::npos);
+}
+
+TEST_F(MvdataTest, BadTextSourcesFailWithTheirLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"A.TXT", "ok\nbad \xC3\n", "A.TXT:2: not UTF-8 text"},
+        {"B.TXT", std::string("a\0b", 3), "B.TXT:1: a zero byte"},
+        {"C.TXT", "\xE2\x86\x92", "character U+2192 is not in code page 1252"},
+        {"T_A.TXR", "\n1\n#\n1|G|1|x\n", "T_A.TXR:1: line 1 must not be empty"},
+        {"T_B.TXR", "t\nx\n#\n", "T_B.TXR:2: line 2 must hold the number of entries"},
+        {"T_C.TXR", "t\n1\n1|G|1|x\n", "no line beginning with '#'"},
+        {"T_D.TXR", "t\n3\n#\n1|G|1|x\n2|G|2|y\n\n", "T_D.TXR:2: line 2 says 3 entries, the file has 2"},
+        {"T_J.TXR", "t\n2\n#\n1|G|1|x\n\n2|G|2|y\n", "T_J.TXR:5: an empty line among the entries"},
+        {"T_E.TXR", "t\n2\n#\n2|G|1|x\n2|G|2|y\n", "T_E.TXR:5: the ids must ascend"},
+        {"T_F.TXR", "t\n1\n#\n1|G|1\n", "T_F.TXR:4: an entry is id|group|number|text"},
+        {"T_G.TXR", "t\n1\n#\n1|NINECHARS|1|x\n", "the group \"NINECHARS\" is longer than 8"},
+        {"T_H.TXR", "t\n1\n#\n1|G|one|x\n", "the number \"one\" is not a number"},
+        {"T_I.TXR", "t\n1\n#\n1|G|1|" + std::string(506, 'x') + "\n", "T_I.TXR:4: the line has 512"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(src());
+        source(c.name, c.text);
+        std::string message = failure();
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.name << " gave: " << message;
+    }
+}
+
+TEST_F(MvdataTest, OutputsMayNotCollide) {
+    source("RESOURCE/a.txt", "x");
+    source("RESOURCE/A.TXT", "y");
+    EXPECT_NE(failure().find("makes RESOURCE/a.txt, as does"), std::string::npos);
+    fs::remove_all(src());
+    source("X.RES", "text");
+    source("X.RES.x/A", "a");
+    EXPECT_NE(failure().find("as does"), std::string::npos);
+    fs::remove_all(src());
+    source("X.RES.x/SUB/A", "a");
+    EXPECT_NE(failure().find("an archive folder holds files only"), std::string::npos);
+}
+
+TEST_F(MvdataTest, PalettesBecomeHeaderAndTriples) {
+    std::string text = "# comment\n";
+    for (int i = 0; i < 256; ++i)
+        text += std::to_string(i) + " " + std::to_string(255 - i) + " 7\n";
+    source("RESOURCE/PAL.RES.pal", text);
+    build();
+    const std::string out = output("RESOURCE/PAL.RES");
+    ASSERT_EQ(out.size(), 8u + 768u);
+    EXPECT_EQ(out.substr(0, 8), std::string(8, '\0'));
+    EXPECT_EQ(uint8_t(out[8 + 3 * 10]), 10);
+    EXPECT_EQ(uint8_t(out[8 + 3 * 10 + 1]), 245);
+    EXPECT_EQ(uint8_t(out[8 + 3 * 255 + 2]), 7);
+
+    source("RESOURCE/PAL.RES.pal", "# comment\n1 2 3\n4 5 300\n");
+    EXPECT_NE(failure().find("PAL.RES.pal:3: 300 is not 0-255"), std::string::npos) << failure();
+    source("RESOURCE/PAL.RES.pal", "1 2\n");
+    EXPECT_NE(failure().find("PAL.RES.pal:1: expected three numbers"), std::string::npos) << failure();
+    source("RESOURCE/PAL.RES.pal", "1 2 3\n");
+    EXPECT_NE(failure().find("1 entries, a palette has 256"), std::string::npos) << failure();
+}
