@@ -14,6 +14,12 @@
 #include "render/TextureControlRes.h"
 #include "render/TextureEffectRes.h"
 #include "render/TextureTransformRes.h"
+#include "render/Sys3D.h"
+#include "render/VideoConfig.h"
+#include "render/HdrEffect.h"
+#include "shell/GameOption.h"
+#include "shell/InputDevice.h"
+#include "shell/MouseCursor.h"
 
 Mem mem;
 uint8_t error_box_active = 0;
@@ -23,6 +29,9 @@ MsgBox msg_box;
 // Core services: the utility object and its second random stream
 Misc misc;
 Misc misc_alt;
+
+// 3D device layer (constructed before the system object, which shuts it down)
+Sys3D sys3d;
 
 // Code-page text layer
 int32_t code_page_char_size = 1;
@@ -67,7 +76,12 @@ TextureEffectRes texture_effect_res;
 TextureControlRes texture_control_res;
 TextureTransformRes texture_transform_res;
 
-// 3D device: the video configuration
-#include "render/VideoConfig.h"
+// Application shell: input devices and the mouse cursor (the game options hold the mouse speed)
+GameOption game_option;
+InputDevice input_device;
+MouseCursor mouse_cursor;
 
+// 3D device layer: the video configuration and the HDR effect's support check
 VideoConfig video_config;
+HdrEffect hdr_effect;
+

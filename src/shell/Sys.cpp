@@ -2,9 +2,12 @@
 
 #include "core/FrameRate.h"
 #include "core/Misc.h"
+#include "platform/HardwareCursor.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformWindow.h"
 #include "shell/DisplayMode.h"
+#include "shell/InputDevice.h"
+#include "shell/MouseCursor.h"
 
 #include <SDL.h>
 
@@ -20,6 +23,7 @@ constexpr int32_t SLOW_FRAME_RATE = 30;
 
 int32_t Sys::init(void* inst) {
     if (!SysEn::init(inst)) return 0;
+    mouse_cursor.set_cursor(WAIT_CURSOR);
     std::strcpy(music_folder, "MUSIC\\");
     frame_factor = 1.0f;
     game_speed = 1;
@@ -52,6 +56,7 @@ intptr_t sys_window_proc(PlatformWindow* window, uint32_t message, uintptr_t wpa
 
 void Sys::run(int32_t arg) {
     if (arg == 0) set_mode(VIEW_MODE_CITY, 1);
+    input_device.flush();
     repaint = 1;
     main_loop(arg);
 }
@@ -63,7 +68,7 @@ void Sys::main_loop(int32_t arg) {
     frame_count = 0;
     game_time_ms = Misc::get_time();
     frame_time_ms = game_time_ms;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_DISABLE);
+    hardware_cursor_hide_arrow();
 
     while (!quit) {
         if (platform_peek_message()) {
@@ -108,6 +113,7 @@ void Sys::frame_step() {
         repaint = 0;
         poll_input();
         process_hotkeys();
+        input_device.end_frame();
     }
 
     update_frame_time(Misc::get_time());
@@ -156,8 +162,9 @@ bool Sys::is_present_allowed() const {
            game_time_ms;
 }
 
-// The input devices join here.
-void Sys::poll_input() {}
+void Sys::poll_input() {
+    input_device.poll();
+}
 
 void get_camera_target(float* point) {
     point[0] = point[1] = point[2] = 0.0f;

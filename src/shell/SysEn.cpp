@@ -8,10 +8,14 @@
 #include "platform/HostSystem.h"
 #include "platform/PathResolve.h"
 #include "platform/PlatformWindow.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxSurface.h"
+#include "render/Sys3D.h"
 #include "shell/DisplayMode.h"
+#include "shell/InputDevice.h"
+#include "shell/MouseCursor.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdio>
 #include <string>
@@ -47,19 +51,32 @@ void SysEn::deinit() {
 
 int32_t SysEn::init_3d() {
     select_display_mode(current_display_mode);
-    if (!start_gl()) return 0;
+    if (!sys3d.init()) return 0;
+    clear_frame();
     async_file_man.start();
+    input_device.init(instance, hwnd ? hwnd->sdl_window() : nullptr);
+    mouse_cursor.init((int)sys3d.present_params.back_buffer_count);
+    mouse_cursor.set_cursor(POINTER_CURSOR);
+    mouse_cursor.draw_at(input_device.mouse_x, input_device.mouse_y);
     model_load_cap = 500.0f;
     return 1;
 }
 
 void SysEn::deinit_3d() {
+    mouse_cursor.deinit();
+    input_device.deinit();
     async_file_man.stop();
-    stop_gl();
+    sys3d.shutdown();
 }
 
+// The device layer's windowed flag; before there is a device, the window's own state.
 bool SysEn::is_windowed() const {
+    if (sys3d.initialised) return sys3d.present_params.windowed != 0;
     return !hwnd || !hwnd->is_fullscreen();
+}
+
+bool SysEn::is_device_ready() const {
+    return sys3d.initialised != 0;
 }
 
 intptr_t SysEn::handle_message(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
@@ -69,13 +86,22 @@ intptr_t SysEn::handle_message(PlatformWindow* window, uint32_t message, uintptr
         break;
     case WMC_ERASE_BACKGROUND:
         if (is_windowed() && is_device_ready()) {
-            SDL_GL_SwapWindow(hwnd->sdl_window());
+            sys3d.present();
             return 1;
         }
         break;
     case WMC_ACTIVATE_APP:
-        // In a window, activation follows minimising and restoring, not the focus.
-        if (is_windowed()) return platform_default_window_proc(window, message, wparam, lparam);
+        // In a window, activation follows minimising and restoring, not the focus; the
+        // focus only takes the input devices away and gives them back.
+        if (is_windowed()) {
+            if (wparam) {
+                input_device.resume();
+                input_device.flush();
+            } else {
+                input_device.suspend();
+            }
+            return platform_default_window_proc(window, message, wparam, lparam);
+        }
         break;
     case WMC_SIZE:
         if (is_windowed()) {
@@ -127,32 +153,40 @@ void SysEn::keep_aspect(uintptr_t edge, WindowRect& r, int dx, int dy) {
 
 void SysEn::on_deactivate() {
     AppWindow::on_deactivate();
+    input_device.suspend();
 }
 
 void SysEn::on_activate() {
     AppWindow::on_activate();
     restore_device();
+    input_device.resume();
+    if (mouse_cursor.current_shape) mouse_cursor.set_cursor(mouse_cursor.current_shape);
 }
 
-// An OpenGL context is never lost, so there is nothing to restore.
-void SysEn::restore_device() {}
+// A lost device is reset once it can be.
+void SysEn::restore_device() {
+    if (sys3d.check_device() == 1) sys3d.reset();
+}
 
 int32_t SysEn::set_display_mode(uint8_t windowed, int32_t row, uint8_t force) {
-    const DisplayMode* mode = get_display_mode(row);
-    if (!mode || !hwnd) return 0;
-    if (!force && (windowed != 0) == is_windowed() && mode->width == cur_display_mode.width &&
-        mode->height == cur_display_mode.height)
-        return 0;
-    select_display_mode(row);
-    hwnd->set_fullscreen(!windowed);
-    hwnd->set_client_rect(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, mode->width, mode->height);
-    if (is_device_ready()) glViewport(0, 0, mode->width, mode->height);
+    if (!hwnd || !get_display_mode(row)) return 0;
+    if (!sys3d.needs_mode_change(windowed, row, force)) return 0;
+    if (!sys3d.change_display_mode(windowed, row, force)) return 0;
+    clear_frame();
+    input_device.deinit();
+    input_device.init(instance, hwnd->sdl_window());
+    if (is_device_ready() && sys3d.present_params.back_buffer_count) {
+        mouse_cursor.deinit();
+        mouse_cursor.init((int)sys3d.present_params.back_buffer_count);
+    }
+    mouse_cursor.set_cursor(POINTER_CURSOR);
+    mouse_cursor.draw_at(input_device.mouse_x, input_device.mouse_y);
     return 1;
 }
 
 void SysEn::present_frame() {
     if (!is_device_ready()) return;
-    SDL_GL_SwapWindow(hwnd->sdl_window());
+    sys3d.present();
     clear_frame();
 }
 
@@ -172,41 +206,33 @@ void SysEn::capture_screen() {
     if (number < 0) return;
 
     // The back buffer holds the frame just drawn, interface included.
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(hwnd->sdl_window(), &width, &height);
-    if (width <= 0 || height <= 0) return;
+    GfxSurface* back = sys3d.back_buffer;
+    if (!back || sys3d.check_device() != 0) return;
+    const GfxSurfaceDesc& d = back->description();
+    const int width = (int)d.width, height = (int)d.height;
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    GfxLockedRect lr;
+    if (back->lock_rect(&lr, nullptr, GFX_LOCK_READONLY) != GFX_OK) return;
+    // Rows top first in B, G, R, A order; the bitmap writer takes R, G, B, A rows bottom first.
+    for (int y = 0; y < height; y++) {
+        const uint8_t* src = static_cast<const uint8_t*>(lr.bits) + static_cast<size_t>(y) * lr.pitch;
+        uint8_t* dst = pixels.data() + static_cast<size_t>(height - 1 - y) * width * 4;
+        for (int x = 0; x < width; x++) {
+            dst[x * 4 + 0] = src[x * 4 + 2];
+            dst[x * 4 + 1] = src[x * 4 + 1];
+            dst[x * 4 + 2] = src[x * 4 + 0];
+            dst[x * 4 + 3] = 255;
+        }
+    }
+    back->unlock_rect();
     if (!bmp_write_rgba_bottom_up(resolve_game_path(name).c_str(), width, height, pixels.data())) return;
 
     std::string text = std::string("The current screen has been captured to file ") + name + ".";
     msg_box.show(text.c_str());
 }
 
-bool SysEn::start_gl() {
-    if (!hwnd) return false;
-    SDL_GLContext ctx = SDL_GL_CreateContext(hwnd->sdl_window());
-    if (!ctx) {
-        error_report.show("Cannot create the OpenGL 3.3 context (%s)", SDL_GetError());
-        return false;
-    }
-    gl_context = ctx;
-    SDL_GL_SetSwapInterval(immediate_present ? 0 : 1);
-    glViewport(0, 0, cur_display_mode.width, cur_display_mode.height);
-    clear_frame();
-    return true;
-}
-
-void SysEn::stop_gl() {
-    if (!gl_context) return;
-    SDL_GL_MakeCurrent(hwnd ? hwnd->sdl_window() : nullptr, nullptr);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_context));
-    gl_context = nullptr;
-}
-
 void SysEn::clear_frame() {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (sys3d.device)
+        sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER | GFX_CLEAR_STENCIL, 0xFF000000,
+                            1.0f, 0);
 }

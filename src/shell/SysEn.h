@@ -39,14 +39,10 @@ public:
 
 protected:
     bool is_windowed() const;
-    bool is_device_ready() const { return gl_context != nullptr; }
+    bool is_device_ready() const;
 
 private:
-    // Until the 3D device layer exists, the system object keeps a plain OpenGL context in
-    // the window and presents cleared frames.
-    void* gl_context = nullptr;
-    bool start_gl();
-    void stop_gl();
+    // Until the frame display draws the views, a presented frame is followed by a clear.
     void clear_frame();
 };
 

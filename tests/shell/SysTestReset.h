@@ -3,7 +3,21 @@
 // state `Sys::init` leaves, so that each test starts from the same place.
 #include "core/FrameRate.h"
 #include "core/Misc.h"
+#include "render/VideoConfig.h"
 #include "shell/Sys.h"
+
+#include <filesystem>
+#include <string>
+
+// The system object starts with the game's own mouse cursor, whose files it reads from
+// RESOURCE\ of the current folder: a test folder gets those of the sample data.
+inline void copy_cursor_files(const std::string& folder) {
+    namespace fs = std::filesystem;
+    fs::create_directories(fs::path(folder) / "RESOURCE");
+    for (const char* name : {"CURSOR.RES", "I_CURSOR.RES", "PAL_STD.RES"})
+        fs::copy_file(fs::path(MV_GAME_DIR) / "RESOURCE" / name, fs::path(folder) / "RESOURCE" / name,
+                      fs::copy_options::overwrite_existing);
+}
 
 inline void reset_sys_clocks() {
     sys.tick_count = 0;
@@ -31,4 +45,6 @@ inline void reset_sys_clocks() {
     min_present_duration = 0;
     max_present_skips = 0;
     frame_rate.init(500, 500, 0, Misc::get_time());
+    // The tests drive the windowed game; the device takes the window flag from here.
+    video_config.windowed = 1;
 }

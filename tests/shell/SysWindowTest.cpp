@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         old_cwd = std::filesystem::current_path().string();
         std::filesystem::current_path(dir.dir);
+        copy_cursor_files(dir.dir);
         platform_message_box_reset_log();
         reset_sys_clocks();
         ASSERT_EQ(sys.init(nullptr), 1);
@@ -51,8 +52,10 @@ TEST_F(SysWindow, InitOpensTheGameWindowAndDeinitClosesIt) {
     EXPECT_STREQ(SDL_GetWindowTitle(w), "Morvanta 2");
     int width = 0, height = 0;
     SDL_GetWindowSize(w, &width, &height);
-    EXPECT_EQ(width, 1024);
-    EXPECT_EQ(height, 768);
+    // 1024 x 768, scaled down to nine tenths of a desktop it would not fit.
+    EXPECT_LE(width, 1024);
+    EXPECT_LE(height, 768);
+    EXPECT_NEAR(width * 3, height * 4, 4);
     EXPECT_EQ(cur_display_mode.width, 1024);
     EXPECT_EQ(platform_main_window(), w);
     EXPECT_EQ(sys.initialised, 1);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -265,23 +266,63 @@ TEST_F(MvdataTest, OutputsMayNotCollide) {
     EXPECT_NE(failure().find("an archive folder holds files only"), std::string::npos);
 }
 
-TEST_F(MvdataTest, PalettesBecomeHeaderAndTriples) {
-    std::string text = "# comment\n";
+TEST_F(MvdataTest, PointerShapesBecomeATableAndAShapeFile) {
+    source("RESOURCE/CURSOR.RES.shapes", "# shapes\ncolour . 255\ncolour K 0\n\nshape ONE 1 0\nK.K\n.K.\n\n"
+                                         "shape TWO 0 1\nK\nK\n");
+    build();
+    const std::string pieces = output("RESOURCE/I_CURSOR.RES");
+    const std::string expected_pieces = std::string("\x0A\0\0\0\x03\0\x02\0\0\xFF\0\xFF\0\xFF", 14) +
+                                        std::string("\x06\0\0\0\x01\0\x02\0\0\0", 10);
+    EXPECT_EQ(pieces, expected_pieces);
+
+    Database db((game() / "RESOURCE/CURSOR.RES").string().c_str(), true);
+    ASSERT_EQ(db.rec_count(), 2);
+    const uint8_t* rec = db.read(2);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec), 14), "TWO       0  1");
+    int32_t offset = 0;
+    std::memcpy(&offset, rec + 14, 4);
+    EXPECT_EQ(offset, 14);
+}
+
+TEST_F(MvdataTest, BadShapeSourcesFailWithTheirLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"colour K 0\nshape A 0 0\nK\nKK\n", "S.shapes:4: every row of a shape has the same length"},
+        {"colour K 0\nshape A 0 0\nKx\n", "S.shapes:3: no colour for 'x'"},
+        {"colour KK 0\n", "S.shapes:1: a colour is"},
+        {"colour K 256\n", "S.shapes:1: a colour is"},
+        {"shape LONGNAME9 0 0\n", "S.shapes:1: a shape is"},
+        {"colour K 0\nshape A 1 0\nK\n", "S.shapes:2: the hot spot lies outside the shape A"},
+        {"colour K 0\nshape A 0 0\n\n", "S.shapes:2: the shape A has no rows"},
+        {"colour K 0\nshape A 0 0\nKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK\n", "larger than 32 x 32"},
+        {"wrong\n", "S.shapes:1: expected a colour, a shape or a comment"},
+        {"# nothing\n", "S.shapes: no shapes"},
+    };
+    for (const Case& c : cases) {
+        source("S.shapes", c.text);
+        std::string message = failure();
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.text << " gave: " << message;
+    }
+}
+
+TEST_F(MvdataTest, PalettesHaveAHeadAnd256Colours) {
+    std::string text = "# grey ramp\n";
     for (int i = 0; i < 256; ++i)
         text += std::to_string(i) + " " + std::to_string(255 - i) + " 7\n";
-    source("RESOURCE/PAL.RES.pal", text);
+    source("RESOURCE/PAL_X.PAL.txt", text);
     build();
-    const std::string out = output("RESOURCE/PAL.RES");
-    ASSERT_EQ(out.size(), 8u + 768u);
-    EXPECT_EQ(out.substr(0, 8), std::string(8, '\0'));
-    EXPECT_EQ(uint8_t(out[8 + 3 * 10]), 10);
-    EXPECT_EQ(uint8_t(out[8 + 3 * 10 + 1]), 245);
-    EXPECT_EQ(uint8_t(out[8 + 3 * 255 + 2]), 7);
+    const std::string pal = output("RESOURCE/PAL_X.RES");
+    ASSERT_EQ(pal.size(), 8u + 768u);
+    EXPECT_EQ(pal.substr(0, 8), std::string(8, '\0'));
+    EXPECT_EQ(uint8_t(pal[8 + 3 * 200]), 200);
+    EXPECT_EQ(uint8_t(pal[8 + 3 * 200 + 1]), 55);
 
-    source("RESOURCE/PAL.RES.pal", "# comment\n1 2 3\n4 5 300\n");
-    EXPECT_NE(failure().find("PAL.RES.pal:3: 300 is not 0-255"), std::string::npos) << failure();
-    source("RESOURCE/PAL.RES.pal", "1 2\n");
-    EXPECT_NE(failure().find("PAL.RES.pal:1: expected three numbers"), std::string::npos) << failure();
-    source("RESOURCE/PAL.RES.pal", "1 2 3\n");
-    EXPECT_NE(failure().find("1 entries, a palette has 256"), std::string::npos) << failure();
+    source("RESOURCE/PAL_X.PAL.txt", "1 2\n");
+    EXPECT_NE(failure().find("PAL_X.PAL.txt:1: a colour is three numbers"), std::string::npos);
+    source("RESOURCE/PAL_X.PAL.txt", "1 2 256\n");
+    EXPECT_NE(failure().find("PAL_X.PAL.txt:1: a colour is three numbers"), std::string::npos);
+    source("RESOURCE/PAL_X.PAL.txt", "1 2 3\n");
+    EXPECT_NE(failure().find("1 colours, 256 expected"), std::string::npos);
 }

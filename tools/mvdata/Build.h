@@ -5,12 +5,14 @@
 //   NAME.SET/                -> NAME.SET, a data set: a short-name archive of the folder's
 //                               tables (*.csv), which must hold HEADER with the set's code
 //                               NAME and its display name
-//   NAME.pal                 -> NAME, a 256-colour palette (see Palette.h)
 //   NAME.lx/                 -> NAME, a long-name archive of the folder's files
 //   NAME.x/                  -> NAME, a short-name archive of the folder's files
 //   a file with a binary extension (.png, .wav ...) -> copied byte for byte
 //   any other file           -> copied as game text: UTF-8 to code page 1252, CR LF line
 //                               ends; .TXR files are also checked as text resources
+//   NAME.PAL.txt             -> NAME.RES, a palette (see Palette.h)
+//   NAME.shapes              -> NAME, a table of pointer shapes, and I_NAME, the shapes
+//                               themselves (see Shapes.h)
 //   any other folder         -> the same folder in the game folder
 // Inside an archive folder, NAME.csv becomes the table member NAME and any other file
 // the member of its own name (binary or game text as above); a file ".order" lists the
@@ -24,6 +26,7 @@
 // that no source makes any more are removed. The same sources always give the same bytes.
 #include "Archive.h"
 #include "Palette.h"
+#include "Shapes.h"
 #include "Table.h"
 #include "Text.h"
 #include "TxrCheck.h"
@@ -41,7 +44,17 @@ namespace mvdata {
 
 namespace fs = std::filesystem;
 
-enum class JobKind { TEXT, BINARY, TABLE, PALETTE, DATA_SET, ARCHIVE_LONG, ARCHIVE_SHORT };
+enum class JobKind {
+    TEXT,
+    BINARY,
+    TABLE,
+    DATA_SET,
+    ARCHIVE_LONG,
+    ARCHIVE_SHORT,
+    SHAPE_TABLE,
+    SHAPE_FILE,
+    PALETTE
+};
 
 struct Job {
     JobKind kind;
@@ -132,9 +145,13 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
             jobs.push_back(job);
         } else if (ends_with(name, ".csv")) {
             jobs.push_back({JobKind::TABLE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
-        } else if (ends_with(name, ".pal")) {
+        } else if (ends_with(name, ".PAL.txt")) {
             jobs.push_back(
-                {JobKind::PALETTE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
+                {JobKind::PALETTE, e.path(), out_dir + name.substr(0, name.size() - 8) + ".RES", {e.path()}});
+        } else if (ends_with(name, ".shapes")) {
+            const std::string stem = name.substr(0, name.size() - 7);
+            jobs.push_back({JobKind::SHAPE_TABLE, e.path(), out_dir + stem, {e.path()}});
+            jobs.push_back({JobKind::SHAPE_FILE, e.path(), out_dir + "I_" + stem, {e.path()}});
         } else {
             jobs.push_back({is_binary_name(name) ? JobKind::BINARY : JobKind::TEXT,
                             e.path(),
@@ -253,8 +270,6 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         return text_file(job.source);
     case JobKind::TABLE:
         return table_file(read_file(job.source), job.source, scratch);
-    case JobKind::PALETTE:
-        return palette_image(read_file(job.source), job.source.string());
     case JobKind::DATA_SET: {
         std::vector<Member> members = folder_members(job, true, scratch);
         check_set_header(job, members);
@@ -264,6 +279,15 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
     case JobKind::ARCHIVE_SHORT:
         return archive_image(folder_members(job, false, scratch), job.kind == JobKind::ARCHIVE_LONG,
                              job.source.string());
+    case JobKind::PALETTE:
+        return palette_file(read_file(job.source), job.source.string());
+    case JobKind::SHAPE_TABLE:
+    case JobKind::SHAPE_FILE: {
+        std::vector<uint8_t> shapes;
+        std::string table_csv;
+        shape_outputs(read_file(job.source), job.source.string(), shapes, table_csv);
+        return job.kind == JobKind::SHAPE_FILE ? shapes : table_file(table_csv, job.source, scratch);
+    }
     }
     return {};
 }

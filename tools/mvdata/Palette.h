@@ -1,38 +1,34 @@
 #pragma once
-// Palettes of the sample-data builder: a source NAME.pal holds 256 lines of three numbers
-// 0-255 (red, green, blue; '#' starts a comment line) and becomes the file NAME that the
-// game reads: 8 header bytes (zero), then 256 red, green, blue triples.
+// Palette sources: NAME.PAL.txt becomes NAME.RES, an 8-byte head of zeros and then 256
+// colours of three bytes (red, green, blue). The source holds 256 lines "red green blue"
+// (0-255 each); lines starting with '#' are comments.
 #include "Table.h"
 #include "Text.h"
 
-#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace mvdata {
 
-inline std::vector<uint8_t> palette_image(const std::string& text, const std::string& source) {
+inline std::vector<uint8_t> palette_file(const std::string& text, const std::string& file) {
     std::vector<uint8_t> bytes(8, 0);
-    std::vector<std::string> lines = split_lines(text);
     int entries = 0;
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const std::string line = trim(lines[n]);
+    const std::vector<std::string> lines = split_lines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = trim(lines[i]);
         if (line.empty() || line[0] == '#') continue;
-        const std::string at = where(source, int(n + 1));
-        if (entries == 256) throw BuildError(at, "a palette has 256 entries");
-        std::istringstream fields(line);
+        std::istringstream in(line);
         int rgb[3];
         std::string rest;
-        if (!(fields >> rgb[0] >> rgb[1] >> rgb[2]) || (fields >> rest))
-            throw BuildError(at, "expected three numbers: red green blue");
-        for (int c : rgb) {
-            if (c < 0 || c > 255) throw BuildError(at, std::to_string(c) + " is not 0-255");
+        if (!(in >> rgb[0] >> rgb[1] >> rgb[2]) || (in >> rest) || rgb[0] < 0 || rgb[0] > 255 || rgb[1] < 0 ||
+            rgb[1] > 255 || rgb[2] < 0 || rgb[2] > 255)
+            throw BuildError(where(file, int(i + 1)), "a colour is three numbers 0-255: red green blue");
+        if (++entries > 256) throw BuildError(where(file, int(i + 1)), "more than 256 colours");
+        for (int c : rgb)
             bytes.push_back(uint8_t(c));
-        }
-        ++entries;
     }
-    if (entries != 256) throw BuildError(source, std::to_string(entries) + " entries, a palette has 256");
+    if (entries != 256) throw BuildError(file, std::to_string(entries) + " colours, 256 expected");
     return bytes;
 }
 

@@ -1,0 +1,116 @@
+#include "platform/gfx/GfxSurface.h"
+
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxFormatInfo.h"
+#include "platform/gfx/GfxTexture.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+GfxSurface::GfxSurface(GfxDevice* device, const GfxSurfaceDesc& desc, Kind kind, uint32_t samples)
+    : GfxResource(device, desc.pool), desc(desc), info(gfx_format_info(desc.format)), storage(kind),
+      samples(samples) {
+    if (kind == KIND_RENDERBUFFER) {
+        glGenRenderbuffers(1, &renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        if (samples > 1)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, info->gl_internal, desc.width,
+                                             desc.height);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, info->gl_internal, desc.width, desc.height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    } else {
+        pixels.assign((size_t)pitch() * desc.height, 0);
+    }
+}
+
+GfxSurface::GfxSurface(GfxTexture* container, const GfxSurfaceDesc& desc, uint32_t face, uint32_t level)
+    : GfxResource(nullptr, desc.pool), desc(desc), info(gfx_format_info(desc.format)),
+      storage(KIND_TEXTURE_LEVEL), container(container), face(face), level(level) {
+    // Levels are not tracked on their own: their texture is.
+    device = container->get_device();
+    if (!(desc.usage & (GFX_USAGE_RENDERTARGET | GFX_USAGE_DEPTHSTENCIL)))
+        pixels.assign((size_t)pitch() * desc.height, 0);
+}
+
+GfxSurface::~GfxSurface() {
+    if (container) device = nullptr; // the texture is the tracked object
+    if (renderbuffer && device) glDeleteRenderbuffers(1, &renderbuffer);
+}
+
+void GfxSurface::orphan() {
+    if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
+    renderbuffer = 0;
+    device = nullptr;
+}
+
+uint32_t GfxSurface::add_ref() {
+    return container ? container->add_ref() : GfxResource::add_ref();
+}
+
+uint32_t GfxSurface::release() {
+    return container ? container->release() : GfxResource::release();
+}
+
+uint32_t GfxSurface::pitch() const {
+    return gfx_format_pitch(info, desc.width);
+}
+
+bool GfxSurface::has_memory_copy() const {
+    return !pixels.empty();
+}
+
+GfxResult GfxSurface::get_desc(GfxSurfaceDesc* out) const {
+    if (!out) return GFX_ERR_INVALID_CALL;
+    *out = desc;
+    return GFX_OK;
+}
+
+GfxResult GfxSurface::lock_rect(GfxLockedRect* out, const GfxRect* rect, uint32_t flags) {
+    if (!out || locked) return GFX_ERR_INVALID_CALL;
+    GfxRect r = rect ? *rect : GfxRect{0, 0, (int32_t)desc.width, (int32_t)desc.height};
+    if (r.left < 0 || r.top < 0 || r.right > (int32_t)desc.width || r.bottom > (int32_t)desc.height ||
+        r.left >= r.right || r.top >= r.bottom)
+        return GFX_ERR_INVALID_CALL;
+    if (desc.multisample_type != GFX_MULTISAMPLE_NONE && samples > 1) return GFX_ERR_INVALID_CALL;
+    if (!has_memory_copy()) {
+        if (!device) return GFX_ERR_DEVICE_LOST;
+        const uint32_t row = gfx_format_pitch(info, r.right - r.left);
+        lock_buffer.assign((size_t)row * (r.bottom - r.top), 0);
+        if (!(flags & GFX_LOCK_DISCARD)) device->read_surface(this, r, lock_buffer.data(), row);
+        out->pitch = (int32_t)row;
+        out->bits = lock_buffer.data();
+    } else {
+        out->pitch = (int32_t)pitch();
+        out->bits = pixels.data() + (size_t)r.top * pitch() + (size_t)r.left * info->bytes_per_pixel;
+    }
+    locked = true;
+    lock_flags = flags;
+    locked_area = r;
+    return GFX_OK;
+}
+
+GfxResult GfxSurface::unlock_rect() {
+    if (!locked) return GFX_ERR_INVALID_CALL;
+    locked = false;
+    if (lock_flags & GFX_LOCK_READONLY) {
+        lock_buffer.clear();
+        return GFX_OK;
+    }
+    if (!has_memory_copy()) {
+        if (device) {
+            const uint32_t row = gfx_format_pitch(info, locked_area.right - locked_area.left);
+            device->write_surface(this, locked_area, lock_buffer.data(), row);
+        }
+        lock_buffer.clear();
+    } else if (container && device) {
+        upload(locked_area);
+    }
+    return GFX_OK;
+}
+
+void GfxSurface::upload(const GfxRect& r) {
+    if (!container || !device || pixels.empty()) return;
+    device->upload_level(container, face, level, r, pixels.data(), pitch());
+}

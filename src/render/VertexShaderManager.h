@@ -1,0 +1,28 @@
+#pragma once
+// The vertex-shader manager, as far as the device layer and the lights use it so far:
+// the word of constant groups it has to send again, the device light index of the dot3
+// light and the tint the city glow reads. The shaders themselves come with its own work.
+#include <cstdint>
+
+class VertexShaderManager {
+public:
+    enum : uint32_t {
+        CHANGED_AMBIENT = 0x2,
+        CHANGED_DIRECTIONAL = 0x4,
+        CHANGED_POINT = 0x8,
+        CHANGED_SPOT = 0x10,
+        CHANGED_FOG = 0x200,
+        CHANGED_ALL = 0xFFFFFFFF,
+    };
+    static constexpr int FOG_CONSTANT = 19;
+
+    uint32_t constants_dirty = 0;
+    int32_t dot3_light_index = -1;
+    float glow_tint[3] = {};
+    float fog_constant[4] = {};
+
+    // Writes a constant of the table; the fog constant is the only one kept so far.
+    void set_constant(int id, const float* four);
+    // Releases the shaders and declarations so that they are made again on first use.
+    void release_all();
+};
