@@ -138,9 +138,12 @@ LightingModeStates decode_lighting_mode(uint32_t word, bool reversed) {
     LightingModeStates out{};
     out.has_cull = lighting_mode_cull(word, reversed, out.cull);
     const uint32_t level = word >> 4 & 0xF;
-    const float bias = level ? float(-0.00001 * level) : 0.0f;
-    static_assert(sizeof(float) == sizeof(uint32_t));
-    std::memcpy(&out.depth_bias, &bias, sizeof bias);
+    if (level <= 8) {
+        const float bias = level ? float(-0.00001 * level) : 0.0f;
+        static_assert(sizeof(float) == sizeof(uint32_t));
+        std::memcpy(&out.depth_bias, &bias, sizeof bias);
+        out.has_depth_bias = true;
+    }
     switch (word >> 8 & 0xF) {
     case 0:
         out.has_alpha_ref = true;
@@ -159,6 +162,11 @@ LightingModeStates decode_lighting_mode(uint32_t word, bool reversed) {
         out.ambient_source = ambient;
     }
     return out;
+}
+
+uint32_t blend_factor_of_index(uint32_t index) {
+    // 14 and 15 name the blend-factor colour and its inverse.
+    return index <= 1 || index > 15 ? 1 : index;
 }
 
 uint32_t to_d3d_primitive_type(int32_t type) {

@@ -50,6 +50,7 @@ uint32_t adjust_material_flags(uint32_t flags, int32_t pending_blend_mode);
 struct LightingModeStates {
     bool has_cull;
     uint32_t cull;       // 1 none, 2 clockwise, 3 counter-clockwise
+    bool has_depth_bias; // levels 0-8; no bias is defined for 9-15
     uint32_t depth_bias; // bits of the float bias
     bool has_alpha_ref;
     uint32_t alpha_ref;
@@ -59,6 +60,10 @@ struct LightingModeStates {
 LightingModeStates decode_lighting_mode(uint32_t word, bool cull_reversed);
 // The cull state of bits 0-3 alone; false when they leave culling as it is.
 bool lighting_mode_cull(uint32_t word, bool cull_reversed, uint32_t& cull);
+
+// The device blend factor of a 4-bit factor index of an explicit blend mode: 0 and 1 are
+// both "zero", 2-15 are the device's own values.
+uint32_t blend_factor_of_index(uint32_t index);
 
 // Engine primitive types 1-6 are the device's; anything else draws a triangle list.
 uint32_t to_d3d_primitive_type(int32_t type);

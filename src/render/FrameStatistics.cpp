@@ -2,10 +2,12 @@
 
 #include "core/DynArray.h"
 #include "core/File.h"
+#include "core/Mem.h"
 #include "core/Misc.h"
 
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <string>
 
 namespace {
@@ -13,9 +15,11 @@ constexpr int32_t RECORD_GROW_STEP = 30;
 }
 
 void FrameStatistics::release() {
-    delete records_drawing;
-    delete records_previous;
-    records_drawing = records_previous = nullptr;
+    for (DynArray** list : {&records_drawing, &records_previous}) {
+        if (!*list) continue;
+        (*list)->~DynArray();
+        mem_del(*list);
+    }
 }
 
 void FrameStatistics::reset() {
@@ -26,7 +30,7 @@ void FrameStatistics::reset() {
         if (*list)
             (*list)->clear();
         else
-            *list = new DynArray(int32_t(sizeof(Record)), RECORD_GROW_STEP, 0);
+            *list = new (mem_alloc(sizeof(DynArray))) DynArray(int32_t(sizeof(Record)), RECORD_GROW_STEP, 0);
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include "core/File.h"
 #include "core/Misc.h"
+#include "render/Sys3D.h"
 #include "shell/ProgramEntry.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -100,4 +102,21 @@ int VideoConfig::save(const char* file_name) {
 
 int VideoConfig::save_default() {
     return save("VCONFIG.DAT");
+}
+
+void VideoConfig::set_antialias(int32_t type, int apply, int32_t level) {
+    multisample_type = type;
+    if (type == 0)
+        antialias_level = 0;
+    else if (level != -1)
+        antialias_level = int32_t(std::min<int64_t>(level, sys3d.ms_levels));
+    apply_antialias(apply);
+}
+
+void VideoConfig::apply_antialias(int apply) {
+    if (!apply) return;
+    if (antialias_level <= 0)
+        sys3d.set_antialias_off();
+    else if (antialias_level <= 4)
+        sys3d.set_multisample(uint32_t(antialias_level), GFX_MULTISAMPLE_NONMASKABLE);
 }

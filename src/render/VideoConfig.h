@@ -33,6 +33,13 @@ public:
     // Creates or overwrites the file; failing to create it is fatal.
     int save_path(const char* path);
 
+    // Stores the multisample type and, unless level is -1, the level (at most the device's
+    // count of quality levels; 0 without a type); then `apply_antialias`.
+    void set_antialias(int32_t type, int apply, int32_t level);
+    // With apply set, asks the device for the stored level: 0 off, 1-4 the non-maskable type
+    // at that quality. A quality the device lacks leaves the multisampling as it was.
+    void apply_antialias(int apply);
+
     // With keep_mode set only the two anti-aliasing fields are taken from the file.
     int read_from(File& file, int keep_mode);
     int write_to(File& file) const;

@@ -85,3 +85,12 @@ MouseCursor mouse_cursor;
 VideoConfig video_config;
 HdrEffect hdr_effect;
 
+
+// 3D device draw side: the display's pixel format and palette, the 2D surfaces of the back
+// buffer and the depth surface (after the device layer, so they let go of their surfaces first)
+#include "render/VgaBuf.h"
+#include "render/VgaDisplay.h"
+
+VgaDisplay vga_display;
+VgaBuf vga_buf;
+VgaBuf vga_buf_back;

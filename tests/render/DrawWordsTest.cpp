@@ -105,13 +105,18 @@ TEST(DrawWords, LightingModeWord) {
     EXPECT_EQ(decode_lighting_mode(0x102, true).cull, 1u); // no culling is not reversed
     EXPECT_EQ(decode_lighting_mode(0x102, true).alpha_ref, 4u);
 
-    s = decode_lighting_mode(0x3303, false); // 3 in every field: leave them
+    s = decode_lighting_mode(0x33F3, false); // nothing defined in any field: leave them
     EXPECT_FALSE(s.has_cull);
+    EXPECT_FALSE(s.has_depth_bias);
     EXPECT_FALSE(s.has_alpha_ref);
     EXPECT_FALSE(s.has_ambient_source);
 }
 
-TEST(DrawWords, PrimitiveTypes) {
+TEST(DrawWords, PrimitiveTypesAndBlendFactors) {
+    EXPECT_EQ(blend_factor_of_index(0), 1u);
+    EXPECT_EQ(blend_factor_of_index(1), 1u);
+    EXPECT_EQ(blend_factor_of_index(2), 2u);
+    EXPECT_EQ(blend_factor_of_index(13), 13u);
     for (int t = 1; t <= 6; ++t)
         EXPECT_EQ(to_d3d_primitive_type(t), uint32_t(t));
     EXPECT_EQ(to_d3d_primitive_type(9), 4u);
