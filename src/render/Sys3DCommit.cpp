@@ -88,7 +88,8 @@ void Sys3D::commit_states(int32_t) {
                          requested_tint_stage != current_tint_stage || p.texture_factor != c.texture_factor ||
                          p.lighting_mode != c.lighting_mode || p.filter_mode != c.filter_mode ||
                          requested_render_pass != current_render_pass || requested_vs_id != current_vs_id ||
-                         requested_ps_id != current_ps_id || requested_glow != current_glow;
+                         requested_ps_id != current_ps_id || requested_glow != current_glow ||
+                         p.detail_layer != c.detail_layer;
     if (changed) {
         apply_blend_mode();
         apply_stage_mode();

@@ -102,10 +102,13 @@ void Sys3D::reset() {
     // The draw state: both records forget their values and the kept ones are asked for
     // again, so the next commit applies them in full.
     const MaterialRecord kept = current;
+    // The texture control has no applied value of its own: its last request is what is kept.
+    const int32_t kept_control = requested.texture_control;
     set_unknown_material();
+    current.texture_control = requested.texture_control = 0x3000002;
     set_blend_mode(kept.blend_mode);
     set_stage_mode(kept.stage_mode);
-    set_texture_control(kept.texture_control);
+    set_texture_control(kept_control);
     set_filter_mode(kept.filter_mode);
     set_lighting_mode(kept.lighting_mode);
     apply_lighting_mode();
@@ -118,6 +121,7 @@ void Sys3D::reset() {
     current.texture_factor = render_cache[RC_TEXTUREFACTOR];
 
     if (vs_manager) vs_manager->constants_dirty = VertexShaderManager::CHANGED_ALL;
+    vertex_decl_word = 0;
     world_state = 0;
     clear_swap_chain();
 }
