@@ -103,16 +103,23 @@ void Sys3D::reset_gamma_ramp() {
 
 // ---- shared surfaces ----
 
-void Sys3D::create_shared_depth_surface(int32_t width, int32_t height) {
-    if (!device) return;
-    GfxSurface* s = nullptr;
-    const GfxResult r = device->create_depth_stencil_surface(
-        uint32_t(width), uint32_t(height), uint32_t(depth_format), GFX_MULTISAMPLE_NONE, 0, 1, &s);
+namespace {
+// A depth-stencil surface in the device's depth format, said (not fatal) when it fails.
+void make_depth_surface(Sys3D& s, SurfaceRecord& out, int32_t width, int32_t height, const char* fail_text) {
+    if (!s.device) return;
+    GfxSurface* made = nullptr;
+    const GfxResult r = s.device->create_depth_stencil_surface(
+        uint32_t(width), uint32_t(height), uint32_t(s.depth_format), GFX_MULTISAMPLE_NONE, 0, 1, &made);
     if (gfx_failed(r)) {
-        error_report.show("CreateDepthStencilSurface fails (%s)", error_text(r));
+        error_report.show(fail_text, Sys3D::error_text(r));
         return;
     }
-    extra_depth = {s, width, height};
+    out = {made, width, height};
+}
+} // namespace
+
+void Sys3D::create_shared_depth_surface(int32_t width, int32_t height) {
+    make_depth_surface(*this, extra_depth, width, height, "CreateDepthStencilSurface fails (%s)");
 }
 
 void Sys3D::create_shared_render_target(int32_t width, int32_t height) {
@@ -128,16 +135,8 @@ void Sys3D::create_shared_render_target(int32_t width, int32_t height) {
 }
 
 void Sys3D::create_shadow_map_depth_surface(int32_t width, int32_t height) {
-    if (!device) return;
-    GfxSurface* s = nullptr;
-    const GfxResult r = device->create_depth_stencil_surface(
-        uint32_t(width), uint32_t(height), uint32_t(depth_format), GFX_MULTISAMPLE_NONE, 0, 1, &s);
-    if (gfx_failed(r)) {
-        error_report.show("CreateDepthStencilSurface fails (%s) for shadow_map_render_depth_buffer",
-                          error_text(r));
-        return;
-    }
-    shadow_depth = {s, width, height};
+    make_depth_surface(*this, shadow_depth, width, height,
+                       "CreateDepthStencilSurface fails (%s) for shadow_map_render_depth_buffer");
 }
 
 void Sys3D::release_shared_depth_surface() {

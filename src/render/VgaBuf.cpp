@@ -24,21 +24,19 @@ int32_t VgaBuf::create(int32_t w, int32_t h, int32_t, int32_t pixel_format) {
         gfx_failed(vga_display.device->create_offscreen_plain_surface(
             uint32_t(w), uint32_t(h), pixel_format_to_d3d_format(pixel_format), GFX_POOL_SCRATCH, &s)))
         return 0;
-    surface = s;
-    owned = 1;
-    locked = 0;
-    lock_stack = 0;
-    depth = 0;
-    protect_cursor = 0;
-    read_description();
+    take(s, 1);
     return 1;
 }
 
 void VgaBuf::attach(GfxSurface* s) {
     if (s) s->add_ref();
     release();
+    take(s, 0);
+}
+
+void VgaBuf::take(GfxSurface* s, int32_t own) {
     surface = s;
-    owned = 0;
+    owned = own;
     locked = 0;
     lock_stack = 0;
     depth = 0;

@@ -87,6 +87,8 @@ public:
     int32_t save_bmp(const char* file_name);
 
 private:
+    // A fresh, unlocked surface with an empty lock stack.
+    void take(GfxSurface* s, int32_t own);
     void draw_any(int32_t x, int32_t y, const uint8_t* image, const int32_t* part, const uint8_t* palette,
                   const uint16_t* table16, const uint32_t* table32, VgaImageKind kind, bool mirrored);
     void push_state();
