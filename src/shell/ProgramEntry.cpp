@@ -7,6 +7,7 @@
 #include "platform/HostSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/math/MathLib.h"
+#include "render/VideoConfig.h"
 #include "shell/Sys.h"
 
 #include <algorithm>
@@ -125,6 +126,9 @@ int win_main(int argc, char** argv) {
     if (misc.is_file_exist(HEAP_LOG_MARKER)) alloc_log_file = std::fopen(HEAP_LOG_NAME, "w");
 
     create_save_folder(nullptr);
+
+    // The video mode of the last run; a missing or damaged file gives the defaults.
+    if (!video_config.load("VCONFIG.DAT")) video_config.set_defaults();
 
     scan_command_line(command_line_of(argc, argv).c_str());
 
