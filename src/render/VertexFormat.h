@@ -5,6 +5,8 @@
 // (0: only through an explicit declaration).
 #include <cstdint>
 
+struct GfxVertexElement;
+
 constexpr int VERTEX_FORMAT_COUNT = 10;
 
 struct VertexFormatInfo {
@@ -20,6 +22,12 @@ struct VertexFormatInfo {
 // The descriptor of a format; the number is taken as a signed byte. Anything outside 0-9
 // (such as the "unknown" format -1 of a fresh draw state) gets an all-zero descriptor.
 const VertexFormatInfo* vertex_format_info(int format);
+
+// The element list (up to the end element) of the formats that the vertex shaders read
+// through a declaration of their own: 5 (bump-mapped, its three vectors as texture sets 1-3)
+// and 7 (two-bone skinning, which has no flexible-vertex-format code). Null for the other
+// formats, whose declaration comes from their code.
+const GfxVertexElement* explicit_vertex_declaration(int format);
 
 // The vertex layouts. Colours are 32-bit words 0xAARRGGBB (bytes B, G, R, A).
 struct VertexScreen { // 0: pretransformed

@@ -1,36 +1,19 @@
+#include "platform/gfx/GfxVertexDecl.h"
 #include "render/VertexFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
-// The vertex size a flexible-vertex-format code describes.
-uint32_t fvf_size(uint32_t fvf) {
-    uint32_t n = 0;
-    switch (fvf & 0x400E) {
-    case 0x2:
-        n = 12;
-        break;
-    case 0x4:
-        n = 16;
-        break;
-    case 0x6:
-        n = 16;
-        break;
-    default:
-        break;
-    }
-    if (fvf & 0x10) n += 12;
-    if (fvf & 0x20) n += 4;
-    if (fvf & 0x40) n += 4;
-    if (fvf & 0x80) n += 4;
-    const uint32_t sets = (fvf >> 8) & 0xF;
-    for (uint32_t i = 0; i < sets; ++i) {
-        static const uint32_t floats[4] = {2, 3, 4, 1};
-        n += 4 * floats[(fvf >> (16 + 2 * i)) & 3];
-    }
-    return n;
+// The bytes a declaration's elements cover.
+uint32_t declared_size(const GfxVertexElement* e) {
+    static const uint32_t bytes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8};
+    uint32_t end = 0;
+    for (; e->stream != 0xFF; ++e)
+        end = std::max(end, uint32_t(e->offset) + bytes[e->type]);
+    return end;
 }
 } // namespace
 
@@ -58,7 +41,7 @@ TEST(VertexFormat, TableMatchesLayoutsAndCodes) {
         EXPECT_EQ(info->stride, rows[f].size) << f;
         EXPECT_EQ(info->normal_offset, rows[f].normal) << f;
         EXPECT_EQ(info->no_normal, rows[f].normal == 0 ? 1 : 0) << f;
-        EXPECT_EQ(fvf_size(info->fvf), rows[f].drawn_bytes) << f;
+        EXPECT_EQ(GfxVertexDecl::fvf_stride(info->fvf), rows[f].drawn_bytes) << f;
         EXPECT_EQ(info->pretransformed, f == 0 ? 1 : 0);
     }
     EXPECT_EQ(vertex_format_info(2)->texture_sets, 5);
@@ -76,4 +59,24 @@ TEST(VertexFormat, NumberIsASignedByte) {
         EXPECT_EQ(info->stride, 0u) << bad;
         EXPECT_EQ(info->fvf, 0u) << bad;
     }
+}
+
+TEST(VertexFormat, ExplicitDeclarationsOfTheShaderFormats) {
+    for (int f = 0; f < VERTEX_FORMAT_COUNT; ++f) {
+        const GfxVertexElement* d = explicit_vertex_declaration(f);
+        EXPECT_EQ(d != nullptr, f == 5 || f == 7) << f;
+        if (d) {
+            EXPECT_EQ(declared_size(d), vertex_format_info(f)->stride) << f;
+        }
+    }
+    const GfxVertexElement* skin = explicit_vertex_declaration(7);
+    EXPECT_EQ(skin[1].usage, GFX_DECLUSAGE_BLENDWEIGHT);
+    EXPECT_EQ(skin[4].offset, 48);
+    EXPECT_EQ(skin[4].type, GFX_DECLTYPE_SHORT2);
+    EXPECT_EQ(skin[7].usage_index, 0);
+    EXPECT_EQ(skin[8].stream, 0xFF);
+    const GfxVertexElement* bump = explicit_vertex_declaration(5);
+    EXPECT_EQ(bump[6].offset, 60);
+    EXPECT_EQ(bump[6].usage_index, 3);
+    EXPECT_EQ(bump[7].stream, 0xFF);
 }
