@@ -5,6 +5,7 @@
 
 #include "platform/gfx/GfxBuffer.h"
 #include "platform/gfx/GfxTexture.h"
+#include "render/TexStageAnim.h"
 #include "render/VertexFormat.h"
 
 #include <vector>
@@ -179,4 +180,36 @@ TEST_F(Sys3DDraw, TexturedQuadThroughTheIndexBuffer) {
     EXPECT_EQ(pixel(900, 700), texels[3]);
     sys3d.bind_texture(0, nullptr);
     tex->release();
+}
+
+TEST_F(Sys3DDraw, MirroringAndAnimationsMarkTheDraw) {
+    sys3d.set_cull_reversed(0);
+    sys3d.current.lighting_mode = -1;
+    sys3d.set_cull_reversed(1); // nothing applied yet: nothing to turn round
+    EXPECT_NE(sys3d.render_cache[RC_CULLMODE], uint32_t(GFX_CULL_CCW));
+    sys3d.set_cull_reversed(0);
+
+    plain_material(0);
+    sys3d.set_lighting_mode(0x0);
+    sys3d.commit_states();
+    EXPECT_EQ(sys3d.render_cache[RC_CULLMODE], uint32_t(GFX_CULL_CW));
+    sys3d.set_cull_reversed(1);
+    EXPECT_EQ(sys3d.render_cache[RC_CULLMODE], uint32_t(GFX_CULL_CCW));
+    sys3d.set_cull_reversed(0);
+    EXPECT_EQ(sys3d.render_cache[RC_CULLMODE], uint32_t(GFX_CULL_CW));
+
+    // No animation set and none bound: not a change; any animation is one.
+    sys3d.commit_states();
+    sys3d.dirty = 0;
+    sys3d.set_texture_animation(0, nullptr);
+    EXPECT_EQ(sys3d.dirty, 0);
+    TexStageAnim anim;
+    sys3d.set_texture_animation(0, &anim);
+    EXPECT_EQ(sys3d.dirty, 1);
+    sys3d.commit_states();
+    EXPECT_EQ(sys3d.get_bound_texture_animation(0), &anim);
+    sys3d.set_texture_animation(0, nullptr);
+    sys3d.set_blend_mode(3);
+    sys3d.commit_states(); // a full commit on the fixed stages takes the bound animation off
+    EXPECT_EQ(sys3d.get_bound_texture_animation(0), nullptr);
 }
