@@ -1,9 +1,31 @@
 #include "game/Game.h"
 
+#include "shell/MouseCursor.h"
 #include "shell/Sys.h"
 
 // Loading the resources and starting a new game come with the game core; the frame loop
 // runs already.
 void Game::run() {
     sys.run(0);
+}
+
+void Game::begin_wait() {
+    busy = 1;
+    wait_saved_shape = mouse_cursor.current_shape;
+    wait_saved_hidden = mouse_cursor.hidden;
+    mouse_cursor.hidden = 0;
+    mouse_cursor.set_cursor(WAIT_CURSOR);
+}
+
+// The frames right after a long step would show a half-built picture.
+void Game::end_wait() {
+    busy = 0;
+    if (wait_saved_shape) mouse_cursor.set_cursor(wait_saved_shape);
+    mouse_cursor.hidden = wait_saved_hidden;
+    present_hold_frames = 2;
+}
+
+void Game::deinit_game() {
+    if (!in_game) return;
+    in_game = 0;
 }

@@ -1,9 +1,25 @@
 #pragma once
 // The game object: loads the game's resources, starts a game and runs the frame loop.
+#include <cstdint>
+
 class Game {
 public:
+    static constexpr int PENDING_EVENT_COUNT = 8;
+
+    uint8_t busy = 0;    // between `begin_wait` and `end_wait`
+    uint8_t in_game = 0; // a game is loaded and `deinit_game` must free it
+    uint8_t pending_events[PENDING_EVENT_COUNT] = {};
+    int16_t wait_saved_shape = 0; // the cursor before `begin_wait`
+    uint8_t wait_saved_hidden = 0;
+
     // Runs the game until the player quits.
     void run();
+
+    // Around a long step: the wait cursor shows and the hot keys that load or save rest.
+    void begin_wait();
+    void end_wait();
+    // Ends the game in progress, when there is one.
+    void deinit_game();
 };
 
 extern Game cur_game;

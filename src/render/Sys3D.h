@@ -286,6 +286,8 @@ public:
     uint32_t choose_depth_stencil_format(uint32_t adapter, uint32_t display_format, uint32_t back_buffer_format);
     // The result's name ("D3DERR_INVALIDCALL"), "Unknown" for others; one buffer for every call.
     static const char* error_text(GfxResult result);
+    // Clamped to -1 to 1, 0.01 to 3 and 0.01 to 6; they reach the screen with the next
+    // `apply_gamma_ramp`.
     void set_brightness(float value);
     void set_contrast(float value);
     void set_gamma(float value);

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+VgaBuf::VgaBuf() {}
+
 VgaBuf::~VgaBuf() {
     unlock();
     release();

@@ -31,7 +31,8 @@ public:
     uint8_t depth = 0;       // saved lock states
     uint16_t lock_stack = 0; // newest in bit 0
 
-    VgaBuf() = default;
+    // Built in the order of the global objects (not before them, as a constant would be).
+    VgaBuf();
     VgaBuf(const VgaBuf&) = delete;
     VgaBuf& operator=(const VgaBuf&) = delete;
     ~VgaBuf();

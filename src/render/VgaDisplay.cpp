@@ -11,6 +11,8 @@ constexpr int32_t FALLBACK_FORMAT = 3; // r5g6b5
 constexpr int32_t PALETTE_HEADER = 8;
 } // namespace
 
+VgaDisplay::VgaDisplay() {}
+
 VgaDisplay::~VgaDisplay() {
     deinit();
 }

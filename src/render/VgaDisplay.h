@@ -14,7 +14,8 @@ public:
     uint8_t palette[256][4] = {}; // red, green, blue; the fourth byte is not touched
     int32_t format = -1;          // engine pixel format of the display mode
 
-    VgaDisplay() = default;
+    // Built in the order of the global objects (not before them, as a constant would be).
+    VgaDisplay();
     VgaDisplay(const VgaDisplay&) = delete;
     VgaDisplay& operator=(const VgaDisplay&) = delete;
     ~VgaDisplay();

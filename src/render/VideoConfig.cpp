@@ -1,24 +1,24 @@
 #include "render/VideoConfig.h"
 
 #include "core/File.h"
-#include "core/Misc.h"
 #include "render/Sys3D.h"
-#include "shell/ProgramEntry.h"
+#include "shell/OptionFile.h"
 
 #include <algorithm>
-#include <string>
+#include <cstdio>
+#include <cstring>
 
 namespace {
-void put32(uint8_t* p, int32_t v) {
-    const uint32_t u = uint32_t(v);
-    p[0] = uint8_t(u);
-    p[1] = uint8_t(u >> 8);
-    p[2] = uint8_t(u >> 16);
-    p[3] = uint8_t(u >> 24);
-}
-
-int32_t get32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+// The record's fields in file order, with their widths.
+template <class F> void each_field(VideoConfig& c, F&& f) {
+    f(&c.adapter, 4);
+    f(&c.width, 4);
+    f(&c.height, 4);
+    f(&c.bits_per_pixel, 4);
+    f(&c.refresh, 4);
+    f(&c.multisample_type, 4);
+    f(&c.antialias_level, 4);
+    f(&c.windowed, 1);
 }
 } // namespace
 
@@ -33,26 +33,33 @@ void VideoConfig::set_defaults() {
     windowed = 0;
 }
 
-void VideoConfig::to_bytes(uint8_t out[RECORD_SIZE]) const {
-    put32(out + 0, adapter);
-    put32(out + 4, width);
-    put32(out + 8, height);
-    put32(out + 12, bits_per_pixel);
-    put32(out + 16, refresh);
-    put32(out + 20, multisample_type);
-    put32(out + 24, antialias_level);
-    out[28] = windowed;
+void VideoConfig::from_bytes(const uint8_t* bytes) {
+    int at = 0;
+    each_field(*this, [&](void* field, int width) {
+        std::memcpy(field, bytes + at, size_t(width));
+        at += width;
+    });
 }
 
-void VideoConfig::from_bytes(const uint8_t in[RECORD_SIZE]) {
-    adapter = get32(in + 0);
-    width = get32(in + 4);
-    height = get32(in + 8);
-    bits_per_pixel = get32(in + 12);
-    refresh = get32(in + 16);
-    multisample_type = get32(in + 20);
-    antialias_level = get32(in + 24);
-    windowed = in[28];
+void VideoConfig::to_bytes(uint8_t* bytes) {
+    int at = 0;
+    each_field(*this, [&](void* field, int width) {
+        std::memcpy(bytes + at, field, size_t(width));
+        at += width;
+    });
+}
+
+int VideoConfig::load(const char* file_name) {
+    uint8_t bytes[RECORD_SIZE];
+    if (!read_option_file(option_file_path(file_name, "VCONFIG.DAT"), bytes, RECORD_SIZE)) return 0;
+    from_bytes(bytes);
+    return 1;
+}
+
+int VideoConfig::save(const char* file_name) {
+    uint8_t bytes[RECORD_SIZE];
+    to_bytes(bytes);
+    return write_option_file(option_file_path(file_name, "VCONFIG.DAT"), bytes, RECORD_SIZE) == RECORD_SIZE;
 }
 
 int VideoConfig::read_from(File& file, int keep_mode) {
@@ -61,47 +68,18 @@ int VideoConfig::read_from(File& file, int keep_mode) {
     const int ok = file.file_read(bytes, RECORD_SIZE);
     from_bytes(bytes);
     if (keep_mode) {
-        adapter = kept.adapter;
-        width = kept.width;
-        height = kept.height;
-        bits_per_pixel = kept.bits_per_pixel;
-        refresh = kept.refresh;
-        windowed = kept.windowed;
+        const int32_t type = multisample_type, level = antialias_level;
+        *this = kept;
+        multisample_type = type;
+        antialias_level = level;
     }
     return ok;
 }
 
-int VideoConfig::write_to(File& file) const {
+int VideoConfig::write_to(File& file) {
     uint8_t bytes[RECORD_SIZE];
     to_bytes(bytes);
     return file.file_write(bytes, RECORD_SIZE);
-}
-
-int VideoConfig::load_path(const char* path) {
-    if (!misc.is_file_exist(path)) return 0;
-    File file;
-    if (!file.file_open(path, 1, 0)) return 0;
-    if (file.file_size() != RECORD_SIZE) return 0;
-    return read_from(file, 0) ? 1 : 0;
-}
-
-int VideoConfig::save_path(const char* path) {
-    File file;
-    if (!file.file_create(path, 1, 0)) return 0;
-    write_to(file);
-    return 1;
-}
-
-int VideoConfig::load(const char* file_name) {
-    return load_path((std::string(save_folder) + file_name).c_str());
-}
-
-int VideoConfig::save(const char* file_name) {
-    return save_path((std::string(save_folder) + file_name).c_str());
-}
-
-int VideoConfig::save_default() {
-    return save("VCONFIG.DAT");
 }
 
 void VideoConfig::set_antialias(int32_t type, int apply, int32_t level) {

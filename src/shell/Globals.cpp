@@ -15,6 +15,8 @@
 #include "render/TextureEffectRes.h"
 #include "render/TextureTransformRes.h"
 #include "render/Sys3D.h"
+#include "render/VgaBuf.h"
+#include "render/VgaDisplay.h"
 #include "render/VideoConfig.h"
 #include "render/HdrEffect.h"
 #include "shell/GameOption.h"
@@ -32,6 +34,12 @@ Misc misc_alt;
 
 // 3D device layer (constructed before the system object, which shuts it down)
 Sys3D sys3d;
+
+// 3D device draw side: the display's pixel format and palette, and the 2D surfaces of the back
+// buffer and the depth surface. They outlive the system object, whose shutdown lets them go.
+VgaDisplay vga_display;
+VgaBuf vga_buf;
+VgaBuf vga_buf_back;
 
 // Code-page text layer
 int32_t code_page_char_size = 1;
@@ -85,12 +93,72 @@ MouseCursor mouse_cursor;
 VideoConfig video_config;
 HdrEffect hdr_effect;
 
+// Game and screen options, frame display and hot keys, and the neighbours they call
+#include "render/Sys3D.h"
+#include "scene/View3D.h"
+#include "scene/WaterArray.h"
+#include "screens/front/GameOpti.h"
+#include "shell/GameOption.h"
+#include "shell/ScreenOption.h"
+#include "view/CityView.h"
+#include "view/PlaceView.h"
+#include "audio/SoundMan.h"
+#include "audio/Video.h"
+#include "game/Tutorial.h"
+#include "game/TutorialIn.h"
+#include "save/GameFileArray.h"
+#include "scene/DrawSwitches.h"
+#include "screens/front/Credits.h"
+#include "screens/front/LoadingProgress.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/OpMenu.h"
+#include "screens/front/SandBoxP.h"
+#include "screens/front/SelCmp.h"
+#include "screens/hud/EndMonth.h"
+#include "screens/hud/ScreenFader.h"
+#include "script/DialogSystem.h"
+#include "shell/DebugHooks.h"
+#include "shell/DebugMenu.h"
+#include "shell/DemoScreen.h"
+#include "tables/T_RG.h"
+#include "ui/PopUpWin.h"
+#include "ui/TextFocus.h"
 
-// 3D device draw side: the display's pixel format and palette, the 2D surfaces of the back
-// buffer and the depth surface (after the device layer, so they let go of their surfaces first)
-#include "render/VgaBuf.h"
-#include "render/VgaDisplay.h"
-
-VgaDisplay vga_display;
-VgaBuf vga_buf;
-VgaBuf vga_buf_back;
+uint8_t object_type_enabled[OBJECT_TYPE_COUNT] = {};
+uint8_t exit_is_normal = 0;
+ScreenOption screen_option;
+View3D main_view;
+WaterArray water_array;
+CityView city_view;
+GameOpti game_option_menu;
+PlaceView place_view;
+uint32_t video_start = 0;
+uint8_t video_fade_started = 0;
+uint8_t video_fade_done = 0;
+int32_t video_fade_start = 0;
+uint8_t video_skip_requested = 0;
+uint8_t dev_keys_enabled = 0;
+uint8_t draw_planes_kind10 = 1;
+uint8_t draw_planes_kind3 = 1;
+int32_t draw_extra_lists = 1;
+T_RG t_rg;
+Video video_player;
+ScreenFader screen_fader;
+SoundMan sound_man;
+DialogSystem dialog_system;
+Tutorial tutorial_state;
+TutorialIn tutorial_panel;
+GameFileArray game_file_array;
+MainMenu main_menu;
+SelCmp select_campaign_panel;
+SandBoxP sand_box_panel;
+Credits credits_screen;
+OpMenu option_menu;
+LoadingProgress loading_progress;
+EndMonth end_of_month_report;
+PopUpWin rt_popup_window;
+Widget* text_box_focus = nullptr;
+Widget* input_box_focus = nullptr;
+DebugMenu debug_menu;
+DebugHooks debug_hooks;
+DemoScreen demo_screen;

@@ -8,6 +8,8 @@
 #include "platform/MessageBox.h"
 #include "platform/math/MathLib.h"
 #include "render/VideoConfig.h"
+#include "shell/GameOption.h"
+#include "shell/ScreenOption.h"
 #include "shell/Sys.h"
 
 #include <algorithm>
@@ -127,8 +129,17 @@ int win_main(int argc, char** argv) {
 
     create_save_folder(nullptr);
 
-    // The video mode of the last run; a missing or damaged file gives the defaults.
-    if (!video_config.load("VCONFIG.DAT")) video_config.set_defaults();
+    if (!screen_option.load()) screen_option.set_defaults();
+    game_option.init();
+    const bool options_missing = !game_option.load();
+    if (options_missing) game_option.set_defaults();
+    const bool video_missing = !video_config.load("VCONFIG.DAT");
+    if (video_missing) video_config.set_defaults();
+    // The HDR effect draws without multisampling.
+    if (game_option.hdr_enabled) {
+        video_config.multisample_type = 0;
+        video_config.antialias_level = 0;
+    }
 
     scan_command_line(command_line_of(argc, argv).c_str());
 
@@ -137,7 +148,10 @@ int win_main(int argc, char** argv) {
     misc.randomize();
     misc_alt.randomize();
 
+    if (options_missing || video_missing) game_option.detect_video_card();
+
     cur_game.run();
+    exit_is_normal = 1;
 
     sys.deinit();
 

@@ -33,3 +33,5 @@ extern uint32_t avail_virtual_memory;
 extern std::FILE* alloc_log_file;
 // The saved-game folder, ending in a slash; empty until `create_save_folder` ran.
 extern char save_folder[261];
+// Set once the game has ended normally: only then does the shutdown write the settings.
+extern uint8_t exit_is_normal;

@@ -23,6 +23,7 @@ constexpr int32_t SLOW_FRAME_RATE = 30;
 
 int32_t Sys::init(void* inst) {
     if (!SysEn::init(inst)) return 0;
+    std::fill(std::begin(object_type_enabled), std::end(object_type_enabled), uint8_t(1));
     mouse_cursor.set_cursor(WAIT_CURSOR);
     std::strcpy(music_folder, "MUSIC\\");
     frame_factor = 1.0f;

@@ -35,6 +35,7 @@ public:
     uint32_t saved_anchor = 0; // `skip_anchor` kept over a pause
     char music_folder[260] = {};
     uint8_t close_requested = 0;
+    uint8_t cd_drive = 0; // drive letter of the game disc, 0 = none; nothing looks for a disc here
 
     int32_t init(void* instance);
     int32_t create_main_window() override;
@@ -52,10 +53,22 @@ public:
     bool is_present_allowed() const;
     bool is_present_skip_active() const { return game_speed > 0 && skip_anchor != 0; }
 
-    // Frame display.
+    // Frame display and hot keys.
     void disp_ordered();
     void post_render();
     void process_hotkeys();
+    void disp_video();
+    void draw_video_frame();
+    // Alt+Enter: window and full screen swap, and the video configuration remembers it.
+    void toggle_window_mode();
+    // Ctrl+L and Ctrl+S: the game in "SAVE\QUICKSAV.SAV" of the saved-game folder.
+    void quick_load();
+    void quick_save();
+
+    // `local_name` when it exists as a file: `out` = `relative_name`, 1. Otherwise the same
+    // name on the game disc when there is one (1), else `out` empty and 0.
+    int32_t resolve_cd_path(const char* local_name, const char* relative_name, char* out,
+                            int32_t out_size) const;
 
     // The game tick, game speed and view modes.
     void process();
@@ -83,3 +96,23 @@ extern uint8_t draw_pending;         // the previous frame ran its post-render s
 extern int32_t present_hold_frames;  // coming frames whose presentation is suppressed
 extern int32_t min_present_duration; // game ms per skipped frame that present skipping lets pass
 extern int32_t max_present_skips;    // most frames present skipping leaves out in a row
+
+// Globals of the frame display.
+extern uint32_t video_start;         // `game_time_ms` when the current video began, 0 = none
+extern uint8_t video_fade_started;   // the fade-out after the video has begun
+extern uint8_t video_fade_done;      // and has reached black
+extern int32_t video_fade_start;     // video time at which the fade-out began
+extern uint8_t video_skip_requested; // the hot keys ask the video to end early
+extern uint8_t dev_keys_enabled;     // F11: a further developer key of the city view
+
+// Where a video of that size shows on a screen of that size: as large as fits, centred.
+struct VideoRect {
+    int32_t x, y, width, height;
+};
+VideoRect fit_video(int32_t screen_width, int32_t screen_height, int32_t video_width, int32_t video_height);
+
+// One enable flag per world-object type code 0-49: objects of a type whose flag is 0 are
+// neither shown nor take part. All 1 after start-up; developer keys and the options change
+// single entries.
+constexpr int OBJECT_TYPE_COUNT = 50;
+extern uint8_t object_type_enabled[OBJECT_TYPE_COUNT];

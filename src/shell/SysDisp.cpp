@@ -1,14 +1,293 @@
-// Frame display and hot keys of the application object. The views, the interface and the
-// hot keys draw and act here as they are built; until then a frame is the device's clear.
+// Frame display and hot keys of the application object: one frame is either a full-screen
+// video or the current view with its interface; right after it the global keys switch the
+// window mode, take screenshots, quick-save and quick-load, skip videos and flip the
+// developer switches, and then the frame's input goes to the current view.
 #include "shell/Sys.h"
 
+#include "audio/SoundMan.h"
+#include "audio/Video.h"
+#include "contest/CookContest.h"
+#include "core/ErrorReport.h"
+#include "game/Game.h"
+#include "game/Tutorial.h"
+#include "game/TutorialIn.h"
+#include "interior/Place.h"
+#include "render/Sys3D.h"
+#include "render/VideoConfig.h"
+#include "save/GameFile.h"
+#include "save/GameFileArray.h"
+#include "scene/DrawSwitches.h"
+#include "scene/View3D.h"
+#include "screens/front/Credits.h"
+#include "screens/front/GameOpti.h"
+#include "screens/front/LoadingProgress.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/OpMenu.h"
+#include "screens/front/SandBoxP.h"
+#include "screens/front/SelCmp.h"
+#include "screens/hud/EndMonth.h"
+#include "screens/hud/ScreenFader.h"
+#include "script/DialogSystem.h"
+#include "shell/DebugHooks.h"
+#include "shell/DebugMenu.h"
+#include "shell/DemoScreen.h"
+#include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
+#include "shell/KeyChar.h"
+#include "shell/MouseCursor.h"
+#include "tables/T_RG.h"
+#include "ui/PopUpWin.h"
+#include "ui/TextFocus.h"
+#include "view/CityView.h"
+#include "view/PlaceView.h"
 
-void Sys::disp_ordered() {}
+#include <cstring>
 
-void Sys::post_render() {}
+namespace {
+const char* const QUICK_SAVE_FILE = "SAVE\\QUICKSAV.SAV";
+constexpr int32_t KEY_PRINT_SCREEN = 0xB7;
+constexpr uint16_t CHAR_ESCAPE = 27;
+constexpr uint16_t CHAR_ENTER = 13;
+constexpr uint16_t CHAR_F11 = 0x5700;
+constexpr int32_t MUSIC_MENU = 2;
+constexpr int32_t MUSIC_GAME = 1;
 
-// The frame's input event is taken here, so that screens and views see one per frame.
+// Rules words of the key tests: the modifier that must be held, the other one not; Shift
+// and the keypad do not matter unless said.
+constexpr uint16_t RULES_ALT = KEY_RULE_ALT | KEY_RULES_TYPED;
+constexpr uint16_t RULES_CTRL = KEY_RULE_CTRL | KEY_RULES_TYPED;
+constexpr uint16_t RULES_NO_SHIFT = KEY_RULE_ANY_CTRL | KEY_RULE_ANY_ALT | KEY_RULE_ANY_KEYPAD;
+constexpr uint16_t RULES_ALT_SHIFT = KEY_RULE_ALT | KEY_RULE_SHIFT | KEY_RULE_LOWER_CASE;
+
+// The world-object types each developer key Ctrl+1 to Ctrl+4 shows or hides.
+struct TypeRange {
+    int first, last;
+};
+constexpr TypeRange developer_type_keys[] = {{40, 41}, {48, 49}, {38, 39}, {28, 37}};
+
+// Non-zero when the frame's key press is `wanted` under `rules`.
+bool key_is(uint16_t wanted, uint16_t rules) {
+    return input_device.event_key &&
+           key_to_char(input_device.event_key, input_device.event_mods, wanted, rules);
+}
+
+bool tutorial_running() {
+    return tutorial_state.tutorial_number != 0;
+}
+
+bool typing() {
+    return text_box_focus || input_box_focus;
+}
+
+// The screens over which neither quick key acts, and the game's own busy state.
+bool quick_keys_blocked() {
+    return select_campaign_panel.is_visible() || sand_box_panel.is_visible() || credits_screen.is_visible() ||
+           demo_screen.is_open || cur_game.busy || end_of_month_report.is_visible();
+}
+
+void flip(uint8_t& flag) {
+    flag = !flag;
+}
+
+void run_developer_keys() {
+    for (int n = 0; n < 4; ++n) {
+        if (!key_is(static_cast<uint16_t>('1' + n), RULES_CTRL)) continue;
+        for (int t = developer_type_keys[n].first; t <= developer_type_keys[n].last; ++t)
+            flip(object_type_enabled[t]);
+    }
+    if (key_is('5', RULES_CTRL)) flip(draw_planes_kind10);
+    if (key_is('6', RULES_CTRL)) draw_extra_lists = !draw_extra_lists;
+    if (key_is('7', RULES_CTRL)) flip(draw_planes_kind3);
+}
+
+// Alt+Shift+F in a restaurant whose cooking contest runs and allows it.
+void raise_contest_bonus() {
+    if (sys.view_mode != VIEW_MODE_PLACE || !place_view.shown_place) return;
+    CookContest* contest = place_view.shown_place->cook_contest;
+    if (contest && contest->state == COOK_CONTEST_RUNNING && !contest->no_cheating)
+        contest->bonus_points += 10;
+}
+} // namespace
+
+VideoRect fit_video(int32_t screen_width, int32_t screen_height, int32_t video_width, int32_t video_height) {
+    VideoRect r{};
+    if (video_width <= 0 || video_height <= 0) return r;
+    const float scale = std::min(static_cast<float>(screen_width) / static_cast<float>(video_width),
+                                 static_cast<float>(screen_height) / static_cast<float>(video_height));
+    r.width = static_cast<int32_t>(static_cast<float>(video_width) * scale);
+    r.height = static_cast<int32_t>(static_cast<float>(video_height) * scale);
+    r.x = (screen_width - r.width) / 2;
+    r.y = (screen_height - r.height) / 2;
+    return r;
+}
+
+// The fader's level over the video's picture, which the 2D view draws at `fit_video`'s
+// place when the interface is built.
+void Sys::draw_video_frame() {
+    screen_fader.update();
+}
+
+void Sys::disp_video() {
+    uint32_t t = 0;
+    if (video_start == 0) {
+        video_start = game_time_ms;
+        video_fade_started = 0;
+        video_fade_done = 0;
+    } else {
+        t = game_time_ms - video_start;
+    }
+    const int32_t state = video_player.update(t);
+    draw_video_frame();
+
+    if (video_skip_requested || state == VIDEO_STATE_ENDED || state == VIDEO_STATE_STOPPED) {
+        if (!video_fade_started) {
+            video_fade_start = static_cast<int32_t>(t);
+            video_fade_started = 1;
+            screen_fader.set_fade_out_time(1.0f);
+            screen_fader.start_fade_out();
+        }
+        if (video_fade_started && !video_fade_done) {
+            video_player.update(t);
+            if (screen_fader.is_fading_out())
+                draw_video_frame();
+            else
+                video_fade_done = 1;
+        }
+        if (video_fade_done) {
+            video_player.close();
+            video_start = 0;
+            video_skip_requested = 0;
+            input_device.show_cursor();
+            screen_fader.set_fade_in_time(1.0f);
+            screen_fader.start_fade_in();
+            if (view_mode == VIEW_MODE_PLACE) place_view.exit_to_city();
+        }
+    }
+    if (view_mode == VIEW_MODE_PLACE) dialog_system.disp(7);
+}
+
+void Sys::disp_ordered() {
+    sys3d.begin_frame_statistics();
+    if (video_player.is_open()) {
+        disp_video();
+    } else {
+        screen_fader.update();
+        screen_fader.draw();
+        if (view_mode == VIEW_MODE_CITY) city_view.render_ordered();
+        if (view_mode == VIEW_MODE_PLACE) place_view.render();
+    }
+    if (view_mode == VIEW_MODE_TEST) {
+        if (main_view.can_render()) main_view.render(1);
+        debug_hooks.disp(7);
+        debug_menu.disp(7);
+    }
+    sys3d.end_frame_statistics();
+}
+
+void Sys::post_render() {
+    switch (view_mode) {
+    case VIEW_MODE_CITY:
+        city_view.render();
+        break;
+    case VIEW_MODE_PLACE:
+        place_view.render_deferred();
+        break;
+    case VIEW_MODE_TEST:
+        if (main_view.can_render()) main_view.pre_render();
+        break;
+    default:
+        break;
+    }
+}
+
+void Sys::toggle_window_mode() {
+    video_config.windowed = !video_config.windowed;
+    const int32_t row = sys3d.find_display_mode_row(video_config.width, video_config.height);
+    if (row >= 0) set_display_mode(video_config.windowed != 0, row, 1);
+    video_config.save("VCONFIG.DAT");
+}
+
+// A failed load leaves a message and the front end, never the end of the program.
+void Sys::quick_load() {
+    GameFile* entry = game_file_array.find(QUICK_SAVE_FILE);
+    if (!entry) return;
+    cur_game.begin_wait();
+    loading_progress.begin(2);
+    loading_progress.show("LoadGame");
+    loading_progress.show("LoadGame");
+    if (main_menu.is_visible()) {
+        main_menu.close();
+        sound_man.play_music(MUSIC_MENU);
+    } else {
+        sound_man.play_music(MUSIC_GAME);
+    }
+    sound_man.stop_all(0, 0);
+    set_mode(VIEW_MODE_FRONT, 0);
+    cur_game.deinit_game();
+    if (entry->load(0)) {
+        cur_game.in_game = 1;
+        cur_game.pending_events[0] = 0;
+        tutorial_panel.reset();
+        game_option_menu.close();
+    } else {
+        error_report.show("%s", GameFile::error_text());
+        main_menu.show();
+    }
+    loading_progress.end();
+    cur_game.end_wait();
+}
+
+// The save replaces the old file only when it is complete, so a failure leaves the last
+// quick save as it was; a picture that cannot be made costs only the picture.
+void Sys::quick_save() {
+    GameFile* entry = game_file_array.find(QUICK_SAVE_FILE);
+    if (!entry) {
+        entry = game_file_array.add(nullptr);
+        std::strncpy(entry->file_name, QUICK_SAVE_FILE, GameFile::NAME_SIZE - 1);
+    }
+    if (!entry->save(t_rg.id_13())) {
+        error_report.show("%s", GameFile::error_text());
+    } else {
+        entry->save_thumbnail(view_mode == VIEW_MODE_CITY ? city_view.view3d : place_view.view3d);
+    }
+    game_file_array.scan(".\\", 1);
+    game_option_menu.select_save(game_file_array.number_of(game_file_array.find(QUICK_SAVE_FILE)));
+}
+
 void Sys::process_hotkeys() {
+    if (city_view.entered && mouse_cursor.current_shape == WAIT_CURSOR)
+        mouse_cursor.set_cursor(POINTER_CURSOR);
+
     input_device.fetch_event();
+
+    if (video_player.is_open() &&
+        (input_device.get_press_count(BUTTON_LEFT) || input_device.event_char == CHAR_ESCAPE) &&
+        !screen_fader.is_fading_out() && !screen_fader.is_fading_in()) {
+        video_skip_requested = 1;
+        input_device.show_cursor();
+    }
+
+    if (rt_popup_window.takes_input() || rt_popup_window.modal || debug_hooks.takes_input()) return;
+
+    if (key_is(CHAR_ENTER, RULES_ALT)) toggle_window_mode();
+    if (key_is('S', RULES_ALT)) capture_screen();
+    if (input_device.event_key == KEY_PRINT_SCREEN) capture_screen();
+    run_developer_keys();
+
+    if (view_mode == VIEW_MODE_CITY) city_view.process();
+    if (view_mode == VIEW_MODE_PLACE) place_view.process();
+
+    if (tutorial_running() || typing()) return;
+
+    if (key_is(CHAR_F11, RULES_NO_SHIFT)) flip(dev_keys_enabled);
+
+    if (key_is('L', RULES_CTRL) && !quick_keys_blocked() &&
+        !(view_mode == VIEW_MODE_PLACE && place_view.is_intro_scene()))
+        quick_load();
+    if (key_is('S', RULES_CTRL) && option_menu.allow_save && !main_menu.is_visible() &&
+        !quick_keys_blocked() && view_mode != VIEW_MODE_PLACE &&
+        !(view_mode == VIEW_MODE_CITY && dialog_system.open_count() != 0))
+        quick_save();
+
+    if (key_is('F', RULES_ALT_SHIFT)) raise_contest_bonus();
 }

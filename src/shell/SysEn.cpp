@@ -13,7 +13,10 @@
 #include "render/Sys3D.h"
 #include "render/VgaBuf.h"
 #include "render/VgaDisplay.h"
+#include "render/VideoConfig.h"
 #include "shell/DisplayMode.h"
+#include "shell/GameOption.h"
+#include "shell/ProgramEntry.h"
 #include "shell/InputDevice.h"
 #include "shell/MouseCursor.h"
 
@@ -75,6 +78,12 @@ void SysEn::deinit_3d() {
     mouse_cursor.deinit();
     input_device.deinit();
     async_file_man.stop();
+    // A process that is going down after a crash or a fatal error keeps its hands off the
+    // settings: what it holds may be the cause.
+    if (exit_is_normal) {
+        game_option.save_default();
+        video_config.save_default();
+    }
     if (vga_display.is_ready()) {
         vga_buf.unlock();
         vga_buf_back.release();

@@ -2,6 +2,9 @@
 // object's own window messages.
 #include "shell/Sys.h"
 
+#include "audio/SoundMan.h"
+#include "shell/GameOption.h"
+
 #include "platform/Clipboard.h"
 #include "platform/PlatformWindow.h"
 
@@ -63,6 +66,10 @@ void Sys::set_mode(uint8_t new_mode, uint8_t restore_speed) {
     if (new_mode != view_mode) {
         prev_view_mode = view_mode;
         view_mode = new_mode;
+        if (new_mode != VIEW_MODE_FRONT) sound_man.play_music(1);
+        sound_man.stop_all(1, 1);
+        // Each mode draws with the video settings of its own view.
+        game_option.apply();
     }
     // Speed 1 without present skipping, unless the city view, coming back from a
     // restaurant, took care of the speed itself.

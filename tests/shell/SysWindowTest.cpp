@@ -1,6 +1,6 @@
 // The system object with its window, offscreen: start-up and shutdown, the frame loop
 // until a close request, window messages and screenshots.
-#include "SysTestReset.h"
+#include "SysWindowFixture.h"
 #include "core/FileTestDir.h"
 #include "core/Mem.h"
 #include "platform/Clipboard.h"
@@ -17,25 +17,8 @@
 #include <filesystem>
 
 namespace {
-class SysWindow : public ::testing::Test {
+class SysWindow : public SysWindowFixture {
 protected:
-    FileTestDir dir;
-    std::string old_cwd;
-
-    void SetUp() override {
-        old_cwd = std::filesystem::current_path().string();
-        std::filesystem::current_path(dir.dir);
-        copy_cursor_files(dir.dir);
-        platform_message_box_reset_log();
-        reset_sys_clocks();
-        ASSERT_EQ(sys.init(nullptr), 1);
-    }
-    void TearDown() override {
-        sys.deinit();
-        reset_sys_clocks();
-        std::filesystem::current_path(old_cwd);
-    }
-
     static void push_window_event(uint8_t event) {
         SDL_Event ev{};
         ev.type = SDL_WINDOWEVENT;

@@ -1,0 +1,11 @@
+#pragma once
+// The glow of a 3D view, made when the view's glow mode is first set. Only the update
+// interval the video options choose stands here until the glow effect is built.
+#include <cstdint>
+
+class ViewGlow {
+public:
+    int32_t update_interval = 0; // frames between glow updates
+
+    void set_update_interval(int32_t frames) { update_interval = frames; }
+};

@@ -1,0 +1,3 @@
+#include "scene/WaterSurface.h"
+
+void WaterSurface::rebuild() {}

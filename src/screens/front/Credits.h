@@ -1,0 +1,13 @@
+#pragma once
+// The credits, global `credits_screen`. Only its visibility stands here until the front end is
+// built.
+#include <cstdint>
+
+class Credits {
+public:
+    uint8_t visible = 0;
+
+    bool is_visible() const { return visible != 0; }
+};
+
+extern Credits credits_screen;

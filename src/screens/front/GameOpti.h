@@ -1,0 +1,15 @@
+#pragma once
+// The in-game load, save and options panel, global `game_option_menu`. Only what the
+// application shell calls stands here until the front-end screens are built.
+#include <cstdint>
+
+class GameOpti {
+public:
+    // The music volume for a slider position 0-100.
+    int32_t music_volume_for(int32_t position) const;
+    void close();
+    // Selects the saved game with that entry number (0 = none) in the panel.
+    void select_save(int32_t entry);
+};
+
+extern GameOpti game_option_menu;

@@ -1,0 +1,16 @@
+#pragma once
+// The title menu, global `main_menu`. Only its visibility and the calls the application
+// shell makes stand here until the front end is built.
+#include <cstdint>
+
+class MainMenu {
+public:
+    uint8_t visible = 0;
+
+    bool is_visible() const { return visible != 0; }
+    void show() { visible = 1; }
+    void close() { visible = 0; }
+    void load_textures() {}
+};
+
+extern MainMenu main_menu;

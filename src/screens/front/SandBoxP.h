@@ -1,0 +1,13 @@
+#pragma once
+// The sandbox set-up, global `sand_box_panel`. Only its visibility stands here until the front end is
+// built.
+#include <cstdint>
+
+class SandBoxP {
+public:
+    uint8_t visible = 0;
+
+    bool is_visible() const { return visible != 0; }
+};
+
+extern SandBoxP sand_box_panel;

@@ -1,0 +1,13 @@
+#pragma once
+// The campaign selection, global `select_campaign_panel`. Only its visibility stands here until the front end
+// is built.
+#include <cstdint>
+
+class SelCmp {
+public:
+    uint8_t visible = 0;
+
+    bool is_visible() const { return visible != 0; }
+};
+
+extern SelCmp select_campaign_panel;

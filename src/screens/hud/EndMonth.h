@@ -1,0 +1,13 @@
+#pragma once
+// The end-of-month report, global `end_of_month_report`. Only its visibility stands here
+// until the panels are built.
+#include <cstdint>
+
+class EndMonth {
+public:
+    uint8_t visible = 0;
+
+    bool is_visible() const { return visible != 0; }
+};
+
+extern EndMonth end_of_month_report;

@@ -1,0 +1,11 @@
+#include "view/CityView.h"
+
+void CityView::refresh(int32_t) {}
+
+void CityView::process() {}
+
+void CityView::render_ordered() {}
+
+void CityView::render() {}
+
+void CityView::pre_render() {}

@@ -1,0 +1,110 @@
+// The demo screen: its buttons, opening over the city, the first page and quitting.
+#include "SysTestReset.h"
+#include "core/Mem.h"
+#include "platform/ScanCodes.h"
+#include "scene/View3D.h"
+#include "screens/front/MainMenu.h"
+#include "shell/DemoScreen.h"
+#include "shell/DisplayMode.h"
+#include "shell/InputDevice.h"
+#include "view/CityView.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace {
+class Demo : public ::testing::Test {
+protected:
+    DemoScreen demo;
+    View3D city;
+
+    void SetUp() override {
+        reset_sys_clocks();
+        select_display_mode(2);
+        city.camera.target_x = 5;
+        city.camera.distance = 300;
+        city_view.view3d = &city;
+        main_menu.visible = 0;
+        input_device.flush();
+        demo.init();
+    }
+    void TearDown() override {
+        city_view.view3d = nullptr;
+        reset_sys_clocks();
+    }
+
+    static void left_press() {
+        InputEvent e = {};
+        e.kind = EVENT_LEFT_PRESS;
+        e.time = 100000;
+        input_device.push_event(e);
+        input_device.fetch_event();
+    }
+    static void key_press() {
+        input_device.push_key_down(KEY_SPACE, 100000);
+        input_device.fetch_event();
+    }
+};
+} // namespace
+
+TEST_F(Demo, InitPlacesTheButtonsAtTheBottomMiddle) {
+    EXPECT_EQ(demo.is_open, 0);
+    EXPECT_EQ(demo.page, 0);
+    ASSERT_NE(demo.saved_camera, nullptr);
+    EXPECT_EQ(mem.get_mem_size(demo.saved_camera), 40u);
+    EXPECT_EQ(demo.next_button.x, 511 - 82);
+    EXPECT_EQ(demo.quit_button.x, 511 + 36);
+    EXPECT_EQ(demo.next_button.y, 717);
+    EXPECT_EQ(demo.quit_button.y, 717);
+    EXPECT_STREQ(demo.next_button.bitmap_up, "demoNx_u");
+    EXPECT_STREQ(demo.quit_button.bitmap_over, "demoCl_o");
+    EXPECT_STREQ(demo.next_button.help_title, "Next");
+    EXPECT_STREQ(demo.next_button.help_text, "Advance to the next screen.");
+    EXPECT_STREQ(demo.quit_button.help_title, "Quit");
+    EXPECT_STREQ(demo.quit_button.help_text, "Quit the game now.");
+
+    demo.deinit();
+    EXPECT_EQ(demo.saved_camera, nullptr);
+}
+
+TEST_F(Demo, OpeningPausesAndLooksDownOnTheCity) {
+    sys.game_speed = 4;
+    demo.open(0);
+    EXPECT_EQ(demo.is_open, 1);
+    EXPECT_EQ(sys.running, 0);
+    EXPECT_EQ(sys.game_speed, 0);
+    EXPECT_FLOAT_EQ(demo.saved_camera->target_x, 5);
+    EXPECT_FLOAT_EQ(city.camera.target_x, 0);
+    EXPECT_FLOAT_EQ(city.camera.target_z, -1000);
+    EXPECT_FLOAT_EQ(city.camera.angle_1, 0);
+    EXPECT_FLOAT_EQ(city.camera.angle_2, std::numbers::pi_v<float> / 2);
+    EXPECT_FLOAT_EQ(city.camera.distance, 10);
+
+    demo.quit();
+    EXPECT_EQ(demo.is_open, 0);
+    EXPECT_TRUE(main_menu.is_visible());
+    EXPECT_EQ(sys.running, 1);
+    EXPECT_EQ(sys.game_speed, 4);
+    EXPECT_FLOAT_EQ(city.camera.target_x, 5);
+    EXPECT_FLOAT_EQ(city.camera.distance, 300);
+    EXPECT_EQ(sys.quit, 0);
+}
+
+TEST_F(Demo, QuitModeOneEndsTheProgram) {
+    demo.open(1);
+    demo.quit();
+    EXPECT_EQ(sys.quit, 1);
+}
+
+TEST_F(Demo, TheFirstPageWaitsForALeftClick) {
+    EXPECT_EQ(demo.process_input(0), 0); // closed: takes nothing
+    demo.open(0);
+    EXPECT_EQ(demo.process_input(1), 1); // swallowed
+    key_press();
+    EXPECT_EQ(demo.process_input(0), 0);
+    EXPECT_EQ(demo.page, 0);
+    left_press();
+    EXPECT_EQ(demo.process_input(0), 1);
+    EXPECT_EQ(demo.page, 1);
+}

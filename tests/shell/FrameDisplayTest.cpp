@@ -1,0 +1,117 @@
+// The frame display: where a video shows, and its end through the fader.
+#include "SysTestReset.h"
+#include "core/FileTestDir.h"
+#include "audio/Video.h"
+#include "screens/hud/ScreenFader.h"
+#include "shell/InputDevice.h"
+#include "shell/KeyChar.h"
+#include "platform/ScanCodes.h"
+
+#include <gtest/gtest.h>
+
+TEST(FrameDisplay, VideosFitTheScreenCentred) {
+    struct Case {
+        int32_t sw, sh, vw, vh;
+        VideoRect r;
+    } cases[] = {
+        {1024, 768, 640, 480, {0, 0, 1024, 768}},   // same shape
+        {1024, 768, 640, 360, {0, 96, 1024, 576}},  // wide: bands above and below
+        {800, 600, 480, 480, {100, 0, 600, 600}},   // square: bands left and right
+        {1280, 1024, 320, 240, {0, 32, 1280, 960}}, // 4:3 on 5:4
+        {640, 480, 1920, 1080, {0, 60, 640, 360}},  // larger than the screen
+        {1024, 768, 0, 0, {0, 0, 0, 0}},            // no picture
+    };
+    for (const Case& c : cases) {
+        const VideoRect r = fit_video(c.sw, c.sh, c.vw, c.vh);
+        EXPECT_EQ(r.x, c.r.x) << c.vw << "x" << c.vh;
+        EXPECT_EQ(r.y, c.r.y) << c.vw << "x" << c.vh;
+        EXPECT_EQ(r.width, c.r.width) << c.vw << "x" << c.vh;
+        EXPECT_EQ(r.height, c.r.height) << c.vw << "x" << c.vh;
+    }
+}
+
+namespace {
+class VideoEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_sys_clocks();
+        screen_fader = ScreenFader();
+        video_player = Video();
+        video_start = video_fade_start = 0;
+        video_fade_started = video_fade_done = video_skip_requested = 0;
+        input_device.flush();
+        sys.view_mode = VIEW_MODE_CITY;
+        sys.game_time_ms = 5000;
+        video_player.stream_open = 1;
+    }
+    void TearDown() override {
+        video_player = Video();
+        screen_fader = ScreenFader();
+        video_start = 0;
+        video_skip_requested = 0;
+        reset_sys_clocks();
+    }
+    static void press_escape() {
+        input_device.push_key_down(KEY_ESCAPE, 1);
+        sys.process_hotkeys();
+    }
+};
+} // namespace
+
+// Esc starts a fade to black over one second; at black the video closes and the picture
+// fades in over one second.
+TEST_F(VideoEnd, EscapeFadesOutClosesAndFadesIn) {
+    sys.disp_ordered();
+    EXPECT_EQ(video_start, 5000u);
+    sys.game_time_ms = 6000;
+    press_escape();
+    EXPECT_EQ(video_skip_requested, 1);
+
+    sys.disp_ordered();
+    EXPECT_EQ(video_fade_started, 1);
+    EXPECT_EQ(video_fade_start, 1000);
+    EXPECT_TRUE(screen_fader.is_fading_out());
+    EXPECT_FLOAT_EQ(screen_fader.fade_out_time, 1.0f);
+
+    sys.game_time_ms = 6500;
+    sys.disp_ordered();
+    EXPECT_TRUE(video_player.is_open());
+    EXPECT_NEAR(screen_fader.level, 127, 1);
+
+    sys.game_time_ms = 7000;
+    sys.disp_ordered();
+    EXPECT_FALSE(video_player.is_open());
+    EXPECT_EQ(video_start, 0u);
+    EXPECT_EQ(video_skip_requested, 0);
+    EXPECT_TRUE(screen_fader.is_fading_in());
+    EXPECT_FLOAT_EQ(screen_fader.fade_in_time, 1.0f);
+
+    sys.game_time_ms = 8000;
+    sys.disp_ordered();
+    EXPECT_FALSE(screen_fader.is_fading_in());
+    EXPECT_EQ(screen_fader.level, 0);
+}
+
+TEST_F(VideoEnd, EscapeDuringAFadeChangesNothing) {
+    sys.disp_ordered();
+    screen_fader.start_fade_in();
+    press_escape();
+    EXPECT_EQ(video_skip_requested, 0);
+    screen_fader.start_fade_out();
+    press_escape();
+    EXPECT_EQ(video_skip_requested, 0);
+}
+
+TEST(GameDisc, FilesComeFromTheGameFolderOrTheDisc) {
+    FileTestDir dir;
+    dir.write_text("A.RES", "x");
+    char out[64] = "x";
+    EXPECT_EQ(sys.resolve_cd_path(dir.path("A.RES").c_str(), "RESOURCE\\A.RES", out, sizeof out), 1);
+    EXPECT_STREQ(out, "RESOURCE\\A.RES");
+    EXPECT_EQ(sys.resolve_cd_path("NO_SUCH.FILE", "RESOURCE\\A.RES", out, sizeof out), 0);
+    EXPECT_STREQ(out, "");
+    sys.cd_drive = 'F';
+    EXPECT_EQ(sys.resolve_cd_path("NO_SUCH.FILE", "RESOURCE\\A.RES", out, sizeof out), 1);
+    EXPECT_STREQ(out, "F:\\RESOURCE\\A.RES");
+    sys.cd_drive = 0;
+}

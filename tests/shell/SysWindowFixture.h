@@ -1,0 +1,40 @@
+#pragma once
+// The system object with its window and device, offscreen, in a scratch folder that is the
+// current folder (with the sample data's cursor files) and holds the saved-game folder
+// "save/".
+#include "SysTestReset.h"
+#include "core/FileTestDir.h"
+#include "platform/MessageBox.h"
+#include "shell/ProgramEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+class SysWindowFixture : public ::testing::Test {
+protected:
+    FileTestDir dir;
+    std::string old_cwd;
+    char old_save_folder[sizeof save_folder] = {};
+
+    void SetUp() override {
+        old_cwd = std::filesystem::current_path().string();
+        std::memcpy(old_save_folder, save_folder, sizeof save_folder);
+        std::filesystem::current_path(dir.dir);
+        copy_cursor_files(dir.dir);
+        std::filesystem::create_directories(dir.path("save/SAVE"));
+        std::snprintf(save_folder, sizeof save_folder, "%s/save/", dir.dir.c_str());
+        platform_message_box_reset_log();
+        reset_sys_clocks();
+        ASSERT_EQ(sys.init(nullptr), 1);
+    }
+    void TearDown() override {
+        sys.deinit();
+        reset_sys_clocks();
+        std::filesystem::current_path(old_cwd);
+        std::memcpy(save_folder, old_save_folder, sizeof save_folder);
+    }
+};
