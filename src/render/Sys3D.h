@@ -260,7 +260,8 @@ public:
 
     // ---- display modes, present parameters, the window ----
     int32_t find_adapter_mode(uint32_t* adapter, int32_t* mode_index, uint32_t* format);
-    int32_t choose_adapter_mode(uint32_t* adapter, uint32_t* format, int32_t* mode_index, GfxDisplayMode* mode);
+    int32_t choose_adapter_mode(uint32_t* adapter, uint32_t* format, int32_t* mode_index,
+                                GfxDisplayMode* mode);
     int32_t find_display_mode_row(int32_t width, int32_t height) const;
     bool is_mode_format_usable(uint32_t adapter, uint32_t format, int32_t windowed);
     void fill_present_parameters(uint32_t adapter, const GfxDisplayMode& mode, const GfxDisplayMode& desktop,
@@ -283,7 +284,8 @@ public:
 
     // ---- device utilities ----
     uint32_t choose_back_buffer_format(uint32_t adapter, uint32_t display_format, int32_t windowed);
-    uint32_t choose_depth_stencil_format(uint32_t adapter, uint32_t display_format, uint32_t back_buffer_format);
+    uint32_t choose_depth_stencil_format(uint32_t adapter, uint32_t display_format,
+                                         uint32_t back_buffer_format);
     // The result's name ("D3DERR_INVALIDCALL"), "Unknown" for others; one buffer for every call.
     static const char* error_text(GfxResult result);
     // Clamped to -1 to 1, 0.01 to 3 and 0.01 to 6; they reach the screen with the next

@@ -333,7 +333,8 @@ float GameOption::hdr_exposure_for(float brightness) {
 
 void GameOption::apply_texture_filter() {
     uint32_t row[4] = {};
-    if (const uint32_t* table_row = sys3d.get_filter_table_entry(0, 0)) std::copy(table_row, table_row + 4, row);
+    if (const uint32_t* table_row = sys3d.get_filter_table_entry(0, 0))
+        std::copy(table_row, table_row + 4, row);
     switch (texture_filter) {
     case 0:
         row[0] = GFX_TEXF_LINEAR;
