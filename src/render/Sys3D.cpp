@@ -1,8 +1,8 @@
-// The device layer's start-up, capabilities, buffers, lights and shutdown, and the device
-// services around them (mode choice, present parameters, presentation, device loss).
+// The device layer's start-up, capabilities, buffers, lights and shutdown. The draw side
+// (commit, dynamic buffers, presentation, reset, display modes, utilities) is in the
+// Sys3D*.cpp files beside this one.
 #include "render/Sys3D.h"
 
-#include "core/DynArray.h"
 #include "core/ErrorReport.h"
 #include "core/FixedStr.h"
 #include "core/Mem.h"
@@ -19,44 +19,16 @@
 #include "render/VertexFormat.h"
 #include "render/VertexShaderManager.h"
 #include "render/VideoConfig.h"
+#include "render/WindowPlacement.h"
 #include "shell/DisplayMode.h"
 #include "shell/Sys.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
 namespace {
-int format_bytes(uint32_t f) {
-    switch (f) {
-    case GFX_FMT_R5G6B5:
-    case GFX_FMT_X1R5G5B5:
-    case GFX_FMT_A1R5G5B5:
-    case GFX_FMT_A4R4G4B4:
-    case GFX_FMT_X4R4G4B4:
-        return 2;
-    case GFX_FMT_R8G8B8:
-        return 3;
-    case GFX_FMT_A8R8G8B8:
-    case GFX_FMT_X8R8G8B8:
-    case GFX_FMT_A2R10G10B10:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-bool is_32bit(uint32_t f) {
-    return f == GFX_FMT_A8R8G8B8 || f == GFX_FMT_X8R8G8B8 || f == GFX_FMT_A2R10G10B10;
-}
-bool is_16bit(uint32_t f) {
-    return f == GFX_FMT_R5G6B5 || f == GFX_FMT_X1R5G5B5 || f == GFX_FMT_A1R5G5B5;
-}
-
 // Objects the layer owns live in the memory manager's blocks, like every game structure.
 template <class T, class... Args> T* make(const char* file, int line, Args... args) {
     return new (mem.alloc(sizeof(T), file, line)) T(args...);
@@ -97,7 +69,7 @@ int32_t Sys3D::init() {
         error_report.show("sys3de init driver error");
         return 0;
     }
-    fill_filter_table();
+    init_filter_table();
     initialised = 1;
     if (vs_major > 0) vs_manager = make<VertexShaderManager>(MEM_SOURCE_FILE, __LINE__);
     if (ps_major > 0) ps_manager = make<PixelShaderManager>(MEM_SOURCE_FILE, __LINE__);
@@ -139,7 +111,7 @@ int32_t Sys3D::create_device() {
     uint32_t adapter = 0, format = 0;
     int32_t mode_index = 0;
     GfxDisplayMode mode = {};
-    if (!choose_adapter_mode(&adapter, &mode_index, &format, &mode)) {
+    if (!choose_adapter_mode(&adapter, &format, &mode_index, &mode)) {
         error_report.show("sys3d select display mode error");
         return 0;
     }
@@ -154,16 +126,17 @@ int32_t Sys3D::create_device() {
     ms_quality = std::max(video_config.antialias_level, 0);
     ms_levels = (uint32_t)ms_quality + 1;
 
-    fill_present_params(adapter, mode, desktop_mode, video_config.windowed != 0);
-    const uint32_t levels = query_ms_levels(GFX_MULTISAMPLE_NONMASKABLE);
+    fill_present_parameters(adapter, mode, desktop_mode, video_config.windowed != 0);
+    const uint32_t levels = query_multisample_levels(GFX_MULTISAMPLE_NONMASKABLE);
     if (levels >= 1 && (uint32_t)ms_quality >= levels) {
         error_report.show("sys3d multisample init error");
         video_config.multisample_type = 0;
         video_config.antialias_level = 0;
         return 0;
     }
-    place_window((int32_t)mode.width, (int32_t)mode.height, (int32_t)desktop_mode.width,
-                 (int32_t)desktop_mode.height, present_params.windowed);
+    place_window(PlacementRect{0, 0, int(mode.width), int(mode.height)},
+                 PlacementRect{0, 0, int(desktop_mode.width), int(desktop_mode.height)},
+                 present_params.windowed);
 
     const uint32_t flags = vertex_processing == 0   ? GFX_CREATE_SOFTWARE_VP
                            : vertex_processing == 1 ? GFX_CREATE_MIXED_VP
@@ -182,7 +155,7 @@ int32_t Sys3D::create_device() {
 
     ms_type_applied = ms_type;
     ms_quality_applied = ms_quality;
-    select_display_mode(find_display_mode((int32_t)mode.width, (int32_t)mode.height));
+    select_display_mode(find_display_mode_row((int32_t)mode.width, (int32_t)mode.height));
     state = 3;
 
     if (device->get_device_caps(&caps) != GFX_OK) {
@@ -245,7 +218,7 @@ int32_t Sys3D::create_device() {
     set_material_flags(0);
 
     create_buffers();
-    reset_draw_lists();
+    reset_frame_statistics();
 
     uint32_t tf = 0;
     device->get_render_state(GFX_RS_TEXTUREFACTOR, &tf);
@@ -293,10 +266,10 @@ void Sys3D::set_capability_flags(const char* description) {
         d3d && d3d->check_device_format(caps.adapter_ordinal, 1, GFX_FMT_X8R8G8B8, GFX_USAGE_DEPTHSTENCIL,
                                         GFX_RTYPE_TEXTURE, GFX_FMT_D24X8) == GFX_OK;
 
-    has_addsigned_2 = (caps.texture_op_caps & GFX_TEXOPCAPS_ADDSIGNED) && caps.max_texture_blend_stages > 1;
-    has_bump_env = test_bump_env();
-    has_cube_maps = (caps.texture_caps & GFX_PTEXTURECAPS_CUBEMAP) != 0;
-    has_addsigned_4 = (caps.texture_op_caps & GFX_TEXOPCAPS_ADDSIGNED) && caps.max_texture_blend_stages > 3;
+    has_addsigned_2 = test_add_signed_2();
+    has_bump_env = test_bump_env_map();
+    has_cube_maps = test_cube_maps();
+    has_addsigned_4 = test_add_signed_4();
 }
 
 void Sys3D::create_buffers() {
@@ -315,8 +288,9 @@ void Sys3D::create_buffers() {
                                               GFX_POOL_DEFAULT, &dynamic_ib);
     if (r != GFX_OK) error_report.fatal("Cannot create index buffer (%s)", error_text(r));
     ib_fill = 0;
-    ib_base = 0;
-    ib_flag = 127;
+    stream_buffer = nullptr;
+    stream_format = 127;
+    index_first = index_count = 0;
 }
 
 void Sys3D::release_buffers() {
@@ -337,12 +311,11 @@ int32_t Sys3D::alloc_light_index() {
 
 void Sys3D::shutdown() {
     if (initialised) {
-        for (DynArray*& list : batch_lists)
-            destroy(list);
+        frame_stats.release();
         release_buffers();
-        if (extra_depth.surface) release_extra_depth();
-        if (target_texture.texture) release_target_texture();
-        if (shadow_depth.surface) release_shadow_depth();
+        release_shared_depth_surface();
+        release_shared_render_target();
+        release_shadow_map_depth_surface();
         if (depth_surface) depth_surface->release();
         depth_surface = nullptr;
         if (back_buffer) back_buffer->release();
@@ -361,384 +334,6 @@ void Sys3D::shutdown() {
     matrix_stack = nullptr;
     if (d3d) d3d->release();
     d3d = nullptr;
-    for (DynArray*& list : batch_lists)
-        destroy(list);
+    frame_stats.release();
     state = 0;
-}
-
-// ---- mode choice and present parameters ---------------------------------------------------
-
-int32_t Sys3D::choose_adapter_mode(uint32_t* adapter, int32_t* mode_index, uint32_t* format,
-                                   GfxDisplayMode* mode) {
-    if (!search_modes(adapter, format, mode_index)) return 0;
-    return d3d->enum_adapter_modes(*adapter, *format, (uint32_t)*mode_index, mode) == GFX_OK ? 1 : 0;
-}
-
-int32_t Sys3D::search_modes(uint32_t* adapter, uint32_t* format, int32_t* mode_index) {
-    const uint32_t count = std::min(d3d->get_adapter_count(), 16u);
-    if (video_config.adapter < 0 || (uint32_t)video_config.adapter >= count) video_config.adapter = 0;
-    const uint32_t a = (uint32_t)video_config.adapter;
-    static const uint32_t FORMATS[] = {GFX_FMT_X8R8G8B8, GFX_FMT_A8R8G8B8, GFX_FMT_X1R5G5B5, GFX_FMT_A1R5G5B5,
-                                       GFX_FMT_R5G6B5};
-    const int32_t windowed = video_config.windowed != 0;
-    struct Pick {
-        bool found = false;
-        uint32_t format = 0;
-        int32_t index = 0;
-        GfxDisplayMode mode = {};
-    } standard, smallest;
-    for (uint32_t f : FORMATS) {
-        const uint32_t n = d3d->get_adapter_mode_count(a, f);
-        for (uint32_t i = 0; i < n; i++) {
-            GfxDisplayMode m = {};
-            if (d3d->enum_adapter_modes(a, f, i, &m) != GFX_OK) continue;
-            if (find_display_mode((int32_t)m.width, (int32_t)m.height) < 0) continue;
-            const uint32_t bb = choose_back_buffer_format(a, f, windowed);
-            if (!is_32bit(bb) && !is_16bit(bb)) continue;
-            if ((int32_t)m.width == video_config.width && (int32_t)m.height == video_config.height &&
-                ((int32_t)m.refresh_rate == video_config.refresh || m.refresh_rate == 0 ||
-                 video_config.refresh == 0)) {
-                *adapter = a;
-                *format = f;
-                *mode_index = (int32_t)i;
-                return 1;
-            }
-            if (m.width == 1024 && m.height == 768 &&
-                (!standard.found || m.refresh_rate < standard.mode.refresh_rate))
-                standard = {true, f, (int32_t)i, m};
-            if (!smallest.found || m.width < smallest.mode.width ||
-                (m.width == smallest.mode.width &&
-                 (m.height < smallest.mode.height ||
-                  (m.height == smallest.mode.height && m.refresh_rate < smallest.mode.refresh_rate))))
-                smallest = {true, f, (int32_t)i, m};
-        }
-    }
-    const Pick& p = standard.found ? standard : smallest;
-    if (!p.found) return 0;
-    video_config.width = (int32_t)p.mode.width;
-    video_config.height = (int32_t)p.mode.height;
-    video_config.refresh = (int32_t)p.mode.refresh_rate;
-    *adapter = a;
-    *format = p.format;
-    *mode_index = p.index;
-    return 1;
-}
-
-uint32_t Sys3D::choose_back_buffer_format(uint32_t adapter, uint32_t mode_format, int32_t windowed) {
-    uint32_t list[7] = {};
-    int n = 0;
-    auto add = [&](std::initializer_list<uint32_t> formats) {
-        for (uint32_t f : formats)
-            list[n++] = f;
-    };
-    if (windowed) {
-        GfxDisplayMode desktop = {};
-        d3d->get_adapter_display_mode(adapter, &desktop);
-        list[n++] = desktop.format;
-    } else {
-        switch (format_bytes(mode_format)) {
-        case 2:
-            if (mode_format == GFX_FMT_X1R5G5B5 || mode_format == GFX_FMT_A1R5G5B5)
-                add({GFX_FMT_X1R5G5B5, GFX_FMT_A1R5G5B5, GFX_FMT_R5G6B5, GFX_FMT_X4R4G4B4, GFX_FMT_A8R8G8B8,
-                     GFX_FMT_X8R8G8B8, GFX_FMT_R8G8B8});
-            else
-                add({GFX_FMT_R5G6B5, GFX_FMT_X1R5G5B5, GFX_FMT_A1R5G5B5, GFX_FMT_X4R4G4B4, GFX_FMT_A8R8G8B8,
-                     GFX_FMT_X8R8G8B8, GFX_FMT_R8G8B8});
-            break;
-        case 3:
-            add({GFX_FMT_R8G8B8, GFX_FMT_R5G6B5, GFX_FMT_X1R5G5B5, GFX_FMT_A1R5G5B5, GFX_FMT_X4R4G4B4,
-                 GFX_FMT_A8R8G8B8, GFX_FMT_X8R8G8B8});
-            break;
-        case 4:
-            add({GFX_FMT_A8R8G8B8, GFX_FMT_X8R8G8B8, GFX_FMT_R8G8B8, GFX_FMT_R5G6B5, GFX_FMT_X1R5G5B5,
-                 GFX_FMT_A1R5G5B5, GFX_FMT_X4R4G4B4});
-            break;
-        default:
-            list[n++] = mode_format;
-            break;
-        }
-    }
-    for (int i = 0; i < n; i++) {
-        const uint32_t c = list[i];
-        if (d3d->check_device_format(adapter, 1, mode_format, GFX_USAGE_RENDERTARGET, GFX_RTYPE_SURFACE, c) !=
-            GFX_OK)
-            continue;
-        if (d3d->check_device_type(adapter, 1, mode_format, c, windowed) != GFX_OK) continue;
-        if (choose_depth_format(adapter, mode_format, c)) return c;
-    }
-    return 0;
-}
-
-uint32_t Sys3D::choose_depth_format(uint32_t adapter, uint32_t mode_format, uint32_t back_buffer_format) {
-    static const uint32_t CANDIDATES[] = {GFX_FMT_D24S8, GFX_FMT_D24X4S4, GFX_FMT_D32, GFX_FMT_D16};
-    for (uint32_t f : CANDIDATES) {
-        if (d3d->check_device_format(adapter, 1, mode_format, GFX_USAGE_DEPTHSTENCIL, GFX_RTYPE_SURFACE, f) !=
-            GFX_OK)
-            continue;
-        if (d3d->check_depth_stencil_match(adapter, 1, mode_format, back_buffer_format, f) == GFX_OK)
-            return f;
-    }
-    return 0;
-}
-
-uint32_t Sys3D::query_ms_levels(uint32_t type) {
-    uint32_t levels = 0;
-    const uint32_t adapter = device ? caps.adapter_ordinal : (uint32_t)std::max(video_config.adapter, 0);
-    if (d3d->check_device_multisample_type(adapter, 1, present_params.back_buffer_format,
-                                           present_params.windowed, type, &levels) != GFX_OK)
-        levels = 0;
-    if (type != 0) ms_levels = levels;
-    return levels;
-}
-
-void Sys3D::fill_present_params(uint32_t adapter, const GfxDisplayMode& mode, const GfxDisplayMode& desktop,
-                                int32_t windowed) {
-    std::memset(&present_params, 0, sizeof present_params);
-    present_params.windowed = windowed;
-    if (windowed && (mode.width > desktop.width || mode.height > desktop.height))
-        error_report.show("Unsupported Display Mode");
-    present_params.back_buffer_width = mode.width;
-    present_params.back_buffer_height = mode.height;
-    present_params.back_buffer_format = choose_back_buffer_format(adapter, mode.format, windowed);
-    // Two back buffers whatever the multisampling: the sample count is chosen on its own.
-    present_params.back_buffer_count = 2;
-    present_params.multisample_type = (uint32_t)ms_type;
-    present_params.multisample_quality = (uint32_t)ms_quality;
-    present_params.swap_effect = sys.immediate_present ? GFX_SWAPEFFECT_FLIP : GFX_SWAPEFFECT_DISCARD;
-    if (ms_type != 0) present_params.swap_effect = GFX_SWAPEFFECT_DISCARD;
-    present_params.device_window = platform_main_window();
-    const uint32_t depth = choose_depth_format(adapter, mode.format, present_params.back_buffer_format);
-    present_params.enable_auto_depth_stencil = depth != 0;
-    present_params.auto_depth_stencil_format = depth;
-    present_params.flags = 0;
-    present_params.full_screen_refresh_rate = windowed ? 0 : mode.refresh_rate;
-    present_params.presentation_interval =
-        sys.immediate_present ? GFX_PRESENT_INTERVAL_IMMEDIATE : GFX_PRESENT_INTERVAL_ONE;
-}
-
-void Sys3D::place_window(int32_t width, int32_t height, int32_t desktop_width, int32_t desktop_height,
-                         int32_t windowed) {
-    SDL_Window* w = platform_main_window();
-    if (!w) return;
-    if (!windowed) {
-        // Full screen: the device switches the window over at creation and reset.
-        SDL_SetWindowBordered(w, SDL_FALSE);
-        SDL_SetWindowSize(w, width, height);
-        SDL_SetWindowPosition(w, 0, 0);
-        return;
-    }
-    if (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(w, 0);
-    SDL_SetWindowBordered(w, SDL_TRUE);
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-    // A framed window larger than nine tenths of the desktop is scaled down to fit.
-    const double fw = width + left + right, fh = height + top + bottom;
-    const double limit_w = desktop_width * 0.9, limit_h = desktop_height * 0.9;
-    if (fw > limit_w || fh > limit_h) {
-        const double s = std::min(limit_w / fw, limit_h / fh);
-        width = (int32_t)(width * s);
-        height = (int32_t)(height * s);
-    }
-    const int32_t x = std::max(0, (desktop_width - (width + left + right)) / 2);
-    const int32_t y = std::max(0, (desktop_height - (height + top + bottom)) / 2);
-    SDL_SetWindowSize(w, width, height);
-    SDL_SetWindowPosition(w, x + left, y + top);
-    SDL_ShowWindow(w);
-}
-
-uint32_t Sys3D::chain_length() const {
-    switch (present_params.swap_effect) {
-    case GFX_SWAPEFFECT_DISCARD:
-    case GFX_SWAPEFFECT_FLIP:
-        return present_params.back_buffer_count + 1;
-    case GFX_SWAPEFFECT_COPY:
-        return present_params.back_buffer_count;
-    default:
-        return 1;
-    }
-}
-
-const char* Sys3D::error_text(GfxResult result) {
-    static char text[80];
-    const char* name = gfx_result_name(result);
-    if (name)
-        std::snprintf(text, sizeof text, "%s", name);
-    else
-        std::snprintf(text, sizeof text, "0x%08X", (unsigned)result);
-    return text;
-}
-
-int32_t Sys3D::test_bump_env() {
-    const uint32_t ops = caps.texture_op_caps;
-    if (!(ops & GFX_TEXOPCAPS_BUMPENVMAP)) return 0;
-    if (!device) return 0;
-    GfxTexture* t = nullptr;
-    if (device->create_texture(256, 256, 1, 0, GFX_FMT_V8U8, GFX_POOL_MANAGED, &t) != GFX_OK) return 0;
-    t->release();
-    return caps.max_texture_blend_stages >= 2 && (caps.texture_caps & GFX_PTEXTURECAPS_CUBEMAP) ? 1 : 0;
-}
-
-int32_t Sys3D::find_display_mode(int32_t width, int32_t height) const {
-    for (int32_t row = 0; row < DISPLAY_MODE_COUNT; row++) {
-        const DisplayMode* m = get_display_mode(row);
-        if (m && m->width == width && m->height == height) return row;
-    }
-    return -1;
-}
-
-void Sys3D::reset_draw_lists() {
-    for (DynArray*& list : batch_lists) {
-        if (list)
-            list->clear();
-        else
-            list = make<DynArray>(MEM_SOURCE_FILE, __LINE__, 40, 30, 0);
-    }
-}
-
-void Sys3D::release_extra_depth() {
-    if (extra_depth.surface) extra_depth.surface->release();
-    extra_depth = {};
-}
-
-void Sys3D::release_target_texture() {
-    if (target_texture.texture) target_texture.texture->release();
-    target_texture = {};
-}
-
-void Sys3D::release_shadow_depth() {
-    if (shadow_depth.surface) shadow_depth.surface->release();
-    shadow_depth = {};
-}
-
-// ---- frames and device loss ----------------------------------------------------------------
-
-void Sys3D::present() {
-    if (state <= 2 || !device) return;
-    device->present(nullptr, nullptr, nullptr, nullptr);
-    const uint32_t n = chain_length();
-    frame_in_chain = n ? (frame_in_chain + 1) % n : 0;
-}
-
-void Sys3D::present_to_gdi() {
-    if (state <= 2 || !device || frame_in_chain == 0) return;
-    for (uint32_t i = frame_in_chain, n = chain_length(); i < n; i++)
-        present();
-}
-
-void Sys3D::present_from_gdi() {
-    if (state <= 2 || !device) return;
-    for (uint32_t i = 0, n = frame_in_chain; i < n; i++)
-        present();
-}
-
-int32_t Sys3D::check_device() {
-    if (!device) return -1;
-    const GfxResult r = device->test_cooperative_level();
-    if (r == GFX_OK) return 0;
-    return r == GFX_ERR_DEVICE_NOT_RESET ? 1 : -1;
-}
-
-void Sys3D::clear_swap_chain() {
-    for (uint32_t i = 0, n = chain_length(); i < n; i++) {
-        device->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
-        device->present(nullptr, nullptr, nullptr, nullptr);
-    }
-}
-
-void Sys3D::reset() {
-    if (!device) return;
-    release_buffers();
-    const SurfaceRecord had_extra = extra_depth;
-    const TextureRecord had_target = target_texture;
-    const SurfaceRecord had_shadow = shadow_depth;
-    if (extra_depth.surface) release_extra_depth();
-    if (target_texture.texture) release_target_texture();
-    if (shadow_depth.surface) release_shadow_depth();
-    if (back_buffer) back_buffer->release();
-    if (depth_surface) depth_surface->release();
-    back_buffer = depth_surface = nullptr;
-    std::memset(bound_texture, 0, sizeof bound_texture);
-    if (vs_manager) vs_manager->release_all();
-    if (ps_manager) ps_manager->release_all();
-    if (device->reset(&present_params) != GFX_OK) {
-        error_report.show("D3D RESET FAIL");
-        return;
-    }
-    ms_type_applied = ms_type;
-    ms_quality_applied = ms_quality;
-    device->get_back_buffer(0, 0, &back_buffer);
-    device->get_depth_stencil_surface(&depth_surface);
-    create_buffers();
-    if (had_extra.surface && depth_surface) {
-        GfxSurfaceDesc d = depth_surface->description();
-        if (device->create_depth_stencil_surface(had_extra.width, had_extra.height, d.format, 0, 0, 0,
-                                                 &extra_depth.surface) == GFX_OK) {
-            extra_depth.width = had_extra.width;
-            extra_depth.height = had_extra.height;
-        }
-    }
-    if (had_target.texture &&
-        device->create_texture(had_target.width, had_target.height, 1, GFX_USAGE_RENDERTARGET,
-                               present_params.back_buffer_format, GFX_POOL_DEFAULT,
-                               &target_texture.texture) == GFX_OK) {
-        target_texture.width = had_target.width;
-        target_texture.height = had_target.height;
-    }
-    if (had_shadow.surface &&
-        device->create_depth_stencil_surface(had_shadow.width, had_shadow.height, GFX_FMT_D24X8, 0, 0, 0,
-                                             &shadow_depth.surface) == GFX_OK) {
-        shadow_depth.width = had_shadow.width;
-        shadow_depth.height = had_shadow.height;
-    }
-    frame_in_chain = 0;
-    light_count = 0;
-    set_default_states();
-
-    // The material: back to "never requested", then the kept values are requested again.
-    const MaterialRecord kept = current;
-    // The texture control has no current value of its own: its last request is what is kept.
-    const int32_t kept_control = requested.texture_control;
-    set_unknown_material();
-    current.texture_control = requested.texture_control = 0x3000002;
-    set_blend_mode(kept.blend_mode);
-    set_stage_mode(kept.stage_mode);
-    set_texture_control(kept_control);
-    set_filter_mode(kept.filter_mode);
-    set_lighting_mode(kept.lighting_mode);
-    set_vertex_format(kept.vertex_format);
-    set_material_flags(kept.material_flags);
-    replay_states();
-
-    if (vs_manager) vs_manager->constants_dirty = VertexShaderManager::CHANGED_ALL;
-    vertex_decl_word = 0;
-    clear_swap_chain();
-}
-
-bool Sys3D::needs_mode_change(int32_t windowed, int32_t row, int32_t force) const {
-    if (force) return true;
-    const DisplayMode* m = get_display_mode(row);
-    if (!m) return false;
-    return (windowed != 0) != (present_params.windowed != 0) || m->width != cur_display_mode.width ||
-           m->height != cur_display_mode.height;
-}
-
-int32_t Sys3D::change_display_mode(int32_t windowed, int32_t row, int32_t) {
-    const DisplayMode* m = get_display_mode(row);
-    if (state < 3 || !device || !m) return 0;
-    vertex_processing = vertex_processing_from_markers();
-    if (!(caps.dev_caps & GFX_DEVCAPS_HWTRANSFORMANDLIGHT)) vertex_processing = 0;
-    video_config.width = m->width;
-    video_config.height = m->height;
-    video_config.refresh = 0;
-    video_config.windowed = windowed ? 1 : 0;
-    video_config.multisample_type = ms_type_applied;
-    video_config.antialias_level = ms_quality_applied;
-    select_display_mode(row);
-    GfxDisplayMode mode = {(uint32_t)m->width, (uint32_t)m->height, 0, desktop_mode.format};
-    fill_present_params(caps.adapter_ordinal, mode, desktop_mode, windowed ? 1 : 0);
-    reset();
-    if (!back_buffer) return 0;
-    place_window(m->width, m->height, (int32_t)desktop_mode.width, (int32_t)desktop_mode.height,
-                 windowed ? 1 : 0);
-    return 1;
 }

@@ -9,6 +9,8 @@
 // control, vertex format, render pass) through the setters here; the commit before a draw
 // turns what changed into device states.
 #include "platform/gfx/GfxTypes.h"
+#include "render/FrameStatistics.h"
+#include "render/LostDeviceList.h"
 
 #include <cstdint>
 
@@ -22,6 +24,8 @@ class DynArray;
 class VertexShaderManager;
 class PixelShaderManager;
 class Light;
+class TexStageAnim;
+struct PlacementRect;
 
 // Slots of the render-state cache, in the cache's order.
 enum RenderCacheSlot : int {
@@ -172,14 +176,18 @@ public:
     // ---- draw-side resources ----
     GfxBuffer* dynamic_vb[DYNAMIC_FORMATS];
     GfxBuffer* dynamic_ib;
-    int32_t vb_fill[DYNAMIC_FORMATS];
-    int32_t ib_fill, ib_base;
-    int32_t ib_flag;
+    int32_t vb_fill[DYNAMIC_FORMATS]; // vertices written since the buffer's last discard
+    int32_t ib_fill;
+    // The stream of the last dynamic vertex write and the range of the last index write.
+    GfxBuffer* stream_buffer;
+    int32_t stream_format; // 127 none
+    uint32_t stream_first, stream_stride, stream_count;
+    uint32_t index_first, index_count;
     VertexShaderManager* vs_manager;
     PixelShaderManager* ps_manager;
     int32_t current_vs_id, current_ps_id;
     int32_t requested_vs_id, requested_ps_id;
-    DynArray* batch_lists[2];
+    FrameStatistics frame_stats; // the frame counters and the debug record of binds and draws
     SurfaceRecord extra_depth;
     TextureRecord target_texture;
     SurfaceRecord shadow_depth;
@@ -205,10 +213,25 @@ public:
     uint8_t material_detail;                              // bit 0x10 of the drawn material's flag byte
     uint32_t filter_table[SYS3D_STAGES][FILTER_MODES][4]; // magnification, minification, mip, anisotropy
 
-    // ---- the options' brightness, contrast and gamma, kept clamped ----
-    float brightness;
-    float contrast;
-    float gamma;
+    // ---- the commit's other words ----
+    uint8_t shader_path;    // the applied draw uses a vertex shader
+    uint8_t glow_enabled;   // the game's glow option
+    uint8_t glow_requested; // set per draw by the drawer
+    int32_t requested_glow; // glow_enabled AND glow_requested, written by the drawer; -1 unknown
+    int32_t current_glow;
+    uint32_t vs_switches, ps_switches;
+    TexStageAnim* pending_texture_animation[SYS3D_STAGES];
+    TexStageAnim* bound_texture_animation[SYS3D_STAGES];
+    uint32_t texture_animation_start; // game ms; handed to the animations by the next commit
+    uint32_t pending_texture_transform_flags[SYS3D_STAGES]; // 0 = leave the stage as it is
+    int32_t world_state; // 0 neither identity nor object, 1 identity, 2 object
+    GfxMatrix world_matrix, object_matrix, view_matrix, projection_matrix;
+
+    // ---- presentation, device loss, display modes ----
+    LostDeviceList lost_devices;
+    uint8_t post_effect_on; // the post effect owns the frame; it excludes multisampling
+    float brightness, contrast, gamma;
+    int32_t color_offsets[3];
 
     // ---- draw-side words read by the appliers ----
     uint8_t cull_reversed;  // mirror rendering swaps clockwise and counter-clockwise
@@ -235,44 +258,89 @@ public:
     // them, the caps, the adapter description and the marker file "SOFTBONE.SYS".
     void set_capability_flags(const char* adapter_description);
 
-    // ---- device services the start-up uses ----
-    int32_t choose_adapter_mode(uint32_t* adapter, int32_t* mode_index, uint32_t* format,
+    // ---- display modes, present parameters, the window ----
+    int32_t find_adapter_mode(uint32_t* adapter, int32_t* mode_index, uint32_t* format);
+    int32_t choose_adapter_mode(uint32_t* adapter, uint32_t* format, int32_t* mode_index,
                                 GfxDisplayMode* mode);
-    int32_t search_modes(uint32_t* adapter, uint32_t* format, int32_t* mode_index);
-    uint32_t choose_back_buffer_format(uint32_t adapter, uint32_t mode_format, int32_t windowed);
-    uint32_t choose_depth_format(uint32_t adapter, uint32_t mode_format, uint32_t back_buffer_format);
-    uint32_t query_ms_levels(uint32_t type);
-    void fill_present_params(uint32_t adapter, const GfxDisplayMode& mode, const GfxDisplayMode& desktop,
-                             int32_t windowed);
-    void place_window(int32_t width, int32_t height, int32_t desktop_width, int32_t desktop_height,
-                      int32_t windowed);
-    uint32_t chain_length() const;
+    int32_t find_display_mode_row(int32_t width, int32_t height) const;
+    bool is_mode_format_usable(uint32_t adapter, uint32_t format, int32_t windowed);
+    void fill_present_parameters(uint32_t adapter, const GfxDisplayMode& mode, const GfxDisplayMode& desktop,
+                                 int32_t windowed);
+    void place_window(const PlacementRect& client, const PlacementRect& desktop, int32_t windowed);
+    uint32_t query_multisample_levels(uint32_t type);
+    // The new type and quality take effect at the next device creation or reset.
+    bool set_multisample(uint32_t quality, int32_t type);
+    void set_antialias_off() { set_multisample(0, GFX_MULTISAMPLE_NONE); }
+    void set_antialias_1() { set_multisample(1, GFX_MULTISAMPLE_NONMASKABLE); }
+    void set_antialias_2() { set_multisample(2, GFX_MULTISAMPLE_NONMASKABLE); }
+    void set_antialias_3() { set_multisample(3, GFX_MULTISAMPLE_NONMASKABLE); }
+    void set_antialias_4() { set_multisample(4, GFX_MULTISAMPLE_NONMASKABLE); }
+    void enable_post_effect();
+    void disable_post_effect() { post_effect_on = 0; }
+    void use_hal_device() { device_type = 1; }
+    bool is_windowed_config() const;
+    bool needs_display_mode_change(int32_t windowed, int32_t row, int32_t force) const;
+    int32_t change_display_mode(int32_t windowed, int32_t row);
+
+    // ---- device utilities ----
+    uint32_t choose_back_buffer_format(uint32_t adapter, uint32_t display_format, int32_t windowed);
+    uint32_t choose_depth_stencil_format(uint32_t adapter, uint32_t display_format,
+                                         uint32_t back_buffer_format);
+    // The result's name ("D3DERR_INVALIDCALL"), "Unknown" for others; one buffer for every call.
     static const char* error_text(GfxResult result);
-    int32_t test_bump_env();
-    int32_t find_display_mode(int32_t width, int32_t height) const;
-    void reset_draw_lists();
-    void release_extra_depth();
-    void release_target_texture();
-    void release_shadow_depth();
-
-    // ---- frames and device loss ----
-    void present();
-    void present_to_gdi();
-    void present_from_gdi();
-    int32_t check_device();
-    void reset();
-    bool needs_mode_change(int32_t windowed, int32_t row, int32_t force) const;
-    int32_t change_display_mode(int32_t windowed, int32_t row, int32_t ignored);
-
-    // ---- gamma and frame counters ----
     // Clamped to -1 to 1, 0.01 to 3 and 0.01 to 6; they reach the screen with the next
     // `apply_gamma_ramp`.
     void set_brightness(float value);
     void set_contrast(float value);
     void set_gamma(float value);
+    void set_color_offsets(int32_t red, int32_t green, int32_t blue);
     void apply_gamma_ramp();
-    void begin_frame_stats();
-    void end_frame_stats();
+    void reset_gamma_ramp();
+    // A create does not release what is there; callers release it first.
+    void create_shared_depth_surface(int32_t width, int32_t height);
+    void release_shared_depth_surface();
+    void create_shared_render_target(int32_t width, int32_t height);
+    void release_shared_render_target();
+    void create_shadow_map_depth_surface(int32_t width, int32_t height);
+    void release_shadow_map_depth_surface();
+    int32_t test_bump_env_map();
+    bool test_add_signed_2() const;
+    bool test_cube_maps() const;
+    bool test_add_signed_4() const;
+    bool test_post_effects() const;
+
+    // ---- frames and device loss ----
+    uint32_t get_swap_chain_length() const;
+    void present();
+    void present_to_gdi();
+    void present_from_gdi();
+    int32_t check_device();
+    void reset();
+    void add_lost_device_node(LostDeviceNode* node) { lost_devices.add(node); }
+    void remove_lost_device_node(LostDeviceNode* node) { lost_devices.remove(node); }
+
+    // ---- frame statistics and debug records ----
+    void reset_frame_statistics() { frame_stats.reset(); }
+    void begin_frame_statistics() { frame_stats.begin_frame(); }
+    void end_frame_statistics();
+    void debug_record_texture(const char* name) { frame_stats.record_texture(name); }
+    void debug_record_draw(int32_t count) { frame_stats.record_draw(count); }
+    void debug_write_records(const char* file_name) { frame_stats.write_records(file_name); }
+
+    // ---- dynamic buffers and draws ----
+    static uint32_t get_index_format() { return GFX_FMT_INDEX16; }
+    // Room for n vertices of the format, null when the block is refused (more than a buffer).
+    void* lock_dynamic_vertices(int32_t format, uint32_t n);
+    uint32_t unlock_dynamic_vertices();
+    // The first vertex of the written block, -1 when the block is refused.
+    int32_t write_dynamic_vertices(int32_t format, const void* source, uint32_t n);
+    uint16_t* lock_dynamic_indices(uint32_t n);
+    uint32_t unlock_dynamic_indices();
+    // Each index is written plus base (16-bit, wrapping); -1 when the block is refused.
+    int32_t write_dynamic_indices(const uint16_t* source, uint32_t n, uint32_t base);
+    // Engine primitive types: 1 points, 2 lines, 3 line strip, 4 triangles, 5 strip, 6 fan.
+    void draw_primitive(int32_t type, int32_t start, int32_t count);
+    void draw_indexed_primitive(int32_t type, int32_t start, int32_t count);
 
     // ---- the state cache ----
     // Forgets every remembered value (filters become 1, bound textures null).
@@ -353,18 +421,31 @@ public:
     int32_t get_texture_control() const { return current.texture_control; }
     uint32_t get_texture_factor() const { return current.texture_factor; }
 
-    // ---- appliers and the commit ----
-    void commit_states();
+    // ---- the commit and its appliers ----
+    // Resolves the pending words against each other and the device, picks the shaders and
+    // applies what differs from what the device has. The effect number is not read.
+    void commit_states(int32_t effect = 0);
+    // The flags a drawer gives `set_material_flags`: scattering fog wins over the other
+    // fogs, and 0x20 belongs to blend mode 26.
+    uint32_t adjust_material_flags(uint32_t flags) const;
+    uint32_t get_lighting_mode() const { return uint32_t(current.lighting_mode); }
+    void set_cull_reversed(int32_t on);
+    void set_texture_animation(int stage, TexStageAnim* animation);
+    TexStageAnim* get_bound_texture_animation(int stage) const { return bound_texture_animation[stage]; }
+    void unbind_texture_animations();
+    void bind_texture_animations();
+    void apply_texture_transform_flags();
+    void clear_texture_transform_flags();
+    void apply_shaders();
     void apply_blend_mode();
     void apply_filter_mode();
     void apply_lighting_mode();
     void apply_stage_mode();
     void set_layer_stages(int n);
     void disable_texture_transforms();
-    static uint32_t blend_factor(uint32_t code);
-    void fill_filter_table();
-    const uint32_t* get_filter_row(int stage, int mode) const;
-    void set_filter_row(int stage, int mode, const uint32_t* four);
+    void init_filter_table();
+    const uint32_t* get_filter_table_entry(int stage, int mode) const;
+    void set_filter_table_entry(int stage, int mode, const uint32_t* four);
     // Sets the material records to their "never requested" values.
     void set_unknown_material();
 

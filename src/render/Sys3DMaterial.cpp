@@ -1,12 +1,10 @@
-// Material requests and their application: the setters keep the requested record beside
-// the current one; the commit before a draw applies the blend mode, the texture stages, the
-// filters and the lighting word that changed, each through the state cache.
+// Material requests and their appliers: the setters keep the requested record beside the
+// current one; the commit before a draw (Sys3DCommit.cpp) runs the appliers of the blend
+// mode, the filters and the lighting word here, each through the state cache.
 #include "render/Sys3D.h"
 
 #include "platform/gfx/GfxDevice.h"
-#include "render/PixelShaderManager.h"
-#include "render/TextureEffectRes.h"
-#include "render/VertexShaderManager.h"
+#include "render/DrawWords.h"
 
 #include <algorithm>
 
@@ -116,61 +114,6 @@ bool is_glow_pass_mode(int32_t mode) {
     }
 }
 
-// Overlay and tint stages of the plain stage modes 0-60 (-1 none).
-void plain_mode_stages(int32_t mode, int32_t& overlay, int32_t& tint) {
-    overlay = tint = -1;
-    switch (mode) {
-    case 0:
-        overlay = tint = 0;
-        break;
-    case 1:
-    case 9:
-    case 21:
-    case 46:
-    case 47:
-    case 48:
-    case 49:
-    case 50:
-        overlay = tint = 1;
-        break;
-    case 2:
-    case 5:
-    case 6:
-    case 8:
-    case 19:
-    case 20:
-    case 23:
-    case 38:
-    case 39:
-    case 54:
-    case 55:
-        overlay = tint = 2;
-        break;
-    case 3:
-    case 12:
-    case 13:
-    case 17:
-    case 18:
-        overlay = tint = 3;
-        break;
-    case 4:
-        overlay = tint = 4;
-        break;
-    case 14:
-    case 15:
-    case 16:
-        overlay = 2;
-        tint = 1;
-        break;
-    case 56:
-    case 57:
-    case 60:
-        tint = 4;
-        break;
-    default:
-        break;
-    }
-}
 } // namespace
 
 // ---- requests -------------------------------------------------------------------------------
@@ -224,102 +167,7 @@ void Sys3D::update_detail_layer() {
     if (requested.detail_layer != current.detail_layer) dirty = 1;
 }
 
-// ---- the commit ------------------------------------------------------------------------------
-
-void Sys3D::commit_states() {
-    if (dirty) {
-        MaterialRecord& r = requested;
-        // No vertex shaders run yet, so every draw takes the fixed stages.
-        if (r.blend_mode == 20)
-            r.blend_mode = 0;
-        else if (r.blend_mode == 21)
-            r.blend_mode = 10;
-        if (r.stage_mode == 9 || (r.stage_mode >= 46 && r.stage_mode <= 50)) r.stage_mode = 1;
-        if (r.blend_mode == 26 && !(r.material_flags & 0x20)) r.blend_mode = 0;
-
-        int32_t overlay = requested_overlay_stage, tint = requested_tint_stage;
-        const int32_t top = (r.stage_mode >> 24) & 0xFF;
-        if (top == 1) {
-            // An effect layer uses as many stages as its script lists and brings its own alpha.
-            r.material_flags &= ~0x80u;
-            const TextureEffect* e = texture_effect_res.get(r.stage_mode & 0xFFFF);
-            const int layer = (r.stage_mode >> 16) & 0xFF;
-            overlay = tint = (e && layer < TextureEffect::MAX_LAYER) ? e->stage_count[layer] : -1;
-        } else if (top == 0 && (r.stage_mode & 0x00FF0000)) {
-            if ((r.stage_mode & 0x10000) || r.blend_mode == 3 || (r.blend_mode >= 5 && r.blend_mode <= 8) ||
-                r.blend_mode == 49) {
-                overlay = -1;
-                tint = 1;
-            } else if (r.stage_mode & 0x20000) {
-                overlay = tint = 1;
-            }
-        } else if (top == 0) {
-            plain_mode_stages(r.stage_mode, overlay, tint);
-        }
-        if (!(r.material_flags & 0xC)) overlay = -1;
-        if (!(r.material_flags & 0x80)) tint = -1;
-        if (overlay >= 0 && (uint32_t)overlay + 1 > caps.max_simultaneous_textures) overlay = -1;
-        requested_overlay_stage = overlay;
-        requested_tint_stage = tint;
-        requested_vs_id = -1;
-        requested_ps_id = -1;
-        if (ps_manager) {
-            PixelShaderManager::Shader* ps =
-                ps_manager->get_shader(r.vertex_format, r.blend_mode, r.stage_mode, r.material_flags);
-            if (ps) requested_ps_id = ps->index;
-        }
-
-        const MaterialRecord& c = current;
-        if (r.vertex_format != c.vertex_format || r.stage_mode != c.stage_mode ||
-            r.blend_mode != c.blend_mode || r.material_flags != c.material_flags ||
-            overlay != current_overlay_stage || tint != current_tint_stage ||
-            r.texture_factor != c.texture_factor || r.lighting_mode != c.lighting_mode ||
-            r.filter_mode != c.filter_mode || requested_render_pass != current_render_pass ||
-            requested_vs_id != current_vs_id || requested_ps_id != current_ps_id ||
-            r.detail_layer != c.detail_layer) {
-            apply_blend_mode();
-            apply_stage_mode();
-            apply_filter_mode();
-            apply_lighting_mode();
-            current.vertex_format = r.vertex_format;
-            current.material_flags = r.material_flags;
-            dirty = 0;
-            current_render_pass = requested_render_pass;
-        }
-    }
-    // Shaders: the pixel-shader half (no vertex shaders run yet).
-    if (!device) return;
-    PixelShaderManager::Shader* ps =
-        ps_manager ? ps_manager->get_shader(requested.vertex_format, requested.blend_mode,
-                                            requested.stage_mode, requested.material_flags)
-                   : nullptr;
-    if (!ps) {
-        device->set_pixel_shader(nullptr);
-        current_ps_id = -1;
-    } else {
-        if (ps->index != current_ps_id) {
-            current_ps_id = ps->index;
-            device->set_pixel_shader(ps->shader);
-        }
-        ps_manager->set_constants(ps, requested.material_flags & 0x80);
-    }
-    if (requested.material_flags & 0x2000) {
-        set_z_enable(1);
-        set_z_write_enable(1);
-        set_alpha_blend_enable(0);
-        set_alpha_test_enable(0);
-    } else if (requested.material_flags & 0x4000) {
-        set_color_write_enable(0xF);
-    }
-}
-
 // ---- blend modes -----------------------------------------------------------------------------
-
-uint32_t Sys3D::blend_factor(uint32_t code) {
-    // Codes 0 and 1 are both "zero"; 14 and 15 name the blend-factor colour and its inverse.
-    if (code <= 1) return GFX_BLEND_ZERO;
-    return code <= GFX_BLEND_INVBLENDFACTOR ? code : GFX_BLEND_ZERO;
-}
 
 void Sys3D::apply_blend_mode() {
     const int32_t mode = requested.blend_mode;
@@ -345,8 +193,8 @@ void Sys3D::apply_blend_mode() {
         set_z_enable(1);
         set_z_write_enable(0);
         set_alpha_blend_enable(1);
-        set_src_blend(blend_factor(mode & 0xF));
-        set_dest_blend(blend_factor((mode >> 4) & 0xF));
+        set_src_blend(blend_factor_of_index(mode & 0xF));
+        set_dest_blend(blend_factor_of_index((mode >> 4) & 0xF));
         set_alpha_test_enable(0);
         set_local_viewer(0);
         set_specular_enable(0);
@@ -392,7 +240,7 @@ void Sys3D::set_filter_row_unchecked(int stage, int mode, uint32_t mag, uint32_t
     row[3] = aniso;
 }
 
-void Sys3D::fill_filter_table() {
+void Sys3D::init_filter_table() {
     const uint32_t f = caps.texture_filter_caps;
     const uint32_t L = GFX_TEXF_LINEAR;
     for (int s = 0; s < SYS3D_STAGES; s++) {
@@ -410,12 +258,12 @@ void Sys3D::fill_filter_table() {
     }
 }
 
-const uint32_t* Sys3D::get_filter_row(int stage, int mode) const {
+const uint32_t* Sys3D::get_filter_table_entry(int stage, int mode) const {
     if (stage < 0 || stage >= SYS3D_STAGES || mode < 0 || mode >= FILTER_MODES) return nullptr;
     return filter_table[stage][mode];
 }
 
-void Sys3D::set_filter_row(int stage, int mode, const uint32_t* four) {
+void Sys3D::set_filter_table_entry(int stage, int mode, const uint32_t* four) {
     if (stage < 0 || stage >= SYS3D_STAGES || mode < 0 || mode >= FILTER_MODES || !four) return;
     const uint32_t f = caps.texture_filter_caps;
     // A filter the device cannot do falls back to linear, each direction on its own.
@@ -456,28 +304,16 @@ void Sys3D::apply_filter_mode() {
 void Sys3D::apply_lighting_mode() {
     const int32_t w = requested.lighting_mode;
     if (w == current.lighting_mode) return;
-    uint32_t cull = w & 0xF;
-    if (cull <= 1 && cull_reversed) cull ^= 1;
-    if (cull == 0)
-        set_render_cached(RC_CULLMODE, GFX_CULL_CW);
-    else if (cull == 1)
-        set_render_cached(RC_CULLMODE, GFX_CULL_CCW);
-    else if (cull == 2)
-        set_render_cached(RC_CULLMODE, GFX_CULL_NONE);
+    const LightingModeStates st = decode_lighting_mode(uint32_t(w), cull_reversed != 0);
+    if (st.has_cull) set_render_cached(RC_CULLMODE, st.cull);
     if (own_depth_bias) {
         set_render_cached(RC_DEPTHBIAS, gfx_float_bits(depth_bias));
         if (device) device->set_render_state(GFX_RS_SLOPESCALEDEPTHBIAS, gfx_float_bits(slope_depth_bias));
-    } else {
-        const int32_t step = (w >> 4) & 0xF;
-        if (step <= 8) set_render_cached(RC_DEPTHBIAS, gfx_float_bits(step ? -0.00001f * (float)step : 0.0f));
+    } else if (st.has_depth_bias) {
+        set_render_cached(RC_DEPTHBIAS, st.depth_bias);
     }
-    const int32_t ref = (w >> 8) & 0xF;
-    if (ref == 0)
-        set_render_cached(RC_ALPHAREF, 128);
-    else if (ref == 1)
-        set_render_cached(RC_ALPHAREF, 4);
-    const uint32_t ambient = (w >> 12) & 0xF;
-    if (ambient <= GFX_MCS_COLOR2) set_render_cached(RC_AMBIENTMATERIALSOURCE, ambient);
+    if (st.has_alpha_ref) set_render_cached(RC_ALPHAREF, st.alpha_ref);
+    if (st.has_ambient_source) set_render_cached(RC_AMBIENTMATERIALSOURCE, st.ambient_source);
     current.lighting_mode = w;
 }
 

@@ -1,5 +1,7 @@
 #include "render/VertexFormat.h"
 
+#include "platform/gfx/GfxTypes.h"
+
 namespace {
 // clang-format off
 constexpr VertexFormatInfo FORMATS[VERTEX_FORMAT_COUNT] = {
@@ -16,10 +18,48 @@ constexpr VertexFormatInfo FORMATS[VERTEX_FORMAT_COUNT] = {
 };
 // clang-format on
 constexpr VertexFormatInfo NO_FORMAT = {};
+
+constexpr GfxVertexElement element(uint16_t offset, uint8_t type, uint8_t usage, uint8_t index) {
+    return GfxVertexElement{0, offset, type, 0, usage, index};
+}
+
+const GfxVertexElement BUMP_DECLARATION[] = {
+    element(0, GFX_DECLTYPE_FLOAT3, GFX_DECLUSAGE_POSITION, 0),
+    element(12, GFX_DECLTYPE_FLOAT3, GFX_DECLUSAGE_NORMAL, 0),
+    element(24, GFX_DECLTYPE_D3DCOLOR, GFX_DECLUSAGE_COLOR, 0),
+    element(28, GFX_DECLTYPE_FLOAT2, GFX_DECLUSAGE_TEXCOORD, 0),
+    element(36, GFX_DECLTYPE_FLOAT3, GFX_DECLUSAGE_TEXCOORD, 1), // tangent
+    element(48, GFX_DECLTYPE_FLOAT3, GFX_DECLUSAGE_TEXCOORD, 2), // normal copy
+    element(60, GFX_DECLTYPE_FLOAT3, GFX_DECLUSAGE_TEXCOORD, 3), // binormal
+    GFX_DECL_END,
+};
+
+const GfxVertexElement SKINNED_DECLARATION[] = {
+    element(0, GFX_DECLTYPE_FLOAT3, GFX_DECLUSAGE_POSITION, 0),     // relative to bone A
+    element(12, GFX_DECLTYPE_FLOAT3, GFX_DECLUSAGE_BLENDWEIGHT, 0), // position relative to bone B
+    element(24, GFX_DECLTYPE_FLOAT3, GFX_DECLUSAGE_NORMAL, 0),      // relative to bone A
+    element(36, GFX_DECLTYPE_FLOAT3, GFX_DECLUSAGE_TEXCOORD, 1),    // normal relative to bone B
+    element(48, GFX_DECLTYPE_SHORT2, GFX_DECLUSAGE_TEXCOORD, 2),    // bone registers
+    element(52, GFX_DECLTYPE_FLOAT2, GFX_DECLUSAGE_TEXCOORD, 3),    // weights
+    element(60, GFX_DECLTYPE_D3DCOLOR, GFX_DECLUSAGE_COLOR, 0),
+    element(64, GFX_DECLTYPE_FLOAT2, GFX_DECLUSAGE_TEXCOORD, 0),
+    GFX_DECL_END,
+};
 } // namespace
 
 const VertexFormatInfo* vertex_format_info(int format) {
     const int n = int8_t(format);
     if (n < 0 || n >= VERTEX_FORMAT_COUNT) return &NO_FORMAT;
     return &FORMATS[n];
+}
+
+const GfxVertexElement* explicit_vertex_declaration(int format) {
+    switch (int8_t(format)) {
+    case 5:
+        return BUMP_DECLARATION;
+    case 7:
+        return SKINNED_DECLARATION;
+    default:
+        return nullptr;
+    }
 }

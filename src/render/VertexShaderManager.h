@@ -4,6 +4,9 @@
 // light and the tint the city glow reads. The shaders themselves come with its own work.
 #include <cstdint>
 
+class GfxShader;
+class GfxVertexDecl;
+
 class VertexShaderManager {
 public:
     enum : uint32_t {
@@ -20,6 +23,19 @@ public:
     int32_t dot3_light_index = -1;
     float glow_tint[3] = {};
     float fog_constant[4] = {};
+
+    struct Shader {
+        int32_t id;
+        GfxShader* shader;
+        GfxVertexDecl* declaration;
+    };
+
+    // The shader for a draw, or null when the draw takes the fixed-function pipeline (always
+    // so far).
+    const Shader* get_shader(int32_t vertex_format, int32_t blend_mode, int32_t stage_mode,
+                             uint32_t lighting_mode, uint32_t material_flags, const uint32_t* stage_cache);
+    // Sends the constants of the shader that `constants_dirty` marks.
+    void set_shader_constants(const Shader* shader);
 
     // Writes a constant of the table; the fog constant is the only one kept so far.
     void set_constant(int id, const float* four);

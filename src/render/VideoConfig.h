@@ -4,6 +4,8 @@
 // record, little-endian, with no header.
 #include <cstdint>
 
+class File;
+
 class VideoConfig {
 public:
     static constexpr int RECORD_SIZE = 29;
@@ -26,6 +28,22 @@ public:
     int load(const char* file_name);
     int save(const char* file_name);
     int save_default() { return save("VCONFIG.DAT"); }
+
+    // The 29 bytes on an open file. With keep_mode set only the two multisampling fields
+    // are taken from the file. Both answer the file layer's success.
+    int read_from(File& file, int keep_mode);
+    int write_to(File& file);
+
+    // Stores the multisample type and, unless level is -1, the level (at most the device's
+    // count of quality levels; 0 without a type); then `apply_antialias`.
+    void set_antialias(int32_t type, int apply, int32_t level);
+    // With apply set, asks the device for the stored level: 0 off, 1-4 the non-maskable type
+    // at that quality. A quality the device lacks leaves the multisampling as it was.
+    void apply_antialias(int apply);
+
+private:
+    void to_bytes(uint8_t* bytes);
+    void from_bytes(const uint8_t* bytes);
 };
 
 extern VideoConfig video_config;

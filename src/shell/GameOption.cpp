@@ -333,7 +333,8 @@ float GameOption::hdr_exposure_for(float brightness) {
 
 void GameOption::apply_texture_filter() {
     uint32_t row[4] = {};
-    if (const uint32_t* table_row = sys3d.get_filter_row(0, 0)) std::copy(table_row, table_row + 4, row);
+    if (const uint32_t* table_row = sys3d.get_filter_table_entry(0, 0))
+        std::copy(table_row, table_row + 4, row);
     switch (texture_filter) {
     case 0:
         row[0] = GFX_TEXF_LINEAR;
@@ -359,7 +360,7 @@ void GameOption::apply_texture_filter() {
         break;
     }
     for (int stage = 0; stage < SYS3D_STAGES; ++stage)
-        sys3d.set_filter_row(stage, 0, row);
+        sys3d.set_filter_table_entry(stage, 0, row);
 }
 
 void GameOption::apply() {

@@ -15,6 +15,8 @@
 #include "render/TextureEffectRes.h"
 #include "render/TextureTransformRes.h"
 #include "render/Sys3D.h"
+#include "render/VgaBuf.h"
+#include "render/VgaDisplay.h"
 #include "render/VideoConfig.h"
 #include "render/HdrEffect.h"
 #include "shell/GameOption.h"
@@ -32,6 +34,12 @@ Misc misc_alt;
 
 // 3D device layer (constructed before the system object, which shuts it down)
 Sys3D sys3d;
+
+// 3D device draw side: the display's pixel format and palette, and the 2D surfaces of the back
+// buffer and the depth surface. They outlive the system object, whose shutdown lets them go.
+VgaDisplay vga_display;
+VgaBuf vga_buf;
+VgaBuf vga_buf_back;
 
 // Code-page text layer
 int32_t code_page_char_size = 1;

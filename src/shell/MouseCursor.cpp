@@ -6,7 +6,7 @@
 #include "core/Mem.h"
 #include "core/Misc.h"
 #include "platform/HardwareCursor.h"
-#include "render/Palette.h"
+#include "render/VgaPalette.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
 
@@ -60,8 +60,8 @@ void MouseCursor::init(int32_t pages_in_chain) {
     pal.file_seek(8, SEEK_SET);
     uint8_t colours[768];
     pal.file_read(colours, sizeof colours);
-    palette = new Palette(colours, nullptr, nullptr, nullptr);
-    palette->build_argb_table(true);
+    palette = new VgaPalette(colours, nullptr, nullptr, nullptr);
+    palette->make_argb_table(true);
     pal.file_close();
 
     load_cursor_table();
@@ -124,11 +124,8 @@ void MouseCursor::deinit() {
     hardware_cursor_release();
     mem_del(surface);
     mem_del(cursor_table);
-    if (palette) {
-        palette->free();
-        delete palette;
-        palette = nullptr;
-    }
+    delete palette;
+    palette = nullptr;
     for (CursorPage& p : pages)
         for (uint8_t*& b : p.buffers)
             mem_del(b);
@@ -184,7 +181,7 @@ void MouseCursor::compose_image() {
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const uint8_t index = pixels[y * width + x];
-            if (index != TRANSPARENT_INDEX) surface[y * IMAGE_SIZE + x] = palette->argb_table[index];
+            if (index != TRANSPARENT_INDEX) surface[y * IMAGE_SIZE + x] = palette->table32[index];
         }
 }
 

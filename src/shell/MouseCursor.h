@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-class Palette;
+class VgaPalette;
 
 enum : int32_t { POINTER_CURSOR = 1, WAIT_CURSOR = 8 };
 
@@ -54,7 +54,7 @@ public:
     int16_t cursor_count = 0;
     CursorEntry* cursor_table = nullptr;
     ResDb archive;
-    Palette* palette = nullptr;
+    VgaPalette* palette = nullptr;
     int32_t show_balance = 0; // net shows of the system pointer made by this object
 
     MouseCursor() = default;

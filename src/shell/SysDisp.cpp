@@ -168,7 +168,7 @@ void Sys::disp_video() {
 }
 
 void Sys::disp_ordered() {
-    sys3d.begin_frame_stats();
+    sys3d.begin_frame_statistics();
     if (video_player.is_open()) {
         disp_video();
     } else {
@@ -186,7 +186,7 @@ void Sys::disp_ordered() {
         debug_hooks.disp(7);
         debug_menu.disp(7);
     }
-    sys3d.end_frame_stats();
+    sys3d.end_frame_statistics();
 }
 
 void Sys::post_render() {
@@ -207,7 +207,7 @@ void Sys::post_render() {
 
 void Sys::toggle_window_mode() {
     video_config.windowed = !video_config.windowed;
-    const int32_t row = sys3d.find_display_mode(video_config.width, video_config.height);
+    const int32_t row = sys3d.find_display_mode_row(video_config.width, video_config.height);
     if (row >= 0) set_display_mode(video_config.windowed != 0, row, 1);
     video_config.save("VCONFIG.DAT");
 }

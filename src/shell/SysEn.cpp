@@ -13,6 +13,8 @@
 #include "render/Sys3D.h"
 #include "render/TextureDir.h"
 #include "render/TextureManager.h"
+#include "render/VgaBuf.h"
+#include "render/VgaDisplay.h"
 #include "render/VideoConfig.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
@@ -57,6 +59,13 @@ void SysEn::deinit() {
 int32_t SysEn::init_3d() {
     select_display_mode(current_display_mode);
     if (!sys3d.init()) return 0;
+    // The 2D pixel code draws in the display's format, with the standard palette, on the
+    // back buffer and the depth surface.
+    vga_display.init(sys3d.device);
+    vga_display.load_palette("RESOURCE\\PAL_STD.RES");
+    vga_buf.attach(sys3d.back_buffer);
+    if (!vga_buf.surface) return 0;
+    vga_buf_back.attach(sys3d.depth_surface);
     clear_frame();
     async_file_man.start();
     texture_dir.init();
@@ -80,6 +89,12 @@ void SysEn::deinit_3d() {
     if (exit_is_normal) {
         game_option.save_default();
         video_config.save_default();
+    }
+    if (vga_display.is_ready()) {
+        vga_buf.unlock();
+        vga_buf_back.release();
+        vga_buf.release();
+        vga_display.deinit();
     }
     sys3d.shutdown();
 }
@@ -178,15 +193,28 @@ void SysEn::on_activate() {
     if (mouse_cursor.current_shape) mouse_cursor.set_cursor(mouse_cursor.current_shape);
 }
 
-// A lost device is reset once it can be.
+// A lost device is reset once it can be; the 2D surfaces let go of the old buffers first.
 void SysEn::restore_device() {
-    if (sys3d.check_device() == 1) sys3d.reset();
+    if (sys3d.check_device() != 1) return;
+    vga_buf.release();
+    vga_buf_back.release();
+    sys3d.reset();
+    wrap_device_surfaces();
+}
+
+void SysEn::wrap_device_surfaces() {
+    if (sys3d.back_buffer) vga_buf.replace(sys3d.back_buffer);
+    if (sys3d.depth_surface) vga_buf_back.replace(sys3d.depth_surface);
 }
 
 int32_t SysEn::set_display_mode(uint8_t windowed, int32_t row, uint8_t force) {
     if (!hwnd || !get_display_mode(row)) return 0;
-    if (!sys3d.needs_mode_change(windowed, row, force)) return 0;
-    if (!sys3d.change_display_mode(windowed, row, force)) return 0;
+    if (!sys3d.needs_display_mode_change(windowed, row, force)) return 0;
+    vga_buf.release();
+    vga_buf_back.release();
+    const int32_t changed = sys3d.change_display_mode(windowed, row);
+    wrap_device_surfaces();
+    if (!changed) return 0;
     clear_frame();
     input_device.deinit();
     input_device.init(instance, hwnd->sdl_window());

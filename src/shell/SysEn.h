@@ -27,6 +27,8 @@ public:
     void on_activate() override;
     virtual void before_init() {}
     virtual void restore_device();
+    // Gives the 2D surfaces the device's current back buffer and depth surface.
+    void wrap_device_surfaces();
     virtual int32_t set_display_mode(uint8_t windowed, int32_t row, uint8_t force);
 
     int32_t init_3d();

@@ -5,6 +5,7 @@
 #include "core/TxtRes.h"
 #include "platform/MessageBox.h"
 #include "platform/gfx/GfxSystem.h"
+#include "render/FormatTables.h"
 #include "render/Sys3D.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
@@ -60,18 +61,7 @@ int32_t video_mode_row(int32_t width, int32_t height) {
 }
 
 int32_t format_bits(uint32_t format) {
-    switch (format) {
-    case GFX_FMT_A8R8G8B8:
-    case GFX_FMT_X8R8G8B8:
-    case GFX_FMT_A2R10G10B10:
-        return 32;
-    case GFX_FMT_R5G6B5:
-    case GFX_FMT_X1R5G5B5:
-    case GFX_FMT_A1R5G5B5:
-        return 16;
-    default:
-        return 0;
-    }
+    return format_color_bits(format);
 }
 
 int32_t is_format_usable(uint32_t adapter, uint32_t format) {

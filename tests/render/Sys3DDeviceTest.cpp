@@ -167,7 +167,7 @@ TEST_F(Sys3DDevice, StartsWithTheCapabilitySetOfOurDevice) {
     sys3d.dynamic_ib->get_desc(&d);
     EXPECT_EQ(d.size, 32768u);
     EXPECT_EQ(d.format, (uint32_t)GFX_FMT_INDEX16);
-    EXPECT_EQ(sys3d.ib_flag, 127);
+    EXPECT_EQ(sys3d.stream_format, 127);
 }
 
 TEST_F(Sys3DDevice, OnlyChangesReachTheDevice) {
@@ -433,16 +433,18 @@ TEST_F(Sys3DDevice, StageModesThatSetTransformsAndTheFactorDirectly) {
 }
 
 TEST_F(Sys3DDevice, PresentsAndCountsTheSwapChain) {
-    const uint32_t n = sys3d.chain_length();
+    const uint32_t n = sys3d.get_swap_chain_length();
     EXPECT_EQ(n, 3u);
     sys3d.frame_in_chain = 0;
     dev()->reset_counters();
     sys3d.present();
     sys3d.present();
     EXPECT_EQ(sys3d.frame_in_chain, 2u);
-    sys3d.present_to_gdi(); // completes the chain
-    EXPECT_EQ(sys3d.frame_in_chain, 0u);
+    sys3d.present_to_gdi(); // brings the chain round to its first buffer
     EXPECT_EQ(dev()->counters().presents, 3u);
+    sys3d.present_from_gdi(); // and back to where it was
+    EXPECT_EQ(dev()->counters().presents, 5u);
+    EXPECT_EQ(sys3d.frame_in_chain, 2u);
 }
 
 } // namespace

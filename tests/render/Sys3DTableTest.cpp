@@ -376,9 +376,6 @@ TEST(Sys3DBlend, ExplicitFactorsPassTwoAndTheMaxOperation) {
     s.current.blend_mode = s.requested.blend_mode = 3;
     s.apply_blend_mode();
     expect_states(s, {}, "unchanged");
-    EXPECT_EQ(Sys3D::blend_factor(0), (uint32_t)GFX_BLEND_ZERO);
-    EXPECT_EQ(Sys3D::blend_factor(1), (uint32_t)GFX_BLEND_ZERO);
-    EXPECT_EQ(Sys3D::blend_factor(13), 13u);
 }
 
 // ---- the lighting word ------------------------------------------------------------------
@@ -416,7 +413,7 @@ TEST(Sys3DFilters, TableFollowsTheFilterCaps) {
     BareSys3D s;
     s.caps.texture_filter_caps |= GFX_PTFILTERCAPS_MAGFANISOTROPIC | GFX_PTFILTERCAPS_MINFPYRAMIDALQUAD;
     s.caps.max_anisotropy = 16;
-    s.fill_filter_table();
+    s.init_filter_table();
     struct Row {
         int mode;
         uint32_t mag, min, mip, aniso;
@@ -424,32 +421,32 @@ TEST(Sys3DFilters, TableFollowsTheFilterCaps) {
                 {4, 3, 2, 2, 16}, {5, 2, 6, 2, 1}, {6, 2, 2, 2, 1}};
     for (int stage : {0, 7})
         for (const Row& r : rows) {
-            const uint32_t* f = s.get_filter_row(stage, r.mode);
+            const uint32_t* f = s.get_filter_table_entry(stage, r.mode);
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(f[0], r.mag) << "mode " << r.mode;
             EXPECT_EQ(f[1], r.min) << "mode " << r.mode;
             EXPECT_EQ(f[2], r.mip) << "mode " << r.mode;
             EXPECT_EQ(f[3], r.aniso) << "mode " << r.mode;
         }
-    EXPECT_EQ(s.get_filter_row(0, 7), nullptr);
+    EXPECT_EQ(s.get_filter_table_entry(0, 7), nullptr);
 
     // A filter the device lacks falls back to linear in that direction only.
     s.current.filter_mode = 0;
     const uint32_t ask[4] = {GFX_TEXF_ANISOTROPIC, GFX_TEXF_ANISOTROPIC, GFX_TEXF_LINEAR, 4};
-    s.set_filter_row(0, 0, ask);
-    const uint32_t* f = s.get_filter_row(0, 0);
+    s.set_filter_table_entry(0, 0, ask);
+    const uint32_t* f = s.get_filter_table_entry(0, 0);
     EXPECT_EQ(f[0], (uint32_t)GFX_TEXF_ANISOTROPIC);
     EXPECT_EQ(f[1], (uint32_t)GFX_TEXF_LINEAR);
     EXPECT_EQ(s.current.filter_mode, 8) << "a changed row is applied again";
     s.current.filter_mode = 0;
-    s.set_filter_row(0, 0, ask);
+    s.set_filter_table_entry(0, 0, ask);
     EXPECT_EQ(s.current.filter_mode, 0) << "an unchanged row is not";
 }
 
 TEST(Sys3DFilters, AtLeastTwoStagesGetTheFilters) {
     BareSys3D s;
     s.caps.max_simultaneous_textures = 1;
-    s.fill_filter_table();
+    s.init_filter_table();
     s.unknow_everything();
     s.current.filter_mode = 8;
     s.requested.filter_mode = 2;

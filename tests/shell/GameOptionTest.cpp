@@ -332,7 +332,7 @@ TEST_F(Options, TextureFilterRowsOnEveryStage) {
         sys3d.caps.texture_filter_caps = c.caps;
         o.apply_texture_filter();
         for (int stage = 0; stage < 8; ++stage) {
-            const uint32_t* r = sys3d.get_filter_row(stage, 0);
+            const uint32_t* r = sys3d.get_filter_table_entry(stage, 0);
             for (int i = 0; i < 4; ++i)
                 EXPECT_EQ(r[i], c.row[i]) << int(c.filter) << " stage " << stage << " value " << i;
         }
@@ -341,10 +341,10 @@ TEST_F(Options, TextureFilterRowsOnEveryStage) {
     o.set_texture_filter(2, 16, 1); // held to the device's maximum, applied at once
     EXPECT_EQ(o.texture_filter, 2);
     EXPECT_EQ(o.anisotropy, 8);
-    EXPECT_EQ(sys3d.get_filter_row(7, 0)[3], 8u);
+    EXPECT_EQ(sys3d.get_filter_table_entry(7, 0)[3], 8u);
     o.set_texture_filter(1, -1, 0); // -1 keeps the anisotropy; no apply
     EXPECT_EQ(o.anisotropy, 8);
-    EXPECT_EQ(sys3d.get_filter_row(7, 0)[3], 8u);
+    EXPECT_EQ(sys3d.get_filter_table_entry(7, 0)[3], 8u);
 }
 
 TEST_F(Options, ApplyGivesTheDeviceGammaAndTheHdrExposure) {

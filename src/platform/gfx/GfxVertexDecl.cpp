@@ -129,7 +129,8 @@ std::vector<GfxVertexElement> GfxVertexDecl::elements_of_fvf(uint32_t fvf) {
     case GFX_FVF_XYZB4:
     case GFX_FVF_XYZB5: {
         add(GFX_DECLTYPE_FLOAT3, GFX_DECLUSAGE_POSITION, 0);
-        int betas = (int)(pos - GFX_FVF_XYZ) / 2;
+        // XYZB1 (6) carries one beta float, XYZB5 (14) five.
+        int betas = (int)(pos - GFX_FVF_XYZRHW) / 2;
         const bool indexed = fvf & (GFX_FVF_LASTBETA_UBYTE4 | GFX_FVF_LASTBETA_D3DCOLOR);
         int weights = indexed ? betas - 1 : betas;
         if (weights > 4) return {};

@@ -1,0 +1,20 @@
+#pragma once
+// The registration of one owner of resources that live on the graphics card only. Before
+// the device is reset every registered owner is told to release them (event 0), and after
+// the reset to create them again (event 1). The node is embedded in its owner.
+#include <cstdint>
+
+class LostDeviceList;
+
+enum : int32_t { LOST_DEVICE_RELEASE = 0, LOST_DEVICE_RESTORE = 1 };
+
+struct LostDeviceNode {
+    using Handler = void (*)(void* user_data, int32_t event, int32_t value);
+
+    Handler handler = nullptr;
+    void* user_data = nullptr;      // handed to the handler (the owner)
+    int32_t value = 0;              // handed to the handler
+    LostDeviceList* list = nullptr; // the list that holds the node; null while not listed
+    LostDeviceNode* next = nullptr;
+    LostDeviceNode* prev = nullptr;
+};

@@ -1,0 +1,56 @@
+#include "render/VgaDisplay.h"
+
+#include "core/ErrorReport.h"
+#include "core/File.h"
+#include "platform/gfx/GfxDevice.h"
+#include "render/FormatTables.h"
+#include "ui/PixelOps.h"
+
+namespace {
+constexpr int32_t FALLBACK_FORMAT = 3; // r5g6b5
+constexpr int32_t PALETTE_HEADER = 8;
+} // namespace
+
+VgaDisplay::VgaDisplay() {}
+
+VgaDisplay::~VgaDisplay() {
+    deinit();
+}
+
+int32_t VgaDisplay::init(GfxDevice* dev) {
+    if (dev) dev->add_ref();
+    if (device) device->release();
+    device = dev;
+    state = 3;
+    GfxDisplayMode mode{};
+    format = -1;
+    if (device && !gfx_failed(device->get_display_mode(0, &mode)))
+        format = d3d_format_to_pixel_format(mode.format);
+    if (format < 0) {
+        error_report.show("Cannot determine the pixel format of this display mode.");
+        format = FALLBACK_FORMAT;
+    }
+    PixelOps::set_format(format);
+    PixelOps::build_brightness_tables(format);
+    return 1;
+}
+
+void VgaDisplay::deinit() {
+    palette_loaded = 0;
+    if (device) device->release();
+    device = nullptr;
+    state = 0;
+}
+
+int32_t VgaDisplay::load_palette(const char* file_name) {
+    File file;
+    if (!file.file_open(file_name, 1, 0)) return 0;
+    uint8_t bytes[PALETTE_HEADER + 768];
+    if (!file.file_read(bytes, sizeof bytes)) return 0;
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c)
+            palette[i][c] = bytes[PALETTE_HEADER + i * 3 + c];
+    palette_loaded = 1;
+    palette_changed();
+    return 1;
+}
