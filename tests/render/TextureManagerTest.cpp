@@ -287,3 +287,30 @@ TEST_F(TextureManagerTest, InitOrdersQualityAndInterfaceFolders) {
     game_option.texture_detail = saved_detail;
     ASSERT_EQ(chdir(old_dir), 0);
 }
+
+TEST_F(TextureManagerTest, SampleTexturesLoadFromTheGameFolder) {
+    char old_dir[4096];
+    ASSERT_NE(getcwd(old_dir, sizeof(old_dir)), nullptr);
+    ASSERT_EQ(chdir(MV_GAME_DIR), 0);
+    texture_dir.init();
+    tm.init();
+    struct Case {
+        const char* name;
+        int32_t kind;
+        int32_t alpha_kind;
+    } cases[] = {{"GRASS", 1, 0},          {"LEAVES", 1, 1}, {"ROAD", 1, -2},           {"SKY1", 2, 0},
+                 {"ENV-REFLECTION", 2, 0}, {"CLOTH", 1, 0},  {"INTERFACE\\PANEL", 1, 1}};
+    for (const Case& c : cases) {
+        Texture* t = tm.get(c.name, c.kind);
+        ASSERT_NE(t, nullptr) << c.name;
+        EXPECT_TRUE(t->is_ready()) << c.name;
+        EXPECT_EQ(t->kind, c.kind) << c.name;
+        EXPECT_EQ(t->get_alpha_kind(), c.alpha_kind) << c.name;
+        tm.release(t);
+    }
+    Texture* road = tm.get("ROAD");
+    EXPECT_EQ(road->mip_levels, 7u); // 64 x 64 down to 1 x 1, as the file holds them
+    EXPECT_EQ(road->get_alpha_bits(), 1);
+    tm.release(road);
+    ASSERT_EQ(chdir(old_dir), 0);
+}
