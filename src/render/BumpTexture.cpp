@@ -9,15 +9,7 @@
 #include <vector>
 
 int32_t BumpTexture::create(int32_t w, int32_t h, uint32_t levels, int32_t pixel_format) {
-    GfxTexture* t = nullptr;
-    const GfxResult r = texture_create(sys3d.device, uint32_t(w), uint32_t(h), levels, 0,
-                                       pixel_format_to_d3d_format(pixel_format), GFX_POOL_MANAGED, &t);
-    if (r != GFX_OK) {
-        texture_creation_failed(r);
-        return 0;
-    }
-    keep_created(t, KIND_BUMP);
-    return 1;
+    return create_as(w, h, levels, pixel_format, GFX_POOL_MANAGED, KIND_BUMP);
 }
 
 float BumpTexture::level_scale(uint32_t level) {

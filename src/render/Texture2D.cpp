@@ -32,6 +32,11 @@ void Texture2D::keep_created(GfxTexture* texture, int32_t k) {
 }
 
 int32_t Texture2D::create(int32_t w, int32_t h, uint32_t levels, int32_t pixel_format, uint32_t pool) {
+    return create_as(w, h, levels, pixel_format, pool, KIND_2D);
+}
+
+int32_t Texture2D::create_as(int32_t w, int32_t h, uint32_t levels, int32_t pixel_format, uint32_t pool,
+                             int32_t k) {
     GfxTexture* t = nullptr;
     const GfxResult r = texture_create(sys3d.device, uint32_t(w), uint32_t(h), levels, 0,
                                        pixel_format_to_d3d_format(pixel_format), pool, &t);
@@ -39,6 +44,6 @@ int32_t Texture2D::create(int32_t w, int32_t h, uint32_t levels, int32_t pixel_f
         texture_creation_failed(r);
         return 0;
     }
-    keep_created(t, KIND_2D);
+    keep_created(t, k);
     return 1;
 }

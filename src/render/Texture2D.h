@@ -15,6 +15,9 @@ public:
     int32_t create(int32_t width, int32_t height, uint32_t levels, int32_t pixel_format, uint32_t pool);
 
 protected:
+    // Texture2D::create for a kind of its own.
+    int32_t create_as(int32_t width, int32_t height, uint32_t levels, int32_t pixel_format, uint32_t pool,
+                      int32_t kind);
     // Bytes of every level of `faces` faces of the device texture.
     int32_t levels_memory_size(int32_t faces) const;
     // Keeps a newly created device texture (its creation reference) as this kind.

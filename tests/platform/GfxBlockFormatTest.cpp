@@ -2,6 +2,7 @@
 // is the same whether the card keeps the blocks or the processor decodes them.
 #include "platform/GfxTestWindow.h"
 #include "platform/TextureFiles.h"
+#include "platform/TexturedQuad.h"
 #include "platform/gfx/GfxTexture.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +11,6 @@
 #include <string>
 
 namespace {
-struct ScreenVertex {
-    float x, y, z, rhw;
-    uint32_t color;
-    float u, v;
-};
-
 // An 8 x 4 texture of two blocks, red on the left and blue on the right, drawn over the
 // whole 32 x 32 target.
 void draw_two_blocks(GfxTestWindow& w, uint32_t format) {
@@ -37,20 +32,9 @@ void draw_two_blocks(GfxTestWindow& w, uint32_t format) {
     GfxRect half = {2, 0, 8, 4};
     EXPECT_EQ(tex->lock_rect(0, &lr, &half, 0), GFX_ERR_INVALID_CALL);
 
-    ScreenVertex v[4] = {{0, 0, 0.5f, 1, ~0u, 0, 0},
-                         {32, 0, 0.5f, 1, ~0u, 1, 0},
-                         {0, 32, 0.5f, 1, ~0u, 0, 1},
-                         {32, 32, 0.5f, 1, ~0u, 1, 1}};
-    dev->set_texture(0, tex);
-    dev->set_render_state(GFX_RS_LIGHTING, 0);
-    dev->set_render_state(GFX_RS_CULLMODE, GFX_CULL_NONE);
-    dev->set_texture_stage_state(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
-    dev->set_texture_stage_state(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-    dev->set_fvf(GFX_FVF_XYZRHW | GFX_FVF_DIFFUSE | (1 << GFX_FVF_TEXCOUNT_SHIFT));
-    ASSERT_EQ(dev->draw_primitive_up(GFX_PT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), GFX_OK);
+    draw_textured_quad(dev, tex, 32);
     EXPECT_EQ(w.pixel(4, 16) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(w.pixel(28, 16) & 0xFFFFFF, 0x0000FFu);
-    dev->set_texture(0, nullptr);
     tex->release();
 }
 } // namespace

@@ -2,6 +2,7 @@
 // targets across a device reset, names, and a loaded texture drawn on screen.
 #include "render/TextureTestDevice.h"
 
+#include "platform/TexturedQuad.h"
 #include "platform/gfx/GfxTexture.h"
 #include "render/BumpTexture.h"
 #include "render/CubeTexture.h"
@@ -167,29 +168,10 @@ TEST_F(TextureTest, NamesKeepSixtyFourCharacters) {
 TEST_F(TextureTest, LoadedTextureDrawsItsTexels) {
     Texture* t = load("CHECK.TGA", texfile::tga(2, 2, 24, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}));
     ASSERT_TRUE(t->is_ready());
-    GfxDevice* dev = w.device;
-    struct V {
-        float x, y, z, rhw;
-        uint32_t color;
-        float u, v;
-    } v[4] = {{0, 0, 0.5f, 1, ~0u, 0, 0},
-              {32, 0, 0.5f, 1, ~0u, 1, 0},
-              {0, 32, 0.5f, 1, ~0u, 0, 1},
-              {32, 32, 0.5f, 1, ~0u, 1, 1}};
-    dev->set_texture(0, t->base_texture);
-    dev->set_sampler_state(0, GFX_SAMP_MINFILTER, GFX_TEXF_POINT);
-    dev->set_sampler_state(0, GFX_SAMP_MAGFILTER, GFX_TEXF_POINT);
-    dev->set_sampler_state(0, GFX_SAMP_MIPFILTER, GFX_TEXF_NONE);
-    dev->set_render_state(GFX_RS_LIGHTING, 0);
-    dev->set_render_state(GFX_RS_CULLMODE, GFX_CULL_NONE);
-    dev->set_texture_stage_state(0, GFX_TSS_COLOROP, GFX_TOP_SELECTARG1);
-    dev->set_texture_stage_state(0, GFX_TSS_COLORARG1, GFX_TA_TEXTURE);
-    dev->set_fvf(GFX_FVF_XYZRHW | GFX_FVF_DIFFUSE | (1 << GFX_FVF_TEXCOUNT_SHIFT));
-    ASSERT_EQ(dev->draw_primitive_up(GFX_PT_TRIANGLESTRIP, 2, v, sizeof(V)), GFX_OK);
+    draw_textured_quad(w.device, t->base_texture, 32);
     EXPECT_EQ(w.pixel(4, 4) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(w.pixel(28, 4) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(w.pixel(4, 28) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(w.pixel(28, 28) & 0xFFFFFF, 0xFFFFFFu);
-    dev->set_texture(0, nullptr);
     tm.release(t);
 }
