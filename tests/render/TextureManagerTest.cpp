@@ -146,6 +146,20 @@ TEST_F(TextureManagerTest, UrgentReadsHaveTheirOwnShare) {
         tm.release(t);
 }
 
+TEST_F(TextureManagerTest, ACompletionMayDestroyItsTexture) {
+    // Held only by its read, with delayed release off: the completion's release destroys it
+    // and the pump goes on with the next read.
+    std::vector<Texture*> ts = background({"GONE", "KEPT"});
+    tm.release(ts[0]);
+    tm.delayed_release = 0;
+    tm.pump_loads(false);
+    tm.delayed_release = 1;
+    EXPECT_EQ(tm.find("GONE"), nullptr);
+    EXPECT_TRUE(ts[1]->is_ready());
+    EXPECT_EQ(tm.loading.count, 0);
+    tm.release(ts[1]);
+}
+
 TEST_F(TextureManagerTest, DamagedBackgroundReadStaysNotReadyAndQuiet) {
     write("BAD.TGA", std::vector<uint8_t>(30, 0xEE));
     index();

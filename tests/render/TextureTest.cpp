@@ -175,3 +175,36 @@ TEST_F(TextureTest, LoadedTextureDrawsItsTexels) {
     EXPECT_EQ(w.pixel(28, 28) & 0xFFFFFF, 0xFFFFFFu);
     tm.release(t);
 }
+
+TEST_F(TextureTest, CompressedHeightMapsGiveTheSlopesOfTheirTexels) {
+    // One DXT1 block of white and black columns, and the same texels uncompressed.
+    GfxTexture *packed = nullptr, *plain = nullptr;
+    ASSERT_EQ(w.device->create_texture(4, 4, 1, 0, GFX_FMT_DXT1, GFX_POOL_MANAGED, &packed), GFX_OK);
+    ASSERT_EQ(w.device->create_texture(4, 4, 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &plain), GFX_OK);
+    std::vector<uint8_t> block = texfile::dxt1_block(0xFFFF, 0x0000, 0x44444444); // columns 0, 1, 0, 1
+    GfxLockedRect lr;
+    ASSERT_EQ(packed->lock_rect(0, &lr, nullptr, 0), GFX_OK);
+    std::memcpy(lr.bits, block.data(), 8);
+    packed->unlock_rect(0);
+    ASSERT_EQ(plain->lock_rect(0, &lr, nullptr, 0), GFX_OK);
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 4; x++)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] =
+                x % 2 ? 0xFF000000u : 0xFFFFFFFFu;
+    plain->unlock_rect(0);
+
+    GfxTexture* a = BumpTexture::convert_height_map(packed);
+    GfxTexture* b = BumpTexture::convert_height_map(plain);
+    ASSERT_TRUE(a && b);
+    GfxLockedRect la, lb;
+    a->lock_rect(0, &la, nullptr, GFX_LOCK_READONLY);
+    b->lock_rect(0, &lb, nullptr, GFX_LOCK_READONLY);
+    for (int y = 0; y < 4; y++)
+        EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(la.bits) + y * la.pitch,
+                              static_cast<uint8_t*>(lb.bits) + y * lb.pitch, 8),
+                  0);
+    a->unlock_rect(0);
+    b->unlock_rect(0);
+    for (GfxTexture* t : {a, b, packed, plain})
+        t->release();
+}
