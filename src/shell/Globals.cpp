@@ -63,8 +63,6 @@ uint32_t avail_phys_memory = 0;
 uint32_t avail_virtual_memory = 0;
 std::FILE* alloc_log_file = nullptr;
 char save_folder[261] = {};
-Sys sys;
-Game cur_game;
 
 // Core services: the data sets
 GameSet game_set;
@@ -168,3 +166,9 @@ DemoScreen demo_screen;
 #include "render/TextureManager.h"
 TextureDir texture_dir;
 TextureManager texture_manager;
+
+// The game and the system object come last, so that they are destroyed first: the system
+// object's shutdown still uses the devices, loaders, resources and screens defined above.
+// Objects added later go above this block.
+Game cur_game;
+Sys sys;

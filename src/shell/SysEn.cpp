@@ -11,8 +11,11 @@
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSurface.h"
 #include "render/Sys3D.h"
+#include "render/TextureControlRes.h"
 #include "render/TextureDir.h"
+#include "render/TextureEffectRes.h"
 #include "render/TextureManager.h"
+#include "render/TextureTransformRes.h"
 #include "render/VgaBuf.h"
 #include "render/VgaDisplay.h"
 #include "render/VideoConfig.h"
@@ -74,11 +77,17 @@ int32_t SysEn::init_3d() {
     mouse_cursor.init((int)sys3d.present_params.back_buffer_count);
     mouse_cursor.set_cursor(POINTER_CURSOR);
     mouse_cursor.draw_at(input_device.mouse_x, input_device.mouse_y);
+    texture_effect_res.init();
+    texture_control_res.init();
+    texture_transform_res.load();
     model_load_cap = 500.0f;
     return 1;
 }
 
 void SysEn::deinit_3d() {
+    texture_effect_res.deinit();
+    texture_control_res.deinit();
+    texture_transform_res.unload();
     mouse_cursor.deinit();
     input_device.deinit();
     texture_manager.deinit();
