@@ -115,3 +115,17 @@ TEST_F(StartUpRun, SecondCopyEndsAtOnceWithZero) {
     EXPECT_EXIT(std::exit(run_until_closed(1, program_args) + 10 * platform_message_box_shown_count()),
                 ::testing::ExitedWithCode(EXIT_CODE_OTHER), "");
 }
+
+// A process that ends while the engine runs (the display went away, a library called exit)
+// tears the globals down in reverse order: the system object's shutdown must still find
+// every object it releases alive.
+TEST_F(StartUpRun, ExitWhileTheEngineRunsTearsDownCleanly) {
+    EXPECT_EXIT(
+        {
+            SDL_InitSubSystem(SDL_INIT_VIDEO);
+            create_save_folder(nullptr);
+            if (!sys.init(nullptr)) std::exit(9);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
