@@ -2,6 +2,7 @@
 // construction order is fixed here and exit destroys them in exactly the reverse order.
 // `mem` comes first (and goes last): every other object may allocate through it.
 #include "core/Mem.h"
+#include "core/CallLog.h"
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
 #include "core/FrameRate.h"
@@ -24,6 +25,8 @@
 #include "shell/MouseCursor.h"
 
 Mem mem;
+// Calls into operations that keep no state yet (see CallLog.h)
+CallLog call_log;
 uint8_t error_box_active = 0;
 ErrorReport error_report;
 MsgBox msg_box;

@@ -1,0 +1,30 @@
+#include "core/CallLog.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+// A runaway test loop must not eat the machine's memory.
+constexpr std::size_t max_lines = 100000;
+} // namespace
+
+void CallLog::start() {
+    entries.clear();
+    recording = true;
+}
+
+void CallLog::add(const char* format, ...) {
+    if (!recording || entries.size() >= max_lines) return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    entries.emplace_back(text);
+}
+
+int CallLog::find(const std::string& line, std::size_t from) const {
+    for (std::size_t i = from; i < entries.size(); ++i)
+        if (entries[i] == line) return static_cast<int>(i);
+    return -1;
+}
