@@ -1,30 +1,35 @@
 #include "ui/PixelOps.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
 
 namespace {
-// ---- Pixel access: byte by byte, little-endian, so no surface needs alignment. The
-// compiler merges these into single loads and stores where the target allows.
+// ---- Pixel access: byte copies of little-endian values, so no surface needs alignment and
+// nothing is read through a pointer of another type.
 
 template <int B> inline uint32_t load(const uint8_t* p) {
-    if constexpr (B == 1)
-        return p[0];
-    else if constexpr (B == 2)
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-    else if constexpr (B == 3)
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-    else
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t v = 0;
+        std::memcpy(&v, p, B);
+        return v;
+    } else {
+        uint32_t v = 0;
+        for (int i = 0; i < B; ++i)
+            v |= uint32_t(p[i]) << (8 * i);
+        return v;
+    }
 }
 
 template <int B> inline void store(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    if constexpr (B >= 2) p[1] = uint8_t(v >> 8);
-    if constexpr (B >= 3) p[2] = uint8_t(v >> 16);
-    if constexpr (B >= 4) p[3] = uint8_t(v >> 24);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, B);
+    } else {
+        for (int i = 0; i < B; ++i)
+            p[i] = uint8_t(v >> (8 * i));
+    }
 }
 
 inline int32_t read16(const uint8_t* p) {
@@ -432,25 +437,28 @@ struct RemapInk {
     void operator()(uint8_t* d, uint32_t code) const { *d = table[code]; }
 };
 
-// A whole sprite. A run that reaches the end of its row passes the rows it covers in one
-// step and goes on at its overflow in the row where it ends.
-template <int B, class Ink>
-void sprite_whole(uint8_t* base, int32_t pitch, int32_t x, int32_t y, const uint8_t* sprite, bool mirrored,
-                  Ink ink) {
+// A whole sprite. Pixel codes are drawn in stretches up to the row's end; a run that
+// reaches the end of its row passes the rows it covers in one step and goes on at its
+// overflow in the row where it ends.
+template <int B, bool Mirrored, class Ink>
+void sprite_whole(uint8_t* base, int32_t pitch, int32_t x, int32_t y, const uint8_t* sprite, Ink ink) {
     const int32_t w = read16(sprite), h = read16(sprite + 2);
     if (w == 0 || h == 0) return;
+    constexpr ptrdiff_t step = Mirrored ? -B : B;
     const uint8_t* s = sprite + 4;
-    const ptrdiff_t step = mirrored ? -B : B;
-    uint8_t* row = pixel_at(base, pitch, mirrored ? x + w - 1 : x, y, B);
+    uint8_t* row = pixel_at(base, pitch, Mirrored ? x + w - 1 : x, y, B);
     uint8_t* d = row;
     int32_t rows_left = h, room = w;
     for (;;) {
-        const uint32_t code = *s;
+        uint32_t code = *s;
         if (code < FIRST_RUN) {
-            ++s;
-            ink(d, code);
-            d += step;
-            if (--room == 0) {
+            const uint8_t* row_end = s + room; // no stretch of pixels goes past the row
+            do {
+                ink(d, code);
+                d += step;
+            } while (++s != row_end && (code = *s) < FIRST_RUN);
+            room = int32_t(row_end - s);
+            if (room == 0) {
                 if (--rows_left == 0) return;
                 row += pitch;
                 d = row;
@@ -530,7 +538,7 @@ void sprite(uint8_t* base, int32_t pitch, int32_t x, int32_t y, const uint8_t* s
     if (part)
         sprite_part<B>(base, pitch, x, y, sprite, part[0], part[1], part[2], part[3], mirrored, ink);
     else
-        sprite_whole<B>(base, pitch, x, y, sprite, mirrored, ink);
+        (mirrored ? sprite_whole<B, true, Ink> : sprite_whole<B, false, Ink>)(base, pitch, x, y, sprite, ink);
 }
 
 void sprite_opaque(int bytes, uint8_t* base, int32_t pitch, int32_t x, int32_t y, const uint8_t* image,
@@ -567,41 +575,33 @@ int32_t level_row(int32_t level) {
     return std::clamp(level, -LEVEL_ZERO, LEVEL_ZERO) + LEVEL_ZERO;
 }
 
-// One source pixel brightened; a 4-byte pixel keeps its fourth byte.
-template <int B> struct Brighten {
-    const void* rows[3];
-    uint32_t operator()(uint32_t p) const {
-        if constexpr (B == 2) {
-            const auto* low = static_cast<const uint16_t*>(rows[0]);
-            const auto* mid = static_cast<const uint16_t*>(rows[1]);
-            const auto* high = static_cast<const uint16_t*>(rows[2]);
-            return low[p & 31] | mid[p >> brightness.middle_shift & 31] |
-                   high[p >> brightness.high_shift & 31];
-        } else {
-            const auto* t = static_cast<const uint8_t*>(rows[0]);
-            return t[p & 0xFF] | uint32_t(t[p >> 8 & 0xFF]) << 8 | uint32_t(t[p >> 16 & 0xFF]) << 16 |
-                   (p & 0xFF000000u);
-        }
-    }
-};
-
-template <int B> Brighten<B> brighten_for(int32_t level) {
-    const int32_t r = level_row(level);
-    if constexpr (B == 2)
-        return {{brightness.fields[0][r], brightness.fields[1][r], brightness.fields[2][r]}};
-    else
-        return {{brightness.channel[r], nullptr, nullptr}};
-}
-
+// Every pixel of the source rectangle brightened into the same rectangle of the destination
+// (the same surface in place). 2-byte pixels: each 5-bit field through its table, split as
+// the format the tables were built for. Wider pixels: bytes 0 to 2 through the byte table,
+// the fourth byte copied.
 template <int B>
 void brighten_t(uint8_t* dest, int32_t dest_pitch, const uint8_t* src, int32_t src_pitch, int32_t x1,
                 int32_t y1, int32_t x2, int32_t y2, int32_t level) {
-    const Brighten<B> f = brighten_for<B>(level);
+    const int32_t r = level_row(level);
+    const uint16_t* low = brightness.fields[0][r];
+    const uint16_t* mid = brightness.fields[1][r];
+    const uint16_t* high = brightness.fields[2][r];
+    const int32_t mid_shift = brightness.middle_shift, high_shift = brightness.high_shift;
+    const uint8_t* t = brightness.channel[r];
     for (int32_t y = y1; y <= y2; ++y) {
         uint8_t* d = pixel_at(dest, dest_pitch, x1, y, B);
         const uint8_t* s = pixel_at(src, src_pitch, x1, y, B);
-        for (int32_t x = x1; x <= x2; ++x, d += B, s += B)
-            store<B>(d, f(load<B>(s)));
+        for (int32_t x = x1; x <= x2; ++x, d += B, s += B) {
+            if constexpr (B == 2) {
+                const uint32_t p = load<2>(s);
+                store<2>(d, low[p & 31] | mid[p >> mid_shift & 31] | high[p >> high_shift & 31]);
+            } else {
+                d[0] = t[s[0]];
+                d[1] = t[s[1]];
+                d[2] = t[s[2]];
+                if constexpr (B == 4) d[3] = s[3];
+            }
+        }
     }
 }
 
@@ -871,7 +871,7 @@ void PixelOps::put_sprite_ghost_part_mirrored(uint8_t* base, int32_t pitch, int3
 
 void PixelOps::put_sprite_remap8(uint8_t* base, int32_t pitch, int32_t x, int32_t y, const uint8_t* sprite,
                                  const uint8_t* table) {
-    sprite_whole<1>(base, pitch, x, y, sprite, false, RemapInk{table});
+    sprite_whole<1, false>(base, pitch, x, y, sprite, RemapInk{table});
 }
 
 int32_t PixelOps::sprite_pixel_at(const uint8_t* sprite, int32_t x, int32_t y) {
