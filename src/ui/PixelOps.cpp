@@ -36,11 +36,18 @@ inline int32_t read16(const uint8_t* p) {
     return int32_t(load<2>(p));
 }
 
+// Native palettes hold host-order 16-bit entries for 2-byte pixels, 32-bit ones otherwise;
+// they too are read by copy, whatever buffer they were loaded into.
 template <int B> inline uint32_t palette_entry(const void* palette, uint32_t k) {
-    if constexpr (B == 2)
-        return static_cast<const uint16_t*>(palette)[k];
-    else
-        return static_cast<const uint32_t*>(palette)[k];
+    if constexpr (B == 2) {
+        uint16_t v;
+        std::memcpy(&v, static_cast<const uint8_t*>(palette) + k * 2, 2);
+        return v;
+    } else {
+        uint32_t v;
+        std::memcpy(&v, static_cast<const uint8_t*>(palette) + k * 4, 4);
+        return v;
+    }
 }
 
 template <class T> inline T* pixel_at(T* base, int32_t pitch, int32_t x, int32_t y, int bytes) {
