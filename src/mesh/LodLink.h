@@ -6,7 +6,8 @@
 // Moves `self` into slot `level` of parent (none: out of its old parent's slot only).
 template <class T> void lod_link_parent(T& self, T* parent, int32_t level) {
     if (parent == self.lod_parent || level < 1 || level > T::LOD_LEVELS) return;
-    if (self.lod_parent && self.lod_parent->lods[level - 1] == &self) self.lod_parent->lods[level - 1] = nullptr;
+    if (self.lod_parent && self.lod_parent->lods[level - 1] == &self)
+        self.lod_parent->lods[level - 1] = nullptr;
     self.lod_parent = nullptr;
     if (parent) {
         parent->lods[level - 1] = &self;

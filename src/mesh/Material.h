@@ -28,8 +28,8 @@ struct Material {
     int32_t stage_mode; // 0x1000000-0x1FFFFFF: a texture-effect script
     int32_t blend_mode;
     int32_t filter_mode;
-    int32_t pass_kind;     // 1 opaque, 2 transparent
-    uint32_t* slot_times;  // null, or five times in ms, one per slot
+    int32_t pass_kind;    // 1 opaque, 2 transparent
+    uint32_t* slot_times; // null, or five times in ms, one per slot
     int16_t texture_control;
     int16_t alpha_mode;
     int16_t second_texture;

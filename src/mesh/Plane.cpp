@@ -178,7 +178,8 @@ void Plane::init_instance(Plane* from, int32_t share) {
     if (!share && root->has_strips) {
         strip_triangles = root->strip_triangles;
         if (root->strip_lengths) {
-            strip_lengths = static_cast<uint16_t*>(mem_alloc_zero(sizeof(uint16_t) * size_t(material_capacity)));
+            strip_lengths =
+                static_cast<uint16_t*>(mem_alloc_zero(sizeof(uint16_t) * size_t(material_capacity)));
             std::memcpy(strip_lengths, root->strip_lengths, sizeof(uint16_t) * size_t(root->material_count));
         }
         strip_capacity = root->strip_capacity;
@@ -327,14 +328,17 @@ int32_t Plane::unshare() {
     const int32_t first_face = add_faces(from->face_count, FACE_SPARE);
     if (from->face_count > 0) {
         std::memcpy(faces + first_face, from->faces, sizeof(PlaneFace) * size_t(from->face_count));
-        std::memcpy(face_materials + first_face, from->face_materials, sizeof(uint16_t) * size_t(from->face_count));
+        std::memcpy(face_materials + first_face, from->face_materials,
+                    sizeof(uint16_t) * size_t(from->face_count));
     }
     if (from->has_strips) {
         strip_triangles = from->strip_triangles;
         mem_del(strip_lengths);
         if (from->strip_lengths) {
-            strip_lengths = static_cast<uint16_t*>(mem_alloc_zero(sizeof(uint16_t) * size_t(material_capacity)));
-            const int32_t n = from->material_count < material_capacity ? from->material_count : material_capacity;
+            strip_lengths =
+                static_cast<uint16_t*>(mem_alloc_zero(sizeof(uint16_t) * size_t(material_capacity)));
+            const int32_t n =
+                from->material_count < material_capacity ? from->material_count : material_capacity;
             std::memcpy(strip_lengths, from->strip_lengths, sizeof(uint16_t) * size_t(n));
         }
         strip_capacity = from->strip_capacity;
@@ -476,7 +480,8 @@ int32_t Plane::rebuild_buffers() {
                 uint32_t usage = sys3d.vb_usage & ~uint32_t(GFX_USAGE_DYNAMIC);
                 if (vertex_format == 6) usage |= GFX_USAGE_POINTS;
                 const uint32_t fvf = vertex_format == 5 ? 0 : info->fvf;
-                const GfxResult r = device->create_vertex_buffer(vsize, usage, fvf, GFX_POOL_DEFAULT, &vertex_buffer);
+                const GfxResult r =
+                    device->create_vertex_buffer(vsize, usage, fvf, GFX_POOL_DEFAULT, &vertex_buffer);
                 if (gfx_failed(r)) {
                     error_report.fatal("Cannot create vertex buffer (%s)", Sys3D::error_text(r));
                     return 0;
@@ -500,8 +505,8 @@ int32_t Plane::rebuild_buffers() {
         if (isize > 0) {
             if (!index_buffer) {
                 const uint32_t usage = sys3d.ib_usage & ~uint32_t(GFX_USAGE_DYNAMIC);
-                const GfxResult r =
-                    device->create_index_buffer(isize, usage, GFX_FMT_INDEX16, GFX_POOL_DEFAULT, &index_buffer);
+                const GfxResult r = device->create_index_buffer(isize, usage, GFX_FMT_INDEX16,
+                                                                GFX_POOL_DEFAULT, &index_buffer);
                 if (gfx_failed(r)) {
                     error_report.fatal("Cannot create index buffer (%s)", Sys3D::error_text(r));
                     return 0;

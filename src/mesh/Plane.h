@@ -42,7 +42,12 @@ public:
     static constexpr int BONE_PALETTE_CONSTANT = 13;
 
     // set_changed bits
-    enum : uint32_t { CHANGED_MATERIALS = 1, CHANGED_VERTICES = 2, CHANGED_FACES = 4, CHANGED_ALL = 0xFFFFFFFF };
+    enum : uint32_t {
+        CHANGED_MATERIALS = 1,
+        CHANGED_VERTICES = 2,
+        CHANGED_FACES = 4,
+        CHANGED_ALL = 0xFFFFFFFF
+    };
     // flag byte A
     enum : uint8_t {
         A_TANGENTS = 0x01,
@@ -79,8 +84,8 @@ public:
     int32_t face_capacity;
     PlaneFace* faces;
     uint16_t* face_materials;
-    uint16_t* material_face_end;              // per material; null until grouped
-    PlaneVertexRange* material_vertex_range;  // per material; null until grouped
+    uint16_t* material_face_end;             // per material; null until grouped
+    PlaneVertexRange* material_vertex_range; // per material; null until grouped
     int8_t use_strips;
     int8_t has_strips;
     uint16_t strip_triangles;

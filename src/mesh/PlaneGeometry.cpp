@@ -245,8 +245,10 @@ void Plane::append_plane(Plane& other, int32_t keep_space, int32_t merge_mode) {
     }
 
     has_non_triangles |= geo.has_non_triangles;
-    if (vertex_format == 5 && sys3d.vs_dot3_usable) flags_a = uint8_t((flags_a & ~A_DOT3) | (other.flags_a & A_DOT3));
-    flags_a = uint8_t((flags_a & ~(A_TINT | A_SCATTERING_FOG)) | (other.flags_a & (A_TINT | A_SCATTERING_FOG)));
+    if (vertex_format == 5 && sys3d.vs_dot3_usable)
+        flags_a = uint8_t((flags_a & ~A_DOT3) | (other.flags_a & A_DOT3));
+    flags_a =
+        uint8_t((flags_a & ~(A_TINT | A_SCATTERING_FOG)) | (other.flags_a & (A_TINT | A_SCATTERING_FOG)));
     color = other.color;
     set_changed(CHANGED_ALL);
 }
@@ -322,11 +324,13 @@ int32_t Plane::add_strip(int32_t material, int32_t n) {
     strip_index_count += new_size - old_size;
     if (strip_index_count > strip_capacity) {
         strip_capacity = strip_index_count + 256;
-        strip_indices = static_cast<uint16_t*>(mem_resize(strip_indices, sizeof(uint16_t) * size_t(strip_capacity)));
+        strip_indices =
+            static_cast<uint16_t*>(mem_resize(strip_indices, sizeof(uint16_t) * size_t(strip_capacity)));
     }
     const int32_t tail = old_count - (pos + old_size);
     if (tail > 0 && new_size != old_size)
-        std::memmove(strip_indices + pos + new_size, strip_indices + pos + old_size, sizeof(uint16_t) * size_t(tail));
+        std::memmove(strip_indices + pos + new_size, strip_indices + pos + old_size,
+                     sizeof(uint16_t) * size_t(tail));
     return pos + old;
 }
 
@@ -356,7 +360,8 @@ void Plane::copy_strips(const Plane& other) {
     has_strips = other.has_strips;
     strip_triangles = other.strip_triangles;
     if (other.strip_lengths && material_capacity > 0) {
-        strip_lengths = static_cast<uint16_t*>(mem_resize(strip_lengths, sizeof(uint16_t) * size_t(material_capacity)));
+        strip_lengths =
+            static_cast<uint16_t*>(mem_resize(strip_lengths, sizeof(uint16_t) * size_t(material_capacity)));
         std::memset(strip_lengths, 0, sizeof(uint16_t) * size_t(material_capacity));
         const int32_t n = std::min(material_count, other.material_capacity);
         std::memcpy(strip_lengths, other.strip_lengths, sizeof(uint16_t) * size_t(std::max(n, 0)));
@@ -364,7 +369,8 @@ void Plane::copy_strips(const Plane& other) {
     strip_capacity = other.strip_capacity;
     strip_index_count = other.strip_index_count;
     if (other.strip_indices && other.strip_capacity > 0) {
-        strip_indices = static_cast<uint16_t*>(mem_resize(strip_indices, sizeof(uint16_t) * size_t(strip_capacity)));
+        strip_indices =
+            static_cast<uint16_t*>(mem_resize(strip_indices, sizeof(uint16_t) * size_t(strip_capacity)));
         std::memcpy(strip_indices, other.strip_indices, sizeof(uint16_t) * size_t(strip_index_count));
     }
 }
@@ -392,8 +398,10 @@ int32_t Plane::compute_tangents() {
         const float dv1 = v[b].v - v[a].v, dv2 = v[c].v - v[a].v;
         const float det = du1 * dv2 - du2 * dv1;
         const float r = std::fabs(det) <= 1e-30f ? 1e30f : 1.0f / det;
-        const D3DVECTOR t = vector_mul_scalar(vector_subtract(vector_mul_scalar(e1, dv2), vector_mul_scalar(e2, dv1)), r);
-        const D3DVECTOR s = vector_mul_scalar(vector_subtract(vector_mul_scalar(e2, du1), vector_mul_scalar(e1, du2)), r);
+        const D3DVECTOR t =
+            vector_mul_scalar(vector_subtract(vector_mul_scalar(e1, dv2), vector_mul_scalar(e2, dv1)), r);
+        const D3DVECTOR s =
+            vector_mul_scalar(vector_subtract(vector_mul_scalar(e2, du1), vector_mul_scalar(e1, du2)), r);
         for (uint16_t i : face.v) {
             vector_add_assign(T[i], t);
             vector_add_assign(B[i], s);
@@ -436,8 +444,10 @@ int32_t Plane::bind_tangents(SkinData* skin) {
         std::memcpy(&tangent, v[i].tangent, 12);
         std::memcpy(&binormal, v[i].binormal, 12);
         for (int k = 0; k < sv.count; ++k) {
-            skin->add_tangent_bone(first_t + i, sv.influences[k].bone, zero, tangent, sv.influences[k].weight);
-            skin->add_binormal_bone(first_b + i, sv.influences[k].bone, zero, binormal, sv.influences[k].weight);
+            skin->add_tangent_bone(first_t + i, sv.influences[k].bone, zero, tangent,
+                                   sv.influences[k].weight);
+            skin->add_binormal_bone(first_b + i, sv.influences[k].bone, zero, binormal,
+                                    sv.influences[k].weight);
         }
     }
     flags_a |= A_TANGENTS_BOUND;
@@ -584,22 +594,34 @@ int32_t Plane::intersect_segment(float* t, const Segment& segment, int32_t two_s
             D3DVECTOR pa{v.pos_a[0], v.pos_a[1], v.pos_a[2]}, pb{v.pos_b[0], v.pos_b[1], v.pos_b[2]};
             point_transform(pa, bones[ba].world);
             point_transform(pb, bones[bb].world);
-            skinned[size_t(i)] = vector_add(vector_mul_scalar(pa, v.weight_a), vector_mul_scalar(pb, v.weight_b));
+            skinned[size_t(i)] =
+                vector_add(vector_mul_scalar(pa, v.weight_a), vector_mul_scalar(pb, v.weight_b));
         }
     }
-    auto position = [&](uint16_t i) -> D3DVECTOR {
-        if (vertex_format == 7) return skinned[i];
-        return *reinterpret_cast<const D3DVECTOR*>(data + size_t(i) * stride);
+    const uint8_t* base = vertex_format == 7 ? reinterpret_cast<const uint8_t*>(skinned.data()) : data;
+    const size_t step = vertex_format == 7 ? sizeof(D3DVECTOR) : size_t(stride);
+    auto position = [&](uint16_t i) -> const D3DVECTOR& {
+        return *reinterpret_cast<const D3DVECTOR*>(base + size_t(i) * step);
     };
+    // A hit within the segment lies in the segment's box: faces wholly to one side of it are
+    // passed over without the full test.
+    const D3DVECTOR lo{std::min(s.p0.x, s.p1.x), std::min(s.p0.y, s.p1.y), std::min(s.p0.z, s.p1.z)};
+    const D3DVECTOR hi{std::max(s.p0.x, s.p1.x), std::max(s.p0.y, s.p1.y), std::max(s.p0.z, s.p1.z)};
 
     int32_t best = -1;
     float best_t = 0;
     for (int32_t f = 0; f < geo.face_count; ++f) {
         const PlaneFace& face = geo.faces[f];
         if (!is_triangle(face) || face.v[0] >= n || face.v[1] >= n || face.v[2] >= n) continue;
-        const Triangle tri{position(face.v[0]), position(face.v[1]), position(face.v[2])};
+        const D3DVECTOR& a = position(face.v[0]);
+        const D3DVECTOR& b = position(face.v[1]);
+        const D3DVECTOR& c = position(face.v[2]);
+        if ((a.x < lo.x && b.x < lo.x && c.x < lo.x) || (a.x > hi.x && b.x > hi.x && c.x > hi.x) ||
+            (a.y < lo.y && b.y < lo.y && c.y < lo.y) || (a.y > hi.y && b.y > hi.y && c.y > hi.y) ||
+            (a.z < lo.z && b.z < lo.z && c.z < lo.z) || (a.z > hi.z && b.z > hi.z && c.z > hi.z))
+            continue;
         float ft = 0, u = 0, v = 0;
-        if (!segment_intersects_triangle(ft, s, tri, u, v, two_sided != 0)) continue;
+        if (!segment_intersects_triangle(ft, s, Triangle{a, b, c}, u, v, two_sided != 0)) continue;
         if (ft < 0 || ft > 1) continue;
         if (best < 0 || ft < best_t) {
             best = f;

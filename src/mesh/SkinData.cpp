@@ -103,8 +103,8 @@ int SkinData::add_tangent_bone(int32_t i, int32_t bone, const D3DVECTOR& positio
     return valid(i, tangent_count) ? tangents[i].add_bone(bone, position, direction, weight) : 0;
 }
 
-int SkinData::add_binormal_bone(int32_t i, int32_t bone, const D3DVECTOR& position, const D3DVECTOR& direction,
-                                float weight) {
+int SkinData::add_binormal_bone(int32_t i, int32_t bone, const D3DVECTOR& position,
+                                const D3DVECTOR& direction, float weight) {
     return valid(i, binormal_count) ? binormals[i].add_bone(bone, position, direction, weight) : 0;
 }
 
@@ -164,8 +164,8 @@ void SkinData::deform(Plane* plane) {
                 matrix_stride);
     if (plane->vertex_format == 5) {
         if (tangents)
-            skin_deform(std::min(tangent_count, plane->vertex_count), &scratch, 0, positions + 36, stride, tangents,
-                        int(sizeof(SkinVertex)), matrices, matrix_stride);
+            skin_deform(std::min(tangent_count, plane->vertex_count), &scratch, 0, positions + 36, stride,
+                        tangents, int(sizeof(SkinVertex)), matrices, matrix_stride);
         if (binormals)
             skin_deform(std::min(binormal_count, plane->vertex_count), &scratch, 0, positions + 60, stride,
                         binormals, int(sizeof(SkinVertex)), matrices, matrix_stride);

@@ -45,7 +45,8 @@ public:
     int32_t add_vertices(int32_t n);
     int32_t add_tangents(int32_t n);
     int32_t add_binormals(int32_t n);
-    int add_bone(int32_t i, int32_t bone, const D3DVECTOR& position, const D3DVECTOR& direction, float weight);
+    int add_bone(int32_t i, int32_t bone, const D3DVECTOR& position, const D3DVECTOR& direction,
+                 float weight);
     int add_tangent_bone(int32_t i, int32_t bone, const D3DVECTOR& position, const D3DVECTOR& direction,
                          float weight);
     int add_binormal_bone(int32_t i, int32_t bone, const D3DVECTOR& position, const D3DVECTOR& direction,

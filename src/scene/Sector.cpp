@@ -9,7 +9,8 @@ Sector::~Sector() {
 void Sector::add_attached_plane(Plane* plane) {
     if (attached_count == attached_capacity) {
         attached_capacity += 4;
-        attached_planes = static_cast<Plane**>(mem_resize(attached_planes, sizeof(Plane*) * attached_capacity));
+        attached_planes =
+            static_cast<Plane**>(mem_resize(attached_planes, sizeof(Plane*) * attached_capacity));
     }
     attached_planes[attached_count++] = plane;
 }

@@ -389,9 +389,10 @@ TEST(PlaneGeometry, BonePaletteInBlocksOfForty) {
         call_log.start();
         p.upload_bone_palette();
         call_log.stop();
-        EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"VertexShaderManager::set_constant(13, 0, 120)",
-                                                              "VertexShaderManager::set_constant(13, 120, 120)",
-                                                              "VertexShaderManager::set_constant(13, 240, 30)"}));
+        EXPECT_EQ(call_log.lines(),
+                  (std::vector<std::string>{"VertexShaderManager::set_constant(13, 0, 120)",
+                                            "VertexShaderManager::set_constant(13, 120, 120)",
+                                            "VertexShaderManager::set_constant(13, 240, 30)"}));
     }
     NoShaderPath no_shaders;
     call_log.start();
@@ -411,7 +412,8 @@ TEST(PlaneGeometry, Picking) {
     p.set_face(3, 0, 4, 6, 7);
     p.set_line(4, 0, 0, 6);
     float t = -1;
-    EXPECT_EQ(p.intersect_segment(&t, seg({0.25f, 0.75f, 3}, {0.25f, 0.75f, -1}), 0), 4) << "the nearer square";
+    EXPECT_EQ(p.intersect_segment(&t, seg({0.25f, 0.75f, 3}, {0.25f, 0.75f, -1}), 0), 4)
+        << "the nearer square";
     EXPECT_FLOAT_EQ(t, 0.5f);
     EXPECT_EQ(p.intersect_segment(&t, seg({0.75f, 0.25f, 2}, {0.75f, 0.25f, 1}), 0), 3) << "a hit at t = 1";
     EXPECT_FLOAT_EQ(t, 1.0f);
