@@ -135,6 +135,22 @@ TEST(PlaneGeometry, BumpVerticesWithTheShaderPath) {
     EXPECT_EQ(v.u, 1.0f);
     expect_vec(v.tangent, 1, 0, 0, "tangent along u");
 
+    // Back from bump vertices: position, normal, colour and uv.
+    Plane q;
+    build_quad(q);
+    q.convert_vertex_format(2, nullptr);
+    q.convert_vertex_format(5, nullptr);
+    EXPECT_EQ(q.vertex_format, 5) << "2 -> 5 with the shader path";
+    EXPECT_EQ(vertex<VertexBump>(q, 1).x, 1.0f);
+    q.convert_vertex_format(2, nullptr);
+    EXPECT_EQ(vertex<VertexFiveSet>(q, 2).uv[4][1], 1.0f);
+    EXPECT_EQ(vertex<VertexFiveSet>(q, 2).nz, 1.0f);
+    q.convert_vertex_format(5, nullptr);
+    q.convert_vertex_format(1, nullptr);
+    EXPECT_EQ(vertex<VertexLit>(q, 3).y, 1.0f);
+    EXPECT_EQ(vertex<VertexLit>(q, 3).v, 1.0f);
+    EXPECT_EQ(vertex<VertexLit>(q, 3).diffuse, 0xFFFFFFFFu);
+
     // 7 -> 5 keeps the position relative to bone A, colour and uv.
     Plane s(7, 0);
     s.create(1, 0, 1, 1);
