@@ -17,4 +17,20 @@ struct LostDeviceNode {
     LostDeviceList* list = nullptr; // the list that holds the node; null while not listed
     LostDeviceNode* next = nullptr;
     LostDeviceNode* prev = nullptr;
+
+    // Fills handler, user data and value and marks the node unlisted (it is not in a list
+    // yet: an owner sets its node up before it first registers it).
+    void set(Handler new_handler, void* new_user_data, int32_t new_value) {
+        handler = new_handler;
+        user_data = new_user_data;
+        value = new_value;
+        clear_registration();
+    }
+    void clear_registration() {
+        list = nullptr;
+        next = prev = nullptr;
+    }
 };
+
+// The scene's name for the same record.
+using CallbackSlot = LostDeviceNode;

@@ -230,6 +230,7 @@ public:
     // ---- presentation, device loss, display modes ----
     LostDeviceList lost_devices;
     uint8_t post_effect_on; // the post effect owns the frame; it excludes multisampling
+    int32_t render_stage;   // step of the post effect's frame: 0 none, 1-5; 2 draws the glow source
     float brightness, contrast, gamma;
     int32_t color_offsets[3];
 
@@ -277,6 +278,7 @@ public:
     void set_antialias_4() { set_multisample(4, GFX_MULTISAMPLE_NONMASKABLE); }
     void enable_post_effect();
     void disable_post_effect() { post_effect_on = 0; }
+    void set_render_stage(int32_t stage) { render_stage = stage; }
     void use_hal_device() { device_type = 1; }
     bool is_windowed_config() const;
     bool needs_display_mode_change(int32_t windowed, int32_t row, int32_t force) const;

@@ -1,9 +1,15 @@
 #include "render/VertexShaderManager.h"
 
+#include "core/CallLog.h"
+
 #include <cstring>
 
 void VertexShaderManager::set_constant(int id, const float* four) {
     if (id == FOG_CONSTANT && four) std::memcpy(fog_constant, four, sizeof fog_constant);
+}
+
+void VertexShaderManager::set_constant(const Shader*, int row, int first, int count, const float*) {
+    call_log.add("VertexShaderManager::set_constant(%d, %d, %d)", row, first, count);
 }
 
 void VertexShaderManager::release_all() {}

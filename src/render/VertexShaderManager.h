@@ -39,6 +39,8 @@ public:
 
     // Writes a constant of the table; the fog constant is the only one kept so far.
     void set_constant(int id, const float* four);
+    // Writes count registers of a row from register first; a null record means the bound one.
+    void set_constant(const Shader* record, int row, int first, int count, const float* data);
     // Releases the shaders and declarations so that they are made again on first use.
     void release_all();
 };

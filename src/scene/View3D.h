@@ -18,6 +18,15 @@ public:
     ViewCamera camera = {};
     ViewCamera old_camera = {};
 
+    // What meshes read of the view for levels of detail, shadows and levels.
+    int16_t lod_mode = 0;              // 0 by distance, 1 forced
+    int16_t forced_lod = 0;            // the level while forced
+    float eye[3] = {};                 // world position of the camera
+    uint8_t shadow_pass = 0;           // a shadow map is drawn from a light
+    uint8_t shadow_receive = 0;        // the main pass of a shadowed render
+    uint8_t stage_flag_switch = 0;     // materials of some modes draw with flag 0x1000
+    int32_t reflection_levels[2] = {}; // level limits of the level filter (0 = none)
+
     void set_glow_mode(int32_t mode);
     void get_camera(ViewCamera* out) const { *out = camera; }
     // The camera before becomes the view's old camera.

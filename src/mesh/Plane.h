@@ -1,0 +1,240 @@
+#pragma once
+// The engine's one polygon mesh: vertices in one of the vertex formats 1 to 9, faces of
+// three 16-bit indices (a line when the third is 0xFFFF, a point when the last two are),
+// materials, the bone nodes that place it, up to four levels of detail, two attached part
+// planes and the device buffers built from its data.
+//
+// An instance shares its source's vertices, faces and device buffers until its first
+// geometry change, which copies them (unshare); reads and picking borrow the source's data.
+// Every array is taken through the memory manager; the plane owns its arrays, materials,
+// bones, levels of detail and part planes.
+#include "mesh/Material.h"
+#include "platform/math/MathTypes.h"
+#include "render/LostDeviceNode.h"
+
+#include <cstdint>
+
+class GfxBuffer;
+class Sector;
+class SkinData;
+class TransformNode;
+class View3D;
+struct Segment;
+
+struct PlaneFace {
+    uint16_t v[3];
+};
+static_assert(sizeof(PlaneFace) == 6, "face layout");
+
+struct PlaneVertexRange {
+    uint16_t low;
+    uint16_t high;
+};
+
+class Plane {
+public:
+    static constexpr uint16_t NO_INDEX = 0xFFFF;
+    static constexpr int FORMATS = 9;
+    static constexpr int LOD_LEVELS = 4;
+    static constexpr int VERTEX_SPARE = 31;
+    static constexpr int FACE_SPARE = 7;
+    static constexpr int PALETTE_BLOCK = 40; // bones per upload of the bone palette
+    static constexpr int BONE_PALETTE_CONSTANT = 13;
+
+    // set_changed bits
+    enum : uint32_t {
+        CHANGED_MATERIALS = 1,
+        CHANGED_VERTICES = 2,
+        CHANGED_FACES = 4,
+        CHANGED_ALL = 0xFFFFFFFF
+    };
+    // flag byte A
+    enum : uint8_t {
+        A_TANGENTS = 0x01,
+        A_TANGENTS_BOUND = 0x02,
+        A_DOT3 = 0x04,
+        A_SCATTERING = 0x08,
+        A_TINT = 0x10,
+        A_CEL = 0x20,
+        A_SCATTERING_FOG = 0x40,
+        A_SPARE = 0x80,
+    };
+    // flag byte B
+    enum : uint8_t { B_GLOW = 0x01, B_GLOW_MATERIALS = 0x02 };
+
+    TransformNode* bones;         // bone_count nodes; node 0 places the plane
+    TransformNode* scale_nodes;   // per-bone scaling, inheritance mode 1
+    TransformNode* unscale_nodes; // inheritance mode 2
+    uint32_t scale_chain_active;
+    int8_t vertex_format;
+    int8_t buffer_mode; // 0 static device buffers, 1 drawn through the dynamic buffers
+    uint8_t bone_count;
+    uint8_t owns_bones;
+    uint8_t has_non_triangles;
+    uint8_t pass2_state; // 255 unknown, 0 some material draws in pass 2, 1 none
+    uint8_t modified;
+    uint8_t is_instance;
+    Plane* source; // not owned
+    int32_t vertex_count;
+    int32_t vertex_capacity;
+    int32_t world_space;
+    void* vertices[FORMATS]; // one array per format 1-9; at rest only the current one
+    uint32_t color;          // 0xAARRGGBB; alpha is the fade alpha
+    int32_t face_count;
+    int32_t face_capacity;
+    PlaneFace* faces;
+    uint16_t* face_materials;
+    uint16_t* material_face_end;             // per material; null until grouped
+    PlaneVertexRange* material_vertex_range; // per material; null until grouped
+    int8_t use_strips;
+    int8_t has_strips;
+    uint16_t strip_triangles;
+    uint16_t* strip_lengths; // per material
+    int32_t strip_capacity;
+    int32_t strip_index_count;
+    uint16_t* strip_indices;
+    int32_t material_count;
+    int32_t material_capacity;
+    Material* materials;
+    int32_t texture_control;
+    int32_t texture_transform; // 0 not looked up, -1 none
+    uint32_t texture_transform_value;
+    int32_t owner_kind; // 4 an Actor, 6 a billboard with its own projection, 10 city objects
+    void* owner;        // not owned
+    Sector* sector;     // not owned
+    D3DVECTOR centre;   // reference point of the level-of-detail distance
+    D3DMATRIX* material_texture_matrices; // per material
+    int32_t* material_texture_stage;      // per material, -1 none
+    int32_t levels[2];
+    int32_t reflection_limits[2];
+    uint32_t change_flags;
+    GfxBuffer* vertex_buffer;
+    GfxBuffer* index_buffer;
+    LostDeviceNode device_entry;
+    int32_t batch_keys_valid;
+    int32_t batch_keys_inline[4];
+    int32_t* batch_keys; // per material of capacity, once there are more than 4
+    Plane* lods[LOD_LEVELS];
+    float lod_distance;
+    int8_t lod_count;
+    Plane* lod_parent; // not owned
+    Plane* part_s;
+    Plane* part_v;
+    Plane* attached_to; // on a part plane: its owner
+    uint8_t flags_a;
+    uint8_t flags_b;
+    uint16_t* weld_map;
+    int32_t stencil_mark;
+    int32_t draw_mode;
+    int8_t shadow_cast_level;
+    int8_t shadow_receive_level;
+    int16_t in_sector_list;
+
+    Plane(int8_t format = 1, int8_t mode = 0);
+    ~Plane();
+    Plane(const Plane&) = delete;
+    Plane& operator=(const Plane&) = delete;
+
+    // A plane in a block of the memory manager, and its end.
+    static Plane* make_new(int8_t format = 1, int8_t mode = 0);
+    static void free_plane(Plane*& plane);
+
+    // ---- life ----
+    void init_like(const Plane& other);
+    void init_instance(Plane* from, int32_t share);
+    void create(int32_t new_vertex_count, int32_t new_face_count, int32_t new_material_count,
+                int32_t new_bone_count);
+    void clear();
+    void reset();
+    int32_t unshare();
+
+    // ---- filling ----
+    int32_t add_materials(int32_t n);
+    int32_t add_vertices(int32_t n, int32_t spare);
+    // The vertex array of the current format and its stride; an instance answers its source's.
+    void* get_vertices(int32_t* stride) const;
+    int32_t add_faces(int32_t n, int32_t spare);
+    void set_face(int32_t i, int32_t material, int32_t a, int32_t b, int32_t c);
+    void set_line(int32_t i, int32_t material, int32_t a, int32_t b);
+    void set_point(int32_t i, int32_t material, int32_t a);
+
+    // ---- change and draw preparation ----
+    void set_changed(uint32_t bits);
+    int32_t rebuild_buffers();
+    void on_device_event(int32_t event);
+    bool can_render() const;
+    bool uses_pass(int32_t pass) const;
+    uint32_t view_flags(const View3D* view) const;
+    void update_pass2_state();
+    bool passes_level_filter(const View3D* view) const;
+    bool has_reflective_material() const;
+    void set_level(int32_t i, int32_t value, int32_t zero_both);
+    void set_reflection_limit(int32_t i, int32_t value, int32_t zero_both);
+
+    // ---- levels of detail and bones ----
+    void set_lod_params(int32_t count, float distance) {
+        lod_count = int8_t(count);
+        lod_distance = distance;
+    }
+    Plane* set_lod(int32_t level, Plane* plane);
+    void set_lod_parent(Plane* parent, int32_t level);
+    // With fallback the level is lowered until a sub-plane exists (null at level 0).
+    Plane* get_lod(int32_t* level, int32_t fallback) const;
+    int32_t select_lod(const View3D* view) const;
+    void delete_lod(int32_t level);
+    void delete_lods();
+    void share_bones(const Plane& other);
+    void release_bones();
+
+    // ---- links ----
+    void set_owner(void* new_owner);
+    void set_sector(Sector* new_sector) { sector = new_sector; }
+    void add_to_sector();
+    void remove_from_sector();
+    void attach_part_s(Plane* plane);
+    void attach_part_v(Plane* plane);
+    Plane* get_part_s() const { return part_s; }
+    Plane* get_part_v() const { return part_v; }
+    void set_stencil_mark(int32_t value) { stencil_mark = value; }
+    int32_t get_stencil_mark() const;
+    void set_draw_mode(int32_t mode);
+    bool is_glow() const { return flags_b & B_GLOW; }
+
+    // ---- geometry operations ----
+    void convert_vertex_format(int32_t format, SkinData* skin);
+    void append_plane(Plane& other, int32_t keep_space, int32_t merge_mode);
+    void copy_strips(const Plane& other);
+    void group_faces_by_material(int32_t sort);
+    int32_t add_strip(int32_t material, int32_t n);
+    void clear_strips(int32_t free_arrays);
+    int32_t set_use_strips(int32_t on);
+    int32_t compute_tangents();
+    int32_t bind_tangents(SkinData* skin);
+    void set_bone_scale(int32_t bone, float sx, float sy, float sz, int32_t inverse);
+    void set_bone_offset(int32_t bone, float x, float y, float z);
+    void set_bone_rotation(int32_t bone, float angle1, float angle2, float angle3);
+    void upload_bone_palette();
+    void bake_transform();
+    // 0 for no hit, else the index + 1 of the nearest face hit within the segment.
+    int32_t intersect_segment(float* t, const Segment& segment, int32_t two_sided);
+    void copy_materials(const Plane& other);
+    void set_vertex_color(uint32_t rgb);
+
+    static void device_event(void* user_data, int32_t event, int32_t value);
+
+    // The plane's own array of its format (null outside 1-9 or when none is allocated).
+    void* own_vertices() const {
+        return vertex_format >= 1 && vertex_format <= FORMATS ? vertices[vertex_format - 1] : nullptr;
+    }
+
+private:
+    void construct(int8_t format, int8_t mode);
+    void create_bones(int32_t n);
+    void grow_materials(int32_t capacity);
+    void free_face_tables();
+    void copy_face_tables(const Plane& from);
+    void release_buffers();
+    void splice_scale_chain();
+    void bone_node_changed(int32_t bone);
+    void bake_one();
+};
