@@ -10,14 +10,18 @@
 #include <string>
 
 // The system object starts with the game's own mouse cursor and the texture-animation
-// resources, whose files it reads from RESOURCE\ of the current folder: a test folder gets
-// those of the sample data.
+// resources, whose files it reads from RESOURCE\ of the current folder, and draws through
+// the vertex-shader fragments of SHADER\: a test folder gets those of the sample data.
 inline void copy_cursor_files(const std::string& folder) {
     namespace fs = std::filesystem;
     fs::create_directories(fs::path(folder) / "RESOURCE");
     for (const char* name : {"CURSOR.RES", "I_CURSOR.RES", "PAL_STD.RES", "texteff.res", "textctrl.res"})
         fs::copy_file(fs::path(MV_GAME_DIR) / "RESOURCE" / name, fs::path(folder) / "RESOURCE" / name,
                       fs::copy_options::overwrite_existing);
+    // The vertex-shader fragments, which the first shader draw loads.
+    fs::create_directories(fs::path(folder) / "SHADER");
+    fs::copy_file(fs::path(MV_GAME_DIR) / "SHADER" / "vs20.res", fs::path(folder) / "SHADER" / "vs20.res",
+                  fs::copy_options::overwrite_existing);
 }
 
 inline void reset_sys_clocks() {
