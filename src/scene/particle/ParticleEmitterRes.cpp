@@ -2,6 +2,7 @@
 
 #include "core/Mem.h"
 #include "core/ResLx.h"
+#include "platform/MessageBox.h"
 #include "scene/particle/ParticleEmitter.h"
 
 #include <cctype>
@@ -72,6 +73,12 @@ int32_t ParticleEmitterRes::compile(int32_t member) {
     const bool ok = emitter->compile(text);
     mem_del(text);
     e->compile_failed = ok ? 0 : 1;
+    if (!ok) {
+        // For whoever writes scripts; the player sees nothing, the effect simply stays empty.
+        char line[512];
+        std::snprintf(line, sizeof line, "%s: %s: %s", ARCHIVE_NAME, e->name, particle_compile_message);
+        platform_debug_output(line);
+    }
     return ok ? 1 : 0;
 }
 

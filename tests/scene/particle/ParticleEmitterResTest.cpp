@@ -67,7 +67,11 @@ TEST_F(ParticleRes, CompilesOnceOnFirstRequest) {
 }
 
 TEST_F(ParticleRes, FailedScriptAnswersZeroEveryTime) {
+    testing::internal::CaptureStderr();
     EXPECT_EQ(res.compile(2), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "RESOURCE\\PSCRIPT.RES: BROKEN.TXT: Version number mismatched.  The program currently supports "
+              "version 1.00.\n");
     EXPECT_STREQ(particle_compile_message,
                  "Version number mismatched.  The program currently supports version 1.00.");
     ParticleEmitter* t = res.entry(2)->emitter_template;
