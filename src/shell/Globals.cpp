@@ -172,6 +172,15 @@ DemoScreen demo_screen;
 TextureDir texture_dir;
 TextureManager texture_manager;
 
+// Particle scripts: the compiler's token list and last message, and the catalogue of scripts
+// (after the texture cache, which its compiled sequences hold textures of)
+#include "scene/particle/ParticleEmitter.h"
+#include "scene/particle/ParticleEmitterRes.h"
+#include "scene/particle/ParticleTokenizer.h"
+ParticleTokenizer particle_tokenizer;
+char particle_compile_message[ParticleEmitter::MESSAGE_SIZE] = {};
+ParticleEmitterRes particle_emitter_res;
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.
