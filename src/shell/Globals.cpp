@@ -115,6 +115,12 @@ GameOpEx game_option_ex;
 OpinRes opinion_res;
 ScriptRes script_res;
 
+// The city view's top and bottom menu bars
+#include "screens/hud/BotBar.h"
+#include "screens/hud/TopBar.h"
+TopBar top_menu_bar;
+BotBar bot_menu_bar;
+
 // Game and screen options, frame display and hot keys, and the neighbours they call
 #include "render/Sys3D.h"
 #include "scene/View3D.h"
