@@ -20,6 +20,18 @@ public:
     void end_wait();
     // Ends the game in progress, when there is one.
     void deinit_game();
+    // Unloads the game's resources and de-initialises the game object; each does nothing
+    // when already done.
+    void unload_resources();
+    void deinit();
+
+    // Per-tick steps: the running event scripts, and the animations of the actors that
+    // hold theirs loaded.
+    void process_script();
+    void touch_locked_anims();
+    // The developer test scene of view mode 2.
+    void enter_test_scene();
+    void leave_test_scene();
 };
 
 extern Game cur_game;
