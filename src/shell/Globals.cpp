@@ -277,6 +277,7 @@ Help help;
 #include "tables/GamePlayRes.h"
 #include "traffic/CarArray.h"
 #include "unit/UnitArray.h"
+#include "view/CinematicsPanel.h"
 #include "screens/menu/RecipeIn.h"
 #include "screens/menu/FdMenuIn.h"
 #include "screens/build/BeverIn.h"
@@ -378,6 +379,7 @@ Cust4Dlg customer_dialog_panel;
 Cust4Sel customer_dialog_select_chef_panel;
 BotBar bot_menu_bar;
 TileGame tile_game;
+CinematicsPanel cinematics_panel;
 PerformanceStage performance_stage;
 CpuUsage cpu_usage;
 MemUsage mem_usage;

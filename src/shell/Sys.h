@@ -67,7 +67,8 @@ public:
     void post_render();
     void process_hotkeys();
     void disp_video();
-    void draw_video_frame();
+    // Black over the whole screen, the video's picture at `at`, faded by the screen fader.
+    void draw_video_frame(const struct VideoRect& at);
     // Alt+Enter: window and full screen swap, and the video configuration remembers it.
     void toggle_window_mode();
     // Ctrl+L and Ctrl+S: the game in "SAVE\QUICKSAV.SAV" of the saved-game folder.

@@ -5,9 +5,7 @@
 
 #include "audio/Sound3d.h"
 #include "core/CodePageText.h"
-#include "core/FileTxt.h"
 #include "core/GameSet.h"
-#include "core/Misc.h"
 #include "game/Help.h"
 #include "shell/GameOption.h"
 #include "shell/ProgramEntry.h"
@@ -40,7 +38,6 @@
 #include "ui/Font2D.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 const char* const CODE_PAGE_FILE = "RESOURCE\\CODEPAGE.RES";
@@ -84,20 +81,6 @@ TxtRes* const text_tables[] = {&t_basic, &t_ckcont, &t_mess,    &t_rg,      &t_i
                                &t_sandb, &t_custin, &t_advent,  &t_progre,  &t_error,  &t_restin, &t_chefas,
                                &t_cust4, &t_winlos, &t_tipsin,  &t_new,     &t_new2,   &t_tgame};
 
-// Locale name, code page number, mode and lead-byte ranges, a line each; the ranges are
-// empty when the file ends after the mode. Without the file the code page stays as it is.
-void load_code_page() {
-    if (!misc.is_file_exist(CODE_PAGE_FILE)) return;
-    FileTxt file;
-    file.file_open(CODE_PAGE_FILE);
-    char locale[81] = {}, number[81] = {}, mode[81] = {}, lead_ranges[121] = {};
-    file.read_line(locale, 80);
-    file.read_line(number, 80);
-    file.read_line(mode, 80);
-    file.read_line(lead_ranges, 120);
-    CodePageText::set_code_page(locale, std::atoi(number), std::atoi(mode), lead_ranges);
-}
-
 void load_text_tables() {
     t_basic.load();
     t_ckcont.load();
@@ -131,7 +114,8 @@ void load_text_tables() {
 
 int32_t Sys::load_texts_and_fonts() {
     sound_3d.init();
-    load_code_page();
+    // Without the file the code page stays as it is.
+    CodePageText::load_code_page_file(CODE_PAGE_FILE);
     load_text_tables();
     for (const FontDef& d : font_defs)
         d.font->init(d.texture, d.cell_width, d.cell_height, d.cells_per_row, d.first, d.last, d.gap,
