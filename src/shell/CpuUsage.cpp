@@ -4,14 +4,14 @@
 
 void CpuUsage::init(ProfileNames*) {
     deinit();
+    frames = 0;
+    total_ticks = 0;
     frame_start = read_counter();
     state = 1;
 }
 
 void CpuUsage::deinit() {
     state = 0;
-    frames = 0;
-    total_ticks = 0;
 }
 
 void CpuUsage::frame_end(uint64_t frame_ticks) {
