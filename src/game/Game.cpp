@@ -32,11 +32,13 @@ void Game::deinit_game() {
 }
 
 void Game::unload_resources() {
-    call_log.add("Game::unload_resources()");
+    if (!resources_loaded) return;
+    resources_loaded = 0;
 }
 
 void Game::deinit() {
-    call_log.add("Game::deinit()");
+    if (!initialised) return;
+    initialised = 0;
 }
 
 void Game::process_script() {

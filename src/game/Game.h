@@ -8,6 +8,8 @@ public:
 
     uint8_t busy = 0;    // between `begin_wait` and `end_wait`
     uint8_t in_game = 0; // a game is loaded and `deinit_game` must free it
+    uint8_t resources_loaded = 0;
+    uint8_t initialised = 0;
     uint8_t pending_events[PENDING_EVENT_COUNT] = {};
     int16_t wait_saved_shape = 0; // the cursor before `begin_wait`
     uint8_t wait_saved_hidden = 0;

@@ -14,7 +14,9 @@ void CityView::render_ordered() {}
 
 void CityView::render() {}
 
-void CityView::pre_render() {}
+void CityView::pre_render() {
+    call_log.add("CityView::pre_render()");
+}
 
 void CityView::activate() {
     call_log.add("CityView::activate()");

@@ -18,6 +18,7 @@ class CityView {
 public:
     View3D* view3d = nullptr;
     uint8_t entered = 0;
+    uint8_t draws_deferred = 0; // the 3D view is drawn after the interface
     Firm* selected_firm = nullptr;
     Firm* cached_selected_firm = nullptr; // renewed every tick
 

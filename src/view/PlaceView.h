@@ -22,7 +22,7 @@ public:
     bool is_epilogue_scene() const { return epilogue_scene != 0; }
     void process() {}
     void process_world() { call_log.add("PlaceView::process_world()"); }
-    void render() {}
+    void render() { call_log.add("PlaceView::render()"); }
     void render_deferred() {}
     void exit_to_city() {}
     void activate() { call_log.add("PlaceView::activate()"); }

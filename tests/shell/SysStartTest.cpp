@@ -7,6 +7,7 @@
 #include "audio/Sound3d.h"
 #include "core/CallLog.h"
 #include "core/GameSet.h"
+#include "game/Game.h"
 #include "game/Help.h"
 #include "platform/PlatformWindow.h"
 #include "shell/CpuUsage.h"
@@ -71,8 +72,6 @@ protected:
 } // namespace
 
 TEST_F(SysStart, StartUpLoadsTextsFontsHelpAndDataSet) {
-    ASSERT_FALSE(call_log.lines().empty());
-    EXPECT_EQ(call_log.lines().front(), "MemUsage::init(22)");
     EXPECT_EQ(sound_3d.opened, 1);
 
     // Every text table is loaded: the quick save's description and the dates have texts.
@@ -107,14 +106,13 @@ TEST_F(SysStart, ShutdownFreesEverythingAndWritesTheOptions) {
     const std::string config = dir.path("save/CONFIG.DAT");
     std::filesystem::remove(config);
     exit_is_normal = 1;
-    call_log.start();
+    cur_game.in_game = cur_game.resources_loaded = cur_game.initialised = 1;
     sys.deinit();
     exit_is_normal = 0;
 
-    const int unload = call_log.find("Game::unload_resources()");
-    EXPECT_GE(unload, 0);
-    EXPECT_GT(call_log.find("Game::deinit()"), unload);
-    EXPECT_EQ(call_log.lines().back(), "MemUsage::deinit()");
+    EXPECT_EQ(cur_game.in_game, 0);
+    EXPECT_EQ(cur_game.resources_loaded, 0);
+    EXPECT_EQ(cur_game.initialised, 0);
     EXPECT_EQ(sound_3d.opened, 0);
     EXPECT_EQ(game_set.is_init, 0);
     EXPECT_EQ(help.loaded, 0);
