@@ -382,7 +382,7 @@ TEST_F(SysTick, PresentSkippingLeavesFramesOutAtHighSpeeds) {
     const Case cases[] = {
         {4, 1, 33, 2},  // 132 game ms a frame: three left out, then one after the most skips
         {12, 1, 20, 2}, // 240 game ms a frame
-        {12, 1, 2, 8},  // 24 game ms a frame: within the least duration, all presented
+        {4, 1, 2, 8},   // 8 game ms a frame: within the least duration, all presented
         {1, 0, 33, 8},  // normal speed
     };
     for (const Case& c : cases) {

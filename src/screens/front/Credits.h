@@ -1,6 +1,5 @@
 #pragma once
-// The credits, global `credits_screen`. Only its visibility stands here until the front end is
-// built.
+// The credits, global `credits_screen`. Only its visibility stands here.
 #include "core/CallLog.h"
 #include <cstdint>
 

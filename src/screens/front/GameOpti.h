@@ -1,6 +1,6 @@
 #pragma once
-// The in-game load, save and options panel, global `game_option_menu`. Only what the
-// application shell calls stands here until the front-end screens are built.
+// The in-game load, save and options panel, global `game_option_menu`. Only what the application
+// shell calls stands here.
 #include "core/CallLog.h"
 #include <cstdint>
 

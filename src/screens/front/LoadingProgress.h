@@ -1,6 +1,5 @@
 #pragma once
-// The loading screen, global `loading_progress`. Only the calls a quick load makes stand
-// here until the front end is built.
+// The loading screen, global `loading_progress`. Only the calls a quick load makes stand here.
 #include "core/CallLog.h"
 
 #include <cstdint>

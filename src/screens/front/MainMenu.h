@@ -1,6 +1,6 @@
 #pragma once
-// The title menu, global `main_menu`. Only its visibility and the calls the application
-// shell makes stand here until the front end is built.
+// The title menu, global `main_menu`. Only its visibility and the calls the application shell
+// makes stand here.
 #include "core/CallLog.h"
 #include <cstdint>
 

@@ -1,6 +1,5 @@
 #pragma once
-// The in-game option menu, global `option_menu`. Only the flag that allows saving stands
-// here until the front end is built.
+// The in-game option menu, global `option_menu`. Only the flag that allows saving stands here.
 #include "core/CallLog.h"
 #include <cstdint>
 

@@ -1,6 +1,5 @@
 #pragma once
-// The sandbox set-up, global `sand_box_panel`. Only its visibility stands here until the front end is
-// built.
+// The sandbox set-up, global `sand_box_panel`. Only its visibility stands here.
 #include "core/CallLog.h"
 #include <cstdint>
 

@@ -1,6 +1,5 @@
 #pragma once
-// The campaign selection, global `select_campaign_panel`. Only its visibility stands here until the front end
-// is built.
+// The campaign selection, global `select_campaign_panel`. Only its visibility stands here.
 #include "core/CallLog.h"
 #include <cstdint>
 

@@ -1,6 +1,5 @@
 #pragma once
-// The end-of-month report, global `end_of_month_report`. Only its visibility stands here
-// until the panels are built.
+// The end-of-month report, global `end_of_month_report`. Only its visibility stands here.
 #include "core/CallLog.h"
 #include <cstdint>
 
