@@ -1,5 +1,6 @@
 #pragma once
-// The building detail panel, global `building_resturant_building_detail_panel`. Only its per-tick update stands here.
+// The building detail panel, global `building_resturant_building_detail_panel`. Only its per-tick update
+// stands here.
 #include "core/CallLog.h"
 
 class BuilBdIn {

@@ -1,5 +1,6 @@
 #pragma once
-// The independent restaurant panel, global `building_resturant_independent_panel`. Only its per-tick update stands here.
+// The independent restaurant panel, global `building_resturant_independent_panel`. Only its per-tick update
+// stands here.
 #include "core/CallLog.h"
 
 class BuilIpIn {

@@ -1,5 +1,6 @@
 #pragma once
-// The restaurant rename panel, global `building_resturant_rename_panel`. Only its per-tick update stands here.
+// The restaurant rename panel, global `building_resturant_rename_panel`. Only its per-tick update stands
+// here.
 #include "core/CallLog.h"
 
 class BuilRrIn {
