@@ -5,6 +5,8 @@
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "screens/front/MainMenu.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/TopBar.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
@@ -13,6 +15,14 @@
 
 #include <cstdio>
 #include <numbers>
+
+namespace {
+// The city view's menu bars stay away while a full-screen screen covers the city.
+void show_city_bars(uint8_t shown) {
+    top_menu_bar.shown = shown;
+    bot_menu_bar.shown = shown;
+}
+} // namespace
 
 DemoScreen::~DemoScreen() {
     deinit();
@@ -46,6 +56,7 @@ void DemoScreen::open(int32_t quit_mode_value) {
     quit_mode = quit_mode_value;
     is_open = 1;
     page = 0;
+    show_city_bars(0);
     sys.pause_game();
     View3D* view = city_view.view3d;
     if (view && saved_camera) {
@@ -69,6 +80,7 @@ void DemoScreen::quit() {
     is_open = 0;
     main_menu.load_textures();
     main_menu.show();
+    show_city_bars(1);
     sys.resume_game();
     if (city_view.view3d && saved_camera) city_view.view3d->set_camera(saved_camera);
 }

@@ -115,6 +115,12 @@ GameOpEx game_option_ex;
 OpinRes opinion_res;
 ScriptRes script_res;
 
+// The city view's top and bottom menu bars
+#include "screens/hud/BotBar.h"
+#include "screens/hud/TopBar.h"
+TopBar top_menu_bar;
+BotBar bot_menu_bar;
+
 // Game and screen options, frame display and hot keys, and the neighbours they call
 #include "render/Sys3D.h"
 #include "scene/View3D.h"
@@ -319,7 +325,6 @@ Help help;
 #include "screens/menu/OfferFd.h"
 #include "screens/staff/Cust4Dlg.h"
 #include "screens/staff/Cust4Sel.h"
-#include "screens/hud/BotBar.h"
 GameTime game_time;
 GamePlayRes game_play_res;
 AnimationRes animation_res;
@@ -377,7 +382,6 @@ TileGameIn tile_game_panel;
 OfferFd offer_favor_food_panel;
 Cust4Dlg customer_dialog_panel;
 Cust4Sel customer_dialog_select_chef_panel;
-BotBar bot_menu_bar;
 TileGame tile_game;
 CinematicsPanel cinematics_panel;
 PerformanceStage performance_stage;

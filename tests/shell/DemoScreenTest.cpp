@@ -9,6 +9,8 @@
 #include "platform/ScanCodes.h"
 #include "scene/View3D.h"
 #include "screens/front/MainMenu.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/TopBar.h"
 #include "shell/DemoScreen.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
@@ -77,8 +79,12 @@ TEST_F(Demo, InitPlacesTheButtonsAtTheBottomMiddle) {
 
 TEST_F(Demo, OpeningPausesAndLooksDownOnTheCity) {
     sys.game_speed = 4;
+    top_menu_bar.shown = 1;
+    bot_menu_bar.shown = 1;
     demo.open(0);
     EXPECT_EQ(demo.is_open, 1);
+    EXPECT_EQ(top_menu_bar.shown, 0); // the city's bars stay away while the demo covers it
+    EXPECT_EQ(bot_menu_bar.shown, 0);
     EXPECT_EQ(sys.running, 0);
     EXPECT_EQ(sys.game_speed, 0);
     EXPECT_FLOAT_EQ(demo.saved_camera->target_x, 5);
@@ -90,6 +96,8 @@ TEST_F(Demo, OpeningPausesAndLooksDownOnTheCity) {
 
     demo.quit();
     EXPECT_EQ(demo.is_open, 0);
+    EXPECT_EQ(top_menu_bar.shown, 1);
+    EXPECT_EQ(bot_menu_bar.shown, 1);
     EXPECT_TRUE(main_menu.is_visible());
     EXPECT_EQ(sys.running, 1);
     EXPECT_EQ(sys.game_speed, 4);

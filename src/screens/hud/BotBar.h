@@ -2,8 +2,13 @@
 // The bottom menu bar, global `bot_menu_bar`. Only its per-tick update stands here.
 #include "core/CallLog.h"
 
+#include <cstdint>
+
 class BotBar {
 public:
+    // Cleared while a full-screen screen covers the city view.
+    uint8_t shown = 0;
+
     void update() { call_log.add("BotBar::update()"); }
 };
 
