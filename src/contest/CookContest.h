@@ -1,6 +1,5 @@
 #pragma once
-// A place's cooking contest. Only what the developer bonus key reads and raises stands here
-// until the contests are built.
+// A place's cooking contest. Only what the developer bonus key reads and raises stands here.
 #include <cstdint>
 
 enum : int32_t { COOK_CONTEST_RUNNING = 3 };

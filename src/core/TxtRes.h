@@ -94,3 +94,7 @@ char* number_ring_buffer(const char* text);
 const char* format_int_text(int32_t value, int32_t style);
 const char* format_real_text(double value, int32_t style);
 const char* roman_text(int32_t value);
+
+// The item-detail texts of the performers, RESOURCE\T_PDETAIL.TXR; the one screen text table
+// without a class of its own.
+extern TxtRes t_pdetail;

@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "core/CallLog.h"
 #include "shell/MouseCursor.h"
 #include "shell/Sys.h"
 
@@ -28,4 +29,30 @@ void Game::end_wait() {
 void Game::deinit_game() {
     if (!in_game) return;
     in_game = 0;
+}
+
+void Game::unload_resources() {
+    if (!resources_loaded) return;
+    resources_loaded = 0;
+}
+
+void Game::deinit() {
+    if (!initialised) return;
+    initialised = 0;
+}
+
+void Game::process_script() {
+    call_log.add("Game::process_script()");
+}
+
+void Game::touch_locked_anims() {
+    call_log.add("Game::touch_locked_anims()");
+}
+
+void Game::enter_test_scene() {
+    call_log.add("Game::enter_test_scene()");
+}
+
+void Game::leave_test_scene() {
+    call_log.add("Game::leave_test_scene()");
 }

@@ -8,6 +8,8 @@ public:
 
     uint8_t busy = 0;    // between `begin_wait` and `end_wait`
     uint8_t in_game = 0; // a game is loaded and `deinit_game` must free it
+    uint8_t resources_loaded = 0;
+    uint8_t initialised = 0;
     uint8_t pending_events[PENDING_EVENT_COUNT] = {};
     int16_t wait_saved_shape = 0; // the cursor before `begin_wait`
     uint8_t wait_saved_hidden = 0;
@@ -20,6 +22,18 @@ public:
     void end_wait();
     // Ends the game in progress, when there is one.
     void deinit_game();
+    // Unloads the game's resources and de-initialises the game object; each does nothing
+    // when already done.
+    void unload_resources();
+    void deinit();
+
+    // Per-tick steps: the running event scripts, and the animations of the actors that
+    // hold theirs loaded.
+    void process_script();
+    void touch_locked_anims();
+    // The developer test scene of view mode 2.
+    void enter_test_scene();
+    void leave_test_scene();
 };
 
 extern Game cur_game;

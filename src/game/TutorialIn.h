@@ -1,8 +1,9 @@
 #pragma once
-// The tutorial panel, global `tutorial_panel`. Only the reset after a loaded game stands
-// here until the tutorials are built.
+// The tutorial panel, global `tutorial_panel`. Only the reset after a loaded game stands here.
+#include "core/CallLog.h"
 class TutorialIn {
 public:
+    void update() { call_log.add("TutorialIn::update()"); }
     void reset() {}
 };
 

@@ -1,8 +1,14 @@
 #pragma once
-// A building interior. Only its cooking contest stands here until the interiors are built.
+// A building interior. Only its record number and its cooking contest stand here.
+#include <cstdint>
+
 class CookContest;
 
 class Place {
 public:
+    int32_t recno = 0;
     CookContest* cook_contest = nullptr; // null when the place holds none
+    uint8_t contest_active = 0;
+
+    bool is_contest_active() const { return contest_active != 0; }
 };

@@ -15,6 +15,7 @@
 #include "render/TextureControlRes.h"
 #include "render/TextureEffectRes.h"
 #include "render/TextureTransformRes.h"
+#include "platform/gfx/GfxCapabilities.h"
 #include "render/Sys3D.h"
 #include "render/VgaBuf.h"
 #include "render/VgaDisplay.h"
@@ -36,6 +37,7 @@ Misc misc;
 Misc misc_alt;
 
 // 3D device layer (constructed before the system object, which shuts it down)
+GfxCapabilities device_capabilities;
 Sys3D sys3d;
 
 // 3D device draw side: the display's pixel format and palette, and the 2D surfaces of the back
@@ -93,6 +95,33 @@ MouseCursor mouse_cursor;
 // 3D device layer: the video configuration and the HDR effect's support check
 VideoConfig video_config;
 HdrEffect hdr_effect;
+
+// 3D engine: the engine's scene, the 2D view, the models, lights, water and particles; the
+// crash reporter; the options dialog; the developer tools' resources
+#include "food/OpinRes.h"
+#include "mesh/ModelDir.h"
+#include "scene/LightSys.h"
+#include "scene/Scene.h"
+#include "scene/particle/ParticleEmitterManager.h"
+#include "screens/front/GameOpEx.h"
+#include "script/ScriptRes.h"
+#include "shell/CrashReporter.h"
+#include "ui/View2D.h"
+CrashReporter crash_reporter;
+Scene main_scene;
+View2D view_2d;
+ModelDir model_dir;
+LightSys light_sys;
+ParticleEmitterManager particle_emitter_man;
+GameOpEx game_option_ex;
+OpinRes opinion_res;
+ScriptRes script_res;
+
+// The city view's top and bottom menu bars
+#include "screens/hud/BotBar.h"
+#include "screens/hud/TopBar.h"
+TopBar top_menu_bar;
+BotBar bot_menu_bar;
 
 // Game and screen options, frame display and hot keys, and the neighbours they call
 #include "render/Sys3D.h"
@@ -169,6 +198,213 @@ DemoScreen demo_screen;
 #include "render/TextureManager.h"
 TextureDir texture_dir;
 TextureManager texture_manager;
+
+// Particle scripts: the compiler's token list and last message, and the catalogue of scripts
+// (after the texture cache, which its compiled sequences hold textures of)
+#include "scene/particle/ParticleEmitter.h"
+#include "scene/particle/ParticleEmitterRes.h"
+#include "scene/particle/ParticleTokenizer.h"
+ParticleTokenizer particle_tokenizer;
+char particle_compile_message[ParticleEmitter::MESSAGE_SIZE] = {};
+ParticleEmitterRes particle_emitter_res;
+// Texts, fonts, the hover help and the 3D sound device that the start-up loads
+#include "audio/Sound3d.h"
+#include "game/Help.h"
+#include "ui/Font2D.h"
+#include "tables/T_CKCONT.h"
+#include "tables/T_MESS.h"
+#include "tables/T_INTER.h"
+#include "tables/T_GAMEOP.h"
+#include "tables/T_HELP.h"
+#include "tables/T_HELP2.h"
+#include "tables/T_HELP3.h"
+#include "tables/T_IDETAIL.h"
+#include "tables/T_CHEFIN.h"
+#include "tables/T_BOTBAR.h"
+#include "tables/T_RECIPE.h"
+#include "tables/T_SANDB.h"
+#include "tables/T_CUSTIN.h"
+#include "tables/T_ADVENT.h"
+#include "tables/T_PROGRE.h"
+#include "tables/T_ERROR.h"
+#include "tables/T_RESTIN.h"
+#include "tables/T_CHEFAS.h"
+#include "tables/T_CUST4.h"
+#include "tables/T_WINLOS.h"
+#include "tables/T_TIPSIN.h"
+#include "tables/T_NEW.h"
+#include "tables/T_NEW2.h"
+#include "tables/T_TGAME.h"
+Sound3d sound_3d;
+T_CKCONT t_ckcont;
+T_MESS t_mess;
+T_INTER t_inter;
+T_GAMEOP t_gameop;
+T_HELP t_help;
+T_HELP2 t_help2;
+T_HELP3 t_help3;
+T_IDETAIL t_idetail;
+TxtRes t_pdetail;
+T_CHEFIN t_chefin;
+T_BOTBAR t_botbar;
+T_RECIPE t_recipe;
+T_SANDB t_sandb;
+T_CUSTIN t_custin;
+T_ADVENT t_advent;
+T_PROGRE t_progre;
+T_ERROR t_error;
+T_RESTIN t_restin;
+T_CHEFAS t_chefas;
+T_CUST4 t_cust4;
+T_WINLOS t_winlos;
+T_TIPSIN t_tipsin;
+T_NEW t_new;
+T_NEW2 t_new2;
+T_TGAME t_tgame;
+Font2D font_futura_12_bold_outline, font_futura_14_bold, font_cc_large, font_verdana_10, font_verdana_10_bold,
+    font_verdana10_reg_outline, font_verdana10_bold_outline, font_verdana10_reg_outline_shadow,
+    font_verdana10_bold_outline_shadow, font_verdana_12, font_verdana_12_bold, font_verdana12_bold_outline,
+    font_verdana12_bold_outline_shadow, font_futura_xblk_12, font_futura_xblk_20, font_zapf_chancery_20,
+    font_square721_14, font_poster_bodoni_20, font_impact_20, font_glass_gauge_14, font_blacklight_20,
+    font_baker_signet_14;
+Help help;
+
+// The tick's neighbours: the clock, the tuning values, the screens, the tables' housekeeping,
+// tips, cars, units, the tile game, the performance stage, the profilers and the music
+#include "audio/MusicPlayer.h"
+#include "audio/MusicScript.h"
+#include "audio/SoundRes.h"
+#include "city/DecorRes.h"
+#include "contest/CCRegIn.h"
+#include "contest/TileGame.h"
+#include "food/IngreRes.h"
+#include "food/RecipeRes.h"
+#include "game/GameTime.h"
+#include "game/TipsArray.h"
+#include "interior/PlaceRes.h"
+#include "item/FUpgrRes.h"
+#include "item/ItemRes.h"
+#include "item/ModelRes.h"
+#include "item/PerformanceStage.h"
+#include "screens/hud/AdventIn.h"
+#include "shell/CpuUsage.h"
+#include "shell/MemUsage.h"
+#include "tables/AnimationRes.h"
+#include "tables/GamePlayRes.h"
+#include "traffic/CarArray.h"
+#include "unit/UnitArray.h"
+#include "view/CinematicsPanel.h"
+#include "screens/menu/RecipeIn.h"
+#include "screens/menu/FdMenuIn.h"
+#include "screens/build/BeverIn.h"
+#include "screens/staff/ChefAss.h"
+#include "screens/hud/SuppList.h"
+#include "screens/staff/ChefIn.h"
+#include "screens/staff/CustomIn.h"
+#include "screens/build/PerfIn.h"
+#include "screens/build/InterIn.h"
+#include "screens/front/WinLosIn.h"
+#include "screens/hud/MiniMap.h"
+#include "screens/report/RestPane.h"
+#include "screens/menu/RecipRep.h"
+#include "screens/build/CloseIn.h"
+#include "screens/hud/TipsIn.h"
+#include "screens/report/ReportIn.h"
+#include "screens/report/RepoMana.h"
+#include "screens/report/RepoList.h"
+#include "screens/report/RepoRepo.h"
+#include "screens/report/RepoGoal.h"
+#include "screens/build/BuilRrIn.h"
+#include "screens/build/BuilBdIn.h"
+#include "screens/build/BuilIpIn.h"
+#include "screens/build/BuilFcIn.h"
+#include "screens/hud/UgExtIn.h"
+#include "screens/build/BIngreIn.h"
+#include "screens/hud/MessagIn.h"
+#include "screens/build/IDetaiIn.h"
+#include "screens/build/PDetaiIn.h"
+#include "contest/CCcksIn.h"
+#include "contest/CCScore.h"
+#include "contest/CCWinLos.h"
+#include "contest/CCMGame1.h"
+#include "contest/CCMGame2.h"
+#include "contest/CCMGame3.h"
+#include "contest/CCMGame4.h"
+#include "contest/CCMGame5.h"
+#include "contest/TileGameIn.h"
+#include "screens/menu/OfferFd.h"
+#include "screens/staff/Cust4Dlg.h"
+#include "screens/staff/Cust4Sel.h"
+GameTime game_time;
+GamePlayRes game_play_res;
+AnimationRes animation_res;
+ItemRes item_res;
+PlaceRes place_res;
+IngreRes ingred_res;
+RecipeRes recipe_res;
+ModelRes model_res;
+FUpgrRes firm_upgrade_item_res;
+SoundRes sound_res;
+DecorRes decor_info_array;
+CarArray car_array;
+TipsArray tips_array;
+UnitArray unit_array;
+AdventIn adventure_panel;
+CCRegIn cook_cont_reg_panel;
+RecipeIn recipe_menu_interface;
+FdMenuIn food_menu_interface;
+BeverIn beverage_panel;
+ChefAss chef_assignment_panel;
+SuppList supplier_panel;
+ChefIn chef_panel;
+CustomIn customer_panel;
+PerfIn performance_panel;
+InterIn interior_panel;
+WinLosIn win_lose_screen;
+MiniMap mini_map;
+RestPane restaurant_panel;
+RecipRep recipe_research_report;
+CloseIn close_firm_panel;
+TipsIn tips_panel;
+ReportIn report_panel;
+RepoMana report_management_panel;
+RepoList report_list_panel;
+RepoRepo report_report_panel;
+RepoGoal report_goal_panel;
+BuilRrIn building_resturant_rename_panel;
+BuilBdIn building_resturant_building_detail_panel;
+BuilIpIn building_resturant_independent_panel;
+BuilFcIn building_resturant_franchise_panel;
+UgExtIn upgrade_exterior_panel;
+BIngreIn buy_ingredients_panel;
+MessagIn message_panel;
+IDetaiIn item_detail_panel;
+PDetaiIn perf_detail_panel;
+CCcksIn cook_cont_cs_panel;
+CCScore cook_cont_score_broad;
+CCWinLos cook_cont_win_lose_panel;
+CCMGame1 cc_mini_game1_panel;
+CCMGame2 cc_mini_game2_panel;
+CCMGame3 cc_mini_game3_panel;
+CCMGame4 cc_mini_game4_panel;
+CCMGame5 cc_mini_game5_panel;
+TileGameIn tile_game_panel;
+OfferFd offer_favor_food_panel;
+Cust4Dlg customer_dialog_panel;
+Cust4Sel customer_dialog_select_chef_panel;
+TileGame tile_game;
+CinematicsPanel cinematics_panel;
+PerformanceStage performance_stage;
+CpuUsage cpu_usage;
+MemUsage mem_usage;
+MusicPlayer music_player;
+MusicScript* music_script = nullptr;
+uint32_t city_music_cue_time = 0;
+int32_t city_music_interval = 0;
+uint8_t city_music_interval_read = 0;
+uint8_t present_tuning_read = 0;
+float cam_dist_min[2] = {};
+float cam_dist_max[2] = {};
 
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.

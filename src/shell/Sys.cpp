@@ -1,34 +1,75 @@
 #include "shell/Sys.h"
 
+#include "audio/MusicPlayer.h"
+#include "audio/MusicScript.h"
+#include "audio/SoundMan.h"
 #include "core/FrameRate.h"
 #include "core/Misc.h"
+#include "game/Game.h"
 #include "platform/HardwareCursor.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformWindow.h"
 #include "render/TextureDir.h"
+#include "screens/front/LoadingProgress.h"
+#include "shell/CpuUsage.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
+#include "shell/MemUsage.h"
 #include "shell/MouseCursor.h"
 #include "shell/ProgramEntry.h"
+#include "tables/GamePlayRes.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 const char* const WINDOW_TITLE = "Morvanta 2";
 constexpr uint32_t MAX_ELAPSED_MS = 1000;
 constexpr int32_t FAST_FRAME_RATE = 500; // immediate presentation
 constexpr int32_t SLOW_FRAME_RATE = 30;
+constexpr int32_t MEM_CLASS_COUNT = 22; // the highest memory class of the memory profiler
+
+// The music plays from the script of MUSIC\ in the current folder.
+void start_music(PlatformWindow* window) {
+    music_player.init(window, 128, 1);
+    music_player.collect_garbage();
+    char folder[1024] = {};
+    if (!getcwd(folder, sizeof folder - 16)) folder[0] = 0;
+    std::strcat(folder, "\\MUSIC\\");
+    music_player.set_search_directory(folder);
+    music_player.set_default_audio_path("audiopath1.aud");
+    music_player.create_script(&music_script, "script1.spt");
+}
+
+// A pair of reals, "%f/%f".
+void read_real_pair(const char* key, float* out) {
+    out[0] = out[1] = 0.0f;
+    std::sscanf(tuning_value("MOUSELIM", key), "%f/%f", &out[0], &out[1]);
+}
+
+void read_camera_limits() {
+    read_real_pair("minCamDs", cam_dist_min);
+    read_real_pair("maxCamDs", cam_dist_max);
+}
 } // namespace
 
+Sys::~Sys() {
+    Sys::deinit();
+}
+
 int32_t Sys::init(void* inst) {
+    mem_usage.init(MEM_CLASS_COUNT);
     if (!SysEn::init(inst)) return 0;
-    std::fill(std::begin(object_type_enabled), std::end(object_type_enabled), uint8_t(1));
     mouse_cursor.set_cursor(WAIT_CURSOR);
+    if (!load_texts_and_fonts()) return 0;
     std::strcpy(music_folder, "MUSIC\\");
+    if (misc.is_dir_exist(music_folder)) start_music(hwnd);
     frame_factor = 1.0f;
     game_speed = 1;
     paused_speed = 1;
@@ -38,6 +79,35 @@ int32_t Sys::init(void* inst) {
     std::snprintf(saves, sizeof saves, "%sSAVE\\", save_folder);
     texture_dir.add_folder(saves, 1, nullptr, 1);
     return 1;
+}
+
+// Runs twice at shutdown: the first call closes the window, whose destruction calls it
+// again to tear everything down.
+void Sys::deinit() {
+    if (music_script) {
+        delete music_script;
+        music_script = nullptr;
+    }
+    if (!destroying) {
+        close_window();
+        return;
+    }
+    if (initialised) {
+        quit = 1;
+        // Each does nothing when it was done already.
+        cur_game.deinit_game();
+        cur_game.unload_resources();
+        cur_game.deinit();
+        free_texts_and_fonts();
+        SysEn::deinit();
+        mem_usage.deinit();
+    }
+}
+
+void Sys::on_deactivate() {
+    SysEn::on_deactivate();
+    sound_man.stop_all(0, 1);
+    sound_man.set_music_volume(0);
 }
 
 int32_t Sys::create_main_window() {
@@ -64,12 +134,19 @@ intptr_t sys_window_proc(PlatformWindow* window, uint32_t message, uintptr_t wpa
 
 void Sys::run(int32_t arg) {
     if (arg == 0) set_mode(VIEW_MODE_CITY, 1);
+    loading_progress.end();
     input_device.flush();
     repaint = 1;
     main_loop(arg);
 }
 
 void Sys::main_loop(int32_t arg) {
+    static bool camera_limits_read = false;
+    if (!camera_limits_read) {
+        read_camera_limits();
+        camera_limits_read = true;
+    }
+    cpu_usage.init(nullptr);
     if (arg == 0) tick_count = 1;
     const int32_t rate = immediate_present ? FAST_FRAME_RATE : SLOW_FRAME_RATE;
     frame_rate.init(rate, rate, 0, Misc::get_time());
@@ -93,11 +170,15 @@ void Sys::main_loop(int32_t arg) {
         frame_step();
         frame_rate.end_frame();
     }
+    cpu_usage.deinit();
 }
 
 void Sys::frame_step() {
     const uint32_t now = Misc::get_time();
     if (prev_frame_end == 0) prev_frame_end = now; // the very first frame
+    const uint64_t counter = CpuUsage::read_counter();
+    cpu_usage.frame_end(counter - cpu_usage.frame_start);
+    cpu_usage.frame_start = counter;
     frame_rate.begin_frame(prev_frame_end);
     if (elapsed_ms != 0 && frame_time_ms - last_fps_update > 1000) {
         fps = 1000.0f / static_cast<float>(elapsed_ms);
@@ -165,6 +246,7 @@ void Sys::update_frame_time(uint32_t now) {
 // per frame skipped since the last presented one, or after `max_present_skips` skips.
 bool Sys::is_present_allowed() const {
     if (game_speed == 0 || skip_anchor == 0) return true;
+    read_present_tuning();
     if (static_cast<uint32_t>(skip_count) >= static_cast<uint32_t>(max_present_skips)) return true;
     return skip_anchor + static_cast<uint32_t>(skip_count) * static_cast<uint32_t>(min_present_duration) >=
            game_time_ms;
@@ -174,6 +256,13 @@ void Sys::poll_input() {
     input_device.poll();
 }
 
+void read_present_tuning() {
+    if (present_tuning_read) return;
+    min_present_duration = std::atoi(tuning_value("SYS", "MinPDur"));
+    max_present_skips = std::atoi(tuning_value("SYS", "MaxPSkCt"));
+    present_tuning_read = 1;
+}
+
 void get_camera_target(float* point) {
     point[0] = point[1] = point[2] = 0.0f;
 }
@@ -181,3 +270,9 @@ void get_camera_target(float* point) {
 float get_view_distance_limit() {
     return 25000000.0f;
 }
+
+void* find_particle_model(const char*, int32_t, int32_t) {
+    return nullptr;
+}
+
+void particle_notify() {}

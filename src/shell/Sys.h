@@ -37,8 +37,17 @@ public:
     uint8_t close_requested = 0;
     uint8_t cd_drive = 0; // drive letter of the game disc, 0 = none; nothing looks for a disc here
 
+    ~Sys() override;
+
     int32_t init(void* instance);
+    void deinit() override;
     int32_t create_main_window() override;
+    void on_deactivate() override;
+    // Everything the interface needs before its first screen: the 3D sound device, the code
+    // page, the text tables, the fonts, the hover help, the data set "STD" and the enabled
+    // world-object types. Freed again, with the options written, at shutdown.
+    int32_t load_texts_and_fonts();
+    void free_texts_and_fonts();
     intptr_t handle_message(PlatformWindow* window, uint32_t message, uintptr_t wparam,
                             intptr_t lparam) override;
 
@@ -58,7 +67,8 @@ public:
     void post_render();
     void process_hotkeys();
     void disp_video();
-    void draw_video_frame();
+    // Black over the whole screen, the video's picture at `at`, faded by the screen fader.
+    void draw_video_frame(const struct VideoRect& at);
     // Alt+Enter: window and full screen swap, and the video configuration remembers it.
     void toggle_window_mode();
     // Ctrl+L and Ctrl+S: the game in "SAVE\QUICKSAV.SAV" of the saved-game folder.
@@ -72,6 +82,11 @@ public:
 
     // The game tick, game speed and view modes.
     void process();
+    // Parts of the tick: the background music cues, the camera flight into a restaurant and
+    // the contest registration that waits for the camera.
+    void process_music_cues();
+    void process_restaurant_flight();
+    void process_contest_hand_over();
     void pause_game();
     void resume_game();
     void set_game_speed(int16_t speed, uint8_t present_skipping);
@@ -86,6 +101,9 @@ intptr_t sys_window_proc(PlatformWindow* window, uint32_t message, uintptr_t wpa
 // view), and the farthest distance a 3D view may be set to.
 void get_camera_target(float* point);
 float get_view_distance_limit();
+// Hooks of the particle scripts: no model is found by name, and no notice is taken.
+void* find_particle_model(const char* name, int32_t arg_1, int32_t arg_2);
+void particle_notify();
 
 extern Sys sys;
 
@@ -96,6 +114,20 @@ extern uint8_t draw_pending;         // the previous frame ran its post-render s
 extern int32_t present_hold_frames;  // coming frames whose presentation is suppressed
 extern int32_t min_present_duration; // game ms per skipped frame that present skipping lets pass
 extern int32_t max_present_skips;    // most frames present skipping leaves out in a row
+extern uint8_t present_tuning_read;  // the two values above were read from the tuning resource
+// The camera distance limits (two pairs) the camera code reads, from the tuning resource on
+// the frame loop's first entry.
+extern float cam_dist_min[2];
+extern float cam_dist_max[2];
+
+// Reads "MinPDur" and "MaxPSkCt" of "SYS" from the tuning resource, once.
+void read_present_tuning();
+
+// Globals of the tick: real ms of the last city music cue, and the least ms between two
+// (read from the tuning resource on first use).
+extern uint32_t city_music_cue_time;
+extern int32_t city_music_interval;
+extern uint8_t city_music_interval_read;
 
 // Globals of the frame display.
 extern uint32_t video_start;         // `game_time_ms` when the current video began, 0 = none

@@ -12,6 +12,7 @@
 #include "game/Tutorial.h"
 #include "game/TutorialIn.h"
 #include "interior/Place.h"
+#include "item/PerformanceStage.h"
 #include "render/Sys3D.h"
 #include "render/TextureManager.h"
 #include "render/VideoConfig.h"
@@ -38,6 +39,8 @@
 #include "shell/MouseCursor.h"
 #include "tables/T_RG.h"
 #include "ui/PopUpWin.h"
+#include "ui/View2D.h"
+#include "view/CinematicsPanel.h"
 #include "ui/TextFocus.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
@@ -52,6 +55,8 @@ constexpr uint16_t CHAR_ENTER = 13;
 constexpr uint16_t CHAR_F11 = 0x5700;
 constexpr int32_t MUSIC_MENU = 2;
 constexpr int32_t MUSIC_GAME = 1;
+constexpr uint32_t COLOUR_BLACK = 0xFF000000;
+constexpr uint32_t COLOUR_WHITE = 0x00FFFFFF; // without alpha
 
 // Rules words of the key tests: the modifier that must be held, the other one not; Shift
 // and the keypad do not matter unless said.
@@ -108,6 +113,14 @@ void raise_contest_bonus() {
     if (contest && contest->state == COOK_CONTEST_RUNNING && !contest->no_cheating)
         contest->bonus_points += 10;
 }
+// The frame's queued 2D drawing is drawn, or dropped when the 2D view cannot draw.
+void submit_2d() {
+    if (view_2d.can_render())
+        view_2d.render();
+    else
+        view_2d.clear();
+}
+
 } // namespace
 
 VideoRect fit_video(int32_t screen_width, int32_t screen_height, int32_t video_width, int32_t video_height) {
@@ -122,10 +135,14 @@ VideoRect fit_video(int32_t screen_width, int32_t screen_height, int32_t video_w
     return r;
 }
 
-// The fader's level over the video's picture, which the 2D view draws at `fit_video`'s
-// place when the interface is built.
-void Sys::draw_video_frame() {
+void Sys::draw_video_frame(const VideoRect& at) {
     screen_fader.update();
+    view_2d.draw_quad(0, 0, cur_display_mode.width - 1, cur_display_mode.height - 1, COLOUR_BLACK, nullptr, 0,
+                      0, 0, -1, -1, -1, -1, 0, 0, 0.0f);
+    const uint32_t alpha = static_cast<uint32_t>(255 - screen_fader.level) & 0xFF;
+    view_2d.draw_texture(at.x, at.y, video_player.texture, (alpha << 24) | COLOUR_WHITE, 0, 0, 0, 0, 0,
+                         video_player.width - 1, video_player.height - 1, 0, at.x + at.width - 1,
+                         at.y + at.height - 1, 0.0f);
 }
 
 void Sys::disp_video() {
@@ -138,7 +155,9 @@ void Sys::disp_video() {
         t = game_time_ms - video_start;
     }
     const int32_t state = video_player.update(t);
-    draw_video_frame();
+    const VideoRect at =
+        fit_video(cur_display_mode.width, cur_display_mode.height, video_player.width, video_player.height);
+    draw_video_frame(at);
 
     if (video_skip_requested || state == VIDEO_STATE_ENDED || state == VIDEO_STATE_STOPPED) {
         if (!video_fade_started) {
@@ -150,7 +169,7 @@ void Sys::disp_video() {
         if (video_fade_started && !video_fade_done) {
             video_player.update(t);
             if (screen_fader.is_fading_out())
-                draw_video_frame();
+                draw_video_frame(at);
             else
                 video_fade_done = 1;
         }
@@ -164,7 +183,12 @@ void Sys::disp_video() {
             if (view_mode == VIEW_MODE_PLACE) place_view.exit_to_city();
         }
     }
-    if (view_mode == VIEW_MODE_PLACE) dialog_system.disp(7);
+    if (view_mode == VIEW_MODE_PLACE) {
+        dialog_system.disp(7);
+        for (int32_t layer : {1, 2, 4})
+            cinematics_panel.disp_if_visible(layer);
+    }
+    submit_2d();
 }
 
 void Sys::disp_ordered() {
@@ -185,7 +209,9 @@ void Sys::disp_ordered() {
         if (main_view.can_render()) main_view.render(1);
         debug_hooks.disp(7);
         debug_menu.disp(7);
+        submit_2d();
     }
+    performance_stage.render();
     sys3d.end_frame_statistics();
 }
 

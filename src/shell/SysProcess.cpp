@@ -3,19 +3,290 @@
 #include "shell/Sys.h"
 
 #include "audio/SoundMan.h"
+#include "audio/SoundRes.h"
+#include "city/DecorRes.h"
+#include "city/PlaceBuilding.h"
+#include "contest/CCMGame1.h"
+#include "contest/CCMGame2.h"
+#include "contest/CCMGame3.h"
+#include "contest/CCMGame4.h"
+#include "contest/CCMGame5.h"
+#include "contest/CCRegIn.h"
+#include "contest/CCScore.h"
+#include "contest/CCWinLos.h"
+#include "contest/CCcksIn.h"
+#include "contest/TileGame.h"
+#include "contest/TileGameIn.h"
+#include "core/Misc.h"
+#include "food/IngreRes.h"
+#include "food/RecipeRes.h"
+#include "game/Game.h"
+#include "game/GameTime.h"
+#include "game/TipsArray.h"
+#include "game/Tutorial.h"
+#include "game/TutorialIn.h"
+#include "interior/Place.h"
+#include "interior/PlaceRes.h"
+#include "item/FUpgrRes.h"
+#include "item/ItemRes.h"
+#include "item/ModelRes.h"
+#include "item/PerformanceStage.h"
+#include "people/Chef.h"
+#include "scene/LightSys.h"
+#include "scene/View3D.h"
+#include "scene/WaterArray.h"
+#include "screens/build/BIngreIn.h"
+#include "screens/build/BeverIn.h"
+#include "screens/build/BuilBdIn.h"
+#include "screens/build/BuilFcIn.h"
+#include "screens/build/BuilIpIn.h"
+#include "screens/build/BuilRrIn.h"
+#include "screens/build/CloseIn.h"
+#include "screens/build/IDetaiIn.h"
+#include "screens/build/InterIn.h"
+#include "screens/build/PDetaiIn.h"
+#include "screens/build/PerfIn.h"
+#include "screens/front/Credits.h"
+#include "screens/front/GameOpEx.h"
+#include "screens/front/GameOpti.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/OpMenu.h"
+#include "screens/front/SandBoxP.h"
+#include "screens/front/SelCmp.h"
+#include "screens/front/WinLosIn.h"
+#include "screens/hud/AdventIn.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/EndMonth.h"
+#include "screens/hud/MessagIn.h"
+#include "screens/hud/MiniMap.h"
+#include "screens/hud/SuppList.h"
+#include "screens/hud/TipsIn.h"
+#include "screens/hud/UgExtIn.h"
+#include "screens/menu/FdMenuIn.h"
+#include "screens/menu/OfferFd.h"
+#include "screens/menu/RecipRep.h"
+#include "screens/menu/RecipeIn.h"
+#include "screens/report/RepoGoal.h"
+#include "screens/report/RepoList.h"
+#include "screens/report/RepoMana.h"
+#include "screens/report/RepoRepo.h"
+#include "screens/report/ReportIn.h"
+#include "screens/report/RestPane.h"
+#include "screens/staff/ChefAss.h"
+#include "screens/staff/ChefIn.h"
+#include "screens/staff/Cust4Dlg.h"
+#include "screens/staff/Cust4Sel.h"
+#include "screens/staff/CustomIn.h"
+#include "shell/DemoScreen.h"
 #include "shell/GameOption.h"
+#include "shell/MouseCursor.h"
+#include "tables/AnimationRes.h"
+#include "tables/GamePlayRes.h"
+#include "traffic/CarArray.h"
+#include "unit/UnitArray.h"
+#include "view/CityView.h"
+#include "view/PlaceView.h"
+
+#include <cstdlib>
 
 #include "platform/Clipboard.h"
 #include "platform/PlatformWindow.h"
 
-// One game tick, once per due frame. Its order: options, the game clock, the game
-// script, the world of the current view, the city's lights and water, the screens, the
-// performance stage, the animation locks, housekeeping of the resource tables, sound
-// volumes, background music cues, the camera flight into a restaurant, the contest
-// hand-over, the city view's selected firm, tips and cars; last, a close request ends the
-// loop after this frame. Each part takes its place here as its object is built.
+namespace {
+constexpr int32_t MUSIC_STOP = 1;
+constexpr int32_t MUSIC_CITY = 4;
+constexpr int32_t MUSIC_PLACE = 5;
+constexpr uint32_t PLACE_MUSIC_INTERVAL = 180000; // ms between two music cues inside
+constexpr uint32_t FLIGHT_ZOOM_MS = 3000;         // the flight zooms in this long, then enters
+constexpr float FLIGHT_ZOOM_DISTANCE = 300.0f;
+
+bool tutorial_running() {
+    return tutorial_state.tutorial_number != 0;
+}
+
+bool camera_arrived() {
+    return city_view.cam_man.progress >= 1.0f;
+}
+
+// The city view's 3D view draws as far as the options say.
+void apply_draw_distance(View3D* view) {
+    const float distance = static_cast<float>(game_option.draw_distance);
+    if (distance != view->far_perspective || distance != view->far_orthographic)
+        view->set_ranges(view->near_plane, distance, distance);
+}
+
+// Every screen's per-tick update, in a fixed order.
+void update_screens() {
+    main_menu.update();
+    select_campaign_panel.update();
+    recipe_menu_interface.update();
+    food_menu_interface.update();
+    game_option_menu.update();
+    game_option_ex.process();
+    beverage_panel.update();
+    chef_assignment_panel.update();
+    supplier_panel.update();
+    chef_panel.update();
+    customer_panel.update();
+    performance_panel.update();
+    interior_panel.update();
+    win_lose_screen.update();
+    mini_map.update();
+    restaurant_panel.update();
+    adventure_panel.update();
+    end_of_month_report.update();
+    recipe_research_report.update();
+    option_menu.update();
+    close_firm_panel.update();
+    tips_panel.update();
+    report_panel.update();
+    report_management_panel.update();
+    report_list_panel.update();
+    report_report_panel.update();
+    report_goal_panel.update();
+    building_resturant_rename_panel.update();
+    building_resturant_building_detail_panel.update();
+    building_resturant_independent_panel.update();
+    building_resturant_franchise_panel.update();
+    upgrade_exterior_panel.update();
+    buy_ingredients_panel.update();
+    message_panel.update();
+    tutorial_panel.update();
+    item_detail_panel.update();
+    perf_detail_panel.update();
+    cook_cont_reg_panel.update();
+    cook_cont_cs_panel.update();
+    cook_cont_score_broad.update();
+    cook_cont_win_lose_panel.update();
+    cc_mini_game1_panel.update();
+    cc_mini_game2_panel.update();
+    cc_mini_game3_panel.update();
+    cc_mini_game4_panel.update();
+    cc_mini_game5_panel.update();
+    tile_game.process();
+    tile_game_panel.update();
+    sand_box_panel.update();
+    credits_screen.update();
+    demo_screen.process();
+    offer_favor_food_panel.update();
+    customer_dialog_panel.update();
+    customer_dialog_select_chef_panel.update();
+    bot_menu_bar.update();
+}
+
+// Idle housekeeping of the resource tables.
+void process_tables() {
+    item_res.process();
+    recipe_res.process();
+    animation_res.process();
+    decor_info_array.process();
+    ingred_res.process();
+    place_res.process();
+    model_res.process();
+    firm_upgrade_item_res.process();
+    sound_res.process();
+}
+} // namespace
+
+// One game tick, once per due frame, in this fixed order.
 void Sys::process() {
+    const bool world_runs = game_speed != 0;
+    View3D* const city_3d = view_mode == VIEW_MODE_CITY ? city_view.view3d : nullptr;
+
+    game_option.process();
+    game_time.process();
+    if (world_runs) cur_game.process_script();
+    if (world_runs && view_mode == VIEW_MODE_CITY) city_view.process_world();
+    if (world_runs && view_mode == VIEW_MODE_PLACE) place_view.process_world();
+    if (city_3d) light_sys.update(city_3d->scene);
+    if (view_mode == VIEW_MODE_CITY) water_array.process();
+    if (city_3d) apply_draw_distance(city_3d);
+    update_screens();
+    performance_stage.process();
+    cur_game.touch_locked_anims();
+    process_tables();
+    // The music is quieter while a tutorial talks.
+    sound_man.set_music_volume(tutorial_running() ? game_option.music_volume / 2 : game_option.music_volume);
+    sound_man.set_effects_volume(game_option.effects_volume);
+    process_music_cues();
+    process_restaurant_flight();
+    process_contest_hand_over();
+    city_view.cached_selected_firm = city_view.get_selected_firm();
+    tips_array.process();
+    car_array.process();
+    // The loop ends after this frame.
     if (close_requested) quit = 1;
+}
+
+// The city's background music comes again after a pause, unless a full-screen menu covers
+// the city; inside a restaurant every three minutes, but not in its scenes or a contest.
+void Sys::process_music_cues() {
+    if (!city_music_interval_read) {
+        city_music_interval = std::atoi(tuning_value("SOUND", "cbm~Dela"));
+        city_music_interval_read = 1;
+    }
+    const uint32_t now = Misc::get_time();
+    if (view_mode == VIEW_MODE_CITY) {
+        if (main_menu.is_visible() || select_campaign_panel.is_visible() || sand_box_panel.is_visible() ||
+            credits_screen.is_visible() || demo_screen.is_open)
+            return;
+        if (now - city_music_cue_time > static_cast<uint32_t>(city_music_interval)) {
+            sound_man.play_music(MUSIC_CITY);
+            city_music_cue_time = now;
+        }
+    } else if (view_mode == VIEW_MODE_PLACE) {
+        if (place_view.is_intro_scene() || place_view.is_ending_scene() || place_view.is_epilogue_scene())
+            return;
+        if (place_view.shown_place && place_view.shown_place->is_contest_active()) return;
+        if (now - place_view.music_cue_time > PLACE_MUSIC_INTERVAL) {
+            sound_man.play_music(MUSIC_PLACE);
+            place_view.music_cue_time = now;
+        }
+    }
+}
+
+// The adventure panel's flight to a restaurant: the camera zooms in during the first three
+// seconds, and once it has arrived after them the game enters the restaurant at speed 1.
+void Sys::process_restaurant_flight() {
+    if (!city_view.zoom_done && city_view.flight_active && camera_arrived() &&
+        frame_time_ms - city_view.flight_start < FLIGHT_ZOOM_MS) {
+        ViewCamera current = {}, target = {};
+        if (city_view.view3d) city_view.view3d->get_camera(&current);
+        target = current;
+        target.distance -= FLIGHT_ZOOM_DISTANCE;
+        city_view.cam_man.set_state(&current, &target);
+        // With animated camera moves one zoom is enough; instant ones zoom every tick.
+        if (!game_option.camera_transition_switch) city_view.zoom_done = 1;
+    }
+    if (city_view.flight_active && camera_arrived() &&
+        frame_time_ms - city_view.flight_start > FLIGHT_ZOOM_MS) {
+        if (!running) running = 1;
+        game_speed = 1;
+        set_mode(VIEW_MODE_PLACE, 1);
+        city_view.flight_active = 0;
+        city_view.entered = 1;
+        city_view.zoom_done = 0;
+    }
+}
+
+// A contest registration opens once the camera has reached the contest's building, with the
+// first chef entered for contests as the adventure's chef.
+void Sys::process_contest_hand_over() {
+    PlaceBuilding* building = city_view.contest_building;
+    if (!building || city_view.contest_pending != 1 || !camera_arrived()) return;
+    city_view.contest_pending = 0;
+    cook_cont_reg_panel.open(building->place ? building->place->recno : 0);
+    for (int32_t i = 1; i <= unit_array.size(); ++i) {
+        Unit* unit = unit_array.get(i);
+        Chef* chef = unit ? unit->as_chef() : nullptr;
+        if (chef && chef->contest_entrant) {
+            adventure_panel.chosen_chef = chef->recno;
+            break;
+        }
+    }
+    city_view.contest_building = nullptr;
+    city_view.entered = 1;
+    mouse_cursor.set_cursor(POINTER_CURSOR);
 }
 
 void Sys::pause_game() {
@@ -61,19 +332,50 @@ void Sys::restore_game_speed(uint8_t flag) {
 }
 
 // Leaves the current mode (even when it is the new one), switches, and enters the mode
-// now current. The views, the music and the options take part as they are built.
+// now current; the city view keeps its state while the player is inside a restaurant.
 void Sys::set_mode(uint8_t new_mode, uint8_t restore_speed) {
+    mouse_cursor.set_cursor(WAIT_CURSOR);
+    switch (view_mode) {
+    case VIEW_MODE_TEST:
+        cur_game.leave_test_scene();
+        break;
+    case VIEW_MODE_CITY:
+        city_view.deactivate(0, 0);
+        break;
+    case VIEW_MODE_PLACE:
+        place_view.deactivate();
+        break;
+    default:
+        break;
+    }
     if (new_mode != view_mode) {
         prev_view_mode = view_mode;
         view_mode = new_mode;
-        if (new_mode != VIEW_MODE_FRONT) sound_man.play_music(1);
+        if (new_mode != VIEW_MODE_FRONT) sound_man.play_music(MUSIC_STOP);
         sound_man.stop_all(1, 1);
         // Each mode draws with the video settings of its own view.
         game_option.apply();
     }
-    // Speed 1 without present skipping, unless the city view, coming back from a
-    // restaurant, took care of the speed itself.
-    if (restore_speed) restore_game_speed(0);
+    switch (view_mode) {
+    case VIEW_MODE_TEST:
+        cur_game.enter_test_scene();
+        break;
+    case VIEW_MODE_CITY:
+        city_view.activate();
+        break;
+    case VIEW_MODE_PLACE:
+        place_view.activate();
+        break;
+    default:
+        break;
+    }
+    const bool inside = view_mode == VIEW_MODE_PLACE || view_mode == VIEW_MODE_PLACE_2;
+    const bool was_inside = prev_view_mode == VIEW_MODE_PLACE || prev_view_mode == VIEW_MODE_PLACE_2;
+    if (prev_view_mode == VIEW_MODE_CITY && inside) city_view.save_state_for_place();
+    int32_t speed_restored = 0;
+    if (view_mode == VIEW_MODE_CITY && was_inside) speed_restored = city_view.restore_state_from_place();
+    // Speed 1 without present skipping, unless the city view took care of the speed itself.
+    if (restore_speed && !speed_restored) restore_game_speed(0);
 }
 
 intptr_t Sys::handle_message(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {

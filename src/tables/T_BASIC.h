@@ -8,6 +8,8 @@
 
 class T_BASIC : public TxtRes {
 public:
+    using TxtRes::load;
+    void load() { TxtRes::load("RESOURCE\\T_BASIC.TXR"); }
     // "DATE" 1 (short) and 2 (long) with day, month and year.
     const char* date_1(int32_t day, int32_t month, int32_t year) const {
         return get_text("DATE", 1, day, month, year);

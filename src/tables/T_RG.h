@@ -4,6 +4,8 @@
 
 class T_RG : public TxtRes {
 public:
+    using TxtRes::load;
+    void load() { TxtRes::load("RESOURCE\\T_RG.TXR"); }
     // The description of a quick save.
     const char* id_13() const { return get_text_by_id(13); }
 };

@@ -1,11 +1,36 @@
 #include "view/CityView.h"
 
+#include "core/CallLog.h"
+
 void CityView::refresh(int32_t) {}
 
 void CityView::process() {}
+
+void CityView::process_world() {
+    call_log.add("CityView::process_world()");
+}
 
 void CityView::render_ordered() {}
 
 void CityView::render() {}
 
-void CityView::pre_render() {}
+void CityView::pre_render() {
+    call_log.add("CityView::pre_render()");
+}
+
+void CityView::activate() {
+    call_log.add("CityView::activate()");
+}
+
+void CityView::deactivate(int32_t flag_1, int32_t flag_2) {
+    call_log.add("CityView::deactivate(%d, %d)", flag_1, flag_2);
+}
+
+void CityView::save_state_for_place() {
+    call_log.add("CityView::save_state_for_place()");
+}
+
+int32_t CityView::restore_state_from_place() {
+    call_log.add("CityView::restore_state_from_place()");
+    return restore_result;
+}

@@ -1,11 +1,15 @@
 #pragma once
 // The city view, global `city_view`. Only what the application shell uses of it stands
-// here until the views are built: its 3D view (null before the view is built), the
-// entered flag, the selected firm, and the per-frame and refresh calls.
+// here: its 3D view (null before the view is built), the entered flag, the selected firm,
+// the flight into a restaurant, the pending contest registration, and the calls of the
+// frame, the tick and the mode switch.
+#include "view/CamMan.h"
+
 #include <cstdint>
 
 class View3D;
 class Firm;
+class PlaceBuilding;
 
 // Kinds of cached data `CityView::refresh` renews.
 enum : int32_t { CITY_REFRESH_WATER_REFLECTION = 0x1, CITY_REFRESH_WATER = 0x10 };
@@ -14,14 +18,36 @@ class CityView {
 public:
     View3D* view3d = nullptr;
     uint8_t entered = 0;
+    uint8_t draws_deferred = 0; // the 3D view is drawn after the interface
     Firm* selected_firm = nullptr;
+    Firm* cached_selected_firm = nullptr; // renewed every tick
+
+    // The flight into a restaurant that the adventure panel starts.
+    uint8_t flight_active = 0;
+    uint8_t zoom_done = 0;
+    uint32_t flight_start = 0; // real ms
+    CamMan cam_man;
+
+    // A contest registration that opens once the camera has arrived.
+    uint8_t contest_pending = 0;
+    PlaceBuilding* contest_building = nullptr;
+
+    // What `restore_state_from_place` answers: non-zero when it set the game speed itself.
+    int32_t restore_result = 0;
 
     Firm* get_selected_firm() const { return selected_firm; }
     void refresh(int32_t kinds);
     void process();
+    void process_world();
     void render_ordered();
     void render();
     void pre_render();
+
+    void activate();
+    void deactivate(int32_t flag_1, int32_t flag_2);
+    // Keeps the view's state while the player is in a restaurant, and gives it back.
+    void save_state_for_place();
+    int32_t restore_state_from_place();
 };
 
 extern CityView city_view;

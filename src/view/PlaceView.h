@@ -1,6 +1,8 @@
 #pragma once
 // The restaurant interior view, global `place_view`. Only what the application shell uses
-// of it stands here until the views are built.
+// of it stands here.
+#include "core/CallLog.h"
+
 #include <cstdint>
 
 class Place;
@@ -11,12 +13,20 @@ public:
     View3D* view3d = nullptr;
     Place* shown_place = nullptr;
     uint8_t intro_scene = 0;
+    uint8_t ending_scene = 0;
+    uint8_t epilogue_scene = 0;
+    uint32_t music_cue_time = 0; // real ms of the last music cue inside
 
     bool is_intro_scene() const { return intro_scene != 0; }
+    bool is_ending_scene() const { return ending_scene != 0; }
+    bool is_epilogue_scene() const { return epilogue_scene != 0; }
     void process() {}
-    void render() {}
+    void process_world() { call_log.add("PlaceView::process_world()"); }
+    void render() { call_log.add("PlaceView::render()"); }
     void render_deferred() {}
     void exit_to_city() {}
+    void activate() { call_log.add("PlaceView::activate()"); }
+    void deactivate() { call_log.add("PlaceView::deactivate()"); }
 };
 
 extern PlaceView place_view;

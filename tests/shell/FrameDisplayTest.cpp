@@ -2,6 +2,10 @@
 #include "SysTestReset.h"
 #include "core/FileTestDir.h"
 #include "audio/Video.h"
+#include "core/CallLog.h"
+#include "shell/DisplayMode.h"
+#include "ui/View2D.h"
+#include "view/CinematicsPanel.h"
 #include "screens/hud/ScreenFader.h"
 #include "shell/InputDevice.h"
 #include "shell/KeyChar.h"
@@ -100,6 +104,47 @@ TEST_F(VideoEnd, EscapeDuringAFadeChangesNothing) {
     screen_fader.start_fade_out();
     press_escape();
     EXPECT_EQ(video_skip_requested, 0);
+}
+
+// A video frame is black over the whole screen with the picture on it; in a restaurant the
+// dialogue boxes and the cinematic overlay follow, and the queued 2D drawing is submitted.
+TEST_F(VideoEnd, VideoFrameInARestaurantDrawsTheOverlayAndSubmitsThe2D) {
+    const DisplayMode saved = cur_display_mode;
+    cur_display_mode.width = 800;
+    cur_display_mode.height = 600;
+    video_player.width = 640;
+    video_player.height = 480;
+    view_2d.clear();
+    sys.draw_video_frame(fit_video(800, 600, 640, 480));
+    ASSERT_EQ(view_2d.quads.size(), 1u); // no picture yet: only the black
+    EXPECT_EQ(view_2d.quads[0].x2, 799);
+    EXPECT_EQ(view_2d.quads[0].y2, 599);
+    EXPECT_EQ(view_2d.quads[0].colour, 0xFF000000u);
+
+    sys.view_mode = VIEW_MODE_PLACE;
+    cinematics_panel.created = 1;
+    cinematics_panel.visible = 1;
+    call_log.start();
+    sys.disp_ordered();
+    call_log.stop();
+    cinematics_panel.created = 0;
+    EXPECT_EQ(call_log.lines(),
+              (std::vector<std::string>{"CinematicsPanel::disp(1)", "CinematicsPanel::disp(2)",
+                                        "CinematicsPanel::disp(4)", "PerformanceStage::render()"}));
+    EXPECT_TRUE(view_2d.quads.empty()); // the 2D view cannot draw without its surfaces
+    cur_display_mode = saved;
+}
+
+// Without a video only the test scene submits the 2D drawing itself.
+TEST_F(VideoEnd, WithoutAVideoOnlyTheTestSceneSubmitsThe2D) {
+    video_player.stream_open = 0;
+    const View2DQuad quad = {0, 0, 9, 9, 0xFFFFFFFF, nullptr, -1, -1, -1, -1, 0, 0};
+    view_2d.quads = {quad};
+    sys.disp_ordered();
+    EXPECT_EQ(view_2d.quads.size(), 1u);
+    sys.view_mode = VIEW_MODE_TEST;
+    sys.disp_ordered();
+    EXPECT_TRUE(view_2d.quads.empty());
 }
 
 TEST(GameDisc, FilesComeFromTheGameFolderOrTheDisc) {

@@ -60,6 +60,7 @@ TEST_F(SysFrame, PresentSkipRule) {
     };
     min_present_duration = 100;
     max_present_skips = 4;
+    present_tuning_read = 1;
     const Case cases[] = {
         {"skipping off", 4, 0, 5000, 0, true},
         {"paused", 0, 1000, 5000, 0, true},
@@ -141,6 +142,7 @@ TEST_F(SysFrame, PresentSkippingCountsSkippedFrames) {
     sys.active = 1;
     min_present_duration = 100;
     max_present_skips = 3;
+    present_tuning_read = 1;
     sys.game_speed = 12;
     sys.game_time_ms = 1000;
     sys.set_game_speed(12, 1);

@@ -9,16 +9,21 @@
 #include <filesystem>
 #include <string>
 
-// The system object starts with the game's own mouse cursor and the texture-animation
-// resources, whose files it reads from RESOURCE\ of the current folder, and draws through
-// the vertex-shader fragments of SHADER\: a test folder gets those of the sample data.
+// The system object starts with the game's own mouse cursor, the texture-animation
+// resources, the screen text tables and the data set "STD", whose files it reads from
+// RESOURCE\ of the current folder, and draws through the vertex-shader fragments of
+// SHADER\: a test folder gets those of the sample data.
 inline void copy_cursor_files(const std::string& folder) {
     namespace fs = std::filesystem;
-    fs::create_directories(fs::path(folder) / "RESOURCE");
-    for (const char* name : {"CURSOR.RES", "I_CURSOR.RES", "PAL_STD.RES", "texteff.res", "textctrl.res"})
-        fs::copy_file(fs::path(MV_GAME_DIR) / "RESOURCE" / name, fs::path(folder) / "RESOURCE" / name,
-                      fs::copy_options::overwrite_existing);
-    // The vertex-shader fragments, which the first shader draw loads.
+    const fs::path from = fs::path(MV_GAME_DIR) / "RESOURCE";
+    const fs::path to = fs::path(folder) / "RESOURCE";
+    fs::create_directories(to);
+    for (const char* name :
+         {"CURSOR.RES", "I_CURSOR.RES", "PAL_STD.RES", "texteff.res", "textctrl.res", "STD.SET"})
+        fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing);
+    for (const fs::directory_entry& e : fs::directory_iterator(from))
+        if (e.path().extension() == ".TXR")
+            fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing);
     fs::create_directories(fs::path(folder) / "SHADER");
     fs::copy_file(fs::path(MV_GAME_DIR) / "SHADER" / "vs20.res", fs::path(folder) / "SHADER" / "vs20.res",
                   fs::copy_options::overwrite_existing);
@@ -49,6 +54,7 @@ inline void reset_sys_clocks() {
     present_hold_frames = 0;
     min_present_duration = 0;
     max_present_skips = 0;
+    present_tuning_read = 0;
     frame_rate.init(500, 500, 0, Misc::get_time());
     // The tests drive the windowed game; the device takes the window flag from here.
     video_config.windowed = 1;

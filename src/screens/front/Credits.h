@@ -1,10 +1,11 @@
 #pragma once
-// The credits, global `credits_screen`. Only its visibility stands here until the front end is
-// built.
+// The credits, global `credits_screen`. Only its visibility stands here.
+#include "core/CallLog.h"
 #include <cstdint>
 
 class Credits {
 public:
+    void update() { call_log.add("Credits::update()"); }
     uint8_t visible = 0;
 
     bool is_visible() const { return visible != 0; }

@@ -1,10 +1,12 @@
 #pragma once
-// The in-game load, save and options panel, global `game_option_menu`. Only what the
-// application shell calls stands here until the front-end screens are built.
+// The in-game load, save and options panel, global `game_option_menu`. Only what the application
+// shell calls stands here.
+#include "core/CallLog.h"
 #include <cstdint>
 
 class GameOpti {
 public:
+    void update() { call_log.add("GameOpti::update()"); }
     // The music volume for a slider position 0-100.
     int32_t music_volume_for(int32_t position) const;
     void close();

@@ -1,10 +1,12 @@
 #pragma once
-// The title menu, global `main_menu`. Only its visibility and the calls the application
-// shell makes stand here until the front end is built.
+// The title menu, global `main_menu`. Only its visibility and the calls the application shell
+// makes stand here.
+#include "core/CallLog.h"
 #include <cstdint>
 
 class MainMenu {
 public:
+    void update() { call_log.add("MainMenu::update()"); }
     uint8_t visible = 0;
 
     bool is_visible() const { return visible != 0; }

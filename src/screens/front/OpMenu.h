@@ -1,10 +1,11 @@
 #pragma once
-// The in-game option menu, global `option_menu`. Only the flag that allows saving stands
-// here until the front end is built.
+// The in-game option menu, global `option_menu`. Only the flag that allows saving stands here.
+#include "core/CallLog.h"
 #include <cstdint>
 
 class OpMenu {
 public:
+    void update() { call_log.add("OpMenu::update()"); }
     uint8_t allow_save = 0;
 };
 

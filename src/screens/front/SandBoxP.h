@@ -1,10 +1,11 @@
 #pragma once
-// The sandbox set-up, global `sand_box_panel`. Only its visibility stands here until the front end is
-// built.
+// The sandbox set-up, global `sand_box_panel`. Only its visibility stands here.
+#include "core/CallLog.h"
 #include <cstdint>
 
 class SandBoxP {
 public:
+    void update() { call_log.add("SandBoxP::update()"); }
     uint8_t visible = 0;
 
     bool is_visible() const { return visible != 0; }

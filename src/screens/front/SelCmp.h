@@ -1,10 +1,11 @@
 #pragma once
-// The campaign selection, global `select_campaign_panel`. Only its visibility stands here until the front end
-// is built.
+// The campaign selection, global `select_campaign_panel`. Only its visibility stands here.
+#include "core/CallLog.h"
 #include <cstdint>
 
 class SelCmp {
 public:
+    void update() { call_log.add("SelCmp::update()"); }
     uint8_t visible = 0;
 
     bool is_visible() const { return visible != 0; }

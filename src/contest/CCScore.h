@@ -1,0 +1,10 @@
+#pragma once
+// The contest score board, global `cook_cont_score_broad`. Only its per-tick update stands here.
+#include "core/CallLog.h"
+
+class CCScore {
+public:
+    void update() { call_log.add("CCScore::update()"); }
+};
+
+extern CCScore cook_cont_score_broad;

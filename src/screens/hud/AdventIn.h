@@ -1,0 +1,15 @@
+#pragma once
+// The adventure panel, global `adventure_panel`. Only its per-tick update and the chef the
+// contest hand-over chooses stand here.
+#include "core/CallLog.h"
+
+#include <cstdint>
+
+class AdventIn {
+public:
+    int32_t chosen_chef = 0; // record number of the chef chosen for a contest, 0 = none
+
+    void update() { call_log.add("AdventIn::update()"); }
+};
+
+extern AdventIn adventure_panel;

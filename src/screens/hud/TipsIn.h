@@ -1,0 +1,10 @@
+#pragma once
+// The tips panel, global `tips_panel`. Only its per-tick update stands here.
+#include "core/CallLog.h"
+
+class TipsIn {
+public:
+    void update() { call_log.add("TipsIn::update()"); }
+};
+
+extern TipsIn tips_panel;

@@ -1,0 +1,10 @@
+#pragma once
+// The favourite-dish offer panel, global `offer_favor_food_panel`. Only its per-tick update stands here.
+#include "core/CallLog.h"
+
+class OfferFd {
+public:
+    void update() { call_log.add("OfferFd::update()"); }
+};
+
+extern OfferFd offer_favor_food_panel;

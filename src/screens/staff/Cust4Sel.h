@@ -1,0 +1,11 @@
+#pragma once
+// The chef choice of the customer dialogue, global `customer_dialog_select_chef_panel`. Only its per-tick
+// update stands here.
+#include "core/CallLog.h"
+
+class Cust4Sel {
+public:
+    void update() { call_log.add("Cust4Sel::update()"); }
+};
+
+extern Cust4Sel customer_dialog_select_chef_panel;

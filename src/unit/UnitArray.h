@@ -1,0 +1,18 @@
+#pragma once
+// Every unit of the game, global `unit_array`, numbered from 1; an empty slot is null. Only
+// the count and the lookup stand here; the array does not own what it is given.
+#include <cstdint>
+#include <vector>
+
+class Unit;
+
+class UnitArray {
+public:
+    std::vector<Unit*> units;
+
+    int32_t size() const { return static_cast<int32_t>(units.size()); }
+    // Position 1 to `size`; null for an empty slot.
+    Unit* get(int32_t n) const { return units[static_cast<size_t>(n - 1)]; }
+};
+
+extern UnitArray unit_array;

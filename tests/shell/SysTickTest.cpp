@@ -1,0 +1,405 @@
+// The game tick's steps and their conditions, the mode switch, focus loss and present
+// skipping, recorded through the calls they make and the objects' own state.
+#include "SysTestReset.h"
+#include "audio/SoundMan.h"
+#include "city/PlaceBuilding.h"
+#include "core/CallLog.h"
+#include "core/Misc.h"
+#include "game/Tutorial.h"
+#include "interior/Place.h"
+#include "people/Chef.h"
+#include "scene/Scene.h"
+#include "scene/View3D.h"
+#include "screens/front/MainMenu.h"
+#include "screens/hud/AdventIn.h"
+#include "shell/GameOption.h"
+#include "unit/UnitArray.h"
+#include "view/CityView.h"
+#include "view/PlaceView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+using Lines = std::vector<std::string>;
+
+// The screens' updates, in the tick's order, with the tile game's rules among them.
+const Lines screen_updates = {
+    "MainMenu::update()", "SelCmp::update()",    "RecipeIn::update()",   "FdMenuIn::update()",
+    "GameOpti::update()", "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
+    "SuppList::update()", "ChefIn::update()",    "CustomIn::update()",   "PerfIn::update()",
+    "InterIn::update()",  "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
+    "AdventIn::update()", "EndMonth::update()",  "RecipRep::update()",   "OpMenu::update()",
+    "CloseIn::update()",  "TipsIn::update()",    "ReportIn::update()",   "RepoMana::update()",
+    "RepoList::update()", "RepoRepo::update()",  "RepoGoal::update()",   "BuilRrIn::update()",
+    "BuilBdIn::update()", "BuilIpIn::update()",  "BuilFcIn::update()",   "UgExtIn::update()",
+    "BIngreIn::update()", "MessagIn::update()",  "TutorialIn::update()", "IDetaiIn::update()",
+    "PDetaiIn::update()", "CCRegIn::update()",   "CCcksIn::update()",    "CCScore::update()",
+    "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
+    "CCMGame4::update()", "CCMGame5::update()",  "TileGame::process()",  "TileGameIn::update()",
+    "SandBoxP::update()", "Credits::update()",   "OfferFd::update()",    "Cust4Dlg::update()",
+    "Cust4Sel::update()", "BotBar::update()"};
+
+const Lines table_steps = {"ItemRes::process()",  "RecipeRes::process()", "AnimationRes::process()",
+                           "DecorRes::process()", "IngreRes::process()",  "PlaceRes::process()",
+                           "ModelRes::process()", "FUpgrRes::process()",  "SoundRes::process()"};
+
+// The calls that are neither a screen nor a table, in order.
+Lines other_calls() {
+    Lines out;
+    for (const std::string& line : call_log.lines()) {
+        bool listed = false;
+        for (const Lines* list : {&screen_updates, &table_steps})
+            for (const std::string& l : *list)
+                listed = listed || l == line;
+        if (!listed) out.push_back(line);
+    }
+    return out;
+}
+
+// The lines of `list` in the order they were recorded.
+Lines recorded_of(const Lines& list) {
+    Lines out;
+    for (const std::string& line : call_log.lines())
+        for (const std::string& l : list)
+            if (l == line) out.push_back(line);
+    return out;
+}
+
+class SysTick : public ::testing::Test {
+protected:
+    View3D city_3d;
+    Scene scene;
+
+    void SetUp() override {
+        reset_sys_clocks();
+        city_view = CityView();
+        place_view = PlaceView();
+        main_menu = MainMenu();
+        tutorial_state.tutorial_number = 0;
+        city_3d.scene = &scene;
+        // No music cue is due unless a test makes one due.
+        city_music_cue_time = Misc::get_time();
+        place_view.music_cue_time = Misc::get_time();
+        call_log.start();
+    }
+    void TearDown() override {
+        call_log.stop();
+        city_view = CityView();
+        place_view = PlaceView();
+        unit_array.units.clear();
+        adventure_panel = AdventIn();
+        reset_sys_clocks();
+    }
+};
+} // namespace
+
+TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
+    struct Case {
+        uint8_t mode;
+        int16_t speed;
+        bool city_3d;
+        Lines calls; // all but the screens and tables
+    };
+    const Case cases[] = {
+        {VIEW_MODE_CITY,
+         1,
+         true,
+         {"GameTime::process()", "Game::process_script()", "CityView::process_world()",
+          "LightSys::update(scene)", "WaterArray::process()", "PerformanceStage::process()",
+          "Game::touch_locked_anims()", "TipsArray::process()", "CarArray::process()"}},
+        {VIEW_MODE_CITY,
+         0,
+         true,
+         {"GameTime::process()", "LightSys::update(scene)", "WaterArray::process()",
+          "PerformanceStage::process()", "Game::touch_locked_anims()", "TipsArray::process()",
+          "CarArray::process()"}},
+        {VIEW_MODE_CITY,
+         12,
+         false,
+         {"GameTime::process()", "Game::process_script()", "CityView::process_world()",
+          "WaterArray::process()", "PerformanceStage::process()", "Game::touch_locked_anims()",
+          "TipsArray::process()", "CarArray::process()"}},
+        {VIEW_MODE_PLACE,
+         4,
+         true,
+         {"GameTime::process()", "Game::process_script()", "PlaceView::process_world()",
+          "PerformanceStage::process()", "Game::touch_locked_anims()", "TipsArray::process()",
+          "CarArray::process()"}},
+        {VIEW_MODE_PLACE,
+         0,
+         true,
+         {"GameTime::process()", "PerformanceStage::process()", "Game::touch_locked_anims()",
+          "TipsArray::process()", "CarArray::process()"}},
+        {VIEW_MODE_FRONT,
+         1,
+         false,
+         {"GameTime::process()", "Game::process_script()", "PerformanceStage::process()",
+          "Game::touch_locked_anims()", "TipsArray::process()", "CarArray::process()"}},
+        {VIEW_MODE_TEST,
+         2,
+         true,
+         {"GameTime::process()", "Game::process_script()", "PerformanceStage::process()",
+          "Game::touch_locked_anims()", "TipsArray::process()", "CarArray::process()"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " speed " << c.speed);
+        sys.view_mode = c.mode;
+        sys.game_speed = c.speed;
+        city_view.view3d = c.city_3d ? &city_3d : nullptr;
+        call_log.start();
+        sys.process();
+        EXPECT_EQ(other_calls(), c.calls);
+        EXPECT_EQ(recorded_of(screen_updates), screen_updates);
+        EXPECT_EQ(recorded_of(table_steps), table_steps);
+        // The screens come after the world and before the stage; the tables after the stage.
+        EXPECT_LT(call_log.find("GameTime::process()"), call_log.find("MainMenu::update()"));
+        EXPECT_LT(call_log.find("BotBar::update()"), call_log.find("PerformanceStage::process()"));
+        EXPECT_LT(call_log.find("Game::touch_locked_anims()"), call_log.find("ItemRes::process()"));
+        EXPECT_LT(call_log.find("SoundRes::process()"), call_log.find("TipsArray::process()"));
+        EXPECT_EQ(sys.quit, 0);
+    }
+}
+
+TEST_F(SysTick, VolumesDrawDistanceAndSelectedFirm) {
+    sys.view_mode = VIEW_MODE_CITY;
+    city_view.view3d = &city_3d;
+    game_option.music_volume = 81;
+    game_option.effects_volume = 40;
+    game_option.draw_distance = 5000;
+    city_3d.set_ranges(10.0f, 5000.0f, 5000.0f);
+    city_3d.dirty = 0;
+    Firm* firm = reinterpret_cast<Firm*>(&city_3d); // only compared
+    city_view.selected_firm = firm;
+
+    sys.process();
+    EXPECT_EQ(sound_man.music_volume, 81);
+    EXPECT_EQ(sound_man.effects_volume, 40);
+    EXPECT_EQ(city_3d.dirty, 0); // the distance did not change
+    EXPECT_EQ(city_view.cached_selected_firm, firm);
+
+    // While a tutorial talks the music is at half its volume.
+    tutorial_state.tutorial_number = 3;
+    game_option.draw_distance = 8000;
+    sys.process();
+    EXPECT_EQ(sound_man.music_volume, 40);
+    EXPECT_FLOAT_EQ(city_3d.near_plane, 10.0f);
+    EXPECT_FLOAT_EQ(city_3d.far_perspective, 8000.0f);
+    EXPECT_FLOAT_EQ(city_3d.far_orthographic, 8000.0f);
+}
+
+TEST_F(SysTick, CloseRequestIsTheLastStep) {
+    sys.close_requested = 1;
+    sys.process();
+    EXPECT_EQ(sys.quit, 1);
+    EXPECT_EQ(call_log.lines().back(), "CarArray::process()");
+}
+
+TEST_F(SysTick, MusicCuesInTheCityAndInsideARestaurant) {
+    const uint32_t now = Misc::get_time();
+    sys.view_mode = VIEW_MODE_CITY;
+    city_music_cue_time = now - 1000; // well within the sample interval
+    sys.process();
+    EXPECT_FALSE(call_log.contains("SoundMan::play_music(4)"));
+    EXPECT_EQ(city_music_interval, 240000);
+
+    // Due, but the title menu covers the city.
+    city_music_cue_time = now - 300000;
+    main_menu.visible = 1;
+    sys.process();
+    EXPECT_FALSE(call_log.contains("SoundMan::play_music(4)"));
+    main_menu.visible = 0;
+    sys.process();
+    EXPECT_TRUE(call_log.contains("SoundMan::play_music(4)"));
+    EXPECT_GE(city_music_cue_time, now);
+
+    // Inside: every three minutes, not during a scene or a running contest.
+    Place place;
+    sys.view_mode = VIEW_MODE_PLACE;
+    place_view.shown_place = &place;
+    place_view.music_cue_time = now - 180001;
+    place_view.intro_scene = 1;
+    call_log.start();
+    sys.process();
+    place_view.intro_scene = 0;
+    place.contest_active = 1;
+    sys.process();
+    EXPECT_FALSE(call_log.contains("SoundMan::play_music(5)"));
+    place.contest_active = 0;
+    sys.process();
+    EXPECT_TRUE(call_log.contains("SoundMan::play_music(5)"));
+    EXPECT_FALSE(call_log.contains("SoundMan::play_music(4)"));
+}
+
+TEST_F(SysTick, FlightZoomsInThenEntersTheRestaurant) {
+    sys.view_mode = VIEW_MODE_CITY;
+    sys.frame_time_ms = 100000;
+    sys.set_game_speed(4, 0);
+    city_view.view3d = &city_3d;
+    city_3d.camera.distance = 1000.0f;
+    city_view.flight_active = 1;
+    city_view.flight_start = 99000;
+    city_view.cam_man.progress = 1.0f;
+    game_option.camera_transition_switch = 0;
+
+    sys.process();
+    EXPECT_TRUE(call_log.contains("CamMan::set_state(1000.0, 700.0)"));
+    EXPECT_EQ(city_view.zoom_done, 1);
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+
+    // Zoom done and the move finished, three seconds after the start: inside at speed 1.
+    city_view.cam_man.progress = 1.0f;
+    sys.frame_time_ms = 102001;
+    call_log.start();
+    sys.process();
+    EXPECT_FALSE(call_log.contains("CamMan::set_state(1000.0, 700.0)"));
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+    EXPECT_EQ(sys.game_speed, 1);
+    EXPECT_EQ(city_view.flight_active, 0);
+    EXPECT_EQ(city_view.zoom_done, 0);
+    EXPECT_EQ(city_view.entered, 1);
+    EXPECT_TRUE(call_log.contains("CityView::save_state_for_place()"));
+}
+
+TEST_F(SysTick, FlightWithAnimatedCameraZoomsUntilTheMoveIsUnderway) {
+    sys.view_mode = VIEW_MODE_CITY;
+    sys.frame_time_ms = 50000;
+    city_view.flight_active = 1;
+    city_view.flight_start = 49000;
+    game_option.camera_transition_switch = 1;
+    city_view.cam_man.progress = 1.0f;
+    sys.process();
+    EXPECT_EQ(city_view.zoom_done, 0);
+    EXPECT_FLOAT_EQ(city_view.cam_man.progress, 0.0f);
+    // The move is underway: nothing starts again and nobody enters.
+    call_log.start();
+    sys.frame_time_ms = 53000;
+    sys.process();
+    EXPECT_EQ(call_log.find("CamMan::set_state(0.0, -300.0)"), -1);
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    game_option.camera_transition_switch = 0;
+}
+
+TEST_F(SysTick, ContestRegistrationOpensWhenTheCameraArrives) {
+    Place place;
+    place.recno = 7;
+    PlaceBuilding building;
+    building.place = &place;
+    Unit porter;
+    porter.recno = 1;
+    Chef cook, entrant, second;
+    cook.recno = 2;
+    entrant.recno = 3;
+    entrant.contest_entrant = 1;
+    second.recno = 4;
+    second.contest_entrant = 1;
+    unit_array.units = {&porter, nullptr, &cook, &entrant, &second};
+    city_view.contest_building = &building;
+    city_view.contest_pending = 1;
+    city_view.cam_man.progress = 0.5f;
+
+    sys.process();
+    EXPECT_FALSE(call_log.contains("CCRegIn::open(7)"));
+    EXPECT_EQ(city_view.contest_pending, 1);
+
+    city_view.cam_man.progress = 1.0f;
+    sys.process();
+    EXPECT_TRUE(call_log.contains("CCRegIn::open(7)"));
+    EXPECT_EQ(adventure_panel.chosen_chef, 3);
+    EXPECT_EQ(city_view.contest_pending, 0);
+    EXPECT_EQ(city_view.contest_building, nullptr);
+    EXPECT_EQ(city_view.entered, 1);
+
+    // Without an entrant the chosen chef stays as it was.
+    adventure_panel.chosen_chef = 9;
+    entrant.contest_entrant = second.contest_entrant = 0;
+    city_view.contest_building = &building;
+    city_view.contest_pending = 1;
+    sys.process();
+    EXPECT_EQ(adventure_panel.chosen_chef, 9);
+}
+
+TEST_F(SysTick, ModeSwitchCityToRestaurantAndBack) {
+    sys.set_mode(VIEW_MODE_CITY, 0);
+    sys.set_game_speed(12, 1);
+
+    call_log.start();
+    sys.set_mode(VIEW_MODE_PLACE, 1);
+    EXPECT_EQ(call_log.lines(),
+              (Lines{"CityView::deactivate(0, 0)", "SoundMan::play_music(1)", "SoundMan::stop_all(1, 1)",
+                     "PlaceView::activate()", "CityView::save_state_for_place()"}));
+    EXPECT_EQ(sys.game_speed, 1);
+
+    // Back in the city the view restores its state; it took care of the speed itself.
+    sys.set_game_speed(4, 0);
+    city_view.restore_result = 1;
+    call_log.start();
+    sys.set_mode(VIEW_MODE_CITY, 1);
+    EXPECT_EQ(call_log.lines(),
+              (Lines{"PlaceView::deactivate()", "SoundMan::play_music(1)", "SoundMan::stop_all(1, 1)",
+                     "CityView::activate()", "CityView::restore_state_from_place()"}));
+    EXPECT_EQ(sys.game_speed, 4);
+
+    // The same mode again is left and entered without music; the previous mode is still the
+    // restaurant, so the city view is asked again to restore its state.
+    city_view.restore_result = 0;
+    call_log.start();
+    sys.set_mode(VIEW_MODE_CITY, 1);
+    EXPECT_EQ(call_log.lines(), (Lines{"CityView::deactivate(0, 0)", "CityView::activate()",
+                                       "CityView::restore_state_from_place()"}));
+    EXPECT_EQ(sys.game_speed, 1);
+
+    // The test scene is built on entry and torn down on leaving; the front end plays no cue.
+    sys.set_mode(VIEW_MODE_TEST, 0);
+    call_log.start();
+    sys.set_mode(VIEW_MODE_FRONT, 0);
+    EXPECT_EQ(call_log.lines(), (Lines{"Game::leave_test_scene()", "SoundMan::stop_all(1, 1)"}));
+    EXPECT_EQ(sys.prev_view_mode, VIEW_MODE_TEST);
+}
+
+TEST_F(SysTick, FocusLostStopsTheSoundsAndMutesTheMusic) {
+    sound_man.music_volume = 70;
+    sys.on_deactivate();
+    EXPECT_EQ(sys.suspended, 1);
+    EXPECT_TRUE(call_log.contains("SoundMan::stop_all(0, 1)"));
+    EXPECT_EQ(sound_man.music_volume, 0);
+    sys.on_activate();
+    EXPECT_EQ(sys.suspended, 0);
+}
+
+// Present skipping with the sample tuning values leaves frames out while the game runs fast
+// enough that game time outruns the frames; at normal speed every frame is drawn.
+TEST_F(SysTick, PresentSkippingLeavesFramesOutAtHighSpeeds) {
+    call_log.stop();
+    struct Case {
+        int16_t speed;
+        uint8_t skipping;
+        uint32_t frame_ms;
+        int32_t drawn; // of 8 frames
+    };
+    const Case cases[] = {
+        {4, 1, 33, 2},  // 132 game ms a frame: three left out, then one after the most skips
+        {12, 1, 20, 2}, // 240 game ms a frame
+        {4, 1, 2, 8},   // 8 game ms a frame: within the least duration, all presented
+        {1, 0, 33, 8},  // normal speed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x" << c.speed << ", " << c.frame_ms << " ms frames");
+        reset_sys_clocks();
+        sys.active = 1;
+        sys.game_time_ms = 1000;
+        sys.set_game_speed(c.speed, c.skipping);
+        for (int frame = 0; frame < 8; ++frame) {
+            prev_frame_end = Misc::get_time() - c.frame_ms;
+            sys.frame_step();
+        }
+        EXPECT_EQ(sys.frame_count, c.drawn);
+        if (c.skipping) {
+            EXPECT_EQ(min_present_duration, 100);
+            EXPECT_EQ(max_present_skips, 4);
+        }
+    }
+    sys.active = 0;
+}
