@@ -4,12 +4,13 @@
 
 #include "platform/gfx/GfxShader.h"
 #include "render/GameFolder.h"
+#include "render/DrawWords.h"
 #include "render/VertexShaderManager.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -116,4 +117,42 @@ TEST_F(VertexShaderLibrary, EveryNameIsDefinedAndCompilesWithAPosition) {
         EXPECT_NE(shader, nullptr) << name << ": " << error;
         if (shader) shader->release();
     }
+}
+
+namespace {
+GfxCaps profile_2() {
+    GfxCaps caps{};
+    caps.vertex_shader_version = gfx_vs_version(2, 0);
+    return caps;
+}
+} // namespace
+
+TEST(VertexShaderLibraryDeath, GatherErrorEndsTheProgramWithItsText) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    GameFolder folder;
+    folder.write_archive("SHADER/vs20.res", {{"DEFAULT", "@fragment fine\n@end\n"},
+                                             {"FOG", "@fragment open_ended\n    o_fog = 0.0;\n"}});
+    VertexShaderManager m(profile_2());
+    EXPECT_EXIT(m.load_fragments(), ::testing::ExitedWithCode(254),
+                "SHADER.vs20.res FOG\\(1\\): block without @end");
+}
+
+TEST(VertexShaderLibraryDeath, MissingArchiveEndsTheProgramNamingIt) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    GameFolder folder;
+    VertexShaderManager m(profile_2());
+    EXPECT_EXIT(m.load_fragments(), ::testing::ExitedWithCode(254), "vs20.res");
+}
+
+TEST(VertexShaderLibraryDeath, AFragmentNoMemberDefinesIsALinkError) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    GameFolder folder;
+    std::ifstream in(std::string(MV_GAME_DIR) + "/SHADER/vs20.res", std::ios::binary);
+    folder.write("SHADER/vs20.res",
+                 std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    VertexShaderManager m(profile_2());
+    uint32_t stages[SYS3D_STAGES * SC_COUNT] = {};
+    // Dot3 lighting's fragments come with a library of their own.
+    EXPECT_EXIT(m.get_shader(5, 0, 1, 0, MF_DOT3, stages), ::testing::ExitedWithCode(254),
+                "Vertex shader link error: fragment calculate_dot3_light is not defined");
 }
