@@ -11,7 +11,9 @@
 #include "render/Math3D.h"
 #include "render/VertexFormat.h"
 #include "render/VertexShaderManager.h"
+#include "scene/View3D.h"
 #include "shell/GameOption.h"
+#include "shell/Sys.h"
 
 #include <cmath>
 #include <functional>
@@ -115,6 +117,13 @@ protected:
         width = sys3d.present_params.back_buffer_width;
         height = sys3d.present_params.back_buffer_height;
         white = texture_2d(1, [](int, int) { return 0xFFFFFFFFu; });
+        scene_states();
+    }
+
+    // The camera, material, colour sources and ambient light of every test, and blend mode 0
+    // (opaque, lit, depth-tested) applied once, so that the lighting, specular and viewer
+    // states each test sets afterwards stay as set.
+    void scene_states() {
         D3DMATRIX view;
         matrix_translation(view, {0, 0, 5});
         set_transform(GFX_TS_VIEW, view);
@@ -137,8 +146,6 @@ protected:
         for (Light*& l : sys3d.light_used)
             l = nullptr;
         sys3d.light_count = 0;
-        // Blend mode 0 (opaque, lit, depth-tested) is applied once here, so that the lighting,
-        // specular and viewer states each test sets afterwards stay as set.
         material_words(1, 0, 0x2);
         const VertexLit none[3] = {};
         sys3d.write_dynamic_vertices(1, none, 3);
@@ -190,7 +197,7 @@ protected:
     // Draws the vertices after `setup` on the shader path or on the fixed path.
     template <class V>
     Image draw(bool shader, int format, const std::vector<V>& verts, int32_t type,
-               const std::function<void()>& setup) {
+               const std::function<void()>& setup, const std::function<void()>& before_draw = nullptr) {
         VertexShaderManager* keep = sys3d.vs_manager;
         if (!shader) sys3d.vs_manager = nullptr;
         device()->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
@@ -200,6 +207,7 @@ protected:
         EXPECT_GE(first, 0);
         sys3d.commit_states();
         EXPECT_EQ(sys3d.shader_path, shader ? 1 : 0);
+        if (before_draw) before_draw();
         const int32_t count = type == 1 ? int32_t(verts.size()) : int32_t(verts.size() / 3);
         sys3d.draw_primitive(type, 0, count);
         sys3d.vs_manager = keep;
@@ -210,9 +218,12 @@ protected:
     template <class V>
     void expect_same(int format, const std::vector<V>& verts, int32_t type,
                      const std::function<void()>& setup, int min_drawn = 0) {
+        expect_same_images(draw(true, format, verts, type, setup), draw(false, format, verts, type, setup),
+                           min_drawn);
+    }
+
+    void expect_same_images(const Image& with_shader, const Image& fixed, int min_drawn = 0) {
         const int tolerance = 3;
-        const Image with_shader = draw(true, format, verts, type, setup);
-        const Image fixed = draw(false, format, verts, type, setup);
         int drawn = 0, off = 0, worst = 0;
         for (size_t i = 0; i < fixed.size(); i++) {
             if ((fixed[i] & 0xFFFFFF) != 0x102030) drawn++;
@@ -406,4 +417,177 @@ TEST_F(VertexShaderDraw, CubeMapReadsTheSameTexel) {
         sys3d.set_color_op(2, GFX_TOP_DISABLE);
     });
     cube->release();
+}
+
+TEST_F(VertexShaderDraw, TwoBoneSkinningMatchesTheProcessorsSkin) {
+    const std::vector<VertexLit> rest = sphere();
+    D3DMATRIX bones[2], turn;
+    matrix_rotation_z(bones[0], 0.3f);
+    bones[0]._41 = 0.2f;
+    matrix_rotation_x(bones[1], -0.5f);
+    matrix_rotation_y(turn, 0.7f);
+    matrix_multiply(bones[1], turn);
+    bones[1]._42 = 0.3f;
+    std::vector<VertexSkinned> skinned;
+    std::vector<SkinVertex> skins;
+    for (const VertexLit& v : rest) {
+        const float wa = 0.5f + v.y / 3.0f;
+        VertexSkinned s{};
+        s.pos_a[0] = s.pos_b[0] = v.x;
+        s.pos_a[1] = s.pos_b[1] = v.y;
+        s.pos_a[2] = s.pos_b[2] = v.z;
+        s.normal_a[0] = s.normal_b[0] = v.nx;
+        s.normal_a[1] = s.normal_b[1] = v.ny;
+        s.normal_a[2] = s.normal_b[2] = v.nz;
+        s.bone_register_a = 0;
+        s.bone_register_b = 3;
+        s.weight_a = wa;
+        s.weight_b = 1 - wa;
+        s.diffuse = v.diffuse;
+        skinned.push_back(s);
+        SkinVertex k{};
+        k.count = 2;
+        k.influences[0] = {0, {v.x, v.y, v.z}, {v.nx, v.ny, v.nz}, wa};
+        k.influences[1] = {1, {v.x, v.y, v.z}, {v.nx, v.ny, v.nz}, 1 - wa};
+        skins.push_back(k);
+    }
+    std::vector<VertexLit> posed = rest;
+    skin_deform(int(posed.size()), &posed[0].x, sizeof(VertexLit), &posed[0].nx, sizeof(VertexLit),
+                skins.data(), sizeof(SkinVertex), bones, sizeof(D3DMATRIX));
+    set_transform(GFX_TS_WORLD, identity_matrix());
+    auto lit = [] {
+        put_light(0, directional(-0.4f, -0.6f, 0.7f));
+        material_words(1, 0, 0x2);
+        sys3d.set_lighting(1);
+        sys3d.set_specular_enable(0);
+        sys3d.set_normalize_normals(1);
+    };
+    const Image on_shader = draw(true, 7, skinned, 4, lit, [&] {
+        float palette[6][4];
+        for (int b = 0; b < 2; b++) {
+            D3DMATRIX t;
+            matrix_transpose(t, bones[b]);
+            std::memcpy(palette[3 * b], &t, 12 * sizeof(float));
+        }
+        sys3d.vs_manager->set_constant(nullptr, VSC_HARDWARE_BONE_MATRIX, 0, 6, palette);
+    });
+    expect_same_images(on_shader, draw(false, 1, posed, 4, lit));
+}
+
+TEST_F(VertexShaderDraw, BlendedFormat8SilhouetteInAShadowReceivingDraw) {
+    sys3d.caps.max_vertex_blend_matrices = 4;
+    std::vector<VertexBlend1> mesh;
+    for (const VertexLit& v : sphere())
+        mesh.push_back({v.x, v.y, v.z, 0.5f + v.x / 3.0f, v.nx, v.ny, v.nz, v.diffuse, v.u, v.v});
+    D3DMATRIX w0, w1;
+    matrix_rotation_z(w0, 0.4f);
+    matrix_translation(w1, {0.8f, -0.3f, 0.5f});
+    set_transform(GFX_TS_WORLD, w0);
+    set_transform(GFX_TS_WORLD1, w1);
+    auto setup = [] {
+        material_words(1, MF_SHADOW_APPLY, 0x2);
+        sys3d.set_lighting(0);
+    };
+    const Image on_shader = draw(true, 8, mesh, 4, setup);
+    const Image fixed = draw(false, 8, mesh, 4, setup);
+    int drawn = 0, off = 0;
+    for (size_t i = 0; i < fixed.size(); i++) {
+        const bool a = (fixed[i] & 0xFFFFFF) != 0x102030, b = (on_shader[i] & 0xFFFFFF) != 0x102030;
+        drawn += a;
+        off += a != b;
+    }
+    EXPECT_GT(drawn, int(fixed.size() / 20));
+    EXPECT_LE(off, drawn / 200 + 2);
+}
+
+TEST_F(VertexShaderDraw, ShadowMapValuesInTextureCoordinates4And5) {
+    // A square facing the camera; the shadow light sees it as the camera does, so the
+    // documented values can be predicted pixel by pixel.
+    const float z = 0.5f;
+    std::vector<VertexLit> quad;
+    auto corner = [&](float x, float y) {
+        VertexLit v{};
+        v.x = x;
+        v.y = y;
+        v.z = z;
+        v.nz = -1;
+        v.diffuse = ~0u;
+        return v;
+    };
+    quad = {corner(-1, -1), corner(-1, 1), corner(1, 1), corner(-1, -1), corner(1, 1), corner(1, -1)};
+    set_transform(GFX_TS_WORLD, identity_matrix());
+    GfxMatrix g{};
+    D3DMATRIX v, p, vp, t;
+    device()->get_transform(GFX_TS_VIEW, &g);
+    std::memcpy(v.m, g.m, sizeof v.m);
+    device()->get_transform(GFX_TS_PROJECTION, &g);
+    std::memcpy(p.m, g.m, sizeof p.m);
+    matrix_multiply(vp, v, p);
+    matrix_transpose(t, vp);
+    // The light shines along +z, straight at the square; half-way between surface-on and
+    // grazing gives a falloff of cos 60 degrees.
+    const float light_dir[4] = {0, std::sqrt(0.75f), 0.5f, 100};
+    const float bias[4] = {0, 0, 0.05f, 0};
+    GfxShader* ps = nullptr;
+    ASSERT_EQ(device()->create_pixel_shader("void ps_main() {\n"
+                                            "    o_color = vec4(v_tex[4].x, v_tex[4].y,\n"
+                                            "                   v_tex[5].x / v_tex[5].w, 1.0);\n"
+                                            "}\n",
+                                            &ps),
+              GFX_OK);
+    View3D view;
+    view.float_shadow_map = 0;
+    auto run = [&](uint32_t flags) {
+        sys3d.vs_manager->view = &view;
+        const Image img = draw(
+            true, 1, quad, 4, [&] { material_words(1, flags, 0x2); },
+            [&] {
+                VertexShaderManager& m = *sys3d.vs_manager;
+                m.set_constant(nullptr, VSC_WORLDVIEWPROJ_LIGHT, 0, 4, &t);
+                m.set_constant(nullptr, VSC_SHADOW_MAP_LIGHT_DIRECTION, 0, 1, light_dir);
+                m.set_constant(nullptr, VSC_SHADOW_SLOPE_BIAS, 0, 1, bias);
+                device()->set_pixel_shader(ps);
+            });
+        device()->set_pixel_shader(nullptr);
+        sys3d.vs_manager->view = nullptr;
+        return img;
+    };
+    // The depth of the square as the light sees it.
+    const float depth = (z + 5) * p._33 + p._43;
+    const float depth_over_w = depth / (z + 5);
+    auto channel = [&](const Image& img, int shift) {
+        return int((img[size_t(height / 2) * width + width / 2 + 1] >> shift) & 0xFF);
+    };
+    const Image depth_render = run(MF_SHADOW_DEPTH);
+    EXPECT_NEAR(channel(depth_render, 16), (depth_over_w - 0.05f) * 255, 1.5);
+    const Image receiving = run(MF_SHADOW_APPLY);
+    EXPECT_NEAR(channel(receiving, 16), depth_over_w * 255, 1.5);
+    EXPECT_NEAR(channel(receiving, 8), 0.5f * 255, 1.5) << "falloff";
+    EXPECT_NEAR(channel(receiving, 0), (float(width / 2 + 1) / float(width)) * 255, 1.5) << "shadow-map u";
+    ps->release();
+}
+
+TEST_F(VertexShaderDraw, AResetReleasesTheRecordsAndTheNextDrawsLinkAgain) {
+    const std::vector<VertexLit> mesh = sphere();
+    auto setup = [] {
+        put_light(0, directional(-0.4f, -0.6f, 0.7f));
+        material_words(1, MF_SPECULAR, 0x2);
+        sys3d.set_lighting(1);
+        sys3d.set_specular_enable(1);
+        sys3d.set_local_viewer(1);
+    };
+    const Image before = draw(true, 1, mesh, 4, setup);
+    VertexShaderManager& m = *sys3d.vs_manager;
+    ASSERT_GE(m.record_count, 1);
+    device()->simulate_device_loss();
+    EXPECT_EQ(sys3d.check_device(), 1);
+    sys.restore_device();
+    EXPECT_EQ(m.record_count, 0);
+    EXPECT_EQ(m.linker, nullptr);
+    // The scene sets its camera, material and lights again.
+    scene_states();
+    const Image after = draw(true, 1, mesh, 4, setup);
+    ASSERT_NE(m.current, nullptr);
+    EXPECT_EQ(m.current->id, 0);
+    expect_same_images(after, before);
 }
