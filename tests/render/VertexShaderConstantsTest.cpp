@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/math/MathLib.h"
 #include "render/DrawWords.h"
+#include "render/Fog.h"
 #include "render/Math3D.h"
 #include "render/VertexFormat.h"
 #include "render/VertexShaderManager.h"
@@ -273,4 +274,27 @@ TEST_F(VertexShaderConstants, MissingDot3LightIsReportedOnce) {
     m().dot3_light_slot = -1;
     EXPECT_EQ(reg(VSC_DOT3_LIGHT_DIRECTION)[2], -1.0f);
     EXPECT_EQ(reg(VSC_DOT3_LIGHT_DIFFUSE), (std::array<float, 4>{0.5f, 0.25f, 1, 1}));
+}
+
+TEST_F(VertexShaderConstants, FogSetUpWithAnEmptyRangeWritesAFiniteConstant) {
+    make_record(1, MF_LINEAR_FOG, 1, {VSC_FOG_CONSTANT});
+    m().current = &record;
+    Fog fog;
+    fog.init();
+    ASSERT_TRUE(fog.get_methods() & Fog::METHOD_GRADIENT);
+    // The gradient as the fog object makes it, filled.
+    ASSERT_EQ(
+        device()->create_texture(128, 1, 1, 0, GFX_FMT_A8R8G8B8, GFX_POOL_MANAGED, &fog.gradient_texture),
+        GFX_OK);
+    fog.gradient_width = 128;
+    fog.gradient_height = 1;
+    fog.gradient_filled = 1;
+    fog.set_fog(0xFF808080, 20, 20);
+    fog.apply(Fog::METHOD_GRADIENT, 1, 0, 0, 0);
+    m().current = nullptr;
+    const std::array<float, 4> v = reg(VSC_FOG_CONSTANT);
+    EXPECT_EQ(v[0], 20.0f);
+    EXPECT_EQ(v[2], 1.0f / VertexShaderManager::MIN_FOG_RANGE);
+    EXPECT_NE(m().constants_dirty & VertexShaderManager::CHANGED_FOG, 0u);
+    fog.release();
 }
