@@ -811,6 +811,7 @@ void VertexShaderManager::set_transform_constants(VertexShaderRecord* record) {
         set_constant(record, VSC_EYE, 0, 1, eye);
     }
     for (int st = 0; st < VS_STAGES; st++) {
+        if (record->registers[VSC_TEXTURE_TRANSFORM_0 + st] < 0) continue; // nothing reads it
         const uint32_t tt = sys3d.stage_cache[st][SC_TEXTURETRANSFORMFLAGS];
         D3DMATRIX m = identity_matrix();
         if (tt != 0 && tt != STATE_UNKNOWN) {

@@ -591,3 +591,18 @@ TEST_F(VertexShaderDraw, AResetReleasesTheRecordsAndTheNextDrawsLinkAgain) {
     EXPECT_EQ(m.current->id, 0);
     expect_same_images(after, before);
 }
+
+TEST_F(VertexShaderDraw, ScreenPositionsLandWhereTheFixedPathPutsThem) {
+    std::vector<VertexScreen> tris;
+    const float w = float(width), h = float(height);
+    tris.push_back({0.1f * w, 0.1f * h, 0.25f, 1.0f, 0xFFFF0000, 0, 0});
+    tris.push_back({0.7f * w + 0.5f, 0.2f * h, 0.25f, 1.0f, 0xFF00FF00, 0, 0});
+    tris.push_back({0.3f * w, 0.8f * h + 0.25f, 0.25f, 1.0f, 0xFF0000FF, 0, 0});
+    tris.push_back({0.5f * w, 0.5f * h, 0.5f, 0.5f, 0xFFFFFF00, 0, 0});
+    tris.push_back({0.95f * w, 0.6f * h, 0.5f, 0.5f, 0xFF00FFFF, 0, 0});
+    tris.push_back({0.6f * w, 0.95f * h, 0.5f, 0.5f, 0xFFFF00FF, 0, 0});
+    expect_same(0, tris, 4, [] {
+        material_words(1, 0x100, 0x2);
+        sys3d.set_lighting(0);
+    });
+}
