@@ -7,7 +7,6 @@
 #include "render/DrawWords.h"
 #include "render/VertexShaderManager.h"
 
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
