@@ -10,7 +10,9 @@
 #include "platform/gfx/GfxSystem.h"
 #include "render/AdapterModeSource.h"
 #include "render/FormatTables.h"
+#include "render/HdrEffect.h"
 #include "render/VideoConfig.h"
+#include "render/ViewGlow.h"
 #include "render/WindowPlacement.h"
 #include "shell/DisplayMode.h"
 #include "shell/Sys.h"
@@ -166,8 +168,10 @@ bool Sys3D::set_multisample(uint32_t quality, int32_t type) {
     return true;
 }
 
+// The HDR effect makes its render targets again at its next frame.
 void Sys3D::enable_post_effect() {
     post_effect_on = 1;
+    if (hdr_supported) hdr_effect.init();
     set_multisample(0, GFX_MULTISAMPLE_NONE);
 }
 
@@ -214,5 +218,8 @@ int32_t Sys3D::change_display_mode(int32_t windowed, int32_t row) {
                  present_params.windowed);
     if (was_windowed && !present_params.windowed) desktop_mode = desktop;
     select_display_mode(find_display_mode_row(int32_t(mode.width), int32_t(mode.height)));
+    // The post effects make their render targets again at the new size.
+    hdr_effect.on_display_change();
+    ViewGlow::request_rebuild(1);
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "platform/gfx/GfxSurface.h"
 #include "render/FormatTables.h"
 #include "render/VgaDisplay.h"
+#include "shell/InputDevice.h"
 #include "ui/PixelOps.h"
 
 #include <cstring>
@@ -202,11 +203,12 @@ uint32_t VgaBuf::get_pixel(int32_t x, int32_t y) const {
 }
 
 void VgaBuf::fill_rect(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t value) {
-    // The hardware cursor never needs to be kept off the area, whatever `protect_cursor` says.
+    if (protect_cursor) input_device.set_cursor_exclusion(left, top, right, bottom);
     if (format != vga_display.format) PixelOps::set_format(format);
     if (bytes_per_pixel >= 2 && bytes_per_pixel <= 4)
         PixelOps::fill_rect(bits, pitch, left, top, right, bottom, value);
     PixelOps::set_format(vga_display.format);
+    if (protect_cursor) input_device.clear_cursor_exclusion();
 }
 
 void VgaBuf::draw_any(int32_t x, int32_t y, const uint8_t* image, const int32_t* part, const uint8_t* palette,
@@ -266,7 +268,16 @@ void VgaBuf::draw_any(int32_t x, int32_t y, const uint8_t* image, const int32_t*
 
 void VgaBuf::draw_image(int32_t x, int32_t y, const uint8_t* image, const uint8_t* palette, int32_t,
                         const uint16_t* table16, const uint32_t* table32, VgaImageKind kind, bool mirrored) {
+    // The cursor keeps off the image while it is drawn (mirrored images draw unguarded).
+    const bool guard = protect_cursor && !mirrored;
+    if (guard) {
+        uint16_t w = 0, h = 0;
+        std::memcpy(&w, image, 2);
+        std::memcpy(&h, image + 2, 2);
+        input_device.set_cursor_exclusion(x, y, x + w - 1, y + h - 1);
+    }
     draw_any(x, y, image, nullptr, palette, table16, table32, kind, mirrored);
+    if (guard) input_device.clear_cursor_exclusion();
 }
 
 void VgaBuf::draw_image_part(int32_t x, int32_t y, const uint8_t* image, int32_t left, int32_t top,

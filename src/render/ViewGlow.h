@@ -6,6 +6,11 @@
 class ViewGlow {
 public:
     int32_t update_interval = 0; // frames between glow updates
+    // Set after a display change: every view glow rebuilds at its next update, at the back
+    // buffer's new size.
+    static inline uint8_t glow_rebuild_request = 0;
+
+    static void request_rebuild(uint8_t flag) { glow_rebuild_request = flag; }
 
     void set_update_interval(int32_t frames) { update_interval = frames; }
 };

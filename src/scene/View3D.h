@@ -1,15 +1,28 @@
 #pragma once
-// A 3D view: a camera over a scene, drawn into a viewport. Only what the options and the
-// frame display use of it stands here until the scene is built: the water and shadow
+// A 3D view: a camera over a scene, drawn into a rectangle of a render-target surface. What
+// stands here: its life cycle, its surfaces, viewport, scene and ranges, the water and shadow
 // settings the video options give the city's view, its glow, and the per-frame calls.
 #include "scene/ViewCamera.h"
 
 #include <cstdint>
 
+class Scene;
+class TransformNode;
+class VgaBuf;
 class ViewGlow;
 
 class View3D {
 public:
+    TransformNode* camera_node = nullptr; // owned
+    Scene* scene = nullptr;               // not owned
+    VgaBuf* target_surface = nullptr;
+    VgaBuf* depth_surface = nullptr;        // only tested for presence
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0; // viewport, inclusive
+    int32_t width = 0, height = 0;
+    float near_plane = 0;
+    float far_plane = 0;
+    float far_perspective = 0;
+    float far_orthographic = 0;
     uint8_t water_flag = 0;      // water surfaces draw their effects
     float water_reflection = 0;  // 1.0 while water reflects the scene
     int32_t shadow_map_size = 0; // pixels per side
@@ -17,18 +30,37 @@ public:
     ViewGlow* glow = nullptr;
     ViewCamera camera = {};
     ViewCamera old_camera = {};
+    uint8_t dirty = 0; // the matrices must be rebuilt
 
+    View3D() = default;
+    View3D(const View3D&) = delete;
+    View3D& operator=(const View3D&) = delete;
+    virtual ~View3D();
+
+    void init();
+    void deinit();
+    // A null surface keeps the current one.
+    void set_viewport(VgaBuf* target, VgaBuf* depth, int32_t left, int32_t top, int32_t right,
+                      int32_t bottom);
+    // Each value is taken only when greater than 0.
+    void set_ranges(float near_distance, float far_persp, float far_ortho);
+    void set_scene(Scene* s) { scene = s; }
     void set_glow_mode(int32_t mode);
     void get_camera(ViewCamera* out) const { *out = camera; }
     // The camera before becomes the view's old camera.
     void set_camera(const ViewCamera* in) {
         old_camera = camera;
         camera = *in;
+        dirty = 1;
     }
+    void invalidate() { dirty = 1; }
     int32_t can_render() const;
     void pre_render();
-    void render(int32_t clear);
+    void render(int32_t flag);
 };
+
+// The camera record a fresh camera starts from.
+void view_camera_init(ViewCamera* camera);
 
 // The engine's own view, drawn in the developer test scene.
 extern View3D main_view;

@@ -1,15 +1,28 @@
 #include "shell/DemoScreen.h"
 
 #include "core/Mem.h"
+#include "render/TextureManager.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "screens/front/MainMenu.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/TopBar.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
+#include "ui/View2D.h"
 #include "view/CityView.h"
 
+#include <cstdio>
 #include <numbers>
+
+namespace {
+// The city view's menu bars stay away while a full-screen screen covers the city.
+void show_city_bars(uint8_t shown) {
+    top_menu_bar.shown = shown;
+    bot_menu_bar.shown = shown;
+}
+} // namespace
 
 DemoScreen::~DemoScreen() {
     deinit();
@@ -43,6 +56,7 @@ void DemoScreen::open(int32_t quit_mode_value) {
     quit_mode = quit_mode_value;
     is_open = 1;
     page = 0;
+    show_city_bars(0);
     sys.pause_game();
     View3D* view = city_view.view3d;
     if (view && saved_camera) {
@@ -66,6 +80,7 @@ void DemoScreen::quit() {
     is_open = 0;
     main_menu.load_textures();
     main_menu.show();
+    show_city_bars(1);
     sys.resume_game();
     if (city_view.view3d && saved_camera) city_view.view3d->set_camera(saved_camera);
 }
@@ -90,10 +105,22 @@ int32_t DemoScreen::process_input(uint8_t swallow) {
 }
 
 // The page pictures and the dark band under the buttons are queued on the 2D view with the
-// interface; the buttons draw themselves.
+// interface; the buttons draw themselves while their bitmaps' texture is there.
 void DemoScreen::disp(uint8_t page_override) {
     if (!is_open) return;
     const uint8_t shown = page_override ? page_override : page;
-    if (shown >= 1 && shown < LAST_PAGE) next_button.disp(7);
-    if (shown >= 1) quit_button.disp(7);
+    const int32_t w = cur_display_mode.width, h = cur_display_mode.height;
+    char name[16];
+    std::snprintf(name, sizeof name, "demo%d", shown);
+    if (Texture* picture = texture_manager.get(name)) {
+        view_2d.draw_quad(0, 0, w - 1, h - 1, 0xFFFFFFFF, picture, 0, 0, 0, 0, 0, 1023, 767, 0, 3, 0.0f);
+        texture_manager.release(picture);
+    }
+    if (shown >= 1)
+        view_2d.draw_quad(0, h - 65, w - 1, h - 1, BAND_COLOUR, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f);
+    if (Texture* buttons = texture_manager.get("DEMO")) {
+        if (shown >= 1 && shown < LAST_PAGE) next_button.disp(7);
+        if (shown >= 1) quit_button.disp(7);
+        texture_manager.release(buttons);
+    }
 }

@@ -11,6 +11,8 @@ struct ViewCamera;
 class DemoScreen {
 public:
     static constexpr uint8_t LAST_PAGE = 6;
+    // Black with alpha 160, under the buttons.
+    static constexpr uint32_t BAND_COLOUR = 0xA0000000;
 
     int32_t quit_mode = 0; // 0 back to the main menu, 1 end the program
     uint8_t is_open = 0;

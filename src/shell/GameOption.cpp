@@ -242,6 +242,10 @@ void GameOption::set_shadow_detail(int32_t level) {
 void GameOption::set_hdr_enabled(uint8_t on) {
     if (on && !sys3d.hdr_supported) return;
     hdr_enabled = on;
+    if (on)
+        sys3d.enable_post_effect();
+    else
+        sys3d.disable_post_effect();
 }
 
 void GameOption::set_hdr_mode(uint8_t value) {

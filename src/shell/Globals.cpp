@@ -94,6 +94,33 @@ MouseCursor mouse_cursor;
 VideoConfig video_config;
 HdrEffect hdr_effect;
 
+// 3D engine: the engine's scene, the 2D view, the models, lights, water and particles; the
+// crash reporter; the options dialog; the developer tools' resources
+#include "food/OpinRes.h"
+#include "mesh/ModelDir.h"
+#include "scene/LightSys.h"
+#include "scene/Scene.h"
+#include "scene/particle/ParticleEmitterManager.h"
+#include "screens/front/GameOpEx.h"
+#include "script/ScriptRes.h"
+#include "shell/CrashReporter.h"
+#include "ui/View2D.h"
+CrashReporter crash_reporter;
+Scene main_scene;
+View2D view_2d;
+ModelDir model_dir;
+LightSys light_sys;
+ParticleEmitterManager particle_emitter_man;
+GameOpEx game_option_ex;
+OpinRes opinion_res;
+ScriptRes script_res;
+
+// The city view's top and bottom menu bars
+#include "screens/hud/BotBar.h"
+#include "screens/hud/TopBar.h"
+TopBar top_menu_bar;
+BotBar bot_menu_bar;
+
 // Game and screen options, frame display and hot keys, and the neighbours they call
 #include "render/Sys3D.h"
 #include "scene/View3D.h"

@@ -1,20 +1,33 @@
 #include "shell/ProgramEntry.h"
 
 #include "core/ErrorReport.h"
+#include "core/File.h"
+#include "core/FileList.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
+#include "food/OpinRes.h"
 #include "game/Game.h"
 #include "platform/HostSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/PathResolve.h"
 #include "platform/math/MathLib.h"
+#include "render/Sys3D.h"
+#include "render/VgaBuf.h"
 #include "render/VideoConfig.h"
+#include "screens/front/GameOpEx.h"
+#include "script/DialogTextRes.h"
+#include "script/ScriptRes.h"
+#include "script/ScriptStatementCompile.h"
+#include "shell/CrashReporter.h"
 #include "shell/GameOption.h"
 #include "shell/ScreenOption.h"
 #include "shell/Sys.h"
+#include "unit/UnitMorph.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace {
@@ -23,8 +36,8 @@ const char* const INSTANCE_LOCK_NAME = "MORVANTA.LOCK";
 const char* const HEAP_LOG_MARKER = "check_heap_memory.sys";
 const char* const HEAP_LOG_NAME = "heap_memory.log";
 
-const char* const developer_tools[] = {"INTRO",       "OPINION",       "SCRIPT",
-                                       "SCRIPT_DIFF", "CHECKLOCALIZE", "TESTSCRIPT"};
+const char* const SCRIPT_FOLDER = "SCRIPT\\RPG\\";
+const char* const EXTRACTED_FOLDER = "SCRIPT\\EXTRACTED\\";
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -48,16 +61,118 @@ std::string command_line_of(int argc, char** argv) {
 }
 } // namespace
 
-int run_developer_tool(int argc, char** argv) {
-    if (argc < 2) return 1;
-    for (const char* keyword : developer_tools) {
-        if (misc.text_equal_nocase(argv[1], keyword)) {
-            // Each tool arrives with the subsystem that owns it.
-            error_report.show("The developer tool %s is not available.", keyword);
-            return 0;
-        }
+namespace {
+// Deletes the file and opens it new and empty.
+void create_new(File& file, const char* name) {
+    File::file_delete(name);
+    file.file_create(name);
+}
+
+void write_text(File& file, const std::string& text) {
+    file.file_write(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+// The event scripts of SCRIPT\RPG\, in the order the folder gives them.
+void list_scripts(FileList& list) {
+    list.scan((std::string(SCRIPT_FOLDER) + "*.txt").c_str(), 0);
+}
+
+// Compiles one script from the packs with a root node of its own; `check` runs on success.
+template <class Check> bool compile_script(const char* name, Check check) {
+    ScriptStatementCompile* root = new ScriptStatementCompile;
+    root->set_parent(nullptr);
+    const bool compiled = root->compile(script_res.get_script(name)) != 0;
+    if (compiled) check(*root);
+    root->clear();
+    delete root;
+    return compiled;
+}
+
+void tool_extract_scripts() {
+    FileList list;
+    list_scripts(list);
+    File log;
+    create_new(log, "Extracted Script.log");
+    write_text(log, std::string(misc.format_number(list.count, 1)) + " txt file(s) in the directory.\r\n");
+    File temp;
+    create_new(temp, (std::string(EXTRACTED_FOLDER) + "temp.res").c_str());
+    temp.file_close();
+    script_res.init();
+    script_res.deinit();
+    log.file_close();
+    error_report.show("Extraction Completed~!");
+}
+
+void tool_compare_extracted() {
+    DialogTextRes first, second;
+    first.load((std::string(EXTRACTED_FOLDER) + "extracted_script_1.res").c_str());
+    second.load((std::string(EXTRACTED_FOLDER) + "extracted_script_2.res").c_str());
+    if (!first.loaded || !second.loaded) return;
+    error_report.show("Extraction Completed~!");
+}
+
+void tool_check_localized() {
+    FileList list;
+    list_scripts(list);
+    File log;
+    create_new(log, "localized script.log");
+    DialogTextRes texts;
+    texts.load((std::string(EXTRACTED_FOLDER) + "extracted_script.res").c_str());
+    script_res.init();
+    for (int32_t i = list.count; i >= 1; --i) {
+        const char* name = list.get_entry(i)->name;
+        if (!compile_script(name,
+                            [&](ScriptStatementCompile& root) { root.check_dialog_texts(&texts, &log); }))
+            write_text(log, std::string(name) + "\t\t: Complie Script Error\r\n");
     }
-    return 1;
+    texts.deinit();
+    script_res.deinit();
+    log.file_close();
+    error_report.show("Checking Completed~!");
+}
+
+void tool_test_scripts() {
+    FileList list;
+    list_scripts(list);
+    script_res.init();
+    for (int32_t i = list.count; i >= 1; --i) {
+        const char* name = list.get_entry(i)->name;
+        if (!compile_script(name, [](ScriptStatementCompile&) {})) error_report.show("File Name:\t%s", name);
+    }
+    script_res.deinit();
+}
+
+// The script tools work on the script sources; without them there is nothing to do.
+bool enter_script_tool(bool extracting) {
+    if (!misc.is_dir_exist(SCRIPT_FOLDER)) return false;
+    if (extracting && !misc.is_dir_exist(EXTRACTED_FOLDER))
+        host_make_folders(resolve_game_path(EXTRACTED_FOLDER));
+    return true;
+}
+} // namespace
+
+int run_developer_tool(int argc, char** argv, int* exit_code) {
+    if (exit_code) *exit_code = EXIT_CODE_OTHER;
+    if (argc < 2) return 1;
+    const char* word = argv[1];
+    if (misc.text_equal_nocase(word, "INTRO")) {
+        UnitMorph::merge_files(argc - 2, argv + 2);
+    } else if (misc.text_equal_nocase(word, "OPINION")) {
+        // The compiler's result is the program's: 0 compiled, 1 failed.
+        const int32_t result = opinion_res.compile_command(argc, argv);
+        if (exit_code) *exit_code = result ? 1 : 0;
+    } else if (misc.text_equal_nocase(word, "SCRIPT")) {
+        if (enter_script_tool(true)) tool_extract_scripts();
+    } else if (misc.text_equal_nocase(word, "SCRIPT_DIFF")) {
+        if (enter_script_tool(true)) tool_compare_extracted();
+    } else if (misc.text_equal_nocase(word, "CHECKLOCALIZE")) {
+        if (enter_script_tool(true)) tool_check_localized();
+    } else if (misc.text_equal_nocase(word, "TESTSCRIPT")) {
+        if (enter_script_tool(false)) tool_test_scripts();
+    } else {
+        return 1;
+    }
+    return 0;
 }
 
 // There is one build of the math library for every processor: nothing to choose.
@@ -108,21 +223,37 @@ int scan_command_line(const char* text) {
     return genbin;
 }
 
-int win_main(int argc, char** argv) {
-    // One running copy: a second one ends at once, silently.
-    const std::string lock_folder = save_folder_path();
-    host_make_folders(lock_folder);
-    if (instance_mutex.acquire(lock_folder + INSTANCE_LOCK_NAME) != InstanceLock::TAKEN)
-        return EXIT_CODE_OTHER;
+namespace {
+void no_hook() {}
 
-    avail_phys_memory = static_cast<uint32_t>(std::min<uint64_t>(Mem::get_avail_mem(), 0xFFFFFFFFu));
-    avail_virtual_memory = 0xFFFFFFFFu; // a 64-bit process does not run short of address space
+// A system dialog is drawn on the visible screen: the 2D surface lets go of its lock and the
+// flip chain brings its first buffer to the front; afterwards both are put back.
+void dialog_hook_before() {
+    if (sys3d.state < 2) return;
+    if (sys3d.state >= 3 && vga_buf.surface) vga_buf.push_unlock();
+    sys3d.present_to_gdi();
+}
 
-    if (!run_developer_tool(argc, argv)) return EXIT_CODE_OTHER;
-    if (select_math_library_variant()) return EXIT_CODE_OTHER;
+void dialog_hook_after() {
+    if (sys3d.state < 2) return;
+    sys3d.present_from_gdi();
+    if (sys3d.state >= 3 && vga_buf.surface) vga_buf.pop_lock();
+}
+
+int run_game(int argc, char** argv) {
+    if (!start_up(argc, argv)) return EXIT_CODE_OTHER;
+    cur_game.run();
+    exit_is_normal = 1;
+    shut_down();
+    return EXIT_CODE_NORMAL;
+}
+} // namespace
+
+int start_up(int argc, char** argv) {
+    if (select_math_library_variant()) return 0;
     if (!vertexf_check_cpu()) {
         msg_box.show("Qmx_87 invalid", nullptr, MBT_OK);
-        return EXIT_CODE_OTHER;
+        return 0;
     }
 
     if (misc.is_file_exist(HEAP_LOG_MARKER)) alloc_log_file = std::fopen(HEAP_LOG_NAME, "w");
@@ -143,21 +274,63 @@ int win_main(int argc, char** argv) {
 
     scan_command_line(command_line_of(argc, argv).c_str());
 
-    if (!sys.init(nullptr)) return EXIT_CODE_OTHER;
+    if (!sys.init(nullptr)) return 0;
+
+    error_report.hook_start = no_hook;
+    error_report.hook_before_box = dialog_hook_before;
+    error_report.hook_after_box = dialog_hook_after;
+
+    sys3d.create_shared_depth_surface(SHARED_DEPTH_SIZE, SHARED_DEPTH_SIZE);
 
     misc.randomize();
     misc_alt.randomize();
 
-    if (options_missing || video_missing) game_option.detect_video_card();
+    // A first start: the detected settings go through the options dialog's video page.
+    if (options_missing || video_missing) {
+        game_option.detect_video_card();
+        if (!game_option_ex.video_page) game_option_ex.create(-1, -1, 0, 0, 1, 1, 1);
+        if (GameOptionVideo* page = game_option_ex.video_page) {
+            page->update_controls();
+            page->apply_controls(1);
+        }
+    }
+    return 1;
+}
 
-    cur_game.run();
-    exit_is_normal = 1;
-
+void shut_down() {
     sys.deinit();
-
     if (alloc_log_file) {
         std::fclose(alloc_log_file);
         alloc_log_file = nullptr;
     }
-    return EXIT_CODE_NORMAL;
+}
+
+int run_under_crash_guard(int (*body)(int, char**), int argc, char** argv) {
+    try {
+        return body(argc, argv);
+    } catch (const std::exception& e) {
+        crash_reporter.report(nullptr, &e, 1, 1);
+    } catch (...) {
+        crash_reporter.report(nullptr, nullptr, 1, 1);
+    }
+    // A crashed run never ends as if it went well.
+    std::abort();
+}
+
+int win_main(int argc, char** argv) {
+    // One running copy: a second one ends at once, silently.
+    const std::string lock_folder = save_folder_path();
+    host_make_folders(lock_folder);
+    if (instance_mutex.acquire(lock_folder + INSTANCE_LOCK_NAME) != InstanceLock::TAKEN)
+        return EXIT_CODE_OTHER;
+
+    avail_phys_memory = static_cast<uint32_t>(std::min<uint64_t>(Mem::get_avail_mem(), 0xFFFFFFFFu));
+    avail_virtual_memory = 0xFFFFFFFFu; // a 64-bit process does not run short of address space
+
+    crash_reporter.init();
+
+    int tool_exit = EXIT_CODE_OTHER;
+    if (!run_developer_tool(argc, argv, &tool_exit)) return tool_exit;
+
+    return run_under_crash_guard(run_game, argc, argv);
 }

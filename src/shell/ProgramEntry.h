@@ -10,12 +10,22 @@
 // a failed start).
 constexpr int EXIT_CODE_NORMAL = 1;
 constexpr int EXIT_CODE_OTHER = 0;
+// The depth surface shared by the off-screen passes, pixels per side.
+constexpr int SHARED_DEPTH_SIZE = 1024;
 
 // The whole program; returns its exit code.
 int win_main(int argc, char** argv);
+// Start-up from the processor check to the first-start settings: 1 when the game can run.
+int start_up(int argc, char** argv);
+// The system object's shutdown and the allocation log's end.
+void shut_down();
 
 // 0 when the program must end now (a developer tool was named), non-zero to start the game.
-int run_developer_tool(int argc, char** argv);
+// `exit_code` receives the code the program then ends with.
+int run_developer_tool(int argc, char** argv, int* exit_code = nullptr);
+// Runs `body`; an exception that escapes it goes to the crash reporter and the process ends
+// abnormally.
+int run_under_crash_guard(int (*body)(int, char**), int argc, char** argv);
 // Non-zero when the program must end (a restart is needed); 0 to go on.
 int select_math_library_variant();
 // Fills `save_folder` and creates the folders on the way.

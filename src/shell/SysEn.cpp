@@ -4,12 +4,14 @@
 #include "core/ErrorReport.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
+#include "mesh/ModelDir.h"
 #include "platform/BmpWriter.h"
 #include "platform/HostSystem.h"
 #include "platform/PathResolve.h"
 #include "platform/PlatformWindow.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSurface.h"
+#include "render/HdrEffect.h"
 #include "render/Sys3D.h"
 #include "render/TextureControlRes.h"
 #include "render/TextureDir.h"
@@ -19,11 +21,20 @@
 #include "render/VgaBuf.h"
 #include "render/VgaDisplay.h"
 #include "render/VideoConfig.h"
+#include "scene/LightSys.h"
+#include "scene/Scene.h"
+#include "scene/View3D.h"
+#include "scene/WaterArray.h"
+#include "scene/particle/ParticleEmitterManager.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
 #include "shell/ProgramEntry.h"
 #include "shell/InputDevice.h"
 #include "shell/MouseCursor.h"
+#include "shell/Sys.h"
+#include "ui/View2D.h"
+#include "view/CityView.h"
+#include "view/PlaceView.h"
 
 #include <SDL.h>
 
@@ -59,6 +70,14 @@ void SysEn::deinit() {
     }
 }
 
+namespace {
+// The 3D viewport of the current display mode.
+void set_view_viewport(View3D* view) {
+    view->set_viewport(&vga_buf, &vga_buf_back, cur_display_mode.view_x1, cur_display_mode.view_y1,
+                       cur_display_mode.view_x2, cur_display_mode.view_y2);
+}
+} // namespace
+
 int32_t SysEn::init_3d() {
     select_display_mode(current_display_mode);
     if (!sys3d.init()) return 0;
@@ -68,28 +87,48 @@ int32_t SysEn::init_3d() {
     vga_display.load_palette("RESOURCE\\PAL_STD.RES");
     vga_buf.attach(sys3d.back_buffer);
     if (!vga_buf.surface) return 0;
+    vga_display.attach_buffer(&vga_buf);
     vga_buf_back.attach(sys3d.depth_surface);
     clear_frame();
     async_file_man.start();
     texture_dir.init();
     texture_manager.init();
+    if (sys3d.hdr_supported) hdr_effect.init();
+    main_scene.init();
+    main_view.init();
+    set_view_viewport(&main_view);
+    main_view.set_scene(&main_scene);
+    view_2d.init();
     input_device.init(instance, hwnd ? hwnd->sdl_window() : nullptr);
     mouse_cursor.init((int)sys3d.present_params.back_buffer_count);
     mouse_cursor.set_cursor(POINTER_CURSOR);
     mouse_cursor.draw_at(input_device.mouse_x, input_device.mouse_y);
+    particle_emitter_man.clear();
     texture_effect_res.init();
     texture_control_res.init();
     texture_transform_res.load();
+    model_dir.init();
+    for (const char* folder : {"item", "unit", "anim", "model"})
+        model_dir.add_folder(folder, 1, nullptr);
+    model_dir.rescan(1);
+    water_array.init();
     model_load_cap = 500.0f;
     return 1;
 }
 
 void SysEn::deinit_3d() {
+    water_array.deinit();
     texture_effect_res.deinit();
     texture_control_res.deinit();
     texture_transform_res.unload();
+    model_dir.deinit();
+    particle_emitter_man.clear();
     mouse_cursor.deinit();
     input_device.deinit();
+    view_2d.deinit();
+    main_view.deinit();
+    main_scene.deinit();
+    hdr_effect.release();
     texture_manager.deinit();
     texture_dir.deinit();
     async_file_man.stop();
@@ -190,7 +229,9 @@ void SysEn::keep_aspect(uintptr_t edge, WindowRect& r, int dx, int dy) {
     }
 }
 
+// The desktop gets its own gamma back while the game is away.
 void SysEn::on_deactivate() {
+    if (is_device_ready()) sys3d.reset_gamma_ramp();
     AppWindow::on_deactivate();
     input_device.suspend();
 }
@@ -198,6 +239,7 @@ void SysEn::on_deactivate() {
 void SysEn::on_activate() {
     AppWindow::on_activate();
     restore_device();
+    if (is_device_ready()) sys3d.apply_gamma_ramp();
     input_device.resume();
     if (mouse_cursor.current_shape) mouse_cursor.set_cursor(mouse_cursor.current_shape);
 }
@@ -216,15 +258,20 @@ void SysEn::wrap_device_surfaces() {
     if (sys3d.depth_surface) vga_buf_back.replace(sys3d.depth_surface);
 }
 
+// 0 when nothing changed. Whatever the device made of the change, the surfaces, views,
+// input and cursor are set up again for what it now has.
 int32_t SysEn::set_display_mode(uint8_t windowed, int32_t row, uint8_t force) {
-    if (!hwnd || !get_display_mode(row)) return 0;
+    if (!hwnd) return 0;
     if (!sys3d.needs_display_mode_change(windowed, row, force)) return 0;
     vga_buf.release();
     vga_buf_back.release();
+    view_2d.deinit();
     const int32_t changed = sys3d.change_display_mode(windowed, row);
     wrap_device_surfaces();
-    if (!changed) return 0;
-    clear_frame();
+    if (changed) clear_frame();
+    if (place_view.view3d) set_view_viewport(place_view.view3d);
+    if (city_view.view3d) set_view_viewport(city_view.view3d);
+    view_2d.init();
     input_device.deinit();
     input_device.init(instance, hwnd->sdl_window());
     if (is_device_ready() && sys3d.present_params.back_buffer_count) {
@@ -233,17 +280,43 @@ int32_t SysEn::set_display_mode(uint8_t windowed, int32_t row, uint8_t force) {
     }
     mouse_cursor.set_cursor(POINTER_CURSOR);
     mouse_cursor.draw_at(input_device.mouse_x, input_device.mouse_y);
-    return 1;
+    return changed;
 }
 
+void SysEn::apply_video_config(uint8_t force) {
+    const int32_t row = sys3d.find_display_mode_row(video_config.width, video_config.height);
+    if (row < 0) return;
+    set_display_mode(video_config.windowed > 0, row, force);
+}
+
+// A displayed frame ends with the device check: a lost device that can be reset now is
+// restored at once, so the next frame draws again.
 void SysEn::present_frame() {
     if (!is_device_ready()) return;
+    mouse_cursor.draw_frame(0, 0, cur_display_mode.width - 1, cur_display_mode.height - 1,
+                            input_device.mouse_x, input_device.mouse_y, -1);
     sys3d.present();
     clear_frame();
+    restore_device();
+}
+
+// Draws the 3D picture of the current view again, without the interface over it.
+void SysEn::redraw_without_interface() {
+    if (sys.view_mode == VIEW_MODE_CITY) {
+        View3D* view = city_view.view3d;
+        if (!view) return;
+        if (!city_view.draws_deferred) {
+            city_view.pre_render();
+            light_sys.prepare_view(view);
+        }
+        if (view->can_render()) view->render(1);
+    } else if (sys.view_mode == VIEW_MODE_PLACE) {
+        place_view.render();
+    }
 }
 
 void SysEn::capture_screen() {
-    if (!is_device_ready()) return;
+    if (!is_device_ready() || sys3d.check_device() != 0) return;
 
     char name[32];
     int number = -1;
@@ -257,9 +330,10 @@ void SysEn::capture_screen() {
     }
     if (number < 0) return;
 
-    // The back buffer holds the frame just drawn, interface included.
+    if (!misc.is_file_exist("capture_interface.sys")) redraw_without_interface();
+
     GfxSurface* back = sys3d.back_buffer;
-    if (!back || sys3d.check_device() != 0) return;
+    if (!back) return;
     const GfxSurfaceDesc& d = back->description();
     const int width = (int)d.width, height = (int)d.height;
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);

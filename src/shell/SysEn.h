@@ -31,6 +31,9 @@ public:
     void wrap_device_surfaces();
     virtual int32_t set_display_mode(uint8_t windowed, int32_t row, uint8_t force);
 
+    // Switches to the video configuration's size and window flag when the table has it.
+    void apply_video_config(uint8_t force);
+
     int32_t init_3d();
     void deinit_3d();
     void present_frame();
@@ -46,6 +49,7 @@ protected:
 private:
     // Until the frame display draws the views, a presented frame is followed by a clear.
     void clear_frame();
+    void redraw_without_interface();
 };
 
 // An upper bound that the model loader applies to a model's own limit value.

@@ -1,6 +1,8 @@
 #pragma once
 // A button of the interface. Only what the demo screen uses of it stands here until the
 // toolkit is built: its place, its bitmaps by name and its help tip.
+#include "core/CallLog.h"
+
 #include <cstdint>
 
 class Button {
@@ -21,5 +23,5 @@ public:
     void set_help_text(const char* title, const char* text);
     // 1 when the button was clicked this frame, else 0.
     int32_t detect() { return 0; }
-    void disp(int32_t) {}
+    void disp(int32_t layer) { call_log.add("Button::disp(%s, %d)", bitmap_up ? bitmap_up : "", layer); }
 };

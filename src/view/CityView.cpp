@@ -1,5 +1,7 @@
 #include "view/CityView.h"
 
+#include "core/CallLog.h"
+
 void CityView::refresh(int32_t) {}
 
 void CityView::process() {}
@@ -8,4 +10,6 @@ void CityView::render_ordered() {}
 
 void CityView::render() {}
 
-void CityView::pre_render() {}
+void CityView::pre_render() {
+    call_log.add("CityView::pre_render()");
+}

@@ -14,6 +14,7 @@ class CityView {
 public:
     View3D* view3d = nullptr;
     uint8_t entered = 0;
+    uint8_t draws_deferred = 0; // the 3D view is drawn after the interface
     Firm* selected_firm = nullptr;
 
     Firm* get_selected_firm() const { return selected_firm; }

@@ -1,6 +1,8 @@
 #pragma once
 // The restaurant interior view, global `place_view`. Only what the application shell uses
 // of it stands here until the views are built.
+#include "core/CallLog.h"
+
 #include <cstdint>
 
 class Place;
@@ -14,7 +16,7 @@ public:
 
     bool is_intro_scene() const { return intro_scene != 0; }
     void process() {}
-    void render() {}
+    void render() { call_log.add("PlaceView::render()"); }
     void render_deferred() {}
     void exit_to_city() {}
 };

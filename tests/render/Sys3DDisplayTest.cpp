@@ -4,7 +4,10 @@
 #include "render/DeviceFixture.h"
 
 #include "platform/gfx/GfxTexture.h"
+#include "core/CallLog.h"
 #include "render/GammaRamp.h"
+#include "render/HdrEffect.h"
+#include "render/ViewGlow.h"
 #include "render/VertexFormat.h"
 #include "render/WindowPlacement.h"
 #include "shell/DisplayMode.h"
@@ -80,9 +83,19 @@ TEST_F(Sys3DDisplay, MultisampleRequestsAndThePostEffect) {
     EXPECT_EQ(sys3d.post_effect_on, 0);
     EXPECT_EQ(sys3d.ms_type_applied, int32_t(GFX_MULTISAMPLE_NONE)); // only a reset brings it in
 
+    // Switched on, the HDR effect of a device that has it makes its targets again.
+    const uint8_t had_hdr = sys3d.hdr_supported;
+    sys3d.hdr_supported = 1;
+    hdr_effect.state = 2;
     sys3d.enable_post_effect();
     EXPECT_EQ(sys3d.post_effect_on, 1);
     EXPECT_EQ(sys3d.ms_type, int32_t(GFX_MULTISAMPLE_NONE));
+    EXPECT_EQ(hdr_effect.state, 1);
+    sys3d.hdr_supported = 0;
+    hdr_effect.state = 0;
+    sys3d.enable_post_effect();
+    EXPECT_EQ(hdr_effect.state, 0);
+    sys3d.hdr_supported = had_hdr;
 
     // The video configuration's anti-aliasing levels go through the same requests.
     video_config.set_antialias(1, 1, 9);
@@ -98,7 +111,13 @@ TEST_F(Sys3DDisplay, ModeChangeResizesTheWindowAndKeepsDrawing) {
     EXPECT_FALSE(sys3d.needs_display_mode_change(1, 9, 0));
     EXPECT_TRUE(sys3d.needs_display_mode_change(1, 1, 0));
 
+    ViewGlow::glow_rebuild_request = 0;
+    call_log.start();
     ASSERT_EQ(sys.set_display_mode(1, 1, 0), 1);
+    // The post effects make their targets again at the new size.
+    EXPECT_TRUE(call_log.contains("HdrEffect::on_display_change()"));
+    EXPECT_EQ(ViewGlow::glow_rebuild_request, 1);
+    call_log.stop();
     int w = 0, h = 0;
     SDL_GetWindowSize(platform_main_window(), &w, &h);
     EXPECT_EQ(w, 800);

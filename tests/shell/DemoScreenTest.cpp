@@ -1,9 +1,16 @@
 // The demo screen: its buttons, opening over the city, the first page and quitting.
 #include "SysTestReset.h"
+#include "SysWindowFixture.h"
+#include "core/CallLog.h"
+#include "platform/TextureFiles.h"
+#include "render/TextureDir.h"
+#include "ui/View2D.h"
 #include "core/Mem.h"
 #include "platform/ScanCodes.h"
 #include "scene/View3D.h"
 #include "screens/front/MainMenu.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/TopBar.h"
 #include "shell/DemoScreen.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
@@ -12,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 class Demo : public ::testing::Test {
@@ -70,8 +79,12 @@ TEST_F(Demo, InitPlacesTheButtonsAtTheBottomMiddle) {
 
 TEST_F(Demo, OpeningPausesAndLooksDownOnTheCity) {
     sys.game_speed = 4;
+    top_menu_bar.shown = 1;
+    bot_menu_bar.shown = 1;
     demo.open(0);
     EXPECT_EQ(demo.is_open, 1);
+    EXPECT_EQ(top_menu_bar.shown, 0); // the city's bars stay away while the demo covers it
+    EXPECT_EQ(bot_menu_bar.shown, 0);
     EXPECT_EQ(sys.running, 0);
     EXPECT_EQ(sys.game_speed, 0);
     EXPECT_FLOAT_EQ(demo.saved_camera->target_x, 5);
@@ -83,6 +96,8 @@ TEST_F(Demo, OpeningPausesAndLooksDownOnTheCity) {
 
     demo.quit();
     EXPECT_EQ(demo.is_open, 0);
+    EXPECT_EQ(top_menu_bar.shown, 1);
+    EXPECT_EQ(bot_menu_bar.shown, 1);
     EXPECT_TRUE(main_menu.is_visible());
     EXPECT_EQ(sys.running, 1);
     EXPECT_EQ(sys.game_speed, 4);
@@ -107,4 +122,86 @@ TEST_F(Demo, TheFirstPageWaitsForALeftClick) {
     left_press();
     EXPECT_EQ(demo.process_input(0), 1);
     EXPECT_EQ(demo.page, 1);
+}
+
+// The pages are drawn on the 2D view: the page's picture over the whole screen, the dark
+// band under the buttons, and the buttons while their bitmaps' texture is there.
+namespace {
+class DemoDrawing : public SysWindowFixture {
+protected:
+    DemoScreen demo;
+
+    void SetUp() override {
+        SysWindowFixture::SetUp();
+        demo.init();
+        demo.open(0);
+        view_2d.clear();
+    }
+    void TearDown() override {
+        call_log.stop();
+        view_2d.clear();
+        demo.deinit();
+        SysWindowFixture::TearDown();
+    }
+    void add_textures(std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            dir.write("T/" + std::string(n) + ".TGA", texfile::tga(4, 4, 32, {0xFF336699}));
+        texture_dir.add_folder(dir.path("T").c_str(), 1);
+        texture_dir.scan(true);
+    }
+};
+} // namespace
+
+TEST_F(DemoDrawing, APageShowsItsPictureTheBandAndItsButtons) {
+    add_textures({"demo1", "demo6", "DEMO"});
+    struct Case {
+        uint8_t page;
+        bool picture;
+        std::vector<std::string> buttons;
+    };
+    const Case cases[] = {
+        {0, false, {}}, // no "demo0"; no band and no buttons on the first page
+        {1, true, {"Button::disp(demoNx_u, 7)", "Button::disp(demoCl_u, 7)"}},
+        {6, true, {"Button::disp(demoCl_u, 7)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.page));
+        view_2d.clear();
+        call_log.start();
+        demo.disp(c.page);
+        EXPECT_EQ(call_log.lines(), c.buttons);
+        size_t i = 0;
+        if (c.picture) {
+            ASSERT_GT(view_2d.quads.size(), i);
+            const View2DQuad& q = view_2d.quads[i++];
+            EXPECT_EQ(std::vector<int32_t>({q.x1, q.y1, q.x2, q.y2}),
+                      std::vector<int32_t>({0, 0, 1023, 767}));
+            EXPECT_EQ(std::vector<int32_t>({q.src_x1, q.src_y1, q.src_x2, q.src_y2}),
+                      std::vector<int32_t>({0, 0, 1023, 767}));
+            ASSERT_NE(q.texture, nullptr);
+            EXPECT_EQ(q.colour, 0xFFFFFFFFu);
+        }
+        if (c.page >= 1) {
+            ASSERT_GT(view_2d.quads.size(), i);
+            const View2DQuad& band = view_2d.quads[i++];
+            EXPECT_EQ(std::vector<int32_t>({band.x1, band.y1, band.x2, band.y2}),
+                      std::vector<int32_t>({0, 768 - 65, 1023, 767}));
+            EXPECT_EQ(band.colour, DemoScreen::BAND_COLOUR);
+            EXPECT_EQ(band.texture, nullptr);
+        }
+        EXPECT_EQ(view_2d.quads.size(), i);
+    }
+}
+
+TEST_F(DemoDrawing, WithoutTheButtonTextureNoButtonIsDrawn) {
+    add_textures({"demo2"});
+    call_log.start();
+    demo.disp(2);
+    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_EQ(view_2d.quads.size(), 2u); // the picture and the band
+
+    demo.is_open = 0;
+    view_2d.clear();
+    demo.disp(2);
+    EXPECT_TRUE(view_2d.quads.empty());
 }

@@ -489,16 +489,19 @@ TEST_F(Options, HdrSwitchesNeedADeviceWithHdr) {
     o.set_hdr_mode(1);
     EXPECT_EQ(o.hdr_enabled, 0);
     EXPECT_EQ(o.hdr_mode, 0);
+    EXPECT_EQ(sys3d.post_effect_on, 0);
     sys3d.hdr_supported = 1;
     o.set_hdr_enabled(1);
     o.set_hdr_mode(1);
     EXPECT_EQ(o.hdr_enabled, 1);
     EXPECT_EQ(o.hdr_mode, 1);
+    EXPECT_EQ(sys3d.post_effect_on, 1); // the device draws through the HDR effect
     sys3d.hdr_supported = 0;
     o.set_hdr_enabled(0);
     o.set_hdr_mode(0);
     EXPECT_EQ(o.hdr_enabled, 0);
     EXPECT_EQ(o.hdr_mode, 0);
+    EXPECT_EQ(sys3d.post_effect_on, 0);
 }
 
 // A switch of view mode applies the options again; staying in the mode does not.

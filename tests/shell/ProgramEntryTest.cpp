@@ -1,6 +1,14 @@
 // The program's entry: command line, developer tools, saved-game folder, exit codes and
 // the single running copy.
 #include "SysTestReset.h"
+#include "core/CallLog.h"
+#include "core/FileList.h"
+#include "render/GameFolder.h"
+#include "render/Sys3D.h"
+#include "render/VgaBuf.h"
+#include "script/ScriptRes.h"
+#include "core/ErrorReport.h"
+#include "platform/gfx/GfxDevice.h"
 #include "core/FileTestDir.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
@@ -9,8 +17,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 TEST(CommandLine, TokensAreBlankDelimited) {
     struct Case {
@@ -45,19 +58,133 @@ TEST(CommandLine, GenbinSwitchIsConsumed) {
     }
 }
 
-TEST(DeveloperTools, KeywordsEndTheProgramWhateverTheirCase) {
-    platform_message_box_reset_log();
-    const char* words[] = {"intro", "Opinion", "SCRIPT", "script_diff", "CheckLocalize", "testscript"};
-    for (const char* word : words) {
-        SCOPED_TRACE(word);
-        char* argv[] = {const_cast<char*>("morvanta"), const_cast<char*>(word), nullptr};
-        EXPECT_EQ(run_developer_tool(2, argv), 0);
-        EXPECT_NE(platform_message_box_last_text().find("not available"), std::string::npos);
+namespace {
+char* arg(const char* text) {
+    return const_cast<char*>(text);
+}
+
+// Runs the tool named by the words behind the program's name; the tool's answer and the
+// exit code it leaves.
+std::pair<int, int> run_tool(std::vector<const char*> words) {
+    std::vector<char*> argv = {arg("morvanta")};
+    for (const char* w : words)
+        argv.push_back(arg(w));
+    argv.push_back(nullptr);
+    int exit_code = -1;
+    const int result = run_developer_tool(int(argv.size()) - 1, argv.data(), &exit_code);
+    return {result, exit_code};
+}
+
+// A scratch folder as the current folder, with the call record on.
+class DeveloperTool : public ::testing::Test {
+protected:
+    GameFolder dir;
+    void SetUp() override {
+        platform_message_box_reset_log();
+        call_log.start();
     }
-    char* game[] = {const_cast<char*>("morvanta"), const_cast<char*>("-genbin"), const_cast<char*>("1"),
-                    nullptr};
-    EXPECT_EQ(run_developer_tool(3, game), 1);
-    EXPECT_EQ(run_developer_tool(1, game), 1);
+    void TearDown() override { call_log.stop(); }
+
+    void write_scripts(std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            dir.write_text(std::string("SCRIPT/RPG/") + n, "x");
+    }
+    // The script sources in the order the folder lists them.
+    static std::vector<std::string> listed_scripts() {
+        FileList list;
+        list.scan("SCRIPT\\RPG\\*.txt", 0);
+        std::vector<std::string> names;
+        for (int32_t i = 1; i <= list.count; ++i)
+            names.push_back(list.get_entry(i)->name);
+        return names;
+    }
+    std::string text(const std::string& name) const {
+        std::vector<uint8_t> bytes = dir.read(name);
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+} // namespace
+
+TEST_F(DeveloperTool, KeywordsWhateverTheirCaseRunTheirToolAndEnd) {
+    struct Case {
+        std::vector<const char*> words;
+        const char* call; // the tool's first recorded call, or null
+        int exit_code;
+    };
+    const Case cases[] = {
+        {{"intro", "a.txt", "b.txt"}, "UnitMorph::merge_files(2)", 0},
+        // The opinion compiler's answer is the program's: it cannot compile yet, so 1.
+        {{"Opinion", "opinion.txt", "opinion.res"}, "OpinRes::compile_command(4)", 1},
+        // Without the script sources the script tools end at once, leaving nothing.
+        {{"SCRIPT"}, nullptr, 0},
+        {{"script_diff"}, nullptr, 0},
+        {{"CheckLocalize"}, nullptr, 0},
+        {{"testscript"}, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        call_log.start();
+        EXPECT_EQ(run_tool(c.words), std::make_pair(0, c.exit_code));
+        if (c.call) {
+            EXPECT_EQ(call_log.lines(), std::vector<std::string>{c.call});
+        } else {
+            EXPECT_TRUE(call_log.lines().empty());
+        }
+    }
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("SCRIPT")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("Extracted Script.log")));
+
+    EXPECT_EQ(run_tool({"-genbin", "1"}).first, 1);
+    EXPECT_EQ(run_tool({}).first, 1);
+}
+
+TEST_F(DeveloperTool, ExtractionCountsTheSourcesAndLeavesAnEmptyPack) {
+    write_scripts({"one.txt", "two.TXT", "three.txt"});
+    dir.write_text("SCRIPT/RPG/notes.doc", "x");
+    dir.write_text("Extracted Script.log", "an old log that is replaced");
+    EXPECT_EQ(run_tool({"SCRIPT"}), std::make_pair(0, 0));
+    EXPECT_EQ(text("Extracted Script.log"), "3 txt file(s) in the directory.\r\n");
+    ASSERT_TRUE(std::filesystem::exists(dir.path("SCRIPT/EXTRACTED/temp.res")));
+    EXPECT_EQ(std::filesystem::file_size(dir.path("SCRIPT/EXTRACTED/temp.res")), 0u);
+    EXPECT_EQ(script_res.loaded, 0); // the packs were loaded for the step and freed again
+    EXPECT_EQ(platform_message_box_last_text(), "Extraction Completed~!");
+}
+
+TEST_F(DeveloperTool, ComparisonNeedsBothExtractedFiles) {
+    write_scripts({"one.txt"});
+    dir.write_text("SCRIPT/EXTRACTED/extracted_script_1.res", "x");
+    EXPECT_EQ(run_tool({"SCRIPT_DIFF"}).first, 0);
+    EXPECT_EQ(platform_message_box_shown_count(), 0); // silently
+
+    dir.write_text("SCRIPT/EXTRACTED/extracted_script_2.res", "x");
+    EXPECT_EQ(run_tool({"SCRIPT_DIFF"}).first, 0);
+    EXPECT_EQ(platform_message_box_last_text(), "Extraction Completed~!");
+}
+
+// Every source is compiled from the packs, from the last listed to the first; a script that
+// does not compile is named in the log (the localisation check) or in a box (the test).
+TEST_F(DeveloperTool, ScriptChecksCompileEverySourceLastFirst) {
+    write_scripts({"alpha.txt", "beta.txt"});
+    const std::vector<std::string> listed = listed_scripts();
+    ASSERT_EQ(listed.size(), 2u);
+    const std::vector<std::string> calls = {
+        "ScriptRes::get_script(" + listed[1] + ")", "ScriptStatementCompile::compile(null)",
+        "ScriptRes::get_script(" + listed[0] + ")", "ScriptStatementCompile::compile(null)"};
+
+    EXPECT_EQ(run_tool({"CHECKLOCALIZE"}), std::make_pair(0, 0));
+    EXPECT_EQ(call_log.lines(), calls);
+    EXPECT_EQ(text("localized script.log"),
+              listed[1] + "\t\t: Complie Script Error\r\n" + listed[0] + "\t\t: Complie Script Error\r\n");
+    EXPECT_EQ(platform_message_box_last_text(), "Checking Completed~!");
+
+    platform_message_box_reset_log();
+    call_log.start();
+    EXPECT_EQ(run_tool({"TESTSCRIPT"}), std::make_pair(0, 0));
+    EXPECT_EQ(call_log.lines(), calls);
+    EXPECT_EQ(platform_message_box_shown_count(), 2);
+    EXPECT_EQ(platform_message_box_last_text(), "File Name:\t" + listed[0]);
+    EXPECT_EQ(script_res.loaded, 0);
 }
 
 TEST(StartUp, SaveFolderIsUnderTheUsersDataFolder) {
@@ -103,8 +230,84 @@ TEST_F(StartUpRun, NormalGameEndsWithOne) {
 }
 
 TEST_F(StartUpRun, DeveloperToolEndsWithZero) {
-    EXPECT_EXIT(std::exit(run_until_closed(2, program_args)), ::testing::ExitedWithCode(EXIT_CODE_OTHER),
-                "not available");
+    EXPECT_EXIT(std::exit(run_until_closed(2, program_args)), ::testing::ExitedWithCode(EXIT_CODE_OTHER), "");
+}
+
+namespace {
+// The call record of a run in a child process, on one line of the error output, where the
+// parent's expectation reads it.
+void print_call_log() {
+    std::string line = "calls:";
+    for (const std::string& l : call_log.lines())
+        line += " " + l;
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// A first start (no settings saved yet): the crash reporter is armed before anything else,
+// the engine's parts start, the detected settings go through the options dialog's video
+// page, and the shutdown takes the engine down in its order.
+const char* const first_start_order = "calls: CrashReporter::init\\(\\) "
+                                      "Scene::init\\(\\) Scene::init\\(\\) "
+                                      "ParticleEmitterManager::clear\\(\\) ModelDir::rescan\\(1\\) "
+                                      "GameOptionVideo::update_controls\\(\\) "
+                                      "GameOptionVideo::apply_controls\\(1\\) .*"
+                                      "ParticleEmitterManager::clear\\(\\) "
+                                      "View3D::deinit\\(\\) Scene::deinit\\(\\) "
+                                      "View3D::deinit\\(\\) Scene::deinit\\(\\)";
+} // namespace
+
+TEST_F(StartUpRun, FirstStartRunsEveryStepInOrder) {
+    EXPECT_EXIT(
+        {
+            call_log.start();
+            const int code = run_until_closed(1, program_args);
+            print_call_log();
+            std::exit(code);
+        },
+        ::testing::ExitedWithCode(EXIT_CODE_NORMAL), first_start_order);
+}
+
+// After start-up the error boxes hand the screen over and take it back, and the shared depth
+// surface exists; a lost device found by a frame's check is restored with the surface.
+TEST_F(StartUpRun, StartUpMakesTheSharedDepthSurfaceAndAResetKeepsIt) {
+    EXPECT_EXIT(
+        {
+            SDL_InitSubSystem(SDL_INIT_VIDEO);
+            if (!start_up(1, program_args)) std::exit(9);
+            auto depth_is_shared = [] {
+                return sys3d.extra_depth.surface && sys3d.extra_depth.width == SHARED_DEPTH_SIZE &&
+                       sys3d.extra_depth.height == SHARED_DEPTH_SIZE;
+            };
+            if (!depth_is_shared()) std::exit(4);
+            if (!error_report.hook_start || !error_report.hook_before_box || !error_report.hook_after_box)
+                std::exit(5);
+            vga_buf.lock();
+            error_report.show("A notice over the game.");
+            if (!vga_buf.locked || vga_buf.depth != 0) std::exit(6);
+            vga_buf.unlock();
+            sys3d.device->simulate_device_loss();
+            sys.present_frame();
+            if (sys3d.check_device() != 0 || !depth_is_shared()) std::exit(7);
+            shut_down();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+TEST(CrashGuard, AnEscapingExceptionGoesToTheReporterAndTheProcessAborts) {
+    EXPECT_EQ(run_under_crash_guard([](int argc, char**) { return argc + 4; }, 1, nullptr), 5);
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    // The abort is caught to read the record before the process ends.
+    EXPECT_EXIT(
+        {
+            std::signal(SIGABRT, [](int) {
+                print_call_log();
+                std::_Exit(7);
+            });
+            call_log.start();
+            run_under_crash_guard([](int, char**) -> int { throw std::runtime_error("lost"); }, 1, nullptr);
+        },
+        ::testing::ExitedWithCode(7), "calls: CrashReporter::report\\(1, 1\\)");
 }
 
 TEST_F(StartUpRun, SecondCopyEndsAtOnceWithZero) {

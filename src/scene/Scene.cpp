@@ -1,0 +1,19 @@
+#include "scene/Scene.h"
+
+#include "core/CallLog.h"
+
+Scene::~Scene() {
+    deinit();
+}
+
+void Scene::init() {
+    if (ready) deinit();
+    call_log.add("Scene::init()");
+    ready = 1;
+}
+
+void Scene::deinit() {
+    if (!ready) return;
+    call_log.add("Scene::deinit()");
+    ready = 0;
+}

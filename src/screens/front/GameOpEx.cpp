@@ -1,0 +1,17 @@
+#include "screens/front/GameOpEx.h"
+
+#include "core/CallLog.h"
+
+int32_t GameOpEx::init() {
+    video_page = &video;
+    return 1;
+}
+
+int32_t GameOpEx::deinit() {
+    video_page = nullptr;
+    return 1;
+}
+
+void GameOpEx::process() {
+    call_log.add("GameOpEx::process()");
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The options dialog, global `game_option_ex`. Its init makes its tab pages; only the video
+// page stands here.
+#include "screens/front/GameOptionVideo.h"
+#include "ui/Widget.h"
+
+class GameOpEx : public Widget {
+public:
+    // Null until the dialog is created.
+    GameOptionVideo* video_page = nullptr;
+
+    int32_t init() override;
+    int32_t deinit() override;
+    // The dialog's per-tick update.
+    void process();
+
+private:
+    GameOptionVideo video;
+};
+
+extern GameOpEx game_option_ex;

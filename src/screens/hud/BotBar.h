@@ -1,0 +1,15 @@
+#pragma once
+// The bottom menu bar, global `bot_menu_bar`. Only its per-tick update stands here.
+#include "core/CallLog.h"
+
+#include <cstdint>
+
+class BotBar {
+public:
+    // Cleared while a full-screen screen covers the city view.
+    uint8_t shown = 0;
+
+    void update() { call_log.add("BotBar::update()"); }
+};
+
+extern BotBar bot_menu_bar;

@@ -1,0 +1,16 @@
+#include "script/ScriptRes.h"
+
+#include "core/CallLog.h"
+
+void ScriptRes::init() {
+    loaded = 1;
+}
+
+void ScriptRes::deinit() {
+    loaded = 0;
+}
+
+const char* ScriptRes::get_script(const char* name) {
+    call_log.add("ScriptRes::get_script(%s)", name ? name : "");
+    return nullptr;
+}

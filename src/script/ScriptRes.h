@@ -1,0 +1,22 @@
+#pragma once
+// The event-script packs, global `script_res`.
+#include <cstdint>
+
+class ScriptRes {
+public:
+    uint8_t loaded = 0;
+
+    ScriptRes() = default;
+    ScriptRes(const ScriptRes&) = delete;
+    ScriptRes& operator=(const ScriptRes&) = delete;
+    ~ScriptRes() { deinit(); }
+
+    // Loads the script packs of RESOURCE\.
+    void init();
+    // Frees the packs; nothing when they are not loaded.
+    void deinit();
+    // The text of the named script, or null when it is not in the packs.
+    const char* get_script(const char* name);
+};
+
+extern ScriptRes script_res;

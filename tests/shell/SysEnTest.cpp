@@ -1,0 +1,229 @@
+// The engine side of the system object: its start and end in order, the gamma ramp while
+// the window is away, a lost device found by the frame's check, display-mode changes with
+// the views on the new surfaces, and screenshots with and without the interface.
+#include "SysWindowFixture.h"
+#include "core/CallLog.h"
+#include "mesh/ModelDir.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxSurface.h"
+#include "render/HdrEffect.h"
+#include "render/Sys3D.h"
+#include "render/VgaBuf.h"
+#include "render/VideoConfig.h"
+#include "render/ViewGlow.h"
+#include "scene/Scene.h"
+#include "scene/View3D.h"
+#include "scene/WaterArray.h"
+#include "shell/DisplayMode.h"
+#include "ui/View2D.h"
+#include "view/CityView.h"
+#include "view/PlaceView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+class SysEngine : public SysWindowFixture {
+protected:
+    void TearDown() override {
+        call_log.stop();
+        city_view.view3d = nullptr;
+        city_view.draws_deferred = 0;
+        place_view.view3d = nullptr;
+        SysWindowFixture::TearDown();
+    }
+
+    static void expect_viewport(const View3D& v, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        EXPECT_EQ(v.target_surface, &vga_buf);
+        EXPECT_EQ(v.depth_surface, &vga_buf_back);
+        EXPECT_EQ(v.x1, x1);
+        EXPECT_EQ(v.y1, y1);
+        EXPECT_EQ(v.x2, x2);
+        EXPECT_EQ(v.y2, y2);
+    }
+    static void expect_mode_viewport(const View3D& v) {
+        expect_viewport(v, cur_display_mode.view_x1, cur_display_mode.view_y1, cur_display_mode.view_x2,
+                        cur_display_mode.view_y2);
+    }
+    static GfxGammaRamp device_ramp() {
+        GfxGammaRamp r{};
+        sys3d.device->get_gamma_ramp(0, &r);
+        return r;
+    }
+    static std::vector<std::string> lines(std::initializer_list<const char*> list) {
+        return std::vector<std::string>(list.begin(), list.end());
+    }
+};
+} // namespace
+
+TEST_F(SysEngine, EngineStartsAndEndsItsPartsInOrder) {
+    // After the start: the engine's view shows its scene on the screen's surfaces, the 2D
+    // view covers the screen, the models' folders are known and the water has its slots.
+    EXPECT_EQ(main_view.scene, &main_scene);
+    expect_mode_viewport(main_view);
+    EXPECT_FLOAT_EQ(main_view.near_plane, 1.0f);
+    ASSERT_NE(view_2d.scene, nullptr);
+    expect_viewport(view_2d, 0, 0, cur_display_mode.width - 1, cur_display_mode.height - 1);
+    EXPECT_EQ(model_dir.initialised, 1);
+    EXPECT_EQ(model_dir.folders, lines({"item", "unit", "anim", "model"}));
+    EXPECT_EQ(water_array.size(), WaterArray::INITIAL_SLOTS);
+    EXPECT_EQ(water_array.get(1), nullptr);
+    EXPECT_FLOAT_EQ(model_load_cap, 500.0f);
+    EXPECT_EQ(hdr_effect.state, sys3d.hdr_supported ? 1 : 0);
+
+    call_log.start();
+    sys.deinit();
+    EXPECT_EQ(call_log.lines(), lines({"ParticleEmitterManager::clear()", "View3D::deinit()",
+                                       "Scene::deinit()", "View3D::deinit()", "Scene::deinit()"}));
+    EXPECT_EQ(water_array.size(), 0);
+    EXPECT_EQ(model_dir.initialised, 0);
+    EXPECT_EQ(view_2d.scene, nullptr);
+    EXPECT_EQ(main_view.camera_node, nullptr);
+    EXPECT_EQ(hdr_effect.state, 0);
+
+    call_log.start();
+    ASSERT_EQ(sys.init(nullptr), 1);
+    EXPECT_EQ(call_log.lines(), lines({"Scene::init()", "Scene::init()", "ParticleEmitterManager::clear()",
+                                       "ModelDir::rescan(1)"}));
+}
+
+// The desktop gets a plain ramp while the game is away and the game's ramp on its return.
+TEST_F(SysEngine, FocusLostGivesTheGammaRampBackAndRegainedAppliesItAgain) {
+    sys3d.set_brightness(0.25f);
+    sys3d.set_gamma(1.5f);
+    sys3d.apply_gamma_ramp();
+    const GfxGammaRamp game = device_ramp();
+    ASSERT_NE(game.red[128], 128 * 257);
+
+    sys.on_deactivate();
+    EXPECT_EQ(sys.suspended, 1);
+    GfxGammaRamp away = device_ramp();
+    for (int i : {0, 1, 128, 255})
+        EXPECT_EQ(away.green[i], i * 257);
+
+    sys.on_activate();
+    EXPECT_EQ(sys.suspended, 0);
+    GfxGammaRamp back = device_ramp();
+    EXPECT_EQ(std::vector<uint16_t>(back.red, back.red + 256),
+              std::vector<uint16_t>(game.red, game.red + 256));
+    EXPECT_EQ(back.blue[200], game.blue[200]);
+}
+
+// A device lost while the game runs is found by the check at the end of a presented frame and
+// restored at once; the 2D surfaces wrap the new buffers.
+TEST_F(SysEngine, TheFrameCheckRestoresALostDevice) {
+    sys3d.create_shared_depth_surface(1024, 1024);
+    sys3d.device->simulate_device_loss();
+    ASSERT_EQ(sys3d.check_device(), 1);
+
+    sys.present_frame();
+    EXPECT_EQ(sys3d.check_device(), 0);
+    EXPECT_EQ(vga_buf.surface, sys3d.back_buffer);
+    EXPECT_EQ(vga_buf_back.surface, sys3d.depth_surface);
+    ASSERT_NE(sys3d.extra_depth.surface, nullptr);
+    EXPECT_EQ(sys3d.extra_depth.width, 1024);
+    EXPECT_EQ(sys3d.extra_depth.height, 1024);
+
+    sys.present_frame(); // a usable device is left alone
+    EXPECT_EQ(vga_buf.surface, sys3d.back_buffer);
+}
+
+TEST_F(SysEngine, DisplayModeChangePutsTheViewsOnTheNewScreen) {
+    View3D city, place;
+    city.init();
+    place.init();
+    city_view.view3d = &city;
+    place_view.view3d = &place;
+    ViewGlow::glow_rebuild_request = 0;
+
+    call_log.start();
+    ASSERT_EQ(sys.set_display_mode(1, 1, 0), 1);
+    ASSERT_EQ(cur_display_mode.width, 800);
+    // The 2D view is taken down before the change and made again after it, over 800 x 600.
+    EXPECT_EQ(call_log.lines(), lines({"View3D::deinit()", "Scene::deinit()",
+                                       "HdrEffect::on_display_change()", "Scene::init()"}));
+    EXPECT_EQ(ViewGlow::glow_rebuild_request, 1);
+    expect_viewport(view_2d, 0, 0, 799, 599);
+    expect_mode_viewport(city);
+    expect_mode_viewport(place);
+    EXPECT_EQ(vga_buf.surface, sys3d.back_buffer);
+    EXPECT_EQ(vga_buf.width, 800);
+
+    // A row the table lacks changes nothing, but the screen's parts are set up again.
+    call_log.start();
+    EXPECT_EQ(sys.set_display_mode(1, 9, 1), 0);
+    EXPECT_EQ(cur_display_mode.width, 800);
+    EXPECT_NE(view_2d.scene, nullptr);
+    EXPECT_EQ(vga_buf.surface, sys3d.back_buffer);
+}
+
+TEST_F(SysEngine, VideoConfigurationSwitchesOnlyToTableSizes) {
+    video_config.width = 1152;
+    video_config.height = 864;
+    sys.apply_video_config(1);
+    EXPECT_EQ(cur_display_mode.width, 1024);
+
+    video_config.width = 800;
+    video_config.height = 600;
+    video_config.windowed = 1;
+    sys.apply_video_config(0);
+    EXPECT_EQ(cur_display_mode.width, 800);
+    EXPECT_EQ(sys3d.back_buffer->description().height, 600u);
+}
+
+// Without the marker file the 3D picture is drawn again before it is saved, so the
+// screenshot holds no interface; with it the frame is saved as it stands.
+TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
+    View3D view;
+    view.init();
+    view.set_scene(&main_scene);
+    view.set_viewport(&vga_buf, &vga_buf_back, 0, 0, 1023, 767);
+    ASSERT_EQ(view.can_render(), 1);
+    city_view.view3d = &view;
+
+    struct Case {
+        uint8_t mode;
+        bool with_interface;
+        uint8_t deferred;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {VIEW_MODE_CITY,
+         false,
+         0,
+         {"CityView::pre_render()", "LightSys::prepare_view(view)", "View3D::render(1)"}},
+        {VIEW_MODE_CITY, false, 1, {"View3D::render(1)"}},
+        {VIEW_MODE_PLACE, false, 0, {"PlaceView::render()"}},
+        {VIEW_MODE_FRONT, false, 0, {}},
+        {VIEW_MODE_CITY, true, 0, {}},
+        {VIEW_MODE_PLACE, true, 0, {}},
+    };
+    int shots = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shots);
+        sys.view_mode = c.mode;
+        city_view.draws_deferred = c.deferred;
+        if (c.with_interface)
+            dir.write_text("capture_interface.sys", "");
+        else
+            std::filesystem::remove(dir.path("capture_interface.sys"));
+        call_log.start();
+        sys.capture_screen();
+        EXPECT_EQ(call_log.lines(), c.calls);
+        char name[40];
+        std::snprintf(name, sizeof name, "Screenshot/MV%02d.BMP", shots++);
+        EXPECT_EQ(dir.read(name).size(), 54u + 1024u * 768u * 3u);
+    }
+}
+
+TEST_F(SysEngine, ScreenshotOfALostDeviceDoesNothing) {
+    sys.view_mode = VIEW_MODE_PLACE;
+    sys3d.device->simulate_device_loss();
+    call_log.start();
+    sys.capture_screen();
+    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path("Screenshot")));
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+}
