@@ -401,9 +401,8 @@ PixelShader* PixelShaderManager::get_shader(uint8_t vertex_format, int32_t, int3
 }
 
 PixelShader* PixelShaderManager::load(const PixelShaderChoice& c, int32_t hdr_pass) {
-    if (!sys3d.device) return nullptr;
     FileMem file;
-    if (!file.file_open(c.file, 1, 0)) return nullptr;
+    if (!file.file_open(c.file, 1, 0) || !sys3d.device) return nullptr;
     const int32_t size = file.file_size();
     std::string text((size_t)(size > 0 ? size : 0), '\0');
     if (size > 0 && !file.file_read(text.data(), (uint32_t)size)) return nullptr;
