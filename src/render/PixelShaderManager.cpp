@@ -295,8 +295,16 @@ PixelShaderManager::~PixelShaderManager() {
 
 PixelShaderChoice PixelShaderManager::choose(const PixelShaderInputs& in) {
     PixelShaderChoice out{};
+    if (!select(in, out.kind, out.stage_mode)) return out;
+    std::snprintf(out.file, sizeof out.file, "%s", file_of(out.kind, out.stage_mode, in).c_str());
+    return out;
+}
+
+bool PixelShaderManager::select(const PixelShaderInputs& in, int32_t& kind_out, uint32_t& stage_out) {
+    kind_out = 0;
+    stage_out = 0;
     const uint32_t flags = in.material_flags;
-    if ((in.ps_version & 0xFFFF) < 0x100 || (flags & 0x10000)) return out;
+    if ((in.ps_version & 0xFFFF) < 0x100 || (flags & 0x10000)) return false;
     uint32_t s = in.stage_mode;
     int32_t kind = 0;
     if (between(s, 0x3000000, 0x3FFFFFF)) {
@@ -344,16 +352,15 @@ PixelShaderChoice PixelShaderManager::choose(const PixelShaderInputs& in) {
     if ((kind == 0 || kind == 10 || kind == 11 || kind == 12) && (flags & 0x4000))
         kind = in.shadow_detail >= 4 && (kind == 11 || kind == 12) ? 18 : 7;
     if (kind == 0 && (flags & 0x8000)) {
-        if (!hdr_pass_file(in.hdr_pass)) return out;
+        if (!hdr_pass_file(in.hdr_pass)) return false;
         kind = 9;
     }
     if (flags & 0x20000) kind = 16;
     if (flags & 0x40000) kind = 17;
-    if (kind == 0) return out;
-    out.kind = kind;
-    out.stage_mode = s;
-    std::snprintf(out.file, sizeof out.file, "%s", file_of(kind, s, in).c_str());
-    return out;
+    if (kind == 0) return false;
+    kind_out = kind;
+    stage_out = s;
+    return true;
 }
 
 PixelShaderInputs PixelShaderManager::inputs(uint8_t vertex_format, uint32_t stage_mode,
@@ -393,9 +400,12 @@ PixelShader* PixelShaderManager::find(uint32_t stage_mode, int32_t kind, int32_t
 PixelShader* PixelShaderManager::get_shader(uint8_t vertex_format, int32_t, int32_t stage_mode,
                                             uint32_t material_flags) {
     const PixelShaderInputs in = inputs(vertex_format, (uint32_t)stage_mode, material_flags);
+    int32_t kind;
+    uint32_t s;
+    if (!select(in, kind, s)) return nullptr;
+    // A hit touches no file and builds no name.
+    if (PixelShader* hit = find(s, kind, in.hdr_pass)) return hit;
     const PixelShaderChoice c = choose(in);
-    if (c.kind == 0) return nullptr;
-    if (PixelShader* hit = find(c.stage_mode, c.kind, in.hdr_pass)) return hit;
     if (!c.file[0]) return nullptr;
     return load(c, in.hdr_pass);
 }

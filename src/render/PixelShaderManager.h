@@ -65,6 +65,8 @@ public:
     PixelShaderInputs inputs(uint8_t vertex_format, uint32_t stage_mode, uint32_t material_flags) const;
 
 private:
+    // The kind and the rewritten stage mode; false for none.
+    static bool select(const PixelShaderInputs& in, int32_t& kind, uint32_t& stage_mode);
     PixelShader* find(uint32_t stage_mode, int32_t kind, int32_t hdr_pass) const;
     PixelShader* load(const PixelShaderChoice& choice, int32_t hdr_pass);
     std::set<std::string> reported; // files whose compiler message went to stderr
