@@ -406,6 +406,14 @@ uint8_t present_tuning_read = 0;
 float cam_dist_min[2] = {};
 float cam_dist_max[2] = {};
 
+// The crash reporter's connection to the crash-report server, its dispatcher and the
+// dialog's fields
+CommClient crash_report_client;
+PollFdArray crash_report_poll;
+char* crash_report_text = nullptr;
+char crash_report_email[33] = {};
+char crash_report_details[129] = {};
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.
