@@ -389,7 +389,8 @@ int32_t CommClient::disconnect() {
 }
 
 void CommClient::close() {
-    if (!active) return;
+    // A connection left by a failed compressor check is closed too.
+    if (!active && !link) return;
     if (link_count) {
         state = -1;
         close_socket();

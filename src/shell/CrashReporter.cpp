@@ -301,15 +301,7 @@ void CrashReporter::react(const CrashInfo* info, int32_t write_file) {
 const char* CrashReporter::build_report(const CrashInfo* info) {
     if (!text_buffer) return nullptr;
     TextOut out{text_buffer, REPORT_CAPACITY};
-    utsname system{};
-    out.put("\r\nSystem:  ");
-    if (uname(&system) == 0) {
-        out.put(system.sysname);
-        out.put(" ");
-        out.put(system.release);
-        out.put(" ");
-        out.put(system.machine);
-    }
+    out.length += std::size_t(get_system_version(text_buffer + out.length, REPORT_CAPACITY - out.length));
     out.put("\r\nProcess:  ");
     out.put(exe_path);
 
@@ -359,6 +351,27 @@ const char* CrashReporter::build_report(const CrashInfo* info) {
     }
 
     out.put("\r\nCall Stack:");
+    out.length += std::size_t(walk_call_stack(info, text_buffer + out.length, REPORT_CAPACITY - out.length));
+    if (out.length >= 2 && text_buffer[0] == '\r') std::memmove(text_buffer, text_buffer + 2, out.length - 1);
+    return text_buffer;
+}
+
+int32_t CrashReporter::get_system_version(char* buffer, std::size_t size) const {
+    TextOut out{buffer, size};
+    utsname system{};
+    out.put("\r\nSystem:  ");
+    if (uname(&system) == 0) {
+        out.put(system.sysname);
+        out.put(" ");
+        out.put(system.release);
+        out.put(" ");
+        out.put(system.machine);
+    }
+    return int32_t(out.length);
+}
+
+int32_t CrashReporter::walk_call_stack(const CrashInfo* info, char* buffer, std::size_t size) const {
+    TextOut out{buffer, size};
     void* frames[128];
     uint64_t fault_frame[2] = {fault_address(info), 0};
     uint8_t probe;
@@ -412,8 +425,7 @@ const char* CrashReporter::build_report(const CrashInfo* info) {
             out.hex(list[i], 16);
         }
     }
-    if (out.length >= 2 && text_buffer[0] == '\r') std::memmove(text_buffer, text_buffer + 2, out.length - 1);
-    return text_buffer;
+    return int32_t(out.length);
 }
 
 int32_t CrashReporter::find_module(uint64_t address, char* path_out, std::size_t path_size,

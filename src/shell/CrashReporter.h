@@ -42,6 +42,11 @@ public:
 
     // The report text in the reserved buffer; null before `init`. Safe inside a signal handler.
     const char* build_report(const CrashInfo* info);
+    // "\r\nSystem:  " with the system's name, release and machine; the characters written.
+    int32_t get_system_version(char* out, std::size_t size) const;
+    // The call stack's lines, at most MAX_FRAMES frames from the fault (from the caller without
+    // `info`); the characters written.
+    int32_t walk_call_stack(const CrashInfo* info, char* out, std::size_t size) const;
     // 1 when a mapped file of the process holds `address` (its path and load address are
     // returned), else 0 with an empty path; also 0 when the map cannot be read.
     int32_t find_module(uint64_t address, char* path_out, std::size_t path_size, uint64_t* base_out) const;

@@ -126,6 +126,16 @@ TEST_F(CrashRun, NullDereferenceLeavesAReportAndEndsBySignalWithoutSettings) {
                             "Instruction:  ", "Registers:", "RAX: ", "RSI: ", "R8:  ", "R12: ", "RIP: ",
                             "Call Stack:", "  +"});
     EXPECT_NE(text.find("  Exception Offset"), std::string::npos);
+    // A module's line stands once per run of frames in it.
+    int module_lines = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].find("  /") == 16) {
+            ++module_lines;
+            EXPECT_NE(lines[i - 1].find("  /"), 16u) << "two module lines in a row";
+        }
+    }
+    EXPECT_GE(module_lines, 1);
+    EXPECT_LT(module_lines, frame_lines(lines));
     EXPECT_FALSE(has_line(lines, "Exception Addr:"));
     EXPECT_FALSE(std::filesystem::exists(folder() + "/CONFIG.DAT"));
 }
