@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -266,16 +267,21 @@ TEST(PollFdArray, WaitsEndByTimeOutCompletionOrFailure) {
     close(pair[0]);
     close(pair[1]);
 
-    // A wait broken by a signal fails with its own result.
+    // A wait broken by a signal fails with its own result. The signal comes again until the
+    // wait has ended, so a slow start of the wait cannot miss it.
     struct sigaction action {};
     action.sa_handler = [](int) {};
     sigaction(SIGUSR1, &action, nullptr);
     const pthread_t waiter = pthread_self();
-    std::thread interrupter([waiter] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        pthread_kill(waiter, SIGUSR1);
+    std::atomic<bool> waited{false};
+    std::thread interrupter([&] {
+        for (int i = 0; i < 100 && !waited; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!waited) pthread_kill(waiter, SIGUSR1);
+        }
     });
     EXPECT_EQ(poll.poll(3000), WAIT_RESULT_FAILED);
+    waited = true;
     interrupter.join();
     signal(SIGUSR1, SIG_DFL);
 }
