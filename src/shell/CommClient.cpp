@@ -336,6 +336,9 @@ int32_t CommClient::on_network_event() {
     if (!close_code && state == 2 && (ready & (POLLIN | POLLERR | POLLHUP))) {
         uint8_t* block = get_scratch(ScratchRing::BLOCK);
         const ssize_t n = ::recv(socket, block, ScratchRing::BLOCK, MSG_DONTWAIT);
+        // A handler that pumps messages can bring a nested read: only the outermost one ends
+        // the read handling and carries out a disconnect asked for meanwhile.
+        const bool outermost = !(link->flags & LINK_READING);
         if (n > 0) {
             ++reads_done;
             link->flags |= LINK_READING;
@@ -343,7 +346,7 @@ int32_t CommClient::on_network_event() {
                           [this](const uint8_t* data, int32_t length) {
                               if (on_receive) on_receive(this, data, length);
                           });
-            link->flags &= uint8_t(~LINK_READING);
+            if (outermost) link->flags &= uint8_t(~LINK_READING);
         } else if (n == 0) {
             close_code = COMM_CONNECTION_RESET;
         } else {
@@ -359,6 +362,11 @@ int32_t CommClient::on_network_event() {
             }
         }
         release_scratch(block);
+        if (!outermost) {
+            // The outer read still hands out frames from the buffer: a close waits for it.
+            if (close_code) link->flags |= LINK_DISCONNECT_ASKED;
+            return 0;
+        }
         if (link->flags & LINK_DISCONNECT_ASKED) {
             link->flags &= uint8_t(~LINK_DISCONNECT_ASKED);
             disconnect();

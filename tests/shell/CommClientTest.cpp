@@ -222,6 +222,29 @@ TEST(CommClient, ExchangesFramesWithALoopbackPeer) {
              EXPECT_EQ(states, (std::vector<int32_t>{2, 2}));
              EXPECT_EQ(l.received.size(), 2u);
          }},
+        {"a read nested in the handler is handed on after it, and a close it sees waits for it",
+         [&](Link& l) {
+             ASSERT_TRUE(l.open(1));
+             int depth = 0, deepest = 0;
+             std::vector<int32_t> states;
+             l.on_receive_extra = [&](Link& link) {
+                 deepest = std::max(deepest, ++depth);
+                 if (link.received.size() == 1) {
+                     // The handler pumps the dispatcher while more arrives, then the peer leaves.
+                     link.peer.write_bytes(scrambled_frame(world));
+                     link.pump_until([&] { return link.client.reads_done >= 2; });
+                     link.peer.close_peer();
+                     link.pump();
+                     states.push_back(link.client.get_state());
+                 }
+                 --depth;
+             };
+             l.peer.write_bytes(scrambled_frame(hello));
+             EXPECT_TRUE(l.pump_until([&] { return l.client.get_state() == -2; }));
+             EXPECT_EQ(l.received, (std::vector<Bytes>{hello, world}));
+             EXPECT_EQ(deepest, 1);
+             EXPECT_EQ(states, std::vector<int32_t>{2});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
