@@ -8,6 +8,7 @@
 #include "shell/SendRequest.h"
 #include "shell/ThreadedCommServer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -289,6 +290,16 @@ TEST(PollFdArray, WaitsEndByTimeOutCompletionOrFailure) {
     EXPECT_LT(Misc::get_time() - start, 1000u);
     close(pair[0]);
     close(pair[1]);
+
+    // Window input ends a wait with 0, once SDL's video runs.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+    start = Misc::get_time();
+    EXPECT_EQ(poll.poll(2000), 0);
+    EXPECT_LT(Misc::get_time() - start, 1000u);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 
     // A wait broken by a signal fails with its own result. The signal comes again until the
     // wait has ended, so a slow start of the wait cannot miss it.
