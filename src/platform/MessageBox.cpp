@@ -60,12 +60,8 @@ bool platform_message_box_headless() {
     return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
 }
 
-void platform_set_main_window(SDL_Window* window) {
-    main_window = window;
-}
-SDL_Window* platform_main_window() {
-    return main_window;
-}
+void platform_set_main_window(SDL_Window* window) { main_window = window; }
+SDL_Window* platform_main_window() { return main_window; }
 
 void platform_debug_output(const char* text) {
     std::fputs(text, stderr);
@@ -138,12 +134,8 @@ int platform_message_box_choice(SDL_Window* owner, const char* text, const char*
 void platform_message_box_script(const std::vector<int>& answers) {
     scripted_answers.assign(answers.begin(), answers.end());
 }
-int platform_message_box_shown_count() {
-    return shown_count;
-}
-const std::string& platform_message_box_last_text() {
-    return last_text;
-}
+int platform_message_box_shown_count() { return shown_count; }
+const std::string& platform_message_box_last_text() { return last_text; }
 void platform_message_box_reset_log() {
     shown_count = 0;
     last_text.clear();
