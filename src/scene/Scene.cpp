@@ -17,3 +17,13 @@ void Scene::deinit() {
     call_log.add("Scene::deinit()");
     ready = 0;
 }
+
+void Scene::remove_light(Light* light) {
+    for (int32_t i = 0; i < light_count; i++) {
+        if (lights[i] != light) continue;
+        for (int32_t j = i + 1; j < light_count; j++)
+            lights[j - 1] = lights[j];
+        light_count--;
+        return;
+    }
+}

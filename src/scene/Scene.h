@@ -3,8 +3,14 @@
 // stands here; the scene's contents come with the scene itself.
 #include <cstdint>
 
+class Light;
+
 class Scene {
 public:
+    // Scene-wide lights.
+    int32_t light_count = 0;
+    Light** lights = nullptr;
+
     Scene() = default;
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -13,6 +19,8 @@ public:
     // Starts empty; a scene that was in use is taken down first.
     void init();
     void deinit();
+    // Takes the light out of the scene-wide list; the later ones move down.
+    void remove_light(Light* light);
 
 private:
     uint8_t ready = 0;

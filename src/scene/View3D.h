@@ -23,9 +23,11 @@ public:
     float far_plane = 0;
     float far_perspective = 0;
     float far_orthographic = 0;
-    uint8_t water_flag = 0;      // water surfaces draw their effects
-    float water_reflection = 0;  // 1.0 while water reflects the scene
-    int32_t shadow_map_size = 0; // pixels per side
+    uint8_t water_flag = 0;           // water surfaces draw their effects
+    float water_reflection = 0;       // 1.0 while water reflects the scene
+    int32_t shadow_map_size = 0;      // pixels per side
+    uint8_t shadow_depth_texture = 0; // the shadow maps are depth textures
+    uint8_t reflection_pass = 0;      // drawing a reflection: no shadow maps
     int32_t glow_mode = 0;
     ViewGlow* glow = nullptr;
     ViewCamera camera = {};

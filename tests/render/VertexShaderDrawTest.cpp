@@ -9,6 +9,7 @@
 #include "platform/math/SkinVertex.h"
 #include "render/DrawWords.h"
 #include "render/Math3D.h"
+#include "render/PixelShaderManager.h"
 #include "render/VertexFormat.h"
 #include "render/VertexShaderManager.h"
 #include "scene/View3D.h"
@@ -111,9 +112,13 @@ class VertexShaderDraw : public DeviceFixture {
 protected:
     GfxTexture* white = nullptr;
     uint32_t width = 0, height = 0;
+    PixelShaderManager* pixel_shaders = nullptr;
 
     void SetUp() override {
         DeviceFixture::SetUp();
+        // The pixel side stays the fixed stages: the vertex side is what is compared.
+        pixel_shaders = sys3d.ps_manager;
+        sys3d.ps_manager = nullptr;
         width = sys3d.present_params.back_buffer_width;
         height = sys3d.present_params.back_buffer_height;
         white = texture_2d(1, [](int, int) { return 0xFFFFFFFFu; });
@@ -157,6 +162,7 @@ protected:
             l = nullptr;
         sys3d.light_count = 0;
         if (white) white->release();
+        sys3d.ps_manager = pixel_shaders;
         DeviceFixture::TearDown();
     }
 
