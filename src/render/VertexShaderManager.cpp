@@ -10,8 +10,11 @@
 #include "platform/math/MathLib.h"
 #include "render/DrawWords.h"
 #include "render/FragmentInclude.h"
+#include "render/Light.h"
+#include "render/RenderTargetTexture.h"
 #include "render/Sys3D.h"
 #include "render/VertexFormat.h"
+#include "scene/Scene.h"
 #include "scene/View3D.h"
 #include "shell/GameOption.h"
 
@@ -825,6 +828,56 @@ void VertexShaderManager::set_transform_constants(VertexShaderRecord* record) {
         sys3d.set_texture_transform_flags(st, GFX_TTFF_DISABLE);
     }
     sys3d.dirty = 1;
+    set_shadow_constants(record);
+}
+
+void VertexShaderManager::set_shadow_constants(VertexShaderRecord* record) {
+    const uint32_t flags = record->material_flags;
+    if (!view || !(flags & (MF_SHADOW_DEPTH | MF_SHADOW_APPLY)) || !view->can_render() || !view->scene) return;
+    const Scene& scene = *view->scene;
+    const int32_t f = record->format ? record->format->number : -1;
+    const D3DMATRIX w = f == 7 || f == 8 ? identity_matrix() : device_transform(GFX_TS_WORLD);
+    auto light_matrix = [&](const Light& l) {
+        D3DMATRIX m, t;
+        matrix_multiply(m, w, l.shadow_view_matrix);
+        matrix_multiply(m, l.shadow_projection);
+        set_constant(record, VSC_WORLDVIEWPROJ_LIGHT, 0, 4, &matrix_transpose(t, m));
+    };
+    auto direction = [&](const Light& l) {
+        const GfxLight& d = l.d3d_light;
+        const float v[4] = {d.direction.x, d.direction.y, d.direction.z, d.range};
+        set_constant(record, VSC_SHADOW_MAP_LIGHT_DIRECTION, 0, 1, v);
+    };
+    if (flags & MF_SHADOW_DEPTH) {
+        if (scene.light_count <= 0 || !scene.lights) return;
+        const Light* light = scene.lights[scene.light_count - 1];
+        for (int32_t i = 0; i < scene.light_count; i++)
+            if (scene.lights[i] && scene.lights[i]->in_shadow_pass) {
+                light = scene.lights[i];
+                break;
+            }
+        if (!light) return;
+        light_matrix(*light);
+        const D3DMATRIX& p = light->shadow_projection;
+        const float size = light->shadow_texture && light->shadow_texture->width > 0
+                               ? float(light->shadow_texture->width)
+                               : 1.0f;
+        const float x = p._11 != 0.0f ? 2.0f / p._11 / size * p._33 : 0.0f;
+        const float bias[4] = {x, x, 0.001f, 0.0f};
+        set_constant(record, VSC_SHADOW_SLOPE_BIAS, 0, 1, bias);
+        direction(*light);
+        return;
+    }
+    // Receiving: each light that casts onto this view overwrites the one before.
+    for (int32_t i = 0; i < scene.light_count; i++) {
+        Light* light = scene.lights ? scene.lights[i] : nullptr;
+        if (!light || !light->is_active() || light->skips_shadow(view)) continue;
+        light->update();
+        light_matrix(*light);
+        set_constant(record, VSC_SHADOW_MAP_LIGHT_DIFFUSE, 0, 1, &light->d3d_light.diffuse);
+        set_constant(record, VSC_SHADOW_MAP_LIGHT_SPECULAR, 0, 1, &light->d3d_light.specular);
+        direction(*light);
+    }
 }
 
 void VertexShaderManager::set_scattering_constants(VertexShaderRecord* record) {
@@ -872,7 +925,10 @@ void VertexShaderManager::set_scattering_constants(VertexShaderRecord* record) {
 void VertexShaderManager::set_dot3_constants(VertexShaderRecord* record) {
     GfxLight l{};
     bool found = false;
-    if (dot3_light_slot >= 0 && dot3_light_slot < SYS3D_STAGES && sys3d.light_used[dot3_light_slot]) {
+    if (view && view->scene && view->scene->dot3_light) {
+        l = view->scene->dot3_light->d3d_light;
+        found = true;
+    } else if (dot3_light_slot >= 0 && dot3_light_slot < SYS3D_STAGES && sys3d.light_used[dot3_light_slot]) {
         sys3d.device->get_light(uint32_t(dot3_light_slot), &l);
         found = true;
     }

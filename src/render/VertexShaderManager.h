@@ -181,6 +181,9 @@ public:
     void set_scattering_constants(VertexShaderRecord* record);
     void set_light_constants(VertexShaderRecord* record);
     void set_dot3_constants(VertexShaderRecord* record);
+    // The shadow light's matrices, colours and direction while `view` draws or receives
+    // shadow maps.
+    void set_shadow_constants(VertexShaderRecord* record);
     // Row 19 from the fog range, guarded against an empty range.
     void set_fog_constant(VertexShaderRecord* record, float start, float end);
 

@@ -6,9 +6,14 @@
 #include "platform/math/MathLib.h"
 #include "render/DrawWords.h"
 #include "render/Fog.h"
+#include "render/Light.h"
 #include "render/Math3D.h"
 #include "render/VertexFormat.h"
 #include "render/VertexShaderManager.h"
+#include "render/VgaBuf.h"
+#include "scene/Scene.h"
+#include "scene/View3D.h"
+#include "shell/GameOption.h"
 
 #include <array>
 #include <cmath>
@@ -70,8 +75,12 @@ protected:
                     << "row " << row << " register " << r << "." << c;
     }
 
+    static Light* holder(uint32_t slot) {
+        static Light* const holders = new Light[SYS3D_STAGES];
+        return &holders[slot];
+    }
+
     void put_point_light(uint32_t slot, float x, float y, float z) {
-        static int holder;
         GfxLight l{};
         l.type = GFX_LIGHT_POINT;
         l.position = {x, y, z};
@@ -79,7 +88,8 @@ protected:
         l.range = 50;
         l.attenuation0 = 1;
         device()->set_light(slot, &l);
-        sys3d.light_used[slot] = reinterpret_cast<Light*>(&holder);
+        holder(slot)->d3d_light = l;
+        sys3d.light_used[slot] = holder(slot);
         sys3d.light_count = std::max(sys3d.light_count, slot + 1);
     }
 
@@ -262,13 +272,13 @@ TEST_F(VertexShaderConstants, MissingDot3LightIsReportedOnce) {
     EXPECT_EQ(platform_message_box_last_text(), "No Dot3 light assigned for dot3 vertex!");
     EXPECT_EQ(reg(VSC_DOT3_LIGHT_DIRECTION)[0], -99.0f) << "rows keep their values";
 
-    static int holder;
     GfxLight l{};
     l.type = GFX_LIGHT_DIRECTIONAL;
     l.direction = {0, 0, 1};
     l.diffuse = {0.5f, 0.25f, 1, 0};
     device()->set_light(3, &l);
-    sys3d.light_used[3] = reinterpret_cast<Light*>(&holder);
+    holder(3)->d3d_light = l;
+    sys3d.light_used[3] = holder(3);
     m().dot3_light_slot = 3;
     m().set_shader_constants(&record);
     m().dot3_light_slot = -1;
@@ -297,4 +307,70 @@ TEST_F(VertexShaderConstants, FogSetUpWithAnEmptyRangeWritesAFiniteConstant) {
     EXPECT_EQ(v[2], 1.0f / VertexShaderManager::MIN_FOG_RANGE);
     EXPECT_NE(m().constants_dirty & VertexShaderManager::CHANGED_FOG, 0u);
     fog.release();
+}
+
+TEST_F(VertexShaderConstants, ShadowLightsOfTheView) {
+    Light first, second;
+    Light* list[2] = {&first, &second};
+    int n = 0;
+    for (Light* l : list) {
+        l->init(Light::DIRECTIONAL);
+        l->enabled = 1;
+        l->override = 1;
+        l->override_answer = 1;
+        l->shadow_level = 1;
+        l->changed = 0;
+        ++n;
+        l->d3d_light.type = GFX_LIGHT_DIRECTIONAL;
+        l->d3d_light.direction = {0, float(-n), 0};
+        l->d3d_light.range = 10.0f * float(n);
+        l->d3d_light.diffuse = {0.1f * float(n), 0, 0, 1};
+        l->d3d_light.specular = {0, 0.2f * float(n), 0, 1};
+        matrix_translation(l->shadow_view_matrix, {float(n), 0, 0});
+        l->shadow_projection = identity_matrix();
+        l->shadow_projection._11 = 2.0f * float(n);
+        l->shadow_projection._33 = 0.5f;
+    }
+    Scene scene;
+    scene.lights = list;
+    scene.light_count = 2;
+    View3D view;
+    view.init();
+    view.set_scene(&scene);
+    view.set_viewport(&vga_buf, &vga_buf, 0, 0, 10, 10);
+    ASSERT_TRUE(view.can_render());
+    const int32_t had_detail = game_option.shadow_detail, had_threshold = game_option.shadow_threshold_a;
+    game_option.shadow_detail = 2;
+    game_option.shadow_threshold_a = 2;
+    set_transform(GFX_TS_WORLD, identity_matrix());
+    m().view = &view;
+
+    // Receiving: the second caster's values stay.
+    make_record(1, MF_SHADOW_APPLY, 1,
+                {VSC_WORLDVIEWPROJ_LIGHT, VSC_SHADOW_MAP_LIGHT_DIFFUSE, VSC_SHADOW_MAP_LIGHT_SPECULAR,
+                 VSC_SHADOW_MAP_LIGHT_DIRECTION});
+    m().set_shader_constants(&record);
+    EXPECT_EQ(reg(VSC_WORLDVIEWPROJ_LIGHT, 0), (std::array<float, 4>{4, 0, 0, 8}));
+    EXPECT_EQ(reg(VSC_SHADOW_MAP_LIGHT_DIFFUSE)[0], 0.2f);
+    EXPECT_EQ(reg(VSC_SHADOW_MAP_LIGHT_SPECULAR)[1], 0.4f);
+    EXPECT_EQ(reg(VSC_SHADOW_MAP_LIGHT_DIRECTION), (std::array<float, 4>{0, -2, 0, 20}));
+
+    // Depth render: the light whose map is drawn, its slope bias from its projection.
+    first.in_shadow_pass = 1;
+    make_record(1, MF_SHADOW_DEPTH, 1,
+                {VSC_WORLDVIEWPROJ_LIGHT, VSC_SHADOW_MAP_LIGHT_DIRECTION, VSC_SHADOW_SLOPE_BIAS});
+    m().set_shader_constants(&record);
+    EXPECT_EQ(reg(VSC_WORLDVIEWPROJ_LIGHT, 0), (std::array<float, 4>{2, 0, 0, 2}));
+    EXPECT_EQ(reg(VSC_SHADOW_MAP_LIGHT_DIRECTION)[3], 10.0f);
+    EXPECT_EQ(reg(VSC_SHADOW_SLOPE_BIAS), (std::array<float, 4>{0.5f, 0.5f, 0.001f, 0}));
+
+    // Without the view nothing of it is written.
+    m().view = nullptr;
+    make_record(1, MF_SHADOW_APPLY, 1, {VSC_WORLDVIEWPROJ_LIGHT});
+    m().set_shader_constants(&record);
+    EXPECT_EQ(reg(VSC_WORLDVIEWPROJ_LIGHT)[0], -99.0f);
+    game_option.shadow_detail = had_detail;
+    game_option.shadow_threshold_a = had_threshold;
+    scene.lights = nullptr;
+    scene.light_count = 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/math/MathLib.h"
 #include "platform/math/SkinVertex.h"
 #include "render/DrawWords.h"
+#include "render/Light.h"
 #include "render/Math3D.h"
 #include "render/PixelShaderManager.h"
 #include "render/VertexFormat.h"
@@ -77,10 +78,11 @@ std::vector<VertexLit> sphere() {
 }
 
 void put_light(uint32_t slot, const GfxLight& l) {
-    static int holder;
+    static Light* const holders = new Light[SYS3D_STAGES];
+    holders[slot].d3d_light = l;
     sys3d.device->set_light(slot, &l);
     sys3d.device->light_enable(slot, 1);
-    sys3d.light_used[slot] = reinterpret_cast<Light*>(&holder);
+    sys3d.light_used[slot] = &holders[slot];
     sys3d.light_count = std::max(sys3d.light_count, slot + 1);
 }
 

@@ -3,6 +3,7 @@
 #include "render/DeviceFixture.h"
 
 #include "render/DrawWords.h"
+#include "render/Light.h"
 #include "render/VertexFormat.h"
 #include "render/VertexShaderManager.h"
 #include "scene/View3D.h"
@@ -15,7 +16,7 @@ namespace {
 
 // A device light in a slot, as `Light::turn_on` leaves it.
 void put_light(uint32_t slot, uint32_t type) {
-    static int holder;
+    static Light* const holders = new Light[SYS3D_STAGES];
     GfxLight l{};
     l.type = type;
     l.diffuse = {1, 1, 1, 1};
@@ -24,7 +25,8 @@ void put_light(uint32_t slot, uint32_t type) {
     l.attenuation0 = 1;
     sys3d.device->set_light(slot, &l);
     sys3d.device->light_enable(slot, 1);
-    sys3d.light_used[slot] = reinterpret_cast<Light*>(&holder);
+    holders[slot].d3d_light = l;
+    sys3d.light_used[slot] = &holders[slot];
     sys3d.light_count = std::max(sys3d.light_count, slot + 1);
 }
 
