@@ -281,9 +281,22 @@ TEST_F(VertexShaderConstants, MissingDot3LightIsReportedOnce) {
     sys3d.light_used[3] = holder(3);
     m().dot3_light_slot = 3;
     m().set_shader_constants(&record);
-    m().dot3_light_slot = -1;
     EXPECT_EQ(reg(VSC_DOT3_LIGHT_DIRECTION)[2], -1.0f);
     EXPECT_EQ(reg(VSC_DOT3_LIGHT_DIFFUSE), (std::array<float, 4>{0.5f, 0.25f, 1, 1}));
+
+    // The scene's own dot3 light comes first.
+    Light sun;
+    sun.d3d_light = l;
+    sun.d3d_light.direction = {1, 0, 0};
+    Scene scene;
+    scene.dot3_light = &sun;
+    View3D view;
+    view.set_scene(&scene);
+    m().view = &view;
+    m().set_shader_constants(&record);
+    m().view = nullptr;
+    m().dot3_light_slot = -1;
+    EXPECT_EQ(reg(VSC_DOT3_LIGHT_DIRECTION)[0], -1.0f);
 }
 
 TEST_F(VertexShaderConstants, FogSetUpWithAnEmptyRangeWritesAFiniteConstant) {
