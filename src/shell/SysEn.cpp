@@ -239,7 +239,6 @@ int32_t SysEn::set_display_mode(uint8_t windowed, int32_t row, uint8_t force) {
 void SysEn::present_frame() {
     if (!is_device_ready()) return;
     sys3d.present();
-    clear_frame();
 }
 
 void SysEn::capture_screen() {
