@@ -5,15 +5,10 @@
 #include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "core/FrameRate.h"
-#include "core/Misc.h"
-#include "platform/HardwareCursor.h"
 #include "platform/HostSystem.h"
 #include "platform/PlatformWindow.h"
-#include "render/VideoConfig.h"
-#include "shell/GameOption.h"
 #include "shell/InputDevice.h"
 #include "shell/ProgramEntry.h"
-#include "shell/ScreenOption.h"
 #include "shell/Sys.h"
 
 #include <chrono>
@@ -28,28 +23,15 @@ double seconds_since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-// The start-up steps of the program entry, then those of the frame loop before its first frame.
+// The start-up of the program entry, then that of the frame loop before its first frame.
 bool start_engine() {
-    create_save_folder(nullptr);
-    if (!screen_option.load()) screen_option.set_defaults();
-    game_option.init();
-    const bool options_missing = !game_option.load();
-    if (options_missing) game_option.set_defaults();
-    const bool video_missing = !video_config.load("VCONFIG.DAT");
-    if (video_missing) video_config.set_defaults();
-    if (!sys.init(nullptr)) return false;
-    misc.randomize();
-    misc_alt.randomize();
-    if (options_missing || video_missing) game_option.detect_video_card();
+    char name[] = "morvanta";
+    char* argv[] = {name, nullptr};
+    if (!start_system(1, argv)) return false;
     sys.set_mode(VIEW_MODE_CITY, 1);
     input_device.flush();
     sys.repaint = 1;
-    sys.tick_count = 1;
-    frame_rate.init(500, 500, 0, Misc::get_time());
-    sys.frame_count = 0;
-    sys.game_time_ms = Misc::get_time();
-    sys.frame_time_ms = sys.game_time_ms;
-    hardware_cursor_hide_arrow();
+    sys.begin_loop(0);
     return true;
 }
 

@@ -108,6 +108,32 @@ int scan_command_line(const char* text) {
     return genbin;
 }
 
+bool start_system(int argc, char** argv) {
+    create_save_folder(nullptr);
+
+    if (!screen_option.load()) screen_option.set_defaults();
+    game_option.init();
+    const bool options_missing = !game_option.load();
+    if (options_missing) game_option.set_defaults();
+    const bool video_missing = !video_config.load("VCONFIG.DAT");
+    if (video_missing) video_config.set_defaults();
+    // The HDR effect draws without multisampling.
+    if (game_option.hdr_enabled) {
+        video_config.multisample_type = 0;
+        video_config.antialias_level = 0;
+    }
+
+    scan_command_line(command_line_of(argc, argv).c_str());
+
+    if (!sys.init(nullptr)) return false;
+
+    misc.randomize();
+    misc_alt.randomize();
+
+    if (options_missing || video_missing) game_option.detect_video_card();
+    return true;
+}
+
 int win_main(int argc, char** argv) {
     // One running copy: a second one ends at once, silently.
     const std::string lock_folder = save_folder_path();
@@ -127,28 +153,7 @@ int win_main(int argc, char** argv) {
 
     if (misc.is_file_exist(HEAP_LOG_MARKER)) alloc_log_file = std::fopen(HEAP_LOG_NAME, "w");
 
-    create_save_folder(nullptr);
-
-    if (!screen_option.load()) screen_option.set_defaults();
-    game_option.init();
-    const bool options_missing = !game_option.load();
-    if (options_missing) game_option.set_defaults();
-    const bool video_missing = !video_config.load("VCONFIG.DAT");
-    if (video_missing) video_config.set_defaults();
-    // The HDR effect draws without multisampling.
-    if (game_option.hdr_enabled) {
-        video_config.multisample_type = 0;
-        video_config.antialias_level = 0;
-    }
-
-    scan_command_line(command_line_of(argc, argv).c_str());
-
-    if (!sys.init(nullptr)) return EXIT_CODE_OTHER;
-
-    misc.randomize();
-    misc_alt.randomize();
-
-    if (options_missing || video_missing) game_option.detect_video_card();
+    if (!start_system(argc, argv)) return EXIT_CODE_OTHER;
 
     cur_game.run();
     exit_is_normal = 1;

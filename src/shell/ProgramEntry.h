@@ -14,6 +14,9 @@ constexpr int EXIT_CODE_OTHER = 0;
 // The whole program; returns its exit code.
 int win_main(int argc, char** argv);
 
+// The settings, the command line and the system object (window, device, engine objects);
+// false when the system object did not start.
+bool start_system(int argc, char** argv);
 // 0 when the program must end now (a developer tool was named), non-zero to start the game.
 int run_developer_tool(int argc, char** argv);
 // Non-zero when the program must end (a restart is needed); 0 to go on.

@@ -69,7 +69,7 @@ void Sys::run(int32_t arg) {
     main_loop(arg);
 }
 
-void Sys::main_loop(int32_t arg) {
+void Sys::begin_loop(int32_t arg) {
     if (arg == 0) tick_count = 1;
     const int32_t rate = immediate_present ? FAST_FRAME_RATE : SLOW_FRAME_RATE;
     frame_rate.init(rate, rate, 0, Misc::get_time());
@@ -77,7 +77,10 @@ void Sys::main_loop(int32_t arg) {
     game_time_ms = Misc::get_time();
     frame_time_ms = game_time_ms;
     hardware_cursor_hide_arrow();
+}
 
+void Sys::main_loop(int32_t arg) {
+    begin_loop(arg);
     while (!quit) {
         if (platform_peek_message()) {
             WindowMessage msg;
