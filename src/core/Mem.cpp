@@ -120,11 +120,18 @@ __attribute__((target("pclmul,sse4.1"))) uint8_t fresh_header_crc_clmul(const ui
     return uint8_t(guard_crc ^ reduce(sum));
 }
 
-// The CRC of a change of the 8 bytes at `AT` (the bytes XOR the old ones).
-template <size_t AT> __attribute__((target("pclmul,sse4.1"))) uint8_t link_crc_clmul(uint64_t change) {
-    return reduce(clmul(__builtin_bswap64(change), FIELD_FACTOR<AT, 8>));
-}
 #endif
+
+// The CRC of a change of the 8 bytes at `AT` (the bytes XOR the old ones): eight look-ups
+// independent of each other.
+template <size_t AT> inline uint32_t link_crc(uint64_t change) {
+    const auto& at = crc_tables.at;
+    const uint32_t a = at[AT][change & 0xFF] ^ at[AT + 1][(change >> 8) & 0xFF];
+    const uint32_t b = at[AT + 2][(change >> 16) & 0xFF] ^ at[AT + 3][(change >> 24) & 0xFF];
+    const uint32_t c = at[AT + 4][(change >> 32) & 0xFF] ^ at[AT + 5][(change >> 40) & 0xFF];
+    const uint32_t d = at[AT + 6][(change >> 48) & 0xFF] ^ at[AT + 7][change >> 56];
+    return (a ^ b) ^ (c ^ d);
+}
 
 uint32_t read_tail(const MemBlockHeader* h) {
     uint32_t v;
@@ -197,15 +204,10 @@ void Mem::relink(MemBlockHeader* h, size_t at, MemBlockHeader* to) {
     std::memcpy(&old_link, b + at, 8);
     std::memcpy(b + at, &new_link, 8);
     const uint64_t change = old_link ^ new_link;
-    uint32_t change_crc;
-#if MEM_CLMUL
-    if (has_clmul && at == offsetof(MemBlockHeader, next))
-        change_crc = link_crc_clmul<offsetof(MemBlockHeader, next)>(change);
-    else if (has_clmul && at == offsetof(MemBlockHeader, prev))
-        change_crc = link_crc_clmul<offsetof(MemBlockHeader, prev)>(change);
-    else
-#endif
-        change_crc = word_crc(change, at);
+    const uint32_t change_crc =
+        at == offsetof(MemBlockHeader, next)   ? link_crc<offsetof(MemBlockHeader, next)>(change)
+        : at == offsetof(MemBlockHeader, prev) ? link_crc<offsetof(MemBlockHeader, prev)>(change)
+                                               : word_crc(change, at);
     h->crc = uint8_t(h->crc ^ change_crc);
     h->addr_check = uint8_t(h->crc ^ (reinterpret_cast<uintptr_t>(h) & 0xFF) ^ 0xFF);
 }
