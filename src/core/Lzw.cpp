@@ -66,13 +66,33 @@ bool to_stdio(void* context, const uint8_t* bytes, int32_t n) {
     return std::fwrite(bytes, 1, size_t(n), static_cast<FILE*>(context)) == size_t(n);
 }
 
-// Expands the stream into a fresh file beside the target as it decodes, and renames it over
-// the target only when the whole stream expanded, so the target is untouched or complete.
-bool expand_replacing(LzwCoder& coder, const uint8_t* codes, int32_t size, const std::string& target) {
+int32_t from_fd(void* context, uint8_t* bytes, int32_t room) {
+    for (;;) {
+        const ssize_t r = ::read(*static_cast<int*>(context), bytes, size_t(room));
+        if (r < 0 && errno == EINTR) continue;
+        return int32_t(r);
+    }
+}
+
+// Expands the code stream of a file into a fresh file beside the target, both through a
+// buffer, and renames it over the target only when the whole stream expanded, so the
+// target is untouched or complete.
+bool expand_replacing(LzwCoder& coder, const std::string& source, const std::string& target) {
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st;
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT32_MAX - 64) {
+        ::close(in);
+        return false;
+    }
     std::string temp = target + ".tmp" + std::to_string(getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = coder.expand_stream(codes, size, to_fd, &fd) >= 0 && ::fsync(fd) == 0;
+    if (fd < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = coder.expand_stream(from_fd, &in, int32_t(st.st_size), to_fd, &fd) >= 0 && ::fsync(fd) == 0;
+    ::close(in);
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
@@ -130,9 +150,6 @@ void Lzw::take_entries(int32_t n) {
 
 int Lzw::decompress_file(const char* name) {
     const std::string given = name ? name : "";
-    int32_t size = 0;
-    uint8_t* codes = read_whole(resolve_game_path(given.c_str()), size);
-    if (!codes) return 0;
     // «X.SAV.lzw» loses its last extension; «X.SAV» keeps its name and is replaced.
     std::string target = given;
     size_t sep = given.find_last_of("\\/");
@@ -142,8 +159,7 @@ int Lzw::decompress_file(const char* name) {
         size_t start = sep == std::string::npos ? 0 : sep + 1;
         if (cut.find('.', start) != std::string::npos) target = cut;
     }
-    bool ok = expand_replacing(coder, codes, size, resolve_game_path(target.c_str()));
-    mem_del(codes);
+    bool ok = expand_replacing(coder, resolve_game_path(given.c_str()), resolve_game_path(target.c_str()));
     return ok ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include "core/BitBuffer.h"
 #include "core/Mem.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -18,6 +19,10 @@ void LzwCoder::alloc_tables() {
 void LzwCoder::init_dictionary() {
     for (int32_t i = 0; i < TABLE_SIZE; ++i)
         dict[i].code = UNUSED;
+    reset_codes();
+}
+
+void LzwCoder::reset_codes() {
     next_code = FIRST_CODE;
     code_bits = 9;
     next_bump = 511;
@@ -72,57 +77,29 @@ struct StreamWriter {
     }
 };
 
-// Room for the next expanded string, in one array of a known size. Without an array the
-// strings go to a scratch buffer, only to be counted.
-struct ArrayOutput {
-    uint8_t* out;
-    int32_t size;
-    uint8_t* scratch;
-    int64_t total = 0;
+} // namespace
 
-    uint8_t* reserve(int32_t count) {
-        if (total + count > INT32_MAX - 16 || (out && total + count > size)) return nullptr;
-        uint8_t* at = out ? out + total : scratch;
-        total += count;
-        return at;
-    }
-    // The bytes written from `position` on, while they are still at hand.
-    const uint8_t* window(int64_t position) const { return out ? out + position : nullptr; }
-};
-
-// Room for the next expanded string in a piece, handed on when full.
-struct StreamOutput {
+// Where expanded strings go: a buffer of `capacity` bytes. With an output, a full buffer is
+// handed on and filled again; without, it is the caller's array (a string that does not fit
+// fails) or, when there is no array, a scratch buffer that only counts.
+struct ExpandTarget {
+    uint8_t* buffer;
+    int32_t capacity;
     LzwOutput output;
     void* context;
-    int64_t total = 0;
-    int32_t used = 0;
-    uint8_t piece[EXPAND_PIECE_SIZE];
-
-    uint8_t* reserve(int32_t count) {
-        if (total + count > INT32_MAX - 16) return nullptr;
-        if (used + count > EXPAND_PIECE_SIZE && !flush()) return nullptr;
-        uint8_t* at = piece + used;
-        used += count;
-        total += count;
-        return at;
-    }
-    bool flush() {
-        const bool ok = used == 0 || output(context, piece, used);
-        used = 0;
-        return ok;
-    }
-    const uint8_t* window(int64_t position) const {
-        const int64_t start = total - used;
-        return position >= start ? piece + (position - start) : nullptr;
-    }
+    bool counting;
 };
 
 // The code stream read without virtual calls; a read past the end sets `overrun`.
 struct CodeReader {
-    const uint8_t* data;
-    int64_t bit_limit;
+    const uint8_t* data; // the stream's bytes from `base` on
+    int64_t bit_limit;   // the stream's length in bits
+    int32_t size;        // bytes at `data`
+    LzwInput input = nullptr;
+    void* context = nullptr;
+    uint8_t* piece = nullptr; // the buffer `input` fills
+    int64_t base = 0;
     int64_t bit_pos = 0;
-    int32_t size;
     bool overrun = false;
 
     uint16_t read_bits(int32_t width) {
@@ -130,7 +107,8 @@ struct CodeReader {
             overrun = true;
             return 0;
         }
-        const int64_t byte = bit_pos >> 3;
+        int64_t byte = (bit_pos >> 3) - base;
+        if (byte + 4 > size && input) byte = refill(byte);
         uint32_t word = 0;
         if (byte + 4 <= size) {
             std::memcpy(&word, data + byte, 4);
@@ -142,51 +120,80 @@ struct CodeReader {
         bit_pos += width;
         return static_cast<uint16_t>((word >> shift) & ((1u << width) - 1));
     }
+    // Keeps the bytes from `byte` on and reads behind them; the new place of `byte`.
+    int64_t refill(int64_t byte) {
+        const int32_t keep = int32_t(std::max<int64_t>(0, size - byte));
+        std::memmove(piece, data + byte, size_t(keep));
+        base += byte;
+        data = piece;
+        size = keep;
+        while (size < PIECE_SIZE) {
+            const int32_t got = input(context, piece + size, PIECE_SIZE - size);
+            if (got <= 0) break;
+            size += got;
+        }
+        return 0;
+    }
 };
-} // namespace
 
 namespace {
-// The strings of the compressor's dictionary by (string, byte), in a table twice as large as
-// the dictionary can grow, so that a look-up seldom probes more than once. Which slot holds
-// a string changes nothing in the code stream.
+// The strings of the compressor's dictionary by (string, byte), in a table four times as
+// large as the dictionary can grow, so that a look-up seldom probes more than once. Which
+// slot holds a string changes nothing in the code stream. A slot holds the key, the
+// dictionary generation it was stored in (older ones count as empty) and the code.
 struct StringTable {
-    static constexpr uint32_t SLOTS = 1 << 16;
-    static constexpr uint32_t EMPTY = 0xFFFFFFFF;
-    std::unique_ptr<uint32_t[]> keys{new uint32_t[SLOTS]};
-    std::unique_ptr<uint16_t[]> codes{new uint16_t[SLOTS]};
+    static constexpr uint32_t SLOTS = 1 << 17;
+    static constexpr uint32_t GENERATIONS = 1 << 9;
+    std::unique_ptr<uint64_t[]> slots{new uint64_t[SLOTS]()};
+    uint64_t generation = 0;
 
-    void clear() { std::memset(keys.get(), 0xFF, SLOTS * sizeof(uint32_t)); }
-    // The slot of the key, or of the empty slot where it belongs.
+    // A fresh dictionary; the table is wiped only when the generations run out.
+    void clear() {
+        if (++generation == GENERATIONS) {
+            std::memset(slots.get(), 0, SLOTS * sizeof(uint64_t));
+            generation = 1;
+        }
+    }
+    uint64_t tag(uint32_t key) const { return (generation << 23) | key; }
+    // The slot of the key, or of the free slot where it belongs.
     uint32_t find(uint32_t key) const {
-        uint32_t slot = (key * 0x9E3779B1u) >> 16;
-        while (keys[slot] != key && keys[slot] != EMPTY)
+        const uint64_t want = tag(key);
+        uint32_t slot = (key * 0x9E3779B1u) >> 15;
+        for (;;) {
+            const uint64_t s = slots[slot] & 0xFFFFFFFF;
+            if (s == want || (s >> 23) != generation) return slot;
             slot = (slot + 1) & (SLOTS - 1);
-        return slot;
+        }
+    }
+    bool holds(uint32_t slot, uint32_t key) const { return (slots[slot] & 0xFFFFFFFF) == tag(key); }
+    uint16_t code(uint32_t slot) const { return uint16_t(slots[slot] >> 32); }
+    void store(uint32_t slot, uint32_t key, uint16_t code) {
+        slots[slot] = (uint64_t(code) << 32) | tag(key);
     }
 };
 } // namespace
 
 template <class Stream> void LzwCoder::compress_into(const uint8_t* data, int32_t length, Stream& stream) {
     alloc_tables();
-    init_dictionary();
+    reset_codes();
     StringTable table;
     table.clear();
     uint16_t string = length > 0 ? data[0] : END_OF_STREAM;
     for (int32_t i = 1; i < length; ++i) {
         const uint8_t c = data[i];
-        const uint32_t key = (uint32_t(c) << 16) | string;
+        // 15 bits of string code, then the byte.
+        const uint32_t key = (uint32_t(c) << 15) | string;
         const uint32_t slot = table.find(key);
-        if (table.keys[slot] == key) {
-            string = table.codes[slot];
+        if (table.holds(slot, key)) {
+            string = table.code(slot);
             continue;
         }
-        table.keys[slot] = key;
-        table.codes[slot] = next_code++;
+        table.store(slot, key, next_code++);
         stream.write_bits(string, code_bits);
         string = c;
         if (next_code > MAX_CODE) {
             stream.write_bits(FLUSH_CODE, code_bits);
-            init_dictionary();
+            reset_codes(); // the compressor's strings are in its own table, not in `dict`
             table.clear();
         } else if (next_code > next_bump) {
             stream.write_bits(BUMP_CODE, code_bits);
@@ -231,68 +238,120 @@ int32_t LzwCoder::compress_stream(const uint8_t* data, int32_t length, LzwOutput
 }
 
 int32_t LzwCoder::expand(const uint8_t* codes, int32_t length, uint8_t* out, int32_t out_size) {
-    ArrayOutput array{out, out_size, decode_stack};
-    return expand_into(codes, length, array);
+    if (length < 0) return -1;
+    CodeReader in{codes, int64_t(length) * 8, length};
+    if (out) return expand_into(in, {out, std::max(out_size, 0), nullptr, nullptr, false});
+    return expand_into(in, {decode_stack, TABLE_SIZE - 8, nullptr, nullptr, true});
 }
 
 int32_t LzwCoder::expand_stream(const uint8_t* codes, int32_t length, LzwOutput output, void* context) {
-    auto stream = std::make_unique<StreamOutput>();
-    stream->output = output;
-    stream->context = context;
-    const int32_t n = expand_into(codes, length, *stream);
-    return n >= 0 && stream->flush() ? n : -1;
+    if (length < 0) return -1;
+    auto piece = std::make_unique<uint8_t[]>(EXPAND_PIECE_SIZE + 8);
+    CodeReader in{codes, int64_t(length) * 8, length};
+    return expand_into(in, {piece.get(), EXPAND_PIECE_SIZE, output, context, false});
 }
 
-template <class Output> int32_t LzwCoder::expand_into(const uint8_t* codes, int32_t length, Output& out) {
-    alloc_tables();
+int32_t LzwCoder::expand_stream(LzwInput input, void* input_context, int32_t length, LzwOutput output,
+                                void* context) {
     if (length < 0) return -1;
-    CodeReader in{codes, int64_t(length) * 8, 0, length};
+    auto piece = std::make_unique<uint8_t[]>(EXPAND_PIECE_SIZE + 8);
+    auto in_piece = std::make_unique<uint8_t[]>(PIECE_SIZE);
+    CodeReader in{in_piece.get(), int64_t(length) * 8, 0, input, input_context, in_piece.get()};
+    return expand_into(in, {piece.get(), EXPAND_PIECE_SIZE, output, context, false});
+}
+
+int32_t LzwCoder::expand_into(CodeReader& in, ExpandTarget target) {
+    alloc_tables();
     // Each code's string length and where it was last written: a string still in the
-    // output at hand is copied from there; an older one is written from the dictionary,
-    // from its last byte back to its first.
-    auto lengths = std::make_unique<uint16_t[]>(TABLE_SIZE);
-    auto written_at = std::make_unique<int64_t[]>(TABLE_SIZE);
+    // buffer is copied from there; an older one is written from the dictionary, from its
+    // last byte back to its first.
+    auto length_of = std::make_unique<uint16_t[]>(TABLE_SIZE);
+    auto written_at = std::make_unique<int32_t[]>(TABLE_SIZE);
     for (int32_t i = 0; i < 256; ++i)
-        lengths[i] = 1;
-    int64_t old_at = 0;
+        length_of[i] = 1;
+    uint16_t* const lengths = length_of.get();
+    int32_t* const places = written_at.get();
+    // Everything the loop changes lives in locals: the bytes written could alias members.
+    LzwDictEntry* const entries = dict;
+    uint8_t* const buffer = target.buffer;
+    const int32_t capacity = target.capacity;
+    const bool streaming = target.output != nullptr;
+    const bool own_buffer = streaming || target.counting; // with 8 bytes to spare behind `capacity`
+    int32_t used = 0, base = 0; // bytes in the buffer; the position of its first byte
+    // Room for `count` more bytes, or null.
+    auto reserve = [&](int32_t count) -> uint8_t* {
+        if (count > INT32_MAX - 16 - base - used) return nullptr;
+        if (used + count > capacity) {
+            if (!streaming && !target.counting) return nullptr;
+            if (streaming && !target.output(target.context, buffer, used)) return nullptr;
+            base += used;
+            used = 0;
+        }
+        uint8_t* at = buffer + used;
+        used += count;
+        return at;
+    };
+    int32_t result = -1;
 
-    for (;;) { // once per dictionary reset
-        init_dictionary();
-        uint16_t old = in.read_bits(code_bits);
-        if (in.overrun) return -1;
-        if (old == END_OF_STREAM) return static_cast<int32_t>(out.total);
-        if (old > 255) return -1; // a stream starts each dictionary with a byte
+    for (;;) {         // once per dictionary reset
+        reset_codes(); // expansion reads `dict` by code only: its slots' codes are not used
+        uint32_t next = next_code;
+        int32_t bits = code_bits;
+        uint16_t old = in.read_bits(bits);
+        if (in.overrun) break;
+        if (old == END_OF_STREAM) {
+            result = base + used;
+            break;
+        }
+        if (old > 255) break; // a stream starts each dictionary with a byte
         uint8_t c = static_cast<uint8_t>(old);
-        uint8_t* at = out.reserve(1);
-        if (!at) return -1;
+        uint8_t* at = reserve(1);
+        if (!at) break;
         *at = c;
-        old_at = out.total - 1;
+        int32_t old_at = base + used - 1;
 
+        bool reset = false;
         for (;;) {
-            uint16_t code = in.read_bits(code_bits);
-            if (in.overrun) return -1;
-            if (code == END_OF_STREAM) return static_cast<int32_t>(out.total);
-            if (code == FLUSH_CODE) break;
+            const uint16_t code = in.read_bits(bits);
+            if (in.overrun) break;
+            if (code == END_OF_STREAM) {
+                result = base + used;
+                break;
+            }
+            if (code == FLUSH_CODE) {
+                reset = true;
+                break;
+            }
             if (code == BUMP_CODE) {
-                if (++code_bits > 15) return -1;
+                if (++bits > 15) break;
                 continue;
             }
-            if (code > next_code || (code > 255 && code < FIRST_CODE)) return -1;
-            if (next_code >= TABLE_SIZE) return -1;
-            // A code equal to next_code is the old string followed by its own first byte.
-            const bool ahead = code == next_code;
+            if (code > next || (code > 255 && code < FIRST_CODE)) break;
+            if (next >= uint32_t(TABLE_SIZE)) break;
+            // A code equal to next is the old string followed by its own first byte.
+            const bool ahead = code == next;
             const uint16_t from = ahead ? old : code;
             const int32_t n = lengths[from];
-            at = out.reserve(ahead ? n + 1 : n);
-            if (!at) return -1;
-            const uint8_t* copy = from > 255 ? out.window(written_at[from]) : nullptr;
-            if (copy) {
-                std::memcpy(at, copy, size_t(n));
+            at = reserve(ahead ? n + 1 : n);
+            if (!at) break;
+            const int32_t code_at = base + int32_t(at - buffer);
+            const bool at_hand = from > 255 && places[from] >= base;
+            if (at_hand) {
+                // A short string as one 8-byte word in a buffer of ours, which has room behind
+                // it (the bytes past the string are written over by the next one).
+                const uint8_t* from_bytes = buffer + (places[from] - base);
+                if (n <= 8 && own_buffer) {
+                    uint64_t word;
+                    std::memcpy(&word, from_bytes, 8);
+                    std::memcpy(at, &word, 8);
+                } else {
+                    std::memcpy(at, from_bytes, size_t(n));
+                }
             } else {
                 uint8_t* end = at + n - 1;
                 uint16_t k = from;
                 while (k > 255) {
-                    const LzwDictEntry& e = dict[k];
+                    const LzwDictEntry& e = entries[k];
                     *end-- = e.character;
                     k = e.parent;
                 }
@@ -300,15 +359,19 @@ template <class Output> int32_t LzwCoder::expand_into(const uint8_t* codes, int3
             }
             c = *at;
             if (ahead) at[n] = c;
-            const int64_t code_at = out.total - (ahead ? n + 1 : n);
-            dict[next_code].parent = old;
-            dict[next_code].character = c;
-            lengths[next_code] = static_cast<uint16_t>(lengths[old] + 1);
-            written_at[next_code] = old_at; // the old string, then this one's first byte
-            ++next_code;
-            written_at[code] = code_at;
+            entries[next].parent = old;
+            entries[next].character = c;
+            lengths[next] = static_cast<uint16_t>(lengths[old] + 1);
+            places[next] = old_at; // the old string, then this one's first byte
+            ++next;
+            places[code] = code_at;
             old = code;
             old_at = code_at;
         }
+        next_code = uint16_t(next);
+        code_bits = bits;
+        if (!reset) break;
     }
+    if (result >= 0 && streaming && used > 0 && !target.output(target.context, buffer, used)) result = -1;
+    return result;
 }

@@ -11,6 +11,8 @@
 
 // Takes a stream's bytes piece by piece; false stops the work.
 using LzwOutput = bool (*)(void* context, const uint8_t* bytes, int32_t count);
+// Gives up to `room` more bytes of a stream; the count given, 0 or less at its end.
+using LzwInput = int32_t (*)(void* context, uint8_t* bytes, int32_t room);
 
 #pragma pack(push, 1)
 struct LzwDictEntry {
@@ -56,6 +58,9 @@ public:
     // count; -1 when the output refuses a piece, or for a damaged stream.
     int32_t compress_stream(const uint8_t* data, int32_t length, LzwOutput output, void* context);
     int32_t expand_stream(const uint8_t* codes, int32_t length, LzwOutput output, void* context);
+    // The same with the code stream (`length` bytes) read through a buffer from `input`.
+    int32_t expand_stream(LzwInput input, void* input_context, int32_t length, LzwOutput output,
+                          void* context);
 
     void init_dictionary();
     uint16_t find_child(uint16_t parent, uint8_t character) const;
@@ -65,6 +70,7 @@ public:
 
 private:
     void alloc_tables();
+    void reset_codes();
     template <class Stream> void compress_into(const uint8_t* data, int32_t length, Stream& stream);
-    template <class Output> int32_t expand_into(const uint8_t* codes, int32_t length, Output& out);
+    int32_t expand_into(struct CodeReader& in, struct ExpandTarget target);
 };
