@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -152,6 +154,23 @@ TEST(LzwCoder, StreamsMatchTheBufferForms) {
     EXPECT_EQ(coder->expand_stream(streamed.data(), static_cast<int32_t>(streamed.size()), append, &expanded),
               static_cast<int32_t>(in.size()));
     EXPECT_TRUE(expanded == in);
+    // The codes read through a buffer, handed over in uneven small pieces.
+    struct Source {
+        const Bytes* bytes;
+        size_t at;
+    } source{&streamed, 0};
+    auto give = [](void* from, uint8_t* bytes, int32_t room) {
+        auto* s = static_cast<Source*>(from);
+        const size_t n = std::min<size_t>({size_t(room), s->bytes->size() - s->at, 1 + s->at % 997});
+        std::memcpy(bytes, s->bytes->data() + s->at, n);
+        s->at += n;
+        return static_cast<int32_t>(n);
+    };
+    Bytes read_through;
+    EXPECT_EQ(
+        coder->expand_stream(give, &source, static_cast<int32_t>(streamed.size()), append, &read_through),
+        static_cast<int32_t>(in.size()));
+    EXPECT_TRUE(read_through == in);
     auto refuse = [](void*, const uint8_t*, int32_t) { return false; };
     EXPECT_EQ(coder->expand_stream(streamed.data(), static_cast<int32_t>(streamed.size()), refuse, nullptr),
               -1);
