@@ -100,24 +100,28 @@ __attribute__((target("pclmul,sse4.1"))) inline uint8_t reduce(__m128i sum) {
     return uint8_t((a ^ b) ^ (c ^ d) ^ lo);
 }
 
-// Field by field, each read as it was written (a read across two writes waits for both).
-__attribute__((target("pclmul,sse4.1"))) uint8_t header_crc_clmul(const uint8_t* b) {
-    static_assert(offsetof(MemBlockHeader, crc) == 42 && offsetof(MemBlockHeader, host_obj) == 34);
-    __m128i sum = _mm_xor_si128(field_term<0, uint32_t>(b), field_term<4, uint64_t>(b));
-    sum = _mm_xor_si128(sum, _mm_xor_si128(field_term<12, uint64_t>(b), field_term<20, uint32_t>(b)));
-    sum = _mm_xor_si128(sum, _mm_xor_si128(field_term<24, uint64_t>(b), field_term<32, uint16_t>(b)));
-    sum = _mm_xor_si128(sum, field_term<34, uint64_t>(b));
-    return reduce(sum);
-}
+constexpr uint8_t GUARD_CRC =
+    crc_tables.at[0][0x78] ^ crc_tables.at[1][0x56] ^ crc_tables.at[2][0x34] ^ crc_tables.at[3][0x12];
+static_assert(Mem::GUARD == 0x12345678);
 
-// A header as `Mem::take` fills it: only the guard among the fields known before is not 0.
-__attribute__((target("pclmul,sse4.1"))) uint8_t fresh_header_crc_clmul(const uint8_t* b) {
-    constexpr uint8_t guard_crc =
-        crc_tables.at[0][0x78] ^ crc_tables.at[1][0x56] ^ crc_tables.at[2][0x34] ^ crc_tables.at[3][0x12];
-    static_assert(Mem::GUARD == 0x12345678);
+// The CRC of a header whose front guard is known to be right, field by field, each read as
+// it was written (a read across two writes waits for both). A header as `Mem::take` fills
+// it (FRESH) has no links and no host yet.
+template <bool FRESH>
+__attribute__((target("pclmul,sse4.1"))) uint8_t guarded_header_crc_clmul(const uint8_t* b) {
+    static_assert(offsetof(MemBlockHeader, crc) == 42 && offsetof(MemBlockHeader, host_obj) == 34);
     __m128i sum = _mm_xor_si128(field_term<12, uint64_t>(b), field_term<20, uint32_t>(b));
     sum = _mm_xor_si128(sum, _mm_xor_si128(field_term<24, uint64_t>(b), field_term<32, uint16_t>(b)));
-    return uint8_t(guard_crc ^ reduce(sum));
+    if constexpr (!FRESH)
+        sum = _mm_xor_si128(sum, _mm_xor_si128(field_term<4, uint64_t>(b), field_term<34, uint64_t>(b)));
+    return uint8_t(GUARD_CRC ^ reduce(sum));
+}
+
+__attribute__((target("pclmul,sse4.1"))) uint8_t header_crc_clmul(const uint8_t* b) {
+    uint32_t guard;
+    std::memcpy(&guard, b, 4);
+    return uint8_t(guarded_header_crc_clmul<false>(b) ^ GUARD_CRC ^
+                   reduce(clmul(__builtin_bswap32(guard), FIELD_FACTOR<0, 4>)));
 }
 
 #endif
@@ -195,6 +199,9 @@ void Mem::seal(MemBlockHeader* h) {
 bool Mem::header_ok(const MemBlockHeader* h) {
     if (h->front_guard != GUARD || h->back_guard != GUARD) return false;
     if (h->addr_check != uint8_t(h->crc ^ (reinterpret_cast<uintptr_t>(h) & 0xFF) ^ 0xFF)) return false;
+#if MEM_CLMUL
+    if (has_clmul) return guarded_header_crc_clmul<false>(reinterpret_cast<const uint8_t*>(h)) == h->crc;
+#endif
     return header_crc(h) == h->crc;
 }
 
@@ -254,7 +261,7 @@ void* Mem::take(size_t size, const char* file, int line, bool zero) {
     ++count;
 #if MEM_CLMUL
     if (has_clmul) {
-        h->crc = fresh_header_crc_clmul(reinterpret_cast<const uint8_t*>(h));
+        h->crc = guarded_header_crc_clmul<true>(reinterpret_cast<const uint8_t*>(h));
         h->addr_check = uint8_t(h->crc ^ (reinterpret_cast<uintptr_t>(h) & 0xFF) ^ 0xFF);
         return user_of(h);
     }
