@@ -175,9 +175,10 @@ uint8_t Mem::crc8(const uint8_t* data, size_t len) {
 }
 
 // The CRC is linear: the seal is the XOR of each sealed byte's own contribution. Where the
-// processor multiplies without carries, six 7-byte pieces are each multiplied by their
-// distance to the end and the sum reduced at once; elsewhere each byte's contribution is
-// looked up independently of the others.
+// processor multiplies without carries, each field is multiplied by its distance to the end
+// and the sum reduced at once; elsewhere each byte's contribution is looked up independently
+// of the others. Both give the same values (and a manager used before this file's start-up
+// code ran simply takes the look-ups).
 uint8_t Mem::header_crc(const MemBlockHeader* h) {
     const auto* b = reinterpret_cast<const uint8_t*>(h);
 #if MEM_CLMUL
