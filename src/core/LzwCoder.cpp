@@ -102,7 +102,7 @@ struct CodeReader {
     int64_t bit_pos = 0;
     bool overrun = false;
 
-    uint16_t read_bits(int32_t width) {
+    [[gnu::always_inline]] uint16_t read_bits(int32_t width) {
         if (bit_pos + width > bit_limit) {
             overrun = true;
             return 0;
@@ -121,7 +121,7 @@ struct CodeReader {
         return static_cast<uint16_t>((word >> shift) & ((1u << width) - 1));
     }
     // Keeps the bytes from `byte` on and reads behind them; the new place of `byte`.
-    int64_t refill(int64_t byte) {
+    [[gnu::always_inline]] int64_t refill(int64_t byte) {
         const int32_t keep = int32_t(std::max<int64_t>(0, size - byte));
         std::memmove(piece, data + byte, size_t(keep));
         base += byte;
@@ -260,8 +260,9 @@ int32_t LzwCoder::expand_stream(LzwInput input, void* input_context, int32_t len
     return expand_into(in, {piece.get(), EXPAND_PIECE_SIZE, output, context, false});
 }
 
-int32_t LzwCoder::expand_into(CodeReader& in, ExpandTarget target) {
+int32_t LzwCoder::expand_into(CodeReader& reader, ExpandTarget target) {
     alloc_tables();
+    CodeReader in = reader; // a local, so that its fields stay in registers
     // Each code's string length and where it was last written: a string still in the
     // buffer is copied from there; an older one is written from the dictionary, from its
     // last byte back to its first.
@@ -314,20 +315,19 @@ int32_t LzwCoder::expand_into(CodeReader& in, ExpandTarget target) {
         for (;;) {
             const uint16_t code = in.read_bits(bits);
             if (in.overrun) break;
-            if (code == END_OF_STREAM) {
-                result = base + used;
-                break;
-            }
-            if (code == FLUSH_CODE) {
-                reset = true;
-                break;
-            }
-            if (code == BUMP_CODE) {
-                if (++bits > 15) break;
+            if (code > 255 && code < FIRST_CODE) {
+                if (code == END_OF_STREAM) {
+                    result = base + used;
+                    break;
+                }
+                if (code == FLUSH_CODE) {
+                    reset = true;
+                    break;
+                }
+                if (++bits > 15) break; // BUMP_CODE
                 continue;
             }
-            if (code > next || (code > 255 && code < FIRST_CODE)) break;
-            if (next >= uint32_t(TABLE_SIZE)) break;
+            if (code > next || next >= uint32_t(TABLE_SIZE)) break;
             // A code equal to next is the old string followed by its own first byte.
             const bool ahead = code == next;
             const uint16_t from = ahead ? old : code;
