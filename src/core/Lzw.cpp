@@ -58,8 +58,19 @@ bool write_all(int fd, const uint8_t* data, int32_t n) {
     return true;
 }
 
-bool to_fd(void* context, const uint8_t* bytes, int32_t n) {
-    return write_all(*static_cast<int*>(context), bytes, n);
+// A file being written that must reach the disk: each piece starts on its way as soon as
+// it is written, so the closing fsync has little left to wait for.
+struct DurableOutput {
+    int fd;
+    int64_t written = 0;
+};
+
+bool to_disk(void* context, const uint8_t* bytes, int32_t n) {
+    auto* out = static_cast<DurableOutput*>(context);
+    if (!write_all(out->fd, bytes, n)) return false;
+    ::sync_file_range(out->fd, out->written, n, SYNC_FILE_RANGE_WRITE);
+    out->written += n;
+    return true;
 }
 
 bool to_stdio(void* context, const uint8_t* bytes, int32_t n) {
@@ -91,7 +102,8 @@ bool expand_replacing(LzwCoder& coder, const std::string& source, const std::str
         ::close(in);
         return false;
     }
-    bool ok = coder.expand_stream(from_fd, &in, int32_t(st.st_size), to_fd, &fd) >= 0 && ::fsync(fd) == 0;
+    DurableOutput out{fd};
+    bool ok = coder.expand_stream(from_fd, &in, int32_t(st.st_size), to_disk, &out) >= 0 && ::fsync(fd) == 0;
     ::close(in);
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
