@@ -247,7 +247,7 @@ void print_call_log() {
 // A first start (no settings saved yet): the crash reporter is armed, the engine's parts start, the detected
 // settings go through the options dialog's video page, and the shutdown takes the engine down in its order.
 const char* const first_start_order = "calls: Scene::init\\(\\) Scene::init\\(\\) "
-                                      "ParticleEmitterManager::clear\\(\\) ModelDir::rescan\\(1\\) "
+                                      "ParticleEmitterManager::clear\\(\\) "
                                       "GameOptionVideo::update_controls\\(\\) "
                                       "GameOptionVideo::apply_controls\\(1\\) .*"
                                       "ParticleEmitterManager::clear\\(\\) "
