@@ -47,9 +47,13 @@ bool mesh_read_strip(MeshRecordIn& in, Plane& plane, int32_t material, int32_t s
         if (x >= w) return in.fail();
         x = uint16_t(x + vb);
     }
-    const int32_t pos = plane.add_strip(material, s);
-    for (size_t k = 0; k < index.size(); ++k)
-        plane.strip_indices[size_t(pos) + k] = index[k];
+    // A level of detail has no materials of its own (its faces use the main mesh's), so
+    // only a plane with the material keeps the strip itself.
+    if (material < plane.material_capacity) {
+        const int32_t pos = plane.add_strip(material, s);
+        for (size_t k = 0; k < index.size(); ++k)
+            plane.strip_indices[size_t(pos) + k] = index[k];
+    }
     auto degenerate = [&](int32_t t) {
         return index[size_t(t)] == index[size_t(t) + 1] || index[size_t(t) + 1] == index[size_t(t) + 2] ||
                index[size_t(t)] == index[size_t(t) + 2];
@@ -142,12 +146,14 @@ bool mesh_read_v50_block(MeshRecordIn& in, Plane& plane, int32_t material, int32
     *index = in.i32();
     if (!in.has_items(f, 6) || !in.has_items(*w, vertex_size)) return false;
     if (!mesh_record_room(plane, *w)) return in.fail();
+    // Every corner is checked before the faces are added, so a damaged block adds none.
+    std::vector<uint16_t> corners(size_t(f) * 3);
+    for (uint16_t& c : corners)
+        if ((c = in.u16()) >= *w) return in.fail();
     *vb = plane.add_vertices(*w, Plane::VERTEX_SPARE);
     const int32_t fb = plane.add_faces(f, Plane::FACE_SPARE);
-    for (int32_t k = 0; k < f; ++k) {
-        const uint16_t a = in.u16(), b = in.u16(), c = in.u16();
-        if (a >= *w || b >= *w || c >= *w) return in.fail();
-        plane.set_face(fb + k, material, *vb + a, *vb + b, *vb + c);
-    }
+    for (int32_t k = 0; k < f; ++k)
+        plane.set_face(fb + k, material, *vb + corners[size_t(k) * 3], *vb + corners[size_t(k) * 3 + 1],
+                       *vb + corners[size_t(k) * 3 + 2]);
     return in.ok;
 }
