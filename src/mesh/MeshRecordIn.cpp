@@ -5,7 +5,20 @@
 #include <cmath>
 #include <cstring>
 
+MeshRecordIn::MeshRecordIn(FileMem& f) : file(f) {
+    if (f.read_ptr && !f.framed && f.buffer) {
+        at = f.read_ptr;
+        end = f.buffer + f.size;
+        if (at > end) at = end;
+    }
+}
+
+void MeshRecordIn::sync() {
+    if (at) file.raw_seek(at - file.buffer);
+}
+
 int64_t MeshRecordIn::left() const {
+    if (at) return end - at;
     return int64_t(file.file_size()) - int64_t(file.file_pos());
 }
 
@@ -24,43 +37,40 @@ bool MeshRecordIn::bytes(void* out, int64_t n) {
         std::memset(out, 0, size_t(n > 0 ? n : 0));
         return false;
     }
-    if (n > 0 && !file.file_read(out, uint32_t(n))) ok = false;
+    if (at) {
+        std::memcpy(out, at, size_t(n));
+        at += n;
+    } else if (n > 0 && !file.file_read(out, uint32_t(n))) {
+        ok = false;
+    }
     return ok;
 }
 
 bool MeshRecordIn::skip(int64_t n) {
     if (!has(n)) return false;
-    file.file_seek(int32_t(n), 1);
+    if (at)
+        at += n;
+    else
+        file.file_seek(int32_t(n), 1);
     return true;
 }
 
-int32_t MeshRecordIn::i32() {
+int32_t MeshRecordIn::i32_slow() {
     uint8_t b[4];
     if (!bytes(b, 4)) return 0;
     return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
 }
 
-uint16_t MeshRecordIn::u16() {
+uint16_t MeshRecordIn::u16_slow() {
     uint8_t b[2];
     if (!bytes(b, 2)) return 0;
     return uint16_t(b[0] | b[1] << 8);
-}
-
-int16_t MeshRecordIn::i16() {
-    return int16_t(u16());
 }
 
 uint8_t MeshRecordIn::u8() {
     uint8_t b = 0;
     bytes(&b, 1);
     return b;
-}
-
-float MeshRecordIn::f32() {
-    const uint32_t bits = uint32_t(i32());
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
 }
 
 uint8_t MeshRecordIn::color_byte(float component) {

@@ -187,6 +187,8 @@ void ModelDir::scan_archive(int32_t group, int32_t folder) {
         const int32_t k = extension_number(full.c_str() + dot);
         if (!k) continue;
         std::string key = base + full.substr(start, dot - start);
+        // Keys use backslashes throughout, as lookups do.
+        std::replace(key.begin(), key.end(), '/', '\\');
         if (key.size() > MAX_KEY) continue;
         members.push_back({n, k, std::move(key)});
     }

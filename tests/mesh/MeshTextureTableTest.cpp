@@ -361,6 +361,8 @@ TEST_F(MeshTextures, ReflectionMessagesNameTheModel) {
 }
 
 TEST_F(MeshTextures, FatalTagsEndTheProgramNamingTheModel) {
+    // The child starts the test again, with a device of its own.
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     struct Case {
         const char* text;
         std::vector<int32_t> entry; // A B C D E F G H
