@@ -140,6 +140,7 @@ inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
                     if (!(in >> bone >> w) || bone < 0 || bone >= m.bones)
                         throw BuildError(here, "b BONE WEIGHT with a bone below the bone count");
                     v.bones.push_back({bone, w});
+                    if (v.bones.size() > 4) throw BuildError(here, "at most four bone influences a vertex");
                 } else {
                     throw BuildError(here, "unknown vertex field \"" + extra + "\"");
                 }
