@@ -17,3 +17,12 @@ void Scene::deinit() {
     call_log.add("Scene::deinit()");
     ready = 0;
 }
+
+void Scene::turn_off_lights() {
+    lights_held_off = 1;
+    ++lights_off_count;
+}
+
+void Scene::restore_lights() {
+    lights_held_off = 0;
+}

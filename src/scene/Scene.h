@@ -16,6 +16,16 @@ public:
 
 private:
     uint8_t ready = 0;
+
+public:
+    // ---- what the mesh drawing reads and switches ----
+    uint32_t flags = 0;            // 0x10: stencil marking
+    uint8_t lights_held_off = 0;   // the scene-wide lights are off for a draw
+    uint32_t lights_off_count = 0; // how often they were switched off
+    bool is_stencil_marking() const { return (flags & 0x10) != 0; }
+    // The scene-wide lights off for drawing they must not reach, and back as they were.
+    void turn_off_lights();
+    void restore_lights();
 };
 
 // The scene of the engine's own view.
