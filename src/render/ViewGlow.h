@@ -14,3 +14,9 @@ public:
 
     void set_update_interval(int32_t frames) { update_interval = frames; }
 };
+
+// The blur kernel of the object glow's two passes, nine taps each way.
+extern float glow_h_weights[9];
+extern float glow_h_offsets[9];
+extern float glow_v_weights[9];
+extern float glow_v_offsets[9];

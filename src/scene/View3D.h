@@ -25,9 +25,11 @@ public:
     float far_plane = 0;
     float far_perspective = 0;
     float far_orthographic = 0;
-    uint8_t water_flag = 0;      // water surfaces draw their effects
-    float water_reflection = 0;  // 1.0 while water reflects the scene
-    int32_t shadow_map_size = 0; // pixels per side
+    uint8_t water_flag = 0;           // water surfaces draw their effects
+    float water_reflection = 0;       // 1.0 while water reflects the scene
+    int32_t shadow_map_size = 0;      // pixels per side
+    uint8_t shadow_depth_texture = 0; // the shadow maps are depth textures
+    uint8_t reflection_pass = 0;      // drawing a reflection: no shadow maps
     int32_t glow_mode = 0;
     ViewGlow* glow = nullptr;
     ViewCamera camera = {};
@@ -71,7 +73,6 @@ public:
 
     // ---- what the mesh drawing reads and writes ----
     Fog* fog = nullptr;              // not owned here
-    uint8_t reflection_pass = 0;     // rendering a reflection into a texture
     uint32_t glow_draws = 0;         // planes drawn with the glow flag this frame
     uint32_t extra_effect_flags = 0; // OR-ed into the draw flags
     float time_value = 0;            // stage mode 33 takes it over 2000

@@ -4,6 +4,7 @@
 #include "mesh/PlaneDrawFixture.h"
 
 #include "platform/MessageBox.h"
+#include "render/Light.h"
 #include "render/TransformNode.h"
 #include "ui/View2D.h"
 
@@ -149,21 +150,53 @@ TEST_F(PlaneDraw, UnchangedRunsCostOnlyTheirDraws) {
 }
 
 TEST_F(PlaneDraw, ShadowCastingDrawsUnlitWithinTheThreshold) {
+    // A lit material under the scene's ambient light: grey while the light reaches it.
+    Light sky;
+    sky.init(Light::AMBIENT);
+    sky.colour[0] = sky.colour[1] = sky.colour[2] = 200;
+    sky.intensity = 1.0f;
+    Light* list[1] = {&sky};
+    scene.lights = list;
+    scene.light_count = 1;
+    sky.turn_on();
+    const auto lit_quad = [this](Plane& p, int level) {
+        start(p, 1);
+        material(p.materials[0], 0, 1, texture(nullptr, {0xFFFFFFFF}));
+        p.materials[0].emissive = 0;
+        add_quad(p, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0);
+        p.shadow_cast_level = int8_t(level);
+    };
+    Plane p;
+    lit_quad(p, 1);
+    begin();
+    p.draw(&view, 1);
+    end();
+    expect_rgb(at(0, 0), 188, 188, 188); // 200 x the material's ambient 240
+
+    // Drawn on the fixed stages: the shadow-map shaders are not part of these tests' data.
+    PixelShaderManager* shaders = sys3d.ps_manager;
+    sys3d.ps_manager = nullptr;
     view.shadow_pass = 1;
     game_option.shadow_threshold_a = 1;
     for (int level : {0, 2, 1}) {
-        Plane p;
-        start(p, 1);
-        material(p.materials[0], 14, 1);
-        add_quad(p, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0);
-        p.shadow_cast_level = int8_t(level);
-        scene.lights_off_count = 0;
+        clear();
+        Plane q;
+        lit_quad(q, level);
         device()->reset_counters();
-        p.draw(&view, 1);
+        begin();
+        q.draw(&view, 1);
+        end();
         EXPECT_EQ(device()->counters().draw_calls, level == 1 ? 1u : 0u) << level;
-        EXPECT_EQ(scene.lights_off_count, level == 1 ? 1u : 0u) << level;
-        EXPECT_EQ(scene.lights_held_off, 0) << "lights back on after the draw";
+        expect_rgb(at(0, 0), 0, 0, 0); // not drawn, or drawn unlit
+        EXPECT_TRUE(sky.on) << "the scene's light is on again after the draw";
     }
+    sys3d.ps_manager = shaders;
+    uint32_t ambient = 0;
+    device()->get_render_state(GFX_RS_AMBIENT, &ambient);
+    EXPECT_EQ(ambient & 0xFFFFFF, 0xC8C8C8u);
+    sky.turn_off();
+    scene.lights = nullptr;
+    scene.light_count = 0;
 }
 
 TEST_F(PlaneDraw, MissingLevelOfDetailFallsBackToTheNearestLower) {
