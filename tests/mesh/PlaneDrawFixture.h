@@ -40,6 +40,10 @@ protected:
                             1.0f, 0);
     }
 
+    static void clear_keep_stencil() {
+        sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    }
+
     // A w x h texture of one colour (0xAARRGGBB per texel, left to right), named when a name
     // is given; the fixture holds one reference.
     Texture* texture(const char* name, std::vector<uint32_t> texels, int w = 1, int h = 1) {

@@ -199,6 +199,43 @@ TEST_F(PlaneDraw, ShadowCastingDrawsUnlitWithinTheThreshold) {
     scene.light_count = 0;
 }
 
+TEST_F(PlaneDraw, StencilMarkOfMarkedPlanesWhileTheSceneMarks) {
+    ASSERT_GE(sys3d.stencil_bits, 4);
+    const uint32_t mark = 1u << (sys3d.stencil_bits - 1);
+    Texture* white = texture(nullptr, {0xFFFFFFFF});
+    Plane marked, plain, cover;
+    for (Plane* p : {&marked, &plain, &cover}) {
+        start(*p, 1);
+        material(p->materials[0], 14, 1, white);
+    }
+    add_quad(marked, -0.8f, -0.5f, -0.2f, 0.5f, 0.5f, 0);
+    add_quad(plain, 0.2f, -0.5f, 0.8f, 0.5f, 0.5f, 0);
+    add_quad(cover, -1, -1, 1, 1, 0.1f, 0);
+    marked.set_stencil_mark(1);
+    sys3d.set_stencil_enable(1);
+    device()->set_render_state(GFX_RS_STENCILFUNC, GFX_CMP_ALWAYS);
+    device()->set_render_state(GFX_RS_STENCILPASS, GFX_STENCILOP_REPLACE);
+    scene.flags = 0x10;
+    begin();
+    marked.draw(&view, 1);
+    plain.draw(&view, 1);
+    end();
+
+    // Only where the marked plane wrote its mark does the cover pass the test.
+    scene.flags = 0;
+    clear_keep_stencil();
+    device()->set_render_state(GFX_RS_STENCILFUNC, GFX_CMP_EQUAL);
+    device()->set_render_state(GFX_RS_STENCILPASS, GFX_STENCILOP_KEEP);
+    device()->set_render_state(GFX_RS_STENCILREF, mark);
+    begin();
+    cover.draw(&view, 1);
+    end();
+    sys3d.set_stencil_enable(0);
+    expect_rgb(at(-0.5f, 0), 255, 255, 255);
+    expect_rgb(at(0.5f, 0), 0, 0, 0);
+    expect_rgb(at(0, 0.8f), 0, 0, 0);
+}
+
 TEST_F(PlaneDraw, MissingLevelOfDetailFallsBackToTheNearestLower) {
     Plane p;
     start(p, 1);
