@@ -113,7 +113,7 @@ void animate_frames(Material& mat, int32_t kind, bool clock_locked) {
         char name[TextureEffect::NAME_LEN + 16];
         if (clock_locked) {
             if (count < 2) {
-                if (!mat.textures[i]) put_frame(mat, i, base, kind, now);
+                if (!mat.textures[i] && *base) put_frame(mat, i, base, kind, now);
                 continue;
             }
             char cur[Texture::NAME_LEN + 1], up[TextureEffect::NAME_LEN + 1];
@@ -121,7 +121,8 @@ void animate_frames(Material& mat, int32_t kind, bool clock_locked) {
             std::snprintf(up, sizeof up, "%s", base);
             upper(cur);
             upper(up);
-            const uint32_t period = uint32_t(duration(frame_of(cur, up, count)));
+            const float d = duration(frame_of(cur, up, count));
+            const uint32_t period = d >= 1 ? uint32_t(d) : 0;
             // A frame shorter than a millisecond is a still frame.
             if (period == 0 || now / period == last / period) continue;
             std::snprintf(name, sizeof name, "%s%d", up, int((now / period) % uint32_t(count)) + 1);
