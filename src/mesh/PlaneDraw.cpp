@@ -147,8 +147,8 @@ bool beyond_dynamic_buffers(const Plane& p) {
     return uint32_t(p.vertex_count) > DYNAMIC_VERTICES || 3 * uint32_t(p.face_count) > DYNAMIC_INDICES;
 }
 
-// Runs of faces are drawn from one of three places: the plane's own buffers, the dynamic
-// buffers holding the whole plane, or the dynamic buffers holding one piece of it at a time.
+// Who sets a run up: the whole-plane draw, the filtered draw (frames locked to the clock) or
+// the one-material draw (textures and effect from the plane's own material).
 enum class RunKind { DRAW, FILTERED, MATERIAL };
 
 // The shared scratch of piece-wise writes.
@@ -484,7 +484,8 @@ public:
         return proj;
     }
 
-    // Faces [from, to); lo..hi is the run's vertex range in the plane's own buffers.
+    // Faces [from, to), drawn from the plane's own buffers (lo..hi is the run's vertex range
+    // there), from the dynamic buffers holding the whole plane, or piece by piece.
     void draw_run(int32_t from, int32_t to, int32_t lo, int32_t hi) {
         const int32_t n = to - from;
         if (n <= 0) return;
