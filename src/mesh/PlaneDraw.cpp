@@ -151,13 +151,16 @@ bool beyond_dynamic_buffers(const Plane& p) {
 // the one-material draw (textures and effect from the plane's own material).
 enum class RunKind { DRAW, FILTERED, MATERIAL };
 
-// The shared scratch of piece-wise writes.
+// The scratch of piece-wise writes, kept between draws so pieces cost no allocation.
 struct PieceScratch {
     std::vector<int32_t> remap;
     std::vector<uint8_t> vertices;
     std::vector<PlaneFace> faces;
 };
-PieceScratch scratch;
+PieceScratch& piece_scratch() {
+    static PieceScratch s;
+    return s;
+}
 
 // Draws faces [from, to) of a face list written to the dynamic index buffer from its face 0.
 void draw_stretches(const PlaneFace* faces, int32_t from, int32_t to, bool non_triangles) {
@@ -508,6 +511,7 @@ public:
         const Plane& geometry = p.is_instance && p.source ? *p.source : p;
         int32_t stride = 0;
         const uint8_t* source = static_cast<const uint8_t*>(p.get_vertices(&stride));
+        PieceScratch& scratch = piece_scratch();
         std::vector<int32_t>& remap = scratch.remap;
         if (remap.size() < size_t(p.vertex_count)) remap.assign(size_t(p.vertex_count), -1);
         for (int32_t i = from; i < to;) {
