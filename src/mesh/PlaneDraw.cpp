@@ -386,6 +386,12 @@ public:
         sys3d.device->set_render_state(GFX_RS_STENCILREF, ref);
     }
 
+    // Stage mode 33 moves with the view's time; every other draw takes 1.
+    void time_parameter(int32_t stage_mode) {
+        if (sys3d.vs_manager)
+            sys3d.vs_manager->scattering.time_param = stage_mode == 33 ? view->time_value / 2000 : 1.0f;
+    }
+
     bool projected(const Material& mat, int32_t m) const {
         const int32_t level = game_option.water_reflection_level;
         return (level == 2 || level == 3) && mat.reflection_amount > 0 && m >= 0 && m < p.material_count &&
@@ -456,6 +462,7 @@ public:
         sys3d.requested_glow = sys3d.glow_enabled && sys3d.glow_requested ? 1 : 0;
         if (sys3d.requested_glow != sys3d.current_glow) sys3d.dirty = 1;
         p.apply_texture_transform(m);
+        if (kind != RunKind::FILTERED) time_parameter(M.stage_mode);
         int32_t effect = 0;
         if ((uint32_t(T.stage_mode) >> 24) == 0x01) {
             effect = T.stage_mode & 0xFFFF;
@@ -720,6 +727,7 @@ void Plane::draw_filtered(View3D* view, int32_t pass, int32_t filter, int32_t) {
     call.world_transform(false, true);
     if (!call.bind_buffers()) return;
     call.stencil_mark();
+    if (material_count > 0) call.time_parameter(materials[0].stage_mode);
     call.flag_base = view_flags(view) | view->get_effect_flags();
     call.draw_runs(materials, RunKind::FILTERED, filter);
 }

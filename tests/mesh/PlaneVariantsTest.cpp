@@ -4,6 +4,7 @@
 
 #include "mesh/Actor.h"
 #include "render/TransformNode.h"
+#include "render/VertexShaderManager.h"
 #include "scene/RenderBatch.h"
 #include "scene/WorldObject.h"
 
@@ -112,6 +113,37 @@ TEST_F(PlaneVariants, FilterSelectsByStageMode) {
         p.draw_filtered(&view, 1, c.filter);
         end();
         EXPECT_EQ(device()->counters().draw_calls, c.draws) << std::hex << c.filter;
+    }
+}
+
+TEST_F(PlaneVariants, TimeParameterOfStageMode33) {
+    ASSERT_NE(sys3d.vs_manager, nullptr);
+    float& time = sys3d.vs_manager->scattering.time_param;
+    view.time_value = 5000;
+    Plane p;
+    two_quads(p);
+    p.materials[1].stage_mode = 33;
+    struct Case {
+        const char* what;
+        int32_t first_stage_mode;
+        bool filtered;
+        float want;
+    };
+    const Case cases[] = {
+        {"per run: the last run's mode 33", 1, false, 2.5f},
+        {"filtered: material 0's mode, once", 1, true, 1.0f},
+        {"filtered: material 0 of mode 33", 33, true, 2.5f},
+    };
+    for (const Case& c : cases) {
+        p.materials[0].stage_mode = c.first_stage_mode;
+        time = -1;
+        begin();
+        if (c.filtered)
+            p.draw_filtered(&view, 1, 0);
+        else
+            p.draw(&view, 1);
+        end();
+        EXPECT_EQ(time, c.want) << c.what;
     }
 }
 
