@@ -82,33 +82,33 @@ TxtRes* const text_tables[] = {&t_basic, &t_ckcont, &t_mess,    &t_rg,      &t_i
                                &t_cust4, &t_winlos, &t_tipsin,  &t_new,     &t_new2,   &t_tgame};
 
 void load_text_tables() {
-    t_basic.load();
-    t_ckcont.load();
-    t_mess.load();
-    t_rg.load();
-    t_inter.load();
-    t_gameop.load();
-    t_help.load();
-    t_help2.load();
-    t_help3.load();
-    t_idetail.load();
+    t_basic.load_text();
+    t_ckcont.load_text();
+    t_mess.load_text();
+    t_rg.load_text();
+    t_inter.load_text();
+    t_gameop.load_text();
+    t_help.load_text();
+    t_help2.load_text();
+    t_help3.load_text();
+    t_idetail.load_text();
     t_pdetail.load("RESOURCE\\T_PDETAIL.TXR");
-    t_chefin.load();
-    t_botbar.load();
-    t_recipe.load();
-    t_sandb.load();
-    t_custin.load();
-    t_advent.load();
-    t_progre.load();
-    t_error.load();
-    t_restin.load();
-    t_chefas.load();
-    t_cust4.load();
-    t_winlos.load();
-    t_tipsin.load();
-    t_new.load();
-    t_new2.load();
-    t_tgame.load();
+    t_chefin.load_text();
+    t_botbar.load_text();
+    t_recipe.load_text();
+    t_sandb.load_text();
+    t_custin.load_text();
+    t_advent.load_text();
+    t_progre.load_text();
+    t_error.load_text();
+    t_restin.load_text();
+    t_chefas.load_text();
+    t_cust4.load_text();
+    t_winlos.load_text();
+    t_tipsin.load_text();
+    t_new.load_text();
+    t_new2.load_text();
+    t_tgame.load_text();
 }
 } // namespace
 
