@@ -55,7 +55,8 @@ void GamePlayRes::free() {
 // adds a key to it, "/", a blank or a tab starts a comment, and anything else (the end mark
 // "~" among it) ends the member. Lines end at CR, LF or a zero byte; empty lines are skipped.
 // Outside the format, and skipped: a key before the first section line, a key line without
-// "]", a section line without "}". A line longer than 265 characters is cut there.
+// "]", a section line without "}" and the keys after it up to the next section line. A line
+// longer than 265 characters is cut there; names longer than 8 characters are cut to 8.
 void GamePlayRes::read_member(const uint8_t* bytes, int32_t size) {
     GamePlaySection* current = nullptr;
     const char* p = reinterpret_cast<const char*>(bytes);
@@ -77,7 +78,11 @@ void GamePlayRes::read_member(const uint8_t* bytes, int32_t size) {
                     close = c;
                     break;
                 }
-            if (!close) continue;
+            if (!close) {
+                // Its keys would otherwise land in the section before it.
+                current = nullptr;
+                continue;
+            }
             char name[GamePlaySection::NAME_LENGTH + 1];
             copy_name(name, line + 1, size_t(close - line - 1));
             current = find_or_add_section(name);
