@@ -21,7 +21,6 @@ bool enter_sample_folder() {
     const std::string folder = data && *data ? std::string(data) : host_game_folder() + "/game";
     return ::chdir(folder.c_str()) == 0;
 }
-
 } // namespace
 
 static void TuningAndTextTablesLoad(benchmark::State& state) {
