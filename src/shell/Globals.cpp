@@ -425,6 +425,14 @@ float glow_v_weights[9] = {};
 float glow_v_offsets[9] = {};
 ShadowMapSupport shadow_map_support;
 
+// The crash reporter's connection to the crash-report server, its dispatcher and the
+// dialog's fields
+CommClient crash_report_client;
+PollFdArray crash_report_poll;
+char* crash_report_text = nullptr;
+char crash_report_email[33] = {};
+char crash_report_details[129] = {};
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.
