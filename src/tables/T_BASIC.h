@@ -1,8 +1,8 @@
 #pragma once
 // Basic texts: dates, times and spans, report lines, menus and bars: the screen texts of
-// RESOURCE\T_BASIC.TXR. One accessor per text, named after its group and number (or its id), hands its values
-// to the formatter; the result is shared and overwritten by later text requests. Until the table is loaded
-// every text is empty.
+// RESOURCE\T_BASIC.TXR. One accessor per text, named after its group and number (or its id),
+// hands its values to the formatter; the result is shared and overwritten by later text
+// requests. Until the table is loaded every text is empty.
 #include "tables/TextManifest.h"
 
 #include <cstdint>

@@ -1,8 +1,7 @@
 #pragma once
-// Game options: the screen texts of RESOURCE\T_GAMEOP.TXR. One accessor per text,
-// named after its group and number (or its id), hands its values to the formatter; the result
-// is shared and overwritten by later text requests. Until the table is loaded every text is
-// empty.
+// Game options: the screen texts of RESOURCE\T_GAMEOP.TXR. One accessor per text, named after
+// its group and number (or its id), hands its values to the formatter; the result is shared and
+// overwritten by later text requests. Until the table is loaded every text is empty.
 #include "tables/TextManifest.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
-// Option menu and report additions: the screen texts of RESOURCE\T_NEW2.TXR. One accessor per text,
-// named after its group and number (or its id), hands its values to the formatter; the result
-// is shared and overwritten by later text requests. Until the table is loaded every text is
-// empty.
+// Option menu and report additions: the screen texts of RESOURCE\T_NEW2.TXR. One accessor per
+// text, named after its group and number (or its id), hands its values to the formatter; the
+// result is shared and overwritten by later text requests. Until the table is loaded every text
+// is empty.
 #include "tables/TextManifest.h"
 
 #include <cstdint>

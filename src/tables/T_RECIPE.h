@@ -1,7 +1,8 @@
 #pragma once
-// Recipes, food menus, beverages and suppliers: the screen texts of RESOURCE\T_RECIPE.TXR. One accessor per
-// text, named after its group and number (or its id), hands its values to the formatter; the result is shared
-// and overwritten by later text requests. Until the table is loaded every text is empty.
+// Recipes, food menus, beverages and suppliers: the screen texts of RESOURCE\T_RECIPE.TXR. One
+// accessor per text, named after its group and number (or its id), hands its values to the
+// formatter; the result is shared and overwritten by later text requests. Until the table is
+// loaded every text is empty.
 #include "tables/TextManifest.h"
 
 #include <cstdint>

@@ -1,8 +1,7 @@
 #pragma once
-// Win and lose screen: the screen texts of RESOURCE\T_WINLOS.TXR. One accessor per text,
-// named after its group and number (or its id), hands its values to the formatter; the result
-// is shared and overwritten by later text requests. Until the table is loaded every text is
-// empty.
+// Win and lose screen: the screen texts of RESOURCE\T_WINLOS.TXR. One accessor per text, named
+// after its group and number (or its id), hands its values to the formatter; the result is
+// shared and overwritten by later text requests. Until the table is loaded every text is empty.
 #include "tables/TextManifest.h"
 
 #include <cstdint>
