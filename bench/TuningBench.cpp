@@ -2,24 +2,21 @@
 // of it) and the 27 screen text tables from the sample data, under 20 ms; one tuning lookup
 // in a resource of 5,000 keys, under 1 microsecond.
 #include "game/Game.h"
-#include "platform/HostSystem.h"
 #include "tables/GamePlayRes.h"
 #include "tables/TextTables.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-// The sample game folder: MORVANTA_DATA, else game/ beside the benchmark.
+// The sample game folder: MORVANTA_DATA, else the build's.
 bool enter_sample_folder() {
     const char* data = std::getenv("MORVANTA_DATA");
-    const std::string folder = data && *data ? std::string(data) : host_game_folder() + "/game";
-    return ::chdir(folder.c_str()) == 0;
+    return ::chdir(data && *data ? data : MV_GAME_DIR) == 0;
 }
 } // namespace
 
