@@ -47,6 +47,10 @@ protected:
         std::memcpy(old_save_folder, save_folder, sizeof save_folder);
         old_memory = avail_phys_memory;
         std::filesystem::create_directories(dir.path("save"));
+        // The default options read the music curve from the tuning resource.
+        std::filesystem::create_directories(dir.path("RESOURCE"));
+        std::filesystem::copy_file(std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES",
+                                   dir.path("RESOURCE/GAMEPLAY.RES"));
         std::filesystem::current_path(dir.dir);
         std::snprintf(save_folder, sizeof save_folder, "%s/save/", dir.dir.c_str());
         avail_phys_memory = 1024 * MIB;
@@ -724,20 +728,23 @@ TEST_F(Options, VideoConfigurationFileIsTwentyNineBytes) {
     }
 }
 
-// The music volume default is the tuning curve's top entry; the tuning table is loaded only
-// for that read when nobody had it loaded, and left loaded when it was.
+// The music volume default is the top of the sample's tuning curve; the tuning resource is
+// loaded only for that read when nobody had it loaded, and left as it was when it was.
 TEST_F(Options, MusicVolumeDefaultReadsTheTuningCurve) {
     GameOption o;
-    game_play_res.deinit();
+    game_play_res.free();
+    game_option_menu.music_table_read = 0;
     o.set_defaults();
-    EXPECT_EQ(o.music_volume, std::atoi(tuning_value("SOUND", "musVol10")));
-    EXPECT_EQ(game_play_res.loaded, 0);
+    EXPECT_EQ(o.music_volume, 100);
+    EXPECT_EQ(game_play_res.section_count, 0);
+    // The slider's curve of the sample data (musVol05, musVol00, musVol09).
+    EXPECT_EQ(game_option_menu.music_volume_for(55), 40);
+    EXPECT_EQ(game_option_menu.music_volume_for(0), 0);
+    EXPECT_EQ(game_option_menu.music_volume_for(99), 85);
 
-    game_play_res.init();
+    game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
+    const uint16_t sound_keys = game_play_res.get_section("SOUND")->key_count;
     o.set_defaults();
-    EXPECT_EQ(game_play_res.loaded, 1);
-    game_play_res.deinit();
-
-    EXPECT_EQ(game_option_menu.music_volume_for(55), std::atoi(tuning_value("SOUND", "musVol05")));
-    EXPECT_EQ(game_option_menu.music_volume_for(0), std::atoi(tuning_value("SOUND", "musVol00")));
+    EXPECT_EQ(game_play_res.get_section("SOUND")->key_count, sound_keys); // not read a second time
+    game_play_res.free();
 }
