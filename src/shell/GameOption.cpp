@@ -199,6 +199,7 @@ int32_t GameOption::read_record(std::FILE* file, uint8_t keep) {
     GameOption kept = *this;
     GameOption image;
     if (std::fread(&image, RECORD_SIZE, 1, file) != 1) return 0;
+    image.special_lights = special_lights;
     *this = image;
     if (keep) {
         for (const ByteRange& r : keep_ranges)

@@ -215,6 +215,22 @@ TEST_F(Options, SaveAndLoadRoundTripUnderAnyName) {
     EXPECT_EQ(a.save_default(), 0);
 }
 
+// The special-lights flag lies beyond the record: 0 by default, neither saved nor loaded.
+TEST_F(Options, SpecialLightsFlagIsNotInTheFile) {
+    GameOption a;
+    EXPECT_EQ(a.special_lights, 0);
+    a.set_defaults();
+    a.special_lights = 1;
+    ASSERT_EQ(a.save("MINE.DAT"), 216);
+    EXPECT_EQ(std::filesystem::file_size(dir.path("save/MINE.DAT")), 216u);
+    GameOption b;
+    ASSERT_EQ(b.load("MINE.DAT"), 216);
+    EXPECT_EQ(b.special_lights, 0);
+    b.special_lights = 1;
+    ASSERT_EQ(b.load("MINE.DAT"), 216);
+    EXPECT_EQ(b.special_lights, 1) << "a load keeps what the program set";
+}
+
 TEST_F(Options, OptionDatOverridesTheDisplayFromItsOwnFolder) {
     dir.write("save/OPTION.DAT", std::vector<uint8_t>(18, 0));
     screen_option.width = 1280;
