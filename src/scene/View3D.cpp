@@ -274,8 +274,7 @@ int32_t View3D::update_matrices() {
     camera_node->local._42 += camera.target.y;
     camera_node->local._43 += camera.target.z;
     camera_node->dirty = 1;
-    camera_node->update(1);
-    if (camera_node->callback) camera_node->callback(camera_node->user_data);
+    camera_node->update(1); // runs the node's callback, which marks the view dirty again
     const D3DMATRIX& world = camera_node->world;
     eye[0] = world._41, eye[1] = world._42, eye[2] = world._43;
 

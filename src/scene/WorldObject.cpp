@@ -15,12 +15,21 @@ int32_t WorldObject::write(File* file) {
     return 1;
 }
 
+namespace {
+// The file layer answers success for a read cut short by the end of the file; a field that
+// the file no longer holds (with its size word on a framed file) fails here instead.
+bool read_field(File* file, void* out) {
+    const int64_t left = int64_t(uint32_t(file->file_size())) - file->file_pos();
+    return left >= 4 + (file->framed ? 2 : 0) && file->file_read(out, 4);
+}
+} // namespace
+
 int32_t WorldObject::read(File* file) {
     int32_t t;
     float fields[7];
-    if (!file->file_read(&t, 4)) return 0;
+    if (!read_field(file, &t)) return 0;
     for (float& f : fields)
-        if (!file->file_read(&f, 4)) return 0;
+        if (!read_field(file, &f)) return 0;
     type = t;
     x = fields[0], y = fields[1], z = fields[2];
     h_dir = fields[3], v_dir = fields[4], r_dir = fields[5], scale = fields[6];
