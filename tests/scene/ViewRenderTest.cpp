@@ -1,0 +1,117 @@
+// A view drawing its scene on the device, offscreen, read back from the back buffer.
+#include "mesh/Actor.h"
+#include "mesh/Material.h"
+#include "mesh/Plane.h"
+#include "render/DeviceFixture.h"
+#include "render/VgaBuf.h"
+#include "scene/Scene.h"
+#include "scene/View3D.h"
+#include "shell/GameOption.h"
+
+namespace {
+class ViewRender : public DeviceFixture {
+protected:
+    Scene scene;
+    View3D view;
+    Actor actor;
+
+    void SetUp() override {
+        DeviceFixture::SetUp();
+        scene.init();
+        view.init();
+        view.set_scene(&scene);
+        actor.position = {0, 0, 0};
+        scene.add_actor(&actor);
+        // The whole back buffer blue first, then the view's rectangle in the middle.
+        view.set_viewport(&vga_buf, &vga_buf_back, 0, 0, vga_buf.width - 1, vga_buf.height - 1);
+        view.update_matrices();
+        GfxViewport all = view.viewport;
+        device()->set_viewport(&all);
+        device()->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        view.set_viewport(nullptr, nullptr, 100, 100, 199, 199);
+        ASSERT_EQ(view.can_render(), 1);
+    }
+
+    void TearDown() override {
+        scene.reset(nullptr);
+        view.deinit();
+        DeviceFixture::TearDown();
+    }
+
+    void give_sky(int32_t stage_mode) {
+        Plane* sky = Plane::make_new();
+        sky->create(3, 1, 1, 1);
+        sky->materials[0].stage_mode = stage_mode;
+        scene.set_sky(sky);
+    }
+
+    static void green_fog(View3D*, uint8_t rgba[4]) {
+        rgba[0] = 0, rgba[1] = 255, rgba[2] = 0, rgba[3] = 255;
+    }
+};
+} // namespace
+
+TEST_F(ViewRender, ClearsItsViewportOnlyAndDrawsTheScene) {
+    Color red;
+    red.set_rgba_bytes(255, 0, 0, 255);
+    view.set_clear(1, 1, red);
+    view.render(1);
+    EXPECT_EQ(pixel(150, 150) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(pixel(100, 199) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(pixel(50, 50), 0xFF0000FFu);   // outside: untouched
+    EXPECT_EQ(pixel(200, 150), 0xFF0000FFu); // x2 is the last column
+    EXPECT_EQ(view.clear_colour.b3, 0);      // a plain render stores alpha 0
+    EXPECT_EQ(actor.last_drawn_pass, 2);
+    EXPECT_EQ(view.rendering, 0);
+}
+
+TEST_F(ViewRender, SkyOfStage23ClearsToTheFogColour) {
+    give_sky(23);
+    view.set_fog_colour_hook(green_fog);
+    view.render(1);
+    EXPECT_EQ(pixel(150, 150) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(view.fog_colour.get_raw(), 0xFF00FF00u);
+}
+
+TEST_F(ViewRender, ShadowedRenderKeepsTheClearOpaqueBehindAnotherSky) {
+    give_sky(1);
+    view.set_fog_colour_hook(green_fog);
+    ASSERT_NE(sys3d.shadow_depth.surface, nullptr); // made by the view's init
+    view.render_shadowed(1);
+    EXPECT_EQ(view.clear_colour.b3, 255);
+    EXPECT_EQ(pixel(150, 150) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(actor.last_drawn_pass, 2);
+    EXPECT_EQ(view.shadow_receive, 0);
+    view.render(1);
+    EXPECT_EQ(view.clear_colour.b3, 0);
+
+    // Without a shadow-map depth buffer the frame is skipped and shadows go off.
+    sys3d.release_shadow_map_depth_surface();
+    game_option.shadow_detail = 3;
+    actor.last_drawn_pass = 0;
+    view.render_frame(1);
+    EXPECT_EQ(game_option.shadow_detail, 0);
+    EXPECT_EQ(actor.last_drawn_pass, 0);
+    view.render_frame(1); // the next frame takes the plain render
+    EXPECT_EQ(actor.last_drawn_pass, 2);
+}
+
+TEST_F(ViewRender, FailedBeginSceneDrawsNothingAndKeepsThePreviousCamera) {
+    ViewCamera cam = view.camera;
+    cam.distance = 40;
+    view.set_camera(&cam);
+    device()->simulate_begin_scene_failure();
+    view.render(1);
+    EXPECT_EQ(actor.last_drawn_pass, 0);
+    EXPECT_EQ(view.previous_camera.distance, 100.0f);
+    view.render(1);
+    EXPECT_EQ(actor.last_drawn_pass, 2);
+    EXPECT_EQ(view.previous_camera.distance, 40.0f);
+    cam.distance = 10;
+    view.set_camera(&cam); // previous: 40
+    device()->simulate_begin_scene_failure();
+    view.render_billboards_only();
+    EXPECT_EQ(view.previous_camera.distance, 40.0f);
+    view.render_billboards_only();
+    EXPECT_EQ(view.previous_camera.distance, 10.0f);
+}
