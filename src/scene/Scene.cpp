@@ -545,8 +545,21 @@ void Scene::update_visible_sectors(View3D* view) {
         view->cached_sector = nullptr;
         for (int32_t i = 0; i < sector_count; ++i)
             if (sectors[i]->box.contains_point(view->camera.target)) view->cached_sector = sectors[i];
-        // With a camera sector the portal walk fills the list; the portals bring it.
-        if (view->cached_sector) return;
+        if (view->cached_sector) {
+            // Portal mode starts from the camera sector, clipped by the view's extra planes;
+            // the sectors its portals open follow it in the order they are reached.
+            for (int32_t i = 0; i < sector_count; ++i)
+                sectors[i]->incoming = sectors[i]->processed = sectors[i]->clip_ready = 0;
+            Sector* s = view->cached_sector;
+            visible[0] = s;
+            visible_count = 1;
+            s->clip_plane_count = view->clip_plane_count;
+            std::copy(view->clip_planes, view->clip_planes + view->clip_plane_count, s->clip_planes);
+            s->incoming = 1;
+            s->clip_ready = 1;
+            build_sector_tree();
+            return;
+        }
     }
     build_sector_tree();
     if (sector_tree) sector_tree->collect_in_view(view, visible, visible_count);

@@ -7,6 +7,7 @@
 #include "render/VgaBuf.h"
 #include "scene/Billboard.h"
 #include "scene/Occluder.h"
+#include "scene/RenderBatch.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
 #include "scene/SectorTreeNode.h"
@@ -380,4 +381,64 @@ TEST_F(SceneTest, SkyFollowsTheEye) {
     view.sky_height = 77;
     scene.render(&view);
     EXPECT_EQ(sky->bones[0].local._43, 77.0f);
+}
+
+TEST_F(SceneTest, OccludersFacingTheCameraMoveToTheFrontAndHideWhatIsBehind) {
+    Sector* hidden = sector_at(60, 2);
+    Sector* open = sector_at(0, 2);
+    (void)open;
+    const D3DVECTOR edge_on[4] = {{-200, 0, -10}, {200, 0, -10}, {200, 0, 10}, {-200, 0, 10}};
+    const D3DVECTOR facing[4] = {{30, -20, -20}, {30, 20, -20}, {30, 20, 20}, {30, -20, 20}};
+    Occluder* a = scene.get_occluder(scene.add_occluder());
+    for (int i = 0; i < 4; ++i)
+        a->corners[i] = facing[i];
+    Occluder* b = scene.get_occluder(scene.add_occluder());
+    for (int i = 0; i < 4; ++i)
+        b->corners[i] = edge_on[i];
+    scene.prepare_occluders(&view);
+    EXPECT_EQ(scene.active_occluders, 1);
+    EXPECT_EQ(scene.get_occluder(0)->corners[0].x, 30.0f);
+    int32_t count = 0;
+    Sector** found = scene.find_sectors_in_view(&view, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_NE(found[0], hidden);
+    scene.end_occluders();
+    scene.set_occlusion_enabled(0);
+    scene.prepare_occluders(&view);
+    EXPECT_EQ(scene.active_occluders, 0);
+    scene.find_sectors_in_view(&view, &count);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(SceneTest, PortalModeStartsFromTheCameraSector) {
+    sector_at(0);
+    Sector* home = sector_at(100, 20);
+    view.sector_cache = 1;
+    ViewCamera cam = view.camera;
+    cam.target = {110, 0, 0};
+    view.set_camera(&cam);
+    const PlaneEq mirror = {0, 0, 1, 5};
+    view.add_clip_plane(mirror);
+    scene.update_visible_sectors(&view);
+    EXPECT_EQ(view.cached_sector, home);
+    ASSERT_EQ(scene.visible_count, 1);
+    EXPECT_EQ(scene.visible[0], home);
+    EXPECT_EQ(home->clip_plane_count, 1);
+    scene.render(&view); // after the frame no sector keeps portal clip planes
+    EXPECT_EQ(home->clip_plane_count, 0);
+}
+
+TEST_F(SceneTest, PreRenderDrawsLastFramesVisibleSectorsInPassOne) {
+    Sector* s = sector_at(0);
+    Actor a;
+    s->add_actor(&a);
+    view.set_batching(true);
+    view.pre_render(); // nothing visible yet
+    EXPECT_EQ(a.last_drawn_pass, 0);
+    scene.update_visible_sectors(&view);
+    view.pre_render();
+    EXPECT_EQ(a.last_drawn_pass, 1);
+    EXPECT_EQ(view.batch->flushes, 2);
+    EXPECT_EQ(s->light_set_id, 1);
+    scene.reset(nullptr);
 }

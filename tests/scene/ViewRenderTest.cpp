@@ -115,3 +115,24 @@ TEST_F(ViewRender, FailedBeginSceneDrawsNothingAndKeepsThePreviousCamera) {
     view.render_billboards_only();
     EXPECT_EQ(view.previous_camera.distance, 10.0f);
 }
+
+TEST_F(ViewRender, UserClipPlanesReachTheDeviceForOnePass) {
+    const PlaneEq world = {1, 0, 0, 0}, clip = {0, 0, 1, 0};
+    view.set_user_clip_plane(0, true, world, clip);
+    view.set_user_clip_plane(2, true, world, clip);
+    view.apply_user_clip_planes(); // not marked: nothing
+    EXPECT_EQ(view.user_plane_state, 0u);
+    view.mark_user_clip_planes();
+    EXPECT_EQ(view.user_plane_state, 0x10000u);
+    sys3d.shader_path = 0;
+    view.apply_user_clip_planes();
+    EXPECT_EQ(view.user_plane_state, 0x10001u);
+    EXPECT_EQ(sys3d.render_cache[RC_CLIPPLANEENABLE], 5u);
+    sys3d.shader_path = 1;
+    view.apply_user_clip_planes();
+    EXPECT_EQ(view.user_plane_state, 0x10002u);
+    view.disable_user_clip_planes();
+    EXPECT_EQ(view.user_plane_state, 0u);
+    EXPECT_EQ(sys3d.render_cache[RC_CLIPPLANEENABLE], 0u);
+    sys3d.shader_path = 0;
+}
