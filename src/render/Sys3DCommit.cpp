@@ -5,6 +5,7 @@
 
 #include "platform/gfx/GfxDevice.h"
 #include "render/DrawWords.h"
+#include "render/PixelShader.h"
 #include "render/PixelShaderManager.h"
 #include "render/TexStageAnim.h"
 #include "render/TextureEffect.h"
@@ -74,7 +75,7 @@ void Sys3D::commit_states(int32_t) {
             requested_vs_id = s->id;
     }
     if (ps_manager) {
-        if (const PixelShaderManager::Shader* s =
+        if (const PixelShader* s =
                 ps_manager->get_shader(p.vertex_format, p.blend_mode, p.stage_mode, p.material_flags))
             requested_ps_id = s->index;
     }
@@ -144,7 +145,7 @@ void Sys3D::apply_shaders() {
             device->set_render_state(GFX_RS_VERTEXBLEND, GFX_VBF_DISABLE);
     }
 
-    PixelShaderManager::Shader* ps =
+    PixelShader* ps =
         ps_manager ? ps_manager->get_shader(c.vertex_format, c.blend_mode, c.stage_mode, c.material_flags)
                    : nullptr;
     if (!ps) {

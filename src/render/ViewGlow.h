@@ -22,3 +22,9 @@ public:
     // The view's frame: render or render_shadowed as the shadow option says.
     void render(View3D* view, int32_t flag);
 };
+
+// The blur kernel of the object glow's two passes, nine taps each way.
+extern float glow_h_weights[9];
+extern float glow_h_offsets[9];
+extern float glow_v_weights[9];
+extern float glow_v_offsets[9];

@@ -128,11 +128,17 @@ Light* Scene::add_light() {
         // The saved on-states grow with the lights, so no count of lights writes past them.
         light_saved_on = static_cast<uint8_t*>(mem_resize(light_saved_on, size_t(light_capacity)));
     }
-    return lights[light_count++] = new Light;
+    Light* light = new Light;
+    light->owner = this;
+    return lights[light_count++] = light;
 }
 
 void Scene::remove_light(Light* light) {
     if (remove_keep_order(lights, light_count, light)) delete light;
+}
+
+void Scene::take_out_light(Light* light) {
+    remove_keep_order(lights, light_count, light);
 }
 
 void Scene::clear_lights() {

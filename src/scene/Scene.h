@@ -81,7 +81,10 @@ public:
 
     // ---- scene-wide lights
     Light* add_light();
+    // Deletes the light and closes the gap; a light not listed is ignored.
     void remove_light(Light* light);
+    // Only takes the light out of the list (a light being destroyed leaves its scene).
+    void take_out_light(Light* light);
     void clear_lights();
     Light* get_light(int32_t i) const { return i >= 0 && i < light_count ? lights[i] : nullptr; }
     int32_t get_light_count() const { return light_count; }
@@ -162,3 +165,5 @@ private:
 
 // The scene of the engine's own view.
 extern Scene main_scene;
+// The light level of the options: a level pass turns on lights of a higher level regardless.
+extern int32_t light_level_setting;

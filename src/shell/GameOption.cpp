@@ -8,6 +8,7 @@
 #include "render/VideoConfig.h"
 #include "render/VertexShaderManager.h"
 #include "render/ViewGlow.h"
+#include "tables/GamePlayRes.h"
 #include "scene/View3D.h"
 #include "scene/WaterArray.h"
 #include "scene/WaterSurface.h"
@@ -133,7 +134,14 @@ void GameOption::set_defaults() {
     field_81 = 3;
     help_level = 2;
     field_85 = 1;
-    music_volume = static_cast<int16_t>(game_option_menu.music_volume_for(100));
+    // The tuning table may not be loaded this early in the start-up: load it for this read only.
+    if (game_play_res.loaded) {
+        music_volume = static_cast<int16_t>(game_option_menu.music_volume_for(100));
+    } else {
+        game_play_res.init();
+        music_volume = static_cast<int16_t>(game_option_menu.music_volume_for(100));
+        game_play_res.deinit();
+    }
     effects_volume = 100;
     field_90 = 1;
     field_91 = 100;

@@ -405,18 +405,33 @@ uint8_t city_music_interval_read = 0;
 uint8_t present_tuning_read = 0;
 float cam_dist_min[2] = {};
 float cam_dist_max[2] = {};
-
-// The game and the system object come last, so that they are destroyed first: the system
-// object's shutdown still uses the devices, loaders, resources and screens defined above.
-// Objects added later go above this block.
-Game cur_game;
-Sys sys;
+// 3D engine: render targets, pixel shaders and lights; the scene's default colours
+#include "render/Light.h"
+#include "render/ShadowMapSupport.h"
+#include "render/ViewGlow.h"
+#include "scene/DefaultColours.h"
+uint32_t default_vertex_colour = 0xFFF0F0F0;
+uint32_t default_clear_colour = 0xFF000000;
+Light* ambient_lights[MAX_AMBIENT_LIGHTS] = {};
+int32_t ambient_light_count = 0;
+uint8_t light_type_enabled[5] = {1, 1, 1, 1, 1};
+float glow_h_weights[9] = {};
+float glow_h_offsets[9] = {};
+float glow_v_weights[9] = {};
+float glow_v_offsets[9] = {};
+ShadowMapSupport shadow_map_support;
 
 // 3D scene: the view's and the scene renderer's switches, the light-level setting
-#include "render/Light.h"
+#include "scene/Scene.h"
 uint8_t draw_batching = 1;
 uint8_t draw_actor_batching = 0;
 uint8_t draw_sector_extras = 1;
 uint8_t draw_sector_geometry = 1;
 uint8_t draw_sky = 1;
 int32_t light_level_setting = 0;
+
+// The game and the system object come last, so that they are destroyed first: the system
+// object's shutdown still uses the devices, loaders, resources and screens defined above.
+// Objects added later go above this block.
+Game cur_game;
+Sys sys;

@@ -21,6 +21,10 @@ public:
 
 class GamePlayRes {
 public:
+    uint8_t loaded = 0;
+
+    void init() { loaded = 1; }
+    void deinit() { loaded = 0; }
     // The section of that name (compared with case), or null.
     const GamePlaySection* get_section(const char* section_name) const;
 };

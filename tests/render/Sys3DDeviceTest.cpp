@@ -415,7 +415,10 @@ TEST_F(Sys3DDevice, LinearFogThroughTheFogObject) {
 }
 
 TEST_F(Sys3DDevice, StageModesThatSetTransformsAndTheFactorDirectly) {
-    // Offset samples of 1/8 texel steps towards -u.
+    // Offset samples of 1/8 texel steps towards -u. The form also takes the glow pixel shader.
+    folder->write_text("SHADER/gloweff.pso",
+                       "uniform sampler2D s0;\n"
+                       "void ps_main() { o_color = texture(s0, v_tex[0].xy) * ps_c[0]; }\n");
     material(0, 0x3000802, 0, 0xFFFFFFFF);
     for (int k = 0; k < 4; k++) {
         GfxMatrix m;

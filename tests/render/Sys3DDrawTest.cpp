@@ -100,6 +100,7 @@ TEST_F(Sys3DDraw, DynamicVerticesAppendThenDiscard) {
     EXPECT_EQ(sys3d.vb_fill[1], 89);
 
     // A write in another format makes that format the pending one.
+    plain_material(1);
     sys3d.commit_states();
     sys3d.dirty = 0;
     sys3d.write_dynamic_vertices(4, verts.data(), 3);

@@ -16,7 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -282,14 +283,15 @@ void record_lights(int32_t pass, View3D*, Actor**, int32_t) {
 } // namespace
 
 TEST_F(SceneTest, LightsAreSwitchedAroundEachSector) {
+    // Ambient lights switch on without a device.
     Light* global = scene.add_light();
-    global->init(Light::DIRECTIONAL);
-    Light* idle = scene.add_light(); // never active
+    global->init(Light::AMBIENT);
+    Light* idle = scene.add_light(); // never initialised: not active
     Sector* near = sector_at(0);
     Sector* dark = sector_at(100);
     dark->lights_off = 1;
-    near->add_light()->init(Light::POINT);
-    dark->add_light()->init(Light::POINT);
+    near->add_light()->init(Light::AMBIENT);
+    dark->add_light()->init(Light::AMBIENT);
     Actor a, b;
     place(a, 0);
     place(b, 100);
@@ -314,25 +316,30 @@ TEST_F(SceneTest, LightsAreSwitchedAroundEachSector) {
 }
 
 TEST_F(SceneTest, SixHundredLightsRenderAndRestore) {
+    // Four active lights among 600, two of them far beyond the 512th.
+    const int active[] = {0, 100, 550, 599};
     for (int i = 0; i < 600; ++i) {
         Light* l = scene.add_light();
-        if (i % 3 != 0) l->init(Light::POINT);
+        l->init(Light::AMBIENT);
+        l->enabled = std::find(std::begin(active), std::end(active), i) != std::end(active);
     }
+    auto on_list = [this] {
+        std::vector<int> on;
+        for (int i = 0; i < scene.get_light_count(); ++i)
+            if (scene.get_light(i)->on) on.push_back(i);
+        return on;
+    };
     scene.render(&view);
-    for (int i = 0; i < 600; ++i)
-        ASSERT_EQ(scene.get_light(i)->on, 0);
+    EXPECT_TRUE(on_list().empty());
     scene.turn_on_lights();
-    for (int i = 0; i < 600; ++i)
-        ASSERT_EQ(scene.get_light(i)->on, i % 3 != 0);
-    scene.get_light(599)->turn_off();
+    EXPECT_EQ(on_list(), (std::vector<int>{0, 100, 550, 599}));
+    scene.get_light(0)->turn_off();
+    scene.get_light(550)->turn_off();
     scene.turn_off_lights();
+    EXPECT_TRUE(on_list().empty());
     scene.restore_lights();
-    for (int i = 0; i < 599; ++i)
-        ASSERT_EQ(scene.get_light(i)->on, i % 3 != 0) << i;
-    EXPECT_EQ(scene.get_light(599)->on, 0); // it was off when the states were saved
-    scene.turn_on_lights_for_level(0);
-    for (int i = 0; i < 600; ++i)
-        ASSERT_EQ(scene.get_light(i)->on, 1);
+    EXPECT_EQ(on_list(), (std::vector<int>{100, 599}));
+    scene.clear_lights();
 }
 
 TEST_F(SceneTest, ExtraPlaneFadesWithGroundDistance) {

@@ -11,10 +11,13 @@
 #include "shell/ProgramEntry.h"
 #include "shell/ScreenOption.h"
 #include "shell/Sys.h"
+#include "screens/front/GameOpti.h"
+#include "tables/GamePlayRes.h"
 #include "view/CityView.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -718,4 +721,22 @@ TEST_F(Options, VideoConfigurationFileIsTwentyNineBytes) {
         EXPECT_EQ(c.load("VCONFIG.DAT"), 0) << size;
         EXPECT_EQ(c.width, 1024) << size;
     }
+}
+
+// The music volume default is the tuning curve's top entry; the tuning table is loaded only
+// for that read when nobody had it loaded, and left loaded when it was.
+TEST_F(Options, MusicVolumeDefaultReadsTheTuningCurve) {
+    GameOption o;
+    game_play_res.deinit();
+    o.set_defaults();
+    EXPECT_EQ(o.music_volume, std::atoi(tuning_value("SOUND", "musVol10")));
+    EXPECT_EQ(game_play_res.loaded, 0);
+
+    game_play_res.init();
+    o.set_defaults();
+    EXPECT_EQ(game_play_res.loaded, 1);
+    game_play_res.deinit();
+
+    EXPECT_EQ(game_option_menu.music_volume_for(55), std::atoi(tuning_value("SOUND", "musVol05")));
+    EXPECT_EQ(game_option_menu.music_volume_for(0), std::atoi(tuning_value("SOUND", "musVol00")));
 }

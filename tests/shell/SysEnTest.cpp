@@ -27,12 +27,23 @@
 namespace {
 class SysEngine : public SysWindowFixture {
 protected:
+    float saved_gamma[3] = {};
+
+    void SetUp() override {
+        saved_gamma[0] = sys3d.brightness;
+        saved_gamma[1] = sys3d.contrast;
+        saved_gamma[2] = sys3d.gamma;
+        SysWindowFixture::SetUp();
+    }
     void TearDown() override {
         call_log.stop();
         city_view.view3d = nullptr;
         city_view.draws_deferred = 0;
         place_view.view3d = nullptr;
         SysWindowFixture::TearDown();
+        sys3d.brightness = saved_gamma[0];
+        sys3d.contrast = saved_gamma[1];
+        sys3d.gamma = saved_gamma[2];
     }
 
     static void expect_viewport(const View3D& v, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

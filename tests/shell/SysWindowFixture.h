@@ -19,8 +19,11 @@ protected:
     FileTestDir dir;
     std::string old_cwd;
     char old_save_folder[sizeof save_folder] = {};
+    // Mode changes write the video configuration, which the next start reads.
+    VideoConfig old_video_config;
 
     void SetUp() override {
+        old_video_config = video_config;
         old_cwd = std::filesystem::current_path().string();
         std::memcpy(old_save_folder, save_folder, sizeof save_folder);
         std::filesystem::current_path(dir.dir);
@@ -36,5 +39,6 @@ protected:
         reset_sys_clocks();
         std::filesystem::current_path(old_cwd);
         std::memcpy(save_folder, old_save_folder, sizeof save_folder);
+        video_config = old_video_config;
     }
 };

@@ -1142,7 +1142,11 @@ GfxResult GfxDevice::create_pixel_shader(const char* source, GfxShader** out) {
     *out = nullptr;
     shader_log.clear();
     if (!GfxProgramCache::check_compile(false, source, shader_log)) return GFX_ERR_INVALID_CALL;
+    std::vector<GfxNamedConstant> layout;
+    std::vector<uint32_t> initial;
+    if (!GfxProgramCache::list_constants(source, layout, initial, shader_log)) return GFX_ERR_INVALID_CALL;
     *out = new GfxShader(this, GfxShader::PIXEL, source);
+    (*out)->set_constant_layout(std::move(layout), std::move(initial));
     return GFX_OK;
 }
 
@@ -2011,6 +2015,43 @@ void GfxDevice::upload_uniforms(GfxProgram* p) {
     }
     if (due(GFX_UG_VS_CONST) && p->vs_c >= 0) glUniform4fv(p->vs_c, 256, &vs_const[0][0]);
     if (due(GFX_UG_PS_CONST) && p->ps_c >= 0) glUniform4fv(p->ps_c, 32, &ps_const[0][0]);
+    if (!p->fixed_pixel && pixel_shader && p->named_seen != pixel_shader->constant_generation())
+        upload_named_constants(p, pixel_shader);
+}
+
+void GfxDevice::upload_named_constants(GfxProgram* p, const GfxShader* ps) {
+    const std::vector<GfxNamedConstant>& list = ps->constants();
+    if (!p->named_located) {
+        p->named_loc.clear();
+        for (const GfxNamedConstant& c : list)
+            p->named_loc.push_back(glGetUniformLocation(p->program, c.name.c_str()));
+        p->named_located = true;
+    }
+    p->named_seen = ps->constant_generation();
+    for (size_t i = 0; i < list.size(); i++) {
+        const int loc = p->named_loc[i];
+        if (loc < 0) continue;
+        const GfxNamedConstant& c = list[i];
+        const uint32_t* w = ps->constant_value((int)i);
+        const GLsizei n = (GLsizei)c.elements;
+        const GLfloat* f = reinterpret_cast<const GLfloat*>(w);
+        const GLint* k = reinterpret_cast<const GLint*>(w);
+        if (c.rows > 1) {
+            if (c.rows == 2) glUniformMatrix2fv(loc, n, GL_FALSE, f);
+            if (c.rows == 3) glUniformMatrix3fv(loc, n, GL_FALSE, f);
+            if (c.rows == 4) glUniformMatrix4fv(loc, n, GL_FALSE, f);
+        } else if (c.base == 0) {
+            if (c.columns == 1) glUniform1fv(loc, n, f);
+            if (c.columns == 2) glUniform2fv(loc, n, f);
+            if (c.columns == 3) glUniform3fv(loc, n, f);
+            if (c.columns == 4) glUniform4fv(loc, n, f);
+        } else {
+            if (c.columns == 1) glUniform1iv(loc, n, k);
+            if (c.columns == 2) glUniform2iv(loc, n, k);
+            if (c.columns == 3) glUniform3iv(loc, n, k);
+            if (c.columns == 4) glUniform4iv(loc, n, k);
+        }
+    }
 }
 
 void GfxDevice::bind_vertex_input(GfxBuffer* buffer, uint32_t base, uint32_t stride) {

@@ -209,6 +209,7 @@ private:
     bool prepare_draw(uint32_t type);
     void build_key(uint32_t type, GfxProgramKey& key) const;
     void upload_uniforms(GfxProgram* p);
+    void upload_named_constants(GfxProgram* p, const GfxShader* ps);
     void bind_vertex_input(GfxBuffer* buffer, uint32_t base_offset, uint32_t stride);
     void attach(uint32_t fbo, GfxSurface* s);
     void clear_new_surface(GfxSurface* s);

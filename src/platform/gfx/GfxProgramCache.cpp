@@ -705,20 +705,14 @@ bool GfxProgramCache::check_compile(bool vertex, const std::string& body, std::s
     return sh != 0;
 }
 
-GfxProgram* GfxProgramCache::get(const GfxProgramKey& key, const GfxShader* vs, const GfxShader* ps,
-                                 uint32_t* links) {
-    std::string id(reinterpret_cast<const char*>(&key), sizeof key);
-    auto it = programs.find(id);
-    if (it != programs.end()) return it->second;
-
-    GfxProgram* p = new GfxProgram();
-    p->fixed_vertex = key.vs_serial == 0;
-    p->fixed_pixel = key.ps_serial == 0;
-    std::string log;
-    uint32_t v = compile(GL_VERTEX_SHADER, vertex_source(key, vs), log);
-    uint32_t f = v ? compile(GL_FRAGMENT_SHADER, pixel_source(key, ps), log) : 0;
+namespace {
+// Compiles and links the two halves; the GL program, or 0 with the log.
+uint32_t link_program(const std::string& vertex, const std::string& pixel, std::string& log) {
+    uint32_t v = compile(GL_VERTEX_SHADER, vertex, log);
+    uint32_t f = v ? compile(GL_FRAGMENT_SHADER, pixel, log) : 0;
+    GLuint g = 0;
     if (v && f) {
-        GLuint g = glCreateProgram();
+        g = glCreateProgram();
         glAttachShader(g, v);
         glAttachShader(g, f);
         for (int i = 0; i < GfxVertexDecl::LOC_COUNT; i++)
@@ -733,13 +727,134 @@ GfxProgram* GfxProgramCache::get(const GfxProgramKey& key, const GfxShader* vs, 
             glGetProgramInfoLog(g, sizeof buf, &n, buf);
             log.assign(buf, n);
             glDeleteProgram(g);
-        } else {
-            p->program = g;
-            locate(*p);
+            g = 0;
         }
     }
     if (v) glDeleteShader(v);
     if (f) glDeleteShader(f);
+    return g;
+}
+
+// Base (0 float, 1 int, 2 bool), rows and columns of a GL uniform type; false for samplers and
+// the types a program of ours does not declare.
+bool uniform_shape(GLenum type, uint8_t& base, uint8_t& rows, uint8_t& columns) {
+    rows = 1;
+    switch (type) {
+    case GL_FLOAT:
+        base = 0, columns = 1;
+        return true;
+    case GL_FLOAT_VEC2:
+        base = 0, columns = 2;
+        return true;
+    case GL_FLOAT_VEC3:
+        base = 0, columns = 3;
+        return true;
+    case GL_FLOAT_VEC4:
+        base = 0, columns = 4;
+        return true;
+    case GL_INT:
+        base = 1, columns = 1;
+        return true;
+    case GL_INT_VEC2:
+        base = 1, columns = 2;
+        return true;
+    case GL_INT_VEC3:
+        base = 1, columns = 3;
+        return true;
+    case GL_INT_VEC4:
+        base = 1, columns = 4;
+        return true;
+    case GL_BOOL:
+        base = 2, columns = 1;
+        return true;
+    case GL_BOOL_VEC2:
+        base = 2, columns = 2;
+        return true;
+    case GL_BOOL_VEC3:
+        base = 2, columns = 3;
+        return true;
+    case GL_BOOL_VEC4:
+        base = 2, columns = 4;
+        return true;
+    case GL_FLOAT_MAT2:
+        base = 0, rows = columns = 2;
+        return true;
+    case GL_FLOAT_MAT3:
+        base = 0, rows = columns = 3;
+        return true;
+    case GL_FLOAT_MAT4:
+        base = 0, rows = columns = 4;
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool GfxProgramCache::list_constants(const std::string& body, std::vector<GfxNamedConstant>& out,
+                                     std::vector<uint32_t>& initial, std::string& log) {
+    out.clear();
+    initial.clear();
+    GfxProgramKey key;
+    std::memset(&key, 0, sizeof key);
+    key.ps_serial = 1;
+    GfxShader* none = nullptr;
+    std::string ps = game_pixel_source(key, none);
+    const std::string marker = "void ps_main() {}\n";
+    ps.replace(ps.find(marker), marker.size(), body);
+    const GLuint g = link_program(fixed_vertex_source(key), ps, log);
+    if (!g) return false;
+    GLint n = 0;
+    glGetProgramiv(g, GL_ACTIVE_UNIFORMS, &n);
+    for (GLint i = 0; i < n; i++) {
+        char name[256];
+        GLsizei len = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(g, (GLuint)i, sizeof name, &len, &size, &type, name);
+        std::string nm(name, len);
+        if (const size_t b = nm.find('['); b != std::string::npos) nm.resize(b);
+        GfxNamedConstant c{};
+        if (nm.empty() || nm.rfind("u_", 0) == 0 || nm == "ps_c" || nm.find('.') != std::string::npos ||
+            !uniform_shape(type, c.base, c.rows, c.columns))
+            continue;
+        c.name = nm;
+        c.elements = (uint32_t)size;
+        c.offset = (uint32_t)initial.size();
+        const uint32_t per = (uint32_t)c.rows * c.columns;
+        for (uint32_t e = 0; e < c.elements; e++) {
+            const std::string el = c.elements > 1 ? nm + "[" + std::to_string(e) + "]" : nm;
+            const GLint loc = glGetUniformLocation(g, el.c_str());
+            uint32_t words[16] = {};
+            if (loc >= 0) {
+                if (c.base == 0)
+                    glGetUniformfv(g, loc, reinterpret_cast<GLfloat*>(words));
+                else
+                    glGetUniformiv(g, loc, reinterpret_cast<GLint*>(words));
+            }
+            if (c.base == 2)
+                for (uint32_t k = 0; k < per; k++)
+                    words[k] = words[k] ? 1 : 0;
+            initial.insert(initial.end(), words, words + per);
+        }
+        out.push_back(std::move(c));
+    }
+    glDeleteProgram(g);
+    return true;
+}
+
+GfxProgram* GfxProgramCache::get(const GfxProgramKey& key, const GfxShader* vs, const GfxShader* ps,
+                                 uint32_t* links) {
+    std::string id(reinterpret_cast<const char*>(&key), sizeof key);
+    auto it = programs.find(id);
+    if (it != programs.end()) return it->second;
+
+    GfxProgram* p = new GfxProgram();
+    p->fixed_vertex = key.vs_serial == 0;
+    p->fixed_pixel = key.ps_serial == 0;
+    std::string log;
+    p->program = link_program(vertex_source(key, vs), pixel_source(key, ps), log);
+    if (p->program) locate(*p);
     if (links) (*links)++;
     if (!p->program) error = log;
     programs.emplace(std::move(id), p);

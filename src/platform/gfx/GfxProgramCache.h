@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+struct GfxNamedConstant;
 
 // States that shape the generated vertex half.
 struct GfxVertexKey {
@@ -98,6 +101,11 @@ struct GfxProgram {
     int clip_plane = -1, point = -1, point_scale = -1, viewport = -1, depth_range = -1;
     int tfactor = -1, stage_constant = -1, bump_matrix = -1, bump_lum = -1, alpha_ref = -1;
     int vs_c = -1, ps_c = -1;
+    // The game pixel program's named constants: locations found at the first upload, and the
+    // program's value generation last sent.
+    bool named_located = false;
+    uint32_t named_seen = 0;
+    std::vector<int> named_loc;
 };
 
 class GfxShader;
@@ -120,6 +128,10 @@ public:
     static std::string pixel_source(const GfxProgramKey& key, const GfxShader* ps);
     // Compiles a game program alone with its wrapper.
     static bool check_compile(bool vertex, const std::string& body, std::string& log);
+    // Links a pixel program with a generated vertex half and lists the uniforms it reads
+    // (the device's own and samplers left out), with their initial values.
+    static bool list_constants(const std::string& body, std::vector<GfxNamedConstant>& out,
+                               std::vector<uint32_t>& initial, std::string& log);
 
 private:
     std::unordered_map<std::string, GfxProgram*> programs;

@@ -1,9 +1,24 @@
 #include "screens/front/GameOpti.h"
 
-// The tuning table's music volumes come with the game data; until then the slider maps
-// straight to the volume.
-int32_t GameOpti::music_volume_for(int32_t position) const {
-    return position;
+#include "tables/GamePlayRes.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int32_t GameOpti::music_volume_for(int32_t position) {
+    if (!music_table_read) {
+        for (int i = 10; i >= 0; --i) {
+            char key[16];
+            std::snprintf(key, sizeof key, "musVol%02d", i);
+            music_table[i] = static_cast<int32_t>(std::strtol(tuning_value("SOUND", key), nullptr, 10));
+        }
+        music_table_read = 1;
+    }
+    // Slider positions outside 0-100 take the nearest end of the curve.
+    int32_t entry = position / 10;
+    if (entry < 0) entry = 0;
+    if (entry > 10) entry = 10;
+    return music_table[entry];
 }
 
 void GameOpti::close() {}

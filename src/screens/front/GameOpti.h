@@ -7,11 +7,14 @@
 class GameOpti {
 public:
     void update() { call_log.add("GameOpti::update()"); }
-    // The music volume for a slider position 0-100.
-    int32_t music_volume_for(int32_t position) const;
+    // The music volume for a slider position 0-100, from the tuning curve read on first use.
+    int32_t music_volume_for(int32_t position);
     void close();
     // Selects the saved game with that entry number (0 = none) in the panel.
     void select_save(int32_t entry);
+
+    int32_t music_table[11] = {};
+    uint8_t music_table_read = 0;
 };
 
 extern GameOpti game_option_menu;
