@@ -146,7 +146,7 @@ void View3D::set_glow(bool on) {
 void View3D::set_fog_range(float start, float end) {
     fog_start = start;
     fog_end = end;
-    if (fog) fog->set_fog(fog_colour.get_raw(), fog_start, fog_end);
+    send_fog_colour();
 }
 
 void View3D::set_height_fog(float density, float param2, float param1) {
