@@ -18,6 +18,11 @@ struct Color {
     void set_u32(uint32_t v) {
         set_rgba_bytes(uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24));
     }
+    // The same two setters in their free form.
+    static void set_rgba_bytes(Color* c, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+        c->set_rgba_bytes(red, green, blue, alpha);
+    }
+    static void set_u32(Color* c, uint32_t v) { c->set_u32(v); }
     void set_raw(uint32_t v) {
         b0 = uint8_t(v), b1 = uint8_t(v >> 8), b2 = uint8_t(v >> 16), b3 = uint8_t(v >> 24);
     }

@@ -175,11 +175,12 @@ bool Sector::fade_plane(Plane* plane, Plane* copy_to, const View3D* view) {
     box.get_center(c);
     const float dx = view->camera.target.x - c.x, dy = view->camera.target.y - c.y;
     const float d = std::sqrt(dx * dx + dy * dy);
+    if (d > 3072.0f) return false;
+    if (!plane) return true; // nothing to fade: the distance alone decides
     if (d <= 1450.0f) {
         plane->flags_a &= uint8_t(~Plane::A_TINT);
         return true;
     }
-    if (d > 3072.0f) return false;
     plane->flags_a |= Plane::A_TINT;
     const auto alpha = uint8_t(int32_t((d - 1450.0f) / 1622.0f * -255.0f + 255.0f));
     Color factor;
@@ -199,7 +200,6 @@ bool Sector::update_extra_plane_fade(const View3D* view) {
 
 bool Sector::update_sector_actor_fade(const View3D* view) {
     Plane* model = sector_actor->def ? sector_actor->def->plane : nullptr;
-    if (!model) return fade_plane(sector_actor->plane ? sector_actor->plane : extra_plane, nullptr, view);
     return fade_plane(model, sector_actor->plane, view);
 }
 

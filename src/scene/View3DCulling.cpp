@@ -191,8 +191,11 @@ bool View3D::project(const D3DVECTOR& p, int32_t* out_x, int32_t* out_y, float* 
     D3DVECTOR q;
     point_transform(q, p, m);
     q.x /= w, q.y /= w, q.z /= w;
-    *out_x = int32_t(q.x);
-    *out_y = int32_t(q.y);
+    // A point in the eye's plane divides by 0 and one near it lands far outside: such
+    // coordinates are clamped before they become integers.
+    const auto pixel = [](float v) { return std::isnan(v) ? 0 : int32_t(std::clamp(v, -2.0e9f, 2.0e9f)); };
+    *out_x = pixel(q.x);
+    *out_y = pixel(q.y);
     if (out_depth) *out_depth = q.z;
     return 0 <= *out_x && *out_x < width && 0 <= *out_y && *out_y < height && q.z < 1.0f;
 }

@@ -22,6 +22,10 @@ TEST(Color, SettersGiveTheStandardByteOrder) {
     EXPECT_FLOAT_EQ(v[2], 30 / 255.0f);
     EXPECT_FLOAT_EQ(v[3], 40 / 255.0f);
 
+    Color::set_u32(&c, 0x80FF0000);
+    EXPECT_EQ(c.get_raw(), 0x800000FFu);
+    Color::set_rgba_bytes(&c, 10, 20, 30, 40);
+    EXPECT_EQ(c.get_raw(), 0x280A141Eu);
     c.set_rgb_bytes(1, 2, 3);
     EXPECT_EQ(c.get_raw(), 0xFF010203u);
     const uint8_t bgr[3] = {7, 8, 9};

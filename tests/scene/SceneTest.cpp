@@ -1,5 +1,6 @@
 #include "core/CallLog.h"
 #include "mesh/Actor.h"
+#include "mesh/ActorDef.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
 #include "render/Light.h"
@@ -368,6 +369,32 @@ TEST_F(SceneTest, ExtraPlaneFadesWithGroundDistance) {
             EXPECT_EQ(plane->materials[0].lighting_word, 0xF0FFu);
         }
     }
+}
+
+TEST_F(SceneTest, SectorActorFadesThroughItsModelPlane) {
+    Sector* s = sector_at(0);
+    Plane* model = Plane::make_new();
+    model->create(3, 1, 1, 0);
+    Plane* own = Plane::make_new();
+    own->create(3, 1, 1, 0);
+    model->materials[0].lighting_word = 0x1F00;
+    own->materials[0].lighting_word = 0x0F00;
+    s->sector_actor = new Actor;
+    s->sector_actor->def = new ActorDef;
+    s->sector_actor->def->plane = model;
+    s->sector_actor->plane = own;
+    ViewCamera cam = view.camera;
+    cam.target = {2000, 0, 0};
+    view.set_camera(&cam);
+    EXPECT_TRUE(s->update_sector_actor_fade(&view));
+    EXPECT_NE(model->flags_a & Plane::A_TINT, 0);
+    EXPECT_EQ(own->materials[0].lighting_word, 0x1000u);
+    cam.target = {4000, 0, 0};
+    view.set_camera(&cam);
+    EXPECT_FALSE(s->update_sector_actor_fade(&view));
+    scene.reset(nullptr); // deletes the actor and its definition, not their planes
+    Plane::free_plane(model);
+    Plane::free_plane(own);
 }
 
 TEST_F(SceneTest, SkyFollowsTheEye) {

@@ -78,6 +78,7 @@ TEST_F(ViewTest, DefaultCameraLooksAlongXFromBehind) {
     EXPECT_GT(depth, 0.0f);
     EXPECT_LT(depth, 1.0f);
     EXPECT_FALSE(view.project({-200, 0, 0}, &x, &y, nullptr)); // behind the eye
+    EXPECT_FALSE(view.project({-100, 5, 0}, &x, &y, nullptr)); // in the eye's plane
 
     // Screen y grows downward: a point above the target lands above the centre.
     EXPECT_TRUE(view.project({0, 0, 10}, &x, &y, nullptr));
