@@ -47,6 +47,12 @@ void Sector::clear() {
         sector_actor = nullptr;
     }
     clip_plane_count = 0;
+    // Attached planes outlive the sector: they must not keep a pointer to it.
+    for (int32_t i = 0; i < attached_count; ++i)
+        if (attached_planes[i]->sector == this) {
+            attached_planes[i]->in_sector_list = 0;
+            attached_planes[i]->set_sector(nullptr);
+        }
     mem_del(attached_planes);
     attached_count = attached_capacity = 0;
 }

@@ -371,6 +371,24 @@ TEST_F(SceneTest, ExtraPlaneFadesWithGroundDistance) {
     }
 }
 
+TEST_F(SceneTest, AttachedPlanesForgetARemovedSector) {
+    Sector* s = sector_at(0);
+    Plane* water = Plane::make_new();
+    water->set_sector(s);
+    water->add_to_sector();
+    Plane* other = Plane::make_new();
+    other->set_sector(s);
+    other->add_to_sector();
+    other->remove_from_sector();
+    EXPECT_EQ(s->get_attached_plane_count(), 1);
+    EXPECT_TRUE(s->has_attached_planes());
+    scene.remove_sector(s);
+    EXPECT_EQ(water->sector, nullptr);
+    water->remove_from_sector(); // nothing left to reach
+    Plane::free_plane(water);
+    Plane::free_plane(other);
+}
+
 TEST_F(SceneTest, SectorActorFadesThroughItsModelPlane) {
     Sector* s = sector_at(0);
     Plane* model = Plane::make_new();
