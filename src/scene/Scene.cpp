@@ -396,7 +396,7 @@ void Scene::render_sky_plane(View3D* view, Plane* plane) {
 }
 
 void Scene::render_sky_billboards(View3D* view) {
-    if (!draw_sky || view->shadow_pass || sys3d.render_stage == 2) return;
+    if (!draw_extra_lists || view->shadow_pass || sys3d.render_stage == 2) return;
     for (int32_t i = 0; i < billboard_count; ++i) {
         Billboard* b = billboards[i];
         if (b->kind != 2) continue;
@@ -419,7 +419,7 @@ void Scene::render(View3D* view) {
     const auto draw_plane = [view](Plane* p, int32_t pass) {
         if (p && p->can_render()) p->draw(view, pass);
     };
-    if (draw_sky && !view->shadow_pass) {
+    if (draw_extra_lists && !view->shadow_pass) {
         render_sky_plane(view, sky);
         render_sky_plane(view, sky_overlay);
     }

@@ -31,7 +31,7 @@ void on_camera_node_changed(void* user_data) {
 
 // The sky's first material draws the fog colour behind itself (stage mode 23).
 bool sky_takes_fog_colour(const Scene* scene) {
-    return draw_sky && scene && scene->sky && scene->sky->material_count > 0 &&
+    return draw_extra_lists && scene && scene->sky && scene->sky->material_count > 0 &&
            scene->sky->materials[0].stage_mode == 23;
 }
 

@@ -427,7 +427,6 @@ uint8_t draw_batching = 1;
 uint8_t draw_actor_batching = 0;
 uint8_t draw_sector_extras = 1;
 uint8_t draw_sector_geometry = 1;
-uint8_t draw_sky = 1;
 int32_t light_level_setting = 0;
 
 // The game and the system object come last, so that they are destroyed first: the system
