@@ -4,6 +4,7 @@
 #include "mesh/Plane.h"
 #include "render/DeviceFixture.h"
 #include "render/VgaBuf.h"
+#include "scene/DrawSwitches.h"
 #include "scene/Scene.h"
 #include "scene/View3D.h"
 #include "shell/GameOption.h"
@@ -71,6 +72,10 @@ TEST_F(ViewRender, SkyOfStage23ClearsToTheFogColour) {
     view.render(1);
     EXPECT_EQ(pixel(150, 150) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(view.fog_colour.get_raw(), 0xFF00FF00u);
+    draw_extra_lists = 0; // the sky switch off: the plain clear colour
+    view.render(1);
+    draw_extra_lists = 1;
+    EXPECT_EQ(pixel(150, 150) & 0xFFFFFF, 0x000000u);
 }
 
 TEST_F(ViewRender, ShadowedRenderKeepsTheClearOpaqueBehindAnotherSky) {
