@@ -384,7 +384,7 @@ void Scene::render_sky_plane(View3D* view, Plane* plane) {
     if (view->reflection_pass && !plane->passes_level_filter(view)) return;
     if (sys3d.render_stage == 2 && !plane->is_glow()) return;
     const D3DMATRIX* eye = view->get_camera_matrix();
-    if (plane->bones) {
+    if (plane->bones && eye) {
         TransformNode& node = plane->bones[0];
         node.local._41 = eye->_41;
         node.local._42 = eye->_42;

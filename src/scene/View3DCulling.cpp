@@ -119,6 +119,7 @@ bool View3D::box_within_distance(const BoundBox& box) const {
 }
 
 bool View3D::build_occluder_planes(Occluder* occluder) {
+    if (!camera_node) return false;
     const D3DVECTOR* q = occluder->corners;
     D3DVECTOR e = {camera_node->world._41, camera_node->world._42, camera_node->world._43};
     PlaneEq p;
@@ -202,6 +203,10 @@ bool View3D::project(const D3DVECTOR& p, int32_t* out_x, int32_t* out_y, float* 
 
 D3DVECTOR* View3D::unproject(float sx, float sy, D3DVECTOR out[2]) {
     update_matrices();
+    if (!camera_node) {
+        out[0] = out[1] = {0, 0, 0};
+        return out;
+    }
     const D3DMATRIX& m = projection_matrix;
     const float hw = float(width) / 2, hh = float(height) / 2;
     const float u = (sx - hw) / hw, v = (sy - hh) / hh;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -460,6 +461,35 @@ TEST_F(SceneTest, OccludersFacingTheCameraMoveToTheFrontAndHideWhatIsBehind) {
     EXPECT_EQ(scene.active_occluders, 0);
     scene.find_sectors_in_view(&view, &count);
     EXPECT_EQ(count, 2);
+}
+
+TEST_F(SceneTest, ShownOccludersBecomeOneTwoSidedPlane) {
+    const D3DVECTOR facing[4] = {{30, -20, -20}, {30, 20, -20}, {30, 20, 20}, {30, -20, 20}};
+    for (int k = 0; k < 2; ++k) {
+        Occluder* o = scene.get_occluder(scene.add_occluder());
+        for (int i = 0; i < 4; ++i)
+            o->corners[i] = {facing[i].x + 10.0f * float(k), facing[i].y, facing[i].z};
+    }
+    scene.set_show_occluders(1);
+    scene.prepare_occluders(&view);
+    ASSERT_EQ(scene.active_occluders, 2);
+    Plane* p = scene.occluder_plane;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->owner_kind, 9);
+    EXPECT_EQ(p->vertex_count, 8);
+    EXPECT_EQ(p->face_count, 8);
+    ASSERT_EQ(p->material_count, 1);
+    EXPECT_EQ(p->materials[0].stage_mode, 14);
+    EXPECT_EQ(p->materials[0].diffuse, 0xFF000000u);
+    int32_t stride = 0;
+    auto* v = static_cast<const uint8_t*>(p->get_vertices(&stride));
+    // Activation walks from the last occluder, so the one at x 40 now comes first.
+    float x0, x1;
+    std::memcpy(&x0, v, 4);
+    std::memcpy(&x1, v + 4 * stride, 4);
+    EXPECT_EQ(x0, 40.0f);
+    EXPECT_EQ(x1, 30.0f);
+    EXPECT_TRUE(p->can_render());
 }
 
 TEST_F(SceneTest, PortalModeStartsFromTheCameraSector) {
