@@ -69,7 +69,11 @@ void platform_debug_output(const char* text) {
     std::fflush(stderr);
 }
 
-int platform_message_box(SDL_Window* owner, const char* text, const char* caption, unsigned type) {
+namespace {
+// Every box goes this way: counted and remembered for tests, scripted answers first, then
+// stderr when headless, else SDL.
+int show_box(SDL_Window* owner, const char* text, const char* caption, unsigned icon,
+             const SDL_MessageBoxButtonData* buttons, int count, int fallback) {
     ++shown_count;
     last_text = text ? text : "";
     if (!scripted_answers.empty()) {
@@ -80,12 +84,11 @@ int platform_message_box(SDL_Window* owner, const char* text, const char* captio
     if (platform_message_box_headless()) {
         std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", last_text.c_str());
         std::fflush(stderr);
-        return platform_message_box_default(type);
+        return fallback;
     }
 
-    ButtonSet set = buttons_of(type);
     SDL_MessageBoxData data{};
-    switch (type & MBT_ICON_MASK) {
+    switch (icon & MBT_ICON_MASK) {
     case MBT_ICON_ERROR:
         data.flags = SDL_MESSAGEBOX_ERROR;
         break;
@@ -99,15 +102,33 @@ int platform_message_box(SDL_Window* owner, const char* text, const char* captio
     data.window = owner;
     data.title = caption;
     data.message = last_text.c_str();
-    data.numbuttons = set.count;
-    data.buttons = set.buttons;
+    data.numbuttons = count;
+    data.buttons = buttons;
     int answer = 0;
     if (SDL_ShowMessageBox(&data, &answer) != 0 || answer <= 0) {
         // No way to show it: say it on stderr and take the default.
         std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", last_text.c_str());
-        return platform_message_box_default(type);
+        return fallback;
     }
     return answer;
+}
+} // namespace
+
+int platform_message_box(SDL_Window* owner, const char* text, const char* caption, unsigned type) {
+    const ButtonSet set = buttons_of(type);
+    return show_box(owner, text, caption, type, set.buttons, set.count, platform_message_box_default(type));
+}
+
+int platform_message_box_choice(SDL_Window* owner, const char* text, const char* caption, unsigned icon,
+                                const MsgBoxButton* buttons, int count, int fallback) {
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (int i = 0; i < count; ++i) {
+        Uint32 flags = 0;
+        if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (buttons[i].answer == fallback) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        data.push_back({flags, buttons[i].answer, buttons[i].text});
+    }
+    return show_box(owner, text, caption, icon, data.data(), count, fallback);
 }
 
 void platform_message_box_script(const std::vector<int>& answers) {

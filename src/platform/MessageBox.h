@@ -43,6 +43,18 @@ enum MsgBoxAnswer : int {
 // Shows a modal box and returns the answer. `owner` may be null (no parent window).
 int platform_message_box(SDL_Window* owner, const char* text, const char* caption, unsigned type);
 
+// A button of a box whose caller names its own: the answer it gives and its label.
+struct MsgBoxButton {
+    int answer;
+    const char* text;
+};
+
+// Shows a modal box with the caller's buttons (the first answers Return, `fallback`'s
+// answers Escape) and returns the answer of the one pressed; `fallback` when nobody can
+// answer. `icon` is one of the MBT_ICON_ words.
+int platform_message_box_choice(SDL_Window* owner, const char* text, const char* caption, unsigned icon,
+                                const MsgBoxButton* buttons, int count, int fallback);
+
 // The answer a box of this type takes when nobody can answer it.
 int platform_message_box_default(unsigned type);
 

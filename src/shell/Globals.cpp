@@ -429,6 +429,14 @@ uint8_t draw_sector_extras = 1;
 uint8_t draw_sector_geometry = 1;
 int32_t light_level_setting = 0;
 
+// The crash reporter's connection to the crash-report server, its dispatcher and the
+// dialog's fields
+CommClient crash_report_client;
+PollFdArray crash_report_poll;
+char* crash_report_text = nullptr;
+char crash_report_email[33] = {};
+char crash_report_details[129] = {};
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.

@@ -43,14 +43,6 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The user's data folder + the product's folder, ending in a slash. Without a home folder
-// the saved games stay in the current folder.
-std::string save_folder_path() {
-    std::string base = host_user_data_folder();
-    std::string path = base.empty() ? std::string() : base + "/";
-    return path + PRODUCT_FOLDER + "/";
-}
-
 std::string command_line_of(int argc, char** argv) {
     std::string line;
     for (int i = 1; i < argc; ++i) {
@@ -150,6 +142,12 @@ bool enter_script_tool(bool extracting) {
     return true;
 }
 } // namespace
+
+std::string save_folder_path() {
+    std::string base = host_user_data_folder();
+    std::string path = base.empty() ? std::string() : base + "/";
+    return path + PRODUCT_FOLDER + "/";
+}
 
 int run_developer_tool(int argc, char** argv, int* exit_code) {
     if (exit_code) *exit_code = EXIT_CODE_OTHER;
@@ -308,9 +306,9 @@ void shut_down() {
 int run_under_crash_guard(int (*body)(int, char**), int argc, char** argv) {
     try {
         return body(argc, argv);
-    } catch (const std::exception& e) {
-        crash_reporter.report(nullptr, &e, 1, 1);
     } catch (...) {
+        // An exception carries no processor context: the report names the process and the
+        // call stack.
         crash_reporter.report(nullptr, nullptr, 1, 1);
     }
     // A crashed run never ends as if it went well.
@@ -318,6 +316,10 @@ int run_under_crash_guard(int (*body)(int, char**), int argc, char** argv) {
 }
 
 int win_main(int argc, char** argv) {
+    // The reporter of a crashed run starts while that run still holds the lock.
+    if (argc >= 3 && misc.text_equal_nocase(argv[1], CRASH_REPORTER_KEYWORD))
+        return crash_reporter.run_reporter(argv[2]);
+
     // One running copy: a second one ends at once, silently.
     const std::string lock_folder = save_folder_path();
     host_make_folders(lock_folder);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // Exit codes: 1 after a normal game, 0 on every other way out (a second copy, a tool run,
 // a failed start).
@@ -28,6 +29,9 @@ int run_developer_tool(int argc, char** argv, int* exit_code = nullptr);
 int run_under_crash_guard(int (*body)(int, char**), int argc, char** argv);
 // Non-zero when the program must end (a restart is needed); 0 to go on.
 int select_math_library_variant();
+// The saved-game folder: the user's data folder + the product's folder, ending in a slash;
+// without a home folder, the current folder.
+std::string save_folder_path();
 // Fills `save_folder` and creates the folders on the way.
 void create_save_folder(void* window);
 // The length of the next blank-delimited token of `text`; `start` is the offset of its first

@@ -12,6 +12,7 @@
 #include "core/FileTestDir.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
+#include "shell/CrashReporter.h"
 #include "shell/ProgramEntry.h"
 
 #include <SDL.h>
@@ -243,10 +244,9 @@ void print_call_log() {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-// A first start (no settings saved yet): the crash reporter is armed before anything else,
-// the engine's parts start, the detected settings go through the options dialog's video
-// page, and the shutdown takes the engine down in its order.
-const char* const first_start_order = "calls: CrashReporter::init\\(\\) "
+// A first start (no settings saved yet): the crash reporter is armed, the engine's parts start, the detected
+// settings go through the options dialog's video page, and the shutdown takes the engine down in its order.
+const char* const first_start_order = "calls: "
                                       "ParticleEmitterManager::clear\\(\\) ModelDir::rescan\\(1\\) "
                                       "GameOptionVideo::update_controls\\(\\) "
                                       "GameOptionVideo::apply_controls\\(1\\) .*"
@@ -259,7 +259,7 @@ TEST_F(StartUpRun, FirstStartRunsEveryStepInOrder) {
             call_log.start();
             const int code = run_until_closed(1, program_args);
             print_call_log();
-            std::exit(code);
+            std::exit(crash_reporter.armed ? code : 9);
         },
         ::testing::ExitedWithCode(EXIT_CODE_NORMAL), first_start_order);
 }
@@ -291,20 +291,27 @@ TEST_F(StartUpRun, StartUpMakesTheSharedDepthSurfaceAndAResetKeepsIt) {
         ::testing::ExitedWithCode(3), "");
 }
 
-TEST(CrashGuard, AnEscapingExceptionGoesToTheReporterAndTheProcessAborts) {
+TEST(CrashGuard, AnEscapingExceptionIsReportedAndTheProcessEndsBySignal) {
     EXPECT_EQ(run_under_crash_guard([](int argc, char**) { return argc + 4; }, 1, nullptr), 5);
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    // The abort is caught to read the record before the process ends.
+    FileTestDir home;
+    setenv("XDG_DATA_HOME", home.dir.c_str(), 1);
+    ::testing::FLAGS_gtest_death_test_style = "fast";
     EXPECT_EXIT(
         {
-            std::signal(SIGABRT, [](int) {
-                print_call_log();
-                std::_Exit(7);
-            });
-            call_log.start();
+            crash_reporter.init();
             run_under_crash_guard([](int, char**) -> int { throw std::runtime_error("lost"); }, 1, nullptr);
         },
-        ::testing::ExitedWithCode(7), "calls: CrashReporter::report\\(1, 1\\)");
+        ::testing::KilledBySignal(SIGABRT), "the report is in");
+    // The report names the process and the call stack; an exception has no processor context.
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(home.dir + "/Morvanta 2"))
+        if (entry.path().extension() == ".dmz") {
+            const std::vector<uint8_t> bytes = home.read("Morvanta 2/" + entry.path().filename().string());
+            text.assign(bytes.begin(), bytes.end());
+        }
+    EXPECT_NE(text.find("Process:  "), std::string::npos);
+    EXPECT_NE(text.find("Call Stack:"), std::string::npos);
+    EXPECT_EQ(text.find("Exception Code:"), std::string::npos);
 }
 
 TEST_F(StartUpRun, SecondCopyEndsAtOnceWithZero) {

@@ -1,0 +1,30 @@
+#pragma once
+// A send handed to the socket layer: a head with guard words around it, followed by its data
+// area. The request lives until its completion routine has run.
+#include <cstdint>
+
+class CommClient;
+
+constexpr uint32_t SEND_GUARD_FRONT = 0x78563412u;
+constexpr uint32_t SEND_GUARD_BACK = 0xF0DEBC9Au;
+// The data area of a new request; longer messages get a request sized to them.
+constexpr int32_t SEND_REQUEST_AREA = 2092;
+
+struct SendRequest {
+    uint32_t guard_front;
+    int32_t ref_count;
+    CommClient* owner; // none once the owner let go
+    int32_t status;    // COMM_IO_PENDING when made, then the send's result
+    int32_t capacity;  // bytes of the data area
+    int socket;
+    int32_t length; // bytes to send from the data area
+    int32_t sent;   // bytes the socket has taken so far
+    uint32_t guard_back;
+
+    uint8_t* data() { return reinterpret_cast<uint8_t*>(this + 1); }
+    bool intact() const { return guard_front == SEND_GUARD_FRONT && guard_back == SEND_GUARD_BACK; }
+
+    // A request with a data area of `capacity` bytes; null when memory is short.
+    static SendRequest* create(int32_t capacity);
+    static void destroy(SendRequest* request);
+};
