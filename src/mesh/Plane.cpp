@@ -743,7 +743,7 @@ void Plane::submit_batches(RenderBatch*, View3D*, int32_t pass) {
     call_log.add("Plane::submit_batches(%d)", pass);
 }
 
-int32_t Plane::render_reflection(View3D*, int32_t m) {
+bool Plane::render_reflection(int32_t m, View3D*, Texture*, D3DMATRIX*) {
     call_log.add("Plane::render_reflection(%d)", m);
-    return 0;
+    return false;
 }

@@ -204,8 +204,9 @@ public:
     void draw(View3D* view, int32_t pass);
     void draw_filtered(View3D* view, int32_t pass, uint32_t flags);
     void submit_batches(RenderBatch* batch, View3D* view, int32_t pass);
-    // Draws the plane's reflection for material m into its render-target texture; 1 on success.
-    int32_t render_reflection(View3D* view, int32_t m);
+    // Draws the reflection of material m's faces into the render-target texture and writes the
+    // texture matrix that projects it; false when nothing was drawn.
+    bool render_reflection(int32_t m, View3D* view, Texture* target, D3DMATRIX* out_matrix);
 
     // ---- geometry operations ----
     void convert_vertex_format(int32_t format, SkinData* skin);

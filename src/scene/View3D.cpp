@@ -9,6 +9,9 @@
 #include "render/PixelShaderManager.h"
 #include "render/ScreenFilter.h"
 #include "render/Sys3D.h"
+#include "render/Texture.h"
+#include "render/TextureEffect.h"
+#include "render/TextureEffectRes.h"
 #include "render/TransformNode.h"
 #include "render/VertexShaderManager.h"
 #include "render/VgaBuf.h"
@@ -534,9 +537,48 @@ void View3D::update_reflections() {
             if (!plane->can_render() || !plane->has_reflective_material()) continue;
             if (plane->owner_kind == 3 && !draw_planes_kind3) continue;
             for (int32_t m = plane->material_count - 1; m >= 0; --m)
-                if (plane->materials[m].reflection_amount > 0) plane->render_reflection(this, m);
+                if (plane->materials[m].reflection_amount > 0) reflect_material(plane, m);
         }
     }
+    reflection_cache.clear();
+}
+
+namespace {
+// The texture slot that receives a material's reflection: the first reflecting stage of its
+// texture-effect layer, else the slot the plane records for it, else slot 0.
+int32_t reflection_slot(const Plane* plane, int32_t m) {
+    const int32_t mode = plane->materials[m].stage_mode;
+    if ((uint32_t(mode) >> 24) == 0x01) {
+        const TextureEffect* effect = texture_effect_res.get(mode & 0xFFFF);
+        const int layer = (mode >> 16) & 0xFF;
+        if (effect && layer < TextureEffect::MAX_LAYER)
+            for (int stage = 0; stage < TextureEffect::MAX_STAGE; ++stage)
+                if (effect->reflection[TextureEffect::slot(layer, stage)]) return stage;
+        return 0;
+    }
+    const int32_t recorded = plane->material_texture_stage ? plane->material_texture_stage[m] : -1;
+    return recorded >= 0 && recorded < Material::TEXTURE_SLOTS ? recorded : 0;
+}
+} // namespace
+
+void View3D::reflect_material(Plane* plane, int32_t m) {
+    const int32_t slot = reflection_slot(plane, m);
+    Texture* texture = plane->materials[m].textures[slot];
+    if (!texture) return;
+    const auto keep = [&](const D3DMATRIX& matrix) {
+        if (plane->material_texture_matrices) plane->material_texture_matrices[m] = matrix;
+        if (plane->material_texture_stage) plane->material_texture_stage[m] = slot;
+    };
+    for (const ReflectionCacheEntry& e : reflection_cache)
+        if (e.texture == texture) {
+            keep(e.matrix);
+            return;
+        }
+    if (texture->kind != Texture::KIND_RENDER_TARGET) return;
+    D3DMATRIX matrix;
+    if (!plane->render_reflection(m, this, texture, &matrix)) return;
+    keep(matrix);
+    reflection_cache.push_back({texture, matrix});
 }
 
 // The shadow maps of the frame's lights; their drawing belongs with the shadow-map support.

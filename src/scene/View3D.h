@@ -15,10 +15,13 @@
 #include "scene/ViewCamera.h"
 
 #include <cstdint>
+#include <vector>
 
 class Actor;
 class Fog;
 class GfxTexture;
+class Plane;
+class Texture;
 class RenderBatch;
 class Scene;
 class ScreenFilter;
@@ -244,6 +247,15 @@ public:
     void render_shadow_maps();
 
 private:
+    // The reflection textures drawn in this pre-pass with their texture matrices: a texture
+    // several planes share is drawn once a frame.
+    struct ReflectionCacheEntry {
+        Texture* texture;
+        D3DMATRIX matrix;
+    };
+    std::vector<ReflectionCacheEntry> reflection_cache;
+
+    void reflect_material(Plane* plane, int32_t m);
     bool begin_frame(bool shadowed);
     void clear_frame(bool shadowed);
     void send_transforms();

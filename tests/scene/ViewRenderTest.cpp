@@ -2,6 +2,9 @@
 #include "mesh/Actor.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
+#include "core/CallLog.h"
+#include "render/Texture.h"
+#include "scene/Sector.h"
 #include "render/DeviceFixture.h"
 #include "render/VgaBuf.h"
 #include "scene/DrawSwitches.h"
@@ -140,4 +143,54 @@ TEST_F(ViewRender, UserClipPlanesReachTheDeviceForOnePass) {
     EXPECT_EQ(view.user_plane_state, 0u);
     EXPECT_EQ(sys3d.render_cache[RC_CLIPPLANEENABLE], 0u);
     sys3d.shader_path = 0;
+}
+
+TEST_F(ViewRender, ReflectionPrePassAsksNearReflectivePlanesForTheirRenderTargets) {
+    // Two sectors in view, one around the eye's ground position and one far from it; each
+    // with an attached water plane whose materials 0 and 2 reflect.
+    ViewCamera cam = view.camera;
+    cam.tilt = 0.3f;
+    cam.distance = 5000;
+    view.set_camera(&cam);
+    view.update_matrices();
+    Texture target; // a render-target texture, shared by both planes
+    target.kind = Texture::KIND_RENDER_TARGET;
+    Plane* water[2];
+    for (int i = 0; i < 2; ++i) {
+        Sector* s = scene.add_sector();
+        if (i == 0) // from under the eye to the target
+            s->reset({{view.eye[0] - 100, -100, -100}, {0, 100, 100}});
+        else // in view, but more than 5000 from the eye's ground position
+            s->reset({{1400, 1900, -100}, {1600, 2100, 100}});
+        water[i] = Plane::make_new();
+        water[i]->create(3, 1, 3, 0);
+        for (int m : {0, 2}) {
+            water[i]->materials[m].reflection_amount = 0.5f;
+            water[i]->materials[m].textures[0] = &target;
+        }
+        water[i]->set_sector(s);
+        water[i]->add_to_sector();
+    }
+    int32_t in_view = 0;
+    scene.find_sectors_in_view(&view, &in_view);
+    ASSERT_EQ(in_view, 2);
+    game_option.water_reflection_level = 2;
+    view.set_reflections(1);
+    call_log.start();
+    view.render(1);
+    call_log.stop();
+    // Only the near plane, its materials last to first; nothing drawn, so nothing cached.
+    EXPECT_EQ(call_log.lines(),
+              (std::vector<std::string>{"Plane::render_reflection(2)", "Plane::render_reflection(0)"}));
+
+    game_option.water_reflection_level = 1; // the option off: no pre-pass
+    call_log.start();
+    view.render(1);
+    call_log.stop();
+    EXPECT_TRUE(call_log.lines().empty());
+    for (Plane* p : water) {
+        p->materials[0].textures[0] = p->materials[2].textures[0] = nullptr;
+        p->remove_from_sector();
+        Plane::free_plane(p);
+    }
 }
