@@ -104,6 +104,16 @@ TEST_F(ViewRender, ShadowedRenderKeepsTheClearOpaqueBehindAnotherSky) {
     EXPECT_EQ(actor.last_drawn_pass, 2);
 }
 
+TEST_F(ViewRender, FrameGoesThroughTheGlowWhenTheViewHasOne) {
+    game_option.shadow_detail = 0;
+    view.set_glow(false);
+    view.glow_draws = 9;
+    view.render_frame(1);
+    EXPECT_EQ(view.glow_draws, 0u);
+    EXPECT_EQ(actor.last_drawn_pass, 2);
+    EXPECT_EQ(view.previous_camera.distance, view.camera.distance);
+}
+
 TEST_F(ViewRender, FailedBeginSceneDrawsNothingAndKeepsThePreviousCamera) {
     ViewCamera cam = view.camera;
     cam.distance = 40;
