@@ -1,4 +1,5 @@
 #include "render/BoundSphere.h"
+#include "render/Fog.h"
 #include "render/TransformNode.h"
 #include "render/VgaBuf.h"
 #include "render/ViewGlow.h"
@@ -182,6 +183,13 @@ TEST_F(ViewTest, CullingAndPickingCases) {
     // A quad facing the camera inside the view and one whose plane holds the eye.
     const D3DVECTOR facing[4] = {{0, -10, -10}, {0, 10, -10}, {0, 10, 10}, {0, -10, 10}};
     EXPECT_EQ(view.test_polygon(4, facing), 1);
+    const D3DVECTOR beside[4] = {
+        {0, 900, -10}, {0, 920, -10}, {0, 920, 10}, {0, 900, 10}}; // outside the left plane
+    EXPECT_EQ(view.test_polygon(4, beside), 0);
+    const D3DVECTOR ground[4] = {{-500, -500, -50}, {500, -500, -50}, {500, 500, -50}, {-500, 500, -50}};
+    EXPECT_EQ(view.test_polygon(4, ground), 1); // the frustum reaches below it
+    const D3DVECTOR low[4] = {{-500, -500, -9000}, {500, -500, -9000}, {500, 500, -9000}, {-500, 500, -9000}};
+    EXPECT_EQ(view.test_polygon(4, low), 0); // every corner of the frustum above its plane
     const D3DVECTOR edge_on[4] = {{-200, 0, -10}, {200, 0, -10}, {200, 0, 10}, {-200, 0, 10}};
     Occluder occ = {};
     for (int i = 0; i < 4; ++i)
@@ -298,6 +306,21 @@ TEST_F(ViewTest, EffectFlagsAndUserClipPlanes) {
     EXPECT_EQ(view.user_planes_clip[1].a, -0.99999f);
     EXPECT_EQ(view.user_planes_clip[5].c, -1.0f);
     EXPECT_EQ(view.user_planes[3].a, view.frustum_planes[3].a);
+}
+
+TEST_F(ViewTest, FogSettingsReachTheFogObject) {
+    const uint8_t rgba[4] = {10, 20, 30, 40};
+    view.set_fog_colour(rgba);
+    EXPECT_EQ(view.fog_colour.get_raw(), 0x280A141Eu);
+    ASSERT_NE(view.fog, nullptr);
+    EXPECT_EQ(view.fog->fog_colour, 0x280A141Eu);
+    view.set_fog_range(5, 50);
+    EXPECT_EQ(view.fog->fog_start, 5.0f);
+    EXPECT_EQ(view.fog->fog_end, 50.0f);
+    view.set_height_fog(0.25f, 7, 3);
+    EXPECT_EQ(view.fog->height_density, 0.25f);
+    EXPECT_EQ(view.fog->band_low, 3.0f);
+    EXPECT_EQ(view.fog->band_high, 7.0f);
 }
 
 TEST_F(ViewTest, GlowAndOffscreenTargetAreMadeOnFirstUse) {
