@@ -43,8 +43,7 @@ public:
     PixelShader** shaders = nullptr; // in load order
     int32_t capacity = 0;
     int32_t count = 0;
-    View3D* shadow_view = nullptr;        // the view whose shadow-map render is under way
-    const View3D* current_view = nullptr; // the view whose main pass is being drawn
+    View3D* shadow_view = nullptr; // the view whose shadow-map render is under way
 
     PixelShaderManager() = default;
     PixelShaderManager(const PixelShaderManager&) = delete;

@@ -149,7 +149,7 @@ void Scene::clear_lights() {
 void Scene::set_shadow_light(Light* light) {
     if (!sys3d.vs_manager) return;
     shadow_light = light;
-    sys3d.vs_manager->shadow_light_index = light ? light->device_index : -1;
+    sys3d.vs_manager->dot3_light_slot = light ? light->device_index : -1;
 }
 
 void Scene::turn_on_lights() {
@@ -507,8 +507,7 @@ void Scene::render_sector_pass(View3D* view, int32_t pass, int32_t group, int32_
         if (portal)
             for (int32_t k = 0; k < s->clip_plane_count; ++k)
                 view->add_clip_plane(s->clip_planes[k]);
-        if (sys3d.vs_manager && shadow_light)
-            sys3d.vs_manager->shadow_light_index = shadow_light->device_index;
+        if (sys3d.vs_manager && shadow_light) sys3d.vs_manager->dot3_light_slot = shadow_light->device_index;
         sector_lights_before(s);
         const int32_t c = mode == 1 ? 1 : 0;
         if (group == 0) {
@@ -604,8 +603,7 @@ void Scene::pre_render(RenderBatch* batch, View3D* view) {
     for (int32_t i = 0; i < visible_count; ++i) {
         Sector* s = visible[i];
         clip(s);
-        if (sys3d.vs_manager && shadow_light)
-            sys3d.vs_manager->shadow_light_index = shadow_light->device_index;
+        if (sys3d.vs_manager && shadow_light) sys3d.vs_manager->dot3_light_slot = shadow_light->device_index;
         sector_lights_before(s);
         s->render(view, 1, 0, 0x3000001, 0);
         s->render(view, 1, 0, 0, 0);

@@ -50,10 +50,10 @@ public:
     Plane* overlay_plane = nullptr; // owned, drawn after the actors in passes 1 and 2
     Plane* shadow_plane = nullptr;  // owned, drawn before the actors
     int32_t actor_count = 0, actor_capacity = 0;
-    Actor** actors = nullptr;                      // free actors, not owned
-    Plane* occluder_plane = nullptr;               // owned
-    Light* shadow_light = nullptr;                 // not owned
-    uint32_t flags = 0;                            // 0x10: stencil marking
+    Actor** actors = nullptr;        // free actors, not owned
+    Plane* occluder_plane = nullptr; // owned
+    Light* shadow_light = nullptr;   // not owned; its light (or device slot) feeds the dot3 constants
+    uint32_t flags = 0;              // 0x10: stencil marking
     BillboardQueueNode* billboard_queue = nullptr; // sentinel head, far to near
     int32_t billboard_count = 0;
     Billboard** billboards = nullptr; // owned

@@ -466,16 +466,16 @@ void View3D::render_main_pass(int32_t flag) {
     invalidate();
     update_matrices();
     send_transforms();
-    if (sys3d.vs_manager) sys3d.vs_manager->current_view = this;
-    if (sys3d.ps_manager) sys3d.ps_manager->current_view = this;
+    if (sys3d.vs_manager) sys3d.vs_manager->view = this;
+    if (sys3d.ps_manager) sys3d.ps_manager->shadow_view = this;
     rendering = 1;
     if (sys3d.device) sys3d.device->begin_scene();
     if (scene) scene->render(this);
     if (flag == 1 && scene) scene->render_billboard(this);
     if (sys3d.device) sys3d.device->end_scene();
     rendering = 0;
-    if (sys3d.vs_manager) sys3d.vs_manager->current_view = nullptr;
-    if (sys3d.ps_manager) sys3d.ps_manager->current_view = nullptr;
+    if (sys3d.vs_manager) sys3d.vs_manager->view = nullptr;
+    if (sys3d.ps_manager) sys3d.ps_manager->shadow_view = nullptr;
     shadow_pass = shadow_receive = 0;
     sys3d.bind_texture(5, nullptr);
 }

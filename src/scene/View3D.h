@@ -87,6 +87,7 @@ public:
     int32_t shadow_map_size = 0;
     int32_t shadow_reach = 0;
     uint8_t shadow_depth_texture = 0;
+    uint8_t float_shadow_map = 1; // shadow maps hold depth in a float target
     uint8_t hdr_pass = 0;
     uint8_t stage_flag_switch = 0;
     uint32_t extra_effect_flags = 0;
