@@ -6,6 +6,9 @@
 #include "render/Texture.h"
 #include "scene/Sector.h"
 #include "render/DeviceFixture.h"
+#include "render/Light.h"
+#include "render/PixelShaderManager.h"
+#include "render/VertexShaderManager.h"
 #include "render/VgaBuf.h"
 #include "scene/DrawSwitches.h"
 #include "scene/Scene.h"
@@ -203,4 +206,41 @@ TEST_F(ViewRender, ReflectionPrePassAsksNearReflectivePlanesForTheirRenderTarget
         p->remove_from_sector();
         Plane::free_plane(p);
     }
+}
+
+namespace {
+const View3D* vs_view_seen = nullptr;
+const View3D* ps_view_seen = nullptr;
+void note_shader_views(int32_t, View3D*, Actor**, int32_t) {
+    vs_view_seen = sys3d.vs_manager ? sys3d.vs_manager->view : nullptr;
+    ps_view_seen = sys3d.ps_manager ? sys3d.ps_manager->shadow_view : nullptr;
+}
+} // namespace
+
+TEST_F(ViewRender, ShadowedMainPassIsTheShaderManagersViewAndTheShadowLightTheirDot3Light) {
+    ASSERT_NE(sys3d.vs_manager, nullptr);
+    ASSERT_NE(sys3d.ps_manager, nullptr);
+    Sector* s = scene.add_sector();
+    s->reset({{-10, -10, -10}, {10, 10, 10}});
+    Actor inside;
+    s->add_actor(&inside);
+    view.set_sort_hook(note_shader_views);
+    view.render_shadowed(1);
+    EXPECT_EQ(vs_view_seen, &view);
+    EXPECT_EQ(ps_view_seen, &view);
+    EXPECT_EQ(sys3d.vs_manager->view, nullptr);
+    EXPECT_EQ(sys3d.ps_manager->shadow_view, nullptr);
+    vs_view_seen = nullptr;
+    view.render(1); // a plain render leaves them alone
+    EXPECT_EQ(vs_view_seen, nullptr);
+
+    Light* sun = scene.add_light();
+    sun->init(Light::DIRECTIONAL);
+    sun->turn_on();
+    ASSERT_GE(sun->device_index, 0);
+    scene.set_shadow_light(sun);
+    EXPECT_EQ(sys3d.vs_manager->dot3_light_slot, sun->device_index);
+    scene.set_shadow_light(nullptr);
+    EXPECT_EQ(sys3d.vs_manager->dot3_light_slot, -1);
+    sun->turn_off();
 }
