@@ -243,4 +243,5 @@ TEST_F(ViewRender, ShadowedMainPassIsTheShaderManagersViewAndTheShadowLightTheir
     scene.set_shadow_light(nullptr);
     EXPECT_EQ(sys3d.vs_manager->dot3_light_slot, -1);
     sun->turn_off();
+    s->remove_actor(&inside); // the actor goes before the scene
 }
