@@ -61,7 +61,7 @@ ShaderBench& bench() {
 void stage_words(uint32_t transform_bits) {
     for (int s = 0; s < SYS3D_STAGES; s++) {
         sys3d.stage_cache[s][SC_TEXCOORDINDEX] = uint32_t(s);
-        sys3d.stage_cache[s][SC_TEXTURETRANSFORMFLAGS] = (transform_bits >> s) & 1 ? GFX_TTFF_COUNT2 : 0;
+        sys3d.stage_cache[s][SC_TEXTURETRANSFORMFLAGS] = (transform_bits >> s) & 1 ? uint32_t(GFX_TTFF_COUNT2) : 0u;
     }
 }
 
