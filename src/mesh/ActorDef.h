@@ -1,6 +1,6 @@
 #pragma once
 // The definition actors are made from. What stands here: its model plane and the grouped
-// drawing the scene offers actors to (which takes none yet, so every actor draws alone).
+// drawing the scene offers actors to (which takes none, so every actor draws alone).
 #include <cstdint>
 
 class Actor;

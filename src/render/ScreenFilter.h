@@ -1,6 +1,6 @@
 #pragma once
 // The optional copy of a view's picture into a texture. What stands here: its size and mode
-// and the texture it would hold (none is made yet, so a view never turns it on).
+// and the texture it would hold (it makes none, so a view never turns it on).
 #include <cstdint>
 
 class GfxTexture;
