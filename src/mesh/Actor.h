@@ -25,7 +25,7 @@ public:
     ActorDef* def = nullptr;
     int32_t part_owner = 0;       // part-definition count or owner; 0 for a plain actor
     int32_t slot = 0;             // its slot in the owning ActorArray
-    WorldObject* owner = nullptr; // may be null
+    WorldObject* owner = nullptr; // may be null, not owned
     Plane* plane = nullptr;       // main plane, not owned
     uint8_t multi_part = 0;
     uint8_t hidden = 0;          // never visible

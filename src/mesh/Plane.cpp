@@ -731,18 +731,6 @@ void Plane::set_draw_mode(int32_t mode) {
     draw_mode = mode;
 }
 
-void Plane::draw(View3D*, int32_t pass) {
-    call_log.add("Plane::draw(%d)", pass);
-}
-
-void Plane::draw_filtered(View3D*, int32_t pass, uint32_t flags) {
-    call_log.add("Plane::draw_filtered(%d, 0x%x)", pass, flags);
-}
-
-void Plane::submit_batches(RenderBatch*, View3D*, int32_t pass) {
-    call_log.add("Plane::submit_batches(%d)", pass);
-}
-
 bool Plane::render_reflection(int32_t m, View3D*, Texture*, D3DMATRIX*) {
     call_log.add("Plane::render_reflection(%d)", m);
     return false;

@@ -278,7 +278,7 @@ void Sector::render(View3D* view, int32_t pass, int32_t group, uint32_t plane_fl
     if (group == 0 && !(pass == 1 && view->batch && draw_batching)) {
         if (plane_flags != 0) {
             if (is_geometry_visible(view) && draw_sector_geometry)
-                geometry->draw_filtered(view, pass, plane_flags);
+                geometry->draw_filtered(view, pass, int32_t(plane_flags));
         } else {
             if (extra_plane && draw_sector_extras && extra_plane->can_render() && draw_sector_geometry &&
                 update_extra_plane_fade(view))

@@ -99,16 +99,17 @@ public:
     ShadowLightFilter shadow_light_filter = nullptr;
     SortHook sort_hook = nullptr;
     int32_t reflection_levels[2] = {}; // 0 = none
-    uint32_t glow_draws = 0;
+    uint32_t glow_draws = 0;           // planes drawn with the glow flag this frame
+    float time_value = 0;              // stage mode 33 takes it over 2000
     uint8_t rendering = 0;
     uint8_t dirty = 0;
-    D3DMATRIX view_matrix = {};
+    D3DMATRIX view_matrix = identity_matrix();
     D3DMATRIX projection_matrix = {};
     D3DMATRIX screen_matrix = {};
     D3DMATRIX device_view_projection = {};
-    D3DMATRIX device_view = {};
+    D3DMATRIX device_view = identity_matrix();
     D3DMATRIX device_camera = {};
-    D3DMATRIX device_projection = {};
+    D3DMATRIX device_projection = identity_matrix();
     GfxViewport viewport = {};
     D3DVECTOR frustum_corners[8] = {};
     PlaneEq frustum_planes[6] = {}; // near, far, top, right, bottom, left; normals point inwards

@@ -197,40 +197,6 @@ TEST_F(SceneTest, ResetKeepsBoundsUnlessGivenAndOccludersAndBillboardsKeepOrder)
     EXPECT_EQ(scene.billboard_count, 0);
 }
 
-TEST_F(SceneTest, BillboardsDrawInTheirPasses) {
-    // In view: a plain one, one of plane kind 6 and a sky billboard; one plain one out of view.
-    Billboard* b[4];
-    const int32_t kinds[4] = {0, 0, 2, 0};
-    const float xs[4] = {0, 10, 20, -500};
-    for (int i = 0; i < 4; ++i) {
-        b[i] = new Billboard;
-        b[i]->init();
-        b[i]->kind = kinds[i];
-        b[i]->centre = {xs[i], 0, 0};
-        b[i]->width = b[i]->height = 4;
-        b[i]->plane = Plane::make_new();
-        b[i]->plane->create(3, 1, 1, 0);
-        scene.add_billboard(b[i]);
-    }
-    b[1]->plane->owner_kind = 6;
-    view.set_fog_enabled(1);
-    call_log.start();
-    scene.render_billboard(&view);
-    EXPECT_EQ(call_log.lines(), std::vector<std::string>{"Plane::draw(1)"}); // the plain one in view
-    EXPECT_EQ(b[1]->updates, 1); // kind 6: turned, not drawn outside a reflection
-    EXPECT_EQ(b[2]->updates, 0); // sky billboards belong to the scene's sky step
-    call_log.start();
-    scene.render(&view);
-    call_log.stop();
-    EXPECT_EQ(call_log.lines(), std::vector<std::string>{"Plane::draw(1)"}); // the sky billboard
-    EXPECT_EQ(b[2]->updates, 1);
-    EXPECT_EQ(view.get_fog_enabled(), 1u); // switched off around it and back
-    view.shadow_pass = 1;
-    scene.render_billboard(&view);
-    EXPECT_EQ(b[0]->updates, 1); // nothing in a shadow-map pass
-    view.shadow_pass = 0;
-}
-
 TEST_F(SceneTest, VisibleSectorsAreSortedByPriorityThenNearness) {
     Sector* far = sector_at(100);
     Sector* near = sector_at(0);
@@ -448,26 +414,6 @@ TEST_F(SceneTest, SectorActorFadesThroughItsModelPlane) {
     scene.reset(nullptr); // deletes the actor and its definition, not their planes
     Plane::free_plane(model);
     Plane::free_plane(own);
-}
-
-TEST_F(SceneTest, SkyFollowsTheEye) {
-    Plane* sky = Plane::make_new();
-    sky->create(3, 1, 1, 1);
-    scene.set_sky(sky);
-    ViewCamera cam = view.camera;
-    cam.target = {500, 300, 200};
-    view.set_camera(&cam);
-    call_log.start();
-    scene.render(&view);
-    call_log.stop();
-    EXPECT_EQ(call_log.find("Plane::draw(1)"), 0); // the sky first
-    EXPECT_FLOAT_EQ(sky->bones[0].local._41, view.eye[0]);
-    EXPECT_FLOAT_EQ(sky->bones[0].local._42, view.eye[1]);
-    EXPECT_FLOAT_EQ(sky->bones[0].local._43, view.eye[2] * 0.9f);
-    view.sky_height_fixed = 1;
-    view.sky_height = 77;
-    scene.render(&view);
-    EXPECT_EQ(sky->bones[0].local._43, 77.0f);
 }
 
 TEST_F(SceneTest, OccludersFacingTheCameraMoveToTheFrontAndHideWhatIsBehind) {

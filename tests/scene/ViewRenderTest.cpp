@@ -8,8 +8,10 @@
 #include "render/DeviceFixture.h"
 #include "render/Light.h"
 #include "render/PixelShaderManager.h"
+#include "render/TransformNode.h"
 #include "render/VertexShaderManager.h"
 #include "render/VgaBuf.h"
+#include "scene/Billboard.h"
 #include "scene/DrawSwitches.h"
 #include "scene/Scene.h"
 #include "scene/View3D.h"
@@ -206,6 +208,71 @@ TEST_F(ViewRender, ReflectionPrePassAsksNearReflectivePlanesForTheirRenderTarget
         p->remove_from_sector();
         Plane::free_plane(p);
     }
+}
+
+// Each billboard's plane has its own number of triangles, so the primitives the device
+// counts tell which planes were drawn.
+TEST_F(ViewRender, BillboardsDrawInTheirPasses) {
+    // In view: a plain one, one of plane kind 6 and a sky billboard; one plain one out of view.
+    Billboard* b[4];
+    const int32_t kinds[4] = {0, 0, 2, 0};
+    const float xs[4] = {0, 10, 20, -500};
+    const int32_t faces[4] = {1, 2, 4, 8};
+    for (int i = 0; i < 4; ++i) {
+        b[i] = new Billboard;
+        b[i]->init();
+        b[i]->kind = kinds[i];
+        b[i]->centre = {xs[i], 0, 0};
+        b[i]->width = b[i]->height = 4;
+        b[i]->plane = Plane::make_new();
+        b[i]->plane->create(3 * faces[i], faces[i], 1, 0);
+        scene.add_billboard(b[i]);
+    }
+    b[1]->plane->owner_kind = 6;
+    view.set_fog_enabled(1);
+    device()->begin_scene();
+    device()->reset_counters();
+    scene.render_billboard(&view);
+    EXPECT_EQ(device()->counters().draw_calls, 1u);
+    EXPECT_EQ(device()->counters().primitives, 1u); // the plain one in view
+    EXPECT_EQ(b[1]->updates, 1);                    // kind 6: turned, not drawn outside a reflection
+    EXPECT_EQ(b[2]->updates, 0);                    // sky billboards belong to the scene's sky step
+    device()->reset_counters();
+    scene.render(&view);
+    EXPECT_EQ(device()->counters().draw_calls, 1u);
+    EXPECT_EQ(device()->counters().primitives, 4u); // the sky billboard
+    EXPECT_EQ(b[2]->updates, 1);
+    EXPECT_EQ(view.get_fog_enabled(), 1u); // switched off around it and back
+    view.shadow_pass = 1;
+    scene.render_billboard(&view);
+    EXPECT_EQ(b[0]->updates, 1); // nothing in a shadow-map pass
+    view.shadow_pass = 0;
+    device()->end_scene();
+}
+
+TEST_F(ViewRender, SkyFollowsTheEye) {
+    Plane* sky = Plane::make_new();
+    sky->create(3, 1, 1, 1);
+    scene.set_sky(sky);
+    ViewCamera cam = view.camera;
+    cam.target = {500, 300, 200};
+    view.set_camera(&cam);
+    view.update_matrices();
+    device()->begin_scene();
+    device()->reset_counters();
+    scene.render(&view);
+    // The sky is the scene's only plane: its one draw, placed at the eye.
+    EXPECT_EQ(device()->counters().draw_calls, 1u);
+    EXPECT_EQ(device()->counters().primitives, 1u);
+    EXPECT_FLOAT_EQ(sys3d.world_matrix.m[3][0], view.eye[0]);
+    EXPECT_FLOAT_EQ(sky->bones[0].local._41, view.eye[0]);
+    EXPECT_FLOAT_EQ(sky->bones[0].local._42, view.eye[1]);
+    EXPECT_FLOAT_EQ(sky->bones[0].local._43, view.eye[2] * 0.9f);
+    view.sky_height_fixed = 1;
+    view.sky_height = 77;
+    scene.render(&view);
+    EXPECT_EQ(sky->bones[0].local._43, 77.0f);
+    device()->end_scene();
 }
 
 namespace {
