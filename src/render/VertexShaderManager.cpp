@@ -927,8 +927,8 @@ void VertexShaderManager::set_scattering_constants(VertexShaderRecord* record) {
 void VertexShaderManager::set_dot3_constants(VertexShaderRecord* record) {
     GfxLight l{};
     bool found = false;
-    if (view && view->scene && view->scene->dot3_light) {
-        l = view->scene->dot3_light->d3d_light;
+    if (view && view->scene && view->scene->shadow_light) {
+        l = view->scene->shadow_light->d3d_light;
         found = true;
     } else if (dot3_light_slot >= 0 && dot3_light_slot < SYS3D_STAGES && sys3d.light_used[dot3_light_slot]) {
         sys3d.device->get_light(uint32_t(dot3_light_slot), &l);

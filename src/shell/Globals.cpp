@@ -425,6 +425,14 @@ float glow_v_weights[9] = {};
 float glow_v_offsets[9] = {};
 ShadowMapSupport shadow_map_support;
 
+// 3D scene: the view's and the scene renderer's switches, the light-level setting
+#include "scene/Scene.h"
+uint8_t draw_batching = 1;
+uint8_t draw_actor_batching = 0;
+uint8_t draw_sector_extras = 1;
+uint8_t draw_sector_geometry = 1;
+int32_t light_level_setting = 0;
+
 // The crash reporter's connection to the crash-report server, its dispatcher and the
 // dialog's fields
 CommClient crash_report_client;

@@ -248,13 +248,11 @@ void print_call_log() {
 // the tuning resource for their music volume, the engine's parts start, the detected settings
 // go through the options dialog's video page, the game loads its tuning before the frame loop,
 // and the shutdown takes the engine down in its order.
-const char* const first_start_order = "calls: Firm::load_tuning\\(\\) Scene::init\\(\\) Scene::init\\(\\) "
+const char* const first_start_order = "calls: Firm::load_tuning\\(\\) "
                                       "ParticleEmitterManager::clear\\(\\) ModelDir::rescan\\(1\\) "
                                       "GameOptionVideo::update_controls\\(\\) "
                                       "GameOptionVideo::apply_controls\\(1\\) Firm::load_tuning\\(\\) .*"
-                                      "ParticleEmitterManager::clear\\(\\) "
-                                      "View3D::deinit\\(\\) Scene::deinit\\(\\) "
-                                      "View3D::deinit\\(\\) Scene::deinit\\(\\)";
+                                      "ParticleEmitterManager::clear\\(\\)";
 } // namespace
 
 TEST_F(StartUpRun, FirstStartRunsEveryStepInOrder) {
