@@ -291,6 +291,8 @@ Help help;
 #include "shell/MemUsage.h"
 #include "tables/AnimationRes.h"
 #include "tables/GamePlayRes.h"
+#include "tables/StaffConstants.h"
+#include "tables/UnitConstants.h"
 #include "traffic/CarArray.h"
 #include "unit/UnitArray.h"
 #include "view/CinematicsPanel.h"
@@ -337,6 +339,8 @@ Help help;
 #include "screens/staff/Cust4Sel.h"
 GameTime game_time;
 GamePlayRes game_play_res;
+UnitConstants unit_constants;
+StaffConstants staff_constants;
 AnimationRes animation_res;
 ItemRes item_res;
 PlaceRes place_res;
@@ -420,6 +424,14 @@ float glow_h_offsets[9] = {};
 float glow_v_weights[9] = {};
 float glow_v_offsets[9] = {};
 ShadowMapSupport shadow_map_support;
+
+// 3D scene: the view's and the scene renderer's switches, the light-level setting
+#include "scene/Scene.h"
+uint8_t draw_batching = 1;
+uint8_t draw_actor_batching = 0;
+uint8_t draw_sector_extras = 1;
+uint8_t draw_sector_geometry = 1;
+int32_t light_level_setting = 0;
 
 // The crash reporter's connection to the crash-report server, its dispatcher and the
 // dialog's fields
