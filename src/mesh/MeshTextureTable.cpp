@@ -125,7 +125,7 @@ bool MeshTextureTable::read_tags(MeshRecordIn& in, Plane& plane, SkinData* skin,
         else if (tag == 2)
             tag_specular(in, plane, mb, count, numbering);
         else if (tag == (anim ? 3 : 4))
-            tag_second(in, plane, mb, count, numbering);
+            tag_second(in, plane, mb, count);
         else if (tag == 3 && !anim)
             tag_flat_normals(in, plane);
         else if (tag == 5)
@@ -189,9 +189,7 @@ bool MeshTextureTable::tag_specular(MeshRecordIn& in, Plane& plane, int32_t mb, 
     return in.ok;
 }
 
-bool MeshTextureTable::tag_second(MeshRecordIn& in, Plane& plane, int32_t mb, int32_t count,
-                                  Numbering numbering) {
-    (void)numbering;
+bool MeshTextureTable::tag_second(MeshRecordIn& in, Plane& plane, int32_t mb, int32_t count) {
     for (int32_t i = 0; i < count && in.ok; ++i) {
         Material& m = plane.materials[mb + i];
         const int16_t number = in.i16();

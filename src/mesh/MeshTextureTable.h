@@ -49,7 +49,7 @@ private:
     Texture* read_entry(MeshRecordIn& in, bool only_2d, bool background);
     bool tag_alpha(MeshRecordIn& in, Plane& plane, int32_t mb, int32_t count);
     bool tag_specular(MeshRecordIn& in, Plane& plane, int32_t mb, int32_t count, Numbering numbering);
-    bool tag_second(MeshRecordIn& in, Plane& plane, int32_t mb, int32_t count, Numbering numbering);
+    bool tag_second(MeshRecordIn& in, Plane& plane, int32_t mb, int32_t count);
     bool tag_flat_normals(MeshRecordIn& in, Plane& plane);
     bool tag_doubled(MeshRecordIn& in, Plane& plane, int32_t mb, int32_t count, Numbering numbering);
     bool tag_specular_map(MeshRecordIn& in, Plane& plane, SkinData* skin, int32_t mb, int32_t count);
