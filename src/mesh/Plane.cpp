@@ -1,5 +1,6 @@
 #include "mesh/Plane.h"
 
+#include "core/CallLog.h"
 #include "core/ErrorReport.h"
 #include "core/Mem.h"
 #include "mesh/Actor.h"
@@ -728,4 +729,21 @@ int32_t Plane::get_stencil_mark() const {
 
 void Plane::set_draw_mode(int32_t mode) {
     draw_mode = mode;
+}
+
+void Plane::draw(View3D*, int32_t pass) {
+    call_log.add("Plane::draw(%d)", pass);
+}
+
+void Plane::draw_filtered(View3D*, int32_t pass, uint32_t flags) {
+    call_log.add("Plane::draw_filtered(%d, 0x%x)", pass, flags);
+}
+
+void Plane::submit_batches(RenderBatch*, View3D*, int32_t pass) {
+    call_log.add("Plane::submit_batches(%d)", pass);
+}
+
+int32_t Plane::render_reflection(View3D*, int32_t m) {
+    call_log.add("Plane::render_reflection(%d)", m);
+    return 0;
 }

@@ -19,6 +19,7 @@ class Sector;
 class SkinData;
 class TransformNode;
 class View3D;
+class RenderBatch;
 struct Segment;
 
 struct PlaneFace {
@@ -199,6 +200,12 @@ public:
     int32_t get_stencil_mark() const;
     void set_draw_mode(int32_t mode);
     bool is_glow() const { return flags_b & B_GLOW; }
+    // ---- drawing in a view's pass (materials of that pass only)
+    void draw(View3D* view, int32_t pass);
+    void draw_filtered(View3D* view, int32_t pass, uint32_t flags);
+    void submit_batches(RenderBatch* batch, View3D* view, int32_t pass);
+    // Draws the plane's reflection for material m into its render-target texture; 1 on success.
+    int32_t render_reflection(View3D* view, int32_t m);
 
     // ---- geometry operations ----
     void convert_vertex_format(int32_t format, SkinData* skin);

@@ -4,9 +4,11 @@
 #include <cstdint>
 
 class GfxShader;
+class View3D;
 
 class PixelShaderManager {
 public:
+    const View3D* current_view = nullptr; // the view whose main pass is being drawn
     struct Shader {
         int32_t index;
         GfxShader* shader;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class GfxShader;
+class View3D;
 class GfxVertexDecl;
 
 class VertexShaderManager {
@@ -20,7 +21,9 @@ public:
     static constexpr int FOG_CONSTANT = 19;
 
     uint32_t constants_dirty = 0;
+    const View3D* current_view = nullptr; // the view whose main pass is being drawn
     int32_t dot3_light_index = -1;
+    int32_t shadow_light_index = -1; // device light index of the scene's shadow light
     float glow_tint[3] = {};
     float fog_constant[4] = {};
 

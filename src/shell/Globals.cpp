@@ -411,3 +411,12 @@ float cam_dist_max[2] = {};
 // Objects added later go above this block.
 Game cur_game;
 Sys sys;
+
+// 3D scene: the view's and the scene renderer's switches, the light-level setting
+#include "render/Light.h"
+uint8_t draw_batching = 1;
+uint8_t draw_actor_batching = 0;
+uint8_t draw_sector_extras = 1;
+uint8_t draw_sector_geometry = 1;
+uint8_t draw_sky = 1;
+int32_t light_level_setting = 0;

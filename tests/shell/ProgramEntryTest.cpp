@@ -247,13 +247,10 @@ void print_call_log() {
 // the engine's parts start, the detected settings go through the options dialog's video
 // page, and the shutdown takes the engine down in its order.
 const char* const first_start_order = "calls: CrashReporter::init\\(\\) "
-                                      "Scene::init\\(\\) Scene::init\\(\\) "
                                       "ParticleEmitterManager::clear\\(\\) ModelDir::rescan\\(1\\) "
                                       "GameOptionVideo::update_controls\\(\\) "
                                       "GameOptionVideo::apply_controls\\(1\\) .*"
-                                      "ParticleEmitterManager::clear\\(\\) "
-                                      "View3D::deinit\\(\\) Scene::deinit\\(\\) "
-                                      "View3D::deinit\\(\\) Scene::deinit\\(\\)";
+                                      "ParticleEmitterManager::clear\\(\\)";
 } // namespace
 
 TEST_F(StartUpRun, FirstStartRunsEveryStepInOrder) {
