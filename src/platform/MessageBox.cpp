@@ -60,8 +60,12 @@ bool platform_message_box_headless() {
     return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
 }
 
-void platform_set_main_window(SDL_Window* window) { main_window = window; }
-SDL_Window* platform_main_window() { return main_window; }
+void platform_set_main_window(SDL_Window* window) {
+    main_window = window;
+}
+SDL_Window* platform_main_window() {
+    return main_window;
+}
 
 void platform_debug_output(const char* text) {
     std::fputs(text, stderr);
@@ -69,7 +73,9 @@ void platform_debug_output(const char* text) {
     std::fflush(stderr);
 }
 
-int platform_message_box(SDL_Window* owner, const char* text, const char* caption, unsigned type) {
+int platform_message_box(SDL_Window* owner, const char* text, const char* caption, unsigned type,
+                         int headless_answer) {
+    const int unanswered = headless_answer ? headless_answer : platform_message_box_default(type);
     ++shown_count;
     last_text = text ? text : "";
     if (!scripted_answers.empty()) {
@@ -80,7 +86,7 @@ int platform_message_box(SDL_Window* owner, const char* text, const char* captio
     if (platform_message_box_headless()) {
         std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", last_text.c_str());
         std::fflush(stderr);
-        return platform_message_box_default(type);
+        return unanswered;
     }
 
     ButtonSet set = buttons_of(type);
@@ -105,7 +111,7 @@ int platform_message_box(SDL_Window* owner, const char* text, const char* captio
     if (SDL_ShowMessageBox(&data, &answer) != 0 || answer <= 0) {
         // No way to show it: say it on stderr and take the default.
         std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", last_text.c_str());
-        return platform_message_box_default(type);
+        return unanswered;
     }
     return answer;
 }
@@ -113,8 +119,12 @@ int platform_message_box(SDL_Window* owner, const char* text, const char* captio
 void platform_message_box_script(const std::vector<int>& answers) {
     scripted_answers.assign(answers.begin(), answers.end());
 }
-int platform_message_box_shown_count() { return shown_count; }
-const std::string& platform_message_box_last_text() { return last_text; }
+int platform_message_box_shown_count() {
+    return shown_count;
+}
+const std::string& platform_message_box_last_text() {
+    return last_text;
+}
 void platform_message_box_reset_log() {
     shown_count = 0;
     last_text.clear();

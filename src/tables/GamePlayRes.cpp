@@ -9,10 +9,12 @@
 namespace {
 const GamePlayKey sys_keys[] = {{"MaxPSkCt", "4"}, {"MinPDur", "100"}};
 const GamePlayKey mouse_limit_keys[] = {{"maxCamDs", "3000.0/1500.0"}, {"minCamDs", "300.0/150.0"}};
-const GamePlayKey sound_keys[] = {{"cbm~Dela", "240000"}, {"musVol00", "0"},  {"musVol01", "10"},
-                                  {"musVol02", "20"},     {"musVol03", "30"}, {"musVol04", "40"},
-                                  {"musVol05", "50"},     {"musVol06", "60"}, {"musVol07", "70"},
-                                  {"musVol08", "80"},     {"musVol09", "90"}, {"musVol10", "100"}};
+const GamePlayKey sound_keys[] = {{"ambiMaxZ", "3000.0"}, {"ambiMinZ", "600.0"}, {"cbm~Dela", "240000"},
+                                  {"hornMaxC", "8"},      {"hornMinC", "2"},     {"hornRand", "50"},
+                                  {"musVol00", "0"},      {"musVol01", "10"},    {"musVol02", "20"},
+                                  {"musVol03", "30"},     {"musVol04", "40"},    {"musVol05", "50"},
+                                  {"musVol06", "60"},     {"musVol07", "70"},    {"musVol08", "80"},
+                                  {"musVol09", "90"},     {"musVol10", "100"},   {"unitTmRg", "100"}};
 
 GamePlaySection make_section(const char* name, const GamePlayKey* keys, uint16_t count) {
     GamePlaySection s;
