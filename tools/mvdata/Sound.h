@@ -33,6 +33,7 @@ inline std::vector<uint8_t> wav_image(const WaveSamples& w) {
     const uint32_t bytes_per_sample = uint32_t(w.bits / 8);
     const uint32_t data_size = uint32_t(w.samples.size()) * bytes_per_sample;
     std::vector<uint8_t> out;
+    out.reserve(44 + data_size);
     auto put32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i)
             out.push_back(uint8_t(v >> (8 * i)));
@@ -41,7 +42,10 @@ inline std::vector<uint8_t> wav_image(const WaveSamples& w) {
         out.push_back(uint8_t(v));
         out.push_back(uint8_t(v >> 8));
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(t[i]));
+    };
     tag("RIFF");
     put32(36 + data_size);
     tag("WAVE");
