@@ -61,6 +61,8 @@ template <class T> void pool_remove(T**& pool, uint16_t& count, uint16_t& capaci
 } // namespace
 
 void Sound3d::init(uint8_t on_current_context) {
+    // A second start would fail in ALUT and silence a device that works.
+    if (started) return;
     started = 1;
     ALboolean ok = on_current_context ? alutInitWithoutContext(nullptr, nullptr) : alutInit(nullptr, nullptr);
     if (!ok || alGetError() != AL_NO_ERROR) {

@@ -65,6 +65,10 @@ TEST(Sound3dStart, AGoodStartSetsDistanceModelDopplerSourceDefaultsAndTheListene
     setenv("ALSOFT_DRIVERS", "null", 0);
     sound3d.init();
     ASSERT_TRUE(sound3d.is_started());
+    platform_message_box_reset_log();
+    sound3d.init(); // once started, a second start changes nothing
+    EXPECT_TRUE(sound3d.is_started());
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
     EXPECT_EQ(alGetInteger(AL_DISTANCE_MODEL), AL_INVERSE_DISTANCE_CLAMPED);
     EXPECT_EQ(alGetFloat(AL_DOPPLER_FACTOR), 0.0f);
     EXPECT_EQ(alGetFloat(AL_DOPPLER_VELOCITY), 343.0f);
