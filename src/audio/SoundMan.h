@@ -50,7 +50,13 @@ public:
     void update_unit_sound(Actor* actor);
     void stop_actor_sound(const Actor* actor);
     void stop_channel(int32_t n);
-    SoundChannel& get_channel(int32_t n) { return channels[n - 1]; }
+    // Channel n; for a number outside 1 to 11 (a 0 from a refused play), a spare with no
+    // source, so that setting its owner does no harm.
+    SoundChannel& get_channel(int32_t n) {
+        if (n >= 1 && n <= CHANNEL_COUNT) return channels[n - 1];
+        no_channel = SoundChannel();
+        return no_channel;
+    }
     // Plays one effect of the sound table at a position, the origin meaning at the listener.
     // Returns the channel, 0 when it does not play.
     int16_t try_play_sound(const char* name, float x, float y, float z);
@@ -80,6 +86,8 @@ public:
     static const char* music_routine(int8_t cue);
 
 private:
+    SoundChannel no_channel;
+
     void listener_from_view(class View3D* view);
     void start_voice(AlBuffer* buffer);
 };

@@ -103,6 +103,7 @@ TEST_F(SoundManTest, ElevenEffectsPlayTheTwelfthIsRefusedWhenFarthestElseDisplac
     EXPECT_EQ(channel_source(10)->position[0], -100.0f);
     EXPECT_EQ(channel_source(10)->get_queued(), 1);
     EXPECT_EQ(sound_man.try_play_sound("NOSUCH", 0, 0, 0), 0);
+    EXPECT_EQ(sound_man.get_channel(0).source, nullptr); // a refused play's channel 0
 
     // Once the effects have ended, the search reaps them but hands out only a channel that had
     // nothing queued before; the next search finds channel 1 free.
