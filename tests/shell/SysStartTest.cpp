@@ -72,7 +72,7 @@ protected:
 } // namespace
 
 TEST_F(SysStart, StartUpLoadsTextsFontsHelpAndDataSet) {
-    EXPECT_EQ(sound_3d.opened, 1);
+    EXPECT_EQ(sound3d.started, 1);
 
     // Every text table is loaded: the quick save's description and the dates have texts.
     EXPECT_STREQ(t_rg.id_13(), "Quick save");
@@ -113,7 +113,7 @@ TEST_F(SysStart, ShutdownFreesEverythingAndWritesTheOptions) {
     EXPECT_EQ(cur_game.in_game, 0);
     EXPECT_EQ(cur_game.resources_loaded, 0);
     EXPECT_EQ(cur_game.initialised, 0);
-    EXPECT_EQ(sound_3d.opened, 0);
+    EXPECT_EQ(sound3d.started, 0);
     EXPECT_EQ(game_set.is_init, 0);
     EXPECT_EQ(help.loaded, 0);
     for (Font2D* font : all_fonts)
