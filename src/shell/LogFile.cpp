@@ -110,14 +110,19 @@ void LogFile::make_ten_minute_name(const Clock& clock, char* out, std::size_t si
     std::snprintf(out, size, "%s%02d%02d.log", day_folder, clock.hour, clock.minute / 10 * 10);
 }
 
-int LogFile::open_daily(const char* text, int show_error_flag, int framed_flag) {
+LogFile::Clock LogFile::start_dated(const char* text, int32_t ten_minutes, int show_error_flag,
+                                    int framed_flag) {
     close();
     set_prefix(text);
-    daily = 1;
-    ten_minute = 0;
+    daily = !ten_minutes;
+    ten_minute = ten_minutes;
     open_show_error = show_error_flag;
     open_framed = framed_flag;
-    const Clock clock = now();
+    return now();
+}
+
+int LogFile::open_daily(const char* text, int show_error_flag, int framed_flag) {
+    const Clock clock = start_dated(text, 0, show_error_flag, framed_flag);
     char name[MAX_NAME + 1];
     std::snprintf(name, sizeof name, "%s%04d%02d%02d.log", prefix, clock.year, clock.month, clock.day);
     make_folders(name);
@@ -126,13 +131,7 @@ int LogFile::open_daily(const char* text, int show_error_flag, int framed_flag) 
 }
 
 int LogFile::open_ten_minute(const char* text, int show_error_flag, int framed_flag) {
-    close();
-    set_prefix(text);
-    ten_minute = 1;
-    daily = 0;
-    open_show_error = show_error_flag;
-    open_framed = framed_flag;
-    const Clock clock = now();
+    const Clock clock = start_dated(text, 1, show_error_flag, framed_flag);
     make_day_folder(clock, day_folder, sizeof day_folder - 1);
     std::strcat(day_folder, "\\");
     char name[MAX_NAME + 1];

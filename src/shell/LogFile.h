@@ -88,6 +88,8 @@ private:
     void make_day_folder(const Clock& clock, char* out, std::size_t size) const;
     void make_ten_minute_name(const Clock& clock, char* out, std::size_t size) const;
     void set_prefix(const char* text);
+    // Closes, takes the prefix and the mode, and reads the clock for the first name.
+    Clock start_dated(const char* prefix, int32_t ten_minutes, int show_error, int framed);
 
     template <class T> static T sql_value(T value, std::deque<std::string>&) { return value; }
     static const char* sql_value(const char* text, std::deque<std::string>& store) {

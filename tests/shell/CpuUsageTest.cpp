@@ -1,5 +1,6 @@
 // The CPU-usage profiler: its call tree, the three-second averaging, the 60-frame history
 // and both report writers.
+#include "TextFile.h"
 #include "core/FileTestDir.h"
 #include "shell/CpuUsage.h"
 #include "shell/ProfileDef.h"
@@ -13,8 +14,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -24,12 +23,6 @@ struct FrameClock {
     ~FrameClock() { sys.frame_time_ms = saved; }
 };
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 } // namespace
 
 TEST(CpuUsage, NamesComeFromBothTables) {
@@ -165,7 +158,7 @@ TEST(CpuUsage, TheReportWritesItsPartsInOrder) {
     FileTestDir dir;
     CpuUsage cpu;
     cpu.write_report(dir.path("off.txt").c_str());
-    EXPECT_EQ(read_all(dir.path("off.txt")).rfind("Not Inited\r\nDate: ", 0), 0u);
+    EXPECT_EQ(read_text_file(dir.path("off.txt")).rfind("Not Inited\r\nDate: ", 0), 0u);
 
     cpu.init(nullptr);
     sys.frame_time_ms = 50000;
@@ -178,7 +171,7 @@ TEST(CpuUsage, TheReportWritesItsPartsInOrder) {
     cpu.frame_end(1000);
     cpu.enabled = 0;
     cpu.write_report(dir.path("report.txt").c_str());
-    const std::string text = read_all(dir.path("report.txt"));
+    const std::string text = read_text_file(dir.path("report.txt"));
     const std::string dashes(40, '-');
     std::vector<std::string> parts = {"Not Enabled\r\n",
                                       "Date: ",

@@ -1,5 +1,6 @@
 // The dated log writer: its file names and rollover (through a set clock), line building,
 // SQL rows and copying.
+#include "TextFile.h"
 #include "core/FileTestDir.h"
 #include "shell/LogFile.h"
 
@@ -7,8 +8,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 LogFile::Clock test_clock{};
@@ -26,12 +25,6 @@ struct SetClock {
     ~SetClock() { LogFile::now = LogFile::system_now; }
 };
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 } // namespace
 
 TEST(LogFile, NamesFollowTheDayAndTheTenMinutes) {
@@ -40,21 +33,21 @@ TEST(LogFile, NamesFollowTheDayAndTheTenMinutes) {
     LogFile daily;
     ASSERT_EQ(daily.open_daily((dir.path("logs") + "\\s").c_str(), 1, 0), 1);
     EXPECT_EQ(daily.write_line("hello", LogFile::WITH_DATE | LogFile::WITH_TIME | 2), 1);
-    EXPECT_EQ(read_all(dir.path("logs/s20240307.log")), "  24-03-07 14:37:05 hello\r\n");
+    EXPECT_EQ(read_text_file(dir.path("logs/s20240307.log")), "  24-03-07 14:37:05 hello\r\n");
 
     LogFile tens;
     ASSERT_EQ(tens.open_ten_minute(dir.path("t").c_str(), 1, 0), 1);
     EXPECT_EQ(std::string(tens.day_folder), dir.path("t20240307\\"));
     tens.write_line("a", LogFile::NO_LINE_END);
-    EXPECT_EQ(read_all(dir.path("t20240307/1430.log")), "a");
+    EXPECT_EQ(read_text_file(dir.path("t20240307/1430.log")), "a");
 
     // The next ten minutes take effect at the first write a minute after the last reopening.
     test_clock = {61001, 2024, 3, 7, 14, 40, 0};
     tens.write_line("b", 0);
-    EXPECT_EQ(read_all(dir.path("t20240307/1440.log")), "b\r\n");
+    EXPECT_EQ(read_text_file(dir.path("t20240307/1440.log")), "b\r\n");
     test_clock = {130000, 2024, 3, 8, 0, 1, 0};
     tens.write_line("c", 0);
-    EXPECT_EQ(read_all(dir.path("t20240308/0000.log")), "c\r\n");
+    EXPECT_EQ(read_text_file(dir.path("t20240308/0000.log")), "c\r\n");
     EXPECT_EQ(std::string(tens.day_folder), dir.path("t20240308\\"));
 
     LogFile fixed; // a fixed file never moves
@@ -62,7 +55,7 @@ TEST(LogFile, NamesFollowTheDayAndTheTenMinutes) {
     test_clock.ms += 1000000;
     EXPECT_EQ(fixed.rollover(), 1);
     fixed.write_line("x", 0);
-    EXPECT_EQ(read_all(dir.path("fixed.log")), "x\r\n");
+    EXPECT_EQ(read_text_file(dir.path("fixed.log")), "x\r\n");
 }
 
 TEST(LogFile, ADailyLogMovesToTheNewDateAMinuteAfterItsLastReopening) {
@@ -77,8 +70,8 @@ TEST(LogFile, ADailyLogMovesToTheNewDateAMinuteAfterItsLastReopening) {
     log.write_line("sixty", 0);
     test_clock = {560001, 2024, 1, 1, 0, 0, 30};
     log.write_line("after", 0);
-    EXPECT_EQ(read_all(dir.path("d20231231.log")), "before\r\nmidnight\r\nsixty\r\n");
-    EXPECT_EQ(read_all(dir.path("d20240101.log")), "after\r\n");
+    EXPECT_EQ(read_text_file(dir.path("d20231231.log")), "before\r\nmidnight\r\nsixty\r\n");
+    EXPECT_EQ(read_text_file(dir.path("d20240101.log")), "after\r\n");
     EXPECT_EQ(log.last_check, 560001u);
 }
 
@@ -103,7 +96,8 @@ TEST(LogFile, LinesAreCutToTheirLength) {
     EXPECT_EQ(log.write_line(std::string(600, 'y').c_str(), 0), 1);
     EXPECT_EQ(log.write_line("", LogFile::NO_LINE_END), 1); // nothing to write
     EXPECT_EQ(log.write_format(0, "%s-%d", std::string(600, 'z').c_str(), 5), 1);
-    EXPECT_EQ(read_all(dir.path("cut.log")), std::string(508, 'y') + "\r\n" + std::string(509, 'z') + "\r\n");
+    EXPECT_EQ(read_text_file(dir.path("cut.log")),
+              std::string(508, 'y') + "\r\n" + std::string(509, 'z') + "\r\n");
     log.close();
     EXPECT_EQ(log.write_line("late", 0), 0); // not open: nothing happens
     EXPECT_EQ(log.write_format(0, "%d", 1), 0);
@@ -119,7 +113,7 @@ TEST(LogFile, SqlRowsStartWithTheStatementHeadAndEscapeTheirTexts) {
     log.write_format(LogFile::CHEAT_LOG_ROW | LogFile::NO_LINE_END, "%d,\"%s\")", 12, "O'Brien \"x\" \\");
     log.write_format(LogFile::CHEAT_LOG_ROW | LogFile::NO_LINE_END, "%d,\"%s\")", 13, "plain");
     EXPECT_EQ(
-        read_all(dir.path("cheat.sql")),
+        read_text_file(dir.path("cheat.sql")),
         "INSERT INTO `cheatlog` ( time, userid, IP, charname, worldcode, pos_x, pos_y, pos_z, cheatcode, "
         "cheat_result, para1, para2, para3, para4, para5, para6, para7 ) VALUES\r\n"
         "(\"24-05-06 07:08:09\",12,\"O\\'Brien \\\"x\\\" \\\\\")"
@@ -130,13 +124,13 @@ TEST(LogFile, SqlRowsStartWithTheStatementHeadAndEscapeTheirTexts) {
     ASSERT_EQ(users.open(dir.path("user.sql").c_str(), 1, 0), 1);
     users.write_format(LogFile::USER_LOG_ROW, "(\"%s\")", "a'b");
     EXPECT_EQ(
-        read_all(dir.path("user.sql")),
+        read_text_file(dir.path("user.sql")),
         "INSERT INTO `userlog` ( userid, login_time, logout_time, offline_reason, charname, IP, online, "
         "online_time, pts_method, game_server ) VALUES\r\n(\"a\\'b\")\r\n");
     LogFile plain;
     ASSERT_EQ(plain.open(dir.path("plain.log").c_str(), 1, 0), 1);
     plain.write_format(0, "%s", "a'b");
-    EXPECT_EQ(read_all(dir.path("plain.log")), "a'b\r\n");
+    EXPECT_EQ(read_text_file(dir.path("plain.log")), "a'b\r\n");
 }
 
 TEST(LogFile, CopiesItselfAndGoesOnWriting) {
@@ -147,8 +141,8 @@ TEST(LogFile, CopiesItselfAndGoesOnWriting) {
     EXPECT_EQ(log.copy_to(dir.path("copy.log").c_str()), 1);
     EXPECT_EQ(log.copy_to(dir.path("copy.log").c_str()), 0); // the target exists
     log.write_line("two", 0);
-    EXPECT_EQ(read_all(dir.path("copy.log")), "one\r\n");
-    EXPECT_EQ(read_all(dir.path("own.log")), "one\r\ntwo\r\n");
+    EXPECT_EQ(read_text_file(dir.path("copy.log")), "one\r\n");
+    EXPECT_EQ(read_text_file(dir.path("own.log")), "one\r\ntwo\r\n");
 }
 
 TEST(LogFile, PrefixesAndFilesThatCannotBeUsedStopTheProgram) {
@@ -161,7 +155,7 @@ TEST(LogFile, PrefixesAndFilesThatCannotBeUsedStopTheProgram) {
     EXPECT_EQ(log.open_ten_minute(prefix.c_str(), 1, 0), 1);
     EXPECT_EQ(std::string(log.day_folder), prefix + "20240102\\");
     log.write_line("fits", 0);
-    EXPECT_EQ(read_all(prefix + "20240102/0300.log"), "fits\r\n");
+    EXPECT_EQ(read_text_file(prefix + "20240102/0300.log"), "fits\r\n");
     EXPECT_EXIT(log.open_daily((prefix + "q").c_str(), 1, 0), ::testing::ExitedWithCode(254),
                 "log file prefix too long");
     // A folder in the file's place: the open fails as appending to it fails, naming it.

@@ -1,5 +1,6 @@
 // The memory-usage profiler: its "Not Inited" report and the byte counting of its tree.
 #include "core/File.h"
+#include "TextFile.h"
 #include "core/FileTestDir.h"
 #include "shell/MemUsage.h"
 #include "shell/ProfileDef.h"
@@ -7,9 +8,6 @@
 #include "shell/ProfileNode.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 TEST(MemUsage, StaysUninitialisedAndReportsSo) {
     MemUsage mem;
@@ -53,10 +51,8 @@ TEST(MemUsage, BytesCountForEveryAncestor) {
         file.file_create(dir.path("mem.txt").c_str(), 1, 0);
         root->write_memory(file, 0);
     }
-    std::ifstream in(dir.path("mem.txt"), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), ":  50.00% [2.00 KB] Firm\r\n:  :  100.00% [2.00 KB] Floor\r\n");
+    EXPECT_EQ(read_text_file(dir.path("mem.txt")),
+              ":  50.00% [2.00 KB] Firm\r\n:  :  100.00% [2.00 KB] Floor\r\n");
 
     delete root; // the nodes leave their definitions' and edges' lists
     EXPECT_EQ(defs[2].first_node, nullptr);
