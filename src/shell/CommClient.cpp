@@ -5,6 +5,7 @@
 #include "shell/CommFrame.h"
 #include "shell/IoCompletion.h"
 #include "shell/PollFdArray.h"
+#include "shell/SendFlush.h"
 #include "shell/SendRequest.h"
 #include "shell/ServerLink.h"
 
@@ -18,19 +19,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-
-namespace {
-const char* const REASON_TEXTS[] = {"sending message", "send message after connect", "send during event",
-                                    "flush send message"};
-
-const char* reason_text(int32_t reason) {
-    return reason >= 0 && reason < 4 ? REASON_TEXTS[reason] : "";
-}
-
-bool is_reset(int32_t error) {
-    return error == COMM_CONNECTION_ABORTED || error == COMM_CONNECTION_RESET;
-}
-} // namespace
 
 CommClient::CommClient() = default;
 
@@ -194,43 +182,12 @@ void CommClient::drop_send_queue() {
 }
 
 void CommClient::flush_sends(int32_t reason) {
-    const char* why = reason_text(reason);
-    while (link_count && !link->sending) {
-        int32_t length = 0;
-        uint8_t* chunk = link->queue.peek(&length);
-        if (!chunk) return;
-        SendRequest* request = acquire_send_request(chunk, length, socket);
-        if (!request) return;
-        int32_t sent = 0;
-        const int32_t error = IoCompletion::send(request, comm_client_send_done, &sent);
-        if (request->intact()) request->status = error;
-        const uint32_t now = Misc::get_time();
-        if (error == COMM_OK) {
-            link->queue.pop();
-            log(501, "[%s, finish immediately]", why);
-            link->last_send_time = now;
-            link->bytes_in_flight += sent;
-            ++link->sends_in_flight;
-        } else if (error == COMM_IO_PENDING) {
-            link->queue.pop();
-            log(202, "[%s, pend success]", why);
-            link->last_send_time = now;
-            link->bytes_in_flight += length;
-            ++link->sends_in_flight;
-            link->sending = 1;
-            return;
-        } else if (is_reset(error)) {
-            log(103, "[%s fail, connection reset]", why);
-            release_send_request(request);
-            drop_send_queue();
-            link->send_failed = 1;
-            return;
-        } else {
-            log(103, "[%s fail, errno=%d]", why, error);
-            release_send_request(request);
-            return;
-        }
-    }
+    if (!link_count) return;
+    flush_link_sends(
+        *link, reason, comm_client_send_done,
+        [this](const uint8_t* chunk, int32_t length) { return acquire_send_request(chunk, length, socket); },
+        [this](SendRequest* request) { release_send_request(request); },
+        [this](int32_t threshold, const char* format, auto... args) { log(threshold, format, args...); });
 }
 
 SendRequest* CommClient::acquire_send_request(const uint8_t* data, int32_t n, int fd) {
@@ -290,25 +247,11 @@ void CommClient::on_send_complete(int32_t error, int32_t, SendRequest* request) 
     const int32_t status = request->status;
     const int32_t length = request->length;
     release_send_request(request);
-    if (error == COMM_OK) {
+    if (complete_link_send(
+            connected ? link : nullptr, error, status, length,
+            [this](int32_t threshold, const char* format, auto... args) { log(threshold, format, args...); },
+            [this] { flush_sends(3); }))
         ++sends_done;
-        if (status != COMM_OK) log(501, "[async send message finish]");
-        if (!connected) return;
-        link->sending = 0;
-        link->last_done_time = Misc::get_time();
-        link->bytes_in_flight -= length;
-        if (--link->sends_in_flight <= 0) link->sends_in_flight = link->bytes_in_flight = 0;
-        flush_sends(3);
-    } else if (is_reset(error)) {
-        if (connected) {
-            drop_send_queue();
-            link->send_failed = 1;
-        }
-        log(201, "[async send message fails, connection reset]");
-    } else {
-        if (connected) link->sending = 0;
-        log(201, "[async send message fails, %d]", error);
-    }
 }
 
 int32_t CommClient::on_network_event() {

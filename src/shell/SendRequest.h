@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CommClient;
+class CommServer;
 
 constexpr uint32_t SEND_GUARD_FRONT = 0x78563412u;
 constexpr uint32_t SEND_GUARD_BACK = 0xF0DEBC9Au;
@@ -17,8 +18,10 @@ struct SendRequest {
     int32_t status;    // COMM_IO_PENDING when made, then the send's result
     int32_t capacity;  // bytes of the data area
     int socket;
-    int32_t length; // bytes to send from the data area
-    int32_t sent;   // bytes the socket has taken so far
+    int32_t length;     // bytes to send from the data area
+    int32_t sent;       // bytes the socket has taken so far
+    CommServer* server; // a server's send: its server (none once it let go) and player
+    int32_t player_id;
     uint32_t guard_back;
 
     uint8_t* data() { return reinterpret_cast<uint8_t*>(this + 1); }
