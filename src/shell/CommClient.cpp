@@ -2,6 +2,7 @@
 
 #include "core/Misc.h"
 #include "shell/CommErrors.h"
+#include "shell/CommLog.h"
 #include "shell/CommFrame.h"
 #include "shell/IoCompletion.h"
 #include "shell/PollFdArray.h"
@@ -28,13 +29,10 @@ CommClient::~CommClient() {
 }
 
 void CommClient::log(int32_t threshold, const char* format, ...) {
-    if (!log_function || log_level <= threshold) return;
-    char text[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    comm_log(log_function, log_level, threshold, format, args);
     va_end(args);
-    log_function(text);
 }
 
 int32_t CommClient::connect(PollFdArray* dispatcher, const char* address_text, uint16_t server_port,
@@ -191,47 +189,23 @@ void CommClient::flush_sends(int32_t reason) {
 }
 
 SendRequest* CommClient::acquire_send_request(const uint8_t* data, int32_t n, int fd) {
-    SendRequest* request = nullptr;
-    if (!send_pool.empty()) {
-        request = send_pool.back();
-        send_pool.pop_back();
-        // A message longer than the pooled area gets a request of its own size.
-        if (request->capacity < n) {
-            SendRequest::destroy(request);
-            request = nullptr;
-        }
-    }
-    if (!request) request = SendRequest::create(std::max(n, SEND_REQUEST_AREA));
+    SendRequest* request = SendRequest::take(send_pool, data, n, fd);
     if (!request) return nullptr;
-    request->guard_front = SEND_GUARD_FRONT;
-    request->guard_back = SEND_GUARD_BACK;
-    request->ref_count = 1;
     request->owner = this;
-    request->status = COMM_IO_PENDING;
-    request->socket = fd;
-    request->length = n;
-    request->sent = 0;
-    if (data && n > 0) std::memcpy(request->data(), data, size_t(n));
     ++requests_in_use;
     request_bytes += int32_t(sizeof(SendRequest)) + request->capacity;
     return request;
 }
 
 void CommClient::release_send_request(SendRequest* request) {
-    if (--request->ref_count > 0) return;
-    request->guard_front = request->guard_back = 0;
-    --requests_in_use;
-    request_bytes -= int32_t(sizeof(SendRequest)) + request->capacity;
-    if (int32_t(send_pool.size()) < send_units * 16)
-        send_pool.push_back(request);
-    else
-        SendRequest::destroy(request);
+    if (const int32_t bytes = SendRequest::give_back(send_pool, request, send_units * 16)) {
+        --requests_in_use;
+        request_bytes -= bytes;
+    }
 }
 
 void CommClient::free_send_pool() {
-    for (SendRequest* request : send_pool)
-        SendRequest::destroy(request);
-    send_pool.clear();
+    SendRequest::free_pool(send_pool);
 }
 
 void comm_client_send_done(int32_t error, int32_t bytes, SendRequest* request) {

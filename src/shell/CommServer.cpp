@@ -2,6 +2,7 @@
 
 #include "core/Misc.h"
 #include "shell/CommErrors.h"
+#include "shell/CommLog.h"
 #include "shell/CommFrame.h"
 #include "shell/IoCompletion.h"
 #include "shell/PollFdArray.h"
@@ -30,7 +31,8 @@ int32_t CommServer::system_seconds() {
     return int32_t(time(nullptr));
 }
 
-CommServer::CommServer(int32_t size) : record_size(std::max(size, MIN_RECORD_SIZE)) {}
+CommServer::CommServer(int32_t size)
+    : record_size(std::max(size, MIN_RECORD_SIZE)), players(std::max(size, MIN_RECORD_SIZE)) {}
 
 CommServer::~CommServer() {
     close();
@@ -38,13 +40,10 @@ CommServer::~CommServer() {
 }
 
 void CommServer::log(int32_t threshold, const char* format, ...) {
-    if (!log_function || log_level <= threshold) return;
-    char text[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    comm_log(log_function, log_level, threshold, format, args);
     va_end(args);
-    log_function(text);
 }
 
 int32_t CommServer::open(PollFdArray* dispatcher, uint16_t wanted_port, ConnectHandler connect_handler,
@@ -341,7 +340,7 @@ void CommServer::close() {
         for (int32_t index = connection_count() - 1; index >= 0; --index)
             on_disconnect(this, connections[std::size_t(index)].player_id, index, 1);
     ids_given = 0;
-    first_live = last_live = first_free = last_free = 0;
+    players.clear();
     for (int32_t index = connection_count() - 1; index >= 0; --index) {
         close_connection_socket(index);
         Connection& connection = connections[std::size_t(index)];
@@ -352,8 +351,6 @@ void CommServer::close() {
     connections.clear();
     // Completion routines still due find no connection and give their requests back.
     IoCompletion::alertable_sleep(2);
-    players.clear();
-    player_capacity = 0;
     if (connection_events >= 0) ::close(connection_events);
     connection_events = -1;
     connection_capacity = 0;
@@ -370,15 +367,15 @@ void CommServer::close() {
 }
 
 CommServer::PlayerRecord* CommServer::record(int32_t id) {
-    return reinterpret_cast<PlayerRecord*>(&players[std::size_t(id - 1) * std::size_t(record_size)]);
+    return reinterpret_cast<PlayerRecord*>(players.at(id));
 }
 
 const CommServer::PlayerRecord* CommServer::record(int32_t id) const {
-    return reinterpret_cast<const PlayerRecord*>(&players[std::size_t(id - 1) * std::size_t(record_size)]);
+    return reinterpret_cast<const PlayerRecord*>(players.at(id));
 }
 
 bool CommServer::is_player(int32_t id) const {
-    return id >= 1 && id <= ids_given && record(id)->in_use;
+    return players.in_use(id, ids_given);
 }
 
 CommServer::PlayerRecord* CommServer::get_player(int32_t id) {
@@ -406,87 +403,38 @@ CommServer::Connection* CommServer::connection_of(int32_t id) {
 int32_t CommServer::take_player_id(int32_t index) {
     const int32_t now = clock_seconds();
     int32_t id = 0;
-    if (ids_given > 0 && first_free && now - record(first_free)->time > ID_REUSE_SECONDS) {
-        id = first_free; // freed longest ago
-        first_free = record(id)->next;
-        if (first_free)
-            record(first_free)->prev = 0;
-        else
-            last_free = 0;
+    if (ids_given > 0 && players.first_free && now - record(players.first_free)->time > ID_REUSE_SECONDS) {
+        id = players.take_first_free(); // freed longest ago
     } else {
-        if (ids_given == player_capacity) {
-            player_capacity += GROW_STEP;
-            players.resize(std::size_t(player_capacity) * std::size_t(record_size));
-        }
+        if (ids_given == players.capacity) players.grow(players.capacity + GROW_STEP);
         id = ++ids_given;
     }
-    PlayerRecord* player = record(id);
-    std::memset(player, 0, std::size_t(record_size));
-    player->in_use = 1;
-    player->connection = index;
-    player->time = now;
-    player->prev = last_live;
-    if (last_live)
-        record(last_live)->next = id;
-    else
-        first_live = id;
-    last_live = id;
+    players.add_live(id);
+    record(id)->connection = index;
+    record(id)->time = now;
     return id;
 }
 
 void CommServer::free_player_id(int32_t id) {
-    PlayerRecord* player = record(id);
-    player->in_use = 0;
-    player->time = clock_seconds();
-    (player->prev ? record(player->prev)->next : first_live) = player->next;
-    (player->next ? record(player->next)->prev : last_live) = player->prev;
-    player->prev = last_free;
-    player->next = 0;
-    if (last_free)
-        record(last_free)->next = id;
-    else
-        first_free = id;
-    last_free = id;
+    players.remove_live(id, true);
+    record(id)->time = clock_seconds();
 }
 
 SendRequest* CommServer::acquire_send_request(const uint8_t* data, int32_t n, const Connection& connection) {
-    SendRequest* request = nullptr;
-    if (!send_pool.empty()) {
-        request = send_pool.back();
-        send_pool.pop_back();
-        // A chunk longer than the pooled area gets a request of its own size.
-        if (request->capacity < n) {
-            SendRequest::destroy(request);
-            request = nullptr;
-        }
-    }
-    if (!request) request = SendRequest::create(std::max(n, SEND_REQUEST_AREA));
+    SendRequest* request = SendRequest::take(send_pool, data, n, connection.socket);
     if (!request) return nullptr;
-    request->guard_front = SEND_GUARD_FRONT;
-    request->guard_back = SEND_GUARD_BACK;
-    request->ref_count = 1;
-    request->owner = nullptr;
     request->server = this;
     request->player_id = connection.player_id;
-    request->status = COMM_IO_PENDING;
-    request->socket = connection.socket;
-    request->length = n;
-    request->sent = 0;
-    if (data && n > 0) std::memcpy(request->data(), data, size_t(n));
     ++sends_in_use;
     send_bytes += int32_t(sizeof(SendRequest)) + request->capacity;
     return request;
 }
 
 void CommServer::release_send_request(SendRequest* request) {
-    if (--request->ref_count > 0) return;
-    request->guard_front = request->guard_back = 0;
-    --sends_in_use;
-    send_bytes -= int32_t(sizeof(SendRequest)) + request->capacity;
-    if (int32_t(send_pool.size()) < send_units * SENDS_PER_UNIT)
-        send_pool.push_back(request);
-    else
-        SendRequest::destroy(request);
+    if (const int32_t bytes = SendRequest::give_back(send_pool, request, send_units * SENDS_PER_UNIT)) {
+        --sends_in_use;
+        send_bytes -= bytes;
+    }
 }
 
 RecvRequest* CommServer::acquire_recv_request(const Connection& connection) {
@@ -526,9 +474,7 @@ void CommServer::release_recv_request(RecvRequest* request) {
 }
 
 void CommServer::free_pools() {
-    for (SendRequest* request : send_pool)
-        SendRequest::destroy(request);
-    send_pool.clear();
+    SendRequest::free_pool(send_pool);
     while (recv_pool) {
         RecvRequest* next = recv_pool->pool_next;
         RecvRequest::destroy(recv_pool);

@@ -6,6 +6,7 @@
 // event in a further slot. Data is read when a connection is readable, into the receives the
 // server keeps posted, and handed on as their completions would; sends go out in the
 // background and complete in the thread's alertable waits.
+#include "shell/PlayerTable.h"
 #include "shell/ScratchRing.h"
 
 #include <cstdint>
@@ -65,7 +66,7 @@ public:
     // The player's record (its head, then the caller's bytes), or null for an id not in use.
     PlayerRecord* get_player(int32_t player_id);
     // The live players in order of arrival; 0 ends.
-    int32_t first_player() const { return first_live; }
+    int32_t first_player() const { return players.first_live; }
     int32_t next_player(int32_t player_id) const;
     bool is_player(int32_t player_id) const;
 
@@ -133,11 +134,8 @@ private:
     int32_t connection_capacity = 0;
     int connection_events = -1; // the shared event of the connections (an epoll set), -1 none
 
-    std::vector<uint8_t> players; // records of record_size bytes, id 1 first
+    PlayerTable players;
     int32_t ids_given = 0;
-    int32_t player_capacity = 0;
-    int32_t first_live = 0, last_live = 0;
-    int32_t first_free = 0, last_free = 0;
 
     std::vector<SendRequest*> send_pool;
     RecvRequest* recv_pool = nullptr;

@@ -1,6 +1,7 @@
 #include "shell/ThreadedCommServer.h"
 
 #include "core/Misc.h"
+#include "shell/CommLog.h"
 #include "shell/CommServer.h"
 #include "shell/PollFdArray.h"
 
@@ -15,7 +16,8 @@
 #include <cstring>
 #include <system_error>
 
-ThreadedCommServer::ThreadedCommServer(int32_t size) : record_size(std::max(size, MIN_RECORD_SIZE)) {}
+ThreadedCommServer::ThreadedCommServer(int32_t size)
+    : record_size(std::max(size, MIN_RECORD_SIZE)), players(std::max(size, MIN_RECORD_SIZE)) {}
 
 ThreadedCommServer::~ThreadedCommServer() {
     stop();
@@ -23,13 +25,10 @@ ThreadedCommServer::~ThreadedCommServer() {
 }
 
 void ThreadedCommServer::log(int32_t threshold, const char* format, ...) {
-    if (!log_function || log_level <= threshold) return;
-    char text[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    comm_log(log_function, log_level, threshold, format, args);
     va_end(args);
-    log_function(text);
 }
 
 // One producer and one consumer per list: the producer holds the whole list between its two
@@ -280,15 +279,15 @@ void ThreadedCommServer::process(uint32_t ms) {
 }
 
 ThreadedCommServer::PlayerRecord* ThreadedCommServer::record(int32_t id) {
-    return reinterpret_cast<PlayerRecord*>(&players[std::size_t(id - 1) * std::size_t(record_size)]);
+    return reinterpret_cast<PlayerRecord*>(players.at(id));
 }
 
 const ThreadedCommServer::PlayerRecord* ThreadedCommServer::record(int32_t id) const {
-    return reinterpret_cast<const PlayerRecord*>(&players[std::size_t(id - 1) * std::size_t(record_size)]);
+    return reinterpret_cast<const PlayerRecord*>(players.at(id));
 }
 
 bool ThreadedCommServer::is_player(int32_t id) const {
-    return id >= 1 && id <= player_capacity && record(id)->in_use;
+    return players.in_use(id, players.capacity);
 }
 
 ThreadedCommServer::PlayerRecord* ThreadedCommServer::get_player(int32_t id) {
@@ -309,19 +308,12 @@ int32_t ThreadedCommServer::get_player_address(int32_t id, uint32_t* address, ui
 void ThreadedCommServer::add_player(int32_t id) {
     if (id < 1) return;
     if (is_player(id)) remove_live(record(id)->index);
-    if (id > player_capacity) {
-        player_capacity = id + GROW_STEP;
-        players.resize(std::size_t(player_capacity) * std::size_t(record_size));
-    }
+    if (id > players.capacity) players.grow(id + GROW_STEP);
     highest_id = std::max(highest_id, id);
+    players.add_live(id);
     PlayerRecord* player = record(id);
-    std::memset(player, 0, std::size_t(record_size));
-    player->in_use = 1;
     player->index = int32_t(live.size());
     player->time = CommServer::clock_seconds();
-    player->prev = last_live;
-    (last_live ? record(last_live)->next : first_live) = id;
-    last_live = id;
     live.push_back(id);
     if (on_connect) on_connect(this, id, player->index);
 }
@@ -329,12 +321,8 @@ void ThreadedCommServer::add_player(int32_t id) {
 void ThreadedCommServer::remove_live(int32_t index) {
     const int32_t id = live[std::size_t(index)];
     if (on_disconnect) on_disconnect(this, id, index, 0);
-    PlayerRecord* player = record(id);
-    player->in_use = 0;
-    player->time = CommServer::clock_seconds();
-    (player->prev ? record(player->prev)->next : first_live) = player->next;
-    (player->next ? record(player->next)->prev : last_live) = player->prev;
-    player->prev = player->next = 0;
+    players.remove_live(id, false);
+    record(id)->time = CommServer::clock_seconds();
     const std::size_t last = live.size() - 1;
     if (std::size_t(index) != last) {
         live[std::size_t(index)] = live[last];
@@ -406,7 +394,6 @@ void ThreadedCommServer::stop() {
     free_chain(free_messages.exchange(nullptr));
     live.clear();
     players.clear();
-    player_capacity = highest_id = 0;
-    first_live = last_live = 0;
+    highest_id = 0;
     running = 0;
 }

@@ -4,6 +4,7 @@
 // and sends to them and disconnects them. The two threads exchange fixed-size messages
 // through lock-free lists; the owner's dispatcher wakes the owner through the owner event in
 // this server's slot, and the owner handles the worker's news within a time budget.
+#include "shell/PlayerTable.h"
 #include "shell/PollHandle.h"
 
 #include <atomic>
@@ -80,7 +81,7 @@ public:
     void set_server_log_function(LogHandler handler);
     void set_log_level(int32_t level);
 
-    int32_t first_player() const { return first_live; }
+    int32_t first_player() const { return players.first_live; }
     int32_t next_player(int32_t player_id) const;
     bool is_player(int32_t player_id) const;
     PlayerRecord* get_player(int32_t player_id);
@@ -132,11 +133,9 @@ private:
     const PlayerRecord* record(int32_t id) const;
     void release_events();
 
-    std::vector<int32_t> live;    // player ids in connection order
-    std::vector<uint8_t> players; // records of record_size bytes, id 1 first
+    std::vector<int32_t> live; // player ids in connection order
+    PlayerTable players;
     int32_t highest_id = 0;
-    int32_t player_capacity = 0;
-    int32_t first_live = 0, last_live = 0;
 
     std::atomic<Message*> to_worker{nullptr};
     std::atomic<Message*> to_owner{nullptr};

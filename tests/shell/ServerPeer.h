@@ -1,6 +1,7 @@
 #pragma once
 // A plain TCP connection to a server under test on 127.0.0.1; every wait is bounded.
 #include "LoopbackPeer.h"
+#include "shell/PollFdArray.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -59,3 +60,11 @@ public:
     bool connected = false;
     bool closed = false;
 };
+
+// Polls the dispatcher until `done` holds or `ms` passed.
+inline bool pump_until(PollFdArray& poll, const std::function<bool()>& done, uint32_t ms = 3000) {
+    const uint32_t start = Misc::get_time();
+    while (!done() && Misc::get_time() - start < ms)
+        poll.poll(10);
+    return done();
+}

@@ -52,13 +52,10 @@ struct Owner {
             0, mode);
     }
     bool pump_until(const std::function<bool()>& done, uint32_t ms = 3000) {
-        const uint32_t start = Misc::get_time();
-        while (!done() && Misc::get_time() - start < ms)
-            poll.poll(10);
-        return done();
+        return ::pump_until(poll, done, ms);
     }
     bool pump_events(std::size_t n) {
-        return pump_until([&] { return events.size() >= n; });
+        return ::pump_until(poll, [&] { return events.size() >= n; });
     }
 };
 
