@@ -2,6 +2,7 @@
 // player ids, deferred disconnects, frame modes, bad frames and closing.
 #include "ServerPeer.h"
 #include "shell/CommClient.h"
+#include "shell/CommMessage.h"
 #include "shell/CommServer.h"
 #include "shell/PollFdArray.h"
 #include "shell/PollHandle.h"
@@ -258,4 +259,12 @@ TEST(CommServer, ServersThatCannotServeDoNotOpen) {
     PollFdArray other;
     other.init(0, nullptr, 1, servers, 0, nullptr);
     EXPECT_EQ(stray.open(&other, s.server.port, nullptr, nullptr, nullptr, nullptr, 0), 0); // port taken
+}
+
+TEST(CommServer, AMessageKeepsItsOwnCopy) {
+    char bytes[] = "payload";
+    CommMessage message(4, bytes, 7);
+    bytes[0] = 'X';
+    EXPECT_EQ(message.type, 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(message.data), std::size_t(message.size)), "payload");
 }
