@@ -4,6 +4,7 @@
 #include "core/Mem.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -63,6 +64,7 @@ void convert_dos_chars(char* text, int32_t length) {
 Database::Database(const char* name, bool load_all, bool read_fields) {
     std::memset(&header, 0, sizeof header);
     record_buf = nullptr;
+    ahead = nullptr;
     image = nullptr;
     owns_image = 0;
     field_descs = nullptr;
@@ -84,6 +86,8 @@ void Database::clear_state() {
 
 void Database::close() {
     mem_del(record_buf);
+    mem_del(ahead);
+    ahead_used = 0;
     mem_del(field_descs);
     num_fields = 0;
     if (owns_image) mem_del(image);
@@ -145,6 +149,10 @@ void Database::open(const char* name, bool load_all, bool read_fields) {
         owns_image = 1;
     } else {
         record_buf = static_cast<uint8_t*>(mem_alloc(header.rec_size));
+        ahead_size = std::max<int32_t>(READ_AHEAD, header.rec_size);
+        ahead = static_cast<uint8_t*>(mem_alloc(ahead_size));
+        ahead_used = 0;
+        file_bytes = file_size();
     }
     clear_state();
 }
@@ -182,11 +190,31 @@ uint8_t* Database::read(int32_t n) {
     if (image) return image + (n - 1) * header.rec_size;
     if (!record_buf) return nullptr;
     if (n != cached_rec) {
-        file_seek(header.header_size + (n - 1) * header.rec_size + 1, 0);
-        file_read(record_buf, header.rec_size);
+        read_record(n);
         cached_rec = n;
     }
     return record_buf;
+}
+
+// The record's bytes from behind its deletion byte, rec_size of them (the last one is the
+// next record's deletion byte, or the end mark); bytes past the end of the file leave the
+// record buffer's as they were. Reading on through the table takes the records from the
+// block read last; a step back reads the file again.
+void Database::read_record(int32_t n) {
+    const int64_t at = header.header_size + int64_t(n - 1) * header.rec_size + 1;
+    if (n < cached_rec || at < ahead_start || at + header.rec_size > ahead_start + ahead_used) {
+        const int64_t left = file_bytes - at;
+        const int32_t want = int32_t(std::max<int64_t>(0, std::min<int64_t>(ahead_size, left)));
+        ahead_start = at;
+        ahead_used = 0;
+        if (want > 0) {
+            file_seek(int32_t(at), 0);
+            if (file_read(ahead, want)) ahead_used = want;
+        }
+    }
+    const int64_t from = at - ahead_start;
+    const int64_t have = std::min<int64_t>(header.rec_size, ahead_used - from);
+    if (have > 0) std::memcpy(record_buf, ahead + from, size_t(have));
 }
 
 DbFieldDesc* Database::get_field_desc(int32_t i) {

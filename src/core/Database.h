@@ -83,7 +83,16 @@ public:
     static int32_t desc_width(const DbFieldDesc& d);
 
 private:
+    // Record reads go through a read buffer: the file is read a block of records at a time.
+    static constexpr int32_t READ_AHEAD = 16384;
+    uint8_t* ahead = nullptr;
+    int32_t ahead_size = 0;  // bytes the buffer holds
+    int64_t ahead_start = 0; // file offset of its first byte
+    int32_t ahead_used = 0;  // bytes of the file in it
+    int64_t file_bytes = 0;
+
     void clear_state();
+    void read_record(int32_t n);
     // Takes the descriptors; false when a field lies outside the record.
     bool read_descs(const uint8_t* bytes, int32_t size);
     DbFieldDesc* find_field(const char* name);

@@ -47,36 +47,75 @@ uint8_t* read_whole(const std::string& path, int32_t& size) {
     return buf;
 }
 
-// Writes the bytes to a fresh file beside the target and renames it over the target, so
-// the target is either untouched or complete.
-bool write_replacing(const std::string& target, const uint8_t* data, int32_t n) {
-    std::string temp = target + ".tmp" + std::to_string(getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+bool write_all(int fd, const uint8_t* data, int32_t n) {
     int32_t put = 0;
     while (put < n) {
         ssize_t r = ::write(fd, data + put, size_t(n - put));
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
+        if (r <= 0) return false;
         put += int32_t(r);
     }
-    bool ok = put == n && ::fsync(fd) == 0;
+    return true;
+}
+
+// A file being written that must reach the disk: each piece starts on its way as soon as
+// it is written, so the closing fsync has little left to wait for.
+struct DurableOutput {
+    int fd;
+    int64_t written = 0;
+};
+
+bool to_disk(void* context, const uint8_t* bytes, int32_t n) {
+    auto* out = static_cast<DurableOutput*>(context);
+    if (!write_all(out->fd, bytes, n)) return false;
+    ::sync_file_range(out->fd, out->written, n, SYNC_FILE_RANGE_WRITE);
+    out->written += n;
+    return true;
+}
+
+bool to_stdio(void* context, const uint8_t* bytes, int32_t n) {
+    return std::fwrite(bytes, 1, size_t(n), static_cast<FILE*>(context)) == size_t(n);
+}
+
+int32_t from_fd(void* context, uint8_t* bytes, int32_t room) {
+    for (;;) {
+        const ssize_t r = ::read(*static_cast<int*>(context), bytes, size_t(room));
+        if (r < 0 && errno == EINTR) continue;
+        return int32_t(r);
+    }
+}
+
+// Expands the code stream of a file into a fresh file beside the target, both through a
+// buffer, and renames it over the target only when the whole stream expanded, so the
+// target is untouched or complete.
+bool expand_replacing(LzwCoder& coder, const std::string& source, const std::string& target) {
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st;
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT32_MAX - 64) {
+        ::close(in);
+        return false;
+    }
+    std::string temp = target + ".tmp" + std::to_string(getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        ::close(in);
+        return false;
+    }
+    DurableOutput out{fd};
+    bool ok = coder.expand_stream(from_fd, &in, int32_t(st.st_size), to_disk, &out) >= 0 && ::fsync(fd) == 0;
+    ::close(in);
     ok = ::close(fd) == 0 && ok;
     if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;
 }
 
-// Compresses a Mem block into a new Mem block; returns its byte size (-1 on failure).
-int32_t compress_block(LzwCoder& coder, const uint8_t* data, int32_t size, uint8_t*& out) {
-    int32_t bits = coder.compressed_bits(data, size);
-    int32_t bytes = (bits + 7) / 8;
-    out = static_cast<uint8_t*>(mem_alloc_zero(size_t(bytes) + SLACK));
-    if (coder.compress(data, size, out, bytes + SLACK) < 0) {
-        mem_del(out);
-        return -1;
-    }
-    return bytes;
+// Compresses into an open file in one pass; the byte size of the code stream, -1 when it
+// could not be written.
+int32_t compress_to(LzwCoder& coder, const uint8_t* data, int32_t size, FILE* out) {
+    const int32_t bits = coder.compress_stream(data, size, to_stdio, out);
+    return bits < 0 ? -1 : (bits + 7) / 8;
 }
 
 // The name of a tree-walk folder on disk: "" is the current folder.
@@ -123,15 +162,6 @@ void Lzw::take_entries(int32_t n) {
 
 int Lzw::decompress_file(const char* name) {
     const std::string given = name ? name : "";
-    int32_t size = 0;
-    uint8_t* codes = read_whole(resolve_game_path(given.c_str()), size);
-    if (!codes) return 0;
-    int32_t n = coder.expand(codes, size);
-    uint8_t* out = nullptr;
-    if (n >= 0) {
-        out = static_cast<uint8_t*>(mem_alloc(size_t(n) + SLACK));
-        if (coder.expand(codes, size, out, n) != n) n = -1;
-    }
     // «X.SAV.lzw» loses its last extension; «X.SAV» keeps its name and is replaced.
     std::string target = given;
     size_t sep = given.find_last_of("\\/");
@@ -141,9 +171,7 @@ int Lzw::decompress_file(const char* name) {
         size_t start = sep == std::string::npos ? 0 : sep + 1;
         if (cut.find('.', start) != std::string::npos) target = cut;
     }
-    bool ok = n >= 0 && write_replacing(resolve_game_path(target.c_str()), out, n);
-    mem_del(out);
-    mem_del(codes);
+    bool ok = expand_replacing(coder, resolve_game_path(given.c_str()), resolve_game_path(target.c_str()));
     return ok ? 1 : 0;
 }
 
@@ -155,18 +183,15 @@ int Lzw::compress_file(const char* name) {
     int32_t size = 0;
     uint8_t* data = read_whole(resolve_game_path(given.c_str()), size);
     if (!data) return 0;
-    uint8_t* codes = nullptr;
-    int32_t bytes = size > 0 ? compress_block(coder, data, size, codes) : -1;
     bool ok = false;
-    if (bytes >= 0) {
+    if (size > 0) {
         std::string out_name = resolve_game_path((given + ".lzw").c_str());
         FILE* f = std::fopen(out_name.c_str(), "wb");
         if (f) {
-            ok = std::fwrite(codes, 1, size_t(bytes), f) == size_t(bytes);
+            ok = compress_to(coder, data, size, f) >= 0;
             ok = std::fclose(f) == 0 && ok;
         }
     }
-    mem_del(codes);
     mem_del(data);
     return ok ? 1 : 0;
 }
@@ -204,16 +229,17 @@ int32_t Lzw::walk(Walk kind, FILE* file, const std::string& prefix, int32_t& off
         int32_t data_size = 0;
         uint8_t* data = read_whole(e.path().string(), data_size);
         if (!data) continue;
-        uint8_t* codes = nullptr;
-        int32_t bytes = compress_block(coder, data, data_size, codes);
-        bool ok = bytes >= 0;
-        if (ok && kind == Walk::COMPRESS) {
+        int32_t bytes = -1;
+        if (kind == Walk::COMPRESS) {
             FILE* out = std::fopen((e.path().string() + ".lzw").c_str(), "wb");
-            ok = out && std::fwrite(codes, 1, size_t(bytes), out) == size_t(bytes);
-            if (out) ok = std::fclose(out) == 0 && ok;
-        } else if (ok) {
-            ok = std::fwrite(codes, 1, size_t(bytes), file) == size_t(bytes);
+            if (out) {
+                bytes = compress_to(coder, data, data_size, out);
+                if (std::fclose(out) != 0) bytes = -1;
+            }
+        } else {
+            bytes = compress_to(coder, data, data_size, file);
         }
+        const bool ok = bytes >= 0;
         if (ok) {
             LzwPackEntry& entry = file_entries[count++];
             std::memset(&entry, 0, sizeof entry);
@@ -224,7 +250,6 @@ int32_t Lzw::walk(Walk kind, FILE* file, const std::string& prefix, int32_t& off
             offset += entry.size;
             std::printf("%s%s compressed\n", prefix.c_str(), name.c_str());
         }
-        mem_del(codes);
         mem_del(data);
     }
     return 1;

@@ -3,8 +3,10 @@
 #include "core/BitBuffer.h"
 #include "core/Mem.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 LzwCoder::~LzwCoder() {
     mem_del(dict);
@@ -17,6 +19,10 @@ void LzwCoder::alloc_tables() {
 void LzwCoder::init_dictionary() {
     for (int32_t i = 0; i < TABLE_SIZE; ++i)
         dict[i].code = UNUSED;
+    reset_codes();
+}
+
+void LzwCoder::reset_codes() {
     next_code = FIRST_CODE;
     code_bits = 9;
     next_bump = 511;
@@ -33,23 +39,162 @@ uint16_t LzwCoder::find_child(uint16_t parent, uint8_t character) const {
     }
 }
 
-void LzwCoder::compress_into(const uint8_t* data, int32_t length, BitCounter& stream) {
+namespace {
+constexpr int32_t PIECE_SIZE = 1 << 16;
+constexpr int32_t EXPAND_PIECE_SIZE = 1 << 20;
+
+// Codes gathered into whole bytes and handed on a piece at a time.
+struct StreamWriter {
+    LzwOutput output;
+    void* context;
+    uint64_t bits = 0; // not yet in `piece`, lowest first
+    int32_t bit_count = 0;
+    int32_t bit_pos = 0;
+    int32_t used = 0;
+    bool refused = false;
+    uint8_t piece[PIECE_SIZE];
+
+    void write_bits(uint16_t code, int32_t width) {
+        bits |= uint64_t(code & ((1u << width) - 1)) << bit_count;
+        bit_count += width;
+        bit_pos += width;
+        if (bit_count >= 32) {
+            std::memcpy(piece + used, &bits, 4); // little-endian, as the stream's byte order
+            used += 4;
+            bits >>= 32;
+            bit_count -= 32;
+            if (used > PIECE_SIZE - 4) flush();
+        }
+    }
+    void flush() {
+        if (used > 0 && !refused) refused = !output(context, piece, used);
+        used = 0;
+    }
+    void finish() {
+        for (; bit_count > 0; bit_count -= 8, bits >>= 8)
+            piece[used++] = uint8_t(bits);
+        flush();
+    }
+};
+
+} // namespace
+
+// Where expanded strings go: a buffer of `capacity` bytes. With an output, a full buffer is
+// handed on and filled again; without, it is the caller's array (a string that does not fit
+// fails) or, when there is no array, a scratch buffer that only counts.
+struct ExpandTarget {
+    uint8_t* buffer;
+    int32_t capacity;
+    LzwOutput output;
+    void* context;
+    bool counting;
+};
+
+// The code stream read without virtual calls; a read past the end sets `overrun`.
+struct CodeReader {
+    const uint8_t* data; // the stream's bytes from `base` on
+    int64_t bit_limit;   // the stream's length in bits
+    int32_t size;        // bytes at `data`
+    LzwInput input = nullptr;
+    void* context = nullptr;
+    uint8_t* piece = nullptr; // the buffer `input` fills
+    int64_t base = 0;
+    int64_t bit_pos = 0;
+    bool overrun = false;
+
+    [[gnu::always_inline]] uint16_t read_bits(int32_t width) {
+        if (bit_pos + width > bit_limit) {
+            overrun = true;
+            return 0;
+        }
+        int64_t byte = (bit_pos >> 3) - base;
+        if (byte + 4 > size && input) byte = refill(byte);
+        uint32_t word = 0;
+        if (byte + 4 <= size) {
+            std::memcpy(&word, data + byte, 4);
+        } else {
+            for (int64_t i = byte; i < size; ++i)
+                word |= uint32_t(data[i]) << ((i - byte) * 8);
+        }
+        const uint32_t shift = uint32_t(bit_pos & 7);
+        bit_pos += width;
+        return static_cast<uint16_t>((word >> shift) & ((1u << width) - 1));
+    }
+    // Keeps the bytes from `byte` on and reads behind them; the new place of `byte`.
+    [[gnu::always_inline]] int64_t refill(int64_t byte) {
+        const int32_t keep = int32_t(std::max<int64_t>(0, size - byte));
+        std::memmove(piece, data + byte, size_t(keep));
+        base += byte;
+        data = piece;
+        size = keep;
+        while (size < PIECE_SIZE) {
+            const int32_t got = input(context, piece + size, PIECE_SIZE - size);
+            if (got <= 0) break;
+            size += got;
+        }
+        return 0;
+    }
+};
+
+namespace {
+// The strings of the compressor's dictionary by (string, byte), in a table four times as
+// large as the dictionary can grow, so that a look-up seldom probes more than once. Which
+// slot holds a string changes nothing in the code stream. A slot holds the key, the
+// dictionary generation it was stored in (older ones count as empty) and the code.
+struct StringTable {
+    static constexpr uint32_t SLOTS = 1 << 17;
+    static constexpr uint32_t GENERATIONS = 1 << 9;
+    std::unique_ptr<uint64_t[]> slots{new uint64_t[SLOTS]()};
+    uint64_t generation = 0;
+
+    // A fresh dictionary; the table is wiped only when the generations run out.
+    void clear() {
+        if (++generation == GENERATIONS) {
+            std::memset(slots.get(), 0, SLOTS * sizeof(uint64_t));
+            generation = 1;
+        }
+    }
+    uint64_t tag(uint32_t key) const { return (generation << 23) | key; }
+    // The slot of the key, or of the free slot where it belongs.
+    uint32_t find(uint32_t key) const {
+        const uint64_t want = tag(key);
+        uint32_t slot = (key * 0x9E3779B1u) >> 15;
+        for (;;) {
+            const uint64_t s = slots[slot] & 0xFFFFFFFF;
+            if (s == want || (s >> 23) != generation) return slot;
+            slot = (slot + 1) & (SLOTS - 1);
+        }
+    }
+    bool holds(uint32_t slot, uint32_t key) const { return (slots[slot] & 0xFFFFFFFF) == tag(key); }
+    uint16_t code(uint32_t slot) const { return uint16_t(slots[slot] >> 32); }
+    void store(uint32_t slot, uint32_t key, uint16_t code) {
+        slots[slot] = (uint64_t(code) << 32) | tag(key);
+    }
+};
+} // namespace
+
+template <class Stream> void LzwCoder::compress_into(const uint8_t* data, int32_t length, Stream& stream) {
     alloc_tables();
-    init_dictionary();
+    reset_codes();
+    StringTable table;
+    table.clear();
     uint16_t string = length > 0 ? data[0] : END_OF_STREAM;
     for (int32_t i = 1; i < length; ++i) {
-        uint8_t c = data[i];
-        uint16_t slot = find_child(string, c);
-        if (dict[slot].code != UNUSED) {
-            string = dict[slot].code;
+        const uint8_t c = data[i];
+        // 15 bits of string code, then the byte.
+        const uint32_t key = (uint32_t(c) << 15) | string;
+        const uint32_t slot = table.find(key);
+        if (table.holds(slot, key)) {
+            string = table.code(slot);
             continue;
         }
-        dict[slot] = {next_code++, string, c};
+        table.store(slot, key, next_code++);
         stream.write_bits(string, code_bits);
         string = c;
         if (next_code > MAX_CODE) {
             stream.write_bits(FLUSH_CODE, code_bits);
-            init_dictionary();
+            reset_codes(); // the compressor's strings are in its own table, not in `dict`
+            table.clear();
         } else if (next_code > next_bump) {
             stream.write_bits(BUMP_CODE, code_bits);
             ++code_bits;
@@ -83,55 +228,150 @@ int32_t LzwCoder::decode_string(int32_t count, uint16_t code) {
     return count;
 }
 
+int32_t LzwCoder::compress_stream(const uint8_t* data, int32_t length, LzwOutput output, void* context) {
+    auto stream = std::make_unique<StreamWriter>();
+    stream->output = output;
+    stream->context = context;
+    compress_into(data, length, *stream);
+    stream->finish();
+    return stream->refused ? -1 : stream->bit_pos;
+}
+
 int32_t LzwCoder::expand(const uint8_t* codes, int32_t length, uint8_t* out, int32_t out_size) {
-    alloc_tables();
     if (length < 0) return -1;
-    // The stream is only read; the buffer type serves both directions.
-    BitBuffer in(const_cast<uint8_t*>(codes), length);
-    int64_t total = 0;
-    auto put = [&](const uint8_t* stack, int32_t count) {
-        if (total + count > INT32_MAX - 16 || (out && total + count > out_size)) return false;
-        if (out)
-            for (int32_t i = count - 1; i >= 0; --i)
-                out[total + (count - 1 - i)] = stack[i];
-        total += count;
-        return true;
+    CodeReader in{codes, int64_t(length) * 8, length};
+    if (out) return expand_into(in, {out, std::max(out_size, 0), nullptr, nullptr, false});
+    return expand_into(in, {decode_stack, TABLE_SIZE - 8, nullptr, nullptr, true});
+}
+
+int32_t LzwCoder::expand_stream(const uint8_t* codes, int32_t length, LzwOutput output, void* context) {
+    if (length < 0) return -1;
+    auto piece = std::make_unique<uint8_t[]>(EXPAND_PIECE_SIZE + 8);
+    CodeReader in{codes, int64_t(length) * 8, length};
+    return expand_into(in, {piece.get(), EXPAND_PIECE_SIZE, output, context, false});
+}
+
+int32_t LzwCoder::expand_stream(LzwInput input, void* input_context, int32_t length, LzwOutput output,
+                                void* context) {
+    if (length < 0) return -1;
+    auto piece = std::make_unique<uint8_t[]>(EXPAND_PIECE_SIZE + 8);
+    auto in_piece = std::make_unique<uint8_t[]>(PIECE_SIZE);
+    CodeReader in{in_piece.get(), int64_t(length) * 8, 0, input, input_context, in_piece.get()};
+    return expand_into(in, {piece.get(), EXPAND_PIECE_SIZE, output, context, false});
+}
+
+int32_t LzwCoder::expand_into(CodeReader& reader, ExpandTarget target) {
+    alloc_tables();
+    CodeReader in = reader; // a local, so that its fields stay in registers
+    // Each code's string length and where it was last written: a string still in the
+    // buffer is copied from there; an older one is written from the dictionary, from its
+    // last byte back to its first.
+    auto length_of = std::make_unique<uint16_t[]>(TABLE_SIZE);
+    auto written_at = std::make_unique<int32_t[]>(TABLE_SIZE);
+    for (int32_t i = 0; i < 256; ++i)
+        length_of[i] = 1;
+    uint16_t* const lengths = length_of.get();
+    int32_t* const places = written_at.get();
+    // Everything the loop changes lives in locals: the bytes written could alias members.
+    LzwDictEntry* const entries = dict;
+    uint8_t* const buffer = target.buffer;
+    const int32_t capacity = target.capacity;
+    const bool streaming = target.output != nullptr;
+    const bool own_buffer = streaming || target.counting; // with 8 bytes to spare behind `capacity`
+    int32_t used = 0, base = 0; // bytes in the buffer; the position of its first byte
+    // Room for `count` more bytes, or null.
+    auto reserve = [&](int32_t count) -> uint8_t* {
+        if (count > INT32_MAX - 16 - base - used) return nullptr;
+        if (used + count > capacity) {
+            if (!streaming && !target.counting) return nullptr;
+            if (streaming && !target.output(target.context, buffer, used)) return nullptr;
+            base += used;
+            used = 0;
+        }
+        uint8_t* at = buffer + used;
+        used += count;
+        return at;
     };
+    int32_t result = -1;
 
-    for (;;) { // once per dictionary reset
-        init_dictionary();
-        uint16_t old = in.read_bits(code_bits);
-        if (in.overrun) return -1;
-        if (old == END_OF_STREAM) return static_cast<int32_t>(total);
-        if (old > 255) return -1; // a stream starts each dictionary with a byte
+    for (;;) {         // once per dictionary reset
+        reset_codes(); // expansion reads `dict` by code only: its slots' codes are not used
+        uint32_t next = next_code;
+        int32_t bits = code_bits;
+        uint16_t old = in.read_bits(bits);
+        if (in.overrun) break;
+        if (old == END_OF_STREAM) {
+            result = base + used;
+            break;
+        }
+        if (old > 255) break; // a stream starts each dictionary with a byte
         uint8_t c = static_cast<uint8_t>(old);
-        if (!put(&c, 1)) return -1;
+        uint8_t* at = reserve(1);
+        if (!at) break;
+        *at = c;
+        int32_t old_at = base + used - 1;
 
+        bool reset = false;
         for (;;) {
-            uint16_t code = in.read_bits(code_bits);
-            if (in.overrun) return -1;
-            if (code == END_OF_STREAM) return static_cast<int32_t>(total);
-            if (code == FLUSH_CODE) break;
-            if (code == BUMP_CODE) {
-                if (++code_bits > 15) return -1;
+            const uint16_t code = in.read_bits(bits);
+            if (in.overrun) break;
+            if (code > 255 && code < FIRST_CODE) {
+                if (code == END_OF_STREAM) {
+                    result = base + used;
+                    break;
+                }
+                if (code == FLUSH_CODE) {
+                    reset = true;
+                    break;
+                }
+                if (++bits > 15) break; // BUMP_CODE
                 continue;
             }
-            int32_t count;
-            if (code > next_code) return -1;
-            if (code == next_code) { // a string followed by its own first byte
-                decode_stack[0] = c;
-                count = decode_string(1, old);
+            if (code > next || next >= uint32_t(TABLE_SIZE)) break;
+            // A code equal to next is the old string followed by its own first byte.
+            const bool ahead = code == next;
+            const uint16_t from = ahead ? old : code;
+            const int32_t n = lengths[from];
+            at = reserve(ahead ? n + 1 : n);
+            if (!at) break;
+            const int32_t code_at = base + int32_t(at - buffer);
+            const bool at_hand = from > 255 && places[from] >= base;
+            if (at_hand) {
+                // A short string as one 8-byte word in a buffer of ours, which has room behind
+                // it (the bytes past the string are written over by the next one).
+                const uint8_t* from_bytes = buffer + (places[from] - base);
+                if (n <= 8 && own_buffer) {
+                    uint64_t word;
+                    std::memcpy(&word, from_bytes, 8);
+                    std::memcpy(at, &word, 8);
+                } else {
+                    std::memcpy(at, from_bytes, size_t(n));
+                }
             } else {
-                count = decode_string(0, code);
+                uint8_t* end = at + n - 1;
+                uint16_t k = from;
+                while (k > 255) {
+                    const LzwDictEntry& e = entries[k];
+                    *end-- = e.character;
+                    k = e.parent;
+                }
+                *end = static_cast<uint8_t>(k);
             }
-            if (count < 0) return -1;
-            c = decode_stack[count - 1];
-            if (!put(decode_stack, count)) return -1;
-            if (next_code >= TABLE_SIZE) return -1;
-            dict[next_code].parent = old;
-            dict[next_code].character = c;
-            ++next_code;
+            c = *at;
+            if (ahead) at[n] = c;
+            entries[next].parent = old;
+            entries[next].character = c;
+            lengths[next] = static_cast<uint16_t>(lengths[old] + 1);
+            places[next] = old_at; // the old string, then this one's first byte
+            ++next;
+            places[code] = code_at;
             old = code;
+            old_at = code_at;
         }
+        next_code = uint16_t(next);
+        code_bits = bits;
+        if (!reset) break;
     }
+    if (result >= 0 && streaming && used > 0 && !target.output(target.context, buffer, used)) result = -1;
+    return result;
 }

@@ -9,6 +9,11 @@
 
 #include <cstdint>
 
+// Takes a stream's bytes piece by piece; false stops the work.
+using LzwOutput = bool (*)(void* context, const uint8_t* bytes, int32_t count);
+// Gives up to `room` more bytes of a stream; the count given, 0 or less at its end.
+using LzwInput = int32_t (*)(void* context, uint8_t* bytes, int32_t room);
+
 #pragma pack(push, 1)
 struct LzwDictEntry {
     uint16_t code; // 0xFFFF = unused
@@ -48,6 +53,15 @@ public:
     // is given (out_size bytes of room); -1 for a damaged stream or output that does not fit.
     int32_t expand(const uint8_t* codes, int32_t length, uint8_t* out = nullptr, int32_t out_size = 0);
 
+    // One pass through a buffer: the code stream (whole bytes, the last one padded with zero
+    // bits) or the expanded bytes go to `output` in pieces. The bit length or the byte
+    // count; -1 when the output refuses a piece, or for a damaged stream.
+    int32_t compress_stream(const uint8_t* data, int32_t length, LzwOutput output, void* context);
+    int32_t expand_stream(const uint8_t* codes, int32_t length, LzwOutput output, void* context);
+    // The same with the code stream (`length` bytes) read through a buffer from `input`.
+    int32_t expand_stream(LzwInput input, void* input_context, int32_t length, LzwOutput output,
+                          void* context);
+
     void init_dictionary();
     uint16_t find_child(uint16_t parent, uint8_t character) const;
     // Pushes the bytes of a code onto the decode stack from position count, last byte
@@ -56,5 +70,7 @@ public:
 
 private:
     void alloc_tables();
-    void compress_into(const uint8_t* data, int32_t length, BitCounter& stream);
+    void reset_codes();
+    template <class Stream> void compress_into(const uint8_t* data, int32_t length, Stream& stream);
+    int32_t expand_into(struct CodeReader& in, struct ExpandTarget target);
 };

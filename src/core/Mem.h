@@ -63,14 +63,19 @@ public:
     static void set_host_obj(void* p, void* host, const char* file, int line);
     static uint64_t get_avail_mem();
 
-    // CRC-8, polynomial x^8+x^6+x^3+x+1, MSB first, initial 0, bit by bit.
+    // CRC-8, polynomial x^8+x^6+x^3+x+1, MSB first, initial 0, through a 256-entry table.
     static uint8_t crc8(const uint8_t* data, size_t len);
+    // The same CRC over the sealed bytes of a header (bytes 0 .. SEALED_BYTES - 1).
+    static uint8_t header_crc(const MemBlockHeader* h);
     static void seal(MemBlockHeader* h);
     static bool header_ok(const MemBlockHeader* h);
     static bool tail_ok(const MemBlockHeader* h);
 
 private:
     void* take(size_t size, const char* file, int line, bool zero);
+    // Sets the link at byte `at` of a header that has just passed the header test and
+    // reseals it from its tested CRC: the seal changes by the CRC of the changed bytes.
+    static void relink(MemBlockHeader* h, size_t at, MemBlockHeader* to);
 };
 
 extern Mem mem;

@@ -5,7 +5,7 @@
 // only the end of the last member) and the members back to back in index order.
 //
 // Members are numbered from 1 in index order and found by exact, case-sensitive name
-// through a binary search over a name-sorted copy of the index. Their bytes come from a
+// through a hash table of the names, built when the index is read. Their bytes come from a
 // copy of the whole archive, from a member buffer the archive owns and reuses, from a
 // buffer the caller lends, from the system object's shared buffer, or from the archive
 // file itself positioned at the member.
@@ -13,7 +13,6 @@
 #include "core/File.h"
 #include "core/Mem.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -30,7 +29,14 @@ public:
     Entry* index = nullptr;
     uint8_t* data = nullptr;
     uint32_t data_capacity = 0;
-    Entry* sorted = nullptr;
+    // Open addressing over a power of two of at least twice N slots: each holds the
+    // member's number (0 empty) and its name's hash, so most misses never compare names.
+    struct Slot {
+        uint32_t hash;
+        int32_t member;
+    };
+    Slot* lookup = nullptr;
+    uint32_t lookup_mask = 0;
     uint8_t is_open = 0;
     uint8_t read_whole = 0;
     uint8_t use_shared = 0;
@@ -90,7 +96,8 @@ public:
     }
     File* seek(int32_t n, int32_t& size);
 
-    void sort_index();
+    void hash_index();
+    static uint32_t name_hash(const char* name, size_t length);
 
 private:
     // `data` is the system object's shared buffer, never released here (compared by flag,
@@ -123,7 +130,7 @@ template <class Entry> void ResArchive<Entry>::init(const char* file_name, bool 
         error_report.fatal("Damaged resource file %s.", file_name);
         return;
     }
-    sort_index();
+    hash_index();
 
     if (read_whole) {
         int32_t total = index[count].offset - index[0].offset;
@@ -151,7 +158,8 @@ template <class Entry> bool ResArchive<Entry>::index_damaged(int32_t file_bytes)
 template <class Entry> void ResArchive<Entry>::deinit() {
     if (!is_open) return;
     mem_del(index);
-    mem_del(sorted);
+    mem_del(lookup);
+    lookup_mask = 0;
     if (data_shared)
         data = nullptr;
     else
@@ -164,29 +172,49 @@ template <class Entry> void ResArchive<Entry>::deinit() {
     last_read = -1;
 }
 
-template <class Entry> void ResArchive<Entry>::sort_index() {
-    sorted = static_cast<Entry*>(mem_alloc((count > 0 ? count : 1) * sizeof(Entry)));
-    for (int32_t i = 0; i < count; ++i) {
-        sorted[i] = index[i];
-        sorted[i].offset = i;
+// Eight bytes a step, each step mixed by a multiply; the tail bytes as one last word.
+template <class Entry> uint32_t ResArchive<Entry>::name_hash(const char* name, size_t length) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, name + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
     }
-    if (count > 1)
-        std::sort(sorted, sorted + count,
-                  [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) < 0; });
+    uint64_t tail = 0;
+    std::memcpy(&tail, name + i, length - i);
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    return uint32_t(h >> 32);
+}
+
+// A repeated name keeps the first member that bears it.
+template <class Entry> void ResArchive<Entry>::hash_index() {
+    uint32_t slots = 16;
+    while (slots < uint32_t(count) * 2)
+        slots <<= 1;
+    lookup = static_cast<Slot*>(mem_alloc_zero(slots * sizeof(Slot)));
+    lookup_mask = slots - 1;
+    for (int32_t i = 0; i < count; ++i) {
+        const char* name = index[i].name;
+        const uint32_t hash = name_hash(name, std::strlen(name));
+        uint32_t s = hash & lookup_mask;
+        for (; lookup[s].member; s = (s + 1) & lookup_mask)
+            if (lookup[s].hash == hash && !std::strcmp(index[lookup[s].member - 1].name, name)) break;
+        if (!lookup[s].member) lookup[s] = {hash, i + 1};
+    }
 }
 
 template <class Entry> int32_t ResArchive<Entry>::get_index(const char* name) const {
-    if (count <= 0 || !sorted) return 0;
-    int32_t lo = 0, hi = count - 1;
-    while (hi - lo > 1) {
-        int32_t mid = (lo + hi) / 2;
-        if (std::strcmp(sorted[mid].name, name) > 0)
-            hi = mid;
-        else
-            lo = mid;
+    if (count <= 0 || !lookup) return 0;
+    const size_t length = std::strlen(name);
+    if (length >= size_t(NAME_SIZE)) return 0;
+    const uint32_t hash = name_hash(name, length);
+    for (uint32_t s = hash & lookup_mask; lookup[s].member; s = (s + 1) & lookup_mask) {
+        const Slot& slot = lookup[s];
+        if (slot.hash == hash && !std::memcmp(index[slot.member - 1].name, name, length + 1))
+            return slot.member;
     }
-    if (!std::strcmp(sorted[lo].name, name)) return sorted[lo].offset + 1;
-    if (!std::strcmp(sorted[hi].name, name)) return sorted[hi].offset + 1;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 // The image decoder is compiled here, private to this file, for the three file kinds the
 // texture folders hold besides DDS.
@@ -16,14 +17,7 @@
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include "platform/StbImage.h"
 
 namespace {
 // The longest edge of an image the loader takes.
@@ -152,7 +146,68 @@ bool decode_dds(const uint8_t* bytes, size_t size, ImageData* out, std::string* 
     return true;
 }
 
-bool decode_other(const uint8_t* bytes, size_t size, ImageData* out, std::string* error) {
+// True-colour and grey TGA files, plain or run-length coded, without a colour map: their
+// texels are already in the byte order of our formats (B, G, R, A; grey, alpha), so they
+// are copied into level 0 as they are, 24-bit texels gaining an opaque alpha. The result is
+// the decoder's: rows bottom first unless the descriptor says top first, the right-to-left
+// bit ignored, bytes missing at the end of a coded file read as 0. False for other kinds.
+bool decode_plain_tga(const uint8_t* b, size_t size, uint32_t comp, ImageData& img) {
+    const uint32_t type = b[2] & ~8u, bits = b[16];
+    const bool coded = b[2] & 8;
+    if (b[1] != 0 || !((type == 2 && (bits == 24 || bits == 32)) || (type == 3 && (bits == 8 || bits == 16))))
+        return false;
+    const uint32_t in_bytes = bits / 8, out_bytes = comp <= 2 ? comp : 4;
+    if (comp != in_bytes) return false;
+    const uint32_t w = img.width, h = img.height;
+    const size_t row_bytes = size_t(w) * out_bytes;
+    uint8_t* dst = img.level_data(0, 0);
+    const bool bottom_first = !(b[17] & 0x20);
+    size_t at = 18 + size_t(b[0]);
+    auto put_row = [&](uint32_t y, const uint8_t* src) {
+        uint8_t* d = dst + (bottom_first ? h - 1 - y : y) * row_bytes;
+        if (in_bytes == out_bytes) {
+            std::memcpy(d, src, row_bytes);
+            return;
+        }
+        for (uint32_t x = 0; x < w; ++x, src += 3, d += 4) {
+            d[0] = src[0];
+            d[1] = src[1];
+            d[2] = src[2];
+            d[3] = 255;
+        }
+    };
+    if (!coded) { // the size was checked against the header before
+        for (uint32_t y = 0; y < h; ++y, at += size_t(w) * in_bytes)
+            put_row(y, b + at);
+        return true;
+    }
+    // Packets run on across rows; each row is gathered in the file's texel size first.
+    std::vector<uint8_t> row(size_t(w) * in_bytes);
+    auto next = [&]() -> uint8_t { return at < size ? b[at++] : 0; };
+    uint32_t left = 0;
+    bool repeat = false;
+    uint8_t texel[4] = {};
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            if (left == 0) {
+                const uint8_t packet = next();
+                left = 1 + (packet & 127u);
+                repeat = packet & 128u;
+                for (uint32_t i = 0; i < in_bytes; ++i)
+                    texel[i] = next();
+            } else if (!repeat) {
+                for (uint32_t i = 0; i < in_bytes; ++i)
+                    texel[i] = next();
+            }
+            --left;
+            std::memcpy(&row[size_t(x) * in_bytes], texel, in_bytes);
+        }
+        put_row(y, row.data());
+    }
+    return true;
+}
+
+bool decode_other(const uint8_t* bytes, size_t size, uint32_t levels, ImageData* out, std::string* error) {
     if (size > size_t(INT_MAX)) {
         *error = "image file too large";
         return false;
@@ -179,37 +234,43 @@ bool decode_other(const uint8_t* bytes, size_t size, ImageData* out, std::string
         *error = "image file is truncated";
         return false;
     }
-    stbi_uc* texels = stbi_load_from_memory(bytes, int(size), &w, &h, &comp, 0);
-    if (!texels) {
-        *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
-        return false;
-    }
-    if (w <= 0 || h <= 0 || w > MAX_EDGE || h > MAX_EDGE || comp < 1 || comp > 4) {
-        stbi_image_free(texels);
-        *error = "bad image size";
-        return false;
-    }
+    // The final buffer, with room for the whole chain of levels wanted; level 0 is decoded
+    // straight into it and the others are built in place.
     static const uint32_t FORMATS[5] = {0, GFX_FMT_L8, GFX_FMT_A8L8, GFX_FMT_X8R8G8B8, GFX_FMT_A8R8G8B8};
+    const uint32_t chain = image_full_chain(uint32_t(w), uint32_t(h));
     out->format = FORMATS[comp];
     out->width = uint32_t(w);
     out->height = uint32_t(h);
-    out->levels = 1;
+    out->levels = levels == 0 || levels > chain ? chain : levels;
     out->faces = 1;
     out->pixels.resize(out->total_bytes());
-    const size_t n = size_t(w) * size_t(h);
-    uint8_t* d = out->pixels.data();
-    const stbi_uc* s = texels;
-    if (comp <= 2) {
-        std::memcpy(d, s, n * comp); // grey, then alpha: the byte order of L8 and A8L8
-    } else {
-        for (size_t i = 0; i < n; i++, s += comp, d += 4) {
-            d[0] = s[2];
-            d[1] = s[1];
-            d[2] = s[0];
-            d[3] = comp == 4 ? s[3] : 255;
+    if (!(tga && decode_plain_tga(bytes, size, uint32_t(comp), *out))) {
+        stbi_uc* texels = stbi_load_from_memory(bytes, int(size), &w, &h, &comp, 0);
+        if (!texels) {
+            *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
+            return false;
         }
+        if (uint32_t(w) != out->width || uint32_t(h) != out->height || FORMATS[comp] != out->format) {
+            stbi_image_free(texels);
+            *error = "bad image size";
+            return false;
+        }
+        const size_t n = size_t(w) * size_t(h);
+        uint8_t* d = out->pixels.data();
+        const stbi_uc* s = texels;
+        if (comp <= 2) {
+            std::memcpy(d, s, n * comp); // grey, then alpha: the byte order of L8 and A8L8
+        } else {
+            for (size_t i = 0; i < n; i++, s += comp, d += 4) {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+                d[3] = comp == 4 ? s[3] : 255;
+            }
+        }
+        stbi_image_free(texels);
     }
-    stbi_image_free(texels);
+    if (out->levels > 1) image_build_levels(*out, 1);
     return true;
 }
 
@@ -277,8 +338,46 @@ void image_to_32bit(ImageData& img) {
     img = std::move(out);
 }
 
+namespace {
+// The four bytes of four texels averaged byte by byte, (sum + 2) / 4, two bytes to a 16-bit lane.
+inline uint32_t average4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    constexpr uint32_t M = 0x00FF00FFu;
+    const uint32_t even = (a & M) + (b & M) + (c & M) + (d & M) + 0x00020002u;
+    const uint32_t odd = ((a >> 8) & M) + ((b >> 8) & M) + ((c >> 8) & M) + ((d >> 8) & M) + 0x00020002u;
+    return ((even >> 2) & M) | (((odd >> 2) & M) << 8);
+}
+
+// A level of 32-bit texels from the one above it.
+void build_level32(const uint8_t* s, uint32_t sw, uint32_t sh, size_t sp, uint8_t* d, uint32_t dw,
+                   uint32_t dh) {
+    for (uint32_t y = 0; y < dh; y++) {
+        const uint8_t* r0 = s + size_t(2 * y) * sp;
+        const uint8_t* r1 = 2 * y + 1 < sh ? r0 + sp : r0;
+        uint8_t* out = d + size_t(y) * dw * 4;
+        for (uint32_t x = 0; x < dw; x++) {
+            const uint32_t x0 = 2 * x, x1 = 2 * x + 1 < sw ? 2 * x + 1 : 2 * x;
+            uint32_t a, b, c, e;
+            std::memcpy(&a, r0 + x0 * 4, 4);
+            std::memcpy(&b, r0 + x1 * 4, 4);
+            std::memcpy(&c, r1 + x0 * 4, 4);
+            std::memcpy(&e, r1 + x1 * 4, 4);
+            const uint32_t v = average4(a, b, c, e);
+            std::memcpy(out + x * 4, &v, 4);
+        }
+    }
+}
+} // namespace
+
 void image_build_levels(ImageData& img, uint32_t first) {
     const uint32_t bpp = image_format_bytes(img.format);
+    if (bpp == 4) {
+        for (uint32_t f = 0; f < img.faces; f++)
+            for (uint32_t l = first < 1 ? 1 : first; l < img.levels; l++)
+                build_level32(img.level_data(f, l - 1), img.level_width(l - 1), img.level_height(l - 1),
+                              img.level_pitch(l - 1), img.level_data(f, l), img.level_width(l),
+                              img.level_height(l));
+        return;
+    }
     for (uint32_t f = 0; f < img.faces; f++) {
         for (uint32_t l = first < 1 ? 1 : first; l < img.levels; l++) {
             const uint32_t sw = img.level_width(l - 1), sh = img.level_height(l - 1);
@@ -311,7 +410,9 @@ bool image_decode(const void* bytes, size_t size, uint32_t levels, bool cube, Im
         *error = "empty image file";
         return false;
     }
-    if (image_is_dds(b, size) ? !decode_dds(b, size, &img, error) : !decode_other(b, size, &img, error))
+    // A plain image wanted as a cube is decoded alone, then copied to the six faces.
+    if (image_is_dds(b, size) ? !decode_dds(b, size, &img, error)
+                              : !decode_other(b, size, cube ? 1 : levels, &img, error))
         return false;
 
     const uint32_t faces = cube ? 6 : 1;

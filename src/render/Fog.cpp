@@ -21,7 +21,7 @@ bool has_table_fog() {
 void write_fog_constant(float a, float b, float c, float d) {
     if (!sys3d.vs_manager) return;
     const float v[4] = {a, b, c, d};
-    sys3d.vs_manager->set_constant(VertexShaderManager::FOG_CONSTANT, v);
+    sys3d.vs_manager->set_constant(nullptr, VSC_FOG_CONSTANT, 0, 1, v);
     sys3d.vs_manager->constants_dirty |= VertexShaderManager::CHANGED_FOG;
 }
 } // namespace
@@ -136,10 +136,9 @@ void Fog::apply(int32_t method, int32_t stage, float, float, float viewer_z) {
         create_gradient_texture(128, 1);
         if (gradient_texture && (gradient_filled || fill_gradient())) {
             sys3d.bind_texture(stage, gradient_texture);
-            if (fog_start < fog_end)
-                write_fog_constant(fog_start, fog_end, 1.0f / (fog_end - fog_start), 0.0f);
-            else
-                write_fog_constant(fog_start, fog_end, 0.0f, 0.0f);
+            // An empty range is taken as the smallest one, so the fog switches at its start.
+            const float range = std::max(fog_end - fog_start, VertexShaderManager::MIN_FOG_RANGE);
+            write_fog_constant(fog_start, fog_end, 1.0f / range, 0.0f);
         }
     } else if (method == METHOD_HEIGHT) {
         create_height_texture(256, 256);

@@ -256,7 +256,7 @@ void tint_vector(uint32_t tint, float out[4]) {
 void dot3_light_colour(float out[4]) {
     out[0] = 1.0f, out[1] = 0.0f, out[2] = 0.0f, out[3] = 1.0f;
     if (!sys3d.vs_manager) return;
-    const int32_t i = sys3d.vs_manager->dot3_light_index;
+    const int32_t i = sys3d.vs_manager->dot3_light_slot;
     if (i < 0 || i >= SYS3D_STAGES || !sys3d.light_used[i]) return;
     const GfxColorValue& d = sys3d.light_used[i]->d3d_light.diffuse;
     out[0] = d.r, out[1] = d.g, out[2] = d.b, out[3] = 1.0f;

@@ -184,6 +184,7 @@ public:
     uint32_t stream_first, stream_stride, stream_count;
     uint32_t index_first, index_count;
     VertexShaderManager* vs_manager;
+    uint32_t shader_bone_limit; // bone matrices the skinning shaders take
     PixelShaderManager* ps_manager;
     int32_t current_vs_id, current_ps_id;
     int32_t requested_vs_id, requested_ps_id;

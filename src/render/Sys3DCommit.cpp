@@ -69,7 +69,7 @@ void Sys3D::commit_states(int32_t) {
     requested_vs_id = -1;
     requested_ps_id = -1;
     if (vs_manager) {
-        if (const VertexShaderManager::Shader* s =
+        if (const VertexShaderRecord* s =
                 vs_manager->get_shader(p.vertex_format, p.blend_mode, p.stage_mode, uint32_t(p.lighting_mode),
                                        p.material_flags, &stage_cache[0][0]))
             requested_vs_id = s->id;
@@ -117,7 +117,7 @@ void Sys3D::apply_shaders() {
     if (!device) return;
     const MaterialRecord& c = current;
 
-    const VertexShaderManager::Shader* vs =
+    VertexShaderRecord* vs =
         vs_manager ? vs_manager->get_shader(c.vertex_format, c.blend_mode, c.stage_mode,
                                             uint32_t(c.lighting_mode), c.material_flags, &stage_cache[0][0])
                    : nullptr;

@@ -10,6 +10,7 @@ public:
     // Scene-wide lights.
     int32_t light_count = 0;
     Light** lights = nullptr;
+    Light* dot3_light = nullptr; // the light of dot3-lit materials, none when null
 
     Scene() = default;
     Scene(const Scene&) = delete;

@@ -40,6 +40,7 @@ public:
     float eye[3] = {};                 // world position of the camera
     uint8_t shadow_pass = 0;           // a shadow map is drawn from a light
     uint8_t shadow_receive = 0;        // the main pass of a shadowed render
+    uint8_t float_shadow_map = 1;      // shadow maps hold depth in a float target
     uint8_t stage_flag_switch = 0;     // materials of some modes draw with flag 0x1000
     int32_t reflection_levels[2] = {}; // level limits of the level filter (0 = none)
 

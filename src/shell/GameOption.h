@@ -133,6 +133,8 @@ public:
     void random_avatar();
     void set_mouse_speed(int32_t value) { mouse_speed = static_cast<int8_t>(value); }
     void set_shadow_detail(int32_t level);
+    // The special lights of scattering-fogged materials: no option switches them on.
+    bool special_lights() const { return false; }
     // Switching on needs a device with HDR; switching off always works.
     void set_hdr_enabled(uint8_t on);
     // Any mode but 0 needs a device with HDR.

@@ -140,7 +140,7 @@ void Sys::run(int32_t arg) {
     main_loop(arg);
 }
 
-void Sys::main_loop(int32_t arg) {
+void Sys::begin_loop(int32_t arg) {
     static bool camera_limits_read = false;
     if (!camera_limits_read) {
         read_camera_limits();
@@ -154,7 +154,10 @@ void Sys::main_loop(int32_t arg) {
     game_time_ms = Misc::get_time();
     frame_time_ms = game_time_ms;
     hardware_cursor_hide_arrow();
+}
 
+void Sys::main_loop(int32_t arg) {
+    begin_loop(arg);
     while (!quit) {
         if (platform_peek_message()) {
             WindowMessage msg;

@@ -52,6 +52,8 @@ public:
                             intptr_t lparam) override;
 
     void run(int32_t arg);
+    // The frame loop's timer, counters and clocks as the loop starts.
+    void begin_loop(int32_t arg);
     void main_loop(int32_t arg);
     // One due frame: draw, read input, advance the clocks, tick, present.
     void frame_step();

@@ -296,7 +296,6 @@ void SysEn::present_frame() {
     mouse_cursor.draw_frame(0, 0, cur_display_mode.width - 1, cur_display_mode.height - 1,
                             input_device.mouse_x, input_device.mouse_y, -1);
     sys3d.present();
-    clear_frame();
     restore_device();
 }
 

@@ -75,6 +75,27 @@ TEST_F(DatabaseTest, FileBackedFormReadsARecordOnlyWhenAnotherWasReadBetween) {
     EXPECT_EQ(field(db.read(2), 0, 6), "BETA  "); // read again
 }
 
+// Records read one by one from the file, forwards, backwards and skipping, over more than
+// one block of the read buffer, are those of the loaded table, the last one included.
+TEST_F(DatabaseTest, FileBackedRecordsMatchTheLoadedTableInAnyOrder) {
+    std::string csv = "NAME:C:97,QTY:N:5\n";
+    for (int i = 1; i <= 700; ++i)
+        csv += "row" + std::to_string(i * 37 % 1000) + "," + std::to_string(i) + "\n";
+    std::string path = save("BIG.DBF", table(csv));
+    Database loaded(path.c_str(), true, false), file(path.c_str(), false, false);
+    const int32_t n = loaded.rec_count(), size = loaded.rec_size();
+    ASSERT_EQ(n, 700);
+    std::vector<int32_t> order;
+    for (int32_t i = 1; i <= n; ++i)
+        order.push_back(i);
+    for (int32_t i = n; i >= 1; --i)
+        order.push_back(i);
+    for (int32_t i = 1; i <= n; i += 97)
+        order.push_back(i);
+    for (int32_t i : order)
+        ASSERT_EQ(std::memcmp(file.read(i), loaded.read(i), size_t(size)), 0) << i;
+}
+
 TEST_F(DatabaseTest, FieldsAreFoundByNameIgnoringCase) {
     std::string path = save("T.DBF", table("NAME:C:300,PRICE:N:12:2,OK:L:1\nx,1.5,T\n"));
     Database db(path.c_str(), true, true);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -127,6 +129,52 @@ TEST(LzwCoder, RoundTripsOfAssortedData) {
         EXPECT_EQ(expand(*coder, stream), in) << in.size();
     }
     EXPECT_LT(compress(*coder, Bytes(100000, 0)).size(), 1000u);
+}
+
+// The one-pass forms give the same stream and the same bytes as the buffer forms, across
+// pieces handed on (the expansion keeps only its last piece at hand) and dictionary resets.
+TEST(LzwCoder, StreamsMatchTheBufferForms) {
+    auto coder = std::make_unique<LzwCoder>();
+    std::mt19937 rng(5);
+    Bytes in;
+    for (int i = 0; i < 3000000; ++i)
+        in.push_back(static_cast<uint8_t>(i % 40000 < 30000 ? "kitchen menu soup "[rng() % 18] : rng()));
+    auto append = [](void* to, const uint8_t* bytes, int32_t n) {
+        auto* v = static_cast<Bytes*>(to);
+        v->insert(v->end(), bytes, bytes + n);
+        return true;
+    };
+    Bytes streamed;
+    const int32_t bits =
+        coder->compress_stream(in.data(), static_cast<int32_t>(in.size()), append, &streamed);
+    int32_t buffer_bits = 0;
+    EXPECT_EQ(streamed, compress(*coder, in, &buffer_bits));
+    EXPECT_EQ(bits, buffer_bits);
+    Bytes expanded;
+    EXPECT_EQ(coder->expand_stream(streamed.data(), static_cast<int32_t>(streamed.size()), append, &expanded),
+              static_cast<int32_t>(in.size()));
+    EXPECT_TRUE(expanded == in);
+    // The codes read through a buffer, handed over in uneven small pieces.
+    struct Source {
+        const Bytes* bytes;
+        size_t at;
+    } source{&streamed, 0};
+    auto give = [](void* from, uint8_t* bytes, int32_t room) {
+        auto* s = static_cast<Source*>(from);
+        const size_t n = std::min<size_t>({size_t(room), s->bytes->size() - s->at, 1 + s->at % 997});
+        std::memcpy(bytes, s->bytes->data() + s->at, n);
+        s->at += n;
+        return static_cast<int32_t>(n);
+    };
+    Bytes read_through;
+    EXPECT_EQ(
+        coder->expand_stream(give, &source, static_cast<int32_t>(streamed.size()), append, &read_through),
+        static_cast<int32_t>(in.size()));
+    EXPECT_TRUE(read_through == in);
+    auto refuse = [](void*, const uint8_t*, int32_t) { return false; };
+    EXPECT_EQ(coder->expand_stream(streamed.data(), static_cast<int32_t>(streamed.size()), refuse, nullptr),
+              -1);
+    EXPECT_EQ(coder->compress_stream(in.data(), static_cast<int32_t>(in.size()), refuse, nullptr), -1);
 }
 
 TEST(LzwCoder, BoundedBuffers) {

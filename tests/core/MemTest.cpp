@@ -26,6 +26,34 @@ TEST(Mem, Crc8KnownValues) {
     EXPECT_EQ(Mem::crc8(buf, 27), 0);
 }
 
+// The header seal's fast paths against the CRC written out bit by bit, over headers of
+// random bytes and of single set bits (every position and bit must count).
+TEST(Mem, HeaderCrcMatchesBitwiseCrc) {
+    auto bitwise = [](const uint8_t* data, size_t len) {
+        uint8_t crc = 0;
+        for (size_t i = 0; i < len; ++i) {
+            crc ^= data[i];
+            for (int b = 0; b < 8; ++b)
+                crc = (crc & 0x80) ? uint8_t((crc << 1) ^ 0x4B) : uint8_t(crc << 1);
+        }
+        return crc;
+    };
+    alignas(8) uint8_t h[sizeof(MemBlockHeader)] = {};
+    for (size_t bit = 0; bit < Mem::SEALED_BYTES * 8; ++bit) {
+        std::memset(h, 0, sizeof h);
+        h[bit / 8] = uint8_t(1u << (bit % 8));
+        ASSERT_EQ(Mem::header_crc(reinterpret_cast<MemBlockHeader*>(h)), bitwise(h, Mem::SEALED_BYTES))
+            << bit;
+    }
+    uint32_t seed = 7;
+    for (int round = 0; round < 2000; ++round) {
+        for (uint8_t& b : h)
+            b = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+        ASSERT_EQ(Mem::header_crc(reinterpret_cast<MemBlockHeader*>(h)), bitwise(h, Mem::SEALED_BYTES));
+        ASSERT_EQ(Mem::crc8(h, Mem::SEALED_BYTES), bitwise(h, Mem::SEALED_BYTES));
+    }
+}
+
 TEST(Mem, AllocFillsAndGuards) {
     int before = mem.count;
     auto* p = static_cast<uint8_t*>(mem.alloc(5, "a.cpp", 1));

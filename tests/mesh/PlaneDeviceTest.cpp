@@ -5,6 +5,7 @@
 
 #include "platform/gfx/GfxBuffer.h"
 #include "render/DeviceFixture.h"
+#include "render/VertexShaderManager.h"
 #include "shell/Sys.h"
 
 #include <cstring>
@@ -147,4 +148,30 @@ TEST_F(PlaneDevice, DeviceResetRebuildsListedPlanesButNotInstances) {
     EXPECT_NE(src.vertex_buffer, nullptr);
     EXPECT_EQ(inst.vertex_buffer, nullptr) << "an instance waits for its next draw";
     EXPECT_EQ(inst.index_buffer, nullptr);
+}
+
+TEST_F(PlaneDevice, BonePaletteFillsTheBoneRegistersOfTheBoundShader) {
+    Plane p;
+    p.create(1, 0, 1, 90);
+    for (int b = 0; b < 90; ++b) {
+        p.bones[b].world = identity_matrix();
+        p.bones[b].world._41 = float(b + 1);
+    }
+    VertexShaderRecord record{};
+    for (int32_t& r : record.registers)
+        r = -1;
+    record.registers[Plane::BONE_PALETTE_CONSTANT] = 10;
+    sys3d.vs_manager->current = &record;
+    const float marker[4] = {-7, -7, -7, -7};
+    device()->set_vertex_shader_constant_f(130, marker, 1);
+    p.upload_bone_palette();
+    sys3d.vs_manager->current = nullptr;
+
+    float regs[256][4];
+    device()->get_vertex_shader_constant_f(0, &regs[0][0], 256);
+    // Each bone's first transposed row: its x column, whose fourth value is the translation.
+    for (int b = 0; b < 40; ++b)
+        EXPECT_EQ(regs[10 + 3 * b][3], float(b + 1)) << b;
+    // The row holds 40 bones: the later blocks are not sent.
+    EXPECT_EQ(regs[130][0], -7.0f);
 }

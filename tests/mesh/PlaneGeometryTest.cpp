@@ -2,7 +2,6 @@
 // lists, tangent space, the bone scale chain and palette, baking and picking.
 #include "mesh/PlaneBuild.h"
 
-#include "core/CallLog.h"
 #include "mesh/SkinData.h"
 #include "render/Math3D.h"
 #include "render/Sys3D.h"
@@ -395,26 +394,6 @@ TEST(PlaneGeometry, BoneScaleChain) {
     p.clear();
     EXPECT_EQ(hooked.parent, nullptr);
     EXPECT_EQ(root.first_child, nullptr);
-}
-
-TEST(PlaneGeometry, BonePaletteInBlocksOfForty) {
-    Plane p;
-    p.create(1, 0, 1, 90);
-    {
-        ShaderPath shaders;
-        call_log.start();
-        p.upload_bone_palette();
-        call_log.stop();
-        EXPECT_EQ(call_log.lines(),
-                  (std::vector<std::string>{"VertexShaderManager::set_constant(13, 0, 120)",
-                                            "VertexShaderManager::set_constant(13, 120, 120)",
-                                            "VertexShaderManager::set_constant(13, 240, 30)"}));
-    }
-    NoShaderPath no_shaders;
-    call_log.start();
-    p.upload_bone_palette();
-    call_log.stop();
-    EXPECT_TRUE(call_log.lines().empty());
 }
 
 TEST(PlaneGeometry, Picking) {

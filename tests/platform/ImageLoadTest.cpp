@@ -217,3 +217,97 @@ TEST(ImageLoad, SizesAreCheckedBeforeDecoding) {
     jpg[sof + 5] = 0x50, jpg[sof + 7] = 0x50; // 20480 x 20480: above the limit
     EXPECT_EQ(refusal(jpg), "bad image size");
 }
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_TGA
+#define STBI_NO_STDIO
+#include "platform/StbImage.h"
+
+namespace {
+// A TGA file of raw texel bytes (file order), run-length coded in packets of up to 5 texels
+// that run on across rows, alternately repeated and raw, when asked.
+std::vector<uint8_t> raw_tga(uint8_t type, uint8_t bits, uint16_t w, uint16_t h, uint8_t descriptor,
+                             const std::vector<uint8_t>& texels) {
+    std::vector<uint8_t> f(18, 0);
+    f[0] = 3; // an id field, skipped
+    f[2] = type;
+    f[12] = uint8_t(w), f[13] = uint8_t(w >> 8), f[14] = uint8_t(h), f[15] = uint8_t(h >> 8);
+    f[16] = bits;
+    f[17] = descriptor;
+    f.insert(f.end(), {'i', 'd', '!'});
+    const size_t n = bits / 8, count = texels.size() / n;
+    if (type < 8) {
+        f.insert(f.end(), texels.begin(), texels.end());
+        return f;
+    }
+    for (size_t i = 0, k = 0; i < count; ++k) {
+        const size_t run = std::min<size_t>(5, count - i);
+        f.push_back(uint8_t((k % 2 ? 0x80 : 0) | (run - 1)));
+        f.insert(f.end(), texels.begin() + i * n, texels.begin() + (i + (k % 2 ? 1 : run)) * n);
+        i += run;
+    }
+    return f;
+}
+
+// Level 0 as the general decoder gives it, in our byte order.
+std::vector<uint8_t> reference_texels(const std::vector<uint8_t>& file) {
+    int w = 0, h = 0, comp = 0;
+    stbi_uc* t = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &comp, 0);
+    EXPECT_NE(t, nullptr);
+    std::vector<uint8_t> out;
+    for (int i = 0; t && i < w * h; ++i) {
+        const stbi_uc* s = t + i * comp;
+        if (comp <= 2)
+            out.insert(out.end(), s, s + comp);
+        else
+            out.insert(out.end(), {s[2], s[1], s[0], uint8_t(comp == 4 ? s[3] : 255)});
+    }
+    stbi_image_free(t);
+    return out;
+}
+} // namespace
+
+// True-colour and grey TGA files, plain and coded, bottom or top row first, decode to the
+// general decoder's texels; the levels built from them are the 2 x 2 averages, edges kept.
+TEST(ImageLoad, TgaKindsDecodeAsTheGeneralDecoderDoes) {
+    struct Case {
+        uint8_t type, bits, descriptor;
+    } cases[] = {{2, 32, 0x08}, {2, 32, 0x28}, {2, 24, 0},     {2, 24, 0x20}, {3, 8, 0},     {3, 8, 0x20},
+                 {3, 16, 0},    {10, 32, 0},   {10, 24, 0x20}, {11, 8, 0},    {11, 16, 0x20}};
+    const uint16_t w = 7, h = 5;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> texels(size_t(w) * h * (c.bits / 8));
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = uint8_t(i * 37 / 3 + (i % 7 == 0 ? 200 : 0));
+        const std::vector<uint8_t> file = raw_tga(c.type, c.bits, w, h, c.descriptor, texels);
+        ImageData img = decode(file);
+        const std::vector<uint8_t> want = reference_texels(file);
+        ASSERT_EQ(img.level_bytes(0), want.size()) << int(c.type) << "/" << int(c.bits);
+        EXPECT_EQ(std::memcmp(img.level_data(0, 0), want.data(), want.size()), 0)
+            << int(c.type) << "/" << int(c.bits);
+        const uint32_t bpp = image_format_bytes(img.format);
+        for (uint32_t l = 1; l < img.levels; ++l) {
+            const uint32_t sw = img.level_width(l - 1), sh = img.level_height(l - 1);
+            const uint8_t* s = img.level_data(0, l - 1);
+            for (uint32_t y = 0; y < img.level_height(l); ++y)
+                for (uint32_t x = 0; x < img.level_width(l); ++x)
+                    for (uint32_t k = 0; k < bpp; ++k) {
+                        const uint32_t x1 = std::min(2 * x + 1, sw - 1), y1 = std::min(2 * y + 1, sh - 1);
+                        const size_t p = img.level_pitch(l - 1);
+                        const uint32_t sum = s[2 * y * p + 2 * x * bpp + k] + s[2 * y * p + x1 * bpp + k] +
+                                             s[y1 * p + 2 * x * bpp + k] + s[y1 * p + x1 * bpp + k];
+                        ASSERT_EQ(img.level_data(0, l)[(y * img.level_width(l) + x) * bpp + k], (sum + 2) / 4)
+                            << int(c.type) << "/" << int(c.bits) << " level " << l;
+                    }
+        }
+    }
+    // A coded file cut short reads zeros where its bytes are missing, as the general decoder does.
+    std::vector<uint8_t> texels(size_t(w) * h * 4, 0x5A);
+    std::vector<uint8_t> cut = raw_tga(10, 32, w, h, 0, texels);
+    cut.resize(cut.size() - 9);
+    ImageData img = decode(cut, 1);
+    const std::vector<uint8_t> want = reference_texels(cut);
+    ASSERT_EQ(img.level_bytes(0), want.size());
+    EXPECT_EQ(std::memcmp(img.level_data(0, 0), want.data(), want.size()), 0);
+}

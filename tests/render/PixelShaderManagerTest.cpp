@@ -199,14 +199,14 @@ TEST_F(PixelShaderManagerTest, ConstantsOfTheDot3GlowAndShadowKinds) {
     sun.colour[0] = 0, sun.colour[1] = 255, sun.colour[2] = 51;
     sun.turn_on();
     ASSERT_TRUE(sun.on);
-    sys3d.vs_manager->dot3_light_index = sun.device_index;
+    sys3d.vs_manager->dot3_light_slot = sun.device_index;
     psm->set_constants(dot3, 0);
     EXPECT_FLOAT_EQ(real(dot3, "dot3LightDiffuse", 0), 0.0f);
     EXPECT_FLOAT_EQ(real(dot3, "dot3LightDiffuse", 1), 1.0f);
     EXPECT_FLOAT_EQ(real(dot3, "dot3LightDiffuse", 2), 0.2f);
     EXPECT_FLOAT_EQ(real(dot3, "dot3LightDiffuse", 3), 1.0f);
     EXPECT_EQ(*value(dot3, "bUseWhiteSpecular"), 0u);
-    sys3d.vs_manager->dot3_light_index = -1;
+    sys3d.vs_manager->dot3_light_slot = -1;
     sun.turn_off();
 
     // The object glow's horizontal blur takes the view glow's kernel.

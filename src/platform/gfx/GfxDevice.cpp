@@ -566,6 +566,8 @@ void GfxDevice::set_defaults() {
     }
     std::memset(clip_planes, 0, sizeof clip_planes);
     std::memset(vs_const, 0, sizeof vs_const);
+    std::memset(vs_const_i, 0, sizeof vs_const_i);
+    std::memset(vs_const_b, 0, sizeof vs_const_b);
     std::memset(ps_const, 0, sizeof ps_const);
     fvf = 0;
     const GfxSurfaceDesc& d = render_target->description();
@@ -1237,6 +1239,33 @@ GfxResult GfxDevice::set_vertex_shader_constant_f(uint32_t start, const float* d
 GfxResult GfxDevice::get_vertex_shader_constant_f(uint32_t start, float* out, uint32_t n) const {
     if (!out || start > 256 || n > 256 - start) return GFX_ERR_INVALID_CALL;
     std::memcpy(out, vs_const[start], (size_t)n * 16);
+    return GFX_OK;
+}
+
+GfxResult GfxDevice::set_vertex_shader_constant_i(uint32_t start, const int32_t* data, uint32_t n) {
+    if (!data || start > 16 || n > 16 - start) return GFX_ERR_INVALID_CALL;
+    std::memcpy(vs_const_i[start], data, (size_t)n * 16);
+    touch(GFX_UG_VS_CONST);
+    return GFX_OK;
+}
+
+GfxResult GfxDevice::get_vertex_shader_constant_i(uint32_t start, int32_t* out, uint32_t n) const {
+    if (!out || start > 16 || n > 16 - start) return GFX_ERR_INVALID_CALL;
+    std::memcpy(out, vs_const_i[start], (size_t)n * 16);
+    return GFX_OK;
+}
+
+GfxResult GfxDevice::set_vertex_shader_constant_b(uint32_t start, const int32_t* data, uint32_t n) {
+    if (!data || start > 16 || n > 16 - start) return GFX_ERR_INVALID_CALL;
+    for (uint32_t i = 0; i < n; i++)
+        vs_const_b[start + i] = data[i] != 0;
+    touch(GFX_UG_VS_CONST);
+    return GFX_OK;
+}
+
+GfxResult GfxDevice::get_vertex_shader_constant_b(uint32_t start, int32_t* out, uint32_t n) const {
+    if (!out || start > 16 || n > 16 - start) return GFX_ERR_INVALID_CALL;
+    std::memcpy(out, &vs_const_b[start], (size_t)n * 4);
     return GFX_OK;
 }
 
@@ -2009,7 +2038,11 @@ void GfxDevice::upload_uniforms(GfxProgram* p) {
         if (p->viewport >= 0) glUniform4fv(p->viewport, 1, v);
         if (p->depth_range >= 0) glUniform2f(p->depth_range, viewport.min_z, viewport.max_z);
     }
-    if (due(GFX_UG_VS_CONST) && p->vs_c >= 0) glUniform4fv(p->vs_c, 256, &vs_const[0][0]);
+    if (due(GFX_UG_VS_CONST)) {
+        if (p->vs_c >= 0) glUniform4fv(p->vs_c, 256, &vs_const[0][0]);
+        if (p->vs_i >= 0) glUniform4iv(p->vs_i, 16, &vs_const_i[0][0]);
+        if (p->vs_b >= 0) glUniform1iv(p->vs_b, 16, vs_const_b);
+    }
     if (due(GFX_UG_PS_CONST) && p->ps_c >= 0) glUniform4fv(p->ps_c, 32, &ps_const[0][0]);
     if (!p->fixed_pixel && pixel_shader && p->named_seen != pixel_shader->constant_generation())
         upload_named_constants(p, pixel_shader);

@@ -129,6 +129,11 @@ public:
     GfxResult get_pixel_shader(GfxShader** out);
     GfxResult set_vertex_shader_constant_f(uint32_t start, const float* data, uint32_t count);
     GfxResult get_vertex_shader_constant_f(uint32_t start, float* out, uint32_t count) const;
+    // Integer registers (four ints each) and boolean registers (one each), 16 of each kind.
+    GfxResult set_vertex_shader_constant_i(uint32_t start, const int32_t* data, uint32_t count);
+    GfxResult get_vertex_shader_constant_i(uint32_t start, int32_t* out, uint32_t count) const;
+    GfxResult set_vertex_shader_constant_b(uint32_t start, const int32_t* data, uint32_t count);
+    GfxResult get_vertex_shader_constant_b(uint32_t start, int32_t* out, uint32_t count) const;
     GfxResult set_pixel_shader_constant_f(uint32_t start, const float* data, uint32_t count);
     GfxResult get_pixel_shader_constant_f(uint32_t start, float* out, uint32_t count) const;
     GfxResult set_stream_source(uint32_t stream, GfxBuffer* buffer, uint32_t offset, uint32_t stride);
@@ -255,6 +260,8 @@ private:
     bool light_on[8] = {};
     float clip_planes[6][4] = {};
     float vs_const[256][4] = {};
+    int32_t vs_const_i[16][4] = {};
+    int32_t vs_const_b[16] = {};
     float ps_const[32][4] = {};
     GfxSurface* render_target = nullptr;
     GfxSurface* depth_stencil = nullptr;

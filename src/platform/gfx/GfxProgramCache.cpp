@@ -300,6 +300,8 @@ std::string game_vertex_source(const GfxProgramKey& pk, const GfxShader* vs) {
     s += VERTEX_INPUTS;
     s +=
         "uniform vec4 vs_c[256];\n"
+        "uniform ivec4 vs_i[16];\n"
+        "uniform bool vs_b[16];\n"
         "uniform vec4 u_viewport;\n"
         "uniform vec4 u_clip_plane[6];\n"
         "vec4 o_position;\nvec4 o_diffuse;\nvec4 o_specular;\nvec4 o_tex[8];\nfloat o_fog;\nfloat o_psize;\n";
@@ -323,8 +325,9 @@ std::string game_vertex_source(const GfxProgramKey& pk, const GfxShader* vs) {
                           i);
             s += b;
         }
-    s += "    v_diffuse = o_diffuse;\n"
-         "    v_specular = o_specular;\n"
+    // Colour outputs of a vertex program are saturated, as the registers they stand for are.
+    s += "    v_diffuse = clamp(o_diffuse, 0.0, 1.0);\n"
+         "    v_specular = clamp(o_specular, 0.0, 1.0);\n"
          "    for (int i = 0; i < 8; i++) v_tex[i] = o_tex[i];\n"
          "    v_fog = o_fog;\n"
          "    gl_PointSize = o_psize;\n"
@@ -646,6 +649,8 @@ void locate(GfxProgram& p) {
     p.bump_lum = loc("u_bump_lum");
     p.alpha_ref = loc("u_alpha_ref");
     p.vs_c = loc("vs_c");
+    p.vs_i = loc("vs_i");
+    p.vs_b = loc("vs_b");
     p.ps_c = loc("ps_c");
     glUseProgram(g);
     for (int i = 0; i < 8; i++) {

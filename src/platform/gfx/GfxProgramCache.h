@@ -101,6 +101,7 @@ struct GfxProgram {
     int clip_plane = -1, point = -1, point_scale = -1, viewport = -1, depth_range = -1;
     int tfactor = -1, stage_constant = -1, bump_matrix = -1, bump_lum = -1, alpha_ref = -1;
     int vs_c = -1, ps_c = -1;
+    int vs_i = -1, vs_b = -1; // integer and boolean vertex registers
     // The game pixel program's named constants: locations found at the first upload, and the
     // program's value generation last sent.
     bool named_located = false;

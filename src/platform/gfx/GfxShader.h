@@ -8,6 +8,8 @@
 // writes o_position (clip space in the game's convention: depth 0 to w, y up), o_diffuse,
 // o_specular, o_tex[8], o_fog (fog factor, 1 = no fog) and o_psize. Outputs it does not
 // write keep their defaults: white, black, zero, 1 and 1.
+// It may also read `uniform ivec4 vs_i[16]` and `uniform bool vs_b[16]`, the integer and
+// boolean registers; o_diffuse and o_specular are clamped to 0 to 1 after it.
 //
 // A pixel program defines `void ps_main()`. It reads v_diffuse, v_specular, v_tex[8] and
 // `uniform vec4 ps_c[32]`, samples textures through samplers it declares itself under

@@ -1,0 +1,25 @@
+#pragma once
+// Side-by-side benchmarks: each row times our path and its peer in the same run (Google
+// Benchmark, interleaved repetitions) and prints the ratio of the medians against the
+// row's target. Rows are registered by the benchmarks' names.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+enum class RatioKind {
+    COST, // ours / peer of the time per iteration, at most the target
+    RATE, // peer / ours of the time per iteration (a rate ratio), at least the target
+};
+
+// Registers a row: `ours` and `peer` are benchmark names as Google Benchmark prints them.
+void bench_ratio_row(const std::string& label, const std::string& ours, const std::string& peer,
+                     double target, RatioKind kind = RatioKind::COST);
+
+// Runs the benchmarks (5 interleaved repetitions unless the command line says otherwise)
+// and prints the table of ratios; returns 1 when a row misses its target or did not run.
+int bench_ratio_main(int argc, char** argv);
+
+#define BENCH_RATIO_MAIN()                                                                                   \
+    int main(int argc, char** argv) {                                                                        \
+        return bench_ratio_main(argc, argv);                                                                 \
+    }

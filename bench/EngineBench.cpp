@@ -1,0 +1,160 @@
+// The engine on the sample data against the minimal program of its shape (bench_minimal_gl):
+// start-up to the first presented frame, then 1,000 idle frames with nothing to show, back
+// to back (the frame timer's wait left out on both sides). Runs offscreen unless
+// SDL_VIDEODRIVER says otherwise.
+#include "BenchFiles.h"
+#include "BenchRatio.h"
+#include "core/FrameRate.h"
+#include "platform/HostSystem.h"
+#include "platform/PlatformWindow.h"
+#include "shell/InputDevice.h"
+#include "shell/ProgramEntry.h"
+#include "shell/Sys.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+constexpr int FRAMES = 1000;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// The start-up of the program entry, then that of the frame loop before its first frame.
+bool start_engine() {
+    char name[] = "morvanta";
+    char* argv[] = {name, nullptr};
+    if (!start_up(1, argv)) return false;
+    sys.set_mode(VIEW_MODE_CITY, 1);
+    input_device.flush();
+    sys.repaint = 1;
+    sys.begin_loop(0);
+    return true;
+}
+
+// One pass of the frame loop once a frame is due: window messages, then the frame.
+void engine_frame() {
+    while (platform_peek_message()) {
+        WindowMessage msg;
+        if (!platform_get_message(msg)) return;
+        platform_dispatch_message(msg);
+    }
+    sys.frame_step();
+    frame_rate.end_frame();
+}
+
+// Start-up and the frames of one engine run, in seconds.
+struct EngineRun {
+    double startup = 0, frames = 0;
+    bool ok = false;
+};
+
+EngineRun run_engine(bool frames) {
+    EngineRun run;
+    const auto start = Clock::now();
+    if (!start_engine()) return run;
+    while (sys.frame_count == 0)
+        engine_frame(); // the first drawn frame is presented
+    run.startup = seconds_since(start);
+    if (frames) {
+        const auto loop = Clock::now();
+        for (int i = 0; i < FRAMES; ++i)
+            engine_frame();
+        run.frames = seconds_since(loop);
+    }
+    sys.deinit();
+    prev_frame_end = 0;
+    draw_pending = 0;
+    run.ok = true;
+    return run;
+}
+
+EngineRun run_minimal() {
+    EngineRun run;
+    const std::string out = bench_folder() + "/minimal.txt";
+    if (!bench_run({MV_MINIMAL_GL, std::to_string(FRAMES)}, "", out)) return run;
+    FILE* f = std::fopen(out.c_str(), "r");
+    if (!f) return run;
+    run.ok = std::fscanf(f, "%lf %lf", &run.startup, &run.frames) == 2;
+    std::fclose(f);
+    return run;
+}
+
+void EngineStartup(benchmark::State& state) {
+    for (auto _ : state) {
+        const EngineRun run = run_engine(false);
+        if (!run.ok) state.SkipWithError("the engine did not start");
+        state.SetIterationTime(run.startup);
+    }
+}
+
+void MinimalStartup(benchmark::State& state) {
+    for (auto _ : state) {
+        const EngineRun run = run_minimal();
+        if (!run.ok) state.SkipWithError("bench_minimal_gl failed");
+        state.SetIterationTime(run.startup);
+    }
+}
+
+void EngineFrames(benchmark::State& state) {
+    for (auto _ : state) {
+        const EngineRun run = run_engine(true);
+        if (!run.ok) state.SkipWithError("the engine did not start");
+        state.SetIterationTime(run.frames / FRAMES);
+    }
+}
+
+void MinimalFrames(benchmark::State& state) {
+    for (auto _ : state) {
+        const EngineRun run = run_minimal();
+        if (!run.ok) state.SkipWithError("bench_minimal_gl failed");
+        state.SetIterationTime(run.frames / FRAMES);
+    }
+}
+
+// The engine reads the sample data and keeps its settings in a scratch folder.
+const int environment = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("MORVANTA_NO_DIALOGS", "1", 1);
+    setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
+    setenv("XDG_DATA_HOME", bench_folder().c_str(), 1);
+    if (!host_enter_game_folder()) std::fprintf(stderr, "cannot enter the game folder %s\n", MV_GAME_DIR);
+    return 0;
+}();
+} // namespace
+
+BENCHMARK(EngineStartup)
+    ->Name("EngineStartup/ours")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(MinimalStartup)
+    ->Name("EngineStartup/minimal")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineFrames)
+    ->Name("EngineFrame/ours")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(MinimalFrames)
+    ->Name("EngineFrame/minimal")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+static const int rows = [] {
+    bench_ratio_row("start-up to first frame vs minimal program",
+                    "EngineStartup/ours/iterations:1/manual_time",
+                    "EngineStartup/minimal/iterations:1/manual_time", 1.5);
+    bench_ratio_row("idle frame rate vs minimal program", "EngineFrame/ours/iterations:1/manual_time",
+                    "EngineFrame/minimal/iterations:1/manual_time", 0.9, RatioKind::RATE);
+    return 0;
+}();
+
+BENCH_RATIO_MAIN()

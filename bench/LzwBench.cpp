@@ -1,0 +1,98 @@
+// The LZW file tools against ncompress's compress and uncompress on the same files: 20 MB of
+// text and 20 MB of random bytes, compressed to a file and expanded from one.
+#include "BenchFiles.h"
+#include "BenchRatio.h"
+#include "core/Lzw.h"
+
+#include <memory>
+
+namespace {
+constexpr size_t SIZE = 20 << 20;
+
+struct Sample {
+    std::string plain, ours_packed, peer_packed, expanded;
+};
+
+// Each input once, with its compressed forms from both tools.
+const Sample& sample(bool text) {
+    static Sample samples[2];
+    Sample& s = samples[text];
+    if (s.plain.empty()) {
+        const std::string base = bench_folder() + (text ? "/TEXT" : "/RANDOM");
+        s.plain = base + ".SAV";
+        s.ours_packed = base + "Z.SAV.lzw";
+        s.peer_packed = base + ".Z";
+        s.expanded = base + "Z.SAV";
+        bench_write_file(s.plain, text ? bench_text(SIZE) : bench_random_bytes(SIZE));
+        bench_write_file(s.ours_packed, {});
+        auto lzw = std::make_unique<Lzw>();
+        // compress_file writes beside its input: pack a copy named as the archive's stem.
+        bench_run({"cp", s.plain, s.expanded}, "", "");
+        if (!lzw->compress_file(s.expanded.c_str())) std::abort();
+        if (!bench_run({"compress", "-c", s.plain}, "", s.peer_packed)) std::abort();
+    }
+    return s;
+}
+
+template <bool TEXT> void OursCompress(benchmark::State& state) {
+    const Sample& s = sample(TEXT);
+    auto lzw = std::make_unique<Lzw>();
+    for (auto _ : state)
+        if (!lzw->compress_file(s.expanded.c_str())) state.SkipWithError("compress_file failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(SIZE));
+}
+
+template <bool TEXT> void PeerCompress(benchmark::State& state) {
+    const Sample& s = sample(TEXT);
+    const std::string out = s.peer_packed + ".out";
+    for (auto _ : state)
+        if (!bench_run({"compress", "-c", s.plain}, "", out)) state.SkipWithError("compress failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(SIZE));
+}
+
+template <bool TEXT> void OursExpand(benchmark::State& state) {
+    const Sample& s = sample(TEXT);
+    auto lzw = std::make_unique<Lzw>();
+    for (auto _ : state)
+        if (!lzw->decompress_file(s.ours_packed.c_str())) state.SkipWithError("decompress_file failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(SIZE));
+}
+
+template <bool TEXT> void PeerExpand(benchmark::State& state) {
+    const Sample& s = sample(TEXT);
+    const std::string out = s.plain + ".out";
+    for (auto _ : state)
+        if (!bench_run({"uncompress", "-c", s.peer_packed}, "", out))
+            state.SkipWithError("uncompress failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(SIZE));
+}
+} // namespace
+
+BENCHMARK(OursCompress<true>)->Name("LzwCompressText/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PeerCompress<true>)
+    ->Name("LzwCompressText/ncompress")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(OursExpand<true>)->Name("LzwExpandText/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PeerExpand<true>)->Name("LzwExpandText/ncompress")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OursCompress<false>)->Name("LzwCompressRandom/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PeerCompress<false>)
+    ->Name("LzwCompressRandom/ncompress")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(OursExpand<false>)->Name("LzwExpandRandom/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PeerExpand<false>)->Name("LzwExpandRandom/ncompress")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static const int rows = [] {
+    bench_ratio_row("LZW compress 20 MB text vs ncompress", "LzwCompressText/ours/real_time",
+                    "LzwCompressText/ncompress/real_time", 1.0);
+    bench_ratio_row("LZW expand 20 MB text vs ncompress", "LzwExpandText/ours/real_time",
+                    "LzwExpandText/ncompress/real_time", 1.0);
+    bench_ratio_row("LZW compress 20 MB random vs ncompress", "LzwCompressRandom/ours/real_time",
+                    "LzwCompressRandom/ncompress/real_time", 1.0);
+    bench_ratio_row("LZW expand 20 MB random vs ncompress", "LzwExpandRandom/ours/real_time",
+                    "LzwExpandRandom/ncompress/real_time", 1.0);
+    return 0;
+}();
+
+BENCH_RATIO_MAIN()

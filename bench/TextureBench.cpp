@@ -1,0 +1,100 @@
+// A 1024 x 1024 32-bit TGA texture file loaded with its full chain of mip levels: our loader
+// (the file read whole, decoded, levels built) against stb_image's file loader plus a mip
+// chain of the same 2 x 2 averages.
+#include "BenchFiles.h"
+#include "BenchRatio.h"
+#include "core/FileMem.h"
+#include "platform/ImageLoad.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_TGA
+#include "platform/StbImage.h"
+
+#include <vector>
+
+namespace {
+constexpr int EDGE = 1024;
+
+const std::string& texture_path() {
+    static std::string path;
+    if (!path.empty()) return path;
+    path = bench_folder() + "/WALL.TGA";
+    std::vector<uint8_t> file(18, 0);
+    file[2] = 2;
+    file[12] = EDGE & 0xFF, file[13] = EDGE >> 8, file[14] = EDGE & 0xFF, file[15] = EDGE >> 8;
+    file[16] = 32;
+    file[17] = 8; // 8 alpha bits, bottom row first
+    const std::vector<uint8_t> noise = bench_random_bytes(size_t(EDGE) * EDGE);
+    for (int y = 0; y < EDGE; ++y)
+        for (int x = 0; x < EDGE; ++x) {
+            const uint8_t n = noise[size_t(y) * EDGE + x] & 31;
+            file.insert(file.end(),
+                        {uint8_t(x / 4 + n), uint8_t(y / 4 + n), uint8_t((x ^ y) / 8), uint8_t(255 - n)});
+        }
+    bench_write_file(path, file);
+    return path;
+}
+
+void OursLoad(benchmark::State& state) {
+    const std::string& path = texture_path();
+    for (auto _ : state) {
+        FileMem file;
+        file.file_open(path.c_str());
+        ImageData image;
+        if (!image_decode(file.buffer, size_t(file.file_size()), 0, false, &image, nullptr))
+            state.SkipWithError("image_decode failed");
+        benchmark::DoNotOptimize(image.pixels.data());
+    }
+}
+
+// The chain as a user of the decoder would build it: every level from the one above.
+std::vector<std::vector<uint8_t>> mip_chain(const uint8_t* top, int w, int h) {
+    std::vector<std::vector<uint8_t>> levels;
+    levels.emplace_back(top, top + size_t(w) * h * 4);
+    while (w > 1 || h > 1) {
+        const int nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
+        const std::vector<uint8_t>& s = levels.back();
+        std::vector<uint8_t> d(size_t(nw) * nh * 4);
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x) {
+                const int x1 = 2 * x + 1 < w ? 2 * x + 1 : 2 * x, y1 = 2 * y + 1 < h ? 2 * y + 1 : 2 * y;
+                for (int c = 0; c < 4; ++c) {
+                    const int sum = s[(size_t(2 * y) * w + 2 * x) * 4 + c] +
+                                    s[(size_t(2 * y) * w + x1) * 4 + c] +
+                                    s[(size_t(y1) * w + 2 * x) * 4 + c] + s[(size_t(y1) * w + x1) * 4 + c];
+                    d[(size_t(y) * nw + x) * 4 + c] = uint8_t((sum + 2) / 4);
+                }
+            }
+        levels.push_back(std::move(d));
+        w = nw;
+        h = nh;
+    }
+    return levels;
+}
+
+void PeerLoad(benchmark::State& state) {
+    const std::string& path = texture_path();
+    for (auto _ : state) {
+        int w = 0, h = 0, comp = 0;
+        stbi_uc* texels = stbi_load(path.c_str(), &w, &h, &comp, 4);
+        if (!texels) {
+            state.SkipWithError("stbi_load failed");
+            break;
+        }
+        auto levels = mip_chain(texels, w, h);
+        benchmark::DoNotOptimize(levels.back().data());
+        stbi_image_free(texels);
+    }
+}
+} // namespace
+
+BENCHMARK(OursLoad)->Name("TgaLoad/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerLoad)->Name("TgaLoad/stb_image")->Unit(benchmark::kMillisecond);
+
+static const int rows = [] {
+    bench_ratio_row("TGA 1024 x 1024 load with mips vs stb_image", "TgaLoad/ours", "TgaLoad/stb_image", 1.3);
+    return 0;
+}();
+
+BENCH_RATIO_MAIN()
