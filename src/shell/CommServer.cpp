@@ -90,9 +90,10 @@ int32_t CommServer::open(PollFdArray* dispatcher, uint16_t wanted_port, ConnectH
     log(302, "[success binding TCP port %d]", port);
     if (listen(fd, backlog) != 0) return fail(4, "fail listen");
     log(303, "[success listen TCP port %d]", port);
-    // A mode nobody can read would serve no one.
-    if (mode < FRAME_MODE_RAW || mode > FRAME_MODE_RAW_ALT || !poll || poll->find_server(this) < 0)
+    if (!poll || poll->find_server(this) < 0)
         return fail(1, "This CommServer not registered in poll_fd_array");
+    // A mode nobody can read would serve no one.
+    if (mode < FRAME_MODE_RAW || mode > FRAME_MODE_RAW_ALT) return fail(1, "unknown frame mode");
     listen_socket = fd;
     poll->set_event(poll->find_server(this), PollHandle::make_socket_event(fd, POLLIN));
     if (!frame_check_compressor()) return 3;

@@ -201,8 +201,9 @@ void CpuUsage::frame_end(uint64_t frame_ticks) {
         root->last_ticks = read_counter() - root->start;
         root->accumulated += root->last_ticks;
     }
-    const uint64_t now = sys.frame_time_ms;
-    if (now - last_average_ms >= AVERAGE_PERIOD_MS) {
+    // Millisecond times wrap: the difference is taken in their own width.
+    const uint32_t now = sys.frame_time_ms;
+    if (uint32_t(now - uint32_t(last_average_ms)) >= AVERAGE_PERIOD_MS) {
         if (frames > 0) {
             for (int32_t id = 1; id <= section_count; ++id) {
                 average[std::size_t(id)] = accumulated[std::size_t(id)] / uint64_t(frames);

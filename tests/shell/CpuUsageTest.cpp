@@ -138,6 +138,15 @@ TEST(CpuUsage, FramesAverageOverThreeSecondWindowsAndKeepSixtyInHistory) {
     EXPECT_EQ(cpu.last_average_ms, 13000u);
     EXPECT_DOUBLE_EQ(cpu.percent_of_frame(1), 150.0);
     EXPECT_DOUBLE_EQ(cpu.percent_of_frame(2), 0.0);
+    // Across the wrap of the millisecond clock the window is still measured in its width.
+    cpu.last_average_ms = 0xFFFFF800u;
+    sys.frame_time_ms = 0x10; // 2064 ms later
+    cpu.frame_end(300);
+    EXPECT_EQ(cpu.last_average_ms, 0xFFFFF800u);
+    sys.frame_time_ms = 0x400; // 3072 ms later
+    cpu.frame_end(300);
+    EXPECT_EQ(cpu.last_average_ms, 0x400u);
+    EXPECT_EQ(cpu.average_frame_ticks, 300u);
 
     // The history slot advances every frame; the 61st frame clears and reuses slot 0.
     const int32_t at = cpu.history_index;
