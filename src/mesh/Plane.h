@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class GfxBuffer;
+class RenderBatch;
 class Sector;
 class SkinData;
 class TransformNode;
@@ -25,6 +26,10 @@ struct PlaneFace {
     uint16_t v[3];
 };
 static_assert(sizeof(PlaneFace) == 6, "face layout");
+
+// The device primitive of face i: 4 triangle list, 2 line list (third index 0xFFFF), 1 point
+// list (second and third 0xFFFF).
+int32_t face_primitive_type(const PlaneFace* faces, int32_t i);
 
 struct PlaneVertexRange {
     uint16_t low;
@@ -219,6 +224,32 @@ public:
     int32_t intersect_segment(float* t, const Segment& segment, int32_t two_sided);
     void copy_materials(const Plane& other);
     void set_vertex_color(uint32_t rgb);
+
+    // ---- appearance ----
+    // Fades the plane with the texture factor's alpha and makes its materials translucent.
+    void set_fade(int32_t alpha);
+    void restore_materials(const Plane& source, int32_t fade);
+    // One reference to the named cube texture in every environment-mapped material.
+    void set_environment_texture(const char* name);
+    // Looks the plane's texture-coordinate animation up once (-1 when there is none).
+    void find_texture_transform(const char* model_name, int32_t kind);
+    // The animations of that material go to the device layer's stages; -1 clears them.
+    void apply_texture_transform(int32_t material);
+
+    // ---- drawing (between BeginScene and EndScene of a view's render) ----
+    // Passes: 1 opaque, 2 transparent, 3 glow. materials: null for the plane's own, else a
+    // pointer to an array indexed like them. The third argument is not read.
+    void draw(View3D* view, int32_t pass, int32_t unused = 0, Material** materials = nullptr);
+    // One material's faces; material replaces the plane's draw settings but not its textures.
+    void draw_material(View3D* view, int32_t pass, int32_t m, const Material* material, int32_t full_setup);
+    // Only materials whose stage mode the filter selects; frames follow the clock.
+    void draw_filtered(View3D* view, int32_t pass, int32_t filter, int32_t unused = 0);
+    // Again with the buffers and states of the draw before (a further instance).
+    void redraw(View3D* view, int32_t pass, int32_t effect);
+    void redraw_material(View3D* view, int32_t pass, int32_t m, const Material* material, int32_t effect);
+    void draw_material_geometry(View3D* view, int32_t pass, int32_t m, int32_t rebind);
+    // The material runs handed to the batcher; nothing is drawn.
+    void submit_batches(RenderBatch* batch, View3D* view, int32_t pass);
 
     static void device_event(void* user_data, int32_t event, int32_t value);
 

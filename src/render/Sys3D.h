@@ -240,6 +240,7 @@ public:
     uint8_t own_depth_bias; // the draw supplies its own depth bias below
     float depth_bias;
     float slope_depth_bias;
+    GfxVector bump_vector; // a bump-mapped plane's centre in camera space, for its texture effect
 
     Sys3D();
     ~Sys3D();

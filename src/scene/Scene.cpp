@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include "core/CallLog.h"
+#include "render/Light.h"
 
 Scene::~Scene() {
     deinit();
@@ -25,5 +26,21 @@ void Scene::remove_light(Light* light) {
             lights[j - 1] = lights[j];
         light_count--;
         return;
+    }
+}
+
+void Scene::turn_off_lights() {
+    light_saved_on.assign(size_t(light_count), 0);
+    for (int32_t i = 0; i < light_count; i++) {
+        light_saved_on[size_t(i)] = lights[i]->on;
+        lights[i]->turn_off();
+    }
+}
+
+void Scene::restore_lights() {
+    for (int32_t i = 0; i < light_count; i++) {
+        lights[i]->turn_off();
+        if (lights[i]->is_active() && size_t(i) < light_saved_on.size() && light_saved_on[size_t(i)])
+            lights[i]->turn_on();
     }
 }

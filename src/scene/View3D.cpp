@@ -1,6 +1,7 @@
 #include "scene/View3D.h"
 
 #include "core/CallLog.h"
+#include "render/Fog.h"
 #include "render/Sys3D.h"
 #include "render/TransformNode.h"
 #include "render/VgaBuf.h"
@@ -76,4 +77,8 @@ void View3D::pre_render() {}
 
 void View3D::render(int32_t flag) {
     call_log.add("View3D::render(%d)", flag);
+}
+
+void View3D::apply_fog(int32_t) {
+    if (fog) fog->end_pass();
 }

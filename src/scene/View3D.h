@@ -2,10 +2,12 @@
 // A 3D view: a camera over a scene, drawn into a rectangle of a render-target surface. What
 // stands here: its life cycle, its surfaces, viewport, scene and ranges, the water and shadow
 // settings the video options give the city's view, its glow, and the per-frame calls.
+#include "platform/math/MathTypes.h"
 #include "scene/ViewCamera.h"
 
 #include <cstdint>
 
+class Fog;
 class Scene;
 class TransformNode;
 class VgaBuf;
@@ -69,6 +71,23 @@ public:
     int32_t can_render() const;
     void pre_render();
     void render(int32_t flag);
+
+    // ---- what the mesh drawing reads and writes ----
+    Fog* fog = nullptr;              // not owned here
+    uint32_t glow_draws = 0;         // planes drawn with the glow flag this frame
+    uint32_t extra_effect_flags = 0; // OR-ed into the draw flags
+    float time_value = 0;            // stage mode 33 takes it over 2000
+    D3DMATRIX view_matrix = identity_matrix();
+    D3DMATRIX device_view = identity_matrix();
+    D3DMATRIX device_projection = identity_matrix();
+    uint32_t get_effect_flags() const { return extra_effect_flags; }
+    const D3DMATRIX& get_view_matrix() const { return view_matrix; }
+    const D3DMATRIX& get_device_view_matrix() const { return device_view; }
+    const D3DMATRIX& get_device_projection_matrix() const { return device_projection; }
+    // Fog for a draw: this view has no fog on, so the fog of the last draw ends.
+    void apply_fog(int32_t stage);
+    // This view has no user clip planes in use.
+    void apply_user_clip_planes() {}
 };
 
 // The camera record a fresh camera starts from.
