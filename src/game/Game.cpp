@@ -1,13 +1,34 @@
 #include "game/Game.h"
 
 #include "core/CallLog.h"
+#include "firm/Firm.h"
 #include "shell/MouseCursor.h"
 #include "shell/Sys.h"
+#include "tables/GamePlayRes.h"
+#include "tables/StaffConstants.h"
+#include "tables/UnitConstants.h"
 
-// Loading the resources and starting a new game come with the game core; the frame loop
-// runs already.
+// Starting a new game comes with the game core; the frame loop runs already.
 void Game::run() {
+    load_resources();
     sys.run(0);
+}
+
+void Game::load_resources() {
+    if (resources_loaded) return;
+    load_tuning();
+    resources_loaded = 1;
+}
+
+void Game::load_tuning() {
+    game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
+    load_unit_constants();
+    Firm::load_tuning();
+    load_staff_constants();
+}
+
+void Game::free_tuning() {
+    game_play_res.free();
 }
 
 void Game::begin_wait() {
@@ -33,6 +54,7 @@ void Game::deinit_game() {
 
 void Game::unload_resources() {
     if (!resources_loaded) return;
+    free_tuning();
     resources_loaded = 0;
 }
 

@@ -20,6 +20,12 @@ public:
     // Around a long step: the wait cursor shows and the hot keys that load or save rest.
     void begin_wait();
     void end_wait();
+    // Loads the game's resources; does nothing when they are loaded.
+    void load_resources();
+    // The tuning resource and the constants copied out of it; freeing the resource keeps
+    // the constants.
+    void load_tuning();
+    void free_tuning();
     // Ends the game in progress, when there is one.
     void deinit_game();
     // Unloads the game's resources and de-initialises the game object; each does nothing

@@ -1,6 +1,7 @@
 #include "shell/GameOption.h"
 
 #include "core/Misc.h"
+#include "game/Game.h"
 #include "platform/MessageBox.h"
 #include "platform/gfx/GfxCapabilities.h"
 #include "render/PixelShaderManager.h"
@@ -134,13 +135,13 @@ void GameOption::set_defaults() {
     field_81 = 3;
     help_level = 2;
     field_85 = 1;
-    // The tuning table may not be loaded this early in the start-up: load it for this read only.
-    if (game_play_res.loaded) {
+    // The tuning resource may not be loaded this early in the start-up: load it for this read only.
+    if (game_play_res.section_count) {
         music_volume = static_cast<int16_t>(game_option_menu.music_volume_for(100));
     } else {
-        game_play_res.init();
+        cur_game.load_tuning();
         music_volume = static_cast<int16_t>(game_option_menu.music_volume_for(100));
-        game_play_res.deinit();
+        cur_game.free_tuning();
     }
     effects_volume = 100;
     field_90 = 1;
@@ -198,6 +199,7 @@ int32_t GameOption::read_record(std::FILE* file, uint8_t keep) {
     GameOption kept = *this;
     GameOption image;
     if (std::fread(&image, RECORD_SIZE, 1, file) != 1) return 0;
+    image.special_lights = special_lights;
     *this = image;
     if (keep) {
         for (const ByteRange& r : keep_ranges)

@@ -291,6 +291,8 @@ Help help;
 #include "shell/MemUsage.h"
 #include "tables/AnimationRes.h"
 #include "tables/GamePlayRes.h"
+#include "tables/StaffConstants.h"
+#include "tables/UnitConstants.h"
 #include "traffic/CarArray.h"
 #include "unit/UnitArray.h"
 #include "view/CinematicsPanel.h"
@@ -337,6 +339,8 @@ Help help;
 #include "screens/staff/Cust4Sel.h"
 GameTime game_time;
 GamePlayRes game_play_res;
+UnitConstants unit_constants;
+StaffConstants staff_constants;
 AnimationRes animation_res;
 ItemRes item_res;
 PlaceRes place_res;

@@ -18,6 +18,7 @@
 #include "shell/MouseCursor.h"
 #include "shell/ProgramEntry.h"
 #include "tables/GamePlayRes.h"
+#include "tables/TuningValue.h"
 
 #include <SDL.h>
 
@@ -50,7 +51,7 @@ void start_music(PlatformWindow* window) {
 // A pair of reals, "%f/%f".
 void read_real_pair(const char* key, float* out) {
     out[0] = out[1] = 0.0f;
-    std::sscanf(tuning_value("MOUSELIM", key), "%f/%f", &out[0], &out[1]);
+    tuning_real_pair(tuning_value("MOUSELIM", key), out[0], out[1]);
 }
 
 void read_camera_limits() {
@@ -261,8 +262,8 @@ void Sys::poll_input() {
 
 void read_present_tuning() {
     if (present_tuning_read) return;
-    min_present_duration = std::atoi(tuning_value("SYS", "MinPDur"));
-    max_present_skips = std::atoi(tuning_value("SYS", "MaxPSkCt"));
+    min_present_duration = tuning_whole("SYS", "MinPDur");
+    max_present_skips = tuning_whole("SYS", "MaxPSkCt");
     present_tuning_read = 1;
 }
 

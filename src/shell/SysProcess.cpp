@@ -81,7 +81,7 @@
 #include "shell/GameOption.h"
 #include "shell/MouseCursor.h"
 #include "tables/AnimationRes.h"
-#include "tables/GamePlayRes.h"
+#include "tables/TuningValue.h"
 #include "traffic/CarArray.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
@@ -222,7 +222,7 @@ void Sys::process() {
 // the city; inside a restaurant every three minutes, but not in its scenes or a contest.
 void Sys::process_music_cues() {
     if (!city_music_interval_read) {
-        city_music_interval = std::atoi(tuning_value("SOUND", "cbm~Dela"));
+        city_music_interval = tuning_whole("SOUND", "cbm~Dela");
         city_music_interval_read = 1;
     }
     const uint32_t now = Misc::get_time();

@@ -9,32 +9,7 @@
 #include "game/Help.h"
 #include "shell/GameOption.h"
 #include "shell/ProgramEntry.h"
-#include "tables/T_ADVENT.h"
-#include "tables/T_BASIC.h"
-#include "tables/T_BOTBAR.h"
-#include "tables/T_CHEFAS.h"
-#include "tables/T_CHEFIN.h"
-#include "tables/T_CKCONT.h"
-#include "tables/T_CUST4.h"
-#include "tables/T_CUSTIN.h"
-#include "tables/T_ERROR.h"
-#include "tables/T_GAMEOP.h"
-#include "tables/T_HELP.h"
-#include "tables/T_HELP2.h"
-#include "tables/T_HELP3.h"
-#include "tables/T_IDETAIL.h"
-#include "tables/T_INTER.h"
-#include "tables/T_MESS.h"
-#include "tables/T_NEW.h"
-#include "tables/T_NEW2.h"
-#include "tables/T_PROGRE.h"
-#include "tables/T_RECIPE.h"
-#include "tables/T_RESTIN.h"
-#include "tables/T_RG.h"
-#include "tables/T_SANDB.h"
-#include "tables/T_TGAME.h"
-#include "tables/T_TIPSIN.h"
-#include "tables/T_WINLOS.h"
+#include "tables/TextTables.h"
 #include "ui/Font2D.h"
 
 #include <algorithm>
@@ -75,41 +50,6 @@ const FontDef font_defs[] = {
     {&font_baker_signet_14, "baker signet 14", 20, 20, 48, 33, 255, 1, 1, 0},
 };
 
-// Every text table, in loading order.
-TxtRes* const text_tables[] = {&t_basic, &t_ckcont, &t_mess,    &t_rg,      &t_inter,  &t_gameop, &t_help,
-                               &t_help2, &t_help3,  &t_idetail, &t_pdetail, &t_chefin, &t_botbar, &t_recipe,
-                               &t_sandb, &t_custin, &t_advent,  &t_progre,  &t_error,  &t_restin, &t_chefas,
-                               &t_cust4, &t_winlos, &t_tipsin,  &t_new,     &t_new2,   &t_tgame};
-
-void load_text_tables() {
-    t_basic.load();
-    t_ckcont.load();
-    t_mess.load();
-    t_rg.load();
-    t_inter.load();
-    t_gameop.load();
-    t_help.load();
-    t_help2.load();
-    t_help3.load();
-    t_idetail.load();
-    t_pdetail.load("RESOURCE\\T_PDETAIL.TXR");
-    t_chefin.load();
-    t_botbar.load();
-    t_recipe.load();
-    t_sandb.load();
-    t_custin.load();
-    t_advent.load();
-    t_progre.load();
-    t_error.load();
-    t_restin.load();
-    t_chefas.load();
-    t_cust4.load();
-    t_winlos.load();
-    t_tipsin.load();
-    t_new.load();
-    t_new2.load();
-    t_tgame.load();
-}
 } // namespace
 
 int32_t Sys::load_texts_and_fonts() {
@@ -133,8 +73,7 @@ void Sys::free_texts_and_fonts() {
     help.free();
     for (const FontDef& d : font_defs)
         d.font->deinit();
-    for (TxtRes* table : text_tables)
-        table->free();
+    free_text_tables();
     // A process going down after a fatal error keeps its hands off the settings.
     if (exit_is_normal) game_option.save_default();
 }

@@ -1,36 +1,48 @@
 #pragma once
-// The tuning resource, global `game_play_res`: named sections of named keys, each with a
-// value text. Here it answers the values that the application shell reads, from a table of
-// its own; lookups of other names find nothing.
+// The tuning resource, global `game_play_res`: named sections of named keys, each key with
+// a value text, read from the text members of an archive (RESOURCE\GAMEPLAY.RES). Names
+// compare byte for byte with case; sections and keys are kept sorted by name, so a value
+// costs two binary searches.
+#include "tables/GamePlaySection.h"
+
 #include <cstdint>
-
-struct GamePlayKey {
-    char name[9];
-    char value[256];
-};
-
-class GamePlaySection {
-public:
-    char name[9] = {};
-    const GamePlayKey* keys = nullptr;
-    uint16_t key_count = 0;
-
-    // The key of that name (compared with case), or null.
-    const GamePlayKey* get_key(const char* key_name) const;
-};
 
 class GamePlayRes {
 public:
-    uint8_t loaded = 0;
+    static constexpr int32_t LINE_LENGTH = 265;
+    static constexpr int32_t FILE_NAME_SIZE = 261;
 
-    void init() { loaded = 1; }
-    void deinit() { loaded = 0; }
-    // The section of that name (compared with case), or null.
-    const GamePlaySection* get_section(const char* section_name) const;
+    GamePlaySection** section_array = nullptr;
+    uint16_t section_count = 0;
+    uint16_t section_capacity = 0;
+    // The archive read last, named when a value the game asks for is missing.
+    char file_name[FILE_NAME_SIZE] = {};
+
+    GamePlayRes() = default;
+    ~GamePlayRes() { free(); }
+    GamePlayRes(const GamePlayRes&) = delete;
+    GamePlayRes& operator=(const GamePlayRes&) = delete;
+
+    // Reads every member of the archive, the last one first, into what is loaded already:
+    // sections of one name merge and keys are appended. `long_names` picks the archive form.
+    void load(const char* archive_name, bool long_names);
+    void free();
+
+    // The section of that name, or null.
+    GamePlaySection* get_section(const char* section_name) const;
+    // The i-th section in name order, 1-based and unchecked.
+    GamePlaySection* get_section_at(int32_t i) const { return section_array[i - 1]; }
+
+    // One member's text (see the .cpp for the line kinds).
+    void read_member(const uint8_t* bytes, int32_t size);
+
+private:
+    GamePlaySection* find_or_add_section(const char* section_name);
+    void sort();
 };
 
 extern GamePlayRes game_play_res;
 
 // The value text of a key of `game_play_res`. The resource must hold every value the game
-// reads, so a missing section or key ends the program, naming both.
+// reads: a missing section or key ends the program, naming the file, the section and the key.
 const char* tuning_value(const char* section_name, const char* key_name);

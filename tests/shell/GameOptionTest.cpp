@@ -47,6 +47,10 @@ protected:
         std::memcpy(old_save_folder, save_folder, sizeof save_folder);
         old_memory = avail_phys_memory;
         std::filesystem::create_directories(dir.path("save"));
+        // The default options read the music curve from the tuning resource.
+        std::filesystem::create_directories(dir.path("RESOURCE"));
+        std::filesystem::copy_file(std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES",
+                                   dir.path("RESOURCE/GAMEPLAY.RES"));
         std::filesystem::current_path(dir.dir);
         std::snprintf(save_folder, sizeof save_folder, "%s/save/", dir.dir.c_str());
         avail_phys_memory = 1024 * MIB;
@@ -209,6 +213,22 @@ TEST_F(Options, SaveAndLoadRoundTripUnderAnyName) {
     // A saved-game folder that cannot take the file gives 0 and no box.
     std::snprintf(save_folder, sizeof save_folder, "%s/missing/", dir.dir.c_str());
     EXPECT_EQ(a.save_default(), 0);
+}
+
+// The special-lights flag lies beyond the record: 0 by default, neither saved nor loaded.
+TEST_F(Options, SpecialLightsFlagIsNotInTheFile) {
+    GameOption a;
+    EXPECT_EQ(a.special_lights, 0);
+    a.set_defaults();
+    a.special_lights = 1;
+    ASSERT_EQ(a.save("MINE.DAT"), 216);
+    EXPECT_EQ(std::filesystem::file_size(dir.path("save/MINE.DAT")), 216u);
+    GameOption b;
+    ASSERT_EQ(b.load("MINE.DAT"), 216);
+    EXPECT_EQ(b.special_lights, 0);
+    b.special_lights = 1;
+    ASSERT_EQ(b.load("MINE.DAT"), 216);
+    EXPECT_EQ(b.special_lights, 1) << "a load keeps what the program set";
 }
 
 TEST_F(Options, OptionDatOverridesTheDisplayFromItsOwnFolder) {
@@ -724,20 +744,23 @@ TEST_F(Options, VideoConfigurationFileIsTwentyNineBytes) {
     }
 }
 
-// The music volume default is the tuning curve's top entry; the tuning table is loaded only
-// for that read when nobody had it loaded, and left loaded when it was.
+// The music volume default is the top of the sample's tuning curve; the tuning resource is
+// loaded only for that read when nobody had it loaded, and left as it was when it was.
 TEST_F(Options, MusicVolumeDefaultReadsTheTuningCurve) {
     GameOption o;
-    game_play_res.deinit();
+    game_play_res.free();
+    game_option_menu.music_table_read = 0;
     o.set_defaults();
-    EXPECT_EQ(o.music_volume, std::atoi(tuning_value("SOUND", "musVol10")));
-    EXPECT_EQ(game_play_res.loaded, 0);
+    EXPECT_EQ(o.music_volume, 100);
+    EXPECT_EQ(game_play_res.section_count, 0);
+    // The slider's curve of the sample data (musVol05, musVol00, musVol09).
+    EXPECT_EQ(game_option_menu.music_volume_for(55), 40);
+    EXPECT_EQ(game_option_menu.music_volume_for(0), 0);
+    EXPECT_EQ(game_option_menu.music_volume_for(99), 85);
 
-    game_play_res.init();
+    game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
+    const uint16_t sound_keys = game_play_res.get_section("SOUND")->key_count;
     o.set_defaults();
-    EXPECT_EQ(game_play_res.loaded, 1);
-    game_play_res.deinit();
-
-    EXPECT_EQ(game_option_menu.music_volume_for(55), std::atoi(tuning_value("SOUND", "musVol05")));
-    EXPECT_EQ(game_option_menu.music_volume_for(0), std::atoi(tuning_value("SOUND", "musVol00")));
+    EXPECT_EQ(game_play_res.get_section("SOUND")->key_count, sound_keys); // not read a second time
+    game_play_res.free();
 }

@@ -465,6 +465,7 @@ TEST(InputDeviceInFrameLoop, EachDrawnFramePollsAndTakesOneEvent) {
     std::filesystem::current_path(dir.dir);
     copy_cursor_files(dir.dir);
     reset_sys_clocks();
+    load_sample_tuning();
     ASSERT_EQ(sys.init(nullptr), 1);
     ASSERT_EQ(input_device.initialised, 1);
     EXPECT_EQ(input_device.window, sys.hwnd->sdl_window());
@@ -487,6 +488,7 @@ TEST(InputDeviceInFrameLoop, EachDrawnFramePollsAndTakesOneEvent) {
 
     sys.deinit();
     EXPECT_EQ(input_device.initialised, 0);
+    game_play_res.free();
     reset_sys_clocks();
     std::filesystem::current_path(old_cwd);
 }

@@ -244,12 +244,14 @@ void print_call_log() {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-// A first start (no settings saved yet): the crash reporter is armed, the engine's parts start, the detected
-// settings go through the options dialog's video page, and the shutdown takes the engine down in its order.
-const char* const first_start_order = "calls: Scene::init\\(\\) Scene::init\\(\\) "
+// A first start (no settings saved yet): the crash reporter is armed, the default options read
+// the tuning resource for their music volume, the engine's parts start, the detected settings
+// go through the options dialog's video page, the game loads its tuning before the frame loop,
+// and the shutdown takes the engine down in its order.
+const char* const first_start_order = "calls: Firm::load_tuning\\(\\) Scene::init\\(\\) Scene::init\\(\\) "
                                       "ParticleEmitterManager::clear\\(\\) ModelDir::rescan\\(1\\) "
                                       "GameOptionVideo::update_controls\\(\\) "
-                                      "GameOptionVideo::apply_controls\\(1\\) .*"
+                                      "GameOptionVideo::apply_controls\\(1\\) Firm::load_tuning\\(\\) .*"
                                       "ParticleEmitterManager::clear\\(\\) "
                                       "View3D::deinit\\(\\) Scene::deinit\\(\\) "
                                       "View3D::deinit\\(\\) Scene::deinit\\(\\)";

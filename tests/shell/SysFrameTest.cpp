@@ -8,9 +8,13 @@
 namespace {
 class SysFrame : public ::testing::Test {
 protected:
-    void SetUp() override { reset_sys_clocks(); }
+    void SetUp() override {
+        reset_sys_clocks();
+        load_sample_tuning();
+    }
     void TearDown() override {
         sys.active = 0;
+        game_play_res.free();
         reset_sys_clocks();
     }
 };

@@ -5,6 +5,7 @@
 #include "core/Misc.h"
 #include "render/VideoConfig.h"
 #include "shell/Sys.h"
+#include "tables/GamePlayRes.h"
 
 #include <filesystem>
 #include <string>
@@ -12,14 +13,15 @@
 // The system object starts with the game's own mouse cursor, the texture-animation
 // resources, the screen text tables and the data set "STD", whose files it reads from
 // RESOURCE\ of the current folder, and draws through the vertex-shader fragments of
-// SHADER\: a test folder gets those of the sample data.
+// SHADER\: a test folder gets those of the sample data, with the tuning resource that the
+// default options read.
 inline void copy_cursor_files(const std::string& folder) {
     namespace fs = std::filesystem;
     const fs::path from = fs::path(MV_GAME_DIR) / "RESOURCE";
     const fs::path to = fs::path(folder) / "RESOURCE";
     fs::create_directories(to);
-    for (const char* name :
-         {"CURSOR.RES", "I_CURSOR.RES", "PAL_STD.RES", "texteff.res", "textctrl.res", "STD.SET"})
+    for (const char* name : {"CURSOR.RES", "I_CURSOR.RES", "PAL_STD.RES", "texteff.res", "textctrl.res",
+                             "STD.SET", "GAMEPLAY.RES"})
         fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing);
     for (const fs::directory_entry& e : fs::directory_iterator(from))
         if (e.path().extension() == ".TXR")
@@ -27,6 +29,13 @@ inline void copy_cursor_files(const std::string& folder) {
     fs::create_directories(fs::path(folder) / "SHADER");
     fs::copy_file(fs::path(MV_GAME_DIR) / "SHADER" / "vs20.res", fs::path(folder) / "SHADER" / "vs20.res",
                   fs::copy_options::overwrite_existing);
+}
+
+// The frame loop reads its tuning values from `game_play_res`, which the game loads before
+// the loop runs: the tests load the sample's.
+inline void load_sample_tuning() {
+    game_play_res.free();
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
 }
 
 inline void reset_sys_clocks() {

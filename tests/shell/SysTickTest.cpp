@@ -75,6 +75,7 @@ protected:
 
     void SetUp() override {
         reset_sys_clocks();
+        load_sample_tuning();
         city_view = CityView();
         place_view = PlaceView();
         main_menu = MainMenu();
@@ -91,6 +92,7 @@ protected:
         place_view = PlaceView();
         unit_array.units.clear();
         adventure_panel = AdventIn();
+        game_play_res.free();
         reset_sys_clocks();
     }
 };

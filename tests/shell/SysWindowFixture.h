@@ -32,10 +32,12 @@ protected:
         std::snprintf(save_folder, sizeof save_folder, "%s/save/", dir.dir.c_str());
         platform_message_box_reset_log();
         reset_sys_clocks();
+        load_sample_tuning();
         ASSERT_EQ(sys.init(nullptr), 1);
     }
     void TearDown() override {
         sys.deinit();
+        game_play_res.free();
         reset_sys_clocks();
         std::filesystem::current_path(old_cwd);
         std::memcpy(save_folder, old_save_folder, sizeof save_folder);

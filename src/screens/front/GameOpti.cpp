@@ -1,16 +1,15 @@
 #include "screens/front/GameOpti.h"
 
-#include "tables/GamePlayRes.h"
+#include "tables/TuningValue.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 int32_t GameOpti::music_volume_for(int32_t position) {
     if (!music_table_read) {
         for (int i = 10; i >= 0; --i) {
             char key[16];
             std::snprintf(key, sizeof key, "musVol%02d", i);
-            music_table[i] = static_cast<int32_t>(std::strtol(tuning_value("SOUND", key), nullptr, 10));
+            music_table[i] = tuning_whole("SOUND", key);
         }
         music_table_read = 1;
     }

@@ -1,0 +1,16 @@
+#include "tables/T_MESS.h"
+
+void T_MESS::load_text() {
+    load("RESOURCE\\T_MESS.TXR");
+}
+
+std::span<const TextManifestEntry> T_MESS::manifest() {
+    static const TextManifestEntry list[] = {
+        {"mess", "MESS", 1, 5, ""},
+    };
+    return list;
+}
+
+const char* T_MESS::mess(int32_t n) const {
+    return n >= 1 && n <= count ? get_raw("MESS", n) : nullptr;
+}
