@@ -157,5 +157,7 @@ TEST_F(SysStart, RunEndsTheLoadingScreenAndTheLoopReadsItsTuning) {
     EXPECT_FLOAT_EQ(cam_dist_max[1], 1500.0f);
     // The CPU profiler ran for the loop's frames and stopped with it.
     EXPECT_GE(cpu_usage.frames, 1);
+    EXPECT_GT(cpu_usage.ticks_per_second, 0u); // measured when the loop started
     EXPECT_EQ(cpu_usage.state, 0);
+    EXPECT_EQ(cpu_usage.root, nullptr);
 }
