@@ -1,8 +1,9 @@
 #pragma once
-// A placed instance of an actor definition. What stands here: what its meshes and the scene
-// ask of it: its bounding sphere, its stencil value, its definition and slot, its owner
-// object, the links the scene keeps in it, and the visibility and draw answers of a frame
-// (visible unless hidden, its depth the eye distance, a draw counted on the view).
+// A placed instance of an actor definition. What stands here: what its meshes, the scene and
+// the sounds ask of it: its bounding sphere, its stencil value, its definition and slot, its
+// owner object and what that owner stands for, its current animation, the links the scene
+// keeps in it, and the visibility and draw answers of a frame (visible unless hidden, its
+// depth the eye distance, a draw counted on the view).
 #include "platform/math/MathTypes.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@ class Plane;
 class RenderBatch;
 class Scene;
 class Sector;
+class Unit;
 class View3D;
 class WorldObject;
 
@@ -38,6 +40,23 @@ public:
     Actor* sector_prev = nullptr;
     Actor* sector_next = nullptr;
     uint16_t draw_stamp = 0;
+
+    // What the owner stands for, by its type: 2 an item's animated part (`owner_recno` its
+    // item), 10 a unit (`owner_unit`), 38 a pedestrian (`owner_model_kind` its model kind).
+    int32_t owner_recno = 0;
+    Unit* owner_unit = nullptr;
+    int32_t owner_model_kind = 0;
+
+    // One animation record of the actor's set.
+    struct Animation {
+        char name[21];
+        float start, end; // animation time units; the length is end - start
+        uint8_t loops;
+    };
+    uint8_t has_anim_set = 0;
+    Animation anim = {};          // the current one
+    uint32_t anim_elapsed_ms = 0; // since it started
+    uint32_t anim_start_time = 0; // game time when it started
 
     void init() {}
     void deinit() {}

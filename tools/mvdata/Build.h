@@ -9,6 +9,7 @@
 //   NAME.x/                  -> NAME, a short-name archive of the folder's files
 //   NAME.tex                 -> NAME, a texture drawn from the source (see Texture.h)
 //   NAME.mesh                -> NAME, a mesh record (see Mesh.h)
+//   NAME.wave                -> NAME, a WAV sound synthesised from the source (see Sound.h)
 //   a file with a binary extension (.png, .wav ...) -> copied byte for byte
 //   any other file           -> copied as game text: UTF-8 to code page 1252, CR LF line
 //                               ends; .TXR files are also checked as text resources
@@ -30,6 +31,7 @@
 #include "Mesh.h"
 #include "Palette.h"
 #include "Shapes.h"
+#include "Sound.h"
 #include "Table.h"
 #include "Text.h"
 #include "Texture.h"
@@ -59,7 +61,8 @@ enum class JobKind {
     SHAPE_FILE,
     PALETTE,
     TEXTURE,
-    MESH
+    MESH,
+    WAVE
 };
 
 struct Job {
@@ -156,6 +159,8 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
                 {JobKind::TEXTURE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
         } else if (ends_with(name, ".mesh")) {
             jobs.push_back({JobKind::MESH, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
+        } else if (ends_with(name, ".wave")) {
+            jobs.push_back({JobKind::WAVE, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".PAL.txt")) {
             jobs.push_back(
                 {JobKind::PALETTE, e.path(), out_dir + name.substr(0, name.size() - 8) + ".RES", {e.path()}});
@@ -229,6 +234,8 @@ inline std::vector<Member> folder_members(const Job& job, bool tables_only, cons
         else if (ends_with(name, ".mesh"))
             members.push_back(
                 {name.substr(0, name.size() - 5), mesh_file(read_file(p), p.string(), scratch)});
+        else if (ends_with(name, ".wave"))
+            members.push_back({name.substr(0, name.size() - 5), wave_file(read_file(p), p.string())});
         else if (is_binary_name(name))
             members.push_back({name, to_bytes(read_file(p))});
         else
@@ -300,6 +307,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
     case JobKind::ARCHIVE_SHORT:
         return archive_image(folder_members(job, false, scratch), job.kind == JobKind::ARCHIVE_LONG,
                              job.source.string());
+    case JobKind::WAVE:
+        return wave_file(read_file(job.source), job.source.string());
     case JobKind::PALETTE:
         return palette_file(read_file(job.source), job.source.string());
     case JobKind::SHAPE_TABLE:
