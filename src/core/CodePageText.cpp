@@ -444,6 +444,9 @@ void read_lead_ranges(const char* ranges) {
         for (unsigned long v = first; v <= last && v <= 0xFF; ++v)
             lead_byte_table[v] = 1;
     }
+    // The terminator never leads a pair: a range that names byte 00 is clipped, or every
+    // text operation would walk past the end of its text.
+    lead_byte_table[0] = 0;
 }
 
 } // namespace
@@ -465,6 +468,11 @@ void CodePageText::set_code_page(const char* locale, int32_t code_page, int32_t 
         error_report.show("Code Page %u not supported", unsigned(code_page));
     }
     if (mode < 0 || mode > 3) return;
+    set_mode(mode, lead_ranges);
+}
+
+void CodePageText::set_mode(int32_t mode, const char* lead_ranges) {
+    if (mode < 0 || mode > 3) mode = 0;
     code_page_ops = mode_tables[mode];
     code_page_char_size = mode == 2 ? 2 : 1;
     if (mode == 3) read_lead_ranges(lead_ranges);

@@ -92,7 +92,7 @@ void Database::close() {
     cached_rec = -1;
 }
 
-void Database::read_descs(const uint8_t* bytes, int32_t size) {
+bool Database::read_descs(const uint8_t* bytes, int32_t size) {
     field_descs = static_cast<DbFieldDesc*>(mem_alloc(size > 0 ? size : 1));
     if (size > 0) std::memcpy(field_descs, bytes, size);
     num_fields = 0;
@@ -100,6 +100,13 @@ void Database::read_descs(const uint8_t* bytes, int32_t size) {
     for (int32_t left = size; left >= static_cast<int32_t>(sizeof(DbFieldDesc)) && *p != DESC_END;
          left -= sizeof(DbFieldDesc), p += sizeof(DbFieldDesc))
         ++num_fields;
+    // A field must lie inside the record behind its deletion byte, or its offset and width
+    // would send a reader outside the record.
+    for (int32_t i = 0; i < num_fields; ++i) {
+        const DbFieldDesc& d = field_descs[i];
+        if (d.position < 1 || int64_t(d.position) + desc_width(d) > header.rec_size) return false;
+    }
+    return true;
 }
 
 void Database::open(const char* name, bool load_all, bool read_fields) {
@@ -121,8 +128,12 @@ void Database::open(const char* name, bool load_all, bool read_fields) {
         int32_t size = header.header_size - int32_t(sizeof(DbHeader));
         uint8_t* bytes = static_cast<uint8_t*>(mem_alloc(size > 0 ? size : 1));
         file_read(bytes, size);
-        read_descs(bytes, size);
+        const bool fields_fit = read_descs(bytes, size);
         mem_del(bytes);
+        if (!fields_fit) {
+            error_report.fatal("Damaged table file %s.", name);
+            return;
+        }
     }
 
     int32_t total = header.rec_count * header.rec_size;
@@ -140,16 +151,26 @@ void Database::open(const char* name, bool load_all, bool read_fields) {
 
 void Database::open_mem(const uint8_t* src, bool read_fields, int32_t image_size, const char* source_name) {
     close();
+    const char* name = source_name ? source_name : "";
+    // The header is checked against the image's size before a byte of it is taken.
+    if (image_size >= 0 && image_size < int32_t(sizeof(DbHeader))) {
+        std::memset(&header, 0, sizeof header);
+        error_report.fatal("Damaged table %s.", name);
+        return;
+    }
     std::memcpy(&header, src, sizeof header);
     if (image_size >= 0) {
         int64_t records_end = int64_t(header.header_size) + int64_t(header.rec_count) * header.rec_size;
-        if (image_size < int32_t(sizeof(DbHeader)) || header.header_size < sizeof(DbHeader) ||
-            header.rec_size < 1 || header.rec_count < 0 || records_end > image_size) {
-            error_report.fatal("Damaged table %s.", source_name ? source_name : "");
+        if (header.header_size < sizeof(DbHeader) || header.rec_size < 1 || header.rec_count < 0 ||
+            records_end > image_size) {
+            error_report.fatal("Damaged table %s.", name);
             return;
         }
     }
-    if (read_fields) read_descs(src + sizeof header, header.header_size - int32_t(sizeof header));
+    if (read_fields && !read_descs(src + sizeof header, header.header_size - int32_t(sizeof header))) {
+        error_report.fatal("Damaged table %s.", name);
+        return;
+    }
     image = const_cast<uint8_t*>(src) + header.header_size + 1;
     owns_image = 0;
     clear_state();

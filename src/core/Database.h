@@ -84,7 +84,8 @@ public:
 
 private:
     void clear_state();
-    void read_descs(const uint8_t* bytes, int32_t size);
+    // Takes the descriptors; false when a field lies outside the record.
+    bool read_descs(const uint8_t* bytes, int32_t size);
     DbFieldDesc* find_field(const char* name);
     void check_writable();
     // Writes the header, `descs` (count of them), the end mark and nothing else.

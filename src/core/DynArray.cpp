@@ -4,6 +4,7 @@
 #include "core/Mem.h"
 #include "core/Misc.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -24,6 +25,9 @@ int32_t get_le32(const uint8_t* p) {
 }
 
 constexpr int64_t MAX_BUFFER = std::numeric_limits<int32_t>::max();
+// The most one growth step of an array read from a file may add; the steps the game's
+// arrays are made with stay far below it.
+constexpr int64_t MAX_GROW_BYTES = 1 << 20;
 } // namespace
 
 DynArray::DynArray(int32_t elem_size_, int32_t grow_step_, int32_t initial_capacity)
@@ -311,12 +315,16 @@ int DynArray::read_file(File* file) {
     const int64_t bytes = int64_t(f_count) * elem_size;
     if (f_count > 0 && !file_holds(file, bytes, true)) return 0;
 
-    grow_step = f_grow;
+    // The file's capacity and grow step only size the buffer: a damaged header must not make
+    // the array take, or later grow by, gigabytes for a few elements. The capacity is held to
+    // what the count needs plus one step, the step to MAX_GROW_BYTES of elements.
+    grow_step =
+        int32_t(std::min<int64_t>(f_grow, std::max<int64_t>(1, MAX_GROW_BYTES / std::max(elem_size, 1))));
     key_offset = f_key_offset;
     key_type = f_key_type;
     count = 0;
     current = 0;
-    resize_capacity(f_capacity);
+    resize_capacity(int32_t(std::min<int64_t>(f_capacity, int64_t(f_count) + grow_step)));
     if (f_count > 0 && !file->file_read(data, uint32_t(bytes))) return 0;
     count = f_count;
     current = count > 0 ? 1 : 0;

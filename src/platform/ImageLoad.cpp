@@ -26,6 +26,9 @@
 #pragma GCC diagnostic pop
 
 namespace {
+// The longest edge of an image the loader takes.
+constexpr int MAX_EDGE = 16384;
+
 uint32_t get16(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
 }
@@ -123,6 +126,20 @@ bool truncated_bmp(const uint8_t* b, size_t size) {
     return get32(b + 10) + row * uint64_t(h - 1) + (uint64_t(w) * bits + 7) / 8 > size;
 }
 
+// Run-length and JPEG data shrink an image, but only so far: a run-length TGA packet (one
+// header byte and at least one texel) gives at most 128 texels, and every 8 x 8 block of a
+// JPEG's full-size component costs at least one bit. A header naming more texels than its
+// file can hold is damage, refused before the decoder spends time and memory on it.
+bool holds_texels(const uint8_t* b, size_t size, bool tga, uint64_t texels) {
+    if (tga && b[2] >= 9 && b[2] <= 11) {
+        const uint64_t palette = b[1] ? uint64_t(get16(b + 5)) * ((b[7] + 7u) / 8) : 0;
+        const uint64_t head = 18 + uint64_t(b[0]) + palette;
+        return size > head && texels <= 128 * (size - head);
+    }
+    if (size >= 2 && b[0] == 0xFF && b[1] == 0xD8) return texels <= 512 * uint64_t(size);
+    return true;
+}
+
 bool decode_dds(const uint8_t* bytes, size_t size, ImageData* out, std::string* error) {
     DdsImage dds;
     const char* why = nullptr;
@@ -148,13 +165,26 @@ bool decode_other(const uint8_t* bytes, size_t size, ImageData* out, std::string
         *error = "image file is truncated";
         return false;
     }
+    // The header's size is checked before anything is decoded.
     int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(bytes, int(size), &w, &h, &comp)) {
+        *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > MAX_EDGE || h > MAX_EDGE || comp < 1 || comp > 4) {
+        *error = "bad image size";
+        return false;
+    }
+    if (!holds_texels(bytes, size, tga, uint64_t(w) * uint64_t(h))) {
+        *error = "image file is truncated";
+        return false;
+    }
     stbi_uc* texels = stbi_load_from_memory(bytes, int(size), &w, &h, &comp, 0);
     if (!texels) {
         *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode image";
         return false;
     }
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || comp < 1 || comp > 4) {
+    if (w <= 0 || h <= 0 || w > MAX_EDGE || h > MAX_EDGE || comp < 1 || comp > 4) {
         stbi_image_free(texels);
         *error = "bad image size";
         return false;

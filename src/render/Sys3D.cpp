@@ -9,6 +9,7 @@
 #include "core/Misc.h"
 #include "platform/MessageBox.h"
 #include "platform/gfx/GfxBuffer.h"
+#include "platform/gfx/GfxCapabilities.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxMatrixStack.h"
 #include "platform/gfx/GfxSurface.h"
@@ -87,7 +88,29 @@ int32_t Sys3D::init() {
     hdr_supported = hdr_effect.check_support(d3d, caps, mode.format) ? 1 : 0;
     model_load_cap = 1000.0f;
     has_ps20_4tex = ps_major >= 2 && caps.max_simultaneous_textures > 3;
+    note_capabilities();
     return 1;
+}
+
+void Sys3D::note_capabilities() {
+    GfxCapabilities& c = device_capabilities;
+    c.max_anisotropy = caps.max_anisotropy;
+    c.texture_filter_caps = caps.texture_filter_caps;
+    c.max_simultaneous_textures = caps.max_simultaneous_textures;
+    c.multisample_levels = ms_levels;
+    c.pixel_shader = ps_major * 10 + ps_minor;
+    c.vertex_shader = vs_major * 10 + vs_minor;
+    c.hdr = hdr_supported;
+    c.adapter.clear();
+    GfxCreationParams creation = {};
+    if (device) device->get_creation_parameters(&creation);
+    GfxAdapterIdentifier id = {};
+    if (d3d && d3d->get_adapter_identifier(creation.adapter_ordinal, 0, &id) == GFX_OK) {
+        id.description[sizeof id.description - 1] = 0;
+        id.driver[sizeof id.driver - 1] = 0;
+        c.adapter = std::string(id.description) + " " + id.driver;
+    }
+    c.memory = gfx_query_memory();
 }
 
 int32_t Sys3D::init_engine() {

@@ -257,6 +257,9 @@ public:
     // Steps 14 to 19 of the device creation: the shader versions and the flags derived from
     // them, the caps, the adapter description and the marker file "SOFTBONE.SYS".
     void set_capability_flags(const char* adapter_description);
+    // Copies what the options read of the device into `device_capabilities`, the driver's
+    // memory answers included.
+    void note_capabilities();
 
     // ---- display modes, present parameters, the window ----
     int32_t find_adapter_mode(uint32_t* adapter, int32_t* mode_index, uint32_t* format);

@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
 #include "platform/MessageBox.h"
+#include "platform/gfx/GfxCapabilities.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSystem.h"
 #include "render/AdapterModeSource.h"
@@ -148,6 +149,7 @@ uint32_t Sys3D::query_multisample_levels(uint32_t type) {
                                                               present_params.windowed, type, &levels)))
         return 0;
     if (type != GFX_MULTISAMPLE_NONE) ms_levels = levels;
+    device_capabilities.multisample_levels = ms_levels;
     return levels;
 }
 

@@ -1,5 +1,6 @@
 #include "render/TextureEffectRes.h"
 
+#include "core/ErrorReport.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
 #include "core/ResLx.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 TextureEffectRes::TextureEffectRes() : sorted_index(nullptr), records(nullptr), count(0), loaded(0) {}
@@ -48,7 +50,8 @@ void TextureEffectRes::load() {
         rec.index = static_cast<int16_t>(i);
         FileTxt txt;
         txt.file_open_mem(archive.read(i), archive.get_data_size(i));
-        parse(rec, txt);
+        const std::string source = std::string(ARCHIVE_NAME) + "(" + archive.get_entry(i)->name + ")";
+        parse(rec, txt, source.c_str());
     }
     build_index();
     archive.deinit();
@@ -145,6 +148,7 @@ public:
     using TokenReader::TokenReader;
 
     int32_t keyword() { return TextureEffectRes::keyword_value(word()); }
+    bool at_end() { return peek() == nullptr; }
     bool flag() { return std::strcmp(word(), "true") == 0; }
     // Consumes the next word when it is key.
     bool optional(const char* key) {
@@ -176,8 +180,8 @@ public:
     }
 };
 
-// Layers and stages beyond the record's room are read, so the script stays in step, into
-// this scratch record and dropped.
+// A version 2 stage numbered outside the record's room is read, so the script stays in
+// step, into this scratch record and dropped.
 struct Overflow {
     TextureEffect* rec = nullptr;
     ~Overflow() {
@@ -218,7 +222,16 @@ void parse_offsets(ScriptReader& r, TextureEffect& e, int s) {
     e.v_scale[s] = r.number();
 }
 
-void parse_stage_v1(ScriptReader& r, TextureEffect& e, int s) {
+// A count above these, or above what the record holds, marks the script as damaged: the
+// counts set loops and allocations, and no effect of the game comes near them.
+constexpr int32_t MAX_FRAMES = 1000;
+
+void refuse(const char* source) {
+    error_report.fatal("Damaged texture effect %s.", source ? source : "");
+}
+
+// False when the stage is damage (refused); the parse then stops.
+bool parse_stage_v1(ScriptReader& r, TextureEffect& e, int s, const char* source) {
     r.skip();
     e.alpha_arg1[s] = r.keyword();
     r.skip();
@@ -241,13 +254,18 @@ void parse_stage_v1(ScriptReader& r, TextureEffect& e, int s) {
     e.frame_duration[s] = r.number();
     r.skip();
     e.frame_count[s] = r.integer();
+    if (e.frame_count[s] > MAX_FRAMES) {
+        e.frame_count[s] = 0;
+        refuse(source);
+        return false;
+    }
     r.skip();
     r.text(e.frame_texture[s], sizeof e.frame_texture[s]);
     if (e.frame_count[s] > 0) {
         const int32_t n = e.frame_count[s];
-        float* durations = static_cast<float*>(mem_alloc(n * sizeof(float)));
+        float* durations = static_cast<float*>(mem_alloc_zero(n * sizeof(float)));
         if (r.optional("LayerSecondsPerFrameCustomBegin")) {
-            for (int32_t i = 0; i < n; i++)
+            for (int32_t i = 0; i < n && !r.at_end(); i++)
                 durations[i] = r.number();
             r.skip(); // the closing word
         } else {
@@ -278,6 +296,7 @@ void parse_stage_v1(ScriptReader& r, TextureEffect& e, int s) {
     r.skip();
     e.projected[s] = r.flag();
     parse_offsets(r, e, s);
+    return true;
 }
 
 void parse_stage_v2(ScriptReader& r, TextureEffect& e, int s) {
@@ -292,7 +311,7 @@ void parse_stage_v2(ScriptReader& r, TextureEffect& e, int s) {
 
 } // namespace
 
-void TextureEffectRes::parse(TextureEffect& rec, FileTxt& txt) {
+void TextureEffectRes::parse(TextureEffect& rec, FileTxt& txt, const char* source) {
     ScriptReader r(txt);
     Overflow overflow;
     r.skip();
@@ -301,29 +320,29 @@ void TextureEffectRes::parse(TextureEffect& rec, FileTxt& txt) {
 
     r.skip();
     const int32_t layers = r.integer();
+    if (layers > TextureEffect::MAX_LAYER) return refuse(source);
     rec.layer_count = fit(layers, TextureEffect::MAX_LAYER);
     r.skip();
     r.text(rec.name, sizeof rec.name);
-    for (int layer = 0; layer < layers; layer++) {
-        const bool fits = layer < TextureEffect::MAX_LAYER;
-        int16_t scratch_id, scratch_count, scratch_alpha;
-        float scratch_value;
+    // A script cut short keeps what it had; nothing is read past its end.
+    for (int layer = 0; layer < layers && !r.at_end(); layer++) {
         r.skip();
-        (fits ? rec.layer_id[layer] : scratch_id) = static_cast<int16_t>(r.integer());
+        rec.layer_id[layer] = static_cast<int16_t>(r.integer());
         r.skip();
         const int32_t stages = r.integer();
-        (fits ? rec.stage_count[layer] : scratch_count) = fit(stages, TextureEffect::MAX_STAGE);
+        if (stages > TextureEffect::MAX_STAGE) return refuse(source);
+        rec.stage_count[layer] = fit(stages, TextureEffect::MAX_STAGE);
         if (version == 1.0f) {
             r.skip();
-            (fits ? rec.base_alpha[layer] : scratch_alpha) = static_cast<int16_t>(r.integer());
+            rec.base_alpha[layer] = static_cast<int16_t>(r.integer());
             r.skip();
-            (fits ? rec.layer_value[layer] : scratch_value) = r.number();
+            rec.layer_value[layer] = r.number();
         }
-        for (int i = 0; i < stages; i++) {
+        for (int i = 0; i < stages && !r.at_end(); i++) {
             int s = 0;
             if (version == 1.0f) {
                 TextureEffect& target = slot_record(rec, overflow, layer, i, s);
-                parse_stage_v1(r, target, s);
+                if (!parse_stage_v1(r, target, s, source)) return;
             } else {
                 // Stages are numbered from 1 and may come in any order.
                 r.skip();

@@ -34,8 +34,9 @@ public:
     // other words 0.
     static int32_t wave_kind(const char* word);
     // Fills a zero-filled record from one effect script. Scripts of another version than 1 or
-    // 2 leave it empty.
-    static void parse(TextureEffect& rec, FileTxt& txt);
+    // 2 leave it empty. A layer, stage or frame count that the record (or any effect) cannot
+    // hold is damage: the program stops naming `source`.
+    static void parse(TextureEffect& rec, FileTxt& txt, const char* source);
     // Frees the frame-duration arrays of a record.
     static void free_record(TextureEffect& rec);
 

@@ -235,7 +235,8 @@ Texture* TextureManager::load(const char* name, int32_t kind, bool background, c
     return t;
 }
 
-bool TextureManager::decode_into(Texture* t, int32_t kind, const void* bytes, size_t size, uint32_t forced) {
+bool TextureManager::decode_image(int32_t kind, const void* bytes, size_t size, uint32_t forced,
+                                  ImageData* image) {
     if (!bytes || !size) return false;
     uint32_t levels = forced;
     if (!levels && size >= 32 && image_is_dds(bytes, size)) {
@@ -243,10 +244,14 @@ bool TextureManager::decode_into(Texture* t, int32_t kind, const void* bytes, si
         std::memcpy(&levels, static_cast<const uint8_t*>(bytes) + 28, 4);
         if (!levels) levels = 1;
     }
+    return image_decode(bytes, size, levels, kind == Texture::KIND_CUBE, image, nullptr);
+}
+
+bool TextureManager::decode_into(Texture* t, int32_t kind, const void* bytes, size_t size, uint32_t forced) {
+    ImageData image;
+    if (!decode_image(kind, bytes, size, forced, &image)) return false;
     GfxTexture* decoded = nullptr;
-    if (texture_from_file_in_memory(sys3d.device, bytes, size, levels, kind == Texture::KIND_CUBE,
-                                    &decoded) != GFX_OK)
-        return false;
+    if (texture_from_image(sys3d.device, image, &decoded) != GFX_OK) return false;
     if (kind == Texture::KIND_BUMP) {
         // A device that cannot make the bump texture leaves the texture without one: never
         // ready, which every user copes with.

@@ -8,6 +8,8 @@
 //
 // Textures made by code (render targets, depth textures, generated ones) are kept too,
 // without a name.
+#include "platform/ImageLoad.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -69,6 +71,11 @@ public:
     bool find_file(const char* name, const char* folder, char* out_path);
     // Whether a texture file has alpha, by its extension and (DDS) its pixel format.
     bool file_has_alpha(const char* path);
+    // The device-free half of loading: the file bytes of a texture of the kind decoded into
+    // its image, with the levels the texture gets (`forced_levels`, else a DDS file's own
+    // count, else a full chain). False when the bytes cannot be decoded.
+    static bool decode_image(int32_t kind, const void* bytes, size_t size, uint32_t forced_levels,
+                             ImageData* image);
 
 private:
     Texture* load(const char* name, int32_t kind, bool background, const char* path, int32_t member,

@@ -2,8 +2,7 @@
 
 #include "core/Misc.h"
 #include "platform/MessageBox.h"
-#include "platform/gfx/GfxDevice.h"
-#include "platform/gfx/GfxSystem.h"
+#include "platform/gfx/GfxCapabilities.h"
 #include "render/PixelShaderManager.h"
 #include "render/Sys3D.h"
 #include "render/VideoConfig.h"
@@ -91,18 +90,6 @@ int32_t card_name_score(const char* description) {
         return 5;
     }
     return 1;
-}
-// The device's adapter identifier: the GL renderer as its description, the vendor and
-// version as its driver; both are scored.
-std::string adapter_text() {
-    if (!sys3d.d3d) return std::string();
-    GfxCreationParams creation = {};
-    if (sys3d.device) sys3d.device->get_creation_parameters(&creation);
-    GfxAdapterIdentifier id = {};
-    if (sys3d.d3d->get_adapter_identifier(creation.adapter_ordinal, 0, &id) != GFX_OK) return std::string();
-    id.description[sizeof id.description - 1] = 0;
-    id.driver[sizeof id.driver - 1] = 0;
-    return std::string(id.description) + " " + id.driver;
 }
 } // namespace
 
@@ -240,18 +227,18 @@ void GameOption::set_shadow_detail(int32_t level) {
 }
 
 void GameOption::set_hdr_enabled(uint8_t on) {
-    if (on && !sys3d.hdr_supported) return;
+    if (on && !device_capabilities.hdr) return;
     hdr_enabled = on;
 }
 
 void GameOption::set_hdr_mode(uint8_t value) {
-    if (value == 0 || sys3d.hdr_supported) hdr_mode = value;
+    if (value == 0 || device_capabilities.hdr) hdr_mode = value;
 }
 
 void GameOption::set_texture_filter(int32_t filter, int32_t anisotropy_value, uint8_t apply_now) {
     texture_filter = static_cast<uint8_t>(filter);
     if (anisotropy_value != -1) {
-        const uint32_t limit = std::min<uint32_t>(sys3d.caps.max_anisotropy, 255);
+        const uint32_t limit = std::min<uint32_t>(device_capabilities.max_anisotropy, 255);
         anisotropy = static_cast<uint8_t>(
             std::min<uint32_t>(static_cast<uint32_t>(std::max(anisotropy_value, 0)), limit));
     }
@@ -349,7 +336,7 @@ void GameOption::apply_texture_filter() {
         row[3] = 1;
         break;
     case 2: {
-        const uint32_t caps = sys3d.caps.texture_filter_caps;
+        const uint32_t caps = device_capabilities.texture_filter_caps;
         row[0] = (caps & GFX_PTFILTERCAPS_MAGFANISOTROPIC) ? GFX_TEXF_ANISOTROPIC : GFX_TEXF_LINEAR;
         row[1] = (caps & GFX_PTFILTERCAPS_MINFANISOTROPIC) ? GFX_TEXF_ANISOTROPIC : GFX_TEXF_LINEAR;
         row[2] = GFX_TEXF_LINEAR;
@@ -473,19 +460,19 @@ uint8_t hardware_class_for(int32_t score) {
 }
 
 int32_t GameOption::detect_video_card() {
-    const std::string description = adapter_text();
-    const int32_t ps = sys3d.ps_major * 10 + sys3d.ps_minor;
-    const int32_t vs = sys3d.vs_major * 10 + sys3d.vs_minor;
-    // The device does not tell its free texture memory: it counts as the least.
-    const VideoCardScore score = score_video_card(description.c_str(), 0, ps, vs);
+    const GfxCapabilities& device = device_capabilities;
+    const int32_t ps = device.pixel_shader;
+    const int32_t vs = device.vertex_shader;
+    const VideoCardScore score =
+        score_video_card(device.adapter.c_str(), gfx_video_memory_mib(device.memory), ps, vs);
 
     max_shadow_detail = static_cast<uint8_t>(score.max_shadow_detail);
     hardware_class = hardware_class_for(score.total());
     set_memory_values();
-    max_anisotropy = static_cast<uint8_t>(std::min<uint32_t>(sys3d.caps.max_anisotropy, 255));
-    multisample_levels = static_cast<uint8_t>(sys3d.ms_levels & 0xFF);
+    max_anisotropy = static_cast<uint8_t>(std::min<uint32_t>(device.max_anisotropy, 255));
+    multisample_levels = static_cast<uint8_t>(device.multisample_levels & 0xFF);
     hw_shader_class = ps >= 14 ? 2 : 0;
-    const uint32_t textures = sys3d.caps.max_simultaneous_textures;
+    const uint32_t textures = device.max_simultaneous_textures;
     hw_texture_stages = textures <= 2 ? 1 : (textures == 3 ? 2 : 3);
     return ++detection_count;
 }

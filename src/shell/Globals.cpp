@@ -15,6 +15,7 @@
 #include "render/TextureControlRes.h"
 #include "render/TextureEffectRes.h"
 #include "render/TextureTransformRes.h"
+#include "platform/gfx/GfxCapabilities.h"
 #include "render/Sys3D.h"
 #include "render/VgaBuf.h"
 #include "render/VgaDisplay.h"
@@ -36,6 +37,7 @@ Misc misc;
 Misc misc_alt;
 
 // 3D device layer (constructed before the system object, which shuts it down)
+GfxCapabilities device_capabilities;
 Sys3D sys3d;
 
 // 3D device draw side: the display's pixel format and palette, and the 2D surfaces of the back

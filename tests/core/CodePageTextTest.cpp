@@ -1,4 +1,5 @@
 #include "core/CodePageText.h"
+#include "core/DamagedFixture.h"
 #include "core/FileTestDir.h"
 #include "core/FileTxt.h"
 #include "platform/MbCodePage.h"
@@ -174,4 +175,43 @@ TEST_F(CodePageTest, EntryReaderKeepsTwoByteCharacters) {
     f.file_open_mem(cut.data(), int32_t(cut.size()));
     EXPECT_EQ(f.read_line_mb(buf, 16), 5);
     EXPECT_EQ(f.read_pos, f.text + 3);
+}
+
+TEST_F(CodePageTest, ByteZeroNeverLeadsAPair) {
+    FileTestDir tmp;
+    std::vector<uint8_t> file = damaged_fixture("codepage/lead-range-includes-zero.txt");
+    ASSERT_FALSE(file.empty());
+    tmp.write("resource/codepage.res", file);
+    EXPECT_EQ(CodePageText::load_code_page_file(tmp.path("RESOURCE\\CODEPAGE.RES").c_str()), 1);
+    EXPECT_EQ(platform_message_box_last_text(), "Code Page 12345 not supported");
+    EXPECT_EQ(lead_byte_table[0], 0); // the range 00-9F is clipped to 01-9F
+    EXPECT_EQ(lead_byte_table[1], 1);
+    EXPECT_EQ(lead_byte_table[0x9F], 1);
+
+    // Every text ends at its terminator, whatever follows it.
+    const char t[] = {'\x41', 0, '\x42', '\x43', 0};
+    EXPECT_EQ(CodePageText(t).length(), 1);
+    EXPECT_EQ(CodePageText(t).byte_length(), 1);
+    EXPECT_EQ(CodePageText(t + 1).get_char(), 0);
+    EXPECT_EQ(CodePageText(t).find_char('B'), nullptr);
+    char out[8] = {};
+    CodePageText(out).copy(t);
+    EXPECT_STREQ(out, "A");
+}
+
+TEST_F(CodePageTest, ModeChosenDirectly) {
+    const char t[] = "\x82\xA0\x41";
+    CodePageText::set_mode(3, "00-FF");
+    EXPECT_EQ(CodePageText(t).length(), 2);
+    EXPECT_EQ(lead_byte_table[0], 0);
+    CodePageText::set_mode(2);
+    EXPECT_EQ(code_page_char_size, 2);
+    EXPECT_EQ(CodePageText(t).get_char(), 0x82A0);
+    platform_mb_set_code_page(932);
+    CodePageText::set_mode(1);
+    EXPECT_EQ(CodePageText(t).length(), 2);
+    CodePageText::set_mode(7); // no such mode: single bytes
+    EXPECT_EQ(CodePageText(t).length(), 3);
+    EXPECT_EQ(code_page_char_size, 1);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
 }

@@ -1,4 +1,5 @@
 #include "core/Database.h"
+#include "core/DamagedFixture.h"
 #include "core/FileTestDir.h"
 
 #include "../../tools/mvdata/Table.h"
@@ -212,4 +213,61 @@ TEST(DatabaseDeath, BadTablesStopWithTheirName) {
             db.write(tmp.path("X.DBF").c_str());
         },
         ::testing::ExitedWithCode(254), "Cannot write DataBase");
+}
+
+TEST(DatabaseDeath, ShortImagesAndStrayFieldsAreDamage) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    FileTestDir tmp;
+    // An image shorter than a header is refused before a byte of it is read.
+    const std::vector<uint8_t> image = table(THREE_ROWS);
+    std::vector<uint8_t> five(image.begin(), image.begin() + 5);
+    five.shrink_to_fit();
+    EXPECT_EXIT(
+        {
+            Database db;
+            db.open_mem(five.data(), true, int32_t(five.size()), "HEADER in RESOURCE\\STD.SET");
+        },
+        ::testing::ExitedWithCode(254), "Damaged table HEADER in RESOURCE.STD.SET");
+
+    // A field at position -2147483648: its descriptors are refused when read, by name.
+    const std::vector<uint8_t> int_min = damaged_fixture("database/field-position-int-min.bin");
+    ASSERT_EQ(int_min.size(), 97u);
+    tmp.write("DAMAGED.DBF", int_min);
+    EXPECT_EXIT(Database(tmp.path("DAMAGED.DBF").c_str(), true, true), ::testing::ExitedWithCode(254),
+                "Damaged table file .*DAMAGED.DBF");
+    EXPECT_EXIT(
+        {
+            Database db;
+            db.open_mem(int_min.data(), true, int32_t(int_min.size()), "ITEM in RESOURCE\\STD.SET");
+        },
+        ::testing::ExitedWithCode(254), "Damaged table ITEM in RESOURCE.STD.SET");
+    Database records_only(tmp.path("DAMAGED.DBF").c_str(), true, false); // fields never read
+    EXPECT_EQ(records_only.rec_count(), 0);
+}
+
+TEST_F(DatabaseTest, FieldsMustLieInsideTheRecord) {
+    // NAME:C:6 at 1 and QTY:N:3 at 7 in records of 10 bytes; the second descriptor is changed.
+    const std::vector<uint8_t> good = table(THREE_ROWS);
+    const size_t qty = sizeof(DbHeader) + sizeof(DbFieldDesc);
+    struct Case {
+        int32_t position;
+        uint8_t width;
+        bool fits;
+    } cases[] = {{7, 3, true},   {8, 2, true},          {0, 3, false},         {-1, 3, false}, {8, 3, false},
+                 {10, 1, false}, {INT32_MIN, 3, false}, {INT32_MAX, 3, false}, {1, 9, true}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(&bytes[qty + 12], &c.position, 4);
+        bytes[qty + 16] = c.width;
+        std::string path = save("F.DBF", bytes);
+        if (c.fits) {
+            Database db(path.c_str(), true, true);
+            EXPECT_EQ(db.field_offset("QTY"), c.position - 1);
+            EXPECT_EQ(db.field_width("QTY"), c.width);
+        } else {
+            EXPECT_EXIT(Database(path.c_str(), true, true), ::testing::ExitedWithCode(254),
+                        "Damaged table file .*F.DBF")
+                << c.position << " " << int(c.width);
+        }
+    }
 }

@@ -1,3 +1,4 @@
+#include "core/DamagedFixture.h"
 #include "core/DynArrayB.h"
 #include "core/File.h"
 #include "core/FileTestDir.h"
@@ -250,4 +251,24 @@ TEST_F(DynArrayBFile, DamagedQueuesFailCleanly) {
         EXPECT_EQ(b.free_top - b.free_head, 0) << d.what;
         EXPECT_EQ(add_value(b, 7), b.count) << d.what; // appends, never reuses a bad index
     }
+}
+
+TEST_F(DynArrayBFile, HugeGrowStepsAreHeldToASaneStep) {
+    std::vector<uint8_t> bytes = damaged_fixture("dynarray/grow-step-2gb.bin");
+    ASSERT_EQ(bytes.size(), 57u);
+    bytes.erase(bytes.begin());      // the element-size byte
+    bytes.insert(bytes.end(), 4, 0); // an empty queue
+    tmp.write("q.dat", bytes);
+    DynArrayB a(24, 10, 0, 0);
+    File f;
+    f.file_open(name().c_str(), 1, 0);
+    ASSERT_EQ(a.read_file(&f), 1);
+    EXPECT_EQ(a.count, 1);
+    EXPECT_LE(int64_t(a.grow_step) * 24, 1 << 20);
+    uint8_t e[24] = {5};
+    a.add(e);
+    a.remove_at(2); // the freed index comes back
+    a.add(e);
+    EXPECT_EQ(a.current, 2);
+    EXPECT_LE(int64_t(a.capacity) * 24, 2 << 20);
 }

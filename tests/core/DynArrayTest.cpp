@@ -1,3 +1,4 @@
+#include "core/DamagedFixture.h"
 #include "core/DynArray.h"
 #include "core/File.h"
 #include "core/FileTestDir.h"
@@ -313,4 +314,43 @@ TEST_F(DynArrayFile, DamagedHeadersFailCleanly) {
         b.add(keep); // still usable
         EXPECT_EQ(static_cast<int32_t*>(b.get(b.count))[0], 77) << d.what;
     }
+}
+
+// A capacity or grow step of about 2 GB for a file of 0 or 1 elements: the read takes no
+// more than the count needs, and the array grows in sane steps afterwards.
+TEST_F(DynArrayFile, HeaderSizesNeverTakeMoreThanTheElementsNeed) {
+    for (const char* name : {"dynarray/capacity-2gb.bin", "dynarray/grow-step-2gb.bin"}) {
+        std::vector<uint8_t> fixture = damaged_fixture(name);
+        ASSERT_GE(fixture.size(), 33u) << name;
+        ASSERT_EQ(fixture[0], 4) << name; // 24-byte elements, no framing
+        tmp.write("arr.dat", std::vector<uint8_t>(fixture.begin() + 1, fixture.end()));
+        DynArray a(24, 10, 0);
+        ASSERT_EQ(read_back(a, 0), 1) << name;
+        EXPECT_LE(a.count, 1) << name;
+        EXPECT_LE(a.capacity, a.count + a.grow_step) << name;
+        EXPECT_LE(int64_t(a.grow_step) * 24, 1 << 20) << name;
+        if (a.data) {
+            EXPECT_LE(mem.get_mem_size(a.data), uint32_t(a.capacity) * 24u) << name;
+        }
+        uint8_t e[24] = {9};
+        for (int i = 0; i < 3; ++i)
+            a.add(e);
+        EXPECT_EQ(a.count, 3 + (fixture.size() > 33 ? 1 : 0)) << name;
+        EXPECT_LE(int64_t(a.capacity) * 24, 2 << 20) << name;
+        EXPECT_EQ(static_cast<uint8_t*>(a.get(a.count))[0], 9) << name;
+    }
+}
+
+TEST_F(DynArrayFile, AFileCapacityIsHeldToTheCountAndOneStep) {
+    auto bytes = write_three(0);
+    const int32_t capacity = 1000, grow = 4;
+    std::memcpy(bytes.data(), &capacity, 4);
+    std::memcpy(bytes.data() + 4, &grow, 4);
+    tmp.write("arr.dat", bytes);
+    DynArray a(8, 2, 0);
+    ASSERT_EQ(read_back(a, 0), 1);
+    EXPECT_EQ(a.count, 3);
+    EXPECT_EQ(a.capacity, 7);
+    EXPECT_EQ(a.grow_step, 4);
+    EXPECT_EQ(static_cast<uint8_t*>(a.get(3))[7], 24);
 }

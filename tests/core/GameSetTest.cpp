@@ -1,3 +1,4 @@
+#include "core/DamagedFixture.h"
 #include "core/FileTestDir.h"
 #include "core/GameSet.h"
 
@@ -113,5 +114,25 @@ TEST(GameSetDeath, MissingTablesAndSetsStopWithTheirName) {
     fs::current_path(tmp.path("NOHEAD"));
     EXPECT_EXIT(run([](GameSet&) {}), ::testing::ExitedWithCode(254),
                 "Error Loading HEADER in RESOURCE.STD.SET");
+    fs::current_path(here);
+}
+
+TEST(GameSetDeath, TablesShorterThanAHeaderAreDamage) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    FileTestDir tmp;
+    tmp.write("RESOURCE/STD.SET", damaged_fixture("gameset/openmem-member-shorter-than-header.bin"));
+    tmp.write("SHORT/RESOURCE/STD.SET", set_file("STD", {{"CITY", {3, 1, 2, 3, 4}}}));
+    fs::path here = fs::current_path();
+    fs::current_path(tmp.dir);
+    EXPECT_EXIT(GameSet().init(), ::testing::ExitedWithCode(254), "Damaged table HEADER in RESOURCE.STD.SET");
+    fs::current_path(tmp.path("SHORT"));
+    EXPECT_EXIT(
+        {
+            GameSet set;
+            set.init();
+            set.open_set(set.find_set("STD"));
+            set.open_db("CITY");
+        },
+        ::testing::ExitedWithCode(254), "Damaged table CITY in RESOURCE.STD.SET");
     fs::current_path(here);
 }

@@ -2,6 +2,8 @@
 // cube faces, conversions and damaged files.
 #include "platform/TextureFiles.h"
 
+#include "core/DamagedFixture.h"
+
 #include "platform/ImageLoad.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -174,4 +176,44 @@ TEST(ImageLoad, DamagedFilesFailWithAReason) {
         EXPECT_FALSE(image_decode(damaged[i].data(), damaged[i].size(), 0, false, &img, &error)) << i;
         EXPECT_FALSE(error.empty()) << i;
     }
+}
+
+// Headers naming images beyond the size limit, or more texels than their file can hold, are
+// refused from the header alone: nothing is decoded.
+TEST(ImageLoad, SizesAreCheckedBeforeDecoding) {
+    auto refusal = [](const std::vector<uint8_t>& file) {
+        ImageData img;
+        std::string error;
+        EXPECT_FALSE(image_decode(file.data(), file.size(), 0, false, &img, &error));
+        return error;
+    };
+    EXPECT_EQ(refusal(damaged_fixture("imageload/rle-tga-65535x8191-2gb.tga")), "bad image size");
+    EXPECT_EQ(refusal(damaged_fixture("imageload/rle-tga-2816x65423-slow.tga")), "bad image size");
+
+    // A run-length TGA: 64 x 64 of one colour is a few packets; its header made 4096 x 4096.
+    std::vector<uint8_t> rle;
+    const std::vector<uint8_t> flat(64 * 64 * 3, 77);
+    ASSERT_TRUE(stbi_write_tga_to_func(
+        [](void* c, void* d, int n) { append(static_cast<std::vector<uint8_t>*>(c), d, n); }, &rle, 64, 64, 3,
+        flat.data()));
+    ASSERT_EQ(rle[2], 10); // run-length true colour
+    EXPECT_EQ(decode(rle).width, 64u);
+    std::vector<uint8_t> big = rle;
+    big[12] = 0, big[13] = 0x10, big[14] = 0, big[15] = 0x10;
+    EXPECT_EQ(refusal(big), "image file is truncated");
+
+    // A JPEG whose frame header claims 16000 x 16000 for a few hundred bytes of data.
+    std::vector<uint8_t> jpg;
+    ASSERT_TRUE(stbi_write_jpg_to_func(
+        [](void* c, void* d, int n) { append(static_cast<std::vector<uint8_t>*>(c), d, n); }, &jpg, 16, 16, 3,
+        std::vector<uint8_t>(16 * 16 * 3, 200).data(), 90));
+    size_t sof = 2;
+    while (sof + 9 < jpg.size() && !(jpg[sof] == 0xFF && jpg[sof + 1] == 0xC0))
+        sof++;
+    ASSERT_LT(sof + 9, jpg.size());
+    jpg[sof + 5] = 16000 >> 8, jpg[sof + 6] = 16000 & 255, jpg[sof + 7] = 16000 >> 8,
+              jpg[sof + 8] = 16000 & 255;
+    EXPECT_EQ(refusal(jpg), "image file is truncated");
+    jpg[sof + 5] = 0x50, jpg[sof + 7] = 0x50; // 20480 x 20480: above the limit
+    EXPECT_EQ(refusal(jpg), "bad image size");
 }

@@ -4,6 +4,7 @@
 #include "core/FileTestDir.h"
 #include "platform/MessageBox.h"
 #include "platform/gfx/GfxBuffer.h"
+#include "platform/gfx/GfxCapabilities.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSurface.h"
 #include "platform/gfx/GfxTexture.h"
@@ -168,6 +169,19 @@ TEST_F(Sys3DDevice, StartsWithTheCapabilitySetOfOurDevice) {
     EXPECT_EQ(d.size, 32768u);
     EXPECT_EQ(d.format, (uint32_t)GFX_FMT_INDEX16);
     EXPECT_EQ(sys3d.stream_format, 127);
+
+    // What the options read of the device, in its record.
+    const GfxCapabilities& c = device_capabilities;
+    EXPECT_EQ(c.pixel_shader, sys3d.ps_major * 10 + sys3d.ps_minor);
+    EXPECT_EQ(c.vertex_shader, sys3d.vs_major * 10 + sys3d.vs_minor);
+    EXPECT_EQ(c.max_anisotropy, sys3d.caps.max_anisotropy);
+    EXPECT_EQ(c.texture_filter_caps, sys3d.caps.texture_filter_caps);
+    EXPECT_EQ(c.max_simultaneous_textures, sys3d.caps.max_simultaneous_textures);
+    EXPECT_EQ(c.multisample_levels, sys3d.ms_levels);
+    EXPECT_EQ(c.hdr, sys3d.hdr_supported);
+    EXPECT_NE(c.adapter.find(reinterpret_cast<const char*>(glGetString(GL_RENDERER))), std::string::npos);
+    EXPECT_GT(c.memory.system_mib, 0);
+    EXPECT_GT(gfx_video_memory_mib(c.memory), 0);
 }
 
 TEST_F(Sys3DDevice, OnlyChangesReachTheDevice) {

@@ -1,5 +1,6 @@
 // Reading texture-effect scripts and texture controls from their archives.
 #include "GameFolder.h"
+#include "core/DamagedFixture.h"
 #include "core/Mem.h"
 #include "render/TextureControlRes.h"
 #include "render/TextureEffectRes.h"
@@ -191,18 +192,17 @@ TEST_F(TextureEffectResTest, VersionTwoAndDamagedScripts) {
         "Stage 1",     "tex stars",      "urate 0.2",     "uwrap true",    "vrate 0",  "vwrap true",
         "uo 0",        "vo 0",           "us 4",          "vs 4",
     });
-    // Six layers, the first with six stages: what does not fit is read past and dropped.
-    std::string big = "Version 1\r\nLayers 6\r\nName Big\r\n";
-    for (int layer = 0; layer < 6; layer++) {
-        big += "Id " + std::to_string(layer + 1) + "\r\nStages " + (layer == 0 ? "6" : "1") +
-               "\r\nAlpha 1\r\nValue 0\r\n";
-        for (int stage = 0; stage < (layer == 0 ? 6 : 1); stage++)
-            big += join({}, PLAIN_STAGE, std::size(PLAIN_STAGE));
+    // Five layers of five stages fill the record; the last is read in step.
+    std::string full = "Version 1\r\nLayers 5\r\nName Full\r\n";
+    for (int layer = 0; layer < 5; layer++) {
+        full += "Id " + std::to_string(layer + 1) + "\r\nStages 5\r\nAlpha 1\r\nValue 0\r\n";
+        for (int stage = 0; stage < 5; stage++)
+            full += join({}, PLAIN_STAGE, std::size(PLAIN_STAGE));
     }
     game.write_archive("RESOURCE/texteff.res", {{"V2", v2},
                                                 {"V3", "Version 3.0\r\nLayers 1\r\nName Future\r\n"},
                                                 {"CUT", "Version 1.0\r\nLayers 1\r\nName Cut\r\nId 1\r\n"},
-                                                {"BIG", big}});
+                                                {"FULL", full}});
     const int32_t blocks_before = mem.count;
     texture_effect_res.init();
     ASSERT_EQ(texture_effect_res.count, 4);
@@ -226,12 +226,12 @@ TEST_F(TextureEffectResTest, VersionTwoAndDamagedScripts) {
     // A cut-off script keeps what it had.
     EXPECT_EQ(texture_effect_res.find("cut"), 3);
 
-    const TextureEffect* big_rec = texture_effect_res.get(4);
-    EXPECT_EQ(big_rec->layer_count, 5);
-    EXPECT_EQ(big_rec->stage_count[0], 5);
-    EXPECT_EQ(big_rec->layer_id[1], 2); // layer 2 was read in step after six stages of layer 1
-    EXPECT_EQ(big_rec->layer_id[4], 5);
-    EXPECT_EQ(big_rec->frame_count[TextureEffect::slot(4, 0)], 3);
+    const TextureEffect* full_rec = texture_effect_res.get(4);
+    EXPECT_EQ(full_rec->layer_count, 5);
+    EXPECT_EQ(full_rec->stage_count[4], 5);
+    EXPECT_EQ(full_rec->layer_id[4], 5);
+    EXPECT_EQ(full_rec->frame_count[TextureEffect::slot(4, 4)], 3);
+    EXPECT_EQ(full_rec->v_scale[TextureEffect::slot(4, 4)], 3.0f);
 
     EXPECT_EQ(texture_effect_res.find("nothing"), 0);
     texture_effect_res.deinit();
@@ -299,6 +299,58 @@ TEST(TextureEffectResDeath, MissingArchiveIsFatal) {
     GameFolder game;
     EXPECT_EXIT(texture_effect_res.init(), ::testing::ExitedWithCode(254), "texteff.res");
     EXPECT_EXIT(texture_control_res.init(), ::testing::ExitedWithCode(254), "textctrl.res");
+}
+
+// Counts that the record cannot hold stop the engine start at once, naming the member; a
+// script that ends early stops being read.
+TEST(TextureEffectResDeath, CountsBeyondTheRecordAreDamage) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    GameFolder game;
+    const std::vector<uint8_t> archive = damaged_fixture("texteff/texteff.res-stage-count-hang");
+    ASSERT_FALSE(archive.empty());
+    game.write("RESOURCE/texteff.res", archive);
+    EXPECT_EXIT(texture_effect_res.init(), ::testing::ExitedWithCode(254),
+                "Damaged texture effect RESOURCE.texteff.res.X.TXT.");
+
+    auto text = [](const std::string& name) {
+        const std::vector<uint8_t> b = damaged_fixture(name);
+        return std::string(b.begin(), b.end());
+    };
+    std::string frames = join({"Version 1.0", "Layers 1", "Name F", "Id 1", "Stages 1", "Alpha 1", "Value 0"},
+                              PLAIN_STAGE, std::size(PLAIN_STAGE));
+    frames.replace(frames.find("frames 3"), 8, "frames 2000000000");
+    const struct {
+        std::string member, script;
+    } cases[] = {
+        {"STAGES.TXT", text("texteff/stage-count-hang.txt")},
+        {"LAYERS.TXT", text("texteff/layer-count-hang.txt")},
+        {"SIX.TXT", "Version 2.0\r\nLayers 6\r\nName Six\r\n"},
+        {"FRAMES.TXT", frames},
+    };
+    for (const auto& c : cases) {
+        game.write_archive("RESOURCE/texteff.res", {{"OK", plain_effect("Fine")}, {c.member, c.script}});
+        EXPECT_EXIT(texture_effect_res.init(), ::testing::ExitedWithCode(254),
+                    "Damaged texture effect RESOURCE.texteff.res." + c.member)
+            << c.member;
+    }
+}
+
+TEST_F(TextureEffectResTest, ReadingStopsWhereTheScriptEnds) {
+    // Counts the record holds, but the text ends first: what was read is kept.
+    std::string custom =
+        join({"Version 1.0", "Layers 2", "Name Short", "Id 4", "Stages 5", "Alpha 9", "Value 0"}, PLAIN_STAGE,
+             8, {"frames 1000", "tex t", "LayerSecondsPerFrameCustomBegin", "5", "6"});
+    game.write_archive("RESOURCE/texteff.res", {{"SHORT", custom}});
+    texture_effect_res.init();
+    const TextureEffect* e = texture_effect_res.get(1);
+    EXPECT_EQ(e->layer_id[0], 4);
+    EXPECT_EQ(e->base_alpha[0], 9);
+    EXPECT_EQ(e->stage_count[0], 5);
+    EXPECT_EQ(e->color_op[0], 8);
+    EXPECT_EQ(e->frame_count[0], 1000);
+    EXPECT_EQ(e->frame_durations[0][1], 6.0f);
+    EXPECT_EQ(e->frame_durations[0][999], 0.0f);
+    EXPECT_EQ(e->layer_id[1], 0); // never reached
 }
 
 TEST(TextureResources, SampleGameFolderLoads) {

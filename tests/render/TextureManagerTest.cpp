@@ -328,3 +328,25 @@ TEST_F(TextureManagerTest, SampleTexturesLoadFromTheGameFolder) {
     tm.release(road);
     ASSERT_EQ(chdir(old_dir), 0);
 }
+
+TEST(TextureDecode, FileBytesBecomeAnImageWithoutADevice) {
+    ImageData img;
+    ASSERT_TRUE(
+        TextureManager::decode_image(Texture::KIND_2D, OPAQUE_TGA.data(), OPAQUE_TGA.size(), 0, &img));
+    EXPECT_EQ(img.width, 4u);
+    EXPECT_EQ(img.levels, 3u); // a full chain
+    ASSERT_TRUE(
+        TextureManager::decode_image(Texture::KIND_CUBE, OPAQUE_TGA.data(), OPAQUE_TGA.size(), 1, &img));
+    EXPECT_EQ(img.faces, 6u);
+    EXPECT_EQ(img.levels, 1u);
+
+    // A DDS file keeps its own level count.
+    const std::vector<uint8_t> dds =
+        texfile::dds(GFX_FMT_A8R8G8B8, 4, 4, 2, false, std::vector<uint8_t>(4 * 4 * 4 + 2 * 2 * 4, 7));
+    ASSERT_TRUE(TextureManager::decode_image(Texture::KIND_2D, dds.data(), dds.size(), 0, &img));
+    EXPECT_EQ(img.levels, 2u);
+
+    const uint8_t junk[] = {1, 2, 3};
+    EXPECT_FALSE(TextureManager::decode_image(Texture::KIND_2D, junk, sizeof junk, 0, &img));
+    EXPECT_FALSE(TextureManager::decode_image(Texture::KIND_2D, nullptr, 0, 0, &img));
+}

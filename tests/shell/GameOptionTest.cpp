@@ -1,6 +1,7 @@
 // The option records: layout and defaults, the two files, the setters, `apply` and the
 // video-card check.
 #include "core/FileTestDir.h"
+#include "platform/gfx/GfxCapabilities.h"
 #include "render/Sys3D.h"
 #include "render/VideoConfig.h"
 #include "render/ViewGlow.h"
@@ -23,9 +24,7 @@ constexpr uint32_t MIB = 1048576;
 // The device fields the options read and write, as a device without capabilities has them.
 void reset_device_fields() {
     sys3d.caps = {};
-    sys3d.vs_major = sys3d.vs_minor = sys3d.ps_major = sys3d.ps_minor = 0;
-    sys3d.ms_levels = 0;
-    sys3d.hdr_supported = 0;
+    device_capabilities = GfxCapabilities();
     sys3d.current.detail_layer = sys3d.requested.detail_layer = -1;
     sys3d.dirty = 0;
     sys3d.detail_layer_enabled = sys3d.material_detail = 0;
@@ -313,7 +312,7 @@ TEST_F(Options, AvatarsAndShadowDetail) {
 TEST_F(Options, TextureFilterRowsOnEveryStage) {
     GameOption o;
     o.set_defaults();
-    sys3d.caps.max_anisotropy = 8;
+    device_capabilities.max_anisotropy = 8;
     struct Case {
         uint8_t filter, anisotropy;
         uint32_t caps;
@@ -329,7 +328,8 @@ TEST_F(Options, TextureFilterRowsOnEveryStage) {
     for (const Case& c : cases) {
         o.texture_filter = c.filter;
         o.anisotropy = c.anisotropy;
-        sys3d.caps.texture_filter_caps = c.caps;
+        sys3d.caps.texture_filter_caps = device_capabilities.texture_filter_caps =
+            c.caps; // the device's table checks its own
         o.apply_texture_filter();
         for (int stage = 0; stage < 8; ++stage) {
             const uint32_t* r = sys3d.get_filter_table_entry(stage, 0);
@@ -484,17 +484,17 @@ TEST_F(Options, ApplyGivesTheCityViewWaterShadowAndGlow) {
 TEST_F(Options, HdrSwitchesNeedADeviceWithHdr) {
     GameOption o;
     o.set_defaults();
-    sys3d.hdr_supported = 0;
+    device_capabilities.hdr = 0;
     o.set_hdr_enabled(1);
     o.set_hdr_mode(1);
     EXPECT_EQ(o.hdr_enabled, 0);
     EXPECT_EQ(o.hdr_mode, 0);
-    sys3d.hdr_supported = 1;
+    device_capabilities.hdr = 1;
     o.set_hdr_enabled(1);
     o.set_hdr_mode(1);
     EXPECT_EQ(o.hdr_enabled, 1);
     EXPECT_EQ(o.hdr_mode, 1);
-    sys3d.hdr_supported = 0;
+    device_capabilities.hdr = 0;
     o.set_hdr_enabled(0);
     o.set_hdr_mode(0);
     EXPECT_EQ(o.hdr_enabled, 0);
@@ -599,31 +599,88 @@ TEST_F(Options, VideoCardScores) {
 TEST_F(Options, DetectionFillsTheHardwareFields) {
     GameOption o;
     o.set_defaults();
-    sys3d.ps_major = 2;
-    sys3d.vs_major = 3;
-    sys3d.caps.max_anisotropy = 16;
-    sys3d.ms_levels = 0x104;
+    device_capabilities.pixel_shader = 20;
+    device_capabilities.vertex_shader = 30;
+    device_capabilities.max_anisotropy = 16;
+    device_capabilities.multisample_levels = 0x104;
     struct Case {
         uint32_t textures;
         uint8_t stages;
     } cases[] = {{1, 1}, {2, 1}, {3, 2}, {4, 3}, {8, 3}};
     int32_t count = 0;
     for (const Case& c : cases) {
-        sys3d.caps.max_simultaneous_textures = c.textures;
+        device_capabilities.max_simultaneous_textures = c.textures;
         EXPECT_EQ(o.detect_video_card(), ++count);
         EXPECT_EQ(o.detection_count, count);
         EXPECT_EQ(o.hw_texture_stages, c.stages) << c.textures;
     }
-    // No adapter text and no texture memory known: 10 + 20 + 10 + 1 = 41.
+    // No adapter text and no memory answer nor system memory: 10 + 20 + 10 + 1 = 41.
     EXPECT_EQ(o.hardware_class, 1);
     EXPECT_EQ(o.max_shadow_detail, 1);
     EXPECT_EQ(o.max_anisotropy, 16);
     EXPECT_EQ(o.multisample_levels, 4);
     EXPECT_EQ(o.hw_shader_class, 2);
-    sys3d.ps_major = 1;
-    sys3d.ps_minor = 3;
+    device_capabilities.pixel_shader = 13;
     o.detect_video_card();
     EXPECT_EQ(o.hw_shader_class, 0);
+}
+
+TEST_F(Options, VideoMemoryIsTheFirstDriverAnswer) {
+    struct Case {
+        int64_t nvx_kib, ati_kib, mesa_mib;
+        int32_t unified;
+        int64_t system_mib;
+        int32_t counted_mib;
+    } cases[] = {
+        {1048576, 262144, 64, 0, 8192, 1024}, // NVX first
+        {-1, 262144, 64, 0, 8192, 256},       // then ATI
+        {-1, -1, 96, 0, 8192, 96},            // then Mesa's renderer query
+        {-1, -1, 2048, 1, 8192, 1024},        // a unified-memory renderer counts half
+        {-1, -1, -1, -1, 8192, 4096},         // no answer: half the system memory
+        {-1, -1, -1, -1, 100, 50},
+        {0, 0, 0, 0, 0, 0}, // answers of nothing count as none
+    };
+    for (const Case& c : cases) {
+        GfxMemoryAnswers a;
+        a.nvx_dedicated_kib = c.nvx_kib;
+        a.ati_free_kib = c.ati_kib;
+        a.mesa_video_mib = c.mesa_mib;
+        a.mesa_unified = c.unified;
+        a.system_mib = c.system_mib;
+        EXPECT_EQ(gfx_video_memory_mib(a), c.counted_mib)
+            << c.nvx_kib << " " << c.ati_kib << " " << c.mesa_mib;
+    }
+}
+
+// The memory answers decide the shadow level offered and lift the hardware class.
+TEST_F(Options, DetectionScoresTheVideoMemory) {
+    GameOption o;
+    o.set_defaults();
+    device_capabilities.pixel_shader = 20;
+    device_capabilities.vertex_shader = 30;
+    struct Case {
+        int64_t nvx_kib;
+        int64_t system_mib;
+        uint8_t max_shadow, hardware_class;
+    } cases[] = {
+        {-1, 0, 1, 1},         // nothing known: 10 + 20 + 10 + 1
+        {512 * 1024, 0, 4, 2}, // 10 + 20 + 50 + 1
+        {100 * 1024, 0, 2, 1}, // 10 + 20 + 20 + 1
+        {-1, 16384, 4, 2},     // an integrated GPU with 8 GB of its 16
+        {-1, 200, 2, 1},       // 100 MB of 200
+    };
+    for (const Case& c : cases) {
+        device_capabilities.memory = GfxMemoryAnswers();
+        device_capabilities.memory.nvx_dedicated_kib = c.nvx_kib;
+        device_capabilities.memory.system_mib = c.system_mib;
+        o.detect_video_card();
+        EXPECT_EQ(o.max_shadow_detail, c.max_shadow) << c.nvx_kib << " " << c.system_mib;
+        EXPECT_EQ(o.hardware_class, c.hardware_class) << c.nvx_kib << " " << c.system_mib;
+    }
+    device_capabilities.adapter = "Radeon 9800 Pro";
+    device_capabilities.memory.nvx_dedicated_kib = 256 * 1024;
+    o.detect_video_card();
+    EXPECT_EQ(o.hardware_class, 3); // 10 + 20 + 40 + 30
 }
 
 TEST_F(Options, VideoConfigurationFileIsTwentyNineBytes) {
