@@ -18,6 +18,7 @@ struct Saved {
     void put_back() const {
         std::setlocale(LC_ALL, "C");
         platform_mb_set_code_page(mb_page);
+        CodePageText::set_mode(0);
         code_page_ops = ops;
         code_page_char_size = char_size;
         std::memcpy(lead_byte_table, lead, sizeof lead);

@@ -1,12 +1,15 @@
 // Text resources (a group-numbered text file) and the translation table
-// (RESOURCE\TRANSLAT.RES): loaded by name and every text looked up and formatted.
+// (RESOURCE\TRANSLAT.RES): loaded by name and every text looked up and formatted, in each of
+// the code-page modes (single byte, the runtime's, two bytes, lead-byte ranges).
 #include "FuzzSupport.h"
+#include "core/CodePageText.h"
 #include "core/Transl.h"
 #include "core/TxtRes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_enter_game_folder();
     const FuzzInput in = fuzz_split(data, size);
+    CodePageText::set_mode((in.selector >> 1) % 4, "81-9F,E0-FC");
     if (in.selector % 2 == 0) {
         fuzz_write("RESOURCE\\FUZZ.TXT", in.data, in.size);
         TxtRes res;
@@ -30,5 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         });
         transl.free();
     }
+    CodePageText::set_mode(0);
     return 0;
 }
