@@ -1,6 +1,7 @@
 // Text resources (a group-numbered text file) and the translation table
-// (RESOURCE\TRANSLAT.RES): loaded by name and every text looked up and formatted, in each of
-// the code-page modes (single byte, the runtime's, two bytes, lead-byte ranges).
+// (RESOURCE\TRANSLAT.RES): loaded by name and every text looked up and formatted, in each
+// code-page mode for byte texts (single byte, the runtime's, lead-byte ranges; the two-byte
+// mode takes two-byte texts, which these files do not hold).
 #include "FuzzSupport.h"
 #include "core/CodePageText.h"
 #include "core/Transl.h"
@@ -9,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_enter_game_folder();
     const FuzzInput in = fuzz_split(data, size);
-    CodePageText::set_mode((in.selector >> 1) % 4, "81-9F,E0-FC");
+    static constexpr int32_t MODES[] = {0, 1, 3};
+    CodePageText::set_mode(MODES[(in.selector >> 1) % 3], "81-9F,E0-FC");
     if (in.selector % 2 == 0) {
         fuzz_write("RESOURCE\\FUZZ.TXT", in.data, in.size);
         TxtRes res;
