@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
             prefix = std::atoi(arg.substr(0, colon).c_str()) & 0xFF;
             arg = arg.substr(colon + 1);
         }
-        const fs::path path(arg);
+        // The harness makes a scratch folder the current one: name the inputs absolutely.
+        const fs::path path = fs::absolute(arg);
         std::error_code ec;
         if (fs::is_directory(path, ec)) {
             std::vector<fs::path> files;
