@@ -58,6 +58,12 @@ int32_t Sys::create_main_window() {
     return 1;
 }
 
+// The window closes while this is still a whole Sys: its closing messages reach our handler,
+// never a half-destroyed object.
+Sys::~Sys() {
+    deinit();
+}
+
 intptr_t sys_window_proc(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
     return sys.handle_message(window, message, wparam, lparam);
 }

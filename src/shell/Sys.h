@@ -37,6 +37,8 @@ public:
     uint8_t close_requested = 0;
     uint8_t cd_drive = 0; // drive letter of the game disc, 0 = none; nothing looks for a disc here
 
+    ~Sys() override;
+
     int32_t init(void* instance);
     int32_t create_main_window() override;
     intptr_t handle_message(PlatformWindow* window, uint32_t message, uintptr_t wparam,

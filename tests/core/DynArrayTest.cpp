@@ -280,7 +280,7 @@ TEST_F(DynArrayFile, EmptyArrayWritesOnlyItsHeader) {
     f.file_close();
     EXPECT_EQ(tmp.read("arr.dat").size(), 32u);
     DynArray b(8, 4, 0);
-    int32_t v = 1;
+    int64_t v = 1; // one whole 8-byte element
     b.add(&v);
     ASSERT_EQ(read_back(b, 0), 1);
     EXPECT_EQ(b.count, 0);
