@@ -6,9 +6,10 @@
 #include "render/FormatTables.h"
 #include "ui/PixelOps.h"
 
+#include <cstdio>
+
 namespace {
 constexpr int32_t FALLBACK_FORMAT = 3; // r5g6b5
-constexpr int32_t PALETTE_HEADER = 8;
 } // namespace
 
 VgaDisplay::VgaDisplay() {}
@@ -42,14 +43,26 @@ void VgaDisplay::deinit() {
     state = 0;
 }
 
-int32_t VgaDisplay::load_palette(const char* file_name) {
+bool VgaDisplay::read_palette_file(const char* file_name, uint8_t colours[PALETTE_BYTES]) {
     File file;
-    if (!file.file_open(file_name, 1, 0)) return 0;
-    uint8_t bytes[PALETTE_HEADER + 768];
-    if (!file.file_read(bytes, sizeof bytes)) return 0;
+    // The file layer counts a short read as a whole one, so a cut-off palette would give
+    // whatever the buffer held: it is measured first and, like a failed read, gets the
+    // file layer's retry question.
+    for (;;) {
+        if (!file.file_open(file_name, 1, 0)) return false;
+        if (uint32_t(file.file_size()) >= uint32_t(PALETTE_HEADER + PALETTE_BYTES)) break;
+        if (!file.retry_read(0)) return false;
+    }
+    file.file_seek(PALETTE_HEADER, SEEK_SET);
+    return file.file_read(colours, PALETTE_BYTES) != 0;
+}
+
+int32_t VgaDisplay::load_palette(const char* file_name) {
+    uint8_t bytes[PALETTE_BYTES];
+    if (!read_palette_file(file_name, bytes)) return 0;
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c)
-            palette[i][c] = bytes[PALETTE_HEADER + i * 3 + c];
+            palette[i][c] = bytes[i * 3 + c];
     palette_loaded = 1;
     palette_changed();
     return 1;

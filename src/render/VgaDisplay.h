@@ -26,9 +26,16 @@ public:
     void deinit();
     bool is_ready() const { return state > 2; }
 
+    static constexpr int32_t PALETTE_HEADER = 8;
+    static constexpr int32_t PALETTE_BYTES = 768;
+
     // The palette file: 8 bytes that are skipped, then 256 red, green, blue triples.
-    // A missing file is fatal.
+    // A missing file is fatal; a file too short to hold them asks the retry question of a
+    // failed read and, without a retry, gives 0 and leaves the palette as it was.
     int32_t load_palette(const char* file_name);
+    // The 768 colour bytes of a palette file, read as `load_palette` reads them; false
+    // when they could not be read.
+    static bool read_palette_file(const char* file_name, uint8_t colours[PALETTE_BYTES]);
 
     // Hooks for the surfaces and the palette; nothing needs them on this display.
     void attach_buffer(VgaBuf*) {}

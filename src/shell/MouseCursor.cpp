@@ -2,10 +2,10 @@
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
-#include "core/File.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
 #include "platform/HardwareCursor.h"
+#include "render/VgaDisplay.h"
 #include "render/VgaPalette.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
@@ -55,14 +55,14 @@ void MouseCursor::init(int32_t pages_in_chain) {
     page_count = uint8_t(pages_in_chain);
     archive.open(SHAPE_FILE, true, false);
 
-    File pal;
-    pal.file_open(PALETTE_FILE, 1, 0);
-    pal.file_seek(8, SEEK_SET);
-    uint8_t colours[768];
-    pal.file_read(colours, sizeof colours);
+    uint8_t colours[VgaDisplay::PALETTE_BYTES];
+    if (!VgaDisplay::read_palette_file(PALETTE_FILE, colours)) {
+        // No cursor can be drawn without its colours.
+        error_report.fatal("Error reading file %s", PALETTE_FILE);
+        return;
+    }
     palette = new VgaPalette(colours, nullptr, nullptr, nullptr);
     palette->make_argb_table(true);
-    pal.file_close();
 
     load_cursor_table();
 

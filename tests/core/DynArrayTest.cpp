@@ -280,8 +280,8 @@ TEST_F(DynArrayFile, EmptyArrayWritesOnlyItsHeader) {
     f.file_close();
     EXPECT_EQ(tmp.read("arr.dat").size(), 32u);
     DynArray b(8, 4, 0);
-    int64_t v = 1; // one whole 8-byte element
-    b.add(&v);
+    int32_t v[2] = {1, 0}; // one 8-byte element
+    b.add(v);
     ASSERT_EQ(read_back(b, 0), 1);
     EXPECT_EQ(b.count, 0);
     EXPECT_EQ(b.current, 0);

@@ -2,6 +2,10 @@
 // a surface, drawing palettized images and fills into it, and its palettes.
 #include "render/DeviceFixture.h"
 
+#include "core/DamagedFixture.h"
+#include "core/FileTestDir.h"
+#include "platform/MessageBox.h"
+
 #include "render/VgaBuf.h"
 #include "render/VgaDisplay.h"
 #include "render/VgaPalette.h"
@@ -180,4 +184,31 @@ TEST(VgaDisplayDeath, MissingPaletteFileIsFatal) {
     VgaDisplay d;
     EXPECT_EXIT(d.load_palette("RESOURCE\\NO_SUCH_PALETTE.RES"), ::testing::ExitedWithCode(254),
                 "Error opening file");
+}
+
+// A cut-off palette is a failed read: the retry question names the file, and without a
+// retry nothing of it is taken.
+TEST(VgaDisplay, AShortPaletteIsAFailedRead) {
+    FileTestDir dir;
+    dir.write("PAL_STD.RES", damaged_fixture("palette/truncated-100-bytes.res"));
+    const std::string path = dir.path("PAL_STD.RES");
+    VgaDisplay d;
+    d.palette[5][1] = 42;
+    platform_message_box_reset_log();
+    EXPECT_EQ(d.load_palette(path.c_str()), 0);
+    EXPECT_EQ(platform_message_box_last_text(), "Error reading file " + path + ", Retry ?");
+    EXPECT_EQ(d.palette_loaded, 0);
+    EXPECT_EQ(d.palette[5][1], 42);
+
+    platform_message_box_script({MBA_YES, MBA_NO}); // one retry, still short
+    EXPECT_EQ(d.load_palette(path.c_str()), 0);
+    EXPECT_EQ(platform_message_box_shown_count(), 3);
+
+    std::vector<uint8_t> whole(8 + 768, 0);
+    whole[8 + 5 * 3 + 1] = 99;
+    dir.write("PAL_STD.RES", whole);
+    EXPECT_EQ(d.load_palette(path.c_str()), 1);
+    EXPECT_EQ(d.palette[5][1], 99);
+    EXPECT_EQ(platform_message_box_shown_count(), 3);
+    platform_message_box_reset_log();
 }

@@ -1,5 +1,6 @@
 #include "shell/MouseCursor.h"
 
+#include "../core/DamagedFixture.h"
 #include "../core/FileTestDir.h"
 #include "SysTestReset.h"
 #include "platform/HardwareCursor.h"
@@ -311,6 +312,12 @@ TEST_F(MouseCursorTest, DamagedFilesStopWithTheirName) {
 
     std::filesystem::remove(dir.path("RESOURCE/CURSOR.RES"));
     EXPECT_EXIT(cursor.init(2), ::testing::ExitedWithCode(254), "CURSOR.RES");
+
+    // A cut-off palette: the retry question, then no cursor from colours never read.
+    write_cursor_files(dir, sample_shapes());
+    dir.write("RESOURCE/PAL_STD.RES", damaged_fixture("palette/truncated-100-bytes.res"));
+    EXPECT_EXIT(cursor.init(2), ::testing::ExitedWithCode(254),
+                "Error reading file RESOURCE.PAL_STD.RES, Retry.*Error reading file RESOURCE.PAL_STD.RES");
 }
 
 // Every shape the game asks for by number is in the sample data: 1 the pointer, 2-7 the

@@ -57,8 +57,9 @@ GfxMemoryAnswers gfx_query_memory() {
     GfxMemoryAnswers a;
     a.system_mib = SDL_GetSystemRAM();
     if (!SDL_GL_GetCurrentContext()) return a;
-    while (glGetError() != GL_NO_ERROR) {
-    } // an earlier error must not count against the queries
+    // Errors left by earlier calls must not count against the queries.
+    for (int stale = 0; stale < 16 && glGetError() != GL_NO_ERROR; ++stale)
+        continue;
     if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
         GLint kib = 0;
         glGetIntegerv(GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX, &kib);
