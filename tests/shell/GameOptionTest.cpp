@@ -623,6 +623,9 @@ TEST_F(Options, DetectionFillsTheHardwareFields) {
     device_capabilities.pixel_shader = 13;
     o.detect_video_card();
     EXPECT_EQ(+o.hw_shader_class, 0);
+    // A count read from a damaged CONFIG.DAT stops at the largest value.
+    o.detection_count = INT32_MAX;
+    EXPECT_EQ(o.detect_video_card(), INT32_MAX);
 }
 
 TEST_F(Options, VideoMemoryIsTheFirstDriverAnswer) {
