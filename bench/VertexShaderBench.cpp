@@ -1,11 +1,14 @@
 // Speed of the vertex-shader manager on the offscreen device: finding the shader of a known
 // key among 64 records (under 2 us), writing the constants of a lit, fogged draw with every
-// group dirty (under 20 us) and with none dirty (under 1 us), and linking the shader of a new
-// key, the first draw of a situation (under 50 ms).
+// group dirty (under 20 us) and with none dirty (under 1 us), those of a scattering draw and of
+// a dot3 draw with every group (the scattering group included) dirty (under 20 us), and linking
+// the shader of a new key, the first draw of a situation (under 50 ms; plain, dot3 and
+// scattering keys).
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSystem.h"
 #include "render/DrawWords.h"
 #include "render/Sys3D.h"
+#include "render/VertexFormat.h"
 #include "render/VertexShaderManager.h"
 
 #include <SDL.h>
@@ -85,6 +88,35 @@ VertexShaderRecord* lit_record() {
     return bench().manager->get_shader(1, 0, 1, 0, MF_SPECULAR | MF_VERTEX_FOG, &sys3d.stage_cache[0][0]);
 }
 
+// A dot3 draw (format 5, stage mode 47) lit by the same lights, the directional one the dot3 light.
+VertexShaderRecord* dot3_record() {
+    lit_record();
+    bench().manager->dot3_light_slot = 0;
+    return bench().manager->get_shader(5, 20, 47, 0, MF_DOT3, &sys3d.stage_cache[0][0]);
+}
+
+// A sunlit scattering draw of stage mode 22.
+VertexShaderRecord* scattering_record() {
+    stage_words(0);
+    return bench().manager->get_shader(1, 0, 22, 0, MF_SCATTERING, &sys3d.stage_cache[0][0]);
+}
+
+void constants_all_dirty(benchmark::State& state, VertexShaderRecord* (*record)()) {
+    if (!bench().ready) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    VertexShaderRecord* r = record();
+    if (!r) {
+        state.SkipWithError("no shader for the key");
+        return;
+    }
+    for (auto _ : state) {
+        bench().manager->constants_dirty = VertexShaderManager::CHANGED_ALL;
+        bench().manager->set_shader_constants(r);
+    }
+}
+
 } // namespace
 
 static void VsGetKnownShader(benchmark::State& state) {
@@ -107,17 +139,19 @@ static void VsGetKnownShader(benchmark::State& state) {
 BENCHMARK(VsGetKnownShader);
 
 static void VsConstantsAllDirty(benchmark::State& state) {
-    if (!bench().ready) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
-    VertexShaderRecord* r = lit_record();
-    for (auto _ : state) {
-        bench().manager->constants_dirty = VertexShaderManager::CHANGED_ALL;
-        bench().manager->set_shader_constants(r);
-    }
+    constants_all_dirty(state, lit_record);
 }
 BENCHMARK(VsConstantsAllDirty);
+
+static void VsConstantsScatteringDirty(benchmark::State& state) {
+    constants_all_dirty(state, scattering_record);
+}
+BENCHMARK(VsConstantsScatteringDirty);
+
+static void VsConstantsDot3AllDirty(benchmark::State& state) {
+    constants_all_dirty(state, dot3_record);
+}
+BENCHMARK(VsConstantsDot3AllDirty);
 
 static void VsConstantsNoneDirty(benchmark::State& state) {
     if (!bench().ready) {
@@ -132,15 +166,19 @@ static void VsConstantsNoneDirty(benchmark::State& state) {
 }
 BENCHMARK(VsConstantsNoneDirty);
 
-static void VsLinkNewKey(benchmark::State& state) {
+void link_new_key(benchmark::State& state, VertexShaderRecord* (*record)()) {
     if (!bench().ready) {
         state.SkipWithError("no offscreen device");
         return;
     }
     VertexShaderManager& m = *bench().manager;
-    VertexShaderRecord* lit = lit_record();
-    VertexShaderRecord key = *lit;
-    const float triangle[3][9] = {};
+    VertexShaderRecord* known = record();
+    if (!known) {
+        state.SkipWithError("no shader for the key");
+        return;
+    }
+    VertexShaderRecord key = *known;
+    const float triangle[3][18] = {};
     for (auto _ : state) {
         // A key no record holds yet: appended, linked and drawn once, which makes the
         // device's program for it.
@@ -151,7 +189,7 @@ static void VsLinkNewKey(benchmark::State& state) {
         }
         sys3d.device->set_vertex_shader(m.records[n - 1]->shader);
         sys3d.device->set_vertex_declaration(m.records[n - 1]->declaration);
-        sys3d.device->draw_primitive_up(GFX_PT_TRIANGLELIST, 1, triangle, 36);
+        sys3d.device->draw_primitive_up(GFX_PT_TRIANGLELIST, 1, triangle, key.format->stride);
         if (m.record_count > 200) {
             state.PauseTiming();
             m.release_all();
@@ -160,4 +198,18 @@ static void VsLinkNewKey(benchmark::State& state) {
         }
     }
 }
+
+static void VsLinkNewKey(benchmark::State& state) {
+    link_new_key(state, lit_record);
+}
 BENCHMARK(VsLinkNewKey)->Unit(benchmark::kMillisecond);
+
+static void VsLinkNewDot3Key(benchmark::State& state) {
+    link_new_key(state, dot3_record);
+}
+BENCHMARK(VsLinkNewDot3Key)->Unit(benchmark::kMillisecond);
+
+static void VsLinkNewScatteringKey(benchmark::State& state) {
+    link_new_key(state, scattering_record);
+}
+BENCHMARK(VsLinkNewScatteringKey)->Unit(benchmark::kMillisecond);

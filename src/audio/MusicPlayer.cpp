@@ -15,6 +15,10 @@ void MusicPlayer::set_default_audio_path(const char* config_name) {
     if (ready) default_audio_path = config_name;
 }
 
+void MusicPlayer::set_volume(int32_t hundredths_db, int32_t) {
+    if (ready) volume = hundredths_db;
+}
+
 void MusicPlayer::create_script(MusicScript** out, const char* file_name) {
     *out = ready ? new MusicScript(file_name) : nullptr;
 }

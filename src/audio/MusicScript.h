@@ -1,6 +1,8 @@
 #pragma once
-// The music script whose routines are the music cues. Only the file it came from stands
-// here.
+// The music script whose routines are the music cues. Only the file it came from and the
+// running of a routine stand here.
+#include "core/CallLog.h"
+
 #include <string>
 
 class MusicScript {
@@ -9,6 +11,8 @@ public:
 
     explicit MusicScript(const char* name) : file_name(name) {}
     virtual ~MusicScript() = default;
+
+    void run_routine(const char* name) { call_log.add("MusicScript::run_routine(%s)", name); }
 };
 
 // The one script of the music player, null when there is no music.

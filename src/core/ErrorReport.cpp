@@ -25,7 +25,9 @@ void show_system_cursor(bool on) {
 }
 } // namespace
 
-ErrorReport::ErrorReport() { std::set_new_handler(heap_failure); }
+ErrorReport::ErrorReport() {
+    std::set_new_handler(heap_failure);
+}
 
 bool ErrorReport::begin(bool fatal_report) {
     if (error_box_active) return false;
@@ -81,20 +83,20 @@ void ErrorReport::show(const char* format, ...) {
 }
 
 namespace {
-int run_box(const char* text, void* owner, unsigned type) {
+int run_box(const char* text, void* owner, unsigned type, int headless_answer = 0) {
     SDL_Window* window = owner ? static_cast<SDL_Window*>(owner) : platform_main_window();
     if (!window) type |= MBT_TASK_MODAL;
     SystemDialogGuard guard;
     guard.open();
-    int answer = platform_message_box(window, text, CAPTION, type);
+    int answer = platform_message_box(window, text, CAPTION, type, headless_answer);
     guard.close();
     return answer;
 }
 } // namespace
 
-int MsgBox::ask(const char* text, void* owner, unsigned type) {
+int MsgBox::ask(const char* text, void* owner, unsigned type, int headless_answer) {
     if (type == 0) type = MBT_YES_NO | MBT_ICON_WARNING;
-    int answer = run_box(text, owner, type);
+    int answer = run_box(text, owner, type, headless_answer);
     return answer == MBA_YES || answer == MBA_OK ? 1 : 0;
 }
 

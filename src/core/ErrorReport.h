@@ -28,7 +28,9 @@ private:
 class MsgBox {
 public:
     // Returns 1 when the answer is Yes or OK, else 0. Type 0: Yes/No with a warning icon.
-    int ask(const char* text, void* owner = nullptr, unsigned type = 0);
+    // `headless_answer` is the answer this question takes when nobody can answer (a box
+    // answer); 0 leaves it to the box type's default.
+    int ask(const char* text, void* owner = nullptr, unsigned type = 0, int headless_answer = 0);
     // A notice; type 0: OK with a question icon.
     void show(const char* text, void* owner = nullptr, unsigned type = 0);
 };

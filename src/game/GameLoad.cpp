@@ -3,6 +3,7 @@
 // drawn over them. Each order is one table; a step whose object has nothing to load still
 // shows its text, so the loading screen's step counts stay the same.
 #include "audio/SoundMan.h"
+#include "audio/SoundRes.h"
 #include "core/GameSet.h"
 #include "food/FoodLift.h"
 #include "game/EconomyIndex.h"
@@ -102,7 +103,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"firm_res.init_info", nullptr},
     {"firm_upgrade_item_res", nullptr},
     {"award_res", nullptr},
-    {"sound_res", nullptr},
+    {"sound_res", [] { sound_res.init(); }},
     {"cook_cont_name_res", nullptr},
     {"cook_cont_comp_name_res", nullptr},
     {"dialog_text_res", [] { dialog_text_res.load(Game::DIALOG_TEXT_FILE); }},
@@ -110,7 +111,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"perform_group_res", nullptr},
     {"tableware_res", nullptr},
     {"food_menu_bg_res", nullptr},
-    {"sound_man", nullptr},
+    {"sound_man", [] { sound_man.init(); }},
     {"game_file_array", nullptr},
     {"city_file_array", nullptr},
     {"firm_file_array", nullptr},
@@ -336,7 +337,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 65},                             // city_view
     {nullptr, 64},                             // BaseView
     {[] { cur_game.free_scene_actors(); }, 0}, // the test scene's actors
-    {nullptr, 59},                             // sound_man
+    {[] { sound_man.deinit(); }, 59},          // sound_man
     {nullptr, 0},                              // the cinematic video player
     {nullptr, 31},                             // uniform_res
     {nullptr, 30},                             // model_res and model_head_body_res
@@ -351,7 +352,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 15},                             // ingred_res
     {nullptr, 34},                             // advent_unit_res
     {nullptr, 33},                             // staff_res
-    {nullptr, 51},                             // sound_res
+    {[] { sound_res.deinit(); }, 51},          // sound_res
     {nullptr, 50},                             // award_res
     {nullptr, 52},                             // cook_cont_name_res
     {nullptr, 53},                             // cook_cont_comp_name_res

@@ -1,10 +1,20 @@
 #pragma once
-// A placed instance of an actor definition. So far only what its meshes ask of it stands
-// here: its bounding sphere, its stencil value and its owner.
+// A placed instance of an actor definition. What stands here: what its meshes, the scene and
+// the sounds ask of it: its bounding sphere, its stencil value, its definition and slot, its
+// owner object and what that owner stands for, its current animation, the links the scene
+// keeps in it, and the visibility and draw answers of a frame (visible unless hidden, its
+// depth the eye distance, a draw counted on the view).
 #include "platform/math/MathTypes.h"
 
 #include <cstdint>
 
+class ActorDef;
+class Plane;
+class RenderBatch;
+class Scene;
+class Sector;
+class Unit;
+class View3D;
 class WorldObject;
 
 class Actor {
@@ -13,8 +23,55 @@ public:
     float radius = 0;
     D3DVECTOR position = {}; // placement, added to the centre in world space
     int32_t stencil_value = 0;
-    WorldObject* owner = nullptr; // not owned
 
+    ActorDef* def = nullptr;
+    int32_t part_owner = 0;       // part-definition count or owner; 0 for a plain actor
+    int32_t slot = 0;             // its slot in the owning ActorArray
+    WorldObject* owner = nullptr; // may be null, not owned
+    Plane* plane = nullptr;       // main plane, not owned
+    uint8_t multi_part = 0;
+    uint8_t hidden = 0;          // never visible
+    int32_t sort_layer = 0;      // smaller first
+    float depth_key = 0;         // larger = farther; set by is_visible in pass 1
+    int32_t last_drawn_pass = 0; // the pass of its last draw, 0 none
+    // Links the scene manages.
+    Scene* scene = nullptr;
+    Sector* sector = nullptr;
+    Actor* sector_prev = nullptr;
+    Actor* sector_next = nullptr;
+    uint16_t draw_stamp = 0;
+
+    // What the owner stands for, by its type: 2 an item's animated part (`owner_recno` its
+    // item), 10 a unit (`owner_unit`), 38 a pedestrian (`owner_model_kind` its model kind).
+    int32_t owner_recno = 0;
+    Unit* owner_unit = nullptr;
+    int32_t owner_model_kind = 0;
+
+    // One animation record of the actor's set.
+    struct Animation {
+        char name[21];
+        float start, end; // animation time units; the length is end - start
+        uint8_t loops;
+    };
+    uint8_t has_anim_set = 0;
+    Animation anim = {};          // the current one
+    uint32_t anim_elapsed_ms = 0; // since it started
+    uint32_t anim_start_time = 0; // game time when it started
+
+    void init() {}
+    void deinit() {}
     // The bounding sphere, moved into world space when world is set.
     void get_bound_sphere(D3DVECTOR* out_centre, float* out_radius, int32_t world) const;
+    bool can_render() const { return !hidden; }
+    // Visibility in the view for the pass; pass 1 also computes the depth key.
+    bool is_visible(const View3D* view, int32_t pass);
+    void draw(View3D* view, int32_t pass);
+    void draw_with_context(RenderBatch* batch, View3D* view);
+    void step() {}
+    void set_scene(Scene* s) {
+        scene = s;
+        sector = nullptr;
+    }
+    // Stores the sector and the sector's scene (null clears both).
+    void set_sector(Sector* s);
 };

@@ -1,5 +1,6 @@
 #include "mesh/Plane.h"
 
+#include "core/CallLog.h"
 #include "core/ErrorReport.h"
 #include "core/Mem.h"
 #include "mesh/Actor.h"
@@ -728,4 +729,9 @@ int32_t Plane::get_stencil_mark() const {
 
 void Plane::set_draw_mode(int32_t mode) {
     draw_mode = mode;
+}
+
+bool Plane::render_reflection(int32_t m, View3D*, Texture*, D3DMATRIX*) {
+    call_log.add("Plane::render_reflection(%d)", m);
+    return false;
 }

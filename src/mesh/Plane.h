@@ -204,6 +204,9 @@ public:
     int32_t get_stencil_mark() const;
     void set_draw_mode(int32_t mode);
     bool is_glow() const { return flags_b & B_GLOW; }
+    // Draws the reflection of material m's faces into the render-target texture and writes the
+    // texture matrix that projects it; false when nothing was drawn.
+    bool render_reflection(int32_t m, View3D* view, Texture* target, D3DMATRIX* out_matrix);
 
     // ---- geometry operations ----
     void convert_vertex_format(int32_t format, SkinData* skin);

@@ -208,8 +208,8 @@ public:
     ~DrawCall() {
         unborrow();
         if (restore_2d) {
-            sys3d.projection_matrix = gfx(view->get_device_projection_matrix());
-            sys3d.view_matrix = gfx(view->get_device_view_matrix());
+            sys3d.projection_matrix = gfx(*view->get_device_projection_matrix());
+            sys3d.view_matrix = gfx(*view->get_device_view_matrix());
             sys3d.device->set_transform(GFX_TS_PROJECTION, &sys3d.projection_matrix);
             sys3d.device->set_transform(GFX_TS_VIEW, &sys3d.view_matrix);
             mark_constants(CONSTANTS_VIEW | CONSTANTS_PROJECTION);
@@ -312,11 +312,11 @@ public:
             sys3d.world_matrix = bone ? gfx(bone->world) : gfx_matrix_identity();
             dev->set_transform(GFX_TS_WORLD, &sys3d.world_matrix);
             if (allow_2d && p.owner_kind == 6 && !view->reflection_pass) {
-                const D3DMATRIX& proj_2d = view_2d.get_device_projection_matrix();
+                const D3DMATRIX& proj_2d = *view_2d.get_device_projection_matrix();
                 GfxMatrix proj = gfx_matrix_identity(), look = gfx_matrix_identity();
                 proj.m[0][0] = proj_2d._11;
                 proj.m[1][1] = proj_2d._22;
-                look.m[1][1] = view_2d.get_device_view_matrix()._22;
+                look.m[1][1] = view_2d.get_device_view_matrix()->_22;
                 sys3d.projection_matrix = proj;
                 sys3d.view_matrix = look;
                 dev->set_transform(GFX_TS_PROJECTION, &proj);
@@ -469,7 +469,7 @@ public:
             animate_frames(T, p.draw_mode == 2 ? 3 : 1, kind == RunKind::FILTERED);
             if (p.draw_mode == 2) {
                 D3DVECTOR v;
-                point_transform(v, p.centre, view->get_view_matrix());
+                point_transform(v, p.centre, *view->get_view_matrix());
                 sys3d.bump_vector = {v.x, -v.y, v.z};
             }
         }

@@ -350,9 +350,39 @@ GfxShader* FragmentLinker::link_vertex_shader(GfxDevice* device, const int32_t* 
     if (!link(handles, n, table, rows, prelude, source, registers, error)) return nullptr;
     GfxShader* shader = nullptr;
     if (!device || gfx_failed(device->create_vertex_shader(source.c_str(), &shader)) || !shader) {
-        error =
-            std::string("Vertex shader link error: ") + (device ? device->last_shader_log() : "no device");
+        if (!device) {
+            error = "Vertex shader link error: no device";
+            return nullptr;
+        }
+        const std::string log = device->last_shader_log();
+        error = "Vertex shader link error: " + where_failed(source, log) + log;
         return nullptr;
     }
     return shader;
+}
+
+std::string FragmentLinker::where_failed(const std::string& source, const std::string& log) const {
+    // The compiler's first "0:LINE" names a line of the program text; the fragment whose
+    // function starts last before that line holds it.
+    long line = 0;
+    for (size_t at = log.find("0:"); at != std::string::npos && !line; at = log.find("0:", at + 1))
+        if (at + 2 < log.size() && std::isdigit(static_cast<unsigned char>(log[at + 2])))
+            line = std::strtol(log.c_str() + at + 2, nullptr, 10);
+    if (line <= 0) return "";
+    const std::string head = "void fragment_";
+    std::string name;
+    long number = 1;
+    for (size_t pos = 0; pos < source.size() && number <= line; number++) {
+        if (source.compare(pos, head.size(), head) == 0) {
+            const size_t end = source.find('(', pos);
+            name = source.substr(pos + head.size(), end - pos - head.size());
+        }
+        const size_t next = source.find('\n', pos);
+        if (next == std::string::npos) break;
+        pos = next + 1;
+    }
+    if (name.empty()) return "";
+    auto it = by_name.find(name);
+    const std::string member = it != by_name.end() ? fragments[size_t(it->second - 1)].member : "";
+    return "fragment " + name + (member.empty() ? "" : " of " + member) + ": ";
 }

@@ -66,7 +66,8 @@ public:
     // `prelude` goes first (definitions the fragments may test).
     bool link(const int32_t* handles, int32_t n, const FragmentConstant* table, int32_t rows,
               const std::string& prelude, std::string& source, int32_t* registers, std::string& error) const;
-    // The same, compiled by the device; null with the error text (the compiler's log).
+    // The same, compiled by the device; null with the error text (the compiler's log, after the
+    // fragment that holds the line it names).
     GfxShader* link_vertex_shader(GfxDevice* device, const int32_t* handles, int32_t n,
                                   const FragmentConstant* table, int32_t rows, const std::string& prelude,
                                   int32_t* registers, std::string& error) const;
@@ -84,6 +85,9 @@ private:
     std::vector<std::string> members_read;
     int32_t defined = 0;
 
+    // "fragment NAME of MEMBER: " for the fragment that holds the first line a compiler log
+    // names, or nothing when no fragment does.
+    std::string where_failed(const std::string& source, const std::string& log) const;
     bool gather_lines(const std::string& member, std::vector<std::string> lines,
                       const std::vector<std::pair<std::string, std::string>>& macros,
                       FragmentSource* includes, std::string& error, int depth);

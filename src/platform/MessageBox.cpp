@@ -114,9 +114,11 @@ int show_box(SDL_Window* owner, const char* text, const char* caption, unsigned 
 }
 } // namespace
 
-int platform_message_box(SDL_Window* owner, const char* text, const char* caption, unsigned type) {
+int platform_message_box(SDL_Window* owner, const char* text, const char* caption, unsigned type,
+                         int headless_answer) {
     const ButtonSet set = buttons_of(type);
-    return show_box(owner, text, caption, type, set.buttons, set.count, platform_message_box_default(type));
+    const int unanswered = headless_answer ? headless_answer : platform_message_box_default(type);
+    return show_box(owner, text, caption, type, set.buttons, set.count, unanswered);
 }
 
 int platform_message_box_choice(SDL_Window* owner, const char* text, const char* caption, unsigned icon,

@@ -4,7 +4,7 @@
 // goes to stderr and the box takes its documented default answer at once, so that no
 // test or unattended run can block:
 //   OK only -> OK; OK/Cancel, Yes/No/Cancel, Retry/Cancel -> Cancel; Yes/No -> No;
-//   Abort/Retry/Ignore -> Abort.
+//   Abort/Retry/Ignore -> Abort; unless the caller names the answer its question takes.
 // A question therefore never loops on "retry" when nobody is there to answer.
 #include <string>
 #include <vector>
@@ -41,7 +41,9 @@ enum MsgBoxAnswer : int {
 };
 
 // Shows a modal box and returns the answer. `owner` may be null (no parent window).
-int platform_message_box(SDL_Window* owner, const char* text, const char* caption, unsigned type);
+// `headless_answer` is the answer taken when nobody can answer; 0 takes the type's default.
+int platform_message_box(SDL_Window* owner, const char* text, const char* caption, unsigned type,
+                         int headless_answer = 0);
 
 // A button of a box whose caller names its own: the answer it gives and its label.
 struct MsgBoxButton {

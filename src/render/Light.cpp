@@ -84,7 +84,7 @@ Light::~Light() {
     if (on) turn_off();
     delete node;
     node = nullptr;
-    if (owner) owner->remove_light(this);
+    if (owner) owner->take_out_light(this);
     release_shadow_textures();
     delete owned_view;
     owned_view = nullptr;

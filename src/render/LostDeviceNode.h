@@ -30,6 +30,8 @@ struct LostDeviceNode {
         list = nullptr;
         next = prev = nullptr;
     }
+    // The scene's name: after the list has let go of the node, and in destructors.
+    void clear_owner() { clear_registration(); }
 };
 
 // The scene's name for the same record.

@@ -80,6 +80,29 @@ D3DMATRIX& matrix_camera(D3DMATRIX& out, float heading, float tilt, float roll, 
     return out;
 }
 
+D3DMATRIX& matrix_perspective_fov_lh(D3DMATRIX& out, float fov_y, float aspect, float zn, float zf) {
+    const float y_scale = 1.0f / std::tan(fov_y * 0.5f);
+    D3DMATRIX m{};
+    m._11 = y_scale / aspect;
+    m._22 = y_scale;
+    m._33 = zf / (zf - zn);
+    m._34 = 1.0f;
+    m._43 = -zn * zf / (zf - zn);
+    out = m;
+    return out;
+}
+
+D3DMATRIX& matrix_ortho_lh(D3DMATRIX& out, float w, float h, float zn, float zf) {
+    D3DMATRIX m{};
+    m._11 = 2.0f / w;
+    m._22 = 2.0f / h;
+    m._33 = 1.0f / (zf - zn);
+    m._43 = zn / (zn - zf);
+    m._44 = 1.0f;
+    out = m;
+    return out;
+}
+
 D3DMATRIX& matrix_rotation_angles(D3DMATRIX& out, float heading, float pitch, float roll) {
     D3DMATRIX m, r;
     D3DVECTOR axis;

@@ -46,6 +46,11 @@ D3DMATRIX& matrix_rotation_axis(D3DMATRIX& out, const D3DVECTOR& axis, float ang
 // A camera frame: heading about world z, tilt about its own x axis, roll about its viewing
 // axis (z), then moved distance units back along the viewing axis.
 D3DMATRIX& matrix_camera(D3DMATRIX& out, float heading, float tilt, float roll, float distance);
+// Left-handed perspective projection (depth 0 at zn to 1 at zf): vertical field fov_y in
+// radians, aspect width / height; m34 is 1 and m44 0, so w is the camera-space depth.
+D3DMATRIX& matrix_perspective_fov_lh(D3DMATRIX& out, float fov_y, float aspect, float zn, float zf);
+// Left-handed orthographic projection of a w x h box, depth 0 at zn to 1 at zf.
+D3DMATRIX& matrix_ortho_lh(D3DMATRIX& out, float w, float h, float zn, float zf);
 // Heading about z, then pitch about the new y axis, then roll about the new x axis.
 D3DMATRIX& matrix_rotation_angles(D3DMATRIX& out, float heading, float pitch, float roll);
 // The angles of matrix_rotation_angles back from a matrix.

@@ -539,7 +539,8 @@ int32_t VertexShaderManager::select_fragments(int32_t* handles, const VertexShad
             if (key.directional_lights) add("add_directional_light");
             if (key.spot_lights) add("add_spot_light");
         } else {
-            const bool special = game_option.special_lights() && (flags & MF_SCATTER_FOG);
+            // The special lights light as the no-specular forms; their fragments say so.
+            const bool special = game_option.special_lights && (flags & MF_SCATTER_FOG);
             if (flags & MF_SCATTER_FOG) {
                 add("transform_normal_to_eyespace");
                 once_e();
@@ -833,7 +834,8 @@ void VertexShaderManager::set_transform_constants(VertexShaderRecord* record) {
 
 void VertexShaderManager::set_shadow_constants(VertexShaderRecord* record) {
     const uint32_t flags = record->material_flags;
-    if (!view || !(flags & (MF_SHADOW_DEPTH | MF_SHADOW_APPLY)) || !view->can_render() || !view->scene) return;
+    if (!view || !(flags & (MF_SHADOW_DEPTH | MF_SHADOW_APPLY)) || !view->can_render() || !view->scene)
+        return;
     const Scene& scene = *view->scene;
     const int32_t f = record->format ? record->format->number : -1;
     const D3DMATRIX w = f == 7 || f == 8 ? identity_matrix() : device_transform(GFX_TS_WORLD);
@@ -925,8 +927,8 @@ void VertexShaderManager::set_scattering_constants(VertexShaderRecord* record) {
 void VertexShaderManager::set_dot3_constants(VertexShaderRecord* record) {
     GfxLight l{};
     bool found = false;
-    if (view && view->scene && view->scene->dot3_light) {
-        l = view->scene->dot3_light->d3d_light;
+    if (view && view->scene && view->scene->shadow_light) {
+        l = view->scene->shadow_light->d3d_light;
         found = true;
     } else if (dot3_light_slot >= 0 && dot3_light_slot < SYS3D_STAGES && sys3d.light_used[dot3_light_slot]) {
         sys3d.device->get_light(uint32_t(dot3_light_slot), &l);

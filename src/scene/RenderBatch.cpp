@@ -23,6 +23,7 @@ void RenderBatch::clear() {
 }
 
 void RenderBatch::begin_frame() {
+    ++frames_begun;
     current_entry = nullptr;
     for (auto& bucket : buckets)
         for (BatchEntry& e : bucket) {

@@ -1,14 +1,20 @@
 #pragma once
 // The view's render batcher: the draws of a frame's static geometry, kept in buckets of
 // entries sorted by their 20-byte keys, and the material records the keys name. What stands
-// here keeps the entries, their draw records and the material records; it draws nothing.
+// here keeps the entries, their draw records and the material records, counts the frame's
+// steps and hands out light and light-set ids (each its previous id, or 1 for a new one); it
+// draws nothing.
 #include "mesh/Material.h"
 
 #include <cstdint>
 #include <vector>
 
 class GfxBuffer;
+class Light;
+class Scene;
+class Sector;
 class TransformNode;
+class View3D;
 
 // Compared byte for byte as stored.
 struct BatchKey {
@@ -56,6 +62,8 @@ public:
     int32_t current_bucket = 0;
     BatchEntry* current_entry = nullptr;
     BatchKey key = {};
+    int32_t frames_begun = 0;
+    int32_t flushes = 0;
 
     RenderBatch() = default;
     ~RenderBatch();
@@ -66,6 +74,11 @@ public:
     void clear();
     // The entries' draws of the last frame are dropped; their entries stay.
     void begin_frame();
+    void end_frame() {}
+    void compact() {}
+    void flush(Scene*, View3D*, int32_t) { ++flushes; }
+    int32_t find_light(int32_t previous, Light*) { return previous ? previous : 1; }
+    int32_t find_light_set(int32_t previous, Sector*) { return previous ? previous : 1; }
     void select_bucket(int32_t i);
     BatchKey& get_key() { return key; }
     // The entry of the current key in the current bucket, inserted in its sorted place when

@@ -2,9 +2,11 @@
 
 #include "core/Misc.h"
 #include "shell/CommErrors.h"
+#include "shell/CommLog.h"
 #include "shell/CommFrame.h"
 #include "shell/IoCompletion.h"
 #include "shell/PollFdArray.h"
+#include "shell/SendFlush.h"
 #include "shell/SendRequest.h"
 #include "shell/ServerLink.h"
 
@@ -19,19 +21,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-const char* const REASON_TEXTS[] = {"sending message", "send message after connect", "send during event",
-                                    "flush send message"};
-
-const char* reason_text(int32_t reason) {
-    return reason >= 0 && reason < 4 ? REASON_TEXTS[reason] : "";
-}
-
-bool is_reset(int32_t error) {
-    return error == COMM_CONNECTION_ABORTED || error == COMM_CONNECTION_RESET;
-}
-} // namespace
-
 CommClient::CommClient() = default;
 
 CommClient::~CommClient() {
@@ -40,13 +29,10 @@ CommClient::~CommClient() {
 }
 
 void CommClient::log(int32_t threshold, const char* format, ...) {
-    if (!log_function || log_level <= threshold) return;
-    char text[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    comm_log(log_function, log_level, threshold, format, args);
     va_end(args);
-    log_function(text);
 }
 
 int32_t CommClient::connect(PollFdArray* dispatcher, const char* address_text, uint16_t server_port,
@@ -194,87 +180,32 @@ void CommClient::drop_send_queue() {
 }
 
 void CommClient::flush_sends(int32_t reason) {
-    const char* why = reason_text(reason);
-    while (link_count && !link->sending) {
-        int32_t length = 0;
-        uint8_t* chunk = link->queue.peek(&length);
-        if (!chunk) return;
-        SendRequest* request = acquire_send_request(chunk, length, socket);
-        if (!request) return;
-        int32_t sent = 0;
-        const int32_t error = IoCompletion::send(request, comm_client_send_done, &sent);
-        if (request->intact()) request->status = error;
-        const uint32_t now = Misc::get_time();
-        if (error == COMM_OK) {
-            link->queue.pop();
-            log(501, "[%s, finish immediately]", why);
-            link->last_send_time = now;
-            link->bytes_in_flight += sent;
-            ++link->sends_in_flight;
-        } else if (error == COMM_IO_PENDING) {
-            link->queue.pop();
-            log(202, "[%s, pend success]", why);
-            link->last_send_time = now;
-            link->bytes_in_flight += length;
-            ++link->sends_in_flight;
-            link->sending = 1;
-            return;
-        } else if (is_reset(error)) {
-            log(103, "[%s fail, connection reset]", why);
-            release_send_request(request);
-            drop_send_queue();
-            link->send_failed = 1;
-            return;
-        } else {
-            log(103, "[%s fail, errno=%d]", why, error);
-            release_send_request(request);
-            return;
-        }
-    }
+    if (!link_count) return;
+    flush_link_sends(
+        *link, reason, comm_client_send_done,
+        [this](const uint8_t* chunk, int32_t length) { return acquire_send_request(chunk, length, socket); },
+        [this](SendRequest* request) { release_send_request(request); },
+        [this](int32_t threshold, const char* format, auto... args) { log(threshold, format, args...); });
 }
 
 SendRequest* CommClient::acquire_send_request(const uint8_t* data, int32_t n, int fd) {
-    SendRequest* request = nullptr;
-    if (!send_pool.empty()) {
-        request = send_pool.back();
-        send_pool.pop_back();
-        // A message longer than the pooled area gets a request of its own size.
-        if (request->capacity < n) {
-            SendRequest::destroy(request);
-            request = nullptr;
-        }
-    }
-    if (!request) request = SendRequest::create(std::max(n, SEND_REQUEST_AREA));
+    SendRequest* request = SendRequest::take(send_pool, data, n, fd);
     if (!request) return nullptr;
-    request->guard_front = SEND_GUARD_FRONT;
-    request->guard_back = SEND_GUARD_BACK;
-    request->ref_count = 1;
     request->owner = this;
-    request->status = COMM_IO_PENDING;
-    request->socket = fd;
-    request->length = n;
-    request->sent = 0;
-    if (data && n > 0) std::memcpy(request->data(), data, size_t(n));
     ++requests_in_use;
     request_bytes += int32_t(sizeof(SendRequest)) + request->capacity;
     return request;
 }
 
 void CommClient::release_send_request(SendRequest* request) {
-    if (--request->ref_count > 0) return;
-    request->guard_front = request->guard_back = 0;
-    --requests_in_use;
-    request_bytes -= int32_t(sizeof(SendRequest)) + request->capacity;
-    if (int32_t(send_pool.size()) < send_units * 16)
-        send_pool.push_back(request);
-    else
-        SendRequest::destroy(request);
+    if (const int32_t bytes = SendRequest::give_back(send_pool, request, send_units * 16)) {
+        --requests_in_use;
+        request_bytes -= bytes;
+    }
 }
 
 void CommClient::free_send_pool() {
-    for (SendRequest* request : send_pool)
-        SendRequest::destroy(request);
-    send_pool.clear();
+    SendRequest::free_pool(send_pool);
 }
 
 void comm_client_send_done(int32_t error, int32_t bytes, SendRequest* request) {
@@ -290,25 +221,11 @@ void CommClient::on_send_complete(int32_t error, int32_t, SendRequest* request) 
     const int32_t status = request->status;
     const int32_t length = request->length;
     release_send_request(request);
-    if (error == COMM_OK) {
+    if (complete_link_send(
+            connected ? link : nullptr, error, status, length,
+            [this](int32_t threshold, const char* format, auto... args) { log(threshold, format, args...); },
+            [this] { flush_sends(3); }))
         ++sends_done;
-        if (status != COMM_OK) log(501, "[async send message finish]");
-        if (!connected) return;
-        link->sending = 0;
-        link->last_done_time = Misc::get_time();
-        link->bytes_in_flight -= length;
-        if (--link->sends_in_flight <= 0) link->sends_in_flight = link->bytes_in_flight = 0;
-        flush_sends(3);
-    } else if (is_reset(error)) {
-        if (connected) {
-            drop_send_queue();
-            link->send_failed = 1;
-        }
-        log(201, "[async send message fails, connection reset]");
-    } else {
-        if (connected) link->sending = 0;
-        log(201, "[async send message fails, %d]", error);
-    }
 }
 
 int32_t CommClient::on_network_event() {

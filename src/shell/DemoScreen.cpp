@@ -62,11 +62,9 @@ void DemoScreen::open(int32_t quit_mode_value) {
     if (view && saved_camera) {
         view->get_camera(saved_camera);
         ViewCamera top = *saved_camera;
-        top.target_x = 0;
-        top.target_y = 0;
-        top.target_z = -1000;
-        top.angle_1 = 0;
-        top.angle_2 = std::numbers::pi_v<float> / 2;
+        top.target = {0, 0, -1000};
+        top.heading = 0;
+        top.tilt = std::numbers::pi_v<float> / 2;
         top.distance = 10.0f;
         view->set_camera(&top);
     }

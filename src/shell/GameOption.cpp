@@ -199,6 +199,7 @@ int32_t GameOption::read_record(std::FILE* file, uint8_t keep) {
     GameOption kept = *this;
     GameOption image;
     if (std::fread(&image, RECORD_SIZE, 1, file) != 1) return 0;
+    image.special_lights = special_lights;
     *this = image;
     if (keep) {
         for (const ByteRange& r : keep_ranges)
@@ -398,7 +399,7 @@ void GameOption::apply() {
         const int w = std::min<int>(water_level, 3);
         water_effects = effects_of[w];
         water_quality = static_cast<uint8_t>(w);
-        view->water_flag = flag_of[w];
+        view->reflection_levels[0] = flag_of[w];
         int32_t surfaces = 0;
         for (int32_t i = 1; i <= water_array.size(); ++i) {
             if (WaterSurface* surface = water_array.get(i)) {
@@ -415,12 +416,12 @@ void GameOption::apply() {
 
     if (view) {
         if (water_reflection_level == 0) {
-            view->water_reflection = 0.0f;
+            view->reflection_levels[1] = 0;
         } else if (water_reflection_level <= 3) {
             water_quality = 2;
-            view->water_reflection = 1.0f;
+            view->reflection_levels[1] = 1;
         }
-        if (!view->water_flag && view->water_reflection == 0.0f) water_quality = 0;
+        if (!view->reflection_levels[0] && view->reflection_levels[1] == 0) water_quality = 0;
     }
 
     const uint8_t shown = firm_selected ? (show_types_40_41 > 0) : 1;
@@ -428,7 +429,7 @@ void GameOption::apply() {
     object_type_enabled[OBJECT_TYPE_FIRM_B] = shown;
 
     if (view) {
-        view->set_glow_mode(glow_level != 0);
+        view->set_glow(glow_level != 0);
         if (view->glow) view->glow->set_update_interval(glow_level == 2 ? 1 : 2);
     }
 

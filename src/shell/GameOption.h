@@ -4,7 +4,7 @@
 // water and glow settings, mouse and camera speeds, volumes, the player's name and avatar,
 // and the hardware limits found by the video-card check.
 //
-// The record is packed and little-endian, so the object itself is the file's image. Fields
+// The record is packed and little-endian, so the object's first 216 bytes are the file's image. Fields
 // named `field_NN` (NN = byte offset) are kept and saved for the code that reads them; the
 // options themselves give them no meaning.
 #include <bit>
@@ -113,6 +113,9 @@ public:
     uint8_t hw_shader_class;   // 2 with pixel shaders 1.4 or higher, else 0
     uint8_t hw_texture_stages; // 1 for at most 2 textures at once, 2 for 3, 3 for 4 or more
     int32_t detection_count;
+    // Not part of the record: the file holds no special-lights flag, so it stays 0 (the special
+    // light fragments of scattering-fogged materials) unless the program sets it.
+    uint8_t special_lights;
 
     // Everything zero; `init` and then `load` or `set_defaults` fill the record.
     GameOption();
@@ -133,8 +136,6 @@ public:
     void random_avatar();
     void set_mouse_speed(int32_t value) { mouse_speed = static_cast<int8_t>(value); }
     void set_shadow_detail(int32_t level);
-    // The special lights of scattering-fogged materials: no option switches them on.
-    bool special_lights() const { return false; }
     // Switching on needs a device with HDR; switching off always works.
     void set_hdr_enabled(uint8_t on);
     // Any mode but 0 needs a device with HDR.
@@ -167,7 +168,7 @@ private:
 };
 #pragma pack(pop)
 
-static_assert(sizeof(GameOption) == GameOption::RECORD_SIZE, "CONFIG.DAT holds 216 bytes");
+static_assert(offsetof(GameOption, special_lights) == GameOption::RECORD_SIZE, "CONFIG.DAT holds 216 bytes");
 static_assert(offsetof(GameOption, player_name) == 56 && offsetof(GameOption, field_136) == 136 &&
                   offsetof(GameOption, detection_count) == 212,
               "CONFIG.DAT layout");

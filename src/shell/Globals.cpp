@@ -132,7 +132,9 @@ BotBar bot_menu_bar;
 #include "shell/ScreenOption.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
+#include "audio/Sound3d.h"
 #include "audio/SoundMan.h"
+#include "audio/SoundRes.h"
 #include "audio/Video.h"
 #include "game/Tutorial.h"
 #include "game/TutorialIn.h"
@@ -174,6 +176,10 @@ int32_t draw_extra_lists = 1;
 T_RG t_rg;
 Video video_player;
 ScreenFader screen_fader;
+// The sound device first, then the table whose buffers it holds, then the manager whose
+// sources it holds: exit takes them down in the reverse order, after the system object.
+Sound3d sound3d;
+SoundRes sound_res;
 SoundMan sound_man;
 DialogSystem dialog_system;
 Tutorial tutorial_state;
@@ -207,8 +213,7 @@ TextureManager texture_manager;
 ParticleTokenizer particle_tokenizer;
 char particle_compile_message[ParticleEmitter::MESSAGE_SIZE] = {};
 ParticleEmitterRes particle_emitter_res;
-// Texts, fonts, the hover help and the 3D sound device that the start-up loads
-#include "audio/Sound3d.h"
+// Texts, fonts and the hover help that the start-up loads
 #include "game/Help.h"
 #include "ui/Font2D.h"
 #include "tables/T_CKCONT.h"
@@ -235,7 +240,6 @@ ParticleEmitterRes particle_emitter_res;
 #include "tables/T_NEW.h"
 #include "tables/T_NEW2.h"
 #include "tables/T_TGAME.h"
-Sound3d sound_3d;
 T_CKCONT t_ckcont;
 T_MESS t_mess;
 T_INTER t_inter;
@@ -283,7 +287,9 @@ Help help;
 #include "game/TipsArray.h"
 #include "interior/PlaceRes.h"
 #include "item/FUpgrRes.h"
+#include "item/ItemArray.h"
 #include "item/ItemRes.h"
+#include "view/BaseView.h"
 #include "item/ModelRes.h"
 #include "item/PerformanceStage.h"
 #include "screens/hud/AdventIn.h"
@@ -343,12 +349,13 @@ UnitConstants unit_constants;
 StaffConstants staff_constants;
 AnimationRes animation_res;
 ItemRes item_res;
+ItemArray item_array;
+ActorArray* base_view_actors = nullptr;
 PlaceRes place_res;
 IngreRes ingred_res;
 RecipeRes recipe_res;
 ModelRes model_res;
 FUpgrRes firm_upgrade_item_res;
-SoundRes sound_res;
 DecorRes decor_info_array;
 CarArray car_array;
 TipsArray tips_array;
@@ -424,6 +431,14 @@ float glow_h_offsets[9] = {};
 float glow_v_weights[9] = {};
 float glow_v_offsets[9] = {};
 ShadowMapSupport shadow_map_support;
+
+// 3D scene: the view's and the scene renderer's switches, the light-level setting
+#include "scene/Scene.h"
+uint8_t draw_batching = 1;
+uint8_t draw_actor_batching = 0;
+uint8_t draw_sector_extras = 1;
+uint8_t draw_sector_geometry = 1;
+int32_t light_level_setting = 0;
 
 // The crash reporter's connection to the crash-report server, its dispatcher and the
 // dialog's fields

@@ -72,7 +72,7 @@ int32_t PollFdArray::poll(uint32_t ms) {
     return dispatch(result, left);
 }
 
-int32_t PollFdArray::wait(uint32_t ms) {
+int32_t PollFdArray::wait(uint32_t ms, bool input_wanted) {
     const uint32_t start = Misc::get_time();
     IoCompletion::progress();
     if (IoCompletion::has_completions()) {
@@ -84,8 +84,9 @@ int32_t PollFdArray::wait(uint32_t ms) {
     for (;;) {
         fds.clear();
         slot_of.clear();
-        for (int32_t i = 0; i < used; ++i) {
+        for (int32_t i = 0; i < int32_t(handles.size()); ++i) {
             const PollHandle& h = handles[std::size_t(i)];
+            if (!h.valid()) continue; // a spare slot the caller left empty
             fds.push_back({h.event_fd, POLLIN, 0});
             slot_of.push_back(i);
             if (h.socket >= 0) {
@@ -96,7 +97,7 @@ int32_t PollFdArray::wait(uint32_t ms) {
         IoCompletion::add_wait_fds(fds);
         const uint32_t passed = Misc::get_time() - start;
         const uint32_t left = ms > passed ? ms - passed : 0;
-        const bool watch_input = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+        const bool watch_input = input_wanted && SDL_WasInit(SDL_INIT_VIDEO) != 0;
         const uint32_t slice = watch_input ? std::min(left, INPUT_CHECK_MS) : left;
         if (::poll(fds.data(), nfds_t(fds.size()), int(slice)) < 0) return WAIT_RESULT_FAILED;
 

@@ -34,6 +34,10 @@ public:
     int32_t dispatch(int32_t wait_result, uint32_t ms_left);
     // Reserves `k` spare slots behind those in use, each invalid, for a caller's own wait.
     PollHandle* reserve_extra(int32_t k);
+    // Waits up to `ms` milliseconds on the slots and the valid spare slots, and, when
+    // `watch_input` is set, on window input; returns the signalled slot, the slot behind the
+    // spare ones for window input, or a wait result (IoCompletion.h). Nothing is routed.
+    int32_t wait(uint32_t ms, bool watch_input = true);
 
     int32_t find_client(const CommClient* client) const;
     int32_t find_server(const CommServer* server) const;
@@ -56,7 +60,6 @@ public:
     static constexpr int32_t ABANDONED = 128;
 
 private:
-    int32_t wait(uint32_t ms);
     void route(int32_t slot, uint32_t ms_left);
 
     std::vector<PollHandle> handles; // n slots in use, then the spare slots

@@ -53,7 +53,7 @@ const FontDef font_defs[] = {
 } // namespace
 
 int32_t Sys::load_texts_and_fonts() {
-    sound_3d.init();
+    sound3d.init();
     // Without the file the code page stays as it is.
     CodePageText::load_code_page_file(CODE_PAGE_FILE);
     load_text_tables();
@@ -68,7 +68,7 @@ int32_t Sys::load_texts_and_fonts() {
 }
 
 void Sys::free_texts_and_fonts() {
-    sound_3d.shutdown();
+    sound3d.shutdown();
     game_set.deinit();
     help.free();
     for (const FontDef& d : font_defs)

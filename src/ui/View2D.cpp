@@ -12,10 +12,10 @@ View2D::~View2D() {
 int32_t View2D::init() {
     View3D::init();
     ViewCamera cam;
-    view_camera_init(&cam);
+    cam.init();
     cam.projection = 1; // orthographic
-    cam.angle_1 = 1.5707964f;
-    cam.angle_2 = -1.5707964f;
+    cam.heading = 1.5707964f;
+    cam.tilt = -1.5707964f;
     cam.distance = near_plane + 2.0f;
     set_camera(&cam);
     set_viewport(&vga_buf, &vga_buf_back, 0, 0, cur_display_mode.width - 1, cur_display_mode.height - 1);

@@ -10,6 +10,7 @@
 class View3D;
 class Firm;
 class PlaceBuilding;
+class City;
 
 // Kinds of cached data `CityView::refresh` renews.
 enum : int32_t { CITY_REFRESH_WATER_REFLECTION = 0x1, CITY_REFRESH_WATER = 0x10 };
@@ -17,6 +18,7 @@ enum : int32_t { CITY_REFRESH_WATER_REFLECTION = 0x1, CITY_REFRESH_WATER = 0x10 
 class CityView {
 public:
     View3D* view3d = nullptr;
+    City* shown_city = nullptr;
     uint8_t entered = 0;
     uint8_t draws_deferred = 0; // the 3D view is drawn after the interface
     Firm* selected_firm = nullptr;
@@ -36,6 +38,8 @@ public:
     int32_t restore_result = 0;
 
     Firm* get_selected_firm() const { return selected_firm; }
+    // The city shown, or null.
+    City* get_city() const { return shown_city; }
     void refresh(int32_t kinds);
     void process();
     void process_world();

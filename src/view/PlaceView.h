@@ -17,6 +17,8 @@ public:
     uint8_t epilogue_scene = 0;
     uint32_t music_cue_time = 0; // real ms of the last music cue inside
 
+    // The place shown, or null.
+    Place* get_place() const { return shown_place; }
     bool is_intro_scene() const { return intro_scene != 0; }
     bool is_ending_scene() const { return ending_scene != 0; }
     bool is_epilogue_scene() const { return epilogue_scene != 0; }

@@ -55,6 +55,10 @@ TEST_F(ErrorBoxes, HeadlessQuestionsTakeTheSafeAnswer) {
     EXPECT_EQ(platform_message_box_default(MBT_OK), MBA_OK);
     msg_box.show("note"); // returns at once
     EXPECT_EQ(platform_message_box_shown_count(), 2);
+    // A question that names its own answer for nobody takes that one; a scripted answer wins.
+    EXPECT_EQ(msg_box.ask("Go on?", nullptr, MBT_YES_NO, MBA_YES), 1);
+    platform_message_box_script({MBA_NO});
+    EXPECT_EQ(msg_box.ask("Go on?", nullptr, MBT_YES_NO, MBA_YES), 0);
 }
 
 TEST(ErrorReportDeath, FatalFormsAndExitCode) {

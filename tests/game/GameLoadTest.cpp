@@ -1,5 +1,7 @@
 // The game's load, release, live-data reset and end orders on the sample game folder, the
 // phase flags that make each run once, and a load stopped by a missing file.
+#include "audio/MusicScript.h"
+#include "audio/SoundRes.h"
 #include "core/CallLog.h"
 #include "core/ErrorReport.h"
 #include "core/FileTestDir.h"
@@ -317,12 +319,15 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_TRUE(call_log.lines().empty());
 
     cur_game.load_resources();
+    EXPECT_EQ(sound_res.count, 5); // the sample's sound table
+    music_script = new MusicScript("script1.spt");
     call_log.start();
     cur_game.unload_resources();
+    delete music_script;
+    music_script = nullptr;
     const Lines& all = call_log.lines();
-    ASSERT_GE(all.size(), 3u);
-    EXPECT_EQ(all[0], "SoundMan::play_music(1)");
-    EXPECT_EQ(all[1], "SoundMan::stop_all(0, 1)");
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all.front(), "MusicScript::run_routine(StopMusic)");
     EXPECT_EQ(all.back(), "LoadingProgress::deinit()");
     // One step per release: the objects, the class settings, both pop-ups as one, the tile
     // game's board, the test scene's actors, the video player and five bitmap sets.
@@ -335,6 +340,7 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_EQ(game_play_res.section_count, 0);
     EXPECT_EQ(script_res.loaded, 0);
     EXPECT_EQ(particle_emitter_res.loaded, 0);
+    EXPECT_EQ(sound_res.count, 0);
 
     call_log.start();
     cur_game.unload_resources();

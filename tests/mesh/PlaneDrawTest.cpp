@@ -151,13 +151,11 @@ TEST_F(PlaneDraw, UnchangedRunsCostOnlyTheirDraws) {
 
 TEST_F(PlaneDraw, ShadowCastingDrawsUnlitWithinTheThreshold) {
     // A lit material under the scene's ambient light: grey while the light reaches it.
-    Light sky;
+    // The scene's own light: it keeps the on-state the draw saves and restores.
+    Light& sky = *scene.add_light();
     sky.init(Light::AMBIENT);
     sky.colour[0] = sky.colour[1] = sky.colour[2] = 200;
     sky.intensity = 1.0f;
-    Light* list[1] = {&sky};
-    scene.lights = list;
-    scene.light_count = 1;
     sky.turn_on();
     const auto lit_quad = [this](Plane& p, int level) {
         start(p, 1);
@@ -195,8 +193,6 @@ TEST_F(PlaneDraw, ShadowCastingDrawsUnlitWithinTheThreshold) {
     device()->get_render_state(GFX_RS_AMBIENT, &ambient);
     EXPECT_EQ(ambient & 0xFFFFFF, 0xC8C8C8u);
     sky.turn_off();
-    scene.lights = nullptr;
-    scene.light_count = 0;
 }
 
 TEST_F(PlaneDraw, StencilMarkOfMarkedPlanesWhileTheSceneMarks) {
@@ -259,6 +255,8 @@ TEST_F(PlaneDraw, MissingLevelOfDetailFallsBackToTheNearestLower) {
 }
 
 TEST_F(PlaneDraw, BillboardOfOwnerKind6TakesThe2DScaleAndGivesTheViewBack) {
+    // Brought up to date first, so the values set here are the 2D view's current matrices.
+    view_2d.update_matrices();
     view_2d.device_projection._11 = 0.5f;
     view_2d.device_projection._22 = 0.25f;
     view_2d.device_view._22 = -1.0f;
@@ -285,6 +283,7 @@ TEST_F(PlaneDraw, BillboardOfOwnerKind6TakesThe2DScaleAndGivesTheViewBack) {
     EXPECT_EQ(m.m[3][0], 3.0f);
     EXPECT_EQ(sys3d.projection_matrix.m[0][0], 2.0f);
     view_2d.device_projection = view_2d.device_view = identity_matrix();
+    view_2d.invalidate();
 }
 
 TEST_F(PlaneDraw, DynamicPlaneWithPointsAndLines) {

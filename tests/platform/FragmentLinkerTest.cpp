@@ -127,5 +127,6 @@ TEST(FragmentLinker, CompilesThroughTheDeviceAndReportsItsLog) {
     EXPECT_EQ(l.link_vertex_shader(w.device, h, 1, TABLE, 5, "", registers, error), nullptr);
     EXPECT_EQ(error.rfind("Vertex shader link error: ", 0), 0u);
     EXPECT_NE(error.find("undeclared_thing"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("Vertex shader link error: fragment bad of ", 0), 0u) << error;
     w.close();
 }

@@ -301,3 +301,18 @@ TEST(Math3D, VectorArithmetic) {
     EXPECT_TRUE(vector_equal(a, D3DVECTOR{1, 2, 3}));
     EXPECT_TRUE(vector_not_equal(a, D3DVECTOR{1, 2, 3.0001f}));
 }
+
+// Hand-worked: a 90 degree field gives y scale 1; near 1, far 9 gives depth 9/8 and -9/8.
+TEST(Math3D, LeftHandedProjections) {
+    D3DMATRIX p;
+    matrix_perspective_fov_lh(p, std::numbers::pi_v<float> / 2, 2.0f, 1.0f, 9.0f);
+    expect_matrix_near(p, matrix_rows({0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.125f, 1, 0, 0, -1.125f, 0}));
+    // The near plane maps to depth 0, the far plane to 1 after the divide.
+    EXPECT_NEAR((1.0f * p._33 + p._43) / 1.0f, 0.0f, 1e-6f);
+    EXPECT_NEAR((9.0f * p._33 + p._43) / 9.0f, 1.0f, 1e-6f);
+
+    D3DMATRIX o;
+    matrix_ortho_lh(o, 640.0f, 480.0f, 1.0f, 5.0f);
+    expect_matrix_near(
+        o, matrix_rows({2.0f / 640, 0, 0, 0, 0, 2.0f / 480, 0, 0, 0, 0, 0.25f, 0, 0, 0, -0.25f, 1}));
+}

@@ -61,6 +61,7 @@ TEST_F(Sys3DReset, NodesReleaseNewestFirstAndRestoreOldestFirst) {
         o->node.user_data = o;
         sys3d.add_lost_device_node(&o->node);
     }
+    sys3d.release_shadow_map_depth_surface(); // the engine's view made one at start-up
     sys3d.create_shadow_map_depth_surface(1024, 1024);
     ASSERT_NE(sys3d.shadow_depth.surface, nullptr);
     ASSERT_EQ(sys3d.extra_depth.surface, nullptr);

@@ -289,7 +289,7 @@ TEST_F(VertexShaderConstants, MissingDot3LightIsReportedOnce) {
     sun.d3d_light = l;
     sun.d3d_light.direction = {1, 0, 0};
     Scene scene;
-    scene.dot3_light = &sun;
+    scene.shadow_light = &sun;
     View3D view;
     view.set_scene(&scene);
     m().view = &view;

@@ -1,6 +1,6 @@
 // The network client against a loopback peer, and the event dispatcher's waits and routing.
 #include "LoopbackPeer.h"
-#include "core/CallLog.h"
+#include "ServerPeer.h"
 #include "shell/CommClient.h"
 #include "shell/CommServer.h"
 #include "shell/IoCompletion.h"
@@ -14,6 +14,7 @@
 #include <pthread.h>
 #include <atomic>
 #include <csignal>
+#include <string>
 #include <thread>
 
 namespace {
@@ -333,18 +334,53 @@ TEST(PollFdArray, RoutesSlotsToTheirOwners) {
     poll.resize_server_extra(&server, 1);
     EXPECT_EQ(poll.count(), 3);
     EXPECT_EQ(poll.find_server_extra(&server), 2);
-
-    call_log.start();
+    poll.resize_server_extra(&server, 0);
+    EXPECT_EQ(poll.count(), 2);
     EXPECT_EQ(poll.dispatch(0, 5), 1); // closed objects are not called
-    server.active = 1;
-    threaded.running = 1;
-    EXPECT_EQ(poll.dispatch(0, 5), 1);
-    EXPECT_EQ(poll.dispatch(1, 7), 1);
-    EXPECT_EQ(poll.dispatch(2, 5), 1);
-    EXPECT_EQ(poll.dispatch(128 + 2, 5), 1);
-    EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"CommServer::on_accept_event()", "ThreadedCommServer::process(7)",
-                                        "CommServer::on_close_event(0)", "CommServer::on_close_event(0)"}));
+    EXPECT_EQ(poll.dispatch(1, 5), 1);
+
+    static std::vector<std::string> seen;
+    seen.clear();
+    ASSERT_EQ(server.open(
+                  &poll, 0,
+                  [](CommServer*, int32_t id, int32_t) { seen.push_back("connect " + std::to_string(id)); },
+                  [](CommServer*, int32_t, const uint8_t* data, int32_t n) {
+                      seen.push_back("data " + std::string(data, data + n));
+                  },
+                  [](CommServer*, int32_t id, int32_t, int32_t) {
+                      seen.push_back("disconnect " + std::to_string(id));
+                  },
+                  nullptr, 0),
+              1);
+    // Routes a slot's result until the handlers saw `n` events.
+    const auto route_until = [&](int32_t result, std::size_t n) {
+        for (int i = 0; i < 300 && seen.size() < n; ++i) {
+            EXPECT_EQ(poll.dispatch(result, 7), 1);
+            if (seen.size() < n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return seen.size() >= n;
+    };
+    ServerPeer peer(server.port);
+    EXPECT_TRUE(route_until(0, 1)); // the listening slot accepts
+    EXPECT_EQ(poll.count(), 3);     // and the connections' further slot came
+    peer.write_bytes(bytes_of("abc"));
+    EXPECT_TRUE(route_until(2, 2)); // the further slot reads
+    peer.close_now();
+    EXPECT_TRUE(route_until(128 + 2, 3)); // an abandoned handle routes as its slot
+    EXPECT_EQ(seen, (std::vector<std::string>{"connect 1", "data abc", "disconnect 1"}));
+
+    // The threaded server's slot hands the worker's news to the owner.
+    ASSERT_EQ(threaded.start(
+                  &poll, 0,
+                  [](ThreadedCommServer*, int32_t id, int32_t) {
+                      seen.push_back("threaded " + std::to_string(id));
+                  },
+                  nullptr, nullptr, 0, 0),
+              1);
+    ServerPeer threaded_peer(threaded.listening_port);
+    EXPECT_TRUE(route_until(1, 4));
+    EXPECT_EQ(seen.back(), "threaded 1");
+
     // Window input is the slot behind the spare ones; a spare slot counts as handled.
     poll.reserve_extra(2);
     EXPECT_EQ(poll.dispatch(4, 5), 1);
@@ -353,12 +389,11 @@ TEST(PollFdArray, RoutesSlotsToTheirOwners) {
     EXPECT_EQ(poll.dispatch(3, 5), 0);
     EXPECT_EQ(poll.dispatch(WAIT_RESULT_TIMEOUT, 5), 0);
     EXPECT_EQ(poll.dispatch(-7, 5), -7);
-    call_log.stop();
 
     // A signalled slot event wakes the wait.
     poll.get_event(1)->set();
     EXPECT_EQ(poll.poll(2000), 1);
-    EXPECT_EQ(call_log.lines().size(), 4u); // recording stopped: the routing still happened
-    poll.resize_server_extra(&server, 0);
+    threaded.stop();
+    server.close();
     EXPECT_EQ(poll.count(), 2);
 }

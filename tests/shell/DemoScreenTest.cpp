@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         reset_sys_clocks();
         select_display_mode(2);
-        city.camera.target_x = 5;
+        city.camera.target.x = 5;
         city.camera.distance = 300;
         city_view.view3d = &city;
         main_menu.visible = 0;
@@ -87,11 +87,11 @@ TEST_F(Demo, OpeningPausesAndLooksDownOnTheCity) {
     EXPECT_EQ(bot_menu_bar.shown, 0);
     EXPECT_EQ(sys.running, 0);
     EXPECT_EQ(sys.game_speed, 0);
-    EXPECT_FLOAT_EQ(demo.saved_camera->target_x, 5);
-    EXPECT_FLOAT_EQ(city.camera.target_x, 0);
-    EXPECT_FLOAT_EQ(city.camera.target_z, -1000);
-    EXPECT_FLOAT_EQ(city.camera.angle_1, 0);
-    EXPECT_FLOAT_EQ(city.camera.angle_2, std::numbers::pi_v<float> / 2);
+    EXPECT_FLOAT_EQ(demo.saved_camera->target.x, 5);
+    EXPECT_FLOAT_EQ(city.camera.target.x, 0);
+    EXPECT_FLOAT_EQ(city.camera.target.z, -1000);
+    EXPECT_FLOAT_EQ(city.camera.heading, 0);
+    EXPECT_FLOAT_EQ(city.camera.tilt, std::numbers::pi_v<float> / 2);
     EXPECT_FLOAT_EQ(city.camera.distance, 10);
 
     demo.quit();
@@ -101,7 +101,7 @@ TEST_F(Demo, OpeningPausesAndLooksDownOnTheCity) {
     EXPECT_TRUE(main_menu.is_visible());
     EXPECT_EQ(sys.running, 1);
     EXPECT_EQ(sys.game_speed, 4);
-    EXPECT_FLOAT_EQ(city.camera.target_x, 5);
+    EXPECT_FLOAT_EQ(city.camera.target.x, 5);
     EXPECT_FLOAT_EQ(city.camera.distance, 300);
     EXPECT_EQ(sys.quit, 0);
 }

@@ -215,6 +215,22 @@ TEST_F(Options, SaveAndLoadRoundTripUnderAnyName) {
     EXPECT_EQ(a.save_default(), 0);
 }
 
+// The special-lights flag lies beyond the record: 0 by default, neither saved nor loaded.
+TEST_F(Options, SpecialLightsFlagIsNotInTheFile) {
+    GameOption a;
+    EXPECT_EQ(a.special_lights, 0);
+    a.set_defaults();
+    a.special_lights = 1;
+    ASSERT_EQ(a.save("MINE.DAT"), 216);
+    EXPECT_EQ(std::filesystem::file_size(dir.path("save/MINE.DAT")), 216u);
+    GameOption b;
+    ASSERT_EQ(b.load("MINE.DAT"), 216);
+    EXPECT_EQ(b.special_lights, 0);
+    b.special_lights = 1;
+    ASSERT_EQ(b.load("MINE.DAT"), 216);
+    EXPECT_EQ(b.special_lights, 1) << "a load keeps what the program set";
+}
+
 TEST_F(Options, OptionDatOverridesTheDisplayFromItsOwnFolder) {
     dir.write("save/OPTION.DAT", std::vector<uint8_t>(18, 0));
     screen_option.width = 1280;
@@ -436,8 +452,6 @@ TEST_F(Options, ApplyWithoutACityViewTouchesOnlyTheOptions) {
 
 TEST_F(Options, ApplyGivesTheCityViewWaterShadowAndGlow) {
     View3D view;
-    ViewGlow glow;
-    view.glow = &glow;
     city_view.view3d = &view;
     GameOption o;
     o.set_defaults();
@@ -445,18 +459,18 @@ TEST_F(Options, ApplyGivesTheCityViewWaterShadowAndGlow) {
     // Water level then reflection level; the water quality ends as the last rule leaves it.
     struct Water {
         uint8_t level, reflection;
-        uint8_t effects, quality, flag;
-        float reflect;
-    } water[] = {{0, 0, 0, 0, 0, 0.0f}, {1, 0, 1, 0, 0, 0.0f}, {2, 0, 1, 2, 1, 0.0f},
-                 {3, 0, 1, 3, 1, 0.0f}, {0, 1, 0, 2, 0, 1.0f}, {3, 3, 1, 2, 1, 1.0f}};
+        uint8_t effects, quality;
+        int32_t flag, reflect;
+    } water[] = {{0, 0, 0, 0, 0, 0}, {1, 0, 1, 0, 0, 0}, {2, 0, 1, 2, 1, 0},
+                 {3, 0, 1, 3, 1, 0}, {0, 1, 0, 2, 0, 1}, {3, 3, 1, 2, 1, 1}};
     for (const Water& w : water) {
         o.water_level = w.level;
         o.water_reflection_level = w.reflection;
         o.apply();
         EXPECT_EQ(o.water_effects, w.effects) << int(w.level) << "/" << int(w.reflection);
         EXPECT_EQ(o.water_quality, w.quality) << int(w.level) << "/" << int(w.reflection);
-        EXPECT_EQ(view.water_flag, w.flag);
-        EXPECT_FLOAT_EQ(view.water_reflection, w.reflect);
+        EXPECT_EQ(view.reflection_levels[0], w.flag);
+        EXPECT_EQ(view.reflection_levels[1], w.reflect);
     }
 
     // The shadow level follows the selected firm; the map size follows the level in force.
@@ -483,8 +497,9 @@ TEST_F(Options, ApplyGivesTheCityViewWaterShadowAndGlow) {
     for (const auto& g : intervals) {
         o.glow_level = uint8_t(g[0]);
         o.apply();
-        EXPECT_EQ(view.glow_mode, g[0] != 0 ? 1 : 0);
-        EXPECT_EQ(glow.update_interval, g[1]);
+        ASSERT_NE(view.glow, nullptr);
+        EXPECT_EQ(view.glow->enabled, g[0] != 0 ? 1 : 0);
+        EXPECT_EQ(view.glow->update_interval, g[1]);
     }
 }
 

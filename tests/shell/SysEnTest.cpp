@@ -86,8 +86,8 @@ TEST_F(SysEngine, EngineStartsAndEndsItsPartsInOrder) {
 
     call_log.start();
     sys.deinit();
-    EXPECT_EQ(call_log.lines(), lines({"ParticleEmitterManager::clear()", "View3D::deinit()",
-                                       "Scene::deinit()", "View3D::deinit()", "Scene::deinit()"}));
+    EXPECT_EQ(call_log.lines(), lines({"ParticleEmitterManager::clear()"}));
+    EXPECT_EQ(main_scene.billboard_queue, nullptr); // the scene is taken down
     EXPECT_EQ(water_array.size(), 0);
     EXPECT_EQ(model_dir.initialised, 0);
     EXPECT_EQ(view_2d.scene, nullptr);
@@ -96,8 +96,10 @@ TEST_F(SysEngine, EngineStartsAndEndsItsPartsInOrder) {
 
     call_log.start();
     ASSERT_EQ(sys.init(nullptr), 1);
-    EXPECT_EQ(call_log.lines(), lines({"Scene::init()", "Scene::init()", "ParticleEmitterManager::clear()",
-                                       "ModelDir::rescan(1)"}));
+    EXPECT_EQ(call_log.lines(), lines({"ParticleEmitterManager::clear()", "ModelDir::rescan(1)"}));
+    EXPECT_NE(main_scene.billboard_queue, nullptr); // both scenes start empty
+    EXPECT_NE(view_2d.scene->billboard_queue, nullptr);
+    EXPECT_NE(main_view.camera_node, nullptr);
 }
 
 // The desktop gets a plain ramp while the game is away and the game's ramp on its return.
@@ -153,8 +155,9 @@ TEST_F(SysEngine, DisplayModeChangePutsTheViewsOnTheNewScreen) {
     ASSERT_EQ(sys.set_display_mode(1, 1, 0), 1);
     ASSERT_EQ(cur_display_mode.width, 800);
     // The 2D view is taken down before the change and made again after it, over 800 x 600.
-    EXPECT_EQ(call_log.lines(), lines({"View3D::deinit()", "Scene::deinit()",
-                                       "HdrEffect::on_display_change()", "Scene::init()"}));
+    EXPECT_EQ(call_log.lines(), lines({"HdrEffect::on_display_change()"}));
+    ASSERT_NE(view_2d.scene, nullptr);
+    EXPECT_NE(view_2d.scene->billboard_queue, nullptr);
     EXPECT_EQ(ViewGlow::glow_rebuild_request, 1);
     expect_viewport(view_2d, 0, 0, 799, 599);
     expect_mode_viewport(city);
@@ -199,17 +202,15 @@ TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
         bool with_interface;
         uint8_t deferred;
         std::vector<std::string> calls;
+        bool redraws; // the city's 3D picture is cleared and drawn again
     };
     const Case cases[] = {
-        {VIEW_MODE_CITY,
-         false,
-         0,
-         {"CityView::pre_render()", "LightSys::prepare_view(view)", "View3D::render(1)"}},
-        {VIEW_MODE_CITY, false, 1, {"View3D::render(1)"}},
-        {VIEW_MODE_PLACE, false, 0, {"PlaceView::render()"}},
-        {VIEW_MODE_FRONT, false, 0, {}},
-        {VIEW_MODE_CITY, true, 0, {}},
-        {VIEW_MODE_PLACE, true, 0, {}},
+        {VIEW_MODE_CITY, false, 0, {"CityView::pre_render()", "LightSys::prepare_view(view)"}, true},
+        {VIEW_MODE_CITY, false, 1, {}, true},
+        {VIEW_MODE_PLACE, false, 0, {"PlaceView::render()"}, false},
+        {VIEW_MODE_FRONT, false, 0, {}, false},
+        {VIEW_MODE_CITY, true, 0, {}, false},
+        {VIEW_MODE_PLACE, true, 0, {}, false},
     };
     int shots = 0;
     for (const Case& c : cases) {
@@ -221,8 +222,12 @@ TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
         else
             std::filesystem::remove(dir.path("capture_interface.sys"));
         call_log.start();
+        const uint32_t clears = sys3d.device->counters().clears;
+        view.previous_camera.distance = 0;
         sys.capture_screen();
         EXPECT_EQ(call_log.lines(), c.calls);
+        EXPECT_EQ(view.previous_camera.distance == view.camera.distance, c.redraws);
+        EXPECT_EQ(sys3d.device->counters().clears > clears, c.redraws);
         char name[40];
         std::snprintf(name, sizeof name, "Screenshot/MV%02d.BMP", shots++);
         EXPECT_EQ(dir.read(name).size(), 54u + 1024u * 768u * 3u);

@@ -72,7 +72,7 @@ protected:
 } // namespace
 
 TEST_F(SysStart, StartUpLoadsTextsFontsHelpAndDataSet) {
-    EXPECT_EQ(sound_3d.opened, 1);
+    EXPECT_EQ(sound3d.started, 1);
 
     // Every text table is loaded: the quick save's description and the dates have texts.
     EXPECT_STREQ(t_rg.id_13(), "Quick save");
@@ -113,7 +113,7 @@ TEST_F(SysStart, ShutdownFreesEverythingAndWritesTheOptions) {
     EXPECT_EQ(cur_game.in_game, 0);
     EXPECT_EQ(cur_game.resources_loaded, 0);
     EXPECT_EQ(cur_game.initialised, 0);
-    EXPECT_EQ(sound_3d.opened, 0);
+    EXPECT_EQ(sound3d.started, 0);
     EXPECT_EQ(game_set.is_init, 0);
     EXPECT_EQ(help.loaded, 0);
     for (Font2D* font : all_fonts)
@@ -157,5 +157,7 @@ TEST_F(SysStart, RunEndsTheLoadingScreenAndTheLoopReadsItsTuning) {
     EXPECT_FLOAT_EQ(cam_dist_max[1], 1500.0f);
     // The CPU profiler ran for the loop's frames and stopped with it.
     EXPECT_GE(cpu_usage.frames, 1);
+    EXPECT_GT(cpu_usage.ticks_per_second, 0u); // measured when the loop started
     EXPECT_EQ(cpu_usage.state, 0);
+    EXPECT_EQ(cpu_usage.root, nullptr);
 }

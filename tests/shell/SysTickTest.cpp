@@ -1,7 +1,12 @@
 // The game tick's steps and their conditions, the mode switch, focus loss and present
 // skipping, recorded through the calls they make and the objects' own state.
+#include "ShellSound.h"
 #include "SysTestReset.h"
+#include "audio/AlListener.h"
+#include "audio/MusicPlayer.h"
+#include "audio/MusicScript.h"
 #include "audio/SoundMan.h"
+#include "audio/SoundRes.h"
 #include "city/PlaceBuilding.h"
 #include "core/CallLog.h"
 #include "core/Misc.h"
@@ -47,7 +52,7 @@ const Lines screen_updates = {
 
 const Lines table_steps = {"ItemRes::process()",  "RecipeRes::process()", "AnimationRes::process()",
                            "DecorRes::process()", "IngreRes::process()",  "PlaceRes::process()",
-                           "ModelRes::process()", "FUpgrRes::process()",  "SoundRes::process()"};
+                           "ModelRes::process()", "FUpgrRes::process()"};
 
 // The calls that are neither a screen nor a table, in order.
 Lines other_calls() {
@@ -71,6 +76,13 @@ Lines recorded_of(const Lines& list) {
     return out;
 }
 
+// Whether a line starting with `prefix` was recorded.
+bool recorded_prefix(const std::string& prefix) {
+    for (const std::string& line : call_log.lines())
+        if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
 class SysTick : public ::testing::Test {
 protected:
     View3D city_3d;
@@ -89,6 +101,9 @@ protected:
         city_music_cue_time = Misc::get_time();
         place_view.music_cue_time = Misc::get_time();
         cur_game.lock_actor_anims(1, &actor);
+        // The music script takes the cues; the player takes the volume.
+        music_script = new MusicScript("script1.spt");
+        music_player.ready = 1;
         call_log.start();
     }
     void TearDown() override {
@@ -97,6 +112,9 @@ protected:
         cur_game.script_name[0] = 0;
         cur_game.script_reset = 0;
         game_time = GameTime();
+        delete music_script;
+        music_script = nullptr;
+        music_player = MusicPlayer();
         city_view = CityView();
         place_view = PlaceView();
         unit_array.units.clear();
@@ -166,7 +184,9 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         sys.elapsed_ms = 1000;
         cur_game.set_script_file("GAME.TXT");
         call_log.start();
+        const int32_t sweep_count = sound_res.process_count;
         sys.process();
+        EXPECT_EQ(sound_res.process_count, sweep_count + 1);
         EXPECT_EQ(other_calls(), c.calls);
         EXPECT_EQ(recorded_of(screen_updates), screen_updates);
         EXPECT_EQ(recorded_of(table_steps), table_steps);
@@ -174,7 +194,6 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
         EXPECT_LT(call_log.find("BotBar::update()"), call_log.find("PerformanceStage::process()"));
         EXPECT_LT(call_log.find("AnimationRes::touch_actor_anim()"), call_log.find("ItemRes::process()"));
-        EXPECT_LT(call_log.find("SoundRes::process()"), call_log.find("TipsArray::process()"));
         EXPECT_EQ(sys.quit, 0);
     }
 }
@@ -190,9 +209,12 @@ TEST_F(SysTick, VolumesDrawDistanceAndSelectedFirm) {
     Firm* firm = reinterpret_cast<Firm*>(&city_3d); // only compared
     city_view.selected_firm = firm;
 
+    ShellSound sound;
+    sound.start();
     sys.process();
-    EXPECT_EQ(sound_man.music_volume, 81);
-    EXPECT_EQ(sound_man.effects_volume, 40);
+    EXPECT_EQ(music_player.volume, (81 - 100) * 96);
+    EXPECT_FLOAT_EQ(sound3d.listener->gain, 0.4f);
+    sound.stop();
     EXPECT_EQ(city_3d.dirty, 0); // the distance did not change
     EXPECT_EQ(city_view.cached_selected_firm, firm);
 
@@ -200,7 +222,7 @@ TEST_F(SysTick, VolumesDrawDistanceAndSelectedFirm) {
     tutorial_state.tutorial_number = 3;
     game_option.draw_distance = 8000;
     sys.process();
-    EXPECT_EQ(sound_man.music_volume, 40);
+    EXPECT_EQ(music_player.volume, (40 - 100) * 96);
     EXPECT_FLOAT_EQ(city_3d.near_plane, 10.0f);
     EXPECT_FLOAT_EQ(city_3d.far_perspective, 8000.0f);
     EXPECT_FLOAT_EQ(city_3d.far_orthographic, 8000.0f);
@@ -218,17 +240,17 @@ TEST_F(SysTick, MusicCuesInTheCityAndInsideARestaurant) {
     sys.view_mode = VIEW_MODE_CITY;
     city_music_cue_time = now - 1000; // well within the sample interval
     sys.process();
-    EXPECT_FALSE(call_log.contains("SoundMan::play_music(4)"));
+    EXPECT_FALSE(recorded_prefix("MusicScript::run_routine(MusicRestaurant"));
     EXPECT_EQ(city_music_interval, 240000);
 
     // Due, but the title menu covers the city.
     city_music_cue_time = now - 300000;
     main_menu.visible = 1;
     sys.process();
-    EXPECT_FALSE(call_log.contains("SoundMan::play_music(4)"));
+    EXPECT_FALSE(recorded_prefix("MusicScript::run_routine(MusicRestaurant"));
     main_menu.visible = 0;
     sys.process();
-    EXPECT_TRUE(call_log.contains("SoundMan::play_music(4)"));
+    EXPECT_TRUE(recorded_prefix("MusicScript::run_routine(MusicRestaurant"));
     EXPECT_GE(city_music_cue_time, now);
 
     // Inside: every three minutes, not during a scene or a running contest.
@@ -242,11 +264,11 @@ TEST_F(SysTick, MusicCuesInTheCityAndInsideARestaurant) {
     place_view.intro_scene = 0;
     place.contest_active = 1;
     sys.process();
-    EXPECT_FALSE(call_log.contains("SoundMan::play_music(5)"));
+    EXPECT_FALSE(recorded_prefix("MusicScript::run_routine(MusicAdventure"));
     place.contest_active = 0;
     sys.process();
-    EXPECT_TRUE(call_log.contains("SoundMan::play_music(5)"));
-    EXPECT_FALSE(call_log.contains("SoundMan::play_music(4)"));
+    EXPECT_TRUE(recorded_prefix("MusicScript::run_routine(MusicAdventure"));
+    EXPECT_FALSE(recorded_prefix("MusicScript::run_routine(MusicRestaurant"));
 }
 
 TEST_F(SysTick, FlightZoomsInThenEntersTheRestaurant) {
@@ -341,21 +363,27 @@ TEST_F(SysTick, ModeSwitchCityToRestaurantAndBack) {
     sys.set_mode(VIEW_MODE_CITY, 0);
     sys.set_game_speed(12, 1);
 
+    // Leaving the city stops the streams and the actors' sounds; other effects play on.
+    ShellSound sound;
+    sound.start();
     call_log.start();
     sys.set_mode(VIEW_MODE_PLACE, 1);
-    EXPECT_EQ(call_log.lines(),
-              (Lines{"CityView::deactivate(0, 0)", "SoundMan::play_music(1)", "SoundMan::stop_all(1, 1)",
-                     "PlaceView::activate()", "CityView::save_state_for_place()"}));
+    EXPECT_EQ(call_log.lines(), (Lines{"CityView::deactivate(0, 0)", "MusicScript::run_routine(StopMusic)",
+                                       "PlaceView::activate()", "CityView::save_state_for_place()"}));
     EXPECT_EQ(sys.game_speed, 1);
+    EXPECT_EQ(ShellSound::queued(1), 0);
+    EXPECT_EQ(sound_man.get_channel(1).owner, nullptr);
+    EXPECT_EQ(ShellSound::queued(2), 1);
+    EXPECT_EQ(ShellSound::traffic_queued(), 0);
+    sound.stop();
 
     // Back in the city the view restores its state; it took care of the speed itself.
     sys.set_game_speed(4, 0);
     city_view.restore_result = 1;
     call_log.start();
     sys.set_mode(VIEW_MODE_CITY, 1);
-    EXPECT_EQ(call_log.lines(),
-              (Lines{"PlaceView::deactivate()", "SoundMan::play_music(1)", "SoundMan::stop_all(1, 1)",
-                     "CityView::activate()", "CityView::restore_state_from_place()"}));
+    EXPECT_EQ(call_log.lines(), (Lines{"PlaceView::deactivate()", "MusicScript::run_routine(StopMusic)",
+                                       "CityView::activate()", "CityView::restore_state_from_place()"}));
     EXPECT_EQ(sys.game_speed, 4);
 
     // The same mode again is left and entered without music; the previous mode is still the
@@ -371,16 +399,22 @@ TEST_F(SysTick, ModeSwitchCityToRestaurantAndBack) {
     sys.set_mode(VIEW_MODE_TEST, 0);
     call_log.start();
     sys.set_mode(VIEW_MODE_FRONT, 0);
-    EXPECT_EQ(call_log.lines(), (Lines{"Game::leave_test_scene()", "SoundMan::stop_all(1, 1)"}));
+    EXPECT_EQ(call_log.lines(), (Lines{"Game::leave_test_scene()"}));
     EXPECT_EQ(sys.prev_view_mode, VIEW_MODE_TEST);
 }
 
 TEST_F(SysTick, FocusLostStopsTheSoundsAndMutesTheMusic) {
-    sound_man.music_volume = 70;
+    ShellSound sound;
+    sound.start();
+    sound_man.set_music_volume(70);
     sys.on_deactivate();
     EXPECT_EQ(sys.suspended, 1);
-    EXPECT_TRUE(call_log.contains("SoundMan::stop_all(0, 1)"));
-    EXPECT_EQ(sound_man.music_volume, 0);
+    // Every channel and stream stops, and the music is silent.
+    EXPECT_EQ(ShellSound::queued(1), 0);
+    EXPECT_EQ(ShellSound::queued(2), 0);
+    EXPECT_EQ(ShellSound::traffic_queued(), 0);
+    EXPECT_EQ(music_player.volume, -9600);
+    sound.stop();
     sys.on_activate();
     EXPECT_EQ(sys.suspended, 0);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -23,6 +24,8 @@ protected:
     VideoConfig old_video_config;
 
     void SetUp() override {
+        // The start-up opens the sound device: OpenAL's null device needs no sound card.
+        setenv("ALSOFT_DRIVERS", "null", 0);
         old_video_config = video_config;
         old_cwd = std::filesystem::current_path().string();
         std::memcpy(old_save_folder, save_folder, sizeof save_folder);

@@ -6,6 +6,8 @@
 #include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
 #include "platform/PlatformWindow.h"
+#include "platform/gfx/GfxDevice.h"
+#include "render/Sys3D.h"
 #include "shell/DisplayMode.h"
 
 #include <SDL.h>
@@ -138,8 +140,7 @@ TEST_F(SysWindow, ScreenshotTakesTheFirstFreeNumber) {
     for (const char* taken : {"MV00", "MV01", "MV02", "MV03", "MV04", "MV07"})
         dir.write_text(std::string("Screenshot/") + taken + ".BMP", "x");
 
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
     sys.capture_screen();
 
     std::vector<uint8_t> bmp = dir.read("Screenshot/MV05.BMP");

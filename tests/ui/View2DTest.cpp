@@ -32,11 +32,9 @@ TEST(View2DBatch, QuadsQueueUntilRenderedOrCleared) {
         ASSERT_EQ(view.draw_quad(0, 0, 1, 1, 0, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f), 1);
     EXPECT_EQ(view.draw_quad(0, 0, 1, 1, 0, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f), 0);
 
-    call_log.start();
     EXPECT_EQ(view.render(), 1);
     EXPECT_TRUE(view.quads.empty());
-    EXPECT_EQ(call_log.lines(), std::vector<std::string>{"View3D::render(1)"});
-    call_log.stop();
+    EXPECT_EQ(view.dirty, 0); // the 3D render brought the view's matrices up to date
 
     EXPECT_EQ(view.deinit(), 1);
     EXPECT_EQ(view.scene, nullptr);

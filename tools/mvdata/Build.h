@@ -8,6 +8,7 @@
 //   NAME.lx/                 -> NAME, a long-name archive of the folder's files
 //   NAME.x/                  -> NAME, a short-name archive of the folder's files
 //   NAME.tex                 -> NAME, a texture drawn from the source (see Texture.h)
+//   NAME.wave                -> NAME, a WAV sound synthesised from the source (see Sound.h)
 //   a file with a binary extension (.png, .wav ...) -> copied byte for byte
 //   any other file           -> copied as game text: UTF-8 to code page 1252, CR LF line
 //                               ends; .TXR files are also checked as text resources
@@ -28,6 +29,7 @@
 #include "Archive.h"
 #include "Palette.h"
 #include "Shapes.h"
+#include "Sound.h"
 #include "Table.h"
 #include "Text.h"
 #include "Texture.h"
@@ -56,7 +58,8 @@ enum class JobKind {
     SHAPE_TABLE,
     SHAPE_FILE,
     PALETTE,
-    TEXTURE
+    TEXTURE,
+    WAVE
 };
 
 struct Job {
@@ -149,7 +152,10 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
         } else if (ends_with(name, ".csv")) {
             jobs.push_back({JobKind::TABLE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
         } else if (ends_with(name, ".tex")) {
-            jobs.push_back({JobKind::TEXTURE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
+            jobs.push_back(
+                {JobKind::TEXTURE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
+        } else if (ends_with(name, ".wave")) {
+            jobs.push_back({JobKind::WAVE, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".PAL.txt")) {
             jobs.push_back(
                 {JobKind::PALETTE, e.path(), out_dir + name.substr(0, name.size() - 8) + ".RES", {e.path()}});
@@ -220,6 +226,8 @@ inline std::vector<Member> folder_members(const Job& job, bool tables_only, cons
         else if (ends_with(name, ".tex"))
             members.push_back({name.substr(0, name.size() - 4),
                                texture_file(read_file(p), name.substr(0, name.size() - 4), p.string())});
+        else if (ends_with(name, ".wave"))
+            members.push_back({name.substr(0, name.size() - 5), wave_file(read_file(p), p.string())});
         else if (is_binary_name(name))
             members.push_back({name, to_bytes(read_file(p))});
         else
@@ -289,6 +297,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
     case JobKind::ARCHIVE_SHORT:
         return archive_image(folder_members(job, false, scratch), job.kind == JobKind::ARCHIVE_LONG,
                              job.source.string());
+    case JobKind::WAVE:
+        return wave_file(read_file(job.source), job.source.string());
     case JobKind::PALETTE:
         return palette_file(read_file(job.source), job.source.string());
     case JobKind::SHAPE_TABLE:

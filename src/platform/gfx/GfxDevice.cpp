@@ -659,6 +659,10 @@ GfxResult GfxDevice::get_back_buffer(uint32_t swap_chain, uint32_t index, GfxSur
 }
 
 GfxResult GfxDevice::begin_scene() {
+    if (fail_next_begin_scene) {
+        fail_next_begin_scene = false;
+        return GFX_ERR_INVALID_CALL;
+    }
     if (in_scene) return GFX_ERR_INVALID_CALL;
     in_scene = true;
     return GFX_OK;

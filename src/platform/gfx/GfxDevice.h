@@ -171,6 +171,8 @@ public:
     const GfxCounters& counters() const { return count; }
     void reset_counters();
     void simulate_device_loss();
+    // The next begin_scene fails, as a real device may refuse one.
+    void simulate_begin_scene_failure() { fail_next_begin_scene = true; }
     const char* renderer() const { return renderer_name; }
     size_t program_count() const { return programs.size(); }
     SDL_Window* window() const { return params.device_window ? params.device_window : creation.focus_window; }
@@ -227,6 +229,7 @@ private:
     char renderer_name[256] = "";
     bool lost = false;
     bool in_scene = false;
+    bool fail_next_begin_scene = false;
     GfxCounters count = {};
 
     GfxResource* live = nullptr;

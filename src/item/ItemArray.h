@@ -1,0 +1,16 @@
+#pragma once
+// The placed items, global `item_array`. Only the lookup by record number stands here.
+#include "item/Item.h"
+
+#include <cstdint>
+#include <vector>
+
+class ItemArray {
+public:
+    std::vector<Item*> items; // item n at n - 1
+
+    // Item n, or null when there is none.
+    Item* get(int32_t n) const { return n >= 1 && n <= int32_t(items.size()) ? items[n - 1] : nullptr; }
+};
+
+extern ItemArray item_array;
