@@ -497,6 +497,12 @@ const char* const RELOADING = "Reloading...";
 const char* const INIT_GAME_DATA = "init ingame data...";
 } // namespace
 
+const BoneNameRow Game::BONE_NAMES[Game::BONE_NAME_COUNT] = {
+    {1, "bip01 head"},    {2, "bip01 L Hand"},     {3, "bip01 R Hand"},   {4, "bip01"},
+    {5, "Bone Eyebrows"}, {6, "Bone Eyes"},        {7, "Bone Upper Lip"}, {8, "Bone Lower Lips"},
+    {9, "Bone Smile"},    {10, "Bone Middle Jaw"}, {11, "Bone Jaw"},
+};
+
 void Game::progress(const char* text) {
     loading_progress.show(text);
 }

@@ -447,3 +447,12 @@ TEST_F(GameLoad, EndingAGameClearsExactlyTheGameValues) {
     }
     std::memset(&record, 0, sizeof record);
 }
+
+TEST(BoneTable, HoldsTheElevenBuiltInBones) {
+    ASSERT_EQ(Game::BONE_NAME_COUNT, 11);
+    for (int32_t i = 0; i < Game::BONE_NAME_COUNT; ++i)
+        EXPECT_EQ(Game::BONE_NAMES[i].id, i + 1);
+    EXPECT_STREQ(Game::BONE_NAMES[0].name, "bip01 head");
+    EXPECT_STREQ(Game::BONE_NAMES[3].name, "bip01");
+    EXPECT_STREQ(Game::BONE_NAMES[10].name, "Bone Jaw");
+}
