@@ -362,6 +362,23 @@ TEST_F(GameLoad, AStoppedLoadReleasesWhatItLoaded) {
     EXPECT_EQ(cur_game.loaded_step, 0);
 }
 
+// Without the interface data set the bitmap sets cannot load: the report names the set.
+TEST_F(GameLoad, TheBitmapSetsNeedTheInterfaceSet) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    FileTestDir tmp;
+    fs::create_directories(fs::path(tmp.dir) / "RESOURCE");
+    fs::copy_file(fs::path(MV_GAME_DIR) / "RESOURCE" / "STD.SET", fs::path(tmp.dir) / "RESOURCE" / "STD.SET");
+    auto load = [&] {
+        fs::current_path(tmp.dir);
+        game_set.deinit();
+        game_set.init();
+        game_set.open_set(game_set.find_set("STD"));
+        cur_game.load_interface_bitmaps();
+        std::exit(0);
+    };
+    EXPECT_EXIT(load(), ::testing::ExitedWithCode(254), "INTERFAC.SET");
+}
+
 TEST_F(GameLoad, AMissingFileStopsTheLoadNamingIt) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     FileTestDir tmp;
