@@ -251,7 +251,7 @@ void print_call_log() {
 // first, the loading screen last), and the shutdown takes the engine down in its order.
 const char* const first_start_order =
     "calls: Firm::load_tuning\\(\\) "
-    "ParticleEmitterManager::clear\\(\\) ModelDir::rescan\\(1\\) "
+    "ParticleEmitterManager::clear\\(\\) "
     "GameOptionVideo::update_controls\\(\\) "
     "GameOptionVideo::apply_controls\\(1\\) LoadingProgress::init\\(\\) .*"
     "LoadingProgress::show\\(Loading game_play_res\\) Firm::load_tuning\\(\\) .*"
