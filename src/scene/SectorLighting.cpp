@@ -170,8 +170,8 @@ void Sector::light_plane(Plane* plane, uint32_t ambient) {
                 const D3DVECTOR d = {u.v.x - p.x, u.v.y - p.y, u.v.z - p.z};
                 const float dist_sq = dot(d, d);
                 if (dist_sq <= u.range_sq) {
-                    const float len = std::sqrt(dist_sq);
-                    const bool facing = len > 0 && dot(n, d) / len > 0;
+                    // The sign of the cosine is that of the dot product: no length needed.
+                    const bool facing = dist_sq > 0 && dot(n, d) > 0;
                     L = (facing ? 1.0f : 0.0f) * (1.0f - dist_sq / u.range_sq) * light->intensity;
                 }
             }
