@@ -245,6 +245,9 @@ int32_t RenderBatch::find_light(int32_t hint, Light* light) {
 int32_t RenderBatch::find_light_set(int32_t hint, Sector* sector) {
     if (!sector) return 0;
     const int32_t count = std::min(sector->light_count, MAX_SET_LIGHTS);
+    // Lights not given ids yet count as id 0.
+    if (sector->light_batch_ids.size() < size_t(sector->light_count))
+        sector->light_batch_ids.resize(size_t(sector->light_count), 0);
     const int32_t* ids = sector->light_batch_ids.data();
     const auto matches = [&](int32_t id) {
         if (id < 1 || size_t(id) > light_set_cache.size()) return false;
