@@ -45,7 +45,8 @@ namespace {
 constexpr const char* MAP_SHADER =
     "void ps_main() { o_color = vec4(gl_FragCoord.z, gl_FragCoord.z, 0.0, 1.0); }\n";
 // Four taps of the map, the largest, times the vertex colour.
-constexpr const char* BLUR_SHADER = "void ps_main() {\n"
+constexpr const char* BLUR_SHADER = "uniform sampler2D s0, s1, s2, s3;\n"
+                                    "void ps_main() {\n"
                                     "    vec4 a = max(texture(s0, v_tex[0].xy), texture(s1, v_tex[1].xy));\n"
                                     "    vec4 b = max(texture(s2, v_tex[2].xy), texture(s3, v_tex[3].xy));\n"
                                     "    o_color = max(a, b) * v_diffuse;\n"
