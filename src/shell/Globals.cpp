@@ -440,6 +440,10 @@ uint8_t draw_sector_extras = 1;
 uint8_t draw_sector_geometry = 1;
 int32_t light_level_setting = 0;
 
+// 3D scene: the render batches' shared node pools
+#include "scene/RenderBatch.h"
+BatchNodePool batch_node_pool;
+
 // The crash reporter's connection to the crash-report server, its dispatcher and the
 // dialog's fields
 CommClient crash_report_client;
