@@ -240,8 +240,10 @@ MEM_CLMUL_TARGET inline uint8_t fields_crc(uint64_t next, uint64_t prev, uint32_
     return image_crc_tables(make_image(next, prev, size, file, line, host));
 }
 
-// The header test proper, for images not remembered below.
-[[gnu::noinline]] MEM_CLMUL_TARGET bool image_ok(const MemBlockHeader* h, const HeaderImage& im) {
+// The header test proper, for headers not remembered below (read again here, so that the
+// callers keep their images in registers).
+[[gnu::noinline]] MEM_CLMUL_TARGET bool image_ok(const MemBlockHeader* h) {
+    const HeaderImage im = load_image(h);
 #if MEM_CLMUL
     if (has_clmul)
         return uint32_t(im.w0) == Mem::GUARD && uint32_t(im.w5 >> 32) == Mem::GUARD &&
@@ -273,11 +275,15 @@ inline bool same_image(const HeaderImage& a, const HeaderImage& b) {
            0;
 }
 
+// Whether the header at h, whose image `im` the caller has read, is one remembered above.
+[[gnu::always_inline]] inline bool remembered(const MemBlockHeader* h, const HeaderImage& im) {
+    return (sealed.at[SEALED_WHOLE] == h && same_image(im, sealed.image[SEALED_WHOLE])) ||
+           (sealed.at[RELINKED] == h && same_image(im, sealed.image[RELINKED]));
+}
+
 // The header test on the header at h, whose image `im` the caller has read.
 [[gnu::always_inline]] inline bool header_passes(const MemBlockHeader* h, const HeaderImage& im) {
-    if (sealed.at[SEALED_WHOLE] == h && same_image(im, sealed.image[SEALED_WHOLE])) return true;
-    if (sealed.at[RELINKED] == h && same_image(im, sealed.image[RELINKED])) return true;
-    return image_ok(h, im);
+    return remembered(h, im) || image_ok(h);
 }
 
 // The CRC of a change of the 8 bytes at `AT` (the bytes XOR the old ones): one product
@@ -294,16 +300,34 @@ template <size_t AT> MEM_CLMUL_TARGET inline uint8_t link_crc(uint64_t change) {
     return uint8_t((a ^ b) ^ (c ^ d));
 }
 
-// Sets the link at byte `AT` of a header that has just passed the header test (its image
-// `im`) and reseals it from its tested CRC: the seal changes by the CRC of the changed
-// bytes. Only the words that change are written.
+// The last change of a next link and its CRC: taking a block and releasing it in turn
+// changes its older neighbour's next link to it and back, the same change twice.
+struct LinkChange {
+    uint64_t change;
+    uint8_t crc;
+};
+constinit LinkChange last_next_change{0, 0}; // no change, no CRC
+
+template <size_t AT> MEM_CLMUL_TARGET inline uint8_t change_crc(uint64_t change) {
+    if constexpr (AT == offsetof(MemBlockHeader, next)) {
+        if (change == last_next_change.change) return last_next_change.crc;
+        last_next_change = {change, link_crc<AT>(change)};
+        return last_next_change.crc;
+    }
+    return link_crc<AT>(change);
+}
+
+// Sets the link at byte `AT` of a header (its image `im` as read) and reseals it from its
+// CRC: the seal changes by the CRC of the changed bytes, so a header that failed the test
+// before fails it after. Only the words that change are written; the header is remembered
+// when the caller knows it passed the test before (a relinked header is not tested anew).
 template <size_t AT>
 [[gnu::always_inline]] MEM_CLMUL_TARGET inline void relink(MemBlockHeader* h, HeaderImage im,
-                                                           const MemBlockHeader* to) {
+                                                           const MemBlockHeader* to, bool passed) {
     const uint64_t link = reinterpret_cast<uintptr_t>(to);
     const uint64_t old = AT == offsetof(MemBlockHeader, next) ? next_of(im) : prev_of(im);
     set_link(im, AT, link);
-    set_seal(im, uint8_t(crc_of(im) ^ link_crc<AT>(old ^ link)), h);
+    set_seal(im, uint8_t(crc_of(im) ^ change_crc<AT>(old ^ link)), h);
     if constexpr (AT == offsetof(MemBlockHeader, next)) {
         store_word(h, 0, im.w0);
         store_word(h, 1, im.w1);
@@ -312,7 +336,7 @@ template <size_t AT>
         store_word(h, 2, im.w2);
     }
     store_word(h, 5, im.w5);
-    remember<RELINKED>(h, im);
+    if (passed) remember<RELINKED>(h, im);
 }
 
 // The neighbour n of a block `from`, whose link back to it is at `BACK`, must pass the header
@@ -324,7 +348,7 @@ relink_neighbour(MemBlockHeader* n, const MemBlockHeader* from, const MemBlockHe
     const uint64_t back = BACK == offsetof(MemBlockHeader, next) ? next_of(im) : prev_of(im);
     if (!header_passes(n, im) || back != reinterpret_cast<uintptr_t>(from)) [[unlikely]]
         return false;
-    relink<BACK>(n, im, to);
+    relink<BACK>(n, im, to, true);
     return true;
 }
 
@@ -375,7 +399,7 @@ inline void wipe_and_free(MemBlockHeader* h, uint32_t size) {
 
 constexpr const char* DEL_NOT_FOUND = "Mem::del - Free value not found, File name:%s, line no.:%d\n";
 
-MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const char* file, int line, bool zero) {
+template <uint8_t FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const char* file, int line) {
     if (size > 0xFFFFFFFFu - Mem::HEADER_SIZE - 4) [[unlikely]]
         report_out_of_memory();
     auto* h = static_cast<MemBlockHeader*>(std::malloc(size + Mem::HEADER_SIZE + 4));
@@ -384,12 +408,6 @@ MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const char* file, int lin
         return nullptr;
     }
     MemBlockHeader* prev = m.last;
-    const uint64_t prev_link = reinterpret_cast<uintptr_t>(prev);
-    HeaderImage im =
-        make_image(0, prev_link, uint32_t(size), reinterpret_cast<uintptr_t>(file), uint16_t(line), 0);
-    std::memset(user_of(h), zero ? 0 : 0xEE, size);
-    write_tail(h, uint32_t(size));
-
     if (prev) {
         const HeaderImage last_image = load_image(prev);
         if (next_of(last_image)) [[unlikely]] {
@@ -397,7 +415,7 @@ MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const char* file, int lin
             report_out_of_memory();
             return nullptr;
         }
-        relink<offsetof(MemBlockHeader, next)>(prev, last_image, h);
+        relink<offsetof(MemBlockHeader, next)>(prev, last_image, h, remembered(prev, last_image));
     } else {
         if (m.first) [[unlikely]] {
             std::free(h);
@@ -408,16 +426,18 @@ MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const char* file, int lin
     }
     m.last = h;
     ++m.count;
-    set_seal(
-        im,
-        fields_crc<true>(0, prev_link, uint32_t(size), reinterpret_cast<uintptr_t>(file), uint16_t(line), 0),
-        h);
+    const uint64_t prev_link = reinterpret_cast<uintptr_t>(prev),
+                   file_link = reinterpret_cast<uintptr_t>(file);
+    HeaderImage im = make_image(0, prev_link, uint32_t(size), file_link, uint16_t(line), 0);
+    set_seal(im, fields_crc<true>(0, prev_link, uint32_t(size), file_link, uint16_t(line), 0), h);
     store_image(h, im);
     remember<SEALED_WHOLE>(h, im);
-    return user_of(h);
+    // The fills last: nothing above waits on them.
+    write_tail(h, uint32_t(size));
+    return std::memset(user_of(h), FILL, size);
 }
 
-MEM_CLMUL_TARGET void release_block(Mem& m, void* p, const char* file, int line) {
+[[gnu::noinline]] MEM_CLMUL_TARGET void release_checked(Mem& m, void* p, const char* file, int line) {
     if (!p) [[unlikely]] {
         report(DEL_NOT_FOUND, file, line);
         return;
@@ -446,6 +466,35 @@ MEM_CLMUL_TARGET void release_block(Mem& m, void* p, const char* file, int line)
         return report(DEL_NOT_FOUND, file, line);
     --m.count;
     wipe_and_free(h, size);
+}
+
+// Releasing the newest block while it and its older neighbour are as this manager last
+// sealed them (a block taken for a moment, the common case) takes the same steps with no
+// call but the wipe and the release to the heap; anything else takes them one by one with
+// their reports.
+MEM_CLMUL_TARGET void release_block(Mem& m, void* p, const char* file, int line) {
+    if (p) [[likely]] {
+        MemBlockHeader* h = header_of(p);
+        const HeaderImage im = load_image(h);
+        const uint32_t size = size_of(im);
+        auto* prev = reinterpret_cast<MemBlockHeader*>(prev_of(im));
+        if (!next_of(im) && remembered(h, im) && read_tail(h, size) == Mem::TAIL_GUARD) {
+            if (!prev) {
+                m.first = nullptr;
+                m.last = nullptr;
+                --m.count;
+                return wipe_and_free(h, size);
+            }
+            const HeaderImage prev_image = load_image(prev);
+            if (next_of(prev_image) == reinterpret_cast<uintptr_t>(h) && remembered(prev, prev_image)) {
+                relink<offsetof(MemBlockHeader, next)>(prev, prev_image, nullptr, true);
+                m.last = prev;
+                --m.count;
+                return wipe_and_free(h, size);
+            }
+        }
+    }
+    release_checked(m, p, file, line);
 }
 
 MEM_CLMUL_TARGET void* move_block(Mem& m, void* p, size_t size, const char* file, int line) {
@@ -553,11 +602,11 @@ bool Mem::tail_ok(const MemBlockHeader* h) {
 }
 
 void* Mem::alloc(size_t size, const char* file, int line) {
-    return take_block(*this, size, file, line, false);
+    return take_block<0xEE>(*this, size, file, line);
 }
 
 void* Mem::alloc_zero(size_t size, const char* file, int line) {
-    return take_block(*this, size, file, line, true);
+    return take_block<0>(*this, size, file, line);
 }
 
 void* Mem::resize(void* p, size_t size, const char* file, int line) {

@@ -191,3 +191,22 @@ TEST(MemDeath, FaultsEndWithTheirTexts) {
     EXPECT_EXIT(mem.alloc(size_t(1) << 46, "big.cpp", 1), ::testing::ExitedWithCode(254),
                 quoted("Insufficient Memory, execution interrupt."));
 }
+
+// Damage to the newest block is still found once a newer block has been linked to it and
+// released again: relinking reseals from the damaged seal, and no shortcut of the header
+// test may take the damaged header for a sound one.
+TEST(MemDeath, DamageSurvivesRelinking) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    for (size_t at : {offsetof(MemBlockHeader, size), offsetof(MemBlockHeader, file) + 3,
+                      offsetof(MemBlockHeader, crc), offsetof(MemBlockHeader, back_guard)})
+        EXPECT_EXIT(
+            {
+                auto* p = static_cast<uint8_t*>(mem.alloc(8, "x.cpp", 1));
+                p[at - Mem::HEADER_SIZE] ^= 0x10;
+                void* q = mem.alloc(8, "x.cpp", 2);
+                mem.del(q, "newer.cpp", 4);
+            },
+            ::testing::ExitedWithCode(254),
+            quoted("Mem::del - Free value not found, File name:newer.cpp, line no.:4"))
+            << at;
+}
