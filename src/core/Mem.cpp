@@ -317,13 +317,13 @@ template <size_t AT> MEM_CLMUL_TARGET inline uint8_t change_crc(uint64_t change)
     return link_crc<AT>(change);
 }
 
-// Sets the link at byte `AT` of a header (its image `im` as read) and reseals it from its
-// CRC: the seal changes by the CRC of the changed bytes, so a header that failed the test
-// before fails it after. Only the words that change are written; the header is remembered
-// when the caller knows it passed the test before (a relinked header is not tested anew).
+// Sets the link at byte `AT` of a header (its image `im` as read, of which only the words
+// that change need be there) and reseals it from its CRC: the seal changes by the CRC of
+// the changed bytes, so a header that failed the test before fails it after. Only the
+// changed words are written: the link's two and the seal's.
 template <size_t AT>
-[[gnu::always_inline]] MEM_CLMUL_TARGET inline void relink(MemBlockHeader* h, HeaderImage im,
-                                                           const MemBlockHeader* to, bool passed) {
+[[gnu::always_inline]] MEM_CLMUL_TARGET inline void relink(MemBlockHeader* h, HeaderImage& im,
+                                                           const MemBlockHeader* to) {
     const uint64_t link = reinterpret_cast<uintptr_t>(to);
     const uint64_t old = AT == offsetof(MemBlockHeader, next) ? next_of(im) : prev_of(im);
     set_link(im, AT, link);
@@ -336,7 +336,17 @@ template <size_t AT>
         store_word(h, 2, im.w2);
     }
     store_word(h, 5, im.w5);
-    if (passed) remember<RELINKED>(h, im);
+}
+
+// Copies the words a relink of the next link changed into an image.
+inline void take_next_link(HeaderImage& to, const HeaderImage& from) {
+    to.w0 = from.w0;
+    to.w1 = from.w1;
+    to.w5 = from.w5;
+}
+
+inline bool same_next_link(const HeaderImage& a, const HeaderImage& b) {
+    return ((a.w0 ^ b.w0) | (a.w1 ^ b.w1) | (a.w5 ^ b.w5)) == 0;
 }
 
 // The neighbour n of a block `from`, whose link back to it is at `BACK`, must pass the header
@@ -344,11 +354,12 @@ template <size_t AT>
 template <size_t BACK>
 [[gnu::always_inline]] MEM_CLMUL_TARGET inline bool
 relink_neighbour(MemBlockHeader* n, const MemBlockHeader* from, const MemBlockHeader* to) {
-    const HeaderImage im = load_image(n);
+    HeaderImage im = load_image(n);
     const uint64_t back = BACK == offsetof(MemBlockHeader, next) ? next_of(im) : prev_of(im);
     if (!header_passes(n, im) || back != reinterpret_cast<uintptr_t>(from)) [[unlikely]]
         return false;
-    relink<BACK>(n, im, to, true);
+    relink<BACK>(n, im, to);
+    remember<RELINKED>(n, im);
     return true;
 }
 
@@ -409,13 +420,31 @@ template <uint8_t FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, c
     }
     MemBlockHeader* prev = m.last;
     if (prev) {
-        const HeaderImage last_image = load_image(prev);
-        if (next_of(last_image)) [[unlikely]] {
+        // The relink reads and writes words 0, 1 and 5 only. The newest block is not tested
+        // here; its relinked image is remembered only when these words are those of its
+        // remembered image (the other words are compared when it is next tested).
+        HeaderImage link_image{};
+        const auto* b = reinterpret_cast<const uint8_t*>(prev);
+        std::memcpy(&link_image.w0, b, 8);
+        std::memcpy(&link_image.w1, b + 8, 8);
+        std::memcpy(&link_image.w5, b + 40, 8);
+        if (next_of(link_image)) [[unlikely]] {
             std::free(h);
             report_out_of_memory();
             return nullptr;
         }
-        relink<offsetof(MemBlockHeader, next)>(prev, last_image, h, remembered(prev, last_image));
+        const bool relinked =
+            sealed.at[RELINKED] == prev && same_next_link(link_image, sealed.image[RELINKED]);
+        const bool whole =
+            sealed.at[SEALED_WHOLE] == prev && same_next_link(link_image, sealed.image[SEALED_WHOLE]);
+        relink<offsetof(MemBlockHeader, next)>(prev, link_image, h);
+        if (relinked) {
+            take_next_link(sealed.image[RELINKED], link_image);
+        } else if (whole) {
+            HeaderImage im = sealed.image[SEALED_WHOLE];
+            take_next_link(im, link_image);
+            remember<RELINKED>(prev, im);
+        }
     } else {
         if (m.first) [[unlikely]] {
             std::free(h);
@@ -485,9 +514,14 @@ MEM_CLMUL_TARGET void release_block(Mem& m, void* p, const char* file, int line)
                 --m.count;
                 return wipe_and_free(h, size);
             }
-            const HeaderImage prev_image = load_image(prev);
+            HeaderImage prev_image = load_image(prev);
             if (next_of(prev_image) == reinterpret_cast<uintptr_t>(h) && remembered(prev, prev_image)) {
-                relink<offsetof(MemBlockHeader, next)>(prev, prev_image, nullptr, true);
+                const bool relinked = sealed.at[RELINKED] == prev;
+                relink<offsetof(MemBlockHeader, next)>(prev, prev_image, nullptr);
+                if (relinked)
+                    take_next_link(sealed.image[RELINKED], prev_image);
+                else
+                    remember<RELINKED>(prev, prev_image);
                 m.last = prev;
                 --m.count;
                 return wipe_and_free(h, size);
