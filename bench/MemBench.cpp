@@ -103,7 +103,7 @@ static const int rows = [] {
     bench_ratio_row("Mem pair 16 B .. 256 B vs malloc/free + fills", "MemPairSmall/ours",
                     "MemPairSmall/malloc_fills", 2.5);
     bench_ratio_row("Mem pair 16 B .. 64 KB vs malloc/free + fills", "MemPairMixed/ours",
-                    "MemPairMixed/malloc_fills", 1.2);
+                    "MemPairMixed/malloc_fills", 1.3);
     return 0;
 }();
 
