@@ -134,6 +134,10 @@ inline bool image_ok_tables(const MemBlockHeader* h, const HeaderImage& im) {
            addr_check_of(im) == addr_check(crc_of(im), h) && image_crc_tables(im) == crc_of(im);
 }
 
+constexpr uint8_t GUARD_CRC =
+    crc_tables.at[0][0x78] ^ crc_tables.at[1][0x56] ^ crc_tables.at[2][0x34] ^ crc_tables.at[3][0x12];
+static_assert(Mem::GUARD == 0x12345678);
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define MEM_CLMUL 1
 // The paths that may multiply without carries; they do so only where the processor can.
@@ -198,10 +202,6 @@ MEM_CLMUL_TARGET inline uint8_t reduce(__m128i sum) {
     const __m128i quotient = _mm_clmulepi64_si128(rest, k, 0x10);
     return uint8_t(_mm_cvtsi128_si32(_mm_xor_si128(rest, _mm_clmulepi64_si128(quotient, p, 0x01))));
 }
-
-constexpr uint8_t GUARD_CRC =
-    crc_tables.at[0][0x78] ^ crc_tables.at[1][0x56] ^ crc_tables.at[2][0x34] ^ crc_tables.at[3][0x12];
-static_assert(Mem::GUARD == 0x12345678);
 
 // The CRC of a header with the right front guard, from its fields; a header as `Mem::take`
 // makes it (FRESH) has no links forward and no host yet.
@@ -410,6 +410,25 @@ inline void wipe_and_free(MemBlockHeader* h, uint32_t size) {
 
 constexpr const char* DEL_NOT_FOUND = "Mem::del - Free value not found, File name:%s, line no.:%d\n";
 
+// The CRC of the last new header's fields but its size, with those fields: a block taken
+// at one place while the same block is the newest (a buffer taken and released in turn)
+// differs from the last only in its size, whose bytes are four look-ups.
+struct FreshSeal {
+    uint64_t prev, file;
+    uint16_t line;
+    uint8_t crc;
+};
+constinit FreshSeal last_fresh{0, 0, 0, GUARD_CRC}; // the CRC of a header with no fields set
+
+MEM_CLMUL_TARGET inline uint8_t fresh_crc(uint64_t prev, uint32_t size, uint64_t file, uint16_t line) {
+    if (prev != last_fresh.prev || file != last_fresh.file || line != last_fresh.line) [[unlikely]]
+        last_fresh = {prev, file, line, fields_crc<true>(0, prev, 0, file, line, 0)};
+    const auto& at = crc_tables.at;
+    constexpr size_t S = offsetof(MemBlockHeader, size);
+    return uint8_t(last_fresh.crc ^ at[S][size & 0xFF] ^ at[S + 1][(size >> 8) & 0xFF] ^
+                   at[S + 2][(size >> 16) & 0xFF] ^ at[S + 3][size >> 24]);
+}
+
 template <uint8_t FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const char* file, int line) {
     if (size > 0xFFFFFFFFu - Mem::HEADER_SIZE - 4) [[unlikely]]
         report_out_of_memory();
@@ -458,7 +477,7 @@ template <uint8_t FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, c
     const uint64_t prev_link = reinterpret_cast<uintptr_t>(prev),
                    file_link = reinterpret_cast<uintptr_t>(file);
     HeaderImage im = make_image(0, prev_link, uint32_t(size), file_link, uint16_t(line), 0);
-    set_seal(im, fields_crc<true>(0, prev_link, uint32_t(size), file_link, uint16_t(line), 0), h);
+    set_seal(im, fresh_crc(prev_link, uint32_t(size), file_link, uint16_t(line)), h);
     store_image(h, im);
     remember<SEALED_WHOLE>(h, im);
     // The fills last: nothing above waits on them.
