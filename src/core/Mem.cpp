@@ -256,7 +256,9 @@ MEM_CLMUL_TARGET inline uint8_t fields_crc(uint64_t next, uint64_t prev, uint32_
 // header test depends on nothing but a header's bytes and the low byte of its address, so
 // bytes equal to a remembered image at the same address pass it as they did when sealed: a
 // block released soon after its allocation, and its neighbour, are tested by comparing 48
-// bytes. Anything else, and any changed byte, takes the test in full.
+// bytes. Anything else, and any changed byte, takes the test in full. Only images known to
+// pass are remembered: new seals, and relinks of headers that passed the test or equal a
+// remembered image.
 enum SealKind { SEALED_WHOLE, RELINKED };
 struct SealMemory {
     const MemBlockHeader* at[2];
@@ -534,8 +536,12 @@ MEM_CLMUL_TARGET void release_block(Mem& m, void* p, const char* file, int line)
                 return wipe_and_free(h, size);
             }
             HeaderImage prev_image = load_image(prev);
-            if (next_of(prev_image) == reinterpret_cast<uintptr_t>(h) && remembered(prev, prev_image)) {
-                const bool relinked = sealed.at[RELINKED] == prev;
+            // Updated in place only where the remembered image is the neighbour's own.
+            const bool relinked =
+                sealed.at[RELINKED] == prev && same_image(prev_image, sealed.image[RELINKED]);
+            const bool whole =
+                sealed.at[SEALED_WHOLE] == prev && same_image(prev_image, sealed.image[SEALED_WHOLE]);
+            if (next_of(prev_image) == reinterpret_cast<uintptr_t>(h) && (relinked || whole)) {
                 relink<offsetof(MemBlockHeader, next)>(prev, prev_image, nullptr);
                 if (relinked)
                     take_next_link(sealed.image[RELINKED], prev_image);
