@@ -29,11 +29,14 @@ void ScreenQuad::draw(uint32_t extra_flags) const {
     if (sys3d.write_dynamic_indices(&triangles[0][0], 12, 0) < 0) return;
     for (int32_t i = 0; i < material_count; i++) {
         const QuadMaterial& m = materials[i];
+        // Pass kind 0 leaves a material out of the quad's draw.
+        if (m.pass_kind == 0) continue;
         sys3d.set_blend_mode(m.blend_mode);
         sys3d.set_stage_mode(m.stage_mode);
         sys3d.set_filter_mode(m.filter_mode);
         sys3d.set_lighting_mode(m.lighting_mode);
         sys3d.set_material_flags(extra_flags);
+        if (colour_factor_on) sys3d.set_texture_factor(colour_factor);
         sys3d.set_vertex_format(4);
         sys3d.commit_states();
         for (int s = 0; s < 4; s++)
