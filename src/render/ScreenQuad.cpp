@@ -35,7 +35,10 @@ void ScreenQuad::draw(uint32_t extra_flags) const {
         sys3d.set_stage_mode(m.stage_mode);
         sys3d.set_filter_mode(m.filter_mode);
         sys3d.set_lighting_mode(m.lighting_mode);
-        sys3d.set_material_flags(extra_flags);
+        // The colour factor reaches the stages as the texture factor of a tinting draw.
+        sys3d.set_material_flags(colour_factor_on ? extra_flags | 0x80 : extra_flags);
+        // The glow pass being drawn, as every draw hands it on; a scene's pass 2 does not linger.
+        sys3d.set_render_pass(sys3d.render_stage);
         if (colour_factor_on) sys3d.set_texture_factor(colour_factor);
         sys3d.set_vertex_format(4);
         sys3d.commit_states();

@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSurface.h"
+#include "platform/gfx/GfxSystem.h"
 #include "render/HdrEffect.h"
 #include "render/QuadView.h"
 #include "render/RenderTargetTexture.h"
@@ -61,7 +62,13 @@ void ViewGlow::create() {
     const GfxSurfaceDesc d = sys3d.back_buffer->description();
     width = (int16_t)d.width;
     height = (int16_t)d.height;
-    if (!mask) mask = RenderTargetTexture::make(width, height, 9);
+    // The mask wants alpha only; a device that cannot render into A8 gets A8R8G8B8.
+    GfxDisplayMode display = {};
+    sys3d.device->get_display_mode(0, &display);
+    const bool a8 = sys3d.d3d && sys3d.d3d->check_device_format(
+                                     sys3d.caps.adapter_ordinal, sys3d.caps.device_type, display.format,
+                                     GFX_USAGE_RENDERTARGET, GFX_RTYPE_TEXTURE, GFX_FMT_A8) == GFX_OK;
+    if (!mask) mask = RenderTargetTexture::make(width, height, a8 ? 9 : 1);
     view = new QuadView;
     view->init(256, 192);
     small_quad = make_quad(256, 192);
