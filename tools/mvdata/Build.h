@@ -8,6 +8,7 @@
 //   NAME.lx/                 -> NAME, a long-name archive of the folder's files
 //   NAME.x/                  -> NAME, a short-name archive of the folder's files
 //   NAME.tex                 -> NAME, a texture drawn from the source (see Texture.h)
+//   NAME.mesh                -> NAME, a mesh record (see Mesh.h)
 //   NAME.wave                -> NAME, a WAV sound synthesised from the source (see Sound.h)
 //   a file with a binary extension (.png, .wav ...) -> copied byte for byte
 //   any other file           -> copied as game text: UTF-8 to code page 1252, CR LF line
@@ -27,6 +28,7 @@
 // written only when its bytes change, through a temporary file and a rename. Outputs
 // that no source makes any more are removed. The same sources always give the same bytes.
 #include "Archive.h"
+#include "Mesh.h"
 #include "Palette.h"
 #include "Shapes.h"
 #include "Sound.h"
@@ -59,6 +61,7 @@ enum class JobKind {
     SHAPE_FILE,
     PALETTE,
     TEXTURE,
+    MESH,
     WAVE
 };
 
@@ -154,6 +157,8 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
         } else if (ends_with(name, ".tex")) {
             jobs.push_back(
                 {JobKind::TEXTURE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
+        } else if (ends_with(name, ".mesh")) {
+            jobs.push_back({JobKind::MESH, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".wave")) {
             jobs.push_back({JobKind::WAVE, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".PAL.txt")) {
@@ -226,6 +231,9 @@ inline std::vector<Member> folder_members(const Job& job, bool tables_only, cons
         else if (ends_with(name, ".tex"))
             members.push_back({name.substr(0, name.size() - 4),
                                texture_file(read_file(p), name.substr(0, name.size() - 4), p.string())});
+        else if (ends_with(name, ".mesh"))
+            members.push_back(
+                {name.substr(0, name.size() - 5), mesh_file(read_file(p), p.string(), scratch)});
         else if (ends_with(name, ".wave"))
             members.push_back({name.substr(0, name.size() - 5), wave_file(read_file(p), p.string())});
         else if (is_binary_name(name))
@@ -286,6 +294,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         return text_file(job.source);
     case JobKind::TEXTURE:
         return texture_file(read_file(job.source), job.output, job.source.string());
+    case JobKind::MESH:
+        return mesh_file(read_file(job.source), job.source.string(), scratch);
     case JobKind::TABLE:
         return table_file(read_file(job.source), job.source, scratch);
     case JobKind::DATA_SET: {
