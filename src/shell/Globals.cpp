@@ -460,6 +460,25 @@ char* crash_report_text = nullptr;
 char crash_report_email[33] = {};
 char crash_report_details[129] = {};
 
+// Game core: the clock's and the load order's neighbours, the economy index, the dialogue
+// texts of every script
+#include "firm/FirmArray.h"
+#include "firm/FranchiseArray.h"
+#include "firm/GroupArray.h"
+#include "food/FoodMenuArray.h"
+#include "game/EconomyIndex.h"
+#include "game/MessageQueue.h"
+#include "script/DialogTextRes.h"
+#include "traffic/VisitorArray.h"
+EconomyIndex economy_index;
+MessageQueue message_queue;
+FirmArray firm_array;
+FranchiseArray franchise_array;
+GroupArray group_array;
+FoodMenuArray food_menu_array;
+VisitorArray visitor_array;
+DialogTextRes dialog_text_res;
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.
