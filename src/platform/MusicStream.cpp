@@ -37,6 +37,7 @@ bool MusicStream::start() {
     alSource3f(source, AL_POSITION, 0, 0, 0);
     alSourcef(source, AL_ROLLOFF_FACTOR, 0);
     quit = false;
+    applied_gain = -1;
     volume = Ramp();
     fade = Ramp();
     thread = std::thread(&MusicStream::run, this);
@@ -223,5 +224,9 @@ void MusicStream::refill() {
 
 void MusicStream::apply_gain(uint64_t now) {
     if (!source) return;
-    alSourcef(source, AL_GAIN, volume.at(now) * (playing ? fade.at(now) : 1.0f));
+    const float gain = volume.at(now) * (playing ? fade.at(now) : 1.0f);
+    // Only changes go to OpenAL: every update restarts the mixer's smoothing.
+    if (gain == applied_gain) return;
+    applied_gain = gain;
+    alSourcef(source, AL_GAIN, gain);
 }

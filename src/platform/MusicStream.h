@@ -77,6 +77,7 @@ private:
     PcmDecoder* decoder = nullptr;
     Ramp volume;
     Ramp fade;
+    float applied_gain = -1; // last sent to the source
 
     void run();
     void start_pending(uint64_t now);

@@ -69,7 +69,7 @@ inline std::vector<uint8_t> wav_image(const WaveSamples& w) {
     return out;
 }
 
-inline std::vector<uint8_t> wave_file(const std::string& text, const std::string& source) {
+inline WaveSamples wave_samples(const std::string& text, const std::string& source) {
     WaveSamples w;
     std::vector<std::string> lines = split_lines(text);
     for (size_t n = 0; n < lines.size(); ++n) {
@@ -118,7 +118,11 @@ inline std::vector<uint8_t> wave_file(const std::string& text, const std::string
         }
     }
     if (w.bits == 0) throw BuildError(source, "a sound needs \"format\" and at least one sample");
-    return wav_image(w);
+    return w;
+}
+
+inline std::vector<uint8_t> wave_file(const std::string& text, const std::string& source) {
+    return wav_image(wave_samples(text, source));
 }
 
 } // namespace mvdata
