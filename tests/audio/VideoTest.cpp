@@ -1,4 +1,4 @@
-// The movie player on real Ogg Theora/Vorbis files made by the sample-data builder's writer,
+// The movie player on the builder's generated movie and on small files its writer makes,
 // with a hidden window's device for the picture and the loopback device for the sound.
 #include "../../tools/mvdata/Movie.h"
 #include "AudioTestSupport.h"
@@ -11,6 +11,8 @@
 #include "shell/Sys.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -39,6 +41,8 @@ protected:
         window.close();
         AudioTest::TearDown();
     }
+    // The builder's generated movie: 320 x 240, two seconds, colour bars and a tone.
+    static std::string built_movie() { return std::string(MV_BUILT_FIXTURES) + "/BARS.OGV"; }
     std::string write_movie(const std::string& name, const mvdata::MovieSpec& spec) {
         dir.write("MOVIE/" + name, mvdata::movie_image(spec));
         return dir.path("MOVIE/" + name);
@@ -74,7 +78,7 @@ protected:
 };
 
 TEST_F(VideoTest, OpenNeedsTheMovieSwitch) {
-    const std::string path = write_movie("BARS.OGV", mvdata::MovieSpec());
+    const std::string path = built_movie();
     sys.movie_switch = 0;
     video_player.open(path.c_str(), &source);
     EXPECT_FALSE(video_player.is_open());
@@ -84,7 +88,7 @@ TEST_F(VideoTest, OpenNeedsTheMovieSwitch) {
 }
 
 TEST_F(VideoTest, PictureAndSoundPlayToTheEndAndReleaseTheirBuffers) {
-    const std::string path = write_movie("BARS.OGV", mvdata::MovieSpec());
+    const std::string path = built_movie();
     video_player.open(path.c_str(), &source);
     ASSERT_TRUE(video_player.is_open());
     EXPECT_TRUE(video_player.has_video_stream());
@@ -138,7 +142,7 @@ TEST_F(VideoTest, SoundOnlyMovieStaysPlayingThenEnds) {
 
 TEST_F(VideoTest, PictureIsUprightInTheCornerOfAPowerOfTwoSquareTexture) {
     sys3d.caps.texture_caps = GFX_PTEXTURECAPS_POW2 | GFX_PTEXTURECAPS_SQUAREONLY;
-    const std::string path = write_movie("BARS.OGV", mvdata::MovieSpec());
+    const std::string path = built_movie();
     video_player.open(path.c_str(), nullptr); // the picture only
     ASSERT_TRUE(video_player.is_open());
     EXPECT_FALSE(video_player.has_audio_stream());
@@ -172,7 +176,9 @@ TEST_F(VideoTest, PictureIsUprightInTheCornerOfAPowerOfTwoSquareTexture) {
 }
 
 TEST_F(VideoTest, BadFilesCloseAtOnce) {
-    const std::vector<uint8_t> movie = mvdata::movie_image(mvdata::MovieSpec());
+    std::ifstream in(built_movie(), std::ios::binary);
+    const std::vector<uint8_t> movie((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(movie.size(), 1000u);
     dir.write("MOVIE/JUNK.OGV", std::vector<uint8_t>(5000, 'x'));
     dir.write("MOVIE/HEAD.OGV", std::vector<uint8_t>(movie.begin(), movie.begin() + 200));
     dir.write("MOVIE/HALF.OGV", std::vector<uint8_t>(movie.begin(), movie.begin() + long(movie.size() / 2)));

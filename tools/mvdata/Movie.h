@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -152,6 +153,36 @@ inline std::vector<uint8_t> movie_image(const MovieSpec& spec) {
     for (const Page& p : pages)
         out.insert(out.end(), p.bytes.begin(), p.bytes.end());
     return out;
+}
+
+// A movie from a small text source (`NAME.OGV.movie`), one setting a line, `#` a comment:
+//   size WIDTH HEIGHT   of the picture (0 0: sound only)
+//   fps N               pictures a second
+//   length MS
+//   tone HZ [CHANNELS RATE]   the sound track (0: none)
+inline std::vector<uint8_t> movie_file(const std::string& text, const std::string& source) {
+    MovieSpec spec;
+    each_command(text, source, [&](const std::string& at, const std::string& cmd, std::istringstream& in) {
+        bool ok = true;
+        if (cmd == "size")
+            ok = bool(in >> spec.width >> spec.height) && spec.width >= 0 && spec.height >= 0 &&
+                 spec.width <= 1920 && spec.height <= 1080;
+        else if (cmd == "fps")
+            ok = bool(in >> spec.fps) && spec.fps >= 1 && spec.fps <= 60;
+        else if (cmd == "length")
+            ok = bool(in >> spec.length_ms) && spec.length_ms >= 1 && spec.length_ms <= 60000;
+        else if (cmd == "tone") {
+            ok = bool(in >> spec.tone_hz) && spec.tone_hz >= 0;
+            if (ok && (in >> spec.channels))
+                ok = bool(in >> spec.rate) && (spec.channels == 1 || spec.channels == 2) &&
+                     spec.rate >= 8000 && spec.rate <= 48000;
+        } else
+            throw BuildError(at, "unknown setting \"" + cmd + "\"");
+        if (!ok) throw BuildError(at, "a bad value for \"" + cmd + "\"");
+    });
+    if ((spec.width == 0 || spec.height == 0) && spec.tone_hz == 0)
+        throw BuildError(source, "a movie needs a picture or a sound track");
+    return movie_image(spec);
 }
 
 } // namespace mvdata
