@@ -8,6 +8,7 @@
 //   NAME.lx/                 -> NAME, a long-name archive of the folder's files
 //   NAME.x/                  -> NAME, a short-name archive of the folder's files
 //   NAME.tex                 -> NAME, a texture drawn from the source (see Texture.h)
+//   NAME.mesh                -> NAME, a mesh record (see Mesh.h)
 //   NAME.wave                -> NAME, a WAV sound synthesised from the source (see Sound.h)
 //   NAME.music               -> NAME, the same sound encoded as Ogg Vorbis (see Music.h)
 //   NAME.movie               -> NAME, a generated Ogg Theora movie with a tone (see Movie.h)
@@ -29,6 +30,7 @@
 // written only when its bytes change, through a temporary file and a rename. Outputs
 // that no source makes any more are removed. The same sources always give the same bytes.
 #include "Archive.h"
+#include "Mesh.h"
 #include "Movie.h"
 #include "Music.h"
 #include "Palette.h"
@@ -63,6 +65,7 @@ enum class JobKind {
     SHAPE_FILE,
     PALETTE,
     TEXTURE,
+    MESH,
     WAVE,
     MUSIC,
     MOVIE
@@ -160,6 +163,8 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
         } else if (ends_with(name, ".tex")) {
             jobs.push_back(
                 {JobKind::TEXTURE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
+        } else if (ends_with(name, ".mesh")) {
+            jobs.push_back({JobKind::MESH, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".wave")) {
             jobs.push_back({JobKind::WAVE, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".music")) {
@@ -236,6 +241,9 @@ inline std::vector<Member> folder_members(const Job& job, bool tables_only, cons
         else if (ends_with(name, ".tex"))
             members.push_back({name.substr(0, name.size() - 4),
                                texture_file(read_file(p), name.substr(0, name.size() - 4), p.string())});
+        else if (ends_with(name, ".mesh"))
+            members.push_back(
+                {name.substr(0, name.size() - 5), mesh_file(read_file(p), p.string(), scratch)});
         else if (ends_with(name, ".wave"))
             members.push_back({name.substr(0, name.size() - 5), wave_file(read_file(p), p.string())});
         else if (is_binary_name(name))
@@ -296,6 +304,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         return text_file(job.source);
     case JobKind::TEXTURE:
         return texture_file(read_file(job.source), job.output, job.source.string());
+    case JobKind::MESH:
+        return mesh_file(read_file(job.source), job.source.string(), scratch);
     case JobKind::TABLE:
         return table_file(read_file(job.source), job.source, scratch);
     case JobKind::DATA_SET: {
