@@ -9,6 +9,7 @@
 //   NAME.x/                  -> NAME, a short-name archive of the folder's files
 //   NAME.tex                 -> NAME, a texture drawn from the source (see Texture.h)
 //   NAME.wave                -> NAME, a WAV sound synthesised from the source (see Sound.h)
+//   NAME.font                -> NAME, a font sheet rendered from a TrueType font (see Font.h)
 //   a file with a binary extension (.png, .wav ...) -> copied byte for byte
 //   any other file           -> copied as game text: UTF-8 to code page 1252, CR LF line
 //                               ends; .TXR files are also checked as text resources
@@ -27,6 +28,7 @@
 // written only when its bytes change, through a temporary file and a rename. Outputs
 // that no source makes any more are removed. The same sources always give the same bytes.
 #include "Archive.h"
+#include "Font.h"
 #include "Palette.h"
 #include "Shapes.h"
 #include "Sound.h"
@@ -59,7 +61,8 @@ enum class JobKind {
     SHAPE_FILE,
     PALETTE,
     TEXTURE,
-    WAVE
+    WAVE,
+    FONT
 };
 
 struct Job {
@@ -156,6 +159,8 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
                 {JobKind::TEXTURE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
         } else if (ends_with(name, ".wave")) {
             jobs.push_back({JobKind::WAVE, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
+        } else if (ends_with(name, ".font")) {
+            jobs.push_back({JobKind::FONT, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".PAL.txt")) {
             jobs.push_back(
                 {JobKind::PALETTE, e.path(), out_dir + name.substr(0, name.size() - 8) + ".RES", {e.path()}});
@@ -299,6 +304,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
                              job.source.string());
     case JobKind::WAVE:
         return wave_file(read_file(job.source), job.source.string());
+    case JobKind::FONT:
+        return font_file(read_file(job.source), job.source.string());
     case JobKind::PALETTE:
         return palette_file(read_file(job.source), job.source.string());
     case JobKind::SHAPE_TABLE:
