@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+class File;
+class FileMem;
 class GfxBuffer;
 class RenderBatch;
 class Sector;
@@ -253,6 +255,17 @@ public:
     void draw_material_geometry(View3D* view, int32_t pass, int32_t m, int32_t rebind);
     // The material runs handed to the batcher; nothing is drawn.
     void submit_batches(RenderBatch* batch, View3D* view, int32_t pass);
+
+    // ---- mesh records ----
+    // Reads one animated mesh record into the plane and `skin`: 1 read, 0 a damaged,
+    // foreign or refused record (with a message naming the file).
+    int32_t load_animated(FileMem& file, SkinData* skin, int32_t allow_hw_skinning,
+                          int32_t background_textures);
+    // Reads one static mesh record: 1 read, 0 a damaged, foreign or refused record.
+    int32_t load_static(FileMem& file, int32_t background_textures);
+    // Writes the plane as a version-50 static record: 1 written, 0 a failed write or a
+    // plane without vertex-format-1 vertices.
+    int32_t write_static(File& file);
 
     static void device_event(void* user_data, int32_t event, int32_t value);
 

@@ -77,11 +77,13 @@ public:
     static bool decode_image(int32_t kind, const void* bytes, size_t size, uint32_t forced_levels,
                              ImageData* image);
 
+    // Decodes file bytes (also an image embedded in a model) into the texture of the kind; false when they
+    // cannot be decoded.
+    bool decode_into(Texture* texture, int32_t kind, const void* bytes, size_t size, uint32_t forced_levels);
+
 private:
     Texture* load(const char* name, int32_t kind, bool background, const char* path, int32_t member,
                   ResLx* archive);
-    // Decodes file bytes into the texture of the kind; false when they cannot be decoded.
-    bool decode_into(Texture* texture, int32_t kind, const void* bytes, size_t size, uint32_t forced_levels);
     static void complete_read(void* user_data, void* buffer, int32_t bytes_read);
     Texture* add_new(Texture* texture);
 };

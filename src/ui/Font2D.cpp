@@ -160,7 +160,9 @@ int32_t Font2D::init(const char* texture_name, int16_t cell_w, int16_t cell_h, i
 int32_t Font2D::deinit() {
     if (glyphs) mem_del(glyphs);
     glyphs = nullptr;
-    if (texture) texture_manager.release(texture);
+    // The 3D engine may have shut down first, taking every texture with it: give the
+    // reference back only while the manager still holds the texture under the font's name.
+    if (texture && texture_manager.find(name) == texture) texture_manager.release(texture);
     texture = nullptr;
     loaded = 0;
     return 1;

@@ -249,7 +249,7 @@ void print_call_log() {
 // go through the options dialog's video page, the game loads its tuning before the frame loop,
 // and the shutdown takes the engine down in its order.
 const char* const first_start_order = "calls: Firm::load_tuning\\(\\) "
-                                      "ParticleEmitterManager::clear\\(\\) ModelDir::rescan\\(1\\) "
+                                      "ParticleEmitterManager::clear\\(\\) "
                                       "GameOptionVideo::update_controls\\(\\) "
                                       "GameOptionVideo::apply_controls\\(1\\) Firm::load_tuning\\(\\) .*"
                                       "ParticleEmitterManager::clear\\(\\)";

@@ -18,9 +18,12 @@
 #include "ui/View2D.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
+#include "../../tools/mvdata/Archive.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,7 +81,12 @@ TEST_F(SysEngine, EngineStartsAndEndsItsPartsInOrder) {
     ASSERT_NE(view_2d.scene, nullptr);
     expect_viewport(view_2d, 0, 0, cur_display_mode.width - 1, cur_display_mode.height - 1);
     EXPECT_EQ(model_dir.initialised, 1);
-    EXPECT_EQ(model_dir.folders, lines({"item", "unit", "anim", "model"}));
+    ASSERT_EQ(model_dir.groups.size(), 1u);
+    ASSERT_GE(model_dir.groups[0].folders.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(model_dir.groups[0].folders[i].path, lines({"item", "unit", "anim", "model"})[i]);
+        EXPECT_EQ(model_dir.groups[0].folders[i].recursive, 1);
+    }
     EXPECT_EQ(water_array.size(), WaterArray::INITIAL_SLOTS);
     EXPECT_EQ(water_array.get(1), nullptr);
     EXPECT_FLOAT_EQ(model_load_cap, 500.0f);
@@ -94,12 +102,20 @@ TEST_F(SysEngine, EngineStartsAndEndsItsPartsInOrder) {
     EXPECT_EQ(main_view.camera_node, nullptr);
     EXPECT_EQ(hdr_effect.state, 0);
 
+    // The next start scans the model folders again and finds an archive put there meanwhile.
+    std::filesystem::create_directories(dir.path("MODEL/BOXES"));
+    const std::vector<uint8_t> archive = mvdata::archive_image({{"BOX.SMO", {1, 2, 3}}}, true, "BOXES.RES");
+    std::ofstream(dir.path("MODEL/BOXES/BOXES.RES"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
     call_log.start();
     ASSERT_EQ(sys.init(nullptr), 1);
-    EXPECT_EQ(call_log.lines(), lines({"ParticleEmitterManager::clear()", "ModelDir::rescan(1)"}));
+    EXPECT_EQ(call_log.lines(), lines({"ParticleEmitterManager::clear()"}));
     EXPECT_NE(main_scene.billboard_queue, nullptr); // both scenes start empty
     EXPECT_NE(view_2d.scene->billboard_queue, nullptr);
     EXPECT_NE(main_view.camera_node, nullptr);
+    const ModelEntry* box = model_dir.find("model\\boxes\\box.smo");
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(model_dir.get_archive(box->folder[0]), nullptr);
 }
 
 // The desktop gets a plain ramp while the game is away and the game's ramp on its return.

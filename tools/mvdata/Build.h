@@ -8,6 +8,7 @@
 //   NAME.lx/                 -> NAME, a long-name archive of the folder's files
 //   NAME.x/                  -> NAME, a short-name archive of the folder's files
 //   NAME.tex                 -> NAME, a texture drawn from the source (see Texture.h)
+//   NAME.mesh                -> NAME, a mesh record (see Mesh.h)
 //   NAME.wave                -> NAME, a WAV sound synthesised from the source (see Sound.h)
 //   NAME.font                -> NAME, a font sheet rendered from a TrueType font (see Font.h)
 //   a file with a binary extension (.png, .wav ...) -> copied byte for byte
@@ -29,6 +30,7 @@
 // that no source makes any more are removed. The same sources always give the same bytes.
 #include "Archive.h"
 #include "Font.h"
+#include "Mesh.h"
 #include "Palette.h"
 #include "Shapes.h"
 #include "Sound.h"
@@ -61,6 +63,7 @@ enum class JobKind {
     SHAPE_FILE,
     PALETTE,
     TEXTURE,
+    MESH,
     WAVE,
     FONT
 };
@@ -157,6 +160,8 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
         } else if (ends_with(name, ".tex")) {
             jobs.push_back(
                 {JobKind::TEXTURE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
+        } else if (ends_with(name, ".mesh")) {
+            jobs.push_back({JobKind::MESH, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".wave")) {
             jobs.push_back({JobKind::WAVE, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".font")) {
@@ -231,6 +236,9 @@ inline std::vector<Member> folder_members(const Job& job, bool tables_only, cons
         else if (ends_with(name, ".tex"))
             members.push_back({name.substr(0, name.size() - 4),
                                texture_file(read_file(p), name.substr(0, name.size() - 4), p.string())});
+        else if (ends_with(name, ".mesh"))
+            members.push_back(
+                {name.substr(0, name.size() - 5), mesh_file(read_file(p), p.string(), scratch)});
         else if (ends_with(name, ".wave"))
             members.push_back({name.substr(0, name.size() - 5), wave_file(read_file(p), p.string())});
         else if (is_binary_name(name))
@@ -291,6 +299,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         return text_file(job.source);
     case JobKind::TEXTURE:
         return texture_file(read_file(job.source), job.output, job.source.string());
+    case JobKind::MESH:
+        return mesh_file(read_file(job.source), job.source.string(), scratch);
     case JobKind::TABLE:
         return table_file(read_file(job.source), job.source, scratch);
     case JobKind::DATA_SET: {

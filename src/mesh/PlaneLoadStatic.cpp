@@ -1,0 +1,193 @@
+// The static mesh reader: one mesh record without skinning (versions 0, 50, 500 and 501)
+// into a plane of vertex format 1, with its levels of detail.
+#include "core/FileMem.h"
+#include "mesh/MeshRecordIn.h"
+#include "mesh/MeshTextureTable.h"
+#include "mesh/Plane.h"
+#include "mesh/PlaneLoad.h"
+#include "render/VertexFormat.h"
+#include "shell/Sys.h"
+
+#include <vector>
+
+namespace {
+
+struct StaticRead {
+    Plane& plane;
+    MeshRecordIn& in;
+
+    int32_t add_vertices(Plane& p, int32_t w) {
+        if (!mesh_record_room(p, w)) {
+            in.fail();
+            return 0;
+        }
+        return p.add_vertices(w, Plane::VERTEX_SPARE);
+    }
+    // A 32-byte vertex: normal, position, u, v.
+    void vertex(VertexLit& v, uint32_t color) {
+        v.nx = in.f32();
+        v.ny = in.f32();
+        v.nz = in.f32();
+        v.x = in.f32();
+        v.y = in.f32();
+        v.z = in.f32();
+        v.u = in.f32();
+        v.v = in.f32();
+        v.diffuse = color;
+    }
+    VertexLit* vertices(Plane& p) { return static_cast<VertexLit*>(p.own_vertices()); }
+    void finish(Plane& p) {
+        p.set_changed(Plane::CHANGED_ALL);
+        p.group_faces_by_material(0);
+    }
+
+    bool read_v0(bool background);
+    bool read_v50(bool background);
+    bool read_v500(bool colours_in_vertices, bool background);
+};
+
+bool StaticRead::read_v0(bool background) {
+    const int32_t m_count = in.i32(), t_count = in.i32(), c_count = in.i32(), v_count = in.i32(),
+                  r_count = in.i32();
+    if (!in.has_items(m_count, 4 + 36 + 4) || !in.has_items(t_count, 24) || !in.has_items(c_count, 8) ||
+        !in.has_items(v_count, 24) || !in.has_items(r_count, 8))
+        return false;
+    MeshV0Blocks blocks;
+    if (!blocks.read(in, plane, m_count, t_count, v_count, c_count, background)) return false;
+    if (!in.has_items(v_count, 24)) return false;
+    const int32_t vb = add_vertices(plane, v_count);
+    VertexLit* v = vertices(plane);
+    for (int32_t j = 0; j < v_count; ++j) {
+        VertexLit& out = v[vb + j];
+        out.x = in.f32();
+        out.y = in.f32();
+        out.z = in.f32();
+        out.nx = in.f32();
+        out.ny = in.f32();
+        out.nz = in.f32();
+        out.diffuse = Material::DEFAULT_COLOR;
+    }
+    blocks.add_faces(plane, vb);
+    // The frame blocks hold nothing the game uses.
+    for (int32_t r = 0; r < r_count && in.ok; ++r) {
+        const int32_t c = in.i32(), w = in.i32();
+        if (!in.has_items(c, 8) || !in.has_items(w, 24)) return false;
+        in.skip(int64_t(c) * 8 + int64_t(w) * 24);
+        for (int32_t i = 0; i < m_count && in.ok; ++i) {
+            const int32_t f = in.i32();
+            if (in.has_items(f, 12)) in.skip(int64_t(f) * 12);
+        }
+    }
+    if (!in.ok) return false;
+    finish(plane);
+    return true;
+}
+
+bool StaticRead::read_v50(bool background) {
+    const int32_t m_count = in.i32(), t_count = in.i32(), r_count = in.i32();
+    if (!in.has_items(m_count, 8 + 36 + 4) || !in.has_items(r_count, int64_t(m_count) * 8)) return false;
+    const int32_t mb = plane.add_materials(m_count);
+    std::vector<int32_t> indices(static_cast<size_t>(m_count));
+    for (int32_t i = 0; i < m_count && in.ok; ++i) {
+        int32_t w = 0, vb = 0;
+        if (!mesh_read_v50_block(in, plane, mb + i, 32, &indices[size_t(i)], &w, &vb)) return false;
+        VertexLit* v = vertices(plane);
+        for (int32_t j = 0; j < w; ++j)
+            vertex(v[vb + j], Material::DEFAULT_COLOR);
+    }
+    MeshTextureTable table(in.file.file_name);
+    if (!table.read(in, plane, mb, indices, t_count, false, true, false, background)) return false;
+    for (int32_t r = 0; r < r_count && in.ok; ++r)
+        for (int32_t i = 0; i < m_count && in.ok; ++i) {
+            const int32_t f = in.i32(), w = in.i32();
+            if (in.has_items(f, 6) && in.has_items(w, 32)) in.skip(int64_t(f) * 6 + int64_t(w) * 32);
+        }
+    if (!in.ok) return false;
+    finish(plane);
+    return true;
+}
+
+bool StaticRead::read_v500(bool colours_in_vertices, bool background) {
+    const int32_t m_count = in.i32(), t_count = in.i32(), l_count = in.i32();
+    in.f32();
+    in.f32();
+    in.f32();
+    const float size = in.f32();
+    if (l_count < 0 || l_count > Plane::LOD_LEVELS) return in.fail();
+    if (!in.has_items(m_count, 8 + 80 + 4)) return false;
+    const int32_t mb = plane.add_materials(m_count);
+    std::vector<int32_t> indices(static_cast<size_t>(m_count));
+    const int32_t vertex_size = colours_in_vertices ? 44 : 32;
+    for (int32_t i = 0; i < m_count && in.ok; ++i) {
+        Material& m = plane.materials[mb + i];
+        const int32_t s = in.i32(), w = in.i32();
+        in.argb();
+        in.argb();
+        in.argb();
+        const uint32_t emissive = in.argb();
+        in.argb();
+        m.init();
+        m.set_diffuse(Material::DEFAULT_COLOR);
+        m.set_specular(0xC8C8C8C8, 32.0f);
+        m.set_emissive(emissive);
+        indices[size_t(i)] = in.i32();
+        if (!in.has_items(s > 0 ? s + 2 : 0, 2) || !in.has_items(w, vertex_size)) return false;
+        const int32_t vb = add_vertices(plane, w);
+        if (!in.ok) return false;
+        if (s > 0 && !mesh_read_strip(in, plane, mb + i, s, vb, w)) return false;
+        sys.poll_input();
+        VertexLit* v = vertices(plane);
+        bool vertex_colors = false;
+        for (int32_t j = 0; j < w; ++j) {
+            VertexLit& out = v[vb + j];
+            vertex(out, Material::DEFAULT_COLOR);
+            if (!colours_in_vertices) continue;
+            out.diffuse = (in.rgb() & 0x00FFFFFF) | (Material::DEFAULT_COLOR & 0xFF000000u);
+            if (j > 0 && (out.diffuse != v[vb].diffuse || (out.diffuse & 0x00FFFFFF) != 0x00FFFFFF))
+                vertex_colors = true;
+        }
+        mesh_vertex_color_rule(m, vertex_colors);
+        sys.poll_input();
+    }
+    if (!in.ok) return false;
+    plane.set_use_strips(1);
+    MeshTextureTable table(in.file.file_name);
+    if (!table.read(in, plane, mb, indices, t_count, true, false, true, background)) return false;
+    finish(plane);
+
+    for (int32_t k = 1; k <= l_count && in.ok; ++k) {
+        Plane* level = plane.set_lod(k, nullptr);
+        level->create(0, 0, 0, 0);
+        level->share_bones(plane);
+        for (int32_t i = 0; i < m_count && in.ok; ++i) {
+            const int32_t s = in.i32(), w = in.i32();
+            if (!in.has_items(s > 0 ? s + 2 : 0, 2) || !in.has_items(w, 32)) return false;
+            const int32_t vb = add_vertices(*level, w);
+            if (!in.ok) return false;
+            if (s > 0 && !mesh_read_strip(in, *level, mb + i, s, vb, w)) return false;
+            VertexLit* v = vertices(*level);
+            for (int32_t j = 0; j < w; ++j)
+                vertex(v[vb + j], Material::DEFAULT_COLOR);
+        }
+        level->set_use_strips(1);
+        finish(*level);
+    }
+    if (!in.ok) return false;
+    if (l_count > 0) plane.set_lod_params(l_count, 2 * size);
+    if (!table.read_tags(in, plane, nullptr, mb, m_count, MeshTextureTable::STATIC)) return false;
+    sys.poll_input();
+    return true;
+}
+
+} // namespace
+
+int32_t Plane::load_static(FileMem& file, int32_t background_textures) {
+    MeshRecordIn in(file);
+    create(0, 0, 0, 1);
+    convert_vertex_format(1, nullptr);
+    const int32_t version = in.i32();
+    owner_kind = 4;
+    if (!in.ok) return mesh_record_damaged(file, version);
+    StaticRead r{*this, in};
+    return mesh_read_body(r, file, in, version, background_textures != 0);
+}

@@ -1,0 +1,114 @@
+// The sample models of the built game folder load as the game loads them: the chair from
+// its archive through the model directory, the table and its parts as loose files, and the
+// person with hardware skinning on our device.
+#include "MeshRecordBytes.h"
+
+#include "core/ResLx.h"
+#include "mesh/ModelDir.h"
+#include "render/DeviceFixture.h"
+#include "render/Texture.h"
+#include "render/TextureDir.h"
+#include "render/TextureManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class SampleModels : public DeviceFixture {
+protected:
+    void SetUp() override {
+        DeviceFixture::SetUp();
+        // The game folder's own textures and models, as the start-up finds them there.
+        std::filesystem::current_path(MV_GAME_DIR);
+        texture_manager.deinit();
+        texture_dir.deinit();
+        texture_dir.init();
+        texture_manager.init();
+        model_dir.init();
+        for (const char* folder : {"item", "unit", "anim", "model"})
+            model_dir.add_folder(folder, 1, nullptr);
+        model_dir.rescan(1);
+    }
+
+    // The member of the model directory's archive for path and extension number k.
+    static bool open_member(FileMem& file, const char* path, int k) {
+        const ModelEntry* e = model_dir.find(path);
+        if (!e) return false;
+        ResLx* archive = model_dir.get_archive(e->folder[k - 1]);
+        if (!archive) return false;
+        const int32_t n = e->member[k - 1];
+        const uint8_t* bytes = archive->read(n);
+        if (!bytes) return false;
+        file.file_open_mem(bytes, archive->get_data_size(n), 1, 0);
+        std::snprintf(file.file_name, sizeof file.file_name, "%s", path);
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(SampleModels, ChairFromItsArchiveWithItsLevels) {
+    FileMem file;
+    ASSERT_TRUE(open_member(file, "model\\interior\\item\\chair.smo", 1));
+    Plane chair;
+    ASSERT_EQ(chair.load_static(file, 0), 1);
+    EXPECT_EQ(chair.material_count, 2);
+    EXPECT_EQ(chair.face_count, 4);
+    ASSERT_NE(chair.materials[0].textures[0], nullptr);
+    EXPECT_STRCASEEQ(chair.materials[0].textures[0]->name, "CHAIRWOOD");
+    EXPECT_EQ(chair.materials[0].pass_kind, 1) << "alpha-tested seat";
+    EXPECT_EQ(chair.materials[0].blend_mode, 1);
+    EXPECT_EQ(chair.materials[1].stage_mode, 56) << "glowing back";
+    EXPECT_TRUE(chair.is_glow());
+    EXPECT_EQ(chair.lod_count, 1);
+    EXPECT_NE(chair.lods[0], nullptr);
+
+    FileMem level;
+    ASSERT_TRUE(open_member(level, "model\\interior\\item\\chair#2.smo", 1));
+    Plane chair2;
+    ASSERT_EQ(chair2.load_static(level, 0), 1);
+    EXPECT_EQ(chair2.face_count, 2);
+}
+
+TEST_F(SampleModels, TableAndItsPartsAsLooseFiles) {
+    EXPECT_EQ(model_dir.find("model\\interior\\item\\table.smo"), nullptr) << "loose files are not indexed";
+    for (const char* name : {"TABLE.SMO", "TABLE#S.SMO", "TABLE#V.SMO"}) {
+        SCOPED_TRACE(name);
+        FileMem file;
+        ASSERT_TRUE(file.file_open((std::string("MODEL\\INTERIOR\\ITEM\\") + name).c_str()));
+        Plane p;
+        ASSERT_EQ(p.load_static(file, 0), 1);
+        EXPECT_EQ(file.file_pos(), file.file_size());
+        EXPECT_GE(p.face_count, 2);
+    }
+    FileMem file;
+    ASSERT_TRUE(file.file_open("MODEL\\INTERIOR\\ITEM\\TABLE.SMO"));
+    Plane table;
+    ASSERT_EQ(table.load_static(file, 0), 1);
+    ASSERT_EQ(table.material_count, 2);
+    ASSERT_NE(table.materials[0].textures[0], nullptr);
+    EXPECT_STRCASEEQ(table.materials[0].textures[0]->name, "TABLETOP");
+    EXPECT_EQ(table.materials[1].textures[0], nullptr);
+}
+
+TEST_F(SampleModels, PersonSkinnedOnTheDevice) {
+    ASSERT_EQ(sys3d.hw_skinning, 1);
+    FileMem file;
+    ASSERT_TRUE(file.file_open("MODEL\\INTERIOR\\UNIT\\PERSON.AM1"));
+    Plane person;
+    SkinData skin;
+    ASSERT_EQ(person.load_animated(file, &skin, 1, 0), 1);
+    EXPECT_EQ(person.vertex_format, 7);
+    EXPECT_EQ(person.bone_count, 3);
+    EXPECT_EQ(person.material_count, 2);
+    EXPECT_EQ(person.face_count, 5);
+    EXPECT_EQ(skin.vertex_count, 9);
+    EXPECT_EQ(skin.vertices[4].count, 3);
+    EXPECT_EQ(person.materials[0].lighting_word & 0xF000u, 0x1000u) << "shaded by its vertex colours";
+    EXPECT_EQ(person.materials[1].lighting_word & 0xF000u, 0u);
+    ASSERT_NE(person.materials[1].textures[0], nullptr);
+    EXPECT_STRCASEEQ(person.materials[1].textures[0]->name, "CLOTH");
+    EXPECT_FLOAT_EQ(skin.radius, 1.0f);
+}

@@ -1,0 +1,92 @@
+// Mesh sources of the sample-data builder: records the game's readers take, in archives too,
+// and bad sources that fail naming their line.
+#include "core/FileMem.h"
+#include "core/FileTestDir.h"
+#include "core/ResLx.h"
+#include "mesh/Plane.h"
+#include "mesh/SkinData.h"
+
+#include "../../tools/mvdata/Build.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class MvdataMeshTest : public ::testing::Test {
+protected:
+    FileTestDir tmp;
+    void source(const std::string& name, const std::string& text) { tmp.write_text("data/" + name, text); }
+    void build() {
+        mvdata::build(std::filesystem::path(tmp.dir) / "data", std::filesystem::path(tmp.dir) / "game", 1);
+    }
+    std::string failure(const std::string& name, const std::string& text) {
+        source(name, text);
+        try {
+            build();
+        } catch (const mvdata::BuildError& e) {
+            std::filesystem::remove(tmp.path("data/" + name));
+            return e.what();
+        }
+        return "(no error)";
+    }
+};
+
+const char* const QUAD = "v 0 0 0 0 0 1 0 0\nv 1 0 0 0 0 1 1 0\nv 0 1 0 0 0 1 0 1\nv 1 1 0 0 0 1 1 1\n";
+} // namespace
+
+TEST_F(MvdataMeshTest, SourcesBecomeRecordsTheReadersTake) {
+    source("M/A.SMO.mesh", std::string("record static 50\nmaterial -1\n") + QUAD + "f 0 1 2\nf 2 1 3\n");
+    source("M/S.RES.lx/B.SMO.mesh",
+           std::string("record static 501\nbounds 0 0 0 3\nmaterial -1\nemissive 1 0 0\n") + QUAD +
+               "strip 0 1 2 3\nlevel\nmaterial -1\n" + QUAD + "strip 0 1 2\ntag alpha 1\n");
+    source("M/C.AM1.mesh", std::string("record animated 500\nbones 2\nbounds 0 0 0 2\nmaterial -1\n") +
+                               "v 0 0 0 0 0 1 0 0 b 0 1\nv 1 0 0 0 0 1 1 0 b 1 1\nv 0 1 0 0 0 1 0 1 b 0 0.5 "
+                               "b 1 0.5\nstrip 0 1 2\n");
+    build();
+
+    FileMem a;
+    ASSERT_TRUE(a.file_open(tmp.path("game/M/A.SMO").c_str()));
+    Plane pa;
+    ASSERT_EQ(pa.load_static(a, 0), 1);
+    EXPECT_EQ(pa.face_count, 2);
+    EXPECT_EQ(pa.vertex_count, 4);
+
+    ResLx archive;
+    archive.init(tmp.path("game/M/S.RES").c_str(), false, false);
+    const int32_t n = archive.get_index("B.SMO");
+    ASSERT_GT(n, 0);
+    FileMem b;
+    b.file_open_mem(archive.read(n), archive.get_data_size(n), 1, 0);
+    Plane pb;
+    ASSERT_EQ(pb.load_static(b, 0), 1);
+    EXPECT_EQ(pb.face_count, 2);
+    EXPECT_EQ(pb.lod_count, 1);
+    EXPECT_FLOAT_EQ(pb.lod_distance, 6);
+    EXPECT_EQ(pb.materials[0].emissive, 0xFFFF0000u);
+    EXPECT_EQ(pb.materials[0].blend_mode, 1);
+
+    FileMem c;
+    ASSERT_TRUE(c.file_open(tmp.path("game/M/C.AM1").c_str()));
+    Plane pc;
+    SkinData skin;
+    ASSERT_EQ(pc.load_animated(c, &skin, 0, 0), 1);
+    EXPECT_EQ(pc.bone_count, 2);
+    EXPECT_EQ(skin.vertices[2].count, 2);
+}
+
+TEST_F(MvdataMeshTest, BadSourcesNameTheirLine) {
+    EXPECT_NE(failure("A.SMO.mesh", "material 0\n").find("A.SMO.mesh: the first command is \"record\""),
+              std::string::npos);
+    EXPECT_NE(
+        failure("B.SMO.mesh", "record static 50\nv 0 0 0 0 0 1 0 0\n").find("B.SMO.mesh:2: \"v\" before"),
+        std::string::npos);
+    EXPECT_NE(failure("C.SMO.mesh", std::string("record static 50\nmaterial 0\n") + QUAD + "f 0 1 4\n")
+                  .find("C.SMO.mesh:7: index 4 is not a vertex"),
+              std::string::npos);
+    EXPECT_NE(failure("D.AM1.mesh", "record animated 500\nbones 2\nmaterial 0\nv 0 0 0 0 0 1 0 0 b 2 1\n")
+                  .find("D.AM1.mesh:4:"),
+              std::string::npos);
+    EXPECT_NE(failure("E.SMO.mesh", "record static 500\nmaterial 0\ntag alpha 1 1\n")
+                  .find("one value per material"),
+              std::string::npos);
+    EXPECT_NE(failure("F.SMO.mesh", "record static 100\n").find("F.SMO.mesh:1:"), std::string::npos);
+}

@@ -1,0 +1,341 @@
+#pragma once
+// Mesh records from text sources (NAME.SMO.mesh -> NAME.SMO, NAME.AM1.mesh -> NAME.AM1).
+//
+//   record static|animated VERSION   first line: static 50, 500 or 501; animated 500 or 501
+//   bones N                          animated: the skin's bone count (1 to 255)
+//   bounds X Y Z D                   animated: bounding sphere (centre, diameter);
+//                                    static 500/501: D is the size (levels switch at 2 x D)
+//   texture NAME                     a texture-table entry, in table order
+//   material TEX                     starts a material block using table position TEX (-1 none)
+//   ambient|diffuse|specular|emissive R G B [A]   its colours, components 0.0 to 1.0
+//   v X Y Z NX NY NZ U V [c R G B] [b BONE WEIGHT]...   a vertex of the block
+//   f A B C                          version 50: a face of the block's vertices
+//   strip I0 I1 I2 ...               500/501: the block's strip
+//   level                            static 500/501: a level of detail; the material blocks
+//                                    that follow (in the main mesh's order) belong to it
+//   tag alpha|specular|doubled|glow|blend V1 V2 ...   an option tag, one value per material
+// `#` starts a comment. Version 50 is written by the game's own writer; 500 and 501 field by
+// field. Bone offsets are the vertex's own position and normal (bones start at the origin).
+#include "Table.h"
+#include "Text.h"
+
+#include "core/File.h"
+#include "mesh/Plane.h"
+#include "render/Texture.h"
+#include "render/TextureManager.h"
+#include "render/VertexFormat.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace mvdata {
+
+struct MeshSource {
+    struct Vertex {
+        float p[3], n[3], uv[2], color[3] = {1, 1, 1};
+        std::vector<std::pair<int32_t, float>> bones;
+    };
+    struct Block {
+        int32_t texture = -1;
+        float colors[4][4] = {
+            {1, 0.5f, 0.5f, 0.5f}, {1, 0.8f, 0.8f, 0.8f}, {1, 0.2f, 0.2f, 0.2f}, {1, 0, 0, 0}};
+        std::vector<Vertex> vertices;
+        std::vector<uint16_t> faces, strip;
+    };
+    struct Tag {
+        int32_t number;
+        std::vector<int32_t> values;
+    };
+    bool animated = false;
+    int32_t version = 0;
+    int32_t bones = 0;
+    float bounds[4] = {};
+    std::vector<std::string> textures;
+    std::vector<Block> blocks;
+    std::vector<std::vector<Block>> levels;
+    std::vector<Tag> tags;
+};
+
+class MeshBytes {
+public:
+    std::vector<uint8_t> out;
+    void i32(int32_t v) {
+        for (int k = 0; k < 4; ++k)
+            out.push_back(uint8_t(uint32_t(v) >> (8 * k)));
+    }
+    void i16(int32_t v) {
+        out.push_back(uint8_t(v));
+        out.push_back(uint8_t(uint32_t(v) >> 8));
+    }
+    void f32(float f) {
+        int32_t bits;
+        std::memcpy(&bits, &f, 4);
+        i32(bits);
+    }
+    void name20(const std::string& name) {
+        char b[20] = {};
+        std::memcpy(b, name.data(), std::min(name.size(), sizeof b));
+        out.insert(out.end(), b, b + 20);
+    }
+};
+
+inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
+    MeshSource m;
+    std::vector<std::string> lines = split_lines(text);
+    std::vector<MeshSource::Block>* blocks = &m.blocks;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string here = where(file, int(n + 1));
+        std::string line = lines[n];
+        if (size_t hash = line.find('#'); hash != std::string::npos && line.compare(0, 7, "texture") != 0)
+            line.resize(hash);
+        std::istringstream in(line);
+        std::string cmd;
+        if (!(in >> cmd)) continue;
+        auto need_block = [&]() -> MeshSource::Block& {
+            if (blocks->empty()) throw BuildError(here, "\"" + cmd + "\" before the first \"material\"");
+            return blocks->back();
+        };
+        if (cmd == "record") {
+            std::string kind;
+            in >> kind >> m.version;
+            m.animated = kind == "animated";
+            if ((kind != "static" && kind != "animated") ||
+                !(m.version == 500 || m.version == 501 || (m.version == 50 && !m.animated)))
+                throw BuildError(here, "record is static 50, 500 or 501, or animated 500 or 501");
+        } else if (cmd == "bones") {
+            in >> m.bones;
+            if (m.bones < 1 || m.bones > 255) throw BuildError(here, "bones is 1 to 255");
+        } else if (cmd == "bounds") {
+            in >> m.bounds[0] >> m.bounds[1] >> m.bounds[2] >> m.bounds[3];
+        } else if (cmd == "texture") {
+            std::string name;
+            in >> name;
+            if (name.empty() || name.size() > 20)
+                throw BuildError(here, "a texture name has 1 to 20 characters");
+            m.textures.push_back(name);
+        } else if (cmd == "material") {
+            MeshSource::Block b;
+            if (!(in >> b.texture)) throw BuildError(here, "material TEX");
+            blocks->push_back(b);
+        } else if (cmd == "ambient" || cmd == "diffuse" || cmd == "specular" || cmd == "emissive") {
+            const int k = cmd == "ambient" ? 0 : cmd == "diffuse" ? 1 : cmd == "specular" ? 2 : 3;
+            float* c = need_block().colors[k];
+            if (!(in >> c[1] >> c[2] >> c[3])) throw BuildError(here, cmd + " R G B [A]");
+            if (!(in >> c[0])) c[0] = 1;
+        } else if (cmd == "v") {
+            MeshSource::Vertex v;
+            if (!(in >> v.p[0] >> v.p[1] >> v.p[2] >> v.n[0] >> v.n[1] >> v.n[2] >> v.uv[0] >> v.uv[1]))
+                throw BuildError(here, "v X Y Z NX NY NZ U V");
+            std::string extra;
+            while (in >> extra) {
+                if (extra == "c") {
+                    in >> v.color[0] >> v.color[1] >> v.color[2];
+                } else if (extra == "b") {
+                    int32_t bone;
+                    float w;
+                    if (!(in >> bone >> w) || bone < 0 || bone >= m.bones)
+                        throw BuildError(here, "b BONE WEIGHT with a bone below the bone count");
+                    v.bones.push_back({bone, w});
+                    if (v.bones.size() > 4) throw BuildError(here, "at most four bone influences a vertex");
+                } else {
+                    throw BuildError(here, "unknown vertex field \"" + extra + "\"");
+                }
+            }
+            need_block().vertices.push_back(v);
+        } else if (cmd == "f" || cmd == "strip") {
+            MeshSource::Block& b = need_block();
+            std::vector<uint16_t>& list = cmd == "f" ? b.faces : b.strip;
+            int32_t i;
+            size_t count = 0;
+            while (in >> i) {
+                if (i < 0 || size_t(i) >= b.vertices.size())
+                    throw BuildError(here, "index " + std::to_string(i) + " is not a vertex of the block");
+                list.push_back(uint16_t(i));
+                ++count;
+            }
+            if ((cmd == "f" && count != 3) || (cmd == "strip" && (count < 3 || b.strip.size() != count)))
+                throw BuildError(here, cmd == "f" ? "f A B C" : "one strip of at least 3 indices");
+        } else if (cmd == "level") {
+            m.levels.emplace_back();
+            blocks = &m.levels.back();
+        } else if (cmd == "tag") {
+            std::string name;
+            in >> name;
+            const char* names[] = {"alpha", "specular", "", "", "doubled", "", "glow", "blend"};
+            MeshSource::Tag t{0, {}};
+            for (int k = 0; k < 8; ++k)
+                if (name == names[k] && *names[k]) t.number = k + 1;
+            if (!t.number) throw BuildError(here, "unknown tag \"" + name + "\"");
+            int32_t v;
+            while (in >> v)
+                t.values.push_back(v);
+            m.tags.push_back(t);
+        } else {
+            throw BuildError(here, "unknown command \"" + cmd + "\"");
+        }
+    }
+    if (!m.version) throw BuildError(file, "the first command is \"record\"");
+    if (m.animated && !m.bones) throw BuildError(file, "an animated record needs \"bones\"");
+    for (const MeshSource::Tag& t : m.tags)
+        if (t.values.size() != m.blocks.size()) throw BuildError(file, "a tag has one value per material");
+    for (const std::vector<MeshSource::Block>& level : m.levels)
+        if (level.size() != m.blocks.size()) throw BuildError(file, "a level has one block per material");
+    if (m.levels.size() > 4) throw BuildError(file, "at most 4 levels");
+    return m;
+}
+
+// Version 50 through the game's writer: a plane of the source, written to a scratch file.
+inline std::vector<uint8_t> mesh_v50(const MeshSource& m, const std::filesystem::path& scratch) {
+    Plane plane;
+    plane.create(0, 0, int32_t(m.blocks.size()), 1);
+    std::vector<Texture*> textures;
+    for (const std::string& name : m.textures) {
+        Texture* t = texture_manager.new_texture_2d();
+        t->set_name(name.c_str());
+        textures.push_back(t);
+    }
+    auto word = [](const float* c) {
+        auto byte = [](float f) { return uint32_t(uint8_t(int(f * 255.0f))); };
+        return byte(c[0]) << 24 | byte(c[1]) << 16 | byte(c[2]) << 8 | byte(c[3]);
+    };
+    for (size_t i = 0; i < m.blocks.size(); ++i) {
+        const MeshSource::Block& b = m.blocks[i];
+        Material& mat = plane.materials[i];
+        mat.init();
+        mat.set_ambient(word(b.colors[0]));
+        mat.set_diffuse(word(b.colors[1]));
+        mat.set_specular(word(b.colors[2]), 32.0f);
+        if (b.texture >= 0 && size_t(b.texture) < textures.size())
+            mat.set_texture(0, textures[size_t(b.texture)]);
+        const int32_t vb = plane.add_vertices(int32_t(b.vertices.size()), Plane::VERTEX_SPARE);
+        VertexLit* v = static_cast<VertexLit*>(plane.own_vertices());
+        for (size_t j = 0; j < b.vertices.size(); ++j) {
+            const MeshSource::Vertex& s = b.vertices[j];
+            v[size_t(vb) + j] = {s.p[0],  s.p[1], s.p[2], s.n[0], s.n[1], s.n[2], Material::DEFAULT_COLOR,
+                                 s.uv[0], s.uv[1]};
+        }
+        const int32_t fb = plane.add_faces(int32_t(b.faces.size() / 3), Plane::FACE_SPARE);
+        for (size_t k = 0; k < b.faces.size() / 3; ++k)
+            plane.set_face(fb + int32_t(k), int32_t(i), vb + b.faces[k * 3], vb + b.faces[k * 3 + 1],
+                           vb + b.faces[k * 3 + 2]);
+    }
+    plane.set_changed(Plane::CHANGED_ALL);
+    File file;
+    bool ok = file.file_create(scratch.string().c_str(), 0) && plane.write_static(file);
+    file.file_close();
+    plane.clear();
+    for (Texture* t : textures)
+        texture_manager.release(t);
+    if (!ok) throw BuildError(scratch.string(), "the mesh record could not be written");
+    std::ifstream in(scratch, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(scratch);
+    return bytes;
+}
+
+inline void mesh_block(MeshBytes& w, const MeshSource& m, const MeshSource::Block& b, bool head, bool level) {
+    w.i32(b.strip.empty() ? 0 : int32_t(b.strip.size()) - 2);
+    w.i32(int32_t(b.vertices.size()));
+    if (head) {
+        // Animated: ambient, diffuse, specular, unused. Static: unused, unused, unused,
+        // emissive, unused (the static reader takes the fourth only).
+        const int order_anim[4] = {0, 1, 2, 3};
+        const int order_static[5] = {0, 1, 2, 3, 3};
+        const int count = m.animated ? 4 : 5;
+        for (int k = 0; k < count; ++k)
+            for (int c = 0; c < 4; ++c)
+                w.f32(b.colors[m.animated ? order_anim[k] : order_static[k]][c]);
+        w.i32(b.texture);
+    }
+    for (uint16_t i : b.strip)
+        w.i16(i);
+    for (const MeshSource::Vertex& v : b.vertices) {
+        if (m.animated) {
+            w.f32(v.uv[0]);
+            w.f32(v.uv[1]);
+            if (m.version == 501)
+                for (float c : v.color)
+                    w.f32(c);
+            w.i32(0);
+            w.i32(int32_t(v.bones.size()));
+            for (const auto& [bone, weight] : v.bones) {
+                w.i32(bone);
+                w.f32(weight);
+                for (float f : v.p)
+                    w.f32(f);
+                for (float f : v.n)
+                    w.f32(f);
+            }
+        } else {
+            for (float f : v.n)
+                w.f32(f);
+            for (float f : v.p)
+                w.f32(f);
+            w.f32(v.uv[0]);
+            w.f32(v.uv[1]);
+            if (m.version == 501 && !level)
+                for (float c : v.color)
+                    w.f32(c);
+        }
+    }
+}
+
+inline std::vector<uint8_t> mesh_file(const std::string& text, const std::string& file,
+                                      const std::filesystem::path& scratch) {
+    const MeshSource m = parse_mesh(text, file);
+    if (m.version == 50) return mesh_v50(m, scratch);
+    MeshBytes w;
+    w.i32(m.version);
+    if (m.animated) w.i32(m.bones);
+    w.i32(int32_t(m.blocks.size()));
+    w.i32(int32_t(m.textures.size()));
+    if (m.animated) {
+        w.i32(0);
+        for (float f : m.bounds)
+            w.f32(f);
+    } else {
+        w.i32(int32_t(m.levels.size()));
+        for (int k = 0; k < 3; ++k)
+            w.f32(m.bounds[k]);
+        w.f32(m.bounds[3]);
+    }
+    for (const MeshSource::Block& b : m.blocks)
+        mesh_block(w, m, b, true, false);
+    for (const std::string& t : m.textures) {
+        w.name20(t);
+        w.i32(0);
+    }
+    for (const std::vector<MeshSource::Block>& level : m.levels)
+        for (const MeshSource::Block& b : level)
+            mesh_block(w, m, b, false, true);
+    for (const MeshSource::Tag& t : m.tags) {
+        w.i32(t.number);
+        for (int32_t v : t.values) {
+            if (t.number == 1) {
+                w.i32(v);
+                w.i32(0);
+            } else if (t.number == 2) {
+                w.i32(v);
+                w.i32(0);
+                w.out.push_back(0);
+            } else if (t.number == 5) {
+                w.i16(v);
+            } else if (t.number == 7) {
+                w.i32(v);
+                w.i16(v);
+            } else {
+                w.i32(v);
+                w.i16(v);
+                w.i16(0);
+            }
+        }
+    }
+    w.i32(0);
+    return w.out;
+}
+
+} // namespace mvdata
