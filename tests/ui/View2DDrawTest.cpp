@@ -10,6 +10,9 @@
 #include "ui/BmpRes.h"
 #include "ui/Font2D.h"
 #include "ui/View2D.h"
+#include "ui/View2DBatch.h"
+#include "core/CallLog.h"
+#include "core/Misc.h"
 
 #include <fstream>
 
@@ -90,7 +93,9 @@ TEST_F(Draw2D, BitmapsAndPanelsOfTheSampleSetLandWhereTheSetSays) {
     texture_manager.release(t);
 }
 
-TEST_F(Draw2D, TextFromAGeneratedFontLandsTexelForTexel) {
+namespace {
+// A font the sample-data builder renders into the test's folder; its sheet is returned.
+ImageData make_test_font(FileTestDir& dir, Font2D& font) {
     mvdata::FontSheet sheet;
     sheet.ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     sheet.pixels = 11;
@@ -105,9 +110,14 @@ TEST_F(Draw2D, TextFromAGeneratedFontLandsTexelForTexel) {
         .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
     texture_dir.add_folder(dir.path("F").c_str(), 1);
     texture_dir.scan(true);
+    EXPECT_EQ(font.init("TESTFONT", 14, 14, 16, 32, 127, 1, 1, 0, 0), 1);
+    return img;
+}
+} // namespace
 
+TEST_F(Draw2D, TextFromAGeneratedFontLandsTexelForTexel) {
     Font2D font;
-    ASSERT_EQ(font.init("TESTFONT", 14, 14, 16, 32, 127, 1, 1, 0, 0), 1);
+    const ImageData img = make_test_font(dir, font);
     const FontGlyph* h = font.find_glyph('H');
     ASSERT_NE(h, nullptr);
     const int16_t w = font.text_width("HI", -1, 0, 0, 1.0f);
@@ -132,4 +142,82 @@ TEST_F(Draw2D, TextFromAGeneratedFontLandsTexelForTexel) {
     for (int y = 25; y < 30 + font.height + 5; ++y)
         EXPECT_EQ(rgb(right + 1, y), 0u) << y;
     font.deinit();
+}
+
+TEST_F(Draw2D, FontsMeasureCutAndLayOutText) {
+    Font2D font;
+    make_test_font(dir, font);
+    const FontGlyph* a = font.find_glyph('A');
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(font.find_glyph(' '), nullptr); // an empty cell: a 1 x 1 box at its bottom right
+    EXPECT_EQ(font.find_glyph(' ')->width, 1);
+    EXPECT_EQ(font.find_glyph(' ')->tex_x1, 1 + 13);
+    EXPECT_EQ(font.text_width("", -1, 0, 0, 1.0f), 0);
+    EXPECT_EQ(font.text_width("A", -1, 0, 0, 1.0f), a->width);
+    EXPECT_EQ(font.text_width("a", -1, 0, 1, 1.0f), a->width);       // mode 1 upper-cases
+    EXPECT_EQ(font.text_width("A\n", -1, 0, 0, 1.0f), a->width + 1); // a closed line keeps its spacing
+    EXPECT_EQ(Font2D::last_line_count, 1);
+    EXPECT_EQ(font.text_width("AA", -1, 0, 0, 2.0f), 2 * misc.round(2.0 * a->width) + 2);
+    EXPECT_EQ(font.height_scaled(1.5f), misc.round(1.5 * font.height));
+
+    // A text one pixel wider than the room is cut with "..." and offered whole as a tip.
+    const char* text = "AAAAAAAAAA";
+    const int16_t w = font.text_width(text, -1, 0, 0, 1.0f);
+    call_log.start();
+    const int16_t end = font.put(10, 10, text, WHITE, int16_t(10 + w - 2), 0, 0, 0, 0, 1.0f, 1.0f);
+    call_log.stop();
+    EXPECT_LT(end, 10 + w - 1);
+    ASSERT_EQ(call_log.lines().size(), 1u);
+    EXPECT_EQ(call_log.lines()[0].rfind("Help::set_help_text(10, 10, ", 0), 0u) << call_log.lines()[0];
+    EXPECT_NE(call_log.lines()[0].find(", AAAAAAAAAA, , -1, -1)"), std::string::npos);
+    view_2d.clear();
+    call_log.start();
+    font.put(10, 10, text, WHITE, -1, 0, 0, 0, 0, 1.0f, 1.0f); // to the screen's edge: no cut
+    call_log.stop();
+    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_EQ(batch_quads(view_2d).size(), 10u);
+
+    // Paragraphs: a box two words wide wraps, the first line scrolls, the glyph limit
+    // draws nothing but still lays out.
+    view_2d.clear();
+    const int16_t room = int16_t(2 * (font.text_width("AA", -1, 0, 0, 1.0f) + font.digit_width) - 1);
+    EXPECT_EQ(
+        font.put_paragraph(0, 0, room, 200, "AA AA AA AA AA", WHITE, 2, 1, 1, 0, 0, 0, 1.0f, 1.0f, 0, -1), 1);
+    EXPECT_EQ(Font2D::paragraph_lines, 3);
+    EXPECT_EQ(batch_quads(view_2d).size(), 10u);
+    view_2d.clear();
+    font.put_paragraph(0, 0, room, 200, "AA AA AA AA AA", WHITE, 2, 1, 1, 0, 0, 0, 1.0f, 1.0f, 0, 0);
+    EXPECT_TRUE(batch_quads(view_2d).empty());
+    EXPECT_EQ(Font2D::paragraph_lines, 3);
+    font.put_paragraph(0, 0, room, 200, "AA AA AA AA AA", WHITE, 2, 3, 1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
+    const std::vector<BatchQuad> third = batch_quads(view_2d);
+    ASSERT_EQ(third.size(), 2u); // only the third line, drawn at the top
+    EXPECT_EQ(third[0].y1, a->top_offset);
+
+    // Markup: "_AA_" draws its letters in the highlight colour.
+    view_2d.clear();
+    font.put_paragraph(0, 0, 300, 200, "_AA_ A", 0xFFFFFFFF, 2, 1, 1, 0, 0, 0, 1.0f, 1.0f, 1, -1);
+    const std::vector<BatchQuad> marked = batch_quads(view_2d);
+    ASSERT_EQ(marked.size(), 3u);
+    EXPECT_EQ(marked[0].colour, Font2D::HIGHLIGHT);
+    EXPECT_EQ(marked[2].colour, 0xFFFFFFFFu);
+
+    // Counting lines of a box lower than one line stops with none.
+    int16_t total = -1, first = -1;
+    font.count_lines(0, 0, 100, int16_t(font.height - 2), "AA AA", 2, &total, &first, 1.0f, 1.0f);
+    EXPECT_EQ(total, 0);
+    font.count_lines(0, 0, room, int16_t(2 * font.height + 2 - 1), "AA AA AA AA AA", 2, &total, &first, 1.0f,
+                     1.0f);
+    EXPECT_EQ(total, 3);
+    EXPECT_EQ(first, 2);
+    view_2d.clear();
+    font.deinit();
+}
+
+TEST(FontInit, AMissingTextureEndsTheProgram) {
+    Font2D font;
+    EXPECT_EXIT(font.init("NO_SUCH_FONT", 12, 12, 16, 33, 255, 1, 0, 0, 0), ::testing::ExitedWithCode(254),
+                "Warning! Cannot initialize font \"NO_SUCH_FONT\"!");
+    EXPECT_EXIT(font.init("A_FONT_NAME_LONGER_THAN_THIRTY_SIX_CHARACTERS", 12, 12, 16, 33, 255, 1, 0, 0, 0),
+                ::testing::ExitedWithCode(254), "Cannot initialize font");
 }
