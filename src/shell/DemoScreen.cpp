@@ -34,8 +34,12 @@ void DemoScreen::init() {
     if (!saved_camera) saved_camera = static_cast<ViewCamera*>(mem_alloc_zero(sizeof(ViewCamera)));
     const int32_t middle = (cur_display_mode.width - 1) / 2;
     const int32_t y = cur_display_mode.height - 51;
-    next_button.init(middle - 82, y, "demoNx_u", "demoNx_d", "demoNx_o");
-    quit_button.init(middle + 36, y, "demoCl_u", "demoCl_d", "demoCl_o");
+    bitmaps.load("DEMO");
+    // Placed in screen pixels of the current mode, so not scaled.
+    next_button.init(int16_t(middle - 82), int16_t(y), &bitmaps, "demoNx_u", "demoNx_d", "demoNx_o", nullptr,
+                     0, 0, 0, 1, 1, 0, 0, 0);
+    quit_button.init(int16_t(middle + 36), int16_t(y), &bitmaps, "demoCl_u", "demoCl_d", "demoCl_o", nullptr,
+                     0, 0, 0, 1, 1, 0, 0, 0);
     next_button.set_help_text("Next", "Advance to the next screen.");
     quit_button.set_help_text("Quit", "Quit the game now.");
 }
@@ -49,6 +53,7 @@ void DemoScreen::deinit() {
     }
     next_button.deinit();
     quit_button.deinit();
+    bitmaps.free();
 }
 
 // The demo looks straight down on the city from far above.

@@ -2,6 +2,7 @@
 // The demo screen, global `demo_screen`: seven full-screen pages over the city, the first
 // left by a click, the next five by the Next button, all but the first with a Quit button
 // that goes back to the main menu or ends the program.
+#include "ui/BmpRes.h"
 #include "ui/Button.h"
 
 #include <cstdint>
@@ -18,6 +19,7 @@ public:
     uint8_t is_open = 0;
     uint8_t page = 0;
     ViewCamera* saved_camera = nullptr; // the city's camera while the demo shows
+    BmpRes bitmaps;                     // the set "DEMO", loaded by init
     Button next_button;
     Button quit_button;
 

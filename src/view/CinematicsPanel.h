@@ -6,7 +6,10 @@
 
 class CinematicsPanel : public Widget {
 public:
-    void disp(int32_t layer) override { call_log.add("CinematicsPanel::disp(%d)", layer); }
+    int32_t disp(uint8_t layer) override {
+        call_log.add("CinematicsPanel::disp(%d)", layer);
+        return 0;
+    }
 };
 
 extern CinematicsPanel cinematics_panel;

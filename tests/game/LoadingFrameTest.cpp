@@ -5,13 +5,14 @@
 #include "scene/View3D.h"
 #include "render/VgaBuf.h"
 #include "ui/View2D.h"
+#include "ui/View2DBatch.h"
 
 namespace {
 class LoadingFrame : public DeviceFixture {
 protected:
     Scene scene;
     View3D view;
-    View2D overlay; // not initialised: it cannot render, so its queue is dropped
+    View2D overlay;
 
     void SetUp() override {
         DeviceFixture::SetUp();
@@ -27,11 +28,13 @@ protected:
         Color red;
         red.set_rgba_bytes(255, 0, 0, 255);
         view.set_clear(1, 1, red);
+        overlay.init();
         overlay.draw_quad(0, 0, 9, 9, 0xFFFFFFFF, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 0, 0);
     }
     void TearDown() override {
         scene.reset(nullptr);
         view.deinit();
+        overlay.deinit();
         DeviceFixture::TearDown();
     }
 };
@@ -45,13 +48,13 @@ TEST_F(LoadingFrame, DrawsTheViewsAndPresentsOnlyOnAReadyDevice) {
     sys3d.state = 2; // the device is not ready: nothing happens
     cur_game.present_loading_frame(&overlay, &view);
     EXPECT_EQ(device()->counters().presents, presents);
-    EXPECT_EQ(overlay.quads.size(), 1u);
+    EXPECT_EQ(batch_quads(overlay).size(), 1u); // kept for a ready device
     EXPECT_EQ(pixel(150, 150), 0xFF0000FFu);
 
     sys3d.state = ready;
     cur_game.present_loading_frame(&overlay, &view);
     EXPECT_EQ(device()->counters().presents, presents + 1);
-    EXPECT_TRUE(overlay.quads.empty());
+    EXPECT_TRUE(batch_quads(overlay).empty()); // drawn and emptied
     EXPECT_EQ(pixel(150, 150) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(pixel(50, 50), 0xFF0000FFu);
 }

@@ -4,6 +4,7 @@
 #include "render/CityGlow.h"
 #include "render/RenderTargetTexture.h"
 #include "ui/View2D.h"
+#include "ui/View2DBatch.h"
 
 namespace {
 
@@ -59,11 +60,12 @@ TEST_F(CityGlowTest, AWhiteSquareGlowsAndFadesWithDistance) {
     EXPECT_EQ(d[10 * 256 + 10] & 0xFFFFFF, 0u);
 
     // Laid over the screen by the 2D renderer.
-    ASSERT_EQ(view_2d.quads.size(), 1u);
-    const View2DQuad& q = view_2d.quads[0];
+    const std::vector<BatchQuad> quads = batch_quads(view_2d);
+    ASSERT_EQ(quads.size(), 1u);
+    const BatchQuad& q = quads[0];
     EXPECT_EQ(q.texture, glow.tex_d);
     EXPECT_EQ(q.colour, CityGlow::TINT);
-    EXPECT_EQ(q.blend, 8);
+    EXPECT_EQ(view_2d.batch()->materials[q.material].blend_mode, 8);
     EXPECT_EQ(q.x2, w - 1);
     EXPECT_EQ(q.y2, h - 1);
     EXPECT_EQ(q.src_y2, 191);

@@ -5,6 +5,8 @@
 #include "platform/TextureFiles.h"
 #include "render/TextureDir.h"
 #include "ui/View2D.h"
+#include "ui/View2DBatch.h"
+#include "core/GameSet.h"
 #include "core/Mem.h"
 #include "platform/ScanCodes.h"
 #include "scene/View3D.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -27,8 +30,12 @@ class Demo : public ::testing::Test {
 protected:
     DemoScreen demo;
     View3D city;
+    std::filesystem::path old_cwd;
 
     void SetUp() override {
+        // The buttons' bitmap set comes from the sample game folder.
+        old_cwd = std::filesystem::current_path();
+        std::filesystem::current_path(MV_GAME_DIR);
         reset_sys_clocks();
         select_display_mode(2);
         city.camera.target.x = 5;
@@ -41,6 +48,9 @@ protected:
     void TearDown() override {
         city_view.view3d = nullptr;
         reset_sys_clocks();
+        demo.deinit();
+        game_set.deinit();
+        std::filesystem::current_path(old_cwd);
     }
 
     static void left_press() {
@@ -62,12 +72,16 @@ TEST_F(Demo, InitPlacesTheButtonsAtTheBottomMiddle) {
     EXPECT_EQ(demo.page, 0);
     ASSERT_NE(demo.saved_camera, nullptr);
     EXPECT_EQ(mem.get_mem_size(demo.saved_camera), 40u);
-    EXPECT_EQ(demo.next_button.x, 511 - 82);
-    EXPECT_EQ(demo.quit_button.x, 511 + 36);
-    EXPECT_EQ(demo.next_button.y, 717);
-    EXPECT_EQ(demo.quit_button.y, 717);
-    EXPECT_STREQ(demo.next_button.bitmap_up, "demoNx_u");
-    EXPECT_STREQ(demo.quit_button.bitmap_over, "demoCl_o");
+    EXPECT_EQ(demo.next_button.x1, 511 - 82);
+    EXPECT_EQ(demo.quit_button.x1, 511 + 36);
+    EXPECT_EQ(demo.next_button.y1, 717);
+    EXPECT_EQ(demo.quit_button.y1, 717);
+    // The buttons take the nominal size of their bitmaps in the set "DEMO".
+    EXPECT_EQ(demo.next_button.x2, 511 - 82 + 63);
+    EXPECT_EQ(demo.quit_button.y2, 717 + 31);
+    EXPECT_EQ(demo.next_button.created, 1);
+    EXPECT_STREQ(demo.next_button.states[0].name, "demoNx_u");
+    EXPECT_STREQ(demo.quit_button.states[2].name, "demoCl_o");
     EXPECT_STREQ(demo.next_button.help_title, "Next");
     EXPECT_STREQ(demo.next_button.help_text, "Advance to the next screen.");
     EXPECT_STREQ(demo.quit_button.help_title, "Quit");
@@ -157,23 +171,23 @@ TEST_F(DemoDrawing, APageShowsItsPictureTheBandAndItsButtons) {
     struct Case {
         uint8_t page;
         bool picture;
-        std::vector<std::string> buttons;
+        std::vector<int32_t> buttons; // left edges of the buttons drawn
     };
     const Case cases[] = {
         {0, false, {}}, // no "demo0"; no band and no buttons on the first page
-        {1, true, {"Button::disp(demoNx_u, 7)", "Button::disp(demoCl_u, 7)"}},
-        {6, true, {"Button::disp(demoCl_u, 7)"}},
+        {1, true, {511 - 82, 511 + 36}},
+        {6, true, {511 + 36}},
     };
+    input_device.mouse_x = input_device.mouse_y = 0; // over no button: the up bitmaps
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.page));
         view_2d.clear();
-        call_log.start();
         demo.disp(c.page);
-        EXPECT_EQ(call_log.lines(), c.buttons);
+        const std::vector<BatchQuad> quads = batch_quads(view_2d);
         size_t i = 0;
         if (c.picture) {
-            ASSERT_GT(view_2d.quads.size(), i);
-            const View2DQuad& q = view_2d.quads[i++];
+            ASSERT_GT(quads.size(), i);
+            const BatchQuad& q = quads[i++];
             EXPECT_EQ(std::vector<int32_t>({q.x1, q.y1, q.x2, q.y2}),
                       std::vector<int32_t>({0, 0, 1023, 767}));
             EXPECT_EQ(std::vector<int32_t>({q.src_x1, q.src_y1, q.src_x2, q.src_y2}),
@@ -182,26 +196,33 @@ TEST_F(DemoDrawing, APageShowsItsPictureTheBandAndItsButtons) {
             EXPECT_EQ(q.colour, 0xFFFFFFFFu);
         }
         if (c.page >= 1) {
-            ASSERT_GT(view_2d.quads.size(), i);
-            const View2DQuad& band = view_2d.quads[i++];
+            ASSERT_GT(quads.size(), i);
+            const BatchQuad& band = quads[i++];
             EXPECT_EQ(std::vector<int32_t>({band.x1, band.y1, band.x2, band.y2}),
                       std::vector<int32_t>({0, 768 - 65, 1023, 767}));
             EXPECT_EQ(band.colour, DemoScreen::BAND_COLOUR);
             EXPECT_EQ(band.texture, nullptr);
         }
-        EXPECT_EQ(view_2d.quads.size(), i);
+        for (int32_t left : c.buttons) {
+            ASSERT_GT(quads.size(), i);
+            const BatchQuad& b = quads[i++];
+            EXPECT_EQ(std::vector<int32_t>({b.x1, b.y1, b.x2, b.y2}),
+                      std::vector<int32_t>({left, 717, left + 63, 748}));
+            ASSERT_NE(b.texture, nullptr);
+            EXPECT_EQ(b.src_y1, left == 511 - 82 ? 0 : 32); // the up bitmap of its row
+        }
+        EXPECT_EQ(quads.size(), i);
     }
 }
 
 TEST_F(DemoDrawing, WithoutTheButtonTextureNoButtonIsDrawn) {
+    std::filesystem::remove(dir.path("INT8X6/DEMO.TGA")); // the sample's, copied into the folder
     add_textures({"demo2"});
-    call_log.start();
     demo.disp(2);
-    EXPECT_TRUE(call_log.lines().empty());
-    EXPECT_EQ(view_2d.quads.size(), 2u); // the picture and the band
+    EXPECT_EQ(batch_quads(view_2d).size(), 2u); // the picture and the band
 
     demo.is_open = 0;
     view_2d.clear();
     demo.disp(2);
-    EXPECT_TRUE(view_2d.quads.empty());
+    EXPECT_TRUE(batch_quads(view_2d).empty());
 }

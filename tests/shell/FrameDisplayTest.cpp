@@ -5,6 +5,7 @@
 #include "core/CallLog.h"
 #include "shell/DisplayMode.h"
 #include "ui/View2D.h"
+#include "ui/View2DBatch.h"
 #include "view/CinematicsPanel.h"
 #include "screens/hud/ScreenFader.h"
 #include "shell/InputDevice.h"
@@ -48,6 +49,7 @@ protected:
         sys.view_mode = VIEW_MODE_CITY;
         sys.game_time_ms = 5000;
         video_player.stream_open = 1;
+        view_2d.init();
     }
     void TearDown() override {
         video_player.close();
@@ -118,10 +120,11 @@ TEST_F(VideoEnd, VideoFrameInARestaurantDrawsTheOverlayAndSubmitsThe2D) {
     video_player.height = 480;
     view_2d.clear();
     sys.draw_video_frame(fit_video(800, 600, 640, 480));
-    ASSERT_EQ(view_2d.quads.size(), 1u); // no picture yet: only the black
-    EXPECT_EQ(view_2d.quads[0].x2, 799);
-    EXPECT_EQ(view_2d.quads[0].y2, 599);
-    EXPECT_EQ(view_2d.quads[0].colour, 0xFF000000u);
+    const std::vector<BatchQuad> quads = batch_quads(view_2d);
+    ASSERT_EQ(quads.size(), 1u); // no picture yet: only the black
+    EXPECT_EQ(quads[0].x2, 799);
+    EXPECT_EQ(quads[0].y2, 599);
+    EXPECT_EQ(quads[0].colour, 0xFF000000u);
 
     sys.view_mode = VIEW_MODE_PLACE;
     cinematics_panel.created = 1;
@@ -133,20 +136,19 @@ TEST_F(VideoEnd, VideoFrameInARestaurantDrawsTheOverlayAndSubmitsThe2D) {
     EXPECT_EQ(call_log.lines(),
               (std::vector<std::string>{"CinematicsPanel::disp(1)", "CinematicsPanel::disp(2)",
                                         "CinematicsPanel::disp(4)", "PerformanceStage::render()"}));
-    EXPECT_TRUE(view_2d.quads.empty()); // the 2D view cannot draw without its surfaces
+    EXPECT_TRUE(batch_quads(view_2d).empty()); // the 2D view cannot draw without its surfaces
     cur_display_mode = saved;
 }
 
 // Without a video only the test scene submits the 2D drawing itself.
 TEST_F(VideoEnd, WithoutAVideoOnlyTheTestSceneSubmitsThe2D) {
     video_player.stream_open = 0;
-    const View2DQuad quad = {0, 0, 9, 9, 0xFFFFFFFF, nullptr, -1, -1, -1, -1, 0, 0};
-    view_2d.quads = {quad};
+    view_2d.draw_quad(0, 0, 9, 9, 0xFFFFFFFF, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f);
     sys.disp_ordered();
-    EXPECT_EQ(view_2d.quads.size(), 1u);
+    EXPECT_EQ(batch_quads(view_2d).size(), 1u);
     sys.view_mode = VIEW_MODE_TEST;
     sys.disp_ordered();
-    EXPECT_TRUE(view_2d.quads.empty());
+    EXPECT_TRUE(batch_quads(view_2d).empty());
 }
 
 TEST(GameDisc, FilesComeFromTheGameFolderOrTheDisc) {

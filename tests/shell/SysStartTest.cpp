@@ -78,11 +78,13 @@ TEST_F(SysStart, StartUpLoadsTextsFontsHelpAndDataSet) {
     EXPECT_EQ(t_tgame.loaded, 1);
     EXPECT_EQ(t_pdetail.loaded, 1);
 
-    for (Font2D* font : all_fonts)
-        EXPECT_EQ(font->initialised, 1) << font->texture_name;
-    EXPECT_STREQ(font_cc_large.texture_name, "CC_large_font");
-    EXPECT_EQ(font_cc_large.cell_width, 28);
-    EXPECT_EQ(font_verdana10_reg_outline.cells_per_row, 69);
+    for (Font2D* font : all_fonts) {
+        EXPECT_EQ(font->loaded, 1) << font->name;
+        EXPECT_GT(font->digit_width, 0) << font->name; // the scan found the glyph of "1"
+    }
+    EXPECT_STREQ(font_cc_large.name, "CC_large_font");
+    EXPECT_LE(font_cc_large.max_glyph_height, 28); // a glyph box lies inside its cell
+    EXPECT_LE(font_verdana_10.max_glyph_width, 12);
     EXPECT_EQ(font_verdana_10.spacing, 1);
     EXPECT_EQ(font_futura_xblk_12.last_char, 57); // digits and a few signs only
     EXPECT_EQ(font_baker_signet_14.last_char, 255);
@@ -115,7 +117,7 @@ TEST_F(SysStart, ShutdownFreesEverythingAndWritesTheOptions) {
     EXPECT_EQ(game_set.is_init, 0);
     EXPECT_EQ(help.loaded, 0);
     for (Font2D* font : all_fonts)
-        EXPECT_EQ(font->initialised, 0);
+        EXPECT_EQ(font->loaded, 0);
     EXPECT_EQ(t_rg.loaded, 0);
     EXPECT_EQ(t_tgame.loaded, 0);
     EXPECT_STREQ(t_rg.id_13(), "");

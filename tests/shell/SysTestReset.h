@@ -13,8 +13,8 @@
 // The system object starts with the game's own mouse cursor, the texture-animation
 // resources, the screen text tables and the data set "STD", whose files it reads from
 // RESOURCE\ of the current folder, and draws through the vertex-shader fragments of
-// SHADER\: a test folder gets those of the sample data, with the tuning resource that the
-// default options read.
+// SHADER\, with its fonts and interface textures: a test folder gets those of the sample data, with the
+// tuning resource that the default options read.
 inline void copy_cursor_files(const std::string& folder) {
     namespace fs = std::filesystem;
     const fs::path from = fs::path(MV_GAME_DIR) / "RESOURCE";
@@ -26,6 +26,9 @@ inline void copy_cursor_files(const std::string& folder) {
     for (const fs::directory_entry& e : fs::directory_iterator(from))
         if (e.path().extension() == ".TXR")
             fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing);
+    // The interface textures: the fonts the start-up loads and the bitmap sets' textures.
+    fs::copy(fs::path(MV_GAME_DIR) / "INT8X6", fs::path(folder) / "INT8X6",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::create_directories(fs::path(folder) / "SHADER");
     fs::copy_file(fs::path(MV_GAME_DIR) / "SHADER" / "vs20.res", fs::path(folder) / "SHADER" / "vs20.res",
                   fs::copy_options::overwrite_existing);

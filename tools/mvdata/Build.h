@@ -12,6 +12,7 @@
 //   NAME.wave                -> NAME, a WAV sound synthesised from the source (see Sound.h)
 //   NAME.music               -> NAME, the same sound encoded as Ogg Vorbis (see Music.h)
 //   NAME.movie               -> NAME, a generated Ogg Theora movie with a tone (see Movie.h)
+//   NAME.font                -> NAME, a font sheet rendered from a TrueType font (see Font.h)
 //   a file with a binary extension (.png, .wav ...) -> copied byte for byte
 //   any other file           -> copied as game text: UTF-8 to code page 1252, CR LF line
 //                               ends; .TXR files are also checked as text resources
@@ -30,6 +31,7 @@
 // written only when its bytes change, through a temporary file and a rename. Outputs
 // that no source makes any more are removed. The same sources always give the same bytes.
 #include "Archive.h"
+#include "Font.h"
 #include "Mesh.h"
 #include "Movie.h"
 #include "Music.h"
@@ -68,7 +70,8 @@ enum class JobKind {
     MESH,
     WAVE,
     MUSIC,
-    MOVIE
+    MOVIE,
+    FONT
 };
 
 struct Job {
@@ -171,6 +174,8 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
             jobs.push_back({JobKind::MUSIC, e.path(), out_dir + name.substr(0, name.size() - 6), {e.path()}});
         } else if (ends_with(name, ".movie")) {
             jobs.push_back({JobKind::MOVIE, e.path(), out_dir + name.substr(0, name.size() - 6), {e.path()}});
+        } else if (ends_with(name, ".font")) {
+            jobs.push_back({JobKind::FONT, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".PAL.txt")) {
             jobs.push_back(
                 {JobKind::PALETTE, e.path(), out_dir + name.substr(0, name.size() - 8) + ".RES", {e.path()}});
@@ -323,6 +328,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         return music_file(read_file(job.source), job.source.string());
     case JobKind::MOVIE:
         return movie_file(read_file(job.source), job.source.string());
+    case JobKind::FONT:
+        return font_file(read_file(job.source), job.source.string());
     case JobKind::PALETTE:
         return palette_file(read_file(job.source), job.source.string());
     case JobKind::SHAPE_TABLE:

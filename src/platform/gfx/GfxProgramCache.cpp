@@ -530,7 +530,9 @@ std::string fixed_pixel_source(const GfxProgramKey& pk) {
         s += "    // stage " + n + "\n";
         if (gfx_stage_uses_texture(st)) {
             if (!st.tex) {
-                s += "    tex = vec4(0.0, 0.0, 0.0, 1.0);\n";
+                // The fixed-function stages read a missing texture as opaque white, so an
+                // untextured primitive shows its vertex colour.
+                s += "    tex = vec4(1.0);\n";
             } else {
                 s += "    {\n        vec4 tc = ";
                 s += k.point_sprite ? "vec4(gl_PointCoord, 0.0, 1.0);\n" : "v_tex[" + n + "];\n";

@@ -1,0 +1,171 @@
+// Speed of the 2D interface: a full 1024 x 768 frame of 2,000 quads and bitmaps and 3,000
+// glyphs batched and flushed by the 2D view (under 1 ms of processor time, the device's
+// calls included, no present), and a 500-entry bitmap set loaded from its cache (under 1 ms).
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxSystem.h"
+#include "platform/gfx/GfxTexture.h"
+#include "render/Sys3D.h"
+#include "render/Texture2D.h"
+#include "render/TextureManager.h"
+#include "render/VgaBuf.h"
+#include "shell/DisplayMode.h"
+#include "ui/BmpRes.h"
+#include "ui/View2D.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+// The offscreen window and the device layer on it, made once for the program.
+bool open_device() {
+    static GfxDevice* device = nullptr;
+    if (device) return true;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    GfxSystem* system = GfxSystem::create();
+    if (!window || !system) return false;
+    GfxPresentParams params = {};
+    params.back_buffer_width = 1024;
+    params.back_buffer_height = 768;
+    params.back_buffer_format = GFX_FMT_X8R8G8B8;
+    params.back_buffer_count = 1;
+    params.swap_effect = GFX_SWAPEFFECT_DISCARD;
+    params.device_window = window;
+    params.windowed = 1;
+    params.enable_auto_depth_stencil = 1;
+    params.auto_depth_stencil_format = GFX_FMT_D24S8;
+    params.presentation_interval = GFX_PRESENT_INTERVAL_IMMEDIATE;
+    if (system->create_device(0, 1, window, GFX_CREATE_HARDWARE_VP, &params, &device) != GFX_OK) return false;
+    sys3d.device = device;
+    sys3d.present_params = params;
+    device->get_device_caps(&sys3d.caps);
+    sys3d.init_filter_table();
+    sys3d.current_vs_id = sys3d.current_ps_id = -1;
+    sys3d.set_unknown_material();
+    sys3d.forget_states();
+    sys3d.set_default_states();
+    sys3d.create_buffers();
+    // The 2D view draws into the frame's colour and depth surfaces.
+    device->get_back_buffer(0, 0, &sys3d.back_buffer);
+    device->get_depth_stencil_surface(&sys3d.depth_surface);
+    vga_buf.attach(sys3d.back_buffer);
+    vga_buf_back.attach(sys3d.depth_surface);
+    return true;
+}
+
+Texture* sheet(int size) {
+    auto* t = static_cast<Texture2D*>(texture_manager.new_texture_2d());
+    t->create(size, size, 1, 11, GFX_POOL_MANAGED);
+    return t;
+}
+} // namespace
+
+// One frame: the panels and bitmaps of one interface texture with a few plain bands, then
+// the text, each group flushed as the screens' owners do (a batch holds at most 5461 faces).
+// With `draw` clear the batches are built and emptied without the device.
+static void interface_frame(benchmark::State& state, bool draw) {
+    if (!open_device()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    select_display_mode(2);
+    View2D view;
+    view.init();
+    Texture* panels = sheet(256);
+    Texture* font = sheet(512);
+    int32_t queued = 0;
+    const auto flush = [&]() {
+        if (draw && view.can_render())
+            view.render();
+        else
+            view.clear();
+    };
+    const auto frame = [&]() {
+        queued = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const int x = (i * 37) % 1000, y = (i * 53) % 740;
+            if (i % 100 == 0)
+                queued += view.draw_quad(x, y, x + 20, y + 20, 0x80000000, nullptr, 0, 0, 0, -1, -1, -1, -1,
+                                         0, 3, 0.0f);
+            else
+                queued += view.draw_quad(x, y, x + 23, y + 23, 0xFFFFFFFF, panels, 0, 0, 0, (i % 8) * 32, 0,
+                                         (i % 8) * 32 + 23, 23, 0, 3, 0.0f);
+        }
+        flush();
+        for (int i = 0; i < 3000; ++i) {
+            const int x = (i * 9) % 1010, y = 20 * ((i / 110) % 38);
+            queued += view.draw_quad(x, y, x + 7, y + 11, 0xFF20E0E0, font, 2, 0, 0, (i % 60) * 8, 0,
+                                     (i % 60) * 8 + 7, 11, 0, 3, 0.0f);
+            if (i == 1499) flush();
+        }
+        flush();
+    };
+    frame();
+    sys3d.device->reset_counters();
+    for (auto _ : state)
+        frame();
+    state.counters["queued"] = queued;
+    state.counters["drawn"] = draw && view.can_render();
+    state.counters["draw_calls_per_frame"] =
+        double(sys3d.device->counters().draw_calls) / double(std::max<int64_t>(1, state.iterations()));
+    texture_manager.release(panels);
+    texture_manager.release(font);
+    view.deinit();
+}
+
+static void InterfaceFrameOf2000QuadsAnd3000Glyphs(benchmark::State& state) {
+    interface_frame(state, true);
+}
+BENCHMARK(InterfaceFrameOf2000QuadsAnd3000Glyphs)->Unit(benchmark::kMicrosecond);
+
+static void InterfaceFrameBatchedOnly(benchmark::State& state) {
+    interface_frame(state, false);
+}
+BENCHMARK(InterfaceFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static void BitmapSetOf500EntriesFromItsCache(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "mv_ui_bench";
+    fs::create_directories(dir / "RESOURCE");
+    const fs::path old = fs::current_path();
+    fs::current_path(dir);
+    std::vector<BmpEntry> entries(500);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        BmpEntry& e = entries[i];
+        std::memset(&e, 0, sizeof e);
+        std::snprintf(e.name, sizeof e.name, "B%05zu", i);
+        std::snprintf(e.texture, sizeof e.texture, "INTERFACE\\SHEET%zu", i % 4);
+        e.src_x2 = e.src_y2 = 31;
+        e.width = e.height = 32;
+    }
+    {
+        std::ofstream out("RESOURCE/BMP_BIG.BIN", std::ios::binary);
+        const uint8_t loaded = 1;
+        const int32_t count = 500, reserved = 0;
+        out.write(reinterpret_cast<const char*>(&loaded), 1);
+        out.write(reinterpret_cast<const char*>(&count), 4);
+        out.write(reinterpret_cast<const char*>(&reserved), 4);
+        out.write(reinterpret_cast<const char*>(entries.data()),
+                  std::streamsize(entries.size() * sizeof(BmpEntry)));
+    }
+    BmpRes set;
+    for (auto _ : state) {
+        set.load("BIG");
+        benchmark::DoNotOptimize(set.entries);
+    }
+    state.counters["entries"] = double(set.count);
+    set.free();
+    fs::current_path(old);
+    fs::remove_all(dir);
+}
+BENCHMARK(BitmapSetOf500EntriesFromItsCache)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

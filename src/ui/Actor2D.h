@@ -1,0 +1,23 @@
+#pragma once
+// Holds one 3D actor shown inside a 2D view, its materials turned into the 2D render state
+// (unlit, no depth test, alpha-blended), and frees it with its definitions on release.
+#include <cstdint>
+
+class Actor;
+
+class Actor2D {
+public:
+    Actor* actor = nullptr; // owned
+
+    Actor2D() = default;
+    Actor2D(const Actor2D&) = delete;
+    Actor2D& operator=(const Actor2D&) = delete;
+    ~Actor2D() { release(); }
+
+    // A new actor of the model (and animation set, or null) from "MODEL\" and "ANIM\".
+    void load(const char* model, const char* animation);
+    // Takes over the owner's actor; its materials of blend mode 0 or 10 become 2D ones.
+    // The number of materials of its plane.
+    int32_t attach(Actor* new_actor);
+    void release();
+};
