@@ -207,6 +207,45 @@ bool decode_plain_tga(const uint8_t* b, size_t size, uint32_t comp, ImageData& i
     return true;
 }
 
+// The JPEG decoder trusts a code table's 16 counts to add up to at most 256 codes and writes
+// past its tables when they do not, so every marker segment is walked first: each must lie
+// inside the file, and each code table must count at most 256 codes within its segment.
+// Entropy-coded data is skipped the way the decoder reads it (FF 00 is a data byte, FF D0-D7
+// a restart); the walk ends at the end-of-image marker or the end of the file.
+const char* jpeg_damage(const uint8_t* b, size_t size) {
+    size_t p = 2; // after the start-of-image marker
+    bool in_scan = false;
+    while (p < size) {
+        if (b[p] != 0xFF) { // scan data, or junk the decoder skips while looking for a marker
+            p++;
+            continue;
+        }
+        while (p < size && b[p] == 0xFF) // fill bytes
+            p++;
+        if (p >= size) break;
+        const uint8_t m = b[p++];
+        if (m == 0xD9) break; // end of image
+        // A stuffed data byte, and the markers that carry no length.
+        if ((m == 0x00 && in_scan) || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;
+        if (p + 2 > size) return "image file is truncated";
+        const size_t length = size_t(b[p]) << 8 | b[p + 1];
+        if (length < 2 || p + length > size) return "image file is truncated";
+        if (m == 0xC4) {
+            for (size_t t = p + 2; t < p + length;) {
+                if (t + 17 > p + length) return "image file is damaged";
+                size_t codes = 0;
+                for (size_t i = 1; i <= 16; i++)
+                    codes += b[t + i];
+                if (codes > 256 || t + 17 + codes > p + length) return "image file is damaged";
+                t += 17 + codes;
+            }
+        }
+        in_scan = m == 0xDA;
+        p += length;
+    }
+    return nullptr;
+}
+
 bool decode_other(const uint8_t* bytes, size_t size, uint32_t levels, ImageData* out, std::string* error) {
     if (size > size_t(INT_MAX)) {
         *error = "image file too large";
@@ -218,6 +257,11 @@ bool decode_other(const uint8_t* bytes, size_t size, uint32_t levels, ImageData*
     if ((tga && truncated_tga(bytes, size)) ||
         (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M' && truncated_bmp(bytes, size))) {
         *error = "image file is truncated";
+        return false;
+    }
+    const bool jpeg = size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+    if (const char* damage = jpeg ? jpeg_damage(bytes, size) : nullptr) {
+        *error = damage;
         return false;
     }
     // The header's size is checked before anything is decoded.
