@@ -276,6 +276,8 @@ std::vector<uint8_t> reference_texels(const std::vector<uint8_t>& file) {
 // more than 256 codes, or a segment running past the end of the file, refuses the file.
 TEST(ImageLoad, JpegSegmentsAreCheckedBeforeDecoding) {
     EXPECT_EQ(refusal(damaged_fixture("imageload/jpeg-code-counts-over-256.jpg")), "image file is damaged");
+    EXPECT_EQ(refusal(damaged_fixture("imageload/jpeg-fill-bytes-code-counts-over-256.jpg")),
+              "image file is damaged");
 
     std::vector<uint8_t> jpg;
     ASSERT_TRUE(stbi_write_jpg_to_func(
@@ -295,6 +297,11 @@ TEST(ImageLoad, JpegSegmentsAreCheckedBeforeDecoding) {
     std::vector<uint8_t> counts = jpg;
     counts[dht + 20] = uint8_t(counts[dht + 20] + 250); // the first table's 16-bit codes
     EXPECT_EQ(refusal(counts), "image file is damaged");
+    counts.insert(counts.begin(), 5, 0xFF); // fill bytes before the start-of-image marker
+    EXPECT_EQ(refusal(counts), "image file is damaged");
+    std::vector<uint8_t> filled = jpg;
+    filled.insert(filled.begin(), 5, 0xFF);
+    EXPECT_EQ(decode(filled).width, 16u);
 
     std::vector<uint8_t> long_segment = jpg;
     long_segment[dqt + 2] = 0xFF; // a quantisation segment of some 65000 bytes
