@@ -457,8 +457,8 @@ const CodePageOps& CodePageText::mode_ops(int32_t mode) {
     return mode_tables[mode >= 0 && mode <= 3 ? mode : 0];
 }
 
-void CodePageText::set_code_page(const char* locale, int32_t code_page, int32_t mode,
-                                 const char* lead_ranges) {
+int32_t CodePageText::set_code_page(const char* locale, int32_t code_page, int32_t mode,
+                                    const char* lead_ranges) {
     if (locale && std::setlocale(LC_ALL, locale)) {
         platform_mb_set_from_locale();
         mode = 1;
@@ -467,8 +467,9 @@ void CodePageText::set_code_page(const char* locale, int32_t code_page, int32_t 
     } else {
         error_report.show("Code Page %u not supported", unsigned(code_page));
     }
-    if (mode < 0 || mode > 3) return;
+    if (mode < 0 || mode > 3) return mode;
     set_mode(mode, lead_ranges);
+    return mode;
 }
 
 void CodePageText::set_mode(int32_t mode, const char* lead_ranges) {
@@ -487,7 +488,13 @@ int CodePageText::load_code_page_file(const char* name) {
     txt.read_line(page, 80);
     txt.read_line(mode, 80);
     if (txt.read_pos && *txt.read_pos != FileTxt::END_MARK) txt.read_line(ranges, 120);
-    set_code_page(locale, std::atoi(page), std::atoi(mode), ranges);
+    // Two-byte mode reads every text as pairs of bytes ended by two zero bytes, but the game's
+    // texts (literals, text resources, tables) are byte texts ended by one: in that mode every
+    // operation would read past the end of half of them. A file that would leave the game in
+    // it is refused, and the table stays as it was.
+    const int32_t wanted = std::atoi(mode);
+    if (set_code_page(locale, std::atoi(page), wanted == 2 ? -1 : wanted, ranges) == -1 && wanted == 2)
+        error_report.show("%s: code page mode 2 not supported", name);
     return 1;
 }
 

@@ -45,14 +45,18 @@ public:
 
     // Chooses the mode and fills the table. A locale the runtime accepts (empty: the user's
     // default) or a supported code page number selects mode 1 whatever was asked; an
-    // unsupported number is reported and the given mode stays.
-    static void set_code_page(const char* locale, int32_t code_page, int32_t mode, const char* lead_ranges);
+    // unsupported number is reported and the given mode stays. Returns the mode chosen (one
+    // outside 0-3 leaves the table as it is).
+    static int32_t set_code_page(const char* locale, int32_t code_page, int32_t mode,
+                                 const char* lead_ranges);
     // Puts the table in `mode` (0-3) without asking the runtime for a locale or code page:
     // mode 1 steps by the runtime's current code page, mode 3 by `lead_ranges`. Lets a test
     // or harness run choose its mode; any other number gives mode 0.
     static void set_mode(int32_t mode, const char* lead_ranges = nullptr);
     // Reads a code-page file (locale, code page, mode, lead-byte ranges, a line each) and
-    // applies it; 0 when there is no such file, which leaves the table as it is.
+    // applies it; 0 when there is no such file, which leaves the table as it is. A file that
+    // would leave two-byte mode (2) in force is refused with its name: the game's texts are
+    // byte texts, which that mode reads past their end.
     static int load_code_page_file(const char* name);
     static const CodePageOps& mode_ops(int32_t mode);
 

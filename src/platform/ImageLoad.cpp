@@ -120,6 +120,15 @@ bool truncated_bmp(const uint8_t* b, size_t size) {
     return get32(b + 10) + row * uint64_t(h - 1) + (uint64_t(w) * bits + 7) / 8 > size;
 }
 
+// Where a JPEG's segments begin: after its start-of-image marker, which the decoder finds
+// behind any number of fill bytes. 0 when the bytes are no JPEG.
+size_t jpeg_start(const uint8_t* b, size_t size) {
+    size_t p = 0;
+    while (p < size && b[p] == 0xFF)
+        p++;
+    return p >= 1 && p < size && b[p] == 0xD8 ? p + 1 : 0;
+}
+
 // Run-length and JPEG data shrink an image, but only so far: a run-length TGA packet (one
 // header byte and at least one texel) gives at most 128 texels, and every 8 x 8 block of a
 // JPEG's full-size component costs at least one bit. A header naming more texels than its
@@ -130,7 +139,7 @@ bool holds_texels(const uint8_t* b, size_t size, bool tga, uint64_t texels) {
         const uint64_t head = 18 + uint64_t(b[0]) + palette;
         return size > head && texels <= 128 * (size - head);
     }
-    if (size >= 2 && b[0] == 0xFF && b[1] == 0xD8) return texels <= 512 * uint64_t(size);
+    if (jpeg_start(b, size)) return texels <= 512 * uint64_t(size);
     return true;
 }
 
@@ -207,6 +216,45 @@ bool decode_plain_tga(const uint8_t* b, size_t size, uint32_t comp, ImageData& i
     return true;
 }
 
+// The JPEG decoder trusts a code table's 16 counts to add up to at most 256 codes and writes
+// past its tables when they do not, so every marker segment is walked first: each must lie
+// inside the file, and each code table must count at most 256 codes within its segment.
+// Entropy-coded data is skipped the way the decoder reads it (FF 00 is a data byte, FF D0-D7
+// a restart); the walk starts at `p`, behind the start-of-image marker, and ends at the
+// end-of-image marker or the end of the file.
+const char* jpeg_damage(const uint8_t* b, size_t size, size_t p) {
+    bool in_scan = false;
+    while (p < size) {
+        if (b[p] != 0xFF) { // scan data, or junk the decoder skips while looking for a marker
+            p++;
+            continue;
+        }
+        while (p < size && b[p] == 0xFF) // fill bytes
+            p++;
+        if (p >= size) break;
+        const uint8_t m = b[p++];
+        if (m == 0xD9) break; // end of image
+        // A stuffed data byte, and the markers that carry no length.
+        if ((m == 0x00 && in_scan) || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;
+        if (p + 2 > size) return "image file is truncated";
+        const size_t length = size_t(b[p]) << 8 | b[p + 1];
+        if (length < 2 || p + length > size) return "image file is truncated";
+        if (m == 0xC4) {
+            for (size_t t = p + 2; t < p + length;) {
+                if (t + 17 > p + length) return "image file is damaged";
+                size_t codes = 0;
+                for (size_t i = 1; i <= 16; i++)
+                    codes += b[t + i];
+                if (codes > 256 || t + 17 + codes > p + length) return "image file is damaged";
+                t += 17 + codes;
+            }
+        }
+        in_scan = m == 0xDA;
+        p += length;
+    }
+    return nullptr;
+}
+
 bool decode_other(const uint8_t* bytes, size_t size, uint32_t levels, ImageData* out, std::string* error) {
     if (size > size_t(INT_MAX)) {
         *error = "image file too large";
@@ -218,6 +266,11 @@ bool decode_other(const uint8_t* bytes, size_t size, uint32_t levels, ImageData*
     if ((tga && truncated_tga(bytes, size)) ||
         (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M' && truncated_bmp(bytes, size))) {
         *error = "image file is truncated";
+        return false;
+    }
+    const size_t jpeg = jpeg_start(bytes, size);
+    if (const char* damage = jpeg ? jpeg_damage(bytes, size, jpeg) : nullptr) {
+        *error = damage;
         return false;
     }
     // The header's size is checked before anything is decoded.

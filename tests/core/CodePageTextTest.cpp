@@ -199,6 +199,28 @@ TEST_F(CodePageTest, ByteZeroNeverLeadsAPair) {
     EXPECT_STREQ(out, "A");
 }
 
+// Two-byte mode would read every byte text past its end: a file asking for it is refused with
+// its name and the texts stay single-byte. A locale the runtime accepts still gives mode 1.
+TEST_F(CodePageTest, FileNamingTwoByteModeIsRefused) {
+    FileTestDir tmp;
+    std::vector<uint8_t> file = damaged_fixture("codepage/mode-2.txt");
+    ASSERT_FALSE(file.empty());
+    tmp.write("resource/codepage.res", file);
+    const std::string name = tmp.path("RESOURCE\\CODEPAGE.RES");
+    EXPECT_EQ(CodePageText::load_code_page_file(name.c_str()), 1);
+    EXPECT_EQ(platform_message_box_last_text(), name + ": code page mode 2 not supported");
+    EXPECT_EQ(code_page_char_size, 1);
+    const char t[] = "\x82z";
+    EXPECT_EQ(CodePageText(t).length(), 2);
+    EXPECT_EQ(CodePageText(t).find_char('z'), t + 1);
+
+    platform_message_box_reset_log();
+    tmp.write_text("resource/codepage.res", "C\r\n0\r\n2\r\n");
+    EXPECT_EQ(CodePageText::load_code_page_file(name.c_str()), 1);
+    EXPECT_EQ(platform_message_box_last_text(), "");
+    EXPECT_EQ(code_page_char_size, 1);
+}
+
 TEST_F(CodePageTest, ModeChosenDirectly) {
     const char t[] = "\x82\xA0\x41";
     CodePageText::set_mode(3, "00-FF");

@@ -29,6 +29,14 @@ ImageData decode(const std::vector<uint8_t>& file, uint32_t levels = 0, bool cub
     return img;
 }
 
+// The reason a file is refused for.
+std::string refusal(const std::vector<uint8_t>& file) {
+    ImageData img;
+    std::string error;
+    EXPECT_FALSE(image_decode(file.data(), file.size(), 0, false, &img, &error));
+    return error;
+}
+
 void append(std::vector<uint8_t>* out, void* bytes, int n) {
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
     out->insert(out->end(), p, p + n);
@@ -181,12 +189,6 @@ TEST(ImageLoad, DamagedFilesFailWithAReason) {
 // Headers naming images beyond the size limit, or more texels than their file can hold, are
 // refused from the header alone: nothing is decoded.
 TEST(ImageLoad, SizesAreCheckedBeforeDecoding) {
-    auto refusal = [](const std::vector<uint8_t>& file) {
-        ImageData img;
-        std::string error;
-        EXPECT_FALSE(image_decode(file.data(), file.size(), 0, false, &img, &error));
-        return error;
-    };
     EXPECT_EQ(refusal(damaged_fixture("imageload/rle-tga-65535x8191-2gb.tga")), "bad image size");
     EXPECT_EQ(refusal(damaged_fixture("imageload/rle-tga-2816x65423-slow.tga")), "bad image size");
 
@@ -270,6 +272,45 @@ std::vector<uint8_t> reference_texels(const std::vector<uint8_t>& file) {
 
 // True-colour and grey TGA files, plain and coded, bottom or top row first, decode to the
 // general decoder's texels; the levels built from them are the 2 x 2 averages, edges kept.
+// A JPEG's marker segments are checked before the decoder sees them: a code table counting
+// more than 256 codes, or a segment running past the end of the file, refuses the file.
+TEST(ImageLoad, JpegSegmentsAreCheckedBeforeDecoding) {
+    EXPECT_EQ(refusal(damaged_fixture("imageload/jpeg-code-counts-over-256.jpg")), "image file is damaged");
+    EXPECT_EQ(refusal(damaged_fixture("imageload/jpeg-fill-bytes-code-counts-over-256.jpg")),
+              "image file is damaged");
+
+    std::vector<uint8_t> jpg;
+    ASSERT_TRUE(stbi_write_jpg_to_func(
+        [](void* c, void* d, int n) { append(static_cast<std::vector<uint8_t>*>(c), d, n); }, &jpg, 16, 16, 3,
+        std::vector<uint8_t>(16 * 16 * 3, 90).data(), 90));
+    auto marker = [&](uint8_t m) {
+        size_t p = 2;
+        while (p + 1 < jpg.size() && !(jpg[p] == 0xFF && jpg[p + 1] == m))
+            p++;
+        return p;
+    };
+    const size_t dht = marker(0xC4), dqt = marker(0xDB);
+    ASSERT_LT(dht + 21, jpg.size());
+    ASSERT_LT(dqt + 4, jpg.size());
+    EXPECT_EQ(decode(jpg).width, 16u);
+
+    std::vector<uint8_t> counts = jpg;
+    counts[dht + 20] = uint8_t(counts[dht + 20] + 250); // the first table's 16-bit codes
+    EXPECT_EQ(refusal(counts), "image file is damaged");
+    counts.insert(counts.begin(), 5, 0xFF); // fill bytes before the start-of-image marker
+    EXPECT_EQ(refusal(counts), "image file is damaged");
+    std::vector<uint8_t> filled = jpg;
+    filled.insert(filled.begin(), 5, 0xFF);
+    EXPECT_EQ(decode(filled).width, 16u);
+
+    std::vector<uint8_t> long_segment = jpg;
+    long_segment[dqt + 2] = 0xFF; // a quantisation segment of some 65000 bytes
+    EXPECT_EQ(refusal(long_segment), "image file is truncated");
+
+    EXPECT_EQ(refusal(std::vector<uint8_t>(jpg.begin(), jpg.begin() + long(dht) + 10)),
+              "image file is truncated");
+}
+
 TEST(ImageLoad, TgaKindsDecodeAsTheGeneralDecoderDoes) {
     struct Case {
         uint8_t type, bits, descriptor;
