@@ -35,6 +35,10 @@ void Portal::clear() {
 }
 
 void Portal::set_corners(const D3DVECTOR& a, const D3DVECTOR& b, const D3DVECTOR& c, const D3DVECTOR& d) {
+    // Corners that turn opposite ways at b and c count as crossed and b and c are swapped. In a
+    // flat bow-tie that is the one whose edges b-c and d-a cross, and the swap leaves it a
+    // bow-tie (c and d would untangle it); one whose edges a-b and c-d cross turns the same way
+    // at b and c and is kept as given. The rule is kept as it stands.
     const D3DVECTOR turn_b = cross(sub(b, a), sub(c, b));
     const D3DVECTOR turn_c = cross(sub(c, b), sub(d, c));
     const bool crossed = dot(turn_b, turn_c) < 0;

@@ -158,6 +158,9 @@ void View3D::render_shadow_map(Light* light) {
         light->release_second_shadow_texture();
     }
     shadow_depth_texture = !sys3d.has_g16r16_target && sys3d.has_d24x8_target ? 1 : 0;
+    // No map here is a float target: the vertex shaders of the map and of the receivers write
+    // the light depth themselves.
+    float_shadow_map = 0;
 
     s.invalidate();
     s.update_matrices();

@@ -1,5 +1,6 @@
 // Shadow maps: the light camera's extent, the light's textures and the shared depth surface
-// by map size, the blur by detail, the view's target restored, and a map read back.
+// by map size, the blur by detail, the view's target restored, a map read back, and a shadowed
+// main pass drawn through the vertex and pixel shaders.
 #include "mesh/PlaneDrawFixture.h"
 
 #include "platform/gfx/GfxSurface.h"
@@ -93,27 +94,29 @@ protected:
         DeviceFixture::TearDown();
     }
 
-    // A caster on the +x side only: a 200 x 200 quad at height 10, facing up.
-    Sector* caster() {
-        Sector* s = scene.add_sector();
-        s->reset({{-400, -400, -50}, {400, 400, 50}});
+    // A square facing up, unlit and not culled, in a sector of its own.
+    Plane* square(float x0, float y0, float x1, float y1, float z) {
+        Sector* sector = scene.add_sector();
+        sector->reset({{x0, y0, z - 1}, {x1, y1, z + 1}});
         Plane* p = Plane::make_new();
         p->create(4, 0, 1, 1);
         auto* v = static_cast<VertexLit*>(p->get_vertices(nullptr));
-        v[0] = {100, -100, 10, 0, 0, 1, 0xFFFFFFFF, 0, 0};
-        v[1] = {300, -100, 10, 0, 0, 1, 0xFFFFFFFF, 0, 0};
-        v[2] = {300, 100, 10, 0, 0, 1, 0xFFFFFFFF, 0, 0};
-        v[3] = {100, 100, 10, 0, 0, 1, 0xFFFFFFFF, 0, 0};
+        v[0] = {x0, y0, z, 0, 0, 1, 0xFFFFFFFF, 0, 0};
+        v[1] = {x1, y0, z, 0, 0, 1, 0xFFFFFFFF, 0, 0};
+        v[2] = {x1, y1, z, 0, 0, 1, 0xFFFFFFFF, 0, 0};
+        v[3] = {x0, y1, z, 0, 0, 1, 0xFFFFFFFF, 0, 0};
         p->add_faces(2, Plane::FACE_SPARE);
         p->set_face(0, 0, 0, 1, 2);
         p->set_face(1, 0, 0, 2, 3);
         p->materials[0].pass_kind = 1;
         p->materials[0].lighting_word = 2; // no culling
-        p->shadow_cast_level = 1;
         p->set_changed(Plane::CHANGED_ALL);
-        s->set_plane(p, {});
-        return s;
+        sector->set_plane(p, {});
+        return p;
     }
+
+    // A caster on the +x side only: a 200 x 200 square at height 10.
+    void caster() { square(100, -100, 300, 100, 10)->shadow_cast_level = 1; }
 
     // The map's first channel at a texel, 0 to 65535.
     static uint32_t texel(RenderTargetTexture* t, int x, int y) {
@@ -178,6 +181,7 @@ TEST_F(ShadowMap, MapHoldsTheCasterWhereTheLightSeesIt) {
     EXPECT_EQ(view.shadow_pass, 0);
     EXPECT_EQ(view.shadow_receive, 0);
     EXPECT_EQ(view.shadow_depth_texture, 0);
+    EXPECT_EQ(view.float_shadow_map, 0) << "the vertex shaders write the light depth";
 }
 
 TEST_F(ShadowMap, MapSizeChangeRecreatesDepthSurfaceAndTexture) {
@@ -263,4 +267,74 @@ TEST_F(ShadowMap, OnlyActiveCastingDirectionalLightsGetMaps) {
     game_option.set_shadow_detail(0);
     view.render_shadow_maps();
     EXPECT_EQ(second->shadow_texture, nullptr);
+}
+
+namespace {
+// The map pass writes the light depth the vertex side hands over; the receiver darkens a
+// pixel to half when the map holds something nearer the light than the pixel.
+constexpr const char* DEPTH_WRITER = "void ps_main() { o_color = vec4(v_tex[4].x, v_tex[4].x, 0.0, 1.0); }\n";
+constexpr const char* RECEIVER = "uniform sampler2D s5;\n"
+                                 "void ps_main() {\n"
+                                 "    float stored = texture(s5, v_tex[5].xy / v_tex[5].w).r;\n"
+                                 "    float lit = v_tex[4].x > stored + 0.01 ? 0.5 : 1.0;\n"
+                                 "    o_color = vec4(lit, lit, lit, 1.0);\n"
+                                 "}\n";
+} // namespace
+
+TEST_F(ShadowMap, ShadowedMainPassDarkensTheGroundBehindTheCasterOnly) {
+    sys3d.vs_manager = saved_vs;
+    dir.write_text("SHADER/shadowmf/shmfr.pso", DEPTH_WRITER);
+    dir.write_text("SHADER/shadowmf/shmf2.pso", RECEIVER);
+    square(-400, -400, 400, 400, 0)->shadow_receive_level = 1;
+    square(-50, -50, 50, 50, 100)->shadow_cast_level = 1;
+    sun->tilt = 0.6f;
+
+    ViewCamera c;
+    c.init();
+    c.distance = 900;
+    c.tilt = 1.5f;
+    view.set_camera(&c);
+    view.render_shadowed(0);
+
+    // The light is parallel: the caster's shadow is the caster moved along the ground by where
+    // the light sees its centre on the ground.
+    D3DMATRIX lm;
+    matrix_multiply(lm, sun->shadow_view_matrix, sun->shadow_projection);
+    const float cx = 100 * lm._31, cy = 100 * lm._32;
+    const float det = lm._11 * lm._22 - lm._21 * lm._12;
+    const float gx = (cx * lm._22 - cy * lm._21) / det, gy = (cy * lm._11 - cx * lm._12) / det;
+    ASSERT_GT(std::hypot(gx, gy), 80.0f) << "the shadow lies beside the caster";
+    const D3DMATRIX m = *view.get_device_view_projection();
+    auto screen = [&](float x, float y, float z, int* px, int* py) {
+        const float sx = x * m._11 + y * m._21 + z * m._31 + m._41;
+        const float sy = x * m._12 + y * m._22 + z * m._32 + m._42;
+        const float w = x * m._14 + y * m._24 + z * m._34 + m._44;
+        *px = int((sx / w + 1) / 2 * float(vga_buf.width));
+        *py = int((1 - sy / w) / 2 * float(vga_buf.height));
+    };
+    // Where the caster covers the ground on the screen.
+    int left = vga_buf.width, right = 0, top = vga_buf.height, bottom = 0;
+    for (float x : {-50.0f, 50.0f})
+        for (float y : {-50.0f, 50.0f}) {
+            int px = 0, py = 0;
+            screen(x, y, 100, &px, &py);
+            left = std::min(left, px), right = std::max(right, px);
+            top = std::min(top, py), bottom = std::max(bottom, py);
+        }
+    int dark = 0, lit = 0;
+    for (float x = -370; x <= 370; x += 20)
+        for (float y = -370; y <= 370; y += 20) {
+            const float ex = std::abs(x - gx) - 50, ey = std::abs(y - gy) - 50;
+            if (std::abs(ex) < 12 || std::abs(ey) < 12) continue; // the map's texels at the edge
+            int px = 0, py = 0;
+            screen(x, y, 0, &px, &py);
+            if (px < 0 || py < 0 || px >= vga_buf.width || py >= vga_buf.height) continue;
+            if (px >= left - 3 && px <= right + 3 && py >= top - 3 && py <= bottom + 3) continue;
+            const bool shadowed = ex < 0 && ey < 0;
+            const int red = int((pixel(px, py) >> 16) & 0xFF);
+            EXPECT_NEAR(red, shadowed ? 128 : 255, 2) << x << " " << y;
+            (shadowed ? dark : lit)++;
+        }
+    EXPECT_GT(dark, 5);
+    EXPECT_GT(lit, 500);
 }
