@@ -432,6 +432,10 @@ float glow_v_weights[9] = {};
 float glow_v_offsets[9] = {};
 ShadowMapSupport shadow_map_support;
 
+// 3D meshes: the program-wide bone names
+#include "mesh/BoneNameRes.h"
+BoneNameRes bone_name_res;
+
 // 3D scene: the view's and the scene renderer's switches, the light-level setting
 #include "scene/Scene.h"
 uint8_t draw_batching = 1;
