@@ -28,7 +28,8 @@
 
 namespace mvdata {
 
-inline std::vector<uint8_t> anim_am2(const std::vector<std::string>& lines, const std::string& file) {
+// An animation file's contents; keys are model-space matrices.
+struct AnimSource {
     struct Anim {
         std::string name;
         int32_t attribute;
@@ -38,10 +39,63 @@ inline std::vector<uint8_t> anim_am2(const std::vector<std::string>& lines, cons
         float time;
         D3DMATRIX m;
     };
-    int32_t track_count = -1, material_count = 0;
     std::vector<Anim> anims;
     std::vector<std::vector<Key>> tracks;
+    // Per material: colour keys {time, r, g, b} and alpha keys {time, a}.
     std::vector<std::vector<std::vector<float>>> colours, alphas;
+};
+
+// The .AM2 bytes: header, records, tracks (time and the matrix column by column), the
+// material block when there are materials, the closing tag.
+inline std::vector<uint8_t> am2_image(const AnimSource& src) {
+    MeshBytes w;
+    w.i32(int32_t(src.tracks.size()));
+    w.i32(int32_t(src.anims.size()));
+    w.i32(0);
+    w.i32(0);
+    for (const AnimSource::Anim& a : src.anims) {
+        char name[50] = {};
+        std::memcpy(name, a.name.data(), std::min(a.name.size(), size_t(49)));
+        w.out.insert(w.out.end(), name, name + 50);
+        w.i32(a.attribute);
+        w.f32(a.start);
+        w.f32(a.end);
+    }
+    for (const std::vector<AnimSource::Key>& t : src.tracks) {
+        w.i32(int32_t(t.size()));
+        for (const AnimSource::Key& k : t) {
+            w.f32(k.time);
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 4; ++r)
+                    w.f32(k.m.m[r][c]);
+        }
+    }
+    if (!src.colours.empty()) {
+        w.i32(1);
+        w.i32(int32_t(src.colours.size()));
+        for (size_t m = 0; m < src.colours.size(); ++m) {
+            for (auto* keys : {&src.colours[m], &src.alphas[m]}) {
+                w.i32(int32_t(keys->size()));
+                for (const std::vector<float>& k : *keys)
+                    for (float x : k)
+                        w.f32(x);
+            }
+            w.i32(0);
+        }
+    }
+    w.i32(0);
+    return w.out;
+}
+
+inline std::vector<uint8_t> anim_am2(const std::vector<std::string>& lines, const std::string& file) {
+    using Anim = AnimSource::Anim;
+    using Key = AnimSource::Key;
+    int32_t track_count = -1, material_count = 0;
+    AnimSource src;
+    std::vector<Anim>& anims = src.anims;
+    std::vector<std::vector<Key>>& tracks = src.tracks;
+    auto& colours = src.colours;
+    auto& alphas = src.alphas;
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string here = where(file, int(n + 1));
         std::string line = lines[n].substr(0, lines[n].find('#'));
@@ -87,43 +141,7 @@ inline std::vector<uint8_t> anim_am2(const std::vector<std::string>& lines, cons
         }
     }
     if (track_count < 0) throw BuildError(file, "\"tracks\" is missing");
-    MeshBytes w;
-    w.i32(track_count);
-    w.i32(int32_t(anims.size()));
-    w.i32(0);
-    w.i32(0);
-    for (const Anim& a : anims) {
-        char name[50] = {};
-        std::memcpy(name, a.name.data(), a.name.size());
-        w.out.insert(w.out.end(), name, name + 50);
-        w.i32(a.attribute);
-        w.f32(a.start);
-        w.f32(a.end);
-    }
-    for (const std::vector<Key>& t : tracks) {
-        w.i32(int32_t(t.size()));
-        for (const Key& k : t) {
-            w.f32(k.time);
-            for (int c = 0; c < 3; ++c)
-                for (int r = 0; r < 4; ++r)
-                    w.f32(k.m.m[r][c]);
-        }
-    }
-    if (material_count) {
-        w.i32(1);
-        w.i32(material_count);
-        for (int32_t m = 0; m < material_count; ++m) {
-            for (auto* keys : {&colours[size_t(m)], &alphas[size_t(m)]}) {
-                w.i32(int32_t(keys->size()));
-                for (const std::vector<float>& k : *keys)
-                    for (float x : k)
-                        w.f32(x);
-            }
-            w.i32(0);
-        }
-    }
-    w.i32(0);
-    return w.out;
+    return am2_image(src);
 }
 
 inline std::vector<uint8_t> anim_am3(const std::vector<std::string>& lines, const std::string& file) {
