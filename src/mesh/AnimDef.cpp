@@ -95,7 +95,7 @@ void AnimDef::free_data() {
 }
 
 void AnimDef::deinit() {
-    if (!loaded) return;
+    // Also a set that was only read into (never marked loaded) gives its arrays back.
     delete bone_tree;
     bone_tree = nullptr;
     free_data();
