@@ -168,6 +168,6 @@ static void SubmitBatchesOf200Planes(benchmark::State& state) {
         for (Plane& p : set.planes)
             p.submit_batches(&batch, &view, 1);
     }
-    state.counters["materials"] = double(batch.materials.size());
+    state.counters["materials"] = double(batch.material_cache.size());
 }
 BENCHMARK(SubmitBatchesOf200Planes)->Unit(benchmark::kMicrosecond);

@@ -1,13 +1,18 @@
 // The scene's per-frame work before drawing: the batch collection and pass-1 walk of the
 // previous frame's visible sectors (Scene::pre_render) and the search and sort of the visible
 // sectors through the box tree, for a city-sized scene of 1,000 sectors and 5,000 actors.
-// Budget: under 0.5 ms per frame.
+// Budget: under 0.5 ms per frame. Then the render batch's frame and sector vertex lighting.
 #include "mesh/Actor.h"
+#include "mesh/Material.h"
+#include "mesh/Plane.h"
+#include "render/Light.h"
+#include "render/VertexFormat.h"
 #include "render/VgaBuf.h"
 #include "scene/RenderBatch.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
 #include "scene/View3D.h"
+#include "shell/Sys.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,3 +60,68 @@ static void ScenePreRenderAndVisibleSectors(benchmark::State& state) {
     scene.reset(nullptr);
 }
 BENCHMARK(ScenePreRenderAndVisibleSectors)->Unit(benchmark::kMicrosecond);
+
+// A frame of the render batch: 2,000 static plane entries in 50 light sets submitted, compacted
+// and flushed with no device, so only the batch's own work is timed. Budget: under 1 ms.
+static void RenderBatchFrameOf2000Entries(benchmark::State& state) {
+    RenderBatch batch;
+    Sector sectors[50];
+    for (Sector& s : sectors)
+        for (int k = 0; k < 2; ++k) {
+            Light* l = s.add_light();
+            l->init(Light::POINT);
+            l->range = float(100 + 10 * (&s - sectors) + k);
+        }
+    std::vector<Material> materials(100);
+    for (size_t i = 0; i < materials.size(); ++i) {
+        materials[i].init();
+        materials[i].pass_kind = 1;
+        materials[i].diffuse = 0xFF000000u | uint32_t(i);
+    }
+    std::vector<int32_t> hints(materials.size(), 0);
+    for (auto _ : state) {
+        ++sys.frame_count;
+        batch.begin_frame();
+        for (Sector& s : sectors)
+            s.collect_batches(&batch, nullptr, 0);
+        for (int32_t i = 0; i < 2000; ++i) {
+            const size_t m = size_t(i) % materials.size();
+            batch.select_bucket(i % 12);
+            hints[m] = batch.find_material(hints[m], materials[m]);
+            batch.get_key() = BatchKey(sectors[i % 50].light_set_id, 1, i / 100, hints[m], 4);
+            batch.select_entry(0);
+            batch.add_buffer_indexed_draw(nullptr, 0, 4, nullptr, 0, 6, 2, nullptr, 0);
+        }
+        batch.compact();
+        batch.flush(nullptr, nullptr, 1);
+        benchmark::DoNotOptimize(batch.drawn_light_sets.data());
+    }
+    state.counters["drawn"] = double(batch.drawn_light_sets.size());
+    for (Material& m : materials)
+        m.clear();
+}
+BENCHMARK(RenderBatchFrameOf2000Entries)->Unit(benchmark::kMicrosecond);
+
+// Baking 8 point lights into 10,000 vertices. Budget: under 1 ms.
+static void SectorLightPlane10000Vertices8Lights(benchmark::State& state) {
+    Sector sector;
+    for (int k = 0; k < 8; ++k) {
+        Light* l = sector.add_light();
+        l->init(Light::POINT);
+        l->override = l->override_answer = 1;
+        l->position[0] = float(12 * k);
+        l->position[2] = 20;
+        l->range = 400;
+    }
+    Plane plane;
+    plane.create(10000, 0, 1, 1);
+    auto* v = static_cast<VertexLit*>(plane.get_vertices(nullptr));
+    for (int i = 0; i < 10000; ++i)
+        v[i] = {float(i % 100), float(i / 100), 0, 0, 0, 1, 0xFFFFFFFF, 0, 0};
+    plane.materials[0].ambient = 0xFFFFFFFF;
+    for (auto _ : state) {
+        sector.light_plane(&plane, 0xFF000000);
+        benchmark::DoNotOptimize(v[5000].diffuse);
+    }
+}
+BENCHMARK(SectorLightPlane10000Vertices8Lights)->Unit(benchmark::kMicrosecond);

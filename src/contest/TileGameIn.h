@@ -1,10 +1,17 @@
 #pragma once
-// The tile game's screen, global `tile_game_panel`. Only its per-tick update stands here.
+// The tile game's screen, global `tile_game_panel`. Only its per-tick update and its opening
+// stand here.
 #include "core/CallLog.h"
+
+#include <cstdint>
 
 class TileGameIn {
 public:
     void update() { call_log.add("TileGameIn::update()"); }
+    // Plays a level for a challenge slot of the game.
+    void open(const char* level, int32_t slot, int32_t retries, int32_t mode) {
+        call_log.add("TileGameIn::open(%s, %d, %d, %d)", level, slot, retries, mode);
+    }
 };
 
 extern TileGameIn tile_game_panel;

@@ -120,7 +120,7 @@ template <class Entry> void ResArchive<Entry>::init(const char* file_name, bool 
     user_skip = 0;
 
     int32_t file_bytes = file_size();
-    if (count < 0 || INDEX_START + int64_t(count + 1) * int64_t(sizeof(Entry)) > file_bytes) {
+    if (count < 0 || INDEX_START + (int64_t(count) + 1) * int64_t(sizeof(Entry)) > file_bytes) {
         error_report.fatal("Damaged resource file %s.", file_name);
         return;
     }

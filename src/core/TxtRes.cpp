@@ -7,6 +7,7 @@
 #include "core/Mem.h"
 #include "core/Misc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -328,6 +329,9 @@ void TxtRes::load(const char* file_name) {
     f.read_line(line, 10);
     int32_t n = std::atoi(line);
     if (n < 0) n = 0;
+    // Each entry is a line of its own: a count beyond the lines the file holds is cut to them.
+    const int32_t lines = int32_t(std::count(f.text, f.text + f.text_size, '\r')) + 1;
+    if (n > lines) n = lines;
     entries = static_cast<TxtResEntry*>(mem_alloc_zero((n > 0 ? n : 1) * sizeof(TxtResEntry)));
 
     // Skip up to and including the first line that begins with '#'.

@@ -1,23 +1,72 @@
 #include "game/Game.h"
 
+#include "contest/TileGameIn.h"
 #include "core/CallLog.h"
+#include "core/DateInfo.h"
+#include "core/ErrorReport.h"
+#include "core/Misc.h"
 #include "firm/Firm.h"
+#include "game/GameTime.h"
+#include "render/Sys3D.h"
+#include "scene/View3D.h"
+#include "script/DialogTextRes.h"
+#include "script/ScriptRes.h"
+#include "script/ScriptStatementCompile.h"
 #include "shell/MouseCursor.h"
 #include "shell/Sys.h"
+#include "tables/AnimationRes.h"
 #include "tables/GamePlayRes.h"
 #include "tables/StaffConstants.h"
 #include "tables/UnitConstants.h"
+#include "ui/View2D.h"
 
-// Starting a new game comes with the game core; the frame loop runs already.
-void Game::run() {
-    load_resources();
-    sys.run(0);
+#include <cstring>
+#include <string>
+
+namespace {
+constexpr int32_t ACTOR_KIND = 1;
+constexpr int32_t SCRIPT_NAME_MAX = GameRecord::SCRIPT_NAME_SIZE - 1;
+constexpr int32_t DEVICE_READY = 3;
+} // namespace
+
+Game::Game() : GameRecord() {}
+
+Game::~Game() {
+    deinit();
 }
 
-void Game::load_resources() {
-    if (resources_loaded) return;
-    load_tuning();
-    resources_loaded = 1;
+// Load, the default game, the frame loop until the program quits, release.
+void Game::run() {
+    begin_wait();
+    init();
+    load_resources();
+    new_game();
+    end_wait();
+    sys.run(0);
+    begin_wait();
+    deinit_game();
+    unload_resources();
+    deinit();
+    end_wait();
+}
+
+// The rest of the default game (goals, groups, the title menu's city, recipes, visitors)
+// comes with the scenarios.
+void Game::new_game() {
+    init_game_data();
+    game_time.set_date(2002, 1, 1);
+}
+
+void Game::init() {
+    if (initialised) deinit();
+    initialised = 1;
+}
+
+void Game::deinit() {
+    if (!initialised) return;
+    free_end_conds();
+    free_script();
+    initialised = 0;
 }
 
 void Game::load_tuning() {
@@ -29,6 +78,18 @@ void Game::load_tuning() {
 
 void Game::free_tuning() {
     game_play_res.free();
+}
+
+void Game::present_loading_frame(View2D* view2d, View3D* view3d) {
+    if (sys3d.state < DEVICE_READY || !sys3d.device) return;
+    if (view2d) {
+        if (view2d->can_render())
+            view2d->render();
+        else
+            view2d->clear();
+    }
+    if (view3d && view3d->can_render()) view3d->render(0);
+    sys3d.present();
 }
 
 void Game::begin_wait() {
@@ -44,31 +105,150 @@ void Game::end_wait() {
     busy = 0;
     if (wait_saved_shape) mouse_cursor.set_cursor(wait_saved_shape);
     mouse_cursor.hidden = wait_saved_hidden;
-    present_hold_frames = 2;
+    present_hold_frames += 2;
 }
 
-void Game::deinit_game() {
-    if (!in_game) return;
-    in_game = 0;
+void Game::free_end_conds() {
+    for (std::vector<EndCond>& list : end_conds)
+        list.clear();
+    end_cond_slot_0 = end_cond_slot_1 = 0;
+    end_cond_count_0 = end_cond_count_1 = 0;
 }
 
-void Game::unload_resources() {
-    if (!resources_loaded) return;
-    free_tuning();
-    resources_loaded = 0;
+void Game::record_goal_history() {
+    call_log.add("Game::record_goal_history()");
 }
 
-void Game::deinit() {
-    if (!initialised) return;
-    initialised = 0;
+// A name that does not fit is ignored, and the running script goes on.
+void Game::set_script_file(const char* name) {
+    if (!name || std::strlen(name) > static_cast<size_t>(SCRIPT_NAME_MAX)) return;
+    std::memcpy(script_name, name, std::strlen(name) + 1);
+    script_reset = 1;
 }
 
+// A script the packs do not hold compiles to nothing; a script that fails to compile keeps
+// its node, which reports its error when run.
+void Game::compile_script() {
+    if (!script_name[0]) return;
+    const char* text = script_res.get_script(script_name);
+    if (text) {
+        script_root = new ScriptStatementCompile;
+        script_root->set_parent(nullptr);
+        if (!script_root->compile(text)) msg_box.show(script_root->error_text());
+    }
+    // "SCRIPT\EXTRACTED\" + the bare name without extension + "_extracted.res"
+    std::string base = script_name;
+    const size_t slash = base.find_last_of('\\');
+    if (slash != std::string::npos) base.erase(0, slash + 1);
+    const size_t dot = base.find_last_of('.');
+    if (dot != std::string::npos) base.erase(dot);
+    const std::string texts_name = "SCRIPT\\EXTRACTED\\" + base + "_extracted.res";
+    if (misc.is_file_exist(texts_name.c_str())) {
+        script_texts = new DialogTextRes;
+        script_texts->load(texts_name.c_str());
+    }
+}
+
+void Game::free_script() {
+    if (script_root) {
+        script_root->clear();
+        delete script_root;
+        script_root = nullptr;
+    }
+    delete script_texts;
+    script_texts = nullptr;
+    script_slot = script_texts_slot = 0;
+}
+
+// The script runs only while the city view is shown.
 void Game::process_script() {
-    call_log.add("Game::process_script()");
+    if (script_reset) {
+        free_script();
+        script_reset = 0;
+    }
+    if (!script_root) compile_script();
+    if (script_root && sys.view_mode == VIEW_MODE_CITY) script_root->run(OWNER_GAME, this);
+}
+
+void Game::lock_actor_anims(int32_t kind, Actor* actor) {
+    if (kind != ACTOR_KIND || !actor) return;
+    bool listed = false;
+    for (auto it = locked_actors.rbegin(); it != locked_actors.rend() && !listed; ++it)
+        listed = *it == actor;
+    if (!listed) locked_actors.push_back(actor);
+    animation_res.touch_actor_anim(actor);
 }
 
 void Game::touch_locked_anims() {
-    call_log.add("Game::touch_locked_anims()");
+    for (Actor* actor : locked_actors)
+        animation_res.touch_actor_anim(actor);
+}
+
+void Game::unlock_actor_anims(int32_t kind, Actor* actor) {
+    if (kind != ACTOR_KIND) return;
+    if (!actor) {
+        locked_actors.clear();
+        return;
+    }
+    std::erase(locked_actors, actor);
+}
+
+TileGameSlot* Game::tile_game(int32_t slot) {
+    return slot >= 0 && slot < TILE_GAME_SLOTS ? &tile_games[slot] : nullptr;
+}
+
+void Game::set_tile_game(int32_t slot, const char* level, uint8_t mode, uint8_t tutorial_first) {
+    TileGameSlot* s = tile_game(slot);
+    if (!s) return;
+    std::snprintf(s->level, sizeof s->level, "%s", level ? level : "");
+    s->started = s->finished = 0;
+    s->retries = 0;
+    s->mode = mode;
+    if (tutorial_first) {
+        std::memcpy(s->next_level, s->level, sizeof s->level);
+        s->next_mode = mode;
+        std::snprintf(s->level, sizeof s->level, "%s", "tutorial.txt");
+        s->mode = 0;
+    }
+    s->set_up = 1;
+}
+
+int32_t Game::start_tile_game(int32_t slot) {
+    TileGameSlot* s = tile_game(slot);
+    if (!s || !s->set_up) return 0;
+    tile_game_panel.open(s->level, slot, s->retries, s->mode);
+    s->started = 1;
+    return 1;
+}
+
+bool Game::is_tile_game_done(int32_t slot) const {
+    if (slot < 0 || slot >= TILE_GAME_SLOTS) return true;
+    const TileGameSlot& s = tile_games[slot];
+    return !s.started || s.finished;
+}
+
+void Game::set_tile_game_result(int32_t slot, int32_t value) {
+    TileGameSlot* s = tile_game(slot);
+    if (!s || !s->started) return;
+    s->finished = 1;
+    s->result = value;
+}
+
+void Game::retry_tile_game(int32_t slot, uint8_t count_retry) {
+    TileGameSlot* s = tile_game(slot);
+    if (!s) return;
+    s->started = s->finished = 0;
+    s->result = 0;
+    if (count_retry) ++s->retries;
+    start_tile_game(slot);
+}
+
+void Game::clear_tile_games() {
+    std::memset(tile_games, 0, sizeof tile_games);
+}
+
+bool Game::get_dev_option(const char*, const char*) const {
+    return false;
 }
 
 void Game::enter_test_scene() {
@@ -77,4 +257,8 @@ void Game::enter_test_scene() {
 
 void Game::leave_test_scene() {
     call_log.add("Game::leave_test_scene()");
+}
+
+void Game::free_scene_actors() {
+    call_log.add("Game::free_scene_actors()");
 }

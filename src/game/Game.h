@@ -1,45 +1,185 @@
 #pragma once
-// The game object: loads the game's resources, starts a game and runs the frame loop.
+// The game object, global `cur_game`: loads the game's resources in their fixed order, runs
+// the frame loop, resets and ends the live game, and keeps the per-game values that a saved
+// game stores as one raw record (`GameRecord`). What an address would be in that record is
+// held beside it, in ordinary members; its slots only say whether something is there.
+#include "game/EndCond.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
-class Game {
+class Actor;
+class DialogTextRes;
+class ScriptStatementCompile;
+class View2D;
+class View3D;
+
+// One row of the built-in bone table that the bone names start from.
+struct BoneNameRow {
+    int32_t id;
+    char name[52];
+};
+
+#pragma pack(push, 1)
+// One challenge of the tile mini-game that a script has set up.
+struct TileGameSlot {
+    static constexpr int NAME_SIZE = 261;
+    char level[NAME_SIZE];
+    uint8_t set_up;
+    uint8_t started;
+    uint8_t finished;
+    int32_t result;
+    int32_t retries;
+    uint8_t mode;
+    char next_level[NAME_SIZE]; // played after the tutorial level
+    uint8_t next_mode;
+};
+
+// The game's saved form. The four slot fields hold no address: a list slot holds 1 when its
+// list exists, the script slots hold 0.
+struct GameRecord {
+    static constexpr int SCRIPT_NAME_SIZE = 261;
+    static constexpr int GOAL_HISTORY_MONTHS = 120;
+    static constexpr int TILE_GAME_SLOTS = 3;
+
+    uint8_t initialised;
+    uint8_t resources_loaded;
+    uint8_t bitmaps_loaded;
+    uint8_t in_game;     // live game data exist and `deinit_game` must free them
+    uint8_t game_result; // 0 running, 255 lost
+    int16_t game_event_id;
+    uint32_t end_cond_slot_0;
+    uint8_t end_cond_count_0;
+    uint32_t end_cond_slot_1;
+    uint8_t end_cond_count_1;
+    int32_t game_months;
+    int32_t deadline_day;
+    int32_t start_day;
+    int16_t difficulty;
+    int16_t scenario_id;
+    int16_t tutorial_id;
+    int16_t campaign_id;
+    float goal_history[GOAL_HISTORY_MONTHS]; // oldest first
+    char script_name[SCRIPT_NAME_SIZE];
+    uint32_t script_slot;
+    uint32_t script_texts_slot;
+    uint8_t script_reset;
+    float bonus_score;
+    uint8_t busy; // between `begin_wait` and `end_wait`
+    uint8_t wait_saved_hidden;
+    int16_t wait_saved_shape;
+    TileGameSlot tile_games[TILE_GAME_SLOTS];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(TileGameSlot) == 535, "tile game slot layout");
+static_assert(offsetof(TileGameSlot, set_up) == 261 && offsetof(TileGameSlot, result) == 264 &&
+                  offsetof(TileGameSlot, mode) == 272 && offsetof(TileGameSlot, next_level) == 273 &&
+                  offsetof(TileGameSlot, next_mode) == 534,
+              "tile game slot layout");
+static_assert(sizeof(GameRecord) == 2400, "game record layout");
+static_assert(offsetof(GameRecord, in_game) == 3 && offsetof(GameRecord, game_result) == 4 &&
+                  offsetof(GameRecord, game_event_id) == 5 && offsetof(GameRecord, end_cond_slot_0) == 7 &&
+                  offsetof(GameRecord, end_cond_count_0) == 11 &&
+                  offsetof(GameRecord, end_cond_slot_1) == 12 &&
+                  offsetof(GameRecord, end_cond_count_1) == 16 && offsetof(GameRecord, game_months) == 17 &&
+                  offsetof(GameRecord, deadline_day) == 21 && offsetof(GameRecord, start_day) == 25 &&
+                  offsetof(GameRecord, difficulty) == 29 && offsetof(GameRecord, scenario_id) == 31 &&
+                  offsetof(GameRecord, tutorial_id) == 33 && offsetof(GameRecord, campaign_id) == 35 &&
+                  offsetof(GameRecord, goal_history) == 37 && offsetof(GameRecord, script_name) == 517 &&
+                  offsetof(GameRecord, script_slot) == 778 &&
+                  offsetof(GameRecord, script_texts_slot) == 782 &&
+                  offsetof(GameRecord, script_reset) == 786 && offsetof(GameRecord, bonus_score) == 787 &&
+                  offsetof(GameRecord, busy) == 791 && offsetof(GameRecord, wait_saved_hidden) == 792 &&
+                  offsetof(GameRecord, wait_saved_shape) == 793 && offsetof(GameRecord, tile_games) == 795,
+              "game record layout");
+
+class Game : public GameRecord {
 public:
-    static constexpr int PENDING_EVENT_COUNT = 8;
+    static constexpr int LOAD_STEP_COUNT = 129;
+    static constexpr int INTERFACE_BITMAP_COUNT = 66;
+    static constexpr int OWNER_GAME = 4; // owner kind of a script run by the game
+    static constexpr int BONE_NAME_COUNT = 11;
+    // The bones every skeleton may name: head, hands, root and the face's bones.
+    static const BoneNameRow BONE_NAMES[BONE_NAME_COUNT];
+    // The dialogue texts of every script.
+    static constexpr const char* DIALOG_TEXT_FILE = "SCRIPT\\EXTRACTED\\extracted_script.res";
 
-    uint8_t busy = 0;    // between `begin_wait` and `end_wait`
-    uint8_t in_game = 0; // a game is loaded and `deinit_game` must free it
-    uint8_t resources_loaded = 0;
-    uint8_t initialised = 0;
-    uint8_t pending_events[PENDING_EVENT_COUNT] = {};
-    int16_t wait_saved_shape = 0; // the cursor before `begin_wait`
-    uint8_t wait_saved_hidden = 0;
+    // The goal lists (0 the goals, 1 the secondary goals), the compiled game script and its
+    // dialogue texts.
+    std::vector<EndCond> end_conds[2];
+    ScriptStatementCompile* script_root = nullptr;
+    DialogTextRes* script_texts = nullptr;
+    // Actors whose animations stay in use while they live; not saved.
+    std::vector<Actor*> locked_actors;
+    // The last load step that finished, so that a load stopped part-way releases only what
+    // it loaded.
+    int32_t loaded_step = 0;
 
-    // Runs the game until the player quits.
+    Game();
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // The whole run: load, the default game, the frame loop, release.
     void run();
+    // The game live behind the title menu at start.
+    void new_game();
 
-    // Around a long step: the wait cursor shows and the hot keys that load or save rest.
-    void begin_wait();
-    void end_wait();
-    // Loads the game's resources; does nothing when they are loaded.
+    void init();
+    void deinit();
+    // Each of these runs at most once between its counterpart's runs (the phase flags).
     void load_resources();
+    void load_interface_bitmaps();
+    void unload_resources();
+    void unload_interface_bitmaps();
+    void init_game_data();
+    void deinit_game();
     // The tuning resource and the constants copied out of it; freeing the resource keeps
     // the constants.
     void load_tuning();
     void free_tuning();
-    // Ends the game in progress, when there is one.
-    void deinit_game();
-    // Unloads the game's resources and de-initialises the game object; each does nothing
-    // when already done.
-    void unload_resources();
-    void deinit();
+    // One frame of the loading screen while the frame loop does not run.
+    void present_loading_frame(View2D* view_2d, View3D* view_3d);
 
-    // Per-tick steps: the running event scripts, and the animations of the actors that
-    // hold theirs loaded.
+    // Around a long step: the wait cursor shows and the hot keys that load or save rest.
+    void begin_wait();
+    void end_wait();
+
+    void free_end_conds();
+    // Keeps the month's goal score and judges the end of the game.
+    void record_goal_history();
+
+    // The game's event script: a new name takes effect at the next tick.
+    void set_script_file(const char* name);
+    void compile_script();
+    void free_script();
     void process_script();
+
+    void lock_actor_anims(int32_t kind, Actor* actor);
     void touch_locked_anims();
+    void unlock_actor_anims(int32_t kind, Actor* actor);
+
+    // Tile-game challenges; slots 0 to 2, any other number does nothing.
+    void set_tile_game(int32_t slot, const char* level, uint8_t mode, uint8_t tutorial_first);
+    int32_t start_tile_game(int32_t slot);
+    bool is_tile_game_done(int32_t slot) const;
+    void set_tile_game_result(int32_t slot, int32_t value);
+    void retry_tile_game(int32_t slot, uint8_t count_retry);
+    void clear_tile_games();
+
+    bool get_dev_option(const char* section, const char* key) const;
+
     // The developer test scene of view mode 2.
     void enter_test_scene();
     void leave_test_scene();
+    void free_scene_actors();
+
+private:
+    TileGameSlot* tile_game(int32_t slot);
+    // A step of the loading screen and a frame of it.
+    void progress(const char* text);
 };
 
 extern Game cur_game;

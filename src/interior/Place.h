@@ -6,6 +6,10 @@ class CookContest;
 
 class Place {
 public:
+    // The largest floor area of a place, read while the game loads.
+    static int32_t max_area;
+    static void read_class_settings();
+
     int32_t recno = 0;
     CookContest* cook_contest = nullptr; // null when the place holds none
     uint8_t contest_active = 0;

@@ -138,6 +138,7 @@ public:
     uint32_t constants_dirty = 0;
     VertexShaderRecord* current = nullptr;
     int32_t dot3_light_slot = -1;
+    float material_scale = 1.0f; // per material; the batch's flush resets it
     FragmentLinker* linker = nullptr;
     ScatteringParams scattering;
     uint8_t profile_major = 2;  // vertex-shader major version of the device

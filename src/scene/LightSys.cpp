@@ -9,3 +9,7 @@ void LightSys::update(Scene* scene) {
 void LightSys::prepare_view(View3D* view) {
     call_log.add("LightSys::prepare_view(%s)", view ? "view" : "null");
 }
+
+void LightSys::new_day() {
+    call_log.add("LightSys::new_day()");
+}

@@ -13,6 +13,7 @@
 #include "scene/Billboard.h"
 #include "scene/DrawSwitches.h"
 #include "scene/Occluder.h"
+#include "scene/Portal.h"
 #include "scene/RenderBatch.h"
 #include "scene/Sector.h"
 #include "scene/SectorTreeNode.h"
@@ -551,18 +552,7 @@ void Scene::update_visible_sectors(View3D* view) {
         for (int32_t i = 0; i < sector_count; ++i)
             if (sectors[i]->box.contains_point(view->camera.target)) view->cached_sector = sectors[i];
         if (view->cached_sector) {
-            // Portal mode starts from the camera sector, clipped by the view's extra planes;
-            // the sectors its portals open follow it in the order they are reached.
-            for (int32_t i = 0; i < sector_count; ++i)
-                sectors[i]->incoming = sectors[i]->processed = sectors[i]->clip_ready = 0;
-            Sector* s = view->cached_sector;
-            visible[0] = s;
-            visible_count = 1;
-            s->clip_plane_count = view->clip_plane_count;
-            std::copy(view->clip_planes, view->clip_planes + view->clip_plane_count, s->clip_planes);
-            s->incoming = 1;
-            s->clip_ready = 1;
-            build_sector_tree();
+            follow_portals(view);
             return;
         }
     }
@@ -581,6 +571,112 @@ void Scene::update_visible_sectors(View3D* view) {
     }
     sort_plane = camera_plane;
     std::qsort(visible, size_t(visible_count), sizeof(Sector*), compare_sectors);
+}
+
+// Portal mode: from the camera sector through the portals the camera sees, breadth first,
+// then the clip planes of each reached sector through the portal that leads into it. A sector
+// reached through several portals waits until all but one are dropped; when nothing moves,
+// the first waiting sector is drawn without portal planes.
+void Scene::follow_portals(View3D* view) {
+    for (int32_t i = 0; i < sector_count; ++i) {
+        Sector* s = sectors[i];
+        s->incoming = s->processed = s->clip_ready = 0;
+        for (int32_t k = 0; k < s->portal_count; ++k)
+            s->portals[k]->clip_done = s->portals[k]->opened = 0;
+    }
+    Sector* camera_sector = view->cached_sector;
+    visible[0] = camera_sector;
+    visible_count = 1;
+    camera_sector->clip_plane_count = std::min(view->clip_plane_count, Portal::MAX_PLANES);
+    std::copy(view->clip_planes, view->clip_planes + camera_sector->clip_plane_count,
+              camera_sector->clip_planes);
+    camera_sector->incoming = 1;
+    camera_sector->clip_ready = 1;
+    build_sector_tree();
+
+    for (int32_t i = 0; i < visible_count; ++i) {
+        Sector* s = visible[i];
+        for (int32_t k = 0; k < s->portal_count; ++k) {
+            Portal* p = s->portals[k];
+            Sector* o = p->get_other_sector(s);
+            if (!o || p->opened || !p->is_visible_from(s, view)) continue;
+            if (o->incoming == 0 && visible_count < visible_capacity) visible[visible_count++] = o;
+            p->opened = 1;
+            p->direction = o == p->back ? 1 : 0;
+            ++o->incoming;
+        }
+    }
+
+    int32_t done = 1, start = 0;
+    while (done < visible_count) {
+        int32_t progress = 0;
+        int32_t i = start;
+        start = -1;
+        while (i < visible_count) {
+            Sector* s = visible[i];
+            if (s->incoming == 0) {
+                std::copy(visible + i + 1, visible + visible_count, visible + i);
+                --visible_count;
+                for (int32_t k = 0; k < s->portal_count; ++k) {
+                    Portal* p = s->portals[k];
+                    Sector* o = p->get_other_sector(s);
+                    if (p->opened && o && p->entered() == o) {
+                        p->opened = 0;
+                        --o->incoming;
+                    }
+                }
+                ++progress;
+                continue;
+            }
+            if (!s->processed && s->clip_ready) {
+                s->processed = 1;
+                for (int32_t k = 0; k < s->portal_count; ++k) {
+                    Portal* p = s->portals[k];
+                    Sector* o = p->get_other_sector(s);
+                    if (p->clip_done || !o) continue;
+                    if (!o->clip_ready && p->opened && p->entered() == o) {
+                        if (p->inside_planes(s->clip_planes, s->clip_plane_count)) {
+                            if (o->incoming == 1) {
+                                p->clip_planes(s, view, s->clip_planes, s->clip_plane_count, o->clip_planes,
+                                               o->clip_plane_count);
+                                o->clip_ready = 1;
+                                ++done;
+                            }
+                        } else {
+                            p->opened = 0;
+                            --o->incoming;
+                        }
+                        ++progress;
+                        p->clip_done = 1;
+                    } else if (p->opened) {
+                        if (p->source() == o && o->incoming == 0) {
+                            --s->incoming;
+                            p->opened = 0;
+                            ++progress;
+                            p->clip_done = 1;
+                        } else {
+                            s->processed = 0;
+                        }
+                    } else {
+                        s->processed = 0;
+                    }
+                }
+                ++i;
+                continue;
+            }
+            if (!s->processed && start == -1) start = i;
+            ++i;
+        }
+        if (progress == 0) {
+            // Stalled: the first waiting sector goes without portal planes; with none left
+            // the walk is over.
+            if (start < 0 || start >= visible_count) break;
+            visible[start]->clip_plane_count = 0;
+            visible[start]->clip_ready = 1;
+            ++done;
+            ++start;
+        }
+    }
 }
 
 void Scene::pre_render(RenderBatch* batch, View3D* view) {

@@ -139,6 +139,7 @@ public:
     void pre_render(RenderBatch* batch, View3D* view);
     void render_billboard(View3D* view);
     void update_visible_sectors(View3D* view);
+    void follow_portals(View3D* view);
     void render_pass(View3D* view, int32_t pass);
     void render_sector_pass(View3D* view, int32_t pass, int32_t group, int32_t mode);
     void clear_group_counts();

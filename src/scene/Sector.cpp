@@ -8,6 +8,7 @@
 #include "render/Light.h"
 #include "render/Sys3D.h"
 #include "scene/Color.h"
+#include "scene/Portal.h"
 #include "scene/DrawSwitches.h"
 #include "scene/RenderBatch.h"
 #include "scene/Scene.h"
@@ -47,6 +48,13 @@ void Sector::clear() {
         sector_actor = nullptr;
     }
     clip_plane_count = 0;
+    // The portals outlive the sector: they forget it rather than point at freed memory.
+    for (int32_t i = 0; i < portal_count; ++i) {
+        if (portals[i]->front == this) portals[i]->front = nullptr;
+        if (portals[i]->back == this) portals[i]->back = nullptr;
+    }
+    mem_del(portals);
+    portal_count = portal_capacity = 0;
     // Attached planes outlive the sector: they must not keep a pointer to it.
     for (int32_t i = 0; i < attached_count; ++i)
         if (attached_planes[i]->sector == this) {
@@ -135,6 +143,36 @@ void Sector::remove_light(Light* light) {
 void Sector::clear_lights() {
     while (light_count > 0)
         delete lights[--light_count];
+}
+
+void Sector::add_portal(Portal* portal) {
+    for (int32_t i = 0; i < portal_count; ++i)
+        if (portals[i] == portal) return;
+    if (portal_count == portal_capacity) {
+        portal_capacity += 4;
+        portals = static_cast<Portal**>(mem_resize(portals, sizeof(Portal*) * portal_capacity));
+    }
+    portals[portal_count++] = portal;
+}
+
+namespace {
+void drop_from_list(Sector* s, Portal* portal) {
+    for (int32_t i = 0; i < s->portal_count; ++i)
+        if (s->portals[i] == portal) {
+            std::copy(s->portals + i + 1, s->portals + s->portal_count, s->portals + i);
+            --s->portal_count;
+            return;
+        }
+}
+} // namespace
+
+void Sector::remove_portal(Portal* portal) {
+    if (!portal) return;
+    drop_from_list(this, portal);
+    Sector* sides[2] = {portal->front, portal->back};
+    for (Sector* s : sides)
+        if (s && s != this) drop_from_list(s, portal);
+    portal->front = portal->back = nullptr;
 }
 
 void Sector::add_attached_plane(Plane* plane) {
@@ -295,8 +333,9 @@ void Sector::render(View3D* view, int32_t pass, int32_t group, uint32_t plane_fl
 }
 
 void Sector::collect_batches(RenderBatch* batch, View3D* view, int32_t pass) {
+    light_batch_ids.resize(size_t(light_count), 0);
     for (int32_t i = 0; i < light_count; ++i)
-        batch->find_light(0, lights[i]);
+        light_batch_ids[size_t(i)] = batch->find_light(light_batch_ids[size_t(i)], lights[i]);
     light_set_id = batch->find_light_set(light_set_id, this);
     if (draw_batching) {
         if (is_geometry_visible(view)) geometry->submit_batches(batch, view, pass);

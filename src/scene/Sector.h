@@ -6,7 +6,9 @@
 #include "render/BoundSphere.h"
 #include "render/Math3D.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class Actor;
 class Light;
@@ -45,7 +47,8 @@ public:
     int32_t group_counts[3] = {};
     int32_t attached_capacity = 0;
     int32_t attached_count = 0;
-    Plane** attached_planes = nullptr; // not owned
+    Plane** attached_planes = nullptr;    // not owned
+    std::vector<int32_t> light_batch_ids; // per light: its id in the view's batch (the next hint)
 
     Sector() = default;
     ~Sector();
@@ -67,6 +70,13 @@ public:
     void clear_lights();
     Light* get_light(int32_t i) const { return i >= 0 && i < light_count ? lights[i] : nullptr; }
 
+    // Lists a portal touching the sector (once).
+    void add_portal(Portal* portal);
+    // Takes the portal out of both of its sectors' lists; its creator still owns it.
+    void remove_portal(Portal* portal);
+    int32_t get_portal_count() const { return portal_count; }
+    Portal* get_portal(int32_t i) const { return i >= 0 && i < portal_count ? portals[i] : nullptr; }
+
     bool is_enabled() const { return enabled != 0; }
     void set_enabled(uint8_t flag) { enabled = flag; }
 
@@ -78,6 +88,11 @@ public:
     int32_t get_attached_plane_count() const { return attached_count; }
     Plane* get_attached_plane(int32_t i) const { return attached_planes[i]; }
     void clear_group_counts() { group_counts[0] = group_counts[1] = group_counts[2] = 0; }
+
+    // Bakes the sector's usable lights into the plane's vertex colours (red, green, blue;
+    // alpha kept) over the ambient colour (red in the low byte).
+    void light_plane(Plane* plane, uint32_t ambient);
+    static constexpr size_t MAX_BAKED_LIGHTS = 256;
 
     // ---- drawing (see Scene)
     void render(View3D* view, int32_t pass, int32_t group, uint32_t plane_flags, int32_t count_groups);

@@ -1,6 +1,5 @@
 #include "scene/View3D.h"
 
-#include "core/CallLog.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
 #include "platform/gfx/GfxDevice.h"
@@ -579,9 +578,4 @@ void View3D::reflect_material(Plane* plane, int32_t m) {
     if (!plane->render_reflection(m, this, texture, &matrix)) return;
     keep(matrix);
     reflection_cache.push_back({texture, matrix});
-}
-
-// The shadow maps of the frame's lights; their drawing belongs with the shadow-map support.
-void View3D::render_shadow_maps() {
-    call_log.add("View3D::render_shadow_maps()");
 }

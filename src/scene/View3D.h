@@ -19,6 +19,7 @@
 
 class Actor;
 class Fog;
+class Light;
 class GfxTexture;
 class Plane;
 class Texture;
@@ -31,6 +32,13 @@ class VgaBuf;
 class ViewGlow;
 struct BoundSphere;
 struct Occluder;
+
+// The extent of a shadow map around the camera target (see View3D::shadow_extent).
+struct ShadowExtent {
+    float d, d2, h, m, s;
+    float ortho_scale; // of the light camera: m over the map size
+    float distance;    // of the light camera from the target
+};
 
 class View3D {
 public:
@@ -247,6 +255,13 @@ public:
     bool wants_reflection_pass() const;
     void update_reflections();
     void render_shadow_maps();
+    // One directional light's map and its blurred copy; other lights get nothing.
+    void render_shadow_map(Light* light);
+    ShadowExtent shadow_extent(int32_t size) const;
+    // Whether the shader files the map draws (and the blur) select are there.
+    static bool shadow_shaders_present(bool blur);
+    // Quads of the blur: three at shadow detail 4, else two.
+    static int32_t blur_quad_count();
 
 private:
     // The reflection textures drawn in this pre-pass with their texture matrices: a texture
@@ -262,6 +277,7 @@ private:
     void clear_frame(bool shadowed);
     void send_transforms();
     void send_fog_colour();
+    void blur_shadow_map(Light* light);
 };
 
 // Squared distance in the x-y plane from p to the segment a-b.

@@ -8,6 +8,8 @@ public:
     int32_t open_boxes = 0;
 
     int32_t open_count() const { return open_boxes; }
+    // Deletes every dialogue box.
+    void delete_all() { open_boxes = 0; }
     void disp(int32_t) {}
 };
 

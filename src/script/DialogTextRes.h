@@ -15,3 +15,6 @@ public:
     void load(const char* file_name);
     void deinit();
 };
+
+// The dialogue texts of every script.
+extern DialogTextRes dialog_text_res;

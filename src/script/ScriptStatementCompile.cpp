@@ -11,3 +11,8 @@ int32_t ScriptStatementCompile::compile(const char* text) {
 void ScriptStatementCompile::check_dialog_texts(DialogTextRes*, File*) {
     call_log.add("ScriptStatementCompile::check_dialog_texts()");
 }
+
+int32_t ScriptStatementCompile::run(int32_t owner_kind, void*) {
+    call_log.add("ScriptStatementCompile::run(%d)", owner_kind);
+    return 1;
+}

@@ -19,7 +19,12 @@ public:
     int32_t compile(const char* text);
     // Checks the dialogue codes the script uses against the texts and logs what it finds.
     void check_dialog_texts(DialogTextRes* texts, File* log);
+    // One step of the script for its owner (kind 4: the game).
+    int32_t run(int32_t owner_kind, void* owner);
+    // What the last compile reported.
+    const char* error_text() const { return error; }
 
 private:
     ScriptStatementCompile* parent = nullptr;
+    char error[256] = {};
 };

@@ -488,5 +488,7 @@ int32_t GameOption::detect_video_card() {
     hw_shader_class = ps >= 14 ? 2 : 0;
     const uint32_t textures = device.max_simultaneous_textures;
     hw_texture_stages = textures <= 2 ? 1 : (textures == 3 ? 2 : 3);
-    return ++detection_count;
+    // The count comes from CONFIG.DAT, which may hold anything: it stops at the largest value.
+    if (detection_count < INT32_MAX) ++detection_count;
+    return detection_count;
 }

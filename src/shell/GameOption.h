@@ -65,7 +65,7 @@ public:
     int16_t field_91;
     uint8_t field_93[6];
     int32_t field_99;
-    int32_t field_103;
+    int32_t calendar_step; // 0 each day of play ends on the next 1st, 1 on the next 1st or 15th, else one day
     int32_t field_107;
     int32_t field_111;
     int32_t display_mode_row; // the display-mode row when the defaults were made

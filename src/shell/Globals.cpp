@@ -444,6 +444,10 @@ uint8_t draw_sector_extras = 1;
 uint8_t draw_sector_geometry = 1;
 int32_t light_level_setting = 0;
 
+// 3D scene: the render batches' shared node pools
+#include "scene/RenderBatch.h"
+BatchNodePool batch_node_pool;
+
 // The crash reporter's connection to the crash-report server, its dispatcher and the
 // dialog's fields
 CommClient crash_report_client;
@@ -451,6 +455,25 @@ PollFdArray crash_report_poll;
 char* crash_report_text = nullptr;
 char crash_report_email[33] = {};
 char crash_report_details[129] = {};
+
+// Game core: the clock's and the load order's neighbours, the economy index, the dialogue
+// texts of every script
+#include "firm/FirmArray.h"
+#include "firm/FranchiseArray.h"
+#include "firm/GroupArray.h"
+#include "food/FoodMenuArray.h"
+#include "game/EconomyIndex.h"
+#include "game/MessageQueue.h"
+#include "script/DialogTextRes.h"
+#include "traffic/VisitorArray.h"
+EconomyIndex economy_index;
+MessageQueue message_queue;
+FirmArray firm_array;
+FranchiseArray franchise_array;
+GroupArray group_array;
+FoodMenuArray food_menu_array;
+VisitorArray visitor_array;
+DialogTextRes dialog_text_res;
 
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.

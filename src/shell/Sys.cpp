@@ -60,6 +60,8 @@ void read_camera_limits() {
 }
 } // namespace
 
+// The window closes while this is still a whole Sys: its closing messages reach our handler,
+// never a half-destroyed object.
 Sys::~Sys() {
     Sys::deinit();
 }

@@ -257,7 +257,7 @@ void Sys::quick_load() {
     cur_game.deinit_game();
     if (entry->load(0)) {
         cur_game.in_game = 1;
-        cur_game.pending_events[0] = 0;
+        cur_game.game_result = 0;
         tutorial_panel.reset();
         game_option_menu.close();
     } else {

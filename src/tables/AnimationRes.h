@@ -1,10 +1,15 @@
 #pragma once
-// The animation table, global `animation_res`. Only its per-tick housekeeping step stands here.
+// The animation table, global `animation_res`. Only its per-tick housekeeping step and the
+// use stamp of an actor's animation stand here.
 #include "core/CallLog.h"
+
+class Actor;
 
 class AnimationRes {
 public:
     void process() { call_log.add("AnimationRes::process()"); }
+    // Marks the animation of the actor's animation name used now.
+    void touch_actor_anim(const Actor*) { call_log.add("AnimationRes::touch_actor_anim()"); }
 };
 
 extern AnimationRes animation_res;

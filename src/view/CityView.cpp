@@ -26,6 +26,10 @@ void CityView::deactivate(int32_t flag_1, int32_t flag_2) {
     call_log.add("CityView::deactivate(%d, %d)", flag_1, flag_2);
 }
 
+void CityView::close_panels(int32_t flag_1, int32_t flag_2, int32_t flag_3) {
+    call_log.add("CityView::close_panels(%d, %d, %d)", flag_1, flag_2, flag_3);
+}
+
 void CityView::save_state_for_place() {
     call_log.add("CityView::save_state_for_place()");
 }

@@ -49,6 +49,8 @@ public:
 
     void activate();
     void deactivate(int32_t flag_1, int32_t flag_2);
+    // Closes every in-game panel and dialog shown over the view.
+    void close_panels(int32_t flag_1, int32_t flag_2, int32_t flag_3);
     // Keeps the view's state while the player is in a restaurant, and gives it back.
     void save_state_for_place();
     int32_t restore_state_from_place();

@@ -29,6 +29,7 @@ public:
     void exit_to_city() {}
     void activate() { call_log.add("PlaceView::activate()"); }
     void deactivate() { call_log.add("PlaceView::deactivate()"); }
+    void close_panels() { call_log.add("PlaceView::close_panels()"); }
 };
 
 extern PlaceView place_view;

@@ -163,7 +163,7 @@ TEST(Lzw, PackAndUnpackATree) {
     std::memcpy(&first, archive.data() + 4, sizeof first);
     EXPECT_STREQ(first.folder, "");
     EXPECT_STREQ(first.name, "Compress.exe");
-    EXPECT_EQ(first.offset, 4 + 158 * 4);
+    EXPECT_EQ(+first.offset, 4 + 158 * 4);
 
     {
         InFolder in(dst.dir);
@@ -193,10 +193,10 @@ TEST(Lzw, TreeIndexCompressesBesideEachFile) {
     LzwPackEntry e[2];
     std::memcpy(e, index.data() + 4, sizeof e);
     EXPECT_STREQ(e[1].folder, "sub\\");
-    EXPECT_EQ(e[0].offset, 0);
-    EXPECT_EQ(e[0].size, 15);
-    EXPECT_EQ(e[1].offset, 15);
-    EXPECT_EQ(e[1].size, 700);
+    EXPECT_EQ(+e[0].offset, 0);
+    EXPECT_EQ(+e[0].size, 15);
+    EXPECT_EQ(+e[1].offset, 15);
+    EXPECT_EQ(+e[1].size, 700);
 }
 
 TEST(Lzw, UnpackRefusesPathsOutOfTheFolderAndDamage) {

@@ -6,6 +6,18 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UNDER_ADDRESS_SANITIZER = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UNDER_ADDRESS_SANITIZER = true;
+#else
+constexpr bool UNDER_ADDRESS_SANITIZER = false;
+#endif
+#else
+constexpr bool UNDER_ADDRESS_SANITIZER = false;
+#endif
+
 namespace {
 // gtest's death-test texts are regular expressions; the fatal texts carry dots and parentheses.
 std::string quoted(const std::string& s) {
@@ -110,8 +122,8 @@ TEST(Mem, DeleteMiddleRelinksNeighbours) {
     mem.del(b, "m.cpp", 4);
     auto* ha = reinterpret_cast<MemBlockHeader*>(static_cast<uint8_t*>(a) - Mem::HEADER_SIZE);
     auto* hc = reinterpret_cast<MemBlockHeader*>(static_cast<uint8_t*>(c) - Mem::HEADER_SIZE);
-    EXPECT_EQ(ha->next, hc);
-    EXPECT_EQ(hc->prev, ha);
+    EXPECT_EQ(+ha->next, hc);
+    EXPECT_EQ(+hc->prev, ha);
     EXPECT_TRUE(Mem::header_ok(ha));
     EXPECT_TRUE(Mem::header_ok(hc));
     EXPECT_EQ(mem.count, before + 2);
@@ -126,7 +138,7 @@ TEST(Mem, HostObjectIsStoredAndSealed) {
     void* p = mem.alloc(2, "h.cpp", 1);
     Mem::set_host_obj(p, &host, "h.cpp", 2);
     auto* h = reinterpret_cast<MemBlockHeader*>(static_cast<uint8_t*>(p) - Mem::HEADER_SIZE);
-    EXPECT_EQ(h->host_obj, &host);
+    EXPECT_EQ(+h->host_obj, &host);
     EXPECT_TRUE(Mem::header_ok(h));
     Mem::set_host_obj(nullptr, &host, "h.cpp", 3);
     mem.del(p, "h.cpp", 4);
@@ -180,13 +192,17 @@ TEST(MemDeath, FaultsEndWithTheirTexts) {
             mem.resize(p, 20, "rs.cpp", 9);
         },
         ::testing::ExitedWithCode(254), quoted("Mem::resize - Memory Overwritten, File name:rs.cpp, line no.:9"));
-    EXPECT_EXIT(
-        {
-            void* p = mem.alloc(8, "x.cpp", 1);
-            mem.del(p, "x.cpp", 2);
-            mem.del(p, "stale.cpp", 3); // a released header is wiped
-        },
-        ::testing::ExitedWithCode(254), quoted("Mem::del - Memory Underwritten, File name:stale.cpp, line no.:3"));
+    // Looking at a released header reads freed memory, which AddressSanitizer reports itself.
+    if (!UNDER_ADDRESS_SANITIZER) {
+        EXPECT_EXIT(
+            {
+                void* p = mem.alloc(8, "x.cpp", 1);
+                mem.del(p, "x.cpp", 2);
+                mem.del(p, "stale.cpp", 3); // a released header is wiped
+            },
+            ::testing::ExitedWithCode(254),
+            quoted("Mem::del - Memory Underwritten, File name:stale.cpp, line no.:3"));
+    }
     EXPECT_EXIT(mem.get_mem_size(nullptr), ::testing::ExitedWithCode(254), quoted("Error: Mem::get_mem_size()."));
     EXPECT_EXIT(mem.alloc(size_t(1) << 46, "big.cpp", 1), ::testing::ExitedWithCode(254),
                 quoted("Insufficient Memory, execution interrupt."));

@@ -196,6 +196,11 @@ TYPED_TEST(ResArchiveTest, DamagedArchivesStopWithTheirName) {
     negative[start - 1] = 0x80; // the count's sign bit
     expect_damaged<TypeParam>(negative, "negative count");
 
+    std::vector<uint8_t> largest = good;
+    std::memset(&largest[0], 0xFF, size_t(start - 1));
+    largest[start - 1] = 0x7F; // the largest count there is
+    expect_damaged<TypeParam>(largest, "largest count");
+
     std::vector<uint8_t> backwards = good;
     int32_t off;
     std::memcpy(&off, &backwards[start + sizeof(Entry) + name_size], 4);

@@ -166,6 +166,10 @@ TEST_F(TxtResTest, TheCountOnLineTwoLimitsTheEntries) {
     EXPECT_STREQ(res.get_raw_by_id(4), "");
     load("t\r\n3\r\nno hash line\r\n");
     EXPECT_EQ(res.count, 0);
+    // A damaged count far beyond the file's lines takes no more than the lines.
+    load("t\r\n1111111111\r\n#\r\n1|G|1|one\r\n");
+    EXPECT_EQ(res.count, 1);
+    EXPECT_STREQ(res.get_raw("G", 1), "one");
 }
 
 TEST(TxtResDeath, BadFilesStopWithTheirName) {

@@ -199,20 +199,20 @@ TEST_F(PlaneVariants, SubmitBatchesGroupsAndKeepsMaterialKeys) {
     p.submit_batches(&batch, &view, 1);
     ASSERT_EQ(batch.buckets.size(), 17u) << "group: owner type + 11";
     ASSERT_EQ(batch.buckets[16].size(), 2u);
-    ASSERT_EQ(batch.materials.size(), 2u);
+    ASSERT_EQ(batch.material_cache.size(), 2u);
     const BatchEntry& e = batch.buckets[16][0];
     EXPECT_EQ(e.key.vertex_format, 1);
     EXPECT_EQ(e.key.primitive, 4);
-    ASSERT_EQ(e.indexed_draws.size(), 1u);
-    EXPECT_EQ(e.indexed_draws[0].vertex_buffer, p.vertex_buffer);
-    EXPECT_EQ(e.indexed_draws[0].primitive_count, 2);
+    ASSERT_EQ(e.indexed_count(), 1);
+    EXPECT_EQ(e.indexed(0)->vertex_buffer, p.vertex_buffer);
+    EXPECT_EQ(e.indexed(0)->primitive_count, 2);
     const int32_t keys[2] = {p.batch_keys_inline[0], p.batch_keys_inline[1]};
     EXPECT_NE(keys[0], keys[1]);
 
     // The next frame finds the same records under the same keys.
     batch.begin_frame();
     p.submit_batches(&batch, &view, 1);
-    EXPECT_EQ(batch.materials.size(), 2u);
+    EXPECT_EQ(batch.material_cache.size(), 2u);
     EXPECT_EQ(p.batch_keys_inline[0], keys[0]);
     EXPECT_EQ(p.batch_keys_inline[1], keys[1]);
     EXPECT_EQ(batch.buckets[16].size(), 2u);
@@ -222,7 +222,7 @@ TEST_F(PlaneVariants, SubmitBatchesGroupsAndKeepsMaterialKeys) {
     p.materials[1].blend_mode = 15;
     p.submit_batches(&batch, &view, 1);
     EXPECT_EQ(batch.buckets[4].size(), 2u);
-    EXPECT_EQ(batch.materials.size(), 3u);
+    EXPECT_EQ(batch.material_cache.size(), 3u);
 
     // An instance owns no faces and submits nothing.
     RenderBatch other;
@@ -253,13 +253,13 @@ TEST_F(PlaneVariants, SubmitBatchesOfDynamicPointsLinesAndTriangles) {
     const BatchEntry& lines = batch.buckets[0][1];
     const BatchEntry& triangles = batch.buckets[0][2];
     EXPECT_EQ(points.key.primitive, 1);
-    EXPECT_EQ(points.draws.size(), 2u);
-    EXPECT_EQ(points.draws[0].min, v + 1);
+    EXPECT_EQ(points.plain_count(), 2);
+    EXPECT_EQ(points.plain(0)->first, v + 1);
     EXPECT_EQ(lines.key.primitive, 2);
-    ASSERT_EQ(lines.indexed_draws.size(), 1u);
-    EXPECT_EQ(lines.indexed_draws[0].min, v) << "range from the indices";
-    EXPECT_EQ(lines.indexed_draws[0].max_plus_one, v + 2);
-    EXPECT_EQ(triangles.indexed_draws[0].primitive_count, 2);
-    EXPECT_EQ(triangles.indexed_draws[0].min, 0);
-    EXPECT_EQ(triangles.indexed_draws[0].max_plus_one, p.vertex_count);
+    ASSERT_EQ(lines.indexed_count(), 1);
+    EXPECT_EQ(lines.indexed(0)->min, v) << "range from the indices";
+    EXPECT_EQ(lines.indexed(0)->min + lines.indexed(0)->range_count, v + 2);
+    EXPECT_EQ(triangles.indexed(0)->primitive_count, 2);
+    EXPECT_EQ(triangles.indexed(0)->min, 0);
+    EXPECT_EQ(triangles.indexed(0)->range_count, p.vertex_count);
 }

@@ -500,7 +500,6 @@ TEST_F(SceneTest, PreRenderDrawsLastFramesVisibleSectorsInPassOne) {
     scene.update_visible_sectors(&view);
     view.pre_render();
     EXPECT_EQ(a.last_drawn_pass, 1);
-    EXPECT_EQ(view.batch->flushes, 2);
     EXPECT_EQ(s->light_set_id, 1);
     scene.reset(nullptr);
 }

@@ -175,26 +175,26 @@ TEST_F(Options, OnlyAConfigOfExactly216BytesLoads) {
         const int32_t got = o.load();
         if (size == 216) {
             EXPECT_EQ(got, 216);
-            EXPECT_EQ(o.draw_distance, 5000);
+            EXPECT_EQ(+o.draw_distance, 5000);
             EXPECT_STREQ(o.player_name, "Ada");
-            EXPECT_EQ(o.field_135, 0);
-            EXPECT_FLOAT_EQ(o.field_136[2], 1.0f);
+            EXPECT_EQ(+o.field_135, 0);
+            EXPECT_FLOAT_EQ(+o.field_136[2], 1.0f);
         } else {
             EXPECT_EQ(got, 0) << size;
-            EXPECT_EQ(o.draw_distance, 10923) << size; // nothing read
+            EXPECT_EQ(+o.draw_distance, 10923) << size; // nothing read
         }
         // Every load clears 53-55 and measures the memory again.
-        EXPECT_EQ(o.field_53[0], 0) << size;
-        EXPECT_EQ(o.field_53[1], 0) << size;
-        EXPECT_EQ(o.memory_tier, 0) << size;
-        EXPECT_EQ(o.texture_detail, 2) << size;
+        EXPECT_EQ(+o.field_53[0], 0) << size;
+        EXPECT_EQ(+o.field_53[1], 0) << size;
+        EXPECT_EQ(+o.memory_tier, 0) << size;
+        EXPECT_EQ(+o.texture_detail, 2) << size;
     }
 
     std::filesystem::remove(dir.path("save/CONFIG.DAT"));
     GameOption missing;
     EXPECT_EQ(missing.load(), 0);
-    EXPECT_EQ(missing.memory_tier, 0); // missing: nothing touched
-    EXPECT_EQ(missing.display_width, 0);
+    EXPECT_EQ(+missing.memory_tier, 0); // missing: nothing touched
+    EXPECT_EQ(+missing.display_width, 0);
 }
 
 TEST_F(Options, SaveAndLoadRoundTripUnderAnyName) {
@@ -241,8 +241,8 @@ TEST_F(Options, OptionDatOverridesTheDisplayFromItsOwnFolder) {
     // The defaults look for it in the saved-game folder ...
     GameOption d;
     d.set_defaults();
-    EXPECT_EQ(d.display_width, 1280);
-    EXPECT_EQ(d.display_refresh, 75);
+    EXPECT_EQ(+d.display_width, 1280);
+    EXPECT_EQ(+d.display_refresh, 75);
 
     // ... a load only beside the game.
     GameOption file;
@@ -251,13 +251,13 @@ TEST_F(Options, OptionDatOverridesTheDisplayFromItsOwnFolder) {
     ASSERT_EQ(file.save_default(), 216);
     GameOption l;
     ASSERT_EQ(l.load(), 216);
-    EXPECT_EQ(l.display_width, 800);
+    EXPECT_EQ(+l.display_width, 800);
     dir.write("OPTION.DAT", std::vector<uint8_t>(18, 0));
     ASSERT_EQ(l.load(), 216);
-    EXPECT_EQ(l.display_width, 1280);
-    EXPECT_EQ(l.display_height, 1024);
-    EXPECT_EQ(l.display_bits, 32);
-    EXPECT_EQ(l.display_refresh, 75);
+    EXPECT_EQ(+l.display_width, 1280);
+    EXPECT_EQ(+l.display_height, 1024);
+    EXPECT_EQ(+l.display_bits, 32);
+    EXPECT_EQ(+l.display_refresh, 75);
 }
 
 TEST_F(Options, ReadRecordWithKeepLeavesTheKeepList) {
@@ -280,8 +280,8 @@ TEST_F(Options, ReadRecordWithKeepLeavesTheKeepList) {
         EXPECT_EQ(after[size_t(i)], before[size_t(i)]) << i;
     for (int i : taken)
         EXPECT_EQ(after[size_t(i)], 0x5A) << i;
-    EXPECT_EQ(o.field_135, 0);
-    EXPECT_FLOAT_EQ(o.field_136[0], 1.0f);
+    EXPECT_EQ(+o.field_135, 0);
+    EXPECT_FLOAT_EQ(+o.field_136[0], 1.0f);
 }
 
 TEST_F(Options, ScreenOptionLoadsOnlyEighteenBytes) {
@@ -290,10 +290,10 @@ TEST_F(Options, ScreenOptionLoadsOnlyEighteenBytes) {
     ScreenOption s;
     s.set_defaults();
     EXPECT_EQ(s.load(), 1);
-    EXPECT_EQ(s.width, 1024);
-    EXPECT_EQ(s.height, 768);
-    EXPECT_EQ(s.bits, 32);
-    EXPECT_EQ(s.refresh, 60);
+    EXPECT_EQ(+s.width, 1024);
+    EXPECT_EQ(+s.height, 768);
+    EXPECT_EQ(+s.bits, 32);
+    EXPECT_EQ(+s.refresh, 60);
 
     for (size_t size : {size_t(17), size_t(19)}) {
         bytes.resize(size, 0);
@@ -301,7 +301,7 @@ TEST_F(Options, ScreenOptionLoadsOnlyEighteenBytes) {
         ScreenOption t;
         t.set_defaults();
         EXPECT_EQ(t.load(), 0) << size;
-        EXPECT_EQ(t.width, 640) << size;
+        EXPECT_EQ(+t.width, 640) << size;
     }
     ScreenOption u;
     EXPECT_EQ(u.load("NONE.DAT"), 0);
@@ -313,9 +313,9 @@ TEST_F(Options, AvatarsAndShadowDetail) {
     const int32_t models[] = {1, 3, 4, 6, 7, 8, 9, 10};
     for (int slot = 1; slot <= 8; ++slot) {
         o.set_avatar(slot);
-        EXPECT_EQ(o.avatar_slot, slot);
-        EXPECT_EQ(o.avatar_model, models[slot - 1]);
-        EXPECT_EQ(o.avatar_flag, slot <= 3 ? 1 : 0);
+        EXPECT_EQ(+o.avatar_slot, slot);
+        EXPECT_EQ(+o.avatar_model, models[slot - 1]);
+        EXPECT_EQ(+o.avatar_flag, slot <= 3 ? 1 : 0);
     }
 
     struct Case {
@@ -326,9 +326,9 @@ TEST_F(Options, AvatarsAndShadowDetail) {
     for (const Case& c : cases) {
         o.max_shadow_detail = c.max;
         o.set_shadow_detail(c.level);
-        EXPECT_EQ(o.shadow_detail, c.in_force) << int(c.max) << " " << c.level;
-        EXPECT_EQ(o.shadow_threshold_a, c.a);
-        EXPECT_EQ(o.shadow_threshold_b, c.b);
+        EXPECT_EQ(+o.shadow_detail, c.in_force) << int(c.max) << " " << c.level;
+        EXPECT_EQ(+o.shadow_threshold_a, c.a);
+        EXPECT_EQ(+o.shadow_threshold_b, c.b);
     }
 }
 
@@ -362,11 +362,11 @@ TEST_F(Options, TextureFilterRowsOnEveryStage) {
     }
 
     o.set_texture_filter(2, 16, 1); // held to the device's maximum, applied at once
-    EXPECT_EQ(o.texture_filter, 2);
-    EXPECT_EQ(o.anisotropy, 8);
+    EXPECT_EQ(+o.texture_filter, 2);
+    EXPECT_EQ(+o.anisotropy, 8);
     EXPECT_EQ(sys3d.get_filter_table_entry(7, 0)[3], 8u);
     o.set_texture_filter(1, -1, 0); // -1 keeps the anisotropy; no apply
-    EXPECT_EQ(o.anisotropy, 8);
+    EXPECT_EQ(+o.anisotropy, 8);
     EXPECT_EQ(sys3d.get_filter_table_entry(7, 0)[3], 8u);
 }
 
@@ -405,7 +405,7 @@ TEST_F(Options, ApplyGivesTheDeviceGammaAndTheHdrExposure) {
     for (const auto& e : exposures) {
         o.hdr_brightness = e[0];
         o.apply();
-        EXPECT_FLOAT_EQ(o.hdr_exposure, e[1]) << e[0];
+        EXPECT_FLOAT_EQ(+o.hdr_exposure, e[1]) << e[0];
     }
 }
 
@@ -424,9 +424,9 @@ TEST_F(Options, ApplySetsTheShaderSwitchesAndTheDetailLayer) {
         sys3d.current.detail_layer = 0;
         sys3d.dirty = 0;
         o.apply();
-        EXPECT_EQ(o.shader_effects, c.effects) << int(c.shader_level);
-        EXPECT_EQ(o.shader_effects_high, c.high);
-        EXPECT_EQ(o.shader_effects_extra, c.extra);
+        EXPECT_EQ(+o.shader_effects, c.effects) << int(c.shader_level);
+        EXPECT_EQ(+o.shader_effects_high, c.high);
+        EXPECT_EQ(+o.shader_effects_extra, c.extra);
         EXPECT_EQ(sys3d.detail_layer_enabled, c.detail);
         EXPECT_EQ(sys3d.requested.detail_layer, c.detail);
         EXPECT_EQ(sys3d.dirty, c.detail); // the layer changed from off
@@ -443,9 +443,9 @@ TEST_F(Options, ApplyWithoutACityViewTouchesOnlyTheOptions) {
     o.shadow_detail_firm = 1;
     object_type_enabled[40] = object_type_enabled[41] = 0;
     o.apply();
-    EXPECT_EQ(o.water_quality, 1); // no view: the water settings stay
-    EXPECT_EQ(o.water_effects, 0);
-    EXPECT_EQ(o.shadow_detail, 3);
+    EXPECT_EQ(+o.water_quality, 1); // no view: the water settings stay
+    EXPECT_EQ(+o.water_effects, 0);
+    EXPECT_EQ(+o.shadow_detail, 3);
     EXPECT_EQ(object_type_enabled[40], 1);
     EXPECT_EQ(object_type_enabled[41], 1);
 }
@@ -467,8 +467,8 @@ TEST_F(Options, ApplyGivesTheCityViewWaterShadowAndGlow) {
         o.water_level = w.level;
         o.water_reflection_level = w.reflection;
         o.apply();
-        EXPECT_EQ(o.water_effects, w.effects) << int(w.level) << "/" << int(w.reflection);
-        EXPECT_EQ(o.water_quality, w.quality) << int(w.level) << "/" << int(w.reflection);
+        EXPECT_EQ(+o.water_effects, w.effects) << int(w.level) << "/" << int(w.reflection);
+        EXPECT_EQ(+o.water_quality, w.quality) << int(w.level) << "/" << int(w.reflection);
         EXPECT_EQ(view.reflection_levels[0], w.flag);
         EXPECT_EQ(view.reflection_levels[1], w.reflect);
     }
@@ -478,7 +478,7 @@ TEST_F(Options, ApplyGivesTheCityViewWaterShadowAndGlow) {
     for (int32_t level = 0; level <= 4; ++level) {
         o.shadow_detail_city = uint8_t(level);
         o.apply();
-        EXPECT_EQ(o.shadow_detail, level);
+        EXPECT_EQ(+o.shadow_detail, level);
         EXPECT_EQ(view.shadow_map_size, sizes[level]);
     }
     int firm_stand_in = 0;
@@ -486,7 +486,7 @@ TEST_F(Options, ApplyGivesTheCityViewWaterShadowAndGlow) {
     o.shadow_detail_firm = 1;
     o.show_types_40_41 = 0;
     o.apply();
-    EXPECT_EQ(o.shadow_detail, 1);
+    EXPECT_EQ(+o.shadow_detail, 1);
     EXPECT_EQ(object_type_enabled[40], 0);
     EXPECT_EQ(object_type_enabled[41], 0);
     o.show_types_40_41 = 2;
@@ -509,20 +509,20 @@ TEST_F(Options, HdrSwitchesNeedADeviceWithHdr) {
     device_capabilities.hdr = 0;
     o.set_hdr_enabled(1);
     o.set_hdr_mode(1);
-    EXPECT_EQ(o.hdr_enabled, 0);
-    EXPECT_EQ(o.hdr_mode, 0);
+    EXPECT_EQ(+o.hdr_enabled, 0);
+    EXPECT_EQ(+o.hdr_mode, 0);
     EXPECT_EQ(sys3d.post_effect_on, 0);
     device_capabilities.hdr = 1;
     o.set_hdr_enabled(1);
     o.set_hdr_mode(1);
-    EXPECT_EQ(o.hdr_enabled, 1);
-    EXPECT_EQ(o.hdr_mode, 1);
+    EXPECT_EQ(+o.hdr_enabled, 1);
+    EXPECT_EQ(+o.hdr_mode, 1);
     EXPECT_EQ(sys3d.post_effect_on, 1); // the device draws through the HDR effect
     device_capabilities.hdr = 0;
     o.set_hdr_enabled(0);
     o.set_hdr_mode(0);
-    EXPECT_EQ(o.hdr_enabled, 0);
-    EXPECT_EQ(o.hdr_mode, 0);
+    EXPECT_EQ(+o.hdr_enabled, 0);
+    EXPECT_EQ(+o.hdr_mode, 0);
     EXPECT_EQ(sys3d.post_effect_on, 0);
 }
 
@@ -544,13 +544,13 @@ TEST_F(Options, WaterReflectionLevelSetter) {
     o.set_defaults();
     o.water_quality = 0;
     o.set_water_reflection_level(0, 1); // unchanged level: nothing
-    EXPECT_EQ(o.water_quality, 0);
+    EXPECT_EQ(+o.water_quality, 0);
     o.set_water_reflection_level(2, 0);
-    EXPECT_EQ(o.water_reflection_level, 2);
-    EXPECT_EQ(o.water_quality, 2);
+    EXPECT_EQ(+o.water_reflection_level, 2);
+    EXPECT_EQ(+o.water_quality, 2);
     o.water_quality = 3;
     o.set_water_reflection_level(0, 0);
-    EXPECT_EQ(o.water_quality, 3);
+    EXPECT_EQ(+o.water_quality, 3);
 }
 
 TEST_F(Options, CopiesOfAvatarAndSoundFields) {
@@ -566,23 +566,23 @@ TEST_F(Options, CopiesOfAvatarAndSoundFields) {
     a.completed_campaigns = 3;
     a.shader_effects = 1;
     b.copy_avatar_from(a);
-    EXPECT_EQ(b.avatar_model, 8);
-    EXPECT_EQ(b.avatar_slot, 6);
-    EXPECT_EQ(b.field_44[0], 9);
-    EXPECT_EQ(b.field_44[1], 0);
+    EXPECT_EQ(+b.avatar_model, 8);
+    EXPECT_EQ(+b.avatar_slot, 6);
+    EXPECT_EQ(+b.field_44[0], 9);
+    EXPECT_EQ(+b.field_44[1], 0);
     b.copy_sound_and_controls_from(a);
-    EXPECT_EQ(b.mouse_speed, -1);
-    EXPECT_EQ(b.music_volume, 33);
-    EXPECT_EQ(b.field_127, 7);
-    EXPECT_EQ(b.completed_campaigns, 3);
-    EXPECT_EQ(b.shader_effects, 0);
+    EXPECT_EQ(+b.mouse_speed, -1);
+    EXPECT_EQ(+b.music_volume, 33);
+    EXPECT_EQ(+b.field_127, 7);
+    EXPECT_EQ(+b.completed_campaigns, 3);
+    EXPECT_EQ(+b.shader_effects, 0);
 
     for (int i = 0; i < 50; ++i) {
         b.random_avatar();
-        EXPECT_EQ(b.avatar_slot, 6); // the slot stays
+        EXPECT_EQ(+b.avatar_slot, 6); // the slot stays
         EXPECT_TRUE(b.avatar_model == 1 || b.avatar_model == 3 || b.avatar_model == 4 ||
                     (b.avatar_model >= 6 && b.avatar_model <= 10));
-        EXPECT_EQ(b.avatar_flag, b.avatar_model <= 4 ? 1 : 0);
+        EXPECT_EQ(+b.avatar_flag, b.avatar_model <= 4 ? 1 : 0);
     }
 }
 
@@ -610,11 +610,11 @@ TEST_F(Options, VideoCardScores) {
     };
     for (const Case& c : cases) {
         const VideoCardScore s = score_video_card(c.description, c.memory, c.ps, c.vs);
-        EXPECT_EQ(s.pixel_shader, c.ps_score) << c.description;
-        EXPECT_EQ(s.vertex_shader, c.vs_score) << c.description;
-        EXPECT_EQ(s.memory, c.memory_score) << c.description;
-        EXPECT_EQ(s.card_name, c.name_score) << c.description;
-        EXPECT_EQ(s.max_shadow_detail, c.max_shadow) << c.description;
+        EXPECT_EQ(+s.pixel_shader, c.ps_score) << c.description;
+        EXPECT_EQ(+s.vertex_shader, c.vs_score) << c.description;
+        EXPECT_EQ(+s.memory, c.memory_score) << c.description;
+        EXPECT_EQ(+s.card_name, c.name_score) << c.description;
+        EXPECT_EQ(+s.max_shadow_detail, c.max_shadow) << c.description;
     }
     const int32_t classes[][2] = {{4, 0}, {30, 0}, {31, 1}, {60, 1}, {61, 2}, {90, 2}, {91, 3}, {130, 3}};
     for (const auto& c : classes)
@@ -636,18 +636,21 @@ TEST_F(Options, DetectionFillsTheHardwareFields) {
     for (const Case& c : cases) {
         device_capabilities.max_simultaneous_textures = c.textures;
         EXPECT_EQ(o.detect_video_card(), ++count);
-        EXPECT_EQ(o.detection_count, count);
-        EXPECT_EQ(o.hw_texture_stages, c.stages) << c.textures;
+        EXPECT_EQ(+o.detection_count, count);
+        EXPECT_EQ(+o.hw_texture_stages, c.stages) << c.textures;
     }
     // No adapter text and no memory answer nor system memory: 10 + 20 + 10 + 1 = 41.
-    EXPECT_EQ(o.hardware_class, 1);
-    EXPECT_EQ(o.max_shadow_detail, 1);
-    EXPECT_EQ(o.max_anisotropy, 16);
-    EXPECT_EQ(o.multisample_levels, 4);
-    EXPECT_EQ(o.hw_shader_class, 2);
+    EXPECT_EQ(+o.hardware_class, 1);
+    EXPECT_EQ(+o.max_shadow_detail, 1);
+    EXPECT_EQ(+o.max_anisotropy, 16);
+    EXPECT_EQ(+o.multisample_levels, 4);
+    EXPECT_EQ(+o.hw_shader_class, 2);
     device_capabilities.pixel_shader = 13;
     o.detect_video_card();
-    EXPECT_EQ(o.hw_shader_class, 0);
+    EXPECT_EQ(+o.hw_shader_class, 0);
+    // A count read from a damaged CONFIG.DAT stops at the largest value.
+    o.detection_count = INT32_MAX;
+    EXPECT_EQ(o.detect_video_card(), INT32_MAX);
 }
 
 TEST_F(Options, VideoMemoryIsTheFirstDriverAnswer) {
@@ -699,13 +702,13 @@ TEST_F(Options, DetectionScoresTheVideoMemory) {
         device_capabilities.memory.nvx_dedicated_kib = c.nvx_kib;
         device_capabilities.memory.system_mib = c.system_mib;
         o.detect_video_card();
-        EXPECT_EQ(o.max_shadow_detail, c.max_shadow) << c.nvx_kib << " " << c.system_mib;
-        EXPECT_EQ(o.hardware_class, c.hardware_class) << c.nvx_kib << " " << c.system_mib;
+        EXPECT_EQ(+o.max_shadow_detail, c.max_shadow) << c.nvx_kib << " " << c.system_mib;
+        EXPECT_EQ(+o.hardware_class, c.hardware_class) << c.nvx_kib << " " << c.system_mib;
     }
     device_capabilities.adapter = "Radeon 9800 Pro";
     device_capabilities.memory.nvx_dedicated_kib = 256 * 1024;
     o.detect_video_card();
-    EXPECT_EQ(o.hardware_class, 3); // 10 + 20 + 40 + 30
+    EXPECT_EQ(+o.hardware_class, 3); // 10 + 20 + 40 + 30
 }
 
 TEST_F(Options, VideoConfigurationFileIsTwentyNineBytes) {
@@ -729,9 +732,9 @@ TEST_F(Options, VideoConfigurationFileIsTwentyNineBytes) {
 
     VideoConfig b;
     ASSERT_EQ(b.load("VCONFIG.DAT"), 1);
-    EXPECT_EQ(b.adapter, 1);
-    EXPECT_EQ(b.refresh, 75);
-    EXPECT_EQ(b.windowed, 1);
+    EXPECT_EQ(+b.adapter, 1);
+    EXPECT_EQ(+b.refresh, 75);
+    EXPECT_EQ(+b.windowed, 1);
     for (size_t size : {size_t(28), size_t(30)}) {
         std::vector<uint8_t> other = bytes;
         other.resize(size, 0);

@@ -50,6 +50,7 @@ void reset_game_state() {
     draw_planes_kind10 = draw_planes_kind3 = 1;
     draw_extra_lists = 1;
     dev_keys_enabled = 0;
+    present_hold_frames = 0;
     tutorial_state.tutorial_number = 0;
     text_box_focus = input_box_focus = nullptr;
     rt_popup_window.modal = 0;

@@ -246,13 +246,20 @@ void print_call_log() {
 
 // A first start (no settings saved yet): the crash reporter is armed, the default options read
 // the tuning resource for their music volume, the engine's parts start, the detected settings
-// go through the options dialog's video page, the game loads its tuning before the frame loop,
-// and the shutdown takes the engine down in its order.
-const char* const first_start_order = "calls: Firm::load_tuning\\(\\) "
-                                      "ParticleEmitterManager::clear\\(\\) "
-                                      "GameOptionVideo::update_controls\\(\\) "
-                                      "GameOptionVideo::apply_controls\\(1\\) Firm::load_tuning\\(\\) .*"
-                                      "ParticleEmitterManager::clear\\(\\)";
+// go through the options dialog's video page, the game loads its resources (the tuning first)
+// and makes its first game before the frame loop, releases them after it (the music stopped
+// first, the loading screen last), and the shutdown takes the engine down in its order.
+const char* const first_start_order =
+    "calls: Firm::load_tuning\\(\\) "
+    "ParticleEmitterManager::clear\\(\\) "
+    "GameOptionVideo::update_controls\\(\\) "
+    "GameOptionVideo::apply_controls\\(1\\) LoadingProgress::init\\(\\) .*"
+    "LoadingProgress::show\\(Loading game_play_res\\) Firm::load_tuning\\(\\) .*"
+    "LoadingProgress::show\\(Loading performance_stage\\) "
+    "LoadingProgress::show\\(init ingame data...\\) .*"
+    "LoadingProgress::advance\\(\\) .*"
+    "LoadingProgress::deinit\\(\\) "
+    "ParticleEmitterManager::clear\\(\\)";
 } // namespace
 
 TEST_F(StartUpRun, FirstStartRunsEveryStepInOrder) {

@@ -10,7 +10,10 @@
 #include "city/PlaceBuilding.h"
 #include "core/CallLog.h"
 #include "core/Misc.h"
+#include "game/Game.h"
+#include "game/GameTime.h"
 #include "game/Tutorial.h"
+#include "mesh/Actor.h"
 #include "interior/Place.h"
 #include "people/Chef.h"
 #include "scene/Scene.h"
@@ -84,6 +87,7 @@ class SysTick : public ::testing::Test {
 protected:
     View3D city_3d;
     Scene scene;
+    Actor actor;
 
     void SetUp() override {
         reset_sys_clocks();
@@ -96,6 +100,7 @@ protected:
         // No music cue is due unless a test makes one due.
         city_music_cue_time = Misc::get_time();
         place_view.music_cue_time = Misc::get_time();
+        cur_game.lock_actor_anims(1, &actor);
         // The music script takes the cues; the player takes the volume.
         music_script = new MusicScript("script1.spt");
         music_player.ready = 1;
@@ -103,6 +108,10 @@ protected:
     }
     void TearDown() override {
         call_log.stop();
+        cur_game.unlock_actor_anims(1, nullptr);
+        cur_game.script_name[0] = 0;
+        cur_game.script_reset = 0;
+        game_time = GameTime();
         delete music_script;
         music_script = nullptr;
         music_player = MusicPlayer();
@@ -127,48 +136,53 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         {VIEW_MODE_CITY,
          1,
          true,
-         {"GameTime::process()", "Game::process_script()", "CityView::process_world()",
-          "LightSys::update(scene)", "WaterArray::process()", "PerformanceStage::process()",
-          "Game::touch_locked_anims()", "TipsArray::process()", "CarArray::process()"}},
+         {"ScriptRes::get_script(GAME.TXT)", "CityView::process_world()", "LightSys::update(scene)",
+          "WaterArray::process()", "PerformanceStage::process()", "AnimationRes::touch_actor_anim()",
+          "TipsArray::process()", "CarArray::process()"}},
         {VIEW_MODE_CITY,
          0,
          true,
-         {"GameTime::process()", "LightSys::update(scene)", "WaterArray::process()",
-          "PerformanceStage::process()", "Game::touch_locked_anims()", "TipsArray::process()",
-          "CarArray::process()"}},
+         {"LightSys::update(scene)", "WaterArray::process()", "PerformanceStage::process()",
+          "AnimationRes::touch_actor_anim()", "TipsArray::process()", "CarArray::process()"}},
         {VIEW_MODE_CITY,
          12,
          false,
-         {"GameTime::process()", "Game::process_script()", "CityView::process_world()",
-          "WaterArray::process()", "PerformanceStage::process()", "Game::touch_locked_anims()",
-          "TipsArray::process()", "CarArray::process()"}},
+         {"ScriptRes::get_script(GAME.TXT)", "CityView::process_world()", "WaterArray::process()",
+          "PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "TipsArray::process()",
+          "CarArray::process()"}},
         {VIEW_MODE_PLACE,
          4,
          true,
-         {"GameTime::process()", "Game::process_script()", "PlaceView::process_world()",
-          "PerformanceStage::process()", "Game::touch_locked_anims()", "TipsArray::process()",
-          "CarArray::process()"}},
+         {"ScriptRes::get_script(GAME.TXT)", "PlaceView::process_world()", "PerformanceStage::process()",
+          "AnimationRes::touch_actor_anim()", "TipsArray::process()", "CarArray::process()"}},
         {VIEW_MODE_PLACE,
          0,
          true,
-         {"GameTime::process()", "PerformanceStage::process()", "Game::touch_locked_anims()",
-          "TipsArray::process()", "CarArray::process()"}},
+         {"PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "TipsArray::process()",
+          "CarArray::process()"}},
         {VIEW_MODE_FRONT,
          1,
          false,
-         {"GameTime::process()", "Game::process_script()", "PerformanceStage::process()",
-          "Game::touch_locked_anims()", "TipsArray::process()", "CarArray::process()"}},
+         {"ScriptRes::get_script(GAME.TXT)", "PerformanceStage::process()",
+          "AnimationRes::touch_actor_anim()", "TipsArray::process()", "CarArray::process()"}},
         {VIEW_MODE_TEST,
          2,
          true,
-         {"GameTime::process()", "Game::process_script()", "PerformanceStage::process()",
-          "Game::touch_locked_anims()", "TipsArray::process()", "CarArray::process()"}},
+         {"ScriptRes::get_script(GAME.TXT)", "PerformanceStage::process()",
+          "AnimationRes::touch_actor_anim()", "TipsArray::process()", "CarArray::process()"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " speed " << c.speed);
         sys.view_mode = c.mode;
         sys.game_speed = c.speed;
         city_view.view3d = c.city_3d ? &city_3d : nullptr;
+        // The clock: one second of ticks at noon is a minute at speed 1. The game script is
+        // looked up again at the next tick that runs the world.
+        game_time = GameTime();
+        game_time.minutes = 600;
+        GameTime::pro_speed = 1;
+        sys.elapsed_ms = 1000;
+        cur_game.set_script_file("GAME.TXT");
         call_log.start();
         const int32_t sweep_count = sound_res.process_count;
         sys.process();
@@ -177,9 +191,9 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(recorded_of(screen_updates), screen_updates);
         EXPECT_EQ(recorded_of(table_steps), table_steps);
         // The screens come after the world and before the stage; the tables after the stage.
-        EXPECT_LT(call_log.find("GameTime::process()"), call_log.find("MainMenu::update()"));
+        EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
         EXPECT_LT(call_log.find("BotBar::update()"), call_log.find("PerformanceStage::process()"));
-        EXPECT_LT(call_log.find("Game::touch_locked_anims()"), call_log.find("ItemRes::process()"));
+        EXPECT_LT(call_log.find("AnimationRes::touch_actor_anim()"), call_log.find("ItemRes::process()"));
         EXPECT_EQ(sys.quit, 0);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The end-of-month report, global `end_of_month_report`. Only its visibility stands here.
+// The end-of-month report, global `end_of_month_report`. Only its visibility and its
+// opening at a month's end stand here.
 #include "core/CallLog.h"
 #include <cstdint>
 
@@ -9,6 +10,9 @@ public:
     uint8_t visible = 0;
 
     bool is_visible() const { return visible != 0; }
+    // Fills the report with the month just ended, then shows it.
+    void prepare() { call_log.add("EndMonth::prepare()"); }
+    void open() { call_log.add("EndMonth::open()"); }
 };
 
 extern EndMonth end_of_month_report;

@@ -1,0 +1,21 @@
+#pragma once
+// The economy index, global `economy_index`: the bank interest rate of the game world in
+// percent per year. Each month it takes a small random step that pulls it back towards the
+// default, and it stays within a band around the default. Saved as its raw 4 bytes.
+class EconomyIndex {
+public:
+    // Tuning: the default rate D and the largest distance M from it.
+    static float default_rate;
+    static float max_distance;
+
+    float rate = 0;
+
+    // Reads D and M and sets the rate to D.
+    void init();
+    void deinit() {}
+    void reset() { rate = default_rate; }
+    void process_month();
+};
+static_assert(sizeof(EconomyIndex) == 4, "saved as one float");
+
+extern EconomyIndex economy_index;

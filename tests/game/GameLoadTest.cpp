@@ -1,0 +1,475 @@
+// The game's load, release, live-data reset and end orders on the sample game folder, the
+// phase flags that make each run once, and a load stopped by a missing file.
+#include "audio/MusicScript.h"
+#include "audio/SoundRes.h"
+#include "core/CallLog.h"
+#include "core/ErrorReport.h"
+#include "core/FileTestDir.h"
+#include "core/GameSet.h"
+#include "food/FoodLift.h"
+#include "game/EconomyIndex.h"
+#include "game/Game.h"
+#include "interior/Place.h"
+#include "item/ItemScreen.h"
+#include "scene/particle/ParticleEmitterRes.h"
+#include "script/DialogSystem.h"
+#include "script/ScriptRes.h"
+#include "tables/GamePlayRes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+const Lines load_names = {"game_play_res",
+                          "script_res",
+                          "particle_emitter_res",
+                          "road_res",
+                          "road_res_2",
+                          "street_light_res",
+                          "bone_name_res",
+                          "animation_res",
+                          "country_res",
+                          "firm_res.init_code",
+                          "building_res",
+                          "place_res",
+                          "decor_info_array",
+                          "s_date_res",
+                          "ingred_res",
+                          "recipe_res",
+                          "beverage_res",
+                          "room_res",
+                          "shadow_res",
+                          "road_name_res",
+                          "building_name_res",
+                          "place_name_res",
+                          "restaurant_name_res",
+                          "firm_name_res",
+                          "cust_anim_res",
+                          "item_res",
+                          "item_set_res",
+                          "map_item_res",
+                          "unit_res",
+                          "model_head_body_res, model_res",
+                          "uniform_res",
+                          "unit_name_res",
+                          "staff_res",
+                          "advent_unit_res",
+                          "city_res",
+                          "car_res",
+                          "message_res",
+                          "end_cond_res",
+                          "campaign_res",
+                          "floor_texture_res",
+                          "wall_texture_res",
+                          "land_tex_res",
+                          "traffic_light_res",
+                          "opinion_res",
+                          "furni_res",
+                          "supplier_res",
+                          "furni_supplier_res",
+                          "firm_res.init_info",
+                          "firm_upgrade_item_res",
+                          "award_res",
+                          "sound_res",
+                          "cook_cont_name_res",
+                          "cook_cont_comp_name_res",
+                          "dialog_text_res",
+                          "tips_res",
+                          "perform_group_res",
+                          "tableware_res",
+                          "food_menu_bg_res",
+                          "sound_man",
+                          "game_file_array",
+                          "city_file_array",
+                          "firm_file_array",
+                          "mysterious_item_res",
+                          "BaseView",
+                          "city_view",
+                          "place_view",
+                          "dialog_system",
+                          "rt_popup_window",
+                          "food_menu_interface",
+                          "recipe_menu_interface",
+                          "game_option_menu",
+                          "game_option_ex",
+                          "beverage_panel",
+                          "chef_assignment_panel",
+                          "supplier_panel",
+                          "buy_ingredients_panel",
+                          "upgrade_exterior_panel",
+                          "message_panel",
+                          "tutorial_panel",
+                          "item_detail_panel",
+                          "perf_detail_panel",
+                          "building_resturant_building_detail_panel",
+                          "building_resturant_rename_panel",
+                          "building_resturant_independent_panel",
+                          "building_resturant_franchise_panel",
+                          "city_edit_menu",
+                          "place_edit_menu",
+                          "top_menu_bar",
+                          "bot_menu_bar",
+                          "chef_panel",
+                          "customer_panel",
+                          "performance_panel",
+                          "restaurant_panel",
+                          "adventure_panel",
+                          "mini_map",
+                          "end_of_month_report",
+                          "recipe_research_report",
+                          "option_menu",
+                          "close_firm_panel",
+                          "tips_panel",
+                          "report_panel",
+                          "report_management_panel",
+                          "report_list_panel",
+                          "report_report_panel",
+                          "report_goal_panel",
+                          "interior_panel",
+                          "credits_screen",
+                          "demo_screen",
+                          "win_lose_screen",
+                          "cook_cont_reg_panel",
+                          "cook_cont_cs_panel",
+                          "cook_cont_score_broad",
+                          "cook_cont_win_lose_panel",
+                          "cc_mini_game1_panel",
+                          "cc_mini_game2_panel",
+                          "cc_mini_game3_panel",
+                          "cc_mini_game4_panel",
+                          "cc_mini_game5_panel",
+                          "tile_game_panel",
+                          "tile_game_win_lose_panel",
+                          "sand_box_panel",
+                          "offer_favor_food_panel",
+                          "customer_dialog_panel",
+                          "customer_dialog_select_chef_panel",
+                          "cinematics_panel",
+                          "main_menu",
+                          "select_campaign_panel",
+                          "path_finder",
+                          "performance_stage"};
+
+const Lines bitmap_names = {"lens_flare_res",
+                            "recipe_menu_res",
+                            "recipe_preview_res",
+                            "ingredient_preview_res",
+                            "popup_win_res",
+                            "food_menu_res",
+                            "game_option_res",
+                            "beverage_panel_res",
+                            "chef_assignment_res",
+                            "supplier_panel_res",
+                            "main_menu_res",
+                            "select_campaign_panel_res",
+                            "top_bar_res",
+                            "bottom_bar_res",
+                            "chef_panel_res",
+                            "chef_hire_list_res",
+                            "customer_panel_res",
+                            "restaurant_panel_res",
+                            "mini_map_res",
+                            "adventure_panel_res",
+                            "chef_face_res",
+                            "chef_face_small_res",
+                            "chef_portrait_res",
+                            "end_of_month_report_res",
+                            "option_menu_res",
+                            "report_panel_res",
+                            "report_management_res",
+                            "report_list_res",
+                            "report_report_res",
+                            "report_goal_res",
+                            "interior_panel_res",
+                            "win_lose_screen_res",
+                            "beverage_preview_res",
+                            "close_panel_res",
+                            "tips_panel_res",
+                            "buy_ingredients_panel_res",
+                            "building_resturant_build_detail_res",
+                            "building_resturant_franchise_res",
+                            "building_resturant_independent_res",
+                            "building_resturant_rename_rt_res",
+                            "upgrade_exterior_panel_res",
+                            "message_panel_res",
+                            "tutorial_panel_res",
+                            "item_detail_panel_res",
+                            "performance_panel_res",
+                            "game_option_ex_res",
+                            "dialog_system_res",
+                            "place_view_bmp_res",
+                            "cook_cont_step1_res",
+                            "cook_cont_cs_res",
+                            "cook_cont_score_res",
+                            "cook_cont_winlose_res",
+                            "cook_cont_winlose_chef_res",
+                            "cook_cont_minigame1_res",
+                            "cook_cont_minigame2_res",
+                            "cook_cont_minigame3_res",
+                            "cook_cont_minigame4_res",
+                            "cook_cont_minigame5_res",
+                            "sand_box_panel_res",
+                            "offer_favor_food_panel_res",
+                            "customer_dialog_res",
+                            "customer_select_chef_res",
+                            "credits_screen_res[]",
+                            "demo_screen_res",
+                            "tile_game_res",
+                            "mysterious_item_preview_res"};
+
+const std::string RELOADING = "LoadingProgress::show(Reloading...)";
+const std::string INIT_DATA = "LoadingProgress::show(init ingame data...)";
+
+Lines loading_texts(const Lines& names) {
+    Lines out;
+    for (const std::string& n : names)
+        out.push_back("LoadingProgress::show(Loading " + n + ")");
+    return out;
+}
+
+// The lines from `from` (inclusive) to `to` (exclusive) that start with `prefix`.
+Lines lines_with(const std::string& prefix, int from = 0, int to = -1) {
+    const Lines& all = call_log.lines();
+    Lines out;
+    for (int i = from; i < (to < 0 ? static_cast<int>(all.size()) : to); ++i)
+        if (all[i].rfind(prefix, 0) == 0) out.push_back(all[i]);
+    return out;
+}
+
+int count_of(const std::string& line) {
+    int n = 0;
+    for (const std::string& l : call_log.lines())
+        n += l == line;
+    return n;
+}
+
+class GameLoad : public ::testing::Test {
+protected:
+    fs::path here = fs::current_path();
+    void SetUp() override {
+        fs::current_path(MV_GAME_DIR);
+        game_set.init();
+        game_set.open_set(game_set.find_set("STD"));
+    }
+    void TearDown() override {
+        call_log.stop();
+        cur_game.deinit_game();
+        cur_game.unload_resources();
+        cur_game.deinit();
+        game_set.deinit();
+        fs::current_path(here);
+    }
+};
+} // namespace
+
+// 129 steps, the two edit menus among them, after the 66 bitmap sets, which load from the
+// interface data set; the data set open before is open again after them.
+TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
+    ASSERT_EQ(load_names.size(), 129u);
+    ASSERT_EQ(bitmap_names.size(), 66u);
+    call_log.start();
+    cur_game.load_resources();
+    const Lines shown = lines_with("LoadingProgress::show(");
+    Lines expected = loading_texts(bitmap_names);
+    for (const std::string& l : loading_texts(load_names))
+        expected.push_back(l);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(call_log.lines().front(), "LoadingProgress::init()");
+    EXPECT_EQ(cur_game.resources_loaded, 1);
+    EXPECT_EQ(cur_game.bitmaps_loaded, 1);
+    EXPECT_EQ(std::string(game_set.sets[game_set.open_set_no - 1].code), "STD");
+    EXPECT_TRUE(game_set.set_open);
+    // The tables that exist loaded; the class settings were read between the last two screens.
+    EXPECT_GT(game_play_res.section_count, 0);
+    EXPECT_EQ(script_res.loaded, 1);
+    EXPECT_EQ(particle_emitter_res.loaded, 1);
+    EXPECT_EQ(FoodLift::max_order, 4);
+    EXPECT_EQ(Place::max_area, 4096);
+    EXPECT_FLOAT_EQ(ItemScreen::period, 30.0f);
+
+    call_log.start();
+    cur_game.load_resources();
+    EXPECT_TRUE(call_log.lines().empty());
+}
+
+TEST_F(GameLoad, TheInterfaceSetIsOpenWhileTheBitmapSetsLoad) {
+    call_log.start();
+    cur_game.load_interface_bitmaps();
+    EXPECT_EQ(lines_with("LoadingProgress::show("), loading_texts(bitmap_names));
+    EXPECT_EQ(std::string(game_set.sets[game_set.open_set_no - 1].code), "STD");
+    // Without a set open before, none is open after.
+    cur_game.unload_interface_bitmaps();
+    game_set.close_set();
+    cur_game.load_interface_bitmaps();
+    EXPECT_FALSE(game_set.set_open);
+}
+
+TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
+    call_log.start();
+    cur_game.unload_resources();
+    EXPECT_TRUE(call_log.lines().empty());
+
+    cur_game.load_resources();
+    EXPECT_EQ(sound_res.count, 5); // the sample's sound table
+    music_script = new MusicScript("script1.spt");
+    call_log.start();
+    cur_game.unload_resources();
+    delete music_script;
+    music_script = nullptr;
+    const Lines& all = call_log.lines();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all.front(), "MusicScript::run_routine(StopMusic)");
+    EXPECT_EQ(all.back(), "LoadingProgress::deinit()");
+    // One step per release: the objects, the class settings, both pop-ups as one, the tile
+    // game's board, the test scene's actors, the video player and five bitmap sets.
+    EXPECT_EQ(count_of(RELOADING), 137);
+    Lines steps(137, RELOADING);
+    steps.push_back("LoadingProgress::deinit()");
+    EXPECT_EQ(lines_with("LoadingProgress::"), steps);
+    EXPECT_EQ(cur_game.resources_loaded, 0);
+    EXPECT_EQ(cur_game.bitmaps_loaded, 0);
+    EXPECT_EQ(game_play_res.section_count, 0);
+    EXPECT_EQ(script_res.loaded, 0);
+    EXPECT_EQ(particle_emitter_res.loaded, 0);
+    EXPECT_EQ(sound_res.count, 0);
+
+    call_log.start();
+    cur_game.unload_resources();
+    EXPECT_TRUE(call_log.lines().empty());
+}
+
+// A load stopped part-way (its loader ended the program) still releases what it loaded, and
+// nothing else.
+TEST_F(GameLoad, AStoppedLoadReleasesWhatItLoaded) {
+    cur_game.load_tuning();
+    script_res.init();
+    cur_game.loaded_step = 2;
+    call_log.start();
+    cur_game.unload_resources();
+    // game_play_res and script_res, and the releases that do not depend on a load step.
+    EXPECT_EQ(count_of(RELOADING), 2 + 7);
+    EXPECT_EQ(game_play_res.section_count, 0);
+    EXPECT_EQ(script_res.loaded, 0);
+    EXPECT_EQ(cur_game.loaded_step, 0);
+}
+
+// Without the interface data set the bitmap sets cannot load: the report names the set.
+TEST_F(GameLoad, TheBitmapSetsNeedTheInterfaceSet) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    FileTestDir tmp;
+    fs::create_directories(fs::path(tmp.dir) / "RESOURCE");
+    fs::copy_file(fs::path(MV_GAME_DIR) / "RESOURCE" / "STD.SET", fs::path(tmp.dir) / "RESOURCE" / "STD.SET");
+    auto load = [&] {
+        fs::current_path(tmp.dir);
+        game_set.deinit();
+        game_set.init();
+        game_set.open_set(game_set.find_set("STD"));
+        cur_game.load_interface_bitmaps();
+        std::exit(0);
+    };
+    EXPECT_EXIT(load(), ::testing::ExitedWithCode(254), "INTERFAC.SET");
+}
+
+TEST_F(GameLoad, AMissingFileStopsTheLoadNamingIt) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    FileTestDir tmp;
+    fs::create_directories(fs::path(tmp.dir) / "RESOURCE");
+    for (const char* name : {"GAMEPLAY.RES", "STD.SET", "INTERFAC.SET"})
+        fs::copy_file(fs::path(MV_GAME_DIR) / "RESOURCE" / name, fs::path(tmp.dir) / "RESOURCE" / name);
+    auto load = [&] {
+        fs::current_path(tmp.dir);
+        game_set.deinit();
+        game_set.init();
+        game_set.open_set(game_set.find_set("STD"));
+        cur_game.load_resources();
+        std::exit(0);
+    };
+    EXPECT_EXIT(load(), ::testing::ExitedWithCode(254), "PSCRIPT.RES");
+}
+
+// Every reset and every release of the live data is one step; each runs once per game.
+TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
+    cur_game.load_tuning();
+    economy_index.rate = 0;
+    call_log.start();
+    cur_game.init_game_data();
+    EXPECT_EQ(call_log.lines(), Lines(38, INIT_DATA));
+    cur_game.free_tuning();
+    EXPECT_EQ(cur_game.in_game, 1);
+    EXPECT_FLOAT_EQ(economy_index.rate, 5.0f); // ECONOMY DEFLI of the sample
+    call_log.start();
+    cur_game.init_game_data();
+    EXPECT_TRUE(call_log.lines().empty());
+
+    dialog_system.open_boxes = 2;
+    call_log.start();
+    cur_game.deinit_game();
+    Lines expected = {"Game::free_scene_actors()", "CityView::deactivate(1, 0)", "PlaceView::deactivate()"};
+    for (int i = 0; i < 38; ++i)
+        expected.push_back(RELOADING);
+    for (const char* l : {"CityView::close_panels(1, 1, 1)", "PlaceView::close_panels()",
+                          "CityView::deactivate(1, 1)", "LoadingProgress::advance()"})
+        expected.push_back(l);
+    EXPECT_EQ(call_log.lines(), expected);
+    EXPECT_EQ(dialog_system.open_boxes, 0);
+    EXPECT_EQ(cur_game.in_game, 0);
+    call_log.start();
+    cur_game.deinit_game();
+    EXPECT_TRUE(call_log.lines().empty());
+}
+
+// Ending a game clears the game's values and keeps the phase flags, the numbers of the
+// campaign, scenario and difficulty and the busy state.
+TEST_F(GameLoad, EndingAGameClearsExactlyTheGameValues) {
+    std::vector<bool> cleared(sizeof(GameRecord), false);
+    auto mark = [&](size_t from, size_t size) {
+        for (size_t i = from; i < from + size; ++i)
+            cleared[i] = true;
+    };
+    mark(3, 1);                          // game in progress
+    mark(4, 1);                          // result
+    mark(5, 2);                          // event number
+    mark(7, 10);                         // both goal lists
+    mark(17, 12);                        // length, deadline, start day
+    mark(33, 2);                         // tutorial
+    mark(37, 480);                       // goal history
+    mark(517, 1);                        // script name's first character
+    mark(778, 8);                        // script slots
+    mark(786, 1);                        // reset request
+    mark(787, 4);                        // bonus score
+    mark(795, 3 * sizeof(TileGameSlot)); // tile-game slots
+
+    GameRecord& record = cur_game;
+    std::memset(&record, 0x5A, sizeof record);
+    cur_game.in_game = 1;
+    cur_game.end_cond_slot_0 = cur_game.end_cond_slot_1 = 1;
+    cur_game.script_slot = cur_game.script_texts_slot = 0;
+    cur_game.deinit_game();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    for (size_t i = 0; i < sizeof record; ++i) {
+        SCOPED_TRACE(i);
+        if (cleared[i])
+            EXPECT_EQ(bytes[i], 0);
+        else
+            EXPECT_EQ(bytes[i], i == 3 ? 0 : 0x5A);
+    }
+    std::memset(&record, 0, sizeof record);
+}
+
+TEST(BoneTable, HoldsTheElevenBuiltInBones) {
+    ASSERT_EQ(Game::BONE_NAME_COUNT, 11);
+    for (int32_t i = 0; i < Game::BONE_NAME_COUNT; ++i)
+        EXPECT_EQ(Game::BONE_NAMES[i].id, i + 1);
+    EXPECT_STREQ(Game::BONE_NAMES[0].name, "bip01 head");
+    EXPECT_STREQ(Game::BONE_NAMES[3].name, "bip01");
+    EXPECT_STREQ(Game::BONE_NAMES[10].name, "Bone Jaw");
+}

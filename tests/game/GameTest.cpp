@@ -1,0 +1,190 @@
+// The game object's own operations: the busy bracket, the run's phases, the game script, the
+// actors whose animations stay loaded and the tile-game challenge slots.
+#include "core/CallLog.h"
+#include "core/GameSet.h"
+#include "game/Game.h"
+#include "game/GameTime.h"
+#include "mesh/Actor.h"
+#include "script/ScriptStatementCompile.h"
+#include "shell/MouseCursor.h"
+#include "shell/Sys.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+class GameObject : public ::testing::Test {
+protected:
+    fs::path here = fs::current_path();
+    void SetUp() override { fs::current_path(MV_GAME_DIR); }
+    void TearDown() override {
+        call_log.stop();
+        cur_game.deinit();
+        GameRecord& record = cur_game;
+        std::memset(&record, 0, sizeof record);
+        cur_game.unlock_actor_anims(1, nullptr);
+        sys.view_mode = 0;
+        fs::current_path(here);
+    }
+};
+} // namespace
+
+TEST_F(GameObject, TheWaitBracketGivesBackTheCursorAndHoldsTwoMoreFrames) {
+    mouse_cursor.init(2);
+    for (const auto& [shape, hidden] : {std::pair<int16_t, uint8_t>{3, 1}, {1, 0}}) {
+        SCOPED_TRACE(shape);
+        mouse_cursor.set_cursor(shape);
+        mouse_cursor.hidden = hidden;
+        present_hold_frames = 5;
+        cur_game.begin_wait();
+        EXPECT_EQ(cur_game.busy, 1);
+        EXPECT_EQ(mouse_cursor.current_shape, WAIT_CURSOR);
+        EXPECT_EQ(mouse_cursor.hidden, 0);
+        cur_game.end_wait();
+        EXPECT_EQ(cur_game.busy, 0);
+        EXPECT_EQ(mouse_cursor.current_shape, shape);
+        EXPECT_EQ(mouse_cursor.hidden, hidden);
+        EXPECT_EQ(present_hold_frames, 7);
+    }
+    mouse_cursor.deinit();
+}
+
+TEST_F(GameObject, InitialisingTwiceStartsAfreshAndDeinitFreesTheGoals) {
+    cur_game.init();
+    cur_game.end_conds[0].push_back(EndCond{1, 1997.0f, 0, 0, 0});
+    cur_game.end_cond_slot_0 = 1;
+    cur_game.end_cond_count_0 = 1;
+    cur_game.init();
+    EXPECT_EQ(cur_game.initialised, 1);
+    EXPECT_TRUE(cur_game.end_conds[0].empty());
+    EXPECT_EQ(cur_game.end_cond_slot_0, 0u);
+    EXPECT_EQ(cur_game.end_cond_count_0, 0);
+    cur_game.deinit();
+    EXPECT_EQ(cur_game.initialised, 0);
+}
+
+TEST_F(GameObject, ScriptNamesTakeEffectAtTheNextTickAndRunOnlyInTheCityView) {
+    const std::string longest(260, 'A');
+    cur_game.set_script_file(longest.c_str());
+    EXPECT_EQ(cur_game.script_reset, 1);
+    EXPECT_EQ(std::string(cur_game.script_name), longest);
+    // Longer names and no name are ignored and request nothing.
+    cur_game.script_reset = 0;
+    cur_game.set_script_file((longest + "B").c_str());
+    cur_game.set_script_file(nullptr);
+    EXPECT_EQ(cur_game.script_reset, 0);
+    EXPECT_EQ(std::string(cur_game.script_name), longest);
+
+    // The new name drops the running script and looks up the new one.
+    cur_game.set_script_file("SCRIPT\\RPG\\S1.TXT");
+    cur_game.script_root = new ScriptStatementCompile;
+    sys.view_mode = VIEW_MODE_CITY;
+    call_log.start();
+    cur_game.process_script();
+    EXPECT_EQ(call_log.lines(), Lines{"ScriptRes::get_script(SCRIPT\\RPG\\S1.TXT)"});
+    EXPECT_EQ(cur_game.script_reset, 0);
+    EXPECT_EQ(cur_game.script_root, nullptr);
+
+    // A compiled script runs one step per tick as the game's, in the city view only.
+    cur_game.script_root = new ScriptStatementCompile;
+    for (const auto& [mode, runs] : {std::pair<uint8_t, bool>{VIEW_MODE_CITY, true},
+                                     {VIEW_MODE_PLACE, false},
+                                     {VIEW_MODE_FRONT, false}}) {
+        sys.view_mode = mode;
+        call_log.start();
+        cur_game.process_script();
+        EXPECT_EQ(call_log.lines(), runs ? Lines{"ScriptStatementCompile::run(4)"} : Lines{}) << int(mode);
+    }
+    cur_game.free_script();
+}
+
+TEST_F(GameObject, LockedActorsAreStampedEveryTickUntilUnlocked) {
+    Actor a, b;
+    call_log.start();
+    cur_game.lock_actor_anims(1, &a);
+    cur_game.lock_actor_anims(1, &a); // listed once, stamped again
+    cur_game.lock_actor_anims(2, &b); // only actors (kind 1)
+    cur_game.lock_actor_anims(1, &b);
+    EXPECT_EQ(call_log.lines(), Lines(3, "AnimationRes::touch_actor_anim()"));
+    EXPECT_EQ(cur_game.locked_actors, (std::vector<Actor*>{&a, &b}));
+    call_log.start();
+    cur_game.touch_locked_anims();
+    EXPECT_EQ(call_log.lines(), Lines(2, "AnimationRes::touch_actor_anim()"));
+    cur_game.unlock_actor_anims(2, &a);
+    cur_game.unlock_actor_anims(1, &a);
+    EXPECT_EQ(cur_game.locked_actors, (std::vector<Actor*>{&b}));
+    cur_game.unlock_actor_anims(1, nullptr);
+    EXPECT_TRUE(cur_game.locked_actors.empty());
+}
+
+TEST_F(GameObject, TileGameSlots) {
+    // Slots outside 0 to 2 change nothing and count as done.
+    for (int32_t slot : {3, -1}) {
+        const GameRecord before = cur_game;
+        cur_game.set_tile_game(slot, "HARBOUR1.TXT", 1, 0);
+        cur_game.set_tile_game_result(slot, 5);
+        cur_game.retry_tile_game(slot, 1);
+        EXPECT_EQ(cur_game.start_tile_game(slot), 0);
+        EXPECT_EQ(std::memcmp(&before, static_cast<GameRecord*>(&cur_game), sizeof before), 0) << slot;
+        EXPECT_TRUE(cur_game.is_tile_game_done(slot));
+    }
+
+    // Tutorial first: the tutorial level plays with mode 0, the level asked for waits.
+    cur_game.set_tile_game(1, "HARBOUR2.TXT", 3, 1);
+    const TileGameSlot& s = cur_game.tile_games[1];
+    EXPECT_STREQ(s.level, "tutorial.txt");
+    EXPECT_EQ(s.mode, 0);
+    EXPECT_STREQ(s.next_level, "HARBOUR2.TXT");
+    EXPECT_EQ(s.next_mode, 3);
+    EXPECT_EQ(s.set_up, 1);
+    EXPECT_TRUE(cur_game.is_tile_game_done(1)); // not started
+
+    EXPECT_EQ(cur_game.start_tile_game(0), 0); // not set up
+    call_log.start();
+    EXPECT_EQ(cur_game.start_tile_game(1), 1);
+    EXPECT_FALSE(cur_game.is_tile_game_done(1));
+    cur_game.set_tile_game_result(1, 42);
+    EXPECT_TRUE(cur_game.is_tile_game_done(1));
+    EXPECT_EQ(s.result, 42);
+    cur_game.retry_tile_game(1, 1);
+    cur_game.retry_tile_game(1, 0);
+    EXPECT_EQ(call_log.lines(),
+              (Lines{"TileGameIn::open(tutorial.txt, 1, 0, 0)", "TileGameIn::open(tutorial.txt, 1, 1, 0)",
+                     "TileGameIn::open(tutorial.txt, 1, 1, 0)"}));
+    EXPECT_EQ(s.result, 0);
+    EXPECT_EQ(s.finished, 0);
+    EXPECT_EQ(s.started, 1);
+
+    // A new level clears what the slot had.
+    cur_game.set_tile_game(1, "HARBOUR3.TXT", 2, 0);
+    EXPECT_STREQ(s.level, "HARBOUR3.TXT");
+    EXPECT_EQ(s.mode, 2);
+    EXPECT_EQ(s.retries, 0);
+    EXPECT_EQ(s.started, 0);
+    cur_game.clear_tile_games();
+    EXPECT_EQ(s.set_up, 0);
+    EXPECT_FALSE(cur_game.get_dev_option("RecipeIn", "debugBut"));
+}
+
+// The default game lives behind the title menu from 1 January 2002.
+TEST_F(GameObject, TheNewGameStartsOnTheFirstOfJanuary2002) {
+    cur_game.load_tuning();
+    cur_game.new_game();
+    EXPECT_EQ(cur_game.in_game, 1);
+    EXPECT_EQ(game_time.calendar_set, 1);
+    EXPECT_EQ(game_time.day_no, 2452276);
+    EXPECT_EQ(game_time.year, 2002);
+    EXPECT_EQ(game_time.month, 1);
+    EXPECT_EQ(game_time.day, 1);
+    EXPECT_FLOAT_EQ(game_time.minutes, 8 * 60.0f); // INITTIME
+    cur_game.deinit_game();
+    cur_game.free_tuning();
+    game_time = GameTime();
+}

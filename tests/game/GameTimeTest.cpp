@@ -1,0 +1,269 @@
+// The game clock and calendar: the speed of the minutes, the day, month and year changes and
+// where they fan out, the calendar steps and the night skip.
+#include "core/CallLog.h"
+#include "core/DateInfo.h"
+#include "game/EconomyIndex.h"
+#include "game/Game.h"
+#include "game/GameTime.h"
+#include "screens/front/MainMenu.h"
+#include "shell/GameOption.h"
+#include "shell/Sys.h"
+#include "tables/GamePlayRes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+class Clock : public ::testing::Test {
+protected:
+    fs::path here = fs::current_path();
+    void SetUp() override {
+        fs::current_path(MV_GAME_DIR);
+        cur_game.load_tuning();
+        economy_index.init();
+        game_option.calendar_step = 0;
+        sys.game_speed = 1;
+        sys.view_mode = VIEW_MODE_CITY;
+    }
+    void TearDown() override {
+        call_log.stop();
+        cur_game.free_tuning();
+        game_time = GameTime();
+        cur_game.scenario_id = cur_game.tutorial_id = 0;
+        cur_game.game_result = 0;
+        sys.game_speed = 0;
+        sys.view_mode = 0;
+        sys.elapsed_ms = 0;
+        fs::current_path(here);
+    }
+
+    // Ticks of `ms` each until `total` game milliseconds have passed.
+    static void run_ms(uint32_t total, uint32_t ms = 1000) {
+        for (uint32_t t = 0; t < total; t += ms) {
+            sys.elapsed_ms = ms;
+            game_time.process();
+        }
+    }
+};
+
+int32_t day_of(int32_t y, int32_t m, int32_t d) {
+    return date_info.date_to_day(y, m, d);
+}
+} // namespace
+
+TEST_F(Clock, SettingTheCalendarReadsTheTuning) {
+    game_time.set_date(2002, 3, 5);
+    EXPECT_EQ(game_time.calendar_set, 1);
+    EXPECT_EQ(game_time.day_no, day_of(2002, 3, 5));
+    EXPECT_EQ(game_time.start_day_no, game_time.day_no);
+    EXPECT_EQ(game_time.start_year, 2002);
+    EXPECT_FLOAT_EQ(game_time.minutes, 480.0f);
+    EXPECT_GT(game_time.set_real_time, 1700000000);
+    EXPECT_FLOAT_EQ(GameTime::pro_speed, 1.0f);
+    EXPECT_FLOAT_EQ(GameTime::open_margin, 30.0f);
+    EXPECT_FLOAT_EQ(GameTime::earliest_open, 360.0f);
+    const MealWindow& lunch = GameTime::meal_windows[GameTime::LUNCH];
+    EXPECT_FLOAT_EQ(lunch.begin, 690.0f);
+    EXPECT_FLOAT_EQ(lunch.end, 810.0f);
+    EXPECT_FLOAT_EQ(lunch.length, 120.0f);
+    EXPECT_FLOAT_EQ(game_time.get_elapsed_minutes(400.0f), 80.0f);
+    EXPECT_FLOAT_EQ(game_time.get_elapsed_minutes(1400.0f), 520.0f);
+}
+
+TEST_F(Clock, MinutesRunFourTimesFasterBeforeSixAndDaysEndOnlyInTheCityView) {
+    struct Case {
+        const char* name;
+        uint8_t mode;
+        int16_t speed;
+        float start;
+        uint32_t total_ms, tick_ms;
+        float minutes;  // after
+        int32_t day_no; // after, from 5 March 2002
+    };
+    const int32_t march5 = day_of(2002, 3, 5), april1 = day_of(2002, 4, 1);
+    const Case cases[] = {
+        {"at 03:00", VIEW_MODE_CITY, 1, 180, 1000, 1000, 184, march5},
+        {"at noon", VIEW_MODE_CITY, 1, 720, 1000, 1000, 721, march5},
+        {"speed 3", VIEW_MODE_CITY, 3, 720, 1000, 1000, 723, march5},
+        {"paused", VIEW_MODE_CITY, 0, 720, 1000, 1000, 720, march5},
+        {"across 06:00", VIEW_MODE_CITY, 1, 359, 1000, 1000, 363, march5},
+        {"exactly midnight", VIEW_MODE_CITY, 1, 1439, 1000, 1000, 1440, march5},
+        {"past midnight", VIEW_MODE_CITY, 1, 1439.5f, 1000, 1000, 0.5f, april1},
+        {"past midnight inside", VIEW_MODE_PLACE, 1, 1439.5f, 1000, 1000, 0.5f, march5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_time.set_date(2002, 3, 5);
+        game_time.minutes = c.start;
+        sys.view_mode = c.mode;
+        sys.game_speed = c.speed;
+        run_ms(c.total_ms, c.tick_ms);
+        EXPECT_FLOAT_EQ(game_time.minutes, c.minutes);
+        EXPECT_EQ(game_time.day_no, c.day_no);
+    }
+}
+
+TEST_F(Clock, AnHourOrADayPassingTellsTheMessageQueue) {
+    game_time.set_date(2002, 3, 5);
+    game_time.minutes = 659.5f;
+    call_log.start();
+    run_ms(1000);
+    // In the city view a tick without a new day also looks at the night.
+    EXPECT_EQ(call_log.lines(),
+              (Lines{"MessageQueue::set_raise_tick(1)", "FirmArray::get_player_restaurant_hours()"}));
+    sys.view_mode = VIEW_MODE_PLACE;
+    game_time.minutes = 1439.5f;
+    call_log.start();
+    run_ms(1000);
+    EXPECT_EQ(call_log.lines(), Lines{"MessageQueue::set_raise_tick(1)"});
+}
+
+TEST_F(Clock, EachDayOfPlayMovesTheCalendarByItsStep) {
+    struct Case {
+        int32_t step;
+        int32_t y, m, d;
+        int32_t days;
+        int32_t to_y, to_m, to_d;
+    };
+    const Case cases[] = {
+        {0, 2002, 3, 5, 27, 2002, 4, 1},   {0, 2002, 1, 31, 1, 2002, 2, 1},  {0, 2002, 2, 1, 28, 2002, 3, 1},
+        {0, 2002, 12, 20, 12, 2003, 1, 1}, {1, 2002, 3, 5, 10, 2002, 3, 15}, {1, 2002, 3, 15, 17, 2002, 4, 1},
+        {1, 2002, 1, 20, 12, 2002, 2, 1},  {2, 2002, 3, 5, 1, 2002, 3, 6},   {7, 2002, 3, 31, 1, 2002, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.step << " from " << c.m << "/" << c.d);
+        game_option.calendar_step = c.step;
+        game_time.set_date(c.y, c.m, c.d);
+        EXPECT_EQ(game_time.count_step_days(), c.days);
+        game_time.new_day();
+        EXPECT_EQ(game_time.day_no, day_of(c.to_y, c.to_m, c.to_d));
+        EXPECT_EQ(game_time.day, c.to_d);
+        EXPECT_EQ(game_time.month, c.to_m);
+        EXPECT_EQ(game_time.year, c.to_y);
+        EXPECT_EQ(game_time.week_day, game_time.day_no % 7);
+    }
+}
+
+TEST_F(Clock, TheDayOfTheMonthNeverShows31) {
+    game_option.calendar_step = 2;
+    game_time.set_date(2002, 1, 28);
+    Lines shown;
+    for (int i = 0; i < 5; ++i) {
+        game_time.new_day();
+        shown.push_back(std::to_string(game_time.month) + "/" + std::to_string(game_time.day));
+    }
+    EXPECT_EQ(shown, (Lines{"1/29", "1/30", "1/30", "2/1", "2/2"}));
+}
+
+// One day of play that crosses a month: the firms, chains and companies get the day count,
+// then each calendar day passes; the month fans out in its order; then the day expires.
+TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
+    game_time.set_date(2002, 3, 30);
+    cur_game.scenario_id = 2;
+    call_log.start();
+    game_time.new_day();
+    const Lines expected = {"FirmArray::new_day(2)",
+                            "FranchiseArray::new_day(2)",
+                            "GroupArray::new_day(2)",
+                            "LightSys::new_day()",
+                            "LightSys::new_day()",
+                            "Game::record_goal_history()",
+                            "FirmArray::new_month()",
+                            "FranchiseArray::new_month()",
+                            "GroupArray::new_month()",
+                            "FoodMenuArray::next_month()",
+                            "VisitorArray::next_month()",
+                            "EndMonth::prepare()",
+                            "EndMonth::open()",
+                            "WinLosIn::open(0, 2)",
+                            "MessageQueue::set_raise_tick(2)",
+                            "MessageQueue::set_expire_tick(2)",
+                            "MessageQueue::set_expire_tick(1)"};
+    EXPECT_EQ(call_log.lines(), expected);
+    EXPECT_EQ(game_time.month_count_30, 1);
+    EXPECT_EQ(game_time.month_count_6, 1);
+    EXPECT_EQ(game_time.month_count_12, 1);
+    EXPECT_EQ(game_time.day_count_30, 2);
+
+    // No report while a tutorial runs or when the game is lost; no progress screen outside
+    // a campaign.
+    for (int which = 0; which < 3; ++which) {
+        game_time.set_date(2002, 3, 31);
+        cur_game.tutorial_id = which == 0 ? 2 : 0;
+        cur_game.game_result = which == 1 ? 255 : 0;
+        cur_game.scenario_id = 0;
+        call_log.start();
+        game_time.new_day();
+        EXPECT_EQ(call_log.contains("EndMonth::open()"), which == 2) << which;
+        EXPECT_FALSE(call_log.contains("WinLosIn::open(0, 2)"));
+    }
+}
+
+TEST_F(Clock, AYearChangeReachesTheFirmsChainsAndCompanies) {
+    game_time.set_date(2002, 12, 31);
+    call_log.start();
+    game_time.new_day();
+    EXPECT_EQ(game_time.year, 2003);
+    EXPECT_EQ(game_time.month, 1);
+    EXPECT_EQ(game_time.years_passed, 1);
+    EXPECT_EQ(game_time.year_count_30, 1);
+    EXPECT_EQ(game_time.year_count_10, 1);
+    const int month = call_log.find("MessageQueue::set_expire_tick(2)");
+    const int year = call_log.find("FirmArray::new_year()");
+    EXPECT_GT(year, month);
+    EXPECT_EQ(call_log.lines()[year + 1], "FranchiseArray::new_year()");
+    EXPECT_EQ(call_log.lines()[year + 2], "GroupArray::new_year()");
+}
+
+// Sample tuning: EOPEN 06:00, OPENMAR and CLOSEMAR 30 minutes.
+TEST_F(Clock, TheNightIsSkippedOnlyWhenEveryPlayerRestaurantIsClosed) {
+    game_time.set_date(2002, 3, 5);
+    const RestaurantHours closed_9_to_22 = {540, 1320, GameTime::CLOSED_FOR_THE_DAY};
+    const RestaurantHours closed_7_to_23 = {420, 1380, GameTime::CLOSED_FOR_THE_DAY};
+    const RestaurantHours open_now = {540, 1320, 1};
+    const RestaurantHours closed_6_to_2 = {360, 120, GameTime::CLOSED_FOR_THE_DAY};
+    struct Case {
+        const char* name;
+        std::vector<RestaurantHours> restaurants;
+        float now;
+        float to; // -1: unchanged
+        bool light;
+    };
+    const Case cases[] = {
+        {"no player restaurant", {}, 1400, -1, false},
+        {"one still open", {closed_9_to_22, open_now}, 1400, -1, false},
+        {"within the hours", {closed_9_to_22}, 600, -1, false},
+        {"at the opening margin", {closed_9_to_22}, 510, -1, false},
+        {"after closing", {closed_9_to_22, closed_7_to_23}, 1420, 1440, false},
+        {"before opening", {closed_9_to_22, closed_7_to_23}, 380, 390, true},
+        {"after midnight", {closed_9_to_22}, 120, 510, true},
+        {"opening limited by EOPEN", {{300, 1320, GameTime::CLOSED_FOR_THE_DAY}}, 100, 360, true},
+        {"closing after midnight", {closed_6_to_2}, 100, -1, false},
+        {"after a closing past midnight", {closed_6_to_2}, 200, 360, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool light = true;
+        EXPECT_FLOAT_EQ(GameTime::night_skip_time(c.restaurants, c.now, light), c.to);
+        EXPECT_EQ(light, c.light);
+    }
+}
+
+TEST_F(Clock, TheNightSkipRestsOverTheFrontScreensAndBeforeTheCalendar) {
+    call_log.start();
+    game_time.skip_night();
+    EXPECT_TRUE(call_log.lines().empty());
+    game_time.set_date(2002, 3, 5);
+    main_menu.visible = 1;
+    game_time.skip_night();
+    EXPECT_TRUE(call_log.lines().empty());
+    main_menu.visible = 0;
+    game_time.skip_night();
+    EXPECT_EQ(call_log.lines(), Lines{"FirmArray::get_player_restaurant_hours()"});
+}

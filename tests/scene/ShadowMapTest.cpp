@@ -1,0 +1,266 @@
+// Shadow maps: the light camera's extent, the light's textures and the shared depth surface
+// by map size, the blur by detail, the view's target restored, and a map read back.
+#include "mesh/PlaneDrawFixture.h"
+
+#include "platform/gfx/GfxSurface.h"
+#include "platform/gfx/GfxTexture.h"
+#include "render/Light.h"
+#include "render/VgaBuf.h"
+#include "render/RenderTargetTexture.h"
+#include "render/VertexShaderManager.h"
+#include "scene/Sector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(ShadowExtent, WorkedValues) {
+    View3D view;
+    view.init(); // near 1, far 8193, perspective, field of view factor 1, distance 100
+    view.width = view.height = 600;
+    const ShadowExtent e = view.shadow_extent(1024);
+    EXPECT_NEAR(e.d, 164.84f, 0.01f);
+    EXPECT_NEAR(e.d2, 1639.4f, 0.05f);
+    EXPECT_NEAR(e.h, 1358.1f, 0.1f);
+    EXPECT_NEAR(e.m, 1639.4f, 0.05f);
+    EXPECT_NEAR(e.ortho_scale, 1639.4f / 1024, 1e-4f);
+    EXPECT_NEAR(e.s, 1474.56f, 0.05f);
+    EXPECT_EQ(e.distance, 2500.0f);
+
+    // A camera farther than halfway is brought to halfway first.
+    view.camera.distance = 6000;
+    EXPECT_FLOAT_EQ(view.shadow_extent(1024).d, 4097.0f);
+    // Orthographic: the larger side times the scale.
+    view.camera.distance = 100;
+    view.camera.projection = 1;
+    view.camera.ortho_scale = 2;
+    view.width = 800;
+    view.height = 600;
+    view.far_plane = 16385;
+    EXPECT_FLOAT_EQ(view.shadow_extent(1024).h, 1600.0f);
+}
+
+namespace {
+// Writes the depth seen from the light into the map's first channel.
+constexpr const char* MAP_SHADER =
+    "void ps_main() { o_color = vec4(gl_FragCoord.z, gl_FragCoord.z, 0.0, 1.0); }\n";
+// Four taps of the map, the largest, times the vertex colour.
+constexpr const char* BLUR_SHADER = "uniform sampler2D s0, s1, s2, s3;\n"
+                                    "void ps_main() {\n"
+                                    "    vec4 a = max(texture(s0, v_tex[0].xy), texture(s1, v_tex[1].xy));\n"
+                                    "    vec4 b = max(texture(s2, v_tex[2].xy), texture(s3, v_tex[3].xy));\n"
+                                    "    o_color = max(a, b) * v_diffuse;\n"
+                                    "}\n";
+
+class ShadowMap : public DeviceFixture {
+protected:
+    Scene scene;
+    View3D view;
+    Light* sun = nullptr;
+    VertexShaderManager* saved_vs = nullptr;
+    int32_t saved_detail = 0;
+    uint8_t saved_max = 0;
+
+    void SetUp() override {
+        DeviceFixture::SetUp();
+        saved_detail = game_option.shadow_detail;
+        saved_max = game_option.max_shadow_detail;
+        game_option.max_shadow_detail = 255;
+        game_option.set_shadow_detail(1);
+        dir.write_text("SHADER/shadowmf/shmfr.pso", MAP_SHADER);
+        dir.write_text("SHADER/shadowmf/shmfr3.pso", MAP_SHADER);
+        dir.write_text("SHADER/shadowso.pso", BLUR_SHADER);
+        // The plane draws take the fixed vertex pipeline; the pixel shaders are the files above.
+        saved_vs = sys3d.vs_manager;
+        sys3d.vs_manager = nullptr;
+        scene.init();
+        view.init();
+        view.set_scene(&scene);
+        view.set_viewport(&vga_buf, &vga_buf_back, 0, 0, vga_buf.width - 1, vga_buf.height - 1);
+        view.shadow_map_size = 256;
+        sun = scene.add_light();
+        sun->init(Light::DIRECTIONAL);
+        sun->heading = 0.3f;
+        sun->tilt = 1.2f;
+    }
+
+    void TearDown() override {
+        scene.reset(nullptr);
+        view.deinit();
+        sys3d.vs_manager = saved_vs;
+        game_option.max_shadow_detail = saved_max;
+        game_option.set_shadow_detail(saved_detail);
+        DeviceFixture::TearDown();
+    }
+
+    // A caster on the +x side only: a 200 x 200 quad at height 10, facing up.
+    Sector* caster() {
+        Sector* s = scene.add_sector();
+        s->reset({{-400, -400, -50}, {400, 400, 50}});
+        Plane* p = Plane::make_new();
+        p->create(4, 0, 1, 1);
+        auto* v = static_cast<VertexLit*>(p->get_vertices(nullptr));
+        v[0] = {100, -100, 10, 0, 0, 1, 0xFFFFFFFF, 0, 0};
+        v[1] = {300, -100, 10, 0, 0, 1, 0xFFFFFFFF, 0, 0};
+        v[2] = {300, 100, 10, 0, 0, 1, 0xFFFFFFFF, 0, 0};
+        v[3] = {100, 100, 10, 0, 0, 1, 0xFFFFFFFF, 0, 0};
+        p->add_faces(2, Plane::FACE_SPARE);
+        p->set_face(0, 0, 0, 1, 2);
+        p->set_face(1, 0, 0, 2, 3);
+        p->materials[0].pass_kind = 1;
+        p->materials[0].lighting_word = 2; // no culling
+        p->shadow_cast_level = 1;
+        p->set_changed(Plane::CHANGED_ALL);
+        s->set_plane(p, {});
+        return s;
+    }
+
+    // The map's first channel at a texel, 0 to 65535.
+    static uint32_t texel(RenderTargetTexture* t, int x, int y) {
+        GfxSurface* s = nullptr;
+        t->base_texture->get_surface_level(0, &s);
+        GfxLockedRect lr{};
+        GfxRect r = {x, y, x + 1, y + 1};
+        uint32_t v = 0xDEADBEEF;
+        if (s->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
+            std::memcpy(&v, lr.bits, 4);
+            s->unlock_rect();
+        }
+        s->release();
+        return v & 0xFFFF;
+    }
+
+    // Where the light's matrices put a world point in the map (top-left origin).
+    void map_position(const D3DVECTOR& p, int* x, int* y) const {
+        D3DMATRIX vp;
+        matrix_multiply(vp, sun->shadow_view_matrix, sun->shadow_projection);
+        const float cx = p.x * vp._11 + p.y * vp._21 + p.z * vp._31 + vp._41;
+        const float cy = p.x * vp._12 + p.y * vp._22 + p.z * vp._32 + vp._42;
+        const float w = p.x * vp._14 + p.y * vp._24 + p.z * vp._34 + vp._44;
+        *x = int((cx / w + 1) / 2 * float(view.shadow_map_size));
+        *y = int((1 - cy / w) / 2 * float(view.shadow_map_size));
+    }
+
+    struct TargetState {
+        GfxSurface* target;
+        GfxSurface* depth;
+        GfxViewport viewport;
+        GfxMatrix view, projection;
+    };
+    static TargetState target_state() {
+        TargetState t{};
+        sys3d.device->get_render_target(0, &t.target);
+        sys3d.device->get_depth_stencil_surface(&t.depth);
+        sys3d.device->get_viewport(&t.viewport);
+        sys3d.device->get_transform(GFX_TS_VIEW, &t.view);
+        sys3d.device->get_transform(GFX_TS_PROJECTION, &t.projection);
+        if (t.target) t.target->release();
+        if (t.depth) t.depth->release();
+        return t;
+    }
+};
+} // namespace
+
+TEST_F(ShadowMap, MapHoldsTheCasterWhereTheLightSeesIt) {
+    caster();
+    view.render_shadow_map(sun);
+    ASSERT_NE(sun->shadow_texture, nullptr);
+    EXPECT_EQ(sun->shadow_texture->format, uint32_t(GFX_FMT_G16R16));
+    EXPECT_EQ(sun->second_shadow_texture, nullptr) << "no blur below detail 3";
+    int x = 0, y = 0;
+    map_position({200, 0, 10}, &x, &y);
+    ASSERT_TRUE(x > 8 && x < 248 && y > 8 && y < 248) << x << " " << y;
+    EXPECT_LT(texel(sun->shadow_texture, x, y), 0xFFFFu) << "the caster's depth";
+    // The scene is not symmetric: the mirrored places hold the cleared far value.
+    EXPECT_EQ(texel(sun->shadow_texture, 255 - x, y), 0xFFFFu);
+    EXPECT_EQ(texel(sun->shadow_texture, x, 255 - y), 0xFFFFu);
+    EXPECT_EQ(sun->in_shadow_pass, 0);
+    EXPECT_EQ(view.shadow_pass, 0);
+    EXPECT_EQ(view.shadow_receive, 0);
+    EXPECT_EQ(view.shadow_depth_texture, 0);
+}
+
+TEST_F(ShadowMap, MapSizeChangeRecreatesDepthSurfaceAndTexture) {
+    view.render_shadow_map(sun);
+    EXPECT_EQ(sys3d.shadow_depth.width, 256);
+    EXPECT_EQ(sun->shadow_texture->height, 256);
+    EXPECT_EQ(view.shadow_reach, 3072);
+    RenderTargetTexture* first = sun->shadow_texture;
+    view.render_shadow_map(sun);
+    EXPECT_EQ(sun->shadow_texture, first) << "kept at the same size";
+    view.shadow_map_size = 512;
+    view.render_shadow_map(sun);
+    EXPECT_EQ(sys3d.shadow_depth.width, 512);
+    EXPECT_EQ(sys3d.shadow_depth.height, 512);
+    EXPECT_EQ(sun->shadow_texture->height, 512);
+    EXPECT_EQ(view.shadow_reach, 6144);
+}
+
+TEST_F(ShadowMap, BlurByDetail) {
+    caster();
+    game_option.set_shadow_detail(3);
+    EXPECT_EQ(View3D::blur_quad_count(), 2);
+    view.render_shadow_map(sun);
+    ASSERT_NE(sun->second_shadow_texture, nullptr);
+    int x = 0, y = 0;
+    map_position({200, 0, 10}, &x, &y);
+    EXPECT_LT(texel(sun->second_shadow_texture, x, y) >> 8, 0xFFu) << "the caster blurred";
+    game_option.set_shadow_detail(4);
+    EXPECT_EQ(View3D::blur_quad_count(), 3);
+    view.render_shadow_map(sun);
+    EXPECT_NE(sun->second_shadow_texture, nullptr);
+    game_option.set_shadow_detail(2);
+    view.render_shadow_map(sun);
+    EXPECT_EQ(sun->second_shadow_texture, nullptr) << "released below detail 3";
+
+    // Without the blur shader's file there is no blur, and without the map shaders no map.
+    game_option.set_shadow_detail(3);
+    std::filesystem::remove(dir.path("SHADER/shadowso.pso"));
+    view.render_shadow_map(sun);
+    EXPECT_EQ(sun->second_shadow_texture, nullptr);
+    std::filesystem::remove(dir.path("SHADER/shadowmf/shmfr.pso"));
+    EXPECT_FALSE(View3D::shadow_shaders_present(false));
+}
+
+TEST_F(ShadowMap, ViewTargetViewportAndTransformsRestored) {
+    caster();
+    game_option.set_shadow_detail(4);
+    view.update_matrices();
+    GfxViewport small = {10, 20, 300, 200, 0.0f, 1.0f};
+    device()->set_viewport(&small);
+    GfxMatrix mv = gfx_matrix_identity(), mp = gfx_matrix_identity();
+    std::memcpy(&mv, view.get_device_view_matrix(), sizeof mv);
+    std::memcpy(&mp, view.get_device_projection_matrix(), sizeof mp);
+    device()->set_transform(GFX_TS_VIEW, &mv);
+    device()->set_transform(GFX_TS_PROJECTION, &mp);
+    const TargetState before = target_state();
+    view.render_shadow_map(sun);
+    ASSERT_NE(sun->second_shadow_texture, nullptr);
+    const TargetState after = target_state();
+    EXPECT_EQ(after.target, before.target);
+    EXPECT_EQ(after.depth, before.depth);
+    EXPECT_EQ(std::memcmp(&after.viewport, &before.viewport, sizeof before.viewport), 0);
+    EXPECT_EQ(std::memcmp(&after.view, &before.view, sizeof before.view), 0);
+    EXPECT_EQ(std::memcmp(&after.projection, &before.projection, sizeof before.projection), 0);
+}
+
+TEST_F(ShadowMap, OnlyActiveCastingDirectionalLightsGetMaps) {
+    Light* lamp = scene.add_light();
+    lamp->init(Light::POINT);
+    lamp->shadow_level = 1;
+    lamp->override = 1;
+    lamp->override_answer = 1;
+    view.shadow_pass = 0;
+    view.render_shadow_map(lamp);
+    EXPECT_EQ(lamp->shadow_texture, nullptr);
+    EXPECT_EQ(view.shadow_reach, 0) << "nothing touched";
+    view.render_shadow_maps();
+    EXPECT_EQ(lamp->shadow_texture, nullptr);
+    EXPECT_NE(sun->shadow_texture, nullptr);
+    // Shadows off: no maps at all.
+    Light* second = scene.add_light();
+    second->init(Light::DIRECTIONAL);
+    game_option.set_shadow_detail(0);
+    view.render_shadow_maps();
+    EXPECT_EQ(second->shadow_texture, nullptr);
+}
