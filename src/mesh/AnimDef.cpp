@@ -27,7 +27,9 @@ int64_t loose_time(const std::string& path) {
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-bool in_directory(const std::string& path) { return model_dir.find(path.c_str()) != nullptr; }
+bool in_directory(const std::string& path) {
+    return model_dir.find(path.c_str()) != nullptr;
+}
 
 // Opens an archive member the model directory knows, else the loose file.
 bool open_anim_file(FileMem& f, const std::string& path) {
@@ -57,7 +59,9 @@ template <class Track> void free_tracks(Track*& tracks, int32_t count) {
     mem_del(tracks);
 }
 
-void damaged(const std::string& path) { error_report.show("The animation file %s is damaged.", path.c_str()); }
+void damaged(const std::string& path) {
+    error_report.show("The animation file %s is damaged.", path.c_str());
+}
 
 } // namespace
 

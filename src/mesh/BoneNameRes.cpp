@@ -5,9 +5,9 @@
 #include <strings.h>
 
 const BoneNameEntry bone_name_builtin[BONE_NAME_BUILTIN_COUNT] = {
-    {1, "bip01 head"},      {2, "bip01 L Hand"}, {3, "bip01 R Hand"},   {4, "bip01"},
-    {5, "Bone Eyebrows"},   {6, "Bone Eyes"},    {7, "Bone Upper Lip"}, {8, "Bone Lower Lips"},
-    {9, "Bone Smile"},      {10, "Bone Middle Jaw"}, {11, "Bone Jaw"},
+    {1, "bip01 head"},    {2, "bip01 L Hand"},     {3, "bip01 R Hand"},   {4, "bip01"},
+    {5, "Bone Eyebrows"}, {6, "Bone Eyes"},        {7, "Bone Upper Lip"}, {8, "Bone Lower Lips"},
+    {9, "Bone Smile"},    {10, "Bone Middle Jaw"}, {11, "Bone Jaw"},
 };
 
 void BoneNameRes::init(const BoneNameEntry* table, int32_t count) {

@@ -19,7 +19,9 @@ BoneTree::BoneTree(const BoneTree& other) {
     nodes = block + 1;
 }
 
-BoneTree::~BoneTree() { free_block(); }
+BoneTree::~BoneTree() {
+    free_block();
+}
 
 void BoneTree::free_block() {
     mem_del(block);

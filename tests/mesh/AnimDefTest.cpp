@@ -208,14 +208,17 @@ TEST_F(AnimFiles, ModelSpaceKeysBecomeParentRelative) {
     src.anims = {{"bend", 0, 0, 1000}};
     src.tracks = {
         {mkey(0, rot_z_move(0, 0, 0, 0)), mkey(1000, rot_z_move(40, 0, 2, 0))},
-        {mkey(0, rot_z_move(10, 0, 1, 0)), mkey(500, rot_z_move(30, 1, 1, 0)), mkey(1000, rot_z_move(60, 1, 3, 0))},
-        {mkey(0, rot_z_move(20, 0, 2, 0)), mkey(250, rot_z_move(35, 0.5f, 2, 0)), mkey(1000, rot_z_move(90, 2, 4, 0))},
+        {mkey(0, rot_z_move(10, 0, 1, 0)), mkey(500, rot_z_move(30, 1, 1, 0)),
+         mkey(1000, rot_z_move(60, 1, 3, 0))},
+        {mkey(0, rot_z_move(20, 0, 2, 0)), mkey(250, rot_z_move(35, 0.5f, 2, 0)),
+         mkey(1000, rot_z_move(90, 2, 4, 0))},
         {mkey(0, rot_z_move(5, 9, 9, 9))}, // a bone the tree does not link
     };
     std::filesystem::create_directories("anim");
     dir.write("anim/C.AM2", mvdata::am2_image(src));
     // Bone 4 is named beyond the tracks; it keeps nothing to convert.
-    dir.write("anim/C.AM3", am3_bytes({{0, "bip01", {1}}, {1, "b", {2}}, {2, "bip01 head", {}}, {4, "x", {}}}));
+    dir.write("anim/C.AM3",
+              am3_bytes({{0, "bip01", {1}}, {1, "b", {2}}, {2, "bip01 head", {}}, {4, "x", {}}}));
     AnimDef def;
     def.load("anim/", "C");
     ASSERT_EQ(def.keys_relative, 1);
@@ -312,7 +315,8 @@ TEST_F(AnimFiles, MissingAnimationFileIsFatal) {
             def.load("anim/", "NOPE");
             std::exit(0);
         },
-        testing::ExitedWithCode(uint8_t(ErrorReport::FATAL_EXIT_CODE)), "Error loading Animation : anim/NOPE.AM2");
+        testing::ExitedWithCode(uint8_t(ErrorReport::FATAL_EXIT_CODE)),
+        "Error loading Animation : anim/NOPE.AM2");
 }
 
 TEST_F(AnimFiles, DamagedFilesLeaveTheSetEmptyAndUnchangedOnDisk) {
@@ -335,9 +339,9 @@ TEST_F(AnimFiles, DamagedFilesLeaveTheSetEmptyAndUnchangedOnDisk) {
     patched(16 + 62, -1);   // negative key count
     patched(16 + 62, 1 << 28);
     const size_t material_block = good.size() - 4 - (4 + 4 + 16 + 4 + 8 + 4);
-    patched(material_block, -5);            // negative material count
-    patched(material_block + 4, 1 << 30);   // colour keys beyond the bytes
-    patched(good.size() - 8, 1 << 20);      // extra records beyond the bytes
+    patched(material_block, -5);          // negative material count
+    patched(material_block + 4, 1 << 30); // colour keys beyond the bytes
+    patched(good.size() - 8, 1 << 20);    // extra records beyond the bytes
     // Truncations inside the header, the records, the tracks and the material block.
     for (size_t n : {size_t(3), size_t(20), size_t(16 + 62 + 10), good.size() - 20})
         bad.emplace_back(good.begin(), good.begin() + std::ptrdiff_t(n));
@@ -352,7 +356,8 @@ TEST_F(AnimFiles, DamagedFilesLeaveTheSetEmptyAndUnchangedOnDisk) {
     // Every prefix of a valid file reads without a crash, as all or nothing.
     for (size_t n = 0; n < good.size(); ++n) {
         AnimDef def;
-        const int32_t r = read_am2_bytes(def, std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(n)));
+        const int32_t r =
+            read_am2_bytes(def, std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(n)));
         EXPECT_TRUE(r == 0 ? def.animation_count == 0 : def.animation_count == 1) << n;
     }
     const std::vector<uint8_t> amt = amt_bytes({{"walk", {0, 10}}}, {{AnimKey{0, {0, 0, 0, 1}, {1, 2, 3}}}});

@@ -22,7 +22,9 @@ inline D3DMATRIX rot_z_move(float deg, float x, float y, float z) {
     return m;
 }
 
-inline mvdata::AnimSource::Key mkey(float t, const D3DMATRIX& m) { return {t, m}; }
+inline mvdata::AnimSource::Key mkey(float t, const D3DMATRIX& m) {
+    return {t, m};
+}
 
 // A bone file: per record its index, name and children.
 struct BoneRecord {
@@ -46,7 +48,8 @@ inline std::vector<uint8_t> am3_bytes(const std::vector<BoneRecord>& records) {
 }
 
 // An animation record of the two file layouts.
-inline void anim_record(MeshBytes& w, const std::string& name, float start, float end, int32_t attribute = 0) {
+inline void anim_record(MeshBytes& w, const std::string& name, float start, float end,
+                        int32_t attribute = 0) {
     char n[50] = {};
     std::memcpy(n, name.data(), std::min(name.size(), size_t(49)));
     w.b.insert(w.b.end(), n, n + 50);
@@ -54,8 +57,9 @@ inline void anim_record(MeshBytes& w, const std::string& name, float start, floa
 }
 
 // A cache file with the given animations and tracks of keys; no extension blocks.
-inline std::vector<uint8_t> amt_bytes(const std::vector<std::pair<std::string, std::pair<float, float>>>& anims,
-                                      const std::vector<std::vector<AnimKey>>& tracks, int32_t relative = 1) {
+inline std::vector<uint8_t>
+amt_bytes(const std::vector<std::pair<std::string, std::pair<float, float>>>& anims,
+          const std::vector<std::vector<AnimKey>>& tracks, int32_t relative = 1) {
     MeshBytes w;
     w.i32(int32_t(tracks.size())).i32(0).i32(relative).i16(int32_t(anims.size()));
     if (anims.empty()) return w.b;

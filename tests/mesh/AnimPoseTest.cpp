@@ -12,7 +12,9 @@
 
 namespace {
 
-D3DMATRIX move(float x) { return rot_z_move(0, x, 0, 0); }
+D3DMATRIX move(float x) {
+    return rot_z_move(0, x, 0, 0);
+}
 
 class AnimPose : public ::testing::Test {
 protected:
@@ -48,8 +50,8 @@ TEST_F(AnimPose, SampleTimeOfLoopingAndClampedAnimations) {
         float x;
     };
     const Case cases[] = {
-        {0, 0, 0},     {250, 0, 25},   {1000, 0, 100}, {5000, 0, 100}, {-300, 0, 0},
-        {2500, 1, 50}, {1250, 1, 25},  {999, 1, 99.9f}, {0, 1, 0},
+        {0, 0, 0},     {250, 0, 25},  {1000, 0, 100},  {5000, 0, 100}, {-300, 0, 0},
+        {2500, 1, 50}, {1250, 1, 25}, {999, 1, 99.9f}, {0, 1, 0},
     };
     for (const Case& c : cases) {
         pose(c.time, c.loop);
@@ -90,8 +92,8 @@ TEST_F(AnimPose, KeySearchMatchesAFullScanWithAnyHint) {
             const KeyFind r = find_keys(keys.data(), n, t, h);
             ASSERT_GE(r.k0, 0);
             // The pose found equals the one between the keys around t.
-            const float x = r.k1 >= 0 ? keys[r.k0].time + r.f * (keys[r.k1].time - keys[r.k0].time)
-                                      : keys[r.k0].time;
+            const float x =
+                r.k1 >= 0 ? keys[r.k0].time + r.f * (keys[r.k1].time - keys[r.k0].time) : keys[r.k0].time;
             ASSERT_NEAR(x, std::clamp(t, 0.f, 900.f), 1e-3) << t << " hint " << h;
             ASSERT_EQ(r.hint, r.k0);
             if (r.k1 >= 0) {
@@ -148,7 +150,8 @@ TEST_F(AnimPose, CrossFadeFromTheStoredPose) {
     expect_from.set_from_matrix(1000, rot_z_move(40, -60, 4, 0));
     AnimKey target;
     target.set_from_matrix(1200, move(20));
-    EXPECT_TRUE(near_matrix(mesh.bones[0].local, AnimKey::interpolate(expect_from, target, 0.5f).to_matrix()));
+    EXPECT_TRUE(
+        near_matrix(mesh.bones[0].local, AnimKey::interpolate(expect_from, target, 0.5f).to_matrix()));
     EXPECT_NEAR(x_of(0), -20, 1e-3);
     EXPECT_FLOAT_EQ(blend[0].time, 1000) << "the stored key starts at the animation's start";
     // Past the fade the animation's own keys hold.
@@ -182,12 +185,12 @@ TEST_F(AnimPose, MaterialTracksColourAndFadeTheMaterials) {
     MeshBytes w;
     w.i32(0).i32(1).i32(0).i32(0);
     anim_record(w, "glow", 0, 100);
-    w.i32(1).i32(4);                                                        // four material tracks
+    w.i32(1).i32(4);                                                          // four material tracks
     w.i32(2).f32(0).f32(1).f32(0.5f).f32(0).f32(100).f32(0).f32(0.5f).f32(1); // colour
-    w.i32(2).f32(0).f32(1).f32(100).f32(0).i32(0);                          // alpha
-    w.i32(1).f32(0).f32(0.2f).f32(0.4f).f32(0.6f).i32(0).i32(0);            // colour only
-    w.i32(0).i32(1).f32(0).f32(0.5f).i32(0);                                // alpha only
-    w.i32(0).i32(1).f32(0).f32(0.5f).i32(0);                                // beyond the mesh
+    w.i32(2).f32(0).f32(1).f32(100).f32(0).i32(0);                            // alpha
+    w.i32(1).f32(0).f32(0.2f).f32(0.4f).f32(0.6f).i32(0).i32(0);              // colour only
+    w.i32(0).i32(1).f32(0).f32(0.5f).i32(0);                                  // alpha only
+    w.i32(0).i32(1).f32(0).f32(0.5f).i32(0);                                  // beyond the mesh
     w.i32(0);
     AnimDef mat;
     ASSERT_EQ(read_am2_bytes(mat, w.b), 1);

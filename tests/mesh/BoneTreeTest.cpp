@@ -63,7 +63,8 @@ TEST_F(BoneTrees, RecordsMakeTheTreeAndUnlistedBonesAreRoots) {
     EXPECT_EQ(t.nodes[5].name_id, 12);
     for (int32_t i = 1; i <= 4; ++i)
         EXPECT_EQ(t.nodes[i].name_id, 0) << i;
-    EXPECT_EQ(children(t, BoneTree::ROOT), (std::vector<int32_t>{0, 1, 2, 3, 4, 5})) << "roots in index order";
+    EXPECT_EQ(children(t, BoneTree::ROOT), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}))
+        << "roots in index order";
     EXPECT_EQ(t.nodes[-1].index, -1);
     EXPECT_EQ(t.find_bone(1), BoneTree::NONE) << "no head bone";
     EXPECT_EQ(t.find_bone(4), 0);
@@ -90,13 +91,13 @@ TEST_F(BoneTrees, ChildrenFollowTheFileAndTheLastParentWins) {
 TEST_F(BoneTrees, DamagedBoneFilesReadAsNoTree) {
     const std::vector<uint8_t> good = am3_bytes({{0, "bip01", {1}}, {1, "x", {}}});
     std::vector<std::vector<uint8_t>> bad = {
-        am3_bytes({{-1, "a", {}}}),                  // negative index
-        am3_bytes({{0, "a", {-2}}}),                 // negative child
+        am3_bytes({{-1, "a", {}}}),                   // negative index
+        am3_bytes({{0, "a", {-2}}}),                  // negative child
         am3_bytes({{0, "a", {BoneTree::MAX_BONES}}}), // child beyond any tree
-        am3_bytes({{70000000, "a", {}}}),            // index that would allocate without limit
-        am3_bytes({{1, "a", {1}}}),                  // a bone its own child
-        MeshBytes().i32(-1).b,                       // negative count
-        MeshBytes().i32(1000000).b,                  // count beyond the bytes
+        am3_bytes({{70000000, "a", {}}}),             // index that would allocate without limit
+        am3_bytes({{1, "a", {1}}}),                   // a bone its own child
+        MeshBytes().i32(-1).b,                        // negative count
+        MeshBytes().i32(1000000).b,                   // count beyond the bytes
     };
     std::vector<uint8_t> many_children = am3_bytes({{0, "a", {}}});
     many_children[4 + 4 + 50] = 0xFF; // child count far beyond the bytes

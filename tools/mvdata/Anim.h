@@ -174,7 +174,8 @@ inline std::vector<uint8_t> anim_am3(const std::vector<std::string>& lines, cons
         bool found = false;
         for (const auto& b : bones)
             found = found || b.first == parent;
-        if (!found) throw BuildError(file, "\"child\" of bone " + std::to_string(parent) + " without its \"bone\"");
+        if (!found)
+            throw BuildError(file, "\"child\" of bone " + std::to_string(parent) + " without its \"bone\"");
     }
     MeshBytes w;
     w.i32(int32_t(bones.size()));
