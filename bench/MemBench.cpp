@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -55,6 +56,29 @@ template <bool MIXED> void MallocPair(benchmark::State& state) {
         std::free(p);
 }
 
+// The floor under our pair: the same heap blocks (header and tail guard included) with the
+// fills the memory manager must make, the user bytes on allocation and the whole block on
+// release, and nothing else.
+template <bool MIXED> void MallocFillsPair(benchmark::State& state) {
+    const auto list = sizes(MIXED);
+    std::vector<void*> live(LIVE_BLOCKS);
+    for (size_t i = 0; i < live.size(); ++i)
+        live[i] = std::malloc(list[i % SIZE_COUNT] + Mem::HEADER_SIZE + 4);
+    size_t i = 0;
+    for (auto _ : state) {
+        const size_t size = list[i++ & (SIZE_COUNT - 1)];
+        auto* p = static_cast<uint8_t*>(std::malloc(size + Mem::HEADER_SIZE + 4));
+        std::memset(p + Mem::HEADER_SIZE, 0xEE, size);
+        std::memcpy(p + Mem::HEADER_SIZE + size, &Mem::TAIL_GUARD, 4);
+        benchmark::DoNotOptimize(p);
+        std::memset(p, 0xFF, size + Mem::HEADER_SIZE + 4);
+        benchmark::ClobberMemory();
+        std::free(p);
+    }
+    for (void* p : live)
+        std::free(p);
+}
+
 // Constant time whatever the number of live blocks; a resize to the same size only tests.
 void MemResizeSameSize(benchmark::State& state) {
     void* p = mem_alloc(256);
@@ -66,13 +90,20 @@ void MemResizeSameSize(benchmark::State& state) {
 
 BENCHMARK(MemPair<false>)->Name("MemPairSmall/ours");
 BENCHMARK(MallocPair<false>)->Name("MemPairSmall/malloc");
+BENCHMARK(MallocFillsPair<false>)->Name("MemPairSmall/malloc_fills");
 BENCHMARK(MemPair<true>)->Name("MemPairMixed/ours");
 BENCHMARK(MallocPair<true>)->Name("MemPairMixed/malloc");
+BENCHMARK(MallocFillsPair<true>)->Name("MemPairMixed/malloc_fills");
 BENCHMARK(MemResizeSameSize);
 
 static const int rows = [] {
     bench_ratio_row("Mem pair 16 B .. 256 B vs malloc/free", "MemPairSmall/ours", "MemPairSmall/malloc", 4.0);
     bench_ratio_row("Mem pair 16 B .. 64 KB vs malloc/free", "MemPairMixed/ours", "MemPairMixed/malloc", 2.0);
+    // Where the fills alone cost more than the target allows, these rows show what is ours.
+    bench_ratio_row("Mem pair 16 B .. 256 B vs malloc/free + fills", "MemPairSmall/ours",
+                    "MemPairSmall/malloc_fills", 2.5);
+    bench_ratio_row("Mem pair 16 B .. 64 KB vs malloc/free + fills", "MemPairMixed/ours",
+                    "MemPairMixed/malloc_fills", 1.3);
     return 0;
 }();
 

@@ -3,6 +3,7 @@
 #include "audio/AlBuffer.h"
 #include "audio/AlListener.h"
 #include "audio/AlSource.h"
+#include "audio/MusicPlayer.h"
 #include "core/ErrorReport.h"
 #include "platform/MessageBox.h"
 
@@ -81,6 +82,8 @@ void Sound3d::init(uint8_t on_current_context) {
 
 void Sound3d::shutdown() {
     if (!started) return;
+    // The music output's OpenAL objects go before OpenAL does.
+    music_player.shutdown();
     delete listener;
     listener = nullptr;
     while (source_count > 0)

@@ -39,16 +39,110 @@ constexpr CrcTables make_crc_tables() {
 
 constexpr CrcTables crc_tables = make_crc_tables();
 
-// The contribution of the 8 little-endian bytes of `word` at sealed byte `at`.
-inline uint32_t word_crc(uint64_t word, size_t at) {
-    uint32_t crc = 0;
-    for (size_t j = 0; j < 8; ++j)
-        crc ^= crc_tables.at[at + j][(word >> (8 * j)) & 0xFF];
-    return crc;
+// The header as the six little-endian 8-byte words it is written and read as. Every write of
+// a header writes whole words at their places, so a later read of a word waits for one write
+// only; fields are cut from and put into the words in registers.
+struct HeaderImage {
+    uint64_t w0, w1, w2, w3, w4, w5;
+};
+static_assert(offsetof(MemBlockHeader, next) == 4 && offsetof(MemBlockHeader, prev) == 12 &&
+                  offsetof(MemBlockHeader, size) == 20 && offsetof(MemBlockHeader, file) == 24 &&
+                  offsetof(MemBlockHeader, line) == 32 && offsetof(MemBlockHeader, host_obj) == 34 &&
+                  offsetof(MemBlockHeader, crc) == 42 && offsetof(MemBlockHeader, addr_check) == 43 &&
+                  offsetof(MemBlockHeader, back_guard) == 44 && Mem::HEADER_SIZE == 48,
+              "the header words below");
+
+inline HeaderImage load_image(const MemBlockHeader* h) {
+    const auto* b = reinterpret_cast<const uint8_t*>(h);
+    HeaderImage im;
+    std::memcpy(&im.w0, b, 8);
+    std::memcpy(&im.w1, b + 8, 8);
+    std::memcpy(&im.w2, b + 16, 8);
+    std::memcpy(&im.w3, b + 24, 8);
+    std::memcpy(&im.w4, b + 32, 8);
+    std::memcpy(&im.w5, b + 40, 8);
+    return im;
 }
+
+inline void store_word(MemBlockHeader* h, size_t k, uint64_t v) {
+    std::memcpy(reinterpret_cast<uint8_t*>(h) + 8 * k, &v, 8);
+}
+
+inline uint64_t next_of(const HeaderImage& im) {
+    return (im.w0 >> 32) | (im.w1 << 32);
+}
+inline uint64_t prev_of(const HeaderImage& im) {
+    return (im.w1 >> 32) | (im.w2 << 32);
+}
+inline uint32_t size_of(const HeaderImage& im) {
+    return uint32_t(im.w2 >> 32);
+}
+inline uint64_t host_of(const HeaderImage& im) {
+    return (im.w4 >> 16) | (im.w5 << 48);
+}
+inline uint8_t crc_of(const HeaderImage& im) {
+    return uint8_t(im.w5 >> 16);
+}
+inline uint8_t addr_check_of(const HeaderImage& im) {
+    return uint8_t(im.w5 >> 24);
+}
+
+inline uint8_t addr_check(uint8_t crc, const void* h) {
+    return uint8_t(crc ^ (reinterpret_cast<uintptr_t>(h) & 0xFF) ^ 0xFF);
+}
+
+// A header with both guards and the given fields, its crc and addr_check still 0.
+inline HeaderImage make_image(uint64_t next, uint64_t prev, uint32_t size, uint64_t file, uint16_t line,
+                              uint64_t host) {
+    HeaderImage im;
+    im.w0 = Mem::GUARD | (next << 32);
+    im.w1 = (next >> 32) | (prev << 32);
+    im.w2 = (prev >> 32) | (uint64_t(size) << 32);
+    im.w3 = file;
+    im.w4 = line | (host << 16);
+    im.w5 = (host >> 48) | (uint64_t(Mem::GUARD) << 32);
+    return im;
+}
+
+inline void set_seal(HeaderImage& im, uint8_t crc, const void* h) {
+    im.w5 = (im.w5 & ~uint64_t(0xFFFF0000)) | (uint64_t(crc) << 16) | (uint64_t(addr_check(crc, h)) << 24);
+}
+
+inline void set_link(HeaderImage& im, size_t at, uint64_t to) {
+    if (at == offsetof(MemBlockHeader, next)) {
+        im.w0 = (im.w0 & 0xFFFFFFFF) | (to << 32);
+        im.w1 = (im.w1 & ~uint64_t(0xFFFFFFFF)) | (to >> 32);
+    } else {
+        im.w1 = (im.w1 & 0xFFFFFFFF) | (to << 32);
+        im.w2 = (im.w2 & ~uint64_t(0xFFFFFFFF)) | (to >> 32);
+    }
+}
+
+// The CRC of the sealed bytes of an image, byte by byte through the tables.
+uint8_t image_crc_tables(const HeaderImage& im) {
+    uint8_t b[Mem::HEADER_SIZE];
+    std::memcpy(b, &im, sizeof b);
+    uint32_t crc = 0;
+    for (size_t p = 0; p < Mem::SEALED_BYTES; ++p)
+        crc ^= crc_tables.at[p][b[p]];
+    return uint8_t(crc);
+}
+
+// The header test on an image at address h.
+inline bool image_ok_tables(const MemBlockHeader* h, const HeaderImage& im) {
+    return uint32_t(im.w0) == Mem::GUARD && uint32_t(im.w5 >> 32) == Mem::GUARD &&
+           addr_check_of(im) == addr_check(crc_of(im), h) && image_crc_tables(im) == crc_of(im);
+}
+
+constexpr uint8_t GUARD_CRC =
+    crc_tables.at[0][0x78] ^ crc_tables.at[1][0x56] ^ crc_tables.at[2][0x34] ^ crc_tables.at[3][0x12];
+static_assert(Mem::GUARD == 0x12345678);
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define MEM_CLMUL 1
+// The paths that may multiply without carries; they do so only where the processor can.
+#define MEM_CLMUL_TARGET __attribute__((target("pclmul")))
+
 // Polynomials over GF(2) as bit masks; P is the CRC polynomial with its x^8 term.
 constexpr uint32_t CRC_P = 0x100 | CRC_POLY;
 
@@ -63,7 +157,7 @@ constexpr uint64_t x_pow_mod(int e) {
 
 const bool has_clmul = __builtin_cpu_supports("pclmul");
 
-__attribute__((target("pclmul,sse4.1"))) inline __m128i clmul(uint64_t a, uint64_t b) {
+MEM_CLMUL_TARGET inline __m128i clmul(uint64_t a, uint64_t b) {
     return _mm_clmulepi64_si128(_mm_cvtsi64_si128(int64_t(a)), _mm_cvtsi64_si128(int64_t(b)), 0);
 }
 
@@ -72,10 +166,8 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i clmul(uint64_t a, uint64
 template <size_t AT, size_t WIDTH>
 constexpr uint64_t FIELD_FACTOR = x_pow_mod(8 * int(Mem::SEALED_BYTES - AT - WIDTH + 1));
 
-template <size_t AT, class T>
-__attribute__((target("pclmul,sse4.1"))) inline __m128i field_term(const uint8_t* b) {
-    T v;
-    std::memcpy(&v, b + AT, sizeof v);
+// The term of a field's value (its little-endian bytes in memory order).
+template <size_t AT, class T> MEM_CLMUL_TARGET inline __m128i field_term(T v) {
     uint64_t poly;
     if constexpr (sizeof(T) == 8)
         poly = __builtin_bswap64(v);
@@ -86,80 +178,449 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i field_term(const uint8_t
     return clmul(poly, FIELD_FACTOR<AT, sizeof(T)>);
 }
 
-// A sum of terms below x^71 modulo P, byte by byte: byte k of the sum stands for k bytes
-// of x^8 each, the seven bits from x^64 up for eight; every byte is one look-up.
-__attribute__((target("pclmul,sse4.1"))) inline uint8_t reduce(__m128i sum) {
-    const uint64_t lo = uint64_t(_mm_cvtsi128_si64(sum));
-    const uint64_t hi = uint64_t(_mm_extract_epi64(sum, 1));
-    const auto& at = crc_tables.at;
-    constexpr size_t E = Mem::SEALED_BYTES;
-    uint32_t a = at[E - 8][hi & 0xFF] ^ at[E - 1][(lo >> 8) & 0xFF];
-    uint32_t b = at[E - 2][(lo >> 16) & 0xFF] ^ at[E - 3][(lo >> 24) & 0xFF];
-    uint32_t c = at[E - 4][(lo >> 32) & 0xFF] ^ at[E - 5][(lo >> 40) & 0xFF];
-    uint32_t d = at[E - 6][(lo >> 48) & 0xFF] ^ at[E - 7][lo >> 56];
-    return uint8_t((a ^ b) ^ (c ^ d) ^ lo);
+// floor(x^64 / P), the quotient by which the remainder is found with two more products.
+constexpr uint64_t x64_div_p() {
+    uint64_t q = 0, rem = 0;
+    for (int i = 64; i >= 0; --i) { // long division of x^64, one coefficient at a time
+        rem = (rem << 1) | (i == 64 ? 1 : 0);
+        q <<= 1;
+        if (rem & 0x100) {
+            rem ^= CRC_P;
+            q |= 1;
+        }
+    }
+    return q;
 }
 
-constexpr uint8_t GUARD_CRC =
-    crc_tables.at[0][0x78] ^ crc_tables.at[1][0x56] ^ crc_tables.at[2][0x34] ^ crc_tables.at[3][0x12];
-static_assert(Mem::GUARD == 0x12345678);
+// A sum of terms below x^72 modulo P: the part from x^64 up is folded below it, then the
+// quotient of the 64-bit rest is its product with floor(x^64 / P) over x^64 (exact for
+// polynomials), and the remainder the rest minus quotient times P.
+MEM_CLMUL_TARGET inline uint8_t reduce(__m128i sum) {
+    const __m128i k = _mm_set_epi64x(int64_t(x64_div_p()), int64_t(x_pow_mod(64)));
+    const __m128i p = _mm_cvtsi64_si128(CRC_P);
+    const __m128i rest = _mm_xor_si128(sum, _mm_clmulepi64_si128(sum, k, 0x01));
+    const __m128i quotient = _mm_clmulepi64_si128(rest, k, 0x10);
+    return uint8_t(_mm_cvtsi128_si32(_mm_xor_si128(rest, _mm_clmulepi64_si128(quotient, p, 0x01))));
+}
 
-// The CRC of a header whose front guard is known to be right, field by field, each read as
-// it was written (a read across two writes waits for both). A header as `Mem::take` fills
-// it (FRESH) has no links and no host yet.
+// The CRC of a header with the right front guard, from its fields; a header as `Mem::take`
+// makes it (FRESH) has no links forward and no host yet.
 template <bool FRESH>
-__attribute__((target("pclmul,sse4.1"))) uint8_t guarded_header_crc_clmul(const uint8_t* b) {
-    static_assert(offsetof(MemBlockHeader, crc) == 42 && offsetof(MemBlockHeader, host_obj) == 34);
-    __m128i sum = _mm_xor_si128(field_term<12, uint64_t>(b), field_term<20, uint32_t>(b));
-    sum = _mm_xor_si128(sum, _mm_xor_si128(field_term<24, uint64_t>(b), field_term<32, uint16_t>(b)));
-    if constexpr (!FRESH)
-        sum = _mm_xor_si128(sum, _mm_xor_si128(field_term<4, uint64_t>(b), field_term<34, uint64_t>(b)));
+MEM_CLMUL_TARGET inline uint8_t fields_crc_clmul(uint64_t next, uint64_t prev, uint32_t size, uint64_t file,
+                                                 uint16_t line, uint64_t host) {
+    __m128i sum = _mm_xor_si128(field_term<12>(prev), field_term<20>(size));
+    sum = _mm_xor_si128(sum, _mm_xor_si128(field_term<24>(file), field_term<32>(line)));
+    if constexpr (!FRESH) sum = _mm_xor_si128(sum, _mm_xor_si128(field_term<4>(next), field_term<34>(host)));
     return uint8_t(GUARD_CRC ^ reduce(sum));
 }
 
-__attribute__((target("pclmul,sse4.1"))) uint8_t header_crc_clmul(const uint8_t* b) {
-    uint32_t guard;
-    std::memcpy(&guard, b, 4);
-    return uint8_t(guarded_header_crc_clmul<false>(b) ^ GUARD_CRC ^
-                   reduce(clmul(__builtin_bswap32(guard), FIELD_FACTOR<0, 4>)));
+MEM_CLMUL_TARGET inline uint8_t image_crc_clmul(const HeaderImage& im) {
+    return fields_crc_clmul<false>(next_of(im), prev_of(im), size_of(im), im.w3, uint16_t(im.w4),
+                                   host_of(im));
 }
 
+MEM_CLMUL_TARGET uint8_t header_crc_clmul(const uint8_t* b) {
+    uint32_t guard;
+    std::memcpy(&guard, b, 4);
+    const auto* h = reinterpret_cast<const MemBlockHeader*>(b);
+    return uint8_t(image_crc_clmul(load_image(h)) ^ GUARD_CRC ^
+                   reduce(clmul(__builtin_bswap32(guard), FIELD_FACTOR<0, 4>)));
+}
+#else
+#define MEM_CLMUL_TARGET
 #endif
 
-// The CRC of a change of the 8 bytes at `AT` (the bytes XOR the old ones): eight look-ups
-// independent of each other.
-template <size_t AT> inline uint32_t link_crc(uint64_t change) {
+// The CRC of a new header (the guards right), from its fields.
+template <bool FRESH>
+MEM_CLMUL_TARGET inline uint8_t fields_crc(uint64_t next, uint64_t prev, uint32_t size, uint64_t file,
+                                           uint16_t line, uint64_t host) {
+#if MEM_CLMUL
+    if (has_clmul) return fields_crc_clmul<FRESH>(next, prev, size, file, line, host);
+#endif
+    return image_crc_tables(make_image(next, prev, size, file, line, host));
+}
+
+// The header test proper, for headers not remembered below (read again here, so that the
+// callers keep their images in registers).
+[[gnu::noinline]] MEM_CLMUL_TARGET bool image_ok(const MemBlockHeader* h) {
+    const HeaderImage im = load_image(h);
+#if MEM_CLMUL
+    if (has_clmul)
+        return uint32_t(im.w0) == Mem::GUARD && uint32_t(im.w5 >> 32) == Mem::GUARD &&
+               addr_check_of(im) == addr_check(crc_of(im), h) && image_crc_clmul(im) == crc_of(im);
+#endif
+    return image_ok_tables(h, im);
+}
+
+// The last header this manager sealed whole and the last it relinked, as sealed. The
+// header test depends on nothing but a header's bytes and the low byte of its address, so
+// bytes equal to a remembered image at the same address pass it as they did when sealed: a
+// block released soon after its allocation, and its neighbour, are tested by comparing 48
+// bytes. Anything else, and any changed byte, takes the test in full. Only images known to
+// pass are remembered: new seals, and relinks of headers that passed the test or equal a
+// remembered image.
+enum SealKind { SEALED_WHOLE, RELINKED };
+struct SealMemory {
+    const MemBlockHeader* at[2];
+    HeaderImage image[2];
+};
+constinit SealMemory sealed{};
+
+template <SealKind KIND>
+[[gnu::always_inline]] inline void remember(const MemBlockHeader* h, const HeaderImage& im) {
+    sealed.at[KIND] = h;
+    sealed.image[KIND] = im;
+}
+
+inline bool same_image(const HeaderImage& a, const HeaderImage& b) {
+    return ((a.w0 ^ b.w0) | (a.w1 ^ b.w1) | (a.w2 ^ b.w2) | (a.w3 ^ b.w3) | (a.w4 ^ b.w4) | (a.w5 ^ b.w5)) ==
+           0;
+}
+
+// Whether the header at h, whose image `im` the caller has read, is one remembered above.
+[[gnu::always_inline]] inline bool remembered(const MemBlockHeader* h, const HeaderImage& im) {
+    return (sealed.at[SEALED_WHOLE] == h && same_image(im, sealed.image[SEALED_WHOLE])) ||
+           (sealed.at[RELINKED] == h && same_image(im, sealed.image[RELINKED]));
+}
+
+// The header test on the header at h, whose image `im` the caller has read.
+[[gnu::always_inline]] inline bool header_passes(const MemBlockHeader* h, const HeaderImage& im) {
+    return remembered(h, im) || image_ok(h);
+}
+
+// The CRC of a change of the 8 bytes at `AT` (the bytes XOR the old ones): one product
+// where the processor has it, else eight look-ups independent of each other.
+template <size_t AT> MEM_CLMUL_TARGET inline uint8_t link_crc(uint64_t change) {
+#if MEM_CLMUL
+    if (has_clmul) return reduce(field_term<AT>(change));
+#endif
     const auto& at = crc_tables.at;
     const uint32_t a = at[AT][change & 0xFF] ^ at[AT + 1][(change >> 8) & 0xFF];
     const uint32_t b = at[AT + 2][(change >> 16) & 0xFF] ^ at[AT + 3][(change >> 24) & 0xFF];
     const uint32_t c = at[AT + 4][(change >> 32) & 0xFF] ^ at[AT + 5][(change >> 40) & 0xFF];
     const uint32_t d = at[AT + 6][(change >> 48) & 0xFF] ^ at[AT + 7][change >> 56];
-    return (a ^ b) ^ (c ^ d);
+    return uint8_t((a ^ b) ^ (c ^ d));
 }
 
-uint32_t read_tail(const MemBlockHeader* h) {
+// The last change of a next link and its CRC: taking a block and releasing it in turn
+// changes its older neighbour's next link to it and back, the same change twice.
+struct LinkChange {
+    uint64_t change;
+    uint8_t crc;
+};
+constinit LinkChange last_next_change{0, 0}; // no change, no CRC
+
+template <size_t AT> MEM_CLMUL_TARGET inline uint8_t change_crc(uint64_t change) {
+    if constexpr (AT == offsetof(MemBlockHeader, next)) {
+        if (change == last_next_change.change) return last_next_change.crc;
+        last_next_change = {change, link_crc<AT>(change)};
+        return last_next_change.crc;
+    }
+    return link_crc<AT>(change);
+}
+
+// Sets the link at byte `AT` of a header (its image `im` as read, of which only the words
+// that change need be there) and reseals it from its CRC: the seal changes by the CRC of
+// the changed bytes, so a header that failed the test before fails it after. Only the
+// changed words are written: the link's two and the seal's.
+template <size_t AT>
+[[gnu::always_inline]] MEM_CLMUL_TARGET inline void relink(MemBlockHeader* h, HeaderImage& im,
+                                                           const MemBlockHeader* to) {
+    const uint64_t link = reinterpret_cast<uintptr_t>(to);
+    const uint64_t old = AT == offsetof(MemBlockHeader, next) ? next_of(im) : prev_of(im);
+    set_link(im, AT, link);
+    set_seal(im, uint8_t(crc_of(im) ^ change_crc<AT>(old ^ link)), h);
+    if constexpr (AT == offsetof(MemBlockHeader, next)) {
+        store_word(h, 0, im.w0);
+        store_word(h, 1, im.w1);
+    } else {
+        store_word(h, 1, im.w1);
+        store_word(h, 2, im.w2);
+    }
+    store_word(h, 5, im.w5);
+}
+
+// Copies the words a relink of the next link changed into an image.
+inline void take_next_link(HeaderImage& to, const HeaderImage& from) {
+    to.w0 = from.w0;
+    to.w1 = from.w1;
+    to.w5 = from.w5;
+}
+
+inline bool same_next_link(const HeaderImage& a, const HeaderImage& b) {
+    return ((a.w0 ^ b.w0) | (a.w1 ^ b.w1) | (a.w5 ^ b.w5)) == 0;
+}
+
+// The neighbour n of a block `from`, whose link back to it is at `BACK`, must pass the header
+// test and link back to `from`; it then links to `to` instead. False when it does not.
+template <size_t BACK>
+[[gnu::always_inline]] MEM_CLMUL_TARGET inline bool
+relink_neighbour(MemBlockHeader* n, const MemBlockHeader* from, const MemBlockHeader* to) {
+    HeaderImage im = load_image(n);
+    const uint64_t back = BACK == offsetof(MemBlockHeader, next) ? next_of(im) : prev_of(im);
+    if (!header_passes(n, im) || back != reinterpret_cast<uintptr_t>(from)) [[unlikely]]
+        return false;
+    relink<BACK>(n, im, to);
+    remember<RELINKED>(n, im);
+    return true;
+}
+
+inline void store_image(MemBlockHeader* h, const HeaderImage& im) {
+    store_word(h, 0, im.w0);
+    store_word(h, 1, im.w1);
+    store_word(h, 2, im.w2);
+    store_word(h, 3, im.w3);
+    store_word(h, 4, im.w4);
+    store_word(h, 5, im.w5);
+}
+
+inline uint32_t read_tail(const MemBlockHeader* h, uint32_t size) {
     uint32_t v;
-    std::memcpy(&v, reinterpret_cast<const uint8_t*>(h) + Mem::HEADER_SIZE + h->size, 4);
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(h) + Mem::HEADER_SIZE + size, 4);
     return v;
 }
 
-void write_tail(MemBlockHeader* h) {
+inline void write_tail(MemBlockHeader* h, uint32_t size) {
     const uint32_t v = Mem::TAIL_GUARD;
-    std::memcpy(reinterpret_cast<uint8_t*>(h) + Mem::HEADER_SIZE + h->size, &v, 4);
+    std::memcpy(reinterpret_cast<uint8_t*>(h) + Mem::HEADER_SIZE + size, &v, 4);
 }
 
-MemBlockHeader* header_of(void* p) {
+inline MemBlockHeader* header_of(void* p) {
     return reinterpret_cast<MemBlockHeader*>(static_cast<uint8_t*>(p) - Mem::HEADER_SIZE);
 }
 
-void* user_of(MemBlockHeader* h) {
+inline void* user_of(MemBlockHeader* h) {
     return reinterpret_cast<uint8_t*>(h) + Mem::HEADER_SIZE;
 }
 
-// A released block is wiped so that a stale pointer fails the header test.
-void wipe_and_free(MemBlockHeader* h) {
-    std::memset(h, 0xFF, Mem::HEADER_SIZE + h->size + 4);
+// A released block is wiped so that a stale pointer fails the header test. The compiler
+// must not drop the wipe as a write to memory about to be released.
+inline void wipe_and_free(MemBlockHeader* h, uint32_t size) {
+    std::memset(h, 0xFF, Mem::HEADER_SIZE + size + 4);
+    asm volatile("" : : "r"(h) : "memory");
     std::free(h);
+}
+
+// The reports, out of the way of the paths that pass.
+[[gnu::cold, gnu::noinline]] void report_out_of_memory() {
+    error_report.out_of_memory();
+}
+
+[[gnu::cold, gnu::noinline]] void report(const char* format, const char* file, int line) {
+    error_report.fatal(format, file, line);
+}
+
+constexpr const char* DEL_NOT_FOUND = "Mem::del - Free value not found, File name:%s, line no.:%d\n";
+
+// The CRC of the last new header's fields but its size, with those fields: a block taken
+// at one place while the same block is the newest (a buffer taken and released in turn)
+// differs from the last only in its size, whose bytes are four look-ups.
+struct FreshSeal {
+    uint64_t prev, file;
+    uint16_t line;
+    uint8_t crc;
+};
+constinit FreshSeal last_fresh{0, 0, 0, GUARD_CRC}; // the CRC of a header with no fields set
+
+MEM_CLMUL_TARGET inline uint8_t fresh_crc(uint64_t prev, uint32_t size, uint64_t file, uint16_t line) {
+    if (prev != last_fresh.prev || file != last_fresh.file || line != last_fresh.line) [[unlikely]]
+        last_fresh = {prev, file, line, fields_crc<true>(0, prev, 0, file, line, 0)};
+    const auto& at = crc_tables.at;
+    constexpr size_t S = offsetof(MemBlockHeader, size);
+    return uint8_t(last_fresh.crc ^ at[S][size & 0xFF] ^ at[S + 1][(size >> 8) & 0xFF] ^
+                   at[S + 2][(size >> 16) & 0xFF] ^ at[S + 3][size >> 24]);
+}
+
+template <uint8_t FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, const char* file, int line) {
+    if (size > 0xFFFFFFFFu - Mem::HEADER_SIZE - 4) [[unlikely]]
+        report_out_of_memory();
+    auto* h = static_cast<MemBlockHeader*>(std::malloc(size + Mem::HEADER_SIZE + 4));
+    if (!h) [[unlikely]] {
+        report_out_of_memory();
+        return nullptr;
+    }
+    MemBlockHeader* prev = m.last;
+    if (prev) {
+        // The relink reads and writes words 0, 1 and 5 only. The newest block is not tested
+        // here; its relinked image is remembered only when these words are those of its
+        // remembered image (the other words are compared when it is next tested).
+        HeaderImage link_image{};
+        const auto* b = reinterpret_cast<const uint8_t*>(prev);
+        std::memcpy(&link_image.w0, b, 8);
+        std::memcpy(&link_image.w1, b + 8, 8);
+        std::memcpy(&link_image.w5, b + 40, 8);
+        if (next_of(link_image)) [[unlikely]] {
+            std::free(h);
+            report_out_of_memory();
+            return nullptr;
+        }
+        const bool relinked =
+            sealed.at[RELINKED] == prev && same_next_link(link_image, sealed.image[RELINKED]);
+        const bool whole =
+            sealed.at[SEALED_WHOLE] == prev && same_next_link(link_image, sealed.image[SEALED_WHOLE]);
+        relink<offsetof(MemBlockHeader, next)>(prev, link_image, h);
+        if (relinked) {
+            take_next_link(sealed.image[RELINKED], link_image);
+        } else if (whole) {
+            HeaderImage im = sealed.image[SEALED_WHOLE];
+            take_next_link(im, link_image);
+            remember<RELINKED>(prev, im);
+        }
+    } else {
+        if (m.first) [[unlikely]] {
+            std::free(h);
+            report_out_of_memory();
+            return nullptr;
+        }
+        m.first = h;
+    }
+    m.last = h;
+    ++m.count;
+    const uint64_t prev_link = reinterpret_cast<uintptr_t>(prev),
+                   file_link = reinterpret_cast<uintptr_t>(file);
+    HeaderImage im = make_image(0, prev_link, uint32_t(size), file_link, uint16_t(line), 0);
+    set_seal(im, fresh_crc(prev_link, uint32_t(size), file_link, uint16_t(line)), h);
+    store_image(h, im);
+    remember<SEALED_WHOLE>(h, im);
+    // The fills last: nothing above waits on them.
+    write_tail(h, uint32_t(size));
+    return std::memset(user_of(h), FILL, size);
+}
+
+[[gnu::noinline]] MEM_CLMUL_TARGET void release_checked(Mem& m, void* p, const char* file, int line) {
+    if (!p) [[unlikely]] {
+        report(DEL_NOT_FOUND, file, line);
+        return;
+    }
+    MemBlockHeader* h = header_of(p);
+    const HeaderImage im = load_image(h);
+    if (!header_passes(h, im)) [[unlikely]] {
+        report("Mem::del - Memory Underwritten, File name:%s, line no.:%d\n", file, line);
+        return;
+    }
+    const uint32_t size = size_of(im);
+    if (read_tail(h, size) != Mem::TAIL_GUARD) [[unlikely]] {
+        report("Mem::del - Memory Overwritten, File name:%s, line no.:%d\n", file, line);
+        return;
+    }
+    auto* prev = reinterpret_cast<MemBlockHeader*>(prev_of(im));
+    auto* next = reinterpret_cast<MemBlockHeader*>(next_of(im));
+    // The ends of the list are not compared with first and last here.
+    if (!prev)
+        m.first = next;
+    else if (!relink_neighbour<offsetof(MemBlockHeader, next)>(prev, h, next)) [[unlikely]]
+        return report(DEL_NOT_FOUND, file, line);
+    if (!next)
+        m.last = prev;
+    else if (!relink_neighbour<offsetof(MemBlockHeader, prev)>(next, h, prev)) [[unlikely]]
+        return report(DEL_NOT_FOUND, file, line);
+    --m.count;
+    wipe_and_free(h, size);
+}
+
+// Releasing the newest block while it and its older neighbour are as this manager last
+// sealed them (a block taken for a moment, the common case) takes the same steps with no
+// call but the wipe and the release to the heap; anything else takes them one by one with
+// their reports.
+MEM_CLMUL_TARGET void release_block(Mem& m, void* p, const char* file, int line) {
+    if (p) [[likely]] {
+        MemBlockHeader* h = header_of(p);
+        const HeaderImage im = load_image(h);
+        const uint32_t size = size_of(im);
+        auto* prev = reinterpret_cast<MemBlockHeader*>(prev_of(im));
+        if (!next_of(im) && remembered(h, im) && read_tail(h, size) == Mem::TAIL_GUARD) {
+            if (!prev) {
+                m.first = nullptr;
+                m.last = nullptr;
+                --m.count;
+                return wipe_and_free(h, size);
+            }
+            HeaderImage prev_image = load_image(prev);
+            // Updated in place only where the remembered image is the neighbour's own.
+            const bool relinked =
+                sealed.at[RELINKED] == prev && same_image(prev_image, sealed.image[RELINKED]);
+            const bool whole =
+                sealed.at[SEALED_WHOLE] == prev && same_image(prev_image, sealed.image[SEALED_WHOLE]);
+            if (next_of(prev_image) == reinterpret_cast<uintptr_t>(h) && (relinked || whole)) {
+                relink<offsetof(MemBlockHeader, next)>(prev, prev_image, nullptr);
+                if (relinked)
+                    take_next_link(sealed.image[RELINKED], prev_image);
+                else
+                    remember<RELINKED>(prev, prev_image);
+                m.last = prev;
+                --m.count;
+                return wipe_and_free(h, size);
+            }
+        }
+    }
+    release_checked(m, p, file, line);
+}
+
+MEM_CLMUL_TARGET void* move_block(Mem& m, void* p, size_t size, const char* file, int line) {
+    MemBlockHeader* old = header_of(p);
+    const HeaderImage old_image = load_image(old);
+    if (!header_passes(old, old_image)) [[unlikely]] {
+        report("Mem::resize - Memory Underwritten, File name:%s, line no.:%d\n", file, line);
+        return nullptr;
+    }
+    const uint32_t old_size = size_of(old_image);
+    if (read_tail(old, old_size) != Mem::TAIL_GUARD) [[unlikely]] {
+        report("Mem::resize - Memory Overwritten, File name:%s, line no.:%d\n", file, line);
+        return nullptr;
+    }
+    if (size == old_size) return p;
+    if (size > 0xFFFFFFFFu - Mem::HEADER_SIZE - 4) [[unlikely]]
+        report_out_of_memory();
+
+    auto* h = static_cast<MemBlockHeader*>(std::malloc(size + Mem::HEADER_SIZE + 4));
+    if (!h) [[unlikely]] {
+        report_out_of_memory();
+        return nullptr;
+    }
+    const uint64_t prev_link = prev_of(old_image), next_link = next_of(old_image);
+    const uint64_t host = host_of(old_image);
+    const uint64_t file_link = reinterpret_cast<uintptr_t>(file);
+    HeaderImage im = make_image(next_link, prev_link, uint32_t(size), file_link, uint16_t(line), host);
+    set_seal(im, fields_crc<false>(next_link, prev_link, uint32_t(size), file_link, uint16_t(line), host), h);
+    store_image(h, im);
+    std::memcpy(user_of(h), p, size < old_size ? size : old_size);
+    write_tail(h, uint32_t(size));
+
+    auto* prev = reinterpret_cast<MemBlockHeader*>(prev_link);
+    auto* next = reinterpret_cast<MemBlockHeader*>(next_link);
+    if (!prev) {
+        if (m.first != old) {
+            std::free(h);
+            report("Mem::resize - first memory pointer not found.\nFile name : %s, line no. : %d \n", file,
+                   line);
+            return nullptr;
+        }
+        m.first = h;
+    } else {
+        if (!relink_neighbour<offsetof(MemBlockHeader, next)>(prev, old, h)) {
+            std::free(h);
+            report("Mem::resize - previous memory pointer not found.\nFile name : %s, line no. : %d \n", file,
+                   line);
+            return nullptr;
+        }
+    }
+    if (!next) {
+        if (m.last != old) {
+            report("Mem::resize - last memory pointer not found.\nFile name : %s, line no. : %d \n", file,
+                   line);
+            return nullptr;
+        }
+        m.last = h;
+    } else {
+        if (!relink_neighbour<offsetof(MemBlockHeader, prev)>(next, old, h)) {
+            report("Mem::resize - next memory pointer not found.\nFile name : %s, line no. : %d \n", file,
+                   line);
+            return nullptr;
+        }
+    }
+    remember<SEALED_WHOLE>(h, im);
+    wipe_and_free(old, old_size);
+    return user_of(h);
 }
 } // namespace
 
@@ -180,103 +641,31 @@ uint8_t Mem::crc8(const uint8_t* data, size_t len) {
 // of the others. Both give the same values (and a manager used before this file's start-up
 // code ran simply takes the look-ups).
 uint8_t Mem::header_crc(const MemBlockHeader* h) {
-    const auto* b = reinterpret_cast<const uint8_t*>(h);
 #if MEM_CLMUL
-    if (has_clmul) return header_crc_clmul(b);
+    if (has_clmul) return header_crc_clmul(reinterpret_cast<const uint8_t*>(h));
 #endif
-    uint32_t crc = 0;
-    for (size_t p = 0; p < SEALED_BYTES; ++p)
-        crc ^= crc_tables.at[p][b[p]];
-    return uint8_t(crc);
+    return image_crc_tables(load_image(h));
 }
 
 void Mem::seal(MemBlockHeader* h) {
     h->crc = header_crc(h);
-    h->addr_check = uint8_t(h->crc ^ (reinterpret_cast<uintptr_t>(h) & 0xFF) ^ 0xFF);
+    h->addr_check = addr_check(h->crc, h);
 }
 
-// The CRC over the sealed bytes and the crc byte is 0 exactly when the CRC over the sealed
-// bytes equals the crc byte.
 bool Mem::header_ok(const MemBlockHeader* h) {
-    if (h->front_guard != GUARD || h->back_guard != GUARD) return false;
-    if (h->addr_check != uint8_t(h->crc ^ (reinterpret_cast<uintptr_t>(h) & 0xFF) ^ 0xFF)) return false;
-#if MEM_CLMUL
-    if (has_clmul) return guarded_header_crc_clmul<false>(reinterpret_cast<const uint8_t*>(h)) == h->crc;
-#endif
-    return header_crc(h) == h->crc;
-}
-
-void Mem::relink(MemBlockHeader* h, size_t at, MemBlockHeader* to) {
-    uint64_t old_link, new_link = reinterpret_cast<uintptr_t>(to);
-    auto* b = reinterpret_cast<uint8_t*>(h);
-    std::memcpy(&old_link, b + at, 8);
-    std::memcpy(b + at, &new_link, 8);
-    const uint64_t change = old_link ^ new_link;
-    const uint32_t change_crc =
-        at == offsetof(MemBlockHeader, next)   ? link_crc<offsetof(MemBlockHeader, next)>(change)
-        : at == offsetof(MemBlockHeader, prev) ? link_crc<offsetof(MemBlockHeader, prev)>(change)
-                                               : word_crc(change, at);
-    h->crc = uint8_t(h->crc ^ change_crc);
-    h->addr_check = uint8_t(h->crc ^ (reinterpret_cast<uintptr_t>(h) & 0xFF) ^ 0xFF);
+    return header_passes(h, load_image(h));
 }
 
 bool Mem::tail_ok(const MemBlockHeader* h) {
-    return read_tail(h) == TAIL_GUARD;
-}
-
-void* Mem::take(size_t size, const char* file, int line, bool zero) {
-    if (size > 0xFFFFFFFFu - HEADER_SIZE - 4) error_report.out_of_memory();
-    auto* h = static_cast<MemBlockHeader*>(std::malloc(size + HEADER_SIZE + 4));
-    if (!h) {
-        error_report.out_of_memory();
-        return nullptr;
-    }
-    h->front_guard = GUARD;
-    h->next = nullptr;
-    h->prev = nullptr;
-    h->size = uint32_t(size);
-    h->file = file;
-    h->line = uint16_t(line);
-    h->host_obj = nullptr;
-    h->back_guard = GUARD;
-    std::memset(user_of(h), zero ? 0 : 0xEE, size);
-    write_tail(h);
-
-    h->prev = last;
-    if (last) {
-        if (last->next) {
-            std::free(h);
-            error_report.out_of_memory();
-            return nullptr;
-        }
-        relink(last, offsetof(MemBlockHeader, next), h);
-    } else {
-        if (first) {
-            std::free(h);
-            error_report.out_of_memory();
-            return nullptr;
-        }
-        first = h;
-    }
-    last = h;
-    ++count;
-#if MEM_CLMUL
-    if (has_clmul) {
-        h->crc = guarded_header_crc_clmul<true>(reinterpret_cast<const uint8_t*>(h));
-        h->addr_check = uint8_t(h->crc ^ (reinterpret_cast<uintptr_t>(h) & 0xFF) ^ 0xFF);
-        return user_of(h);
-    }
-#endif
-    seal(h);
-    return user_of(h);
+    return read_tail(h, h->size) == TAIL_GUARD;
 }
 
 void* Mem::alloc(size_t size, const char* file, int line) {
-    return take(size, file, line, false);
+    return take_block<0xEE>(*this, size, file, line);
 }
 
 void* Mem::alloc_zero(size_t size, const char* file, int line) {
-    return take(size, file, line, true);
+    return take_block<0>(*this, size, file, line);
 }
 
 void* Mem::resize(void* p, size_t size, const char* file, int line) {
@@ -285,71 +674,7 @@ void* Mem::resize(void* p, size_t size, const char* file, int line) {
         del(p, file, line);
         return nullptr;
     }
-    MemBlockHeader* old = header_of(p);
-    if (!header_ok(old)) {
-        error_report.fatal("Mem::resize - Memory Underwritten, File name:%s, line no.:%d\n", file, line);
-        return nullptr;
-    }
-    if (!tail_ok(old)) {
-        error_report.fatal("Mem::resize - Memory Overwritten, File name:%s, line no.:%d\n", file, line);
-        return nullptr;
-    }
-    if (size == old->size) return p;
-    if (size > 0xFFFFFFFFu - HEADER_SIZE - 4) error_report.out_of_memory();
-
-    auto* h = static_cast<MemBlockHeader*>(std::malloc(size + HEADER_SIZE + 4));
-    if (!h) {
-        error_report.out_of_memory();
-        return nullptr;
-    }
-    h->front_guard = GUARD;
-    h->back_guard = GUARD;
-    h->size = uint32_t(size);
-    h->file = file;
-    h->line = uint16_t(line);
-    h->host_obj = old->host_obj;
-    std::memcpy(user_of(h), p, size < old->size ? size : old->size);
-    write_tail(h);
-    h->prev = old->prev;
-    h->next = old->next;
-
-    if (!h->prev) {
-        if (first != old) {
-            std::free(h);
-            error_report.fatal(
-                "Mem::resize - first memory pointer not found.\nFile name : %s, line no. : %d \n", file,
-                line);
-            return nullptr;
-        }
-        first = h;
-    } else {
-        if (!header_ok(h->prev) || h->prev->next != old) {
-            std::free(h);
-            error_report.fatal(
-                "Mem::resize - previous memory pointer not found.\nFile name : %s, line no. : %d \n", file,
-                line);
-            return nullptr;
-        }
-        relink(h->prev, offsetof(MemBlockHeader, next), h);
-    }
-    if (!h->next) {
-        if (last != old) {
-            error_report.fatal(
-                "Mem::resize - last memory pointer not found.\nFile name : %s, line no. : %d \n", file, line);
-            return nullptr;
-        }
-        last = h;
-    } else {
-        if (!header_ok(h->next) || h->next->prev != old) {
-            error_report.fatal(
-                "Mem::resize - next memory pointer not found.\nFile name : %s, line no. : %d \n", file, line);
-            return nullptr;
-        }
-        relink(h->next, offsetof(MemBlockHeader, prev), h);
-    }
-    seal(h);
-    wipe_and_free(old);
-    return user_of(h);
+    return move_block(*this, p, size, file, line);
 }
 
 void* Mem::resize_keep(void* p, size_t keep, size_t size, const char* file, int line) {
@@ -358,39 +683,7 @@ void* Mem::resize_keep(void* p, size_t keep, size_t size, const char* file, int 
 }
 
 void Mem::del(void* p, const char* file, int line) {
-    if (!p) {
-        error_report.fatal("Mem::del - Free value not found, File name:%s, line no.:%d\n", file, line);
-        return;
-    }
-    MemBlockHeader* h = header_of(p);
-    if (!header_ok(h)) {
-        error_report.fatal("Mem::del - Memory Underwritten, File name:%s, line no.:%d\n", file, line);
-        return;
-    }
-    if (!tail_ok(h)) {
-        error_report.fatal("Mem::del - Memory Overwritten, File name:%s, line no.:%d\n", file, line);
-        return;
-    }
-    if (!h->prev) {
-        first = h->next;
-    } else {
-        if (!header_ok(h->prev) || h->prev->next != h) {
-            error_report.fatal("Mem::del - Free value not found, File name:%s, line no.:%d\n", file, line);
-            return;
-        }
-        relink(h->prev, offsetof(MemBlockHeader, next), h->next);
-    }
-    if (!h->next) {
-        last = h->prev;
-    } else {
-        if (!header_ok(h->next) || h->next->prev != h) {
-            error_report.fatal("Mem::del - Free value not found, File name:%s, line no.:%d\n", file, line);
-            return;
-        }
-        relink(h->next, offsetof(MemBlockHeader, prev), h->prev);
-    }
-    --count;
-    wipe_and_free(h);
+    release_block(*this, p, file, line);
 }
 
 uint32_t Mem::get_mem_size(void* p) {

@@ -70,12 +70,6 @@ public:
     static void seal(MemBlockHeader* h);
     static bool header_ok(const MemBlockHeader* h);
     static bool tail_ok(const MemBlockHeader* h);
-
-private:
-    void* take(size_t size, const char* file, int line, bool zero);
-    // Sets the link at byte `at` of a header that has just passed the header test and
-    // reseals it from its tested CRC: the seal changes by the CRC of the changed bytes.
-    static void relink(MemBlockHeader* h, size_t at, MemBlockHeader* to);
 };
 
 extern Mem mem;

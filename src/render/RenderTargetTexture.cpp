@@ -1,5 +1,7 @@
 #include "render/RenderTargetTexture.h"
 
+#include "render/TextureManager.h"
+
 #include "platform/TextureLoad.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSurface.h"
@@ -116,4 +118,18 @@ void RenderTargetTexture::restore() {
     device->set_depth_stencil_surface(old_depth);
     for (GfxSurface* s : {old_target, old_depth, level0})
         if (s) s->release();
+}
+
+RenderTargetTexture* RenderTargetTexture::make(int32_t width, int32_t height, int32_t choice) {
+    auto* t = static_cast<RenderTargetTexture*>(texture_manager.new_render_target());
+    if (t && !t->create(width, height, 1, choice)) {
+        texture_manager.release(t);
+        return nullptr;
+    }
+    return t;
+}
+
+void RenderTargetTexture::give_back(RenderTargetTexture*& texture) {
+    if (texture) texture_manager.release(texture);
+    texture = nullptr;
 }

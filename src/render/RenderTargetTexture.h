@@ -21,6 +21,11 @@ public:
     int32_t create(int32_t width, int32_t height, uint32_t levels, int32_t choice);
     void attach_d3d_texture(GfxTexture* texture, int32_t kind) override;
 
+    // A target of the texture manager made at w x h with one level; null when that fails.
+    static RenderTargetTexture* make(int32_t width, int32_t height, int32_t choice);
+    // Gives the target back to the texture manager and nulls the pointer.
+    static void give_back(RenderTargetTexture*& texture);
+
     // The format of a choice, 0 outside 0-10.
     static uint32_t format_of_choice(int32_t choice);
     // The choice of a format, 0 for formats that are no choice.

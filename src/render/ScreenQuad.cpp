@@ -29,11 +29,17 @@ void ScreenQuad::draw(uint32_t extra_flags) const {
     if (sys3d.write_dynamic_indices(&triangles[0][0], 12, 0) < 0) return;
     for (int32_t i = 0; i < material_count; i++) {
         const QuadMaterial& m = materials[i];
+        // Pass kind 0 leaves a material out of the quad's draw.
+        if (m.pass_kind == 0) continue;
         sys3d.set_blend_mode(m.blend_mode);
         sys3d.set_stage_mode(m.stage_mode);
         sys3d.set_filter_mode(m.filter_mode);
         sys3d.set_lighting_mode(m.lighting_mode);
-        sys3d.set_material_flags(extra_flags);
+        // The colour factor reaches the stages as the texture factor of a tinting draw.
+        sys3d.set_material_flags(colour_factor_on ? extra_flags | 0x80 : extra_flags);
+        // The glow pass being drawn, as every draw hands it on; a scene's pass 2 does not linger.
+        sys3d.set_render_pass(sys3d.render_stage);
+        if (colour_factor_on) sys3d.set_texture_factor(colour_factor);
         sys3d.set_vertex_format(4);
         sys3d.commit_states();
         for (int s = 0; s < 4; s++)

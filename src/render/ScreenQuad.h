@@ -29,6 +29,9 @@ public:
     uint16_t triangles[4][3] = {};
     QuadMaterial materials[MAX_MATERIALS] = {};
     int32_t material_count = 0;
+    // The quad's colour factor, handed to the stages as the texture factor when on.
+    uint8_t colour_factor_on = 0;
+    uint32_t colour_factor = 0; // 0xAARRGGBB
 
     // V is 0.75 for textures filled in their top three quarters, else 1.0.
     void create(int32_t w, int32_t h, float v, int32_t materials_wanted);

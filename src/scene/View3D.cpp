@@ -6,6 +6,7 @@
 #include "render/BoundSphere.h"
 #include "render/Fog.h"
 #include "render/PixelShaderManager.h"
+#include "render/RenderTargetTexture.h"
 #include "render/ScreenFilter.h"
 #include "render/Sys3D.h"
 #include "render/Texture.h"
@@ -140,7 +141,7 @@ void View3D::set_batching(bool on) {
 
 void View3D::set_glow(bool on) {
     if (!glow) glow = new ViewGlow;
-    glow->set_enabled(on);
+    glow->set_mode(on ? 1 : 0);
 }
 
 // ---- fog -------------------------------------------------------------------------------------
@@ -242,20 +243,24 @@ void View3D::create_render_target() {
 
 void View3D::set_render_target_mode(int32_t mode) {
     if (mode != 0 && !offscreen) create_render_target();
-    if (offscreen) offscreen->set_mode(mode);
+    if (offscreen) offscreen->set_flags(mode);
 }
 
 GfxTexture* View3D::get_render_target_texture() const {
-    return offscreen ? offscreen->texture : nullptr;
+    return offscreen && offscreen->texture ? offscreen->texture->base_texture : nullptr;
 }
 
 void View3D::begin_render_target() {
-    if (!offscreen || !offscreen->texture || offscreen_active) return;
+    if (!offscreen || !offscreen->flags) return;
     offscreen_active = 1;
 }
 
 void View3D::end_render_target() {
-    if (offscreen) offscreen->resolve_and_draw();
+    if (!offscreen || !offscreen->flags) return;
+    if (offscreen->is_ready()) {
+        offscreen->apply();
+        offscreen->finish();
+    }
     offscreen_active = 0;
 }
 
@@ -380,7 +385,7 @@ void View3D::adapt_draw_distance() {
 }
 
 bool View3D::wants_reflection_pass() const {
-    return reflections && !(glow && (glow->pass == 2 || glow->pass == 3));
+    return reflections && !(glow && (glow_pass == 2 || glow_pass == 3));
 }
 
 // Steps 1 to 6 of every render: distances, caches, reflections, matrices and transforms,

@@ -418,6 +418,7 @@ float cam_dist_min[2] = {};
 float cam_dist_max[2] = {};
 // 3D engine: render targets, pixel shaders and lights; the scene's default colours
 #include "render/Light.h"
+#include "render/EffectHolder.h"
 #include "render/ShadowMapSupport.h"
 #include "render/ViewGlow.h"
 #include "scene/DefaultColours.h"
@@ -431,6 +432,17 @@ float glow_h_offsets[9] = {};
 float glow_v_weights[9] = {};
 float glow_v_offsets[9] = {};
 ShadowMapSupport shadow_map_support;
+
+// 3D engine: the post effects
+int32_t glow_pass = 0;
+int16_t glow_update_interval = 2;
+int16_t glow_update_counter = 2;
+uint8_t glow_rebuild_request = 0;
+float glow_intensity = 0.8f;
+float blur_mean = 0.0f;
+float blur_deviation = 0.8f;
+float blur_scale = 0.45f;
+EffectHolder hlsl_effect;
 
 // 3D meshes: the program-wide bone names
 #include "mesh/BoneNameRes.h"

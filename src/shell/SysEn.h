@@ -13,6 +13,8 @@ public:
     // The device presents at once instead of waiting for the retrace; the frame loop then
     // runs at 500 frames per second instead of 30.
     uint8_t immediate_present = 0;
+    // Movies play only with this switch on; nothing in the game turns it on.
+    uint8_t movie_switch = 0;
     // Lent to the resource archives for reads that need no buffer of their own.
     uint8_t* shared_buffer = nullptr;
 

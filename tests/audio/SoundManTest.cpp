@@ -2,8 +2,7 @@
 // animated actors, the two ambience loops, voice clips, music cues, volumes, and what the
 // player hears in the rendered mix.
 #include "AudioTestSupport.h"
-#include "audio/MusicPlayer.h"
-#include "audio/MusicScript.h"
+#include "MusicTestSupport.h"
 #include "city/City.h"
 #include "core/CallLog.h"
 #include "core/Misc.h"
@@ -386,24 +385,19 @@ TEST_F(SoundManTest, MusicCuesAndVolumes) {
     }
 
     // Without a music script nothing runs; with one the cue's routine runs.
-    call_log.start();
     sound_man.play_music(1);
-    EXPECT_TRUE(call_log.lines().empty());
-    MusicScript script("script1.spt");
-    music_script = &script;
+    start_cue_music(dir.path("MUSIC"));
+    ASSERT_NE(music_script, nullptr);
     sound_man.play_music(20);
     sound_man.play_music(30);
-    music_script = nullptr;
-    EXPECT_EQ(call_log.lines(), std::vector<std::string>{"MusicScript::run_routine(WinScenario)"});
-    call_log.stop();
+    EXPECT_TRUE(music_plays("WIN.WAV"));
 
-    music_player.ready = 1;
     const std::pair<int, int> music[] = {{100, 0}, {0, -9600}, {50, -4800}};
     for (const auto& m : music) {
         sound_man.set_music_volume(m.first);
         EXPECT_EQ(music_player.volume, m.second);
     }
-    music_player = MusicPlayer();
+    stop_cue_music();
     sound_man.set_effects_volume(40);
     float gain = 0;
     alGetListenerf(AL_GAIN, &gain);

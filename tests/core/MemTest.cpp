@@ -207,3 +207,57 @@ TEST(MemDeath, FaultsEndWithTheirTexts) {
     EXPECT_EXIT(mem.alloc(size_t(1) << 46, "big.cpp", 1), ::testing::ExitedWithCode(254),
                 quoted("Insufficient Memory, execution interrupt."));
 }
+
+// Damage to the newest block is still found once a newer block has been linked to it and
+// released again: relinking reseals from the damaged seal, and no shortcut of the header
+// test may take the damaged header for a sound one.
+TEST(MemDeath, DamageSurvivesRelinking) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    for (size_t at : {offsetof(MemBlockHeader, size), offsetof(MemBlockHeader, file) + 3,
+                      offsetof(MemBlockHeader, crc), offsetof(MemBlockHeader, back_guard)})
+        EXPECT_EXIT(
+            {
+                auto* p = static_cast<uint8_t*>(mem.alloc(8, "x.cpp", 1));
+                p[at - Mem::HEADER_SIZE] ^= 0x10;
+                void* q = mem.alloc(8, "x.cpp", 2);
+                mem.del(q, "newer.cpp", 4);
+            },
+            ::testing::ExitedWithCode(254),
+            quoted("Mem::del - Free value not found, File name:newer.cpp, line no.:4"))
+            << at;
+}
+
+// Every seal the manager writes (new blocks from one place and from others, relinked
+// neighbours, resized blocks) is the CRC written out bit by bit, whatever shortcut made it.
+TEST(Mem, SealsMatchBitwiseCrc) {
+    auto bitwise_ok = [](const void* user) {
+        const auto* b = static_cast<const uint8_t*>(user) - Mem::HEADER_SIZE;
+        uint8_t crc = 0;
+        for (size_t i = 0; i < Mem::SEALED_BYTES; ++i) {
+            crc ^= b[i];
+            for (int k = 0; k < 8; ++k)
+                crc = (crc & 0x80) ? uint8_t((crc << 1) ^ 0x4B) : uint8_t(crc << 1);
+        }
+        const auto* h = reinterpret_cast<const MemBlockHeader*>(b);
+        return crc == h->crc && h->addr_check == uint8_t(crc ^ (reinterpret_cast<uintptr_t>(b) & 0xFF) ^ 0xFF);
+    };
+    std::vector<void*> blocks;
+    for (size_t size : {0u, 1u, 255u, 256u, 70000u, 3u, 1u << 24})
+        for (int line : {1, 1, 2}) {
+            blocks.push_back(mem.alloc(size, "s.cpp", line));
+            ASSERT_TRUE(bitwise_ok(blocks.back())) << size;
+            if (blocks.size() > 1) {
+                ASSERT_TRUE(bitwise_ok(blocks[blocks.size() - 2]));
+            }
+        }
+    blocks.push_back(mem.alloc_zero(40, "t.cpp", 7));
+    blocks[3] = mem.resize(blocks[3], 1000, "r.cpp", 8);
+    for (void* p : blocks)
+        EXPECT_TRUE(bitwise_ok(p));
+    for (size_t i = blocks.size(); i-- > 0;) {
+        mem.del(blocks[i], "s.cpp", 9);
+        if (i > 0) {
+            ASSERT_TRUE(bitwise_ok(blocks[i - 1]));
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // The game's load, release, live-data reset and end orders on the sample game folder, the
 // phase flags that make each run once, and a load stopped by a missing file.
-#include "audio/MusicScript.h"
+#include "audio/MusicTestSupport.h"
+#include "audio/Sound3d.h"
 #include "audio/SoundRes.h"
 #include "core/CallLog.h"
 #include "core/ErrorReport.h"
@@ -21,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -321,14 +323,21 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
 
     cur_game.load_resources();
     EXPECT_EQ(sound_res.count, 5); // the sample's sound table
-    music_script = new MusicScript("script1.spt");
+    // The music stops on the way out.
+    const bool had_sound = sound3d.is_started();
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    sound3d.init();
+    FileTestDir music;
+    start_cue_music(music.path("MUSIC"));
+    ASSERT_NE(music_script, nullptr);
+    music_script->run_routine("MusicTitleTrack");
     call_log.start();
     cur_game.unload_resources();
-    delete music_script;
-    music_script = nullptr;
+    EXPECT_FALSE(music_plays("TITLE.WAV"));
+    stop_cue_music();
+    if (!had_sound) sound3d.shutdown();
     const Lines& all = call_log.lines();
-    ASSERT_GE(all.size(), 2u);
-    EXPECT_EQ(all.front(), "MusicScript::run_routine(StopMusic)");
+    ASSERT_GE(all.size(), 1u);
     EXPECT_EQ(all.back(), "LoadingProgress::deinit()");
     // One step per release: the objects, the class settings, both pop-ups as one, the tile
     // game's board, the test scene's actors, the video player and five bitmap sets.

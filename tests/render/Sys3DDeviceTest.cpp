@@ -147,7 +147,7 @@ TEST_F(Sys3DDevice, StartsWithTheCapabilitySetOfOurDevice) {
     EXPECT_EQ(sys3d.has_d24x8_target, 1);
     EXPECT_EQ(sys3d.has_ps20, 1);
     EXPECT_EQ(sys3d.has_ps20_4tex, 1);
-    EXPECT_EQ(sys3d.hdr_supported, 0);
+    EXPECT_EQ(sys3d.hdr_supported, 1);
     EXPECT_EQ(sys3d.depth_format, (int32_t)GFX_FMT_D24S8);
     EXPECT_EQ(sys3d.stencil_bits, 8);
     EXPECT_EQ(sys3d.clip_planes, 6);

@@ -111,13 +111,15 @@ TEST_F(Sys3DDisplay, ModeChangeResizesTheWindowAndKeepsDrawing) {
     EXPECT_FALSE(sys3d.needs_display_mode_change(1, 9, 0));
     EXPECT_TRUE(sys3d.needs_display_mode_change(1, 1, 0));
 
-    ViewGlow::glow_rebuild_request = 0;
-    call_log.start();
+    glow_rebuild_request = 0;
+    hdr_effect.init();
+    hdr_effect.create_view();
+    ASSERT_NE(hdr_effect.view, nullptr);
     ASSERT_EQ(sys.set_display_mode(1, 1, 0), 1);
     // The post effects make their targets again at the new size.
-    EXPECT_TRUE(call_log.contains("HdrEffect::on_display_change()"));
-    EXPECT_EQ(ViewGlow::glow_rebuild_request, 1);
-    call_log.stop();
+    EXPECT_EQ(hdr_effect.view, nullptr);
+    EXPECT_EQ(hdr_effect.state, 1);
+    EXPECT_EQ(glow_rebuild_request, 1);
     int w = 0, h = 0;
     SDL_GetWindowSize(platform_main_window(), &w, &h);
     EXPECT_EQ(w, 800);

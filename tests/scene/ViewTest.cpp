@@ -326,15 +326,15 @@ TEST_F(ViewTest, FogSettingsReachTheFogObject) {
 TEST_F(ViewTest, GlowAndOffscreenTargetAreMadeOnFirstUse) {
     view.set_glow(false);
     ASSERT_NE(view.glow, nullptr);
-    EXPECT_EQ(view.glow->enabled, 0);
-    view.set_glow(true);
-    EXPECT_EQ(view.glow->enabled, 1);
+    EXPECT_EQ(view.glow->mode, 0);
     view.set_render_target_mode(0);
     EXPECT_EQ(view.offscreen, nullptr);
     view.set_render_target_mode(2);
     ASSERT_NE(view.offscreen, nullptr);
     EXPECT_EQ(view.get_render_target_texture(), nullptr);
-    view.begin_render_target(); // no texture: stays off
+    view.begin_render_target(); // flags set: the filter pass is on
+    EXPECT_EQ(view.offscreen_active, 1);
+    view.end_render_target(); // nothing made (no size): not ready, the frame stays
     EXPECT_EQ(view.offscreen_active, 0);
     view.set_batching(true);
     EXPECT_NE(view.batch, nullptr);

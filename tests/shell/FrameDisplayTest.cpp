@@ -40,7 +40,8 @@ protected:
     void SetUp() override {
         reset_sys_clocks();
         screen_fader = ScreenFader();
-        video_player = Video();
+        video_player.close();
+        video_player.width = video_player.height = 0;
         video_start = video_fade_start = 0;
         video_fade_started = video_fade_done = video_skip_requested = 0;
         input_device.flush();
@@ -49,7 +50,8 @@ protected:
         video_player.stream_open = 1;
     }
     void TearDown() override {
-        video_player = Video();
+        video_player.close();
+        video_player.width = video_player.height = 0;
         screen_fader = ScreenFader();
         video_start = 0;
         video_skip_requested = 0;

@@ -498,8 +498,8 @@ TEST_F(Options, ApplyGivesTheCityViewWaterShadowAndGlow) {
         o.glow_level = uint8_t(g[0]);
         o.apply();
         ASSERT_NE(view.glow, nullptr);
-        EXPECT_EQ(view.glow->enabled, g[0] != 0 ? 1 : 0);
-        EXPECT_EQ(view.glow->update_interval, g[1]);
+        EXPECT_EQ(view.glow->mode, g[0] != 0 && sys3d.has_ps20_4tex ? 1 : 0);
+        EXPECT_EQ(glow_update_interval, g[1]);
     }
 }
 

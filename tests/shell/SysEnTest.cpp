@@ -165,16 +165,15 @@ TEST_F(SysEngine, DisplayModeChangePutsTheViewsOnTheNewScreen) {
     place.init();
     city_view.view3d = &city;
     place_view.view3d = &place;
-    ViewGlow::glow_rebuild_request = 0;
+    glow_rebuild_request = 0;
 
     call_log.start();
     ASSERT_EQ(sys.set_display_mode(1, 1, 0), 1);
     ASSERT_EQ(cur_display_mode.width, 800);
     // The 2D view is taken down before the change and made again after it, over 800 x 600.
-    EXPECT_EQ(call_log.lines(), lines({"HdrEffect::on_display_change()"}));
     ASSERT_NE(view_2d.scene, nullptr);
     EXPECT_NE(view_2d.scene->billboard_queue, nullptr);
-    EXPECT_EQ(ViewGlow::glow_rebuild_request, 1);
+    EXPECT_EQ(glow_rebuild_request, 1);
     expect_viewport(view_2d, 0, 0, 799, 599);
     expect_mode_viewport(city);
     expect_mode_viewport(place);

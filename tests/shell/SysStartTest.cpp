@@ -2,8 +2,7 @@
 // hover help, data set and sound device it loads and frees, the music it starts from the
 // music folder, and the frame loop's own set-up.
 #include "SysWindowFixture.h"
-#include "audio/MusicPlayer.h"
-#include "audio/MusicScript.h"
+#include "audio/MusicTestSupport.h"
 #include "audio/Sound3d.h"
 #include "core/CallLog.h"
 #include "core/GameSet.h"
@@ -50,7 +49,6 @@ Font2D* const all_fonts[] = {&font_futura_12_bold_outline,
 class SysStart : public SysWindowFixture {
 protected:
     void SetUp() override {
-        music_player = MusicPlayer();
         std::fill(std::begin(object_type_enabled), std::end(object_type_enabled), uint8_t(0));
         call_log.start();
         SysWindowFixture::SetUp();
@@ -58,14 +56,14 @@ protected:
     void TearDown() override {
         call_log.stop();
         SysWindowFixture::TearDown();
-        music_player = MusicPlayer();
+        stop_cue_music();
     }
 };
 
 class SysStartWithMusic : public SysStart {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(dir.path("MUSIC"));
+        write_music_file(dir.path("MUSIC/script1.spt"), cue_music_script());
         SysStart::SetUp();
     }
 };
@@ -131,11 +129,16 @@ TEST_F(SysStartWithMusic, MusicStartsFromTheMusicFolderAndIsReleasedAtShutdown) 
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     EXPECT_EQ(music_player.search_directory, std::string(cwd) + "\\MUSIC\\");
     EXPECT_EQ(music_player.default_audio_path, "audiopath1.aud");
+    EXPECT_NE(music_player.get_default_audio_path(), nullptr);
     ASSERT_NE(music_script, nullptr);
     EXPECT_EQ(music_script->file_name, "script1.spt");
+    EXPECT_NE(music_script->find_routine("stopmusic"), nullptr);
 
+    // The script goes, and the music output with the sound layer.
     sys.deinit();
     EXPECT_EQ(music_script, nullptr);
+    EXPECT_EQ(music_player.get_default_audio_path(), nullptr);
+    EXPECT_FALSE(music_player.output.is_started());
 }
 
 TEST_F(SysStart, RunEndsTheLoadingScreenAndTheLoopReadsItsTuning) {

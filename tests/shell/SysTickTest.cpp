@@ -3,12 +3,12 @@
 #include "ShellSound.h"
 #include "SysTestReset.h"
 #include "audio/AlListener.h"
-#include "audio/MusicPlayer.h"
-#include "audio/MusicScript.h"
+#include "audio/MusicTestSupport.h"
 #include "audio/SoundMan.h"
 #include "audio/SoundRes.h"
 #include "city/PlaceBuilding.h"
 #include "core/CallLog.h"
+#include "core/FileTestDir.h"
 #include "core/Misc.h"
 #include "game/Game.h"
 #include "game/GameTime.h"
@@ -77,12 +77,6 @@ Lines recorded_of(const Lines& list) {
 }
 
 // Whether a line starting with `prefix` was recorded.
-bool recorded_prefix(const std::string& prefix) {
-    for (const std::string& line : call_log.lines())
-        if (line.rfind(prefix, 0) == 0) return true;
-    return false;
-}
-
 class SysTick : public ::testing::Test {
 protected:
     View3D city_3d;
@@ -101,8 +95,7 @@ protected:
         city_music_cue_time = Misc::get_time();
         place_view.music_cue_time = Misc::get_time();
         cur_game.lock_actor_anims(1, &actor);
-        // The music script takes the cues; the player takes the volume.
-        music_script = new MusicScript("script1.spt");
+        // The player takes the volume; the music tests start it with a script of their own.
         music_player.ready = 1;
         call_log.start();
     }
@@ -112,9 +105,7 @@ protected:
         cur_game.script_name[0] = 0;
         cur_game.script_reset = 0;
         game_time = GameTime();
-        delete music_script;
-        music_script = nullptr;
-        music_player = MusicPlayer();
+        stop_cue_music();
         city_view = CityView();
         place_view = PlaceView();
         unit_array.units.clear();
@@ -214,7 +205,6 @@ TEST_F(SysTick, VolumesDrawDistanceAndSelectedFirm) {
     sys.process();
     EXPECT_EQ(music_player.volume, (81 - 100) * 96);
     EXPECT_FLOAT_EQ(sound3d.listener->gain, 0.4f);
-    sound.stop();
     EXPECT_EQ(city_3d.dirty, 0); // the distance did not change
     EXPECT_EQ(city_view.cached_selected_firm, firm);
 
@@ -226,6 +216,7 @@ TEST_F(SysTick, VolumesDrawDistanceAndSelectedFirm) {
     EXPECT_FLOAT_EQ(city_3d.near_plane, 10.0f);
     EXPECT_FLOAT_EQ(city_3d.far_perspective, 8000.0f);
     EXPECT_FLOAT_EQ(city_3d.far_orthographic, 8000.0f);
+    sound.stop();
 }
 
 TEST_F(SysTick, CloseRequestIsTheLastStep) {
@@ -236,24 +227,29 @@ TEST_F(SysTick, CloseRequestIsTheLastStep) {
 }
 
 TEST_F(SysTick, MusicCuesInTheCityAndInsideARestaurant) {
+    ShellSound sound;
+    sound.start();
+    FileTestDir dir;
+    start_cue_music(dir.path("MUSIC"));
     const uint32_t now = Misc::get_time();
     sys.view_mode = VIEW_MODE_CITY;
     city_music_cue_time = now - 1000; // well within the sample interval
     sys.process();
-    EXPECT_FALSE(recorded_prefix("MusicScript::run_routine(MusicRestaurant"));
+    EXPECT_FALSE(music_plays("REST.WAV"));
     EXPECT_EQ(city_music_interval, 240000);
 
     // Due, but the title menu covers the city.
     city_music_cue_time = now - 300000;
     main_menu.visible = 1;
     sys.process();
-    EXPECT_FALSE(recorded_prefix("MusicScript::run_routine(MusicRestaurant"));
+    EXPECT_FALSE(music_plays("REST.WAV"));
     main_menu.visible = 0;
     sys.process();
-    EXPECT_TRUE(recorded_prefix("MusicScript::run_routine(MusicRestaurant"));
+    EXPECT_TRUE(music_plays("REST.WAV"));
     EXPECT_GE(city_music_cue_time, now);
 
     // Inside: every three minutes, not during a scene or a running contest.
+    music_player.output.stop_playing();
     Place place;
     sys.view_mode = VIEW_MODE_PLACE;
     place_view.shown_place = &place;
@@ -264,11 +260,13 @@ TEST_F(SysTick, MusicCuesInTheCityAndInsideARestaurant) {
     place_view.intro_scene = 0;
     place.contest_active = 1;
     sys.process();
-    EXPECT_FALSE(recorded_prefix("MusicScript::run_routine(MusicAdventure"));
+    EXPECT_FALSE(music_plays("ADVENT.WAV"));
     place.contest_active = 0;
     sys.process();
-    EXPECT_TRUE(recorded_prefix("MusicScript::run_routine(MusicAdventure"));
-    EXPECT_FALSE(recorded_prefix("MusicScript::run_routine(MusicRestaurant"));
+    EXPECT_TRUE(music_plays("ADVENT.WAV"));
+    EXPECT_FALSE(music_plays("REST.WAV"));
+    stop_cue_music();
+    sound.stop();
 }
 
 TEST_F(SysTick, FlightZoomsInThenEntersTheRestaurant) {
@@ -364,27 +362,35 @@ TEST_F(SysTick, ModeSwitchCityToRestaurantAndBack) {
     sys.set_game_speed(12, 1);
 
     // Leaving the city stops the streams and the actors' sounds; other effects play on.
+    // The music stops on the way.
     ShellSound sound;
     sound.start();
+    FileTestDir dir;
+    start_cue_music(dir.path("MUSIC"));
+    music_script->run_routine("MusicTitleTrack");
     call_log.start();
     sys.set_mode(VIEW_MODE_PLACE, 1);
-    EXPECT_EQ(call_log.lines(), (Lines{"CityView::deactivate(0, 0)", "MusicScript::run_routine(StopMusic)",
-                                       "PlaceView::activate()", "CityView::save_state_for_place()"}));
+    EXPECT_EQ(call_log.lines(), (Lines{"CityView::deactivate(0, 0)", "PlaceView::activate()",
+                                       "CityView::save_state_for_place()"}));
+    EXPECT_FALSE(music_plays("TITLE.WAV"));
     EXPECT_EQ(sys.game_speed, 1);
     EXPECT_EQ(ShellSound::queued(1), 0);
     EXPECT_EQ(sound_man.get_channel(1).owner, nullptr);
     EXPECT_EQ(ShellSound::queued(2), 1);
     EXPECT_EQ(ShellSound::traffic_queued(), 0);
-    sound.stop();
 
     // Back in the city the view restores its state; it took care of the speed itself.
     sys.set_game_speed(4, 0);
     city_view.restore_result = 1;
+    music_script->run_routine("MusicTitleTrack");
     call_log.start();
     sys.set_mode(VIEW_MODE_CITY, 1);
-    EXPECT_EQ(call_log.lines(), (Lines{"PlaceView::deactivate()", "MusicScript::run_routine(StopMusic)",
-                                       "CityView::activate()", "CityView::restore_state_from_place()"}));
+    EXPECT_EQ(call_log.lines(), (Lines{"PlaceView::deactivate()", "CityView::activate()",
+                                       "CityView::restore_state_from_place()"}));
+    EXPECT_FALSE(music_plays("TITLE.WAV"));
     EXPECT_EQ(sys.game_speed, 4);
+    stop_cue_music();
+    sound.stop();
 
     // The same mode again is left and entered without music; the previous mode is still the
     // restaurant, so the city view is asked again to restore its state.

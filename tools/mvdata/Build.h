@@ -11,6 +11,8 @@
 //   NAME.mesh                -> NAME, a mesh record (see Mesh.h)
 //   NAME.anim                -> NAME, an animation or bone file (.AM2, .AM3; see Anim.h)
 //   NAME.wave                -> NAME, a WAV sound synthesised from the source (see Sound.h)
+//   NAME.music               -> NAME, the same sound encoded as Ogg Vorbis (see Music.h)
+//   NAME.movie               -> NAME, a generated Ogg Theora movie with a tone (see Movie.h)
 //   a file with a binary extension (.png, .wav ...) -> copied byte for byte
 //   any other file           -> copied as game text: UTF-8 to code page 1252, CR LF line
 //                               ends; .TXR files are also checked as text resources
@@ -31,6 +33,8 @@
 #include "Anim.h"
 #include "Archive.h"
 #include "Mesh.h"
+#include "Movie.h"
+#include "Music.h"
 #include "Palette.h"
 #include "Shapes.h"
 #include "Sound.h"
@@ -65,7 +69,9 @@ enum class JobKind {
     TEXTURE,
     MESH,
     ANIM,
-    WAVE
+    WAVE,
+    MUSIC,
+    MOVIE
 };
 
 struct Job {
@@ -166,6 +172,10 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
             jobs.push_back({JobKind::ANIM, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".wave")) {
             jobs.push_back({JobKind::WAVE, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
+        } else if (ends_with(name, ".music")) {
+            jobs.push_back({JobKind::MUSIC, e.path(), out_dir + name.substr(0, name.size() - 6), {e.path()}});
+        } else if (ends_with(name, ".movie")) {
+            jobs.push_back({JobKind::MOVIE, e.path(), out_dir + name.substr(0, name.size() - 6), {e.path()}});
         } else if (ends_with(name, ".PAL.txt")) {
             jobs.push_back(
                 {JobKind::PALETTE, e.path(), out_dir + name.substr(0, name.size() - 8) + ".RES", {e.path()}});
@@ -318,6 +328,10 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
                              job.source.string());
     case JobKind::WAVE:
         return wave_file(read_file(job.source), job.source.string());
+    case JobKind::MUSIC:
+        return music_file(read_file(job.source), job.source.string());
+    case JobKind::MOVIE:
+        return movie_file(read_file(job.source), job.source.string());
     case JobKind::PALETTE:
         return palette_file(read_file(job.source), job.source.string());
     case JobKind::SHAPE_TABLE:

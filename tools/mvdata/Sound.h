@@ -69,16 +69,23 @@ inline std::vector<uint8_t> wav_image(const WaveSamples& w) {
     return out;
 }
 
-inline std::vector<uint8_t> wave_file(const std::string& text, const std::string& source) {
-    WaveSamples w;
+// Calls `command(at, cmd, rest)` for every command line of a source (`#` starts a comment):
+// `at` names the line for errors, `rest` holds what follows the command word.
+template <class F> void each_command(const std::string& text, const std::string& source, F command) {
     std::vector<std::string> lines = split_lines(text);
     for (size_t n = 0; n < lines.size(); ++n) {
-        const std::string at = where(source, int(n + 1));
         std::string line = trim(lines[n]);
         if (line.empty() || line[0] == '#') continue;
         std::istringstream in(line);
         std::string cmd;
         in >> cmd;
+        command(where(source, int(n + 1)), cmd, in);
+    }
+}
+
+inline WaveSamples wave_samples(const std::string& text, const std::string& source) {
+    WaveSamples w;
+    each_command(text, source, [&](const std::string& at, const std::string& cmd, std::istringstream& in) {
         if (cmd != "format" && w.bits == 0) throw BuildError(at, "the first command must be \"format\"");
         auto count_of = [&](double ms) {
             if (!(ms > 0) || ms > 60000) throw BuildError(at, "a length of 1 to 60000 ms is needed");
@@ -116,9 +123,13 @@ inline std::vector<uint8_t> wave_file(const std::string& text, const std::string
         } else {
             throw BuildError(at, "unknown command \"" + cmd + "\"");
         }
-    }
+    });
     if (w.bits == 0) throw BuildError(source, "a sound needs \"format\" and at least one sample");
-    return wav_image(w);
+    return w;
+}
+
+inline std::vector<uint8_t> wave_file(const std::string& text, const std::string& source) {
+    return wav_image(wave_samples(text, source));
 }
 
 } // namespace mvdata

@@ -524,6 +524,8 @@ enum : uint32_t {
     GFX_PRASTERCAPS_DEPTHBIAS = 0x4000000,
     // texture_caps
     GFX_PTEXTURECAPS_PERSPECTIVE = 0x1,
+    GFX_PTEXTURECAPS_POW2 = 0x2,        // sides must be powers of two
+    GFX_PTEXTURECAPS_SQUAREONLY = 0x20, // width and height must be equal
     GFX_PTEXTURECAPS_ALPHA = 0x4,
     GFX_PTEXTURECAPS_PROJECTED = 0x400,
     GFX_PTEXTURECAPS_CUBEMAP = 0x800,

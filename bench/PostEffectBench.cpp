@@ -1,0 +1,201 @@
+// Speed of the post effects on the offscreen device at 1024 x 768: one frame of a fixed
+// scene drawn plainly, and with each effect (HDR with bloom and adaptation, a view-glow
+// update frame, the screen filter, the city glow). Each frame ends by reading one pixel
+// back, so the device's work is in the time. The HDR frame may cost at most three plain
+// frames, each of the others at most two.
+#include "BenchRatio.h"
+
+#include "mesh/Material.h"
+#include "mesh/Plane.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxSurface.h"
+#include "platform/gfx/GfxTexture.h"
+#include "render/CityGlow.h"
+#include "render/HdrEffect.h"
+#include "render/Sys3D.h"
+#include "render/Texture2D.h"
+#include "render/TextureManager.h"
+#include "render/TransformNode.h"
+#include "render/VertexFormat.h"
+#include "render/VgaBuf.h"
+#include "render/VideoConfig.h"
+#include "render/ViewGlow.h"
+#include "scene/Scene.h"
+#include "scene/View3D.h"
+#include "shell/GameOption.h"
+#include "shell/Sys.h"
+#include "ui/View2D.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The game's device in the built game folder, with a view of one glowing square.
+class Frame {
+public:
+    bool ready = false;
+    bool tried = false;
+    Scene scene;
+    View3D view;
+    Texture* colour = nullptr;
+    CityGlow city_glow;
+
+    bool open() {
+        if (tried) return ready;
+        tried = true;
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        setenv("MORVANTA_NO_DIALOGS", "1", 0);
+        if (chdir(MV_GAME_DIR) != 0) return false;
+        video_config.set_defaults();
+        video_config.windowed = 1;
+        if (sys.init(nullptr) != 1 || !sys3d.device || !sys3d.hdr_supported) return false;
+        game_option.shadow_detail = 0;
+        game_option.water_reflection_level = 0;
+        scene.init();
+        view.init();
+        view.set_scene(&scene);
+        const GfxSurfaceDesc d = sys3d.back_buffer->description();
+        view.set_viewport(&vga_buf, &vga_buf_back, 0, 0, (int32_t)d.width - 1, (int32_t)d.height - 1);
+        Color grey;
+        grey.set_rgba_bytes(40, 50, 60, 255);
+        view.set_clear(1, 1, grey);
+        view.update_matrices();
+        add_square();
+        ready = true;
+        return true;
+    }
+
+    // A glowing square straight ahead, drawn as the scene's sky.
+    void add_square() {
+        auto* t = static_cast<Texture2D*>(texture_manager.new_texture_2d());
+        t->create(1, 1, 1, 11, GFX_POOL_MANAGED);
+        GfxLockedRect lr{};
+        t->base_texture->lock_rect(0, &lr, nullptr, 0);
+        *static_cast<uint32_t*>(lr.bits) = 0xFFE0A060;
+        t->base_texture->unlock_rect(0);
+        colour = t;
+        const D3DMATRIX& cam = view.camera_node->world;
+        view.sky_height_fixed = 1;
+        view.sky_height = cam._43;
+        Plane* p = Plane::make_new();
+        p->create(4, 2, 1, 1);
+        auto* v = static_cast<VertexLit*>(p->get_vertices(nullptr));
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int i = 0; i < 4; i++) {
+            const float x = corners[i][0], y = corners[i][1], z = 10.0f;
+            v[i] = {x * cam._11 + y * cam._21 + z * cam._31,
+                    x * cam._12 + y * cam._22 + z * cam._32,
+                    x * cam._13 + y * cam._23 + z * cam._33,
+                    0,
+                    0,
+                    -1,
+                    0xFFFFFFFF,
+                    float(i == 1 || i == 2),
+                    float(i >= 2)};
+        }
+        p->set_face(0, 0, 0, 1, 2);
+        p->set_face(1, 0, 0, 2, 3);
+        Material& m = p->materials[0];
+        m.blend_mode = 1;
+        m.stage_mode = 1;
+        m.pass_kind = 1;
+        m.lighting_word = 2;
+        m.emissive = m.diffuse = 0xFFFFFFFF;
+        m.set_texture(0, colour);
+        m.flags |= 0x10;
+        p->flags_b |= Plane::B_GLOW | Plane::B_GLOW_MATERIALS;
+        p->set_changed(Plane::CHANGED_ALL);
+        scene.set_sky(p);
+    }
+
+    // Waits for the device by reading a pixel of the frame back.
+    static void finish() {
+        GfxLockedRect lr{};
+        const GfxRect r = {0, 0, 1, 1};
+        if (sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
+            benchmark::DoNotOptimize(*static_cast<uint32_t*>(lr.bits));
+            sys3d.back_buffer->unlock_rect();
+        }
+    }
+};
+Frame frame;
+
+bool start(benchmark::State& state) {
+    if (frame.open()) return true;
+    state.SkipWithError("no offscreen device with HDR support");
+    return false;
+}
+
+} // namespace
+
+static void PlainFrame(benchmark::State& state) {
+    if (!start(state)) return;
+    frame.view.set_glow(false);
+    for (auto _ : state) {
+        frame.view.render_frame(0);
+        Frame::finish();
+    }
+}
+BENCHMARK(PlainFrame)->Unit(benchmark::kMicrosecond);
+
+static void HdrFrame(benchmark::State& state) {
+    if (!start(state)) return;
+    frame.view.set_glow(false);
+    hdr_effect.init();
+    hdr_effect.set_bloom(1);
+    hdr_effect.adaptation_on = 1;
+    for (auto _ : state) {
+        hdr_effect.render(&frame.view, false);
+        Frame::finish();
+    }
+}
+BENCHMARK(HdrFrame)->Unit(benchmark::kMicrosecond);
+
+static void ViewGlowUpdateFrame(benchmark::State& state) {
+    if (!start(state)) return;
+    frame.view.set_glow(true);
+    ViewGlow::set_update_interval(1);
+    for (auto _ : state) {
+        frame.view.render_frame(0);
+        Frame::finish();
+    }
+    frame.view.set_glow(false);
+}
+BENCHMARK(ViewGlowUpdateFrame)->Unit(benchmark::kMicrosecond);
+
+static void ScreenFilterFrame(benchmark::State& state) {
+    if (!start(state)) return;
+    frame.view.set_glow(false);
+    frame.view.set_render_target_mode(0x40000);
+    for (auto _ : state) {
+        frame.view.begin_render_target();
+        frame.view.render_frame(0);
+        frame.view.end_render_target();
+        Frame::finish();
+    }
+    frame.view.set_render_target_mode(0);
+}
+BENCHMARK(ScreenFilterFrame)->Unit(benchmark::kMicrosecond);
+
+static void CityGlowFrame(benchmark::State& state) {
+    if (!start(state)) return;
+    frame.view.set_glow(false);
+    for (auto _ : state) {
+        frame.view.render_frame(0);
+        frame.city_glow.render();
+        view_2d.clear();
+        Frame::finish();
+    }
+}
+BENCHMARK(CityGlowFrame)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    bench_ratio_row("HDR frame (bloom, adaptation) / plain frame", "HdrFrame", "PlainFrame", 3.0);
+    bench_ratio_row("view-glow update frame / plain frame", "ViewGlowUpdateFrame", "PlainFrame", 2.0);
+    bench_ratio_row("screen-filter frame / plain frame", "ScreenFilterFrame", "PlainFrame", 2.0);
+    bench_ratio_row("city-glow frame / plain frame", "CityGlowFrame", "PlainFrame", 2.0);
+    return bench_ratio_main(argc, argv);
+}
