@@ -15,12 +15,6 @@ class ScriptStatementCompile;
 class View2D;
 class View3D;
 
-// One row of the built-in bone table that the bone names start from.
-struct BoneNameRow {
-    int32_t id;
-    char name[52];
-};
-
 #pragma pack(push, 1)
 // One challenge of the tile mini-game that a script has set up.
 struct TileGameSlot {
@@ -100,9 +94,6 @@ public:
     static constexpr int LOAD_STEP_COUNT = 129;
     static constexpr int INTERFACE_BITMAP_COUNT = 66;
     static constexpr int OWNER_GAME = 4; // owner kind of a script run by the game
-    static constexpr int BONE_NAME_COUNT = 11;
-    // The bones every skeleton may name: head, hands, root and the face's bones.
-    static const BoneNameRow BONE_NAMES[BONE_NAME_COUNT];
     // The dialogue texts of every script.
     static constexpr const char* DIALOG_TEXT_FILE = "SCRIPT\\EXTRACTED\\extracted_script.res";
 

@@ -12,6 +12,7 @@
 #include "game/TutorialIn.h"
 #include "interior/Place.h"
 #include "item/ItemScreen.h"
+#include "mesh/BoneNameRes.h"
 #include "scene/particle/ParticleEmitterRes.h"
 #include "screens/front/GameOpEx.h"
 #include "screens/front/LoadingProgress.h"
@@ -59,7 +60,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"road_res", nullptr},
     {"road_res_2", nullptr},
     {"street_light_res", nullptr},
-    {"bone_name_res", nullptr},
+    {"bone_name_res", [] { bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT); }},
     {"animation_res", nullptr},
     {"country_res", nullptr},
     {"firm_res.init_code", nullptr},
@@ -376,7 +377,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {[] { cur_game.free_tuning(); }, 1},       // game_play_res
     {nullptr, 4},                              // road_res
     {nullptr, 5},                              // road_res_2
-    {nullptr, 7},                              // bone_name_res
+    {[] { bone_name_res.clear(); }, 7},        // bone_name_res
     {nullptr, 44},                             // opinion_res
     {nullptr, 45},                             // furni_res
     {nullptr, 46},                             // supplier_res
@@ -496,12 +497,6 @@ const Action DEINIT_GAME_STEPS[] = {
 const char* const RELOADING = "Reloading...";
 const char* const INIT_GAME_DATA = "init ingame data...";
 } // namespace
-
-const BoneNameRow Game::BONE_NAMES[Game::BONE_NAME_COUNT] = {
-    {1, "bip01 head"},    {2, "bip01 L Hand"},     {3, "bip01 R Hand"},   {4, "bip01"},
-    {5, "Bone Eyebrows"}, {6, "Bone Eyes"},        {7, "Bone Upper Lip"}, {8, "Bone Lower Lips"},
-    {9, "Bone Smile"},    {10, "Bone Middle Jaw"}, {11, "Bone Jaw"},
-};
 
 void Game::progress(const char* text) {
     loading_progress.show(text);

@@ -444,6 +444,10 @@ float blur_deviation = 0.8f;
 float blur_scale = 0.45f;
 EffectHolder hlsl_effect;
 
+// 3D meshes: the program-wide bone names
+#include "mesh/BoneNameRes.h"
+BoneNameRes bone_name_res;
+
 // 3D scene: the view's and the scene renderer's switches, the light-level setting
 #include "scene/Scene.h"
 uint8_t draw_batching = 1;

@@ -12,6 +12,7 @@
 #include "game/Game.h"
 #include "interior/Place.h"
 #include "item/ItemScreen.h"
+#include "mesh/BoneNameRes.h"
 #include "scene/particle/ParticleEmitterRes.h"
 #include "script/DialogSystem.h"
 #include "script/ScriptRes.h"
@@ -475,10 +476,10 @@ TEST_F(GameLoad, EndingAGameClearsExactlyTheGameValues) {
 }
 
 TEST(BoneTable, HoldsTheElevenBuiltInBones) {
-    ASSERT_EQ(Game::BONE_NAME_COUNT, 11);
-    for (int32_t i = 0; i < Game::BONE_NAME_COUNT; ++i)
-        EXPECT_EQ(Game::BONE_NAMES[i].id, i + 1);
-    EXPECT_STREQ(Game::BONE_NAMES[0].name, "bip01 head");
-    EXPECT_STREQ(Game::BONE_NAMES[3].name, "bip01");
-    EXPECT_STREQ(Game::BONE_NAMES[10].name, "Bone Jaw");
+    ASSERT_EQ(BONE_NAME_BUILTIN_COUNT, 11);
+    for (int32_t i = 0; i < BONE_NAME_BUILTIN_COUNT; ++i)
+        EXPECT_EQ(bone_name_builtin[i].id, i + 1);
+    EXPECT_STREQ(bone_name_builtin[0].name, "bip01 head");
+    EXPECT_STREQ(bone_name_builtin[3].name, "bip01");
+    EXPECT_STREQ(bone_name_builtin[10].name, "Bone Jaw");
 }

@@ -9,6 +9,7 @@
 //   NAME.x/                  -> NAME, a short-name archive of the folder's files
 //   NAME.tex                 -> NAME, a texture drawn from the source (see Texture.h)
 //   NAME.mesh                -> NAME, a mesh record (see Mesh.h)
+//   NAME.anim                -> NAME, an animation or bone file (.AM2, .AM3; see Anim.h)
 //   NAME.wave                -> NAME, a WAV sound synthesised from the source (see Sound.h)
 //   NAME.music               -> NAME, the same sound encoded as Ogg Vorbis (see Music.h)
 //   NAME.movie               -> NAME, a generated Ogg Theora movie with a tone (see Movie.h)
@@ -30,6 +31,7 @@
 // whose signature is unchanged and which still exists is not made again. An output is
 // written only when its bytes change, through a temporary file and a rename. Outputs
 // that no source makes any more are removed. The same sources always give the same bytes.
+#include "Anim.h"
 #include "Archive.h"
 #include "Font.h"
 #include "Mesh.h"
@@ -68,6 +70,7 @@ enum class JobKind {
     PALETTE,
     TEXTURE,
     MESH,
+    ANIM,
     WAVE,
     MUSIC,
     MOVIE,
@@ -168,6 +171,8 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
                 {JobKind::TEXTURE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
         } else if (ends_with(name, ".mesh")) {
             jobs.push_back({JobKind::MESH, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
+        } else if (ends_with(name, ".anim")) {
+            jobs.push_back({JobKind::ANIM, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".wave")) {
             jobs.push_back({JobKind::WAVE, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".music")) {
@@ -249,6 +254,8 @@ inline std::vector<Member> folder_members(const Job& job, bool tables_only, cons
         else if (ends_with(name, ".mesh"))
             members.push_back(
                 {name.substr(0, name.size() - 5), mesh_file(read_file(p), p.string(), scratch)});
+        else if (ends_with(name, ".anim"))
+            members.push_back({name.substr(0, name.size() - 5), anim_file(read_file(p), p.string())});
         else if (ends_with(name, ".wave"))
             members.push_back({name.substr(0, name.size() - 5), wave_file(read_file(p), p.string())});
         else if (is_binary_name(name))
@@ -311,6 +318,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         return texture_file(read_file(job.source), job.output, job.source.string());
     case JobKind::MESH:
         return mesh_file(read_file(job.source), job.source.string(), scratch);
+    case JobKind::ANIM:
+        return anim_file(read_file(job.source), job.source.string());
     case JobKind::TABLE:
         return table_file(read_file(job.source), job.source, scratch);
     case JobKind::DATA_SET: {

@@ -1,0 +1,379 @@
+// Loading an animation set: the choice between the animation file and its cache, the two
+// readers, the bone file and the conversion of model-space keys to parent-relative keys.
+#include "mesh/AnimDef.h"
+
+#include "core/ErrorReport.h"
+#include "core/FileMem.h"
+#include "core/Mem.h"
+#include "core/ResLx.h"
+#include "mesh/BoneTree.h"
+#include "mesh/MeshRecordIn.h"
+#include "mesh/ModelDir.h"
+#include "platform/PathResolve.h"
+#include "platform/math/MathLib.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Last-write time of a loose file in nanoseconds; 0 when there is no such file.
+int64_t loose_time(const std::string& path) {
+    struct stat st;
+    if (stat(resolve_game_path(path.c_str()).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool in_directory(const std::string& path) {
+    return model_dir.find(path.c_str()) != nullptr;
+}
+
+// Opens an archive member the model directory knows, else the loose file.
+bool open_anim_file(FileMem& f, const std::string& path) {
+    if (const ModelEntry* e = model_dir.find(path.c_str())) {
+        const int32_t k = model_dir.extension_number(std::strrchr(path.c_str(), '.'));
+        ResLx* archive = k ? model_dir.get_archive(e->folder[k - 1]) : nullptr;
+        if (archive) {
+            const int32_t n = e->member[k - 1];
+            if (const uint8_t* bytes = archive->read(n)) {
+                f.file_open_mem(bytes, archive->get_data_size(n), 0);
+                return true;
+            }
+        }
+    }
+    return f.file_open(path.c_str(), 0) != 0;
+}
+
+template <class Key> Key* grow_keys(Key* keys, int32_t old_count, int32_t added) {
+    return static_cast<Key*>(
+        mem_resize_keep(keys, sizeof(Key) * size_t(old_count), sizeof(Key) * size_t(old_count + added)));
+}
+
+template <class Track> void free_tracks(Track*& tracks, int32_t count) {
+    if (!tracks) return;
+    for (int32_t i = 0; i < count; ++i)
+        mem_del(tracks[i].keys);
+    mem_del(tracks);
+}
+
+void damaged(const std::string& path) {
+    error_report.show("The animation file %s is damaged.", path.c_str());
+}
+
+} // namespace
+
+void AnimDef::load(const char* folder_in, const char* name_in) {
+    if (loaded) return;
+    const std::string base = std::string(folder_in) + name_in;
+    const std::string a = base + ".AM2", t = base + ".AMT", b = base + ".AM3";
+    const int64_t a_time = loose_time(a);
+    if (!a_time && !in_directory(a)) {
+        error_report.fatal("Error loading Animation : %1s", a.c_str());
+        return;
+    }
+    if (!name[0] && std::strlen(name_in) < 32) std::strcpy(name, name_in);
+    if (!folder[0] && std::strlen(folder_in) < 256) std::strcpy(folder, folder_in);
+    const int64_t t_time = loose_time(t), b_time = loose_time(b);
+    const bool cache = in_directory(t) || (t_time && t_time > a_time && (!b_time || t_time > b_time));
+    FileMem file;
+    const std::string& path = cache ? t : a;
+    const bool read = open_anim_file(file, path) && (cache ? read_amt(file) : read_am2(file));
+    if (!read) damaged(path);
+    build_name_index();
+    loaded = 2;
+    if (load_bones(folder_in, name_in) && !cache) make_keys_relative();
+}
+
+void AnimDef::free_data() {
+    free_tracks(tracks, track_count);
+    free_tracks(colour_tracks, material_track_count);
+    free_tracks(alpha_tracks, material_track_count);
+    mem_del(extras);
+    mem_del(name_index);
+    mem_del(animations);
+    track_count = animation_count = material_track_count = extra_count = 0;
+    keys_relative = 0;
+}
+
+void AnimDef::deinit() {
+    // Also a set that was only read into (never marked loaded) gives its arrays back.
+    delete bone_tree;
+    bone_tree = nullptr;
+    free_data();
+    for (int32_t i = subset_count; i >= 1; --i) {
+        subsets[i - 1]->deinit();
+        delete subsets[i - 1];
+        subsets[i - 1] = nullptr;
+    }
+    subset_count = 0;
+    loaded = 0;
+}
+
+bool AnimDef::read_records(MeshRecordIn& in) {
+    in.bytes(header_words, 8);
+    if (!in.has_items(animation_count, RECORD_SIZE)) return false;
+    animations = static_cast<AnimRecord*>(mem_alloc_zero(sizeof(AnimRecord) * size_t(animation_count) + 1));
+    for (int32_t i = 0; i < animation_count; ++i) {
+        AnimRecord& r = animations[i];
+        in.bytes(r.name, 50);
+        r.name[50] = 0;
+        r.attribute = in.i32();
+        r.start = in.f32();
+        r.end = in.f32();
+    }
+    return in.ok;
+}
+
+int32_t AnimDef::read_am2(FileMem& file) {
+    MeshRecordIn in(file);
+    track_count = in.i32();
+    animation_count = in.i32();
+    // Every track holds at least its key count.
+    const bool counts_ok = in.ok && track_count >= 0 && in.has_items(track_count, 4);
+    if (counts_ok && read_records(in)) {
+        tracks = static_cast<AnimTrack*>(mem_alloc_zero(sizeof(AnimTrack) * size_t(track_count) + 1));
+        for (int32_t i = 0; i < track_count && in.ok; ++i) {
+            AnimTrack& track = tracks[i];
+            const int32_t n = in.i32();
+            if (!in.has_items(n, 52)) break;
+            track.keys = grow_keys(track.keys, track.key_count, n);
+            for (int32_t k = 0; k < n; ++k) {
+                const float time = in.f32();
+                float v[12];
+                for (float& x : v)
+                    x = in.f32();
+                D3DMATRIX m = {};
+                for (int c = 0; c < 3; ++c)
+                    for (int r = 0; r < 4; ++r)
+                        m.m[r][c] = v[c * 4 + r];
+                m.m[3][3] = 1;
+                track.keys[track.key_count + k].set_from_matrix(time, m);
+            }
+            track.key_count += n;
+        }
+        if (in.ok && read_extensions(in)) return 1;
+    }
+    free_data();
+    return 0;
+}
+
+int32_t AnimDef::read_amt(FileMem& file) {
+    MeshRecordIn in(file);
+    track_count = in.i32();
+    in.i32();
+    keys_relative = in.i32();
+    animation_count = in.i16();
+    if (in.ok && animation_count == 0) {
+        // A cache without animations is unusable: nothing more is read from it.
+        track_count = 0;
+        return 1;
+    }
+    const bool counts_ok = in.ok && track_count >= 0 && in.has_items(track_count, 4);
+    if (counts_ok && read_records(in)) {
+        in.i16();
+        in.i32();
+        if (in.has_items(track_count, 4))
+            tracks = static_cast<AnimTrack*>(mem_alloc_zero(sizeof(AnimTrack) * size_t(track_count) + 1));
+        for (int32_t i = 0; i < track_count && in.ok; ++i) {
+            AnimTrack& track = tracks[i];
+            const int32_t n = in.i32();
+            if (!in.has_items(n, int64_t(sizeof(AnimKey)))) break;
+            track.keys = grow_keys(track.keys, track.key_count, n);
+            for (int32_t k = 0; k < n; ++k) {
+                AnimKey& key = track.keys[track.key_count + k];
+                key.time = in.f32();
+                key.rotation = {in.f32(), in.f32(), in.f32(), in.f32()};
+                key.translation = {in.f32(), in.f32(), in.f32()};
+            }
+            track.key_count += n;
+        }
+        if (in.ok && read_extensions(in)) return 1;
+    }
+    free_data();
+    return 0;
+}
+
+bool AnimDef::read_extensions(MeshRecordIn& in) {
+    // A file that ends where a tag would stand has no further blocks.
+    while (in.ok && in.left() > 0) {
+        const int32_t tag = in.i32();
+        if (tag == 0) break;
+        // Any other tag is a lone word without a length.
+        if (tag == 1 && !read_material_block(in)) return false;
+    }
+    return in.ok;
+}
+
+bool AnimDef::read_material_block(MeshRecordIn& in) {
+    const int32_t m = in.i32();
+    // Each material holds at least its three counts; a second block must agree in size.
+    if (!in.has_items(m, 12) || ((colour_tracks || alpha_tracks) && m != material_track_count)) return false;
+    material_track_count = m;
+    for (int32_t i = 0; i < m && in.ok; ++i) {
+        const int32_t c = in.i32();
+        if (!in.has_items(c, 16)) return false;
+        if (c > 0) {
+            if (!colour_tracks)
+                colour_tracks = static_cast<ColourTrack*>(mem_alloc_zero(sizeof(ColourTrack) * size_t(m)));
+            ColourTrack& track = colour_tracks[i];
+            track.keys = grow_keys(track.keys, track.key_count, c);
+            for (int32_t k = 0; k < c; ++k)
+                track.keys[track.key_count + k] = {in.f32(), in.f32(), in.f32(), in.f32()};
+            track.key_count += c;
+        }
+        const int32_t a = in.i32();
+        if (!in.has_items(a, 8)) return false;
+        if (a > 0) {
+            if (!alpha_tracks)
+                alpha_tracks = static_cast<AlphaTrack*>(mem_alloc_zero(sizeof(AlphaTrack) * size_t(m)));
+            AlphaTrack& track = alpha_tracks[i];
+            track.keys = grow_keys(track.keys, track.key_count, a);
+            for (int32_t k = 0; k < a; ++k)
+                track.keys[track.key_count + k] = {in.f32(), in.f32()};
+            track.key_count += a;
+        }
+        const int32_t x = in.i32();
+        if (x >= 1) {
+            if (!in.has_items(x, EXTRA_RECORD_SIZE)) return false;
+            extras = grow_keys(extras, extra_count, x);
+            for (int32_t k = 0; k < x; ++k) {
+                AnimExtraRecord& e = extras[extra_count + k];
+                in.bytes(e.head, 4);
+                e.index = in.i32();
+                if (e.index == -1) e.index = BoneTree::NONE;
+                in.bytes(e.name, 50);
+                e.name[50] = 0;
+                e.tail = in.u8();
+            }
+            extra_count += x;
+        }
+    }
+    return in.ok;
+}
+
+void AnimDef::build_name_index() {
+    if (name_index || animation_count <= 0) return;
+    name_index = static_cast<int32_t*>(mem_alloc(sizeof(int32_t) * size_t(animation_count)));
+    for (int32_t i = 0; i < animation_count; ++i)
+        name_index[i] = i;
+    std::sort(name_index, name_index + animation_count, [this](int32_t x, int32_t y) {
+        return strcasecmp(animations[x].name, animations[y].name) < 0;
+    });
+}
+
+int32_t AnimDef::find_by_name(const char* wanted) const {
+    if (animation_count <= 0 || !name_index || !wanted) return 0;
+    auto name_at = [this](int32_t i) { return animations[name_index[i]].name; };
+    int32_t lo = 0, hi = animation_count - 1;
+    if (strcasecmp(wanted, name_at(lo)) < 0 || strcasecmp(wanted, name_at(hi)) > 0) return 0;
+    while (hi - lo > 1) {
+        const int32_t mid = (lo + hi) / 2;
+        if (strcasecmp(wanted, name_at(mid)) < 0)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    if (strcasecmp(wanted, name_at(lo)) == 0) return name_index[lo] + 1;
+    if (strcasecmp(wanted, name_at(hi)) == 0) return name_index[hi] + 1;
+    return 0;
+}
+
+int32_t AnimDef::find_animation(const char* wanted, int8_t caller_type, void* caller, int16_t& subset) const {
+    subset = 0;
+    if (animation_count <= 0) return 0;
+    if (const int32_t n = find_by_name(wanted)) return n;
+    for (int16_t s = 1; s <= subset_count; ++s) {
+        int16_t inner = 0;
+        if (const int32_t n = subsets[s - 1]->find_animation(wanted, caller_type, caller, inner)) {
+            subset = s;
+            return n;
+        }
+    }
+    return 0;
+}
+
+int32_t AnimDef::find_animation_index(const char* wanted, int8_t caller_type, void* caller) const {
+    int16_t subset = 0;
+    return find_animation(wanted, caller_type, caller, subset);
+}
+
+const AnimRecord& AnimDef::get_animation(int32_t n, int16_t subset) const {
+    const AnimDef& set = subset ? *subsets[subset - 1] : *this;
+    return set.animations[n - 1];
+}
+
+int32_t AnimDef::add_subset(const char* folder_in, const char* name_in) {
+    if (subset_count >= MAX_SUBSETS) return subset_count;
+    AnimDef* sub = new AnimDef;
+    sub->load(folder_in, name_in);
+    sub->set_number = set_number;
+    subsets[subset_count++] = sub;
+    return subset_count;
+}
+
+AnimDef* AnimDef::get_subset(int32_t n) const {
+    return n >= 1 && n <= subset_count ? subsets[n - 1] : nullptr;
+}
+
+int32_t AnimDef::load_bones(const char* folder_in, const char* name_in) {
+    const std::string path = std::string(folder_in) + name_in + ".AM3";
+    if (!in_directory(path) && !loose_time(path)) return 0;
+    FileMem file;
+    BoneTree* tree = new BoneTree;
+    if (!open_anim_file(file, path) || !tree->read(file)) {
+        error_report.show("The bone file %s is damaged.", path.c_str());
+        delete tree;
+        return 0;
+    }
+    delete bone_tree;
+    bone_tree = tree;
+    return 1;
+}
+
+void AnimDef::make_keys_relative() {
+    if (keys_relative || !bone_tree) return;
+    keys_relative = 1;
+    for (int32_t i = 0; i < bone_tree->bone_count; ++i)
+        if (bone_tree->get_parent(i) == BoneTree::ROOT) convert_from(i);
+}
+
+void AnimDef::convert_from(int32_t bone) {
+    // Children first, so that each is made relative to its parent's model-space keys.
+    for (int32_t c = bone_tree->get_last_child(bone); c != BoneTree::NONE; c = bone_tree->get_prev_sibling(c))
+        convert_from(c);
+    convert_bone(bone, bone_tree->get_parent(bone));
+}
+
+void AnimDef::convert_bone(int32_t bone, int32_t parent) {
+    // Bones without a track, and parents without keys, keep their keys as read.
+    if (parent < 0 || bone >= track_count || parent >= track_count) return;
+    const AnimTrack& p = tracks[parent];
+    AnimTrack& a = tracks[bone];
+    if (p.key_count == 0) return;
+    int32_t p0 = 0, p1 = p.key_count > 1 ? 1 : 0;
+    for (int32_t i = 0; i < a.key_count; ++i) {
+        AnimKey& k = a.keys[i];
+        while (k.time > p.keys[p1].time && p1 + 1 < p.key_count) {
+            ++p0;
+            ++p1;
+        }
+        AnimKey parent_key = p.keys[p0];
+        if (p1 != p0) {
+            const float span = p.keys[p1].time - p.keys[p0].time;
+            const float f = span > 0 ? (k.time - p.keys[p0].time) / span : 1.0f;
+            if (f >= 0.999f)
+                parent_key = p.keys[p1];
+            else if (f > 0.001f)
+                parent_key = AnimKey::interpolate(p.keys[p0], p.keys[p1], f);
+        }
+        D3DMATRIX inverse;
+        const D3DMATRIX parent_matrix = parent_key.to_matrix();
+        matrix_inverse(inverse, parent_matrix);
+        D3DMATRIX relative;
+        matrix_multiply(relative, k.to_matrix(), inverse);
+        k.set_from_matrix(k.time, relative);
+    }
+}

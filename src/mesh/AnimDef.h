@@ -1,0 +1,103 @@
+#pragma once
+// One loaded animation set: named animations sharing one set of key tracks (one per bone),
+// optional colour and alpha tracks per material, the set's bone tree and up to 25 sub-sets.
+// It is read from an animation file (.AM2) or from its converted cache (.AMT) when that is
+// fresh, with the bone tree from the bone file (.AM3). Times are milliseconds.
+#include "mesh/AnimTrack.h"
+
+#include <cstdint>
+
+class BoneTree;
+class FileMem;
+class MeshRecordIn;
+class Plane;
+
+struct AnimRecord {
+    char name[51];
+    int32_t attribute; // 1 is tested by game code
+    float start;
+    float end;
+    float length() const { return end - start; }
+};
+
+// A record of the material block kept with the set; nothing else reads it.
+struct AnimExtraRecord {
+    uint8_t head[4];
+    int32_t index; // -1 in the file is kept as -999
+    char name[51];
+    uint8_t tail;
+};
+
+class AnimDef {
+public:
+    static constexpr int MAX_SUBSETS = 25;
+    static constexpr int RECORD_SIZE = 62;
+    static constexpr int EXTRA_RECORD_SIZE = 59;
+
+    int8_t loaded = 0; // 0 not loaded, 2 loaded
+    int8_t load_state = 0;
+    int16_t set_number = 0;
+    int16_t owner_value = 0;
+    char folder[257] = {};
+    char name[33] = {};
+    int32_t track_count = 0;
+    int32_t animation_count = 0;
+    uint8_t header_words[8] = {};
+    AnimRecord* animations = nullptr;
+    int32_t* name_index = nullptr;
+    AnimTrack* tracks = nullptr;
+    BoneTree* bone_tree = nullptr;
+    int32_t keys_relative = 0;
+    int16_t subset_count = 0;
+    int32_t material_track_count = 0;
+    ColourTrack* colour_tracks = nullptr;
+    AlphaTrack* alpha_tracks = nullptr;
+    int32_t extra_count = 0;
+    AnimExtraRecord* extras = nullptr;
+    AnimDef* subsets[MAX_SUBSETS] = {};
+
+    AnimDef() = default;
+    AnimDef(const AnimDef&) = delete;
+    AnimDef& operator=(const AnimDef&) = delete;
+    ~AnimDef() { deinit(); }
+
+    // Blocking load of folder + name + ".AM2" (or its cache) and ".AM3"; nothing when
+    // loaded. A missing animation file ends the program; a damaged one leaves the set
+    // without animations.
+    void load(const char* folder, const char* name);
+    void deinit();
+    // The new sub-set count; a set with 25 sub-sets takes no more.
+    int32_t add_subset(const char* folder, const char* name);
+    AnimDef* get_subset(int32_t n) const;
+    // 1-based animation number in this set (not its sub-sets), 0 when absent; any case.
+    int32_t find_by_name(const char* name) const;
+    // The animation number and (in `subset`) the sub-set holding it, 0 for this set; both 0
+    // when absent. A set without animations of its own searches no sub-set.
+    int32_t find_animation(const char* name, int8_t caller_type, void* caller, int16_t& subset) const;
+    int32_t find_animation_index(const char* name, int8_t caller_type, void* caller) const;
+    const AnimRecord& get_animation(int32_t n, int16_t subset) const;
+    // Reads folder + name + ".AM3" into a new bone tree; 0 when there is none or it is damaged.
+    int32_t load_bones(const char* folder, const char* name);
+    // Keys in model space become keys relative to the parent bone; once per set.
+    void make_keys_relative();
+
+    // The readers of the two animation layouts; 0 when the file is damaged (the set then
+    // holds nothing read from it).
+    int32_t read_am2(FileMem& file);
+    int32_t read_amt(FileMem& file);
+
+    // Samples one animation into the bone nodes and material colours of `mesh`.
+    void compute_pose(Plane* mesh, int32_t animation, int16_t subset, float time, int32_t loop,
+                      const int32_t* bone_map, AnimKey* blend_keys, float blend_time, AnimDef** cache_owner,
+                      int32_t* key_cache);
+
+private:
+    bool read_records(MeshRecordIn& in);
+    bool read_extensions(MeshRecordIn& in);
+    bool read_material_block(MeshRecordIn& in);
+    void build_name_index();
+    void free_data();
+    void convert_bone(int32_t bone, int32_t parent);
+    void convert_from(int32_t bone);
+    void sample_materials(Plane* mesh, float t);
+};
