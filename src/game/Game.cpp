@@ -10,6 +10,7 @@
 #include "render/Sys3D.h"
 #include "scene/View3D.h"
 #include "script/DialogTextRes.h"
+#include "script/ScriptOwner.h"
 #include "script/ScriptRes.h"
 #include "script/ScriptStatementCompile.h"
 #include "shell/MouseCursor.h"
@@ -127,36 +128,15 @@ void Game::set_script_file(const char* name) {
 }
 
 // A script the packs do not hold compiles to nothing; a script that fails to compile keeps
-// its node, which reports its error when run.
+// an empty root, which runs nothing.
 void Game::compile_script() {
     if (!script_name[0]) return;
-    const char* text = script_res.get_script(script_name);
-    if (text) {
-        script_root = new ScriptStatementCompile;
-        script_root->set_parent(nullptr);
-        if (!script_root->compile(text)) msg_box.show(script_root->error_text());
-    }
-    // "SCRIPT\EXTRACTED\" + the bare name without extension + "_extracted.res"
-    std::string base = script_name;
-    const size_t slash = base.find_last_of('\\');
-    if (slash != std::string::npos) base.erase(0, slash + 1);
-    const size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos) base.erase(dot);
-    const std::string texts_name = "SCRIPT\\EXTRACTED\\" + base + "_extracted.res";
-    if (misc.is_file_exist(texts_name.c_str())) {
-        script_texts = new DialogTextRes;
-        script_texts->load(texts_name.c_str());
-    }
+    script_root = ScriptOwner::compile(script_name);
+    script_texts = ScriptOwner::load_texts(script_name);
 }
 
 void Game::free_script() {
-    if (script_root) {
-        script_root->clear();
-        delete script_root;
-        script_root = nullptr;
-    }
-    delete script_texts;
-    script_texts = nullptr;
+    ScriptOwner::free(script_root, script_texts);
     script_slot = script_texts_slot = 0;
 }
 

@@ -17,6 +17,8 @@ public:
     void deinit();
     // The text of the named script, or null when it is not in the packs.
     const char* get_script(const char* name);
+    // The named member of the section-script pack and its size; null when there is none.
+    const char* get_firm_script(const char* name, int32_t* size);
 };
 
 extern ScriptRes script_res;

@@ -1,18 +1,56 @@
 #include "script/ScriptStatementCompile.h"
 
 #include "core/CallLog.h"
+#include "core/ErrorReport.h"
+#include "script/ScriptCompileError.h"
+#include "script/ScriptTokenList.h"
 
-// Nothing compiles yet, so nothing is reported as compiled.
-int32_t ScriptStatementCompile::compile(const char* text) {
-    call_log.add("ScriptStatementCompile::compile(%s)", text ? "text" : "null");
-    return 0;
+bool ScriptStatementCompile::compile(const char* text) {
+    ScriptNode::clear();
+    set_message(COMPILED_MESSAGE);
+    ScriptTokenList list;
+    ScriptCompileError error;
+    bool failed = false;
+    try {
+        if (!text) throw ScriptCompileError{"Unhandled exception in ScriptStatementCompile::compile.", 1};
+        list.read(text);
+        parse(list);
+    } catch (const ScriptCompileError& e) {
+        error = e;
+        failed = true;
+    }
+    if (!failed) return true;
+
+    FixedStr report(error.text);
+    report.append("\nLine number: ");
+    report.append_number(error.line);
+    if (ScriptToken* token = list.current()) {
+        report.append("\nError token type: ");
+        report.append_number(token->kind);
+        report.append("\nError token string: ");
+        report.append(token->text);
+    }
+    error_report.show("%s", report.text);
+    set_message(report);
+    ScriptNode::clear();
+    return false;
+}
+
+void ScriptStatementCompile::parse(ScriptTokenList& list) {
+    if (list.tokens.size() < 2) list.fail("This script is too small to be valid.");
+    if (!list.at(ScriptToken::STRING_LITERAL)) list.fail("Must name script.");
+    set_name(list.current()->text);
+    list.next();
+    if (!list.at(ScriptToken::OPEN_BRACE)) list.fail("Missing opening brace for Script block.");
+    list.next();
+    parse_statements(list);
+    rewind();
+}
+
+int32_t ScriptStatementCompile::run(uint8_t owner_kind, void* owner) {
+    return run_statements(owner_kind, owner, true);
 }
 
 void ScriptStatementCompile::check_dialog_texts(DialogTextRes*, File*) {
     call_log.add("ScriptStatementCompile::check_dialog_texts()");
-}
-
-int32_t ScriptStatementCompile::run(int32_t owner_kind, void*) {
-    call_log.add("ScriptStatementCompile::run(%d)", owner_kind);
-    return 1;
 }

@@ -1,30 +1,32 @@
 #pragma once
-// The root node of a compiled event script.
+// The root node of a compiled event script and the entry of the script engine: the compile
+// turns a text into the tree below it, and each run advances the script by one step.
+#include "core/FixedStr.h"
+#include "script/ScriptNode.h"
+
 #include <cstdint>
 
 class DialogTextRes;
 class File;
 
-class ScriptStatementCompile {
+class ScriptStatementCompile : public ScriptNode {
 public:
-    ScriptStatementCompile() = default;
-    ScriptStatementCompile(const ScriptStatementCompile&) = delete;
-    ScriptStatementCompile& operator=(const ScriptStatementCompile&) = delete;
-    virtual ~ScriptStatementCompile() = default;
+    static constexpr const char* COMPILED_MESSAGE = "0 error(s), you're good to go!";
 
-    virtual void set_parent(ScriptStatementCompile* node) { parent = node; }
-    virtual void clear() {}
+    FixedStr name;
+    FixedStr message;
 
-    // Non-zero when the text compiled; an error reports itself with its line number.
-    int32_t compile(const char* text);
+    ScriptStatementCompile() { kind = STATEMENT_COMPILE; }
+
+    // True when the text compiled; the message holds the outcome either way. A failed
+    // compile shows its report and leaves the root empty.
+    bool compile(const char* text);
+    int32_t run(uint8_t owner_kind, void* owner) override;
+    void parse(ScriptTokenList& list) override;
+    void set_name(const char* text) { name.set(text); }
+    void set_message(const char* text) { message.set(text); }
     // Checks the dialogue codes the script uses against the texts and logs what it finds.
     void check_dialog_texts(DialogTextRes* texts, File* log);
-    // One step of the script for its owner (kind 4: the game).
-    int32_t run(int32_t owner_kind, void* owner);
     // What the last compile reported.
-    const char* error_text() const { return error; }
-
-private:
-    ScriptStatementCompile* parent = nullptr;
-    char error[256] = {};
+    const char* error_text() const { return message.text; }
 };

@@ -289,6 +289,7 @@ Help help;
 #include "item/FUpgrRes.h"
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
+#include "unit/UnitRes.h"
 #include "view/BaseView.h"
 #include "item/ModelRes.h"
 #include "item/PerformanceStage.h"
@@ -349,6 +350,7 @@ UnitConstants unit_constants;
 StaffConstants staff_constants;
 AnimationRes animation_res;
 ItemRes item_res;
+UnitRes unit_res;
 ItemArray item_array;
 ActorArray* base_view_actors = nullptr;
 PlaceRes place_res;

@@ -6,6 +6,7 @@
 #include "game/GameTime.h"
 #include "mesh/Actor.h"
 #include "script/ScriptStatementCompile.h"
+#include "script/ScriptVariableNode.h"
 #include "shell/MouseCursor.h"
 #include "shell/Sys.h"
 
@@ -92,15 +93,21 @@ TEST_F(GameObject, ScriptNamesTakeEffectAtTheNextTickAndRunOnlyInTheCityView) {
     EXPECT_EQ(cur_game.script_reset, 0);
     EXPECT_EQ(cur_game.script_root, nullptr);
 
-    // A compiled script runs one step per tick as the game's, in the city view only.
+    // A compiled script runs one step per tick as the game's, in the city view only: each
+    // step counts up once.
     cur_game.script_root = new ScriptStatementCompile;
+    ASSERT_TRUE(cur_game.script_root->compile("\"S\" { INT n  n = ( n + 1 ) }"));
+    int32_t steps = 0;
     for (const auto& [mode, runs] : {std::pair<uint8_t, bool>{VIEW_MODE_CITY, true},
                                      {VIEW_MODE_PLACE, false},
-                                     {VIEW_MODE_FRONT, false}}) {
+                                     {VIEW_MODE_FRONT, false},
+                                     {VIEW_MODE_CITY, true}}) {
         sys.view_mode = mode;
-        call_log.start();
         cur_game.process_script();
-        EXPECT_EQ(call_log.lines(), runs ? Lines{"ScriptStatementCompile::run(4)"} : Lines{}) << int(mode);
+        steps += runs;
+        ScriptVariableNode* n = cur_game.script_root->find_variable("N");
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(*static_cast<int32_t*>(n->get_value()), steps) << int(mode);
     }
     cur_game.free_script();
 }

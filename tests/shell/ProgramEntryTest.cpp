@@ -169,9 +169,8 @@ TEST_F(DeveloperTool, ScriptChecksCompileEverySourceLastFirst) {
     write_scripts({"alpha.txt", "beta.txt"});
     const std::vector<std::string> listed = listed_scripts();
     ASSERT_EQ(listed.size(), 2u);
-    const std::vector<std::string> calls = {
-        "ScriptRes::get_script(" + listed[1] + ")", "ScriptStatementCompile::compile(null)",
-        "ScriptRes::get_script(" + listed[0] + ")", "ScriptStatementCompile::compile(null)"};
+    const std::vector<std::string> calls = {"ScriptRes::get_script(" + listed[1] + ")",
+                                            "ScriptRes::get_script(" + listed[0] + ")"};
 
     EXPECT_EQ(run_tool({"CHECKLOCALIZE"}), std::make_pair(0, 0));
     EXPECT_EQ(call_log.lines(), calls);
@@ -183,7 +182,7 @@ TEST_F(DeveloperTool, ScriptChecksCompileEverySourceLastFirst) {
     call_log.start();
     EXPECT_EQ(run_tool({"TESTSCRIPT"}), std::make_pair(0, 0));
     EXPECT_EQ(call_log.lines(), calls);
-    EXPECT_EQ(platform_message_box_shown_count(), 2);
+    EXPECT_EQ(platform_message_box_shown_count(), 4); // each compile report, then its file
     EXPECT_EQ(platform_message_box_last_text(), "File Name:\t" + listed[0]);
     EXPECT_EQ(script_res.loaded, 0);
 }

@@ -1,0 +1,7 @@
+#pragma once
+// CAMERA: the camera built-ins.
+#include "script/ScriptFuncNode.h"
+
+class ScriptCameraNode : public ScriptFuncNode {
+public:
+};

@@ -1,0 +1,37 @@
+#include "script/ScriptFuncNode.h"
+
+#include "script/ScriptBuiltinFamily.h"
+#include "script/ScriptTokenList.h"
+
+ScriptBuiltinFamily* ScriptFuncNode::families[5] = {};
+
+int32_t ScriptFuncNode::run(uint8_t owner_kind, void* owner) {
+    evaluate_arguments(owner_kind, owner);
+    execute(owner_kind, owner);
+    return FINISHED;
+}
+
+int32_t ScriptFuncNode::evaluate_arguments(uint8_t owner_kind, void* owner) {
+    for (int32_t i = child_count(); i >= 1; --i)
+        get_child(i)->run(owner_kind, owner);
+    return FINISHED;
+}
+
+void ScriptFuncNode::execute(uint8_t owner_kind, void* owner) {
+    if (ScriptBuiltinFamily* f = family()) f->execute(*this, owner_kind, owner);
+}
+
+bool ScriptFuncNode::poll(void* owner) {
+    ScriptBuiltinFamily* f = family();
+    return f ? f->poll(*this, owner) : true;
+}
+
+void ScriptFuncNode::parse(ScriptTokenList& list) {
+    if (!list.at(ScriptToken::STRING_LITERAL)) list.fail("Expecting a function name!");
+    name = list.current()->text;
+    list.next();
+    while (list.at(ScriptToken::COMMA)) {
+        list.next();
+        get_child(add_child(OPERAND))->parse(list);
+    }
+}
