@@ -6,6 +6,7 @@
 #include "audio/SoundRes.h"
 #include "core/GameSet.h"
 #include "food/FoodLift.h"
+#include "game/CampaignVarArray.h"
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
 #include "game/Tutorial.h"
@@ -20,6 +21,7 @@
 #include "script/ScriptRes.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
+#include "tables/EndCondRes.h"
 #include "view/CinematicsPanel.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
@@ -90,7 +92,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"city_res", nullptr},
     {"car_res", nullptr},
     {"message_res", nullptr},
-    {"end_cond_res", nullptr},
+    {"end_cond_res", [] { end_cond_res.init(); }},
     {"campaign_res", nullptr},
     {"floor_texture_res", nullptr},
     {"wall_texture_res", nullptr},
@@ -358,7 +360,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 53},                             // cook_cont_comp_name_res
     {[] { dialog_text_res.deinit(); }, 54},    // dialog_text_res
     {nullptr, 39},                             // campaign_res
-    {nullptr, 38},                             // end_cond_res
+    {[] { end_cond_res.deinit(); }, 38},       // end_cond_res
     {nullptr, 35},                             // city_res
     {nullptr, 14},                             // s_date_res
     {nullptr, 13},                             // decor_info_array
@@ -453,7 +455,8 @@ const Action INIT_GAME_DATA_STEPS[] = {
 // The live arrays, emptied in this order at the end of a game (each followed by one
 // "Reloading..." step).
 const Action DEINIT_GAME_STEPS[] = {
-    nullptr, // campaign variables
+    // campaign variables
+    [] { campaign_var_array.clear(); },
     nullptr, // tips
     nullptr, // awards won
     nullptr, // mysterious items

@@ -9,6 +9,8 @@
 #include "core/GameSet.h"
 #include "core/CodePageText.h"
 #include "game/Game.h"
+#include "game/CampaignVarArray.h"
+#include "tables/EndCondRes.h"
 #include "shell/DisplayMode.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
@@ -482,6 +484,10 @@ GroupArray group_array;
 FoodMenuArray food_menu_array;
 VisitorArray visitor_array;
 DialogTextRes dialog_text_res;
+// The goal kinds
+EndCondRes end_cond_res;
+// The campaign variables of the running game, emptied at its end
+CampaignVarArray campaign_var_array;
 
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
