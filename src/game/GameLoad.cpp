@@ -6,6 +6,7 @@
 #include "audio/SoundRes.h"
 #include "core/GameSet.h"
 #include "food/FoodLift.h"
+#include "game/AwardArray.h"
 #include "game/CampaignVarArray.h"
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
@@ -21,6 +22,7 @@
 #include "script/ScriptRes.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
+#include "tables/AwardRes.h"
 #include "tables/EndCondRes.h"
 #include "view/CinematicsPanel.h"
 #include "view/CityView.h"
@@ -104,7 +106,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"furni_supplier_res", nullptr},
     {"firm_res.init_info", nullptr},
     {"firm_upgrade_item_res", nullptr},
-    {"award_res", nullptr},
+    {"award_res", [] { award_res.init(); }},
     {"sound_res", [] { sound_res.init(); }},
     {"cook_cont_name_res", nullptr},
     {"cook_cont_comp_name_res", nullptr},
@@ -355,7 +357,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 34},                             // advent_unit_res
     {nullptr, 33},                             // staff_res
     {[] { sound_res.deinit(); }, 51},          // sound_res
-    {nullptr, 50},                             // award_res
+    {[] { award_res.deinit(); }, 50},          // award_res
     {nullptr, 52},                             // cook_cont_name_res
     {nullptr, 53},                             // cook_cont_comp_name_res
     {[] { dialog_text_res.deinit(); }, 54},    // dialog_text_res
@@ -458,7 +460,8 @@ const Action DEINIT_GAME_STEPS[] = {
     // campaign variables
     [] { campaign_var_array.clear(); },
     nullptr, // tips
-    nullptr, // awards won
+    // awards won
+    [] { award_array.clear(); },
     nullptr, // mysterious items
     nullptr, // walker emitters
     nullptr, // cars
@@ -489,8 +492,7 @@ const Action DEINIT_GAME_STEPS[] = {
     nullptr, // ingredients
     nullptr, // messages
     nullptr, // performance groups
-    [] { economy_index.deinit(); },
-    [] { tutorial_state = Tutorial(); },
+    [] { economy_index.deinit(); }, [] { tutorial_state = Tutorial(); },
     nullptr, // popularity ranking
     nullptr, // special random customers
     nullptr, // the run-time part of staff_res

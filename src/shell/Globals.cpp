@@ -9,7 +9,9 @@
 #include "core/GameSet.h"
 #include "core/CodePageText.h"
 #include "game/Game.h"
+#include "game/AwardArray.h"
 #include "game/CampaignVarArray.h"
+#include "tables/AwardRes.h"
 #include "tables/EndCondRes.h"
 #include "shell/DisplayMode.h"
 #include "shell/ProgramEntry.h"
@@ -484,8 +486,10 @@ GroupArray group_array;
 FoodMenuArray food_menu_array;
 VisitorArray visitor_array;
 DialogTextRes dialog_text_res;
-// The goal kinds
+// The goal kinds and the awards, and the awards won in the running game
 EndCondRes end_cond_res;
+AwardRes award_res;
+AwardArray award_array;
 // The campaign variables of the running game, emptied at its end
 CampaignVarArray campaign_var_array;
 
