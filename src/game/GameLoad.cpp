@@ -24,6 +24,8 @@
 #include "shell/GameOption.h"
 #include "tables/AwardRes.h"
 #include "tables/EndCondRes.h"
+#include "tables/RestaurantNameRes.h"
+#include "tables/SDateRes.h"
 #include "view/CinematicsPanel.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
@@ -56,6 +58,10 @@ void create_full_screen(Widget& widget) {
     widget.create(0, 0, cur_display_mode.width, cur_display_mode.height, 0, 1, 0);
 }
 
+void free_restaurant_names() {
+    restaurant_name_res.deinit();
+}
+
 const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"game_play_res", [] { cur_game.load_tuning(); }},
     {"script_res", [] { script_res.init(); }},
@@ -70,7 +76,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"building_res", nullptr},
     {"place_res", nullptr},
     {"decor_info_array", nullptr},
-    {"s_date_res", nullptr},
+    {"s_date_res", [] { s_date_res.init(); }},
     {"ingred_res", nullptr},
     {"recipe_res", nullptr},
     {"beverage_res", nullptr},
@@ -79,7 +85,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"road_name_res", nullptr},
     {"building_name_res", nullptr},
     {"place_name_res", nullptr},
-    {"restaurant_name_res", nullptr},
+    {"restaurant_name_res", [] { restaurant_name_res.init(); }},
     {"firm_name_res", nullptr},
     {"cust_anim_res", nullptr},
     {"item_res", nullptr},
@@ -364,7 +370,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 39},                             // campaign_res
     {[] { end_cond_res.deinit(); }, 38},       // end_cond_res
     {nullptr, 35},                             // city_res
-    {nullptr, 14},                             // s_date_res
+    {[] { s_date_res.deinit(); }, 14},         // s_date_res
     {nullptr, 13},                             // decor_info_array
     {nullptr, 11},                             // building_res
     {nullptr, 12},                             // place_res
@@ -388,7 +394,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 20},                             // road_name_res
     {nullptr, 21},                             // building_name_res
     {nullptr, 22},                             // place_name_res
-    {nullptr, 23},                             // restaurant_name_res
+    {free_restaurant_names, 23},               // restaurant_name_res
     {nullptr, 24},                             // firm_name_res
     {nullptr, 25},                             // cust_anim_res
     {nullptr, 19},                             // shadow_res

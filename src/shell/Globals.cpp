@@ -12,6 +12,8 @@
 #include "game/AwardArray.h"
 #include "game/CampaignVarArray.h"
 #include "tables/AwardRes.h"
+#include "tables/RestaurantNameRes.h"
+#include "tables/SDateRes.h"
 #include "tables/EndCondRes.h"
 #include "shell/DisplayMode.h"
 #include "shell/ProgramEntry.h"
@@ -490,6 +492,9 @@ DialogTextRes dialog_text_res;
 EndCondRes end_cond_res;
 AwardRes award_res;
 AwardArray award_array;
+// Named dates and the restaurants' names
+SDateRes s_date_res;
+RestaurantNameRes restaurant_name_res;
 // The campaign variables of the running game, emptied at its end
 CampaignVarArray campaign_var_array;
 
