@@ -1,33 +1,23 @@
 // Awards won: the same award twice finds the later, positions stay as they were added, codes
 // match exactly, and a code the table lacks is refused. The awards come from the sample table.
-#include "core/GameSet.h"
+#include "SampleSetTest.h"
 #include "game/AwardArray.h"
 #include "game/GameTime.h"
 #include "tables/AwardRes.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 namespace {
-namespace fs = std::filesystem;
-
-class Awards : public ::testing::Test {
+class Awards : public SampleSetTest {
 protected:
-    fs::path here = fs::current_path();
     AwardArray won;
     void SetUp() override {
-        fs::current_path(MV_GAME_DIR);
-        game_set.init();
-        game_set.open_set(game_set.find_set("STD"));
+        SampleSetTest::SetUp();
         award_res.init();
     }
     void TearDown() override {
         won.clear();
         award_res.deinit();
-        game_set.deinit();
         game_time.day_no = 0;
-        fs::current_path(here);
+        SampleSetTest::TearDown();
     }
 };
 } // namespace

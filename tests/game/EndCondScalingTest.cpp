@@ -1,26 +1,18 @@
 // Goals added at a difficulty: two significant digits of R^d x target, whole numbers for
 // the counting kinds (an exact half toward zero), complaints scaled against R, and the
 // kinds with no scaling left as given. The goal kinds come from the sample table.
-#include "core/GameSet.h"
+#include "SampleSetTest.h"
 #include "game/Game.h"
 #include "tables/EndCondRes.h"
 
-#include <gtest/gtest.h>
-
 #include <clocale>
-#include <filesystem>
 #include <string>
 
 namespace {
-namespace fs = std::filesystem;
-
-class GoalScaling : public ::testing::Test {
+class GoalScaling : public SampleSetTest {
 protected:
-    fs::path here = fs::current_path();
     void SetUp() override {
-        fs::current_path(MV_GAME_DIR);
-        game_set.init();
-        game_set.open_set(game_set.find_set("STD"));
+        SampleSetTest::SetUp();
         end_cond_res.init();
         Game::difficulty_reduction = 0.9f;
     }
@@ -28,10 +20,9 @@ protected:
         cur_game.free_end_conds();
         cur_game.difficulty = 0;
         end_cond_res.deinit();
-        game_set.deinit();
         Game::difficulty_reduction = 1.0f;
         std::setlocale(LC_ALL, "C");
-        fs::current_path(here);
+        SampleSetTest::TearDown();
     }
     static int32_t record_of(const char* kind_name) {
         for (int32_t n = 1; n <= end_cond_res.rec_count; ++n)

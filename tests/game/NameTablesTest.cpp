@@ -1,29 +1,16 @@
 // The restaurants' names are found by exact name, case counting; the named dates load from
 // the sample and name no day of the game.
-#include "core/GameSet.h"
+#include "SampleSetTest.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/SDateRes.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 namespace {
-namespace fs = std::filesystem;
-
-class NameTables : public ::testing::Test {
+class NameTables : public SampleSetTest {
 protected:
-    fs::path here = fs::current_path();
-    void SetUp() override {
-        fs::current_path(MV_GAME_DIR);
-        game_set.init();
-        game_set.open_set(game_set.find_set("STD"));
-    }
     void TearDown() override {
         restaurant_name_res.deinit();
         s_date_res.deinit();
-        game_set.deinit();
-        fs::current_path(here);
+        SampleSetTest::TearDown();
     }
 };
 } // namespace
