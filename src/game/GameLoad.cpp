@@ -26,6 +26,7 @@
 #include "tables/EndCondRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/SDateRes.h"
+#include "tables/ShadowRes.h"
 #include "view/CinematicsPanel.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
@@ -81,7 +82,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"recipe_res", nullptr},
     {"beverage_res", nullptr},
     {"room_res", nullptr},
-    {"shadow_res", nullptr},
+    {"shadow_res", [] { shadow_res.init(); }},
     {"road_name_res", nullptr},
     {"building_name_res", nullptr},
     {"place_name_res", nullptr},
@@ -397,7 +398,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {free_restaurant_names, 23},               // restaurant_name_res
     {nullptr, 24},                             // firm_name_res
     {nullptr, 25},                             // cust_anim_res
-    {nullptr, 19},                             // shadow_res
+    {[] { shadow_res.deinit(); }, 19},         // shadow_res
     {nullptr, 49},                             // firm_upgrade_item_res
     {nullptr, 10},                             // firm_res
     {nullptr, 0},                              // bitmap set MESSAGIN

@@ -14,6 +14,7 @@
 #include "tables/AwardRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/SDateRes.h"
+#include "tables/ShadowRes.h"
 #include "tables/EndCondRes.h"
 #include "shell/DisplayMode.h"
 #include "shell/ProgramEntry.h"
@@ -495,6 +496,7 @@ AwardArray award_array;
 // Named dates and the restaurants' names
 SDateRes s_date_res;
 RestaurantNameRes restaurant_name_res;
+ShadowRes shadow_res;
 // The campaign variables of the running game, emptied at its end
 CampaignVarArray campaign_var_array;
 
