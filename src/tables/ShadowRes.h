@@ -23,8 +23,13 @@ struct ShadowInfo {
     void get_uv(int32_t width, int32_t height, float uv[4]) const;
 };
 
+class Scene;
+struct D3DVECTOR;
+
 class ShadowRes : public TableRes<ShadowInfo> {
 public:
+    static constexpr const char* PICTURE = "FakeShadow";
+
     // Loads, releasing first when loaded.
     void init();
     // Number of the first shadow of that code, case ignored; 0 when none.
@@ -33,6 +38,11 @@ public:
     // once; among equally near ones the higher number); 0 when none has the shape.
     int32_t find_best_fit(float first, float second, int32_t shape) const;
     ShadowInfo* operator[](int32_t n) const { return get_checked(n, "ShadowRes::operator[]"); }
+    // Lays the shadow as a quad between the two corners (at corner a's height) into the
+    // scene's shadow plane, made on first use; a colour fainter than the tuned least alpha
+    // lays nothing.
+    void add_fake_shadow(Scene* scene, float distance, int32_t shadow_id, D3DVECTOR a, D3DVECTOR b,
+                         uint32_t color, int32_t stage_mode);
     // The shape a code's last character gives.
     static uint8_t shape_of(const char* code);
 };

@@ -1,7 +1,12 @@
 // Ground shadows: the shape each code ending gives, the best-fitting proportion (an exact one
 // first, the higher number among equally near ones), and the picture region as texture
-// coordinates.
+// coordinates, and a shadow laid as a quad into the scene's shadow plane.
 #include "SampleSetTest.h"
+#include "mesh/Plane.h"
+#include "platform/math/MathTypes.h"
+#include "render/VertexFormat.h"
+#include "scene/Scene.h"
+#include "tables/GamePlayRes.h"
 #include "tables/ShadowRes.h"
 
 namespace {
@@ -60,4 +65,44 @@ TEST_F(Shadows, RegionAsTextureCoordinates) {
     EXPECT_FLOAT_EQ(uv[1], 0.0f);
     EXPECT_FLOAT_EQ(uv[2], 1.0f);
     EXPECT_FLOAT_EQ(uv[3], 1.0f);
+}
+
+TEST_F(Shadows, FaintColourLaysNothingAndAQuadHasOrderedCorners) {
+    game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
+    Scene scene;
+    const D3DVECTOR a = {1, 8, 3}, b = {5, 2, 9};
+    shadow_res.add_fake_shadow(&scene, 0, 1, a, b, 0x0F102030, 0x20002); // alpha 15 < 16
+    EXPECT_EQ(scene.shadow_plane, nullptr);
+
+    shadow_res.add_fake_shadow(&scene, 0, 1, a, b, 0x80102030, 0x20002);
+    Plane* plane = scene.shadow_plane;
+    ASSERT_NE(plane, nullptr);
+    ASSERT_EQ(plane->vertex_count, 4);
+    ASSERT_EQ(plane->face_count, 2);
+    ASSERT_EQ(plane->material_count, 1);
+    EXPECT_EQ(plane->materials[0].stage_mode, 0x20002);
+    EXPECT_EQ(plane->materials[0].blend_mode, 0x1D);
+    EXPECT_EQ(plane->materials[0].pass_kind, 2);
+    EXPECT_EQ(plane->materials[0].flags & 0xF0, 0x20);
+    const auto* v = static_cast<const VertexUnlit*>(plane->vertices[3]);
+    const float want[4][4] = {{5, 8, 0, 0}, {1, 8, 0, 1}, {5, 2, 1, 0}, {1, 2, 1, 1}}; // x, y, u, v
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(v[i].x, want[i][0]);
+        EXPECT_FLOAT_EQ(v[i].y, want[i][1]);
+        EXPECT_FLOAT_EQ(v[i].z, 3.0f);
+        EXPECT_FLOAT_EQ(v[i].u, want[i][2]);
+        EXPECT_FLOAT_EQ(v[i].v, want[i][3]);
+        EXPECT_EQ(v[i].diffuse, 0x80102030u);
+    }
+    EXPECT_EQ(plane->faces[0].v[0], 0);
+    EXPECT_EQ(plane->faces[1].v[0], 2);
+    EXPECT_EQ(plane->faces[1].v[2], 3);
+
+    // Every call adds a quad to the same plane.
+    shadow_res.add_fake_shadow(&scene, 0, 2, a, b, 0xFF000000, 0x20002);
+    EXPECT_EQ(plane->vertex_count, 8);
+    EXPECT_EQ(plane->face_count, 4);
+    EXPECT_EQ(plane->material_count, 1);
+    game_play_res.free();
 }
