@@ -16,11 +16,16 @@
 #include "shell/MouseCursor.h"
 #include "shell/Sys.h"
 #include "tables/AnimationRes.h"
+#include "tables/EndCondRes.h"
 #include "tables/GamePlayRes.h"
 #include "tables/StaffConstants.h"
+#include "tables/TuningValue.h"
 #include "tables/UnitConstants.h"
 #include "ui/View2D.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -75,6 +80,7 @@ void Game::load_tuning() {
     load_unit_constants();
     Firm::load_tuning();
     load_staff_constants();
+    difficulty_reduction = tuning_real("GAME", "DIFFREDU");
 }
 
 void Game::free_tuning() {
@@ -114,6 +120,93 @@ void Game::free_end_conds() {
         list.clear();
     end_cond_slot_0 = end_cond_slot_1 = 0;
     end_cond_count_0 = end_cond_count_1 = 0;
+}
+
+namespace {
+// The kinds whose scaled target is a whole number; complaints always are.
+bool whole_target(int32_t kind) {
+    switch (kind) {
+    case 1:
+    case 2:
+    case 10:
+    case 11:
+    case 12:
+    case 16:
+    case 17:
+    case 19:
+    case 21:
+    case 22:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Two significant digits, as "%.2g" prints and reads back in the "C" locale, whatever
+// locale the player runs.
+float two_digits(double x) {
+    char text[32];
+    const auto printed = std::to_chars(text, text + sizeof text, x, std::chars_format::general, 2);
+    double back = 0;
+    std::from_chars(text, printed.ptr, back);
+    return float(back);
+}
+} // namespace
+
+void Game::add_end_cond(int32_t cond_id, int32_t list, float target, int32_t int_param, float points,
+                        int16_t restaurant) {
+    if (list < 0 || list > 1) return;
+    const int32_t kind = end_cond_res[cond_id]->kind;
+    const int32_t scaling = get_end_cond_scaling(kind);
+    if (scaling) {
+        const double factor =
+            std::pow(scaling == 2 ? 2.0 - double(difficulty_reduction) : double(difficulty_reduction),
+                     double(difficulty));
+        target = two_digits(factor * double(target));
+        if (whole_target(kind)) target = misc.round_float(target, 0, 0);
+        int_param = int32_t(factor * double(int_param));
+    }
+    EndCond cond{};
+    cond.cond_id = uint8_t(cond_id);
+    cond.target = target;
+    cond.int_value = int_param;
+    cond.points = points;
+    cond.restaurant = restaurant;
+    end_conds[list].push_back(cond);
+    (list == 0 ? end_cond_count_0 : end_cond_count_1) = uint8_t(end_conds[list].size());
+}
+
+// The list's count in the record follows every change of the list. A record the list
+// lacks is reported by the operation's name and changes nothing.
+void Game::del_end_cond(int32_t cond_id, int32_t list) {
+    change_end_cond(cond_id, list, "Game::del_end_cond", [this, list](std::vector<EndCond>::iterator it) {
+        end_conds[list].erase(it);
+        (list == 0 ? end_cond_count_0 : end_cond_count_1) = uint8_t(end_conds[list].size());
+    });
+}
+
+void Game::move_end_cond(int32_t cond_id, int32_t list) {
+    change_end_cond(cond_id, list, "Game::move_end_cond", [this, list](std::vector<EndCond>::iterator it) {
+        std::rotate(it, it + 1, end_conds[list].end());
+    });
+}
+
+template <class Change>
+void Game::change_end_cond(int32_t cond_id, int32_t list, const char* operation, Change change) {
+    if (list < 0 || list > 1) return;
+    std::vector<EndCond>& conds = end_conds[list];
+    auto it = conds.begin();
+    while (it != conds.end() && it->cond_id != cond_id)
+        ++it;
+    if (it == conds.end())
+        error_report.show("%s - End Condition not found", operation);
+    else
+        change(it);
+}
+
+int32_t Game::get_end_cond_scaling(int32_t kind) {
+    if (kind < 1 || kind > 22) return 0;
+    return kind == 21 ? 2 : 1;
 }
 
 void Game::record_goal_history() {

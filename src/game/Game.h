@@ -138,7 +138,22 @@ public:
     void begin_wait();
     void end_wait();
 
+    // The difficulty reduction factor of the goals' targets, read with the tuning.
+    static inline float difficulty_reduction = 1.0f;
+
+    // Appends a goal of that `end_cond_res` record to list 0 or 1, its target and integer
+    // scaled by the game's difficulty.
+    void add_end_cond(int32_t cond_id, int32_t list, float target, int32_t int_param, float points,
+                      int16_t restaurant);
     void free_end_conds();
+    // Removes the first goal of that `end_cond_res` record from the list (0 or 1).
+    void del_end_cond(int32_t cond_id, int32_t list);
+    // Moves the first goal of that record to the end of its list, the others keeping
+    // their order.
+    void move_end_cond(int32_t cond_id, int32_t list);
+    // How a goal kind's target scales with the difficulty: 0 not at all, 1 by the
+    // reduction factor, 2 against it (complaints).
+    static int32_t get_end_cond_scaling(int32_t kind);
     // Keeps the month's goal score and judges the end of the game.
     void record_goal_history();
 
@@ -169,6 +184,9 @@ public:
 
 private:
     TileGameSlot* tile_game(int32_t slot);
+    // Runs `change` on the first goal of that record in the list, or reports its absence.
+    template <class Change>
+    void change_end_cond(int32_t cond_id, int32_t list, const char* operation, Change change);
     // A step of the loading screen and a frame of it.
     void progress(const char* text);
 };

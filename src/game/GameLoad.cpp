@@ -6,6 +6,8 @@
 #include "audio/SoundRes.h"
 #include "core/GameSet.h"
 #include "food/FoodLift.h"
+#include "game/AwardArray.h"
+#include "game/CampaignVarArray.h"
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
 #include "game/Tutorial.h"
@@ -21,6 +23,11 @@
 #include "script/ScriptRes.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
+#include "tables/AwardRes.h"
+#include "tables/EndCondRes.h"
+#include "tables/RestaurantNameRes.h"
+#include "tables/SDateRes.h"
+#include "tables/ShadowRes.h"
 #include "view/CinematicsPanel.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
@@ -53,6 +60,10 @@ void create_full_screen(Widget& widget) {
     widget.create(0, 0, cur_display_mode.width, cur_display_mode.height, 0, 1, 0);
 }
 
+void free_restaurant_names() {
+    restaurant_name_res.deinit();
+}
+
 const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"game_play_res", [] { cur_game.load_tuning(); }},
     {"script_res", [] { script_res.init(); }},
@@ -67,16 +78,16 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"building_res", nullptr},
     {"place_res", nullptr},
     {"decor_info_array", nullptr},
-    {"s_date_res", nullptr},
+    {"s_date_res", [] { s_date_res.init(); }},
     {"ingred_res", nullptr},
     {"recipe_res", nullptr},
     {"beverage_res", nullptr},
     {"room_res", nullptr},
-    {"shadow_res", nullptr},
+    {"shadow_res", [] { shadow_res.init(); }},
     {"road_name_res", nullptr},
     {"building_name_res", nullptr},
     {"place_name_res", nullptr},
-    {"restaurant_name_res", nullptr},
+    {"restaurant_name_res", [] { restaurant_name_res.init(); }},
     {"firm_name_res", nullptr},
     {"cust_anim_res", nullptr},
     {"item_res", nullptr},
@@ -91,7 +102,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"city_res", nullptr},
     {"car_res", nullptr},
     {"message_res", nullptr},
-    {"end_cond_res", nullptr},
+    {"end_cond_res", [] { end_cond_res.init(); }},
     {"campaign_res", nullptr},
     {"floor_texture_res", nullptr},
     {"wall_texture_res", nullptr},
@@ -103,7 +114,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"furni_supplier_res", nullptr},
     {"firm_res.init_info", nullptr},
     {"firm_upgrade_item_res", nullptr},
-    {"award_res", nullptr},
+    {"award_res", [] { award_res.init(); }},
     {"sound_res", [] { sound_res.init(); }},
     {"cook_cont_name_res", nullptr},
     {"cook_cont_comp_name_res", nullptr},
@@ -354,14 +365,14 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 34},                             // advent_unit_res
     {nullptr, 33},                             // staff_res
     {[] { sound_res.deinit(); }, 51},          // sound_res
-    {nullptr, 50},                             // award_res
+    {[] { award_res.deinit(); }, 50},          // award_res
     {nullptr, 52},                             // cook_cont_name_res
     {nullptr, 53},                             // cook_cont_comp_name_res
     {[] { dialog_text_res.deinit(); }, 54},    // dialog_text_res
     {nullptr, 39},                             // campaign_res
-    {nullptr, 38},                             // end_cond_res
+    {[] { end_cond_res.deinit(); }, 38},       // end_cond_res
     {nullptr, 35},                             // city_res
-    {nullptr, 14},                             // s_date_res
+    {[] { s_date_res.deinit(); }, 14},         // s_date_res
     {nullptr, 13},                             // decor_info_array
     {nullptr, 11},                             // building_res
     {nullptr, 12},                             // place_res
@@ -385,10 +396,10 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 20},                             // road_name_res
     {nullptr, 21},                             // building_name_res
     {nullptr, 22},                             // place_name_res
-    {nullptr, 23},                             // restaurant_name_res
+    {free_restaurant_names, 23},               // restaurant_name_res
     {nullptr, 24},                             // firm_name_res
     {nullptr, 25},                             // cust_anim_res
-    {nullptr, 19},                             // shadow_res
+    {[] { shadow_res.deinit(); }, 19},         // shadow_res
     {nullptr, 49},                             // firm_upgrade_item_res
     {nullptr, 10},                             // firm_res
     {nullptr, 0},                              // bitmap set MESSAGIN
@@ -454,9 +465,11 @@ const Action INIT_GAME_DATA_STEPS[] = {
 // The live arrays, emptied in this order at the end of a game (each followed by one
 // "Reloading..." step).
 const Action DEINIT_GAME_STEPS[] = {
-    nullptr, // campaign variables
+    // campaign variables
+    [] { campaign_var_array.clear(); },
     nullptr, // tips
-    nullptr, // awards won
+    // awards won
+    [] { award_array.clear(); },
     nullptr, // mysterious items
     nullptr, // walker emitters
     nullptr, // cars
@@ -487,8 +500,7 @@ const Action DEINIT_GAME_STEPS[] = {
     nullptr, // ingredients
     nullptr, // messages
     nullptr, // performance groups
-    [] { economy_index.deinit(); },
-    [] { tutorial_state = Tutorial(); },
+    [] { economy_index.deinit(); }, [] { tutorial_state = Tutorial(); },
     nullptr, // popularity ranking
     nullptr, // special random customers
     nullptr, // the run-time part of staff_res

@@ -9,6 +9,13 @@
 #include "core/GameSet.h"
 #include "core/CodePageText.h"
 #include "game/Game.h"
+#include "game/AwardArray.h"
+#include "game/CampaignVarArray.h"
+#include "tables/AwardRes.h"
+#include "tables/RestaurantNameRes.h"
+#include "tables/SDateRes.h"
+#include "tables/ShadowRes.h"
+#include "tables/EndCondRes.h"
 #include "shell/DisplayMode.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
@@ -488,6 +495,16 @@ GroupArray group_array;
 FoodMenuArray food_menu_array;
 VisitorArray visitor_array;
 DialogTextRes dialog_text_res;
+// The goal kinds and the awards, and the awards won in the running game
+EndCondRes end_cond_res;
+AwardRes award_res;
+AwardArray award_array;
+// Named dates and the restaurants' names
+SDateRes s_date_res;
+RestaurantNameRes restaurant_name_res;
+ShadowRes shadow_res;
+// The campaign variables of the running game, emptied at its end
+CampaignVarArray campaign_var_array;
 
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
