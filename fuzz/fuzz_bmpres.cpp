@@ -3,6 +3,7 @@
 // writer does.
 #include "FuzzSupport.h"
 #include "core/File.h"
+#include "render/TextureManager.h"
 #include "ui/BmpRes.h"
 
 #include <cstdio>
@@ -21,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         File file;
         if (!file.file_open(name, 0)) return;
         if (set.read(file)) {
-            set.find("BUTTON");
+            // What drawing a bitmap does with an entry: its texture is looked up by name.
+            if (const BmpEntry* e = set.find("BUTTON")) texture_manager.find(e->texture);
             for (int32_t n = 1; n <= set.count && n <= 64; n++)
-                set.find(set.get(n)->name);
+                texture_manager.find(set.get(n)->texture);
             file.file_seek(0, SEEK_SET);
             set.equals_file(file);
         }
