@@ -86,6 +86,8 @@ bool StaticRead::read_v0(bool background) {
 bool StaticRead::read_v50(bool background) {
     const int32_t m_count = in.i32(), t_count = in.i32(), r_count = in.i32();
     if (!in.has_items(m_count, 8 + 36 + 4) || !in.has_items(r_count, int64_t(m_count) * 8)) return false;
+    // Levels of no materials hold no bytes, so the check above cannot bound their count.
+    if (m_count == 0 && r_count > 0) return in.fail();
     const int32_t mb = plane.add_materials(m_count);
     std::vector<int32_t> indices(static_cast<size_t>(m_count));
     for (int32_t i = 0; i < m_count && in.ok; ++i) {
