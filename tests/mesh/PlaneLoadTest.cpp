@@ -354,6 +354,7 @@ TEST_F(MeshRead, DamagedRecordsEndWithZeroAndAMessage) {
         {"strip index past the block", strip_out(), false},
         {"counts past the bytes left", counts(), false},
         {"levels without materials", fixture("damaged/mesh/v50-levels-without-materials.smo"), false},
+        {"strip count of 2147483647", fixture("damaged/mesh/v500-strip-count-int-max.smo"), false},
         {"bone number past the skin", animated(2, 1), true},
         {"negative bone number", animated(-1, 1), true},
         {"more influences than a skin vertex holds", animated(0, 5), true},
