@@ -156,7 +156,7 @@ bool AnimatedRead::read_v500(bool colours_in_vertices, bool background) {
         const int32_t s = in.i32(), w = in.i32();
         mesh_read_colours(in, m, true);
         indices[size_t(i)] = in.i32();
-        if (!in.has_items(s > 0 ? s + 2 : 0, 2) || !in.has_items(w, vertex_size)) return false;
+        if (!in.has_items(s > 0 ? int64_t(s) + 2 : 0, 2) || !in.has_items(w, vertex_size)) return false;
         const int32_t vb = add_vertices(w);
         if (!in.ok) return false;
         const int32_t sb = skin.add_vertices(w);

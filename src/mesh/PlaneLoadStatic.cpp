@@ -86,6 +86,8 @@ bool StaticRead::read_v0(bool background) {
 bool StaticRead::read_v50(bool background) {
     const int32_t m_count = in.i32(), t_count = in.i32(), r_count = in.i32();
     if (!in.has_items(m_count, 8 + 36 + 4) || !in.has_items(r_count, int64_t(m_count) * 8)) return false;
+    // Levels of no materials hold no bytes, so the check above cannot bound their count.
+    if (m_count == 0 && r_count > 0) return in.fail();
     const int32_t mb = plane.add_materials(m_count);
     std::vector<int32_t> indices(static_cast<size_t>(m_count));
     for (int32_t i = 0; i < m_count && in.ok; ++i) {
@@ -131,7 +133,7 @@ bool StaticRead::read_v500(bool colours_in_vertices, bool background) {
         m.set_specular(0xC8C8C8C8, 32.0f);
         m.set_emissive(emissive);
         indices[size_t(i)] = in.i32();
-        if (!in.has_items(s > 0 ? s + 2 : 0, 2) || !in.has_items(w, vertex_size)) return false;
+        if (!in.has_items(s > 0 ? int64_t(s) + 2 : 0, 2) || !in.has_items(w, vertex_size)) return false;
         const int32_t vb = add_vertices(plane, w);
         if (!in.ok) return false;
         if (s > 0 && !mesh_read_strip(in, plane, mb + i, s, vb, w)) return false;
@@ -161,7 +163,7 @@ bool StaticRead::read_v500(bool colours_in_vertices, bool background) {
         level->share_bones(plane);
         for (int32_t i = 0; i < m_count && in.ok; ++i) {
             const int32_t s = in.i32(), w = in.i32();
-            if (!in.has_items(s > 0 ? s + 2 : 0, 2) || !in.has_items(w, 32)) return false;
+            if (!in.has_items(s > 0 ? int64_t(s) + 2 : 0, 2) || !in.has_items(w, 32)) return false;
             const int32_t vb = add_vertices(*level, w);
             if (!in.ok) return false;
             if (s > 0 && !mesh_read_strip(in, *level, mb + i, s, vb, w)) return false;

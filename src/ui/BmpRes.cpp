@@ -39,6 +39,11 @@ bool fill_from_image(BmpRes& set, const uint8_t* bytes, int32_t size) {
     if (n >= 1) {
         set.entries = static_cast<BmpEntry*>(mem_alloc(size_t(n) * sizeof(BmpEntry)));
         std::memcpy(set.entries, bytes + BmpRes::HEADER_SIZE, size_t(n) * sizeof(BmpEntry));
+        // A damaged cache may fill a name to its field's end: it ends there, as the table's would.
+        for (int32_t i = 0; i < n; ++i) {
+            set.entries[i].name[sizeof set.entries[i].name - 1] = 0;
+            set.entries[i].texture[sizeof set.entries[i].texture - 1] = 0;
+        }
     }
     set.loaded = 1;
     return true;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <tuple>
 
@@ -297,6 +299,10 @@ TEST_F(MeshRead, StaticLevelsShareTheMainBonesAndMaterials) {
 }
 
 TEST_F(MeshRead, DamagedRecordsEndWithZeroAndAMessage) {
+    auto fixture = [](const char* name) {
+        std::ifstream in(std::string(MV_TEST_FIXTURES) + "/" + name, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
     auto static50 = [](int32_t w, int32_t f, uint16_t corner) {
         MeshBytes m;
         m.i32(50).i32(1).i32(0).i32(0).i32(f).i32(w).f3(0, 0, 0).f3(0, 0, 0).f3(0, 0, 0).i32(-1);
@@ -341,15 +347,18 @@ TEST_F(MeshRead, DamagedRecordsEndWithZeroAndAMessage) {
         std::vector<uint8_t> bytes;
         bool animated;
     };
-    const Case cases[] = {{"face corner past the block", static50(3, 1, 3), false},
-                          {"vertex count past 16-bit indices", static50(65535, 0, 0), false},
-                          {"version-0 coordinate past C", v0_uv(1), false},
-                          {"strip index past the block", strip_out(), false},
-                          {"counts past the bytes left", counts(), false},
-                          {"bone number past the skin", animated(2, 1), true},
-                          {"negative bone number", animated(-1, 1), true},
-                          {"more influences than a skin vertex holds", animated(0, 5), true},
-                          {"no end tag", without_end_tag, false}};
+    const Case cases[] = {
+        {"face corner past the block", static50(3, 1, 3), false},
+        {"vertex count past 16-bit indices", static50(65535, 0, 0), false},
+        {"version-0 coordinate past C", v0_uv(1), false},
+        {"strip index past the block", strip_out(), false},
+        {"counts past the bytes left", counts(), false},
+        {"levels without materials", fixture("damaged/mesh/v50-levels-without-materials.smo"), false},
+        {"strip count of 2147483647", fixture("damaged/mesh/v500-strip-count-int-max.smo"), false},
+        {"bone number past the skin", animated(2, 1), true},
+        {"negative bone number", animated(-1, 1), true},
+        {"more influences than a skin vertex holds", animated(0, 5), true},
+        {"no end tag", without_end_tag, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         platform_message_box_reset_log();

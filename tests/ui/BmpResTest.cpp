@@ -143,6 +143,21 @@ TEST_F(BmpSets, TheCacheIsUsedOnlyWhileCurrentAndWhole) {
     EXPECT_NE(set.find("OK_U"), nullptr);
 }
 
+TEST_F(BmpSets, ADamagedCacheWhoseNamesFillTheirFieldsGivesNamesThatEndThere) {
+    const std::vector<uint8_t> cache = read(MV_TEST_FIXTURES "/damaged/bmpres/unterminated-names.bin");
+    ASSERT_EQ(cache.size(), size_t(BmpRes::HEADER_SIZE) + 2 * sizeof(BmpEntry));
+    write("RESOURCE/BMP_PANEL.BIN", cache);
+    set_time("RESOURCE/BMP_PANEL.BIN", 10);
+    BmpRes set;
+    set.load("PANEL");
+    ASSERT_EQ(set.count, 2);
+    for (int32_t n = 1; n <= 2; n++) {
+        EXPECT_EQ(std::string(set.get(n)->name), std::string(8, 'A'));
+        EXPECT_EQ(std::string(set.get(n)->texture), std::string(32, 'B'));
+    }
+    EXPECT_EQ(set.find("AAAAAAAA"), set.get(1));
+}
+
 TEST_F(BmpSets, AFreedSetKeepsItsCountFindsNothingAndButtonsFailOnIt) {
     BmpRes set;
     set.load("PANEL");
