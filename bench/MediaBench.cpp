@@ -63,12 +63,12 @@ void BM_VideoUpdate640x480(benchmark::State& state) {
         state.SkipWithError("no device");
         return;
     }
-    mvdata::MovieSpec spec;
-    spec.width = 640;
-    spec.height = 480;
-    spec.length_ms = 4000;
-    spec.tone_hz = 0;
-    const std::string path = scratch_file("BARS.OGV", mvdata::movie_image(spec));
+    mvdata::MovieSpec movie;
+    movie.width = 640;
+    movie.height = 480;
+    movie.length_ms = 4000;
+    movie.tone_hz = 0;
+    const std::string path = scratch_file("BARS.OGV", mvdata::movie_image(movie));
     sys.movie_switch = 1;
     video_player.open(path.c_str(), nullptr);
     uint32_t t = 0;

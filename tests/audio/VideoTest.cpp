@@ -43,8 +43,8 @@ protected:
     }
     // The builder's generated movie: 320 x 240, two seconds, colour bars and a tone.
     static std::string built_movie() { return std::string(MV_BUILT_FIXTURES) + "/BARS.OGV"; }
-    std::string write_movie(const std::string& name, const mvdata::MovieSpec& spec) {
-        dir.write("MOVIE/" + name, mvdata::movie_image(spec));
+    std::string write_movie(const std::string& name, const mvdata::MovieSpec& movie) {
+        dir.write("MOVIE/" + name, mvdata::movie_image(movie));
         return dir.path("MOVIE/" + name);
     }
     // Plays at the real pace, rendering the mix, until the movie ends; the states seen.
@@ -123,10 +123,10 @@ TEST_F(VideoTest, PictureAndSoundPlayToTheEndAndReleaseTheirBuffers) {
 }
 
 TEST_F(VideoTest, SoundOnlyMovieStaysPlayingThenEnds) {
-    mvdata::MovieSpec spec;
-    spec.width = spec.height = 0;
-    spec.length_ms = 600;
-    const std::string path = write_movie("TONE.OGG", spec);
+    mvdata::MovieSpec movie;
+    movie.width = movie.height = 0;
+    movie.length_ms = 600;
+    const std::string path = write_movie("TONE.OGG", movie);
     video_player.open(path.c_str(), &source);
     ASSERT_TRUE(video_player.is_open());
     EXPECT_FALSE(video_player.has_video_stream());

@@ -10,7 +10,7 @@ namespace {
 
 enum : uint32_t {
     PP = 1,          // per-pixel lighting
-    SPEC = 2,        // specular
+    SPECULAR = 2,        // specular
     COMP = 4,        // the per-pixel switch's companion
     SV = 8,          // a shadow view is set
     DETAIL = 16,     // detail layer on and the material's detail bit
@@ -44,7 +44,7 @@ PixelShaderInputs inputs_of(const Row& r) {
     in.has_g16r16_target = r.opts & NO_G16R16 ? 0 : 1;
     in.detail_layer_enabled = in.material_detail = r.opts & DETAIL ? 1 : 0;
     in.per_pixel = r.opts & PP ? 1 : 0;
-    in.specular = r.opts & SPEC ? 1 : 0;
+    in.specular = r.opts & SPECULAR ? 1 : 0;
     in.companion = r.opts & COMP ? 1 : 0;
     in.shadow_detail = r.shadow_detail;
     in.hdr_pass = r.hdr_pass;
@@ -57,9 +57,9 @@ PixelShaderInputs inputs_of(const Row& r) {
 const Row ROWS[] = {
     // stage      flags    options              vf  sh  hdr  kind  rewritten  file
     // Per-pixel dot3: the switches rewrite 48 to 50 down to what is on.
-    {50,          0,       PP | SPEC,            1,  0,  0,  10,   48,        "SHADER\\dot3-v2.pso"},
-    {48,          0,       PP | SPEC,            1,  0,  0,  10,   48,        "SHADER\\dot3-v2.pso"},
-    {50,          0,       PP | SPEC | COMP,     1,  0,  0,  10,   50,        "SHADER\\dot3-v4.pso"},
+    {50,          0,       PP | SPECULAR,            1,  0,  0,  10,   48,        "SHADER\\dot3-v2.pso"},
+    {48,          0,       PP | SPECULAR,            1,  0,  0,  10,   48,        "SHADER\\dot3-v2.pso"},
+    {50,          0,       PP | SPECULAR | COMP,     1,  0,  0,  10,   50,        "SHADER\\dot3-v4.pso"},
     {50,          0,       PP | COMP,            1,  0,  0,  10,   49,        "SHADER\\dot3-v3.pso"},
     {50,          0,       PP,                   1,  0,  0,  10,   47,        "SHADER\\dot3-v1.pso"},
     {49,          0,       PP,                   1,  0,  0,  10,   47,        "SHADER\\dot3-v1.pso"},
@@ -68,7 +68,7 @@ const Row ROWS[] = {
     {47,          0,       PP,                   1,  0,  0,  10,   47,        "SHADER\\dot3-v1.pso"},
     {9,           0,       PP,                   1,  0,  0,  10,   47,        "SHADER\\dot3-v1.pso"},
     {9,           0,       0,                    1,  0,  0,   0,    9,        ""},
-    {50,          0,       SPEC | COMP,          1,  0,  0,   0,   50,        ""},
+    {50,          0,       SPECULAR | COMP,          1,  0,  0,   0,   50,        ""},
     {46,          0,       PP,                   1,  0,  0,   0,   46,        ""}, // never dot3
     {12,          0,       PP,                   1,  0,  0,   0,   12,        ""},
     {13,          0,       PP,                   1,  0,  0,   0,   13,        ""},
@@ -80,11 +80,11 @@ const Row ROWS[] = {
     {17,          0,       PP | DETAIL,          1,  0,  0,  11,   17,        "SHADER\\cubemap+lightmap.pso"},
     {18,          0,       PP,                   1,  0,  0,  11,   16,        "SHADER\\cubemap+self.pso"},
     {18,          0,       PP | DETAIL,          1,  0,  0,  11,   18,        "SHADER\\cubemap+self+lightmap.pso"},
-    {14,          0,       PP | SPEC,            1,  0,  0,  12,   14,        "SHADER\\cubemap+specular.pso"},
-    {15,          0,       PP | SPEC,            1,  0,  0,  12,   15,        "SHADER\\cubemap+dye+specular.pso"},
-    {16,          0,       PP | SPEC,            1,  0,  0,  12,   16,        "SHADER\\cubemap+self+specular.pso"},
-    {17,          0,       PP | SPEC | DETAIL,   1,  0,  0,  12,   17,        "SHADER\\cubemap+lightmap+specular.pso"},
-    {18,          0,       PP | SPEC | DETAIL,   1,  0,  0,  12,   18,        "SHADER\\cubemap+self+lightmap+specular.pso"},
+    {14,          0,       PP | SPECULAR,            1,  0,  0,  12,   14,        "SHADER\\cubemap+specular.pso"},
+    {15,          0,       PP | SPECULAR,            1,  0,  0,  12,   15,        "SHADER\\cubemap+dye+specular.pso"},
+    {16,          0,       PP | SPECULAR,            1,  0,  0,  12,   16,        "SHADER\\cubemap+self+specular.pso"},
+    {17,          0,       PP | SPECULAR | DETAIL,   1,  0,  0,  12,   17,        "SHADER\\cubemap+lightmap+specular.pso"},
+    {18,          0,       PP | SPECULAR | DETAIL,   1,  0,  0,  12,   18,        "SHADER\\cubemap+self+lightmap+specular.pso"},
     {17,          0,       0,                    1,  0,  0,   0,   14,        ""},
     // The glow, blend and blur forms.
     {0x3000000,   0,       0,                    1,  0,  0,   2, 0x3000000,   "SHADER\\gloweff.pso"},
@@ -116,16 +116,16 @@ const Row ROWS[] = {
     {16,          0x4000,  SV | PP,              1,  4,  0,  18,   16,        "SHADER\\shadowmf/cubemap+shadow.pso"},
     {17,          0x4000,  SV | PP | DETAIL,     1,  4,  0,  18,   17,        "SHADER\\shadowmf/cubemap+shadow+lightmap.pso"},
     {18,          0x4000,  SV | PP | DETAIL,     1,  4,  0,  18,   18,        "SHADER\\shadowmf/cubemap+shadow.pso"},
-    {14,          0x4000,  SV | PP | SPEC,       1,  4,  0,  18,   14,        "SHADER\\shadowmf/cubemap+softshadow.pso"},
+    {14,          0x4000,  SV | PP | SPECULAR,       1,  4,  0,  18,   14,        "SHADER\\shadowmf/cubemap+softshadow.pso"},
     {14,          0x4000,  SV | PP,              1,  3,  0,   7,   14,        "SHADER\\shadowmf/cubemap+shadow.pso"},
     {15,          0x4000,  SV | PP,              1,  3,  0,   7,   15,        "SHADER\\shadowmf/cubemap+shadow+dye.pso"},
     {16,          0x4000,  SV | PP,              1,  3,  0,   7,   16,        "SHADER\\shadowmf/cubemap+shadow.pso"},
     {17,          0x4000,  SV | PP | DETAIL,     1,  3,  0,   7,   17,        "SHADER\\shadowmf/cubemap+shadow+lightmap.pso"},
     {18,          0x4000,  SV | PP | DETAIL,     1,  3,  0,   7,   18,        "SHADER\\shadowmf/cubemap+shadow.pso"},
     {47,          0x4000,  SV | PP,              1,  4,  0,   7,   47,        "SHADER\\shadowmf/shmf11-1.pso"},
-    {48,          0x4000,  SV | PP | SPEC,       1,  4,  0,   7,   48,        "SHADER\\shadowmf/shmf11-2.pso"},
+    {48,          0x4000,  SV | PP | SPECULAR,       1,  4,  0,   7,   48,        "SHADER\\shadowmf/shmf11-2.pso"},
     {49,          0x4000,  SV | PP | COMP,       1,  4,  0,   7,   49,        "SHADER\\shadowmf/shmf11-3.pso"},
-    {50,          0x4000,  SV | PP | SPEC | COMP,1,  4,  0,   7,   50,        "SHADER\\shadowmf/shmf11-4.pso"},
+    {50,          0x4000,  SV | PP | SPECULAR | COMP,1,  4,  0,   7,   50,        "SHADER\\shadowmf/shmf11-4.pso"},
     {9,           0x4000,  SV,                   1,  2,  0,   7,    9,        "SHADER\\shadowmf/shmf11-1.pso"},
     {46,          0x4000,  SV,                   1,  2,  0,   7,   46,        "SHADER\\shadowmf/shmf11-1.pso"},
     {12,          0x4000,  SV,                   1,  2,  0,   7,   12,        "SHADER\\shadowmf/lightmap+shadow.pso"},

@@ -35,7 +35,7 @@ inline void movie_bar_colour(int x, int n, int width, uint8_t yuv[3]) {
     std::copy(bars[bar], bars[bar] + 3, yuv);
 }
 
-inline std::vector<uint8_t> movie_image(const MovieSpec& spec) {
+inline std::vector<uint8_t> movie_image(const MovieSpec& settings) {
     struct Page {
         double time;
         int order; // headers first, in the order Ogg wants them
@@ -48,19 +48,19 @@ inline std::vector<uint8_t> movie_image(const MovieSpec& spec) {
         if (!bytes.empty()) pages.push_back({time, order, bytes});
     };
 
-    const bool picture = spec.width > 0 && spec.height > 0;
-    const bool sound = spec.tone_hz > 0;
+    const bool picture = settings.width > 0 && settings.height > 0;
+    const bool sound = settings.tone_hz > 0;
     th_info info;
     th_enc_ctx* encoder = nullptr;
     ogg_stream_state picture_stream;
     if (picture) {
         th_info_init(&info);
-        info.frame_width = uint32_t((spec.width + 15) & ~15);
-        info.frame_height = uint32_t((spec.height + 15) & ~15);
-        info.pic_width = uint32_t(spec.width);
-        info.pic_height = uint32_t(spec.height);
+        info.frame_width = uint32_t((settings.width + 15) & ~15);
+        info.frame_height = uint32_t((settings.height + 15) & ~15);
+        info.pic_width = uint32_t(settings.width);
+        info.pic_height = uint32_t(settings.height);
         info.pic_x = info.pic_y = 0;
-        info.fps_numerator = uint32_t(spec.fps);
+        info.fps_numerator = uint32_t(settings.fps);
         info.fps_denominator = 1;
         info.aspect_numerator = info.aspect_denominator = 1;
         info.colorspace = TH_CS_UNSPECIFIED;
@@ -84,7 +84,7 @@ inline std::vector<uint8_t> movie_image(const MovieSpec& spec) {
     }
     VorbisWriter* writer = nullptr;
     if (sound) {
-        writer = new VorbisWriter(spec.channels, spec.rate, 0x4d32);
+        writer = new VorbisWriter(settings.channels, settings.rate, 0x4d32);
         std::vector<uint8_t> first, rest;
         writer->headers(first, rest);
         pages.push_back({-2, 1, first});
@@ -94,16 +94,16 @@ inline std::vector<uint8_t> movie_image(const MovieSpec& spec) {
     if (picture) {
         const int fw = int(info.frame_width), fh = int(info.frame_height);
         std::vector<uint8_t> y(size_t(fw * fh)), cb(size_t(fw * fh / 4)), cr(size_t(fw * fh / 4));
-        const int frames = spec.length_ms * spec.fps / 1000;
+        const int frames = settings.length_ms * settings.fps / 1000;
         for (int n = 0; n < frames; ++n) {
-            const int band = std::max(spec.height / 8, 2);
+            const int band = std::max(settings.height / 8, 2);
             for (int row = 0; row < fh; ++row)
                 for (int x = 0; x < fw; ++x) {
                     uint8_t c[3];
-                    movie_bar_colour(x, n, spec.width, c);
+                    movie_bar_colour(x, n, settings.width, c);
                     if (row < band)
                         c[0] = 235, c[1] = c[2] = 128; // white at the top
-                    else if (row >= spec.height - band)
+                    else if (row >= settings.height - band)
                         c[0] = 16, c[1] = c[2] = 128; // black at the bottom
                     y[size_t(row * fw + x)] = c[0];
                     if ((row & 1) == 0 && (x & 1) == 0) {
@@ -118,31 +118,31 @@ inline std::vector<uint8_t> movie_image(const MovieSpec& spec) {
             ogg_packet packet;
             while (th_encode_packetout(encoder, n == frames - 1, &packet) > 0) {
                 ogg_stream_packetin(&picture_stream, &packet);
-                pages_of(picture_stream, false, double(n) / spec.fps, 4);
+                pages_of(picture_stream, false, double(n) / settings.fps, 4);
             }
         }
-        pages_of(picture_stream, true, double(frames) / spec.fps, 4);
+        pages_of(picture_stream, true, double(frames) / settings.fps, 4);
         ogg_stream_clear(&picture_stream);
         th_encode_free(encoder);
         th_info_clear(&info);
     }
     if (sound) {
-        const long frames = long(spec.length_ms) * spec.rate / 1000;
+        const long frames = long(settings.length_ms) * settings.rate / 1000;
         std::vector<float> chunk;
         for (long at = 0; at < frames; at += 1024) {
             const long n = std::min(1024L, frames - at);
-            chunk.assign(size_t(n * spec.channels), 0.0f);
+            chunk.assign(size_t(n * settings.channels), 0.0f);
             for (long i = 0; i < n; ++i)
-                for (int c = 0; c < spec.channels; ++c)
-                    chunk[size_t(i * spec.channels + c)] =
-                        float(0.5 * std::sin(2.0 * M_PI * spec.tone_hz * double(at + i) / spec.rate));
+                for (int c = 0; c < settings.channels; ++c)
+                    chunk[size_t(i * settings.channels + c)] =
+                        float(0.5 * std::sin(2.0 * M_PI * settings.tone_hz * double(at + i) / settings.rate));
             std::vector<uint8_t> bytes;
             writer->write(chunk.data(), n, bytes);
-            if (!bytes.empty()) pages.push_back({double(at) / spec.rate, 4, bytes});
+            if (!bytes.empty()) pages.push_back({double(at) / settings.rate, 4, bytes});
         }
         std::vector<uint8_t> bytes;
         writer->write(nullptr, 0, bytes);
-        if (!bytes.empty()) pages.push_back({double(frames) / spec.rate, 4, bytes});
+        if (!bytes.empty()) pages.push_back({double(frames) / settings.rate, 4, bytes});
         delete writer;
     }
     // Headers first, then the pages of both streams in the order they are due.
@@ -161,28 +161,28 @@ inline std::vector<uint8_t> movie_image(const MovieSpec& spec) {
 //   length MS
 //   tone HZ [CHANNELS RATE]   the sound track (0: none)
 inline std::vector<uint8_t> movie_file(const std::string& text, const std::string& source) {
-    MovieSpec spec;
+    MovieSpec settings;
     each_command(text, source, [&](const std::string& at, const std::string& cmd, std::istringstream& in) {
         bool ok = true;
         if (cmd == "size")
-            ok = bool(in >> spec.width >> spec.height) && spec.width >= 0 && spec.height >= 0 &&
-                 spec.width <= 1920 && spec.height <= 1080;
+            ok = bool(in >> settings.width >> settings.height) && settings.width >= 0 && settings.height >= 0 &&
+                 settings.width <= 1920 && settings.height <= 1080;
         else if (cmd == "fps")
-            ok = bool(in >> spec.fps) && spec.fps >= 1 && spec.fps <= 60;
+            ok = bool(in >> settings.fps) && settings.fps >= 1 && settings.fps <= 60;
         else if (cmd == "length")
-            ok = bool(in >> spec.length_ms) && spec.length_ms >= 1 && spec.length_ms <= 60000;
+            ok = bool(in >> settings.length_ms) && settings.length_ms >= 1 && settings.length_ms <= 60000;
         else if (cmd == "tone") {
-            ok = bool(in >> spec.tone_hz) && spec.tone_hz >= 0;
-            if (ok && (in >> spec.channels))
-                ok = bool(in >> spec.rate) && (spec.channels == 1 || spec.channels == 2) &&
-                     spec.rate >= 8000 && spec.rate <= 48000;
+            ok = bool(in >> settings.tone_hz) && settings.tone_hz >= 0;
+            if (ok && (in >> settings.channels))
+                ok = bool(in >> settings.rate) && (settings.channels == 1 || settings.channels == 2) &&
+                     settings.rate >= 8000 && settings.rate <= 48000;
         } else
             throw BuildError(at, "unknown setting \"" + cmd + "\"");
         if (!ok) throw BuildError(at, "a bad value for \"" + cmd + "\"");
     });
-    if ((spec.width == 0 || spec.height == 0) && spec.tone_hz == 0)
+    if ((settings.width == 0 || settings.height == 0) && settings.tone_hz == 0)
         throw BuildError(source, "a movie needs a picture or a sound track");
-    return movie_image(spec);
+    return movie_image(settings);
 }
 
 } // namespace mvdata
