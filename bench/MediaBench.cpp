@@ -1,6 +1,7 @@
 // Movies and music. `Video::update` of a 640 x 480 movie decodes one picture and copies it into
 // the texture in under 3 ms; the music thread's decoder turns a second of stereo 44.1 kHz Ogg
 // Vorbis into PCM in under 5 ms of processor time.
+#include "BenchDevice.h"
 #include "../tools/mvdata/Movie.h"
 #include "audio/Video.h"
 #include "platform/PcmDecoder.h"
@@ -37,25 +38,7 @@ std::string scratch_file(const std::string& name, const std::vector<uint8_t>& by
 }
 
 bool open_device() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    GfxSystem* system = GfxSystem::create();
-    if (!window || !system) return false;
-    GfxPresentParams params = {};
-    params.back_buffer_width = params.back_buffer_height = 64;
-    params.back_buffer_format = GFX_FMT_X8R8G8B8;
-    params.back_buffer_count = 1;
-    params.swap_effect = GFX_SWAPEFFECT_DISCARD;
-    params.device_window = window;
-    params.windowed = 1;
-    params.presentation_interval = GFX_PRESENT_INTERVAL_IMMEDIATE;
-    GfxDevice* device = nullptr;
-    if (system->create_device(0, 1, window, GFX_CREATE_HARDWARE_VP, &params, &device) != GFX_OK) return false;
-    sys3d.device = device;
-    sys3d.present_params = params;
-    device->get_device_caps(&sys3d.caps);
-    return true;
+    return sys3d.device || open_bench_device(64, 64);
 }
 
 void BM_VideoUpdate640x480(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // 1 and 2 with unchanged states (under 2 ms of processor time a frame, GL calls included, no
 // present) and the batch submission of 200 unchanged planes (under 0.2 ms). The counters give
 // the device calls of a frame after the first: the material sets, commits and draws only.
+#include "BenchDevice.h"
 #include "mesh/Plane.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSystem.h"
@@ -28,39 +29,13 @@ constexpr int PLANES = 200;
 // The offscreen window and the device layer on it, made once for the program.
 class OffscreenDevice {
 public:
-    SDL_Window* window = nullptr;
-    GfxSystem* system = nullptr;
     GfxDevice* device = nullptr;
 
     bool open() {
         if (device) return true;
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        window = SDL_CreateWindow("bench", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        system = GfxSystem::create();
-        if (!window || !system) return false;
-        GfxPresentParams params = {};
-        params.back_buffer_width = 640;
-        params.back_buffer_height = 480;
-        params.back_buffer_format = GFX_FMT_X8R8G8B8;
-        params.back_buffer_count = 1;
-        params.swap_effect = GFX_SWAPEFFECT_DISCARD;
-        params.device_window = window;
-        params.windowed = 1;
-        params.enable_auto_depth_stencil = 1;
-        params.auto_depth_stencil_format = GFX_FMT_D24S8;
-        params.presentation_interval = GFX_PRESENT_INTERVAL_IMMEDIATE;
-        if (system->create_device(0, 1, window, GFX_CREATE_HARDWARE_VP, &params, &device) != GFX_OK)
-            return false;
-        sys3d.device = device;
-        sys3d.present_params = params;
-        device->get_device_caps(&sys3d.caps);
-        sys3d.init_filter_table();
-        sys3d.current_vs_id = sys3d.current_ps_id = -1;
-        sys3d.set_unknown_material();
-        sys3d.forget_states();
-        sys3d.set_default_states();
-        sys3d.create_buffers();
+        device = open_bench_device(640, 480);
+        if (!device) return false;
+        prepare_bench_draw_state();
         const GfxMatrix id = gfx_matrix_identity();
         device->set_transform(GFX_TS_VIEW, &id);
         device->set_transform(GFX_TS_PROJECTION, &id);

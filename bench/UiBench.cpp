@@ -1,6 +1,7 @@
 // Speed of the 2D interface: a full 1024 x 768 frame of 2,000 quads and bitmaps and 3,000
 // glyphs batched and flushed by the 2D view (under 1 ms of processor time, the device's
 // calls included, no present), and a 500-entry bitmap set loaded from its cache (under 1 ms).
+#include "BenchDevice.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSystem.h"
 #include "platform/gfx/GfxTexture.h"
@@ -27,32 +28,9 @@ namespace {
 bool open_device() {
     static GfxDevice* device = nullptr;
     if (device) return true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    GfxSystem* system = GfxSystem::create();
-    if (!window || !system) return false;
-    GfxPresentParams params = {};
-    params.back_buffer_width = 1024;
-    params.back_buffer_height = 768;
-    params.back_buffer_format = GFX_FMT_X8R8G8B8;
-    params.back_buffer_count = 1;
-    params.swap_effect = GFX_SWAPEFFECT_DISCARD;
-    params.device_window = window;
-    params.windowed = 1;
-    params.enable_auto_depth_stencil = 1;
-    params.auto_depth_stencil_format = GFX_FMT_D24S8;
-    params.presentation_interval = GFX_PRESENT_INTERVAL_IMMEDIATE;
-    if (system->create_device(0, 1, window, GFX_CREATE_HARDWARE_VP, &params, &device) != GFX_OK) return false;
-    sys3d.device = device;
-    sys3d.present_params = params;
-    device->get_device_caps(&sys3d.caps);
-    sys3d.init_filter_table();
-    sys3d.current_vs_id = sys3d.current_ps_id = -1;
-    sys3d.set_unknown_material();
-    sys3d.forget_states();
-    sys3d.set_default_states();
-    sys3d.create_buffers();
+    device = open_bench_device(1024, 768);
+    if (!device) return false;
+    prepare_bench_draw_state();
     // The 2D view draws into the frame's colour and depth surfaces.
     device->get_back_buffer(0, 0, &sys3d.back_buffer);
     device->get_depth_stencil_surface(&sys3d.depth_surface);
