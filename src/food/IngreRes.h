@@ -1,10 +1,36 @@
 #pragma once
-// The ingredient table, global `ingred_res`. Only its per-tick housekeeping step stands here.
+// The ingredient table, global `ingred_res`. Only its per-tick housekeeping step, the find by
+// code and the figures of a record stand here, over records a caller may fill.
 #include "core/CallLog.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// The part of an ingredient record that other tables read.
+struct IngredientInfo {
+    std::string code;
+    std::string name;
+    float price = 0;             // base price
+    float values[3] = {0, 0, 0}; // the values of the three (unit, value) pairs
+};
 
 class IngreRes {
 public:
+    std::vector<IngredientInfo> records; // ingredient n at n - 1
+
     void process() { call_log.add("IngreRes::process()"); }
+    // The ingredient of a code; 0 when none.
+    int32_t find_code(const char* code) const {
+        call_log.add("IngreRes::find_code(%s)", code);
+        for (size_t i = 0; i < records.size(); ++i)
+            if (records[i].code == code) return int32_t(i + 1);
+        return 0;
+    }
+    int32_t get_count() const { return int32_t(records.size()); }
+    // Ingredient n, for numbers a find gave.
+    const IngredientInfo* operator[](int32_t n) const { return &records[size_t(n - 1)]; }
 };
 
 extern IngreRes ingred_res;

@@ -23,7 +23,21 @@
 #include "script/ScriptRes.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
+#include "tables/AdventUnitRes.h"
 #include "tables/AwardRes.h"
+#include "tables/BeverageRes.h"
+#include "tables/BuildingNameRes.h"
+#include "tables/BuildingRes.h"
+#include "tables/CountryRes.h"
+#include "tables/FirmNameRes.h"
+#include "tables/FirmRes.h"
+#include "tables/FoodMenuBgRes.h"
+#include "tables/ItemSetRes.h"
+#include "tables/RoomRes.h"
+#include "tables/SupplierRes.h"
+#include "tables/TablewareRes.h"
+#include "tables/TextureRes.h"
+#include "tables/UniformRes.h"
 #include "tables/EndCondRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/SDateRes.h"
@@ -73,46 +87,46 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"street_light_res", nullptr},
     {"bone_name_res", [] { bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT); }},
     {"animation_res", nullptr},
-    {"country_res", nullptr},
-    {"firm_res.init_code", nullptr},
-    {"building_res", nullptr},
+    {"country_res", [] { country_res.init(); }},
+    {"firm_res.init_code", [] { firm_res.init_code(); }},
+    {"building_res", [] { building_res.init(); }},
     {"place_res", nullptr},
     {"decor_info_array", nullptr},
     {"s_date_res", [] { s_date_res.init(); }},
     {"ingred_res", nullptr},
     {"recipe_res", nullptr},
-    {"beverage_res", nullptr},
-    {"room_res", nullptr},
+    {"beverage_res", [] { beverage_res.init(); }},
+    {"room_res", [] { room_res.init(); }},
     {"shadow_res", [] { shadow_res.init(); }},
     {"road_name_res", nullptr},
-    {"building_name_res", nullptr},
+    {"building_name_res", [] { building_name_res.init(); }},
     {"place_name_res", nullptr},
     {"restaurant_name_res", [] { restaurant_name_res.init(); }},
-    {"firm_name_res", nullptr},
+    {"firm_name_res", [] { firm_name_res.init(); }},
     {"cust_anim_res", nullptr},
     {"item_res", nullptr},
-    {"item_set_res", nullptr},
+    {"item_set_res", [] { item_set_res.init(); }},
     {"map_item_res", nullptr},
     {"unit_res", nullptr},
     {"model_head_body_res, model_res", nullptr},
-    {"uniform_res", nullptr},
+    {"uniform_res", [] { uniform_res.init(); }},
     {"unit_name_res", nullptr},
     {"staff_res", nullptr},
-    {"advent_unit_res", nullptr},
+    {"advent_unit_res", [] { advent_unit_res.init(); }},
     {"city_res", nullptr},
     {"car_res", nullptr},
     {"message_res", nullptr},
     {"end_cond_res", [] { end_cond_res.init(); }},
     {"campaign_res", nullptr},
-    {"floor_texture_res", nullptr},
-    {"wall_texture_res", nullptr},
+    {"floor_texture_res", [] { floor_texture_res.init("FLOOR_T", "FLOORTHM", "USERDATA\\FLOOR_T\\"); }},
+    {"wall_texture_res", [] { wall_texture_res.init("WALL_T", "WALLTHM", "USERDATA\\WALL_T\\"); }},
     {"land_tex_res", nullptr},
     {"traffic_light_res", nullptr},
     {"opinion_res", nullptr},
     {"furni_res", nullptr},
-    {"supplier_res", nullptr},
+    {"supplier_res", [] { supplier_res.init(); }},
     {"furni_supplier_res", nullptr},
-    {"firm_res.init_info", nullptr},
+    {"firm_res.init_info", [] { firm_res.init_info(); }},
     {"firm_upgrade_item_res", nullptr},
     {"award_res", [] { award_res.init(); }},
     {"sound_res", [] { sound_res.init(); }},
@@ -121,8 +135,8 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"dialog_text_res", [] { dialog_text_res.load(Game::DIALOG_TEXT_FILE); }},
     {"tips_res", nullptr},
     {"perform_group_res", nullptr},
-    {"tableware_res", nullptr},
-    {"food_menu_bg_res", nullptr},
+    {"tableware_res", [] { tableware_res.init(); }},
+    {"food_menu_bg_res", [] { food_menu_bg_res.init(); }},
     {"sound_man", [] { sound_man.init(); }},
     {"game_file_array", nullptr},
     {"city_file_array", nullptr},
@@ -351,18 +365,18 @@ const ReleaseStep RELEASE_STEPS[] = {
     {[] { cur_game.free_scene_actors(); }, 0}, // the test scene's actors
     {[] { sound_man.deinit(); }, 59},          // sound_man
     {nullptr, 0},                              // the cinematic video player
-    {nullptr, 31},                             // uniform_res
+    {[] { uniform_res.deinit(); }, 31},        // uniform_res
     {nullptr, 30},                             // model_res and model_head_body_res
     {nullptr, 29},                             // unit_res
-    {nullptr, 27},                             // item_set_res
+    {[] { item_set_res.deinit(); }, 27},       // item_set_res
     {nullptr, 26},                             // item_res
     {nullptr, 63},                             // mysterious_item_res
     {nullptr, 28},                             // map_item_res
-    {nullptr, 18},                             // room_res
-    {nullptr, 17},                             // beverage_res
+    {[] { room_res.deinit(); }, 18},           // room_res
+    {[] { beverage_res.deinit(); }, 17},       // beverage_res
     {nullptr, 16},                             // recipe_res
     {nullptr, 15},                             // ingred_res
-    {nullptr, 34},                             // advent_unit_res
+    {[] { advent_unit_res.deinit(); }, 34},    // advent_unit_res
     {nullptr, 33},                             // staff_res
     {[] { sound_res.deinit(); }, 51},          // sound_res
     {[] { award_res.deinit(); }, 50},          // award_res
@@ -374,14 +388,14 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 35},                             // city_res
     {[] { s_date_res.deinit(); }, 14},         // s_date_res
     {nullptr, 13},                             // decor_info_array
-    {nullptr, 11},                             // building_res
+    {[] { building_res.deinit(); }, 11},       // building_res
     {nullptr, 12},                             // place_res
-    {nullptr, 9},                              // country_res
+    {[] { country_res.deinit(); }, 9},         // country_res
     {nullptr, 8},                              // animation_res
     {nullptr, 36},                             // car_res
     {nullptr, 37},                             // message_res
-    {nullptr, 40},                             // floor_texture_res
-    {nullptr, 41},                             // wall_texture_res
+    {[] { floor_texture_res.deinit(); }, 40},  // floor_texture_res
+    {[] { wall_texture_res.deinit(); }, 41},   // wall_texture_res
     {nullptr, 42},                             // land_tex_res
     {nullptr, 6},                              // street_light_res
     {nullptr, 43},                             // traffic_light_res
@@ -391,17 +405,17 @@ const ReleaseStep RELEASE_STEPS[] = {
     {[] { bone_name_res.clear(); }, 7},        // bone_name_res
     {nullptr, 44},                             // opinion_res
     {nullptr, 45},                             // furni_res
-    {nullptr, 46},                             // supplier_res
+    {[] { supplier_res.deinit(); }, 46},       // supplier_res
     {nullptr, 47},                             // furni_supplier_res
     {nullptr, 20},                             // road_name_res
-    {nullptr, 21},                             // building_name_res
+    {[] { building_name_res.deinit(); }, 21},  // building_name_res
     {nullptr, 22},                             // place_name_res
     {free_restaurant_names, 23},               // restaurant_name_res
-    {nullptr, 24},                             // firm_name_res
+    {[] { firm_name_res.deinit(); }, 24},      // firm_name_res
     {nullptr, 25},                             // cust_anim_res
     {[] { shadow_res.deinit(); }, 19},         // shadow_res
     {nullptr, 49},                             // firm_upgrade_item_res
-    {nullptr, 10},                             // firm_res
+    {[] { firm_res.deinit(); }, 10},           // firm_res
     {nullptr, 0},                              // bitmap set MESSAGIN
     {nullptr, 0},                              // bitmap set TUTORIN
     {nullptr, 0},                              // bitmap set IDETAIIN
@@ -410,8 +424,8 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 32},                             // unit_name_res
     {nullptr, 55},                             // tips_res
     {nullptr, 56},                             // perform_group_res
-    {nullptr, 57},                             // tableware_res
-    {nullptr, 58},                             // food_menu_bg_res
+    {[] { tableware_res.deinit(); }, 57},      // tableware_res
+    {[] { food_menu_bg_res.deinit(); }, 58},   // food_menu_bg_res
     {[] { particle_emitter_res.free(); }, 3},  // particle_emitter_res
     {[] { script_res.deinit(); }, 2},          // script_res
     {nullptr, 62},                             // firm_file_array

@@ -505,6 +505,43 @@ RestaurantNameRes restaurant_name_res;
 ShadowRes shadow_res;
 // The campaign variables of the running game, emptied at its end
 CampaignVarArray campaign_var_array;
+// Room kinds, firm kinds, buildings and their names, furnishing sets, floor and wall
+// textures, uniforms and tableware, suppliers, beverages and food-menu backgrounds, with the
+// stand-ins of the tables they name (after the texture cache, which the backgrounds hold
+// textures of)
+#include "city/CityRes.h"
+#include "item/UnitNameRes.h"
+#include "tables/AdventUnitRes.h"
+#include "tables/BeverageRes.h"
+#include "tables/BuildingNameRes.h"
+#include "tables/BuildingRes.h"
+#include "tables/CountryRes.h"
+#include "tables/FirmNameRes.h"
+#include "tables/FirmRes.h"
+#include "tables/FoodMenuBgRes.h"
+#include "tables/ItemSetRes.h"
+#include "tables/RoomRes.h"
+#include "tables/SupplierRes.h"
+#include "tables/TablewareRes.h"
+#include "tables/TextureRes.h"
+#include "tables/UniformRes.h"
+UnitNameRes unit_name_res;
+CityRes city_res;
+CountryRes country_res;
+FirmRes firm_res;
+BuildingRes building_res;
+BuildingNameRes building_name_res;
+FirmNameRes firm_name_res;
+AdventUnitRes advent_unit_res;
+RoomRes room_res;
+ItemSetRes item_set_res;
+TextureRes floor_texture_res;
+TextureRes wall_texture_res;
+UniformRes uniform_res;
+TablewareRes tableware_res;
+SupplierRes supplier_res;
+BeverageRes beverage_res;
+FoodMenuBgRes food_menu_bg_res;
 
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.

@@ -16,6 +16,26 @@
 #include <cstring>
 #include <strings.h>
 
+// Opens a table of the data set whose rows the columns read `row_width` bytes of; a missing
+// table or one of shorter records stops the program, naming it (null if that returns).
+inline Database* open_table_rows(const char* table_name, int32_t row_width) {
+    Database* db = game_set.open_db(table_name);
+    if (db->rec_size() >= row_width) return db;
+    error_report.fatal("Damaged table %s in %s.", table_name, game_set.archive.file_name);
+    db->close();
+    return nullptr;
+}
+
+// A row that links to a record no table holds is left out, with a warning that names it.
+inline void skip_table_row(const char* table_name, int32_t row, const char* what, const char* name) {
+    error_report.show("Table %s, row %d: no %s \"%s\"; the row is skipped.", table_name, row, what, name);
+}
+
+// A direction letter of a table: "N" 0, "E" 2, "S" 4, "W" 6; any other letter 0.
+inline uint8_t direction_of_letter(uint8_t letter) {
+    return letter == 'E' ? 2 : letter == 'S' ? 4 : letter == 'W' ? 6 : 0;
+}
+
 template <class Record, class Count = int16_t> class TableRes {
 public:
     Count rec_count = 0;
@@ -41,11 +61,8 @@ protected:
     // than reading past a record. A missing table stops the program in `GameSet::open_db`.
     template <class Fill> void load_rows(const char* table_name, int32_t row_width, Fill fill) {
         deinit();
-        Database* db = game_set.open_db(table_name);
-        if (db->rec_size() < row_width) {
-            error_report.fatal("Damaged table %s in %s.", table_name, game_set.archive.file_name);
-            return;
-        }
+        Database* db = open_table_rows(table_name, row_width);
+        if (!db) return;
         const int32_t count = db->rec_count();
         rec_count = Count(count);
         rec_array = static_cast<Record*>(mem_alloc_zero((count > 0 ? size_t(count) : 1) * sizeof(Record)));
@@ -53,6 +70,20 @@ protected:
             Record& rec = rec_array[i - 1];
             std::memset(static_cast<void*>(&rec), 0, sizeof rec);
             fill(rec, db->read(i), i);
+        }
+        db->close();
+    }
+
+    // Hands every row of a further table to `use(row, number)`, from the first row or, with
+    // `backward`, from the last.
+    template <class Use>
+    static void each_row(const char* table_name, int32_t row_width, bool backward, Use use) {
+        Database* db = open_table_rows(table_name, row_width);
+        if (!db) return;
+        const int32_t count = db->rec_count();
+        for (int32_t k = 1; k <= count; ++k) {
+            const int32_t n = backward ? count + 1 - k : k;
+            use(static_cast<const uint8_t*>(db->read(n)), n);
         }
         db->close();
     }

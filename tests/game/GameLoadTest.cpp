@@ -16,7 +16,11 @@
 #include "scene/particle/ParticleEmitterRes.h"
 #include "script/DialogSystem.h"
 #include "script/ScriptRes.h"
+#include "tables/FirmRes.h"
+#include "tables/FoodMenuBgRes.h"
 #include "tables/GamePlayRes.h"
+#include "tables/SupplierRes.h"
+#include "tables/TextureRes.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +302,10 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(FoodLift::max_order, 4);
     EXPECT_EQ(Place::max_area, 4096);
     EXPECT_FLOAT_EQ(ItemScreen::period, 30.0f);
+    // Both phases of the firm kinds ran, the second after the tables it names.
+    EXPECT_EQ(firm_res.info_loaded, 1);
+    EXPECT_GT(floor_texture_res.rec_count, 0);
+    EXPECT_EQ(food_menu_bg_res.count, 2);
 
     call_log.start();
     cur_game.load_resources();
@@ -351,6 +359,9 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_EQ(script_res.loaded, 0);
     EXPECT_EQ(particle_emitter_res.loaded, 0);
     EXPECT_EQ(sound_res.count, 0);
+    EXPECT_EQ(firm_res.rec_count, 0);
+    EXPECT_EQ(supplier_res.rec_count, 0);
+    EXPECT_EQ(food_menu_bg_res.count, 0);
 
     call_log.start();
     cur_game.unload_resources();
