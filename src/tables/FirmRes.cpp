@@ -40,6 +40,7 @@ void FirmRes::deinit() {
         }
     }
     TableRes::deinit();
+    code_index.clear();
     info_loaded = 0;
 }
 
@@ -49,6 +50,7 @@ void FirmRes::load_codes() {
         read_code(rec.code, row, 0, FirmInfo::CODE_LEN);
         read_name(rec.name, row, 8, FirmInfo::NAME_LEN);
     });
+    code_index.build(rec_count, [this](int32_t n) { return rec_array[n - 1].code; });
 }
 
 void FirmRes::load_info() {
@@ -106,7 +108,7 @@ void FirmRes::load_actions() {
 }
 
 int32_t FirmRes::find_code(const char* code) const {
-    return find_index_nocase(code, &FirmInfo::code);
+    return code_index.find_first(code) - 1;
 }
 
 int32_t FirmRes::get_kind_count() const {

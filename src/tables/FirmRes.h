@@ -3,6 +3,7 @@
 // windows and textures, their cuisine classes, a price factor, a city, and the row of table
 // FIRMUACT that the customers' meal task reads. Loaded in two phases: the codes early, for the
 // tables that name firm kinds, and the details late, after the tables they name.
+#include "tables/NameIndex.h"
 #include "tables/ShortList.h"
 #include "tables/TableRes.h"
 
@@ -69,6 +70,8 @@ public:
     static int32_t parse_level(const char* word);
 
 private:
+    NameIndex code_index;
+
     void load_codes();
     void load_info();
     void load_actions();

@@ -45,6 +45,7 @@ void FoodMenuBgRes::deinit() {
         get(n)->release();
     backgrounds.reset();
     count = 0;
+    name_index.clear();
 }
 
 // Rows from the last to the first.
@@ -63,6 +64,7 @@ void FoodMenuBgRes::load() {
         bg->colour.b3 = 255;
     }
     db->close();
+    name_index.build(count, [this](int32_t n) { return get(n)->name; });
 }
 
 void FoodMenuBgRes::load_themes() {
@@ -84,7 +86,5 @@ void FoodMenuBgRes::load_themes() {
 }
 
 int32_t FoodMenuBgRes::find(const char* name) const {
-    for (int32_t n = count; n >= 1; --n)
-        if (!strcasecmp(get(n)->name, name)) return n;
-    return 0;
+    return name_index.find_last(name);
 }

@@ -3,6 +3,7 @@
 // bitmap set and texture (both of its own name, taken on first use) and the firm kinds that
 // may use it (table FDMNBTHM).
 #include "scene/Color.h"
+#include "tables/NameIndex.h"
 #include "tables/ShortList.h"
 #include "ui/BmpRes.h"
 
@@ -47,6 +48,8 @@ public:
     int32_t find(const char* name) const;
 
 private:
+    NameIndex name_index;
+
     void load();
     void load_themes();
 };

@@ -50,6 +50,9 @@ void ItemSetRes::deinit() {
     mem_del(classes);
     mem_del(types);
     class_count = type_count = 0;
+    class_index.clear();
+    type_index.clear();
+    set_index.clear();
     for (int32_t i = 0; i < rec_count; ++i)
         rec_array[i].free_lists();
     TableRes::deinit();
@@ -63,6 +66,7 @@ void ItemSetRes::load_classes() {
         read_code(rec.code, row, 0, ItemSetClass::CODE_LEN);
         read_name(rec.name, row, 32, ItemSetClass::NAME_LEN);
     });
+    class_index.build(class_count, [this](int32_t n) { return classes[n - 1].code; });
 }
 
 void ItemSetRes::load_types() {
@@ -78,6 +82,7 @@ void ItemSetRes::load_types() {
         read_name(rec.name, row, 64, ItemSetType::NAME_LEN);
         room_res.read_room_kinds(rec.room_kinds, row, 161);
     });
+    type_index.build(type_count, [this](int32_t n) { return types[n - 1].code; });
 }
 
 void ItemSetRes::load_sets() {
@@ -105,6 +110,7 @@ void ItemSetRes::load_sets() {
             item.direction = direction_of_letter(at[26]);
         }
     });
+    set_index.build(rec_count, [this](int32_t n) { return rec_array[n - 1].code; });
 }
 
 void ItemSetRes::load_themes() {
@@ -122,17 +128,13 @@ void ItemSetRes::load_themes() {
 }
 
 int32_t ItemSetRes::find_class(const char* code) const {
-    for (int32_t i = 0; i < class_count; ++i)
-        if (!strcasecmp(classes[i].code, code)) return i + 1;
-    return 0;
+    return class_index.find_first(code);
 }
 
 int32_t ItemSetRes::find_type(const char* code) const {
-    for (int32_t i = 0; i < type_count; ++i)
-        if (!strcasecmp(types[i].code, code)) return i + 1;
-    return 0;
+    return type_index.find_first(code);
 }
 
 int32_t ItemSetRes::find_set(const char* code) const {
-    return find_first_nocase(code, &ItemSet::code);
+    return set_index.find_first(code);
 }

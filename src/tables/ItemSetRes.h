@@ -2,6 +2,7 @@
 // Furnishing sets (tables SETCLASS, SETTYPE, SET and SETTHM): several items placed together in
 // a fixed arrangement, grouped into classes and types, each set with the restaurant kinds
 // (themes) it suits and the furniture suppliers that sell it.
+#include "tables/NameIndex.h"
 #include "tables/RoomRes.h"
 #include "tables/ThemeLists.h"
 #include "tables/TableRes.h"
@@ -81,6 +82,8 @@ public:
     ItemSet* operator[](int32_t n) const { return get_unchecked(n); }
 
 private:
+    NameIndex class_index, type_index, set_index;
+
     void load_classes();
     void load_types();
     void load_sets();

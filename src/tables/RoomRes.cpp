@@ -15,11 +15,12 @@ void RoomRes::init() {
         rec.value_3 = read_whole(row, 93, 5);
         rec.value_4 = int16_t(read_whole(row, 98, 2));
     });
+    code_index.build(rec_count, [this](int32_t n) { return rec_array[n - 1].code; });
     loaded = 1;
 }
 
 int32_t RoomRes::find(const char* code) const {
-    return find_first(code, &RoomKind::code);
+    return code_index.find_first(code);
 }
 
 int32_t RoomRes::find_room_kind(const char* word) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The room kinds (table ROOM). Other tables name them by code in lists of six allowed room
 // kinds, where "ANY", "FLOOR" and "GROUND" stand for -1, -2 and -3.
+#include "tables/NameIndex.h"
 #include "tables/TableRes.h"
 
 #include <cstdint>
@@ -35,6 +36,13 @@ public:
     void read_room_kinds(int16_t kinds[ALLOWED_COUNT], const uint8_t* row, int32_t offset) const;
     // A room kind passes when it is -1, or the list holds it or holds -1.
     static bool is_room_allowed(const int16_t kinds[ALLOWED_COUNT], int32_t room_kind);
+    void deinit() {
+        TableRes::deinit();
+        code_index.clear();
+    }
+
+private:
+    NameIndex code_index{false};
 };
 
 extern RoomRes room_res;

@@ -30,8 +30,10 @@ bool TextureInfo::has_theme(int32_t firm_kind) const {
 void TextureRes::init(const char* table_name, const char* theme_table_name, const char* user_folder) {
     deinit();
     load_table(table_name);
+    index_names();
     load_themes(theme_table_name);
     load_user_textures(user_folder);
+    index_names();
     loaded = 1;
 }
 
@@ -39,6 +41,7 @@ void TextureRes::deinit() {
     for (int32_t i = 0; i < rec_count; ++i)
         rec_array[i].free_theme_lists();
     TableRes::deinit();
+    name_index.clear();
 }
 
 void TextureRes::load_table(const char* table_name) {
@@ -117,7 +120,7 @@ bool TextureRes::picture_loads(const char* folder, const char* file_name, const 
 }
 
 int32_t TextureRes::find(const char* name) const {
-    return find_first_nocase(name, &TextureInfo::name);
+    return name_index.find_first(name);
 }
 
 int32_t TextureRes::find_by_size(const char* name, int32_t width, int32_t height, bool exact) const {

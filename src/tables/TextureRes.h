@@ -2,6 +2,7 @@
 // Floor and wall coverings: two objects of one class, each holding the textures of one table
 // (FLOOR_T, WALL_T) with the restaurant kinds each suits (FLOORTHM, WALLTHM), followed by the
 // pictures the player has put into a folder of his own.
+#include "tables/NameIndex.h"
 #include "tables/RoomRes.h"
 #include "tables/ThemeLists.h"
 #include "tables/TableRes.h"
@@ -43,6 +44,11 @@ public:
     static const char* small_name(const char* name);
 
 private:
+    NameIndex name_index;
+
+    void index_names() {
+        name_index.build(rec_count, [this](int32_t n) { return rec_array[n - 1].name; });
+    }
     void load_table(const char* table_name);
     void load_themes(const char* theme_table_name);
     void load_user_textures(const char* folder);

@@ -29,6 +29,7 @@ void UniformRes::init() {
                   read_code(code, row, UniformInfo::NAME_LEN, UNIT_CODE_LEN);
                   rec.unit_kind = int16_t(unit_res.find_code(code));
               });
+    name_index.build(rec_count, [this](int32_t n) { return rec_array[n - 1].name; });
     load_list("UNIFTCLS", CLASS_CODE_LEN, &UniformInfo::classes,
               [](const char* code) { return recipe_res.find_class(code); });
     load_list("UNIFTMDL", MODEL_NAME_LEN, &UniformInfo::models,
@@ -58,10 +59,11 @@ void UniformRes::deinit() {
         rec_array[i].models.free();
     }
     TableRes::deinit();
+    name_index.clear();
 }
 
 int32_t UniformRes::find(const char* name) const {
-    return find_last_nocase(name, &UniformInfo::name);
+    return name_index.find_last(name);
 }
 
 void UniformRes::collect(std::vector<int16_t>& out, int32_t unit_kind, int32_t cuisine_class) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The uniforms a restaurant can choose for each kind of staff (table UNIFORM), with the cuisine
 // classes each suits (UNIFTCLS) and the body models it comes as (UNIFTMDL).
+#include "tables/NameIndex.h"
 #include "tables/ShortList.h"
 #include "tables/TableRes.h"
 
@@ -41,6 +42,8 @@ public:
     void collect(std::vector<int16_t>& out, int32_t unit_kind, int32_t cuisine_class) const;
 
 private:
+    NameIndex name_index;
+
     // Appends each row's value to the list of the uniform it names, rows from the last.
     template <class Value>
     void load_list(const char* table, int32_t value_width, ShortList UniformInfo::*list, Value value);

@@ -3,62 +3,17 @@
 // names is there and links where it should.
 #include "SampleSetTest.h"
 
-#include <algorithm>
-
 #include "render/TextureDeviceScope.h"
-#include "tables/AdventUnitRes.h"
-#include "tables/BeverageRes.h"
-#include "tables/BuildingNameRes.h"
-#include "tables/BuildingRes.h"
-#include "tables/CountryRes.h"
-#include "tables/FirmNameRes.h"
-#include "tables/FirmRes.h"
-#include "tables/FoodMenuBgRes.h"
-#include "tables/ItemSetRes.h"
-#include "tables/RoomRes.h"
-#include "tables/SupplierRes.h"
-#include "tables/TablewareRes.h"
-#include "tables/TextureRes.h"
-#include "tables/UniformRes.h"
+#include "tables/DomainLoadOrder.h"
+
+#include <algorithm>
 
 namespace {
 class SampleDomainTables : public SampleSetTest {
 protected:
-    // The load order's steps for these tables.
-    void load() {
-        country_res.init();
-        firm_res.init_code();
-        building_res.init();
-        beverage_res.init();
-        room_res.init();
-        building_name_res.init();
-        firm_name_res.init();
-        item_set_res.init();
-        uniform_res.init();
-        advent_unit_res.init();
-        floor_texture_res.init("FLOOR_T", "FLOORTHM", "USERDATA\\FLOOR_T\\");
-        wall_texture_res.init("WALL_T", "WALLTHM", "USERDATA\\WALL_T\\");
-        supplier_res.init();
-        firm_res.init_info();
-        tableware_res.init();
-        food_menu_bg_res.init();
-    }
+    void load() { load_domain_tables(); }
     void TearDown() override {
-        food_menu_bg_res.deinit();
-        tableware_res.deinit();
-        supplier_res.deinit();
-        wall_texture_res.deinit();
-        floor_texture_res.deinit();
-        advent_unit_res.deinit();
-        uniform_res.deinit();
-        item_set_res.deinit();
-        firm_name_res.deinit();
-        building_name_res.deinit();
-        room_res.deinit();
-        beverage_res.deinit();
-        building_res.deinit();
-        firm_res.deinit();
-        country_res.deinit();
+        free_domain_tables();
         SampleSetTest::TearDown();
     }
 };
