@@ -322,3 +322,26 @@ TEST_F(Supplies, FoodMenuBackgroundsAndTheFirmKindsTheySuit) {
     food_menu_bg_res.deinit();
     EXPECT_EQ(food_menu_bg_res.count, 0);
 }
+
+// A missing or damaged table stops the load with a message that names it, whichever object
+// reads it and in whichever phase.
+TEST_F(Supplies, MissingOrDamagedTablesStopNamingThem) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    write({{"SUPPLIER", std::string(SUPPLIER) + "MARKET,Market,,\n"},
+           {"SUPPINGR", "SUPPLIER:C:8,INGR:C:8\nMARKET,TOMATO\n"},
+           {"TABLWARE", "TYPE:C:32\nPLATE\n"},
+           {"FDMNBG", std::string(FDMNBG) + "PAPER1,1,2,3\n"},
+           {"UNIFORM", std::string(UNIFORM) + "Whites,CHEF\n"},
+           {"UNIFTCLS", std::string(UNIFTCLS)},
+           {"BEVERAGE", "CODE:C:8,NAME:C:20\nTEA,Tea\n"}});
+    struct Case {
+        void (*load)();
+        const char* message;
+    };
+    for (const Case& c : {Case{[] { supplier_res.init(); }, "Damaged table SUPPINGR in RESOURCE.STD.SET"},
+                          Case{[] { tableware_res.init(); }, "Damaged table TABLWARE"},
+                          Case{[] { food_menu_bg_res.init(); }, "Error Loading FDMNBTHM"},
+                          Case{[] { uniform_res.init(); }, "Error Loading UNIFTMDL"},
+                          Case{[] { beverage_res.init(); }, "Damaged table BEVERAGE"}})
+        EXPECT_EXIT(c.load(), ::testing::ExitedWithCode(254), c.message) << c.message;
+}
