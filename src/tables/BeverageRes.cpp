@@ -45,12 +45,12 @@ void BeverageRes::init() {
         read_code(word, row, 111, 16);
         rec.serve_kind = parse_serve_kind(word);
 
-        rec.cooking_step.time = int16_t(read_whole(row, 135, 3));
+        rec.cooking.step.time = int16_t(read_whole(row, 135, 3));
         read_code(word, row, 127, 8);
-        parse_cooking_method(word, rec.cooking_step);
-        if (rec.cooking_step.action == 0)
-            rec.cooking_step = {DEFAULT_ACTION, DEFAULT_APPLIANCE, DEFAULT_TIME};
-        rec.cooking_count = 1;
+        parse_cooking_method(word, rec.cooking.step);
+        if (rec.cooking.step.action == 0)
+            rec.cooking.step = {DEFAULT_ACTION, DEFAULT_APPLIANCE, DEFAULT_TIME};
+        rec.cooking.count = 1;
 
         rec.eating_method[1] = int16_t(read_whole(row, 146, 3));
         read_code(word, row, 138, 8);

@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+// A cooking list of one step, as a chef's cooking task reads it: the count, then the step.
+struct BeverageCooking {
+    int16_t count; // always 1
+    CookingStep step;
+};
+
 struct BeverageInfo {
     static constexpr int CODE_LEN = 8;
     static constexpr int NAME_LEN = 20;
@@ -20,12 +26,10 @@ struct BeverageInfo {
     float marked_up_value;
     uint8_t flag;
     int16_t ingredients[3];
-    int16_t cooking_count; // always 1
-    CookingStep cooking_step;
+    BeverageCooking cooking;
     int16_t eating_method[2]; // the customer's action and its value
 
-    // The count, then the step.
-    const int16_t* get_cooking_steps() const { return &cooking_count; }
+    const BeverageCooking& get_cooking_steps() const { return cooking; }
     const int16_t* get_eating_method() const { return eating_method; }
     // The item named after the code with the kind's suffix (0 none, 1 "_HA", 2 "_GL",
     // 3 "_PL"), case ignored; 0 when no item has that name.
