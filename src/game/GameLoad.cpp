@@ -7,6 +7,7 @@
 #include "core/GameSet.h"
 #include "food/FoodLift.h"
 #include "game/AwardArray.h"
+#include "game/CampaignRes.h"
 #include "game/CampaignVarArray.h"
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
@@ -103,7 +104,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"car_res", nullptr},
     {"message_res", nullptr},
     {"end_cond_res", [] { end_cond_res.init(); }},
-    {"campaign_res", nullptr},
+    {"campaign_res", [] { campaign_res.init(); }},
     {"floor_texture_res", nullptr},
     {"wall_texture_res", nullptr},
     {"land_tex_res", nullptr},
@@ -369,7 +370,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 52},                             // cook_cont_name_res
     {nullptr, 53},                             // cook_cont_comp_name_res
     {[] { dialog_text_res.deinit(); }, 54},    // dialog_text_res
-    {nullptr, 39},                             // campaign_res
+    {[] { campaign_res.deinit(); }, 39},       // campaign_res
     {[] { end_cond_res.deinit(); }, 38},       // end_cond_res
     {nullptr, 35},                             // city_res
     {[] { s_date_res.deinit(); }, 14},         // s_date_res

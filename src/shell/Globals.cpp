@@ -506,6 +506,31 @@ ShadowRes shadow_res;
 // The campaign variables of the running game, emptied at its end
 CampaignVarArray campaign_var_array;
 
+// The campaigns, and what starting a game and judging its goals reach of the cities, firms,
+// food, staff and people
+#include "city/CityArray.h"
+#include "firm/FirmFileArray.h"
+#include "food/OpinionArray.h"
+#include "food/PopRank.h"
+#include "food/RandCust.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeResearch.h"
+#include "game/CampaignRes.h"
+#include "item/UnitNameRes.h"
+#include "tables/PlaceNameRes.h"
+#include "tables/StaffRes.h"
+CampaignRes campaign_res;
+CityArray city_array;
+FirmFileArray firm_file_array;
+OpinionArray opinion_array;
+PopRank pop_rank;
+RandCust rand_cust;
+RecipeArray recipe_array;
+RecipeResearch recipe_research;
+UnitNameRes unit_name_res;
+PlaceNameRes place_name_res;
+StaffRes staff_res;
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.

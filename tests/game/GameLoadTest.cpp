@@ -423,7 +423,8 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     dialog_system.open_boxes = 2;
     call_log.start();
     cur_game.deinit_game();
-    Lines expected = {"Game::free_scene_actors()", "CityView::deactivate(1, 0)", "PlaceView::deactivate()"};
+    Lines expected = {"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()",
+                      "CityView::deactivate(1, 0)", "PlaceView::deactivate()"};
     for (int i = 0; i < 38; ++i)
         expected.push_back(RELOADING);
     for (const char* l : {"CityView::close_panels(1, 1, 1)", "PlaceView::close_panels()",

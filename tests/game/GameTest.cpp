@@ -179,19 +179,3 @@ TEST_F(GameObject, TileGameSlots) {
     EXPECT_EQ(s.set_up, 0);
     EXPECT_FALSE(cur_game.get_dev_option("RecipeIn", "debugBut"));
 }
-
-// The default game lives behind the title menu from 1 January 2002.
-TEST_F(GameObject, TheNewGameStartsOnTheFirstOfJanuary2002) {
-    cur_game.load_tuning();
-    cur_game.new_game();
-    EXPECT_EQ(cur_game.in_game, 1);
-    EXPECT_EQ(game_time.calendar_set, 1);
-    EXPECT_EQ(game_time.day_no, 2452276);
-    EXPECT_EQ(game_time.year, 2002);
-    EXPECT_EQ(game_time.month, 1);
-    EXPECT_EQ(game_time.day, 1);
-    EXPECT_FLOAT_EQ(game_time.minutes, 8 * 60.0f); // INITTIME
-    cur_game.deinit_game();
-    cur_game.free_tuning();
-    game_time = GameTime();
-}

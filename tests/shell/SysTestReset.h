@@ -20,8 +20,9 @@ inline void copy_cursor_files(const std::string& folder) {
     const fs::path from = fs::path(MV_GAME_DIR) / "RESOURCE";
     const fs::path to = fs::path(folder) / "RESOURCE";
     fs::create_directories(to);
-    for (const char* name : {"CURSOR.RES", "I_CURSOR.RES", "PAL_STD.RES", "texteff.res", "textctrl.res",
-                             "STD.SET", "INTERFAC.SET", "GAMEPLAY.RES", "PSCRIPT.RES"})
+    for (const char* name :
+         {"CURSOR.RES", "I_CURSOR.RES", "PAL_STD.RES", "texteff.res", "textctrl.res", "STD.SET",
+          "INTERFAC.SET", "GAMEPLAY.RES", "PSCRIPT.RES", "CAMPAIGN1.RES", "CAMPAIGN2.RES"})
         fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing);
     for (const fs::directory_entry& e : fs::directory_iterator(from))
         if (e.path().extension() == ".TXR")

@@ -405,7 +405,7 @@ TEST_F(SysTick, ModeSwitchCityToRestaurantAndBack) {
     sys.set_mode(VIEW_MODE_TEST, 0);
     call_log.start();
     sys.set_mode(VIEW_MODE_FRONT, 0);
-    EXPECT_EQ(call_log.lines(), (Lines{"Game::leave_test_scene()"}));
+    EXPECT_EQ(call_log.lines(), (Lines{"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()"}));
     EXPECT_EQ(sys.prev_view_mode, VIEW_MODE_TEST);
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// The first and last names of people, global `unit_name_res`, numbered from 1. Only the find by
+// name stands here; the list stays empty until the table is built.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class UnitNameRes {
+public:
+    std::vector<std::string> names;
+
+    // Number of the exact name, 0 when none.
+    int32_t find(const char* name) const {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return int32_t(i + 1);
+        return 0;
+    }
+};
+
+extern UnitNameRes unit_name_res;
