@@ -303,6 +303,7 @@ void Game::build_test_scene() {
     for (uint32_t kind : {Light::AMBIENT, Light::DIRECTIONAL, Light::POINT})
         if (Light* light = main_scene.add_light()) light->init(kind);
     main_view.set_scene(&main_scene);
+    main_view.set_ranges(1.0f, 4000.0f, 4000.0f); // the bounds' diagonal
     char sky_names[6][8];
     for (int32_t face = 0; face < 6; ++face) {
         std::snprintf(sky_names[face], sizeof sky_names[face], "%s", "SKY11");

@@ -12,6 +12,8 @@
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
 #include "game/GameTime.h"
+#include "scene/Scene.h"
+#include "scene/View3D.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
 #include "tables/EndCondRes.h"
@@ -222,4 +224,22 @@ TEST(FeatureGates, ByCampaignAndScenario) {
     const int16_t before = game_option.completed_campaigns;
     EXPECT_EQ(cur_game.add_campaign_completion(), before + 1);
     game_option.completed_campaigns = before;
+}
+
+TEST(TestScene, BoundsLightsSkyAndModelThenActorsFreed) {
+    call_log.start();
+    cur_game.build_test_scene();
+    EXPECT_EQ(main_scene.get_light_count(), 3);
+    EXPECT_FLOAT_EQ(main_scene.bounds.min.x, -1000);
+    EXPECT_FLOAT_EQ(main_scene.bounds.max.z, 1000);
+    EXPECT_EQ(main_view.scene, &main_scene);
+    EXPECT_TRUE(call_log.contains("SkyBox::create_box(1000, 63, SKY11..SKY16)"));
+    EXPECT_TRUE(call_log.contains("ModelFile::load_static(ITEM\\TABLE-026.SMO, TEST, TRANS1)"));
+    call_log.start();
+    cur_game.free_scene_actors();
+    EXPECT_EQ(call_log.lines(), (Lines{"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()"}));
+    EXPECT_EQ(main_scene.get_actor_count(), 0);
+    call_log.stop();
+    main_scene.reset(nullptr);
+    main_view.set_scene(nullptr);
 }
