@@ -395,6 +395,8 @@ TEST_F(GameLoad, AMissingFileStopsTheLoadNamingIt) {
     fs::create_directories(fs::path(tmp.dir) / "RESOURCE");
     for (const char* name : {"GAMEPLAY.RES", "STD.SET", "INTERFAC.SET"})
         fs::copy_file(fs::path(MV_GAME_DIR) / "RESOURCE" / name, fs::path(tmp.dir) / "RESOURCE" / name);
+    for (const char* name : ScriptRes::PACK_FILES)
+        fs::copy_file(fs::path(MV_GAME_DIR) / "RESOURCE" / name, fs::path(tmp.dir) / "RESOURCE" / name);
     auto load = [&] {
         fs::current_path(tmp.dir);
         game_set.deinit();
