@@ -1,7 +1,69 @@
 #pragma once
-// A restaurant firm. Only its tuning reader stands here: it copies the firm constants out of
-// the tuning resource when the game loads.
+// A restaurant firm. Its tuning reader copies the firm constants out of the tuning resource
+// when the game loads; the fields and operations the goals and the scenario start read stand
+// here, zero until firms are simulated.
+#include "core/CallLog.h"
+
+#include <cstdint>
+#include <vector>
+
+class Unit;
+
 class Firm {
 public:
+    static constexpr int HISTORY_MONTHS = 120; // oldest first, this month last
+
     static void load_tuning();
+
+    int16_t group_id = 0;           // the owning company's position in `group_array`
+    int16_t restaurant_name_id = 0; // record in `restaurant_name_res`, 0 none
+    uint8_t ai_firm = 0;            // owned by a computer-run company
+    uint8_t menu_city_byte = 0;     // set to 100 for the title menu's city
+    float food_rating = 0;
+    float service_rating = 0;
+    float environment_rating = 0;
+    uint8_t firm_rating_history[HISTORY_MONTHS] = {};
+    float satisfaction_history[HISTORY_MONTHS] = {};
+    float seat_use_history[HISTORY_MONTHS] = {};
+    float operating_margin_history[HISTORY_MONTHS] = {};
+    float market_share_history[HISTORY_MONTHS] = {};
+    int16_t customer_count_history[HISTORY_MONTHS] = {};
+    float average_spend_history[HISTORY_MONTHS] = {};
+    float courses_ratio_history[HISTORY_MONTHS] = {};
+    float average_profit_history[HISTORY_MONTHS] = {};
+    int32_t complaint_count = 0;
+    int16_t fully_satisfied_count = 0;
+    std::vector<Unit*> units; // not owned
+
+    bool is_ai_firm() const { return ai_firm != 0; }
+    int32_t get_unit_count() const { return int32_t(units.size()); }
+    Unit* get_unit(int32_t n) const {
+        return n >= 1 && n <= get_unit_count() ? units[size_t(n - 1)] : nullptr;
+    }
+
+    // Stars 0 to 5 of this month (0) or a month back (1).
+    float get_star_rating(int32_t months_back) const {
+        call_log.add("Firm::get_star_rating(%d)", months_back);
+        return 0;
+    }
+    // Income of this month (0) or a month back (-1).
+    float get_monthly_income(int32_t month) const {
+        call_log.add("Firm::get_monthly_income(%d)", month);
+        return 0;
+    }
+    float get_this_month_amount(int32_t line) const {
+        call_log.add("Firm::get_this_month_amount(%d)", line);
+        return 0;
+    }
+    float get_last_month_amount(int32_t line) const {
+        call_log.add("Firm::get_last_month_amount(%d)", line);
+        return 0;
+    }
+    // Items of that class and type on all its floors (0 = any).
+    int32_t count_items(int32_t item_class, int32_t item_type) const {
+        call_log.add("Firm::count_items(%d, %d)", item_class, item_type);
+        return 0;
+    }
+    // Lays the restaurant out from a layout file of `firm_file_array`.
+    void load_layout(int32_t layout_file) { call_log.add("Firm::load_layout(%d)", layout_file); }
 };

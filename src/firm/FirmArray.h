@@ -1,14 +1,23 @@
 #pragma once
-// The list of every restaurant firm, global `firm_array`. Only its calendar steps stand here.
+// The list of every restaurant firm, global `firm_array`, numbered from 1. Its calendar steps
+// and its list stand here; the list does not own its firms and stays empty until firms are
+// built.
 #include "core/CallLog.h"
 
 #include <cstdint>
 #include <vector>
 
+class Firm;
 struct RestaurantHours;
 
 class FirmArray {
 public:
+    std::vector<Firm*> firms; // firm i at i - 1; null for an empty slot
+
+    int32_t size() const { return int32_t(firms.size()); }
+    // Firm i, from 1, or null.
+    Firm* get_firm(int32_t i) const { return i >= 1 && i <= size() ? firms[size_t(i - 1)] : nullptr; }
+
     // One day of play covering that many calendar days.
     void new_day(int32_t days) { call_log.add("FirmArray::new_day(%d)", days); }
     void new_month() { call_log.add("FirmArray::new_month()"); }

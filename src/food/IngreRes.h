@@ -1,10 +1,10 @@
 #pragma once
-// The ingredient table, global `ingred_res`. Only its per-tick housekeeping step, the find by
-// code and the figures of a record stand here, over records a caller may fill.
+// The ingredient table, global `ingred_res`, numbered from 1. Its per-tick housekeeping step,
+// the find by code and the figures of a record that other tables read stand here; the list
+// stays empty until the table is built.
 #include "core/CallLog.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,12 +18,11 @@ struct IngredientInfo {
 
 class IngreRes {
 public:
-    std::vector<IngredientInfo> records; // ingredient n at n - 1
+    std::vector<IngredientInfo> records; // sorted by code
 
     void process() { call_log.add("IngreRes::process()"); }
-    // The ingredient of a code; 0 when none.
+    // Number of the code, 0 when none.
     int32_t find_code(const char* code) const {
-        call_log.add("IngreRes::find_code(%s)", code);
         for (size_t i = 0; i < records.size(); ++i)
             if (records[i].code == code) return int32_t(i + 1);
         return 0;

@@ -56,13 +56,6 @@ void Game::run() {
     end_wait();
 }
 
-// The rest of the default game (goals, groups, the title menu's city, recipes, visitors)
-// comes with the scenarios.
-void Game::new_game() {
-    init_game_data();
-    game_time.set_date(2002, 1, 1);
-}
-
 void Game::init() {
     if (initialised) deinit();
     initialised = 1;
@@ -81,6 +74,7 @@ void Game::load_tuning() {
     Firm::load_tuning();
     load_staff_constants();
     difficulty_reduction = tuning_real("GAME", "DIFFREDU");
+    load_goal_tuning();
 }
 
 void Game::free_tuning() {
@@ -156,7 +150,7 @@ float two_digits(double x) {
 void Game::add_end_cond(int32_t cond_id, int32_t list, float target, int32_t int_param, float points,
                         int16_t restaurant) {
     if (list < 0 || list > 1) return;
-    const int32_t kind = end_cond_res[cond_id]->kind;
+    const int32_t kind = cond_id >= 1 && cond_id <= end_cond_res.rec_count ? end_cond_res[cond_id]->kind : 0;
     const int32_t scaling = get_end_cond_scaling(kind);
     if (scaling) {
         const double factor =
@@ -207,10 +201,6 @@ void Game::change_end_cond(int32_t cond_id, int32_t list, const char* operation,
 int32_t Game::get_end_cond_scaling(int32_t kind) {
     if (kind < 1 || kind > 22) return 0;
     return kind == 21 ? 2 : 1;
-}
-
-void Game::record_goal_history() {
-    call_log.add("Game::record_goal_history()");
 }
 
 // A name that does not fit is ignored, and the running script goes on.
@@ -322,16 +312,4 @@ void Game::clear_tile_games() {
 
 bool Game::get_dev_option(const char*, const char*) const {
     return false;
-}
-
-void Game::enter_test_scene() {
-    call_log.add("Game::enter_test_scene()");
-}
-
-void Game::leave_test_scene() {
-    call_log.add("Game::leave_test_scene()");
-}
-
-void Game::free_scene_actors() {
-    call_log.add("Game::free_scene_actors()");
 }

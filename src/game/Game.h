@@ -10,6 +10,7 @@
 #include <vector>
 
 class Actor;
+class Plane;
 class DialogTextRes;
 class ScriptStatementCompile;
 class View2D;
@@ -156,6 +157,42 @@ public:
     static int32_t get_end_cond_scaling(int32_t kind);
     // Keeps the month's goal score and judges the end of the game.
     void record_goal_history();
+    // A goal value: 0 the goal score (the sum of 1 to 5), 1 the restaurants' mean rating,
+    // 2 the star chefs, 3 last month's revenue, 4 last month's profit, 5 the goal points;
+    // period 0 this month, 1 last month. Scaled, kinds 1 to 4 take their REPOGOAL factor.
+    float get_goal_value(int32_t goal_kind, bool scaled, int32_t period);
+    // Judges the goals of list 0 and the deadline; forcing 1 wins, -1 loses.
+    void check_end(int32_t forcing);
+    // The REPOGOAL operators ("X", "x" or "*" multiply, "/" divides) and factors of goal
+    // kinds 1 to 4, read with the tuning.
+    static inline char goal_scale_ops[4] = {};
+    static inline float goal_scale_factors[4] = {};
+    static void load_goal_tuning();
+
+    // Starting games: the groups of a game, the title menu's city, the recipes known from
+    // the start, the cities' visitors, and the current scenario of the current campaign
+    // (callers set the campaign, scenario and difficulty first).
+    void create_groups();
+    void create_menu_cities();
+    void add_start_recipes();
+    void create_emitter_visitors();
+    void start_scenario();
+    void start_hook1() {}
+    void start_hook2() {}
+    // One more campaign completed; the new count.
+    int32_t add_campaign_completion();
+    // The title menu's city draws with its own distance: the video options' view distance
+    // and the byte after it, kept for the title menu to put back.
+    int32_t menu_saved_view_distance = 0;
+    uint8_t menu_saved_view_byte = 0;
+
+    // Stars 0 to 5 in half steps of a value 0 to 100; `half` tells a half star.
+    static float get_star_rating(float value, bool& half);
+    // What the campaigns have opened of the interface.
+    bool is_not_campaign1() const;
+    bool is_past_campaign2_scenario4() const;
+    bool is_campaign2_after_scenario2() const;
+    bool is_past_campaign2_scenario5() const;
 
     // The game's event script: a new name takes effect at the next tick.
     void set_script_file(const char* name);
@@ -177,10 +214,10 @@ public:
 
     bool get_dev_option(const char* section, const char* key) const;
 
-    // The developer test scene of view mode 2.
-    void enter_test_scene();
-    void leave_test_scene();
+    // The developer test scene of view mode 2, and the release of every scene's actors.
+    void build_test_scene();
     void free_scene_actors();
+    Plane* test_plane = nullptr; // the test scene's model, owned by the scene
 
 private:
     TileGameSlot* tile_game(int32_t slot);

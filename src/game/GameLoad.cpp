@@ -7,6 +7,7 @@
 #include "core/GameSet.h"
 #include "food/FoodLift.h"
 #include "game/AwardArray.h"
+#include "game/CampaignRes.h"
 #include "game/CampaignVarArray.h"
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
@@ -117,7 +118,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"car_res", nullptr},
     {"message_res", nullptr},
     {"end_cond_res", [] { end_cond_res.init(); }},
-    {"campaign_res", nullptr},
+    {"campaign_res", [] { campaign_res.init(); }},
     {"floor_texture_res", [] { floor_texture_res.init("FLOOR_T", "FLOORTHM", "USERDATA\\FLOOR_T\\"); }},
     {"wall_texture_res", [] { wall_texture_res.init("WALL_T", "WALLTHM", "USERDATA\\WALL_T\\"); }},
     {"land_tex_res", nullptr},
@@ -383,7 +384,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 52},                             // cook_cont_name_res
     {nullptr, 53},                             // cook_cont_comp_name_res
     {[] { dialog_text_res.deinit(); }, 54},    // dialog_text_res
-    {nullptr, 39},                             // campaign_res
+    {[] { campaign_res.deinit(); }, 39},       // campaign_res
     {[] { end_cond_res.deinit(); }, 38},       // end_cond_res
     {nullptr, 35},                             // city_res
     {[] { s_date_res.deinit(); }, 14},         // s_date_res

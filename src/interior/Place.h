@@ -1,5 +1,8 @@
 #pragma once
-// A building interior. Only its record number and its cooking contest stand here.
+// A building interior. Only its record number, its cooking contest and what a scenario start
+// sets stand here.
+#include "core/CallLog.h"
+
 #include <cstdint>
 
 class CookContest;
@@ -15,4 +18,11 @@ public:
     uint8_t contest_active = 0;
 
     bool is_contest_active() const { return contest_active != 0; }
+
+    // Removes everything in it.
+    void empty() { call_log.add("Place::empty(%d)", recno); }
+    void set_script_file(const char* name) { call_log.add("Place::set_script_file(%s)", name); }
+    // The place's cooking contest takes that contest description.
+    void set_contest_name(const char* name) { call_log.add("Place::set_contest_name(%s)", name); }
+    void set_active() { call_log.add("Place::set_active(%d)", recno); }
 };

@@ -1,15 +1,18 @@
 #pragma once
-// The first and last names of people, global `unit_name_res`. Only the find by name stands
-// here.
-#include "core/CallLog.h"
-
+// The first and last names of people, global `unit_name_res`, numbered from 1. Only the find by
+// name stands here; the list stays empty until the table is built.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class UnitNameRes {
 public:
-    // The first record of exactly that name; 0 when none.
+    std::vector<std::string> names;
+
+    // Number of the exact name, 0 when none.
     int32_t find(const char* name) const {
-        call_log.add("UnitNameRes::find(%s)", name);
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name) return int32_t(i + 1);
         return 0;
     }
 };

@@ -1,5 +1,6 @@
 #pragma once
-// A chef. Only the flag that enters it into a cooking contest stands here.
+// A chef. Only the flag that enters it into a cooking contest and its celebrity rating stand
+// here.
 #include "unit/Unit.h"
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 class Chef : public Unit {
 public:
     uint8_t contest_entrant = 0;
+    float celebrity_rating = 0; // 0 to 100
 
     Chef* as_chef() override { return this; }
 };

@@ -1,6 +1,8 @@
 #include "script/ScriptNode.h"
 
 #include "core/ErrorReport.h"
+#include "core/File.h"
+#include "script/DialogTextRes.h"
 #include "script/ScriptActionNode.h"
 #include "script/ScriptAssignNode.h"
 #include "script/ScriptCallNode.h"
@@ -31,6 +33,8 @@
 #include "script/ScriptVectorNode.h"
 #include "script/ScriptWaitNode.h"
 
+#include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 void ScriptNode::free_all() {
@@ -329,4 +333,89 @@ void ScriptNode::report_failure(ScriptNode* statement) {
     auto* root = dynamic_cast<ScriptStatementCompile*>(top());
     error_report.show("Script %s: a statement of kind %d failed and is passed over.",
                       root ? root->name.text : "", statement->kind);
+}
+
+namespace {
+// The built-ins that carry dialogue lines, and which of their arguments hold them.
+enum class TextArgs { FIRST, SECOND, CHOICES };
+struct DialogCall {
+    int32_t family;
+    const char* name;
+    TextArgs args;
+};
+const DialogCall DIALOG_CALLS[] = {
+    {ScriptNode::DIALOG, "add_dialog", TextArgs::SECOND},
+    {ScriptNode::DIALOG, "add_customer_dialog", TextArgs::SECOND},
+    {ScriptNode::DIALOG, "add_chef_dialog", TextArgs::SECOND},
+    {ScriptNode::DIALOG, "add_choice_dialog", TextArgs::CHOICES},
+    {ScriptNode::DIALOG, "add_customer_choice_dialog", TextArgs::CHOICES},
+    {ScriptNode::DIALOG, "add_chef_choice_dialog", TextArgs::CHOICES},
+    {ScriptNode::DIALOG, "localize_dialog", TextArgs::FIRST},
+    {ScriptNode::FUNC, "set_cinematics_dialog", TextArgs::FIRST},
+    {ScriptNode::FUNC, "set_cinematics_text_paragraph_text", TextArgs::FIRST},
+};
+
+const DialogCall* find_dialog_call(int32_t family, const char* name) {
+    for (const DialogCall& c : DIALOG_CALLS)
+        if (c.family == family && !strcasecmp(c.name, name)) return &c;
+    return nullptr;
+}
+
+// The text of argument i; null when there is no such argument or it holds no text.
+const char* text_argument(ScriptFuncNode* call, int32_t i) {
+    ScriptNode* arg = call->get_child(i);
+    if (!arg || arg->get_value_type() != ScriptValue::STRING) return nullptr;
+    return static_cast<const FixedStr*>(arg->get_value())->text;
+}
+
+// Hands each dialogue text of the subtree to `take`, depth first in source order. An empty
+// line of the conversation built-ins is no text; an empty cinematic text is one.
+template <class Take> void walk_dialog_texts(ScriptNode* node, Take& take) {
+    for (ScriptNode* child : node->children) {
+        ScriptFuncNode* call = child->as_dialog_call();
+        if (!call && child->kind == ScriptNode::FUNC) call = child->as_call();
+        const DialogCall* entry = call ? find_dialog_call(child->kind, call->name.text) : nullptr;
+        if (entry) {
+            call->evaluate_arguments(0, nullptr);
+            auto give = [&](const char* text) {
+                if (text && (text[0] || entry->family == ScriptNode::FUNC)) take(text);
+            };
+            give(text_argument(call, entry->args == TextArgs::FIRST ? 1 : 2));
+            // The choice texts stand at 3, 5, 7 ... up to the first int there.
+            for (int32_t i = 3; entry->args == TextArgs::CHOICES && i <= call->child_count(); i += 2) {
+                if (call->get_child(i)->get_value_type() == ScriptValue::INT) break;
+                give(text_argument(call, i));
+            }
+        }
+        walk_dialog_texts(child, take);
+    }
+}
+
+void write_text(File* file, const char* text) {
+    file->file_write(text, uint32_t(std::strlen(text)));
+}
+} // namespace
+
+void ScriptNode::extract_dialog(int32_t& counter, File* file) {
+    auto take = [&](const char* text) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%03d\r\n", counter);
+        write_text(file, number);
+        for (int copy = 0; copy < 2; ++copy) {
+            write_text(file, text);
+            write_text(file, "\r\n");
+        }
+        write_text(file, "~\r\n");
+        ++counter;
+    };
+    walk_dialog_texts(this, take);
+}
+
+void ScriptNode::check_localized(const DialogTextRes* texts, File* log) {
+    auto take = [&](const char* text) {
+        if (texts && texts->find_code(text)) return;
+        write_text(log, text);
+        write_text(log, "\r\n~\r\n");
+    };
+    walk_dialog_texts(this, take);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+class DialogTextRes;
+class File;
 class ScriptTokenList;
 class ScriptIdNode;
 class ScriptDialogNode;
@@ -102,6 +104,14 @@ public:
     void copy_value_from(ScriptNode* source);
 
     static ScriptNode* create(int32_t node_kind);
+
+    // The dialogue lines of the subtree, for translators. Each writes one entry per text that
+    // a dialogue-bearing built-in call carries, its arguments evaluated with no owner.
+    // A numbered record each; the counter runs on across calls, so the records of several
+    // scripts are numbered in one sequence.
+    void extract_dialog(int32_t& counter, File* file);
+    // An entry in the log for each text the dialogue texts do not hold.
+    void check_localized(const DialogTextRes* texts, File* log);
 
 protected:
     // Statements until the closing brace, which stays current.

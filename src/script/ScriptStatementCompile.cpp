@@ -1,6 +1,5 @@
 #include "script/ScriptStatementCompile.h"
 
-#include "core/CallLog.h"
 #include "core/ErrorReport.h"
 #include "script/ScriptCompileError.h"
 #include "script/ScriptTokenList.h"
@@ -49,8 +48,4 @@ void ScriptStatementCompile::parse(ScriptTokenList& list) {
 
 int32_t ScriptStatementCompile::run(uint8_t owner_kind, void* owner) {
     return run_statements(owner_kind, owner, true);
-}
-
-void ScriptStatementCompile::check_dialog_texts(DialogTextRes*, File*) {
-    call_log.add("ScriptStatementCompile::check_dialog_texts()");
 }

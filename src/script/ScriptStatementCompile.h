@@ -6,9 +6,6 @@
 
 #include <cstdint>
 
-class DialogTextRes;
-class File;
-
 class ScriptStatementCompile : public ScriptNode {
 public:
     static constexpr const char* COMPILED_MESSAGE = "0 error(s), you're good to go!";
@@ -25,8 +22,6 @@ public:
     void parse(ScriptTokenList& list) override;
     void set_name(const char* text) { name.set(text); }
     void set_message(const char* text) { message.set(text); }
-    // Checks the dialogue codes the script uses against the texts and logs what it finds.
-    void check_dialog_texts(DialogTextRes* texts, File* log);
     // What the last compile reported.
     const char* error_text() const { return message.text; }
 };

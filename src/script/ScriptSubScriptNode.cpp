@@ -1,5 +1,6 @@
 #include "script/ScriptSubScriptNode.h"
 
+#include "core/ErrorReport.h"
 #include "core/File.h"
 #include "core/Misc.h"
 #include "script/ScriptStatementCompile.h"
@@ -71,8 +72,10 @@ void ScriptSubScriptNode::parse(ScriptTokenList& list) {
     root->set_parent(nullptr);
     {
         ChainEntry entry(name.text);
-        // A failed sub-script has shown its own report and stays empty.
-        root->compile(text.data());
+        // A failed sub-script stays empty; its report is shown again naming its file, as an
+        // owner does for its script.
+        if (!root->compile(text.data()) && chain_error.empty())
+            error_report.show("Script %s:\n%s", path.c_str(), root->message.text);
     }
     if (!chain_error.empty()) {
         const std::string refusal = chain_error;

@@ -507,10 +507,8 @@ ShadowRes shadow_res;
 CampaignVarArray campaign_var_array;
 // Room kinds, firm kinds, buildings and their names, furnishing sets, floor and wall
 // textures, uniforms and tableware, suppliers, beverages and food-menu backgrounds, with the
-// stand-ins of the tables they name (after the texture cache, which the backgrounds hold
-// textures of)
+// city table's stand-in (after the texture cache, which the backgrounds hold textures of)
 #include "city/CityRes.h"
-#include "item/UnitNameRes.h"
 #include "tables/AdventUnitRes.h"
 #include "tables/BeverageRes.h"
 #include "tables/BuildingNameRes.h"
@@ -525,7 +523,6 @@ CampaignVarArray campaign_var_array;
 #include "tables/TablewareRes.h"
 #include "tables/TextureRes.h"
 #include "tables/UniformRes.h"
-UnitNameRes unit_name_res;
 CityRes city_res;
 CountryRes country_res;
 FirmRes firm_res;
@@ -542,6 +539,31 @@ TablewareRes tableware_res;
 SupplierRes supplier_res;
 BeverageRes beverage_res;
 FoodMenuBgRes food_menu_bg_res;
+
+// The campaigns, and what starting a game and judging its goals reach of the cities, firms,
+// food, staff and people
+#include "city/CityArray.h"
+#include "firm/FirmFileArray.h"
+#include "food/OpinionArray.h"
+#include "food/PopRank.h"
+#include "food/RandCust.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeResearch.h"
+#include "game/CampaignRes.h"
+#include "item/UnitNameRes.h"
+#include "tables/PlaceNameRes.h"
+#include "tables/StaffRes.h"
+CampaignRes campaign_res;
+CityArray city_array;
+FirmFileArray firm_file_array;
+OpinionArray opinion_array;
+PopRank pop_rank;
+RandCust rand_cust;
+RecipeArray recipe_array;
+RecipeResearch recipe_research;
+UnitNameRes unit_name_res;
+PlaceNameRes place_name_res;
+StaffRes staff_res;
 
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.

@@ -69,28 +69,46 @@ void list_scripts(FileList& list) {
     list.scan((std::string(SCRIPT_FOLDER) + "*.txt").c_str(), 0);
 }
 
-// Compiles one script from the packs with a root node of its own; `check` runs on success.
-template <class Check> bool compile_script(const char* name, Check check) {
-    ScriptStatementCompile* root = new ScriptStatementCompile;
-    root->set_parent(nullptr);
-    const bool compiled = root->compile(script_res.get_script(name)) != 0;
-    if (compiled) check(*root);
-    root->clear();
-    delete root;
-    return compiled;
+// Compiles each listed script from the packs, from the last listed to the first, into a root
+// of its own; `check` runs on each that compiles and `fail` on the name of each that does not.
+template <class Check, class Fail> void compile_scripts(FileList& list, Check check, Fail fail) {
+    for (int32_t i = list.count; i >= 1; --i) {
+        const char* name = list.get_entry(i)->name;
+        ScriptStatementCompile* root = new ScriptStatementCompile;
+        root->set_parent(nullptr);
+        if (root->compile(script_res.get_script(name)))
+            check(*root);
+        else
+            fail(name);
+        root->clear();
+        delete root;
+    }
 }
 
+// Names a script that did not compile in a tool's log.
+auto log_failure(File& log) {
+    return
+        [&log](const char* name) { write_text(log, std::string(name) + "\t\t: Complie Script Error\r\n"); };
+}
+
+// The dialogue lines of every script as records of a dialogue text file, numbered in one
+// sequence across the scripts, for the translators to start from.
 void tool_extract_scripts() {
     FileList list;
     list_scripts(list);
     File log;
     create_new(log, "Extracted Script.log");
     write_text(log, std::string(misc.format_number(list.count, 1)) + " txt file(s) in the directory.\r\n");
-    File temp;
-    create_new(temp, (std::string(EXTRACTED_FOLDER) + "temp.res").c_str());
-    temp.file_close();
+    File records;
+    create_new(records, (std::string(EXTRACTED_FOLDER) + "temp.res").c_str());
     script_res.init();
+    script_res.tool_step();
+    int32_t counter = 1;
+    compile_scripts(
+        list, [&](ScriptStatementCompile& root) { root.extract_dialog(counter, &records); },
+        log_failure(log));
     script_res.deinit();
+    records.file_close();
     log.file_close();
     error_report.show("Extraction Completed~!");
 }
@@ -111,12 +129,8 @@ void tool_check_localized() {
     DialogTextRes texts;
     texts.load((std::string(EXTRACTED_FOLDER) + "extracted_script.res").c_str());
     script_res.init();
-    for (int32_t i = list.count; i >= 1; --i) {
-        const char* name = list.get_entry(i)->name;
-        if (!compile_script(name,
-                            [&](ScriptStatementCompile& root) { root.check_dialog_texts(&texts, &log); }))
-            write_text(log, std::string(name) + "\t\t: Complie Script Error\r\n");
-    }
+    compile_scripts(
+        list, [&](ScriptStatementCompile& root) { root.check_localized(&texts, &log); }, log_failure(log));
     texts.deinit();
     script_res.deinit();
     log.file_close();
@@ -127,10 +141,9 @@ void tool_test_scripts() {
     FileList list;
     list_scripts(list);
     script_res.init();
-    for (int32_t i = list.count; i >= 1; --i) {
-        const char* name = list.get_entry(i)->name;
-        if (!compile_script(name, [](ScriptStatementCompile&) {})) error_report.show("File Name:\t%s", name);
-    }
+    compile_scripts(
+        list, [](ScriptStatementCompile&) {},
+        [](const char* name) { error_report.show("File Name:\t%s", name); });
     script_res.deinit();
 }
 

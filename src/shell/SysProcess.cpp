@@ -337,7 +337,7 @@ void Sys::set_mode(uint8_t new_mode, uint8_t restore_speed) {
     mouse_cursor.set_cursor(WAIT_CURSOR);
     switch (view_mode) {
     case VIEW_MODE_TEST:
-        cur_game.leave_test_scene();
+        cur_game.free_scene_actors();
         break;
     case VIEW_MODE_CITY:
         city_view.deactivate(0, 0);
@@ -358,7 +358,7 @@ void Sys::set_mode(uint8_t new_mode, uint8_t restore_speed) {
     }
     switch (view_mode) {
     case VIEW_MODE_TEST:
-        cur_game.enter_test_scene();
+        cur_game.build_test_scene();
         break;
     case VIEW_MODE_CITY:
         city_view.activate();

@@ -112,7 +112,7 @@ int32_t FirmRes::find_code(const char* code) const {
 }
 
 int32_t FirmRes::get_kind_count() const {
-    return cur_game.campaign_id != 1 ? KIND_COUNT : CAMPAIGN1_KIND_COUNT;
+    return cur_game.is_not_campaign1() ? KIND_COUNT : CAMPAIGN1_KIND_COUNT;
 }
 
 int32_t FirmRes::parse_level(const char* word) {

@@ -1,6 +1,6 @@
 #pragma once
-// A unit of the game world. Only its record number, its gender and the test for chefs stand
-// here.
+// A unit of the game world. Only its record number, its kind, the staff record it is hired as,
+// its gender and the test for chefs stand here.
 #include <cstdint>
 #include <vector>
 
@@ -8,8 +8,13 @@ class Chef;
 
 class Unit {
 public:
+    static constexpr uint8_t TYPE_CUSTOMER = 1;
+    static constexpr uint8_t TYPE_CHEF = 2;
+
     int32_t recno = 0;
-    uint8_t gender = 1; // 1 male, 2 female
+    uint8_t unit_type = 0; // 1 customer, 2 chef, ...
+    int32_t staff_id = 0;  // record in `staff_res`, 0 none
+    uint8_t gender = 1;    // 1 male, 2 female
 
     // The model kinds that are women; every other kind is a man.
     inline static std::vector<int32_t> female_kinds;

@@ -38,3 +38,19 @@ int32_t CityView::restore_state_from_place() {
     call_log.add("CityView::restore_state_from_place()");
     return restore_result;
 }
+
+void CityView::set_city(City* city) {
+    call_log.add("CityView::set_city(%s)", city ? "city" : "none");
+}
+
+void CityView::set_default_camera() {
+    call_log.add("CityView::set_default_camera()");
+}
+
+void CityView::reselect_city() {
+    call_log.add("CityView::reselect_city()");
+}
+
+void CityView::frame_restaurant(const char* name) {
+    call_log.add("CityView::frame_restaurant(%s)", name);
+}

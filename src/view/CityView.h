@@ -53,6 +53,13 @@ public:
     void close_panels(int32_t flag_1, int32_t flag_2, int32_t flag_3);
     // Keeps the view's state while the player is in a restaurant, and gives it back.
     void save_state_for_place();
+    // Shows that city (null: none) and puts the camera at its default pose.
+    void set_city(City* city);
+    void set_default_camera();
+    // Selects the current city again, after the interior view was entered.
+    void reselect_city();
+    // Moves the camera to frame the restaurant of that name.
+    void frame_restaurant(const char* name);
     int32_t restore_state_from_place();
 };
 

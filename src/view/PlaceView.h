@@ -30,6 +30,8 @@ public:
     void activate() { call_log.add("PlaceView::activate()"); }
     void deactivate() { call_log.add("PlaceView::deactivate()"); }
     void close_panels() { call_log.add("PlaceView::close_panels()"); }
+    // Enters the place of that name.
+    void enter_place(const char* name) { call_log.add("PlaceView::enter_place(%s)", name); }
 };
 
 extern PlaceView place_view;

@@ -406,6 +406,8 @@ TEST_F(GameLoad, AMissingFileStopsTheLoadNamingIt) {
     fs::create_directories(fs::path(tmp.dir) / "RESOURCE");
     for (const char* name : {"GAMEPLAY.RES", "STD.SET", "INTERFAC.SET"})
         fs::copy_file(fs::path(MV_GAME_DIR) / "RESOURCE" / name, fs::path(tmp.dir) / "RESOURCE" / name);
+    for (const char* name : ScriptRes::PACK_FILES)
+        fs::copy_file(fs::path(MV_GAME_DIR) / "RESOURCE" / name, fs::path(tmp.dir) / "RESOURCE" / name);
     auto load = [&] {
         fs::current_path(tmp.dir);
         game_set.deinit();
@@ -434,7 +436,8 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     dialog_system.open_boxes = 2;
     call_log.start();
     cur_game.deinit_game();
-    Lines expected = {"Game::free_scene_actors()", "CityView::deactivate(1, 0)", "PlaceView::deactivate()"};
+    Lines expected = {"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()",
+                      "CityView::deactivate(1, 0)", "PlaceView::deactivate()"};
     for (int i = 0; i < 38; ++i)
         expected.push_back(RELOADING);
     for (const char* l : {"CityView::close_panels(1, 1, 1)", "PlaceView::close_panels()",

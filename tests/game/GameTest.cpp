@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "game/GameTime.h"
 #include "mesh/Actor.h"
+#include "script/ScriptRes.h"
 #include "script/ScriptStatementCompile.h"
 #include "script/ScriptVariableNode.h"
 #include "shell/MouseCursor.h"
@@ -83,15 +84,23 @@ TEST_F(GameObject, ScriptNamesTakeEffectAtTheNextTickAndRunOnlyInTheCityView) {
     EXPECT_EQ(cur_game.script_reset, 0);
     EXPECT_EQ(std::string(cur_game.script_name), longest);
 
-    // The new name drops the running script and looks up the new one.
-    cur_game.set_script_file("SCRIPT\\RPG\\S1.TXT");
+    // The new name drops the running script and compiles the new one from the packs: the
+    // sample game script, whose dialogue texts are the common ones.
+    script_res.init();
+    cur_game.set_script_file("game.txt");
     cur_game.script_root = new ScriptStatementCompile;
-    sys.view_mode = VIEW_MODE_CITY;
-    call_log.start();
+    sys.view_mode = VIEW_MODE_PLACE;
     cur_game.process_script();
-    EXPECT_EQ(call_log.lines(), Lines{"ScriptRes::get_script(SCRIPT\\RPG\\S1.TXT)"});
     EXPECT_EQ(cur_game.script_reset, 0);
+    ASSERT_NE(cur_game.script_root, nullptr);
+    EXPECT_STREQ(cur_game.script_root->name.text, "Game");
+    EXPECT_STREQ(cur_game.script_root->message.text, ScriptStatementCompile::COMPILED_MESSAGE);
+    EXPECT_EQ(cur_game.script_texts, nullptr);
+    // A name the packs lack leaves the game without a script.
+    cur_game.set_script_file("SCRIPT\\RPG\\S1.TXT");
+    cur_game.process_script();
     EXPECT_EQ(cur_game.script_root, nullptr);
+    script_res.deinit();
 
     // A compiled script runs one step per tick as the game's, in the city view only: each
     // step counts up once.
@@ -178,20 +187,4 @@ TEST_F(GameObject, TileGameSlots) {
     cur_game.clear_tile_games();
     EXPECT_EQ(s.set_up, 0);
     EXPECT_FALSE(cur_game.get_dev_option("RecipeIn", "debugBut"));
-}
-
-// The default game lives behind the title menu from 1 January 2002.
-TEST_F(GameObject, TheNewGameStartsOnTheFirstOfJanuary2002) {
-    cur_game.load_tuning();
-    cur_game.new_game();
-    EXPECT_EQ(cur_game.in_game, 1);
-    EXPECT_EQ(game_time.calendar_set, 1);
-    EXPECT_EQ(game_time.day_no, 2452276);
-    EXPECT_EQ(game_time.year, 2002);
-    EXPECT_EQ(game_time.month, 1);
-    EXPECT_EQ(game_time.day, 1);
-    EXPECT_FLOAT_EQ(game_time.minutes, 8 * 60.0f); // INITTIME
-    cur_game.deinit_game();
-    cur_game.free_tuning();
-    game_time = GameTime();
 }

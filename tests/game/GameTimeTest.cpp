@@ -173,7 +173,7 @@ TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
                             "GroupArray::new_day(2)",
                             "LightSys::new_day()",
                             "LightSys::new_day()",
-                            "Game::record_goal_history()",
+                            "WinLosIn::open(1, 1)", // a scenario without goals is won
                             "FirmArray::new_month()",
                             "FranchiseArray::new_month()",
                             "GroupArray::new_month()",

@@ -223,7 +223,18 @@ TEST_F(ScriptFiles, AScriptReachingItselfFailsNamingTheFile) {
     EXPECT_NE(std::string(deep.root->message.text).find("Scripts nested more than 16 deep: d17.txt"),
               std::string::npos)
         << deep.root->message.text;
-    // An empty file fails its own compile and the including one goes on.
+    // An empty or cut file fails its own compile, named, and the including one goes on.
     dir.write_text("SCRIPT/RPG/empty.txt", "");
-    EXPECT_TRUE(compile("\"S\" { SCRIPT(\"empty.txt\") }").ok);
+    dir.write_text("SCRIPT/RPG/cut.txt", "\"Cut\" { WAIT { FUNC(\"x\") }");
+    for (const char* name : {"empty.txt", "cut.txt"}) {
+        platform_message_box_reset_log();
+        Compiled s = compile(std::string("\"S\" { SCRIPT(\"") + name + "\") }");
+        EXPECT_TRUE(s.ok);
+        EXPECT_EQ(platform_message_box_shown_count(), 2);
+        EXPECT_EQ(
+            platform_message_box_last_text().rfind(std::string("Script SCRIPT\\RPG\\") + name + ":\n", 0), 0u)
+            << platform_message_box_last_text();
+        EXPECT_EQ(s.root->get_child(1)->get_child(1)->child_count(), 0);
+        EXPECT_EQ(s.root->run(4, nullptr), 1);
+    }
 }

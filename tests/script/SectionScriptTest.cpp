@@ -1,3 +1,5 @@
+#include "ScriptPacks.h"
+#include "platform/MessageBox.h"
 #include "script/OrderPropScript.h"
 #include "script/SectionScript.h"
 
@@ -10,6 +12,8 @@ namespace {
 class Recorder : public SectionScript {
 public:
     std::vector<std::string> sections;
+    std::string name = "(none)";
+    void set_name(const char* text) override { name = text; }
     void on_section(const char* name, const char* rest, int32_t length) override {
         sections.push_back(std::string(name) + "|" + rest + "|" + std::to_string(length));
     }
@@ -34,6 +38,25 @@ TEST(SectionScript, SectionLinesAndTheirEnds) {
     EXPECT_TRUE(r.sections.empty());
     // A line longer than the line buffer is taken in pieces, none past the buffer.
     EXPECT_EQ(parse("[L]" + std::string(300, 'x')).size(), 1u);
+}
+
+// A restaurant's script comes from the section pack by name; the bare name goes to the script.
+TEST(SectionScript, LoadsByNameFromTheSectionPack) {
+    GameFolder dir;
+    write_script_packs(dir, {{ScriptRes::SECTION, {{"GREENFRK.TXT", "[FIRMRAT]80\r\n[SEATCO]40\r\n~"}}}});
+    script_res.init();
+    Recorder r;
+    r.load("greenfrk.txt");
+    EXPECT_EQ(r.sections, (std::vector<std::string>{"FIRMRAT|80|3", "SEATCO|40|3"}));
+    EXPECT_EQ(r.name, "greenfrk");
+    // A missing script is reported and parses nothing.
+    platform_message_box_reset_log();
+    Recorder missing;
+    missing.load("HARBOURG.TXT");
+    EXPECT_TRUE(missing.sections.empty());
+    EXPECT_EQ(missing.name, "HARBOURG");
+    EXPECT_EQ(platform_message_box_last_text(), "Script file not found - FSCRIPT.RES : HARBOURG.TXT ");
+    script_res.deinit();
 }
 
 TEST(SectionScript, WordsNeverRunPastTheBuffer) {

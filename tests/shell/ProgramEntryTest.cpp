@@ -6,6 +6,8 @@
 #include "render/GameFolder.h"
 #include "render/Sys3D.h"
 #include "render/VgaBuf.h"
+#include "script/DialogTextRes.h"
+#include "script/ScriptPacks.h"
 #include "script/ScriptRes.h"
 #include "core/ErrorReport.h"
 #include "platform/gfx/GfxDevice.h"
@@ -86,9 +88,21 @@ protected:
     }
     void TearDown() override { call_log.stop(); }
 
-    void write_scripts(std::initializer_list<const char*> names) {
-        for (const char* n : names)
-            dir.write_text(std::string("SCRIPT/RPG/") + n, "x");
+    // Three sources and their texts in the event pack: one that talks, one that answers, and
+    // one that does not compile.
+    void write_sources() {
+        const PackMembers members = {
+            {"ALPHA.TXT",
+             R"("Alpha" { DIALOG("add_dialog", 0, "Hello")  WAIT { DIALOG("add_dialog", 0, "Bye") } })"},
+            {"BETA.TXT", R"("Beta" { DIALOG("add_choice_dialog", 0, "Good evening", "Table for two?", 1) })"},
+            {"BROKEN.TXT", R"("Broken" { IF (a==1) { } })"}};
+        for (const auto& [name, text] : members) {
+            std::string file = name;
+            for (char& c : file)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            dir.write_text("SCRIPT/RPG/" + file, text);
+        }
+        write_script_packs(dir, {{ScriptRes::EVENT, members}});
     }
     // The script sources in the order the folder lists them.
     static std::vector<std::string> listed_scripts() {
@@ -140,20 +154,24 @@ TEST_F(DeveloperTool, KeywordsWhateverTheirCaseRunTheirToolAndEnd) {
     EXPECT_EQ(run_tool({}).first, 1);
 }
 
-TEST_F(DeveloperTool, ExtractionCountsTheSourcesAndLeavesAnEmptyPack) {
-    write_scripts({"one.txt", "two.TXT", "three.txt"});
+// The extraction writes the dialogue lines of every source that compiles as numbered records,
+// one sequence over all scripts (the last listed first), and logs the count and the failures.
+TEST_F(DeveloperTool, ExtractionWritesTheRecordsOfEverySource) {
+    write_sources();
     dir.write_text("SCRIPT/RPG/notes.doc", "x");
     dir.write_text("Extracted Script.log", "an old log that is replaced");
     EXPECT_EQ(run_tool({"SCRIPT"}), std::make_pair(0, 0));
-    EXPECT_EQ(text("Extracted Script.log"), "3 txt file(s) in the directory.\r\n");
-    ASSERT_TRUE(std::filesystem::exists(dir.path("SCRIPT/EXTRACTED/temp.res")));
-    EXPECT_EQ(std::filesystem::file_size(dir.path("SCRIPT/EXTRACTED/temp.res")), 0u);
-    EXPECT_EQ(script_res.loaded, 0); // the packs were loaded for the step and freed again
+    EXPECT_EQ(text("Extracted Script.log"),
+              "3 txt file(s) in the directory.\r\nbroken.txt\t\t: Complie Script Error\r\n");
+    EXPECT_EQ(text("SCRIPT/EXTRACTED/temp.res"),
+              "001\r\nGood evening\r\nGood evening\r\n~\r\n002\r\nTable for two?\r\nTable for two?\r\n~\r\n"
+              "003\r\nHello\r\nHello\r\n~\r\n004\r\nBye\r\nBye\r\n~\r\n");
+    EXPECT_EQ(script_res.loaded, 0); // the packs were opened for the step and closed again
     EXPECT_EQ(platform_message_box_last_text(), "Extraction Completed~!");
 }
 
 TEST_F(DeveloperTool, ComparisonNeedsBothExtractedFiles) {
-    write_scripts({"one.txt"});
+    dir.write_text("SCRIPT/RPG/one.txt", "x");
     dir.write_text("SCRIPT/EXTRACTED/extracted_script_1.res", "x");
     EXPECT_EQ(run_tool({"SCRIPT_DIFF"}).first, 0);
     EXPECT_EQ(platform_message_box_shown_count(), 0); // silently
@@ -166,25 +184,85 @@ TEST_F(DeveloperTool, ComparisonNeedsBothExtractedFiles) {
 // Every source is compiled from the packs, from the last listed to the first; a script that
 // does not compile is named in the log (the localisation check) or in a box (the test).
 TEST_F(DeveloperTool, ScriptChecksCompileEverySourceLastFirst) {
-    write_scripts({"alpha.txt", "beta.txt"});
-    const std::vector<std::string> listed = listed_scripts();
-    ASSERT_EQ(listed.size(), 2u);
-    const std::vector<std::string> calls = {"ScriptRes::get_script(" + listed[1] + ")",
-                                            "ScriptRes::get_script(" + listed[0] + ")"};
-
+    write_sources();
+    dir.write_text("SCRIPT/EXTRACTED/extracted_script.res",
+                   "1\r\nhello\r\nBonjour\r\n~\r\n2~Good Evening~Bonsoir~");
     EXPECT_EQ(run_tool({"CHECKLOCALIZE"}), std::make_pair(0, 0));
-    EXPECT_EQ(call_log.lines(), calls);
     EXPECT_EQ(text("localized script.log"),
-              listed[1] + "\t\t: Complie Script Error\r\n" + listed[0] + "\t\t: Complie Script Error\r\n");
+              "broken.txt\t\t: Complie Script Error\r\nTable for two?\r\n~\r\nBye\r\n~\r\n");
     EXPECT_EQ(platform_message_box_last_text(), "Checking Completed~!");
+    EXPECT_EQ(script_res.loaded, 0);
 
     platform_message_box_reset_log();
-    call_log.start();
     EXPECT_EQ(run_tool({"TESTSCRIPT"}), std::make_pair(0, 0));
-    EXPECT_EQ(call_log.lines(), calls);
-    EXPECT_EQ(platform_message_box_shown_count(), 4); // each compile report, then its file
-    EXPECT_EQ(platform_message_box_last_text(), "File Name:\t" + listed[0]);
+    EXPECT_EQ(platform_message_box_shown_count(), 2); // the compile report, then its file
+    EXPECT_EQ(platform_message_box_last_text(), "File Name:\tbroken.txt");
+
+    // A source the event pack lacks is reported by the pack, then fails like any other.
+    dir.write_text("SCRIPT/RPG/zzz.txt", "x");
+    platform_message_box_reset_log();
+    EXPECT_EQ(run_tool({"TESTSCRIPT"}), std::make_pair(0, 0));
+    EXPECT_EQ(platform_message_box_shown_count(), 2 + 3);
+    EXPECT_EQ(platform_message_box_last_text(), "File Name:\tbroken.txt");
     EXPECT_EQ(script_res.loaded, 0);
+}
+
+namespace {
+// A copy of the sample game's script packs, sources and dialogue texts as the current folder.
+class SampleScripts : public DeveloperTool {
+protected:
+    void SetUp() override {
+        DeveloperTool::SetUp();
+        namespace fs = std::filesystem;
+        fs::create_directories(dir.path("RESOURCE"));
+        for (const char* pack : ScriptRes::PACK_FILES)
+            fs::copy_file(fs::path(MV_GAME_DIR) / "RESOURCE" / pack,
+                          dir.path(std::string("RESOURCE/") + pack));
+        fs::copy(fs::path(MV_GAME_DIR) / "SCRIPT", dir.path("SCRIPT"), fs::copy_options::recursive);
+    }
+};
+} // namespace
+
+// The sample scripts all compile and know all their dialogue texts; the extraction gives the
+// same codes, in the same order, as the sample's dialogue texts. A broken copy is named.
+TEST_F(SampleScripts, CompileAndAreLocalized) {
+    ASSERT_GE(listed_scripts().size(), 2u);
+    EXPECT_EQ(run_tool({"TESTSCRIPT"}), std::make_pair(0, 0));
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+
+    EXPECT_EQ(run_tool({"CHECKLOCALIZE"}), std::make_pair(0, 0));
+    EXPECT_TRUE(std::filesystem::exists(dir.path("localized script.log")));
+    EXPECT_EQ(text("localized script.log"), "");
+    EXPECT_EQ(platform_message_box_last_text(), "Checking Completed~!");
+
+    // The extraction finds the sample's codes and no others (a sub-script's lines come again
+    // with the script that includes it).
+    EXPECT_EQ(run_tool({"SCRIPT"}), std::make_pair(0, 0));
+    DialogTextRes sample, extracted;
+    ASSERT_EQ(sample.load("SCRIPT\\EXTRACTED\\extracted_script.res"), 1);
+    ASSERT_EQ(extracted.load("SCRIPT\\EXTRACTED\\temp.res"), 1);
+    auto code = [](const DialogTextRes& res, int32_t i) {
+        return std::string(res.get_entry(i)->code, size_t(res.get_entry(i)->code_length));
+    };
+    for (int32_t i = 1; i <= int32_t(sample.entries.size()); ++i)
+        EXPECT_NE(extracted.find_code(code(sample, i).c_str()), 0) << code(sample, i);
+    for (int32_t i = 1; i <= int32_t(extracted.entries.size()); ++i)
+        EXPECT_NE(sample.find_code(code(extracted, i).c_str()), 0) << code(extracted, i);
+
+    // A copy whose game script is cut short: its closing brace is gone.
+    PackMembers members;
+    for (const std::string& name : listed_scripts()) {
+        std::string member = name, source = text("SCRIPT/RPG/" + name);
+        for (char& c : member)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (member == "GAME.TXT") source.erase(source.rfind('}'));
+        members.emplace_back(member, source + '\0');
+    }
+    write_script_packs(dir, {{ScriptRes::EVENT, members}});
+    platform_message_box_reset_log();
+    EXPECT_EQ(run_tool({"TESTSCRIPT"}), std::make_pair(0, 0));
+    EXPECT_EQ(platform_message_box_shown_count(), 2);
+    EXPECT_EQ(platform_message_box_last_text(), "File Name:\tGAME.TXT");
 }
 
 TEST(StartUp, SaveFolderIsUnderTheUsersDataFolder) {

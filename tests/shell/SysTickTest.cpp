@@ -127,9 +127,9 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         {VIEW_MODE_CITY,
          1,
          true,
-         {"ScriptRes::get_script(GAME.TXT)", "CityView::process_world()", "LightSys::update(scene)",
-          "WaterArray::process()", "PerformanceStage::process()", "AnimationRes::touch_actor_anim()",
-          "TipsArray::process()", "CarArray::process()"}},
+         {"CityView::process_world()", "LightSys::update(scene)", "WaterArray::process()",
+          "PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "TipsArray::process()",
+          "CarArray::process()"}},
         {VIEW_MODE_CITY,
          0,
          true,
@@ -138,14 +138,13 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         {VIEW_MODE_CITY,
          12,
          false,
-         {"ScriptRes::get_script(GAME.TXT)", "CityView::process_world()", "WaterArray::process()",
-          "PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "TipsArray::process()",
-          "CarArray::process()"}},
+         {"CityView::process_world()", "WaterArray::process()", "PerformanceStage::process()",
+          "AnimationRes::touch_actor_anim()", "TipsArray::process()", "CarArray::process()"}},
         {VIEW_MODE_PLACE,
          4,
          true,
-         {"ScriptRes::get_script(GAME.TXT)", "PlaceView::process_world()", "PerformanceStage::process()",
-          "AnimationRes::touch_actor_anim()", "TipsArray::process()", "CarArray::process()"}},
+         {"PlaceView::process_world()", "PerformanceStage::process()", "AnimationRes::touch_actor_anim()",
+          "TipsArray::process()", "CarArray::process()"}},
         {VIEW_MODE_PLACE,
          0,
          true,
@@ -154,13 +153,13 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         {VIEW_MODE_FRONT,
          1,
          false,
-         {"ScriptRes::get_script(GAME.TXT)", "PerformanceStage::process()",
-          "AnimationRes::touch_actor_anim()", "TipsArray::process()", "CarArray::process()"}},
+         {"PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "TipsArray::process()",
+          "CarArray::process()"}},
         {VIEW_MODE_TEST,
          2,
          true,
-         {"ScriptRes::get_script(GAME.TXT)", "PerformanceStage::process()",
-          "AnimationRes::touch_actor_anim()", "TipsArray::process()", "CarArray::process()"}},
+         {"PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "TipsArray::process()",
+          "CarArray::process()"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " speed " << c.speed);
@@ -179,6 +178,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         sys.process();
         EXPECT_EQ(sound_res.process_count, sweep_count + 1);
         EXPECT_EQ(other_calls(), c.calls);
+        // The game's script step took the new name whenever the world ran.
+        EXPECT_EQ(cur_game.script_reset, c.speed == 0 ? 1 : 0);
         EXPECT_EQ(recorded_of(screen_updates), screen_updates);
         EXPECT_EQ(recorded_of(table_steps), table_steps);
         // The screens come after the world and before the stage; the tables after the stage.
@@ -405,7 +406,7 @@ TEST_F(SysTick, ModeSwitchCityToRestaurantAndBack) {
     sys.set_mode(VIEW_MODE_TEST, 0);
     call_log.start();
     sys.set_mode(VIEW_MODE_FRONT, 0);
-    EXPECT_EQ(call_log.lines(), (Lines{"Game::leave_test_scene()"}));
+    EXPECT_EQ(call_log.lines(), (Lines{"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()"}));
     EXPECT_EQ(sys.prev_view_mode, VIEW_MODE_TEST);
 }
 

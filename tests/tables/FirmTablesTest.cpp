@@ -3,6 +3,7 @@
 #include "DomainFixture.h"
 
 #include "city/CityRes.h"
+#include "item/UnitNameRes.h"
 #include "tables/AdventUnitRes.h"
 #include "tables/BuildingNameRes.h"
 #include "tables/BuildingRes.h"
@@ -193,11 +194,13 @@ TEST_F(FirmTables, NameTablesFindByTheirOwnRules) {
     firm_res.init_code();
     country_res.init();
     firm_name_res.init();
-    call_log.start();
+    unit_name_res.names = {"Tom", "Quill", "Norah"};
     advent_unit_res.init();
-    EXPECT_TRUE(call_log.contains("UnitNameRes::find(Norah)"));
-    EXPECT_TRUE(call_log.contains("UnitNameRes::find(Marsh)"));
-    EXPECT_EQ(advent_unit_res[1]->first_name, 0);
+    unit_name_res.names.clear();
+    EXPECT_EQ(advent_unit_res[1]->first_name, 3);
+    EXPECT_EQ(advent_unit_res[1]->last_name, 2);
+    EXPECT_EQ(advent_unit_res[2]->first_name, 1);
+    EXPECT_EQ(advent_unit_res[2]->last_name, 0);
 
     EXPECT_EQ(country_res.find("isles"), 2);
     EXPECT_STREQ(country_res[2]->name, "The Isles");

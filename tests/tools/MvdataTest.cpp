@@ -114,6 +114,47 @@ TEST_F(MvdataTest, OrderFileSetsTheIndexOrder) {
     EXPECT_NE(failure().find(".order:3: no member \"THREE\""), std::string::npos);
 }
 
+// Archive settings: members taken from another folder of the sources, names in upper case,
+// a zero byte after each member; and sources copied byte for byte.
+TEST_F(MvdataTest, PackSettingsAndByteForByteSources) {
+    source("SCRIPT/RPG/Game.txt", "\"G\" { }\n");
+    source("SCRIPT/RPG/SUB.TXT", "s");
+    source("RESOURCE/S.RES.lx/.pack", "# the event scripts\nfrom SCRIPT/RPG\nupper-case\n\nzero-end\n");
+    source("RESOURCE/S.RES.lx/own", "o");
+    source("RESOURCE/EMPTY.RES.lx/.pack", "# members come later\n");
+    source("SCRIPT/EXTRACTED/mixed.res.bytes", "1\r\na\nb~");
+    build();
+    EXPECT_EQ(output("SCRIPT/RPG/Game.txt"), "\"G\" { }\r\n"); // the sources are built as well
+    EXPECT_EQ(output("SCRIPT/EXTRACTED/mixed.res"), "1\r\na\nb~");
+    EXPECT_FALSE(fs::exists(game() / "SCRIPT/EXTRACTED/mixed.res.bytes"));
+    auto members = [this](const char* name) {
+        ResLx lx;
+        lx.init((game() / name).c_str(), true, false);
+        std::vector<std::string> out;
+        for (int32_t i = 1; i <= lx.count; ++i)
+            out.push_back(std::string(lx.get_entry(i)->name) + "=" +
+                          std::string(reinterpret_cast<char*>(lx.read(i)), size_t(lx.get_data_size(i))));
+        return out;
+    };
+    EXPECT_EQ(members("RESOURCE/S.RES"),
+              (std::vector<std::string>{std::string("GAME.TXT=\"G\" { }\r\n\0", 19),
+                                        std::string("OWN=o\0", 6), std::string("SUB.TXT=s\0", 10)}));
+    EXPECT_TRUE(members("RESOURCE/EMPTY.RES").empty());
+
+    // A file added to the folder the pack takes from remakes the pack.
+    source("SCRIPT/RPG/NEW.TXT", "n");
+    build();
+    EXPECT_EQ(members("RESOURCE/S.RES").size(), 4u);
+
+    source("RESOURCE/S.RES.lx/.pack", "from NOWHERE\n");
+    EXPECT_NE(failure().find("\"NOWHERE\" is no folder of the sources"), std::string::npos);
+    source("RESOURCE/S.RES.lx/.pack", "# fine\nzero\n");
+    EXPECT_NE(failure().find(".pack:2: \"zero\": a setting is"), std::string::npos);
+    source("RESOURCE/S.RES.lx/.pack", "from SCRIPT/RPG\nupper-case\n");
+    source("RESOURCE/S.RES.lx/GAME.TXT", "twice");
+    EXPECT_NE(failure().find("member name \"GAME.TXT\" is used twice"), std::string::npos);
+}
+
 TEST_F(MvdataTest, BuildsAreIncrementalAndTheSameEveryTime) {
     add_std_header();
     source("RESOURCE/T_TEST.TXR", TXR);

@@ -15,6 +15,8 @@
 //   NAME.movie               -> NAME, a generated Ogg Theora movie with a tone (see Movie.h)
 //   NAME.font                -> NAME, a font sheet rendered from a TrueType font (see Font.h)
 //   a file with a binary extension (.png, .wav ...) -> copied byte for byte
+//   NAME.bytes               -> NAME, copied byte for byte (a text whose line ends stay as
+//                               written)
 //   any other file           -> copied as game text: UTF-8 to code page 1252, CR LF line
 //                               ends; .TXR files are also checked as text resources
 //   NAME.PAL.txt             -> NAME.RES, a palette (see Palette.h)
@@ -23,7 +25,10 @@
 //   any other folder         -> the same folder in the game folder
 // Inside an archive folder, NAME.csv becomes the table member NAME and any other file
 // the member of its own name (a texture, binary or game text as above); a file ".order" lists the
-// member names in index order, otherwise they stand in byte order of their names.
+// member names in index order, otherwise they stand in byte order of their names. A file
+// ".pack" holds settings, one a line: "from FOLDER" (the files of that folder of the sources
+// are members too), "upper-case" (member names in upper case) and "zero-end" (each member
+// ends with one zero byte, as the readers of script packs expect).
 // Names beginning with '.' and *.md files are not sources.
 //
 // The build is incremental: a manifest in the game folder keeps, for each output, a
@@ -136,9 +141,57 @@ inline std::vector<fs::directory_entry> sorted_entries(const fs::path& dir) {
     return list;
 }
 
+// ---- archive settings (.pack) ----
+
+struct PackSettings {
+    std::vector<std::string> from; // folders of the sources whose files are members too
+    bool upper_case = false;
+    bool zero_end = false;
+};
+
+inline PackSettings pack_settings(const fs::path& file) {
+    PackSettings settings;
+    std::vector<std::string> lines = split_lines(read_file(file));
+    for (size_t n = 0; n < lines.size(); ++n) {
+        std::string line = trim(lines[n]);
+        if (line.empty() || line[0] == '#') continue;
+        if (line.rfind("from ", 0) == 0 && !trim(line.substr(5)).empty())
+            settings.from.push_back(trim(line.substr(5)));
+        else if (line == "upper-case")
+            settings.upper_case = true;
+        else if (line == "zero-end")
+            settings.zero_end = true;
+        else
+            throw BuildError(where(file.string(), int(n + 1)),
+                             "\"" + line +
+                                 "\": a setting is \"from FOLDER\", \"upper-case\" or \"zero-end\"");
+    }
+    return settings;
+}
+
 // ---- planning ----
 
-inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector<Job>& jobs) {
+// The files of an archive folder, and of the folders its settings take members from.
+inline void plan_archive_inputs(const fs::path& root, Job& job) {
+    for (const fs::directory_entry& m : sorted_entries(job.source)) {
+        std::string mname = m.path().filename().string();
+        if (m.is_directory() && is_source_name(mname))
+            throw BuildError(m.path().string(), "an archive folder holds files only");
+        if (is_source_name(mname) || mname == ".order" || mname == ".pack") job.inputs.push_back(m.path());
+    }
+    if (!fs::exists(job.source / ".pack")) return;
+    for (const std::string& from : pack_settings(job.source / ".pack").from) {
+        const fs::path folder = root / from;
+        if (!fs::is_directory(folder))
+            throw BuildError((job.source / ".pack").string(), "\"" + from + "\" is no folder of the sources");
+        for (const fs::directory_entry& m : sorted_entries(folder))
+            if (m.is_regular_file() && is_source_name(m.path().filename().string()))
+                job.inputs.push_back(m.path());
+    }
+}
+
+inline void plan_folder(const fs::path& root, const fs::path& dir, const std::string& rel,
+                        std::vector<Job>& jobs) {
     for (const fs::directory_entry& e : sorted_entries(dir)) {
         std::string name = e.path().filename().string();
         if (!is_source_name(name)) continue;
@@ -154,15 +207,10 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
                 job.kind = JobKind::ARCHIVE_SHORT;
                 job.output = out_dir + name.substr(0, name.size() - 2);
             } else {
-                plan_folder(e.path(), out_dir + name, jobs);
+                plan_folder(root, e.path(), out_dir + name, jobs);
                 continue;
             }
-            for (const fs::directory_entry& m : sorted_entries(e.path())) {
-                std::string mname = m.path().filename().string();
-                if (m.is_directory() && is_source_name(mname))
-                    throw BuildError(m.path().string(), "an archive folder holds files only");
-                if (is_source_name(mname) || mname == ".order") job.inputs.push_back(m.path());
-            }
+            plan_archive_inputs(root, job);
             jobs.push_back(job);
         } else if (ends_with(name, ".csv")) {
             jobs.push_back({JobKind::TABLE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
@@ -184,6 +232,9 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
         } else if (ends_with(name, ".PAL.txt")) {
             jobs.push_back(
                 {JobKind::PALETTE, e.path(), out_dir + name.substr(0, name.size() - 8) + ".RES", {e.path()}});
+        } else if (ends_with(name, ".bytes")) {
+            jobs.push_back(
+                {JobKind::BINARY, e.path(), out_dir + name.substr(0, name.size() - 6), {e.path()}});
         } else if (ends_with(name, ".shapes")) {
             const std::string stem = name.substr(0, name.size() - 7);
             jobs.push_back({JobKind::SHAPE_TABLE, e.path(), out_dir + stem, {e.path()}});
@@ -200,7 +251,7 @@ inline void plan_folder(const fs::path& dir, const std::string& rel, std::vector
 inline std::vector<Job> plan(const fs::path& data_dir) {
     if (!fs::is_directory(data_dir)) throw BuildError(data_dir.string(), "is not a folder");
     std::vector<Job> jobs;
-    plan_folder(data_dir, "", jobs);
+    plan_folder(data_dir, data_dir, "", jobs);
     // The game finds names without regard to case: two outputs may not differ by case only.
     std::map<std::string, const Job*> seen;
     for (const Job& j : jobs) {
@@ -238,10 +289,15 @@ inline std::vector<uint8_t> text_file(const fs::path& source) {
 inline std::vector<Member> folder_members(const Job& job, bool tables_only, const fs::path& scratch) {
     std::vector<Member> members;
     fs::path order_file;
+    PackSettings settings;
     for (const fs::path& p : job.inputs) {
         std::string name = p.filename().string();
-        if (name == ".order") {
+        if (name == ".order" && p.parent_path() == job.source) {
             order_file = p;
+            continue;
+        }
+        if (name == ".pack" && p.parent_path() == job.source) {
+            settings = pack_settings(p);
             continue;
         }
         bool table = ends_with(name, ".csv");
@@ -262,6 +318,12 @@ inline std::vector<Member> folder_members(const Job& job, bool tables_only, cons
             members.push_back({name, to_bytes(read_file(p))});
         else
             members.push_back({name, text_file(p)});
+    }
+    for (Member& m : members) {
+        if (settings.upper_case)
+            for (char& c : m.name)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (settings.zero_end) m.bytes.push_back(0);
     }
     std::sort(members.begin(), members.end(),
               [](const Member& a, const Member& b) { return a.name < b.name; });

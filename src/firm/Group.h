@@ -1,0 +1,42 @@
+#pragma once
+// A company owning restaurants (1 = the player's). The fields and operations the goals and the
+// scenario start read stand here.
+#include "core/CallLog.h"
+#include "scene/Color.h"
+
+#include <cstdint>
+#include <vector>
+
+class Group {
+public:
+    static constexpr int HISTORY_MONTHS = 120; // oldest first, this month last
+
+    int16_t recno = 0;
+    uint8_t group_type = 0; // 1 the player's, 3 computer-run
+    Color colour = {};
+    float satisfaction_history[HISTORY_MONTHS] = {};
+    float seat_use_history[HISTORY_MONTHS] = {};
+    float operating_margin_history[HISTORY_MONTHS] = {};
+    float market_share_history[HISTORY_MONTHS] = {};
+    int16_t customer_count_history[HISTORY_MONTHS] = {};
+    float average_spend_history[HISTORY_MONTHS] = {};
+    float courses_ratio_history[HISTORY_MONTHS] = {};
+    float average_profit_history[HISTORY_MONTHS] = {};
+    // The interest a scenario starts from: a field cleared and the economy index taken over.
+    int32_t interest_field = 0;
+    float interest_rate = 0;
+    std::vector<int16_t> firms; // its restaurants' positions in `firm_array`
+
+    float get_monthly_income(int32_t month) const {
+        call_log.add("Group::get_monthly_income(%d)", month);
+        return 0;
+    }
+    float get_this_month_amount(int32_t line) const {
+        call_log.add("Group::get_this_month_amount(%d)", line);
+        return 0;
+    }
+    float get_last_month_amount(int32_t line) const {
+        call_log.add("Group::get_last_month_amount(%d)", line);
+        return 0;
+    }
+};

@@ -1,0 +1,245 @@
+// Starting games: the default game behind the title menu, a campaign scenario in its fifteen
+// steps, the recipes known from the start, the star rating and the campaigns' feature gates.
+#include "SampleSetTest.h"
+#include "core/CallLog.h"
+#include "core/DateInfo.h"
+#include "core/FileTestDir.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "food/IngreRes.h"
+#include "food/RecipeRes.h"
+#include "game/CampaignRes.h"
+#include "game/EconomyIndex.h"
+#include "game/Game.h"
+#include "game/GameTime.h"
+#include "scene/Scene.h"
+#include "scene/View3D.h"
+#include "shell/GameOption.h"
+#include "shell/Sys.h"
+#include "tables/EndCondRes.h"
+#include "tables/RestaurantNameRes.h"
+#include "tables/T_RG.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+using Lines = std::vector<std::string>;
+
+class GameStart : public SampleSetTest {
+protected:
+    void SetUp() override {
+        SampleSetTest::SetUp();
+        cur_game.load_tuning();
+        end_cond_res.init();
+        restaurant_name_res.init();
+        t_rg.load_text();
+    }
+    void TearDown() override {
+        call_log.stop();
+        cur_game.deinit_game();
+        cur_game.campaign_id = cur_game.scenario_id = cur_game.difficulty = 0;
+        campaign_res.deinit();
+        group_array.groups.clear();
+        recipe_res.recipes.clear();
+        ingred_res.records.clear();
+        t_rg.free();
+        restaurant_name_res.deinit();
+        end_cond_res.deinit();
+        cur_game.free_tuning();
+        game_time = GameTime();
+        sys.view_mode = 0;
+        SampleSetTest::TearDown();
+    }
+    // Positions of the lines in the call log, -1 for a missing one.
+    static std::vector<int> positions(const Lines& lines) {
+        std::vector<int> at;
+        for (const std::string& line : lines)
+            at.push_back(call_log.find(line));
+        return at;
+    }
+};
+} // namespace
+
+TEST_F(GameStart, TheDefaultGameBehindTheTitleMenu) {
+    call_log.start();
+    cur_game.new_game();
+    EXPECT_EQ(cur_game.in_game, 1);
+    EXPECT_EQ((std::vector<int32_t>{game_time.year, game_time.month, game_time.day}),
+              (std::vector<int32_t>{2002, 1, 1}));
+    EXPECT_GE(cur_game.game_months, 12);
+    EXPECT_LE(cur_game.game_months, 60);
+    EXPECT_EQ(cur_game.deadline_day, date_info.add_months(game_time.day_no, cur_game.game_months));
+    ASSERT_EQ(cur_game.end_conds[0].size(), 1u);
+    EXPECT_EQ(end_cond_res[cur_game.end_conds[0][0].cond_id]->kind, 1);
+    EXPECT_FLOAT_EQ(cur_game.end_conds[0][0].target, 2000);
+    EXPECT_EQ(cur_game.campaign_id, 0);
+    EXPECT_EQ(cur_game.scenario_id, 0);
+    // Groups: blue, green, red, alpha.
+    const std::vector<int> at =
+        positions({"GroupArray::add_group(1, Your restaurants, Your group, 0/128/255/255)",
+                   "GroupArray::add_group(3, Rival restaurants, Rival group, 255/0/0/255)",
+                   "LoadingProgress::show(Creating cities)", "CityView::set_city(none)"});
+    EXPECT_GE(at[0], 0);
+    EXPECT_GT(at[1], at[0]);
+    EXPECT_GT(at[2], at[1]);
+    EXPECT_GT(at[3], at[2]);
+    // One of the three title-menu maps, and the title menu's own view distance.
+    const int city = call_log.find("CityArray::create_city(MainMenu1)") >= 0 ||
+                     call_log.find("CityArray::create_city(MainMenu2)") >= 0 ||
+                     call_log.find("CityArray::create_city(MainMenu3)") >= 0;
+    EXPECT_TRUE(city);
+    EXPECT_EQ(game_option.draw_distance, 16385);
+    game_option.draw_distance = cur_game.menu_saved_view_distance;
+}
+
+TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
+    Group player;
+    group_array.groups = {&player};
+    campaign_res.init();
+    cur_game.campaign_id = 1;
+    cur_game.scenario_id = 1;
+    cur_game.init_game_data();
+    call_log.start();
+    cur_game.start_scenario();
+
+    EXPECT_EQ((std::vector<int32_t>{game_time.year, game_time.month, game_time.day}),
+              (std::vector<int32_t>{2002, 3, 1}));
+    EXPECT_FLOAT_EQ(game_time.minutes, 8 * 60 + 30);
+    EXPECT_EQ(cur_game.game_months, 12);
+    EXPECT_EQ(cur_game.deadline_day, date_info.add_months(game_time.day_no, 12));
+    EXPECT_STREQ(cur_game.script_name, "SCEN1-1.TXT");
+    EXPECT_EQ(cur_game.script_reset, 1);
+    EXPECT_EQ(cur_game.game_event_id, 0);
+    EXPECT_EQ(cur_game.start_day, game_time.day_no);
+    ASSERT_EQ(cur_game.end_conds[0].size(), 3u);
+    ASSERT_EQ(cur_game.end_conds[1].size(), 2u);
+    EXPECT_FLOAT_EQ(cur_game.end_conds[0][0].target, 20000);
+    EXPECT_FLOAT_EQ(cur_game.end_conds[0][0].points, 10);
+    EXPECT_EQ(cur_game.end_conds[0][1].restaurant, restaurant_name_res.find("CORNERB"));
+    EXPECT_FLOAT_EQ(player.interest_rate, economy_index.rate);
+
+    const std::vector<int> at = positions({
+        "CityArray::create_city(BAYTOWN)",                 // 4
+        "PlaceNameRes::find(Harbour Hall)",                // 5
+        "PlaceNameRes::find(Intro)",                       //
+        "FirmFileArray::find_layout(CORNERB.LAY)",         // 6
+        "RecipeResearch::process()",                       // 7
+        "CityArray::find_city(Baytown)",                   // 8
+        "CityView::set_default_camera()",                  //
+        "RandCust::start_scenario()",                      // 11
+        "BotBar::set_game_speed(1)",                       // 13
+        "StaffRes::set_generated_listing_minute(-1440.0)", // 15
+    });
+    for (size_t i = 0; i < at.size(); ++i) {
+        EXPECT_GE(at[i], 0) << i;
+        if (i) {
+            EXPECT_GT(at[i], at[i - 1]) << i;
+        }
+    }
+}
+
+TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
+    Group player;
+    group_array.groups = {&player};
+    campaign_res.init();
+    game_time.set_date(2005, 6, 1);
+    game_time.minutes = 700;
+    const int32_t today = game_time.day_no;
+    cur_game.campaign_id = 1;
+    cur_game.scenario_id = 2;
+    for (const auto& [customers, target] : {std::pair<int16_t, float>{200, 500}, {-50, 200}}) {
+        SCOPED_TRACE(customers);
+        player.customer_count_history[EndCond::LAST_MONTH] = customers;
+        cur_game.start_scenario();
+        EXPECT_EQ(game_time.day_no, today);
+        EXPECT_FLOAT_EQ(game_time.minutes, 700);
+        EXPECT_EQ(cur_game.deadline_day, date_info.add_months(today, 24));
+        ASSERT_EQ(cur_game.end_conds[0].size(), 2u);
+        EXPECT_FLOAT_EQ(cur_game.end_conds[0][0].target, target); // 200 + 1.5 x customers
+        EXPECT_FLOAT_EQ(cur_game.end_conds[0][1].target, 3);      // no growth
+    }
+}
+
+TEST_F(GameStart, RecipeAmountsAreClampedAndUnknownIngredientsSkipped) {
+    campaign_res.init();
+    ingred_res.records = {{"RICE", "Rice"}, {"TOMATO", "Tomato"}, {"BASIL", "Basil"}};
+    recipe_res.recipes = {{"SOUP", "SOUP", {2}, {3}}, {"STUFFEDP", "STUFFEDP", {2}, {2, 1}}};
+    cur_game.campaign_id = 1;
+    cur_game.scenario_id = 1;
+    call_log.start();
+    cur_game.start_scenario();
+    EXPECT_TRUE(call_log.contains("RecipeArray::add_recipe(2, 0, 0)"));
+    EXPECT_TRUE(call_log.contains("RecipeArray::set_ingredient_amount(0, 1, 40)"));
+    EXPECT_TRUE(call_log.contains("RecipeArray::set_ingredient_amount(0, 2, 255)")); // 20 x 20
+}
+
+TEST_F(GameStart, StartRecipesAreTheFirstTypesAndThoseWithAModel) {
+    FileTestDir dir;
+    dir.write_text("model/interior/recipe/grill-h.SMO", "x");
+    std::filesystem::current_path(dir.dir);
+    recipe_res.recipes = {{"A", "SOUP", {2, 1}, {}}, {"B", "STEW", {2}, {}}, {"C", "GRILL", {3}, {}}};
+    call_log.start();
+    cur_game.add_start_recipes();
+    EXPECT_EQ(call_log.lines(),
+              (Lines{"RecipeArray::add_recipe(1, 1, 0)", "RecipeArray::add_recipe(3, 1, 0)"}));
+    std::filesystem::current_path(MV_GAME_DIR);
+}
+
+TEST(StarRating, HalfStepsOfTenPoints) {
+    struct Case {
+        float value, stars;
+        bool half;
+    };
+    for (const Case& c :
+         {Case{0, 0, false}, Case{9.99f, 0, false}, Case{10, 0.5f, true}, Case{19.99f, 0.5f, true},
+          Case{20, 1, false}, Case{55, 2.5f, true}, Case{99.9f, 4.5f, true}, Case{100, 5, false}}) {
+        bool half = !c.half;
+        EXPECT_FLOAT_EQ(Game::get_star_rating(c.value, half), c.stars) << c.value;
+        EXPECT_EQ(half, c.half) << c.value;
+    }
+}
+
+TEST(FeatureGates, ByCampaignAndScenario) {
+    struct Case {
+        int16_t campaign, scenario;
+        bool not_c1, past_c2s4, c2_after_s2, past_c2s5;
+    };
+    const Case cases[] = {
+        {0, 0, true, true, false, true},   {1, 3, false, false, false, false},
+        {2, 2, true, false, false, false}, {2, 3, true, false, true, false},
+        {2, 5, true, true, true, false},   {2, 6, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.campaign) + "/" + std::to_string(c.scenario));
+        cur_game.campaign_id = c.campaign;
+        cur_game.scenario_id = c.scenario;
+        EXPECT_EQ(cur_game.is_not_campaign1(), c.not_c1);
+        EXPECT_EQ(cur_game.is_past_campaign2_scenario4(), c.past_c2s4);
+        EXPECT_EQ(cur_game.is_campaign2_after_scenario2(), c.c2_after_s2);
+        EXPECT_EQ(cur_game.is_past_campaign2_scenario5(), c.past_c2s5);
+    }
+    cur_game.campaign_id = cur_game.scenario_id = 0;
+    const int16_t before = game_option.completed_campaigns;
+    EXPECT_EQ(cur_game.add_campaign_completion(), before + 1);
+    game_option.completed_campaigns = before;
+}
+
+TEST(TestScene, BoundsLightsSkyAndModelThenActorsFreed) {
+    call_log.start();
+    cur_game.build_test_scene();
+    EXPECT_EQ(main_scene.get_light_count(), 3);
+    EXPECT_FLOAT_EQ(main_scene.bounds.min.x, -1000);
+    EXPECT_FLOAT_EQ(main_scene.bounds.max.z, 1000);
+    EXPECT_EQ(main_view.scene, &main_scene);
+    EXPECT_TRUE(call_log.contains("SkyBox::create_box(1000, 63, SKY11..SKY16)"));
+    EXPECT_TRUE(call_log.contains("ModelFile::load_static(ITEM\\TABLE-026.SMO, TEST, TRANS1)"));
+    call_log.start();
+    cur_game.free_scene_actors();
+    EXPECT_EQ(call_log.lines(), (Lines{"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()"}));
+    EXPECT_EQ(main_scene.get_actor_count(), 0);
+    call_log.stop();
+    main_scene.reset(nullptr);
+    main_view.set_scene(nullptr);
+}
