@@ -11,7 +11,7 @@
 #include "mesh/Model.h"
 #include "mesh/SpriteDef.h"
 #include "mesh/ModelDir.h"
-#include "render/DeviceFixture.h"
+#include "render/GameFolderDevice.h"
 #include "render/Texture.h"
 #include "render/TextureDir.h"
 #include "render/TextureManager.h"
@@ -27,16 +27,10 @@
 
 namespace {
 
-class SampleModels : public DeviceFixture {
+class SampleModels : public GameFolderDevice {
 protected:
     void SetUp() override {
-        DeviceFixture::SetUp();
-        // The game folder's own textures and models, as the start-up finds them there.
-        std::filesystem::current_path(MV_GAME_DIR);
-        texture_manager.deinit();
-        texture_dir.deinit();
-        texture_dir.init();
-        texture_manager.init();
+        GameFolderDevice::SetUp();
         model_dir.init();
         for (const char* folder : {"item", "unit", "anim", "model"})
             model_dir.add_folder(folder, 1, nullptr);
