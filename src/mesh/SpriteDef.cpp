@@ -11,6 +11,7 @@
 #include "render/VertexFormat.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -73,9 +74,12 @@ bool frame_before(const SpriteFrame& a, const SpriteFrame& b) {
     return a.sub_frame < b.sub_frame;
 }
 
+// Counts are 16-bit: a full array takes no more records.
+constexpr int32_t MAX_RECORDS = INT16_MAX;
+
 template <class T> T* grow(T* array, int16_t count, int16_t* capacity, int16_t step) {
     if (count < *capacity) return array;
-    const int32_t cap = *capacity + step;
+    const int32_t cap = std::min(*capacity + step, MAX_RECORDS);
     array = static_cast<T*>(mem_resize_keep(array, sizeof(T) * size_t(count), sizeof(T) * size_t(cap)));
     *capacity = int16_t(cap);
     return array;
@@ -104,6 +108,7 @@ SpriteDef* SpriteDef::load(FileTxt& file) {
 
 void SpriteDef::add_default_animation() {
     const int32_t i = add_animation();
+    if (i < 0) return;
     SpriteAnimation& a = animations[i];
     a.duration = 1000;
     a.loop = 1;
@@ -135,6 +140,7 @@ void SpriteDef::parse_header(FileTxt& file, bool* ended) {
             char line[ANIM_LINE_LEN + 1];
             line_rest(file, line, ANIM_LINE_LEN);
             const int32_t added_at = add_animation();
+            if (added_at < 0) continue;
             SpriteAnimation& a = animations[added_at];
             char* save = nullptr;
             const char* piece = strtok_r(line, " ,\t", &save);
@@ -156,6 +162,7 @@ void SpriteDef::parse_header(FileTxt& file, bool* ended) {
 }
 
 void SpriteDef::parse_frames(FileTxt& file) {
+    bool full_reported = false;
     SpriteFrame f = {};
     f.colour[0] = f.colour[1] = f.colour[2] = f.colour[3] = 255;
     int32_t last_time = 0, last_linear = 0;
@@ -238,7 +245,12 @@ void SpriteDef::parse_frames(FileTxt& file) {
         }
         if (!unknown_anim && !bad_dir) {
             const int32_t at = add_frame();
-            frames[at] = f;
+            if (at >= 0)
+                frames[at] = f;
+            else if (frame_count == MAX_RECORDS && !full_reported) {
+                error_report.show("sprite %s has more than %d frames", name, MAX_RECORDS);
+                full_reported = true;
+            }
         }
         last_time = f.time;
         last_linear = f.linear_frame;
@@ -312,12 +324,14 @@ void SpriteDef::clear() {
 }
 
 int32_t SpriteDef::add_animation() {
+    if (animation_count >= MAX_RECORDS) return -1;
     animations = grow(animations, animation_count, &animation_capacity, 8);
     std::memset(static_cast<void*>(animations + animation_count), 0, sizeof(SpriteAnimation));
     return animation_count++;
 }
 
 int32_t SpriteDef::add_frame() {
+    if (frame_count >= MAX_RECORDS) return -1;
     frames = grow(frames, frame_count, &frame_capacity, 64);
     std::memset(static_cast<void*>(frames + frame_count), 0, sizeof(SpriteFrame));
     return frame_count++;
@@ -326,7 +340,7 @@ int32_t SpriteDef::add_frame() {
 int32_t SpriteDef::find_texture(const char* texture_name, int32_t add) {
     for (int32_t i = 0; i < texture_count; ++i)
         if (strcasecmp(textures[i].name, texture_name) == 0) return i;
-    if (!add) return -1;
+    if (!add || texture_count >= MAX_RECORDS) return -1;
     textures = grow(textures, texture_count, &texture_capacity, 2);
     SpriteTexture& t = textures[texture_count];
     copy_name(t.name, texture_name, TEXTURE_NAME_LEN);

@@ -86,6 +86,7 @@ public:
     // Drops the textures whatever their user count, then every array.
     void clear();
 
+    // Index of a new record at the end; -1 when its 16-bit count is full.
     int32_t add_animation();
     int32_t add_frame();
     // Index of the texture record of that name (any case); with add a new record, else -1.

@@ -243,3 +243,16 @@ TEST_F(SpriteQuads, MaterialsTintsMirroringAndTexels) {
     s->textures[1].texture = nullptr;
     p.clear();
 }
+
+TEST(SpriteText, AFullFrameTableTakesNoMore) {
+    platform_message_box_reset_log();
+    std::string text = "sprite BIG\n{\nbitmap_dir 1\n}\n";
+    for (int i = 0; i < 32770; ++i)
+        text += "frame { }\n";
+    auto s = sprite(text);
+    EXPECT_EQ(s->frame_count, 32767) << "the count is 16-bit";
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
+    EXPECT_NE(platform_message_box_last_text().find("sprite BIG"), std::string::npos);
+    int32_t mirrored = 0, count = 0;
+    EXPECT_EQ(s->get_frame(0, 0, 0, &mirrored, &count), 0);
+}
