@@ -47,9 +47,11 @@ Texture* sheet(int size) {
 } // namespace
 
 // One frame: the panels and bitmaps of one interface texture with a few plain bands, then
-// the text, each group flushed as the screens' owners do (a batch holds at most 5461 faces).
-// With `draw` clear the batches are built and emptied without the device.
-static void interface_frame(benchmark::State& state, bool draw) {
+// the text, each group flushed as the screens' owners do (a batch holds at most 5461 faces
+// and 12288 vertices). With `draw` clear the batches are built and emptied without the
+// device. With `fewest` the frame is flushed only where the batch would refuse the next
+// glyph: the 20,000 vertices and 10,000 faces of this frame need two batches at the least.
+static void interface_frame(benchmark::State& state, bool draw, bool fewest = false) {
     if (!open_device()) {
         state.SkipWithError("no offscreen device");
         return;
@@ -77,12 +79,12 @@ static void interface_frame(benchmark::State& state, bool draw) {
                 queued += view.draw_quad(x, y, x + 23, y + 23, 0xFFFFFFFF, panels, 0, 0, 0, (i % 8) * 32, 0,
                                          (i % 8) * 32 + 23, 23, 0, 3, 0.0f);
         }
-        flush();
+        if (!fewest) flush();
         for (int i = 0; i < 3000; ++i) {
             const int x = (i * 9) % 1010, y = 20 * ((i / 110) % 38);
             queued += view.draw_quad(x, y, x + 7, y + 11, 0xFF20E0E0, font, 2, 0, 0, (i % 60) * 8, 0,
                                      (i % 60) * 8 + 7, 11, 0, 3, 0.0f);
-            if (i == 1499) flush();
+            if (i == (fewest ? 729 : 1499)) flush();
         }
         flush();
     };
@@ -91,6 +93,7 @@ static void interface_frame(benchmark::State& state, bool draw) {
     for (auto _ : state)
         frame();
     state.counters["queued"] = queued;
+    state.counters["flushes_per_frame"] = fewest ? 2 : 3;
     state.counters["drawn"] = draw && view.can_render();
     state.counters["draw_calls_per_frame"] =
         double(sys3d.device->counters().draw_calls) / double(std::max<int64_t>(1, state.iterations()));
@@ -103,6 +106,11 @@ static void InterfaceFrameOf2000QuadsAnd3000Glyphs(benchmark::State& state) {
     interface_frame(state, true);
 }
 BENCHMARK(InterfaceFrameOf2000QuadsAnd3000Glyphs)->Unit(benchmark::kMicrosecond);
+
+static void InterfaceFrameInTwoBatches(benchmark::State& state) {
+    interface_frame(state, true, true);
+}
+BENCHMARK(InterfaceFrameInTwoBatches)->Unit(benchmark::kMicrosecond);
 
 static void InterfaceFrameBatchedOnly(benchmark::State& state) {
     interface_frame(state, false);

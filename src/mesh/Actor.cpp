@@ -1,10 +1,14 @@
 #include "mesh/Actor.h"
 
 #include "core/CallLog.h"
+#include "mesh/ActorDef.h"
+#include "mesh/AnimDef.h"
+#include "mesh/Model.h"
 #include "scene/Sector.h"
 #include "scene/View3D.h"
 
 #include <cmath>
+#include <cstring>
 
 void Actor::get_bound_sphere(D3DVECTOR* out_centre, float* out_radius, int32_t world) const {
     *out_centre = centre;
@@ -38,4 +42,31 @@ void Actor::draw_with_context(RenderBatch*, View3D*) {
 void Actor::set_sector(Sector* s) {
     sector = s;
     scene = s ? s->scene : nullptr;
+}
+
+void Actor::init() {
+    const Model* m = def ? def->model : nullptr;
+    if (!m) return;
+    plane = def->get_mesh();
+    centre = m->bound_centre;
+    radius = m->bound_radius;
+}
+
+void Actor::set_animation(AnimDef* set, const char* name, uint32_t start_time, int32_t loop, int32_t, float) {
+    anim_def = set;
+    has_anim_set = set != nullptr;
+    anim = {};
+    int16_t subset = 0;
+    const int32_t n = set && name ? set->find_animation(name, 0, this, subset) : 0;
+    if (n) {
+        const AnimRecord& r = set->get_animation(n, subset);
+        // The actor keeps the first 20 characters of the name.
+        std::memcpy(anim.name, r.name, sizeof anim.name - 1);
+        anim.name[sizeof anim.name - 1] = 0;
+        anim.start = r.start;
+        anim.end = r.end;
+    }
+    anim.loops = uint8_t(loop);
+    anim_start_time = start_time;
+    anim_elapsed_ms = 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class ActorDef;
+class AnimDef;
 class Plane;
 class RenderBatch;
 class Scene;
@@ -21,10 +22,14 @@ class Actor {
 public:
     D3DVECTOR centre = {}; // bounding sphere, local
     float radius = 0;
-    D3DVECTOR position = {}; // placement, added to the centre in world space
+    D3DVECTOR position = {};            // placement, added to the centre in world space
+    float yaw = 0, pitch = 0, roll = 0; // radians
+    float scale = 1.0f;
+    uint8_t reflection_levels[2] = {1, 0}; // both 0: never drawn while a view renders a reflection
     int32_t stencil_value = 0;
 
     ActorDef* def = nullptr;
+    AnimDef* anim_def = nullptr;  // its animation set; may be null
     int32_t part_owner = 0;       // part-definition count or owner; 0 for a plain actor
     int32_t slot = 0;             // its slot in the owning ActorArray
     WorldObject* owner = nullptr; // may be null, not owned
@@ -58,8 +63,17 @@ public:
     uint32_t anim_elapsed_ms = 0; // since it started
     uint32_t anim_start_time = 0; // game time when it started
 
-    void init() {}
+    // Takes the definition's main mesh as its plane and the model's bounds as its sphere.
+    void init();
     void deinit() {}
+    void set_angles(float new_yaw, float new_pitch, float new_roll) {
+        yaw = new_yaw;
+        pitch = new_pitch;
+        roll = new_roll;
+    }
+    // Starts the named animation of the set at the start time (game milliseconds).
+    void set_animation(AnimDef* set, const char* name, uint32_t start_time, int32_t loop, int32_t blend,
+                       float blend_duration);
     // The bounding sphere, moved into world space when world is set.
     void get_bound_sphere(D3DVECTOR* out_centre, float* out_radius, int32_t world) const;
     bool can_render() const { return !hidden; }

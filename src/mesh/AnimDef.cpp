@@ -33,18 +33,7 @@ bool in_directory(const std::string& path) {
 
 // Opens an archive member the model directory knows, else the loose file.
 bool open_anim_file(FileMem& f, const std::string& path) {
-    if (const ModelEntry* e = model_dir.find(path.c_str())) {
-        const int32_t k = model_dir.extension_number(std::strrchr(path.c_str(), '.'));
-        ResLx* archive = k ? model_dir.get_archive(e->folder[k - 1]) : nullptr;
-        if (archive) {
-            const int32_t n = e->member[k - 1];
-            if (const uint8_t* bytes = archive->read(n)) {
-                f.file_open_mem(bytes, archive->get_data_size(n), 0);
-                return true;
-            }
-        }
-    }
-    return f.file_open(path.c_str(), 0) != 0;
+    return model_dir.open_file(f, path.c_str(), 0) != 0;
 }
 
 template <class Key> Key* grow_keys(Key* keys, int32_t old_count, int32_t added) {

@@ -1,10 +1,12 @@
 #include "mesh/ModelDir.h"
 
+#include "core/FileMem.h"
 #include "core/ResLx.h"
 #include "core/StrPool.h"
 #include "platform/PathResolve.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
@@ -240,4 +242,32 @@ ResLx* ModelDir::get_archive(int32_t folder) const {
     if (groups.empty() || folder < 0 || folder >= int32_t(groups[0].folders.size())) return nullptr;
     const ModelFolder& f = groups[0].folders[size_t(folder)];
     return f.is_archive ? f.archive : nullptr;
+}
+
+const uint8_t* ModelDir::read_member(const char* path, int32_t* size) const {
+    const ModelEntry* e = find(path);
+    const char* dot = std::strrchr(path, '.');
+    const int32_t k = e && dot ? extension_number(dot) : 0;
+    ResLx* archive = k ? get_archive(e->folder[k - 1]) : nullptr;
+    if (!archive) return nullptr;
+    const int32_t n = e->member[k - 1];
+    const uint8_t* bytes = archive->read(n);
+    if (bytes) *size = archive->get_data_size(n);
+    return bytes;
+}
+
+int32_t ModelDir::open_file(FileMem& file, const char* path, int32_t show_error) const {
+    int32_t size = 0;
+    if (const uint8_t* bytes = read_member(path, &size)) {
+        file.file_open_mem(bytes, size, 0);
+        std::snprintf(file.file_name, sizeof file.file_name, "%s", path);
+        return 1;
+    }
+    return file.file_open(path, show_error) != 0;
+}
+
+bool ModelDir::file_exists(const char* path) const {
+    if (find(path)) return true;
+    struct stat st;
+    return stat(resolve_game_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }

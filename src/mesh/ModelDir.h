@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class FileMem;
 class ResLx;
 class StrPool;
 
@@ -71,6 +72,15 @@ public:
     ResLx* get_archive(int32_t folder) const;
     // The extension's number (from 1), 0 when not registered.
     int32_t extension_number(const char* ext) const;
+
+    // The bytes of the archive member of path (read by its archive), null for a path the
+    // directory does not know.
+    const uint8_t* read_member(const char* path, int32_t* size) const;
+    // The member of path, else the loose file, whole in memory; the file name is the path.
+    // 0 when neither opens (with show_error a missing loose file ends the program).
+    int32_t open_file(FileMem& file, const char* path, int32_t show_error) const;
+    // Whether the directory knows path or the loose file exists.
+    bool file_exists(const char* path) const;
 };
 
 extern ModelDir model_dir;

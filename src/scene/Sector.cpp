@@ -243,7 +243,7 @@ bool Sector::update_extra_plane_fade(const View3D* view) {
 }
 
 bool Sector::update_sector_actor_fade(const View3D* view) {
-    Plane* model = sector_actor->def ? sector_actor->def->plane : nullptr;
+    Plane* model = sector_actor->def ? sector_actor->def->get_mesh() : nullptr;
     return fade_plane(model, sector_actor->plane, view);
 }
 

@@ -2,14 +2,23 @@
 
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
+#include "mesh/AnimDef.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
 #include "scene/Sector.h"
 
-void Actor2D::load(const char*, const char*) {
+void Actor2D::load(const char* model, const char* animation) {
     actor = new Actor;
     actor->def = new ActorDef;
+    if (animation) {
+        actor->anim_def = new AnimDef;
+        actor->anim_def->load("ANIM\\", animation);
+        actor->def->load("MODEL\\", model, 0, animation, actor->anim_def, 0);
+    } else {
+        actor->def->load("MODEL\\", model, 0, nullptr, nullptr, 0);
+    }
     actor->init();
+    actor->reflection_levels[0] = actor->reflection_levels[1] = 0;
     Plane* p = actor->plane;
     if (!p || p->material_count < 1) return;
     Material& m = p->materials[0];
@@ -44,6 +53,11 @@ int32_t Actor2D::attach(Actor* new_actor) {
 
 void Actor2D::release() {
     if (!actor) return;
+    if (actor->anim_def) {
+        actor->anim_def->deinit();
+        delete actor->anim_def;
+        actor->anim_def = nullptr;
+    }
     if (actor->def) {
         actor->def->deinit();
         delete actor->def;
@@ -53,4 +67,9 @@ void Actor2D::release() {
     actor->deinit();
     delete actor;
     actor = nullptr;
+}
+
+void Actor2D::set_animation(const char* name, uint32_t start_time, int32_t loop, int32_t blend,
+                            float blend_duration) {
+    if (actor) actor->set_animation(actor->anim_def, name, start_time, loop, blend, blend_duration);
 }

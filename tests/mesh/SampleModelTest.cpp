@@ -4,28 +4,33 @@
 #include "MeshRecordBytes.h"
 
 #include "core/ResLx.h"
+#include "mesh/ActorDef.h"
+#include "mesh/AnimDef.h"
+#include "mesh/BoneNameRes.h"
+#include "mesh/BoneTree.h"
+#include "mesh/Model.h"
+#include "mesh/SpriteDef.h"
 #include "mesh/ModelDir.h"
-#include "render/DeviceFixture.h"
+#include "render/GameFolderDevice.h"
 #include "render/Texture.h"
 #include "render/TextureDir.h"
 #include "render/TextureManager.h"
+#include "render/TextureTransformRes.h"
+#include "render/TransformNode.h"
+#include "shell/SysEn.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 
 namespace {
 
-class SampleModels : public DeviceFixture {
+class SampleModels : public GameFolderDevice {
 protected:
     void SetUp() override {
-        DeviceFixture::SetUp();
-        // The game folder's own textures and models, as the start-up finds them there.
-        std::filesystem::current_path(MV_GAME_DIR);
-        texture_manager.deinit();
-        texture_dir.deinit();
-        texture_dir.init();
-        texture_manager.init();
+        GameFolderDevice::SetUp();
         model_dir.init();
         for (const char* folder : {"item", "unit", "anim", "model"})
             model_dir.add_folder(folder, 1, nullptr);
@@ -111,4 +116,56 @@ TEST_F(SampleModels, PersonSkinnedOnTheDevice) {
     ASSERT_NE(person.materials[1].textures[0], nullptr);
     EXPECT_STRCASEEQ(person.materials[1].textures[0]->name, "CLOTH");
     EXPECT_FLOAT_EQ(skin.radius, 1.0f);
+}
+
+TEST_F(SampleModels, ChairTablePersonAndSmokeAsActorDefinitions) {
+    bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT);
+    model_load_cap = 500.0f;
+    ActorDef chair;
+    chair.load("MODEL\\INTERIOR\\ITEM\\", "CHAIR", 0, nullptr, nullptr, 0);
+    ASSERT_NE(chair.get_mesh(), nullptr);
+    EXPECT_EQ(chair.get_mesh()->material_count, 2) << "from its archive";
+    EXPECT_EQ(chair.get_mesh()->lod_count, 1) << "the record's own level stays";
+
+    ActorDef table;
+    table.load("MODEL\\INTERIOR\\ITEM\\", "TABLE", 0, nullptr, nullptr, Model::PART_S | Model::PART_V);
+    EXPECT_NE(table.get_mesh()->part_s, nullptr);
+    EXPECT_NE(table.get_mesh()->part_v, nullptr);
+
+    AnimDef set;
+    set.load("ANIM\\", "PERSON");
+    ActorDef person;
+    person.load("MODEL\\INTERIOR\\UNIT\\", "PERSON", 1, "PERSON", &set, 0);
+    EXPECT_EQ(person.model->kind, Model::ANIMATED);
+    ASSERT_NE(person.model->bone_tree, nullptr) << "the set's tree";
+    EXPECT_EQ(person.model->bone_tree->find_bone(1), 2);
+    EXPECT_EQ(person.bone_map, nullptr);
+    EXPECT_EQ(person.get_mesh()->bones[2].parent, &person.get_mesh()->bones[1]);
+
+    ActorDef smoke;
+    smoke.load("MODEL\\INTERIOR\\ITEM\\", "SMOKE", 0, ".SPR", nullptr, 0);
+    const SpriteDef* s = smoke.model->sprite;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->animation_count, 2);
+    EXPECT_EQ(s->sprite_dir, 8);
+    EXPECT_EQ(s->bitmap_dir, 5);
+    ASSERT_NE(s->get_texture(0), nullptr);
+    EXPECT_TRUE(s->get_texture(0)->is_ready());
+    EXPECT_EQ(smoke.get_mesh()->vertex_count, 4) << "the first frame's quad";
+    EXPECT_NEAR(smoke.model->bound_radius, std::sqrt(16.0f * 16 + 30 * 30), 1e-3);
+
+    // The texture-transform number is looked up once.
+    texture_transform_res.load();
+    ActorDef fountain;
+    fountain.model = new Model;
+    std::strcpy(fountain.model->name, "FOUNTAIN");
+    fountain.link_texture_transform();
+    EXPECT_GT(fountain.texture_transform, 0);
+    const int32_t n = fountain.texture_transform;
+    std::strcpy(fountain.model->name, "OTHER");
+    fountain.link_texture_transform();
+    EXPECT_EQ(fountain.texture_transform, n);
+    delete fountain.model;
+    fountain.model = nullptr;
+    texture_transform_res.unload();
 }

@@ -400,7 +400,7 @@ TEST_F(SceneTest, SectorActorFadesThroughItsModelPlane) {
     own->materials[0].lighting_word = 0x0F00;
     s->sector_actor = new Actor;
     s->sector_actor->def = new ActorDef;
-    s->sector_actor->def->plane = model;
+    s->sector_actor->def->load_from_plane(model, nullptr);
     s->sector_actor->plane = own;
     ViewCamera cam = view.camera;
     cam.target = {2000, 0, 0};
@@ -411,8 +411,7 @@ TEST_F(SceneTest, SectorActorFadesThroughItsModelPlane) {
     cam.target = {4000, 0, 0};
     view.set_camera(&cam);
     EXPECT_FALSE(s->update_sector_actor_fade(&view));
-    scene.reset(nullptr); // deletes the actor and its definition, not their planes
-    Plane::free_plane(model);
+    scene.reset(nullptr); // deletes the actor and its definition (with its model), not its own plane
     Plane::free_plane(own);
 }
 

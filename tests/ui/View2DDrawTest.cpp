@@ -1,12 +1,15 @@
 // The 2D view drawn on the device, offscreen, read back pixel by pixel: plain quads and
 // frames, a bitmap and a nine-piece panel of the sample set, text of a font the sample-data
-// builder renders, and blending by source alpha.
+// builder renders, blending by source alpha, timed fades and slides, and buttons with their
+// state bitmaps, captions and tips.
 #include "../../tools/mvdata/Font.h"
 #include "render/DeviceFixture.h"
 #include "render/Texture.h"
 #include "render/TextureDir.h"
 #include "render/TextureManager.h"
 #include "shell/DisplayMode.h"
+#include "shell/InputDevice.h"
+#include "ui/Button.h"
 #include "ui/BmpRes.h"
 #include "ui/Font2D.h"
 #include "ui/View2D.h"
@@ -220,4 +223,113 @@ TEST(FontInit, AMissingTextureEndsTheProgram) {
                 "Warning! Cannot initialize font \"NO_SUCH_FONT\"!");
     EXPECT_EXIT(font.init("A_FONT_NAME_LONGER_THAN_THIRTY_SIX_CHARACTERS", 12, 12, 16, 33, 255, 1, 0, 0, 0),
                 ::testing::ExitedWithCode(254), "Cannot initialize font");
+}
+
+TEST_F(Draw2D, TimedBitmapsFollowTheClockAndAFutureStartWraps) {
+    BmpRes set;
+    set.load("DEMO");
+    Texture* t = texture_manager.get("DEMO");
+    texture_manager.flush_loads();
+    const auto alpha_of_last = [] { return int(batch_quads(view_2d).back().colour >> 24); };
+    const auto fade = [&](bool in, uint32_t start, uint8_t panel = 0) {
+        const int32_t n =
+            in ? view_2d.draw_bitmap_fade_in(start, 1000, 10, 10, panel ? "PANL" : "BTN_U", &set, WHITE, 0, 0,
+                                             0, -1, -1, -1, -1, 0, 59, 49, panel, 0.0f)
+               : view_2d.draw_bitmap_fade_out(start, 1000, 10, 10, panel ? "PANL" : "BTN_U", &set, WHITE, 0,
+                                              0, 0, -1, -1, -1, -1, 0, 59, 49, panel, 0.0f);
+        return n;
+    };
+    const uint32_t now = Misc::get_time();
+    // Half way: about half alpha (the clock may move on a little).
+    ASSERT_EQ(fade(true, now - 500), 1);
+    EXPECT_NEAR(alpha_of_last(), 127, 8);
+    ASSERT_EQ(fade(false, now - 500), 1);
+    EXPECT_NEAR(alpha_of_last(), 128, 8);
+    // Over, and a start in the future (elapsed wraps): the end state.
+    fade(true, now - 5000);
+    EXPECT_EQ(alpha_of_last(), 255);
+    fade(false, now - 5000);
+    EXPECT_EQ(alpha_of_last(), 0);
+    fade(true, now + 100000);
+    EXPECT_EQ(alpha_of_last(), 255);
+    fade(false, now + 100000);
+    EXPECT_EQ(alpha_of_last(), 0);
+    // With the panel flag the fade draws the nine pieces over the rectangle.
+    const size_t before = batch_quads(view_2d).size();
+    EXPECT_EQ(fade(true, now - 5000, 1), 9);
+    EXPECT_EQ(batch_quads(view_2d).size(), before + 9);
+    // A slide half way lies half way; once over, at its target.
+    view_2d.clear();
+    ASSERT_EQ(view_2d.draw_bitmap_slide(now - 500, 1000, 0, 0, 200, 100, "BTN_U", &set, WHITE, 0, 0, 0, -1,
+                                        -1, -1, -1, 0, -1, -1, 0.0f),
+              1);
+    EXPECT_NEAR(batch_quads(view_2d).back().x1, 100, 4);
+    EXPECT_NEAR(batch_quads(view_2d).back().y1, 50, 2);
+    view_2d.draw_bitmap_slide(now - 5000, 1000, 0, 0, 200, 100, "BTN_U", &set, WHITE, 0, 0, 0, -1, -1, -1, -1,
+                              0, -1, -1, 0.0f);
+    EXPECT_EQ(batch_quads(view_2d).back().x1, 200);
+    view_2d.clear();
+    texture_manager.release(t);
+}
+
+TEST_F(Draw2D, ButtonsDrawTheirStateTheirCaptionAndRegisterTheirTip) {
+    BmpRes set;
+    set.load("DEMO");
+    Texture* t = texture_manager.get("DEMO");
+    texture_manager.flush_loads();
+    Font2D font;
+    make_test_font(dir, font);
+    input_device.mouse_x = input_device.mouse_y = 0;
+    Button b;
+    ASSERT_EQ(b.init(100, 100, &set, "BTN_U", "BTN_D", "BTN_O", "BTN_X", 0, 0, 0, 1, 1, 0, 0, 0), 1);
+    b.set_text("OK", &font, WHITE, 0, 0, 0, 4, 2);
+    b.set_help_key("HELPOK");
+    b.set_disabled_help_text("Closed", "Not now");
+
+    // Up: the up bitmap, then the caption centred in the button; the tip area is the button.
+    call_log.start();
+    ASSERT_EQ(b.disp(7), 1);
+    call_log.stop();
+    ASSERT_EQ(call_log.lines().size(), 1u);
+    EXPECT_EQ(call_log.lines()[0], "Help::set_help_area(100, 100, 163, 131, HELPOK)");
+    std::vector<BatchQuad> q = batch_quads(view_2d);
+    ASSERT_EQ(q.size(), 3u) << "the bitmap and two glyphs";
+    EXPECT_EQ(q[0].src_x1, 0);
+    EXPECT_EQ(q[0].src_y1, 64);
+    const int32_t w = font.text_width("OK", -1, 0, 0, 1.0f);
+    EXPECT_NEAR(q[1].x1, 100 + (64 - w) / 2, 1);
+    EXPECT_GT(q[1].y1, 100);
+    EXPECT_LT(q[2].y2, 131);
+    const int32_t up_x = q[1].x1, up_y = q[1].y1;
+
+    // Pressed: the down bitmap; the shift (4, 2) moves the box's top-left corner only, so the
+    // centred caption moves by half of it.
+    view_2d.clear();
+    b.pressed = 1;
+    b.disp(7);
+    q = batch_quads(view_2d);
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_EQ(q[0].src_x1, 64);
+    EXPECT_EQ(q[1].x1, up_x + 2);
+    EXPECT_EQ(q[1].y1, up_y + 1);
+    b.pressed = 0;
+
+    // The mouse over it: the mouse-over bitmap; disabled: the disabled one and its own tip.
+    view_2d.clear();
+    input_device.mouse_x = 110, input_device.mouse_y = 110;
+    b.disp(1);
+    EXPECT_EQ(batch_quads(view_2d)[0].src_x1, 128);
+    view_2d.clear();
+    b.head.enabled = 0;
+    call_log.start();
+    b.disp(1);
+    call_log.stop();
+    EXPECT_EQ(batch_quads(view_2d)[0].src_x1, 192);
+    ASSERT_EQ(call_log.lines().size(), 1u);
+    EXPECT_EQ(call_log.lines()[0].rfind("Help::set_help_text(100, 100, 163, 131, Closed, Not now", 0), 0u)
+        << call_log.lines()[0];
+    view_2d.clear();
+    input_device.mouse_x = input_device.mouse_y = 0;
+    font.deinit();
+    texture_manager.release(t);
 }

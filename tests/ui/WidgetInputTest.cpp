@@ -181,3 +181,42 @@ TEST_F(Input, DisplayModeScalingMapsTheHitArea) {
     EXPECT_EQ(b.x2, 159);
     EXPECT_EQ(b.hit_x2, 159);
 }
+
+TEST_F(Input, AHeldControllerButtonPressesAndReleasesTheButton) {
+    // Logical button 2 on the first button entry of the pad in slot 0.
+    Controller& pad = input_device.controller[0];
+    ControllerState& state = input_device.controller_state[0];
+    const int8_t kept_map = pad.control_map[CONTROL_FIRST_BUTTON + 2];
+    Controller* const kept_controller = state.controller;
+    pad.control_map[CONTROL_FIRST_BUTTON + 2] = -1;
+    state.controller = &pad;
+    const auto hold = [&](uint8_t down) {
+        state.button_value[0] = down;
+        idle(0, 0);
+    };
+
+    Button plain;
+    ASSERT_EQ(plain.init_custom(100, 100, 149, 129, draws, 0, 0, 1, 1, 1), 1);
+    ASSERT_EQ(plain.disp(1), 1);
+    hold(1);
+    EXPECT_EQ(plain.detect(0, 0, 2), 4);
+    EXPECT_EQ(plain.last_input, 3);
+    EXPECT_EQ(plain.detect(0, 0, 3), 0) << "another button";
+    EXPECT_EQ(plain.detect(0, 0, int8_t(255)), 0) << "255 is no button";
+
+    Button held;
+    ASSERT_EQ(held.init_custom(100, 100, 149, 129, draws, 1, 0, 1, 1, 1), 1);
+    ASSERT_EQ(held.disp(1), 1);
+    EXPECT_EQ(held.detect(0, 0, 2, 0, 0, 1), 0) << "armed while held";
+    EXPECT_EQ(held.pressed, 1);
+    now_ms += 2000;
+    hold(1);
+    EXPECT_EQ(held.detect(0, 0, 2, 0, 0, 1), 0) << "a held pad button does not repeat";
+    hold(0);
+    EXPECT_EQ(held.detect(0, 0, 2, 0, 0, 1), 4) << "fires on release";
+    EXPECT_EQ(held.pressed, 0);
+
+    state.button_value[0] = 0;
+    state.controller = kept_controller;
+    pad.control_map[CONTROL_FIRST_BUTTON + 2] = kept_map;
+}
