@@ -11,7 +11,7 @@
 #include <string>
 
 // The system object starts with the game's own mouse cursor, the texture-animation
-// resources, the screen text tables and the data set "STD", whose files it reads from
+// resources, the screen text tables, the hover help and the data set "STD", whose files it reads from
 // RESOURCE\ of the current folder, and draws through the vertex-shader fragments of
 // SHADER\, with its fonts and interface textures: a test folder gets those of the sample data, with the
 // tuning resource that the default options read.
@@ -21,7 +21,7 @@ inline void copy_cursor_files(const std::string& folder) {
     const fs::path to = fs::path(folder) / "RESOURCE";
     fs::create_directories(to);
     for (const char* name : {"CURSOR.RES", "I_CURSOR.RES", "PAL_STD.RES", "texteff.res", "textctrl.res",
-                             "STD.SET", "INTERFAC.SET", "GAMEPLAY.RES", "PSCRIPT.RES"})
+                             "STD.SET", "INTERFAC.SET", "GAMEPLAY.RES", "PSCRIPT.RES", "HELP.RES"})
         fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing);
     for (const fs::directory_entry& e : fs::directory_iterator(from))
         if (e.path().extension() == ".TXR")
