@@ -1,7 +1,7 @@
 #pragma once
 // The hover-help texts, global `help`, read once at start-up from a text file of the folder
-// RESOURCE ("HELP.RES"). Each entry of the file is a key line (its first token, when it begins with a
-// letter, is the eight-character key), a title line and a text that runs to "~":
+// RESOURCE ("HELP.RES"). Each entry of the file is a key line (its first token, when it
+// begins with a letter, is the eight-character key), a title line and a text up to "~":
 //
 //     BTN_OK
 //     OK
