@@ -27,7 +27,6 @@
 #include "scene/WaterArray.h"
 #include "scene/particle/ParticleEmitterManager.h"
 #include "shell/DisplayMode.h"
-#include "shell/GameOption.h"
 #include "shell/ProgramEntry.h"
 #include "shell/InputDevice.h"
 #include "shell/MouseCursor.h"
@@ -133,11 +132,8 @@ void SysEn::deinit_3d() {
     texture_dir.deinit();
     async_file_man.stop();
     // A process that is going down after a crash or a fatal error keeps its hands off the
-    // settings: what it holds may be the cause.
-    if (exit_is_normal) {
-        game_option.save_default();
-        video_config.save_default();
-    }
+    // settings: what it holds may be the cause. The game options were written with the texts.
+    if (exit_is_normal) video_config.save_default();
     if (vga_display.is_ready()) {
         vga_buf.unlock();
         vga_buf_back.release();

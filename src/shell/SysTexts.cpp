@@ -70,7 +70,7 @@ int32_t Sys::load_texts_and_fonts() {
 void Sys::free_texts_and_fonts() {
     sound3d.shutdown();
     game_set.deinit();
-    help.free();
+    help.deinit();
     for (const FontDef& d : font_defs)
         d.font->deinit();
     free_text_tables();

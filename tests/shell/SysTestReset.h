@@ -11,8 +11,8 @@
 #include <string>
 
 // The system object starts with the game's own mouse cursor, the texture-animation
-// resources, the screen text tables and the data set "STD", whose files it reads from
-// RESOURCE\ of the current folder, and draws through the vertex-shader fragments of
+// resources, the screen text tables, the hover help and the data set "STD", whose files it reads
+// from RESOURCE\ of the current folder, and draws through the vertex-shader fragments of
 // SHADER\, with its fonts and interface textures: a test folder gets those of the sample data, with the
 // tuning resource that the default options read and the script packs that the game loads.
 inline void copy_cursor_files(const std::string& folder) {
@@ -23,7 +23,8 @@ inline void copy_cursor_files(const std::string& folder) {
     for (const char* name :
          {"CURSOR.RES", "I_CURSOR.RES", "PAL_STD.RES", "texteff.res", "textctrl.res", "STD.SET",
           "INTERFAC.SET", "GAMEPLAY.RES", "PSCRIPT.RES", "CAMPAIGN1.RES", "CAMPAIGN2.RES",
-          "SSCRIPT.RES", "CCSCRIPT.RES", "RANDCUST.RES", "CANIM.RES", "FSCRIPT.RES", "TILEGAME.RES"})
+          "SSCRIPT.RES", "CCSCRIPT.RES", "RANDCUST.RES", "CANIM.RES", "FSCRIPT.RES", "TILEGAME.RES",
+          "HELP.RES"})
         fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing);
     for (const fs::directory_entry& e : fs::directory_iterator(from))
         if (e.path().extension() == ".TXR")

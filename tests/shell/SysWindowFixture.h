@@ -31,6 +31,7 @@ protected:
         std::memcpy(old_save_folder, save_folder, sizeof save_folder);
         std::filesystem::current_path(dir.dir);
         copy_cursor_files(dir.dir);
+        prepare_folder();
         std::filesystem::create_directories(dir.path("save/SAVE"));
         std::snprintf(save_folder, sizeof save_folder, "%s/save/", dir.dir.c_str());
         platform_message_box_reset_log();
@@ -38,6 +39,8 @@ protected:
         load_sample_tuning();
         ASSERT_EQ(sys.init(nullptr), 1);
     }
+    // Changes to the game folder before the start-up reads it.
+    virtual void prepare_folder() {}
     void TearDown() override {
         sys.deinit();
         game_play_res.free();
