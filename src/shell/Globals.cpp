@@ -160,6 +160,7 @@ BotBar bot_menu_bar;
 #include "shell/DebugMenu.h"
 #include "shell/DemoScreen.h"
 #include "tables/T_RG.h"
+#include "ui/BmpRes.h"
 #include "ui/PopUpWin.h"
 #include "ui/TextFocus.h"
 
@@ -199,7 +200,10 @@ Credits credits_screen;
 OpMenu option_menu;
 LoadingProgress loading_progress;
 EndMonth end_of_month_report;
+// The pop-up windows and the bitmap set of their frames
+BmpRes popup_win_res;
 PopUpWin rt_popup_window;
+PopUpWin rt_popup_window_2;
 Widget* text_box_focus = nullptr;
 Widget* input_box_focus = nullptr;
 DebugMenu debug_menu;

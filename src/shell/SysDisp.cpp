@@ -298,7 +298,8 @@ void Sys::process_hotkeys() {
         input_device.show_cursor();
     }
 
-    if (rt_popup_window.takes_input() || rt_popup_window.modal || debug_hooks.takes_input()) return;
+    if (rt_popup_window.detect() || (rt_popup_window.state & PopUpWin::OPEN) || debug_hooks.takes_input())
+        return;
 
     if (key_is(CHAR_ENTER, RULES_ALT)) toggle_window_mode();
     if (key_is('S', RULES_ALT)) capture_screen();

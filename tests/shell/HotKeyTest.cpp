@@ -53,7 +53,7 @@ void reset_game_state() {
     present_hold_frames = 0;
     tutorial_state.tutorial_number = 0;
     text_box_focus = input_box_focus = nullptr;
-    rt_popup_window.modal = 0;
+    rt_popup_window.state = 0;
     main_menu.visible = select_campaign_panel.visible = sand_box_panel.visible = 0;
     credits_screen.visible = end_of_month_report.visible = 0;
     demo_screen.is_open = 0;
@@ -176,7 +176,7 @@ TEST_F(HotKeys, QuickKeysAndF11RespectTheirConditions) {
         {"Ctrl+S in a tutorial", [] { tutorial_state.tutorial_number = 1; }, KEY_S, CTRL, NOTHING},
         {"Ctrl+S while typing", [] { input_box_focus = reinterpret_cast<Widget*>(&input_box_focus); }, KEY_S,
          CTRL, NOTHING},
-        {"Ctrl+S under a modal pop-up", [] { rt_popup_window.modal = 1; }, KEY_S, CTRL, NOTHING},
+        {"Ctrl+S under an open pop-up", [] { rt_popup_window.state = PopUpWin::OPEN; }, KEY_S, CTRL, NOTHING},
         {"Ctrl+L", none, KEY_L, CTRL, LOADS},
         {"Ctrl+L over the main menu", [] { main_menu.visible = 1; }, KEY_L, CTRL, LOADS},
         {"Ctrl+L in a restaurant", [] { sys.view_mode = VIEW_MODE_PLACE; }, KEY_L, CTRL, LOADS},
@@ -298,7 +298,7 @@ TEST_F(HotKeys, AltSAndPrintScreenTakeScreenshots) {
     EXPECT_FALSE(dir.read("Screenshot/MV01.BMP").empty());
     press(KEY_S, 0); // a plain S is no screenshot
     EXPECT_FALSE(std::filesystem::exists(dir.path("Screenshot/MV02.BMP")));
-    rt_popup_window.modal = 1; // a modal pop-up takes every key
+    rt_popup_window.state = PopUpWin::OPEN; // an open pop-up takes every key
     press(KEY_PRINT, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.path("Screenshot/MV02.BMP")));
 }
