@@ -41,7 +41,8 @@
 #include "ui/PopUpWin.h"
 #include "ui/View2D.h"
 #include "view/CinematicsPanel.h"
-#include "ui/TextFocus.h"
+#include "ui/TextArea.h"
+#include "ui/TextBox.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
 
@@ -82,7 +83,7 @@ bool tutorial_running() {
 }
 
 bool typing() {
-    return text_box_focus || input_box_focus;
+    return focused_text_box || focused_text_area;
 }
 
 // The screens over which neither quick key acts, and the game's own busy state.
