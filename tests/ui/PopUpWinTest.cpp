@@ -239,21 +239,24 @@ TEST_F(PopUp, AnOpenPopUpDrawsItsFrameButtonsAndCentredMessage) {
     EXPECT_EQ(rgb(x1, y1), 0x203060u);
     EXPECT_EQ(rgb(x1 + 15, y1 + 15), 0x203060u);
     EXPECT_EQ(rgb(x1 + 100, y1 + 5), 0x4060A0u);
-    EXPECT_EQ(rgb(x2, y1), 0x203068u);
-    EXPECT_EQ(rgb(x1 + 5, y1 + 50), 0x4068A0u);
-    EXPECT_EQ(rgb(x2 - 5, y1 + 50), 0x4070A0u);
-    EXPECT_EQ(rgb(x1 + 5, y2 - 50), 0x4078A0u);
+    EXPECT_EQ(rgb(x2, y1), 0x203062u);
+    EXPECT_EQ(rgb(x1 + 5, y1 + 50), 0x4062A0u);
+    EXPECT_EQ(rgb(x1 + 100, y1 + 50), 0xE8E8F0u);
+    EXPECT_EQ(rgb(x2 - 5, y1 + 50), 0x4064A0u);
+    EXPECT_EQ(rgb(x1 + 5, y2 - 50), 0x4066A0u);
     EXPECT_EQ(rgb(x1 + 100, y2 - 50), 0xE0E0F0u);
-    EXPECT_EQ(rgb(x2, y2 - 50), 0x4080A0u);
+    EXPECT_EQ(rgb(x2, y2 - 50), 0x4068A0u);
     // The strip: 25 rows above 25 rows, 16 pixels on the left, 24 on the right.
-    EXPECT_EQ(rgb(x1, y2 - 49), 0x4860A0u);
-    EXPECT_EQ(rgb(x1 + 15, y2 - 25), 0x4860A0u);
+    EXPECT_EQ(rgb(x1, y2 - 49), 0x406AA0u);
+    EXPECT_EQ(rgb(x1 + 15, y2 - 25), 0x406AA0u);
     EXPECT_EQ(rgb(x1 + 16, y2 - 49), 0xD0D4E0u);
     EXPECT_EQ(rgb(x2 - 24, y2 - 48), 0xD0D4E0u);
-    EXPECT_EQ(rgb(x2 - 23, y2 - 49), 0x5060A0u);
-    EXPECT_EQ(rgb(x1, y2), 0x203070u);
-    EXPECT_EQ(rgb(x1 + 100, y2), 0x4088A0u);
-    EXPECT_EQ(rgb(x2, y2), 0x203078u);
+    EXPECT_EQ(rgb(x2 - 15, y2 - 49), 0x406CA0u);
+    EXPECT_EQ(rgb(x2, y2 - 25), 0x406CA0u);
+    EXPECT_EQ(rgb(x1, y2), 0x203064u);
+    EXPECT_EQ(rgb(x1 + 100, y2), 0x406EA0u);
+    EXPECT_EQ(rgb(x2 - 23, y2 - 10), 0x406EA0u);
+    EXPECT_EQ(rgb(x2, y2), 0x203066u);
     EXPECT_EQ(rgb(x2 + 1, y2), 0u);
     EXPECT_EQ(rgb(x1, y2 + 1), 0u);
     // The buttons: a dark edge round their faces (the mouse is away from them).
