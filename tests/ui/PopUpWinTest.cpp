@@ -80,7 +80,15 @@ TEST_F(PopUp, ASmallRequestGrowsToTheLeastSizeWithTheButtonsAtTheirOffsets) {
     EXPECT_EQ(win.cancel_button.x1, win.x2 - 45);
     EXPECT_EQ(win.cancel_button.head.visible, 1);
     EXPECT_EQ(win.state & PopUpWin::OPEN, 0);
-    EXPECT_NE(win.frame_texture, nullptr);
+    ASSERT_NE(win.frame_texture, nullptr);
+    // Set up again without a deinit, it holds one reference, not two (no parking of textures
+    // let go, so that the count is the pop-up's alone).
+    const int32_t parking = texture_manager.delayed_release;
+    texture_manager.delayed_release = 0;
+    win.init(10, 20, 100, 50, 1, nullptr, 1, 200);
+    texture_manager.flush_loads();
+    EXPECT_EQ(win.frame_texture->refcount, 1);
+    texture_manager.delayed_release = parking;
     win.deinit();
     EXPECT_EQ(win.frame_texture, nullptr);
     EXPECT_EQ(win.text, nullptr);
