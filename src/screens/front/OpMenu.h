@@ -1,6 +1,6 @@
 #pragma once
-// The in-game option menu, global `option_menu`. Only the flag that allows saving and its open
-// flag (the menu stays closed until it is built) stand here.
+// The in-game option menu, global `option_menu`. Only the flag that allows saving and the open
+// flag, which nothing here sets, stand here.
 #include "core/CallLog.h"
 #include <cstdint>
 
