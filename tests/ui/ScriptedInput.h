@@ -39,6 +39,7 @@ inline void reset() {
     input_device.key_mods = 0;
     input_device.left_down = 0;
     input_device.delta_z = input_device.last_delta_z = 0;
+    input_device.left_button = input_device.right_button = {}; // no press to pair a next one with
     input_device.fetch_event();
 }
 } // namespace scripted
