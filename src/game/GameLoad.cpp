@@ -46,6 +46,8 @@
 #include "view/CinematicsPanel.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
+#include "ui/BmpRes.h"
+#include "ui/PopUpWin.h"
 
 #include <cstdio>
 #include <cstring>
@@ -147,7 +149,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"city_view", nullptr},
     {"place_view", nullptr},
     {"dialog_system", nullptr},
-    {"rt_popup_window", nullptr},
+    {"rt_popup_window", [] { PopUpWin::init_globals(); }},
     {"food_menu_interface", nullptr},
     {"recipe_menu_interface", nullptr},
     {"game_option_menu", nullptr},
@@ -290,6 +292,16 @@ const char* const INTERFACE_BITMAPS[Game::INTERFACE_BITMAP_COUNT] = {
     "mysterious_item_preview_res",
 };
 
+// The sets of the list that have an object to load into, with their set codes.
+struct LoadedBitmapSet {
+    const char* name;
+    BmpRes* set;
+    const char* code;
+};
+const LoadedBitmapSet LOADED_BITMAPS[] = {
+    {"popup_win_res", &popup_win_res, "POPUPWIN"},
+};
+
 constexpr int32_t CLASS_SETTINGS_STEP = 128; // their (empty) releases go with the path finder
 
 // Every release, each followed by one "Reloading..." step; the number is the load step of the
@@ -303,7 +315,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 126},                            // main_menu
     {nullptr, 127},                            // select_campaign_panel
     {[] { cinematics_panel.destroy(); }, 125}, // cinematics_panel
-    {nullptr, 68},                             // both pop-up windows
+    {[] { PopUpWin::deinit_globals(); }, 68},  // both pop-up windows
     {nullptr, 69},                             // food_menu_interface
     {nullptr, 70},                             // recipe_menu_interface
     {nullptr, 71},                             // game_option_menu
@@ -556,6 +568,8 @@ void Game::load_interface_bitmaps() {
     for (const char* name : INTERFACE_BITMAPS) {
         std::snprintf(text, sizeof text, "Loading %s", name);
         progress(text);
+        for (const LoadedBitmapSet& b : LOADED_BITMAPS)
+            if (std::strcmp(b.name, name) == 0) b.set->load(b.code);
     }
     if (!previous)
         game_set.close_set();
@@ -582,6 +596,8 @@ void Game::unload_resources() {
 
 void Game::unload_interface_bitmaps() {
     if (!bitmaps_loaded) return;
+    for (const LoadedBitmapSet& b : LOADED_BITMAPS)
+        b.set->free();
     bitmaps_loaded = 0;
 }
 
