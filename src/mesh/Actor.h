@@ -13,6 +13,7 @@ class Plane;
 class RenderBatch;
 class Scene;
 class Sector;
+class TransformNode;
 class Unit;
 class View3D;
 class WorldObject;
@@ -59,7 +60,8 @@ public:
     uint32_t anim_start_time = 0; // game time when it started
 
     void init() {}
-    void deinit() {}
+    // Leaves its sector and frees what init built; ownership kind 2 also deletes the definition.
+    void deinit();
     // The bounding sphere, moved into world space when world is set.
     void get_bound_sphere(D3DVECTOR* out_centre, float* out_radius, int32_t world) const;
     bool can_render() const { return !hidden; }
@@ -74,4 +76,36 @@ public:
     }
     // Stores the sector and the sector's scene (null clears both).
     void set_sector(Sector* s);
+
+    // ---- placement and appearance: the least that particle effects place their meshes with.
+    // The pose is the root node's local matrix: scale, yaw about Z, pitch about the local Y
+    // axis, roll about the local X axis, then the position.
+    int8_t def_ownership = 0;              // 2: the actor owns its definition
+    uint8_t owns_plane = 0;                // the main plane is the instance init built
+    uint8_t reflection_levels[2] = {1, 1}; // both 0: never drawn in a reflection
+    uint8_t distance_settings[2] = {1, 1};
+    float yaw = 0, pitch = 0, roll = 0;
+    float scale = 1;
+    uint8_t transparent = 0;
+    uint32_t transparent_colour = 0; // 0xAARRGGBB
+
+    // Builds the actor on its definition: an instance of the definition's mesh.
+    void init(ActorDef* definition);
+    TransformNode* get_root_node() const;
+    D3DVECTOR get_position() const { return position; }
+    void set_position(const D3DVECTOR& p);
+    void set_position_xyz(float x, float y, float z) { set_position({x, y, z}); }
+    void set_scale(float factor);
+    void set_angles(float new_yaw, float new_pitch, float new_roll);
+    float get_yaw() const { return yaw; }
+    void set_yaw(float a) { set_angles(a, pitch, roll); }
+    float get_pitch() const { return pitch; }
+    void set_pitch(float a) { set_angles(yaw, a, roll); }
+    float get_roll() const { return roll; }
+    void set_roll(float a) { set_angles(yaw, pitch, a); }
+    // With on, the main plane is drawn blended and tinted by the colour (0xAARRGGBB).
+    void set_transparent(int32_t on, uint32_t colour);
+
+private:
+    void update_pose();
 };
