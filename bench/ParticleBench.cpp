@@ -1,7 +1,17 @@
 // Compiling a particle script on its first request, as an effect that appears for the first
-// time does in the middle of a frame: a 200-line script must compile in under 1 ms.
+// time does in the middle of a frame: a 200-line script must compile in under 1 ms. And one
+// world tick of the effect manager with 50 effects of 10,000 live particles in all, their
+// quads written for one view: under 2 ms.
+#include "render/VgaBuf.h"
+#include "mesh/Plane.h"
+#include "scene/Scene.h"
+#include "scene/Sector.h"
+#include "scene/View3D.h"
 #include "scene/particle/ParticleEmitter.h"
+#include "scene/particle/ParticleEmitterInstance.h"
+#include "scene/particle/ParticleEmitterManager.h"
 #include "scene/particle/ParticleEmitterRes.h"
+#include "shell/Sys.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -90,3 +100,59 @@ static void ParticleScriptFirstRequest(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(ParticleScriptFirstRequest)->Unit(benchmark::kMicrosecond);
+
+static void ParticleManagerTick(benchmark::State& state) {
+    // Every effect keeps 200 particles alive: they live far longer than the run, and a dead
+    // one is replaced in its own slot at once.
+    ParticleEmitter smoke;
+    const bool ok = smoke.compile("PARTICLESYSTEM \" Busy \" 1.00 { SOURCEBLENDING = 5 DESTBLENDING = 6 "
+                                  "EVENTSEQUENCE \" Puffs \" { LIFETIME = RANDOM(500, 600) EMITRATE = 4000 "
+                                  "NUMPARTICLES = 200 FOLLOWCAMERA = 1 "
+                                  "SPAWNDIR = XYZ(RANDOM(-0.1, 0.1), RANDOM(-0.1, 0.1), RANDOM(0.6, 0.9)) "
+                                  "EMITRADIUS = XYZ(RANDOM(-0.05, 0.05), RANDOM(-0.05, 0.05), 0) "
+                                  "GRAVITY = XYZ(0, 0, RANDOM(0.05, 0.1)) INITIAL SIZE = RANDOM(0.2, 0.3) "
+                                  "INITIAL COLOR = RGBA(160, 160, 160, 160) FADE SO FINAL SIZE = 1 "
+                                  "FADE SO FINAL COLOR = RGBA(200, 200, 200, 0) } }");
+    if (!ok) {
+        state.SkipWithError(particle_compile_message);
+        return;
+    }
+    smoke.script_id = 1;
+    Scene scene;
+    scene.init();
+    Sector* sector = scene.add_sector();
+    sector->reset({{-1000, -1000, -100}, {1000, 1000, 100}});
+    View3D view;
+    VgaBuf target;
+    target.width = 1024;
+    target.height = 768;
+    view.init();
+    view.set_viewport(&target, &target, 0, 0, 1023, 767);
+    view.set_scene(&scene);
+    sys.game_time_ms = 1000;
+    sys.game_step_ms = 33;
+    ParticleEmitterManager manager;
+    for (int i = 0; i < 50; ++i)
+        manager.create(sector, &smoke, {0, 0, 0}, {float(i % 10) * 20, float(i / 10) * 20, 0}, 1, 0, 0, 0,
+                       nullptr);
+    for (int i = 0; i < 3; ++i) {
+        sys.game_time_ms += 33;
+        manager.process(&view);
+    }
+    int64_t live = 0;
+    for (int32_t id = 1; id <= manager.count(); ++id)
+        live += manager.get(id)->emitter.count_particles();
+    if (live != 10000) state.SkipWithError("the effects do not hold 10,000 live particles");
+    for (auto _ : state) {
+        sys.game_time_ms += 33;
+        manager.process(&view);
+    }
+    int64_t quads = 0;
+    for (int32_t id = 1; id <= manager.count(); ++id)
+        quads += manager.get(id)->emitter.plane->vertex_count / 4;
+    state.counters["particles"] = double(live);
+    state.counters["quads"] = double(quads);
+    manager.delete_all();
+    scene.reset(nullptr);
+}
+BENCHMARK(ParticleManagerTick)->Unit(benchmark::kMillisecond);

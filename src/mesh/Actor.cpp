@@ -4,6 +4,9 @@
 #include "mesh/ActorDef.h"
 #include "mesh/AnimDef.h"
 #include "mesh/Model.h"
+#include "mesh/Plane.h"
+#include "render/Math3D.h"
+#include "render/TransformNode.h"
 #include "scene/Sector.h"
 #include "scene/View3D.h"
 
@@ -33,6 +36,7 @@ bool Actor::is_visible(const View3D* view, int32_t pass) {
 void Actor::draw(View3D* view, int32_t pass) {
     last_drawn_pass = pass;
     ++view->drawn_count;
+    if (plane) plane->draw(view, pass);
 }
 
 void Actor::draw_with_context(RenderBatch*, View3D*) {
@@ -69,4 +73,65 @@ void Actor::set_animation(AnimDef* set, const char* name, uint32_t start_time, i
     anim.loops = uint8_t(loop);
     anim_start_time = start_time;
     anim_elapsed_ms = 0;
+}
+
+void Actor::init(ActorDef* definition) {
+    def = definition;
+    Plane* mesh = def ? def->get_mesh() : nullptr;
+    if (!mesh) return;
+    plane = Plane::make_new();
+    plane->init_instance(mesh, 1);
+    owns_plane = 1;
+    update_pose();
+}
+
+void Actor::deinit() {
+    if (sector) sector->remove_actor(this);
+    if (owns_plane) Plane::free_plane(plane);
+    owns_plane = 0;
+    plane = nullptr;
+    if (def_ownership == 2) {
+        delete def;
+        def = nullptr;
+    }
+    def_ownership = 0;
+}
+
+TransformNode* Actor::get_root_node() const {
+    return plane ? plane->bones : nullptr;
+}
+
+void Actor::set_position(const D3DVECTOR& p) {
+    position = p;
+    update_pose();
+}
+
+void Actor::set_scale(float factor) {
+    scale = factor;
+    update_pose();
+}
+
+void Actor::set_angles(float new_yaw, float new_pitch, float new_roll) {
+    yaw = new_yaw, pitch = new_pitch, roll = new_roll;
+    update_pose();
+}
+
+void Actor::set_transparent(int32_t on, uint32_t colour) {
+    transparent = on ? 1 : 0;
+    transparent_colour = on ? colour : 0;
+    if (!plane) return;
+    plane->color = on ? colour : 0xFFFFFFFF;
+}
+
+void Actor::update_pose() {
+    TransformNode* node = get_root_node();
+    if (!node) return;
+    D3DMATRIX m;
+    matrix_rotation_angles(m, yaw, pitch, roll);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            m.m[r][c] *= scale;
+    matrix_set_position(m, position);
+    node->local = m;
+    node->dirty = 1;
 }

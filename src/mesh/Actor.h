@@ -14,6 +14,7 @@ class Plane;
 class RenderBatch;
 class Scene;
 class Sector;
+class TransformNode;
 class Unit;
 class View3D;
 class WorldObject;
@@ -65,12 +66,8 @@ public:
 
     // Takes the definition's main mesh as its plane and the model's bounds as its sphere.
     void init();
-    void deinit() {}
-    void set_angles(float new_yaw, float new_pitch, float new_roll) {
-        yaw = new_yaw;
-        pitch = new_pitch;
-        roll = new_roll;
-    }
+    // Leaves its sector and frees what init built; ownership kind 2 also deletes the definition.
+    void deinit();
     // Starts the named animation of the set at the start time (game milliseconds).
     void set_animation(AnimDef* set, const char* name, uint32_t start_time, int32_t loop, int32_t blend,
                        float blend_duration);
@@ -88,4 +85,33 @@ public:
     }
     // Stores the sector and the sector's scene (null clears both).
     void set_sector(Sector* s);
+
+    // ---- placement and appearance: the least that particle effects place their meshes with.
+    // The pose is the root node's local matrix: scale, yaw about Z, pitch about the local Y
+    // axis, roll about the local X axis, then the position.
+    int8_t def_ownership = 0;              // 2: the actor owns its definition
+    uint8_t owns_plane = 0;                // the main plane is the instance init built
+    uint8_t distance_settings[2] = {1, 1};
+    uint8_t transparent = 0;
+    uint32_t transparent_colour = 0; // 0xAARRGGBB
+
+    // Builds the actor on its definition: an instance of the definition's mesh.
+    void init(ActorDef* definition);
+    TransformNode* get_root_node() const;
+    D3DVECTOR get_position() const { return position; }
+    void set_position(const D3DVECTOR& p);
+    void set_position_xyz(float x, float y, float z) { set_position({x, y, z}); }
+    void set_scale(float factor);
+    void set_angles(float new_yaw, float new_pitch, float new_roll);
+    float get_yaw() const { return yaw; }
+    void set_yaw(float a) { set_angles(a, pitch, roll); }
+    float get_pitch() const { return pitch; }
+    void set_pitch(float a) { set_angles(yaw, a, roll); }
+    float get_roll() const { return roll; }
+    void set_roll(float a) { set_angles(yaw, pitch, a); }
+    // With on, the main plane is drawn blended and tinted by the colour (0xAARRGGBB).
+    void set_transparent(int32_t on, uint32_t colour);
+
+private:
+    void update_pose();
 };

@@ -103,13 +103,12 @@ MouseCursor mouse_cursor;
 VideoConfig video_config;
 HdrEffect hdr_effect;
 
-// 3D engine: the engine's scene, the 2D view, the models, lights, water and particles; the
+// 3D engine: the engine's scene, the 2D view, the models, lights and water; the
 // crash reporter; the options dialog; the developer tools' resources
 #include "food/OpinRes.h"
 #include "mesh/ModelDir.h"
 #include "scene/LightSys.h"
 #include "scene/Scene.h"
-#include "scene/particle/ParticleEmitterManager.h"
 #include "screens/front/GameOpEx.h"
 #include "script/ScriptRes.h"
 #include "shell/CrashReporter.h"
@@ -119,7 +118,6 @@ Scene main_scene;
 View2D view_2d;
 ModelDir model_dir;
 LightSys light_sys;
-ParticleEmitterManager particle_emitter_man;
 GameOpEx game_option_ex;
 OpinRes opinion_res;
 ScriptRes script_res;
@@ -228,6 +226,10 @@ TextureManager texture_manager;
 ParticleTokenizer particle_tokenizer;
 char particle_compile_message[ParticleEmitter::MESSAGE_SIZE] = {};
 ParticleEmitterRes particle_emitter_res;
+// The running effects borrow the catalogue's templates and the cache's textures, so they go
+// first at exit.
+#include "scene/particle/ParticleEmitterManager.h"
+ParticleEmitterManager particle_emitter_manager;
 // Texts, fonts and the hover help that the start-up loads
 #include "game/Help.h"
 #include "ui/Font2D.h"

@@ -103,7 +103,7 @@ int32_t SysEn::init_3d() {
     mouse_cursor.init((int)sys3d.present_params.back_buffer_count);
     mouse_cursor.set_cursor(POINTER_CURSOR);
     mouse_cursor.draw_at(input_device.mouse_x, input_device.mouse_y);
-    particle_emitter_man.clear();
+    particle_emitter_manager.reset_recycling();
     texture_effect_res.init();
     texture_control_res.init();
     texture_transform_res.load();
@@ -122,7 +122,9 @@ void SysEn::deinit_3d() {
     texture_control_res.deinit();
     texture_transform_res.unload();
     model_dir.deinit();
-    particle_emitter_man.clear();
+    // No effect outlives the scene, the textures and the device it draws with.
+    particle_emitter_manager.reset_recycling();
+    particle_emitter_manager.delete_all();
     mouse_cursor.deinit();
     input_device.deinit();
     view_2d.deinit();

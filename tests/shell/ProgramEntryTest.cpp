@@ -328,15 +328,13 @@ void print_call_log() {
 // first, the loading screen last), and the shutdown takes the engine down in its order.
 const char* const first_start_order =
     "calls: Firm::load_tuning\\(\\) "
-    "ParticleEmitterManager::clear\\(\\) "
     "GameOptionVideo::update_controls\\(\\) "
     "GameOptionVideo::apply_controls\\(1\\) LoadingProgress::init\\(\\) .*"
     "LoadingProgress::show\\(Loading game_play_res\\) Firm::load_tuning\\(\\) .*"
     "LoadingProgress::show\\(Loading performance_stage\\) "
     "LoadingProgress::show\\(init ingame data...\\) .*"
     "LoadingProgress::advance\\(\\) .*"
-    "LoadingProgress::deinit\\(\\) "
-    "ParticleEmitterManager::clear\\(\\)";
+    "LoadingProgress::deinit\\(\\)";
 } // namespace
 
 TEST_F(StartUpRun, FirstStartRunsEveryStepInOrder) {

@@ -14,6 +14,7 @@
 #include "scene/Scene.h"
 #include "scene/View3D.h"
 #include "scene/WaterArray.h"
+#include "scene/particle/ParticleEmitterManager.h"
 #include "shell/DisplayMode.h"
 #include "ui/View2D.h"
 #include "view/CityView.h"
@@ -92,9 +93,14 @@ TEST_F(SysEngine, EngineStartsAndEndsItsPartsInOrder) {
     EXPECT_FLOAT_EQ(model_load_cap, 500.0f);
     EXPECT_EQ(hdr_effect.state, sys3d.hdr_supported ? 1 : 0);
 
+    // A running effect and a recycled one do not outlive the engine.
+    particle_emitter_manager.create(main_scene.get_sector(1), nullptr, {}, {}, 1, 0, 0, 0, nullptr);
+    particle_emitter_manager.recycled[particle_emitter_manager.recycled_count++] = 1;
     call_log.start();
     sys.deinit();
-    EXPECT_EQ(call_log.lines(), lines({"ParticleEmitterManager::clear()"}));
+    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_EQ(particle_emitter_manager.count(), 0);
+    EXPECT_EQ(particle_emitter_manager.recycled_count, 0);
     EXPECT_EQ(main_scene.billboard_queue, nullptr); // the scene is taken down
     EXPECT_EQ(water_array.size(), 0);
     EXPECT_EQ(model_dir.initialised, 0);
@@ -107,9 +113,11 @@ TEST_F(SysEngine, EngineStartsAndEndsItsPartsInOrder) {
     const std::vector<uint8_t> archive = mvdata::archive_image({{"BOX.SMO", {1, 2, 3}}}, true, "BOXES.RES");
     std::ofstream(dir.path("MODEL/BOXES/BOXES.RES"), std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+    particle_emitter_manager.recycled_count = 5;
     call_log.start();
     ASSERT_EQ(sys.init(nullptr), 1);
-    EXPECT_EQ(call_log.lines(), lines({"ParticleEmitterManager::clear()"}));
+    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_EQ(particle_emitter_manager.recycled_count, 0);
     EXPECT_NE(main_scene.billboard_queue, nullptr); // both scenes start empty
     EXPECT_NE(view_2d.scene->billboard_queue, nullptr);
     EXPECT_NE(main_view.camera_node, nullptr);

@@ -1,8 +1,12 @@
 #include "scene/particle/ParticleEmitter.h"
 
+#include "mesh/Actor.h"
+#include "mesh/Plane.h"
+#include "scene/Sector.h"
 #include "scene/particle/ColorChannelEvent.h"
 #include "scene/particle/ColorEvent.h"
 #include "scene/particle/EventTimerEvent.h"
+#include "scene/particle/ParticleList.h"
 #include "scene/particle/ParticleSequence.h"
 #include "scene/particle/ParticleTokenizer.h"
 #include "scene/particle/SizeEvent.h"
@@ -101,27 +105,69 @@ bool is_time_word(int32_t type) {
 
 void ParticleEmitter::init() {
     if (initialised) return;
+    // The quad mesh is refilled every frame through the dynamic buffers.
+    plane = Plane::make_new(4, 1);
+    plane->create(0, 0, 0, 1);
+    plane->owner_kind = PLANE_KIND_PARTICLES;
     sequences = new DynArray(sizeof(ParticleSequence*), 30, 0);
     owns_sequences = 1;
     users = 0;
     idle = IDLE_COUNTDOWN;
     template_emitter = nullptr;
+    lists = nullptr;
     attach_mode = 1;
     initialised = 1;
 }
 
-void ParticleEmitter::deinit() {
-    if (!initialised) return;
+void ParticleEmitter::release_sequences() {
     if (owns_sequences) {
         clear_sequences();
         delete sequences;
     } else if (template_emitter) {
         if (--template_emitter->users == 0) template_emitter->idle = IDLE_COUNTDOWN;
-        template_emitter = nullptr;
     }
     sequences = nullptr;
+    template_emitter = nullptr;
     owns_sequences = 1;
+}
+
+void ParticleEmitter::deinit(int32_t keep_plane) {
+    if (!initialised) return;
+    delete[] lists;
+    lists = nullptr;
+    release_sequences();
+    if (actor) {
+        if (actor->sector) actor->sector->remove_actor(actor);
+        if (release_callback) release_callback(this);
+        // The actor's own mesh goes with the actor.
+        if (actor->plane == plane) plane = nullptr;
+        actor->deinit();
+        delete actor;
+        actor = nullptr;
+    }
+    if (!keep_plane && plane) free_plane();
+    running = 0;
     initialised = 0;
+}
+
+void ParticleEmitter::free_plane() {
+    if (!plane) return;
+    plane->clear();
+    Plane::free_plane(plane);
+}
+
+void ParticleEmitter::share_script(ParticleEmitter* source) {
+    if (!source || !source->sequences) return;
+    ParticleEmitter* from = source->owns_sequences ? source : source->template_emitter;
+    if (!from || from == this) return;
+    // The lists belong to the sequences they were made for.
+    delete[] lists;
+    lists = nullptr;
+    release_sequences();
+    template_emitter = from;
+    ++from->users;
+    sequences = from->sequences;
+    owns_sequences = 0;
 }
 
 ParticleSequence* ParticleEmitter::sequence(int32_t i) const {
@@ -149,6 +195,13 @@ void ParticleEmitter::set_message(const char* text) {
 
 bool ParticleEmitter::compile(const char* text) {
     init();
+    delete[] lists;
+    lists = nullptr;
+    if (!owns_sequences) {
+        // A borrower compiles into sequences of its own, never into its template's.
+        release_sequences();
+        sequences = new DynArray(sizeof(ParticleSequence*), 30, 0);
+    }
     clear_sequences();
     set_message(SUCCESS_MESSAGE);
     ParticleTokenizer& t = particle_tokenizer;

@@ -4,6 +4,7 @@
 #include "core/ResLx.h"
 #include "platform/MessageBox.h"
 #include "scene/particle/ParticleEmitter.h"
+#include "scene/particle/ParticleEmitterManager.h"
 
 #include <cctype>
 #include <cstdio>
@@ -30,6 +31,8 @@ void ParticleEmitterRes::load() {
 
 void ParticleEmitterRes::free() {
     if (!loaded) return;
+    // Running and recycled effects borrow the templates' sequences: they end first.
+    particle_emitter_manager.delete_all();
     for (int32_t i = 0; i < count; ++i) {
         delete entries[i].emitter_template;
         entries[i].emitter_template = nullptr;

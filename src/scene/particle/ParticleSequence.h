@@ -10,8 +10,15 @@
 
 #include <cstdint>
 
+class ActorDef;
 class ParticleEvent;
+class ParticleList;
+class Plane;
+class Sector;
 class Texture;
+class TransformNode;
+class View3D;
+struct Particle;
 
 class ParticleSequence {
 public:
@@ -75,4 +82,36 @@ public:
     void sort_events();
     // Each event's `next`: the first later event of its kind that fades.
     void link_fades();
+
+    // ---- running (a running emitter's particles of this sequence live in `list`)
+    // Ages, moves and animates the particles, applies the events that are due and emits.
+    // origin and displacement are in the frame the particles live in; node and world are the
+    // emitter actor's root node and world matrix.
+    void update(float elapsed, D3DVECTOR origin, D3DVECTOR displacement, float heading, TransformNode* node,
+                const D3DMATRIX& world, uint8_t attach_mode, int16_t source_blend, int16_t dest_blend,
+                Sector* sector, ParticleList& list);
+    // Writes the live particles into the emitter's mesh as quads, one material for the draw.
+    void draw(Plane* plane, View3D* view, float heading, const D3DMATRIX& world, int16_t source_blend,
+              int16_t dest_blend, float elapsed, ParticleList& list);
+    // Turns the models of the live particles by the camera (model sequences, with a view).
+    void turn_models(View3D* view, float heading, float elapsed, ParticleList& list);
+    // A particle in a new slot, and a dead slot brought back.
+    void spawn(const D3DVECTOR& at, float heading, float elapsed, int16_t source_blend, int16_t dest_blend,
+               uint8_t attach_mode, TransformNode* node, Sector* sector, ParticleList& list);
+    void respawn(const D3DVECTOR& at, float heading, float elapsed, int16_t source_blend, int16_t dest_blend,
+                 uint8_t attach_mode, TransformNode* node, Sector* sector, ParticleList& list, int32_t slot);
+    // Applies the events from the particle's next one up to its event time.
+    void apply_events(Particle& particle) const;
+    // The definition the model particles are made of; null when none can be had.
+    ActorDef* get_model();
+    // The material words the quads and models draw with.
+    static int32_t blend_word(int16_t source_blend, int16_t dest_blend);
+    int32_t stage_word() const { return color_op | 0x20000 | alpha_op; }
+    // A model's spawn yaw and pitch from an orientation (zero gives none).
+    static void spawn_angles(const D3DVECTOR& o, float& yaw, float& pitch);
+
+private:
+    void place(Particle& p, const D3DVECTOR& at, float heading, float elapsed, uint8_t attach_mode);
+    void pose_model(Particle& p, int32_t slot, int16_t source_blend, int16_t dest_blend, uint8_t attach_mode,
+                    TransformNode* node, Sector* sector, ParticleList& list);
 };

@@ -3,6 +3,7 @@
 #include "core/ResLx.h"
 #include "render/GameFolder.h"
 #include "scene/particle/ParticleEmitter.h"
+#include "scene/particle/ParticleEmitterManager.h"
 #include "scene/particle/ParticleSequence.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +152,15 @@ TEST(ParticleResSample, EveryMemberCompiles) {
     }
     res.free();
     ASSERT_EQ(chdir(old_dir), 0);
+}
+
+TEST_F(ParticleRes, FreeingTheCatalogueEndsTheEffectsThatBorrowItsScripts) {
+    ASSERT_EQ(res.find("PUFF.TXT", 1), 1);
+    ParticleEmitter* t = res.entry(1)->emitter_template;
+    const int16_t id = particle_emitter_manager.create(nullptr, t, {}, {}, 1, 0, 0, 0, nullptr);
+    EXPECT_EQ(t->users, 1);
+    particle_emitter_manager.recycle(id);
+    res.free();
+    EXPECT_EQ(particle_emitter_manager.count(), 0);
+    EXPECT_EQ(particle_emitter_manager.recycled_count, 0);
 }
