@@ -109,7 +109,7 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     EXPECT_FLOAT_EQ(game_time.minutes, 8 * 60 + 30);
     EXPECT_EQ(cur_game.game_months, 12);
     EXPECT_EQ(cur_game.deadline_day, date_info.add_months(game_time.day_no, 12));
-    EXPECT_STREQ(cur_game.script_name, "SCEN1-1.TXT");
+    EXPECT_STREQ(cur_game.script_name, "GAME.TXT");
     EXPECT_EQ(cur_game.script_reset, 1);
     EXPECT_EQ(cur_game.game_event_id, 0);
     EXPECT_EQ(cur_game.start_day, game_time.day_no);

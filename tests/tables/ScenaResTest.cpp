@@ -6,11 +6,13 @@
 #include "tables/EndCondRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/ScenaRes.h"
+#include "script/ScriptRes.h"
 
 #include "../../tools/mvdata/Archive.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,7 +48,7 @@ TEST_F(Scenarios, SampleCampaignParsesEndToEnd) {
     EXPECT_EQ((std::vector<int32_t>{s.start_year, s.start_month, s.start_day, s.start_hour, s.start_minute}),
               (std::vector<int32_t>{2002, 3, 1, 8, 30}));
     EXPECT_EQ(s.months, 12);
-    EXPECT_EQ(s.script_file, "SCEN1-1.TXT");
+    EXPECT_EQ(s.script_file, "GAME.TXT");
     EXPECT_EQ(s.visitor_chance, 25);
     EXPECT_EQ(s.description, "Open the Corner Bistro in Baytown and make it\nthe talk of the harbour.\n");
     EXPECT_EQ(s.cities, (std::vector<std::string>{"BAYTOWN"}));
@@ -70,6 +72,24 @@ TEST_F(Scenarios, SampleCampaignParsesEndToEnd) {
     EXPECT_TRUE(keep.goals[1].empty());
     EXPECT_FLOAT_EQ(keep.goals[0][0].growth, 1.5f);
     EXPECT_EQ(campaign.get_scenario(3), nullptr);
+}
+
+// A scenario naming a script the event-script pack lacks would ask for it again on every tick.
+TEST_F(Scenarios, EverySampleScenarioNamesAPackedScript) {
+    script_res.init();
+    std::vector<std::string> packed;
+    for (int32_t i = 1; i <= script_res.get_script_count(); ++i)
+        packed.push_back(script_res.get_script_name(i)->name);
+    for (const char* file : {"RESOURCE\\CAMPAIGN1.RES", "RESOURCE\\CAMPAIGN2.RES"}) {
+        ScenaRes campaign;
+        campaign.init(file);
+        ASSERT_GT(campaign.scenario_count, 0) << file;
+        for (int32_t n = 1; n <= campaign.scenario_count; ++n)
+            EXPECT_NE(std::find(packed.begin(), packed.end(), campaign.get_scenario(n)->script_file),
+                      packed.end())
+                << file << " scenario " << n << " names " << campaign.get_scenario(n)->script_file;
+    }
+    script_res.deinit();
 }
 
 TEST_F(Scenarios, GoalLinesBySeparator) {
