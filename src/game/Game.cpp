@@ -335,3 +335,16 @@ void Game::leave_test_scene() {
 void Game::free_scene_actors() {
     call_log.add("Game::free_scene_actors()");
 }
+
+void Game::create_default_groups() {
+    call_log.add("Game::create_default_groups()");
+}
+
+void Game::start_scenario() {
+    call_log.add("Game::start_scenario(%d, %d, %d)", campaign_id, scenario_id, difficulty);
+}
+
+int32_t Game::setup_visitors() {
+    call_log.add("Game::setup_visitors()");
+    return 0;
+}

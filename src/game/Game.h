@@ -93,6 +93,11 @@ class Game : public GameRecord {
 public:
     static constexpr int LOAD_STEP_COUNT = 129;
     static constexpr int INTERFACE_BITMAP_COUNT = 66;
+    // The loading-screen steps of the other fixed sequences: one per reset of the live data,
+    // one per release of the live data, one per release of the resources.
+    static constexpr int INIT_GAME_DATA_STEP_COUNT = 38;
+    static constexpr int DEINIT_GAME_STEP_COUNT = 38;
+    static constexpr int RELEASE_STEP_COUNT = 137;
     static constexpr int OWNER_GAME = 4; // owner kind of a script run by the game
     // The dialogue texts of every script.
     static constexpr const char* DIALOG_TEXT_FILE = "SCRIPT\\EXTRACTED\\extracted_script.res";
@@ -181,6 +186,13 @@ public:
     void enter_test_scene();
     void leave_test_scene();
     void free_scene_actors();
+
+    // Starting a chapter of the current campaign: the player's and a computer group, the
+    // chapter itself (date, data, places, restaurants) at the difficulty level, then the
+    // visitors of every city's walker emitters (their count).
+    void create_default_groups();
+    void start_scenario();
+    int32_t setup_visitors();
 
 private:
     TileGameSlot* tile_game(int32_t slot);

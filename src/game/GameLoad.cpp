@@ -18,6 +18,7 @@
 #include "scene/particle/ParticleEmitterRes.h"
 #include "screens/front/GameOpEx.h"
 #include "screens/front/LoadingProgress.h"
+#include "screens/front/MainMenu.h"
 #include "script/DialogSystem.h"
 #include "script/DialogTextRes.h"
 #include "script/ScriptRes.h"
@@ -28,6 +29,7 @@
 #include "tables/RestaurantNameRes.h"
 #include "tables/SDateRes.h"
 #include "tables/ShadowRes.h"
+#include "ui/BmpRes.h"
 #include "view/CinematicsPanel.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
@@ -190,7 +192,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"customer_dialog_panel", nullptr},
     {"customer_dialog_select_chef_panel", nullptr},
     {"cinematics_panel", [] { create_full_screen(cinematics_panel); }},
-    {"main_menu", nullptr},
+    {"main_menu", [] { main_menu.create(0, 0, 800, 600, 1, 1, 1); }},
     {"select_campaign_panel", nullptr},
     {"path_finder", nullptr},
     {"performance_stage", nullptr},
@@ -275,6 +277,18 @@ const char* const INTERFACE_BITMAPS[Game::INTERFACE_BITMAP_COUNT] = {
     "mysterious_item_preview_res",
 };
 
+// The sets of the list that have an object to load into, with their set codes.
+struct LoadedBitmapSet {
+    const char* name;
+    BmpRes* set;
+    const char* code;
+};
+const LoadedBitmapSet LOADED_BITMAPS[] = {
+    {"main_menu_res", &main_menu_res, "MAINMENU"},
+    {"select_campaign_panel_res", &select_campaign_panel_res, "SELCMP"},
+    {"option_menu_res", &option_menu_res, "OPMENU"},
+};
+
 constexpr int32_t CLASS_SETTINGS_STEP = 128; // their (empty) releases go with the path finder
 
 // Every release, each followed by one "Reloading..." step; the number is the load step of the
@@ -285,7 +299,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, CLASS_SETTINGS_STEP},            // the food lifts' class setting
     {nullptr, CLASS_SETTINGS_STEP},            // the television's
     {nullptr, CLASS_SETTINGS_STEP},            // the places'
-    {nullptr, 126},                            // main_menu
+    {[] { main_menu.destroy(); }, 126},        // main_menu
     {nullptr, 127},                            // select_campaign_panel
     {[] { cinematics_panel.destroy(); }, 125}, // cinematics_panel
     {nullptr, 68},                             // both pop-up windows
@@ -510,13 +524,19 @@ const char* const RELOADING = "Reloading...";
 const char* const INIT_GAME_DATA = "init ingame data...";
 } // namespace
 
+static_assert(sizeof RELEASE_STEPS / sizeof RELEASE_STEPS[0] == Game::RELEASE_STEP_COUNT);
+static_assert(sizeof INIT_GAME_DATA_STEPS / sizeof INIT_GAME_DATA_STEPS[0] ==
+              Game::INIT_GAME_DATA_STEP_COUNT);
+static_assert(sizeof DEINIT_GAME_STEPS / sizeof DEINIT_GAME_STEPS[0] == Game::DEINIT_GAME_STEP_COUNT);
+
 void Game::progress(const char* text) {
-    loading_progress.show(text);
+    loading_progress.step(text);
 }
 
 void Game::load_resources() {
     if (resources_loaded) return;
-    loading_progress.init();
+    progress_res.load("PROGRESS");
+    loading_progress.init(&progress_res);
     game_option.apply();
     load_interface_bitmaps();
     char text[96];
@@ -541,6 +561,8 @@ void Game::load_interface_bitmaps() {
     for (const char* name : INTERFACE_BITMAPS) {
         std::snprintf(text, sizeof text, "Loading %s", name);
         progress(text);
+        for (const LoadedBitmapSet& b : LOADED_BITMAPS)
+            if (std::strcmp(b.name, name) == 0) b.set->load(b.code);
     }
     if (!previous)
         game_set.close_set();
@@ -567,6 +589,9 @@ void Game::unload_resources() {
 
 void Game::unload_interface_bitmaps() {
     if (!bitmaps_loaded) return;
+    for (const LoadedBitmapSet& b : LOADED_BITMAPS)
+        b.set->free();
+    progress_res.free();
     bitmaps_loaded = 0;
 }
 
@@ -606,6 +631,6 @@ void Game::deinit_game() {
     tutorial_panel.reset();
     tutorial_state = Tutorial();
     city_view.deactivate(1, 1);
-    loading_progress.advance();
+    loading_progress.add_fade_step();
     in_game = 0;
 }

@@ -506,6 +506,15 @@ ShadowRes shadow_res;
 // The campaign variables of the running game, emptied at its end
 CampaignVarArray campaign_var_array;
 
+// The bitmap sets of the loading screen and the front-end screens
+#include "ui/BmpRes.h"
+BmpRes progress_res;
+BmpRes main_menu_res;
+BmpRes select_campaign_panel_res;
+BmpRes option_menu_res;
+#include "city/CityRes.h"
+CityRes city_res;
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.

@@ -244,8 +244,8 @@ void Sys::quick_load() {
     if (!entry) return;
     cur_game.begin_wait();
     loading_progress.begin(2);
-    loading_progress.show("LoadGame");
-    loading_progress.show("LoadGame");
+    loading_progress.step("LoadGame");
+    loading_progress.step("LoadGame");
     if (main_menu.is_visible()) {
         main_menu.close();
         sound_man.play_music(MUSIC_MENU);
@@ -262,7 +262,8 @@ void Sys::quick_load() {
         game_option_menu.close();
     } else {
         error_report.show("%s", GameFile::error_text());
-        main_menu.show();
+        main_menu.load_textures();
+        main_menu.open();
     }
     loading_progress.end();
     cur_game.end_wait();

@@ -9,6 +9,7 @@ public:
     uint8_t visible = 0;
 
     bool is_visible() const { return visible != 0; }
+    void open() { visible = 1; }
 };
 
 extern SelCmp select_campaign_panel;
