@@ -59,10 +59,10 @@ public:
     void add_fade_step();
     // The bar length for the current count, 0 to BAR_LENGTH.
     int32_t bar_length() const;
+    // Queues the frame on the 2D view; true when the background or the bar changed.
+    bool draw();
 
 private:
-    // Draws the frame; true when the background or the bar changed.
-    bool draw();
     void release_textures();
 };
 
