@@ -33,6 +33,8 @@
 #include "view/CinematicsPanel.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
+#include "ui/BmpRes.h"
+#include "ui/PopUpWin.h"
 
 #include <cstdio>
 #include <cstring>
@@ -134,7 +136,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"city_view", nullptr},
     {"place_view", nullptr},
     {"dialog_system", nullptr},
-    {"rt_popup_window", nullptr},
+    {"rt_popup_window", [] { PopUpWin::init_globals(); }},
     {"food_menu_interface", nullptr},
     {"recipe_menu_interface", nullptr},
     {"game_option_menu", nullptr},
@@ -284,6 +286,7 @@ struct LoadedBitmapSet {
     const char* code;
 };
 const LoadedBitmapSet LOADED_BITMAPS[] = {
+    {"popup_win_res", &popup_win_res, "POPUPWIN"},
     {"main_menu_res", &main_menu_res, "MAINMENU"},
     {"select_campaign_panel_res", &select_campaign_panel_res, "SELCMP"},
     {"option_menu_res", &option_menu_res, "OPMENU"},
@@ -302,7 +305,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {[] { main_menu.destroy(); }, 126},        // main_menu
     {nullptr, 127},                            // select_campaign_panel
     {[] { cinematics_panel.destroy(); }, 125}, // cinematics_panel
-    {nullptr, 68},                             // both pop-up windows
+    {[] { PopUpWin::deinit_globals(); }, 68},  // both pop-up windows
     {nullptr, 69},                             // food_menu_interface
     {nullptr, 70},                             // recipe_menu_interface
     {nullptr, 71},                             // game_option_menu

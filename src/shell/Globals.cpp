@@ -160,8 +160,10 @@ BotBar bot_menu_bar;
 #include "shell/DebugMenu.h"
 #include "shell/DemoScreen.h"
 #include "tables/T_RG.h"
+#include "ui/BmpRes.h"
 #include "ui/PopUpWin.h"
-#include "ui/TextFocus.h"
+#include "ui/TextArea.h"
+#include "ui/TextBox.h"
 
 uint8_t object_type_enabled[OBJECT_TYPE_COUNT] = {};
 uint8_t exit_is_normal = 0;
@@ -199,9 +201,15 @@ Credits credits_screen;
 OpMenu option_menu;
 LoadingProgress loading_progress;
 EndMonth end_of_month_report;
+// The pop-up windows and the bitmap set of their frames
+BmpRes popup_win_res;
 PopUpWin rt_popup_window;
-Widget* text_box_focus = nullptr;
-Widget* input_box_focus = nullptr;
+PopUpWin rt_popup_window_2;
+// The text entry that has the keyboard, and the caret blink of each kind of entry
+TextBox* focused_text_box = nullptr;
+uint32_t text_box_blink_start = 0;
+TextArea* focused_text_area = nullptr;
+uint32_t text_area_blink_start = 0;
 DebugMenu debug_menu;
 DebugHooks debug_hooks;
 DemoScreen demo_screen;

@@ -41,7 +41,8 @@
 #include "ui/PopUpWin.h"
 #include "ui/View2D.h"
 #include "view/CinematicsPanel.h"
-#include "ui/TextFocus.h"
+#include "ui/TextArea.h"
+#include "ui/TextBox.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
 
@@ -82,7 +83,7 @@ bool tutorial_running() {
 }
 
 bool typing() {
-    return text_box_focus || input_box_focus;
+    return focused_text_box || focused_text_area;
 }
 
 // The screens over which neither quick key acts, and the game's own busy state.
@@ -299,7 +300,8 @@ void Sys::process_hotkeys() {
         input_device.show_cursor();
     }
 
-    if (rt_popup_window.takes_input() || rt_popup_window.modal || debug_hooks.takes_input()) return;
+    if (rt_popup_window.detect() || (rt_popup_window.state & PopUpWin::OPEN) || debug_hooks.takes_input())
+        return;
 
     if (key_is(CHAR_ENTER, RULES_ALT)) toggle_window_mode();
     if (key_is('S', RULES_ALT)) capture_screen();

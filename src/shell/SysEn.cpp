@@ -35,6 +35,7 @@
 #include "ui/View2D.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
+#include "ui/PopUpWin.h"
 
 #include <SDL.h>
 
@@ -272,6 +273,7 @@ int32_t SysEn::set_display_mode(uint8_t windowed, int32_t row, uint8_t force) {
     if (place_view.view3d) set_view_viewport(place_view.view3d);
     if (city_view.view3d) set_view_viewport(city_view.view3d);
     view_2d.init();
+    PopUpWin::reinit_globals();
     input_device.deinit();
     input_device.init(instance, hwnd->sdl_window());
     if (is_device_ready() && sys3d.present_params.back_buffer_count) {

@@ -25,7 +25,8 @@
 #include "shell/KeyChar.h"
 #include "shell/ProgramEntry.h"
 #include "ui/PopUpWin.h"
-#include "ui/TextFocus.h"
+#include "ui/TextArea.h"
+#include "ui/TextBox.h"
 #include "shell/MouseCursor.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
@@ -44,6 +45,10 @@ constexpr uint16_t CTRL = KEY_MOD_LEFT_CTRL;
 constexpr uint16_t SHIFT = KEY_MOD_LEFT_SHIFT;
 constexpr int32_t KEY_S = 0x1F, KEY_L = 0x26, KEY_F = 0x21, KEY_PRINT = 0xB7;
 
+// Text entries that take the keyboard (focusing one needs no set-up).
+TextBox typing_box;
+TextArea typing_area;
+
 // Everything the hot keys look at, as a running city game leaves it.
 void reset_game_state() {
     std::fill(std::begin(object_type_enabled), std::end(object_type_enabled), uint8_t(1));
@@ -52,8 +57,9 @@ void reset_game_state() {
     dev_keys_enabled = 0;
     present_hold_frames = 0;
     tutorial_state.tutorial_number = 0;
-    text_box_focus = input_box_focus = nullptr;
-    rt_popup_window.modal = 0;
+    typing_box.unfocus();
+    typing_area.unfocus();
+    rt_popup_window.state = 0;
     main_menu.visible = select_campaign_panel.visible = sand_box_panel.visible = 0;
     credits_screen.visible = end_of_month_report.visible = 0;
     demo_screen.is_open = 0;
@@ -151,8 +157,8 @@ TEST_F(HotKeys, QuickKeysAndF11RespectTheirConditions) {
         {"F11 with Ctrl", none, KEY_F11, CTRL, F11_TOGGLES},
         {"Shift+F11", none, KEY_F11, SHIFT, NOTHING},
         {"F11 in a tutorial", [] { tutorial_state.tutorial_number = 2; }, KEY_F11, 0, NOTHING},
-        {"F11 while typing", [] { text_box_focus = reinterpret_cast<Widget*>(&text_box_focus); }, KEY_F11, 0,
-         NOTHING},
+        {"F11 while typing in a text box", [] { typing_box.focus(); }, KEY_F11, 0, NOTHING},
+        {"F11 while typing in a text area", [] { typing_area.focus(); }, KEY_F11, 0, NOTHING},
         {"Ctrl+S", none, KEY_S, CTRL, SAVES},
         {"Ctrl+Shift+S", none, KEY_S, CTRL | SHIFT, SAVES},
         {"Ctrl+Alt+S", none, KEY_S, CTRL | ALT, NOTHING},
@@ -174,9 +180,9 @@ TEST_F(HotKeys, QuickKeysAndF11RespectTheirConditions) {
         {"Ctrl+S while busy", [] { cur_game.busy = 1; }, KEY_S, CTRL, NOTHING},
         {"Ctrl+S over the month report", [] { end_of_month_report.visible = 1; }, KEY_S, CTRL, NOTHING},
         {"Ctrl+S in a tutorial", [] { tutorial_state.tutorial_number = 1; }, KEY_S, CTRL, NOTHING},
-        {"Ctrl+S while typing", [] { input_box_focus = reinterpret_cast<Widget*>(&input_box_focus); }, KEY_S,
-         CTRL, NOTHING},
-        {"Ctrl+S under a modal pop-up", [] { rt_popup_window.modal = 1; }, KEY_S, CTRL, NOTHING},
+        {"Ctrl+S while typing in a text box", [] { typing_box.focus(); }, KEY_S, CTRL, NOTHING},
+        {"Ctrl+S while typing in a text area", [] { typing_area.focus(); }, KEY_S, CTRL, NOTHING},
+        {"Ctrl+S under an open pop-up", [] { rt_popup_window.state = PopUpWin::OPEN; }, KEY_S, CTRL, NOTHING},
         {"Ctrl+L", none, KEY_L, CTRL, LOADS},
         {"Ctrl+L over the main menu", [] { main_menu.visible = 1; }, KEY_L, CTRL, LOADS},
         {"Ctrl+L in a restaurant", [] { sys.view_mode = VIEW_MODE_PLACE; }, KEY_L, CTRL, LOADS},
@@ -298,7 +304,7 @@ TEST_F(HotKeys, AltSAndPrintScreenTakeScreenshots) {
     EXPECT_FALSE(dir.read("Screenshot/MV01.BMP").empty());
     press(KEY_S, 0); // a plain S is no screenshot
     EXPECT_FALSE(std::filesystem::exists(dir.path("Screenshot/MV02.BMP")));
-    rt_popup_window.modal = 1; // a modal pop-up takes every key
+    rt_popup_window.state = PopUpWin::OPEN; // an open pop-up takes every key
     press(KEY_PRINT, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.path("Screenshot/MV02.BMP")));
 }

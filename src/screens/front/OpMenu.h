@@ -1,5 +1,6 @@
 #pragma once
-// The in-game option menu, global `option_menu`. Only the flag that allows saving stands here.
+// The in-game option menu, global `option_menu`. Only the flag that allows saving and its open
+// flag (the menu stays closed until it is built) stand here.
 #include "core/CallLog.h"
 #include <cstdint>
 
@@ -7,6 +8,7 @@ class OpMenu {
 public:
     void update() { call_log.add("OpMenu::update()"); }
     uint8_t allow_save = 0;
+    uint8_t is_open = 0;
 };
 
 extern OpMenu option_menu;
