@@ -19,6 +19,8 @@
 #include "screens/front/GameOpEx.h"
 #include "screens/front/LoadingProgress.h"
 #include "screens/front/MainMenu.h"
+#include "screens/front/OpMenu.h"
+#include "screens/front/SelCmp.h"
 #include "script/DialogSystem.h"
 #include "script/DialogTextRes.h"
 #include "script/ScriptRes.h"
@@ -62,6 +64,10 @@ void create_hidden(Widget& widget) {
 
 void create_full_screen(Widget& widget) {
     widget.create(0, 0, cur_display_mode.width, cur_display_mode.height, 0, 1, 0);
+}
+
+void free_campaign_book() {
+    select_campaign_panel.destroy();
 }
 
 void free_restaurant_names() {
@@ -166,7 +172,11 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"mini_map", nullptr},
     {"end_of_month_report", nullptr},
     {"recipe_research_report", nullptr},
-    {"option_menu", nullptr},
+    {"option_menu",
+     [] {
+         option_menu.create(int16_t(cur_display_mode.width - 224), int16_t(cur_display_mode.height - 312),
+                            216, 256, 0, 1, 0);
+     }},
     {"close_firm_panel", nullptr},
     {"tips_panel", nullptr},
     {"report_panel", nullptr},
@@ -195,7 +205,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"customer_dialog_select_chef_panel", nullptr},
     {"cinematics_panel", [] { create_full_screen(cinematics_panel); }},
     {"main_menu", [] { main_menu.create(0, 0, 800, 600, 1, 1, 1); }},
-    {"select_campaign_panel", nullptr},
+    {"select_campaign_panel", [] { create_full_screen(select_campaign_panel); }},
     {"path_finder", nullptr},
     {"performance_stage", nullptr},
 };
@@ -303,7 +313,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, CLASS_SETTINGS_STEP},            // the television's
     {nullptr, CLASS_SETTINGS_STEP},            // the places'
     {[] { main_menu.destroy(); }, 126},        // main_menu
-    {nullptr, 127},                            // select_campaign_panel
+    {free_campaign_book, 127},                 // select_campaign_panel
     {[] { cinematics_panel.destroy(); }, 125}, // cinematics_panel
     {[] { PopUpWin::deinit_globals(); }, 68},  // both pop-up windows
     {nullptr, 69},                             // food_menu_interface
@@ -323,7 +333,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 95},                             // mini_map
     {nullptr, 96},                             // end_of_month_report
     {nullptr, 97},                             // recipe_research_report
-    {nullptr, 98},                             // option_menu
+    {[] { option_menu.destroy(); }, 98},       // option_menu
     {nullptr, 99},                             // close_firm_panel
     {nullptr, 100},                            // tips_panel
     {nullptr, 109},                            // win_lose_screen

@@ -522,6 +522,8 @@ BmpRes select_campaign_panel_res;
 BmpRes option_menu_res;
 #include "city/CityRes.h"
 CityRes city_res;
+#include "save/GameFile.h"
+char scenario_autosave_name[261] = "SAVE\\MVAUTO.SAV";
 
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.

@@ -318,7 +318,7 @@ void Sys::process_hotkeys() {
     if (key_is('L', RULES_CTRL) && !quick_keys_blocked() &&
         !(view_mode == VIEW_MODE_PLACE && place_view.is_intro_scene()))
         quick_load();
-    if (key_is('S', RULES_CTRL) && option_menu.allow_save && !main_menu.is_visible() &&
+    if (key_is('S', RULES_CTRL) && option_menu.save_allowed && !main_menu.is_visible() &&
         !quick_keys_blocked() && view_mode != VIEW_MODE_PLACE &&
         !(view_mode == VIEW_MODE_CITY && dialog_system.open_count() != 0))
         quick_save();

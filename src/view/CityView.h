@@ -54,6 +54,8 @@ public:
     // Keeps the view's state while the player is in a restaurant, and gives it back.
     void save_state_for_place();
     int32_t restore_state_from_place();
+    // Puts the camera at the view's default pose (at once, or as a move).
+    void goto_default_camera(int32_t at_once);
 };
 
 extern CityView city_view;

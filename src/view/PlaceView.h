@@ -30,6 +30,8 @@ public:
     void activate() { call_log.add("PlaceView::activate()"); }
     void deactivate() { call_log.add("PlaceView::deactivate()"); }
     void close_panels() { call_log.add("PlaceView::close_panels()"); }
+    // Shows the place whose name matches.
+    void enter_place_by_name(const char* name) { call_log.add("PlaceView::enter_place_by_name(%s)", name); }
 };
 
 extern PlaceView place_view;

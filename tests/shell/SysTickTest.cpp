@@ -36,11 +36,11 @@ using Lines = std::vector<std::string>;
 // The screens' updates, in the tick's order, with the tile game's rules among them.
 // clang-format off
 const Lines screen_updates = {
-                          "SelCmp::update()",    "RecipeIn::update()",   "FdMenuIn::update()",
+                                                 "RecipeIn::update()",   "FdMenuIn::update()",
     "GameOpti::update()", "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
     "SuppList::update()", "ChefIn::update()",    "CustomIn::update()",   "PerfIn::update()",
     "InterIn::update()",  "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
-    "AdventIn::update()", "EndMonth::update()",  "RecipRep::update()",   "OpMenu::update()",
+    "AdventIn::update()", "EndMonth::update()",  "RecipRep::update()",                       
     "CloseIn::update()",  "TipsIn::update()",    "ReportIn::update()",   "RepoMana::update()",
     "RepoList::update()", "RepoRepo::update()",  "RepoGoal::update()",   "BuilRrIn::update()",
     "BuilBdIn::update()", "BuilIpIn::update()",  "BuilFcIn::update()",   "UgExtIn::update()",
