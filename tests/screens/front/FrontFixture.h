@@ -7,6 +7,8 @@
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
 #include "ui/BmpRes.h"
+#include "ui/Button.h"
+#include "ui/PopUpWin.h"
 #include "ui/View2D.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +23,15 @@ protected:
         main_menu_res.load("MAINMENU");
         select_campaign_panel_res.load("SELCMP");
         option_menu_res.load("OPMENU");
+        popup_win_res.load("POPUPWIN");
         input_device.flush();
         view_2d.clear();
     }
     void TearDown() override {
         view_2d.clear();
         input_device.flush();
-        for (BmpRes* set : {&progress_res, &main_menu_res, &select_campaign_panel_res, &option_menu_res})
+        for (BmpRes* set :
+             {&progress_res, &main_menu_res, &select_campaign_panel_res, &option_menu_res, &popup_win_res})
             set->free();
         DeviceFixture::TearDown();
     }
@@ -40,6 +44,30 @@ protected:
         input_device.mouse_x = x, input_device.mouse_y = y;
         input_device.push_event(e);
         input_device.fetch_event();
+    }
+    static void left_release(int32_t x, int32_t y) {
+        InputEvent e = {};
+        e.kind = EVENT_LEFT_RELEASE;
+        e.time = 100100;
+        e.x = x, e.y = y;
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        input_device.push_event(e);
+        input_device.fetch_event();
+    }
+    static void key(uint16_t ch) {
+        input_device.flush();
+        input_device.event_char = ch;
+    }
+    // A press on the button's middle, then its release, each followed by `asked` (the screen's
+    // input step); the button is drawn first so that it takes input.
+    template <class Asked> static void click(Button& b, Asked asked) {
+        b.disp(7);
+        const int32_t x = (b.x1 + b.x2) / 2, y = (b.y1 + b.y2) / 2;
+        left_press(x, y);
+        asked();
+        left_release(x, y);
+        asked();
+        idle();
     }
     // A frame without input, the mouse at (x, y).
     static void idle(int32_t x = 0, int32_t y = 0) {

@@ -44,6 +44,7 @@ protected:
     }
     void TearDown() override {
         main_menu.destroy();
+        select_campaign_panel.texture.release_all(); // the book's texture goes with this device
         game_option_ex.created = game_option_ex.visible = 0;
         main_menu.visible = 0;
         loading_progress.end();
