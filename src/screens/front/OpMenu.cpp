@@ -145,16 +145,7 @@ void OpMenu::load_textures() {
 void OpMenu::open() {
     visible = 1;
     drawn = 0;
-    paused_game = 0;
-    if (sys.running) {
-        sys.pause_game();
-        paused_game = 1;
-    }
-    showed_cursor = 0;
-    if (mouse_cursor.hidden) {
-        input_device.show_cursor();
-        showed_cursor = 1;
-    }
+    pause.engage();
     if (tutorial_runs()) tutorial_panel.minimize();
 }
 
@@ -164,9 +155,7 @@ void OpMenu::close() {
     texture.closed(sys.frame_time_ms);
     visible = 0;
     drawn = 0;
-    if (paused_game) sys.resume_game();
-    if (showed_cursor) input_device.hide_cursor();
-    paused_game = showed_cursor = 0;
+    pause.release();
     if (tutorial_runs() && !game_option_menu.is_visible()) tutorial_panel.restore();
 }
 

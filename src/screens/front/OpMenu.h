@@ -2,6 +2,7 @@
 // The in-game option menu, global `option_menu`: the small pause menu of a game in progress
 // (options, save or skip the tutorial, load, restart the chapter, back to the title menu, quit,
 // continue), with its confirmation windows and the restart choice box.
+#include "screens/PauseGuard.h"
 #include "ui/Button.h"
 #include "ui/PopUpWin.h"
 #include "ui/ScreenTextureHold.h"
@@ -23,8 +24,7 @@ public:
     ScreenTextureHold texture; // "OPMENU"
     Button retry_button, easier_button;
     PopUpWin quit_title_window, quit_windows_window, restart_window, lost_box, skip_window;
-    uint8_t paused_game = 0;
-    uint8_t showed_cursor = 0;
+    PauseGuard pause; // what `open` did to game time and the cursor
     uint8_t save_allowed = 0;
     uint8_t restart_allowed = 1;
     int16_t row_offset = 0;

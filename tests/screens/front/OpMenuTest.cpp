@@ -124,8 +124,8 @@ TEST_F(OptionMenu, OpeningPausesAndShowsTheCursorOnlyWhenItHadTo) {
         open_menu();
         EXPECT_EQ(sys.running, 0);
         EXPECT_EQ(mouse_cursor.hidden, 0);
-        EXPECT_EQ(option_menu.paused_game, c.running);
-        EXPECT_EQ(option_menu.showed_cursor, c.hidden);
+        EXPECT_EQ(option_menu.pause.paused_game, c.running);
+        EXPECT_EQ(option_menu.pause.showed_cursor, c.hidden);
         option_menu.close();
         EXPECT_EQ(sys.running, c.running); // paused before: paused after
         EXPECT_EQ(mouse_cursor.hidden, c.hidden);
