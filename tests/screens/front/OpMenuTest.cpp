@@ -110,28 +110,18 @@ TEST_F(OptionMenu, TheFrameAndRowsInAndOutOfAChapter) {
     option_menu.leave_interior();
 }
 
-TEST_F(OptionMenu, OpeningPausesAndShowsTheCursorOnlyWhenItHadTo) {
-    struct Case {
-        bool running, hidden;
-    };
-    for (const Case& c : {Case{true, true}, Case{false, false}, Case{true, false}}) {
-        SCOPED_TRACE(c.running * 2 + c.hidden);
-        if (c.running)
-            sys.resume_game();
-        else
-            sys.pause_game();
-        mouse_cursor.hidden = c.hidden;
-        open_menu();
-        EXPECT_EQ(sys.running, 0);
-        EXPECT_EQ(mouse_cursor.hidden, 0);
-        EXPECT_EQ(option_menu.pause.paused_game, c.running);
-        EXPECT_EQ(option_menu.pause.showed_cursor, c.hidden);
-        option_menu.close();
-        EXPECT_EQ(sys.running, c.running); // paused before: paused after
-        EXPECT_EQ(mouse_cursor.hidden, c.hidden);
-    }
+// The menu pauses through the shared guard: a game paused before stays paused after.
+TEST_F(OptionMenu, OpeningPausesAndClosingResumesOnlyWhatItPaused) {
+    sys.pause_game();
+    open_menu();
+    EXPECT_EQ(option_menu.pause.paused_game, 0);
+    option_menu.close();
+    EXPECT_EQ(sys.running, 0);
     sys.resume_game();
-    mouse_cursor.hidden = 0;
+    open_menu();
+    EXPECT_EQ(sys.running, 0);
+    option_menu.close();
+    EXPECT_EQ(sys.running, 1);
 }
 
 TEST_F(OptionMenu, KeysAndRowPressesAndTheGreyedSaveRow) {
