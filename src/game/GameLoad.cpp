@@ -642,7 +642,7 @@ void Game::deinit_game() {
     place_view.close_panels();
     locked_actors.clear();
     tutorial_panel.reset();
-    tutorial_state = Tutorial();
+    tutorial_state.clear(); // which allows saving again
     city_view.deactivate(1, 1);
     loading_progress.add_fade_step();
     in_game = 0;

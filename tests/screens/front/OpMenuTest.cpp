@@ -15,6 +15,7 @@
 #include "screens/front/OpMenu.h"
 #include "screens/front/WinLosIn.h"
 #include "shell/MouseCursor.h"
+#include "view/PlaceView.h"
 
 #include <cstring>
 #include <string>
@@ -289,4 +290,20 @@ TEST_F(OptionMenu, BackToTheTitleMenuRunsItsStepsInOrder) {
     EXPECT_EQ(cur_game.busy, 0);
     EXPECT_EQ(cur_game.in_game, 1); // the fresh background game
     main_menu.created = 0;
+}
+
+// The interior view forbids saving and lowers the rows while it is shown; ending a game clears
+// the tutorial, which allows saving again.
+TEST_F(OptionMenu, TheInteriorViewAndTheEndOfAGameSetSaving) {
+    option_menu.allow_save();
+    place_view.activate();
+    EXPECT_EQ(option_menu.save_allowed, 0);
+    EXPECT_EQ(option_menu.row_offset, 40);
+    place_view.deactivate();
+    EXPECT_EQ(option_menu.save_allowed, 1);
+    EXPECT_EQ(option_menu.row_offset, 0);
+    option_menu.forbid_save();
+    cur_game.in_game = 1;
+    cur_game.deinit_game();
+    EXPECT_EQ(option_menu.save_allowed, 1);
 }
