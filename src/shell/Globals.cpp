@@ -201,10 +201,10 @@ Credits credits_screen;
 OpMenu option_menu;
 LoadingProgress loading_progress;
 EndMonth end_of_month_report;
-// The pop-up windows and the bitmap set of their frames
-BmpRes popup_win_res;
+// The two global pop-up windows, then the bitmap set of every pop-up's frame
 PopUpWin rt_popup_window;
 PopUpWin rt_popup_window_2;
+BmpRes popup_win_res;
 // The text entry that has the keyboard, and the caret blink of each kind of entry
 TextBox* focused_text_box = nullptr;
 uint32_t text_box_blink_start = 0;

@@ -23,6 +23,7 @@ InputBox::InputBox() {
 }
 
 void InputBox::init(int16_t x, int16_t y, int16_t w, int16_t h, int16_t length, Font2D* f, uint8_t cancel) {
+    deinit(); // set up again without a deinit, nothing it held stays taken
     state &= uint8_t(~OPEN);
     x1 = x, y1 = y;
     width = std::max<int16_t>(w, PopUpWin::MIN_WIDTH);
@@ -42,7 +43,6 @@ void InputBox::init(int16_t x, int16_t y, int16_t w, int16_t h, int16_t length, 
     has_cancel = cancel;
     if (!cancel) cancel_button.head.visible = 0, cancel_button.drawn = 0;
 
-    mem_del(prompt);
     prompt = static_cast<char*>(mem_alloc_zero(size_t(prompt_length) + 1));
     entry.init(int16_t(x1 + 20), int16_t(y1 + 70), int16_t(x2 - 20), nullptr, ENTRY_LENGTH, font, BLACK, 1, 2,
                0, 2, 0);

@@ -34,6 +34,7 @@ void PopUpWin::init_button(Button& button, int16_t x, int16_t y, const char* up,
 
 void PopUpWin::init(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t cancel, Font2D* text_font, uint8_t ok,
                     int16_t length) {
+    deinit(); // set up again without a deinit, nothing it held stays taken
     state &= uint8_t(~OPEN);
     x1 = x, y1 = y;
     width = std::max<int16_t>(w, MIN_WIDTH);

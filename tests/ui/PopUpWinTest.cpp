@@ -80,7 +80,15 @@ TEST_F(PopUp, ASmallRequestGrowsToTheLeastSizeWithTheButtonsAtTheirOffsets) {
     EXPECT_EQ(win.cancel_button.x1, win.x2 - 45);
     EXPECT_EQ(win.cancel_button.head.visible, 1);
     EXPECT_EQ(win.state & PopUpWin::OPEN, 0);
-    EXPECT_NE(win.frame_texture, nullptr);
+    ASSERT_NE(win.frame_texture, nullptr);
+    // Set up again without a deinit, it holds one reference, not two (no parking of textures
+    // let go, so that the count is the pop-up's alone).
+    const int32_t parking = texture_manager.delayed_release;
+    texture_manager.delayed_release = 0;
+    win.init(10, 20, 100, 50, 1, nullptr, 1, 200);
+    texture_manager.flush_loads();
+    EXPECT_EQ(win.frame_texture->refcount, 1);
+    texture_manager.delayed_release = parking;
     win.deinit();
     EXPECT_EQ(win.frame_texture, nullptr);
     EXPECT_EQ(win.text, nullptr);
@@ -239,21 +247,24 @@ TEST_F(PopUp, AnOpenPopUpDrawsItsFrameButtonsAndCentredMessage) {
     EXPECT_EQ(rgb(x1, y1), 0x203060u);
     EXPECT_EQ(rgb(x1 + 15, y1 + 15), 0x203060u);
     EXPECT_EQ(rgb(x1 + 100, y1 + 5), 0x4060A0u);
-    EXPECT_EQ(rgb(x2, y1), 0x203068u);
-    EXPECT_EQ(rgb(x1 + 5, y1 + 50), 0x4068A0u);
-    EXPECT_EQ(rgb(x2 - 5, y1 + 50), 0x4070A0u);
-    EXPECT_EQ(rgb(x1 + 5, y2 - 50), 0x4078A0u);
+    EXPECT_EQ(rgb(x2, y1), 0x203062u);
+    EXPECT_EQ(rgb(x1 + 5, y1 + 50), 0x4062A0u);
+    EXPECT_EQ(rgb(x1 + 100, y1 + 50), 0xE8E8F0u);
+    EXPECT_EQ(rgb(x2 - 5, y1 + 50), 0x4064A0u);
+    EXPECT_EQ(rgb(x1 + 5, y2 - 50), 0x4066A0u);
     EXPECT_EQ(rgb(x1 + 100, y2 - 50), 0xE0E0F0u);
-    EXPECT_EQ(rgb(x2, y2 - 50), 0x4080A0u);
+    EXPECT_EQ(rgb(x2, y2 - 50), 0x4068A0u);
     // The strip: 25 rows above 25 rows, 16 pixels on the left, 24 on the right.
-    EXPECT_EQ(rgb(x1, y2 - 49), 0x4860A0u);
-    EXPECT_EQ(rgb(x1 + 15, y2 - 25), 0x4860A0u);
+    EXPECT_EQ(rgb(x1, y2 - 49), 0x406AA0u);
+    EXPECT_EQ(rgb(x1 + 15, y2 - 25), 0x406AA0u);
     EXPECT_EQ(rgb(x1 + 16, y2 - 49), 0xD0D4E0u);
     EXPECT_EQ(rgb(x2 - 24, y2 - 48), 0xD0D4E0u);
-    EXPECT_EQ(rgb(x2 - 23, y2 - 49), 0x5060A0u);
-    EXPECT_EQ(rgb(x1, y2), 0x203070u);
-    EXPECT_EQ(rgb(x1 + 100, y2), 0x4088A0u);
-    EXPECT_EQ(rgb(x2, y2), 0x203078u);
+    EXPECT_EQ(rgb(x2 - 15, y2 - 49), 0x406CA0u);
+    EXPECT_EQ(rgb(x2, y2 - 25), 0x406CA0u);
+    EXPECT_EQ(rgb(x1, y2), 0x203064u);
+    EXPECT_EQ(rgb(x1 + 100, y2), 0x406EA0u);
+    EXPECT_EQ(rgb(x2 - 23, y2 - 10), 0x406EA0u);
+    EXPECT_EQ(rgb(x2, y2), 0x203066u);
     EXPECT_EQ(rgb(x2 + 1, y2), 0u);
     EXPECT_EQ(rgb(x1, y2 + 1), 0u);
     // The buttons: a dark edge round their faces (the mouse is away from them).
