@@ -242,11 +242,11 @@ TEST_F(TitleMenu, CloseRestoresTheViewDistanceAndReleasesTheTexturesLater) {
     const int32_t distance = game_option.draw_distance;
     main_menu.saved_view_distance = 0;
     main_menu.close();
-    EXPECT_EQ(game_option.draw_distance, distance); // never stored: untouched
+    EXPECT_EQ(int32_t(game_option.draw_distance), distance); // never stored: untouched
     main_menu.saved_view_distance = -3000;
     main_menu.saved_view_byte = 7;
     main_menu.close();
-    EXPECT_EQ(game_option.draw_distance, -3000);
+    EXPECT_EQ(int32_t(game_option.draw_distance), -3000);
     EXPECT_EQ(game_option.field_23, 7);
     game_option.draw_distance = distance;
 
@@ -266,9 +266,9 @@ TEST_F(TitleMenu, AChapterStartsAfterTheGameEnds) {
     cur_game.in_game = 0;
     call_log.start();
     EXPECT_EQ(main_menu.start_campaign(2), 0);
-    EXPECT_EQ(cur_game.campaign_id, 2);
-    EXPECT_EQ(cur_game.scenario_id, 1);
-    EXPECT_EQ(cur_game.difficulty, 0);
+    EXPECT_EQ(int(cur_game.campaign_id), 2);
+    EXPECT_EQ(int(cur_game.scenario_id), 1);
+    EXPECT_EQ(int(cur_game.difficulty), 0);
     EXPECT_EQ(cur_game.in_game, 1);
     EXPECT_EQ(call_log.lines(),
               (std::vector<std::string>{"Game::create_default_groups()", "Game::start_scenario(2, 1, 0)",

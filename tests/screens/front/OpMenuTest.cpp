@@ -285,8 +285,8 @@ TEST_F(OptionMenu, BackToTheTitleMenuRunsItsStepsInOrder) {
     EXPECT_EQ(main_menu.logo_stage, 1);
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
     EXPECT_EQ(sys.game_speed, 1);
-    EXPECT_EQ(cur_game.campaign_id, 0);
-    EXPECT_EQ(cur_game.scenario_id, 0);
+    EXPECT_EQ(int(cur_game.campaign_id), 0);
+    EXPECT_EQ(int(cur_game.scenario_id), 0);
     EXPECT_EQ(cur_game.busy, 0);
     EXPECT_EQ(cur_game.in_game, 1); // the fresh background game
     main_menu.created = 0;
