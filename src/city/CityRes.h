@@ -1,8 +1,11 @@
 #pragma once
-// The city table, global `city_res`. Only the find by name stands here.
+// The city table, global `city_res`. Only the find by name and the name look-up of a shown
+// city stand here.
 #include "core/CallLog.h"
 
 #include <cstdint>
+
+class City;
 
 class CityRes {
 public:
@@ -10,6 +13,11 @@ public:
     int32_t find(const char* name) const {
         call_log.add("CityRes::find(%s)", name);
         return 0;
+    }
+    // The name of that city's record, or null when it has none.
+    const char* name_of(const City*) const {
+        call_log.add("CityRes::name_of()");
+        return nullptr;
     }
 };
 

@@ -8,6 +8,12 @@
 class TileGameIn {
 public:
     void update() { call_log.add("TileGameIn::update()"); }
+    uint8_t tutorial_running = 0; // the tile game's own tutorial runs
+    // Ends the tile game's tutorial run and goes back to normal play.
+    void skip_tutorial() {
+        call_log.add("TileGameIn::skip_tutorial()");
+        tutorial_running = 0;
+    }
     // Plays a level for a challenge slot of the game.
     void open(const char* level, int32_t slot, int32_t retries, int32_t mode) {
         call_log.add("TileGameIn::open(%s, %d, %d, %d)", level, slot, retries, mode);

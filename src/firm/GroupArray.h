@@ -29,6 +29,8 @@ public:
     void new_day(int32_t days) { call_log.add("GroupArray::new_day(%d)", days); }
     void new_month() { call_log.add("GroupArray::new_month()"); }
     void new_year() { call_log.add("GroupArray::new_year()"); }
+    // The cash of company n (1 the player's).
+    void set_cash(int32_t n, float cash) { call_log.add("GroupArray::set_cash(%d, %.0f)", n, double(cash)); }
 };
 
 extern GroupArray group_array;

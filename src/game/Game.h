@@ -94,6 +94,13 @@ class Game : public GameRecord {
 public:
     static constexpr int LOAD_STEP_COUNT = 129;
     static constexpr int INTERFACE_BITMAP_COUNT = 66;
+    // The loading-screen steps of the other fixed sequences: one per reset of the live data,
+    // one per release of the live data, one per release of the resources.
+    static constexpr int INIT_GAME_DATA_STEP_COUNT = 38;
+    static constexpr int DEINIT_GAME_STEP_COUNT = 38;
+    static constexpr int RELEASE_STEP_COUNT = 137;
+    // The default game's own two: the text while its cities are made, and the empty one after.
+    static constexpr int NEW_GAME_STEP_COUNT = 2;
     static constexpr int OWNER_GAME = 4; // owner kind of a script run by the game
     // The dialogue texts of every script.
     static constexpr const char* DIALOG_TEXT_FILE = "SCRIPT\\EXTRACTED\\extracted_script.res";
@@ -175,16 +182,13 @@ public:
     void create_groups();
     void create_menu_cities();
     void add_start_recipes();
-    void create_emitter_visitors();
+    // The visitors of every city's walker emitters; answers how many were made.
+    int32_t create_emitter_visitors();
     void start_scenario();
     void start_hook1() {}
     void start_hook2() {}
     // One more campaign completed; the new count.
     int32_t add_campaign_completion();
-    // The title menu's city draws with its own distance: the video options' view distance
-    // and the byte after it, kept for the title menu to put back.
-    int32_t menu_saved_view_distance = 0;
-    uint8_t menu_saved_view_byte = 0;
 
     // Stars 0 to 5 in half steps of a value 0 to 100; `half` tells a half star.
     static float get_star_rating(float value, bool& half);

@@ -19,6 +19,9 @@
 #include "scene/particle/ParticleEmitterRes.h"
 #include "screens/front/GameOpEx.h"
 #include "screens/front/LoadingProgress.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/OpMenu.h"
+#include "screens/front/SelCmp.h"
 #include "script/DialogSystem.h"
 #include "script/DialogTextRes.h"
 #include "script/ScriptRes.h"
@@ -43,6 +46,7 @@
 #include "tables/RestaurantNameRes.h"
 #include "tables/SDateRes.h"
 #include "tables/ShadowRes.h"
+#include "ui/BmpRes.h"
 #include "view/CinematicsPanel.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
@@ -75,6 +79,10 @@ void create_hidden(Widget& widget) {
 
 void create_full_screen(Widget& widget) {
     widget.create(0, 0, cur_display_mode.width, cur_display_mode.height, 0, 1, 0);
+}
+
+void free_campaign_book() {
+    select_campaign_panel.destroy();
 }
 
 void free_restaurant_names() {
@@ -179,7 +187,11 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"mini_map", nullptr},
     {"end_of_month_report", nullptr},
     {"recipe_research_report", nullptr},
-    {"option_menu", nullptr},
+    {"option_menu",
+     [] {
+         option_menu.create(int16_t(cur_display_mode.width - 224), int16_t(cur_display_mode.height - 312),
+                            216, 256, 0, 1, 0);
+     }},
     {"close_firm_panel", nullptr},
     {"tips_panel", nullptr},
     {"report_panel", nullptr},
@@ -207,8 +219,8 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"customer_dialog_panel", nullptr},
     {"customer_dialog_select_chef_panel", nullptr},
     {"cinematics_panel", [] { create_full_screen(cinematics_panel); }},
-    {"main_menu", nullptr},
-    {"select_campaign_panel", nullptr},
+    {"main_menu", [] { main_menu.create(0, 0, 800, 600, 1, 1, 1); }},
+    {"select_campaign_panel", [] { create_full_screen(select_campaign_panel); }},
     {"path_finder", nullptr},
     {"performance_stage", nullptr},
 };
@@ -300,6 +312,9 @@ struct LoadedBitmapSet {
 };
 const LoadedBitmapSet LOADED_BITMAPS[] = {
     {"popup_win_res", &popup_win_res, "POPUPWIN"},
+    {"main_menu_res", &main_menu_res, "MAINMENU"},
+    {"select_campaign_panel_res", &select_campaign_panel_res, "SELCMP"},
+    {"option_menu_res", &option_menu_res, "OPMENU"},
 };
 
 constexpr int32_t CLASS_SETTINGS_STEP = 128; // their (empty) releases go with the path finder
@@ -312,8 +327,8 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, CLASS_SETTINGS_STEP},            // the food lifts' class setting
     {nullptr, CLASS_SETTINGS_STEP},            // the television's
     {nullptr, CLASS_SETTINGS_STEP},            // the places'
-    {nullptr, 126},                            // main_menu
-    {nullptr, 127},                            // select_campaign_panel
+    {[] { main_menu.destroy(); }, 126},        // main_menu
+    {free_campaign_book, 127},                 // select_campaign_panel
     {[] { cinematics_panel.destroy(); }, 125}, // cinematics_panel
     {[] { PopUpWin::deinit_globals(); }, 68},  // both pop-up windows
     {nullptr, 69},                             // food_menu_interface
@@ -333,7 +348,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 95},                             // mini_map
     {nullptr, 96},                             // end_of_month_report
     {nullptr, 97},                             // recipe_research_report
-    {nullptr, 98},                             // option_menu
+    {[] { option_menu.destroy(); }, 98},       // option_menu
     {nullptr, 99},                             // close_firm_panel
     {nullptr, 100},                            // tips_panel
     {nullptr, 109},                            // win_lose_screen
@@ -537,13 +552,19 @@ const char* const RELOADING = "Reloading...";
 const char* const INIT_GAME_DATA = "init ingame data...";
 } // namespace
 
+static_assert(sizeof RELEASE_STEPS / sizeof RELEASE_STEPS[0] == Game::RELEASE_STEP_COUNT);
+static_assert(sizeof INIT_GAME_DATA_STEPS / sizeof INIT_GAME_DATA_STEPS[0] ==
+              Game::INIT_GAME_DATA_STEP_COUNT);
+static_assert(sizeof DEINIT_GAME_STEPS / sizeof DEINIT_GAME_STEPS[0] == Game::DEINIT_GAME_STEP_COUNT);
+
 void Game::progress(const char* text) {
-    loading_progress.show(text);
+    loading_progress.step(text);
 }
 
 void Game::load_resources() {
     if (resources_loaded) return;
-    loading_progress.init();
+    progress_res.load("PROGRESS");
+    loading_progress.init(&progress_res);
     game_option.apply();
     load_interface_bitmaps();
     char text[96];
@@ -598,6 +619,7 @@ void Game::unload_interface_bitmaps() {
     if (!bitmaps_loaded) return;
     for (const LoadedBitmapSet& b : LOADED_BITMAPS)
         b.set->free();
+    progress_res.free();
     bitmaps_loaded = 0;
 }
 
@@ -635,8 +657,8 @@ void Game::deinit_game() {
     place_view.close_panels();
     locked_actors.clear();
     tutorial_panel.reset();
-    tutorial_state = Tutorial();
+    tutorial_state.clear(); // which allows saving again
     city_view.deactivate(1, 1);
-    loading_progress.advance();
+    loading_progress.add_fade_step();
     in_game = 0;
 }

@@ -28,6 +28,7 @@
 #include "scene/SkyBox.h"
 #include "scene/View3D.h"
 #include "screens/front/LoadingProgress.h"
+#include "screens/front/MainMenu.h"
 #include "screens/hud/BotBar.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
@@ -144,8 +145,9 @@ void Game::create_menu_cities() {
         City* city = city_array.create_city(map_name.c_str());
         if (!first) first = city;
     }
-    menu_saved_view_distance = game_option.draw_distance;
-    menu_saved_view_byte = game_option.field_23;
+    // The title menu's city draws with its own distance; the menu puts these back on close.
+    main_menu.saved_view_distance = int16_t(game_option.draw_distance);
+    main_menu.saved_view_byte = game_option.field_23;
     game_option.draw_distance = MENU_VIEW_DISTANCE;
     game_option.field_23 = 0;
     city_view.set_city(first);
@@ -169,17 +171,19 @@ void Game::add_start_recipes() {
     }
 }
 
-void Game::create_emitter_visitors() {
+int32_t Game::create_emitter_visitors() {
+    int32_t made = 0;
     for (int32_t c = city_array.size(); c >= 1; --c) {
         City* city = city_array.get_city(c);
         if (!city) continue;
         for (auto it = city->emitters.rbegin(); it != city->emitters.rend(); ++it) {
             const WalkerEmitter* emitter = *it;
             if (!emitter || emitter->kind != WalkerEmitter::KIND_VISITOR) continue;
-            for (int32_t v = 0; v < emitter->visitor_count; ++v)
+            for (int32_t v = 0; v < emitter->visitor_count; ++v, ++made)
                 visitor_array.create_visitor(city, emitter->recno);
         }
     }
+    return made;
 }
 
 // The current scenario of the current campaign, in its fifteen steps; a start without one
@@ -242,7 +246,7 @@ void Game::start_scenario() {
             city_view.set_city(city_array.find_city(view.value.c_str()));
             city_view.set_default_camera();
         } else if (view.key == "Place") {
-            place_view.enter_place(view.value.c_str());
+            place_view.enter_place_by_name(view.value.c_str());
             sys.set_mode(VIEW_MODE_PLACE, 0);
             city_view.reselect_city();
         } else if (view.key == "Restaurant") {

@@ -5,6 +5,8 @@ class TutorialIn {
 public:
     void update() { call_log.add("TutorialIn::update()"); }
     void reset() {}
+    void minimize() { call_log.add("TutorialIn::minimize()"); }
+    void restore() { call_log.add("TutorialIn::restore()"); }
 };
 
 extern TutorialIn tutorial_panel;

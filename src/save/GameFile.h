@@ -7,6 +7,9 @@
 
 class View3D;
 
+// The scenario autosave of the current game, kept by its loads and saves.
+extern char scenario_autosave_name[261];
+
 class GameFile {
 public:
     static constexpr int NAME_SIZE = 261;

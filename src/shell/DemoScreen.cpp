@@ -82,7 +82,7 @@ void DemoScreen::quit() {
     }
     is_open = 0;
     main_menu.load_textures();
-    main_menu.show();
+    main_menu.open();
     show_city_bars(1);
     sys.resume_game();
     if (city_view.view3d && saved_camera) city_view.view3d->set_camera(saved_camera);

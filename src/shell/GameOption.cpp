@@ -128,7 +128,7 @@ void GameOption::set_defaults() {
     field_29 = 1;
     field_30 = 15;
     field_31 = 1;
-    field_32 = 1;
+    warn_campaign_2 = 1;
     field_78 = 1;
     mouse_speed = 2;
     camera_speed = 5;

@@ -39,7 +39,7 @@ public:
     uint8_t field_29;
     uint8_t field_30;
     uint8_t field_31;
-    uint8_t field_32;
+    uint8_t warn_campaign_2; // warn before campaign 2 starts; cleared once the warning is confirmed
     int32_t avatar_model;
     uint8_t avatar_flag;
     uint8_t field_38;

@@ -575,6 +575,15 @@ UnitNameRes unit_name_res;
 PlaceNameRes place_name_res;
 StaffRes staff_res;
 
+// The bitmap sets of the loading screen and the front-end screens
+#include "ui/BmpRes.h"
+BmpRes progress_res;
+BmpRes main_menu_res;
+BmpRes select_campaign_panel_res;
+BmpRes option_menu_res;
+#include "save/GameFile.h"
+char scenario_autosave_name[261] = "SAVE\\MVAUTO.SAV";
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.

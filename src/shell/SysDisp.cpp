@@ -245,8 +245,8 @@ void Sys::quick_load() {
     if (!entry) return;
     cur_game.begin_wait();
     loading_progress.begin(2);
-    loading_progress.show("LoadGame");
-    loading_progress.show("LoadGame");
+    loading_progress.step("LoadGame");
+    loading_progress.step("LoadGame");
     if (main_menu.is_visible()) {
         main_menu.close();
         sound_man.play_music(MUSIC_MENU);
@@ -263,7 +263,8 @@ void Sys::quick_load() {
         game_option_menu.close();
     } else {
         error_report.show("%s", GameFile::error_text());
-        main_menu.show();
+        main_menu.load_textures();
+        main_menu.open();
     }
     loading_progress.end();
     cur_game.end_wait();
@@ -317,7 +318,7 @@ void Sys::process_hotkeys() {
     if (key_is('L', RULES_CTRL) && !quick_keys_blocked() &&
         !(view_mode == VIEW_MODE_PLACE && place_view.is_intro_scene()))
         quick_load();
-    if (key_is('S', RULES_CTRL) && option_menu.allow_save && !main_menu.is_visible() &&
+    if (key_is('S', RULES_CTRL) && option_menu.save_allowed && !main_menu.is_visible() &&
         !quick_keys_blocked() && view_mode != VIEW_MODE_PLACE &&
         !(view_mode == VIEW_MODE_CITY && dialog_system.open_count() != 0))
         quick_save();

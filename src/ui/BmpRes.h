@@ -47,3 +47,6 @@ public:
 
 // "RESOURCE\BMP_<set>.BIN"
 void bmp_res_cache_name(const char* set_name, char* out, int out_size);
+
+// The sets of the loading screen and of the front-end screens, loaded with the interface.
+extern BmpRes progress_res, main_menu_res, select_campaign_panel_res, option_menu_res;

@@ -1,16 +1,66 @@
 #include "view/CityView.h"
 
 #include "core/CallLog.h"
+#include "scene/View3D.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/OpMenu.h"
+#include "game/Tutorial.h"
+#include "shell/InputDevice.h"
+#include "screens/front/SelCmp.h"
+#include "platform/gfx/GfxDevice.h"
+#include "render/Sys3D.h"
+#include "ui/View2D.h"
 
 void CityView::refresh(int32_t) {}
 
-void CityView::process() {}
+namespace {
+constexpr uint32_t CLEAR_COLOUR = 0xFF000000;
+constexpr int32_t KEY_ESCAPE = 27;
+} // namespace
+
+// The screens are asked in their fixed order; the first that takes the input ends the chain,
+// and while the title menu is shown no later screen is asked.
+void CityView::process() {
+    if (main_menu.is_visible()) {
+        main_menu.detect_if_active(0);
+        return;
+    }
+    if (select_campaign_panel.is_visible()) {
+        select_campaign_panel.detect_if_active(0);
+        return;
+    }
+    if (option_menu.detect_if_active(0)) return;
+    // Escape opens the in-game option menu (the menu closes itself on it).
+    if (input_device.event_char == KEY_ESCAPE && !option_menu.is_visible()) {
+        if (!tutorial_state.tutorial_number) close_panels(1, 1, 0);
+        option_menu.load_textures();
+        option_menu.open();
+    }
+}
 
 void CityView::process_world() {
     call_log.add("CityView::process_world()");
 }
 
-void CityView::render_ordered() {}
+// The city (over the clear colour while there is none), then the screens in the three layer
+// passes, the title menu first, under every other screen.
+void CityView::render_ordered() {
+    if (view3d && view3d->can_render())
+        view3d->render_frame(1);
+    else if (sys3d.device)
+        sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER | GFX_CLEAR_STENCIL,
+                            CLEAR_COLOUR, 1.0f, 0);
+    for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)}) {
+        main_menu.disp_if_visible(layer);
+        select_campaign_panel.disp_if_visible(layer);
+        option_menu.disp_if_visible(layer);
+        option_menu.disp_popups(layer);
+    }
+    if (view_2d.can_render())
+        view_2d.render();
+    else
+        view_2d.clear();
+}
 
 void CityView::render() {}
 
@@ -28,6 +78,11 @@ void CityView::deactivate(int32_t flag_1, int32_t flag_2) {
 
 void CityView::close_panels(int32_t flag_1, int32_t flag_2, int32_t flag_3) {
     call_log.add("CityView::close_panels(%d, %d, %d)", flag_1, flag_2, flag_3);
+    if (option_menu.is_visible()) option_menu.close();
+}
+
+void CityView::goto_default_camera(int32_t at_once) {
+    call_log.add("CityView::goto_default_camera(%d)", at_once);
 }
 
 void CityView::save_state_for_place() {

@@ -61,6 +61,8 @@ public:
     // Moves the camera to frame the restaurant of that name.
     void frame_restaurant(const char* name);
     int32_t restore_state_from_place();
+    // Puts the camera at the view's default pose (at once, or as a move).
+    void goto_default_camera(int32_t at_once);
 };
 
 extern CityView city_view;

@@ -2,6 +2,7 @@
 // The restaurant interior view, global `place_view`. Only what the application shell uses
 // of it stands here.
 #include "core/CallLog.h"
+#include "screens/front/OpMenu.h"
 
 #include <cstdint>
 
@@ -27,11 +28,20 @@ public:
     void render() { call_log.add("PlaceView::render()"); }
     void render_deferred() {}
     void exit_to_city() {}
-    void activate() { call_log.add("PlaceView::activate()"); }
-    void deactivate() { call_log.add("PlaceView::deactivate()"); }
+    // Inside a place the option menu's rows sit lower and saving is forbidden.
+    void activate() {
+        call_log.add("PlaceView::activate()");
+        option_menu.forbid_save();
+        option_menu.enter_interior();
+    }
+    void deactivate() {
+        call_log.add("PlaceView::deactivate()");
+        option_menu.allow_save();
+        option_menu.leave_interior();
+    }
     void close_panels() { call_log.add("PlaceView::close_panels()"); }
-    // Enters the place of that name.
-    void enter_place(const char* name) { call_log.add("PlaceView::enter_place(%s)", name); }
+    // Shows the place whose name matches.
+    void enter_place_by_name(const char* name) { call_log.add("PlaceView::enter_place_by_name(%s)", name); }
 };
 
 extern PlaceView place_view;

@@ -14,6 +14,7 @@
 #include "item/ItemScreen.h"
 #include "mesh/BoneNameRes.h"
 #include "scene/particle/ParticleEmitterRes.h"
+#include "screens/front/LoadingProgress.h"
 #include "script/DialogSystem.h"
 #include "script/ScriptRes.h"
 #include "tables/FirmRes.h"
@@ -21,6 +22,7 @@
 #include "tables/GamePlayRes.h"
 #include "tables/SupplierRes.h"
 #include "tables/TextureRes.h"
+#include "ui/BmpRes.h"
 
 #include <gtest/gtest.h>
 
@@ -233,13 +235,18 @@ const Lines bitmap_names = {"lens_flare_res",
                             "tile_game_res",
                             "mysterious_item_preview_res"};
 
-const std::string RELOADING = "LoadingProgress::show(Reloading...)";
-const std::string INIT_DATA = "LoadingProgress::show(init ingame data...)";
+const std::string RELOADING = "step(Reloading...)";
+const std::string INIT_DATA = "step(init ingame data...)";
+
+// The loading screen's steps join the recorded calls, in their place among them.
+void record_step(const char* text) {
+    call_log.add("step(%s)", text);
+}
 
 Lines loading_texts(const Lines& names) {
     Lines out;
     for (const std::string& n : names)
-        out.push_back("LoadingProgress::show(Loading " + n + ")");
+        out.push_back("step(Loading " + n + ")");
     return out;
 }
 
@@ -264,11 +271,14 @@ protected:
     fs::path here = fs::current_path();
     void SetUp() override {
         fs::current_path(MV_GAME_DIR);
+        loading_progress.step_observer = record_step;
         game_set.init();
         game_set.open_set(game_set.find_set("STD"));
     }
     void TearDown() override {
         call_log.stop();
+        loading_progress.step_observer = nullptr;
+        loading_progress.end();
         cur_game.deinit_game();
         cur_game.unload_resources();
         cur_game.deinit();
@@ -285,12 +295,16 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     ASSERT_EQ(bitmap_names.size(), 66u);
     call_log.start();
     cur_game.load_resources();
-    const Lines shown = lines_with("LoadingProgress::show(");
+    const Lines shown = lines_with("step(");
     Lines expected = loading_texts(bitmap_names);
     for (const std::string& l : loading_texts(load_names))
         expected.push_back(l);
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(call_log.lines().front(), "LoadingProgress::init()");
+    // The loading screen started with the start-up kind and the set "PROGRESS".
+    EXPECT_EQ(loading_progress.kind, LoadingProgress::KIND_START_UP);
+    EXPECT_EQ(loading_progress.bitmaps, &progress_res);
+    EXPECT_TRUE(progress_res.loaded);
+    EXPECT_TRUE(main_menu_res.loaded);
     EXPECT_EQ(cur_game.resources_loaded, 1);
     EXPECT_EQ(cur_game.bitmaps_loaded, 1);
     EXPECT_EQ(std::string(game_set.sets[game_set.open_set_no - 1].code), "STD");
@@ -313,9 +327,10 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
 }
 
 TEST_F(GameLoad, TheInterfaceSetIsOpenWhileTheBitmapSetsLoad) {
+    loading_progress.begin(LoadingProgress::KIND_START_UP);
     call_log.start();
     cur_game.load_interface_bitmaps();
-    EXPECT_EQ(lines_with("LoadingProgress::show("), loading_texts(bitmap_names));
+    EXPECT_EQ(lines_with("step("), loading_texts(bitmap_names));
     EXPECT_EQ(std::string(game_set.sets[game_set.open_set_no - 1].code), "STD");
     // Without a set open before, none is open after.
     cur_game.unload_interface_bitmaps();
@@ -339,6 +354,7 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     start_cue_music(music.path("MUSIC"));
     ASSERT_NE(music_script, nullptr);
     music_script->run_routine("MusicTitleTrack");
+    loading_progress.begin(LoadingProgress::KIND_QUIT);
     call_log.start();
     cur_game.unload_resources();
     EXPECT_FALSE(music_plays("TITLE.WAV"));
@@ -346,13 +362,13 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     if (!had_sound) sound3d.shutdown();
     const Lines& all = call_log.lines();
     ASSERT_GE(all.size(), 1u);
-    EXPECT_EQ(all.back(), "LoadingProgress::deinit()");
+    EXPECT_EQ(all.back(), RELOADING);
+    EXPECT_EQ(loading_progress.sheet_texture, nullptr); // released
+    EXPECT_FALSE(progress_res.loaded);
     // One step per release: the objects, the class settings, both pop-ups as one, the tile
     // game's board, the test scene's actors, the video player and five bitmap sets.
     EXPECT_EQ(count_of(RELOADING), 137);
-    Lines steps(137, RELOADING);
-    steps.push_back("LoadingProgress::deinit()");
-    EXPECT_EQ(lines_with("LoadingProgress::"), steps);
+    EXPECT_EQ(lines_with("step("), Lines(137, RELOADING));
     EXPECT_EQ(cur_game.resources_loaded, 0);
     EXPECT_EQ(cur_game.bitmaps_loaded, 0);
     EXPECT_EQ(game_play_res.section_count, 0);
@@ -374,6 +390,7 @@ TEST_F(GameLoad, AStoppedLoadReleasesWhatItLoaded) {
     cur_game.load_tuning();
     script_res.init();
     cur_game.loaded_step = 2;
+    loading_progress.begin(LoadingProgress::KIND_QUIT);
     call_log.start();
     cur_game.unload_resources();
     // game_play_res and script_res, and the releases that do not depend on a load step.
@@ -423,6 +440,7 @@ TEST_F(GameLoad, AMissingFileStopsTheLoadNamingIt) {
 TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     cur_game.load_tuning();
     economy_index.rate = 0;
+    loading_progress.begin(LoadingProgress::KIND_NEW_SANDBOX);
     call_log.start();
     cur_game.init_game_data();
     EXPECT_EQ(call_log.lines(), Lines(38, INIT_DATA));
@@ -440,10 +458,11 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                       "CityView::deactivate(1, 0)", "PlaceView::deactivate()"};
     for (int i = 0; i < 38; ++i)
         expected.push_back(RELOADING);
-    for (const char* l : {"CityView::close_panels(1, 1, 1)", "PlaceView::close_panels()",
-                          "CityView::deactivate(1, 1)", "LoadingProgress::advance()"})
+    for (const char* l : {"CityView::close_panels(1, 1, 1)", "PlaceView::close_panels()", "Tutorial::clear()",
+                          "CityView::deactivate(1, 1)"})
         expected.push_back(l);
     EXPECT_EQ(call_log.lines(), expected);
+    EXPECT_EQ(loading_progress.fade_count, 1); // the picture darkens partway
     EXPECT_EQ(dialog_system.open_boxes, 0);
     EXPECT_EQ(cur_game.in_game, 0);
     call_log.start();

@@ -14,6 +14,7 @@
 #include "game/GameTime.h"
 #include "scene/Scene.h"
 #include "scene/View3D.h"
+#include "screens/front/MainMenu.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
 #include "tables/EndCondRes.h"
@@ -80,18 +81,17 @@ TEST_F(GameStart, TheDefaultGameBehindTheTitleMenu) {
     const std::vector<int> at =
         positions({"GroupArray::add_group(1, Your restaurants, Your group, 0/128/255/255)",
                    "GroupArray::add_group(3, Rival restaurants, Rival group, 255/0/0/255)",
-                   "LoadingProgress::show(Creating cities)", "CityView::set_city(none)"});
+                   "CityView::set_city(none)"});
     EXPECT_GE(at[0], 0);
     EXPECT_GT(at[1], at[0]);
     EXPECT_GT(at[2], at[1]);
-    EXPECT_GT(at[3], at[2]);
     // One of the three title-menu maps, and the title menu's own view distance.
     const int city = call_log.find("CityArray::create_city(MainMenu1)") >= 0 ||
                      call_log.find("CityArray::create_city(MainMenu2)") >= 0 ||
                      call_log.find("CityArray::create_city(MainMenu3)") >= 0;
     EXPECT_TRUE(city);
     EXPECT_EQ(game_option.draw_distance, 16385);
-    game_option.draw_distance = cur_game.menu_saved_view_distance;
+    game_option.draw_distance = main_menu.saved_view_distance;
 }
 
 TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {

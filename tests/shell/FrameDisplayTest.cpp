@@ -140,15 +140,21 @@ TEST_F(VideoEnd, VideoFrameInARestaurantDrawsTheOverlayAndSubmitsThe2D) {
     cur_display_mode = saved;
 }
 
-// Without a video only the test scene submits the 2D drawing itself.
-TEST_F(VideoEnd, WithoutAVideoOnlyTheTestSceneSubmitsThe2D) {
+// Without a video the city view (with its screens) and the test scene submit the 2D drawing
+// themselves; the interior view does not yet.
+TEST_F(VideoEnd, WithoutAVideoTheCityAndTheTestSceneSubmitThe2D) {
     video_player.stream_open = 0;
-    view_2d.draw_quad(0, 0, 9, 9, 0xFFFFFFFF, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f);
-    sys.disp_ordered();
-    EXPECT_EQ(batch_quads(view_2d).size(), 1u);
-    sys.view_mode = VIEW_MODE_TEST;
-    sys.disp_ordered();
-    EXPECT_TRUE(batch_quads(view_2d).empty());
+    const uint8_t saved_mode = sys.view_mode;
+    for (uint8_t mode : {uint8_t(VIEW_MODE_PLACE), uint8_t(VIEW_MODE_CITY), uint8_t(VIEW_MODE_TEST)}) {
+        SCOPED_TRACE(int(mode));
+        view_2d.clear();
+        view_2d.draw_quad(0, 0, 9, 9, 0xFFFFFFFF, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f);
+        sys.view_mode = mode;
+        sys.disp_ordered();
+        EXPECT_EQ(batch_quads(view_2d).size(), mode == VIEW_MODE_PLACE ? 1u : 0u);
+    }
+    sys.view_mode = saved_mode;
+    view_2d.clear();
 }
 
 TEST(GameDisc, FilesComeFromTheGameFolderOrTheDisc) {

@@ -64,7 +64,7 @@ void reset_game_state() {
     credits_screen.visible = end_of_month_report.visible = 0;
     demo_screen.is_open = 0;
     cur_game.busy = cur_game.in_game = 0;
-    option_menu.allow_save = 1;
+    option_menu.save_allowed = 1;
     dialog_system.open_boxes = 0;
     place_view.shown_place = nullptr;
     place_view.intro_scene = 0;
@@ -162,7 +162,7 @@ TEST_F(HotKeys, QuickKeysAndF11RespectTheirConditions) {
         {"Ctrl+S", none, KEY_S, CTRL, SAVES},
         {"Ctrl+Shift+S", none, KEY_S, CTRL | SHIFT, SAVES},
         {"Ctrl+Alt+S", none, KEY_S, CTRL | ALT, NOTHING},
-        {"Ctrl+S not allowed", [] { option_menu.allow_save = 0; }, KEY_S, CTRL, NOTHING},
+        {"Ctrl+S not allowed", [] { option_menu.save_allowed = 0; }, KEY_S, CTRL, NOTHING},
         {"Ctrl+S in a restaurant", [] { sys.view_mode = VIEW_MODE_PLACE; }, KEY_S, CTRL, NOTHING},
         {"Ctrl+S with a dialogue box", [] { dialog_system.open_boxes = 1; }, KEY_S, CTRL, NOTHING},
         {"Ctrl+S with a dialogue box in the front end",

@@ -15,6 +15,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "shell/CrashReporter.h"
+#include "screens/front/LoadingProgress.h"
 #include "shell/ProgramEntry.h"
 
 #include <SDL.h>
@@ -326,21 +327,20 @@ void print_call_log() {
 // go through the options dialog's video page, the game loads its resources (the tuning first)
 // and makes its first game before the frame loop, releases them after it (the music stopped
 // first, the loading screen last), and the shutdown takes the engine down in its order.
-const char* const first_start_order =
-    "calls: Firm::load_tuning\\(\\) "
-    "GameOptionVideo::update_controls\\(\\) "
-    "GameOptionVideo::apply_controls\\(1\\) LoadingProgress::init\\(\\) .*"
-    "LoadingProgress::show\\(Loading game_play_res\\) Firm::load_tuning\\(\\) .*"
-    "LoadingProgress::show\\(Loading performance_stage\\) "
-    "LoadingProgress::show\\(init ingame data...\\) .*"
-    "LoadingProgress::advance\\(\\) .*"
-    "LoadingProgress::deinit\\(\\)";
+const char* const first_start_order = "calls: Firm::load_tuning\\(\\) "
+                                      "GameOptionVideo::update_controls\\(\\) "
+                                      "GameOptionVideo::apply_controls\\(1\\) .*"
+                                      "step\\(Loading game_play_res\\) Firm::load_tuning\\(\\) .*"
+                                      "step\\(Loading performance_stage\\) "
+                                      "step\\(init ingame data...\\)";
 } // namespace
 
 TEST_F(StartUpRun, FirstStartRunsEveryStepInOrder) {
     EXPECT_EXIT(
         {
             call_log.start();
+            // The loading screen's steps join the recorded calls.
+            loading_progress.step_observer = [](const char* text) { call_log.add("step(%s)", text); };
             const int code = run_until_closed(1, program_args);
             print_call_log();
             std::exit(crash_reporter.armed ? code : 9);

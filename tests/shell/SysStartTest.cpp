@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "game/Help.h"
 #include "platform/PlatformWindow.h"
+#include "screens/front/LoadingProgress.h"
 #include "shell/CpuUsage.h"
 #include "core/CodePageText.h"
 #include "tables/T_ADVENT.h"
@@ -224,13 +225,17 @@ TEST_F(SysStart, RunEndsTheLoadingScreenAndTheLoopReadsItsTuning) {
     ev.window.windowID = SDL_GetWindowID(sys.hwnd->sdl_window());
     ev.window.event = SDL_WINDOWEVENT_CLOSE;
     SDL_PushEvent(&ev);
+    loading_progress.begin(LoadingProgress::KIND_START_UP);
+    loading_progress.step_observer = [](const char* text) { call_log.add("step(%s)", text); };
     call_log.start();
     sys.run(0);
+    loading_progress.step_observer = nullptr;
 
-    // Into the city first, then the loading screen ends.
+    // Into the city first, then the loading screen ends with its full bar.
     const int entered = call_log.find("CityView::activate()");
     EXPECT_GE(entered, 0);
-    EXPECT_GT(call_log.find("LoadingProgress::end()"), entered);
+    EXPECT_GT(call_log.find("step(final)"), entered);
+    EXPECT_EQ(loading_progress.kind, 0);
     EXPECT_FLOAT_EQ(cam_dist_min[0], 300.0f);
     EXPECT_FLOAT_EQ(cam_dist_min[1], 150.0f);
     EXPECT_FLOAT_EQ(cam_dist_max[0], 3000.0f);

@@ -34,12 +34,13 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The screens' updates, in the tick's order, with the tile game's rules among them.
+// clang-format off
 const Lines screen_updates = {
-    "MainMenu::update()", "SelCmp::update()",    "RecipeIn::update()",   "FdMenuIn::update()",
+                                                 "RecipeIn::update()",   "FdMenuIn::update()",
     "GameOpti::update()", "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
     "SuppList::update()", "ChefIn::update()",    "CustomIn::update()",   "PerfIn::update()",
     "InterIn::update()",  "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
-    "AdventIn::update()", "EndMonth::update()",  "RecipRep::update()",   "OpMenu::update()",
+    "AdventIn::update()", "EndMonth::update()",  "RecipRep::update()",                       
     "CloseIn::update()",  "TipsIn::update()",    "ReportIn::update()",   "RepoMana::update()",
     "RepoList::update()", "RepoRepo::update()",  "RepoGoal::update()",   "BuilRrIn::update()",
     "BuilBdIn::update()", "BuilIpIn::update()",  "BuilFcIn::update()",   "UgExtIn::update()",
@@ -49,6 +50,7 @@ const Lines screen_updates = {
     "CCMGame4::update()", "CCMGame5::update()",  "TileGame::process()",  "TileGameIn::update()",
     "SandBoxP::update()", "Credits::update()",   "OfferFd::update()",    "Cust4Dlg::update()",
     "Cust4Sel::update()", "BotBar::update()"};
+// clang-format on
 
 const Lines table_steps = {"ItemRes::process()",  "RecipeRes::process()", "AnimationRes::process()",
                            "DecorRes::process()", "IngreRes::process()",  "PlaceRes::process()",
@@ -88,7 +90,7 @@ protected:
         load_sample_tuning();
         city_view = CityView();
         place_view = PlaceView();
-        main_menu = MainMenu();
+        main_menu.visible = 0;
         tutorial_state.tutorial_number = 0;
         city_3d.scene = &scene;
         // No music cue is due unless a test makes one due.

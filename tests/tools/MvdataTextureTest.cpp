@@ -90,3 +90,26 @@ TEST_F(MvdataTextureTest, BadSourcesNameTheirLine) {
     EXPECT_NE(failure("E.DDS.tex", "size 4 2\ncube\n").find("square"), std::string::npos);
     EXPECT_NE(failure("F.PNG.tex", "size 4 4\n").find("NAME.TGA.tex"), std::string::npos);
 }
+
+// Text lands in the colour asked, inside the box from its corner down one glyph height, blended
+// over what was there; a text line without its words or font fails naming the line.
+TEST_F(MvdataTextureTest, TextIsDrawnOntoTheTexture) {
+    source("T/LABEL.TGA.tex", "size 64 24\nfill 00000000\ntext 2 2 16 FF0000 bold Hi there\n");
+    build();
+    ImageData img = decoded("T/LABEL.TGA");
+    int inside = 0, outside = 0, red = 0;
+    for (uint32_t y = 0; y < img.height; ++y)
+        for (uint32_t x = 0; x < img.width; ++x) {
+            const uint32_t t = texel(img, 0, x, y);
+            if (!(t >> 24)) continue;
+            (x >= 2 && y >= 2 && y < 2 + 16 ? inside : outside)++;
+            red += (t >> 24) == 0xFF && (t & 0xFFFFFF) == 0xFF0000;
+        }
+    EXPECT_GT(inside, 40);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(red, 10); // fully covered texels take the colour itself
+    EXPECT_NE(failure("T/BAD.TGA.tex", "size 4 4\ntext 0 0 8 FFFFFF bold\n").find("BAD.TGA.tex:2"),
+              std::string::npos);
+    EXPECT_NE(failure("T/BAD.TGA.tex", "size 4 4\ntext 0 0 8 FFFFFF italic Hi\n").find("regular|bold"),
+              std::string::npos);
+}

@@ -15,18 +15,10 @@
 // per_row cells. Codes 128 to 255 are the characters of code page 1252. Each glyph stands on
 // one baseline per sheet and starts at the cell's left edge, so that a scan of the alpha
 // channel finds proportional boxes.
+#include "Glyphs.h"
 #include "Table.h"
 #include "Text.h"
 #include "Texture.h"
-
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_truetype.h>
-#pragma GCC diagnostic pop
 
 #include <algorithm>
 #include <fstream>

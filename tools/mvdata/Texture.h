@@ -11,6 +11,8 @@
 //   rect X Y W H COLOUR
 //   border WIDTH COLOUR
 //   noise AMOUNT SEED           adds -AMOUNT..AMOUNT to each colour channel
+//   text X Y PIXELS COLOUR regular|bold WORDS...
+//                               one line of text (DejaVu Sans), its top-left corner at (X, Y)
 //   dds dxt1|dxt5|argb          the DDS texel format (default dxt1)
 //   levels N                    DDS mip levels (default 1; 0 for a full chain)
 //   cube                        a DDS cube map: the drawing goes on all six faces...
@@ -19,6 +21,7 @@
 // A TGA is written with 32 bits when some texel is not opaque, else with 24; a BMP always
 // with 24. Levels below the first are made by the game's own averaging, DXT blocks with
 // stb_dxt. The same source always gives the same bytes.
+#include "Glyphs.h"
 #include "Table.h"
 #include "Text.h"
 
@@ -177,6 +180,18 @@ inline TextureSource parse_texture(const std::string& text, const std::string& f
                 }
                 return v;
             });
+        } else if (cmd == "text") {
+            const int tx = num(0), ty = num(1), pixels = num(2);
+            const uint32_t c = col(3);
+            if (a.size() < 6 || (a[4] != "regular" && a[4] != "bold"))
+                throw BuildError(at, "text: X Y PIXELS COLOUR regular|bold WORDS...");
+            std::string words = a[5];
+            for (size_t i = 6; i < a.size(); ++i)
+                words += " " + a[i];
+            const std::string ttf =
+                std::string(DEJAVU_FOLDER) + (a[4] == "bold" ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+            for (size_t f = 0; f < faces.size(); f++)
+                if (!face || int(f) + 1 == face) draw_text(faces[f], W, H, tx, ty, pixels, c, words, ttf, at);
         } else {
             throw BuildError(at, "unknown command \"" + cmd + "\"");
         }

@@ -12,6 +12,15 @@ int32_t GameOpEx::deinit() {
     return 1;
 }
 
+void GameOpEx::open(int32_t placement) {
+    call_log.add("GameOpEx::open(%d)", placement);
+    visible = 1;
+}
+
+void GameOpEx::close() {
+    visible = 0;
+}
+
 void GameOpEx::process() {
     call_log.add("GameOpEx::process()");
 }

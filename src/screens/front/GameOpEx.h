@@ -11,6 +11,9 @@ public:
 
     int32_t init() override;
     int32_t deinit() override;
+    // Shows the dialog: 1 centred over the title menu, 2 in a game.
+    void open(int32_t placement);
+    void close();
     // The dialog's per-tick update.
     void process();
 

@@ -20,6 +20,12 @@ int32_t GameOpti::music_volume_for(int32_t position) {
     return music_table[entry];
 }
 
-void GameOpti::close() {}
+void GameOpti::open() {
+    visible = 1;
+}
+
+void GameOpti::close() {
+    visible = 0;
+}
 
 void GameOpti::select_save(int32_t) {}

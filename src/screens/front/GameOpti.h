@@ -9,12 +9,18 @@ public:
     void update() { call_log.add("GameOpti::update()"); }
     // The music volume for a slider position 0-100, from the tuning curve read on first use.
     int32_t music_volume_for(int32_t position);
+    void open();
     void close();
+    bool is_visible() const { return visible != 0; }
+    // 0 the Load page, 1 the Save page.
+    void set_page(int32_t new_page) { page = new_page; }
     // Selects the saved game with that entry number (0 = none) in the panel.
     void select_save(int32_t entry);
 
     int32_t music_table[11] = {};
     uint8_t music_table_read = 0;
+    uint8_t visible = 0;
+    int32_t page = 0;
 };
 
 extern GameOpti game_option_menu;

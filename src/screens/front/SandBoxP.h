@@ -9,6 +9,10 @@ public:
     uint8_t visible = 0;
 
     bool is_visible() const { return visible != 0; }
+    void open() {
+        call_log.add("SandBoxP::open()");
+        visible = 1;
+    }
 };
 
 extern SandBoxP sand_box_panel;

@@ -10,6 +10,11 @@ public:
     void update() { call_log.add("WinLosIn::update()"); }
     // result 1 won, -1 lost, 0 with mode 2 the monthly progress view.
     void open(int32_t result, int32_t mode) { call_log.add("WinLosIn::open(%d, %d)", result, mode); }
+    // The chapter again, as it was or with eased goals; whether easing changes a winning goal.
+    void retry_scenario() { call_log.add("WinLosIn::retry_scenario()"); }
+    void retry_scenario_easier() { call_log.add("WinLosIn::retry_scenario_easier()"); }
+    bool can_ease_goals() const { return ease_possible != 0; }
+    uint8_t ease_possible = 0;
 };
 
 extern WinLosIn win_lose_screen;

@@ -1,0 +1,46 @@
+#include "ui/ScreenTextureHold.h"
+
+#include "core/ErrorReport.h"
+#include "render/Sys3D.h"
+#include "render/TextureManager.h"
+
+namespace {
+constexpr int32_t DEVICE_CREATED = 3;
+} // namespace
+
+Texture* take_screen_texture(const char* name) {
+    if (sys3d.state < DEVICE_CREATED || !sys3d.device) return nullptr;
+    Texture* t = texture_manager.get(name);
+    if (!t) error_report.fatal("Cannot load the interface texture \"%s\".", name);
+    return t;
+}
+
+Texture* ScreenTextureHold::take(int slot, const char* name) {
+    if (slot < 0 || slot >= SLOTS) return nullptr;
+    if (!textures[slot]) textures[slot] = take_screen_texture(name);
+    return textures[slot];
+}
+
+void ScreenTextureHold::release(int slot) {
+    if (slot < 0 || slot >= SLOTS || !textures[slot]) return;
+    texture_manager.release(textures[slot]);
+    textures[slot] = nullptr;
+}
+
+void ScreenTextureHold::release_all() {
+    for (int i = 0; i < SLOTS; ++i)
+        release(i);
+}
+
+void ScreenTextureHold::closed(uint32_t now) {
+    close_time = now ? now : 1;
+}
+
+bool ScreenTextureHold::update(bool visible, uint32_t now, uint32_t delay, Bound bound) {
+    if (visible || close_time == 0) return false;
+    const uint32_t since = now - close_time;
+    if (bound == AFTER ? since <= delay : since < delay) return false;
+    release_all();
+    close_time = 0;
+    return true;
+}

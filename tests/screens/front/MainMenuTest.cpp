@@ -1,0 +1,330 @@
+// The title menu: the logo's drop and bounce at H = 768, the rows at 1024 x 768, input during
+// the drop, the buttons' actions and the panels they toggle, the background camera, the close,
+// the start of a campaign, and the screen compared with its reference picture.
+#include "FrontFixture.h"
+#include "audio/SoundMan.h"
+#include "core/CallLog.h"
+#include "game/Game.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
+#include "screens/front/Credits.h"
+#include "screens/front/GameOpEx.h"
+#include "screens/front/GameOpti.h"
+#include "screens/front/LoadingProgress.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/SandBoxP.h"
+#include "screens/front/SelCmp.h"
+#include "shell/GameOption.h"
+#include "tables/GamePlayRes.h"
+#include "view/CityView.h"
+
+#include "platform/StbImageWrite.h"
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include "platform/StbImage.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+class TitleMenu : public FrontFixture {
+protected:
+    void SetUp() override {
+        FrontFixture::SetUp();
+        sys.game_time_ms = 1000;
+        ASSERT_EQ(main_menu.create(0, 0, 800, 600, 1, 1, 1), 1);
+        game_option_ex.created = 1; // made at load in the game
+        game_option_ex.visible = 0;
+        game_option_menu.visible = 0;
+        sand_box_panel.visible = credits_screen.visible = select_campaign_panel.visible = 0;
+        sys.quit = 0;
+    }
+    void TearDown() override {
+        main_menu.destroy();
+        select_campaign_panel.texture.release_all(); // the book's texture goes with this device
+        game_option_ex.created = game_option_ex.visible = 0;
+        main_menu.visible = 0;
+        loading_progress.end();
+        sys.quit = 0;
+        FrontFixture::TearDown();
+    }
+    // The logo at rest and the rows drawn once, so the buttons take input.
+    static void rest_and_draw() {
+        main_menu.logo_stage = 0;
+        main_menu.step_logo_drop();
+        main_menu.disp(1);
+        view_2d.clear();
+    }
+    static void press_row(int32_t n) {
+        left_press(MainMenu::column_x(1024) + 100, MainMenu::row_top(768, n) + 10);
+    }
+};
+} // namespace
+
+// Offset, speed after the step and stage after the step, one line per 60 ms step.
+TEST_F(TitleMenu, TheLogoDropsAndBouncesIntoPlace) {
+    EXPECT_EQ(main_menu.logo_target, 129);
+    EXPECT_EQ(main_menu.logo_stage, 1);
+    EXPECT_FLOAT_EQ(main_menu.logo_offset, 0.0f);
+    struct Step {
+        int offset, speed, stage;
+    };
+    const Step steps[] = {
+        {1, 6, 1},    {7, 11, 1},   {18, 16, 1},  {34, 21, 1},  {55, 26, 1},  {81, 31, 1}, {112, 36, 1},
+        {148, 41, 2}, {107, 31, 2}, {76, 21, 2},  {55, 11, 2},  {44, 1, 2},   {43, -9, 3}, {34, -4, 3},
+        {30, 1, 3},   {31, 6, 3},   {37, 11, 3},  {48, 16, 3},  {64, 21, 3},  {85, 26, 3}, {111, 31, 3},
+        {142, 36, 4}, {106, 22, 4}, {84, 8, 4},   {76, -6, 5},  {70, -1, 5},  {69, 4, 5},  {73, 9, 5},
+        {82, 14, 5},  {96, 19, 5},  {115, 24, 5}, {139, 29, 6}, {110, 11, 6}, {99, -7, 7}, {92, -2, 7},
+        {90, 3, 7},   {93, 8, 7},   {101, 13, 7}, {114, 18, 7}, {129, 23, 0},
+    };
+    main_menu.logo_step_time = sys.game_time_ms;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.offset);
+        main_menu.step_logo_drop(); // too soon: 60 ms have not passed
+        sys.game_time_ms += 61;
+        main_menu.step_logo_drop();
+        EXPECT_FLOAT_EQ(main_menu.logo_offset, float(s.offset));
+        EXPECT_EQ(MainMenu::logo_speed, s.speed);
+        EXPECT_EQ(main_menu.logo_stage, s.stage);
+    }
+    // The logo rests at (768 - 124) / 2 - 300 = 22; it started 129 pixels higher.
+    EXPECT_EQ((768 - 124) / 2 - 300 + int(main_menu.logo_offset - 768 * 0.169f), 22);
+
+    // A second drop starts with the speed the first ended with.
+    main_menu.load_textures();
+    EXPECT_EQ(main_menu.logo_stage, 1);
+    sys.game_time_ms += 61;
+    main_menu.step_logo_drop();
+    EXPECT_FLOAT_EQ(main_menu.logo_offset, 23.0f);
+
+    // Game speed 0: the game clock stands, so does the logo.
+    const float before = main_menu.logo_offset;
+    main_menu.step_logo_drop();
+    EXPECT_FLOAT_EQ(main_menu.logo_offset, before);
+}
+
+TEST_F(TitleMenu, SixRowsUnderTheTopPieceAt1024x768) {
+    for (int n = 1; n <= MainMenu::ROW_COUNT; ++n) {
+        SCOPED_TRACE(n);
+        const Button& b = main_menu.buttons[n - 1];
+        EXPECT_EQ(b.x1, (1024 - 247) / 2 - 8);
+        EXPECT_EQ(b.y1, 403 + 48 * (n - 1));
+        EXPECT_EQ(b.x2, b.x1 + 229); // sized by "bkButUp"
+        EXPECT_EQ(b.y2, b.y1 + 37);
+        EXPECT_STREQ(b.states[0].name, "bkButUp");
+        EXPECT_STREQ(b.states[1].name, "bkButDn");
+        EXPECT_STREQ(b.states[2].name, "bkButDn");
+    }
+    EXPECT_EQ(main_menu.visible, 1);
+    EXPECT_NE(main_menu.textures.get(0), nullptr);
+    EXPECT_NE(main_menu.textures.get(1), nullptr);
+}
+
+TEST_F(TitleMenu, AClickDuringTheDropEndsItAndPressesNothing) {
+    press_row(1);
+    EXPECT_EQ(main_menu.detect(0), 1);
+    EXPECT_EQ(main_menu.logo_stage, 0);
+    EXPECT_FLOAT_EQ(main_menu.logo_offset, 129.0f);
+    EXPECT_FALSE(select_campaign_panel.is_visible());
+    idle();
+    EXPECT_EQ(main_menu.detect(0), 0); // no press: nothing
+}
+
+TEST_F(TitleMenu, EachRowDoesItsActionAndLoadAndOptionsToggle) {
+    rest_and_draw();
+    // New game opens the campaign book and closes the menu.
+    press_row(1);
+    EXPECT_EQ(main_menu.detect(0), 1);
+    EXPECT_TRUE(select_campaign_panel.is_visible());
+    EXPECT_FALSE(main_menu.is_visible());
+
+    main_menu.open();
+    rest_and_draw();
+    press_row(2);
+    EXPECT_EQ(main_menu.detect(0), 1);
+    EXPECT_TRUE(sand_box_panel.is_visible());
+    EXPECT_FALSE(main_menu.is_visible());
+
+    main_menu.open();
+    rest_and_draw();
+    press_row(5);
+    EXPECT_EQ(main_menu.detect(0), 1);
+    EXPECT_TRUE(credits_screen.is_visible());
+
+    // Load opens the panel on its Load page; the menu stays open below it.
+    main_menu.open();
+    rest_and_draw();
+    game_option_menu.page = 1;
+    press_row(3);
+    EXPECT_EQ(main_menu.detect(0), 1);
+    EXPECT_TRUE(game_option_menu.is_visible());
+    EXPECT_EQ(game_option_menu.page, 0);
+    EXPECT_TRUE(main_menu.is_visible());
+    // While the panel is open the rows do nothing.
+    select_campaign_panel.visible = 0;
+    press_row(1);
+    EXPECT_EQ(main_menu.detect(0), 0);
+    EXPECT_FALSE(select_campaign_panel.is_visible());
+    game_option_menu.visible = 0;
+
+    // Options opens the dialog in its title-menu placement, which then keeps the rows quiet.
+    call_log.start();
+    rest_and_draw();
+    press_row(4);
+    EXPECT_EQ(main_menu.detect(0), 1);
+    EXPECT_TRUE(game_option_ex.visible);
+    EXPECT_GE(call_log.find("GameOpEx::open(1)"), 0);
+    press_row(4);
+    EXPECT_EQ(main_menu.detect(0), 0);
+    call_log.stop();
+
+    // The input was handled before: nothing.
+    game_option_ex.visible = 0;
+    rest_and_draw();
+    press_row(6);
+    EXPECT_EQ(main_menu.detect(1), 0);
+    EXPECT_EQ(sys.quit, 0);
+    // Exit: the quit flag and the quitting picture.
+    EXPECT_EQ(main_menu.detect(0), 1);
+    EXPECT_EQ(sys.quit, 1);
+    EXPECT_EQ(loading_progress.kind, LoadingProgress::KIND_QUIT);
+    EXPECT_FALSE(main_menu.is_visible());
+}
+
+TEST_F(TitleMenu, TheBackgroundCameraCirclesItsPreset) {
+    struct Case {
+        const char* city;
+        int32_t preset;
+        float x, y, pitch, distance;
+    };
+    const Case cases[] = {
+        {nullptr, 0, 5300, 4300, 0.7f, 3500},     {"MainMenu1", 1, 4300, 4900, 0.8f, 4500},
+        {"MainMenu2", 2, 5100, 5100, 0.8f, 3500}, {"MainMenu3", 3, 5300, 4300, 0.7f, 3500},
+        {"MainMenu7", 3, 5300, 4300, 0.7f, 3500}, {"MainMenu0", 1, 4300, 4900, 0.8f, 4500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        EXPECT_EQ(MainMenu::camera_preset(c.city), c.preset);
+        ViewCamera cam{};
+        cam.heading = 1.0f;
+        MainMenu::turn_camera(cam, c.preset, 100, 2);
+        EXPECT_FLOAT_EQ(cam.target.x, c.x);
+        EXPECT_FLOAT_EQ(cam.target.y, c.y);
+        EXPECT_FLOAT_EQ(cam.tilt, c.pitch);
+        EXPECT_FLOAT_EQ(cam.distance, c.distance);
+        EXPECT_FLOAT_EQ(cam.heading, c.preset ? 0.98f : 0.99f);
+        // Game speed 0: a city's preset stands still, the cityless one still turns.
+        MainMenu::turn_camera(cam, c.preset, 100, 0);
+        EXPECT_FLOAT_EQ(cam.heading, 0.98f);
+    }
+    ViewCamera cam{};
+    cam.heading = -3.1425f;
+    MainMenu::turn_camera(cam, 0, 100, 1);
+    EXPECT_FLOAT_EQ(cam.heading, 3.14259f); // wrapped past -3.14259, not at -pi
+
+    // Each tick while shown turns the city view's camera.
+    View3D city;
+    city.camera.heading = 0.5f;
+    city_view.view3d = &city;
+    sys.elapsed_ms = 1000;
+    main_menu.update();
+    EXPECT_FLOAT_EQ(city.camera.heading, 0.4f);
+    main_menu.close();
+    main_menu.update();
+    EXPECT_FLOAT_EQ(city.camera.heading, 0.4f);
+    city_view.view3d = nullptr;
+}
+
+TEST_F(TitleMenu, CloseRestoresTheViewDistanceAndReleasesTheTexturesLater) {
+    const int32_t distance = game_option.draw_distance;
+    main_menu.saved_view_distance = 0;
+    main_menu.close();
+    EXPECT_EQ(int32_t(game_option.draw_distance), distance); // never stored: untouched
+    main_menu.saved_view_distance = -3000;
+    main_menu.saved_view_byte = 7;
+    main_menu.close();
+    EXPECT_EQ(int32_t(game_option.draw_distance), -3000);
+    EXPECT_EQ(game_option.field_23, 7);
+    game_option.draw_distance = distance;
+
+    sys.frame_time_ms = 50000;
+    main_menu.close();
+    sys.frame_time_ms = 60000; // exactly 10 s: kept
+    main_menu.update();
+    EXPECT_NE(main_menu.textures.get(0), nullptr);
+    sys.frame_time_ms = 60001;
+    main_menu.update();
+    EXPECT_EQ(main_menu.textures.get(0), nullptr);
+    EXPECT_EQ(main_menu.textures.close_time, 0u);
+}
+
+TEST_F(TitleMenu, AChapterStartsAfterTheGameEnds) {
+    load_sample_tuning();
+    cur_game.in_game = 0;
+    call_log.start();
+    EXPECT_EQ(main_menu.start_campaign(2), 0);
+    EXPECT_EQ(int(cur_game.campaign_id), 2);
+    EXPECT_EQ(int(cur_game.scenario_id), 1);
+    EXPECT_EQ(int(cur_game.difficulty), 0);
+    EXPECT_EQ(cur_game.in_game, 1);
+    // The two groups first, then the chapter, then the campaign's starting cash.
+    const std::vector<std::string> lines = call_log.lines();
+    const auto groups = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.starts_with("GroupArray::add_group(1, ");
+    });
+    const auto cash = std::find(lines.begin(), lines.end(), "GroupArray::set_cash(1, 250000)");
+    EXPECT_NE(groups, lines.end());
+    EXPECT_NE(cash, lines.end());
+    EXPECT_LT(groups, cash);
+    call_log.stop();
+    cur_game.deinit_game();
+    game_play_res.free();
+}
+
+// The whole screen at rest, drawn over the view's clear colour, against the picture made from
+// the builder's sample data (MORVANTA_WRITE_REFERENCE=1 writes it anew).
+TEST_F(TitleMenu, TheScreenMatchesItsReferencePicture) {
+    idle(0, 0); // the mouse over no row
+    rest_and_draw();
+    sys.view_mode = VIEW_MODE_CITY;
+    city_view.render_ordered();
+    const int w = 1024, h = 768;
+    std::vector<uint8_t> shot(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = pixel(x, y);
+            uint8_t* o = &shot[(size_t(y) * w + x) * 3];
+            o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
+        }
+    const std::string reference = std::string(MV_TEST_FIXTURES) + "/screens/title-menu-1024x768.png";
+    if (std::getenv("MORVANTA_WRITE_REFERENCE")) {
+        ASSERT_NE(stbi_write_png(reference.c_str(), w, h, 3, shot.data(), w * 3), 0);
+    }
+    int rw = 0, rh = 0, channels = 0;
+    stbi_uc* ref = stbi_load(reference.c_str(), &rw, &rh, &channels, 3);
+    ASSERT_NE(ref, nullptr) << reference;
+    ASSERT_EQ(rw, w);
+    ASSERT_EQ(rh, h);
+    // A small tolerance: rasterisers may differ by a step at glyph and stretch edges.
+    int64_t off = 0, total = 0;
+    for (size_t i = 0; i < shot.size(); ++i) {
+        const int d = std::abs(int(shot[i]) - int(ref[i]));
+        total += d;
+        off += d > 32;
+    }
+    stbi_image_free(ref);
+    EXPECT_LT(off, int64_t(shot.size() / 500)) << "channels far off";
+    EXPECT_LT(double(total) / double(shot.size()), 1.0) << "mean difference";
+}
+
+// A screen whose texture or bitmap set is missing stops with a message naming it, rather than
+// drawing from nothing.
+TEST_F(TitleMenu, AMissingTextureOrSetIsFatalNamingIt) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(take_screen_texture("NOSUCHTX"), ::testing::ExitedWithCode(254), "NOSUCHTX");
+    BmpRes set;
+    EXPECT_EXIT(set.load("NOSUCHST"), ::testing::ExitedWithCode(254), "NOSUCHST");
+}

@@ -1,0 +1,309 @@
+// The in-game option menu: its frame and rows in and out of a chapter, keys and row presses,
+// the greyed rows, the skip row, restart availability, the order in which its windows take the
+// input, pausing and the cursor, and the return to the title menu step by step.
+#include "FrontFixture.h"
+#include "contest/TileGameIn.h"
+#include "core/CallLog.h"
+#include "game/Game.h"
+#include "game/Tutorial.h"
+#include "save/GameFile.h"
+#include "save/GameFileArray.h"
+#include "screens/front/GameOpEx.h"
+#include "screens/front/GameOpti.h"
+#include "screens/front/LoadingProgress.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/OpMenu.h"
+#include "screens/front/WinLosIn.h"
+#include "shell/MouseCursor.h"
+#include "view/PlaceView.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+class OptionMenu : public FrontFixture {
+protected:
+    void SetUp() override {
+        FrontFixture::SetUp();
+        load_sample_tuning();
+        ASSERT_EQ(option_menu.create(1024 - 224, 768 - 312, 216, 256, 0, 1, 0), 1);
+        cur_game.scenario_id = 0;
+        tutorial_state.tutorial_number = 0;
+        tile_game_panel.tutorial_running = 0;
+        win_lose_screen.ease_possible = 0;
+        game_option_menu.visible = game_option_ex.visible = 0;
+        sys.quit = 0;
+    }
+    void TearDown() override {
+        call_log.stop();
+        loading_progress.step_observer = nullptr;
+        option_menu.destroy();
+        option_menu.visible = 0;
+        main_menu.visible = 0;
+        cur_game.scenario_id = 0;
+        cur_game.deinit_game();
+        tutorial_state.tutorial_number = 0;
+        loading_progress.end();
+        sys.quit = 0;
+        sys.view_mode = 0;
+        game_play_res.free();
+        FrontFixture::TearDown();
+    }
+    static int32_t ask() { return option_menu.detect(0); }
+    // The recorded calls but the hover help the drawn buttons register.
+    static std::vector<std::string> calls() {
+        std::vector<std::string> out;
+        for (const std::string& l : call_log.lines())
+            if (l.rfind("Help::", 0) != 0) out.push_back(l);
+        return out;
+    }
+    static void open_menu() {
+        option_menu.load_textures();
+        option_menu.open();
+        option_menu.disp(1);
+    }
+    // A press on row k's hit area.
+    static int32_t press_row(int32_t k) {
+        left_press(option_menu.x1 + 100, option_menu.row_top(k) + 10);
+        const int32_t r = ask();
+        idle();
+        return r;
+    }
+    static int32_t press_key(uint16_t ch) {
+        key(ch);
+        const int32_t r = ask();
+        input_device.event_char = 0;
+        return r;
+    }
+};
+} // namespace
+
+TEST_F(OptionMenu, TheFrameAndRowsInAndOutOfAChapter) {
+    struct Case {
+        int16_t chapter;
+        bool interior;
+        int32_t height, top, rows;
+    };
+    const int32_t y1 = 768 - 312;
+    const Case cases[] = {
+        {0, false, 244, y1 + 32, 6},
+        {0, true, 244, y1 + 32, 6}, // outside a chapter the interior changes nothing
+        {2, false, 276, y1, 7},
+        {2, true, 276, y1 + 40, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        cur_game.scenario_id = c.chapter;
+        if (c.interior)
+            option_menu.enter_interior();
+        else
+            option_menu.leave_interior();
+        const OpMenu::Geometry g = option_menu.geometry();
+        EXPECT_EQ(g.width, 226);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_EQ(g.top, c.top);
+        OpMenu::Row rows[OpMenu::MAX_ROWS];
+        EXPECT_EQ(option_menu.rows(rows), c.rows);
+        EXPECT_EQ(option_menu.row_top(1), c.top + 16 + 35);
+        EXPECT_EQ(rows[c.rows - 1], OpMenu::ROW_CONTINUE);
+    }
+    option_menu.leave_interior();
+}
+
+// The menu pauses through the shared guard: a game paused before stays paused after.
+TEST_F(OptionMenu, OpeningPausesAndClosingResumesOnlyWhatItPaused) {
+    sys.pause_game();
+    open_menu();
+    EXPECT_EQ(option_menu.pause.paused_game, 0);
+    option_menu.close();
+    EXPECT_EQ(sys.running, 0);
+    sys.resume_game();
+    open_menu();
+    EXPECT_EQ(sys.running, 0);
+    option_menu.close();
+    EXPECT_EQ(sys.running, 1);
+}
+
+TEST_F(OptionMenu, KeysAndRowPressesAndTheGreyedSaveRow) {
+    call_log.start();
+    option_menu.allow_save();
+    open_menu();
+    EXPECT_EQ(press_key('s'), 1);
+    EXPECT_TRUE(game_option_menu.is_visible());
+    EXPECT_EQ(game_option_menu.page, 1);
+    EXPECT_FALSE(option_menu.is_visible()); // all panels closed, this menu among them
+    game_option_menu.visible = 0;
+
+    open_menu();
+    EXPECT_EQ(press_key('L'), 1);
+    EXPECT_EQ(game_option_menu.page, 0);
+    game_option_menu.visible = 0;
+
+    open_menu();
+    EXPECT_EQ(press_row(0), 1); // Options
+    EXPECT_GE(call_log.find("GameOpEx::open(2)"), 0);
+    EXPECT_FALSE(option_menu.is_visible());
+    game_option_ex.visible = 0;
+
+    // In the interior saving is forbidden: the Save row and its key do nothing.
+    option_menu.forbid_save();
+    open_menu();
+    EXPECT_EQ(press_key('s'), 0);
+    EXPECT_EQ(press_row(1), 0);
+    EXPECT_FALSE(game_option_menu.is_visible());
+    EXPECT_EQ(option_menu.row_colours[1], 0xFF808080u);
+    EXPECT_TRUE(option_menu.is_visible());
+    option_menu.allow_save();
+
+    // Continue closes; a second Esc-free frame takes nothing.
+    EXPECT_EQ(press_row(5), 1);
+    EXPECT_FALSE(option_menu.is_visible());
+    EXPECT_EQ(ask(), 0);
+    // Esc closes the menu.
+    open_menu();
+    EXPECT_EQ(press_key(27), 1);
+    EXPECT_FALSE(option_menu.is_visible());
+}
+
+TEST_F(OptionMenu, TheSaveRowSkipsARunningTutorial) {
+    option_menu.forbid_save();
+    cur_game.scenario_id = 1;
+    tutorial_state.tutorial_number = 3;
+    EXPECT_TRUE(OpMenu::skip_shown());
+    open_menu();
+    EXPECT_EQ(press_key('s'), 1);
+    ASSERT_TRUE(option_menu.skip_window.state & PopUpWin::OPEN);
+    call_log.start();
+    click(option_menu.skip_window.ok_button, ask);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"Tutorial::set_ended()", "Tutorial::run_end_actions()",
+                                                 "Tutorial::clear()"}));
+    EXPECT_EQ(tutorial_state.tutorial_number, 0);
+    EXPECT_EQ(option_menu.save_allowed, 1); // clearing the tutorial allows saving again
+    EXPECT_FALSE(option_menu.is_visible());
+
+    // Outside a story tutorial the tile game's tutorial is skipped.
+    cur_game.scenario_id = 0;
+    option_menu.forbid_save();
+    tile_game_panel.tutorial_running = 1;
+    open_menu();
+    EXPECT_EQ(press_key('S'), 1);
+    call_log.start();
+    click(option_menu.skip_window.ok_button, ask);
+    EXPECT_EQ(calls(), std::vector<std::string>{"TileGameIn::skip_tutorial()"});
+}
+
+TEST_F(OptionMenu, RestartIsAllowedWithTheAutosaveOrInChapterOne) {
+    cur_game.scenario_id = 2;
+    option_menu.update();
+    EXPECT_EQ(option_menu.restart_allowed, 0);
+    EXPECT_FALSE(option_menu.row_enabled(OpMenu::ROW_RESTART));
+    cur_game.scenario_id = 1;
+    option_menu.update();
+    EXPECT_EQ(option_menu.restart_allowed, 1);
+    cur_game.scenario_id = 2;
+    GameFile* autosave = game_file_array.add(nullptr);
+    std::strcpy(autosave->file_name, scenario_autosave_name);
+    option_menu.update();
+    EXPECT_EQ(option_menu.restart_allowed, 1);
+    autosave->file_name[0] = 0; // out of the list's way
+}
+
+// The windows take the input before the rows, in their order; a window's cancel closes only
+// it, and its OK runs the action.
+TEST_F(OptionMenu, WindowsComeFirstAndRestartOffersTheChoiceBoxWhenGoalsCanEase) {
+    cur_game.scenario_id = 1;
+    option_menu.update();
+    open_menu();
+    EXPECT_EQ(press_row(3), 1); // Restart
+    ASSERT_TRUE(option_menu.restart_window.state & PopUpWin::OPEN);
+    EXPECT_EQ(press_row(6), 1); // Continue's row: the window has the input
+    EXPECT_TRUE(option_menu.is_visible());
+    click(option_menu.restart_window.cancel_button, ask);
+    EXPECT_FALSE(option_menu.restart_window.state & PopUpWin::OPEN);
+    EXPECT_TRUE(option_menu.is_visible());
+
+    call_log.start();
+    win_lose_screen.ease_possible = 1;
+    EXPECT_EQ(press_row(3), 1);
+    click(option_menu.restart_window.ok_button, ask);
+    EXPECT_TRUE(option_menu.lost_box.state & PopUpWin::OPEN);
+    EXPECT_TRUE(calls().empty());
+    click(option_menu.easier_button, ask);
+    EXPECT_EQ(calls(), std::vector<std::string>{"WinLosIn::retry_scenario_easier()"});
+    EXPECT_FALSE(option_menu.is_visible());
+
+    call_log.start();
+    win_lose_screen.ease_possible = 0;
+    open_menu();
+    EXPECT_EQ(press_row(3), 1);
+    click(option_menu.restart_window.ok_button, ask);
+    EXPECT_EQ(calls(), std::vector<std::string>{"WinLosIn::retry_scenario()"});
+    EXPECT_FALSE(option_menu.is_visible());
+
+    // Quit: the quit flag, the quitting picture and its two steps.
+    open_menu();
+    EXPECT_EQ(press_row(5), 1);
+    click(option_menu.quit_windows_window.ok_button, ask);
+    EXPECT_EQ(sys.quit, 1);
+    EXPECT_EQ(loading_progress.kind, LoadingProgress::KIND_QUIT);
+    EXPECT_EQ(loading_progress.step_count, 2);
+}
+
+TEST_F(OptionMenu, BackToTheTitleMenuRunsItsStepsInOrder) {
+    cur_game.scenario_id = 2;
+    cur_game.campaign_id = 1;
+    cur_game.in_game = 1;
+    sys.view_mode = VIEW_MODE_CITY;
+    sys.game_speed = 4;
+    main_menu.created = 1;
+    open_menu();
+    EXPECT_EQ(press_row(4), 1); // Main menu
+    loading_progress.step_observer = [](const char* text) { call_log.add("step(%s)", text); };
+    call_log.start();
+    click(option_menu.quit_title_window.ok_button, ask);
+    const std::vector<std::string> order = {
+        "step(QuitMain)",
+        "step(QuitMain)",
+        "CityView::deactivate(1, 0)",
+        "CityView::activate()",
+        "CityView::goto_default_camera(1)",
+    };
+    int32_t at = -1;
+    for (const std::string& line : order) {
+        SCOPED_TRACE(line);
+        const std::vector<std::string>& all = call_log.lines();
+        int32_t found = -1;
+        for (int32_t i = at + 1; i < int32_t(all.size()) && found < 0; ++i)
+            if (all[i] == line) found = i;
+        EXPECT_GT(found, at);
+        at = found;
+    }
+    EXPECT_EQ(loading_progress.kind, LoadingProgress::KIND_QUIT_TO_TITLE); // left up until the next begin
+    EXPECT_FALSE(option_menu.is_visible());
+    EXPECT_TRUE(main_menu.is_visible());
+    EXPECT_EQ(main_menu.logo_stage, 1);
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_EQ(sys.game_speed, 1);
+    EXPECT_EQ(int(cur_game.campaign_id), 0);
+    EXPECT_EQ(int(cur_game.scenario_id), 0);
+    EXPECT_EQ(cur_game.busy, 0);
+    EXPECT_EQ(cur_game.in_game, 1); // the fresh background game
+    main_menu.created = 0;
+}
+
+// The interior view forbids saving and lowers the rows while it is shown; ending a game clears
+// the tutorial, which allows saving again.
+TEST_F(OptionMenu, TheInteriorViewAndTheEndOfAGameSetSaving) {
+    option_menu.allow_save();
+    place_view.activate();
+    EXPECT_EQ(option_menu.save_allowed, 0);
+    EXPECT_EQ(option_menu.row_offset, 40);
+    place_view.deactivate();
+    EXPECT_EQ(option_menu.save_allowed, 1);
+    EXPECT_EQ(option_menu.row_offset, 0);
+    option_menu.forbid_save();
+    cur_game.in_game = 1;
+    cur_game.deinit_game();
+    EXPECT_EQ(option_menu.save_allowed, 1);
+}
