@@ -136,6 +136,23 @@ TEST_F(HdrEffectTest, AFlatViewToneMapsWithTheFixedLuminance) {
     EXPECT_EQ(hdr_effect.shader_index[9], -1);
 }
 
+// The tone mapping reads the scene texel under each pixel: a lit corner stays where it was,
+// up to its last row and column.
+TEST_F(HdrEffectTest, ToneMappingKeepsEveryPixelInItsPlace) {
+    hdr_effect.adaptation_on = 0;
+    hdr_effect.set_bloom(0);
+    const int w = width(), h = height();
+    flat_view(200, 100, 50, 0, 0, w / 2 - 1, h / 4 - 1);
+    fill_back_buffer(0xFF0000FF);
+    hdr_effect.render(&view, false);
+    const uint32_t lit = pixel(0, 0);
+    EXPECT_EQ(channel(lit, 16), tone_mapped(200 / 255.0f, 0.6f, 128.0f / 255.0f));
+    EXPECT_EQ(pixel(w / 2 - 1, h / 4 - 1), lit);
+    EXPECT_EQ(pixel(w / 2, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(pixel(0, h / 4) & 0xFFFFFF, 0u);
+    EXPECT_EQ(pixel(w - 1, h - 1) & 0xFFFFFF, 0u);
+}
+
 TEST_F(HdrEffectTest, BloomSpreadsABrightSpotIntoItsNeighbours) {
     hdr_effect.adaptation_on = 0;
     const int cx = width() / 2, cy = height() / 2;
