@@ -110,8 +110,8 @@ TEST_F(HdrEffectTest, TargetsAreMadeAndClearedAtTheFirstFrame) {
     for (int t = 0; t < 6; t++)
         EXPECT_EQ(e.lum[t]->width, lum_sizes[t]);
     // The support check's formats on our device.
-    EXPECT_EQ(e.target_format, (uint32_t)GFX_FMT_A32B32G32R32F);
-    EXPECT_EQ(e.filter_format, (uint32_t)GFX_FMT_A32B32G32R32F);
+    EXPECT_EQ(e.target_format, (uint32_t)GFX_FMT_A16B16G16R16F);
+    EXPECT_EQ(e.filter_format, (uint32_t)GFX_FMT_A16B16G16R16F);
     EXPECT_EQ(e.lum_format, (uint32_t)GFX_FMT_G32R32F);
     EXPECT_EQ(e.view->extra_flags, 0x8000u);
     EXPECT_EQ(e.pass, 0);
