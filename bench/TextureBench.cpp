@@ -1,6 +1,7 @@
 // A 1024 x 1024 32-bit TGA texture file loaded with its full chain of mip levels: our loader
 // (the file read whole, decoded, levels built) against stb_image's file loader plus a mip
-// chain of the same 2 x 2 averages.
+// chain of the same 2 x 2 averages. And a 1024 x 1024 JPEG (YCbCr 4:2:0, quality 90) decoded
+// from memory: our checked decoder against stb_image's.
 #include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "core/FileMem.h"
@@ -9,7 +10,10 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_TGA
+#define STBI_ONLY_JPEG
 #include "platform/StbImage.h"
+
+#include "platform/StbImageWrite.h"
 
 #include <vector>
 
@@ -87,13 +91,62 @@ void PeerLoad(benchmark::State& state) {
         stbi_image_free(texels);
     }
 }
+
+// The same picture as the TGA's, as a JPEG in memory.
+const std::vector<uint8_t>& jpeg_file() {
+    static std::vector<uint8_t> file;
+    if (!file.empty()) return file;
+    std::vector<uint8_t> rgb;
+    rgb.reserve(size_t(EDGE) * EDGE * 3);
+    const std::vector<uint8_t> noise = bench_random_bytes(size_t(EDGE) * EDGE);
+    for (int y = 0; y < EDGE; ++y)
+        for (int x = 0; x < EDGE; ++x) {
+            const uint8_t n = noise[size_t(y) * EDGE + x] & 31;
+            rgb.insert(rgb.end(), {uint8_t((x ^ y) / 8), uint8_t(y / 4 + n), uint8_t(x / 4 + n)});
+        }
+    stbi_write_jpg_to_func(
+        [](void* c, void* d, int n) {
+            const uint8_t* p = static_cast<const uint8_t*>(d);
+            static_cast<std::vector<uint8_t>*>(c)->insert(static_cast<std::vector<uint8_t>*>(c)->end(), p,
+                                                          p + n);
+        },
+        &file, EDGE, EDGE, 3, rgb.data(), 90);
+    return file;
+}
+
+void OursJpeg(benchmark::State& state) {
+    const std::vector<uint8_t>& file = jpeg_file();
+    for (auto _ : state) {
+        ImageData image;
+        if (!image_decode(file.data(), file.size(), 1, false, &image, nullptr))
+            state.SkipWithError("image_decode failed");
+        benchmark::DoNotOptimize(image.pixels.data());
+    }
+}
+
+void PeerJpeg(benchmark::State& state) {
+    const std::vector<uint8_t>& file = jpeg_file();
+    for (auto _ : state) {
+        int w = 0, h = 0, comp = 0;
+        stbi_uc* texels = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &comp, 0);
+        if (!texels) {
+            state.SkipWithError("stbi_load_from_memory failed");
+            break;
+        }
+        benchmark::DoNotOptimize(texels);
+        stbi_image_free(texels);
+    }
+}
 } // namespace
 
+BENCHMARK(OursJpeg)->Name("JpegDecode/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerJpeg)->Name("JpegDecode/stb_image")->Unit(benchmark::kMillisecond);
 BENCHMARK(OursLoad)->Name("TgaLoad/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(PeerLoad)->Name("TgaLoad/stb_image")->Unit(benchmark::kMillisecond);
 
 static const int rows = [] {
     bench_ratio_row("TGA 1024 x 1024 load with mips vs stb_image", "TgaLoad/ours", "TgaLoad/stb_image", 1.3);
+    bench_ratio_row("JPEG 1024 x 1024 decode vs stb_image", "JpegDecode/ours", "JpegDecode/stb_image", 1.3);
     return 0;
 }();
 

@@ -2,18 +2,18 @@
 
 #include "platform/DdsReader.h"
 #include "platform/DxtDecode.h"
+#include "platform/JpegDecoder.h"
 
 #include <climits>
 #include <cstring>
 #include <vector>
 
-// The image decoder is compiled here, private to this file, for the three file kinds the
-// texture folders hold besides DDS.
+// The image decoder is compiled here, private to this file, for TGA and BMP files; JPEG files
+// go to our own checked decoder.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_TGA
 #define STBI_ONLY_BMP
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
@@ -216,43 +216,35 @@ bool decode_plain_tga(const uint8_t* b, size_t size, uint32_t comp, ImageData& i
     return true;
 }
 
-// The JPEG decoder trusts a code table's 16 counts to add up to at most 256 codes and writes
-// past its tables when they do not, so every marker segment is walked first: each must lie
-// inside the file, and each code table must count at most 256 codes within its segment.
-// Entropy-coded data is skipped the way the decoder reads it (FF 00 is a data byte, FF D0-D7
-// a restart); the walk starts at `p`, behind the start-of-image marker, and ends at the
-// end-of-image marker or the end of the file.
-const char* jpeg_damage(const uint8_t* b, size_t size, size_t p) {
-    bool in_scan = false;
-    while (p < size) {
-        if (b[p] != 0xFF) { // scan data, or junk the decoder skips while looking for a marker
-            p++;
-            continue;
-        }
-        while (p < size && b[p] == 0xFF) // fill bytes
-            p++;
-        if (p >= size) break;
-        const uint8_t m = b[p++];
-        if (m == 0xD9) break; // end of image
-        // A stuffed data byte, and the markers that carry no length.
-        if ((m == 0x00 && in_scan) || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;
-        if (p + 2 > size) return "image file is truncated";
-        const size_t length = size_t(b[p]) << 8 | b[p + 1];
-        if (length < 2 || p + length > size) return "image file is truncated";
-        if (m == 0xC4) {
-            for (size_t t = p + 2; t < p + length;) {
-                if (t + 17 > p + length) return "image file is damaged";
-                size_t codes = 0;
-                for (size_t i = 1; i <= 16; i++)
-                    codes += b[t + i];
-                if (codes > 256 || t + 17 + codes > p + length) return "image file is damaged";
-                t += 17 + codes;
-            }
-        }
-        in_scan = m == 0xDA;
-        p += length;
+// JPEG files: the header first, so that the size is checked before anything is decoded, then
+// level 0 straight into the final buffer.
+bool decode_jpeg(const uint8_t* bytes, size_t size, uint32_t levels, ImageData* out, std::string* error) {
+    JpegDecoder jpeg;
+    if (!jpeg.read_header(bytes, size)) {
+        *error = jpeg.error();
+        return false;
     }
-    return nullptr;
+    if (jpeg.width > MAX_EDGE || jpeg.height > MAX_EDGE) {
+        *error = "bad image size";
+        return false;
+    }
+    if (!holds_texels(bytes, size, false, uint64_t(jpeg.width) * jpeg.height)) {
+        *error = "image file is truncated";
+        return false;
+    }
+    const uint32_t chain = image_full_chain(jpeg.width, jpeg.height);
+    out->format = jpeg.channels == 1 ? GFX_FMT_L8 : GFX_FMT_X8R8G8B8;
+    out->width = jpeg.width;
+    out->height = jpeg.height;
+    out->levels = levels == 0 || levels > chain ? chain : levels;
+    out->faces = 1;
+    out->pixels.resize(out->total_bytes());
+    if (!jpeg.decode(out->pixels.data())) {
+        *error = jpeg.error();
+        return false;
+    }
+    if (out->levels > 1) image_build_levels(*out, 1);
+    return true;
 }
 
 bool decode_other(const uint8_t* bytes, size_t size, uint32_t levels, ImageData* out, std::string* error) {
@@ -260,17 +252,13 @@ bool decode_other(const uint8_t* bytes, size_t size, uint32_t levels, ImageData*
         *error = "image file too large";
         return false;
     }
+    if (jpeg_start(bytes, size)) return decode_jpeg(bytes, size, levels, out, error);
     stbi__context probe;
     stbi__start_mem(&probe, bytes, int(size));
     const bool tga = stbi__tga_test(&probe);
     if ((tga && truncated_tga(bytes, size)) ||
         (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M' && truncated_bmp(bytes, size))) {
         *error = "image file is truncated";
-        return false;
-    }
-    const size_t jpeg = jpeg_start(bytes, size);
-    if (const char* damage = jpeg ? jpeg_damage(bytes, size, jpeg) : nullptr) {
-        *error = damage;
         return false;
     }
     // The header's size is checked before anything is decoded.

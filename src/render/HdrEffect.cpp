@@ -53,7 +53,7 @@ float HdrEffect::gaussian(float x, float mean, float deviation) {
 
 bool HdrEffect::check_support(GfxSystem* system, const GfxCaps& caps, uint32_t adapter_format) {
     if (caps.pixel_shader_version < gfx_ps_version(2, 0)) return false;
-    const auto colour = {(uint32_t)GFX_FMT_A32B32G32R32F, (uint32_t)GFX_FMT_A16B16G16R16F,
+    const auto colour = {(uint32_t)GFX_FMT_A16B16G16R16F, (uint32_t)GFX_FMT_A32B32G32R32F,
                          (uint32_t)GFX_FMT_A8R8G8B8};
     filter_format = first_accepted(system, caps, adapter_format, USAGE_QUERY_FILTER, colour);
     if (!filter_format) return false;

@@ -68,8 +68,10 @@ public:
 
     // Pixel shaders 2.0 and a floating-point texture format that filters and renders. Our
     // device reports pixel shaders 2.0 and accepts every float format it knows for filtering
-    // and as a render target, so it finds A32B32G32R32F for the scene and bloom targets
-    // (filter and target format alike) and G32R32F for the luminance chain.
+    // and as a render target, so it finds A16B16G16R16F for the scene and bloom targets
+    // (filter and target format alike; asked first, as half the bytes of A32B32G32R32F make
+    // the full-screen passes cheaper and its range and precision are ample for a frame) and
+    // G32R32F for the luminance chain.
     bool check_support(GfxSystem* system, const GfxCaps& caps, uint32_t adapter_format);
     void init();
     void release();

@@ -223,35 +223,43 @@ Texture* TextureManager::load(const char* name, int32_t kind, bool background, c
     }
 
     bool decoded;
+    std::string why;
     if (archive) {
-        decoded =
-            decode_into(t, kind, archive->read(member), size_t(archive->get_data_size(member)), mip_levels);
+        decoded = decode_into(t, kind, archive->read(member), size_t(archive->get_data_size(member)),
+                              mip_levels, &why);
     } else {
         FileMem file;
         file.file_open(path);
-        decoded = decode_into(t, kind, file.buffer, size_t(file.file_size()), mip_levels);
+        decoded = decode_into(t, kind, file.buffer, size_t(file.file_size()), mip_levels, &why);
     }
-    if (!decoded) error_report.fatal("Cannot read texture");
+    if (!decoded) error_report.fatal("Cannot read texture %s (%s): %s", name, path, why.c_str());
     return t;
 }
 
 bool TextureManager::decode_image(int32_t kind, const void* bytes, size_t size, uint32_t forced,
-                                  ImageData* image) {
-    if (!bytes || !size) return false;
+                                  ImageData* image, std::string* error) {
+    if (!bytes || !size) {
+        if (error) *error = "empty image file";
+        return false;
+    }
     uint32_t levels = forced;
     if (!levels && size >= 32 && image_is_dds(bytes, size)) {
         // A DDS file keeps the levels its header counts (the count is at byte 28).
         std::memcpy(&levels, static_cast<const uint8_t*>(bytes) + 28, 4);
         if (!levels) levels = 1;
     }
-    return image_decode(bytes, size, levels, kind == Texture::KIND_CUBE, image, nullptr);
+    return image_decode(bytes, size, levels, kind == Texture::KIND_CUBE, image, error);
 }
 
-bool TextureManager::decode_into(Texture* t, int32_t kind, const void* bytes, size_t size, uint32_t forced) {
+bool TextureManager::decode_into(Texture* t, int32_t kind, const void* bytes, size_t size, uint32_t forced,
+                                 std::string* error) {
     ImageData image;
-    if (!decode_image(kind, bytes, size, forced, &image)) return false;
+    if (!decode_image(kind, bytes, size, forced, &image, error)) return false;
     GfxTexture* decoded = nullptr;
-    if (texture_from_image(sys3d.device, image, &decoded) != GFX_OK) return false;
+    if (texture_from_image(sys3d.device, image, &decoded) != GFX_OK) {
+        if (error) *error = "the device cannot make the texture";
+        return false;
+    }
     if (kind == Texture::KIND_BUMP) {
         // A device that cannot make the bump texture leaves the texture without one: never
         // ready, which every user copes with.

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class ResLx;
 class Texture;
@@ -73,13 +74,15 @@ public:
     bool file_has_alpha(const char* path);
     // The device-free half of loading: the file bytes of a texture of the kind decoded into
     // its image, with the levels the texture gets (`forced_levels`, else a DDS file's own
-    // count, else a full chain). False when the bytes cannot be decoded.
+    // count, else a full chain). False when the bytes cannot be decoded, with the reason in
+    // `error` when one is given.
     static bool decode_image(int32_t kind, const void* bytes, size_t size, uint32_t forced_levels,
-                             ImageData* image);
+                             ImageData* image, std::string* error = nullptr);
 
     // Decodes file bytes (also an image embedded in a model) into the texture of the kind; false when they
-    // cannot be decoded.
-    bool decode_into(Texture* texture, int32_t kind, const void* bytes, size_t size, uint32_t forced_levels);
+    // cannot be decoded, with the reason in `error` when one is given.
+    bool decode_into(Texture* texture, int32_t kind, const void* bytes, size_t size, uint32_t forced_levels,
+                     std::string* error = nullptr);
 
 private:
     Texture* load(const char* name, int32_t kind, bool background, const char* path, int32_t member,

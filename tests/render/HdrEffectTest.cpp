@@ -110,8 +110,8 @@ TEST_F(HdrEffectTest, TargetsAreMadeAndClearedAtTheFirstFrame) {
     for (int t = 0; t < 6; t++)
         EXPECT_EQ(e.lum[t]->width, lum_sizes[t]);
     // The support check's formats on our device.
-    EXPECT_EQ(e.target_format, (uint32_t)GFX_FMT_A32B32G32R32F);
-    EXPECT_EQ(e.filter_format, (uint32_t)GFX_FMT_A32B32G32R32F);
+    EXPECT_EQ(e.target_format, (uint32_t)GFX_FMT_A16B16G16R16F);
+    EXPECT_EQ(e.filter_format, (uint32_t)GFX_FMT_A16B16G16R16F);
     EXPECT_EQ(e.lum_format, (uint32_t)GFX_FMT_G32R32F);
     EXPECT_EQ(e.view->extra_flags, 0x8000u);
     EXPECT_EQ(e.pass, 0);
@@ -134,6 +134,23 @@ TEST_F(HdrEffectTest, AFlatViewToneMapsWithTheFixedLuminance) {
     EXPECT_GE(hdr_effect.shader_index[10], 0);
     EXPECT_EQ(hdr_effect.shader_index[2], -1);
     EXPECT_EQ(hdr_effect.shader_index[9], -1);
+}
+
+// The tone mapping reads the scene texel under each pixel: a lit corner stays where it was,
+// up to its last row and column.
+TEST_F(HdrEffectTest, ToneMappingKeepsEveryPixelInItsPlace) {
+    hdr_effect.adaptation_on = 0;
+    hdr_effect.set_bloom(0);
+    const int w = width(), h = height();
+    flat_view(200, 100, 50, 0, 0, w / 2 - 1, h / 4 - 1);
+    fill_back_buffer(0xFF0000FF);
+    hdr_effect.render(&view, false);
+    const uint32_t lit = pixel(0, 0);
+    EXPECT_EQ(channel(lit, 16), tone_mapped(200 / 255.0f, 0.6f, 128.0f / 255.0f));
+    EXPECT_EQ(pixel(w / 2 - 1, h / 4 - 1), lit);
+    EXPECT_EQ(pixel(w / 2, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(pixel(0, h / 4) & 0xFFFFFF, 0u);
+    EXPECT_EQ(pixel(w - 1, h - 1) & 0xFFFFFF, 0u);
 }
 
 TEST_F(HdrEffectTest, BloomSpreadsABrightSpotIntoItsNeighbours) {

@@ -2,6 +2,8 @@
 // per-frame budget, renaming, the quality and interface folders, damaged files.
 #include "render/TextureTestDevice.h"
 
+#include "core/DamagedFixture.h"
+
 #include "render/Texture.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
@@ -176,7 +178,12 @@ TEST_F(TextureManagerTest, DamagedFileReadAtOnceIsFatal) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     write("BAD.TGA", std::vector<uint8_t>(30, 0xEE));
     index();
-    EXPECT_EXIT(tm.get("BAD"), ::testing::ExitedWithCode(254), "Cannot read texture");
+    EXPECT_EXIT(tm.get("BAD"), ::testing::ExitedWithCode(254), "Cannot read texture BAD .*BAD.TGA");
+    // A JPEG whose scan data is damaged names its file and the reason.
+    write("SCAN.JPG", damaged_fixture("imageload/jpeg-scan-1.jpg"));
+    index();
+    EXPECT_EXIT(tm.get("SCAN"), ::testing::ExitedWithCode(254),
+                "Cannot read texture SCAN .*SCAN.JPG.: image file is (damaged|truncated)");
 }
 
 TEST_F(TextureManagerTest, SameNamesAreRemovedEachAsItself) {
