@@ -4,6 +4,7 @@
 #include "mesh/ActorDef.h"
 #include "mesh/AnimDef.h"
 #include "mesh/Model.h"
+#include "render/Math3D.h"
 #include "scene/Sector.h"
 #include "scene/View3D.h"
 
@@ -18,6 +19,14 @@ void Actor::get_bound_sphere(D3DVECTOR* out_centre, float* out_radius, int32_t w
         out_centre->z += position.z;
     }
     *out_radius = radius;
+}
+
+void Actor::get_world_matrix(D3DMATRIX& out) const {
+    matrix_rotation_angles(out, yaw, pitch, roll);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out.m[r][c] *= scale;
+    matrix_set_position(out, position);
 }
 
 bool Actor::is_visible(const View3D* view, int32_t pass) {
