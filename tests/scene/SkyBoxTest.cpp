@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <unistd.h>
 
 namespace {
 struct SkyFree {
@@ -208,6 +209,17 @@ TEST_F(SkyDevice, SkySetUpFollowsTheDevicePath) {
     SkyBox::load_sky(&scene, "SKYT.SMO");
     ASSERT_NE(scene.sky_overlay, nullptr);
     EXPECT_FALSE(scene.sky_overlay->can_render());
+
+    // The sample city's sky and its night layer.
+    ASSERT_EQ(chdir(MV_GAME_DIR), 0);
+    sys3d.vs_usable = 1;
+    SkyBox::load_sky(&scene, "MODEL\\SKY\\SKY01.SMO");
+    ASSERT_EQ(chdir(dir.dir.c_str()), 0);
+    ASSERT_NE(scene.sky, nullptr);
+    EXPECT_EQ(scene.sky->face_count, 10);
+    ASSERT_NE(scene.sky_overlay, nullptr);
+    EXPECT_EQ(scene.sky_overlay->face_count, 10);
+    sys3d.vs_usable = 0;
 
     SkyBox::load_sky(&scene, "None");
     EXPECT_EQ(scene.sky, nullptr);
