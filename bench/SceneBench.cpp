@@ -1,13 +1,17 @@
 // The scene's per-frame work before drawing: the batch collection and pass-1 walk of the
 // previous frame's visible sectors (Scene::pre_render) and the search and sort of the visible
 // sectors through the box tree, for a city-sized scene of 1,000 sectors and 5,000 actors.
-// Budget: under 0.5 ms per frame. Then the render batch's frame and sector vertex lighting.
+// Budget: under 0.5 ms per frame. Then the render batch's frame and sector vertex lighting,
+// and one city tick of the time-of-day light (budget: under 50 us).
 #include "mesh/Actor.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
 #include "render/Light.h"
 #include "render/VertexFormat.h"
 #include "render/VgaBuf.h"
+#include "core/Mem.h"
+#include "game/GameTime.h"
+#include "scene/LightSys.h"
 #include "scene/RenderBatch.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
@@ -125,3 +129,51 @@ static void SectorLightPlane10000Vertices8Lights(benchmark::State& state) {
     }
 }
 BENCHMARK(SectorLightPlane10000Vertices8Lights)->Unit(benchmark::kMicrosecond);
+
+// A tick of the light system while a change runs: the blend, nine lights written and the sun,
+// the moon and the night sky placed for the view.
+static void LightSysTickWithTransition(benchmark::State& state) {
+    Scene scene;
+    scene.init();
+    scene.set_sky_overlay(Plane::make_new());
+    VgaBuf target;
+    target.width = 1024;
+    target.height = 768;
+    View3D view;
+    view.init();
+    view.set_viewport(&target, &target, 0, 0, 1023, 767);
+    view.set_scene(&scene);
+    LightSys ls;
+    ls.preset_count = 2;
+    ls.presets = static_cast<LightPreset*>(mem_alloc_zero(sizeof(LightPreset) * 2));
+    for (int p = 0; p < 2; ++p) {
+        LightPreset& preset = ls.presets[p];
+        preset.light_count = LightPreset::MAX_LIGHTS;
+        preset.scatter.set_defaults();
+        preset.sun_angle = p ? 120.0f : 60.0f;
+        for (PresetLight& l : preset.lights) {
+            l.kind = 1;
+            l.enabled = 1;
+            l.red = l.green = l.blue = p ? 250.0f : 10.0f;
+            l.alpha = 255;
+        }
+    }
+    ls.copy_preset(1);
+    for (int i = 0; i < LightPreset::MAX_LIGHTS; ++i) {
+        ls.lights[i] = scene.add_light();
+        ls.lights[i]->init(Light::DIRECTIONAL);
+    }
+    ls.start_transition(2, 1e9f); // still running at the end
+    game_time.minutes = 600;
+    ls.last_time = 600;
+    for (auto _ : state) {
+        game_time.minutes += 0.25f;
+        if (game_time.minutes >= 1440) game_time.minutes -= 1440;
+        ls.update(&scene);
+        ls.update_sky(&view);
+        benchmark::DoNotOptimize(ls.current.sun_angle);
+    }
+    ls.clear(&scene);
+    view.deinit();
+}
+BENCHMARK(LightSysTickWithTransition)->Unit(benchmark::kMicrosecond);

@@ -215,7 +215,7 @@ void GameTime::skip_night() {
     if (refresh_light) {
         Scene* scene = city_view.view3d ? city_view.view3d->scene : nullptr;
         for (int32_t i = 0; i < 2; ++i) {
-            light_sys.blend_state = -1.0f;
+            light_sys.last_time = -1.0f;
             light_sys.update(scene);
         }
     }

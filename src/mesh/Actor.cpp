@@ -23,6 +23,14 @@ void Actor::get_bound_sphere(D3DVECTOR* out_centre, float* out_radius, int32_t w
     *out_radius = radius;
 }
 
+void Actor::get_world_matrix(D3DMATRIX& out) const {
+    matrix_rotation_angles(out, yaw, pitch, roll);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out.m[r][c] *= scale;
+    matrix_set_position(out, position);
+}
+
 bool Actor::is_visible(const View3D* view, int32_t pass) {
     if (hidden) return false;
     if (pass == 1) {

@@ -4,6 +4,7 @@
 // owner object and what that owner stands for, its current animation, the links the scene
 // keeps in it, and the visibility and draw answers of a frame (visible unless hidden, its
 // depth the eye distance, a draw counted on the view).
+#include "nav/CollisionShape.h"
 #include "platform/math/MathTypes.h"
 
 #include <cstdint>
@@ -60,9 +61,11 @@ public:
         uint8_t loops;
     };
     uint8_t has_anim_set = 0;
-    Animation anim = {};          // the current one
-    uint32_t anim_elapsed_ms = 0; // since it started
-    uint32_t anim_start_time = 0; // game time when it started
+    Animation anim = {};           // the current one
+    uint32_t anim_elapsed_ms = 0;  // since it started
+    uint32_t anim_start_time = 0;  // game time when it started
+    uint8_t state = 0;             // 0 in its normal state
+    CollisionShape collision = {}; // in its own frame
 
     // Takes the definition's main mesh as its plane and the model's bounds as its sphere.
     void init();
@@ -71,6 +74,8 @@ public:
     // Starts the named animation of the set at the start time (game milliseconds).
     void set_animation(AnimDef* set, const char* name, uint32_t start_time, int32_t loop, int32_t blend,
                        float blend_duration);
+    // Scale, then the angles, then the position.
+    void get_world_matrix(D3DMATRIX& out) const;
     // The bounding sphere, moved into world space when world is set.
     void get_bound_sphere(D3DVECTOR* out_centre, float* out_radius, int32_t world) const;
     bool can_render() const { return !hidden; }

@@ -401,12 +401,12 @@ void Scene::render_sky_billboards(View3D* view) {
     for (int32_t i = 0; i < billboard_count; ++i) {
         Billboard* b = billboards[i];
         if (b->kind != 2) continue;
-        if (view->reflection_pass && !(b->centre.z > view->reflection_height)) continue;
+        if (view->reflection_pass && !(b->position.z > view->reflection_height)) continue;
         b->update(view);
         const uint32_t fog_was = view->get_fog_enabled();
         view->set_fog_enabled(0);
         const float r = std::max(b->width * 0.5f, b->height * 0.5f);
-        if (b->get_plane() && view->test_sphere(b->get_centre(), r)) b->get_plane()->draw(view, 1);
+        if (b->get_plane() && view->test_sphere(b->get_centre(view), r)) b->get_plane()->draw(view, 1);
         view->set_fog_enabled(fog_was);
     }
 }
@@ -717,7 +717,7 @@ void Scene::render_billboard(View3D* view) {
         b->update(view);
         Plane* p = b->get_plane();
         if (!p || (p->owner_kind == 6 && !view->reflection_pass)) continue;
-        if (view->test_sphere(b->get_centre(), std::max(b->width, b->height) * 0.5f)) p->draw(view, 1);
+        if (view->test_sphere(b->get_centre(view), std::max(b->width, b->height) * 0.5f)) p->draw(view, 1);
     }
     if (!billboard_queue) return;
     for (BillboardQueueNode* n = billboard_queue->next; n; n = n->next)

@@ -107,17 +107,20 @@ HdrEffect hdr_effect;
 // crash reporter; the options dialog; the developer tools' resources
 #include "food/OpinRes.h"
 #include "mesh/ModelDir.h"
+#include "scene/LFlare.h"
 #include "scene/LightSys.h"
 #include "scene/Scene.h"
 #include "screens/front/GameOpEx.h"
 #include "script/ScriptRes.h"
 #include "shell/CrashReporter.h"
+#include "ui/BmpRes.h"
 #include "ui/View2D.h"
 CrashReporter crash_reporter;
 Scene main_scene;
 View2D view_2d;
 ModelDir model_dir;
 LightSys light_sys;
+BmpRes lens_flare_res;
 GameOpEx game_option_ex;
 OpinRes opinion_res;
 ScriptRes script_res;

@@ -306,7 +306,7 @@ void SysEn::redraw_without_interface() {
         if (!view) return;
         if (!city_view.draws_deferred) {
             city_view.pre_render();
-            light_sys.prepare_view(view);
+            light_sys.update_sky(view);
         }
         if (view->can_render()) view->render(1);
     } else if (sys.view_mode == VIEW_MODE_PLACE) {

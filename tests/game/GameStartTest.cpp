@@ -1,5 +1,6 @@
 // Starting games: the default game behind the title menu, a campaign scenario in its fifteen
 // steps, the recipes known from the start, the star rating and the campaigns' feature gates.
+#include "mesh/Plane.h"
 #include "SampleSetTest.h"
 #include "core/CallLog.h"
 #include "core/DateInfo.h"
@@ -233,7 +234,10 @@ TEST(TestScene, BoundsLightsSkyAndModelThenActorsFreed) {
     EXPECT_FLOAT_EQ(main_scene.bounds.min.x, -1000);
     EXPECT_FLOAT_EQ(main_scene.bounds.max.z, 1000);
     EXPECT_EQ(main_view.scene, &main_scene);
-    EXPECT_TRUE(call_log.contains("SkyBox::create_box(1000, 63, SKY11..SKY16)"));
+    ASSERT_NE(main_scene.sky, nullptr); // six faces of their own textures
+    EXPECT_EQ(main_scene.sky->vertex_count, 24);
+    EXPECT_EQ(main_scene.sky->face_count, 12);
+    EXPECT_EQ(main_scene.sky->material_count, 6);
     EXPECT_TRUE(call_log.contains("ModelFile::load_static(ITEM\\TABLE-026.SMO, TEST, TRANS1)"));
     call_log.start();
     cur_game.free_scene_actors();

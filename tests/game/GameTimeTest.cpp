@@ -171,8 +171,6 @@ TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
     const Lines expected = {"FirmArray::new_day(2)",
                             "FranchiseArray::new_day(2)",
                             "GroupArray::new_day(2)",
-                            "LightSys::new_day()",
-                            "LightSys::new_day()",
                             "WinLosIn::open(1, 1)", // a scenario without goals is won
                             "FirmArray::new_month()",
                             "FranchiseArray::new_month()",

@@ -210,42 +210,37 @@ TEST_F(ViewRender, ReflectionPrePassAsksNearReflectivePlanesForTheirRenderTarget
     }
 }
 
-// Each billboard's plane has its own number of triangles, so the primitives the device
-// counts tell which planes were drawn.
+// A billboard's update writes its place into its plane's node, so the node's translation
+// tells which billboards were turned; the device's draw calls tell which were drawn.
 TEST_F(ViewRender, BillboardsDrawInTheirPasses) {
     // In view: a plain one, one of plane kind 6 and a sky billboard; one plain one out of view.
     Billboard* b[4];
-    const int32_t kinds[4] = {0, 0, 2, 0};
-    const float xs[4] = {0, 10, 20, -500};
-    const int32_t faces[4] = {1, 2, 4, 8};
+    const uint32_t kinds[4] = {0, 0, 2, 0};
+    const float xs[4] = {5, 10, 20, -500};
     for (int i = 0; i < 4; ++i) {
         b[i] = new Billboard;
-        b[i]->init();
+        b[i]->init({xs[i], 0, 0}, 4, 4, nullptr, 0, 255, 255, 255, 255, i == 1, 0, 0, 0, 0, 0, 1, 1, 0);
         b[i]->kind = kinds[i];
-        b[i]->centre = {xs[i], 0, 0};
-        b[i]->width = b[i]->height = 4;
-        b[i]->plane = Plane::make_new();
-        b[i]->plane->create(3 * faces[i], faces[i], 1, 0);
         scene.add_billboard(b[i]);
     }
-    b[1]->plane->owner_kind = 6;
+    const auto turned = [&](int i) { return b[i]->get_plane()->bones[0].local._41 != 0; };
     view.set_fog_enabled(1);
     device()->begin_scene();
     device()->reset_counters();
     scene.render_billboard(&view);
-    EXPECT_EQ(device()->counters().draw_calls, 1u);
-    EXPECT_EQ(device()->counters().primitives, 1u); // the plain one in view
-    EXPECT_EQ(b[1]->updates, 1);                    // kind 6: turned, not drawn outside a reflection
-    EXPECT_EQ(b[2]->updates, 0);                    // sky billboards belong to the scene's sky step
+    EXPECT_EQ(device()->counters().draw_calls, 1u); // the plain one in view
+    EXPECT_EQ(device()->counters().primitives, 2u);
+    EXPECT_TRUE(turned(1));  // kind 6: turned, not drawn outside a reflection
+    EXPECT_FALSE(turned(2)); // sky billboards belong to the scene's sky step
     device()->reset_counters();
     scene.render(&view);
-    EXPECT_EQ(device()->counters().draw_calls, 1u);
-    EXPECT_EQ(device()->counters().primitives, 4u); // the sky billboard
-    EXPECT_EQ(b[2]->updates, 1);
+    EXPECT_EQ(device()->counters().draw_calls, 1u); // the sky billboard
+    EXPECT_TRUE(turned(2));
     EXPECT_EQ(view.get_fog_enabled(), 1u); // switched off around it and back
+    b[0]->get_plane()->bones[0].local._41 = 0;
     view.shadow_pass = 1;
     scene.render_billboard(&view);
-    EXPECT_EQ(b[0]->updates, 1); // nothing in a shadow-map pass
+    EXPECT_FALSE(turned(0)); // nothing in a shadow-map pass
     view.shadow_pass = 0;
     device()->end_scene();
 }

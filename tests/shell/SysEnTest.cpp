@@ -12,6 +12,7 @@
 #include "render/VideoConfig.h"
 #include "render/ViewGlow.h"
 #include "scene/Scene.h"
+#include "scene/LightSys.h"
 #include "scene/View3D.h"
 #include "scene/WaterArray.h"
 #include "scene/particle/ParticleEmitterManager.h"
@@ -228,7 +229,7 @@ TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
         bool redraws; // the city's 3D picture is cleared and drawn again
     };
     const Case cases[] = {
-        {VIEW_MODE_CITY, false, 0, {"CityView::pre_render()", "LightSys::prepare_view(view)"}, true},
+        {VIEW_MODE_CITY, false, 0, {"CityView::pre_render()"}, true},
         {VIEW_MODE_CITY, false, 1, {}, true},
         {VIEW_MODE_PLACE, false, 0, {"PlaceView::render()"}, false},
         {VIEW_MODE_FRONT, false, 0, {}, false},
@@ -249,6 +250,9 @@ TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
         view.previous_camera.distance = 0;
         sys.capture_screen();
         EXPECT_EQ(call_log.lines(), c.calls);
+        // The light system placed the sun and the moon in the scene before the redraw.
+        EXPECT_EQ(light_sys.sun != nullptr, c.mode == VIEW_MODE_CITY && !c.calls.empty());
+        light_sys.clear(&main_scene);
         EXPECT_EQ(view.previous_camera.distance == view.camera.distance, c.redraws);
         EXPECT_EQ(sys3d.device->counters().clears > clears, c.redraws);
         char name[40];

@@ -17,6 +17,7 @@
 #include "interior/Place.h"
 #include "people/Chef.h"
 #include "scene/Scene.h"
+#include "scene/LightSys.h"
 #include "scene/View3D.h"
 #include "screens/front/MainMenu.h"
 #include "screens/hud/AdventIn.h"
@@ -129,14 +130,13 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         {VIEW_MODE_CITY,
          1,
          true,
-         {"CityView::process_world()", "LightSys::update(scene)", "WaterArray::process()",
-          "PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "TipsArray::process()",
-          "CarArray::process()"}},
+         {"CityView::process_world()", "WaterArray::process()", "PerformanceStage::process()",
+          "AnimationRes::touch_actor_anim()", "TipsArray::process()", "CarArray::process()"}},
         {VIEW_MODE_CITY,
          0,
          true,
-         {"LightSys::update(scene)", "WaterArray::process()", "PerformanceStage::process()",
-          "AnimationRes::touch_actor_anim()", "TipsArray::process()", "CarArray::process()"}},
+         {"WaterArray::process()", "PerformanceStage::process()", "AnimationRes::touch_actor_anim()",
+          "TipsArray::process()", "CarArray::process()"}},
         {VIEW_MODE_CITY,
          12,
          false,
@@ -177,7 +177,10 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         cur_game.set_script_file("GAME.TXT");
         call_log.start();
         const int32_t sweep_count = sound_res.process_count;
+        light_sys.last_time = -5;
         sys.process();
+        // The light system ticks with the city's 3D view: its last time becomes now.
+        EXPECT_EQ(light_sys.last_time == game_time.minutes, c.mode == VIEW_MODE_CITY && c.city_3d);
         EXPECT_EQ(sound_res.process_count, sweep_count + 1);
         EXPECT_EQ(other_calls(), c.calls);
         // The game's script step took the new name whenever the world ran.
