@@ -585,7 +585,7 @@ void Game::deinit_game() {
     free_scene_actors();
     city_view.deactivate(1, 0);
     place_view.deactivate();
-    dialog_system.delete_all();
+    dialog_system.del_all_dialog();
     free_end_conds();
     free_script();
     game_result = 0;

@@ -11,6 +11,16 @@ class ItemRes {
 public:
     std::vector<std::string> model_files; // of kind n at n - 1
 
+    // The class and type of a kind (6 is the class of doors).
+    struct KindInfo {
+        int32_t item_class = 0;
+        int32_t item_type = 0;
+    };
+    std::vector<KindInfo> kinds; // of kind n at n - 1
+    const KindInfo* get_kind(int32_t n) const {
+        return n >= 1 && n <= int32_t(kinds.size()) ? &kinds[size_t(n - 1)] : nullptr;
+    }
+
     void process() { call_log.add("ItemRes::process()"); }
     // The item of the given name; 0 when there is none.
     int32_t find_item(const char* name) const {

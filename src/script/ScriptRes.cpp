@@ -19,3 +19,13 @@ const char* ScriptRes::get_firm_script(const char* name, int32_t*) {
     call_log.add("ScriptRes::get_firm_script(%s)", name ? name : "");
     return nullptr;
 }
+
+int32_t ScriptRes::get_customer_anim_count() {
+    call_log.add("ScriptRes::get_customer_anim_count()");
+    return 0;
+}
+
+ResLx* ScriptRes::get_customer_anim_script(int32_t i, int32_t*) {
+    call_log.add("ScriptRes::get_customer_anim_script(%d)", i);
+    return nullptr;
+}

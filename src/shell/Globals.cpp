@@ -531,6 +531,18 @@ UnitNameRes unit_name_res;
 PlaceNameRes place_name_res;
 StaffRes staff_res;
 
+// Built-in call families, the custom animation scripts and the conversation box's bitmaps.
+#include "script/ScriptCameraFamily.h"
+#include "script/ScriptDialogFamily.h"
+#include "script/ScriptFuncFamily.h"
+#include "tables/CustAnimRes.h"
+#include "ui/BmpRes.h"
+ScriptFuncFamily script_func_family;
+ScriptDialogFamily script_dialog_family;
+ScriptCameraFamily script_camera_family;
+CustAnimRes cust_anim_res;
+BmpRes dialog_system_res;
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.

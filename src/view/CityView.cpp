@@ -1,6 +1,7 @@
 #include "view/CityView.h"
 
 #include "core/CallLog.h"
+#include "firm/Firm.h"
 
 void CityView::refresh(int32_t) {}
 
@@ -53,4 +54,9 @@ void CityView::reselect_city() {
 
 void CityView::frame_restaurant(const char* name) {
     call_log.add("CityView::frame_restaurant(%s)", name);
+}
+
+void CityView::focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2) {
+    call_log.add("CityView::focus_on_occupier(%d, %d, %d)", firm ? int(firm->restaurant_name_id) : 0, flag_1,
+                 flag_2);
 }

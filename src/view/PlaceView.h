@@ -2,14 +2,17 @@
 // The restaurant interior view, global `place_view`. Only what the application shell uses
 // of it stands here.
 #include "core/CallLog.h"
+#include "view/BaseView.h"
 
 #include <cstdint>
 
 class Place;
 class View3D;
 
-class PlaceView {
+class PlaceView : public BaseView {
 public:
+    PlaceView() : BaseView("PlaceView") {}
+
     View3D* view3d = nullptr;
     Place* shown_place = nullptr;
     uint8_t intro_scene = 0;
@@ -32,6 +35,10 @@ public:
     void close_panels() { call_log.add("PlaceView::close_panels()"); }
     // Enters the place of that name.
     void enter_place(const char* name) { call_log.add("PlaceView::enter_place(%s)", name); }
+
+    // Along a curve of the place; follow modes "normal", "reverse", "item", "unit".
+    void camera_follow_curve(const char* curve, int32_t duration, float ease_in, float ease_out,
+                             const char* follow_mode, const char* follow_target);
 };
 
 extern PlaceView place_view;

@@ -420,7 +420,8 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     cur_game.init_game_data();
     EXPECT_TRUE(call_log.lines().empty());
 
-    dialog_system.open_boxes = 2;
+    dialog_system.add_dialog(0, "One");
+    dialog_system.add_dialog(0, "Two");
     call_log.start();
     cur_game.deinit_game();
     Lines expected = {"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()",
@@ -431,7 +432,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                           "CityView::deactivate(1, 1)", "LoadingProgress::advance()"})
         expected.push_back(l);
     EXPECT_EQ(call_log.lines(), expected);
-    EXPECT_EQ(dialog_system.open_boxes, 0);
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0);
     EXPECT_EQ(cur_game.in_game, 0);
     call_log.start();
     cur_game.deinit_game();
