@@ -37,17 +37,18 @@ int32_t DialogEntry::speaker_width() const {
 }
 
 void DialogEntry::draw(int32_t box_x, int32_t box_y, float type_speed, uint8_t) {
-    constexpr uint32_t CYAN = 0xFF00FFFF;
+    constexpr uint32_t CYAN = 0xFFFFFF00; // the 2D colours hold red in the low byte
     constexpr uint32_t BLACK = 0xFF000000;
+    constexpr int16_t TINT = 2; // the glyphs take the colour
     if (speaker.text[0]) {
         char name[sizeof speaker.text + 1];
         std::snprintf(name, sizeof name, "%s:", speaker.text);
-        font_verdana_10_bold.put(int16_t(box_x + 15), int16_t(box_y + 6), name, CYAN, -1, 0, 0, 0, 0, 1.0f,
+        font_verdana_10_bold.put(int16_t(box_x + 15), int16_t(box_y + 6), name, CYAN, -1, 0, TINT, 0, 0, 1.0f,
                                  1.0f);
     }
     if (shown >= 1) {
         font_verdana_12.put_paragraph(int16_t(box_x + x), int16_t(box_y + y), int16_t(box_x + x + width - 1),
-                                      int16_t(box_y + y + height - 1), text.text, BLACK, 4, 0, 1, 0, 0, 0,
+                                      int16_t(box_y + y + height - 1), text.text, BLACK, 4, 0, 1, TINT, 0, 0,
                                       1.0f, 1.0f, 0, int16_t(shown));
     }
     if (!finished) {

@@ -265,7 +265,7 @@ void DialogSystem::draw_choices(DialogEntry& d, uint8_t flags) {
             if (flags & DRAW_TEXTS) {
                 font_verdana_12.put_paragraph(int16_t(cx), int16_t(cy), int16_t(cx + choice->width - 1),
                                               int16_t(cy + choice->height - 1), choice->text.text, 0xFF000000,
-                                              4, 0, 1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
+                                              4, 0, 1, 2, 0, 0, 1.0f, 1.0f, 0, -1); // tinted black
             }
         } else if (flags & DRAW_BITMAPS) {
             bitmap(bitmap_set, "light_y", cx - 15, cy + 2);
