@@ -24,7 +24,10 @@
 #include "script/ScriptRes.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
+#include "ui/BmpRes.h"
+#include "tables/AnimationRes.h"
 #include "tables/AwardRes.h"
+#include "tables/CustAnimRes.h"
 #include "tables/EndCondRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/SDateRes.h"
@@ -73,7 +76,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"road_res_2", nullptr},
     {"street_light_res", nullptr},
     {"bone_name_res", [] { bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT); }},
-    {"animation_res", nullptr},
+    {"animation_res", [] { animation_res.init(); }},
     {"country_res", nullptr},
     {"firm_res.init_code", nullptr},
     {"building_res", nullptr},
@@ -90,7 +93,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"place_name_res", nullptr},
     {"restaurant_name_res", [] { restaurant_name_res.init(); }},
     {"firm_name_res", nullptr},
-    {"cust_anim_res", nullptr},
+    {"cust_anim_res", [] { cust_anim_res.load(); }},
     {"item_res", nullptr},
     {"item_set_res", nullptr},
     {"map_item_res", nullptr},
@@ -132,7 +135,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"BaseView", nullptr},
     {"city_view", nullptr},
     {"place_view", nullptr},
-    {"dialog_system", nullptr},
+    {"dialog_system", [] { dialog_system.init(); }},
     {"rt_popup_window", nullptr},
     {"food_menu_interface", nullptr},
     {"recipe_menu_interface", nullptr},
@@ -205,6 +208,16 @@ void read_class_settings() {
     Place::read_class_settings();
     ItemScreen::init_pictures();
 }
+
+// The interface bitmap sets that exist as objects, by their step and their set's code.
+struct BitmapSetStep {
+    const char* name;
+    BmpRes* set;
+    const char* code;
+};
+const BitmapSetStep BITMAP_SET_OBJECTS[] = {
+    {"dialog_system_res", &dialog_system_res, "DLGSYS"},
+};
 
 // The interface bitmap sets, in loading order; the credits array's one set is CREDITS0.
 const char* const INTERFACE_BITMAPS[Game::INTERFACE_BITMAP_COUNT] = {
@@ -345,7 +358,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 122},                            // offer_favor_food_panel
     {nullptr, 124},                            // customer_dialog_select_chef_panel
     {nullptr, 123},                            // customer_dialog_panel
-    {nullptr, 67},                             // dialog_system
+    {[] { dialog_system.deinit(); }, 67},      // dialog_system
     {nullptr, 66},                             // place_view
     {nullptr, 65},                             // city_view
     {nullptr, 64},                             // BaseView
@@ -378,7 +391,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 11},                             // building_res
     {nullptr, 12},                             // place_res
     {nullptr, 9},                              // country_res
-    {nullptr, 8},                              // animation_res
+    {[] { animation_res.deinit(); }, 8},       // animation_res
     {nullptr, 36},                             // car_res
     {nullptr, 37},                             // message_res
     {nullptr, 40},                             // floor_texture_res
@@ -399,7 +412,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 22},                             // place_name_res
     {free_restaurant_names, 23},               // restaurant_name_res
     {nullptr, 24},                             // firm_name_res
-    {nullptr, 25},                             // cust_anim_res
+    {[] { cust_anim_res.deinit(); }, 25},      // cust_anim_res
     {[] { shadow_res.deinit(); }, 19},         // shadow_res
     {nullptr, 49},                             // firm_upgrade_item_res
     {nullptr, 10},                             // firm_res
@@ -542,6 +555,8 @@ void Game::load_interface_bitmaps() {
     for (const char* name : INTERFACE_BITMAPS) {
         std::snprintf(text, sizeof text, "Loading %s", name);
         progress(text);
+        for (const BitmapSetStep& b : BITMAP_SET_OBJECTS)
+            if (!std::strcmp(b.name, name)) b.set->load(b.code);
     }
     if (!previous)
         game_set.close_set();
@@ -568,6 +583,8 @@ void Game::unload_resources() {
 
 void Game::unload_interface_bitmaps() {
     if (!bitmaps_loaded) return;
+    for (const BitmapSetStep& b : BITMAP_SET_OBJECTS)
+        b.set->free();
     bitmaps_loaded = 0;
 }
 

@@ -2,10 +2,14 @@
 
 #include "core/CallLog.h"
 #include "firm/Firm.h"
+#include "script/DialogSystem.h"
 
 void CityView::refresh(int32_t) {}
 
-void CityView::process() {}
+void CityView::process() {
+    // While the conversation box holds a dialog, every input of the city screen is its.
+    if (dialog_system.get_dialog_count() >= 1) dialog_system.detect();
+}
 
 void CityView::process_world() {
     call_log.add("CityView::process_world()");
@@ -13,7 +17,12 @@ void CityView::process_world() {
 
 void CityView::render_ordered() {}
 
-void CityView::render() {}
+void CityView::render() {
+    // The interface passes: bitmaps, then the middle layer, then texts.
+    dialog_system.disp(1);
+    dialog_system.disp(2);
+    dialog_system.disp(4);
+}
 
 void CityView::pre_render() {
     call_log.add("CityView::pre_render()");

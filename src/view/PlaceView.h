@@ -2,6 +2,7 @@
 // The restaurant interior view, global `place_view`. Only what the application shell uses
 // of it stands here.
 #include "core/CallLog.h"
+#include "script/DialogSystem.h"
 #include "view/BaseView.h"
 
 #include <cstdint>
@@ -25,9 +26,15 @@ public:
     bool is_intro_scene() const { return intro_scene != 0; }
     bool is_ending_scene() const { return ending_scene != 0; }
     bool is_epilogue_scene() const { return epilogue_scene != 0; }
-    void process() {}
+    // The conversation box takes the input its own panels leave.
+    void process() {
+        if (dialog_system.get_dialog_count() >= 1) dialog_system.detect();
+    }
     void process_world() { call_log.add("PlaceView::process_world()"); }
-    void render() { call_log.add("PlaceView::render()"); }
+    void render() {
+        call_log.add("PlaceView::render()");
+        dialog_system.disp(7);
+    }
     void render_deferred() {}
     void exit_to_city() {}
     void activate() { call_log.add("PlaceView::activate()"); }

@@ -22,6 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 uint32_t now_ms = 200000;
@@ -230,7 +233,7 @@ TEST_F(ScriptDialog, LinesAreLocalisedAndMissingArgumentsDoNothing) {
 }
 
 TEST_F(ScriptDialog, CameraFlightsReachTheNamedViewOrFinishAtOnce) {
-    RestaurantNameInfo names[2] = {{1, "The First Table", ""}, {2, "Harbour Grill", ""}};
+    RestaurantNameInfo names[2] = {{1, "FIRST", "The First Table"}, {2, "HARBOURG", "Harbour Grill"}};
     restaurant_name_res.rec_array = names;
     restaurant_name_res.rec_count = 2;
     Firm first, grill;
@@ -244,7 +247,7 @@ TEST_F(ScriptDialog, CameraFlightsReachTheNamedViewOrFinishAtOnce) {
                 " CAMERA(\"CAM_GOTO\", \"CITY_VIEW\", v, 0.5, 0.25, 100.0, 2000, 0.1, 0.2)\n"
                 " CAMERA(\"cam_goto\", \"place_view\", v, XYZ(4, 5, 6), 1500, 0.0, 0.5)\n"
                 " CAMERA(\"cam_goto\", \"CITY_VIEW\", v, 0.5)\n"
-                " WAIT { CAMERA(\"cam_fly_to_firm\", \"Harbour Grill\") } EXIT }");
+                " WAIT { CAMERA(\"cam_fly_to_firm\", \"HARBOURG\") } EXIT }");
     ASSERT_TRUE(s.ok) << s.root->message.text;
     call_log.start();
     EXPECT_EQ(s.root->run(4, nullptr), -1);
@@ -252,6 +255,55 @@ TEST_F(ScriptDialog, CameraFlightsReachTheNamedViewOrFinishAtOnce) {
               (Lines{"CityView::camera_goto(1, 2, 3, 0.5, 0.25, 100, 2000, 0.1, 0.2)",
                      "PlaceView::camera_goto_look(1, 2, 3, 4, 5, 6, 1500, 0, 0.5)",
                      "CityView::focus_on_occupier(2, 0, 0)", "CityView::is_camera_moving()"}));
+    firm_array.firms.clear();
+    restaurant_name_res.rec_array = nullptr;
+    restaurant_name_res.rec_count = 0;
+}
+
+TEST_F(ScriptDialog, TheSampleConversationGreetsOffersAChoiceAndMovesTheCamera) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    ASSERT_EQ(dialog_text_res.load("SCRIPT\\EXTRACTED\\extracted_script.res"), 1);
+    std::ifstream in("SCRIPT/RPG/TALKDEMO.TXT", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::current_path(here);
+    Compiled s = compile(text);
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    RestaurantNameInfo names[1] = {{1, "FIRST", "The First Table"}};
+    restaurant_name_res.rec_array = names;
+    restaurant_name_res.rec_count = 1;
+    Firm first;
+    first.restaurant_name_id = 1;
+    firm_array.firms = {&first};
+
+    call_log.start();
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    ASSERT_NE(dialog_system.get_dialog(1), nullptr);
+    EXPECT_STREQ(dialog_system.get_dialog(1)->text.text,
+                 "Welcome to The First Table, where every seat looks out over the harbour.");
+    click_through();
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    DialogEntry* q = dialog_system.get_dialog(1);
+    ASSERT_EQ(q->choice_count(), 2);
+    EXPECT_STREQ(q->text.text, "What would you like to see first?");
+    EXPECT_STREQ(q->get_choice(1)->text.text, "The kitchen, where it all happens");
+    for (int32_t c = 1; c <= 2; ++c) {
+        q->get_choice(c)->finished = 1;
+        q->get_choice(c)->y = int16_t(40 + 20 * c);
+        q->get_choice(c)->height = 14;
+    }
+    int32_t x1, y1, x2, y2;
+    dialog_system.choice_hover_rect(*q->get_choice(1), &x1, &y1, &x2, &y2);
+    press_at(x1 + 30, y1 + 2);
+    dialog_system.detect();
+    call_log.start();
+    // The click that picks the kitchen also skips the closing pause.
+    EXPECT_EQ(s.root->run(4, nullptr), -1);
+    EXPECT_EQ(call_log.lines(), (Lines{"CityView::camera_goto(0, 0, 0, 0.5, 0.6, 300, 2000, 0.2, 0.2)",
+                                       "CityView::is_camera_moving()", "CityView::focus_on_occupier(1, 0, 0)",
+                                       "CityView::is_camera_moving()"}));
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0);
+    dialog_text_res.deinit();
     firm_array.firms.clear();
     restaurant_name_res.rec_array = nullptr;
     restaurant_name_res.rec_count = 0;
