@@ -1,5 +1,6 @@
 // The sample game's animation sets and custom animation scripts: the person's set with its
 // walk, the door, the row kept for the player's own heads, and groups of every command kind.
+#include "../game/SampleSetTest.h"
 #include "core/GameSet.h"
 #include "core/ResLx.h"
 #include "mesh/AnimDef.h"
@@ -15,13 +16,10 @@
 #include <set>
 
 namespace {
-class SampleAnimation : public ::testing::Test {
+class SampleAnimation : public SampleSetTest {
 protected:
-    std::filesystem::path here = std::filesystem::current_path();
     void SetUp() override {
-        std::filesystem::current_path(MV_GAME_DIR);
-        game_set.init();
-        game_set.open_set(game_set.find_set("STD"));
+        SampleSetTest::SetUp();
         bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT);
         resolve_game_path_flush();
         model_dir.init();
@@ -32,8 +30,7 @@ protected:
         animation_res.deinit();
         cust_anim_res.deinit();
         model_dir.deinit();
-        game_set.deinit();
-        std::filesystem::current_path(here);
+        SampleSetTest::TearDown();
     }
 };
 } // namespace
