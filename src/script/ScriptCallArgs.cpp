@@ -1,13 +1,18 @@
 #include "script/ScriptCallArgs.h"
 
+#include "city/City.h"
+#include "city/CityArray.h"
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "interior/Place.h"
+#include "item/UnitNameRes.h"
 #include "script/ScriptFuncNode.h"
 #include "script/ScriptStatementCompile.h"
+#include "tables/PlaceNameRes.h"
 #include "tables/RestaurantNameRes.h"
+#include "tables/StaffRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 #include "view/PlaceView.h"
@@ -106,6 +111,29 @@ Firm* ScriptCallArgs::restaurant(int32_t i) {
         report(what);
     }
     return firm;
+}
+
+Place* ScriptCallArgs::place(int32_t i) {
+    const char* name = get_text(i);
+    if (failed) return nullptr;
+    const int32_t name_id = place_name_res.find(name);
+    if (!name_id) return nullptr;
+    for (int32_t c = city_array.size(); c >= 1; --c)
+        if (const City* city = city_array.get_city(c))
+            if (Place* p = city->find_place(name_id)) return p;
+    return nullptr;
+}
+
+Unit* ScriptCallArgs::staff_unit(int32_t i) {
+    const char* first = get_text(i);
+    const int32_t first_id = unit_name_res.find(first);
+    const int32_t last_id = unit_name_res.find(get_text(i + 1));
+    if (failed || !first_id || !last_id) return nullptr;
+    const int32_t staff_id = staff_res.find_by_name_ids(first_id, last_id);
+    if (!staff_id) return nullptr;
+    for (int32_t n = unit_array.size(); n >= 1; --n)
+        if (Unit* unit = unit_array.get(n); unit && unit->staff_id == staff_id) return unit;
+    return nullptr;
 }
 
 bool ScriptCallArgs::timed_out(int32_t start, int32_t timeout) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Firm;
+class Place;
 class ScriptFuncNode;
 class Unit;
 
@@ -48,6 +49,12 @@ public:
     // A restaurant reference by name; an empty text names the owner's restaurant in a
     // customer's script. A name no firm carries is reported and gives null.
     Firm* restaurant(int32_t i);
+    // A place reference by name: the last city's last place building whose place carries
+    // it, searched backwards; null when none.
+    Place* place(int32_t i);
+    // A staff member by first and last name (arguments i and i + 1): the last unit hired
+    // as the staff record of both names; null when none.
+    Unit* staff_unit(int32_t i);
     // Whether `timeout` ms have passed since a start time of at least 1.
     static bool timed_out(int32_t start, int32_t timeout);
 

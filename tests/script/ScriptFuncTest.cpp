@@ -7,11 +7,17 @@
 #include "core/Misc.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "interior/Place.h"
+#include "item/UnitNameRes.h"
 #include "platform/MessageBox.h"
 #include "script/ScriptCallArgs.h"
 #include "script/ScriptFuncFamily.h"
 #include "script/ScriptStatementCompile.h"
 #include "shell/InputDevice.h"
+#include "tables/StaffRes.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "view/PlaceView.h"
 
 #include <gtest/gtest.h>
 
@@ -185,4 +191,39 @@ TEST_F(ScriptFunc, ARestaurantNoFirmCarriesIsAScriptErrorNotTheFirstFirm) {
     EXPECT_EQ(platform_message_box_shown_count(), 1);
     EXPECT_NE(platform_message_box_last_text().find("Nowhere Diner"), std::string::npos);
     firm_array.firms.clear();
+}
+
+TEST_F(ScriptFunc, UnitsPlacesAndStaffAreFoundByTheSharedConventions) {
+    Unit own, other, cook, cook_again;
+    own.recno = 1;
+    other.recno = 2;
+    cook.recno = 3;
+    cook_again.recno = 4;
+    cook.staff_id = cook_again.staff_id = 2;
+    unit_array.units = {&own, &other, &cook, &cook_again};
+    Place shown;
+    shown.player_unit_id = 2;
+    place_view.shown_place = &shown;
+    unit_name_res.names = {"Ada", "Bo", "Lin"};
+    staff_res.records = {{1, 2, 0}, {3, 1, 0}};
+
+    Compiled s = compile("\"S\" { FUNC(\"x\", 0, -1, 7, \"Lin\", \"Ada\", \"Nobody\", \"Ada\") }");
+    ASSERT_TRUE(s.ok);
+    ScriptFuncNode* call = first_call(s);
+    call->evaluate_arguments(2, &own);
+    ScriptCallArgs customer(*call, 2, &own), game(*call, 4, nullptr);
+    EXPECT_EQ(customer.unit(1), &own);                 // 0: the owner's own unit
+    EXPECT_EQ(game.unit(1), nullptr);                  // a game has no unit of its own
+    EXPECT_EQ(customer.unit(2), &other);               // -1: the shown place's current unit
+    EXPECT_EQ(customer.unit(2, true, false), nullptr); // -1 taken as a plain number
+    EXPECT_EQ(customer.unit(3), nullptr);              // past the array
+    EXPECT_EQ(customer.staff_unit(4), &cook_again);    // the last unit hired as that record
+    EXPECT_EQ(customer.staff_unit(6), nullptr);
+    EXPECT_FALSE(customer.failed);
+    EXPECT_EQ(customer.place(4), nullptr); // no place carries that name
+
+    unit_array.units.clear();
+    place_view.shown_place = nullptr;
+    unit_name_res.names.clear();
+    staff_res.records.clear();
 }
