@@ -54,6 +54,7 @@ public:
 
 void TickOfTwoHundredWaitingScripts(benchmark::State& state) {
     Busy busy;
+    ScriptBuiltinFamily* game_family = ScriptFuncNode::families[0];
     ScriptFuncNode::families[0] = &busy;
     std::vector<std::unique_ptr<ScriptStatementCompile>> roots;
     for (int i = 0; i < 200; ++i) {
@@ -65,7 +66,7 @@ void TickOfTwoHundredWaitingScripts(benchmark::State& state) {
         for (auto& root : roots)
             benchmark::DoNotOptimize(root->run(4, nullptr));
     }
-    ScriptFuncNode::families[0] = nullptr;
+    ScriptFuncNode::families[0] = game_family;
 }
 BENCHMARK(TickOfTwoHundredWaitingScripts)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -18,6 +18,10 @@ public:
     // Firm i, from 1, or null.
     Firm* get_firm(int32_t i) const { return i >= 1 && i <= size() ? firms[size_t(i - 1)] : nullptr; }
 
+    // The firm carrying that `restaurant_name_res` record, searched from the last firm to the
+    // first; null when none carries it.
+    Firm* find_by_restaurant_name(int32_t name_id) const;
+
     // One day of play covering that many calendar days.
     void new_day(int32_t days) { call_log.add("FirmArray::new_day(%d)", days); }
     void new_month() { call_log.add("FirmArray::new_month()"); }

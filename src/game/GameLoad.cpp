@@ -24,15 +24,18 @@
 #include "screens/front/SelCmp.h"
 #include "script/DialogSystem.h"
 #include "script/DialogTextRes.h"
+#include "scene/LFlare.h"
 #include "script/ScriptRes.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
 #include "tables/AdventUnitRes.h"
+#include "tables/AnimationRes.h"
 #include "tables/AwardRes.h"
 #include "tables/BeverageRes.h"
 #include "tables/BuildingNameRes.h"
 #include "tables/BuildingRes.h"
 #include "tables/CountryRes.h"
+#include "tables/CustAnimRes.h"
 #include "tables/FirmNameRes.h"
 #include "tables/FirmRes.h"
 #include "tables/FoodMenuBgRes.h"
@@ -42,6 +45,7 @@
 #include "tables/TablewareRes.h"
 #include "tables/TextureRes.h"
 #include "tables/UniformRes.h"
+#include "ui/BmpRes.h"
 #include "tables/EndCondRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/SDateRes.h"
@@ -97,7 +101,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"road_res_2", nullptr},
     {"street_light_res", nullptr},
     {"bone_name_res", [] { bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT); }},
-    {"animation_res", nullptr},
+    {"animation_res", [] { animation_res.init(); }},
     {"country_res", [] { country_res.init(); }},
     {"firm_res.init_code", [] { firm_res.init_code(); }},
     {"building_res", [] { building_res.init(); }},
@@ -114,7 +118,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"place_name_res", nullptr},
     {"restaurant_name_res", [] { restaurant_name_res.init(); }},
     {"firm_name_res", [] { firm_name_res.init(); }},
-    {"cust_anim_res", nullptr},
+    {"cust_anim_res", [] { cust_anim_res.load(); }},
     {"item_res", nullptr},
     {"item_set_res", [] { item_set_res.init(); }},
     {"map_item_res", nullptr},
@@ -156,7 +160,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"BaseView", nullptr},
     {"city_view", nullptr},
     {"place_view", nullptr},
-    {"dialog_system", nullptr},
+    {"dialog_system", [] { dialog_system.init(); }},
     {"rt_popup_window", [] { PopUpWin::init_globals(); }},
     {"food_menu_interface", nullptr},
     {"recipe_menu_interface", nullptr},
@@ -234,6 +238,7 @@ void read_class_settings() {
     ItemScreen::init_pictures();
 }
 
+// The interface bitmap sets that exist as objects, by their step and their set's code.
 // The interface bitmap sets, in loading order; the credits array's one set is CREDITS0.
 const char* const INTERFACE_BITMAPS[Game::INTERFACE_BITMAP_COUNT] = {
     "lens_flare_res",
@@ -311,6 +316,8 @@ struct LoadedBitmapSet {
     const char* code;
 };
 const LoadedBitmapSet LOADED_BITMAPS[] = {
+    {"lens_flare_res", &lens_flare_res, "LFLARE"},
+    {"dialog_system_res", &dialog_system_res, "DLGSYS"},
     {"popup_win_res", &popup_win_res, "POPUPWIN"},
     {"main_menu_res", &main_menu_res, "MAINMENU"},
     {"select_campaign_panel_res", &select_campaign_panel_res, "SELCMP"},
@@ -386,7 +393,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 122},                            // offer_favor_food_panel
     {nullptr, 124},                            // customer_dialog_select_chef_panel
     {nullptr, 123},                            // customer_dialog_panel
-    {nullptr, 67},                             // dialog_system
+    {[] { dialog_system.deinit(); }, 67},      // dialog_system
     {nullptr, 66},                             // place_view
     {nullptr, 65},                             // city_view
     {nullptr, 64},                             // BaseView
@@ -419,7 +426,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {[] { building_res.deinit(); }, 11},       // building_res
     {nullptr, 12},                             // place_res
     {[] { country_res.deinit(); }, 9},         // country_res
-    {nullptr, 8},                              // animation_res
+    {[] { animation_res.deinit(); }, 8},       // animation_res
     {nullptr, 36},                             // car_res
     {nullptr, 37},                             // message_res
     {[] { floor_texture_res.deinit(); }, 40},  // floor_texture_res
@@ -440,7 +447,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 22},                             // place_name_res
     {free_restaurant_names, 23},               // restaurant_name_res
     {[] { firm_name_res.deinit(); }, 24},      // firm_name_res
-    {nullptr, 25},                             // cust_anim_res
+    {[] { cust_anim_res.deinit(); }, 25},      // cust_anim_res
     {[] { shadow_res.deinit(); }, 19},         // shadow_res
     {nullptr, 49},                             // firm_upgrade_item_res
     {[] { firm_res.deinit(); }, 10},           // firm_res
@@ -637,7 +644,7 @@ void Game::deinit_game() {
     free_scene_actors();
     city_view.deactivate(1, 0);
     place_view.deactivate();
-    dialog_system.delete_all();
+    dialog_system.del_all_dialog();
     free_end_conds();
     free_script();
     game_result = 0;

@@ -16,6 +16,7 @@ public:
     int32_t recno = 0;
     CookContest* cook_contest = nullptr; // null when the place holds none
     uint8_t contest_active = 0;
+    int32_t player_unit_id = 0; // the place's current unit, which the scripts address as -1
 
     bool is_contest_active() const { return contest_active != 0; }
 

@@ -16,6 +16,16 @@ public:
     std::vector<float> item_prices;       // of item n at n - 1
     std::vector<std::string> type_names;  // item type n at n - 1
 
+    // The class and type of a kind (6 is the class of doors).
+    struct KindInfo {
+        int32_t item_class = 0;
+        int32_t item_type = 0;
+    };
+    std::vector<KindInfo> kinds; // of kind n at n - 1
+    const KindInfo* get_kind(int32_t n) const {
+        return n >= 1 && n <= int32_t(kinds.size()) ? &kinds[size_t(n - 1)] : nullptr;
+    }
+
     void process() { call_log.add("ItemRes::process()"); }
     // The item of the given name, case ignored; 0 when there is none.
     int32_t find_item(const char* name) const {

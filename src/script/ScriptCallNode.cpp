@@ -20,14 +20,22 @@ void ScriptCallNode::parse(ScriptTokenList& list) {
     list.next();
 }
 
+namespace {
+// What a call reads as when its built-in yields nothing: the integer 0.
+int32_t no_result = 0;
+} // namespace
+
 void* ScriptCallNode::get_value() {
     ScriptNode* call = get_child(1);
-    return call ? call->get_value() : nullptr;
+    void* value = call ? call->get_value() : nullptr;
+    if (value) return value;
+    no_result = 0;
+    return &no_result;
 }
 
 int32_t ScriptCallNode::get_value_type() {
     ScriptNode* call = get_child(1);
-    return call ? call->get_value_type() : 0;
+    return call && call->get_value() ? call->get_value_type() : int32_t(ScriptValue::INT);
 }
 
 bool ScriptCallNode::poll_call(void* owner) {

@@ -1,9 +1,13 @@
 #include "script/ScriptFuncNode.h"
 
 #include "script/ScriptBuiltinFamily.h"
+#include "script/ScriptCameraFamily.h"
+#include "script/ScriptDialogFamily.h"
+#include "script/ScriptFuncFamily.h"
 #include "script/ScriptTokenList.h"
 
-ScriptBuiltinFamily* ScriptFuncNode::families[5] = {};
+ScriptBuiltinFamily* ScriptFuncNode::families[5] = {&script_func_family, &script_dialog_family,
+                                                    &script_camera_family, nullptr, nullptr};
 
 int32_t ScriptFuncNode::run(uint8_t owner_kind, void* owner) {
     evaluate_arguments(owner_kind, owner);
@@ -18,6 +22,7 @@ int32_t ScriptFuncNode::evaluate_arguments(uint8_t owner_kind, void* owner) {
 }
 
 void ScriptFuncNode::execute(uint8_t owner_kind, void* owner) {
+    this->owner_kind = owner_kind;
     if (ScriptBuiltinFamily* f = family()) f->execute(*this, owner_kind, owner);
 }
 

@@ -12,6 +12,7 @@ public:
     static ScriptBuiltinFamily* families[5];
 
     FixedStr name;
+    uint8_t owner_kind = 0; // of the last run, for the polls that resolve the owner's unit
 
     // Arguments from the last to the first, then execute; a call never waits by itself.
     int32_t run(uint8_t owner_kind, void* owner) override;

@@ -8,6 +8,8 @@
 
 class File;
 
+class ResLx;
+
 class ScriptRes {
 public:
     enum Pack { EVENT, CONTEST, RANDOM_CUSTOMER, CUSTOMER_ANIM, SECTION, TILE_GAME, PACK_COUNT };

@@ -587,6 +587,17 @@ BmpRes option_menu_res;
 #include "save/GameFile.h"
 char scenario_autosave_name[261] = "SAVE\\MVAUTO.SAV";
 
+// Built-in call families, the custom animation scripts and the conversation box's bitmaps.
+#include "script/ScriptCameraFamily.h"
+#include "script/ScriptDialogFamily.h"
+#include "script/ScriptFuncFamily.h"
+#include "tables/CustAnimRes.h"
+ScriptFuncFamily script_func_family;
+ScriptDialogFamily script_dialog_family;
+ScriptCameraFamily script_camera_family;
+CustAnimRes cust_anim_res;
+BmpRes dialog_system_res;
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.

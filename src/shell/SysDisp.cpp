@@ -320,7 +320,7 @@ void Sys::process_hotkeys() {
         quick_load();
     if (key_is('S', RULES_CTRL) && option_menu.save_allowed && !main_menu.is_visible() &&
         !quick_keys_blocked() && view_mode != VIEW_MODE_PLACE &&
-        !(view_mode == VIEW_MODE_CITY && dialog_system.open_count() != 0))
+        !(view_mode == VIEW_MODE_CITY && dialog_system.get_dialog_count() != 0))
         quick_save();
 
     if (key_is('F', RULES_ALT_SHIFT)) raise_contest_bonus();

@@ -1,10 +1,17 @@
 #pragma once
 // A unit of the game world. Only its record number, its kind, the staff record it is hired as,
 // its gender and the test for chefs stand here.
+#include "core/CallLog.h"
+#include "unit/UnitOrder.h"
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
+class Actor;
 class Chef;
+class Firm;
+class Place;
 
 class Unit {
 public:
@@ -30,4 +37,30 @@ public:
     virtual ~Unit() = default;
     // The unit as a chef, null for every other kind of unit.
     virtual Chef* as_chef() { return nullptr; }
+
+    // What the event scripts address a unit by: its shown name, the place its floor
+    // belongs to (null on a city floor), its seated state, the restaurant it belongs to
+    // and its actors.
+    std::string name;
+    Place* place = nullptr;
+    uint8_t seated = 0;
+    Firm* firm = nullptr;
+    Actor* main_actor = nullptr;
+    Actor* second_actor = nullptr;
+    int32_t cust_anim_value = 0; // the custom animation's current value in `cust_anim_res`
+    int32_t visitor_link = 0;    // a customer's random-customer record, 0 none
+
+    bool is_seated() const { return seated != 0; }
+    Firm* get_firm() const { return firm; }
+    // The script's speaker name: empty for a unit nobody names.
+    const char* get_name() const { return name.c_str(); }
+    void set_order(const UnitOrder& order) {
+        call_log.add("Unit::set_order(%d, %d, %d, %d, %d, %d)", recno, order.order_id, order.target, order.x,
+                     order.y, order.extra);
+    }
+    // Runs a group of `cust_anim_res` on the unit under the custom order.
+    void start_custom_animation(int32_t group) {
+        call_log.add("Unit::start_custom_animation(%d, %d)", recno, group);
+    }
+    void end_custom_animation() { call_log.add("Unit::end_custom_animation(%d)", recno); }
 };

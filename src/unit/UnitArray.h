@@ -13,6 +13,8 @@ public:
     int32_t size() const { return static_cast<int32_t>(units.size()); }
     // Position 1 to `size`; null for an empty slot.
     Unit* get(int32_t n) const { return units[static_cast<size_t>(n - 1)]; }
+    // Record n, null outside the array or for an empty slot.
+    Unit* get_unit(int32_t n) const { return n >= 1 && n <= size() ? get(n) : nullptr; }
 };
 
 extern UnitArray unit_array;

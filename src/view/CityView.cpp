@@ -1,6 +1,8 @@
 #include "view/CityView.h"
 
 #include "core/CallLog.h"
+#include "firm/Firm.h"
+#include "script/DialogSystem.h"
 #include "scene/View3D.h"
 #include "screens/front/MainMenu.h"
 #include "screens/front/OpMenu.h"
@@ -21,6 +23,11 @@ constexpr int32_t KEY_ESCAPE = 27;
 // The screens are asked in their fixed order; the first that takes the input ends the chain,
 // and while the title menu is shown no later screen is asked.
 void CityView::process() {
+    // While the conversation box holds a dialog, every input of the city screen is its.
+    if (dialog_system.get_dialog_count() >= 1) {
+        dialog_system.detect();
+        return;
+    }
     if (main_menu.is_visible()) {
         main_menu.detect_if_active(0);
         return;
@@ -62,7 +69,12 @@ void CityView::render_ordered() {
         view_2d.clear();
 }
 
-void CityView::render() {}
+void CityView::render() {
+    // The interface passes: bitmaps, then the middle layer, then texts.
+    dialog_system.disp(1);
+    dialog_system.disp(2);
+    dialog_system.disp(4);
+}
 
 void CityView::pre_render() {
     call_log.add("CityView::pre_render()");
@@ -108,4 +120,9 @@ void CityView::reselect_city() {
 
 void CityView::frame_restaurant(const char* name) {
     call_log.add("CityView::frame_restaurant(%s)", name);
+}
+
+void CityView::focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2) {
+    call_log.add("CityView::focus_on_occupier(%d, %d, %d)", firm ? int(firm->restaurant_name_id) : 0, flag_1,
+                 flag_2);
 }

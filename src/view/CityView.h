@@ -3,6 +3,7 @@
 // here: its 3D view (null before the view is built), the entered flag, the selected firm,
 // the flight into a restaurant, the pending contest registration, and the calls of the
 // frame, the tick and the mode switch.
+#include "view/BaseView.h"
 #include "view/CamMan.h"
 
 #include <cstdint>
@@ -15,8 +16,10 @@ class City;
 // Kinds of cached data `CityView::refresh` renews.
 enum : int32_t { CITY_REFRESH_WATER_REFLECTION = 0x1, CITY_REFRESH_WATER = 0x10 };
 
-class CityView {
+class CityView : public BaseView {
 public:
+    CityView() : BaseView("CityView") {}
+
     View3D* view3d = nullptr;
     City* shown_city = nullptr;
     uint8_t entered = 0;
@@ -63,6 +66,17 @@ public:
     int32_t restore_state_from_place();
     // Puts the camera at the view's default pose (at once, or as a move).
     void goto_default_camera(int32_t at_once);
+
+    // The view's mode byte, and the value it had before the last push.
+    uint8_t mode_byte = 0;
+    uint8_t prev_mode_byte = 0;
+    void push_mode_byte(uint8_t value) {
+        prev_mode_byte = mode_byte;
+        mode_byte = value;
+    }
+    void pop_mode_byte() { mode_byte = prev_mode_byte; }
+    // Flies the camera to frame the firm (null: nothing).
+    void focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2);
 };
 
 extern CityView city_view;

@@ -451,7 +451,8 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     cur_game.init_game_data();
     EXPECT_TRUE(call_log.lines().empty());
 
-    dialog_system.open_boxes = 2;
+    dialog_system.add_dialog(0, "One");
+    dialog_system.add_dialog(0, "Two");
     call_log.start();
     cur_game.deinit_game();
     Lines expected = {"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()",
@@ -463,7 +464,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
         expected.push_back(l);
     EXPECT_EQ(call_log.lines(), expected);
     EXPECT_EQ(loading_progress.fade_count, 1); // the picture darkens partway
-    EXPECT_EQ(dialog_system.open_boxes, 0);
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0);
     EXPECT_EQ(cur_game.in_game, 0);
     call_log.start();
     cur_game.deinit_game();

@@ -16,8 +16,10 @@ public:
     std::map<std::string, int> busy_polls; // polls that answer "not finished" by name
     std::map<std::string, int> results;    // an int each named call yields
 
+    ScriptBuiltinFamily* replaced = ScriptFuncNode::families[0]; // the game's own, put back after
+
     RecordingFamily() { ScriptFuncNode::families[0] = this; }
-    ~RecordingFamily() override { ScriptFuncNode::families[0] = nullptr; }
+    ~RecordingFamily() override { ScriptFuncNode::families[0] = replaced; }
 
     void execute(ScriptFuncNode& call, uint8_t owner_kind, void*) override;
     bool poll(ScriptFuncNode& call, void*) override;

@@ -65,7 +65,7 @@ void reset_game_state() {
     demo_screen.is_open = 0;
     cur_game.busy = cur_game.in_game = 0;
     option_menu.save_allowed = 1;
-    dialog_system.open_boxes = 0;
+    dialog_system.del_all_dialog();
     place_view.shown_place = nullptr;
     place_view.intro_scene = 0;
     sys.view_mode = VIEW_MODE_CITY;
@@ -164,10 +164,10 @@ TEST_F(HotKeys, QuickKeysAndF11RespectTheirConditions) {
         {"Ctrl+Alt+S", none, KEY_S, CTRL | ALT, NOTHING},
         {"Ctrl+S not allowed", [] { option_menu.save_allowed = 0; }, KEY_S, CTRL, NOTHING},
         {"Ctrl+S in a restaurant", [] { sys.view_mode = VIEW_MODE_PLACE; }, KEY_S, CTRL, NOTHING},
-        {"Ctrl+S with a dialogue box", [] { dialog_system.open_boxes = 1; }, KEY_S, CTRL, NOTHING},
+        {"Ctrl+S with a dialogue box", [] { dialog_system.add_dialog(0, ""); }, KEY_S, CTRL, NOTHING},
         {"Ctrl+S with a dialogue box in the front end",
          [] {
-             dialog_system.open_boxes = 1;
+             dialog_system.add_dialog(0, "");
              sys.view_mode = VIEW_MODE_FRONT;
          },
          KEY_S, CTRL, SAVES},

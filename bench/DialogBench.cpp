@@ -1,0 +1,116 @@
+// Speed of the conversation box and of the animation table: one frame of a full box of text
+// with three choices drawn offscreen by the 2D view (under 0.5 ms of processor time), an
+// action's animation name and a loaded animation found by name (each under 1 us).
+#include "BenchFiles.h"
+#include "render/Sys3D.h"
+#include "render/TextureManager.h"
+#include "render/VideoConfig.h"
+#include "script/DialogEntry.h"
+#include "script/DialogSystem.h"
+#include "shell/DisplayMode.h"
+#include "shell/Sys.h"
+#include "mesh/AnimDef.h"
+#include "tables/AnimationRes.h"
+#include "ui/BmpRes.h"
+#include "ui/Font2D.h"
+#include "ui/View2D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+namespace fs = std::filesystem;
+
+// The game's window and device over the sample data, in a scratch folder of its own so
+// that nothing the start-up writes lands in the game folder.
+bool open_game() {
+    static int opened = 0;
+    if (opened) return opened > 0;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("MORVANTA_NO_DIALOGS", "1", 1);
+    setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
+    // The tables and interface textures the start-up reads, and the shader library.
+    const fs::path game(MV_GAME_DIR), here(bench_folder());
+    for (const char* folder : {"RESOURCE", "INT8X6"})
+        fs::copy(game / folder, here / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(here / "SHADER");
+    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res",
+                  fs::copy_options::overwrite_existing);
+    fs::current_path(bench_folder());
+    video_config.set_defaults();
+    video_config.windowed = 1;
+    opened = sys.init(nullptr) == 1 && sys3d.device ? 1 : -1;
+    if (opened < 0) return false;
+    font_verdana_12.init("font_verdana_12", 14, 14, 34, 33, 255, 1, 1, 0, 0);
+    font_verdana_10_bold.init("font_verdana_10_bold", 12, 12, 39, 33, 255, 1, 1, 0, 0);
+    dialog_system_res.load("DLGSYS");
+    texture_manager.get("DLGSYS");
+    texture_manager.flush_loads();
+    dialog_system.init();
+    return true;
+}
+} // namespace
+
+// A box whose line fills it, under three choices, fully typed: the frame, the name, the
+// text, the choices and their lights, queued and drawn.
+static void ConversationBoxFrame(benchmark::State& state) {
+    if (!open_game()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    std::string line;
+    while (line.size() < 380)
+        line += "The soup of the day is a clear broth with herbs from the garden. ";
+    line.resize(380);
+    const int32_t d = dialog_system.add_dialog(0, line.c_str());
+    for (const char* choice : {"Yes, please.", "What else is there?", "Just the bill, thank you."})
+        dialog_system.add_choice(d, choice, 1);
+    sys.elapsed_ms = 1000;
+    dialog_system.disp(7); // typed out and the choices shown
+    view_2d.clear();
+    for (auto _ : state) {
+        dialog_system.disp(7);
+        if (view_2d.can_render())
+            view_2d.render();
+        else
+            view_2d.clear();
+    }
+    dialog_system.del_all_dialog();
+}
+BENCHMARK(ConversationBoxFrame)->Unit(benchmark::kMicrosecond);
+
+static void ActionAnimName(benchmark::State& state) {
+    int32_t action = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(get_action_anim_name(action, 22, nullptr));
+        action = (action + 37) % 520;
+    }
+}
+BENCHMARK(ActionAnimName);
+
+// The last set's member, already loaded: every set before it is looked through.
+static void FindLoadedAnim(benchmark::State& state) {
+    static AnimationSet sets[40];
+    static AnimDef defs[40];
+    for (int i = 0; i < 40; ++i) {
+        sets[i].number = int16_t(i + 1);
+        std::snprintf(sets[i].name, sizeof sets[i].name, "SET%02d", i);
+        std::snprintf(defs[i].name, sizeof defs[i].name, "SET%02d", i);
+        sets[i].anim_def = &defs[i];
+    }
+    animation_res.sets = sets;
+    animation_res.set_count = 40;
+    int32_t set = 0, index = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(animation_res.find_anim("SET39", &set, &index, false));
+    if (!animation_res.find_anim("SET39", &set, &index, false) || set != 40) state.SkipWithError("not found");
+    animation_res.sets = nullptr;
+    animation_res.set_count = 0;
+}
+BENCHMARK(FindLoadedAnim);

@@ -1,0 +1,200 @@
+// The names of the animations objects play for their actions, by kind of object.
+#include "item/Item.h"
+#include "item/ItemArray.h"
+#include "item/ItemRes.h"
+#include "mesh/Actor.h"
+#include "tables/AnimationRes.h"
+#include "tables/CustAnimRes.h"
+#include "unit/Unit.h"
+
+namespace {
+constexpr const char* IDLE = "idle";
+
+// Every action of people and of items from action 42 on, by action number; an action
+// without a name of its own plays the idle.
+const char* const ACTION_NAMES[509] = {
+    "idle",         "Server_IdleA",  "Server_IdleB", "Server_IdleC",   "Server_IdleD",  "Server_IdleE",
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         "walk1",
+    "Walk_female",  nullptr,         nullptr,        nullptr,          nullptr,         "WalkWFood",
+    "stop",         nullptr,         nullptr,        nullptr,          "sit1",          nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          "SitBooth_Left", nullptr,
+    "SitIdle",      nullptr,         nullptr,        nullptr,          nullptr,         "leave1",
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        "StairUp",       nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         "StairDown",    nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          "StairUpWFood",  nullptr,
+    "Eat1",         nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        "DrinkSoup1",    nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         "SitLisTalk1",
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        "OrderFood3",     nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        "ChopFood1",     nullptr,        nullptr,          "CookPan1",      nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        "GrillFood1",     nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          "BakeIn1",       nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    "TakeFood1",    nullptr,         "ServeFood1",   nullptr,          "CollectDish1",  nullptr,
+    nullptr,        "EnterOpenDoor", nullptr,        "SeatUseToilet1", nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         "DishWasher1",  nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          "TakeOrderV2",   nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        "GreetingGuest", nullptr,        "DumbwaiterOut1", nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        "WaveHand_A",     nullptr,         nullptr,
+    "Win_A1",       nullptr,         nullptr,        nullptr,          "Lose_A1",       nullptr,
+    nullptr,        nullptr,         "FacialTalk1",  nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         "Intro_Flip1",
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        "EatTooMuch",     nullptr,         nullptr,
+    nullptr,        nullptr,         "LikeFood",     nullptr,          nullptr,         nullptr,
+    "DontLikeFood", "ToastGlasses",  nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        "icecream_1",    nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        "brew_i_1",      nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         "knead_1",      nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          nullptr,         nullptr,
+    nullptr,        "freeze_in",     nullptr,        nullptr,          "Drink_hot01",   nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          "Drink_ice01",   nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          "Drink_lat01",   nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          "Drink_mug01",   nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          "Drink_spz01",   nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          "Drink_str01",   nullptr,
+    nullptr,        nullptr,         nullptr,        nullptr,          "idle",          "idle",
+    "Win_F1",       nullptr,         "walk1",        nullptr,          nullptr,
+};
+
+// Items, by action number below 42; 41 is an item's own animation.
+const char* const ITEM_NAMES[42] = {"idle",
+                                    "idle",
+                                    "dopening",
+                                    "dopened",
+                                    "dclosing",
+                                    "idle",
+                                    "Push",
+                                    "Pull",
+                                    "idle",
+                                    "ToiletSeatEnter",
+                                    "ToiletSeatExit",
+                                    "ToiletStandEnter",
+                                    "ToiletStandExit",
+                                    "DW_DF_Out",
+                                    "DW_DF_In",
+                                    "DW_UF_Out",
+                                    "DW_UF_In",
+                                    "StoveBakeIn",
+                                    "StoveBakeOut",
+                                    "Vibrate",
+                                    "microIn",
+                                    "microOut",
+                                    "electric",
+                                    "electric",
+                                    "freezerIn",
+                                    "freezerOut",
+                                    "Dishwasher_M",
+                                    "Notebook_Open",
+                                    "Notebook_Opened",
+                                    "Notebook_Close",
+                                    "makeice_a",
+                                    "makeice_b",
+                                    "makeice_c",
+                                    "blending_a",
+                                    "blending_b",
+                                    "blending_c",
+                                    "pull_bean",
+                                    "grind_bean",
+                                    "pour_tealeaves",
+                                    "put_in",
+                                    "put_out",
+                                    "idle"};
+// An item held in a hand.
+const char* const HELD_NAMES[] = {"idle", "Menu_M"};
+// Objects without a type.
+const char* const PLAIN_NAMES[] = {"idle",        "pturnRL",     "pturnLR",     "BigHeadIdle",
+                                   "norah_idle1", "BigHeadIdle", "Server_IdleE"};
+// Pedestrians.
+const char* const WALKER_NAMES[] = {"idle", "walk1"};
+
+template <size_t N> const char* pick(const char* const (&table)[N], int32_t action) {
+    const char* name = action >= 0 && action < int32_t(N) ? table[action] : nullptr;
+    return name ? name : IDLE;
+}
+
+// A door of the two sliding kinds stands in its own closed pose.
+const char* item_name(int32_t action, int32_t kind, const Item* item) {
+    const ItemRes::KindInfo* info = item_res.get_kind(kind);
+    if (info && info->item_class == 6 && (info->item_type == 59 || info->item_type == 60) && action == 0)
+        action = 5;
+    if (action == 41) return item && item->anim_name[0] ? item->anim_name : IDLE;
+    if (action < 42) return pick(ITEM_NAMES, action);
+    return pick(ACTION_NAMES, action);
+}
+} // namespace
+
+const char* get_action_anim_name(int32_t action, int32_t object_type, const Actor* actor) {
+    switch (object_type) {
+    case 0:
+    case -1:
+        return pick(PLAIN_NAMES, action);
+    case 1: {
+        const Item* item = actor ? item_array.get(actor->owner_recno) : nullptr;
+        return item_name(action, item ? item->item_kind : 0, item);
+    }
+    case 21:
+        return item_name(action, actor ? actor->owner_recno : 0, nullptr);
+    case 10:
+        if (action == 502 || action == 503) {
+            const Unit* unit = actor ? actor->owner_unit : nullptr;
+            const CustAnimValue* value = unit ? cust_anim_res.get_value(unit->cust_anim_value) : nullptr;
+            const char* name = value ? value->get_anim_name() : nullptr;
+            return name ? name : IDLE;
+        }
+        return pick(ACTION_NAMES, action);
+    case 12:
+    case 13:
+        return pick(HELD_NAMES, action);
+    case 22:
+    case 23:
+        return pick(ACTION_NAMES, action);
+    case 38:
+        return pick(WALKER_NAMES, action);
+    default:
+        return IDLE;
+    }
+}

@@ -1,0 +1,310 @@
+// DIALOG and CAMERA calls of scripts reaching the conversation box, the script dialog box,
+// units and the views' cameras: the talk orders and the calming at the end of a line, the
+// choice list and its time-out, localisation, and camera flights by view and by restaurant.
+#include "ScriptSupport.h"
+
+#include "core/CallLog.h"
+#include "core/FileTestDir.h"
+#include "core/Misc.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "platform/MessageBox.h"
+#include "script/DialogEntry.h"
+#include "script/DialogSystem.h"
+#include "script/DialogTextRes.h"
+#include "script/ScriptCallArgs.h"
+#include "shell/InputDevice.h"
+#include "tables/CustAnimRes.h"
+#include "tables/RestaurantNameRes.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+uint32_t now_ms = 200000;
+uint32_t test_clock() {
+    return now_ms;
+}
+
+void no_event() {
+    input_device.flush();
+    input_device.fetch_event();
+}
+
+void press_at(int32_t x, int32_t y) {
+    InputEvent e = {};
+    e.kind = EVENT_LEFT_PRESS;
+    e.time = now_ms;
+    e.x = x, e.y = y;
+    input_device.mouse_x = x, input_device.mouse_y = y;
+    input_device.push_event(e);
+    input_device.fetch_event();
+}
+
+using Lines = std::vector<std::string>;
+
+class ScriptDialog : public ::testing::Test {
+protected:
+    Unit standing, seated;
+
+    void SetUp() override {
+        ScriptCallArgs::clock = test_clock;
+        standing.recno = 1;
+        standing.name = "Ada";
+        seated.recno = 2;
+        seated.name = "Bo";
+        seated.seated = 1;
+        unit_array.units = {&standing, &seated};
+        dialog_system.del_all_dialog();
+        no_event();
+    }
+    void TearDown() override {
+        ScriptCallArgs::clock = Misc::get_time;
+        unit_array.units.clear();
+        dialog_system.del_all_dialog();
+        cust_anim_res.deinit();
+        call_log.stop();
+        no_event();
+    }
+    // The player has clicked through every line of the box.
+    static void click_through() {
+        for (int32_t i = 1; i <= dialog_system.get_dialog_count(); ++i)
+            if (DialogEntry* d = dialog_system.get_dialog(i)) d->finished = 1;
+        dialog_system.clicked = 1;
+    }
+    static Lines orders() {
+        Lines out;
+        for (const std::string& l : call_log.lines())
+            if (l.rfind("Unit::", 0) == 0) out.push_back(l);
+        return out;
+    }
+};
+} // namespace
+
+TEST_F(ScriptDialog, ASpokenLineTalksAndTheEndCalmsTheSpeaker) {
+    Compiled s =
+        compile("\"S\" { INT d  WAIT { d = DIALOG(\"Add_Dialog\", 1, \"Hello   there,  friend\", 3) } "
+                "WAIT { DIALOG(\"add_dialog\", 2, \"Sit down\") } EXIT }");
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    call_log.start();
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_EQ(orders(), (Lines{"Unit::set_order(1, 61, 0, 0, 0, 3)"})); // standing: variant 3
+    EXPECT_EQ(variable(*s.root, "d"), "i:1");
+    const DialogEntry* d = dialog_system.get_dialog(1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->text.text, "Hello there, friend"); // blanks squeezed
+    EXPECT_STREQ(d->speaker.text, "Ada");
+    EXPECT_EQ(s.root->run(4, nullptr), 0); // nobody clicked
+    call_log.start();
+    click_through();
+    EXPECT_EQ(s.root->run(4, nullptr), 0); // the first wait ends, the second line starts
+    EXPECT_EQ(orders(), (Lines{"Unit::set_order(1, 0, 0, 0, 0, 0)", "Unit::set_order(2, 62, 0, 0, 0, 0)"}));
+    EXPECT_EQ(dialog_system.get_dialog_count(), 1); // the earlier line went
+    call_log.start();
+    click_through();
+    EXPECT_EQ(s.root->run(4, nullptr), -1);
+    EXPECT_EQ(orders(), (Lines{"Unit::set_order(2, 1, 0, 0, 0, 0)"})); // seated: back to the seated idle
+}
+
+TEST_F(ScriptDialog, DotsTalkNotButCalmAndMinusOneHundredDoesNeither) {
+    Compiled s = compile("\"S\" { WAIT { DIALOG(\"add_dialog\", 1, \". . .\") } "
+                         "WAIT { DIALOG(\"add_dialog\", 1, \"Quiet words\", -100) } EXIT }");
+    ASSERT_TRUE(s.ok);
+    call_log.start();
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_TRUE(orders().empty());
+    click_through();
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_EQ(orders(), (Lines{"Unit::set_order(1, 0, 0, 0, 0, 0)"}));
+    call_log.start();
+    click_through();
+    EXPECT_EQ(s.root->run(4, nullptr), -1);
+    EXPECT_TRUE(orders().empty());
+}
+
+TEST_F(ScriptDialog, AnAnimationGroupPlaysInsteadOfTalking) {
+    const char member[] = "Group Wave {\r\n Sequence { WaveHand_A }\r\n}\r\n.";
+    cust_anim_res.parse_member(member, int32_t(sizeof member - 1));
+    Compiled s = compile("\"S\" { WAIT { DIALOG(\"add_dialog\", 1, \"Hi!\", \"Wave\") } EXIT }");
+    ASSERT_TRUE(s.ok);
+    call_log.start();
+    s.root->run(4, nullptr);
+    click_through();
+    EXPECT_EQ(s.root->run(4, nullptr), -1);
+    EXPECT_EQ(orders(), (Lines{"Unit::start_custom_animation(1, 1)", "Unit::end_custom_animation(1)"}));
+}
+
+TEST_F(ScriptDialog, ALineWithATimeStampEndsAfterItsTimeOut) {
+    Compiled s = compile(
+        "\"S\" { INT t  t = FUNC(\"get_time\")  WAIT { DIALOG(\"add_dialog\", 9, \"Hm\", 0, t, 3000) } "
+        "WAIT { DIALOG(\"add_dialog\", 9, \"Hm\", 0, 0, 10) } EXIT }");
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_STREQ(dialog_system.get_dialog(1)->speaker.text, ""); // unit 9 names nobody
+    now_ms += 2999;
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    now_ms += 1;
+    EXPECT_EQ(s.root->run(4, nullptr), 0); // the second line: a time stamp of 0 never times out
+    now_ms += 100000;
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    click_through();
+    EXPECT_EQ(s.root->run(4, nullptr), -1);
+}
+
+TEST_F(ScriptDialog, TheChoiceListEndsAtTheFirstIntegerAndGetChoiceReadsTheClick) {
+    Compiled s = compile("\"S\" { INT d  INT c  INT t  t = FUNC(\"get_time\")\n"
+                         " WAIT { d = DIALOG(\"add_choice_dialog\", 1, \"Which  way?\", \"Left  road\", 1, "
+                         "\"Right road\", 0, \"Back\", 1, t, 3000) }\n"
+                         " c = DIALOG(\"get_choice\", d) EXIT }");
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    call_log.start();
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_TRUE(orders().empty()); // no talking for choices
+    DialogEntry* q = dialog_system.get_dialog(1);
+    ASSERT_NE(q, nullptr);
+    EXPECT_STREQ(q->text.text, "Which way?");
+    ASSERT_EQ(q->choice_count(), 3);
+    EXPECT_STREQ(q->get_choice(1)->text.text, "Left  road"); // choices keep their blanks
+    EXPECT_EQ(q->get_choice(2)->visible, 0);
+
+    // A click on the third choice.
+    for (int32_t c = 1; c <= 3; ++c) { // laid out as the text font would
+        q->get_choice(c)->finished = 1;
+        q->get_choice(c)->y = int16_t(40 + 20 * c);
+        q->get_choice(c)->height = 14;
+    }
+    int32_t x1, y1, x2, y2;
+    dialog_system.choice_hover_rect(*q->get_choice(3), &x1, &y1, &x2, &y2);
+    press_at(x1 + 25, y1);
+    dialog_system.detect();
+    EXPECT_EQ(s.root->run(4, nullptr), -1);
+    EXPECT_EQ(variable(*s.root, "c"), "i:3");
+
+    // Nobody clicks: the time-out ends the wait.
+    no_event();
+    Compiled t = compile("\"S\" { INT t  t = FUNC(\"get_time\")\n"
+                         " WAIT { DIALOG(\"add_choice_dialog\", 1, \"Q\", \"A\", 1, t, 3000) } EXIT }");
+    EXPECT_EQ(t.root->run(4, nullptr), 0);
+    now_ms += 3000;
+    EXPECT_EQ(t.root->run(4, nullptr), -1);
+}
+
+TEST_F(ScriptDialog, TheScriptDialogBoxTakesTheCustomerAndChefSides) {
+    Compiled s = compile("\"S\" { INT r  r = DIALOG(\"add_customer_dialog\", 2, \"Tasty!\")\n"
+                         " r = DIALOG(\"add_chef_choice_dialog\", 1, \"More?\", \"Yes\", 1)\n"
+                         " r = DIALOG(\"add_customer_dialog\", 1, \"Boxed\", 20, 30, 219, 99) EXIT }");
+    ASSERT_TRUE(s.ok);
+    call_log.start();
+    s.root->run(4, nullptr);
+    EXPECT_EQ(call_log.lines(), (Lines{"Cust4Dlg::clear_side(0)", "Cust4Dlg::add_text(0, 2, Tasty!)",
+                                       "Unit::set_order(2, 62, 0, 0, 0, 0)", "Cust4Dlg::clear_side(1)",
+                                       "Cust4Dlg::add_text(1, 1, More?)", "Cust4Dlg::add_choice(1, Yes, 1)",
+                                       "Cust4Dlg::clear_side(0)", "CityView::close_panels(1, 1, 0)",
+                                       "Unit::set_order(1, 61, 0, 0, 0, 0)"}));
+    const DialogEntry* boxed = dialog_system.get_dialog(1);
+    ASSERT_NE(boxed, nullptr);
+    EXPECT_EQ(boxed->x, 15); // the layout keeps only the width its left edge leaves
+    EXPECT_EQ(boxed->width, 400 - 20 - 29);
+    EXPECT_EQ(variable(*s.root, "r"), "i:1");
+}
+
+TEST_F(ScriptDialog, LinesAreLocalisedAndMissingArgumentsDoNothing) {
+    FileTestDir dir;
+    dir.write_text("t.res", "001\r\nGood   day\r\nBonjour   a tous\r\n~\r\n");
+    ASSERT_EQ(dialog_text_res.load(dir.path("t.res").c_str()), 1);
+    platform_message_box_script({MBA_OK});
+    Compiled s = compile("\"S\" { STRING a  a = DIALOG(\"localize_dialog\", \"Good   day\")  "
+                         "DIALOG(\"add_dialog\", 1) EXIT }");
+    ASSERT_TRUE(s.ok);
+    call_log.start();
+    s.root->run(4, nullptr);
+    EXPECT_EQ(variable(*s.root, "a"), "s:Bonjour a tous");
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0);
+    EXPECT_TRUE(orders().empty());
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
+    dialog_text_res.deinit();
+    platform_message_box_reset_log();
+}
+
+TEST_F(ScriptDialog, CameraFlightsReachTheNamedViewOrFinishAtOnce) {
+    RestaurantNameInfo names[2] = {{1, "FIRST", "The First Table"}, {2, "HARBOURG", "Harbour Grill"}};
+    restaurant_name_res.rec_array = names;
+    restaurant_name_res.rec_count = 2;
+    Firm first, grill;
+    first.restaurant_name_id = 1;
+    grill.restaurant_name_id = 2;
+    firm_array.firms = {&first, &grill};
+
+    Compiled s =
+        compile("\"S\" { VECTOR v  v = XYZ(1, 2, 3)\n"
+                " WAIT { CAMERA(\"cam_goto\", \"OTHER_VIEW\", v, 0.5, 0.25, 100.0, 2000, 0.1, 0.2) }\n"
+                " CAMERA(\"CAM_GOTO\", \"CITY_VIEW\", v, 0.5, 0.25, 100.0, 2000, 0.1, 0.2)\n"
+                " CAMERA(\"cam_goto\", \"place_view\", v, XYZ(4, 5, 6), 1500, 0.0, 0.5)\n"
+                " CAMERA(\"cam_goto\", \"CITY_VIEW\", v, 0.5)\n"
+                " WAIT { CAMERA(\"cam_fly_to_firm\", \"HARBOURG\") } EXIT }");
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    call_log.start();
+    EXPECT_EQ(s.root->run(4, nullptr), -1);
+    EXPECT_EQ(call_log.lines(),
+              (Lines{"CityView::camera_goto(1, 2, 3, 0.5, 0.25, 100, 2000, 0.1, 0.2)",
+                     "PlaceView::camera_goto_look(1, 2, 3, 4, 5, 6, 1500, 0, 0.5)",
+                     "CityView::focus_on_occupier(2, 0, 0)", "CityView::is_camera_moving()"}));
+    firm_array.firms.clear();
+    restaurant_name_res.rec_array = nullptr;
+    restaurant_name_res.rec_count = 0;
+}
+
+TEST_F(ScriptDialog, TheSampleConversationGreetsOffersAChoiceAndMovesTheCamera) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    ASSERT_EQ(dialog_text_res.load("SCRIPT\\EXTRACTED\\extracted_script.res"), 1);
+    std::ifstream in("SCRIPT/RPG/TALKDEMO.TXT", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::current_path(here);
+    Compiled s = compile(text);
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    RestaurantNameInfo names[1] = {{1, "FIRST", "The First Table"}};
+    restaurant_name_res.rec_array = names;
+    restaurant_name_res.rec_count = 1;
+    Firm first;
+    first.restaurant_name_id = 1;
+    firm_array.firms = {&first};
+
+    call_log.start();
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    ASSERT_NE(dialog_system.get_dialog(1), nullptr);
+    EXPECT_STREQ(dialog_system.get_dialog(1)->text.text,
+                 "Welcome to The First Table, where every seat looks out over the harbour.");
+    click_through();
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    DialogEntry* q = dialog_system.get_dialog(1);
+    ASSERT_EQ(q->choice_count(), 2);
+    EXPECT_STREQ(q->text.text, "What would you like to see first?");
+    EXPECT_STREQ(q->get_choice(1)->text.text, "The kitchen, where it all happens");
+    for (int32_t c = 1; c <= 2; ++c) {
+        q->get_choice(c)->finished = 1;
+        q->get_choice(c)->y = int16_t(40 + 20 * c);
+        q->get_choice(c)->height = 14;
+    }
+    int32_t x1, y1, x2, y2;
+    dialog_system.choice_hover_rect(*q->get_choice(1), &x1, &y1, &x2, &y2);
+    press_at(x1 + 30, y1 + 2);
+    dialog_system.detect();
+    call_log.start();
+    // The click that picks the kitchen also skips the closing pause.
+    EXPECT_EQ(s.root->run(4, nullptr), -1);
+    EXPECT_EQ(call_log.lines(), (Lines{"CityView::camera_goto(0, 0, 0, 0.5, 0.6, 300, 2000, 0.2, 0.2)",
+                                       "CityView::is_camera_moving()", "CityView::focus_on_occupier(1, 0, 0)",
+                                       "CityView::is_camera_moving()"}));
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0);
+    dialog_text_res.deinit();
+    firm_array.firms.clear();
+    restaurant_name_res.rec_array = nullptr;
+    restaurant_name_res.rec_count = 0;
+}

@@ -1,0 +1,72 @@
+// The sample game's animation sets and custom animation scripts: the person's set with its
+// walk, the door, the row kept for the player's own heads, and groups of every command kind.
+#include "../game/SampleSetTest.h"
+#include "core/GameSet.h"
+#include "core/ResLx.h"
+#include "mesh/AnimDef.h"
+#include "mesh/BoneNameRes.h"
+#include "mesh/ModelDir.h"
+#include "platform/PathResolve.h"
+#include "tables/AnimationRes.h"
+#include "tables/CustAnimRes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+class SampleAnimation : public SampleSetTest {
+protected:
+    void SetUp() override {
+        SampleSetTest::SetUp();
+        bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT);
+        resolve_game_path_flush();
+        model_dir.init();
+        model_dir.add_folder("ANIM", 1, nullptr);
+        model_dir.rescan(1);
+    }
+    void TearDown() override {
+        animation_res.deinit();
+        cust_anim_res.deinit();
+        model_dir.deinit();
+        SampleSetTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(SampleAnimation, ThePersonWalksAndTheDoorOpens) {
+    animation_res.init();
+    ASSERT_EQ(animation_res.set_count, 2); // the player's own heads are not there
+    int32_t set = 0, index = 0;
+    AnimDef* person = animation_res.find_anim("WALK1", &set, &index, true);
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(animation_res.get_set(set)->kind, AnimationSet::UNIT);
+    EXPECT_NE(person->find_by_name("idle"), 0);
+    ASSERT_NE(person->get_subset(index), nullptr);
+    EXPECT_NE(person->get_subset(index)->find_by_name(get_action_anim_name(11, 10, nullptr)), 0);
+    AnimDef* door = animation_res.find_anim("DOOR", &set, &index, true);
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(animation_res.get_set(set)->kind, AnimationSet::ITEM);
+    for (int32_t action : {0, 2, 3, 4})
+        EXPECT_NE(door->find_by_name(get_action_anim_name(action, 1, nullptr)), 0) << action;
+}
+
+TEST_F(SampleAnimation, TheScriptsUseEveryCommandKind) {
+    ResLx pack;
+    pack.init("RESOURCE\\CANIM.RES", false, false);
+    ASSERT_GE(pack.count, 2);
+    for (int32_t i = pack.count; i >= 1; --i) {
+        const int32_t size = pack.get_data_size(i);
+        cust_anim_res.parse_member(reinterpret_cast<const char*>(pack.read(i)), size);
+    }
+    std::set<int32_t> kinds;
+    for (const CustAnimCommand* c : cust_anim_res.commands)
+        kinds.insert(c->kind);
+    EXPECT_EQ(kinds.size(), 8u);
+    EXPECT_NE(cust_anim_res.find_group("Wave"), 0);
+    EXPECT_NE(cust_anim_res.find_group("ServeTray"), 0);
+    const int32_t juggle = cust_anim_res.find_group("Juggle");
+    ASSERT_NE(juggle, 0);
+    EXPECT_EQ(cust_anim_res.get_group(juggle)->command_count(), 7);
+}
