@@ -1,6 +1,8 @@
 #include "view/CityView.h"
 
 #include "core/CallLog.h"
+#include "game/GameEventSys.h"
+#include "game/MessageQueue.h"
 
 void CityView::refresh(int32_t) {}
 
@@ -8,6 +10,7 @@ void CityView::process() {}
 
 void CityView::process_world() {
     call_log.add("CityView::process_world()");
+    message_queue.process();
 }
 
 void CityView::render_ordered() {}
@@ -20,10 +23,14 @@ void CityView::pre_render() {
 
 void CityView::activate() {
     call_log.add("CityView::activate()");
+    message_queue.enable();
+    game_event_sys.enable();
 }
 
 void CityView::deactivate(int32_t flag_1, int32_t flag_2) {
     call_log.add("CityView::deactivate(%d, %d)", flag_1, flag_2);
+    message_queue.disable();
+    game_event_sys.clear();
 }
 
 void CityView::close_panels(int32_t flag_1, int32_t flag_2, int32_t flag_3) {
