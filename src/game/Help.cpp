@@ -20,6 +20,7 @@ namespace {
 constexpr char CR = 0x0D;
 constexpr char LF = 0x0A;
 constexpr int32_t MAX_TEXT_BYTES = 32767; // a text's length with its zero is a 16-bit count
+constexpr int16_t TEXT_STAGES = 4;        // glyphs take the text's colour: texture times colour
 
 enum EntryResult { ENTRY_STORED = 1, ENTRY_NONE = 0, ENTRY_CUT_SHORT = -1, ENTRY_DAMAGED = -2 };
 
@@ -283,7 +284,8 @@ void Help::draw_boxes(int32_t layer) {
     };
     auto write = [&](Font2D& font, int32_t top, int32_t w, int32_t h, const char* what, uint32_t colour) {
         font.put_paragraph(int16_t(left + 5), int16_t(top + 4), int16_t(left + w - 1 - 5),
-                           int16_t(top + h - 1 - 2), what, colour, 4, 1, 1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
+                           int16_t(top + h - 1 - 2), what, colour, 4, 1, 1, TEXT_STAGES, TEXT_STAGES, 0, 1.0f,
+                           1.0f, 0, -1);
     };
     if (layer & 2) {
         fill(title_top, title_w, title_h, TITLE_FILL);

@@ -25,6 +25,7 @@ int16_t MessageArray::add(int32_t type, const char* text, int32_t site) {
         const size_t length = std::strlen(text) + 1;
         m->text = static_cast<char*>(mem_alloc(length));
         std::memcpy(m->text, text, length);
+        m->text_hash = Message::hash_text(text);
     }
     DynArrayB::add(&m);
     m->number = int16_t(current);

@@ -6,6 +6,7 @@
 #include "game/MessageRes.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr int32_t OPINION_MESSAGE = 5;
@@ -17,13 +18,17 @@ void MessageQueue::process() {
 }
 
 void MessageQueue::expire_messages() {
-    firm_array.each_city_firm([this](Firm* firm) {
+    // Which types go on this tick, looked up once rather than per message.
+    std::vector<uint8_t> expiring(size_t(message_res.rec_count) + 1, 0);
+    for (int32_t t = 1; t <= message_res.rec_count; ++t) {
+        const int kind = message_res[t]->lifetime_kind;
+        expiring[size_t(t)] = kind != MessageRes::KIND_SKIP && flags[EXPIRE_BASE + kind];
+    }
+    firm_array.each_city_firm([&](Firm* firm) {
         for (int32_t i = int32_t(firm->message_list.size()); i >= 1; --i) {
             const Message* m = message_array[firm->message_list[size_t(i - 1)]];
-            const MessageInfo* info = m ? message_res[m->type] : nullptr;
-            const int kind = info ? info->lifetime_kind : 0;
             if (!m || m->state == Message::STATE_REMOVE ||
-                (kind != MessageRes::KIND_SKIP && flags[EXPIRE_BASE + kind]))
+                (m->type >= 1 && m->type <= message_res.rec_count && expiring[size_t(m->type)]))
                 firm->del_message(i);
         }
     });
@@ -52,10 +57,11 @@ void MessageQueue::check_message(int32_t type, Firm* firm) {
 }
 
 int16_t MessageQueue::find_duplicate(const Firm* firm, const char* text) {
-    if (!firm) return 0;
+    if (!firm || !text) return 0;
+    const uint32_t hash = Message::hash_text(text);
     for (size_t i = firm->message_list.size(); i >= 1; --i) {
         const Message* m = message_array[firm->message_list[i - 1]];
-        if (m && m->text && text && !std::strcmp(m->text, text)) return m->number;
+        if (m && m->text && m->text_hash == hash && !std::strcmp(m->text, text)) return m->number;
     }
     return 0;
 }

@@ -1,19 +1,15 @@
 // Help boxes drawn offscreen at the cursor and read back: below the cursor with room, above
 // it near the bottom edge with the text box on top, pulled left at the right edge.
-#include "../../tools/mvdata/Font.h"
-#include "../../tools/mvdata/Texture.h"
+#include "../ui/TestFont.h"
 #include "core/Misc.h"
 #include "game/Help.h"
 #include "render/DeviceFixture.h"
-#include "render/TextureDir.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
 #include "shell/InputDevice.h"
 #include "shell/MouseCursor.h"
 #include "ui/Font2D.h"
 #include "ui/View2D.h"
-
-#include <fstream>
 
 namespace {
 uint32_t fake_now = 0;
@@ -24,21 +20,8 @@ protected:
 
     void SetUp() override {
         DeviceFixture::SetUp();
-        mvdata::FontSheet sheet;
-        sheet.ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-        sheet.pixels = 11;
-        sheet.cell_w = sheet.cell_h = 14;
-        sheet.per_row = 16;
-        sheet.first = 32;
-        sheet.last = 127;
-        const std::vector<uint8_t> tga = mvdata::tga_file(mvdata::font_image(sheet, "help"));
-        std::filesystem::create_directories(dir.path("F"));
-        std::ofstream(dir.path("F/HELPFONT.TGA"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
-        texture_dir.add_folder(dir.path("F").c_str(), 1);
-        texture_dir.scan(true);
-        ASSERT_EQ(font_verdana_12_bold.init("HELPFONT", 14, 14, 16, 32, 127, 1, 1, 0, 0), 1);
-        ASSERT_EQ(font_verdana_10.init("HELPFONT", 14, 14, 16, 32, 127, 1, 1, 0, 0), 1);
+        make_test_font(dir, font_verdana_12_bold);
+        make_test_font(dir, font_verdana_10);
         dir.write_text("RESOURCE/HELP.RES", "BPlay\r\nPlay\r\nRuns the clock.~\r\n");
         h.init("HELP.RES");
         Misc::time_source = [] { return fake_now; };
@@ -99,6 +82,12 @@ TEST_F(HelpBoxes, BelowTheCursorTheTitleAndThenTheTextUnderIt) {
         for (int x = 100; x < right; ++x)
             white += grey(x, y) > 0xA0;
     EXPECT_GT(white, 10);
+    // And the text in black inside its own.
+    int black = 0;
+    for (int y = top + title_height(); y < top + title_height() + text_height(); ++y)
+        for (int x = 100; x < right; ++x)
+            black += grey(x, y) < 0x40;
+    EXPECT_GT(black, 10);
 }
 
 TEST_F(HelpBoxes, NearTheBottomBothBoxesOpenUpwardWithTheTextOnTop) {

@@ -2,7 +2,7 @@
 // frames, a bitmap and a nine-piece panel of the sample set, text of a font the sample-data
 // builder renders, blending by source alpha, timed fades and slides, and buttons with their
 // state bitmaps, captions and tips.
-#include "../../tools/mvdata/Font.h"
+#include "TestFont.h"
 #include "render/DeviceFixture.h"
 #include "render/Texture.h"
 #include "render/TextureDir.h"
@@ -96,28 +96,6 @@ TEST_F(Draw2D, BitmapsAndPanelsOfTheSampleSetLandWhereTheSetSays) {
     EXPECT_EQ(rgb(240, 229), 0u);
     texture_manager.release(t);
 }
-
-namespace {
-// A font the sample-data builder renders into the test's folder; its sheet is returned.
-ImageData make_test_font(FileTestDir& dir, Font2D& font) {
-    mvdata::FontSheet sheet;
-    sheet.ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    sheet.pixels = 11;
-    sheet.cell_w = sheet.cell_h = 14;
-    sheet.per_row = 16;
-    sheet.first = 32;
-    sheet.last = 127;
-    const ImageData img = mvdata::font_image(sheet, "test");
-    const std::vector<uint8_t> tga = mvdata::tga_file(img);
-    std::filesystem::create_directories(dir.path("F"));
-    std::ofstream(dir.path("F/TESTFONT.TGA"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
-    texture_dir.add_folder(dir.path("F").c_str(), 1);
-    texture_dir.scan(true);
-    EXPECT_EQ(font.init("TESTFONT", 14, 14, 16, 32, 127, 1, 1, 0, 0), 1);
-    return img;
-}
-} // namespace
 
 TEST_F(Draw2D, TextFromAGeneratedFontLandsTexelForTexel) {
     Font2D font;
