@@ -2,6 +2,7 @@
 
 #include "core/CallLog.h"
 #include "game/GameEventSys.h"
+#include "game/Help.h"
 #include "game/MessageQueue.h"
 
 void CityView::refresh(int32_t) {}
@@ -13,7 +14,11 @@ void CityView::process_world() {
     message_queue.process();
 }
 
-void CityView::render_ordered() {}
+// The interface passes: the help box is decided in each and drawn in the second and the last.
+void CityView::render_ordered() {
+    for (int32_t layer : {1, 2, 4})
+        help.disp(layer);
+}
 
 void CityView::render() {}
 

@@ -2,6 +2,7 @@
 // The restaurant interior view, global `place_view`. Only what the application shell uses
 // of it stands here.
 #include "core/CallLog.h"
+#include "game/Help.h"
 
 #include <cstdint>
 
@@ -24,7 +25,11 @@ public:
     bool is_epilogue_scene() const { return epilogue_scene != 0; }
     void process() {}
     void process_world() { call_log.add("PlaceView::process_world()"); }
-    void render() { call_log.add("PlaceView::render()"); }
+    void render() {
+        call_log.add("PlaceView::render()");
+        for (int32_t layer : {1, 2, 4})
+            help.disp(layer);
+    }
     void render_deferred() {}
     void exit_to_city() {}
     void activate() { call_log.add("PlaceView::activate()"); }

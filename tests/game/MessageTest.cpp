@@ -15,6 +15,7 @@
 #include "interior/OccupierArray.h"
 #include "shell/Sys.h"
 #include "tables/T_MESS.h"
+#include "view/CityView.h"
 #include "SampleSetTest.h"
 
 #include <gtest/gtest.h>
@@ -379,4 +380,23 @@ TEST_F(SampleMessages, EveryTypeTheGameRaisesHasARowAndATemplate) {
     }
     EXPECT_EQ(message_res[5]->scope, MessageRes::SCOPE_FIRM);
     EXPECT_GT(message_res[5]->value1, 0);
+}
+
+TEST_F(MessageWorld, TheCityViewRunsTheQueueAndTheEventListWhileItIsActive) {
+    set_types({{2, 3, 1, 0, 0, "day"}});
+    const int16_t n = message_res.add_firm_message(1, 1);
+    city_view.activate();
+    EXPECT_EQ(message_queue.flags[0], 1);
+    EXPECT_EQ(game_event_sys.enabled, 1);
+    game_event_sys.add_event(n, GameEventSys::KIND_MESSAGE);
+    message_queue.set_expire_tick(1);
+    city_view.process_world();
+    EXPECT_TRUE(texts(1).empty());
+    EXPECT_EQ(game_event_sys.size(), 0) << "the message took its event with it";
+
+    game_event_sys.add_event(2, GameEventSys::KIND_UNIT);
+    city_view.deactivate(0, 0);
+    EXPECT_EQ(message_queue.flags[0], 0);
+    EXPECT_EQ(game_event_sys.size(), 0);
+    EXPECT_EQ(game_event_sys.enabled, 0);
 }
