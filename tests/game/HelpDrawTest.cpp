@@ -37,7 +37,7 @@ protected:
         DeviceFixture::TearDown();
     }
     // Two frames with the mouse resting over a button at (x, y): the second, `ms` later, is drawn.
-    void rest(int x, int y, uint32_t ms) {
+    void rest(int x, int y, uint32_t ms, const char* key = "BPlay") {
         input_device.mouse_x = x, input_device.mouse_y = y;
         for (uint32_t step : {0u, ms}) {
             fake_now += step;
@@ -46,7 +46,7 @@ protected:
                                0, 1};
             device()->set_viewport(&all);
             device()->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
-            h.set_help_area(x - 5, y - 5, x + 5, y + 5, "BPlay");
+            h.set_help_area(x - 5, y - 5, x + 5, y + 5, key);
             for (int layer : {1, 2, 4})
                 h.disp(layer);
         }
@@ -111,4 +111,12 @@ TEST_F(HelpBoxes, AtTheRightEdgeTheBoxEndsAtTheLastColumnAndATitleAloneFirst) {
     EXPECT_NEAR(grey(w - title_w, top + 1), TITLE_GREY, 2);
     EXPECT_EQ(grey(w - title_w - 1, top + 1), 0);
     EXPECT_EQ(grey(w - 1, top + title_height() + 1), 0) << "no text before 0.8 s";
+}
+
+TEST_F(HelpBoxes, AKeyNoEntryHoldsShowsNothingAndTheLastPassEndsTheRegistration) {
+    rest(100, 100, 900, "NOPE");
+    EXPECT_EQ(h.state, 2) << "due, but there is nothing to show";
+    EXPECT_EQ(grey(105, 100 + mouse_cursor.height + 1), 0);
+    EXPECT_STREQ(h.key, "");
+    EXPECT_STREQ(h.literal_title, "");
 }
