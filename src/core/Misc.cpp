@@ -830,6 +830,7 @@ void Misc::set_bit(int32_t& word, int32_t bit) {
 // ---------------------------------------------------------------- time
 
 uint32_t Misc::get_time() {
+    if (time_source) return time_source();
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return uint32_t(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);

@@ -131,6 +131,8 @@ public:
 
     // Time and the rest.
     static uint32_t get_time();
+    // A clock of the caller's own in place of the system's (tests); null for the system's.
+    static inline uint32_t (*time_source)() = nullptr;
     void delay(float seconds);
     void set_flag() { flag = 1; }
     void clear_flag() { flag = 0; }

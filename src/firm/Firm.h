@@ -5,6 +5,7 @@
 #include "core/CallLog.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Unit;
@@ -34,6 +35,22 @@ public:
     int32_t complaint_count = 0;
     int16_t fully_satisfied_count = 0;
     std::vector<Unit*> units; // not owned
+
+    // Its messages: the firm keeps the numbers so that it and `message_array` stay in step.
+    int16_t site_id = 0; // its site in `occupier_array`
+    std::string name;
+    std::vector<int16_t> message_list; // numbers in `message_array`, oldest first
+    uint8_t new_message_flag = 0;      // set when a message arrives, cleared by the inbox
+    int32_t opinion_count = 0;         // entries of its customer-opinion list
+
+    const char* get_name() const { return name.c_str(); }
+    int32_t get_opinion_count() const { return opinion_count; }
+    // Posts a message of that type (text may be null) under the firm's site; its number.
+    int16_t add_message(int32_t type, const char* text);
+    // Deletes entry i of its message list with the message and its game event.
+    void del_message(int32_t i);
+    // Deletes every message it holds, as a removed firm does.
+    void del_all_messages();
 
     bool is_ai_firm() const { return ai_firm != 0; }
     int32_t get_unit_count() const { return int32_t(units.size()); }

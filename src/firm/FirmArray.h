@@ -2,6 +2,8 @@
 // The list of every restaurant firm, global `firm_array`, numbered from 1. Its calendar steps
 // and its list stand here; the list does not own its firms and stays empty until firms are
 // built.
+#include "city/City.h"
+#include "city/CityArray.h"
 #include "core/CallLog.h"
 
 #include <cstdint>
@@ -21,6 +23,17 @@ public:
     // The firm carrying that `restaurant_name_res` record, searched from the last firm to the
     // first; null when none carries it.
     Firm* find_by_restaurant_name(int32_t name_id) const;
+
+    // Every firm of every city, the computer-run ones too: the cities from the last to the
+    // first, and each city's firms from the last to the first.
+    template <class Use> void each_city_firm(Use use) const {
+        for (int32_t c = city_array.size(); c >= 1; --c) {
+            const City* city = city_array.get_city(c);
+            if (!city) continue;
+            for (size_t f = city->firms.size(); f >= 1; --f)
+                if (Firm* firm = get_firm(city->firms[f - 1])) use(firm);
+        }
+    }
 
     // One day of play covering that many calendar days.
     void new_day(int32_t days) { call_log.add("FirmArray::new_day(%d)", days); }

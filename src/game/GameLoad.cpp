@@ -10,7 +10,11 @@
 #include "game/CampaignRes.h"
 #include "game/CampaignVarArray.h"
 #include "game/EconomyIndex.h"
+#include "game/MessageArray.h"
+#include "game/MessageRes.h"
 #include "game/Game.h"
+#include "game/TipsArray.h"
+#include "game/TipsRes.h"
 #include "game/Tutorial.h"
 #include "game/TutorialIn.h"
 #include "interior/Place.h"
@@ -130,7 +134,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"advent_unit_res", [] { advent_unit_res.init(); }},
     {"city_res", nullptr},
     {"car_res", nullptr},
-    {"message_res", nullptr},
+    {"message_res", [] { message_res.init(); }},
     {"end_cond_res", [] { end_cond_res.init(); }},
     {"campaign_res", [] { campaign_res.init(); }},
     {"floor_texture_res", [] { floor_texture_res.init("FLOOR_T", "FLOORTHM", "USERDATA\\FLOOR_T\\"); }},
@@ -148,7 +152,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"cook_cont_name_res", nullptr},
     {"cook_cont_comp_name_res", nullptr},
     {"dialog_text_res", [] { dialog_text_res.load(Game::DIALOG_TEXT_FILE); }},
-    {"tips_res", nullptr},
+    {"tips_res", [] { tips_res.init(); }},
     {"perform_group_res", nullptr},
     {"tableware_res", [] { tableware_res.init(); }},
     {"food_menu_bg_res", [] { food_menu_bg_res.init(); }},
@@ -428,7 +432,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {[] { country_res.deinit(); }, 9},         // country_res
     {[] { animation_res.deinit(); }, 8},       // animation_res
     {nullptr, 36},                             // car_res
-    {nullptr, 37},                             // message_res
+    {[] { message_res.deinit(); }, 37},        // message_res
     {[] { floor_texture_res.deinit(); }, 40},  // floor_texture_res
     {[] { wall_texture_res.deinit(); }, 41},   // wall_texture_res
     {nullptr, 42},                             // land_tex_res
@@ -457,7 +461,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 0},                              // bitmap set PERFIN
     {nullptr, 0},                              // bitmap set GAMEOPEX
     {nullptr, 32},                             // unit_name_res
-    {nullptr, 55},                             // tips_res
+    {[] { tips_res.deinit(); }, 55},           // tips_res
     {nullptr, 56},                             // perform_group_res
     {[] { tableware_res.deinit(); }, 57},      // tableware_res
     {[] { food_menu_bg_res.deinit(); }, 58},   // food_menu_bg_res
@@ -476,7 +480,7 @@ const Action INIT_GAME_DATA_STEPS[] = {
     [] { tutorial_state = Tutorial(); },
     [] { economy_index.init(); },
     nullptr, // performance groups
-    nullptr, // messages
+    [] { message_array.init_game(); },
     nullptr, // ingredients
     nullptr, // recipes
     nullptr, // recipe research
@@ -506,7 +510,7 @@ const Action INIT_GAME_DATA_STEPS[] = {
     nullptr, // food lifts
     nullptr, // firm upgrade items
     nullptr, // awards won
-    nullptr, // tips
+    [] { tips_array.init_game(); },
     nullptr, // campaign variables
     nullptr, // mysterious items
 };
@@ -515,8 +519,7 @@ const Action INIT_GAME_DATA_STEPS[] = {
 // "Reloading..." step).
 const Action DEINIT_GAME_STEPS[] = {
     // campaign variables
-    [] { campaign_var_array.clear(); },
-    nullptr, // tips
+    [] { campaign_var_array.clear(); }, [] { tips_array.clear(); },
     // awards won
     [] { award_array.clear(); },
     nullptr, // mysterious items
@@ -547,7 +550,7 @@ const Action DEINIT_GAME_STEPS[] = {
     nullptr, // recipe research
     nullptr, // recipes
     nullptr, // ingredients
-    nullptr, // messages
+    [] { message_array.clear(); },
     nullptr, // performance groups
     [] { economy_index.deinit(); }, [] { tutorial_state = Tutorial(); },
     nullptr, // popularity ranking

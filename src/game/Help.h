@@ -10,8 +10,6 @@
 //
 // In a text a line end is one blank and a vertical tab (byte 11) a line break; runs of blanks
 // become one. Screens register the area under the mouse by key or with a literal title and text.
-#include "core/CallLog.h"
-
 #include <cstdint>
 
 class FileTxt;
@@ -28,6 +26,13 @@ public:
     static constexpr int16_t MAX_ENTRY = 600;
     static constexpr int KEY_LEN = 8;
     static constexpr int TITLE_LEN = 60;
+    static constexpr int LITERAL_TITLE_LEN = 80;
+    static constexpr int LITERAL_TEXT_LEN = 400;
+    static constexpr uint32_t TITLE_DELAY = 200; // ms of rest before the title shows
+    static constexpr uint32_t TEXT_DELAY = 800;  // and before the text joins it
+    static constexpr int32_t WRAP_WIDTH = 390;
+    static constexpr uint32_t TITLE_FILL = 0xCC666666;
+    static constexpr uint32_t TEXT_FILL = 0xCCCCCCCC;
 
     uint8_t loaded = 0;
     int16_t entry_count = 0;
@@ -36,6 +41,17 @@ public:
     HelpEntry* entries = nullptr; // MAX_ENTRY of them while loaded
     char* text_pool = nullptr;
     int32_t text_pool_size = 0;
+
+    // The area registered in this frame, cleared after the last drawing pass.
+    char literal_title[LITERAL_TITLE_LEN + 1] = {};
+    char literal_text[LITERAL_TEXT_LEN + 1] = {};
+    char key[KEY_LEN + 1] = {};
+    int16_t area_centre_x = 0, area_centre_y = 0;
+    int16_t area[6] = {};      // x1, y1, x2, y2, x3, y3; x3 = -1 for a rectangle
+    int16_t prev_area[6] = {}; // the area at the last change
+    int16_t mouse_x = 0, mouse_y = 0;
+    uint32_t change_time = 0;
+    int16_t state = 0; // 0 nothing due, 1 the title, 2 the title and the text
 
     Help() = default;
     ~Help() { deinit(); }
@@ -49,18 +65,26 @@ public:
     void init(const char* file_name);
     void deinit();
 
-    // The tip of this frame over a rectangle of the screen: by help key, or a literal title
-    // and text (either may be null).
-    void set_help_area(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* key) {
-        call_log.add("Help::set_help_area(%d, %d, %d, %d, %s)", x1, y1, x2, y2, key ? key : "");
-    }
+    // The tip of this frame, when the mouse lies over the rectangle (x3 = -1) or the triangle
+    // (x1, y1), (x2, y2), (x3, y3): by help key (cut to KEY_LEN characters), or a literal
+    // title and text (either may be null). The last registration of a frame wins.
+    void set_help_area(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* key, int32_t x3 = -1,
+                       int32_t y3 = -1);
     void set_help_text(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* title, const char* text,
-                       int32_t x = -1, int32_t y = -1) {
-        call_log.add("Help::set_help_text(%d, %d, %d, %d, %s, %s, %d, %d)", x1, y1, x2, y2,
-                     title ? title : "", text ? text : "", x, y);
-    }
+                       int32_t x3 = -1, int32_t y3 = -1);
+
+    // One interface drawing pass of a view (layer flags 1, 2, 4): decides whether a box is
+    // due, fills the boxes in pass 2 and writes them in pass 4, after which the registration
+    // ends.
+    void disp(int32_t layer);
+    // Whether a box is due now, by the game options' help level and the millisecond clock.
+    bool update_state();
+    // The entry of that key, or null.
+    const HelpEntry* find_entry(const char* entry_key) const;
 
 private:
+    bool register_area(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+    void draw_boxes(int32_t layer);
     void load(const char* path);
     // Reads one entry at the reader's position into entries[entry_count], its text behind
     // `pool_used` bytes of the pool: 1 stored, 0 nothing but blank lines left, -1 cut short,

@@ -598,6 +598,18 @@ ScriptCameraFamily script_camera_family;
 CustAnimRes cust_anim_res;
 BmpRes dialog_system_res;
 
+// Messages and their queue, the game event list, the site table and the tips
+#include "game/GameEventSys.h"
+#include "game/MessageArray.h"
+#include "game/MessageRes.h"
+#include "game/TipsRes.h"
+#include "interior/OccupierArray.h"
+OccupierArray occupier_array;
+MessageRes message_res;
+MessageArray message_array;
+GameEventSys game_event_sys;
+TipsRes tips_res;
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.

@@ -22,6 +22,7 @@ public:
     uint8_t unit_type = 0; // 1 customer, 2 chef, ...
     int32_t staff_id = 0;  // record in `staff_res`, 0 none
     uint8_t gender = 1;    // 1 male, 2 female
+    int16_t firm_site = 0; // the site of the firm on whose floor it stands, 0 when none
 
     // The model kinds that are women; every other kind is a man.
     inline static std::vector<int32_t> female_kinds;

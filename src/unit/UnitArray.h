@@ -1,6 +1,7 @@
 #pragma once
 // Every unit of the game, global `unit_array`, numbered from 1; an empty slot is null. Only
 // the count and the lookup stand here; the array does not own what it is given.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

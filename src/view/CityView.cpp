@@ -12,6 +12,9 @@
 #include "platform/gfx/GfxDevice.h"
 #include "render/Sys3D.h"
 #include "ui/View2D.h"
+#include "game/GameEventSys.h"
+#include "game/Help.h"
+#include "game/MessageQueue.h"
 
 void CityView::refresh(int32_t) {}
 
@@ -47,10 +50,11 @@ void CityView::process() {
 
 void CityView::process_world() {
     call_log.add("CityView::process_world()");
+    message_queue.process();
 }
 
 // The city (over the clear colour while there is none), then the screens in the three layer
-// passes, the title menu first, under every other screen.
+// passes, the title menu first, under every other screen, the help box last.
 void CityView::render_ordered() {
     if (view3d && view3d->can_render())
         view3d->render_frame(1);
@@ -62,6 +66,7 @@ void CityView::render_ordered() {
         select_campaign_panel.disp_if_visible(layer);
         option_menu.disp_if_visible(layer);
         option_menu.disp_popups(layer);
+        help.disp(layer); // decided in each pass, drawn in the second and the last
     }
     if (view_2d.can_render())
         view_2d.render();
@@ -82,10 +87,14 @@ void CityView::pre_render() {
 
 void CityView::activate() {
     call_log.add("CityView::activate()");
+    message_queue.enable();
+    game_event_sys.enable();
 }
 
 void CityView::deactivate(int32_t flag_1, int32_t flag_2) {
     call_log.add("CityView::deactivate(%d, %d)", flag_1, flag_2);
+    message_queue.disable();
+    game_event_sys.clear();
 }
 
 void CityView::close_panels(int32_t flag_1, int32_t flag_2, int32_t flag_3) {

@@ -5,6 +5,7 @@
 #include "screens/front/OpMenu.h"
 #include "script/DialogSystem.h"
 #include "view/BaseView.h"
+#include "game/Help.h"
 
 #include <cstdint>
 
@@ -35,6 +36,8 @@ public:
     void render() {
         call_log.add("PlaceView::render()");
         dialog_system.disp(7);
+        for (int32_t layer : {1, 2, 4})
+            help.disp(layer);
     }
     void render_deferred() {}
     void exit_to_city() {}

@@ -5,6 +5,7 @@
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
 #include "game/GameTime.h"
+#include "game/MessageQueue.h"
 #include "screens/front/MainMenu.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
@@ -112,16 +113,21 @@ TEST_F(Clock, MinutesRunFourTimesFasterBeforeSixAndDaysEndOnlyInTheCityView) {
 TEST_F(Clock, AnHourOrADayPassingTellsTheMessageQueue) {
     game_time.set_date(2002, 3, 5);
     game_time.minutes = 659.5f;
+    message_queue = MessageQueue();
     call_log.start();
     run_ms(1000);
     // In the city view a tick without a new day also looks at the night.
-    EXPECT_EQ(call_log.lines(),
-              (Lines{"MessageQueue::set_raise_tick(1)", "FirmArray::get_player_restaurant_hours()"}));
+    EXPECT_EQ(call_log.lines(), (Lines{"FirmArray::get_player_restaurant_hours()"}));
+    EXPECT_EQ(message_queue.flags[1], 1) << "a new hour";
+    EXPECT_EQ(message_queue.flags[4], 0);
     sys.view_mode = VIEW_MODE_PLACE;
     game_time.minutes = 1439.5f;
+    message_queue = MessageQueue();
     call_log.start();
     run_ms(1000);
-    EXPECT_EQ(call_log.lines(), Lines{"MessageQueue::set_raise_tick(1)"});
+    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_EQ(message_queue.flags[1], 1);
+    message_queue = MessageQueue();
 }
 
 TEST_F(Clock, EachDayOfPlayMovesTheCalendarByItsStep) {
@@ -167,23 +173,21 @@ TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
     game_time.set_date(2002, 3, 30);
     cur_game.scenario_id = 2;
     call_log.start();
+    message_queue = MessageQueue();
     game_time.new_day();
-    const Lines expected = {"FirmArray::new_day(2)",
-                            "FranchiseArray::new_day(2)",
+    const Lines expected = {"FirmArray::new_day(2)",      "FranchiseArray::new_day(2)",
                             "GroupArray::new_day(2)",
                             "WinLosIn::open(1, 1)", // a scenario without goals is won
-                            "FirmArray::new_month()",
-                            "FranchiseArray::new_month()",
-                            "GroupArray::new_month()",
-                            "FoodMenuArray::next_month()",
-                            "VisitorArray::next_month()",
-                            "EndMonth::prepare()",
-                            "EndMonth::open()",
-                            "WinLosIn::open(0, 2)",
-                            "MessageQueue::set_raise_tick(2)",
-                            "MessageQueue::set_expire_tick(2)",
-                            "MessageQueue::set_expire_tick(1)"};
+                            "FirmArray::new_month()",     "FranchiseArray::new_month()",
+                            "GroupArray::new_month()",    "FoodMenuArray::next_month()",
+                            "VisitorArray::next_month()", "EndMonth::prepare()",
+                            "EndMonth::open()",           "WinLosIn::open(0, 2)"};
     EXPECT_EQ(call_log.lines(), expected);
+    // The month's and the day's ticks wait in the message queue for the city view.
+    EXPECT_EQ(message_queue.flags[2], 1);
+    EXPECT_EQ(message_queue.flags[4], 1);
+    EXPECT_EQ(message_queue.flags[5], 1);
+    message_queue = MessageQueue();
     EXPECT_EQ(game_time.month_count_30, 1);
     EXPECT_EQ(game_time.month_count_6, 1);
     EXPECT_EQ(game_time.month_count_12, 1);
@@ -212,7 +216,7 @@ TEST_F(Clock, AYearChangeReachesTheFirmsChainsAndCompanies) {
     EXPECT_EQ(game_time.years_passed, 1);
     EXPECT_EQ(game_time.year_count_30, 1);
     EXPECT_EQ(game_time.year_count_10, 1);
-    const int month = call_log.find("MessageQueue::set_expire_tick(2)");
+    const int month = call_log.find("GroupArray::new_month()");
     const int year = call_log.find("FirmArray::new_year()");
     EXPECT_GT(year, month);
     EXPECT_EQ(call_log.lines()[year + 1], "FranchiseArray::new_year()");

@@ -1,7 +1,10 @@
 // The hover-help texts: the entries of RESOURCE\HELP.RES as the loader reads them, the keyed
 // range, and files that are damaged, cut short or too long.
 #include "core/FileTestDir.h"
+#include "core/Misc.h"
 #include "game/Help.h"
+#include "shell/GameOption.h"
+#include "shell/InputDevice.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -158,10 +161,108 @@ TEST(HelpSample, TheSampleHelpLoadsWhole) {
     h.init("HELP.RES");
     std::filesystem::current_path(old_cwd);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
-    ASSERT_EQ(h.entry_count, 6);
+    ASSERT_EQ(h.entry_count, 8);
     EXPECT_STREQ(h.entries[1].key, "BTN_CAN");
     EXPECT_STREQ(h.entries[1].text, "Closes the window and forgets what you changed in it.");
     EXPECT_STREQ(h.entries[2].key, "SPEED");
     EXPECT_STREQ(h.entries[4].key, "");
-    EXPECT_EQ(h.end_keyed, 6);
+    EXPECT_EQ(h.end_keyed, 8);
+    EXPECT_STREQ(h.entries[7].key, "NewEvent");
+}
+
+// ---------------------------------------------------------------- registration and timing
+
+namespace {
+uint32_t fake_now = 0;
+
+// One frame of a screen: the mouse at (x, y), buttons at 100..163 and 200..263 x 100..131
+// registering their keys, then the decision.
+class HelpTiming : public HelpFile {
+protected:
+    void SetUp() override {
+        HelpFile::SetUp();
+        load(entry("BPlay", "Play", "Runs the clock.") + entry("BStop", "Pause", "Stops the clock."));
+        Misc::time_source = [] { return fake_now; };
+        fake_now = 10000;
+        game_option.help_level = 2;
+        input_device.left_held = input_device.right_held = 0;
+    }
+    void TearDown() override {
+        Misc::time_source = nullptr;
+        input_device.mouse_x = input_device.mouse_y = 0;
+        input_device.left_held = 0;
+        HelpFile::TearDown();
+    }
+    // The state after a frame `ms` after the previous one.
+    int frame(uint32_t ms, int x, int y) {
+        fake_now += ms;
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        h.set_help_area(100, 100, 163, 131, "BPlay");
+        h.set_help_area(200, 100, 263, 131, "BStop");
+        // The decision of the view's passes; the last pass ends the registration.
+        h.update_state();
+        h.key[0] = h.literal_title[0] = 0;
+        return h.state;
+    }
+};
+} // namespace
+
+TEST_F(HelpTiming, TheTitleAfterAFifthOfASecondAndTheTextAfterEightTenths) {
+    EXPECT_EQ(frame(0, 110, 110), 0);
+    EXPECT_EQ(frame(199, 110, 110), 0);
+    EXPECT_EQ(frame(1, 110, 110), 1);
+    EXPECT_EQ(frame(300, 112, 111), 1) << "moving inside the same button keeps the timing";
+    EXPECT_EQ(frame(299, 112, 111), 1);
+    EXPECT_EQ(frame(1, 112, 111), 2);
+
+    game_option.help_level = 1;
+    EXPECT_EQ(frame(5000, 112, 111), 1) << "titles only";
+    game_option.help_level = 0;
+    EXPECT_EQ(frame(0, 112, 111), 0);
+}
+
+TEST_F(HelpTiming, AnotherButtonRestartsAndAHeldButtonSuppresses) {
+    frame(0, 110, 110);
+    EXPECT_EQ(frame(900, 110, 110), 2);
+    EXPECT_EQ(frame(16, 210, 110), 0) << "straight onto the next button";
+    EXPECT_EQ(frame(200, 210, 110), 1);
+    EXPECT_EQ(h.prev_area[0], 200);
+
+    input_device.left_held = 1;
+    EXPECT_EQ(frame(1000, 210, 110), 0);
+    EXPECT_EQ(frame(1000, 210, 110), 0);
+    input_device.left_held = 0;
+    EXPECT_EQ(frame(199, 210, 110), 0);
+    EXPECT_EQ(frame(1, 210, 110), 1);
+
+    // Off every button nothing registers: moving restarts the clock, resting lets it run on.
+    EXPECT_EQ(frame(16, 50, 50), 0);
+    EXPECT_EQ(frame(16, 51, 50), 0);
+    EXPECT_EQ(frame(300, 51, 50), 1);
+}
+
+TEST_F(HelpTiming, KeysAreCutToEightCharactersAndFoundExactly) {
+    input_device.mouse_x = input_device.mouse_y = 5;
+    h.set_help_area(0, 0, 10, 10, "BPlayButtonWithALongName");
+    EXPECT_STREQ(h.key, "BPlayBut");
+    EXPECT_EQ(h.find_entry("BPlayBut"), nullptr);
+    ASSERT_NE(h.find_entry("BPlay"), nullptr);
+    EXPECT_STREQ(h.find_entry("BPlay")->title, "Play");
+    EXPECT_EQ(h.find_entry("bplay"), nullptr);
+
+    // Triangles test the point against the three corners; the centre is their box's.
+    h.key[0] = 0;
+    h.set_help_area(0, 0, 20, 0, "BStop", 0, 20);
+    EXPECT_STREQ(h.key, "BStop");
+    EXPECT_EQ(h.area_centre_x, 10);
+    h.key[0] = 0;
+    input_device.mouse_x = input_device.mouse_y = 15;
+    h.set_help_area(0, 0, 20, 0, "BStop", 0, 20);
+    EXPECT_STREQ(h.key, "");
+
+    // A literal tip: the title cut to 80 characters, the text to 400.
+    input_device.mouse_x = input_device.mouse_y = 5;
+    h.set_help_text(0, 0, 10, 10, std::string(90, 't').c_str(), nullptr);
+    EXPECT_EQ(std::string(h.literal_title), std::string(80, 't'));
+    EXPECT_STREQ(h.literal_text, "");
 }

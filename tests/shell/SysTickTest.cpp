@@ -26,6 +26,8 @@
 #include "view/CityView.h"
 #include "view/PlaceView.h"
 
+#include "game/TipsArray.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -119,6 +121,17 @@ protected:
 };
 } // namespace
 
+// Each tick looks for a tip to release, whatever the mode.
+TEST_F(SysTick, EveryTickChecksForATip) {
+    sys.view_mode = VIEW_MODE_FRONT;
+    sys.running = 1;
+    tips_array.interval = 0;
+    tips_array.last_check = 0;
+    sys.process();
+    EXPECT_NE(tips_array.last_check, 0u);
+    sys.running = 0;
+}
+
 TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
     struct Case {
         uint8_t mode;
@@ -131,37 +144,34 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
          1,
          true,
          {"CityView::process_world()", "WaterArray::process()", "PerformanceStage::process()",
-          "AnimationRes::touch_actor_anim()", "TipsArray::process()", "CarArray::process()"}},
+          "AnimationRes::touch_actor_anim()", "CarArray::process()"}},
         {VIEW_MODE_CITY,
          0,
          true,
          {"WaterArray::process()", "PerformanceStage::process()", "AnimationRes::touch_actor_anim()",
-          "TipsArray::process()", "CarArray::process()"}},
+          "CarArray::process()"}},
         {VIEW_MODE_CITY,
          12,
          false,
          {"CityView::process_world()", "WaterArray::process()", "PerformanceStage::process()",
-          "AnimationRes::touch_actor_anim()", "TipsArray::process()", "CarArray::process()"}},
+          "AnimationRes::touch_actor_anim()", "CarArray::process()"}},
         {VIEW_MODE_PLACE,
          4,
          true,
          {"PlaceView::process_world()", "PerformanceStage::process()", "AnimationRes::touch_actor_anim()",
-          "TipsArray::process()", "CarArray::process()"}},
+          "CarArray::process()"}},
         {VIEW_MODE_PLACE,
          0,
          true,
-         {"PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "TipsArray::process()",
-          "CarArray::process()"}},
+         {"PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "CarArray::process()"}},
         {VIEW_MODE_FRONT,
          1,
          false,
-         {"PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "TipsArray::process()",
-          "CarArray::process()"}},
+         {"PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "CarArray::process()"}},
         {VIEW_MODE_TEST,
          2,
          true,
-         {"PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "TipsArray::process()",
-          "CarArray::process()"}},
+         {"PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "CarArray::process()"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " speed " << c.speed);

@@ -206,7 +206,7 @@ TEST(TextTables, AccessorFormsOnTheSampleTexts) {
     EXPECT_EQ(mess.mess(0), nullptr);
     EXPECT_EQ(mess.mess(-1), nullptr);
     EXPECT_EQ(mess.mess(mess.count + 1), nullptr);
-    EXPECT_STREQ(mess.mess(1), "A new month begins.");
+    EXPECT_STREQ(mess.mess(1), "%1s has opened %2s in %3s.");
     EXPECT_EQ(mess.mess(1), mess.get_raw("MESS", 1));
 
     // The sample's own wording of a span.

@@ -2,7 +2,7 @@
 // frames, a bitmap and a nine-piece panel of the sample set, text of a font the sample-data
 // builder renders, blending by source alpha, timed fades and slides, and buttons with their
 // state bitmaps, captions and tips.
-#include "../../tools/mvdata/Font.h"
+#include "TestFont.h"
 #include "render/DeviceFixture.h"
 #include "render/Texture.h"
 #include "render/TextureDir.h"
@@ -16,6 +16,7 @@
 #include "ui/View2DBatch.h"
 #include "core/CallLog.h"
 #include "core/Misc.h"
+#include "game/Help.h"
 
 #include <fstream>
 
@@ -96,28 +97,6 @@ TEST_F(Draw2D, BitmapsAndPanelsOfTheSampleSetLandWhereTheSetSays) {
     texture_manager.release(t);
 }
 
-namespace {
-// A font the sample-data builder renders into the test's folder; its sheet is returned.
-ImageData make_test_font(FileTestDir& dir, Font2D& font) {
-    mvdata::FontSheet sheet;
-    sheet.ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    sheet.pixels = 11;
-    sheet.cell_w = sheet.cell_h = 14;
-    sheet.per_row = 16;
-    sheet.first = 32;
-    sheet.last = 127;
-    const ImageData img = mvdata::font_image(sheet, "test");
-    const std::vector<uint8_t> tga = mvdata::tga_file(img);
-    std::filesystem::create_directories(dir.path("F"));
-    std::ofstream(dir.path("F/TESTFONT.TGA"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(tga.data()), std::streamsize(tga.size()));
-    texture_dir.add_folder(dir.path("F").c_str(), 1);
-    texture_dir.scan(true);
-    EXPECT_EQ(font.init("TESTFONT", 14, 14, 16, 32, 127, 1, 1, 0, 0), 1);
-    return img;
-}
-} // namespace
-
 TEST_F(Draw2D, TextFromAGeneratedFontLandsTexelForTexel) {
     Font2D font;
     const ImageData img = make_test_font(dir, font);
@@ -166,18 +145,20 @@ TEST_F(Draw2D, FontsMeasureCutAndLayOutText) {
     // A text one pixel wider than the room is cut with "..." and offered whole as a tip.
     const char* text = "AAAAAAAAAA";
     const int16_t w = font.text_width(text, -1, 0, 0, 1.0f);
-    call_log.start();
+    input_device.mouse_x = input_device.mouse_y = 12; // over the text, so the tip registers
+    help.literal_title[0] = 0;
     const int16_t end = font.put(10, 10, text, WHITE, int16_t(10 + w - 2), 0, 0, 0, 0, 1.0f, 1.0f);
-    call_log.stop();
     EXPECT_LT(end, 10 + w - 1);
-    ASSERT_EQ(call_log.lines().size(), 1u);
-    EXPECT_EQ(call_log.lines()[0].rfind("Help::set_help_text(10, 10, ", 0), 0u) << call_log.lines()[0];
-    EXPECT_NE(call_log.lines()[0].find(", AAAAAAAAAA, , -1, -1)"), std::string::npos);
+    EXPECT_STREQ(help.literal_title, "AAAAAAAAAA");
+    EXPECT_STREQ(help.literal_text, "");
+    EXPECT_EQ(help.area[0], 10);
+    EXPECT_EQ(help.area[1], 10);
+    EXPECT_EQ(help.area[4], -1);
     view_2d.clear();
-    call_log.start();
+    help.literal_title[0] = 0;
     font.put(10, 10, text, WHITE, -1, 0, 0, 0, 0, 1.0f, 1.0f); // to the screen's edge: no cut
-    call_log.stop();
-    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_STREQ(help.literal_title, "");
+    input_device.mouse_x = input_device.mouse_y = 0;
     EXPECT_EQ(batch_quads(view_2d).size(), 10u);
 
     // Paragraphs: a box two words wide wraps, the first line scrolls, the glyph limit
@@ -287,11 +268,9 @@ TEST_F(Draw2D, ButtonsDrawTheirStateTheirCaptionAndRegisterTheirTip) {
     b.set_disabled_help_text("Closed", "Not now");
 
     // Up: the up bitmap, then the caption centred in the button; the tip area is the button.
-    call_log.start();
+    help.key[0] = help.literal_title[0] = 0;
     ASSERT_EQ(b.disp(7), 1);
-    call_log.stop();
-    ASSERT_EQ(call_log.lines().size(), 1u);
-    EXPECT_EQ(call_log.lines()[0], "Help::set_help_area(100, 100, 163, 131, HELPOK)");
+    EXPECT_STREQ(help.key, "") << "the mouse is elsewhere";
     std::vector<BatchQuad> q = batch_quads(view_2d);
     ASSERT_EQ(q.size(), 3u) << "the bitmap and two glyphs";
     EXPECT_EQ(q[0].src_x1, 0);
@@ -319,15 +298,19 @@ TEST_F(Draw2D, ButtonsDrawTheirStateTheirCaptionAndRegisterTheirTip) {
     input_device.mouse_x = 110, input_device.mouse_y = 110;
     b.disp(1);
     EXPECT_EQ(batch_quads(view_2d)[0].src_x1, 128);
+    EXPECT_STREQ(help.key, "HELPOK");
+    EXPECT_EQ(help.area[0], 100);
+    EXPECT_EQ(help.area[1], 100);
+    EXPECT_EQ(help.area[2], 163);
+    EXPECT_EQ(help.area[3], 131);
     view_2d.clear();
     b.head.enabled = 0;
-    call_log.start();
     b.disp(1);
-    call_log.stop();
     EXPECT_EQ(batch_quads(view_2d)[0].src_x1, 192);
-    ASSERT_EQ(call_log.lines().size(), 1u);
-    EXPECT_EQ(call_log.lines()[0].rfind("Help::set_help_text(100, 100, 163, 131, Closed, Not now", 0), 0u)
-        << call_log.lines()[0];
+    EXPECT_STREQ(help.key, "");
+    EXPECT_STREQ(help.literal_title, "Closed");
+    EXPECT_STREQ(help.literal_text, "Not now");
+    help.literal_title[0] = 0;
     view_2d.clear();
     input_device.mouse_x = input_device.mouse_y = 0;
     font.deinit();

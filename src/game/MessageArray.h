@@ -1,0 +1,40 @@
+#pragma once
+// Every posted message of every firm, global `message_array`, numbered from 1. A deleted
+// message leaves a zeroed slot that the next message takes, so the numbers the firms and
+// `game_event_sys` hold stay valid while their messages live.
+#include "core/DynArrayB.h"
+#include "game/Message.h"
+
+#include <cstdint>
+
+class MessageArray : public DynArrayB {
+public:
+    MessageArray();
+    ~MessageArray() override;
+
+    // Message n, null for a freed slot or a number outside the array.
+    Message* operator[](int32_t n) const {
+        Message* const* p = static_cast<Message* const*>(get(n));
+        return p ? *p : nullptr;
+    }
+
+    // A new message of `type` for the firm at `site`, stamped with the game time, the day and
+    // the minute; `text` may be null. Its number.
+    int16_t add(int32_t type, const char* text, int32_t site);
+    // Frees message n and its text; its slot stays, zeroed, for reuse.
+    void del(int32_t n);
+    // Deletes every message, the last first, and forgets the freed slots.
+    void clear(int shrink = 1) override;
+    void init_game() {}
+
+    // The messages of the player's live firms (of `site` when nonzero, posted on `day` when
+    // nonzero); `unread` gains one for each of them in the unread state.
+    int16_t count_messages(int32_t site, int32_t& unread, int32_t day) const;
+    // The earliest day among the messages of the player's live firms; 0 when none.
+    int32_t first_day() const;
+
+private:
+    static bool of_player_firm(const Message* m);
+};
+
+extern MessageArray message_array;

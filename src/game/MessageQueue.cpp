@@ -1,0 +1,67 @@
+#include "game/MessageQueue.h"
+
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "game/MessageArray.h"
+#include "game/MessageRes.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr int32_t OPINION_MESSAGE = 5;
+} // namespace
+
+void MessageQueue::process() {
+    expire_messages();
+    raise_messages();
+}
+
+void MessageQueue::expire_messages() {
+    // Which types go on this tick, looked up once rather than per message.
+    std::vector<uint8_t> expiring(size_t(message_res.rec_count) + 1, 0);
+    for (int32_t t = 1; t <= message_res.rec_count; ++t) {
+        const int kind = message_res[t]->lifetime_kind;
+        expiring[size_t(t)] = kind != MessageRes::KIND_SKIP && flags[EXPIRE_BASE + kind];
+    }
+    firm_array.each_city_firm([&](Firm* firm) {
+        for (int32_t i = int32_t(firm->message_list.size()); i >= 1; --i) {
+            const Message* m = message_array[firm->message_list[size_t(i - 1)]];
+            if (!m || m->state == Message::STATE_REMOVE ||
+                (m->type >= 1 && m->type <= message_res.rec_count && expiring[size_t(m->type)]))
+                firm->del_message(i);
+        }
+    });
+    flags[4] = flags[5] = flags[6] = 0;
+}
+
+void MessageQueue::raise_messages() {
+    for (int32_t t = 1; t <= message_res.rec_count; ++t) {
+        const MessageInfo* info = message_res[t];
+        if (info->raise_kind == MessageRes::KIND_SKIP || !flags[RAISE_BASE + info->raise_kind]) continue;
+        if (info->scope == MessageRes::SCOPE_GLOBAL)
+            check_message(t, nullptr);
+        else if (info->scope == MessageRes::SCOPE_FIRM)
+            firm_array.each_city_firm([&](Firm* firm) {
+                if (!firm->is_ai_firm()) check_message(t, firm);
+            });
+    }
+    flags[1] = flags[2] = flags[3] = 0;
+}
+
+void MessageQueue::check_message(int32_t type, Firm* firm) {
+    // The opinion count is a firm's; a table giving type 5 no firm has nothing to check.
+    if (type != OPINION_MESSAGE || !firm) return;
+    if (message_res[type]->value1 <= firm->get_opinion_count())
+        message_res.add_firm_message(OPINION_MESSAGE, firm->site_id, firm->get_name());
+}
+
+int16_t MessageQueue::find_duplicate(const Firm* firm, const char* text) {
+    if (!firm || !text) return 0;
+    const uint32_t hash = Message::hash_text(text);
+    for (size_t i = firm->message_list.size(); i >= 1; --i) {
+        const Message* m = message_array[firm->message_list[i - 1]];
+        if (m && m->text && m->text_hash == hash && !std::strcmp(m->text, text)) return m->number;
+    }
+    return 0;
+}
