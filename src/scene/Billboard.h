@@ -27,6 +27,11 @@ public:
     void init() { initialised = 1; }
     // Deletes the plane.
     void deinit();
+    // Ends the billboard; with keep_plane set its plane belongs to someone else and stays.
+    void release(int32_t keep_plane) {
+        if (keep_plane) plane = nullptr;
+        deinit();
+    }
     void update(View3D*) { ++updates; }
     Plane* get_plane() const { return plane; }
     const D3DVECTOR& get_centre() const { return centre; }

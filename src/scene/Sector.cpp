@@ -255,14 +255,14 @@ int32_t render_group(const Actor* a) {
 // Pass 1 and 3: sort layer, then depth front to back.
 bool front_to_back(const Actor* a, const Actor* b) {
     if (a->sort_layer != b->sort_layer) return a->sort_layer < b->sort_layer;
-    return a->depth_key < b->depth_key;
+    return a->depth < b->depth;
 }
 
 // Pass 2: render group, then depth back to front.
 bool back_to_front(const Actor* a, const Actor* b) {
     const int32_t ga = render_group(a), gb = render_group(b);
     if (ga != gb) return ga < gb;
-    return a->depth_key > b->depth_key;
+    return a->depth > b->depth;
 }
 } // namespace
 
@@ -297,7 +297,7 @@ void Sector::draw_actors(View3D* view, int32_t pass, int32_t n, bool stamp) {
             if (pending) ActorDef::flush_batches(view, pass);
             pending = nullptr;
         }
-        const bool queued = !a->multi_part && a->def && a->def->add_to_batch(a, view, pass);
+        const bool queued = !a->from_parts && a->def && a->def->add_to_batch(a, view, pass);
         if (queued) {
             pending = a->def;
         } else {
