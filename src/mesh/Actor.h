@@ -198,6 +198,8 @@ public:
     // ---- playback
     // The clock of this actor: the real clock when its owner's type is -1, else the game clock.
     uint32_t clock() const;
+    // Advances anim_elapsed by the clock's step times the speed (0 before the start).
+    void update_clock();
     void set_animation(AnimDef* set, const char* name, uint32_t start_time, int32_t new_loop, int32_t blend,
                        float new_blend_duration);
     void set_animation_index(int32_t index, uint32_t start_time, int32_t new_loop);
@@ -247,7 +249,6 @@ private:
     void init_single();
     void recompute_part_sphere();
     void world_matrix_for_bounds(D3DMATRIX* out) const;
-    void update_clock();
     void start_texture_animation(const char* name);
     void pose_single(View3D* view, Plane** out);
     void pose_parts(View3D* view, int32_t pass, int32_t* count);
