@@ -134,9 +134,8 @@ void Actor::select_planes(View3D* view, int32_t pass, Plane*** list, int32_t* co
 
 void Actor::draw(View3D* view, int32_t pass) {
     last_drawn_pass = pass;
-    ++view->drawn_count;
     if (pass == 2 && !from_parts && plane && plane->pass2_state == 1) return;
-    if (pass == 1 && owner && owner->type == WORLD_TYPE_UNIT_BODY && near_frames == 10) ++view->near_persons;
+    if (pass == 1 && owner && owner->type == WORLD_TYPE_UNIT_BODY && near_frames == 10) ++view->drawn_count;
     if (fade_rate != 0) update_fade();
     Plane** list = nullptr;
     int32_t count = 0;

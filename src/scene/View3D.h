@@ -134,10 +134,8 @@ public:
     int16_t lod_mode = 0;   // 0 by distance, 1 forced
     int16_t forced_lod = 0; // the level while forced
 
-    // What actors read and count: the offset added to their distance from the camera target,
-    // and the persons drawn near this frame.
+    // What actors add to their distance from the camera target.
     float distance_offset = 0;
-    int32_t near_persons = 0;
 
     View3D() = default;
     View3D(const View3D&) = delete;

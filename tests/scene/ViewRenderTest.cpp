@@ -232,6 +232,7 @@ TEST_F(ViewRender, BillboardsDrawInTheirPasses) {
         scene.add_billboard(b[i]);
     }
     b[1]->plane->owner_kind = 6;
+    actor.visible = 0; // only the billboards draw
     view.set_fog_enabled(1);
     device()->begin_scene();
     device()->reset_counters();
