@@ -9,8 +9,10 @@
 #include "mesh/BoneNameRes.h"
 #include "mesh/Model.h"
 #include "mesh/ModelDir.h"
+#include "mesh/SpriteDef.h"
 #include "render/Light.h"
 #include "render/TextureDir.h"
+#include "render/TextureTransformRes.h"
 #include "render/TransformNode.h"
 #include "scene/Sector.h"
 #include "scene/WorldObject.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -289,4 +292,63 @@ TEST_F(ActorDraw, FrameOfDrawnActorsTakesNoMemory) {
     EXPECT_EQ(mem.count, blocks);
     for (Actor& a : actors)
         a.deinit();
+}
+
+TEST_F(ActorDraw, SpriteActorsStartAtAnimationZeroAndBuildTheirFrame) {
+    ActorDef smoke;
+    smoke.load("MODEL\\INTERIOR\\ITEM\\", "SMOKE", 0, ".SPR", nullptr, 0);
+    Actor a;
+    a.def = &smoke;
+    a.init();
+    EXPECT_EQ(a.model_kind, Model::SPRITE);
+    EXPECT_EQ(a.anim_index, 0);
+    EXPECT_EQ(a.bone_values, nullptr);
+    a.set_animation(nullptr, "no such animation", 0, 1, 0, 0);
+    EXPECT_EQ(a.anim_index, 0);
+    a.set_animation(nullptr, "fade", 0, 1, 0, 0);
+    EXPECT_EQ(a.anim_index, smoke.model->sprite->find_animation("fade"));
+    EXPECT_GT(a.anim_index, 0);
+
+    // The frame's quad is rebuilt in the actor's own plane, never in the definition's.
+    view.init();
+    Plane** list = nullptr;
+    int32_t count = 0;
+    void* extra = nullptr;
+    a.select_planes(&view, 1, &list, &count, &extra);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(list[0], a.plane);
+    EXPECT_EQ(a.plane->vertex_count, 4);
+    EXPECT_NE(a.plane->vertices[0], smoke.get_mesh()->vertices[0]) << "the geometry is the actor's own copy";
+    view.deinit();
+}
+
+TEST_F(ActorDraw, TextureAnimationFollowsTheAnimationName) {
+    texture_transform_res.load();
+    QuadDef fountain;
+    std::strcpy(fountain.def.model->name, "FOUNTAIN");
+    fountain.def.link_texture_transform();
+    ASSERT_GT(fountain.def.texture_transform, 0);
+    QuadDef plain;
+    Actor a, b;
+    fountain.make(a);
+    plain.make(b);
+    sys.game_time_ms = 777;
+    a.set_animation(nullptr, "Water", 0, 1, 0, 0);
+    b.set_animation(nullptr, "Water", 0, 1, 0, 0);
+    EXPECT_GT(a.plane->texture_transform, 0);
+    EXPECT_EQ(a.plane->texture_transform_value, 777u);
+    EXPECT_EQ(a.plane->modified, 1);
+    const int32_t water = a.plane->texture_transform;
+    a.set_animation(nullptr, "Sway", 0, 1, 0, 0);
+    EXPECT_GT(a.plane->texture_transform, 0);
+    EXPECT_NE(a.plane->texture_transform, water);
+    a.set_animation(nullptr, "Walk", 0, 1, 0, 0);
+    EXPECT_EQ(a.plane->texture_transform, 0) << "an animation without texture animation stops it";
+    EXPECT_EQ(a.plane->texture_transform_value, 0u);
+    EXPECT_EQ(b.plane->texture_transform, fountain.def.get_mesh()->texture_transform)
+        << "no table: untouched";
+    a.reset_texture_animation();
+    EXPECT_EQ(a.plane->texture_transform, fountain.def.get_mesh()->texture_transform);
+    a.deinit();
+    texture_transform_res.unload();
 }

@@ -6,6 +6,7 @@
 #include "core/Misc.h"
 #include "mesh/Model.h"
 #include "render/Math3D.h"
+#include "render/Sys3D.h"
 #include "render/TransformNode.h"
 #include "render/VgaBuf.h"
 #include "scene/Billboard.h"
@@ -529,6 +530,17 @@ TEST_F(ActorTest, PassOneTests) {
     }
     scene.active_occluders = 0;
     scene.occluders = nullptr;
+}
+
+TEST_F(ActorTest, GlowSourcePassNeedsAGlowPart) {
+    Actor a;
+    def.make(a);
+    EXPECT_EQ(a.is_visible(&view, 1), 1);
+    EXPECT_EQ(a.is_visible(&view, 3), 1);
+    sys3d.render_stage = 2; // the post effect draws its glow source
+    EXPECT_EQ(a.is_visible(&view, 3), 0);
+    EXPECT_EQ(a.is_visible(&view, 2), 1) << "only the glow pass asks";
+    sys3d.render_stage = 0;
 }
 
 TEST_F(ActorTest, DistanceFadeOutAndIn) {
