@@ -64,6 +64,21 @@ void delete_node_array(TransformNode*& a, int32_t n) {
     a = nullptr;
 }
 
+// Makes a part plane, its levels of detail and its attached parts use the actor's shared node
+// arrays in place of the plane's own, which go.
+void share_nodes(Plane* p, TransformNode* bones, TransformNode* scale_nodes, TransformNode* unscale_nodes,
+                 int32_t n) {
+    p->release_bones();
+    p->bones = bones;
+    p->scale_nodes = scale_nodes;
+    p->unscale_nodes = unscale_nodes;
+    p->bone_count = uint8_t(n);
+    for (Plane* sub : p->lods)
+        if (sub) sub->share_bones(*p);
+    if (p->part_s) p->part_s->share_bones(*p);
+    if (p->part_v) p->part_v->share_bones(*p);
+}
+
 uint8_t object_type_shown[128];
 bool object_type_table_ready = false;
 
@@ -147,11 +162,7 @@ void Actor::init_parts() {
             box = m->bound_box;
             model_kind = int8_t(m->kind);
         } else {
-            p->release_bones();
-            p->bones = bones;
-            p->scale_nodes = scale_nodes;
-            p->unscale_nodes = unscale_nodes;
-            p->bone_count = uint8_t(bone_count);
+            share_nodes(p, bones, scale_nodes, unscale_nodes, bone_count);
             box.add_point(m->bound_box.min);
             box.add_point(m->bound_box.max);
             glow_output_level = glow_level = uint8_t(mesh->color >> 24);
@@ -444,11 +455,7 @@ void Actor::set_part(int32_t part, ActorDef* part_def) {
         p->owner_kind = 4;
         p->set_owner(this);
         p->modified = 0;
-        p->release_bones();
-        p->bones = bones;
-        p->scale_nodes = scale_nodes;
-        p->unscale_nodes = unscale_nodes;
-        p->bone_count = uint8_t(bone_count);
+        share_nodes(p, bones, scale_nodes, unscale_nodes, bone_count);
         part_planes[part] = p;
     }
     recompute_part_sphere();

@@ -236,7 +236,7 @@ public:
     bool can_render() const;
     void draw(View3D* view, int32_t pass);
     void draw_parts(View3D* view, int32_t pass, Plane** planes, int32_t count);
-    void draw_with_context(RenderBatch* batch, View3D* view, int32_t pass = 1);
+    void draw_with_context(RenderBatch* batch, View3D* view, int32_t pass);
     void select_planes(View3D* view, int32_t pass, Plane*** list, int32_t* count, void** extra);
     bool passes_level_filter(const View3D* view) const;
     bool has_glow_part() const;

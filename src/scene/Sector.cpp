@@ -342,13 +342,13 @@ void Sector::collect_batches(RenderBatch* batch, View3D* view, int32_t pass) {
         if (extra_plane && draw_sector_extras && extra_plane->can_render())
             extra_plane->submit_batches(batch, view, pass);
         if (sector_actor && draw_sector_extras && sector_actor->can_render())
-            sector_actor->draw_with_context(batch, view);
+            sector_actor->draw_with_context(batch, view, pass);
     }
     if (!draw_actor_batching) return;
     if (view->distance_culling && !view->box_within_distance(box)) return;
     if (pass == 1) {
         for (Actor* a = actor_tail; a; a = a->sector_prev)
-            if (a->is_visible(view, 1)) a->draw_with_context(batch, view);
+            if (a->is_visible(view, 1)) a->draw_with_context(batch, view, pass);
         return;
     }
     int32_t n = 0;
@@ -356,5 +356,5 @@ void Sector::collect_batches(RenderBatch* batch, View3D* view, int32_t pass) {
         if (a->is_visible(view, 2)) scene->sort_buffer_push(n, a);
     std::stable_sort(scene->sort_buffer, scene->sort_buffer + n, back_to_front);
     for (int32_t i = 0; i < n; ++i)
-        scene->sort_buffer[i]->draw_with_context(batch, view);
+        scene->sort_buffer[i]->draw_with_context(batch, view, pass);
 }

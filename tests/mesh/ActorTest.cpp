@@ -240,6 +240,9 @@ TEST_F(ActorTest, PartBuiltActorsTakeTheirBoundsFromTheirParts) {
 
     QuadDef left(1, 1, 2, {0, 0, 0});
     QuadDef right(2, 1, 2, {4, 0, 0});
+    Plane* lod = Plane::make_new(); // the right part has a second level
+    build_quad(*lod);
+    right.def.get_mesh()->set_lod(1, lod);
     left.def.model->bound_box = {{-1, -1, -1}, {1, 1, 1}};
     right.def.model->bound_box = {{3, -2, 0}, {6, 1, 2}};
     Actor a;
@@ -254,6 +257,8 @@ TEST_F(ActorTest, PartBuiltActorsTakeTheirBoundsFromTheirParts) {
     EXPECT_EQ(a.bone_count, 2);
     ASSERT_NE(a.part_planes[3], nullptr);
     EXPECT_EQ(a.part_planes[3]->bones, a.bones) << "every part moves with the first part's bones";
+    ASSERT_NE(a.part_planes[3]->lods[0], nullptr);
+    EXPECT_EQ(a.part_planes[3]->lods[0]->bones, a.bones) << "and so do its levels of detail";
     EXPECT_EQ(a.bones[0].parent, a.root);
     EXPECT_TRUE(a.can_render());
 
