@@ -352,3 +352,49 @@ TEST_F(ActorDraw, TextureAnimationFollowsTheAnimationName) {
     a.deinit();
     texture_transform_res.unload();
 }
+
+TEST_F(ActorDraw, PartsDrawMaterialsThatDifferOnlyInTexturesOneAfterAnother) {
+    Texture* red = texture(nullptr, {0xFFFF0000});
+    Texture* green = texture(nullptr, {0xFF00FF00});
+    Texture* blue = texture(nullptr, {0xFF0000FF});
+    // Which of two draws at one depth the depth test keeps.
+    Plane first, second;
+    start(first, 1);
+    start(second, 1);
+    material(first.materials[0], 0, 1, red);
+    material(second.materials[0], 0, 1, green);
+    add_quad(first, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0);
+    add_quad(second, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0);
+    clear();
+    begin();
+    first.draw(&view, 1);
+    second.draw(&view, 1);
+    end();
+    const bool later_wins = at(0, 0) == 0xFF00FF00;
+
+    // Part 0: material A (red) on the left, material B (green, another power) on the right;
+    // part 1: material A again (blue) over B's quad. Grouped: A red, A blue, then B green.
+    QuadDef parts[2];
+    Plane& p0 = *parts[0].def.get_mesh();
+    Plane& p1 = *parts[1].def.get_mesh();
+    start(p0, 2);
+    start(p1, 1);
+    material(p0.materials[0], 0, 1, red);
+    material(p0.materials[1], 0, 1, green);
+    p0.materials[1].power = 16;
+    material(p1.materials[0], 0, 1, blue);
+    add_quad(p0, -0.8f, -0.2f, -0.4f, 0.2f, 0.5f, 0);
+    add_quad(p0, 0.2f, -0.2f, 0.6f, 0.2f, 0.5f, 1);
+    add_quad(p1, 0.2f, -0.2f, 0.6f, 0.2f, 0.5f, 0);
+    Actor a;
+    a.from_parts = 1;
+    a.part_defs[0] = &parts[0].def;
+    a.part_defs[1] = &parts[1].def;
+    a.init();
+    clear();
+    begin();
+    a.draw(&view, 1);
+    end();
+    expect_rgb(at(-0.6f, 0), 255, 0, 0);
+    expect_rgb(at(0.4f, 0), 0, later_wins ? 255 : 0, later_wins ? 0 : 255);
+}
