@@ -54,12 +54,11 @@ void set_diagonal(D3DMATRIX& m, float x, float y, float z) {
     m._33 = z;
 }
 
-void delete_node_array(TransformNode*& a, int32_t n) {
+// Frees an array of nodes that no longer hang anywhere.
+void free_node_array(TransformNode*& a, int32_t n) {
     if (!a) return;
-    for (int32_t i = 0; i < n; ++i) {
-        a[i].detach();
+    for (int32_t i = 0; i < n; ++i)
         a[i].~TransformNode();
-    }
     mem_del(a);
     a = nullptr;
 }
@@ -222,15 +221,14 @@ void Actor::deinit() {
             p->owns_bones = 0;
             Plane::free_plane(p);
         }
-        if (scale_nodes)
-            for (int32_t i = 0; i < bone_count; ++i)
-                scale_nodes[i].detach();
-        if (unscale_nodes)
-            for (int32_t i = 0; i < bone_count; ++i)
-                unscale_nodes[i].detach();
-        delete_node_array(unscale_nodes, bone_count);
-        delete_node_array(bones, bone_count);
-        delete_node_array(scale_nodes, bone_count);
+        // Every node leaves its parent while all of them still exist, then all go.
+        for (TransformNode* array : {scale_nodes, unscale_nodes, bones})
+            if (array)
+                for (int32_t i = 0; i < bone_count; ++i)
+                    array[i].detach();
+        free_node_array(unscale_nodes, bone_count);
+        free_node_array(bones, bone_count);
+        free_node_array(scale_nodes, bone_count);
     } else {
         Plane::free_plane(plane);
     }

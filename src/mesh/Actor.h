@@ -212,6 +212,10 @@ public:
     void set_texture_animation(int32_t record, int32_t part);
     int32_t get_texture_animation(int32_t part) const;
     void reset_texture_animation();
+    // Per-bone overrides; the next draw poses again.
+    void set_bone_scale(int32_t bone, float x, float y, float z, int32_t keep_children);
+    void set_bone_offset(int32_t bone, float x, float y, float z);
+    void set_bone_rotation(int32_t bone, float new_yaw, float new_pitch, float new_roll);
     // The direction (0 to n - 1) a sprite of n directions shows when seen from the heading.
     static int32_t sprite_direction(float heading, float actor_yaw, int32_t n);
 
@@ -226,6 +230,10 @@ public:
     void set_glow_output_level(uint8_t alpha);
     int32_t get_glow(int32_t part) const;
     int32_t get_glow_output() const;
+    void set_highlight(int32_t on);
+    // count > 0 sizes the part's sprite layer colour table (new entries zero); else frees it.
+    void set_layer_tint_count(int32_t part, int32_t count);
+    void set_layer_tint(int32_t part, int32_t index, const uint8_t entry[4]);
     void apply_shadow_levels(const View3D* view, Plane* p) const;
     void select_lights();
     // The order of the light selection: negative when a comes first.
@@ -257,4 +265,7 @@ private:
     void fade_step(bool far, bool shadow_view);
     // The mesh plane of the definition a plane of this actor was made from.
     const Plane* def_plane(int32_t part) const;
+    // The plane whose bone arrays the overrides work on; part-built actors share them.
+    Plane* bone_plane() const;
+    void bones_overridden();
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr uint32_t WHITE = 0xFFFFFFFF;
@@ -250,6 +251,49 @@ int32_t Actor::get_glow(int32_t part) const {
 
 int32_t Actor::get_glow_output() const {
     return !from_parts && plane && (plane->flags_b & Plane::B_GLOW_MATERIALS) ? 1 : 0;
+}
+
+// ---- stage modes and sprite layers ---------------------------------------------------------
+
+void Actor::set_highlight(int32_t on) {
+    highlight = int8_t(on);
+    auto apply = [&](Plane* p, int32_t part) {
+        const Plane* mesh = def_plane(part);
+        if (!p) return;
+        for (int32_t m = 0; m < p->material_count; ++m) {
+            Material& mat = p->materials[m];
+            if (!(mat.flags & 0x01)) continue;
+            if (on)
+                mat.stage_mode = 20;
+            else if (mesh && m < mesh->material_count)
+                mat.stage_mode = mesh->materials[m].stage_mode;
+        }
+    };
+    if (from_parts)
+        for (int32_t i = 0; i < PARTS; ++i)
+            apply(part_planes[i], i);
+    else
+        apply(plane, 0);
+}
+
+void Actor::set_layer_tint_count(int32_t part, int32_t count) {
+    if (part < 0 || part >= PARTS) return;
+    if (count <= 0) {
+        mem_del(layer_tints[part]);
+        layer_tint_counts[part] = count;
+        return;
+    }
+    const int32_t kept = std::max(0, std::min(layer_tint_counts[part], count));
+    layer_tints[part] =
+        static_cast<uint8_t*>(mem_resize_keep(layer_tints[part], size_t(kept) * 4, size_t(count) * 4));
+    std::memset(layer_tints[part] + size_t(kept) * 4, 0, size_t(count - kept) * 4);
+    layer_tint_counts[part] = count;
+}
+
+void Actor::set_layer_tint(int32_t part, int32_t index, const uint8_t entry[4]) {
+    if (part < 0 || part >= PARTS || index < 0 || index >= layer_tint_counts[part] || !layer_tints[part])
+        return;
+    std::memcpy(layer_tints[part] + size_t(index) * 4, entry, 4);
 }
 
 // ---- shadows and lights --------------------------------------------------------------------

@@ -298,3 +298,37 @@ void Actor::select_planes_and_pose(View3D* view, int32_t pass, Plane*** list, in
     *count = 1;
     last_plane = draw_list[0];
 }
+
+// ---- bone overrides ------------------------------------------------------------------------
+
+Plane* Actor::bone_plane() const {
+    if (!from_parts) return plane;
+    for (Plane* p : part_planes)
+        if (p && p->bones == bones) return p;
+    return nullptr;
+}
+
+void Actor::bones_overridden() {
+    pose_time = 0;
+    const Plane* p = bone_plane();
+    if (!from_parts || !p) return;
+    // Every part draws through the same chain.
+    scale_chain_active = int8_t(p->scale_chain_active);
+    for (Plane* part : part_planes)
+        if (part) part->scale_chain_active = p->scale_chain_active;
+}
+
+void Actor::set_bone_scale(int32_t bone, float x, float y, float z, int32_t keep_children) {
+    if (Plane* p = bone_plane()) p->set_bone_scale(bone, x, y, z, keep_children);
+    bones_overridden();
+}
+
+void Actor::set_bone_offset(int32_t bone, float x, float y, float z) {
+    if (Plane* p = bone_plane()) p->set_bone_offset(bone, x, y, z);
+    bones_overridden();
+}
+
+void Actor::set_bone_rotation(int32_t bone, float new_yaw, float new_pitch, float new_roll) {
+    if (Plane* p = bone_plane()) p->set_bone_rotation(bone, new_yaw, new_pitch, new_roll);
+    bones_overridden();
+}

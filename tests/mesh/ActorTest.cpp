@@ -595,3 +595,51 @@ TEST_F(ActorTest, DistanceFadeOutAndIn) {
     EXPECT_EQ(a.is_visible(&view, 1), 0);
     EXPECT_EQ(a.fade_active, 0);
 }
+
+TEST_F(ActorTest, BoneOverridesReachEveryPartAndPoseAgain) {
+    QuadDef left(1, 1, 2), right(1, 1, 2);
+    Actor a;
+    a.from_parts = 1;
+    a.part_defs[0] = &left.def;
+    a.part_defs[1] = &right.def;
+    a.init();
+    a.pose_time = 9;
+    a.set_bone_scale(1, 2, 3, 4, 1);
+    EXPECT_EQ(a.pose_time, 0u);
+    EXPECT_EQ(a.scale_chain_active, 1);
+    EXPECT_EQ(a.part_planes[1]->scale_chain_active, 1u) << "the second part draws through the chain too";
+    EXPECT_FLOAT_EQ(a.scale_nodes[1].local._22, 3.0f);
+    EXPECT_EQ(a.bones[1].parent, &a.scale_nodes[1]);
+    a.set_bone_offset(0, 5, 0, 0);
+    EXPECT_FLOAT_EQ(a.scale_nodes[0].local._41, 5.0f);
+
+    Actor single;
+    def.make(single);
+    single.pose_time = 9;
+    single.set_bone_rotation(0, 0.5f, 0, 0);
+    EXPECT_EQ(single.pose_time, 0u);
+    EXPECT_EQ(single.plane->scale_chain_active, 1u);
+    single.set_bone_scale(7, 1, 1, 1, 0); // no such bone: nothing
+}
+
+TEST_F(ActorTest, HighlightAndSpriteLayerTints) {
+    Actor a;
+    def.make(a);
+    a.plane->materials[0].flags |= 0x01;
+    const int32_t mode = a.plane->materials[0].stage_mode;
+    a.set_highlight(1);
+    EXPECT_EQ(a.plane->materials[0].stage_mode, 20);
+    a.set_highlight(0);
+    EXPECT_EQ(a.plane->materials[0].stage_mode, mode);
+
+    const uint8_t red[4] = {2, 255, 0, 0};
+    a.set_layer_tint_count(3, 2);
+    a.set_layer_tint(3, 1, red);
+    a.set_layer_tint(3, 2, red); // beyond the table: ignored
+    a.set_layer_tint_count(3, 4);
+    ASSERT_NE(a.layer_tints[3], nullptr);
+    EXPECT_EQ(a.layer_tints[3][4], 2) << "kept when the table grows";
+    EXPECT_EQ(a.layer_tints[3][8], 0) << "new entries are zero";
+    a.set_layer_tint_count(3, 0);
+    EXPECT_EQ(a.layer_tints[3], nullptr);
+}
