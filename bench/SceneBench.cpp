@@ -35,7 +35,7 @@ static void ScenePreRenderAndVisibleSectors(benchmark::State& state) {
             s->reset({{x, y, 0}, {x + 200, y + 200, 60}});
             for (int k = 0; k < 5; ++k) {
                 Actor& a = actors[size_t(next++)];
-                a.position = {x + 20 + 35 * float(k), y + 100, 0};
+                a.set_position({x + 20 + 35 * float(k), y + 100, 0});
                 s->add_actor(&a);
             }
         }

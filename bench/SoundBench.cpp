@@ -94,7 +94,7 @@ public:
             std::snprintf(a->anim.name, sizeof a->anim.name, "Act%02d", 1 + i % 37);
             a->anim.end = 1000;
             a->anim.loops = 1;
-            a->position = {float(1000 + 10 * i), 0, 0};
+            a->set_position({float(1000 + 10 * i), 0, 0});
             actors.push_back(std::move(a));
         }
     }

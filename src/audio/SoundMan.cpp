@@ -247,11 +247,11 @@ int16_t SoundMan::choose_unit_sound(const Actor* actor) const {
     // In whole milliseconds and 32 bits: a length of 32768 ms or more is no special case.
     const int32_t length = int32_t(anim.end - anim.start);
     if (length <= 0) return 0;
-    uint32_t t = actor->anim_elapsed_ms;
+    uint32_t t = actor->anim_elapsed;
     if (anim.loops) t %= uint32_t(length);
     if (uint32_t(length) <= t) return 0;
     const char category = category_of_type(type);
-    const int64_t since_start = int64_t(sys.game_time_ms) - int64_t(actor->anim_start_time);
+    const int64_t since_start = int64_t(sys.game_time_ms) - int64_t(actor->anim_start);
     const int32_t k = int32_t(((since_start % length) + length) % length);
     for (int16_t i = 1; i <= sound_res.count; ++i) {
         const SoundInfo& s = sound_res.records[i - 1];

@@ -463,7 +463,8 @@ int32_t Plane::rebuild_buffers() {
     if (nodes)
         for (int32_t i = 0; i < bone_count; ++i)
             nodes[i].update(1);
-    if (is_instance) return 0;
+    // An instance draws from its source's buffers: a source never drawn itself builds them now.
+    if (is_instance) return source && !source->is_instance ? source->rebuild_buffers() : 0;
     const bool missing = buffer_mode == 0 && (!vertex_buffer || !index_buffer);
     if (!(change_flags & (CHANGED_VERTICES | CHANGED_FACES)) && !missing) return 0;
     update_pass2_state();

@@ -255,14 +255,14 @@ int32_t render_group(const Actor* a) {
 // Pass 1 and 3: sort layer, then depth front to back.
 bool front_to_back(const Actor* a, const Actor* b) {
     if (a->sort_layer != b->sort_layer) return a->sort_layer < b->sort_layer;
-    return a->depth_key < b->depth_key;
+    return a->depth < b->depth;
 }
 
 // Pass 2: render group, then depth back to front.
 bool back_to_front(const Actor* a, const Actor* b) {
     const int32_t ga = render_group(a), gb = render_group(b);
     if (ga != gb) return ga < gb;
-    return a->depth_key > b->depth_key;
+    return a->depth > b->depth;
 }
 } // namespace
 
@@ -297,7 +297,7 @@ void Sector::draw_actors(View3D* view, int32_t pass, int32_t n, bool stamp) {
             if (pending) ActorDef::flush_batches(view, pass);
             pending = nullptr;
         }
-        const bool queued = !a->multi_part && a->def && a->def->add_to_batch(a, view, pass);
+        const bool queued = !a->from_parts && a->def && a->def->add_to_batch(a, view, pass);
         if (queued) {
             pending = a->def;
         } else {
@@ -342,13 +342,13 @@ void Sector::collect_batches(RenderBatch* batch, View3D* view, int32_t pass) {
         if (extra_plane && draw_sector_extras && extra_plane->can_render())
             extra_plane->submit_batches(batch, view, pass);
         if (sector_actor && draw_sector_extras && sector_actor->can_render())
-            sector_actor->draw_with_context(batch, view);
+            sector_actor->draw_with_context(batch, view, pass);
     }
     if (!draw_actor_batching) return;
     if (view->distance_culling && !view->box_within_distance(box)) return;
     if (pass == 1) {
         for (Actor* a = actor_tail; a; a = a->sector_prev)
-            if (a->is_visible(view, 1)) a->draw_with_context(batch, view);
+            if (a->is_visible(view, 1)) a->draw_with_context(batch, view, pass);
         return;
     }
     int32_t n = 0;
@@ -356,5 +356,5 @@ void Sector::collect_batches(RenderBatch* batch, View3D* view, int32_t pass) {
         if (a->is_visible(view, 2)) scene->sort_buffer_push(n, a);
     std::stable_sort(scene->sort_buffer, scene->sort_buffer + n, back_to_front);
     for (int32_t i = 0; i < n; ++i)
-        scene->sort_buffer[i]->draw_with_context(batch, view);
+        scene->sort_buffer[i]->draw_with_context(batch, view, pass);
 }

@@ -40,8 +40,8 @@ public:
     Actor* actor_head = nullptr; // newest link
     int32_t light_count = 0, light_capacity = 0;
     Light** lights = nullptr; // owned
-    uint8_t reserved_3 = 0;
-    uint8_t lights_off = 0; // the scene-wide lights are off while the sector is drawn
+    uint8_t own_lights = 0;   // actors in it choose their lights (at most 8) themselves
+    uint8_t lights_off = 0;   // the scene-wide lights are off while the sector is drawn
     uint8_t enabled = 0;
     int32_t light_set_id = 0;
     int32_t group_counts[3] = {};

@@ -134,6 +134,9 @@ public:
     int16_t lod_mode = 0;   // 0 by distance, 1 forced
     int16_t forced_lod = 0; // the level while forced
 
+    // What actors add to their distance from the camera target.
+    float distance_offset = 0;
+
     View3D() = default;
     View3D(const View3D&) = delete;
     View3D& operator=(const View3D&) = delete;

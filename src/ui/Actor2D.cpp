@@ -11,9 +11,9 @@ void Actor2D::load(const char* model, const char* animation) {
     actor = new Actor;
     actor->def = new ActorDef;
     if (animation) {
-        actor->anim_def = new AnimDef;
-        actor->anim_def->load("ANIM\\", animation);
-        actor->def->load("MODEL\\", model, 0, animation, actor->anim_def, 0);
+        actor->anim_set = new AnimDef;
+        actor->anim_set->load("ANIM\\", animation);
+        actor->def->load("MODEL\\", model, 0, animation, actor->anim_set, 0);
     } else {
         actor->def->load("MODEL\\", model, 0, nullptr, nullptr, 0);
     }
@@ -53,10 +53,10 @@ int32_t Actor2D::attach(Actor* new_actor) {
 
 void Actor2D::release() {
     if (!actor) return;
-    if (actor->anim_def) {
-        actor->anim_def->deinit();
-        delete actor->anim_def;
-        actor->anim_def = nullptr;
+    if (actor->anim_set) {
+        actor->anim_set->deinit();
+        delete actor->anim_set;
+        actor->anim_set = nullptr;
     }
     if (actor->def) {
         actor->def->deinit();
@@ -71,5 +71,5 @@ void Actor2D::release() {
 
 void Actor2D::set_animation(const char* name, uint32_t start_time, int32_t loop, int32_t blend,
                             float blend_duration) {
-    if (actor) actor->set_animation(actor->anim_def, name, start_time, loop, blend, blend_duration);
+    if (actor) actor->set_animation(actor->anim_set, name, start_time, loop, blend, blend_duration);
 }

@@ -422,10 +422,10 @@ int32_t View2D::place_actor(int32_t x, int32_t y, int32_t, Actor2D* holder, floa
     Sector* s = own_scene ? own_scene->get_sector(1) : nullptr;
     if (!s || !holder || !holder->actor) return 1;
     Actor* a = holder->actor;
-    a->position = {float(x) - float(width) / 2, float(y) - float(height) / 2,
-                   (s->box.min.z + s->box.max.z) / 2};
+    a->set_position(
+        {float(x) - float(width) / 2, float(y) - float(height) / 2, (s->box.min.z + s->box.max.z) / 2});
     a->set_angles(angle1, angle2, angle3);
-    a->scale = scale;
+    a->set_scale(scale);
     s->add_actor(a);
     return 1;
 }

@@ -84,7 +84,7 @@ struct AnimatedActor {
         actor.anim.start = 0;
         actor.anim.end = length;
         actor.anim.loops = loops;
-        actor.position = {500, 0, 0};
+        actor.set_position({500, 0, 0});
     }
 };
 } // namespace
@@ -149,8 +149,8 @@ TEST_F(SoundManTest, UnitSoundsFollowCategoryFrameWindowAndGameSpeed) {
     };
     for (const Case& c : cases) {
         AnimatedActor a(c.type, c.anim, c.length, c.loops);
-        a.actor.anim_elapsed_ms = c.elapsed;
-        a.actor.anim_start_time = c.start;
+        a.actor.anim_elapsed = c.elapsed;
+        a.actor.anim_start = c.start;
         sys.game_time_ms = c.game_time;
         sys.game_speed = c.speed;
         EXPECT_EQ(sound_man.choose_unit_sound(&a.actor), c.expected) << c.what;
@@ -205,7 +205,7 @@ TEST_F(SoundManTest, AUnitSoundStartsFollowsTheActorAndStopsWithItsWindow) {
     const bool second_set = chop.buffers[2] || chop.buffers[3];
     EXPECT_TRUE(second_set);
 
-    a.actor.position = {700, 10, 0};
+    a.actor.set_position({700, 10, 0});
     sound_man.update_unit_sound(&a.actor);
     EXPECT_EQ(sound_man.channel_of(&a.actor), n);
     EXPECT_EQ(s->position[0], 700.0f);

@@ -207,7 +207,7 @@ TEST(Plane, LevelOfDetailByDistance) {
     // An actor's plane measures from the actor's sphere in the world.
     Actor actor;
     actor.centre = {0, 0, 1};
-    actor.position = {100, 0, 0};
+    actor.set_position({100, 0, 0});
     p.owner_kind = 4;
     p.set_owner(&actor);
     view.eye[0] = 100;

@@ -48,7 +48,7 @@ TEST(ActorArray, DrawAndClear) {
     array.remove(2);
     View3D view;
     array.draw_all(&view, 2);
-    EXPECT_EQ(view.drawn_count, 2u);
+    EXPECT_EQ(array.get_actor(1)->last_drawn_pass, 2);
     EXPECT_EQ(array.get_actor(3)->last_drawn_pass, 2);
     array.step_all();
     array.clear();

@@ -1,4 +1,5 @@
 #include "core/CallLog.h"
+#include "mesh/ActorBuild.h"
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
 #include "mesh/Material.h"
@@ -54,7 +55,7 @@ protected:
         return s;
     }
 
-    static void place(Actor& a, float x) { a.position = {x, 0, 0}; }
+    static void place(Actor& a, float x) { a.set_position({x, 0, 0}); }
 };
 } // namespace
 
@@ -214,7 +215,9 @@ TEST_F(SceneTest, VisibleSectorsAreSortedByPriorityThenNearness) {
     EXPECT_EQ(scene.visible[1], near);
 
     scene.set_all_sectors_enabled(0);
+    QuadDef def;
     Actor free_actor;
+    def.make(free_actor);
     scene.add_actor(&free_actor);
     scene.render(&view);
     EXPECT_EQ(scene.visible_count, 0);
@@ -228,14 +231,17 @@ TEST_F(SceneTest, DrawStampsFollowThePasses) {
     Sector* far = sector_at(100, 20);
     WorldObject effect; // render group 3
     effect.type = WORLD_TYPE_EFFECT_HOST;
+    QuadDef def(1, 2); // drawn in pass 2
     Actor a1, a2, a3, b1, b2, hidden;
+    for (Actor* a : {&a1, &a2, &a3, &b1, &b2, &hidden})
+        def.make(*a);
     for (auto [a, x] : {std::pair{&a1, 10.0f}, {&a2, -5.0f}, {&a3, 0.0f}})
         place(*a, x);
     place(b1, 110);
     place(b2, 90);
     a3.owner = &effect;
     b2.owner = &effect;
-    hidden.hidden = 1;
+    hidden.visible = 0;
     hidden.draw_stamp = 77;
     for (Actor* a : {&a1, &a2, &a3, &hidden})
         near->add_actor(a);
@@ -411,8 +417,7 @@ TEST_F(SceneTest, SectorActorFadesThroughItsModelPlane) {
     cam.target = {4000, 0, 0};
     view.set_camera(&cam);
     EXPECT_FALSE(s->update_sector_actor_fade(&view));
-    scene.reset(nullptr); // deletes the actor and its definition (with its model), not its own plane
-    Plane::free_plane(own);
+    scene.reset(nullptr); // deletes the actor with its own plane and its definition with its model
 }
 
 TEST_F(SceneTest, OccludersFacingTheCameraMoveToTheFrontAndHideWhatIsBehind) {
@@ -491,7 +496,9 @@ TEST_F(SceneTest, PortalModeStartsFromTheCameraSector) {
 
 TEST_F(SceneTest, PreRenderDrawsLastFramesVisibleSectorsInPassOne) {
     Sector* s = sector_at(0);
+    QuadDef def;
     Actor a;
+    def.make(a);
     s->add_actor(&a);
     view.set_batching(true);
     view.pre_render(); // nothing visible yet

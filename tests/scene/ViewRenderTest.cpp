@@ -1,4 +1,5 @@
 // A view drawing its scene on the device, offscreen, read back from the back buffer.
+#include "mesh/ActorBuild.h"
 #include "mesh/Actor.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
@@ -22,6 +23,7 @@ class ViewRender : public DeviceFixture {
 protected:
     Scene scene;
     View3D view;
+    QuadDef def{1, 2}; // drawn in pass 2
     Actor actor;
 
     void SetUp() override {
@@ -29,7 +31,8 @@ protected:
         scene.init();
         view.init();
         view.set_scene(&scene);
-        actor.position = {0, 0, 0};
+        def.make(actor);
+        actor.set_position({0, 0, 0});
         scene.add_actor(&actor);
         // The whole back buffer blue first, then the view's rectangle in the middle.
         view.set_viewport(&vga_buf, &vga_buf_back, 0, 0, vga_buf.width - 1, vga_buf.height - 1);
@@ -224,6 +227,7 @@ TEST_F(ViewRender, BillboardsDrawInTheirPasses) {
         scene.add_billboard(b[i]);
     }
     const auto turned = [&](int i) { return b[i]->get_plane()->bones[0].local._41 != 0; };
+    actor.visible = 0; // only the billboards draw
     view.set_fog_enabled(1);
     device()->begin_scene();
     device()->reset_counters();

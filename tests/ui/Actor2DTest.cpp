@@ -20,7 +20,7 @@
 #include <filesystem>
 
 TEST(Actor2DHolder, AttachTurnsBlendZeroAndTenIntoTheTwoDStateAndReleaseFreesAll) {
-    Plane plane;
+    Plane& plane = *Plane::make_new(); // the actor's own plane: it goes with the actor
     plane.create(3, 1, 3, 1);
     const int32_t blends[3] = {0, 1, 10};
     for (int i = 0; i < 3; ++i) {
@@ -49,7 +49,7 @@ TEST(Actor2DHolder, AttachTurnsBlendZeroAndTenIntoTheTwoDStateAndReleaseFreesAll
     EXPECT_EQ(view.place_actor(512, 384, 0, &holder, 0, 0, 0, 1.0f), 1);
     Sector* s = view.own_scene->get_sector(1);
     EXPECT_EQ(actor->sector, s);
-    EXPECT_FLOAT_EQ(actor->position.x, 0.0f);
+    EXPECT_FLOAT_EQ(actor->get_position().x, 0.0f);
     view.clear();
     EXPECT_EQ(actor->sector, nullptr);
 
@@ -58,7 +58,6 @@ TEST(Actor2DHolder, AttachTurnsBlendZeroAndTenIntoTheTwoDStateAndReleaseFreesAll
     EXPECT_EQ(holder.actor, nullptr);
     EXPECT_EQ(s->actor_head, nullptr);
     holder.release(); // twice is harmless
-    plane.clear();
 }
 
 namespace {
@@ -78,8 +77,8 @@ TEST_F(Actor2DLoad, LoadsItsModelAndSetAndAnimatesAndPlacesIt) {
     person.load("INTERIOR\\UNIT\\PERSON", "PERSON");
     Actor* a = person.actor;
     ASSERT_NE(a, nullptr);
-    ASSERT_NE(a->anim_def, nullptr);
-    EXPECT_EQ(a->anim_def->loaded, 2);
+    ASSERT_NE(a->anim_set, nullptr);
+    EXPECT_EQ(a->anim_set->loaded, 2);
     ASSERT_NE(a->def, nullptr);
     ASSERT_NE(a->def->model, nullptr);
     EXPECT_EQ(a->def->model->kind, Model::ANIMATED);
@@ -99,7 +98,7 @@ TEST_F(Actor2DLoad, LoadsItsModelAndSetAndAnimatesAndPlacesIt) {
     EXPECT_FLOAT_EQ(a->anim.start, 1000.0f);
     EXPECT_FLOAT_EQ(a->anim.end, 3000.0f);
     EXPECT_EQ(a->anim.loops, 1);
-    EXPECT_EQ(a->anim_start_time, 250u);
+    EXPECT_EQ(a->anim_start, 250u);
 
     select_display_mode(2);
     View2D view;
@@ -109,15 +108,15 @@ TEST_F(Actor2DLoad, LoadsItsModelAndSetAndAnimatesAndPlacesIt) {
     EXPECT_FLOAT_EQ(a->pitch, -0.25f);
     EXPECT_FLOAT_EQ(a->roll, 1.0f);
     EXPECT_FLOAT_EQ(a->scale, 2.5f);
-    EXPECT_FLOAT_EQ(a->position.x, 100.0f - 512.0f);
-    EXPECT_FLOAT_EQ(a->position.y, 200.0f - 384.0f);
+    EXPECT_FLOAT_EQ(a->get_position().x, 100.0f - 512.0f);
+    EXPECT_FLOAT_EQ(a->get_position().y, 200.0f - 384.0f);
     person.release(); // the set and the definition go with the actor
     EXPECT_EQ(person.actor, nullptr);
 
     Actor2D table;
     table.load("INTERIOR\\ITEM\\TABLE", nullptr);
     ASSERT_NE(table.actor->plane, nullptr);
-    EXPECT_EQ(table.actor->anim_def, nullptr);
+    EXPECT_EQ(table.actor->anim_set, nullptr);
     EXPECT_EQ(table.actor->plane->materials[0].blend_mode, 3);
     view.deinit();
 }

@@ -1,0 +1,193 @@
+// Speed of actors on the offscreen device: a frame of 200 sample persons, each posed at a new
+// clock value, tested for visibility and drawn (under 4 ms of processor time), the same for
+// 200 still chairs (under 2 ms), and the pose step of one 40-bone actor (under 20 us). No
+// frame takes memory once the caches exist.
+#include "BenchDevice.h"
+#include "../tools/mvdata/Anim.h"
+
+#include "core/FileMem.h"
+#include "core/Mem.h"
+#include "mesh/Actor.h"
+#include "mesh/ActorDef.h"
+#include "mesh/AnimDef.h"
+#include "mesh/BoneNameRes.h"
+#include "mesh/ModelDir.h"
+#include "mesh/Plane.h"
+#include "render/Math3D.h"
+#include "render/TextureDir.h"
+#include "render/TextureManager.h"
+#include "render/TransformNode.h"
+#include "render/VgaBuf.h"
+#include "scene/Scene.h"
+#include "scene/View3D.h"
+#include "shell/Sys.h"
+#include "shell/SysEn.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int ACTORS = 200;
+
+// The device, the game folder's textures and models, as the game has them after start-up.
+bool ready() {
+    static int state = 0;
+    if (state) return state > 0;
+    state = -1;
+    if (!sys3d.device && !open_bench_device(640, 480)) return false;
+    prepare_bench_draw_state();
+    const char* data = std::getenv("MORVANTA_DATA");
+    if (::chdir(data && *data ? data : MV_GAME_DIR) != 0) return false;
+    texture_dir.init();
+    texture_manager.init();
+    model_dir.init();
+    for (const char* folder : {"item", "unit", "anim", "model"})
+        model_dir.add_folder(folder, 1, nullptr);
+    model_dir.rescan(1);
+    bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT);
+    model_load_cap = 500.0f;
+    state = 1;
+    return true;
+}
+
+// A view with the default camera (eye at (-100, 0, 0) looking along +x) on a scene.
+struct BenchView {
+    Scene scene;
+    View3D view;
+    VgaBuf target;
+    BenchView() {
+        scene.init();
+        view.init();
+        target.width = 640;
+        target.height = 480;
+        view.set_viewport(&target, &target, 0, 0, 639, 479);
+        view.set_scene(&scene);
+        view.update_matrices();
+        const GfxMatrix id = gfx_matrix_identity();
+        sys3d.device->set_transform(GFX_TS_VIEW, &id);
+        sys3d.device->set_transform(GFX_TS_PROJECTION, &id);
+    }
+    ~BenchView() { scene.reset(nullptr); }
+};
+
+// 200 actors of the definition in a grid in front of the camera, animated when set is given.
+void place(std::unique_ptr<Actor[]>& actors, ActorDef* def, AnimDef* set) {
+    actors = std::make_unique<Actor[]>(ACTORS);
+    for (int i = 0; i < ACTORS; ++i) {
+        Actor& a = actors[i];
+        a.def = def;
+        a.init();
+        a.set_position_xyz(float(i % 20) * 3, float(i / 20 - 5) * 4, float(i % 7));
+        a.set_yaw(0.1f * float(i));
+        if (set) a.set_animation(set, i % 2 ? "walk" : "idle", 0, 1, 0, 0);
+    }
+}
+
+void run_frames(benchmark::State& state, Actor* actors, View3D& view) {
+    int drawn = 0;
+    auto frame = [&] {
+        sys.game_time_ms += 16;
+        drawn = 0;
+        sys3d.device->begin_scene();
+        for (int i = 0; i < ACTORS; ++i)
+            if (actors[i].is_visible(&view, 1)) {
+                actors[i].draw(&view, 1);
+                ++drawn;
+            }
+        sys3d.device->end_scene();
+    };
+    frame(); // fills the caches
+    if (drawn != ACTORS) state.SkipWithError("not every actor was drawn");
+    const int32_t blocks = mem.count;
+    for (auto _ : state)
+        frame();
+    if (mem.count != blocks) state.SkipWithError("a frame took memory");
+}
+
+} // namespace
+
+static void FrameOfPersons(benchmark::State& state) {
+    if (!ready()) {
+        state.SkipWithError("no device or game folder");
+        return;
+    }
+    BenchView bv;
+    AnimDef set;
+    set.load("ANIM\\", "PERSON");
+    ActorDef person;
+    person.load("MODEL\\INTERIOR\\UNIT\\", "PERSON", 1, "PERSON", &set, 0);
+    std::unique_ptr<Actor[]> actors;
+    place(actors, &person, &set);
+    run_frames(state, actors.get(), bv.view);
+    actors.reset();
+}
+BENCHMARK(FrameOfPersons)->Unit(benchmark::kMillisecond);
+
+static void FrameOfChairs(benchmark::State& state) {
+    if (!ready()) {
+        state.SkipWithError("no device or game folder");
+        return;
+    }
+    BenchView bv;
+    ActorDef chair;
+    chair.load("MODEL\\INTERIOR\\ITEM\\", "CHAIR", 0, nullptr, nullptr, 0);
+    std::unique_ptr<Actor[]> actors;
+    place(actors, &chair, nullptr);
+    run_frames(state, actors.get(), bv.view);
+    actors.reset();
+}
+BENCHMARK(FrameOfChairs)->Unit(benchmark::kMillisecond);
+
+static void PoseOf40Bones(benchmark::State& state) {
+    constexpr int BONES = 40, KEYS = 500;
+    mvdata::AnimSource src;
+    src.anims = {{"walk", 0, 0, 5000}, {"run", 0, 5000, 9980}};
+    src.tracks.resize(BONES);
+    for (int b = 0; b < BONES; ++b)
+        for (int k = 0; k < KEYS; ++k) {
+            D3DMATRIX m;
+            matrix_rotation_axis(m, {0.0f, 1.0f, 0.0f}, 0.01f * float(k + b));
+            m.m[3][0] = float(b);
+            m.m[3][1] = 0.001f * float(k);
+            src.tracks[size_t(b)].push_back({20.0f * float(k), m});
+        }
+    const std::vector<uint8_t> bytes = mvdata::am2_image(src);
+    FileMem file;
+    file.file_open_mem(bytes.data(), int32_t(bytes.size()), 0, 0);
+    AnimDef set;
+    if (set.read_am2(file) != 1) {
+        state.SkipWithError("the set did not read");
+        return;
+    }
+    Plane* mesh = Plane::make_new();
+    mesh->create(3, 1, 1, BONES);
+    mesh->set_face(0, 0, 0, 1, 2);
+    const float bounds[4] = {0, 0, 0, 1};
+    ActorDef def;
+    def.load_from_plane(mesh, bounds);
+    Actor a;
+    a.def = &def;
+    a.init();
+    a.anim_set = &set;
+    a.set_animation_index(2, 0, 1); // "run"
+    sys.game_time_ms = 1000;
+    View3D view;
+    view.lod_mode = 2; // always the plane itself
+    Plane** list = nullptr;
+    int32_t count = 0;
+    void* extra = nullptr;
+    a.select_planes_and_pose(&view, 1, &list, &count, &extra);
+    const int32_t blocks = mem.count;
+    for (auto _ : state) {
+        // A new clock value each step, within the animation.
+        sys.game_time_ms = 1000 + (sys.game_time_ms + 17) % 4000;
+        a.select_planes_and_pose(&view, 1, &list, &count, &extra);
+        benchmark::DoNotOptimize(a.plane->bones[BONES - 1].local);
+    }
+    if (mem.count != blocks) state.SkipWithError("posing took memory");
+}
+BENCHMARK(PoseOf40Bones)->Unit(benchmark::kMicrosecond);
