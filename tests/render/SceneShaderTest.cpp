@@ -448,6 +448,16 @@ TEST_F(SceneShader, CubeMapKindsMatchTheFixedStagesAndFollowTheirConstants) {
     factor = 0xFFFFFFFF;
     const Image plain = frame(16, true, black), lit_self = frame(16, true, grey);
     EXPECT_NEAR(channel(at(lit_self, 0.5, 0.5), 16), channel(at(plain, 0.5, 0.5), 16) + 0.25 * 0.9 * 255, 4);
+    // Light map (stage 3, with the detail layer): added to the lighting by its blend colour.
+    sys3d.detail_layer_enabled = sys3d.material_detail = 1;
+    factor = 0xFF000000;
+    const Image unmapped = frame(17, true, grey);
+    factor = 0xFF0000FF;
+    const Image mapped = frame(17, true, grey);
+    EXPECT_EQ(bound_shader()->stage_mode, 17u);
+    EXPECT_LE(difference(at(mapped, 0.5, 0.5) & 0xFFFF00, at(unmapped, 0.5, 0.5) & 0xFFFF00), 2);
+    EXPECT_NEAR(channel(at(mapped, 0.5, 0.5), 0), channel(at(unmapped, 0.5, 0.5), 0) + 0.25 * 0.3 * 255, 4);
+    sys3d.detail_layer_enabled = sys3d.material_detail = 0;
     for (int s = 0; s < 4; s++)
         sys3d.bind_texture(s, nullptr);
     opaque->release();
@@ -612,4 +622,112 @@ TEST_F(SceneShader, EveryReachableFileIsInTheGameFolderAndCompilesAndLinksWithIt
     psm->shadow_view = nullptr;
     sys3d.vs_manager->view = nullptr;
     sys3d.vs_manager->dot3_light_slot = -1;
+}
+
+TEST_F(SceneShader, TheBlurQuadAveragesItsFourTapsTimesItsVertexColour) {
+    // A 4 x 4 map: red x / 4, green y / 4.
+    GfxTexture* map = texture_2d(
+        4, [](int x, int y) { return 0xFF000000u | uint32_t(x * 64) << 16 | uint32_t(y * 64) << 8; });
+    light_camera();
+    const float t = 0.25f; // one texel
+    auto corner = [&](float x, float y) {
+        VertexFiveSet v{};
+        v.x = x, v.y = y, v.z = 5, v.nz = -1;
+        v.diffuse = 0xFF808080;
+        const float u = (x + 2) / 4, w = (2 - y) / 4;
+        const float taps[4][2] = {{u - t, w}, {u + t, w}, {u, w - t}, {u, w + t}};
+        std::memcpy(v.uv, taps, sizeof taps);
+        return v;
+    };
+    const std::vector<VertexFiveSet> q = {corner(-2, -2), corner(-2, 2), corner(2, 2),
+                                          corner(-2, -2), corner(2, 2),  corner(2, -2)};
+    const Image img = paint(
+        2, q, [&] { words(61, 0); },
+        [&] {
+            for (int s = 0; s < 4; s++) {
+                sys3d.bind_texture(s, map);
+                sys3d.set_address_u(s, GFX_TADDRESS_CLAMP);
+                sys3d.set_address_v(s, GFX_TADDRESS_CLAMP);
+                sys3d.set_stage_cached(s, SC_MAGFILTER, GFX_TEXF_POINT);
+                sys3d.set_stage_cached(s, SC_MINFILTER, GFX_TEXF_POINT);
+            }
+        });
+    ASSERT_NE(bound_shader(), nullptr);
+    EXPECT_EQ(bound_shader()->kind, 15);
+    // Inside texel (1, 1) the taps are (0, 1), (2, 1), (1, 0) and (1, 2); inside texel (2, 2)
+    // they are (1, 2), (3, 2), (2, 1) and (2, 3).
+    EXPECT_LE(difference(at(img, 0.375, 0.375), 0xFF202000), 2);
+    EXPECT_LE(difference(at(img, 0.625, 0.625), 0xFF404000), 2);
+    for (int s = 0; s < 4; s++) {
+        sys3d.bind_texture(s, nullptr);
+        sys3d.set_address_u(s, GFX_TADDRESS_WRAP);
+        sys3d.set_address_v(s, GFX_TADDRESS_WRAP);
+    }
+    map->release();
+}
+
+TEST_F(SceneShader, PerPixelReceiversOutsideShadowMatchTheirPerPixelPicture) {
+    ASSERT_TRUE(sun.create_shadow_texture(32, 10));
+    GfxSurface* map = nullptr;
+    ASSERT_EQ(sun.shadow_texture->base_texture->get_surface_level(0, &map), GFX_OK);
+    device()->color_fill(map, nullptr, 0xFFFFFFFF);
+    map->release();
+    game_option.shader_effects = game_option.shader_effects_high = game_option.shader_effects_extra = 1;
+    game_option.shadow_detail = 3;
+    sys3d.vs_dot3_usable = 1;
+    sys3d.vs_manager->dot3_light_slot = 0;
+    light_camera();
+    GfxTexture* base = texture_2d(2, [](int x, int) { return argb(0.8f, 0.4f + 0.2f * x, 0.6f); });
+    GfxTexture* tilted = texture_2d(2, [](int x, int) { return argb(0.5f + 0.2f * x, 0.5f, 0.9f); });
+    auto corner = [](float x, float y) {
+        VertexBump v{};
+        v.x = x, v.y = y, v.z = 6, v.nz = -1, v.normal_copy[2] = -1, v.tangent[0] = 1, v.binormal[1] = 1;
+        v.diffuse = 0xFFE0C0A0;
+        v.u = (x + 2) / 4, v.v = (2 - y) / 4;
+        return v;
+    };
+    const std::vector<VertexBump> square = {corner(-2, -2), corner(-2, 2), corner(2, 2),
+                                            corner(-2, -2), corner(2, 2),  corner(2, -2)};
+    auto frame = [&](int32_t stage_mode, uint32_t flags, bool shadowed) {
+        sys3d.ps_manager->shadow_view = shadowed ? &view : nullptr;
+        sys3d.vs_manager->view = shadowed ? &view : nullptr;
+        const Image img = paint(
+            5, square,
+            [&] {
+                GfxLight l = directional(0, 0, 1);
+                l.diffuse = {0.7f, 0.5f, 0.3f, 1};
+                put_light(0, l);
+                words(stage_mode, flags | (shadowed ? uint32_t(MF_SHADOW_APPLY) : 0u));
+                if (flags & MF_DOT3) sys3d.set_blend_mode(20);
+                sys3d.set_lighting(1);
+            },
+            [&] {
+                sys3d.bind_texture(0, base);
+                sys3d.bind_texture(1, tilted);
+            });
+        sys3d.ps_manager->shadow_view = nullptr;
+        sys3d.vs_manager->view = nullptr;
+        return img;
+    };
+    struct Case {
+        int32_t stage_mode;
+        uint32_t flags;
+        int32_t kind;
+    };
+    for (const Case c : {Case{47, MF_DOT3, 10}, Case{48, MF_DOT3, 10}, Case{49, MF_DOT3, 10},
+                         Case{50, MF_DOT3, 10}, Case{14, 0, 12}, Case{15, 0, 12}, Case{16, 0, 12}}) {
+        SCOPED_TRACE(c.stage_mode);
+        const Image without = frame(c.stage_mode, c.flags, false);
+        ASSERT_NE(bound_shader(), nullptr);
+        EXPECT_EQ(bound_shader()->kind, c.kind);
+        const Image with = frame(c.stage_mode, c.flags, true);
+        ASSERT_NE(bound_shader(), nullptr);
+        EXPECT_EQ(bound_shader()->kind, 7);
+        expect_same_images(with, without);
+    }
+    sys3d.vs_manager->dot3_light_slot = -1;
+    for (int s = 0; s < 2; s++)
+        sys3d.bind_texture(s, nullptr);
+    base->release();
+    tilted->release();
 }
