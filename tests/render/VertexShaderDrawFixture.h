@@ -233,6 +233,17 @@ protected:
         return read_back();
     }
 
+    // A world plane in clip space, as a shader's clip planes are given: the plane times the
+    // inverse of the current view and projection.
+    void clip_space_plane(const float world[4], float out[4]) const {
+        D3DMATRIX vp, inv;
+        matrix_multiply(vp, transform(GFX_TS_VIEW), transform(GFX_TS_PROJECTION));
+        matrix_inverse(inv, vp);
+        for (int i = 0; i < 4; i++)
+            out[i] = inv.m[i][0] * world[0] + inv.m[i][1] * world[1] + inv.m[i][2] * world[2] +
+                     inv.m[i][3] * world[3];
+    }
+
     // The object-space point that the current world, view and projection put on the centre of
     // pixel (x, y) at camera distance `depth`, so that a point drawn there fills that pixel.
     D3DMATRIX transform(uint32_t state) const {

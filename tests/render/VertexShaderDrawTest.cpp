@@ -129,18 +129,8 @@ TEST_F(VertexShaderDraw, UserClipPlane) {
     const std::vector<VertexLit> mesh = sphere();
     // The plane in the world for the fixed path; a shader's clip planes are in clip space.
     const float world_plane[4] = {0.6f, 0.8f, 0, -0.4f};
-    GfxMatrix g{};
-    device()->get_transform(GFX_TS_VIEW, &g);
-    D3DMATRIX v, p, vp, inv;
-    std::memcpy(v.m, g.m, sizeof v.m);
-    device()->get_transform(GFX_TS_PROJECTION, &g);
-    std::memcpy(p.m, g.m, sizeof p.m);
-    matrix_multiply(vp, v, p);
-    matrix_inverse(inv, vp);
     float clip_plane[4];
-    for (int i = 0; i < 4; i++)
-        clip_plane[i] = inv.m[i][0] * world_plane[0] + inv.m[i][1] * world_plane[1] +
-                        inv.m[i][2] * world_plane[2] + inv.m[i][3] * world_plane[3];
+    clip_space_plane(world_plane, clip_plane);
     D3DMATRIX identity = identity_matrix();
     set_transform(GFX_TS_WORLD, identity);
     for (bool shader : {true, false}) {

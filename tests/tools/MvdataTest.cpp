@@ -348,6 +348,34 @@ TEST_F(MvdataTest, BadShapeSourcesFailWithTheirLine) {
     }
 }
 
+TEST_F(MvdataTest, VariantFamiliesMakeOneFilePerVariantOfTheSharedBody) {
+    source("SHADER/fam.variants", "# two of one body\nvariant a.pso\nvariant sub/b.pso X Y=2\n---\nbody\n");
+    build();
+    EXPECT_EQ(output("SHADER/a.pso"), "// a.pso, made from fam.variants\r\nbody\r\n");
+    EXPECT_EQ(output("SHADER/sub/b.pso"),
+              "// sub/b.pso, made from fam.variants\r\n#define X\r\n#define Y 2\r\nbody\r\n");
+    EXPECT_FALSE(fs::exists(game() / "SHADER" / "fam.variants"));
+}
+
+TEST_F(MvdataTest, BadVariantSourcesFailWithTheirLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"variant a\nbody\n", "V.variants:2: a line is"},
+        {"variant a\n", "V.variants: no \"---\" line"},
+        {"---\nbody\n", "V.variants: no variant"},
+        {"variant a\nvariant a\n---\n", "V.variants:2: \"a\" stands twice"},
+        {"variant ../a\n---\n", "V.variants:1: \"../a\" must stay inside"},
+        {"variant a =1\n---\n", "V.variants:1: \"=1\" names no define"},
+    };
+    for (const Case& c : cases) {
+        source("V.variants", c.text);
+        std::string message = failure();
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.text << " gave: " << message;
+    }
+}
+
 TEST_F(MvdataTest, PalettesHaveAHeadAnd256Colours) {
     std::string text = "# grey ramp\n";
     for (int i = 0; i < 256; ++i)

@@ -22,6 +22,8 @@
 //   NAME.PAL.txt             -> NAME.RES, a palette (see Palette.h)
 //   NAME.shapes              -> NAME, a table of pointer shapes, and I_NAME, the shapes
 //                               themselves (see Shapes.h)
+//   NAME.variants            -> one game-text file per variant of a shared body (see
+//                               Variants.h)
 //   any other folder         -> the same folder in the game folder
 // Inside an archive folder, NAME.csv becomes the table member NAME and any other file
 // the member of its own name (a texture, binary or game text as above); a file ".order" lists the
@@ -49,6 +51,7 @@
 #include "Text.h"
 #include "Texture.h"
 #include "TxrCheck.h"
+#include "Variants.h"
 
 #include "core/Database.h"
 
@@ -72,6 +75,7 @@ enum class JobKind {
     ARCHIVE_SHORT,
     SHAPE_TABLE,
     SHAPE_FILE,
+    VARIANT,
     PALETTE,
     TEXTURE,
     MESH,
@@ -239,6 +243,9 @@ inline void plan_folder(const fs::path& root, const fs::path& dir, const std::st
             const std::string stem = name.substr(0, name.size() - 7);
             jobs.push_back({JobKind::SHAPE_TABLE, e.path(), out_dir + stem, {e.path()}});
             jobs.push_back({JobKind::SHAPE_FILE, e.path(), out_dir + "I_" + stem, {e.path()}});
+        } else if (ends_with(name, ".variants")) {
+            for (const Variant& v : parse_variants(read_file(e.path()), e.path().string()).variants)
+                jobs.push_back({JobKind::VARIANT, e.path(), out_dir + v.name, {e.path()}});
         } else {
             jobs.push_back({is_binary_name(name) ? JobKind::BINARY : JobKind::TEXT,
                             e.path(),
@@ -410,6 +417,9 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         shape_outputs(read_file(job.source), job.source.string(), shapes, table_csv);
         return job.kind == JobKind::SHAPE_FILE ? shapes : table_file(table_csv, job.source, scratch);
     }
+    case JobKind::VARIANT:
+        return to_bytes(game_text(variant_text(read_file(job.source), job.source.string(), job.output),
+                                  job.source.string()));
     }
     return {};
 }
