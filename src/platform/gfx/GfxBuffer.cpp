@@ -5,7 +5,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <iterator>
 
 GfxBuffer::GfxBuffer(GfxDevice* device, uint32_t type, uint32_t size, uint32_t usage, uint32_t fvf,
                      uint32_t format, uint32_t pool)
@@ -19,7 +18,6 @@ GfxBuffer::GfxBuffer(GfxDevice* device, uint32_t type, uint32_t size, uint32_t u
     desc.fvf = fvf;
     data.assign(size, 0);
     glGenBuffers(1, &buffer);
-    ring[0] = buffer;
     glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
     glBufferData(GL_COPY_WRITE_BUFFER, size, data.data(),
                  (usage & GFX_USAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
@@ -28,15 +26,12 @@ GfxBuffer::GfxBuffer(GfxDevice* device, uint32_t type, uint32_t size, uint32_t u
 GfxBuffer::~GfxBuffer() {
     if (buffer && device) {
         device->forget_buffer(this);
-        for (uint32_t& b : ring)
-            if (b) glDeleteBuffers(1, &b);
+        glDeleteBuffers(1, &buffer);
     }
 }
 
 void GfxBuffer::orphan() {
-    for (uint32_t& b : ring)
-        if (b) glDeleteBuffers(1, &b);
-    std::fill(std::begin(ring), std::end(ring), 0u);
+    if (buffer) glDeleteBuffers(1, &buffer);
     buffer = 0;
     device = nullptr;
 }
@@ -72,7 +67,9 @@ GfxResult GfxBuffer::unlock() {
     if (!device || !buffer) return GFX_OK;
     glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
     if (discard) {
-        next_store();
+        // A fresh store: draws already queued keep reading the old one; what the lock did
+        // not write is undefined after a discard, as the caller expects.
+        glBufferData(GL_COPY_WRITE_BUFFER, desc.size, nullptr, GL_STREAM_DRAW);
         discard = false;
     }
     if (dirty_end > dirty_begin) {
@@ -81,21 +78,4 @@ GfxResult GfxBuffer::unlock() {
     }
     dirty_begin = dirty_end = 0;
     return GFX_OK;
-}
-
-// A fresh store for a discard: the next buffer of the ring, made on first use. Draws
-// already queued keep reading the store they were given; the one taken back was left
-// RING - 1 discards ago, and GL orders the writes into it after any draw that still reads
-// it. What the lock did not write is undefined after a discard, as the caller expects.
-void GfxBuffer::next_store() {
-    ring_at = (ring_at + 1) % RING;
-    if (!ring[ring_at]) {
-        glGenBuffers(1, &ring[ring_at]);
-        glBindBuffer(GL_COPY_WRITE_BUFFER, ring[ring_at]);
-        glBufferData(GL_COPY_WRITE_BUFFER, desc.size, nullptr, GL_STREAM_DRAW);
-    }
-    buffer = ring[ring_at];
-    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
-    // The device's vertex input names the card buffer: a stream bound to this one rebinds.
-    device->forget_buffer(this);
 }

@@ -3,8 +3,6 @@
 // for the card: a lock hands out the copy, the unlock sends the written range. A lock
 // with the discard flag gives the card a fresh buffer (the old contents stay with draws
 // already queued); a no-overwrite lock promises not to touch data a queued draw reads.
-// A dynamic buffer's fresh stores come from a small ring of card buffers made once, so a
-// discard costs neither an allocation nor the page faults of touching new memory.
 #include "platform/gfx/GfxResource.h"
 #include "platform/gfx/GfxTypes.h"
 
@@ -32,17 +30,12 @@ protected:
 
 private:
     GfxBufferDesc desc;
-    static constexpr int RING = 4;
-    uint32_t buffer = 0; // the ring's current store
-    uint32_t ring[RING] = {};
-    int ring_at = 0;
+    uint32_t buffer = 0;
     std::vector<uint8_t> data;
     int lock_count = 0;
     bool discard = false;
     uint32_t dirty_begin = 0;
     uint32_t dirty_end = 0;
-
-    void next_store();
 };
 
 using GfxVertexBuffer = GfxBuffer;
