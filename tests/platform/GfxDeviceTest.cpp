@@ -233,6 +233,14 @@ TEST_F(GfxDeviceTest, DynamicBuffersAppendAndDiscard) {
     EXPECT_EQ(w.pixel(4, 4) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(w.pixel(12, 4) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(w.pixel(20, 4) & 0xFFFFFF, 0x0000FFu);
+    // Discard after discard, past the few stores a dynamic buffer rotates through: each draw
+    // reads what its own lock wrote.
+    for (uint32_t i = 1; i <= 9; ++i) {
+        const uint32_t c = 0xFF000000u | (i * 0x1C) << 16 | (255 - i * 0x1C);
+        fill(0, GFX_LOCK_DISCARD, 0, 32, c);
+        dev->draw_primitive(GFX_PT_TRIANGLESTRIP, 0, 2);
+        EXPECT_EQ(w.pixel(16, 16), c) << "discard " << i;
+    }
     void* p = nullptr;
     EXPECT_EQ(vb->lock(0, sizeof(ScreenVertex) * 9, &p, 0), GFX_ERR_INVALID_CALL) << "lock past the end";
     dev->set_stream_source(0, nullptr, 0, 0);

@@ -255,7 +255,10 @@ std::string fixed_vertex_source(const GfxProgramKey& pk) {
             s.replace(p, 11, psz);
     }
     // Texture coordinates of each stage: chosen set or generated, then the stage's transform.
-    for (int st = 0; st < 8; st++) {
+    // The fixed pixel half reads only its own stages' coordinates; every output left out is
+    // work the rasteriser no longer interpolates.
+    const int tex_outputs = pk.ps_serial ? 8 : pk.ps.stage_count;
+    for (int st = 0; st < tex_outputs; st++) {
         std::string in;
         switch (k.tc_gen[st]) {
         case GFX_TCI_CAMERASPACENORMAL >> 16:
