@@ -6,6 +6,7 @@
 // scale node, the shared bones of a part-built actor), plays animations on the real or the
 // game clock, changes the look of its planes without touching its definition, decides its
 // visibility per view and pass and draws its planes.
+#include "nav/CollisionShape.h"
 #include "platform/math/MathTypes.h"
 #include "render/BoundBox.h"
 
@@ -114,9 +115,12 @@ public:
     uint8_t fade_active = 0;
     uint32_t fade_tick = 0;
     int8_t shadow_cast_level = 0, shadow_receive_level = 0;
+    uint8_t state = 0;             // 0 in its normal state
+    CollisionShape collision = {}; // in its own frame
 
     // What the scene, the sounds and the 2D views keep in an actor besides the record above.
     uint8_t reflection_levels[2] = {1, 0}; // both 0: never drawn while a view renders a reflection
+    uint8_t distance_settings[2] = {1, 1};
     int32_t stencil_value = 0;
     int32_t part_owner = 0;
     int32_t sort_layer = 0;      // smaller first

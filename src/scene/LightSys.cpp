@@ -598,7 +598,7 @@ int32_t LightSys::is_point_visible(View3D* view, const D3DVECTOR& point) {
                 continue;
             }
             D3DMATRIX to_local;
-            actor->get_world_matrix(to_local);
+            actor->get_world_matrix(&to_local);
             matrix_inverse(to_local);
             D3DVECTOR start, end;
             point_transform(start, point, to_local);

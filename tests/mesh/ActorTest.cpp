@@ -195,7 +195,7 @@ TEST_F(ActorTest, MovingInASectorWithItsOwnLightsForcesANewSelection) {
 TEST_F(ActorTest, WorldSphereByOwnKind) {
     // The model's sphere: centre (0.5, 0.5, 0), radius 1; the actor at (10, 0, 0), scale 2.
     Billboard board;
-    board.centre = {0, 100, 0};
+    board.position = {0, 100, 0};
     D3DVECTOR companion = {0, 0, 50};
     struct Case {
         int32_t own_kind;

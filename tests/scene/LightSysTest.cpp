@@ -302,18 +302,17 @@ TEST_F(LightSysTest, PointVisibleUnlessGeometryOrALargeActorStandsBetween) {
     shape->owner_kind = 7;
     actor.plane = shape;
     actor.radius = 300;
-    actor.position = {50, 0, 0};
+    actor.set_position({50, 0, 0});
     actor.collision.kind = CollisionShape::BOX;
     const float extent[6] = {-10, -10, -10, 10, 10, 10};
     std::copy(extent, extent + 6, actor.collision.data);
     sector->add_actor(&actor);
     EXPECT_EQ(ls.is_point_visible(&view, point), 0);
-    actor.position = {50, 100, 0};
+    actor.set_position({50, 100, 0});
     EXPECT_EQ(ls.is_point_visible(&view, point), 1);
     actor.state = 1; // not in its normal state: never hides
-    actor.position = {50, 0, 0};
+    actor.set_position({50, 0, 0});
     EXPECT_EQ(ls.is_point_visible(&view, point), 1);
-    sector->remove_actor(&actor);
-    Plane::free_plane(shape);
+    sector->remove_actor(&actor); // the actor frees its plane
     view.deinit();
 }

@@ -24,7 +24,7 @@ void Particle::reset() {
 
 void Particle::release() {
     if (model) {
-        if (TransformNode* node = model->get_root_node()) node->set_parent(nullptr);
+        if (TransformNode* node = model->get_root()) node->set_parent(nullptr);
         if (model->sector) model->sector->remove_actor(model);
         model->deinit();
         delete model;

@@ -33,9 +33,10 @@ void ParticleEmitterInstance::setup(ParticleEmitter* from, const D3DVECTOR&, Sec
     auto* def = new ActorDef;
     def->load_from_plane(emitter.plane, bounds);
     auto* model = new Actor;
-    model->init(def);
+    model->def = def;
+    model->init();
     model->distance_settings[0] = model->distance_settings[1] = 0;
-    model->def_ownership = 2;
+    model->own_kind = 2; // the actor frees the definition
     WorldObject* host = owner ? owner : &emitter;
     host->type = WORLD_TYPE_EFFECT_HOST;
     model->owner = host;
@@ -111,7 +112,7 @@ void ParticleEmitterInstance::stop() {
 }
 
 void ParticleEmitterInstance::attach_to(Actor* actor, TransformNode* node) {
-    TransformNode* root = emitter.actor ? emitter.actor->get_root_node() : nullptr;
+    TransformNode* root = emitter.actor ? emitter.actor->get_root() : nullptr;
     if (root && (parent_actor || parent_node)) root->set_parent(nullptr);
     parent_actor = actor;
     parent_node = node;
@@ -158,7 +159,7 @@ int32_t ParticleEmitterInstance::update(View3D* view) {
         emitter.stop_emitting();
     }
     if (attached && parent_actor && model) {
-        TransformNode* parent = parent_node ? parent_node : parent_actor->get_root_node();
+        TransformNode* parent = parent_node ? parent_node : parent_actor->get_root();
         D3DVECTOR at = local_position;
         if (parent) {
             parent->update(1);
@@ -173,7 +174,7 @@ int32_t ParticleEmitterInstance::update(View3D* view) {
         case 2:
             // The node hierarchy carries the model.
             model->set_position(local_position);
-            if (parent && model->get_root_node()) model->get_root_node()->set_parent(parent);
+            if (parent && model->get_root()) model->get_root()->set_parent(parent);
             break;
         default:
             attached = 0; // stays where it is from now on

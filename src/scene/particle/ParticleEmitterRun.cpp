@@ -82,7 +82,7 @@ void ParticleEmitter::update(float elapsed, View3D* view) {
     create_lists();
     const int32_t n = sequence_count();
     if (!lists) return;
-    TransformNode* node = actor ? actor->get_root_node() : nullptr;
+    TransformNode* node = actor ? actor->get_root() : nullptr;
     Sector* sector = actor ? actor->sector : nullptr;
     D3DMATRIX world = matrix_identity;
     for (int32_t i = n; i >= 1; --i) {

@@ -248,14 +248,15 @@ void ParticleSequence::pose_model(Particle& p, int32_t slot, int16_t source_blen
         ActorDef* def = get_model();
         if (!def) return;
         p.model = new Actor;
-        p.model->init(def);
+        p.model->def = def;
+        p.model->init();
         p.model->reflection_levels[0] = p.model->reflection_levels[1] = 0;
     }
     Actor* a = p.model;
     list.attach(slot, 0, sector);
-    if (attach_mode == 2 && node && a->get_root_node()) a->get_root_node()->set_parent(node);
+    if (attach_mode == 2 && node && a->get_root()) a->get_root()->set_parent(node);
     a->set_position(p.position);
-    a->set_transparent(1, 0x60FFFFFF);
+    a->set_colour(1, 0x60FFFFFF);
     a->set_scale(p.size);
     if (!fresh) return;
     if (Plane* mesh = a->plane) {

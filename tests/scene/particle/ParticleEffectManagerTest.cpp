@@ -115,7 +115,7 @@ TEST_F(EffectManager, AnOverEffectIsRecycledAndItsIdReusedForTheSameScript) {
     EXPECT_EQ(in(c).started, 1);
     EXPECT_EQ(in(c).emitter.running, 1);
     EXPECT_FLOAT_EQ(in(c).emitter.position.x, 6.0f);
-    EXPECT_FLOAT_EQ(in(c).emitter.actor->position.y, 5.0f);
+    EXPECT_FLOAT_EQ(in(c).emitter.actor->get_position().y, 5.0f);
     EXPECT_EQ(in(c).emitter.actor->sector, sector);
 
     // Another script gets an instance of its own.
@@ -127,7 +127,7 @@ TEST_F(EffectManager, ADelayedEffectIsPlacedAtOnceAndBeginsOnTheGameClock) {
     const int16_t id = start(smoke, {10, 0, 0}, 2000);
     Actor* model = in(id).emitter.actor;
     EXPECT_EQ(model->sector, sector);
-    EXPECT_FLOAT_EQ(model->position.x, 11.0f);
+    EXPECT_FLOAT_EQ(model->get_position().x, 11.0f);
     EXPECT_EQ(model->owner, &in(id).emitter);
     EXPECT_EQ(in(id).emitter.type, 2);
     EXPECT_EQ(in(id).emitter.plane, model->plane);
@@ -175,7 +175,7 @@ TEST_F(EffectManager, AnEffectOutOfSightCatchesUpInTurns) {
     tick(3);
     ASSERT_GT(in(id).emitter.plane->vertex_count, 0);
     const uint32_t seen = in(id).last_update;
-    in(id).emitter.actor->hidden = 1;
+    in(id).emitter.actor->visible = 0;
     // 10000 + 100 x id ms pass before it is stepped again.
     while (sys.game_time_ms - seen <= 10100) {
         tick();
@@ -190,7 +190,8 @@ TEST_F(EffectManager, AnEffectOutOfSightCatchesUpInTurns) {
 TEST_F(EffectManager, AttachedEffectsRideOnTheirParentUnlessTheModeIsZero) {
     SuppliedModel body;
     Actor parent;
-    parent.init(&body.def);
+    parent.def = &body.def;
+    parent.init();
     parent.set_position({10, 0, 0});
     Sector* other = scene.add_sector();
     other->add_actor(&parent);
@@ -201,7 +202,7 @@ TEST_F(EffectManager, AttachedEffectsRideOnTheirParentUnlessTheModeIsZero) {
     in(left).attach_to(&parent, nullptr);
     tick();
     EXPECT_FLOAT_EQ(in(riding).emitter.position.x, 11.0f);
-    EXPECT_FLOAT_EQ(in(riding).emitter.actor->position.x, 11.0f);
+    EXPECT_FLOAT_EQ(in(riding).emitter.actor->get_position().x, 11.0f);
     EXPECT_EQ(in(riding).emitter.actor->sector, other);
     EXPECT_EQ(in(left).attached, 0);
     parent.set_position({20, 0, 0});
@@ -212,7 +213,7 @@ TEST_F(EffectManager, AttachedEffectsRideOnTheirParentUnlessTheModeIsZero) {
     manager.stop(riding);
     EXPECT_EQ(in(riding).attached, 0);
     EXPECT_EQ(in(riding).emitter.actor->sector, nullptr);
-    EXPECT_FLOAT_EQ(in(riding).emitter.actor->position.x, 0.0f);
+    EXPECT_FLOAT_EQ(in(riding).emitter.actor->get_position().x, 0.0f);
     other->remove_actor(&parent);
     parent.deinit();
 }
@@ -220,7 +221,8 @@ TEST_F(EffectManager, AttachedEffectsRideOnTheirParentUnlessTheModeIsZero) {
 TEST_F(EffectManager, AFollowingEffectTakesItsLeadersPlaceWhenItBegins) {
     SuppliedModel body;
     Actor leader;
-    leader.init(&body.def);
+    leader.def = &body.def;
+    leader.init();
     leader.set_angles(1.5707964f, 0, 0);
     leader.set_position({5, 5, 0});
     const int16_t id = start(smoke, {}, 100);
@@ -260,7 +262,7 @@ TEST_F(EffectManager, ModelParticlesAreMadeOnlyOfAModelThatExists) {
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->def, &box.def);
     EXPECT_EQ(m->reflection_levels[0], 0);
-    EXPECT_EQ(m->transparent, 1);
+    EXPECT_EQ(m->colour_override, 1);
     EXPECT_EQ(m->plane->color, 0xFFFF0000u);
     EXPECT_EQ(m->plane->materials[0].blend_mode, 0x10065);
     EXPECT_EQ(m->plane->materials[0].pass_kind, 2);

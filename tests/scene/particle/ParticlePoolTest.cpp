@@ -102,7 +102,7 @@ TEST(ParticleStep, AModelOffsetIsTurnedExceptInModeTwo) {
         } else {
             EXPECT_NEAR(p.position.x, 11.0f, 1e-5f);
         }
-        EXPECT_FLOAT_EQ(model.position.x, p.position.x); // the model goes where the particle is
+        EXPECT_FLOAT_EQ(model.get_position().x, p.position.x); // the model goes where the particle is
         p.model = nullptr;
     }
 }
@@ -134,10 +134,10 @@ TEST(ParticleStep, AFadedOutModelStaysWhereItWasDrawnLast) {
     p.velocity = {1, 0, 0};
     step(p, 0.2f);
     EXPECT_EQ(p.colour[3], 0);
-    EXPECT_FLOAT_EQ(model.position.x, 0.2f);
+    EXPECT_FLOAT_EQ(model.get_position().x, 0.2f);
     step(p, 0.2f);
     EXPECT_FLOAT_EQ(p.position.x, 0.4f);
-    EXPECT_FLOAT_EQ(model.position.x, 0.2f);
+    EXPECT_FLOAT_EQ(model.get_position().x, 0.2f);
     p.model = nullptr;
 }
 
