@@ -1,6 +1,9 @@
 #pragma once
-// A scratch folder for file tests, removed with everything in it when the test ends.
+// A scratch folder for file tests, removed with everything in it when the test ends, or when
+// the process that made it ends through exit (a death test's child ends without destructors).
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FileTestDir {
@@ -18,8 +23,10 @@ public:
         char* made = mkdtemp(templ.data());
         EXPECT_NE(made, nullptr);
         dir = templ;
+        if (made) remember(dir);
     }
     ~FileTestDir() {
+        forget(dir);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -42,4 +49,34 @@ public:
     }
 
     std::string dir;
+
+private:
+    // Folders still alive, with the process that made them: a forked child leaves its
+    // parent's folders alone.
+    struct Live {
+        std::mutex lock;
+        std::vector<std::pair<std::string, pid_t>> dirs;
+    };
+    static Live& live() {
+        static Live* l = [] {
+            auto* made = new Live;
+            std::atexit([] {
+                std::error_code ec;
+                for (const auto& [path, pid] : live().dirs)
+                    if (pid == getpid()) std::filesystem::remove_all(path, ec);
+            });
+            return made;
+        }();
+        return *l;
+    }
+    static void remember(const std::string& path) {
+        Live& l = live();
+        std::lock_guard<std::mutex> hold(l.lock);
+        l.dirs.emplace_back(path, getpid());
+    }
+    static void forget(const std::string& path) {
+        Live& l = live();
+        std::lock_guard<std::mutex> hold(l.lock);
+        std::erase_if(l.dirs, [&](const auto& d) { return d.first == path; });
+    }
 };
