@@ -162,6 +162,8 @@ public:
     // The active scene-wide directional light most nearly perpendicular to the view's axis.
     void select_shadow_light(View3D* view);
     ShadowLightState* get_shadow_light_state() { return &shadow_light_state; }
+    // Every sector, in scene order, draws the reflections of its reflective planes.
+    void render_reflections(View3D* view);
 
 private:
     void render_sky_plane(View3D* view, Plane* plane);

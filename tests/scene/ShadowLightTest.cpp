@@ -1,5 +1,8 @@
 // The stencil shadow's light choice and the chunked submission of large indexed geometry.
+#include "../mesh/PlaneBuild.h"
+#include "core/CallLog.h"
 #include "render/Light.h"
+#include "render/VgaBuf.h"
 #include "scene/IndexChunks.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
@@ -121,4 +124,27 @@ TEST(IndexChunksTest, SubmissionKeepsToTheDeviceLimits) {
         covered = c.end;
     }
     EXPECT_EQ(covered, int32_t(idx.size()));
+}
+
+TEST(SceneReflectionsTest, ReflectivePlanesOfSectorsInViewDrawTheirMirror) {
+    View3D view;
+    view.init();
+    VgaBuf target;
+    target.width = 640;
+    target.height = 480;
+    view.set_viewport(&target, &target, 0, 0, 639, 479);
+    Scene scene;
+    // Three sectors around everything the view sees: reflective, plain, and reflective but
+    // with a box far outside the view.
+    for (int i = 0; i < 3; i++) {
+        Sector* s = scene.add_sector();
+        s->box = i < 2 ? BoundBox{{-1e5f, -1e5f, -1e5f}, {1e5f, 1e5f, 1e5f}}
+                       : BoundBox{{9e6f, 9e6f, 9e6f}, {9.1e6f, 9.1e6f, 9.1e6f}};
+        s->geometry = Plane::make_new();
+        build_quad(*s->geometry);
+        s->geometry->materials[0].reflection_amount = i == 1 ? 0 : 1;
+    }
+    call_log.start();
+    scene.render_reflections(&view);
+    EXPECT_EQ(call_log.lines(), std::vector<std::string>{"Plane::draw_mirror(4)"});
 }
