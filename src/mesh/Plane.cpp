@@ -736,3 +736,7 @@ bool Plane::render_reflection(int32_t m, View3D*, Texture*, D3DMATRIX*) {
     call_log.add("Plane::render_reflection(%d)", m);
     return false;
 }
+
+void Plane::draw_mirror(View3D*) {
+    call_log.add("Plane::draw_mirror(%d)", vertex_count);
+}

@@ -209,6 +209,8 @@ public:
     // Draws the reflection of material m's faces into the render-target texture and writes the
     // texture matrix that projects it; false when nothing was drawn.
     bool render_reflection(int32_t m, View3D* view, Texture* target, D3DMATRIX* out_matrix);
+    // Draws the mirror reflection of the plane's mirror material into the current frame.
+    void draw_mirror(View3D* view);
 
     // ---- geometry operations ----
     void convert_vertex_format(int32_t format, SkinData* skin);

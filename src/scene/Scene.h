@@ -6,6 +6,7 @@
 // passes: 1 opaque (visible sectors front to back), 2 transparent (back to front), 3 glow.
 #include "render/BoundBox.h"
 #include "render/Math3D.h"
+#include "scene/ShadowLightState.h"
 
 #include <cstdint>
 
@@ -155,6 +156,14 @@ public:
 
     // The actor sort buffer, grown by 128 when full.
     void sort_buffer_push(int32_t& n, Actor* actor);
+
+    // ---- the stencil shadow's light and the reflection pass
+    ShadowLightState shadow_light_state;
+    // The active scene-wide directional light most nearly perpendicular to the view's axis.
+    void select_shadow_light(View3D* view);
+    ShadowLightState* get_shadow_light_state() { return &shadow_light_state; }
+    // Every sector, in scene order, draws the reflections of its reflective planes.
+    void render_reflections(View3D* view);
 
 private:
     void render_sky_plane(View3D* view, Plane* plane);

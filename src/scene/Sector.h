@@ -102,6 +102,12 @@ public:
     void collect_batches(class RenderBatch* batch, View3D* view, int32_t pass);
     void turn_on_lights();
     void turn_off_lights();
+    // The sector's own lights chosen from as `Scene::select_shadow_light` does, into `into`.
+    void select_shadow_light(View3D* view, Scene& into);
+    // The mirror reflections of the sector's reflective geometry, extra plane and actors' planes.
+    void render_reflections(View3D* view);
+    // The sector drawn alone with its own lights on (pass 1 without batching).
+    void render_lit(View3D* view, int32_t pass);
 
 private:
     // The fade of a plane by the ground distance from the camera target to the box centre;

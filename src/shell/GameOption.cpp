@@ -97,12 +97,17 @@ int32_t card_name_score(const char* description) {
 
 GameOption::GameOption() {
     std::memset(this, 0, sizeof *this);
+    music_switch = 1;
+    effects_switch = 1;
 }
 
 void GameOption::init() {}
 
 void GameOption::set_defaults() {
+    const uint8_t music = music_switch, effects = effects_switch;
     std::memset(this, 0, sizeof *this);
+    music_switch = music;
+    effects_switch = effects;
 
     set_avatar(1);
     field_38 = 1;
@@ -200,6 +205,8 @@ int32_t GameOption::read_record(std::FILE* file, uint8_t keep) {
     GameOption image;
     if (std::fread(&image, RECORD_SIZE, 1, file) != 1) return 0;
     image.special_lights = special_lights;
+    image.music_switch = music_switch;
+    image.effects_switch = effects_switch;
     *this = image;
     if (keep) {
         for (const ByteRange& r : keep_ranges)

@@ -116,6 +116,10 @@ public:
     // Not part of the record: the file holds no special-lights flag, so it stays 0 (the special
     // light fragments of scattering-fogged materials) unless the program sets it.
     uint8_t special_lights;
+    // Not part of the record either: the music and sound-effects switches of the older sound
+    // layer, on unless the program turns them off.
+    uint8_t music_switch;
+    uint8_t effects_switch;
 
     // Everything zero; `init` and then `load` or `set_defaults` fill the record.
     GameOption();

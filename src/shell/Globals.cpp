@@ -140,8 +140,10 @@ BotBar bot_menu_bar;
 #include "shell/ScreenOption.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
+#include "audio/Audio.h"
 #include "audio/Sound3d.h"
 #include "audio/SoundMan.h"
+#include "audio/SoundLevel.h"
 #include "audio/SoundRes.h"
 #include "audio/Video.h"
 #include "game/Tutorial.h"
@@ -191,6 +193,9 @@ ScreenFader screen_fader;
 Sound3d sound3d;
 SoundRes sound_res;
 SoundMan sound_man;
+// The older sound layer: nothing initialises it, so it stays unavailable.
+Audio audio;
+SoundLevel default_sound_level(100, 0);
 DialogSystem dialog_system;
 Tutorial tutorial_state;
 TutorialIn tutorial_panel;
