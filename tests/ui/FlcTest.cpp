@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -263,4 +265,35 @@ TEST_F(FlcTest, PlayerOpensDecodesAndCopiesRectangles) {
     EXPECT_EQ(flc.open(dir.path("FLX\\BAD.FLR").c_str()), 0);
     EXPECT_EQ(flc.is_open, 0);
     EXPECT_EQ(tf_animation_list, nullptr);
+}
+
+// The sample building's floor maps decode, frame by frame, to the grids they were made from.
+TEST_F(FlcTest, SampleFloorMapsHoldTheirGrids) {
+    const auto data = std::filesystem::path(MV_TEST_FIXTURES).parent_path().parent_path() / "data" / "FLX";
+    for (const char* name : {"CORNER2", "CORNER2O"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(data / (std::string(name) + ".FLR.txt"));
+        std::vector<std::vector<std::string>> floors;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            if (line == "floor")
+                floors.emplace_back();
+            else
+                floors.back().push_back(line);
+        }
+        Flc flc;
+        ASSERT_EQ(flc.open((std::string(MV_GAME_DIR) + "/FLX/" + name + ".FLR").c_str()), 1);
+        ASSERT_EQ(flc.info.frame_count, floors.size());
+        const int w = flc.info.width, h = flc.info.height;
+        for (const auto& floor : floors) {
+            ASSERT_EQ(flc.decode_frame(), 1);
+            std::vector<uint8_t> cells(size_t(w) * h);
+            flc.copy_rect(cells.data(), 0, 0, w - 1, h - 1);
+            std::vector<uint8_t> expected;
+            for (const std::string& row : floor)
+                for (char ch : row)
+                    expected.push_back(uint8_t(flic_cell_value(ch)));
+            EXPECT_EQ(cells, expected);
+        }
+    }
 }
