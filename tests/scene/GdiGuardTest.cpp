@@ -3,6 +3,8 @@
 #include "scene/GdiGuard.h"
 
 #include "platform/HardwareCursor.h"
+#include "render/DeviceFixture.h"
+#include "render/VgaBuf.h"
 #include "shell/InputDevice.h"
 #include "shell/MouseCursor.h"
 
@@ -88,4 +90,26 @@ TEST_F(GdiGuardTest, WithoutADisplayNothingChanges) {
     EXPECT_EQ(input_device.mouse_x, 10);
     EXPECT_EQ(hardware_cursor_state().display_count, count);
     EXPECT_EQ(queued(), std::vector<uint32_t>{SDL_MOUSEBUTTONDOWN});
+}
+
+namespace {
+class GdiGuardDeviceTest : public DeviceFixture {};
+} // namespace
+
+// On a created device the drawing surface is unlocked for the box and locked again after,
+// as it was; the swap chain is left as it is.
+TEST_F(GdiGuardDeviceTest, DrawingSurfaceIsUnlockedDuringTheBox) {
+    ASSERT_GE(sys3d.state, 3);
+    ASSERT_NE(vga_buf.surface, nullptr);
+    vga_buf.lock();
+    ASSERT_EQ(vga_buf.locked, 1);
+    GdiGuard guard;
+    guard.enter(true);
+    EXPECT_EQ(vga_buf.locked, 0);
+    guard.leave();
+    EXPECT_EQ(vga_buf.locked, 1);
+    vga_buf.unlock();
+    guard.enter(true);
+    guard.leave();
+    EXPECT_EQ(vga_buf.locked, 0);
 }

@@ -11,6 +11,7 @@
 #include "scene/Sector.h"
 #include "scene/View3D.h"
 #include "scene/WaterArray.h"
+#include "scene/particle/ParticleEmitterRes.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
 #include "view/CityView.h"
@@ -249,4 +250,22 @@ TEST_F(WaterTest, FadeAroundTheCityCamera) {
     water_array.process();
     EXPECT_EQ(w->faded, 1);
     EXPECT_EQ(alpha(0, 0), 176u);
+}
+
+// Effect names are particle scripts looked up as NAME.TXT and compiled; a water holds two.
+TEST_F(WaterTest, EffectsAreParticleScripts) {
+    particle_emitter_res.free();
+    particle_emitter_res.init();
+    Water* w = add(1000, 1000);
+    w->add_effect("SPLASH");
+    w->add_effect("smoke");
+    w->add_effect("CANDLE");
+    EXPECT_EQ(w->effect_count, 2);
+    EXPECT_EQ(w->effects[0], particle_emitter_res.find("SPLASH.TXT", 0));
+    EXPECT_GT(w->effects[0], 0);
+    EXPECT_EQ(w->effects[1], particle_emitter_res.find("SMOKE.TXT", 0));
+    // The water under a point, its box grown by the margin.
+    EXPECT_EQ(water_array.find_at({1050, 500, 0}, 100), w);
+    EXPECT_EQ(water_array.find_at({1150, 500, 0}, 100), nullptr);
+    particle_emitter_res.free(); // the compiled scripts hold textures of this device
 }
