@@ -2,7 +2,8 @@
 // previous frame's visible sectors (Scene::pre_render) and the search and sort of the visible
 // sectors through the box tree, for a city-sized scene of 1,000 sectors and 5,000 actors.
 // Budget: under 0.5 ms per frame. Then the render batch's frame and sector vertex lighting,
-// and one city tick of the time-of-day light (budget: under 50 us).
+// one city tick of the time-of-day light (budget: under 50 us), and one tick of the water
+// fade for 20 waters (under 0.3 ms).
 #include "mesh/Actor.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
@@ -17,9 +18,13 @@
 #include "scene/Sector.h"
 #include "scene/View3D.h"
 #include "shell/Sys.h"
+#include "scene/Water.h"
+#include "scene/WaterArray.h"
+#include "view/CityView.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 static void ScenePreRenderAndVisibleSectors(benchmark::State& state) {
@@ -177,3 +182,32 @@ static void LightSysTickWithTransition(benchmark::State& state) {
     view.deinit();
 }
 BENCHMARK(LightSysTickWithTransition)->Unit(benchmark::kMicrosecond);
+
+// One city tick of the water fade: 20 waters of 4000 x 4000 units around the city camera,
+// each restoring its last window and fading the new one. Budget: under 0.3 ms.
+static void WaterArrayProcess20Waters(benchmark::State& state) {
+    std::vector<Sector> sectors(20);
+    for (int i = 0; i < 20; ++i) {
+        const float x = float(i % 5) * 4000 - 10000, y = float(i / 5) * 4000 - 8000;
+        water_array.add({x, y, 0}, {x + 4000, y + 4000, 0}, 0, &sectors[size_t(i)], 0, 0, 0, 0, 0, "", "x", 0,
+                        0, 0);
+    }
+    View3D view;
+    city_view.view3d = &view;
+    sys.view_mode = VIEW_MODE_CITY;
+    float step = 0;
+    for (auto _ : state) {
+        // The camera drifts, so each tick fades a new window.
+        view.eye[0] = 100 * std::sin(step);
+        view.eye[1] = 100 * std::cos(step);
+        view.eye[2] = 300;
+        step += 0.1f;
+        water_array.process();
+    }
+    water_array.delete_all();
+    for (Sector& s : sectors)
+        s.set_plane(nullptr, BoundSphere{});
+    city_view.view3d = nullptr;
+    sys.view_mode = 0;
+}
+BENCHMARK(WaterArrayProcess20Waters)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // Speed of the 2D interface: a full 1024 x 768 frame of 2,000 quads and bitmaps and 3,000
 // glyphs batched and flushed by the 2D view (under 1 ms of processor time, the device's
-// calls included, no present), and a 500-entry bitmap set loaded from its cache (under 1 ms).
+// calls included, no present), a 500-entry bitmap set loaded from its cache (under 1 ms), and
+// a 256 x 256 floor map opened and decoded (under 1 ms).
 #include "BenchDevice.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSystem.h"
@@ -12,6 +13,9 @@
 #include "shell/DisplayMode.h"
 #include "ui/BmpRes.h"
 #include "ui/View2D.h"
+#include "ui/Flc.h"
+
+#include "../tools/mvdata/Flic.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -153,5 +157,32 @@ static void BitmapSetOf500EntriesFromItsCache(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BitmapSetOf500EntriesFromItsCache)->Unit(benchmark::kMicrosecond);
+
+// A floor map opened and its frame decoded: a 256 x 256 FLIC with a colour chunk and a
+// byte-run frame. Budget: under 1 ms.
+static void FloorMapOpenAndDecode256(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "mvbench_flic";
+    fs::create_directories(dir);
+    std::vector<uint8_t> cells(256 * 256);
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i] = uint8_t((i / 256 / 16) * 3 + (i % 256) / 24); // rooms of runs, as a floor is drawn
+    std::vector<uint8_t> rgb(768, 40);
+    const std::vector<uint8_t> file = mvdata::flic_file(
+        256, 256,
+        {mvdata::flic_frame({mvdata::flic_colour256(rgb), mvdata::flic_byte_run(cells, 256, 256)})});
+    const std::string path = (dir / "FLOOR.FLR").string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    Flc flc;
+    for (auto _ : state) {
+        flc.open(path.c_str());
+        flc.decode_frame();
+        benchmark::DoNotOptimize(flc.frame_buffer[256 * 255]);
+        flc.close();
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(FloorMapOpenAndDecode256)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 #include "core/ErrorReport.h"
 
 #include "platform/MessageBox.h"
-#include "scene/SystemDialogGuard.h"
+#include "scene/GdiGuard.h"
 
 #include <SDL.h>
 
@@ -86,10 +86,10 @@ namespace {
 int run_box(const char* text, void* owner, unsigned type, int headless_answer = 0) {
     SDL_Window* window = owner ? static_cast<SDL_Window*>(owner) : platform_main_window();
     if (!window) type |= MBT_TASK_MODAL;
-    SystemDialogGuard guard;
-    guard.open();
+    GdiGuard guard;
+    guard.enter();
     int answer = platform_message_box(window, text, CAPTION, type, headless_answer);
-    guard.close();
+    guard.leave();
     return answer;
 }
 } // namespace

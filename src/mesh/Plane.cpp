@@ -732,6 +732,10 @@ void Plane::set_draw_mode(int32_t mode) {
     draw_mode = mode;
 }
 
+void Plane::set_bump_mode(int32_t mode) {
+    call_log.add("Plane::set_bump_mode(%d)", mode);
+}
+
 bool Plane::render_reflection(int32_t m, View3D*, Texture*, D3DMATRIX*) {
     call_log.add("Plane::render_reflection(%d)", m);
     return false;

@@ -205,6 +205,8 @@ public:
     void set_stencil_mark(int32_t value) { stencil_mark = value; }
     int32_t get_stencil_mark() const;
     void set_draw_mode(int32_t mode);
+    // Bump-environment drawing of the plane: 0 off, 2 on.
+    void set_bump_mode(int32_t mode);
     bool is_glow() const { return flags_b & B_GLOW; }
     // Draws the reflection of material m's faces into the render-target texture and writes the
     // texture matrix that projects it; false when nothing was drawn.

@@ -1,5 +1,7 @@
 #include "render/VgaDisplay.h"
 
+#include "render/PaletteFile.h"
+
 #include "core/ErrorReport.h"
 #include "core/File.h"
 #include "platform/gfx/GfxDevice.h"
@@ -44,17 +46,12 @@ void VgaDisplay::deinit() {
 }
 
 bool VgaDisplay::read_palette_file(const char* file_name, uint8_t colours[PALETTE_BYTES]) {
-    File file;
-    // The file layer counts a short read as a whole one, so a cut-off palette would give
-    // whatever the buffer held: it is measured first and, like a failed read, gets the
-    // file layer's retry question.
-    for (;;) {
-        if (!file.file_open(file_name, 1, 0)) return false;
-        if (uint32_t(file.file_size()) >= uint32_t(PALETTE_HEADER + PALETTE_BYTES)) break;
-        if (!file.retry_read(0)) return false;
-    }
-    file.file_seek(PALETTE_HEADER, SEEK_SET);
-    return file.file_read(colours, PALETTE_BYTES) != 0;
+    uint8_t table[1024];
+    if (load_palette_file(file_name, table) != 0) return false;
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c)
+            colours[i * 3 + c] = table[i * 4 + c];
+    return true;
 }
 
 int32_t VgaDisplay::load_palette(const char* file_name) {

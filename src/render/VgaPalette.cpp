@@ -28,6 +28,7 @@ VgaPalette::VgaPalette(const uint8_t* rgb_in, const VgaBuf& buf) {
 }
 
 VgaPalette::~VgaPalette() {
+    release();
     mem_del(rgb);
     free_tables();
 }
@@ -39,6 +40,10 @@ void VgaPalette::copy_parts(const uint8_t* rgb_in, const uint8_t* t8, const uint
     table8 = copy_block(t8, 256);
     table16 = copy_block(t16, 512);
     table32 = copy_block(t32, 1024);
+}
+
+int32_t VgaPalette::release() {
+    return 1;
 }
 
 void VgaPalette::free_tables() {

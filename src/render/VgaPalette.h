@@ -21,6 +21,8 @@ public:
     VgaPalette(const uint8_t* rgb, const VgaBuf& buf);
     VgaPalette& operator=(const VgaPalette&) = delete;
     ~VgaPalette();
+    // The step run before the tables are freed; the palette holds nothing else, so 1.
+    int32_t release();
 
     // New colours: the tables are dropped and, given a buffer, the one it needs is rebuilt.
     void set_rgb(const uint8_t* rgb, const VgaBuf* buf);

@@ -12,7 +12,7 @@
 #include "tables/GamePlayRes.h"
 #include "scene/View3D.h"
 #include "scene/WaterArray.h"
-#include "scene/WaterSurface.h"
+#include "scene/Water.h"
 #include "screens/front/GameOpti.h"
 #include "shell/DisplayMode.h"
 #include "shell/OptionFile.h"
@@ -409,8 +409,8 @@ void GameOption::apply() {
         view->reflection_levels[0] = flag_of[w];
         int32_t surfaces = 0;
         for (int32_t i = 1; i <= water_array.size(); ++i) {
-            if (WaterSurface* surface = water_array.get(i)) {
-                surface->rebuild();
+            if (Water* water = water_array.get(i)) {
+                water->refresh();
                 ++surfaces;
             }
         }

@@ -620,3 +620,8 @@ TipsRes tips_res;
 // Objects added later go above this block.
 Game cur_game;
 Sys sys;
+
+// FLIC decoder
+#include "ui/TFAnimation.h"
+TFAnimation* tf_animation_list = nullptr;
+TFErrorCallback tf_error_callback = nullptr;

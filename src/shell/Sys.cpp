@@ -19,6 +19,8 @@
 #include "shell/ProgramEntry.h"
 #include "tables/GamePlayRes.h"
 #include "tables/TuningValue.h"
+#include "scene/View3D.h"
+#include "view/CityView.h"
 
 #include <SDL.h>
 
@@ -271,6 +273,9 @@ void read_present_tuning() {
 
 void get_camera_target(float* point) {
     point[0] = point[1] = point[2] = 0.0f;
+    if (sys.view_mode != VIEW_MODE_CITY || !city_view.view3d) return;
+    for (int i = 0; i < 3; ++i)
+        point[i] = city_view.view3d->eye[i];
 }
 
 float get_view_distance_limit() {

@@ -111,13 +111,13 @@ int32_t SysEn::init_3d() {
     for (const char* folder : {"item", "unit", "anim", "model"})
         model_dir.add_folder(folder, 1, nullptr);
     model_dir.rescan(1);
-    water_array.init();
+    water_array.clear_reflections();
     model_load_cap = 500.0f;
     return 1;
 }
 
 void SysEn::deinit_3d() {
-    water_array.deinit();
+    water_array.delete_all();
     texture_effect_res.deinit();
     texture_control_res.deinit();
     texture_transform_res.unload();

@@ -1,5 +1,8 @@
 #include "core/ErrorReport.h"
+#include "platform/HardwareCursor.h"
 #include "platform/MessageBox.h"
+#include "shell/InputDevice.h"
+#include "shell/MouseCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,9 @@ protected:
     }
 };
 
-void report_from_hook() { error_report.show("nested %d", 1); }
+void report_from_hook() {
+    error_report.show("nested %d", 1);
+}
 } // namespace
 
 TEST_F(ErrorBoxes, ShowReturnsAndCanRepeat) {
@@ -70,4 +75,17 @@ TEST(ErrorReportDeath, FatalFormsAndExitCode) {
     EXPECT_EXIT(error_report.fatal("stop %d", 5), ::testing::ExitedWithCode(254), "stop 5");
     EXPECT_EXIT(error_report.out_of_memory(), ::testing::ExitedWithCode(254),
                 "Insufficient Memory, execution interrupt\\.");
+}
+
+// Without a display the guard around a box leaves the pointer, the game cursor and the
+// queued input as they are.
+TEST_F(ErrorBoxes, HeadlessBoxesLeaveCursorAndMouseAlone) {
+    ASSERT_TRUE(platform_message_box_headless());
+    mouse_cursor.hidden = 0;
+    input_device.mouse_x = 17;
+    const int32_t count = hardware_cursor_state().display_count;
+    msg_box.show("note");
+    EXPECT_EQ(mouse_cursor.hidden, 0);
+    EXPECT_EQ(input_device.mouse_x, 17);
+    EXPECT_EQ(hardware_cursor_state().display_count, count);
 }

@@ -5,6 +5,11 @@
 #include "render/Sys3D.h"
 #include "render/VideoConfig.h"
 #include "render/ViewGlow.h"
+#include "mesh/Plane.h"
+#include "render/VertexFormat.h"
+#include "scene/Sector.h"
+#include "scene/Water.h"
+#include "scene/WaterArray.h"
 #include "scene/View3D.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
@@ -457,13 +462,13 @@ TEST_F(Options, ApplyGivesTheCityViewWaterShadowAndGlow) {
     o.set_defaults();
 
     // Water level then reflection level; the water quality ends as the last rule leaves it.
-    struct Water {
+    struct WaterRow {
         uint8_t level, reflection;
         uint8_t effects, quality;
         int32_t flag, reflect;
     } water[] = {{0, 0, 0, 0, 0, 0}, {1, 0, 1, 0, 0, 0}, {2, 0, 1, 2, 1, 0},
                  {3, 0, 1, 3, 1, 0}, {0, 1, 0, 2, 0, 1}, {3, 3, 1, 2, 1, 1}};
-    for (const Water& w : water) {
+    for (const WaterRow& w : water) {
         o.water_level = w.level;
         o.water_reflection_level = w.reflection;
         o.apply();
@@ -765,4 +770,32 @@ TEST_F(Options, MusicVolumeDefaultReadsTheTuningCurve) {
     o.set_defaults();
     EXPECT_EQ(game_play_res.get_section("SOUND")->key_count, sound_keys); // not read a second time
     game_play_res.free();
+}
+
+// Every water of the city takes its material and colours again from the new detail.
+TEST_F(Options, ApplyRefreshesEveryWater) {
+    View3D view;
+    city_view.view3d = &view;
+    GameOption o;
+    o.set_defaults();
+    Sector sector;
+    o.water_level = 0;
+    o.water_reflection_level = 0;
+    o.apply();
+    game_option.water_quality = o.water_quality;
+    const int32_t slot =
+        water_array.add({0, 0, 0}, {1000, 1000, 0}, 0, &sector, 0, 0, 0, 0, 0, "", "x", 0, 0, 0);
+    Water* w = water_array.get(slot);
+    int32_t stride = 0;
+    auto colour = [&] { return static_cast<VertexFiveSet*>(w->plane()->get_vertices(&stride))[0].diffuse; };
+    EXPECT_EQ(colour(), Water::PLAIN_COLOUR);
+    const GameOption saved = game_option;
+    o.water_level = 3;
+    game_option = o; // the water reads the options in force
+    game_option.apply();
+    EXPECT_EQ(+game_option.water_quality, 3);
+    EXPECT_EQ(colour(), Water::FULL_COLOUR);
+    water_array.delete_all();
+    sector.set_plane(nullptr, BoundSphere{});
+    game_option = saved;
 }

@@ -89,8 +89,8 @@ TEST_F(SysEngine, EngineStartsAndEndsItsPartsInOrder) {
         EXPECT_EQ(model_dir.groups[0].folders[i].path, lines({"item", "unit", "anim", "model"})[i]);
         EXPECT_EQ(model_dir.groups[0].folders[i].recursive, 1);
     }
-    EXPECT_EQ(water_array.size(), WaterArray::INITIAL_SLOTS);
-    EXPECT_EQ(water_array.get(1), nullptr);
+    EXPECT_EQ(water_array.size(), 0);
+    EXPECT_EQ(water_array.reflections[0], nullptr);
     EXPECT_FLOAT_EQ(model_load_cap, 500.0f);
     EXPECT_EQ(hdr_effect.state, sys3d.hdr_supported ? 1 : 0);
 

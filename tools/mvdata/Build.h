@@ -20,6 +20,8 @@
 //   any other file           -> copied as game text: UTF-8 to code page 1252, CR LF line
 //                               ends; .TXR files are also checked as text resources
 //   NAME.PAL.txt             -> NAME.RES, a palette (see Palette.h)
+//   NAME.FLR.txt             -> NAME.FLR, a floor map: a FLIC animation, one frame a floor
+//                               (see Flic.h)
 //   NAME.shapes              -> NAME, a table of pointer shapes, and I_NAME, the shapes
 //                               themselves (see Shapes.h)
 //   NAME.variants            -> one game-text file per variant of a shared body (see
@@ -40,6 +42,7 @@
 // that no source makes any more are removed. The same sources always give the same bytes.
 #include "Anim.h"
 #include "Archive.h"
+#include "Flic.h"
 #include "Font.h"
 #include "Mesh.h"
 #include "Movie.h"
@@ -77,6 +80,7 @@ enum class JobKind {
     SHAPE_FILE,
     VARIANT,
     PALETTE,
+    FLOOR_MAP,
     TEXTURE,
     MESH,
     ANIM,
@@ -236,6 +240,9 @@ inline void plan_folder(const fs::path& root, const fs::path& dir, const std::st
         } else if (ends_with(name, ".PAL.txt")) {
             jobs.push_back(
                 {JobKind::PALETTE, e.path(), out_dir + name.substr(0, name.size() - 8) + ".RES", {e.path()}});
+        } else if (ends_with(name, ".FLR.txt")) {
+            jobs.push_back(
+                {JobKind::FLOOR_MAP, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
         } else if (ends_with(name, ".bytes")) {
             jobs.push_back(
                 {JobKind::BINARY, e.path(), out_dir + name.substr(0, name.size() - 6), {e.path()}});
@@ -410,6 +417,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         return font_file(read_file(job.source), job.source.string());
     case JobKind::PALETTE:
         return palette_file(read_file(job.source), job.source.string());
+    case JobKind::FLOOR_MAP:
+        return floor_map_file(read_file(job.source), job.source.string());
     case JobKind::SHAPE_TABLE:
     case JobKind::SHAPE_FILE: {
         std::vector<uint8_t> shapes;

@@ -1,3 +1,0 @@
-#include "scene/WaterSurface.h"
-
-void WaterSurface::rebuild() {}
