@@ -63,4 +63,6 @@ public:
         call_log.add("Unit::start_custom_animation(%d, %d)", recno, group);
     }
     void end_custom_animation() { call_log.add("Unit::end_custom_animation(%d)", recno); }
+    // Removes every inventory entry, from the last to the first.
+    void del_all_inventory() { call_log.add("Unit::del_all_inventory(%d)", recno); }
 };
