@@ -5,6 +5,7 @@
 #include "script/ScriptFuncNode.h"
 #include "script/ScriptGameStateFamily.h"
 #include "script/ScriptInterfaceFamily.h"
+#include "script/ScriptPlaceFamily.h"
 
 #include <cctype>
 #include <string>
@@ -13,8 +14,8 @@
 namespace {
 using namespace script_language;
 
-// Every FUNC built-in. The names of the place, staff, company, game-state and interface
-// families are registered here and filled in by those families.
+// Every FUNC built-in. The names of the staff and company families are registered here and
+// filled in by those families.
 const ScriptFuncFamily::Entry ENTRIES[] = {
     // the language
     {"hello", hello, nullptr},
@@ -25,41 +26,41 @@ const ScriptFuncFamily::Entry ENTRIES[] = {
     {"get_screen_width", get_screen_width, nullptr},
     {"get_screen_height", get_screen_height, nullptr},
     // places: floors, items, units, decor, lights, curves, areas and clicks
-    {"load_floor_map", nullptr, nullptr},
-    {"set_floor_loc", nullptr, nullptr},
-    {"add_item", nullptr, nullptr},
-    {"del_item", nullptr, nullptr},
-    {"add_set", nullptr, nullptr},
-    {"del_set", nullptr, nullptr},
-    {"add_unit", nullptr, nullptr},
-    {"set_unit", nullptr, nullptr},
-    {"set_unit_item", nullptr, nullptr},
-    {"unset_unit_item", nullptr, nullptr},
-    {"set_unit_delete", nullptr, nullptr},
-    {"del_unit", nullptr, nullptr},
-    {"set_player_unit", nullptr, nullptr},
-    {"is_unit_sitting", nullptr, nullptr},
-    {"unit_is_in_area", nullptr, nullptr},
-    {"add_area", nullptr, nullptr},
-    {"del_area", nullptr, nullptr},
-    {"add_decor", nullptr, nullptr},
-    {"adjust_decor", nullptr, nullptr},
-    {"decorinfo_set_shadow", nullptr, nullptr},
-    {"add_light", nullptr, nullptr},
-    {"del_light", nullptr, nullptr},
-    {"add_curve_straight", nullptr, nullptr},
-    {"add_curve_bezier", nullptr, nullptr},
-    {"del_curve", nullptr, nullptr},
-    {"item_is_clicked", nullptr, nullptr},
-    {"unit_is_clicked", nullptr, nullptr},
-    {"decor_is_clicked", nullptr, nullptr},
-    {"show_unit_arrow", nullptr, nullptr},
-    {"hide_unit_arrow", nullptr, nullptr},
-    {"create_subplace", nullptr, nullptr},
-    {"goto_subplace", nullptr, nullptr},
-    {"set_script_name", nullptr, nullptr},
-    {"load_animation", nullptr, nullptr},
-    {"unload_animation", nullptr, nullptr},
+    {"load_floor_map", script_place::load_floor_map, nullptr},
+    {"set_floor_loc", script_place::set_floor_loc, nullptr},
+    {"add_item", script_place::add_item, nullptr},
+    {"del_item", script_place::del_item, nullptr},
+    {"add_set", script_place::add_set, nullptr},
+    {"del_set", script_place::del_set, nullptr},
+    {"add_unit", script_place::add_unit, nullptr},
+    {"set_unit", script_place::set_unit, nullptr},
+    {"set_unit_item", script_place::set_unit_item, nullptr},
+    {"unset_unit_item", script_place::unset_unit_item, nullptr},
+    {"set_unit_delete", script_place::set_unit_delete, nullptr},
+    {"del_unit", script_place::del_unit, nullptr},
+    {"set_player_unit", script_place::set_player_unit, nullptr},
+    {"is_unit_sitting", script_place::is_unit_sitting, nullptr},
+    {"unit_is_in_area", script_place::unit_is_in_area, nullptr},
+    {"add_area", script_place::add_area, nullptr},
+    {"del_area", script_place::del_area, nullptr},
+    {"add_decor", script_place::add_decor, nullptr},
+    {"adjust_decor", script_place::adjust_decor, nullptr},
+    {"decorinfo_set_shadow", script_place::decorinfo_set_shadow, nullptr},
+    {"add_light", script_place::add_light, nullptr},
+    {"del_light", script_place::del_light, nullptr},
+    {"add_curve_straight", script_place::add_curve_straight, nullptr},
+    {"add_curve_bezier", script_place::add_curve_bezier, nullptr},
+    {"del_curve", script_place::del_curve, nullptr},
+    {"item_is_clicked", script_place::item_is_clicked, nullptr},
+    {"unit_is_clicked", script_place::unit_is_clicked, nullptr},
+    {"decor_is_clicked", script_place::decor_is_clicked, nullptr},
+    {"show_unit_arrow", script_place::show_unit_arrow, nullptr},
+    {"hide_unit_arrow", script_place::hide_unit_arrow, nullptr},
+    {"create_subplace", script_place::create_subplace, nullptr},
+    {"goto_subplace", script_place::goto_subplace, nullptr},
+    {"set_script_name", script_place::set_script_name, nullptr},
+    {"load_animation", script_place::load_animation, nullptr},
+    {"unload_animation", script_place::unload_animation, nullptr},
     // staff, customers, visitors and inventories
     {"add_staff", nullptr, nullptr},
     {"del_staff", nullptr, nullptr},

@@ -75,7 +75,7 @@ void set_view_mode(ScriptCallArgs& a) {
     const std::string name = a.count() >= 2 ? a.get_text(2) : "";
     if (!strcasecmp(mode.c_str(), "CITY_VIEW")) {
         sys.set_mode(VIEW_MODE_CITY, 1);
-        if (a.count() >= 2) city_view.enter_city_by_name(name.c_str());
+        if (a.count() >= 2) city_view.set_city_by_name(name.c_str());
     } else if (!strcasecmp(mode.c_str(), "PLACE_VIEW")) {
         sys.set_mode(VIEW_MODE_PLACE, 1);
         if (a.count() >= 2) place_view.enter_place_by_name(name.c_str());

@@ -598,6 +598,10 @@ ScriptCameraFamily script_camera_family;
 CustAnimRes cust_anim_res;
 BmpRes dialog_system_res;
 
+// The scripts' game events.
+#include "game/GameEventSys.h"
+GameEventSys game_event_sys;
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.

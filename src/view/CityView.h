@@ -78,8 +78,8 @@ public:
     void pop_mode_byte() { mode_byte = prev_mode_byte; }
     // Whether the scripts' unit clicks are taken in the city view (set by a script).
     uint8_t camera_control = 0;
-    // Shows the city whose name matches.
-    void enter_city_by_name(const char* name) { call_log.add("CityView::enter_city_by_name(%s)", name); }
+    // Shows the city of that file name.
+    void set_city_by_name(const char* name) { call_log.add("CityView::set_city_by_name(%s)", name); }
     // Flies the camera to frame the firm (null: nothing).
     void focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2);
 };

@@ -125,10 +125,10 @@ TEST_F(GameStateInterface, ViewModeNamesAnyCaseAndNothingForOtherTexts) {
     EXPECT_EQ(place.back(), "PlaceView::enter_place_by_name(Hall)");
     const auto city = calls("\"S\" { FUNC(\"set_view_mode\", \"City_View\", \"Port\") }");
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
-    EXPECT_EQ(city.back(), "CityView::enter_city_by_name(Port)");
+    EXPECT_EQ(city.back(), "CityView::set_city_by_name(Port)");
     const auto plain = calls("\"S\" { FUNC(\"set_view_mode\", \"CITY_VIEW\") }");
     for (const std::string& line : plain)
-        EXPECT_EQ(line.find("enter_city_by_name"), std::string::npos) << line;
+        EXPECT_EQ(line.find("set_city_by_name"), std::string::npos) << line;
 }
 
 class EndConditions : public SampleSetTest {

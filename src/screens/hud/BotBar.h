@@ -13,6 +13,10 @@ public:
     // Sets the game speed as its speed buttons do.
     void set_game_speed(int32_t speed) { call_log.add("BotBar::set_game_speed(%d)", speed); }
 
+    // A click on the bar's current game event waits for a script to take it.
+    uint8_t event_click_pending = 0;
+    int32_t current_event_unit = 0; // the unit of the bar's current game event, 0 none
+
     // A speed button (0 pause control, 1 to 4 the speeds) remembered for a later restore.
     int32_t saved_speed_button = 1;
     // Speed button 0 to 4; with `pause_only` the pause control only pauses.
