@@ -18,6 +18,7 @@
 #include "screens/hud/BotBar.h"
 #include "screens/hud/ScreenFader.h"
 #include "screens/menu/RecipeIn.h"
+#include "script/DialogTextRes.h"
 #include "script/ScriptCallArgs.h"
 #include "script/ScriptGameStateFamily.h"
 #include "tables/EndCondRes.h"
@@ -29,6 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -315,4 +320,55 @@ TEST_F(GameStateInterface, OpenAndCloseCinematicsAndAMovieThatDoesNotOpen) {
     EXPECT_FLOAT_EQ(screen_fader.fade_in_time, 5.0f);
     screen_fader.state = ScreenFader::IDLE;
     screen_fader.fade_in_time = 3.0f;
+}
+
+namespace {
+std::string sample_script(const char* name) {
+    std::ifstream in(std::string(MV_GAME_DIR) + "/SCRIPT/RPG/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+TEST_F(GameStateInterface, TheSampleScenarioStepChecksTheDateSetsTheSpeedAndSwitchesTheView) {
+    Compiled s = compile(sample_script("SCENSTEP.TXT"));
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    game_time.month = 4;
+    game_time.day = 1;
+    game_time.minutes = 8 * 60 + 30;
+    cur_game.game_event_id = 0;
+    sys.game_speed = 4;
+    call_log.start();
+    run(s);
+    EXPECT_EQ(cur_game.game_event_id, 1);
+    EXPECT_EQ(bot_menu_bar.saved_speed_button, 3);
+    EXPECT_EQ(call_log.lines().back(), "PlaceView::enter_place_by_name(Harbour Hall)");
+    call_log.start();
+    run(s); // the story event has happened: nothing again
+    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    bot_menu_bar.saved_speed_button = 1;
+    cur_game.game_event_id = 0;
+}
+
+TEST_F(GameStateInterface, TheSampleCinematicFadesShowsItsParagraphAndCloses) {
+    Compiled s = compile(sample_script("CINEDEMO.TXT"));
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    ASSERT_EQ(dialog_text_res.load("SCRIPT\\EXTRACTED\\extracted_script.res"), 1);
+    std::filesystem::current_path(here);
+    EXPECT_EQ(run(s), 0); // the background fade waits for its first frame
+    EXPECT_EQ(cinematics_panel.black_bars, 1);
+    cinematics_panel.background_fade.start_drawing(now_ms);
+    now_ms += 2500;
+    EXPECT_EQ(run(s), 0); // now the text fade
+    EXPECT_EQ(cinematics_panel.caption, "The harbour wakes early, before the first boats go out.");
+    EXPECT_EQ(cinematics_panel.paragraph, "Harbour Hall\nSpring, the first year");
+    cinematics_panel.text_fade.start_drawing(now_ms);
+    now_ms += 1000;
+    EXPECT_EQ(run(s), -1);
+    EXPECT_EQ(cinematics_panel.state, 0);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    cinematics_panel.black_bars = 0;
+    dialog_text_res.deinit();
 }

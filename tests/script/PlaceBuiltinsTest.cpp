@@ -6,6 +6,7 @@
 #include "core/CallLog.h"
 #include "interior/Place.h"
 #include "item/UnitNameRes.h"
+#include "platform/MessageBox.h"
 #include "render/Light.h"
 #include "screens/hud/BotBar.h"
 #include "script/ScriptPlaceFamily.h"
@@ -18,6 +19,9 @@
 
 #include <cstring>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -204,4 +208,24 @@ TEST_F(PlaceBuiltins, ScriptNamesAndPlayerUnits) {
     calls("\"S\" { FUNC(\"set_player_unit\", 7) }");
     EXPECT_EQ(place.player_unit_id, 7);
     EXPECT_TRUE(calls("\"S\" { FUNC(\"set_unit\", 9, 1, 2, 3) }").empty()); // names nothing
+}
+
+TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheClick) {
+    std::ifstream in(std::string(MV_GAME_DIR) + "/SCRIPT/RPG/HALLSCENE.TXT", std::ios::binary);
+    Compiled s = compile(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    Place place;
+    place_view.shown_place = &place;
+    platform_message_box_reset_log();
+    call_log.start();
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    const auto lines = call_log.lines();
+    auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("PlaceView::load_floor_map(SCRIPT\\RPG\\HALL.MAP, 1)"));
+    EXPECT_TRUE(has("PlaceView::set_floor_loc(5, 0, 5, 0, 9)"));
+    EXPECT_TRUE(has("PlaceView::add_item(0, 2, 6, 6)"));
+    EXPECT_TRUE(has("PlaceView::add_unit(0, 0, 0, 13, 2, 2, 4, , Norah Quill)"));
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
 }
