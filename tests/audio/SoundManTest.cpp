@@ -22,6 +22,8 @@
 #include "view/PlaceView.h"
 #include "platform/MessageBox.h"
 #include "script/ScriptStatementCompile.h"
+#include "audio/Video.h"
+#include "screens/hud/ScreenFader.h"
 
 #include <cstring>
 #include <regex>
@@ -458,4 +460,22 @@ TEST_F(SoundManTest, AScriptWaitOnPlaySoundEndsWhenTheClipEnds) {
     EXPECT_EQ(missing.run(4, nullptr), -1);
     EXPECT_FALSE(sound_man.is_voice_playing());
     platform_message_box_reset_log();
+}
+
+// A movie silences the game's sound first; one that does not open leaves the game running
+// under the fader's five-second fade-in.
+TEST_F(SoundManTest, AMovieThatDoesNotOpenStopsTheSoundAndFadesIn) {
+    sound_man.play_voice("RESOURCE\\WAVE.RES", "VOICE.WAV", true);
+    ASSERT_TRUE(sound_man.is_voice_playing());
+    screen_fader.state = ScreenFader::IDLE;
+    ScriptStatementCompile root;
+    root.set_parent(nullptr);
+    ASSERT_TRUE(root.compile("\"S\" { FUNC(\"play_movie\", \"NOSUCH.OGG\") EXIT }"));
+    EXPECT_EQ(root.run(4, nullptr), -1);
+    EXPECT_FALSE(sound_man.is_voice_playing());
+    EXPECT_FALSE(video_player.is_open());
+    EXPECT_TRUE(screen_fader.is_fading_in());
+    EXPECT_FLOAT_EQ(screen_fader.fade_in_time, 5.0f);
+    screen_fader.state = ScreenFader::IDLE;
+    screen_fader.fade_in_time = 3.0f;
 }

@@ -178,6 +178,15 @@ TEST_F(EndConditions, TheParameterGoesToListZeroFirstThenListOneUnscaled) {
         EXPECT_EQ(cur_game.end_conds[1][0].target, c.targets[2]) << c.script;
         EXPECT_EQ(cur_game.end_conds[1][1].target, c.targets[3]) << c.script;
     }
+    // Adding goes through the game with the kind's record and the list's low byte.
+    cur_game.end_conds[0].clear();
+    cur_game.end_conds[1].clear();
+    Compiled add =
+        compile("\"S\" { FUNC(\"add_end_condition\", \"Monthly Revenue\", 257, 100.0, 0, 5.0, \"\") }");
+    add.root->run(4, nullptr);
+    ASSERT_EQ(cur_game.end_conds[1].size(), 1u);
+    EXPECT_EQ(cur_game.end_conds[1][0].cond_id, revenue);
+    EXPECT_EQ(cur_game.end_conds[1][0].restaurant, 0);
     // A kind only list 1 holds.
     cur_game.end_conds[0] = {cond(complaints)};
     cur_game.end_conds[1] = {cond(revenue)};
