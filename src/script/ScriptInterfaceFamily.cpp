@@ -2,6 +2,7 @@
 
 #include "audio/SoundMan.h"
 #include "audio/Video.h"
+#include "core/ErrorReport.h"
 #include "core/FixedStr.h"
 #include "core/Misc.h"
 #include "food/RecipeArray.h"
@@ -170,7 +171,15 @@ void play_music(ScriptCallArgs& a) {
 void play_sound(ScriptCallArgs& a) {
     const std::string archive = a.get_text(1), member = a.get_text(2);
     const int32_t long_names = a.get_int(3);
-    if (!a.failed) sound_man.play_voice(archive.c_str(), member.c_str(), long_names != 0);
+    if (a.failed || !sound_man.voice_source) return;
+    // A missing archive would end the game in the archive layer: a script's speech only
+    // reports it and falls silent.
+    if (!misc.is_file_exist(archive.c_str())) {
+        sound_man.stop_voice();
+        error_report.show("Cannot open the sound archive %s.", archive.c_str());
+        return;
+    }
+    sound_man.play_voice(archive.c_str(), member.c_str(), long_names != 0);
 }
 
 bool poll_play_sound(ScriptCallArgs&) {

@@ -459,6 +459,18 @@ TEST_F(SoundManTest, AScriptWaitOnPlaySoundEndsWhenTheClipEnds) {
         "\"S\" { WAIT { FUNC(\"play_sound\", \"RESOURCE\\WAVE.RES\", \"NONE.WAV\", 1) } EXIT }"));
     EXPECT_EQ(missing.run(4, nullptr), -1);
     EXPECT_FALSE(sound_man.is_voice_playing());
+    EXPECT_EQ(platform_message_box_shown_count(), 0); // a member the archive lacks is silence
+
+    // An archive that is not there is named, and the game goes on.
+    sound_man.play_voice("RESOURCE\\WAVE.RES", "VOICE.WAV", true);
+    ScriptStatementCompile absent;
+    absent.set_parent(nullptr);
+    ASSERT_TRUE(absent.compile(
+        "\"S\" { WAIT { FUNC(\"play_sound\", \"RESOURCE\\NOSUCH.RES\", \"V.WAV\", 0) } EXIT }"));
+    EXPECT_EQ(absent.run(4, nullptr), -1);
+    EXPECT_FALSE(sound_man.is_voice_playing());
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
+    EXPECT_NE(platform_message_box_last_text().find("NOSUCH.RES"), std::string::npos);
     platform_message_box_reset_log();
 }
 
