@@ -68,7 +68,7 @@ public:
 
     // What the place scripts do with a unit.
     static constexpr int32_t ARROW_ITEM_TYPE = 87;
-    enum : uint8_t { FLAG_DELETE = 0x01, FLAG_SEATED = 0x04, FLAG_HIDDEN = 0x80 };
+    enum : uint8_t { FLAG_DELETE = 0x01 }; // marked for deletion
     uint8_t flags = 0;
     float position[3] = {};     // world position; a cell is 16 units wide
     int32_t held_item_type = 0; // of the item in the right hand, 0 none
