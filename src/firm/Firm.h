@@ -15,6 +15,11 @@ public:
     static constexpr int HISTORY_MONTHS = 120; // oldest first, this month last
 
     static void load_tuning();
+    // Whether a chef of the restaurant is not hidden.
+    bool has_shown_chef() const {
+        call_log.add("Firm::has_shown_chef()");
+        return false;
+    }
 
     int16_t group_id = 0;           // the owning company's position in `group_array`
     int16_t restaurant_name_id = 0; // record in `restaurant_name_res`, 0 none

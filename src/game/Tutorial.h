@@ -8,6 +8,9 @@
 class Tutorial {
 public:
     int32_t tutorial_number = 0;
+    uint8_t disabled = 0; // the player turned tutorials off: none starts
+
+    void start(int32_t n) { call_log.add("Tutorial::start(%d)", n); }
 
     // The three end steps of a tutorial: marked ended, its own end actions, cleared (which
     // also allows saving again).

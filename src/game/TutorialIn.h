@@ -5,6 +5,7 @@ class TutorialIn {
 public:
     void update() { call_log.add("TutorialIn::update()"); }
     void reset() {}
+    void open() { call_log.add("TutorialIn::open()"); }
     void minimize() { call_log.add("TutorialIn::minimize()"); }
     void restore() { call_log.add("TutorialIn::restore()"); }
 };

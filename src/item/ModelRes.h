@@ -17,6 +17,19 @@ public:
     std::vector<Body> bodies; // body n at n - 1
 
     void process() { call_log.add("ModelRes::process()"); }
+    // The model class, head and whole model of those names; 0 when none.
+    int32_t find_class(const char* name) const {
+        call_log.add("ModelRes::find_class(%s)", name);
+        return 0;
+    }
+    int32_t find_head(const char* name, int32_t model_class) const {
+        call_log.add("ModelRes::find_head(%s, %d)", name, model_class);
+        return 0;
+    }
+    int32_t find_model(const char* name, int32_t model_class) const {
+        call_log.add("ModelRes::find_model(%s, %d)", name, model_class);
+        return 0;
+    }
     // The first body model of the name, case ignored, whose class is the given one (0 any);
     // 0 when none.
     int32_t find_body(const char* name, int32_t model_class) const {

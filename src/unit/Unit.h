@@ -64,4 +64,29 @@ public:
         call_log.add("Unit::start_custom_animation(%d, %d)", recno, group);
     }
     void end_custom_animation() { call_log.add("Unit::end_custom_animation(%d)", recno); }
+    // Removes every inventory entry, from the last to the first.
+    void del_all_inventory() { call_log.add("Unit::del_all_inventory(%d)", recno); }
+
+    // What the place scripts do with a unit.
+    static constexpr int32_t ARROW_ITEM_TYPE = 87;
+    enum : uint8_t { FLAG_DELETE = 0x01 }; // marked for deletion
+    uint8_t flags = 0;
+    float position[3] = {};     // world position; a cell is 16 units wide
+    int32_t held_item_type = 0; // of the item in the right hand, 0 none
+    void move_to_cell(int16_t x, int16_t y) { call_log.add("Unit::move_to_cell(%d, %d, %d)", recno, x, y); }
+    void set_heading(uint8_t angle) { call_log.add("Unit::set_heading(%d, %d)", recno, angle); }
+    void set_script(const char* script) { call_log.add("Unit::set_script(%d, %s)", recno, script); }
+    // A new item of that item type in the right (0) or left hand.
+    void take_item(int32_t item_type, int32_t hand, uint8_t flag) {
+        call_log.add("Unit::take_item(%d, %d, %d, %d)", recno, item_type, hand, flag);
+    }
+    // Releases the held items, right hand first.
+    void release_items(int32_t code, uint8_t flag) {
+        call_log.add("Unit::release_items(%d, %d, %d)", recno, code, flag);
+    }
+    void end_tasks(int32_t force) { call_log.add("Unit::end_tasks(%d, %d)", recno, force); }
+    bool can_talk_now() const { return false; }
+    void set_arrow_colour(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
+        call_log.add("Unit::set_arrow_colour(%d, %d, %d, %d, %d)", recno, blue, green, red, alpha);
+    }
 };

@@ -2,6 +2,8 @@
 // The base of the city and interior views. Only the shared actor array of the views (every
 // actor the views create for world objects, addressed by 1-based slot) and the camera
 // moves the scripts ask of a view stand here.
+#include "core/CallLog.h"
+
 #include <cstdint>
 
 class Actor;
@@ -26,6 +28,18 @@ public:
                             int32_t duration, float ease_in, float ease_out, float height_offset,
                             int32_t focus);
     bool is_camera_moving() const;
+
+    // A pending left press inside the view picks the actor under the mouse; what it owns,
+    // 0 (or null) when nothing of that kind was clicked.
+    int32_t clicked_item_identity() { return 0; }
+    int32_t clicked_decor() { return 0; }
+    class Unit* clicked_unit() {
+        return nullptr;
+    }
+    // Removes a world object's actor so that the view builds it again.
+    void delete_actor(int32_t actor) { call_log.add("BaseView::delete_actor(%s, %d)", view_name, actor); }
+    // Shows the pop-up of a unit that cannot talk now.
+    void show_busy_popup() { call_log.add("BaseView::show_busy_popup(%s)", view_name); }
 };
 
 // Made when the resources are loaded; null before.

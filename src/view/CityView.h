@@ -3,6 +3,7 @@
 // here: its 3D view (null before the view is built), the entered flag, the selected firm,
 // the flight into a restaurant, the pending contest registration, and the calls of the
 // frame, the tick and the mode switch.
+#include "core/CallLog.h"
 #include "view/BaseView.h"
 #include "view/CamMan.h"
 
@@ -75,6 +76,10 @@ public:
         mode_byte = value;
     }
     void pop_mode_byte() { mode_byte = prev_mode_byte; }
+    // Whether the scripts' unit clicks are taken in the city view (set by a script).
+    uint8_t camera_control = 0;
+    // Shows the city of that file name.
+    void set_city_by_name(const char* name) { call_log.add("CityView::set_city_by_name(%s)", name); }
     // Flies the camera to frame the firm (null: nothing).
     void focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2);
 };

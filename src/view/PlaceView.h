@@ -8,6 +8,7 @@
 #include "game/Help.h"
 
 #include <cstdint>
+#include <vector>
 
 class Place;
 class View3D;
@@ -59,6 +60,87 @@ public:
     // Along a curve of the place; follow modes "normal", "reverse", "item", "unit".
     void camera_follow_curve(const char* curve, int32_t duration, float ease_in, float ease_out,
                              const char* follow_mode, const char* follow_target);
+
+    // What the place scripts build on the shown place. Numbers answered are 0 when nothing
+    // was made.
+    void load_floor_map(const char* path, int32_t refresh) {
+        call_log.add("PlaceView::load_floor_map(%s, %d)", path, refresh);
+    }
+    void set_floor_loc(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t cell_type) {
+        call_log.add("PlaceView::set_floor_loc(%d, %d, %d, %d, %d)", x1, y1, x2, y2, cell_type);
+    }
+    int32_t add_item(int32_t item_id, int32_t direction, int16_t x, int16_t y) {
+        call_log.add("PlaceView::add_item(%d, %d, %d, %d)", item_id, direction, x, y);
+        return 0;
+    }
+    void del_item(int32_t item_no) { call_log.add("PlaceView::del_item(%d)", item_no); }
+    int32_t add_item_set(int32_t set_id, int32_t direction, int16_t x, int16_t y) {
+        call_log.add("PlaceView::add_item_set(%d, %d, %d, %d)", set_id, direction, x, y);
+        return 0;
+    }
+    void del_item_set(int32_t set_no) { call_log.add("PlaceView::del_item_set(%d)", set_no); }
+    // A unit of that look (model class; head and body, or a whole model) and unit type.
+    int32_t add_unit(int32_t model_class, int32_t look_1, int32_t look_2, int32_t unit_type, int16_t x,
+                     int16_t y, int32_t direction, const char* script, const char* name) {
+        call_log.add("PlaceView::add_unit(%d, %d, %d, %d, %d, %d, %d, %s, %s)", model_class, look_1, look_2,
+                     unit_type, x, y, direction, script, name);
+        return 0;
+    }
+    void del_unit(int32_t unit_id) { call_log.add("PlaceView::del_unit(%d)", unit_id); }
+    // A light of the shown place's scene, and its handle.
+    int32_t add_light(uint32_t kind) {
+        call_log.add("PlaceView::add_light(%d)", int32_t(kind));
+        return 0;
+    }
+    class Light* get_light(int32_t) {
+        return nullptr;
+    }
+    void del_light(int32_t handle) { call_log.add("PlaceView::del_light(%d)", handle); }
+    int32_t add_curve_straight(const float from[3], const float to[3]) {
+        call_log.add("PlaceView::add_curve_straight(%g, %g, %g, %g, %g, %g)", from[0], from[1], from[2],
+                     to[0], to[1], to[2]);
+        return 0;
+    }
+    int32_t add_curve_bezier(const float p[4][3]) {
+        call_log.add("PlaceView::add_curve_bezier(%g, %g, %g, %g)", p[0][0], p[1][0], p[2][0], p[3][0]);
+        return 0;
+    }
+    void del_curve(int32_t curve) { call_log.add("PlaceView::del_curve(%d)", curve); }
+    // A decor object of the shown place: position, heading (radians) and its actor in the
+    // view (0 none).
+    struct DecorObject {
+        float position[3];
+        float heading;
+        int32_t actor;
+    };
+    std::vector<DecorObject> decors; // decor n at n - 1
+    DecorObject* get_decor(int32_t n) {
+        return n >= 1 && n <= int32_t(decors.size()) ? &decors[size_t(n - 1)] : nullptr;
+    }
+    int32_t add_decor(int32_t model, const float position[3], float heading) {
+        call_log.add("PlaceView::add_decor(%d, %g, %g, %g, %g)", model, position[0], position[1], position[2],
+                     heading);
+        return 0;
+    }
+    void add_area_rect(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+        call_log.add("PlaceView::add_area_rect(%d, %d, %d, %d, %d)", area, x1, y1, x2, y2);
+    }
+    void del_area_rect(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+        call_log.add("PlaceView::del_area_rect(%d, %d, %d, %d, %d)", area, x1, y1, x2, y2);
+    }
+    bool is_unit_in_area(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+        call_log.add("PlaceView::is_unit_in_area(%d, %d, %d, %d, %d)", area, x1, y1, x2, y2);
+        return false;
+    }
+    int32_t create_sub_place() {
+        call_log.add("PlaceView::create_sub_place()");
+        return 0;
+    }
+    void goto_sub_place(int32_t place_no) { call_log.add("PlaceView::goto_sub_place(%d)", place_no); }
+    // The place's script becomes the name; its compiled script is dropped.
+    void set_script_name(const char* name, int32_t place_no) {
+        call_log.add("PlaceView::set_script_name(%s, %d)", name, place_no);
+    }
 };
 
 extern PlaceView place_view;

@@ -20,6 +20,10 @@
 #include "view/BaseView.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
+#include "platform/MessageBox.h"
+#include "script/ScriptStatementCompile.h"
+#include "audio/Video.h"
+#include "screens/hud/ScreenFader.h"
 
 #include <cstring>
 #include <regex>
@@ -428,4 +432,62 @@ TEST_F(SoundManTest, APlayedEffectIsHeardAndMutedStoppedOrDamagedOnesAreSilent) 
 
     EXPECT_GT(sound_man.try_play_sound("QUIET", 0, 0, 0), 0);
     EXPECT_LT(loopback.peak(frames), silent);
+}
+
+// The scripts' speech: a new clip stops the one playing, and a WAIT on it ends with the clip.
+TEST_F(SoundManTest, AScriptWaitOnPlaySoundEndsWhenTheClipEnds) {
+    sound_man.play_voice("RESOURCE\\WAVE.RES", "VOICE.WAV", true);
+    ASSERT_TRUE(sound_man.is_voice_playing());
+    const int32_t buffers = sound3d.buffer_count;
+    ScriptStatementCompile root;
+    root.set_parent(nullptr);
+    ASSERT_TRUE(root.compile(
+        "\"S\" { WAIT { FUNC(\"play_sound\", \"RESOURCE\\WAVE.RES\", \"VOICE.WAV\", 1) } EXIT }"));
+    EXPECT_EQ(root.run(4, nullptr), 0);
+    EXPECT_EQ(sound3d.buffer_count, buffers); // the clip playing was replaced
+    EXPECT_TRUE(sound_man.is_voice_playing());
+    EXPECT_EQ(root.run(4, nullptr), 0);
+    loopback.peak(LoopbackDevice::RATE / 5);
+    sound_man.update_sound_cityview();
+    EXPECT_EQ(root.run(4, nullptr), -1);
+
+    // A member the archive lacks plays nothing and does not wait.
+    platform_message_box_script({MBA_OK});
+    ScriptStatementCompile missing;
+    missing.set_parent(nullptr);
+    ASSERT_TRUE(missing.compile(
+        "\"S\" { WAIT { FUNC(\"play_sound\", \"RESOURCE\\WAVE.RES\", \"NONE.WAV\", 1) } EXIT }"));
+    EXPECT_EQ(missing.run(4, nullptr), -1);
+    EXPECT_FALSE(sound_man.is_voice_playing());
+    EXPECT_EQ(platform_message_box_shown_count(), 0); // a member the archive lacks is silence
+
+    // An archive that is not there is named, and the game goes on.
+    sound_man.play_voice("RESOURCE\\WAVE.RES", "VOICE.WAV", true);
+    ScriptStatementCompile absent;
+    absent.set_parent(nullptr);
+    ASSERT_TRUE(absent.compile(
+        "\"S\" { WAIT { FUNC(\"play_sound\", \"RESOURCE\\NOSUCH.RES\", \"V.WAV\", 0) } EXIT }"));
+    EXPECT_EQ(absent.run(4, nullptr), -1);
+    EXPECT_FALSE(sound_man.is_voice_playing());
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
+    EXPECT_NE(platform_message_box_last_text().find("NOSUCH.RES"), std::string::npos);
+    platform_message_box_reset_log();
+}
+
+// A movie silences the game's sound first; one that does not open leaves the game running
+// under the fader's five-second fade-in.
+TEST_F(SoundManTest, AMovieThatDoesNotOpenStopsTheSoundAndFadesIn) {
+    sound_man.play_voice("RESOURCE\\WAVE.RES", "VOICE.WAV", true);
+    ASSERT_TRUE(sound_man.is_voice_playing());
+    screen_fader.state = ScreenFader::IDLE;
+    ScriptStatementCompile root;
+    root.set_parent(nullptr);
+    ASSERT_TRUE(root.compile("\"S\" { FUNC(\"play_movie\", \"NOSUCH.OGG\") EXIT }"));
+    EXPECT_EQ(root.run(4, nullptr), -1);
+    EXPECT_FALSE(sound_man.is_voice_playing());
+    EXPECT_FALSE(video_player.is_open());
+    EXPECT_TRUE(screen_fader.is_fading_in());
+    EXPECT_FLOAT_EQ(screen_fader.fade_in_time, 5.0f);
+    screen_fader.state = ScreenFader::IDLE;
+    screen_fader.fade_in_time = 3.0f;
 }

@@ -12,6 +12,24 @@ public:
     void update() { call_log.add("BotBar::update()"); }
     // Sets the game speed as its speed buttons do.
     void set_game_speed(int32_t speed) { call_log.add("BotBar::set_game_speed(%d)", speed); }
+
+    // A click on the bar's current game event waits for a script to take it.
+    uint8_t event_click_pending = 0;
+    int32_t current_event_unit = 0; // the unit of the bar's current game event, 0 none
+
+    // A speed button (0 pause control, 1 to 4 the speeds) remembered for a later restore.
+    int32_t saved_speed_button = 1;
+    // Speed button 0 to 4; with `pause_only` the pause control only pauses.
+    void set_game_speed(int32_t button, int32_t pause_only) {
+        call_log.add("BotBar::set_game_speed(%d, %d)", button, pause_only);
+    }
+    // The speed button (1 to 4) of a multiplier 1, 2, 4 or 12; 0 for any other.
+    static int32_t speed_index(int32_t multiplier) {
+        constexpr int32_t speeds[4] = {1, 2, 4, 12};
+        for (int32_t i = 0; i < 4; ++i)
+            if (speeds[i] == multiplier) return i + 1;
+        return 0;
+    }
 };
 
 extern BotBar bot_menu_bar;

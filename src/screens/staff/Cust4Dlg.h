@@ -9,6 +9,12 @@ class Cust4Dlg {
 public:
     void update() { call_log.add("Cust4Dlg::update()"); }
 
+    int16_t chef_recno = 0;  // the chef shown in the chef box, 0 none
+    uint8_t chef_select = 0; // the chef button is offered
+    uint8_t chef_select_2 = 0;
+    void open() { call_log.add("Cust4Dlg::open()"); }
+    void close() { call_log.add("Cust4Dlg::close()"); }
+
     // The side's line; answers the line's number.
     int32_t add_text(int32_t side, int32_t unit_id, const char* text) {
         call_log.add("Cust4Dlg::add_text(%d, %d, %s)", side, unit_id, text);

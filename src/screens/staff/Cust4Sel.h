@@ -6,6 +6,7 @@
 class Cust4Sel {
 public:
     void update() { call_log.add("Cust4Sel::update()"); }
+    void close() { call_log.add("Cust4Sel::close()"); }
 };
 
 extern Cust4Sel customer_dialog_select_chef_panel;

@@ -1,0 +1,383 @@
+// FUNC built-ins of the game state and the interface: the clock with wildcards, the speed
+// save and restore, the view switch, end conditions, tutorials and contests; the panels'
+// time-outs, the cinematic overlay's texts and fades, and movies, with the clock under the
+// test's control.
+#include "../game/SampleSetTest.h"
+#include "ScriptSupport.h"
+
+#include "contest/CookContest.h"
+#include "core/CallLog.h"
+#include "core/Misc.h"
+#include "food/RecipeArray.h"
+#include "game/Game.h"
+#include "game/GameTime.h"
+#include "game/Tutorial.h"
+#include "interior/Place.h"
+#include "platform/MessageBox.h"
+#include "screens/build/BIngreIn.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/ScreenFader.h"
+#include "screens/menu/RecipeIn.h"
+#include "script/DialogTextRes.h"
+#include "script/ScriptCallArgs.h"
+#include "script/ScriptGameStateFamily.h"
+#include "tables/EndCondRes.h"
+#include "shell/Sys.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "view/CinematicsPanel.h"
+#include "view/PlaceView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+uint32_t now_ms = 100000;
+uint32_t test_clock() {
+    return now_ms;
+}
+
+class GameStateInterface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScriptCallArgs::clock = test_clock;
+        now_ms = 100000;
+        platform_message_box_reset_log();
+    }
+    void TearDown() override {
+        ScriptCallArgs::clock = Misc::get_time;
+        place_view.shown_place = nullptr;
+        unit_array.units.clear();
+        recipe_array.recipe_ids.clear();
+        buy_ingredients_panel.opened = 0;
+        recipe_menu_interface.opened = 0;
+        cinematics_panel.close();
+        cinematics_panel.background_fade = cinematics_panel.text_fade = CinematicsPanel::Fade();
+        cinematics_panel.caption.clear();
+        tutorial_state.disabled = 0;
+        cur_game.end_conds[0].clear();
+        cur_game.end_conds[1].clear();
+    }
+    // Runs the script's statements once and answers the run's result.
+    static int32_t run(Compiled& s) { return s.root->run(4, nullptr); }
+    static std::vector<std::string> calls(const char* script) {
+        Compiled s = compile(script);
+        EXPECT_TRUE(s.ok) << script;
+        call_log.start();
+        run(s);
+        return call_log.lines();
+    }
+};
+} // namespace
+
+TEST_F(GameStateInterface, GameTimeMatchesWithWildcardsAndNeverOnTheThirtyFirst) {
+    game_time.year = 2005;
+    game_time.month = 3;
+    game_time.day = 30;
+    game_time.minutes = 13 * 60 + 59.9f;
+    struct Case {
+        int32_t y, mo, d, h, mi;
+        bool match;
+    } cases[] = {
+        {-1, -1, -1, -1, -1, true}, {2005, 3, 30, 13, 59, true}, {-1, -1, -1, 14, -1, false},
+        {-1, -1, -1, 13, 59, true}, {-1, -1, 31, -1, -1, false}, {2004, -1, -1, -1, -1, false},
+        {-1, 4, -1, -1, -1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(script_game_state::clock_matches(c.y, c.mo, c.d, c.h, c.mi), c.match)
+            << c.y << " " << c.mo << " " << c.d << " " << c.h << ":" << c.mi;
+
+    Compiled s = compile("\"S\" { INT r  r = FUNC(\"IS_GAME_TIME\", -1, -1, 30, 13, -1) }");
+    ASSERT_TRUE(s.ok);
+    run(s);
+    EXPECT_EQ(variable(*s.root, "r"), "i:1");
+}
+
+TEST_F(GameStateInterface, TheSpeedIsSavedOnEveryCallAndRestoredUnlessPaused) {
+    sys.game_speed = 2;
+    EXPECT_EQ(calls("\"S\" { FUNC(\"set_game_speed\", 0) }"),
+              std::vector<std::string>{"BotBar::set_game_speed(0, 0)"});
+    EXPECT_EQ(bot_menu_bar.saved_speed_button, 2);
+    EXPECT_EQ(calls("\"S\" { FUNC(\"restore_game_speed\") }"),
+              std::vector<std::string>{"BotBar::set_game_speed(2, 0)"});
+
+    // Two calls in a row: the second saves the speed the first set.
+    sys.game_speed = 4;
+    calls("\"S\" { FUNC(\"set_game_speed\", 4) }");
+    EXPECT_EQ(bot_menu_bar.saved_speed_button, 3);
+    sys.game_speed = 12;
+    calls("\"S\" { FUNC(\"set_game_speed\", 1) }");
+    EXPECT_EQ(bot_menu_bar.saved_speed_button, 4);
+
+    // A paused game saves 0, after which a restore does nothing.
+    sys.game_speed = 0;
+    calls("\"S\" { FUNC(\"set_game_speed\", 2) }");
+    EXPECT_EQ(bot_menu_bar.saved_speed_button, 0);
+    EXPECT_TRUE(calls("\"S\" { FUNC(\"restore_game_speed\") }").empty());
+    bot_menu_bar.saved_speed_button = 1;
+}
+
+TEST_F(GameStateInterface, ViewModeNamesAnyCaseAndNothingForOtherTexts) {
+    EXPECT_TRUE(calls("\"S\" { FUNC(\"set_view_mode\", \"PLACE\", \"Hall\") }").empty());
+    const auto place = calls("\"S\" { FUNC(\"set_view_mode\", \"place_view\", \"Hall\") }");
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+    EXPECT_EQ(place.back(), "PlaceView::enter_place_by_name(Hall)");
+    const auto city = calls("\"S\" { FUNC(\"set_view_mode\", \"City_View\", \"Port\") }");
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_EQ(city.back(), "CityView::set_city_by_name(Port)");
+    const auto plain = calls("\"S\" { FUNC(\"set_view_mode\", \"CITY_VIEW\") }");
+    for (const std::string& line : plain)
+        EXPECT_EQ(line.find("set_city_by_name"), std::string::npos) << line;
+}
+
+class EndConditions : public SampleSetTest {
+protected:
+    void SetUp() override {
+        SampleSetTest::SetUp();
+        end_cond_res.init();
+    }
+    void TearDown() override {
+        cur_game.end_conds[0].clear();
+        cur_game.end_conds[1].clear();
+        end_cond_res.deinit();
+        SampleSetTest::TearDown();
+    }
+};
+
+TEST_F(EndConditions, TheParameterGoesToListZeroFirstThenListOneUnscaled) {
+    const int32_t revenue = end_cond_res.find("Monthly Revenue");
+    const int32_t complaints = end_cond_res.find("Number of Complaints");
+    ASSERT_NE(revenue, 0);
+    ASSERT_NE(complaints, 0);
+    auto cond = [](int32_t id) {
+        EndCond e{};
+        e.cond_id = uint8_t(id);
+        e.target = 1;
+        return e;
+    };
+    cur_game.end_conds[0] = {cond(complaints), cond(revenue)};
+    cur_game.end_conds[1] = {cond(revenue), cond(complaints)};
+    struct Case {
+        const char* script;
+        float targets[4]; // list 0 then list 1
+    } cases[] = {
+        {"\"S\" { FUNC(\"set_end_condition_para\", \"No Such Goal\", 9.5) }", {1, 1, 1, 1}},
+        {"\"S\" { FUNC(\"set_end_condition_para\", \"Monthly Revenue\", 9.5) }", {1, 9.5f, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        Compiled s = compile(c.script);
+        s.root->run(4, nullptr);
+        EXPECT_EQ(cur_game.end_conds[0][0].target, c.targets[0]) << c.script;
+        EXPECT_EQ(cur_game.end_conds[0][1].target, c.targets[1]) << c.script;
+        EXPECT_EQ(cur_game.end_conds[1][0].target, c.targets[2]) << c.script;
+        EXPECT_EQ(cur_game.end_conds[1][1].target, c.targets[3]) << c.script;
+    }
+    // Adding goes through the game with the kind's record and the list's low byte.
+    cur_game.end_conds[0].clear();
+    cur_game.end_conds[1].clear();
+    Compiled add =
+        compile("\"S\" { FUNC(\"add_end_condition\", \"Monthly Revenue\", 257, 100.0, 0, 5.0, \"\") }");
+    add.root->run(4, nullptr);
+    ASSERT_EQ(cur_game.end_conds[1].size(), 1u);
+    EXPECT_EQ(cur_game.end_conds[1][0].cond_id, revenue);
+    EXPECT_EQ(cur_game.end_conds[1][0].restaurant, 0);
+    // A kind only list 1 holds.
+    cur_game.end_conds[0] = {cond(complaints)};
+    cur_game.end_conds[1] = {cond(revenue)};
+    Compiled s = compile("\"S\" { FUNC(\"set_end_condition_para\", \"Monthly Revenue\", 7.0) }");
+    s.root->run(4, nullptr);
+    EXPECT_EQ(cur_game.end_conds[0][0].target, 1.0f);
+    EXPECT_EQ(cur_game.end_conds[1][0].target, 7.0f);
+}
+
+TEST_F(GameStateInterface, RunTutorialWhileDisabledRecordsAndOpensButDoesNotStart) {
+    EXPECT_EQ(calls("\"S\" { FUNC(\"run_tutorial\", 3) }"),
+              (std::vector<std::string>{"Tutorial::start(3)", "TutorialIn::open()"}));
+    EXPECT_EQ(cur_game.tutorial_id, 3);
+    tutorial_state.disabled = 1;
+    EXPECT_EQ(calls("\"S\" { FUNC(\"run_tutorial\", 5) }"), std::vector<std::string>{"TutorialIn::open()"});
+    EXPECT_EQ(cur_game.tutorial_id, 5);
+}
+
+TEST_F(GameStateInterface, ContestsOfTheShownPlace) {
+    EXPECT_TRUE(calls("\"S\" { FUNC(\"set_cook_cont_file_name\", \"FINAL\") }").empty());
+    Place place;
+    CookContest contest;
+    place.cook_contest = &contest;
+    place_view.shown_place = &place;
+    EXPECT_EQ(calls("\"S\" { FUNC(\"set_cook_cont_file_name\", \"FINAL\") }"),
+              std::vector<std::string>{"Place::set_contest_name(FINAL.TXT)"});
+    contest.state = CookContest::STATE_ENDED;
+    Compiled s = compile(
+        "\"S\" { INT a  INT b  a = FUNC(\"cook_cont_has_started\")  b = FUNC(\"cook_cont_has_ended\") }");
+    run(s);
+    EXPECT_EQ(variable(*s.root, "a"), "i:0");
+    EXPECT_EQ(variable(*s.root, "b"), "i:1");
+}
+
+TEST_F(GameStateInterface, PanelsWaitUntilClosedOrTheirTimeOut) {
+    recipe_array.recipe_ids = {0, 7};
+    // A position naming nothing opens nothing.
+    EXPECT_TRUE(calls("\"S\" { FUNC(\"open_recipe_menu\", 3) }").empty());
+
+    Compiled open = compile("\"S\" { WAIT { FUNC(\"open_recipe_menu\", 2) } EXIT }");
+    call_log.start();
+    EXPECT_EQ(run(open), 0);
+    EXPECT_EQ(call_log.lines(), std::vector<std::string>{"RecipeIn::open_recipe(7)"});
+    now_ms += 1000000;
+    EXPECT_EQ(run(open), 0); // no start time: only the player closes it
+    recipe_menu_interface.close();
+    EXPECT_EQ(run(open), -1);
+
+    Compiled timed = compile(
+        "\"S\" { INT t  t = FUNC(\"get_time\")  WAIT { FUNC(\"open_recipe_menu\", 2, t, 10000) } EXIT }");
+    EXPECT_EQ(run(timed), 0);
+    now_ms += 9999;
+    EXPECT_EQ(run(timed), 0);
+    now_ms += 1;
+    call_log.start();
+    EXPECT_EQ(run(timed), -1);
+    EXPECT_EQ(call_log.lines().front(), "RecipeIn::close()");
+
+    // The buyer's inventory goes when the window's wait ends.
+    Unit buyer;
+    buyer.recno = 1;
+    unit_array.units = {&buyer};
+    Compiled buy = compile(
+        "\"S\" { INT t  t = FUNC(\"get_time\")  WAIT { FUNC(\"open_ingredients_panel\", 1, t) } EXIT }");
+    EXPECT_EQ(run(buy), 0);
+    EXPECT_TRUE(buy_ingredients_panel.is_open());
+    EXPECT_EQ(buy_ingredients_panel.buyer_unit, 1);
+    now_ms += ScriptCallArgs::DEFAULT_TIMEOUT;
+    call_log.start();
+    EXPECT_EQ(run(buy), -1);
+    EXPECT_EQ(call_log.lines(),
+              (std::vector<std::string>{"BIngreIn::close()", "Unit::del_all_inventory(1)"}));
+    // A unit reference naming nothing does nothing.
+    EXPECT_TRUE(calls("\"S\" { FUNC(\"open_ingredients_panel\", 9) }").empty());
+}
+
+TEST_F(GameStateInterface, FadesFinishAfterTheirDelayAndDurationFromTheFirstDraw) {
+    Compiled none = compile("\"S\" { WAIT { FUNC(\"set_cinematics_background_fade\", 0, 2000, 500) } EXIT }");
+    EXPECT_EQ(run(none), -1);
+
+    for (const char* name : {"set_cinematics_background_fade", "set_cinematics_text_fade"}) {
+        const std::string text = std::string("\"S\" { WAIT { FUNC(\"") + name + "\", -1, 2000, 500) } EXIT }";
+        Compiled s = compile(text);
+        EXPECT_EQ(run(s), 0);
+        now_ms += 10000;
+        EXPECT_EQ(run(s), 0) << name; // not drawn yet
+        CinematicsPanel::Fade& fade = std::string(name) == "set_cinematics_text_fade"
+                                          ? cinematics_panel.text_fade
+                                          : cinematics_panel.background_fade;
+        EXPECT_EQ(fade.mode, CinematicsPanel::FADE_IN);
+        fade.start_drawing(now_ms);
+        now_ms += 2499;
+        EXPECT_EQ(run(s), 0) << name;
+        now_ms += 1;
+        EXPECT_EQ(run(s), -1) << name;
+    }
+}
+
+TEST_F(GameStateInterface, ParagraphEscapesWidthAndTextureNames) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"a\\\\b", "a\\b"}, {"one\\ntwo", "one\ntwo"}, {"end\\", "end"}, {"\\q", "q"}, {"plain", "plain"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CinematicsPanel::unescape(c.in), c.out) << c.in;
+
+    Compiled s = compile("\"S\" { FUNC(\"set_cinematics_text_paragraph_text\", \"Hello   there\\n\", 0) "
+                         "FUNC(\"set_cinematics_text_paragraph_text\", \"Hello   there\\nnow\", 300) }");
+    ASSERT_TRUE(s.ok);
+    run(s);
+    EXPECT_EQ(cinematics_panel.paragraph, "Hello there\nnow"); // squeezed, and width 0 changed nothing
+    EXPECT_EQ(cinematics_panel.paragraph_width, 300);
+
+    cinematics_panel.text_texture_name = "KEEP";
+    Compiled t = compile(
+        "\"S\" { FUNC(\"set_cinematics_text_texture_name\", \"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456\") }");
+    run(t);
+    EXPECT_EQ(cinematics_panel.text_texture_name, "KEEP");
+    EXPECT_EQ(cinematics_panel.paragraph, "Hello there\nnow");
+}
+
+TEST_F(GameStateInterface, OpenAndCloseCinematicsAndAMovieThatDoesNotOpen) {
+    Compiled s = compile("\"S\" { FUNC(\"open_cinematics\") FUNC(\"set_cinematics_dialog\", \"A   line\") }");
+    run(s);
+    EXPECT_EQ(cinematics_panel.state, 2);
+    EXPECT_EQ(cinematics_panel.visible, 1);
+    EXPECT_EQ(cinematics_panel.caption, "A line");
+    sys.view_mode = VIEW_MODE_PLACE;
+    place_view.ending_scene = 1;
+    EXPECT_EQ(calls("\"S\" { FUNC(\"close_cinematics\") }").back(), "Credits::open()");
+    place_view.ending_scene = 0;
+    EXPECT_EQ(cinematics_panel.state, 0);
+
+    screen_fader.state = ScreenFader::IDLE;
+    Compiled m = compile("\"S\" { FUNC(\"play_movie\", \"NOSUCH.OGG\") }");
+    run(m);
+    EXPECT_TRUE(screen_fader.is_fading_in());
+    EXPECT_FLOAT_EQ(screen_fader.fade_in_time, 5.0f);
+    screen_fader.state = ScreenFader::IDLE;
+    screen_fader.fade_in_time = 3.0f;
+}
+
+namespace {
+std::string sample_script(const char* name) {
+    std::ifstream in(std::string(MV_GAME_DIR) + "/SCRIPT/RPG/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+TEST_F(GameStateInterface, TheSampleScenarioStepChecksTheDateSetsTheSpeedAndSwitchesTheView) {
+    Compiled s = compile(sample_script("SCENSTEP.TXT"));
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    game_time.month = 4;
+    game_time.day = 1;
+    game_time.minutes = 8 * 60 + 30;
+    cur_game.game_event_id = 0;
+    sys.game_speed = 4;
+    call_log.start();
+    run(s);
+    EXPECT_EQ(cur_game.game_event_id, 1);
+    EXPECT_EQ(bot_menu_bar.saved_speed_button, 3);
+    EXPECT_EQ(call_log.lines().back(), "PlaceView::enter_place_by_name(Harbour Hall)");
+    call_log.start();
+    run(s); // the story event has happened: nothing again
+    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    bot_menu_bar.saved_speed_button = 1;
+    cur_game.game_event_id = 0;
+}
+
+TEST_F(GameStateInterface, TheSampleCinematicFadesShowsItsParagraphAndCloses) {
+    Compiled s = compile(sample_script("CINEDEMO.TXT"));
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    ASSERT_EQ(dialog_text_res.load("SCRIPT\\EXTRACTED\\extracted_script.res"), 1);
+    std::filesystem::current_path(here);
+    EXPECT_EQ(run(s), 0); // the background fade waits for its first frame
+    EXPECT_EQ(cinematics_panel.black_bars, 1);
+    cinematics_panel.background_fade.start_drawing(now_ms);
+    now_ms += 2500;
+    EXPECT_EQ(run(s), 0); // now the text fade
+    EXPECT_EQ(cinematics_panel.caption, "The harbour wakes early, before the first boats go out.");
+    EXPECT_EQ(cinematics_panel.paragraph, "Harbour Hall\nSpring, the first year");
+    cinematics_panel.text_fade.start_drawing(now_ms);
+    now_ms += 1000;
+    EXPECT_EQ(run(s), -1);
+    EXPECT_EQ(cinematics_panel.state, 0);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    cinematics_panel.black_bars = 0;
+    dialog_text_res.deinit();
+}

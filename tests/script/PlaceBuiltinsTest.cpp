@@ -1,0 +1,231 @@
+// FUNC built-ins of a place's script: cell-type and direction texts, the split unit names,
+// decor moves and turns, lights, arrows and the click rules, reaching the place view's
+// services with the values the script gave.
+#include "ScriptSupport.h"
+
+#include "core/CallLog.h"
+#include "game/GameEventSys.h"
+#include "interior/Place.h"
+#include "item/UnitNameRes.h"
+#include "platform/MessageBox.h"
+#include "render/Light.h"
+#include "screens/hud/BotBar.h"
+#include "script/ScriptPlaceFamily.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "view/CityView.h"
+#include "view/PlaceView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+class PlaceBuiltins : public ::testing::Test {
+protected:
+    void TearDown() override {
+        place_view.shown_place = nullptr;
+        place_view.decors.clear();
+        unit_array.units.clear();
+        unit_name_res.names.clear();
+        city_view.camera_control = 0;
+        bot_menu_bar.event_click_pending = 0;
+        bot_menu_bar.current_event_unit = 0;
+    }
+    static std::vector<std::string> calls(const std::string& script) {
+        Compiled s = compile(script);
+        EXPECT_TRUE(s.ok) << script;
+        call_log.start();
+        s.root->run(4, nullptr);
+        return call_log.lines();
+    }
+    static std::string last_call(const std::string& script) {
+        const auto lines = calls(script);
+        return lines.empty() ? "" : lines.back();
+    }
+};
+} // namespace
+
+TEST_F(PlaceBuiltins, CellTypesDirectionsAndLightKindsByName) {
+    struct Cell {
+        const char* name;
+        int32_t code;
+    } cells[] = {{"AIR", 0},   {"OPEN", 1}, {"DOOR", 9}, {"door", 9}, {"Unit_On_Stage", 14},
+                 {"DOORS", 0}, {"", 0}};
+    for (const Cell& c : cells)
+        EXPECT_EQ(script_place::cell_type(c.name), c.code) << c.name;
+    struct Dir {
+        const char* text;
+        int32_t dir;
+    } dirs[] = {{"N", 0}, {"North", 0}, {"E", 2}, {"S", 4}, {"W", 6}, {"n", -1}, {"X", -1}, {"", -1}};
+    for (const Dir& d : dirs)
+        EXPECT_EQ(script_place::item_direction(d.text), d.dir) << d.text;
+    EXPECT_EQ(script_place::light_kind("AMBIENT"), 1u);
+    EXPECT_EQ(script_place::light_kind("POINT"), 4u);
+    EXPECT_EQ(script_place::light_kind("point"), 0u);
+
+    EXPECT_EQ(last_call("\"S\" { FUNC(\"set_floor_loc\", 3, 4, \"door\") }"),
+              "PlaceView::set_floor_loc(3, 4, 3, 4, 9)");
+    EXPECT_EQ(last_call("\"S\" { FUNC(\"set_floor_loc\", 1, 2, 5, 6, \"Nothing\") }"),
+              "PlaceView::set_floor_loc(1, 2, 5, 6, 0)");
+    EXPECT_EQ(last_call("\"S\" { FUNC(\"load_floor_map\", \"HALL.MAP\") }"),
+              "PlaceView::load_floor_map(SCRIPT\\RPG\\HALL.MAP, 1)");
+}
+
+TEST_F(PlaceBuiltins, ItemsPlaceOnlyForCapitalDirectionLetters) {
+    Compiled s = compile("\"S\" { INT r  r = 5  r = FUNC(\"add_item\", \"Table\", \"North\", 7, 8) }");
+    call_log.start();
+    s.root->run(4, nullptr);
+    EXPECT_EQ(call_log.lines(),
+              (std::vector<std::string>{"ItemRes::find_item(Table)", "PlaceView::add_item(0, 0, 7, 8)"}));
+    EXPECT_EQ(variable(*s.root, "r"), "i:0");
+
+    Compiled lower = compile("\"S\" { INT r  r = 5  r = FUNC(\"add_item\", \"Table\", \"n\", 7, 8) }");
+    call_log.start();
+    lower.root->run(4, nullptr);
+    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_EQ(variable(*lower.root, "r"), "i:0");
+
+    EXPECT_EQ(last_call("\"S\" { FUNC(\"add_set\", \"BAR\", \"W\", 2, 3) }"),
+              "PlaceView::add_item_set(0, 6, 2, 3)");
+}
+
+TEST_F(PlaceBuiltins, UnitNamesSplitAtTheFirstBlank) {
+    unit_name_res.names = {"Ada", "Lin", "Bo"};
+    struct Case {
+        const char* full;
+        const char* name;
+    } cases[] = {{"Ada Lin", "Ada Lin"},
+                 {"Ada", "Ada"},
+                 {"Ada Nobody", "Ada"},
+                 {"Nobody Lin", "Nobody Lin"},
+                 {"Lin Ada Bo", "Lin"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(script_place::unit_full_name(c.full), c.name) << c.full;
+
+    EXPECT_EQ(
+        last_call(
+            "\"S\" { FUNC(\"add_unit\", \"MAN\", \"HEAD1\", \"BODY1\", 4, 5, 2, \"GUEST\", \"Bo Lin\") }"),
+        "PlaceView::add_unit(0, 0, 0, 12, 4, 5, 2, GUEST, Bo Lin)");
+    const auto whole =
+        calls("\"S\" { FUNC(\"add_unit\", \"MAN\", \"WAITER\", \"\", 4, 5, 2, \"\", \"Ada\") }");
+    EXPECT_EQ(whole[1], "ModelRes::find_model(WAITER, 0)");
+    EXPECT_EQ(whole.back(), "PlaceView::add_unit(0, 0, 0, 13, 4, 5, 2, , Ada)");
+}
+
+TEST_F(PlaceBuiltins, AdjustDecorTurnsOrMovesByArgumentTypeAndCount) {
+    place_view.decors = {{{10, 20, 30}, 1.0f, 0}};
+    PlaceView::DecorObject& d = place_view.decors[0];
+    calls("\"S\" { FUNC(\"adjust_decor\", 1, 0.5) }");
+    EXPECT_FLOAT_EQ(d.heading, 1.5f);
+    calls("\"S\" { FUNC(\"adjust_decor\", 1, 0.25, 0) }");
+    EXPECT_FLOAT_EQ(d.heading, 0.25f);
+    calls("\"S\" { VECTOR v  v = XYZ(1, 2, 3)  FUNC(\"adjust_decor\", 1, v) }");
+    EXPECT_FLOAT_EQ(d.position[0], 11.0f);
+    EXPECT_FLOAT_EQ(d.position[2], 33.0f);
+    calls("\"S\" { VECTOR v  v = XYZ(1, 2, 3)  FUNC(\"adjust_decor\", 1, v, 0) }");
+    EXPECT_FLOAT_EQ(d.position[0], 1.0f);
+    EXPECT_FLOAT_EQ(d.position[1], 2.0f);
+    // A decor number naming nothing does nothing.
+    calls("\"S\" { FUNC(\"adjust_decor\", 2, 0.5) }");
+    EXPECT_FLOAT_EQ(d.heading, 0.25f);
+}
+
+TEST_F(PlaceBuiltins, LightsTakeTheirValuesAs32BitsAndTheColourAsWholeNumbers) {
+    Light light;
+    const float position[3] = {1, 2, 3}, colour[3] = {255.9f, 128.0f, 7.2f};
+    float range = 500.0f, intensity = 0.5f, heading = 0.25f;
+    int32_t params[4] = {0, 42, 0, 0};
+    std::memcpy(&params[0], &heading, 4);
+    std::memcpy(&params[2], &range, 4);
+    std::memcpy(&params[3], &intensity, 4);
+    script_place::fill_light(light, Light::SPOT, position, params, colour);
+    EXPECT_EQ(light.type, uint32_t(Light::SPOT));
+    EXPECT_FLOAT_EQ(light.position[2], 3.0f);
+    EXPECT_FLOAT_EQ(light.heading, 0.25f);
+    int32_t theta_bits;
+    std::memcpy(&theta_bits, &light.theta, 4);
+    EXPECT_EQ(theta_bits, 42); // stored unchanged
+    EXPECT_FLOAT_EQ(light.range, 500.0f);
+    EXPECT_FLOAT_EQ(light.intensity, 0.5f);
+    EXPECT_EQ(light.colour[0], 255);
+    EXPECT_EQ(light.colour[1], 128);
+    EXPECT_EQ(light.colour[2], 7);
+    EXPECT_EQ(light.changed, 1);
+}
+
+TEST_F(PlaceBuiltins, AStandingUnitLosesItsArrowAndASeatedOneGetsItWithItsColour) {
+    Place place;
+    Unit unit;
+    unit.recno = 1;
+    unit.place = &place;
+    unit.held_item_type = Unit::ARROW_ITEM_TYPE;
+    unit_array.units = {&unit};
+    Compiled s = compile("\"S\" { INT r  r = 5  r = FUNC(\"unit_is_clicked\", 1) }");
+    call_log.start();
+    s.root->run(4, nullptr);
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Unit::release_items(1, 247, 1)"}));
+    EXPECT_EQ(game_event_sys.find_event(1, GameEventSys::KIND_UNIT), 0);
+    EXPECT_EQ(variable(*s.root, "r"), "i:0");
+
+    unit.seated = 1;
+    unit.held_item_type = 0;
+    call_log.start();
+    s.root->run(4, nullptr);
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Unit::take_item(1, 87, 0, 0)",
+                                                          "Unit::set_arrow_colour(1, 255, 0, 0, 128)"}));
+    EXPECT_NE(game_event_sys.find_event(1, GameEventSys::KIND_UNIT), 0); // the bar steps to it
+
+    // A click on the bar's game event of the unit, which cannot talk now: the pop-up shows.
+    bot_menu_bar.event_click_pending = 1;
+    bot_menu_bar.current_event_unit = 1;
+    unit.main_actor = reinterpret_cast<Actor*>(&unit);
+    call_log.start();
+    s.root->run(4, nullptr);
+    EXPECT_EQ(call_log.lines().back(), "BaseView::show_busy_popup(PlaceView)");
+    EXPECT_EQ(bot_menu_bar.event_click_pending, 0);
+    EXPECT_EQ(variable(*s.root, "r"), "i:0");
+    unit.main_actor = nullptr;
+
+    // In the city view without the camera control nothing happens.
+    unit.place = nullptr;
+    call_log.start();
+    s.root->run(4, nullptr);
+    EXPECT_TRUE(call_log.lines().empty());
+}
+
+TEST_F(PlaceBuiltins, ScriptNamesAndPlayerUnits) {
+    EXPECT_EQ(last_call("\"S\" { FUNC(\"set_script_name\", \"HALL2\", -1) }"),
+              "PlaceView::set_script_name(HALL2.TXT, -1)");
+    Place place;
+    place_view.shown_place = &place;
+    calls("\"S\" { FUNC(\"set_player_unit\", 7) }");
+    EXPECT_EQ(place.player_unit_id, 7);
+    EXPECT_TRUE(calls("\"S\" { FUNC(\"set_unit\", 9, 1, 2, 3) }").empty()); // names nothing
+}
+
+TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheClick) {
+    std::ifstream in(std::string(MV_GAME_DIR) + "/SCRIPT/RPG/HALLSCENE.TXT", std::ios::binary);
+    Compiled s = compile(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    Place place;
+    place_view.shown_place = &place;
+    platform_message_box_reset_log();
+    call_log.start();
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    const auto lines = call_log.lines();
+    auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("PlaceView::load_floor_map(SCRIPT\\RPG\\HALL.MAP, 1)"));
+    EXPECT_TRUE(has("PlaceView::set_floor_loc(5, 0, 5, 0, 9)"));
+    EXPECT_TRUE(has("PlaceView::add_item(0, 2, 6, 6)"));
+    EXPECT_TRUE(has("PlaceView::add_unit(0, 0, 0, 13, 2, 2, 4, , Norah Quill)"));
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+}
