@@ -33,7 +33,8 @@ public:
     float average_profit_history[HISTORY_MONTHS] = {};
     int32_t complaint_count = 0;
     int16_t fully_satisfied_count = 0;
-    std::vector<Unit*> units; // not owned
+    std::vector<Unit*> units;             // not owned
+    std::vector<int16_t> menu_recipe_ids; // the recipe of each dish of its food menu
 
     bool is_ai_firm() const { return ai_firm != 0; }
     int32_t get_unit_count() const { return int32_t(units.size()); }

@@ -12,6 +12,17 @@ public:
         call_log.add("RecipeArray::add_recipe(%d, %d, %d)", recipe_id, flag_1, flag_2);
         return 0;
     }
+    // Position of the known recipe of that id, 0 when the player does not know it.
+    int32_t find_recipe(int32_t recipe_id) const {
+        call_log.add("RecipeArray::find_recipe(%d)", recipe_id);
+        return 0;
+    }
+    // Sets an ingredient of the recipe at `position` with its quantity and amount.
+    void set_ingredient(int32_t position, int32_t ingredient_id, int32_t quantity, float amount,
+                        int32_t flag_1, int32_t flag_2) {
+        call_log.add("RecipeArray::set_ingredient(%d, %d, %d, %.2f, %d, %d)", position, ingredient_id,
+                     quantity, double(amount), flag_1, flag_2);
+    }
     // The amount of ingredient slot `slot` of entry `position`.
     void set_ingredient_amount(int32_t position, int32_t slot, uint8_t amount) {
         call_log.add("RecipeArray::set_ingredient_amount(%d, %d, %d)", position, slot, amount);

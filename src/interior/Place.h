@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CookContest;
+class Floor;
 
 class Place {
 public:
@@ -17,6 +18,7 @@ public:
     CookContest* cook_contest = nullptr; // null when the place holds none
     uint8_t contest_active = 0;
     int32_t player_unit_id = 0; // the place's current unit, which the scripts address as -1
+    Floor* floor = nullptr;     // the floor shown, null for none
 
     bool is_contest_active() const { return contest_active != 0; }
 
