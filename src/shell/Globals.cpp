@@ -605,6 +605,8 @@ BmpRes dialog_system_res;
 ScriptActionFamily script_action_family;
 ScriptParaFamily script_para_family;
 MysItRes mysterious_item_res;
+#include "game/MessageRes.h"
+MessageRes message_res;
 
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.

@@ -94,6 +94,18 @@ public:
     void turn_towards_unit(int32_t other) { call_log.add("Unit::turn_towards_unit(%d, %d)", recno, other); }
     void look_at_unit(int32_t other) { call_log.add("Unit::look_at_unit(%d, %d)", recno, other); }
 
+    // A staff member's own figures, and the full name a customer goes by.
+    int8_t popularity = 0; // 0 to 100
+    int32_t salary = 0;
+    float morale = 0, target_morale = 0;
+    std::string full_name;
+    int32_t customer_status = 0; // a customer's: 0 starting, 1 waiting, 2 eating, 4 eaten, 8 leaving
+
+    void set_popularity(int8_t value) {
+        popularity = int8_t(value < 0 ? 0 : value > 100 ? 100 : value);
+        call_log.add("Unit::set_popularity(%d, %d)", recno, popularity);
+    }
+
     // The inventory of the avatar, the units the scripts add (the player view) and chefs.
     static constexpr int32_t MAX_INVENTORY = 100;
     uint8_t player_view = 0;

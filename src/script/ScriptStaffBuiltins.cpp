@@ -1,0 +1,215 @@
+#include "script/ScriptStaffBuiltins.h"
+
+#include "core/FixedStr.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "food/IngreRes.h"
+#include "game/MessageRes.h"
+#include "item/ItemRes.h"
+#include "people/Chef.h"
+#include "script/ScriptCallArgs.h"
+#include "tables/StaffRes.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace {
+// The staff member of the unit number in argument 1 (no owner or place shorthand).
+Unit* staff_member(ScriptCallArgs& a) {
+    Unit* unit = unit_array.get_unit(a.get_int(1));
+    return !a.failed && unit && unit->staff_id ? unit : nullptr;
+}
+
+Chef* chef_of(Unit* unit) {
+    return unit ? unit->as_chef() : nullptr;
+}
+
+int32_t firm_site(const Firm* firm) {
+    for (int32_t i = firm_array.size(); i >= 1; --i)
+        if (firm_array.get_firm(i) == firm) return i;
+    return 0;
+}
+
+// The celebrity reasons and the message each posts; compared exactly.
+int32_t celebrity_message(const char* reason) {
+    static const char* const REASONS[] = {"TVSHOW1", "TVSHOW2", "TVSHOW3", "BOOKHIT", "LOSEAPP", "LOSEGM"};
+    for (int32_t i = 0; i < 6; ++i)
+        if (std::strcmp(reason, REASONS[i]) == 0) return 22 + i;
+    return 0;
+}
+
+void change_celebrity(Chef* chef, int32_t change, const char* reason) {
+    const int32_t old = int32_t(chef->celebrity_rating);
+    int32_t rating = old + change;
+    rating = rating < 0 ? 0 : rating > 100 ? 100 : rating;
+    chef->celebrity_rating = float(rating);
+    if (const int32_t message = celebrity_message(reason))
+        message_res.add_firm_message(message, firm_site(chef->get_firm()), rating - old);
+}
+
+// The unit of argument 1 when it holds an inventory (the player view or a chef).
+Unit* inventory_unit(ScriptCallArgs& a) {
+    Unit* unit = a.unit(1);
+    return !a.failed && unit && unit->has_inventory() ? unit : nullptr;
+}
+
+// The record a kind and a name or code give: 0 an item by name, 1 an ingredient by code.
+int32_t record_of(int32_t kind, const char* name) {
+    if (kind == 0) return item_res.find_item(name);
+    if (kind == 1) return ingred_res.find_code(name);
+    return 0;
+}
+
+// The entry of argument 2 (an entry number), or of arguments 2 and 3 (a kind and a name),
+// scanning from the last.
+InventoryEntry* find_entry(ScriptCallArgs& a, Unit* unit, bool by_number) {
+    if (by_number) {
+        const int32_t n = a.get_int(2);
+        for (auto it = unit->inventory.rbegin(); it != unit->inventory.rend(); ++it)
+            if (it->recno == n) return &*it;
+        return nullptr;
+    }
+    const int32_t kind = a.get_int(2);
+    const int32_t record = record_of(kind, a.get_text(3));
+    if (a.failed || !record) return nullptr;
+    for (auto it = unit->inventory.rbegin(); it != unit->inventory.rend(); ++it)
+        if ((kind == 0 && it->item_id == record) || (kind == 1 && it->ingredient_id == record)) return &*it;
+    return nullptr;
+}
+} // namespace
+
+namespace script_staff {
+void set_chef_main_character_flag(ScriptCallArgs& a) {
+    Chef* chef = chef_of(a.staff_unit(1));
+    const int32_t flag = a.get_int(3);
+    if (chef && !a.failed) chef->main_character = flag ? 1 : 0;
+}
+
+void set_staff_reputation(ScriptCallArgs& a) {
+    Unit* unit = staff_member(a);
+    const int32_t value = a.get_int(2);
+    if (unit && !a.failed) unit->set_popularity(int8_t(uint8_t(value & 0xFF)));
+}
+
+void get_staff_reputation(ScriptCallArgs& a) {
+    Unit* unit = staff_member(a);
+    a.set_int(unit ? unit->popularity : 0);
+}
+
+void set_staff_salary(ScriptCallArgs& a) {
+    Unit* unit = staff_member(a);
+    const int32_t salary = a.get_int(2);
+    if (unit && !a.failed) unit->salary = salary;
+}
+
+void set_staff_morale(ScriptCallArgs& a) {
+    Unit* unit = staff_member(a);
+    const int32_t morale = a.get_int(2);
+    if (unit && !a.failed) unit->morale = unit->target_morale = float(morale);
+}
+
+void modify_celebrity_rating(ScriptCallArgs& a) {
+    Chef* chef = chef_of(a.unit(1));
+    const int32_t change = a.get_int(2);
+    FixedStr reason(a.get_text(3));
+    if (chef && !a.failed) change_celebrity(chef, change, reason.text);
+}
+
+void modify_celebrity_rating_multi(ScriptCallArgs& a) {
+    Chef* chef = chef_of(a.unit(1));
+    const float factor = a.get_float(2);
+    FixedStr reason(a.get_text(3));
+    if (chef && !a.failed) change_celebrity(chef, int32_t(chef->celebrity_rating * factor), reason.text);
+}
+
+void get_main_character_recno(ScriptCallArgs& a) {
+    for (int32_t n = unit_array.size(); n >= 1; --n)
+        if (Chef* chef = chef_of(unit_array.get(n)); chef && chef->main_character) {
+            a.set_int(n);
+            return;
+        }
+    a.set_int(0);
+}
+
+void get_staff_recno(ScriptCallArgs& a) {
+    if (a.count() >= 2) {
+        Unit* unit = a.staff_unit(1);
+        a.set_int(unit ? unit->recno : 0);
+        return;
+    }
+    Unit* unit = a.unit(1);
+    a.set_int(unit && unit->player_view ? unit->staff_id : 0);
+}
+
+void get_customer_recno(ScriptCallArgs& a) {
+    const char* name = a.get_text(1);
+    for (int32_t n = unit_array.size(); n >= 1 && !a.failed; --n) {
+        const Unit* unit = unit_array.get(n);
+        if (unit && unit->unit_type == Unit::TYPE_CUSTOMER && !strcasecmp(unit->full_name.c_str(), name)) {
+            a.set_int(n);
+            return;
+        }
+    }
+    a.set_int(0);
+}
+
+void get_unit_name(ScriptCallArgs& a) {
+    const Unit* unit = a.unit(1);
+    if (!unit) return;
+    if (unit->player_view)
+        a.set_text(unit->get_name());
+    else if (unit->unit_type == Unit::TYPE_CUSTOMER)
+        a.set_text(unit->full_name.c_str());
+}
+
+void is_customer_status(ScriptCallArgs& a) {
+    static const struct {
+        const char* text;
+        int32_t code;
+    } CODES[] = {{"STARTING", 0}, {"WAITING", 1}, {"EATING", 2}, {"EATEN", 4}, {"LEAVING", 8}};
+    const Unit* unit = a.unit(1);
+    const char* text = a.get_text(2);
+    int32_t code = 0;
+    for (const auto& c : CODES)
+        if (!strcasecmp(c.text, text)) code = c.code;
+    a.set_int(unit && unit->unit_type == Unit::TYPE_CUSTOMER && unit->customer_status >= 0 &&
+                      unit->customer_status == code
+                  ? 1
+                  : 0);
+}
+
+void add_inventory(ScriptCallArgs& a) {
+    Unit* unit = inventory_unit(a);
+    const int32_t kind = a.get_int(2);
+    const int32_t record = record_of(kind, a.get_text(3));
+    const int32_t quantity = a.get_int(4);
+    const int32_t quality = a.get_int(5);
+    // The price is passed through as its 32 bits: a float price is written with a point.
+    const float price = a.type(6) == 1 ? float(a.get_int(6)) : a.get_float(6);
+    if (!unit || a.failed) return;
+    a.set_int(int16_t(
+        unit->add_inventory_item(int16_t(kind), int16_t(record), float(quantity), int16_t(quality), price)));
+}
+
+void del_inventory(ScriptCallArgs& a) {
+    Unit* unit = inventory_unit(a);
+    if (!unit) return;
+    if (InventoryEntry* e = find_entry(a, unit, a.count() == 2)) unit->remove_inventory_item(e->recno);
+}
+
+void use_inventory(ScriptCallArgs& a) {
+    Unit* unit = inventory_unit(a);
+    if (!unit) return;
+    const bool by_number = a.count() == 3;
+    const int32_t quantity = a.get_int(by_number ? 3 : 4);
+    if (InventoryEntry* e = find_entry(a, unit, by_number); e && !a.failed) e->quantity -= float(quantity);
+}
+
+void count_inventory(ScriptCallArgs& a) {
+    Unit* unit = inventory_unit(a);
+    const InventoryEntry* e = unit ? find_entry(a, unit, false) : nullptr;
+    a.set_float(e ? e->quantity : 0);
+}
+} // namespace script_staff

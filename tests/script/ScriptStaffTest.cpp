@@ -1,0 +1,117 @@
+// Staff, customer and inventory built-ins: reputation bytes, celebrity changes and their
+// messages, and inventories merging by kind, record and quality up to 100 entries.
+#include "ScriptSupport.h"
+
+#include "core/CallLog.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "food/IngreRes.h"
+#include "people/Chef.h"
+#include "platform/MessageBox.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class ScriptStaff : public ::testing::Test {
+protected:
+    Chef chef;
+    Firm firm;
+
+    void SetUp() override {
+        chef.recno = 1;
+        chef.unit_type = Unit::TYPE_CHEF;
+        chef.staff_id = 3;
+        chef.firm = &firm;
+        unit_array.units = {&chef};
+        firm_array.firms = {nullptr, &firm};
+        ingred_res.records.resize(2);
+        ingred_res.records[0].code = "BEEF";
+        ingred_res.records[1].code = "RICE";
+        platform_message_box_reset_log();
+    }
+    void TearDown() override {
+        unit_array.units.clear();
+        firm_array.firms.clear();
+        ingred_res.records.clear();
+    }
+    std::string run(const std::string& body, std::vector<std::string>* log = nullptr) {
+        Compiled s = compile("\"S\" { INT r  FLOAT f  " + body + " }");
+        EXPECT_TRUE(s.ok) << body;
+        call_log.start();
+        s.root->run(4, nullptr);
+        if (log) *log = call_log.lines();
+        return variable(*s.root, "r") + " " + variable(*s.root, "f");
+    }
+};
+} // namespace
+
+TEST_F(ScriptStaff, ReputationIsTheLowByteAsASignedNumberClampedTo0To100) {
+    struct Case {
+        int value, stored;
+    } cases[] = {{100, 100}, {150, 0}, {-5, 0}, {42, 42}, {356, 100}};
+    for (const auto& c : cases) {
+        chef.popularity = 50;
+        EXPECT_EQ(run("FUNC(\"set_staff_reputation\", 1, " + std::to_string(c.value) +
+                      ")  r = FUNC(\"get_staff_reputation\", 1)"),
+                  "i:" + std::to_string(c.stored) + " f:0")
+            << c.value;
+    }
+}
+
+TEST_F(ScriptStaff, CelebrityChangesAreClampedAndExactReasonsPostTheChangeMade) {
+    struct Case {
+        float before;
+        const char* call;
+        float after;
+        const char* message;
+    } cases[] = {
+        {90, "FUNC(\"modify_celebrity_rating\", 1, 30, \"TVSHOW1\")", 100,
+         "MessageRes::add_firm_message(22, 2, 10)"},
+        {90, "FUNC(\"modify_celebrity_rating\", 1, 30, \"tvshow1\")", 100, nullptr},
+        {10, "FUNC(\"modify_celebrity_rating\", 1, -30, \"LOSEGM\")", 0,
+         "MessageRes::add_firm_message(27, 2, -10)"},
+        {40, "FUNC(\"modify_celebrity_rating_multi\", 1, 0.5, \"BOOKHIT\")", 60,
+         "MessageRes::add_firm_message(25, 2, 20)"},
+        {40, "FUNC(\"modify_celebrity_rating\", 1, 5, \"\")", 45, nullptr},
+    };
+    for (const auto& c : cases) {
+        chef.celebrity_rating = c.before;
+        std::vector<std::string> log;
+        run(c.call, &log);
+        EXPECT_EQ(chef.celebrity_rating, c.after) << c.call;
+        EXPECT_EQ(log, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+            << c.call;
+    }
+}
+
+TEST_F(ScriptStaff, InventoriesMergeSameQualityAtTheWeightedPrice) {
+    run("FUNC(\"add_inventory\", 1, 1, \"BEEF\", 2, 90, 100.0)  r = FUNC(\"add_inventory\", 1, 1, \"BEEF\", "
+        "2, 90, "
+        "50.0)  FUNC(\"add_inventory\", 1, 1, \"BEEF\", 3, 70, 10.0)");
+    ASSERT_EQ(chef.inventory.size(), 2u);
+    EXPECT_EQ(chef.inventory[0].quantity, 4.0f);
+    EXPECT_EQ(chef.inventory[0].price, 75.0f);
+    EXPECT_EQ(chef.inventory[1].quality, 70);
+    EXPECT_EQ(run("f = FUNC(\"count_inventory\", 1, 1, \"BEEF\")"), "i:0 f:3"); // the later batch first
+    EXPECT_EQ(run("f = FUNC(\"count_inventory\", 1, 1, \"RICE\")"), "i:0 f:0");
+    run("FUNC(\"use_inventory\", 1, 1, \"BEEF\", 1)  FUNC(\"del_inventory\", 1, " +
+        std::to_string(chef.inventory[0].recno) + ")");
+    ASSERT_EQ(chef.inventory.size(), 1u);
+    EXPECT_EQ(chef.inventory[0].quantity, 2.0f);
+
+    Unit customer; // holds no inventory
+    customer.recno = 2;
+    unit_array.units.push_back(&customer);
+    EXPECT_EQ(run("r = 7  r = FUNC(\"add_inventory\", 2, 1, \"BEEF\", 1, 90, 1.0)"), "i:0 f:0");
+    EXPECT_TRUE(customer.inventory.empty());
+}
+
+TEST_F(ScriptStaff, AFullInventoryTakesNoNewEntry) {
+    chef.inventory.clear();
+    for (int q = 1; q <= 100; ++q)
+        ASSERT_NE(chef.add_inventory_item(1, 1, 1, int16_t(q), 1), 0);
+    EXPECT_EQ(run("r = FUNC(\"add_inventory\", 1, 1, \"BEEF\", 1, 500, 1.0)"), "i:0 f:0");
+    EXPECT_EQ(chef.inventory.size(), 100u);
+}
