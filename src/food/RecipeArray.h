@@ -4,9 +4,17 @@
 #include "core/CallLog.h"
 
 #include <cstdint>
+#include <vector>
 
 class RecipeArray {
 public:
+    // The known recipes a caller put in: recipe id and the ingredients set in each.
+    struct Known {
+        int32_t recipe_id = 0;
+        std::vector<int16_t> ingredients{};
+    };
+    std::vector<Known> known; // position n at n - 1
+
     // Position of the new entry, 0 when none was made.
     int32_t add_recipe(int32_t recipe_id, int32_t flag_1, int32_t flag_2) {
         call_log.add("RecipeArray::add_recipe(%d, %d, %d)", recipe_id, flag_1, flag_2);
@@ -15,7 +23,20 @@ public:
     // Position of the known recipe of that id, 0 when the player does not know it.
     int32_t find_recipe(int32_t recipe_id) const {
         call_log.add("RecipeArray::find_recipe(%d)", recipe_id);
+        for (size_t i = known.size(); i-- > 0;)
+            if (known[i].recipe_id == recipe_id) return int32_t(i + 1);
         return 0;
+    }
+    // The recipe id at a position, 0 when there is none.
+    int32_t get_recipe_id(int32_t position) const {
+        return position >= 1 && position <= int32_t(known.size()) ? known[size_t(position - 1)].recipe_id : 0;
+    }
+    // Whether the recipe at the position holds the ingredient.
+    bool has_ingredient(int32_t position, int32_t ingredient_id) const {
+        if (position < 1 || position > int32_t(known.size())) return false;
+        for (int16_t id : known[size_t(position - 1)].ingredients)
+            if (id == ingredient_id) return true;
+        return false;
     }
     // Sets an ingredient of the recipe at `position` with its quantity and amount.
     void set_ingredient(int32_t position, int32_t ingredient_id, int32_t quantity, float amount,

@@ -607,6 +607,8 @@ ScriptParaFamily script_para_family;
 MysItRes mysterious_item_res;
 #include "game/MessageRes.h"
 MessageRes message_res;
+#include "interior/OccupierArray.h"
+OccupierArray occupier_array;
 
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
