@@ -35,6 +35,14 @@ public:
     int16_t fully_satisfied_count = 0;
     std::vector<Unit*> units;             // not owned
     std::vector<int16_t> menu_recipe_ids; // the recipe of each dish of its food menu
+    // Its building's two class digits, firm kind and setting, and the upgrade item records
+    // installed in it (oldest first).
+    int16_t building_class[2] = {0, 0};
+    int16_t firm_kind = 0;
+    int16_t firm_setting = 0;
+    std::vector<int16_t> upgrades;
+
+    void install_upgrade(int32_t record) { call_log.add("Firm::install_upgrade(%d)", record); }
 
     bool is_ai_firm() const { return ai_firm != 0; }
     int32_t get_unit_count() const { return int32_t(units.size()); }

@@ -27,6 +27,23 @@ public:
                 return int32_t(i + 1);
         return 0;
     }
+    // The model class of a name, a head or whole model of a class, and a clothing; 0 none.
+    int32_t find_class(const char* name) const {
+        call_log.add("ModelRes::find_class(%s)", name);
+        return 0;
+    }
+    int32_t find_head(const char* name, int32_t model_class) const {
+        call_log.add("ModelRes::find_head(%s, %d)", name, model_class);
+        return 0;
+    }
+    int32_t find_unique(const char* name) const {
+        call_log.add("ModelRes::find_unique(%s)", name);
+        return 0;
+    }
+    int32_t find_clothing(const char* name) const {
+        call_log.add("ModelRes::find_clothing(%s)", name);
+        return 0;
+    }
     // The model class of body n.
     int32_t get_body_class(int32_t n) const { return bodies[size_t(n - 1)].model_class; }
 };

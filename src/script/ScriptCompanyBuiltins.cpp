@@ -13,6 +13,7 @@
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "interior/OccupierArray.h"
+#include "item/FUpgrRes.h"
 #include "script/ScriptCallArgs.h"
 #include "tables/BuildingRes.h"
 #include "tables/FirmNameRes.h"
@@ -20,6 +21,7 @@
 #include "tables/RestaurantNameRes.h"
 
 #include <cstring>
+#include <vector>
 #include <numbers>
 #include <strings.h>
 
@@ -163,6 +165,44 @@ void add_firm(ScriptCallArgs& a) {
                                 cuisine_class, price, firm_kind, "", franchise, layout, view_rating);
     a.set_int(int16_t(occupier));
     if (occupier) occupier_array.name_firm(occupier, restaurant_name, road.text);
+}
+
+void upgrade_firm(ScriptCallArgs& a) {
+    Firm* firm = a.restaurant(1);
+    const int32_t level = a.get_int(2);
+    if (!firm || a.failed) return;
+    std::vector<int32_t> candidates;
+    const auto& records = firm_upgrade_item_res.records;
+    for (int32_t n = 1; n <= int32_t(records.size()); ++n) {
+        const FUpgrRes::Info& r = records[size_t(n - 1)];
+        if (r.class_1 != firm->building_class[0] || r.class_2 != firm->building_class[1] ||
+            r.firm_kind != firm->firm_kind || r.required_level == 0 ||
+            (firm->firm_setting == 1 && r.type == 2))
+            continue;
+        bool dropped = false, requirement_met = false;
+        for (size_t i = firm->upgrades.size(); i-- > 0;) {
+            const int32_t installed = firm->upgrades[i];
+            const FUpgrRes::Info* info = installed >= 1 && installed <= int32_t(records.size())
+                                             ? &records[size_t(installed - 1)]
+                                             : nullptr;
+            if (installed == n || (info && info->replaced_item == n)) {
+                dropped = true;
+                break;
+            }
+            if (r.required_item && installed == r.required_item) {
+                requirement_met = true;
+                break;
+            }
+        }
+        if (dropped || (r.required_item && !requirement_met)) continue;
+        if (r.required_level <= level) candidates.push_back(n);
+    }
+    for (int32_t c : candidates) {
+        bool replaced = false;
+        for (int32_t other : candidates)
+            replaced = replaced || (other != c && records[size_t(other - 1)].replaced_item == c);
+        if (!replaced) firm->install_upgrade(c);
+    }
 }
 
 void get_firm_rating_in_star_level(ScriptCallArgs& a) {

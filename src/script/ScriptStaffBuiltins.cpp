@@ -1,18 +1,27 @@
 #include "script/ScriptStaffBuiltins.h"
 
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityRes.h"
 #include "core/FixedStr.h"
+#include "core/Misc.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "food/IngreRes.h"
 #include "game/MessageRes.h"
 #include "item/ItemRes.h"
+#include "item/ModelRes.h"
 #include "people/Chef.h"
 #include "script/ScriptCallArgs.h"
+#include "tables/RestaurantNameRes.h"
 #include "tables/StaffRes.h"
+#include "traffic/VisitorArray.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 
 namespace {
@@ -211,5 +220,84 @@ void count_inventory(ScriptCallArgs& a) {
     Unit* unit = inventory_unit(a);
     const InventoryEntry* e = unit ? find_entry(a, unit, false) : nullptr;
     a.set_float(e ? e->quantity : 0);
+}
+} // namespace script_staff
+
+namespace {
+struct Code {
+    const char* text;
+    int32_t code;
+};
+
+// The code of a text in the list, case ignored; 255 for any other text.
+int32_t code_of(const Code* codes, size_t count, const char* text) {
+    for (size_t i = 0; i < count; ++i)
+        if (!strcasecmp(codes[i].text, text)) return codes[i].code;
+    return 255;
+}
+
+const Code ORIGINS[] = {{"LOCAL", 0}, {"TOURIST", 1}};
+const Code SOCIAL_CLASSES[] = {
+    {"LOCAL_PREMIUM", 0}, {"LOCAL_UPPER_PREMIUM", 1}, {"LOCAL_UPPER", 2},   {"LOCAL_UPPER_MIDDLE", 3},
+    {"LOCAL_MIDDLE", 4},  {"LOCAL_LOWER_MIDDLE", 5},  {"LOCAL_LOWER", 6},   {"TOURIST_PREMIUM", 0},
+    {"TOURIST_UPPER", 1}, {"TOURIST_MIDDLE", 2},      {"TOURIST_LOWER", 3},
+};
+
+// The city of the array whose table record has that name, searched from the last; 0 none.
+int32_t city_of(const char* name) {
+    const int32_t id = city_res.find(name);
+    for (int32_t i = city_array.size(); id && i >= 1; --i)
+        if (const City* city = city_array.get_city(i); city && city->city_id == id) return i;
+    return 0;
+}
+
+// A firm of the player's company in the city, walked from a random start with wrapping.
+int32_t random_player_firm(int32_t city_number) {
+    const City* city = city_array.get_city(city_number);
+    const int32_t count = firm_array.size();
+    if (!city || count < 1) return 0;
+    const int32_t start = misc.random_range(1, count);
+    int32_t n = start;
+    do {
+        const Firm* firm = firm_array.get_firm(n);
+        if (firm && firm->group_id == 1 &&
+            std::find(city->firms.begin(), city->firms.end(), int16_t(n)) != city->firms.end())
+            return n;
+        n = n % count + 1;
+    } while (n != start);
+    return 0;
+}
+} // namespace
+
+namespace script_staff {
+void add_special_customer(ScriptCallArgs& a) {
+    FixedStr city_name(a.get_text(1)), origin(a.get_text(2)), social(a.get_text(3));
+    const int32_t age = int16_t(a.get_int(4));
+    const int32_t sex = uint8_t(a.get_int(5));
+    FixedStr name(a.get_text(6)), script(a.get_text(7)), restaurant(a.get_text(8));
+    FixedStr model_class_name(a.get_text(9)), head(a.get_text(10)), body(a.get_text(11)),
+        clothing(a.get_text(12));
+    if (a.failed) return;
+    const int32_t city = city_of(city_name.text);
+    int32_t firm = 0;
+    if (restaurant.text[0]) {
+        const Firm* named = firm_array.find_by_restaurant_name(restaurant_name_res.find(restaurant.text));
+        for (int32_t i = firm_array.size(); named && i >= 1 && !firm; --i)
+            if (firm_array.get_firm(i) == named) firm = i;
+    } else {
+        firm = random_player_firm(city);
+    }
+    const int32_t model_class = model_res.find_class(model_class_name.text);
+    int32_t model_a = 0, model_b = 0;
+    if (body.text[0]) {
+        model_a = model_res.find_head(head.text, model_class);
+        model_b = model_res.find_body(body.text, model_class);
+    } else {
+        model_a = model_res.find_unique(head.text);
+    }
+    const int32_t model_c = model_res.find_clothing(clothing.text);
+    visitor_array.create_scripted(city, code_of(ORIGINS, std::size(ORIGINS), origin.text),
+                                  code_of(SOCIAL_CLASSES, std::size(SOCIAL_CLASSES), social.text), age, sex,
+                                  name.text, script.text, firm, model_class, model_a, model_b, model_c);
 }
 } // namespace script_staff

@@ -15,6 +15,7 @@ void get_staff_recno(ScriptCallArgs& args);
 void get_customer_recno(ScriptCallArgs& args);
 void get_unit_name(ScriptCallArgs& args);
 void is_customer_status(ScriptCallArgs& args);
+void add_special_customer(ScriptCallArgs& args);
 void add_inventory(ScriptCallArgs& args);
 void del_inventory(ScriptCallArgs& args);
 void use_inventory(ScriptCallArgs& args);

@@ -16,6 +16,16 @@ public:
         call_log.add("VisitorArray::create_visitor(%d)", emitter);
         return 0;
     }
+    // One scripted visitor of the city sent to the occupier's restaurant; its number, 0 when
+    // none was made.
+    int32_t create_scripted(int32_t city, int32_t origin, int32_t social_class, int32_t age, int32_t sex,
+                            const char* name, const char* script, int32_t occupier, int32_t model_kind,
+                            int32_t model_a, int32_t model_b, int32_t model_c) {
+        call_log.add("VisitorArray::create_scripted(%d, %d, %d, %d, %d, %s, %s, %d, %d, %d, %d, %d)", city,
+                     origin, social_class, age, sex, name, script, occupier, model_kind, model_a, model_b,
+                     model_c);
+        return 0;
+    }
 };
 
 extern VisitorArray visitor_array;

@@ -7,13 +7,17 @@
 #include "city/CityArray.h"
 #include "city/CityRes.h"
 #include "core/CallLog.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "food/IngreRes.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
+#include "item/FUpgrRes.h"
 #include "script/ScriptCompanyBuiltins.h"
 #include "tables/FirmNameRes.h"
+#include "tables/RestaurantNameRes.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +127,47 @@ TEST_F(ScriptCompany, RecipesBecomeKnownWithTheirIngredientAmounts) {
     lines = run("FUNC(\"add_all_ingredients_to_recipe\", 2, 20)");
     EXPECT_EQ(lines, (std::vector<std::string>{"RecipeArray::set_ingredient(2, 2, 255, 4.00, 1, 0)",
                                                "RecipeArray::set_ingredient(2, 1, 255, 3.00, 1, 0)"}));
+}
+
+TEST_F(ScriptCompany, UpgradesInstalledAreThoseTheLevelAllowsAndNothingReplacesOrHolds) {
+    RestaurantNameInfo names[1] = {};
+    std::strcpy(names[0].name, "Green Fork");
+    restaurant_name_res.rec_array = names;
+    restaurant_name_res.rec_count = 1;
+    Firm firm;
+    firm.restaurant_name_id = 1;
+    firm.building_class[0] = 2;
+    firm.building_class[1] = 1;
+    firm.firm_kind = 4;
+    firm.upgrades = {6};
+    firm_array.firms = {&firm};
+    // class digits, firm kind, level, type, replaced, required
+    firm_upgrade_item_res.records = {
+        {2, 1, 4, 1, 2, 0, 0}, // 1: given from level 1, type 2
+        {2, 1, 4, 2, 0, 1, 0}, // 2: replaces 1, from level 2
+        {2, 1, 4, 1, 0, 0, 5}, // 3: needs 5, which is not installed
+        {2, 1, 4, 1, 0, 0, 6}, // 4: needs 6, installed
+        {2, 2, 4, 1, 0, 0, 0}, // 5: another building class
+        {2, 1, 4, 1, 2, 0, 0}, // 6: installed already
+        {2, 1, 4, 0, 0, 0, 0}, // 7: never given by level
+    };
+    struct Case {
+        int level;
+        int16_t setting;
+        std::vector<std::string> installed;
+    } cases[] = {
+        {0, 0, {}},
+        {1, 0, {"Firm::install_upgrade(1)", "Firm::install_upgrade(4)"}},
+        {2, 0, {"Firm::install_upgrade(2)", "Firm::install_upgrade(4)"}},
+        {1, 1, {"Firm::install_upgrade(4)"}}, // a firm setting of 1 takes no type 2
+    };
+    for (const auto& c : cases) {
+        firm.firm_setting = c.setting;
+        EXPECT_EQ(run("FUNC(\"upgrade_firm\", \"Green Fork\", " + std::to_string(c.level) + ")"), c.installed)
+            << c.level;
+    }
+    firm_upgrade_item_res.records.clear();
+    firm_array.firms.clear();
+    restaurant_name_res.rec_array = nullptr;
+    restaurant_name_res.rec_count = 0;
 }

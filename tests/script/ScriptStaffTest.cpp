@@ -2,6 +2,9 @@
 // messages, and inventories merging by kind, record and quality up to 100 entries.
 #include "ScriptSupport.h"
 
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityRes.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
@@ -12,6 +15,8 @@
 #include "unit/UnitArray.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 class ScriptStaff : public ::testing::Test {
@@ -114,4 +119,32 @@ TEST_F(ScriptStaff, AFullInventoryTakesNoNewEntry) {
         ASSERT_NE(chef.add_inventory_item(1, 1, 1, int16_t(q), 1), 0);
     EXPECT_EQ(run("r = FUNC(\"add_inventory\", 1, 1, \"BEEF\", 1, 500, 1.0)"), "i:0 f:0");
     EXPECT_EQ(chef.inventory.size(), 100u);
+}
+
+TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
+    City port;
+    port.city_id = 1;
+    port.firms = {2};
+    firm.group_id = 1;
+    city_res.names = {"Baytown"};
+    city_array.cities = {&port};
+    const char* call =
+        "FUNC(\"add_special_customer\", \"Baytown\", \"tourist\", \"TOURIST_MIDDLE\", 70001, 258, "
+        "\"Critic\", \"CRITIC.TXT\", \"\", \"MAN\", \"HEAD1\", \"\", \"COAT\")";
+    std::vector<std::string> log;
+    run(call, &log);
+    ASSERT_FALSE(log.empty());
+    // the only firm of the player's company in the city; 70001 as 16 bits, 258 as 8 bits;
+    // without a body the head names a whole model
+    EXPECT_EQ(log.back(),
+              "VisitorArray::create_scripted(1, 1, 2, 4465, 2, Critic, CRITIC.TXT, 2, 0, 0, 0, 0)");
+    EXPECT_TRUE(std::find(log.begin(), log.end(), "ModelRes::find_unique(HEAD1)") != log.end());
+    firm.group_id = 3; // no firm of the player's company: none chosen, origin unknown gives 255
+    run("FUNC(\"add_special_customer\", \"Baytown\", \"ALIEN\", \"X\", 1, 1, \"A\", \"B\", \"\", \"MAN\", "
+        "\"H\", "
+        "\"BODY\", \"C\")",
+        &log);
+    EXPECT_EQ(log.back(), "VisitorArray::create_scripted(1, 255, 255, 1, 1, A, B, 0, 0, 0, 0, 0)");
+    city_res.names.clear();
+    city_array.cities.clear();
 }
