@@ -38,6 +38,15 @@ public:
             if (id == ingredient_id) return true;
         return false;
     }
+    // The food rating of the recipe at the position without a chef, and its ingredients' quality.
+    float get_food_rating(int32_t position) const {
+        call_log.add("RecipeArray::get_food_rating(%d)", position);
+        return 0;
+    }
+    float get_ingredient_quality(int32_t position) const {
+        call_log.add("RecipeArray::get_ingredient_quality(%d)", position);
+        return 0;
+    }
     // Sets an ingredient of the recipe at `position` with its quantity and amount.
     void set_ingredient(int32_t position, int32_t ingredient_id, int32_t quantity, float amount,
                         int32_t flag_1, int32_t flag_2) {

@@ -94,7 +94,7 @@ const ScriptFuncFamily::Entry ENTRIES[] = {
     {"get_firm_chef_count", nullptr, nullptr},
     {"get_recipe_with_missing_optional_ingredient", nullptr, nullptr},
     {"get_recipe_with_highest_rating", nullptr, nullptr},
-    {"get_recipe_worth", nullptr, nullptr},
+    {"get_recipe_worth", script_staff::get_recipe_worth, nullptr},
     {"add_inventory", script_staff::add_inventory, nullptr},
     {"del_inventory", script_staff::del_inventory, nullptr},
     {"use_inventory", script_staff::use_inventory, nullptr},

@@ -8,6 +8,7 @@
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "food/IngreRes.h"
+#include "food/RecipeArray.h"
 #include "game/MessageRes.h"
 #include "item/ItemRes.h"
 #include "item/ModelRes.h"
@@ -299,5 +300,19 @@ void add_special_customer(ScriptCallArgs& a) {
     visitor_array.create_scripted(city, code_of(ORIGINS, std::size(ORIGINS), origin.text),
                                   code_of(SOCIAL_CLASSES, std::size(SOCIAL_CLASSES), social.text), age, sex,
                                   name.text, script.text, firm, model_class, model_a, model_b, model_c);
+}
+
+void get_recipe_worth(ScriptCallArgs& a) {
+    const int32_t position = a.get_int(1);
+    const Unit* unit = a.unit(2, true, false);
+    if (a.failed || !unit || unit->unit_type != Unit::TYPE_CUSTOMER || !unit->visitor_link ||
+        !recipe_array.get_recipe_id(position)) {
+        a.set_float(0);
+        return;
+    }
+    const float rating = std::max(recipe_array.get_food_rating(position), 1.0f);
+    const float quality = std::max(recipe_array.get_ingredient_quality(position), 10.0f);
+    const int32_t spend = std::max(visitor_array.get_worth_factor(unit->visitor_link), 10);
+    a.set_float(float(misc.round_decimals(double(rating) * quality * spend * 0.6, 0)));
 }
 } // namespace script_staff

@@ -16,6 +16,7 @@ void get_customer_recno(ScriptCallArgs& args);
 void get_unit_name(ScriptCallArgs& args);
 void is_customer_status(ScriptCallArgs& args);
 void add_special_customer(ScriptCallArgs& args);
+void get_recipe_worth(ScriptCallArgs& args);
 void add_inventory(ScriptCallArgs& args);
 void del_inventory(ScriptCallArgs& args);
 void use_inventory(ScriptCallArgs& args);

@@ -16,6 +16,11 @@ public:
         call_log.add("VisitorArray::create_visitor(%d)", emitter);
         return 0;
     }
+    // The visitor's worth factor (16 bits): how much it is ready to spend.
+    int32_t get_worth_factor(int32_t visitor) const {
+        call_log.add("VisitorArray::get_worth_factor(%d)", visitor);
+        return 0;
+    }
     // One scripted visitor of the city sent to the occupier's restaurant; its number, 0 when
     // none was made.
     int32_t create_scripted(int32_t city, int32_t origin, int32_t social_class, int32_t age, int32_t sex,

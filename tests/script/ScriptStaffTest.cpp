@@ -9,6 +9,7 @@
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "food/IngreRes.h"
+#include "food/RecipeArray.h"
 #include "people/Chef.h"
 #include "platform/MessageBox.h"
 #include "unit/Unit.h"
@@ -147,4 +148,19 @@ TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
     EXPECT_EQ(log.back(), "VisitorArray::create_scripted(1, 255, 255, 1, 1, A, B, 0, 0, 0, 0, 0)");
     city_res.names.clear();
     city_array.cities.clear();
+}
+
+TEST_F(ScriptStaff, RecipeWorthTakesItsFloorsForRatingQualityAndSpend) {
+    Unit guest;
+    guest.recno = 2;
+    guest.unit_type = Unit::TYPE_CUSTOMER;
+    guest.visitor_link = 7;
+    unit_array.units.push_back(&guest);
+    recipe_array.known = {{4, {}}};
+    std::vector<std::string> log;
+    EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 1, 2)", &log), "i:0 f:60"); // 1.0 x 10.0 x 10 x 0.6
+    EXPECT_EQ(log.back(), "VisitorArray::get_worth_factor(7)");
+    EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 2, 2)"), "i:0 f:0"); // no recipe there
+    EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 1, 1)"), "i:0 f:0"); // a chef is no customer
+    recipe_array.known.clear();
 }
