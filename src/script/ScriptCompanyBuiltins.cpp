@@ -5,6 +5,7 @@
 #include "city/CityArray.h"
 #include "city/CityRes.h"
 #include "core/FixedStr.h"
+#include "core/Misc.h"
 #include "firm/Firm.h"
 #include "firm/FirmFileArray.h"
 #include "firm/Group.h"
@@ -12,6 +13,8 @@
 #include "food/IngreRes.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
+#include "game/AwardArray.h"
+#include "interior/Place.h"
 #include "interior/OccupierArray.h"
 #include "item/FUpgrRes.h"
 #include "script/ScriptCallArgs.h"
@@ -20,6 +23,7 @@
 #include "tables/FirmRes.h"
 #include "tables/RestaurantNameRes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include <numbers>
@@ -208,6 +212,46 @@ void upgrade_firm(ScriptCallArgs& a) {
 void get_firm_rating_in_star_level(ScriptCallArgs& a) {
     const Firm* firm = a.restaurant(1);
     a.set_float(firm ? firm->get_star_rating(0) : 0);
+}
+
+void add_award(ScriptCallArgs& a) {
+    FixedStr code(a.get_text(1));
+    if (!a.failed) a.set_int(int16_t(award_array.add_award_by_code(code.text)));
+}
+
+void has_award(ScriptCallArgs& a) {
+    FixedStr code(a.get_text(1));
+    a.set_int(a.failed ? 0 : award_array.find_by_code(code.text));
+}
+
+void get_firm_recipe_id(ScriptCallArgs& a) {
+    const Firm* firm = a.restaurant(1);
+    std::vector<int32_t> ids;
+    if (firm)
+        for (size_t d = firm->menu_recipe_ids.size(); d-- > 0;)
+            if (std::find(ids.begin(), ids.end(), firm->menu_recipe_ids[d]) == ids.end())
+                ids.push_back(firm->menu_recipe_ids[d]);
+    a.set_int(ids.empty() ? 0 : ids[size_t(misc.random(int32_t(ids.size())))]);
+}
+
+void set_place_script(ScriptCallArgs& a) {
+    Place* place = a.place(1);
+    FixedStr script(a.get_text(2)), contest(a.get_text(3));
+    if (!place || a.failed) return;
+    place->empty();
+    place->set_script_file(script.text);
+    place->set_contest_name(contest.text);
+}
+
+void set_place_access(ScriptCallArgs& a) {
+    Place* place = a.place(1);
+    const int32_t flag = a.get_int(2);
+    if (place && !a.failed) place->access = uint8_t(flag);
+}
+
+void get_recipe_quality(ScriptCallArgs& a) {
+    const int32_t position = a.get_int(1);
+    a.set_float(recipe_array.get_recipe_id(position) ? 20 * recipe_array.get_food_rating(position) : 0);
 }
 
 void add_recipe(ScriptCallArgs& a) {

@@ -171,3 +171,27 @@ TEST_F(ScriptCompany, UpgradesInstalledAreThoseTheLevelAllowsAndNothingReplacesO
     restaurant_name_res.rec_array = nullptr;
     restaurant_name_res.rec_count = 0;
 }
+
+TEST_F(ScriptCompany, FirmRecipeIdsAreDrawnAmongTheMenusDistinctRecipes) {
+    RestaurantNameInfo names[1] = {};
+    std::strcpy(names[0].name, "Green Fork");
+    restaurant_name_res.rec_array = names;
+    restaurant_name_res.rec_count = 1;
+    Firm firm;
+    firm.restaurant_name_id = 1;
+    firm_array.firms = {&firm};
+    std::string r;
+    run("r = 9  r = FUNC(\"get_firm_recipe_id\", \"Green Fork\")", &r);
+    EXPECT_EQ(r, "i:0"); // no dish
+    firm.menu_recipe_ids = {5, 7, 5, 5};
+    bool seen[2] = {false, false};
+    for (int i = 0; i < 40; ++i) {
+        run("r = FUNC(\"get_firm_recipe_id\", \"Green Fork\")", &r);
+        ASSERT_TRUE(r == "i:5" || r == "i:7") << r;
+        seen[r == "i:7"] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+    firm_array.firms.clear();
+    restaurant_name_res.rec_array = nullptr;
+    restaurant_name_res.rec_count = 0;
+}
