@@ -9,6 +9,7 @@
 #include "firm/FirmArray.h"
 #include "food/IngreRes.h"
 #include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
 #include "game/MessageRes.h"
 #include "item/ItemRes.h"
 #include "item/ModelRes.h"
@@ -314,5 +315,41 @@ void get_recipe_worth(ScriptCallArgs& a) {
     const float quality = std::max(recipe_array.get_ingredient_quality(position), 10.0f);
     const int32_t spend = std::max(visitor_array.get_worth_factor(unit->visitor_link), 10);
     a.set_float(float(misc.round_decimals(double(rating) * quality * spend * 0.6, 0)));
+}
+
+void get_visitor_recno(ScriptCallArgs& a) {
+    const char* name = a.get_text(1);
+    for (int32_t n = int32_t(visitor_array.names.size()); n >= 1 && !a.failed; --n)
+        if (const char* v = visitor_array.get_name(n); v && v[0] && !strcasecmp(v, name)) {
+            a.set_int(n);
+            return;
+        }
+    a.set_int(0);
+}
+
+void visitor_exists(ScriptCallArgs& a) {
+    const char* v = visitor_array.get_name(a.get_int(1));
+    const char* name = a.get_text(2);
+    a.set_int(!a.failed && v && !strcasecmp(v, name) ? 1 : 0);
+}
+
+void set_visitor_favorite_recipe(ScriptCallArgs& a) {
+    const int32_t visitor = a.get_int(1);
+    FixedStr code(a.get_text(2));
+    if (!a.failed && visitor_array.get_name(visitor))
+        visitor_array.set_favorite_recipe(visitor, recipe_res.find_recipe(code.text));
+}
+
+void set_unit_customer_script(ScriptCallArgs& a) {
+    const Unit* unit = a.unit(1);
+    FixedStr script(a.get_text(2));
+    if (!a.failed && unit && unit->unit_type == Unit::TYPE_CUSTOMER && unit->visitor_link)
+        visitor_array.set_script(unit->visitor_link, script.text);
+}
+
+void set_visitor_script(ScriptCallArgs& a) {
+    const int32_t visitor = a.get_int(1);
+    FixedStr script(a.get_text(2));
+    if (!a.failed && visitor_array.get_name(visitor)) visitor_array.set_script(visitor, script.text);
 }
 } // namespace script_staff

@@ -8,11 +8,13 @@
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "food/RecipeRes.h"
 #include "food/IngreRes.h"
 #include "food/RecipeArray.h"
 #include "people/Chef.h"
 #include "platform/MessageBox.h"
 #include "unit/Unit.h"
+#include "traffic/VisitorArray.h"
 #include "unit/UnitArray.h"
 
 #include <gtest/gtest.h>
@@ -163,4 +165,21 @@ TEST_F(ScriptStaff, RecipeWorthTakesItsFloorsForRatingQualityAndSpend) {
     EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 2, 2)"), "i:0 f:0"); // no recipe there
     EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 1, 1)"), "i:0 f:0"); // a chef is no customer
     recipe_array.known.clear();
+}
+
+TEST_F(ScriptStaff, VisitorsAreFoundByNameFromTheHighestAndGivenScripts) {
+    visitor_array.names = {"Critic", "", "critic", "Mayor"};
+    recipe_res.recipes.resize(3);
+    recipe_res.recipes[2].code = "STEW";
+    std::vector<std::string> log;
+    EXPECT_EQ(run("r = FUNC(\"get_visitor_recno\", \"CRITIC\")"), "i:3 f:0");
+    EXPECT_EQ(run("r = FUNC(\"get_visitor_recno\", \"\")"), "i:0 f:0"); // empty names never match
+    EXPECT_EQ(run("r = FUNC(\"visitor_exists\", 4, \"mayor\")"), "i:1 f:0");
+    EXPECT_EQ(run("r = FUNC(\"visitor_exists\", 5, \"mayor\")"), "i:0 f:0");
+    run("FUNC(\"set_visitor_favorite_recipe\", 1, \"STEW\")  FUNC(\"set_visitor_script\", 4, \"MAYOR.TXT\")",
+        &log);
+    EXPECT_EQ(log, (std::vector<std::string>{"VisitorArray::set_favorite_recipe(1, 3)",
+                                             "VisitorArray::set_script(4, MAYOR.TXT)"}));
+    visitor_array.names.clear();
+    recipe_res.recipes.clear();
 }
