@@ -22,6 +22,7 @@
 #include "tables/FirmNameRes.h"
 #include "tables/FirmRes.h"
 #include "tables/RestaurantNameRes.h"
+#include "tables/SupplierRes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -212,6 +213,26 @@ void upgrade_firm(ScriptCallArgs& a) {
 void get_firm_rating_in_star_level(ScriptCallArgs& a) {
     const Firm* firm = a.restaurant(1);
     a.set_float(firm ? firm->get_star_rating(0) : 0);
+}
+
+void add_supplier(ScriptCallArgs& a) {
+    int32_t n = 0;
+    if (a.type(1) == 1) {
+        n = a.get_int(1);
+    } else if (a.type(1) == 3) {
+        const char* name = a.get_text(1);
+        for (int32_t i = 1; i <= supplier_res.rec_count && !n; ++i)
+            if (!std::strcmp(supplier_res[i]->name, name)) n = i;
+    }
+    Group* group = player_group();
+    if (!group || a.failed || n < 1 || n > supplier_res.rec_count) return;
+    if (std::find(group->suppliers.begin(), group->suppliers.end(), int16_t(n)) == group->suppliers.end())
+        group->suppliers.push_back(int16_t(n));
+}
+
+void get_supplier_name(ScriptCallArgs& a) {
+    const int32_t n = a.get_int(1);
+    a.set_text(n >= 1 && n <= supplier_res.rec_count ? supplier_res[n]->name : "");
 }
 
 void add_award(ScriptCallArgs& a) {

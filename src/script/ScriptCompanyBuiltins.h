@@ -16,6 +16,8 @@ void set_enable_all_upgrade_item_flag(ScriptCallArgs& args);
 void add_firm(ScriptCallArgs& args);
 void upgrade_firm(ScriptCallArgs& args);
 void get_firm_rating_in_star_level(ScriptCallArgs& args);
+void add_supplier(ScriptCallArgs& args);
+void get_supplier_name(ScriptCallArgs& args);
 void add_award(ScriptCallArgs& args);
 void has_award(ScriptCallArgs& args);
 void get_firm_recipe_id(ScriptCallArgs& args);

@@ -18,6 +18,7 @@
 #include "script/ScriptCompanyBuiltins.h"
 #include "tables/FirmNameRes.h"
 #include "tables/RestaurantNameRes.h"
+#include "tables/SupplierRes.h"
 
 #include <gtest/gtest.h>
 
@@ -194,4 +195,22 @@ TEST_F(ScriptCompany, FirmRecipeIdsAreDrawnAmongTheMenusDistinctRecipes) {
     firm_array.firms.clear();
     restaurant_name_res.rec_array = nullptr;
     restaurant_name_res.rec_count = 0;
+}
+
+TEST_F(ScriptCompany, SuppliersJoinTheCompanyOnceByNumberOrName) {
+    SupplierInfo rec[2] = {};
+    std::strcpy(rec[0].name, "Harbour Fish");
+    std::strcpy(rec[1].name, "Hill Farm");
+    supplier_res.rec_array = rec;
+    supplier_res.rec_count = 2;
+    std::string r;
+    run("FUNC(\"add_supplier\", 2)  FUNC(\"add_supplier\", \"Hill Farm\")  FUNC(\"add_supplier\", \"Harbour "
+        "Fish\")"
+        "  FUNC(\"add_supplier\", 3)  FUNC(\"add_supplier\", 1.0)");
+    EXPECT_EQ(player.suppliers, (std::vector<int16_t>{2, 1}));
+    Compiled s = compile("\"S\" { STRING t  t = FUNC(\"get_supplier_name\", 1) }");
+    s.root->run(4, nullptr);
+    EXPECT_EQ(variable(*s.root, "t"), "s:Harbour Fish");
+    supplier_res.rec_array = nullptr;
+    supplier_res.rec_count = 0;
 }
