@@ -15,6 +15,7 @@ public:
     std::vector<Car*> cars;               // car i at i - 1
     std::vector<WalkerEmitter*> emitters; // emitter i at i - 1; not owned
     std::vector<int16_t> firms;           // its restaurants' positions in `firm_array`
+    int16_t city_id = 0;                  // its record in `city_res`
 
     int32_t get_car_count() const { return int32_t(cars.size()); }
     // Car i, from 1, or null.

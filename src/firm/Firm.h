@@ -39,7 +39,16 @@ public:
     float average_profit_history[HISTORY_MONTHS] = {};
     int32_t complaint_count = 0;
     int16_t fully_satisfied_count = 0;
-    std::vector<Unit*> units; // not owned
+    std::vector<Unit*> units;             // not owned
+    std::vector<int16_t> menu_recipe_ids; // the recipe of each dish of its food menu
+    // Its building's two class digits, firm kind and setting, and the upgrade item records
+    // installed in it (oldest first).
+    int16_t building_class[2] = {0, 0};
+    int16_t firm_kind = 0;
+    int16_t firm_setting = 0;
+    std::vector<int16_t> upgrades;
+
+    void install_upgrade(int32_t record) { call_log.add("Firm::install_upgrade(%d)", record); }
 
     // Its messages: the firm keeps the numbers so that it and `message_array` stay in step.
     int16_t site_id = 0; // its site in `occupier_array`

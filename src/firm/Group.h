@@ -26,6 +26,14 @@ public:
     int32_t interest_field = 0;
     float interest_rate = 0;
     std::vector<int16_t> firms; // its restaurants' positions in `firm_array`
+    // What the scenario scripts set of the player's company.
+    static constexpr int NAME_LEN = 30;
+    float cash = 0;
+    float credit_limit = 0;
+    char name[NAME_LEN + 1] = {};
+    float training_multiplier = 1;
+    uint8_t enable_all_upgrade_items = 0;
+    std::vector<int16_t> suppliers; // `supplier_res` records, each once
 
     float get_monthly_income(int32_t month) const {
         call_log.add("Group::get_monthly_income(%d)", month);

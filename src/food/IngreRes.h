@@ -14,6 +14,8 @@ struct IngredientInfo {
     std::string name;
     float price = 0;             // base price
     float values[3] = {0, 0, 0}; // the values of the three (unit, value) pairs
+    uint8_t letter_t = 0;        // its letter-T flag
+    uint8_t final_flag = 0;      // its final yes/no flag
 };
 
 class IngreRes {

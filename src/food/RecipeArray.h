@@ -8,15 +8,50 @@
 
 class RecipeArray {
 public:
+    // The known recipes a caller put in: recipe id and the ingredients set in each.
+    struct Known {
+        int32_t recipe_id = 0;
+        std::vector<int16_t> ingredients{};
+    };
+    std::vector<Known> known; // position n at n - 1
+
     // Position of the new entry, 0 when none was made.
     int32_t add_recipe(int32_t recipe_id, int32_t flag_1, int32_t flag_2) {
         call_log.add("RecipeArray::add_recipe(%d, %d, %d)", recipe_id, flag_1, flag_2);
         return 0;
     }
-    std::vector<int32_t> recipe_ids; // the recipe id of position n at n - 1
-    // The recipe id of a position; 0 for a position that names nothing.
+    // Position of the known recipe of that id, 0 when the player does not know it.
+    int32_t find_recipe(int32_t recipe_id) const {
+        call_log.add("RecipeArray::find_recipe(%d)", recipe_id);
+        for (size_t i = known.size(); i-- > 0;)
+            if (known[i].recipe_id == recipe_id) return int32_t(i + 1);
+        return 0;
+    }
+    // The recipe id at a position, 0 when there is none.
     int32_t get_recipe_id(int32_t position) const {
-        return position >= 1 && position <= int32_t(recipe_ids.size()) ? recipe_ids[size_t(position - 1)] : 0;
+        return position >= 1 && position <= int32_t(known.size()) ? known[size_t(position - 1)].recipe_id : 0;
+    }
+    // Whether the recipe at the position holds the ingredient.
+    bool has_ingredient(int32_t position, int32_t ingredient_id) const {
+        if (position < 1 || position > int32_t(known.size())) return false;
+        for (int16_t id : known[size_t(position - 1)].ingredients)
+            if (id == ingredient_id) return true;
+        return false;
+    }
+    // The food rating of the recipe at the position without a chef, and its ingredients' quality.
+    float get_food_rating(int32_t position) const {
+        call_log.add("RecipeArray::get_food_rating(%d)", position);
+        return 0;
+    }
+    float get_ingredient_quality(int32_t position) const {
+        call_log.add("RecipeArray::get_ingredient_quality(%d)", position);
+        return 0;
+    }
+    // Sets an ingredient of the recipe at `position` with its quantity and amount.
+    void set_ingredient(int32_t position, int32_t ingredient_id, int32_t quantity, float amount,
+                        int32_t flag_1, int32_t flag_2) {
+        call_log.add("RecipeArray::set_ingredient(%d, %d, %d, %.2f, %d, %d)", position, ingredient_id,
+                     quantity, double(amount), flag_1, flag_2);
     }
     // The highest position whose name, or whose recipe's English name, is the text (case
     // ignored); 0 when none.

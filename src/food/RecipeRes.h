@@ -14,6 +14,23 @@ struct RecipeInfo {
     std::string model_name;
     std::vector<int16_t> types;       // cuisine types
     std::vector<int16_t> ingredients; // ingredient ids
+    // By ingredient slot, like `ingredients`: 1 for an optional ingredient, and the slot's
+    // default amount.
+    std::vector<uint8_t> optional{};
+    std::vector<float> amounts{};
+    std::vector<int16_t> classes{}; // cuisine classes
+    int16_t grade = 0;
+    uint8_t research_grade_mark = 0; // listed in the research grade table
+    std::string name{};              // shown
+    std::string eng_name{};
+
+    bool is_optional(size_t slot) const { return slot < optional.size() && optional[slot]; }
+    float amount(size_t slot) const { return slot < amounts.size() ? amounts[slot] : 0; }
+    int32_t find_class(int32_t cuisine_class) const {
+        for (size_t i = 0; i < classes.size(); ++i)
+            if (classes[i] == cuisine_class) return int32_t(i + 1);
+        return 0;
+    }
 
     // Position of the ingredient in the recipe's list, 0 when it has none.
     int32_t find_ingredient(int32_t ingredient_id) const {

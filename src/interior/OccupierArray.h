@@ -1,7 +1,10 @@
 #pragma once
 // The site table, global `occupier_array`: site n is the occupier of a building of a city,
-// numbered from 1. Only the entries the game core looks up stand here: which firm a site is
-// and which city it stands in. The table does not own its firms.
+// numbered from 1. Only the entries the game core looks up stand here (which firm a site is
+// and which city it stands in) and the founding of a firm by the scenario scripts. The table does not own its
+// firms.
+#include "core/CallLog.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,6 +27,24 @@ public:
     }
     // The city of site n; 0 outside the table.
     int32_t get_city(int32_t n) const { return n >= 1 && n <= size() ? occupiers[size_t(n - 1)].city_id : 0; }
+
+    // A firm in the building founded at the position; its occupier number, 0 when none was
+    // made.
+    int32_t add_firm(int32_t city, const float position[3], float radians, int32_t building_kind,
+                     int32_t building_setting, int32_t firm_setting, int32_t group, int32_t cuisine_class,
+                     int32_t price_level, int32_t firm_kind, const char* name, int32_t franchise,
+                     int32_t layout, int32_t view_rating) {
+        call_log.add(
+            "OccupierArray::add_firm(%d, %.1f/%.1f/%.1f, %.3f, %d, %d, %d, %d, %d, %d, %d, %s, %d, %d, %d)",
+            city, double(position[0]), double(position[1]), double(position[2]), double(radians),
+            building_kind, building_setting, firm_setting, group, cuisine_class, price_level, firm_kind, name,
+            franchise, layout, view_rating);
+        return 0;
+    }
+    // The founded firm takes the restaurant name of that record and the road of that name.
+    void name_firm(int32_t occupier, int32_t restaurant_name_id, const char* road) {
+        call_log.add("OccupierArray::name_firm(%d, %d, %s)", occupier, restaurant_name_id, road);
+    }
 };
 
 extern OccupierArray occupier_array;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CookContest;
+class Floor;
 
 class Place {
 public:
@@ -17,6 +18,8 @@ public:
     CookContest* cook_contest = nullptr; // null when the place holds none
     uint8_t contest_active = 0;
     int32_t player_unit_id = 0; // the place's current unit, which the scripts address as -1
+    Floor* floor = nullptr;     // the floor shown, null for none
+    uint8_t access = 0;         // open to the player
 
     bool is_contest_active() const { return contest_active != 0; }
 

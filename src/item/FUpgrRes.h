@@ -3,10 +3,24 @@
 // and the installing of the items that fit a firm's building stand here.
 #include "core/CallLog.h"
 
+#include <cstdint>
+#include <vector>
+
 class Firm;
 
 class FUpgrRes {
 public:
+    // What the scenario scripts' upgrades read of an upgrade item record.
+    struct Info {
+        int16_t class_1 = 0, class_2 = 0; // the building class digits it fits
+        int16_t firm_kind = 0;
+        int16_t required_level = 0; // 0: never given by level
+        int16_t type = 0;
+        int16_t replaced_item = 0; // the record it replaces, 0 none
+        int16_t required_item = 0; // the record it needs installed first, 0 none
+    };
+    std::vector<Info> records; // record n at n - 1
+
     void process() { call_log.add("FUpgrRes::process()"); }
     // Installs on the firm's building every numbered item of its building kind and size.
     void install_matching(Firm*) { call_log.add("FUpgrRes::install_matching()"); }

@@ -40,6 +40,15 @@ public:
                 return int32_t(i + 1);
         return 0;
     }
+    // A unique model and a clothing of those names; 0 none.
+    int32_t find_unique(const char* name) const {
+        call_log.add("ModelRes::find_unique(%s)", name);
+        return 0;
+    }
+    int32_t find_clothing(const char* name) const {
+        call_log.add("ModelRes::find_clothing(%s)", name);
+        return 0;
+    }
     // The model class of body n.
     int32_t get_body_class(int32_t n) const { return bodies[size_t(n - 1)].model_class; }
 };

@@ -9,6 +9,7 @@ class Chef : public Unit {
 public:
     uint8_t contest_entrant = 0;
     float celebrity_rating = 0; // 0 to 100
+    uint8_t main_character = 0; // a story character
 
     Chef* as_chef() override { return this; }
 };

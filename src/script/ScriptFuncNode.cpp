@@ -1,13 +1,16 @@
 #include "script/ScriptFuncNode.h"
 
+#include "script/ScriptActionFamily.h"
 #include "script/ScriptBuiltinFamily.h"
 #include "script/ScriptCameraFamily.h"
 #include "script/ScriptDialogFamily.h"
 #include "script/ScriptFuncFamily.h"
+#include "script/ScriptParaFamily.h"
 #include "script/ScriptTokenList.h"
 
 ScriptBuiltinFamily* ScriptFuncNode::families[5] = {&script_func_family, &script_dialog_family,
-                                                    &script_camera_family, nullptr, nullptr};
+                                                    &script_camera_family, &script_action_family,
+                                                    &script_para_family};
 
 int32_t ScriptFuncNode::run(uint8_t owner_kind, void* owner) {
     evaluate_arguments(owner_kind, owner);

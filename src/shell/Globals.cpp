@@ -615,6 +615,14 @@ MessageArray message_array;
 GameEventSys game_event_sys;
 TipsRes tips_res;
 
+// The action, parameter, staff and company built-ins and the tables they read.
+#include "item/MysItRes.h"
+#include "script/ScriptActionFamily.h"
+#include "script/ScriptParaFamily.h"
+ScriptActionFamily script_action_family;
+ScriptParaFamily script_para_family;
+MysItRes mysterious_item_res;
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.

@@ -2,6 +2,7 @@
 // A unit of the game world. Only its record number, its kind, the staff record it is hired as,
 // its gender and the test for chefs stand here.
 #include "core/CallLog.h"
+#include "unit/InventoryEntry.h"
 #include "unit/UnitOrder.h"
 
 #include <cstdint>
@@ -55,9 +56,11 @@ public:
     Firm* get_firm() const { return firm; }
     // The script's speaker name: empty for a unit nobody names.
     const char* get_name() const { return name.c_str(); }
-    void set_order(const UnitOrder& order) {
+    // 0 refused, 1 queued, 2 started.
+    int32_t set_order(const UnitOrder& order) {
         call_log.add("Unit::set_order(%d, %d, %d, %d, %d, %d)", recno, order.order_id, order.target, order.x,
                      order.y, order.extra);
+        return 0;
     }
     // Runs a group of `cust_anim_res` on the unit under the custom order.
     void start_custom_animation(int32_t group) {
@@ -89,4 +92,58 @@ public:
     void set_arrow_colour(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
         call_log.add("Unit::set_arrow_colour(%d, %d, %d, %d, %d)", recno, blue, green, red, alpha);
     }
+
+    // What the event scripts' orders, tasks and looks read and give: the order step's idle
+    // states, the current task, the position on the floor plane and the head-look angles.
+    uint8_t order_idle = 1;
+    uint8_t seated_idle = 0;
+    int32_t task_id = 0;
+    float world_x = 0, world_y = 0;
+    float head_look[3] = {0, 0, 0};
+
+    bool is_order_idle() const { return order_idle != 0; }
+    bool is_seated_idle() const { return seated_idle != 0; }
+    void morph_start(int32_t now) { call_log.add("Unit::morph_start(%d, %d)", recno, now); }
+    void morph_end() { call_log.add("Unit::morph_end(%d)", recno); }
+    int32_t set_task(int32_t id, int32_t state) {
+        call_log.add("Unit::set_task(%d, %d, %d)", recno, id, state);
+        return 0;
+    }
+    void end_task() { call_log.add("Unit::end_task(%d)", recno); }
+    // Holds the unit with that order; `resume` gives back what it did before.
+    int32_t pause(const UnitOrder& order) {
+        call_log.add("Unit::pause(%d, %d, %d, %d, %d, %d)", recno, order.order_id, order.target, order.x,
+                     order.y, order.extra);
+        return 0;
+    }
+    void resume() { call_log.add("Unit::resume(%d)", recno); }
+    void turn_towards_unit(int32_t other) { call_log.add("Unit::turn_towards_unit(%d, %d)", recno, other); }
+    void look_at_unit(int32_t other) { call_log.add("Unit::look_at_unit(%d, %d)", recno, other); }
+
+    // A staff member's own figures, and the full name a customer goes by.
+    int8_t popularity = 0; // 0 to 100
+    int32_t salary = 0;
+    float morale = 0, target_morale = 0;
+    std::string full_name;
+    int32_t customer_status = 0; // a customer's: 0 starting, 1 waiting, 2 eating, 4 eaten, 8 leaving
+
+    void set_popularity(int8_t value) {
+        popularity = int8_t(value < 0 ? 0 : value > 100 ? 100 : value);
+        call_log.add("Unit::set_popularity(%d, %d)", recno, popularity);
+    }
+
+    // The inventory of the avatar, the units the scripts add (the player view) and chefs.
+    static constexpr int32_t MAX_INVENTORY = 100;
+    uint8_t player_view = 0;
+    std::vector<InventoryEntry> inventory;
+    inline static int16_t last_inventory_recno = 0;
+
+    bool has_inventory() { return player_view || as_chef(); }
+    // Adds to the entry of the same kind, record, quality and owner (its price becoming the
+    // quantity-weighted mean) or makes a new one; the entry's number, 0 when the unit
+    // already holds 100 entries.
+    int32_t add_inventory_item(int16_t kind, int16_t id, float quantity, int16_t quality, float price);
+    void remove_inventory_item(int32_t entry_recno);
+    // The entry of that number, null when the unit holds none.
+    InventoryEntry* get_inventory_item(int32_t entry_recno);
 };

@@ -54,7 +54,7 @@ protected:
         ScriptCallArgs::clock = Misc::get_time;
         place_view.shown_place = nullptr;
         unit_array.units.clear();
-        recipe_array.recipe_ids.clear();
+        recipe_array.known.clear();
         buy_ingredients_panel.opened = 0;
         recipe_menu_interface.opened = 0;
         cinematics_panel.close();
@@ -222,7 +222,7 @@ TEST_F(GameStateInterface, ContestsOfTheShownPlace) {
 }
 
 TEST_F(GameStateInterface, PanelsWaitUntilClosedOrTheirTimeOut) {
-    recipe_array.recipe_ids = {0, 7};
+    recipe_array.known = {{0, {}}, {7, {}}};
     // A position naming nothing opens nothing.
     EXPECT_TRUE(calls("\"S\" { FUNC(\"open_recipe_menu\", 3) }").empty());
 

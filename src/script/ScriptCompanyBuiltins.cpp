@@ -1,0 +1,360 @@
+#include "script/ScriptCompanyBuiltins.h"
+
+#include "audio/SoundMan.h"
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityRes.h"
+#include "core/FixedStr.h"
+#include "core/Misc.h"
+#include "firm/Firm.h"
+#include "firm/FirmFileArray.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "food/IngreRes.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
+#include "game/AwardArray.h"
+#include "interior/Place.h"
+#include "interior/OccupierArray.h"
+#include "item/FUpgrRes.h"
+#include "script/ScriptCallArgs.h"
+#include "tables/BuildingRes.h"
+#include "tables/FirmNameRes.h"
+#include "tables/FirmRes.h"
+#include "tables/RestaurantNameRes.h"
+#include "tables/SupplierRes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#include <numbers>
+#include <strings.h>
+
+namespace {
+constexpr int8_t CASH_CUE = 18;
+
+Group* player_group() {
+    return group_array.get_group(1);
+}
+
+// The city of the array whose table record has that name, searched from the last; 0 none.
+int32_t city_number(const char* name) {
+    const int32_t city_id = city_res.find(name);
+    if (!city_id) return 0;
+    for (int32_t i = city_array.size(); i >= 1; --i)
+        if (const City* city = city_array.get_city(i); city && city->city_id == city_id) return i;
+    return 0;
+}
+
+float radians_of_degrees(int32_t degrees) {
+    const int32_t byte_angle = (degrees * 256 / 360) & 0xFF;
+    return float(byte_angle) * 2 * std::numbers::pi_v<float> / 256;
+}
+
+int32_t price_level(const char* text) {
+    if (!strcasecmp(text, "HIGH")) return 0;
+    if (!strcasecmp(text, "LOW")) return 2;
+    return 1;
+}
+
+// The highest position of a known recipe whose record has that English name, case ignored.
+int32_t position_of_eng_name(const char* name) {
+    for (int32_t p = int32_t(recipe_array.known.size()); p >= 1; --p)
+        if (const RecipeInfo* info = recipe_res.get_recipe(recipe_array.get_recipe_id(p));
+            info && !strcasecmp(info->eng_name.c_str(), name))
+            return p;
+    return 0;
+}
+
+// Argument i as a recipe: an integer position or a text English name; 0 for anything else.
+int32_t recipe_position(ScriptCallArgs& a, int32_t i) {
+    switch (a.type(i)) {
+    case 1:
+        return a.get_int(i);
+    case 3:
+        return position_of_eng_name(a.get_text(i));
+    default:
+        return 0;
+    }
+}
+
+const RecipeInfo* record_at(int32_t position) {
+    return recipe_res.get_recipe(recipe_array.get_recipe_id(position));
+}
+
+void set_slot(int32_t position, const RecipeInfo& info, size_t slot, int32_t amount) {
+    recipe_array.set_ingredient(position, info.ingredients[slot], script_company::recipe_quantity(amount),
+                                info.amount(slot), 1, 0);
+}
+} // namespace
+
+namespace script_company {
+int32_t recipe_quantity(int32_t amount) {
+    const int32_t q = amount * 20;
+    return q < 0 ? 0 : q > 255 ? 255 : q;
+}
+
+void add_cash(ScriptCallArgs& a) {
+    const float amount = a.get_float(1);
+    Group* group = player_group();
+    if (!group || a.failed) return;
+    group->cash += amount;
+    sound_man.play_music(CASH_CUE);
+}
+
+void set_cash(ScriptCallArgs& a) {
+    const float amount = a.get_float(1);
+    Group* group = player_group();
+    if (!group || a.failed) return;
+    const bool more = amount > group->cash;
+    group->cash = amount;
+    if (more) sound_man.play_music(CASH_CUE);
+}
+
+void get_cash(ScriptCallArgs& a) {
+    const Group* group = player_group();
+    a.set_float(group ? group->cash : 0);
+}
+
+void set_credit_limit(ScriptCallArgs& a) {
+    const float amount = a.get_float(1);
+    if (Group* group = player_group(); group && !a.failed) group->credit_limit = amount;
+}
+
+void set_interest_rate(ScriptCallArgs& a) {
+    const float rate = a.get_float(1);
+    if (Group* group = player_group(); group && !a.failed) group->interest_rate = rate;
+}
+
+void set_company_name(ScriptCallArgs& a) {
+    const int32_t n = firm_name_res.find(a.get_text(1));
+    Group* group = player_group();
+    if (!n || !group || a.failed) return;
+    std::strncpy(group->name, firm_name_res[n]->name, Group::NAME_LEN);
+    group->name[Group::NAME_LEN] = 0;
+}
+
+void set_training_multiplier(ScriptCallArgs& a) {
+    const int32_t value = a.get_int(1);
+    if (Group* group = player_group(); group && !a.failed) group->training_multiplier = float(value);
+}
+
+void set_enable_all_upgrade_item_flag(ScriptCallArgs& a) {
+    const int32_t flag = a.get_int(1);
+    if (Group* group = player_group(); group && !a.failed) group->enable_all_upgrade_items = uint8_t(flag);
+}
+
+void add_firm(ScriptCallArgs& a) {
+    const int32_t group = a.get_int(7);
+    if (a.failed || group == 2) return;
+    const int32_t city = city_number(a.get_text(1));
+    if (!city) return;
+    float position[3];
+    a.get_vector(2, position);
+    const float radians = radians_of_degrees(a.get_int(3));
+    const int32_t building_kind = building_res.find(a.get_text(4));
+    const int32_t building_setting = int16_t(a.get_int(5));
+    const int32_t firm_setting = int16_t(a.get_int(6));
+    const int32_t cuisine_class = recipe_res.find_class(a.get_text(8));
+    const int32_t price = price_level(a.get_text(9));
+    const int32_t firm_kind = firm_res.find_code(a.get_text(10));
+    const int32_t restaurant_name = restaurant_name_res.find(a.get_text(11));
+    FixedStr road(a.get_text(12));
+    const int32_t franchise = a.get_int(13);
+    const int32_t layout = firm_file_array.find_layout(a.get_text(14));
+    int32_t view_rating = a.get_int(15);
+    if (a.failed) return;
+    if (view_rating == 0) view_rating = 50;
+    const int32_t occupier =
+        occupier_array.add_firm(city, position, radians, building_kind, building_setting, firm_setting, group,
+                                cuisine_class, price, firm_kind, "", franchise, layout, view_rating);
+    a.set_int(int16_t(occupier));
+    if (occupier) occupier_array.name_firm(occupier, restaurant_name, road.text);
+}
+
+void upgrade_firm(ScriptCallArgs& a) {
+    Firm* firm = a.restaurant(1);
+    const int32_t level = a.get_int(2);
+    if (!firm || a.failed) return;
+    std::vector<int32_t> candidates;
+    const auto& records = firm_upgrade_item_res.records;
+    for (int32_t n = 1; n <= int32_t(records.size()); ++n) {
+        const FUpgrRes::Info& r = records[size_t(n - 1)];
+        if (r.class_1 != firm->building_class[0] || r.class_2 != firm->building_class[1] ||
+            r.firm_kind != firm->firm_kind || r.required_level == 0 ||
+            (firm->firm_setting == 1 && r.type == 2))
+            continue;
+        bool dropped = false, requirement_met = false;
+        for (size_t i = firm->upgrades.size(); i-- > 0;) {
+            const int32_t installed = firm->upgrades[i];
+            const FUpgrRes::Info* info = installed >= 1 && installed <= int32_t(records.size())
+                                             ? &records[size_t(installed - 1)]
+                                             : nullptr;
+            if (installed == n || (info && info->replaced_item == n)) {
+                dropped = true;
+                break;
+            }
+            if (r.required_item && installed == r.required_item) {
+                requirement_met = true;
+                break;
+            }
+        }
+        if (dropped || (r.required_item && !requirement_met)) continue;
+        if (r.required_level <= level) candidates.push_back(n);
+    }
+    for (int32_t c : candidates) {
+        bool replaced = false;
+        for (int32_t other : candidates)
+            replaced = replaced || (other != c && records[size_t(other - 1)].replaced_item == c);
+        if (!replaced) firm->install_upgrade(c);
+    }
+}
+
+void get_firm_rating_in_star_level(ScriptCallArgs& a) {
+    const Firm* firm = a.restaurant(1);
+    a.set_float(firm ? firm->get_star_rating(0) : 0);
+}
+
+void add_supplier(ScriptCallArgs& a) {
+    int32_t n = 0;
+    if (a.type(1) == 1) {
+        n = a.get_int(1);
+    } else if (a.type(1) == 3) {
+        const char* name = a.get_text(1);
+        for (int32_t i = 1; i <= supplier_res.rec_count && !n; ++i)
+            if (!std::strcmp(supplier_res[i]->name, name)) n = i;
+    }
+    Group* group = player_group();
+    if (!group || a.failed || n < 1 || n > supplier_res.rec_count) return;
+    if (std::find(group->suppliers.begin(), group->suppliers.end(), int16_t(n)) == group->suppliers.end())
+        group->suppliers.push_back(int16_t(n));
+}
+
+void get_supplier_name(ScriptCallArgs& a) {
+    const int32_t n = a.get_int(1);
+    a.set_text(n >= 1 && n <= supplier_res.rec_count ? supplier_res[n]->name : "");
+}
+
+void add_award(ScriptCallArgs& a) {
+    FixedStr code(a.get_text(1));
+    if (!a.failed) a.set_int(int16_t(award_array.add_award_by_code(code.text)));
+}
+
+void has_award(ScriptCallArgs& a) {
+    FixedStr code(a.get_text(1));
+    a.set_int(a.failed ? 0 : award_array.find_by_code(code.text));
+}
+
+void get_firm_recipe_id(ScriptCallArgs& a) {
+    const Firm* firm = a.restaurant(1);
+    std::vector<int32_t> ids;
+    if (firm)
+        for (size_t d = firm->menu_recipe_ids.size(); d-- > 0;)
+            if (std::find(ids.begin(), ids.end(), firm->menu_recipe_ids[d]) == ids.end())
+                ids.push_back(firm->menu_recipe_ids[d]);
+    a.set_int(ids.empty() ? 0 : ids[size_t(misc.random(int32_t(ids.size())))]);
+}
+
+void set_place_script(ScriptCallArgs& a) {
+    Place* place = a.place(1);
+    FixedStr script(a.get_text(2)), contest(a.get_text(3));
+    if (!place || a.failed) return;
+    place->empty();
+    place->set_script_file(script.text);
+    place->set_contest_name(contest.text);
+}
+
+void set_place_access(ScriptCallArgs& a) {
+    Place* place = a.place(1);
+    const int32_t flag = a.get_int(2);
+    if (place && !a.failed) place->access = uint8_t(flag);
+}
+
+void get_recipe_quality(ScriptCallArgs& a) {
+    const int32_t position = a.get_int(1);
+    a.set_float(recipe_array.get_recipe_id(position) ? 20 * recipe_array.get_food_rating(position) : 0);
+}
+
+void add_recipe(ScriptCallArgs& a) {
+    const int32_t recipe_id = recipe_res.find_recipe(a.get_text(1));
+    if (a.failed || !recipe_id) return;
+    if (const int32_t known = recipe_array.find_recipe(recipe_id)) {
+        a.set_int(known);
+        return;
+    }
+    const int32_t position = recipe_array.add_recipe(recipe_id, 0, 0);
+    a.set_int(position);
+    const RecipeInfo* info = recipe_res.get_recipe(recipe_id);
+    for (int32_t i = 2; i + 1 <= a.count(); i += 2) {
+        const int32_t ingredient = ingred_res.find_code(a.get_text(i));
+        const int32_t amount = a.get_int(i + 1);
+        if (const int32_t slot = ingredient ? info->find_ingredient(ingredient) : 0)
+            set_slot(position, *info, size_t(slot - 1), amount);
+    }
+}
+
+void get_recipe_recno(ScriptCallArgs& a) {
+    const char* name = a.get_text(1);
+    a.set_int(a.failed ? 0 : position_of_eng_name(name));
+}
+
+void get_recipe_id_name(ScriptCallArgs& a) {
+    const RecipeInfo* info = recipe_res.get_recipe(a.get_int(1));
+    a.set_text(info ? info->name.c_str() : "");
+}
+
+void get_recipe_id_eng_name(ScriptCallArgs& a) {
+    const RecipeInfo* info = recipe_res.get_recipe(a.get_int(1));
+    a.set_text(info ? info->eng_name.c_str() : "");
+}
+
+void get_ingredient_name(ScriptCallArgs& a) {
+    const int32_t n = a.get_int(1);
+    a.set_text(n >= 1 && n <= ingred_res.get_count() ? ingred_res[n]->name.c_str() : "");
+}
+
+void get_missing_optional_ingredient_from_recipe(ScriptCallArgs& a) {
+    const int32_t position = a.get_int(1);
+    const RecipeInfo* info = record_at(position);
+    if (info)
+        for (size_t slot = info->ingredients.size(); slot-- > 0;)
+            if (info->is_optional(slot) && !recipe_array.has_ingredient(position, info->ingredients[slot])) {
+                a.set_int(info->ingredients[slot]);
+                return;
+            }
+    a.set_int(0);
+}
+
+void add_missing_optional_ingredient_to_recipe(ScriptCallArgs& a) {
+    const int32_t position = recipe_position(a, 1);
+    const int32_t count = a.get_int(2);
+    const int32_t amount = a.get_int(3);
+    const RecipeInfo* info = record_at(position);
+    if (!info || a.failed) return;
+    int32_t added = 0;
+    for (size_t slot = info->ingredients.size(); slot-- > 0 && added < count;)
+        if (info->is_optional(slot) && !recipe_array.has_ingredient(position, info->ingredients[slot])) {
+            set_slot(position, *info, slot, amount);
+            ++added;
+        }
+}
+
+void add_ingredient_to_recipe(ScriptCallArgs& a) {
+    const int32_t position = recipe_position(a, 1);
+    const int32_t ingredient = a.type(2) == 3 ? ingred_res.find_code(a.get_text(2)) : a.get_int(2);
+    const int32_t amount = a.get_int(3);
+    const RecipeInfo* info = record_at(position);
+    if (!info || a.failed) return;
+    if (const int32_t slot = ingredient ? info->find_ingredient(ingredient) : 0)
+        set_slot(position, *info, size_t(slot - 1), amount);
+}
+
+void add_all_ingredients_to_recipe(ScriptCallArgs& a) {
+    const int32_t position = recipe_position(a, 1);
+    const int32_t amount = a.get_int(2);
+    const RecipeInfo* info = record_at(position);
+    if (!info || a.failed) return;
+    for (size_t slot = info->ingredients.size(); slot-- > 0;)
+        set_slot(position, *info, slot, amount);
+}
+} // namespace script_company

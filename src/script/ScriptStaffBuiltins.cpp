@@ -1,0 +1,353 @@
+#include "script/ScriptStaffBuiltins.h"
+
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityRes.h"
+#include "core/FixedStr.h"
+#include "core/Misc.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "food/IngreRes.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
+#include "game/MessageRes.h"
+#include "item/ItemRes.h"
+#include "item/ModelRes.h"
+#include "people/Chef.h"
+#include "script/ScriptCallArgs.h"
+#include "tables/RestaurantNameRes.h"
+#include "tables/StaffRes.h"
+#include "traffic/VisitorArray.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <strings.h>
+
+namespace {
+// The staff member of the unit number in argument 1 (no owner or place shorthand).
+Unit* staff_member(ScriptCallArgs& a) {
+    Unit* unit = unit_array.get_unit(a.get_int(1));
+    return !a.failed && unit && unit->staff_id ? unit : nullptr;
+}
+
+Chef* chef_of(Unit* unit) {
+    return unit ? unit->as_chef() : nullptr;
+}
+
+int32_t firm_site(const Firm* firm) {
+    return firm ? firm->site_id : 0;
+}
+
+// The celebrity reasons and the message each posts; compared exactly.
+int32_t celebrity_message(const char* reason) {
+    static const char* const REASONS[] = {"TVSHOW1", "TVSHOW2", "TVSHOW3", "BOOKHIT", "LOSEAPP", "LOSEGM"};
+    for (int32_t i = 0; i < 6; ++i)
+        if (std::strcmp(reason, REASONS[i]) == 0) return 22 + i;
+    return 0;
+}
+
+void change_celebrity(Chef* chef, int32_t change, const char* reason) {
+    const int32_t old = int32_t(chef->celebrity_rating);
+    int32_t rating = old + change;
+    rating = rating < 0 ? 0 : rating > 100 ? 100 : rating;
+    chef->celebrity_rating = float(rating);
+    if (const int32_t message = celebrity_message(reason))
+        message_res.add_firm_message(message, firm_site(chef->get_firm()), rating - old);
+}
+
+// The unit of argument 1 when it holds an inventory (the player view or a chef).
+Unit* inventory_unit(ScriptCallArgs& a) {
+    Unit* unit = a.unit(1);
+    return !a.failed && unit && unit->has_inventory() ? unit : nullptr;
+}
+
+// The record a kind and a name or code give: 0 an item by name, 1 an ingredient by code.
+int32_t record_of(int32_t kind, const char* name) {
+    if (kind == 0) return item_res.find_item(name);
+    if (kind == 1) return ingred_res.find_code(name);
+    return 0;
+}
+
+// The entry of argument 2 (an entry number), or of arguments 2 and 3 (a kind and a name),
+// scanning from the last.
+InventoryEntry* find_entry(ScriptCallArgs& a, Unit* unit, bool by_number) {
+    if (by_number) {
+        const int32_t n = a.get_int(2);
+        for (auto it = unit->inventory.rbegin(); it != unit->inventory.rend(); ++it)
+            if (it->recno == n) return &*it;
+        return nullptr;
+    }
+    const int32_t kind = a.get_int(2);
+    const int32_t record = record_of(kind, a.get_text(3));
+    if (a.failed || !record) return nullptr;
+    for (auto it = unit->inventory.rbegin(); it != unit->inventory.rend(); ++it)
+        if ((kind == 0 && it->item_id == record) || (kind == 1 && it->ingredient_id == record)) return &*it;
+    return nullptr;
+}
+} // namespace
+
+namespace script_staff {
+void set_chef_main_character_flag(ScriptCallArgs& a) {
+    Chef* chef = chef_of(a.staff_unit(1));
+    const int32_t flag = a.get_int(3);
+    if (chef && !a.failed) chef->main_character = flag ? 1 : 0;
+}
+
+void set_staff_reputation(ScriptCallArgs& a) {
+    Unit* unit = staff_member(a);
+    const int32_t value = a.get_int(2);
+    if (unit && !a.failed) unit->set_popularity(int8_t(uint8_t(value & 0xFF)));
+}
+
+void get_staff_reputation(ScriptCallArgs& a) {
+    Unit* unit = staff_member(a);
+    a.set_int(unit ? unit->popularity : 0);
+}
+
+void set_staff_salary(ScriptCallArgs& a) {
+    Unit* unit = staff_member(a);
+    const int32_t salary = a.get_int(2);
+    if (unit && !a.failed) unit->salary = salary;
+}
+
+void set_staff_morale(ScriptCallArgs& a) {
+    Unit* unit = staff_member(a);
+    const int32_t morale = a.get_int(2);
+    if (unit && !a.failed) unit->morale = unit->target_morale = float(morale);
+}
+
+void modify_celebrity_rating(ScriptCallArgs& a) {
+    Chef* chef = chef_of(a.unit(1));
+    const int32_t change = a.get_int(2);
+    FixedStr reason(a.get_text(3));
+    if (chef && !a.failed) change_celebrity(chef, change, reason.text);
+}
+
+void modify_celebrity_rating_multi(ScriptCallArgs& a) {
+    Chef* chef = chef_of(a.unit(1));
+    const float factor = a.get_float(2);
+    FixedStr reason(a.get_text(3));
+    if (chef && !a.failed) change_celebrity(chef, int32_t(chef->celebrity_rating * factor), reason.text);
+}
+
+void get_main_character_recno(ScriptCallArgs& a) {
+    for (int32_t n = unit_array.size(); n >= 1; --n)
+        if (Chef* chef = chef_of(unit_array.get(n)); chef && chef->main_character) {
+            a.set_int(n);
+            return;
+        }
+    a.set_int(0);
+}
+
+void get_staff_recno(ScriptCallArgs& a) {
+    if (a.count() >= 2) {
+        Unit* unit = a.staff_unit(1);
+        a.set_int(unit ? unit->recno : 0);
+        return;
+    }
+    Unit* unit = a.unit(1);
+    a.set_int(unit && unit->player_view ? unit->staff_id : 0);
+}
+
+void get_customer_recno(ScriptCallArgs& a) {
+    const char* name = a.get_text(1);
+    for (int32_t n = unit_array.size(); n >= 1 && !a.failed; --n) {
+        const Unit* unit = unit_array.get(n);
+        if (unit && unit->unit_type == Unit::TYPE_CUSTOMER && !strcasecmp(unit->full_name.c_str(), name)) {
+            a.set_int(n);
+            return;
+        }
+    }
+    a.set_int(0);
+}
+
+void get_unit_name(ScriptCallArgs& a) {
+    const Unit* unit = a.unit(1);
+    if (!unit) return;
+    if (unit->player_view)
+        a.set_text(unit->get_name());
+    else if (unit->unit_type == Unit::TYPE_CUSTOMER)
+        a.set_text(unit->full_name.c_str());
+}
+
+void is_customer_status(ScriptCallArgs& a) {
+    static const struct {
+        const char* text;
+        int32_t code;
+    } CODES[] = {{"STARTING", 0}, {"WAITING", 1}, {"EATING", 2}, {"EATEN", 4}, {"LEAVING", 8}};
+    const Unit* unit = a.unit(1);
+    const char* text = a.get_text(2);
+    int32_t code = 0;
+    for (const auto& c : CODES)
+        if (!strcasecmp(c.text, text)) code = c.code;
+    a.set_int(unit && unit->unit_type == Unit::TYPE_CUSTOMER && unit->customer_status >= 0 &&
+                      unit->customer_status == code
+                  ? 1
+                  : 0);
+}
+
+void add_inventory(ScriptCallArgs& a) {
+    Unit* unit = inventory_unit(a);
+    const int32_t kind = a.get_int(2);
+    const int32_t record = record_of(kind, a.get_text(3));
+    const int32_t quantity = a.get_int(4);
+    const int32_t quality = a.get_int(5);
+    // The price is passed through as its 32 bits: a float price is written with a point.
+    const float price = a.type(6) == 1 ? float(a.get_int(6)) : a.get_float(6);
+    if (!unit || a.failed) return;
+    a.set_int(int16_t(
+        unit->add_inventory_item(int16_t(kind), int16_t(record), float(quantity), int16_t(quality), price)));
+}
+
+void del_inventory(ScriptCallArgs& a) {
+    Unit* unit = inventory_unit(a);
+    if (!unit) return;
+    if (InventoryEntry* e = find_entry(a, unit, a.count() == 2)) unit->remove_inventory_item(e->recno);
+}
+
+void use_inventory(ScriptCallArgs& a) {
+    Unit* unit = inventory_unit(a);
+    if (!unit) return;
+    const bool by_number = a.count() == 3;
+    const int32_t quantity = a.get_int(by_number ? 3 : 4);
+    if (InventoryEntry* e = find_entry(a, unit, by_number); e && !a.failed) e->quantity -= float(quantity);
+}
+
+void count_inventory(ScriptCallArgs& a) {
+    Unit* unit = inventory_unit(a);
+    const InventoryEntry* e = unit ? find_entry(a, unit, false) : nullptr;
+    a.set_float(e ? e->quantity : 0);
+}
+} // namespace script_staff
+
+namespace {
+struct Code {
+    const char* text;
+    int32_t code;
+};
+
+// The code of a text in the list, case ignored; 255 for any other text.
+int32_t code_of(const Code* codes, size_t count, const char* text) {
+    for (size_t i = 0; i < count; ++i)
+        if (!strcasecmp(codes[i].text, text)) return codes[i].code;
+    return 255;
+}
+
+const Code ORIGINS[] = {{"LOCAL", 0}, {"TOURIST", 1}};
+const Code SOCIAL_CLASSES[] = {
+    {"LOCAL_PREMIUM", 0}, {"LOCAL_UPPER_PREMIUM", 1}, {"LOCAL_UPPER", 2},   {"LOCAL_UPPER_MIDDLE", 3},
+    {"LOCAL_MIDDLE", 4},  {"LOCAL_LOWER_MIDDLE", 5},  {"LOCAL_LOWER", 6},   {"TOURIST_PREMIUM", 0},
+    {"TOURIST_UPPER", 1}, {"TOURIST_MIDDLE", 2},      {"TOURIST_LOWER", 3},
+};
+
+// The city of the array whose table record has that name, searched from the last; 0 none.
+int32_t city_of(const char* name) {
+    const int32_t id = city_res.find(name);
+    for (int32_t i = city_array.size(); id && i >= 1; --i)
+        if (const City* city = city_array.get_city(i); city && city->city_id == id) return i;
+    return 0;
+}
+
+// A firm of the player's company in the city, walked from a random start with wrapping.
+int32_t random_player_firm(int32_t city_number) {
+    const City* city = city_array.get_city(city_number);
+    const int32_t count = firm_array.size();
+    if (!city || count < 1) return 0;
+    const int32_t start = misc.random_range(1, count);
+    int32_t n = start;
+    do {
+        const Firm* firm = firm_array.get_firm(n);
+        if (firm && firm->group_id == 1 &&
+            std::find(city->firms.begin(), city->firms.end(), int16_t(n)) != city->firms.end())
+            return n;
+        n = n % count + 1;
+    } while (n != start);
+    return 0;
+}
+} // namespace
+
+namespace script_staff {
+void add_special_customer(ScriptCallArgs& a) {
+    FixedStr city_name(a.get_text(1)), origin(a.get_text(2)), social(a.get_text(3));
+    const int32_t age = int16_t(a.get_int(4));
+    const int32_t sex = uint8_t(a.get_int(5));
+    FixedStr name(a.get_text(6)), script(a.get_text(7)), restaurant(a.get_text(8));
+    FixedStr model_class_name(a.get_text(9)), head(a.get_text(10)), body(a.get_text(11)),
+        clothing(a.get_text(12));
+    if (a.failed) return;
+    const int32_t city = city_of(city_name.text);
+    int32_t firm = 0;
+    if (restaurant.text[0]) {
+        const Firm* named = firm_array.find_by_restaurant_name(restaurant_name_res.find(restaurant.text));
+        for (int32_t i = firm_array.size(); named && i >= 1 && !firm; --i)
+            if (firm_array.get_firm(i) == named) firm = i;
+    } else {
+        firm = random_player_firm(city);
+    }
+    const int32_t model_class = model_res.find_class(model_class_name.text);
+    int32_t model_a = 0, model_b = 0;
+    if (body.text[0]) {
+        model_a = model_res.find_head(head.text, model_class);
+        model_b = model_res.find_body(body.text, model_class);
+    } else {
+        model_a = model_res.find_unique(head.text);
+    }
+    const int32_t model_c = model_res.find_clothing(clothing.text);
+    visitor_array.create_scripted(city, code_of(ORIGINS, std::size(ORIGINS), origin.text),
+                                  code_of(SOCIAL_CLASSES, std::size(SOCIAL_CLASSES), social.text), age, sex,
+                                  name.text, script.text, firm, model_class, model_a, model_b, model_c);
+}
+
+void get_recipe_worth(ScriptCallArgs& a) {
+    const int32_t position = a.get_int(1);
+    const Unit* unit = a.unit(2, true, false);
+    if (a.failed || !unit || unit->unit_type != Unit::TYPE_CUSTOMER || !unit->visitor_link ||
+        !recipe_array.get_recipe_id(position)) {
+        a.set_float(0);
+        return;
+    }
+    const float rating = std::max(recipe_array.get_food_rating(position), 1.0f);
+    const float quality = std::max(recipe_array.get_ingredient_quality(position), 10.0f);
+    const int32_t spend = std::max(visitor_array.get_worth_factor(unit->visitor_link), 10);
+    a.set_float(float(misc.round_decimals(double(rating) * quality * spend * 0.6, 0)));
+}
+
+void get_visitor_recno(ScriptCallArgs& a) {
+    const char* name = a.get_text(1);
+    for (int32_t n = int32_t(visitor_array.names.size()); n >= 1 && !a.failed; --n)
+        if (const char* v = visitor_array.get_name(n); v && v[0] && !strcasecmp(v, name)) {
+            a.set_int(n);
+            return;
+        }
+    a.set_int(0);
+}
+
+void visitor_exists(ScriptCallArgs& a) {
+    const char* v = visitor_array.get_name(a.get_int(1));
+    const char* name = a.get_text(2);
+    a.set_int(!a.failed && v && !strcasecmp(v, name) ? 1 : 0);
+}
+
+void set_visitor_favorite_recipe(ScriptCallArgs& a) {
+    const int32_t visitor = a.get_int(1);
+    FixedStr code(a.get_text(2));
+    if (!a.failed && visitor_array.get_name(visitor))
+        visitor_array.set_favorite_recipe(visitor, recipe_res.find_recipe(code.text));
+}
+
+void set_unit_customer_script(ScriptCallArgs& a) {
+    const Unit* unit = a.unit(1);
+    FixedStr script(a.get_text(2));
+    if (!a.failed && unit && unit->unit_type == Unit::TYPE_CUSTOMER && unit->visitor_link)
+        visitor_array.set_script(unit->visitor_link, script.text);
+}
+
+void set_visitor_script(ScriptCallArgs& a) {
+    const int32_t visitor = a.get_int(1);
+    FixedStr script(a.get_text(2));
+    if (!a.failed && visitor_array.get_name(visitor)) visitor_array.set_script(visitor, script.text);
+}
+} // namespace script_staff

@@ -1,0 +1,220 @@
+// ACTION and PARA built-ins: orders by name with item targets, walks within 10 cells, pause and
+// resume, WAIT on a unit's order, the random customer's parameters and random inventory, and
+// the campaign variables.
+#include "ScriptSupport.h"
+
+#include "core/CallLog.h"
+#include "core/Misc.h"
+#include "firm/Firm.h"
+#include "food/IngreRes.h"
+#include "food/RandCust.h"
+#include "food/RecipeRes.h"
+#include "game/CampaignVarArray.h"
+#include "interior/Floor.h"
+#include "interior/Place.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
+#include "platform/MessageBox.h"
+#include "script/ScriptParaFamily.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "view/PlaceView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class ScriptActionPara : public ::testing::Test {
+protected:
+    Unit walker, other;
+    Floor floor;
+    Place place;
+
+    void SetUp() override {
+        walker.recno = 1;
+        other.recno = 2;
+        unit_array.units = {&walker, &other};
+        floor.items = {{11, 3, 4, 5, 6}, {12, 20, 21, 22, 23}};
+        place.floor = &floor;
+        place_view.shown_place = &place;
+        platform_message_box_reset_log();
+        platform_message_box_script({MBA_OK, MBA_OK, MBA_OK, MBA_OK});
+    }
+    void TearDown() override {
+        unit_array.units.clear();
+        place_view.shown_place = nullptr;
+        item_array.items.clear();
+        rand_cust.records.clear();
+        recipe_res.recipes.clear();
+        ingred_res.records.clear();
+        campaign_var_array.clear();
+        platform_message_box_reset_log();
+    }
+    // Runs the script as unit 1's customer script; the calls it logged.
+    std::vector<std::string> run(const std::string& body, Compiled* keep = nullptr) {
+        Compiled local;
+        Compiled& s = keep ? *keep : local;
+        s = compile("\"S\" { INT r  FLOAT f  STRING t  " + body + " }");
+        EXPECT_TRUE(s.ok) << body;
+        call_log.start();
+        s.root->run(2, &walker);
+        return call_log.lines();
+    }
+};
+
+bool logged(const std::vector<std::string>& lines, const std::string& line) {
+    for (const auto& l : lines)
+        if (l == line) return true;
+    return false;
+}
+} // namespace
+
+TEST_F(ScriptActionPara, OrdersByNameTakeTheItemsTopLeftCellForItemTargets) {
+    struct Case {
+        const char* call;
+        const char* order;
+    } cases[] = {
+        {"ACTION(\"give_order\", 0, \"ORDER_SIT_FRONT\", 2, 99, 98)", "Unit::set_order(1, 4, 2, 20, 21, 0)"},
+        {"ACTION(\"give_order\", 0, \"order_move\", 0, 7, 8)", "Unit::set_order(1, 3, 0, 7, 8, 0)"},
+        {"ACTION(\"give_order\", 2, \"ORDER_STOP\")", "Unit::set_order(2, 0, 0, 0, 0, 0)"},
+    };
+    for (const auto& c : cases) {
+        const auto lines = run(std::string("r = ") + c.call);
+        EXPECT_TRUE(logged(lines, c.order)) << c.call;
+    }
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+}
+
+TEST_F(ScriptActionPara, UnknownOrdersAndMissingUnitsAreScriptErrorsThatDoNothing) {
+    Compiled s;
+    auto lines = run("r = 5  r = ACTION(\"give_order\", 0, \"ORDER_FLY\", 1, 2, 3)", &s);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
+    EXPECT_NE(platform_message_box_last_text().find("ORDER_FLY"), std::string::npos);
+
+    lines = run("r = 5  r = ACTION(\"order_is_finished\", 9)", &s);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(platform_message_box_shown_count(), 2);
+    EXPECT_EQ(variable(*s.root, "r"), "i:0");
+}
+
+TEST_F(ScriptActionPara, PauseKeepsASeatedUnitSeatedAndResumeHandsItBack) {
+    walker.seated = 1;
+    auto lines = run("r = ACTION(\"pause\", 0)  ACTION(\"resume\", 0)  ACTION(\"pause\", 2)");
+    EXPECT_EQ(lines, (std::vector<std::string>{"Unit::pause(1, 1, 0, 0, 0, 0)", "Unit::resume(1)",
+                                               "Unit::pause(2, 0, 0, 0, 0, 0)"}));
+}
+
+TEST_F(ScriptActionPara, WalksGoToAFreeSpotWithin10CellsOfTheUnitOrTheItem) {
+    other.world_x = 170;
+    other.world_y = 330;
+    Item stool;
+    stool.recno = 1;
+    stool.x = 40;
+    stool.y = 41;
+    item_array.items = {&stool};
+    auto lines = run("r = ACTION(\"goto_unit\", 0, 2)  r = ACTION(\"goto_item\", 0, 1)");
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Floor::get_best_passable_floor_location(10, 20, -1, 10, 1)",
+                         "Unit::set_order(1, 3, 0, 10, 20, 0)",
+                         "Floor::get_best_passable_floor_location(40, 41, -1, 10, 1)",
+                         "Unit::set_order(1, 3, 0, 40, 41, 0)",
+                     }));
+}
+
+TEST_F(ScriptActionPara, WaitOnOrdersEndsWhenTheUnitIsIdleStandingOrSeated) {
+    for (const char* call :
+         {"ACTION(\"give_order\", 0, \"ORDER_MOVE\", 0, 1, 1)", "ACTION(\"order_is_finished\", 0)"}) {
+        walker.order_idle = 0;
+        walker.seated_idle = 0;
+        Compiled s = compile(std::string("\"S\" { WAIT { ") + call + " } EXIT }");
+        ASSERT_TRUE(s.ok);
+        EXPECT_EQ(s.root->run(2, &walker), 0) << call;
+        EXPECT_EQ(s.root->run(2, &walker), 0) << call;
+        walker.seated_idle = 1;
+        EXPECT_EQ(s.root->run(2, &walker), -1) << call;
+    }
+}
+
+TEST_F(ScriptActionPara, RecipeOfARandomCustomerIsChosenOnceAndKept) {
+    walker.unit_type = Unit::TYPE_CUSTOMER;
+    walker.visitor_link = 1;
+    rand_cust.records.resize(1);
+    recipe_res.recipes.resize(6);
+    recipe_res.recipes[1].research_grade_mark = 1;
+    Compiled s;
+    run("r = PARA(\"get_recipe_id\", 0)", &s);
+    const std::string first = variable(*s.root, "r");
+    EXPECT_NE(first, "i:0");
+    EXPECT_NE(first, "i:2"); // carries a research grade mark
+    for (int i = 0; i < 5; ++i) {
+        run("r = PARA(\"get_recipe_id\", 0)", &s);
+        EXPECT_EQ(variable(*s.root, "r"), first);
+    }
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+}
+
+TEST_F(ScriptActionPara, ParametersOfAUnitWithoutARecordAreAScriptErrorReadingZero) {
+    Compiled s;
+    run("r = 4  r = PARA(\"get_skill\", 0)", &s);
+    EXPECT_EQ(variable(*s.root, "r"), "i:0");
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
+}
+
+TEST_F(ScriptActionPara, RandomInventoryQuantitiesFollowTheUsageBands) {
+    struct Case {
+        int usage, quantity;
+    } cases[] = {{0, 10}, {9, 10}, {10, 100}, {99, 100}, {100, 500}, {500, 500}, {501, 999}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ScriptParaFamily::quantity_of_usage(c.usage), c.quantity) << c.usage;
+}
+
+TEST_F(ScriptActionPara, RandomInventoryEndsWithFewerPicksWhenFewIngredientsQualify) {
+    walker.unit_type = Unit::TYPE_CUSTOMER;
+    walker.visitor_link = 1;
+    rand_cust.records.resize(1);
+    ingred_res.records.resize(8);
+    ingred_res.records[2].final_flag = 1; // qualifies, first amount 0: no usage to divide by
+    ingred_res.records[5].final_flag = 1;
+    ingred_res.records[5].values[0] = 2;
+    ingred_res.records[5].values[2] = 30;
+    ingred_res.records[6].final_flag = 1;
+    ingred_res.records[6].letter_t = 1; // never drawn
+    recipe_res.recipes.resize(2);
+    recipe_res.recipes[0].ingredients = {6, 3};
+    recipe_res.recipes[0].amounts = {40, 1};
+    recipe_res.recipes[1].ingredients = {6};
+    recipe_res.recipes[1].amounts = {60};
+    EXPECT_EQ(ScriptParaFamily::ingredient_usage(6), 750); // (40 + 60) / 2 x 30 / 2
+    EXPECT_EQ(ScriptParaFamily::ingredient_usage(3), 0);
+
+    run("PARA(\"add_inventory_randomly\", 0)");
+    ASSERT_EQ(walker.inventory.size(), 2u);
+    for (const auto& e : walker.inventory) {
+        EXPECT_EQ(e.kind, 1);
+        EXPECT_TRUE(e.ingredient_id == 3 || e.ingredient_id == 6);
+        EXPECT_EQ(e.quantity, e.ingredient_id == 6 ? 999.f : 10.f);
+        EXPECT_GE(e.quality, 80);
+        EXPECT_LE(e.quality, 100);
+        if (e.ingredient_id == 6) {
+            EXPECT_GE(e.price, 2.4f);
+            EXPECT_LE(e.price, 4.0f);
+        }
+    }
+}
+
+TEST_F(ScriptActionPara, CampaignVariablesKeepTheirValuesAsText) {
+    Compiled s;
+    run("PARA(\"add_campaign_variable\", \"lives\", 3)  PARA(\"add_campaign_variable\", \"rate\", 1.5)"
+        "  PARA(\"add_campaign_variable\", \"who\", \"Ada\")  PARA(\"set_campaign_variable\", \"lives\", 4)"
+        "  r = PARA(\"get_campaign_variable_int\", \"lives\")  f = PARA(\"get_campaign_variable_float\", "
+        "\"rate\")"
+        "  t = PARA(\"get_campaign_variable_str\", \"rate\")",
+        &s);
+    EXPECT_EQ(variable(*s.root, "r"), "i:4");
+    EXPECT_EQ(variable(*s.root, "f"), "f:1.5");
+    EXPECT_EQ(variable(*s.root, "t"), "s:1.500000");
+    EXPECT_STREQ(campaign_var_array.get_text("who"), "Ada");
+    run("r = PARA(\"has_campaign_variable\", \"who\")  PARA(\"del_campaign_variable\", \"lives\")", &s);
+    EXPECT_EQ(variable(*s.root, "r"), "i:3");
+    EXPECT_EQ(campaign_var_array.find_var("lives"), 0);
+}

@@ -1,0 +1,216 @@
+// Company and recipe built-ins: the company name cut at 30 characters, restaurants founded with
+// their 15 arguments (group 2 founds none), and recipes made known with their ingredient
+// amounts (x 20, at most 255).
+#include "ScriptSupport.h"
+
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityRes.h"
+#include "core/CallLog.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "food/IngreRes.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
+#include "item/FUpgrRes.h"
+#include "script/ScriptCompanyBuiltins.h"
+#include "tables/FirmNameRes.h"
+#include "tables/RestaurantNameRes.h"
+#include "tables/SupplierRes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+class ScriptCompany : public ::testing::Test {
+protected:
+    Group player;
+    City port;
+
+    void SetUp() override {
+        group_array.groups = {&player};
+        city_res.names = {"Inland", "Baytown"};
+        port.city_id = 2;
+        city_array.cities = {&port};
+        recipe_res.recipes.resize(2);
+        recipe_res.recipes[1].code = "STEW";
+        recipe_res.recipes[1].ingredients = {1, 2};
+        recipe_res.recipes[1].amounts = {3, 4};
+        ingred_res.records.resize(3);
+        ingred_res.records[0].code = "BEEF";
+        ingred_res.records[1].code = "RICE";
+        ingred_res.records[2].code = "SALT";
+    }
+    void TearDown() override {
+        group_array.groups.clear();
+        city_res.names.clear();
+        city_array.cities.clear();
+        recipe_res.recipes.clear();
+        ingred_res.records.clear();
+        recipe_array.known.clear();
+    }
+    std::vector<std::string> run(const std::string& body, std::string* r = nullptr) {
+        Compiled s = compile("\"S\" { INT r  " + body + " }");
+        EXPECT_TRUE(s.ok) << body;
+        call_log.start();
+        s.root->run(4, nullptr);
+        if (r) *r = variable(*s.root, "r");
+        return call_log.lines();
+    }
+};
+} // namespace
+
+TEST_F(ScriptCompany, CompanyNameTakesAtMost30CharactersOfTheFirmName) {
+    FirmNameInfo rec[1] = {};
+    std::strcpy(rec[0].code, "LONGNAME");
+    std::strcpy(rec[0].name, "Forty Characters Of A Restaurant Name Xy");
+    ASSERT_EQ(std::strlen(rec[0].name), 40u);
+    firm_name_res.rec_array = rec;
+    firm_name_res.rec_count = 1;
+    run("FUNC(\"set_company_name\", \"longname\")"); // codes compare exactly
+    EXPECT_STREQ(player.name, "");
+    run("FUNC(\"set_company_name\", \"LONGNAME\")");
+    EXPECT_STREQ(player.name, "Forty Characters Of A Restaura");
+    firm_name_res.rec_array = nullptr;
+    firm_name_res.rec_count = 0;
+}
+
+TEST_F(ScriptCompany, CashRaisedOrSetAndRead) {
+    std::string r;
+    run("FUNC(\"set_cash\", 100.0)  FUNC(\"add_cash\", 50.5)");
+    EXPECT_EQ(player.cash, 150.5f);
+    run("FUNC(\"set_credit_limit\", 900.0)  FUNC(\"set_training_multiplier\", 3)");
+    EXPECT_EQ(player.credit_limit, 900.f);
+    EXPECT_EQ(player.training_multiplier, 3.f);
+}
+
+TEST_F(ScriptCompany, FirmsAreFoundedWithTheir15ArgumentsExceptForGroup2) {
+    const std::string args =
+        "\"Baytown\", XYZ(10.0, 0.0, 20.0), 90, \"SHOP\", 4, 1, %d, \"ITAL\", \"low\", \"CAFE\", "
+        "\"Green Fork\", \"Harbour Road\", 3, \"LAYOUT1.LAY\", 0";
+    char call[400];
+    std::snprintf(call, sizeof call, ("r = FUNC(\"add_firm\", " + args + ")").c_str(), 3);
+    const auto lines = run(call);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(),
+              "OccupierArray::add_firm(1, 10.0/0.0/20.0, 1.571, 0, 4, 1, 3, 0, 2, -1, , 3, 0, 50)");
+
+    std::snprintf(call, sizeof call, ("r = FUNC(\"add_firm\", " + args + ")").c_str(), 2);
+    EXPECT_TRUE(run(call).empty());
+    city_res.names.clear(); // a city the table lacks
+    std::snprintf(call, sizeof call, ("r = FUNC(\"add_firm\", " + args + ")").c_str(), 3);
+    for (const auto& l : run(call))
+        EXPECT_EQ(l.find("OccupierArray"), std::string::npos);
+}
+
+TEST_F(ScriptCompany, RecipesBecomeKnownWithTheirIngredientAmounts) {
+    std::string r;
+    auto lines =
+        run("r = FUNC(\"add_recipe\", \"STEW\", \"RICE\", 13, \"SALT\", 2, \"BEEF\", 2, \"BEEF\")", &r);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "RecipeArray::find_recipe(2)", "RecipeArray::add_recipe(2, 0, 0)",
+                         "RecipeArray::set_ingredient(0, 2, 255, 4.00, 1, 0)", // 13 x 20 clamped
+                         "RecipeArray::set_ingredient(0, 1, 40, 3.00, 1, 0)",  // SALT is not in the recipe
+                     }));
+    recipe_array.known = {{1, {}}, {2, {1}}};
+    lines = run("r = FUNC(\"add_recipe\", \"STEW\", \"RICE\", 5)", &r);
+    EXPECT_EQ(r, "i:2");
+    EXPECT_EQ(lines, std::vector<std::string>{"RecipeArray::find_recipe(2)"});
+
+    struct Case {
+        int amount, quantity;
+    } cases[] = {{12, 240}, {13, 255}, {-1, 0}, {0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(script_company::recipe_quantity(c.amount), c.quantity) << c.amount;
+    lines = run("FUNC(\"add_all_ingredients_to_recipe\", 2, 20)");
+    EXPECT_EQ(lines, (std::vector<std::string>{"RecipeArray::set_ingredient(2, 2, 255, 4.00, 1, 0)",
+                                               "RecipeArray::set_ingredient(2, 1, 255, 3.00, 1, 0)"}));
+}
+
+TEST_F(ScriptCompany, UpgradesInstalledAreThoseTheLevelAllowsAndNothingReplacesOrHolds) {
+    RestaurantNameInfo names[1] = {};
+    std::strcpy(names[0].name, "Green Fork");
+    restaurant_name_res.rec_array = names;
+    restaurant_name_res.rec_count = 1;
+    Firm firm;
+    firm.restaurant_name_id = 1;
+    firm.building_class[0] = 2;
+    firm.building_class[1] = 1;
+    firm.firm_kind = 4;
+    firm.upgrades = {6};
+    firm_array.firms = {&firm};
+    // class digits, firm kind, level, type, replaced, required
+    firm_upgrade_item_res.records = {
+        {2, 1, 4, 1, 2, 0, 0}, // 1: given from level 1, type 2
+        {2, 1, 4, 2, 0, 1, 0}, // 2: replaces 1, from level 2
+        {2, 1, 4, 1, 0, 0, 5}, // 3: needs 5, which is not installed
+        {2, 1, 4, 1, 0, 0, 6}, // 4: needs 6, installed
+        {2, 2, 4, 1, 0, 0, 0}, // 5: another building class
+        {2, 1, 4, 1, 2, 0, 0}, // 6: installed already
+        {2, 1, 4, 0, 0, 0, 0}, // 7: never given by level
+    };
+    struct Case {
+        int level;
+        int16_t setting;
+        std::vector<std::string> installed;
+    } cases[] = {
+        {0, 0, {}},
+        {1, 0, {"Firm::install_upgrade(1)", "Firm::install_upgrade(4)"}},
+        {2, 0, {"Firm::install_upgrade(2)", "Firm::install_upgrade(4)"}},
+        {1, 1, {"Firm::install_upgrade(4)"}}, // a firm setting of 1 takes no type 2
+    };
+    for (const auto& c : cases) {
+        firm.firm_setting = c.setting;
+        EXPECT_EQ(run("FUNC(\"upgrade_firm\", \"Green Fork\", " + std::to_string(c.level) + ")"), c.installed)
+            << c.level;
+    }
+    firm_upgrade_item_res.records.clear();
+    firm_array.firms.clear();
+    restaurant_name_res.rec_array = nullptr;
+    restaurant_name_res.rec_count = 0;
+}
+
+TEST_F(ScriptCompany, FirmRecipeIdsAreDrawnAmongTheMenusDistinctRecipes) {
+    RestaurantNameInfo names[1] = {};
+    std::strcpy(names[0].name, "Green Fork");
+    restaurant_name_res.rec_array = names;
+    restaurant_name_res.rec_count = 1;
+    Firm firm;
+    firm.restaurant_name_id = 1;
+    firm_array.firms = {&firm};
+    std::string r;
+    run("r = 9  r = FUNC(\"get_firm_recipe_id\", \"Green Fork\")", &r);
+    EXPECT_EQ(r, "i:0"); // no dish
+    firm.menu_recipe_ids = {5, 7, 5, 5};
+    bool seen[2] = {false, false};
+    for (int i = 0; i < 40; ++i) {
+        run("r = FUNC(\"get_firm_recipe_id\", \"Green Fork\")", &r);
+        ASSERT_TRUE(r == "i:5" || r == "i:7") << r;
+        seen[r == "i:7"] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+    firm_array.firms.clear();
+    restaurant_name_res.rec_array = nullptr;
+    restaurant_name_res.rec_count = 0;
+}
+
+TEST_F(ScriptCompany, SuppliersJoinTheCompanyOnceByNumberOrName) {
+    SupplierInfo rec[2] = {};
+    std::strcpy(rec[0].name, "Harbour Fish");
+    std::strcpy(rec[1].name, "Hill Farm");
+    supplier_res.rec_array = rec;
+    supplier_res.rec_count = 2;
+    std::string r;
+    run("FUNC(\"add_supplier\", 2)  FUNC(\"add_supplier\", \"Hill Farm\")  FUNC(\"add_supplier\", \"Harbour "
+        "Fish\")"
+        "  FUNC(\"add_supplier\", 3)  FUNC(\"add_supplier\", 1.0)");
+    EXPECT_EQ(player.suppliers, (std::vector<int16_t>{2, 1}));
+    Compiled s = compile("\"S\" { STRING t  t = FUNC(\"get_supplier_name\", 1) }");
+    s.root->run(4, nullptr);
+    EXPECT_EQ(variable(*s.root, "t"), "s:Harbour Fish");
+    supplier_res.rec_array = nullptr;
+    supplier_res.rec_count = 0;
+}

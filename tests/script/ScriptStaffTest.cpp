@@ -1,0 +1,193 @@
+// Staff, customer and inventory built-ins: reputation bytes, celebrity changes and their
+// messages, and inventories merging by kind, record and quality up to 100 entries.
+#include "ScriptSupport.h"
+
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityRes.h"
+#include "core/CallLog.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "food/RecipeRes.h"
+#include "food/IngreRes.h"
+#include "food/RecipeArray.h"
+#include "game/MessageArray.h"
+#include "interior/OccupierArray.h"
+#include "people/Chef.h"
+#include "platform/MessageBox.h"
+#include "unit/Unit.h"
+#include "traffic/VisitorArray.h"
+#include "unit/UnitArray.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+class ScriptStaff : public ::testing::Test {
+protected:
+    Chef chef;
+    Firm firm;
+
+    void SetUp() override {
+        chef.recno = 1;
+        chef.unit_type = Unit::TYPE_CHEF;
+        chef.staff_id = 3;
+        chef.firm = &firm;
+        unit_array.units = {&chef};
+        firm_array.firms = {nullptr, &firm};
+        ingred_res.records.resize(2);
+        ingred_res.records[0].code = "BEEF";
+        ingred_res.records[1].code = "RICE";
+        platform_message_box_reset_log();
+    }
+    void TearDown() override {
+        unit_array.units.clear();
+        firm_array.firms.clear();
+        ingred_res.records.clear();
+    }
+    std::string run(const std::string& body, std::vector<std::string>* log = nullptr) {
+        Compiled s = compile("\"S\" { INT r  FLOAT f  " + body + " }");
+        EXPECT_TRUE(s.ok) << body;
+        call_log.start();
+        s.root->run(4, nullptr);
+        if (log) *log = call_log.lines();
+        return variable(*s.root, "r") + " " + variable(*s.root, "f");
+    }
+};
+} // namespace
+
+TEST_F(ScriptStaff, ReputationIsTheLowByteAsASignedNumberClampedTo0To100) {
+    struct Case {
+        int value, stored;
+    } cases[] = {{100, 100}, {150, 0}, {-5, 0}, {42, 42}, {356, 100}};
+    for (const auto& c : cases) {
+        chef.popularity = 50;
+        EXPECT_EQ(run("FUNC(\"set_staff_reputation\", 1, " + std::to_string(c.value) +
+                      ")  r = FUNC(\"get_staff_reputation\", 1)"),
+                  "i:" + std::to_string(c.stored) + " f:0")
+            << c.value;
+    }
+}
+
+TEST_F(ScriptStaff, CelebrityChangesAreClampedAndExactReasonsPostTheChangeMade) {
+    struct Case {
+        float before;
+        const char* call;
+        float after;
+        int16_t message_type; // posted to the chef's restaurant, 0 none
+    } cases[] = {
+        {90, "FUNC(\"modify_celebrity_rating\", 1, 30, \"TVSHOW1\")", 100, 22},
+        {90, "FUNC(\"modify_celebrity_rating\", 1, 30, \"tvshow1\")", 100, 0},
+        {10, "FUNC(\"modify_celebrity_rating\", 1, -30, \"LOSEGM\")", 0, 27},
+        {40, "FUNC(\"modify_celebrity_rating_multi\", 1, 0.5, \"BOOKHIT\")", 60, 25},
+        {40, "FUNC(\"modify_celebrity_rating\", 1, 5, \"\")", 45, 0},
+    };
+    firm.site_id = 2;
+    occupier_array.occupiers.resize(2);
+    occupier_array.occupiers[1].firm = &firm;
+    for (const auto& c : cases) {
+        chef.celebrity_rating = c.before;
+        firm.del_all_messages();
+        run(c.call);
+        EXPECT_EQ(chef.celebrity_rating, c.after) << c.call;
+        if (c.message_type) {
+            ASSERT_EQ(firm.message_list.size(), 1u) << c.call;
+            EXPECT_EQ(message_array[firm.message_list[0]]->type, c.message_type) << c.call;
+        } else {
+            EXPECT_TRUE(firm.message_list.empty()) << c.call;
+        }
+    }
+    firm.del_all_messages();
+    occupier_array.occupiers.clear();
+}
+
+TEST_F(ScriptStaff, InventoriesMergeSameQualityAtTheWeightedPrice) {
+    run("FUNC(\"add_inventory\", 1, 1, \"BEEF\", 2, 90, 100.0)  r = FUNC(\"add_inventory\", 1, 1, \"BEEF\", "
+        "2, 90, "
+        "50.0)  FUNC(\"add_inventory\", 1, 1, \"BEEF\", 3, 70, 10.0)");
+    ASSERT_EQ(chef.inventory.size(), 2u);
+    EXPECT_EQ(chef.inventory[0].quantity, 4.0f);
+    EXPECT_EQ(chef.inventory[0].price, 75.0f);
+    EXPECT_EQ(chef.inventory[1].quality, 70);
+    EXPECT_EQ(run("f = FUNC(\"count_inventory\", 1, 1, \"BEEF\")"), "i:0 f:3"); // the later batch first
+    EXPECT_EQ(run("f = FUNC(\"count_inventory\", 1, 1, \"RICE\")"), "i:0 f:0");
+    run("FUNC(\"use_inventory\", 1, 1, \"BEEF\", 1)  FUNC(\"del_inventory\", 1, " +
+        std::to_string(chef.inventory[0].recno) + ")");
+    ASSERT_EQ(chef.inventory.size(), 1u);
+    EXPECT_EQ(chef.inventory[0].quantity, 2.0f);
+
+    Unit customer; // holds no inventory
+    customer.recno = 2;
+    unit_array.units.push_back(&customer);
+    EXPECT_EQ(run("r = 7  r = FUNC(\"add_inventory\", 2, 1, \"BEEF\", 1, 90, 1.0)"), "i:0 f:0");
+    EXPECT_TRUE(customer.inventory.empty());
+}
+
+TEST_F(ScriptStaff, AFullInventoryTakesNoNewEntry) {
+    chef.inventory.clear();
+    for (int q = 1; q <= 100; ++q)
+        ASSERT_NE(chef.add_inventory_item(1, 1, 1, int16_t(q), 1), 0);
+    EXPECT_EQ(run("r = FUNC(\"add_inventory\", 1, 1, \"BEEF\", 1, 500, 1.0)"), "i:0 f:0");
+    EXPECT_EQ(chef.inventory.size(), 100u);
+}
+
+TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
+    City port;
+    port.city_id = 1;
+    port.firms = {2};
+    firm.group_id = 1;
+    city_res.names = {"Baytown"};
+    city_array.cities = {&port};
+    const char* call =
+        "FUNC(\"add_special_customer\", \"Baytown\", \"tourist\", \"TOURIST_MIDDLE\", 70001, 258, "
+        "\"Critic\", \"CRITIC.TXT\", \"\", \"MAN\", \"HEAD1\", \"\", \"COAT\")";
+    std::vector<std::string> log;
+    run(call, &log);
+    ASSERT_FALSE(log.empty());
+    // the only firm of the player's company in the city; 70001 as 16 bits, 258 as 8 bits;
+    // without a body the head names a whole model
+    EXPECT_EQ(log.back(),
+              "VisitorArray::create_scripted(1, 1, 2, 4465, 2, Critic, CRITIC.TXT, 2, 0, 0, 0, 0)");
+    EXPECT_TRUE(std::find(log.begin(), log.end(), "ModelRes::find_unique(HEAD1)") != log.end());
+    firm.group_id = 3; // no firm of the player's company: none chosen, origin unknown gives 255
+    run("FUNC(\"add_special_customer\", \"Baytown\", \"ALIEN\", \"X\", 1, 1, \"A\", \"B\", \"\", \"MAN\", "
+        "\"H\", "
+        "\"BODY\", \"C\")",
+        &log);
+    EXPECT_EQ(log.back(), "VisitorArray::create_scripted(1, 255, 255, 1, 1, A, B, 0, 0, 0, 0, 0)");
+    city_res.names.clear();
+    city_array.cities.clear();
+}
+
+TEST_F(ScriptStaff, RecipeWorthTakesItsFloorsForRatingQualityAndSpend) {
+    Unit guest;
+    guest.recno = 2;
+    guest.unit_type = Unit::TYPE_CUSTOMER;
+    guest.visitor_link = 7;
+    unit_array.units.push_back(&guest);
+    recipe_array.known = {{4, {}}};
+    std::vector<std::string> log;
+    EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 1, 2)", &log), "i:0 f:60"); // 1.0 x 10.0 x 10 x 0.6
+    EXPECT_EQ(log.back(), "VisitorArray::get_worth_factor(7)");
+    EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 2, 2)"), "i:0 f:0"); // no recipe there
+    EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 1, 1)"), "i:0 f:0"); // a chef is no customer
+    recipe_array.known.clear();
+}
+
+TEST_F(ScriptStaff, VisitorsAreFoundByNameFromTheHighestAndGivenScripts) {
+    visitor_array.names = {"Critic", "", "critic", "Mayor"};
+    recipe_res.recipes.resize(3);
+    recipe_res.recipes[2].code = "STEW";
+    std::vector<std::string> log;
+    EXPECT_EQ(run("r = FUNC(\"get_visitor_recno\", \"CRITIC\")"), "i:3 f:0");
+    EXPECT_EQ(run("r = FUNC(\"get_visitor_recno\", \"\")"), "i:0 f:0"); // empty names never match
+    EXPECT_EQ(run("r = FUNC(\"visitor_exists\", 4, \"mayor\")"), "i:1 f:0");
+    EXPECT_EQ(run("r = FUNC(\"visitor_exists\", 5, \"mayor\")"), "i:0 f:0");
+    run("FUNC(\"set_visitor_favorite_recipe\", 1, \"STEW\")  FUNC(\"set_visitor_script\", 4, \"MAYOR.TXT\")",
+        &log);
+    EXPECT_EQ(log, (std::vector<std::string>{"VisitorArray::set_favorite_recipe(1, 3)",
+                                             "VisitorArray::set_script(4, MAYOR.TXT)"}));
+    visitor_array.names.clear();
+    recipe_res.recipes.clear();
+}
