@@ -5,6 +5,7 @@
 #include "render/BoundBox.h"
 #include "render/BoundSphere.h"
 #include "render/Math3D.h"
+#include "render/ScreenQuad.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +45,7 @@ public:
     uint8_t lights_off = 0;   // the scene-wide lights are off while the sector is drawn
     uint8_t enabled = 0;
     int32_t light_set_id = 0;
+    ScreenQuad stencil_quad; // the viewport of the last stencil light preparation
     int32_t group_counts[3] = {};
     int32_t attached_capacity = 0;
     int32_t attached_count = 0;
@@ -108,6 +110,10 @@ public:
     void render_reflections(View3D* view);
     // The sector drawn alone with its own lights on (pass 1 without batching).
     void render_lit(View3D* view, int32_t pass);
+    // Per shadow-casting light (the sector's and the extra ones): the stencil buffer cleared to
+    // 1 << (stencil_bit - 1) with colour writes off, over `stencil_quad` covering the viewport.
+    // Only states are prepared; nothing is drawn. Stencil, fog and colour writes are restored.
+    void render_stencil_lights(View3D* view, Light** extra_lights, int32_t extra_count, int32_t stencil_bit);
 
 private:
     // The fade of a plane by the ground distance from the camera target to the box centre;

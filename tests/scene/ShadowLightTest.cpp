@@ -3,7 +3,9 @@
 #include "core/CallLog.h"
 #include "render/Light.h"
 #include "render/VgaBuf.h"
+#include "render/TransformNode.h"
 #include "scene/IndexChunks.h"
+#include "scene/RenderBatch.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
 #include "scene/View3D.h"
@@ -147,4 +149,53 @@ TEST(SceneReflectionsTest, ReflectivePlanesOfSectorsInViewDrawTheirMirror) {
     call_log.start();
     scene.render_reflections(&view);
     EXPECT_EQ(call_log.lines(), std::vector<std::string>{"Plane::draw_mirror(4)"});
+}
+
+TEST(IndexChunksTest, SubmissionAddsThePlannedChunksToTheBatch) {
+    struct Case {
+        const char* what;
+        int32_t vertices, indices;
+    } cases[] = {
+        {"whole", 100, 300},
+        {"16383 indices a chunk", 100, 40000},
+        {"vertex ranges", 30000, 29997},
+    };
+    const std::vector<uint8_t> vertices(32 * 30000);
+    TransformNode node;
+    for (const Case& c : cases) {
+        std::vector<uint16_t> idx(size_t(c.indices));
+        for (size_t i = 0; i < idx.size(); i++)
+            idx[i] = uint16_t(i % size_t(c.vertices));
+        RenderBatch batch;
+        batch.select_bucket(0);
+        batch.get_key() = BatchKey(1, 1, 0, 1, 4);
+        batch.select_entry(0);
+        submit_indexed_in_chunks(&batch, &node, 2, vertices.data(), c.vertices, idx.data(), c.indices);
+        const std::vector<IndexChunk> plan = IndexChunks::plan(idx.data(), c.indices, c.vertices);
+        ASSERT_GT(plan.size(), 0u) << c.what;
+        const BatchEntry& entry = batch.buckets[0][0];
+        ASSERT_EQ(entry.indexed_count(), int32_t(plan.size())) << c.what;
+        for (size_t k = 0; k < plan.size(); k++) {
+            const BatchIndexedNode* d = entry.indexed(int32_t(k));
+            ASSERT_NE(d, nullptr) << c.what;
+            EXPECT_EQ(d->min, plan[k].min) << c.what << k;
+            EXPECT_EQ(d->range_count, plan[k].max_plus_one - plan[k].min) << c.what << k;
+            EXPECT_EQ(d->indices, idx.data() + plan[k].start) << c.what << k;
+            EXPECT_EQ(d->index_count, plan[k].end - plan[k].start) << c.what << k;
+            EXPECT_EQ(d->primitive_count, plan[k].primitives) << c.what << k;
+            EXPECT_EQ(d->vertices, vertices.data()) << c.what << k;
+            EXPECT_EQ(d->node, &node) << c.what << k;
+            EXPECT_EQ(d->bones, 2) << c.what << k;
+        }
+    }
+    // A null pointer or an empty list adds nothing.
+    RenderBatch batch;
+    batch.select_bucket(0);
+    batch.get_key() = BatchKey(1, 1, 0, 1, 4);
+    batch.select_entry(0);
+    const uint16_t three[3] = {0, 1, 2};
+    submit_indexed_in_chunks(&batch, nullptr, 0, nullptr, 3, three, 3);
+    submit_indexed_in_chunks(&batch, nullptr, 0, vertices.data(), 3, three, 0);
+    submit_indexed_in_chunks(nullptr, nullptr, 0, vertices.data(), 3, three, 3);
+    EXPECT_EQ(batch.buckets[0][0].indexed_count(), 0);
 }
