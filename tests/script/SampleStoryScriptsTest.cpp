@@ -1,0 +1,112 @@
+// The sample story scripts of the built game folder (the kitchen step of the event pack and the
+// critic of the random-customer pack) compile and run their steps without a script error.
+#include "ScriptSupport.h"
+
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityRes.h"
+#include "core/CallLog.h"
+#include "food/IngreRes.h"
+#include "food/RandCust.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
+#include "game/CampaignVarArray.h"
+#include "people/Chef.h"
+#include "platform/MessageBox.h"
+#include "script/ScriptRes.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+class SampleStoryScripts : public ::testing::Test {
+protected:
+    Chef chef;
+    Unit avatar, critic;
+    City port;
+
+    void SetUp() override {
+        chef.recno = 1;
+        chef.unit_type = Unit::TYPE_CHEF;
+        chef.staff_id = 1; // the story chef is on the staff
+        avatar.recno = 2;
+        avatar.player_view = 1;
+        critic.recno = 3;
+        critic.unit_type = Unit::TYPE_CUSTOMER;
+        critic.visitor_link = 1;
+        unit_array.units = {&chef, &avatar, &critic};
+        rand_cust.records.resize(1);
+        // The sample tables' codes the scripts name.
+        const char* ingredients[] = {"TOMATO", "CHEESE", "FLOUR", "BEEF"};
+        ingred_res.records.resize(4);
+        for (int i = 0; i < 4; ++i) {
+            ingred_res.records[size_t(i)].code = ingredients[i];
+            ingred_res.records[size_t(i)].final_flag = 1;
+            ingred_res.records[size_t(i)].values[0] = 2;
+            ingred_res.records[size_t(i)].values[2] = 10;
+        }
+        recipe_res.recipes.resize(1);
+        recipe_res.recipes[0].code = "STUFFEDP";
+        recipe_res.recipes[0].ingredients = {1, 2, 3};
+        recipe_res.recipes[0].amounts = {2, 1, 1};
+        port.city_id = 1;
+        city_res.names = {"Baytown"};
+        city_array.cities = {&port};
+        platform_message_box_reset_log();
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(MV_GAME_DIR);
+        script_res.init();
+        std::filesystem::current_path(here);
+    }
+    void TearDown() override {
+        script_res.deinit();
+        unit_array.units.clear();
+        rand_cust.records.clear();
+        ingred_res.records.clear();
+        recipe_res.recipes.clear();
+        recipe_array.known.clear();
+        city_res.names.clear();
+        city_array.cities.clear();
+        campaign_var_array.clear();
+        platform_message_box_reset_log();
+    }
+    static bool logged(const std::vector<std::string>& lines, const std::string& start) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    }
+};
+} // namespace
+
+TEST_F(SampleStoryScripts, TheKitchenStepTeachesHiresOrdersAndGives) {
+    const char* text = script_res.get_script("STAFFDEMO.TXT");
+    ASSERT_NE(text, nullptr);
+    Compiled s = compile(text);
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    call_log.start();
+    s.root->run(4, nullptr);
+    const auto lines = call_log.lines();
+    EXPECT_EQ(platform_message_box_shown_count(), 0) << platform_message_box_last_text();
+    EXPECT_EQ(chef.popularity, 60);
+    EXPECT_TRUE(logged(lines, "RecipeArray::add_recipe(1, "));
+    EXPECT_TRUE(logged(lines, "VisitorArray::create_scripted(1, "));
+    EXPECT_TRUE(logged(lines, "Unit::set_order(1, 3, 0, 7, 8, 0)"));
+    ASSERT_EQ(avatar.inventory.size(), 1u);
+    EXPECT_EQ(avatar.inventory[0].ingredient_id, 4);
+    EXPECT_EQ(avatar.inventory[0].quantity, 2.0f);
+}
+
+TEST_F(SampleStoryScripts, TheCriticChoosesARecipeCarriesIngredientsAndCountsHerVisit) {
+    int32_t size = 0;
+    const char* text = script_res.get_random_customer_script("CRITIC.TXT", &size);
+    ASSERT_NE(text, nullptr);
+    Compiled s = compile(text);
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    s.root->run(2, &critic);
+    EXPECT_EQ(platform_message_box_shown_count(), 0) << platform_message_box_last_text();
+    EXPECT_EQ(variable(*s.root, "dish"), "i:1");
+    EXPECT_FALSE(critic.inventory.empty());
+}
