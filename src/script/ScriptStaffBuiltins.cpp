@@ -96,6 +96,25 @@ void set_chef_main_character_flag(ScriptCallArgs& a) {
     if (chef && !a.failed) chef->main_character = flag ? 1 : 0;
 }
 
+// The entry is removed first so that the chef ends with exactly the value.
+void set_chef_recipe_course_skill(ScriptCallArgs& a) {
+    Chef* chef = chef_of(a.staff_unit(1));
+    FixedStr code(a.get_text(3));
+    const int32_t skill = a.get_int(4);
+    const int32_t recipe_id = recipe_res.find_recipe(code.text);
+    if (!chef || a.failed) return;
+    chef->del_skill(recipe_id);
+    chef->add_skill(recipe_id, float(skill));
+}
+
+void add_firm_recipe_course_skill(ScriptCallArgs& a) {
+    Firm* firm = a.restaurant(1);
+    const int32_t recipe_id = a.get_int(2), skill = a.get_int(3);
+    if (!firm || a.failed) return;
+    for (int32_t n = firm->get_unit_count(); n >= 1; --n)
+        if (Chef* chef = chef_of(firm->get_unit(n))) chef->add_skill(recipe_id, float(skill));
+}
+
 void set_staff_reputation(ScriptCallArgs& a) {
     Unit* unit = staff_member(a);
     const int32_t value = a.get_int(2);

@@ -13,8 +13,11 @@
 #include "food/RecipeArray.h"
 #include "game/MessageArray.h"
 #include "interior/OccupierArray.h"
+#include "item/UnitNameRes.h"
 #include "people/Chef.h"
 #include "platform/MessageBox.h"
+#include "tables/RestaurantNameRes.h"
+#include "tables/StaffRes.h"
 #include "unit/Unit.h"
 #include "traffic/VisitorArray.h"
 #include "unit/UnitArray.h"
@@ -190,4 +193,34 @@ TEST_F(ScriptStaff, VisitorsAreFoundByNameFromTheHighestAndGivenScripts) {
                                              "VisitorArray::set_script(4, MAYOR.TXT)"}));
     visitor_array.names.clear();
     recipe_res.recipes.clear();
+}
+
+TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant) {
+    unit_name_res.names = {"Ada", "Bo", "Lin"};
+    staff_res.records = {{1, 2, 0}, {3, 1, 0}, {2, 3, 0}}; // the chef is staff 3, "Bo Lin"
+    recipe_res.recipes.resize(2);
+    recipe_res.recipes[1].code = "STUFFEDP";
+    RestaurantNameInfo names[1] = {{1, "GREENFRK", "Green Fork"}};
+    restaurant_name_res.rec_array = names;
+    restaurant_name_res.rec_count = 1;
+    firm.restaurant_name_id = 1;
+    Unit server; // not a chef: skipped
+    server.recno = 2;
+    firm.units = {&chef, &server};
+
+    std::vector<std::string> log;
+    run("FUNC(\"set_chef_recipe_course_skill\", \"Bo\", \"Lin\", \"STUFFEDP\", 70)", &log);
+    EXPECT_EQ(log, (std::vector<std::string>{"Chef::del_skill(1, 2)", "Chef::add_skill(1, 2, 70.00)"}));
+    run("FUNC(\"set_chef_recipe_course_skill\", \"Ada\", \"Bo\", \"STUFFEDP\", 70)", &log);
+    EXPECT_TRUE(log.empty()); // staff 1 has no unit
+    run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 2, 15)", &log);
+    EXPECT_EQ(log, std::vector<std::string>{"Chef::add_skill(1, 2, 15.00)"});
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+
+    firm.units.clear();
+    restaurant_name_res.rec_array = nullptr;
+    restaurant_name_res.rec_count = 0;
+    recipe_res.recipes.clear();
+    unit_name_res.names.clear();
+    staff_res.records.clear();
 }
