@@ -4,6 +4,7 @@
 #include "core/CallLog.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class RecipeArray {
@@ -12,9 +13,16 @@ public:
     struct Known {
         int32_t recipe_id = 0;
         std::vector<int16_t> ingredients{};
+        std::string name{}; // the player's own name for it
     };
     std::vector<Known> known; // position n at n - 1
 
+    // Removes the recipe at a position, its ingredient slots with it.
+    void del_recipe(int32_t position) { call_log.add("RecipeArray::del_recipe(%d)", position); }
+    // The known recipe at a position, null when there is none.
+    Known* get(int32_t position) {
+        return position >= 1 && position <= int32_t(known.size()) ? &known[size_t(position - 1)] : nullptr;
+    }
     // Position of the new entry, 0 when none was made.
     int32_t add_recipe(int32_t recipe_id, int32_t flag_1, int32_t flag_2) {
         call_log.add("RecipeArray::add_recipe(%d, %d, %d)", recipe_id, flag_1, flag_2);

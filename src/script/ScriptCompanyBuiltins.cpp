@@ -23,6 +23,7 @@
 #include "tables/FirmRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/SupplierRes.h"
+#include "tables/T_RECIPE.h"
 
 #include <algorithm>
 #include <cstring>
@@ -357,4 +358,25 @@ void add_all_ingredients_to_recipe(ScriptCallArgs& a) {
     for (size_t slot = info->ingredients.size(); slot-- > 0;)
         set_slot(position, *info, slot, amount);
 }
+void del_recipe(ScriptCallArgs& a) {
+    const int32_t position = a.get_int(1);
+    if (!a.failed) recipe_array.del_recipe(position);
+}
+
+// The story character's name stands for the recipe text of her dish; a name longer than 60
+// characters changes nothing.
+void set_recipe_name(ScriptCallArgs& a) {
+    const int32_t position = a.get_int(1);
+    FixedStr name(a.get_text(2));
+    RecipeArray::Known* recipe = recipe_array.get(position);
+    if (!recipe || a.failed) return;
+    const char* text = strcasecmp(name.text, "Norah Castlemoor") == 0 ? t_recipe.recipe_1() : name.text;
+    if (std::strlen(text) <= 60) recipe->name = text;
+}
+
+void get_recipe_name(ScriptCallArgs& a) {
+    RecipeArray::Known* recipe = recipe_array.get(a.get_int(1));
+    a.set_text(recipe ? recipe->name.c_str() : "");
+}
+
 } // namespace script_company

@@ -19,10 +19,12 @@
 #include "tables/FirmNameRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/SupplierRes.h"
+#include "tables/T_RECIPE.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 class ScriptCompany : public ::testing::Test {
@@ -213,4 +215,29 @@ TEST_F(ScriptCompany, SuppliersJoinTheCompanyOnceByNumberOrName) {
     EXPECT_EQ(variable(*s.root, "t"), "s:Harbour Fish");
     supplier_res.rec_array = nullptr;
     supplier_res.rec_count = 0;
+}
+
+TEST_F(ScriptCompany, KnownRecipesAreRenamedUpTo60CharactersAndRemoved) {
+    recipe_array.known = {{2, {}}};
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    t_recipe.load_text();
+    std::filesystem::current_path(here);
+    struct Case {
+        std::string name, stored;
+    } cases[] = {
+        {"Harbour Stew", "Harbour Stew"},
+        {std::string(60, 'a'), std::string(60, 'a')},
+        {std::string(61, 'b'), std::string(60, 'a')}, // too long: unchanged
+        {"norah castlemoor", "Recipe 1"},             // the story character's dish
+    };
+    for (const auto& c : cases) {
+        run("FUNC(\"set_recipe_name\", 1, \"" + c.name + "\")");
+        EXPECT_EQ(recipe_array.known[0].name, c.stored) << c.name;
+    }
+    Compiled s = compile("\"S\" { STRING t  t = FUNC(\"get_recipe_name\", 1) }");
+    s.root->run(4, nullptr);
+    EXPECT_EQ(variable(*s.root, "t"), "s:Recipe 1");
+    EXPECT_TRUE(run("FUNC(\"set_recipe_name\", 2, \"X\")").empty()); // no recipe there
+    EXPECT_EQ(run("FUNC(\"del_recipe\", 1)"), std::vector<std::string>{"RecipeArray::del_recipe(1)"});
 }
