@@ -23,12 +23,14 @@
 #include "tables/FirmRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/SupplierRes.h"
+#include "tables/T_BASIC.h"
 #include "tables/T_RECIPE.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 #include <numbers>
+#include <string>
 #include <strings.h>
 
 namespace {
@@ -338,6 +340,29 @@ void add_missing_optional_ingredient_to_recipe(ScriptCallArgs& a) {
             set_slot(position, *info, slot, amount);
             ++added;
         }
+}
+
+// "_A_, _B_ and _C_": the names wrapped in "_", the last two joined by the basic text's
+// conjunction; at most 400 characters.
+void get_missing_optional_ingredient_names_from_recipe(ScriptCallArgs& a) {
+    const int32_t position = recipe_position(a, 1);
+    const int32_t most = a.get_int(2);
+    const RecipeInfo* info = record_at(position);
+    std::string text;
+    int32_t names = 0;
+    if (info && !a.failed)
+        for (size_t slot = info->ingredients.size(); slot-- > 0 && names < most;) {
+            const int32_t id = info->ingredients[slot];
+            if (!info->is_optional(slot) || recipe_array.has_ingredient(position, id)) continue;
+            if (names++) text += ", ";
+            text += "_" + (id >= 1 && id <= ingred_res.get_count() ? ingred_res[id]->name : "") + "_";
+        }
+    if (names >= 2) {
+        const size_t comma = text.rfind(',');
+        text = text.substr(0, comma) + " " + t_basic.misc_1() + text.substr(comma + 1);
+    }
+    if (text.size() > 400) text.resize(400);
+    a.set_text(text.c_str());
 }
 
 void add_ingredient_to_recipe(ScriptCallArgs& a) {

@@ -25,6 +25,7 @@ void set_place_script(ScriptCallArgs& args);
 void set_place_access(ScriptCallArgs& args);
 void get_recipe_quality(ScriptCallArgs& args);
 void add_recipe(ScriptCallArgs& args);
+void get_missing_optional_ingredient_names_from_recipe(ScriptCallArgs& args);
 void del_recipe(ScriptCallArgs& args);
 void set_recipe_name(ScriptCallArgs& args);
 void get_recipe_name(ScriptCallArgs& args);

@@ -19,6 +19,7 @@
 #include "tables/FirmNameRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/SupplierRes.h"
+#include "tables/T_BASIC.h"
 #include "tables/T_RECIPE.h"
 
 #include <gtest/gtest.h>
@@ -240,4 +241,36 @@ TEST_F(ScriptCompany, KnownRecipesAreRenamedUpTo60CharactersAndRemoved) {
     EXPECT_EQ(variable(*s.root, "t"), "s:Recipe 1");
     EXPECT_TRUE(run("FUNC(\"set_recipe_name\", 2, \"X\")").empty()); // no recipe there
     EXPECT_EQ(run("FUNC(\"del_recipe\", 1)"), std::vector<std::string>{"RecipeArray::del_recipe(1)"});
+}
+
+TEST_F(ScriptCompany, MissingOptionalIngredientsAreNamedWithTheConjunctionBeforeTheLast) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    t_basic.load_text();
+    std::filesystem::current_path(here);
+    ingred_res.records[0].name = "Beef";
+    ingred_res.records[1].name = "Rice";
+    ingred_res.records[2].name = "Salt";
+    recipe_res.recipes[1].ingredients = {1, 2, 3, 2};
+    recipe_res.recipes[1].optional = {1, 0, 1, 1};
+    recipe_array.known = {{2, {}}, {2, {3}}};
+    struct Case {
+        int position, most;
+        const char* text;
+    } cases[] = {
+        {1, 9, "_Rice_, _Salt_ and _Beef_"}, // from the end, the required slot skipped
+        {1, 2, "_Rice_ and _Salt_"},
+        {1, 1, "_Rice_"},
+        {2, 9, "_Rice_ and _Beef_"}, // salt is in the known recipe
+        {3, 9, ""},                  // no recipe there
+    };
+    for (const auto& c : cases) {
+        Compiled s =
+            compile("\"S\" { STRING t  t = FUNC(\"get_missing_optional_ingredient_names_from_recipe\", " +
+                    std::to_string(c.position) + ", " + std::to_string(c.most) + ") }");
+        for (int twice = 0; twice < 2; ++twice) { // the same call node gives the same text again
+            s.root->run(4, nullptr);
+            EXPECT_EQ(variable(*s.root, "t"), std::string("s:") + c.text) << c.position << " " << c.most;
+        }
+    }
 }
