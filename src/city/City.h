@@ -24,6 +24,12 @@ public:
     // Deletes the occupier of every building whose map object exists only in sandbox games.
     void remove_sandbox_buildings() { call_log.add("City::remove_sandbox_buildings()"); }
     // The place of the last place building whose place bears that name number, or null.
+    // The occupier number of the last place building whose place bears that name number, 0
+    // when none.
+    int32_t find_place_occupier(int32_t place_name_id) const {
+        call_log.add("City::find_place_occupier(%d, %d)", city_id, place_name_id);
+        return 0;
+    }
     Place* find_place(int32_t place_name_id) const {
         call_log.add("City::find_place(%d)", place_name_id);
         return nullptr;

@@ -41,6 +41,8 @@ public:
             franchise, layout, view_rating);
         return 0;
     }
+    // Deletes the occupier n and its building.
+    void del_occupier(int32_t n) { call_log.add("OccupierArray::del_occupier(%d)", n); }
     // The founded firm takes the restaurant name of that record and the road of that name.
     void name_firm(int32_t occupier, int32_t restaurant_name_id, const char* road) {
         call_log.add("OccupierArray::name_firm(%d, %d, %s)", occupier, restaurant_name_id, road);

@@ -21,6 +21,7 @@
 #include "tables/BuildingRes.h"
 #include "tables/FirmNameRes.h"
 #include "tables/FirmRes.h"
+#include "tables/PlaceNameRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/SupplierRes.h"
 #include "tables/T_BASIC.h"
@@ -145,6 +146,18 @@ void set_training_multiplier(ScriptCallArgs& a) {
 void set_enable_all_upgrade_item_flag(ScriptCallArgs& a) {
     const int32_t flag = a.get_int(1);
     if (Group* group = player_group(); group && !a.failed) group->enable_all_upgrade_items = uint8_t(flag);
+}
+
+// Only the first place building found, from the last city, is deleted.
+void del_place(ScriptCallArgs& a) {
+    const int32_t name_id = place_name_res.find(a.get_text(1));
+    if (!name_id || a.failed) return;
+    for (int32_t c = city_array.size(); c >= 1; --c)
+        if (const City* city = city_array.get_city(c))
+            if (const int32_t occupier = city->find_place_occupier(name_id)) {
+                occupier_array.del_occupier(occupier);
+                return;
+            }
 }
 
 void add_firm(ScriptCallArgs& a) {

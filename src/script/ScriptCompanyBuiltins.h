@@ -14,6 +14,7 @@ void set_company_name(ScriptCallArgs& args);
 void set_training_multiplier(ScriptCallArgs& args);
 void set_enable_all_upgrade_item_flag(ScriptCallArgs& args);
 void add_firm(ScriptCallArgs& args);
+void del_place(ScriptCallArgs& args);
 void upgrade_firm(ScriptCallArgs& args);
 void get_firm_rating_in_star_level(ScriptCallArgs& args);
 void add_supplier(ScriptCallArgs& args);

@@ -126,7 +126,7 @@ const ScriptFuncFamily::Entry ENTRIES[] = {
     {"get_firm_recipe_id", script_company::get_firm_recipe_id, nullptr},
     {"get_firm_rating_in_star_level", script_company::get_firm_rating_in_star_level, nullptr},
     {"add_place", nullptr, nullptr},
-    {"del_place", nullptr, nullptr},
+    {"del_place", script_company::del_place, nullptr},
     {"set_place_script", script_company::set_place_script, nullptr},
     {"set_place_access", script_company::set_place_access, nullptr},
     {"add_recipe", script_company::add_recipe, nullptr},

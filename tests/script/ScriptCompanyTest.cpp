@@ -17,6 +17,7 @@
 #include "item/FUpgrRes.h"
 #include "script/ScriptCompanyBuiltins.h"
 #include "tables/FirmNameRes.h"
+#include "tables/PlaceNameRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/SupplierRes.h"
 #include "tables/T_BASIC.h"
@@ -273,4 +274,17 @@ TEST_F(ScriptCompany, MissingOptionalIngredientsAreNamedWithTheConjunctionBefore
             EXPECT_EQ(variable(*s.root, "t"), std::string("s:") + c.text) << c.position << " " << c.most;
         }
     }
+}
+
+TEST_F(ScriptCompany, PlacesAreDeletedByNameFromTheLastCity) {
+    place_name_res.names = {"Intro", "Harbour Hall"};
+    City inland;
+    inland.city_id = 1;
+    city_array.cities = {&inland, &port};
+    EXPECT_EQ(run("FUNC(\"del_place\", \"Harbour Hall\")"),
+              (std::vector<std::string>{"PlaceNameRes::find(Harbour Hall)", "City::find_place_occupier(2, 2)",
+                                        "City::find_place_occupier(1, 2)"}));
+    EXPECT_EQ(run("FUNC(\"del_place\", \"Nowhere\")"),
+              std::vector<std::string>{"PlaceNameRes::find(Nowhere)"});
+    place_name_res.names.clear();
 }
