@@ -14,6 +14,10 @@ public:
     Chef* as_chef() override { return this; }
 
     // The chef's skill for a recipe: removed, or raised by a value (0 to 100 kept).
+    bool has_skill(int32_t recipe_id) const {
+        call_log.add("Chef::has_skill(%d, %d)", recno, recipe_id);
+        return false;
+    }
     void del_skill(int32_t recipe_id) { call_log.add("Chef::del_skill(%d, %d)", recno, recipe_id); }
     void add_skill(int32_t recipe_id, float value) {
         call_log.add("Chef::add_skill(%d, %d, %.2f)", recno, recipe_id, double(value));

@@ -70,7 +70,7 @@ const ScriptFuncFamily::Entry ENTRIES[] = {
     {"unhide_staff", nullptr, nullptr},
     {"set_chef_main_character_flag", script_staff::set_chef_main_character_flag, nullptr},
     {"set_chef_recipe_course_skill", script_staff::set_chef_recipe_course_skill, nullptr},
-    {"add_chef_recipe_course_skill_randomly", nullptr, nullptr},
+    {"add_chef_recipe_course_skill_randomly", script_staff::add_chef_recipe_course_skill_randomly, nullptr},
     {"add_firm_recipe_course_skill", script_staff::add_firm_recipe_course_skill, nullptr},
     {"set_staff_reputation", script_staff::set_staff_reputation, nullptr},
     {"get_staff_reputation", script_staff::get_staff_reputation, nullptr},

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <iterator>
 #include <strings.h>
+#include <vector>
 
 namespace {
 // The staff member of the unit number in argument 1 (no owner or place shorthand).
@@ -113,6 +114,25 @@ void add_firm_recipe_course_skill(ScriptCallArgs& a) {
     if (!firm || a.failed) return;
     for (int32_t n = firm->get_unit_count(); n >= 1; --n)
         if (Chef* chef = chef_of(firm->get_unit(n))) chef->add_skill(recipe_id, float(skill));
+}
+
+// Up to count known recipes the chef has no skill in, each taught once at a skill from min
+// to max.
+void add_chef_recipe_course_skill_randomly(ScriptCallArgs& a) {
+    Chef* chef = chef_of(a.staff_unit(1));
+    const int32_t count = a.get_int(3), low = a.get_int(4), high = a.get_int(5);
+    if (!chef || a.failed) return;
+    std::vector<int32_t> candidates;
+    for (size_t i = recipe_array.known.size(); i-- > 0;) {
+        const int32_t id = recipe_array.known[i].recipe_id;
+        if (!chef->has_skill(id) && std::find(candidates.begin(), candidates.end(), id) == candidates.end())
+            candidates.push_back(id);
+    }
+    for (int32_t n = 0; n < count && !candidates.empty(); ++n) {
+        const size_t pick = size_t(misc.random_range(1, int32_t(candidates.size())) - 1);
+        chef->add_skill(candidates[pick], float(misc.random_range(low, high)));
+        candidates.erase(candidates.begin() + std::ptrdiff_t(pick));
+    }
 }
 
 void set_staff_reputation(ScriptCallArgs& a) {

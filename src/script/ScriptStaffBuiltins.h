@@ -6,6 +6,7 @@ namespace script_staff {
 void set_chef_main_character_flag(ScriptCallArgs& args);
 void set_chef_recipe_course_skill(ScriptCallArgs& args);
 void add_firm_recipe_course_skill(ScriptCallArgs& args);
+void add_chef_recipe_course_skill_randomly(ScriptCallArgs& args);
 void set_staff_reputation(ScriptCallArgs& args);
 void get_staff_reputation(ScriptCallArgs& args);
 void set_staff_salary(ScriptCallArgs& args);

@@ -215,6 +215,15 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
     EXPECT_TRUE(log.empty()); // staff 1 has no unit
     run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 2, 15)", &log);
     EXPECT_EQ(log, std::vector<std::string>{"Chef::add_skill(1, 2, 15.00)"});
+    recipe_array.known = {{4, {}}, {5, {}}, {4, {}}};
+    run("FUNC(\"add_chef_recipe_course_skill_randomly\", \"Bo\", \"Lin\", 5, 40, 40)", &log);
+    std::vector<std::string> added;
+    for (const auto& l : log)
+        if (l.rfind("Chef::add_skill", 0) == 0) added.push_back(l);
+    std::sort(added.begin(), added.end()); // each known recipe once, however drawn
+    EXPECT_EQ(added,
+              (std::vector<std::string>{"Chef::add_skill(1, 4, 40.00)", "Chef::add_skill(1, 5, 40.00)"}));
+    recipe_array.known.clear();
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 
     firm.units.clear();
