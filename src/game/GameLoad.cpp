@@ -16,7 +16,7 @@
 #include "game/TipsArray.h"
 #include "game/TipsRes.h"
 #include "game/Tutorial.h"
-#include "game/TutorialIn.h"
+#include "game/TutorialPanel.h"
 #include "interior/Place.h"
 #include "item/ItemScreen.h"
 #include "mesh/BoneNameRes.h"

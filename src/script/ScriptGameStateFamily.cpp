@@ -6,7 +6,7 @@
 #include "game/Game.h"
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
-#include "game/TutorialIn.h"
+#include "game/TutorialPanel.h"
 #include "interior/Place.h"
 #include "screens/hud/BotBar.h"
 #include "script/ScriptCallArgs.h"

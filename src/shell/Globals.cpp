@@ -147,7 +147,7 @@ BotBar bot_menu_bar;
 #include "audio/SoundRes.h"
 #include "audio/Video.h"
 #include "game/Tutorial.h"
-#include "game/TutorialIn.h"
+#include "game/TutorialPanel.h"
 #include "save/GameFileArray.h"
 #include "scene/DrawSwitches.h"
 #include "screens/front/Credits.h"
@@ -198,7 +198,7 @@ Audio audio;
 SoundLevel default_sound_level(100, 0);
 DialogSystem dialog_system;
 Tutorial tutorial_state;
-TutorialIn tutorial_panel;
+TutorialPanel tutorial_panel;
 GameFileArray game_file_array;
 MainMenu main_menu;
 SelCmp select_campaign_panel;

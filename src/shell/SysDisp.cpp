@@ -10,7 +10,7 @@
 #include "core/ErrorReport.h"
 #include "game/Game.h"
 #include "game/Tutorial.h"
-#include "game/TutorialIn.h"
+#include "game/TutorialPanel.h"
 #include "interior/Place.h"
 #include "item/PerformanceStage.h"
 #include "render/Sys3D.h"

@@ -24,7 +24,7 @@
 #include "game/GameTime.h"
 #include "game/TipsArray.h"
 #include "game/Tutorial.h"
-#include "game/TutorialIn.h"
+#include "game/TutorialPanel.h"
 #include "interior/Place.h"
 #include "interior/PlaceRes.h"
 #include "item/FUpgrRes.h"

@@ -198,10 +198,10 @@ TEST_F(EndConditions, TheParameterGoesToListZeroFirstThenListOneUnscaled) {
 
 TEST_F(GameStateInterface, RunTutorialWhileDisabledRecordsAndOpensButDoesNotStart) {
     EXPECT_EQ(calls("\"S\" { FUNC(\"run_tutorial\", 3) }"),
-              (std::vector<std::string>{"Tutorial::start(3)", "TutorialIn::open()"}));
+              (std::vector<std::string>{"Tutorial::start(3)", "TutorialPanel::open()"}));
     EXPECT_EQ(cur_game.tutorial_id, 3);
     tutorial_state.disabled = 1;
-    EXPECT_EQ(calls("\"S\" { FUNC(\"run_tutorial\", 5) }"), std::vector<std::string>{"TutorialIn::open()"});
+    EXPECT_EQ(calls("\"S\" { FUNC(\"run_tutorial\", 5) }"), std::vector<std::string>{"TutorialPanel::open()"});
     EXPECT_EQ(cur_game.tutorial_id, 5);
 }
 

@@ -4,7 +4,7 @@
 #include "contest/TileGameIn.h"
 #include "game/Game.h"
 #include "game/Tutorial.h"
-#include "game/TutorialIn.h"
+#include "game/TutorialPanel.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
 #include "screens/front/GameOpEx.h"
