@@ -23,12 +23,20 @@ public:
     int32_t tutorial11_chef_unit = 0; // set by tutorial 11's start action
     uint8_t open_flag = 0;            // cleared by open
 
-    // Four pulsing corner arrows around a rectangle (layer 1).
+    // Four pulsing corner arrows around a rectangle (layer 1). The rectangles pointed at since
+    // the panel's last draw began are kept, so that what a step points at can be read back.
     void point_at(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    struct PointedRect {
+        int32_t x1, y1, x2, y2;
+    };
+    static constexpr int32_t MAX_POINTED = 16;
+    PointedRect pointed[MAX_POINTED] = {};
+    int32_t pointed_count = 0;
     // The "up", "down", "left" and "right" arrows at the middle of the screen edges.
     void draw_direction_arrows();
     // Shows or hides the next button (the complete button on the last step is the panel's).
     void show_next_button(bool show);
+    bool next_button_shown() const;
     // Non-zero when the next button is clicked or Enter is pressed this tick.
     int32_t detect_next();
 
