@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class ActorDef;
+class MorphData;
 class AnimDef;
 class Plane;
 class RenderBatch;
@@ -117,6 +118,9 @@ public:
     int8_t shadow_cast_level = 0, shadow_receive_level = 0;
     uint8_t state = 0;             // 0 in its normal state
     CollisionShape collision = {}; // in its own frame
+    // Attached morph targets, owned; the list grows by 2 entries when full.
+    MorphData** morphs = nullptr;
+    int32_t morph_count = 0, morph_capacity = 0;
 
     // What the scene, the sounds and the 2D views keep in an actor besides the record above.
     uint8_t reflection_levels[2] = {1, 0}; // both 0: never drawn while a view renders a reflection
