@@ -82,6 +82,12 @@ public:
     void set_city_by_name(const char* name) { call_log.add("CityView::set_city_by_name(%s)", name); }
     // Flies the camera to frame the firm (null: nothing).
     void focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2);
+
+    // The wall display mode: 0, or 2 (the mode of the bottom bar's wall toggle).
+    uint8_t wall_display_mode = 0;
+    // Selects the site of an occupier on one of its floors: the firm there becomes the selected one.
+    void select_occupier(int32_t site, int32_t floor);
+    void stop_camera_follow() { call_log.add("CityView::stop_camera_follow()"); }
 };
 
 extern CityView city_view;
