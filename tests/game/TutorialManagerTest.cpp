@@ -11,6 +11,9 @@
 #include "food/IngreRes.h"
 #include "game/CampaignVarArray.h"
 #include "game/Game.h"
+#include "script/DialogEntry.h"
+#include "script/DialogSystem.h"
+#include "script/ScriptRes.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
 #include "item/UnitNameRes.h"
@@ -419,4 +422,41 @@ TEST_F(TutorialRun, StartingAGameFreesTheBoxesOfAnAbandonedTutorial) {
     EXPECT_EQ(tutorial_state.tutorial_number, 0);
     EXPECT_EQ(option_menu.save_allowed, 1);
     cur_game.in_game = 0;
+}
+
+TEST(TutorialSample, TheSampleGameScriptRunsTutorialOneAfterItsGreeting) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    script_res.init();
+    dialog_system.init();
+    cur_game.set_script_file("GAME.TXT");
+    sys.view_mode = VIEW_MODE_CITY;
+    sys.running = 1;
+    bool greeted = false;
+    for (int tick = 0; tick < 20 && !tutorial_state.tutorial_number; ++tick) {
+        cur_game.process_script();
+        if (dialog_system.get_dialog_count()) {
+            greeted = true;
+            // The player reads the greeting to its end and clicks.
+            for (int32_t i = 1; i <= dialog_system.get_dialog_count(); ++i)
+                dialog_system.get_dialog(i)->finished = 1;
+            dialog_system.clicked = 1;
+        }
+    }
+    EXPECT_TRUE(greeted);
+    EXPECT_EQ(tutorial_state.tutorial_number, 1);
+    EXPECT_EQ(tutorial_state.box_count, 21);
+    ASSERT_NE(tutorial_state.get_cur_box(), nullptr);
+    EXPECT_EQ(std::string(tutorial_state.get_cur_box()->text).rfind("Welcome to Morvanta 2.", 0), 0u);
+    EXPECT_EQ(tutorial_panel.visible, 1);
+    EXPECT_EQ(cur_game.tutorial_id, 1);
+    cur_game.free_script();
+    dialog_system.deinit();
+    script_res.deinit();
+    tutorial_state.clear();
+    tutorial_panel.reset();
+    cur_game.tutorial_id = 0;
+    sys.view_mode = 0;
+    sys.running = 0;
+    std::filesystem::current_path(here);
 }
