@@ -233,7 +233,7 @@ TEST_F(Panel, EnterOrTheNextButtonIsNextOnlyWhileItShows) {
 }
 
 TEST_F(Panel, OnePanelDrawnWithFrameTextNextButtonAndAPointer) {
-    run_boxes(13, 2, "WWWWWWWW WWWWWWWW");
+    run_boxes(13, 2, "Welcome to Baytown. This first tutorial shows you around.\n\nPress Next to go on.");
     tutorial_panel.set_rect(100, 100, 300, 200);
     idle(900, 700);
     GfxViewport all = {0, 0, 1024, 768, 0, 1};
