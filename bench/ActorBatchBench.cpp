@@ -1,0 +1,125 @@
+// Batched drawing of actors on the offscreen device: 200 sample chairs of one definition drawn
+// in the three actor passes, batched by their definition against one by one. The time is the
+// processor time of the drawing thread per frame; batched may cost at most a third of one by
+// one. A frame ends by reading one pixel back, so the device has done the frame's work.
+#include "BenchModels.h"
+#include "BenchRatio.h"
+
+#include "core/Mem.h"
+#include "mesh/Actor.h"
+#include "mesh/ActorDef.h"
+#include "platform/gfx/GfxSurface.h"
+#include "scene/View3D.h"
+#include "shell/Sys.h"
+
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr int CHAIRS = 200;
+
+GfxMatrix gfx(const D3DMATRIX& m) {
+    GfxMatrix g;
+    std::memcpy(&g, &m, sizeof g);
+    return g;
+}
+
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void finish() {
+    GfxLockedRect lr{};
+    const GfxRect r = {0, 0, 1, 1};
+    if (sys3d.back_buffer && sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
+        benchmark::DoNotOptimize(*static_cast<uint32_t*>(lr.bits));
+        sys3d.back_buffer->unlock_rect();
+    }
+}
+
+// 200 chairs in a grid in front of the default camera, drawn with the view's own matrices.
+struct ChairRoom {
+    BenchView bv;
+    View3D& view = bv.view;
+    ActorDef chair;
+    std::unique_ptr<Actor[]> actors = std::make_unique<Actor[]>(CHAIRS);
+
+    ChairRoom() {
+        const GfxMatrix view_matrix = gfx(*view.get_device_view_matrix());
+        const GfxMatrix projection = gfx(*view.get_device_projection_matrix());
+        sys3d.device->set_transform(GFX_TS_VIEW, &view_matrix);
+        sys3d.device->set_transform(GFX_TS_PROJECTION, &projection);
+        chair.load("MODEL\\INTERIOR\\ITEM\\", "CHAIR", 0, nullptr, nullptr, 0);
+        for (int i = 0; i < CHAIRS; ++i) {
+            Actor& a = actors[i];
+            a.def = &chair;
+            a.init();
+            a.set_position_xyz(float(i % 20) * 3, float(i / 20 - 5) * 4, float(i % 7));
+            a.set_yaw(0.1f * float(i));
+        }
+    }
+    ~ChairRoom() { actors.reset(); }
+
+    void frame(bool batched) {
+        sys3d.device->begin_scene();
+        for (int32_t pass = 1; pass <= 3; ++pass) {
+            ActorDef::BatchList list;
+            for (int i = 0; i < CHAIRS; ++i) {
+                Actor& a = actors[i];
+                if (!batched || !chair.add_to_batch(&a, &view, pass, &list)) a.draw(&view, pass);
+            }
+            if (batched) chair.flush_batches(&view, pass, -1);
+        }
+        sys3d.device->end_scene();
+        finish();
+    }
+};
+
+void run(benchmark::State& state, bool batched) {
+    if (!bench_models_ready()) {
+        state.SkipWithError("no device or game folder");
+        return;
+    }
+    ChairRoom room;
+    room.frame(batched); // fills the caches
+    const int32_t blocks = mem.count;
+    for (auto _ : state) {
+        const double start = thread_seconds();
+        room.frame(batched);
+        state.SetIterationTime(thread_seconds() - start);
+    }
+    if (mem.count != blocks) state.SkipWithError("a frame took memory");
+    const GfxCounters before = sys3d.device->counters();
+    room.frame(batched);
+    const GfxCounters& after = sys3d.device->counters();
+    state.counters["draws"] = double(after.draw_calls - before.draw_calls);
+    state.counters["states"] =
+        double(after.render_state_calls - before.render_state_calls + after.stage_state_calls -
+               before.stage_state_calls + after.sampler_state_calls - before.sampler_state_calls +
+               after.texture_calls - before.texture_calls);
+    state.counters["transforms"] = double(after.transform_calls - before.transform_calls);
+}
+
+void ChairsBatched(benchmark::State& state) {
+    run(state, true);
+}
+void ChairsOneByOne(benchmark::State& state) {
+    run(state, false);
+}
+
+} // namespace
+
+BENCHMARK(ChairsBatched)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ChairsOneByOne)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static const int rows = [] {
+    bench_ratio_row("200 chairs batched / one by one (processor time)", "ChairsBatched/manual_time",
+                    "ChairsOneByOne/manual_time", 1.0 / 3.0);
+    return 0;
+}();
+
+BENCH_RATIO_MAIN()
