@@ -1,13 +1,16 @@
 // Batched drawing of actors on the offscreen device: 200 sample chairs of one definition drawn
 // in the three actor passes, batched by their definition against one by one. The time is the
 // processor time of the drawing thread per frame; batched may cost at most a third of one by
-// one. A frame ends by reading one pixel back, so the device has done the frame's work.
+// one. A frame ends by reading one pixel back, so the device has done the frame's work. A third
+// row times the batched frame's draws alone (world matrix and draw call through the device
+// layer), the part of a frame that batching keeps.
 #include "BenchModels.h"
 #include "BenchRatio.h"
 
 #include "core/Mem.h"
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
+#include "mesh/Plane.h"
 #include "platform/gfx/GfxSurface.h"
 #include "scene/View3D.h"
 #include "shell/Sys.h"
@@ -64,6 +67,24 @@ struct ChairRoom {
     }
     ~ChairRoom() { actors.reset(); }
 
+    // The floor of a frame: as many draws as the batched frame makes, of two faces each from
+    // the buffers and states of the first chair's draw, with only the world matrix set before each.
+    void draws_only(uint32_t draws) {
+        sys3d.device->begin_scene();
+        actors[0].draw(&view, 1); // binds the buffers and sets the states
+        const uint32_t vertices = uint32_t(chair.get_mesh()->vertex_count);
+        for (uint32_t k = 1; k < draws; ++k) {
+            Actor& a = actors[k % CHAIRS];
+            D3DMATRIX m;
+            a.get_world_matrix(&m);
+            const GfxMatrix world = gfx(m);
+            sys3d.device->set_transform(GFX_TS_WORLD, &world);
+            sys3d.device->draw_indexed_primitive(GFX_PT_TRIANGLELIST, 0, 0, vertices, 0, 2);
+        }
+        sys3d.device->end_scene();
+        finish();
+    }
+
     void frame(bool batched) {
         sys3d.device->begin_scene();
         for (int32_t pass = 1; pass <= 3; ++pass) {
@@ -79,22 +100,33 @@ struct ChairRoom {
     }
 };
 
-void run(benchmark::State& state, bool batched) {
+enum class Way { BATCHED, ONE_BY_ONE, DRAWS_ONLY };
+
+void run(benchmark::State& state, Way way) {
     if (!bench_models_ready()) {
         state.SkipWithError("no device or game folder");
         return;
     }
     ChairRoom room;
+    const bool batched = way != Way::ONE_BY_ONE;
+    const GfxCounters first = sys3d.device->counters();
     room.frame(batched); // fills the caches
+    const uint32_t draws = sys3d.device->counters().draw_calls - first.draw_calls;
     const int32_t blocks = mem.count;
     for (auto _ : state) {
         const double start = thread_seconds();
-        room.frame(batched);
+        if (way == Way::DRAWS_ONLY)
+            room.draws_only(draws);
+        else
+            room.frame(batched);
         state.SetIterationTime(thread_seconds() - start);
     }
     if (mem.count != blocks) state.SkipWithError("a frame took memory");
     const GfxCounters before = sys3d.device->counters();
-    room.frame(batched);
+    if (way == Way::DRAWS_ONLY)
+        room.draws_only(draws);
+    else
+        room.frame(batched);
     const GfxCounters& after = sys3d.device->counters();
     state.counters["draws"] = double(after.draw_calls - before.draw_calls);
     state.counters["states"] =
@@ -105,20 +137,27 @@ void run(benchmark::State& state, bool batched) {
 }
 
 void ChairsBatched(benchmark::State& state) {
-    run(state, true);
+    run(state, Way::BATCHED);
 }
 void ChairsOneByOne(benchmark::State& state) {
-    run(state, false);
+    run(state, Way::ONE_BY_ONE);
+}
+void ChairDrawsOnly(benchmark::State& state) {
+    run(state, Way::DRAWS_ONLY);
 }
 
 } // namespace
 
 BENCHMARK(ChairsBatched)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ChairsOneByOne)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ChairDrawsOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static const int rows = [] {
     bench_ratio_row("200 chairs batched / one by one (processor time)", "ChairsBatched/manual_time",
                     "ChairsOneByOne/manual_time", 1.0 / 3.0);
+    // What the device and its driver take for the same draws alone: no ratio can go below it.
+    bench_ratio_row("the frame's bare draws / one by one (processor time)", "ChairDrawsOnly/manual_time",
+                    "ChairsOneByOne/manual_time", 1.0);
     return 0;
 }();
 

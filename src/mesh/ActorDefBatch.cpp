@@ -192,7 +192,11 @@ void ActorDef::flush_batches(View3D* view, int32_t pass, int32_t level) {
         } else {
             // Material by material over every actor: one material's states serve the batch.
             TransformNode* node = b->bones;
-            for (int32_t j = 0; j < b->material_count; ++j)
+            const Plane* first = level_mesh(actors[0], l);
+            for (int32_t j = 0; j < b->material_count; ++j) {
+                // A material that is not drawn in this pass draws for none of the actors.
+                const Material& used = j < first->material_count ? first->materials[j] : b->materials[j];
+                if (used.pass_kind != pass && !(pass == 3 && (used.flags & 0x08))) continue;
                 for (int32_t k = 0; k < n; ++k) {
                     Actor* a = actors[k];
                     a->select_lights();
@@ -214,6 +218,7 @@ void ActorDef::flush_batches(View3D* view, int32_t pass, int32_t level) {
                                            0);
                     }
                 }
+            }
         }
         b->owner_kind = 0;
         b->set_owner(nullptr);
