@@ -112,6 +112,30 @@ TEST_F(ActorBatch, SixteenthActorDrawsTheBatchAndTheSeventeenthStartsANewOne) {
     end();
 }
 
+TEST_F(ActorBatch, BatchesLiveFromTheFirstOfferUntilDeinit) {
+    const int32_t blocks = mem.count;
+    {
+        QuadDef def;
+        Actor a;
+        def.make(a);
+        EXPECT_EQ(def.def.batches_built, 0);
+        ASSERT_EQ(offer(a), 1);
+        EXPECT_EQ(def.def.batches_built, 1);
+        EXPECT_NE(def.def.batch_meshes[0], nullptr);
+        EXPECT_NE(def.def.batch_matrices, nullptr);
+        EXPECT_EQ(def.def.batch_capacity[0], ActorDef::BATCH_SIZE);
+        a.deinit();
+        // Still collected and listed: deinit leaves the list and frees what the batches hold.
+        def.def.deinit();
+        EXPECT_EQ(list.first, nullptr);
+        EXPECT_EQ(def.def.batches_built, 0);
+        EXPECT_EQ(def.def.batch_meshes[0], nullptr);
+        EXPECT_EQ(def.def.batch_matrices, nullptr);
+        EXPECT_EQ(def.def.batch_fill[0], 0);
+    }
+    EXPECT_EQ(mem.count, blocks);
+}
+
 TEST_F(ActorBatch, RefusedActorsAreLeftToTheirOwnDraw) {
     QuadDef quad;
     material(quad.def.get_mesh()->materials[0], 0, 1);
