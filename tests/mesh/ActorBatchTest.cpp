@@ -387,8 +387,17 @@ TEST_F(ActorBatch, NearPersonsAreCountedOnceAsTheirBatchIsDrawn) {
 }
 
 TEST_F(ActorBatch, TwentySampleChairsLookTheSameBatchedWithFewerStateChanges) {
-    ActorDef chair;
+    // The sample chair draws its seat in pass 1 and its glowing back later, one material a
+    // pass, so one by one already repeats the same states; drawn with its back in pass 1 too,
+    // one by one switches between the two materials at every chair and the batch does not.
+    ActorDef chair, chair_one_pass;
     chair.load("MODEL\\INTERIOR\\ITEM\\", "CHAIR", 0, nullptr, nullptr, 0);
+    chair_one_pass.load("MODEL\\INTERIOR\\ITEM\\", "CHAIR", 0, nullptr, nullptr, 0);
+    Plane* mesh = chair_one_pass.get_mesh();
+    ASSERT_EQ(mesh->material_count, 2);
+    ASSERT_NE(mesh->materials[1].pass_kind, 1);
+    mesh->materials[1].pass_kind = 1;
+    mesh->update_pass2_state();
     AnimDef set;
     set.load("ANIM\\", "PERSON");
     // Its colour and alpha tracks change the posed mesh, which then draws alone: left out here.
@@ -402,11 +411,6 @@ TEST_F(ActorBatch, TwentySampleChairsLookTheSameBatchedWithFewerStateChanges) {
     constexpr int CHAIRS = 20, PERSONS = 4;
     // Two equal groups of persons, both posed first at the same clock.
     Actor chairs[CHAIRS], persons[PERSONS], twins[PERSONS];
-    for (int i = 0; i < CHAIRS; ++i) {
-        chairs[i].def = &chair;
-        chairs[i].init();
-        place_in_grid(chairs[i], i, 6, 4);
-    }
     for (int i = 0; i < PERSONS; ++i)
         for (Actor* a : {&persons[i], &twins[i]}) {
             a->def = &person;
@@ -426,6 +430,7 @@ TEST_F(ActorBatch, TwentySampleChairsLookTheSameBatchedWithFewerStateChanges) {
             actors[0].def->flush_batches(&view, pass, -1);
         }
     };
+    // The picture of a frame, and the state changes the device received in it.
     auto picture = [&](auto how, Actor* actors, int n, uint32_t* state_changes) {
         sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, BLUE, 1.0f, 0);
         begin();
@@ -437,24 +442,40 @@ TEST_F(ActorBatch, TwentySampleChairsLookTheSameBatchedWithFewerStateChanges) {
         return frame_pixels();
     };
 
-    uint32_t alone_changes = 0, batched_changes = 0;
-    const std::vector<uint32_t> one_by_one = picture(alone, chairs, CHAIRS, &alone_changes);
-    const std::vector<uint32_t> together = picture(batched, chairs, CHAIRS, &batched_changes);
-    ASSERT_FALSE(one_by_one.empty());
-    int differing = 0;
-    for (size_t k = 0; k < one_by_one.size(); ++k)
-        differing += one_by_one[k] != together[k];
-    EXPECT_GT(shown(one_by_one), 2000) << "the chairs show";
-    EXPECT_EQ(differing, 0);
-    EXPECT_LT(batched_changes, alone_changes);
-    EXPECT_EQ(chairs[7].last_plane, chair.batch_meshes[0]) << "drawn by the batch";
-    EXPECT_EQ(chair.batch_fill[0], 0);
-    EXPECT_EQ(chair.batch_list, nullptr);
+    for (ActorDef* def : {&chair, &chair_one_pass}) {
+        SCOPED_TRACE(def == &chair ? "sample chair" : "back in pass 1");
+        for (int i = 0; i < CHAIRS; ++i) {
+            chairs[i].deinit();
+            chairs[i].def = def;
+            chairs[i].init();
+            place_in_grid(chairs[i], i, 6, 4);
+        }
+        // Each way after a frame of its own, so that neither finds the other's states.
+        uint32_t alone_changes = 0, batched_changes = 0;
+        picture(alone, chairs, CHAIRS, &alone_changes);
+        const std::vector<uint32_t> one_by_one = picture(alone, chairs, CHAIRS, &alone_changes);
+        picture(batched, chairs, CHAIRS, &batched_changes);
+        const std::vector<uint32_t> together = picture(batched, chairs, CHAIRS, &batched_changes);
+        ASSERT_FALSE(one_by_one.empty());
+        int differing = 0;
+        for (size_t k = 0; k < one_by_one.size(); ++k)
+            differing += one_by_one[k] != together[k];
+        EXPECT_GT(shown(one_by_one), 2000) << "the chairs show";
+        EXPECT_EQ(differing, 0);
+        if (def == &chair)
+            EXPECT_LE(batched_changes, alone_changes);
+        else
+            EXPECT_LT(batched_changes * 4, alone_changes);
+        EXPECT_EQ(chairs[7].last_plane, def->batch_meshes[0]) << "drawn by the batch";
+        EXPECT_EQ(def->batch_fill[0], 0);
+        EXPECT_EQ(def->batch_list, nullptr);
 
-    // A second batched frame takes no memory.
-    const int32_t blocks = mem.count;
-    picture(batched, chairs, CHAIRS, &batched_changes);
-    EXPECT_EQ(mem.count, blocks);
+        // A further batched frame takes no memory.
+        const int32_t blocks = mem.count;
+        picture(batched, chairs, CHAIRS, &batched_changes);
+        EXPECT_EQ(mem.count, blocks);
+    }
+    uint32_t alone_changes = 0, batched_changes = 0;
 
     // Persons skinned on the device: the same pose and picture batched as alone.
     sys.game_time_ms = 250;
