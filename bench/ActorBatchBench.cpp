@@ -3,7 +3,8 @@
 // processor time of the drawing thread per frame; batched may cost at most a third of one by
 // one. A frame ends by reading one pixel back, so the device has done the frame's work. A third
 // row times the batched frame's draws alone (world matrix and draw call through the device
-// layer), the part of a frame that batching keeps.
+// layer), the part of a frame that batching keeps. The sample chair draws one material a pass;
+// a second pair draws its back in pass 1 too, where one by one switches materials per chair.
 #include "BenchModels.h"
 #include "BenchRatio.h"
 
@@ -51,12 +52,19 @@ struct ChairRoom {
     ActorDef chair;
     std::unique_ptr<Actor[]> actors = std::make_unique<Actor[]>(CHAIRS);
 
-    ChairRoom() {
+    // back_in_pass_1: the glowing back also drawn in pass 1, so that one by one switches
+    // between the chair's two materials at every chair.
+    explicit ChairRoom(bool back_in_pass_1) {
         const GfxMatrix view_matrix = gfx(*view.get_device_view_matrix());
         const GfxMatrix projection = gfx(*view.get_device_projection_matrix());
         sys3d.device->set_transform(GFX_TS_VIEW, &view_matrix);
         sys3d.device->set_transform(GFX_TS_PROJECTION, &projection);
         chair.load("MODEL\\INTERIOR\\ITEM\\", "CHAIR", 0, nullptr, nullptr, 0);
+        Plane* mesh = chair.get_mesh();
+        if (back_in_pass_1 && mesh && mesh->material_count > 1) {
+            mesh->materials[1].pass_kind = 1;
+            mesh->update_pass2_state();
+        }
         for (int i = 0; i < CHAIRS; ++i) {
             Actor& a = actors[i];
             a.def = &chair;
@@ -102,12 +110,12 @@ struct ChairRoom {
 
 enum class Way { BATCHED, ONE_BY_ONE, DRAWS_ONLY };
 
-void run(benchmark::State& state, Way way) {
+void run(benchmark::State& state, Way way, bool back_in_pass_1 = false) {
     if (!bench_models_ready()) {
         state.SkipWithError("no device or game folder");
         return;
     }
-    ChairRoom room;
+    ChairRoom room(back_in_pass_1);
     const bool batched = way != Way::ONE_BY_ONE;
     const GfxCounters first = sys3d.device->counters();
     room.frame(batched); // fills the caches
@@ -145,16 +153,27 @@ void ChairsOneByOne(benchmark::State& state) {
 void ChairDrawsOnly(benchmark::State& state) {
     run(state, Way::DRAWS_ONLY);
 }
+void ChairsBackInPass1Batched(benchmark::State& state) {
+    run(state, Way::BATCHED, true);
+}
+void ChairsBackInPass1OneByOne(benchmark::State& state) {
+    run(state, Way::ONE_BY_ONE, true);
+}
 
 } // namespace
 
 BENCHMARK(ChairsBatched)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ChairsOneByOne)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ChairDrawsOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ChairsBackInPass1Batched)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ChairsBackInPass1OneByOne)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static const int rows = [] {
     bench_ratio_row("200 chairs batched / one by one (processor time)", "ChairsBatched/manual_time",
                     "ChairsOneByOne/manual_time", 1.0 / 3.0);
+    bench_ratio_row("the same with the backs in pass 1 (processor time)",
+                    "ChairsBackInPass1Batched/manual_time", "ChairsBackInPass1OneByOne/manual_time",
+                    1.0 / 3.0);
     // What the device and its driver take for the same draws alone: no ratio can go below it.
     bench_ratio_row("the frame's bare draws / one by one (processor time)", "ChairDrawsOnly/manual_time",
                     "ChairsOneByOne/manual_time", 1.0);
