@@ -2,7 +2,7 @@
 // clock value, tested for visibility and drawn (under 4 ms of processor time), the same for
 // 200 still chairs (under 2 ms), and the pose step of one 40-bone actor (under 20 us). No
 // frame takes memory once the caches exist.
-#include "BenchDevice.h"
+#include "BenchModels.h"
 #include "../tools/mvdata/Anim.h"
 
 #include "core/FileMem.h"
@@ -10,69 +10,20 @@
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
 #include "mesh/AnimDef.h"
-#include "mesh/BoneNameRes.h"
-#include "mesh/ModelDir.h"
 #include "mesh/Plane.h"
 #include "render/Math3D.h"
-#include "render/TextureDir.h"
-#include "render/TextureManager.h"
 #include "render/TransformNode.h"
-#include "render/VgaBuf.h"
-#include "scene/Scene.h"
 #include "scene/View3D.h"
 #include "shell/Sys.h"
-#include "shell/SysEn.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int ACTORS = 200;
-
-// The device, the game folder's textures and models, as the game has them after start-up.
-bool ready() {
-    static int state = 0;
-    if (state) return state > 0;
-    state = -1;
-    if (!sys3d.device && !open_bench_device(640, 480)) return false;
-    prepare_bench_draw_state();
-    const char* data = std::getenv("MORVANTA_DATA");
-    if (::chdir(data && *data ? data : MV_GAME_DIR) != 0) return false;
-    texture_dir.init();
-    texture_manager.init();
-    model_dir.init();
-    for (const char* folder : {"item", "unit", "anim", "model"})
-        model_dir.add_folder(folder, 1, nullptr);
-    model_dir.rescan(1);
-    bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT);
-    model_load_cap = 500.0f;
-    state = 1;
-    return true;
-}
-
-// A view with the default camera (eye at (-100, 0, 0) looking along +x) on a scene.
-struct BenchView {
-    Scene scene;
-    View3D view;
-    VgaBuf target;
-    BenchView() {
-        scene.init();
-        view.init();
-        target.width = 640;
-        target.height = 480;
-        view.set_viewport(&target, &target, 0, 0, 639, 479);
-        view.set_scene(&scene);
-        view.update_matrices();
-        const GfxMatrix id = gfx_matrix_identity();
-        sys3d.device->set_transform(GFX_TS_VIEW, &id);
-        sys3d.device->set_transform(GFX_TS_PROJECTION, &id);
-    }
-    ~BenchView() { scene.reset(nullptr); }
-};
 
 // 200 actors of the definition in a grid in front of the camera, animated when set is given.
 void place(std::unique_ptr<Actor[]>& actors, ActorDef* def, AnimDef* set) {
@@ -111,7 +62,7 @@ void run_frames(benchmark::State& state, Actor* actors, View3D& view) {
 } // namespace
 
 static void FrameOfPersons(benchmark::State& state) {
-    if (!ready()) {
+    if (!bench_models_ready()) {
         state.SkipWithError("no device or game folder");
         return;
     }
@@ -128,7 +79,7 @@ static void FrameOfPersons(benchmark::State& state) {
 BENCHMARK(FrameOfPersons)->Unit(benchmark::kMillisecond);
 
 static void FrameOfChairs(benchmark::State& state) {
-    if (!ready()) {
+    if (!bench_models_ready()) {
         state.SkipWithError("no device or game folder");
         return;
     }

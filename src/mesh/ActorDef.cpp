@@ -48,7 +48,9 @@ void ActorDef::load_from_plane(Plane* plane, const float* bounds) {
 
 void ActorDef::deinit() {
     if (!loaded) return;
-    batches_built = 0;
+    // The batch meshes share the model's geometry: they go first.
+    unlink_batch_list();
+    release_batches();
     mem_del(bone_map);
     delete model;
     model = nullptr;

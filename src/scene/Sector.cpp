@@ -289,27 +289,27 @@ int32_t Sector::collect_actors(View3D* view, int32_t pass, int32_t group, int32_
 
 void Sector::draw_actors(View3D* view, int32_t pass, int32_t n, bool stamp) {
     Actor** list = scene->sort_buffer;
-    ActorDef* pending = nullptr;
+    // The definitions with a batch in progress; in this sorted walk only the last one can be.
+    ActorDef::BatchList batches;
     for (int32_t i = 0; i < n; ++i) {
         Actor* a = list[i];
-        if (pass == 2 && a->def != pending) {
-            if (a->plane && !a->plane->uses_pass(2)) continue;
-            if (pending) ActorDef::flush_batches(view, pass);
-            pending = nullptr;
+        ActorDef* def = a->from_parts ? nullptr : a->def;
+        if (def != batches.last) {
+            if (pass == 2 && a->plane && !a->plane->uses_pass(2)) continue;
+            if (batches.last) batches.last->flush_batches(view, pass, -1);
         }
-        const bool queued = !a->from_parts && a->def && a->def->add_to_batch(a, view, pass);
-        if (queued) {
-            pending = a->def;
-        } else {
-            if (pass == 2 && pending) {
-                ActorDef::flush_batches(view, pass);
-                pending = nullptr;
-            }
+        if (!def || !def->add_to_batch(a, view, pass, &batches)) {
+            // Translucent actors keep their order: the batch before goes first.
+            if (pass == 2 && batches.last) batches.last->flush_batches(view, pass, -1);
             a->draw(view, pass);
         }
         if (stamp) a->draw_stamp = scene->draw_stamp++;
     }
-    ActorDef::flush_batches(view, pass);
+    for (ActorDef* d = batches.first; d;) {
+        ActorDef* next = d->batch_next;
+        d->flush_batches(view, pass, -1);
+        d = next;
+    }
 }
 
 void Sector::render(View3D* view, int32_t pass, int32_t group, uint32_t plane_flags, int32_t count_groups) {

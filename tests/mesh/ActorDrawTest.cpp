@@ -2,7 +2,7 @@
 // pose computed once per clock tick and level, the grouped draw of part-built actors, the
 // glow pass, the near-person count, light selection, and frames that take no memory.
 #include "ActorBuild.h"
-#include "PlaneDrawFixture.h"
+#include "SampleModelDrawFixture.h"
 
 #include "core/Mem.h"
 #include "mesh/AnimDef.h"
@@ -26,24 +26,8 @@
 
 namespace {
 
-class ActorDraw : public PlaneDrawFixture {
+class ActorDraw : public SampleModelDrawFixture {
 protected:
-    void SetUp() override {
-        PlaneDrawFixture::SetUp();
-        std::filesystem::current_path(MV_GAME_DIR);
-        texture_manager.deinit();
-        texture_dir.deinit();
-        texture_dir.init();
-        texture_manager.init();
-        model_dir.init();
-        for (const char* folder : {"item", "unit", "anim", "model"})
-            model_dir.add_folder(folder, 1, nullptr);
-        model_dir.rescan(1);
-        bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT);
-        model_load_cap = 500.0f;
-        sys.game_time_ms = 0;
-    }
-
     // Scales and moves the actor so that its model's sphere fills the middle of the picture.
     static void frame(Actor& a) {
         const Model* m = a.def->model;
@@ -357,20 +341,7 @@ TEST_F(ActorDraw, PartsDrawMaterialsThatDifferOnlyInTexturesOneAfterAnother) {
     Texture* red = texture(nullptr, {0xFFFF0000});
     Texture* green = texture(nullptr, {0xFF00FF00});
     Texture* blue = texture(nullptr, {0xFF0000FF});
-    // Which of two draws at one depth the depth test keeps.
-    Plane first, second;
-    start(first, 1);
-    start(second, 1);
-    material(first.materials[0], 0, 1, red);
-    material(second.materials[0], 0, 1, green);
-    add_quad(first, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0);
-    add_quad(second, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0);
-    clear();
-    begin();
-    first.draw(&view, 1);
-    second.draw(&view, 1);
-    end();
-    const bool later_wins = at(0, 0) == 0xFF00FF00;
+    const bool later_wins = later_draw_wins();
 
     // Part 0: material A (red) on the left, material B (green, another power) on the right;
     // part 1: material A again (blue) over B's quad. Grouped: A red, A blue, then B green.

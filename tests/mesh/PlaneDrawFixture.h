@@ -91,6 +91,23 @@ protected:
         p.create(0, 0, materials, 1);
     }
 
+    // Whether of two draws at one depth the depth test keeps the later one.
+    bool later_draw_wins() {
+        Plane first, second;
+        start(first, 1);
+        start(second, 1);
+        material(first.materials[0], 0, 1, texture(nullptr, {0xFFFF0000}));
+        material(second.materials[0], 0, 1, texture(nullptr, {0xFF00FF00}));
+        add_quad(first, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0);
+        add_quad(second, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, 0);
+        clear();
+        begin();
+        first.draw(&view, 1);
+        second.draw(&view, 1);
+        end();
+        return at(0, 0) == 0xFF00FF00;
+    }
+
     // Pixel of normalised device position (x, y).
     static uint32_t at(float x, float y) { return pixel(int((x + 1) * 512), int((1 - y) * 384)); }
     static int channel(uint32_t c, int shift) { return int((c >> shift) & 0xFF); }
