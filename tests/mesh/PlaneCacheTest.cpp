@@ -226,6 +226,42 @@ TEST_F(PlaneCacheTest, RoundTripKeepsGeometryStripsBonesAndMaterials) {
     EXPECT_EQ(write_record(back), b);
 }
 
+TEST_F(PlaneCacheTest, InstanceWritesItsSourceGeometry) {
+    Plane p;
+    build_full(p);
+    Plane instance;
+    instance.init_instance(&p, 1);
+    ASSERT_EQ(instance.vertex_count, 0) << "shares the source's arrays";
+    EXPECT_EQ(write_record(instance), write_record(p));
+}
+
+TEST_F(PlaneCacheTest, MaterialReadGivesBackWhatItHeld) {
+    Plane p;
+    build_full(p);
+    FileTestDir dir;
+    File out;
+    ASSERT_TRUE(out.file_create(dir.path("m.cache").c_str(), 0, 0));
+    ASSERT_EQ(p.materials[0].write_cache(out), 1);
+    out.file_close();
+    const std::vector<uint8_t> b = dir.read("m.cache");
+    EXPECT_EQ(b.size(), MATERIAL_HEAD + 2 * (4 + 65) + 3 * 4);
+
+    Material m{};
+    m.init();
+    m.set_texture(1, unnamed);
+    m.slot_times = static_cast<uint32_t*>(mem_alloc_zero(5 * sizeof(uint32_t)));
+    const int32_t unnamed_refs = unnamed->refcount;
+    FileMem in;
+    in.file_open_mem(b.data(), int32_t(b.size()), 0, 0);
+    ASSERT_EQ(m.read_cache(in, 0), 1);
+    EXPECT_EQ(unnamed->refcount, unnamed_refs - 1) << "the texture it held was released";
+    EXPECT_EQ(m.textures[1], nullptr);
+    EXPECT_EQ(m.slot_times, nullptr);
+    EXPECT_EQ(m.textures[0], wall);
+    EXPECT_EQ(in.file_pos(), int32_t(b.size()));
+    m.clear();
+}
+
 TEST_F(PlaneCacheTest, OtherVertexFormatsRoundTripWithTheirStride) {
     for (int format : {2, 8, 9}) {
         Plane p;

@@ -132,6 +132,20 @@ TEST(PlaneShadowVolume, EdgeSharedInOppositeOrderIsLeftOut) {
     EXPECT_EQ(vol.vertex_count, 8);
 }
 
+TEST(PlaneShadowVolume, SharedInstanceBorrowsItsSourceGeometry) {
+    Plane p;
+    build_quad(p);
+    Plane instance;
+    instance.init_instance(&p, 1);
+    ASSERT_EQ(instance.vertex_count, 0);
+    Light light;
+    aim(light, Light::DIRECTIONAL, {0, 0, -1});
+    const Volume vol = build(instance, light);
+    EXPECT_EQ(vol.triangle_count, 2 + 2 * 4);
+    EXPECT_EQ(instance.vertex_count, 0) << "the borrowed geometry is given back";
+    EXPECT_EQ(instance.faces, nullptr);
+}
+
 TEST(PlaneShadowVolume, FacePerpendicularToTheLightIsSelectedOneFacingAwayIsNot) {
     Plane p;
     // Triangle 0 lies in the plane x = 0, along the light; triangle 1 faces away (+z normal,
