@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class File;
+class FileMem;
 class Texture;
 class View3D;
 struct GfxMaterial;
@@ -61,4 +63,12 @@ struct Material {
     // Reads an image of at least IMAGE_SIZE bytes; false (material untouched) when shorter.
     // Pointer slots come back empty, so the material must hold no references before.
     bool read_image(const uint8_t* in, size_t size);
+
+    // ---- cache record ----
+    // The image, 5 zero bytes, then per slot the texture's kind and 65-byte name, or 0 for a
+    // slot without a named texture: 1 written, 0 a failed write.
+    int32_t write_cache(File& file) const;
+    // 1 read, 0 a short or damaged record. The slots hold one reference each to the textures
+    // found by name (a name no longer found leaves its slot empty).
+    int32_t read_cache(FileMem& file, int32_t background);
 };

@@ -24,6 +24,9 @@ class TransformNode;
 class View3D;
 struct Segment;
 
+class Light;
+struct VertexLit;
+
 struct PlaneFace {
     uint16_t v[3];
 };
@@ -270,6 +273,20 @@ public:
     // Writes the plane as a version-50 static record: 1 written, 0 a failed write or a
     // plane without vertex-format-1 vertices.
     int32_t write_static(File& file);
+
+    // ---- cache record and shadow volume ----
+    // The whole plane as one cache record: 1 written, 0 a failed write.
+    int32_t write_cache(File& file);
+    // Reads a cache record into a fresh plane: 1 read, 0 a short or damaged record (the
+    // caller destroys the partly filled plane and skips the entry).
+    int32_t read_cache(FileMem& file, int32_t background);
+    // The shadow volume the plane casts from a directional or point light: cap triangles turned
+    // toward the light and the silhouette extruded by extrusion + 300, in scratch buffers of the
+    // device layer (valid until the next call). Vertex formats other than 1, 2 and 5 and planes
+    // of fewer than 3 vertices leave the outputs untouched.
+    void build_shadow_volume(D3DVECTOR* reference, const Light& light, VertexLit** out_vertices,
+                             int32_t* out_vertex_count, uint16_t** out_indices, int32_t* out_triangle_count,
+                             int32_t* out_flag, D3DMATRIX* out_matrix, float extrusion);
 
     static void device_event(void* user_data, int32_t event, int32_t value);
 

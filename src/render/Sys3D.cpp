@@ -358,5 +358,6 @@ void Sys3D::shutdown() {
     if (d3d) d3d->release();
     d3d = nullptr;
     frame_stats.release();
+    release_shadow_scratch();
     state = 0;
 }

@@ -26,6 +26,7 @@ class PixelShaderManager;
 class Light;
 class TexStageAnim;
 struct PlacementRect;
+struct VertexLit;
 
 // Slots of the render-state cache, in the cache's order.
 enum RenderCacheSlot : int {
@@ -241,6 +242,18 @@ public:
     float depth_bias;
     float slope_depth_bias;
     GfxVector bump_vector; // a bump-mapped plane's centre in camera space, for its texture effect
+
+    // ---- shadow-volume scratch: shared by every plane, only grows ----
+    VertexLit* shadow_vertices; // position and diffuse written
+    int32_t shadow_vertex_capacity;
+    uint16_t* shadow_indices;
+    int32_t shadow_index_capacity;
+    uint32_t* shadow_edges; // edge (a, b) as a << 16 | b, kept sorted
+    int32_t shadow_edge_count;
+    int32_t shadow_edge_capacity;
+    // Grows the three to at least the given entries (kept when larger).
+    void grow_shadow_scratch(int32_t vertices, int32_t indices, int32_t edges);
+    void release_shadow_scratch();
 
     Sys3D();
     ~Sys3D();

@@ -1,9 +1,11 @@
 // The shared dynamic buffers: one vertex buffer per vertex format and one index buffer,
 // filled by appending behind what earlier draws of the frame use and started over (with a
-// discard, so the card keeps its old copy) only when the next block does not fit.
+// discard, so the card keeps its old copy) only when the next block does not fit. Beside them,
+// the processor-side scratch in which planes build their shadow volumes.
 #include "render/Sys3D.h"
 
 #include "core/ErrorReport.h"
+#include "core/Mem.h"
 #include "platform/gfx/GfxBuffer.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/VertexFormat.h"
@@ -120,4 +122,31 @@ int32_t Sys3D::write_dynamic_indices(const uint16_t* source, uint32_t n, uint32_
         for (uint32_t i = 0; i < n; ++i)
             out[i] = uint16_t(source[i] + base);
     return int32_t(unlock_dynamic_indices());
+}
+
+// ---- shadow-volume scratch -----------------------------------------------------------------
+
+void Sys3D::grow_shadow_scratch(int32_t vertices, int32_t indices, int32_t edges) {
+    if (vertices > shadow_vertex_capacity) {
+        shadow_vertices =
+            static_cast<VertexLit*>(mem_resize(shadow_vertices, sizeof(VertexLit) * size_t(vertices)));
+        shadow_vertex_capacity = vertices;
+    }
+    if (indices > shadow_index_capacity) {
+        shadow_indices =
+            static_cast<uint16_t*>(mem_resize(shadow_indices, sizeof(uint16_t) * size_t(indices)));
+        shadow_index_capacity = indices;
+    }
+    if (edges > shadow_edge_capacity) {
+        shadow_edges = static_cast<uint32_t*>(mem_resize(shadow_edges, sizeof(uint32_t) * size_t(edges)));
+        shadow_edge_capacity = edges;
+    }
+}
+
+void Sys3D::release_shadow_scratch() {
+    mem_del(shadow_vertices);
+    mem_del(shadow_indices);
+    mem_del(shadow_edges);
+    shadow_vertex_capacity = shadow_index_capacity = shadow_edge_capacity = 0;
+    shadow_edge_count = 0;
 }
