@@ -14,9 +14,14 @@
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/AwardArray.h"
-#include "interior/Place.h"
+#include "city/PlaceBuilding.h"
 #include "interior/OccupierArray.h"
+#include "interior/Place.h"
+#include "interior/PlaceRes.h"
+#include "item/FSuppRes.h"
 #include "item/FUpgrRes.h"
+#include "item/MysteriousItemArray.h"
+#include "item/PerfGRes.h"
 #include "script/ScriptCallArgs.h"
 #include "tables/BuildingRes.h"
 #include "tables/FirmNameRes.h"
@@ -36,6 +41,7 @@
 
 namespace {
 constexpr int8_t CASH_CUE = 18;
+constexpr int32_t PLACE_SIZE = 150; // cells a side of a new place
 
 Group* player_group() {
     return group_array.get_group(1);
@@ -84,6 +90,22 @@ int32_t recipe_position(ScriptCallArgs& a, int32_t i) {
 
 const RecipeInfo* record_at(int32_t position) {
     return recipe_res.get_recipe(recipe_array.get_recipe_id(position));
+}
+
+// A record number joins a list of the player's company unless it is there already.
+void add_once(std::vector<int16_t>& list, int32_t n) {
+    if (std::find(list.begin(), list.end(), int16_t(n)) == list.end()) list.push_back(int16_t(n));
+}
+
+// Argument 1 as a record number of a table of `count` records: an integer as it is, a text
+// through the table's find; 0 for any other argument and for a number outside the table.
+template <class Find> int32_t record_argument(ScriptCallArgs& a, int32_t count, Find find) {
+    int32_t n = 0;
+    if (a.type(1) == 1)
+        n = a.get_int(1);
+    else if (a.type(1) == 3)
+        n = find(a.get_text(1));
+    return n >= 1 && n <= count ? n : 0;
 }
 
 void set_slot(int32_t position, const RecipeInfo& info, size_t slot, int32_t amount) {
@@ -232,23 +254,63 @@ void get_firm_rating_in_star_level(ScriptCallArgs& a) {
 }
 
 void add_supplier(ScriptCallArgs& a) {
-    int32_t n = 0;
-    if (a.type(1) == 1) {
-        n = a.get_int(1);
-    } else if (a.type(1) == 3) {
-        const char* name = a.get_text(1);
-        for (int32_t i = 1; i <= supplier_res.rec_count && !n; ++i)
-            if (!std::strcmp(supplier_res[i]->name, name)) n = i;
-    }
-    Group* group = player_group();
-    if (!group || a.failed || n < 1 || n > supplier_res.rec_count) return;
-    if (std::find(group->suppliers.begin(), group->suppliers.end(), int16_t(n)) == group->suppliers.end())
-        group->suppliers.push_back(int16_t(n));
+    const int32_t n = record_argument(a, supplier_res.rec_count, [](const char* name) {
+        for (int32_t i = 1; i <= supplier_res.rec_count; ++i)
+            if (!std::strcmp(supplier_res[i]->name, name)) return i;
+        return 0;
+    });
+    if (Group* group = player_group(); group && n && !a.failed) add_once(group->suppliers, n);
 }
 
 void get_supplier_name(ScriptCallArgs& a) {
     const int32_t n = a.get_int(1);
     a.set_text(n >= 1 && n <= supplier_res.rec_count ? supplier_res[n]->name : "");
+}
+
+void add_perform_group(ScriptCallArgs& a) {
+    const int32_t n = record_argument(a, perform_group_res.size(),
+                                      [](const char* name) { return perform_group_res.find(name); });
+    if (Group* group = player_group(); group && n && !a.failed) add_once(group->perform_groups, n);
+}
+
+void get_perform_group_name(ScriptCallArgs& a) {
+    const PerfGRes::Info* info = perform_group_res.get(a.get_int(1));
+    a.set_text(info ? info->name.c_str() : "");
+}
+
+void add_furni_supplier(ScriptCallArgs& a) {
+    const int32_t n = record_argument(a, furni_supplier_res.size(),
+                                      [](const char* name) { return furni_supplier_res.find(name); });
+    if (Group* group = player_group(); group && n && !a.failed) add_once(group->furni_suppliers, n);
+}
+
+void get_furni_supplier_name(ScriptCallArgs& a) {
+    const FSuppRes::Info* info = furni_supplier_res.get(a.get_int(1));
+    a.set_text(info ? info->name.c_str() : "");
+}
+
+// Argument 1, a unit number, is read by nobody.
+void add_mysterious_item(ScriptCallArgs& a) {
+    FixedStr code(a.get_text(2));
+    if (!a.failed) mysterious_item_array.add_by_code(code.text, 1);
+}
+
+// A place building of the kind at the position; a building without a place gets an empty one
+// of 150 x 150 cells, and its place carries the place name.
+void add_place(ScriptCallArgs& a) {
+    const int32_t city = city_number(a.get_text(1));
+    float position[3];
+    a.get_vector(2, position);
+    const float radians = radians_of_degrees(a.get_int(3));
+    const int32_t place_kind = place_res.find(a.get_text(4));
+    const int32_t name_id = place_name_res.find(a.get_text(5));
+    if (!city || a.failed) return;
+    const int32_t occupier = occupier_array.add_place_building(city, position, radians, place_kind);
+    a.set_int(int16_t(occupier));
+    PlaceBuilding* building = occupier_array.get_place_building(occupier);
+    if (!building) return;
+    if (!building->get_place()) building->create_place(PLACE_SIZE, PLACE_SIZE);
+    if (Place* place = building->get_place()) place->name_id = int16_t(name_id);
 }
 
 void add_award(ScriptCallArgs& a) {
