@@ -62,9 +62,11 @@ public:
                      order.y, order.extra);
         return 0;
     }
-    // Runs a group of `cust_anim_res` on the unit under the custom order.
-    void start_custom_animation(int32_t group) {
+    // Runs a group of `cust_anim_res` on the unit under the custom order; the order's answer
+    // (0 refused, 1 queued, 2 started).
+    int32_t start_custom_animation(int32_t group) {
         call_log.add("Unit::start_custom_animation(%d, %d)", recno, group);
+        return 0;
     }
     void end_custom_animation() { call_log.add("Unit::end_custom_animation(%d)", recno); }
     // Removes every inventory entry, from the last to the first.
