@@ -57,9 +57,10 @@ public:
     }
     // Deletes the occupier n and its building.
     void del_occupier(int32_t n) { call_log.add("OccupierArray::del_occupier(%d)", n); }
-    // The founded firm takes the restaurant name of that record and the road of that name.
-    void name_firm(int32_t occupier, int32_t restaurant_name_id, const char* road) {
-        call_log.add("OccupierArray::name_firm(%d, %d, %s)", occupier, restaurant_name_id, road);
+    // The founded firm takes the restaurant name of that record and the road of that
+    // `road_name_res` number.
+    void name_firm(int32_t occupier, int32_t restaurant_name_id, int32_t road) {
+        call_log.add("OccupierArray::name_firm(%d, %d, %d)", occupier, restaurant_name_id, road);
     }
 };
 

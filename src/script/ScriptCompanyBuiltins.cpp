@@ -31,6 +31,7 @@
 #include "tables/SupplierRes.h"
 #include "tables/T_BASIC.h"
 #include "tables/T_RECIPE.h"
+#include "traffic/RoadNameRes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -197,7 +198,7 @@ void add_firm(ScriptCallArgs& a) {
     const int32_t price = price_level(a.get_text(9));
     const int32_t firm_kind = firm_res.find_code(a.get_text(10));
     const int32_t restaurant_name = restaurant_name_res.find(a.get_text(11));
-    FixedStr road(a.get_text(12));
+    const int32_t road = road_name_res.find(a.get_text(12));
     const int32_t franchise = a.get_int(13);
     const int32_t layout = firm_file_array.find_layout(a.get_text(14));
     int32_t view_rating = a.get_int(15);
@@ -207,7 +208,7 @@ void add_firm(ScriptCallArgs& a) {
         occupier_array.add_firm(city, position, radians, building_kind, building_setting, firm_setting, group,
                                 cuisine_class, price, firm_kind, "", franchise, layout, view_rating);
     a.set_int(int16_t(occupier));
-    if (occupier) occupier_array.name_firm(occupier, restaurant_name, road.text);
+    if (occupier) occupier_array.name_firm(occupier, restaurant_name, road);
 }
 
 void upgrade_firm(ScriptCallArgs& a) {
@@ -330,7 +331,7 @@ void get_firm_recipe_id(ScriptCallArgs& a) {
         for (size_t d = firm->menu_recipe_ids.size(); d-- > 0;)
             if (std::find(ids.begin(), ids.end(), firm->menu_recipe_ids[d]) == ids.end())
                 ids.push_back(firm->menu_recipe_ids[d]);
-    a.set_int(ids.empty() ? 0 : ids[size_t(misc.random(int32_t(ids.size())))]);
+    a.set_int(ids.empty() ? 0 : ids[size_t(misc.random_range(1, int32_t(ids.size())) - 1)]);
 }
 
 void set_place_script(ScriptCallArgs& a) {

@@ -213,7 +213,7 @@ void set_chef_recipe_course_skill(ScriptCallArgs& a) {
     FixedStr code(a.get_text(3));
     const int32_t skill = a.get_int(4);
     const int32_t recipe_id = recipe_res.find_recipe(code.text);
-    if (!chef || a.failed) return;
+    if (!chef || !recipe_id || a.failed) return;
     chef->del_skill(recipe_id);
     chef->add_skill(recipe_id, float(skill));
 }
@@ -298,7 +298,7 @@ void get_staff_recno(ScriptCallArgs& a) {
         return;
     }
     Unit* unit = a.unit(1);
-    a.set_int(unit && unit->player_view ? unit->staff_id : 0);
+    a.set_int(unit && unit->player_view ? unit->staff_link : 0);
 }
 
 void get_customer_recno(ScriptCallArgs& a) {

@@ -629,10 +629,12 @@ MysItRes mysterious_item_res;
 #include "item/FSuppRes.h"
 #include "item/MysteriousItemArray.h"
 #include "item/PerfGRes.h"
+#include "traffic/RoadNameRes.h"
 FloorArray floor_array;
 PerfGRes perform_group_res;
 FSuppRes furni_supplier_res;
 MysteriousItemArray mysterious_item_array;
+RoadNameRes road_name_res;
 
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.

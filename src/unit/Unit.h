@@ -179,6 +179,7 @@ public:
     // The inventory of the avatar, the units the scripts add (the player view) and chefs.
     static constexpr int32_t MAX_INVENTORY = 100;
     uint8_t player_view = 0;
+    int32_t staff_link = 0; // the player view's: the unit number of the staff member it stands for
     std::vector<InventoryEntry> inventory;
     inline static int16_t last_inventory_recno = 0;
 

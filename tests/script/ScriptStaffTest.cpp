@@ -421,3 +421,42 @@ TEST_F(ScriptStaff, UnitNamesComeFromTheAvatarTheCustomerOrTheStaffRecord) {
     }
     staff_res.records.clear();
 }
+
+TEST_F(ScriptStaff, StaffNumbersComeByNameOrFromTheAvatarsLink) {
+    unit_name_res.names = {"Bo", "Lin"};
+    staff_res.records = {{}, {}, {1, 2, 0}};
+    Unit avatar;
+    avatar.recno = 2;
+    avatar.player_view = 1;
+    avatar.staff_link = 1;
+    unit_array.units = {&chef, &avatar};
+    const char* cases[][2] = {
+        {"\"Bo\", \"Lin\"", "i:1"}, {"\"Lin\", \"Bo\"", "i:0"}, {"2", "i:1"}, {"1", "i:0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(run(std::string("r = 7  r = FUNC(\"get_staff_recno\", ") + c[0] + ")"),
+                  std::string(c[1]) + " f:0")
+            << c[0];
+    unit_name_res.names.clear();
+    staff_res.records.clear();
+}
+
+TEST_F(ScriptStaff, CustomerStatusTextsNameTheirCodesAndAnyOtherTextIsStarting) {
+    Unit guest;
+    guest.recno = 2;
+    guest.unit_type = Unit::TYPE_CUSTOMER;
+    unit_array.units = {&chef, &guest};
+    struct Case {
+        int status;
+        const char* text;
+        const char* r;
+    } cases[] = {{0, "STARTING", "i:1"}, {0, "DONE", "i:1"},   {0, "waiting", "i:0"},
+                 {1, "waiting", "i:1"},  {2, "EATING", "i:1"}, {4, "EATEN", "i:1"},
+                 {8, "LEAVING", "i:1"},  {8, "EATEN", "i:0"},  {-1, "STARTING", "i:0"}};
+    for (const auto& c : cases) {
+        guest.customer_status = c.status;
+        EXPECT_EQ(run(std::string("r = FUNC(\"is_customer_status\", 2, \"") + c.text + "\")"),
+                  std::string(c.r) + " f:0")
+            << c.status << c.text;
+    }
+    EXPECT_EQ(run("r = FUNC(\"is_customer_status\", 1, \"STARTING\")"), "i:0 f:0"); // a chef
+}
