@@ -136,3 +136,13 @@ TEST_F(SampleStoryScripts, TheCriticChoosesARecipeCarriesIngredientsAndCountsHer
     EXPECT_EQ(variable(*s.root, "dish"), "i:1");
     EXPECT_FALSE(critic.inventory.empty());
 }
+
+TEST_F(SampleStoryScripts, TheFirstCampaignsSpecialCustomerRecordsEndWithALineEnd) {
+    int32_t size = 0;
+    const char* text = script_res.get_random_customer_script("RANDCUST1.TXT", &size);
+    ASSERT_NE(text, nullptr);
+    const std::string record(text, size_t(size));
+    // the reader drops a last line without its line end
+    EXPECT_EQ(record.substr(record.find_last_not_of('\0') - 1, 2), "\r\n");
+    EXPECT_NE(record.find("<RecipeCode>STUFFEDP\r\n"), std::string::npos);
+}
