@@ -269,14 +269,14 @@ void set_staff_morale(ScriptCallArgs& a) {
 }
 
 void modify_celebrity_rating(ScriptCallArgs& a) {
-    Chef* chef = chef_of(a.unit(1));
+    Chef* chef = chef_of(a.unit(1, false));
     const int32_t change = a.get_int(2);
     FixedStr reason(a.get_text(3));
     if (chef && !a.failed) change_celebrity(chef, change, reason.text);
 }
 
 void modify_celebrity_rating_multi(ScriptCallArgs& a) {
-    Chef* chef = chef_of(a.unit(1));
+    Chef* chef = chef_of(a.unit(1, false));
     const float factor = a.get_float(2);
     FixedStr reason(a.get_text(3));
     if (chef && !a.failed) change_celebrity(chef, int32_t(chef->celebrity_rating * factor), reason.text);
@@ -374,7 +374,7 @@ void is_customer_status(ScriptCallArgs& a) {
         const char* text;
         int32_t code;
     } CODES[] = {{"STARTING", 0}, {"WAITING", 1}, {"EATING", 2}, {"EATEN", 4}, {"LEAVING", 8}};
-    const Unit* unit = a.unit(1);
+    const Unit* unit = a.unit(1, true, false);
     const char* text = a.get_text(2);
     int32_t code = 0;
     for (const auto& c : CODES)
