@@ -3,6 +3,7 @@
 // when the game loads; the fields and operations the goals and the scenario start read stand
 // here, zero until firms are simulated.
 #include "core/CallLog.h"
+#include "interior/FloorArray.h"
 
 #include <cstdint>
 #include <string>
@@ -96,6 +97,24 @@ public:
         call_log.add("Firm::count_items(%d, %d)", item_class, item_type);
         return 0;
     }
+    // Where its staff start and stay out of sight: the opening state (0 open, 3 closing), the
+    // outdoor floor, the start cell of a unit type, and a chef's dishes taken off its menu.
+    uint8_t opening_state = 0;
+    int16_t outdoor_floor_recno = 0; // in `floor_array`, 0 none
+    // Null when it has none.
+    Floor* get_outdoor_floor() const { return floor_array.get_floor(outdoor_floor_recno); }
+    // The floor and cell a new unit of that type starts on; false when there is none.
+    bool get_unit_start_location(int32_t unit_type, int16_t& x, int16_t& y, int16_t& floor,
+                                 int16_t& room) const {
+        call_log.add("Firm::get_unit_start_location(%d, %d, %d, %d)", unit_type, x, y, floor);
+        room = 0;
+        return false;
+    }
+    // The dish of the food menu drops its entries cooked by that unit.
+    void remove_menu_item(int32_t dish, int32_t unit) {
+        call_log.add("Firm::remove_menu_item(%d, %d)", dish, unit);
+    }
+
     // Lays the restaurant out from a layout file of `firm_file_array`.
     void load_layout(int32_t layout_file) { call_log.add("Firm::load_layout(%d)", layout_file); }
 };

@@ -33,7 +33,9 @@ public:
     char name[NAME_LEN + 1] = {};
     float training_multiplier = 1;
     uint8_t enable_all_upgrade_items = 0;
-    std::vector<int16_t> suppliers; // `supplier_res` records, each once
+    std::vector<int16_t> suppliers;       // `supplier_res` records, each once
+    std::vector<int16_t> perform_groups;  // `perform_group_res` records, each once
+    std::vector<int16_t> furni_suppliers; // `furni_supplier_res` records, each once
 
     float get_monthly_income(int32_t month) const {
         call_log.add("Group::get_monthly_income(%d)", month);

@@ -3,6 +3,7 @@
 // event scripts' orders use stand here; the items are those a test puts in.
 #include "core/CallLog.h"
 #include "item/ItemRef.h"
+#include "unit/UnitAppearance.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,4 +25,18 @@ public:
         out_y = y;
         return true;
     }
+
+    // Its units, as unit numbers in the order they came, and the hiring and dismissing of
+    // staff on it.
+    int16_t recno = 0;
+    std::vector<int16_t> units; // unit n of the floor at n - 1
+    // A new unit of that type on the cell; its unit number, 0 when refused.
+    int32_t add_unit(int32_t unit_type, int32_t x, int32_t y, const UnitAppearance& look, int32_t staff_id,
+                     int32_t flag_1, int32_t flag_2) {
+        call_log.add("Floor::add_unit(%d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d)", recno, unit_type, x, y,
+                     look.model_kind, look.unique_model, look.head, look.body, staff_id, flag_1, flag_2);
+        return 0;
+    }
+    // Removes unit n of the floor's list.
+    void remove_unit(int32_t n) { call_log.add("Floor::remove_unit(%d, %d)", recno, n); }
 };

@@ -10,10 +10,12 @@
 #include <vector>
 
 class Firm;
+class PlaceBuilding;
 
 struct Occupier {
     Firm* firm = nullptr; // null when the site is no firm
     int16_t city_id = 0;
+    PlaceBuilding* place_building = nullptr; // null when the site holds no place
 };
 
 class OccupierArray {
@@ -41,11 +43,24 @@ public:
             franchise, layout, view_rating);
         return 0;
     }
+    // The place building at site n; null when n is outside the table or its site is none.
+    PlaceBuilding* get_place_building(int32_t n) const {
+        return n >= 1 && n <= size() ? occupiers[size_t(n - 1)].place_building : nullptr;
+    }
+    // A place building of that place kind founded at the position; its occupier number, 0 when
+    // none was made.
+    int32_t add_place_building(int32_t city, const float position[3], float radians, int32_t place_kind) {
+        call_log.add("OccupierArray::add_place_building(%d, %.1f/%.1f/%.1f, %.3f, %d)", city,
+                     double(position[0]), double(position[1]), double(position[2]), double(radians),
+                     place_kind);
+        return 0;
+    }
     // Deletes the occupier n and its building.
     void del_occupier(int32_t n) { call_log.add("OccupierArray::del_occupier(%d)", n); }
-    // The founded firm takes the restaurant name of that record and the road of that name.
-    void name_firm(int32_t occupier, int32_t restaurant_name_id, const char* road) {
-        call_log.add("OccupierArray::name_firm(%d, %d, %s)", occupier, restaurant_name_id, road);
+    // The founded firm takes the restaurant name of that record and the road of that
+    // `road_name_res` number.
+    void name_firm(int32_t occupier, int32_t restaurant_name_id, int32_t road) {
+        call_log.add("OccupierArray::name_firm(%d, %d, %d)", occupier, restaurant_name_id, road);
     }
 };
 

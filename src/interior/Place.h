@@ -20,6 +20,7 @@ public:
     int32_t player_unit_id = 0; // the place's current unit, which the scripts address as -1
     Floor* floor = nullptr;     // the floor shown, null for none
     uint8_t access = 0;         // open to the player
+    int16_t name_id = 0;        // in `place_name_res`, 0 none
 
     bool is_contest_active() const { return contest_active != 0; }
 

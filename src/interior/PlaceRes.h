@@ -1,10 +1,18 @@
 #pragma once
-// The place table, global `place_res`. Only its per-tick housekeeping step stands here.
+// The place table, global `place_res`. Only its per-tick housekeeping step and the find of a
+// place kind stand here.
 #include "core/CallLog.h"
+
+#include <cstdint>
 
 class PlaceRes {
 public:
     void process() { call_log.add("PlaceRes::process()"); }
+    // The place kind of that name, 0 when none.
+    int32_t find(const char* kind) const {
+        call_log.add("PlaceRes::find(%s)", kind);
+        return 0;
+    }
 };
 
 extern PlaceRes place_res;

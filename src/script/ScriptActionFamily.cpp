@@ -57,6 +57,7 @@ void give_order(ScriptCallArgs& a, Unit* unit) {
         char what[120];
         std::snprintf(what, sizeof what, "names the order \"%.60s\", which no order carries", name);
         a.report(what);
+        a.set_int(0);
         return;
     }
     UnitOrder order;
@@ -109,10 +110,7 @@ void ScriptActionFamily::execute(ScriptFuncNode& call, uint8_t owner_kind, void*
         give_order(a, unit);
     } else if (is(name, "give_order_custom")) {
         const int32_t group = cust_anim_res.find_group(a.get_text(2));
-        if (!a.failed) {
-            unit->start_custom_animation(group);
-            a.set_int(group ? 1 : 0);
-        }
+        if (!a.failed) a.set_int(unit->start_custom_animation(group));
     } else if (is(name, "order_is_finished")) {
         a.set_int(done(unit) ? 1 : 0);
     } else if (is(name, "morph_start")) {

@@ -14,9 +14,14 @@
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/AwardArray.h"
-#include "interior/Place.h"
+#include "city/PlaceBuilding.h"
 #include "interior/OccupierArray.h"
+#include "interior/Place.h"
+#include "interior/PlaceRes.h"
+#include "item/FSuppRes.h"
 #include "item/FUpgrRes.h"
+#include "item/MysteriousItemArray.h"
+#include "item/PerfGRes.h"
 #include "script/ScriptCallArgs.h"
 #include "tables/BuildingRes.h"
 #include "tables/FirmNameRes.h"
@@ -26,6 +31,7 @@
 #include "tables/SupplierRes.h"
 #include "tables/T_BASIC.h"
 #include "tables/T_RECIPE.h"
+#include "traffic/RoadNameRes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,6 +42,7 @@
 
 namespace {
 constexpr int8_t CASH_CUE = 18;
+constexpr int32_t PLACE_SIZE = 150; // cells a side of a new place
 
 Group* player_group() {
     return group_array.get_group(1);
@@ -84,6 +91,22 @@ int32_t recipe_position(ScriptCallArgs& a, int32_t i) {
 
 const RecipeInfo* record_at(int32_t position) {
     return recipe_res.get_recipe(recipe_array.get_recipe_id(position));
+}
+
+// A record number joins a list of the player's company unless it is there already.
+void add_once(std::vector<int16_t>& list, int32_t n) {
+    if (std::find(list.begin(), list.end(), int16_t(n)) == list.end()) list.push_back(int16_t(n));
+}
+
+// Argument 1 as a record number of a table of `count` records: an integer as it is, a text
+// through the table's find; 0 for any other argument and for a number outside the table.
+template <class Find> int32_t record_argument(ScriptCallArgs& a, int32_t count, Find find) {
+    int32_t n = 0;
+    if (a.type(1) == 1)
+        n = a.get_int(1);
+    else if (a.type(1) == 3)
+        n = find(a.get_text(1));
+    return n >= 1 && n <= count ? n : 0;
 }
 
 void set_slot(int32_t position, const RecipeInfo& info, size_t slot, int32_t amount) {
@@ -175,7 +198,7 @@ void add_firm(ScriptCallArgs& a) {
     const int32_t price = price_level(a.get_text(9));
     const int32_t firm_kind = firm_res.find_code(a.get_text(10));
     const int32_t restaurant_name = restaurant_name_res.find(a.get_text(11));
-    FixedStr road(a.get_text(12));
+    const int32_t road = road_name_res.find(a.get_text(12));
     const int32_t franchise = a.get_int(13);
     const int32_t layout = firm_file_array.find_layout(a.get_text(14));
     int32_t view_rating = a.get_int(15);
@@ -185,7 +208,7 @@ void add_firm(ScriptCallArgs& a) {
         occupier_array.add_firm(city, position, radians, building_kind, building_setting, firm_setting, group,
                                 cuisine_class, price, firm_kind, "", franchise, layout, view_rating);
     a.set_int(int16_t(occupier));
-    if (occupier) occupier_array.name_firm(occupier, restaurant_name, road.text);
+    if (occupier) occupier_array.name_firm(occupier, restaurant_name, road);
 }
 
 void upgrade_firm(ScriptCallArgs& a) {
@@ -232,23 +255,63 @@ void get_firm_rating_in_star_level(ScriptCallArgs& a) {
 }
 
 void add_supplier(ScriptCallArgs& a) {
-    int32_t n = 0;
-    if (a.type(1) == 1) {
-        n = a.get_int(1);
-    } else if (a.type(1) == 3) {
-        const char* name = a.get_text(1);
-        for (int32_t i = 1; i <= supplier_res.rec_count && !n; ++i)
-            if (!std::strcmp(supplier_res[i]->name, name)) n = i;
-    }
-    Group* group = player_group();
-    if (!group || a.failed || n < 1 || n > supplier_res.rec_count) return;
-    if (std::find(group->suppliers.begin(), group->suppliers.end(), int16_t(n)) == group->suppliers.end())
-        group->suppliers.push_back(int16_t(n));
+    const int32_t n = record_argument(a, supplier_res.rec_count, [](const char* name) {
+        for (int32_t i = 1; i <= supplier_res.rec_count; ++i)
+            if (!std::strcmp(supplier_res[i]->name, name)) return i;
+        return 0;
+    });
+    if (Group* group = player_group(); group && n && !a.failed) add_once(group->suppliers, n);
 }
 
 void get_supplier_name(ScriptCallArgs& a) {
     const int32_t n = a.get_int(1);
     a.set_text(n >= 1 && n <= supplier_res.rec_count ? supplier_res[n]->name : "");
+}
+
+void add_perform_group(ScriptCallArgs& a) {
+    const int32_t n = record_argument(a, perform_group_res.size(),
+                                      [](const char* name) { return perform_group_res.find(name); });
+    if (Group* group = player_group(); group && n && !a.failed) add_once(group->perform_groups, n);
+}
+
+void get_perform_group_name(ScriptCallArgs& a) {
+    const PerfGRes::Info* info = perform_group_res.get(a.get_int(1));
+    a.set_text(info ? info->name.c_str() : "");
+}
+
+void add_furni_supplier(ScriptCallArgs& a) {
+    const int32_t n = record_argument(a, furni_supplier_res.size(),
+                                      [](const char* name) { return furni_supplier_res.find(name); });
+    if (Group* group = player_group(); group && n && !a.failed) add_once(group->furni_suppliers, n);
+}
+
+void get_furni_supplier_name(ScriptCallArgs& a) {
+    const FSuppRes::Info* info = furni_supplier_res.get(a.get_int(1));
+    a.set_text(info ? info->name.c_str() : "");
+}
+
+// Argument 1, a unit number, is read by nobody.
+void add_mysterious_item(ScriptCallArgs& a) {
+    FixedStr code(a.get_text(2));
+    if (!a.failed) mysterious_item_array.add_by_code(code.text, 1);
+}
+
+// A place building of the kind at the position; a building without a place gets an empty one
+// of 150 x 150 cells, and its place carries the place name.
+void add_place(ScriptCallArgs& a) {
+    const int32_t city = city_number(a.get_text(1));
+    float position[3];
+    a.get_vector(2, position);
+    const float radians = radians_of_degrees(a.get_int(3));
+    const int32_t place_kind = place_res.find(a.get_text(4));
+    const int32_t name_id = place_name_res.find(a.get_text(5));
+    if (!city || a.failed) return;
+    const int32_t occupier = occupier_array.add_place_building(city, position, radians, place_kind);
+    a.set_int(int16_t(occupier));
+    PlaceBuilding* building = occupier_array.get_place_building(occupier);
+    if (!building) return;
+    if (!building->get_place()) building->create_place(PLACE_SIZE, PLACE_SIZE);
+    if (Place* place = building->get_place()) place->name_id = int16_t(name_id);
 }
 
 void add_award(ScriptCallArgs& a) {
@@ -268,7 +331,7 @@ void get_firm_recipe_id(ScriptCallArgs& a) {
         for (size_t d = firm->menu_recipe_ids.size(); d-- > 0;)
             if (std::find(ids.begin(), ids.end(), firm->menu_recipe_ids[d]) == ids.end())
                 ids.push_back(firm->menu_recipe_ids[d]);
-    a.set_int(ids.empty() ? 0 : ids[size_t(misc.random(int32_t(ids.size())))]);
+    a.set_int(ids.empty() ? 0 : ids[size_t(misc.random_range(1, int32_t(ids.size())) - 1)]);
 }
 
 void set_place_script(ScriptCallArgs& a) {

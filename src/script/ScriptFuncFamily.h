@@ -1,7 +1,6 @@
 #pragma once
 // FUNC: one table of every built-in name of the game at large, matched without regard to
-// case. A name the table lacks, or one whose built-in belongs to a family of built-ins not
-// yet filled in, does nothing and is finished at once.
+// case. A name the table lacks does nothing and is finished at once.
 #include "script/ScriptBuiltinFamily.h"
 
 class ScriptCallArgs;

@@ -10,6 +10,7 @@
 #include "item/MysItRes.h"
 #include "item/UnitNameRes.h"
 #include "script/ScriptCallArgs.h"
+#include "script/ScriptCompanyBuiltins.h"
 #include "script/ScriptFuncNode.h"
 #include "unit/Unit.h"
 
@@ -72,7 +73,8 @@ int32_t add_recipe_from_para(const RandomCustomerInfo& r, int32_t level) {
     for (size_t slot = info->ingredients.size(); slot-- > 0;) {
         const int32_t ingredient = info->ingredients[slot];
         if (info->is_optional(slot) && !contains(r.optional_ingredients, ingredient)) continue;
-        recipe_array.set_ingredient(position, ingredient, level * 20, info->amount(slot), 1, 0);
+        recipe_array.set_ingredient(position, ingredient, script_company::recipe_quantity(level),
+                                    info->amount(slot), 1, 0);
     }
     return position;
 }

@@ -13,12 +13,17 @@
 #include "game/MessageRes.h"
 #include "item/ItemRes.h"
 #include "item/ModelRes.h"
+#include "audio/SoundMan.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
+#include "item/UnitNameRes.h"
 #include "people/Chef.h"
 #include "script/ScriptCallArgs.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/StaffRes.h"
 #include "traffic/VisitorArray.h"
 #include "unit/Unit.h"
+#include "unit/UnitAppearance.h"
 #include "unit/UnitArray.h"
 
 #include <algorithm>
@@ -36,6 +41,52 @@ Unit* staff_member(ScriptCallArgs& a) {
 
 Chef* chef_of(Unit* unit) {
     return unit ? unit->as_chef() : nullptr;
+}
+
+// The customer of the unit reference in argument 1 (0 the owner's own unit, no -1).
+Unit* customer_of(ScriptCallArgs& a) {
+    Unit* unit = a.unit(1, true, false);
+    return !a.failed && unit && unit->unit_type == Unit::TYPE_CUSTOMER ? unit : nullptr;
+}
+} // namespace
+
+namespace script_staff {
+UnitAppearance staff_appearance(const StaffInfo& info) {
+    UnitAppearance look;
+    look.clear();
+    const bool man = info.sex == 'M';
+    if (info.unit_id == Unit::TYPE_CHEF)
+        look.model_kind = man ? 1 : 6;
+    else
+        look.model_kind = man ? 5 : info.sex == 'F' ? 10 : 0;
+    if (info.head_model) {
+        look.head = info.head_model;
+        look.body = info.model;
+    } else {
+        look.unique_model = info.model;
+    }
+    return look;
+}
+} // namespace script_staff
+
+namespace {
+constexpr int8_t HIRE_CUE = 18;
+constexpr int32_t HIRED_RECIPE_QUANTITY = 60;
+
+// The recipes a hired chef brings that the player does not know yet become known, with every
+// required ingredient of the recipe's record set.
+void learn_staff_recipes(const StaffInfo& info) {
+    for (int32_t k = StaffInfo::RECIPE_COUNT - 1; k >= 0; --k) {
+        const int32_t id = info.recipes[size_t(k)].recipe_id;
+        if (id < 1 || recipe_array.find_recipe(id)) continue;
+        const int32_t position = recipe_array.add_recipe(id, 0, 0);
+        const RecipeInfo* recipe = recipe_res.get_recipe(id);
+        if (!recipe) continue;
+        for (size_t slot = recipe->ingredients.size(); slot-- > 0;)
+            if (!recipe->is_optional(slot))
+                recipe_array.set_ingredient(position, recipe->ingredients[slot], HIRED_RECIPE_QUANTITY,
+                                            recipe->amount(slot), 1, 0);
+    }
 }
 
 int32_t firm_site(const Firm* firm) {
@@ -91,6 +142,65 @@ InventoryEntry* find_entry(ScriptCallArgs& a, Unit* unit, bool by_number) {
 } // namespace
 
 namespace script_staff {
+// Names that name no staff record change nothing, the result included.
+void add_staff(ScriptCallArgs& a) {
+    Firm* firm = a.restaurant(1);
+    const int32_t first_id = unit_name_res.find(a.get_text(2));
+    const int32_t last_id = unit_name_res.find(a.get_text(3));
+    const int32_t main_character = a.get_int(4);
+    const int32_t staff_id = first_id && last_id ? staff_res.find_by_name_ids(first_id, last_id) : 0;
+    const StaffInfo* info = staff_res.get_staff(staff_id);
+    if (!firm || !info || a.failed) return;
+    const UnitAppearance look = staff_appearance(*info);
+    int16_t x = -1, y = -1, floor_recno = 0, room = 0;
+    firm->get_unit_start_location(info->unit_id, x, y, floor_recno, room);
+    Floor* floor = floor_array.get_floor(floor_recno);
+    const int32_t recno = floor ? floor->add_unit(info->unit_id, x, y, look, staff_id, 0, 0) : 0;
+    a.set_int(int16_t(recno));
+    if (Chef* chef = chef_of(unit_array.get_unit(recno)); chef && main_character) chef->main_character = 1;
+    learn_staff_recipes(*info);
+    sound_man.play_music(HIRE_CUE);
+}
+
+void del_staff(ScriptCallArgs& a) {
+    Unit* unit = a.staff_unit(1);
+    if (!unit) return;
+    unit->end_tasks(0);
+    if (Floor* floor = floor_array.get_floor(unit->floor_recno))
+        for (int32_t n = int32_t(floor->units.size()); n >= 1; --n)
+            if (floor->units[size_t(n - 1)] == unit->recno) {
+                floor->remove_unit(n);
+                return;
+            }
+}
+
+// Out of sight is the restaurant's outdoor floor; a restaurant without one hides nobody.
+void hide_staff(ScriptCallArgs& a) {
+    Unit* unit = staff_member(a);
+    Firm* firm = unit ? unit->get_firm() : nullptr;
+    if (!firm || !firm->get_outdoor_floor()) return;
+    if (unit->floor_recno != firm->outdoor_floor_recno) {
+        unit->end_tasks(0);
+        unit->move_to_floor(firm->outdoor_floor_recno, -1, -1);
+    }
+    unit->flags |= Unit::FLAG_HIDDEN;
+    if (unit->as_chef())
+        for (int32_t dish = int32_t(firm->menu_recipe_ids.size()); dish >= 1; --dish)
+            firm->remove_menu_item(dish, unit->recno);
+}
+
+// Back at its start cell only while the restaurant is open or closing.
+void unhide_staff(ScriptCallArgs& a) {
+    Unit* unit = staff_member(a);
+    if (!unit) return;
+    if (Firm* firm = unit->get_firm(); firm && (firm->opening_state == 0 || firm->opening_state == 3)) {
+        int16_t x = -1, y = -1, floor_recno = 0, room = 0;
+        if (firm->get_unit_start_location(unit->unit_type, x, y, floor_recno, room))
+            unit->move_to_floor(floor_recno, x, y);
+    }
+    unit->flags &= uint8_t(~Unit::FLAG_HIDDEN);
+}
+
 void set_chef_main_character_flag(ScriptCallArgs& a) {
     Chef* chef = chef_of(a.staff_unit(1));
     const int32_t flag = a.get_int(3);
@@ -103,7 +213,7 @@ void set_chef_recipe_course_skill(ScriptCallArgs& a) {
     FixedStr code(a.get_text(3));
     const int32_t skill = a.get_int(4);
     const int32_t recipe_id = recipe_res.find_recipe(code.text);
-    if (!chef || a.failed) return;
+    if (!chef || !recipe_id || a.failed) return;
     chef->del_skill(recipe_id);
     chef->add_skill(recipe_id, float(skill));
 }
@@ -159,14 +269,14 @@ void set_staff_morale(ScriptCallArgs& a) {
 }
 
 void modify_celebrity_rating(ScriptCallArgs& a) {
-    Chef* chef = chef_of(a.unit(1));
+    Chef* chef = chef_of(a.unit(1, false));
     const int32_t change = a.get_int(2);
     FixedStr reason(a.get_text(3));
     if (chef && !a.failed) change_celebrity(chef, change, reason.text);
 }
 
 void modify_celebrity_rating_multi(ScriptCallArgs& a) {
-    Chef* chef = chef_of(a.unit(1));
+    Chef* chef = chef_of(a.unit(1, false));
     const float factor = a.get_float(2);
     FixedStr reason(a.get_text(3));
     if (chef && !a.failed) change_celebrity(chef, int32_t(chef->celebrity_rating * factor), reason.text);
@@ -188,7 +298,7 @@ void get_staff_recno(ScriptCallArgs& a) {
         return;
     }
     Unit* unit = a.unit(1);
-    a.set_int(unit && unit->player_view ? unit->staff_id : 0);
+    a.set_int(unit && unit->player_view ? unit->staff_link : 0);
 }
 
 void get_customer_recno(ScriptCallArgs& a) {
@@ -210,6 +320,53 @@ void get_unit_name(ScriptCallArgs& a) {
         a.set_text(unit->get_name());
     else if (unit->unit_type == Unit::TYPE_CUSTOMER)
         a.set_text(unit->full_name.c_str());
+    else if (const StaffInfo* info = staff_res.get_staff(unit->staff_id))
+        a.set_text(info->full_name);
+}
+
+// The customer's order list and visit, as the customer answers them; 0 for any other unit.
+void has_eaten_food(ScriptCallArgs& a) {
+    const Unit* unit = customer_of(a);
+    a.set_int(unit && unit->has_been_served() ? 1 : 0);
+}
+
+void has_ordered_favorite_food(ScriptCallArgs& a) {
+    const Unit* unit = customer_of(a);
+    a.set_int(unit && unit->has_ordered_favourite() ? 1 : 0);
+}
+
+void get_average_food_rating(ScriptCallArgs& a) {
+    const Unit* unit = customer_of(a);
+    a.set_int(unit ? unit->get_average_score(0) : 0); // dishes only
+}
+
+void get_favorite_food_rating(ScriptCallArgs& a) {
+    const Unit* unit = customer_of(a);
+    a.set_int(unit ? unit->get_favourite_score() : 0);
+}
+
+void get_satisfaction(ScriptCallArgs& a) {
+    const Unit* unit = customer_of(a);
+    a.set_int(unit ? int32_t(unit->get_satisfaction()) : 0);
+}
+
+void get_firm_chef_count(ScriptCallArgs& a) {
+    const Unit* unit = customer_of(a);
+    const Firm* firm = unit ? unit->get_firm() : nullptr;
+    int32_t chefs = 0;
+    for (int32_t n = firm ? firm->get_unit_count() : 0; n >= 1; --n)
+        if (const Unit* u = firm->get_unit(n); u && u->unit_type == Unit::TYPE_CHEF) ++chefs;
+    a.set_int(chefs);
+}
+
+void get_recipe_with_missing_optional_ingredient(ScriptCallArgs& a) {
+    const Unit* unit = customer_of(a);
+    a.set_int(unit ? unit->find_dish_missing_ingredient() : 0);
+}
+
+void get_recipe_with_highest_rating(ScriptCallArgs& a) {
+    const Unit* unit = customer_of(a);
+    a.set_int(unit ? unit->get_best_scored_dish() : 0);
 }
 
 void is_customer_status(ScriptCallArgs& a) {
@@ -217,7 +374,7 @@ void is_customer_status(ScriptCallArgs& a) {
         const char* text;
         int32_t code;
     } CODES[] = {{"STARTING", 0}, {"WAITING", 1}, {"EATING", 2}, {"EATEN", 4}, {"LEAVING", 8}};
-    const Unit* unit = a.unit(1);
+    const Unit* unit = a.unit(1, true, false);
     const char* text = a.get_text(2);
     int32_t code = 0;
     for (const auto& c : CODES)

@@ -625,6 +625,19 @@ ScriptActionFamily script_action_family;
 ScriptParaFamily script_para_family;
 MysItRes mysterious_item_res;
 
+// The floors, performance groups, furniture suppliers and mysterious items the staff and
+// company built-ins reach.
+#include "interior/FloorArray.h"
+#include "item/FSuppRes.h"
+#include "item/MysteriousItemArray.h"
+#include "item/PerfGRes.h"
+#include "traffic/RoadNameRes.h"
+FloorArray floor_array;
+PerfGRes perform_group_res;
+FSuppRes furni_supplier_res;
+MysteriousItemArray mysterious_item_array;
+RoadNameRes road_name_res;
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.

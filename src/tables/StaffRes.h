@@ -1,16 +1,32 @@
 #pragma once
 // Everyone who can work in a restaurant, global `staff_res`, numbered by staff id from 1. Only
-// what the goals and the scenario start read stands here; the list stays empty until the staff
-// table is built.
+// what the goals, the scenario start and the hiring by name read stands here; the list stays
+// empty until the staff table is built.
 #include "core/CallLog.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
+
+// A recipe a chef brings along and its skill in it.
+struct StaffRecipeSkill {
+    int16_t recipe_id = 0; // in `recipe_res`, 0 empty
+    float skill = 0;
+};
 
 struct StaffInfo {
     int16_t first_name_id = 0; // in `unit_name_res`
     int16_t last_name_id = 0;
     int16_t head_model = 0; // 0: drawn with one whole unit model
+    // What hiring a person by name reads: the kind in `unit_res` (2 chef), the body model
+    // (with a head model) or whole model, the sex letter, the shown name and the recipes a
+    // chef brings along.
+    static constexpr int RECIPE_COUNT = 15;
+    int16_t unit_id = 0;
+    int16_t model = 0;
+    char sex = 0; // 'M' or 'F'
+    char full_name[32] = {};
+    std::array<StaffRecipeSkill, RECIPE_COUNT> recipes{};
 };
 
 class StaffRes {

@@ -62,9 +62,11 @@ public:
                      order.y, order.extra);
         return 0;
     }
-    // Runs a group of `cust_anim_res` on the unit under the custom order.
-    void start_custom_animation(int32_t group) {
+    // Runs a group of `cust_anim_res` on the unit under the custom order; the order's answer
+    // (0 refused, 1 queued, 2 started).
+    int32_t start_custom_animation(int32_t group) {
         call_log.add("Unit::start_custom_animation(%d, %d)", recno, group);
+        return 0;
     }
     void end_custom_animation() { call_log.add("Unit::end_custom_animation(%d)", recno); }
     // Removes every inventory entry, from the last to the first.
@@ -132,9 +134,52 @@ public:
         call_log.add("Unit::set_popularity(%d, %d)", recno, popularity);
     }
 
+    // What hiring, dismissing and hiding staff reads and sets: the floor it stands on and
+    // the hidden flag.
+    enum : uint8_t { FLAG_HIDDEN = 0x80 };
+    int16_t floor_recno = 0; // in `floor_array`, 0 none
+    // Moves it to a cell of another floor; -1, -1 keeps its cell.
+    void move_to_floor(int32_t floor, int32_t x, int32_t y) {
+        call_log.add("Unit::move_to_floor(%d, %d, %d, %d)", recno, floor, x, y);
+    }
+
+    // A customer's answers about its order list and its visit.
+    bool has_been_served() const { // a dish (not a beverage) eaten
+        call_log.add("Unit::has_been_served(%d)", recno);
+        return false;
+    }
+    bool has_ordered_favourite() const {
+        call_log.add("Unit::has_ordered_favourite(%d)", recno);
+        return false;
+    }
+    // The truncated average score of the dishes scored, beverages counting 100 each when asked.
+    int32_t get_average_score(int32_t beverages) const {
+        call_log.add("Unit::get_average_score(%d, %d)", recno, beverages);
+        return 0;
+    }
+    int32_t get_favourite_score() const {
+        call_log.add("Unit::get_favourite_score(%d)", recno);
+        return 0;
+    }
+    float get_satisfaction() const { // 0 to 100
+        call_log.add("Unit::get_satisfaction(%d)", recno);
+        return 0;
+    }
+    // The recipe position of the best scored eaten dish, and of the last eaten dish whose
+    // recipe lacks an ingredient; 0 none.
+    int32_t get_best_scored_dish() const {
+        call_log.add("Unit::get_best_scored_dish(%d)", recno);
+        return 0;
+    }
+    int32_t find_dish_missing_ingredient() const {
+        call_log.add("Unit::find_dish_missing_ingredient(%d)", recno);
+        return 0;
+    }
+
     // The inventory of the avatar, the units the scripts add (the player view) and chefs.
     static constexpr int32_t MAX_INVENTORY = 100;
     uint8_t player_view = 0;
+    int32_t staff_link = 0; // the player view's: the unit number of the staff member it stands for
     std::vector<InventoryEntry> inventory;
     inline static int16_t last_inventory_recno = 0;
 

@@ -6,14 +6,19 @@
 #include "city/CityArray.h"
 #include "city/CityRes.h"
 #include "core/CallLog.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
 #include "food/IngreRes.h"
 #include "food/RandCust.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/CampaignVarArray.h"
+#include "item/UnitNameRes.h"
 #include "people/Chef.h"
 #include "platform/MessageBox.h"
 #include "script/ScriptRes.h"
+#include "tables/RestaurantNameRes.h"
+#include "tables/StaffRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 
@@ -28,6 +33,8 @@ protected:
     Chef chef;
     Unit avatar, critic;
     City port;
+    Firm green_fork;
+    RestaurantNameInfo restaurant_names[1] = {{1, "GREENFRK", "Green Fork"}};
 
     void SetUp() override {
         chef.recno = 1;
@@ -56,6 +63,19 @@ protected:
         port.city_id = 1;
         city_res.names = {"Baytown"};
         city_array.cities = {&port};
+        // The Green Fork, where the story chef is hired, and her staff record.
+        restaurant_name_res.rec_array = restaurant_names;
+        restaurant_name_res.rec_count = 1;
+        green_fork.restaurant_name_id = 1;
+        firm_array.firms = {&green_fork};
+        unit_name_res.names = {"Norah", "Castlemoor"};
+        StaffInfo norah;
+        norah.first_name_id = 1;
+        norah.last_name_id = 2;
+        norah.unit_id = Unit::TYPE_CHEF;
+        norah.sex = 'F';
+        norah.recipes[0] = {1, 80};
+        staff_res.records = {norah};
         platform_message_box_reset_log();
         const std::filesystem::path here = std::filesystem::current_path();
         std::filesystem::current_path(MV_GAME_DIR);
@@ -72,6 +92,11 @@ protected:
         city_res.names.clear();
         city_array.cities.clear();
         campaign_var_array.clear();
+        restaurant_name_res.rec_array = nullptr;
+        restaurant_name_res.rec_count = 0;
+        firm_array.firms.clear();
+        unit_name_res.names.clear();
+        staff_res.records.clear();
         platform_message_box_reset_log();
     }
     static bool logged(const std::vector<std::string>& lines, const std::string& start) {
@@ -81,7 +106,7 @@ protected:
 };
 } // namespace
 
-TEST_F(SampleStoryScripts, TheKitchenStepTeachesHiresOrdersAndGives) {
+TEST_F(SampleStoryScripts, TheKitchenStepHiresTeachesOrdersAndGives) {
     const char* text = script_res.get_script("STAFFDEMO.TXT");
     ASSERT_NE(text, nullptr);
     Compiled s = compile(text);
@@ -90,6 +115,7 @@ TEST_F(SampleStoryScripts, TheKitchenStepTeachesHiresOrdersAndGives) {
     s.root->run(4, nullptr);
     const auto lines = call_log.lines();
     EXPECT_EQ(platform_message_box_shown_count(), 0) << platform_message_box_last_text();
+    EXPECT_TRUE(logged(lines, "Firm::get_unit_start_location(2, "));
     EXPECT_EQ(chef.popularity, 60);
     EXPECT_TRUE(logged(lines, "RecipeArray::add_recipe(1, "));
     EXPECT_TRUE(logged(lines, "VisitorArray::create_scripted(1, "));
@@ -109,4 +135,14 @@ TEST_F(SampleStoryScripts, TheCriticChoosesARecipeCarriesIngredientsAndCountsHer
     EXPECT_EQ(platform_message_box_shown_count(), 0) << platform_message_box_last_text();
     EXPECT_EQ(variable(*s.root, "dish"), "i:1");
     EXPECT_FALSE(critic.inventory.empty());
+}
+
+TEST_F(SampleStoryScripts, TheFirstCampaignsSpecialCustomerRecordsEndWithALineEnd) {
+    int32_t size = 0;
+    const char* text = script_res.get_random_customer_script("RANDCUST1.TXT", &size);
+    ASSERT_NE(text, nullptr);
+    const std::string record(text, size_t(size));
+    // the reader drops a last line without its line end
+    EXPECT_EQ(record.substr(record.find_last_not_of('\0') - 1, 2), "\r\n");
+    EXPECT_NE(record.find("<RecipeCode>STUFFEDP\r\n"), std::string::npos);
 }

@@ -1,6 +1,6 @@
-// ACTION and PARA built-ins: orders by name with item targets, walks within 10 cells, pause and
-// resume, WAIT on a unit's order, the random customer's parameters and random inventory, and
-// the campaign variables.
+// ACTION and PARA built-ins: orders by name with item targets, custom animations, morphs, tasks
+// and looks, walks within 10 cells, pause and resume, WAIT on a unit's order, the random
+// customer's parameters, recipe and inventories, and the campaign variables.
 #include "ScriptSupport.h"
 
 #include "core/CallLog.h"
@@ -14,6 +14,8 @@
 #include "interior/Place.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
+#include "item/MysItRes.h"
+#include "item/UnitNameRes.h"
 #include "platform/MessageBox.h"
 #include "script/ScriptParaFamily.h"
 #include "unit/Unit.h"
@@ -82,6 +84,106 @@ TEST_F(ScriptActionPara, OrdersByNameTakeTheItemsTopLeftCellForItemTargets) {
         EXPECT_TRUE(logged(lines, c.order)) << c.call;
     }
     EXPECT_EQ(platform_message_box_shown_count(), 0);
+}
+
+TEST_F(ScriptActionPara, AnimationsMorphsTasksAndLooksReachTheUnitWithTheirArguments) {
+    walker.head_look[0] = walker.head_look[1] = walker.head_look[2] = 0.5f;
+    walker.task_id = 4;
+    struct Case {
+        const char* call;
+        std::vector<std::string> log;
+        const char* r; // the value, "-" when the built-in gives none
+    } cases[] = {
+        {"ACTION(\"give_order_custom\", 0, \"Wave\")", {"Unit::start_custom_animation(1, 0)"}, "i:0"},
+        {"ACTION(\"morph_start\", 2)", {"Unit::morph_start(2, 1)"}, "-"},
+        {"ACTION(\"morph_end\", 0)", {"Unit::morph_end(1)"}, "-"},
+        {"ACTION(\"set_task\", 0, \"SERVE\", 3)",
+         {"unit_task_id_by_name(SERVE)", "Unit::set_task(1, 0, 3)"},
+         "i:0"},
+        {"ACTION(\"set_task\", 0, \"SERVE\")",
+         {"unit_task_id_by_name(SERVE)", "Unit::set_task(1, 0, 0)"},
+         "i:0"},
+        {"ACTION(\"stop_task\", 0)", {"Unit::end_task(1)"}, "-"},
+        {"ACTION(\"task_is_finished\", 0)", {}, "i:0"},
+        {"ACTION(\"task_is_finished\", 2)", {}, "i:1"},
+        {"ACTION(\"turn_towards_unit\", 0, 2)", {"Unit::turn_towards_unit(1, 2)"}, "-"},
+        {"ACTION(\"look_at_unit\", 2, 0)", {"Unit::look_at_unit(2, 1)"}, "-"},
+        {"ACTION(\"set_action\", 0, 5)", {}, "-"},
+        {"ACTION(\"unset_talk_action\", 0)", {}, "-"},
+    };
+    for (const auto& c : cases) {
+        Compiled s;
+        EXPECT_EQ(run(std::string("r = ") + c.call, &s), c.log) << c.call;
+        if (std::string(c.r) != "-") {
+            EXPECT_EQ(variable(*s.root, "r"), c.r) << c.call;
+        }
+    }
+    run("ACTION(\"look_at_reset\", 0)");
+    EXPECT_EQ(walker.head_look[0] + walker.head_look[1] + walker.head_look[2], 0.0f);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+}
+
+TEST_F(ScriptActionPara, TheRandomCustomersRecordIsReadAndItsRecipeAndIngredientsHandedOn) {
+    walker.unit_type = Unit::TYPE_CUSTOMER;
+    walker.visitor_link = 1;
+    unit_name_res.names = {"Ada", "Lane"};
+    RandomCustomerInfo r;
+    r.recipe = 2;
+    r.price = 12.5f;
+    r.supplier = 3;
+    r.perform_group = 4;
+    r.furni_supplier = 5;
+    r.chef_first_name = 2;
+    r.chef_last_name = 1;
+    r.salary = 900;
+    r.ingredient_count = 2;
+    r.skill = 70;
+    r.optional_ingredients = {8};
+    r.ingredient_records = {{6, 90, 3, 1.5f}, {7, 80, 4, 2.0f}};
+    rand_cust.records = {r};
+    recipe_res.recipes.resize(2);
+    recipe_res.recipes[1].ingredients = {6, 7, 8};
+    recipe_res.recipes[1].optional = {0, 1, 1}; // 7 is optional and not in the record's list
+    recipe_res.recipes[1].amounts = {1, 2, 3};
+    mysterious_item_res.records = {{"LAMP", "Lamp", 40.5f}};
+    struct Case {
+        const char* call;
+        const char* value;
+    } cases[] = {
+        {"r = PARA(\"get_supplier_id\", 0)", "i:3"},
+        {"r = PARA(\"get_perform_group_id\", 0)", "i:4"},
+        {"r = PARA(\"get_furni_supplier_id\", 0)", "i:5"},
+        {"r = PARA(\"get_chef_expected_salary\", 0)", "i:900"},
+        {"r = PARA(\"get_optional_ingredient_count\", 0)", "i:2"},
+        {"r = PARA(\"get_skill\", 1)", "i:70"},
+        {"f = PARA(\"get_price\", 0)", "f:12.5"},
+        {"f = PARA(\"get_mysterious_item_price\", \"Lamp\")", "f:40.5"},
+        {"f = PARA(\"get_mysterious_item_price\", \"Vase\")", "f:0"},
+        {"t = PARA(\"get_chef_first_name\", 0)", "s:Lane"},
+        {"t = PARA(\"get_chef_last_name\", 0)", "s:Ada"},
+    };
+    for (const auto& c : cases) {
+        Compiled s;
+        run(c.call, &s);
+        const std::string var(1, c.call[0]);
+        EXPECT_EQ(variable(*s.root, var.c_str()), c.value) << c.call;
+    }
+    // the recipe with its required ingredients and the optional ones the record lists, level x 20
+    // clamped into a byte
+    EXPECT_EQ(run("r = PARA(\"add_recipe_from_para\", 0, 13)"),
+              (std::vector<std::string>{"RecipeArray::add_recipe(2, 0, 0)",
+                                        "RecipeArray::set_ingredient(0, 8, 255, 3.00, 1, 0)",
+                                        "RecipeArray::set_ingredient(0, 6, 255, 1.00, 1, 0)"}));
+    run("PARA(\"add_inventory_from_para\", 0)  PARA(\"mark_script_used\", 0)");
+    ASSERT_EQ(walker.inventory.size(), 2u); // the last record first
+    EXPECT_EQ(walker.inventory[0].ingredient_id, 7);
+    EXPECT_EQ(walker.inventory[0].quantity, 4.0f);
+    EXPECT_EQ(walker.inventory[0].quality, 80);
+    EXPECT_EQ(walker.inventory[1].price, 1.5f);
+    EXPECT_EQ(rand_cust.records[0].used, 2);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    unit_name_res.names.clear();
+    mysterious_item_res.records.clear();
 }
 
 TEST_F(ScriptActionPara, UnknownOrdersAndMissingUnitsAreScriptErrorsThatDoNothing) {

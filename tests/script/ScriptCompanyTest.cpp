@@ -1,5 +1,6 @@
-// Company and recipe built-ins: the company name cut at 30 characters, restaurants founded with
-// their 15 arguments (group 2 founds none), and recipes made known with their ingredient
+// Company, restaurant, place and recipe built-ins: the company name cut at 30 characters,
+// restaurants founded with their 15 arguments (group 2 founds none), places, the company's
+// suppliers, performers and furniture suppliers, and recipes made known with their ingredient
 // amounts (x 20, at most 255).
 #include "ScriptSupport.h"
 
@@ -14,7 +15,10 @@
 #include "food/IngreRes.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
+#include "item/FSuppRes.h"
 #include "item/FUpgrRes.h"
+#include "item/PerfGRes.h"
+#include "platform/MessageBox.h"
 #include "script/ScriptCompanyBuiltins.h"
 #include "tables/FirmNameRes.h"
 #include "tables/PlaceNameRes.h"
@@ -286,5 +290,51 @@ TEST_F(ScriptCompany, PlacesAreDeletedByNameFromTheLastCity) {
                                         "City::find_place_occupier(1, 2)"}));
     EXPECT_EQ(run("FUNC(\"del_place\", \"Nowhere\")"),
               std::vector<std::string>{"PlaceNameRes::find(Nowhere)"});
+    place_name_res.names.clear();
+}
+
+TEST_F(ScriptCompany, PerformanceGroupsAndFurnitureSuppliersJoinTheCompanyOnce) {
+    perform_group_res.records = {{"Jugglers"}, {"Quartet"}};
+    furni_supplier_res.records = {{"Oakline"}, {"OAKLINE"}, {"Birch & Co"}};
+    // performance groups by exact name, furniture suppliers by name in any case from the last;
+    // numbers outside the tables and floats add nothing
+    run("FUNC(\"add_perform_group\", 2)  FUNC(\"add_perform_group\", \"jugglers\")"
+        "  FUNC(\"add_perform_group\", \"Jugglers\")  FUNC(\"add_perform_group\", 2)"
+        "  FUNC(\"add_perform_group\", 3)  FUNC(\"add_perform_group\", 1.0)");
+    EXPECT_EQ(player.perform_groups, (std::vector<int16_t>{2, 1}));
+    run("FUNC(\"add_furni_supplier\", \"oakline\")  FUNC(\"add_furni_supplier\", 3)"
+        "  FUNC(\"add_furni_supplier\", \"OakLine\")  FUNC(\"add_furni_supplier\", 0)");
+    EXPECT_EQ(player.furni_suppliers, (std::vector<int16_t>{2, 3}));
+    const char* cases[][2] = {{"get_perform_group_name\", 2", "s:Quartet"},
+                              {"get_perform_group_name\", 3", "s:"},
+                              {"get_furni_supplier_name\", 3", "s:Birch & Co"},
+                              {"get_furni_supplier_name\", 0", "s:"}};
+    for (const auto& c : cases) {
+        Compiled s = compile(std::string("\"S\" { STRING t  t = FUNC(\"") + c[0] + ") }");
+        s.root->run(4, nullptr);
+        EXPECT_EQ(variable(*s.root, "t"), c[1]) << c[0];
+    }
+    perform_group_res.records.clear();
+    furni_supplier_res.records.clear();
+}
+
+TEST_F(ScriptCompany, MysteriousItemsAreAddedByCodeAndAiFirmScriptsAreAcceptedAsNothing) {
+    platform_message_box_reset_log();
+    EXPECT_EQ(run("FUNC(\"add_mysterious_item\", 0, \"LAMP\")  FUNC(\"set_ai_firm_script\", \"AI1\", 2)"),
+              std::vector<std::string>{"MysteriousItemArray::add_by_code(LAMP, 1)"});
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+}
+
+TEST_F(ScriptCompany, PlacesAreBuiltInANamedCityOnly) {
+    place_name_res.names = {"Harbour Hall"};
+    std::string r;
+    auto lines =
+        run("r = FUNC(\"add_place\", \"Baytown\", XYZ(1.0, 2.0, 3.0), 90, \"HALL\", \"Harbour Hall\")", &r);
+    EXPECT_EQ(r, "i:0");
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "CityRes::find(Baytown)", "PlaceRes::find(HALL)", "PlaceNameRes::find(Harbour Hall)",
+                         "OccupierArray::add_place_building(1, 1.0/2.0/3.0, 1.571, 0)"}));
+    lines = run("r = FUNC(\"add_place\", \"Inland\", XYZ(1.0, 2.0, 3.0), 90, \"HALL\", \"Harbour Hall\")");
+    EXPECT_EQ(lines.size(), 3u); // a city the array does not hold builds nothing
     place_name_res.names.clear();
 }

@@ -12,9 +12,13 @@
 #include "food/IngreRes.h"
 #include "food/RecipeArray.h"
 #include "game/MessageArray.h"
+#include "game/MessageRes.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
 #include "interior/OccupierArray.h"
 #include "item/UnitNameRes.h"
 #include "people/Chef.h"
+#include "script/ScriptStaffBuiltins.h"
 #include "platform/MessageBox.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/StaffRes.h"
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 class ScriptStaff : public ::testing::Test {
@@ -101,6 +106,18 @@ TEST_F(ScriptStaff, CelebrityChangesAreClampedAndExactReasonsPostTheChangeMade) 
             EXPECT_TRUE(firm.message_list.empty()) << c.call;
         }
     }
+    // the message carries the change made, not the change asked for
+    MessageInfo types[22] = {};
+    types[21].text_template = "%1d";
+    message_res.rec_array = types;
+    message_res.rec_count = 22;
+    chef.celebrity_rating = 90;
+    firm.del_all_messages();
+    run("FUNC(\"modify_celebrity_rating\", 1, 30, \"TVSHOW1\")");
+    ASSERT_EQ(firm.message_list.size(), 1u);
+    EXPECT_STREQ(message_array[firm.message_list[0]]->text, "10");
+    message_res.rec_array = nullptr;
+    message_res.rec_count = 0;
     firm.del_all_messages();
     occupier_array.occupiers.clear();
 }
@@ -232,4 +249,214 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
     recipe_res.recipes.clear();
     unit_name_res.names.clear();
     staff_res.records.clear();
+}
+
+TEST_F(ScriptStaff, HiringByNameAddsTheUnitTeachesTheRecordsNewRecipesAndPlaysTheCue) {
+    unit_name_res.names = {"Norah", "Castlemoor"};
+    StaffInfo norah;
+    norah.first_name_id = 1;
+    norah.last_name_id = 2;
+    norah.unit_id = Unit::TYPE_CHEF;
+    norah.recipes[0] = {1, 50};
+    norah.recipes[1] = {2, 40}; // known already: its ingredients stay as they are
+    staff_res.records = {norah};
+    recipe_res.recipes.resize(2);
+    recipe_res.recipes[0].ingredients = {1, 2};
+    recipe_res.recipes[0].optional = {0, 1}; // only the required ingredient is set
+    recipe_res.recipes[0].amounts = {3, 4};
+    recipe_array.known = {{2, {}}};
+    RestaurantNameInfo names[1] = {{1, "GREENFRK", "Green Fork"}};
+    restaurant_name_res.rec_array = names;
+    restaurant_name_res.rec_count = 1;
+    firm.restaurant_name_id = 1;
+
+    std::vector<std::string> log;
+    EXPECT_EQ(run("r = 7  r = FUNC(\"add_staff\", \"GREENFRK\", \"Norah\", \"Castlemoor\", 1)", &log),
+              "i:0 f:0");
+    EXPECT_EQ(log,
+              (std::vector<std::string>{
+                  "Firm::get_unit_start_location(2, -1, -1, 0)", // no floor there: nobody is added
+                  "RecipeArray::find_recipe(2)", "RecipeArray::find_recipe(1)",
+                  "RecipeArray::add_recipe(1, 0, 0)", "RecipeArray::set_ingredient(0, 1, 60, 3.00, 1, 0)"}));
+    // names of no staff record change nothing
+    EXPECT_EQ(run("r = 7  r = FUNC(\"add_staff\", \"GREENFRK\", \"Castlemoor\", \"Norah\", 1)", &log),
+              "i:0 f:0");
+    EXPECT_TRUE(log.empty());
+
+    recipe_array.known.clear();
+    recipe_res.recipes.clear();
+    restaurant_name_res.rec_array = nullptr;
+    restaurant_name_res.rec_count = 0;
+    unit_name_res.names.clear();
+    staff_res.records.clear();
+}
+
+TEST_F(ScriptStaff, HiredPeopleLookAsTheirKindSexAndModelsSay) {
+    struct Case {
+        int16_t unit_id;
+        char sex;
+        int16_t head;
+        int16_t kind, unique, look_head, body;
+    } cases[] = {
+        {2, 'M', 0, 1, 9, 0, 0},  {2, 'F', 0, 6, 9, 0, 0},  {7, 'M', 0, 5, 9, 0, 0},
+        {7, 'F', 4, 10, 0, 4, 9}, {11, 'X', 0, 0, 9, 0, 0}, {2, 'X', 0, 6, 9, 0, 0},
+    };
+    for (const auto& c : cases) {
+        StaffInfo info;
+        info.unit_id = c.unit_id;
+        info.sex = c.sex;
+        info.head_model = c.head;
+        info.model = 9;
+        const UnitAppearance look = script_staff::staff_appearance(info);
+        EXPECT_EQ(look.model_kind, c.kind) << c.unit_id << c.sex;
+        EXPECT_EQ(look.unique_model, c.unique) << c.unit_id << c.sex;
+        EXPECT_EQ(look.head, c.look_head) << c.unit_id << c.sex;
+        EXPECT_EQ(look.body, c.body) << c.unit_id << c.sex;
+    }
+}
+
+TEST_F(ScriptStaff, DismissedStaffLeaveTheirFloorsListFromItsEnd) {
+    unit_name_res.names = {"Bo", "Lin"};
+    staff_res.records = {{}, {}, {1, 2, 0}};
+    Floor kitchen;
+    kitchen.recno = 1;
+    kitchen.units = {1, 4, 1, 6};
+    floor_array.floors = {&kitchen};
+    chef.floor_recno = 1;
+    std::vector<std::string> log;
+    run("FUNC(\"del_staff\", \"Bo\", \"Lin\")", &log);
+    EXPECT_EQ(log, (std::vector<std::string>{"Unit::end_tasks(1, 0)", "Floor::remove_unit(1, 3)"}));
+    run("FUNC(\"del_staff\", \"Lin\", \"Bo\")", &log);
+    EXPECT_TRUE(log.empty());
+    floor_array.floors.clear();
+    unit_name_res.names.clear();
+    staff_res.records.clear();
+}
+
+TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOpen) {
+    Floor dining, outdoor;
+    floor_array.floors = {&dining, &outdoor};
+    chef.floor_recno = 1;
+    firm.menu_recipe_ids = {4, 5};
+    std::vector<std::string> log;
+    run("FUNC(\"hide_staff\", 1)", &log); // no outdoor floor: nobody is hidden
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, 0);
+
+    firm.outdoor_floor_recno = 2;
+    run("FUNC(\"hide_staff\", 1)", &log);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Unit::end_tasks(1, 0)", "Unit::move_to_floor(1, 2, -1, -1)",
+                                        "Firm::remove_menu_item(2, 1)", "Firm::remove_menu_item(1, 1)"}));
+    EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, Unit::FLAG_HIDDEN);
+
+    struct Case {
+        uint8_t state;
+        bool asks_start;
+    } cases[] = {{0, true}, {3, true}, {2, false}};
+    for (const auto& c : cases) {
+        chef.flags = Unit::FLAG_HIDDEN;
+        firm.opening_state = c.state;
+        run("FUNC(\"unhide_staff\", 1)", &log);
+        EXPECT_EQ(log.size(), c.asks_start ? 1u : 0u) << int(c.state);
+        if (c.asks_start) {
+            EXPECT_EQ(log[0], "Firm::get_unit_start_location(2, -1, -1, 0)");
+        }
+        EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, 0) << int(c.state);
+    }
+    floor_array.floors.clear();
+}
+
+TEST_F(ScriptStaff, CustomerQuestionsAreAnsweredByTheCustomerAndZeroForOthers) {
+    Unit guest, server;
+    guest.recno = 2;
+    guest.unit_type = Unit::TYPE_CUSTOMER;
+    guest.firm = &firm;
+    server.recno = 3;
+    firm.units = {&chef, &server, &guest};
+    unit_array.units = {&chef, &guest, &server};
+    struct Case {
+        const char* name;
+        const char* asked; // the customer's own answer, "" for none
+    } cases[] = {
+        {"has_eaten_food", "Unit::has_been_served(2)"},
+        {"has_ordered_favorite_food", "Unit::has_ordered_favourite(2)"},
+        {"get_average_food_rating", "Unit::get_average_score(2, 0)"},
+        {"get_favorite_food_rating", "Unit::get_favourite_score(2)"},
+        {"get_satisfaction", "Unit::get_satisfaction(2)"},
+        {"get_recipe_with_missing_optional_ingredient", "Unit::find_dish_missing_ingredient(2)"},
+        {"get_recipe_with_highest_rating", "Unit::get_best_scored_dish(2)"},
+    };
+    std::vector<std::string> log;
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(std::string("r = 7  r = FUNC(\"") + c.name + "\", 2)", &log), "i:0 f:0") << c.name;
+        EXPECT_EQ(log, std::vector<std::string>{c.asked}) << c.name;
+        EXPECT_EQ(run(std::string("r = 7  r = FUNC(\"") + c.name + "\", 1)", &log), "i:0 f:0") << c.name;
+        EXPECT_TRUE(log.empty()) << c.name; // a chef is no customer
+    }
+    EXPECT_EQ(run("r = FUNC(\"get_firm_chef_count\", 2)"), "i:1 f:0");
+    EXPECT_EQ(run("r = 7  r = FUNC(\"get_firm_chef_count\", 3)"), "i:0 f:0");
+    firm.units.clear();
+}
+
+TEST_F(ScriptStaff, UnitNamesComeFromTheAvatarTheCustomerOrTheStaffRecord) {
+    StaffInfo bo;
+    std::strcpy(bo.full_name, "Bo Lin");
+    staff_res.records = {{}, {}, bo};
+    Unit avatar, guest, walker;
+    avatar.recno = 2;
+    avatar.player_view = 1;
+    avatar.name = "Sam";
+    guest.recno = 3;
+    guest.unit_type = Unit::TYPE_CUSTOMER;
+    guest.full_name = "Ada Lane";
+    walker.recno = 4;
+    unit_array.units = {&chef, &avatar, &guest, &walker};
+    const char* cases[][2] = {{"1", "s:Bo Lin"}, {"2", "s:Sam"}, {"3", "s:Ada Lane"}, {"4", "s:kept"}};
+    for (const auto& c : cases) {
+        Compiled named = compile(std::string("\"S\" { STRING t  t = \"kept\"  t = FUNC(\"get_unit_name\", ") +
+                                 c[0] + ") }");
+        named.root->run(4, nullptr);
+        EXPECT_EQ(variable(*named.root, "t"), c[1]) << c[0];
+    }
+    staff_res.records.clear();
+}
+
+TEST_F(ScriptStaff, StaffNumbersComeByNameOrFromTheAvatarsLink) {
+    unit_name_res.names = {"Bo", "Lin"};
+    staff_res.records = {{}, {}, {1, 2, 0}};
+    Unit avatar;
+    avatar.recno = 2;
+    avatar.player_view = 1;
+    avatar.staff_link = 1;
+    unit_array.units = {&chef, &avatar};
+    const char* cases[][2] = {
+        {"\"Bo\", \"Lin\"", "i:1"}, {"\"Lin\", \"Bo\"", "i:0"}, {"2", "i:1"}, {"1", "i:0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(run(std::string("r = 7  r = FUNC(\"get_staff_recno\", ") + c[0] + ")"),
+                  std::string(c[1]) + " f:0")
+            << c[0];
+    unit_name_res.names.clear();
+    staff_res.records.clear();
+}
+
+TEST_F(ScriptStaff, CustomerStatusTextsNameTheirCodesAndAnyOtherTextIsStarting) {
+    Unit guest;
+    guest.recno = 2;
+    guest.unit_type = Unit::TYPE_CUSTOMER;
+    unit_array.units = {&chef, &guest};
+    struct Case {
+        int status;
+        const char* text;
+        const char* r;
+    } cases[] = {{0, "STARTING", "i:1"}, {0, "DONE", "i:1"},   {0, "waiting", "i:0"},
+                 {1, "waiting", "i:1"},  {2, "EATING", "i:1"}, {4, "EATEN", "i:1"},
+                 {8, "LEAVING", "i:1"},  {8, "EATEN", "i:0"},  {-1, "STARTING", "i:0"}};
+    for (const auto& c : cases) {
+        guest.customer_status = c.status;
+        EXPECT_EQ(run(std::string("r = FUNC(\"is_customer_status\", 2, \"") + c.text + "\")"),
+                  std::string(c.r) + " f:0")
+            << c.status << c.text;
+    }
+    EXPECT_EQ(run("r = FUNC(\"is_customer_status\", 1, \"STARTING\")"), "i:0 f:0"); // a chef
 }

@@ -1,0 +1,16 @@
+#pragma once
+// The mysterious items the player's company holds, global `mysterious_item_array`. Only the
+// adding by code stands here.
+#include "core/CallLog.h"
+
+#include <cstdint>
+
+class MysteriousItemArray {
+public:
+    // Adds the mysterious item of the `mysterious_item_res` code; nothing when no record has it.
+    void add_by_code(const char* code, int32_t flag) {
+        call_log.add("MysteriousItemArray::add_by_code(%s, %d)", code, flag);
+    }
+};
+
+extern MysteriousItemArray mysterious_item_array;
