@@ -341,3 +341,44 @@ TEST_F(PlaneReflection, DerivedBumpTextureHoldsTheSlopesOfTheFirstByte) {
     EXPECT_FALSE(bare.make_bump_texture(1));
     EXPECT_FALSE(flat.make_bump_texture(Material::TEXTURE_SLOTS));
 }
+
+TEST_F(PlaneReflection, ReflectingPlaneFollowsTheMeshPlacement) {
+    // The water's own vertices lie at z = 0; its placement lifts it above the eye.
+    RenderTargetTexture* target = render_target();
+    Plane w;
+    water(w, target);
+    D3DMATRIX out = {};
+    EXPECT_TRUE(w.render_reflection(0, &view, target, &out));
+    w.bones[0].local._43 = 2000;
+    w.bones[0].dirty = 1;
+    EXPECT_FALSE(w.render_reflection(0, &view, target, &out)) << "the eye is below the placed water";
+}
+
+TEST_F(PlaneReflection, FailedSceneBeginDrawsNothingAndLeavesColourWritesOn) {
+    object(-20, -400, 20, 400, 60, RED);
+    Plane mirror;
+    start(mirror, 1);
+    material(mirror.materials[0], 26, 1);
+    quad(mirror, -150, -150, 150, 150, 0, 0);
+    render_frame();
+    device()->simulate_begin_scene_failure();
+    mirror.draw_mirror(&view);
+    expect_rgb(seen({0, 0, -60}), 0, 0, 0);
+    EXPECT_EQ(sys3d.render_cache[RC_COLORWRITEENABLE], 15u);
+    EXPECT_EQ(sys3d.render_cache[RC_STENCILENABLE], 0u);
+
+    // The texture reflection gives up with the frame's surfaces back in place.
+    RenderTargetTexture* target = render_target();
+    Plane w;
+    water(w, target);
+    GfxSurface* before = nullptr;
+    device()->get_render_target(0, &before);
+    device()->simulate_begin_scene_failure();
+    D3DMATRIX out = {};
+    EXPECT_FALSE(w.render_reflection(0, &view, target, &out));
+    GfxSurface* after = nullptr;
+    device()->get_render_target(0, &after);
+    EXPECT_EQ(after, before);
+    before->release();
+    after->release();
+}
