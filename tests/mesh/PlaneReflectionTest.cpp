@@ -72,6 +72,16 @@ protected:
         sector->set_plane(p, {});
     }
 
+    // A red bar across the view 60 above a mirror at z = 0 that is narrower than the bar,
+    // with the bar drawn in the frame.
+    void bar_over_mirror(Plane& mirror) {
+        object(-20, -400, 20, 400, 60, RED);
+        start(mirror, 1);
+        material(mirror.materials[0], 26, 1);
+        quad(mirror, -150, -150, 150, 150, 0, 0);
+        render_frame();
+    }
+
     // The back-buffer pixel where the view sees world point p.
     uint32_t seen(const D3DVECTOR& p) {
         int32_t x = 0, y = 0;
@@ -123,13 +133,8 @@ protected:
 } // namespace
 
 TEST_F(PlaneReflection, MirrorShowsTheObjectAboveItInsideItsOutlineOnly) {
-    // A red bar across the view 60 above a mirror that is narrower than the bar.
-    object(-20, -400, 20, 400, 60, RED);
     Plane mirror;
-    start(mirror, 1);
-    material(mirror.materials[0], 26, 1);
-    quad(mirror, -150, -150, 150, 150, 0, 0);
-    render_frame();
+    bar_over_mirror(mirror);
     mirror.draw_mirror(&view);
 
     expect_rgb(seen({0, 0, -60}), 255, 0, 0);   // the bar's image in the mirror
@@ -355,12 +360,8 @@ TEST_F(PlaneReflection, ReflectingPlaneFollowsTheMeshPlacement) {
 }
 
 TEST_F(PlaneReflection, FailedSceneBeginDrawsNothingAndLeavesColourWritesOn) {
-    object(-20, -400, 20, 400, 60, RED);
     Plane mirror;
-    start(mirror, 1);
-    material(mirror.materials[0], 26, 1);
-    quad(mirror, -150, -150, 150, 150, 0, 0);
-    render_frame();
+    bar_over_mirror(mirror);
     device()->simulate_begin_scene_failure();
     mirror.draw_mirror(&view);
     expect_rgb(seen({0, 0, -60}), 0, 0, 0);
