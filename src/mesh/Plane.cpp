@@ -735,12 +735,3 @@ void Plane::set_draw_mode(int32_t mode) {
 void Plane::set_bump_mode(int32_t mode) {
     call_log.add("Plane::set_bump_mode(%d)", mode);
 }
-
-bool Plane::render_reflection(int32_t m, View3D*, Texture*, D3DMATRIX*) {
-    call_log.add("Plane::render_reflection(%d)", m);
-    return false;
-}
-
-void Plane::draw_mirror(View3D*) {
-    call_log.add("Plane::draw_mirror(%d)", vertex_count);
-}

@@ -216,6 +216,9 @@ public:
     bool render_reflection(int32_t m, View3D* view, Texture* target, D3DMATRIX* out_matrix);
     // Draws the mirror reflection of the plane's mirror material into the current frame.
     void draw_mirror(View3D* view);
+    // Gives material 0, in `slot`, a bump texture of the slopes of its slot-0 texture, shared
+    // by name ("-EB" added); false when none can be made.
+    bool make_bump_texture(int32_t slot);
 
     // ---- geometry operations ----
     void convert_vertex_format(int32_t format, SkinData* skin);

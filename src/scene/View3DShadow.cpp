@@ -8,6 +8,7 @@
 #include "render/PixelShader.h"
 #include "render/PixelShaderManager.h"
 #include "render/RenderTargetTexture.h"
+#include "render/SavedRenderTarget.h"
 #include "render/Sys3D.h"
 #include "render/VertexFormat.h"
 #include "render/VertexShaderManager.h"
@@ -42,28 +43,6 @@ void send_matrices(const D3DMATRIX& view, const D3DMATRIX& projection) {
     sys3d.device->set_transform(GFX_TS_VIEW, gfx(view));
     sys3d.device->set_transform(GFX_TS_PROJECTION, gfx(projection));
 }
-
-// The render target, depth surface and viewport in force, held until restored.
-struct SavedTarget {
-    GfxSurface* target = nullptr;
-    GfxSurface* depth = nullptr;
-    GfxViewport viewport = {};
-
-    SavedTarget() {
-        sys3d.device->get_render_target(0, &target);
-        sys3d.device->get_depth_stencil_surface(&depth);
-        sys3d.device->get_viewport(&viewport);
-    }
-    void restore() const {
-        sys3d.device->set_render_target(0, target);
-        sys3d.device->set_depth_stencil_surface(depth);
-        sys3d.device->set_viewport(&viewport);
-    }
-    ~SavedTarget() {
-        if (target) target->release();
-        if (depth) depth->release();
-    }
-};
 
 GfxSurface* level_0(RenderTargetTexture* texture) {
     GfxSurface* s = nullptr;
@@ -170,7 +149,7 @@ void View3D::render_shadow_map(Light* light) {
 
     GfxDevice* dev = sys3d.device;
     {
-        SavedTarget saved;
+        SavedRenderTarget saved;
         GfxSurface* map = level_0(light->shadow_texture);
         if (map) {
             dev->set_render_target(0, map);

@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSurface.h"
+#include "platform/gfx/GfxTexture.h"
 #include "render/Sys3D.h"
 #include "render/VideoConfig.h"
 #include "shell/SysTestReset.h"
@@ -41,15 +42,27 @@ protected:
 
     GfxDevice* device() const { return sys3d.device; }
 
-    // A pixel of the back buffer as 0xAARRGGBB.
-    static uint32_t pixel(int x, int y) {
+    // The first four bytes of a surface's pixel: 0xAARRGGBB for 32-bit colour.
+    static uint32_t surface_pixel(GfxSurface* s, int x, int y) {
         GfxLockedRect lr{};
         GfxRect r = {x, y, x + 1, y + 1};
         uint32_t v = 0xDEADBEEF;
-        if (sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
+        if (s && s->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
             std::memcpy(&v, lr.bits, 4);
-            sys3d.back_buffer->unlock_rect();
+            s->unlock_rect();
         }
+        return v;
+    }
+
+    // A pixel of the back buffer as 0xAARRGGBB.
+    static uint32_t pixel(int x, int y) { return surface_pixel(sys3d.back_buffer, x, y); }
+
+    // A texel of a texture's level 0, read like surface_pixel.
+    static uint32_t texel(GfxTexture* t, int x, int y) {
+        GfxSurface* s = nullptr;
+        if (t) t->get_surface_level(0, &s);
+        const uint32_t v = surface_pixel(s, x, y);
+        if (s) s->release();
         return v;
     }
 

@@ -1,6 +1,6 @@
 // The stencil shadow's light choice and the chunked submission of large indexed geometry.
 #include "../mesh/PlaneBuild.h"
-#include "core/CallLog.h"
+#include "render/DeviceFixture.h"
 #include "render/Light.h"
 #include "render/VgaBuf.h"
 #include "render/TransformNode.h"
@@ -128,7 +128,9 @@ TEST(IndexChunksTest, SubmissionKeepsToTheDeviceLimits) {
     EXPECT_EQ(covered, int32_t(idx.size()));
 }
 
-TEST(SceneReflectionsTest, ReflectivePlanesOfSectorsInViewDrawTheirMirror) {
+class SceneReflectionsTest : public DeviceFixture {};
+
+TEST_F(SceneReflectionsTest, ReflectivePlanesOfSectorsInViewDrawTheirMirror) {
     View3D view;
     view.init();
     VgaBuf target;
@@ -136,19 +138,22 @@ TEST(SceneReflectionsTest, ReflectivePlanesOfSectorsInViewDrawTheirMirror) {
     target.height = 480;
     view.set_viewport(&target, &target, 0, 0, 639, 479);
     Scene scene;
-    // Three sectors around everything the view sees: reflective, plain, and reflective but
-    // with a box far outside the view.
+    // Three sectors around everything the view sees, each with a mirror: reflective, plain,
+    // and reflective but with a box far outside the view.
     for (int i = 0; i < 3; i++) {
         Sector* s = scene.add_sector();
         s->box = i < 2 ? BoundBox{{-1e5f, -1e5f, -1e5f}, {1e5f, 1e5f, 1e5f}}
                        : BoundBox{{9e6f, 9e6f, 9e6f}, {9.1e6f, 9.1e6f, 9.1e6f}};
         s->geometry = Plane::make_new();
         build_quad(*s->geometry);
+        s->geometry->materials[0].blend_mode = 26;
         s->geometry->materials[0].reflection_amount = i == 1 ? 0 : 1;
     }
-    call_log.start();
+    // One mirror pass: its stencil clear and its depth clear.
+    device()->reset_counters();
     scene.render_reflections(&view);
-    EXPECT_EQ(call_log.lines(), std::vector<std::string>{"Plane::draw_mirror(4)"});
+    EXPECT_EQ(device()->counters().clears, 2u);
+    scene.reset(nullptr);
 }
 
 TEST(IndexChunksTest, SubmissionAddsThePlannedChunksToTheBatch) {

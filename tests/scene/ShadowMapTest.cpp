@@ -120,17 +120,7 @@ protected:
 
     // The map's first channel at a texel, 0 to 65535.
     static uint32_t texel(RenderTargetTexture* t, int x, int y) {
-        GfxSurface* s = nullptr;
-        t->base_texture->get_surface_level(0, &s);
-        GfxLockedRect lr{};
-        GfxRect r = {x, y, x + 1, y + 1};
-        uint32_t v = 0xDEADBEEF;
-        if (s->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
-            std::memcpy(&v, lr.bits, 4);
-            s->unlock_rect();
-        }
-        s->release();
-        return v & 0xFFFF;
+        return DeviceFixture::texel(t->base_texture, x, y) & 0xFFFF;
     }
 
     // Where the light's matrices put a world point in the map (top-left origin).

@@ -3,7 +3,9 @@
 #include "mesh/Actor.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
-#include "core/CallLog.h"
+#include "mesh/PlaneBuild.h"
+#include "render/RenderTargetTexture.h"
+#include "render/TextureManager.h"
 #include "render/Texture.h"
 #include "scene/Sector.h"
 #include "render/DeviceFixture.h"
@@ -163,16 +165,16 @@ TEST_F(ViewRender, UserClipPlanesReachTheDeviceForOnePass) {
     sys3d.shader_path = 0;
 }
 
-TEST_F(ViewRender, ReflectionPrePassAsksNearReflectivePlanesForTheirRenderTargets) {
+TEST_F(ViewRender, ReflectionPrePassRendersNearReflectivePlanesIntoTheirRenderTargets) {
     // Two sectors in view, one around the eye's ground position and one far from it; each
-    // with an attached water plane whose materials 0 and 2 reflect.
+    // with an attached water plane whose materials 0 and 2 reflect into one shared target.
     ViewCamera cam = view.camera;
     cam.tilt = 0.3f;
     cam.distance = 5000;
     view.set_camera(&cam);
     view.update_matrices();
-    Texture target; // a render-target texture, shared by both planes
-    target.kind = Texture::KIND_RENDER_TARGET;
+    auto* target = static_cast<RenderTargetTexture*>(texture_manager.new_render_target());
+    ASSERT_EQ(target->create(64, 64, 1, 1), 1);
     Plane* water[2];
     for (int i = 0; i < 2; ++i) {
         Sector* s = scene.add_sector();
@@ -181,10 +183,15 @@ TEST_F(ViewRender, ReflectionPrePassAsksNearReflectivePlanesForTheirRenderTarget
         else // in view, but more than 5000 from the eye's ground position
             s->reset({{1400, 1900, -100}, {1600, 2100, 100}});
         water[i] = Plane::make_new();
-        water[i]->create(3, 1, 3, 0);
+        build_points(*water[i], {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {0, 0, 0}, {100, 0, 0}, {0, 100, 0}},
+                     3);
+        water[i]->add_faces(2, Plane::FACE_SPARE);
+        water[i]->set_face(0, 0, 0, 1, 2);
+        water[i]->set_face(1, 2, 3, 4, 5);
+        water[i]->group_faces_by_material(1);
         for (int m : {0, 2}) {
             water[i]->materials[m].reflection_amount = 0.5f;
-            water[i]->materials[m].textures[0] = &target;
+            water[i]->materials[m].set_texture(0, target);
         }
         water[i]->set_sector(s);
         water[i]->add_to_sector();
@@ -194,23 +201,28 @@ TEST_F(ViewRender, ReflectionPrePassAsksNearReflectivePlanesForTheirRenderTarget
     ASSERT_EQ(in_view, 2);
     game_option.water_reflection_level = 2;
     view.set_reflections(1);
-    call_log.start();
+    device()->reset_counters();
     view.render(1);
-    call_log.stop();
-    // Only the near plane, its materials last to first; nothing drawn, so nothing cached.
-    EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"Plane::render_reflection(2)", "Plane::render_reflection(0)"}));
+    // Only the near plane; the target both its materials share is drawn once (the frame's
+    // clear and the reflection's), and both keep its matrix in slot 0.
+    EXPECT_EQ(device()->counters().clears, 2u);
+    for (int m : {0, 2}) {
+        EXPECT_EQ(water[0]->material_texture_stage[m], 0);
+        EXPECT_EQ(water[1]->material_texture_stage[m], -1);
+    }
+    EXPECT_EQ(std::memcmp(&water[0]->material_texture_matrices[0], &water[0]->material_texture_matrices[2],
+                          sizeof(D3DMATRIX)),
+              0);
 
     game_option.water_reflection_level = 1; // the option off: no pre-pass
-    call_log.start();
+    device()->reset_counters();
     view.render(1);
-    call_log.stop();
-    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_EQ(device()->counters().clears, 1u);
     for (Plane* p : water) {
-        p->materials[0].textures[0] = p->materials[2].textures[0] = nullptr;
         p->remove_from_sector();
         Plane::free_plane(p);
     }
+    texture_manager.release(target);
 }
 
 // A billboard's update writes its place into its plane's node, so the node's translation
