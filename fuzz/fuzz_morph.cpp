@@ -51,13 +51,16 @@ std::vector<uint8_t> sound_morph() {
 void drive(MorphData& m, MorphAnim* anim) {
     Plane plane;
     plane.create(6, 0, 1, 1);
-    const float weights[2] = {0.5f, 1.0f};
+    // One weight per target.
+    std::vector<float> weights(size_t(m.target_count));
+    for (size_t j = 0; j < weights.size(); ++j)
+        weights[j] = j % 2 ? 1.0f : 0.5f;
     sys.game_time_ms = 1000;
     m.apply(&plane, nullptr);
     m.blend_to("b", 100);
     sys.game_time_ms = 1050;
     m.apply(&plane, nullptr);
-    m.blend_to_weights_at(weights, 1000, 200);
+    m.blend_to_weights_at(weights.data(), 1000, 200);
     sys.game_time_ms = 1300;
     m.apply(&plane, nullptr);
     if (anim)

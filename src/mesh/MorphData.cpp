@@ -56,6 +56,11 @@ void add_scaled(D3DVECTOR& v, const D3DVECTOR& d, float f) {
     v.z += f * d.z;
 }
 
+// A morph without vertices has no arrays.
+void copy_vectors(D3DVECTOR* to, const D3DVECTOR* from, int32_t n) {
+    if (n > 0) std::memcpy(to, from, sizeof(D3DVECTOR) * size_t(n));
+}
+
 D3DVECTOR minus(const D3DVECTOR& a, const D3DVECTOR& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
@@ -177,7 +182,7 @@ bool MorphData::read(FileMem& file, const D3DMATRIX* m) {
             const int32_t index = in.i32();
             // A morph vertex lies inside its group, and so inside the plane the groups make.
             ok = index >= 0 && index < group_vertices;
-            vertex_indices[k] = vertex_base + index;
+            vertex_indices[k] = ok ? vertex_base + index : 0;
             base_positions[k] = moved(read_vector(in), m, true);
             base_normals[k] = moved(read_vector(in), m, false);
         }
@@ -299,6 +304,7 @@ void copy_target_range(MorphData::Target& to, const MorphData::Target& from, int
 void MorphData::copy_from(const MorphData& source, const D3DMATRIX* matrix) {
     if (loaded || !source.loaded || &source == this) return;
     std::memcpy(name, source.name, sizeof name);
+    vertex_base = 0; // the source's, once its vertices are in
     targets = static_cast<Target*>(mem_alloc_zero(sizeof(Target) * size_t(source.target_count)));
     target_count = source.target_count;
     for (int32_t i = 0; i < target_count; ++i)
@@ -348,9 +354,8 @@ void MorphData::set_target(const char* target_name) {
     if (t != current_target) {
         current_target = t;
         if (t) {
-            std::memcpy(current_positions, targets[t - 1].positions,
-                        sizeof(D3DVECTOR) * size_t(vertex_count));
-            std::memcpy(current_normals, targets[t - 1].normals, sizeof(D3DVECTOR) * size_t(vertex_count));
+            copy_vectors(current_positions, targets[t - 1].positions, vertex_count);
+            copy_vectors(current_normals, targets[t - 1].normals, vertex_count);
         }
     }
     // At rest: the next apply must not snap onto an earlier blend's destination.
@@ -493,8 +498,8 @@ void MorphData::apply(Plane* plane, SkinData* skin) {
             current_target = blend_target;
             if (current_target) {
                 const Target& t = targets[current_target - 1];
-                std::memcpy(current_positions, t.positions, sizeof(D3DVECTOR) * size_t(vertex_count));
-                std::memcpy(current_normals, t.normals, sizeof(D3DVECTOR) * size_t(vertex_count));
+                copy_vectors(current_positions, t.positions, vertex_count);
+                copy_vectors(current_normals, t.normals, vertex_count);
             }
         }
     }

@@ -523,6 +523,17 @@ TEST_F(Morph, WritesOnlyVerticesThePlaneHasAndUnsharesInstances) {
     // The array has spare room past its 4 vertices; vertex 7 would land there unnoticed.
     ASSERT_GT(instance.vertex_capacity, 7);
     EXPECT_NE(vertex(instance, 7).z, 3.0f);
+
+    // A morph of no vertices snaps, blends and writes nothing.
+    MorphData empty;
+    ASSERT_TRUE(read_mda(empty, mda_bytes({{4, {}}}, {{"a", {{}}}, {"b", {{}}}})));
+    EXPECT_EQ(empty.vertex_count, 0);
+    empty.set_target("b");
+    empty.blend_to("a", 100);
+    at(1100);
+    empty.apply(&instance, nullptr);
+    EXPECT_EQ(empty.current_target, 1);
+    EXPECT_EQ(vertex(instance, 1).z, 3.0f);
 }
 
 TEST_F(Morph, SkinnedAndFormatSevenVerticesTakeTheirOwnNormals) {
