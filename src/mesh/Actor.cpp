@@ -248,6 +248,7 @@ void Actor::deinit() {
         def = nullptr;
         companion = nullptr;
     }
+    free_morphs();
     draw_hook = nullptr;
     for (int32_t i = 0; i < PARTS; ++i) {
         mem_del(layer_tints[i]);

@@ -19,6 +19,7 @@ class Plane;
 class RenderBatch;
 class Scene;
 class Sector;
+class SkinData;
 class TransformNode;
 class Unit;
 class View3D;
@@ -258,6 +259,18 @@ public:
     bool has_glow_part() const;
     void set_plane_level(int32_t index, int32_t value, int32_t clear);
 
+    // ---- morph targets
+    MorphData* add_morph(const char* morph_name, const char* folder, const char* file,
+                         const D3DMATRIX* matrix);
+    MorphData* add_morph_copy(const MorphData& source, const D3DMATRIX* matrix);
+    MorphData* find_morph(const char* morph_name) const;
+    int32_t get_morph_count() const { return morph_count; }
+    void set_morph_target(const char* morph_name, const char* target_name);
+    void blend_morph_target(const char* morph_name, const char* target_name, int32_t duration);
+    void blend_morph_target_at(const char* morph_name, const char* target_name, uint32_t start,
+                               int32_t duration);
+    void play_morph_animation(const char* morph_name, const char* folder, const char* file);
+
 private:
     void make_root();
     void root_changed();
@@ -266,7 +279,8 @@ private:
     void recompute_part_sphere();
     void world_matrix_for_bounds(D3DMATRIX* out) const;
     void start_texture_animation(const char* name);
-    void pose_single(View3D* view, Plane** out);
+    // The plane to draw and the skin data of its level.
+    void pose_single(View3D* view, Plane** out, SkinData** skin);
     void pose_parts(View3D* view, int32_t pass, int32_t* count);
     void pose_sprite(View3D* view, Plane* target, const ActorDef* d, int32_t animation, int32_t part);
     int32_t level_of(const View3D* view, const Plane* p) const;
@@ -276,4 +290,7 @@ private:
     // The plane whose bone arrays the overrides work on; part-built actors share them.
     Plane* bone_plane() const;
     void bones_overridden();
+    // Takes a new morph into the list.
+    MorphData* keep_morph(MorphData* m);
+    void free_morphs();
 };

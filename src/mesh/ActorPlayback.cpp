@@ -6,6 +6,7 @@
 #include "mesh/AnimDef.h"
 #include "mesh/AnimKey.h"
 #include "mesh/Model.h"
+#include "mesh/MorphData.h"
 #include "mesh/Plane.h"
 #include "mesh/SkinData.h"
 #include "mesh/SpriteDef.h"
@@ -216,7 +217,8 @@ void Actor::pose_sprite(View3D* view, Plane* target, const ActorDef* d, int32_t 
     s->build_quads(target, frame, count, m, mirrored, scale, tints, tint_count);
 }
 
-void Actor::pose_single(View3D* view, Plane** out) {
+void Actor::pose_single(View3D* view, Plane** out, SkinData** skin) {
+    *skin = nullptr;
     if (model_kind == Model::SPRITE && sprite_of(def)) {
         pose_sprite(view, plane, def, anim_index, -1);
         *out = plane;
@@ -227,6 +229,7 @@ void Actor::pose_single(View3D* view, Plane** out) {
     Plane* lod = l > 0 ? plane->get_lod(&asked, 1) : nullptr;
     if (!lod) asked = 0;
     Plane* p = lod ? lod : plane;
+    *skin = skin_of(def, asked, lod);
     if (anim_set) {
         const uint32_t now = clock();
         if (now != pose_time || l != lod_level) {
@@ -235,7 +238,7 @@ void Actor::pose_single(View3D* view, Plane** out) {
             anim_set->compute_pose(p, anim_index, int16_t(anim_subset), float(anim_elapsed), loop,
                                    def->bone_map, blending ? blend_pose : nullptr, blend_duration,
                                    &anim_cursor, bone_values);
-            if (SkinData* s = skin_of(def, asked, lod)) s->deform(p);
+            if (*skin) (*skin)->deform(p);
             pose_time = now;
             lod_level = int8_t(l);
         }
@@ -294,8 +297,11 @@ void Actor::select_planes_and_pose(View3D* view, int32_t pass, Plane*** list, in
         return;
     }
     if (!plane) return;
-    pose_single(view, &draw_list[0]);
+    SkinData* skin = nullptr;
+    pose_single(view, &draw_list[0], &skin);
     *count = 1;
+    for (int32_t i = 0; i < morph_count; ++i)
+        morphs[i]->apply(draw_list[0], skin);
     last_plane = draw_list[0];
 }
 
