@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class Floor;
 class Unit;
 
 class Firm {
@@ -91,10 +92,19 @@ public:
         return 0;
     }
     // Items of that class and type on all its floors (0 = any).
-    int32_t count_items(int32_t item_class, int32_t item_type) const {
-        call_log.add("Firm::count_items(%d, %d)", item_class, item_type);
-        return 0;
-    }
+    int32_t count_items(int32_t item_class, int32_t item_type) const;
     // Lays the restaurant out from a layout file of `firm_file_array`.
     void load_layout(int32_t layout_file) { call_log.add("Firm::load_layout(%d)", layout_file); }
+
+    // ---- what the tutorials read ----
+    int8_t state = 0; // 2 closed for the day; 1 a restaurant of the player the tutorial lets one switch to
+    uint8_t open_flag = 0;
+    std::vector<Floor*> floors;    // its storeys from the ground up; not owned
+    int32_t cur_floor = 0;         // the storey shown, from 1; 0 none
+    int32_t menu_second_count = 0; // its food menu's second count (its beverages)
+    int32_t get_floor_count() const { return int32_t(floors.size()); }
+    Floor* get_floor(int32_t n) const {
+        return n >= 1 && n <= get_floor_count() ? floors[size_t(n - 1)] : nullptr;
+    }
+    int32_t get_dish_count() const { return int32_t(menu_recipe_ids.size()); }
 };

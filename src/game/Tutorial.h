@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct TutorialBox;
+
 class Tutorial {
 public:
     int32_t tutorial_number = 0;
@@ -17,6 +19,16 @@ public:
     void set_ended() { call_log.add("Tutorial::set_ended()"); }
     void run_end_actions() { call_log.add("Tutorial::run_end_actions()"); }
     void clear();
+
+    // ---- the current step, until the manager's own lands ----
+    int8_t step = 0;                // from 0
+    TutorialBox* cur_box = nullptr; // null: no box loaded
+    int8_t get_cur_step() const { return step; }
+    TutorialBox* get_cur_box() const { return cur_box; }
+    void next_step() {
+        call_log.add("Tutorial::next_step()");
+        ++step;
+    }
 };
 
 extern Tutorial tutorial_state;

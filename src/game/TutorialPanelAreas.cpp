@@ -1,14 +1,232 @@
 // The areas every tutorial step lets through, and the pointers into the interior catalogue.
+#include "firm/Firm.h"
+#include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
+#include "interior/Floor.h"
+#include "interior/Place.h"
+#include "item/ItemArray.h"
+#include "item/ItemRes.h"
+#include "screens/build/BeverIn.h"
+#include "screens/build/InterIn.h"
+#include "screens/front/GameOpti.h"
+#include "screens/front/OpMenu.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/SuppList.h"
+#include "screens/menu/FdMenuIn.h"
+#include "screens/menu/RecipeIn.h"
+#include "screens/report/ReportIn.h"
+#include "screens/report/RestPane.h"
+#include "screens/staff/ChefIn.h"
+#include "screens/staff/CustomIn.h"
+#include "shell/Sys.h"
+#include "view/CityView.h"
 
-int32_t TutorialPanel::pass_through() {
-    return 0;
+#include <strings.h>
+
+namespace {
+
+// What one area says about the input: not its area, let it through, or leave it to the step.
+enum Answer { GO_ON, USABLE, STEP_RULED };
+
+bool over_any(const std::vector<InterIn::CatalogueButton>& buttons, std::initializer_list<int32_t> kinds,
+              bool other_kinds = false) {
+    for (const InterIn::CatalogueButton& b : buttons) {
+        bool listed = false;
+        for (int32_t k : kinds)
+            listed |= b.kind == k;
+        if (listed != other_kinds && b.rect.has_mouse()) return true;
+    }
+    return false;
 }
 
-void TutorialPanel::point_at_catalogue_tab(int32_t, int32_t) {}
+bool over_open_window(const PopUpWin& w) {
+    return (w.state & PopUpWin::OPEN) && ScreenRect{w.x1, w.y1, w.x2, w.y2}.has_mouse();
+}
 
-void TutorialPanel::point_at_catalogue_item(int32_t, int32_t, const char*, const char*) {}
+// The interior catalogue while a restaurant is entered.
+Answer catalogue(int32_t tutorial, int32_t step) {
+    const InterIn& cat = interior_panel;
+    if (!cat.is_open()) return GO_ON;
+    if (!cat.window.has_mouse())
+        return cat.areas.has_mouse("IRotL") || cat.areas.has_mouse("IRotR") ? STEP_RULED : GO_ON;
+    if (tutorial == 1) {
+        if (step <= 13 && over_any(cat.item_buttons, {}, true)) return STEP_RULED;
+        if (step == 13 && over_any(cat.sub_tab_buttons, {9, 10, 11})) return STEP_RULED;
+        if (step >= 14 && step <= 17 && over_any(cat.sub_tab_buttons, {4, 5})) return STEP_RULED;
+    }
+    if (tutorial == 2 && step == 5 && cat.areas.has_mouse("CloseInt")) return USABLE;
+    if (tutorial == 6) {
+        if (step <= 4 && over_any(cat.item_buttons, {3}, true)) return STEP_RULED;
+        if (step < 5 && cat.areas.has_mouse("IRoomBld")) return STEP_RULED;
+        if (step < 8 && cat.areas.has_mouse("IRoomDel")) return STEP_RULED;
+    }
+    if (tutorial >= 3) return USABLE;
+    return over_any(cat.tab_buttons, {1, 4}) ? STEP_RULED : USABLE;
+}
 
-bool TutorialPanel::is_item_on_floor(int32_t) {
+Answer option_menus() {
+    if (option_menu.is_visible()) {
+        const ScreenRect window{option_menu.x1, option_menu.y1, option_menu.x2, option_menu.y2};
+        if (window.has_mouse()) return USABLE;
+        for (const PopUpWin* w :
+             {&option_menu.quit_title_window, &option_menu.quit_windows_window, &option_menu.restart_window,
+              &option_menu.lost_box, &option_menu.skip_window})
+            if (over_open_window(*w)) return USABLE;
+    } else if (game_option_menu.is_visible()) {
+        if (game_option_menu.window.has_mouse() || game_option_menu.areas[0].has_mouse() ||
+            game_option_menu.areas[1].has_mouse())
+            return USABLE;
+    }
+    return GO_ON;
+}
+
+// The recipe and food-menu books, the beverage and supplier panels (tutorials 2 and later).
+Answer menu_screens(int32_t tutorial, int32_t step, bool city) {
+    if (city && (bot_menu_bar.buttons.has_mouse("BRecipe") || bot_menu_bar.buttons.has_mouse("BMenu")))
+        return USABLE;
+    const RecipeIn& book = recipe_menu_interface;
+    if (book.is_open()) {
+        const KeyedRects& b = book.buttons;
+        if (tutorial == 2 && step == 2 && b.has_mouse("RcList")) return STEP_RULED;
+        if (tutorial == 2 && step == 6)
+            for (const char* key : {"PrevReci", "NextReci", "RcAdd", "RcSelect"})
+                if (b.has_mouse(key)) return STEP_RULED;
+        if (tutorial == 5 && step == 6 && b.has_mouse("RcList")) return STEP_RULED;
+        if (book.window.has_mouse()) return USABLE;
+    }
+    const FdMenuIn& menu = food_menu_interface;
+    if (menu.is_open()) {
+        const KeyedRects& b = menu.buttons;
+        if (tutorial == 2 && step == 1) {
+            if (b.has_mouse("FdAddRec")) return USABLE;
+            if (b.has_mouse("CloseInt") || menu.window.has_mouse()) return STEP_RULED;
+        }
+        if (menu.window.has_mouse() || b.has_mouse("FdDishes") || b.has_mouse("FdNextPg") ||
+            b.has_mouse("FdPrevPg"))
+            return USABLE;
+    }
+    if ((beverage_panel.is_open() && beverage_panel.window.has_mouse()) ||
+        (supplier_panel.is_open() && supplier_panel.window.has_mouse()))
+        return USABLE;
+    return GO_ON;
+}
+
+// The staff, customer, restaurant and report screens (tutorials 3 and later).
+Answer staff_screens(int32_t tutorial, int32_t step, bool city) {
+    const KeyedRects& bar = bot_menu_bar.buttons;
+    if (city) {
+        for (const char* key : {"BRest", "BCust", "BChef", "BReport"})
+            if (bar.has_mouse(key)) return USABLE;
+        if (!(tutorial == 6 && step == 25) && (bar.has_mouse("BPlay") || bar.has_mouse("BStop")))
+            return USABLE;
+    }
+    if (restaurant_panel.list_shown && restaurant_panel.list_area.has_mouse()) return USABLE;
+    if (customer_panel.is_open() && ScreenRect{8, 32, 240, customer_panel.window.y2}.has_mouse())
+        return USABLE;
+    const ChefIn& chef = chef_panel;
+    if (chef.is_open()) {
+        for (const char* key : {"NextRest", "BackRest", "TranBut"})
+            if (chef.buttons.has_mouse(key)) return STEP_RULED;
+        if (chef.window.has_mouse() || (chef.popup_open && chef.popup.has_mouse())) return USABLE;
+    }
+    if (report_panel.is_open()) {
+        if (tutorial == 3 &&
+            (report_panel.buttons.has_mouse("RepoList") || report_panel.buttons.has_mouse("RepoMana")))
+            return STEP_RULED;
+        if (report_panel.window.has_mouse()) return USABLE;
+    }
+    return GO_ON;
+}
+
+Answer always_usable() {
+    const int32_t tutorial = tutorial_state.tutorial_number;
+    const int32_t step = tutorial_state.get_cur_step();
+    const bool city = sys.view_mode == VIEW_MODE_CITY;
+    const KeyedRects& bar = bot_menu_bar.buttons;
+
+    if (tutorial == 6 && step >= 11 && step <= 16 && !bot_menu_bar.area.empty() &&
+        input_device.mouse_y >= bot_menu_bar.area.y1 && !bar.has_mouse("BOption"))
+        return STEP_RULED;
+    if (city) {
+        const int32_t mode = city_view.mode;
+        if (mode < 1 && bar.has_mouse("BOption")) return USABLE;
+        if (mode >= 1 && mode <= 9) {
+            if (bar.has_mouse("BInter") || bar.has_mouse("BOption")) return USABLE;
+            if (Answer a = catalogue(tutorial, step)) return a;
+        }
+    }
+    if (Answer a = option_menus()) return a;
+    if (tutorial >= 2)
+        if (Answer a = menu_screens(tutorial, step, city)) return a;
+    if (tutorial >= 3)
+        if (Answer a = staff_screens(tutorial, step, city)) return a;
+    if (tutorial >= 4)
+        for (const char* key : {"BFup", "BFdown", "WallOff", "WallTogg"})
+            if (bar.has_mouse(key)) return USABLE;
+    return STEP_RULED;
+}
+
+// The catalogue entry's item-type name (or, for the decoration sub-tab, the item's own name).
+bool item_matches(int32_t item, bool own_key, const char* key, const char* second_key) {
+    const std::string* name = nullptr;
+    if (own_key) {
+        if (item >= 1 && item <= int32_t(item_res.item_names.size()))
+            name = &item_res.item_names[size_t(item - 1)];
+    } else if (const ItemRes::KindInfo* kind = item_res.get_kind(item)) {
+        const int32_t type = kind->item_type;
+        if (type >= 1 && type <= int32_t(item_res.type_names.size()))
+            name = &item_res.type_names[size_t(type - 1)];
+    }
+    if (!name) return false;
+    return (key && !strcasecmp(name->c_str(), key)) || (second_key && !strcasecmp(name->c_str(), second_key));
+}
+
+} // namespace
+
+int32_t TutorialPanel::pass_through() {
+    return always_usable() == USABLE;
+}
+
+void TutorialPanel::point_at_catalogue_tab(int32_t tab_kind, int32_t sub_tab_kind) {
+    const InterIn& cat = interior_panel;
+    if (!cat.is_open()) return;
+    const auto& buttons = cat.tab == tab_kind ? cat.sub_tab_buttons : cat.tab_buttons;
+    const int32_t kind = cat.tab == tab_kind ? sub_tab_kind : tab_kind;
+    for (const InterIn::CatalogueButton& b : buttons)
+        if (b.kind == kind) point_at(b.rect.x1, b.rect.y1, b.rect.x2, b.rect.y2);
+}
+
+void TutorialPanel::point_at_catalogue_item(int32_t tab_kind, int32_t sub_tab_kind, const char* item_key,
+                                            const char* second_key) {
+    const InterIn& cat = interior_panel;
+    if (!cat.is_open()) return;
+    if (cat.tab != tab_kind || (cat.sub_tab != sub_tab_kind && cat.sub_tab_buttons.size() > 1)) {
+        point_at_catalogue_tab(tab_kind, sub_tab_kind);
+        return;
+    }
+    const bool own_key = tab_kind == 4 && sub_tab_kind == 8;
+    const int32_t count = int32_t(cat.item_buttons.size());
+    const int32_t end = std::min(count, cat.first_item + cat.rows * cat.columns);
+    for (int32_t i = std::max(0, cat.first_item); i < end; ++i) {
+        const InterIn::CatalogueButton& b = cat.item_buttons[size_t(i)];
+        if (item_matches(b.kind, own_key, item_key, second_key)) {
+            point_at(b.rect.x1, b.rect.y1, b.rect.x2, b.rect.y2);
+            return;
+        }
+    }
+}
+
+bool TutorialPanel::is_item_on_floor(int32_t kind) {
+    const Firm* firm = city_view.get_selected_firm();
+    const Place* place = city_view.get_place();
+    if (!firm || !place) return false;
+    const Floor* floor = firm->get_floor(firm->cur_floor);
+    if (!floor || floor != place->floor) return false;
+    const int32_t x = city_view.selected_x, y = city_view.selected_y;
+    for (const ItemRef& ref : floor->items) {
+        const Item* item = item_array.get(ref.recno);
+        if (item && item->item_kind == kind && x >= ref.x1 && x <= ref.x2 && y >= ref.y1 && y <= ref.y2)
+            return true;
+    }
     return false;
 }

@@ -21,6 +21,8 @@ public:
     Floor* floor = nullptr;     // the floor shown, null for none
     uint8_t access = 0;         // open to the player
 
+    int32_t floor_number = 0; // the storey of its firm it is, from 1
+
     bool is_contest_active() const { return contest_active != 0; }
 
     // Removes everything in it.

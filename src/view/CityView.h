@@ -13,6 +13,7 @@ class View3D;
 class Firm;
 class PlaceBuilding;
 class City;
+class Place;
 
 // Kinds of cached data `CityView::refresh` renews.
 enum : int32_t { CITY_REFRESH_WATER_REFLECTION = 0x1, CITY_REFRESH_WATER = 0x10 };
@@ -82,6 +83,30 @@ public:
     void set_city_by_name(const char* name) { call_log.add("CityView::set_city_by_name(%s)", name); }
     // Flies the camera to frame the firm (null: nothing).
     void focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2);
+
+    // ---- what the tutorials read and set ----
+    int32_t mode = 0;                       // 0 the plain city view; 1 to 9 a restaurant entered
+    uint8_t wall_display_mode = 0;          // 0 or 2
+    Place* place = nullptr;                 // the storey shown while a restaurant is entered
+    int32_t selected_x = 0, selected_y = 0; // the selected spot (cell) on that storey
+    int32_t selected_room = 0;              // room of that storey, 0 none
+    // What the 3D view has under the mouse: a restaurant building, or a cell of the storey shown.
+    struct Pick {
+        Firm* firm = nullptr;
+        uint8_t on_floor = 0;
+        int32_t cell_x = 0, cell_y = 0;
+    };
+    Pick under_mouse;
+
+    Place* get_place() const { return place; }
+    void set_mode(int32_t value) {
+        call_log.add("CityView::set_mode(%d)", value);
+        mode = value;
+    }
+    void select_room(int32_t n) {
+        call_log.add("CityView::select_room(%d)", n);
+        selected_room = n;
+    }
 };
 
 extern CityView city_view;

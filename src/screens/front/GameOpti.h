@@ -2,6 +2,7 @@
 // The in-game load, save and options panel, global `game_option_menu`. Only what the application
 // shell calls stands here.
 #include "core/CallLog.h"
+#include "ui/KeyedRects.h"
 #include <cstdint>
 
 class GameOpti {
@@ -21,6 +22,10 @@ public:
     uint8_t music_table_read = 0;
     uint8_t visible = 0;
     int32_t page = 0;
+
+    // ---- what the tutorials read ----
+    ScreenRect window;
+    ScreenRect areas[2]; // its confirmation box and its sub-page, while shown
 };
 
 extern GameOpti game_option_menu;

@@ -1,6 +1,7 @@
 #pragma once
 // The bottom menu bar, global `bot_menu_bar`. Only its per-tick update stands here.
 #include "core/CallLog.h"
+#include "ui/KeyedRects.h"
 
 #include <cstdint>
 
@@ -30,6 +31,10 @@ public:
             if (speeds[i] == multiplier) return i + 1;
         return 0;
     }
+
+    // ---- what the tutorials read ----
+    ScreenRect area;    // the whole bar on screen
+    KeyedRects buttons; // "BInter", "BOption", "BRecipe", "BFup", "WallTogg" ... while shown
 };
 
 extern BotBar bot_menu_bar;

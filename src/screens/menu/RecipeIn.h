@@ -1,6 +1,7 @@
 #pragma once
 // The recipe book, global `recipe_menu_interface`. Only its per-tick update stands here.
 #include "core/CallLog.h"
+#include "ui/KeyedRects.h"
 
 #include <cstdint>
 
@@ -19,6 +20,15 @@ public:
         opened = 0;
     }
     bool is_open() const { return opened != 0; }
+
+    // ---- what the tutorials read ----
+    ScreenRect window;
+    // "PrevReci", "NextReci", "ReciInPr"; "RcList" its list, "RcEntry1" its first list entry,
+    // "RcAdd" and "RcSelect" its add and select areas.
+    KeyedRects buttons;
+    uint8_t state = 1;          // 1 the book, 2 its second state (the recipe's details)
+    uint8_t selection_flag = 0; // a recipe is being chosen for the food menu
+    int32_t selected = 0;       // position in `recipe_array` of the recipe shown, 0 none
 };
 
 extern RecipeIn recipe_menu_interface;
