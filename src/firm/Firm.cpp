@@ -3,9 +3,6 @@
 #include "core/CallLog.h"
 #include "game/GameEventSys.h"
 #include "game/MessageArray.h"
-#include "interior/Floor.h"
-#include "item/ItemArray.h"
-#include "item/ItemRes.h"
 
 #include <algorithm>
 
@@ -33,20 +30,4 @@ void Firm::del_message(int32_t i) {
 void Firm::del_all_messages() {
     for (int32_t i = int32_t(message_list.size()); i >= 1; --i)
         del_message(i);
-}
-
-int32_t Firm::count_items(int32_t item_class, int32_t item_type) const {
-    int32_t count = 0;
-    for (const Floor* floor : floors) {
-        if (!floor) continue;
-        for (const ItemRef& ref : floor->items) {
-            const Item* item = item_array.get(ref.recno);
-            const ItemRes::KindInfo* kind = item ? item_res.get_kind(item->item_kind) : nullptr;
-            if (!kind) continue;
-            if ((item_class == 0 || kind->item_class == item_class) &&
-                (item_type == 0 || kind->item_type == item_type))
-                ++count;
-        }
-    }
-    return count;
 }

@@ -13,6 +13,15 @@ class Unit;
 
 class Firm {
 public:
+    // What the tutorial steps read: its state (2 closed for the day, 1 a restaurant of the
+    // player that the tutorial lets one switch to), its open flag, the storey shown, and the
+    // second count of its food menu (its beverages).
+    int8_t state = 0;
+    uint8_t open_flag = 0;
+    Floor* shown_floor = nullptr;
+    int32_t menu_second_count = 0;
+    int32_t get_dish_count() const { return int32_t(menu_recipe_ids.size()); }
+
     static constexpr int HISTORY_MONTHS = 120; // oldest first, this month last
 
     static void load_tuning();
@@ -53,6 +62,7 @@ public:
 
     // Its messages: the firm keeps the numbers so that it and `message_array` stay in step.
     int16_t site_id = 0; // its site in `occupier_array`
+    int16_t floor_count = 1; // storeys of its building
     std::string name;
     std::vector<int16_t> message_list; // numbers in `message_array`, oldest first
     uint8_t new_message_flag = 0;      // set when a message arrives, cleared by the inbox
@@ -92,19 +102,23 @@ public:
         return 0;
     }
     // Items of that class and type on all its floors (0 = any).
-    int32_t count_items(int32_t item_class, int32_t item_type) const;
+    int32_t count_items(int32_t item_class, int32_t item_type) const {
+        call_log.add("Firm::count_items(%d, %d)", item_class, item_type);
+        int32_t n = 0;
+        for (const HeldItems& h : held_items)
+            if ((!item_class || h.item_class == item_class) && (!item_type || h.item_type == item_type))
+                n += h.count;
+        return n;
+    }
+    // What its floors hold, by item class and type, until items are placed on floors.
+    struct HeldItems {
+        int32_t item_class, item_type, count;
+    };
+    std::vector<HeldItems> held_items;
+    // The room kind (`room_res` record) of each of its rooms, and the chef unit assigned to
+    // each dish of its food menu (0 none), as the tutorial steps read them.
+    std::vector<int16_t> room_kinds;
+    std::vector<int16_t> menu_chef_units;
     // Lays the restaurant out from a layout file of `firm_file_array`.
     void load_layout(int32_t layout_file) { call_log.add("Firm::load_layout(%d)", layout_file); }
-
-    // ---- what the tutorials read ----
-    int8_t state = 0; // 2 closed for the day; 1 a restaurant of the player the tutorial lets one switch to
-    uint8_t open_flag = 0;
-    std::vector<Floor*> floors;    // its storeys from the ground up; not owned
-    int32_t cur_floor = 0;         // the storey shown, from 1; 0 none
-    int32_t menu_second_count = 0; // its food menu's second count (its beverages)
-    int32_t get_floor_count() const { return int32_t(floors.size()); }
-    Floor* get_floor(int32_t n) const {
-        return n >= 1 && n <= get_floor_count() ? floors[size_t(n - 1)] : nullptr;
-    }
-    int32_t get_dish_count() const { return int32_t(menu_recipe_ids.size()); }
 };

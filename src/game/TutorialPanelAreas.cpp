@@ -2,6 +2,7 @@
 #include "firm/Firm.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
+#include "game/TutorialStepTools.h"
 #include "interior/Floor.h"
 #include "interior/Place.h"
 #include "item/ItemArray.h"
@@ -23,6 +24,8 @@
 
 #include <strings.h>
 
+using namespace tutorial_steps;
+
 namespace {
 
 // What one area says about the input: not its area, let it through, or leave it to the step.
@@ -34,31 +37,31 @@ bool over_any(const std::vector<InterIn::CatalogueButton>& buttons, std::initial
         bool listed = false;
         for (int32_t k : kinds)
             listed |= b.kind == k;
-        if (listed != other_kinds && b.rect.has_mouse()) return true;
+        if (listed != other_kinds && mouse_in(b.rect)) return true;
     }
     return false;
 }
 
 bool over_open_window(const PopUpWin& w) {
-    return (w.state & PopUpWin::OPEN) && ScreenRect{w.x1, w.y1, w.x2, w.y2}.has_mouse();
+    return (w.state & PopUpWin::OPEN) && mouse_in(ScreenRect{w.x1, w.y1, w.x2, w.y2});
 }
 
 // The interior catalogue while a restaurant is entered.
 Answer catalogue(int32_t tutorial, int32_t step) {
     const InterIn& cat = interior_panel;
-    if (!cat.is_open()) return GO_ON;
-    if (!cat.window.has_mouse())
-        return cat.areas.has_mouse("IRotL") || cat.areas.has_mouse("IRotR") ? STEP_RULED : GO_ON;
+    if (!cat.visible) return GO_ON;
+    if (!mouse_in(cat.window))
+        return over(cat.areas, "IRotL") || over(cat.areas, "IRotR") ? STEP_RULED : GO_ON;
     if (tutorial == 1) {
         if (step <= 13 && over_any(cat.item_buttons, {}, true)) return STEP_RULED;
         if (step == 13 && over_any(cat.sub_tab_buttons, {9, 10, 11})) return STEP_RULED;
         if (step >= 14 && step <= 17 && over_any(cat.sub_tab_buttons, {4, 5})) return STEP_RULED;
     }
-    if (tutorial == 2 && step == 5 && cat.areas.has_mouse("CloseInt")) return USABLE;
+    if (tutorial == 2 && step == 5 && over(cat.areas, "CloseInt")) return USABLE;
     if (tutorial == 6) {
         if (step <= 4 && over_any(cat.item_buttons, {3}, true)) return STEP_RULED;
-        if (step < 5 && cat.areas.has_mouse("IRoomBld")) return STEP_RULED;
-        if (step < 8 && cat.areas.has_mouse("IRoomDel")) return STEP_RULED;
+        if (step < 5 && over(cat.areas, "IRoomBld")) return STEP_RULED;
+        if (step < 8 && over(cat.areas, "IRoomDel")) return STEP_RULED;
     }
     if (tutorial >= 3) return USABLE;
     return over_any(cat.tab_buttons, {1, 4}) ? STEP_RULED : USABLE;
@@ -67,14 +70,14 @@ Answer catalogue(int32_t tutorial, int32_t step) {
 Answer option_menus() {
     if (option_menu.is_visible()) {
         const ScreenRect window{option_menu.x1, option_menu.y1, option_menu.x2, option_menu.y2};
-        if (window.has_mouse()) return USABLE;
+        if (mouse_in(window)) return USABLE;
         for (const PopUpWin* w :
              {&option_menu.quit_title_window, &option_menu.quit_windows_window, &option_menu.restart_window,
               &option_menu.lost_box, &option_menu.skip_window})
             if (over_open_window(*w)) return USABLE;
     } else if (game_option_menu.is_visible()) {
-        if (game_option_menu.window.has_mouse() || game_option_menu.areas[0].has_mouse() ||
-            game_option_menu.areas[1].has_mouse())
+        if (mouse_in(game_option_menu.window) || mouse_in(game_option_menu.areas[0]) ||
+            mouse_in(game_option_menu.areas[1]))
             return USABLE;
     }
     return GO_ON;
@@ -82,58 +85,54 @@ Answer option_menus() {
 
 // The recipe and food-menu books, the beverage and supplier panels (tutorials 2 and later).
 Answer menu_screens(int32_t tutorial, int32_t step, bool city) {
-    if (city && (bot_menu_bar.buttons.has_mouse("BRecipe") || bot_menu_bar.buttons.has_mouse("BMenu")))
-        return USABLE;
+    if (city && (over(bot_menu_bar.buttons, "BRecipe") || over(bot_menu_bar.buttons, "BMenu"))) return USABLE;
     const RecipeIn& book = recipe_menu_interface;
     if (book.is_open()) {
-        const KeyedRects& b = book.buttons;
-        if (tutorial == 2 && step == 2 && b.has_mouse("RcList")) return STEP_RULED;
+        const HelpKeyRects& b = book.buttons;
+        if (tutorial == 2 && step == 2 && over(b, "RcList")) return STEP_RULED;
         if (tutorial == 2 && step == 6)
             for (const char* key : {"PrevReci", "NextReci", "RcAdd", "RcSelect"})
-                if (b.has_mouse(key)) return STEP_RULED;
-        if (tutorial == 5 && step == 6 && b.has_mouse("RcList")) return STEP_RULED;
-        if (book.window.has_mouse()) return USABLE;
+                if (over(b, key)) return STEP_RULED;
+        if (tutorial == 5 && step == 6 && over(b, "RcList")) return STEP_RULED;
+        if (mouse_in(book.window)) return USABLE;
     }
     const FdMenuIn& menu = food_menu_interface;
     if (menu.is_open()) {
-        const KeyedRects& b = menu.buttons;
+        const HelpKeyRects& b = menu.buttons;
         if (tutorial == 2 && step == 1) {
-            if (b.has_mouse("FdAddRec")) return USABLE;
-            if (b.has_mouse("CloseInt") || menu.window.has_mouse()) return STEP_RULED;
+            if (over(b, "FdAddRec")) return USABLE;
+            if (over(b, "CloseInt") || mouse_in(menu.window)) return STEP_RULED;
         }
-        if (menu.window.has_mouse() || b.has_mouse("FdDishes") || b.has_mouse("FdNextPg") ||
-            b.has_mouse("FdPrevPg"))
+        if (mouse_in(menu.window) || over(b, "FdDishes") || over(b, "FdNextPg") || over(b, "FdPrevPg"))
             return USABLE;
     }
-    if ((beverage_panel.is_open() && beverage_panel.window.has_mouse()) ||
-        (supplier_panel.is_open() && supplier_panel.window.has_mouse()))
+    if ((beverage_panel.is_open() && mouse_in(beverage_panel.window)) ||
+        (supplier_panel.visible && mouse_in(supplier_panel.window)))
         return USABLE;
     return GO_ON;
 }
 
 // The staff, customer, restaurant and report screens (tutorials 3 and later).
 Answer staff_screens(int32_t tutorial, int32_t step, bool city) {
-    const KeyedRects& bar = bot_menu_bar.buttons;
+    const HelpKeyRects& bar = bot_menu_bar.buttons;
     if (city) {
         for (const char* key : {"BRest", "BCust", "BChef", "BReport"})
-            if (bar.has_mouse(key)) return USABLE;
-        if (!(tutorial == 6 && step == 25) && (bar.has_mouse("BPlay") || bar.has_mouse("BStop")))
-            return USABLE;
+            if (over(bar, key)) return USABLE;
+        if (!(tutorial == 6 && step == 25) && (over(bar, "BPlay") || over(bar, "BStop"))) return USABLE;
     }
-    if (restaurant_panel.list_shown && restaurant_panel.list_area.has_mouse()) return USABLE;
-    if (customer_panel.is_open() && ScreenRect{8, 32, 240, customer_panel.window.y2}.has_mouse())
-        return USABLE;
+    if (restaurant_panel.list_shown && mouse_in(restaurant_panel.list_area)) return USABLE;
+    if (customer_panel.visible && mouse_in(ScreenRect{8, 32, 240, customer_panel.window.y2})) return USABLE;
     const ChefIn& chef = chef_panel;
-    if (chef.is_open()) {
+    if (chef.is_open) {
         for (const char* key : {"NextRest", "BackRest", "TranBut"})
-            if (chef.buttons.has_mouse(key)) return STEP_RULED;
-        if (chef.window.has_mouse() || (chef.popup_open && chef.popup.has_mouse())) return USABLE;
+            if (over(chef.buttons, key)) return STEP_RULED;
+        if (mouse_in(chef.window) || (chef.popup_open && mouse_in(chef.popup))) return USABLE;
     }
-    if (report_panel.is_open()) {
+    if (report_panel.visible) {
         if (tutorial == 3 &&
-            (report_panel.buttons.has_mouse("RepoList") || report_panel.buttons.has_mouse("RepoMana")))
+            (over(report_panel.buttons, "RepoList") || over(report_panel.buttons, "RepoMana")))
             return STEP_RULED;
-        if (report_panel.window.has_mouse()) return USABLE;
+        if (mouse_in(report_panel.window)) return USABLE;
     }
     return GO_ON;
 }
@@ -142,16 +141,16 @@ Answer always_usable() {
     const int32_t tutorial = tutorial_state.tutorial_number;
     const int32_t step = tutorial_state.get_cur_step();
     const bool city = sys.view_mode == VIEW_MODE_CITY;
-    const KeyedRects& bar = bot_menu_bar.buttons;
+    const HelpKeyRects& bar = bot_menu_bar.buttons;
 
-    if (tutorial == 6 && step >= 11 && step <= 16 && !bot_menu_bar.area.empty() &&
-        input_device.mouse_y >= bot_menu_bar.area.y1 && !bar.has_mouse("BOption"))
+    if (tutorial == 6 && step >= 11 && step <= 16 && !is_empty(bot_menu_bar.area) &&
+        input_device.mouse_y >= bot_menu_bar.area.y1 && !over(bar, "BOption"))
         return STEP_RULED;
     if (city) {
         const int32_t mode = city_view.mode;
-        if (mode < 1 && bar.has_mouse("BOption")) return USABLE;
+        if (mode < 1 && over(bar, "BOption")) return USABLE;
         if (mode >= 1 && mode <= 9) {
-            if (bar.has_mouse("BInter") || bar.has_mouse("BOption")) return USABLE;
+            if (over(bar, "BInter") || over(bar, "BOption")) return USABLE;
             if (Answer a = catalogue(tutorial, step)) return a;
         }
     }
@@ -162,7 +161,7 @@ Answer always_usable() {
         if (Answer a = staff_screens(tutorial, step, city)) return a;
     if (tutorial >= 4)
         for (const char* key : {"BFup", "BFdown", "WallOff", "WallTogg"})
-            if (bar.has_mouse(key)) return USABLE;
+            if (over(bar, key)) return USABLE;
     return STEP_RULED;
 }
 
@@ -189,9 +188,9 @@ int32_t TutorialPanel::pass_through() {
 
 void TutorialPanel::point_at_catalogue_tab(int32_t tab_kind, int32_t sub_tab_kind) {
     const InterIn& cat = interior_panel;
-    if (!cat.is_open()) return;
-    const auto& buttons = cat.tab == tab_kind ? cat.sub_tab_buttons : cat.tab_buttons;
-    const int32_t kind = cat.tab == tab_kind ? sub_tab_kind : tab_kind;
+    if (!cat.visible) return;
+    const auto& buttons = cat.shown_tab_kind == tab_kind ? cat.sub_tab_buttons : cat.tab_buttons;
+    const int32_t kind = cat.shown_tab_kind == tab_kind ? sub_tab_kind : tab_kind;
     for (const InterIn::CatalogueButton& b : buttons)
         if (b.kind == kind) point_at(b.rect.x1, b.rect.y1, b.rect.x2, b.rect.y2);
 }
@@ -199,8 +198,9 @@ void TutorialPanel::point_at_catalogue_tab(int32_t tab_kind, int32_t sub_tab_kin
 void TutorialPanel::point_at_catalogue_item(int32_t tab_kind, int32_t sub_tab_kind, const char* item_key,
                                             const char* second_key) {
     const InterIn& cat = interior_panel;
-    if (!cat.is_open()) return;
-    if (cat.tab != tab_kind || (cat.sub_tab != sub_tab_kind && cat.sub_tab_buttons.size() > 1)) {
+    if (!cat.visible) return;
+    if (cat.shown_tab_kind != tab_kind ||
+        (cat.shown_sub_tab_kind != sub_tab_kind && cat.sub_tab_buttons.size() > 1)) {
         point_at_catalogue_tab(tab_kind, sub_tab_kind);
         return;
     }
@@ -220,7 +220,7 @@ bool TutorialPanel::is_item_on_floor(int32_t kind) {
     const Firm* firm = city_view.get_selected_firm();
     const Place* place = city_view.get_place();
     if (!firm || !place) return false;
-    const Floor* floor = firm->get_floor(firm->cur_floor);
+    const Floor* floor = firm->shown_floor;
     if (!floor || floor != place->floor) return false;
     const int32_t x = city_view.selected_x, y = city_view.selected_y;
     for (const ItemRef& ref : floor->items) {

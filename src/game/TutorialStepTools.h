@@ -5,7 +5,8 @@
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
 #include "interior/Place.h"
-#include "ui/KeyedRects.h"
+#include "shell/InputDevice.h"
+#include "ui/HelpKeyRects.h"
 #include "view/CityView.h"
 
 #include <algorithm>
@@ -41,17 +42,32 @@ inline void hide_next_on(std::initializer_list<int32_t> steps) {
         if (s == step()) tutorial_panel.show_next_button(false);
 }
 
-inline void point_at(const ScreenRect& r) {
-    if (!r.empty()) tutorial_panel.point_at(r.x1, r.y1, r.x2, r.y2);
+constexpr ScreenRect NO_RECT = {0, 0, -1, -1};
+
+inline bool is_empty(const ScreenRect& r) {
+    return r.x2 < r.x1 || r.y2 < r.y1;
 }
-inline void point_at(const KeyedRects& rects, const char* key) {
-    if (const ScreenRect* r = rects.get(key)) point_at(*r);
+inline bool mouse_in(const ScreenRect& r) {
+    const int32_t x = input_device.mouse_x, y = input_device.mouse_y;
+    return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2;
+}
+// The mouse is over the control of that key (a control not shown has no place).
+inline bool over(const HelpKeyRects& rects, const char* key) {
+    const ScreenRect* r = rects.find(key);
+    return r && mouse_in(*r);
+}
+
+inline void point_at(const ScreenRect& r) {
+    if (!is_empty(r)) tutorial_panel.point_at(r.x1, r.y1, r.x2, r.y2);
+}
+inline void point_at(const HelpKeyRects& rects, const char* key) {
+    if (const ScreenRect* r = rects.find(key)) point_at(*r);
 }
 // From the first key's rectangle to the second's (both shown).
-inline ScreenRect span(const KeyedRects& rects, const char* from, const char* to) {
-    const ScreenRect* a = rects.get(from);
-    const ScreenRect* b = rects.get(to);
-    if (!a || !b) return {};
+inline ScreenRect span(const HelpKeyRects& rects, const char* from, const char* to) {
+    const ScreenRect* a = rects.find(from);
+    const ScreenRect* b = rects.find(to);
+    if (!a || !b) return NO_RECT;
     return {std::min(a->x1, b->x1), std::min(a->y1, b->y1), std::max(a->x2, b->x2), std::max(a->y2, b->y2)};
 }
 

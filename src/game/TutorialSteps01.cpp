@@ -2,8 +2,6 @@
 // catalogue.
 #include "game/TutorialStepSet.h"
 #include "game/TutorialStepTools.h"
-#include "interior/Floor.h"
-#include "item/ItemArray.h"
 #include "item/ItemRes.h"
 #include "screens/build/InterIn.h"
 #include "screens/hud/AdventIn.h"
@@ -18,18 +16,11 @@ namespace {
 // Scratch count: the "W" items placed when step 15 was passed.
 constexpr int32_t PLACED_W_ITEMS = 0;
 
-// Separately placed items on every storey of the restaurant whose item type is placed on walls.
+// Items the restaurant holds whose item type is placed on walls (type letter "W").
 int32_t count_wall_items(const Firm& firm) {
     int32_t count = 0;
-    for (int32_t f = 1; f <= firm.get_floor_count(); ++f) {
-        const Floor* floor = firm.get_floor(f);
-        if (!floor) continue;
-        for (const ItemRef& ref : floor->items) {
-            const Item* item = item_array.get(ref.recno);
-            const ItemRes::KindInfo* kind = item ? item_res.get_kind(item->item_kind) : nullptr;
-            if (kind && item_res.get_type_letter(kind->item_type) == 'W') ++count;
-        }
-    }
+    for (const Firm::HeldItems& held : firm.held_items)
+        if (item_res.get_type_letter(held.item_type) == 'W') count += held.count;
     return count;
 }
 
@@ -44,10 +35,10 @@ bool double_click_on_other_restaurant() {
 }
 
 ScreenRect strip_of(const std::vector<InterIn::CatalogueButton>& buttons) {
-    ScreenRect r;
+    ScreenRect r = NO_RECT;
     for (const InterIn::CatalogueButton& b : buttons) {
-        if (b.rect.empty()) continue;
-        if (r.empty()) {
+        if (is_empty(b.rect)) continue;
+        if (is_empty(r)) {
             r = b.rect;
             continue;
         }
@@ -60,18 +51,18 @@ ScreenRect strip_of(const std::vector<InterIn::CatalogueButton>& buttons) {
 int32_t gate() {
     if (tutorial_panel.pass_through()) return 0;
     if (!box_loaded()) return 1;
-    const KeyedRects& top = top_menu_bar.buttons;
+    const HelpKeyRects& top = top_menu_bar.buttons;
     switch (step()) {
     case 8:
-        return let_through(double_click_on_other_restaurant() || top.has_mouse("BackRest") ||
-                           top.has_mouse("NextRest"));
+        return let_through(double_click_on_other_restaurant() || over(top, "BackRest") ||
+                           over(top, "NextRest"));
     case 9:
-        return let_through(top.has_mouse("Leave"));
+        return let_through(over(top, "Leave"));
     case 10:
         return let_through(double_click_on_other_restaurant());
     case 20:
-        return let_through(bot_menu_bar.buttons.has_mouse("BAdvent") ||
-                           (adventure_panel.is_open() && adventure_panel.area.has_mouse()));
+        return let_through(over(bot_menu_bar.buttons, "BAdvent") ||
+                           (adventure_panel.is_open() && mouse_in(adventure_panel.area)));
     default:
         return 1;
     }
@@ -106,18 +97,18 @@ void draw_after(uint8_t layer_flags) {
         point_at(bot_menu_bar.buttons, "BInter");
         break;
     case 13:
-        if (cat.is_open()) point_at(strip_of(cat.tab_buttons));
+        if (cat.visible) point_at(strip_of(cat.tab_buttons));
         break;
     case 14:
-        if (cat.is_open() && cat.tab == 2) point_at(strip_of(cat.sub_tab_buttons));
+        if (cat.visible && cat.shown_tab_kind == 2) point_at(strip_of(cat.sub_tab_buttons));
         break;
     case 15:
-        if (cat.is_open())
+        if (cat.visible)
             point_at(
                 ScreenRect{cat.window.x1 + 17, cat.window.y1 + 42, cat.window.x1 + 327, cat.window.y1 + 166});
         break;
     case 18:
-        if (cat.is_open() && cat.tab == 2) tutorial_panel.point_at_catalogue_tab(2, 4);
+        if (cat.visible && cat.shown_tab_kind == 2) tutorial_panel.point_at_catalogue_tab(2, 4);
         break;
     case 20:
         point_at(bot_menu_bar.buttons, "BAdvent");
@@ -140,10 +131,10 @@ void process() {
         advance = !restaurant_entered();
         break;
     case 12:
-        advance = cat.is_open();
+        advance = cat.visible;
         break;
     case 13:
-        advance = cat.is_open() && cat.tab == 2;
+        advance = cat.visible && cat.shown_tab_kind == 2;
         break;
     case 14:
         if (tutorial_panel.detect_next()) {
@@ -153,7 +144,7 @@ void process() {
         break;
     case 15: {
         const Firm* firm = selected_firm();
-        if (firm && cat.is_open() && cat.tab == 2 && city_view.mode == 2) {
+        if (firm && cat.visible && cat.shown_tab_kind == 2 && city_view.mode == 2) {
             tutorial_panel.scratch_count[PLACED_W_ITEMS] = count_wall_items(*firm);
             advance = true;
         }
@@ -167,7 +158,7 @@ void process() {
         break;
     }
     case 18:
-        advance = cat.is_open() && cat.tab == 2 && cat.sub_tab == 4;
+        advance = cat.visible && cat.shown_tab_kind == 2 && cat.shown_sub_tab_kind == 4;
         break;
     default:
         advance = tutorial_panel.detect_next() != 0;

@@ -25,26 +25,25 @@ enum : int32_t { DISHES = 0, BEVERAGES = 1 };
 int32_t gate() {
     uint8_t* seen = tutorial_panel.scratch;
     if (box_loaded()) {
-        const KeyedRects& menu = food_menu_interface.buttons;
+        const HelpKeyRects& menu = food_menu_interface.buttons;
         switch (step()) {
         case 0:
-            seen[SEEN_MENU_BUTTON] = bot_menu_bar.buttons.has_mouse("BMenu");
+            seen[SEEN_MENU_BUTTON] = over(bot_menu_bar.buttons, "BMenu");
             break;
         case 1:
-            if (menu.has_mouse("FdAddRec") && !bot_menu_bar.buttons.has_mouse("BRecipe"))
-                seen[SEEN_ADD_RECIPE] = 1;
+            if (over(menu, "FdAddRec") && !over(bot_menu_bar.buttons, "BRecipe")) seen[SEEN_ADD_RECIPE] = 1;
             break;
         case 5:
             if (recipe_menu_interface.state == 2) seen[SEEN_BOOK_DETAILS] = 1;
             break;
         case 13:
-            if (menu.get("FdMuTiLe")) seen[SEEN_TITLE_ARROW] = 1;
+            if (menu.find("FdMuTiLe")) seen[SEEN_TITLE_ARROW] = 1;
             break;
         case 15:
-            if (menu.has_mouse("FdTitle")) seen[SEEN_MENU_TITLE] = 1;
+            if (over(menu, "FdTitle")) seen[SEEN_MENU_TITLE] = 1;
             break;
         case 17:
-            if (recipe_menu_interface.buttons.has_mouse("RcList")) seen[SEEN_RECIPE_LIST] = 1;
+            if (over(recipe_menu_interface.buttons, "RcList")) seen[SEEN_RECIPE_LIST] = 1;
             break;
         default:
             break;
@@ -59,7 +58,7 @@ void draw_before(uint8_t) {
 
 void draw_after(uint8_t layer_flags) {
     if (!box_loaded() || !(layer_flags & 1)) return;
-    const KeyedRects& bar = bot_menu_bar.buttons;
+    const HelpKeyRects& bar = bot_menu_bar.buttons;
     const FdMenuIn& menu = food_menu_interface;
     const RecipeIn& book = recipe_menu_interface;
     switch (step()) {
@@ -74,7 +73,7 @@ void draw_after(uint8_t layer_flags) {
         if (menu.is_open()) point_at(menu.buttons, "FdAddRec");
         break;
     case 2:
-        if (book.is_open()) point_at(book.buttons, "RcEntry1");
+        if (book.is_open()) point_at(book.buttons, "RcFirst");
         break;
     case 3:
         if (book.is_open()) point_at(span(book.buttons, "PrevReci", "NextReci"));
@@ -145,7 +144,7 @@ void process() {
         advance = (inside && firm->menu_second_count > counts[BEVERAGES]) || tutorial_panel.detect_next();
         break;
     case 13:
-        advance = seen[SEEN_TITLE_ARROW] && !menu.buttons.get("FdMuTiLe");
+        advance = seen[SEEN_TITLE_ARROW] && !menu.buttons.find("FdMuTiLe");
         break;
     case 15:
         advance = seen[SEEN_MENU_TITLE] && book.is_open();

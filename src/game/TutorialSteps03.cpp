@@ -40,13 +40,12 @@ bool has_every_role(const Firm& firm) {
 int32_t gate() {
     if (tutorial_panel.pass_through()) return 0;
     if (!box_loaded()) return 1;
-    const KeyedRects& bar = bot_menu_bar.buttons;
+    const HelpKeyRects& bar = bot_menu_bar.buttons;
     const int32_t s = step();
-    if (s == 0) return let_through(bar.has_mouse("BChef"));
-    if (s == 11) return let_through(bar.has_mouse("BOpen"));
+    if (s == 0) return let_through(over(bar, "BChef"));
+    if (s == 11) return let_through(over(bar, "BOpen"));
     if (s == 12)
-        return let_through(bar.has_mouse("BSp1") || bar.has_mouse("BSp2") || bar.has_mouse("BSp3") ||
-                           bar.has_mouse("BSp4"));
+        return let_through(over(bar, "BSp1") || over(bar, "BSp2") || over(bar, "BSp3") || over(bar, "BSp4"));
     return let_through(s == 13 || s > 22);
 }
 
@@ -59,27 +58,27 @@ void draw_before(uint8_t) {
 
 void draw_after(uint8_t layer_flags) {
     if (!box_loaded() || !(layer_flags & 1)) return;
-    const KeyedRects& bar = bot_menu_bar.buttons;
+    const HelpKeyRects& bar = bot_menu_bar.buttons;
     const ChefIn& chef = chef_panel;
     switch (step()) {
     case 0:
     case 7:
-        if (!chef.is_open()) point_at(bar, "BChef");
+        if (!chef.is_open) point_at(bar, "BChef");
         break;
     case 1:
-        if (chef.is_open()) point_at(chef.buttons, "HIRE_U");
+        if (chef.is_open) point_at(chef.buttons, "HIRE_U");
         break;
     case 2:
-        if (chef.is_open()) point_at(chef.buttons, "ApplList");
+        if (chef.is_open) point_at(chef.buttons, "ApplList");
         break;
     case 3:
-        if (chef.is_open()) point_at(chef.buttons, "NAYU");
+        if (chef.is_open) point_at(chef.buttons, "NAYU");
         break;
     case 8:
-        if (chef.is_open()) point_at(chef.buttons, "FIRE_U");
+        if (chef.is_open) point_at(chef.buttons, "FIRE_U");
         break;
     case 9:
-        if (chef.is_open()) point_at(chef.buttons, "RaiseBut");
+        if (chef.is_open) point_at(chef.buttons, "RaiseBut");
         break;
     case 11:
         point_at(bar, "BOpen");
@@ -94,13 +93,13 @@ void draw_after(uint8_t layer_flags) {
         point_at(bar, "BReport");
         break;
     case 16:
-        if (report_panel.is_open()) point_at(report_panel.buttons, "RepoRepo");
+        if (report_panel.visible) point_at(report_panel.buttons, "RepoRepo");
         break;
     case 17:
-        if (report_panel.is_open()) point_at(span(report_report_panel.buttons, "ReResRt", "ReComp"));
+        if (report_panel.visible) point_at(span(report_report_panel.buttons, "ReResRt", "ReComp"));
         break;
     case 20:
-        if (report_panel.is_open()) point_at(report_panel.buttons, "RepoGoal");
+        if (report_panel.visible) point_at(report_panel.buttons, "RepoGoal");
         break;
     case 21:
         if (report_goal_panel.is_open()) {
@@ -121,17 +120,17 @@ void process() {
     bool advance = false;
     switch (step()) {
     case 0:
-        if (chef.is_open()) {
+        if (chef.is_open) {
             city_view.select_room(0);
             std::memset(tutorial_panel.scratch, 0, sizeof tutorial_panel.scratch);
             advance = true;
         }
         break;
     case 1:
-        advance = chef.page == 1;
+        advance = chef.action == 1;
         break;
     case 2:
-        advance = chef.is_open() && chef.mode == 2;
+        advance = chef.is_open && chef.page == 2;
         break;
     case 3:
         if (firm && has_every_role(*firm) && tutorial_panel.detect_next()) {
@@ -146,13 +145,13 @@ void process() {
                               tutorial_panel.scratch_count[STAFF_ITEMS];
         break;
     case 7:
-        advance = chef.is_open();
+        advance = chef.is_open;
         break;
     case 8:
-        advance = tutorial_panel.detect_next() || (chef.is_open() && chef.mode == 3);
+        advance = tutorial_panel.detect_next() || (chef.is_open && chef.page == 3);
         break;
     case 9: {
-        const Unit* unit = unit_array.get_unit(chef.selected_unit);
+        const Unit* unit = unit_array.get_unit(chef.selected_chef);
         advance = unit && unit->unit_type == PORTER_KIND;
         break;
     }
@@ -174,13 +173,13 @@ void process() {
         }
         break;
     case 15:
-        advance = report_panel.is_open();
+        advance = report_panel.visible;
         break;
     case 16:
-        advance = report_panel.is_open() && report_panel.page == 2;
+        advance = report_panel.visible && report_panel.current_tab == 2;
         break;
     case 20:
-        advance = report_panel.is_open() && report_panel.page == 3;
+        advance = report_panel.visible && report_panel.current_tab == 3;
         break;
     case 21:
         advance = report_goal_panel.is_open() && report_goal_panel.view == 1;

@@ -49,16 +49,15 @@ int32_t gate() {
     const Firm* firm = selected_firm();
     const Place* place = city_view.get_place();
     if (!firm || !place) return 1;
-    const KeyedRects& bar = bot_menu_bar.buttons;
+    const HelpKeyRects& bar = bot_menu_bar.buttons;
     const int32_t s = step();
     const bool has_kitchen = firm->count_items(KITCHEN_CLASS, KITCHEN_TYPE) > 0;
     if (s == 0 || (s == 4 && !has_kitchen)) return let_through(double_click_into_room(*place));
-    if (s == 4) return let_through(span(bar, "BFup", "BFdown").has_mouse());
-    if (s == 11) return let_through(bar.has_mouse("BFdown"));
-    if (s == 12) return let_through(bar.has_mouse("BFdown") || bar.has_mouse("BFup"));
+    if (s == 4) return let_through(mouse_in(span(bar, "BFup", "BFdown")));
+    if (s == 11) return let_through(over(bar, "BFdown"));
+    if (s == 12) return let_through(over(bar, "BFdown") || over(bar, "BFup"));
     if (s == 15)
-        return let_through(recipe_menu_interface.is_open() &&
-                           recipe_menu_interface.buttons.has_mouse("RcList"));
+        return let_through(recipe_menu_interface.is_open() && over(recipe_menu_interface.buttons, "RcList"));
     return let_through(s > 16);
 }
 
@@ -68,7 +67,7 @@ void draw_before(uint8_t) {
 
 void draw_after(uint8_t layer_flags) {
     if (!box_loaded() || !(layer_flags & 1)) return;
-    const KeyedRects& bar = bot_menu_bar.buttons;
+    const HelpKeyRects& bar = bot_menu_bar.buttons;
     const InterIn& cat = interior_panel;
     const RecipeIn& book = recipe_menu_interface;
     switch (step()) {
@@ -76,10 +75,10 @@ void draw_after(uint8_t layer_flags) {
         point_at(span(bar, "BFup", "BFdown"));
         break;
     case 5:
-        if (!cat.is_open()) point_at(bar, "BInter");
+        if (!cat.visible) point_at(bar, "BInter");
         break;
     case 6:
-        if (cat.is_open())
+        if (cat.visible)
             for (const InterIn::CatalogueButton& b : cat.sub_tab_buttons)
                 if (b.kind == 1) point_at(b.rect);
         break;
@@ -96,7 +95,7 @@ void draw_after(uint8_t layer_flags) {
         }
         break;
     case 12:
-        if (!cat.is_open()) point_at(bar, "BInter");
+        if (!cat.visible) point_at(bar, "BInter");
         break;
     default:
         break;
@@ -124,19 +123,20 @@ void process() {
         }
         break;
     case 4:
-        if (place->floor_number == firm->get_floor_count()) {
+        if (place->floor_number == firm->floor_count) {
             interior_panel.close();
             advance = true;
         }
         break;
     case 5:
-        if (interior_panel.is_open()) {
+        if (interior_panel.visible) {
             tutorial_panel.scratch_count[KITCHEN_SETS] = place->floor ? kitchen_sets(*place->floor) : 0;
             advance = true;
         }
         break;
     case 6:
-        advance = interior_panel.is_open() && interior_panel.sub_tab_pressed && interior_panel.sub_tab == 1;
+        advance = interior_panel.visible && interior_panel.sub_tab_pressed &&
+                  interior_panel.shown_sub_tab_kind == 1;
         break;
     case 9:
         advance = book.is_open();
@@ -144,7 +144,7 @@ void process() {
     case 11: {
         const int32_t recipe = recipe_res.find_recipe(TUTORIAL_RECIPE);
         if (recipe && recipe_array.get_recipe_id(book.selected) == recipe &&
-            firm->get_floor_count() == place->floor_number + 1) {
+            firm->floor_count == place->floor_number + 1) {
             book.close();
             const int32_t room = place->floor ? place->floor->find_room_of_kind(KITCHEN_ROOM) : 0;
             city_view.select_room(room);

@@ -29,6 +29,20 @@ public:
     Firm* selected_firm = nullptr;
     Firm* cached_selected_firm = nullptr; // renewed every tick
 
+    // What the tutorial steps read: the storey shown while a restaurant is entered, the spot
+    // (cell) selected on it, and what the 3D view has under the mouse (a restaurant building, or
+    // a cell of the storey shown).
+    Place* place = nullptr;
+    int32_t selected_x = 0, selected_y = 0;
+    struct Pick {
+        Firm* firm = nullptr;
+        uint8_t on_floor = 0;
+        int32_t cell_x = 0, cell_y = 0;
+    };
+    Pick under_mouse;
+    Place* get_place() const { return place; }
+    uint8_t wall_display_mode = 0; // 0, or 2 (the mode of the bottom bar's wall toggle)
+
     // The flight into a restaurant that the adventure panel starts.
     uint8_t flight_active = 0;
     uint8_t zoom_done = 0;
@@ -84,29 +98,23 @@ public:
     // Flies the camera to frame the firm (null: nothing).
     void focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2);
 
-    // ---- what the tutorials read and set ----
-    int32_t mode = 0;                       // 0 the plain city view; 1 to 9 a restaurant entered
-    uint8_t wall_display_mode = 0;          // 0 or 2
-    Place* place = nullptr;                 // the storey shown while a restaurant is entered
-    int32_t selected_x = 0, selected_y = 0; // the selected spot (cell) on that storey
-    int32_t selected_room = 0;              // room of that storey, 0 none
-    // What the 3D view has under the mouse: a restaurant building, or a cell of the storey shown.
-    struct Pick {
-        Firm* firm = nullptr;
-        uint8_t on_floor = 0;
-        int32_t cell_x = 0, cell_y = 0;
-    };
-    Pick under_mouse;
-
-    Place* get_place() const { return place; }
-    void set_mode(int32_t value) {
-        call_log.add("CityView::set_mode(%d)", value);
-        mode = value;
+    // ---- what the tutorial steps read and set ----
+    // The mode value: 0 the plain city view, 1 to 9 the modes of an entered restaurant; and the
+    // mode's sub-value.
+    int32_t mode = 0;
+    int32_t sub_mode = 0;
+    void set_mode(int32_t n) {
+        call_log.add("CityView::set_mode(%d)", n);
+        mode = n;
     }
-    void select_room(int32_t n) {
-        call_log.add("CityView::select_room(%d)", n);
-        selected_room = n;
+    // Selects the room of that number on the shown floor, 0 none.
+    void select_room(int32_t n) { call_log.add("CityView::select_room(%d)", n); }
+    // The item type of the item whose actor lies under the screen point, 0 when none.
+    int32_t pick_item_type(int32_t x, int32_t y) const {
+        call_log.add("CityView::pick_item_type(%d, %d)", x, y);
+        return item_type_under_pointer;
     }
+    int32_t item_type_under_pointer = 0;
 };
 
 extern CityView city_view;

@@ -2,7 +2,7 @@
 // The in-game load, save and options panel, global `game_option_menu`. Only what the application
 // shell calls stands here.
 #include "core/CallLog.h"
-#include "ui/KeyedRects.h"
+#include "ui/HelpKeyRects.h"
 #include <cstdint>
 
 class GameOpti {
@@ -24,8 +24,8 @@ public:
     int32_t page = 0;
 
     // ---- what the tutorials read ----
-    ScreenRect window;
-    ScreenRect areas[2]; // its confirmation box and its sub-page, while shown
+    ScreenRect window = {0, 0, -1, -1};
+    ScreenRect areas[2] = {{0, 0, -1, -1}, {0, 0, -1, -1}}; // its confirmation box and its sub-page, while shown
 };
 
 extern GameOpti game_option_menu;

@@ -2,7 +2,7 @@
 // The adventure panel, global `adventure_panel`. Only its per-tick update and the chef the
 // contest hand-over chooses stand here.
 #include "core/CallLog.h"
-#include "ui/KeyedRects.h"
+#include "ui/HelpKeyRects.h"
 
 #include <cstdint>
 
@@ -13,9 +13,9 @@ public:
     void update() { call_log.add("AdventIn::update()"); }
 
     // ---- what the tutorials read ----
-    uint8_t opened = 0;
-    ScreenRect area;
-    bool is_open() const { return opened != 0; }
+    uint8_t visible = 0;
+    ScreenRect area = {0, 0, -1, -1};
+    bool is_open() const { return visible != 0; }
 };
 
 extern AdventIn adventure_panel;

@@ -1,19 +1,19 @@
 #pragma once
 // The food-menu book, global `food_menu_interface`. Only its per-tick update stands here.
 #include "core/CallLog.h"
-#include "ui/KeyedRects.h"
+#include "ui/HelpKeyRects.h"
 
 class FdMenuIn {
 public:
     void update() { call_log.add("FdMenuIn::update()"); }
 
     // ---- what the tutorials read ----
-    uint8_t opened = 0;
-    ScreenRect window;
+    uint8_t visible = 0;
+    ScreenRect window = {0, 0, -1, -1};
     // "FdAddRec", "FdNextPg", "FdPrevPg", "FdMuTiLe", "FdMuTiRi", "FdMuTeLe", "FdMuBkRi",
     // "CloseInt" while shown; "FdTitle" its title area, "FdDishes" its dish list.
-    KeyedRects buttons;
-    bool is_open() const { return opened != 0; }
+    HelpKeyRects buttons;
+    bool is_open() const { return visible != 0; }
 };
 
 extern FdMenuIn food_menu_interface;

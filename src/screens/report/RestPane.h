@@ -1,7 +1,7 @@
 #pragma once
 // The restaurant panel, global `restaurant_panel`. Only its per-tick update stands here.
 #include "core/CallLog.h"
-#include "ui/KeyedRects.h"
+#include "ui/HelpKeyRects.h"
 
 class RestPane {
 public:
@@ -9,7 +9,7 @@ public:
 
     // ---- what the tutorials read ----
     uint8_t list_shown = 0;
-    ScreenRect list_area;
+    ScreenRect list_area = {0, 0, -1, -1};
 };
 
 extern RestPane restaurant_panel;
