@@ -41,7 +41,6 @@ public:
     };
     Pick under_mouse;
     Place* get_place() const { return place; }
-    uint8_t wall_display_mode = 0; // 0, or 2 (the mode of the bottom bar's wall toggle)
 
     // The flight into a restaurant that the adventure panel starts.
     uint8_t flight_active = 0;
@@ -115,6 +114,12 @@ public:
         return item_type_under_pointer;
     }
     int32_t item_type_under_pointer = 0;
+
+    // The wall display mode: 0, or 2 (the mode of the bottom bar's wall toggle).
+    uint8_t wall_display_mode = 0;
+    // Selects the site of an occupier on one of its floors: the firm there becomes the selected one.
+    void select_occupier(int32_t site, int32_t floor);
+    void stop_camera_follow() { call_log.add("CityView::stop_camera_follow()"); }
 };
 
 extern CityView city_view;

@@ -3,6 +3,8 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
+#include <cstdint>
+
 class FdMenuIn {
 public:
     void update() { call_log.add("FdMenuIn::update()"); }
@@ -14,6 +16,8 @@ public:
     // "CloseInt" while shown; "FdTitle" its title area, "FdDishes" its dish list.
     HelpKeyRects buttons;
     bool is_open() const { return visible != 0; }
+    // Set while the book is open in the state that takes the Escape key itself.
+    uint8_t takes_escape = 0;
 };
 
 extern FdMenuIn food_menu_interface;
