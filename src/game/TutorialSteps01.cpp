@@ -77,7 +77,16 @@ void draw_after(uint8_t layer_flags) {
     if (!box_loaded() || !(layer_flags & 1)) return;
     const InterIn& cat = interior_panel;
     const ScreenRect& bar = top_menu_bar.area;
+    const TutorialPanel& panel = tutorial_panel;
     switch (step()) {
+    case 0:
+        if (panel.next_button_shown())
+            point_at(ScreenRect{panel.next_button.x1, panel.next_button.y1, panel.next_button.x2,
+                                panel.next_button.y2});
+        break;
+    case 1:
+        if (!panel.minimized) point_at(ScreenRect{panel.x1, panel.y1, panel.x2, panel.y2});
+        break;
     case 3:
         tutorial_panel.draw_direction_arrows();
         break;
