@@ -74,6 +74,7 @@ inline void close_screens() {
     std::memset(tutorial_panel.scratch, 0, sizeof tutorial_panel.scratch);
     std::memset(tutorial_panel.scratch_count, 0, sizeof tutorial_panel.scratch_count);
     input_device.flush();
+    input_device.event_char = 0;
     input_device.left_button = input_device.right_button = {};
     input_device.mouse_x = input_device.mouse_y = -100;
 }
