@@ -413,6 +413,32 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
     }
 }
 
+TEST_F(Steps, Tutorial1Step14NextPutsTheEnteredRestaurantInMode1) {
+    start(1, 14);
+    ASSERT_EQ(tick(true), 15);
+    EXPECT_EQ(city_view.mode, 0) << "not entered: the mode stays";
+    start(1, 14, true);
+    city_view.mode = 7;
+    ASSERT_EQ(tick(true), 15);
+    EXPECT_EQ(city_view.mode, 1);
+}
+
+TEST_F(Steps, Tutorial2Step17RecordsTheDishesForStep18) {
+    start(2, 17, true);
+    firm.menu_recipe_ids = {3, 3, 3};
+    recipe_menu_interface.opened = 1;
+    recipe_menu_interface.buttons.set("RcList", 100, 100, 200, 200);
+    mouse_at(150, 150);
+    TutorialSteps::gate(); // the list seen
+    EXPECT_EQ(tick(), 17) << "the food menu closed";
+    food_menu_interface.visible = 1;
+    ASSERT_EQ(tick(), 18);
+    EXPECT_EQ(tutorial_panel.scratch_count[0], 3);
+    EXPECT_EQ(tick(), 18);
+    firm.menu_recipe_ids.pop_back();
+    EXPECT_EQ(tick(), 19) << "a dish taken off the menu";
+}
+
 TEST_F(Steps, StepActionsOfTutorials3And4) {
     // Tutorial 3, step 0: the room deselected and the scratch values cleared.
     start(3, 0);
