@@ -25,7 +25,8 @@ public:
 
     // ---- what the tutorials read ----
     ScreenRect window = {0, 0, -1, -1};
-    ScreenRect areas[2] = {{0, 0, -1, -1}, {0, 0, -1, -1}}; // its confirmation box and its sub-page, while shown
+    // Its confirmation box and its sub-page, while shown.
+    ScreenRect areas[2] = {{0, 0, -1, -1}, {0, 0, -1, -1}};
 };
 
 extern GameOpti game_option_menu;

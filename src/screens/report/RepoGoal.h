@@ -9,7 +9,7 @@ public:
 
     // ---- what the tutorials read ----
     uint8_t visible = 0;
-    int32_t view = 0;   // view value
+    int32_t view = 0;     // view value
     HelpKeyRects buttons; // "ReScore", "ReGoal"
     bool is_open() const { return visible != 0; }
 };
