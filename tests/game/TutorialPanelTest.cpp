@@ -10,6 +10,7 @@
 #include "screens/menu/FdMenuIn.h"
 #include "tables/T_BASIC.h"
 #include "ui/Font2D.h"
+#include "view/CityView.h"
 
 #include <cstring>
 #include <functional>
@@ -353,4 +354,22 @@ TEST_F(PanelVoice, EachStepSpeaksOnceAndATutorialWithoutVoicesIsSilent) {
     EXPECT_EQ(tutorial_panel.voice_played, 1);
     EXPECT_EQ(sound_man.voice_buffer, nullptr);
     EXPECT_FALSE(sound_man.is_voice_playing());
+}
+
+TEST_F(Panel, TheCityViewAsksThePanelFirst) {
+    tutorial_panel.disp_if_visible(7);
+    left_press(250, 150);
+    city_view.process();
+    EXPECT_EQ(tutorial_panel.dragging, 1) << "the press went to the panel";
+    left_release(250, 150);
+    city_view.process();
+    EXPECT_EQ(tutorial_panel.dragging, 0);
+    // Escape toggles the option menu once per press, through the panel.
+    for (bool open : {true, false}) {
+        tutorial_panel.disp_if_visible(7);
+        key(27);
+        city_view.process();
+        EXPECT_EQ(option_menu.is_visible(), open);
+        input_device.event_char = 0;
+    }
 }
