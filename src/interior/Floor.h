@@ -11,20 +11,6 @@ class Floor {
 public:
     std::vector<ItemRef> items; // item n at n - 1
 
-    // Fills `ref` for the floor's item n; false (and `ref` cleared) when there is none.
-    bool get_item_ref(int32_t n, ItemRef& ref) const {
-        ref = n >= 1 && n <= int32_t(items.size()) ? items[size_t(n - 1)] : ItemRef{};
-        return ref.recno != 0;
-    }
-    // The nearest free 2 x 2 cell block to x, y within the radius; room -1 is any room.
-    bool get_best_passable_floor_location(int32_t x, int32_t y, int32_t& out_x, int32_t& out_y, int32_t room,
-                                          int32_t radius, int32_t flag) const {
-        call_log.add("Floor::get_best_passable_floor_location(%d, %d, %d, %d, %d)", x, y, room, radius, flag);
-        out_x = x;
-        out_y = y;
-        return true;
-    }
-
     // ---- what the tutorials read ----
     // Its rooms with their `room_res` kind and cell rectangle, room n at n - 1.
     struct RoomRect {
@@ -45,5 +31,19 @@ public:
         for (size_t n = 1; n <= rooms.size(); ++n)
             if (rooms[n - 1].kind == kind) return int32_t(n);
         return 0;
+    }
+
+    // Fills `ref` for the floor's item n; false (and `ref` cleared) when there is none.
+    bool get_item_ref(int32_t n, ItemRef& ref) const {
+        ref = n >= 1 && n <= int32_t(items.size()) ? items[size_t(n - 1)] : ItemRef{};
+        return ref.recno != 0;
+    }
+    // The nearest free 2 x 2 cell block to x, y within the radius; room -1 is any room.
+    bool get_best_passable_floor_location(int32_t x, int32_t y, int32_t& out_x, int32_t& out_y, int32_t room,
+                                          int32_t radius, int32_t flag) const {
+        call_log.add("Floor::get_best_passable_floor_location(%d, %d, %d, %d, %d)", x, y, room, radius, flag);
+        out_x = x;
+        out_y = y;
+        return true;
     }
 };
