@@ -9,10 +9,20 @@
 #include <string>
 #include <vector>
 
+class Floor;
 class Unit;
 
 class Firm {
 public:
+    // What the tutorial steps read: its state (2 closed for the day, 1 a restaurant of the
+    // player that the tutorial lets one switch to), its open flag, the storey shown, and the
+    // second count of its food menu (its beverages).
+    int8_t state = 0;
+    uint8_t open_flag = 0;
+    Floor* shown_floor = nullptr;
+    int32_t menu_second_count = 0;
+    int32_t get_dish_count() const { return int32_t(menu_recipe_ids.size()); }
+
     static constexpr int HISTORY_MONTHS = 120; // oldest first, this month last
 
     static void load_tuning();
@@ -95,7 +105,11 @@ public:
     // Items of that class and type on all its floors (0 = any).
     int32_t count_items(int32_t item_class, int32_t item_type) const {
         call_log.add("Firm::count_items(%d, %d)", item_class, item_type);
-        return 0;
+        int32_t n = 0;
+        for (const HeldItems& h : held_items)
+            if ((!item_class || h.item_class == item_class) && (!item_type || h.item_type == item_type))
+                n += h.count;
+        return n;
     }
     // Where its staff start and stay out of sight: the opening state (0 open, 3 closing), the
     // outdoor floor, the start cell of a unit type, and a chef's dishes taken off its menu.
@@ -115,6 +129,15 @@ public:
         call_log.add("Firm::remove_menu_item(%d, %d)", dish, unit);
     }
 
+    // What its floors hold, by item class and type, until items are placed on floors.
+    struct HeldItems {
+        int32_t item_class, item_type, count;
+    };
+    std::vector<HeldItems> held_items;
+    // The room kind (`room_res` record) of each of its rooms, and the chef unit assigned to
+    // each dish of its food menu (0 none), as the tutorial steps read them.
+    std::vector<int16_t> room_kinds;
+    std::vector<int16_t> menu_chef_units;
     // Lays the restaurant out from a layout file of `firm_file_array`.
     void load_layout(int32_t layout_file) { call_log.add("Firm::load_layout(%d)", layout_file); }
 };

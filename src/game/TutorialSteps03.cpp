@@ -1,14 +1,195 @@
-// The step checks of tutorial 3.
+// The step checks of tutorial 3: hiring staff, opening the restaurant, the game speed and the
+// reports.
 #include "game/TutorialStepSet.h"
+#include "game/TutorialStepTools.h"
+#include "screens/hud/BotBar.h"
+#include "screens/report/RepoGoal.h"
+#include "screens/report/RepoRepo.h"
+#include "screens/report/ReportIn.h"
+#include "screens/staff/ChefIn.h"
+#include "shell/Sys.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+
+#include <cstring>
+
+using namespace tutorial_steps;
 
 namespace {
 
-int32_t gate() {
-    return 0;
+// Scratch: the game's running flag recorded at step 12, and whether it changed since.
+enum : int32_t { RECORDED_RUNNING = 0, RUNNING_CHANGED = 1 };
+// Scratch count: the staff items of the restaurant recorded at step 3.
+constexpr int32_t STAFF_ITEMS = 0;
+constexpr int32_t STAFF_ITEM_CLASS = 15, STAFF_ITEM_TYPE = 117;
+constexpr int32_t PORTER_KIND = 9;
+
+// The four staff roles besides the chef, each answered by some unit of the restaurant.
+bool has_every_role(const Firm& firm) {
+    constexpr uint8_t CAPTAIN = 5, SERVER = 7, PORTER = 9, RECEPTIONIST = 11;
+    uint32_t roles = 0;
+    for (int32_t i = 1; i <= firm.get_unit_count(); ++i)
+        if (const Unit* unit = firm.get_unit(i)) {
+            const uint8_t t = unit->unit_type;
+            roles |= (t == CAPTAIN ? 1u : 0u) | (t == SERVER ? 2u : 0u) | (t == PORTER ? 4u : 0u) |
+                     (t == RECEPTIONIST ? 8u : 0u);
+        }
+    return roles == 15;
 }
-void draw_before(uint8_t) {}
-void draw_after(uint8_t) {}
-void process() {}
+
+int32_t gate() {
+    if (tutorial_panel.pass_through()) return 0;
+    if (!box_loaded()) return 1;
+    const HelpKeyRects& bar = bot_menu_bar.buttons;
+    const int32_t s = step();
+    if (s == 0) return let_through(over(bar, "BChef"));
+    if (s == 11) return let_through(over(bar, "BOpen"));
+    if (s == 12)
+        return let_through(over(bar, "BSp1") || over(bar, "BSp2") || over(bar, "BSp3") || over(bar, "BSp4"));
+    return let_through(s == 13 || s > 22);
+}
+
+void draw_before(uint8_t) {
+    hide_next_on({0, 1, 2, 4, 7, 9, 11, 13, 15, 16, 20, 21});
+    // Step 3 offers Next once every staff role is filled.
+    const Firm* firm = selected_firm();
+    if (step() == 3 && !(firm && has_every_role(*firm))) hide_next_on({3});
+}
+
+void draw_after(uint8_t layer_flags) {
+    if (!box_loaded() || !(layer_flags & 1)) return;
+    const HelpKeyRects& bar = bot_menu_bar.buttons;
+    const ChefIn& chef = chef_panel;
+    switch (step()) {
+    case 0:
+    case 7:
+        if (!chef.is_open) point_at(bar, "BChef");
+        break;
+    case 1:
+        if (chef.is_open) point_at(chef.buttons, "HIRE_U");
+        break;
+    case 2:
+        if (chef.is_open) point_at(chef.buttons, "ApplList");
+        break;
+    case 3:
+        if (chef.is_open) point_at(chef.buttons, "NAYU");
+        break;
+    case 8:
+        if (chef.is_open) point_at(chef.buttons, "FIRE_U");
+        break;
+    case 9:
+        if (chef.is_open) point_at(chef.buttons, "RaiseBut");
+        break;
+    case 11:
+        point_at(bar, "BOpen");
+        break;
+    case 12:
+        point_at(span(bar, "BSp1", "BSp4"));
+        break;
+    case 13:
+        point_at(bar, "BPlay");
+        break;
+    case 15:
+        point_at(bar, "BReport");
+        break;
+    case 16:
+        if (report_panel.visible) point_at(report_panel.buttons, "RepoRepo");
+        break;
+    case 17:
+        if (report_panel.visible) point_at(span(report_report_panel.buttons, "ReResRt", "ReComp"));
+        break;
+    case 20:
+        if (report_panel.visible) point_at(report_panel.buttons, "RepoGoal");
+        break;
+    case 21:
+        if (report_goal_panel.is_open()) {
+            point_at(report_goal_panel.buttons, "ReScore");
+            point_at(report_goal_panel.buttons, "ReGoal");
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void process() {
+    if (!box_loaded()) return;
+    uint8_t* scratch = tutorial_panel.scratch;
+    const Firm* firm = selected_firm();
+    const ChefIn& chef = chef_panel;
+    bool advance = false;
+    switch (step()) {
+    case 0:
+        if (chef.is_open) {
+            city_view.select_room(0);
+            std::memset(tutorial_panel.scratch, 0, sizeof tutorial_panel.scratch);
+            advance = true;
+        }
+        break;
+    case 1:
+        advance = chef.action == 1;
+        break;
+    case 2:
+        advance = chef.is_open && chef.page == 2;
+        break;
+    case 3:
+        if (firm && has_every_role(*firm) && tutorial_panel.detect_next()) {
+            tutorial_panel.scratch_count[STAFF_ITEMS] = firm->count_items(STAFF_ITEM_CLASS, STAFF_ITEM_TYPE);
+            city_view.select_room(0);
+            chef_panel.refresh();
+            advance = true;
+        }
+        break;
+    case 4:
+        advance = firm && firm->count_items(STAFF_ITEM_CLASS, STAFF_ITEM_TYPE) >
+                              tutorial_panel.scratch_count[STAFF_ITEMS];
+        break;
+    case 7:
+        advance = chef.is_open;
+        break;
+    case 8:
+        advance = tutorial_panel.detect_next() || (chef.is_open && chef.page == 3);
+        break;
+    case 9: {
+        const Unit* unit = unit_array.get_unit(chef.selected_chef);
+        advance = unit && unit->unit_type == PORTER_KIND;
+        break;
+    }
+    case 11:
+        advance = firm && firm->open_flag == 1;
+        break;
+    case 12:
+        if (tutorial_panel.detect_next()) {
+            scratch[RECORDED_RUNNING] = sys.running;
+            scratch[RUNNING_CHANGED] = 0;
+            advance = true;
+        }
+        break;
+    case 13:
+        if (sys.running != scratch[RECORDED_RUNNING]) scratch[RUNNING_CHANGED] = 1;
+        if (scratch[RUNNING_CHANGED] && sys.running == scratch[RECORDED_RUNNING]) {
+            bot_menu_bar.set_game_speed(0, 0);
+            advance = true;
+        }
+        break;
+    case 15:
+        advance = report_panel.visible;
+        break;
+    case 16:
+        advance = report_panel.visible && report_panel.current_tab == 2;
+        break;
+    case 20:
+        advance = report_panel.visible && report_panel.current_tab == 3;
+        break;
+    case 21:
+        advance = report_goal_panel.is_open() && report_goal_panel.view == 1;
+        break;
+    default:
+        advance = tutorial_panel.detect_next() != 0;
+        break;
+    }
+    if (advance) tutorial_state.next_step();
+}
 
 } // namespace
 

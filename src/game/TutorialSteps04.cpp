@@ -1,14 +1,173 @@
-// The step checks of tutorial 4.
+// The step checks of tutorial 4: the kitchen, the storeys of the restaurant and a recipe.
+#include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
 #include "game/TutorialStepSet.h"
+#include "game/TutorialStepTools.h"
+#include "interior/Floor.h"
+#include "item/ItemArray.h"
+#include "item/ItemRes.h"
+#include "screens/build/InterIn.h"
+#include "screens/hud/BotBar.h"
+#include "screens/menu/RecipeIn.h"
+#include "shell/InputDevice.h"
+
+using namespace tutorial_steps;
 
 namespace {
 
-int32_t gate() {
-    return 0;
+constexpr const char* TUTORIAL_RECIPE = "CREPESMA";
+constexpr int32_t STOVE_KIND = 1;                       // the item placed at step 0
+constexpr int32_t KITCHEN_CLASS = 4, KITCHEN_TYPE = 19; // the item that lets step 4 change storeys
+constexpr int32_t SEATING_TYPE = 14;
+constexpr int32_t KITCHEN_ROOM = 1;
+// Scratch count: the kitchen sets of the storey when the catalogue opened at step 5.
+constexpr int32_t KITCHEN_SETS = 0;
+// Scratch: whether the chosen recipe's food rating was 2 at step 14.
+constexpr int32_t RATING_TWO = 0;
+
+// Items of item class 1 on the storey, counted in sets of three.
+int32_t kitchen_sets(const Floor& floor) {
+    int32_t count = 0;
+    for (const ItemRef& ref : floor.items) {
+        const Item* item = item_array.get(ref.recno);
+        const ItemRes::KindInfo* kind = item ? item_res.get_kind(item->item_kind) : nullptr;
+        if (kind && kind->item_class == 1) ++count;
+    }
+    return count / 3;
 }
-void draw_before(uint8_t) {}
-void draw_after(uint8_t) {}
-void process() {}
+
+// Steps 0 and 4: a double click on the storey shown that falls into a room.
+bool double_click_into_room(const Place& place) {
+    const CityView::Pick& pick = city_view.under_mouse;
+    return place.floor && pick.on_floor && place.floor->get_room_at(pick.cell_x, pick.cell_y) != 0 &&
+           input_device.get_press_count(BUTTON_LEFT) >= 2;
+}
+
+int32_t gate() {
+    if (tutorial_panel.pass_through()) return 0;
+    if (!box_loaded()) return 1;
+    const Firm* firm = selected_firm();
+    const Place* place = city_view.get_place();
+    if (!firm || !place) return 1;
+    const HelpKeyRects& bar = bot_menu_bar.buttons;
+    const int32_t s = step();
+    const bool has_kitchen = firm->count_items(KITCHEN_CLASS, KITCHEN_TYPE) > 0;
+    if (s == 0 || (s == 4 && !has_kitchen)) return let_through(double_click_into_room(*place));
+    if (s == 4) return let_through(mouse_in(span(bar, "BFup", "BFdown")));
+    if (s == 11) return let_through(over(bar, "BFdown"));
+    if (s == 12) return let_through(over(bar, "BFdown") || over(bar, "BFup"));
+    if (s == 15)
+        return let_through(recipe_menu_interface.is_open() && over(recipe_menu_interface.buttons, "RcList"));
+    return let_through(s > 16);
+}
+
+void draw_before(uint8_t) {
+    hide_next_on({0, 4, 5, 6, 9, 11, 12});
+}
+
+void draw_after(uint8_t layer_flags) {
+    if (!box_loaded() || !(layer_flags & 1)) return;
+    const HelpKeyRects& bar = bot_menu_bar.buttons;
+    const InterIn& cat = interior_panel;
+    const RecipeIn& book = recipe_menu_interface;
+    switch (step()) {
+    case 4:
+        point_at(span(bar, "BFup", "BFdown"));
+        break;
+    case 5:
+        if (!cat.visible) point_at(bar, "BInter");
+        break;
+    case 6:
+        if (cat.visible)
+            for (const InterIn::CatalogueButton& b : cat.sub_tab_buttons)
+                if (b.kind == 1) point_at(b.rect);
+        break;
+    case 9:
+        point_at(bar, "BRecipe");
+        break;
+    case 11:
+        if (book.is_open()) {
+            point_at(book.buttons, "RcList");
+            point_at(book.buttons, "PrevReci");
+            point_at(book.buttons, "NextReci");
+        } else {
+            point_at(bar, "BFdown");
+        }
+        break;
+    case 12:
+        if (!cat.visible) point_at(bar, "BInter");
+        break;
+    default:
+        break;
+    }
+}
+
+void process() {
+    if (!box_loaded()) return;
+    Firm* firm = selected_firm();
+    const Place* place = city_view.get_place();
+    if (!firm || !place) return;
+    RecipeIn& book = recipe_menu_interface;
+    bool advance = false;
+    switch (step()) {
+    case 0:
+        if (tutorial_panel.is_item_on_floor(STOVE_KIND)) {
+            city_view.wall_display_mode = 0;
+            advance = true;
+        }
+        break;
+    case 1:
+        if (tutorial_panel.detect_next()) {
+            city_view.wall_display_mode = 2;
+            advance = true;
+        }
+        break;
+    case 4:
+        if (place->floor_number == firm->floor_count) {
+            interior_panel.close();
+            advance = true;
+        }
+        break;
+    case 5:
+        if (interior_panel.visible) {
+            tutorial_panel.scratch_count[KITCHEN_SETS] = place->floor ? kitchen_sets(*place->floor) : 0;
+            advance = true;
+        }
+        break;
+    case 6:
+        advance = interior_panel.visible && interior_panel.sub_tab_pressed &&
+                  interior_panel.shown_sub_tab_kind == 1;
+        break;
+    case 9:
+        advance = book.is_open();
+        break;
+    case 11: {
+        const int32_t recipe = recipe_res.find_recipe(TUTORIAL_RECIPE);
+        if (recipe && recipe_array.get_recipe_id(book.selected) == recipe &&
+            firm->floor_count == place->floor_number + 1) {
+            book.close();
+            const int32_t room = place->floor ? place->floor->find_room_of_kind(KITCHEN_ROOM) : 0;
+            city_view.select_room(room);
+            interior_panel.select_room(room);
+            advance = true;
+        }
+        break;
+    }
+    case 12:
+        advance = firm->count_items(0, SEATING_TYPE) > 0 && book.is_open();
+        break;
+    case 14:
+        if (tutorial_panel.detect_next()) {
+            tutorial_panel.scratch[RATING_TWO] = recipe_array.get_food_rating(book.selected) == 2.0f;
+            advance = true;
+        }
+        break;
+    default:
+        advance = tutorial_panel.detect_next() != 0;
+        break;
+    }
+    if (advance) tutorial_state.next_step();
+}
 
 } // namespace
 

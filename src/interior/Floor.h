@@ -12,6 +12,28 @@ class Floor {
 public:
     std::vector<ItemRef> items; // item n at n - 1
 
+    // ---- what the tutorials read ----
+    // Its rooms with their `room_res` kind and cell rectangle, room n at n - 1.
+    struct RoomRect {
+        int32_t kind = 0;
+        int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    };
+    std::vector<RoomRect> rooms;
+    // The room whose interior strictly contains the cell, searched from the last; 0 none.
+    int32_t get_room_at(int32_t x, int32_t y) const {
+        for (size_t n = rooms.size(); n >= 1; --n) {
+            const RoomRect& r = rooms[n - 1];
+            if (r.x1 < x && x < r.x2 && r.y1 < y && y < r.y2) return int32_t(n);
+        }
+        return 0;
+    }
+    // Its first room of that kind, 0 none.
+    int32_t find_room_of_kind(int32_t kind) const {
+        for (size_t n = 1; n <= rooms.size(); ++n)
+            if (rooms[n - 1].kind == kind) return int32_t(n);
+        return 0;
+    }
+
     // Fills `ref` for the floor's item n; false (and `ref` cleared) when there is none.
     bool get_item_ref(int32_t n, ItemRef& ref) const {
         ref = n >= 1 && n <= int32_t(items.size()) ? items[size_t(n - 1)] : ItemRef{};

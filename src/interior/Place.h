@@ -22,6 +22,8 @@ public:
     uint8_t access = 0;         // open to the player
     int16_t name_id = 0;        // in `place_name_res`, 0 none
 
+    int32_t floor_number = 0; // the storey of its firm it is, from 1
+
     bool is_contest_active() const { return contest_active != 0; }
 
     // Removes everything in it.

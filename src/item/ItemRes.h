@@ -15,6 +15,7 @@ public:
     std::vector<std::string> item_names;  // item n at n - 1
     std::vector<float> item_prices;       // of item n at n - 1
     std::vector<std::string> type_names;  // item type n at n - 1
+    std::vector<char> type_letters;       // "O", "W", "G", "M" ... of item type n at n - 1
 
     // The class and type of a kind (6 is the class of doors).
     struct KindInfo {
@@ -24,6 +25,11 @@ public:
     std::vector<KindInfo> kinds; // of kind n at n - 1
     const KindInfo* get_kind(int32_t n) const {
         return n >= 1 && n <= int32_t(kinds.size()) ? &kinds[size_t(n - 1)] : nullptr;
+    }
+
+    // The placement letter of item type n, 0 for none.
+    char get_type_letter(int32_t type) const {
+        return type >= 1 && type <= int32_t(type_letters.size()) ? type_letters[size_t(type - 1)] : 0;
     }
 
     void process() { call_log.add("ItemRes::process()"); }

@@ -4,22 +4,27 @@
 // table is built.
 #include <cstdint>
 #include <string>
+#include <strings.h>
 #include <vector>
+
+struct PerfGroupInfo {
+    std::string name;
+};
 
 class PerfGRes {
 public:
-    struct Info {
-        std::string name;
-    };
+    using Info = PerfGroupInfo;
     std::vector<Info> records; // record n at n - 1
 
     int32_t size() const { return int32_t(records.size()); }
     // Record n, null outside the table.
     const Info* get(int32_t n) const { return n >= 1 && n <= size() ? &records[size_t(n - 1)] : nullptr; }
-    // The first record of exactly that name, 0 when none.
-    int32_t find(const char* name) const {
-        for (int32_t n = 1; n <= size(); ++n)
-            if (records[size_t(n - 1)].name == name) return n;
+    // The first record of that name (exact, or without regard to case), 0 when none.
+    int32_t find(const char* name, bool exact = true) const {
+        for (int32_t n = 1; n <= size(); ++n) {
+            const std::string& own = records[size_t(n - 1)].name;
+            if (exact ? own == name : !strcasecmp(own.c_str(), name)) return n;
+        }
         return 0;
     }
 };

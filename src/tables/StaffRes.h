@@ -27,6 +27,8 @@ struct StaffInfo {
     char sex = 0; // 'M' or 'F'
     char full_name[32] = {};
     std::array<StaffRecipeSkill, RECIPE_COUNT> recipes{};
+    int16_t skill = 0;      // 0 to 100
+    int16_t instinct = 0;   // 0 to 100
 };
 
 class StaffRes {

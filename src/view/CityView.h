@@ -13,6 +13,7 @@ class View3D;
 class Firm;
 class PlaceBuilding;
 class City;
+class Place;
 
 // Kinds of cached data `CityView::refresh` renews.
 enum : int32_t { CITY_REFRESH_WATER_REFLECTION = 0x1, CITY_REFRESH_WATER = 0x10 };
@@ -27,6 +28,19 @@ public:
     uint8_t draws_deferred = 0; // the 3D view is drawn after the interface
     Firm* selected_firm = nullptr;
     Firm* cached_selected_firm = nullptr; // renewed every tick
+
+    // What the tutorial steps read: the storey shown while a restaurant is entered, the spot
+    // (cell) selected on it, and what the 3D view has under the mouse (a restaurant building, or
+    // a cell of the storey shown).
+    Place* place = nullptr;
+    int32_t selected_x = 0, selected_y = 0;
+    struct Pick {
+        Firm* firm = nullptr;
+        uint8_t on_floor = 0;
+        int32_t cell_x = 0, cell_y = 0;
+    };
+    Pick under_mouse;
+    Place* get_place() const { return place; }
 
     // The flight into a restaurant that the adventure panel starts.
     uint8_t flight_active = 0;
@@ -82,6 +96,24 @@ public:
     void set_city_by_name(const char* name) { call_log.add("CityView::set_city_by_name(%s)", name); }
     // Flies the camera to frame the firm (null: nothing).
     void focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2);
+
+    // ---- what the tutorial steps read and set ----
+    // The mode value: 0 the plain city view, 1 to 9 the modes of an entered restaurant; and the
+    // mode's sub-value.
+    int32_t mode = 0;
+    int32_t sub_mode = 0;
+    void set_mode(int32_t n) {
+        call_log.add("CityView::set_mode(%d)", n);
+        mode = n;
+    }
+    // Selects the room of that number on the shown floor, 0 none.
+    void select_room(int32_t n) { call_log.add("CityView::select_room(%d)", n); }
+    // The item type of the item whose actor lies under the screen point, 0 when none.
+    int32_t pick_item_type(int32_t x, int32_t y) const {
+        call_log.add("CityView::pick_item_type(%d, %d)", x, y);
+        return item_type_under_pointer;
+    }
+    int32_t item_type_under_pointer = 0;
 
     // The wall display mode: 0, or 2 (the mode of the bottom bar's wall toggle).
     uint8_t wall_display_mode = 0;

@@ -1,10 +1,16 @@
 #pragma once
 // The beverage panel, global `beverage_panel`. Only its per-tick update stands here.
 #include "core/CallLog.h"
+#include "ui/HelpKeyRects.h"
 
 class BeverIn {
 public:
     void update() { call_log.add("BeverIn::update()"); }
+
+    // ---- what the tutorials read ----
+    uint8_t visible = 0;
+    ScreenRect window = {0, 0, -1, -1};
+    bool is_open() const { return visible != 0; }
 };
 
 extern BeverIn beverage_panel;

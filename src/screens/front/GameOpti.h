@@ -2,6 +2,7 @@
 // The in-game load, save and options panel, global `game_option_menu`. Only what the application
 // shell calls stands here.
 #include "core/CallLog.h"
+#include "ui/HelpKeyRects.h"
 #include <cstdint>
 
 class GameOpti {
@@ -21,6 +22,11 @@ public:
     uint8_t music_table_read = 0;
     uint8_t visible = 0;
     int32_t page = 0;
+
+    // ---- what the tutorials read ----
+    ScreenRect window = {0, 0, -1, -1};
+    // Its confirmation box and its sub-page, while shown.
+    ScreenRect areas[2] = {{0, 0, -1, -1}, {0, 0, -1, -1}};
 };
 
 extern GameOpti game_option_menu;

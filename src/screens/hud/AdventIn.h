@@ -2,6 +2,7 @@
 // The adventure panel, global `adventure_panel`. Only its per-tick update and the chef the
 // contest hand-over chooses stand here.
 #include "core/CallLog.h"
+#include "ui/HelpKeyRects.h"
 
 #include <cstdint>
 
@@ -10,6 +11,11 @@ public:
     int32_t chosen_chef = 0; // record number of the chef chosen for a contest, 0 = none
 
     void update() { call_log.add("AdventIn::update()"); }
+
+    // ---- what the tutorials read ----
+    uint8_t visible = 0;
+    ScreenRect area = {0, 0, -1, -1};
+    bool is_open() const { return visible != 0; }
 };
 
 extern AdventIn adventure_panel;

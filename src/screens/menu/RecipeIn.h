@@ -1,11 +1,22 @@
 #pragma once
-// The recipe book, global `recipe_menu_interface`. Only its per-tick update stands here.
+// The recipe book, global `recipe_menu_interface`. Only its per-tick update and what the tutorial steps read
+// stand here.
 #include "core/CallLog.h"
+#include "ui/HelpKeyRects.h"
 
 #include <cstdint>
 
 class RecipeIn {
 public:
+    // The book's window, its state (1 the book, 2 a recipe's details), whether a recipe is being
+    // chosen for the food menu, and the recipe shown (position in `recipe_array`, 0 none), as
+    // the tutorial steps read them; its list area, first entry, add and select areas are the
+    // buttons "RcList", "RcFirst", "RcAdd" and "RcSelect".
+    ScreenRect window = {0, 0, -1, -1};
+    uint8_t state = 1;
+    uint8_t selection_flag = 0;
+    int32_t selected = 0;
+
     void update() { call_log.add("RecipeIn::update()"); }
 
     uint8_t opened = 0;
@@ -19,6 +30,11 @@ public:
         opened = 0;
     }
     bool is_open() const { return opened != 0; }
+
+    // What the tutorial steps read: its buttons by help key ("PrevReci", "NextReci",
+    // "ReciInPr") and the entries of its recipe list by recipe code.
+    HelpKeyRects buttons;
+    HelpKeyRects list_entries;
 };
 
 extern RecipeIn recipe_menu_interface;

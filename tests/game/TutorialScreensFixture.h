@@ -1,0 +1,97 @@
+#pragma once
+// A running tutorial over the screens' state that the step checks read: every screen closed and
+// without controls at the start, the city view shown with no restaurant entered; the tests open
+// screens, place controls and move the mouse.
+#include "firm/Firm.h"
+#include "game/Tutorial.h"
+#include "game/TutorialPanel.h"
+#include "game/TutorialSteps.h"
+#include "interior/Floor.h"
+#include "interior/Place.h"
+#include "item/ItemRes.h"
+#include "screens/build/BeverIn.h"
+#include "screens/build/InterIn.h"
+#include "screens/front/GameOpti.h"
+#include "screens/front/OpMenu.h"
+#include "screens/hud/AdventIn.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/SuppList.h"
+#include "screens/hud/TopBar.h"
+#include "screens/menu/FdMenuIn.h"
+#include "screens/menu/RecipeIn.h"
+#include "screens/report/RepoGoal.h"
+#include "screens/report/RepoRepo.h"
+#include "screens/report/ReportIn.h"
+#include "screens/report/RestPane.h"
+#include "screens/staff/ChefIn.h"
+#include "screens/staff/CustomIn.h"
+#include "shell/InputDevice.h"
+#include "shell/Sys.h"
+#include "view/CityView.h"
+
+#include <cstring>
+
+namespace tutorial_test {
+
+// Tutorial n at that step, with enough boxes to advance from any step.
+inline void run_at(int8_t tutorial, int step) {
+    tutorial_state.clear();
+    tutorial_state.tutorial_number = tutorial;
+    tutorial_state.boxes.resize(40);
+    tutorial_state.box_count = 40;
+    for (TutorialBox& box : tutorial_state.boxes)
+        std::strcpy(box.text, "Box text");
+    tutorial_state.step = int8_t(step);
+}
+
+inline void close_screens() {
+    bot_menu_bar.buttons.clear();
+    bot_menu_bar.area = {0, 0, -1, -1};
+    top_menu_bar.buttons.clear();
+    top_menu_bar.area = {0, 0, -1, -1};
+    top_menu_bar.element_x[0] = top_menu_bar.element_x[1] = 0;
+    interior_panel = InterIn{};
+    recipe_menu_interface = RecipeIn{};
+    food_menu_interface = FdMenuIn{};
+    chef_panel = ChefIn{};
+    report_panel = ReportIn{};
+    report_goal_panel = RepoGoal{};
+    report_report_panel = RepoRepo{};
+    beverage_panel = BeverIn{};
+    supplier_panel = SuppList{};
+    restaurant_panel = RestPane{};
+    customer_panel = CustomIn{};
+    adventure_panel.visible = 0;
+    adventure_panel.area = {0, 0, -1, -1};
+    option_menu.visible = 0;
+    game_option_menu.visible = 0;
+    city_view.mode = 0;
+    city_view.selected_firm = nullptr;
+    city_view.place = nullptr;
+    city_view.under_mouse = {};
+    city_view.selected_x = city_view.selected_y = 0;
+    sys.view_mode = VIEW_MODE_CITY;
+    std::memset(tutorial_panel.scratch, 0, sizeof tutorial_panel.scratch);
+    std::memset(tutorial_panel.scratch_count, 0, sizeof tutorial_panel.scratch_count);
+    input_device.flush();
+    input_device.event_char = 0;
+    input_device.left_button = input_device.right_button = {};
+    input_device.mouse_x = input_device.mouse_y = -100;
+}
+
+inline void mouse_at(int32_t x, int32_t y) {
+    input_device.mouse_x = x, input_device.mouse_y = y;
+}
+
+// A left press at (x, y); a second one at once makes a double click.
+inline void press(int32_t x, int32_t y, uint32_t time = 100000) {
+    InputEvent e = {};
+    e.kind = EVENT_LEFT_PRESS;
+    e.time = time;
+    e.x = x, e.y = y;
+    mouse_at(x, y);
+    input_device.push_event(e);
+    input_device.fetch_event();
+}
+
+} // namespace tutorial_test
