@@ -1,10 +1,16 @@
 #pragma once
-// The second contest mini-game, global `cc_mini_game2_panel`. Only its per-tick update stands here.
+// The second contest mini-game, global `cc_mini_game2_panel`. Only its per-tick update and what the tutorial
+// steps read stand here.
 #include "core/CallLog.h"
+#include "ui/HelpKeyRects.h"
 
 class CCMGame2 {
 public:
     void update() { call_log.add("CCMGame2::update()"); }
+
+    // Shown, and its window, as the tutorial steps read them.
+    uint8_t visible = 0;
+    ScreenRect window = {0, 0, -1, -1};
 };
 
 extern CCMGame2 cc_mini_game2_panel;

@@ -1,10 +1,16 @@
 #pragma once
-// The fourth contest mini-game, global `cc_mini_game4_panel`. Only its per-tick update stands here.
+// The fourth contest mini-game, global `cc_mini_game4_panel`. Only its per-tick update and what the tutorial
+// steps read stand here.
 #include "core/CallLog.h"
+#include "ui/HelpKeyRects.h"
 
 class CCMGame4 {
 public:
     void update() { call_log.add("CCMGame4::update()"); }
+
+    // Shown, and its window, as the tutorial steps read them.
+    uint8_t visible = 0;
+    ScreenRect window = {0, 0, -1, -1};
 };
 
 extern CCMGame4 cc_mini_game4_panel;

@@ -1,10 +1,16 @@
 #pragma once
-// The fifth contest mini-game, global `cc_mini_game5_panel`. Only its per-tick update stands here.
+// The fifth contest mini-game, global `cc_mini_game5_panel`. Only its per-tick update and what the tutorial
+// steps read stand here.
 #include "core/CallLog.h"
+#include "ui/HelpKeyRects.h"
 
 class CCMGame5 {
 public:
     void update() { call_log.add("CCMGame5::update()"); }
+
+    // Shown, and its window, as the tutorial steps read them.
+    uint8_t visible = 0;
+    ScreenRect window = {0, 0, -1, -1};
 };
 
 extern CCMGame5 cc_mini_game5_panel;

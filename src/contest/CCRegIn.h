@@ -2,6 +2,7 @@
 // The contest registration window, global `cook_cont_reg_panel`. Only its per-tick update and
 // its opening stand here.
 #include "core/CallLog.h"
+#include "ui/HelpKeyRects.h"
 
 #include <cstdint>
 
@@ -10,6 +11,13 @@ public:
     void update() { call_log.add("CCRegIn::update()"); }
     // Opens the registration for the place of that record number.
     void open(int32_t place_recno) { call_log.add("CCRegIn::open(%d)", place_recno); }
+
+    // What the tutorial steps read: shown, its step (1 the information page over the city, 2
+    // the team choice inside the place) and its buttons by help key ("CCS1Join", "CCS1Forg",
+    // "CCS2JOIN", "CCS2ENT1" or "CCS2ENT2", "CloseInt").
+    uint8_t visible = 0;
+    uint8_t step = 1;
+    HelpKeyRects buttons;
 };
 
 extern CCRegIn cook_cont_reg_panel;

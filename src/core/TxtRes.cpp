@@ -213,10 +213,20 @@ const char* roman_text(int32_t value) {
 const char* text_format_args(const char* format, const TextArg* args, int32_t count) {
     if (!format) return "";
     if (!has_placeholder(format)) return format;
-
-    static const TextArg none;
     char* buf = text_ring_buffer(nullptr);
-    TextWriter out(buf, RESULT_SIZE);
+    text_format_args_to(buf, RESULT_SIZE, format, args, count);
+    return buf;
+}
+
+void text_format_args_to(char* dest, int32_t size, const char* format, const TextArg* args, int32_t count) {
+    if (!dest || size < 1) return;
+    if (size < 2) { // no room for more than the terminator
+        dest[0] = 0;
+        return;
+    }
+    if (!format) format = "";
+    static const TextArg none;
+    TextWriter out(dest, size);
     CodePageText r;
     r.set(format);
 
@@ -298,7 +308,6 @@ const char* text_format_args(const char* format, const TextArg* args, int32_t co
         }
     }
     out.finish();
-    return buf;
 }
 
 // ---- the text resource ----

@@ -70,6 +70,9 @@ private:
 
 // The formatter over `count` arguments; argument N of the format is args[N - 1].
 const char* text_format_args(const char* format, const TextArg* args, int32_t count);
+// The same into the caller's buffer of `size` bytes (at least 1), cut to size - 1 and
+// terminated; for results longer than a ring buffer holds. `dest` must not overlap `format`.
+void text_format_args_to(char* dest, int32_t size, const char* format, const TextArg* args, int32_t count);
 
 template <class... A> const char* text_format(const char* format, const A&... args) {
     const TextArg list[] = {TextArg(args)..., TextArg()};

@@ -93,8 +93,21 @@ public:
     // Items of that class and type on all its floors (0 = any).
     int32_t count_items(int32_t item_class, int32_t item_type) const {
         call_log.add("Firm::count_items(%d, %d)", item_class, item_type);
-        return 0;
+        int32_t n = 0;
+        for (const HeldItems& h : held_items)
+            if ((!item_class || h.item_class == item_class) && (!item_type || h.item_type == item_type))
+                n += h.count;
+        return n;
     }
+    // What its floors hold, by item class and type, until items are placed on floors.
+    struct HeldItems {
+        int32_t item_class, item_type, count;
+    };
+    std::vector<HeldItems> held_items;
+    // The room kind (`room_res` record) of each of its rooms, and the chef unit assigned to
+    // each dish of its food menu (0 none), as the tutorial steps read them.
+    std::vector<int16_t> room_kinds;
+    std::vector<int16_t> menu_chef_units;
     // Lays the restaurant out from a layout file of `firm_file_array`.
     void load_layout(int32_t layout_file) { call_log.add("Firm::load_layout(%d)", layout_file); }
 };

@@ -47,4 +47,14 @@ public:
         call_log.add("Group::get_last_month_amount(%d)", line);
         return 0;
     }
+
+    // The performance groups its restaurants have hired, by `perform_group_res` record.
+    std::vector<int16_t> hired_perform_groups;
+    // Whether a restaurant of the group has hired a performance group of that record.
+    bool find_hired_perform_group(int32_t type) const {
+        call_log.add("Group::find_hired_perform_group(%d)", type);
+        for (int16_t g : hired_perform_groups)
+            if (g == type) return true;
+        return false;
+    }
 };

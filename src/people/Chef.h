@@ -22,4 +22,6 @@ public:
     void add_skill(int32_t recipe_id, float value) {
         call_log.add("Chef::add_skill(%d, %d, %.2f)", recno, recipe_id, double(value));
     }
+
+    uint8_t attached = 0; // attached to the main-character chef
 };

@@ -623,6 +623,10 @@ ScriptActionFamily script_action_family;
 ScriptParaFamily script_para_family;
 MysItRes mysterious_item_res;
 
+// The performance group table the tutorial steps read
+#include "item/PerfGRes.h"
+PerfGRes perform_group_res;
+
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.
 // Objects added later go above this block.

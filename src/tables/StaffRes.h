@@ -11,6 +11,8 @@ struct StaffInfo {
     int16_t first_name_id = 0; // in `unit_name_res`
     int16_t last_name_id = 0;
     int16_t head_model = 0; // 0: drawn with one whole unit model
+    int16_t skill = 0;      // 0 to 100
+    int16_t instinct = 0;   // 0 to 100
 };
 
 class StaffRes {

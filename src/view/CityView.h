@@ -82,6 +82,24 @@ public:
     void set_city_by_name(const char* name) { call_log.add("CityView::set_city_by_name(%s)", name); }
     // Flies the camera to frame the firm (null: nothing).
     void focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2);
+
+    // ---- what the tutorial steps read and set ----
+    // The mode value: 0 the plain city view, 1 to 9 the modes of an entered restaurant; and the
+    // mode's sub-value.
+    int32_t mode = 0;
+    int32_t sub_mode = 0;
+    void set_mode(int32_t n) {
+        call_log.add("CityView::set_mode(%d)", n);
+        mode = n;
+    }
+    // Selects the room of that number on the shown floor, 0 none.
+    void select_room(int32_t n) { call_log.add("CityView::select_room(%d)", n); }
+    // The item type of the item whose actor lies under the screen point, 0 when none.
+    int32_t pick_item_type(int32_t x, int32_t y) const {
+        call_log.add("CityView::pick_item_type(%d, %d)", x, y);
+        return item_type_under_pointer;
+    }
+    int32_t item_type_under_pointer = 0;
 };
 
 extern CityView city_view;

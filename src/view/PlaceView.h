@@ -141,6 +141,9 @@ public:
     void set_script_name(const char* name, int32_t place_no) {
         call_log.add("PlaceView::set_script_name(%s, %d)", name, place_no);
     }
+
+    // The interior view's mode value, as the tutorial steps read it.
+    int32_t mode = 0;
 };
 
 extern PlaceView place_view;

@@ -103,6 +103,20 @@ TEST(TextFormat, LongResultsAreCutToTheBuffer) {
     EXPECT_LE(std::string(format_real_text(-1e300, 2)).size(), 31u);
 }
 
+TEST(TextFormat, IntoTheCallersBufferUpToItsSize) {
+    // Longer than a ring buffer holds, with only the values given read.
+    std::string s(400, 'y');
+    const TextArg args[] = {TextArg(s.c_str())};
+    char out[1000];
+    text_format_args_to(out, sizeof out, "%1s %2d %s", args, 1);
+    EXPECT_EQ(std::string(out), s + " 0 %");
+    char small[8];
+    text_format_args_to(small, sizeof small, "%1s", args, 1);
+    EXPECT_EQ(std::string(small), "yyyyyyy");
+    text_format_args_to(small, sizeof small, "no values", nullptr, 0);
+    EXPECT_EQ(std::string(small), "no valu");
+}
+
 // In a two-byte code page a character's second byte may look like '|' or '}': the formatter
 // steps whole characters, so such a character stays inside its alternative.
 TEST(TextFormat, StepsWholeCharactersOfTheCodePage) {

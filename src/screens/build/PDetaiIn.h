@@ -1,10 +1,21 @@
 #pragma once
-// The performer detail panel, global `perf_detail_panel`. Only its per-tick update stands here.
+// The performer detail panel, global `perf_detail_panel`. Only its per-tick update and what the tutorial
+// steps read stand here.
 #include "core/CallLog.h"
+#include "ui/HelpKeyRects.h"
 
 class PDetaiIn {
 public:
     void update() { call_log.add("PDetaiIn::update()"); }
+
+    // What the tutorial steps read: shown; the daily start and end (minutes of the day) booked
+    // for the group on its stage; its buttons by help key ("PDPerfor" the performer button,
+    // "PDStaLat" and "PDStaEar" start later and earlier, "PDLonger" and "PDShorte").
+    uint8_t visible = 0;
+    float booked_start = 0;
+    float booked_end = 0;
+    HelpKeyRects buttons;
+    ScreenRect window = {0, 0, -1, -1};
 };
 
 extern PDetaiIn perf_detail_panel;

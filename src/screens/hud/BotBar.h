@@ -1,6 +1,8 @@
 #pragma once
-// The bottom menu bar, global `bot_menu_bar`. Only its per-tick update stands here.
+// The bottom menu bar, global `bot_menu_bar`. Only its per-tick update and what the tutorial steps read stand
+// here.
 #include "core/CallLog.h"
+#include "ui/HelpKeyRects.h"
 
 #include <cstdint>
 
@@ -30,6 +32,10 @@ public:
             if (speeds[i] == multiplier) return i + 1;
         return 0;
     }
+
+    // Its buttons by help key ("BChef", "BReport", "BInter", "BRecipe", "BCust", "BSp1" to
+    // "BSp4", ...), where the bar last placed them; the tutorial steps point at them.
+    HelpKeyRects buttons;
 };
 
 extern BotBar bot_menu_bar;

@@ -1,6 +1,8 @@
 #pragma once
-// The recipe book, global `recipe_menu_interface`. Only its per-tick update stands here.
+// The recipe book, global `recipe_menu_interface`. Only its per-tick update and what the tutorial steps read
+// stand here.
 #include "core/CallLog.h"
+#include "ui/HelpKeyRects.h"
 
 #include <cstdint>
 
@@ -19,6 +21,11 @@ public:
         opened = 0;
     }
     bool is_open() const { return opened != 0; }
+
+    // What the tutorial steps read: its buttons by help key ("PrevReci", "NextReci",
+    // "ReciInPr") and the entries of its recipe list by recipe code.
+    HelpKeyRects buttons;
+    HelpKeyRects list_entries;
 };
 
 extern RecipeIn recipe_menu_interface;

@@ -1,10 +1,19 @@
 #pragma once
-// The chef assignment panel, global `chef_assignment_panel`. Only its per-tick update stands here.
+// The chef assignment panel, global `chef_assignment_panel`. Only its per-tick update and what the tutorial
+// steps read stand here.
 #include "core/CallLog.h"
+#include "ui/HelpKeyRects.h"
 
 class ChefAss {
 public:
     void update() { call_log.add("ChefAss::update()"); }
+
+    // What the tutorial steps read: shown, its assign button held down, the entry selected
+    // (0 none) and its controls by help key ("ChAssign" the assign button, "ChAsList" the list).
+    uint8_t visible = 0;
+    uint8_t assign_pressed = 0;
+    int32_t selected_entry = 0;
+    HelpKeyRects buttons;
 };
 
 extern ChefAss chef_assignment_panel;

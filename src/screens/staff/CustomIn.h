@@ -1,10 +1,19 @@
 #pragma once
-// The customer panel, global `customer_panel`. Only its per-tick update stands here.
+// The customer panel, global `customer_panel`. Only its per-tick update and what the tutorial steps read
+// stand here.
 #include "core/CallLog.h"
+#include "ui/HelpKeyRects.h"
 
 class CustomIn {
 public:
     void update() { call_log.add("CustomIn::update()"); }
+
+    // What the tutorial steps read: shown, its page (2 the profile), the complaints tab's seen
+    // flag and its buttons by help key ("Profile", "Complain").
+    uint8_t visible = 0;
+    int32_t page = 0;
+    uint8_t complaints_seen = 0;
+    HelpKeyRects buttons;
 };
 
 extern CustomIn customer_panel;
