@@ -51,7 +51,8 @@ public:
     void install_upgrade(int32_t record) { call_log.add("Firm::install_upgrade(%d)", record); }
 
     // Its messages: the firm keeps the numbers so that it and `message_array` stay in step.
-    int16_t site_id = 0; // its site in `occupier_array`
+    int16_t site_id = 0;     // its site in `occupier_array`
+    int16_t floor_count = 1; // storeys of its building
     std::string name;
     std::vector<int16_t> message_list; // numbers in `message_array`, oldest first
     uint8_t new_message_flag = 0;      // set when a message arrives, cleared by the inbox

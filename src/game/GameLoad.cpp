@@ -176,7 +176,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"buy_ingredients_panel", nullptr},
     {"upgrade_exterior_panel", nullptr},
     {"message_panel", nullptr},
-    {"tutorial_panel", nullptr},
+    {"tutorial_panel", [] { create_hidden(tutorial_panel); }},
     {"item_detail_panel", nullptr},
     {"perf_detail_panel", nullptr},
     {"building_resturant_building_detail_panel", nullptr},
@@ -326,6 +326,7 @@ const LoadedBitmapSet LOADED_BITMAPS[] = {
     {"main_menu_res", &main_menu_res, "MAINMENU"},
     {"select_campaign_panel_res", &select_campaign_panel_res, "SELCMP"},
     {"option_menu_res", &option_menu_res, "OPMENU"},
+    {"tutorial_panel_res", &tutorial_panel_res, "TUTORIN"},
 };
 
 constexpr int32_t CLASS_SETTINGS_STEP = 128; // their (empty) releases go with the path finder
@@ -373,7 +374,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 82},                             // building_resturant_building_detail_panel
     {nullptr, 77},                             // upgrade_exterior_panel
     {nullptr, 78},                             // message_panel
-    {nullptr, 79},                             // tutorial_panel
+    {[] { tutorial_panel.destroy(); }, 79},    // tutorial_panel
     {nullptr, 80},                             // item_detail_panel
     {nullptr, 81},                             // perf_detail_panel
     {nullptr, 101},                            // report_panel
@@ -456,7 +457,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 49},                             // firm_upgrade_item_res
     {[] { firm_res.deinit(); }, 10},           // firm_res
     {nullptr, 0},                              // bitmap set MESSAGIN
-    {nullptr, 0},                              // bitmap set TUTORIN
+    {[] { tutorial_panel_res.free(); }, 0},    // bitmap set TUTORIN
     {nullptr, 0},                              // bitmap set IDETAIIN
     {nullptr, 0},                              // bitmap set PERFIN
     {nullptr, 0},                              // bitmap set GAMEOPEX
@@ -477,7 +478,10 @@ const ReleaseStep RELEASE_STEPS[] = {
 const Action INIT_GAME_DATA_STEPS[] = {
     nullptr, // special random customers
     nullptr, // popularity ranking
-    [] { tutorial_state = Tutorial(); },
+    [] {
+        tutorial_state.free_boxes(); // a box array still held must not leak
+        tutorial_state.clear();
+    },
     [] { economy_index.init(); },
     nullptr, // performance groups
     [] { message_array.init_game(); },
@@ -552,7 +556,11 @@ const Action DEINIT_GAME_STEPS[] = {
     nullptr, // ingredients
     [] { message_array.clear(); },
     nullptr, // performance groups
-    [] { economy_index.deinit(); }, [] { tutorial_state = Tutorial(); },
+    [] { economy_index.deinit(); },
+    [] {
+        tutorial_state.free_boxes();
+        tutorial_state.clear();
+    },
     nullptr, // popularity ranking
     nullptr, // special random customers
     nullptr, // the run-time part of staff_res
@@ -667,7 +675,9 @@ void Game::deinit_game() {
     place_view.close_panels();
     locked_actors.clear();
     tutorial_panel.reset();
-    tutorial_state.clear(); // which allows saving again
+    tutorial_state.reset();
+    tutorial_state.set_finished();
+    tutorial_state.free_boxes(); // which allows saving again
     city_view.deactivate(1, 1);
     loading_progress.add_fade_step();
     in_game = 0;

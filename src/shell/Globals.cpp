@@ -589,6 +589,8 @@ BmpRes progress_res;
 BmpRes main_menu_res;
 BmpRes select_campaign_panel_res;
 BmpRes option_menu_res;
+// The tutorial panel's bitmap set.
+BmpRes tutorial_panel_res;
 #include "save/GameFile.h"
 char scenario_autosave_name[261] = "SAVE\\MVAUTO.SAV";
 

@@ -2,11 +2,13 @@
 
 #include "core/CallLog.h"
 #include "firm/Firm.h"
+#include "firm/FirmArray.h"
 #include "script/DialogSystem.h"
 #include "scene/View3D.h"
 #include "screens/front/MainMenu.h"
 #include "screens/front/OpMenu.h"
 #include "game/Tutorial.h"
+#include "game/TutorialPanel.h"
 #include "shell/InputDevice.h"
 #include "screens/front/SelCmp.h"
 #include "platform/gfx/GfxDevice.h"
@@ -39,6 +41,8 @@ void CityView::process() {
         select_campaign_panel.detect_if_active(0);
         return;
     }
+    // While a tutorial runs its panel sees the input first and swallows what the step forbids.
+    if (tutorial_panel.detect_if_active(0)) return;
     if (option_menu.detect_if_active(0)) return;
     // Escape opens the in-game option menu (the menu closes itself on it).
     if (input_device.event_char == KEY_ESCAPE && !option_menu.is_visible()) {
@@ -66,6 +70,7 @@ void CityView::render_ordered() {
         select_campaign_panel.disp_if_visible(layer);
         option_menu.disp_if_visible(layer);
         option_menu.disp_popups(layer);
+        tutorial_panel.disp_if_visible(layer);
         help.disp(layer); // decided in each pass, drawn in the second and the last
     }
     if (view_2d.can_render())
@@ -134,4 +139,13 @@ void CityView::frame_restaurant(const char* name) {
 void CityView::focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2) {
     call_log.add("CityView::focus_on_occupier(%d, %d, %d)", firm ? int(firm->restaurant_name_id) : 0, flag_1,
                  flag_2);
+}
+
+void CityView::select_occupier(int32_t site, int32_t floor) {
+    call_log.add("CityView::select_occupier(%d, %d)", site, floor);
+    for (Firm* firm : firm_array.firms)
+        if (firm && firm->site_id == site) {
+            selected_firm = firm;
+            return;
+        }
 }

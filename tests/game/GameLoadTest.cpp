@@ -459,8 +459,8 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                       "CityView::deactivate(1, 0)", "PlaceView::deactivate()"};
     for (int i = 0; i < 38; ++i)
         expected.push_back(RELOADING);
-    for (const char* l : {"CityView::close_panels(1, 1, 1)", "PlaceView::close_panels()", "Tutorial::clear()",
-                          "CityView::deactivate(1, 1)"})
+    for (const char* l :
+         {"CityView::close_panels(1, 1, 1)", "PlaceView::close_panels()", "CityView::deactivate(1, 1)"})
         expected.push_back(l);
     EXPECT_EQ(call_log.lines(), expected);
     EXPECT_EQ(loading_progress.fade_count, 1); // the picture darkens partway

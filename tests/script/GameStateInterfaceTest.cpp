@@ -12,6 +12,7 @@
 #include "game/Game.h"
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
+#include "game/TutorialPanel.h"
 #include "interior/Place.h"
 #include "platform/MessageBox.h"
 #include "screens/build/BIngreIn.h"
@@ -197,12 +198,24 @@ TEST_F(EndConditions, TheParameterGoesToListZeroFirstThenListOneUnscaled) {
 }
 
 TEST_F(GameStateInterface, RunTutorialWhileDisabledRecordsAndOpensButDoesNotStart) {
-    EXPECT_EQ(calls("\"S\" { FUNC(\"run_tutorial\", 3) }"),
-              (std::vector<std::string>{"Tutorial::start(3)", "TutorialPanel::open()"}));
+    // The sample game's tutorial files.
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    calls("\"S\" { FUNC(\"run_tutorial\", 3) }");
+    EXPECT_EQ(tutorial_state.tutorial_number, 3);
+    EXPECT_NE(tutorial_state.get_cur_box(), nullptr);
+    EXPECT_EQ(tutorial_panel.visible, 1);
     EXPECT_EQ(cur_game.tutorial_id, 3);
+    tutorial_state.reset();
+    tutorial_panel.reset();
     tutorial_state.disabled = 1;
-    EXPECT_EQ(calls("\"S\" { FUNC(\"run_tutorial\", 5) }"), std::vector<std::string>{"TutorialPanel::open()"});
+    calls("\"S\" { FUNC(\"run_tutorial\", 5) }");
+    EXPECT_EQ(tutorial_state.tutorial_number, 0);
+    EXPECT_EQ(tutorial_panel.visible, 1);
     EXPECT_EQ(cur_game.tutorial_id, 5);
+    tutorial_panel.reset();
+    sys.running = 0;
+    std::filesystem::current_path(here);
 }
 
 TEST_F(GameStateInterface, ContestsOfTheShownPlace) {

@@ -252,9 +252,9 @@ void OpMenu::disp_popups(uint8_t layer) {
 
 void OpMenu::end_tutorial() {
     tutorial_panel.reset();
-    tutorial_state.set_ended();
-    tutorial_state.run_end_actions();
-    tutorial_state.clear();
+    tutorial_state.set_finished();
+    tutorial_state.on_end();
+    tutorial_state.reset(); // which allows saving again
 }
 
 int32_t OpMenu::detect(uint8_t) {

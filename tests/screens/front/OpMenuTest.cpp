@@ -176,9 +176,9 @@ TEST_F(OptionMenu, TheSaveRowSkipsARunningTutorial) {
     ASSERT_TRUE(option_menu.skip_window.state & PopUpWin::OPEN);
     call_log.start();
     click(option_menu.skip_window.ok_button, ask);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"Tutorial::set_ended()", "Tutorial::run_end_actions()",
-                                                 "Tutorial::clear()"}));
+    EXPECT_TRUE(calls().empty());
     EXPECT_EQ(tutorial_state.tutorial_number, 0);
+    EXPECT_EQ(tutorial_state.finished, 1);
     EXPECT_EQ(option_menu.save_allowed, 1); // clearing the tutorial allows saving again
     EXPECT_FALSE(option_menu.is_visible());
 
