@@ -90,6 +90,8 @@ void reset_world() {
     for (int32_t& c : tutorial_panel.scratch_count)
         c = 0;
     tutorial_state.reset();
+    tutorial_state.finished = 0;
+    tutorial_panel.minimized = 0;
     sys.running = 1;
     sys.game_speed = 1;
     input_device.event_is_mouse = 0;
@@ -673,6 +675,94 @@ TEST_F(TutorialSteps5to12, TutorialElevenPointsAtItsChefFirst) {
     TutorialSteps::draw_after(1);
     ASSERT_EQ(tutorial_panel.pointed_count, 1);
     EXPECT_EQ(tutorial_panel.pointed[0].x1, 172);
+}
+
+struct NextCase {
+    const char* name;
+    int32_t tutorial, step;
+    std::function<void(TutorialSteps5to12&)> setup;
+    bool shown;
+};
+
+TEST_F(TutorialSteps5to12, NextShowsOnlyOnceTheStepsActionIsDone) {
+    const auto furnish = [](TutorialSteps5to12& t, std::initializer_list<int32_t> types) {
+        t.select_firm();
+        for (int32_t type : types)
+            t.hold(type);
+    };
+    const NextCase cases[] = {
+        {"5/0 reading", 5, 0, [](auto&) {}, true},
+        {"5/1 registering", 5, 1, [](auto&) {}, false},
+        {"6/7 reading", 6, 7, [](auto&) {}, true},
+        {"6/19 pressing the assign button", 6, 19, [](auto&) {}, false},
+        {"7/8 booked times off", 7, 8,
+         [](auto&) {
+             campaign_var_array.add_int("Tut7StartTime", 1200);
+             perf_detail_panel.booked_start = 1260;
+         },
+         false},
+        {"7/8 booked times match", 7, 8,
+         [](auto&) {
+             campaign_var_array.add_int("Tut7StartTime", 1200);
+             campaign_var_array.add_int("Tut7EndTime", 1320);
+             perf_detail_panel.booked_start = 1200;
+             perf_detail_panel.booked_end = 1320;
+         },
+         true},
+        {"8/3 no table yet", 8, 3, [&](auto& t) { furnish(t, {149}); }, false},
+        {"8/3 a table", 8, 3, [&](auto& t) { furnish(t, {12}); }, true},
+        {"8/4 one kind missing", 8, 4,
+         [&](auto& t) {
+             furnish(t, {12, 149, 151, 155});
+         },
+         false},
+        {"8/4 all five kinds", 8, 4,
+         [&](auto& t) {
+             furnish(t, {12, 149, 151, 155, 180});
+         },
+         true},
+        {"8/4 no restaurant selected", 8, 4, [](auto&) {}, false},
+        {"9/1 another management page", 9, 1,
+         [](auto&) {
+             report_panel.visible = 1;
+             report_management_panel.page = 1;
+         },
+         false},
+        {"9/1 the research page", 9, 1,
+         [](auto&) {
+             report_panel.visible = 1;
+             report_management_panel.page = 4;
+         },
+         true},
+        {"10/1 supplier not pressed", 10, 1,
+         [](auto&) {
+             report_panel.visible = 1;
+             report_panel.current_tab = ReportIn::TAB_LIST;
+             report_list_panel.list_kind = RepoList::LIST_FURNITURE_SUPPLIERS;
+             campaign_var_array.add_value("Tut10Supplier", CampaignVar::TEXT, "Oak House");
+         },
+         false},
+        {"10/1 supplier pressed", 10, 1,
+         [](auto&) {
+             report_panel.visible = 1;
+             report_panel.current_tab = ReportIn::TAB_LIST;
+             report_list_panel.list_kind = RepoList::LIST_FURNITURE_SUPPLIERS;
+             campaign_var_array.add_value("Tut10Supplier", CampaignVar::TEXT, "Oak House");
+             std::strcpy(report_list_panel.pressed_row, "oak house");
+         },
+         true},
+        {"12/1 items to choose from", 12, 1, [](auto&) { chef_panel.mystery_row_count = 2; }, false},
+        {"12/1 no item to choose from", 12, 1, [](auto&) {}, true},
+    };
+    for (const NextCase& c : cases) {
+        reset_world();
+        firm = Firm{};
+        run_at(c.tutorial, c.step);
+        c.setup(*this);
+        tutorial_panel.show_next_button(!c.shown);
+        TutorialSteps::draw_before(1);
+        EXPECT_EQ(tutorial_panel.next_button_shown(), c.shown) << c.name;
+    }
 }
 
 // ---- box texts ----
