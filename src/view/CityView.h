@@ -83,12 +83,6 @@ public:
     // Flies the camera to frame the firm (null: nothing).
     void focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2);
 
-    // The wall display mode: 0, or 2 (the mode of the bottom bar's wall toggle).
-    uint8_t wall_display_mode = 0;
-    // Selects the site of an occupier on one of its floors: the firm there becomes the selected one.
-    void select_occupier(int32_t site, int32_t floor);
-    void stop_camera_follow() { call_log.add("CityView::stop_camera_follow()"); }
-
     // ---- what the tutorial steps read and set ----
     // The mode value: 0 the plain city view, 1 to 9 the modes of an entered restaurant; and the
     // mode's sub-value.
@@ -106,6 +100,12 @@ public:
         return item_type_under_pointer;
     }
     int32_t item_type_under_pointer = 0;
+
+    // The wall display mode: 0, or 2 (the mode of the bottom bar's wall toggle).
+    uint8_t wall_display_mode = 0;
+    // Selects the site of an occupier on one of its floors: the firm there becomes the selected one.
+    void select_occupier(int32_t site, int32_t floor);
+    void stop_camera_follow() { call_log.add("CityView::stop_camera_follow()"); }
 };
 
 extern CityView city_view;
