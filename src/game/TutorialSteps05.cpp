@@ -1,14 +1,166 @@
-// The step checks of tutorial 5.
+// The step checks of tutorial 5: a cooking contest, from the registration to the first round.
+#include "contest/CCMGame1.h"
+#include "contest/CCMGame2.h"
+#include "contest/CCMGame3.h"
+#include "contest/CCMGame4.h"
+#include "contest/CCMGame5.h"
+#include "contest/CCRegIn.h"
+#include "contest/CCcksIn.h"
+#include "contest/CookContest.h"
+#include "food/RecipeRes.h"
+#include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
+#include "interior/Place.h"
+#include "screens/menu/RecipeIn.h"
+#include "shell/MouseCursor.h"
+#include "shell/Sys.h"
+#include "view/PlaceView.h"
 
 namespace {
 
-int32_t gate() {
-    return 0;
+using Kit = TutorialStepKit;
+
+constexpr int32_t CHOICE_CURSOR = 7;
+constexpr const char* CONTEST_RECIPE = "MIXEDCAS";
+
+const ScreenRect* registration_button(const char* key) {
+    return cook_cont_reg_panel.visible ? cook_cont_reg_panel.buttons.find(key) : nullptr;
 }
-void draw_before(uint8_t) {}
-void draw_after(uint8_t) {}
-void process() {}
+
+const ScreenRect* contest_button(const char* key) {
+    return cook_cont_cs_panel.visible ? cook_cont_cs_panel.buttons.find(key) : nullptr;
+}
+
+const ScreenRect* enter_button() {
+    const ScreenRect* r = registration_button("CCS2ENT1");
+    return r ? r : registration_button("CCS2ENT2");
+}
+
+const ScreenRect* recipe_entry() {
+    return recipe_menu_interface.is_open() ? recipe_menu_interface.list_entries.find(CONTEST_RECIPE)
+                                           : nullptr;
+}
+
+bool registration_in_team_choice() {
+    return cook_cont_reg_panel.visible && cook_cont_reg_panel.step == 2;
+}
+
+CookContest* current_contest() {
+    Place* place = place_view.get_place();
+    return place ? place->cook_contest : nullptr;
+}
+
+bool contest_recipe_chosen() {
+    const CookContest* contest = current_contest();
+    const int32_t recipe = recipe_res.find_recipe(CONTEST_RECIPE);
+    if (!contest || !recipe) return false;
+    for (int16_t slot : contest->recipe_slots)
+        if (slot == recipe) return true;
+    return false;
+}
+
+// The control the step points at, which the gate also lets through; null for none.
+const ScreenRect* target(int32_t step) {
+    switch (step) {
+    case 1:
+        return registration_button("CCS1Join");
+    case 2:
+        return registration_button("CCS2JOIN");
+    case 4:
+        return enter_button();
+    case 6:
+        return contest_button("CCRecipe");
+    case 7:
+        return recipe_entry();
+    case 8:
+        return contest_button("CCGo");
+    default:
+        return nullptr;
+    }
+}
+
+bool over_mini_game() {
+    const ScreenRect* windows[5] = {cc_mini_game1_panel.visible ? &cc_mini_game1_panel.window : nullptr,
+                                    cc_mini_game2_panel.visible ? &cc_mini_game2_panel.window : nullptr,
+                                    cc_mini_game3_panel.visible ? &cc_mini_game3_panel.window : nullptr,
+                                    cc_mini_game4_panel.visible ? &cc_mini_game4_panel.window : nullptr,
+                                    cc_mini_game5_panel.visible ? &cc_mini_game5_panel.window : nullptr};
+    for (const ScreenRect* w : windows)
+        if (Kit::mouse_in(w)) return true;
+    return false;
+}
+
+// Steps that wait for an action hide the next button.
+bool needs_action(int32_t step) {
+    return (step >= 1 && step <= 2) || (step >= 4 && step <= 8) || step == 10;
+}
+
+int32_t gate() {
+    if (Kit::always_usable()) return 0;
+    if (!Kit::box()) return 1;
+    const int32_t step = Kit::step();
+    if (step == 2)
+        mouse_cursor.set_cursor(Kit::mouse_in(registration_button("CCS2JOIN")) ? CHOICE_CURSOR
+                                                                               : POINTER_CURSOR);
+    if (step == 5 || step > 11) return 0;
+    if (step == 9) {
+        for (const char* key : {"CCGo", "CCQuit", "CCRecipe", "CCIngred"})
+            if (Kit::mouse_in(contest_button(key))) return 1;
+        return 0;
+    }
+    if (step == 10) return Kit::mouse_in(contest_button("CCGo")) || over_mini_game() ? 0 : 1;
+    return Kit::mouse_in(target(step)) ? 0 : 1;
+}
+
+void draw_before(uint8_t) {
+    if (!Kit::box()) return;
+    Kit::show_next(!needs_action(Kit::step()));
+}
+
+void draw_after(uint8_t layer_flags) {
+    if (!Kit::box() || !Kit::pointer_layer(layer_flags)) return;
+    Kit::point(target(Kit::step()));
+}
+
+void process() {
+    if (!Kit::box()) return;
+    switch (Kit::step()) {
+    case 1:
+        if (registration_in_team_choice()) Kit::advance();
+        break;
+    case 2:
+        if (registration_in_team_choice()) {
+            mouse_cursor.set_cursor(POINTER_CURSOR);
+            Kit::advance();
+        }
+        break;
+    case 4:
+        if (place_view.mode == 2 || place_view.mode == 3) Kit::advance();
+        break;
+    case 5:
+        if (cook_cont_cs_panel.visible) Kit::advance();
+        break;
+    case 6:
+        if (recipe_menu_interface.is_open()) Kit::advance();
+        break;
+    case 7:
+        if (contest_recipe_chosen()) Kit::advance();
+        break;
+    case 8:
+        if (const CookContest* contest = current_contest();
+            contest && contest->state == COOK_CONTEST_RUNNING) {
+            sys.pause_game();
+            Kit::advance();
+        }
+        break;
+    case 10:
+        Kit::advance();
+        break;
+    default:
+        if (Kit::next_pressed()) Kit::advance();
+        break;
+    }
+}
 
 } // namespace
 

@@ -1,14 +1,300 @@
-// The step checks of tutorial 6.
+// The step checks of tutorial 6: rooms, decoration and ornaments, a dish with its chef, the
+// suppliers and the customers.
+#include "firm/Firm.h"
+#include "food/RecipeRes.h"
+#include "game/TutorialPanel.h"
+#include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
+#include "item/ItemRes.h"
+#include "screens/build/IDetaiIn.h"
+#include "screens/build/InterIn.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/SuppList.h"
+#include "screens/menu/RecipeIn.h"
+#include "screens/staff/ChefAss.h"
+#include "screens/staff/CustomIn.h"
+#include "shell/InputDevice.h"
+#include "shell/Sys.h"
+#include "view/CityView.h"
+
+#include <climits>
 
 namespace {
 
-int32_t gate() {
-    return 0;
+using Kit = TutorialStepKit;
+
+constexpr int32_t DECOR_TAB = 4;    // the catalogue tab the tutorial opens first
+constexpr int32_t ROOM_SUB_TAB = 3; // its sub-tab of rooms
+constexpr int32_t ROOM_MODE = 7, ROOM_SUB_MODE = 3, ROOM_KIND = 3, DECOR_MODE = 9;
+constexpr int32_t PLACED_TYPES[2] = {123, 71};
+constexpr int32_t ORNAMENT_TYPE = 70;
+constexpr const char* DISH_RECIPE = "SPICYMAR";
+constexpr int32_t CUSTOMER_PROFILE_PAGE = 2;
+
+// Scratch values: the room count recorded at step 7, the room-removed flag of step 8 and the
+// ornaments-applied flag that the gate sets at step 15.
+int32_t& recorded_rooms = tutorial_panel.scratch_count[0];
+uint8_t& room_removed = tutorial_panel.scratch[0];
+uint8_t& ornaments_applied = tutorial_panel.scratch[1];
+
+const char* item_type_name(int32_t type) {
+    return type >= 1 && type <= int32_t(item_res.type_names.size())
+               ? item_res.type_names[size_t(type - 1)].c_str()
+               : "";
 }
-void draw_before(uint8_t) {}
-void draw_after(uint8_t) {}
-void process() {}
+
+int32_t room_count(const Firm* firm) {
+    return firm ? int32_t(firm->room_kinds.size()) : 0;
+}
+
+bool has_room_kind(const Firm* firm, int32_t kind) {
+    if (firm)
+        for (int16_t k : firm->room_kinds)
+            if (k == kind) return true;
+    return false;
+}
+
+bool holds_placed_items(const Firm* firm) {
+    if (!firm) return false;
+    for (int32_t type : PLACED_TYPES)
+        if (firm->count_items(0, type) <= 0) return false;
+    return true;
+}
+
+bool dish_on_menu(const Firm* firm) {
+    const int32_t recipe = recipe_res.find_recipe(DISH_RECIPE);
+    if (!firm || !recipe) return false;
+    for (int16_t id : firm->menu_recipe_ids)
+        if (id == recipe) return true;
+    return false;
+}
+
+bool dish_has_chef(const Firm* firm) {
+    if (firm)
+        for (int16_t unit : firm->menu_chef_units)
+            if (unit) return true;
+    return false;
+}
+
+const ScreenRect* detail_button(const char* key) {
+    return item_detail_panel.visible ? item_detail_panel.buttons.find(key) : nullptr;
+}
+
+const ScreenRect* either(const ScreenRect* a, const ScreenRect* b) {
+    return a ? a : b;
+}
+
+// The item-detail, chef-assignment and customer-panel control the step points at (the gate
+// lets input through it); null for none.
+const ScreenRect* screen_target(int32_t step) {
+    switch (step) {
+    case 13:
+        return either(detail_button("IDNAMENT"), detail_button("IDPAMENT"));
+    case 14:
+        return either(detail_button("IDNAPPLY"), detail_button("IDPAPPLY"));
+    case 15:
+        return detail_button("okD");
+    case 19:
+        return chef_assignment_panel.visible ? chef_assignment_panel.buttons.find("ChAssign") : nullptr;
+    case 20:
+        return chef_assignment_panel.visible ? chef_assignment_panel.buttons.find("ChAsList") : nullptr;
+    case 26:
+        return customer_panel.visible ? nullptr : bot_menu_bar.buttons.find("BCust");
+    case 27:
+        return customer_panel.visible ? customer_panel.buttons.find("Profile") : nullptr;
+    case 28:
+        return customer_panel.visible ? customer_panel.buttons.find("Complain") : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+// Whether the step waits for an action (its next button hidden until the process advances).
+bool needs_action(int32_t step) {
+    switch (step) {
+    case 0:
+    case 3:
+    case 4:
+    case 5:
+    case 8:
+    case 10:
+    case 11:
+    case 13:
+    case 15:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 22:
+    case 24:
+    case 26:
+    case 27:
+    case 28:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool double_click_picks(const int32_t* types, int32_t count) {
+    const int32_t picked = Kit::double_clicked_item_type();
+    for (int32_t i = 0; i < count; ++i)
+        if (picked && picked == types[i]) return true;
+    return false;
+}
+
+bool over_speed_button() {
+    for (const char* key : {"BSp1", "BSp2", "BSp3", "BSp4"})
+        if (Kit::mouse_in(bot_menu_bar.buttons.find(key))) return true;
+    return false;
+}
+
+int32_t gate() {
+    if (Kit::always_usable()) return 0;
+    if (!Kit::box()) return 1;
+    const int32_t step = Kit::step();
+    if (Kit::mouse_in(screen_target(step))) {
+        // The confirm of the ornaments is what step 15 waits for.
+        if (step == 15 && input_device.is_pressed_in_area(INT_MIN, INT_MIN, INT_MAX, INT_MAX, BUTTON_LEFT))
+            ornaments_applied = 1;
+        return 0;
+    }
+    if (step == 11 && double_click_picks(PLACED_TYPES, 2)) return 0;
+    if (step == 16 && double_click_picks(&ORNAMENT_TYPE, 1)) return 0;
+    if (step == 25 && over_speed_button()) return 0;
+    return 1;
+}
+
+void draw_before(uint8_t) {
+    if (!Kit::box()) return;
+    Kit::show_next(!needs_action(Kit::step()));
+}
+
+// The catalogue pointers of the steps that have the player pick from it.
+void point_in_catalogue(int32_t step) {
+    if (step != 0 && step != 3 && step != 10) return;
+    if (!interior_panel.visible) {
+        Kit::point(bot_menu_bar.buttons.find("BInter"));
+        return;
+    }
+    if (step == 0)
+        tutorial_panel.point_at_catalogue_tab(DECOR_TAB, 0);
+    else if (step == 3)
+        tutorial_panel.point_at_catalogue_tab(DECOR_TAB, ROOM_SUB_TAB);
+    else
+        tutorial_panel.point_at_catalogue_item(DECOR_TAB, 0, item_type_name(PLACED_TYPES[0]),
+                                               item_type_name(PLACED_TYPES[1]));
+}
+
+void draw_after(uint8_t layer_flags) {
+    if (!Kit::box() || !Kit::pointer_layer(layer_flags)) return;
+    const int32_t step = Kit::step();
+    point_in_catalogue(step);
+    if (step == 17 && !dish_on_menu(Kit::selected_firm())) {
+        if (!recipe_menu_interface.is_open())
+            Kit::point(bot_menu_bar.buttons.find("BRecipe"));
+        else
+            Kit::point(recipe_menu_interface.list_entries.find(DISH_RECIPE));
+    }
+    Kit::point(screen_target(step));
+}
+
+void process() {
+    if (!Kit::box()) return;
+    Firm* firm = Kit::selected_firm();
+    bool done = false;
+    switch (Kit::step()) {
+    case 0:
+        done = interior_panel.visible && interior_panel.shown_tab_kind == DECOR_TAB;
+        break;
+    case 3:
+        done = city_view.mode == ROOM_MODE && city_view.sub_mode == ROOM_SUB_MODE;
+        break;
+    case 4:
+        done = has_room_kind(firm, ROOM_KIND);
+        break;
+    case 5:
+        done = city_view.mode == DECOR_MODE;
+        break;
+    case 7:
+        if (Kit::next_pressed()) {
+            recorded_rooms = room_count(firm);
+            done = true;
+        }
+        break;
+    case 8:
+        if (firm && room_count(firm) < recorded_rooms) {
+            room_removed = 1;
+            city_view.set_mode(1);
+            done = true;
+        }
+        break;
+    case 9:
+        if (Kit::next_pressed()) {
+            city_view.select_room(0);
+            done = true;
+        }
+        break;
+    case 10:
+        if (holds_placed_items(firm)) {
+            city_view.set_mode(1);
+            done = true;
+        }
+        break;
+    case 11:
+        done = item_detail_panel.visible;
+        break;
+    case 13:
+        done = item_detail_panel.visible && item_detail_panel.shown_item_type == ORNAMENT_TYPE;
+        break;
+    case 14:
+        if (Kit::next_pressed()) {
+            ornaments_applied = 0;
+            done = true;
+        }
+        break;
+    case 15:
+        done = ornaments_applied != 0;
+        break;
+    case 17:
+        done = dish_on_menu(firm);
+        break;
+    case 18:
+        done = chef_assignment_panel.visible;
+        break;
+    case 19:
+        done = chef_assignment_panel.assign_pressed != 0;
+        break;
+    case 20:
+        done = chef_assignment_panel.selected_entry != 0;
+        break;
+    case 22:
+        done = dish_has_chef(firm);
+        break;
+    case 24:
+        done = supplier_panel.visible;
+        break;
+    case 25:
+        if (Kit::next_pressed()) {
+            sys.pause_game();
+            done = true;
+        }
+        break;
+    case 26:
+        done = customer_panel.visible;
+        break;
+    case 27:
+        done = customer_panel.visible && customer_panel.page == CUSTOMER_PROFILE_PAGE;
+        break;
+    case 28:
+        done = customer_panel.visible && customer_panel.complaints_seen;
+        break;
+    default:
+        done = Kit::next_pressed();
+        break;
+    }
+    if (done) Kit::advance();
+}
 
 } // namespace
 

@@ -1,14 +1,52 @@
-// The step checks of tutorial 9.
+// The step checks of tutorial 9: the research page of the management report.
+#include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
+#include "screens/hud/BotBar.h"
+#include "screens/report/RepoMana.h"
+#include "screens/report/ReportIn.h"
 
 namespace {
 
-int32_t gate() {
-    return 0;
+using Kit = TutorialStepKit;
+
+constexpr int16_t RESEARCH_PAGE = 4;
+
+bool management_open() {
+    return report_panel.visible && report_panel.current_tab == ReportIn::TAB_MANAGE;
 }
-void draw_before(uint8_t) {}
-void draw_after(uint8_t) {}
-void process() {}
+
+bool research_shown() {
+    return management_open() && report_management_panel.page == RESEARCH_PAGE;
+}
+
+int32_t gate() {
+    if (Kit::always_usable()) return 0;
+    return 1;
+}
+
+void draw_before(uint8_t) {
+    if (!Kit::box()) return;
+    Kit::show_next(research_shown());
+}
+
+void draw_after(uint8_t layer_flags) {
+    if (!Kit::box() || !Kit::pointer_layer(layer_flags) || Kit::step() != 0) return;
+    if (!report_panel.visible)
+        Kit::point(bot_menu_bar.buttons.find("BReport"));
+    else if (!management_open())
+        Kit::point(report_panel.buttons.find("RepoMana"));
+    else if (!research_shown())
+        Kit::point(report_management_panel.buttons.find("ReRcrsh"));
+}
+
+void process() {
+    if (!Kit::box()) return;
+    if (Kit::step() == 0) {
+        if (research_shown()) Kit::advance();
+    } else if (Kit::next_pressed()) {
+        Kit::advance();
+    }
+}
 
 } // namespace
 

@@ -1,14 +1,59 @@
-// The step checks of tutorial 12.
+// The step checks of tutorial 12: choosing a mysterious item on the staff screen.
+#include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
+#include "screens/hud/BotBar.h"
+#include "screens/staff/ChefIn.h"
 
 namespace {
 
-int32_t gate() {
-    return 0;
+using Kit = TutorialStepKit;
+
+constexpr int16_t STAFF_PAGE = 2;
+constexpr int16_t MYSTERY_ACTION = 9;
+
+bool mystery_choice_open() {
+    return chef_panel.is_open && chef_panel.action == MYSTERY_ACTION;
 }
-void draw_before(uint8_t) {}
-void draw_after(uint8_t) {}
-void process() {}
+
+// With no item to choose from the step cannot be done, so Next lets the player on.
+bool can_go_on() {
+    return mystery_choice_open() || chef_panel.mystery_row_count == 0;
+}
+
+int32_t gate() {
+    if (Kit::always_usable()) return 0;
+    return 1;
+}
+
+void draw_before(uint8_t) {
+    if (!Kit::box()) return;
+    Kit::show_next(can_go_on());
+}
+
+void draw_after(uint8_t layer_flags) {
+    if (!Kit::box() || !Kit::pointer_layer(layer_flags)) return;
+    if (!chef_panel.is_open) {
+        Kit::point(bot_menu_bar.buttons.find("BChef"));
+        return;
+    }
+    if (Kit::step() == 0) {
+        if (chef_panel.page != STAFF_PAGE)
+            Kit::point(chef_panel.buttons.find("WSPane"));
+        else if (!mystery_choice_open())
+            Kit::point(chef_panel.buttons.find("MysBut"));
+    } else if (Kit::step() == 1) {
+        Kit::point(chef_panel.buttons.find("HIRE_U"));
+    }
+}
+
+void process() {
+    if (!Kit::box()) return;
+    if (Kit::step() == 0 && mystery_choice_open()) {
+        Kit::advance();
+        return;
+    }
+    if (can_go_on() && Kit::next_pressed()) Kit::advance();
+}
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <cstdint>
+
 class InterIn {
 public:
     // The catalogue's window, its tab, sub-tab and item buttons with their kinds (an item

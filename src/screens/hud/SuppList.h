@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include <cstdint>
+
 class SuppList {
 public:
     ScreenRect window = {0, 0, -1, -1}; // as the tutorial steps read it
