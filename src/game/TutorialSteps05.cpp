@@ -118,7 +118,7 @@ void draw_before(uint8_t) {
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!Kit::box() || !Kit::pointer_layer(layer_flags)) return;
+    if (!Kit::pointing(layer_flags)) return;
     Kit::point(target(Kit::step()));
 }
 

@@ -68,7 +68,7 @@ void draw_before(uint8_t) {
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!Kit::box() || !Kit::pointer_layer(layer_flags)) return;
+    if (!Kit::pointing(layer_flags)) return;
     const int32_t step = Kit::step();
     if (step == 1) {
         if (!recipe_menu_interface.is_open())

@@ -70,7 +70,7 @@ void draw_before(uint8_t) {
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!Kit::box() || !Kit::pointer_layer(layer_flags)) return;
+    if (!Kit::pointing(layer_flags)) return;
     switch (Kit::step()) {
     case 0:
         if (!chef_panel.is_open) Kit::point(bot_menu_bar.buttons.find("BChef"));
