@@ -86,34 +86,21 @@ TEST_F(Areas, UsableAreasByTutorialStepAndScreen) {
             bot_menu_bar.buttons.set(key, 100, 700, 130, 730);
         };
     };
-    const auto recipe_book = [](const char* key) {
-        return [key] {
-            recipe_menu_interface.opened = 1;
-            recipe_menu_interface.window = {100, 100, 400, 400};
-            if (key) recipe_menu_interface.buttons.set(key, 150, 150, 200, 200);
+    // A screen open over (100, 100)-(400, 400), with the control of the key (if any) at
+    // (150, 150)-(200, 200).
+    const auto screen = [](auto& panel, auto open_flag) {
+        return [&panel, open_flag](const char* key) {
+            return [&panel, open_flag, key] {
+                panel.*open_flag = 1;
+                panel.window = {100, 100, 400, 400};
+                if (key) panel.buttons.set(key, 150, 150, 200, 200);
+            };
         };
     };
-    const auto food_menu = [](const char* key) {
-        return [key] {
-            food_menu_interface.visible = 1;
-            food_menu_interface.window = {100, 100, 400, 400};
-            if (key) food_menu_interface.buttons.set(key, 150, 150, 200, 200);
-        };
-    };
-    const auto chef_screen = [](const char* key) {
-        return [key] {
-            chef_panel.is_open = 1;
-            chef_panel.window = {100, 100, 400, 400};
-            if (key) chef_panel.buttons.set(key, 150, 150, 200, 200);
-        };
-    };
-    const auto report = [](const char* key) {
-        return [key] {
-            report_panel.visible = 1;
-            report_panel.window = {100, 100, 400, 400};
-            report_panel.buttons.set(key, 150, 150, 200, 200);
-        };
-    };
+    const auto recipe_book = screen(recipe_menu_interface, &RecipeIn::opened);
+    const auto food_menu = screen(food_menu_interface, &FdMenuIn::visible);
+    const auto chef_screen = screen(chef_panel, &ChefIn::is_open);
+    const auto report = screen(report_panel, &ReportIn::visible);
     // The room tool of the catalogue.
     const auto room_tool = [] {
         open_catalogue();
