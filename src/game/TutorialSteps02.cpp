@@ -53,7 +53,7 @@ int32_t gate() {
             break;
         }
     }
-    return Kit::always_usable() ? 0 : 1;
+    return Kit::let_through(Kit::always_usable());
 }
 
 void draw_before(uint8_t) {

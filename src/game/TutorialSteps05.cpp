@@ -108,8 +108,8 @@ int32_t gate() {
             if (Kit::mouse_in(contest_button(key))) return 1;
         return 0;
     }
-    if (step == 10) return Kit::mouse_in(contest_button("CCGo")) || over_mini_game() ? 0 : 1;
-    return Kit::mouse_in(target(step)) ? 0 : 1;
+    if (step == 10) return Kit::let_through(Kit::mouse_in(contest_button("CCGo")) || over_mini_game());
+    return Kit::let_through(Kit::mouse_in(target(step)));
 }
 
 void draw_before(uint8_t) {

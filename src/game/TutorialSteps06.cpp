@@ -145,7 +145,7 @@ bool double_click_picks(const int32_t* types, int32_t count) {
 
 bool over_speed_button() {
     for (const char* key : {"BSp1", "BSp2", "BSp3", "BSp4"})
-        if (Kit::mouse_in(bot_menu_bar.buttons.find(key))) return true;
+        if (Kit::over(bot_menu_bar.buttons, key)) return true;
     return false;
 }
 

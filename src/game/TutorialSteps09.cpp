@@ -20,8 +20,7 @@ bool research_shown() {
 }
 
 int32_t gate() {
-    if (Kit::always_usable()) return 0;
-    return 1;
+    return Kit::let_through(Kit::always_usable());
 }
 
 void draw_before(uint8_t) {

@@ -21,8 +21,7 @@ bool can_go_on() {
 }
 
 int32_t gate() {
-    if (Kit::always_usable()) return 0;
-    return 1;
+    return Kit::let_through(Kit::always_usable());
 }
 
 void draw_before(uint8_t) {
