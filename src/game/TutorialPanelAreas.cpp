@@ -2,7 +2,7 @@
 #include "firm/Firm.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
-#include "game/TutorialStepTools.h"
+#include "game/TutorialStepKit.h"
 #include "interior/Floor.h"
 #include "interior/Place.h"
 #include "item/ItemArray.h"
@@ -19,14 +19,15 @@
 #include "screens/report/RestPane.h"
 #include "screens/staff/ChefIn.h"
 #include "screens/staff/CustomIn.h"
+#include "shell/InputDevice.h"
 #include "shell/Sys.h"
 #include "view/CityView.h"
 
 #include <strings.h>
 
-using namespace tutorial_steps;
-
 namespace {
+
+using Kit = TutorialStepKit;
 
 // What one area says about the input: not its area, let it through, or leave it to the step.
 enum Answer { GO_ON, USABLE, STEP_RULED };
@@ -37,31 +38,31 @@ bool over_any(const std::vector<InterIn::CatalogueButton>& buttons, std::initial
         bool listed = false;
         for (int32_t k : kinds)
             listed |= b.kind == k;
-        if (listed != other_kinds && mouse_in(b.rect)) return true;
+        if (listed != other_kinds && Kit::mouse_in(b.rect)) return true;
     }
     return false;
 }
 
 bool over_open_window(const PopUpWin& w) {
-    return (w.state & PopUpWin::OPEN) && mouse_in(ScreenRect{w.x1, w.y1, w.x2, w.y2});
+    return (w.state & PopUpWin::OPEN) && Kit::mouse_in(ScreenRect{w.x1, w.y1, w.x2, w.y2});
 }
 
 // The interior catalogue while a restaurant is entered.
 Answer catalogue(int32_t tutorial, int32_t step) {
     const InterIn& cat = interior_panel;
     if (!cat.visible) return GO_ON;
-    if (!mouse_in(cat.window))
-        return over(cat.areas, "IRotL") || over(cat.areas, "IRotR") ? STEP_RULED : GO_ON;
+    if (!Kit::mouse_in(cat.window))
+        return Kit::over(cat.areas, "IRotL") || Kit::over(cat.areas, "IRotR") ? STEP_RULED : GO_ON;
     if (tutorial == 1) {
         if (step <= 13 && over_any(cat.item_buttons, {}, true)) return STEP_RULED;
         if (step == 13 && over_any(cat.sub_tab_buttons, {9, 10, 11})) return STEP_RULED;
         if (step >= 14 && step <= 17 && over_any(cat.sub_tab_buttons, {4, 5})) return STEP_RULED;
     }
-    if (tutorial == 2 && step == 5 && over(cat.areas, "CloseInt")) return USABLE;
+    if (tutorial == 2 && step == 5 && Kit::over(cat.areas, "CloseInt")) return USABLE;
     if (tutorial == 6) {
         if (step <= 4 && over_any(cat.item_buttons, {3}, true)) return STEP_RULED;
-        if (step < 5 && over(cat.areas, "IRoomBld")) return STEP_RULED;
-        if (step < 8 && over(cat.areas, "IRoomDel")) return STEP_RULED;
+        if (step < 5 && Kit::over(cat.areas, "IRoomBld")) return STEP_RULED;
+        if (step < 8 && Kit::over(cat.areas, "IRoomDel")) return STEP_RULED;
     }
     if (tutorial >= 3) return USABLE;
     return over_any(cat.tab_buttons, {1, 4}) ? STEP_RULED : USABLE;
@@ -70,14 +71,14 @@ Answer catalogue(int32_t tutorial, int32_t step) {
 Answer option_menus() {
     if (option_menu.is_visible()) {
         const ScreenRect window{option_menu.x1, option_menu.y1, option_menu.x2, option_menu.y2};
-        if (mouse_in(window)) return USABLE;
+        if (Kit::mouse_in(window)) return USABLE;
         for (const PopUpWin* w :
              {&option_menu.quit_title_window, &option_menu.quit_windows_window, &option_menu.restart_window,
               &option_menu.lost_box, &option_menu.skip_window})
             if (over_open_window(*w)) return USABLE;
     } else if (game_option_menu.is_visible()) {
-        if (mouse_in(game_option_menu.window) || mouse_in(game_option_menu.areas[0]) ||
-            mouse_in(game_option_menu.areas[1]))
+        if (Kit::mouse_in(game_option_menu.window) || Kit::mouse_in(game_option_menu.areas[0]) ||
+            Kit::mouse_in(game_option_menu.areas[1]))
             return USABLE;
     }
     return GO_ON;
@@ -85,29 +86,31 @@ Answer option_menus() {
 
 // The recipe and food-menu books, the beverage and supplier panels (tutorials 2 and later).
 Answer menu_screens(int32_t tutorial, int32_t step, bool city) {
-    if (city && (over(bot_menu_bar.buttons, "BRecipe") || over(bot_menu_bar.buttons, "BMenu"))) return USABLE;
+    if (city && (Kit::over(bot_menu_bar.buttons, "BRecipe") || Kit::over(bot_menu_bar.buttons, "BMenu")))
+        return USABLE;
     const RecipeIn& book = recipe_menu_interface;
     if (book.is_open()) {
         const HelpKeyRects& b = book.buttons;
-        if (tutorial == 2 && step == 2 && over(b, "RcList")) return STEP_RULED;
+        if (tutorial == 2 && step == 2 && Kit::over(b, "RcList")) return STEP_RULED;
         if (tutorial == 2 && step == 6)
             for (const char* key : {"PrevReci", "NextReci", "RcAdd", "RcSelect"})
-                if (over(b, key)) return STEP_RULED;
-        if (tutorial == 5 && step == 6 && over(b, "RcList")) return STEP_RULED;
-        if (mouse_in(book.window)) return USABLE;
+                if (Kit::over(b, key)) return STEP_RULED;
+        if (tutorial == 5 && step == 6 && Kit::over(b, "RcList")) return STEP_RULED;
+        if (Kit::mouse_in(book.window)) return USABLE;
     }
     const FdMenuIn& menu = food_menu_interface;
     if (menu.is_open()) {
         const HelpKeyRects& b = menu.buttons;
         if (tutorial == 2 && step == 1) {
-            if (over(b, "FdAddRec")) return USABLE;
-            if (over(b, "CloseInt") || mouse_in(menu.window)) return STEP_RULED;
+            if (Kit::over(b, "FdAddRec")) return USABLE;
+            if (Kit::over(b, "CloseInt") || Kit::mouse_in(menu.window)) return STEP_RULED;
         }
-        if (mouse_in(menu.window) || over(b, "FdDishes") || over(b, "FdNextPg") || over(b, "FdPrevPg"))
+        if (Kit::mouse_in(menu.window) || Kit::over(b, "FdDishes") || Kit::over(b, "FdNextPg") ||
+            Kit::over(b, "FdPrevPg"))
             return USABLE;
     }
-    if ((beverage_panel.is_open() && mouse_in(beverage_panel.window)) ||
-        (supplier_panel.visible && mouse_in(supplier_panel.window)))
+    if ((beverage_panel.is_open() && Kit::mouse_in(beverage_panel.window)) ||
+        (supplier_panel.visible && Kit::mouse_in(supplier_panel.window)))
         return USABLE;
     return GO_ON;
 }
@@ -117,22 +120,24 @@ Answer staff_screens(int32_t tutorial, int32_t step, bool city) {
     const HelpKeyRects& bar = bot_menu_bar.buttons;
     if (city) {
         for (const char* key : {"BRest", "BCust", "BChef", "BReport"})
-            if (over(bar, key)) return USABLE;
-        if (!(tutorial == 6 && step == 25) && (over(bar, "BPlay") || over(bar, "BStop"))) return USABLE;
+            if (Kit::over(bar, key)) return USABLE;
+        if (!(tutorial == 6 && step == 25) && (Kit::over(bar, "BPlay") || Kit::over(bar, "BStop")))
+            return USABLE;
     }
-    if (restaurant_panel.list_shown && mouse_in(restaurant_panel.list_area)) return USABLE;
-    if (customer_panel.visible && mouse_in(ScreenRect{8, 32, 240, customer_panel.window.y2})) return USABLE;
+    if (restaurant_panel.list_shown && Kit::mouse_in(restaurant_panel.list_area)) return USABLE;
+    if (customer_panel.visible && Kit::mouse_in(ScreenRect{8, 32, 240, customer_panel.window.y2}))
+        return USABLE;
     const ChefIn& chef = chef_panel;
     if (chef.is_open) {
         for (const char* key : {"NextRest", "BackRest", "TranBut"})
-            if (over(chef.buttons, key)) return STEP_RULED;
-        if (mouse_in(chef.window) || (chef.popup_open && mouse_in(chef.popup))) return USABLE;
+            if (Kit::over(chef.buttons, key)) return STEP_RULED;
+        if (Kit::mouse_in(chef.window) || (chef.popup_open && Kit::mouse_in(chef.popup))) return USABLE;
     }
     if (report_panel.visible) {
         if (tutorial == 3 &&
-            (over(report_panel.buttons, "RepoList") || over(report_panel.buttons, "RepoMana")))
+            (Kit::over(report_panel.buttons, "RepoList") || Kit::over(report_panel.buttons, "RepoMana")))
             return STEP_RULED;
-        if (mouse_in(report_panel.window)) return USABLE;
+        if (Kit::mouse_in(report_panel.window)) return USABLE;
     }
     return GO_ON;
 }
@@ -143,14 +148,14 @@ Answer always_usable() {
     const bool city = sys.view_mode == VIEW_MODE_CITY;
     const HelpKeyRects& bar = bot_menu_bar.buttons;
 
-    if (tutorial == 6 && step >= 11 && step <= 16 && !is_empty(bot_menu_bar.area) &&
-        input_device.mouse_y >= bot_menu_bar.area.y1 && !over(bar, "BOption"))
+    if (tutorial == 6 && step >= 11 && step <= 16 && !Kit::is_empty(bot_menu_bar.area) &&
+        input_device.mouse_y >= bot_menu_bar.area.y1 && !Kit::over(bar, "BOption"))
         return STEP_RULED;
     if (city) {
         const int32_t mode = city_view.mode;
-        if (mode < 1 && over(bar, "BOption")) return USABLE;
+        if (mode < 1 && Kit::over(bar, "BOption")) return USABLE;
         if (mode >= 1 && mode <= 9) {
-            if (over(bar, "BInter") || over(bar, "BOption")) return USABLE;
+            if (Kit::over(bar, "BInter") || Kit::over(bar, "BOption")) return USABLE;
             if (Answer a = catalogue(tutorial, step)) return a;
         }
     }
@@ -161,7 +166,7 @@ Answer always_usable() {
         if (Answer a = staff_screens(tutorial, step, city)) return a;
     if (tutorial >= 4)
         for (const char* key : {"BFup", "BFdown", "WallOff", "WallTogg"})
-            if (over(bar, key)) return USABLE;
+            if (Kit::over(bar, key)) return USABLE;
     return STEP_RULED;
 }
 

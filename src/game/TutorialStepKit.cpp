@@ -6,6 +6,7 @@
 #include "shell/InputDevice.h"
 #include "view/CityView.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -29,8 +30,21 @@ void TutorialStepKit::show_next(bool show) {
     tutorial_panel.show_next_button(show);
 }
 
+void TutorialStepKit::hide_next_on(std::initializer_list<int32_t> steps) {
+    if (!box()) return;
+    for (int32_t s : steps)
+        if (s == step()) show_next(false);
+}
+
 bool TutorialStepKit::next_pressed() {
     return tutorial_panel.detect_next() != 0;
+}
+
+ScreenRect TutorialStepKit::span(const HelpKeyRects& rects, const char* from, const char* to) {
+    const ScreenRect* a = rects.find(from);
+    const ScreenRect* b = rects.find(to);
+    if (!a || !b) return NO_RECT;
+    return {std::min(a->x1, b->x1), std::min(a->y1, b->y1), std::max(a->x2, b->x2), std::max(a->y2, b->y2)};
 }
 
 bool TutorialStepKit::point(const ScreenRect* rect) {
@@ -39,8 +53,8 @@ bool TutorialStepKit::point(const ScreenRect* rect) {
     return true;
 }
 
-bool TutorialStepKit::mouse_in(const ScreenRect* rect) {
-    return rect && input_device.is_mouse_in_area(rect->x1, rect->y1, rect->x2, rect->y2);
+bool TutorialStepKit::mouse_in(const ScreenRect& rect) {
+    return input_device.is_mouse_in_area(rect.x1, rect.y1, rect.x2, rect.y2) != 0;
 }
 
 int32_t TutorialStepKit::double_clicked_item_type() {

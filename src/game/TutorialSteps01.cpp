@@ -1,17 +1,20 @@
 // The step checks of tutorial 1: the city view, moving between restaurants and the interior
 // catalogue.
+#include "firm/Firm.h"
+#include "game/TutorialPanel.h"
+#include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
-#include "game/TutorialStepTools.h"
 #include "item/ItemRes.h"
 #include "screens/build/InterIn.h"
 #include "screens/hud/AdventIn.h"
 #include "screens/hud/BotBar.h"
 #include "screens/hud/TopBar.h"
 #include "shell/InputDevice.h"
-
-using namespace tutorial_steps;
+#include "view/CityView.h"
 
 namespace {
+
+using Kit = TutorialStepKit;
 
 // Scratch count: the "W" items placed when step 15 was passed.
 constexpr int32_t PLACED_W_ITEMS = 0;
@@ -26,19 +29,19 @@ int32_t count_wall_items(const Firm& firm) {
 
 // Steps 8 and 10: a double click on the building of another restaurant of the player.
 bool double_click_on_other_restaurant() {
-    if (restaurant_entered()) return false;
+    if (Kit::restaurant_entered()) return false;
     const Firm* picked = city_view.under_mouse.firm;
-    const Firm* selected = selected_firm();
+    const Firm* selected = Kit::selected_firm();
     if (!picked || picked->state != 1) return false;
     if (selected && picked->site_id == selected->site_id) return false;
     return input_device.get_press_count(BUTTON_LEFT) >= 2;
 }
 
 ScreenRect strip_of(const std::vector<InterIn::CatalogueButton>& buttons) {
-    ScreenRect r = NO_RECT;
+    ScreenRect r = Kit::NO_RECT;
     for (const InterIn::CatalogueButton& b : buttons) {
-        if (is_empty(b.rect)) continue;
-        if (is_empty(r)) {
+        if (Kit::is_empty(b.rect)) continue;
+        if (Kit::is_empty(r)) {
             r = b.rect;
             continue;
         }
@@ -49,20 +52,20 @@ ScreenRect strip_of(const std::vector<InterIn::CatalogueButton>& buttons) {
 }
 
 int32_t gate() {
-    if (tutorial_panel.pass_through()) return 0;
-    if (!box_loaded()) return 1;
+    if (Kit::always_usable()) return 0;
+    if (!Kit::box()) return 1;
     const HelpKeyRects& top = top_menu_bar.buttons;
-    switch (step()) {
+    switch (Kit::step()) {
     case 8:
-        return let_through(double_click_on_other_restaurant() || over(top, "BackRest") ||
-                           over(top, "NextRest"));
+        return Kit::let_through(double_click_on_other_restaurant() || Kit::over(top, "BackRest") ||
+                                Kit::over(top, "NextRest"));
     case 9:
-        return let_through(over(top, "Leave"));
+        return Kit::let_through(Kit::over(top, "Leave"));
     case 10:
-        return let_through(double_click_on_other_restaurant());
+        return Kit::let_through(double_click_on_other_restaurant());
     case 20:
-        return let_through(over(bot_menu_bar.buttons, "BAdvent") ||
-                           (adventure_panel.is_open() && mouse_in(adventure_panel.area)));
+        return Kit::let_through(Kit::over(bot_menu_bar.buttons, "BAdvent") ||
+                                (adventure_panel.is_open() && Kit::mouse_in(adventure_panel.area)));
     default:
         return 1;
     }
@@ -70,112 +73,112 @@ int32_t gate() {
 
 // The steps finished by an action rather than by Next.
 void draw_before(uint8_t) {
-    hide_next_on({8, 9, 10, 12, 13, 15, 18});
+    Kit::hide_next_on({8, 9, 10, 12, 13, 15, 18});
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!box_loaded() || !(layer_flags & 1)) return;
+    if (!Kit::pointing(layer_flags)) return;
     const InterIn& cat = interior_panel;
     const ScreenRect& bar = top_menu_bar.area;
     const TutorialPanel& panel = tutorial_panel;
-    switch (step()) {
+    switch (Kit::step()) {
     case 0:
         if (panel.next_button_shown())
-            point_at(ScreenRect{panel.next_button.x1, panel.next_button.y1, panel.next_button.x2,
-                                panel.next_button.y2});
+            Kit::point_at(ScreenRect{panel.next_button.x1, panel.next_button.y1, panel.next_button.x2,
+                                     panel.next_button.y2});
         break;
     case 1:
-        if (!panel.minimized) point_at(ScreenRect{panel.x1, panel.y1, panel.x2, panel.y2});
+        if (!panel.minimized) Kit::point_at(ScreenRect{panel.x1, panel.y1, panel.x2, panel.y2});
         break;
     case 3:
         tutorial_panel.draw_direction_arrows();
         break;
     case 6:
-        point_at(ScreenRect{top_menu_bar.element_x[0], bar.y1, top_menu_bar.element_x[0] + 139, bar.y2});
+        Kit::point_at(ScreenRect{top_menu_bar.element_x[0], bar.y1, top_menu_bar.element_x[0] + 139, bar.y2});
         break;
     case 7:
-        point_at(ScreenRect{top_menu_bar.element_x[1], bar.y1, top_menu_bar.element_x[1] + 125, bar.y2});
+        Kit::point_at(ScreenRect{top_menu_bar.element_x[1], bar.y1, top_menu_bar.element_x[1] + 125, bar.y2});
         break;
     case 8:
-        point_at(span(top_menu_bar.buttons, "BackRest", "Leave"));
+        Kit::point_at(Kit::span(top_menu_bar.buttons, "BackRest", "Leave"));
         break;
     case 9:
-        if (restaurant_entered()) point_at(top_menu_bar.buttons, "Leave");
+        if (Kit::restaurant_entered()) Kit::point_at(top_menu_bar.buttons, "Leave");
         break;
     case 12:
-        point_at(bot_menu_bar.buttons, "BInter");
+        Kit::point_at(bot_menu_bar.buttons, "BInter");
         break;
     case 13:
-        if (cat.visible) point_at(strip_of(cat.tab_buttons));
+        if (cat.visible) Kit::point_at(strip_of(cat.tab_buttons));
         break;
     case 14:
-        if (cat.visible && cat.shown_tab_kind == 2) point_at(strip_of(cat.sub_tab_buttons));
+        if (cat.visible && cat.shown_tab_kind == 2) Kit::point_at(strip_of(cat.sub_tab_buttons));
         break;
     case 15:
         if (cat.visible)
-            point_at(
+            Kit::point_at(
                 ScreenRect{cat.window.x1 + 17, cat.window.y1 + 42, cat.window.x1 + 327, cat.window.y1 + 166});
         break;
     case 18:
         if (cat.visible && cat.shown_tab_kind == 2) tutorial_panel.point_at_catalogue_tab(2, 4);
         break;
     case 20:
-        point_at(bot_menu_bar.buttons, "BAdvent");
+        Kit::point_at(bot_menu_bar.buttons, "BAdvent");
         break;
     default:
         break;
     }
 }
 
-void process() {
-    if (!box_loaded()) return;
+// Whether the current step is done (a step of no action of its own waits for Next).
+bool step_done(int32_t step) {
     const InterIn& cat = interior_panel;
-    bool advance = false;
-    switch (step()) {
+    bool done = false;
+    switch (step) {
     case 8:
     case 10:
-        advance = restaurant_entered();
+        done = Kit::restaurant_entered();
         break;
     case 9:
-        advance = !restaurant_entered();
+        done = !Kit::restaurant_entered();
         break;
     case 12:
-        advance = cat.visible;
+        done = cat.visible;
         break;
     case 13:
-        advance = cat.visible && cat.shown_tab_kind == 2;
+        done = cat.visible && cat.shown_tab_kind == 2;
         break;
     case 14:
-        if (tutorial_panel.detect_next()) {
-            if (restaurant_entered()) city_view.set_mode(1);
-            advance = true;
+        if (Kit::next_pressed()) {
+            if (Kit::restaurant_entered()) city_view.set_mode(1);
+            done = true;
         }
         break;
     case 15: {
-        const Firm* firm = selected_firm();
+        const Firm* firm = Kit::selected_firm();
         if (firm && cat.visible && cat.shown_tab_kind == 2 && city_view.mode == 2) {
             tutorial_panel.scratch_count[PLACED_W_ITEMS] = count_wall_items(*firm);
-            advance = true;
+            done = true;
         }
         break;
     }
     case 16: {
-        const Firm* firm = selected_firm();
-        advance = (firm && restaurant_entered() &&
-                   count_wall_items(*firm) > tutorial_panel.scratch_count[PLACED_W_ITEMS]) ||
-                  tutorial_panel.detect_next();
+        const Firm* firm = Kit::selected_firm();
+        done = (firm && Kit::restaurant_entered() &&
+                count_wall_items(*firm) > tutorial_panel.scratch_count[PLACED_W_ITEMS]) ||
+               Kit::next_pressed();
         break;
     }
     case 18:
-        advance = cat.visible && cat.shown_tab_kind == 2 && cat.shown_sub_tab_kind == 4;
+        done = cat.visible && cat.shown_tab_kind == 2 && cat.shown_sub_tab_kind == 4;
         break;
     default:
-        advance = tutorial_panel.detect_next() != 0;
+        done = Kit::next_pressed();
         break;
     }
-    if (advance) tutorial_state.next_step();
+    return done;
 }
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_1 = {gate, draw_before, draw_after, process, nullptr};
+const TutorialStepSet tutorial_step_set_1 = {gate, draw_before, draw_after, Kit::process<step_done>, nullptr};

@@ -1,14 +1,17 @@
 // The step checks of tutorial 2: the food menu and the recipe book.
+#include "firm/Firm.h"
+#include "game/TutorialPanel.h"
+#include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
-#include "game/TutorialStepTools.h"
 #include "screens/build/BeverIn.h"
 #include "screens/hud/BotBar.h"
 #include "screens/menu/FdMenuIn.h"
 #include "screens/menu/RecipeIn.h"
-
-using namespace tutorial_steps;
+#include "view/CityView.h"
 
 namespace {
+
+using Kit = TutorialStepKit;
 
 // Scratch flags the gate notes for the process hook.
 enum : int32_t {
@@ -24,14 +27,15 @@ enum : int32_t { DISHES = 0, BEVERAGES = 1 };
 
 int32_t gate() {
     uint8_t* seen = tutorial_panel.scratch;
-    if (box_loaded()) {
+    if (Kit::box()) {
         const HelpKeyRects& menu = food_menu_interface.buttons;
-        switch (step()) {
+        switch (Kit::step()) {
         case 0:
-            seen[SEEN_MENU_BUTTON] = over(bot_menu_bar.buttons, "BMenu");
+            seen[SEEN_MENU_BUTTON] = Kit::over(bot_menu_bar.buttons, "BMenu");
             break;
         case 1:
-            if (over(menu, "FdAddRec") && !over(bot_menu_bar.buttons, "BRecipe")) seen[SEEN_ADD_RECIPE] = 1;
+            if (Kit::over(menu, "FdAddRec") && !Kit::over(bot_menu_bar.buttons, "BRecipe"))
+                seen[SEEN_ADD_RECIPE] = 1;
             break;
         case 5:
             if (recipe_menu_interface.state == 2) seen[SEEN_BOOK_DETAILS] = 1;
@@ -40,130 +44,130 @@ int32_t gate() {
             if (menu.find("FdMuTiLe")) seen[SEEN_TITLE_ARROW] = 1;
             break;
         case 15:
-            if (over(menu, "FdTitle")) seen[SEEN_MENU_TITLE] = 1;
+            if (Kit::over(menu, "FdTitle")) seen[SEEN_MENU_TITLE] = 1;
             break;
         case 17:
-            if (over(recipe_menu_interface.buttons, "RcList")) seen[SEEN_RECIPE_LIST] = 1;
+            if (Kit::over(recipe_menu_interface.buttons, "RcList")) seen[SEEN_RECIPE_LIST] = 1;
             break;
         default:
             break;
         }
     }
-    return tutorial_panel.pass_through() ? 0 : 1;
+    return Kit::let_through(Kit::always_usable());
 }
 
 void draw_before(uint8_t) {
-    hide_next_on({0, 1, 5, 7, 10, 13, 15});
+    Kit::hide_next_on({0, 1, 5, 7, 10, 13, 15});
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!box_loaded() || !(layer_flags & 1)) return;
+    if (!Kit::pointing(layer_flags)) return;
     const HelpKeyRects& bar = bot_menu_bar.buttons;
     const FdMenuIn& menu = food_menu_interface;
     const RecipeIn& book = recipe_menu_interface;
-    switch (step()) {
+    switch (Kit::step()) {
     case 0:
         // The button's own help box shows while the mouse is on it.
-        if (!menu.is_open() && !tutorial_panel.scratch[SEEN_MENU_BUTTON]) point_at(bar, "BMenu");
+        if (!menu.is_open() && !tutorial_panel.scratch[SEEN_MENU_BUTTON]) Kit::point_at(bar, "BMenu");
         break;
     case 7:
-        if (!menu.is_open()) point_at(bar, "BMenu");
+        if (!menu.is_open()) Kit::point_at(bar, "BMenu");
         break;
     case 1:
-        if (menu.is_open()) point_at(menu.buttons, "FdAddRec");
+        if (menu.is_open()) Kit::point_at(menu.buttons, "FdAddRec");
         break;
     case 2:
-        if (book.is_open()) point_at(book.buttons, "RcFirst");
+        if (book.is_open()) Kit::point_at(book.buttons, "RcFirst");
         break;
     case 3:
-        if (book.is_open()) point_at(span(book.buttons, "PrevReci", "NextReci"));
+        if (book.is_open()) Kit::point_at(Kit::span(book.buttons, "PrevReci", "NextReci"));
         break;
     case 5:
-        if (book.is_open()) point_at(book.buttons, "ReciInPr");
+        if (book.is_open()) Kit::point_at(book.buttons, "ReciInPr");
         break;
     case 6:
         if (book.is_open()) {
-            point_at(book.buttons, "RcAdd");
-            point_at(book.buttons, "RcSelect");
+            Kit::point_at(book.buttons, "RcAdd");
+            Kit::point_at(book.buttons, "RcSelect");
         }
         break;
     case 8:
         if (menu.is_open()) {
-            point_at(menu.buttons, "FdNextPg");
-            point_at(menu.buttons, "FdPrevPg");
+            Kit::point_at(menu.buttons, "FdNextPg");
+            Kit::point_at(menu.buttons, "FdPrevPg");
         }
         break;
     case 13:
         if (menu.is_open()) {
-            point_at(span(menu.buttons, "FdMuTiLe", "FdMuTiRi"));
-            point_at(span(menu.buttons, "FdMuTeLe", "FdMuBkRi"));
+            Kit::point_at(Kit::span(menu.buttons, "FdMuTiLe", "FdMuTiRi"));
+            Kit::point_at(Kit::span(menu.buttons, "FdMuTeLe", "FdMuBkRi"));
         }
         break;
     case 15:
-        if (menu.is_open()) point_at(menu.buttons, "FdTitle");
+        if (menu.is_open()) Kit::point_at(menu.buttons, "FdTitle");
         break;
     case 17:
-        if (book.is_open()) point_at(book.buttons, "RcList");
+        if (book.is_open()) Kit::point_at(book.buttons, "RcList");
         break;
     default:
         break;
     }
 }
 
-void process() {
-    if (!box_loaded()) return;
+// Whether the current step is done (a step of no action of its own waits for Next).
+bool step_done(int32_t step) {
     uint8_t* seen = tutorial_panel.scratch;
     int32_t* counts = tutorial_panel.scratch_count;
-    const Firm* firm = selected_firm();
-    const bool inside = firm && restaurant_entered();
+    const Firm* firm = Kit::selected_firm();
+    const bool inside = firm && Kit::restaurant_entered();
     const FdMenuIn& menu = food_menu_interface;
     const RecipeIn& book = recipe_menu_interface;
-    bool advance = false;
-    switch (step()) {
+    bool done = false;
+    switch (step) {
     case 0:
     case 7:
-        advance = menu.is_open();
+        done = menu.is_open();
         break;
     case 1:
-        advance = seen[SEEN_ADD_RECIPE] && book.is_open();
+        done = seen[SEEN_ADD_RECIPE] && book.is_open();
         break;
     case 5:
-        advance = seen[SEEN_BOOK_DETAILS] && book.state == 1;
+        done = seen[SEEN_BOOK_DETAILS] && book.state == 1;
         break;
     case 6:
-        advance = (inside && firm->get_dish_count() > counts[DISHES] && !book.selection_flag) ||
-                  tutorial_panel.detect_next();
+        done = (inside && firm->get_dish_count() > counts[DISHES] && !book.selection_flag) ||
+               Kit::next_pressed();
         break;
     case 10:
         if (beverage_panel.is_open() && inside) {
             counts[BEVERAGES] = firm->menu_second_count;
-            advance = true;
+            done = true;
         }
         break;
     case 11:
-        advance = (inside && firm->menu_second_count > counts[BEVERAGES]) || tutorial_panel.detect_next();
+        done = (inside && firm->menu_second_count > counts[BEVERAGES]) || Kit::next_pressed();
         break;
     case 13:
-        advance = seen[SEEN_TITLE_ARROW] && !menu.buttons.find("FdMuTiLe");
+        done = seen[SEEN_TITLE_ARROW] && !menu.buttons.find("FdMuTiLe");
         break;
     case 15:
-        advance = seen[SEEN_MENU_TITLE] && book.is_open();
+        done = seen[SEEN_MENU_TITLE] && book.is_open();
         break;
     case 17:
-        advance = (seen[SEEN_RECIPE_LIST] && menu.is_open()) || tutorial_panel.detect_next();
-        if (advance && inside) counts[DISHES] = firm->get_dish_count();
+        done = (seen[SEEN_RECIPE_LIST] && menu.is_open()) || Kit::next_pressed();
+        if (done && inside) counts[DISHES] = firm->get_dish_count();
         break;
     case 18:
-        advance = (inside && (firm->get_dish_count() < counts[DISHES] || firm->get_dish_count() == 0)) ||
-                  tutorial_panel.detect_next();
+        done = (inside && (firm->get_dish_count() < counts[DISHES] || firm->get_dish_count() == 0)) ||
+               Kit::next_pressed();
         break;
     default:
-        advance = tutorial_panel.detect_next() != 0;
+        done = Kit::next_pressed();
         break;
     }
-    if (advance) tutorial_state.next_step();
+    return done;
 }
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_2 = {gate, draw_before, draw_after, process, nullptr};
+const TutorialStepSet tutorial_step_set_2 = {gate, draw_before, draw_after, Kit::process<step_done>, nullptr};

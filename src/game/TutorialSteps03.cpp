@@ -1,7 +1,9 @@
 // The step checks of tutorial 3: hiring staff, opening the restaurant, the game speed and the
 // reports.
+#include "firm/Firm.h"
+#include "game/TutorialPanel.h"
+#include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
-#include "game/TutorialStepTools.h"
 #include "screens/hud/BotBar.h"
 #include "screens/report/RepoGoal.h"
 #include "screens/report/RepoRepo.h"
@@ -10,12 +12,13 @@
 #include "shell/Sys.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "view/CityView.h"
 
 #include <cstring>
 
-using namespace tutorial_steps;
-
 namespace {
+
+using Kit = TutorialStepKit;
 
 // Scratch: the game's running flag recorded at step 12, and whether it changed since.
 enum : int32_t { RECORDED_RUNNING = 0, RUNNING_CHANGED = 1 };
@@ -38,73 +41,74 @@ bool has_every_role(const Firm& firm) {
 }
 
 int32_t gate() {
-    if (tutorial_panel.pass_through()) return 0;
-    if (!box_loaded()) return 1;
+    if (Kit::always_usable()) return 0;
+    if (!Kit::box()) return 1;
     const HelpKeyRects& bar = bot_menu_bar.buttons;
-    const int32_t s = step();
-    if (s == 0) return let_through(over(bar, "BChef"));
-    if (s == 11) return let_through(over(bar, "BOpen"));
+    const int32_t s = Kit::step();
+    if (s == 0) return Kit::let_through(Kit::over(bar, "BChef"));
+    if (s == 11) return Kit::let_through(Kit::over(bar, "BOpen"));
     if (s == 12)
-        return let_through(over(bar, "BSp1") || over(bar, "BSp2") || over(bar, "BSp3") || over(bar, "BSp4"));
-    return let_through(s == 13 || s > 22);
+        return Kit::let_through(Kit::over(bar, "BSp1") || Kit::over(bar, "BSp2") || Kit::over(bar, "BSp3") ||
+                                Kit::over(bar, "BSp4"));
+    return Kit::let_through(s == 13 || s > 22);
 }
 
 void draw_before(uint8_t) {
-    hide_next_on({0, 1, 2, 4, 7, 9, 11, 13, 15, 16, 20, 21});
+    Kit::hide_next_on({0, 1, 2, 4, 7, 9, 11, 13, 15, 16, 20, 21});
     // Step 3 offers Next once every staff role is filled.
-    const Firm* firm = selected_firm();
-    if (step() == 3 && !(firm && has_every_role(*firm))) hide_next_on({3});
+    const Firm* firm = Kit::selected_firm();
+    if (Kit::step() == 3 && !(firm && has_every_role(*firm))) Kit::hide_next_on({3});
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!box_loaded() || !(layer_flags & 1)) return;
+    if (!Kit::pointing(layer_flags)) return;
     const HelpKeyRects& bar = bot_menu_bar.buttons;
     const ChefIn& chef = chef_panel;
-    switch (step()) {
+    switch (Kit::step()) {
     case 0:
     case 7:
-        if (!chef.is_open) point_at(bar, "BChef");
+        if (!chef.is_open) Kit::point_at(bar, "BChef");
         break;
     case 1:
-        if (chef.is_open) point_at(chef.buttons, "HIRE_U");
+        if (chef.is_open) Kit::point_at(chef.buttons, "HIRE_U");
         break;
     case 2:
-        if (chef.is_open) point_at(chef.buttons, "ApplList");
+        if (chef.is_open) Kit::point_at(chef.buttons, "ApplList");
         break;
     case 3:
-        if (chef.is_open) point_at(chef.buttons, "NAYU");
+        if (chef.is_open) Kit::point_at(chef.buttons, "NAYU");
         break;
     case 8:
-        if (chef.is_open) point_at(chef.buttons, "FIRE_U");
+        if (chef.is_open) Kit::point_at(chef.buttons, "FIRE_U");
         break;
     case 9:
-        if (chef.is_open) point_at(chef.buttons, "RaiseBut");
+        if (chef.is_open) Kit::point_at(chef.buttons, "RaiseBut");
         break;
     case 11:
-        point_at(bar, "BOpen");
+        Kit::point_at(bar, "BOpen");
         break;
     case 12:
-        point_at(span(bar, "BSp1", "BSp4"));
+        Kit::point_at(Kit::span(bar, "BSp1", "BSp4"));
         break;
     case 13:
-        point_at(bar, "BPlay");
+        Kit::point_at(bar, "BPlay");
         break;
     case 15:
-        point_at(bar, "BReport");
+        Kit::point_at(bar, "BReport");
         break;
     case 16:
-        if (report_panel.visible) point_at(report_panel.buttons, "RepoRepo");
+        if (report_panel.visible) Kit::point_at(report_panel.buttons, "RepoRepo");
         break;
     case 17:
-        if (report_panel.visible) point_at(span(report_report_panel.buttons, "ReResRt", "ReComp"));
+        if (report_panel.visible) Kit::point_at(Kit::span(report_report_panel.buttons, "ReResRt", "ReComp"));
         break;
     case 20:
-        if (report_panel.visible) point_at(report_panel.buttons, "RepoGoal");
+        if (report_panel.visible) Kit::point_at(report_panel.buttons, "RepoGoal");
         break;
     case 21:
         if (report_goal_panel.is_open()) {
-            point_at(report_goal_panel.buttons, "ReScore");
-            point_at(report_goal_panel.buttons, "ReGoal");
+            Kit::point_at(report_goal_panel.buttons, "ReScore");
+            Kit::point_at(report_goal_panel.buttons, "ReGoal");
         }
         break;
     default:
@@ -112,85 +116,85 @@ void draw_after(uint8_t layer_flags) {
     }
 }
 
-void process() {
-    if (!box_loaded()) return;
+// Whether the current step is done (a step of no action of its own waits for Next).
+bool step_done(int32_t step) {
     uint8_t* scratch = tutorial_panel.scratch;
-    const Firm* firm = selected_firm();
+    const Firm* firm = Kit::selected_firm();
     const ChefIn& chef = chef_panel;
-    bool advance = false;
-    switch (step()) {
+    bool done = false;
+    switch (step) {
     case 0:
         if (chef.is_open) {
             city_view.select_room(0);
             std::memset(tutorial_panel.scratch, 0, sizeof tutorial_panel.scratch);
-            advance = true;
+            done = true;
         }
         break;
     case 1:
-        advance = chef.action == 1;
+        done = chef.action == 1;
         break;
     case 2:
-        advance = chef.is_open && chef.page == 2;
+        done = chef.is_open && chef.page == 2;
         break;
     case 3:
-        if (firm && has_every_role(*firm) && tutorial_panel.detect_next()) {
+        if (firm && has_every_role(*firm) && Kit::next_pressed()) {
             tutorial_panel.scratch_count[STAFF_ITEMS] = firm->count_items(STAFF_ITEM_CLASS, STAFF_ITEM_TYPE);
             city_view.select_room(0);
             chef_panel.refresh();
-            advance = true;
+            done = true;
         }
         break;
     case 4:
-        advance = firm && firm->count_items(STAFF_ITEM_CLASS, STAFF_ITEM_TYPE) >
-                              tutorial_panel.scratch_count[STAFF_ITEMS];
+        done = firm && firm->count_items(STAFF_ITEM_CLASS, STAFF_ITEM_TYPE) >
+                           tutorial_panel.scratch_count[STAFF_ITEMS];
         break;
     case 7:
-        advance = chef.is_open;
+        done = chef.is_open;
         break;
     case 8:
-        advance = tutorial_panel.detect_next() || (chef.is_open && chef.page == 3);
+        done = Kit::next_pressed() || (chef.is_open && chef.page == 3);
         break;
     case 9: {
         const Unit* unit = unit_array.get_unit(chef.selected_chef);
-        advance = unit && unit->unit_type == PORTER_KIND;
+        done = unit && unit->unit_type == PORTER_KIND;
         break;
     }
     case 11:
-        advance = firm && firm->open_flag == 1;
+        done = firm && firm->open_flag == 1;
         break;
     case 12:
-        if (tutorial_panel.detect_next()) {
+        if (Kit::next_pressed()) {
             scratch[RECORDED_RUNNING] = sys.running;
             scratch[RUNNING_CHANGED] = 0;
-            advance = true;
+            done = true;
         }
         break;
     case 13:
         if (sys.running != scratch[RECORDED_RUNNING]) scratch[RUNNING_CHANGED] = 1;
         if (scratch[RUNNING_CHANGED] && sys.running == scratch[RECORDED_RUNNING]) {
             bot_menu_bar.set_game_speed(0, 0);
-            advance = true;
+            done = true;
         }
         break;
     case 15:
-        advance = report_panel.visible;
+        done = report_panel.visible;
         break;
     case 16:
-        advance = report_panel.visible && report_panel.current_tab == 2;
+        done = report_panel.visible && report_panel.current_tab == 2;
         break;
     case 20:
-        advance = report_panel.visible && report_panel.current_tab == 3;
+        done = report_panel.visible && report_panel.current_tab == 3;
         break;
     case 21:
-        advance = report_goal_panel.is_open() && report_goal_panel.view == 1;
+        done = report_goal_panel.is_open() && report_goal_panel.view == 1;
         break;
     default:
-        advance = tutorial_panel.detect_next() != 0;
+        done = Kit::next_pressed();
         break;
     }
-    if (advance) tutorial_state.next_step();
+    return done;
 }
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_3 = {gate, draw_before, draw_after, process, nullptr};
+const TutorialStepSet tutorial_step_set_3 = {gate, draw_before, draw_after, Kit::process<step_done>, nullptr};

@@ -1,19 +1,23 @@
 // The step checks of tutorial 4: the kitchen, the storeys of the restaurant and a recipe.
+#include "firm/Firm.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
+#include "game/TutorialPanel.h"
+#include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
-#include "game/TutorialStepTools.h"
 #include "interior/Floor.h"
+#include "interior/Place.h"
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
 #include "screens/build/InterIn.h"
 #include "screens/hud/BotBar.h"
 #include "screens/menu/RecipeIn.h"
 #include "shell/InputDevice.h"
-
-using namespace tutorial_steps;
+#include "view/CityView.h"
 
 namespace {
+
+using Kit = TutorialStepKit;
 
 constexpr const char* TUTORIAL_RECIPE = "CREPESMA";
 constexpr int32_t STOVE_KIND = 1;                       // the item placed at step 0
@@ -44,102 +48,103 @@ bool double_click_into_room(const Place& place) {
 }
 
 int32_t gate() {
-    if (tutorial_panel.pass_through()) return 0;
-    if (!box_loaded()) return 1;
-    const Firm* firm = selected_firm();
+    if (Kit::always_usable()) return 0;
+    if (!Kit::box()) return 1;
+    const Firm* firm = Kit::selected_firm();
     const Place* place = city_view.get_place();
     if (!firm || !place) return 1;
     const HelpKeyRects& bar = bot_menu_bar.buttons;
-    const int32_t s = step();
+    const int32_t s = Kit::step();
     const bool has_kitchen = firm->count_items(KITCHEN_CLASS, KITCHEN_TYPE) > 0;
-    if (s == 0 || (s == 4 && !has_kitchen)) return let_through(double_click_into_room(*place));
-    if (s == 4) return let_through(mouse_in(span(bar, "BFup", "BFdown")));
-    if (s == 11) return let_through(over(bar, "BFdown"));
-    if (s == 12) return let_through(over(bar, "BFdown") || over(bar, "BFup"));
+    if (s == 0 || (s == 4 && !has_kitchen)) return Kit::let_through(double_click_into_room(*place));
+    if (s == 4) return Kit::let_through(Kit::mouse_in(Kit::span(bar, "BFup", "BFdown")));
+    if (s == 11) return Kit::let_through(Kit::over(bar, "BFdown"));
+    if (s == 12) return Kit::let_through(Kit::over(bar, "BFdown") || Kit::over(bar, "BFup"));
     if (s == 15)
-        return let_through(recipe_menu_interface.is_open() && over(recipe_menu_interface.buttons, "RcList"));
-    return let_through(s > 16);
+        return Kit::let_through(recipe_menu_interface.is_open() &&
+                                Kit::over(recipe_menu_interface.buttons, "RcList"));
+    return Kit::let_through(s > 16);
 }
 
 void draw_before(uint8_t) {
-    hide_next_on({0, 4, 5, 6, 9, 11, 12});
+    Kit::hide_next_on({0, 4, 5, 6, 9, 11, 12});
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!box_loaded() || !(layer_flags & 1)) return;
+    if (!Kit::pointing(layer_flags)) return;
     const HelpKeyRects& bar = bot_menu_bar.buttons;
     const InterIn& cat = interior_panel;
     const RecipeIn& book = recipe_menu_interface;
-    switch (step()) {
+    switch (Kit::step()) {
     case 4:
-        point_at(span(bar, "BFup", "BFdown"));
+        Kit::point_at(Kit::span(bar, "BFup", "BFdown"));
         break;
     case 5:
-        if (!cat.visible) point_at(bar, "BInter");
+        if (!cat.visible) Kit::point_at(bar, "BInter");
         break;
     case 6:
         if (cat.visible)
             for (const InterIn::CatalogueButton& b : cat.sub_tab_buttons)
-                if (b.kind == 1) point_at(b.rect);
+                if (b.kind == 1) Kit::point_at(b.rect);
         break;
     case 9:
-        point_at(bar, "BRecipe");
+        Kit::point_at(bar, "BRecipe");
         break;
     case 11:
         if (book.is_open()) {
-            point_at(book.buttons, "RcList");
-            point_at(book.buttons, "PrevReci");
-            point_at(book.buttons, "NextReci");
+            Kit::point_at(book.buttons, "RcList");
+            Kit::point_at(book.buttons, "PrevReci");
+            Kit::point_at(book.buttons, "NextReci");
         } else {
-            point_at(bar, "BFdown");
+            Kit::point_at(bar, "BFdown");
         }
         break;
     case 12:
-        if (!cat.visible) point_at(bar, "BInter");
+        if (!cat.visible) Kit::point_at(bar, "BInter");
         break;
     default:
         break;
     }
 }
 
-void process() {
-    if (!box_loaded()) return;
-    Firm* firm = selected_firm();
+// Whether the current step is done (a step of no action of its own waits for Next).
+bool step_done(int32_t step) {
+    Firm* firm = Kit::selected_firm();
     const Place* place = city_view.get_place();
-    if (!firm || !place) return;
+    if (!firm || !place) return false;
     RecipeIn& book = recipe_menu_interface;
-    bool advance = false;
-    switch (step()) {
+    bool done = false;
+    switch (step) {
     case 0:
         if (tutorial_panel.is_item_on_floor(STOVE_KIND)) {
             city_view.wall_display_mode = 0;
-            advance = true;
+            done = true;
         }
         break;
     case 1:
-        if (tutorial_panel.detect_next()) {
+        if (Kit::next_pressed()) {
             city_view.wall_display_mode = 2;
-            advance = true;
+            done = true;
         }
         break;
     case 4:
         if (place->floor_number == firm->floor_count) {
             interior_panel.close();
-            advance = true;
+            done = true;
         }
         break;
     case 5:
         if (interior_panel.visible) {
             tutorial_panel.scratch_count[KITCHEN_SETS] = place->floor ? kitchen_sets(*place->floor) : 0;
-            advance = true;
+            done = true;
         }
         break;
     case 6:
-        advance = interior_panel.visible && interior_panel.sub_tab_pressed &&
-                  interior_panel.shown_sub_tab_kind == 1;
+        done = interior_panel.visible && interior_panel.sub_tab_pressed &&
+               interior_panel.shown_sub_tab_kind == 1;
         break;
     case 9:
-        advance = book.is_open();
+        done = book.is_open();
         break;
     case 11: {
         const int32_t recipe = recipe_res.find_recipe(TUTORIAL_RECIPE);
@@ -149,26 +154,26 @@ void process() {
             const int32_t room = place->floor ? place->floor->find_room_of_kind(KITCHEN_ROOM) : 0;
             city_view.select_room(room);
             interior_panel.select_room(room);
-            advance = true;
+            done = true;
         }
         break;
     }
     case 12:
-        advance = firm->count_items(0, SEATING_TYPE) > 0 && book.is_open();
+        done = firm->count_items(0, SEATING_TYPE) > 0 && book.is_open();
         break;
     case 14:
-        if (tutorial_panel.detect_next()) {
+        if (Kit::next_pressed()) {
             tutorial_panel.scratch[RATING_TWO] = recipe_array.get_food_rating(book.selected) == 2.0f;
-            advance = true;
+            done = true;
         }
         break;
     default:
-        advance = tutorial_panel.detect_next() != 0;
+        done = Kit::next_pressed();
         break;
     }
-    if (advance) tutorial_state.next_step();
+    return done;
 }
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_4 = {gate, draw_before, draw_after, process, nullptr};
+const TutorialStepSet tutorial_step_set_4 = {gate, draw_before, draw_after, Kit::process<step_done>, nullptr};

@@ -108,8 +108,8 @@ int32_t gate() {
             if (Kit::mouse_in(contest_button(key))) return 1;
         return 0;
     }
-    if (step == 10) return Kit::mouse_in(contest_button("CCGo")) || over_mini_game() ? 0 : 1;
-    return Kit::mouse_in(target(step)) ? 0 : 1;
+    if (step == 10) return Kit::let_through(Kit::mouse_in(contest_button("CCGo")) || over_mini_game());
+    return Kit::let_through(Kit::mouse_in(target(step)));
 }
 
 void draw_before(uint8_t) {
@@ -118,50 +118,39 @@ void draw_before(uint8_t) {
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!Kit::box() || !Kit::pointer_layer(layer_flags)) return;
+    if (!Kit::pointing(layer_flags)) return;
     Kit::point(target(Kit::step()));
 }
 
-void process() {
-    if (!Kit::box()) return;
-    switch (Kit::step()) {
+bool step_done(int32_t step) {
+    switch (step) {
     case 1:
-        if (registration_in_team_choice()) Kit::advance();
-        break;
+        return registration_in_team_choice();
     case 2:
-        if (registration_in_team_choice()) {
-            mouse_cursor.set_cursor(POINTER_CURSOR);
-            Kit::advance();
-        }
-        break;
+        if (!registration_in_team_choice()) return false;
+        mouse_cursor.set_cursor(POINTER_CURSOR);
+        return true;
     case 4:
-        if (place_view.mode == 2 || place_view.mode == 3) Kit::advance();
-        break;
+        return place_view.mode == 2 || place_view.mode == 3;
     case 5:
-        if (cook_cont_cs_panel.visible) Kit::advance();
-        break;
+        return cook_cont_cs_panel.visible;
     case 6:
-        if (recipe_menu_interface.is_open()) Kit::advance();
-        break;
+        return recipe_menu_interface.is_open();
     case 7:
-        if (contest_recipe_chosen()) Kit::advance();
-        break;
-    case 8:
-        if (const CookContest* contest = current_contest();
-            contest && contest->state == COOK_CONTEST_RUNNING) {
-            sys.pause_game();
-            Kit::advance();
-        }
-        break;
+        return contest_recipe_chosen();
+    case 8: {
+        const CookContest* contest = current_contest();
+        if (!contest || contest->state != COOK_CONTEST_RUNNING) return false;
+        sys.pause_game();
+        return true;
+    }
     case 10:
-        Kit::advance();
-        break;
+        return true;
     default:
-        if (Kit::next_pressed()) Kit::advance();
-        break;
+        return Kit::next_pressed();
     }
 }
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_5 = {gate, draw_before, draw_after, process, nullptr};
+const TutorialStepSet tutorial_step_set_5 = {gate, draw_before, draw_after, Kit::process<step_done>, nullptr};

@@ -145,7 +145,7 @@ bool double_click_picks(const int32_t* types, int32_t count) {
 
 bool over_speed_button() {
     for (const char* key : {"BSp1", "BSp2", "BSp3", "BSp4"})
-        if (Kit::mouse_in(bot_menu_bar.buttons.find(key))) return true;
+        if (Kit::over(bot_menu_bar.buttons, key)) return true;
     return false;
 }
 
@@ -187,7 +187,7 @@ void point_in_catalogue(int32_t step) {
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!Kit::box() || !Kit::pointer_layer(layer_flags)) return;
+    if (!Kit::pointing(layer_flags)) return;
     const int32_t step = Kit::step();
     point_in_catalogue(step);
     if (step == 17 && !dish_on_menu(Kit::selected_firm())) {
@@ -199,11 +199,11 @@ void draw_after(uint8_t layer_flags) {
     Kit::point(screen_target(step));
 }
 
-void process() {
-    if (!Kit::box()) return;
+// Whether the current step is done (a step of no action of its own waits for Next).
+bool step_done(int32_t step) {
     Firm* firm = Kit::selected_firm();
     bool done = false;
-    switch (Kit::step()) {
+    switch (step) {
     case 0:
         done = interior_panel.visible && interior_panel.shown_tab_kind == DECOR_TAB;
         break;
@@ -293,9 +293,9 @@ void process() {
         done = Kit::next_pressed();
         break;
     }
-    if (done) Kit::advance();
+    return done;
 }
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_6 = {gate, draw_before, draw_after, process, nullptr};
+const TutorialStepSet tutorial_step_set_6 = {gate, draw_before, draw_after, Kit::process<step_done>, nullptr};

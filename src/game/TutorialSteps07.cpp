@@ -138,13 +138,11 @@ void draw_before(uint8_t) {
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!Kit::box() || !Kit::pointer_layer(layer_flags)) return;
+    if (!Kit::pointing(layer_flags)) return;
     point_targets(Kit::step(), true);
 }
 
-void process() {
-    if (!Kit::box()) return;
-    const int32_t step = Kit::step();
+bool step_done(int32_t step) {
     switch (step) {
     case 0:
     case 4:
@@ -152,14 +150,11 @@ void process() {
     case 6:
     case 7:
     case 9:
-        if (!point_targets(step, false)) Kit::advance();
-        break;
+        return !point_targets(step, false);
     case 8:
-        if (!point_targets(step, false) && Kit::next_pressed()) Kit::advance();
-        break;
+        return !point_targets(step, false) && Kit::next_pressed();
     default:
-        if (Kit::next_pressed()) Kit::advance();
-        break;
+        return Kit::next_pressed();
     }
 }
 
@@ -187,4 +182,5 @@ void format_box_text() {
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_7 = {gate, draw_before, draw_after, process, format_box_text};
+const TutorialStepSet tutorial_step_set_7 = {gate, draw_before, draw_after, Kit::process<step_done>,
+                                             format_box_text};

@@ -68,7 +68,7 @@ void draw_before(uint8_t) {
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!Kit::box() || !Kit::pointer_layer(layer_flags)) return;
+    if (!Kit::pointing(layer_flags)) return;
     const int32_t step = Kit::step();
     if (step == 1) {
         if (!recipe_menu_interface.is_open())
@@ -96,11 +96,10 @@ void draw_after(uint8_t layer_flags) {
     }
 }
 
-void process() {
-    if (!Kit::box()) return;
-    if (step_bought(Kit::step()) && Kit::next_pressed()) Kit::advance();
+bool step_done(int32_t step) {
+    return step_bought(step) && Kit::next_pressed();
 }
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_8 = {gate, draw_before, draw_after, process, nullptr};
+const TutorialStepSet tutorial_step_set_8 = {gate, draw_before, draw_after, Kit::process<step_done>, nullptr};

@@ -20,8 +20,7 @@ bool research_shown() {
 }
 
 int32_t gate() {
-    if (Kit::always_usable()) return 0;
-    return 1;
+    return Kit::let_through(Kit::always_usable());
 }
 
 void draw_before(uint8_t) {
@@ -30,7 +29,7 @@ void draw_before(uint8_t) {
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!Kit::box() || !Kit::pointer_layer(layer_flags) || Kit::step() != 0) return;
+    if (!Kit::pointing(layer_flags) || Kit::step() != 0) return;
     if (!report_panel.visible)
         Kit::point(bot_menu_bar.buttons.find("BReport"));
     else if (!management_open())
@@ -39,15 +38,10 @@ void draw_after(uint8_t layer_flags) {
         Kit::point(report_management_panel.buttons.find("ReRcrsh"));
 }
 
-void process() {
-    if (!Kit::box()) return;
-    if (Kit::step() == 0) {
-        if (research_shown()) Kit::advance();
-    } else if (Kit::next_pressed()) {
-        Kit::advance();
-    }
+bool step_done(int32_t step) {
+    return step == 0 ? research_shown() : Kit::next_pressed();
 }
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_9 = {gate, draw_before, draw_after, process, nullptr};
+const TutorialStepSet tutorial_step_set_9 = {gate, draw_before, draw_after, Kit::process<step_done>, nullptr};

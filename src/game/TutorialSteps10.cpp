@@ -28,8 +28,7 @@ bool supplier_pressed() {
 }
 
 int32_t gate() {
-    if (Kit::always_usable()) return 0;
-    return 1;
+    return Kit::let_through(Kit::always_usable());
 }
 
 void draw_before(uint8_t) {
@@ -39,7 +38,7 @@ void draw_before(uint8_t) {
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!Kit::box() || !Kit::pointer_layer(layer_flags)) return;
+    if (!Kit::pointing(layer_flags)) return;
     switch (Kit::step()) {
     case 0:
         if (!report_panel.visible)
@@ -58,15 +57,11 @@ void draw_after(uint8_t layer_flags) {
     }
 }
 
-void process() {
-    if (!Kit::box()) return;
-    if (Kit::step() == 0) {
-        if (supplier_list_shown()) Kit::advance();
-    } else if (Kit::next_pressed()) {
-        Kit::advance();
-    }
+bool step_done(int32_t step) {
+    return step == 0 ? supplier_list_shown() : Kit::next_pressed();
 }
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_10 = {gate, draw_before, draw_after, process, nullptr};
+const TutorialStepSet tutorial_step_set_10 = {gate, draw_before, draw_after, Kit::process<step_done>,
+                                              nullptr};

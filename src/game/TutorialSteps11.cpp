@@ -70,7 +70,7 @@ void draw_before(uint8_t) {
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!Kit::box() || !Kit::pointer_layer(layer_flags)) return;
+    if (!Kit::pointing(layer_flags)) return;
     switch (Kit::step()) {
     case 0:
         if (!chef_panel.is_open) Kit::point(bot_menu_bar.buttons.find("BChef"));
@@ -83,18 +83,14 @@ void draw_after(uint8_t layer_flags) {
     }
 }
 
-void process() {
-    if (!Kit::box()) return;
-    switch (Kit::step()) {
+bool step_done(int32_t step) {
+    switch (step) {
     case 0:
-        if (chef_panel.is_open) Kit::advance();
-        break;
+        return chef_panel.is_open;
     case 1:
-        if (chef_attached()) Kit::advance();
-        break;
+        return chef_attached();
     default:
-        if (Kit::next_pressed()) Kit::advance();
-        break;
+        return Kit::next_pressed();
     }
 }
 
@@ -115,4 +111,5 @@ void format_box_text() {
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_11 = {gate, draw_before, draw_after, process, format_box_text};
+const TutorialStepSet tutorial_step_set_11 = {gate, draw_before, draw_after, Kit::process<step_done>,
+                                              format_box_text};

@@ -21,8 +21,7 @@ bool can_go_on() {
 }
 
 int32_t gate() {
-    if (Kit::always_usable()) return 0;
-    return 1;
+    return Kit::let_through(Kit::always_usable());
 }
 
 void draw_before(uint8_t) {
@@ -31,7 +30,7 @@ void draw_before(uint8_t) {
 }
 
 void draw_after(uint8_t layer_flags) {
-    if (!Kit::box() || !Kit::pointer_layer(layer_flags)) return;
+    if (!Kit::pointing(layer_flags)) return;
     if (!chef_panel.is_open) {
         Kit::point(bot_menu_bar.buttons.find("BChef"));
         return;
@@ -46,15 +45,11 @@ void draw_after(uint8_t layer_flags) {
     }
 }
 
-void process() {
-    if (!Kit::box()) return;
-    if (Kit::step() == 0 && mystery_choice_open()) {
-        Kit::advance();
-        return;
-    }
-    if (can_go_on() && Kit::next_pressed()) Kit::advance();
+bool step_done(int32_t step) {
+    return (step == 0 && mystery_choice_open()) || (can_go_on() && Kit::next_pressed());
 }
 
 } // namespace
 
-const TutorialStepSet tutorial_step_set_12 = {gate, draw_before, draw_after, process, nullptr};
+const TutorialStepSet tutorial_step_set_12 = {gate, draw_before, draw_after, Kit::process<step_done>,
+                                              nullptr};

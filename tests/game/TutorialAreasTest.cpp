@@ -86,32 +86,35 @@ TEST_F(Areas, UsableAreasByTutorialStepAndScreen) {
             bot_menu_bar.buttons.set(key, 100, 700, 130, 730);
         };
     };
-    const auto recipe_book = [](const char* key) {
-        return [key] {
-            recipe_menu_interface.opened = 1;
-            recipe_menu_interface.window = {100, 100, 400, 400};
-            if (key) recipe_menu_interface.buttons.set(key, 150, 150, 200, 200);
+    // A screen open over (100, 100)-(400, 400), with the control of the key (if any) at
+    // (150, 150)-(200, 200).
+    const auto screen = [](auto& panel, auto open_flag) {
+        return [&panel, open_flag](const char* key) {
+            return [&panel, open_flag, key] {
+                panel.*open_flag = 1;
+                panel.window = {100, 100, 400, 400};
+                if (key) panel.buttons.set(key, 150, 150, 200, 200);
+            };
         };
     };
-    const auto food_menu = [](const char* key) {
-        return [key] {
-            food_menu_interface.visible = 1;
-            food_menu_interface.window = {100, 100, 400, 400};
-            if (key) food_menu_interface.buttons.set(key, 150, 150, 200, 200);
-        };
+    const auto recipe_book = screen(recipe_menu_interface, &RecipeIn::opened);
+    const auto food_menu = screen(food_menu_interface, &FdMenuIn::visible);
+    const auto chef_screen = screen(chef_panel, &ChefIn::is_open);
+    const auto report = screen(report_panel, &ReportIn::visible);
+    // The room tool of the catalogue.
+    const auto room_tool = [] {
+        open_catalogue();
+        interior_panel.areas.set("IRoomDel", 600, 500, 650, 550);
     };
-    const auto chef_screen = [](const char* key) {
-        return [key] {
-            chef_panel.is_open = 1;
-            chef_panel.window = {100, 100, 400, 400};
-            if (key) chef_panel.buttons.set(key, 150, 150, 200, 200);
-        };
+    const auto customer_screen = [] {
+        customer_panel.visible = 1;
+        customer_panel.window = {0, 0, 600, 500};
     };
-    const auto report = [](const char* key) {
+    // The whole bottom bar, with one button on it.
+    const auto bar_area = [](const char* key) {
         return [key] {
-            report_panel.visible = 1;
-            report_panel.window = {100, 100, 400, 400};
-            report_panel.buttons.set(key, 150, 150, 200, 200);
+            bot_menu_bar.area = {0, 690, 1023, 767};
+            bot_menu_bar.buttons.set(key, 100, 700, 130, 730);
         };
     };
     const Case cases[] = {
@@ -148,18 +151,8 @@ TEST_F(Areas, UsableAreasByTutorialStepAndScreen) {
          410, 410, 0},
         {"tutorial 6 step 4 item of kind 7", 6, 4, open_catalogue, 520, 410, 0},
         {"tutorial 6 step 5 item of kind 7", 6, 5, open_catalogue, 520, 410, 1},
-        {"tutorial 6 step 6 room tool", 6, 6,
-         [] {
-             open_catalogue();
-             interior_panel.areas.set("IRoomDel", 600, 500, 650, 550);
-         },
-         610, 510, 0},
-        {"tutorial 6 step 8 room tool", 6, 8,
-         [] {
-             open_catalogue();
-             interior_panel.areas.set("IRoomDel", 600, 500, 650, 550);
-         },
-         610, 510, 1},
+        {"tutorial 6 step 6 room tool", 6, 6, room_tool, 610, 510, 0},
+        {"tutorial 6 step 8 room tool", 6, 8, room_tool, 610, 510, 1},
         // Recipe and food-menu books.
         {"BRecipe in tutorial 1", 1, 3, bar("BRecipe"), 110, 710, 0},
         {"BRecipe in tutorial 2", 2, 3, bar("BRecipe"), 110, 710, 1},
@@ -208,18 +201,8 @@ TEST_F(Areas, UsableAreasByTutorialStepAndScreen) {
          550, 550, 1},
         {"report management button in tutorial 3", 3, 15, report("RepoMana"), 160, 160, 0},
         {"report management button in tutorial 4", 4, 15, report("RepoMana"), 160, 160, 1},
-        {"customer panel's left column", 3, 5,
-         [] {
-             customer_panel.visible = 1;
-             customer_panel.window = {0, 0, 600, 500};
-         },
-         100, 400, 1},
-        {"customer panel right of its left column", 3, 5,
-         [] {
-             customer_panel.visible = 1;
-             customer_panel.window = {0, 0, 600, 500};
-         },
-         300, 400, 0},
+        {"customer panel's left column", 3, 5, customer_screen, 100, 400, 1},
+        {"customer panel right of its left column", 3, 5, customer_screen, 300, 400, 0},
         {"restaurant list", 3, 5,
          [] {
              restaurant_panel.list_shown = 1;
@@ -230,24 +213,9 @@ TEST_F(Areas, UsableAreasByTutorialStepAndScreen) {
         {"BFdown in tutorial 4", 4, 5, bar("BFdown"), 110, 710, 1},
         {"WallTogg in tutorial 4", 4, 5, bar("WallTogg"), 110, 710, 1},
         // Tutorial 6 keeps the bottom bar to itself from step 11 to 16, except "BOption".
-        {"tutorial 6 step 12 over BChef", 6, 12,
-         [] {
-             bot_menu_bar.area = {0, 690, 1023, 767};
-             bot_menu_bar.buttons.set("BChef", 100, 700, 130, 730);
-         },
-         110, 710, 0},
-        {"tutorial 6 step 17 over BChef", 6, 17,
-         [] {
-             bot_menu_bar.area = {0, 690, 1023, 767};
-             bot_menu_bar.buttons.set("BChef", 100, 700, 130, 730);
-         },
-         110, 710, 1},
-        {"tutorial 6 step 12 over BOption", 6, 12,
-         [] {
-             bot_menu_bar.area = {0, 690, 1023, 767};
-             bot_menu_bar.buttons.set("BOption", 100, 700, 130, 730);
-         },
-         110, 710, 1},
+        {"tutorial 6 step 12 over BChef", 6, 12, bar_area("BChef"), 110, 710, 0},
+        {"tutorial 6 step 17 over BChef", 6, 17, bar_area("BChef"), 110, 710, 1},
+        {"tutorial 6 step 12 over BOption", 6, 12, bar_area("BOption"), 110, 710, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,6 +11,7 @@
 #include "render/VgaBuf.h"
 #include "scene/Billboard.h"
 #include "scene/Occluder.h"
+#include "scene/DefaultSceneView.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
 #include "scene/View3D.h"
@@ -41,21 +42,13 @@ public:
 };
 
 // The default camera: eye at (-100, 0, 0) looking along +x at the origin.
-class ActorTest : public ::testing::Test {
+class ActorTest : public ::testing::Test, protected DefaultSceneView {
 protected:
-    Scene scene;
-    View3D view;
-    VgaBuf target;
     QuadDef def;
 
     void SetUp() override {
         sys.game_time_ms = 5000;
-        scene.init();
-        view.init();
-        target.width = 640;
-        target.height = 480;
-        view.set_viewport(&target, &target, 0, 0, 639, 479);
-        view.set_scene(&scene);
+        open_scene_view();
         view.update_matrices();
     }
     void TearDown() override { scene.reset(nullptr); }

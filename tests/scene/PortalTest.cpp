@@ -2,6 +2,7 @@
 // mode and the second view.
 #include "render/VgaBuf.h"
 #include "scene/Portal.h"
+#include "scene/DefaultSceneView.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
 #include "scene/View3D.h"
@@ -12,19 +13,10 @@
 
 namespace {
 // Sectors along +x, 20 wide; the camera stands in the first, looking along +x.
-class PortalTest : public ::testing::Test {
+class PortalTest : public ::testing::Test, protected DefaultSceneView {
 protected:
-    Scene scene;
-    View3D view;
-    VgaBuf target;
-
     void SetUp() override {
-        scene.init();
-        view.init();
-        target.width = 640;
-        target.height = 480;
-        view.set_viewport(&target, &target, 0, 0, 639, 479);
-        view.set_scene(&scene);
+        open_scene_view();
         look_from(0);
     }
 

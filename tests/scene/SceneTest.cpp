@@ -10,6 +10,7 @@
 #include "scene/Billboard.h"
 #include "scene/Occluder.h"
 #include "scene/RenderBatch.h"
+#include "scene/DefaultSceneView.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
 #include "scene/SectorTreeNode.h"
@@ -33,19 +34,10 @@ int32_t count_nodes(const SectorTreeNode* n) {
 }
 
 // The default camera: eye at (-100, 0, 0) looking along +x.
-class SceneTest : public ::testing::Test {
+class SceneTest : public ::testing::Test, protected DefaultSceneView {
 protected:
-    Scene scene;
-    View3D view;
-    VgaBuf target;
-
     void SetUp() override {
-        scene.init();
-        view.init();
-        target.width = 640;
-        target.height = 480;
-        view.set_viewport(&target, &target, 0, 0, 639, 479);
-        view.set_scene(&scene);
+        open_scene_view();
         view.update_matrices();
     }
 
