@@ -19,6 +19,8 @@
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 
+#include "DialogInput.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,25 +29,7 @@
 #include <iterator>
 
 namespace {
-uint32_t now_ms = 200000;
-uint32_t test_clock() {
-    return now_ms;
-}
-
-void no_event() {
-    input_device.flush();
-    input_device.fetch_event();
-}
-
-void press_at(int32_t x, int32_t y) {
-    InputEvent e = {};
-    e.kind = EVENT_LEFT_PRESS;
-    e.time = now_ms;
-    e.x = x, e.y = y;
-    input_device.mouse_x = x, input_device.mouse_y = y;
-    input_device.push_event(e);
-    input_device.fetch_event();
-}
+using namespace dialog_input;
 
 using Lines = std::vector<std::string>;
 
@@ -55,6 +39,7 @@ protected:
 
     void SetUp() override {
         ScriptCallArgs::clock = test_clock;
+        now_ms = 200000;
         standing.recno = 1;
         standing.name = "Ada";
         seated.recno = 2;

@@ -2,6 +2,7 @@
 // bitmap set "DLGSYS": the typewriter against frame times the test sets, the clicks that
 // reveal and end a line, the space bar, choices (a hidden one among them), the box's growth,
 // and one box drawn and read back pixel by pixel.
+#include "DialogInput.h"
 #include "core/CallLog.h"
 #include "render/DeviceFixture.h"
 #include "render/Texture.h"
@@ -21,25 +22,7 @@
 #include <string>
 
 namespace {
-uint32_t now_ms = 50000;
-uint32_t test_clock() {
-    return now_ms;
-}
-
-void no_event() {
-    input_device.flush();
-    input_device.fetch_event();
-}
-
-void press_at(int32_t x, int32_t y) {
-    InputEvent e = {};
-    e.kind = EVENT_LEFT_PRESS;
-    e.time = now_ms;
-    e.x = x, e.y = y;
-    input_device.mouse_x = x, input_device.mouse_y = y;
-    input_device.push_event(e);
-    input_device.fetch_event();
-}
+using namespace dialog_input;
 
 class Conversation : public DeviceFixture {
 protected:
@@ -51,6 +34,7 @@ protected:
         ASSERT_EQ(font_verdana_10_bold.init("font_verdana_10_bold", 12, 12, 39, 33, 255, 1, 1, 0, 0), 1);
         dialog_system_res.load("DLGSYS");
         DialogSystem::clock = test_clock;
+        now_ms = 50000;
         sys.view_mode = VIEW_MODE_CITY;
         sys.frame_time_ms = 1000;
         sys.elapsed_ms = 100;

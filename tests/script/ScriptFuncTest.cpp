@@ -19,22 +19,15 @@
 #include "unit/UnitArray.h"
 #include "view/PlaceView.h"
 
+#include "DialogInput.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <strings.h>
 
 namespace {
-uint32_t now_ms = 100000;
-uint32_t test_clock() {
-    return now_ms;
-}
-
-// A frame without an event.
-void no_event() {
-    input_device.flush();
-    input_device.fetch_event();
-}
+using namespace dialog_input;
 
 class ScriptFunc : public ::testing::Test {
 protected:
