@@ -2,6 +2,7 @@
 // A running tutorial over the screens' state that the step checks read: every screen closed and
 // without controls at the start, the city view shown with no restaurant entered; the tests open
 // screens, place controls and move the mouse.
+#include "shell/PushInput.h"
 #include "firm/Firm.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
@@ -85,13 +86,7 @@ inline void mouse_at(int32_t x, int32_t y) {
 
 // A left press at (x, y); a second one at once makes a double click.
 inline void press(int32_t x, int32_t y, uint32_t time = 100000) {
-    InputEvent e = {};
-    e.kind = EVENT_LEFT_PRESS;
-    e.time = time;
-    e.x = x, e.y = y;
-    mouse_at(x, y);
-    input_device.push_event(e);
-    input_device.fetch_event();
+    push_left_press(x, y, time);
 }
 
 } // namespace tutorial_test

@@ -1,5 +1,6 @@
 // A button's click sound on the loopback sound device: a click plays "I_BUTTON" at the
 // listener (a sound at the origin), a button without a sound plays nothing.
+#include "shell/PushInput.h"
 #include "../audio/AudioTestSupport.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
@@ -23,15 +24,7 @@ protected:
         input_device.flush();
         AudioTest::TearDown();
     }
-    static void click(int32_t x, int32_t y) {
-        InputEvent e = {};
-        e.kind = EVENT_LEFT_PRESS;
-        e.time = 100000;
-        e.x = x, e.y = y;
-        input_device.mouse_x = x, input_device.mouse_y = y;
-        input_device.push_event(e);
-        input_device.fetch_event();
-    }
+    static void click(int32_t x, int32_t y) { push_left_press(x, y, 100000); }
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 // The front-end screens over the offscreen device at 1024 x 768, with the sample data's bitmap
 // sets, texts and fonts; input comes from a scripted input device.
+#include "shell/PushInput.h"
 #include "render/DeviceFixture.h"
 #include "render/TextureManager.h"
 #include "shell/DisplayMode.h"
@@ -36,15 +37,7 @@ protected:
         DeviceFixture::TearDown();
     }
 
-    static void left_press(int32_t x, int32_t y) {
-        InputEvent e = {};
-        e.kind = EVENT_LEFT_PRESS;
-        e.time = 100000;
-        e.x = x, e.y = y;
-        input_device.mouse_x = x, input_device.mouse_y = y;
-        input_device.push_event(e);
-        input_device.fetch_event();
-    }
+    static void left_press(int32_t x, int32_t y) { push_left_press(x, y, 100000); }
     static void left_release(int32_t x, int32_t y) {
         InputEvent e = {};
         e.kind = EVENT_LEFT_RELEASE;
