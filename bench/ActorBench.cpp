@@ -3,7 +3,7 @@
 // 200 still chairs (under 2 ms), and the pose step of one 40-bone actor (under 20 us). No
 // frame takes memory once the caches exist.
 #include "BenchModels.h"
-#include "../tools/mvdata/Anim.h"
+#include "BenchAnims.h"
 
 #include "core/FileMem.h"
 #include "core/Mem.h"
@@ -94,19 +94,8 @@ static void FrameOfChairs(benchmark::State& state) {
 BENCHMARK(FrameOfChairs)->Unit(benchmark::kMillisecond);
 
 static void PoseOf40Bones(benchmark::State& state) {
-    constexpr int BONES = 40, KEYS = 500;
-    mvdata::AnimSource src;
-    src.anims = {{"walk", 0, 0, 5000}, {"run", 0, 5000, 9980}};
-    src.tracks.resize(BONES);
-    for (int b = 0; b < BONES; ++b)
-        for (int k = 0; k < KEYS; ++k) {
-            D3DMATRIX m;
-            matrix_rotation_axis(m, {0.0f, 1.0f, 0.0f}, 0.01f * float(k + b));
-            m.m[3][0] = float(b);
-            m.m[3][1] = 0.001f * float(k);
-            src.tracks[size_t(b)].push_back({20.0f * float(k), m});
-        }
-    const std::vector<uint8_t> bytes = mvdata::am2_image(src);
+    constexpr int BONES = BENCH_BONES;
+    const std::vector<uint8_t> bytes = mvdata::am2_image(bench_anim_source());
     FileMem file;
     file.file_open_mem(bytes.data(), int32_t(bytes.size()), 0, 0);
     AnimDef set;

@@ -1,7 +1,7 @@
 // Speed of animation sets: sampling a 40-bone set while cross-fading into an animation
 // (under 20 us, no allocation), and reading an animation file of 40 tracks x 500 keys
 // (under 5 ms) and its converted cache (under 1 ms) from memory.
-#include "../tools/mvdata/Anim.h"
+#include "BenchAnims.h"
 
 #include "core/FileMem.h"
 #include "core/Mem.h"
@@ -16,23 +16,7 @@
 
 namespace {
 
-constexpr int BONES = 40, KEYS = 500;
-
-// Two animations over 40 tracks of 500 keys (one every 20 ms), each bone turning and moving.
-mvdata::AnimSource source() {
-    mvdata::AnimSource src;
-    src.anims = {{"walk", 0, 0, 5000}, {"run", 0, 5000, 9980}};
-    src.tracks.resize(BONES);
-    for (int b = 0; b < BONES; ++b)
-        for (int k = 0; k < KEYS; ++k) {
-            D3DMATRIX m;
-            matrix_rotation_axis(m, {0.0f, 1.0f, 0.0f}, 0.01f * float(k + b));
-            m.m[3][0] = float(b);
-            m.m[3][1] = 0.001f * float(k);
-            src.tracks[size_t(b)].push_back({20.0f * float(k), m});
-        }
-    return src;
-}
+constexpr int BONES = BENCH_BONES, KEYS = BENCH_KEYS;
 
 // The same set in the cache layout: keys as they lie in memory.
 std::vector<uint8_t> cache_image(const AnimDef& def) {
@@ -75,7 +59,7 @@ int32_t read(AnimDef& def, const std::vector<uint8_t>& bytes, bool cache) {
 } // namespace
 
 static void ComputePoseCrossFade(benchmark::State& state) {
-    const std::vector<uint8_t> bytes = mvdata::am2_image(source());
+    const std::vector<uint8_t> bytes = mvdata::am2_image(bench_anim_source());
     AnimDef def;
     if (read(def, bytes, false) != 1) state.SkipWithError("the set did not read");
     Plane mesh;
@@ -100,7 +84,7 @@ static void ComputePoseCrossFade(benchmark::State& state) {
 BENCHMARK(ComputePoseCrossFade)->Unit(benchmark::kMicrosecond);
 
 static void ReadAnimationFile(benchmark::State& state) {
-    const std::vector<uint8_t> bytes = mvdata::am2_image(source());
+    const std::vector<uint8_t> bytes = mvdata::am2_image(bench_anim_source());
     for (auto _ : state) {
         AnimDef def;
         if (read(def, bytes, false) != 1 || def.tracks[BONES - 1].key_count != KEYS)
@@ -112,7 +96,7 @@ BENCHMARK(ReadAnimationFile)->Unit(benchmark::kMillisecond);
 
 static void ReadCacheFile(benchmark::State& state) {
     AnimDef source_def;
-    read(source_def, mvdata::am2_image(source()), false);
+    read(source_def, mvdata::am2_image(bench_anim_source()), false);
     const std::vector<uint8_t> bytes = cache_image(source_def);
     for (auto _ : state) {
         AnimDef def;
