@@ -6,6 +6,7 @@
 #include "core/Misc.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -239,16 +240,20 @@ int32_t SpatialIndex::query_rect(DynArray& result, int32_t x1, int32_t y1, int32
     int32_t found = 0;
     for (int32_t cy = q.cy1; cy <= q.cy2; ++cy) {
         for (int32_t cx = q.cx1; cx <= q.cx2; ++cx) {
+            // An entry is reported only in the first cell both ranges share, so once: past
+            // the query's first column (row) that is the entry's own first column (row).
+            const bool first_column = cx == q.cx1, first_row = cy == q.cy1;
             for (int32_t i = cell(cx, cy).head; i;) {
-                SpatialEntry& e = entry(i);
-                // Reported only in the first cell both ranges share, so once.
-                if (cx == std::max(e.cx1, q.cx1) && cy == std::max(e.cy1, q.cy1) &&
+                const SpatialEntry& e = entry(i);
+                const int32_t k = e.link_index(cx, cy);
+                const int32_t next = e.next_links ? e.next_links[k] : e.inline_next[k];
+                if ((first_column || e.cx1 == cx) && (first_row || e.cy1 == cy) &&
                     ((e.x1 >= x1 && e.x1 <= x2) || (x1 >= e.x1 && x1 <= e.x2)) &&
                     ((e.y1 >= y1 && e.y1 <= y2) || (y1 >= e.y1 && y1 <= e.y2))) {
                     result.add(&e.key);
                     ++found;
                 }
-                i = e.next()[e.link_index(cx, cy)];
+                i = next;
             }
         }
     }
@@ -257,7 +262,7 @@ int32_t SpatialIndex::query_rect(DynArray& result, int32_t x1, int32_t y1, int32
 
 int32_t SpatialIndex::find_nearest(SpatialKey* result, int32_t x, int32_t y, int32_t n, int32_t limit) {
     if (n <= 0 || !cells) return 0;
-    if (limit == 0) limit = width + height;
+    if (limit == 0) limit = int32_t(std::min<int64_t>(int64_t(width) + height, INT32_MAX));
     Blob scratch(n * int32_t(sizeof(int32_t)));
     auto* distance = reinterpret_cast<int32_t*>(scratch.data);
     int32_t held = 0;

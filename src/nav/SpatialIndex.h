@@ -98,7 +98,10 @@ private:
     int32_t column_of(int32_t x) const;
     int32_t row_of(int32_t y) const;
     Cell& cell(int32_t cx, int32_t cy) { return cells[cy * columns + cx]; }
-    SpatialEntry& entry(int32_t number) { return *static_cast<SpatialEntry*>(entries.get(number)); }
+    // Unchecked: the number is live or a link of a live entry.
+    SpatialEntry& entry(int32_t number) {
+        return *reinterpret_cast<SpatialEntry*>(entries.data + size_t(number - 1) * sizeof(SpatialEntry));
+    }
     bool is_free(int32_t number) const;
     static bool same_key(SpatialKey a, SpatialKey b) {
         return a.id == b.id && int8_t(a.kind) == int8_t(b.kind);

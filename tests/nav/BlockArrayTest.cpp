@@ -1,7 +1,7 @@
-// Block arrays: stable slots and addresses, last-in first-out reuse, and memory kept over
-// resets and given back on release.
+// Block arrays and their ordered variant: stable slots and addresses, last-in first-out
+// reuse, and memory kept over resets and given back on release.
 #include "core/Mem.h"
-#include "nav/BlockArray.h"
+#include "nav/IndexedBlockArray.h"
 
 #include <gtest/gtest.h>
 
