@@ -2,6 +2,9 @@
 // steps, the recipes known from the start, the star rating and the campaigns' feature gates.
 #include "mesh/Plane.h"
 #include "SampleSetTest.h"
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityRes.h"
 #include "core/CallLog.h"
 #include "core/DateInfo.h"
 #include "core/FileTestDir.h"
@@ -37,6 +40,7 @@ protected:
         end_cond_res.init();
         restaurant_name_res.init();
         t_rg.load_text();
+        city_res.init();
     }
     void TearDown() override {
         call_log.stop();
@@ -49,6 +53,7 @@ protected:
         t_rg.free();
         restaurant_name_res.deinit();
         end_cond_res.deinit();
+        city_res.deinit();
         cur_game.free_tuning();
         game_time = GameTime();
         sys.view_mode = 0;
@@ -82,15 +87,17 @@ TEST_F(GameStart, TheDefaultGameBehindTheTitleMenu) {
     const std::vector<int> at =
         positions({"GroupArray::add_group(1, Your restaurants, Your group, 0/128/255/255)",
                    "GroupArray::add_group(3, Rival restaurants, Rival group, 255/0/0/255)",
-                   "CityView::set_city(none)"});
+                   "CityView::set_city(city)"});
     EXPECT_GE(at[0], 0);
     EXPECT_GT(at[1], at[0]);
     EXPECT_GT(at[2], at[1]);
     // One of the three title-menu maps, and the title menu's own view distance.
-    const int city = call_log.find("CityArray::create_city(MainMenu1)") >= 0 ||
-                     call_log.find("CityArray::create_city(MainMenu2)") >= 0 ||
-                     call_log.find("CityArray::create_city(MainMenu3)") >= 0;
-    EXPECT_TRUE(city);
+    ASSERT_EQ(city_array.size(), 1);
+    const City* city = city_array.get_city(1);
+    EXPECT_EQ(city->city_id, 1);
+    const std::string record = city_res.name_of(city);
+    EXPECT_TRUE(record == "MainMenu1" || record == "MainMenu2" || record == "MainMenu3") << record;
+    EXPECT_EQ(city_res.get(city->city_res_id)->population, city->population);
     EXPECT_EQ(game_option.draw_distance, 16385);
     game_option.draw_distance = main_menu.saved_view_distance;
 }
@@ -122,12 +129,12 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     EXPECT_FLOAT_EQ(player.interest_rate, economy_index.rate);
 
     const std::vector<int> at = positions({
-        "CityArray::create_city(BAYTOWN)",                 // 4
+        "City::remove_sandbox_buildings()",                // 4
         "PlaceNameRes::find(Harbour Hall)",                // 5
         "PlaceNameRes::find(Intro)",                       //
         "FirmFileArray::find_layout(CORNERB.LAY)",         // 6
         "RecipeResearch::process()",                       // 7
-        "CityArray::find_city(Baytown)",                   // 8
+        "CityView::set_city(city)",                        // 8
         "CityView::set_default_camera()",                  //
         "RandCust::start_scenario()",                      // 11
         "BotBar::set_game_speed(1)",                       // 13
@@ -139,6 +146,8 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
             EXPECT_GT(at[i], at[i - 1]) << i;
         }
     }
+    // The scenario's city, made from its record, is the one its start view shows.
+    ASSERT_EQ(city_array.find_by_res_name("BAYTOWN"), 1);
 }
 
 TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
