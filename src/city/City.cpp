@@ -70,8 +70,16 @@ void terrain_tilt_angles(const D3DVECTOR& n, float heading, float& tilt_a, float
         tilt_a = tilt_b = 0;
     } else {
         const double s = std::sin(double(heading)), c = std::cos(double(heading));
-        tilt_a = float(std::atan2(s * n.x - c * n.y, double(n.z)));
-        tilt_b = float(std::atan2(c * n.x + s * n.y, double(n.z)));
+        const double ya = s * n.x - c * n.y, yb = c * n.x + s * n.y, z = n.z;
+        // Ground normals point up, and for z > 0 the arc tangent of the quotient is atan2's
+        // value at a fraction of its cost (cars and walkers ask every tick).
+        if (z > 0) {
+            tilt_a = float(std::atan(ya / z));
+            tilt_b = float(std::atan(yb / z));
+        } else {
+            tilt_a = float(std::atan2(ya, z));
+            tilt_b = float(std::atan2(yb, z));
+        }
     }
 }
 
@@ -248,14 +256,22 @@ void City::get_ground_plane(PlaneEq& plane, float x, float y) const {
     const int32_t cx = cell_of(x, width), cy = cell_of(y, height);
     const float x0 = float(CELL_SIZE * cx), y0 = float(CELL_SIZE * cy);
     const float x1 = x0 + CELL_SIZE, y1 = y0 + CELL_SIZE;
-    const D3DVECTOR a = vec(x0, y0, get_corner(cx, cy)->height),
-                    b = vec(x0, y1, get_corner(cx, cy + 1)->height),
-                    c = vec(x1, y0, get_corner(cx + 1, cy)->height),
-                    d = vec(x1, y1, get_corner(cx + 1, cy + 1)->height);
-    if (x1 + y0 >= x + y)
-        plane_eq_from_points(plane, a, c, b);
-    else
-        plane_eq_from_points(plane, d, b, c);
+    const float ha = get_corner(cx, cy)->height, hb = get_corner(cx, cy + 1)->height,
+                hc = get_corner(cx + 1, cy)->height, hd = get_corner(cx + 1, cy + 1)->height;
+    // The plane through the triangle A, C, B below the diagonal from (x1, y0) to (x0, y1), or
+    // D, B, C above it: (second - first) x (third - first) worked out for a 256-unit cell and
+    // divided by 256, so both point up. The same plane as plane_eq_from_points gives, without
+    // its calls and its second square root: cars and walkers ask this every tick.
+    D3DVECTOR n, p;
+    if (x1 + y0 >= x + y) {
+        n = vec(ha - hc, ha - hb, float(CELL_SIZE));
+        p = vec(x0, y0, ha);
+    } else {
+        n = vec(hb - hd, hc - hd, float(CELL_SIZE));
+        p = vec(x1, y1, hd);
+    }
+    const float inv = 1.0f / std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    plane = PlaneEq{n.x * inv, n.y * inv, n.z * inv, -(n.x * p.x + n.y * p.y + n.z * p.z) * inv};
 }
 
 void City::get_ground_height_and_tilt(float x, float y, float& out_height, float heading, float& tilt_a,
@@ -412,8 +428,9 @@ void City::clear_city_box_marks() {
 }
 
 void City::init_mouse_limits() {
-    float first = 0, m = 0;
-    tuning_real_pair(tuning_value("MOUSELIM", "scoffset"), first, m);
+    // Only the number after the slash is the margin; the first one is not read here.
+    const char* slash = std::strchr(tuning_value("MOUSELIM", "scoffset"), '/');
+    const float m = slash ? tuning_real(slash + 1) : 0.0f;
     const float lo = 0.0f - m, hx = float(CELL_SIZE * width) + m, hy = float(CELL_SIZE * height) + m;
     const D3DVECTOR points[4][3] = {
         {vec(hx, lo, 0), vec(lo, lo, 1), vec(lo, lo, 0)},

@@ -80,7 +80,7 @@ TEST_F(CityRecord, TheRecordRoundTripsBitForBit) {
     ASSERT_EQ(copy.read_record(bytes.data(), bytes.size(), used), 1);
     EXPECT_EQ(used, bytes.size());
     EXPECT_EQ(record(copy), bytes);
-    EXPECT_EQ(copy.get_food_stat(2)->best_rating, 80);
+    EXPECT_EQ(copy.get_food_stat(copy.find_food_stat(2))->best_rating, 80);
     EXPECT_EQ(copy.get_corner(1, 1)->land_tex[2], 9);
     // What belongs to the running game is made again: a road array for the city.
     ASSERT_NE(copy.road_array, nullptr);

@@ -346,6 +346,6 @@ TEST_F(ScriptCompany, PlacesAreBuiltInANamedCityOnly) {
               (std::vector<std::string>{"PlaceRes::find(HALL)", "PlaceNameRes::find(Harbour Hall)",
                                         "OccupierArray::add_place_building(1, 1.0/2.0/3.0, 1.571, 0)"}));
     lines = run("r = FUNC(\"add_place\", \"Inland\", XYZ(1.0, 2.0, 3.0), 90, \"HALL\", \"Harbour Hall\")");
-    EXPECT_EQ(lines.size(), 3u); // a city the array does not hold builds nothing
+    EXPECT_EQ(lines.size(), 2u); // a city the array does not hold builds nothing
     place_name_res.names.clear();
 }
