@@ -24,6 +24,7 @@
 #include "tables/EndCondRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/T_RG.h"
+#include "traffic/WalkerEmitterArray.h"
 
 #include <cstring>
 #include <string>
@@ -255,4 +256,30 @@ TEST(TestScene, BoundsLightsSkyAndModelThenActorsFreed) {
     call_log.stop();
     main_scene.reset(nullptr);
     main_view.set_scene(nullptr);
+}
+
+// Visitors come from the visitor emitters of every city, the cities and their emitters from
+// the last to the first.
+TEST_F(GameStart, EmitterVisitorsComeFromEveryCityBackward) {
+    WalkerEmitter visitors_a, walkers, visitors_b;
+    visitors_a.recno = 1;
+    visitors_a.kind = visitors_b.kind = WalkerEmitter::KIND_VISITOR;
+    visitors_a.visitor_count = 2;
+    walkers.recno = 2;
+    walkers.visitor_count = 5;
+    visitors_b.recno = 3;
+    visitors_b.visitor_count = 1;
+    walker_emitter_array.entries = {&visitors_a, &walkers, &visitors_b};
+    City* first = city_array.get_city(city_array.create_blank_city(2, 2));
+    City* second = city_array.get_city(city_array.create_blank_city(2, 2));
+    for (int16_t id : {1, 2})
+        first->walker_emitter_ids.add(&id);
+    const int16_t third = 3;
+    second->walker_emitter_ids.add(&third);
+    call_log.start();
+    EXPECT_EQ(cur_game.create_emitter_visitors(), 3);
+    EXPECT_EQ(call_log.lines(), (Lines{"VisitorArray::create_visitor(3)", "VisitorArray::create_visitor(1)",
+                                       "VisitorArray::create_visitor(1)"}));
+    walker_emitter_array.entries.clear();
+    city_array.deinit();
 }
