@@ -4,6 +4,10 @@
 // shows its text, so the loading screen's step counts stay the same.
 #include "audio/SoundMan.h"
 #include "audio/SoundRes.h"
+#include "city/CityArray.h"
+#include "city/CityBoxArray.h"
+#include "city/CityFileArray.h"
+#include "city/CityRes.h"
 #include "core/GameSet.h"
 #include "food/FoodLift.h"
 #include "game/AwardArray.h"
@@ -132,7 +136,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"unit_name_res", nullptr},
     {"staff_res", nullptr},
     {"advent_unit_res", [] { advent_unit_res.init(); }},
-    {"city_res", nullptr},
+    {"city_res", [] { city_res.init(); }},
     {"car_res", nullptr},
     {"message_res", [] { message_res.init(); }},
     {"end_cond_res", [] { end_cond_res.init(); }},
@@ -158,7 +162,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"food_menu_bg_res", [] { food_menu_bg_res.init(); }},
     {"sound_man", [] { sound_man.init(); }},
     {"game_file_array", nullptr},
-    {"city_file_array", nullptr},
+    {"city_file_array", [] { city_file_array.init(); }},
     {"firm_file_array", nullptr},
     {"mysterious_item_res", nullptr},
     {"BaseView", nullptr},
@@ -425,7 +429,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {[] { dialog_text_res.deinit(); }, 54},    // dialog_text_res
     {[] { campaign_res.deinit(); }, 39},       // campaign_res
     {[] { end_cond_res.deinit(); }, 38},       // end_cond_res
-    {nullptr, 35},                             // city_res
+    {[] { city_res.deinit(); }, 35},           // city_res
     {[] { s_date_res.deinit(); }, 14},         // s_date_res
     {nullptr, 13},                             // decor_info_array
     {[] { building_res.deinit(); }, 11},       // building_res
@@ -469,7 +473,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {[] { particle_emitter_res.free(); }, 3},  // particle_emitter_res
     {[] { script_res.deinit(); }, 2},          // script_res
     {nullptr, 62},                             // firm_file_array
-    {nullptr, 61},                             // city_file_array
+    {[] { city_file_array.deinit(); }, 61},    // city_file_array
     {nullptr, 60},                             // game_file_array
 };
 
@@ -492,14 +496,14 @@ const Action INIT_GAME_DATA_STEPS[] = {
     nullptr, // the firms' auxiliary records
     nullptr, // items
     nullptr, // units
-    nullptr, // cities
+    [] { city_array.init(); },
     nullptr, // inventory
     nullptr, // visitors
     nullptr, // walkers
     nullptr, // cars
     nullptr, // floors
     nullptr, // curves
-    nullptr, // city boxes
+    [] { city_box_array.init(); },
     nullptr, // franchises
     nullptr, // firms
     nullptr, // groups
@@ -540,7 +544,7 @@ const Action DEINIT_GAME_STEPS[] = {
     nullptr, // food lifts
     nullptr, // opinions
     nullptr, // land textures
-    nullptr, // city boxes
+    [] { city_box_array.deinit(); },
     nullptr, // curves
     nullptr, // floors
     nullptr, // rooms
@@ -679,6 +683,7 @@ void Game::deinit_game() {
     tutorial_state.set_finished();
     tutorial_state.free_boxes(); // which allows saving again
     city_view.deactivate(1, 1);
+    city_array.deinit();
     loading_progress.add_fade_step();
     in_game = 0;
 }

@@ -53,7 +53,7 @@ int32_t city_number(const char* name) {
     const int32_t city_id = city_res.find(name);
     if (!city_id) return 0;
     for (int32_t i = city_array.size(); i >= 1; --i)
-        if (const City* city = city_array.get_city(i); city && city->city_id == city_id) return i;
+        if (const City* city = city_array.get_city(i); city && city->city_res_id == city_id) return i;
     return 0;
 }
 

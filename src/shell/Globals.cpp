@@ -146,6 +146,7 @@ BotBar bot_menu_bar;
 #include "audio/SoundLevel.h"
 #include "audio/SoundRes.h"
 #include "audio/Video.h"
+#include "city/CityFileArray.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
 #include "save/GameFileArray.h"
@@ -200,6 +201,7 @@ DialogSystem dialog_system;
 Tutorial tutorial_state;
 TutorialPanel tutorial_panel;
 GameFileArray game_file_array;
+CityFileArray city_file_array;
 MainMenu main_menu;
 SelCmp select_campaign_panel;
 SandBoxP sand_box_panel;
@@ -561,6 +563,8 @@ FoodMenuBgRes food_menu_bg_res;
 // The campaigns, and what starting a game and judging its goals reach of the cities, firms,
 // food, staff and people
 #include "city/CityArray.h"
+#include "city/CityBoxArray.h"
+#include "city/DecorArray.h"
 #include "firm/FirmFileArray.h"
 #include "food/OpinionArray.h"
 #include "food/PopRank.h"
@@ -571,8 +575,20 @@ FoodMenuBgRes food_menu_bg_res;
 #include "item/UnitNameRes.h"
 #include "tables/PlaceNameRes.h"
 #include "tables/StaffRes.h"
+#include "traffic/StreetLightArray.h"
+#include "traffic/TrafficLightArray.h"
+#include "traffic/WalkerArray.h"
+#include "traffic/WalkerEmitterArray.h"
+#include "view/CurveArray.h"
 CampaignRes campaign_res;
 CityArray city_array;
+WalkerArray walker_array;
+CurveArray curve_array;
+CityBoxArray city_box_array;
+DecorArray decor_array;
+StreetLightArray street_light_array;
+TrafficLightArray traffic_light_array;
+WalkerEmitterArray walker_emitter_array;
 FirmFileArray firm_file_array;
 OpinionArray opinion_array;
 PopRank pop_rank;
@@ -612,6 +628,7 @@ BmpRes dialog_system_res;
 #include "game/TipsRes.h"
 #include "interior/OccupierArray.h"
 OccupierArray occupier_array;
+OccupierArray road_occupier_array;
 MessageRes message_res;
 MessageArray message_array;
 GameEventSys game_event_sys;

@@ -2,6 +2,9 @@
 // steps, the recipes known from the start, the star rating and the campaigns' feature gates.
 #include "mesh/Plane.h"
 #include "SampleSetTest.h"
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityRes.h"
 #include "core/CallLog.h"
 #include "core/DateInfo.h"
 #include "core/FileTestDir.h"
@@ -21,6 +24,7 @@
 #include "tables/EndCondRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/T_RG.h"
+#include "traffic/WalkerEmitterArray.h"
 
 #include <cstring>
 #include <string>
@@ -37,6 +41,7 @@ protected:
         end_cond_res.init();
         restaurant_name_res.init();
         t_rg.load_text();
+        city_res.init();
     }
     void TearDown() override {
         call_log.stop();
@@ -49,6 +54,7 @@ protected:
         t_rg.free();
         restaurant_name_res.deinit();
         end_cond_res.deinit();
+        city_res.deinit();
         cur_game.free_tuning();
         game_time = GameTime();
         sys.view_mode = 0;
@@ -82,15 +88,17 @@ TEST_F(GameStart, TheDefaultGameBehindTheTitleMenu) {
     const std::vector<int> at =
         positions({"GroupArray::add_group(1, Your restaurants, Your group, 0/128/255/255)",
                    "GroupArray::add_group(3, Rival restaurants, Rival group, 255/0/0/255)",
-                   "CityView::set_city(none)"});
+                   "CityView::set_city(city)"});
     EXPECT_GE(at[0], 0);
     EXPECT_GT(at[1], at[0]);
     EXPECT_GT(at[2], at[1]);
     // One of the three title-menu maps, and the title menu's own view distance.
-    const int city = call_log.find("CityArray::create_city(MainMenu1)") >= 0 ||
-                     call_log.find("CityArray::create_city(MainMenu2)") >= 0 ||
-                     call_log.find("CityArray::create_city(MainMenu3)") >= 0;
-    EXPECT_TRUE(city);
+    ASSERT_EQ(city_array.size(), 1);
+    const City* city = city_array.get_city(1);
+    EXPECT_EQ(city->city_id, 1);
+    const std::string record = city_res.name_of(city);
+    EXPECT_TRUE(record == "MainMenu1" || record == "MainMenu2" || record == "MainMenu3") << record;
+    EXPECT_EQ(city_res.get(city->city_res_id)->population, city->population);
     EXPECT_EQ(game_option.draw_distance, 16385);
     game_option.draw_distance = main_menu.saved_view_distance;
 }
@@ -122,12 +130,12 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     EXPECT_FLOAT_EQ(player.interest_rate, economy_index.rate);
 
     const std::vector<int> at = positions({
-        "CityArray::create_city(BAYTOWN)",                 // 4
+        "City::remove_sandbox_buildings()",                // 4
         "PlaceNameRes::find(Harbour Hall)",                // 5
         "PlaceNameRes::find(Intro)",                       //
         "FirmFileArray::find_layout(CORNERB.LAY)",         // 6
         "RecipeResearch::process()",                       // 7
-        "CityArray::find_city(Baytown)",                   // 8
+        "CityView::set_city(city)",                        // 8
         "CityView::set_default_camera()",                  //
         "RandCust::start_scenario()",                      // 11
         "BotBar::set_game_speed(1)",                       // 13
@@ -139,6 +147,8 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
             EXPECT_GT(at[i], at[i - 1]) << i;
         }
     }
+    // The scenario's city, made from its record, is the one its start view shows.
+    ASSERT_EQ(city_array.find_by_res_name("BAYTOWN"), 1);
 }
 
 TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
@@ -246,4 +256,30 @@ TEST(TestScene, BoundsLightsSkyAndModelThenActorsFreed) {
     call_log.stop();
     main_scene.reset(nullptr);
     main_view.set_scene(nullptr);
+}
+
+// Visitors come from the visitor emitters of every city, the cities and their emitters from
+// the last to the first.
+TEST_F(GameStart, EmitterVisitorsComeFromEveryCityBackward) {
+    WalkerEmitter visitors_a, walkers, visitors_b;
+    visitors_a.recno = 1;
+    visitors_a.kind = visitors_b.kind = WalkerEmitter::KIND_VISITOR;
+    visitors_a.visitor_count = 2;
+    walkers.recno = 2;
+    walkers.visitor_count = 5;
+    visitors_b.recno = 3;
+    visitors_b.visitor_count = 1;
+    walker_emitter_array.entries = {&visitors_a, &walkers, &visitors_b};
+    City* first = city_array.get_city(city_array.create_blank_city(2, 2));
+    City* second = city_array.get_city(city_array.create_blank_city(2, 2));
+    for (int16_t id : {1, 2})
+        first->walker_emitter_ids.add(&id);
+    const int16_t third = 3;
+    second->walker_emitter_ids.add(&third);
+    call_log.start();
+    EXPECT_EQ(cur_game.create_emitter_visitors(), 3);
+    EXPECT_EQ(call_log.lines(), (Lines{"VisitorArray::create_visitor(3)", "VisitorArray::create_visitor(1)",
+                                       "VisitorArray::create_visitor(1)"}));
+    walker_emitter_array.entries.clear();
+    city_array.deinit();
 }

@@ -5,6 +5,7 @@
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/CityRes.h"
+#include "../city/CityKit.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
@@ -60,9 +61,9 @@ protected:
         recipe_res.recipes[0].code = "STUFFEDP";
         recipe_res.recipes[0].ingredients = {1, 2, 3};
         recipe_res.recipes[0].amounts = {2, 1, 1};
-        port.city_id = 1;
-        city_res.names = {"Baytown"};
-        city_array.cities = {&port};
+        city_kit::set_records({"BAYTOWN"});
+        port.city_res_id = 1;
+        city_kit::place({&port});
         // The Green Fork, where the story chef is hired, and her staff record.
         restaurant_name_res.rec_array = restaurant_names;
         restaurant_name_res.rec_count = 1;
@@ -89,8 +90,7 @@ protected:
         ingred_res.records.clear();
         recipe_res.recipes.clear();
         recipe_array.known.clear();
-        city_res.names.clear();
-        city_array.cities.clear();
+        city_kit::clear();
         campaign_var_array.clear();
         restaurant_name_res.rec_array = nullptr;
         restaurant_name_res.rec_count = 0;

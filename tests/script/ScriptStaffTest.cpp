@@ -5,6 +5,7 @@
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/CityRes.h"
+#include "../city/CityKit.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
@@ -154,13 +155,15 @@ TEST_F(ScriptStaff, AFullInventoryTakesNoNewEntry) {
 
 TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
     City port;
-    port.city_id = 1;
-    port.firms = {2};
+    city_kit::set_records({"BAYTOWN"});
+    port.city_res_id = 1;
+    city_kit::place({&port});
+    Firm other;
+    city_kit::add_firm(port, &other);
+    city_kit::add_firm(port, &firm);
     firm.group_id = 1;
-    city_res.names = {"Baytown"};
-    city_array.cities = {&port};
     const char* call =
-        "FUNC(\"add_special_customer\", \"Baytown\", \"tourist\", \"TOURIST_MIDDLE\", 70001, 258, "
+        "FUNC(\"add_special_customer\", \"BAYTOWN\", \"tourist\", \"TOURIST_MIDDLE\", 70001, 258, "
         "\"Critic\", \"CRITIC.TXT\", \"\", \"MAN\", \"HEAD1\", \"\", \"COAT\")";
     std::vector<std::string> log;
     run(call, &log);
@@ -171,13 +174,12 @@ TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
               "VisitorArray::create_scripted(1, 1, 2, 4465, 2, Critic, CRITIC.TXT, 2, 0, 0, 0, 0)");
     EXPECT_TRUE(std::find(log.begin(), log.end(), "ModelRes::find_unique(HEAD1)") != log.end());
     firm.group_id = 3; // no firm of the player's company: none chosen, origin unknown gives 255
-    run("FUNC(\"add_special_customer\", \"Baytown\", \"ALIEN\", \"X\", 1, 1, \"A\", \"B\", \"\", \"MAN\", "
+    run("FUNC(\"add_special_customer\", \"BAYTOWN\", \"ALIEN\", \"X\", 1, 1, \"A\", \"B\", \"\", \"MAN\", "
         "\"H\", "
         "\"BODY\", \"C\")",
         &log);
     EXPECT_EQ(log.back(), "VisitorArray::create_scripted(1, 255, 255, 1, 1, A, B, 0, 0, 0, 0, 0)");
-    city_res.names.clear();
-    city_array.cities.clear();
+    city_kit::clear();
 }
 
 TEST_F(ScriptStaff, RecipeWorthTakesItsFloorsForRatingQualityAndSpend) {

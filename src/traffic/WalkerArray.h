@@ -1,0 +1,9 @@
+#pragma once
+// The city's walker groups, global `walker_array`, numbered from 1. Only the look-up by id stands here.
+#include "core/IdTable.h"
+
+class Walker;
+
+class WalkerArray : public IdTable<Walker> {};
+
+extern WalkerArray walker_array;
