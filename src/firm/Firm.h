@@ -57,6 +57,7 @@ public:
     int16_t building_class[2] = {0, 0};
     int16_t firm_kind = 0;
     int16_t firm_setting = 0;
+    uint8_t cuisine_class = 0; // a `recipe_res` class
     std::vector<int16_t> upgrades;
 
     void install_upgrade(int32_t record) { call_log.add("Firm::install_upgrade(%d)", record); }
