@@ -126,6 +126,11 @@ public:
     int32_t get_total_step_time() const;
 
     void release_models();
+
+    // The record's block of RESOURCE\RECIPE.BIN (267 bytes) and its three lists.
+    void write_bin(std::vector<uint8_t>& bytes) const;
+    // Reads one block with its lists: the bytes taken, -1 when they are not a whole block.
+    int32_t read_bin(const uint8_t* data, int32_t size);
 };
 
 class RecipeRes {

@@ -19,7 +19,8 @@ constexpr int32_t INGREDIENT_SIZE = 20;
 
 class Writer {
 public:
-    std::vector<uint8_t> bytes;
+    explicit Writer(std::vector<uint8_t>& bytes) : bytes(bytes) {}
+    std::vector<uint8_t>& bytes;
 
     template <class T> void put(T value) {
         uint8_t b[sizeof(T)];
@@ -45,6 +46,7 @@ public:
 
     bool has(int32_t n) const { return n >= 0 && size - at >= n; }
     bool at_end() const { return at == size; }
+    int32_t position() const { return at; }
     template <class T> T get() {
         T value;
         std::memcpy(&value, data + at, sizeof(T));
@@ -72,7 +74,23 @@ private:
     int32_t at = 0;
 };
 
-void write_recipe(Writer& w, const RecipeInfo& r) {
+// What the rest of the game takes for granted of a recipe read from a copy: its own number,
+// and lists that name records which exist.
+bool links_hold(const RecipeInfo& r, int32_t n, int32_t class_total, int32_t type_total) {
+    if (r.id != n) return false;
+    for (const RecipeIngredient& e : r.ingredients)
+        if (e.recipe != n || e.ingredient < 1 || e.ingredient > ingred_res.get_count()) return false;
+    for (int16_t c : r.class_list)
+        if (c < 1 || c > class_total) return false;
+    for (int16_t t : r.type_list)
+        if (t < 1 || t > type_total) return false;
+    return true;
+}
+} // namespace
+
+void RecipeInfo::write_bin(std::vector<uint8_t>& bytes) const {
+    Writer w(bytes);
+    const RecipeInfo& r = *this;
     w.put(r.id);
     w.text(r.code);
     w.text(r.name);
@@ -114,9 +132,10 @@ void write_recipe(Writer& w, const RecipeInfo& r) {
         w.put(t);
 }
 
-// One recipe block and its lists; false when the bytes cannot be such a block of recipe n.
-bool read_recipe(Reader& in, RecipeInfo& r, int32_t n, int32_t class_total, int32_t type_total) {
-    if (!in.has(RECIPE_SIZE)) return false;
+int32_t RecipeInfo::read_bin(const uint8_t* data, int32_t size) {
+    Reader in(data, size);
+    RecipeInfo& r = *this;
+    if (!in.has(RECIPE_SIZE)) return -1;
     r.id = in.get<int16_t>();
     in.text(r.code);
     in.text(r.name);
@@ -143,11 +162,10 @@ bool read_recipe(Reader& in, RecipeInfo& r, int32_t n, int32_t class_total, int3
     const int16_t class_count = in.get<int16_t>();
     in.skip(4);
     const int16_t type_count = in.get<int16_t>();
-    if (r.id != n || r.main_step_count < 0 || r.main_step_count > RecipeInfo::STEP_COUNT ||
-        r.step_count < 0 || r.step_count > RecipeInfo::STEP_COUNT || ingredient_count < 0 ||
-        class_count < 0 || type_count < 0)
-        return false;
-    if (!in.has(ingredient_count * INGREDIENT_SIZE + (class_count + type_count) * 2)) return false;
+    if (r.main_step_count < 0 || r.main_step_count > STEP_COUNT || r.step_count < 0 ||
+        r.step_count > STEP_COUNT || ingredient_count < 0 || class_count < 0 || type_count < 0 ||
+        !in.has(ingredient_count * INGREDIENT_SIZE + (class_count + type_count) * 2))
+        return -1;
 
     r.ingredients.resize(size_t(ingredient_count));
     for (RecipeIngredient& e : r.ingredients) {
@@ -158,20 +176,19 @@ bool read_recipe(Reader& in, RecipeInfo& r, int32_t n, int32_t class_total, int3
         e.table_weight = in.get<int32_t>();
         e.weight = in.get<float>();
         e.optional = in.get<int16_t>();
-        if (e.recipe != n || e.ingredient < 1 || e.ingredient > ingred_res.get_count()) return false;
     }
     r.class_list.resize(size_t(class_count));
     for (int16_t& c : r.class_list)
-        if ((c = in.get<int16_t>()) < 1 || c > class_total) return false;
+        c = in.get<int16_t>();
     r.type_list.resize(size_t(type_count));
     for (int16_t& t : r.type_list)
-        if ((t = in.get<int16_t>()) < 1 || t > type_total) return false;
-    return true;
+        t = in.get<int16_t>();
+    return in.position();
 }
-} // namespace
 
 std::vector<uint8_t> RecipeRes::write_bin() const {
-    Writer w;
+    std::vector<uint8_t> bytes;
+    Writer w(bytes);
     w.put(BIN_VERSION);
     w.zeros(8);
     w.put(int16_t(recipes.size()));
@@ -192,8 +209,8 @@ std::vector<uint8_t> RecipeRes::write_bin() const {
         w.put(t.max_on_menu);
     }
     for (const RecipeInfo& r : recipes)
-        write_recipe(w, r);
-    return std::move(w.bytes);
+        r.write_bin(bytes);
+    return bytes;
 }
 
 bool RecipeRes::read_bin(const uint8_t* data, int32_t size) {
@@ -224,8 +241,12 @@ bool RecipeRes::read_bin(const uint8_t* data, int32_t size) {
             t.max_on_menu = in.get<int16_t>();
         }
         recipes.resize(size_t(recipe_total));
-        for (int32_t n = 1; whole && n <= recipe_total; ++n)
-            whole = read_recipe(in, recipes[size_t(n - 1)], n, class_total, type_total);
+        for (int32_t n = 1; whole && n <= recipe_total; ++n) {
+            RecipeInfo& r = recipes[size_t(n - 1)];
+            const int32_t used = r.read_bin(data + in.position(), size - in.position());
+            whole = used > 0 && links_hold(r, n, class_total, type_total);
+            if (whole) in.skip(used);
+        }
         whole = whole && in.at_end();
     }
     if (!whole) {

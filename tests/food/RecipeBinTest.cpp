@@ -83,8 +83,20 @@ TEST_F(RecipeCache, ARoundTripReproducesTheResource) {
     for (const RecipeInfo& r : recipe_res.recipes)
         expected += 267 + 20 * r.ingredients.size() + 2 * (r.class_list.size() + r.type_list.size());
     EXPECT_EQ(image.size(), expected);
-    EXPECT_EQ(
-        recipe("EMPTY").ingredient_count() + recipe("EMPTY").class_count() + recipe("EMPTY").type_count(), 0);
+    // One block: a recipe without lists is its 267 bytes; SPLIT's lists follow its block.
+    for (const char* code : {"EMPTY", "SPLIT"}) {
+        const RecipeInfo& r = recipe(code);
+        std::vector<uint8_t> block;
+        r.write_bin(block);
+        const size_t lists = 20 * r.ingredients.size() + 2 * (r.class_list.size() + r.type_list.size());
+        EXPECT_EQ(block.size(), 267 + lists) << code;
+        EXPECT_EQ(std::strcmp(reinterpret_cast<const char*>(block.data() + 2), code), 0);
+        block.push_back(0xAB); // what follows the block is not its own
+        RecipeInfo back;
+        EXPECT_EQ(back.read_bin(block.data(), int32_t(block.size())), int32_t(267 + lists)) << code;
+        EXPECT_EQ(back.ingredients.size(), r.ingredients.size());
+        EXPECT_EQ(back.read_bin(block.data(), int32_t(266 + lists)), -1) << code;
+    }
 
     ASSERT_TRUE(copy.read_bin(image.data(), int32_t(image.size())));
     expect_same(recipe_res, copy);
