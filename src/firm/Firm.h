@@ -60,7 +60,7 @@ public:
     // medium, 2 low), as the city's demand figures read them.
     int8_t rating = 0;
     int8_t restaurant_attraction = 0;
-    uint8_t cuisine_class = 0;
+    uint8_t cuisine_class = 0; // a `recipe_res` class
     uint8_t price_level = 0;
     int8_t get_rating() const { return rating; }
     int8_t get_restaurant_attraction() const { return restaurant_attraction; }

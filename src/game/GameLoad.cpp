@@ -10,6 +10,8 @@
 #include "city/CityRes.h"
 #include "core/GameSet.h"
 #include "food/FoodLift.h"
+#include "food/IngreRes.h"
+#include "food/RecipeRes.h"
 #include "game/AwardArray.h"
 #include "game/CampaignRes.h"
 #include "game/CampaignVarArray.h"
@@ -116,8 +118,8 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"place_res", nullptr},
     {"decor_info_array", nullptr},
     {"s_date_res", [] { s_date_res.init(); }},
-    {"ingred_res", nullptr},
-    {"recipe_res", nullptr},
+    {"ingred_res", [] { ingred_res.init(); }},
+    {"recipe_res", [] { recipe_res.init(); }},
     {"beverage_res", [] { beverage_res.init(); }},
     {"room_res", [] { room_res.init(); }},
     {"shadow_res", [] { shadow_res.init(); }},
@@ -418,8 +420,8 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 28},                             // map_item_res
     {[] { room_res.deinit(); }, 18},           // room_res
     {[] { beverage_res.deinit(); }, 17},       // beverage_res
-    {nullptr, 16},                             // recipe_res
-    {nullptr, 15},                             // ingred_res
+    {[] { recipe_res.deinit(); }, 16},         // recipe_res
+    {[] { ingred_res.deinit(); }, 15},         // ingred_res
     {[] { advent_unit_res.deinit(); }, 34},    // advent_unit_res
     {nullptr, 33},                             // staff_res
     {[] { sound_res.deinit(); }, 51},          // sound_res

@@ -165,7 +165,7 @@ void Game::add_start_recipes() {
         const RecipeInfo* recipe = recipe_res.get_recipe(id);
         char path[320];
         std::snprintf(path, sizeof path, "%s%s.smo", "MODEL\\INTERIOR\\RECIPE\\",
-                      (recipe->model_name + "-H").c_str());
+                      (std::string(recipe->model_name()) + "-H").c_str());
         if (recipe->find_type(START_RECIPE_TYPE) || misc.is_file_exist(path))
             recipe_array.add_recipe(id, 1, 0);
     }

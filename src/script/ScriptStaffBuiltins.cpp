@@ -83,9 +83,9 @@ void learn_staff_recipes(const StaffInfo& info) {
         const RecipeInfo* recipe = recipe_res.get_recipe(id);
         if (!recipe) continue;
         for (size_t slot = recipe->ingredients.size(); slot-- > 0;)
-            if (!recipe->is_optional(slot))
-                recipe_array.set_ingredient(position, recipe->ingredients[slot], HIRED_RECIPE_QUANTITY,
-                                            recipe->amount(slot), 1, 0);
+            if (!recipe->ingredients[slot].optional)
+                recipe_array.set_ingredient(position, recipe->ingredients[slot].ingredient,
+                                            HIRED_RECIPE_QUANTITY, recipe->ingredients[slot].amount, 1, 0);
     }
 }
 

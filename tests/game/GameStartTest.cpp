@@ -10,6 +10,7 @@
 #include "core/FileTestDir.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
+#include "food/FoodRecords.h"
 #include "food/IngreRes.h"
 #include "food/RecipeRes.h"
 #include "game/CampaignRes.h"
@@ -26,6 +27,7 @@
 #include "tables/T_RG.h"
 #include "traffic/WalkerEmitterArray.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,8 +51,8 @@ protected:
         cur_game.campaign_id = cur_game.scenario_id = cur_game.difficulty = 0;
         campaign_res.deinit();
         group_array.groups.clear();
-        recipe_res.recipes.clear();
-        ingred_res.records.clear();
+        recipe_res.deinit();
+        ingred_res.deinit();
         t_rg.free();
         restaurant_name_res.deinit();
         end_cond_res.deinit();
@@ -173,24 +175,38 @@ TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
     }
 }
 
-TEST_F(GameStart, RecipeAmountsAreClampedAndUnknownIngredientsSkipped) {
+// The sample scenario gives STUFFEDP "TOMATO, 2, RICE, 20": amounts x 20, clamped at 255, into
+// the slots the recipe's own entries have.
+TEST_F(GameStart, RecipeAmountsAreScaledAndClampedIntoTheRecipesSlots) {
     campaign_res.init();
-    ingred_res.records = {{"RICE", "Rice"}, {"TOMATO", "Tomato"}, {"BASIL", "Basil"}};
-    recipe_res.recipes = {{"SOUP", "SOUP", {2}, {3}}, {"STUFFEDP", "STUFFEDP", {2}, {2, 1}}};
+    ingred_res.init();
+    recipe_res.init();
+    const int32_t stuffed = recipe_res.find_recipe("STUFFEDP");
+    const RecipeInfo* recipe = recipe_res.get_recipe(stuffed);
+    ASSERT_NE(recipe, nullptr);
+    const int32_t tomato = recipe->find_ingredient(ingred_res.find_code("TOMATO"));
+    const int32_t rice = recipe->find_ingredient(ingred_res.find_code("RICE"));
+    ASSERT_TRUE(tomato && rice);
     cur_game.campaign_id = 1;
     cur_game.scenario_id = 1;
     call_log.start();
     cur_game.start_scenario();
-    EXPECT_TRUE(call_log.contains("RecipeArray::add_recipe(2, 0, 0)"));
-    EXPECT_TRUE(call_log.contains("RecipeArray::set_ingredient_amount(0, 1, 40)"));
-    EXPECT_TRUE(call_log.contains("RecipeArray::set_ingredient_amount(0, 2, 255)")); // 20 x 20
+    char line[80];
+    std::snprintf(line, sizeof line, "RecipeArray::add_recipe(%d, 0, 0)", stuffed);
+    EXPECT_TRUE(call_log.contains(line));
+    std::snprintf(line, sizeof line, "RecipeArray::set_ingredient_amount(0, %d, 40)", tomato);
+    EXPECT_TRUE(call_log.contains(line));
+    std::snprintf(line, sizeof line, "RecipeArray::set_ingredient_amount(0, %d, 255)", rice);
+    EXPECT_TRUE(call_log.contains(line));
 }
 
 TEST_F(GameStart, StartRecipesAreTheFirstTypesAndThoseWithAModel) {
     FileTestDir dir;
     dir.write_text("model/interior/recipe/grill-h.SMO", "x");
     std::filesystem::current_path(dir.dir);
-    recipe_res.recipes = {{"A", "SOUP", {2, 1}, {}}, {"B", "STEW", {2}, {}}, {"C", "GRILL", {3}, {}}};
+    food::add_recipe("A", {2, 1});
+    food::add_recipe("B", {2});
+    food::add_recipe("GRILL", {3});
     call_log.start();
     cur_game.add_start_recipes();
     EXPECT_EQ(call_log.lines(),

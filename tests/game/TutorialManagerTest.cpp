@@ -8,6 +8,7 @@
 #include "core/FileTxt.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "food/FoodRecords.h"
 #include "food/IngreRes.h"
 #include "game/CampaignVarArray.h"
 #include "game/Game.h"
@@ -220,7 +221,8 @@ protected:
         helper.recno = 4, helper.staff_id = 1;
         chef.recno = 5, chef.staff_id = 2, chef.player_view = 1;
         first_table.units = {&helper, &chef};
-        ingred_res.records = {IngredientInfo{"BEEF", "Beef"}, IngredientInfo{"CAPER", "Capers"}};
+        food::add_ingredient("BEEF", "Beef");
+        food::add_ingredient("CAPER", "Capers");
         city_view.selected_firm = nullptr;
         city_view.wall_display_mode = 0;
         option_menu.save_allowed = 1;
@@ -242,7 +244,7 @@ protected:
         restaurant_name_res.rec_count = 0;
         unit_name_res.names.clear();
         staff_res.records.clear();
-        ingred_res.records.clear();
+        ingred_res.ingredients.clear();
         city_view.selected_firm = nullptr;
         sys.running = 0;
         sys.game_speed = 0;

@@ -14,6 +14,7 @@
 #include "firm/FirmArray.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
+#include "food/FoodRecords.h"
 #include "food/IngreRes.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
@@ -47,19 +48,18 @@ protected:
         port.city_res_id = 2;
         city_kit::place({&port});
         recipe_res.recipes.resize(2);
-        recipe_res.recipes[1].code = "STEW";
-        recipe_res.recipes[1].ingredients = {1, 2};
-        recipe_res.recipes[1].amounts = {3, 4};
-        ingred_res.records.resize(3);
-        ingred_res.records[0].code = "BEEF";
-        ingred_res.records[1].code = "RICE";
-        ingred_res.records[2].code = "SALT";
+        std::strcpy(recipe_res.recipes[1].code, "STEW");
+        food::set_ingredients(recipe_res.recipes[1], {1, 2}, {3, 4});
+        ingred_res.ingredients.resize(3);
+        std::strcpy(ingred_res.ingredients[0].code, "BEEF");
+        std::strcpy(ingred_res.ingredients[1].code, "RICE");
+        std::strcpy(ingred_res.ingredients[2].code, "SALT");
     }
     void TearDown() override {
         group_array.groups.clear();
         city_kit::clear();
         recipe_res.recipes.clear();
-        ingred_res.records.clear();
+        ingred_res.ingredients.clear();
         recipe_array.known.clear();
     }
     std::vector<std::string> run(const std::string& body, std::string* r = nullptr) {
@@ -255,11 +255,10 @@ TEST_F(ScriptCompany, MissingOptionalIngredientsAreNamedWithTheConjunctionBefore
     std::filesystem::current_path(MV_GAME_DIR);
     t_basic.load_text();
     std::filesystem::current_path(here);
-    ingred_res.records[0].name = "Beef";
-    ingred_res.records[1].name = "Rice";
-    ingred_res.records[2].name = "Salt";
-    recipe_res.recipes[1].ingredients = {1, 2, 3, 2};
-    recipe_res.recipes[1].optional = {1, 0, 1, 1};
+    std::strcpy(ingred_res.ingredients[0].name, "Beef");
+    std::strcpy(ingred_res.ingredients[1].name, "Rice");
+    std::strcpy(ingred_res.ingredients[2].name, "Salt");
+    food::set_ingredients(recipe_res.recipes[1], {1, 2, 3, 2}, {}, {1, 0, 1, 1});
     recipe_array.known = {{2, {}}, {2, {3}}};
     struct Case {
         int position, most;

@@ -9,6 +9,7 @@
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "food/FoodRecords.h"
 #include "food/RecipeRes.h"
 #include "food/IngreRes.h"
 #include "food/RecipeArray.h"
@@ -45,15 +46,15 @@ protected:
         chef.firm = &firm;
         unit_array.units = {&chef};
         firm_array.firms = {nullptr, &firm};
-        ingred_res.records.resize(2);
-        ingred_res.records[0].code = "BEEF";
-        ingred_res.records[1].code = "RICE";
+        ingred_res.ingredients.resize(2);
+        std::strcpy(ingred_res.ingredients[0].code, "BEEF");
+        std::strcpy(ingred_res.ingredients[1].code, "RICE");
         platform_message_box_reset_log();
     }
     void TearDown() override {
         unit_array.units.clear();
         firm_array.firms.clear();
-        ingred_res.records.clear();
+        ingred_res.ingredients.clear();
     }
     std::string run(const std::string& body, std::vector<std::string>* log = nullptr) {
         Compiled s = compile("\"S\" { INT r  FLOAT f  " + body + " }");
@@ -200,7 +201,7 @@ TEST_F(ScriptStaff, RecipeWorthTakesItsFloorsForRatingQualityAndSpend) {
 TEST_F(ScriptStaff, VisitorsAreFoundByNameFromTheHighestAndGivenScripts) {
     visitor_array.names = {"Critic", "", "critic", "Mayor"};
     recipe_res.recipes.resize(3);
-    recipe_res.recipes[2].code = "STEW";
+    std::strcpy(recipe_res.recipes[2].code, "STEW");
     std::vector<std::string> log;
     EXPECT_EQ(run("r = FUNC(\"get_visitor_recno\", \"CRITIC\")"), "i:3 f:0");
     EXPECT_EQ(run("r = FUNC(\"get_visitor_recno\", \"\")"), "i:0 f:0"); // empty names never match
@@ -218,7 +219,7 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
     unit_name_res.names = {"Ada", "Bo", "Lin"};
     staff_res.records = {{1, 2, 0}, {3, 1, 0}, {2, 3, 0}}; // the chef is staff 3, "Bo Lin"
     recipe_res.recipes.resize(2);
-    recipe_res.recipes[1].code = "STUFFEDP";
+    std::strcpy(recipe_res.recipes[1].code, "STUFFEDP");
     RestaurantNameInfo names[1] = {{1, "GREENFRK", "Green Fork"}};
     restaurant_name_res.rec_array = names;
     restaurant_name_res.rec_count = 1;
@@ -263,9 +264,8 @@ TEST_F(ScriptStaff, HiringByNameAddsTheUnitTeachesTheRecordsNewRecipesAndPlaysTh
     norah.recipes[1] = {2, 40}; // known already: its ingredients stay as they are
     staff_res.records = {norah};
     recipe_res.recipes.resize(2);
-    recipe_res.recipes[0].ingredients = {1, 2};
-    recipe_res.recipes[0].optional = {0, 1}; // only the required ingredient is set
-    recipe_res.recipes[0].amounts = {3, 4};
+    food::set_ingredients(recipe_res.recipes[0], {1, 2}, {3, 4},
+                          {0, 1}); // only the required ingredient is set
     recipe_array.known = {{2, {}}};
     RestaurantNameInfo names[1] = {{1, "GREENFRK", "Green Fork"}};
     restaurant_name_res.rec_array = names;

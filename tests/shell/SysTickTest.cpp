@@ -55,9 +55,8 @@ const Lines screen_updates = {
     "Cust4Sel::update()", "BotBar::update()"};
 // clang-format on
 
-const Lines table_steps = {"ItemRes::process()",  "RecipeRes::process()", "AnimationRes::process()",
-                           "DecorRes::process()", "IngreRes::process()",  "PlaceRes::process()",
-                           "ModelRes::process()", "FUpgrRes::process()"};
+const Lines table_steps = {"ItemRes::process()",  "AnimationRes::process()", "DecorRes::process()",
+                           "PlaceRes::process()", "ModelRes::process()",     "FUpgrRes::process()"};
 
 // The calls that are neither a screen nor a table, in order.
 Lines other_calls() {

@@ -47,11 +47,11 @@ protected:
 } // namespace
 
 TEST_F(FirmTables, KindsCountFromZeroAndLoadInTwoPhases) {
-    write({{"FIRM", sixteen_kinds()},
-           {"FIRMUACT", std::string(FIRMUACT) + "k03,1.9,2,3,4,5,6,7,8,9,10,11,12,13,14\n"
-                                                "K03,10,20,30,40,50,1,2,300,4,5,600,7,8,900\n"
-                                                "NOPE,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n"}});
-    recipe_res.class_codes = {"AA", "BB", "CC", "DD", "EE", "FF", "GG"};
+    write_with_food({{"FIRM", sixteen_kinds()},
+                     {"FIRMUACT", std::string(FIRMUACT) + "k03,1.9,2,3,4,5,6,7,8,9,10,11,12,13,14\n"
+                                                          "K03,10,20,30,40,50,1,2,300,4,5,600,7,8,900\n"
+                                                          "NOPE,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n"}},
+                    {{"RECIPCLS", "AA,a\nBB,b\nCC,c\nDD,d\nEE,e\nFF,f\nGG,g\n"}});
     firm_res.init_code();
     ASSERT_EQ(firm_res.rec_count, 16);
     EXPECT_EQ(firm_res.loaded, 1);
