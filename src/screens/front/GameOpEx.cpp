@@ -51,10 +51,7 @@ void GameOpEx::open(int32_t placement) {
 void GameOpEx::close() {
     visible = 0;
     drawn = 0;
-    if (paused_game) {
-        sys.resume_game();
-        paused_game = 0;
-    }
+    give_back_pause(paused_game);
 }
 
 int32_t GameOpEx::detect(uint8_t) {

@@ -47,10 +47,7 @@ void GameOpti::close() {
     if (!visible) return;
     visible = 0;
     close_time = sys.frame_time_ms;
-    if (paused_game) {
-        sys.resume_game();
-        paused_game = 0;
-    }
+    give_back_pause(paused_game);
 }
 
 int32_t GameOpti::detect() {

@@ -1,5 +1,6 @@
 #include "screens/front/PanelInput.h"
 
+#include "screens/front/OpMenu.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
 
@@ -19,4 +20,13 @@ bool escape_key() {
 
 bool left_press_in(const ScreenRect& r, int32_t dx, int32_t dy) {
     return input_device.get_press_count_in_area(r.x1 + dx, r.y1 + dy, r.x2 + dx, r.y2 + dy, BUTTON_LEFT) != 0;
+}
+
+void give_back_pause(uint8_t& paused_game) {
+    if (!paused_game) return;
+    paused_game = 0;
+    if (option_menu.is_visible())
+        option_menu.pause.paused_game = 1;
+    else
+        sys.resume_game();
 }

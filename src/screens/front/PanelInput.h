@@ -11,3 +11,7 @@ bool take_frame_input(int32_t& last_frame);
 bool escape_key();
 // A left press of the frame inside `r` moved by (dx, dy).
 bool left_press_in(const ScreenRect& r, int32_t dx = 0, int32_t dy = 0);
+
+// A panel that paused the game gives the pause back on closing: to the in-game option menu
+// when the same Escape opened it over the panel (it resumes on its own close), else to the game.
+void give_back_pause(uint8_t& paused_game);

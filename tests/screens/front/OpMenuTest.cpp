@@ -346,3 +346,30 @@ TEST_F(OptionMenu, RowTextsAreBlackWhiteUnderThePointerAndGreyWhenDisabled) {
     EXPECT_EQ(load.black, 0);
     option_menu.close();
 }
+
+// In a game the Load panel pauses; Escape closes it and, in the same frame, the city view opens
+// this menu, which keeps the game paused until it closes in its turn.
+TEST_F(OptionMenu, EscapeFromTheLoadPanelLeavesThisMenuOverAPausedGame) {
+    sys.view_mode = VIEW_MODE_CITY;
+    sys.running = 1;
+    sys.game_speed = 2;
+    open_menu();
+    EXPECT_EQ(press_key('L'), 1);
+    ASSERT_TRUE(game_option_menu.is_visible());
+    EXPECT_FALSE(option_menu.is_visible());
+    EXPECT_EQ(sys.running, 0);
+    ++sys.frame_count; // the next frame: Escape
+    idle();
+    input_device.event_char = 27;
+    city_view.process();
+    game_option_menu.update();
+    EXPECT_FALSE(game_option_menu.is_visible());
+    EXPECT_TRUE(option_menu.is_visible());
+    EXPECT_EQ(sys.running, 0);
+    input_device.event_char = 0;
+    option_menu.close();
+    EXPECT_EQ(sys.running, 1);
+    EXPECT_EQ(sys.game_speed, 2);
+    sys.running = 0;
+    sys.game_speed = 0;
+}
