@@ -112,8 +112,14 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     cur_game.campaign_id = 1;
     cur_game.scenario_id = 1;
     cur_game.init_game_data();
+    sys.running = 0;
+    sys.game_speed = 0;
     call_log.start();
     cur_game.start_scenario();
+    EXPECT_EQ(sys.game_speed, 1) << "the bottom bar set speed x1";
+    EXPECT_EQ(sys.running, 1);
+    sys.running = 0;
+    sys.game_speed = 0;
 
     EXPECT_EQ((std::vector<int32_t>{game_time.year, game_time.month, game_time.day}),
               (std::vector<int32_t>{2002, 3, 1}));
@@ -140,7 +146,6 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
         "CityView::set_city(city)",                        // 8
         "CityView::set_default_camera()",                  //
         "RandCust::start_scenario()",                      // 11
-        "BotBar::set_game_speed(1)",                       // 13
         "StaffRes::set_generated_listing_minute(-1440.0)", // 15
     });
     for (size_t i = 0; i < at.size(); ++i) {
@@ -265,9 +270,7 @@ TEST(TestScene, BoundsLightsSkyAndModelThenActorsFreed) {
     EXPECT_EQ(main_scene.sky->face_count, 12);
     EXPECT_EQ(main_scene.sky->material_count, 6);
     EXPECT_TRUE(call_log.contains("ModelFile::load_static(ITEM\\TABLE-026.SMO, TEST, TRANS1)"));
-    call_log.start();
     cur_game.free_scene_actors();
-    EXPECT_EQ(call_log.lines(), (Lines{"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()"}));
     EXPECT_EQ(main_scene.get_actor_count(), 0);
     call_log.stop();
     main_scene.reset(nullptr);

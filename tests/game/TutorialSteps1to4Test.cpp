@@ -475,9 +475,11 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     sys.running = 0;
     EXPECT_EQ(tick(), 13);
     sys.running = 1;
-    call_log.start();
+    sys.game_speed = 2;
     EXPECT_EQ(tick(), 14);
-    EXPECT_EQ(call_log.lines(), std::vector<std::string>{"BotBar::set_game_speed(0, 0)"});
+    EXPECT_EQ(sys.running, 0) << "the bottom bar's pause control paused the game";
+    EXPECT_EQ(sys.game_speed, 0);
+    EXPECT_EQ(sys.paused_speed, 2);
 
     // Tutorial 4, steps 0 and 1: the walls hidden while the stove goes in, shown again after.
     Item stove;

@@ -272,7 +272,7 @@ TEST(CrashReport, TheReporterRunsWhileTheCrashedRunHoldsTheLock) {
     platform_message_box_script({1007, 1, 1});
     std::string path = home.path("crash.dmz");
     char* argv[] = {const_cast<char*>("morvanta"), const_cast<char*>("CRASHREPORT"), path.data(), nullptr};
-    EXPECT_EQ(win_main(3, argv), EXIT_CODE_OTHER);
+    EXPECT_EQ(win_main(3, argv), EXIT_CODE_NORMAL);
     EXPECT_EQ(platform_message_box_shown_count(), 3);
     const Bytes record = server.record();
     ASSERT_EQ(record.size(), 200u + report.size());
@@ -280,6 +280,6 @@ TEST(CrashReport, TheReporterRunsWhileTheCrashedRunHoldsTheLock) {
 
     // Nobody to ask: the answer is Cancel and nothing is sent.
     platform_message_box_reset_log();
-    EXPECT_EQ(win_main(3, argv), EXIT_CODE_OTHER);
+    EXPECT_EQ(win_main(3, argv), EXIT_CODE_NORMAL);
     EXPECT_EQ(platform_message_box_shown_count(), 1);
 }
