@@ -7,19 +7,22 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <filesystem>
 #include <vector>
 
 namespace {
 
-class VertexShaderProfile : public VertexShaderDraw {
+class VertexShaderOneX : public VertexShaderDraw {
 protected:
     VertexShaderManager* kept = nullptr;
     GfxCaps kept_caps{};
     uint32_t kept_limit = 0;
 
-    // The device now reports vertex shaders 1.1 with 96 constant registers.
+    // The device now reports vertex shaders 1.1 with 96 constant registers; the game folder
+    // of the test holds the sample's library for it.
     void use_profile_1() {
+        std::filesystem::copy_file(std::filesystem::path(MV_GAME_DIR) / "SHADER" / "vs11.res",
+                                   "SHADER/vs11.res", std::filesystem::copy_options::overwrite_existing);
         kept = sys3d.vs_manager;
         kept_caps = sys3d.caps;
         kept_limit = sys3d.shader_bone_limit;
@@ -40,7 +43,7 @@ protected:
 
 } // namespace
 
-TEST_F(VertexShaderProfile, OneXDevicesDrawWithTheirOwnLibrary) {
+TEST_F(VertexShaderOneX, OneXDevicesDrawWithTheirOwnLibrary) {
     use_profile_1();
     VertexShaderManager& m = *sys3d.vs_manager;
     EXPECT_EQ(m.archive_name, VertexShaderManager::ARCHIVE_NAME_11);
@@ -60,7 +63,7 @@ TEST_F(VertexShaderProfile, OneXDevicesDrawWithTheirOwnLibrary) {
     EXPECT_TRUE(m.linker->defines("add_spot_light"));
 }
 
-TEST_F(VertexShaderProfile, ScreenPositionsKeepTheirDepthInAPartialDepthRange) {
+TEST_F(VertexShaderOneX, ScreenPositionsKeepTheirDepthInAPartialDepthRange) {
     const float w = float(width), h = float(height);
     // A near triangle on the left (depth 0.25) and a far one on the right (depth 0.75),
     // against a depth buffer cleared to 0.5 in a viewport of depth range 0 to 0.5: the depth
