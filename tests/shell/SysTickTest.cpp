@@ -57,7 +57,7 @@ const Lines screen_updates = {
 
 const Lines table_steps = {"ItemRes::process()",  "RecipeRes::process()", "AnimationRes::process()",
                            "DecorRes::process()", "IngreRes::process()",  "PlaceRes::process()",
-                           "ModelRes::process()", "FUpgrRes::process()"};
+                           "FUpgrRes::process()"};
 
 // The calls that are neither a screen nor a table, in order.
 Lines other_calls() {
