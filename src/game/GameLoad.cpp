@@ -25,6 +25,9 @@
 #include "game/TutorialPanel.h"
 #include "interior/Place.h"
 #include "item/ItemScreen.h"
+#include "item/MHBRes.h"
+#include "item/ModelRes.h"
+#include "item/UnitNameRes.h"
 #include "mesh/BoneNameRes.h"
 #include "scene/particle/ParticleEmitterRes.h"
 #include "screens/front/GameOpEx.h"
@@ -133,9 +136,13 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"item_set_res", [] { item_set_res.init(); }},
     {"map_item_res", nullptr},
     {"unit_res", nullptr},
-    {"model_head_body_res, model_res", nullptr},
+    {"model_head_body_res, model_res",
+     [] {
+         model_head_body_res.init();
+         model_res.init();
+     }},
     {"uniform_res", [] { uniform_res.init(); }},
-    {"unit_name_res", nullptr},
+    {"unit_name_res", [] { unit_name_res.init(); }},
     {"staff_res", nullptr},
     {"advent_unit_res", [] { advent_unit_res.init(); }},
     {"city_res", [] { city_res.init(); }},
@@ -412,7 +419,11 @@ const ReleaseStep RELEASE_STEPS[] = {
     {[] { sound_man.deinit(); }, 59},          // sound_man
     {nullptr, 0},                              // the cinematic video player
     {[] { uniform_res.deinit(); }, 31},        // uniform_res
-    {nullptr, 30},                             // model_res and model_head_body_res
+    {[] {
+         model_res.deinit();
+         model_head_body_res.deinit();
+     },
+     30},                                      // model_res and model_head_body_res
     {nullptr, 29},                             // unit_res
     {[] { item_set_res.deinit(); }, 27},       // item_set_res
     {nullptr, 26},                             // item_res
@@ -467,7 +478,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 0},                              // bitmap set IDETAIIN
     {nullptr, 0},                              // bitmap set PERFIN
     {nullptr, 0},                              // bitmap set GAMEOPEX
-    {nullptr, 32},                             // unit_name_res
+    {[] { unit_name_res.deinit(); }, 32},      // unit_name_res
     {[] { tips_res.deinit(); }, 55},           // tips_res
     {nullptr, 56},                             // perform_group_res
     {[] { tableware_res.deinit(); }, 57},      // tableware_res

@@ -49,8 +49,7 @@ RandomCustomerInfo* customer_record(ScriptCallArgs& a, Unit** unit_out = nullptr
 }
 
 const char* unit_name(int32_t n) {
-    return n >= 1 && n <= int32_t(unit_name_res.names.size()) ? unit_name_res.names[size_t(n - 1)].c_str()
-                                                              : "";
+    return unit_name_res.name_of(n);
 }
 
 int32_t choose_recipe(const RandomCustomerInfo& r) {

@@ -490,9 +490,9 @@ void add_special_customer(ScriptCallArgs& a) {
         model_a = model_res.find_head(head.text, model_class);
         model_b = model_res.find_body(body.text, model_class);
     } else {
-        model_a = model_res.find_unique(head.text);
+        model_a = model_res.find(head.text, 0);
     }
-    const int32_t model_c = model_res.find_clothing(clothing.text);
+    const int32_t model_c = model_res.find_texture(clothing.text);
     visitor_array.create_scripted(city, code_of(ORIGINS, std::size(ORIGINS), origin.text),
                                   code_of(SOCIAL_CLASSES, std::size(SOCIAL_CLASSES), social.text), age, sex,
                                   name.text, script.text, firm, model_class, model_a, model_b, model_c);

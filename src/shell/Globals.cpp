@@ -318,6 +318,7 @@ Help help;
 #include "item/ItemRes.h"
 #include "unit/UnitRes.h"
 #include "view/BaseView.h"
+#include "item/MHBRes.h"
 #include "item/ModelRes.h"
 #include "item/PerformanceStage.h"
 #include "screens/hud/AdventIn.h"
@@ -384,6 +385,7 @@ PlaceRes place_res;
 IngreRes ingred_res;
 RecipeRes recipe_res;
 ModelRes model_res;
+MHBRes model_head_body_res;
 FUpgrRes firm_upgrade_item_res;
 DecorRes decor_info_array;
 CarArray car_array;

@@ -5,6 +5,7 @@
 #include "core/GameSet.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
+#include "item/MHBRes.h"
 #include "mesh/Actor.h"
 #include "mesh/AnimDef.h"
 #include "shell/Sys.h"
@@ -25,7 +26,7 @@ void AnimationRes::load() {
         return;
     }
     const int32_t rows = db->rec_count();
-    const bool user_data = misc.is_file_exist(USER_DATA_FILE);
+    const bool user_data = MHBRes::file_exists();
     sets = new AnimationSet[size_t(rows > 0 ? rows : 1)];
     set_count = 0;
     char field[AnimationSet::NAME_LEN + 1];

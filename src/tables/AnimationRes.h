@@ -31,7 +31,6 @@ public:
 class AnimationRes {
 public:
     static constexpr const char* FOLDER = "ANIM\\";
-    static constexpr const char* USER_DATA_FILE = "USERDATA\\HEADBODY\\HEADBODY.RES";
     static constexpr int32_t ROW_WIDTH = 50 + AnimationSet::MAX_MEMBERS * AnimationSet::NAME_LEN;
 
     int32_t set_count = 0;

@@ -18,6 +18,7 @@
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "interior/OccupierArray.h"
+#include "item/ModelRes.h"
 #include "item/UnitNameRes.h"
 #include "people/Chef.h"
 #include "script/ScriptStaffBuiltins.h"
@@ -166,14 +167,17 @@ TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
     const char* call =
         "FUNC(\"add_special_customer\", \"BAYTOWN\", \"tourist\", \"TOURIST_MIDDLE\", 70001, 258, "
         "\"Critic\", \"CRITIC.TXT\", \"\", \"MAN\", \"HEAD1\", \"\", \"COAT\")";
+    std::strcpy(model_res.uniques.emplace_back().model_name, "HEAD1");
+    std::strcpy(model_res.textures.emplace_back().file_name, "COAT");
     std::vector<std::string> log;
     run(call, &log);
     ASSERT_FALSE(log.empty());
     // the only firm of the player's company in the city; 70001 as 16 bits, 258 as 8 bits;
-    // without a body the head names a whole model
+    // without a body the head names a whole model of any class; the clothing is a model texture
     EXPECT_EQ(log.back(),
-              "VisitorArray::create_scripted(1, 1, 2, 4465, 2, Critic, CRITIC.TXT, 2, 0, 0, 0, 0)");
-    EXPECT_TRUE(std::find(log.begin(), log.end(), "ModelRes::find_unique(HEAD1)") != log.end());
+              "VisitorArray::create_scripted(1, 1, 2, 4465, 2, Critic, CRITIC.TXT, 2, 0, 1, 0, 1)");
+    model_res.uniques.clear();
+    model_res.textures.clear();
     firm.group_id = 3; // no firm of the player's company: none chosen, origin unknown gives 255
     run("FUNC(\"add_special_customer\", \"BAYTOWN\", \"ALIEN\", \"X\", 1, 1, \"A\", \"B\", \"\", \"MAN\", "
         "\"H\", "

@@ -56,7 +56,7 @@ const Lines screen_updates = {
 // clang-format on
 
 const Lines table_steps = {"ItemRes::process()", "DecorRes::process()", "PlaceRes::process()",
-                           "ModelRes::process()", "FUpgrRes::process()"};
+                           "FUpgrRes::process()"};
 
 // The calls that are neither a screen nor a table, in order.
 Lines other_calls() {

@@ -10,6 +10,9 @@
 #include "tables/UniformRes.h"
 #include "unit/Unit.h"
 
+#include <cstring>
+#include <utility>
+
 using namespace domain;
 
 namespace {
@@ -34,7 +37,11 @@ TEST_F(Supplies, UniformListsStandInReverseRowOrder) {
          {"UNIFTCLS", std::string(UNIFTCLS) + "Black,AA\nBlack,BB\nWHITES,CC\nNobody,AA\n"},
          {"UNIFTMDL", std::string(UNIFTMDL) + "Black,MAN1\nBlack,WOMAN1\nBlack,MAN2\nWhites,MAN1\n"}},
         {{"RECIPCLS", "AA,a\nBB,b\nCC,c\n"}});
-    model_res.bodies = {{"MAN1", 1}, {"WOMAN1", 6}, {"MAN2", 2}};
+    for (const auto& [name, model_class] : {std::pair{"MAN1", 1}, {"WOMAN1", 6}, {"MAN2", 2}}) {
+        UnitBody& body = model_res.bodies.emplace_back();
+        std::strcpy(body.model_name, name);
+        body.model_class = int16_t(model_class);
+    }
     Unit::female_kinds = {6, 7, 8, 9, 10};
     call_log.start();
     uniform_res.init();
