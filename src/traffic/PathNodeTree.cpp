@@ -36,18 +36,26 @@ float segment_distance_sq(const D3DVECTOR& p, const D3DVECTOR& a, const D3DVECTO
     return dx * dx + dy * dy;
 }
 
-void recurse_order(const PathTreeRecord* r, const D3DVECTOR& p, const PathTreeRecord*& first,
-                   const PathTreeRecord*& second) {
-    first = r->first;
-    second = r->second;
-    if (first && second && box_distance_sq(second->box, p) < box_distance_sq(first->box, p))
-        std::swap(first, second);
-    if (!first) std::swap(first, second);
+bool pruned(float d_box, const PathQuery& q) {
+    return d_box > q.best_distance && (q.best_gap < 0.0f || q.best_gap * q.best_gap < d_box);
 }
 
-bool pruned(const PathTreeRecord* r, const D3DVECTOR& p, const PathQuery& q) {
-    const float d_box = box_distance_sq(r->box, p);
-    return d_box > q.best_distance && (q.best_gap < 0.0f || q.best_gap * q.best_gap < d_box);
+// Visits the children nearer first (the first child on a tie); each box distance is taken once.
+template <class Visit> void visit_children(const PathTreeRecord* r, const D3DVECTOR& p, Visit visit) {
+    const PathTreeRecord *a = r->first, *b = r->second;
+    if (a && b) {
+        const float da = box_distance_sq(a->box, p), db = box_distance_sq(b->box, p);
+        if (db < da) {
+            visit(b, db);
+            visit(a, da);
+        } else {
+            visit(a, da);
+            visit(b, db);
+        }
+    } else if (a || b) {
+        const PathTreeRecord* c = a ? a : b;
+        visit(c, box_distance_sq(c->box, p));
+    }
 }
 
 // The link test shared by both walks; `pick` chooses the best node after a link win.
@@ -147,7 +155,12 @@ PathTreeRecord* PathNodeTree::build_range(PathNode** nodes, int32_t start, int32
 
 void PathNodeTree::find_nearest(const NodePathGraph& graph, const PathTreeRecord* r, const D3DVECTOR& p,
                                 float clearance, PathQuery& q) const {
-    if (!r || pruned(r, p, q)) return;
+    if (r) nearest_step(graph, r, box_distance_sq(r->box, p), p, clearance, q);
+}
+
+void PathNodeTree::nearest_step(const NodePathGraph& graph, const PathTreeRecord* r, float d_box,
+                                const D3DVECTOR& p, float clearance, PathQuery& q) const {
+    if (pruned(d_box, q)) return;
     PathNode* n = r->node;
     if (n && graph.is_set_enabled(n->node_set)) {
         if (std::fabs(p.z - n->position.z) < 60.0f) {
@@ -179,15 +192,18 @@ void PathNodeTree::find_nearest(const NodePathGraph& graph, const PathTreeRecord
             test_link(l, p, q, [&](PathLink* k) { return nearer_end(k, p); });
         }
     }
-    const PathTreeRecord *a, *b;
-    recurse_order(r, p, a, b);
-    find_nearest(graph, a, p, clearance, q);
-    find_nearest(graph, b, p, clearance, q);
+    visit_children(r, p,
+                   [&](const PathTreeRecord* c, float d) { nearest_step(graph, c, d, p, clearance, q); });
 }
 
 void PathNodeTree::find_nearest_spawn(const NodePathGraph& graph, const PathTreeRecord* r, int32_t spawn_type,
                                       const D3DVECTOR& p, PathQuery& q) const {
-    if (!r || pruned(r, p, q)) return;
+    if (r) spawn_step(graph, r, box_distance_sq(r->box, p), spawn_type, p, q);
+}
+
+void PathNodeTree::spawn_step(const NodePathGraph& graph, const PathTreeRecord* r, float d_box,
+                              int32_t spawn_type, const D3DVECTOR& p, PathQuery& q) const {
+    if (pruned(d_box, q)) return;
     PathNode* n = r->node;
     if (n && graph.is_set_enabled(n->node_set)) {
         if (n->spawn_type == spawn_type) {
@@ -213,10 +229,8 @@ void PathNodeTree::find_nearest_spawn(const NodePathGraph& graph, const PathTree
             });
         }
     }
-    const PathTreeRecord *a, *b;
-    recurse_order(r, p, a, b);
-    find_nearest_spawn(graph, a, spawn_type, p, q);
-    find_nearest_spawn(graph, b, spawn_type, p, q);
+    visit_children(r, p,
+                   [&](const PathTreeRecord* c, float d) { spawn_step(graph, c, d, spawn_type, p, q); });
 }
 
 void PathNodeTree::collect_in_box(const NodePathGraph& graph, const BoundBox& box,

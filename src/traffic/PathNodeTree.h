@@ -44,4 +44,8 @@ public:
 
 private:
     PathTreeRecord* build_range(PathNode** nodes, int32_t start, int32_t end);
+    void nearest_step(const NodePathGraph& graph, const PathTreeRecord* r, float d_box, const D3DVECTOR& p,
+                      float clearance, PathQuery& q) const;
+    void spawn_step(const NodePathGraph& graph, const PathTreeRecord* r, float d_box, int32_t spawn_type,
+                    const D3DVECTOR& p, PathQuery& q) const;
 };
