@@ -9,6 +9,7 @@
 #include "traffic/PathNodeTree.h"
 #include "traffic/TextNumber.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -145,6 +146,8 @@ int32_t NodePathGraph::create_node() {
 
 int32_t NodePathGraph::create_link(PathNode* a, PathNode* b) {
     if (!link_list || !a || !b) return 0;
+    // Adjacency counts are 16-bit: a node that cannot take one more link gets none.
+    if (a->link_count >= INT16_MAX - 8 || b->link_count >= INT16_MAX - 8) return 0;
     PathLink* l = new PathLink{};
     link_list->add(&l);
     l->id = link_list->count;
@@ -293,6 +296,10 @@ template <class F> int NodePathGraph::read_form(F* file) {
             break;
         }
         PathLink* k = get_link(create_link(from, to));
+        if (!k) {
+            r.ok = false;
+            break;
+        }
         r.get_block(&k->length, 4);
         r.get_block(&k->width, 4);
         r.get_block(&k->signal_state, 1);
@@ -453,6 +460,7 @@ int NodePathGraph::read_text(FileTxt* f) {
             }
             if (!from || !to) continue; // a link needs both ends
             PathLink* l = get_link(create_link(from, to));
+            if (!l) continue;
             l->length = len;
             l->width = width;
             l->code = code;

@@ -53,8 +53,9 @@ struct Reader {
     }
 };
 
-// The file stem of a path: no folder, no extension.
-std::string file_stem(const char* path) {
+} // namespace
+
+std::string RoadModel::file_stem(const char* path) {
     std::string s = path ? path : "";
     const size_t slash = s.find_last_of("\\/");
     if (slash != std::string::npos) s.erase(0, slash + 1);
@@ -62,7 +63,6 @@ std::string file_stem(const char* path) {
     if (dot != std::string::npos) s.erase(dot);
     return s;
 }
-} // namespace
 
 bool RoadModel::parse(FileTxt* text) {
     Reader r{text};

@@ -3,6 +3,7 @@
 // its traffic-light slots, and its lane sets (lanes open together; 99 marks an always-open
 // set). Numbers of points, sets, lanes and slots count from 1.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ActorDef;
@@ -57,6 +58,8 @@ public:
     int32_t lane_set_count() const { return int32_t(lane_sets.size()); }
     int32_t light_slot_count() const { return int32_t(light_slots.size()); }
 
+    // A path's file name without folder and extension.
+    static std::string file_stem(const char* path);
     // Reads one member's text; false when it is cut short, holds a negative count or names a
     // point or light slot the model lacks (the model is then left empty).
     bool parse(FileTxt* text);

@@ -53,11 +53,7 @@ void RoadRes2::load_member(RoadModel& model, int32_t number, const char* member_
     FileTxt text;
     text.file_open_mem(bytes, size);
     if (!model.parse(&text)) error_report.show("Damaged road lane model %s", member_name);
-    std::string stem = member_name;
-    const size_t slash = stem.find_last_of("\\/");
-    if (slash != std::string::npos) stem.erase(0, slash + 1);
-    const size_t dot = stem.rfind('.');
-    if (dot != std::string::npos) stem.erase(dot);
+    const std::string stem = RoadModel::file_stem(member_name);
     std::snprintf(model.name, sizeof model.name, "%.32s", stem.c_str());
     if (!model.model_name[0]) std::snprintf(model.model_name, sizeof model.model_name, "%.16s", stem.c_str());
 }
