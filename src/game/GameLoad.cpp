@@ -58,6 +58,7 @@
 #include "tables/TablewareRes.h"
 #include "tables/TextureRes.h"
 #include "tables/UniformRes.h"
+#include "traffic/RoadRes2.h"
 #include "ui/BmpRes.h"
 #include "tables/EndCondRes.h"
 #include "tables/RestaurantNameRes.h"
@@ -111,7 +112,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"script_res", [] { script_res.init(); }},
     {"particle_emitter_res", [] { particle_emitter_res.init(); }},
     {"road_res", nullptr},
-    {"road_res_2", nullptr},
+    {"road_res_2", [] { road_res_2.init(); }},
     {"street_light_res", nullptr},
     {"bone_name_res", [] { bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT); }},
     {"animation_res", [] { animation_res.init(); }},
@@ -458,7 +459,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 43},                             // traffic_light_res
     {[] { cur_game.free_tuning(); }, 1},       // game_play_res
     {nullptr, 4},                              // road_res
-    {nullptr, 5},                              // road_res_2
+    {[] { road_res_2.deinit(); }, 5},          // road_res_2
     {[] { bone_name_res.clear(); }, 7},        // bone_name_res
     {nullptr, 44},                             // opinion_res
     {nullptr, 45},                             // furni_res

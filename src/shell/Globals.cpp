@@ -329,6 +329,9 @@ Help help;
 #include "tables/StaffConstants.h"
 #include "tables/UnitConstants.h"
 #include "traffic/CarArray.h"
+#include "traffic/RoadRes.h"
+#include "traffic/RoadRes2.h"
+#include "city/MapItemRes.h"
 #include "unit/UnitArray.h"
 #include "view/CinematicsPanel.h"
 #include "screens/menu/RecipeIn.h"
@@ -378,6 +381,7 @@ UnitConstants unit_constants;
 StaffConstants staff_constants;
 AnimationRes animation_res;
 ItemRes item_res;
+MapItemRes map_item_res;
 UnitRes unit_res;
 ItemArray item_array;
 ActorArray* base_view_actors = nullptr;
@@ -386,6 +390,8 @@ IngreRes ingred_res;
 RecipeRes recipe_res;
 ModelRes model_res;
 MHBRes model_head_body_res;
+RoadRes road_res;
+RoadRes2 road_res_2;
 FUpgrRes firm_upgrade_item_res;
 DecorRes decor_info_array;
 CarArray car_array;

@@ -24,7 +24,7 @@ inline void copy_cursor_files(const std::string& folder) {
          {"CURSOR.RES", "I_CURSOR.RES", "PAL_STD.RES", "texteff.res", "textctrl.res", "STD.SET",
           "INTERFAC.SET", "GAMEPLAY.RES", "PSCRIPT.RES", "CAMPAIGN1.RES", "CAMPAIGN2.RES",
           "SSCRIPT.RES", "CCSCRIPT.RES", "RANDCUST.RES", "CANIM.RES", "FSCRIPT.RES", "TILEGAME.RES",
-          "HELP.RES"})
+          "HELP.RES", "ROADLANE.RES"})
         fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing);
     for (const fs::directory_entry& e : fs::directory_iterator(from))
         if (e.path().extension() == ".TXR")
