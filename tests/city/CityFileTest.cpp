@@ -419,3 +419,48 @@ TEST_F(CityFileTest, AFailedWriteKeepsTheOldFile) {
     EXPECT_EXIT(CityFile::write(info, city), ::testing::ExitedWithCode(254), "KEEP.MAP");
     EXPECT_EQ(load("KEEP.MAP"), Bytes().header(33, 5, 5).b);
 }
+
+// The sample data set's city files.
+TEST_F(CityFileTest, BaytownsFileIsListedAndReadWhenTheCityIsMade) {
+    std::filesystem::current_path(MV_GAME_DIR);
+    city_file_array.init();
+    city_kit::set_records({"BAYTOWN", "NORTHBAY"});
+    const CityFileInfo* bay = city_file_array.find("BAYTOWN.MAP");
+    ASSERT_NE(bay, nullptr);
+    EXPECT_EQ((std::vector<int>{bay->kind, bay->version, bay->width, bay->height}),
+              (std::vector<int>{1, 33, 16, 16}));
+    for (const char* name : {"NORTHBAY.MAP", "MainMenu1.MAP", "MainMenu2.MAP", "MainMenu3.MAP"})
+        EXPECT_NE(city_file_array.find(name), nullptr) << name;
+
+    // The flat fallback takes every section: heights, the box, the emitters and the planes,
+    // which are the ones the city makes for itself.
+    City* flat = city_array.get_city(city_array.create_city("BAYTOWN.MAP"));
+    City reference;
+    reference.init(16, 16, 1);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    EXPECT_EQ(flat->get_corner(16, 16)->height, 80.0f);
+    EXPECT_EQ(flat->city_box_ids.count, 1);
+    ASSERT_EQ(flat->walker_emitter_ids.count, 2);
+    EXPECT_EQ((std::vector<int>{flat->get_walker_emitter(1)->kind, flat->get_walker_emitter(1)->weight,
+                                flat->get_walker_emitter(2)->kind, flat->get_walker_emitter(2)->weight}),
+              (std::vector<int>{4, 100, 1, 300}));
+    ASSERT_EQ(flat->mouse_limit_planes.count, 4);
+    for (int i = 1; i <= 4; ++i) {
+        const PlaneEq* p = flat->get_mouse_limit_plane(i);
+        const PlaneEq* q = reference.get_mouse_limit_plane(i);
+        EXPECT_EQ((std::vector<float>{p->a, p->b, p->c, p->d}), (std::vector<float>{q->a, q->b, q->c, q->d}))
+            << i;
+    }
+    reference.deinit();
+
+    // A city with a map of its own keeps its heights and planes and takes the box and emitters.
+    City* mapped = city_array.get_city(city_array.create_blank_city(16, 16));
+    mapped->get_corner(16, 16)->height = 5;
+    mapped->mouse_limit_planes.clear(1);
+    CityFile::read(*bay, mapped, -4116);
+    EXPECT_EQ(mapped->get_corner(16, 16)->height, 5.0f);
+    EXPECT_EQ(mapped->mouse_limit_planes.count, 0);
+    EXPECT_EQ(mapped->city_box_ids.count, 1);
+    EXPECT_EQ(mapped->walker_emitter_ids.count, 2);
+    city_file_array.deinit();
+}
