@@ -12,6 +12,7 @@
 #include "traffic/StreetLightArray.h"
 #include "traffic/WalkerEmitterArray.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -120,15 +121,21 @@ struct Section {
             progress.finish();
             return true;
         }
-        for (int32_t x = w; x >= 0; --x)
-            for (int32_t y = h; y >= 0; --y) {
-                float height;
-                in.get(height);
-                // Only corners the city has take a height; a file of another size stays inside it.
-                if (city->corners && x <= city->width && y <= city->height)
-                    city->get_corner(x, y)->height = height;
-                progress.record();
+        const uint8_t* heights = in.here();
+        in.skip(size_t(corners) * 4);
+        // Only corners the city has take a height; a file of another size stays inside it. The
+        // file runs down the columns: bands of rows keep both sides in the cache.
+        const int32_t cw = city->corners ? std::min<int32_t>(w, city->width) : -1;
+        const int32_t ch = city->corners ? std::min<int32_t>(h, city->height) : -1;
+        constexpr int32_t BAND = 32;
+        for (int32_t y0 = 0; y0 <= ch; y0 += BAND)
+            for (int32_t x = 0; x <= cw; ++x) {
+                const uint8_t* column = heights + size_t(w - x) * size_t(h + 1) * 4;
+                for (int32_t y = y0; y <= ch && y < y0 + BAND; ++y)
+                    std::memcpy(&city->get_corner(x, y)->height, column + size_t(h - y) * 4, 4);
             }
+        for (int64_t i = 0; i < corners; ++i)
+            progress.record();
         progress.finish();
         return true;
     }

@@ -50,6 +50,8 @@ public:
         return false;
     }
     size_t position() const { return pos; }
+    // The bytes at the cursor; `fits` or `take` tells how many there are.
+    const uint8_t* here() const { return data + pos; }
 
 private:
     const uint8_t* data;

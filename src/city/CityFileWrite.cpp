@@ -147,7 +147,8 @@ void write_sections(Out& out, City* city) {
         const bool named = name_id >= 1 && name_id <= int32_t(restaurant_name_res.rec_count);
         out.text(named ? restaurant_name_res[name_id]->name : nullptr, 33);
         out.text(nullptr, 261); // layout
-        out.text(firm->is_ai_firm() ? firm->get_name() : nullptr, 17);
+        // The computer players' scripts are not kept by this game's firms: no name to store.
+        out.text(nullptr, 17);
     }
     const auto spaces = occupiers_of(city->city_id, 5);
     out.put(int32_t(spaces.size()));
@@ -216,7 +217,13 @@ void CityFile::write_body(File* file, City* city) {
 
 void CityFile::write(CityFileInfo& info, City* city) {
     set_header(info, city);
-    if (!misc.is_dir_exist("CITY")) std::filesystem::create_directories(resolve_game_path("CITY"));
+    // The folder of the file ("CITY\\" for the game's own) is made when missing.
+    const std::string target = resolve_game_path(info.path);
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    if (!folder.empty() && !misc.is_dir_exist(folder.string().c_str())) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+    }
     // Written beside the old file and renamed over it once complete, so a failure keeps it.
     const std::string temporary = std::string(info.path) + ".new";
     File file;
@@ -225,7 +232,7 @@ void CityFile::write(CityFileInfo& info, City* city) {
     write_body(&file, city);
     file.file_close();
     const std::string from = resolve_game_path(temporary.c_str());
-    if (std::rename(from.c_str(), resolve_game_path(info.path).c_str()) != 0) {
+    if (std::rename(from.c_str(), target.c_str()) != 0) {
         File::file_delete(temporary.c_str());
         error_report.fatal("Error writing file %s", info.path);
     }

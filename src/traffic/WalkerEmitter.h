@@ -10,6 +10,6 @@ struct WalkerEmitter {
     int16_t city_id = 0;
     float x = 0, y = 0;   // world position of the spawn point
     int32_t weight = 100; // share of the city's walkers
-    uint8_t kind = KIND_VISITOR;
+    uint8_t kind = 0;
     int32_t visitor_count = 0; // visitors it asks for
 };

@@ -8,6 +8,7 @@
 #include "city/CityFile.h"
 #include "city/CityFileArray.h"
 #include "core/File.h"
+#include "firm/Firm.h"
 #include "platform/FileDialog.h"
 #include "screens/front/LoadingProgress.h"
 #include "traffic/StreetLightArray.h"
@@ -160,6 +161,34 @@ TEST_F(CityFileTest, AWrittenCityReadsBackWithItsListsReversed) {
     EXPECT_EQ(copy->decor_ids.count + copy->street_light_ids.count + copy->place_building_ids.count, 0);
 }
 
+TEST_F(CityFileTest, FirmsAreWrittenFromTheSiteTable) {
+    Firm mine, rival;
+    rival.ai_firm = 1;
+    rival.name = "Maple Table 1";
+    rival.group_id = 2;
+    rival.cuisine_class = 3;
+    rival.price_level = 1;
+    for (Firm* f : {&mine, &rival})
+        city_kit::add_firm(*city, f);
+    Occupier& site = occupier_array.occupiers.back();
+    site.loc_x1 = 3;
+    site.loc_y1 = 4;
+    site.h_dir = 1.5707964f; // a quarter turn: direction 2
+    CityFileInfo info = info_of("FIRMS.MAP");
+    CityFile::write(info, city);
+    const std::vector<uint8_t> bytes = load("FIRMS.MAP");
+    const size_t firms = 8 + 6 * 4 + 1 + 6 * 3 + 2 + 4 + 4 + 4 + 4 + 4;
+    int32_t count;
+    std::memcpy(&count, &bytes[firms], 4);
+    ASSERT_EQ(count, 2);
+    const uint8_t* first = &bytes[firms + 4]; // the highest site first
+    EXPECT_EQ((std::vector<int>{first[0], first[2], first[4], first[40], first[45], first[46]}),
+              (std::vector<int>{3, 4, 2, 2, 3, 1}));
+    EXPECT_EQ(first[359 + 40], 0); // the player's firm, group 0
+    EXPECT_EQ(read_all("FIRMS.MAP", -1), 0);
+    occupier_array.occupiers.clear();
+}
+
 TEST_F(CityFileTest, TheMaskDecidesWhatTheCityTakes) {
     // A v33 file with heights, one box, one emitter "c" and one plane.
     Bytes f;
@@ -190,9 +219,13 @@ TEST_F(CityFileTest, TheMaskDecidesWhatTheCityTakes) {
         EXPECT_EQ(c2->get_corner(0, 0)->height == 6.0f, c.heights) << c.mask;
         EXPECT_EQ(c2->city_box_ids.count, c.box ? 1 : 0) << c.mask;
         EXPECT_EQ(c2->walker_emitter_ids.count, c.emitter ? 1 : 0) << c.mask;
-        if (c.emitter) EXPECT_EQ(c2->get_walker_emitter(1)->kind, 1);
+        if (c.emitter) {
+            EXPECT_EQ(c2->get_walker_emitter(1)->kind, 1);
+        }
         EXPECT_EQ(c2->mouse_limit_planes.count, c.plane ? 1 : planes) << c.mask;
-        if (c.plane) EXPECT_EQ(c2->get_mouse_limit_plane(1)->d, -9.0f);
+        if (c.plane) {
+            EXPECT_EQ(c2->get_mouse_limit_plane(1)->d, -9.0f);
+        }
         EXPECT_EQ(c2->street_light_ids.count, 0);
     }
 }
@@ -267,19 +300,24 @@ TEST_F(CityFileTest, EveryOldVersionIsReadToItsLastByte) {
         EXPECT_EQ(read_all("OLD.MAP", c.mask, c2), 0) << c.version;
         EXPECT_EQ(c2->get_corner(0, 0)->height, float(corners)) << c.version;
         EXPECT_EQ(c2->street_light_ids.count, c.lights) << c.version;
-        if (c.lights) EXPECT_TRUE(call_log.contains("StreetLight::init(1, 0.0/0.0/0.0, 0.000, 1)"));
+        if (c.lights) {
+            EXPECT_TRUE(call_log.contains("StreetLight::init(1, 0.0/0.0/0.0, 0.000, 1)"));
+        }
         ASSERT_EQ(c2->walker_emitter_ids.count, c.emitters) << c.version;
         if (c.emitters) {
             EXPECT_EQ(c2->get_walker_emitter(1)->kind, 4);
             EXPECT_EQ(c2->get_walker_emitter(1)->weight, 250);
         }
         EXPECT_EQ(platform_message_box_shown_count(), c.messages) << c.version;
-        if (c.messages)
+        if (c.messages) {
             EXPECT_NE(
                 platform_message_box_last_text().find("Your CityFile is outdated. Decors are not loaded."),
                 std::string::npos);
+        }
         EXPECT_EQ(platform_file_dialog_requests().size(), size_t(c.dialogs)) << c.version;
-        if (c.version == 32) EXPECT_EQ(c2->mouse_limit_planes.count, 2);
+        if (c.version == 32) {
+            EXPECT_EQ(c2->mouse_limit_planes.count, 2);
+        }
         call_log.stop();
         call_log.clear();
     }
@@ -405,9 +443,10 @@ TEST_F(CityFileTest, DamagedFilesStopWithOneMessageNamingTheFile) {
         const bool refused = platform_message_box_shown_count() == 1;
         // A negative road count is no roads: the bytes after it are left over, not misread.
         EXPECT_EQ(refused, i != 7) << i;
-        if (refused)
+        if (refused) {
             EXPECT_NE(platform_message_box_last_text().find("Damaged city file CITY\\BAD.MAP."),
                       std::string::npos);
+        }
     }
 }
 
