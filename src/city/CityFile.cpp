@@ -76,6 +76,17 @@ public:
             ++steps;
         }
     }
+    // `count` records at once, with the steps they make.
+    void records(int64_t count) {
+        // A 16-bit counter never reaches a larger step size.
+        if (!every || every > 0xFFFF) return;
+        const int64_t total = counter + count;
+        for (int64_t i = total / every; i > 0; --i) {
+            loading_progress.step(text);
+            ++steps;
+        }
+        counter = uint16_t(total % every);
+    }
     void finish(const char* last_text) {
         while (steps <= 10) {
             loading_progress.step(last_text);
@@ -134,8 +145,7 @@ struct Section {
                 for (int32_t y = y0; y <= ch && y < y0 + BAND; ++y)
                     std::memcpy(&city->get_corner(x, y)->height, column + size_t(h - y) * 4, 4);
             }
-        for (int64_t i = 0; i < corners; ++i)
-            progress.record();
+        progress.records(corners);
         progress.finish();
         return true;
     }
