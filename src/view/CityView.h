@@ -120,6 +120,8 @@ public:
     // Selects the site of an occupier on one of its floors: the firm there becomes the selected one.
     void select_occupier(int32_t site, int32_t floor);
     void stop_camera_follow() { call_log.add("CityView::stop_camera_follow()"); }
+    // The 3D actor of a decor object placed in a city.
+    void create_decor_actor(int32_t decor_id) { call_log.add("CityView::create_decor_actor(%d)", decor_id); }
 };
 
 extern CityView city_view;

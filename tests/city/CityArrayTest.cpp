@@ -148,7 +148,12 @@ TEST_F(CityFiles, FilesAreListedInReverseWithTheirHeaderSizes) {
 }
 
 TEST_F(CityFiles, CitiesAreMadeFromFilesRecordsOrBlank) {
-    write_map("PORT01.MAP", {1, 33, 8, 6});
+    // A version 1 file: every corner at height 2, no roads.
+    std::vector<int16_t> port_words = {1, 1, 8, 6};
+    for (int i = 0; i < 9 * 7; ++i)
+        port_words.insert(port_words.end(), {0, 0x4000});
+    port_words.push_back(0);
+    write_map("PORT01.MAP", port_words);
     write_map("HILL.MAP", {1, 33, 5, 4});
     city_file_array.init();
     city_kit::set_records({"HILL", "PORT"});
@@ -160,7 +165,8 @@ TEST_F(CityFiles, CitiesAreMadeFromFilesRecordsOrBlank) {
     const City* p = city_array.get_city(port);
     EXPECT_EQ((std::vector<int>{p->city_id, p->city_res_id, p->width, p->height}),
               (std::vector<int>{1, 2, 8, 6}));
-    EXPECT_TRUE(call_log.contains("CityFile::read(CITY\\PORT01.MAP, -1)"));
+    EXPECT_EQ(p->get_corner(8, 6)->height, 2.0f);
+    EXPECT_EQ(p->get_corner(0, 0)->height, 2.0f);
     EXPECT_TRUE(call_log.contains("RoadArray::set_city_id(1)"));
     EXPECT_EQ(call_log.find("City::load_map(0)"), -1); // no map folder: the flat fallback
 
@@ -169,7 +175,6 @@ TEST_F(CityFiles, CitiesAreMadeFromFilesRecordsOrBlank) {
     const int32_t lost = city_array.create_city("LOST.MAP");
     EXPECT_EQ(city_array.get_city(lost)->width, 0);
     EXPECT_EQ(city_array.get_city(lost)->city_res_id, 0);
-    EXPECT_EQ(call_log.find("CityFile::read(LOST.MAP, -1)"), -1);
 
     // From a record: the file of its name, or nothing.
     const int32_t hill = city_array.create_city_by_res(1);
