@@ -16,6 +16,10 @@
 ROW(Mem, mem)
 // Calls into operations that keep no state yet (see CallLog.h); it outlives all of them.
 OURS(CallLog, call_log)
+// The platform layers' state that any object may reach at exit: the path resolver's folder
+// listings (files are opened until the end) and the message boxes' log (a box may show then).
+OURS(PathListingCache, path_listing_cache)
+OURS(MessageBoxLog, message_box_log)
 ROW(ErrorReport, error_report)
 OURS(uint8_t, error_box_active, = 0)
 ROW(Misc, misc)
@@ -166,6 +170,7 @@ ROW(RecipeRes, recipe_res)
 ROW(BeverageRes, beverage_res)
 ROW(UnitRes, unit_res)
 OURS(UnitConstants, unit_constants)
+OURS(std::vector<int32_t>, unit_female_kinds)
 ROW(UniformRes, uniform_res)
 ROW(ModelRes, model_res)
 ROW(TextureRes, floor_texture_res)
@@ -201,6 +206,7 @@ ROW(PerfGRes, perform_group_res)
 ROW(TablewareRes, tableware_res)
 ROW(FoodMenuBgRes, food_menu_bg_res)
 ROW(ScriptRes, script_res)
+OURS(ScriptOpenChain, script_open_chain)
 // The event scripts' built-in call families.
 OURS(ScriptFuncFamily, script_func_family)
 OURS(ScriptDialogFamily, script_dialog_family)
@@ -361,6 +367,9 @@ OURS(char, save_folder, [261] = {})
 OURS(uint8_t, object_type_enabled, [OBJECT_TYPE_COUNT] = {})
 OURS(uint8_t, exit_is_normal, = 0)
 OURS(uint8_t, dev_keys_enabled, = 0)
+// The platform window layer's open windows and message queue, which the system object's
+// window uses to its end.
+OURS(WindowRegistry, window_registry)
 ROW(Sys, sys)
 ROW(Sound3d, sound3d)
 ROW(Audio, audio)

@@ -239,7 +239,12 @@
 #include "view/CinematicsPanel.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
+#include "platform/MessageBox.h"
+#include "platform/PathListingCache.h"
+#include "platform/PlatformWindow.h"
+#include "script/ScriptSubScriptNode.h"
 #include "shell/GlobalNames.h"
+#include "unit/Unit.h"
 #include "shell/ProgramEntry.h"
 
 #include <cstdio>

@@ -2,6 +2,7 @@
 // and the teardown at exit after a second copy's early end and after a fatal error with the
 // game loaded. Each runs in a process of its own, from its first line.
 #include "ProgramRun.h"
+#include "PushInput.h"
 #include "audio/AlSource.h"
 #include "audio/Sound3d.h"
 #include "audio/SoundMan.h"
@@ -16,6 +17,14 @@
 #include "game/TutorialPanel.h"
 #include "platform/InstanceLock.h"
 #include "shell/InputDevice.h"
+#include "ui/Widget.h"
+#include "view/CinematicsPanel.h"
+#include "shell/DemoScreen.h"
+#include "shell/DebugMenu.h"
+#include "screens/front/SelCmp.h"
+#include "screens/front/OpMenu.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/GameOpEx.h"
 #include "shell/ProgramEntry.h"
 #include "tables/GamePlayRes.h"
 #include "tables/T_BASIC.h"
@@ -30,7 +39,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 // Set by a run that wants the state at the very end of its teardown reported.
@@ -52,6 +63,12 @@ __attribute__((destructor)) void report_after_teardown() {
 
 char* program_args[] = {const_cast<char*>("morvanta"), nullptr};
 
+// The screens over the toolkit's widget that are built so far.
+std::vector<Widget*> widget_screens() {
+    return {&main_menu,      &select_campaign_panel, &cinematics_panel,
+            &game_option_ex, &option_menu,           &tutorial_panel};
+}
+
 } // namespace
 
 // The entry finds every object empty: no block taken, nothing loaded, the arrays empty, the
@@ -65,6 +82,10 @@ TEST(GlobalsAtEntry, NothingIsLoadedAndEveryObjectIsEmpty) {
                 if (!ok) faults += " [" + what + "]";
             };
             check(mem.count == 0 && !mem.first, "mem holds " + blocks_held());
+            // No constructor started a thread.
+            const auto tasks = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                             std::filesystem::directory_iterator());
+            check(tasks == 1, std::to_string(tasks) + " threads");
             check(!t_basic.loaded && !t_tgame.loaded, "a text table is loaded");
             check(!font_futura_12_bold_outline.loaded && !font_futura_xblk_20.loaded, "a font is loaded");
             for (const BmpRes* set : {&progress_res, &main_menu_res, &option_menu_res, &tutorial_panel_res})
@@ -164,4 +185,76 @@ TEST(SoundDeviceRelease, UsersLetGoBeforeTheDeviceCloses) {
             std::exit(3);
         },
         ::testing::ExitedWithCode(3), "");
+}
+
+// The controls each screen's construction builds, before anything places them.
+TEST(GlobalScreens, ConstructionBuildsTheControlsOfEachScreen) {
+    struct Row {
+        const char* screen;
+        size_t buttons, v_scroll_bars, pop_up_windows;
+        size_t expected_buttons, expected_v_scroll_bars, expected_pop_up_windows;
+    };
+    const Row rows[] = {
+        {"main_menu", std::size(main_menu.buttons), 0, 0, 6, 0, 0},
+        {"select_campaign_panel", 3, 0, 1, 3, 0, 1},
+        {"cinematics_panel", 0, 0, 0, 0, 0, 0},
+        {"game_option_ex", std::size(game_option_ex.tab_buttons) + std::size(game_option_ex.command_buttons),
+         0, 0, 7, 0, 0},
+        {"debug_menu", std::size(debug_menu.buttons), 1, 0, 12, 1, 0},
+        {"option_menu", 2, 0, 5, 2, 0, 5},
+        {"demo_screen", 2, 0, 0, 2, 0, 0},
+        {"tutorial_panel", 4, 0, 0, 4, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.screen);
+        EXPECT_EQ(r.buttons, r.expected_buttons);
+        EXPECT_EQ(r.v_scroll_bars, r.expected_v_scroll_bars);
+        EXPECT_EQ(r.pop_up_windows, r.expected_pop_up_windows);
+    }
+    // Built and unplaced: no control is made or has a bitmap set, no window is open.
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            int placed = 0;
+            for (const Button* b :
+                 {&main_menu.buttons[0], &select_campaign_panel.back_button, &demo_screen.quit_button,
+                  &tutorial_panel.complete_button, &game_option_ex.command_buttons[3],
+                  &debug_menu.buttons[11], &option_menu.retry_button})
+                placed += b->created || b->bitmap_set;
+            placed += option_menu.lost_box.state + select_campaign_panel.warning.state;
+            std::exit(3 + placed);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+// Before the game makes its interface no screen exists: none draws or takes a pending click.
+// After a normal unload every screen is released again, and the teardown finds nothing left.
+TEST_F(GlobalsTeardown, ScreensExistOnlyBetweenTheLoadAndTheUnload) {
+    EXPECT_EXIT(
+        {
+            report_teardown = true;
+            SDL_InitSubSystem(SDL_INIT_VIDEO);
+            if (!start_up(1, program_args)) std::exit(9);
+            // A first start makes the options dialog for its video settings; no other screen.
+            auto any_created = [] {
+                int n = demo_screen.is_open;
+                for (Widget* w : widget_screens())
+                    n += w != &game_option_ex && w->created;
+                return n;
+            };
+            push_left_press(400, 300, 1);
+            int claimed = demo_screen.process_input(0);
+            for (Widget* w : widget_screens())
+                if (w != &game_option_ex) claimed += w->disp_if_visible(1) + w->detect_if_active(0);
+            if (any_created() || claimed) std::exit(8);
+            cur_game.init();
+            cur_game.load_resources();
+            if (!main_menu.created || !option_menu.created) std::exit(7);
+            cur_game.unload_resources();
+            cur_game.deinit();
+            if (any_created()) std::exit(6);
+            shut_down();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "teardown left 0 blocks\n");
 }
