@@ -137,6 +137,7 @@ TEST_F(GlobalsTeardown, AFatalErrorWithTheGameLoadedReleasesEverything) {
     EXPECT_EXIT(
         {
             report_teardown = true;
+            setenv("ALSOFT_DRIVERS", "null", 1); // the sounds play on OpenAL's null device
             SDL_InitSubSystem(SDL_INIT_VIDEO);
             if (!start_up(1, program_args)) std::exit(9);
             cur_game.init();
@@ -165,6 +166,7 @@ TEST(SoundDeviceRelease, UsersLetGoBeforeTheDeviceCloses) {
             FileTestDir folder;
             ProgramRun::copy_game_files(folder.dir);
             std::filesystem::current_path(folder.dir);
+            setenv("ALSOFT_DRIVERS", "null", 1);
             sound3d.init();
             game_set.init();
             game_set.open_set(game_set.find_set("STD"));
