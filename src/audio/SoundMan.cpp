@@ -110,13 +110,14 @@ void SoundMan::init() {
 void SoundMan::deinit() {
     for (AlSource** s :
          {&stream_1, &stream_2, &traffic_source, &contest_source, &voice_source, &movie_source}) {
-        sound3d.delete_source(*s);
+        // Nothing held, nothing asked of the device: it may be gone at exit.
+        if (*s) sound3d.delete_source(*s);
         *s = nullptr;
     }
-    sound3d.delete_buffer(voice_buffer);
+    if (voice_buffer) sound3d.delete_buffer(voice_buffer);
     voice_buffer = nullptr;
     for (SoundChannel& c : channels) {
-        sound3d.delete_source(c.source);
+        if (c.source) sound3d.delete_source(c.source);
         c.source = nullptr;
         c.owner = nullptr;
     }
@@ -442,7 +443,7 @@ void SoundMan::play_voice_file(const char* path) {
 
 void SoundMan::stop_voice() {
     stop_stream(voice_source);
-    sound3d.delete_buffer(voice_buffer);
+    if (voice_buffer) sound3d.delete_buffer(voice_buffer);
     voice_buffer = nullptr;
 }
 

@@ -23,8 +23,11 @@ public:
     uint8_t loaded = 0;
     int32_t count = 0;
     BmpEntry* entries = nullptr; // owned
+    // The set a global bitmap set is named for ("MAINMENU"); null for a set of a screen's own.
+    const char* set_name = nullptr;
 
     BmpRes() = default;
+    explicit BmpRes(const char* name) : set_name(name) {}
     BmpRes(const BmpRes&) = delete;
     BmpRes& operator=(const BmpRes&) = delete;
     ~BmpRes() { free(); }

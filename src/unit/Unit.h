@@ -14,6 +14,8 @@ class Chef;
 class Firm;
 class Place;
 
+extern std::vector<int32_t> unit_female_kinds;
+
 class Unit {
 public:
     static constexpr uint8_t TYPE_CUSTOMER = 1;
@@ -25,8 +27,9 @@ public:
     uint8_t gender = 1;    // 1 male, 2 female
     int16_t firm_site = 0; // the site of the firm on whose floor it stands, 0 when none
 
-    // The model kinds that are women; every other kind is a man.
-    inline static std::vector<int32_t> female_kinds;
+    // The model kinds that are women; every other kind is a man (the list is a global of its
+    // own, `unit_female_kinds`, defined with the others).
+    inline static std::vector<int32_t>& female_kinds = unit_female_kinds;
 
     // 1 male, 2 female.
     static int32_t get_gender(const Unit* unit) { return unit ? unit->gender : 1; }

@@ -1,5 +1,6 @@
 // The program's entry: command line, developer tools, saved-game folder, exit codes and
 // the single running copy.
+#include "ProgramRun.h"
 #include "SysTestReset.h"
 #include "core/CallLog.h"
 #include "core/FileList.h"
@@ -284,20 +285,8 @@ TEST(StartUp, SaveFolderIsUnderTheUsersDataFolder) {
 
 // Whole runs of the program, each in a process of its own.
 namespace {
-class StartUpRun : public ::testing::Test {
+class StartUpRun : public ProgramRun {
 protected:
-    FileTestDir home;
-    FileTestDir game_folder;
-    std::filesystem::path old_cwd;
-    void SetUp() override {
-        ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-        setenv("XDG_DATA_HOME", home.dir.c_str(), 1);
-        old_cwd = std::filesystem::current_path();
-        copy_cursor_files(game_folder.dir);
-        std::filesystem::current_path(game_folder.dir);
-    }
-    void TearDown() override { std::filesystem::current_path(old_cwd); }
-
     // A close request waits in the queue, so a run that opens the window ends by itself.
     static int run_until_closed(int argc, char** argv) {
         SDL_InitSubSystem(SDL_INIT_VIDEO);
