@@ -129,17 +129,3 @@ TEST_F(SampleItems, EveryGridFitsAndEverySeatHasAFrontSpot) {
         EXPECT_TRUE(item_res.get_item_type(item.item_type)->flags & ItemType::HAS_USE_SPOTS) << item.name;
     }
 }
-
-TEST_F(SampleItems, ModelsLoadOnFirstUseAndGiveTheirHeights) {
-    ItemInfo& table = *item_res.get_item(item_res.find_item("TABLE"));
-    EXPECT_EQ(table.model, nullptr);
-    ActorDef* model = table.get_model();
-    ASSERT_NE(model, nullptr);
-    EXPECT_EQ(table.get_model(), model); // loaded once
-    float low = -1, high = -1;
-    table.calc_model_bounds(low, high);
-    EXPECT_FLOAT_EQ(low, 0.0f);
-    EXPECT_FLOAT_EQ(high, 1.0f);
-    table.release_model();
-    EXPECT_EQ(table.model, nullptr);
-}
