@@ -235,10 +235,8 @@ int16_t SoundMan::choose_unit_sound(const Actor* actor) const {
         if (!can_play_world_sounds()) return 0;
         const Item* item = item_array.get(actor->owner_recno);
         if (!item) return 0;
-        char model[64];
-        std::snprintf(model, sizeof model, "%s", item_res.get_model_file(item->item_kind));
-        if (char* dot = std::strrchr(model, '.')) *dot = 0;
-        const SoundInfo* info = sound_res.find(model);
+        const ItemInfo* kind = item_res.find_record(item->item_kind);
+        const SoundInfo* info = kind ? sound_res.find(kind->name) : nullptr;
         if (!info) return 0;
         if (sys.game_speed > 1 && !info->plays_at_high_speed()) return 0;
         return info->number;

@@ -24,6 +24,7 @@
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
 #include "interior/Place.h"
+#include "item/ItemRes.h"
 #include "item/ItemScreen.h"
 #include "item/MHBRes.h"
 #include "item/ModelRes.h"
@@ -133,7 +134,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"restaurant_name_res", [] { restaurant_name_res.init(); }},
     {"firm_name_res", [] { firm_name_res.init(); }},
     {"cust_anim_res", [] { cust_anim_res.load(); }},
-    {"item_res", nullptr},
+    {"item_res", [] { item_res.init(); }},
     {"item_set_res", [] { item_set_res.init(); }},
     {"map_item_res", nullptr},
     {"unit_res", nullptr},
@@ -427,7 +428,7 @@ const ReleaseStep RELEASE_STEPS[] = {
      30},                                      // model_res and model_head_body_res
     {nullptr, 29},                             // unit_res
     {[] { item_set_res.deinit(); }, 27},       // item_set_res
-    {nullptr, 26},                             // item_res
+    {[] { item_res.deinit(); }, 26},           // item_res
     {nullptr, 63},                             // mysterious_item_res
     {nullptr, 28},                             // map_item_res
     {[] { room_res.deinit(); }, 18},           // room_res

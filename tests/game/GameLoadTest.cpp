@@ -23,6 +23,7 @@
 #include "tables/SupplierRes.h"
 #include "tables/TextureRes.h"
 #include "ui/BmpRes.h"
+#include "mesh/ModelDir.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,11 @@ protected:
     fs::path here = fs::current_path();
     void SetUp() override {
         fs::current_path(MV_GAME_DIR);
+        // The models are found as the game finds them after start-up (items check theirs).
+        model_dir.init();
+        for (const char* folder : {"item", "unit", "anim", "model"})
+            model_dir.add_folder(folder, 1, nullptr);
+        model_dir.rescan(1);
         loading_progress.step_observer = record_step;
         game_set.init();
         game_set.open_set(game_set.find_set("STD"));

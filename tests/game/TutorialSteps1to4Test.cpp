@@ -1,6 +1,7 @@
 // The step checks of tutorials 1 to 4: what each step lets through, what it points at, and
 // when it advances, over the screens' state set by the test. Next is the panel's own button
 // (or Enter), so the panel is made and drawn as in the game.
+#include "item/ItemFill.h"
 #include "../screens/front/FrontFixture.h"
 #include "TutorialScreensFixture.h"
 #include "core/CallLog.h"
@@ -37,7 +38,7 @@ public:
         tutorial_panel.destroy();
         tutorial_panel_res.free();
         tutorial_state.clear();
-        item_res = ItemRes{};
+        item_fill::clear();
         item_array.items.clear();
         unit_array.units.clear();
         recipe_res.recipes.clear();
@@ -146,7 +147,7 @@ TEST_F(Steps, Tutorial1Step8LetsADoubleClickOnAnotherRestaurantThrough) {
 }
 
 TEST_F(Steps, Tutorial1Step16AdvancesOnAWallItemOrOnNext) {
-    item_res.type_letters = {'O', 'W'};
+    item_fill::types({"ON", "WALL"}, "OW");
     hold_items(firm, 3, 2, 1); // one wall item already there
     hold_items(firm, 3, 1, 4);
     start(1, 15, true);

@@ -1,6 +1,7 @@
 // The step checks of tutorials 5 to 12 on the screens' state as a test sets it: which input
 // each step's gate lets through, when each step advances, what it points at and when its
 // next button shows, and the placeholders of the box texts of tutorials 7 and 11.
+#include "item/ItemFill.h"
 #include "contest/CCMGame2.h"
 #include "contest/CCRegIn.h"
 #include "contest/CCcksIn.h"
@@ -78,9 +79,7 @@ void reset_world() {
     campaign_var_array.clear();
     perform_group_res.records.clear();
     recipe_res.recipes.clear();
-    item_res.type_names.clear();
-    item_res.item_names.clear();
-    item_res.kinds.clear();
+    item_fill::clear();
     group_array.groups.clear();
     unit_array.units.clear();
     staff_res.records.clear();

@@ -85,7 +85,7 @@ TEST_F(PlaceBuiltins, ItemsPlaceOnlyForCapitalDirectionLetters) {
     call_log.start();
     s.root->run(4, nullptr);
     EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"ItemRes::find_item(Table)", "PlaceView::add_item(0, 0, 7, 8)"}));
+              (std::vector<std::string>{"PlaceView::add_item(0, 0, 7, 8)"}));
     EXPECT_EQ(variable(*s.root, "r"), "i:0");
 
     Compiled lower = compile("\"S\" { INT r  r = 5  r = FUNC(\"add_item\", \"Table\", \"n\", 7, 8) }");
