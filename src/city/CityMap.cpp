@@ -73,7 +73,7 @@ void CityMap::init(uint32_t index, const char* map_name, const char* map_title, 
     copy_name(title, map_title);
     node_count = 0;
 
-    char archive[160], member[48];
+    char archive[160];
     {
         std::snprintf(archive, sizeof archive, "MAP\\%s\\%s_11.res", name, name);
         ResLx res;
@@ -85,17 +85,23 @@ void CityMap::init(uint32_t index, const char* map_name, const char* map_title, 
     if (given_box) {
         world_box = *given_box;
     } else {
-        std::snprintf(archive, sizeof archive, "MAP\\%s\\%s_%s.res", name, name, name);
-        std::snprintf(member, sizeof member, "%s.wor", name);
-        ResLx res;
-        res.init(archive, false, false);
         FileTxt f;
-        open_member_text(res, archive, member, f);
-        read_world_header(f);
+        open_world(f);
         while (const char* t = f.get_token())
             if (!strcasecmp(t, "CreateNode")) create_node(f);
     }
     loaded = 1;
+}
+
+// Reads the world file and its header; the text holds the whole member, so the archive can close.
+void CityMap::open_world(FileTxt& f) {
+    char archive[160], member[48];
+    std::snprintf(archive, sizeof archive, "MAP\\%s\\%s_%s.res", name, name, name);
+    std::snprintf(member, sizeof member, "%s.wor", name);
+    ResLx res;
+    res.init(archive, false, false);
+    open_member_text(res, archive, member, f);
+    read_world_header(f);
 }
 
 void CityMap::free() {
@@ -118,14 +124,8 @@ void CityMap::create_scene() {
     scene->init();
     scene->reset(&world_box);
     scene->set_group_passes(1);
-    char archive[160], member[48];
-    std::snprintf(archive, sizeof archive, "MAP\\%s\\%s_%s.res", name, name, name);
-    std::snprintf(member, sizeof member, "%s.wor", name);
-    ResLx res;
-    res.init(archive, false, false);
     FileTxt f;
-    open_member_text(res, archive, member, f);
-    read_world_header(f);
+    open_world(f);
     while (f.get_token()) {
     }
     world_read = 1;

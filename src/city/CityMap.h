@@ -56,6 +56,7 @@ public:
     void release_contents();
 
     // Stage text.
+    void read_grid_size(FileTxt& f);
     int32_t read_stage(FileTxt& f);
     int32_t run_scene_commands(FileTxt& f, int32_t flags);
     int32_t create_scene_sector(FileTxt& f);
@@ -133,6 +134,7 @@ public:
 
     // World and stage texts.
     void read_world_header(FileTxt& f);
+    void open_world(FileTxt& f);
     int32_t create_node(FileTxt& f);
     static int16_t read_stage_width(FileTxt& f);
 

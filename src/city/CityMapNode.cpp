@@ -231,7 +231,7 @@ int16_t CityMap::read_stage_width(FileTxt& f) {
     return int16_t(std::atol(line));
 }
 
-int32_t CityMapNode::read_stage(FileTxt& f) {
+void CityMapNode::read_grid_size(FileTxt& f) {
     char line[256];
     for (int i = 0; i < 3; ++i)
         f.get_token();
@@ -240,20 +240,17 @@ int32_t CityMapNode::read_stage(FileTxt& f) {
     f.get_token();
     f.read_line(line, 255);
     grid_height = int16_t(std::atol(line));
+}
+
+int32_t CityMapNode::read_stage(FileTxt& f) {
+    read_grid_size(f);
     while (const char* t = f.get_token())
         if (!strcasecmp(t, "CreateSceneSector")) create_scene_sector(f);
     return 1;
 }
 
 int32_t CityMapNode::run_scene_commands(FileTxt& f, int32_t flags) {
-    char line[256];
-    for (int i = 0; i < 3; ++i)
-        f.get_token();
-    f.read_line(line, 255);
-    grid_width = int16_t(std::atol(line));
-    f.get_token();
-    f.read_line(line, 255);
-    grid_height = int16_t(std::atol(line));
+    read_grid_size(f);
     f.get_token();
     while (const char* t = f.get_token()) {
         if ((flags & 4) && !strcasecmp(t, "CreateLight"))
