@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -339,4 +341,38 @@ TEST(CityMapArrayTest, FindsTheHigherIndexAndRefusesEmptySlots) {
     EXPECT_EQ(maps.find("bay"), one);
     EXPECT_EQ(maps.add(), two); // the emptied slot is used again
     EXPECT_DEATH(maps.del(7), "CityMapArray\\[\\]");
+}
+
+TEST(CityMapSample, BaytownLoadsItsNodeSectorsLightsAndPond) {
+    const char* data = std::getenv("MORVANTA_DATA");
+    ASSERT_NE(data, nullptr);
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::current_path(data);
+    {
+        CityMap map;
+        map.init(0, "BAYTOWN", "Baytown", nullptr);
+        expect_box(map.world_box, 0, 0, -5000, 4096, 4096, 5000);
+        ASSERT_EQ(map.node_count, 1);
+        CityMapNode* node = map.get_node(1);
+        expect_box(node->box, 0, 0, -5000, 4096, 4096, 10000);
+        map.create_scene();
+        node->load(-1);
+        EXPECT_EQ(node->sector_count, 2); // the default sector and the pond's
+        EXPECT_EQ(map.scene->light_count, 0);
+        EXPECT_EQ(node->get_sector(1)->light_count, 1); // the lamp; the sun leaves nothing
+        EXPECT_EQ(water_array.size(), 1);
+        EXPECT_EQ(map.find_sector({2048, 2048, 0}), node);
+        map.free();
+        EXPECT_EQ(water_array.get(1), nullptr);
+    }
+    for (const char* m : {"NORTHBAY", "Menu1", "Menu2", "Menu3"}) {
+        CityMap map;
+        map.init(0, m, nullptr, nullptr);
+        EXPECT_EQ(map.node_count, 1) << m;
+        map.create_scene();
+        map.get_node(1)->load(-1);
+        EXPECT_EQ(map.get_node(1)->sector_count, 1) << m;
+    }
+    std::filesystem::current_path(here);
+    water_array.delete_all();
 }
