@@ -376,3 +376,12 @@ TEST(CityMapSample, BaytownLoadsItsNodeSectorsLightsAndPond) {
     std::filesystem::current_path(here);
     water_array.delete_all();
 }
+
+TEST_F(CityMapTest, MissingNodeArchiveStopsTheGame) {
+    game.write_archive(
+        "MAP/TOWN/TOWN_TOWN.res",
+        {{"TOWN.WOR", world(1, 1, node_entry("11", 0, 0, 0, 4, 2) + node_entry("12", 9, 9, 0, 4, 2))}});
+    game.write_archive("MAP/TOWN/TOWN_11.res", {{"11.STG", stage_header}});
+    CityMap map;
+    EXPECT_DEATH(map.init(0, "TOWN", nullptr, nullptr), "Error opening file.*TOWN_12");
+}
