@@ -4,6 +4,7 @@
 
 #include "city/City.h"
 #include "city/CityBoxArray.h"
+#include "city/CityMap.h"
 #include "firm/Firm.h"
 #include "interior/OccupierArray.h"
 #include "traffic/Car.h"
@@ -11,7 +12,10 @@
 #include "traffic/RoadArray.h"
 #include "traffic/WalkerEmitterArray.h"
 
+#include "../render/GameFolder.h"
+
 #include <cmath>
+#include <cstring>
 
 namespace {
 class CityModel : public CityTest {
@@ -284,4 +288,38 @@ TEST_F(CityModel, TheLastBoxAddedThatHoldsThePointIsFound) {
     city_box_array.get(a)->marked = city_box_array.get(b)->marked = 1;
     listed->clear_city_box_marks();
     EXPECT_EQ(city_box_array.get(a)->marked + city_box_array.get(b)->marked, 0);
+}
+
+TEST_F(CityModel, MapIsLoadedOnceAndItsObjectsPlacedOnce) {
+    GameFolder game;
+    game.write_archive("MAP/T/T_T.res",
+                       {{"T.WOR", GameFolder::lines({"World v1 SizeX 1", "SizeY 1", "Nodes",
+                                                     "CreateNode Node 1 {", "Name = 11;", "T", "F", "X 2",
+                                                     "Y 2", "Z 0", "HD 0", "SX 4", "SY 4", "SZ 1", "}"})}});
+    game.write_archive("MAP/T/T_11.res", {{"11.STG", GameFolder::lines({"Stage v1 GridX 32", "GridY 32"})}});
+    city_kit::set_records({"PORT"});
+    std::strcpy(city_res.get(1)->map_name, "T");
+    city.init(4, 3, 1);
+    EXPECT_FALSE(city.is_map_loaded());
+    city.load_map(0);
+    ASSERT_TRUE(city.is_map_loaded());
+    CityMap* map = city.city_map;
+    city.load_map(0);
+    EXPECT_EQ(city.city_map, map);
+    EXPECT_STREQ(map->name, "T");
+
+    call_log.start();
+    city.init_map_objects(-1);
+    city.init_map_objects(-1);
+    for (const char* line : {"City::place_map_items()", "RoadIntersectArray::build()"}) {
+        const int first = call_log.find(line);
+        EXPECT_GE(first, 0) << line;
+        EXPECT_EQ(call_log.find(line, std::size_t(first + 1)), -1) << line;
+    }
+    ASSERT_NE(map->scene, nullptr);
+    EXPECT_EQ(city.road_array->path_graph, map->get_node(1)->path_graph);
+    EXPECT_NE(city.road_array->path_graph, nullptr);
+
+    city.delete_map();
+    EXPECT_EQ(city.city_map, nullptr);
 }
