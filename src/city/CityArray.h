@@ -8,8 +8,9 @@
 
 class City;
 
-class CityArray {
+class CityArray : public StandIn {
 public:
+    CityArray() : StandIn("CityArray") {}
     std::vector<City*> cities; // city i at i - 1; not owned
 
     int32_t size() const { return int32_t(cities.size()); }

@@ -9,8 +9,9 @@
 
 class City;
 
-class CityRes {
+class CityRes : public StandIn {
 public:
+    CityRes() : StandIn("CityRes") {}
     std::vector<std::string> names; // the cities a caller put in, city n at n - 1
 
     // The city of the name; 0 when none.

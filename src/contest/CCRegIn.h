@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-class CCRegIn {
+class CCRegIn : public StandIn {
 public:
+    CCRegIn() : StandIn("CCRegIn") {}
     void update() { call_log.add("CCRegIn::update()"); }
     // Opens the registration for the place of that record number.
     void open(int32_t place_recno) { call_log.add("CCRegIn::open(%d)", place_recno); }

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-class FirmFileArray {
+class FirmFileArray : public StandIn {
 public:
+    FirmFileArray() : StandIn("FirmFileArray") {}
     // The last file whose name after its last "\" is that name, case ignored; 0 when none.
     int32_t find_layout(const char* name) const {
         call_log.add("FirmFileArray::find_layout(%s)", name);

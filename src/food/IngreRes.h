@@ -18,8 +18,9 @@ struct IngredientInfo {
     uint8_t final_flag = 0;      // its final yes/no flag
 };
 
-class IngreRes {
+class IngreRes : public StandIn {
 public:
+    IngreRes() : StandIn("IngreRes") {}
     std::vector<IngredientInfo> records; // sorted by code
 
     void process() { call_log.add("IngreRes::process()"); }

@@ -45,8 +45,9 @@ struct RecipeInfo {
     }
 };
 
-class RecipeRes {
+class RecipeRes : public StandIn {
 public:
+    RecipeRes() : StandIn("RecipeRes") {}
     std::vector<RecipeInfo> recipes;
     std::vector<std::string> class_codes; // class n at n - 1
     std::vector<std::string> type_codes;  // type n at n - 1

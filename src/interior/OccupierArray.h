@@ -18,8 +18,9 @@ struct Occupier {
     PlaceBuilding* place_building = nullptr; // null when the site holds no place
 };
 
-class OccupierArray {
+class OccupierArray : public StandIn {
 public:
+    OccupierArray() : StandIn("OccupierArray") {}
     std::vector<Occupier> occupiers; // site n at n - 1
 
     int32_t size() const { return int32_t(occupiers.size()); }
@@ -64,4 +65,4 @@ public:
     }
 };
 
-extern OccupierArray occupier_array;
+extern OccupierArray occupier_array, occupier_array_2;

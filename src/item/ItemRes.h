@@ -9,8 +9,9 @@
 #include <strings.h>
 #include <vector>
 
-class ItemRes {
+class ItemRes : public StandIn {
 public:
+    ItemRes() : StandIn("ItemRes") {}
     std::vector<std::string> model_files; // of kind n at n - 1
     std::vector<std::string> item_names;  // item n at n - 1
     std::vector<float> item_prices;       // of item n at n - 1

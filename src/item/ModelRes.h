@@ -8,8 +8,9 @@
 #include <strings.h>
 #include <vector>
 
-class ModelRes {
+class ModelRes : public StandIn {
 public:
+    ModelRes() : StandIn("ModelRes") {}
     struct Body {
         std::string name;
         int32_t model_class;

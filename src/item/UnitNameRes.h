@@ -1,12 +1,14 @@
 #pragma once
 // The first and last names of people, global `unit_name_res`, numbered from 1. Only the find by
 // name stands here; the list stays empty until the table is built.
+#include "core/CallLog.h"
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class UnitNameRes {
+class UnitNameRes : public StandIn {
 public:
+    UnitNameRes() : StandIn("UnitNameRes") {}
     std::vector<std::string> names;
 
     // Number of the exact name, 0 when none.

@@ -591,6 +591,21 @@ BmpRes select_campaign_panel_res;
 BmpRes option_menu_res;
 // The tutorial panel's bitmap set.
 BmpRes tutorial_panel_res;
+// The bitmap sets of the other screens
+BmpRes recipe_menu_res, recipe_preview_res, ingredient_preview_res, food_menu_res, game_option_res,
+    beverage_panel_res, chef_assignment_res, supplier_panel_res, top_bar_res, bottom_bar_res, chef_panel_res,
+    chef_hire_list_res, customer_panel_res, restaurant_panel_res, mini_map_res, adventure_panel_res,
+    chef_face_res, chef_face_small_res, chef_portrait_res, end_of_month_report_res, report_panel_res,
+    report_management_res, report_list_res, report_report_res, report_goal_res, interior_panel_res,
+    win_lose_screen_res, beverage_preview_res, close_panel_res, tips_panel_res, buy_ingredients_panel_res,
+    building_resturant_build_detail_res, building_resturant_franchise_res, building_resturant_independent_res,
+    building_resturant_rename_rt_res, upgrade_exterior_panel_res, message_panel_res, item_detail_panel_res,
+    performance_panel_res, game_option_ex_res, place_view_bmp_res, cook_cont_step1_res, cook_cont_cs_res,
+    cook_cont_score_res, cook_cont_winlose_res, cook_cont_winlose_chef_res, cook_cont_minigame1_res,
+    cook_cont_minigame2_res, cook_cont_minigame3_res, cook_cont_minigame4_res, cook_cont_minigame5_res,
+    sand_box_panel_res, offer_favor_food_panel_res, customer_dialog_res, customer_select_chef_res,
+    demo_screen_res, tile_game_res, mysterious_item_preview_res;
+BmpRes credits_screen_res[1];
 #include "save/GameFile.h"
 char scenario_autosave_name[261] = "SAVE\\MVAUTO.SAV";
 
@@ -637,6 +652,67 @@ PerfGRes perform_group_res;
 FSuppRes furni_supplier_res;
 MysteriousItemArray mysterious_item_array;
 RoadNameRes road_name_res;
+
+// The tables, live arrays and screens that the load, release and live-data orders reach
+#include "city/CityBoxArray.h"
+#include "city/CityFileArray.h"
+#include "city/DecorArray.h"
+#include "city/MapItemRes.h"
+#include "contest/CCCoNRes.h"
+#include "contest/CCNamRes.h"
+#include "contest/TileWinLos.h"
+#include "food/FoodLiftArray.h"
+#include "food/FoodOrderArray.h"
+#include "food/IngredientArray.h"
+#include "interior/PathFinder.h"
+#include "item/FurniRes.h"
+#include "item/InventoryArray.h"
+#include "item/LandTexArray.h"
+#include "item/LandTexRes.h"
+#include "item/ModelHeadBodyRes.h"
+#include "item/PerformGroupArray.h"
+#include "item/UpgradeItemArray.h"
+#include "tables/RoomArray.h"
+#include "traffic/CarRes.h"
+#include "traffic/RoadRes.h"
+#include "traffic/RoadRes2.h"
+#include "traffic/StreetLightArray.h"
+#include "traffic/StreetLightRes.h"
+#include "traffic/TrafficLightArray.h"
+#include "traffic/TrafficLightRes.h"
+#include "traffic/WalkerArray.h"
+#include "traffic/WalkerEmitterArray.h"
+#include "view/CurveArray.h"
+RoadRes road_res;
+RoadRes2 road_res_2;
+StreetLightRes street_light_res;
+CarRes car_res;
+TrafficLightRes traffic_light_res;
+WalkerArray walker_array;
+StreetLightArray street_light_array;
+TrafficLightArray traffic_light_array;
+WalkerEmitterArray walker_emitter_array;
+MapItemRes map_item_res;
+CityFileArray city_file_array;
+CityBoxArray city_box_array;
+DecorArray decor_array;
+ModelHeadBodyRes model_head_body_res;
+LandTexRes land_tex_res;
+FurniRes furni_res;
+InventoryArray inventory_array;
+LandTexArray land_tex_array;
+UpgradeItemArray upgrade_item_array;
+PerformGroupArray perform_group_array;
+CCNamRes cook_cont_name_res;
+CCCoNRes cook_cont_comp_name_res;
+TileWinLos tile_game_win_lose_panel;
+IngredientArray ingredient_array;
+FoodOrderArray food_order_array;
+FoodLiftArray food_lift_array;
+PathFinder path_finder;
+RoomArray room_array;
+CurveArray curve_array;
+OccupierArray occupier_array_2;
 
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.

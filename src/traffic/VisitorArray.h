@@ -9,8 +9,9 @@
 
 class City;
 
-class VisitorArray {
+class VisitorArray : public StandIn {
 public:
+    VisitorArray() : StandIn("VisitorArray") {}
     void next_month() { call_log.add("VisitorArray::next_month()"); }
     // A visitor of the city whose home and current emitter is `emitter`, listed by the emitter
     // and the city; its number, 0 when none was made.

@@ -3,8 +3,9 @@
 #include "core/CallLog.h"
 #include <cstdint>
 
-class Credits {
+class Credits : public StandIn {
 public:
+    Credits() : StandIn("Credits") {}
     void update() { call_log.add("Credits::update()"); }
     uint8_t visible = 0;
 

@@ -5,8 +5,9 @@
 #include "ui/HelpKeyRects.h"
 #include <cstdint>
 
-class GameOpti {
+class GameOpti : public StandIn {
 public:
+    GameOpti() : StandIn("GameOpti") {}
     void update() { call_log.add("GameOpti::update()"); }
     // The music volume for a slider position 0-100, from the tuning curve read on first use.
     int32_t music_volume_for(int32_t position);

@@ -3,8 +3,9 @@
 #include "core/CallLog.h"
 #include <cstdint>
 
-class SandBoxP {
+class SandBoxP : public StandIn {
 public:
+    SandBoxP() : StandIn("SandBoxP") {}
     void update() { call_log.add("SandBoxP::update()"); }
     uint8_t visible = 0;
 
