@@ -8,8 +8,11 @@
 #include "screens/front/GameOpti.h"
 #include "screens/front/MainMenu.h"
 #include "screens/front/OpMenu.h"
+#include "screens/front/SelCmp.h"
 #include "scene/ActorArray.h"
 #include "scene/View3D.h"
+#include "shell/InputDevice.h"
+#include "shell/Sys.h"
 #include "shell/SysTestReset.h"
 #include "tables/GamePlayRes.h"
 #include "view/BaseView.h"
@@ -144,4 +147,25 @@ TEST_F(Views, EscapeInTheInteriorViewWaitsForARunningTutorial) {
     place_view.process();
     tutorial_state.tutorial_number = 0;
     EXPECT_FALSE(option_menu.is_visible());
+}
+
+// Play 1 of the campaign book opens the campaign's intro place, which the interior view shows
+// (there is no interior yet): the frame is the view's own, nothing of the book stays on screen,
+// and Escape reaches the option menu.
+TEST_F(Views, CampaignOnesIntroPlaceIsDrawnAndAnswersEscape) {
+    ASSERT_EQ(option_menu.create(int16_t(1024 - 224), int16_t(768 - 312), 216, 256, 0, 1, 0), 1);
+    select_campaign_panel.choose(1);
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+    fill_with_red();
+    sys.disp_ordered();
+    EXPECT_EQ(rgb(512, 384), CLEAR);
+
+    constexpr int32_t SCAN_ESCAPE = 0x01;
+    input_device.flush();
+    input_device.push_key_down(SCAN_ESCAPE, 1000);
+    sys.process_hotkeys();
+    EXPECT_TRUE(option_menu.is_visible());
+    option_menu.close();
+    select_campaign_panel.pending_campaign = 0;
+    sys.set_mode(VIEW_MODE_FRONT, 0);
 }
