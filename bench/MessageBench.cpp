@@ -55,13 +55,15 @@ static void MessageQueueWorldTick(benchmark::State& state) {
         f->opinion_count = 4;
         firm_array.firms.push_back(f.get());
         occupier_array.occupiers.push_back({f.get(), 1});
-        city.firms.push_back(int16_t(s));
+        const int16_t site = int16_t(s);
+        city.firm_ids.add(&site);
         message_res.add_firm_message(OPINION_TYPE, s, f->get_name());
         for (int m = 2; m <= MESSAGES; ++m)
             message_res.add_firm_message(1 + m % 4, s, m, f->get_name());
         firms.push_back(std::move(f));
     }
-    city_array.cities.push_back(&city);
+    City* listed = &city;
+    city_array.cities.add(&listed);
 
     for (auto _ : state) {
         message_queue.set_expire_tick(1);
@@ -74,6 +76,6 @@ static void MessageQueueWorldTick(benchmark::State& state) {
     message_res.deinit();
     firm_array.firms.clear();
     occupier_array.occupiers.clear();
-    city_array.cities.clear();
+    city_array.cities.clear(1);
 }
 BENCHMARK(MessageQueueWorldTick)->Unit(benchmark::kMicrosecond);

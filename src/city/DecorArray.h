@@ -1,8 +1,11 @@
 #pragma once
-// The city decor, global `decor_array`. Only its reset and emptying stand here.
+// The decor objects of the cities, global `decor_array`, numbered from 1. Only the look-up by id stands here.
 #include "core/CallLog.h"
+#include "core/IdTable.h"
 
-class DecorArray : public StandIn {
+class Decor;
+
+class DecorArray : public IdTable<Decor>, public StandIn {
 public:
     DecorArray() : StandIn("DecorArray") {}
 };

@@ -56,6 +56,14 @@ public:
     // installed in it (oldest first).
     int16_t building_class[2] = {0, 0};
     int16_t firm_kind = 0;
+    // Its rating byte, its attraction, its cuisine class and its price level (0 high, 1
+    // medium, 2 low), as the city's demand figures read them.
+    int8_t rating = 0;
+    int8_t restaurant_attraction = 0;
+    uint8_t cuisine_class = 0; // a `recipe_res` class
+    uint8_t price_level = 0;
+    int8_t get_rating() const { return rating; }
+    int8_t get_restaurant_attraction() const { return restaurant_attraction; }
     int16_t firm_setting = 0;
     std::vector<int16_t> upgrades;
 
@@ -140,4 +148,6 @@ public:
     std::vector<int16_t> menu_chef_units;
     // Lays the restaurant out from a layout file of `firm_file_array`.
     void load_layout(int32_t layout_file) { call_log.add("Firm::load_layout(%d)", layout_file); }
+    // The firm joins the chain.
+    void set_franchise(int32_t franchise) { call_log.add("Firm::set_franchise(%d)", franchise); }
 };

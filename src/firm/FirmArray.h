@@ -31,8 +31,8 @@ public:
         for (int32_t c = city_array.size(); c >= 1; --c) {
             const City* city = city_array.get_city(c);
             if (!city) continue;
-            for (size_t f = city->firms.size(); f >= 1; --f)
-                if (Firm* firm = get_firm(city->firms[f - 1])) use(firm);
+            for (int32_t f = city->get_firm_count(); f >= 1; --f)
+                if (Firm* firm = city->get_firm(f)) use(firm);
         }
     }
 

@@ -69,7 +69,7 @@
 #include "item/ItemScreen.h"
 #include "item/LandTexArray.h"
 #include "item/LandTexRes.h"
-#include "item/ModelHeadBodyRes.h"
+#include "item/MHBRes.h"
 #include "item/ModelRes.h"
 #include "item/MysItRes.h"
 #include "item/MysteriousItemArray.h"
@@ -629,7 +629,7 @@ const Action INIT_GAME_DATA_STEPS[] = {
     [] { group_array.init(); },
     [] {
         occupier_array.init();
-        occupier_array_2.init();
+        road_occupier_array.init();
     },
     [] { room_array.init(); },
     [] { land_tex_array.init(); },
@@ -660,7 +660,7 @@ const Action DEINIT_GAME_STEPS[] = {
     [] { decor_array.deinit(); },
     [] {
         occupier_array.deinit();
-        occupier_array_2.deinit();
+        road_occupier_array.deinit();
     },
     [] { group_array.deinit(); },
     [] { firm_array.deinit(); },

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class Building;
+class EmptySpace;
 class Firm;
 class PlaceBuilding;
 
@@ -16,6 +18,20 @@ struct Occupier {
     Firm* firm = nullptr; // null when the site is no firm
     int16_t city_id = 0;
     PlaceBuilding* place_building = nullptr; // null when the site holds no place
+    Building* building = nullptr;            // null when the site is no building
+    EmptySpace* empty_space = nullptr;       // null when the site is not an empty site
+    // Its cell rectangle: first column, first row, width and height in cells.
+    int16_t loc_x1 = 0, loc_y1 = 0, loc_width = 0, loc_height = 0;
+    float position[3] = {}; // world position
+    float h_dir = 0;        // heading, radians
+
+    int32_t get_width() const { return loc_width; }
+    int32_t get_height() const { return loc_height; }
+
+    Firm* as_firm() const { return firm; }
+    Building* as_building() const { return building; }
+    PlaceBuilding* as_place_building() const { return place_building; }
+    EmptySpace* as_empty_space() const { return empty_space; }
 };
 
 class OccupierArray : public StandIn {
@@ -24,6 +40,8 @@ public:
     std::vector<Occupier> occupiers; // site n at n - 1
 
     int32_t size() const { return int32_t(occupiers.size()); }
+    // Occupier n, or null outside the table.
+    Occupier* get_occupier(int32_t n) { return n >= 1 && n <= size() ? &occupiers[size_t(n - 1)] : nullptr; }
     // The firm at site n; null when n is outside the table or its site is no firm.
     Firm* get_firm(int32_t n) const {
         return n >= 1 && n <= size() ? occupiers[size_t(n - 1)].firm : nullptr;
@@ -65,4 +83,6 @@ public:
     }
 };
 
-extern OccupierArray occupier_array, occupier_array_2;
+extern OccupierArray occupier_array;
+// The road-tile sites, in a table of their own.
+extern OccupierArray road_occupier_array;

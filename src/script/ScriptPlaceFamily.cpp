@@ -98,9 +98,8 @@ std::string unit_full_name(const char* text) {
     const std::string last = blank ? std::string(blank + 1) : std::string();
     const int32_t first_id = unit_name_res.find(first.c_str());
     const int32_t last_id = blank ? unit_name_res.find(last.c_str()) : 0;
-    if (first_id && last_id)
-        return unit_name_res.names[size_t(first_id - 1)] + " " + unit_name_res.names[size_t(last_id - 1)];
-    if (first_id) return unit_name_res.names[size_t(first_id - 1)];
+    if (first_id && last_id) return unit_name_res.full_name(first_id, last_id);
+    if (first_id) return unit_name_res.name_of(first_id);
     return text;
 }
 
@@ -181,7 +180,7 @@ void add_unit(ScriptCallArgs& a) {
         look_2 = model_res.find_body(body.c_str(), class_id);
         unit_type = UNIT_TYPE_HEAD_BODY;
     } else {
-        look_1 = model_res.find_model(head.c_str(), class_id);
+        look_1 = model_res.find(head.c_str(), class_id);
         look_2 = 0;
         unit_type = UNIT_TYPE_WHOLE_MODEL;
     }

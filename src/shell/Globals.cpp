@@ -146,6 +146,7 @@ BotBar bot_menu_bar;
 #include "audio/SoundLevel.h"
 #include "audio/SoundRes.h"
 #include "audio/Video.h"
+#include "city/CityFileArray.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
 #include "save/GameFileArray.h"
@@ -200,6 +201,7 @@ DialogSystem dialog_system;
 Tutorial tutorial_state;
 TutorialPanel tutorial_panel;
 GameFileArray game_file_array;
+CityFileArray city_file_array;
 MainMenu main_menu;
 SelCmp select_campaign_panel;
 SandBoxP sand_box_panel;
@@ -316,6 +318,7 @@ Help help;
 #include "item/ItemRes.h"
 #include "unit/UnitRes.h"
 #include "view/BaseView.h"
+#include "item/MHBRes.h"
 #include "item/ModelRes.h"
 #include "item/PerformanceStage.h"
 #include "screens/hud/AdventIn.h"
@@ -326,6 +329,9 @@ Help help;
 #include "tables/StaffConstants.h"
 #include "tables/UnitConstants.h"
 #include "traffic/CarArray.h"
+#include "traffic/RoadRes.h"
+#include "traffic/RoadRes2.h"
+#include "city/MapItemRes.h"
 #include "unit/UnitArray.h"
 #include "view/CinematicsPanel.h"
 #include "screens/menu/RecipeIn.h"
@@ -375,6 +381,7 @@ UnitConstants unit_constants;
 StaffConstants staff_constants;
 AnimationRes animation_res;
 ItemRes item_res;
+MapItemRes map_item_res;
 UnitRes unit_res;
 ItemArray item_array;
 ActorArray* base_view_actors = nullptr;
@@ -382,6 +389,9 @@ PlaceRes place_res;
 IngreRes ingred_res;
 RecipeRes recipe_res;
 ModelRes model_res;
+MHBRes model_head_body_res;
+RoadRes road_res;
+RoadRes2 road_res_2;
 FUpgrRes firm_upgrade_item_res;
 DecorRes decor_info_array;
 CarArray car_array;
@@ -561,6 +571,8 @@ FoodMenuBgRes food_menu_bg_res;
 // The campaigns, and what starting a game and judging its goals reach of the cities, firms,
 // food, staff and people
 #include "city/CityArray.h"
+#include "city/CityBoxArray.h"
+#include "city/DecorArray.h"
 #include "firm/FirmFileArray.h"
 #include "food/OpinionArray.h"
 #include "food/PopRank.h"
@@ -571,8 +583,20 @@ FoodMenuBgRes food_menu_bg_res;
 #include "item/UnitNameRes.h"
 #include "tables/PlaceNameRes.h"
 #include "tables/StaffRes.h"
+#include "traffic/StreetLightArray.h"
+#include "traffic/TrafficLightArray.h"
+#include "traffic/WalkerArray.h"
+#include "traffic/WalkerEmitterArray.h"
+#include "view/CurveArray.h"
 CampaignRes campaign_res;
 CityArray city_array;
+WalkerArray walker_array;
+CurveArray curve_array;
+CityBoxArray city_box_array;
+DecorArray decor_array;
+StreetLightArray street_light_array;
+TrafficLightArray traffic_light_array;
+WalkerEmitterArray walker_emitter_array;
 FirmFileArray firm_file_array;
 OpinionArray opinion_array;
 PopRank pop_rank;
@@ -627,6 +651,7 @@ BmpRes dialog_system_res;
 #include "game/TipsRes.h"
 #include "interior/OccupierArray.h"
 OccupierArray occupier_array;
+OccupierArray road_occupier_array;
 MessageRes message_res;
 MessageArray message_array;
 GameEventSys game_event_sys;
@@ -654,10 +679,6 @@ MysteriousItemArray mysterious_item_array;
 RoadNameRes road_name_res;
 
 // The tables, live arrays and screens that the load, release and live-data orders reach
-#include "city/CityBoxArray.h"
-#include "city/CityFileArray.h"
-#include "city/DecorArray.h"
-#include "city/MapItemRes.h"
 #include "contest/CCCoNRes.h"
 #include "contest/CCNamRes.h"
 #include "contest/TileWinLos.h"
@@ -669,34 +690,15 @@ RoadNameRes road_name_res;
 #include "item/InventoryArray.h"
 #include "item/LandTexArray.h"
 #include "item/LandTexRes.h"
-#include "item/ModelHeadBodyRes.h"
 #include "item/PerformGroupArray.h"
 #include "item/UpgradeItemArray.h"
 #include "tables/RoomArray.h"
 #include "traffic/CarRes.h"
-#include "traffic/RoadRes.h"
-#include "traffic/RoadRes2.h"
-#include "traffic/StreetLightArray.h"
 #include "traffic/StreetLightRes.h"
-#include "traffic/TrafficLightArray.h"
 #include "traffic/TrafficLightRes.h"
-#include "traffic/WalkerArray.h"
-#include "traffic/WalkerEmitterArray.h"
-#include "view/CurveArray.h"
-RoadRes road_res;
-RoadRes2 road_res_2;
 StreetLightRes street_light_res;
 CarRes car_res;
 TrafficLightRes traffic_light_res;
-WalkerArray walker_array;
-StreetLightArray street_light_array;
-TrafficLightArray traffic_light_array;
-WalkerEmitterArray walker_emitter_array;
-MapItemRes map_item_res;
-CityFileArray city_file_array;
-CityBoxArray city_box_array;
-DecorArray decor_array;
-ModelHeadBodyRes model_head_body_res;
 LandTexRes land_tex_res;
 FurniRes furni_res;
 InventoryArray inventory_array;
@@ -711,8 +713,6 @@ FoodOrderArray food_order_array;
 FoodLiftArray food_lift_array;
 PathFinder path_finder;
 RoomArray room_array;
-CurveArray curve_array;
-OccupierArray occupier_array_2;
 
 // The game and the system object come last, so that they are destroyed first: the system
 // object's shutdown still uses the devices, loaders, resources and screens defined above.

@@ -1,12 +1,16 @@
 #pragma once
-// The city's cars, global `car_array`. Only its per-tick step stands here.
+// The city's cars, global `car_array`, numbered from 1. Only its per-tick step and the look-up
+// by id stand here.
 #include "core/CallLog.h"
+#include "core/IdTable.h"
 
-class CarArray : public StandIn {
+class Car;
+
+class CarArray : public IdTable<Car>, public StandIn {
 public:
     CarArray() : StandIn("CarArray") {}
     void process() { call_log.add("CarArray::process()"); }
-    // At the start of a game: the traffic settings of the tuning; at its end: every car goes.
+    // Reads the traffic tuning at a game start; empties the array at its end.
     void load_tuning() { call_log.add("CarArray::load_tuning()"); }
     void clear() { call_log.add("CarArray::clear()"); }
 };

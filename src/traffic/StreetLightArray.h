@@ -1,8 +1,11 @@
 #pragma once
-// The street lights of the city, global `street_light_array`. Only its reset and emptying stand here.
+// The city's street lights, global `street_light_array`, numbered from 1. Only the look-up by id stands here.
 #include "core/CallLog.h"
+#include "core/IdTable.h"
 
-class StreetLightArray : public StandIn {
+class StreetLight;
+
+class StreetLightArray : public IdTable<StreetLight>, public StandIn {
 public:
     StreetLightArray() : StandIn("StreetLightArray") {}
 };

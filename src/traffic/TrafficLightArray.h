@@ -1,8 +1,12 @@
 #pragma once
-// The traffic lights of the city, global `traffic_light_array`. Only its reset and emptying stand here.
+// The traffic lights of the city's crossings, global `traffic_light_array`, numbered from 1. Only the look-up
+// by id stands here.
 #include "core/CallLog.h"
+#include "core/IdTable.h"
 
-class TrafficLightArray : public StandIn {
+class TrafficLight;
+
+class TrafficLightArray : public IdTable<TrafficLight>, public StandIn {
 public:
     TrafficLightArray() : StandIn("TrafficLightArray") {}
 };

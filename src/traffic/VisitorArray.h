@@ -2,14 +2,17 @@
 // The city's visitors, global `visitor_array`. Only its monthly step and the creating of a
 // visitor stand here.
 #include "core/CallLog.h"
+#include "core/IdTable.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class City;
+struct Visitor;
 
-class VisitorArray : public StandIn {
+// Visitor records are looked up by id through the table.
+class VisitorArray : public IdTable<Visitor>, public StandIn {
 public:
     VisitorArray() : StandIn("VisitorArray") {}
     void next_month() { call_log.add("VisitorArray::next_month()"); }

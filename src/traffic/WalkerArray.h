@@ -1,8 +1,11 @@
 #pragma once
-// The walker groups of the city, global `walker_array`. Only its reset and emptying stand here.
+// The city's walker groups, global `walker_array`, numbered from 1. Only the look-up by id stands here.
 #include "core/CallLog.h"
+#include "core/IdTable.h"
 
-class WalkerArray : public StandIn {
+class Walker;
+
+class WalkerArray : public IdTable<Walker>, public StandIn {
 public:
     WalkerArray() : StandIn("WalkerArray") {}
 };

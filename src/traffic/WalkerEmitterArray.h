@@ -1,8 +1,11 @@
 #pragma once
-// The walker emitters of the city, global `walker_emitter_array`. Only its reset and emptying stand here.
+// The places walkers come from, global `walker_emitter_array`, numbered from 1. Only the
+// look-up by id stands here.
 #include "core/CallLog.h"
+#include "core/IdTable.h"
+#include "traffic/WalkerEmitter.h"
 
-class WalkerEmitterArray : public StandIn {
+class WalkerEmitterArray : public IdTable<WalkerEmitter>, public StandIn {
 public:
     WalkerEmitterArray() : StandIn("WalkerEmitterArray") {}
 };

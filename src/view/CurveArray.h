@@ -1,8 +1,11 @@
 #pragma once
-// The camera curves, global `curve_array`. Only its reset and emptying stand here.
+// The camera curves, global `curve_array`, numbered from 1. Only the look-up by id stands here.
 #include "core/CallLog.h"
+#include "core/IdTable.h"
 
-class CurveArray : public StandIn {
+class Curve;
+
+class CurveArray : public IdTable<Curve>, public StandIn {
 public:
     CurveArray() : StandIn("CurveArray") {}
 };

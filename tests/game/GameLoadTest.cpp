@@ -7,6 +7,13 @@
 #include "core/ErrorReport.h"
 #include "core/FileTestDir.h"
 #include "core/GameSet.h"
+#include "city/CityRes.h"
+#include "food/IngreRes.h"
+#include "food/RecipeRes.h"
+#include "item/MHBRes.h"
+#include "item/ModelRes.h"
+#include "item/UnitNameRes.h"
+#include "traffic/RoadRes2.h"
 #include "food/FoodLift.h"
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
@@ -327,22 +334,15 @@ std::map<std::string, Lines> load_calls() {
     const DisplayMode& d = cur_display_mode;
     return {
         {"game_play_res", call("Firm::load_tuning()")}, // with the constants copied out of it
-    {"road_res", call("RoadRes::init()")},
-        {"road_res_2", call("RoadRes2::init()")},
         {"street_light_res", call("StreetLightRes::init()")},
         {"place_res", call("PlaceRes::init()")},
         {"decor_info_array", call("DecorRes::init()")},
-        {"ingred_res", call("IngreRes::init()")},
-        {"recipe_res", call("RecipeRes::init()")},
         {"road_name_res", call("RoadNameRes::init()")},
         {"place_name_res", call("PlaceNameRes::init()")},
         {"item_res", call("ItemRes::init()")},
         {"map_item_res", call("MapItemRes::init()")},
         {"unit_res", call("UnitRes::init()")},
-        {"model_head_body_res, model_res", {"ModelHeadBodyRes::init()", "ModelRes::init()"}},
-        {"unit_name_res", call("UnitNameRes::init()")},
         {"staff_res", call("StaffRes::init()")},
-        {"city_res", call("CityRes::init()")},
         {"car_res", call("CarRes::init()")},
         {"land_tex_res", call("LandTexRes::init()")},
         {"traffic_light_res", call("TrafficLightRes::init()")},
@@ -353,13 +353,11 @@ std::map<std::string, Lines> load_calls() {
         {"cook_cont_name_res", call("CCNamRes::init()")},
         {"cook_cont_comp_name_res", call("CCCoNRes::init()")},
         {"perform_group_res", call("PerfGRes::init()")},
-        {"city_file_array", call("CityFileArray::init()")},
         {"firm_file_array", call("FirmFileArray::init()")},
         {"mysterious_item_res", call("MysItRes::init()")},
         {"city_view", call("CityView::deactivate(0, 1)")}, // its init starts from a released view
         {"food_menu_interface", call("FdMenuIn::init()")},
         {"recipe_menu_interface", call("RecipeIn::init()")},
-        {"game_option_menu", call("GameOpti::init()")},
         {"beverage_panel", hidden_screen("BeverIn")},
         {"chef_assignment_panel", hidden_screen("ChefAss")},
         {"supplier_panel", hidden_screen("SuppList")},
@@ -390,7 +388,6 @@ std::map<std::string, Lines> load_calls() {
         {"report_report_panel", hidden_screen("RepoRepo")},
         {"report_goal_panel", hidden_screen("RepoGoal")},
         {"interior_panel", screen_at("InterIn", d.interior_x1, d.interior_y1, d.interior_w, d.interior_h)},
-        {"credits_screen", screen_at("Credits", 0, 0, d.width - 1, d.height - 1)},
         {"win_lose_screen", screen_at("WinLosIn", d.result_x1, d.result_y1, d.result_w, d.result_h)},
         {"cook_cont_reg_panel", hidden_screen("CCRegIn")},
         {"cook_cont_cs_panel", hidden_screen("CCcksIn")},
@@ -403,7 +400,6 @@ std::map<std::string, Lines> load_calls() {
         {"cc_mini_game5_panel", hidden_screen("CCMGame5")},
         {"tile_game_panel", hidden_screen("TileGameIn")},
         {"tile_game_win_lose_panel", hidden_screen("TileWinLos")},
-        {"sand_box_panel", full_screen("SandBoxP")},
         {"offer_favor_food_panel", full_screen("OfferFd")},
         {"customer_dialog_panel", full_screen("Cust4Dlg")},
         {"customer_dialog_select_chef_panel", full_screen("Cust4Sel")},
@@ -425,7 +421,7 @@ const std::vector<Lines> release_calls = {
     {}, // main menu, campaign book, cinematics, pop-ups
     call("FdMenuIn::deinit()"),
     call("RecipeIn::deinit()"),
-    call("GameOpti::deinit()"),
+    {},
     {},
     call("BeverIn::destroy()"),
     call("ChefAss::destroy()"),
@@ -444,7 +440,7 @@ const std::vector<Lines> release_calls = {
     call("CloseIn::destroy()"),
     call("TipsIn::destroy()"),
     call("WinLosIn::destroy()"),
-    call("Credits::destroy()"),
+    {},
     {},
     call("InterIn::destroy()"),
     call("BIngreIn::destroy()"),
@@ -474,7 +470,7 @@ const std::vector<Lines> release_calls = {
     call("TileGameIn::destroy()"),
     call("TileWinLos::destroy()"),
     call("TileGame::deinit()"),
-    call("SandBoxP::destroy()"),
+    {},
     call("OfferFd::destroy()"),
     call("Cust4Sel::destroy()"),
     call("Cust4Dlg::destroy()"),
@@ -486,7 +482,7 @@ const std::vector<Lines> release_calls = {
     {},
     {}, // test scene, sound, video
     {},
-    {"ModelRes::deinit()", "ModelHeadBodyRes::deinit()"},
+    {},
     call("UnitRes::deinit()"),
     {},
     call("ItemRes::deinit()"),
@@ -494,8 +490,8 @@ const std::vector<Lines> release_calls = {
     call("MapItemRes::deinit()"),
     {},
     {},
-    call("RecipeRes::deinit()"),
-    call("IngreRes::deinit()"),
+    {},
+    {},
     {},
     call("StaffRes::deinit()"),
     {},
@@ -505,7 +501,7 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
-    call("CityRes::deinit()"),
+    {},
     {},
     call("DecorRes::deinit()"),
     {},
@@ -520,8 +516,8 @@ const std::vector<Lines> release_calls = {
     call("StreetLightRes::deinit()"),
     call("TrafficLightRes::deinit()"),
     {},
-    call("RoadRes::deinit()"),
-    call("RoadRes2::deinit()"),
+    {},
+    {},
     {},
     call("OpinRes::deinit()"),
     call("FurniRes::deinit()"),
@@ -541,7 +537,7 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
-    call("UnitNameRes::deinit()"),
+    {},
     {},
     call("PerfGRes::deinit()"),
     {},
@@ -549,7 +545,7 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     call("FirmFileArray::deinit()"),
-    call("CityFileArray::deinit()"),
+    {},
     {},
 };
 
@@ -636,6 +632,14 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(firm_res.info_loaded, 1);
     EXPECT_GT(floor_texture_res.rec_count, 0);
     EXPECT_EQ(food_menu_bg_res.count, 2);
+    // The owners that are real show their load by their state.
+    EXPECT_GT(ingred_res.get_count(), 0);
+    EXPECT_GT(recipe_res.get_count(), 0);
+    EXPECT_GT(city_res.rec_count, 0);
+    EXPECT_EQ(model_head_body_res.loaded, 1);
+    EXPECT_EQ(model_res.loaded, 1);
+    EXPECT_EQ(unit_name_res.loaded, 1);
+    EXPECT_EQ(road_res_2.loaded, 1);
 
     call_log.start();
     cur_game.load_resources();
@@ -774,14 +778,14 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        call("FoodOrderArray::init()"),
                                        call("ItemArray::init()"),
                                        call("UnitArray::init()"),
-                                       call("CityArray::init()"),
+                                       {},
                                        call("InventoryArray::init()"),
                                        call("VisitorArray::init()"),
                                        call("WalkerArray::init()"),
                                        call("CarArray::load_tuning()"),
                                        call("FloorArray::init()"),
                                        call("CurveArray::init()"),
-                                       call("CityBoxArray::init()"),
+                                       {},
                                        call("FranchiseArray::init()"),
                                        call("FirmArray::init()"),
                                        call("GroupArray::init()"),
@@ -815,8 +819,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     call_log.start();
     cur_game.deinit_game();
     EXPECT_EQ(lines_with("step("), Lines(38, RELOADING));
-    const std::vector<Lines> ends = {{"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()",
-                                      "CityView::deactivate(1, 0)", "PlaceView::deactivate()"},
+    const std::vector<Lines> ends = {{"CityView::deactivate(1, 0)", "PlaceView::deactivate()"},
                                      {},
                                      {},
                                      call("MysteriousItemArray::deinit()"),
@@ -833,7 +836,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      call("FoodLiftArray::deinit()"),
                                      call("OpinionArray::deinit()"),
                                      call("LandTexArray::deinit()"),
-                                     call("CityBoxArray::deinit()"),
+                                     {},
                                      call("CurveArray::deinit()"),
                                      call("FloorArray::deinit()"),
                                      call("RoomArray::deinit()"),
@@ -856,7 +859,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      call("StaffRes::reset()"),
                                      // after the last step: the panels, the views again, and every city goes
                                      {"CityView::close_panels(1, 1, 1)", "PlaceView::close_panels()",
-                                      "CityView::deactivate(1, 1)", "CityArray::deinit()"}};
+                                      "CityView::deactivate(1, 1)"}};
     const std::vector<Lines> calls = lines_per_step(false);
     ASSERT_EQ(calls.size(), ends.size());
     for (size_t i = 0; i < ends.size(); ++i) {

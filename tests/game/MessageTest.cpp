@@ -50,11 +50,14 @@ protected:
             f->ai_firm = s == 3;
             firm_array.firms.push_back(f.get());
             occupier_array.occupiers.push_back({f.get(), int16_t(city_of[s - 1])});
-            cities[size_t(city_of[s - 1] - 1)]->firms.push_back(int16_t(s));
+            const int16_t site = int16_t(s);
+            cities[size_t(city_of[s - 1] - 1)]->firm_ids.add(&site);
             firms.push_back(std::move(f));
         }
-        for (auto& c : cities)
-            city_array.cities.push_back(c.get());
+        for (auto& c : cities) {
+            City* city = c.get();
+            city_array.cities.add(&city);
+        }
         game_time.day_no = 100;
         game_time.minutes = 600.5f;
     }
@@ -65,7 +68,7 @@ protected:
         game_event_sys.enabled = 1;
         game_event_sys.clear();
         firm_array.firms.clear();
-        city_array.cities.clear();
+        city_array.cities.clear(1);
         occupier_array.occupiers.clear();
     }
     static void set_types(std::initializer_list<TypeSpec> specs) {

@@ -6,6 +6,7 @@
 #include "core/CallLog.h"
 #include "game/GameEventSys.h"
 #include "interior/Place.h"
+#include "item/ModelRes.h"
 #include "item/UnitNameRes.h"
 #include "platform/MessageBox.h"
 #include "render/Light.h"
@@ -34,6 +35,7 @@ protected:
         place_view.decors.clear();
         unit_array.units.clear();
         unit_name_res.names.clear();
+        model_res.uniques.clear();
         city_view.camera_control = 0;
         bot_menu_bar.event_click_pending = 0;
         bot_menu_bar.current_event_unit = 0;
@@ -113,10 +115,11 @@ TEST_F(PlaceBuiltins, UnitNamesSplitAtTheFirstBlank) {
         last_call(
             "\"S\" { FUNC(\"add_unit\", \"MAN\", \"HEAD1\", \"BODY1\", 4, 5, 2, \"GUEST\", \"Bo Lin\") }"),
         "PlaceView::add_unit(0, 0, 0, 12, 4, 5, 2, GUEST, Bo Lin)");
-    const auto whole =
-        calls("\"S\" { FUNC(\"add_unit\", \"MAN\", \"WAITER\", \"\", 4, 5, 2, \"\", \"Ada\") }");
-    EXPECT_EQ(whole[1], "ModelRes::find_model(WAITER, 0)");
-    EXPECT_EQ(whole.back(), "PlaceView::add_unit(0, 0, 0, 13, 4, 5, 2, , Ada)");
+    // Without a body the head names a whole model, of any class when the class is unknown.
+    std::strcpy(model_res.uniques.emplace_back().model_name, "OTHER");
+    std::strcpy(model_res.uniques.emplace_back().model_name, "WAITER");
+    EXPECT_EQ(last_call("\"S\" { FUNC(\"add_unit\", \"MAN\", \"waiter\", \"\", 4, 5, 2, \"\", \"Ada\") }"),
+              "PlaceView::add_unit(0, 2, 0, 13, 4, 5, 2, , Ada)");
 }
 
 TEST_F(PlaceBuiltins, AdjustDecorTurnsOrMovesByArgumentTypeAndCount) {

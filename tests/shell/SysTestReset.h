@@ -24,13 +24,17 @@ inline void copy_cursor_files(const std::string& folder) {
          {"CURSOR.RES", "I_CURSOR.RES", "PAL_STD.RES", "texteff.res", "textctrl.res", "STD.SET",
           "INTERFAC.SET", "GAMEPLAY.RES", "PSCRIPT.RES", "CAMPAIGN1.RES", "CAMPAIGN2.RES",
           "SSCRIPT.RES", "CCSCRIPT.RES", "RANDCUST.RES", "CANIM.RES", "FSCRIPT.RES", "TILEGAME.RES",
-          "HELP.RES"})
+          "HELP.RES", "ROADLANE.RES"})
         fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing);
     for (const fs::directory_entry& e : fs::directory_iterator(from))
         if (e.path().extension() == ".TXR")
             fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing);
     // The interface textures: the fonts the start-up loads and the bitmap sets' textures.
     fs::copy(fs::path(MV_GAME_DIR) / "INT8X6", fs::path(folder) / "INT8X6",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // The unit models, which the model table requires at start.
+    fs::create_directories(fs::path(folder) / "MODEL" / "INTERIOR");
+    fs::copy(fs::path(MV_GAME_DIR) / "MODEL" / "INTERIOR" / "UNIT", fs::path(folder) / "MODEL" / "INTERIOR" / "UNIT",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::create_directories(fs::path(folder) / "SHADER");
     fs::copy_file(fs::path(MV_GAME_DIR) / "SHADER" / "vs20.res", fs::path(folder) / "SHADER" / "vs20.res",

@@ -1,0 +1,157 @@
+#pragma once
+// The network of path nodes and directed links on which walkers and cars move. Ids are
+// 1-based positions in the node and link lists and stay stable until `clear`; a node's links
+// and neighbours are parallel arrays (neighbour i is the other end of link i).
+#include "platform/math/MathTypes.h"
+#include "render/BoundBox.h"
+
+#include <cstdint>
+
+class DynArray;
+class File;
+class FileMem;
+class FileTxt;
+class NodePath;
+class PathNodeTree;
+struct PathLink;
+struct PathNode;
+
+// Only nodes read from the text form carry one; nothing in the game reads it.
+struct PathNodeExtra {
+    char code[9];
+    float heading;
+    float position[3];
+    uint8_t reserved[12];
+};
+
+// Per-node state of the route search; a token other than the running search's marks it unvisited.
+struct PathSearchState {
+    int32_t token;
+    PathNode* parent;
+    PathNode** dependants;
+    PathNode* next; // in the open or the closed list
+    D3DVECTOR point;
+    int16_t dependant_count;
+    int16_t dependant_capacity;
+    uint8_t closed;
+    int32_t g;
+    int32_t f;
+    int32_t h;
+};
+
+struct PathNode {
+    int32_t id;
+    D3DVECTOR position;
+    BoundBox bounds;
+    uint8_t node_type; // 0 "NORMAL"
+    uint8_t node_set;  // 0-19
+    int16_t link_count;
+    int16_t link_capacity;
+    PathLink** links;
+    PathNode** neighbours;
+    PathSearchState search;
+    float radius;
+    int32_t spawn_type; // RoadPointType
+    PathNodeExtra* extra;
+    int16_t owners[2]; // road piece ids, 0 unused
+
+    // Frees the adjacency, the extra record and the search's dependants; the node stays.
+    void release();
+    void set_owner(int32_t slot, int16_t road_piece_id) { owners[slot] = road_piece_id; }
+    PathLink* find_link_to(const PathNode* b) const;
+    // Adds a link and its far end, growing both arrays by 8 entries when full.
+    void attach(PathLink* link, PathNode* other);
+
+    void begin_search(int32_t token, PathNode* parent);
+    void set_search_parent(PathNode* parent);
+    void update_subtree();
+};
+
+struct PathLink {
+    int32_t id;
+    PathNode* from;
+    PathNode* to;
+    float length;
+    float width;
+    D3DVECTOR side;      // (-d.y, d.x, 0)
+    D3DVECTOR direction; // horizontal unit vector from -> to
+    uint8_t code;        // lane set number (99 always open)
+    int8_t signal_state; // 1 go, 0 stop, -1 caution
+    uint8_t occupancy;
+    int32_t intersection_id;
+    uint8_t intersection_slot; // holds the intersection's phase count
+
+    void leave() { --occupancy; }
+    int16_t common_owner() const;
+    // Direction and side vector from the two ends' positions; a zero horizontal span gives zeros.
+    void compute_direction();
+};
+
+// The running values of a nearest-node query, seeded by the caller.
+struct PathQuery {
+    float best_distance;
+    float best_gap;
+    PathNode* best_node;
+    PathLink* best_link;
+};
+
+class NodePathGraph {
+public:
+    static constexpr int32_t NODE_SET_COUNT = 20;
+
+    DynArray* node_list = nullptr;
+    DynArray* link_list = nullptr;
+    PathNodeTree* node_tree = nullptr;
+    uint8_t* node_set_flags = nullptr;
+    int32_t search_counter = 0;
+
+    NodePathGraph() = default;
+    NodePathGraph(const NodePathGraph&) = delete;
+    NodePathGraph& operator=(const NodePathGraph&) = delete;
+    ~NodePathGraph() { deinit(); }
+
+    void init();
+    void deinit();
+    void clear();
+
+    int32_t node_count() const;
+    int32_t link_count() const;
+    PathNode* get_node(int32_t id) const;
+    PathLink* get_link(int32_t id) const;
+    int32_t create_node();
+    int32_t create_link(PathNode* a, PathNode* b);
+    int32_t find_link_id(int32_t a, int32_t b) const;
+    int32_t get_node_position(int32_t id, float* x, float* y, float* z, int32_t* id_out) const;
+    PathNode* next_spawn_node(int32_t node_id, int32_t spawn_type) const;
+    void set_node_set_enabled(int32_t k, uint8_t flag);
+    // A node set outside the table (only a damaged file could make one) is never enabled.
+    bool is_set_enabled(int32_t set) const {
+        return node_set_flags && set >= 0 && set < NODE_SET_COUNT && node_set_flags[set] != 0;
+    }
+
+    int write(File* file);
+    // 1 on success; 0 on a damaged form, leaving the graph as `clear` would.
+    int read(File* file);
+    int read(FileMem* file);
+    int read_text(FileTxt* file);
+    int save_to_file(const char* file_name);
+
+    // Nearest-node queries over the node tree, built on the first query.
+    void build_tree();
+    void clear_tree();
+    int32_t find_nearest_node(const D3DVECTOR& p, float clearance, PathLink** link_out = nullptr);
+    int32_t find_nearest_node_within(const D3DVECTOR& p, float best_distance, float clearance);
+    void find_nearest_spawn_node(int32_t spawn_type, const D3DVECTOR& p, float best_distance, float best_gap,
+                                 PathNode** node_out, PathLink** link_out);
+
+    // Route search.
+    int find_path(const D3DVECTOR& start, const D3DVECTOR& target, NodePath& route, float width,
+                  int32_t limit, PathNode** last_node);
+    int search_route(PathNode* s, PathNode* g, int32_t token, NodePath& route, float width, int32_t limit);
+
+private:
+    template <class F> int read_form(F* file);
+    void make_lists(int32_t grow_step, int32_t capacity);
+};
+
+int32_t plan_distance(const D3DVECTOR& a, const D3DVECTOR& b);

@@ -1,0 +1,17 @@
+#pragma once
+// The unit action table and the story characters' models. Only their lookups stand here.
+#include "core/CallLog.h"
+
+#include <cstdint>
+
+// The index in the unit action table of the action of that name (any case); -1 when none.
+inline int32_t unit_action_index_by_name(const char* name) {
+    call_log.add("unit_action_index_by_name(%s)", name);
+    return -1;
+}
+
+// The story character a model name belongs to, 1-13; 0 for none.
+inline int32_t get_story_model_number(const char* model_name) {
+    call_log.add("get_story_model_number(%s)", model_name);
+    return 0;
+}
