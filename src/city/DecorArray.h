@@ -8,8 +8,9 @@
 
 class Decor;
 
-class DecorArray : public IdTable<Decor> {
+class DecorArray : public IdTable<Decor>, public StandIn {
 public:
+    DecorArray() : StandIn("DecorArray") {}
     // A new decor of the model for the city (`kind` 0: placed by the city file); null when none
     // could be made.
     Decor* add(int32_t city_id, int32_t kind, int32_t model_id) {

@@ -14,8 +14,9 @@ struct DecorInfo {
     float shadow_depth;
 };
 
-class DecorRes {
+class DecorRes : public StandIn {
 public:
+    DecorRes() : StandIn("DecorRes") {}
     void process() { call_log.add("DecorRes::process()"); }
     // The decor model of that name in the folder, loaded when absent; 0 when none.
     int32_t find_or_load(const char* folder, const char* name) {

@@ -12,8 +12,9 @@
 class Firm;
 struct RestaurantHours;
 
-class FirmArray {
+class FirmArray : public StandIn {
 public:
+    FirmArray() : StandIn("FirmArray") {}
     std::vector<Firm*> firms; // firm i at i - 1; null for an empty slot
 
     int32_t size() const { return int32_t(firms.size()); }

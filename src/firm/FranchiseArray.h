@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-class FranchiseArray {
+class FranchiseArray : public StandIn {
 public:
+    FranchiseArray() : StandIn("FranchiseArray") {}
     // One day of play covering that many calendar days.
     void new_day(int32_t days) { call_log.add("FranchiseArray::new_day(%d)", days); }
     void new_month() { call_log.add("FranchiseArray::new_month()"); }

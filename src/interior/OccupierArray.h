@@ -34,8 +34,9 @@ struct Occupier {
     EmptySpace* as_empty_space() const { return empty_space; }
 };
 
-class OccupierArray {
+class OccupierArray : public StandIn {
 public:
+    OccupierArray() : StandIn("OccupierArray") {}
     std::vector<Occupier> occupiers; // site n at n - 1
 
     int32_t size() const { return int32_t(occupiers.size()); }

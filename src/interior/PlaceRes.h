@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-class PlaceRes {
+class PlaceRes : public StandIn {
 public:
+    PlaceRes() : StandIn("PlaceRes") {}
     void process() { call_log.add("PlaceRes::process()"); }
     // The place kind of that name, 0 when none.
     int32_t find(const char* kind) const {

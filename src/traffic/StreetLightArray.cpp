@@ -4,7 +4,7 @@
 #include "city/CityArray.h"
 #include "traffic/StreetLight.h"
 
-StreetLightArray::StreetLightArray() = default;
+StreetLightArray::StreetLightArray() : StandIn("StreetLightArray") {}
 StreetLightArray::~StreetLightArray() = default;
 
 StreetLight* StreetLightArray::add(int32_t city_id) {

@@ -1,6 +1,7 @@
 #pragma once
 // The city's street lights, global `street_light_array`, numbered from 1. Only the look-up by
 // id and the adding of a light to a city stand here.
+#include "core/CallLog.h"
 #include "core/IdTable.h"
 
 #include <memory>
@@ -8,7 +9,7 @@
 
 class StreetLight;
 
-class StreetLightArray : public IdTable<StreetLight> {
+class StreetLightArray : public IdTable<StreetLight>, public StandIn {
 public:
     StreetLightArray();
     ~StreetLightArray();

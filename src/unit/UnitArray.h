@@ -1,14 +1,16 @@
 #pragma once
 // Every unit of the game, global `unit_array`, numbered from 1; an empty slot is null. Only
 // the count and the lookup stand here; the array does not own what it is given.
+#include "core/CallLog.h"
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class Unit;
 
-class UnitArray {
+class UnitArray : public StandIn {
 public:
+    UnitArray() : StandIn("UnitArray") {}
     std::vector<Unit*> units;
 
     int32_t size() const { return static_cast<int32_t>(units.size()); }

@@ -3,6 +3,18 @@
 #include "core/CallLog.h"
 #include "scene/ActorArray.h"
 
+void base_view_init() {
+    base_view_deinit();
+    base_view_actors = new ActorArray;
+}
+
+void base_view_deinit() {
+    if (!base_view_actors) return;
+    base_view_actors->clear();
+    delete base_view_actors;
+    base_view_actors = nullptr;
+}
+
 Actor* BaseView::get_actor(int32_t slot) {
     return base_view_actors ? base_view_actors->get_actor(slot) : nullptr;
 }

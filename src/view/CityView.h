@@ -10,6 +10,8 @@
 #include <cstdint>
 
 class View3D;
+class Scene;
+struct ViewCamera;
 class Firm;
 class PlaceBuilding;
 class City;
@@ -22,7 +24,11 @@ class CityView : public BaseView {
 public:
     CityView() : BaseView("CityView") {}
 
-    View3D* view3d = nullptr;
+    View3D* view3d = nullptr;             // owned, from init to deinit
+    Scene* own_scene = nullptr;           // owned: what the view shows while no city gives a scene
+    ViewCamera* default_camera = nullptr; // from the DEF_CAM tuning
+    uint8_t mouse_camera_enabled = 0;
+    uint8_t active = 0;
     City* shown_city = nullptr;
     uint8_t entered = 0;
     uint8_t draws_deferred = 0; // the 3D view is drawn after the interface
@@ -54,6 +60,13 @@ public:
 
     // What `restore_state_from_place` answers: non-zero when it set the game speed itself.
     int32_t restore_result = 0;
+
+    // With the resources: the 3D view, its default camera, viewport and ranges; and its release.
+    void init();
+    void deinit();
+    // The near plane and the far distances of the play and the editor modes, read once.
+    static inline float near_clip = 0, far_clip = 0, editor_near_clip = 0, editor_far_clip = 0;
+    static inline uint8_t clip_read = 0;
 
     Firm* get_selected_firm() const { return selected_firm; }
     // The city shown, or null.
