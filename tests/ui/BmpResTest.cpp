@@ -145,7 +145,7 @@ TEST_F(BmpSets, TheCacheIsUsedOnlyWhileCurrentAndWhole) {
 }
 
 TEST_F(BmpSets, ADamagedCacheWhoseNamesFillTheirFieldsGivesNamesThatEndThere) {
-    const std::vector<uint8_t> cache = read(std::string(MV_TEST_FIXTURES) + "/damaged/bmpres/unterminated-names.bin");
+    const std::vector<uint8_t> cache = read((std::string(MV_TEST_FIXTURES) + "/damaged/bmpres/unterminated-names.bin").c_str());
     ASSERT_EQ(cache.size(), size_t(BmpRes::HEADER_SIZE) + 2 * sizeof(BmpEntry));
     write("RESOURCE/BMP_PANEL.BIN", cache);
     set_time("RESOURCE/BMP_PANEL.BIN", 10);
