@@ -1,6 +1,7 @@
 // The sound manager on the loopback device: the channel search, one-shot effects, sounds of
 // animated actors, the two ambience loops, voice clips, music cues, volumes, and what the
 // player hears in the rendered mix.
+#include "support/TestPaths.h"
 #include "item/ItemFill.h"
 #include "AudioTestSupport.h"
 #include "MusicTestSupport.h"

@@ -1,4 +1,5 @@
 // The city table, the list of city files, the city array and the city boxes.
+#include "support/TestPaths.h"
 #include "CityFixture.h"
 
 #include "../tables/TableFixture.h"

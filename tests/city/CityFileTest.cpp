@@ -1,5 +1,6 @@
 // The city map file: the version 33 writer and reader, the older versions, the decor model
 // resolution with its file dialog, and damaged files.
+#include "support/TestPaths.h"
 #include "CityFixture.h"
 
 #include "city/City.h"

@@ -1,5 +1,6 @@
 // The game's load, release, live-data reset and end orders on the sample game folder, the
 // phase flags that make each run once, and a load stopped by a missing file.
+#include "support/TestPaths.h"
 #include "audio/MusicTestSupport.h"
 #include "audio/Sound3d.h"
 #include "audio/SoundRes.h"

@@ -1,5 +1,6 @@
 // The game clock and calendar: the speed of the minutes, the day, month and year changes and
 // where they fan out, the calendar steps and the night skip.
+#include "support/TestPaths.h"
 #include "core/CallLog.h"
 #include "core/DateInfo.h"
 #include "game/EconomyIndex.h"

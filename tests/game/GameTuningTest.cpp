@@ -1,5 +1,6 @@
 // The game's tuning load: the resource, then the unit constants, the firm constants and the
 // staff constants, in that order; freeing the resource keeps the constants.
+#include "support/TestPaths.h"
 #include "core/CallLog.h"
 #include "core/ErrorReport.h"
 #include "core/FileTestDir.h"

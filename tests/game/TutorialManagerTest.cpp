@@ -2,6 +2,7 @@
 // a box is open, its two size bounds, a file cut short or missing), placing the panel on a
 // box, stepping, and the start and end actions of the tutorials with what they reach: the
 // option menu's saving, the restaurant selection, a chef's inventory, campaign variables.
+#include "support/TestPaths.h"
 #include "contest/CCRegIn.h"
 #include "core/CallLog.h"
 #include "core/ErrorReport.h"

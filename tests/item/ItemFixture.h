@@ -2,6 +2,7 @@
 // A scratch game folder with the item tables: the sample classes and types, the room, shadow
 // and firm kinds they link to, and an ITEM table of the test's rows, with a model file for
 // every row, a layout archive and an empty particle-script archive.
+#include "support/TestPaths.h"
 #include "tables/TableFixture.h"
 
 #include "core/ErrorReport.h"

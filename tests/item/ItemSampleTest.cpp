@@ -1,6 +1,7 @@
 // The sample item tables in the game folder: they load as the game loads them, every name the
 // other sample tables give resolves to an item, every grid in the layout archive fits its item,
 // and no seat lacks the use spot that seating relies on.
+#include "support/TestPaths.h"
 #include "core/ErrorReport.h"
 #include "core/GameSet.h"
 #include "core/ResLx.h"

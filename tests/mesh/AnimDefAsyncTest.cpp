@@ -1,6 +1,7 @@
 // The animation set's other paths: the background load against the blocking one (sample
 // sets, their cache, damaged files), the load from two given files, the converter's command
 // line, key thinning, the cache writer read back by the cached load, bone names.
+#include "support/TestPaths.h"
 #include "AnimFileBytes.h"
 
 #include "core/AsyncFileMan.h"

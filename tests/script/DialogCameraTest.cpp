@@ -1,6 +1,7 @@
 // DIALOG and CAMERA calls of scripts reaching the conversation box, the script dialog box,
 // units and the views' cameras: the talk orders and the calming at the end of a line, the
 // choice list and its time-out, localisation, and camera flights by view and by restaurant.
+#include "support/TestPaths.h"
 #include "ScriptSupport.h"
 
 #include "core/CallLog.h"

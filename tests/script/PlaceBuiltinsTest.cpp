@@ -1,6 +1,7 @@
 // FUNC built-ins of a place's script: cell-type and direction texts, the split unit names,
 // decor moves and turns, lights, arrows and the click rules, reaching the place view's
 // services with the values the script gave.
+#include "support/TestPaths.h"
 #include "ScriptSupport.h"
 
 #include "core/CallLog.h"

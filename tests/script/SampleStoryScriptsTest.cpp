@@ -1,5 +1,6 @@
 // The sample story scripts of the built game folder (the kitchen step of the event pack and the
 // critic of the random-customer pack) compile and run their steps without a script error.
+#include "support/TestPaths.h"
 #include "ScriptSupport.h"
 
 #include "city/City.h"

@@ -2,6 +2,7 @@
 // restaurants founded with their 15 arguments (group 2 founds none), places, the company's
 // suppliers, performers and furniture suppliers, and recipes made known with their ingredient
 // amounts (x 20, at most 255).
+#include "support/TestPaths.h"
 #include "ScriptSupport.h"
 
 #include "city/City.h"

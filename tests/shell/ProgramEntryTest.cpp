@@ -1,5 +1,6 @@
 // The program's entry: command line, developer tools, saved-game folder, exit codes and
 // the single running copy.
+#include "support/TestPaths.h"
 #include "ProgramRun.h"
 #include "SysTestReset.h"
 #include "core/CallLog.h"

@@ -2,6 +2,7 @@
 // Whole runs of the program, each in a process of its own: a scratch user data folder and a
 // game folder with the files the start-up reads (and the waves the sound table plays) as the
 // current folder.
+#include "support/TestPaths.h"
 #include "SysTestReset.h"
 #include "core/FileTestDir.h"
 

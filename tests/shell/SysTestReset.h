@@ -1,6 +1,7 @@
 #pragma once
 // Puts the clocks, speed and mode fields of `sys` and the frame loop's globals back to the
 // state `Sys::init` leaves, so that each test starts from the same place.
+#include "support/TestPaths.h"
 #include "core/FrameRate.h"
 #include "core/Misc.h"
 #include "render/VideoConfig.h"

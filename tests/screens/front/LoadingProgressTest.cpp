@@ -1,6 +1,7 @@
 // The loading screen: steps while idle, the bar and present rules for a small and a large total,
 // the kinds without a bar and their fade, the full bar at the end, pixels read back; and the
 // start-up load of the sample game filling the bar exactly once.
+#include "support/TestPaths.h"
 #include "FrontFixture.h"
 #include "core/GameSet.h"
 #include "game/Game.h"
