@@ -14,8 +14,19 @@ class City {
 public:
     std::vector<Car*> cars;               // car i at i - 1
     std::vector<WalkerEmitter*> emitters; // emitter i at i - 1; not owned
-    std::vector<int16_t> firms;           // its restaurants' positions in `firm_array`
     int16_t city_id = 0;                  // its record in `city_res`
+    int16_t width = 0, height = 0;        // cells of its grid
+    // Occupier recnos of what stands on it (a firm is in both the building and the firm list).
+    std::vector<int16_t> place_building_ids;
+    std::vector<int16_t> building_ids;
+    std::vector<int16_t> firm_ids;
+    std::vector<int16_t> empty_space_ids;
+
+    // Marks and clears an occupier of `occupier_array` on the grid, and a road occupier of
+    // `road_occupier_array` on the road layer.
+    void occupy(int32_t occupier_recno);
+    void unoccupy(int32_t occupier_recno);
+    void occupy_road(int32_t road_occupier_recno);
 
     int32_t get_car_count() const { return int32_t(cars.size()); }
     // Car i, from 1, or null.

@@ -21,9 +21,11 @@ public:
         return 0;
     }
     // The name of that city's record, or null when it has none.
-    const char* name_of(const City*) const {
-        call_log.add("CityRes::name_of()");
-        return nullptr;
+    const char* name_of(const City* city) const;
+    // The land-price factor of city record n; 1 until the table is read.
+    float get_land_price_factor(int32_t n) const {
+        call_log.add("CityRes::get_land_price_factor(%d)", n);
+        return 1.0f;
     }
 };
 

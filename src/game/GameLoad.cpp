@@ -17,6 +17,8 @@
 #include "game/TipsRes.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
+#include "firm/FirmArray.h"
+#include "interior/OccupierArray.h"
 #include "interior/Place.h"
 #include "item/ItemScreen.h"
 #include "mesh/BoneNameRes.h"
@@ -501,7 +503,7 @@ const Action INIT_GAME_DATA_STEPS[] = {
     nullptr, // curves
     nullptr, // city boxes
     nullptr, // franchises
-    nullptr, // firms
+    [] { firm_array.init(); },
     nullptr, // groups
     nullptr, // the two occupier arrays
     nullptr, // rooms
@@ -532,9 +534,12 @@ const Action DEINIT_GAME_STEPS[] = {
     nullptr, // traffic lights
     nullptr, // street lights
     nullptr, // decor
-    nullptr, // both occupier arrays
+    [] {
+        occupier_array.free_all();
+        road_occupier_array.free_all();
+    },
     nullptr, // groups
-    nullptr, // firms
+    [] { firm_array.deinit(); },
     nullptr, // franchises
     nullptr, // firm upgrade items
     nullptr, // food lifts

@@ -90,7 +90,7 @@ void learn_staff_recipes(const StaffInfo& info) {
 }
 
 int32_t firm_site(const Firm* firm) {
-    return firm ? firm->site_id : 0;
+    return firm ? firm->recno : 0;
 }
 
 // The celebrity reasons and the message each posts; compared exactly.
@@ -456,9 +456,9 @@ int32_t random_player_firm(int32_t city_number) {
     int32_t n = start;
     do {
         const Firm* firm = firm_array.get_firm(n);
-        if (firm && firm->group_id == 1 &&
-            std::find(city->firms.begin(), city->firms.end(), int16_t(n)) != city->firms.end())
-            return n;
+        if (firm && firm->group_recno == 1 &&
+            std::find(city->firm_ids.begin(), city->firm_ids.end(), firm->recno) != city->firm_ids.end())
+            return firm->recno;
         n = n % count + 1;
     } while (n != start);
     return 0;

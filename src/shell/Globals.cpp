@@ -507,11 +507,17 @@ char crash_report_details[129] = {};
 #include "traffic/VisitorArray.h"
 EconomyIndex economy_index;
 MessageQueue message_queue;
+#include "firm/FirmTuning.h"
+FirmTuning firm_tuning;
 FirmArray firm_array;
 FranchiseArray franchise_array;
 GroupArray group_array;
 FoodMenuArray food_menu_array;
 VisitorArray visitor_array;
+#include "food/FoodOrderArray.h"
+FoodOrderArray food_order_array;
+#include "traffic/WalkerArray.h"
+WalkerArray walker_array;
 DialogTextRes dialog_text_res;
 // The goal kinds and the awards, and the awards won in the running game
 EndCondRes end_cond_res;
@@ -575,6 +581,10 @@ CampaignRes campaign_res;
 CityArray city_array;
 FirmFileArray firm_file_array;
 OpinionArray opinion_array;
+#include "food/FoodLiftArray.h"
+FoodLiftArray food_lift_array;
+#include "item/PerformGroupArray.h"
+PerformGroupArray perform_group_array;
 PopRank pop_rank;
 RandCust rand_cust;
 RecipeArray recipe_array;
@@ -612,6 +622,7 @@ BmpRes dialog_system_res;
 #include "game/TipsRes.h"
 #include "interior/OccupierArray.h"
 OccupierArray occupier_array;
+OccupierArray road_occupier_array;
 MessageRes message_res;
 MessageArray message_array;
 GameEventSys game_event_sys;

@@ -3,6 +3,7 @@
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "interior/OccupierArray.h"
 #include "script/DialogSystem.h"
 #include "scene/View3D.h"
 #include "screens/front/MainMenu.h"
@@ -18,7 +19,9 @@
 #include "game/Help.h"
 #include "game/MessageQueue.h"
 
-void CityView::refresh(int32_t) {}
+void CityView::refresh(int32_t kinds) {
+    call_log.add("CityView::refresh(%d)", kinds);
+}
 
 namespace {
 constexpr uint32_t CLEAR_COLOUR = 0xFF000000;
@@ -137,15 +140,10 @@ void CityView::frame_restaurant(const char* name) {
 }
 
 void CityView::focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2) {
-    call_log.add("CityView::focus_on_occupier(%d, %d, %d)", firm ? int(firm->restaurant_name_id) : 0, flag_1,
-                 flag_2);
+    call_log.add("CityView::focus_on_occupier(%d, %d, %d)", firm ? int(firm->name_id) : 0, flag_1, flag_2);
 }
 
 void CityView::select_occupier(int32_t site, int32_t floor) {
     call_log.add("CityView::select_occupier(%d, %d)", site, floor);
-    for (Firm* firm : firm_array.firms)
-        if (firm && firm->site_id == site) {
-            selected_firm = firm;
-            return;
-        }
+    if (Firm* firm = firm_of(occupier_array.get(site))) selected_firm = firm;
 }
