@@ -14,4 +14,5 @@ void Floor::remove_unit(int32_t n) {
     if (!unit) return;
     if (unit->firm) unit->firm->remove_unit_from_list(unit_recno);
     unit_array.units[size_t(unit_recno - 1)] = nullptr;
+    ++unit_array.freed_count;
 }

@@ -47,6 +47,7 @@ protected:
         forget_test_firms();
         floor_array.floors.clear();
         unit_array.units.clear();
+        unit_array.freed_count = 0;
         item_array.items.clear();
         food_order_array.clear();
         perform_group_array.clear();
