@@ -204,7 +204,10 @@ int32_t OccupierArray::demolish_firm(int32_t recno) {
     const int32_t site = add_empty_space(city, cx, cy, cz, heading, width, height, view);
     EmptySpace* space = get(site)->as_empty_space();
     space->road_name_id = road;
-    space->sale_type = state;
+    // A computer-run restaurant's byte (255) names no offer: such a site is not for sale.
+    space->sale_type = state >= EmptySpace::NOT_FOR_SALE && state <= EmptySpace::FOR_SALE
+                           ? state
+                           : uint8_t(EmptySpace::NOT_FOR_SALE);
     return site;
 }
 

@@ -58,6 +58,7 @@ void CityView::process() {
 void CityView::process_world() {
     call_log.add("CityView::process_world()");
     message_queue.process();
+    firm_array.process();
 }
 
 // The city (over the clear colour while there is none), then the screens in the three layer

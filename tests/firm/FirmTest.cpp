@@ -169,3 +169,16 @@ TEST(FirmTuningValues, ASampleCapAbove127EndsTheLoadNamingTheKey) {
     EXPECT_EXIT(load_with_cap("128"), ::testing::ExitedWithCode(254),
                 "GAMEPLAY.RES: the tuning value MCOUNTER of section GAMEPLAY is 128, above 127");
 }
+
+TEST(FirmScript, TheStatisticsScriptLoadsFromItsTextAndRunsWhenAsked) {
+    Firm f;
+    f.recno = 2;
+    call_log.start();
+    f.attach_script("AIGRILL", 0);
+    f.attach_script("AIFORK", 1);
+    f.run_script();
+    call_log.stop();
+    EXPECT_EQ(call_log.lines(),
+              (std::vector<std::string>{"AiFirmScript::load(AIGRILL.TXT)", "AiFirmScript::load(AIFORK.TXT)",
+                                        "AiFirmScript::apply(AIFORK)", "AiFirmScript::apply(AIFORK)"}));
+}

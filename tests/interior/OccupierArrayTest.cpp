@@ -177,6 +177,11 @@ TEST_F(Arrays, DemolishingLeavesAVacantSiteWithTheStreetAndTheSaleType) {
     EXPECT_EQ(space->get_width(), 2);
     EXPECT_TRUE(holds(town.empty_space_ids, site));
     EXPECT_FALSE(holds(town.firm_ids, recno));
+
+    // A computer-run restaurant's state byte is no offer: its site is not for sale.
+    const int32_t rival_site = occupier_array.demolish_firm(
+        occupier_array.add_firm(1, 3000, 3000, 0, 0, 1, 1, 1, 2, 3, 0, 1, "Green Fork", 0, 0, 0));
+    EXPECT_EQ(occupier_array.get(rival_site)->as_empty_space()->sale_type, EmptySpace::NOT_FOR_SALE);
 }
 
 TEST_F(Arrays, ANamedRestaurantOrOneWithAStoryChefStays) {
