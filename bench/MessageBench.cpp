@@ -58,13 +58,14 @@ static void MessageQueueWorldTick(benchmark::State& state) {
         f->occupier_type = OCCUPIER_FIRM;
         occupier_array.append(f.get());
         firm_array.add(f->recno);
-        city.firm_ids.push_back(int16_t(s));
+        id_list_add(city.firm_ids, f->recno);
         message_res.add_firm_message(OPINION_TYPE, s, f->get_name());
         for (int m = 2; m <= MESSAGES; ++m)
             message_res.add_firm_message(1 + m % 4, s, m, f->get_name());
         firms.push_back(std::move(f));
     }
-    city_array.cities.push_back(&city);
+    City* listed = &city;
+    city_array.cities.add(&listed);
 
     for (auto _ : state) {
         message_queue.set_expire_tick(1);
@@ -77,6 +78,6 @@ static void MessageQueueWorldTick(benchmark::State& state) {
     message_res.deinit();
     firm_array.deinit();
     occupier_array.slots.clear(); // the benchmark owns the firms
-    city_array.cities.clear();
+    city_array.cities.clear(1);
 }
 BENCHMARK(MessageQueueWorldTick)->Unit(benchmark::kMicrosecond);

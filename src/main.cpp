@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     // The game reads its data by paths relative to its data folder.
     if (!host_enter_game_folder()) {
         std::fprintf(stderr, "Morvanta 2: cannot enter the game data folder \"%s\".\n", host_game_folder().c_str());
-        return 0;
+        return EXIT_CODE_FAILED;
     }
     return win_main(argc, argv);
 }

@@ -1,29 +1,42 @@
 #pragma once
-// The cities of the game, global `city_array`, numbered from 1. Only the creating of a city from
-// its file and the list stand here; creating records its call and makes nothing.
-#include "core/CallLog.h"
+// Every live city, global `city_array`, numbered from 1; a city's `city_id` is its position.
+// Cities are made from a city file, from a table record or blank.
+#include "core/DynArrayB.h"
 
 #include <cstdint>
-#include <vector>
 
 class City;
+struct CityFileInfo;
 
 class CityArray {
 public:
-    std::vector<City*> cities; // city i at i - 1; not owned
+    DynArrayB cities{int32_t(sizeof(City*)), 10, 0, 0};
 
-    int32_t size() const { return int32_t(cities.size()); }
-    City* get_city(int32_t i) const { return i >= 1 && i <= size() ? cities[size_t(i - 1)] : nullptr; }
-    // A new city from its city file; null when none was made.
-    City* create_city(const char* city_file) {
-        call_log.add("CityArray::create_city(%s)", city_file);
-        return nullptr;
+    CityArray() = default;
+    CityArray(const CityArray&) = delete;
+    CityArray& operator=(const CityArray&) = delete;
+    ~CityArray() { deinit(); }
+
+    void init() {}
+    void process() {}
+    void deinit();
+
+    int32_t size() const { return cities.count; }
+    // City i, or null for an empty slot or an id outside the array.
+    City* get_city(int32_t i) const {
+        void* p = cities.get(i);
+        return p ? *static_cast<City**>(p) : nullptr;
     }
-    // The city of that name, or null.
-    City* find_city(const char* name) const {
-        call_log.add("CityArray::find_city(%s)", name);
-        return nullptr;
-    }
+
+    // A city for the bare file name of a city file (a scenario's map); its id.
+    int32_t create_city(const char* file_name);
+    // The city of that record from its city file; 0 when no file bears the record's name.
+    int32_t create_city_by_res(int32_t city_res_id);
+    int32_t create_blank_city(int32_t width, int32_t height);
+    int32_t add_city(int32_t width, int32_t height, int32_t city_res_id, const CityFileInfo* file_info);
+    void del_city(int32_t city_id);
+    // The last city whose record bears exactly that name; 0 when none.
+    int32_t find_by_res_name(const char* name) const;
 };
 
 extern CityArray city_array;

@@ -9,8 +9,9 @@
 class CCRegIn {
 public:
     void update() { call_log.add("CCRegIn::update()"); }
-    // Opens the registration for the place of that record number.
-    void open(int32_t place_recno) { call_log.add("CCRegIn::open(%d)", place_recno); }
+    // Opens the registration for the place of that record number; in the story campaign it
+    // starts the contest tutorial the first time.
+    void open(int32_t place_recno);
 
     // What the tutorial steps read: shown, its step (1 the information page over the city, 2
     // the team choice inside the place) and its buttons by help key ("CCS1Join", "CCS1Forg",

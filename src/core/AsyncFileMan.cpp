@@ -2,6 +2,7 @@
 
 #include "core/AsyncFile.h"
 #include "core/Misc.h"
+#include "core/ThreadSignalStack.h"
 
 #include <chrono>
 #include <cstdio>
@@ -186,6 +187,7 @@ void AsyncFileMan::take_next() {
 }
 
 void AsyncFileMan::worker_main() {
+    const ThreadSignalStack signal_stack;
     uint32_t busy_since = Misc::get_time();
     for (;;) {
         take_next();

@@ -50,8 +50,8 @@ public:
         for (int32_t c = city_array.size(); c >= 1; --c) {
             const City* city = city_array.get_city(c);
             if (!city) continue;
-            for (size_t f = city->firm_ids.size(); f >= 1; --f)
-                if (Firm* firm = firm_of(occupier_array.get(city->firm_ids[f - 1]))) use(firm);
+            for (int32_t f = city->get_firm_count(); f >= 1; --f)
+                if (Firm* firm = city->get_firm(f)) use(firm);
         }
     }
     // The opening hours and states of the player's restaurants of every city, cities and

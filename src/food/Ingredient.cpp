@@ -33,12 +33,13 @@ int32_t Ingredient::get_quality() const {
 float Ingredient::get_base_value(int32_t kind) const {
     if (kind != 1 && kind != 2) return 0.0f;
     if (ingredient_id < 1 || ingredient_id > ingred_res.get_count()) return 0.0f;
-    const IngredientInfo* info = ingred_res[ingredient_id];
+    const IngredientInfo* info = ingred_res.get_ingredient(ingredient_id);
     if (const SupplierOffer* offer = get_offer()) {
         if (kind == 1) return offer->price;
-        return info->values[0] != 0.0f ? offer->price * (info->values[2] / info->values[0]) : 0.0f;
+        return info->purchase_price != 0.0f ? offer->price * (info->recipe_price / info->purchase_price)
+                                            : 0.0f;
     }
-    return kind == 1 ? info->values[0] : info->values[2];
+    return kind == 1 ? info->purchase_price : info->recipe_price;
 }
 
 float Ingredient::get_unit_value(int32_t kind) const {

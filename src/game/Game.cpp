@@ -149,8 +149,9 @@ float two_digits(double x) {
 
 void Game::add_end_cond(int32_t cond_id, int32_t list, float target, int32_t int_param, float points,
                         int16_t restaurant) {
-    if (list < 0 || list > 1) return;
-    const int32_t kind = cond_id >= 1 && cond_id <= end_cond_res.rec_count ? end_cond_res[cond_id]->kind : 0;
+    // A kind the table lacks would be a goal that can never be met.
+    if (list < 0 || list > 1 || cond_id < 1 || cond_id > end_cond_res.rec_count) return;
+    const int32_t kind = end_cond_res[cond_id]->kind;
     const int32_t scaling = get_end_cond_scaling(kind);
     if (scaling) {
         const double factor =

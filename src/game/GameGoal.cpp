@@ -118,7 +118,7 @@ void Game::record_goal_history() {
     const bool front_shown = main_menu.is_visible() || select_campaign_panel.is_visible() ||
                              sand_box_panel.is_visible() || credits_screen.is_visible() ||
                              demo_screen.is_open;
-    if (!front_shown && !tutorial_id && !tutorial_state.tutorial_number) check_end(0);
+    if (!front_shown && !tutorial_state.tutorial_number) check_end(0);
     if (scenario_id == 0) rand_cust.next_month();
 }
 

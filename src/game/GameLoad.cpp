@@ -4,8 +4,14 @@
 // shows its text, so the loading screen's step counts stay the same.
 #include "audio/SoundMan.h"
 #include "audio/SoundRes.h"
+#include "city/CityArray.h"
+#include "city/CityBoxArray.h"
+#include "city/CityFileArray.h"
+#include "city/CityRes.h"
 #include "core/GameSet.h"
 #include "food/FoodLift.h"
+#include "food/IngreRes.h"
+#include "food/RecipeRes.h"
 #include "game/AwardArray.h"
 #include "game/CampaignRes.h"
 #include "game/CampaignVarArray.h"
@@ -114,8 +120,8 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"place_res", nullptr},
     {"decor_info_array", nullptr},
     {"s_date_res", [] { s_date_res.init(); }},
-    {"ingred_res", nullptr},
-    {"recipe_res", nullptr},
+    {"ingred_res", [] { ingred_res.init(); }},
+    {"recipe_res", [] { recipe_res.init(); }},
     {"beverage_res", [] { beverage_res.init(); }},
     {"room_res", [] { room_res.init(); }},
     {"shadow_res", [] { shadow_res.init(); }},
@@ -134,7 +140,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"unit_name_res", nullptr},
     {"staff_res", nullptr},
     {"advent_unit_res", [] { advent_unit_res.init(); }},
-    {"city_res", nullptr},
+    {"city_res", [] { city_res.init(); }},
     {"car_res", nullptr},
     {"message_res", [] { message_res.init(); }},
     {"end_cond_res", [] { end_cond_res.init(); }},
@@ -160,7 +166,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"food_menu_bg_res", [] { food_menu_bg_res.init(); }},
     {"sound_man", [] { sound_man.init(); }},
     {"game_file_array", nullptr},
-    {"city_file_array", nullptr},
+    {"city_file_array", [] { city_file_array.init(); }},
     {"firm_file_array", nullptr},
     {"mysterious_item_res", nullptr},
     {"BaseView", nullptr},
@@ -416,8 +422,8 @@ const ReleaseStep RELEASE_STEPS[] = {
     {nullptr, 28},                             // map_item_res
     {[] { room_res.deinit(); }, 18},           // room_res
     {[] { beverage_res.deinit(); }, 17},       // beverage_res
-    {nullptr, 16},                             // recipe_res
-    {nullptr, 15},                             // ingred_res
+    {[] { recipe_res.deinit(); }, 16},         // recipe_res
+    {[] { ingred_res.deinit(); }, 15},         // ingred_res
     {[] { advent_unit_res.deinit(); }, 34},    // advent_unit_res
     {nullptr, 33},                             // staff_res
     {[] { sound_res.deinit(); }, 51},          // sound_res
@@ -427,7 +433,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {[] { dialog_text_res.deinit(); }, 54},    // dialog_text_res
     {[] { campaign_res.deinit(); }, 39},       // campaign_res
     {[] { end_cond_res.deinit(); }, 38},       // end_cond_res
-    {nullptr, 35},                             // city_res
+    {[] { city_res.deinit(); }, 35},           // city_res
     {[] { s_date_res.deinit(); }, 14},         // s_date_res
     {nullptr, 13},                             // decor_info_array
     {[] { building_res.deinit(); }, 11},       // building_res
@@ -471,7 +477,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {[] { particle_emitter_res.free(); }, 3},  // particle_emitter_res
     {[] { script_res.deinit(); }, 2},          // script_res
     {nullptr, 62},                             // firm_file_array
-    {nullptr, 61},                             // city_file_array
+    {[] { city_file_array.deinit(); }, 61},    // city_file_array
     {nullptr, 60},                             // game_file_array
 };
 
@@ -494,14 +500,14 @@ const Action INIT_GAME_DATA_STEPS[] = {
     nullptr, // the firms' auxiliary records
     nullptr, // items
     nullptr, // units
-    nullptr, // cities
+    [] { city_array.init(); },
     nullptr, // inventory
     nullptr, // visitors
     nullptr, // walkers
     nullptr, // cars
     nullptr, // floors
     nullptr, // curves
-    nullptr, // city boxes
+    [] { city_box_array.init(); },
     nullptr, // franchises
     [] { firm_array.init(); },
     nullptr, // groups
@@ -545,7 +551,7 @@ const Action DEINIT_GAME_STEPS[] = {
     nullptr, // food lifts
     nullptr, // opinions
     nullptr, // land textures
-    nullptr, // city boxes
+    [] { city_box_array.deinit(); },
     nullptr, // curves
     nullptr, // floors
     nullptr, // rooms
@@ -684,6 +690,7 @@ void Game::deinit_game() {
     tutorial_state.set_finished();
     tutorial_state.free_boxes(); // which allows saving again
     city_view.deactivate(1, 1);
+    city_array.deinit();
     loading_progress.add_fade_step();
     in_game = 0;
 }

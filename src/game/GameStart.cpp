@@ -142,7 +142,7 @@ void Game::create_menu_cities() {
     const int32_t city_count = tuning_whole("MAINMENU", "numCity");
     City* first = nullptr;
     for (int32_t n = 0; n < city_count; ++n) {
-        City* city = city_array.create_city(map_name.c_str());
+        City* city = city_array.get_city(city_array.create_city(map_name.c_str()));
         if (!first) first = city;
     }
     // The title menu's city draws with its own distance; the menu puts these back on close.
@@ -152,8 +152,8 @@ void Game::create_menu_cities() {
     game_option.field_23 = 0;
     city_view.set_city(first);
     if (!first) return;
-    for (int16_t recno : first->firm_ids)
-        if (Firm* firm = firm_of(occupier_array.get(recno))) {
+    for (int32_t f = 1; f <= first->get_firm_count(); ++f)
+        if (Firm* firm = first->get_firm(f)) {
             firm->menu_city_byte = MENU_FIRM_BYTE;
             firm_upgrade_item_res.install_matching(firm);
         }
@@ -165,7 +165,7 @@ void Game::add_start_recipes() {
         const RecipeInfo* recipe = recipe_res.get_recipe(id);
         char path[320];
         std::snprintf(path, sizeof path, "%s%s.smo", "MODEL\\INTERIOR\\RECIPE\\",
-                      (recipe->model_name + "-H").c_str());
+                      (std::string(recipe->model_name()) + "-H").c_str());
         if (recipe->find_type(START_RECIPE_TYPE) || misc.is_file_exist(path))
             recipe_array.add_recipe(id, 1, 0);
     }
@@ -176,8 +176,8 @@ int32_t Game::create_emitter_visitors() {
     for (int32_t c = city_array.size(); c >= 1; --c) {
         City* city = city_array.get_city(c);
         if (!city) continue;
-        for (auto it = city->emitters.rbegin(); it != city->emitters.rend(); ++it) {
-            const WalkerEmitter* emitter = *it;
+        for (int32_t e = city->get_walker_emitter_count(); e >= 1; --e) {
+            const WalkerEmitter* emitter = city->get_walker_emitter(e);
             if (!emitter || emitter->kind != WalkerEmitter::KIND_VISITOR) continue;
             for (int32_t v = 0; v < emitter->visitor_count; ++v, ++made)
                 visitor_array.create_visitor(city, emitter->recno);
@@ -201,7 +201,8 @@ void Game::start_scenario() {
     game_event_id = 0;
     // 4: cities, without their sandbox-only buildings
     for (const std::string& file : r->cities)
-        if (City* city = city_array.create_city(file.c_str())) city->remove_sandbox_buildings();
+        if (City* city = city_array.get_city(city_array.create_city(file.c_str())))
+            city->remove_sandbox_buildings();
     // 5: places, searched from the last city
     for (const ScenarioEntry& entry : r->places) {
         const int32_t name_id = place_name_res.find(entry.key.c_str());
@@ -243,7 +244,7 @@ void Game::start_scenario() {
     for (const ScenarioEntry& view : r->views) {
         if (view.key == "City") {
             sys.set_mode(VIEW_MODE_CITY, 0);
-            city_view.set_city(city_array.find_city(view.value.c_str()));
+            city_view.set_city(city_array.get_city(city_array.find_by_res_name(view.value.c_str())));
             city_view.set_default_camera();
         } else if (view.key == "Place") {
             place_view.enter_place_by_name(view.value.c_str());

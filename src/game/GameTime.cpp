@@ -8,6 +8,7 @@
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
 #include "game/MessageQueue.h"
+#include "game/Tutorial.h"
 #include "scene/LightSys.h"
 #include "scene/View3D.h"
 #include "screens/front/Credits.h"
@@ -159,7 +160,7 @@ void GameTime::new_month() {
     economy_index.process_month();
     food_menu_array.next_month();
     visitor_array.next_month();
-    if (cur_game.game_result == 0 && cur_game.tutorial_id == 0) {
+    if (cur_game.game_result == 0 && !tutorial_state.tutorial_number) {
         end_of_month_report.prepare();
         end_of_month_report.open();
         if (cur_game.scenario_id != 0) win_lose_screen.open(0, WIN_LOSE_MONTHLY);

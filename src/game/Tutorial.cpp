@@ -6,6 +6,7 @@
 #include "firm/FirmArray.h"
 #include "food/IngreRes.h"
 #include "game/CampaignVarArray.h"
+#include "game/Game.h"
 #include "game/TutorialPanel.h"
 #include "game/TutorialSteps.h"
 #include "item/UnitNameRes.h"
@@ -333,4 +334,11 @@ void Tutorial::on_end() {
     default:
         break;
     }
+}
+
+void run_recorded_tutorial(int8_t n) {
+    if (!tutorial_state.disabled) tutorial_state.start(n);
+    cur_game.tutorial_id = n;
+    tutorial_panel.reset();
+    tutorial_panel.open();
 }

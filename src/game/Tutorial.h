@@ -71,3 +71,7 @@ private:
 };
 
 extern Tutorial tutorial_state;
+
+// Starts tutorial n (unless tutorials are disabled), records it as the game's tutorial and
+// opens the tutorial panel afresh.
+void run_recorded_tutorial(int8_t n);

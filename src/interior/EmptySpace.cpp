@@ -38,7 +38,7 @@ void EmptySpace::init(int32_t city, float px, float py, float pz, float heading,
 float EmptySpace::get_land_price() const {
     const SiteCostTuning& t = SiteCostTuning::get();
     const City* city = city_array.get_city(city_recno);
-    const float factor = city_res.get_land_price_factor(city ? city->city_id : 0);
+    const float factor = city_res.get_land_price_factor(city ? city->city_res_id : 0);
     return (float(cell_width) * land_value * float(cell_height) * t.land_per_unit +
             float(view_rating) * t.view_mult) *
            factor;

@@ -22,10 +22,10 @@
 
 namespace {
 // Removes the last entry equal to the recno.
-void drop_last(std::vector<int16_t>& list, int32_t recno) {
-    for (size_t i = list.size(); i-- > 0;)
-        if (list[i] == recno) {
-            list.erase(list.begin() + std::ptrdiff_t(i));
+void drop_last(DynArray& list, int32_t recno) {
+    for (int32_t i = list.count; i >= 1; --i)
+        if (id_list_at(list, i) == recno) {
+            list.remove_at(i);
             return;
         }
 }
@@ -53,7 +53,7 @@ int32_t OccupierArray::add_place_building(int32_t city, float px, float py, floa
     building->occupier_type = OCCUPIER_PLACE_BUILDING;
     City* c = city_array.get_city(city);
     if (c && place_res.occupies_cells(place_kind)) c->occupy(recno);
-    if (c) c->place_building_ids.push_back(int16_t(recno));
+    if (c) id_list_add(c->place_building_ids, recno);
     return recno;
 }
 
@@ -65,7 +65,7 @@ int32_t OccupierArray::add_building(int32_t city, float px, float py, float pz, 
     building->init(city, px, py, pz, heading, building_kind, floors, view_rating);
     if (City* c = city_array.get_city(city)) {
         c->occupy(recno);
-        c->building_ids.push_back(int16_t(recno));
+        id_list_add(c->building_ids, recno);
     }
     return recno;
 }
@@ -81,8 +81,8 @@ int32_t OccupierArray::add_firm(int32_t city, float px, float py, float pz, floa
     firm_array.add(recno);
     City* c = city_array.get_city(city);
     if (c) {
-        c->building_ids.push_back(int16_t(recno));
-        c->firm_ids.push_back(int16_t(recno));
+        id_list_add(c->building_ids, recno);
+        id_list_add(c->firm_ids, recno);
     }
     Group* owner = group_array.get_group(group);
     if (owner) owner->add_firm(recno);
@@ -117,7 +117,7 @@ int32_t OccupierArray::add_empty_space(int32_t city, float px, float py, float p
     space->occupier_type = OCCUPIER_EMPTY_SPACE;
     if (City* c = city_array.get_city(city)) {
         c->occupy(recno);
-        c->empty_space_ids.push_back(int16_t(recno));
+        id_list_add(c->empty_space_ids, recno);
     }
     return recno;
 }

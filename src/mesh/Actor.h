@@ -218,6 +218,9 @@ public:
     }
     float get_speed() const { return speed; }
     void select_planes_and_pose(View3D* view, int32_t pass, Plane*** list, int32_t* count, void** extra);
+    // The shadow part of the mesh, posed once per clock tick: the part (or the plane itself
+    // when it has none) and, without an animation set, the root node in `extra`.
+    void select_shadow_part(Plane** out, void** extra);
     void set_texture_animation(int32_t record, int32_t part);
     int32_t get_texture_animation(int32_t part) const;
     void reset_texture_animation();
@@ -243,6 +246,21 @@ public:
     // count > 0 sizes the part's sprite layer colour table (new entries zero); else frees it.
     void set_layer_tint_count(int32_t part, int32_t count);
     void set_layer_tint(int32_t part, int32_t index, const uint8_t entry[4]);
+    // Effect number (0 none) into the materials the effect's layers name (slot: a part,
+    // or 10 for all), also into the definition's materials; a control entry for them.
+    void set_texture_effect(int32_t effect, int32_t part);
+    void set_texture_control(int32_t entry);
+    // Outline stage modes: every material (on) or the slot's parts; off restores them.
+    void set_outline_mode(int32_t on);
+    void set_part_outline(int32_t on, int32_t part);
+    // The colour override of the outlined parts (white and off when none is outlined).
+    void set_part_colour(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, int32_t part);
+    // Part-built actors: cel-shaded materials with the "celshade" ramp in slot 1.
+    void set_cel_shading(int32_t on);
+    // Single definition: the named cube texture in the environment-mapped materials.
+    void set_environment_texture(const char* name, int32_t also_definition);
+    // Takes one argument and does nothing; kept for its callers to come.
+    void set_unused(int32_t value);
     void apply_shadow_levels(const View3D* view, Plane* p) const;
     void select_lights();
     // The order of the light selection: negative when a comes first.
@@ -287,6 +305,9 @@ private:
     void fade_step(bool far, bool shadow_view);
     // The mesh plane of the definition a plane of this actor was made from.
     const Plane* def_plane(int32_t part) const;
+    Plane* def_mesh(int32_t part) const;
+    // f(plane, part) for the instance plane, or the part planes the slot names (10 all).
+    template <typename F> void each_part_plane(int32_t part, F f);
     // The plane whose bone arrays the overrides work on; part-built actors share them.
     Plane* bone_plane() const;
     void bones_overridden();

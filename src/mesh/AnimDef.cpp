@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "core/FileMem.h"
 #include "core/Mem.h"
+#include "core/Misc.h"
 #include "core/ResLx.h"
 #include "mesh/BoneTree.h"
 #include "mesh/MeshRecordIn.h"
@@ -55,18 +56,18 @@ void damaged(const std::string& path) {
 } // namespace
 
 void AnimDef::load(const char* folder_in, const char* name_in) {
+    wait_for_pending_load();
     if (loaded) return;
     const std::string base = std::string(folder_in) + name_in;
-    const std::string a = base + ".AM2", t = base + ".AMT", b = base + ".AM3";
-    const int64_t a_time = loose_time(a);
-    if (!a_time && !in_directory(a)) {
+    const std::string a = base + ".AM2", t = base + ".AMT";
+    const int32_t choice = choose_file(folder_in, name_in, false);
+    if (choice < 0) {
         error_report.fatal("Error loading Animation : %1s", a.c_str());
         return;
     }
     if (!name[0] && std::strlen(name_in) < 32) std::strcpy(name, name_in);
     if (!folder[0] && std::strlen(folder_in) < 256) std::strcpy(folder, folder_in);
-    const int64_t t_time = loose_time(t), b_time = loose_time(b);
-    const bool cache = in_directory(t) || (t_time && t_time > a_time && (!b_time || t_time > b_time));
+    const bool cache = choice == 1;
     FileMem file;
     const std::string& path = cache ? t : a;
     const bool read = open_anim_file(file, path) && (cache ? read_amt(file) : read_am2(file));
@@ -74,6 +75,16 @@ void AnimDef::load(const char* folder_in, const char* name_in) {
     build_name_index();
     loaded = 2;
     if (load_bones(folder_in, name_in) && !cache) make_keys_relative();
+}
+
+int32_t AnimDef::choose_file(const char* folder_in, const char* name_in, bool both_members) {
+    const std::string base = std::string(folder_in) + name_in;
+    const std::string a = base + ".AM2", t = base + ".AMT", b = base + ".AM3";
+    const int64_t a_time = loose_time(a);
+    if (!a_time && !in_directory(a)) return -1;
+    const int64_t t_time = loose_time(t), b_time = loose_time(b);
+    const bool member = in_directory(t) && (!both_members || in_directory(b));
+    return member || (t_time && t_time > a_time && (!b_time || t_time > b_time)) ? 1 : 0;
 }
 
 void AnimDef::free_data() {
@@ -88,6 +99,7 @@ void AnimDef::free_data() {
 }
 
 void AnimDef::deinit() {
+    cancel_pending_load();
     // Also a set that was only read into (never marked loaded) gives its arrays back.
     delete bone_tree;
     bone_tree = nullptr;
@@ -116,41 +128,17 @@ bool AnimDef::read_records(MeshRecordIn& in) {
     return in.ok;
 }
 
-int32_t AnimDef::read_am2(FileMem& file) {
-    MeshRecordIn in(file);
+bool AnimDef::read_am2_head(MeshRecordIn& in) {
     track_count = in.i32();
     animation_count = in.i32();
     // Every track holds at least its key count.
-    const bool counts_ok = in.ok && track_count >= 0 && in.has_items(track_count, 4);
-    if (counts_ok && read_records(in)) {
-        tracks = static_cast<AnimTrack*>(mem_alloc_zero(sizeof(AnimTrack) * size_t(track_count) + 1));
-        for (int32_t i = 0; i < track_count && in.ok; ++i) {
-            AnimTrack& track = tracks[i];
-            const int32_t n = in.i32();
-            if (!in.has_items(n, 52)) break;
-            track.keys = grow_keys(track.keys, track.key_count, n);
-            for (int32_t k = 0; k < n; ++k) {
-                const float time = in.f32();
-                float v[12];
-                for (float& x : v)
-                    x = in.f32();
-                D3DMATRIX m = {};
-                for (int c = 0; c < 3; ++c)
-                    for (int r = 0; r < 4; ++r)
-                        m.m[r][c] = v[c * 4 + r];
-                m.m[3][3] = 1;
-                track.keys[track.key_count + k].set_from_matrix(time, m);
-            }
-            track.key_count += n;
-        }
-        if (in.ok && read_extensions(in)) return 1;
-    }
-    free_data();
-    return 0;
+    if (!in.ok || track_count < 0 || !in.has_items(track_count, 4) || !read_records(in)) return false;
+    tracks = static_cast<AnimTrack*>(mem_alloc_zero(sizeof(AnimTrack) * size_t(track_count) + 1));
+    reset_track_progress();
+    return true;
 }
 
-int32_t AnimDef::read_amt(FileMem& file) {
-    MeshRecordIn in(file);
+int32_t AnimDef::read_amt_head(MeshRecordIn& in) {
     track_count = in.i32();
     in.i32();
     keys_relative = in.i32();
@@ -158,29 +146,79 @@ int32_t AnimDef::read_amt(FileMem& file) {
     if (in.ok && animation_count == 0) {
         // A cache without animations is unusable: nothing more is read from it.
         track_count = 0;
-        return 1;
+        return 2;
     }
-    const bool counts_ok = in.ok && track_count >= 0 && in.has_items(track_count, 4);
-    if (counts_ok && read_records(in)) {
-        in.i16();
-        in.i32();
-        if (in.has_items(track_count, 4))
-            tracks = static_cast<AnimTrack*>(mem_alloc_zero(sizeof(AnimTrack) * size_t(track_count) + 1));
-        for (int32_t i = 0; i < track_count && in.ok; ++i) {
-            AnimTrack& track = tracks[i];
-            const int32_t n = in.i32();
-            if (!in.has_items(n, int64_t(sizeof(AnimKey)))) break;
-            track.keys = grow_keys(track.keys, track.key_count, n);
-            for (int32_t k = 0; k < n; ++k) {
-                AnimKey& key = track.keys[track.key_count + k];
-                key.time = in.f32();
-                key.rotation = {in.f32(), in.f32(), in.f32(), in.f32()};
-                key.translation = {in.f32(), in.f32(), in.f32()};
-            }
-            track.key_count += n;
+    if (!in.ok || track_count < 0 || !in.has_items(track_count, 4) || !read_records(in)) return 0;
+    in.i16();
+    in.i32();
+    if (!in.has_items(track_count, 4)) return 0;
+    tracks = static_cast<AnimTrack*>(mem_alloc_zero(sizeof(AnimTrack) * size_t(track_count) + 1));
+    reset_track_progress();
+    return 1;
+}
+
+void AnimDef::reset_track_progress() {
+    current_track = 0;
+    track_keys = -1;
+    keys_done = 0;
+}
+
+bool AnimDef::read_tracks(MeshRecordIn& in, bool cache, uint32_t start, bool budget) {
+    const int64_t key_size = cache ? int64_t(sizeof(AnimKey)) : 52;
+    while (current_track < track_count && in.ok) {
+        if (budget && Misc::get_time() - start >= TRACK_BUDGET_MS) return false;
+        AnimTrack& track = tracks[current_track];
+        if (track_keys < 0) {
+            track_keys = in.i32();
+            if (!in.has_items(track_keys, key_size)) return true;
+            track.keys = grow_keys(track.keys, track.key_count, track_keys);
+            keys_done = 0;
         }
-        if (in.ok && read_extensions(in)) return 1;
+        while (keys_done < track_keys) {
+            // Keys in bursts; a slice stops within a track when it runs long.
+            const int32_t burst =
+                budget ? std::min(KEY_BURST, track_keys - keys_done) : track_keys - keys_done;
+            for (int32_t k = 0; k < burst; ++k) {
+                AnimKey& key = track.keys[track.key_count + k];
+                if (cache) {
+                    key.time = in.f32();
+                    key.rotation = {in.f32(), in.f32(), in.f32(), in.f32()};
+                    key.translation = {in.f32(), in.f32(), in.f32()};
+                } else {
+                    const float time = in.f32();
+                    float v[12];
+                    for (float& x : v)
+                        x = in.f32();
+                    D3DMATRIX m = {};
+                    for (int c = 0; c < 3; ++c)
+                        for (int r = 0; r < 4; ++r)
+                            m.m[r][c] = v[c * 4 + r];
+                    m.m[3][3] = 1;
+                    key.set_from_matrix(time, m);
+                }
+            }
+            track.key_count += burst;
+            keys_done += burst;
+            if (budget && keys_done < track_keys && Misc::get_time() - start > TRACK_STOP_MS) return false;
+        }
+        ++current_track;
+        track_keys = -1;
     }
+    return true;
+}
+
+int32_t AnimDef::read_am2(FileMem& file) {
+    MeshRecordIn in(file);
+    if (read_am2_head(in) && read_tracks(in, false, 0, false) && in.ok && read_extensions(in)) return 1;
+    free_data();
+    return 0;
+}
+
+int32_t AnimDef::read_amt(FileMem& file) {
+    MeshRecordIn in(file);
+    const int32_t head = read_amt_head(in);
+    if (head == 2) return 1;
+    if (head == 1 && read_tracks(in, true, 0, false) && in.ok && read_extensions(in)) return 1;
     free_data();
     return 0;
 }
@@ -337,13 +375,18 @@ void AnimDef::convert_from(int32_t bone) {
 }
 
 void AnimDef::convert_bone(int32_t bone, int32_t parent) {
+    convert_bone_keys(bone, parent, 0, INT32_MAX);
+}
+
+void AnimDef::convert_bone_keys(int32_t bone, int32_t parent, int32_t first, int32_t end) {
     // Bones without a track, and parents without keys, keep their keys as read.
     if (parent < 0 || bone >= track_count || parent >= track_count) return;
     const AnimTrack& p = tracks[parent];
     AnimTrack& a = tracks[bone];
     if (p.key_count == 0) return;
+    // The parent pair depends only on the key's time, so a later burst finds it again.
     int32_t p0 = 0, p1 = p.key_count > 1 ? 1 : 0;
-    for (int32_t i = 0; i < a.key_count; ++i) {
+    for (int32_t i = first; i < a.key_count && i < end; ++i) {
         AnimKey& k = a.keys[i];
         while (k.time > p.keys[p1].time && p1 + 1 < p.key_count) {
             ++p0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class AsyncFile;
 class BoneTree;
 class FileMem;
 class MeshRecordIn;
@@ -56,6 +57,36 @@ public:
     AnimExtraRecord* extras = nullptr;
     AnimDef* subsets[MAX_SUBSETS] = {};
 
+    // The background load: the three reads, the position reached in the animation file,
+    // the track being read and the bones still to convert.
+    AsyncFile* am2_read = nullptr;
+    AsyncFile* amt_read = nullptr;
+    AsyncFile* am3_read = nullptr;
+    int32_t saved_position = 0;
+    int32_t current_track = 0;
+    int32_t track_keys = -1; // keys of the current track, -1 before its count is read
+    int32_t keys_done = 0;
+    int32_t* work_list = nullptr; // bones in the order of conversion
+    int32_t work_next = 0;
+    int32_t work_count = 0;
+    int32_t work_key = 0; // the next key of the bone being converted
+
+    // Background load states
+    enum : int8_t {
+        IDLE = 0,
+        START = 1,
+        AM2_WAIT = 3,
+        AM2_TRACKS = 4,
+        AM2_EXTENSIONS = 5,
+        AM3_WAIT = 6,
+        CONVERT = 7,
+        FINISH = 9,
+        AMT_WAIT = 13,
+        AMT_TRACKS = 14,
+        AMT_EXTENSIONS = 15,
+        AMT_BONES = 19
+    };
+
     AnimDef() = default;
     AnimDef(const AnimDef&) = delete;
     AnimDef& operator=(const AnimDef&) = delete;
@@ -86,18 +117,59 @@ public:
     int32_t read_am2(FileMem& file);
     int32_t read_amt(FileMem& file);
 
+    // The background load: load_async names the set, load_step advances it once per call
+    // (reads on the loader's thread, tracks and conversions in slices of about 2 ms) and
+    // is_idle tells when it is over. A name or folder already held, or too long, is fatal.
+    void load_async(const char* folder, const char* name);
+    void load_step();
+    bool is_idle() const { return load_state == IDLE; }
+    // Reads like the blocking load from the two given files (the bone file may be null);
+    // with header_only only the animation records. 0 when the animation file is damaged.
+    int32_t load_from_files(FileMem& am2, FileMem* am3, int32_t header_only);
+    // Drops the keys that interpolation reproduces (per track).
+    void thin_keys();
+    // Writes folder + name + ".AMT" in the cache layout; 0 when it cannot be written.
+    int32_t write_cache();
+    // Total memory of the bone keys, 32 bytes a key.
+    int32_t key_memory() const;
+    // Removes sub-set n (1-based); the later ones move down. 0 when there is no such sub-set.
+    int32_t remove_subset(int32_t n);
+
     // Samples one animation into the bone nodes and material colours of `mesh`.
     void compute_pose(Plane* mesh, int32_t animation, int16_t subset, float time, int32_t loop,
                       const int32_t* bone_map, AnimKey* blend_keys, float blend_time, AnimDef** cache_owner,
                       int32_t* key_cache);
 
 private:
+    static constexpr uint32_t TRACK_BUDGET_MS = 2;
+    static constexpr uint32_t TRACK_STOP_MS = 3;
+    static constexpr int32_t KEY_BURST = 256;
+    static constexpr int32_t CONVERT_BURST = 100;
+
+    bool read_am2_head(MeshRecordIn& in);
+    // 1 read, 2 a cache without animations (nothing more to read), 0 damaged.
+    int32_t read_amt_head(MeshRecordIn& in);
+    void reset_track_progress();
+    // Reads tracks from the current one on; with budget it stops after about 2 ms from
+    // start and answers false (not finished). A damaged track turns in.ok off.
+    bool read_tracks(MeshRecordIn& in, bool cache, uint32_t start, bool budget);
+    // -1 no animation file, 0 the animation file, 1 its cache (with both_members a cache
+    // in the directory counts only when the bone file is there too).
+    static int32_t choose_file(const char* folder, const char* name, bool both_members);
+    void wait_for_pending_load();
+    void cancel_pending_load();
+    void release_reads();
+    void step_tracks(AsyncFile* read, bool cache, int8_t next);
+    bool step_extensions(AsyncFile* read);
+    void build_work_list();
+    void add_to_work_list(int32_t bone);
     bool read_records(MeshRecordIn& in);
     bool read_extensions(MeshRecordIn& in);
     bool read_material_block(MeshRecordIn& in);
     void build_name_index();
     void free_data();
     void convert_bone(int32_t bone, int32_t parent);
+    void convert_bone_keys(int32_t bone, int32_t parent, int32_t first, int32_t end);
     void convert_from(int32_t bone);
     void sample_materials(Plane* mesh, float t);
 };

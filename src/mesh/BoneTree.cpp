@@ -131,3 +131,12 @@ void BoneTree::make_map(int32_t* map, int32_t map_len, const BoneTree& other) co
             map[i] = other.nodes[i].name_id ? find_bone(other.nodes[i].name_id) : NONE;
     }
 }
+
+const char* BoneTree::get_bone_name(int32_t i) const {
+    return bone_name_res.get_name(nodes[i].name_id);
+}
+
+int32_t BoneTree::find_bone_by_name(const char* name) const {
+    const int32_t id = name ? bone_name_res.find(name) : 0;
+    return id ? find_bone(id) : NONE;
+}

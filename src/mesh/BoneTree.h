@@ -45,6 +45,10 @@ public:
     int32_t get_prev_sibling(int32_t i) const { return nodes[i].prev_sibling; }
     // The smallest bone index with that name id, -999 when none.
     int32_t find_bone(int32_t id) const;
+    // The name of bone i's name id in `bone_name_res` (empty for an unnamed bone).
+    const char* get_bone_name(int32_t i) const;
+    // find_bone of the name's id; -999 for a name the table does not know.
+    int32_t find_bone_by_name(const char* name) const;
 
     // Called on a model's tree with an animation set's tree (other): whether the set's
     // tracks need a map onto this tree's bones.

@@ -55,6 +55,7 @@ Model::Model() {
 }
 
 Model::~Model() {
+    cancel_load();
     if (!loaded) return;
     bones_linked = 0;
     delete bone_tree;
@@ -89,6 +90,7 @@ void Model::set_name(const char* path, int32_t* first_level) {
 }
 
 void Model::load(const char* path, int32_t model_kind, int32_t allow_hw_skinning, int32_t level_flags) {
+    wait_for_pending_load();
     if (loaded) return;
     kind = int16_t(model_kind);
     int32_t first = 0;
@@ -159,10 +161,16 @@ void Model::load_static_model(const char* path, const char* base, const char* ex
 }
 
 Plane* Model::load_shadow_volume(const char* path, int32_t animated) {
+    FileMem file;
+    model_dir.open_file(file, path, 0);
+    return make_shadow_volume(file, animated);
+}
+
+Plane* Model::make_shadow_volume(FileMem& file, int32_t animated) {
     Plane* part = Plane::make_new(1, 0);
-    load_into(part, path, 0);
+    if (file.file_size() > 0) part->load_static(file, 0);
     if (part->material_count != 1)
-        error_report.show("Shadow volume model %s does not have exactly 1 material", path);
+        error_report.show("Shadow volume model %s does not have exactly 1 material", file.file_name);
     const bool two_sided = (sys3d.caps.stencil_caps & GFX_STENCILCAPS_TWOSIDED) != 0;
     make_shadow_volume_materials(part, animated && two_sided);
     part->set_changed(Plane::CHANGED_MATERIALS);
@@ -227,13 +235,17 @@ void Model::load_animated_model(const char* path, const char* base, const char* 
 }
 
 void Model::load_sprite_model(const char* path) {
-    mesh = Plane::make_new(1, 1);
     FileTxt text;
     int32_t size = 0;
     if (const uint8_t* bytes = model_dir.read_member(path, &size))
         text.file_open_mem(bytes, size);
     else
         text.file_open(path);
+    build_sprite(text);
+}
+
+void Model::build_sprite(FileTxt& text) {
+    mesh = Plane::make_new(1, 1);
     sprite = SpriteDef::load(text);
     if (sprite) {
         sprite->load_textures(0);
@@ -252,16 +264,22 @@ void Model::load_sprite_model(const char* path) {
 }
 
 void Model::load_instance(const char* path, int32_t model_kind, Plane* source) {
-    // Only static models take their bounds from shared geometry; skin and sprite data
-    // are not made by an instance.
-    if (loaded || model_kind != STATIC || !source) return;
+    wait_for_pending_load();
+    if (loaded || !source) return;
     kind = int16_t(model_kind);
     int32_t first = 0;
     set_name(path, &first);
     mesh = Plane::make_new(1, 0);
     mesh->init_instance(source, 1);
-    calc_bounds();
-    is_static = 1;
+    if (kind == STATIC) {
+        calc_bounds();
+        is_static = 1;
+    } else if (kind == ANIMATED) {
+        // No skin data is made for an instance: its bounds come from the shared vertices,
+        // so it is never culled as a point.
+        take_skin_bounds();
+        is_static = 0;
+    }
     loaded = 1;
 }
 
@@ -352,7 +370,10 @@ void Model::calc_bounds() {
 }
 
 void Model::take_skin_bounds() {
-    if (!skin) return;
+    if (!skin) {
+        calc_bounds();
+        return;
+    }
     bound_centre = skin->centre;
     bound_radius = skin->radius;
 }

@@ -7,9 +7,14 @@
 #include "render/BoundBox.h"
 
 #include <cstdint>
+#include <string>
 
+class AsyncFile;
 class BoneTree;
 class FileMem;
+class FileTxt;
+struct PlaneLoadState;
+struct StaticLoadState;
 class Plane;
 class SkinData;
 class SpriteDef;
@@ -35,6 +40,20 @@ public:
     BoneTree* bone_tree;
     int32_t bones_linked;
 
+    // The background load: the path, the reads of the five levels and of the two parts,
+    // the mesh and skin being filled and the readers' states.
+    char path[260];
+    AsyncFile* level_reads[5];
+    AsyncFile* part_s_read;
+    AsyncFile* part_v_read;
+    Plane* pending_mesh;
+    SkinData* pending_skin;
+    PlaneLoadState* animated_state;
+    StaticLoadState* static_state;
+    int16_t level_flags;
+    int8_t allow_hw_skinning;
+    int8_t levels_read;
+
     Model();
     ~Model();
     Model(const Model&) = delete;
@@ -43,12 +62,21 @@ public:
     // Blocking load of the file at path (folder, name, extension) and the companion files
     // level_flags allows. A missing main file ends the program.
     void load(const char* path, int32_t model_kind, int32_t allow_hw_skinning, int32_t level_flags);
-    // A model whose main mesh is a new instance of source; only static models are made so.
+    // A model whose main mesh is a new instance of source. An animated instance takes the
+    // bounds of the source's vertices (it has no skin data of its own).
     void load_instance(const char* path, int32_t model_kind, Plane* source);
     // Takes the plane over; bounds is null or centre x, y, z and radius.
     void init_from_plane(Plane* plane, const float* bounds);
 
     Plane* get_mesh() const;
+
+    // The background load of the same files: reads on the loader's thread, the mesh
+    // records a slice at a time, one state change per load_step. Nothing is loaded until
+    // is_idle() answers true again; cancel_load gives up what is pending.
+    void load_async(const char* path, int32_t model_kind, int32_t allow_hw_skinning, int32_t level_flags);
+    void load_step();
+    bool is_idle() const { return load_state == 0; }
+    void cancel_load();
 
     int32_t load_bone_tree(const char* path);
     int32_t read_bone_tree(FileMem& file);
@@ -66,6 +94,13 @@ private:
     void load_animated_model(const char* path, const char* base, const char* ext, int32_t first_level,
                              int32_t allow_hw_skinning, int32_t level_flags);
     void load_sprite_model(const char* path);
+    void build_sprite(FileTxt& text);
     Plane* load_shadow_volume(const char* path, int32_t animated);
+    Plane* make_shadow_volume(FileMem& file, int32_t animated);
+    void wait_for_pending_load();
+    // The companion file of the background load: level k (1-4), or the part "#S" / "#V".
+    std::string companion(int32_t k, const char* part) const;
+    void step_reader(int32_t level);
+    void finish_levels();
     void set_lod_params(int32_t levels_read);
 };

@@ -1,5 +1,6 @@
 #include "mesh/ModelDir.h"
 
+#include "core/AsyncFile.h"
 #include "core/FileMem.h"
 #include "core/ResLx.h"
 #include "core/StrPool.h"
@@ -270,4 +271,29 @@ bool ModelDir::file_exists(const char* path) const {
     if (find(path)) return true;
     struct stat st;
     return stat(resolve_game_path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+AsyncFile* ModelDir::start_read(const char* path) const {
+    const ModelEntry* e = find(path);
+    const char* dot = std::strrchr(path, '.');
+    const int32_t k = e && dot ? extension_number(dot) : 0;
+    AsyncFile* read = new AsyncFile;
+    bool named = false;
+    if (ResLx* archive = k ? get_archive(e->folder[k - 1]) : nullptr)
+        named = read->file_open_from_res_index(archive, e->member[k - 1]) != 0;
+    else if (file_exists(path) && std::strlen(path) <= size_t(AsyncFile::MAX_PATH_LEN))
+        named = read->file_open(path, 1) != 0;
+    if (!named) {
+        delete read;
+        return nullptr;
+    }
+    read->file_read(nullptr, 0, -1);
+    return read;
+}
+
+bool open_finished_read(FileMem& file, const AsyncFile* read, const char* path) {
+    if (!read || !read->done || read->error != AsyncFile::NO_ERROR || !read->buffer) return false;
+    file.file_open_mem(read->buffer, read->bytes_read, 0);
+    std::snprintf(file.file_name, sizeof file.file_name, "%s", path);
+    return true;
 }

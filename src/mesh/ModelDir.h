@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class AsyncFile;
 class FileMem;
 class ResLx;
 class StrPool;
@@ -81,6 +82,13 @@ public:
     int32_t open_file(FileMem& file, const char* path, int32_t show_error) const;
     // Whether the directory knows path or the loose file exists.
     bool file_exists(const char* path) const;
+    // Starts a background read of the member of path, else of the loose file, whole; null
+    // when neither exists. The caller owns the read (delete closes it).
+    AsyncFile* start_read(const char* path) const;
 };
+
+// A finished, good read as an in-memory file named path (the read keeps the bytes); false
+// while the read is on its way or when it failed.
+bool open_finished_read(FileMem& file, const AsyncFile* read, const char* path);
 
 extern ModelDir model_dir;

@@ -1,6 +1,5 @@
 #include "mesh/Plane.h"
 
-#include "core/CallLog.h"
 #include "core/ErrorReport.h"
 #include "core/Mem.h"
 #include "mesh/Actor.h"
@@ -730,8 +729,12 @@ int32_t Plane::get_stencil_mark() const {
 
 void Plane::set_draw_mode(int32_t mode) {
     draw_mode = mode;
+    if (mode == 1) {
+        prepare_mode_one();
+        prepare_mode_one_buffers();
+    }
 }
 
-void Plane::set_bump_mode(int32_t mode) {
-    call_log.add("Plane::set_bump_mode(%d)", mode);
-}
+// Draw mode 1 needs nothing prepared on this device layer.
+void Plane::prepare_mode_one() {}
+void Plane::prepare_mode_one_buffers() {}

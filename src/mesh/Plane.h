@@ -22,7 +22,9 @@ class Sector;
 class SkinData;
 class TransformNode;
 class View3D;
+struct PlaneLoadState;
 struct Segment;
+struct StaticLoadState;
 
 class Light;
 struct VertexLit;
@@ -207,9 +209,13 @@ public:
     Plane* get_part_v() const { return part_v; }
     void set_stencil_mark(int32_t value) { stencil_mark = value; }
     int32_t get_stencil_mark() const;
+    // Stores the draw mode (2 bump-environment frames); mode 1 runs its two preparation
+    // hooks, which have nothing to prepare.
     void set_draw_mode(int32_t mode);
-    // Bump-environment drawing of the plane: 0 off, 2 on.
-    void set_bump_mode(int32_t mode);
+    // Bump-environment drawing of the plane: 0 off, 2 on (the draw mode).
+    void set_bump_mode(int32_t mode) { set_draw_mode(mode); }
+    // A query kept for its callers to come: it always answers 0.
+    int32_t query_reserved() const { return 0; }
     bool is_glow() const { return flags_b & B_GLOW; }
     // Draws the reflection of material m's faces into the render-target texture and writes the
     // texture matrix that projects it; false when nothing was drawn.
@@ -273,6 +279,12 @@ public:
                           int32_t background_textures);
     // Reads one static mesh record: 1 read, 0 a damaged, foreign or refused record.
     int32_t load_static(FileMem& file, int32_t background_textures);
+    // The same reads a slice at a time (about 5 ms a call): 1 read, 0 damaged (with the
+    // message of the whole read), -1 not finished: call again with the file at the state's
+    // resume offset. Records of versions 0 and 50 are read whole in the first call.
+    int32_t load_animated_step(FileMem& file, SkinData* skin, PlaneLoadState& state,
+                               int32_t allow_hw_skinning, int32_t background_textures);
+    int32_t load_static_step(FileMem& file, StaticLoadState& state, int32_t background_textures);
     // Writes the plane as a version-50 static record: 1 written, 0 a failed write or a
     // plane without vertex-format-1 vertices.
     int32_t write_static(File& file);
@@ -299,6 +311,8 @@ public:
     }
 
 private:
+    void prepare_mode_one();
+    void prepare_mode_one_buffers();
     void construct(int8_t format, int8_t mode);
     void create_bones(int32_t n);
     void grow_materials(int32_t capacity);

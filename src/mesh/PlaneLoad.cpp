@@ -5,8 +5,13 @@
 #include "mesh/MeshRecordIn.h"
 #include "mesh/MeshTextureTable.h"
 #include "mesh/Plane.h"
+#include "mesh/PlaneLoadState.h"
+#include "core/Mem.h"
+#include "core/Misc.h"
 #include "render/VertexFormat.h"
+#include "shell/Sys.h"
 
+#include <new>
 #include <vector>
 
 bool mesh_record_room(const Plane& plane, int32_t w) {
@@ -156,4 +161,44 @@ bool mesh_read_v50_block(MeshRecordIn& in, Plane& plane, int32_t material, int32
         plane.set_face(fb + k, material, *vb + corners[size_t(k) * 3], *vb + corners[size_t(k) * 3 + 1],
                        *vb + corners[size_t(k) * 3 + 2]);
     return in.ok;
+}
+
+int32_t mesh_file_pos(FileMem& file) {
+    return file.file_pos();
+}
+
+uint32_t mesh_clock() {
+    return Misc::get_time();
+}
+
+void MeshLoadProgress::begin(Plane& plane, int32_t count) {
+    first_material = plane.add_materials(count);
+    free_indices();
+    texture_indices =
+        static_cast<int32_t*>(mem_alloc_zero(sizeof(int32_t) * size_t(count > 0 ? count : 0) + 1));
+    current_material = 0;
+}
+
+bool mesh_block_strip(MeshRecordIn& in, Plane& plane, const MeshLoadProgress& at) {
+    if (at.strip_length > 0 && !mesh_read_strip(in, plane, at.first_material + at.current_material,
+                                                at.strip_length, at.first_vertex, at.vertex_count))
+        return false;
+    sys.poll_input();
+    return true;
+}
+
+void MeshLoadProgress::free_indices() {
+    mem_del(texture_indices);
+}
+
+void PlaneLoadState::reset() {
+    free();
+    this->~PlaneLoadState();
+    new (this) PlaneLoadState();
+}
+
+void StaticLoadState::reset() {
+    free();
+    this->~StaticLoadState();
+    new (this) StaticLoadState();
 }

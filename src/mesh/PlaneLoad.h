@@ -39,6 +39,49 @@ int32_t mesh_read_body(Reader& r, FileMem& file, const MeshRecordIn& in, int32_t
     return ok && in.ok ? 1 : mesh_record_damaged(file, version);
 }
 
+// The file's position and the clock, for the time-sliced reads below.
+int32_t mesh_file_pos(FileMem& file);
+uint32_t mesh_clock();
+
+// The time-sliced read of a version-500/501 record from its current phase on: per material
+// its head, strip and vertices, each begun only within the budget from `start`, then `end`
+// (the texture table and what follows), begun within it too. 1 read, 0 damaged (with the
+// whole read's message), -1 out of time: the state's resume offset is where to go on.
+template <class State, class Reader>
+int32_t mesh_read_phases(Reader& r, MeshRecordIn& in, State& st, uint32_t start, uint32_t budget_ms) {
+    FileMem& file = in.file;
+    auto stop = [&](int32_t result) {
+        in.sync();
+        st.resume_offset = mesh_file_pos(file);
+        if (result == -1) return -1;
+        st.result = uint8_t(result);
+        st.phase = 0;
+        st.free();
+        return result ? 1 : mesh_record_damaged(file, st.version);
+    };
+    auto over = [&] { return mesh_clock() - start > budget_ms; };
+    const bool colours = st.version == 501;
+    while (st.phase >= 1 && st.phase <= 3) {
+        if (st.at.current_material >= st.material_count) {
+            st.phase = 4;
+            break;
+        }
+        if (over()) return stop(-1);
+        bool ok;
+        if (st.phase == 1) {
+            ok = r.v500_block_head(st, colours);
+        } else if (st.phase == 2) {
+            ok = r.v500_block_strip(st);
+        } else {
+            ok = r.v500_block_vertices(st, colours);
+            if (ok) ++st.at.current_material;
+        }
+        if (!ok) return stop(0);
+        st.phase = uint8_t(st.phase == 3 ? 1 : st.phase + 1);
+    }
+    if (over()) return stop(-1);
+    return stop(r.v500_end(st, st.background_textures != 0) && in.ok ? 1 : 0);
+}
 // The head and faces of a version-50 material block for `material`: counts, colours,
 // texture index, then the faces on the block's w new vertices (from vb); the vertices
 // themselves (vertex_size bytes each) are left to the caller. False when damaged.

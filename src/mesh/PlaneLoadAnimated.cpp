@@ -6,6 +6,8 @@
 #include "mesh/MeshTextureTable.h"
 #include "mesh/Plane.h"
 #include "mesh/PlaneLoad.h"
+#include "mesh/PlaneLoadState.h"
+#include "core/Misc.h"
 #include "mesh/SkinData.h"
 #include "render/Sys3D.h"
 #include "render/VertexFormat.h"
@@ -69,6 +71,13 @@ struct AnimatedRead {
     bool read_v0(bool background);
     bool read_v50(bool background);
     bool read_v500(bool colours_in_vertices, bool background);
+
+    // The steps of a version-500/501 record, shared by the whole and the time-sliced read.
+    bool v500_head(PlaneLoadState& st);
+    bool v500_block_head(PlaneLoadState& st, bool colours_in_vertices);
+    bool v500_block_strip(PlaneLoadState& st);
+    bool v500_block_vertices(PlaneLoadState& st, bool colours_in_vertices);
+    bool v500_end(PlaneLoadState& st, bool background);
 };
 
 bool AnimatedRead::read_v0(bool background) {
@@ -140,85 +149,157 @@ bool AnimatedRead::read_v50(bool background) {
     return true;
 }
 
-bool AnimatedRead::read_v500(bool colours_in_vertices, bool background) {
-    const int32_t m_count = in.i32(), t_count = in.i32();
-    in.i32();
-    const float cx = in.f32(), cy = in.f32(), cz = in.f32(), diameter = in.f32();
-    skin.centre = {cx, cy, cz};
-    skin.radius = diameter / 2;
+bool AnimatedRead::v500_head(PlaneLoadState& st) {
+    st.material_count = in.i32();
+    st.texture_count = in.i32();
+    st.unused_head = in.i32();
+    for (float& f : st.sphere)
+        f = in.f32();
+    skin.centre = {st.sphere[0], st.sphere[1], st.sphere[2]};
+    skin.radius = st.sphere[3] / 2;
     skin.bounds_given = 1;
-    if (!in.has_items(m_count, 8 + 64 + 4)) return false;
-    const int32_t mb = plane.add_materials(m_count);
-    std::vector<int32_t> indices(static_cast<size_t>(m_count));
-    const int32_t vertex_size = colours_in_vertices ? 28 : 16;
-    for (int32_t i = 0; i < m_count && in.ok; ++i) {
-        Material& m = plane.materials[mb + i];
-        const int32_t s = in.i32(), w = in.i32();
-        mesh_read_colours(in, m, true);
-        indices[size_t(i)] = in.i32();
-        if (!in.has_items(s > 0 ? int64_t(s) + 2 : 0, 2) || !in.has_items(w, vertex_size)) return false;
-        const int32_t vb = add_vertices(w);
-        if (!in.ok) return false;
-        const int32_t sb = skin.add_vertices(w);
-        if (s > 0 && !mesh_read_strip(in, plane, mb + i, s, vb, w)) return false;
-        sys.poll_input();
-        uint32_t first_color = 0;
-        bool vertex_colors = false;
-        for (int32_t j = 0; j < w && in.ok; ++j) {
-            const float u = in.f32(), v = in.f32();
-            uint32_t color = Material::DEFAULT_COLOR;
-            if (colours_in_vertices) {
-                color = (in.rgb() & 0x00FFFFFF) | (Material::DEFAULT_COLOR & 0xFF000000u);
-                if (j == 0)
-                    first_color = color;
-                else if (color != first_color || (color & 0x00FFFFFF) != 0x00FFFFFF)
-                    vertex_colors = true;
-            }
-            const int32_t x = in.i32(), k = in.i32();
-            in.skip(int64_t(x) * 4);
-            const int32_t n = influence_count(k, 32);
-            for (int32_t q = 0; q < n; ++q) {
-                const int32_t bone = in.i32();
-                const float weight = in.f32();
-                const D3DVECTOR pos{in.f32(), in.f32(), in.f32()};
-                const D3DVECTOR nrm{in.f32(), in.f32(), in.f32()};
-                // Processor skinning keeps the first two influences only.
-                if (skinned_vertices || q < 2) influence(sb + j, bone, pos, nrm, weight);
-            }
-            skin.normalize(sb + j);
-            if (skinned_vertices) skinning_fields(vb + j, sb + j);
-            mesh_vertex_uv(plane, vb + j, u, v);
-            mesh_vertex_color(plane, vb + j, color);
-        }
-        mesh_vertex_color_rule(m, vertex_colors);
-    }
+    if (!in.has_items(st.material_count, 8 + 64 + 4)) return false;
+    st.at.begin(plane, st.material_count);
+    return true;
+}
+
+bool AnimatedRead::v500_block_head(PlaneLoadState& st, bool colours_in_vertices) {
+    MeshLoadProgress& at = st.at;
+    Material& m = plane.materials[at.first_material + at.current_material];
+    at.strip_length = in.i32();
+    at.vertex_count = in.i32();
+    mesh_read_colours(in, m, true);
+    at.texture_indices[at.current_material] = in.i32();
+    const int32_t s = at.strip_length, w = at.vertex_count;
+    if (!in.has_items(s > 0 ? int64_t(s) + 2 : 0, 2) || !in.has_items(w, colours_in_vertices ? 28 : 16))
+        return false;
+    at.first_vertex = add_vertices(w);
     if (!in.ok) return false;
+    st.first_skin_vertex = skin.add_vertices(w);
+    return true;
+}
+
+bool AnimatedRead::v500_block_strip(PlaneLoadState& st) {
+    return mesh_block_strip(in, plane, st.at);
+}
+
+bool AnimatedRead::v500_block_vertices(PlaneLoadState& st, bool colours_in_vertices) {
+    const MeshLoadProgress& at = st.at;
+    const int32_t vb = at.first_vertex, sb = st.first_skin_vertex;
+    uint32_t first_color = 0;
+    bool vertex_colors = false;
+    for (int32_t j = 0; j < at.vertex_count && in.ok; ++j) {
+        const float u = in.f32(), v = in.f32();
+        uint32_t color = Material::DEFAULT_COLOR;
+        if (colours_in_vertices) {
+            color = (in.rgb() & 0x00FFFFFF) | (Material::DEFAULT_COLOR & 0xFF000000u);
+            if (j == 0)
+                first_color = color;
+            else if (color != first_color || (color & 0x00FFFFFF) != 0x00FFFFFF)
+                vertex_colors = true;
+        }
+        const int32_t x = in.i32(), k = in.i32();
+        in.skip(int64_t(x) * 4);
+        const int32_t n = influence_count(k, 32);
+        for (int32_t q = 0; q < n; ++q) {
+            const int32_t bone = in.i32();
+            const float weight = in.f32();
+            const D3DVECTOR pos{in.f32(), in.f32(), in.f32()};
+            const D3DVECTOR nrm{in.f32(), in.f32(), in.f32()};
+            // Processor skinning keeps the first two influences only, read whole or in slices.
+            if (skinned_vertices || q < 2) influence(sb + j, bone, pos, nrm, weight);
+        }
+        skin.normalize(sb + j);
+        if (skinned_vertices) skinning_fields(vb + j, sb + j);
+        mesh_vertex_uv(plane, vb + j, u, v);
+        mesh_vertex_color(plane, vb + j, color);
+    }
+    mesh_vertex_color_rule(plane.materials[at.first_material + at.current_material], vertex_colors);
+    return in.ok;
+}
+
+bool AnimatedRead::v500_end(PlaneLoadState& st, bool background) {
     if (!skinned_vertices) skin.deform(&plane);
     sys.poll_input();
     plane.set_use_strips(1);
+    std::vector<int32_t> indices(st.at.texture_indices, st.at.texture_indices + st.material_count);
+    const int32_t mb = st.at.first_material;
     MeshTextureTable table(in.file.file_name);
-    if (!table.read(in, plane, mb, indices, t_count, true, false, false, background)) return false;
-    if (!table.read_tags(in, plane, &skin, mb, m_count, MeshTextureTable::ANIMATED)) return false;
+    if (!table.read(in, plane, mb, indices, st.texture_count, true, false, false, background)) return false;
+    if (!table.read_tags(in, plane, &skin, mb, st.material_count, MeshTextureTable::ANIMATED)) return false;
     sys.poll_input();
     plane.set_changed(Plane::CHANGED_ALL);
     plane.group_faces_by_material(0);
     return true;
 }
 
+bool AnimatedRead::read_v500(bool colours_in_vertices, bool background) {
+    PlaneLoadState st;
+    if (!v500_head(st)) return false;
+    for (; st.at.current_material < st.material_count; ++st.at.current_material)
+        if (!v500_block_head(st, colours_in_vertices) || !v500_block_strip(st) ||
+            !v500_block_vertices(st, colours_in_vertices))
+            return false;
+    return in.ok && v500_end(st, background);
+}
+
 } // namespace
+
+// The head of an animated record: version and bone count, the plane made for them and the
+// skin emptied. False (with the message) when the head is damaged.
+static bool animated_head(Plane& plane, MeshRecordIn& in, SkinData* skin, int32_t allow_hw_skinning,
+                          int32_t* version, int32_t* bones) {
+    *version = in.i32();
+    const int32_t n = *bones = in.i32();
+    if (!in.ok || n < 0 || n > 255 || !skin) return false;
+    plane.create(0, 0, 0, n);
+    const bool hw =
+        allow_hw_skinning && sys3d.hw_skinning && n >= 1 && uint32_t(n) <= sys3d.shader_bone_limit;
+    plane.convert_vertex_format(hw ? 7 : 1, nullptr);
+    skin->clear();
+    plane.owner_kind = 4;
+    return true;
+}
 
 int32_t Plane::load_animated(FileMem& file, SkinData* skin, int32_t allow_hw_skinning,
                              int32_t background_textures) {
     MeshRecordIn in(file);
-    const int32_t version = in.i32();
-    const int32_t n = in.i32();
-    if (!in.ok || n < 0 || n > 255 || !skin) return mesh_record_damaged(file, version);
-    create(0, 0, 0, n);
-    const bool hw =
-        allow_hw_skinning && sys3d.hw_skinning && n >= 1 && uint32_t(n) <= sys3d.shader_bone_limit;
-    convert_vertex_format(hw ? 7 : 1, nullptr);
-    skin->clear();
-    owner_kind = 4;
+    int32_t version = 0, n = 0;
+    if (!animated_head(*this, in, skin, allow_hw_skinning, &version, &n))
+        return mesh_record_damaged(file, version);
     AnimatedRead r{*this, *skin, in, n, vertex_format == 7};
     return mesh_read_body(r, file, in, version, background_textures != 0);
+}
+
+int32_t Plane::load_animated_step(FileMem& file, SkinData* skin, PlaneLoadState& st,
+                                  int32_t allow_hw_skinning, int32_t background_textures) {
+    const uint32_t start = Misc::get_time();
+    MeshRecordIn in(file);
+    auto damaged = [&] {
+        in.sync();
+        st.resume_offset = file.file_pos();
+        st.result = 0;
+        st.phase = MESH_PHASE_START;
+        st.free();
+        return mesh_record_damaged(file, st.version);
+    };
+    if (st.phase == MESH_PHASE_START) {
+        st.allow_hw_skinning = uint8_t(allow_hw_skinning != 0);
+        st.background_textures = uint8_t(background_textures != 0);
+        if (!animated_head(*this, in, skin, allow_hw_skinning, &st.version, &st.bone_count)) return damaged();
+        if (st.version != 500 && st.version != 501) {
+            AnimatedRead r{*this, *skin, in, st.bone_count, vertex_format == 7};
+            st.result = uint8_t(mesh_read_body(r, file, in, st.version, st.background_textures != 0));
+            in.sync();
+            st.resume_offset = file.file_pos();
+            return st.result;
+        }
+    }
+    if (!skin) return damaged();
+    AnimatedRead r{*this, *skin, in, st.bone_count, vertex_format == 7};
+    if (st.phase == MESH_PHASE_START) {
+        if (!r.v500_head(st)) return damaged();
+        st.phase = MESH_PHASE_BLOCK_HEAD;
+    }
+    return mesh_read_phases(r, in, st, start, MESH_STEP_BUDGET_MS);
 }

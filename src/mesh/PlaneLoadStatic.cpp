@@ -5,6 +5,8 @@
 #include "mesh/MeshTextureTable.h"
 #include "mesh/Plane.h"
 #include "mesh/PlaneLoad.h"
+#include "mesh/PlaneLoadState.h"
+#include "core/Misc.h"
 #include "render/VertexFormat.h"
 #include "shell/Sys.h"
 
@@ -44,6 +46,13 @@ struct StaticRead {
     bool read_v0(bool background);
     bool read_v50(bool background);
     bool read_v500(bool colours_in_vertices, bool background);
+
+    // The steps of a version-500/501 record, shared by the whole and the time-sliced read.
+    bool v500_head(StaticLoadState& st);
+    bool v500_block_head(StaticLoadState& st, bool colours_in_vertices);
+    bool v500_block_strip(StaticLoadState& st);
+    bool v500_block_vertices(StaticLoadState& st, bool colours_in_vertices);
+    bool v500_end(StaticLoadState& st, bool background);
 };
 
 bool StaticRead::read_v0(bool background) {
@@ -109,55 +118,71 @@ bool StaticRead::read_v50(bool background) {
     return true;
 }
 
-bool StaticRead::read_v500(bool colours_in_vertices, bool background) {
-    const int32_t m_count = in.i32(), t_count = in.i32(), l_count = in.i32();
-    in.f32();
-    in.f32();
-    in.f32();
-    const float size = in.f32();
-    if (l_count < 0 || l_count > Plane::LOD_LEVELS) return in.fail();
-    if (!in.has_items(m_count, 8 + 80 + 4)) return false;
-    const int32_t mb = plane.add_materials(m_count);
-    std::vector<int32_t> indices(static_cast<size_t>(m_count));
-    const int32_t vertex_size = colours_in_vertices ? 44 : 32;
-    for (int32_t i = 0; i < m_count && in.ok; ++i) {
-        Material& m = plane.materials[mb + i];
-        const int32_t s = in.i32(), w = in.i32();
-        in.argb();
-        in.argb();
-        in.argb();
-        const uint32_t emissive = in.argb();
-        in.argb();
-        m.init();
-        m.set_diffuse(Material::DEFAULT_COLOR);
-        m.set_specular(0xC8C8C8C8, 32.0f);
-        m.set_emissive(emissive);
-        indices[size_t(i)] = in.i32();
-        if (!in.has_items(s > 0 ? int64_t(s) + 2 : 0, 2) || !in.has_items(w, vertex_size)) return false;
-        const int32_t vb = add_vertices(plane, w);
-        if (!in.ok) return false;
-        if (s > 0 && !mesh_read_strip(in, plane, mb + i, s, vb, w)) return false;
-        sys.poll_input();
-        VertexLit* v = vertices(plane);
-        bool vertex_colors = false;
-        for (int32_t j = 0; j < w; ++j) {
-            VertexLit& out = v[vb + j];
-            vertex(out, Material::DEFAULT_COLOR);
-            if (!colours_in_vertices) continue;
-            out.diffuse = (in.rgb() & 0x00FFFFFF) | (Material::DEFAULT_COLOR & 0xFF000000u);
-            if (j > 0 && (out.diffuse != v[vb].diffuse || (out.diffuse & 0x00FFFFFF) != 0x00FFFFFF))
-                vertex_colors = true;
-        }
-        mesh_vertex_color_rule(m, vertex_colors);
-        sys.poll_input();
+bool StaticRead::v500_head(StaticLoadState& st) {
+    st.material_count = in.i32();
+    st.texture_count = in.i32();
+    st.level_count = in.i32();
+    for (float& f : st.head)
+        f = in.f32();
+    if (st.level_count < 0 || st.level_count > Plane::LOD_LEVELS) return in.fail();
+    if (!in.has_items(st.material_count, 8 + 80 + 4)) return false;
+    st.at.begin(plane, st.material_count);
+    return true;
+}
+
+bool StaticRead::v500_block_head(StaticLoadState& st, bool colours_in_vertices) {
+    MeshLoadProgress& at = st.at;
+    Material& m = plane.materials[at.first_material + at.current_material];
+    at.strip_length = in.i32();
+    at.vertex_count = in.i32();
+    in.argb();
+    in.argb();
+    in.argb();
+    const uint32_t emissive = in.argb();
+    in.argb();
+    m.init();
+    m.set_diffuse(Material::DEFAULT_COLOR);
+    m.set_specular(0xC8C8C8C8, 32.0f);
+    m.set_emissive(emissive);
+    at.texture_indices[at.current_material] = in.i32();
+    const int32_t s = at.strip_length, w = at.vertex_count;
+    if (!in.has_items(s > 0 ? int64_t(s) + 2 : 0, 2) || !in.has_items(w, colours_in_vertices ? 44 : 32))
+        return false;
+    at.first_vertex = add_vertices(plane, w);
+    return in.ok;
+}
+
+bool StaticRead::v500_block_strip(StaticLoadState& st) {
+    return mesh_block_strip(in, plane, st.at);
+}
+
+bool StaticRead::v500_block_vertices(StaticLoadState& st, bool colours_in_vertices) {
+    const MeshLoadProgress& at = st.at;
+    const int32_t vb = at.first_vertex;
+    VertexLit* v = vertices(plane);
+    bool vertex_colors = false;
+    for (int32_t j = 0; j < at.vertex_count; ++j) {
+        VertexLit& out = v[vb + j];
+        vertex(out, Material::DEFAULT_COLOR);
+        if (!colours_in_vertices) continue;
+        out.diffuse = (in.rgb() & 0x00FFFFFF) | (Material::DEFAULT_COLOR & 0xFF000000u);
+        if (j > 0 && (out.diffuse != v[vb].diffuse || (out.diffuse & 0x00FFFFFF) != 0x00FFFFFF))
+            vertex_colors = true;
     }
-    if (!in.ok) return false;
+    mesh_vertex_color_rule(plane.materials[at.first_material + at.current_material], vertex_colors);
+    sys.poll_input();
+    return in.ok;
+}
+
+bool StaticRead::v500_end(StaticLoadState& st, bool background) {
+    const int32_t mb = st.at.first_material, m_count = st.material_count;
     plane.set_use_strips(1);
+    std::vector<int32_t> indices(st.at.texture_indices, st.at.texture_indices + m_count);
     MeshTextureTable table(in.file.file_name);
-    if (!table.read(in, plane, mb, indices, t_count, true, false, true, background)) return false;
+    if (!table.read(in, plane, mb, indices, st.texture_count, true, false, true, background)) return false;
     finish(plane);
 
-    for (int32_t k = 1; k <= l_count && in.ok; ++k) {
+    for (int32_t k = 1; k <= st.level_count && in.ok; ++k) {
         Plane* level = plane.set_lod(k, nullptr);
         level->create(0, 0, 0, 0);
         level->share_bones(plane);
@@ -175,10 +200,20 @@ bool StaticRead::read_v500(bool colours_in_vertices, bool background) {
         finish(*level);
     }
     if (!in.ok) return false;
-    if (l_count > 0) plane.set_lod_params(l_count, 2 * size);
+    if (st.level_count > 0) plane.set_lod_params(st.level_count, 2 * st.head[3]);
     if (!table.read_tags(in, plane, nullptr, mb, m_count, MeshTextureTable::STATIC)) return false;
     sys.poll_input();
     return true;
+}
+
+bool StaticRead::read_v500(bool colours_in_vertices, bool background) {
+    StaticLoadState st;
+    if (!v500_head(st)) return false;
+    for (; st.at.current_material < st.material_count; ++st.at.current_material)
+        if (!v500_block_head(st, colours_in_vertices) || !v500_block_strip(st) ||
+            !v500_block_vertices(st, colours_in_vertices))
+            return false;
+    return in.ok && v500_end(st, background);
 }
 
 } // namespace
@@ -192,4 +227,34 @@ int32_t Plane::load_static(FileMem& file, int32_t background_textures) {
     if (!in.ok) return mesh_record_damaged(file, version);
     StaticRead r{*this, in};
     return mesh_read_body(r, file, in, version, background_textures != 0);
+}
+
+int32_t Plane::load_static_step(FileMem& file, StaticLoadState& st, int32_t background_textures) {
+    const uint32_t start = Misc::get_time();
+    MeshRecordIn in(file);
+    StaticRead r{*this, in};
+    if (st.phase == MESH_PHASE_START) {
+        st.background_textures = uint8_t(background_textures != 0);
+        create(0, 0, 0, 1);
+        convert_vertex_format(1, nullptr);
+        st.version = in.i32();
+        owner_kind = 4;
+        if (in.ok && (st.version != 500 && st.version != 501)) {
+            st.result = uint8_t(mesh_read_body(r, file, in, st.version, st.background_textures != 0));
+            in.sync();
+            st.resume_offset = file.file_pos();
+            return st.result;
+        }
+        if (!in.ok || !r.v500_head(st)) {
+            in.sync();
+            st.resume_offset = file.file_pos();
+            st.result = 0;
+            st.free();
+            return mesh_record_damaged(file, st.version);
+        }
+        st.phase = MESH_PHASE_BLOCK_HEAD;
+    }
+    // The table, the grouping, the levels and the tags run to the end in the call that
+    // reaches them.
+    return mesh_read_phases(r, in, st, start, MESH_STEP_BUDGET_MS);
 }

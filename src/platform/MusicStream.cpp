@@ -1,5 +1,6 @@
 #include "platform/MusicStream.h"
 
+#include "core/ThreadSignalStack.h"
 #include "platform/PcmDecoder.h"
 
 #include <AL/al.h>
@@ -122,6 +123,7 @@ bool MusicStream::is_playing(const std::string& path) {
 // ---- the thread; everything below runs with `mutex` held ----
 
 void MusicStream::run() {
+    const ThreadSignalStack signal_stack;
     std::unique_lock<std::mutex> lock(mutex);
     while (!quit) {
         const uint64_t now = now_ms();

@@ -53,7 +53,7 @@ int32_t city_number(const char* name) {
     const int32_t city_id = city_res.find(name);
     if (!city_id) return 0;
     for (int32_t i = city_array.size(); i >= 1; --i)
-        if (const City* city = city_array.get_city(i); city && city->city_id == city_id) return i;
+        if (const City* city = city_array.get_city(i); city && city->city_res_id == city_id) return i;
     return 0;
 }
 
@@ -72,7 +72,7 @@ int32_t price_level(const char* text) {
 int32_t position_of_eng_name(const char* name) {
     for (int32_t p = int32_t(recipe_array.known.size()); p >= 1; --p)
         if (const RecipeInfo* info = recipe_res.get_recipe(recipe_array.get_recipe_id(p));
-            info && !strcasecmp(info->eng_name.c_str(), name))
+            info && !strcasecmp(info->name, name))
             return p;
     return 0;
 }
@@ -110,8 +110,8 @@ template <class Find> int32_t record_argument(ScriptCallArgs& a, int32_t count, 
 }
 
 void set_slot(int32_t position, const RecipeInfo& info, size_t slot, int32_t amount) {
-    recipe_array.set_ingredient(position, info.ingredients[slot], script_company::recipe_quantity(amount),
-                                info.amount(slot), 1, 0);
+    recipe_array.set_ingredient(position, info.ingredients[slot].ingredient,
+                                script_company::recipe_quantity(amount), info.ingredients[slot].amount, 1, 0);
 }
 } // namespace
 
@@ -384,17 +384,17 @@ void get_recipe_recno(ScriptCallArgs& a) {
 
 void get_recipe_id_name(ScriptCallArgs& a) {
     const RecipeInfo* info = recipe_res.get_recipe(a.get_int(1));
-    a.set_text(info ? info->name.c_str() : "");
+    a.set_text(info ? info->display_name : "");
 }
 
 void get_recipe_id_eng_name(ScriptCallArgs& a) {
     const RecipeInfo* info = recipe_res.get_recipe(a.get_int(1));
-    a.set_text(info ? info->eng_name.c_str() : "");
+    a.set_text(info ? info->name : "");
 }
 
 void get_ingredient_name(ScriptCallArgs& a) {
     const int32_t n = a.get_int(1);
-    a.set_text(n >= 1 && n <= ingred_res.get_count() ? ingred_res[n]->name.c_str() : "");
+    a.set_text(n >= 1 && n <= ingred_res.get_count() ? ingred_res.get_ingredient(n)->name : "");
 }
 
 void get_missing_optional_ingredient_from_recipe(ScriptCallArgs& a) {
@@ -402,8 +402,9 @@ void get_missing_optional_ingredient_from_recipe(ScriptCallArgs& a) {
     const RecipeInfo* info = record_at(position);
     if (info)
         for (size_t slot = info->ingredients.size(); slot-- > 0;)
-            if (info->is_optional(slot) && !recipe_array.has_ingredient(position, info->ingredients[slot])) {
-                a.set_int(info->ingredients[slot]);
+            if (info->ingredients[slot].optional &&
+                !recipe_array.has_ingredient(position, info->ingredients[slot].ingredient)) {
+                a.set_int(info->ingredients[slot].ingredient);
                 return;
             }
     a.set_int(0);
@@ -417,7 +418,8 @@ void add_missing_optional_ingredient_to_recipe(ScriptCallArgs& a) {
     if (!info || a.failed) return;
     int32_t added = 0;
     for (size_t slot = info->ingredients.size(); slot-- > 0 && added < count;)
-        if (info->is_optional(slot) && !recipe_array.has_ingredient(position, info->ingredients[slot])) {
+        if (info->ingredients[slot].optional &&
+            !recipe_array.has_ingredient(position, info->ingredients[slot].ingredient)) {
             set_slot(position, *info, slot, amount);
             ++added;
         }
@@ -433,10 +435,13 @@ void get_missing_optional_ingredient_names_from_recipe(ScriptCallArgs& a) {
     int32_t names = 0;
     if (info && !a.failed)
         for (size_t slot = info->ingredients.size(); slot-- > 0 && names < most;) {
-            const int32_t id = info->ingredients[slot];
-            if (!info->is_optional(slot) || recipe_array.has_ingredient(position, id)) continue;
+            const int32_t id = info->ingredients[slot].ingredient;
+            if (!info->ingredients[slot].optional || recipe_array.has_ingredient(position, id)) continue;
             if (names++) text += ", ";
-            text += "_" + (id >= 1 && id <= ingred_res.get_count() ? ingred_res[id]->name : "") + "_";
+            text += "_" +
+                    std::string(id >= 1 && id <= ingred_res.get_count() ? ingred_res.get_ingredient(id)->name
+                                                                        : "") +
+                    "_";
         }
     if (names >= 2) {
         const size_t comma = text.rfind(',');

@@ -6,7 +6,6 @@
 #include "game/Game.h"
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
-#include "game/TutorialPanel.h"
 #include "interior/Place.h"
 #include "screens/hud/BotBar.h"
 #include "script/ScriptCallArgs.h"
@@ -142,10 +141,7 @@ void move_end_condition(ScriptCallArgs& a) {
 void run_tutorial(ScriptCallArgs& a) {
     const int32_t n = a.get_int(1);
     if (a.failed) return;
-    if (!tutorial_state.disabled) tutorial_state.start(n);
-    cur_game.tutorial_id = int16_t(n);
-    tutorial_panel.reset();
-    tutorial_panel.open();
+    run_recorded_tutorial(int8_t(n));
 }
 
 void set_cook_cont_file_name(ScriptCallArgs& a) {

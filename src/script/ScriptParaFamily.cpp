@@ -57,7 +57,7 @@ int32_t choose_recipe(const RandomCustomerInfo& r) {
     std::vector<int32_t> candidates;
     for (int32_t id = recipe_res.get_count(); id >= 1; --id) {
         const RecipeInfo* info = recipe_res.get_recipe(id);
-        if (info->research_grade_mark || recipe_array.find_recipe(id)) continue;
+        if (info->graded || recipe_array.find_recipe(id)) continue;
         if (r.recipe_class && !info->find_class(r.recipe_class)) continue;
         if (r.recipe_type && !info->find_type(r.recipe_type)) continue;
         if (r.recipe_grade && info->grade != r.recipe_grade) continue;
@@ -71,17 +71,17 @@ int32_t add_recipe_from_para(const RandomCustomerInfo& r, int32_t level) {
     const RecipeInfo* info = recipe_res.get_recipe(r.recipe);
     if (!info) return position;
     for (size_t slot = info->ingredients.size(); slot-- > 0;) {
-        const int32_t ingredient = info->ingredients[slot];
-        if (info->is_optional(slot) && !contains(r.optional_ingredients, ingredient)) continue;
+        const int32_t ingredient = info->ingredients[slot].ingredient;
+        if (info->ingredients[slot].optional && !contains(r.optional_ingredients, ingredient)) continue;
         recipe_array.set_ingredient(position, ingredient, script_company::recipe_quantity(level),
-                                    info->amount(slot), 1, 0);
+                                    info->ingredients[slot].amount, 1, 0);
     }
     return position;
 }
 
 bool qualifies(int32_t ingredient) {
-    const IngredientInfo* info = ingred_res[ingredient];
-    return !info->letter_t && info->final_flag;
+    const IngredientInfo* info = ingred_res.get_ingredient(ingredient);
+    return !info->special && info->weighted;
 }
 
 std::vector<int32_t> random_picks(const Firm* firm) {
@@ -93,8 +93,8 @@ std::vector<int32_t> random_picks(const Firm* firm) {
         for (size_t d = firm->menu_recipe_ids.size(); d-- > 0;)
             if (const RecipeInfo* recipe = recipe_res.get_recipe(firm->menu_recipe_ids[d]))
                 for (size_t s = recipe->ingredients.size(); s-- > 0;) {
-                    const int32_t id = recipe->ingredients[s];
-                    if (id >= 1 && id <= ingred_res.get_count() && ingred_res[id]->final_flag)
+                    const int32_t id = recipe->ingredients[s].ingredient;
+                    if (id >= 1 && id <= ingred_res.get_count() && ingred_res.get_ingredient(id)->weighted)
                         add_once(menu, id);
                 }
     for (int32_t i = 0; i < PICKS / 2 && !menu.empty(); ++i) {
@@ -118,7 +118,7 @@ void add_inventory_randomly(Unit* unit) {
     for (size_t p = picks.size(); p-- > 0;) {
         const int32_t id = picks[p];
         const int32_t quality = misc.random_range(80, 100);
-        const float price = misc.random_float(1.2f, 2.0f) * ingred_res[id]->values[0];
+        const float price = misc.random_float(1.2f, 2.0f) * ingred_res.get_ingredient(id)->purchase_price;
         const int32_t quantity = ScriptParaFamily::quantity_of_usage(ScriptParaFamily::ingredient_usage(id));
         unit->add_inventory_item(1, int16_t(id), float(quantity), int16_t(quality), price);
     }
@@ -207,16 +207,17 @@ int32_t ScriptParaFamily::quantity_of_usage(int32_t usage) {
 }
 
 int32_t ScriptParaFamily::ingredient_usage(int32_t ingredient_id) {
-    const IngredientInfo* ingredient = ingred_res[ingredient_id];
-    // An ingredient without a first amount has no usage to scale.
-    if (ingredient->values[0] == 0) return 0;
+    const IngredientInfo* ingredient = ingred_res.get_ingredient(ingredient_id);
+    // An ingredient without a purchase price has no usage to scale.
+    if (ingredient->purchase_price == 0) return 0;
     double sum = 0;
     int32_t recipes = 0;
     for (int32_t id = recipe_res.get_count(); id >= 1; --id) {
         const RecipeInfo* recipe = recipe_res.get_recipe(id);
         const int32_t slot = recipe->find_ingredient(ingredient_id);
         if (!slot) continue;
-        sum += double(recipe->amount(size_t(slot - 1))) * ingredient->values[2] / ingredient->values[0];
+        sum += double(recipe->get_ingredient(slot)->amount) * ingredient->recipe_price /
+               ingredient->purchase_price;
         ++recipes;
     }
     return recipes ? int32_t(sum / recipes) : 0;

@@ -83,9 +83,9 @@ void learn_staff_recipes(const StaffInfo& info) {
         const RecipeInfo* recipe = recipe_res.get_recipe(id);
         if (!recipe) continue;
         for (size_t slot = recipe->ingredients.size(); slot-- > 0;)
-            if (!recipe->is_optional(slot))
-                recipe_array.set_ingredient(position, recipe->ingredients[slot], HIRED_RECIPE_QUANTITY,
-                                            recipe->amount(slot), 1, 0);
+            if (!recipe->ingredients[slot].optional)
+                recipe_array.set_ingredient(position, recipe->ingredients[slot].ingredient,
+                                            HIRED_RECIPE_QUANTITY, recipe->ingredients[slot].amount, 1, 0);
     }
 }
 
@@ -443,7 +443,7 @@ const Code SOCIAL_CLASSES[] = {
 int32_t city_of(const char* name) {
     const int32_t id = city_res.find(name);
     for (int32_t i = city_array.size(); id && i >= 1; --i)
-        if (const City* city = city_array.get_city(i); city && city->city_id == id) return i;
+        if (const City* city = city_array.get_city(i); city && city->city_res_id == id) return i;
     return 0;
 }
 
@@ -456,9 +456,10 @@ int32_t random_player_firm(int32_t city_number) {
     int32_t n = start;
     do {
         const Firm* firm = firm_array.get_firm(n);
-        if (firm && firm->group_recno == 1 &&
-            std::find(city->firm_ids.begin(), city->firm_ids.end(), firm->recno) != city->firm_ids.end())
-            return firm->recno;
+        bool in_city = false;
+        for (int32_t f = city->get_firm_count(); firm && f >= 1 && !in_city; --f)
+            in_city = city->get_firm(f) == firm;
+        if (firm && firm->group_recno == 1 && in_city) return firm->recno;
         n = n % count + 1;
     } while (n != start);
     return 0;

@@ -553,7 +553,7 @@ int CrashReporter::run_reporter(const char* path) {
     crash_report_details[0] = 0;
     if (show_dialog(crash_report_text) == REPORT_ANSWER_SEND) send_report(crash_report_text);
     crash_report_text = nullptr;
-    return EXIT_CODE_OTHER;
+    return EXIT_CODE_NORMAL;
 }
 
 int32_t CrashReporter::show_dialog(const char* text) {

@@ -146,6 +146,7 @@ BotBar bot_menu_bar;
 #include "audio/SoundLevel.h"
 #include "audio/SoundRes.h"
 #include "audio/Video.h"
+#include "city/CityFileArray.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
 #include "save/GameFileArray.h"
@@ -200,6 +201,7 @@ DialogSystem dialog_system;
 Tutorial tutorial_state;
 TutorialPanel tutorial_panel;
 GameFileArray game_file_array;
+CityFileArray city_file_array;
 MainMenu main_menu;
 SelCmp select_campaign_panel;
 SandBoxP sand_box_panel;
@@ -516,8 +518,6 @@ FoodMenuArray food_menu_array;
 VisitorArray visitor_array;
 #include "food/FoodOrderArray.h"
 FoodOrderArray food_order_array;
-#include "traffic/WalkerArray.h"
-WalkerArray walker_array;
 DialogTextRes dialog_text_res;
 // The goal kinds and the awards, and the awards won in the running game
 EndCondRes end_cond_res;
@@ -567,6 +567,8 @@ FoodMenuBgRes food_menu_bg_res;
 // The campaigns, and what starting a game and judging its goals reach of the cities, firms,
 // food, staff and people
 #include "city/CityArray.h"
+#include "city/CityBoxArray.h"
+#include "city/DecorArray.h"
 #include "firm/FirmFileArray.h"
 #include "food/OpinionArray.h"
 #include "food/PopRank.h"
@@ -577,8 +579,20 @@ FoodMenuBgRes food_menu_bg_res;
 #include "item/UnitNameRes.h"
 #include "tables/PlaceNameRes.h"
 #include "tables/StaffRes.h"
+#include "traffic/StreetLightArray.h"
+#include "traffic/TrafficLightArray.h"
+#include "traffic/WalkerArray.h"
+#include "traffic/WalkerEmitterArray.h"
+#include "view/CurveArray.h"
 CampaignRes campaign_res;
 CityArray city_array;
+WalkerArray walker_array;
+CurveArray curve_array;
+CityBoxArray city_box_array;
+DecorArray decor_array;
+StreetLightArray street_light_array;
+TrafficLightArray traffic_light_array;
+WalkerEmitterArray walker_emitter_array;
 FirmFileArray firm_file_array;
 OpinionArray opinion_array;
 #include "food/FoodLiftArray.h"

@@ -163,7 +163,7 @@ std::string save_folder_path() {
 }
 
 int run_developer_tool(int argc, char** argv, int* exit_code) {
-    if (exit_code) *exit_code = EXIT_CODE_OTHER;
+    if (exit_code) *exit_code = EXIT_CODE_NORMAL;
     if (argc < 2) return 1;
     const char* word = argv[1];
     if (misc.text_equal_nocase(word, "INTRO")) {
@@ -252,7 +252,7 @@ void dialog_hook_after() {
 }
 
 int run_game(int argc, char** argv) {
-    if (!start_up(argc, argv)) return EXIT_CODE_OTHER;
+    if (!start_up(argc, argv)) return EXIT_CODE_FAILED;
     cur_game.run();
     exit_is_normal = 1;
     shut_down();
@@ -337,14 +337,14 @@ int win_main(int argc, char** argv) {
     const std::string lock_folder = save_folder_path();
     host_make_folders(lock_folder);
     if (instance_mutex.acquire(lock_folder + INSTANCE_LOCK_NAME) != InstanceLock::TAKEN)
-        return EXIT_CODE_OTHER;
+        return EXIT_CODE_NORMAL;
 
     avail_phys_memory = static_cast<uint32_t>(std::min<uint64_t>(Mem::get_avail_mem(), 0xFFFFFFFFu));
     avail_virtual_memory = 0xFFFFFFFFu; // a 64-bit process does not run short of address space
 
     crash_reporter.init();
 
-    int tool_exit = EXIT_CODE_OTHER;
+    int tool_exit = EXIT_CODE_NORMAL;
     if (!run_developer_tool(argc, argv, &tool_exit)) return tool_exit;
 
     return run_under_crash_guard(run_game, argc, argv);

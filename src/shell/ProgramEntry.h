@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <string>
 
-// Exit codes: 1 after a normal game, 0 on every other way out (a second copy, a tool run,
-// a failed start).
-constexpr int EXIT_CODE_NORMAL = 1;
-constexpr int EXIT_CODE_OTHER = 0;
+// Exit codes as every shell and launcher reads them: 0 for a normal end (the game quit, a
+// second copy that leaves the first to run, a tool run, the crash reporter's own run), 1 for
+// a start that failed.
+constexpr int EXIT_CODE_NORMAL = 0;
+constexpr int EXIT_CODE_FAILED = 1;
 // The depth surface shared by the off-screen passes, pixels per side.
 constexpr int SHARED_DEPTH_SIZE = 1024;
 

@@ -288,7 +288,10 @@ void Sys::quick_save() {
 }
 
 void Sys::process_hotkeys() {
-    if (city_view.entered && mouse_cursor.current_shape == WAIT_CURSOR)
+    // The wait shape belongs to a wait in progress: once none runs (the loading has ended, a
+    // mode switch or a screen's opening is done) the arrow comes back, as it does once the
+    // player has entered the city.
+    if ((city_view.entered || !cur_game.busy) && mouse_cursor.current_shape == WAIT_CURSOR)
         mouse_cursor.set_cursor(POINTER_CURSOR);
 
     input_device.fetch_event();

@@ -1,6 +1,7 @@
 #include "shell/ThreadedCommServer.h"
 
 #include "core/Misc.h"
+#include "core/ThreadSignalStack.h"
 #include "shell/CommLog.h"
 #include "shell/CommServer.h"
 #include "shell/PollFdArray.h"
@@ -153,6 +154,7 @@ void ThreadedCommServer::release_events() {
 }
 
 void ThreadedCommServer::run_worker() {
+    const ThreadSignalStack signal_stack;
     PollFdArray local;
     CommServer server(CommServer::MIN_RECORD_SIZE);
     server.send_units = send_units;

@@ -54,12 +54,18 @@ void AnimationRes::load() {
     loaded = 1;
 }
 
-void AnimationRes::deinit() {
+void AnimationRes::free_anim_defs() {
     for (int32_t i = 0; i < set_count; ++i) {
         if (sets[i].anim_def) sets[i].anim_def->deinit();
         delete sets[i].anim_def;
+        sets[i].anim_def = nullptr;
         delete[] sets[i].last_use;
+        sets[i].last_use = nullptr;
     }
+}
+
+void AnimationRes::deinit() {
+    free_anim_defs();
     delete[] sets;
     sets = nullptr;
     set_count = 0;
@@ -146,7 +152,6 @@ AnimDef* AnimationRes::operator()(int32_t n) {
 }
 
 void AnimationRes::touch_actor_anim(const Actor* actor) {
-    call_log.add("AnimationRes::touch_actor_anim()");
     if (!actor || !actor->has_anim_set) return;
     int32_t set = 0, index = 0;
     if (find_anim(actor->anim.name, &set, &index, false)) sets[set - 1].use_anim(index);

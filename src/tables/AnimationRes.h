@@ -2,8 +2,6 @@
 // The animation table, global `animation_res`: the named animation sets of table ANIMATE,
 // each a file of its own and up to 25 member files, loaded on first demand into one
 // animation definition per set and kept until the table is released.
-#include "core/CallLog.h"
-
 #include <cstdint>
 
 class Actor;
@@ -58,13 +56,17 @@ public:
     AnimDef* operator()(int32_t n);
     AnimationSet* get_set(int32_t n) const { return n >= 1 && n <= set_count ? &sets[n - 1] : nullptr; }
 
-    // A tick's housekeeping: loaded files stay loaded until the table is released.
-    void process() { call_log.add("AnimationRes::process()"); }
+    // A tick's housekeeping: nothing, since loaded files stay loaded until the table goes or
+    // the scene's actors are freed.
+    void process() {}
     // Marks the animation of the actor's animation name used now.
     void touch_actor_anim(const Actor* actor);
-    // Releases every loaded animation definition, and every loaded skin.
-    void free_anim_defs() { call_log.add("AnimationRes::free_anim_defs()"); }
-    void free_skins() { call_log.add("AnimationRes::free_skins()"); }
+    // Releases every loaded animation definition; the sets stay listed and load again on the
+    // next demand.
+    void free_anim_defs();
+    // The table loads no skins of its own (each skin belongs to its mesh and goes with it), so
+    // there is nothing of the table's to release.
+    void free_skins() {}
 
 private:
     // The set's own file, once.

@@ -64,20 +64,21 @@ void SupplierRes::load_offers() {
             return;
         }
         const int32_t g = ingred_res.find_code(ingredient_code);
-        const IngredientInfo* ingredient = g >= 1 ? ingred_res[g] : nullptr;
+        const IngredientInfo* ingredient = g >= 1 ? ingred_res.get_ingredient(g) : nullptr;
         SupplierInfo& supplier = rec_array[s - 1];
         supplier.offers = static_cast<SupplierOffer*>(
             mem_resize(supplier.offers, size_t(supplier.offer_count + 1) * sizeof(SupplierOffer)));
         SupplierOffer& offer = supplier.offers[supplier.offer_count++];
         std::memset(static_cast<void*>(&offer), 0, sizeof offer);
         offer.ingredient_id = int16_t(g);
-        offer.price = read_real(row, 16, 9) * (ingredient ? ingredient->price : 0.0f);
+        offer.price = read_real(row, 16, 9) * (ingredient ? ingredient->purchase_price : 0.0f);
         offer.quality = int16_t(read_whole(row, 25, 7));
         offer.supplier_id = int16_t(s);
         read_name(offer.name, row, 32, SupplierOffer::NAME_LEN);
         if (!offer.name[0] && ingredient)
-            misc.copy_field(offer.name, ingredient->name.c_str(),
-                            int32_t(std::min(ingredient->name.size(), size_t(SupplierOffer::NAME_LEN))));
+            misc.copy_field(
+                offer.name, ingredient->name,
+                int32_t(std::min(std::strlen(ingredient->name), size_t(SupplierOffer::NAME_LEN))));
     });
     for (int32_t i = 0; i < rec_count; ++i)
         for (int32_t k = 0; k < rec_array[i].offer_count; ++k)

@@ -2,14 +2,17 @@
 // The city's visitors, global `visitor_array`. Only its monthly step and the creating of a
 // visitor stand here.
 #include "core/CallLog.h"
+#include "core/IdTable.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class City;
+struct Visitor;
 
-class VisitorArray {
+// Visitor records are looked up by id through the table.
+class VisitorArray : public IdTable<Visitor> {
 public:
     void next_month() { call_log.add("VisitorArray::next_month()"); }
     // A visitor of the city whose home and current emitter is `emitter`, listed by the emitter

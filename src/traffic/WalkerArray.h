@@ -1,11 +1,14 @@
 #pragma once
-// The walkers of every city, global `walker_array`. Only the sending of a leaving customer back
-// to the street stands here.
+// The city's walker groups, global `walker_array`, numbered from 1. Only the look-up by id and
+// the sending of a leaving customer back to the street stand here.
 #include "core/CallLog.h"
+#include "core/IdTable.h"
 
 #include <cstdint>
 
-class WalkerArray {
+class Walker;
+
+class WalkerArray : public IdTable<Walker> {
 public:
     // A walker for the visitor leaving the occupier's restaurant, from a world point.
     void spawn_from_restaurant(int32_t visitor, int32_t occupier, int32_t road_piece, const float point[3],

@@ -16,6 +16,7 @@
 #include "shell/DemoScreen.h"
 #include "shell/Sys.h"
 #include "traffic/Car.h"
+#include "traffic/CarArray.h"
 #include "unit/Unit.h"
 #include "view/BaseView.h"
 #include "view/CityView.h"
@@ -278,7 +279,9 @@ TEST_F(SoundManTest, TrafficLoopStartsForAVisibleFastCarAndFadesWithHeight) {
     slow.visible_time = fast.visible_time = now;
     unseen.visible_time = now - 5000;
     slow.actor_slot = unseen.actor_slot = actors.add(nullptr);
-    city.cars = {&fast, &slow, &unseen};
+    car_array.entries = {&fast, &slow, &unseen};
+    for (int32_t id : {1, 2, 3})
+        city.car_ids.add(&id);
     city_view.shown_city = &city;
     object_type_enabled[SoundMan::CAR_OBJECT_TYPE] = 1;
     sound_man.ambi_min_z = 600;
@@ -326,6 +329,7 @@ TEST_F(SoundManTest, TrafficLoopStartsForAVisibleFastCarAndFadesWithHeight) {
         sound_man.update_traffic_ambience(&city);
     EXPECT_EQ(s->get_queued(), 0);
     base_view_actors = nullptr;
+    car_array.entries.clear();
 }
 
 TEST_F(SoundManTest, TheCityViewUpdateMovesTheListenerToTheNearPlane) {

@@ -8,15 +8,18 @@
 using namespace domain;
 
 namespace {
+constexpr int16_t SALT = 1, TOMATO = 2;
+
 class Ingredients : public DomainTables {
 protected:
     void SetUp() override {
         DomainTables::SetUp();
-        // Base price 2; values 4 (first) and 10 (third).
-        ingred_res.records = {{"TOMATO", "Tomato", 2.0f, {4.0f, 0.0f, 10.0f}},
-                              {"SALT", "Salt", 1.0f, {0.1f, 0.0f, 0.3f}}};
-        write({{"SUPPLIER", std::string(SUPPLIER) + "MARKET,Market,,\n"},
-               {"SUPPINGR", std::string(SUPPINGR) + "MARKET,TOMATO,1.50,80,\n"}});
+        // By code SALT is ingredient 1 and TOMATO 2. TOMATO costs 4 a purchase unit and 10 a
+        // recipe unit.
+        write_with_food({{"SUPPLIER", std::string(SUPPLIER) + "MARKET,Market,,\n"},
+                         {"SUPPINGR", std::string(SUPPINGR) + "MARKET,TOMATO,1.50,80,\n"}},
+                        {{"INGRED", food::ingredient("TOMATO", "4", "KG", "10", "G") +
+                                        food::ingredient("SALT", "0.1", "KG", "0.3", "G")}});
         supplier_res.init();
     }
     void TearDown() override {
@@ -51,7 +54,7 @@ TEST_F(Ingredients, WithoutASupplierQualityScalesTheValue) {
          {Case{60, 1.0f, 4.0f, 10.0f, 4.0f}, Case{30, 1.0f, 2.0f, 5.0f, 2.0f},
           Case{100, 3.0f, 20.0f / 3.0f, 50.0f / 3.0f, 20.0f}, Case{0, 2.0f, 0.0f, 0.0f, 0.0f}}) {
         Ingredient g;
-        g.init(1, c.quality, c.amount, 0, 0);
+        g.init(TOMATO, c.quality, c.amount, 0, 0);
         EXPECT_EQ(g.get_quality(), c.quality);
         EXPECT_FLOAT_EQ(g.get_base_value(1), 4.0f);
         EXPECT_FLOAT_EQ(g.get_base_value(2), 10.0f);
@@ -66,16 +69,16 @@ TEST_F(Ingredients, WithoutASupplierQualityScalesTheValue) {
 TEST_F(Ingredients, WithASupplierTheOfferCounts) {
     for (int32_t own : {0, 60, 100}) {
         Ingredient g;
-        g.init(1, own, 2.0f, 0, 1);
+        g.init(TOMATO, own, 2.0f, 0, 1);
         EXPECT_EQ(g.get_quality(), 80);
-        EXPECT_FLOAT_EQ(g.get_base_value(1), 3.0f);        // 1.5 x 2
-        EXPECT_FLOAT_EQ(g.get_base_value(2), 3.0f * 2.5f); // x (10 / 4)
-        EXPECT_FLOAT_EQ(g.get_unit_value(1), 3.0f);
-        EXPECT_FLOAT_EQ(g.get_total_value(2), 15.0f);
+        EXPECT_FLOAT_EQ(g.get_base_value(1), 6.0f);        // 1.5 x 4
+        EXPECT_FLOAT_EQ(g.get_base_value(2), 6.0f * 2.5f); // x (10 / 4)
+        EXPECT_FLOAT_EQ(g.get_unit_value(1), 6.0f);
+        EXPECT_FLOAT_EQ(g.get_total_value(2), 30.0f);
     }
     // A supplier that does not sell the ingredient counts as none.
     Ingredient salt;
-    salt.init(2, 30, 1.0f, 0, 1);
+    salt.init(SALT, 30, 1.0f, 0, 1);
     EXPECT_EQ(salt.get_quality(), 30);
     EXPECT_FLOAT_EQ(salt.get_unit_value(2), 0.15f);
 }
@@ -85,11 +88,11 @@ TEST_F(Ingredients, TotalsRoundToCentsWithHalfCentsTowardZero) {
     struct Case {
         float amount, total;
     };
-    ingred_res.records[0].values[0] = 1.0f;
+    ingred_res.get_ingredient(TOMATO)->purchase_price = 1.0f;
     for (const Case& c : {Case{0.125f, 0.12f}, Case{0.375f, 0.37f}, Case{0.376f, 0.38f},
                           Case{-0.125f, -0.12f}, Case{-0.126f, -0.13f}, Case{1.0f, 1.0f}}) {
         Ingredient g;
-        g.init(1, 60, c.amount, 0, 0);
+        g.init(TOMATO, 60, c.amount, 0, 0);
         EXPECT_FLOAT_EQ(g.get_total_value(1), c.total) << c.amount;
     }
 }

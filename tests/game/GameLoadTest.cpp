@@ -455,8 +455,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     dialog_system.add_dialog(0, "Two");
     call_log.start();
     cur_game.deinit_game();
-    Lines expected = {"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()",
-                      "CityView::deactivate(1, 0)", "PlaceView::deactivate()"};
+    Lines expected = {"CityView::deactivate(1, 0)", "PlaceView::deactivate()"};
     for (int i = 0; i < 38; ++i)
         expected.push_back(RELOADING);
     for (const char* l :

@@ -2,11 +2,15 @@
 // steps, the recipes known from the start, the star rating and the campaigns' feature gates.
 #include "mesh/Plane.h"
 #include "SampleSetTest.h"
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityRes.h"
 #include "core/CallLog.h"
 #include "core/DateInfo.h"
 #include "core/FileTestDir.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
+#include "food/FoodRecords.h"
 #include "food/IngreRes.h"
 #include "food/RecipeRes.h"
 #include "game/CampaignRes.h"
@@ -21,7 +25,9 @@
 #include "tables/EndCondRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/T_RG.h"
+#include "traffic/WalkerEmitterArray.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,6 +43,7 @@ protected:
         end_cond_res.init();
         restaurant_name_res.init();
         t_rg.load_text();
+        city_res.init();
     }
     void TearDown() override {
         call_log.stop();
@@ -44,11 +51,12 @@ protected:
         cur_game.campaign_id = cur_game.scenario_id = cur_game.difficulty = 0;
         campaign_res.deinit();
         group_array.groups.clear();
-        recipe_res.recipes.clear();
-        ingred_res.records.clear();
+        recipe_res.deinit();
+        ingred_res.deinit();
         t_rg.free();
         restaurant_name_res.deinit();
         end_cond_res.deinit();
+        city_res.deinit();
         cur_game.free_tuning();
         game_time = GameTime();
         sys.view_mode = 0;
@@ -82,15 +90,17 @@ TEST_F(GameStart, TheDefaultGameBehindTheTitleMenu) {
     const std::vector<int> at =
         positions({"GroupArray::add_group(1, Your restaurants, Your group, 0/128/255/255)",
                    "GroupArray::add_group(3, Rival restaurants, Rival group, 255/0/0/255)",
-                   "CityView::set_city(none)"});
+                   "CityView::set_city(city)"});
     EXPECT_GE(at[0], 0);
     EXPECT_GT(at[1], at[0]);
     EXPECT_GT(at[2], at[1]);
     // One of the three title-menu maps, and the title menu's own view distance.
-    const int city = call_log.find("CityArray::create_city(MainMenu1)") >= 0 ||
-                     call_log.find("CityArray::create_city(MainMenu2)") >= 0 ||
-                     call_log.find("CityArray::create_city(MainMenu3)") >= 0;
-    EXPECT_TRUE(city);
+    ASSERT_EQ(city_array.size(), 1);
+    const City* city = city_array.get_city(1);
+    EXPECT_EQ(city->city_id, 1);
+    const std::string record = city_res.name_of(city);
+    EXPECT_TRUE(record == "MainMenu1" || record == "MainMenu2" || record == "MainMenu3") << record;
+    EXPECT_EQ(city_res.get(city->city_res_id)->population, city->population);
     EXPECT_EQ(game_option.draw_distance, 16385);
     game_option.draw_distance = main_menu.saved_view_distance;
 }
@@ -102,8 +112,14 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     cur_game.campaign_id = 1;
     cur_game.scenario_id = 1;
     cur_game.init_game_data();
+    sys.running = 0;
+    sys.game_speed = 0;
     call_log.start();
     cur_game.start_scenario();
+    EXPECT_EQ(sys.game_speed, 1) << "the bottom bar set speed x1";
+    EXPECT_EQ(sys.running, 1);
+    sys.running = 0;
+    sys.game_speed = 0;
 
     EXPECT_EQ((std::vector<int32_t>{game_time.year, game_time.month, game_time.day}),
               (std::vector<int32_t>{2002, 3, 1}));
@@ -122,15 +138,14 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     EXPECT_FLOAT_EQ(player.interest_rate, economy_index.rate);
 
     const std::vector<int> at = positions({
-        "CityArray::create_city(BAYTOWN)",                 // 4
+        "City::remove_sandbox_buildings()",                // 4
         "PlaceNameRes::find(Harbour Hall)",                // 5
         "PlaceNameRes::find(Intro)",                       //
         "FirmFileArray::find_layout(CORNERB.LAY)",         // 6
         "RecipeResearch::process()",                       // 7
-        "CityArray::find_city(Baytown)",                   // 8
+        "CityView::set_city(city)",                        // 8
         "CityView::set_default_camera()",                  //
         "RandCust::start_scenario()",                      // 11
-        "BotBar::set_game_speed(1)",                       // 13
         "StaffRes::set_generated_listing_minute(-1440.0)", // 15
     });
     for (size_t i = 0; i < at.size(); ++i) {
@@ -139,6 +154,8 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
             EXPECT_GT(at[i], at[i - 1]) << i;
         }
     }
+    // The scenario's city, made from its record, is the one its start view shows.
+    ASSERT_EQ(city_array.find_by_res_name("BAYTOWN"), 1);
 }
 
 TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
@@ -163,24 +180,38 @@ TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
     }
 }
 
-TEST_F(GameStart, RecipeAmountsAreClampedAndUnknownIngredientsSkipped) {
+// The sample scenario gives STUFFEDP "TOMATO, 2, RICE, 20": amounts x 20, clamped at 255, into
+// the slots the recipe's own entries have.
+TEST_F(GameStart, RecipeAmountsAreScaledAndClampedIntoTheRecipesSlots) {
     campaign_res.init();
-    ingred_res.records = {{"RICE", "Rice"}, {"TOMATO", "Tomato"}, {"BASIL", "Basil"}};
-    recipe_res.recipes = {{"SOUP", "SOUP", {2}, {3}}, {"STUFFEDP", "STUFFEDP", {2}, {2, 1}}};
+    ingred_res.init();
+    recipe_res.init();
+    const int32_t stuffed = recipe_res.find_recipe("STUFFEDP");
+    const RecipeInfo* recipe = recipe_res.get_recipe(stuffed);
+    ASSERT_NE(recipe, nullptr);
+    const int32_t tomato = recipe->find_ingredient(ingred_res.find_code("TOMATO"));
+    const int32_t rice = recipe->find_ingredient(ingred_res.find_code("RICE"));
+    ASSERT_TRUE(tomato && rice);
     cur_game.campaign_id = 1;
     cur_game.scenario_id = 1;
     call_log.start();
     cur_game.start_scenario();
-    EXPECT_TRUE(call_log.contains("RecipeArray::add_recipe(2, 0, 0)"));
-    EXPECT_TRUE(call_log.contains("RecipeArray::set_ingredient_amount(0, 1, 40)"));
-    EXPECT_TRUE(call_log.contains("RecipeArray::set_ingredient_amount(0, 2, 255)")); // 20 x 20
+    char line[80];
+    std::snprintf(line, sizeof line, "RecipeArray::add_recipe(%d, 0, 0)", stuffed);
+    EXPECT_TRUE(call_log.contains(line));
+    std::snprintf(line, sizeof line, "RecipeArray::set_ingredient_amount(0, %d, 40)", tomato);
+    EXPECT_TRUE(call_log.contains(line));
+    std::snprintf(line, sizeof line, "RecipeArray::set_ingredient_amount(0, %d, 255)", rice);
+    EXPECT_TRUE(call_log.contains(line));
 }
 
 TEST_F(GameStart, StartRecipesAreTheFirstTypesAndThoseWithAModel) {
     FileTestDir dir;
     dir.write_text("model/interior/recipe/grill-h.SMO", "x");
     std::filesystem::current_path(dir.dir);
-    recipe_res.recipes = {{"A", "SOUP", {2, 1}, {}}, {"B", "STEW", {2}, {}}, {"C", "GRILL", {3}, {}}};
+    food::add_recipe("A", {2, 1});
+    food::add_recipe("B", {2});
+    food::add_recipe("GRILL", {3});
     call_log.start();
     cur_game.add_start_recipes();
     EXPECT_EQ(call_log.lines(),
@@ -239,11 +270,35 @@ TEST(TestScene, BoundsLightsSkyAndModelThenActorsFreed) {
     EXPECT_EQ(main_scene.sky->face_count, 12);
     EXPECT_EQ(main_scene.sky->material_count, 6);
     EXPECT_TRUE(call_log.contains("ModelFile::load_static(ITEM\\TABLE-026.SMO, TEST, TRANS1)"));
-    call_log.start();
     cur_game.free_scene_actors();
-    EXPECT_EQ(call_log.lines(), (Lines{"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()"}));
     EXPECT_EQ(main_scene.get_actor_count(), 0);
     call_log.stop();
     main_scene.reset(nullptr);
     main_view.set_scene(nullptr);
+}
+
+// Visitors come from the visitor emitters of every city, the cities and their emitters from
+// the last to the first.
+TEST_F(GameStart, EmitterVisitorsComeFromEveryCityBackward) {
+    WalkerEmitter visitors_a, walkers, visitors_b;
+    visitors_a.recno = 1;
+    visitors_a.kind = visitors_b.kind = WalkerEmitter::KIND_VISITOR;
+    visitors_a.visitor_count = 2;
+    walkers.recno = 2;
+    walkers.visitor_count = 5;
+    visitors_b.recno = 3;
+    visitors_b.visitor_count = 1;
+    walker_emitter_array.entries = {&visitors_a, &walkers, &visitors_b};
+    City* first = city_array.get_city(city_array.create_blank_city(2, 2));
+    City* second = city_array.get_city(city_array.create_blank_city(2, 2));
+    for (int16_t id : {1, 2})
+        first->walker_emitter_ids.add(&id);
+    const int16_t third = 3;
+    second->walker_emitter_ids.add(&third);
+    call_log.start();
+    EXPECT_EQ(cur_game.create_emitter_visitors(), 3);
+    EXPECT_EQ(call_log.lines(), (Lines{"VisitorArray::create_visitor(3)", "VisitorArray::create_visitor(1)",
+                                       "VisitorArray::create_visitor(1)"}));
+    walker_emitter_array.entries.clear();
+    city_array.deinit();
 }

@@ -5,11 +5,13 @@
 #include "game/Game.h"
 #include "game/GameTime.h"
 #include "mesh/Actor.h"
+#include "mesh/AnimDef.h"
 #include "script/ScriptRes.h"
 #include "script/ScriptStatementCompile.h"
 #include "script/ScriptVariableNode.h"
 #include "shell/MouseCursor.h"
 #include "shell/Sys.h"
+#include "tables/AnimationRes.h"
 
 #include <gtest/gtest.h>
 
@@ -122,17 +124,39 @@ TEST_F(GameObject, ScriptNamesTakeEffectAtTheNextTickAndRunOnlyInTheCityView) {
 }
 
 TEST_F(GameObject, LockedActorsAreStampedEveryTickUntilUnlocked) {
+    // One loaded animation per actor, each its set's own file.
+    animation_res.sets = new AnimationSet[2];
+    animation_res.set_count = 2;
+    const char* names[2] = {"IDLE_A", "IDLE_B"};
+    for (int i = 0; i < 2; ++i) {
+        AnimationSet& set = animation_res.sets[i];
+        set.number = int16_t(i + 1);
+        set.anim_def = new AnimDef;
+        std::strcpy(set.anim_def->name, names[i]);
+        set.last_use = new uint32_t[1]();
+    }
+    auto stamp = [](int i) { return animation_res.sets[i].last_use[0]; };
     Actor a, b;
-    call_log.start();
+    a.has_anim_set = b.has_anim_set = 1;
+    std::strcpy(a.anim.name, names[0]);
+    std::strcpy(b.anim.name, names[1]);
+    sys.frame_time_ms = 10;
     cur_game.lock_actor_anims(1, &a);
-    cur_game.lock_actor_anims(1, &a); // listed once, stamped again
     cur_game.lock_actor_anims(2, &b); // only actors (kind 1)
+    EXPECT_EQ(stamp(0), 10u);
+    EXPECT_EQ(stamp(1), 0u);
+    sys.frame_time_ms = 20;
+    cur_game.lock_actor_anims(1, &a); // listed once, stamped again
     cur_game.lock_actor_anims(1, &b);
-    EXPECT_EQ(call_log.lines(), Lines(3, "AnimationRes::touch_actor_anim()"));
+    EXPECT_EQ(stamp(0), 20u);
+    EXPECT_EQ(stamp(1), 20u);
     EXPECT_EQ(cur_game.locked_actors, (std::vector<Actor*>{&a, &b}));
-    call_log.start();
+    sys.frame_time_ms = 30;
     cur_game.touch_locked_anims();
-    EXPECT_EQ(call_log.lines(), Lines(2, "AnimationRes::touch_actor_anim()"));
+    EXPECT_EQ(stamp(0), 30u);
+    EXPECT_EQ(stamp(1), 30u);
+    animation_res.deinit();
+    sys.frame_time_ms = 0;
     cur_game.unlock_actor_anims(2, &a);
     cur_game.unlock_actor_anims(1, &a);
     EXPECT_EQ(cur_game.locked_actors, (std::vector<Actor*>{&b}));

@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "game/GameTime.h"
 #include "game/MessageQueue.h"
+#include "game/Tutorial.h"
 #include "screens/front/MainMenu.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
@@ -33,19 +34,23 @@ protected:
         cur_game.free_end_conds(); // no goals and no front screen: a month change wins
         main_menu.visible = 0;
         enter_test_firm(firm, 1);
-        city.firm_ids = {1};
-        city_array.cities = {&city};
+        id_list_add(city.firm_ids, 1);
+        City* listed = &city;
+        city_array.cities.add(&listed);
         fs::current_path(MV_GAME_DIR);
         cur_game.load_tuning();
         economy_index.init();
         game_option.calendar_step = 0;
         sys.game_speed = 1;
         sys.view_mode = VIEW_MODE_CITY;
+        tutorial_state.tutorial_number = 0; // no tutorial runs unless a test starts one
+        main_menu.visible = 0;
+        cur_game.free_end_conds(); // a game without goals: judging it wins
     }
     void TearDown() override {
         call_log.stop();
         forget_test_firms();
-        city_array.cities.clear();
+        city_array.cities.clear(1);
         cur_game.free_tuning();
         game_time = GameTime();
         cur_game.scenario_id = cur_game.tutorial_id = 0;
@@ -207,10 +212,11 @@ TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
     EXPECT_EQ(game_time.day_count_30, 2);
 
     // No report while a tutorial runs or when the game is lost; no progress screen outside
-    // a campaign.
+    // a campaign. The tutorial the game recorded does not count once it has ended.
     for (int which = 0; which < 3; ++which) {
         game_time.set_date(2002, 3, 31);
-        cur_game.tutorial_id = which == 0 ? 2 : 0;
+        cur_game.tutorial_id = 2;
+        tutorial_state.tutorial_number = which == 0 ? 2 : 0;
         cur_game.game_result = which == 1 ? 255 : 0;
         cur_game.scenario_id = 0;
         call_log.start();
@@ -218,6 +224,25 @@ TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
         EXPECT_EQ(call_log.contains("EndMonth::open()"), which == 2) << which;
         EXPECT_FALSE(call_log.contains("WinLosIn::open(0, 2)"));
     }
+    tutorial_state.tutorial_number = 0;
+}
+
+// Campaign two's game script runs tutorial 1 and records it in the game; once the player has
+// finished it, the next month's end opens the report and judges the goals again.
+TEST_F(Clock, AfterTheFirstTutorialTheMonthEndReportsAndJudgesAgain) {
+    cur_game.campaign_id = 2;
+    cur_game.scenario_id = 1;
+    cur_game.tutorial_id = 1;
+    tutorial_state.tutorial_number = 0;
+    game_time.set_date(2002, 3, 5);
+    game_time.minutes = 1439.5f;
+    call_log.start();
+    run_ms(1000); // past midnight: with the calendar step 0 that is the first of April
+    EXPECT_EQ(game_time.day_no, day_of(2002, 4, 1));
+    EXPECT_TRUE(call_log.contains("EndMonth::open()"));
+    EXPECT_TRUE(call_log.contains("WinLosIn::open(1, 1)")) << "check_end judged the (empty) goals: won";
+    EXPECT_TRUE(call_log.contains("WinLosIn::open(0, 2)"));
+    cur_game.campaign_id = 0;
 }
 
 TEST_F(Clock, AYearChangeReachesTheFirmsChainsAndCompanies) {

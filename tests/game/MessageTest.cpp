@@ -54,11 +54,13 @@ protected:
             f->group_recno = s == 3 ? 2 : 1;
             f->city_recno = int16_t(city_of[s - 1]);
             enter_test_firm(*f, s);
-            cities[size_t(city_of[s - 1] - 1)]->firm_ids.push_back(int16_t(s));
+            id_list_add(cities[size_t(city_of[s - 1] - 1)]->firm_ids, s);
             firms.push_back(std::move(f));
         }
-        for (auto& c : cities)
-            city_array.cities.push_back(c.get());
+        for (auto& c : cities) {
+            City* city = c.get();
+            city_array.cities.add(&city);
+        }
         rival.group_type = 3;
         group_array.groups = {&player, &rival};
         game_time.day_no = 100;
@@ -72,7 +74,7 @@ protected:
         game_event_sys.clear();
         forget_test_firms();
         group_array.groups.clear();
-        city_array.cities.clear();
+        city_array.cities.clear(1);
     }
     static void set_types(std::initializer_list<TypeSpec> specs) {
         message_res.deinit();

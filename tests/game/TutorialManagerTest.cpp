@@ -2,6 +2,7 @@
 // a box is open, its two size bounds, a file cut short or missing), placing the panel on a
 // box, stepping, and the start and end actions of the tutorials with what they reach: the
 // option menu's saving, the restaurant selection, a chef's inventory, campaign variables.
+#include "contest/CCRegIn.h"
 #include "core/CallLog.h"
 #include "core/ErrorReport.h"
 #include "core/FileTestDir.h"
@@ -9,6 +10,7 @@
 #include "firm/Firm.h"
 #include "firm/FirmTestSupport.h"
 #include "firm/FirmArray.h"
+#include "food/FoodRecords.h"
 #include "food/IngreRes.h"
 #include "game/CampaignVarArray.h"
 #include "game/Game.h"
@@ -16,12 +18,14 @@
 #include "script/DialogSystem.h"
 #include "script/ScriptRes.h"
 #include "game/Tutorial.h"
+#include "screens/hud/BotBar.h"
 #include "game/TutorialPanel.h"
 #include "item/UnitNameRes.h"
 #include "render/DeviceFixture.h"
 #include "screens/front/OpMenu.h"
 #include "shell/DisplayMode.h"
 #include "shell/GameOption.h"
+#include "shell/InputDevice.h"
 #include "shell/Sys.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/StaffRes.h"
@@ -224,7 +228,8 @@ protected:
         unit_array.units = {nullptr, nullptr, nullptr, &helper, &chef};
         list_test_unit(first_table, helper);
         list_test_unit(first_table, chef);
-        ingred_res.records = {IngredientInfo{"BEEF", "Beef"}, IngredientInfo{"CAPER", "Capers"}};
+        food::add_ingredient("BEEF", "Beef");
+        food::add_ingredient("CAPER", "Capers");
         city_view.selected_firm = nullptr;
         city_view.wall_display_mode = 0;
         option_menu.save_allowed = 1;
@@ -247,7 +252,7 @@ protected:
         restaurant_name_res.rec_count = 0;
         unit_name_res.names.clear();
         staff_res.records.clear();
-        ingred_res.records.clear();
+        ingred_res.ingredients.clear();
         city_view.selected_firm = nullptr;
         sys.running = 0;
         sys.game_speed = 0;
@@ -392,10 +397,49 @@ TEST_F(TutorialRun, EndActionsDeleteTheirCampaignVariablesAndSetTheSpeed) {
             EXPECT_EQ(campaign_var_array.find_var(name.c_str()), 0) << name;
     }
     EXPECT_NE(campaign_var_array.find_var("Other"), 0);
-    call_log.start();
+    // Tutorial 4 ends at speed x1 through the bottom bar, which forgets any faster speed.
+    sys.running = 0;
+    sys.game_speed = 0;
+    sys.paused_speed = 4;
+    sys.skip_anchor = 1;
     tutorial_state.tutorial_number = 4;
     tutorial_state.on_end();
-    EXPECT_EQ(call_log.lines(), std::vector<std::string>{"BotBar::set_game_speed(1)"});
+    EXPECT_EQ(sys.running, 1);
+    EXPECT_EQ(sys.game_speed, 1);
+    EXPECT_EQ(sys.skip_anchor, 0u);
+    EXPECT_EQ(bot_menu_bar.speed_lit[1], 1);
+    EXPECT_EQ(bot_menu_bar.speed_lit[2], 0);
+    sys.running = 0;
+    sys.game_speed = 0;
+}
+
+// The contest registration starts the contest tutorial in the story campaign, once: while the
+// game's recorded tutorial is below 5.
+TEST_F(TutorialRun, TheFirstContestRegistrationOfTheStoryStartsTutorialFive) {
+    struct Case {
+        int16_t campaign, recorded;
+        uint8_t disabled;
+        int8_t running_after; // the tutorial then running
+        int16_t recorded_after;
+    };
+    const Case cases[] = {
+        {1, 4, 0, 5, 5}, {1, 0, 0, 5, 5}, {1, 5, 0, 0, 5}, {1, 7, 0, 0, 7},
+        {2, 1, 0, 0, 1}, {1, 2, 1, 0, 5}, // disabled: recorded and the panel opened, not started
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "campaign " << c.campaign << " recorded " << c.recorded);
+        tutorial_state.clear();
+        tutorial_panel.reset();
+        tutorial_state.disabled = c.disabled;
+        cur_game.campaign_id = c.campaign;
+        cur_game.tutorial_id = c.recorded;
+        cook_cont_reg_panel.open(3);
+        EXPECT_EQ(tutorial_state.tutorial_number, c.running_after);
+        EXPECT_EQ(cur_game.tutorial_id, c.recorded_after);
+        EXPECT_EQ(tutorial_panel.visible, c.recorded_after != c.recorded ? 1 : 0);
+    }
+    cur_game.campaign_id = 0;
+    cur_game.tutorial_id = 0;
 }
 
 TEST_F(TutorialRun, TutorialElevenTakesItsChefFromTheCampaignVariable) {
@@ -454,6 +498,15 @@ TEST(TutorialSample, TheSampleGameScriptRunsTutorialOneAfterItsGreeting) {
     EXPECT_EQ(std::string(tutorial_state.get_cur_box()->text).rfind("Welcome to Morvanta 2.", 0), 0u);
     EXPECT_EQ(tutorial_panel.visible, 1);
     EXPECT_EQ(cur_game.tutorial_id, 1);
+    // The click closed the greeting, so the city view's input is no longer the box's: Escape
+    // opens the option menu.
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0);
+    input_device.flush();
+    input_device.event_char = 27;
+    city_view.process();
+    EXPECT_EQ(option_menu.visible, 1);
+    option_menu.close();
+    input_device.event_char = 0;
     cur_game.free_script();
     dialog_system.deinit();
     script_res.deinit();

@@ -11,6 +11,7 @@
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -178,7 +179,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         int expected;
     };
     recipe_res.recipes.resize(3);
-    recipe_res.recipes[2].code = "CREPESMA";
+    std::strcpy(recipe_res.recipes[2].code, "CREPESMA");
     recipe_array.known.resize(2);
     recipe_array.known[1].recipe_id = 3;
     Unit porter;
@@ -477,9 +478,11 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     sys.running = 0;
     EXPECT_EQ(tick(), 13);
     sys.running = 1;
-    call_log.start();
+    sys.game_speed = 2;
     EXPECT_EQ(tick(), 14);
-    EXPECT_EQ(call_log.lines(), std::vector<std::string>{"BotBar::set_game_speed(0, 0)"});
+    EXPECT_EQ(sys.running, 0) << "the bottom bar's pause control paused the game";
+    EXPECT_EQ(sys.game_speed, 0);
+    EXPECT_EQ(sys.paused_speed, 2);
 
     // Tutorial 4, steps 0 and 1: the walls hidden while the stove goes in, shown again after.
     Item stove;
@@ -505,7 +508,7 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     // Step 11: the crepes chosen one storey below the top: the book closes and the kitchen
     // room is selected with the catalogue shown for it.
     recipe_res.recipes.resize(3);
-    recipe_res.recipes[2].code = "CREPESMA";
+    std::strcpy(recipe_res.recipes[2].code, "CREPESMA");
     recipe_array.known.resize(1);
     recipe_array.known[0].recipe_id = 3;
     floor.rooms = {{2, 0, 0, 9, 9}, {1, 10, 0, 19, 9}};

@@ -344,7 +344,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         {"5/7 the contest's recipe", 5, 7,
          [](auto& t) {
              recipe_res.recipes.resize(3);
-             recipe_res.recipes[2].code = "MIXEDCAS";
+             std::strcpy(recipe_res.recipes[2].code, "MIXEDCAS");
              t.show_place();
              t.contest.recipe_slots[1] = 3;
          },
@@ -352,7 +352,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         {"5/7 another recipe", 5, 7,
          [](auto& t) {
              recipe_res.recipes.resize(3);
-             recipe_res.recipes[2].code = "MIXEDCAS";
+             std::strcpy(recipe_res.recipes[2].code, "MIXEDCAS");
              t.show_place();
              t.contest.recipe_slots[0] = 2;
          },
@@ -425,7 +425,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         {"6/17 the dish on the menu", 6, 17,
          [](auto& t) {
              recipe_res.recipes.resize(2);
-             recipe_res.recipes[1].code = "SPICYMAR";
+             std::strcpy(recipe_res.recipes[1].code, "SPICYMAR");
              t.select_firm();
              t.firm.menu_recipe_ids = {1, 2};
          },
@@ -433,7 +433,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         {"6/17 without it", 6, 17,
          [](auto& t) {
              recipe_res.recipes.resize(2);
-             recipe_res.recipes[1].code = "SPICYMAR";
+             std::strcpy(recipe_res.recipes[1].code, "SPICYMAR");
              t.select_firm();
              t.firm.menu_recipe_ids = {1};
          },

@@ -33,8 +33,10 @@ protected:
     void SetUp() override {
         game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
         Firm::load_tuning();
+        town.init(24, 24, 0);
+        City* listed = &town;
+        city_array.cities.add(&listed);
         town.city_id = 1;
-        city_array.cities = {&town};
         player.recno = 1, player.group_type = 1;
         rival.recno = 2, rival.group_type = 3;
         group_array.groups = {&player, &rival};
@@ -51,7 +53,7 @@ protected:
         building_res.rec_array = nullptr; // ours, not the table's
         building_res.rec_count = 0;
         group_array.groups.clear();
-        city_array.cities.clear();
+        city_array.cities.clear(1);
         unit_array.units.clear();
         game_play_res.free();
     }
@@ -63,8 +65,26 @@ protected:
     static Firm* firm(int32_t recno) { return firm_of(occupier_array.get(recno)); }
 };
 
+// The recnos of a city's id list, in order.
+std::vector<int16_t> ids(const DynArray& list) {
+    std::vector<int16_t> out;
+    for (int32_t i = 1; i <= list.count; ++i)
+        out.push_back(id_list_at(list, i));
+    return out;
+}
 bool holds(const std::vector<int16_t>& list, int32_t recno) {
     return std::find(list.begin(), list.end(), recno) != list.end();
+}
+bool holds(const DynArray& list, int32_t recno) {
+    return holds(ids(list), recno);
+}
+// The cells of the grid (or of the road layer) that hold the recno.
+int32_t cells_of(const City& city, int32_t recno, bool road = false) {
+    int32_t n = 0;
+    for (int32_t y = 0; y < city.height; ++y)
+        for (int32_t x = 0; x < city.width; ++x)
+            n += *(road ? city.get_road_cell(x, y) : city.get_cell(x, y)) == recno;
+    return n;
 }
 } // namespace
 
@@ -76,15 +96,16 @@ TEST_F(Arrays, ARestaurantIsListedEverywhereAndSetUpBeforeItTakesItsCells) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->occupier_type, OCCUPIER_FIRM);
     EXPECT_EQ(firm_array.get_firm(1), f);
-    EXPECT_EQ(town.building_ids, std::vector<int16_t>{1});
-    EXPECT_EQ(town.firm_ids, std::vector<int16_t>{1});
+    EXPECT_EQ(ids(town.building_ids), std::vector<int16_t>{1});
+    EXPECT_EQ(ids(town.firm_ids), std::vector<int16_t>{1});
     EXPECT_EQ(player.firms, std::vector<int16_t>{1});
     EXPECT_EQ(city_view.last_added_firm, 1);
     const std::vector<std::string>& log = call_log.lines();
     const int set_up = call_log.find("Firm::create_floors(1)");
     ASSERT_GE(set_up, 0);
-    EXPECT_GT(call_log.find("City::occupy(1)"), call_log.find("Firm::link_to_road(1)"));
-    EXPECT_GT(call_log.find("CityView::refresh(16)"), call_log.find("City::occupy(1)"));
+    EXPECT_GT(call_log.find("CityView::refresh(16)"), call_log.find("Firm::link_to_road(1)"));
+    EXPECT_EQ(cells_of(town, 1), f->cell_width * f->cell_height);
+    EXPECT_EQ(*town.get_cell(f->cell_x, f->cell_y), 1);
     EXPECT_EQ(log.back(), "Group::refresh_from_first_firm(1)");
 
     // Closed until the player opens it; set up at its site with the tuning's hours.
@@ -119,14 +140,15 @@ TEST_F(Arrays, DeletingARestaurantTakesItOutOfEveryListAndFreesTheSlot) {
     add(1);
     call_log.start();
     firm(second)->add_opinion(7);
+    ASSERT_GT(cells_of(town, second), 0);
     occupier_array.del_occupier(second);
+    EXPECT_EQ(cells_of(town, second), 0);
     EXPECT_EQ(occupier_array.get(second), nullptr);
     EXPECT_EQ(firm_array.size(), 2);
-    EXPECT_EQ(town.firm_ids, (std::vector<int16_t>{1, 3}));
-    EXPECT_EQ(town.building_ids, (std::vector<int16_t>{1, 3}));
+    EXPECT_EQ(ids(town.firm_ids), (std::vector<int16_t>{1, 3}));
+    EXPECT_EQ(ids(town.building_ids), (std::vector<int16_t>{1, 3}));
     EXPECT_EQ(player.firms, (std::vector<int16_t>{1, 3}));
     EXPECT_TRUE(call_log.contains("OpinionArray::del(7)"));
-    EXPECT_TRUE(call_log.contains("City::unoccupy(2)"));
     EXPECT_TRUE(call_log.contains("Firm::release_demand(2)")) << "released before it is destroyed";
     EXPECT_EQ(add(1), second) << "the emptied slot is reused";
 }
@@ -212,7 +234,8 @@ TEST_F(Arrays, RoadTilesLiveInTheirOwnArrayAndMarkTheRoadLayer) {
     EXPECT_EQ(road->city_recno_copy, 1);
     EXPECT_EQ(road->cell_width, 4);
     EXPECT_EQ(occupier_array.size(), 0);
-    EXPECT_TRUE(call_log.contains("City::occupy_road(1)"));
+    EXPECT_EQ(cells_of(town, recno, true), road->cell_width * road->cell_height);
+    EXPECT_EQ(cells_of(town, recno), 0);
 }
 
 TEST_F(Arrays, ReleasingEverythingReleasesEachRestaurantFirst) {

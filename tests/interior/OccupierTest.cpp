@@ -1,5 +1,6 @@
 // Occupiers of city sites: the casts of the five kinds, placement on the cell grid, land values
 // from the city's bitmap (and bitmaps that do not fit), and what a vacant site costs.
+#include "../city/CityKit.h"
 #include "city/Building.h"
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -62,15 +63,14 @@ protected:
 
     void SetUp() override {
         fs::current_path(tmp.dir);
-        city_res.names = {"TESTVILLE"};
-        town.city_id = 1;
+        city_kit::set_records({"TESTVILLE"});
+        town.city_res_id = 1;
         town.width = 8, town.height = 8;
-        city_array.cities = {&town};
+        city_kit::place({&town});
         platform_message_box_reset_log();
     }
     void TearDown() override {
-        city_array.cities.clear();
-        city_res.names.clear();
+        city_kit::clear();
         fs::current_path(here);
     }
     // A vacant site of w x h cells whose lowest cell is (x, y).
@@ -211,14 +211,15 @@ TEST_F(Sites, AMissingOrUnfittingBitmapGivesOneWithOneMessage) {
     for (const Case& c : cases) {
         tmp.write("CITY/TESTVILLE_LV.BMP", c.bytes);
         // Told once per file name, however many sites ask: a second name is told again.
-        city_res.names[0] = std::string("T") + std::to_string(++shown);
-        tmp.write("CITY/" + city_res.names[0] + "_LV.BMP", c.bytes);
+        const std::string name = std::string("T") + std::to_string(++shown);
+        city_kit::set_records({name});
+        tmp.write("CITY/" + name + "_LV.BMP", c.bytes);
         EXPECT_FLOAT_EQ(site_value(0, 0, 2, 2), 1.0f) << c.what;
         EXPECT_FLOAT_EQ(site_value(2, 2, 2, 2), 1.0f) << c.what;
         EXPECT_EQ(platform_message_box_shown_count(), shown) << c.what;
     }
     // A bitmap larger than the city fits.
-    city_res.names[0] = "BIG";
+    city_kit::set_records({"BIG"});
     tmp.write("CITY/BIG_LV.BMP", bitmap(16, 12, dark));
     EXPECT_FLOAT_EQ(site_value(0, 0, 2, 2), 2.0f);
 }

@@ -237,10 +237,7 @@ TEST_F(Models, InstancesDamagedAndMissingFiles) {
     EXPECT_STREQ(inst.name, "CAR");
     EXPECT_EQ(inst.mesh->is_instance, 1);
     EXPECT_EQ(inst.get_mesh(), source) << "shares its source's geometry";
-    Model refused;
-    refused.load_instance("m/CAR.AM1", Model::ANIMATED, source);
-    EXPECT_EQ(refused.loaded, 0) << "no skin to take bounds from";
-    EXPECT_EQ(refused.mesh, nullptr);
+    // Animated instances are kept too (their bounds: ModelAsyncTest).
 
     std::vector<uint8_t> cut = static_record(2, 3);
     cut.resize(cut.size() - 40);

@@ -2,6 +2,7 @@
 // its archive through the model directory, the table and its parts as loose files, and the
 // person with hardware skinning on our device.
 #include "MeshRecordBytes.h"
+#include "SampleModels.h"
 
 #include "core/ResLx.h"
 #include "mesh/ActorDef.h"
@@ -31,10 +32,7 @@ class SampleModels : public GameFolderDevice {
 protected:
     void SetUp() override {
         GameFolderDevice::SetUp();
-        model_dir.init();
-        for (const char* folder : {"item", "unit", "anim", "model"})
-            model_dir.add_folder(folder, 1, nullptr);
-        model_dir.rescan(1);
+        scan_sample_model_folders();
     }
 
     // The member of the model directory's archive for path and extension number k.

@@ -7,13 +7,18 @@
 #include "render/TextureManager.h"
 #include "shell/SysEn.h"
 
-inline void find_sample_models() {
-    texture_dir.init();
-    texture_manager.init();
+// The model folders of the game folder, scanned.
+inline void scan_sample_model_folders() {
     model_dir.init();
     for (const char* folder : {"item", "unit", "anim", "model"})
         model_dir.add_folder(folder, 1, nullptr);
     model_dir.rescan(1);
+}
+
+inline void find_sample_models() {
+    texture_dir.init();
+    texture_manager.init();
+    scan_sample_model_folders();
     bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT);
     model_load_cap = 500.0f;
 }

@@ -2,7 +2,6 @@
 // the material by detail, switch and device capabilities, shared reflections and the fade.
 #include "scene/Water.h"
 
-#include "core/CallLog.h"
 #include "mesh/Plane.h"
 #include "render/GameFolderDevice.h"
 #include "render/Texture.h"
@@ -146,7 +145,6 @@ TEST_F(WaterTest, MaterialByDetailSwitchAndCapabilities) {
         game_option.water_effects = r.effects;
         sys3d.has_bump_env = r.bump_env;
         sys3d.has_cube_maps = r.cube;
-        call_log.start();
         Water* w = add(1000, 1000, r.env, r.effect);
         const Material& m = w->plane()->materials[w->material];
         for (int s = 0; s < 3; ++s) {
@@ -164,19 +162,14 @@ TEST_F(WaterTest, MaterialByDetailSwitchAndCapabilities) {
         EXPECT_EQ(m.blend_mode, r.blend);
         EXPECT_EQ(m.pass_kind, 2);
         EXPECT_TRUE(m.lighting_word & 0x100);
-        bool bump_seen = false;
-        for (const std::string& line : call_log.lines())
-            if (line.rfind("Plane::set_bump_mode", 0) == 0) {
-                bump_seen = true;
-                EXPECT_EQ(line, r.bump_mode ? r.bump_mode : "(none)");
-            }
-        EXPECT_EQ(bump_seen, r.bump_mode != nullptr);
+        // The bump mode reaches the plane as its draw mode (2 bump environment).
+        const bool bump_on = r.bump_mode && std::string(r.bump_mode).find("(2)") != std::string::npos;
+        EXPECT_EQ(w->plane()->draw_mode, bump_on ? 2 : 0);
         // Vertex colours follow the detail.
         EXPECT_EQ(vertices(w)[0].diffuse, r.detail >= 2 ? Water::FULL_COLOUR : Water::PLAIN_COLOUR);
         water_array.remove(w->id);
         EXPECT_EQ(water_array.reflections[0], nullptr);
     }
-    call_log.stop();
 }
 
 TEST_F(WaterTest, ReflectionsAreSharedWithinTenUnits) {

@@ -101,27 +101,40 @@ TEST_F(GameStateInterface, GameTimeMatchesWithWildcardsAndNeverOnTheThirtyFirst)
 }
 
 TEST_F(GameStateInterface, TheSpeedIsSavedOnEveryCallAndRestoredUnlessPaused) {
+    sys.game_time_ms = 5000; // present skipping counts from a game time
+    sys.running = 1;
     sys.game_speed = 2;
-    EXPECT_EQ(calls("\"S\" { FUNC(\"set_game_speed\", 0) }"),
-              std::vector<std::string>{"BotBar::set_game_speed(0, 0)"});
+    calls("\"S\" { FUNC(\"set_game_speed\", 0) }"); // the pause control pauses a running game
     EXPECT_EQ(bot_menu_bar.saved_speed_button, 2);
-    EXPECT_EQ(calls("\"S\" { FUNC(\"restore_game_speed\") }"),
-              std::vector<std::string>{"BotBar::set_game_speed(2, 0)"});
+    EXPECT_EQ(sys.running, 0);
+    EXPECT_EQ(sys.game_speed, 0);
+    calls("\"S\" { FUNC(\"restore_game_speed\") }");
+    EXPECT_EQ(sys.running, 1);
+    EXPECT_EQ(sys.game_speed, 2);
 
-    // Two calls in a row: the second saves the speed the first set.
+    // Two calls in a row: the second saves the speed the first set (button 4 is x12).
     sys.game_speed = 4;
     calls("\"S\" { FUNC(\"set_game_speed\", 4) }");
     EXPECT_EQ(bot_menu_bar.saved_speed_button, 3);
-    sys.game_speed = 12;
+    EXPECT_EQ(sys.game_speed, 12);
+    EXPECT_NE(sys.skip_anchor, 0u) << "a fast speed skips presents";
     calls("\"S\" { FUNC(\"set_game_speed\", 1) }");
     EXPECT_EQ(bot_menu_bar.saved_speed_button, 4);
+    EXPECT_EQ(sys.game_speed, 1);
+    EXPECT_EQ(sys.skip_anchor, 0u);
 
     // A paused game saves 0, after which a restore does nothing.
-    sys.game_speed = 0;
+    sys.pause_game();
     calls("\"S\" { FUNC(\"set_game_speed\", 2) }");
     EXPECT_EQ(bot_menu_bar.saved_speed_button, 0);
-    EXPECT_TRUE(calls("\"S\" { FUNC(\"restore_game_speed\") }").empty());
+    EXPECT_EQ(sys.game_speed, 2);
+    sys.game_speed = 4;
+    calls("\"S\" { FUNC(\"restore_game_speed\") }");
+    EXPECT_EQ(sys.game_speed, 4);
     bot_menu_bar.saved_speed_button = 1;
+    sys.running = 0;
+    sys.game_speed = 0;
+    sys.skip_anchor = 0;
 }
 
 TEST_F(GameStateInterface, ViewModeNamesAnyCaseAndNothingForOtherTexts) {
@@ -188,6 +201,12 @@ TEST_F(EndConditions, TheParameterGoesToListZeroFirstThenListOneUnscaled) {
     ASSERT_EQ(cur_game.end_conds[1].size(), 1u);
     EXPECT_EQ(cur_game.end_conds[1][0].cond_id, revenue);
     EXPECT_EQ(cur_game.end_conds[1][0].restaurant, 0);
+    // A kind the table lacks adds nothing.
+    Compiled unknown =
+        compile("\"S\" { FUNC(\"add_end_condition\", \"No Such Goal\", 1, 100.0, 0, 5.0, \"\") }");
+    unknown.root->run(4, nullptr);
+    EXPECT_EQ(cur_game.end_conds[1].size(), 1u);
+    EXPECT_EQ(cur_game.end_cond_count_1, 1);
     // A kind only list 1 holds.
     cur_game.end_conds[0] = {cond(complaints)};
     cur_game.end_conds[1] = {cond(revenue)};

@@ -5,10 +5,12 @@
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/CityRes.h"
+#include "../city/CityKit.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "firm/FirmTestSupport.h"
 #include "firm/FirmArray.h"
+#include "food/FoodRecords.h"
 #include "food/IngreRes.h"
 #include "food/RandCust.h"
 #include "food/RecipeArray.h"
@@ -23,6 +25,7 @@
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,21 +52,20 @@ protected:
         unit_array.units = {&chef, &avatar, &critic};
         rand_cust.records.resize(1);
         // The sample tables' codes the scripts name.
-        const char* ingredients[] = {"TOMATO", "CHEESE", "FLOUR", "BEEF"};
-        ingred_res.records.resize(4);
+        const char* ingredients[] = {"BEEF", "CHEESE", "FLOUR", "TOMATO"};
+        ingred_res.ingredients.resize(4);
         for (int i = 0; i < 4; ++i) {
-            ingred_res.records[size_t(i)].code = ingredients[i];
-            ingred_res.records[size_t(i)].final_flag = 1;
-            ingred_res.records[size_t(i)].values[0] = 2;
-            ingred_res.records[size_t(i)].values[2] = 10;
+            std::strcpy(ingred_res.ingredients[size_t(i)].code, ingredients[i]);
+            ingred_res.ingredients[size_t(i)].weighted = 1;
+            ingred_res.ingredients[size_t(i)].purchase_price = 2;
+            ingred_res.ingredients[size_t(i)].recipe_price = 10;
         }
         recipe_res.recipes.resize(1);
-        recipe_res.recipes[0].code = "STUFFEDP";
-        recipe_res.recipes[0].ingredients = {1, 2, 3};
-        recipe_res.recipes[0].amounts = {2, 1, 1};
-        port.city_id = 1;
-        city_res.names = {"Baytown"};
-        city_array.cities = {&port};
+        std::strcpy(recipe_res.recipes[0].code, "STUFFEDP");
+        food::set_ingredients(recipe_res.recipes[0], {4, 2, 3}, {2, 1, 1});
+        city_kit::set_records({"BAYTOWN"});
+        port.city_res_id = 1;
+        city_kit::place({&port});
         // The Green Fork, where the story chef is hired, and her staff record.
         restaurant_name_res.rec_array = restaurant_names;
         restaurant_name_res.rec_count = 1;
@@ -87,11 +89,10 @@ protected:
         script_res.deinit();
         unit_array.units.clear();
         rand_cust.records.clear();
-        ingred_res.records.clear();
+        ingred_res.ingredients.clear();
         recipe_res.recipes.clear();
         recipe_array.known.clear();
-        city_res.names.clear();
-        city_array.cities.clear();
+        city_kit::clear();
         campaign_var_array.clear();
         restaurant_name_res.rec_array = nullptr;
         restaurant_name_res.rec_count = 0;
@@ -122,7 +123,7 @@ TEST_F(SampleStoryScripts, TheKitchenStepHiresTeachesOrdersAndGives) {
     EXPECT_TRUE(logged(lines, "VisitorArray::create_scripted(1, "));
     EXPECT_TRUE(logged(lines, "Unit::set_order(1, 3, 0, 7, 8, 0)"));
     ASSERT_EQ(avatar.inventory.size(), 1u);
-    EXPECT_EQ(avatar.inventory[0].ingredient_id, 4);
+    EXPECT_EQ(avatar.inventory[0].ingredient_id, 1);
     EXPECT_EQ(avatar.inventory[0].quantity, 2.0f);
 }
 

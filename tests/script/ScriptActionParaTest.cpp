@@ -6,6 +6,7 @@
 #include "core/CallLog.h"
 #include "core/Misc.h"
 #include "firm/Firm.h"
+#include "food/FoodRecords.h"
 #include "food/IngreRes.h"
 #include "food/RandCust.h"
 #include "food/RecipeRes.h"
@@ -47,7 +48,7 @@ protected:
         item_array.items.clear();
         rand_cust.records.clear();
         recipe_res.recipes.clear();
-        ingred_res.records.clear();
+        ingred_res.ingredients.clear();
         campaign_var_array.clear();
         platform_message_box_reset_log();
     }
@@ -142,9 +143,8 @@ TEST_F(ScriptActionPara, TheRandomCustomersRecordIsReadAndItsRecipeAndIngredient
     r.ingredient_records = {{6, 90, 3, 1.5f}, {7, 80, 4, 2.0f}};
     rand_cust.records = {r};
     recipe_res.recipes.resize(2);
-    recipe_res.recipes[1].ingredients = {6, 7, 8};
-    recipe_res.recipes[1].optional = {0, 1, 1}; // 7 is optional and not in the record's list
-    recipe_res.recipes[1].amounts = {1, 2, 3};
+    food::set_ingredients(recipe_res.recipes[1], {6, 7, 8}, {1, 2, 3},
+                          {0, 1, 1}); // 7 is optional and not in the record's list
     mysterious_item_res.records = {{"LAMP", "Lamp", 40.5f}};
     struct Case {
         const char* call;
@@ -242,7 +242,7 @@ TEST_F(ScriptActionPara, RecipeOfARandomCustomerIsChosenOnceAndKept) {
     walker.visitor_link = 1;
     rand_cust.records.resize(1);
     recipe_res.recipes.resize(6);
-    recipe_res.recipes[1].research_grade_mark = 1;
+    recipe_res.recipes[1].graded = 1;
     Compiled s;
     run("r = PARA(\"get_recipe_id\", 0)", &s);
     const std::string first = variable(*s.root, "r");
@@ -274,18 +274,16 @@ TEST_F(ScriptActionPara, RandomInventoryEndsWithFewerPicksWhenFewIngredientsQual
     walker.unit_type = Unit::TYPE_CUSTOMER;
     walker.visitor_link = 1;
     rand_cust.records.resize(1);
-    ingred_res.records.resize(8);
-    ingred_res.records[2].final_flag = 1; // qualifies, first amount 0: no usage to divide by
-    ingred_res.records[5].final_flag = 1;
-    ingred_res.records[5].values[0] = 2;
-    ingred_res.records[5].values[2] = 30;
-    ingred_res.records[6].final_flag = 1;
-    ingred_res.records[6].letter_t = 1; // never drawn
+    ingred_res.ingredients.resize(8);
+    ingred_res.ingredients[2].weighted = 1; // qualifies, first amount 0: no usage to divide by
+    ingred_res.ingredients[5].weighted = 1;
+    ingred_res.ingredients[5].purchase_price = 2;
+    ingred_res.ingredients[5].recipe_price = 30;
+    ingred_res.ingredients[6].weighted = 1;
+    ingred_res.ingredients[6].special = 1; // never drawn
     recipe_res.recipes.resize(2);
-    recipe_res.recipes[0].ingredients = {6, 3};
-    recipe_res.recipes[0].amounts = {40, 1};
-    recipe_res.recipes[1].ingredients = {6};
-    recipe_res.recipes[1].amounts = {60};
+    food::set_ingredients(recipe_res.recipes[0], {6, 3}, {40, 1});
+    food::set_ingredients(recipe_res.recipes[1], {6}, {60});
     EXPECT_EQ(ScriptParaFamily::ingredient_usage(6), 750); // (40 + 60) / 2 x 30 / 2
     EXPECT_EQ(ScriptParaFamily::ingredient_usage(3), 0);
 

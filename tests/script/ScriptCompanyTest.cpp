@@ -7,17 +7,20 @@
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/CityRes.h"
+#include "city/PlaceBuilding.h"
+#include "../city/CityKit.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
-#include "city/PlaceBuilding.h"
 #include "firm/FirmTestSupport.h"
 #include "tables/GamePlayRes.h"
 #include "firm/FirmArray.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
+#include "food/FoodRecords.h"
 #include "food/IngreRes.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
+#include "interior/Place.h"
 #include "item/FSuppRes.h"
 #include "item/FUpgrRes.h"
 #include "item/PerfGRes.h"
@@ -45,24 +48,22 @@ protected:
 
     void SetUp() override {
         group_array.groups = {&player};
-        city_res.names = {"Inland", "Baytown"};
-        port.city_id = 2;
-        city_array.cities = {&port};
+        city_kit::set_records({"Inland", "Baytown"});
+        port.city_res_id = 2;
+        city_kit::place({&port});
         recipe_res.recipes.resize(2);
-        recipe_res.recipes[1].code = "STEW";
-        recipe_res.recipes[1].ingredients = {1, 2};
-        recipe_res.recipes[1].amounts = {3, 4};
-        ingred_res.records.resize(3);
-        ingred_res.records[0].code = "BEEF";
-        ingred_res.records[1].code = "RICE";
-        ingred_res.records[2].code = "SALT";
+        std::strcpy(recipe_res.recipes[1].code, "STEW");
+        food::set_ingredients(recipe_res.recipes[1], {1, 2}, {3, 4});
+        ingred_res.ingredients.resize(3);
+        std::strcpy(ingred_res.ingredients[0].code, "BEEF");
+        std::strcpy(ingred_res.ingredients[1].code, "RICE");
+        std::strcpy(ingred_res.ingredients[2].code, "SALT");
     }
     void TearDown() override {
         group_array.groups.clear();
-        city_res.names.clear();
-        city_array.cities.clear();
+        city_kit::clear();
         recipe_res.recipes.clear();
-        ingred_res.records.clear();
+        ingred_res.ingredients.clear();
         recipe_array.known.clear();
     }
     std::vector<std::string> run(const std::string& body, std::string* r = nullptr) {
@@ -122,12 +123,13 @@ TEST_F(ScriptCompany, FirmsAreFoundedWithTheir15ArgumentsExceptForGroup2) {
     EXPECT_EQ(firm->firm_kind, 255);  // a kind the table lacks
     EXPECT_EQ(firm->franchise_recno, 3);
     EXPECT_EQ(firm->view_rating, 50);
-    EXPECT_EQ(port.firm_ids, std::vector<int16_t>{1});
+    EXPECT_EQ(port.get_firm(1), firm);
+    EXPECT_EQ(port.get_firm_count(), 1);
 
     std::snprintf(call, sizeof call, ("r = FUNC(\"add_firm\", " + args + ")").c_str(), 2);
     run(call);
     EXPECT_EQ(firm_array.size(), 1);
-    city_res.names.clear(); // a city the table lacks
+    city_kit::set_records({}); // a city the table lacks
     std::snprintf(call, sizeof call, ("r = FUNC(\"add_firm\", " + args + ")").c_str(), 3);
     run(call);
     EXPECT_EQ(firm_array.size(), 1);
@@ -275,11 +277,10 @@ TEST_F(ScriptCompany, MissingOptionalIngredientsAreNamedWithTheConjunctionBefore
     std::filesystem::current_path(MV_GAME_DIR);
     t_basic.load_text();
     std::filesystem::current_path(here);
-    ingred_res.records[0].name = "Beef";
-    ingred_res.records[1].name = "Rice";
-    ingred_res.records[2].name = "Salt";
-    recipe_res.recipes[1].ingredients = {1, 2, 3, 2};
-    recipe_res.recipes[1].optional = {1, 0, 1, 1};
+    std::strcpy(ingred_res.ingredients[0].name, "Beef");
+    std::strcpy(ingred_res.ingredients[1].name, "Rice");
+    std::strcpy(ingred_res.ingredients[2].name, "Salt");
+    food::set_ingredients(recipe_res.recipes[1], {1, 2, 3, 2}, {}, {1, 0, 1, 1});
     recipe_array.known = {{2, {}}, {2, {3}}};
     struct Case {
         int position, most;
@@ -305,13 +306,26 @@ TEST_F(ScriptCompany, MissingOptionalIngredientsAreNamedWithTheConjunctionBefore
 TEST_F(ScriptCompany, PlacesAreDeletedByNameFromTheLastCity) {
     place_name_res.names = {"Intro", "Harbour Hall"};
     City inland;
-    inland.city_id = 1;
-    city_array.cities = {&inland, &port};
-    EXPECT_EQ(run("FUNC(\"del_place\", \"Harbour Hall\")"),
-              (std::vector<std::string>{"PlaceNameRes::find(Harbour Hall)", "City::find_place_occupier(2, 2)",
-                                        "City::find_place_occupier(1, 2)"}));
+    city_kit::place({&inland, &port});
+    Place intro, hall;
+    intro.name_id = 1;
+    hall.name_id = 2;
+    // The occupier table owns what it deletes.
+    PlaceBuilding *inland_hall = new PlaceBuilding, *port_intro = new PlaceBuilding,
+                  *port_hall = new PlaceBuilding;
+    inland_hall->place = &hall;
+    port_intro->place = &intro;
+    port_hall->place = &hall;
+    city_kit::add_place_building(inland, inland_hall);
+    city_kit::add_place_building(port, port_hall);
+    city_kit::add_place_building(port, port_intro);
+    run("FUNC(\"del_place\", \"Harbour Hall\")");
+    EXPECT_NE(occupier_array.get(1), nullptr);
+    EXPECT_EQ(occupier_array.get(2), nullptr);
+    EXPECT_EQ(port.get_place_building_count(), 1);
     EXPECT_EQ(run("FUNC(\"del_place\", \"Nowhere\")"),
               std::vector<std::string>{"PlaceNameRes::find(Nowhere)"});
+    occupier_array.free_all();
     place_name_res.names.clear();
 }
 
@@ -359,7 +373,8 @@ TEST_F(ScriptCompany, PlacesAreBuiltInANamedCityOnly) {
     EXPECT_EQ(building->city_recno, 1);
     EXPECT_FLOAT_EQ(building->y, 2);
     EXPECT_NEAR(building->h_dir, 1.571f, 0.001f);
-    EXPECT_EQ(port.place_building_ids, std::vector<int16_t>{1});
+    EXPECT_EQ(port.get_place_building_count(), 1);
+    EXPECT_EQ(port.get_place_building(1), building);
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), "PlaceBuilding::create_place(150, 150)") !=
                 lines.end());
     run("r = FUNC(\"add_place\", \"Inland\", XYZ(1.0, 2.0, 3.0), 90, \"HALL\", \"Harbour Hall\")");

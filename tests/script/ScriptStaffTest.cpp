@@ -5,10 +5,12 @@
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/CityRes.h"
+#include "../city/CityKit.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "firm/FirmTestSupport.h"
 #include "firm/FirmArray.h"
+#include "food/FoodRecords.h"
 #include "food/RecipeRes.h"
 #include "food/IngreRes.h"
 #include "food/RecipeArray.h"
@@ -45,16 +47,16 @@ protected:
         chef.firm = &firm;
         unit_array.units = {&chef};
         enter_test_firm(firm, 2);
-        ingred_res.records.resize(2);
-        ingred_res.records[0].code = "BEEF";
-        ingred_res.records[1].code = "RICE";
+        ingred_res.ingredients.resize(2);
+        std::strcpy(ingred_res.ingredients[0].code, "BEEF");
+        std::strcpy(ingred_res.ingredients[1].code, "RICE");
         platform_message_box_reset_log();
     }
     void TearDown() override {
         unit_array.units.clear();
         forget_test_firms();
         reset_test_firm(firm);
-        ingred_res.records.clear();
+        ingred_res.ingredients.clear();
     }
     std::string run(const std::string& body, std::vector<std::string>* log = nullptr) {
         Compiled s = compile("\"S\" { INT r  FLOAT f  " + body + " }");
@@ -152,13 +154,13 @@ TEST_F(ScriptStaff, AFullInventoryTakesNoNewEntry) {
 
 TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
     City port;
-    port.city_id = 1;
-    port.firm_ids = {2};
+    city_kit::set_records({"BAYTOWN"});
+    port.city_res_id = 1;
+    city_kit::place({&port});
+    id_list_add(port.firm_ids, firm.recno);
     firm.group_recno = 1;
-    city_res.names = {"Baytown"};
-    city_array.cities = {&port};
     const char* call =
-        "FUNC(\"add_special_customer\", \"Baytown\", \"tourist\", \"TOURIST_MIDDLE\", 70001, 258, "
+        "FUNC(\"add_special_customer\", \"BAYTOWN\", \"tourist\", \"TOURIST_MIDDLE\", 70001, 258, "
         "\"Critic\", \"CRITIC.TXT\", \"\", \"MAN\", \"HEAD1\", \"\", \"COAT\")";
     std::vector<std::string> log;
     run(call, &log);
@@ -169,13 +171,12 @@ TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
               "VisitorArray::create_scripted(1, 1, 2, 4465, 2, Critic, CRITIC.TXT, 2, 0, 0, 0, 0)");
     EXPECT_TRUE(std::find(log.begin(), log.end(), "ModelRes::find_unique(HEAD1)") != log.end());
     firm.group_recno = 3; // no firm of the player's company: none chosen, origin unknown gives 255
-    run("FUNC(\"add_special_customer\", \"Baytown\", \"ALIEN\", \"X\", 1, 1, \"A\", \"B\", \"\", \"MAN\", "
+    run("FUNC(\"add_special_customer\", \"BAYTOWN\", \"ALIEN\", \"X\", 1, 1, \"A\", \"B\", \"\", \"MAN\", "
         "\"H\", "
         "\"BODY\", \"C\")",
         &log);
     EXPECT_EQ(log.back(), "VisitorArray::create_scripted(1, 255, 255, 1, 1, A, B, 0, 0, 0, 0, 0)");
-    city_res.names.clear();
-    city_array.cities.clear();
+    city_kit::clear();
 }
 
 TEST_F(ScriptStaff, RecipeWorthTakesItsFloorsForRatingQualityAndSpend) {
@@ -196,7 +197,7 @@ TEST_F(ScriptStaff, RecipeWorthTakesItsFloorsForRatingQualityAndSpend) {
 TEST_F(ScriptStaff, VisitorsAreFoundByNameFromTheHighestAndGivenScripts) {
     visitor_array.names = {"Critic", "", "critic", "Mayor"};
     recipe_res.recipes.resize(3);
-    recipe_res.recipes[2].code = "STEW";
+    std::strcpy(recipe_res.recipes[2].code, "STEW");
     std::vector<std::string> log;
     EXPECT_EQ(run("r = FUNC(\"get_visitor_recno\", \"CRITIC\")"), "i:3 f:0");
     EXPECT_EQ(run("r = FUNC(\"get_visitor_recno\", \"\")"), "i:0 f:0"); // empty names never match
@@ -214,7 +215,7 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
     unit_name_res.names = {"Ada", "Bo", "Lin"};
     staff_res.records = {{1, 2, 0}, {3, 1, 0}, {2, 3, 0}}; // the chef is staff 3, "Bo Lin"
     recipe_res.recipes.resize(2);
-    recipe_res.recipes[1].code = "STUFFEDP";
+    std::strcpy(recipe_res.recipes[1].code, "STUFFEDP");
     RestaurantNameInfo names[1] = {{1, "GREENFRK", "Green Fork"}};
     restaurant_name_res.rec_array = names;
     restaurant_name_res.rec_count = 1;
@@ -261,9 +262,8 @@ TEST_F(ScriptStaff, HiringByNameAddsTheUnitTeachesTheRecordsNewRecipesAndPlaysTh
     norah.recipes[1] = {2, 40}; // known already: its ingredients stay as they are
     staff_res.records = {norah};
     recipe_res.recipes.resize(2);
-    recipe_res.recipes[0].ingredients = {1, 2};
-    recipe_res.recipes[0].optional = {0, 1}; // only the required ingredient is set
-    recipe_res.recipes[0].amounts = {3, 4};
+    food::set_ingredients(recipe_res.recipes[0], {1, 2}, {3, 4},
+                          {0, 1}); // only the required ingredient is set
     recipe_array.known = {{2, {}}};
     RestaurantNameInfo names[1] = {{1, "GREENFRK", "Green Fork"}};
     restaurant_name_res.rec_array = names;

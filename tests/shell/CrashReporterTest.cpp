@@ -2,6 +2,7 @@
 // leave, the reporter process and its send to a loopback server.
 #include "LoopbackPeer.h"
 #include "core/FileTestDir.h"
+#include "core/ThreadSignalStack.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "shell/CrashReporter.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
@@ -38,6 +40,14 @@ int* volatile bad_pointer = nullptr;
     else
         sink = sink + recurse_then_crash(depth - 1);
     return sink;
+}
+
+// Uses up the thread's stack.
+[[gnu::noinline]] int overflow(int depth) {
+    if (depth == INT32_MAX) return 0;
+    volatile char pad[512];
+    pad[0] = char(depth);
+    return overflow(depth + 1) + pad[0];
 }
 
 // A saved-game folder of the test's own; the crashing child of a death test shares it.
@@ -171,6 +181,33 @@ TEST_F(CrashRun, WritesThreadsAndDeepStacksAreReported) {
     EXPECT_EQ(frame_lines(lines_of(report())), CrashReporter::MAX_FRAMES);
 }
 
+// A thread the game starts makes its own alternate signal stack, so that its stack overflow
+// is still reported; without one the process dies without a report.
+TEST_F(CrashRun, StackOverflowOnAStartedThreadStillLeavesItsReport) {
+    EXPECT_EXIT(
+        {
+            crash_reporter.init();
+            std::thread([] {
+                const ThreadSignalStack signal_stack;
+                overflow(0);
+            }).join();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_TRUE(has_line(lines_of(report()), "Call Stack:"));
+    std::filesystem::remove_all(folder());
+
+    EXPECT_EXIT(
+        {
+            crash_reporter.init();
+            std::thread([] { overflow(0); }).join();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_FALSE(std::filesystem::exists(folder()) &&
+                 std::any_of(std::filesystem::directory_iterator(folder()),
+                             std::filesystem::directory_iterator(),
+                             [](const auto& e) { return e.path().extension() == ".dmz"; }));
+}
+
 // A jump to an address nothing maps, and a map that cannot be read, still give a report.
 TEST_F(CrashRun, UnknownAddressesAndAnUnreadableMapGiveExceptionAddressLines) {
     EXPECT_EXIT(
@@ -272,7 +309,7 @@ TEST(CrashReport, TheReporterRunsWhileTheCrashedRunHoldsTheLock) {
     platform_message_box_script({1007, 1, 1});
     std::string path = home.path("crash.dmz");
     char* argv[] = {const_cast<char*>("morvanta"), const_cast<char*>("CRASHREPORT"), path.data(), nullptr};
-    EXPECT_EQ(win_main(3, argv), EXIT_CODE_OTHER);
+    EXPECT_EQ(win_main(3, argv), EXIT_CODE_NORMAL);
     EXPECT_EQ(platform_message_box_shown_count(), 3);
     const Bytes record = server.record();
     ASSERT_EQ(record.size(), 200u + report.size());
@@ -280,6 +317,6 @@ TEST(CrashReport, TheReporterRunsWhileTheCrashedRunHoldsTheLock) {
 
     // Nobody to ask: the answer is Cancel and nothing is sent.
     platform_message_box_reset_log();
-    EXPECT_EQ(win_main(3, argv), EXIT_CODE_OTHER);
+    EXPECT_EQ(win_main(3, argv), EXIT_CODE_NORMAL);
     EXPECT_EQ(platform_message_box_shown_count(), 1);
 }

@@ -309,15 +309,20 @@ TEST_F(HotKeys, AltSAndPrintScreenTakeScreenshots) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("Screenshot/MV02.BMP")));
 }
 
-// Once the city view has been entered, a wait cursor left over turns back to the arrow.
-TEST_F(HotKeys, TheCityViewEndsALeftOverWaitCursor) {
-    for (uint8_t entered : {0, 1}) {
-        city_view.entered = entered;
-        mouse_cursor.set_cursor(8);
-        ASSERT_EQ(mouse_cursor.current_shape, 8);
-        sys.process_hotkeys();
-        EXPECT_EQ(mouse_cursor.current_shape, entered ? 1 : 8);
-    }
+// A wait cursor left over once no wait runs (the loading ended, a screen opened) turns back to
+// the arrow; during a wait it stays, unless the city view has been entered.
+TEST_F(HotKeys, AWaitCursorLeftOverTurnsBackToTheArrow) {
+    for (uint8_t busy : {0, 1})
+        for (uint8_t entered : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "busy " << int(busy) << " entered " << int(entered));
+            cur_game.busy = busy;
+            city_view.entered = entered;
+            mouse_cursor.set_cursor(8);
+            ASSERT_EQ(mouse_cursor.current_shape, 8);
+            sys.process_hotkeys();
+            EXPECT_EQ(mouse_cursor.current_shape, busy && !entered ? 8 : 1);
+        }
+    cur_game.busy = 0;
     city_view.entered = 0;
 }
 // Twice back where it was; the window follows and VCONFIG.DAT keeps the flag each time.

@@ -16,11 +16,19 @@
 #include "platform/MessageBox.h"
 #include "shell/CrashReporter.h"
 #include "screens/front/LoadingProgress.h"
+#include "shell/GameOption.h"
+#include "shell/InputDevice.h"
+#include "shell/MouseCursor.h"
 #include "shell/ProgramEntry.h"
+#include "shell/Sys.h"
+#include "screens/front/MainMenu.h"
+#include "shell/DisplayMode.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -303,13 +311,83 @@ protected:
 char* program_args[] = {const_cast<char*>("morvanta"), const_cast<char*>("TestScript"), nullptr};
 } // namespace
 
-TEST_F(StartUpRun, NormalGameEndsWithOne) {
-    EXPECT_EXIT(std::exit(run_until_closed(1, program_args)), ::testing::ExitedWithCode(EXIT_CODE_NORMAL),
-                "");
+TEST_F(StartUpRun, ClosingTheWindowEndsWithZero) {
+    EXPECT_EXIT(std::exit(run_until_closed(1, program_args)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartUpRun, DeveloperToolEndsWithZero) {
-    EXPECT_EXIT(std::exit(run_until_closed(2, program_args)), ::testing::ExitedWithCode(EXIT_CODE_OTHER), "");
+    EXPECT_EXIT(std::exit(run_until_closed(2, program_args)), ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+// The player of a whole run: from a timer of its own it watches the title menu and clicks, as
+// a player would, first to settle the logo, then on the Exit row. It also notes the pointer's
+// shape once the menu is there.
+std::atomic<int> pointer_at_title{-1};
+
+// The pointer goes to (x, y), in the window (its position) or full screen (its motion, which
+// the mouse speed scales), then the left button is pressed and let go.
+void push_click(int x, int y) {
+    const int speed = std::max<int>(1, game_option.mouse_speed);
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.x = x, ev.motion.y = y;
+    ev.motion.xrel = (x - input_device.mouse_x) / speed;
+    ev.motion.yrel = (y - input_device.mouse_y) / speed;
+    if (ev.motion.xrel == 0) ev.motion.xrel = x > input_device.mouse_x ? 1 : -1;
+    if (ev.motion.yrel == 0) ev.motion.yrel = y > input_device.mouse_y ? 1 : -1;
+    SDL_PushEvent(&ev);
+    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+        SDL_Event b{};
+        b.type = type;
+        b.button.button = SDL_BUTTON_LEFT;
+        b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        b.button.x = x, b.button.y = y;
+        SDL_PushEvent(&b);
+    }
+}
+
+Uint32 play_to_exit(Uint32 interval, void*) {
+    if (sys.quit || !main_menu.is_visible() || !main_menu.drawn) return interval;
+    const int x = MainMenu::column_x(cur_display_mode.width) + 100;
+    if (main_menu.logo_stage != 0) {
+        push_click(x, 10);
+    } else {
+        if (pointer_at_title < 0) pointer_at_title = mouse_cursor.current_shape;
+        push_click(x, MainMenu::row_top(cur_display_mode.height, MainMenu::ROW_EXIT + 1) + 10);
+    }
+    return interval;
+}
+
+// A start that cannot open its window.
+void run_without_display() {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    SDL_Quit();
+    static char* args[] = {const_cast<char*>("morvanta"), nullptr};
+    std::exit(win_main(1, args));
+}
+
+// A whole run ended by the title menu's Exit, then the pointer noted at the title menu.
+void run_to_exit() {
+    std::filesystem::current_path(MV_GAME_DIR); // where `scripts/play` starts it
+    SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+    SDL_AddTimer(300, play_to_exit, nullptr);
+    static char* args[] = {const_cast<char*>("morvanta"), nullptr};
+    const int code = win_main(1, args);
+    std::fprintf(stderr, "pointer at the title menu: %d\n", pointer_at_title.load());
+    std::exit(code);
+}
+} // namespace
+
+// A start that fails (no display the window can open on) is no normal end.
+TEST_F(StartUpRun, AFailedStartEndsNonZero) {
+    EXPECT_EXIT(run_without_display(), ::testing::ExitedWithCode(EXIT_CODE_FAILED), "");
+}
+
+// The game as `scripts/play` starts it, ended by the title menu's Exit: status 0, and the
+// pointer at the title menu is the arrow, not the wait shape of the loading.
+TEST_F(StartUpRun, ExitOnTheTitleMenuEndsWithZeroUnderTheArrow) {
+    EXPECT_EXIT(run_to_exit(), ::testing::ExitedWithCode(0), "pointer at the title menu: 1");
 }
 
 namespace {
@@ -404,7 +482,7 @@ TEST_F(StartUpRun, SecondCopyEndsAtOnceWithZero) {
     ASSERT_EQ(first.acquire(home.dir + "/Morvanta 2/MORVANTA.LOCK"), InstanceLock::TAKEN);
     platform_message_box_reset_log();
     EXPECT_EXIT(std::exit(run_until_closed(1, program_args) + 10 * platform_message_box_shown_count()),
-                ::testing::ExitedWithCode(EXIT_CODE_OTHER), "");
+                ::testing::ExitedWithCode(0), "");
 }
 
 // A process that ends while the engine runs (the display went away, a library called exit)

@@ -55,8 +55,7 @@ const Lines screen_updates = {
     "Cust4Sel::update()", "BotBar::update()"};
 // clang-format on
 
-const Lines table_steps = {"ItemRes::process()",  "RecipeRes::process()", "AnimationRes::process()",
-                           "DecorRes::process()", "IngreRes::process()",  "PlaceRes::process()",
+const Lines table_steps = {"ItemRes::process()", "DecorRes::process()", "PlaceRes::process()",
                            "ModelRes::process()", "FUpgrRes::process()"};
 
 // The calls that are neither a screen nor a table, in order.
@@ -143,34 +142,19 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         {VIEW_MODE_CITY,
          1,
          true,
-         {"CityView::process_world()", "PerformanceStage::process()", "AnimationRes::touch_actor_anim()",
-          "CarArray::process()"}},
-        {VIEW_MODE_CITY,
-         0,
-         true,
-         {"PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "CarArray::process()"}},
+         {"CityView::process_world()", "PerformanceStage::process()", "CarArray::process()"}},
+        {VIEW_MODE_CITY, 0, true, {"PerformanceStage::process()", "CarArray::process()"}},
         {VIEW_MODE_CITY,
          12,
          false,
-         {"CityView::process_world()", "PerformanceStage::process()", "AnimationRes::touch_actor_anim()",
-          "CarArray::process()"}},
+         {"CityView::process_world()", "PerformanceStage::process()", "CarArray::process()"}},
         {VIEW_MODE_PLACE,
          4,
          true,
-         {"PlaceView::process_world()", "PerformanceStage::process()", "AnimationRes::touch_actor_anim()",
-          "CarArray::process()"}},
-        {VIEW_MODE_PLACE,
-         0,
-         true,
-         {"PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "CarArray::process()"}},
-        {VIEW_MODE_FRONT,
-         1,
-         false,
-         {"PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "CarArray::process()"}},
-        {VIEW_MODE_TEST,
-         2,
-         true,
-         {"PerformanceStage::process()", "AnimationRes::touch_actor_anim()", "CarArray::process()"}},
+         {"PlaceView::process_world()", "PerformanceStage::process()", "CarArray::process()"}},
+        {VIEW_MODE_PLACE, 0, true, {"PerformanceStage::process()", "CarArray::process()"}},
+        {VIEW_MODE_FRONT, 1, false, {"PerformanceStage::process()", "CarArray::process()"}},
+        {VIEW_MODE_TEST, 2, true, {"PerformanceStage::process()", "CarArray::process()"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " speed " << c.speed);
@@ -199,7 +183,6 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         // The screens come after the world and before the stage; the tables after the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
         EXPECT_LT(call_log.find("BotBar::update()"), call_log.find("PerformanceStage::process()"));
-        EXPECT_LT(call_log.find("AnimationRes::touch_actor_anim()"), call_log.find("ItemRes::process()"));
         EXPECT_EQ(sys.quit, 0);
     }
 }
@@ -420,7 +403,7 @@ TEST_F(SysTick, ModeSwitchCityToRestaurantAndBack) {
     sys.set_mode(VIEW_MODE_TEST, 0);
     call_log.start();
     sys.set_mode(VIEW_MODE_FRONT, 0);
-    EXPECT_EQ(call_log.lines(), (Lines{"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()"}));
+    EXPECT_TRUE(call_log.lines().empty()); // the scene's actors and animations are freed
     EXPECT_EQ(sys.prev_view_mode, VIEW_MODE_TEST);
 }
 

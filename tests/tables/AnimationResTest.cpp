@@ -14,11 +14,13 @@
 #include "platform/PathResolve.h"
 #include "tables/AnimationRes.h"
 #include "tables/CustAnimRes.h"
+#include "shell/Sys.h"
 #include "unit/Unit.h"
 
 #include "../../tools/mvdata/Anim.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 // KIND 8, NAME 20, USER 1, FLAG 1, 20 unused, then 25 member columns of 20.
@@ -121,6 +123,43 @@ TEST_F(AnimationTable, FilesLoadOnDemandOneMemberFirstThenTheRest) {
     EXPECT_EQ(index, 0);
     EXPECT_EQ(door->find_by_name("DOOR"), 1);
     animation_res.get_set(2)->use_anim(0);
+}
+
+// A touched animation records the frame time of its use; freeing the definitions forgets the
+// loaded files, and the next demand loads them again.
+TEST_F(AnimationTable, TouchStampsTheLoadedFileAndFreeingUnloadsUntilTheNextDemand) {
+    animation_res.init();
+    int32_t set = 0, index = 0;
+    ASSERT_NE(animation_res.find_anim("WALK1", &set, &index, true), nullptr);
+    Actor walker;
+    walker.has_anim_set = 1;
+    std::strcpy(walker.anim.name, "walk1");
+    Actor unloaded;
+    unloaded.has_anim_set = 1;
+    std::strcpy(unloaded.anim.name, "RUN1"); // not loaded: nothing to stamp, nothing loaded
+    Actor plain;                             // no animation set
+    sys.frame_time_ms = 4321;
+    const Actor* const touched[] = {&walker, &unloaded, &plain, nullptr};
+    for (const Actor* a : touched)
+        animation_res.touch_actor_anim(a);
+    const AnimationSet* person = animation_res.get_set(1);
+    EXPECT_EQ(person->last_use[1], 4321u);
+    EXPECT_EQ(person->last_use[0], 0u);
+    EXPECT_EQ(person->last_use[2], 0u);
+    EXPECT_EQ(person->anim_def->subset_count, 1);
+
+    animation_res.free_skins(); // the table holds none: its files stay
+    EXPECT_NE(person->anim_def, nullptr);
+    animation_res.free_anim_defs();
+    EXPECT_EQ(person->anim_def, nullptr);
+    EXPECT_EQ(person->last_use, nullptr);
+    EXPECT_EQ(animation_res.set_count, 3) << "the sets stay listed";
+    animation_res.touch_actor_anim(&walker); // nothing loaded: nothing happens
+    EXPECT_EQ(animation_res.find_anim("WALK1", &set, &index, false), nullptr);
+    AnimDef* again = animation_res.find_anim("WALK1", &set, &index, true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->subset_count, 1);
+    sys.frame_time_ms = 0;
 }
 
 TEST(ActionAnimName, EveryKindOfObjectHasItsTable) {

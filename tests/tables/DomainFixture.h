@@ -6,6 +6,7 @@
 #include "TableFixture.h"
 
 #include "core/CallLog.h"
+#include "food/FoodTables.h"
 #include "food/IngreRes.h"
 #include "food/RecipeRes.h"
 #include "game/Game.h"
@@ -83,9 +84,8 @@ protected:
     void TearDown() override {
         call_log.stop();
         call_log.clear();
-        recipe_res.class_codes.clear();
-        recipe_res.type_codes.clear();
-        ingred_res.records.clear();
+        recipe_res.deinit();
+        ingred_res.deinit();
         item_res.item_names.clear();
         item_res.item_prices.clear();
         item_res.type_names.clear();
@@ -99,6 +99,16 @@ protected:
             members.push_back({name, table_of(csv)});
         write_set(members);
         open_set();
+    }
+    // The same with the ingredient and recipe tables (rows by table name, see food::tables),
+    // and both resources loaded from them.
+    void write_with_food(std::map<std::string, std::string> tables,
+                         const std::map<std::string, std::string>& rows) {
+        for (const auto& [name, csv] : food::tables(rows))
+            tables[name] = csv;
+        write(tables);
+        ingred_res.init();
+        recipe_res.init();
     }
     static int warnings() { return platform_message_box_shown_count(); }
     static std::string last_warning() { return platform_message_box_last_text(); }

@@ -2,6 +2,7 @@
 // adventure units, building names and room kinds over small tables of their own.
 #include "DomainFixture.h"
 
+#include "../city/CityKit.h"
 #include "city/CityRes.h"
 #include "item/UnitNameRes.h"
 #include "tables/AdventUnitRes.h"
@@ -46,11 +47,11 @@ protected:
 } // namespace
 
 TEST_F(FirmTables, KindsCountFromZeroAndLoadInTwoPhases) {
-    write({{"FIRM", sixteen_kinds()},
-           {"FIRMUACT", std::string(FIRMUACT) + "k03,1.9,2,3,4,5,6,7,8,9,10,11,12,13,14\n"
-                                                "K03,10,20,30,40,50,1,2,300,4,5,600,7,8,900\n"
-                                                "NOPE,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n"}});
-    recipe_res.class_codes = {"AA", "BB", "CC", "DD", "EE", "FF", "GG"};
+    write_with_food({{"FIRM", sixteen_kinds()},
+                     {"FIRMUACT", std::string(FIRMUACT) + "k03,1.9,2,3,4,5,6,7,8,9,10,11,12,13,14\n"
+                                                          "K03,10,20,30,40,50,1,2,300,4,5,600,7,8,900\n"
+                                                          "NOPE,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n"}},
+                    {{"RECIPCLS", "AA,a\nBB,b\nCC,c\nDD,d\nEE,e\nFF,f\nGG,g\n"}});
     firm_res.init_code();
     ASSERT_EQ(firm_res.rec_count, 16);
     EXPECT_EQ(firm_res.loaded, 1);
@@ -125,8 +126,8 @@ TEST(FirmLevels, WordsIgnoreCase) {
         EXPECT_EQ(FirmRes::parse_level(c.word), c.level) << c.word;
 }
 
-// The details name textures, items and cities: textures through their tables, the others
-// through tables that answer nothing yet.
+// The details name textures, items and cities: textures and cities through their tables,
+// items through a table that answers nothing yet.
 TEST_F(FirmTables, DetailsLookUpTheirTablesOnlyForNonBlankColumns) {
     write({{"FIRM", std::string(FIRM) + "CAFE,Cafe,,,,,,DOOR01,,WALLB,,,FLOORA,,,,1.25,BAYTOWN\n"},
            {"FIRMUACT", FIRMUACT},
@@ -138,6 +139,7 @@ TEST_F(FirmTables, DetailsLookUpTheirTablesOnlyForNonBlankColumns) {
     room_res.init();
     floor_texture_res.init("FLOOR_T", "THEMES", "USERDATA\\FLOOR_T\\");
     wall_texture_res.init("WALL_T", "THEMES", "USERDATA\\WALL_T\\");
+    city_kit::set_records({"Baytown", "BAYTOWN"}); // the look-up counts case
     call_log.start();
     firm_res.init_info();
     const FirmInfo* f = firm_res.get_firm_info(0);
@@ -147,8 +149,8 @@ TEST_F(FirmTables, DetailsLookUpTheirTablesOnlyForNonBlankColumns) {
     EXPECT_EQ(f->lobby_door_item, 0);
     EXPECT_FLOAT_EQ(f->price_factor, 1.25f);
     EXPECT_TRUE(call_log.contains("ItemRes::find_item(DOOR01)"));
-    EXPECT_TRUE(call_log.contains("CityRes::find(BAYTOWN)"));
-    EXPECT_EQ(call_log.find("CityRes::find()"), -1);
+    EXPECT_EQ(f->city, 2);
+    city_res.deinit();
 }
 
 TEST_F(FirmTables, BuildingsFoundBackwardByNameAndByKindAndSize) {

@@ -51,7 +51,7 @@ TEST_F(Scenarios, SampleCampaignParsesEndToEnd) {
     EXPECT_EQ(s.script_file, "GAME.TXT");
     EXPECT_EQ(s.visitor_chance, 25);
     EXPECT_EQ(s.description, "Open the Corner Bistro in Baytown and make it\nthe talk of the harbour.\n");
-    EXPECT_EQ(s.cities, (std::vector<std::string>{"BAYTOWN"}));
+    EXPECT_EQ(s.cities, (std::vector<std::string>{"BAYTOWN.MAP"}));
     ASSERT_EQ(s.places.size(), 2u);
     EXPECT_EQ(s.places[0].key, "Harbour Hall");
     EXPECT_EQ(s.places[0].value, "HALL.TXT, HARBOUR");

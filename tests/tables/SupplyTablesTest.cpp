@@ -29,10 +29,11 @@ protected:
 } // namespace
 
 TEST_F(Supplies, UniformListsStandInReverseRowOrder) {
-    write({{"UNIFORM", std::string(UNIFORM) + "Whites,CHEF\nBlack,SERVER\nwhites,SERVER\nPlain,SERVER\n"},
-           {"UNIFTCLS", std::string(UNIFTCLS) + "Black,AA\nBlack,BB\nWHITES,CC\nNobody,AA\n"},
-           {"UNIFTMDL", std::string(UNIFTMDL) + "Black,MAN1\nBlack,WOMAN1\nBlack,MAN2\nWhites,MAN1\n"}});
-    recipe_res.class_codes = {"AA", "BB", "CC"};
+    write_with_food(
+        {{"UNIFORM", std::string(UNIFORM) + "Whites,CHEF\nBlack,SERVER\nwhites,SERVER\nPlain,SERVER\n"},
+         {"UNIFTCLS", std::string(UNIFTCLS) + "Black,AA\nBlack,BB\nWHITES,CC\nNobody,AA\n"},
+         {"UNIFTMDL", std::string(UNIFTMDL) + "Black,MAN1\nBlack,WOMAN1\nBlack,MAN2\nWhites,MAN1\n"}},
+        {{"RECIPCLS", "AA,a\nBB,b\nCC,c\n"}});
     model_res.bodies = {{"MAN1", 1}, {"WOMAN1", 6}, {"MAN2", 2}};
     Unit::female_kinds = {6, 7, 8, 9, 10};
     call_log.start();
@@ -79,11 +80,11 @@ TEST_F(Supplies, UniformListsStandInReverseRowOrder) {
 }
 
 TEST_F(Supplies, TablewareGroupsPerCuisineClass) {
-    write({{"TABLWARE", std::string(TABLWARE) + "PLATE,PLATE01,AA,0,-1,N,Y,N,TRAY,\n"
-                                                "GLASS,,BB,1,-2,E,y,Y,TRAY,JUG\n"
-                                                "PLATE,PLATE02,AA,-1,0,W,N,n,,\n"
-                                                "CUP,,AA,2,1,S,,,,\n"}});
-    recipe_res.class_codes = {"AA", "BB", "CC"};
+    write_with_food({{"TABLWARE", std::string(TABLWARE) + "PLATE,PLATE01,AA,0,-1,N,Y,N,TRAY,\n"
+                                                          "GLASS,,BB,1,-2,E,y,Y,TRAY,JUG\n"
+                                                          "PLATE,PLATE02,AA,-1,0,W,N,n,,\n"
+                                                          "CUP,,AA,2,1,S,,,,\n"}},
+                    {{"RECIPCLS", "AA,a\nBB,b\nCC,c\n"}});
     item_res.type_names = {"PLATE", "GLASS", "CUP", "TRAY"};
     item_res.item_names = {"PLATE01", "PLATE02", "JUG"};
     tableware_res.init();
@@ -129,17 +130,19 @@ TEST_F(Supplies, TablewareGroupsPerCuisineClass) {
 }
 
 TEST_F(Supplies, SuppliersSortedAndFoundByHalvingWithOffersInReverseRowOrder) {
-    write({{"SUPPLIER", std::string(SUPPLIER) +
-                            "MARKET,Harbour Market,,\nFRESHCO,Fresh Farm,,\nZZSUPER,Premium,,T\n"
-                            "BAKERS,Bakers,,N\n"},
-           {"SUPPINGR", std::string(SUPPINGR) + "MARKET,TOMATO,1.50,60,\n"
-                                                "MARKET,TOMATO,0.50,40,Cheap tomato\n"
-                                                "ZZSUPER,TOMATO,2.00,99,Almost\n"
-                                                "ZZSUPER,TOMATO,3.00,100,Sun tomato\n"
-                                                "ZZSUPER,BEEF,2.00,100,Prime beef\n"
-                                                "NOBODY,TOMATO,1.00,50,\n"
-                                                "MARKET,ZEBRA,1.00,50,\n"}});
-    ingred_res.records = {{"TOMATO", "Tomato", 2.0f, {1, 0, 3}}, {"BEEF", "Beef", 10.0f, {1, 0, 1}}};
+    write_with_food({{"SUPPLIER", std::string(SUPPLIER) +
+                                      "MARKET,Harbour Market,,\nFRESHCO,Fresh Farm,,\nZZSUPER,Premium,,T\n"
+                                      "BAKERS,Bakers,,N\n"},
+                     {"SUPPINGR", std::string(SUPPINGR) + "MARKET,TOMATO,1.50,60,\n"
+                                                          "MARKET,TOMATO,0.50,40,Cheap tomato\n"
+                                                          "ZZSUPER,TOMATO,2.00,99,Almost\n"
+                                                          "ZZSUPER,TOMATO,3.00,100,Sun tomato\n"
+                                                          "ZZSUPER,BEEF,2.00,100,Prime beef\n"
+                                                          "NOBODY,TOMATO,1.00,50,\n"
+                                                          "MARKET,ZEBRA,1.00,50,\n"}},
+                    {{"INGRED", food::ingredient("TOMATO", "2", "KG", "0.003", "G") +
+                                    food::ingredient("BEEF", "10", "KG", "0.01", "G")}});
+    // By code: BEEF is ingredient 1, TOMATO 2.
     supplier_res.init();
     ASSERT_EQ(supplier_res.rec_count, 4);
     const char* order[] = {"BAKERS", "FRESHCO", "MARKET", "ZZSUPER"};
@@ -166,10 +169,10 @@ TEST_F(Supplies, SuppliersSortedAndFoundByHalvingWithOffersInReverseRowOrder) {
     EXPECT_EQ(cheap->offer_id, 2);
     EXPECT_EQ(cheap->supplier_id, 3);
     const SupplierOffer* plain = market->get_offer(3);
-    EXPECT_STREQ(plain->name, "Tomato"); // a blank name is the ingredient's
+    EXPECT_STREQ(plain->name, "TOMATO name"); // a blank name is the ingredient's
     EXPECT_FLOAT_EQ(plain->price, 3.0f);
-    EXPECT_EQ(market->find_ingredient(1), 3); // the earlier row wins
-    EXPECT_EQ(market->find_ingredient(2), 0);
+    EXPECT_EQ(market->find_ingredient(2), 3); // the earlier row wins
+    EXPECT_EQ(market->find_ingredient(1), 0);
     EXPECT_EQ(market->get_offer(4), nullptr);
     EXPECT_EQ(supplier_res[1]->offer_count, 0);
     EXPECT_EQ(supplier_res[1]->find_ingredient(1), 0);
@@ -179,8 +182,8 @@ TEST_F(Supplies, SuppliersSortedAndFoundByHalvingWithOffersInReverseRowOrder) {
         float quality;
         const char* name;
     };
-    for (const Super& c : {Super{1, 100.0f, "Sun tomato"}, Super{2, 100.0f, "Prime beef"},
-                           Super{1, 99.9f, nullptr}, Super{1, 100.5f, nullptr}, Super{3, 100.0f, nullptr}}) {
+    for (const Super& c : {Super{2, 100.0f, "Sun tomato"}, Super{1, 100.0f, "Prime beef"},
+                           Super{2, 99.9f, nullptr}, Super{2, 100.5f, nullptr}, Super{3, 100.0f, nullptr}}) {
         const char* got = supplier_res.find_super_offer(c.ingredient, c.quality);
         if (c.name)
             EXPECT_STREQ(got, c.name) << c.ingredient << " " << c.quality;
@@ -192,13 +195,14 @@ TEST_F(Supplies, SuppliersSortedAndFoundByHalvingWithOffersInReverseRowOrder) {
 }
 
 TEST_F(Supplies, BeveragesSortedByCodeWithTheirDefaultsAndMessages) {
-    write(
+    write_with_food(
         {{"BEVERAGE", std::string(BEVERAGE) + "TEA,Tea,,HOT,0.80,3.50,Y,TEALEAF,MILK,,cup,make_t,0,D_MUG,3\n"
                                               "COLA,Cola,,COLD,0.60,2.00,N,,,,BOTTLE,pour,7,d_str,2\n"
                                               "WATER,Water,,,0.50,3.00,,,,,Normal,,9,,\n"
-                                              "JUICE,Juice,,,1.00,2.00,,,,,GLASS,squeeze,4,sip,6\n"}});
-    recipe_res.type_codes = {"HOT", "COLD"};
-    ingred_res.records = {{"MILK", "Milk", 1.0f, {1, 0, 1}}, {"TEALEAF", "Tea leaves", 1.0f, {1, 0, 1}}};
+                                              "JUICE,Juice,,,1.00,2.00,,,,,GLASS,squeeze,4,sip,6\n"}},
+        {{"RECIPTYP", "HOT,Hot,,0,1,1\nCOLD,Cold,,0,1,1\n"},
+         {"INGRED", food::ingredient("MILK", "1", "L", "0.001", "ML") +
+                        food::ingredient("TEALEAF", "1", "KG", "0.001", "G")}});
     beverage_res.init();
     ASSERT_EQ(beverage_res.rec_count, 4);
     const char* order[] = {"COLA", "JUICE", "TEA", "WATER"};

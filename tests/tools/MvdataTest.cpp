@@ -114,13 +114,15 @@ TEST_F(MvdataTest, OrderFileSetsTheIndexOrder) {
     EXPECT_NE(failure().find(".order:3: no member \"THREE\""), std::string::npos);
 }
 
-// Archive settings: members taken from another folder of the sources, names in upper case,
+// Archive settings: members taken from another folder of the sources (unless the archive has
+// its own of the name), names in upper case,
 // a zero byte after each member; and sources copied byte for byte.
 TEST_F(MvdataTest, PackSettingsAndByteForByteSources) {
     source("SCRIPT/RPG/Game.txt", "\"G\" { }\n");
     source("SCRIPT/RPG/SUB.TXT", "s");
     source("RESOURCE/S.RES.lx/.pack", "# the event scripts\nfrom SCRIPT/RPG\nupper-case\n\nzero-end\n");
     source("RESOURCE/S.RES.lx/own", "o");
+    source("RESOURCE/S.RES.lx/SUB.TXT", "mine"); // stands in for the one of SCRIPT/RPG
     source("RESOURCE/EMPTY.RES.lx/.pack", "# members come later\n");
     source("SCRIPT/EXTRACTED/mixed.res.bytes", "1\r\na\nb~");
     build();
@@ -138,7 +140,7 @@ TEST_F(MvdataTest, PackSettingsAndByteForByteSources) {
     };
     EXPECT_EQ(members("RESOURCE/S.RES"),
               (std::vector<std::string>{std::string("GAME.TXT=\"G\" { }\r\n\0", 19),
-                                        std::string("OWN=o\0", 6), std::string("SUB.TXT=s\0", 10)}));
+                                        std::string("OWN=o\0", 6), std::string("SUB.TXT=mine\0", 13)}));
     EXPECT_TRUE(members("RESOURCE/EMPTY.RES").empty());
 
     // A file added to the folder the pack takes from remakes the pack.

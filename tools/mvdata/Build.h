@@ -31,7 +31,8 @@
 // the member of its own name (a texture, binary or game text as above); a file ".order" lists the
 // member names in index order, otherwise they stand in byte order of their names. A file
 // ".pack" holds settings, one a line: "from FOLDER" (the files of that folder of the sources
-// are members too), "upper-case" (member names in upper case) and "zero-end" (each member
+// are members too, unless the archive folder has its own of the name), "upper-case" (member
+// names in upper case) and "zero-end" (each member
 // ends with one zero byte, as the readers of script packs expect).
 // Names beginning with '.' and *.md files are not sources.
 //
@@ -333,6 +334,13 @@ inline std::vector<Member> folder_members(const Job& job, bool tables_only, cons
         else
             members.push_back({name, text_file(p)});
     }
+    // A member of the folder itself stands in for the one of its name taken from another
+    // folder (the folder's own files come first).
+    std::vector<Member> unique;
+    for (Member& m : members)
+        if (std::none_of(unique.begin(), unique.end(), [&](const Member& u) { return u.name == m.name; }))
+            unique.push_back(std::move(m));
+    members.swap(unique);
     for (Member& m : members) {
         if (settings.upper_case)
             for (char& c : m.name)

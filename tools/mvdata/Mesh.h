@@ -14,6 +14,9 @@
 //   level                            static 500/501: a level of detail; the material blocks
 //                                    that follow (in the main mesh's order) belong to it
 //   tag alpha|specular|doubled|glow|blend V1 V2 ...   an option tag, one value per material
+//   tag specmap A B C D E F G H ...  the specular-map tag (dot3 lighting), eight values per
+//                                    material: blend switch, specular map, specular colour
+//                                    switch, mask, colour texture, reflection switch, mask, map
 // `#` starts a comment. Version 50 is written by the game's own writer; 500 and 501 field by
 // field. Bone offsets are the vertex's own position and normal (bones start at the origin).
 #include "Table.h"
@@ -165,7 +168,7 @@ inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
         } else if (cmd == "tag") {
             std::string name;
             in >> name;
-            const char* names[] = {"alpha", "specular", "", "", "doubled", "", "glow", "blend"};
+            const char* names[] = {"alpha", "specular", "", "", "doubled", "specmap", "glow", "blend"};
             MeshSource::Tag t{0, {}};
             for (int k = 0; k < 8; ++k)
                 if (name == names[k] && *names[k]) t.number = k + 1;
@@ -181,7 +184,9 @@ inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
     if (!m.version) throw BuildError(file, "the first command is \"record\"");
     if (m.animated && !m.bones) throw BuildError(file, "an animated record needs \"bones\"");
     for (const MeshSource::Tag& t : m.tags)
-        if (t.values.size() != m.blocks.size()) throw BuildError(file, "a tag has one value per material");
+        if (t.values.size() != m.blocks.size() * (t.number == 6 ? 8 : 1))
+            throw BuildError(file, t.number == 6 ? "the specmap tag has eight values per material"
+                                                 : "a tag has one value per material");
     for (const std::vector<MeshSource::Block>& level : m.levels)
         if (level.size() != m.blocks.size()) throw BuildError(file, "a level has one block per material");
     if (m.levels.size() > 4) throw BuildError(file, "at most 4 levels");
@@ -324,6 +329,8 @@ inline std::vector<uint8_t> mesh_file(const std::string& text, const std::string
                 w.out.push_back(0);
             } else if (t.number == 5) {
                 w.i16(v);
+            } else if (t.number == 6) {
+                w.i32(v);
             } else if (t.number == 7) {
                 w.i32(v);
                 w.i16(v);

@@ -306,6 +306,7 @@ std::string game_vertex_source(const GfxProgramKey& pk, const GfxShader* vs) {
         "uniform ivec4 vs_i[16];\n"
         "uniform bool vs_b[16];\n"
         "uniform vec4 u_viewport;\n"
+        "uniform vec2 u_depth_range;\n" // the viewport's MinZ, MaxZ
         "uniform vec4 u_clip_plane[6];\n"
         "vec4 o_position;\nvec4 o_diffuse;\nvec4 o_specular;\nvec4 o_tex[8];\nfloat o_fog;\nfloat o_psize;\n";
     s += varyings(true, pk.flat);

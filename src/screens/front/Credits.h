@@ -1,18 +1,22 @@
 #pragma once
-// The credits, global `credits_screen`. Only its visibility stands here.
-#include "core/CallLog.h"
+// The credits, global `credits_screen`. Until the roll is built it shows no stage, but it opens
+// and closes as the roll does: Escape ends it and shows the title menu again.
 #include <cstdint>
 
 class Credits {
 public:
-    void update() { call_log.add("Credits::update()"); }
     uint8_t visible = 0;
+    int32_t input_frame = -1; // the frame whose input the roll last answered
 
+    // Its per-tick step; the roll answers the frame's input here, once per frame.
+    void update();
     bool is_visible() const { return visible != 0; }
-    void open() {
-        call_log.add("Credits::open()");
-        visible = 1;
-    }
+    // Starts the roll: the top and bottom bars and the mouse cursor hidden.
+    void open();
+    // Ends it: the title menu, the bars and the cursor shown again, the game resumed.
+    void close();
+    // Escape ends the roll (handled); anything else is not handled.
+    int32_t detect(uint8_t already_handled);
 };
 
 extern Credits credits_screen;

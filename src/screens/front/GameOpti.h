@@ -1,17 +1,28 @@
 #pragma once
-// The in-game load, save and options panel, global `game_option_menu`. Only what the application
-// shell calls stands here.
+// The in-game load, save and options panel, global `game_option_menu`. Until the panel is
+// built it shows nothing, but it opens and closes as the panel does: on Escape or its close
+// button it closes and gives the input and the game time back.
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 #include <cstdint>
 
 class GameOpti {
 public:
-    void update() { call_log.add("GameOpti::update()"); }
+    static constexpr int16_t WIDTH = 519, HEIGHT = 407;
+    // The close button, relative to the panel's corner.
+    static constexpr ScreenRect CLOSE_BUTTON = {488, 0, 518, 20};
+
+    // Its per-tick step; the panel answers the frame's input here, once per frame.
+    void update();
     // The music volume for a slider position 0-100, from the tuning curve read on first use.
     int32_t music_volume_for(int32_t position);
+    // Over the title menu the panel is centred and leaves the game time alone; in a game it sits
+    // at (8, 32) and pauses a running game until it closes.
     void open();
     void close();
+    // Not handled while hidden; Escape or a press on the close button closes it, and every
+    // press inside the panel is its.
+    int32_t detect();
     bool is_visible() const { return visible != 0; }
     // 0 the Load page, 1 the Save page.
     void set_page(int32_t new_page) { page = new_page; }
@@ -22,6 +33,9 @@ public:
     uint8_t music_table_read = 0;
     uint8_t visible = 0;
     int32_t page = 0;
+    uint8_t paused_game = 0; // `open` paused the game, so `close` resumes it
+    uint32_t close_time = 0;
+    int32_t input_frame = -1; // the frame whose input the panel last answered
 
     // ---- what the tutorials read ----
     ScreenRect window = {0, 0, -1, -1};

@@ -7,10 +7,12 @@
 #include "game/TutorialPanel.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
+#include "screens/front/Credits.h"
 #include "screens/front/GameOpEx.h"
 #include "screens/front/GameOpti.h"
 #include "screens/front/LoadingProgress.h"
 #include "screens/front/MainMenu.h"
+#include "screens/front/SandBoxP.h"
 #include "screens/front/WinLosIn.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
@@ -30,6 +32,8 @@ namespace {
 constexpr uint32_t WHITE = 0xFFFFFFFF;
 constexpr uint32_t BLACK = 0xFF000000;
 constexpr uint32_t GREY = 0xFF808080;
+// Glyphs take the text's colour: texture times colour (a brighter stage would turn grey white).
+constexpr int16_t TEXT_STAGES = 2;
 constexpr int32_t MUSIC_STOP = 1;
 constexpr int32_t KEY_ESCAPE = 27;
 constexpr int32_t GAME_OP_EX_IN_GAME = 2;
@@ -143,6 +147,9 @@ void OpMenu::load_textures() {
 }
 
 void OpMenu::open() {
+    // The in-game menu never opens over the front end's full-screen pages, which take every
+    // input while they are shown.
+    if (sand_box_panel.is_visible() || credits_screen.is_visible()) return;
     visible = 1;
     drawn = 0;
     pause.engage();
@@ -237,7 +244,7 @@ int32_t OpMenu::disp(uint8_t layer) {
     if (layer & 4)
         for (int32_t k = 0; k < n; ++k)
             font_verdana_12_bold.put(int16_t(x + 50), int16_t(row_top(k) + 7), row_text(shown[k]),
-                                     row_colours[k], -1, 0, 0, 0, 0, 1.0f, 1.0f);
+                                     row_colours[k], -1, 0, TEXT_STAGES, TEXT_STAGES, 0, 1.0f, 1.0f);
     return 1;
 }
 
@@ -298,7 +305,7 @@ int32_t OpMenu::detect(uint8_t) {
             sys.quit = 1;
             mouse_cursor.set_cursor(WAIT_CURSOR);
             sound_man.play_music(MUSIC_STOP);
-            sound_man.stop_all(false, true);
+            sound_man.stop_all(true, true);
             loading_progress.begin(LoadingProgress::KIND_QUIT);
             loading_progress.step(QUIT_STEP);
             loading_progress.step(QUIT_STEP);
@@ -391,7 +398,7 @@ void OpMenu::quit_to_title(uint8_t with_loading_screen) {
     sys.restore_game_speed(0);
     close();
     sound_man.play_music(MUSIC_STOP);
-    sound_man.stop_all(false, true);
+    sound_man.stop_all(true, true);
     cur_game.deinit_game();
     cur_game.new_game();
     main_menu.load_textures();

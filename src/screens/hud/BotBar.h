@@ -14,8 +14,8 @@ public:
     uint8_t shown = 0;
 
     void update() { call_log.add("BotBar::update()"); }
-    // Sets the game speed as its speed buttons do.
-    void set_game_speed(int32_t speed) { call_log.add("BotBar::set_game_speed(%d)", speed); }
+    // Speed button 1 to 4 as its speed buttons set it (never pause-only).
+    void set_game_speed(int32_t button) { set_game_speed(button, 0); }
 
     // A click on the bar's current game event waits for a script to take it.
     uint8_t event_click_pending = 0;
@@ -23,17 +23,26 @@ public:
 
     // A speed button (0 pause control, 1 to 4 the speeds) remembered for a later restore.
     int32_t saved_speed_button = 1;
-    // Speed button 0 to 4; with `pause_only` the pause control only pauses.
-    void set_game_speed(int32_t button, int32_t pause_only) {
-        call_log.add("BotBar::set_game_speed(%d, %d)", button, pause_only);
-    }
+    // Speed button 0 to 4; with `pause_only` the pause control only pauses. Refused while
+    // the load and save panel or the option menu is open.
+    void set_game_speed(int32_t button, int32_t pause_only);
+
+    // The speed buttons' pressed (lit) state, indexed by button 1 to 4; 0 unused.
+    uint8_t speed_lit[5] = {};
+
+    struct SpeedEntry {
+        int16_t multiplier;
+        uint8_t remember; // the game comes back to the speed before it
+    };
+    // The entry of speed button 1 to 4; false for any other button.
+    static bool get_speed_entry(int32_t button, SpeedEntry* entry);
     // The speed button (1 to 4) of a multiplier 1, 2, 4 or 12; 0 for any other.
     static int32_t speed_index(int32_t multiplier) {
-        constexpr int32_t speeds[4] = {1, 2, 4, 12};
         for (int32_t i = 0; i < 4; ++i)
-            if (speeds[i] == multiplier) return i + 1;
+            if (speed_table[i].multiplier == multiplier) return i + 1;
         return 0;
     }
+    static constexpr SpeedEntry speed_table[4] = {{1, 0}, {2, 1}, {4, 1}, {12, 1}};
 
     // Its buttons by help key ("BChef", "BReport", "BInter", "BRecipe", "BCust", "BSp1" to
     // "BSp4", ...), where the bar last placed them; the tutorial steps point at them.

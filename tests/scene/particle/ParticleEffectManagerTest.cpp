@@ -11,12 +11,14 @@
 #include "scene/View3D.h"
 #include "scene/particle/ParticleEmitterInstance.h"
 #include "scene/particle/ParticleEmitterManager.h"
+#include "scene/particle/Particle.h"
 #include "scene/particle/ParticleList.h"
 #include "scene/particle/ParticleSequence.h"
 #include "shell/SysTestReset.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -272,4 +274,94 @@ TEST_F(EffectManager, ModelParticlesAreMadeOnlyOfAModelThatExists) {
 
     manager.remove(id);
     EXPECT_EQ(actors_in(sector), 0);
+}
+
+// Out of sight past its end time, an effect is stepped by the whole time since its last step,
+// so its particles run out at once; one that runs on is stepped by a frame only.
+TEST_F(EffectManager, AnEndedEffectOutOfSightCatchesUpByTheWholeElapsedTime) {
+    const int16_t ending = start(smoke, {}, 0, 300);
+    const int16_t endless = start(smoke);
+    tick(3);
+    for (int16_t id : {ending, endless}) {
+        ASSERT_GT(in(id).emitter.count_particles(), 0);
+        in(id).emitter.actor->visible = 0;
+    }
+    const uint32_t seen = in(endless).last_update;
+    // Until the catch-up nothing moves: the particles of half a second still live.
+    while (sys.game_time_ms - seen <= 10000 + 100 * uint32_t(ending))
+        tick();
+    EXPECT_EQ(in(ending).emitter.count_particles(), 0) << "stepped by the whole ten seconds";
+    EXPECT_EQ(in(ending).started, 0);
+    while (sys.game_time_ms - seen <= 10000 + 100 * uint32_t(endless))
+        tick();
+    EXPECT_EQ(in(endless).last_update, sys.game_time_ms);
+    EXPECT_GT(in(endless).emitter.count_particles(), 0) << "stepped by one frame";
+}
+
+// Model particles in attach mode 2 hang under the emitter's node and move with it; in mode 1
+// they are placed in the world.
+TEST_F(EffectManager, ModelParticlesOfAttachModeTwoHangUnderTheEmitter) {
+    ParticleEmitter boxes;
+    compile(boxes, 4, "ISSMO = 1 MODEL = \" BOX \" LOOP = 1 NUMPARTICLES = 1 EMITRATE = 1000 LIFETIME = 10");
+    SuppliedModel box;
+    boxes.sequence(1)->model = &box.def;
+    boxes.sequence(1)->model_handle = 1;
+    const int16_t hung = start(boxes, {5, 0, 0}, 0, 0, 2);
+    const int16_t free = start(boxes, {5, 0, 0}, 0, 0, 1);
+    tick();
+    Actor* h = in(hung).emitter.lists[0].get(1)->model;
+    Actor* f = in(free).emitter.lists[0].get(1)->model;
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(h->get_root()->parent, in(hung).emitter.actor->get_root());
+    EXPECT_EQ(f->get_root()->parent, nullptr);
+    // Moving the emitter's node carries the hung model along.
+    TransformNode* node = in(hung).emitter.actor->get_root();
+    node->local._41 += 100;
+    node->dirty = 1;
+    D3DMATRIX world;
+    h->get_world_matrix(&world);
+    EXPECT_NEAR(world._41, node->local._41 + h->get_position().x, 1e-3f);
+    manager.remove(hung);
+    manager.remove(free);
+}
+
+// Self-rotating model particles: facing the camera (mode 2) they roll by their own angle;
+// in mode 0 the turn about a vertical axis becomes their yaw, about the x axis their roll.
+TEST_F(EffectManager, ModelParticlesTurnByTheirSelfRotation) {
+    SuppliedModel box;
+    struct Case {
+        int follow;
+        const char* axis;
+    } cases[] = {{2, "XYZ(0, 0, 1)"}, {0, "XYZ(0, 0, 1)"}, {0, "XYZ(1, 0, 0)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("follow ") + std::to_string(c.follow) + " axis " + c.axis);
+        ParticleEmitter spinning;
+        compile(spinning, 5,
+                "ISSMO = 1 MODEL = \" BOX \" LOOP = 1 NUMPARTICLES = 1 EMITRATE = 1000 LIFETIME = 10 "
+                "FOLLOWCAMERA = " +
+                    std::to_string(c.follow) +
+                    " SELFROTATION = 1 SELFROTSPEED = 0.25 SELFROTAXIS = " + c.axis);
+        spinning.sequence(1)->model = &box.def;
+        spinning.sequence(1)->model_handle = 1;
+        const int16_t id = start(spinning);
+        tick(6);
+        Particle* p = in(id).emitter.lists[0].get(1);
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p->model, nullptr);
+        // A quarter turn a second, 50 ms a frame: 4.5 degrees a drawn frame.
+        EXPECT_GT(p->self_angle, 0.05f);
+        EXPECT_LT(p->self_angle, 1.0f);
+        if (c.follow == 2) {
+            EXPECT_NEAR(p->model->get_roll(), p->self_angle, 1e-4f);
+        } else if (c.axis[4] == '0') {
+            EXPECT_NEAR(p->model->get_yaw(), p->self_angle, 1e-3f);
+            EXPECT_NEAR(p->model->get_pitch(), 0.0f, 1e-3f);
+            EXPECT_NEAR(p->model->get_roll(), 0.0f, 1e-3f);
+        } else {
+            EXPECT_NEAR(p->model->get_yaw(), 0.0f, 1e-3f);
+            EXPECT_NEAR(std::fabs(p->model->get_roll()), p->self_angle, 1e-3f);
+        }
+        manager.remove(id);
+    }
 }

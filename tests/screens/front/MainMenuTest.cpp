@@ -12,8 +12,12 @@
 #include "screens/front/GameOpti.h"
 #include "screens/front/LoadingProgress.h"
 #include "screens/front/MainMenu.h"
+#include "screens/front/OpMenu.h"
 #include "screens/front/SandBoxP.h"
 #include "screens/front/SelCmp.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/TopBar.h"
+#include "shell/InputDevice.h"
 #include "shell/GameOption.h"
 #include "tables/GamePlayRes.h"
 #include "view/CityView.h"
@@ -171,15 +175,15 @@ TEST_F(TitleMenu, EachRowDoesItsActionAndLoadAndOptionsToggle) {
     game_option_menu.visible = 0;
 
     // Options opens the dialog in its title-menu placement, which then keeps the rows quiet.
-    call_log.start();
     rest_and_draw();
     press_row(4);
     EXPECT_EQ(main_menu.detect(0), 1);
     EXPECT_TRUE(game_option_ex.visible);
-    EXPECT_GE(call_log.find("GameOpEx::open(1)"), 0);
+    EXPECT_EQ(game_option_ex.mode, 1);
+    EXPECT_EQ(game_option_ex.x1, (1024 - 500) / 2);
+    EXPECT_EQ(game_option_ex.y1, (768 - 700) / 2);
     press_row(4);
     EXPECT_EQ(main_menu.detect(0), 0);
-    call_log.stop();
 
     // The input was handled before: nothing.
     game_option_ex.visible = 0;
@@ -192,6 +196,88 @@ TEST_F(TitleMenu, EachRowDoesItsActionAndLoadAndOptionsToggle) {
     EXPECT_EQ(sys.quit, 1);
     EXPECT_EQ(loading_progress.kind, LoadingProgress::KIND_QUIT);
     EXPECT_FALSE(main_menu.is_visible());
+}
+
+namespace {
+// One frame of the title menu's input: the city view's input chain, then the panels' per-tick
+// steps, which answer the frame's input once.
+void title_frame() {
+    ++sys.frame_count;
+    main_menu.disp_if_visible(1);
+    view_2d.clear();
+    city_view.process();
+    game_option_menu.update();
+    game_option_ex.process();
+    sand_box_panel.update();
+    credits_screen.update();
+}
+
+void escape() {
+    input_device.flush();
+    input_device.fetch_event(); // no event left: the last press is over
+    input_device.event_char = 27;
+}
+} // namespace
+
+// Load, Options, Sandbox and Credits each open from the title menu and close again, by Escape
+// or by their close button, leaving nothing shown or paused; then Exit ends the game.
+TEST_F(TitleMenu, EveryPanelOpensAndClosesAndExitThenEndsTheGame) {
+    struct Case {
+        const char* name;
+        int32_t row;
+        bool (*shown)();
+        bool escape;              // else the close button
+        int32_t close_x, close_y; // where the close button sits
+    };
+    const int32_t load_x = (1024 - 519) / 2, load_y = (768 - 407) / 2;
+    const int32_t opt_x = (1024 - 500) / 2, opt_y = (768 - 700) / 2;
+    const Case cases[] = {
+        {"load by Escape", 3, [] { return game_option_menu.is_visible(); }, true, 0, 0},
+        {"load by its button", 3, [] { return game_option_menu.is_visible(); }, false, load_x + 500,
+         load_y + 5},
+        {"options by Escape", 4, [] { return game_option_ex.is_visible(); }, true, 0, 0},
+        {"options by Cancel", 4, [] { return game_option_ex.is_visible(); }, false, opt_x + 320, opt_y + 665},
+        {"sandbox by Escape", 2, [] { return sand_box_panel.is_visible(); }, true, 0, 0},
+        {"sandbox by its button", 2, [] { return sand_box_panel.is_visible(); }, false, 20, 768 - 60},
+        {"credits by Escape", 5, [] { return credits_screen.is_visible(); }, true, 0, 0},
+    };
+    sys.running = 1;
+    sys.game_speed = 1;
+    top_menu_bar.shown = bot_menu_bar.shown = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main_menu.logo_stage = 0;
+        main_menu.step_logo_drop();
+        press_row(c.row);
+        title_frame();
+        ASSERT_TRUE(c.shown());
+        // The frame that opened it is not its input; an empty frame leaves it open.
+        idle();
+        title_frame();
+        ASSERT_TRUE(c.shown());
+        if (c.escape)
+            escape();
+        else
+            left_press(c.close_x, c.close_y);
+        title_frame();
+        EXPECT_FALSE(c.shown());
+        EXPECT_TRUE(main_menu.is_visible());
+        EXPECT_EQ(option_menu.visible, 0) << "Escape went to the panel alone";
+        EXPECT_EQ(sys.running, 1);
+        EXPECT_EQ(top_menu_bar.shown, 1);
+        EXPECT_EQ(bot_menu_bar.shown, 1);
+        idle();
+    }
+    main_menu.logo_stage = 0;
+    press_row(6);
+    title_frame();
+    EXPECT_EQ(sys.quit, 1);
+    sys.running = 0;
+    sys.game_speed = 0;
+    top_menu_bar.shown = bot_menu_bar.shown = 0;
+    // The city view's Escape takes the menu's texture before the menu refuses to open over
+    // the sandbox or the credits; it goes with this device.
+    option_menu.texture.release_all();
 }
 
 TEST_F(TitleMenu, TheBackgroundCameraCirclesItsPreset) {

@@ -15,8 +15,10 @@
 #include "screens/front/OpMenu.h"
 #include "screens/front/WinLosIn.h"
 #include "shell/MouseCursor.h"
+#include "view/CityView.h"
 #include "view/PlaceView.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -133,18 +135,19 @@ TEST_F(OptionMenu, KeysAndRowPressesAndTheGreyedSaveRow) {
     EXPECT_TRUE(game_option_menu.is_visible());
     EXPECT_EQ(game_option_menu.page, 1);
     EXPECT_FALSE(option_menu.is_visible()); // all panels closed, this menu among them
-    game_option_menu.visible = 0;
+    game_option_menu.close();
 
     open_menu();
     EXPECT_EQ(press_key('L'), 1);
     EXPECT_EQ(game_option_menu.page, 0);
-    game_option_menu.visible = 0;
+    game_option_menu.close();
 
     open_menu();
     EXPECT_EQ(press_row(0), 1); // Options
-    EXPECT_GE(call_log.find("GameOpEx::open(2)"), 0);
+    EXPECT_TRUE(game_option_ex.visible);
+    EXPECT_EQ(game_option_ex.mode, 2); // at (8, 32), in the game
     EXPECT_FALSE(option_menu.is_visible());
-    game_option_ex.visible = 0;
+    game_option_ex.close();
 
     // In the interior saving is forbidden: the Save row and its key do nothing.
     option_menu.forbid_save();
@@ -306,4 +309,67 @@ TEST_F(OptionMenu, TheInteriorViewAndTheEndOfAGameSetSaving) {
     cur_game.in_game = 1;
     cur_game.deinit_game();
     EXPECT_EQ(option_menu.save_allowed, 1);
+}
+
+// The rows' texts show their colours on the panel: black, white under the pointer, grey when
+// the row is disabled (saving forbidden).
+TEST_F(OptionMenu, RowTextsAreBlackWhiteUnderThePointerAndGreyWhenDisabled) {
+    option_menu.save_allowed = 0;
+    open_menu();
+    const int32_t x = option_menu.x1;
+    idle(x + 100, option_menu.row_top(2) + 10); // over Load
+    sys.view_mode = VIEW_MODE_CITY;
+    city_view.render_ordered();
+    struct Counts {
+        int black = 0, white = 0, grey = 0;
+    };
+    auto text_band = [&](int32_t k) {
+        Counts c;
+        const int32_t top = option_menu.row_top(k) + 7;
+        for (int32_t py = top; py < top + 14; ++py)
+            for (int32_t px = x + 50; px < x + 190; ++px) {
+                const uint32_t p = rgb(px, py);
+                const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+                const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+                if (hi < 40) ++c.black;
+                if (lo > 225) ++c.white;
+                if (hi - lo < 12 && lo > 110 && hi < 150) ++c.grey;
+            }
+        return c;
+    };
+    const Counts options = text_band(0), save = text_band(1), load = text_band(2);
+    EXPECT_GT(options.black, 20);
+    EXPECT_EQ(options.white, 0);
+    EXPECT_GT(save.grey, 20);
+    EXPECT_EQ(save.white, 0);
+    EXPECT_GT(load.white, 20);
+    EXPECT_EQ(load.black, 0);
+    option_menu.close();
+}
+
+// In a game the Load panel pauses; Escape closes it and, in the same frame, the city view opens
+// this menu, which keeps the game paused until it closes in its turn.
+TEST_F(OptionMenu, EscapeFromTheLoadPanelLeavesThisMenuOverAPausedGame) {
+    sys.view_mode = VIEW_MODE_CITY;
+    sys.running = 1;
+    sys.game_speed = 2;
+    open_menu();
+    EXPECT_EQ(press_key('L'), 1);
+    ASSERT_TRUE(game_option_menu.is_visible());
+    EXPECT_FALSE(option_menu.is_visible());
+    EXPECT_EQ(sys.running, 0);
+    ++sys.frame_count; // the next frame: Escape
+    idle();
+    input_device.event_char = 27;
+    city_view.process();
+    game_option_menu.update();
+    EXPECT_FALSE(game_option_menu.is_visible());
+    EXPECT_TRUE(option_menu.is_visible());
+    EXPECT_EQ(sys.running, 0);
+    input_device.event_char = 0;
+    option_menu.close();
+    EXPECT_EQ(sys.running, 1);
+    EXPECT_EQ(sys.game_speed, 2);
+    sys.running = 0;
+    sys.game_speed = 0;
 }

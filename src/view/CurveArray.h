@@ -1,0 +1,9 @@
+#pragma once
+// The camera curves, global `curve_array`, numbered from 1. Only the look-up by id stands here.
+#include "core/IdTable.h"
+
+class Curve;
+
+class CurveArray : public IdTable<Curve> {};
+
+extern CurveArray curve_array;

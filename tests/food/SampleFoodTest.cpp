@@ -1,0 +1,115 @@
+// The sample data's ingredients and recipes: they load as the game loads them, hold the codes
+// the rest of the sample world names, and every model they ask for is there.
+#include "core/GameSet.h"
+#include "food/IngreRes.h"
+#include "food/RecipeRes.h"
+#include "game/Game.h"
+#include "mesh/ActorDef.h"
+#include "mesh/Model.h"
+#include "render/GameFolderDevice.h"
+#include "tables/BeverageRes.h"
+#include "tables/SupplierRes.h"
+
+#include <strings.h>
+
+namespace {
+class SampleFood : public GameFolderDevice {
+protected:
+    std::filesystem::path here = std::filesystem::current_path();
+
+    void SetUp() override {
+        GameFolderDevice::SetUp();
+        game_set.init();
+        game_set.open_set(game_set.find_set("STD"));
+        cur_game.load_tuning();
+        ingred_res.init();
+        recipe_res.init();
+    }
+    void TearDown() override {
+        recipe_res.deinit();
+        ingred_res.deinit();
+        cur_game.free_tuning();
+        game_set.deinit();
+        GameFolderDevice::TearDown();
+        std::filesystem::current_path(here);
+    }
+};
+} // namespace
+
+TEST_F(SampleFood, TheCodesTheSampleWorldNamesAreThere) {
+    for (const char* code : {"STUFFEDP", "CREPESMA", "MIXEDCAS", "SPICYMAR"})
+        EXPECT_GE(recipe_res.find_recipe(code), 1) << code;
+    for (const char* code :
+         {"TOMATO", "CHEESE", "FLOUR", "BEEF", "RICE", "TEALEAF", "COLASYR", "CAPER", "ALMOND"})
+        EXPECT_GE(ingred_res.find_code(code), 1) << code;
+    const char* classes[] = {"AM", "FR", "IT", "JP", "CN", "MX"};
+    ASSERT_EQ(recipe_res.classes.size(), 6u);
+    for (int32_t c = 1; c <= 6; ++c)
+        EXPECT_STREQ(recipe_res.get_class(c)->code, classes[c - 1]);
+    EXPECT_EQ(recipe_res.types.size(), 17u);
+    EXPECT_GE(recipe_res.find_type("DRINK"), 16);
+
+    // Every recipe is cooked, eaten, graded, and of a class and a type of the same division.
+    for (const RecipeInfo& r : recipe_res.recipes) {
+        SCOPED_TRACE(r.code);
+        EXPECT_GE(r.step_count, 1);
+        EXPECT_GE(r.eating_time, 5);
+        EXPECT_TRUE(r.grade >= 1 && r.grade <= 5);
+        EXPECT_GE(r.ingredient_count(), 1);
+        EXPECT_GE(r.get_main_type(), 1);
+    }
+    // The first campaign's recipe holds what its scenario and scripts set, cheese optional.
+    const RecipeInfo* stuffed = recipe_res.get_recipe(recipe_res.find_recipe("STUFFEDP"));
+    for (const char* code : {"TOMATO", "RICE", "FLOUR", "CHEESE"})
+        EXPECT_GE(stuffed->find_ingredient(ingred_res.find_code(code)), 1) << code;
+    EXPECT_NE(stuffed->get_ingredient(stuffed->find_ingredient(ingred_res.find_code("CHEESE")))->optional, 0);
+
+    int special = 0, weighted = 0, known = 0;
+    for (const IngredientInfo& g : ingred_res.ingredients) {
+        special += g.special;
+        weighted += g.weighted;
+        known += g.known_at_start;
+        EXPECT_GE(g.purchase_unit, 1) << g.code;
+        EXPECT_GE(g.recipe_unit, 1) << g.code;
+    }
+    EXPECT_EQ(special, 1);
+    EXPECT_EQ(weighted, 2);
+    EXPECT_GE(known, 1);
+}
+
+TEST_F(SampleFood, SuppliersAndBeveragesFindTheirIngredients) {
+    supplier_res.init();
+    beverage_res.init();
+    for (int32_t s = 1; s <= supplier_res.rec_count; ++s)
+        for (int32_t k = 1; k <= supplier_res[s]->offer_count; ++k)
+            EXPECT_GE(supplier_res[s]->get_offer(k)->ingredient_id, 1) << supplier_res[s]->code << " " << k;
+    for (const char* code : {"TEA", "COLA"}) {
+        const BeverageInfo* drink = beverage_res[beverage_res.find(code)];
+        EXPECT_GE(drink->ingredients[0], 1) << code;
+        EXPECT_EQ(drink->recipe_type, recipe_res.find_type("DRINK")) << code;
+    }
+    beverage_res.deinit();
+    supplier_res.deinit();
+}
+
+// Every ingredient and every level of every dish has a model: its own or the fallback.
+TEST_F(SampleFood, EveryModelIsFound) {
+    for (IngredientInfo& g : ingred_res.ingredients) {
+        ActorDef* def = g.get_model();
+        ASSERT_NE(def, nullptr);
+        EXPECT_TRUE(def->loaded && def->get_mesh()) << g.code;
+        EXPECT_EQ(g.get_model(), def); // loaded once
+    }
+    const char* suffix[] = {"-H", "-L1", "-L2", "-L3"};
+    for (RecipeInfo& r : recipe_res.recipes)
+        for (int32_t level = 0; level < RecipeInfo::MODEL_LEVELS; ++level) {
+            ActorDef* def = r.get_dish_model(level);
+            ASSERT_NE(def, nullptr);
+            EXPECT_TRUE(def->loaded && def->get_mesh()) << r.code << " " << level;
+            const std::string own = std::string(r.code) + suffix[level];
+            const std::string fallback = level == 0 ? "ALMONDWA-H" : "ALMONDWA-L1";
+            const bool has_own = !std::strcmp(r.code, "TOMSOUP");
+            EXPECT_NE(strcasestr(def->model->name, (has_own ? own : fallback).c_str()), nullptr)
+                << r.code << " " << level << " " << def->model->name;
+        }
+}
