@@ -2,6 +2,7 @@
 // The customers' opinions, global `opinion_array`. Only its slot counts stand here, both 0
 // until opinions are formed.
 #include "core/CallLog.h"
+
 #include <cstdint>
 
 class OpinionArray : public StandIn {
@@ -11,6 +12,8 @@ public:
     int32_t freed_count = 0; // freed slots not yet reused
 
     int32_t get_used_count() const { return slot_count - freed_count; }
+    // Deletes opinion n.
+    void del(int32_t n) { call_log.add("OpinionArray::del(%d)", n); }
 };
 
 extern OpinionArray opinion_array;

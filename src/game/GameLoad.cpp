@@ -659,8 +659,8 @@ const Action DEINIT_GAME_STEPS[] = {
     [] { street_light_array.deinit(); },
     [] { decor_array.deinit(); },
     [] {
-        occupier_array.deinit();
-        road_occupier_array.deinit();
+        occupier_array.free_all();
+        road_occupier_array.free_all();
     },
     [] { group_array.deinit(); },
     [] { firm_array.deinit(); },

@@ -14,6 +14,11 @@ public:
         call_log.add("PlaceRes::find(%s)", kind);
         return 0;
     }
+    // Whether a building of that place kind stands on city cells.
+    bool occupies_cells(int32_t kind) const {
+        call_log.add("PlaceRes::occupies_cells(%d)", kind);
+        return false;
+    }
 };
 
 extern PlaceRes place_res;

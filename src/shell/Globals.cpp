@@ -246,6 +246,7 @@
 #include "shell/GlobalNames.h"
 #include "unit/Unit.h"
 #include "shell/ProgramEntry.h"
+#include "firm/FirmTuning.h"
 #include "contest/CCCoNRes.h"
 #include "contest/CCNamRes.h"
 #include "contest/TileWinLos.h"

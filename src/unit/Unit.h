@@ -75,9 +75,22 @@ public:
     // Removes every inventory entry, from the last to the first.
     void del_all_inventory() { call_log.add("Unit::del_all_inventory(%d)", recno); }
 
+    // What a restaurant's tick asks: the per-frame step (recorded), the flag asking for another
+    // walking step in the same frame, the visitor it came in as (0 none) with the road piece its
+    // walker came from, and whether it stood in the entrance approach.
+    uint8_t action_frame_flag = 0;
+    int32_t visitor_id = 0;
+    int32_t road_piece_id = 0;
+    uint8_t at_entrance = 0;
+    void process() { call_log.add("Unit::process(%d)", recno); }
+    bool is_at_entrance() const { return at_entrance != 0; }
+    // This frame's walking distance; set by the frame until units walk.
+    inline static float base_walk_distance = 0;
+    static float get_base_walk_distance() { return base_walk_distance; }
+
     // What the place scripts do with a unit.
     static constexpr int32_t ARROW_ITEM_TYPE = 87;
-    enum : uint8_t { FLAG_DELETE = 0x01 }; // marked for deletion
+    enum : uint8_t { FLAG_DELETE = 0x01 }; // marked for deletion (a customer: leaving)
     uint8_t flags = 0;
     float position[3] = {};     // world position; a cell is 16 units wide
     int32_t held_item_type = 0; // of the item in the right hand, 0 none

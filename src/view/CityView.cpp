@@ -3,6 +3,7 @@
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "interior/OccupierArray.h"
 #include "script/DialogSystem.h"
 #include "scene/View3D.h"
 #include "screens/front/MainMenu.h"
@@ -23,7 +24,9 @@
 #include "shell/DisplayMode.h"
 #include "tables/TuningValue.h"
 
-void CityView::refresh(int32_t) {}
+void CityView::refresh(int32_t kinds) {
+    call_log.add("CityView::refresh(%d)", kinds);
+}
 
 void CityView::init() {
     deinit();
@@ -106,6 +109,7 @@ void CityView::process() {
 void CityView::process_world() {
     call_log.add("CityView::process_world()");
     message_queue.process();
+    firm_array.process();
 }
 
 // The city (over the clear colour while there is none), then the screens in the three layer
@@ -197,15 +201,10 @@ void CityView::frame_restaurant(const char* name) {
 }
 
 void CityView::focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2) {
-    call_log.add("CityView::focus_on_occupier(%d, %d, %d)", firm ? int(firm->restaurant_name_id) : 0, flag_1,
-                 flag_2);
+    call_log.add("CityView::focus_on_occupier(%d, %d, %d)", firm ? int(firm->name_id) : 0, flag_1, flag_2);
 }
 
 void CityView::select_occupier(int32_t site, int32_t floor) {
     call_log.add("CityView::select_occupier(%d, %d)", site, floor);
-    for (Firm* firm : firm_array.firms)
-        if (firm && firm->site_id == site) {
-            selected_firm = firm;
-            return;
-        }
+    if (Firm* firm = firm_of(occupier_array.get(site))) selected_firm = firm;
 }

@@ -69,6 +69,15 @@ public:
     static inline uint8_t clip_read = 0;
 
     Firm* get_selected_firm() const { return selected_firm; }
+    int16_t last_added_firm = 0; // occupier recno of the restaurant added last
+    // Where the camera stands, in world units.
+    float camera_position[3] = {};
+    void get_camera_position(float out[3]) const {
+        for (int i = 0; i < 3; ++i)
+            out[i] = camera_position[i];
+    }
+    // Empties the cache of the lights shown.
+    void clear_light_cache() { call_log.add("CityView::clear_light_cache()"); }
     // The city shown, or null.
     City* get_city() const { return shown_city; }
     void refresh(int32_t kinds);

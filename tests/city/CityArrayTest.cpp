@@ -8,6 +8,7 @@
 #include "city/CityBoxArray.h"
 #include "city/CityFileArray.h"
 #include "city/CityRes.h"
+#include "interior/EmptySpace.h"
 #include "interior/OccupierArray.h"
 #include "tables/CountryRes.h"
 #include "tables/GamePlaySection.h"
@@ -191,14 +192,17 @@ TEST_F(CityFiles, CitiesAreMadeFromFilesRecordsOrBlank) {
     EXPECT_EQ(city_array.find_by_res_name("port"), 0);
 
     // Deleting a city takes its occupiers with it, from the last to the first.
-    occupier_array.occupiers.resize(3);
-    occupier_array.occupiers[0].city_id = occupier_array.occupiers[2].city_id = int16_t(hill);
-    call_log.clear();
+    for (int i = 0; i < 3; ++i) {
+        EmptySpace* site = new EmptySpace;
+        site->occupier_type = OCCUPIER_EMPTY_SPACE;
+        site->city_recno = int16_t(i == 1 ? port : hill);
+        occupier_array.append(site);
+    }
     city_array.del_city(hill);
-    const int last = call_log.find("OccupierArray::del_occupier(3)");
-    EXPECT_GE(last, 0);
-    EXPECT_GT(call_log.find("OccupierArray::del_occupier(1)"), last);
-    EXPECT_EQ(call_log.find("OccupierArray::del_occupier(2)"), -1);
+    EXPECT_EQ(occupier_array.get(1), nullptr);
+    EXPECT_NE(occupier_array.get(2), nullptr);
+    EXPECT_EQ(occupier_array.get(3), nullptr);
+    occupier_array.free_all();
     EXPECT_EQ(city_array.get_city(hill), nullptr);
     EXPECT_EQ(city_array.find_by_res_name("HILL"), blank);
 

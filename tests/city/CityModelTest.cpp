@@ -6,6 +6,7 @@
 #include "city/CityBoxArray.h"
 #include "city/CityMap.h"
 #include "firm/Firm.h"
+#include "interior/EmptySpace.h"
 #include "interior/OccupierArray.h"
 #include "traffic/Car.h"
 #include "traffic/CarArray.h"
@@ -16,21 +17,24 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 class CityModel : public CityTest {
 protected:
     City city;
 
+    std::vector<std::unique_ptr<EmptySpace>> sites;
+
     // A site of the occupier table covering columns x..x+w-1 and rows y..y+h-1.
-    static int32_t site(int16_t x, int16_t y, int16_t w, int16_t h) {
-        Occupier o;
-        o.loc_x1 = x;
-        o.loc_y1 = y;
-        o.loc_width = w;
-        o.loc_height = h;
-        occupier_array.occupiers.push_back(o);
-        return occupier_array.size();
+    int32_t site(int16_t x, int16_t y, int16_t w, int16_t h) {
+        sites.push_back(std::make_unique<EmptySpace>());
+        EmptySpace& o = *sites.back();
+        o.cell_x = x;
+        o.cell_y = y;
+        o.cell_width = w;
+        o.cell_height = h;
+        return occupier_array.append(&o);
     }
     void set_heights(std::initializer_list<std::pair<std::pair<int, int>, float>> heights) {
         for (const auto& [at, h] : heights)
@@ -133,14 +137,14 @@ TEST_F(CityModel, SitesReachingOffTheGridWriteOnlyTheirCellsInside) {
     city.unoccupy(edge);
     EXPECT_EQ(*city.get_cell(0, 2), 0);
 
-    road_occupier_array.occupiers.push_back(occupier_array.occupiers[size_t(edge - 1)]);
+    road_occupier_array.slots.push_back(occupier_array.get(edge));
     city.occupy_road(1);
     EXPECT_EQ(*city.get_road_cell(1, 2), 1);
     EXPECT_EQ(*city.get_cell(1, 2), 0);
     city.unoccupy_road(1);
     EXPECT_EQ(*city.get_road_cell(1, 2), 0);
     city.occupy(999); // no such occupier
-    road_occupier_array.occupiers.clear();
+    road_occupier_array.slots.clear();
 }
 
 TEST_F(CityModel, GroundHeightComesFromTheTriangleUnderThePoint) {

@@ -8,6 +8,7 @@
 #include "contest/CookContest.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
+#include "firm/FirmTestSupport.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "food/RecipeRes.h"
@@ -576,7 +577,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
     };
     for (const AdvanceCase& c : cases) {
         reset_world();
-        firm = Firm{};
+        reset_test_firm(firm);
         player = Group{};
         contest = CookContest{};
         chef = Chef{};
@@ -755,7 +756,7 @@ TEST_F(TutorialSteps5to12, NextShowsOnlyOnceTheStepsActionIsDone) {
     };
     for (const NextCase& c : cases) {
         reset_world();
-        firm = Firm{};
+        reset_test_firm(firm);
         run_at(c.tutorial, c.step);
         c.setup(*this);
         tutorial_panel.show_next_button(!c.shown);

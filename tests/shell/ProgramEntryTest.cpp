@@ -395,10 +395,10 @@ void print_call_log() {
 // go through the options dialog's video page, the game loads its resources (the tuning first)
 // and makes its first game before the frame loop, releases them after it (the music stopped
 // first, the loading screen last), and the shutdown takes the engine down in its order.
-const char* const first_start_order = "calls: Firm::load_tuning\\(\\) "
+const char* const first_start_order = "calls: "
                                       "GameOptionVideo::update_controls\\(\\) "
                                       "GameOptionVideo::apply_controls\\(1\\) .*"
-                                      "step\\(Loading game_play_res\\) Firm::load_tuning\\(\\) .*"
+                                      "step\\(Loading game_play_res\\) .*"
                                       "step\\(Loading performance_stage\\) PerformanceStage::init\\(\\) "
                                       "RandCust::init\\(\\) step\\(init ingame data...\\)";
 } // namespace
