@@ -50,12 +50,12 @@ uint8_t direction_of(float radians) {
 }
 
 // Occupiers of the city of that type (2 building, 3 firm, 5 empty space), highest number first.
-std::vector<const Occupier*> occupiers_of(int32_t city_id, int type) {
-    std::vector<const Occupier*> list;
+std::vector<Occupier*> occupiers_of(int32_t city_id, int type) {
+    std::vector<Occupier*> list;
     for (int32_t n = occupier_array.size(); n >= 1; --n) {
-        const Occupier* o = occupier_array.get_occupier(n);
-        if (!o || o->city_id != city_id) continue;
-        const int kind = o->firm ? 3 : o->empty_space ? 5 : o->building ? 2 : 0;
+        Occupier* o = occupier_array.get(n);
+        if (!o || o->city_recno != city_id) continue;
+        const int kind = o->as_firm() ? 3 : o->as_empty_space() ? 5 : o->as_building() ? 2 : 0;
         if (kind == type) list.push_back(o);
     }
     return list;
@@ -117,9 +117,9 @@ void write_sections(Out& out, City* city) {
 
     const auto buildings = occupiers_of(city->city_id, 2);
     out.put(int32_t(buildings.size()));
-    for (const Occupier* o : buildings) {
-        out.put(uint16_t(o->loc_x1));
-        out.put(uint16_t(o->loc_y1));
+    for (Occupier* o : buildings) {
+        out.put(uint16_t(o->cell_x));
+        out.put(uint16_t(o->cell_y));
         out.put(direction_of(o->h_dir));
         out.text(nullptr, 33); // building kinds are not loaded here
         out.put(uint16_t(0));  // top storey
@@ -130,20 +130,20 @@ void write_sections(Out& out, City* city) {
     }
     const auto firms = occupiers_of(city->city_id, 3);
     out.put(int32_t(firms.size()));
-    for (const Occupier* o : firms) {
+    for (Occupier* o : firms) {
         const Firm* firm = o->as_firm();
-        out.put(uint16_t(o->loc_x1));
-        out.put(uint16_t(o->loc_y1));
+        out.put(uint16_t(o->cell_x));
+        out.put(uint16_t(o->cell_y));
         out.put(direction_of(o->h_dir));
         out.text(nullptr, 33);
         out.put(uint16_t(0)); // first storey
-        out.put(uint16_t(firm->group_id));
+        out.put(uint16_t(firm->group_recno));
         out.put(uint16_t(0)); // view rating
         out.put(uint8_t(firm->firm_kind));
         out.put(uint8_t(firm->cuisine_class));
-        out.put(uint8_t(firm->price_level));
+        out.put(uint8_t(firm->market_group));
         out.put(uint8_t(0));
-        const int32_t name_id = firm->restaurant_name_id;
+        const int32_t name_id = firm->name_id;
         const bool named = name_id >= 1 && name_id <= int32_t(restaurant_name_res.rec_count);
         out.text(named ? restaurant_name_res[name_id]->name : nullptr, 33);
         out.text(nullptr, 261); // layout
@@ -152,9 +152,9 @@ void write_sections(Out& out, City* city) {
     }
     const auto spaces = occupiers_of(city->city_id, 5);
     out.put(int32_t(spaces.size()));
-    for (const Occupier* o : spaces) {
-        out.put(uint16_t(o->loc_x1));
-        out.put(uint16_t(o->loc_y1));
+    for (Occupier* o : spaces) {
+        out.put(uint16_t(o->cell_x));
+        out.put(uint16_t(o->cell_y));
         out.put(uint8_t(1)); // sale mode: not available
         out.put(uint8_t(o->get_width()));
         out.put(uint8_t(o->get_height()));

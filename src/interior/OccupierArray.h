@@ -12,10 +12,9 @@
 
 class OccupierArray : public StandIn {
 public:
-    OccupierArray() : StandIn("OccupierArray") {}
     std::vector<Occupier*> slots; // occupier n at n - 1; null for an empty slot
 
-    OccupierArray() = default;
+    OccupierArray() : StandIn("OccupierArray") {}
     OccupierArray(const OccupierArray&) = delete;
     OccupierArray& operator=(const OccupierArray&) = delete;
     ~OccupierArray() { free_all(); }

@@ -164,17 +164,15 @@ TEST_F(CityFileTest, AWrittenCityReadsBackWithItsListsReversed) {
 
 TEST_F(CityFileTest, FirmsAreWrittenFromTheSiteTable) {
     Firm mine, rival;
-    rival.ai_firm = 1;
-    rival.name = "Maple Table 1";
-    rival.group_id = 2;
+    std::strcpy(rival.name, "Maple Table 1");
+    rival.group_recno = 2;
     rival.cuisine_class = 3;
-    rival.price_level = 1;
+    rival.market_group = 1;
     for (Firm* f : {&mine, &rival})
         city_kit::add_firm(*city, f);
-    Occupier& site = occupier_array.occupiers.back();
-    site.loc_x1 = 3;
-    site.loc_y1 = 4;
-    site.h_dir = 1.5707964f; // a quarter turn: direction 2
+    rival.cell_x = 3;
+    rival.cell_y = 4;
+    rival.h_dir = 1.5707964f; // a quarter turn: direction 2
     CityFileInfo info = info_of("FIRMS.MAP");
     CityFile::write(info, city);
     const std::vector<uint8_t> bytes = load("FIRMS.MAP");
@@ -187,7 +185,7 @@ TEST_F(CityFileTest, FirmsAreWrittenFromTheSiteTable) {
               (std::vector<int>{3, 4, 2, 2, 3, 1}));
     EXPECT_EQ(first[359 + 40], 0); // the player's firm, group 0
     EXPECT_EQ(read_all("FIRMS.MAP", -1), 0);
-    occupier_array.occupiers.clear();
+    occupier_array.slots.clear(); // the test owns its firms
 }
 
 TEST_F(CityFileTest, TheMaskDecidesWhatTheCityTakes) {

@@ -1,4 +1,5 @@
 // The city's market pools, its demand figures and its food statistics.
+#include "support/TestPaths.h"
 #include "CityFixture.h"
 
 #include "city/City.h"

@@ -1,5 +1,6 @@
 // A restaurant's own operations: leaving a chain, its names, its release, and the firm tuning
 // values read from the sample tuning resource (every key there, the sample cap in range).
+#include "support/TestPaths.h"
 #include "core/CallLog.h"
 #include "core/ErrorReport.h"
 #include "core/FileTestDir.h"

@@ -1,6 +1,7 @@
 // The occupier arrays: a restaurant entered in every list before it is set up, its state after
 // set-up, deleting, rebuilding and demolishing it, when it may be demolished, and releasing
 // every occupier at the end of a game.
+#include "support/TestPaths.h"
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "core/CallLog.h"

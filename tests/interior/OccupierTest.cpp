@@ -1,5 +1,6 @@
 // Occupiers of city sites: the casts of the five kinds, placement on the cell grid, land values
 // from the city's bitmap (and bitmaps that do not fit), and what a vacant site costs.
+#include "support/TestPaths.h"
 #include "../city/CityKit.h"
 #include "city/Building.h"
 #include "city/City.h"
