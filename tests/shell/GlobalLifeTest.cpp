@@ -127,7 +127,7 @@ TEST_F(GlobalsTeardown, ASecondCopyTearsDownNothingWithoutError) {
             report_teardown = true;
             std::exit(win_main(1, program_args));
         },
-        ::testing::ExitedWithCode(EXIT_CODE_OTHER), "teardown left 0 blocks\n");
+        ::testing::ExitedWithCode(EXIT_CODE_NORMAL), "teardown left 0 blocks\n");
 }
 
 // A fatal error with the game loaded and a sound playing: the process ends with -2 and writes
