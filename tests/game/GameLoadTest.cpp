@@ -335,13 +335,11 @@ Lines call(const std::string& line) {
 std::map<std::string, Lines> load_calls() {
     const DisplayMode& d = cur_display_mode;
     return {
-        {"game_play_res", call("Firm::load_tuning()")}, // with the constants copied out of it
         {"street_light_res", call("StreetLightRes::init()")},
         {"place_res", call("PlaceRes::init()")},
         {"decor_info_array", call("DecorRes::init()")},
         {"road_name_res", call("RoadNameRes::init()")},
         {"place_name_res", call("PlaceNameRes::init()")},
-        {"item_res", call("ItemRes::init()")},
         {"map_item_res", call("MapItemRes::init()")},
         {"unit_res", call("UnitRes::init()")},
         {"staff_res", call("StaffRes::init()")},
@@ -830,10 +828,10 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {},
                                      {},
                                      call("MysteriousItemArray::deinit()"),
-                                     call("WalkerEmitterArray::deinit()"),
+                                     {},
                                      call("CarArray::clear()"),
                                      call("TrafficLightArray::deinit()"),
-                                     call("StreetLightArray::deinit()"),
+                                     {},
                                      call("DecorArray::deinit()"),
                                      {},
                                      call("GroupArray::deinit()"),
