@@ -5,6 +5,7 @@
 #include "FrontFixture.h"
 #include "core/GameSet.h"
 #include "game/Game.h"
+#include "mesh/ModelDir.h"
 #include "screens/front/LoadingProgress.h"
 
 #include <filesystem>
@@ -119,6 +120,11 @@ TEST_F(Loading, LeavingKindsHaveNoBarAndDarkenOnceTheGameFades) {
 TEST(LoadingSequence, TheStartUpLoadFillsTheBarExactlyAtItsEnd) {
     const std::filesystem::path here = std::filesystem::current_path();
     std::filesystem::current_path(MV_GAME_DIR);
+    // The models are found as the game finds them after start-up (items check theirs).
+    model_dir.init();
+    for (const char* folder : {"item", "unit", "anim", "model"})
+        model_dir.add_folder(folder, 1, nullptr);
+    model_dir.rescan(1);
     game_set.init();
     game_set.open_set(game_set.find_set("STD"));
     static int32_t steps;
