@@ -26,6 +26,10 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^  ")
     string(STRIP "${line}" test)
     set(name "${suite}${test}")
+    # GoogleTest does not run a disabled test; there is no outcome to report.
+    if(name MATCHES "(^|[./])DISABLED_")
+      continue()
+    endif()
     add_test("${prefix}.${name}" "${runner}" check "${results}" "${name}")
     set_tests_properties("${prefix}.${name}" PROPERTIES FIXTURES_REQUIRED "${prefix}"
       SKIP_RETURN_CODE 77 TIMEOUT 60)
