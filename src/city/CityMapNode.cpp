@@ -159,7 +159,8 @@ int32_t CityMapNode::load_files(int32_t flags) {
 
 void CityMapNode::unload() {
     if (!loaded) return;
-    // Map items are released by their array once it exists; the node forgets them newest first.
+    // The node's map items go first, newest first; then the node forgets them.
+    map_item_res.release_node_items(name);
     first_map_item = last_map_item = nullptr;
     release_contents();
     loaded = 0;

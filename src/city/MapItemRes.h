@@ -13,6 +13,8 @@ struct MapItemRecord {
 class MapItemRes : public StandIn {
 public:
     MapItemRes() : StandIn("MapItemRes") {}
+    // Releases the map items a node placed (it keeps none yet).
+    void release_node_items(const char* node) { call_log.add("MapItemRes::release_node_items(%s)", node); }
     MapItemRecord** records = nullptr;
     int32_t count = 0;
     uint8_t loaded = 0;

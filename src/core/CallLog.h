@@ -31,8 +31,8 @@ private:
 
 extern CallLog call_log;
 
-// The base of an object whose own class is not built yet, so that the game's load, release
-// and live-data orders can call it at its place: each call is one line under its class name.
+// The base of a stand-in owner: the game's load, release and live-data orders call its
+// operations at their places, and each call is one line under its class name.
 // The class that replaces it keeps the same operations.
 class StandIn {
 public:
