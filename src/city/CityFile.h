@@ -13,6 +13,9 @@ class CityFile {
 public:
     static constexpr int16_t KIND = 1;
     static constexpr int16_t VERSION = 33;
+    // Each of the twelve sections with a progress text makes at least eleven loading-screen
+    // steps, however few its records: what one city's map adds to a loading at the least.
+    static constexpr int32_t LEAST_PROGRESS_STEPS = 12 * 11;
 
     // Bits of the section mask given to `read`.
     enum : int32_t {

@@ -46,3 +46,8 @@ void StandIn::create(int16_t x, int16_t y, int16_t width, int16_t height, uint8_
 void StandIn::destroy() const {
     call_log.add("%s::destroy()", stand_in_class);
 }
+
+int32_t StandIn::detect_while_shown(bool shown, uint8_t already_handled) const {
+    if (shown) call_log.add("%s::detect_if_active(%d)", stand_in_class, already_handled);
+    return 0;
+}

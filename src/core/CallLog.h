@@ -46,6 +46,9 @@ public:
     void create(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t scale, uint8_t input,
                 uint8_t visible) const;
     void destroy() const;
+    // A screen's input while it is not built: hidden it takes none; shown, the call is logged and
+    // it takes none either.
+    int32_t detect_while_shown(bool shown, uint8_t already_handled) const;
 
 private:
     const char* stand_in_class;

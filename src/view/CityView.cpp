@@ -12,6 +12,22 @@
 #include "game/TutorialPanel.h"
 #include "shell/InputDevice.h"
 #include "screens/front/SelCmp.h"
+#include "screens/build/BIngreIn.h"
+#include "screens/front/Credits.h"
+#include "screens/front/GameOpEx.h"
+#include "screens/front/GameOpti.h"
+#include "screens/front/SandBoxP.h"
+#include "screens/front/WinLosIn.h"
+#include "screens/hud/AdventIn.h"
+#include "screens/hud/EndMonth.h"
+#include "screens/hud/TopBar.h"
+#include "screens/menu/FdMenuIn.h"
+#include "screens/menu/RecipRep.h"
+#include "screens/menu/RecipeIn.h"
+#include "screens/staff/Cust4Dlg.h"
+#include "screens/staff/Cust4Sel.h"
+#include "shell/DemoScreen.h"
+#include "ui/PopUpWin.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/Sys3D.h"
 #include "ui/View2D.h"
@@ -79,24 +95,58 @@ constexpr uint32_t CLEAR_COLOUR = 0xFF000000;
 constexpr int32_t KEY_ESCAPE = 27;
 } // namespace
 
-// The screens are asked in their fixed order; the first that takes the input ends the chain,
-// and while the title menu is shown no later screen is asked.
+// The screens are asked in their fixed order; the first that takes the input ends the chain.
 void CityView::process() {
-    // While the conversation box holds a dialog, every input of the city screen is its.
+    // Modal input: each of these alone takes the frame's input while it is up.
+    if (rt_popup_window.state & PopUpWin::OPEN) {
+        rt_popup_window.detect();
+        return;
+    }
+    if (top_menu_bar.modal_box_open()) {
+        top_menu_bar.detect_modal_box();
+        return;
+    }
     if (dialog_system.get_dialog_count() >= 1) {
         dialog_system.detect();
         return;
     }
-    if (main_menu.is_visible()) {
-        main_menu.detect_if_active(0);
+    if (customer_dialog_select_chef_panel.is_visible()) {
+        customer_dialog_select_chef_panel.detect_if_active(0);
         return;
     }
-    if (select_campaign_panel.is_visible()) {
-        select_campaign_panel.detect_if_active(0);
+    if (customer_dialog_panel.is_visible()) {
+        customer_dialog_panel.detect_if_active(0);
         return;
     }
+
+    // The screen chain: each runs only while no earlier one used the input.
+    bool handled = game_option_menu.detect() != 0;
+    handled = handled || game_option_ex.detect_if_active(0);
     // While a tutorial runs its panel sees the input first and swallows what the step forbids.
-    if (tutorial_panel.detect_if_active(0)) return;
+    handled = handled || tutorial_panel.detect_if_active(0);
+    handled = handled || adventure_panel.detect_if_active(0);
+    handled = handled || buy_ingredients_panel.detect_if_active(0);
+    handled = handled || win_lose_screen.detect_if_active(0);
+    handled = handled || end_of_month_report.detect_if_active(0);
+    handled = handled || recipe_research_report.detect_if_active(0);
+    if (recipe_research_report.is_visible() || (end_of_month_report.is_visible() && end_of_month_report.closing) ||
+        win_lose_screen.is_visible())
+        return;
+    // The front screens: while one is up no later screen and no world sees the input.
+    if (!handled) handled = main_menu.detect_if_active(0);
+    if (main_menu.is_visible()) return;
+    if (!handled) handled = select_campaign_panel.detect_if_active(0);
+    if (select_campaign_panel.is_visible()) return;
+    if (!handled) handled = sand_box_panel.detect(0);
+    if (sand_box_panel.is_visible()) return;
+    if (!handled) handled = credits_screen.detect(0);
+    if (credits_screen.is_visible()) return;
+    handled = demo_screen.process_input(handled) || handled;
+    if (demo_screen.is_open) return;
+    handled = handled || recipe_menu_interface.detect_if_active(0);
+    handled = handled || food_menu_interface.detect_if_active(0);
+
+    if (handled) return;
     if (option_menu.detect_if_active(0)) return;
     // Escape opens the in-game option menu (the menu closes itself on it).
     if (input_device.event_char == KEY_ESCAPE && !option_menu.is_visible()) {
@@ -125,6 +175,7 @@ void CityView::render_ordered() {
         select_campaign_panel.disp_if_visible(layer);
         option_menu.disp_if_visible(layer);
         option_menu.disp_popups(layer);
+        game_option_ex.disp_if_visible(layer);
         tutorial_panel.disp_if_visible(layer);
         help.disp(layer); // decided in each pass, drawn in the second and the last
     }

@@ -1,5 +1,8 @@
 #include "view/PlaceView.h"
 
+#include "screens/build/BIngreIn.h"
+#include "screens/front/GameOpEx.h"
+#include "screens/front/GameOpti.h"
 #include "game/Help.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
@@ -46,7 +49,11 @@ void PlaceView::deinit() {
 
 void PlaceView::process() {
     if (tutorial_panel.detect_if_active(0)) return;
+    if ((rt_popup_window.state & PopUpWin::OPEN) && rt_popup_window.detect()) return;
+    if (game_option_menu.detect()) return;
+    if (game_option_ex.detect_if_active(0)) return;
     if (option_menu.detect_if_active(0)) return;
+    if (buy_ingredients_panel.detect_if_active(0)) return;
     if (dialog_system.get_dialog_count() >= 1 && dialog_system.detect()) return;
     // Escape opens the in-game option menu, as in the city view (the menu closes itself on it).
     if (input_device.event_char == KEY_ESCAPE && !tutorial_state.tutorial_number &&

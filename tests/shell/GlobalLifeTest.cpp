@@ -133,8 +133,7 @@ TEST_F(GlobalsTeardown, ASecondCopyTearsDownNothingWithoutError) {
 // A fatal error with the game loaded and a sound playing: the process ends with -2 and writes
 // no settings, and the destructors release every table, array, screen and sound, the sound
 // device's after its users let go.
-// Disabled until the start-up copies of the game folder carry what the item table reads.
-TEST_F(GlobalsTeardown, DISABLED_AFatalErrorWithTheGameLoadedReleasesEverything) {
+TEST_F(GlobalsTeardown, AFatalErrorWithTheGameLoadedReleasesEverything) {
     EXPECT_EXIT(
         {
             report_teardown = true;
@@ -232,8 +231,7 @@ TEST(GlobalScreens, ConstructionBuildsTheControlsOfEachScreen) {
 
 // Before the game makes its interface no screen exists: none draws or takes a pending click.
 // After a normal unload every screen is released again, and the teardown finds nothing left.
-// Disabled until the start-up copies of the game folder carry what the item table reads.
-TEST_F(GlobalsTeardown, DISABLED_ScreensExistOnlyBetweenTheLoadAndTheUnload) {
+TEST_F(GlobalsTeardown, ScreensExistOnlyBetweenTheLoadAndTheUnload) {
     EXPECT_EXIT(
         {
             report_teardown = true;

@@ -301,8 +301,7 @@ protected:
 char* program_args[] = {const_cast<char*>("morvanta"), const_cast<char*>("TestScript"), nullptr};
 } // namespace
 
-// Disabled until the start-up copies of the game folder carry what the item table reads.
-TEST_F(StartUpRun, DISABLED_ClosingTheWindowEndsWithZero) {
+TEST_F(StartUpRun, ClosingTheWindowEndsWithZero) {
     EXPECT_EXIT(std::exit(run_until_closed(1, program_args)), ::testing::ExitedWithCode(0), "");
 }
 
@@ -404,8 +403,7 @@ const char* const first_start_order = "calls: "
                                       "RandCust::init\\(\\) step\\(init ingame data...\\)";
 } // namespace
 
-// Disabled until the start-up copies of the game folder carry what the item table reads.
-TEST_F(StartUpRun, DISABLED_FirstStartRunsEveryStepInOrder) {
+TEST_F(StartUpRun, FirstStartRunsEveryStepInOrder) {
     EXPECT_EXIT(
         {
             call_log.start();

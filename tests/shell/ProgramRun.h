@@ -27,9 +27,5 @@ protected:
     void TearDown() override { std::filesystem::current_path(old_cwd); }
 
 public:
-    static void copy_game_files(const std::string& folder) {
-        copy_cursor_files(folder);
-        std::filesystem::copy_file(std::filesystem::path(MV_GAME_DIR) / "RESOURCE" / "WAVE.RES",
-                                   std::filesystem::path(folder) / "RESOURCE" / "WAVE.RES");
-    }
+    static void copy_game_files(const std::string& folder) { copy_cursor_files(folder); }
 };

@@ -18,29 +18,12 @@
 // tuning resource that the default options read and the script packs that the game loads.
 inline void copy_cursor_files(const std::string& folder) {
     namespace fs = std::filesystem;
-    const fs::path from = fs::path(MV_GAME_DIR) / "RESOURCE";
-    const fs::path to = fs::path(folder) / "RESOURCE";
-    fs::create_directories(to);
-    for (const char* name :
-         {"CURSOR.RES", "I_CURSOR.RES", "PAL_STD.RES", "texteff.res", "textctrl.res", "STD.SET",
-          "INTERFAC.SET", "GAMEPLAY.RES", "PSCRIPT.RES", "CAMPAIGN1.RES", "CAMPAIGN2.RES",
-          "SSCRIPT.RES", "CCSCRIPT.RES", "RANDCUST.RES", "CANIM.RES", "FSCRIPT.RES", "TILEGAME.RES",
-          "HELP.RES", "ROADLANE.RES"})
-        fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing);
-    for (const fs::directory_entry& e : fs::directory_iterator(from))
-        if (e.path().extension() == ".TXR")
-            fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing);
-    // The interface textures: the fonts the start-up loads and the bitmap sets' textures.
-    fs::copy(fs::path(MV_GAME_DIR) / "INT8X6", fs::path(folder) / "INT8X6",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    // The unit and item models, which the model and item tables require at start.
-    fs::create_directories(fs::path(folder) / "MODEL" / "INTERIOR");
-    for (const char* kind : {"UNIT", "ITEM"})
-        fs::copy(fs::path(MV_GAME_DIR) / "MODEL" / "INTERIOR" / kind, fs::path(folder) / "MODEL" / "INTERIOR" / kind,
+    // Every table, script pack and texture of RESOURCE\, the interface textures (the fonts the
+    // start-up loads and the bitmap sets' textures), the unit and item models the model and item
+    // tables require at start, and the shader fragments: the whole sample set but its saves.
+    for (const char* sub : {"RESOURCE", "INT8X6", "MODEL", "SHADER"})
+        fs::copy(fs::path(MV_GAME_DIR) / sub, fs::path(folder) / sub,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::create_directories(fs::path(folder) / "SHADER");
-    fs::copy_file(fs::path(MV_GAME_DIR) / "SHADER" / "vs20.res", fs::path(folder) / "SHADER" / "vs20.res",
-                  fs::copy_options::overwrite_existing);
 }
 
 // The frame loop reads its tuning values from `game_play_res`, which the game loads before

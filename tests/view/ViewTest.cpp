@@ -9,6 +9,9 @@
 #include "screens/front/MainMenu.h"
 #include "screens/front/OpMenu.h"
 #include "screens/front/SelCmp.h"
+#include "screens/front/Credits.h"
+#include "screens/front/SandBoxP.h"
+#include "shell/DemoScreen.h"
 #include "scene/ActorArray.h"
 #include "scene/View3D.h"
 #include "shell/InputDevice.h"
@@ -168,4 +171,43 @@ TEST_F(Views, CampaignOnesIntroPlaceIsDrawnAndAnswersEscape) {
     option_menu.close();
     select_campaign_panel.pending_campaign = 0;
     sys.set_mode(VIEW_MODE_FRONT, 0);
+}
+
+// The city view's screen chain: while a front screen is up, Escape is that screen's alone (it
+// closes and the title menu comes back) and the in-game option menu does not open; the demo
+// takes the click that turns its first page; with nothing up, Escape opens the option menu.
+TEST_F(Views, TheFrontScreensEndTheCityViewsInputChain) {
+    ASSERT_EQ(option_menu.create(int16_t(1024 - 224), int16_t(768 - 312), 216, 256, 0, 1, 0), 1);
+    struct Case {
+        const char* name;
+        void (*open)();
+        bool (*shown)();
+    };
+    const Case cases[] = {
+        {"sandbox", [] { sand_box_panel.open(); }, [] { return sand_box_panel.is_visible(); }},
+        {"credits", [] { credits_screen.open(); }, [] { return credits_screen.is_visible(); }},
+        {"load panel", [] { game_option_menu.open(); }, [] { return game_option_menu.is_visible(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main_menu.visible = 0;
+        c.open();
+        ++sys.frame_count; // the frame that opened it is not its input
+        key(ESCAPE);
+        city_view.process();
+        EXPECT_FALSE(c.shown());
+        EXPECT_FALSE(option_menu.is_visible());
+    }
+    main_menu.close();
+
+    demo_screen.is_open = 1;
+    demo_screen.page = 0;
+    left_press(512, 384);
+    city_view.process();
+    EXPECT_EQ(demo_screen.page, 1);
+    demo_screen.is_open = 0;
+
+    key(ESCAPE);
+    city_view.process();
+    EXPECT_TRUE(option_menu.is_visible());
 }

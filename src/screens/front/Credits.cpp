@@ -10,7 +10,6 @@
 
 void Credits::update() {
     call_log.add("Credits::update()");
-    if (visible && take_frame_input(input_frame)) detect(0);
 }
 
 void Credits::open() {
@@ -34,7 +33,7 @@ void Credits::close() {
 }
 
 int32_t Credits::detect(uint8_t) {
-    if (!visible || !escape_key()) return 0;
+    if (!visible || !take_frame_input(input_frame) || !escape_key()) return 0;
     close();
     return 1;
 }

@@ -55,7 +55,7 @@ void GameOpEx::close() {
 }
 
 int32_t GameOpEx::detect(uint8_t) {
-    if (!visible) return 0;
+    if (!visible || !take_frame_input(input_frame)) return 0;
     if (escape_key() || left_press_in(CANCEL_BUTTON, x1, y1)) {
         close();
         return 1;
@@ -65,5 +65,4 @@ int32_t GameOpEx::detect(uint8_t) {
 
 void GameOpEx::process() {
     call_log.add("GameOpEx::process()");
-    if (visible && take_frame_input(input_frame)) detect(0);
 }

@@ -27,10 +27,12 @@ public:
     // Not handled while hidden; Escape or a press on Cancel closes it, and every press inside
     // the dialog is its.
     int32_t detect(uint8_t) override;
+    // Its pages draw nothing yet; the dialog still counts as drawn, so it takes its input.
+    int32_t disp(uint8_t) override { return 1; }
     // Shows the dialog: 1 centred over the title menu, 2 in a game (pausing a running game).
     void open(int32_t placement);
     void close();
-    // The dialog's per-tick update; it answers the frame's input here, once per frame.
+    // The dialog's per-tick update. The screen chain of the view asks `detect`, once per frame.
     void process();
     // Puts the dialog's corner at (x, y), its size unchanged.
     void move_to(int32_t x, int32_t y);

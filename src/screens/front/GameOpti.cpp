@@ -26,7 +26,6 @@ int32_t GameOpti::music_volume_for(int32_t position) {
 
 void GameOpti::update() {
     call_log.add("GameOpti::update()");
-    if (visible && take_frame_input(input_frame)) detect();
 }
 
 void GameOpti::open() {
@@ -51,7 +50,7 @@ void GameOpti::close() {
 }
 
 int32_t GameOpti::detect() {
-    if (!visible) return 0;
+    if (!visible || !take_frame_input(input_frame)) return 0;
     if (escape_key() || left_press_in(CLOSE_BUTTON, window.x1, window.y1)) {
         close();
         return 1;

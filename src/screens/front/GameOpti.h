@@ -12,7 +12,7 @@ public:
     // The close button, relative to the panel's corner.
     static constexpr ScreenRect CLOSE_BUTTON = {488, 0, 518, 20};
 
-    // Its per-tick step; the panel answers the frame's input here, once per frame.
+    // Its per-tick step. The screen chain of the view asks `detect` for the input, once per frame.
     void update();
     // The music volume for a slider position 0-100, from the tuning curve read on first use.
     int32_t music_volume_for(int32_t position);

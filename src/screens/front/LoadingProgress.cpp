@@ -1,5 +1,6 @@
 #include "screens/front/LoadingProgress.h"
 
+#include "city/CityFile.h"
 #include "game/Game.h"
 #include "render/TextureManager.h"
 #include "shell/DisplayMode.h"
@@ -17,16 +18,18 @@ const char* const FINAL_STEP = "final";
 // "LoadGame", the quit's two "QuitWin" and the return to the title menu's two "QuitMain".
 constexpr int32_t SCREEN_STEPS = 2;
 
+// A fresh game creates its city, whose map file reports its sections.
+constexpr int32_t FRESH_GAME_STEPS = Game::NEW_GAME_STEP_COUNT + CityFile::LEAST_PROGRESS_STEPS;
 // Start-up: the bitmap sets, the resources, then the background game with its live data.
-constexpr int32_t START_UP_STEPS = Game::INTERFACE_BITMAP_COUNT + Game::LOAD_STEP_COUNT +
-                                   Game::INIT_GAME_DATA_STEP_COUNT + Game::NEW_GAME_STEP_COUNT;
+constexpr int32_t START_UP_STEPS =
+    Game::INTERFACE_BITMAP_COUNT + Game::LOAD_STEP_COUNT + Game::INIT_GAME_DATA_STEP_COUNT + FRESH_GAME_STEPS;
 // Loading a saved game ends the game in progress first.
 constexpr int32_t LOAD_GAME_STEPS = SCREEN_STEPS + Game::DEINIT_GAME_STEP_COUNT;
 // Quitting ends the game and releases the resources.
 constexpr int32_t QUIT_STEPS = SCREEN_STEPS + Game::DEINIT_GAME_STEP_COUNT + Game::RELEASE_STEP_COUNT;
 // Back to the title menu: the game ends and a fresh one is made.
-constexpr int32_t QUIT_TO_TITLE_STEPS = SCREEN_STEPS + Game::DEINIT_GAME_STEP_COUNT +
-                                        Game::INIT_GAME_DATA_STEP_COUNT + Game::NEW_GAME_STEP_COUNT;
+constexpr int32_t QUIT_TO_TITLE_STEPS =
+    SCREEN_STEPS + Game::DEINIT_GAME_STEP_COUNT + Game::INIT_GAME_DATA_STEP_COUNT + FRESH_GAME_STEPS;
 // A new game: the game ends and the new one's live data are set up.
 constexpr int32_t NEW_GAME_STEPS = Game::DEINIT_GAME_STEP_COUNT + Game::INIT_GAME_DATA_STEP_COUNT;
 

@@ -7,12 +7,10 @@
 #include "game/TutorialPanel.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
-#include "screens/front/Credits.h"
 #include "screens/front/GameOpEx.h"
 #include "screens/front/GameOpti.h"
 #include "screens/front/LoadingProgress.h"
 #include "screens/front/MainMenu.h"
-#include "screens/front/SandBoxP.h"
 #include "screens/front/WinLosIn.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
@@ -147,9 +145,6 @@ void OpMenu::load_textures() {
 }
 
 void OpMenu::open() {
-    // The in-game menu never opens over the front end's full-screen pages, which take every
-    // input while they are shown.
-    if (sand_box_panel.is_visible() || credits_screen.is_visible()) return;
     visible = 1;
     drawn = 0;
     pause.engage();

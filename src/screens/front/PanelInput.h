@@ -1,6 +1,6 @@
 #pragma once
-// Input helpers of the front end's panels that answer the frame's input in their per-tick
-// step: the tick may run again before the next frame's input, so each frame is answered once.
+// Input helpers of the front end's panels, which the views' screen chains ask for the input: the
+// tick may run again before the next frame's input, so each frame is answered once.
 #include "ui/HelpKeyRects.h"
 
 #include <cstdint>

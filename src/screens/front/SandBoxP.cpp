@@ -10,7 +10,6 @@
 
 void SandBoxP::update() {
     call_log.add("SandBoxP::update()");
-    if (visible && take_frame_input(input_frame)) detect(0);
 }
 
 void SandBoxP::open() {
@@ -31,7 +30,7 @@ void SandBoxP::close() {
 }
 
 int32_t SandBoxP::detect(uint8_t) {
-    if (!visible) return 0;
+    if (!visible || !take_frame_input(input_frame)) return 0;
     if (escape_key() || left_press_in(MAIN_MENU_BUTTON, 0, cur_display_mode.height)) {
         close();
         main_menu.load_textures();

@@ -16,6 +16,9 @@ public:
     void retry_scenario_easier() { call_log.add("WinLosIn::retry_scenario_easier()"); }
     bool can_ease_goals() const { return ease_possible != 0; }
     uint8_t ease_possible = 0;
+    uint8_t visible = 0;
+    bool is_visible() const { return visible != 0; }
+    int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(visible, already_handled); }
 };
 
 extern WinLosIn win_lose_screen;

@@ -17,6 +17,7 @@ public:
     uint8_t visible = 0;
     ScreenRect area = {0, 0, -1, -1};
     bool is_open() const { return visible != 0; }
+    int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(visible, already_handled); }
 };
 
 extern AdventIn adventure_panel;

@@ -11,6 +11,8 @@ public:
     uint8_t visible = 0;
 
     bool is_visible() const { return visible != 0; }
+    uint8_t closing = 0; // set while the report closes itself
+    int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(visible, already_handled); }
     // Fills the report with the month just ended, then shows it.
     void prepare() { call_log.add("EndMonth::prepare()"); }
     void open() { call_log.add("EndMonth::open()"); }

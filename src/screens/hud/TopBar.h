@@ -16,6 +16,13 @@ public:
 
     // Cleared while a full-screen screen covers the city view.
     uint8_t shown = 0;
+    // The bar's modal box is open while both flags are set; it then takes every input.
+    uint8_t modal_flags[2] = {0, 0};
+    bool modal_box_open() const { return modal_flags[0] && modal_flags[1]; }
+    int32_t detect_modal_box() {
+        call_log.add("TopBar::detect_modal_box()");
+        return 1;
+    }
 
     // The bar's screen area while shown, as the tutorial steps read it.
     ScreenRect area = {0, 0, -1, -1};

@@ -17,6 +17,7 @@ public:
     // "CloseInt" while shown; "FdTitle" its title area, "FdDishes" its dish list.
     HelpKeyRects buttons;
     bool is_open() const { return visible != 0; }
+    int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(visible, already_handled); }
     // Set while the book is open in the state that takes the Escape key itself.
     uint8_t takes_escape = 0;
 };

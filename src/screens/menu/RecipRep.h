@@ -6,6 +6,9 @@ class RecipRep : public StandIn {
 public:
     RecipRep() : StandIn("RecipRep") {}
     void update() { call_log.add("RecipRep::update()"); }
+    uint8_t visible = 0;
+    bool is_visible() const { return visible != 0; }
+    int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(visible, already_handled); }
 };
 
 extern RecipRep recipe_research_report;

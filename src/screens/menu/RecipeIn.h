@@ -31,6 +31,7 @@ public:
         opened = 0;
     }
     bool is_open() const { return opened != 0; }
+    int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(opened, already_handled); }
 
     // What the tutorial steps read: its buttons by help key ("PrevReci", "NextReci",
     // "ReciInPr") and the entries of its recipe list by recipe code.

@@ -14,6 +14,9 @@ public:
     uint8_t chef_select = 0; // the chef button is offered
     uint8_t chef_select_2 = 0;
     void open() { call_log.add("Cust4Dlg::open()"); }
+    uint8_t visible = 0;
+    bool is_visible() const { return visible != 0; }
+    int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(visible, already_handled); }
     void close() { call_log.add("Cust4Dlg::close()"); }
 
     // The side's line; answers the line's number.

@@ -8,6 +8,9 @@ public:
     Cust4Sel() : StandIn("Cust4Sel") {}
     void update() { call_log.add("Cust4Sel::update()"); }
     void close() { call_log.add("Cust4Sel::close()"); }
+    uint8_t visible = 0;
+    bool is_visible() const { return visible != 0; }
+    int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(visible, already_handled); }
 };
 
 extern Cust4Sel customer_dialog_select_chef_panel;

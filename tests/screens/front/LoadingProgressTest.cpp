@@ -40,7 +40,7 @@ TEST_F(Loading, StepsWhileIdleDrawNothingAndDoNotCount) {
     EXPECT_EQ(calls, 0);
 }
 
-// With 40 steps the bar grows 5 pixels a step, so every step presents; with 235 it grows less
+// With 40 steps the bar grows 5 pixels a step, so every step presents; with 367 it grows less
 // than a pixel a step, so only every second or third step does. Neither reaches the full bar
 // before the end, and the end presents it once.
 TEST_F(Loading, TheBarAndThePresentRule) {
@@ -49,7 +49,7 @@ TEST_F(Loading, TheBarAndThePresentRule) {
     };
     const Case cases[] = {
         {LoadingProgress::KIND_LOAD_GAME, 40, 40, 40},
-        {LoadingProgress::KIND_START_UP, 235, 90, 105},
+        {LoadingProgress::KIND_START_UP, 367, 90, 105},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -117,8 +117,7 @@ TEST_F(Loading, LeavingKindsHaveNoBarAndDarkenOnceTheGameFades) {
 
 // The start-up reports exactly as many steps as its kind counts: the bar is short of full
 // until the frame loop's start ends the screen.
-// Disabled until the start-up copies of the game folder carry what the item table reads.
-TEST(LoadingSequence, DISABLED_TheStartUpLoadFillsTheBarExactlyAtItsEnd) {
+TEST(LoadingSequence, TheStartUpLoadFillsTheBarExactlyAtItsEnd) {
     const std::filesystem::path here = std::filesystem::current_path();
     std::filesystem::current_path(MV_GAME_DIR);
     // The models are found as the game finds them after start-up (items check theirs).

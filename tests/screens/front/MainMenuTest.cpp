@@ -200,11 +200,12 @@ TEST_F(TitleMenu, EachRowDoesItsActionAndLoadAndOptionsToggle) {
 }
 
 namespace {
-// One frame of the title menu's input: the city view's input chain, then the panels' per-tick
-// steps, which answer the frame's input once.
+// One frame of the title menu: its screens drawn, the city view's input chain, then the panels'
+// per-tick steps.
 void title_frame() {
     ++sys.frame_count;
     main_menu.disp_if_visible(1);
+    game_option_ex.disp_if_visible(1);
     view_2d.clear();
     city_view.process();
     game_option_menu.update();

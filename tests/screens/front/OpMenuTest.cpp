@@ -347,8 +347,8 @@ TEST_F(OptionMenu, RowTextsAreBlackWhiteUnderThePointerAndGreyWhenDisabled) {
     option_menu.close();
 }
 
-// In a game the Load panel pauses; Escape closes it and, in the same frame, the city view opens
-// this menu, which keeps the game paused until it closes in its turn.
+// In a game the Load panel, opened from this menu, holds the pause; Escape goes to the panel
+// alone, which closes and gives the game back.
 TEST_F(OptionMenu, EscapeFromTheLoadPanelLeavesThisMenuOverAPausedGame) {
     sys.view_mode = VIEW_MODE_CITY;
     sys.running = 1;
@@ -364,12 +364,10 @@ TEST_F(OptionMenu, EscapeFromTheLoadPanelLeavesThisMenuOverAPausedGame) {
     city_view.process();
     game_option_menu.update();
     EXPECT_FALSE(game_option_menu.is_visible());
-    EXPECT_TRUE(option_menu.is_visible());
-    EXPECT_EQ(sys.running, 0);
-    input_device.event_char = 0;
-    option_menu.close();
+    EXPECT_FALSE(option_menu.is_visible());
     EXPECT_EQ(sys.running, 1);
     EXPECT_EQ(sys.game_speed, 2);
+    input_device.event_char = 0;
     sys.running = 0;
     sys.game_speed = 0;
 }
