@@ -348,6 +348,31 @@ TEST(ImageLoad, TgaKindsDecodeAsTheGeneralDecoderDoes) {
     EXPECT_EQ(std::memcmp(img.level_data(0, 0), want.data(), want.size()), 0);
 }
 
+// The right-to-left bit of the descriptor (0x10): the columns come out mirrored back, rows
+// first from the bottom or (0x20) the top, plain or coded, for every depth.
+TEST(ImageLoad, TgaColumnsStoredRightToLeftAreTurnedBack) {
+    const uint16_t w = 5, h = 3;
+    for (const uint8_t type : {2, 3, 10, 11}) {
+        const uint8_t bits = type == 2 || type == 10 ? 24 : 8;
+        std::vector<uint8_t> texels(size_t(w) * h * (bits / 8));
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = uint8_t(i * 29 + 3);
+        for (const uint8_t vertical : {0x00, 0x20}) {
+            const std::vector<uint8_t> left_first =
+                reference_texels(raw_tga(type, bits, w, h, vertical, texels));
+            const ImageData img = decode(raw_tga(type, bits, w, h, uint8_t(vertical | 0x10), texels), 1);
+            const size_t bpp = left_first.size() / (size_t(w) * h);
+            ASSERT_EQ(img.level_bytes(0), left_first.size());
+            for (uint32_t y = 0; y < h; ++y)
+                for (uint32_t x = 0; x < w; ++x)
+                    EXPECT_EQ(std::memcmp(img.level_data(0, 0) + (y * w + x) * bpp,
+                                          left_first.data() + (y * w + (w - 1 - x)) * bpp, bpp),
+                              0)
+                        << int(type) << " " << int(vertical) << " " << x << "," << y;
+        }
+    }
+}
+
 namespace {
 // A reference picture of tests/fixtures/realfiles/ref/ (see make_references.py there) in our
 // byte order: blue, green, red, alpha.
