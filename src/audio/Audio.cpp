@@ -90,15 +90,57 @@ void delete_source(uint32_t& source, uint32_t* buffers, int32_t count) {
         }
 }
 
+// Walks a RIFF WAVE file's chunks up to the end that its RIFF size gives (or `length`, when
+// that is less), reading through `read(offset, bytes, n)`, which is false when the bytes are
+// not there. Every chunk's size is checked against that end before it is stepped over
+// (chunks are padded to an even size); the format chunk must come before "data", whose
+// samples the caller measures against what it holds.
+template <class Read> bool walk_wave_chunks(Read&& read, int64_t length, Audio::Wave& wave) {
+    uint8_t head[12];
+    if (length < 12 || !read(0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return false;
+    // A RIFF size too small to hold the form type was never filled in: the file's end holds.
+    const uint32_t riff = get32(head + 4);
+    const int64_t end = riff < 4 ? length : std::min(length, int64_t(riff) + 8);
+    bool have_format = false;
+    for (int64_t pos = 12; pos + 8 <= end;) {
+        uint8_t chunk[8];
+        if (!read(pos, chunk, 8)) return false;
+        const int64_t size = get32(chunk + 4), body = pos + 8;
+        if (std::memcmp(chunk, "data", 4) == 0) {
+            if (!have_format || size > INT32_MAX || body > INT32_MAX) return false;
+            wave.data_offset = int32_t(body);
+            wave.data_length = int32_t(size);
+            return true;
+        }
+        if (body + size > end) return false;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            uint8_t f[16];
+            if (size < 16 || !read(body, f, 16)) return false;
+            wave.format_tag = get16(f);
+            wave.channels = get16(f + 2);
+            wave.samples_per_sec = get32(f + 4);
+            wave.avg_bytes_per_sec = get32(f + 8);
+            wave.block_align = get16(f + 12);
+            wave.bits_per_sample = get16(f + 14);
+            have_format = true;
+        }
+        pos = body + size + (size & 1);
+    }
+    return false;
+}
+
 // Opens a game path for streaming and reads its wave header; null when either fails.
 std::FILE* open_wave(const char* path, Audio::Wave& wave) {
     std::FILE* file = std::fopen(resolve_game_path(path).c_str(), "rb");
     if (!file) return nullptr;
-    uint8_t header[Audio::HEADER_BYTES];
-    const int32_t got = int32_t(std::fread(header, 1, sizeof header, file));
     std::fseek(file, 0, SEEK_END);
     const long size = std::ftell(file);
-    if (!Audio::find_data_chunk(header, got, wave) || !al_format_of(wave) || wave.data_offset > size) {
+    auto read = [file](int64_t at, uint8_t* out, size_t n) {
+        return std::fseek(file, long(at), SEEK_SET) == 0 && std::fread(out, 1, n, file) == n;
+    };
+    if (size < 0 || !walk_wave_chunks(read, size, wave) || !al_format_of(wave) || wave.data_offset > size) {
         std::fclose(file);
         return nullptr;
     }
@@ -126,31 +168,13 @@ int32_t Audio::next_key(int32_t& counter) {
     return counter;
 }
 
-bool Audio::find_data_chunk(const uint8_t* header, int32_t length, Wave& wave) {
-    const int64_t limit = std::min(length, HEADER_BYTES);
-    if (limit < 36 || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0)
-        return false;
-    const uint32_t fmt_size = get32(header + 16);
-    if (fmt_size < 16) return false;
-    int64_t pos = 20 + int64_t(fmt_size);
-    while (pos + 8 <= limit) {
-        const uint32_t size = get32(header + pos + 4);
-        if (std::memcmp(header + pos, "data", 4) == 0) {
-            if (size > uint32_t(INT32_MAX)) return false;
-            wave.data_offset = int32_t(pos + 8);
-            wave.data_length = int32_t(size);
-            const uint8_t* f = header + 20;
-            wave.format_tag = get16(f);
-            wave.channels = get16(f + 2);
-            wave.samples_per_sec = get32(f + 4);
-            wave.avg_bytes_per_sec = get32(f + 8);
-            wave.block_align = get16(f + 12);
-            wave.bits_per_sample = get16(f + 14);
-            return true;
-        }
-        pos += int64_t(size) + 8;
-    }
-    return false;
+bool Audio::find_data_chunk(const uint8_t* image, int32_t length, Wave& wave) {
+    auto read = [image, length](int64_t at, uint8_t* out, size_t n) {
+        if (at < 0 || at + int64_t(n) > length) return false;
+        std::memcpy(out, image + at, n);
+        return true;
+    };
+    return walk_wave_chunks(read, length, wave);
 }
 
 int32_t Audio::stream_segment_size(int32_t data_length) {
@@ -273,8 +297,8 @@ int32_t Audio::play_effect(int32_t member, int32_t volume, int32_t pan) {
 int32_t Audio::play_effect_image(const uint8_t* image, int32_t volume, int32_t pan, int32_t image_bytes) {
     if (!sound_on || !effects_enabled || !image) return 0;
     Wave wave;
-    const int32_t header_bytes = image_bytes > 0 ? std::min(image_bytes, HEADER_BYTES) : HEADER_BYTES;
-    if (!find_data_chunk(image, header_bytes, wave)) return 0;
+    // An image of unknown size is walked as far as its RIFF size says.
+    if (!find_data_chunk(image, image_bytes > 0 ? image_bytes : INT32_MAX, wave)) return 0;
     // Samples that would run past the member's end are not read.
     if (image_bytes > 0 && int64_t(wave.data_offset) + wave.data_length > image_bytes) return 0;
     return play_effect_data(wave, image + wave.data_offset, volume, pan);

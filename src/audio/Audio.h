@@ -25,7 +25,6 @@ public:
     static constexpr int32_t STREAM_SLOTS = 4;
     static constexpr int32_t MUSIC_SLOTS = 4;
     static constexpr int32_t SEGMENTS = 4;
-    static constexpr int32_t HEADER_BYTES = 128;
     static constexpr int32_t WORK_BUFFER_SIZE = 32768;
     static constexpr int32_t STREAM_WORK_SIZE = 16384;
     static constexpr int32_t MUSIC_SEGMENT = 4096;
@@ -155,9 +154,11 @@ public:
     void enable_effects(uint8_t flag);
     void enable_cd(uint8_t flag);
 
-    // Finds the "data" chunk within the first 128 bytes of a wave image of `length` bytes
-    // (at most 128 are looked at); false when there is none or the header is damaged.
-    static bool find_data_chunk(const uint8_t* header, int32_t length, Wave& wave);
+    // Finds the "data" chunk of a wave image of `length` bytes, walking its chunks up to the
+    // end of its RIFF size, and takes the format chunk before it; false when there is none,
+    // a chunk runs past that end or the format is damaged. The data chunk's length is as
+    // stored: the caller measures it against what it holds.
+    static bool find_data_chunk(const uint8_t* image, int32_t length, Wave& wave);
     // Effect and stream keys: 1, 2, ... wrapping from the largest signed value back to 1.
     static int32_t next_key(int32_t& counter);
     // Segment size of a one-shot stream: the size among 3584 to 4096 (steps of 32) leaving

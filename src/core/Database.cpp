@@ -104,11 +104,16 @@ bool Database::read_descs(const uint8_t* bytes, int32_t size) {
     for (int32_t left = size; left >= static_cast<int32_t>(sizeof(DbFieldDesc)) && *p != DESC_END;
          left -= sizeof(DbFieldDesc), p += sizeof(DbFieldDesc))
         ++num_fields;
-    // A field must lie inside the record behind its deletion byte, or its offset and width
-    // would send a reader outside the record.
+    // The fields follow each other in descriptor order behind the deletion byte. Most
+    // writers leave the stored position 0 (some put other bytes there), so each position is
+    // taken from the widths before it; a stored one that agrees is the same value. Every
+    // field must end inside the record, or a reader would leave it.
+    int64_t position = 1;
     for (int32_t i = 0; i < num_fields; ++i) {
-        const DbFieldDesc& d = field_descs[i];
-        if (d.position < 1 || int64_t(d.position) + desc_width(d) > header.rec_size) return false;
+        DbFieldDesc& d = field_descs[i];
+        d.position = int32_t(position);
+        position += desc_width(d);
+        if (position > header.rec_size) return false;
     }
     return true;
 }
@@ -222,8 +227,10 @@ DbFieldDesc* Database::get_field_desc(int32_t i) {
     return field_descs + i;
 }
 
+// Only a character field may be wider than 255 bytes; byte 17 of every other type is its
+// decimal count (numbers) or nothing.
 int32_t Database::desc_width(const DbFieldDesc& d) {
-    return d.type == 'N' ? d.width_lo : d.width_lo | (d.width_hi << 8);
+    return d.type == 'C' ? d.width_lo | (d.width_hi << 8) : d.width_lo;
 }
 
 DbFieldDesc* Database::find_field(const char* name) {
@@ -254,7 +261,7 @@ int32_t Database::field_width(const char* name) {
 
 int32_t Database::field_decimals(const char* name) {
     DbFieldDesc* d = field_descs ? find_field(name) : nullptr;
-    return d && d->type == 'N' ? d->width_hi : -1;
+    return d && (d->type == 'N' || d->type == 'F') ? d->width_hi : -1;
 }
 
 // ---- writers ----

@@ -22,14 +22,15 @@ struct DbHeader {
 };
 static_assert(sizeof(DbHeader) == 32, "dBASE header layout");
 
-// One field descriptor. For type N byte 16 is the width and byte 17 the decimal count;
-// for every other type the two bytes are one 16-bit width.
+// One field descriptor. For type C bytes 16 and 17 are one 16-bit width; for every other
+// type byte 16 is the width, and byte 17 the decimal count of a number (N, F).
 struct DbFieldDesc {
     char name[11];    // zero-terminated, at most 10 characters
     char type;        // type letter
-    int32_t position; // offset in the record; the deletion byte is position 0
+    int32_t position; // offset in the record (the deletion byte is position 0); as read, it
+                      // is replaced by the offset the widths before it give
     uint8_t width_lo;
-    uint8_t width_hi; // decimal count for type N
+    uint8_t width_hi; // decimal count for types N and F; the width's high byte for C
     uint8_t reserved[14];
 };
 static_assert(sizeof(DbFieldDesc) == 32, "dBASE field descriptor layout");
@@ -93,7 +94,8 @@ private:
 
     void clear_state();
     void read_record(int32_t n);
-    // Takes the descriptors; false when a field lies outside the record.
+    // Takes the descriptors, placing the fields in order; false when one ends outside the
+    // record.
     bool read_descs(const uint8_t* bytes, int32_t size);
     DbFieldDesc* find_field(const char* name);
     void check_writable();

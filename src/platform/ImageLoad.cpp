@@ -1,19 +1,20 @@
 #include "platform/ImageLoad.h"
 
+#include "platform/BmpDecoder.h"
 #include "platform/DdsReader.h"
 #include "platform/DxtDecode.h"
 #include "platform/JpegDecoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
 
-// The image decoder is compiled here, private to this file, for TGA and BMP files; JPEG files
-// go to our own checked decoder.
+// The image decoder is compiled here, private to this file, for TGA files; BMP and JPEG files
+// go to our own checked decoders.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_TGA
-#define STBI_ONLY_BMP
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
@@ -96,8 +97,8 @@ bool has_whole_byte_channels(uint32_t format) {
     }
 }
 
-// stb reads zeros past the end of its input instead of failing, so uncompressed TGA and BMP
-// files are measured against their headers before they are decoded.
+// stb reads zeros past the end of its input instead of failing, so uncompressed TGA files are
+// measured against their headers before they are decoded.
 bool truncated_tga(const uint8_t* b, size_t size) {
     if (size < 18) return true;
     const uint32_t type = b[2];
@@ -105,19 +106,6 @@ bool truncated_tga(const uint8_t* b, size_t size) {
     const uint64_t palette = b[1] ? uint64_t(get16(b + 5)) * ((b[7] + 7u) / 8) : 0;
     const uint64_t texels = uint64_t(get16(b + 12)) * get16(b + 14) * ((b[16] + 7u) / 8);
     return 18 + b[0] + palette + texels > size;
-}
-
-bool truncated_bmp(const uint8_t* b, size_t size) {
-    if (size < 34) return true;
-    const uint32_t compression = get32(b + 30);
-    if (compression != 0 && compression != 3) return false;
-    const int64_t w = int32_t(get32(b + 18));
-    int64_t h = int32_t(get32(b + 22));
-    if (h < 0) h = -h;
-    const uint64_t bits = get16(b + 28);
-    if (w <= 0 || h == 0) return true;
-    const uint64_t row = ((uint64_t(w) * bits + 31) / 32) * 4;
-    return get32(b + 10) + row * uint64_t(h - 1) + (uint64_t(w) * bits + 7) / 8 > size;
 }
 
 // Where a JPEG's segments begin: after its start-of-image marker, which the decoder finds
@@ -158,8 +146,8 @@ bool decode_dds(const uint8_t* bytes, size_t size, ImageData* out, std::string* 
 // True-colour and grey TGA files, plain or run-length coded, without a colour map: their
 // texels are already in the byte order of our formats (B, G, R, A; grey, alpha), so they
 // are copied into level 0 as they are, 24-bit texels gaining an opaque alpha. The result is
-// the decoder's: rows bottom first unless the descriptor says top first, the right-to-left
-// bit ignored, bytes missing at the end of a coded file read as 0. False for other kinds.
+// the decoder's: rows bottom first unless the descriptor says top first, bytes missing at the
+// end of a coded file read as 0 (the right-to-left bit is the caller's). False for other kinds.
 bool decode_plain_tga(const uint8_t* b, size_t size, uint32_t comp, ImageData& img) {
     const uint32_t type = b[2] & ~8u, bits = b[16];
     const bool coded = b[2] & 8;
@@ -247,17 +235,47 @@ bool decode_jpeg(const uint8_t* bytes, size_t size, uint32_t levels, ImageData* 
     return true;
 }
 
+// BMP files: the headers and the palette first, so that the size is checked before anything
+// is decoded, then level 0 straight into the final buffer.
+bool decode_bmp(const uint8_t* bytes, size_t size, uint32_t levels, ImageData* out, std::string* error) {
+    BmpDecoder bmp;
+    if (!bmp.read_header(bytes, size)) {
+        *error = bmp.error();
+        return false;
+    }
+    const uint32_t chain = image_full_chain(bmp.width, bmp.height);
+    out->format = bmp.alpha ? GFX_FMT_A8R8G8B8 : GFX_FMT_X8R8G8B8;
+    out->width = bmp.width;
+    out->height = bmp.height;
+    out->levels = levels == 0 || levels > chain ? chain : levels;
+    out->faces = 1;
+    out->pixels.resize(out->total_bytes());
+    bmp.decode(out->pixels.data());
+    if (out->levels > 1) image_build_levels(*out, 1);
+    return true;
+}
+
+// A TGA whose descriptor says its columns run right to left: level 0 turned back.
+void mirror_columns(ImageData& img) {
+    const uint32_t bpp = image_format_bytes(img.format);
+    for (uint32_t y = 0; y < img.height; y++) {
+        uint8_t* row = img.level_data(0, 0) + size_t(y) * img.level_pitch(0);
+        for (uint32_t a = 0, b = img.width - 1; a < b; a++, b--)
+            std::swap_ranges(row + size_t(a) * bpp, row + size_t(a + 1) * bpp, row + size_t(b) * bpp);
+    }
+}
+
 bool decode_other(const uint8_t* bytes, size_t size, uint32_t levels, ImageData* out, std::string* error) {
     if (size > size_t(INT_MAX)) {
         *error = "image file too large";
         return false;
     }
     if (jpeg_start(bytes, size)) return decode_jpeg(bytes, size, levels, out, error);
+    if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return decode_bmp(bytes, size, levels, out, error);
     stbi__context probe;
     stbi__start_mem(&probe, bytes, int(size));
     const bool tga = stbi__tga_test(&probe);
-    if ((tga && truncated_tga(bytes, size)) ||
-        (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M' && truncated_bmp(bytes, size))) {
+    if (tga && truncated_tga(bytes, size)) {
         *error = "image file is truncated";
         return false;
     }
@@ -311,6 +329,7 @@ bool decode_other(const uint8_t* bytes, size_t size, uint32_t levels, ImageData*
         }
         stbi_image_free(texels);
     }
+    if (tga && (bytes[17] & 0x10)) mirror_columns(*out);
     if (out->levels > 1) image_build_levels(*out, 1);
     return true;
 }

@@ -800,7 +800,7 @@ void JpegDecoder::convert(uint8_t* out) {
                         line[2 * x] = uint8_t((m + near[x - 1]) >> 2);
                         line[2 * x + 1] = uint8_t((m + near[x + 1]) >> 2);
                     }
-                    line[2 * x] = uint8_t((3 * near[w - 2] + near[w - 1] + 2) >> 2);
+                    line[2 * x] = uint8_t((3 * near[w - 1] + near[w - 2] + 2) >> 2);
                     line[2 * x + 1] = near[w - 1];
                 }
             } else {

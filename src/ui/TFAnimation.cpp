@@ -377,47 +377,54 @@ bool TFFrame_Decode(TFAnimation* a) {
         TFAnimation_Rewind(a);
     }
     // A chunk that is shorter than its own header or runs past the end of the data is
-    // a damaged file: nothing of it is decoded.
+    // a damaged file: nothing of it is decoded. A prefix chunk is passed over; every other
+    // chunk counts as a frame, and only frame chunks change the picture.
     const char* const damaged = "Error reading file in TFFrame_Decode()";
     if (a->source == 2) {
-        const size_t left = a->read_pos <= a->image_size ? a->image_size - a->read_pos : 0;
-        if (left < 6) return report(damaged);
-        const uint8_t* chunk = a->image + a->read_pos;
-        const uint32_t size = u32(chunk);
-        if (size < 6 || size > left) return report(damaged);
-        a->read_pos += size;
-        ++a->current_frame;
-        if (u16(chunk + 4) == TFAnimation::FRAME_TYPE) decode_frame_chunk(a, chunk, size);
-        return true;
+        for (;;) {
+            const size_t left = a->read_pos <= a->image_size ? a->image_size - a->read_pos : 0;
+            if (left < 6) return report(damaged);
+            const uint8_t* chunk = a->image + a->read_pos;
+            const uint32_t size = u32(chunk);
+            if (size < 6 || size > left) return report(damaged);
+            a->read_pos += size;
+            if (u16(chunk + 4) == TFAnimation::PREFIX_TYPE) continue;
+            ++a->current_frame;
+            if (u16(chunk + 4) == TFAnimation::FRAME_TYPE) decode_frame_chunk(a, chunk, size);
+            return true;
+        }
     }
-    const long start = std::ftell(a->file);
-    uint8_t head[6];
-    if (start < 0 || std::fread(head, 1, 6, a->file) != 6) return report(damaged);
-    const uint32_t size = u32(head);
-    if (size < 6 || size > uint32_t(a->file_end - start)) {
+    for (;;) {
+        const long start = std::ftell(a->file);
+        uint8_t head[6];
+        if (start < 0 || std::fread(head, 1, 6, a->file) != 6) return report(damaged);
+        const uint32_t size = u32(head);
+        if (size < 6 || size > uint32_t(a->file_end - start)) {
+            std::fseek(a->file, start, SEEK_SET);
+            return report(damaged);
+        }
+        if (u16(head + 4) != TFAnimation::FRAME_TYPE) {
+            std::fseek(a->file, start + long(size), SEEK_SET);
+            if (u16(head + 4) == TFAnimation::PREFIX_TYPE) continue;
+            ++a->current_frame;
+            return true;
+        }
+        auto* block = static_cast<uint8_t*>(std::malloc(size));
+        if (!block) {
+            std::fseek(a->file, start, SEEK_SET);
+            return report("Memory allocation error in TFFrame_Decode()");
+        }
         std::fseek(a->file, start, SEEK_SET);
-        return report(damaged);
-    }
-    if (u16(head + 4) != TFAnimation::FRAME_TYPE) {
+        if (std::fread(block, 1, size, a->file) != size) {
+            std::free(block);
+            std::fseek(a->file, start, SEEK_SET);
+            return report(damaged);
+        }
         ++a->current_frame;
-        std::fseek(a->file, start + long(size), SEEK_SET);
-        return true;
-    }
-    auto* block = static_cast<uint8_t*>(std::malloc(size));
-    if (!block) {
-        std::fseek(a->file, start, SEEK_SET);
-        return report("Memory allocation error in TFFrame_Decode()");
-    }
-    std::fseek(a->file, start, SEEK_SET);
-    if (std::fread(block, 1, size, a->file) != size) {
+        decode_frame_chunk(a, block, size);
         std::free(block);
-        std::fseek(a->file, start, SEEK_SET);
-        return report(damaged);
+        return true;
     }
-    ++a->current_frame;
-    decode_frame_chunk(a, block, size);
-    std::free(block);
-    return true;
 }
 
 bool TFFrame_Seek(TFAnimation* a, uint16_t frame) {

@@ -17,6 +17,8 @@ using TFErrorCallback = int (*)(const char* message);
 struct TFAnimation {
     static constexpr int32_t HEADER_SIZE = 128;
     static constexpr uint16_t FRAME_TYPE = 0xF1FA;
+    // Settings of the program that made the file, before the first frame: not a frame.
+    static constexpr uint16_t PREFIX_TYPE = 0xF100;
 
     int32_t source = 0; // 0 = opened by name, 1 = the caller's open file, 2 = a memory image
     FILE* file = nullptr;

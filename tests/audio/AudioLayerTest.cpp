@@ -1,6 +1,7 @@
 #include "AudioLayerSupport.h"
 #include "audio/DsLevel.h"
 #include "audio/SoundLevel.h"
+#include "core/DamagedFixture.h"
 
 #include <chrono>
 #include <cstring>
@@ -48,17 +49,44 @@ TEST(AudioValuesTest, DataChunkKeysAndSegmentSizes) {
     EXPECT_EQ(wave.data_offset, 44);
     EXPECT_EQ(wave.data_length, 200);
     EXPECT_EQ(wave.channels, 1);
-    // A chunk before "data" is stepped over; "data" beyond the first 128 bytes is not found.
-    w = pcm_wave(100, 1, 40);
-    ASSERT_TRUE(Audio::find_data_chunk(w.data(), int32_t(w.size()), wave));
-    EXPECT_EQ(wave.data_offset, 92);
-    w = pcm_wave(100, 1, 80);
-    EXPECT_FALSE(Audio::find_data_chunk(w.data(), int32_t(w.size()), wave));
-    // A header cut short is refused rather than read past.
-    w = pcm_wave(100, 1);
-    EXPECT_FALSE(Audio::find_data_chunk(w.data(), 40, wave));
-    w[16] = 0xFF, w[17] = 0xFF, w[18] = 0xFF, w[19] = 0x7F;
-    EXPECT_FALSE(Audio::find_data_chunk(w.data(), int32_t(w.size()), wave));
+    // Chunks before "data" are stepped over however long (odd sizes are padded to even),
+    // each checked against the RIFF size; the format must come first; a header cut short is
+    // refused rather than read past.
+    struct Chunks {
+        int32_t extra;                                     // a LIST chunk of that size before "data"
+        std::function<void(std::vector<uint8_t>&)> damage; // or null
+        int32_t length;                                    // bytes handed over, -1 for all
+        int32_t offset;                                    // where "data" is found, 0 for a refusal
+    } chunk_cases[] = {
+        {40, nullptr, -1, 92},
+        {80, nullptr, -1, 132},
+        {1000, nullptr, -1, 1052},
+        {81,
+         [](std::vector<uint8_t>& b) {
+             b.insert(b.begin() + 36 + 8 + 81, 0);
+             b[4]++;
+         },
+         -1, 134},
+        {80, [](std::vector<uint8_t>& b) { b[40] = 0xF0, b[41] = 0xFF, b[42] = 0xFF, b[43] = 0x7F; }, -1, 0},
+        {80, [](std::vector<uint8_t>& b) { b[4] = 100, b[5] = b[6] = b[7] = 0; }, -1, 0},
+        {0, [](std::vector<uint8_t>& b) { std::memcpy(&b[12], "LIST", 4); }, -1, 0},
+        {0, [](std::vector<uint8_t>& b) { b[16] = 0xFF, b[17] = 0xFF, b[18] = 0xFF, b[19] = 0x7F; }, -1, 0},
+        {0, nullptr, 40, 0},
+        {80, nullptr, 130, 0},
+    };
+    for (const Chunks& c : chunk_cases) {
+        w = pcm_wave(100, 1, c.extra);
+        if (c.damage) c.damage(w);
+        wave = Audio::Wave();
+        const bool found =
+            Audio::find_data_chunk(w.data(), c.length < 0 ? int32_t(w.size()) : c.length, wave);
+        EXPECT_EQ(found, c.offset != 0) << c.extra << " " << c.length;
+        if (found) {
+            EXPECT_EQ(wave.data_offset, c.offset);
+            EXPECT_EQ(wave.data_length, 200);
+            EXPECT_EQ(wave.bits_per_sample, 16);
+        }
+    }
 
     int32_t counter = 0;
     EXPECT_EQ(Audio::next_key(counter), 1);
@@ -149,10 +177,41 @@ TEST_F(AudioLayerTest, StreamUsesItsSegmentSizeAndEnds) {
 
 TEST_F(AudioLayerTest, StreamFileThatCannotBeOpenedIsRefused) {
     EXPECT_EQ(audio.play_stream("MUSIC\\NONE.WAV", 0, 0), 0);
-    dir.write("MUSIC/BAD.WAV", pcm_wave(100, 1, 80)); // "data" beyond 128 bytes
+    std::vector<uint8_t> bad = pcm_wave(100, 1, 80);
+    bad[40] = 0xF0, bad[41] = 0xFF, bad[42] = 0xFF, bad[43] = 0x7F; // a chunk past the file's end
+    dir.write("MUSIC/BAD.WAV", bad);
     EXPECT_EQ(audio.play_stream("MUSIC\\BAD.WAV", 0, 0), 0);
     EXPECT_EQ(audio.play_music_stream("MUSIC\\BAD.WAV", 0, 0, 0), 0);
     EXPECT_EQ(audio.streams[0].source, 0u);
+}
+
+// A wave file with a LIST chunk before its samples (8-bit stereo, 22,050 Hz): its samples
+// are found, and it plays to its end as an effect and as a stream.
+TEST_F(AudioLayerTest, WaveWithTextChunksBeforeItsSamplesPlays) {
+    const std::vector<uint8_t> bird = real_file_fixture("wav-data-chunk-after-128-bytes__bird1.wav");
+    ASSERT_EQ(bird.size(), 91358u);
+    Audio::Wave wave;
+    ASSERT_TRUE(Audio::find_data_chunk(bird.data(), int32_t(bird.size()), wave));
+    EXPECT_EQ(wave.data_offset, 138);
+    EXPECT_EQ(wave.data_length, 91220);
+    EXPECT_EQ(wave.channels, 2);
+    EXPECT_EQ(wave.bits_per_sample, 8);
+    EXPECT_EQ(wave.samples_per_sec, 22050u);
+
+    ASSERT_NE(audio.play_effect_image(bird.data(), 0, 0, int32_t(bird.size())), 0);
+    audio.stop_all();
+    dir.write("SOUND/BIRD1.WAV", bird);
+    const int32_t key = audio.play_stream("SOUND\\BIRD1.WAV", 0, 0);
+    ASSERT_NE(key, 0);
+    // 45,610 frames: the stream ends within the next 50 blocks of 1,024 frames, having sounded.
+    int32_t loudest = 0;
+    for (int i = 0; i < 50 && audio.is_stream_playing(key); i++) {
+        for (int16_t v : listen(1024))
+            loudest = std::max(loudest, std::abs(int(v)));
+        audio.service_streams();
+    }
+    EXPECT_GT(loudest, 1000);
+    EXPECT_FALSE(audio.is_stream_playing(key));
 }
 
 TEST_F(AudioLayerTest, MusicWrapsToItsLoopStartWithoutAGap) {

@@ -250,45 +250,111 @@ TEST(DatabaseDeath, ShortImagesAndStrayFieldsAreDamage) {
         },
         ::testing::ExitedWithCode(254), "Damaged table HEADER in RESOURCE.STD.SET");
 
-    // A field at position -2147483648: its descriptors are refused when read, by name.
+    // A field whose stored position is -2147483648: the position is the widths' sum, so the
+    // descriptors read within the record.
     const std::vector<uint8_t> int_min = damaged_fixture("database/field-position-int-min.bin");
     ASSERT_EQ(int_min.size(), 97u);
     tmp.write("DAMAGED.DBF", int_min);
-    EXPECT_EXIT(Database(tmp.path("DAMAGED.DBF").c_str(), true, true), ::testing::ExitedWithCode(254),
-                "Damaged table file .*DAMAGED.DBF");
-    EXPECT_EXIT(
-        {
-            Database db;
-            db.open_mem(int_min.data(), true, int32_t(int_min.size()), "ITEM in RESOURCE\\STD.SET");
-        },
-        ::testing::ExitedWithCode(254), "Damaged table ITEM in RESOURCE.STD.SET");
-    Database records_only(tmp.path("DAMAGED.DBF").c_str(), true, false); // fields never read
-    EXPECT_EQ(records_only.rec_count(), 0);
+    Database fields(tmp.path("DAMAGED.DBF").c_str(), true, true);
+    ASSERT_EQ(fields.field_count(), 2);
+    EXPECT_EQ(fields.get_field_desc(0)->position, 1);
+    EXPECT_EQ(fields.get_field_desc(1)->position, 1);
+    EXPECT_EQ(fields.rec_count(), 0);
 }
 
-TEST_F(DatabaseTest, FieldsMustLieInsideTheRecord) {
+TEST_F(DatabaseTest, FieldsFollowEachOtherWhateverTheirStoredPosition) {
     // NAME:C:6 at 1 and QTY:N:3 at 7 in records of 10 bytes; the second descriptor is changed.
     const std::vector<uint8_t> good = table(THREE_ROWS);
     const size_t qty = sizeof(DbHeader) + sizeof(DbFieldDesc);
     struct Case {
         int32_t position;
-        uint8_t width;
+        char type;
+        uint8_t width, high;
         bool fits;
-    } cases[] = {{7, 3, true},   {8, 2, true},          {0, 3, false},         {-1, 3, false}, {8, 3, false},
-                 {10, 1, false}, {INT32_MIN, 3, false}, {INT32_MAX, 3, false}, {1, 9, true}};
+    } cases[] = {{7, 'N', 3, 0, true},  {0, 'N', 3, 2, true},         {8, 'N', 2, 0, true},
+                 {-1, 'N', 3, 0, true}, {INT32_MIN, 'N', 3, 0, true}, {INT32_MAX, 'F', 3, 11, true},
+                 {7, 'N', 4, 0, false}, {1, 'C', 3, 1, false},        {7, 'D', 3, 1, true}};
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
         std::memcpy(&bytes[qty + 12], &c.position, 4);
+        bytes[qty + 11] = uint8_t(c.type);
         bytes[qty + 16] = c.width;
+        bytes[qty + 17] = c.high;
         std::string path = save("F.DBF", bytes);
         if (c.fits) {
             Database db(path.c_str(), true, true);
-            EXPECT_EQ(db.field_offset("QTY"), c.position - 1);
+            EXPECT_EQ(db.field_offset("QTY"), 6);
             EXPECT_EQ(db.field_width("QTY"), c.width);
+            EXPECT_EQ(db.field_decimals("QTY"), c.type == 'D' ? -1 : c.high);
+            EXPECT_EQ(field(db.read(3), 6, 3), "333");
         } else {
             EXPECT_EXIT(Database(path.c_str(), true, true), ::testing::ExitedWithCode(254),
                         "Damaged table file .*F.DBF")
-                << c.position << " " << int(c.width);
+                << c.position << " " << c.type << int(c.width);
+        }
+    }
+}
+
+// Tables written by other programs leave the stored positions 0 (or fill them in) and hold
+// F fields with decimals: each opens with its descriptors, which place the fields where the
+// records hold them.
+TEST_F(DatabaseTest, TablesOfOtherProgramsOpenWithTheirFields) {
+    struct Field {
+        const char* name;
+        char type;
+        int offset, width, decimals;
+    };
+    struct Case {
+        const char* file;
+        std::vector<Field> fields;
+        int count;
+        const char* first;
+        const char* last;
+    };
+    // The same table twice: as written, and with the stored positions filled in.
+    const std::vector<Field> nybb = {{"BoroCode", 'N', 0, 4, 0},
+                                     {"BoroName", 'C', 4, 32, -1},
+                                     {"Shape_Leng", 'F', 36, 19, 11},
+                                     {"Shape_Area", 'F', 55, 19, 11}};
+    const char* const nybb_first = "5|Staten Island|3.30470010332e+005|1.62381982381e+009";
+    const char* const nybb_last = "2|Bronx|4.64392991824e+005|1.18692468649e+009";
+    const Case cases[] = {
+        {"dbf-descriptors-refused__cities.dbf",
+         {{"NAME", 'C', 0, 40, -1},
+          {"COUNTRY", 'C', 40, 12, -1},
+          {"POPULATION", 'N', 52, 11, 0},
+          {"CAPITAL", 'C', 63, 1, -1}},
+         606,
+         "Murmansk|Russia|468000|N",
+         "Singapore|Singapore|3025000|N"},
+        {"dbf-F-field-width__nybb.dbf", nybb, 5, nybb_first, nybb_last},
+        {"dbf-F-field-width__nybb_with_positions_filled.dbf", nybb, 5, nybb_first, nybb_last},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (bool load_all : {true, false}) {
+            Database db(real_file_path(c.file).c_str(), load_all, true);
+            ASSERT_EQ(db.field_count(), int(c.fields.size()));
+            ASSERT_EQ(db.rec_count(), c.count);
+            auto values = [&](int n) {
+                std::string out;
+                const uint8_t* rec = db.read(n);
+                for (const Field& f : c.fields) {
+                    std::string v = field(rec, db.field_offset(f.name), db.field_width(f.name));
+                    v.erase(0, v.find_first_not_of(' '));
+                    v.erase(v.find_last_not_of(' ') + 1);
+                    out += (out.empty() ? "" : "|") + v;
+                }
+                return out;
+            };
+            for (const Field& f : c.fields) {
+                EXPECT_EQ(db.field_type(f.name), f.type) << f.name;
+                EXPECT_EQ(db.field_offset(f.name), f.offset) << f.name;
+                EXPECT_EQ(db.field_width(f.name), f.width) << f.name;
+                EXPECT_EQ(db.field_decimals(f.name), f.decimals) << f.name;
+            }
+            EXPECT_EQ(values(1), c.first);
+            EXPECT_EQ(values(c.count), c.last);
         }
     }
 }

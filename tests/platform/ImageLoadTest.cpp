@@ -217,6 +217,7 @@ TEST(ImageLoad, SizesAreCheckedBeforeDecoding) {
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_TGA
+#define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #include "platform/StbImage.h"
 
@@ -345,4 +346,78 @@ TEST(ImageLoad, TgaKindsDecodeAsTheGeneralDecoderDoes) {
     const std::vector<uint8_t> want = reference_texels(cut);
     ASSERT_EQ(img.level_bytes(0), want.size());
     EXPECT_EQ(std::memcmp(img.level_data(0, 0), want.data(), want.size()), 0);
+}
+
+// The right-to-left bit of the descriptor (0x10): the columns come out mirrored back, rows
+// first from the bottom or (0x20) the top, plain or coded, for every depth.
+TEST(ImageLoad, TgaColumnsStoredRightToLeftAreTurnedBack) {
+    const uint16_t w = 5, h = 3;
+    for (const uint8_t type : {2, 3, 10, 11}) {
+        const uint8_t bits = type == 2 || type == 10 ? 24 : 8;
+        std::vector<uint8_t> texels(size_t(w) * h * (bits / 8));
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = uint8_t(i * 29 + 3);
+        for (const uint8_t vertical : {0x00, 0x20}) {
+            const std::vector<uint8_t> left_first =
+                reference_texels(raw_tga(type, bits, w, h, vertical, texels));
+            const ImageData img = decode(raw_tga(type, bits, w, h, uint8_t(vertical | 0x10), texels), 1);
+            const size_t bpp = left_first.size() / (size_t(w) * h);
+            ASSERT_EQ(img.level_bytes(0), left_first.size());
+            for (uint32_t y = 0; y < h; ++y)
+                for (uint32_t x = 0; x < w; ++x)
+                    EXPECT_EQ(std::memcmp(img.level_data(0, 0) + (y * w + x) * bpp,
+                                          left_first.data() + (y * w + (w - 1 - x)) * bpp, bpp),
+                              0)
+                        << int(type) << " " << int(vertical) << " " << x << "," << y;
+        }
+    }
+}
+
+namespace {
+// A reference picture of tests/fixtures/realfiles/ref/ (see make_references.py there) in our
+// byte order: blue, green, red, alpha.
+std::vector<uint8_t> reference_picture(const std::string& name, uint32_t* w, uint32_t* h) {
+    const std::vector<uint8_t> png = real_file_fixture("ref/" + name + ".png");
+    int x = 0, y = 0, comp = 0;
+    stbi_uc* t = stbi_load_from_memory(png.data(), int(png.size()), &x, &y, &comp, 4);
+    EXPECT_NE(t, nullptr) << name;
+    std::vector<uint8_t> out;
+    for (int i = 0; t && i < x * y; ++i)
+        out.insert(out.end(), {t[4 * i + 2], t[4 * i + 1], t[4 * i], t[4 * i + 3]});
+    stbi_image_free(t);
+    *w = uint32_t(x), *h = uint32_t(y);
+    return out;
+}
+} // namespace
+
+// BMP and TGA files of other programs: top-down rows, RLE8 and RLE4 coding, an OS/2 header
+// with its short palette, indices past the palette (entry 0), columns right to left. Each
+// decodes to the reference picture, texel for texel, on every run.
+TEST(ImageLoad, FilesOfOtherProgramsGiveTheirPictures) {
+    const char* const names[] = {"bmp-topdown-refused__pal8topdown.bmp",
+                                 "bmp-rle8-refused__alexlogo.bmp",
+                                 "bmp-rle4-refused__pal4rle.bmp",
+                                 "bmp-uninitialised-texels__pal8os2sp.bmp",
+                                 "bmp-uninitialised-texels__pal8badindex.bmp",
+                                 "tga-right-origin-mirrored__rgb32rle_bottom_right.tga"};
+    for (const std::string name : names) {
+        SCOPED_TRACE(name);
+        const bool tga = name.ends_with(".tga");
+        uint32_t w = 0, h = 0;
+        const std::vector<uint8_t> want = reference_picture(name.substr(0, name.size() - 4), &w, &h);
+        const std::vector<uint8_t> file = real_file_fixture(name);
+        ASSERT_FALSE(file.empty());
+        for (int run = 0; run < 2; run++) {
+            ImageData img = decode(file, 1);
+            ASSERT_EQ(img.width, w);
+            ASSERT_EQ(img.height, h);
+            EXPECT_EQ(img.format, uint32_t(tga ? GFX_FMT_A8R8G8B8 : GFX_FMT_X8R8G8B8));
+            ASSERT_EQ(img.level_bytes(0), want.size());
+            size_t differ = 0, first = 0;
+            for (size_t i = 0; i < want.size(); i++)
+                if (img.pixels[i] != want[i] && !differ++) first = i;
+            EXPECT_EQ(differ, 0u) << "first at texel " << first / 4 << " (" << first / 4 % w << ", "
+                                  << first / 4 / w << ")";
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_JPEG
+#define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #include "platform/StbImage.h"
 
@@ -22,6 +23,18 @@ namespace {
 std::vector<uint8_t> jpeg_fixture(const std::string& name) {
     std::ifstream in(std::string(MV_TEST_FIXTURES) + "/jpeg/" + name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Our picture of a file whose peer picture is `w` x `h`; empty (with a failure) when it is
+// refused or of another size.
+ImageData ours_at_peer_size(const std::vector<uint8_t>& file, int w, int h) {
+    ImageData img;
+    std::string error;
+    EXPECT_TRUE(image_decode(file.data(), file.size(), 1, false, &img, &error)) << error;
+    EXPECT_EQ(img.width, uint32_t(w));
+    EXPECT_EQ(img.height, uint32_t(h));
+    if (img.width != uint32_t(w) || img.height != uint32_t(h)) img.pixels.clear();
+    return img;
 }
 
 std::string refusal(const std::vector<uint8_t>& file) {
@@ -65,17 +78,18 @@ TEST(JpegDecoder, ValidFilesGiveTheGeneralDecodersPixels) {
         int w = 0, h = 0, comp = 0;
         stbi_uc* want = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &comp, 0);
         ASSERT_NE(want, nullptr) << stbi_failure_reason();
-        ImageData img;
-        std::string error;
-        ASSERT_TRUE(image_decode(file.data(), file.size(), 1, false, &img, &error)) << error;
-        ASSERT_EQ(img.width, uint32_t(w));
-        ASSERT_EQ(img.height, uint32_t(h));
+        const ImageData img = ours_at_peer_size(file, w, h);
+        ASSERT_FALSE(img.pixels.empty());
         ASSERT_EQ(img.format, uint32_t(comp == 1 ? GFX_FMT_L8 : GFX_FMT_X8R8G8B8));
+        // The general decoder weights the two chroma samples of a 4:2:2 file's column
+        // 2 x (chroma width - 1) the wrong way round; that column is compared with the system
+        // JPEG library's picture below (HalvedChromaIsInterpolatedToTheLastColumn).
+        const int skipped = std::string(name) == "baseline-422.jpg" ? 2 * ((w + 1) / 2 - 1) : -1;
         int worst = 0;
         double sum = 0;
         size_t n = 0;
         for (size_t i = 0; i < size_t(w) * h; i++) {
-            for (int c = 0; c < comp; c++) {
+            for (int c = 0; c < comp && int(i % w) != skipped; c++) {
                 // Ours is blue, green, red, 255; the general decoder's red, green, blue.
                 const int ours = comp == 1 ? img.pixels[i] : img.pixels[i * 4 + 2 - c];
                 const int d = std::abs(ours - int(want[i * comp + c]));
@@ -187,5 +201,29 @@ TEST(JpegDecoder, EveryByteOfTheScansFlippedDecodesOrRefuses) {
                 EXPECT_FALSE(error.empty());
             }
         }
+    }
+}
+
+// 4:2:2 files of other programs, one with an odd width: every column, the last pair's too,
+// is interpolated from its two nearest chroma samples, within 3 levels of the system JPEG
+// library's picture (ref/, see make_references.py) everywhere.
+TEST(JpegDecoder, HalvedChromaIsInterpolatedToTheLastColumn) {
+    for (const std::string name : {"jpeg-422-edge-column__iptc", "jpeg-422-edge-column__cj_s2x1_w334"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> file = real_file_fixture(name + ".jpg");
+        const std::vector<uint8_t> png = real_file_fixture("ref/" + name + ".png");
+        int w = 0, h = 0, comp = 0;
+        stbi_uc* want = stbi_load_from_memory(png.data(), int(png.size()), &w, &h, &comp, 3);
+        ASSERT_NE(want, nullptr) << stbi_failure_reason();
+        const ImageData img = ours_at_peer_size(file, w, h);
+        ASSERT_FALSE(img.pixels.empty());
+        int worst = 0, worst_x = 0;
+        for (size_t i = 0; i < size_t(w) * h; i++)
+            for (int c = 0; c < 3; c++) {
+                const int d = std::abs(int(img.pixels[i * 4 + 2 - c]) - int(want[i * 3 + c]));
+                if (d > worst) worst = d, worst_x = int(i % w);
+            }
+        stbi_image_free(want);
+        EXPECT_LE(worst, 3) << "in column " << worst_x;
     }
 }

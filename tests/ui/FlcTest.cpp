@@ -6,6 +6,14 @@
 #include "../../tools/mvdata/Flic.h"
 #include "core/FileTestDir.h"
 
+#include "core/DamagedFixture.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include "platform/StbImage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -45,10 +53,11 @@ std::vector<uint8_t> sub(uint16_t type, std::vector<uint8_t> data) {
     return flic_frame({FlicChunk{type, data}});
 }
 
-std::vector<uint8_t> other_chunk() {
+// A chunk of another type than a frame: `type` 0xF100 is the prefix chunk.
+std::vector<uint8_t> other_chunk(uint16_t type = 0xF1E0) {
     std::vector<uint8_t> c;
     flic_put32(c, 10);
-    flic_put16(c, 0xF100);
+    flic_put16(c, type);
     c.resize(10, 0x77);
     return c;
 }
@@ -172,6 +181,63 @@ TEST_F(FlcTest, NonFrameChunkFirstAndSeekingBack) {
     EXPECT_EQ(frame[0], 1);
     EXPECT_EQ(a->current_frame, 2);
     EXPECT_EQ(messages, std::vector<std::string>{"User supplied buffers present in TFBuffers_Free()"});
+}
+
+// A prefix chunk before the first frame (settings of the program that wrote the file) is
+// not a frame: frame 1 is the first frame chunk, from a file and from memory, after a
+// rewind too.
+TEST_F(FlcTest, PrefixChunkIsNotAFrame) {
+    const std::vector<uint8_t> image =
+        flic_file(2, 1, {other_chunk(0xF100), sub(16, {1, 2}), sub(16, {3, 4})});
+    TFAnimation* from_file = TFAnimation_NewFile(write(image).c_str());
+    TFAnimation* from_mem = TFAnimation_NewMem(image.data(), image.size());
+    for (TFAnimation* a : {from_file, from_mem}) {
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(TFBuffers_Alloc(a));
+        for (int pass = 0; pass < 2; pass++) {
+            ASSERT_TRUE(TFFrame_Decode(a));
+            EXPECT_EQ(a->current_frame, 1);
+            EXPECT_EQ(a->frame_buffer[0], 1);
+            ASSERT_TRUE(TFFrame_Decode(a));
+            EXPECT_EQ(a->frame_buffer[0], 3);
+            EXPECT_FALSE(TFFrame_Decode(a));
+            TFAnimation_Rewind(a);
+        }
+    }
+}
+
+// A FLC of another program, its first chunk a prefix chunk and its first frame a full
+// picture with a postage stamp: frame k is the reference's frame k (ref/, see
+// make_references.py), indices and palette, for all 27 frames, from a file and from memory.
+TEST_F(FlcTest, FileOfAnotherProgramGivesEveryFrame) {
+    const std::string name = "flic-prefix-chunk-counted-as-frame__2422";
+    const std::vector<uint8_t> png = real_file_fixture("ref/" + name + ".png");
+    int w = 0, h = 0, comp = 0;
+    stbi_uc* strip = stbi_load_from_memory(png.data(), int(png.size()), &w, &h, &comp, 3);
+    ASSERT_NE(strip, nullptr);
+    const std::vector<uint8_t> image = real_file_fixture(name + ".flc");
+    Flc from_file, from_mem;
+    ASSERT_TRUE(from_file.open(real_file_path(name + ".flc").c_str()));
+    ASSERT_TRUE(from_mem.open_mem(image.data(), image.size()));
+    for (Flc* flc : {&from_file, &from_mem}) {
+        ASSERT_EQ(flc->info.width, 320);
+        ASSERT_EQ(flc->info.height, 200);
+        ASSERT_EQ(flc->info.frame_count, 27);
+        ASSERT_EQ(h, 200 * 27);
+        for (int k = 0; k < 27; k++) {
+            ASSERT_TRUE(flc->decode_frame()) << k;
+            size_t differ = 0;
+            for (size_t i = 0; i < size_t(320) * 200; i++) {
+                const uint8_t* want = strip + (size_t(k) * 320 * 200 + i) * 3;
+                const uint8_t* pal = flc->palette + flc->frame_buffer[i] * 3;
+                for (int c = 0; c < 3; c++)
+                    differ += (pal[c] << 2) != (want[c] & 0xFC);
+            }
+            EXPECT_EQ(differ, 0u) << "frame " << k + 1;
+        }
+        EXPECT_FALSE(flc->decode_frame());
+    }
+    stbi_image_free(strip);
 }
 
 TEST_F(FlcTest, ListLinksAndNoBuffers) {
