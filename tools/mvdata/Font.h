@@ -107,7 +107,7 @@ inline FontLayout font_layout(const FontSheet& s, const std::string& file) {
     int above = int(float(ascent) * l.scale + 0.5f);
     for (int code = s.first; code <= s.last; ++code) {
         const int ch = cp1252_char(code);
-        l.glyphs.push_back(glyph_shape(font, ch ? stbtt_FindGlyphIndex(&font.info, ch) : 0));
+        l.glyphs.push_back(glyph_shape(font.face.get(), ch ? stbtt_FindGlyphIndex(&font.info, ch) : 0));
         above = std::max(above, -pixel_box(l.glyphs.back(), l.scale).y0);
     }
     l.baseline = std::min(s.outline + above, s.cell_h - s.outline);

@@ -71,14 +71,16 @@ inline const TrueType& true_type(const std::string& path, const std::string& at)
     if (t.bytes.empty()) throw BuildError(at, "cannot read the font " + path);
     TrueType& stored = cache[path] = std::move(t);
     const auto* data = reinterpret_cast<const unsigned char*>(stored.bytes.data());
+    // FreeType first: it checks the table directory against the file's size, which
+    // stb_truetype takes on trust.
     FT_Face face = nullptr;
-    const int offset = stbtt_GetFontOffsetForIndex(data, 0);
-    if (offset < 0 || !stbtt_InitFont(&stored.info, data, offset) ||
-        FT_New_Memory_Face(lib, data, FT_Long(stored.bytes.size()), 0, &face) != 0) {
+    const bool read = FT_New_Memory_Face(lib, data, FT_Long(stored.bytes.size()), 0, &face) == 0;
+    stored.face.reset(face);
+    const int offset = read ? stbtt_GetFontOffsetForIndex(data, 0) : -1;
+    if (offset < 0 || !stbtt_InitFont(&stored.info, data, offset)) {
         cache.erase(path);
         throw BuildError(at, "cannot read the font " + path);
     }
-    stored.face.reset(face);
     // Only quadratic TrueType outlines are drawn.
     FT_ULong glyf = 0;
     if (FT_Load_Sfnt_Table(face, FT_MAKE_TAG('g', 'l', 'y', 'f'), 0, nullptr, &glyf) != 0 || !glyf) {
@@ -96,10 +98,9 @@ struct GlyphShape {
 };
 
 // The outline of glyph `glyph`, unscaled and unhinted; empty for a glyph without one (a space,
-// a bitmap-only glyph, a glyph FreeType cannot load).
-inline GlyphShape glyph_shape(const TrueType& font, int glyph) {
+// a bitmap-only glyph, a glyph FreeType cannot load, one that is not a TrueType outline).
+inline GlyphShape glyph_shape(FT_Face face, int glyph) {
     GlyphShape s;
-    FT_Face face = font.face.get();
     if (glyph <= 0 || FT_Load_Glyph(face, FT_UInt(glyph), FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         return s;
@@ -207,7 +208,7 @@ inline void draw_text(std::vector<uint32_t>& texels, int width, int height, int 
         const int glyph = stbtt_FindGlyphIndex(info, ch);
         int advance, lsb;
         stbtt_GetGlyphHMetrics(info, glyph, &advance, &lsb);
-        const GlyphShape shape = glyph_shape(font, glyph);
+        const GlyphShape shape = glyph_shape(font.face.get(), glyph);
         const PixelBox box = pixel_box(shape, scale);
         const int w = box.x1 - box.x0, h = box.y1 - box.y0;
         if (w > 0 && h > 0) {
