@@ -205,7 +205,7 @@ TEST_F(MvdataFontTest, TheSampleSheetsHoldEveryMappedCharacter) {
 // A cell too small for the glyphs clips them to the cell: each character keeps what fits of it,
 // and the gaps between the cells stay clear.
 TEST_F(MvdataFontTest, GlyphsLargerThanTheCellAreClipped) {
-    mvdata::FontSheet s = sheet(DEJAVU + "DejaVuSans-Bold.ttf", 14, 14, 1);
+    mvdata::FontSheet s = sheet(DEJAVU + "DejaVuSans-Bold.ttf", 14, 11, 1);
     s.gap = 2;
     EXPECT_EQ(check_sheet(s, Clip::any), "");
     const ImageData img = mvdata::font_image(s, "sheet");

@@ -186,9 +186,14 @@ inline void draw_glyph(const GlyphShape& s, float scale, uint8_t* out, int w, in
                        int y_off) {
     if (s.empty() || w <= 0 || h <= 0) return;
     stbtt__bitmap bitmap{w, h, stride, out};
+    // The rasteriser trims the edges that end above its first row only when that row is not
+    // row 0: a window from row 0 into a glyph that reaches above it is moved one row down,
+    // the glyph with it.
+    float shift = 0.0f;
+    if (y_off == 0 && pixel_box(s, scale).y0 < 0) shift = 1.0f, y_off = 1;
     // The rasteriser only reads the vertices.
     stbtt_Rasterize(&bitmap, 0.35f, const_cast<stbtt_vertex*>(s.vertices.data()), int(s.vertices.size()),
-                    scale, scale, 0.0f, 0.0f, x_off, y_off, 1, nullptr);
+                    scale, scale, 0.0f, shift, x_off, y_off, 1, nullptr);
 }
 
 // Draws one line of ASCII text onto 0xAARRGGBB texels, its top-left corner at (x, y), glyphs
