@@ -13,16 +13,15 @@
 //
 // The first cell's corner is (gap, gap); each cell is followed by the gap; a row holds
 // per_row cells. Codes 128 to 255 are the characters of code page 1252. Each glyph stands on
-// one baseline per sheet and starts at the cell's left edge, so that a scan of the alpha
-// channel finds proportional boxes.
+// one baseline per sheet, low enough for the sheet's tallest glyph, and starts at the cell's
+// left edge, so that a scan of the alpha channel finds proportional boxes; what does not fit
+// in its cell is clipped.
 #include "Glyphs.h"
 #include "Table.h"
 #include "Text.h"
 #include "Texture.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,20 +88,35 @@ inline FontSheet parse_font(const std::string& text, const std::string& file) {
     return s;
 }
 
+// The sheet's glyphs before they are drawn: one outline a cell, the scale and the baseline.
+struct FontLayout {
+    float scale = 0;
+    int baseline = 0; // texels below a cell's top
+    std::vector<GlyphShape> glyphs;
+};
+
+inline FontLayout font_layout(const FontSheet& s, const std::string& file) {
+    const TrueType& font = true_type(s.ttf, file);
+    FontLayout l;
+    l.scale = stbtt_ScaleForPixelHeight(&font.info, float(s.pixels));
+    int ascent, descent, line_gap;
+    stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &line_gap);
+    // Accented capitals reach above the font's ascent, which also rounds down: the baseline
+    // sits low enough for the sheet's tallest glyph, and never above the ascent, nor so low
+    // that it leaves the cell (a glyph taller than the cell loses its top).
+    int above = int(float(ascent) * l.scale + 0.5f);
+    for (int code = s.first; code <= s.last; ++code) {
+        const int ch = cp1252_char(code);
+        l.glyphs.push_back(glyph_shape(font.face.get(), ch ? stbtt_FindGlyphIndex(&font.info, ch) : 0));
+        above = std::max(above, -pixel_box(l.glyphs.back(), l.scale).y0);
+    }
+    l.baseline = std::min(s.outline + above, s.cell_h - s.outline);
+    return l;
+}
+
 // The sheet as an A8R8G8B8 image.
 inline ImageData font_image(const FontSheet& s, const std::string& file) {
-    std::ifstream in(s.ttf, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) throw BuildError(file, "cannot read the font " + s.ttf);
-    stbtt_fontinfo info;
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (!stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0)))
-        throw BuildError(file, "cannot read the font " + s.ttf);
-    const float scale = stbtt_ScaleForPixelHeight(&info, float(s.pixels));
-    int ascent, descent, line_gap;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &line_gap);
-    const int baseline = s.outline + int(float(ascent) * scale + 0.5f);
-
+    const FontLayout l = font_layout(s, file);
     const int count = s.last - s.first + 1;
     const int rows = (count + s.per_row - 1) / s.per_row;
     ImageData img;
@@ -116,20 +130,17 @@ inline ImageData font_image(const FontSheet& s, const std::string& file) {
     for (int i = 0; i < count; ++i) {
         const int cx = s.gap + (i % s.per_row) * (s.cell_w + s.gap);
         const int cy = s.gap + (i / s.per_row) * (s.cell_h + s.gap);
-        const int ch = cp1252_char(s.first + i);
         std::fill(cover.begin(), cover.end(), 0);
-        const int glyph = ch ? stbtt_FindGlyphIndex(&info, ch) : 0;
-        if (glyph) {
-            int x0, y0, x1, y1;
-            stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
-            const int left = s.outline + std::max(0, -x0);
-            const int ox = left + x0, oy = baseline + y0; // where the glyph's box lands in the cell
-            const int w = std::min(x1 - x0, s.cell_w - s.outline - ox);
-            const int h = std::min(y1 - y0, s.cell_h - s.outline - oy);
-            if (w > 0 && h > 0 && ox >= 0 && oy >= 0)
-                stbtt_MakeGlyphBitmap(&info, cover.data() + size_t(oy) * s.cell_w + ox, w, h, s.cell_w, scale,
-                                      scale, glyph);
-        }
+        const GlyphShape& shape = l.glyphs[size_t(i)];
+        const PixelBox b = pixel_box(shape, l.scale);
+        // The glyph's box in the cell, then clipped to the cell less the outline's room.
+        const int ox = s.outline + std::max(0, b.x0), oy = l.baseline + b.y0;
+        const int left = std::max(ox, s.outline), top = std::max(oy, s.outline);
+        const int right = std::min(ox + b.x1 - b.x0, s.cell_w - s.outline);
+        const int bottom = std::min(oy + b.y1 - b.y0, s.cell_h - s.outline);
+        if (right > left && bottom > top)
+            draw_glyph(shape, l.scale, cover.data() + size_t(top) * s.cell_w + left, right - left,
+                       bottom - top, s.cell_w, b.x0 + left - ox, b.y0 + top - oy);
         uint8_t* base = img.level_data(0, 0);
         for (int y = 0; y < s.cell_h; ++y)
             for (int x = 0; x < s.cell_w; ++x) {
