@@ -26,7 +26,7 @@ std::vector<Row>& rows() {
 // could not run, by benchmark name, in the order they ran.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, std::vector<double>> seconds;
+    std::map<std::string, std::vector<double>> seconds, processor_seconds;
     std::map<std::string, std::string> errors;
     std::vector<std::string> order;
 
@@ -39,8 +39,10 @@ public:
                 errors[name] = run.error_message.empty() ? "failed" : run.error_message;
             else if (run.iterations == 0)
                 errors[name] = "ran no iteration";
-            else
+            else {
                 seconds[name].push_back(run.real_accumulated_time / double(run.iterations));
+                processor_seconds[name].push_back(run.cpu_accumulated_time / double(run.iterations));
+            }
         }
         ConsoleReporter::ReportRuns(report);
     }
@@ -154,14 +156,17 @@ int bench_ratio_main(int argc, char** argv) {
             if (!why.empty()) failed = 1;
             continue;
         }
-        const double o = median(reporter.seconds.at(row.ours));
         if (row.kind == Kind::BUDGET) {
-            const bool met = o <= row.target;
-            std::printf("%-52s %14s %14s %9s %10s %s\n", row.label.c_str(), with_unit(o).c_str(), "-", "-",
+            // The processor time of the benchmark's thread, unless it keeps a time of its own.
+            const bool manual = row.ours.find("manual_time") != std::string::npos;
+            const double t = median((manual ? reporter.seconds : reporter.processor_seconds).at(row.ours));
+            const bool met = t <= row.target;
+            std::printf("%-52s %14s %14s %9s %10s %s\n", row.label.c_str(), with_unit(t).c_str(), "-", "-",
                         target, met ? "met" : "MISSED (over its budget)");
             if (!met) failed = 1;
             continue;
         }
+        const double o = median(reporter.seconds.at(row.ours));
         const double p = median(reporter.seconds.at(row.peer));
         const bool cost = row.kind == Kind::COST;
         const double ratio = cost ? o / p : p / o;

@@ -17,7 +17,8 @@ void bench_ratio_row(const std::string& label, const std::string& ours, const st
                      double target, RatioKind kind = RatioKind::COST);
 
 // Registers a row with a fixed budget where no peer fits: the median time per iteration of
-// `ours` is at most `seconds`.
+// `ours` is at most `seconds`, counted in processor time of the benchmark's thread (its
+// manual time where it keeps one), so that other work on the machine does not count.
 void bench_budget_row(const std::string& label, const std::string& ours, double seconds);
 
 // Runs the benchmarks (5 interleaved repetitions where a row has a peer, unless the command

@@ -1,6 +1,7 @@
 // Speed of the game core: one tick of the game clock outside a day change, under 1
 // microsecond; the whole load and release orders on the sample data, under 2 s (a figure
 // to hold as the tables, views and screens join their steps).
+#include "BenchRatio.h"
 #include "core/GameSet.h"
 #include "game/Game.h"
 #include "game/GameTime.h"
@@ -53,3 +54,10 @@ static void LoadAndReleaseResources(benchmark::State& state) {
     game_set.deinit();
 }
 BENCHMARK(LoadAndReleaseResources)->Unit(benchmark::kMillisecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("one tick of the game clock", "GameClockTick", 1e-06);
+    bench_budget_row("the load and release orders on the sample data", "LoadAndReleaseResources", 2.0);
+    return 0;
+}();

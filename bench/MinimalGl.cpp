@@ -5,21 +5,23 @@
 // down and swaps. Prints the seconds from the start of video to the first presented frame,
 // then the seconds of N further frames.
 //
-// bench_minimal_gl draws FRAMES DRAWS VERTICES TRIANGLES: the same context on a 640 x 480
-// framebuffer; a frame is DRAWS indexed draws of TRIANGLES triangles each from one mesh of
-// VERTICES vertices (position, normal, texture coordinates, as the engine's static models),
-// with a new world matrix before each draw and one pixel read back at the end. Prints the
-// median processor time of the drawing thread per frame, in seconds.
+// bench_minimal_gl replay FILE FRAMES: the same context on a 640 x 480 framebuffer; a frame
+// replays the draws FILE describes (written by the batching benchmark): one mesh's positions,
+// the indices of one draw, each draw's world-view matrix set before it, with the GL program
+// the engine drew them with, rebuilt from its sources and uniform values; one pixel is read
+// back at the end. Prints the median processor time of the drawing
+// thread per frame, in seconds.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,9 +44,131 @@ GLuint compile(GLenum kind, const char* text) {
     return ok ? shader : 0;
 }
 
-int run_draws(int frames, int draws, int vertices, int triangles) {
+// The draws to replay, as the batching benchmark writes them: counts, then the data, then
+// the program that draws them (the per-draw uniform, the sources, the attributes' locations
+// and the uniforms' values).
+struct Replay {
+    std::vector<float> positions; // x, y, z per vertex
+    std::vector<uint32_t> indices;
+    std::vector<float> matrices; // 16 per draw, the per-draw uniform's values
+    std::string per_draw, vertex, pixel;
+    std::vector<std::pair<std::string, int32_t>> attributes;
+    struct Uniform {
+        std::string name;
+        uint32_t type = 0;
+        std::vector<uint32_t> words; // 16 an element
+    };
+    std::vector<Uniform> uniforms;
+};
+
+bool read_words(FILE* f, void* to, size_t n) {
+    return std::fread(to, 4, n, f) == n;
+}
+
+bool read_text(FILE* f, std::string& text) {
+    uint32_t n = 0;
+    if (!read_words(f, &n, 1) || n > (1u << 20)) return false;
+    text.resize(n);
+    return std::fread(text.data(), 1, n, f) == n;
+}
+
+bool read_replay(const char* path, Replay& r) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    uint32_t n[3] = {};
+    bool ok = read_words(f, n, 3) && n[0] > 0 && n[0] <= 65536 && n[1] > 0 && n[1] <= 1u << 20 && n[2] > 0 &&
+              n[2] <= 1u << 16;
+    if (ok) {
+        r.positions.resize(size_t(n[0]) * 3);
+        r.indices.resize(n[1]);
+        r.matrices.resize(size_t(n[2]) * 16);
+        ok = read_words(f, r.positions.data(), r.positions.size()) &&
+             read_words(f, r.indices.data(), r.indices.size()) &&
+             read_words(f, r.matrices.data(), r.matrices.size());
+        for (uint32_t k : r.indices)
+            ok = ok && k < n[0];
+    }
+    ok = ok && read_text(f, r.per_draw) && read_text(f, r.vertex) && read_text(f, r.pixel);
+    uint32_t count = 0;
+    ok = ok && read_words(f, &count, 1) && count <= 64;
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        std::pair<std::string, int32_t> a;
+        ok = read_text(f, a.first) && read_words(f, &a.second, 1);
+        r.attributes.push_back(a);
+    }
+    ok = ok && read_words(f, &count, 1) && count <= 4096;
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        Replay::Uniform u;
+        uint32_t elements = 0;
+        ok = read_text(f, u.name) && read_words(f, &u.type, 1) && read_words(f, &elements, 1) &&
+             elements <= 4096;
+        if (ok) {
+            u.words.resize(size_t(elements) * 16);
+            ok = read_words(f, u.words.data(), u.words.size());
+        }
+        r.uniforms.push_back(std::move(u));
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// Sets a uniform's elements from their 16 words each, by its type.
+void set_uniform(GLint location, const Replay::Uniform& u) {
+    const GLsizei n = GLsizei(u.words.size() / 16);
+    std::vector<float> f;
+    std::vector<GLint> k;
+    auto packed = [&](size_t per) {
+        for (GLsizei e = 0; e < n; ++e)
+            for (size_t c = 0; c < per; ++c) {
+                float v;
+                GLint w;
+                std::memcpy(&v, &u.words[size_t(e) * 16 + c], 4);
+                std::memcpy(&w, &u.words[size_t(e) * 16 + c], 4);
+                f.push_back(v);
+                k.push_back(w);
+            }
+    };
+    switch (u.type) {
+    case GL_FLOAT:
+        packed(1), glUniform1fv(location, n, f.data());
+        break;
+    case GL_FLOAT_VEC2:
+        packed(2), glUniform2fv(location, n, f.data());
+        break;
+    case GL_FLOAT_VEC3:
+        packed(3), glUniform3fv(location, n, f.data());
+        break;
+    case GL_FLOAT_VEC4:
+        packed(4), glUniform4fv(location, n, f.data());
+        break;
+    case GL_FLOAT_MAT3:
+        packed(9), glUniformMatrix3fv(location, n, GL_FALSE, f.data());
+        break;
+    case GL_FLOAT_MAT4:
+        packed(16), glUniformMatrix4fv(location, n, GL_FALSE, f.data());
+        break;
+    case GL_INT_VEC2:
+    case GL_BOOL_VEC2:
+        packed(2), glUniform2iv(location, n, k.data());
+        break;
+    case GL_INT_VEC3:
+    case GL_BOOL_VEC3:
+        packed(3), glUniform3iv(location, n, k.data());
+        break;
+    case GL_INT_VEC4:
+    case GL_BOOL_VEC4:
+        packed(4), glUniform4iv(location, n, k.data());
+        break;
+    default:
+        packed(1), glUniform1iv(location, n, k.data());
+        break; // ints, bools, samplers
+    }
+}
+
+int run_replay(const char* path, int frames) {
     const int width = 640, height = 480;
-    if (frames <= 0 || draws <= 0 || vertices < 3 || triangles <= 0) return 1;
+    Replay replay;
+    if (frames <= 0 || !read_replay(path, replay)) return 1;
     SDL_Window* window =
         SDL_CreateWindow("minimal", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) return 1;
@@ -64,65 +188,37 @@ int run_draws(int frames, int draws, int vertices, int triangles) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return 1;
 
-    const char* vs = "#version 330 core\n"
-                     "layout(location = 0) in vec3 position;\n"
-                     "layout(location = 1) in vec3 normal;\n"
-                     "layout(location = 2) in vec2 uv;\n"
-                     "uniform mat4 world;\n"
-                     "out vec3 shade;\n"
-                     "void main() {\n"
-                     "    gl_Position = world * vec4(position, 1.0);\n"
-                     "    shade = abs(normal) + vec3(uv, 0.0);\n"
-                     "}\n";
-    const char* fs = "#version 330 core\n"
-                     "in vec3 shade;\n"
-                     "out vec4 colour;\n"
-                     "void main() { colour = vec4(shade, 1.0); }\n";
     const GLuint program = glCreateProgram();
-    const GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    const GLuint v = compile(GL_VERTEX_SHADER, replay.vertex.c_str());
+    const GLuint f = compile(GL_FRAGMENT_SHADER, replay.pixel.c_str());
     if (!v || !f) return 1;
     glAttachShader(program, v);
     glAttachShader(program, f);
+    for (const auto& [name, location] : replay.attributes)
+        if (location >= 0) glBindAttribLocation(program, GLuint(location), name.c_str());
+    glBindFragDataLocation(program, 0, "frag_out");
     glLinkProgram(program);
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) return 1;
     glUseProgram(program);
-    const GLint world = glGetUniformLocation(program, "world");
+    for (const Replay::Uniform& u : replay.uniforms)
+        set_uniform(glGetUniformLocation(program, u.name.c_str()), u);
+    const GLint per_draw = glGetUniformLocation(program, replay.per_draw.c_str());
+    // The positions feed the attribute at location 0, as the engine's declarations place them.
 
-    // A ring of vertices in front of the camera, the triangles fanning over it.
-    std::vector<float> vertex_data(size_t(vertices) * 8);
-    for (int i = 0; i < vertices; ++i) {
-        float* p = &vertex_data[size_t(i) * 8];
-        const float a = 6.2831853f * float(i) / float(vertices);
-        p[0] = 0.05f * std::cos(a);
-        p[1] = 0.05f * std::sin(a);
-        p[2] = 0.5f;
-        p[5] = 1.0f;
-        p[6] = 0.5f + 0.5f * std::cos(a);
-        p[7] = 0.5f + 0.5f * std::sin(a);
-    }
-    std::vector<uint16_t> indices(size_t(triangles) * 3);
-    for (int t = 0; t < triangles; ++t) {
-        indices[size_t(t) * 3] = 0;
-        indices[size_t(t) * 3 + 1] = uint16_t(1 + t % (vertices - 2));
-        indices[size_t(t) * 3 + 2] = uint16_t(2 + t % (vertices - 2));
-    }
     GLuint vao = 0, buffers[2] = {};
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertex_data.size() * sizeof(float)), vertex_data.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(replay.positions.size() * sizeof(float)),
+                 replay.positions.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
-                 GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, nullptr);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
-    for (GLuint a = 0; a < 3; ++a)
-        glEnableVertexAttribArray(a);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(replay.indices.size() * sizeof(uint32_t)),
+                 replay.indices.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+    glEnableVertexAttribArray(0);
     glEnable(GL_DEPTH_TEST);
     glViewport(0, 0, width, height);
 
@@ -130,12 +226,9 @@ int run_draws(int frames, int draws, int vertices, int triangles) {
     for (int frame = 0; frame <= frames; ++frame) { // the first frame fills the caches
         const double start = thread_seconds();
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        for (int d = 0; d < draws; ++d) {
-            float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-            m[12] = -0.9f + 1.8f * float(d % 20) / 19.0f;
-            m[13] = -0.9f + 1.8f * float((d / 20) % 20) / 19.0f;
-            glUniformMatrix4fv(world, 1, GL_FALSE, m);
-            glDrawElements(GL_TRIANGLES, triangles * 3, GL_UNSIGNED_SHORT, nullptr);
+        for (size_t d = 0; d < replay.matrices.size() / 16; ++d) {
+            glUniformMatrix4fv(per_draw, 1, GL_FALSE, &replay.matrices[d * 16]);
+            glDrawElements(GL_TRIANGLES, GLsizei(replay.indices.size()), GL_UNSIGNED_INT, nullptr);
         }
         uint8_t pixel[4];
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
@@ -157,16 +250,15 @@ int run_draws(int frames, int draws, int vertices, int triangles) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool draws = argc > 1 && std::strcmp(argv[1], "draws") == 0;
-    if (draws && argc != 6) return 2;
-    if (draws) {
+    const bool replay = argc > 1 && std::strcmp(argv[1], "replay") == 0;
+    if (replay && argc != 4) return 2;
+    if (replay) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        const int status =
-            run_draws(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+        const int status = run_replay(argv[2], std::atoi(argv[3]));
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return status;
     }

@@ -2,6 +2,7 @@
 // city view's sound update with all 11 channels busy and 200 units in view) must take under
 // 0.2 ms; the first play of a sound, which reads a 1 s 16-bit member from the wave archive,
 // under 2 ms.
+#include "BenchRatio.h"
 #include "../tools/mvdata/Build.h"
 #include "audio/AlBuffer.h"
 #include "audio/AlSource.h"
@@ -139,3 +140,10 @@ static void SoundFirstPlayLoadsA1sMember(benchmark::State& state) {
     state.counters["bytes"] = double(bell->buffers[0] ? bell->buffers[0]->size : 0);
 }
 BENCHMARK(SoundFirstPlayLoadsA1sMember)->Unit(benchmark::kMicrosecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a sound tick of the city view", "SoundTickCityView11Channels200Units", 0.0002);
+    bench_budget_row("the first play of a 1 s sound", "SoundFirstPlayLoadsA1sMember", 0.002);
+    return 0;
+}();
