@@ -5,6 +5,7 @@
 #include "core/GameSet.h"
 #include "game/Game.h"
 #include "game/GameTime.h"
+#include "mesh/ModelDir.h"
 #include "shell/Sys.h"
 
 #include <benchmark/benchmark.h>
@@ -45,6 +46,11 @@ static void LoadAndReleaseResources(benchmark::State& state) {
         state.SkipWithError("no sample game folder (set MORVANTA_DATA)");
         return;
     }
+    // The items check their models, found as the game finds them after its start-up.
+    model_dir.init();
+    for (const char* folder : {"item", "unit", "anim", "model"})
+        model_dir.add_folder(folder, 1, nullptr);
+    model_dir.rescan(1);
     game_set.init();
     game_set.open_set(game_set.find_set("STD"));
     for (auto _ : state) {

@@ -219,7 +219,9 @@ int run_replay(const char* path, int frames) {
                  replay.indices.data(), GL_STATIC_DRAW);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
     glEnableVertexAttribArray(0);
+    // The engine's depth test passes equal depths, so every frame shades the same pixels again.
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glViewport(0, 0, width, height);
 
     std::vector<double> times;

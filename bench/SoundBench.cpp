@@ -15,6 +15,7 @@
 #include "scene/View3D.h"
 #include "scene/WorldObject.h"
 #include "shell/Sys.h"
+#include "tables/GamePlayRes.h"
 #include "unit/Unit.h"
 #include "view/CityView.h"
 
@@ -68,6 +69,12 @@ public:
             {"HIT.WAV", mvdata::wave_file("format 16 22050\ntone 1000 50 0.5\n", "HIT")}};
         write(dir + "/RESOURCE/WAVE.RES", mvdata::archive_image(waves, true, "WAVE.RES"));
 
+        // The sound manager reads its distances and horn counts from the tuning resource,
+        // which the game loads before it: the sample data's.
+        const char* data = std::getenv("MORVANTA_DATA");
+        std::error_code error;
+        fs::current_path(data && *data ? data : MV_GAME_DIR, error);
+        if (!error) game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
         fs::current_path(dir);
         sound3d.init();
         game_set.init();
