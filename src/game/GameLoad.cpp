@@ -59,6 +59,7 @@
 #include "tables/TextureRes.h"
 #include "tables/UniformRes.h"
 #include "traffic/RoadRes2.h"
+#include "traffic/StreetLightArray.h"
 #include "ui/BmpRes.h"
 #include "tables/EndCondRes.h"
 #include "tables/RestaurantNameRes.h"
@@ -175,7 +176,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"city_file_array", [] { city_file_array.init(); }},
     {"firm_file_array", nullptr},
     {"mysterious_item_res", nullptr},
-    {"BaseView", nullptr},
+    {"BaseView", [] { base_view_init(); }},
     {"city_view", nullptr},
     {"place_view", nullptr},
     {"dialog_system", [] { dialog_system.init(); }},
@@ -415,7 +416,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {[] { dialog_system.deinit(); }, 67},      // dialog_system
     {nullptr, 66},                             // place_view
     {nullptr, 65},                             // city_view
-    {nullptr, 64},                             // BaseView
+    {[] { base_view_deinit(); }, 64},          // BaseView
     {[] { cur_game.free_scene_actors(); }, 0}, // the test scene's actors
     {[] { sound_man.deinit(); }, 59},          // sound_man
     {nullptr, 0},                              // the cinematic video player
@@ -525,7 +526,7 @@ const Action INIT_GAME_DATA_STEPS[] = {
     nullptr, // rooms
     nullptr, // land textures
     nullptr, // decor
-    nullptr, // street lights
+    [] { street_light_array.init(); }, // street lights
     nullptr, // traffic lights
     nullptr, // opinions
     nullptr, // walker emitters
@@ -548,7 +549,7 @@ const Action DEINIT_GAME_STEPS[] = {
     nullptr, // walker emitters
     nullptr, // cars
     nullptr, // traffic lights
-    nullptr, // street lights
+    [] { street_light_array.clear(); }, // street lights
     nullptr, // decor
     nullptr, // both occupier arrays
     nullptr, // groups

@@ -584,6 +584,7 @@ FoodMenuBgRes food_menu_bg_res;
 #include "tables/PlaceNameRes.h"
 #include "tables/StaffRes.h"
 #include "traffic/StreetLightArray.h"
+#include "traffic/StreetLightRes.h"
 #include "traffic/TrafficLightArray.h"
 #include "traffic/WalkerArray.h"
 #include "traffic/WalkerEmitterArray.h"
@@ -595,6 +596,7 @@ CurveArray curve_array;
 CityBoxArray city_box_array;
 DecorArray decor_array;
 StreetLightArray street_light_array;
+StreetLightRes street_light_res;
 TrafficLightArray traffic_light_array;
 WalkerEmitterArray walker_emitter_array;
 FirmFileArray firm_file_array;

@@ -8,12 +8,48 @@
 
 class Actor;
 class ActorArray;
+class ActorDef;
+class CamMan;
+class WorldObject;
+class Plane;
+class Scene;
+class Sector;
+class View3D;
+struct ViewCamera;
+struct D3DVECTOR;
 
 class BaseView {
 public:
-    const char* view_name; // the derived view's, in the lines its camera moves record
+    const char* view_name;     // the derived view's, in the lines its camera moves record
+    View3D* view = nullptr;    // set by the derived view's init
+    CamMan* cam_man = nullptr; // set by the derived view's init
+    int32_t follow_unit = 0;   // 0: the camera follows no unit
+    float follow_distance = 0;
 
     explicit BaseView(const char* name) : view_name(name) {}
+    virtual ~BaseView() = default;
+
+    // The scene the view shows (by default its 3D view's); null when there is none.
+    virtual Scene* get_scene();
+    // The floor entry the view shows; null outdoors.
+    virtual void* get_place() { return nullptr; }
+    virtual void limit_camera(ViewCamera*) {}
+    // The sector an object standing in that room is drawn in.
+    virtual Sector* get_sector(int16_t) { return nullptr; }
+
+    // Where the line of sight through a screen point meets a plane; false (nothing written)
+    // outside the viewport, when the line runs parallel to the plane or meets it beyond either
+    // end of the sight segment.
+    bool pick_ground_point(int32_t sx, int32_t sy, float* x, float* y, float z);
+    bool pick_point_on_x_plane(int32_t sx, int32_t sy, float x, float* y, float* z);
+    bool pick_point_on_y_plane(int32_t sx, int32_t sy, float* x, float y, float* z);
+    bool pick_point_on_plane(int32_t sx, int32_t sy, float point[3], const float plane[4]);
+    // The mesh nearest to the eye under the screen point among the sector meshes and actor
+    // meshes whose layer (and owner type code) bit is set in the masks, bit = number mod 32.
+    // Sectors are searched from the last; in each its own mesh first, then its actors in list
+    // order; a later hit wins only when strictly nearer. Type code 20 is never picked.
+    Plane* pick_actor(int32_t sx, int32_t sy, float point[3], uint32_t layer_mask, uint32_t type_mask,
+                      Actor** hit_actor = nullptr);
 
     // The actor of that slot of the shared array, null outside or while it is not made.
     static Actor* get_actor(int32_t slot);
@@ -31,16 +67,32 @@ public:
 
     // A pending left press inside the view picks the actor under the mouse; what it owns,
     // 0 (or null) when nothing of that kind was clicked.
-    int32_t clicked_item_identity() { return 0; }
-    int32_t clicked_decor() { return 0; }
-    class Unit* clicked_unit() {
-        return nullptr;
-    }
-    // Removes a world object's actor so that the view builds it again.
-    void delete_actor(int32_t actor) { call_log.add("BaseView::delete_actor(%s, %d)", view_name, actor); }
+    // The actor picked under the pending left press, null without one.
+    Actor* clicked_actor();
+    int32_t clicked_item_identity();
+    int32_t clicked_decor();
+    class Unit* clicked_unit();
+    // A new actor of the definition in the shared array, owned by `owner` (which may be null:
+    // the editing tools make owner-less actors of code -1), whose type code becomes `code`,
+    // linked to the view's scene, its mesh made its own with the view's blend modes. The
+    // caller stores the actor's slot in the owner.
+    Actor* add_actor(ActorDef* def, int32_t code, WorldObject* owner);
+    // The views draw items and unit parts with their own blend modes: 0 and 1 become 14, 10
+    // becomes 15, 13 becomes 19. The mesh is first made its own, then marked changed and its
+    // faces regrouped.
+    static void rewrite_blend_modes(Plane* mesh);
+
+    // Removes an actor and every link to it: its sounds stop, it leaves its sector (or its
+    // scene) and its slot is freed. An actor without owner goes through these steps only.
+    void delete_actor(Actor* actor);
+    // The same for the actor of a slot; a free slot changes nothing.
+    void delete_actor(int32_t slot) { delete_actor(get_actor(slot)); }
     // Shows the pop-up of a unit that cannot talk now.
     void show_busy_popup() { call_log.add("BaseView::show_busy_popup(%s)", view_name); }
 };
 
 // Made when the resources are loaded; null before.
 extern ActorArray* base_view_actors;
+
+void base_view_init();
+void base_view_deinit();

@@ -1,0 +1,89 @@
+// Street lamps: the lamp rule over the day, showing a switch once on the lamp's material, and
+// deleting a lamp with both of its actors.
+#include "game/GameTime.h"
+#include "mesh/Actor.h"
+#include "mesh/Plane.h"
+#include "scene/ActorArray.h"
+#include "traffic/StreetLight.h"
+#include "traffic/StreetLightArray.h"
+#include "traffic/StreetLightRes.h"
+#include "view/BaseView.h"
+
+#include <gtest/gtest.h>
+
+TEST(StreetLight, LampRuleOverTheDay) {
+    struct Case {
+        float minute;
+        bool flickers;
+        bool lit;
+    };
+    const Case cases[] = {
+        {419.0f, false, true},   {420.0f, false, false}, {1139.0f, false, false}, {1140.0f, false, true},
+        {1140.2f, false, true},  {0.0f, false, true},    {1140.0f, true, false},  {1140.03f, true, true},
+        {1140.06f, true, false}, {1140.09f, true, true}, {1140.1f, true, false},  {1140.2f, true, false},
+        {1140.5f, true, true},   {419.0f, true, true}, // the morning: e is far past the blink
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StreetLight::wanted_lit(c.minute, c.flickers), c.lit)
+            << "minute " << c.minute << (c.flickers ? " flickering" : "");
+}
+
+TEST(StreetLight, ChangedOnlyOnASwitchAndShownOnce) {
+    base_view_init();
+    StreetLight light;
+    const float pos[3] = {1, 2, 3};
+    light.init(pos, 0.5f, 1);
+    const float saved = game_time.minutes;
+
+    game_time.minutes = 1200;
+    light.update_lit();
+    EXPECT_EQ(light.lit, 1);
+    EXPECT_EQ(light.changed, 1);
+    light.changed = 0;
+    light.update_lit();
+    EXPECT_EQ(light.changed, 0) << "no change, no new showing";
+
+    light.lamp_actor = base_view_actors->add(nullptr);
+    Actor* lamp = BaseView::get_actor(light.lamp_actor);
+    Plane* mesh = Plane::make_new();
+    mesh->create(0, 0, 1, 1);
+    lamp->plane = mesh;
+    light.changed = 1;
+    light.apply_lit();
+    EXPECT_EQ(mesh->materials[0].stage_mode, 0x20012);
+    EXPECT_EQ(light.changed, 0);
+    mesh->materials[0].stage_mode = 7;
+    light.apply_lit();
+    EXPECT_EQ(mesh->materials[0].stage_mode, 7) << "set once per switch";
+
+    game_time.minutes = 600;
+    light.update_lit();
+    light.apply_lit();
+    EXPECT_EQ(light.lit, 0);
+    EXPECT_EQ(mesh->materials[0].stage_mode, 0x20000);
+
+    lamp->plane = nullptr;
+    Plane::free_plane(mesh);
+    game_time.minutes = saved;
+    base_view_deinit();
+}
+
+TEST(StreetLightArray, DeleteFreesBothActorsAndTheId) {
+    base_view_init();
+    StreetLightArray lights;
+    const int32_t first = lights.add(0), second = lights.add(0);
+    StreetLight* light = lights.get(second);
+    ASSERT_NE(light, nullptr);
+    light->lamp_actor = base_view_actors->add(nullptr);
+    light->glow_actor = base_view_actors->add(nullptr);
+    const int32_t lamp = light->lamp_actor, glow = light->glow_actor;
+    lights.del(second);
+    EXPECT_EQ(BaseView::get_actor(lamp), nullptr);
+    EXPECT_EQ(BaseView::get_actor(glow), nullptr) << "the glow is not left behind";
+    EXPECT_EQ(lights.get(second), nullptr);
+    EXPECT_EQ(lights.add(0), second) << "a freed id is reused";
+    EXPECT_NE(lights.get(first), nullptr);
+    lights.clear();
+    EXPECT_EQ(lights.size(), 0);
+    base_view_deinit();
+}
