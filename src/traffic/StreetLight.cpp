@@ -22,9 +22,23 @@ constexpr uint32_t STAGE_LIT = 0x20012, STAGE_UNLIT = 0x20000;
 } // namespace
 
 int32_t StreetLightRes::find(const char* name) const {
-    for (const StreetLightKind& k : kinds)
-        if (strcasecmp(k.name, name) == 0) return k.number;
+    for (int32_t i = 0; i < rec_count; ++i)
+        if (strcasecmp(rec_array[i].name, name) == 0) return rec_array[i].number;
     return 0;
+}
+
+void StreetLightRes::read_row(StreetLightKind& kind, const uint8_t* row, int32_t number) {
+    kind.number = int16_t(number);
+    read_code(kind.name, row, 0, StreetLightKind::NAME_LEN);
+    read_code(kind.glow_texture, row, 32, StreetLightKind::NAME_LEN);
+    kind.flicker = row[64] == 'Y' || row[64] == 'y';
+    for (int i = 0; i < 3; ++i)
+        kind.glow_offset[i] = read_real(row, 65 + 8 * i, 8);
+    kind.glow_width = read_real(row, 89, 8);
+    kind.glow_height = read_real(row, 97, 8);
+    char mode[6];
+    read_code(mode, row, 105, 5);
+    kind.glow_orientation = strcasecmp(mode, "xyOnZ") == 0 ? 1 : strcasecmp(mode, "yzOnZ") == 0 ? 2 : 0;
 }
 
 void StreetLight::init(const float pos[3], float heading, int16_t kind_number) {

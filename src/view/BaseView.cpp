@@ -12,6 +12,7 @@
 #include "scene/View3D.h"
 #include "scene/WorldObject.h"
 #include "shell/InputDevice.h"
+#include "traffic/StreetLight.h"
 #include "view/ObjectType.h"
 
 void base_view_init() {
@@ -53,6 +54,17 @@ void BaseView::rewrite_blend_modes(Plane* mesh) {
 
 void BaseView::delete_actor(Actor* actor) {
     if (!actor) return;
+    // The owner forgets the actor first, by what it is.
+    switch (actor->owner ? actor->owner->type : 0) {
+    case OBJ_STREET_LIGHT:
+    case OBJ_STREET_LIGHT_GLOW: {
+        auto* light = static_cast<StreetLight*>(actor->owner);
+        light->lamp_actor = light->glow_actor = 0;
+        break;
+    }
+    default:
+        break;
+    }
     sound_man.stop_actor_sound(actor);
     // An actor the view linked to its scene and then moved into a sector is in both lists;
     // leaving it in the scene's would leave a dangling entry there.
@@ -61,6 +73,11 @@ void BaseView::delete_actor(Actor* actor) {
     if (scene) scene->remove_actor(actor);
     if (actor->slot > 0 && base_view_actors && base_view_actors->get_actor(actor->slot) == actor)
         base_view_actors->remove(actor->slot);
+}
+
+void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*, void*) {
+    if (event != 1 || !actor || !actor->owner) return;
+    if (actor->owner->type == OBJ_STREET_LIGHT) static_cast<StreetLight*>(actor->owner)->apply_lit();
 }
 
 Actor* BaseView::clicked_actor() {

@@ -85,6 +85,9 @@ public:
     // Removes an actor and every link to it: its sounds stop, it leaves its sector (or its
     // scene) and its slot is freed. An actor without owner goes through these steps only.
     void delete_actor(Actor* actor);
+    // What an actor raises; event 1 (drawn) keeps what the owner shows up to date.
+    static void on_actor_event(Actor* actor, View3D* view, int32_t event, void* out_1, void* out_2,
+                               void* out_3);
     // The same for the actor of a slot; a free slot changes nothing.
     void delete_actor(int32_t slot) { delete_actor(get_actor(slot)); }
     // Shows the pop-up of a unit that cannot talk now.

@@ -11,6 +11,40 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+TEST(StreetLightRes, RowsReadByPosition) {
+    std::string row = "LAMP01";
+    row.resize(32, ' ');
+    row += "GLOW01";
+    row.resize(64, ' ');
+    row += "y";
+    for (const char* v : {"1.5", "-2", "40", "12", "8.25"}) {
+        std::string f = v;
+        f.resize(8, ' ');
+        row += f;
+    }
+    const struct {
+        const char* text;
+        int32_t mode;
+    } modes[] = {{"xyz  ", 0}, {"XYONZ", 1}, {"yzOnZ", 2}, {"abc  ", 0}};
+    for (const auto& m : modes) {
+        std::string r = row + m.text;
+        StreetLightKind kind = {};
+        StreetLightRes::read_row(kind, reinterpret_cast<const uint8_t*>(r.data()), 3);
+        EXPECT_EQ(kind.glow_orientation, m.mode) << m.text;
+        EXPECT_EQ(kind.number, 3);
+        EXPECT_STREQ(kind.name, "LAMP01");
+        EXPECT_STREQ(kind.glow_texture, "GLOW01");
+        EXPECT_EQ(kind.flicker, 1);
+        EXPECT_FLOAT_EQ(kind.glow_offset[0], 1.5f);
+        EXPECT_FLOAT_EQ(kind.glow_offset[1], -2.0f);
+        EXPECT_FLOAT_EQ(kind.glow_offset[2], 40.0f);
+        EXPECT_FLOAT_EQ(kind.glow_width, 12.0f);
+        EXPECT_FLOAT_EQ(kind.glow_height, 8.25f);
+    }
+}
+
 TEST(StreetLight, LampRuleOverTheDay) {
     struct Case {
         float minute;
@@ -49,7 +83,9 @@ TEST(StreetLight, ChangedOnlyOnASwitchAndShownOnce) {
     mesh->create(0, 0, 1, 1);
     lamp->plane = mesh;
     light.changed = 1;
-    light.apply_lit();
+    lamp->owner = &light;
+    light.type = 42;
+    BaseView::on_actor_event(lamp, nullptr, 1, nullptr, nullptr, nullptr); // drawn
     EXPECT_EQ(mesh->materials[0].stage_mode, 0x20012);
     EXPECT_EQ(light.changed, 0);
     mesh->materials[0].stage_mode = 7;
@@ -63,6 +99,7 @@ TEST(StreetLight, ChangedOnlyOnASwitchAndShownOnce) {
     EXPECT_EQ(mesh->materials[0].stage_mode, 0x20000);
 
     lamp->plane = nullptr;
+    lamp->owner = nullptr;
     Plane::free_plane(mesh);
     game_time.minutes = saved;
     base_view_deinit();
@@ -83,6 +120,18 @@ TEST(StreetLightArray, DeleteFreesBothActorsAndTheId) {
     EXPECT_EQ(lights.get(second), nullptr);
     EXPECT_EQ(lights.add(0), second) << "a freed id is reused";
     EXPECT_NE(lights.get(first), nullptr);
+
+    // Deleting the lamp's actor on its own clears both of the light's fields.
+    StreetLight* again = lights.get(second);
+    again->lamp_actor = base_view_actors->add(nullptr);
+    again->glow_actor = 9;
+    BaseView::get_actor(again->lamp_actor)->owner = again;
+    again->type = 42;
+    BaseView view("TestView");
+    view.delete_actor(again->lamp_actor);
+    EXPECT_EQ(again->lamp_actor, 0);
+    EXPECT_EQ(again->glow_actor, 0);
+
     lights.clear();
     EXPECT_EQ(lights.size(), 0);
     base_view_deinit();
