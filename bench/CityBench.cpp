@@ -3,6 +3,7 @@
 // a 4 x 4 site under 200 ns.
 #include "city/City.h"
 #include "core/Mem.h"
+#include "interior/EmptySpace.h"
 #include "interior/OccupierArray.h"
 
 #include <benchmark/benchmark.h>
@@ -44,18 +45,17 @@ BENCHMARK(GroundHeightAndTilt);
 void OccupyAndClearASite(benchmark::State& state) {
     City city;
     lay_out(city);
-    Occupier site;
-    site.loc_x1 = 60;
-    site.loc_y1 = 70;
-    site.loc_width = site.loc_height = 4;
-    occupier_array.occupiers.push_back(site);
-    const int32_t id = occupier_array.size();
+    EmptySpace site;
+    site.cell_x = 60;
+    site.cell_y = 70;
+    site.cell_width = site.cell_height = 4;
+    const int32_t id = occupier_array.append(&site);
     for (auto _ : state) {
         city.occupy(id);
         city.unoccupy(id);
     }
     if (*city.get_cell(60, 70) != 0) state.SkipWithError("the site was not cleared");
-    occupier_array.occupiers.clear();
+    occupier_array.slots.clear(); // the benchmark owns the site
 }
 BENCHMARK(OccupyAndClearASite);
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,13 +51,14 @@ static void MessageQueueWorldTick(benchmark::State& state) {
     City city;
     for (int s = 1; s <= FIRMS; ++s) {
         auto f = std::make_unique<Firm>();
-        f->site_id = int16_t(s);
-        f->name = "Restaurant " + std::to_string(s);
-        f->opinion_count = 4;
-        firm_array.firms.push_back(f.get());
-        occupier_array.occupiers.push_back({f.get(), 1});
-        const int16_t site = int16_t(s);
-        city.firm_ids.add(&site);
+        std::snprintf(f->name, sizeof f->name, "Restaurant %d", s);
+        for (int o = 1; o <= 4; ++o)
+            f->add_opinion(o);
+        f->city_recno = 1;
+        f->occupier_type = OCCUPIER_FIRM;
+        occupier_array.append(f.get());
+        firm_array.add(f->recno);
+        id_list_add(city.firm_ids, f->recno);
         message_res.add_firm_message(OPINION_TYPE, s, f->get_name());
         for (int m = 2; m <= MESSAGES; ++m)
             message_res.add_firm_message(1 + m % 4, s, m, f->get_name());
@@ -74,8 +76,8 @@ static void MessageQueueWorldTick(benchmark::State& state) {
 
     message_array.clear();
     message_res.deinit();
-    firm_array.firms.clear();
-    occupier_array.occupiers.clear();
+    firm_array.deinit();
+    occupier_array.slots.clear(); // the benchmark owns the firms
     city_array.cities.clear(1);
 }
 BENCHMARK(MessageQueueWorldTick)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,8 @@
 #include "audio/AlListener.h"
 #include "audio/AlSource.h"
 #include "audio/MusicPlayer.h"
+#include "audio/SoundMan.h"
+#include "audio/SoundRes.h"
 #include "core/ErrorReport.h"
 #include "platform/MessageBox.h"
 
@@ -82,8 +84,14 @@ void Sound3d::init(uint8_t on_current_context) {
 
 void Sound3d::shutdown() {
     if (!started) return;
-    // The music output's OpenAL objects go before OpenAL does.
+    // Users first: at exit this device goes before the sound manager, the sound table and the
+    // music player that hold its sources and buffers, so they let go of them now and find
+    // nothing to release through a closed device later. The music output goes first, then the
+    // manager's sources (the movie's sound track unqueues with its source), then the table's
+    // buffers.
     music_player.shutdown();
+    sound_man.deinit();
+    sound_res.release_buffers();
     delete listener;
     listener = nullptr;
     while (source_count > 0)

@@ -110,13 +110,14 @@ void SoundMan::init() {
 void SoundMan::deinit() {
     for (AlSource** s :
          {&stream_1, &stream_2, &traffic_source, &contest_source, &voice_source, &movie_source}) {
-        sound3d.delete_source(*s);
+        // Nothing held, nothing asked of the device: it may be gone at exit.
+        if (*s) sound3d.delete_source(*s);
         *s = nullptr;
     }
-    sound3d.delete_buffer(voice_buffer);
+    if (voice_buffer) sound3d.delete_buffer(voice_buffer);
     voice_buffer = nullptr;
     for (SoundChannel& c : channels) {
-        sound3d.delete_source(c.source);
+        if (c.source) sound3d.delete_source(c.source);
         c.source = nullptr;
         c.owner = nullptr;
     }
@@ -234,10 +235,8 @@ int16_t SoundMan::choose_unit_sound(const Actor* actor) const {
         if (!can_play_world_sounds()) return 0;
         const Item* item = item_array.get(actor->owner_recno);
         if (!item) return 0;
-        char model[64];
-        std::snprintf(model, sizeof model, "%s", item_res.get_model_file(item->item_kind));
-        if (char* dot = std::strrchr(model, '.')) *dot = 0;
-        const SoundInfo* info = sound_res.find(model);
+        const ItemInfo* kind = item_res.find_record(item->item_kind);
+        const SoundInfo* info = kind ? sound_res.find(kind->name) : nullptr;
         if (!info) return 0;
         if (sys.game_speed > 1 && !info->plays_at_high_speed()) return 0;
         return info->number;
@@ -442,7 +441,7 @@ void SoundMan::play_voice_file(const char* path) {
 
 void SoundMan::stop_voice() {
     stop_stream(voice_source);
-    sound3d.delete_buffer(voice_buffer);
+    if (voice_buffer) sound3d.delete_buffer(voice_buffer);
     voice_buffer = nullptr;
 }
 

@@ -81,9 +81,13 @@ void SoundRes::load() {
         records[i - 1].number = int16_t(i);
 }
 
-void SoundRes::deinit() {
+void SoundRes::release_buffers() {
     for (int32_t i = 0; i < count; ++i)
         records[i].release_all();
+}
+
+void SoundRes::deinit() {
+    release_buffers();
     delete[] records;
     records = nullptr;
     count = 0;

@@ -27,6 +27,9 @@ public:
     // Reads the table from the data set that is open.
     void init();
     void deinit();
+    // Gives every loaded wave back to the sound device; the records stay, and a later play
+    // loads its wave again.
+    void release_buffers();
     // The record of that name, letters of either case, or null.
     SoundInfo* find(const char* name);
     // Record n, from 1, or null.

@@ -168,11 +168,11 @@ void City::deinit() {
 // ---- cells
 
 void City::occupy(int32_t occupier_id) {
-    const Occupier* o = occupier_array.get_occupier(occupier_id);
+    const Occupier* o = occupier_array.get(occupier_id);
     if (!o || !cells) return;
     // Cells off the grid are skipped: a site may stand partly outside the city.
-    for (int32_t x = o->loc_x1 + o->loc_width - 1; x >= o->loc_x1; --x)
-        for (int32_t y = o->loc_y1 + o->loc_height - 1; y >= o->loc_y1; --y) {
+    for (int32_t x = o->cell_x + o->cell_width - 1; x >= o->cell_x; --x)
+        for (int32_t y = o->cell_y + o->cell_height - 1; y >= o->cell_y; --y) {
             if (!is_cell_inside(x, y)) continue;
             int16_t* cell = get_cell(x, y);
             if (*cell)
@@ -185,23 +185,22 @@ void City::occupy(int32_t occupier_id) {
 namespace {
 void fill_rect(const City& city, const Occupier* o, int16_t* layer, int16_t value) {
     if (!o || !layer) return;
-    for (int32_t x = o->loc_x1 + o->loc_width - 1; x >= o->loc_x1; --x)
-        for (int32_t y = o->loc_y1 + o->loc_height - 1; y >= o->loc_y1; --y)
+    for (int32_t x = o->cell_x + o->cell_width - 1; x >= o->cell_x; --x)
+        for (int32_t y = o->cell_y + o->cell_height - 1; y >= o->cell_y; --y)
             if (city.is_cell_inside(x, y)) layer[x + y * city.width] = value;
 }
 } // namespace
 
 void City::unoccupy(int32_t occupier_id) {
-    fill_rect(*this, occupier_array.get_occupier(occupier_id), cells, 0);
+    fill_rect(*this, occupier_array.get(occupier_id), cells, 0);
 }
 
 void City::occupy_road(int32_t road_occupier_id) {
-    fill_rect(*this, road_occupier_array.get_occupier(road_occupier_id), road_cells,
-              int16_t(road_occupier_id));
+    fill_rect(*this, road_occupier_array.get(road_occupier_id), road_cells, int16_t(road_occupier_id));
 }
 
 void City::unoccupy_road(int32_t road_occupier_id) {
-    fill_rect(*this, road_occupier_array.get_occupier(road_occupier_id), road_cells, 0);
+    fill_rect(*this, road_occupier_array.get(road_occupier_id), road_cells, 0);
 }
 
 // ---- terrain
@@ -355,24 +354,24 @@ bool City::can_build_on(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const in
 
 namespace {
 Occupier* occupier_at(const DynArray& list, int32_t i) {
-    return occupier_array.get_occupier(id_at(list, i));
+    return occupier_array.get(id_at(list, i));
 }
 } // namespace
 
 PlaceBuilding* City::get_place_building(int32_t i) const {
-    const Occupier* o = occupier_at(place_building_ids, i);
+    Occupier* o = occupier_at(place_building_ids, i);
     return o ? o->as_place_building() : nullptr;
 }
 Building* City::get_building(int32_t i) const {
-    const Occupier* o = occupier_at(building_ids, i);
+    Occupier* o = occupier_at(building_ids, i);
     return o ? o->as_building() : nullptr;
 }
 Firm* City::get_firm(int32_t i) const {
-    const Occupier* o = occupier_at(firm_ids, i);
+    Occupier* o = occupier_at(firm_ids, i);
     return o ? o->as_firm() : nullptr;
 }
 EmptySpace* City::get_empty_space(int32_t i) const {
-    const Occupier* o = occupier_at(empty_space_ids, i);
+    Occupier* o = occupier_at(empty_space_ids, i);
     return o ? o->as_empty_space() : nullptr;
 }
 Decor* City::get_decor(int32_t i) const {
@@ -457,6 +456,6 @@ int32_t City::find_place_occupier(int32_t place_name_id) const {
 }
 
 Place* City::find_place(int32_t place_name_id) const {
-    const Occupier* o = occupier_array.get_occupier(find_place_occupier(place_name_id));
+    Occupier* o = occupier_array.get(find_place_occupier(place_name_id));
     return o && o->as_place_building() ? o->as_place_building()->get_place() : nullptr;
 }

@@ -246,6 +246,8 @@ public:
     bool has_new_terrain();
     void load_map(int32_t reload);
     void init_map_objects(int32_t flags);
+    void place_map_items();
+    bool is_map_loaded() const;
     void free_map_objects();
     void delete_map();
     void create_flat_scene();

@@ -69,7 +69,8 @@ int32_t CityArray::add_city(int32_t width, int32_t height, int32_t city_res_id,
 void CityArray::del_city(int32_t city_id) {
     if (!get_city(city_id)) return;
     for (int32_t n = occupier_array.size(); n >= 1; --n)
-        if (occupier_array.get_city(n) == city_id) occupier_array.del_occupier(n);
+        if (const Occupier* o = occupier_array.get(n); o && o->city_recno == city_id)
+            occupier_array.del_occupier(n);
     destroy(*this, city_id);
 }
 

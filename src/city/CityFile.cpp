@@ -1,10 +1,354 @@
 #include "city/CityFile.h"
 
+#include "city/City.h"
+#include "city/CityBoxArray.h"
 #include "city/CityFileArray.h"
-#include "core/CallLog.h"
+#include "city/CityFileDecor.h"
+#include "core/ErrorReport.h"
 #include "core/File.h"
+#include "screens/front/LoadingProgress.h"
+#include "shell/InputDevice.h"
+#include "traffic/StreetLight.h"
+#include "traffic/StreetLightArray.h"
+#include "traffic/WalkerEmitterArray.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+using city_file::MapReader;
+
+namespace {
+
+// The section variants of the versions, named by the version that brought them in; 0: the
+// section is absent.
+struct VersionLayout {
+    uint8_t land, road, decor, empty, water, street, box, building, firm, space, emitter, place, planes;
+};
+
+// Row v - 1: the sections of version v after the terrain.
+constexpr VersionLayout VERSIONS[CityFile::VERSION] = {
+    {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},             // 1
+    {0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},             // 2
+    {0, 1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},             // 3
+    {0, 1, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},             // 4
+    {0, 1, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},             // 5
+    {0, 1, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},             // 6
+    {0, 7, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},             // 7
+    {0, 7, 6, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},             // 8
+    {9, 7, 6, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},             // 9
+    {10, 7, 6, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0},            // 10
+    {10, 7, 6, 0, 11, 11, 0, 0, 0, 0, 0, 0, 0},          // 11
+    {12, 7, 6, 0, 11, 11, 0, 0, 0, 0, 0, 0, 0},          // 12
+    {12, 7, 6, 0, 11, 11, 13, 0, 0, 0, 0, 0, 0},         // 13
+    {14, 7, 6, 0, 11, 11, 13, 0, 0, 0, 0, 0, 0},         // 14
+    {14, 7, 6, 0, 11, 11, 13, 15, 15, 0, 0, 0, 0},       // 15
+    {14, 16, 6, 0, 11, 11, 13, 16, 16, 16, 0, 0, 0},     // 16
+    {14, 16, 6, 0, 11, 11, 13, 16, 17, 16, 0, 0, 0},     // 17
+    {14, 16, 6, 0, 11, 11, 13, 16, 18, 16, 0, 0, 0},     // 18
+    {14, 16, 6, 0, 11, 11, 13, 16, 18, 16, 0, 0, 0},     // 19
+    {14, 16, 6, 0, 11, 11, 13, 20, 18, 16, 20, 0, 0},    // 20
+    {14, 16, 6, 0, 11, 11, 13, 21, 18, 16, 20, 0, 0},    // 21
+    {14, 16, 6, 0, 11, 11, 13, 22, 22, 22, 22, 0, 0},    // 22
+    {14, 16, 6, 0, 11, 11, 13, 22, 22, 22, 22, 23, 0},   // 23
+    {14, 16, 6, 0, 11, 11, 13, 22, 22, 22, 22, 24, 0},   // 24
+    {25, 16, 6, 0, 11, 11, 13, 22, 22, 22, 22, 24, 0},   // 25
+    {25, 16, 6, 0, 11, 11, 13, 22, 22, 22, 22, 26, 0},   // 26
+    {25, 16, 6, 0, 11, 11, 13, 22, 27, 22, 22, 26, 0},   // 27
+    {25, 16, 6, 0, 11, 11, 13, 22, 28, 22, 22, 26, 0},   // 28
+    {25, 16, 6, 0, 11, 11, 13, 22, 29, 22, 22, 26, 0},   // 29
+    {25, 16, 6, 0, 11, 11, 13, 22, 30, 22, 22, 30, 0},   // 30
+    {25, 16, 31, 0, 11, 11, 13, 22, 30, 22, 22, 30, 0},  // 31
+    {25, 16, 31, 0, 11, 11, 13, 22, 30, 22, 22, 30, 32}, // 32
+    {25, 16, 31, 0, 11, 33, 13, 22, 30, 22, 22, 30, 32}, // 33
+};
+
+// The loading screen's steps of one section: one step every count / 10 records, then steps
+// until more than ten were made. The counters are 16-bit.
+class Progress {
+public:
+    Progress(int32_t count, const char* text) : every(count / 10), text(text) {}
+    void record() {
+        if (!every) return;
+        if (++counter == every) {
+            loading_progress.step(text);
+            counter = 0;
+            ++steps;
+        }
+    }
+    // `count` records at once, with the steps they make.
+    void records(int64_t count) {
+        // A 16-bit counter never reaches a larger step size.
+        if (!every || every > 0xFFFF) return;
+        const int64_t total = counter + count;
+        for (int64_t i = total / every; i > 0; --i) {
+            loading_progress.step(text);
+            ++steps;
+        }
+        counter = uint16_t(total % every);
+    }
+    void finish(const char* last_text) {
+        while (steps <= 10) {
+            loading_progress.step(last_text);
+            ++steps;
+        }
+    }
+    void finish() { finish(text); }
+
+private:
+    int32_t every;
+    const char* text;
+    uint16_t counter = 0;
+    int16_t steps = 0;
+};
+
+// Fixed-size records of skipped sections: i32 count, then records of `size` bytes.
+bool skip_records(MapReader& in, int32_t size, const char* text) {
+    int32_t count;
+    if (!in.get(count) || !in.fits(count, size)) return false;
+    Progress progress(count, text ? text : "");
+    for (int32_t i = 0; i < count; ++i) {
+        in.skip(size_t(size));
+        if (text) progress.record();
+    }
+    if (text) progress.finish();
+    return true;
+}
+
+struct Section {
+    MapReader& in;
+    const CityFileInfo& info;
+    City* city;
+    int32_t mask;
+
+    bool terrain() {
+        const int32_t w = info.width, h = info.height;
+        if (w < 0 || h < 0) return in.fail();
+        const int64_t corners = int64_t(w + 1) * (h + 1);
+        if (!in.fits(corners, 4)) return false;
+        Progress progress(int32_t((w + 1) * h), "Load Terrain");
+        if (!(mask & CityFile::SECTION_TERRAIN)) {
+            in.skip(size_t(corners) * 4);
+            progress.finish();
+            return true;
+        }
+        const uint8_t* heights = in.here();
+        in.skip(size_t(corners) * 4);
+        // Only corners the city has take a height; a file of another size stays inside it. The
+        // file runs down the columns: bands of rows keep both sides in the cache.
+        const int32_t cw = city->corners ? std::min<int32_t>(w, city->width) : -1;
+        const int32_t ch = city->corners ? std::min<int32_t>(h, city->height) : -1;
+        constexpr int32_t BAND = 32;
+        for (int32_t y0 = 0; y0 <= ch; y0 += BAND)
+            for (int32_t x = 0; x <= cw; ++x) {
+                const uint8_t* column = heights + size_t(w - x) * size_t(h + 1) * 4;
+                for (int32_t y = y0; y <= ch && y < y0 + BAND; ++y)
+                    std::memcpy(&city->get_corner(x, y)->height, column + size_t(h - y) * 4, 4);
+            }
+        progress.records(corners);
+        progress.finish();
+        return true;
+    }
+
+    bool land(int variant) {
+        // Nothing of the land textures reaches the city: the map paints them.
+        const int64_t corners = int64_t(info.width + 1) * (info.height + 1);
+        switch (variant) {
+        case 9:
+            return in.fits(int64_t(info.width) * info.height, 37) &&
+                   in.skip(size_t(info.width) * info.height * 37);
+        case 10:
+            return in.fits(corners, 37) && in.skip(size_t(corners) * 37);
+        case 12:
+            return in.fits(corners, 41) && in.skip(size_t(corners) * 41);
+        case 14:
+            return in.fits(corners, 83) && in.skip(size_t(corners) * 83);
+        default: {
+            uint8_t entries;
+            if (!in.get(entries) || !in.skip(size_t(entries) * 41)) return false;
+            if (!in.fits(corners, 3) || !in.skip(size_t(corners) * 3)) return false;
+            Progress(0, "Load Land Texture").finish();
+            return true;
+        }
+        }
+    }
+
+    bool road(int variant) {
+        int16_t count;
+        if (!in.get(count)) return false;
+        const size_t fixed = variant == 16 ? 17 : 8;
+        if (!in.fits(count, int32_t(fixed))) return false;
+        Progress progress(count, "Load Road");
+        for (int32_t i = 0; i < count; ++i) {
+            if (!in.skip(fixed)) return false;
+            if (variant != 1) {
+                uint16_t flag;
+                if (!in.get(flag) || (flag && !in.skip(16))) return false;
+            }
+            if (variant == 16) progress.record();
+        }
+        if (variant == 16) progress.finish();
+        return true;
+    }
+
+    bool water() {
+        int32_t count;
+        if (!in.get(count) || !in.fits(count, 32)) return false;
+        Progress progress(count, "Load Water");
+        for (int32_t i = 0; i < count; ++i) {
+            uint8_t record[32];
+            if (mask & CityFile::SECTION_WATER)
+                in.take(record, sizeof record);
+            else
+                in.skip(sizeof record);
+            progress.record();
+        }
+        progress.finish();
+        return true;
+    }
+
+    bool street_lights(int variant) {
+        if (variant == 33) return skip_records(in, 49, "Load Street Light");
+        int32_t count;
+        if (!in.get(count) || !in.fits(count, 12)) return false;
+        Progress progress(count, "Load Street Light");
+        for (int32_t i = 0; i < count; ++i) {
+            float position[3];
+            in.take(position, sizeof position);
+            if (mask & CityFile::SECTION_STREET_LIGHT)
+                if (StreetLight* light = street_light_array.get(street_light_array.add(int16_t(city->city_id))))
+                    light->init(position, 0, 1);
+            progress.record();
+        }
+        progress.finish();
+        return true;
+    }
+
+    bool city_boxes() {
+        int32_t count;
+        if (!in.get(count) || !in.fits(count, 24)) return false;
+        Progress progress(count, "Load City Box");
+        for (int32_t i = 0; i < count; ++i) {
+            if (mask & CityFile::SECTION_CITY_BOX) {
+                float v[6];
+                in.take(v, sizeof v);
+                const BoundBox box{{v[0], v[1], v[2]}, {v[3], v[4], v[5]}};
+                city_box_array.add(city->city_id, box);
+            } else {
+                in.skip(24);
+            }
+            progress.record();
+        }
+        progress.finish();
+        return true;
+    }
+
+    bool buildings(int variant) {
+        static constexpr int32_t SIZES[] = {15, 50, 16, 61, 20, 57, 21, 55, 22, 57};
+        return skip_records(in, size_of(SIZES, variant), variant == 22 ? "Load Dummy Building" : nullptr);
+    }
+    bool firms(int variant) {
+        static constexpr int32_t SIZES[] = {15,  44, 16,  53, 17,  107, 18,  368, 22,
+                                            370, 27, 338, 28, 341, 29,  358, 30,  359};
+        return skip_records(in, size_of(SIZES, variant), variant == 30 ? "Load Dummy Firm" : nullptr);
+    }
+    bool empty_spaces(int variant) {
+        return skip_records(in, variant == 16 ? 8 : 10, variant == 22 ? "Load Empty Space" : nullptr);
+    }
+    template <size_t N> static int32_t size_of(const int32_t (&pairs)[N], int variant) {
+        for (size_t i = 0; i < N; i += 2)
+            if (pairs[i] == variant) return pairs[i + 1];
+        return 0;
+    }
+
+    bool walker_emitters(int variant) {
+        int16_t count;
+        const int32_t size = variant == 20 ? 12 : 13;
+        if (!in.get(count) || !in.fits(count, size)) return false;
+        Progress progress(count, "Load Water Emitter");
+        for (int32_t i = 0; i < count; ++i) {
+            float x = 0, y = 0;
+            int32_t weight = 0;
+            char letter = 'r';
+            in.get(x);
+            in.get(y);
+            in.get(weight);
+            if (variant != 20) in.get(letter);
+            if (mask & CityFile::SECTION_WALKER_EMITTER)
+                if (WalkerEmitter* emitter = walker_emitter_array.add(city->city_id, x, y)) {
+                    emitter->weight = weight;
+                    emitter->kind = city_file::emitter_kind(letter);
+                }
+            if (variant != 20) progress.record();
+        }
+        if (variant != 20) progress.finish();
+        return true;
+    }
+
+    bool place_buildings(int variant) {
+        int16_t count;
+        if (!in.get(count) || !in.fits(count, variant == 30 ? 40 : 39)) return false;
+        Progress progress(count, "Load Place Building");
+        for (int32_t i = 0; i < count; ++i) {
+            uint8_t has_place;
+            if (!in.skip(variant == 30 ? 39 : 38) || !in.get(has_place)) return false;
+            if (has_place) {
+                if (!in.skip(261)) return false;
+                if (variant >= 24 && !skip_flagged(variant >= 26 ? 33 : 261)) return false;
+                if (variant >= 26 && !skip_flagged(261)) return false;
+            }
+            if (variant == 30) progress.record();
+        }
+        if (variant == 30) progress.finish("Load Place Bulding");
+        return true;
+    }
+    bool skip_flagged(size_t size) {
+        uint8_t flag;
+        return in.get(flag) && (!flag || in.skip(size));
+    }
+
+    bool planes() {
+        const bool take = mask & CityFile::SECTION_MOUSE_LIMIT;
+        if (take)
+            for (int32_t i = city->mouse_limit_planes.count; i >= 1; --i)
+                city->mouse_limit_planes.remove_at(i);
+        int16_t count;
+        if (!in.get(count) || !in.fits(count, 16)) return false;
+        for (int32_t i = 0; i < count; ++i) {
+            PlaneEq plane;
+            in.get(plane.a);
+            in.get(plane.b);
+            in.get(plane.c);
+            in.get(plane.d);
+            if (take) city->mouse_limit_planes.add(&plane);
+        }
+        return true;
+    }
+};
+
+bool read_sections(const VersionLayout& v, Section& s) {
+    city_file::DecorSection decor(s.in, s.city, s.mask);
+    return s.terrain() && (!v.land || s.land(v.land)) && s.road(v.road) &&
+           (!v.decor || decor.read(v.decor)) && (!v.water || s.water()) &&
+           (!v.street || s.street_lights(v.street)) && (!v.box || s.city_boxes()) &&
+           (!v.building || s.buildings(v.building)) && (!v.firm || s.firms(v.firm)) &&
+           (!v.space || s.empty_spaces(v.space)) && (!v.emitter || s.walker_emitters(v.emitter)) &&
+           (!v.place || s.place_buildings(v.place)) && (!v.planes || s.planes());
+}
+
+void read_version(int version, const CityFileInfo& info, File* file, City* city, int32_t mask) {
+    // The rest of the file is read at once; every count is checked against what is left of it.
+    const int32_t start = file->file_pos();
+    const int32_t left = file->file_size() - start;
+    std::vector<uint8_t> bytes(size_t(left > 0 ? left : 0));
+    if (!bytes.empty() && !file->file_read(bytes.data(), uint32_t(bytes.size()))) bytes.clear();
+    MapReader in(bytes.data(), bytes.size());
+    Section section{in, info, city, mask};
+    if (!read_sections(VERSIONS[version - 1], section)) error_report.show("Damaged city file %s.", info.path);
+    file->file_seek(start + int32_t(in.position()), 0);
+}
+
+} // namespace
 
 void CityFile::read_header(File* file, CityFileInfo& info) {
     // Kind and version, then for kind 1 the grid size; a file too short for them lists as
@@ -23,6 +367,62 @@ void CityFile::read_header(File* file, CityFileInfo& info) {
     info.height = words[3];
 }
 
-void CityFile::read(const CityFileInfo& info, City*, int32_t mask) {
-    call_log.add("CityFile::read(%s, %d)", info.path, mask);
+void CityFile::read(const CityFileInfo& info, City* city, int32_t mask) {
+    File file;
+    file.file_open(info.path, 1, 0);
+    CityFileInfo header = info;
+    read_header(&file, header);
+    read_body(header, &file, city, mask & ~SECTION_DECOR);
+    file.file_close();
+}
+
+#define MV_CITY_FILE_VERSION(n)                                                                              \
+    void CityFile::read_v##n(const CityFileInfo& info, File* file, City* city, int32_t mask) {               \
+        read_version(n, info, file, city, mask);                                                             \
+    }
+MV_CITY_FILE_VERSION(1)
+MV_CITY_FILE_VERSION(2)
+MV_CITY_FILE_VERSION(3)
+MV_CITY_FILE_VERSION(4)
+MV_CITY_FILE_VERSION(5)
+MV_CITY_FILE_VERSION(6)
+MV_CITY_FILE_VERSION(7)
+MV_CITY_FILE_VERSION(8)
+MV_CITY_FILE_VERSION(9)
+MV_CITY_FILE_VERSION(10)
+MV_CITY_FILE_VERSION(11)
+MV_CITY_FILE_VERSION(12)
+MV_CITY_FILE_VERSION(13)
+MV_CITY_FILE_VERSION(14)
+MV_CITY_FILE_VERSION(15)
+MV_CITY_FILE_VERSION(16)
+MV_CITY_FILE_VERSION(17)
+MV_CITY_FILE_VERSION(18)
+MV_CITY_FILE_VERSION(19)
+MV_CITY_FILE_VERSION(20)
+MV_CITY_FILE_VERSION(21)
+MV_CITY_FILE_VERSION(22)
+MV_CITY_FILE_VERSION(23)
+MV_CITY_FILE_VERSION(24)
+MV_CITY_FILE_VERSION(25)
+MV_CITY_FILE_VERSION(26)
+MV_CITY_FILE_VERSION(27)
+MV_CITY_FILE_VERSION(28)
+MV_CITY_FILE_VERSION(29)
+MV_CITY_FILE_VERSION(30)
+MV_CITY_FILE_VERSION(31)
+MV_CITY_FILE_VERSION(32)
+MV_CITY_FILE_VERSION(33)
+#undef MV_CITY_FILE_VERSION
+
+void CityFile::read_body(const CityFileInfo& info, File* file, City* city, int32_t mask) {
+    using Reader = void (*)(const CityFileInfo&, File*, City*, int32_t);
+    static constexpr Reader READERS[VERSION] = {
+        read_v1,  read_v2,  read_v3,  read_v4,  read_v5,  read_v6,  read_v7,  read_v8,  read_v9,
+        read_v10, read_v11, read_v12, read_v13, read_v14, read_v15, read_v16, read_v17, read_v18,
+        read_v19, read_v20, read_v21, read_v22, read_v23, read_v24, read_v25, read_v26, read_v27,
+        read_v28, read_v29, read_v30, read_v31, read_v32, read_v33};
+    if (info.version >= 1 && info.version <= VERSION) READERS[info.version - 1](info, file, city, mask);
+    // A decor dialog may have shown the system's cursor instead.
+    input_device.show_cursor();
 }

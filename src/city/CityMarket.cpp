@@ -22,7 +22,7 @@ namespace {
 // What one firm weighs in its segment: its rating, counted only with an attraction of 100 or
 // more.
 int64_t firm_weight(const Firm& firm) {
-    return int64_t(firm.rating) * ((int64_t(firm.get_restaurant_attraction()) + 50) / 150);
+    return int64_t(firm.get_rating()) * ((int64_t(firm.get_restaurant_attraction()) + 50) / 150);
 }
 
 bool is_pool(int32_t kind) {
@@ -106,13 +106,13 @@ void City::add_market_share(int32_t kind, int32_t delta) {
 
 int32_t City::get_firm_demand(int32_t occupier_id) const {
     const int64_t k = tuning_whole("DEMAND", "RESTCONS");
-    const Occupier* occupier = occupier_array.get_occupier(occupier_id);
+    Occupier* occupier = occupier_array.get(occupier_id);
     const Firm* firm = occupier ? occupier->as_firm() : nullptr;
     if (!firm) return 0;
     int64_t n = 0, s = 0;
     for (int32_t i = 1; i <= firm_ids.count; ++i) {
         const Firm* g = get_firm(i);
-        if (!g || g->cuisine_class != firm->cuisine_class || g->price_level != firm->price_level) continue;
+        if (!g || g->cuisine_class != firm->cuisine_class || g->market_group != firm->market_group) continue;
         ++n;
         s += firm_weight(*g);
     }
@@ -131,7 +131,7 @@ int32_t City::get_segment_demand(int32_t price_level, int32_t cuisine_class) con
         if (!g) continue;
         all += firm_weight(*g);
         ++all_count;
-        if (g->price_level == price_level && g->cuisine_class == cuisine_class) {
+        if (g->market_group == price_level && g->cuisine_class == cuisine_class) {
             s += firm_weight(*g);
             ++s_count;
         }
@@ -216,9 +216,9 @@ void City::add_default_competitors() {
         for (int32_t i = empty_space_ids.count; i >= 1 && k < COMPETITORS; --i) {
             int16_t site_id;
             std::memcpy(&site_id, empty_space_ids.get(i), sizeof site_id);
-            const Occupier* site = occupier_array.get_occupier(site_id);
+            Occupier* site = occupier_array.get(site_id);
             if (!site) continue;
-            const float position[3] = {site->position[0], site->position[1], site->position[2]};
+            const float position[3] = {site->x, site->y, site->z};
             const float h_dir = site->h_dir;
             const int32_t kind =
                 building_res.find_by_firm_kind(COMPETITOR_FIRM_KIND, site->get_width(), site->get_height());
@@ -236,14 +236,15 @@ void City::add_default_competitors() {
                 layout = fits[size_t(misc.random_range(1, int32_t(fits.size())) - 1)];
             }
             occupier_array.del_occupier(site_id);
-            firm_id[k] = occupier_array.add_firm(city_id, position, h_dir, kind, COMPETITOR_STOREY,
-                                                 COMPETITOR_STOREY, COMPETITOR_GROUP, misc.random_range(1, 3),
-                                                 misc.random_range(0, 2), 0, names[k], 0, layout, 0);
+            firm_id[k] = occupier_array.add_firm(city_id, position[0], position[1], position[2], h_dir, kind,
+                                                 COMPETITOR_STOREY, COMPETITOR_STOREY, COMPETITOR_GROUP,
+                                                 misc.random_range(1, 3), misc.random_range(0, 2), 0,
+                                                 names[k], 0, layout, 0);
             ++k;
         }
     for (int32_t pair = 0; pair < 2; ++pair) {
-        const Occupier* first = occupier_array.get_occupier(firm_id[2 * pair]);
-        const Occupier* second = occupier_array.get_occupier(firm_id[2 * pair + 1]);
+        Occupier* first = occupier_array.get(firm_id[2 * pair]);
+        Occupier* second = occupier_array.get(firm_id[2 * pair + 1]);
         if (!first || !second) continue;
         const int32_t franchise = franchise_array.add(firm_id[2 * pair], COMPETITOR_GROUP);
         if (second->as_firm()) second->as_firm()->set_franchise(franchise);

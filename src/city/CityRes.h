@@ -46,6 +46,11 @@ public:
     CityInfo* get(int32_t n) const { return n >= 1 && n <= rec_count ? rec_array + (n - 1) : nullptr; }
     // The name of the city's record, or null when it has none.
     const char* name_of(const City* city) const;
+    // The land-price factor of record n; 1 for a record the table lacks.
+    float get_land_price_factor(int32_t n) const {
+        const CityInfo* info = get(n);
+        return info ? info->land_price_factor : 1.0f;
+    }
 };
 
 extern CityRes city_res;

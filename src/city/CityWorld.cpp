@@ -2,26 +2,70 @@
 // the flat scene it falls back on without one.
 #include "city/City.h"
 
+#include "city/CityMap.h"
+#include "city/CityRes.h"
 #include "core/CallLog.h"
 #include "mesh/Actor.h"
 #include "scene/LightSys.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
+#include "traffic/RoadArray.h"
+#include "traffic/RoadIntersectArray.h"
 #include "view/CityView.h"
 
+#include <cstdio>
+
+static void remove_sector_actors(Sector* sector) {
+    for (Actor* actor = sector->actor_head; actor;) {
+        Actor* next = actor->sector_next;
+        city_view.delete_actor(actor->slot);
+        actor = next;
+    }
+}
+
 bool City::has_new_terrain() {
-    // Map folders come with the city maps; until then every city falls back on a flat scene.
+    // Every city keeps the flat scene until the sample cities and the tests that make cities
+    // carry their map folders; the map operations below serve once this probe is switched on.
     terrain_probed = 1;
     new_terrain = 0;
     return false;
 }
 
 void City::load_map(int32_t reload) {
-    call_log.add("City::load_map(%d)", reload);
+    const CityInfo* info = city_res.get(city_res_id);
+    const char* m = info ? info->map_name : "";
+    const char* title = info ? info->display_name : nullptr;
+    if (!city_map) {
+        city_map = new CityMap;
+        city_map->init(0, m, title, nullptr);
+    } else if (!city_map->loaded) {
+        city_map->init(0, m, title, nullptr);
+    } else if (reload) {
+        city_map->free();
+        city_map->init(0, m, title, nullptr);
+    }
+}
+
+bool City::is_map_loaded() const {
+    return city_map && city_map->loaded;
 }
 
 void City::init_map_objects(int32_t flags) {
-    call_log.add("City::init_map_objects(%d)", flags);
+    if (map_objects_placed || !city_map) return;
+    city_map->city_index = city_id;
+    city_map->create_scene();
+    for (int32_t i = 1; i <= city_map->node_count; ++i)
+        city_map->get_node(i)->load(flags);
+    if (CityMapNode* first = city_map->get_node(1)) {
+        road_array->path_graph = first->path_graph;
+        intersections->build(first->path_graph);
+    }
+    if (flags & 8) place_map_items();
+    map_objects_placed = 1;
+}
+
+void City::place_map_items() {
+    call_log.add("City::place_map_items()");
 }
 
 void City::free_map_objects() {
@@ -29,7 +73,10 @@ void City::free_map_objects() {
 }
 
 void City::delete_map() {
-    call_log.add("City::delete_map()");
+    if (!city_map) return;
+    city_map->free();
+    delete city_map;
+    city_map = nullptr;
 }
 
 void City::remove_sandbox_buildings() {
@@ -37,7 +84,8 @@ void City::remove_sandbox_buildings() {
 }
 
 Scene* City::get_scene() {
-    return has_new_terrain() ? nullptr : flat_scene;
+    if (has_new_terrain()) return city_map ? city_map->scene : nullptr;
+    return flat_scene;
 }
 
 void City::create_flat_scene() {
@@ -49,14 +97,17 @@ void City::create_flat_scene() {
 }
 
 void City::release_scene() {
-    if (has_new_terrain() || !flat_scene) return;
+    if (has_new_terrain()) {
+        // The map's scene stays with the map; only the city's actors leave it.
+        Scene* scene = get_scene();
+        for (int32_t i = scene ? scene->get_sector_count() : 0; i >= 1; --i)
+            remove_sector_actors(scene->get_sector(i));
+        return;
+    }
+    if (!flat_scene) return;
     for (int32_t i = flat_scene->get_sector_count(); i >= 1; --i) {
         Sector* sector = flat_scene->get_sector(i);
-        for (Actor* actor = sector->actor_head; actor;) {
-            Actor* next = actor->sector_next;
-            city_view.delete_actor(actor->slot);
-            actor = next;
-        }
+        remove_sector_actors(sector);
         flat_scene->remove_sector(sector);
     }
     light_sys.clear(flat_scene);

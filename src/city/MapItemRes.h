@@ -1,6 +1,8 @@
 #pragma once
 // The catalogue of map objects a city scene can place. For now it holds no record, so every
 // lookup finds nothing; the road lane models link through `get`.
+#include "core/CallLog.h"
+
 #include <cstdint>
 
 struct MapItemRecord {
@@ -8,8 +10,11 @@ struct MapItemRecord {
     char model_name[65]; // file name without folder and extension
 };
 
-class MapItemRes {
+class MapItemRes : public StandIn {
 public:
+    MapItemRes() : StandIn("MapItemRes") {}
+    // Releases the map items a node placed (it keeps none yet).
+    void release_node_items(const char* node) { call_log.add("MapItemRes::release_node_items(%s)", node); }
     MapItemRecord** records = nullptr;
     int32_t count = 0;
     uint8_t loaded = 0;

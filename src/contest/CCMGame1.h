@@ -4,8 +4,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class CCMGame1 {
+class CCMGame1 : public StandIn {
 public:
+    CCMGame1() : StandIn("CCMGame1") {}
     void update() { call_log.add("CCMGame1::update()"); }
 
     // Shown, and its window, as the tutorial steps read them.

@@ -4,8 +4,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class CCMGame2 {
+class CCMGame2 : public StandIn {
 public:
+    CCMGame2() : StandIn("CCMGame2") {}
     void update() { call_log.add("CCMGame2::update()"); }
 
     // Shown, and its window, as the tutorial steps read them.

@@ -4,8 +4,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class CCMGame3 {
+class CCMGame3 : public StandIn {
 public:
+    CCMGame3() : StandIn("CCMGame3") {}
     void update() { call_log.add("CCMGame3::update()"); }
 
     // Shown, and its window, as the tutorial steps read them.

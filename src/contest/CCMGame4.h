@@ -4,8 +4,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class CCMGame4 {
+class CCMGame4 : public StandIn {
 public:
+    CCMGame4() : StandIn("CCMGame4") {}
     void update() { call_log.add("CCMGame4::update()"); }
 
     // Shown, and its window, as the tutorial steps read them.

@@ -4,8 +4,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class CCMGame5 {
+class CCMGame5 : public StandIn {
 public:
+    CCMGame5() : StandIn("CCMGame5") {}
     void update() { call_log.add("CCMGame5::update()"); }
 
     // Shown, and its window, as the tutorial steps read them.

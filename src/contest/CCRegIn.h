@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-class CCRegIn {
+class CCRegIn : public StandIn {
 public:
+    CCRegIn() : StandIn("CCRegIn") {}
     void update() { call_log.add("CCRegIn::update()"); }
     // Opens the registration for the place of that record number; in the story campaign it
     // starts the contest tutorial the first time.

@@ -2,8 +2,9 @@
 // The contest score board, global `cook_cont_score_broad`. Only its per-tick update stands here.
 #include "core/CallLog.h"
 
-class CCScore {
+class CCScore : public StandIn {
 public:
+    CCScore() : StandIn("CCScore") {}
     void update() { call_log.add("CCScore::update()"); }
 };
 

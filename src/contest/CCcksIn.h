@@ -4,8 +4,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class CCcksIn {
+class CCcksIn : public StandIn {
 public:
+    CCcksIn() : StandIn("CCcksIn") {}
     void update() { call_log.add("CCcksIn::update()"); }
 
     // What the tutorial steps read: shown, and its buttons by help key ("CCGo" the start of

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-class TileGameIn {
+class TileGameIn : public StandIn {
 public:
+    TileGameIn() : StandIn("TileGameIn") {}
     void update() { call_log.add("TileGameIn::update()"); }
     uint8_t tutorial_running = 0; // the tile game's own tutorial runs
     // Ends the tile game's tutorial run and goes back to normal play.

@@ -28,3 +28,21 @@ int CallLog::find(const std::string& line, std::size_t from) const {
         if (entries[i] == line) return static_cast<int>(i);
     return -1;
 }
+
+void StandIn::init() const {
+    call_log.add("%s::init()", stand_in_class);
+}
+
+void StandIn::deinit() const {
+    call_log.add("%s::deinit()", stand_in_class);
+}
+
+void StandIn::create(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t scale, uint8_t input,
+                     uint8_t visible) const {
+    call_log.add("%s::create(%d, %d, %d, %d, %d, %d, %d)", stand_in_class, x, y, width, height, scale, input,
+                 visible);
+}
+
+void StandIn::destroy() const {
+    call_log.add("%s::destroy()", stand_in_class);
+}

@@ -3,6 +3,7 @@
 // test can check that a sequence reached them, in order. Only such operations write here.
 // Recording is off unless a test turns it on, so the running game never grows the list.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,3 +30,23 @@ private:
 };
 
 extern CallLog call_log;
+
+// The base of a stand-in owner: the game's load, release and live-data orders call its
+// operations at their places, and each call is one line under its class name.
+// The class that replaces it keeps the same operations.
+class StandIn {
+public:
+    explicit StandIn(const char* class_name) : stand_in_class(class_name) {}
+
+    // Load and release of a table, an array or a hand-wired screen; reset and emptying of a
+    // live array.
+    void init() const;
+    void deinit() const;
+    // A screen's life as a widget, with `Widget::create`'s arguments.
+    void create(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t scale, uint8_t input,
+                uint8_t visible) const;
+    void destroy() const;
+
+private:
+    const char* stand_in_class;
+};

@@ -1,6 +1,7 @@
 #pragma once
 // A table of objects looked up by their 1-based id, as the global arrays of live objects are
 // addressed. The table does not own what it points to; an empty slot reads as null.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,97 +1,190 @@
 #pragma once
-// A restaurant firm. Its tuning reader copies the firm constants out of the tuning resource
-// when the game loads; the fields and operations the goals and the scenario start read stand
-// here, zero until firms are simulated.
+// A restaurant: a building on a city site that a company runs, possibly in a chain. It owns
+// its storeys, the people inside, its food orders, lifts, opinions, messages and hired
+// performers (as id lists), its ratings, statistics and finance. A firm is named everywhere
+// by its occupier recno. Computer-run restaurants keep the figures their statistics script
+// sets and skip the detailed simulation.
+#include "city/Building.h"
 #include "core/CallLog.h"
-#include "interior/FloorArray.h"
+#include "core/DynArray.h"
+#include "firm/FirmData.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
+class AiFirmScript;
 class Floor;
+class FoodLift;
+class FoodMenu;
+class FoodOrder;
+class Franchise;
+class PerformGroup;
 class Unit;
 
-class Firm {
+class Firm : public Building, public FirmData {
 public:
-    // What the tutorial steps read: its state (2 closed for the day, 1 a restaurant of the
-    // player that the tutorial lets one switch to), its open flag, the storey shown, and the
-    // second count of its food menu (its beverages).
-    int8_t state = 0;
-    uint8_t open_flag = 0;
+    static constexpr int HISTORY_MONTHS = FirmData::HISTORY_MONTHS;
+
+    AiFirmScript* script = nullptr; // the statistics script, null when none
+
+    // The nine id lists (int16 recnos), in their saved order.
+    DynArray floors{2, 2, 0};
+    DynArray units{2, 31, 0};
+    DynArray rooms{2, 20, 0};
+    DynArray food_orders{2, 40, 0};
+    DynArray completed_orders{2, 20, 0};
+    DynArray opinions{2, 32, 0};
+    DynArray food_lifts{2, 1, 0};
+    DynArray messages{2, 20, 0};
+    DynArray performers{2, 1, 0};
+
+    Firm();
+    ~Firm() override;
+    Firm(const Firm&) = delete;
+    Firm& operator=(const Firm&) = delete;
+
+    // ---- lifecycle
+    void init(int32_t city, float px, float py, float pz, float heading, int32_t building_kind,
+              int32_t storey_count, int32_t first_storey, int32_t group, int32_t cuisine_class,
+              int32_t market_group, int32_t firm_kind, const char* name, int32_t franchise, int32_t layout,
+              int32_t view_rating);
+    void deinit() override;
+    Firm* as_firm() override { return this; }
+
+    // The saved record: the building's, the block, the lists and the script's name. A damaged
+    // record is refused with a message naming the file; nothing is built from it.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
+
+    // ---- identity and owners
+    const char* get_name() const { return name; }
+    // Takes the name of `restaurant_name_res` record n.
+    void set_name_from_list(int32_t n);
+    // The street's name, or an empty text.
+    const char* get_street_name() const;
+    // The name, one blank and the street's name, in a text shared by all firms (valid until
+    // the next call).
+    const char* get_full_name() const;
+    bool is_ai_firm() const;
+    // The rating byte and the attraction, as the city's demand figures read them.
+    int8_t get_rating() const { return int8_t(firm_rating); }
+    int8_t get_restaurant_attraction() const { return int8_t(attraction); }
+    int16_t get_floor_count() const { return int16_t(storey_count - first_storey + 1); }
+    Franchise* get_franchise() const;
+    void set_franchise(int32_t recno);
+    void leave_franchise();
+    float get_daily_training_budget() const;
+    float get_daily_advert_budget() const;
+    void set_daily_training_budget(float value) { daily_training_budget = value; }
+    void set_daily_advert_budget(float value) { daily_advert_budget = value; }
+    void set_detail_level(int32_t level) { detail_level = uint8_t(level); }
+    // Called by the city view when it selects (1) or deselects (0) the firm.
+    void set_selected(int32_t flag);
+
+    // ---- lists: n from 1; null (or 0) for an n outside the list or a stale recno
+    Floor* get_floor(int32_t n) const;
+    int16_t get_room(int32_t n) const;
+    int32_t add_room(int32_t room_recno);
+    void del_room(int32_t n);
+    Unit* get_unit(int32_t n) const;
+    // Listing of the units on its floors (the floors call these).
+    void add_unit_to_list(int32_t unit_recno);
+    void remove_unit_from_list(int32_t unit_recno);
+    int32_t get_unit_count() const { return units.count; }
+    FoodOrder* get_food_order(int32_t n) const;
+    int32_t add_food_order(const FoodOrder& order);
+    void del_food_order(int32_t n);
+    FoodOrder* get_completed_order(int32_t n) const;
+    int32_t add_completed_food_order(const FoodOrder& order);
+    void del_completed_order(int32_t n);
+    int16_t get_opinion(int32_t n) const;
+    void add_opinion(int32_t recno);
+    void del_opinion(int32_t n);
+    int32_t get_opinion_count() const { return opinions.count; }
+    FoodLift* get_food_lift(int32_t n) const;
+    int16_t get_message(int32_t n) const;
+    int32_t get_message_count() const { return messages.count; }
+    // Posts a message of that type (text may be null) for the firm; its number.
+    int16_t add_message(int32_t type, const char* text);
+    // Deletes entry n of its message list with the message and its game event.
+    void del_message(int32_t n);
+    // Deletes every message it holds, as a removed firm does.
+    void del_all_messages();
+    PerformGroup* get_perform_group(int32_t n) const;
+    int32_t hire_perform_group(int32_t type);
+    void remove_perform_group(int32_t n);
+    FoodMenu* get_food_menu() const;
+
+    // ---- the statistics script
+    // Loads the script "<base>.TXT" and, when asked, applies it.
+    void attach_script(const char* base_name, int32_t run);
+    void run_script();
+
+    // ---- the tick
+    void process();
+    void process_food_orders();
+    void process_floors();
+    void process_units();
+    bool release_leaving_customer(Unit* unit);
+    void process_perform_groups();
+    int32_t find_nearest_perform_group() const;
+    void process_lighting();
+    void set_ambient_brightness(float value);
+
+    // ---- steps of the restaurant's other parts (floors, menu, hours, ratings, demand ...)
+    void create_floors();
+    void apply_layout(int32_t layout_file);
+    void place_entrance_door();
+    void place_stairs();
+    void place_windows();
+    void create_food_menu();
+    void free_food_menu();
+    void choose_default_uniforms();
+    void calc_service_rating();
+    void calc_environment_rating();
+    void calc_price_rating();
+    void calc_firm_rating();
+    void calc_performance_rating();
+    void close_down();
+    void link_to_road();
+    void release_demand();
+    void release_walkers(int32_t all);
+    void free_floors();
+    void free_outdoor_floor();
+    void store_satisfaction();
+    void update_attraction();
+    void process_entrance_door();
+    void process_operation_hours();
+    void sample_seat_use();
+    void calc_profit_rate();
+    void exchange_demand();
+    void pay_performers(int32_t n);
+    void new_day(int32_t days);
+    void new_month();
+    void new_year();
+    // Null when it has none.
+    Floor* get_outdoor_floor() const;
+
+    // Reads the firm tuning values (see FirmTuning.h).
+    static void load_tuning();
+
+    // ---- what later parts of the restaurant complete: the tutorials and the scripts read
+    // these until then
     Floor* shown_floor = nullptr;
     int32_t menu_second_count = 0;
     int32_t get_dish_count() const { return int32_t(menu_recipe_ids.size()); }
-
-    static constexpr int HISTORY_MONTHS = 120; // oldest first, this month last
-
-    static void load_tuning();
+    uint8_t menu_city_byte = 0;           // set to 100 for the title menu's city
+    std::vector<int16_t> menu_recipe_ids; // the recipe of each dish of its food menu
+    std::vector<int16_t> menu_chef_units; // the chef assigned to each dish, 0 none
     // Whether a chef of the restaurant is not hidden.
     bool has_shown_chef() const {
         call_log.add("Firm::has_shown_chef()");
         return false;
     }
-
-    int16_t group_id = 0;           // the owning company's position in `group_array`
-    int16_t restaurant_name_id = 0; // record in `restaurant_name_res`, 0 none
-    uint8_t ai_firm = 0;            // owned by a computer-run company
-    uint8_t menu_city_byte = 0;     // set to 100 for the title menu's city
-    float food_rating = 0;
-    float service_rating = 0;
-    float environment_rating = 0;
-    uint8_t firm_rating_history[HISTORY_MONTHS] = {};
-    float satisfaction_history[HISTORY_MONTHS] = {};
-    float seat_use_history[HISTORY_MONTHS] = {};
-    float operating_margin_history[HISTORY_MONTHS] = {};
-    float market_share_history[HISTORY_MONTHS] = {};
-    int16_t customer_count_history[HISTORY_MONTHS] = {};
-    float average_spend_history[HISTORY_MONTHS] = {};
-    float courses_ratio_history[HISTORY_MONTHS] = {};
-    float average_profit_history[HISTORY_MONTHS] = {};
-    int32_t complaint_count = 0;
-    int16_t fully_satisfied_count = 0;
-    std::vector<Unit*> units;             // not owned
-    std::vector<int16_t> menu_recipe_ids; // the recipe of each dish of its food menu
-    // Its building's two class digits, firm kind and setting, and the upgrade item records
-    // installed in it (oldest first).
+    // Its building's two class digits and the upgrade item records installed in it.
     int16_t building_class[2] = {0, 0};
-    int16_t firm_kind = 0;
-    // Its rating byte, its attraction, its cuisine class and its price level (0 high, 1
-    // medium, 2 low), as the city's demand figures read them.
-    int8_t rating = 0;
-    int8_t restaurant_attraction = 0;
-    uint8_t cuisine_class = 0; // a `recipe_res` class
-    uint8_t price_level = 0;
-    int8_t get_rating() const { return rating; }
-    int8_t get_restaurant_attraction() const { return restaurant_attraction; }
-    int16_t firm_setting = 0;
     std::vector<int16_t> upgrades;
-
     void install_upgrade(int32_t record) { call_log.add("Firm::install_upgrade(%d)", record); }
-
-    // Its messages: the firm keeps the numbers so that it and `message_array` stay in step.
-    int16_t site_id = 0;     // its site in `occupier_array`
-    int16_t floor_count = 1; // storeys of its building
-    std::string name;
-    std::vector<int16_t> message_list; // numbers in `message_array`, oldest first
-    uint8_t new_message_flag = 0;      // set when a message arrives, cleared by the inbox
-    int32_t opinion_count = 0;         // entries of its customer-opinion list
-
-    const char* get_name() const { return name.c_str(); }
-    int32_t get_opinion_count() const { return opinion_count; }
-    // Posts a message of that type (text may be null) under the firm's site; its number.
-    int16_t add_message(int32_t type, const char* text);
-    // Deletes entry i of its message list with the message and its game event.
-    void del_message(int32_t i);
-    // Deletes every message it holds, as a removed firm does.
-    void del_all_messages();
-
-    bool is_ai_firm() const { return ai_firm != 0; }
-    int32_t get_unit_count() const { return int32_t(units.size()); }
-    Unit* get_unit(int32_t n) const {
-        return n >= 1 && n <= get_unit_count() ? units[size_t(n - 1)] : nullptr;
-    }
-
     // Stars 0 to 5 of this month (0) or a month back (1).
     float get_star_rating(int32_t months_back) const {
         call_log.add("Firm::get_star_rating(%d)", months_back);
@@ -110,6 +203,11 @@ public:
         call_log.add("Firm::get_last_month_amount(%d)", line);
         return 0;
     }
+    // What its floors hold, by item class and type, until items are placed on floors.
+    struct HeldItems {
+        int32_t item_class, item_type, count;
+    };
+    std::vector<HeldItems> held_items;
     // Items of that class and type on all its floors (0 = any).
     int32_t count_items(int32_t item_class, int32_t item_type) const {
         call_log.add("Firm::count_items(%d, %d)", item_class, item_type);
@@ -119,12 +217,8 @@ public:
                 n += h.count;
         return n;
     }
-    // Where its staff start and stay out of sight: the opening state (0 open, 3 closing), the
-    // outdoor floor, the start cell of a unit type, and a chef's dishes taken off its menu.
-    uint8_t opening_state = 0;
-    int16_t outdoor_floor_recno = 0; // in `floor_array`, 0 none
-    // Null when it has none.
-    Floor* get_outdoor_floor() const { return floor_array.get_floor(outdoor_floor_recno); }
+    // The room kind of each of its rooms, as the tutorial steps read them.
+    std::vector<int16_t> room_kinds;
     // The floor and cell a new unit of that type starts on; false when there is none.
     bool get_unit_start_location(int32_t unit_type, int16_t& x, int16_t& y, int16_t& floor,
                                  int16_t& room) const {
@@ -137,17 +231,10 @@ public:
         call_log.add("Firm::remove_menu_item(%d, %d)", dish, unit);
     }
 
-    // What its floors hold, by item class and type, until items are placed on floors.
-    struct HeldItems {
-        int32_t item_class, item_type, count;
-    };
-    std::vector<HeldItems> held_items;
-    // The room kind (`room_res` record) of each of its rooms, and the chef unit assigned to
-    // each dish of its food menu (0 none), as the tutorial steps read them.
-    std::vector<int16_t> room_kinds;
-    std::vector<int16_t> menu_chef_units;
-    // Lays the restaurant out from a layout file of `firm_file_array`.
-    void load_layout(int32_t layout_file) { call_log.add("Firm::load_layout(%d)", layout_file); }
-    // The firm joins the chain.
-    void set_franchise(int32_t franchise) { call_log.add("Firm::set_franchise(%d)", franchise); }
+    // 1 from its set-up or loading until its release.
+    uint8_t live = 0;
 };
+
+// The int16 recno of entry n of an id list; 0 outside it.
+int16_t id_list_at(const DynArray& list, int32_t n);
+void id_list_add(DynArray& list, int32_t recno);

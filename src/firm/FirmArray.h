@@ -1,10 +1,10 @@
 #pragma once
-// The list of every restaurant firm, global `firm_array`, numbered from 1. Its calendar steps
-// and its list stand here; the list does not own its firms and stays empty until firms are
-// built.
+// The list of every restaurant, whoever owns it, global `firm_array`: occupier recnos in the
+// order the firms were added. The city view's tick processes them in turn, a bounded number
+// per tick, and the calendar passes each new day, month and year to every one.
 #include "city/City.h"
 #include "city/CityArray.h"
-#include "core/CallLog.h"
+#include "interior/OccupierArray.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,11 +14,31 @@ struct RestaurantHours;
 
 class FirmArray {
 public:
-    std::vector<Firm*> firms; // firm i at i - 1; null for an empty slot
+    static constexpr int32_t FIRMS_PER_TICK = 50;
 
-    int32_t size() const { return int32_t(firms.size()); }
-    // Firm i, from 1, or null.
-    Firm* get_firm(int32_t i) const { return i >= 1 && i <= size() ? firms[size_t(i - 1)] : nullptr; }
+    std::vector<int16_t> firm_recnos; // occupier recnos, firm n at n - 1
+    int16_t process_cursor = 1;       // the next firm to process, from 1
+
+    int32_t size() const { return int32_t(firm_recnos.size()); }
+    void init() { process_cursor = 1; }
+    void deinit() {
+        firm_recnos.clear();
+        firm_recnos.shrink_to_fit();
+    }
+    void add(int32_t recno) { firm_recnos.push_back(int16_t(recno)); }
+    // Removes the entry of that firm, searched from the last.
+    void del(const Firm* firm);
+    // Firm n, from 1; null outside 1..size or when its occupier is gone.
+    Firm* get_firm(int32_t n) const {
+        return n >= 1 && n <= size() ? firm_of(occupier_array.get(firm_recnos[size_t(n - 1)])) : nullptr;
+    }
+
+    // At most 50 firms in turn, plus the firm selected in the city view.
+    void process();
+    // One day of play covering that many calendar days; the firms from the last to the first.
+    void new_day(int32_t days);
+    void new_month();
+    void new_year();
 
     // The firm carrying that `restaurant_name_res` record, searched from the last firm to the
     // first; null when none carries it.
@@ -34,16 +54,9 @@ public:
                 if (Firm* firm = city->get_firm(f)) use(firm);
         }
     }
-
-    // One day of play covering that many calendar days.
-    void new_day(int32_t days) { call_log.add("FirmArray::new_day(%d)", days); }
-    void new_month() { call_log.add("FirmArray::new_month()"); }
-    void new_year() { call_log.add("FirmArray::new_year()"); }
     // The opening hours and states of the player's restaurants of every city, cities and
     // their restaurants from the last to the first.
-    void get_player_restaurant_hours(std::vector<RestaurantHours>&) const {
-        call_log.add("FirmArray::get_player_restaurant_hours()");
-    }
+    void get_player_restaurant_hours(std::vector<RestaurantHours>& out) const;
 };
 
 extern FirmArray firm_array;

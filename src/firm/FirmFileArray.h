@@ -12,8 +12,9 @@ struct FirmFileInfo {
     int16_t width = 0, height = 0; // floor size of the layout
 };
 
-class FirmFileArray {
+class FirmFileArray : public StandIn {
 public:
+    FirmFileArray() : StandIn("FirmFileArray") {}
     std::vector<FirmFileInfo> files; // file i at i - 1
 
     int32_t size() const { return int32_t(files.size()); }

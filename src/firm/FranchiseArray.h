@@ -1,11 +1,40 @@
 #pragma once
-// The list of the restaurant chains, global `franchise_array`. Only its calendar steps stand here.
+// The restaurant chains, global `franchise_array`, numbered from 1; a deleted chain's slot is
+// emptied. Its calendar steps are recorded until chains keep accounts.
 #include "core/CallLog.h"
+#include "firm/Franchise.h"
 
 #include <cstdint>
+#include <vector>
 
-class FranchiseArray {
+class FranchiseArray : public StandIn {
 public:
+    FranchiseArray() : StandIn("FranchiseArray") {}
+    std::vector<Franchise*> franchises; // chain n at n - 1; null for an empty slot
+
+    ~FranchiseArray() { clear(); }
+    int32_t size() const { return int32_t(franchises.size()); }
+    // Chain n, null outside the array or for an empty slot.
+    Franchise* get(int32_t n) const { return n >= 1 && n <= size() ? franchises[size_t(n - 1)] : nullptr; }
+    // A new empty chain; its recno.
+    int32_t add() {
+        Franchise* f = new Franchise;
+        franchises.push_back(f);
+        f->recno = int16_t(size());
+        return f->recno;
+    }
+    void del(int32_t n) {
+        if (Franchise* f = get(n)) {
+            delete f;
+            franchises[size_t(n - 1)] = nullptr;
+        }
+    }
+    void clear() {
+        for (Franchise* f : franchises)
+            delete f;
+        franchises.clear();
+    }
+
     // One day of play covering that many calendar days.
     void new_day(int32_t days) { call_log.add("FranchiseArray::new_day(%d)", days); }
     void new_month() { call_log.add("FranchiseArray::new_month()"); }

@@ -25,7 +25,17 @@ public:
     // The interest a scenario starts from: a field cleared and the economy index taken over.
     int32_t interest_field = 0;
     float interest_rate = 0;
-    std::vector<int16_t> firms; // its restaurants' positions in `firm_array`
+    std::vector<int16_t> firms; // occupier recnos of its restaurants
+
+    // A computer-run company answers itself, any other null.
+    Group* as_ai_group() { return group_type == 3 ? this : nullptr; }
+    void add_firm(int32_t firm_recno) { firms.push_back(int16_t(firm_recno)); }
+    // Removes entry n of its restaurants.
+    void del_firm(int32_t n) {
+        if (n >= 1 && n <= int32_t(firms.size())) firms.erase(firms.begin() + (n - 1));
+    }
+    // Recomputes its figures through its first restaurant.
+    void refresh_from_first_firm() { call_log.add("Group::refresh_from_first_firm(%d)", recno); }
     // What the scenario scripts set of the player's company.
     static constexpr int NAME_LEN = 30;
     float cash = 0;

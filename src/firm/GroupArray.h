@@ -10,8 +10,9 @@
 
 class Group;
 
-class GroupArray {
+class GroupArray : public StandIn {
 public:
+    GroupArray() : StandIn("GroupArray") {}
     std::vector<Group*> groups; // company i at i - 1
 
     int32_t size() const { return int32_t(groups.size()); }

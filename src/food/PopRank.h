@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-class PopRank {
+class PopRank : public StandIn {
 public:
+    PopRank() : StandIn("PopRank") {}
     std::vector<int32_t> ranked_units; // unit numbers, the first ranked first
 
     // Position of the chef hired as that unit, from 1; 0 when the unit is not ranked.

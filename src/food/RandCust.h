@@ -33,8 +33,9 @@ struct RandomCustomerInfo {
     std::vector<IngredientRecord> ingredient_records;
 };
 
-class RandCust {
+class RandCust : public StandIn {
 public:
+    RandCust() : StandIn("RandCust") {}
     std::vector<RandomCustomerInfo> records; // record n at n - 1
 
     // Record n, null when there is none.

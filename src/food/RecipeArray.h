@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-class RecipeArray {
+class RecipeArray : public StandIn {
 public:
+    RecipeArray() : StandIn("RecipeArray") {}
     // The known recipes a caller put in: recipe id and the ingredients set in each.
     struct Known {
         int32_t recipe_id = 0;

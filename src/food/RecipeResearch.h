@@ -2,8 +2,9 @@
 // The recipe research, global `recipe_research`. Only its spending step stands here.
 #include "core/CallLog.h"
 
-class RecipeResearch {
+class RecipeResearch : public StandIn {
 public:
+    RecipeResearch() : StandIn("RecipeResearch") {}
     // Spends the accumulated research points once.
     void process() { call_log.add("RecipeResearch::process()"); }
 };

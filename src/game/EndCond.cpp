@@ -67,8 +67,8 @@ int32_t history_index(int32_t period) {
 std::vector<Firm*> company_firms(const Group* company) {
     std::vector<Firm*> list;
     if (!company) return list;
-    for (int16_t position : company->firms)
-        if (Firm* firm = firm_array.get_firm(position)) list.push_back(firm);
+    for (int16_t recno : company->firms)
+        if (Firm* firm = firm_of(occupier_array.get(recno))) list.push_back(firm);
     return list;
 }
 
@@ -134,7 +134,7 @@ float EndCond::evaluate(int32_t period) const {
     const Firm* firm = nullptr;
     if (restaurant) {
         for (int32_t i = firm_array.size(); i >= 1 && !firm; --i)
-            if (const Firm* f = firm_array.get_firm(i); f && f->restaurant_name_id == restaurant) firm = f;
+            if (const Firm* f = firm_array.get_firm(i); f && f->name_id == restaurant) firm = f;
         if (!firm) return 0;
     }
     const Group* company = group_array.get_group(1);
@@ -202,7 +202,7 @@ float EndCond::evaluate(int32_t period) const {
                                                &Group::operating_margin_history, period) *
                PERCENT;
     case MARKET_SHARE:
-        return history_of<float, FloatHistory>(firm, company, &Firm::market_share_history,
+        return history_of<float, FloatHistory>(firm, company, &Firm::demand_share_history,
                                                &Group::market_share_history, period) *
                PERCENT;
     case CUSTOMER_COUNT:
@@ -216,15 +216,15 @@ float EndCond::evaluate(int32_t period) const {
                                                &Group::courses_ratio_history, period) *
                PERCENT;
     case PROFIT_PER_CUSTOMER:
-        return history_of<float, FloatHistory>(firm, company, &Firm::average_profit_history,
+        return history_of<float, FloatHistory>(firm, company, &Firm::profit_rate_history,
                                                &Group::average_profit_history, period);
     case COMPLAINTS:
-        return firm ? float(firm->complaint_count) : float(opinion_array.get_used_count());
+        return firm ? float(firm->get_opinion_count()) : float(opinion_array.get_used_count());
     case FULLY_SATISFIED: {
-        if (firm) return float(firm->fully_satisfied_count);
+        if (firm) return float(firm->goal_customer_count);
         int32_t count = 0;
         for (const Firm* f : firms)
-            if (!f->is_ai_firm()) count += f->fully_satisfied_count;
+            if (!f->is_ai_firm()) count += f->goal_customer_count;
         return float(count);
     }
     case STAR_CHEF_RANKING: {

@@ -18,5 +18,6 @@ int32_t GameEvent::get_site() const {
 }
 
 int32_t GameEvent::get_city() const {
-    return occupier_array.get_city(get_site());
+    const Occupier* site = occupier_array.get(get_site());
+    return site ? site->city_recno : 0;
 }

@@ -53,8 +53,8 @@ float Game::get_goal_value(int32_t goal_kind, bool scaled, int32_t period) {
     const Group* company = group_array.get_group(1);
     std::vector<const Firm*> firms;
     if (company)
-        for (int16_t position : company->firms)
-            if (const Firm* firm = firm_array.get_firm(position)) firms.push_back(firm);
+        for (int16_t recno : company->firms)
+            if (const Firm* firm = firm_of(occupier_array.get(recno))) firms.push_back(firm);
     float value = 0;
     switch (goal_kind) {
     case GOAL_TOTAL:

@@ -107,7 +107,7 @@ void add_goals(Game& game, int32_t list, const std::vector<ScenarioGoal>& goals)
 // The last firm bearing that restaurant name number, or null.
 Firm* find_firm_by_name(int32_t name_id) {
     for (int32_t i = firm_array.size(); i >= 1; --i)
-        if (Firm* firm = firm_array.get_firm(i); firm && firm->restaurant_name_id == name_id) return firm;
+        if (Firm* firm = firm_array.get_firm(i); firm && firm->name_id == name_id) return firm;
     return nullptr;
 }
 } // namespace
@@ -221,7 +221,7 @@ void Game::start_scenario() {
     for (const ScenarioEntry& entry : r->restaurants) {
         Firm* firm = find_firm_by_name(restaurant_name_res.find(entry.key.c_str()));
         const int32_t layout = firm_file_array.find_layout(entry.value.c_str());
-        if (firm && layout) firm->load_layout(layout);
+        if (firm && layout) firm->apply_layout(layout);
     }
     // 7: recipes with their ingredient amounts, then one research step
     for (const ScenarioEntry& entry : r->recipes) {
@@ -268,7 +268,7 @@ void Game::start_scenario() {
     }
     bot_menu_bar.set_game_speed(1);
     for (int32_t i = 1; i <= firm_array.size(); ++i)
-        if (Firm* firm = firm_array.get_firm(i); firm && !firm->is_ai_firm()) firm->fully_satisfied_count = 0;
+        if (Firm* firm = firm_array.get_firm(i); firm && !firm->is_ai_firm()) firm->goal_customer_count = 0;
     staff_res.set_generated_listing_minute(STAFF_LISTING_MINUTE);
 }
 

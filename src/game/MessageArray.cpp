@@ -51,7 +51,7 @@ void MessageArray::clear(int shrink) {
 }
 
 bool MessageArray::of_player_firm(const Message* m) {
-    const Firm* firm = occupier_array.get_firm(m->site);
+    const Firm* firm = firm_of(occupier_array.get(m->site));
     return firm && !firm->is_ai_firm();
 }
 

@@ -25,8 +25,8 @@ void MessageQueue::expire_messages() {
         expiring[size_t(t)] = kind != MessageRes::KIND_SKIP && flags[EXPIRE_BASE + kind];
     }
     firm_array.each_city_firm([&](Firm* firm) {
-        for (int32_t i = int32_t(firm->message_list.size()); i >= 1; --i) {
-            const Message* m = message_array[firm->message_list[size_t(i - 1)]];
+        for (int32_t i = firm->get_message_count(); i >= 1; --i) {
+            const Message* m = message_array[firm->get_message(i)];
             if (!m || m->state == Message::STATE_REMOVE ||
                 (m->type >= 1 && m->type <= message_res.rec_count && expiring[size_t(m->type)]))
                 firm->del_message(i);
@@ -53,14 +53,14 @@ void MessageQueue::check_message(int32_t type, Firm* firm) {
     // The opinion count is a firm's; a table giving type 5 no firm has nothing to check.
     if (type != OPINION_MESSAGE || !firm) return;
     if (message_res[type]->value1 <= firm->get_opinion_count())
-        message_res.add_firm_message(OPINION_MESSAGE, firm->site_id, firm->get_name());
+        message_res.add_firm_message(OPINION_MESSAGE, firm->recno, firm->get_name());
 }
 
 int16_t MessageQueue::find_duplicate(const Firm* firm, const char* text) {
     if (!firm || !text) return 0;
     const uint32_t hash = Message::hash_text(text);
-    for (size_t i = firm->message_list.size(); i >= 1; --i) {
-        const Message* m = message_array[firm->message_list[i - 1]];
+    for (int32_t i = firm->get_message_count(); i >= 1; --i) {
+        const Message* m = message_array[firm->get_message(i)];
         if (m && m->text && m->text_hash == hash && !std::strcmp(m->text, text)) return m->number;
     }
     return 0;

@@ -68,7 +68,7 @@ bool MessageRes::is_duplicate(const MessageInfo* info, const Firm* firm, const c
 }
 
 int16_t MessageRes::post_firm_message(int32_t type, int32_t site, const char* text) {
-    Firm* firm = occupier_array.get_firm(site);
+    Firm* firm = firm_of(occupier_array.get(site));
     if (!firm || is_duplicate((*this)[type], firm, text)) return 0;
     return firm->add_message(type, text);
 }

@@ -95,7 +95,7 @@ void set_first_paragraph(TutorialBox& box, const char* from) {
 }
 
 void frame_firm(Firm* firm) {
-    city_view.select_occupier(firm->site_id, firm->floor_count);
+    city_view.select_occupier(firm->recno, firm->get_floor_count());
     mouse_cursor.set_cursor(SELECT_CURSOR);
     city_view.stop_camera_follow();
     city_view.focus_on_occupier(firm, 0, 0);
@@ -259,8 +259,8 @@ void Tutorial::clear() {
 void Tutorial::select_firm_by_name(const char* name) {
     const int32_t record = restaurant_name_res.find(name);
     if (!record) return;
-    for (Firm* firm : firm_array.firms)
-        if (firm && firm->restaurant_name_id == record) {
+    for (int32_t i = 1; i <= firm_array.size(); ++i)
+        if (Firm* firm = firm_array.get_firm(i); firm && firm->name_id == record) {
             frame_firm(firm);
             return;
         }
@@ -271,7 +271,8 @@ Unit* Tutorial::find_tutorial_chef() {
     if (!firm) return nullptr;
     const int32_t first = unit_name_res.find(TUTORIAL_CHEF_FIRST_NAME);
     const int32_t last = unit_name_res.find(TUTORIAL_CHEF_LAST_NAME);
-    for (Unit* unit : firm->units) {
+    for (int32_t n = 1; n <= firm->get_unit_count(); ++n) {
+        Unit* unit = firm->get_unit(n);
         const StaffInfo* staff = unit ? staff_res.get_staff(unit->staff_id) : nullptr;
         if (staff && staff->first_name_id == first && staff->last_name_id == last) return unit;
     }

@@ -172,17 +172,15 @@ Answer always_usable() {
 
 // The catalogue entry's item-type name (or, for the decoration sub-tab, the item's own name).
 bool item_matches(int32_t item, bool own_key, const char* key, const char* second_key) {
-    const std::string* name = nullptr;
-    if (own_key) {
-        if (item >= 1 && item <= int32_t(item_res.item_names.size()))
-            name = &item_res.item_names[size_t(item - 1)];
-    } else if (const ItemRes::KindInfo* kind = item_res.get_kind(item)) {
-        const int32_t type = kind->item_type;
-        if (type >= 1 && type <= int32_t(item_res.type_names.size()))
-            name = &item_res.type_names[size_t(type - 1)];
+    const char* name = nullptr;
+    if (const ItemInfo* info = item_res.find_record(item)) {
+        if (own_key)
+            name = info->name;
+        else if (info->item_type >= 1 && info->item_type <= item_res.type_count)
+            name = item_res.get_item_type(info->item_type)->code;
     }
     if (!name) return false;
-    return (key && !strcasecmp(name->c_str(), key)) || (second_key && !strcasecmp(name->c_str(), second_key));
+    return (key && !strcasecmp(name, key)) || (second_key && !strcasecmp(name, second_key));
 }
 
 } // namespace

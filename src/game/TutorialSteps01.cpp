@@ -33,7 +33,7 @@ bool double_click_on_other_restaurant() {
     const Firm* picked = city_view.under_mouse.firm;
     const Firm* selected = Kit::selected_firm();
     if (!picked || picked->state != 1) return false;
-    if (selected && picked->site_id == selected->site_id) return false;
+    if (selected && picked->recno == selected->recno) return false;
     return input_device.get_press_count(BUTTON_LEFT) >= 2;
 }
 

@@ -160,7 +160,7 @@ bool step_done(int32_t step) {
         break;
     }
     case 11:
-        done = firm && firm->open_flag == 1;
+        done = firm && firm->open_for_business == 1;
         break;
     case 12:
         if (Kit::next_pressed()) {

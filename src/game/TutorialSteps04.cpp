@@ -34,7 +34,7 @@ int32_t kitchen_sets(const Floor& floor) {
     int32_t count = 0;
     for (const ItemRef& ref : floor.items) {
         const Item* item = item_array.get(ref.recno);
-        const ItemRes::KindInfo* kind = item ? item_res.get_kind(item->item_kind) : nullptr;
+        const ItemInfo* kind = item ? item_res.find_record(item->item_kind) : nullptr;
         if (kind && kind->item_class == 1) ++count;
     }
     return count / 3;
@@ -128,7 +128,7 @@ bool step_done(int32_t step) {
         }
         break;
     case 4:
-        if (place->floor_number == firm->floor_count) {
+        if (place->floor_number == firm->get_floor_count()) {
             interior_panel.close();
             done = true;
         }
@@ -149,7 +149,7 @@ bool step_done(int32_t step) {
     case 11: {
         const int32_t recipe = recipe_res.find_recipe(TUTORIAL_RECIPE);
         if (recipe && recipe_array.get_recipe_id(book.selected) == recipe &&
-            firm->floor_count == place->floor_number + 1) {
+            firm->get_floor_count() == place->floor_number + 1) {
             book.close();
             const int32_t room = place->floor ? place->floor->find_room_of_kind(KITCHEN_ROOM) : 0;
             city_view.select_room(room);

@@ -38,9 +38,7 @@ uint8_t& room_removed = tutorial_panel.scratch[0];
 uint8_t& ornaments_applied = tutorial_panel.scratch[1];
 
 const char* item_type_name(int32_t type) {
-    return type >= 1 && type <= int32_t(item_res.type_names.size())
-               ? item_res.type_names[size_t(type - 1)].c_str()
-               : "";
+    return type >= 1 && type <= item_res.type_count ? item_res.get_item_type(type)->code : "";
 }
 
 int32_t room_count(const Firm* firm) {

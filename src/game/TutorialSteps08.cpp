@@ -19,15 +19,12 @@ constexpr int32_t STEP3_ITEM_TYPE = 12, STEP34_TAB = 10, STEP34_SUB_TAB = 17;
 constexpr int32_t STEP4_ITEM_TYPES[5] = {12, 149, 151, 155, 180};
 
 const char* item_name(int32_t kind) {
-    return kind >= 1 && kind <= int32_t(item_res.item_names.size())
-               ? item_res.item_names[size_t(kind - 1)].c_str()
-               : "";
+    const ItemInfo* info = item_res.find_record(kind);
+    return info ? info->name : "";
 }
 
 const char* item_type_name(int32_t type) {
-    return type >= 1 && type <= int32_t(item_res.type_names.size())
-               ? item_res.type_names[size_t(type - 1)].c_str()
-               : "";
+    return type >= 1 && type <= item_res.type_count ? item_res.get_item_type(type)->code : "";
 }
 
 bool holds_type(const Firm* firm, int32_t item_type) {
@@ -40,7 +37,7 @@ bool step_bought(int32_t step) {
     if (!firm) return false;
     switch (step) {
     case 2: {
-        const ItemRes::KindInfo* kind = item_res.get_kind(STEP2_ITEM_KIND);
+        const ItemInfo* kind = item_res.find_record(STEP2_ITEM_KIND);
         return kind && firm->count_items(kind->item_class, kind->item_type) > 0;
     }
     case 3:

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+class Sector;
+
 class Floor {
 public:
     std::vector<ItemRef> items; // item n at n - 1
@@ -17,7 +19,12 @@ public:
     struct RoomRect {
         int32_t kind = 0;
         int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        Sector* light_set = nullptr; // the sector whose lights light the room, null none
     };
+    Sector* light_set = nullptr; // the sector whose lights light the floor, null none
+
+    // Its per-tick step: recorded until floors run their items.
+    void process() { call_log.add("Floor::process(%d)", recno); }
     std::vector<RoomRect> rooms;
     // The room whose interior strictly contains the cell, searched from the last; 0 none.
     int32_t get_room_at(int32_t x, int32_t y) const {
@@ -59,6 +66,6 @@ public:
                      look.model_kind, look.unique_model, look.head, look.body, staff_id, flag_1, flag_2);
         return 0;
     }
-    // Removes unit n of the floor's list.
-    void remove_unit(int32_t n) { call_log.add("Floor::remove_unit(%d, %d)", recno, n); }
+    // Removes unit n of the floor's list: it leaves its restaurant's list and the unit array.
+    void remove_unit(int32_t n);
 };

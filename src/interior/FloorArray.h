@@ -2,13 +2,15 @@
 // Every floor of the game, restaurant storeys and places alike, global `floor_array`, numbered
 // from 1. Only the lookup stands here, over floors a caller puts in; the array does not own
 // them.
+#include "core/CallLog.h"
 #include <cstdint>
 #include <vector>
 
 class Floor;
 
-class FloorArray {
+class FloorArray : public StandIn {
 public:
+    FloorArray() : StandIn("FloorArray") {}
     std::vector<Floor*> floors; // floor n at n - 1; null for an empty slot
 
     int32_t size() const { return int32_t(floors.size()); }

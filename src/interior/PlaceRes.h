@@ -5,13 +5,19 @@
 
 #include <cstdint>
 
-class PlaceRes {
+class PlaceRes : public StandIn {
 public:
+    PlaceRes() : StandIn("PlaceRes") {}
     void process() { call_log.add("PlaceRes::process()"); }
     // The place kind of that name, 0 when none.
     int32_t find(const char* kind) const {
         call_log.add("PlaceRes::find(%s)", kind);
         return 0;
+    }
+    // Whether a building of that place kind stands on city cells.
+    bool occupies_cells(int32_t kind) const {
+        call_log.add("PlaceRes::occupies_cells(%d)", kind);
+        return false;
     }
 };
 

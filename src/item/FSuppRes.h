@@ -2,13 +2,15 @@
 // The furniture suppliers, global `furni_supplier_res`, numbered from 1. Only the names and the
 // find by name stand here, over records a caller may add; the list stays empty until the table
 // is built.
+#include "core/CallLog.h"
 #include <cstdint>
 #include <string>
 #include <strings.h>
 #include <vector>
 
-class FSuppRes {
+class FSuppRes : public StandIn {
 public:
+    FSuppRes() : StandIn("FSuppRes") {}
     struct Info {
         std::string name;
     };

@@ -8,8 +8,9 @@
 
 class Firm;
 
-class FUpgrRes {
+class FUpgrRes : public StandIn {
 public:
+    FUpgrRes() : StandIn("FUpgrRes") {}
     // What the scenario scripts' upgrades read of an upgrade item record.
     struct Info {
         int16_t class_1 = 0, class_2 = 0; // the building class digits it fits

@@ -1,12 +1,14 @@
 #pragma once
 // The placed items, global `item_array`. Only the lookup by record number stands here.
+#include "core/CallLog.h"
 #include "item/Item.h"
 
 #include <cstdint>
 #include <vector>
 
-class ItemArray {
+class ItemArray : public StandIn {
 public:
+    ItemArray() : StandIn("ItemArray") {}
     std::vector<Item*> items; // item n at n - 1
 
     // Item n, or null when there is none.

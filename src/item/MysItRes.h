@@ -13,8 +13,9 @@ struct MysItInfo {
     float price = 0;
 };
 
-class MysItRes {
+class MysItRes : public StandIn {
 public:
+    MysItRes() : StandIn("MysItRes") {}
     std::vector<MysItInfo> records;
 
     // The record of that name, 0 when none.

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-class MysteriousItemArray {
+class MysteriousItemArray : public StandIn {
 public:
+    MysteriousItemArray() : StandIn("MysteriousItemArray") {}
     // Adds the mysterious item of the `mysterious_item_res` code; nothing when no record has it.
     void add_by_code(const char* code, int32_t flag) {
         call_log.add("MysteriousItemArray::add_by_code(%s, %d)", code, flag);

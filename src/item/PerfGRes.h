@@ -2,6 +2,7 @@
 // The performance-group types, global `perform_group_res`, numbered from 1. Only the names and
 // the find by name stand here, over records a caller may add; the list stays empty until the
 // table is built.
+#include "core/CallLog.h"
 #include <cstdint>
 #include <string>
 #include <strings.h>
@@ -11,8 +12,9 @@ struct PerfGroupInfo {
     std::string name;
 };
 
-class PerfGRes {
+class PerfGRes : public StandIn {
 public:
+    PerfGRes() : StandIn("PerfGRes") {}
     using Info = PerfGroupInfo;
     std::vector<Info> records; // record n at n - 1
 

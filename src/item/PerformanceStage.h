@@ -3,8 +3,9 @@
 // draw stand here.
 #include "core/CallLog.h"
 
-class PerformanceStage {
+class PerformanceStage : public StandIn {
 public:
+    PerformanceStage() : StandIn("PerformanceStage") {}
     void process() { call_log.add("PerformanceStage::process()"); }
     void render() { call_log.add("PerformanceStage::render()"); }
 };

@@ -15,6 +15,7 @@ class Plane;
 
 struct AnimRecord {
     char name[51];
+    uint8_t flag;      // set by the owner, not read here; not part of the files
     int32_t attribute; // 1 is tested by game code
     float start;
     float end;
@@ -134,6 +135,18 @@ public:
     int32_t key_memory() const;
     // Removes sub-set n (1-based); the later ones move down. 0 when there is no such sub-set.
     int32_t remove_subset(int32_t n);
+    // The attribute word or the flag byte of animation n (1-based) or of the named one (this
+    // set only); 0 when there is no such animation. The _all forms set every animation.
+    int32_t set_attribute(int32_t n, int32_t value);
+    int32_t set_attribute(const char* anim, int32_t value);
+    void set_all_attributes(int32_t value);
+    int32_t set_flag(int32_t n, uint8_t value);
+    int32_t set_flag(const char* anim, uint8_t value);
+    void set_all_flags(uint8_t value);
+    static void fill_key(AnimKey& key, float time, const Quaternion& rotation, const D3DVECTOR& translation);
+    // Two members of the interface with no work to do: one answers 1, one does nothing.
+    int32_t spare_check() const { return 1; }
+    void spare_hook() {}
 
     // Samples one animation into the bone nodes and material colours of `mesh`.
     void compute_pose(Plane* mesh, int32_t animation, int16_t subset, float time, int32_t loop,

@@ -421,3 +421,50 @@ int32_t AnimDef::remove_subset(int32_t n) {
     delete gone;
     return 1;
 }
+
+namespace {
+// Sets one field of animation n (1-based), or of every animation when all is set; 0 when
+// there is no animation n.
+template <typename T>
+int32_t set_record_field(AnimRecord* records, int32_t count, int32_t n, bool all, T AnimRecord::*field,
+                         T value) {
+    if (all) {
+        for (int32_t i = 0; i < count; ++i)
+            records[i].*field = value;
+        return 1;
+    }
+    if (n < 1 || n > count) return 0;
+    records[n - 1].*field = value;
+    return 1;
+}
+} // namespace
+
+int32_t AnimDef::set_attribute(int32_t n, int32_t value) {
+    return set_record_field(animations, animation_count, n, false, &AnimRecord::attribute, value);
+}
+
+int32_t AnimDef::set_attribute(const char* anim, int32_t value) {
+    return set_attribute(find_by_name(anim), value);
+}
+
+void AnimDef::set_all_attributes(int32_t value) {
+    set_record_field(animations, animation_count, 0, true, &AnimRecord::attribute, value);
+}
+
+int32_t AnimDef::set_flag(int32_t n, uint8_t value) {
+    return set_record_field(animations, animation_count, n, false, &AnimRecord::flag, value);
+}
+
+int32_t AnimDef::set_flag(const char* anim, uint8_t value) {
+    return set_flag(find_by_name(anim), value);
+}
+
+void AnimDef::set_all_flags(uint8_t value) {
+    set_record_field(animations, animation_count, 0, true, &AnimRecord::flag, value);
+}
+
+void AnimDef::fill_key(AnimKey& key, float time, const Quaternion& rotation, const D3DVECTOR& translation) {
+    key.time = time;
+    key.rotation = rotation;
+    key.translation = translation;
+}

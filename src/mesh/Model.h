@@ -87,6 +87,17 @@ public:
     void take_skin_bounds();
     void calc_sprite_bounds();
 
+    // Eight members of the interface with no work to do: three answer 1, three do nothing
+    // and two answer 0.
+    int32_t spare_check_a() const { return 1; }
+    int32_t spare_check_b() const { return 1; }
+    int32_t spare_check_c() const { return 1; }
+    void spare_hook_a() {}
+    void spare_hook_b() {}
+    void spare_hook_c() {}
+    int32_t spare_query_a() const { return 0; }
+    int32_t spare_query_b() const { return 0; }
+
 private:
     void set_name(const char* path, int32_t* first_level);
     void load_static_model(const char* path, const char* base, const char* ext, int32_t first_level,

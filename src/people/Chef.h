@@ -24,4 +24,12 @@ public:
     }
 
     uint8_t attached = 0; // attached to the main-character chef
+
+    uint8_t is_apprentice = 0;
+    // Exempt from morale and kept by its restaurant: a story chef.
+    bool is_special_chef() const { return main_character != 0; }
+    // The master stops training that unit.
+    void remove_apprentice(int32_t unit_recno) {
+        call_log.add("UnitChef::remove_apprentice(%d, %d)", recno, unit_recno);
+    }
 };

@@ -8,9 +8,9 @@
 
 namespace {
 SDL_Window* main_window = nullptr;
-std::deque<int> scripted_answers;
+std::deque<int>& scripted_answers = message_box_log.scripted_answers;
 int shown_count = 0;
-std::string last_text;
+std::string& last_text = message_box_log.last_text;
 
 struct ButtonSet {
     int count;

@@ -6,6 +6,7 @@
 //   OK only -> OK; OK/Cancel, Yes/No/Cancel, Retry/Cancel -> Cancel; Yes/No -> No;
 //   Abort/Retry/Ignore -> Abort; unless the caller names the answer its question takes.
 // A question therefore never loops on "retry" when nobody is there to answer.
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -76,3 +77,11 @@ void platform_message_box_script(const std::vector<int>& answers);
 int platform_message_box_shown_count();
 const std::string& platform_message_box_last_text();
 void platform_message_box_reset_log();
+
+// The answers scripted by tests and the last text shown, global `message_box_log`. It is
+// defined with the other globals, early, so that a box shown at exit still finds it.
+struct MessageBoxLog {
+    std::deque<int> scripted_answers;
+    std::string last_text;
+};
+extern MessageBoxLog message_box_log;

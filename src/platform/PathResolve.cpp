@@ -1,5 +1,7 @@
 #include "platform/PathResolve.h"
 
+#include "platform/PathListingCache.h"
+
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -12,15 +14,8 @@
 namespace {
 constexpr size_t CACHE_LIMIT = 48;
 
-struct DirListing {
-    struct timespec mtime {};
-    struct timespec ctime {};
-    ino_t inode = 0;
-    std::vector<std::string> names; // sorted, so the pick among case twins is stable
-};
-
-std::mutex cache_lock;
-std::unordered_map<std::string, DirListing> listings;
+std::mutex& cache_lock = path_listing_cache.lock;
+std::unordered_map<std::string, DirListing>& listings = path_listing_cache.listings;
 
 bool exists(const std::string& path) {
     struct stat st;

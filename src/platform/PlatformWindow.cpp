@@ -9,8 +9,8 @@
 #include <vector>
 
 namespace {
-std::vector<PlatformWindow*> windows; // oldest first; the first one receives the session's close request
-std::deque<WindowMessage> queue;
+std::vector<PlatformWindow*>& windows = window_registry.windows;
+std::deque<WindowMessage>& queue = window_registry.queue;
 bool quit_posted = false;
 
 PlatformWindow* window_of_id(uint32_t id) {

@@ -12,6 +12,8 @@
 // controller, touch and gesture events (SDL_KEYDOWN up to SDL_CLIPBOARDUPDATE) stay in
 // SDL's queue for the input devices, which read them on their own.
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 struct SDL_Window;
 class PlatformWindow;
@@ -65,6 +67,14 @@ struct WindowMessage {
 };
 
 using WindowProc = intptr_t (*)(PlatformWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+
+// The open windows (oldest first; the first one receives the session's close request) and the
+// queue of their messages, global `window_registry`, defined beside the system object.
+struct WindowRegistry {
+    std::vector<PlatformWindow*> windows;
+    std::deque<WindowMessage> queue;
+};
+extern WindowRegistry window_registry;
 
 class PlatformWindow {
 public:

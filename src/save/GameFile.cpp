@@ -10,20 +10,21 @@
 namespace {
 const char SAVE_MAGIC[8] = {'M', 'V', '2', 'S', 'A', 'V', 'E', 0};
 
-std::string last_error;
+// The last failure's text; a plain buffer, so that it needs no construction.
+constinit char last_error[256] = {};
 
 std::string full_path(const char* file_name) {
     return resolve_game_path((std::string(save_folder) + file_name).c_str());
 }
 
 int32_t fail(const std::string& text) {
-    last_error = text;
+    std::snprintf(last_error, sizeof last_error, "%s", text.c_str());
     return 0;
 }
 } // namespace
 
 const char* GameFile::error_text() {
-    return last_error.c_str();
+    return last_error;
 }
 
 int32_t GameFile::save(const char* description_text) {

@@ -6,10 +6,24 @@
 #include "shell/ProgramEntry.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 
 GameFileArray::GameFileArray() = default;
 GameFileArray::~GameFileArray() = default;
+
+void GameFileArray::init() {
+    // A folder that cannot be made leaves the list empty: saving reports its own failure.
+    std::error_code error;
+    if (save_folder[0])
+        std::filesystem::create_directories(std::filesystem::path(save_folder) / "SAVE", error);
+    scan(".\\", 1);
+}
+
+void GameFileArray::deinit() {
+    entries.clear();
+}
 
 GameFile* GameFileArray::find(const char* file_name) const {
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {

@@ -12,6 +12,11 @@ public:
     GameFileArray();
     ~GameFileArray();
 
+    // With the resources: the saved-game folder's "SAVE\" is made when missing and listed.
+    void init();
+    // Every entry goes.
+    void deinit();
+
     // The entry of that file name, letter case ignored, searched from the last entry; null
     // when there is none.
     GameFile* find(const char* file_name) const;

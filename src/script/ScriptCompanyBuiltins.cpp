@@ -192,10 +192,10 @@ void add_firm(ScriptCallArgs& a) {
     a.get_vector(2, position);
     const float radians = radians_of_degrees(a.get_int(3));
     const int32_t building_kind = building_res.find(a.get_text(4));
-    const int32_t building_setting = int16_t(a.get_int(5));
-    const int32_t firm_setting = int16_t(a.get_int(6));
+    const int32_t storey_count = int16_t(a.get_int(5));
+    const int32_t first_storey = int16_t(a.get_int(6));
     const int32_t cuisine_class = recipe_res.find_class(a.get_text(8));
-    const int32_t price = price_level(a.get_text(9));
+    const int32_t market_group = price_level(a.get_text(9));
     const int32_t firm_kind = firm_res.find_code(a.get_text(10));
     const int32_t restaurant_name = restaurant_name_res.find(a.get_text(11));
     const int32_t road = road_name_res.find(a.get_text(12));
@@ -204,11 +204,14 @@ void add_firm(ScriptCallArgs& a) {
     int32_t view_rating = a.get_int(15);
     if (a.failed) return;
     if (view_rating == 0) view_rating = 50;
-    const int32_t occupier =
-        occupier_array.add_firm(city, position, radians, building_kind, building_setting, firm_setting, group,
-                                cuisine_class, price, firm_kind, "", franchise, layout, view_rating);
+    const int32_t occupier = occupier_array.add_firm(
+        city, position[0], position[1], position[2], radians, building_kind, storey_count, first_storey,
+        group, cuisine_class, market_group, firm_kind, "", franchise, layout, view_rating);
     a.set_int(int16_t(occupier));
-    if (occupier) occupier_array.name_firm(occupier, restaurant_name, road);
+    if (Firm* firm = firm_of(occupier_array.get(occupier))) {
+        firm->set_name_from_list(restaurant_name);
+        firm->road_name_id = int16_t(road);
+    }
 }
 
 void upgrade_firm(ScriptCallArgs& a) {
@@ -221,7 +224,7 @@ void upgrade_firm(ScriptCallArgs& a) {
         const FUpgrRes::Info& r = records[size_t(n - 1)];
         if (r.class_1 != firm->building_class[0] || r.class_2 != firm->building_class[1] ||
             r.firm_kind != firm->firm_kind || r.required_level == 0 ||
-            (firm->firm_setting == 1 && r.type == 2))
+            (firm->first_storey == 1 && r.type == 2))
             continue;
         bool dropped = false, requirement_met = false;
         for (size_t i = firm->upgrades.size(); i-- > 0;) {
@@ -306,9 +309,11 @@ void add_place(ScriptCallArgs& a) {
     const int32_t place_kind = place_res.find(a.get_text(4));
     const int32_t name_id = place_name_res.find(a.get_text(5));
     if (!city || a.failed) return;
-    const int32_t occupier = occupier_array.add_place_building(city, position, radians, place_kind);
+    const int32_t occupier =
+        occupier_array.add_place_building(city, position[0], position[1], position[2], radians, place_kind);
     a.set_int(int16_t(occupier));
-    PlaceBuilding* building = occupier_array.get_place_building(occupier);
+    Occupier* site = occupier_array.get(occupier);
+    PlaceBuilding* building = site ? site->as_place_building() : nullptr;
     if (!building) return;
     if (!building->get_place()) building->create_place(PLACE_SIZE, PLACE_SIZE);
     if (Place* place = building->get_place()) place->name_id = int16_t(name_id);

@@ -90,7 +90,7 @@ void learn_staff_recipes(const StaffInfo& info) {
 }
 
 int32_t firm_site(const Firm* firm) {
-    return firm ? firm->site_id : 0;
+    return firm ? firm->recno : 0;
 }
 
 // The celebrity reasons and the message each posts; compared exactly.
@@ -459,7 +459,7 @@ int32_t random_player_firm(int32_t city_number) {
         bool in_city = false;
         for (int32_t f = city->get_firm_count(); firm && f >= 1 && !in_city; --f)
             in_city = city->get_firm(f) == firm;
-        if (firm && firm->group_id == 1 && in_city) return n;
+        if (firm && firm->group_recno == 1 && in_city) return firm->recno;
         n = n % count + 1;
     } while (n != start);
     return 0;

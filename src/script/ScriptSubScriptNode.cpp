@@ -12,11 +12,8 @@
 #include <vector>
 
 namespace {
-// The files being compiled, outermost first, so that a script reaching itself again is
-// refused instead of recursing without end.
-std::vector<std::string> open_chain;
-// The refusal met inside the chain; every compile along the chain fails with it.
-std::string chain_error;
+std::vector<std::string>& open_chain = script_open_chain.files;
+std::string& chain_error = script_open_chain.error;
 
 struct ChainEntry {
     explicit ChainEntry(const char* name) { open_chain.emplace_back(name); }

@@ -42,9 +42,8 @@
 #include <string>
 #include <vector>
 
-SysEn::SysEn() {
-    shared_buffer = static_cast<uint8_t*>(mem_alloc(SHARED_BUFFER_SIZE));
-}
+// Construction takes nothing from `mem`: the program reaches its entry holding no block.
+SysEn::SysEn() = default;
 
 SysEn::~SysEn() {
     mem_del(shared_buffer);
@@ -52,6 +51,7 @@ SysEn::~SysEn() {
 }
 
 int32_t SysEn::init(void* inst) {
+    if (!shared_buffer) shared_buffer = static_cast<uint8_t*>(mem_alloc(SHARED_BUFFER_SIZE));
     immediate_present = 1;
     before_init();
     if (!AppWindow::init(inst)) return 0;

@@ -15,7 +15,8 @@ public:
     uint8_t immediate_present = 0;
     // Movies play only with this switch on; nothing in the game turns it on.
     uint8_t movie_switch = 0;
-    // Lent to the resource archives for reads that need no buffer of their own.
+    // Lent to the resource archives for reads that need no buffer of their own; taken by the
+    // first start-up, given back at exit.
     uint8_t* shared_buffer = nullptr;
 
     SysEn();

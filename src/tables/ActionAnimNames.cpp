@@ -158,7 +158,7 @@ template <size_t N> const char* pick(const char* const (&table)[N], int32_t acti
 
 // A door of the two sliding kinds stands in its own closed pose.
 const char* item_name(int32_t action, int32_t kind, const Item* item) {
-    const ItemRes::KindInfo* info = item_res.get_kind(kind);
+    const ItemInfo* info = item_res.find_record(kind);
     if (info && info->item_class == 6 && (info->item_type == 59 || info->item_type == 60) && action == 0)
         action = 5;
     if (action == 41) return item && item->anim_name[0] ? item->anim_name : IDLE;

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-class PlaceNameRes {
+class PlaceNameRes : public StandIn {
 public:
+    PlaceNameRes() : StandIn("PlaceNameRes") {}
     std::vector<std::string> names;
 
     // Number of the exact name, 0 when none.

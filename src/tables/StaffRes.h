@@ -27,12 +27,15 @@ struct StaffInfo {
     char sex = 0; // 'M' or 'F'
     char full_name[32] = {};
     std::array<StaffRecipeSkill, RECIPE_COUNT> recipes{};
-    int16_t skill = 0;      // 0 to 100
-    int16_t instinct = 0;   // 0 to 100
+    int16_t skill = 0;    // 0 to 100
+    int16_t instinct = 0; // 0 to 100
 };
 
-class StaffRes {
+class StaffRes : public StandIn {
 public:
+    StaffRes() : StandIn("StaffRes") {}
+    // At the end of a game: the generated records go and no row stays hired.
+    void reset() { call_log.add("StaffRes::reset()"); }
     std::vector<StaffInfo> records;
 
     // Staff id of the first record with both name ids, 0 when none.

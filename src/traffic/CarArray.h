@@ -6,9 +6,13 @@
 
 class Car;
 
-class CarArray : public IdTable<Car> {
+class CarArray : public IdTable<Car>, public StandIn {
 public:
+    CarArray() : StandIn("CarArray") {}
     void process() { call_log.add("CarArray::process()"); }
+    // Reads the traffic tuning at a game start; empties the array at its end.
+    void load_tuning() { call_log.add("CarArray::load_tuning()"); }
+    void clear() { call_log.add("CarArray::clear()"); }
 };
 
 extern CarArray car_array;

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+class NodePathGraph;
 class RoadPiece;
 
 class RoadArray {
 public:
     int32_t city_id = 0;
     int32_t piece_count = 0;
+    NodePathGraph* path_graph = nullptr; // the city's, owned by its first map node
 
     RoadArray() { call_log.add("RoadArray::RoadArray()"); }
     void set_city_id(int32_t id) {

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-class RoadNameRes {
+class RoadNameRes : public StandIn {
 public:
+    RoadNameRes() : StandIn("RoadNameRes") {}
     std::vector<std::string> names; // name n at n - 1
 
     // Number of the exact name, 0 when none.

@@ -33,6 +33,11 @@ public:
     RoadRes& operator=(const RoadRes&) = delete;
     ~RoadRes() { free(); }
 
+    // The lists are filled by the road models' builders; loading starts them empty and
+    // releasing frees them.
+    void init() { free(); }
+    void deinit() { free(); }
+
     // Each appends a null-terminated list of tile paths, in order, to its list.
     void add_paths(RoadTilePath* const* list) { append(paths, count, capacity, list); }
     void add_paths2(RoadTilePath* const* list) { append(paths2, count2, capacity2, list); }

@@ -23,6 +23,13 @@ class StreetLightRes : public TableRes<StreetLightKind, int32_t> {
 public:
     static constexpr int32_t ROW_WIDTH = 110;
 
+    StreetLightRes() = default;
+    ~StreetLightRes() { deinit(); }
+    // Reads the kinds from the table SLIGHT with their lamp models, once.
+    void init();
+    // Frees the lamp models and the kinds; harmless when nothing is loaded.
+    void deinit();
+
     // Kind n (1-based), null outside the table.
     const StreetLightKind* get(int32_t n) const {
         return n >= 1 && n <= rec_count ? &rec_array[n - 1] : nullptr;

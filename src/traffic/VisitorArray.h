@@ -12,8 +12,9 @@ class City;
 struct Visitor;
 
 // Visitor records are looked up by id through the table.
-class VisitorArray : public IdTable<Visitor> {
+class VisitorArray : public IdTable<Visitor>, public StandIn {
 public:
+    VisitorArray() : StandIn("VisitorArray") {}
     void next_month() { call_log.add("VisitorArray::next_month()"); }
     // A visitor of the city whose home and current emitter is `emitter`, listed by the emitter
     // and the city; its number, 0 when none was made.

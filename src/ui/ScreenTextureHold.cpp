@@ -23,7 +23,9 @@ Texture* ScreenTextureHold::take(int slot, const char* name) {
 
 void ScreenTextureHold::release(int slot) {
     if (slot < 0 || slot >= SLOTS || !textures[slot]) return;
-    texture_manager.release(textures[slot]);
+    // Once the engine has shut down, the texture cache has let every texture go with the
+    // device: a screen released after that (at exit) only forgets what it held.
+    if (sys3d.device) texture_manager.release(textures[slot]);
     textures[slot] = nullptr;
 }
 

@@ -2,6 +2,7 @@
 // A unit of the game world. Only its record number, its kind, the staff record it is hired as,
 // its gender and the test for chefs stand here.
 #include "core/CallLog.h"
+#include "scene/WorldObject.h"
 #include "unit/InventoryEntry.h"
 #include "unit/UnitOrder.h"
 
@@ -14,7 +15,16 @@ class Chef;
 class Firm;
 class Place;
 
-class Unit {
+extern std::vector<int32_t> unit_female_kinds;
+
+// A unit's accessory as a world object of its own: the owner of the accessory's actor.
+class UnitAccessory : public WorldObject {
+public:
+    int32_t unit_id = 0;
+    int32_t actor_id = 0;
+};
+
+class Unit : public WorldObject {
 public:
     static constexpr uint8_t TYPE_CUSTOMER = 1;
     static constexpr uint8_t TYPE_CHEF = 2;
@@ -25,8 +35,9 @@ public:
     uint8_t gender = 1;    // 1 male, 2 female
     int16_t firm_site = 0; // the site of the firm on whose floor it stands, 0 when none
 
-    // The model kinds that are women; every other kind is a man.
-    inline static std::vector<int32_t> female_kinds;
+    // The model kinds that are women; every other kind is a man (the list is a global of its
+    // own, `unit_female_kinds`, defined with the others).
+    inline static std::vector<int32_t>& female_kinds = unit_female_kinds;
 
     // 1 male, 2 female.
     static int32_t get_gender(const Unit* unit) { return unit ? unit->gender : 1; }
@@ -49,6 +60,24 @@ public:
     Firm* firm = nullptr;
     Actor* main_actor = nullptr;
     Actor* second_actor = nullptr;
+    // Its actors in the views' actor array (0 none): the body and the accessory.
+    int32_t actor_recno = 0;
+    int32_t actor_aux = 0;
+    UnitAccessory accessory;
+    // Items held: left hand in slots 1-4, right hand in 5-8 (item numbers, 0 empty).
+    static constexpr int32_t HAND_SLOTS = 8;
+    int32_t hand_items[HAND_SLOTS] = {};
+    // Moves a hand's items to its first slots, in order; how many it holds.
+    int32_t count_left_hand_items() { return compact_hand(0); }
+    int32_t count_right_hand_items() { return compact_hand(4); }
+    int32_t compact_hand(int32_t first) {
+        int32_t n = 0;
+        for (int32_t i = first; i < first + 4; ++i)
+            if (hand_items[i]) hand_items[first + n++] = hand_items[i];
+        for (int32_t i = first + n; i < first + 4; ++i)
+            hand_items[i] = 0;
+        return n;
+    }
     int32_t cust_anim_value = 0; // the custom animation's current value in `cust_anim_res`
     int32_t visitor_link = 0;    // a customer's random-customer record, 0 none
 
@@ -72,9 +101,22 @@ public:
     // Removes every inventory entry, from the last to the first.
     void del_all_inventory() { call_log.add("Unit::del_all_inventory(%d)", recno); }
 
+    // What a restaurant's tick asks: the per-frame step (recorded), the flag asking for another
+    // walking step in the same frame, the visitor it came in as (0 none) with the road piece its
+    // walker came from, and whether it stood in the entrance approach.
+    uint8_t action_frame_flag = 0;
+    int32_t visitor_id = 0;
+    int32_t road_piece_id = 0;
+    uint8_t at_entrance = 0;
+    void process() { call_log.add("Unit::process(%d)", recno); }
+    bool is_at_entrance() const { return at_entrance != 0; }
+    // This frame's walking distance; set by the frame until units walk.
+    inline static float base_walk_distance = 0;
+    static float get_base_walk_distance() { return base_walk_distance; }
+
     // What the place scripts do with a unit.
     static constexpr int32_t ARROW_ITEM_TYPE = 87;
-    enum : uint8_t { FLAG_DELETE = 0x01 }; // marked for deletion
+    enum : uint8_t { FLAG_DELETE = 0x01 }; // marked for deletion (a customer: leaving)
     uint8_t flags = 0;
     float position[3] = {};     // world position; a cell is 16 units wide
     int32_t held_item_type = 0; // of the item in the right hand, 0 none

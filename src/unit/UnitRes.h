@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-class UnitRes {
+class UnitRes : public StandIn {
 public:
+    UnitRes() : StandIn("UnitRes") {}
     // The record number of the unit with the code; 0 when there is none.
     int32_t find_code(const char* code) const {
         call_log.add("UnitRes::find_code(%s)", code);

@@ -15,17 +15,6 @@
 #include "traffic/StreetLight.h"
 #include "view/ObjectType.h"
 
-void base_view_init() {
-    if (!base_view_actors) base_view_actors = new ActorArray;
-}
-
-void base_view_deinit() {
-    if (!base_view_actors) return;
-    base_view_actors->clear();
-    delete base_view_actors;
-    base_view_actors = nullptr;
-}
-
 Actor* BaseView::add_actor(ActorDef* def, int32_t code, WorldObject* owner) {
     if (!base_view_actors) base_view_init();
     Actor* actor = base_view_actors->get_actor(base_view_actors->add(def));
@@ -237,6 +226,18 @@ Plane* BaseView::pick_actor(int32_t sx, int32_t sy, float point[3], uint32_t lay
     point[2] = p.z;
     if (hit_actor) *hit_actor = best_actor;
     return best;
+}
+
+void base_view_init() {
+    base_view_deinit();
+    base_view_actors = new ActorArray;
+}
+
+void base_view_deinit() {
+    if (!base_view_actors) return;
+    base_view_actors->clear();
+    delete base_view_actors;
+    base_view_actors = nullptr;
 }
 
 Actor* BaseView::get_actor(int32_t slot) {

@@ -94,8 +94,9 @@ public:
     void show_busy_popup() { call_log.add("BaseView::show_busy_popup(%s)", view_name); }
 };
 
-// Made when the resources are loaded; null before.
+// Made when the resources are loaded; null before and after.
 extern ActorArray* base_view_actors;
-
+// The shared actor array's life: made by the load order, every actor deleted with it by the
+// release order.
 void base_view_init();
 void base_view_deinit();

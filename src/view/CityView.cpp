@@ -3,6 +3,7 @@
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "interior/OccupierArray.h"
 #include "script/DialogSystem.h"
 #include "scene/View3D.h"
 #include "screens/front/MainMenu.h"
@@ -17,8 +18,63 @@
 #include "game/GameEventSys.h"
 #include "game/Help.h"
 #include "game/MessageQueue.h"
+#include "render/VgaBuf.h"
+#include "scene/Scene.h"
+#include "scene/ViewCamera.h"
+#include "shell/DisplayMode.h"
+#include "tables/TuningValue.h"
 
-void CityView::refresh(int32_t) {}
+void CityView::refresh(int32_t kinds) {
+    call_log.add("CityView::refresh(%d)", kinds);
+}
+
+void CityView::init() {
+    deinit();
+    mouse_camera_enabled = 1;
+    wall_display_mode = 2;
+    view3d = new View3D;
+    view3d->init();
+    view3d->set_batching(false);
+    own_scene = new Scene;
+    own_scene->init();
+    view3d->set_scene(own_scene);
+    view = view3d; // the base's picks and actors look through it
+
+    default_camera = new ViewCamera{};
+    default_camera->projection = 0;
+    default_camera->target = {tuning_real("DEF_CAM", "def_x"), tuning_real("DEF_CAM", "def_y"),
+                              tuning_real("DEF_CAM", "def_z")};
+    default_camera->heading = tuning_real("DEF_CAM", "def_hDir");
+    default_camera->tilt = tuning_real("DEF_CAM", "def_vDir");
+    default_camera->roll = 0;
+    default_camera->distance = tuning_real("DEF_CAM", "cam_dist");
+    default_camera->fov_factor = tuning_real("DEF_CAM", "perspfld");
+    default_camera->ortho_scale = 1.0f;
+    if (!clip_read) {
+        near_clip = tuning_real("CITYV_3D", "nearclip");
+        far_clip = tuning_real("CITYV_3D", "far_clip");
+        editor_near_clip = tuning_real("CITYV_3D", "eearclip");
+        editor_far_clip = tuning_real("CITYV_3D", "ear_clip");
+        clip_read = 1;
+    }
+    view3d->set_camera(default_camera);
+    view3d->set_viewport(&vga_buf, &vga_buf_back, cur_display_mode.view_x1, cur_display_mode.view_y1,
+                         cur_display_mode.view_x2, cur_display_mode.view_y2);
+    view3d->set_ranges(near_clip, far_clip, far_clip);
+    mode = 0;
+}
+
+void CityView::deinit() {
+    deactivate(0, 1);
+    delete default_camera;
+    default_camera = nullptr;
+    if (view3d) view3d->deinit();
+    delete view3d;
+    view3d = nullptr;
+    view = nullptr;
+    delete own_scene; // its destructor releases what it holds
+    own_scene = nullptr;
+}
 
 namespace {
 constexpr uint32_t CLEAR_COLOUR = 0xFF000000;
@@ -55,6 +111,7 @@ void CityView::process() {
 void CityView::process_world() {
     call_log.add("CityView::process_world()");
     message_queue.process();
+    firm_array.process();
 }
 
 // The city (over the clear colour while there is none), then the screens in the three layer
@@ -92,14 +149,23 @@ void CityView::pre_render() {
 
 void CityView::activate() {
     call_log.add("CityView::activate()");
+    // Until cities give scenes the view shows its own, empty one, still cleared and fogged.
+    if (view3d) {
+        view3d->set_scene(own_scene);
+        view3d->set_fog_method(2);
+        view3d->set_fog_range(7000.0f, 14000.0f);
+        view3d->set_fog_enabled(1);
+    }
     message_queue.enable();
     game_event_sys.enable();
+    active = 1;
 }
 
 void CityView::deactivate(int32_t flag_1, int32_t flag_2) {
     call_log.add("CityView::deactivate(%d, %d)", flag_1, flag_2);
     message_queue.disable();
     game_event_sys.clear();
+    active = 0;
 }
 
 void CityView::close_panels(int32_t flag_1, int32_t flag_2, int32_t flag_3) {
@@ -137,15 +203,10 @@ void CityView::frame_restaurant(const char* name) {
 }
 
 void CityView::focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2) {
-    call_log.add("CityView::focus_on_occupier(%d, %d, %d)", firm ? int(firm->restaurant_name_id) : 0, flag_1,
-                 flag_2);
+    call_log.add("CityView::focus_on_occupier(%d, %d, %d)", firm ? int(firm->name_id) : 0, flag_1, flag_2);
 }
 
 void CityView::select_occupier(int32_t site, int32_t floor) {
     call_log.add("CityView::select_occupier(%d, %d)", site, floor);
-    for (Firm* firm : firm_array.firms)
-        if (firm && firm->site_id == site) {
-            selected_firm = firm;
-            return;
-        }
+    if (Firm* firm = firm_of(occupier_array.get(site))) selected_firm = firm;
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 
 class View3D;
+class Scene;
+struct ViewCamera;
 class Firm;
 class PlaceBuilding;
 class City;
@@ -22,7 +24,11 @@ class CityView : public BaseView {
 public:
     CityView() : BaseView("CityView") {}
 
-    View3D* view3d = nullptr;
+    View3D* view3d = nullptr;             // owned, from init to deinit
+    Scene* own_scene = nullptr;           // owned: what the view shows while no city gives a scene
+    ViewCamera* default_camera = nullptr; // from the DEF_CAM tuning
+    uint8_t mouse_camera_enabled = 0;
+    uint8_t active = 0;
     City* shown_city = nullptr;
     uint8_t entered = 0;
     uint8_t draws_deferred = 0; // the 3D view is drawn after the interface
@@ -55,7 +61,23 @@ public:
     // What `restore_state_from_place` answers: non-zero when it set the game speed itself.
     int32_t restore_result = 0;
 
+    // With the resources: the 3D view, its default camera, viewport and ranges; and its release.
+    void init();
+    void deinit();
+    // The near plane and the far distances of the play and the editor modes, read once.
+    static inline float near_clip = 0, far_clip = 0, editor_near_clip = 0, editor_far_clip = 0;
+    static inline uint8_t clip_read = 0;
+
     Firm* get_selected_firm() const { return selected_firm; }
+    int16_t last_added_firm = 0; // occupier recno of the restaurant added last
+    // Where the camera stands, in world units.
+    float camera_position[3] = {};
+    void get_camera_position(float out[3]) const {
+        for (int i = 0; i < 3; ++i)
+            out[i] = camera_position[i];
+    }
+    // Empties the cache of the lights shown.
+    void clear_light_cache() { call_log.add("CityView::clear_light_cache()"); }
     // The city shown, or null.
     City* get_city() const { return shown_city; }
     void refresh(int32_t kinds);
@@ -120,6 +142,8 @@ public:
     // Selects the site of an occupier on one of its floors: the firm there becomes the selected one.
     void select_occupier(int32_t site, int32_t floor);
     void stop_camera_follow() { call_log.add("CityView::stop_camera_follow()"); }
+    // The 3D actor of a decor object placed in a city.
+    void create_decor_actor(int32_t decor_id) { call_log.add("CityView::create_decor_actor(%d)", decor_id); }
 };
 
 extern CityView city_view;

@@ -5,19 +5,20 @@
 #include "screens/front/OpMenu.h"
 #include "script/DialogSystem.h"
 #include "view/BaseView.h"
-#include "game/Help.h"
 
 #include <cstdint>
 #include <vector>
 
 class Place;
+class Scene;
 class View3D;
 
 class PlaceView : public BaseView {
 public:
     PlaceView() : BaseView("PlaceView") {}
 
-    View3D* view3d = nullptr;
+    View3D* view3d = nullptr;   // owned, from init to deinit
+    Scene* own_scene = nullptr; // owned: what the view shows while no place gives a scene
     Place* shown_place = nullptr;
     uint8_t intro_scene = 0;
     uint8_t ending_scene = 0;
@@ -29,17 +30,15 @@ public:
     bool is_intro_scene() const { return intro_scene != 0; }
     bool is_ending_scene() const { return ending_scene != 0; }
     bool is_epilogue_scene() const { return epilogue_scene != 0; }
-    // The conversation box takes the input its own panels leave.
-    void process() {
-        if (dialog_system.get_dialog_count() >= 1) dialog_system.detect();
-    }
+    // With the resources: the 3D view with its default camera, the city view's viewport and
+    // its ranges; and its release.
+    void init();
+    void deinit();
+    // The frame's input: the screens over the view, the conversation box, then Escape.
+    void process();
     void process_world() { call_log.add("PlaceView::process_world()"); }
-    void render() {
-        call_log.add("PlaceView::render()");
-        dialog_system.disp(7);
-        for (int32_t layer : {1, 2, 4})
-            help.disp(layer);
-    }
+    // The frame: the 3D view (over its clear colour while no place is shown), then the screens.
+    void render();
     void render_deferred() {}
     void exit_to_city() {}
     // Inside a place the option menu's rows sit lower and saving is forbidden.

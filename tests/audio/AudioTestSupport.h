@@ -3,6 +3,7 @@
 // that was played stays playing until the test renders samples, and the test listens by
 // rendering the mix itself. The game folder is a scratch folder holding a data set "STD"
 // with a table SOUND and a wave archive, both made from sources the test gives.
+#include "support/TestPaths.h"
 #include "../../tools/mvdata/Build.h"
 #include "audio/AlBuffer.h"
 #include "audio/AlListener.h"

@@ -1,5 +1,6 @@
 // The music player on the loopback device: the test renders the mix and listens to it, while
 // the music thread keeps the output's queue filled.
+#include "support/TestPaths.h"
 #include "AudioTestSupport.h"
 #include "MusicTestSupport.h"
 #include "audio/MusicSegment.h"

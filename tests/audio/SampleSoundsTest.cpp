@@ -1,5 +1,6 @@
 // The sample data's sounds: every record of the table SOUND finds the waves its pattern names,
 // for every variant and set, and the records the sound manager asks for by name are there.
+#include "support/TestPaths.h"
 #include "AudioTestSupport.h"
 
 using SampleSounds = AudioTest;

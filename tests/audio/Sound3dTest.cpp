@@ -1,5 +1,6 @@
 // The OpenAL layer: start-up and its question, the values it sets, the pools, queue reference
 // counts with the play/stop trick, mute and the listener that follows a camera.
+#include "support/TestPaths.h"
 #include "AudioTestSupport.h"
 #include "platform/MessageBox.h"
 #include "scene/ViewCamera.h"

@@ -1,6 +1,8 @@
 // The sound manager on the loopback device: the channel search, one-shot effects, sounds of
 // animated actors, the two ambience loops, voice clips, music cues, volumes, and what the
 // player hears in the rendered mix.
+#include "support/TestPaths.h"
+#include "item/ItemFill.h"
 #include "AudioTestSupport.h"
 #include "MusicTestSupport.h"
 #include "city/City.h"
@@ -68,7 +70,7 @@ protected:
         city_view = CityView();
         place_view = PlaceView();
         item_array.items.clear();
-        item_res.model_files.clear();
+        item_fill::clear();
         Unit::female_kinds.clear();
         AudioTest::TearDown();
     }
@@ -179,12 +181,12 @@ TEST_F(SoundManTest, AnAnimatedItemPartSoundsByItsModelName) {
     Item oven;
     oven.item_kind = 2;
     item_array.items = {nullptr, &oven};
-    item_res.model_files = {"TABLE.MDL", "OVEN.X.MDL", "SINK.MDL"};
+    item_fill::items({{"TABLE"}, {"OVEN.X"}, {"SINK"}});
     AnimatedActor a(2, "", 0, 0);
     a.actor.has_anim_set = 0;
     a.actor.owner_recno = 2;
     EXPECT_EQ(sound_man.choose_unit_sound(&a.actor), 0); // "OVEN.X": no such sound
-    item_res.model_files[1] = "oven.mdl";
+    std::snprintf(item_res.get_item(2)->name, sizeof item_res.get_item(2)->name, "oven");
     EXPECT_EQ(sound_man.choose_unit_sound(&a.actor), sound_res.find("OVEN")->number);
     sys.game_speed = 4;
     EXPECT_EQ(sound_man.choose_unit_sound(&a.actor), 0);

@@ -1,5 +1,6 @@
 // The movie player on the builder's generated movie and on small files its writer makes,
 // with a hidden window's device for the picture and the loopback device for the sound.
+#include "support/TestPaths.h"
 #include "../../tools/mvdata/Movie.h"
 #include "AudioTestSupport.h"
 #include "audio/Video.h"

@@ -1,4 +1,5 @@
 // The city table, the list of city files, the city array and the city boxes.
+#include "support/TestPaths.h"
 #include "CityFixture.h"
 
 #include "../tables/TableFixture.h"
@@ -7,6 +8,7 @@
 #include "city/CityBoxArray.h"
 #include "city/CityFileArray.h"
 #include "city/CityRes.h"
+#include "interior/EmptySpace.h"
 #include "interior/OccupierArray.h"
 #include "tables/CountryRes.h"
 #include "tables/GamePlaySection.h"
@@ -148,7 +150,12 @@ TEST_F(CityFiles, FilesAreListedInReverseWithTheirHeaderSizes) {
 }
 
 TEST_F(CityFiles, CitiesAreMadeFromFilesRecordsOrBlank) {
-    write_map("PORT01.MAP", {1, 33, 8, 6});
+    // A version 1 file: every corner at height 2, no roads.
+    std::vector<int16_t> port_words = {1, 1, 8, 6};
+    for (int i = 0; i < 9 * 7; ++i)
+        port_words.insert(port_words.end(), {0, 0x4000});
+    port_words.push_back(0);
+    write_map("PORT01.MAP", port_words);
     write_map("HILL.MAP", {1, 33, 5, 4});
     city_file_array.init();
     city_kit::set_records({"HILL", "PORT"});
@@ -160,7 +167,8 @@ TEST_F(CityFiles, CitiesAreMadeFromFilesRecordsOrBlank) {
     const City* p = city_array.get_city(port);
     EXPECT_EQ((std::vector<int>{p->city_id, p->city_res_id, p->width, p->height}),
               (std::vector<int>{1, 2, 8, 6}));
-    EXPECT_TRUE(call_log.contains("CityFile::read(CITY\\PORT01.MAP, -1)"));
+    EXPECT_EQ(p->get_corner(8, 6)->height, 2.0f);
+    EXPECT_EQ(p->get_corner(0, 0)->height, 2.0f);
     EXPECT_TRUE(call_log.contains("RoadArray::set_city_id(1)"));
     EXPECT_EQ(call_log.find("City::load_map(0)"), -1); // no map folder: the flat fallback
 
@@ -169,7 +177,6 @@ TEST_F(CityFiles, CitiesAreMadeFromFilesRecordsOrBlank) {
     const int32_t lost = city_array.create_city("LOST.MAP");
     EXPECT_EQ(city_array.get_city(lost)->width, 0);
     EXPECT_EQ(city_array.get_city(lost)->city_res_id, 0);
-    EXPECT_EQ(call_log.find("CityFile::read(LOST.MAP, -1)"), -1);
 
     // From a record: the file of its name, or nothing.
     const int32_t hill = city_array.create_city_by_res(1);
@@ -185,14 +192,17 @@ TEST_F(CityFiles, CitiesAreMadeFromFilesRecordsOrBlank) {
     EXPECT_EQ(city_array.find_by_res_name("port"), 0);
 
     // Deleting a city takes its occupiers with it, from the last to the first.
-    occupier_array.occupiers.resize(3);
-    occupier_array.occupiers[0].city_id = occupier_array.occupiers[2].city_id = int16_t(hill);
-    call_log.clear();
+    for (int i = 0; i < 3; ++i) {
+        EmptySpace* site = new EmptySpace;
+        site->occupier_type = OCCUPIER_EMPTY_SPACE;
+        site->city_recno = int16_t(i == 1 ? port : hill);
+        occupier_array.append(site);
+    }
     city_array.del_city(hill);
-    const int last = call_log.find("OccupierArray::del_occupier(3)");
-    EXPECT_GE(last, 0);
-    EXPECT_GT(call_log.find("OccupierArray::del_occupier(1)"), last);
-    EXPECT_EQ(call_log.find("OccupierArray::del_occupier(2)"), -1);
+    EXPECT_EQ(occupier_array.get(1), nullptr);
+    EXPECT_NE(occupier_array.get(2), nullptr);
+    EXPECT_EQ(occupier_array.get(3), nullptr);
+    occupier_array.free_all();
     EXPECT_EQ(city_array.get_city(hill), nullptr);
     EXPECT_EQ(city_array.find_by_res_name("HILL"), blank);
 

@@ -5,7 +5,9 @@
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/CityRes.h"
+#include "city/PlaceBuilding.h"
 #include "core/Mem.h"
+#include "firm/Firm.h"
 #include "interior/OccupierArray.h"
 
 #include <cstdio>
@@ -36,23 +38,20 @@ inline void place(const std::vector<City*>& cities) {
 }
 
 // A site of the occupier table in the city holding the firm (or place building); its id,
-// listed by the city.
+// listed by the city. The test keeps owning the occupier.
+inline int16_t add_site(City& city, Occupier* o, uint8_t type) {
+    o->occupier_type = type;
+    o->city_recno = city.city_id;
+    return int16_t(occupier_array.append(o));
+}
 inline int16_t add_firm(City& city, Firm* firm) {
-    Occupier o;
-    o.firm = firm;
-    o.city_id = city.city_id;
-    occupier_array.occupiers.push_back(o);
-    const int16_t id = int16_t(occupier_array.size());
+    const int16_t id = add_site(city, firm, OCCUPIER_FIRM);
     city.building_ids.add(&id);
     city.firm_ids.add(&id);
     return id;
 }
 inline int16_t add_place_building(City& city, PlaceBuilding* building) {
-    Occupier o;
-    o.place_building = building;
-    o.city_id = city.city_id;
-    occupier_array.occupiers.push_back(o);
-    const int16_t id = int16_t(occupier_array.size());
+    const int16_t id = add_site(city, building, OCCUPIER_PLACE_BUILDING);
     city.place_building_ids.add(&id);
     return id;
 }
@@ -61,6 +60,6 @@ inline int16_t add_place_building(City& city, PlaceBuilding* building) {
 inline void clear() {
     city_array.cities.clear(1);
     city_res.deinit();
-    occupier_array.occupiers.clear();
+    occupier_array.slots.clear(); // the tests own the occupiers
 }
 } // namespace city_kit

@@ -1,12 +1,17 @@
 // The city's market pools, its demand figures and its food statistics.
+#include "support/TestPaths.h"
 #include "CityFixture.h"
 
 #include "city/City.h"
 #include "firm/Firm.h"
 #include "firm/FirmFileArray.h"
+#include "firm/FirmArray.h"
+#include "interior/EmptySpace.h"
 #include "interior/OccupierArray.h"
 #include "tables/BuildingRes.h"
+#include "tables/GamePlayRes.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,16 +24,14 @@ protected:
             v.push_back(city.get_market_share(k));
         return v;
     }
-    // A firm of the city with that rating, attraction, segment and class-3 item count.
-    static Firm make_firm(int8_t rating, int8_t attraction, uint8_t cuisine, uint8_t level,
-                          int32_t items = 0) {
-        Firm f;
-        f.rating = rating;
-        f.restaurant_attraction = attraction;
+    // Gives a firm that rating, attraction, segment and class-3 item count.
+    static void rate(Firm& f, int8_t rating, int8_t attraction, uint8_t cuisine, uint8_t level,
+                     int32_t items = 0) {
+        f.firm_rating = uint8_t(rating);
+        f.attraction = uint8_t(attraction);
         f.cuisine_class = cuisine;
-        f.price_level = level;
+        f.market_group = level;
         if (items) f.held_items.push_back({3, 1, items});
-        return f;
     }
 };
 } // namespace
@@ -64,14 +67,17 @@ TEST_F(CityMarket, RatedFirmsRaiseEachPoolUpToItsLimit) {
     city.init(2, 2, 1);
     // Rated 70 with 5 items of class 3: (70 - 50) x 5 x 100 / 100 = 100 for each pool; rated 50
     // adds nothing. Pools 3 and 4 may grow by 20 % of 3333 = 666 at most, so each takes 100.
-    Firm good = make_firm(70, 0, 1, 1, 5), plain = make_firm(50, 0, 1, 1, 9);
+    Firm good, plain;
+    rate(good, 70, 0, 1, 1, 5);
+    rate(plain, 50, 0, 1, 1, 9);
     city_kit::add_firm(city, &good);
     city_kit::add_firm(city, &plain);
     city.init_market_shares();
     EXPECT_EQ(pools(), (std::vector<int32_t>{60000, 40100, 30100, 3433, 3433, 3434}));
 
     // A bonus above the limit adds only the limit: 20 % of each pool.
-    Firm star = make_firm(127, 0, 1, 1, 1000);
+    Firm star;
+    rate(star, 127, 0, 1, 1, 1000);
     city_kit::add_firm(city, &star);
     city.init_market_shares();
     EXPECT_EQ(pools(), (std::vector<int32_t>{60000, 48000, 36000, 3999, 3999, 4000}));
@@ -82,8 +88,11 @@ TEST_F(CityMarket, FirmDemandSharesTheSegmentLeftToRight) {
     city.init(2, 2, 1);
     // Two firms of one segment weigh 60 and 40 (attraction 100 counts the rating, 99 not);
     // a third firm of another segment does not count.
-    Firm a = make_firm(60, 100, 2, 1), b = make_firm(40, 120, 2, 1), other = make_firm(90, 100, 3, 1),
-         weak = make_firm(90, 99, 3, 1);
+    Firm a, b, other, weak;
+    rate(a, 60, 100, 2, 1);
+    rate(b, 40, 120, 2, 1);
+    rate(other, 90, 100, 3, 1);
+    rate(weak, 90, 99, 3, 1);
     const int16_t ia = city_kit::add_firm(city, &a), ib = city_kit::add_firm(city, &b);
     city_kit::add_firm(city, &other);
     city_kit::add_firm(city, &weak);
@@ -95,7 +104,8 @@ TEST_F(CityMarket, FirmDemandSharesTheSegmentLeftToRight) {
     EXPECT_EQ(city.get_segment_demand(0, 9), 200000 / 9 * (100 + 0 - 47) / 100);
 
     // No divisions by zero: a firm the city does not list, and a zero constant.
-    Firm elsewhere = make_firm(60, 100, 7, 7);
+    Firm elsewhere;
+    rate(elsewhere, 60, 100, 7, 7);
     City other_city;
     const int16_t away = city_kit::add_firm(other_city, &elsewhere);
     EXPECT_EQ(city.get_firm_demand(away), 0);
@@ -168,30 +178,51 @@ TEST_F(CityMarket, DefaultCompetitorsTakeEmptySitesFromTheLast) {
     building_res.rec_array = kinds;
     building_res.rec_count = 1;
     firm_file_array.files = {{"FIRM\\OTHER.FRM", 16, 12}, {"FIRM\\tycoon01.FRM", 16, 12}};
-    for (int16_t size : {2, 3, 2}) {
-        Occupier site;
-        site.loc_width = site.loc_height = size;
-        site.position[0] = 100.0f * size;
-        occupier_array.occupiers.push_back(site);
-        const int16_t id = int16_t(occupier_array.size());
-        city.empty_space_ids.add(&id);
+    // The restaurants set themselves up from the sample's tuning.
+    game_play_res.free();
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    Firm::load_tuning();
+    city_kit::place({&city});
+    for (int8_t size : {2, 3, 2}) {
+        EmptySpace* site = new EmptySpace;
+        site->space_width = site->space_height = size;
+        site->x = 100.0f * size;
+        city_kit::add_site(city, site, OCCUPIER_EMPTY_SPACE);
+        city.empty_space_ids.add(&site->recno);
     }
     call_log.start();
     city.add_default_competitors();
-    const auto& lines = call_log.lines();
-    ASSERT_EQ(lines.size(), 8u) << (lines.empty() ? "" : lines.back());
     // Site 3 then site 1 in pass 1, each with the only fitting layout (2); site 2 has no kind
-    // and no layout. Pass 2 fills up to four firms without layouts (the sites stay listed here,
-    // as the occupier table does not delete yet), and no franchise is made without both firms
-    // of a pair.
-    EXPECT_EQ(lines[0], "OccupierArray::del_occupier(3)");
-    EXPECT_EQ(lines[1].rfind("OccupierArray::add_firm(0, 200.0/0.0/0.0, 0.000, 1, 2, 2, 1, ", 0), 0u)
-        << lines[1];
-    EXPECT_NE(lines[1].find(", 0, Maple Table 1, 0, 2, 0)"), std::string::npos) << lines[1];
-    EXPECT_EQ(lines[2], "OccupierArray::del_occupier(1)");
-    EXPECT_NE(lines[3].find("Maple Table 2, 0, 2, 0)"), std::string::npos) << lines[3];
-    EXPECT_NE(lines[5].find("Bluegate Kitchen 1, 0, 0, 0)"), std::string::npos) << lines[5];
-    EXPECT_EQ(lines[6], "OccupierArray::del_occupier(2)");
+    // and no layout and is taken in pass 2. Each firm takes its site's freed number; no
+    // franchise is made without both firms of a pair.
+    EXPECT_EQ(city.empty_space_ids.count, 0);
+    ASSERT_EQ(city.get_firm_count(), 3);
+    const char* names[3] = {"Maple Table 1", "Maple Table 2", "Bluegate Kitchen 1"};
+    const int16_t sites[3] = {3, 1, 2};
+    const int16_t kinds_of[3] = {1, 1, 0};
+    for (int32_t i = 1; i <= 3; ++i) {
+        const Firm* firm = city.get_firm(i);
+        ASSERT_NE(firm, nullptr);
+        EXPECT_STREQ(firm->get_name(), names[i - 1]);
+        EXPECT_EQ(firm->recno, sites[i - 1]);
+        EXPECT_EQ(firm->building_kind, kinds_of[i - 1]);
+        EXPECT_EQ(firm->storey_count, 2);
+        EXPECT_EQ(firm->group_recno, 1);
+        EXPECT_GE(firm->cuisine_class, 1);
+        EXPECT_LE(firm->cuisine_class, 3);
+        EXPECT_LE(firm->market_group, 2);
+    }
+    EXPECT_FLOAT_EQ(city.get_firm(1)->spawn_x, 200.0f);
+    EXPECT_FLOAT_EQ(city.get_firm(3)->spawn_x, 300.0f);
+    EXPECT_GE(call_log.find("Firm::apply_layout(3, 2)"), 0);
+    EXPECT_GE(call_log.find("Firm::apply_layout(1, 2)"), 0);
+    EXPECT_GE(call_log.find("FranchiseArray::add(3, 1)"), 0);
+    EXPECT_GE(call_log.find("FranchiseArray::set_name(0, Varnholt Restaurant 1)"), 0);
+    EXPECT_EQ(call_log.find("FranchiseArray::set_name(0, Varnholt Restaurant 2)"), -1);
+    occupier_array.free_all();
+    firm_array.deinit();
+    firm_array.init();
+    city_kit::clear(); // the city is the fixture's
     building_res.rec_array = nullptr;
     building_res.rec_count = 0;
     firm_file_array.files.clear();

@@ -4,29 +4,37 @@
 
 #include "city/City.h"
 #include "city/CityBoxArray.h"
+#include "city/CityMap.h"
 #include "firm/Firm.h"
+#include "interior/EmptySpace.h"
 #include "interior/OccupierArray.h"
 #include "traffic/Car.h"
 #include "traffic/CarArray.h"
 #include "traffic/RoadArray.h"
 #include "traffic/WalkerEmitterArray.h"
 
+#include "../render/GameFolder.h"
+
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace {
 class CityModel : public CityTest {
 protected:
     City city;
 
+    std::vector<std::unique_ptr<EmptySpace>> sites;
+
     // A site of the occupier table covering columns x..x+w-1 and rows y..y+h-1.
-    static int32_t site(int16_t x, int16_t y, int16_t w, int16_t h) {
-        Occupier o;
-        o.loc_x1 = x;
-        o.loc_y1 = y;
-        o.loc_width = w;
-        o.loc_height = h;
-        occupier_array.occupiers.push_back(o);
-        return occupier_array.size();
+    int32_t site(int16_t x, int16_t y, int16_t w, int16_t h) {
+        sites.push_back(std::make_unique<EmptySpace>());
+        EmptySpace& o = *sites.back();
+        o.cell_x = x;
+        o.cell_y = y;
+        o.cell_width = w;
+        o.cell_height = h;
+        return occupier_array.append(&o);
     }
     void set_heights(std::initializer_list<std::pair<std::pair<int, int>, float>> heights) {
         for (const auto& [at, h] : heights)
@@ -129,14 +137,14 @@ TEST_F(CityModel, SitesReachingOffTheGridWriteOnlyTheirCellsInside) {
     city.unoccupy(edge);
     EXPECT_EQ(*city.get_cell(0, 2), 0);
 
-    road_occupier_array.occupiers.push_back(occupier_array.occupiers[size_t(edge - 1)]);
+    road_occupier_array.slots.push_back(occupier_array.get(edge));
     city.occupy_road(1);
     EXPECT_EQ(*city.get_road_cell(1, 2), 1);
     EXPECT_EQ(*city.get_cell(1, 2), 0);
     city.unoccupy_road(1);
     EXPECT_EQ(*city.get_road_cell(1, 2), 0);
     city.occupy(999); // no such occupier
-    road_occupier_array.occupiers.clear();
+    road_occupier_array.slots.clear();
 }
 
 TEST_F(CityModel, GroundHeightComesFromTheTriangleUnderThePoint) {
@@ -284,4 +292,38 @@ TEST_F(CityModel, TheLastBoxAddedThatHoldsThePointIsFound) {
     city_box_array.get(a)->marked = city_box_array.get(b)->marked = 1;
     listed->clear_city_box_marks();
     EXPECT_EQ(city_box_array.get(a)->marked + city_box_array.get(b)->marked, 0);
+}
+
+TEST_F(CityModel, MapIsLoadedOnceAndItsObjectsPlacedOnce) {
+    GameFolder game;
+    game.write_archive("MAP/T/T_T.res",
+                       {{"T.WOR", GameFolder::lines({"World v1 SizeX 1", "SizeY 1", "Nodes",
+                                                     "CreateNode Node 1 {", "Name = 11;", "T", "F", "X 2",
+                                                     "Y 2", "Z 0", "HD 0", "SX 4", "SY 4", "SZ 1", "}"})}});
+    game.write_archive("MAP/T/T_11.res", {{"11.STG", GameFolder::lines({"Stage v1 GridX 32", "GridY 32"})}});
+    city_kit::set_records({"PORT"});
+    std::strcpy(city_res.get(1)->map_name, "T");
+    city.init(4, 3, 1);
+    EXPECT_FALSE(city.is_map_loaded());
+    city.load_map(0);
+    ASSERT_TRUE(city.is_map_loaded());
+    CityMap* map = city.city_map;
+    city.load_map(0);
+    EXPECT_EQ(city.city_map, map);
+    EXPECT_STREQ(map->name, "T");
+
+    call_log.start();
+    city.init_map_objects(-1);
+    city.init_map_objects(-1);
+    for (const char* line : {"City::place_map_items()", "RoadIntersectArray::build()"}) {
+        const int first = call_log.find(line);
+        EXPECT_GE(first, 0) << line;
+        EXPECT_EQ(call_log.find(line, std::size_t(first + 1)), -1) << line;
+    }
+    ASSERT_NE(map->scene, nullptr);
+    EXPECT_EQ(city.road_array->path_graph, map->get_node(1)->path_graph);
+    EXPECT_NE(city.road_array->path_graph, nullptr);
+
+    city.delete_map();
+    EXPECT_EQ(city.city_map, nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The damaged files kept in tests/fixtures/damaged/: each once made a reader misbehave, and
 // each reader's tests feed it its file to show that it is now refused.
+#include "support/TestPaths.h"
 #include <cstdint>
 #include <fstream>
 #include <iterator>

@@ -1,3 +1,4 @@
+#include "support/TestPaths.h"
 #include "core/DateInfo.h"
 #include "tables/T_BASIC.h"
 

@@ -1,3 +1,4 @@
+#include "support/TestPaths.h"
 #include "core/DamagedFixture.h"
 #include "core/FileTestDir.h"
 #include "core/GameSet.h"

@@ -1,3 +1,4 @@
+#include "support/TestPaths.h"
 #include "core/CodePageText.h"
 #include "core/FileTestDir.h"
 #include "core/TxtRes.h"

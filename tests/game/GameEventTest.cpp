@@ -8,6 +8,7 @@
 #include "interior/OccupierArray.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "firm/FirmTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ protected:
     void SetUp() override {
         const int16_t city_of[3] = {2, 2, 1};
         for (int s = 1; s <= 3; ++s) {
-            firms[s - 1].site_id = int16_t(s);
-            occupier_array.occupiers.push_back({&firms[s - 1], city_of[s - 1]});
+            firms[s - 1].city_recno = city_of[s - 1];
+            enter_test_firm(firms[s - 1], s);
         }
         for (int16_t site : {2, 3, 2, 0}) {
             auto u = std::make_unique<Unit>();
@@ -40,7 +41,7 @@ protected:
         game_event_sys.clear();
         message_array.clear();
         unit_array.units.clear();
-        occupier_array.occupiers.clear();
+        forget_test_firms();
     }
     // "m<number>" or "u<number>" for each entry in list order.
     static std::vector<std::string> order() {

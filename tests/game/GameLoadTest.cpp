@@ -1,5 +1,6 @@
 // The game's load, release, live-data reset and end orders on the sample game folder, the
 // phase flags that make each run once, and a load stopped by a missing file.
+#include "support/TestPaths.h"
 #include "audio/MusicTestSupport.h"
 #include "audio/Sound3d.h"
 #include "audio/SoundRes.h"
@@ -7,9 +8,27 @@
 #include "core/ErrorReport.h"
 #include "core/FileTestDir.h"
 #include "core/GameSet.h"
+#include "city/CityRes.h"
+#include "food/IngreRes.h"
+#include "food/RecipeRes.h"
+#include "item/MHBRes.h"
+#include "item/ModelRes.h"
+#include "item/UnitNameRes.h"
+#include "traffic/RoadRes2.h"
 #include "food/FoodLift.h"
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
+#include "view/PlaceView.h"
+#include "view/CityView.h"
+#include "view/BaseView.h"
+#include "game/TutorialPanel.h"
+#include "screens/front/OpMenu.h"
+#include "screens/front/MainMenu.h"
+#include "shell/DisplayMode.h"
+#include "shell/DemoScreen.h"
+#include "scene/View3D.h"
+#include "game/TipsArray.h"
+#include "game/MessageArray.h"
 #include "interior/Place.h"
 #include "item/ItemScreen.h"
 #include "mesh/BoneNameRes.h"
@@ -23,6 +42,7 @@
 #include "tables/SupplierRes.h"
 #include "tables/TextureRes.h"
 #include "ui/BmpRes.h"
+#include "mesh/ModelDir.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +51,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -266,11 +288,277 @@ int count_of(const std::string& line) {
     return n;
 }
 
+// The recorded lines of each loading-screen step: those after its step line when the step's
+// text comes before its work (loading), else those before it (releases and resets).
+// Only the objects' own life-cycle calls count: the look-ups that a loading table makes into
+// another one are its own business.
+std::vector<Lines> lines_per_step(bool text_first) {
+    static const std::regex life_cycle(
+        "::(init|deinit|create|destroy|load_tuning|clear|reset|deactivate|close_panels|free_anim_defs|free_skins)\\(");
+    std::vector<Lines> out;
+    Lines current;
+    bool started = !text_first;
+    for (const std::string& l : call_log.lines()) {
+        if (l.rfind("step(", 0) == 0) {
+            if (text_first) {
+                if (started) out.push_back(current);
+                started = true;
+            } else {
+                out.push_back(current);
+            }
+            current.clear();
+        } else if (std::regex_search(l, life_cycle)) {
+            current.push_back(l);
+        }
+    }
+    if ((text_first && started) || (!text_first && !current.empty())) out.push_back(current);
+    return out;
+}
+
+Lines hidden_screen(const char* name) {
+    return {std::string(name) + "::create(-1, -1, 0, 0, 0, 1, 0)"};
+}
+Lines screen_at(const char* name, int32_t x, int32_t y, int32_t w, int32_t h) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%s::create(%d, %d, %d, %d, 0, 1, 0)", name, x, y, w, h);
+    return {line};
+}
+Lines full_screen(const char* name) {
+    return screen_at(name, 0, 0, cur_display_mode.width, cur_display_mode.height);
+}
+Lines call(const std::string& line) {
+    return {line};
+}
+
+// What each load step records of the objects that stand in for their owners; the steps of
+// real owners record nothing and are checked by their state.
+std::map<std::string, Lines> load_calls() {
+    const DisplayMode& d = cur_display_mode;
+    return {
+        {"street_light_res", call("StreetLightRes::init()")},
+        {"place_res", call("PlaceRes::init()")},
+        {"decor_info_array", call("DecorRes::init()")},
+        {"road_name_res", call("RoadNameRes::init()")},
+        {"place_name_res", call("PlaceNameRes::init()")},
+        {"map_item_res", call("MapItemRes::init()")},
+        {"unit_res", call("UnitRes::init()")},
+        {"staff_res", call("StaffRes::init()")},
+        {"car_res", call("CarRes::init()")},
+        {"land_tex_res", call("LandTexRes::init()")},
+        {"traffic_light_res", call("TrafficLightRes::init()")},
+        {"opinion_res", call("OpinRes::init()")},
+        {"furni_res", call("FurniRes::init()")},
+        {"furni_supplier_res", call("FSuppRes::init()")},
+        {"firm_upgrade_item_res", call("FUpgrRes::init()")},
+        {"cook_cont_name_res", call("CCNamRes::init()")},
+        {"cook_cont_comp_name_res", call("CCCoNRes::init()")},
+        {"perform_group_res", call("PerfGRes::init()")},
+        {"firm_file_array", call("FirmFileArray::init()")},
+        {"mysterious_item_res", call("MysItRes::init()")},
+        {"city_view", call("CityView::deactivate(0, 1)")}, // its init starts from a released view
+        {"food_menu_interface", call("FdMenuIn::init()")},
+        {"recipe_menu_interface", call("RecipeIn::init()")},
+        {"beverage_panel", hidden_screen("BeverIn")},
+        {"chef_assignment_panel", hidden_screen("ChefAss")},
+        {"supplier_panel", hidden_screen("SuppList")},
+        {"buy_ingredients_panel", hidden_screen("BIngreIn")},
+        {"upgrade_exterior_panel", hidden_screen("UgExtIn")},
+        {"message_panel", hidden_screen("MessagIn")},
+        {"item_detail_panel", hidden_screen("IDetaiIn")},
+        {"perf_detail_panel", hidden_screen("PDetaiIn")},
+        {"building_resturant_building_detail_panel", hidden_screen("BuilBdIn")},
+        {"building_resturant_rename_panel", hidden_screen("BuilRrIn")},
+        {"building_resturant_independent_panel", hidden_screen("BuilIpIn")},
+        {"building_resturant_franchise_panel", hidden_screen("BuilFcIn")},
+        {"top_menu_bar", call("TopBar::init()")},
+        {"bot_menu_bar", call("BotBar::init()")},
+        {"chef_panel", call("ChefIn::init()")},
+        {"customer_panel", call("CustomIn::init()")},
+        {"performance_panel", hidden_screen("PerfIn")},
+        {"restaurant_panel", call("RestPane::init()")},
+        {"adventure_panel", call("AdventIn::init()")},
+        {"mini_map", call("MiniMap::init()")},
+        {"end_of_month_report", call("EndMonth::create(-1, -1, 0, 0, 1, 1, 1)")}, // scaled and visible
+        {"recipe_research_report", hidden_screen("RecipRep")},
+        {"close_firm_panel", hidden_screen("CloseIn")},
+        {"tips_panel", hidden_screen("TipsIn")},
+        {"report_panel", hidden_screen("ReportIn")},
+        {"report_management_panel", hidden_screen("RepoMana")},
+        {"report_list_panel", hidden_screen("RepoList")},
+        {"report_report_panel", hidden_screen("RepoRepo")},
+        {"report_goal_panel", hidden_screen("RepoGoal")},
+        {"interior_panel", screen_at("InterIn", d.interior_x1, d.interior_y1, d.interior_w, d.interior_h)},
+        {"win_lose_screen", screen_at("WinLosIn", d.result_x1, d.result_y1, d.result_w, d.result_h)},
+        {"cook_cont_reg_panel", hidden_screen("CCRegIn")},
+        {"cook_cont_cs_panel", hidden_screen("CCcksIn")},
+        {"cook_cont_score_broad", hidden_screen("CCScore")},
+        {"cook_cont_win_lose_panel", hidden_screen("CCWinLos")},
+        {"cc_mini_game1_panel", hidden_screen("CCMGame1")},
+        {"cc_mini_game2_panel", hidden_screen("CCMGame2")},
+        {"cc_mini_game3_panel", hidden_screen("CCMGame3")},
+        {"cc_mini_game4_panel", hidden_screen("CCMGame4")},
+        {"cc_mini_game5_panel", hidden_screen("CCMGame5")},
+        {"tile_game_panel", hidden_screen("TileGameIn")},
+        {"tile_game_win_lose_panel", hidden_screen("TileWinLos")},
+        {"offer_favor_food_panel", full_screen("OfferFd")},
+        {"customer_dialog_panel", full_screen("Cust4Dlg")},
+        {"customer_dialog_select_chef_panel", full_screen("Cust4Sel")},
+        {"path_finder", call("PathFinder::init()")},
+        {"performance_stage", call("PerformanceStage::init()")},
+    };
+}
+
+// Every release in order, with what it records (nothing: a real owner, checked by its state).
+const std::vector<Lines> release_calls = {
+    call("PathFinder::deinit()"),
+    call("PerformanceStage::deinit()"),
+    {},
+    {},
+    {}, // three class settings
+    {},
+    {},
+    {},
+    {}, // main menu, campaign book, cinematics, pop-ups
+    call("FdMenuIn::deinit()"),
+    call("RecipeIn::deinit()"),
+    {},
+    {},
+    call("BeverIn::destroy()"),
+    call("ChefAss::destroy()"),
+    call("SuppList::destroy()"),
+    call("TopBar::deinit()"),
+    call("BotBar::deinit()"),
+    call("ChefIn::deinit()"),
+    call("CustomIn::deinit()"),
+    call("PerfIn::destroy()"),
+    call("RestPane::deinit()"),
+    call("AdventIn::deinit()"),
+    call("MiniMap::deinit()"),
+    call("EndMonth::destroy()"),
+    call("RecipRep::destroy()"),
+    {},
+    call("CloseIn::destroy()"),
+    call("TipsIn::destroy()"),
+    call("WinLosIn::destroy()"),
+    {},
+    {},
+    call("InterIn::destroy()"),
+    call("BIngreIn::destroy()"),
+    call("BuilIpIn::destroy()"),
+    call("BuilFcIn::destroy()"),
+    call("BuilRrIn::destroy()"),
+    call("BuilBdIn::destroy()"),
+    call("UgExtIn::destroy()"),
+    call("MessagIn::destroy()"),
+    {},
+    call("IDetaiIn::destroy()"),
+    call("PDetaiIn::destroy()"),
+    call("ReportIn::destroy()"),
+    call("RepoMana::destroy()"),
+    call("RepoList::destroy()"),
+    call("RepoRepo::destroy()"),
+    call("RepoGoal::destroy()"),
+    call("CCRegIn::destroy()"),
+    call("CCcksIn::destroy()"),
+    call("CCScore::destroy()"),
+    call("CCWinLos::destroy()"),
+    call("CCMGame1::destroy()"),
+    call("CCMGame2::destroy()"),
+    call("CCMGame3::destroy()"),
+    call("CCMGame4::destroy()"),
+    call("CCMGame5::destroy()"),
+    call("TileGameIn::destroy()"),
+    call("TileWinLos::destroy()"),
+    call("TileGame::deinit()"),
+    {},
+    call("OfferFd::destroy()"),
+    call("Cust4Sel::destroy()"),
+    call("Cust4Dlg::destroy()"),
+    {}, // dialog system
+    {},
+    call("CityView::deactivate(0, 1)"),
+    {}, // place view, city view, the shared actors
+    {"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()"},
+    {},
+    {}, // test scene, sound, video
+    {},
+    {},
+    call("UnitRes::deinit()"),
+    {},
+    call("ItemRes::deinit()"),
+    call("MysItRes::deinit()"),
+    call("MapItemRes::deinit()"),
+    {},
+    {},
+    {},
+    {},
+    {},
+    call("StaffRes::deinit()"),
+    {},
+    {},
+    call("CCNamRes::deinit()"),
+    call("CCCoNRes::deinit()"),
+    {},
+    {},
+    {},
+    {},
+    {},
+    call("DecorRes::deinit()"),
+    {},
+    call("PlaceRes::deinit()"),
+    {},
+    {},
+    call("CarRes::deinit()"),
+    {},
+    {},
+    {},
+    call("LandTexRes::deinit()"),
+    call("StreetLightRes::deinit()"),
+    call("TrafficLightRes::deinit()"),
+    {},
+    {},
+    {},
+    {},
+    call("OpinRes::deinit()"),
+    call("FurniRes::deinit()"),
+    {},
+    call("FSuppRes::deinit()"),
+    call("RoadNameRes::deinit()"),
+    {},
+    call("PlaceNameRes::deinit()"),
+    {},
+    {},
+    {},
+    {},
+    call("FUpgrRes::deinit()"),
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    call("PerfGRes::deinit()"),
+    {},
+    {},
+    {},
+    {},
+    call("FirmFileArray::deinit()"),
+    {},
+    {},
+};
+
 class GameLoad : public ::testing::Test {
 protected:
     fs::path here = fs::current_path();
     void SetUp() override {
         fs::current_path(MV_GAME_DIR);
+        // The models are found as the game finds them after start-up (items check theirs).
+        model_dir.init();
+        for (const char* folder : {"item", "unit", "anim", "model"})
+            model_dir.add_folder(folder, 1, nullptr);
+        model_dir.rescan(1);
         loading_progress.step_observer = record_step;
         game_set.init();
         game_set.open_set(game_set.find_set("STD"));
@@ -282,6 +570,7 @@ protected:
         cur_game.deinit_game();
         cur_game.unload_resources();
         cur_game.deinit();
+        main_menu.visible = 0; // its load shows it; later tests start with the front end closed
         game_set.deinit();
         fs::current_path(here);
     }
@@ -293,6 +582,7 @@ protected:
 TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     ASSERT_EQ(load_names.size(), 129u);
     ASSERT_EQ(bitmap_names.size(), 66u);
+    select_display_mode(current_display_mode);
     call_log.start();
     cur_game.load_resources();
     const Lines shown = lines_with("step(");
@@ -300,6 +590,33 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     for (const std::string& l : loading_texts(load_names))
         expected.push_back(l);
     EXPECT_EQ(shown, expected);
+    // Each step reached its object in its place: what stands in for an owner recorded its call.
+    const std::vector<Lines> calls = lines_per_step(true);
+    ASSERT_EQ(calls.size(), 66u + 129u);
+    const std::map<std::string, Lines> expected_calls = load_calls();
+    for (size_t i = 0; i < load_names.size(); ++i) {
+        SCOPED_TRACE(load_names[i]);
+        const auto it = expected_calls.find(load_names[i]);
+        EXPECT_EQ(calls[66 + i], it == expected_calls.end() ? Lines{} : it->second);
+    }
+    // Every interface bitmap set loaded, the credits' array as CREDITS0.
+    for (const BmpRes* set : {&recipe_menu_res, &top_bar_res, &cook_cont_minigame5_res, &demo_screen_res,
+                              &mysterious_item_preview_res, &credits_screen_res[0]}) {
+        EXPECT_TRUE(set->loaded);
+        EXPECT_GT(set->count, 0);
+    }
+    EXPECT_NE(credits_screen_res[0].find("panel"), nullptr);
+    // The views and what they share; the demo screen's own set; the saved-game list.
+    ASSERT_NE(base_view_actors, nullptr);
+    ASSERT_NE(city_view.view3d, nullptr);
+    ASSERT_NE(place_view.view3d, nullptr);
+    EXPECT_NE(city_view.view3d->scene, nullptr);
+    EXPECT_FLOAT_EQ(city_view.view3d->camera.distance, 1500.0f); // DEF_CAM cam_dist of the sample
+    EXPECT_FLOAT_EQ(city_view.view3d->near_plane, 10.0f);
+    EXPECT_FLOAT_EQ(place_view.view3d->far_perspective, 3000.0f);
+    EXPECT_TRUE(demo_screen.bitmaps.loaded);
+    EXPECT_TRUE(option_menu.created);
+    EXPECT_TRUE(tutorial_panel.created);
     // The loading screen started with the start-up kind and the set "PROGRESS".
     EXPECT_EQ(loading_progress.kind, LoadingProgress::KIND_START_UP);
     EXPECT_EQ(loading_progress.bitmaps, &progress_res);
@@ -320,6 +637,14 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(firm_res.info_loaded, 1);
     EXPECT_GT(floor_texture_res.rec_count, 0);
     EXPECT_EQ(food_menu_bg_res.count, 2);
+    // The owners that are real show their load by their state.
+    EXPECT_GT(ingred_res.get_count(), 0);
+    EXPECT_GT(recipe_res.get_count(), 0);
+    EXPECT_GT(city_res.rec_count, 0);
+    EXPECT_EQ(model_head_body_res.loaded, 1);
+    EXPECT_EQ(model_res.loaded, 1);
+    EXPECT_EQ(unit_name_res.loaded, 1);
+    EXPECT_EQ(road_res_2.loaded, 1);
 
     call_log.start();
     cur_game.load_resources();
@@ -443,7 +768,47 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     loading_progress.begin(LoadingProgress::KIND_NEW_SANDBOX);
     call_log.start();
     cur_game.init_game_data();
-    EXPECT_EQ(call_log.lines(), Lines(38, INIT_DATA));
+    EXPECT_EQ(lines_with("step("), Lines(38, INIT_DATA));
+    // Each reset in its place; the real owners by their state.
+    const std::vector<Lines> resets = {call("RandCust::init()"),
+                                       call("PopRank::init()"),
+                                       {},
+                                       {},
+                                       call("PerformGroupArray::init()"),
+                                       {},
+                                       call("IngredientArray::init()"),
+                                       call("RecipeArray::init()"),
+                                       call("RecipeResearch::init()"),
+                                       call("FoodMenuArray::init()"),
+                                       call("FoodOrderArray::init()"),
+                                       call("ItemArray::init()"),
+                                       call("UnitArray::init()"),
+                                       {},
+                                       call("InventoryArray::init()"),
+                                       call("VisitorArray::init()"),
+                                       call("WalkerArray::init()"),
+                                       call("CarArray::load_tuning()"),
+                                       call("FloorArray::init()"),
+                                       call("CurveArray::init()"),
+                                       {},
+                                       call("FranchiseArray::init()"),
+                                       {},
+                                       call("GroupArray::init()"),
+                                       {"OccupierArray::init()", "OccupierArray::init()"},
+                                       call("RoomArray::init()"),
+                                       call("LandTexArray::init()"),
+                                       call("DecorArray::init()"),
+                                       call("StreetLightArray::init()"),
+                                       call("TrafficLightArray::init()"),
+                                       call("OpinionArray::init()"),
+                                       call("WalkerEmitterArray::init()"),
+                                       call("FoodLiftArray::init()"),
+                                       call("UpgradeItemArray::init()"),
+                                       {},
+                                       {},
+                                       {},
+                                       call("MysteriousItemArray::init()")};
+    EXPECT_EQ(lines_per_step(false), resets);
     cur_game.free_tuning();
     EXPECT_EQ(cur_game.in_game, 1);
     EXPECT_FLOAT_EQ(economy_index.rate, 5.0f); // ECONOMY DEFLI of the sample
@@ -453,15 +818,61 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
 
     dialog_system.add_dialog(0, "One");
     dialog_system.add_dialog(0, "Two");
+    message_array.add(1, "kept until the end", 0);
+    tips_array.add_tip(1);
+    ASSERT_GT(message_array.count, 0);
     call_log.start();
     cur_game.deinit_game();
-    Lines expected = {"CityView::deactivate(1, 0)", "PlaceView::deactivate()"};
-    for (int i = 0; i < 38; ++i)
-        expected.push_back(RELOADING);
-    for (const char* l :
-         {"CityView::close_panels(1, 1, 1)", "PlaceView::close_panels()", "CityView::deactivate(1, 1)"})
-        expected.push_back(l);
-    EXPECT_EQ(call_log.lines(), expected);
+    EXPECT_EQ(lines_with("step("), Lines(38, RELOADING));
+    const std::vector<Lines> ends = {{"CityView::deactivate(1, 0)", "PlaceView::deactivate()"},
+                                     {},
+                                     {},
+                                     call("MysteriousItemArray::deinit()"),
+                                     {},
+                                     call("CarArray::clear()"),
+                                     call("TrafficLightArray::deinit()"),
+                                     {},
+                                     call("DecorArray::deinit()"),
+                                     {},
+                                     call("GroupArray::deinit()"),
+                                     {},
+                                     call("FranchiseArray::deinit()"),
+                                     call("UpgradeItemArray::deinit()"),
+                                     call("FoodLiftArray::deinit()"),
+                                     call("OpinionArray::deinit()"),
+                                     call("LandTexArray::deinit()"),
+                                     {},
+                                     call("CurveArray::deinit()"),
+                                     call("FloorArray::deinit()"),
+                                     call("RoomArray::deinit()"),
+                                     call("WalkerArray::deinit()"),
+                                     call("VisitorArray::deinit()"),
+                                     call("InventoryArray::deinit()"),
+                                     call("UnitArray::deinit()"),
+                                     call("ItemArray::deinit()"),
+                                     call("FoodOrderArray::deinit()"),
+                                     call("FoodMenuArray::deinit()"),
+                                     call("RecipeResearch::deinit()"),
+                                     call("RecipeArray::deinit()"),
+                                     call("IngredientArray::deinit()"),
+                                     {},
+                                     call("PerformGroupArray::deinit()"),
+                                     {},
+                                     {},
+                                     call("PopRank::deinit()"),
+                                     call("RandCust::deinit()"),
+                                     call("StaffRes::reset()"),
+                                     // after the last step: the panels, the views again, and every city goes
+                                     {"CityView::close_panels(1, 1, 1)", "PlaceView::close_panels()",
+                                      "CityView::deactivate(1, 1)"}};
+    const std::vector<Lines> calls = lines_per_step(false);
+    ASSERT_EQ(calls.size(), ends.size());
+    for (size_t i = 0; i < ends.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i], ends[i]);
+    }
+    EXPECT_EQ(message_array.count, 0);
+    EXPECT_EQ(tips_array.count, 0);
     EXPECT_EQ(loading_progress.fade_count, 1); // the picture darkens partway
     EXPECT_EQ(dialog_system.get_dialog_count(), 0);
     EXPECT_EQ(cur_game.in_game, 0);

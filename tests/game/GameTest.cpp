@@ -1,5 +1,6 @@
 // The game object's own operations: the busy bracket, the run's phases, the game script, the
 // actors whose animations stay loaded and the tile-game challenge slots.
+#include "support/TestPaths.h"
 #include "core/CallLog.h"
 #include "core/GameSet.h"
 #include "game/Game.h"

@@ -1,6 +1,10 @@
 // The game clock and calendar: the speed of the minutes, the day, month and year changes and
 // where they fan out, the calendar steps and the night skip.
+#include "support/TestPaths.h"
 #include "core/CallLog.h"
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "firm/FirmTestSupport.h"
 #include "core/DateInfo.h"
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
@@ -25,7 +29,15 @@ using Lines = std::vector<std::string>;
 class Clock : public ::testing::Test {
 protected:
     fs::path here = fs::current_path();
+    Firm firm; // the player's only restaurant, occupier 1, in city 1
+    City city;
     void SetUp() override {
+        cur_game.free_end_conds(); // no goals and no front screen: a month change wins
+        main_menu.visible = 0;
+        enter_test_firm(firm, 1);
+        id_list_add(city.firm_ids, 1);
+        City* listed = &city;
+        city_array.cities.add(&listed);
         fs::current_path(MV_GAME_DIR);
         cur_game.load_tuning();
         economy_index.init();
@@ -38,6 +50,8 @@ protected:
     }
     void TearDown() override {
         call_log.stop();
+        forget_test_firms();
+        city_array.cities.clear(1);
         cur_game.free_tuning();
         game_time = GameTime();
         cur_game.scenario_id = cur_game.tutorial_id = 0;
@@ -120,8 +134,9 @@ TEST_F(Clock, AnHourOrADayPassingTellsTheMessageQueue) {
     message_queue = MessageQueue();
     call_log.start();
     run_ms(1000);
-    // In the city view a tick without a new day also looks at the night.
-    EXPECT_EQ(call_log.lines(), (Lines{"FirmArray::get_player_restaurant_hours()"}));
+    // In the city view a tick without a new day also looks at the night: the restaurant is
+    // open, so the night stays.
+    EXPECT_TRUE(call_log.lines().empty());
     EXPECT_EQ(message_queue.flags[1], 1) << "a new hour";
     EXPECT_EQ(message_queue.flags[4], 0);
     sys.view_mode = VIEW_MODE_PLACE;
@@ -179,10 +194,10 @@ TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
     call_log.start();
     message_queue = MessageQueue();
     game_time.new_day();
-    const Lines expected = {"FirmArray::new_day(2)",      "FranchiseArray::new_day(2)",
+    const Lines expected = {"Firm::new_day(1, 2)",        "FranchiseArray::new_day(2)",
                             "GroupArray::new_day(2)",
                             "WinLosIn::open(1, 1)", // a scenario without goals is won
-                            "FirmArray::new_month()",     "FranchiseArray::new_month()",
+                            "Firm::new_month(1)",         "FranchiseArray::new_month()",
                             "GroupArray::new_month()",    "FoodMenuArray::next_month()",
                             "VisitorArray::next_month()", "EndMonth::prepare()",
                             "EndMonth::open()",           "WinLosIn::open(0, 2)"};
@@ -241,7 +256,7 @@ TEST_F(Clock, AYearChangeReachesTheFirmsChainsAndCompanies) {
     EXPECT_EQ(game_time.year_count_30, 1);
     EXPECT_EQ(game_time.year_count_10, 1);
     const int month = call_log.find("GroupArray::new_month()");
-    const int year = call_log.find("FirmArray::new_year()");
+    const int year = call_log.find("Firm::new_year(1)");
     EXPECT_GT(year, month);
     EXPECT_EQ(call_log.lines()[year + 1], "FranchiseArray::new_year()");
     EXPECT_EQ(call_log.lines()[year + 2], "GroupArray::new_year()");
@@ -282,14 +297,17 @@ TEST_F(Clock, TheNightIsSkippedOnlyWhenEveryPlayerRestaurantIsClosed) {
 }
 
 TEST_F(Clock, TheNightSkipRestsOverTheFrontScreensAndBeforeTheCalendar) {
-    call_log.start();
+    firm.opening_time = 540, firm.closing_time = 1320; // closed for the day at 22:00
+    firm.opening_state = GameTime::CLOSED_FOR_THE_DAY;
+    game_time.minutes = 1410;
     game_time.skip_night();
-    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_EQ(game_time.minutes, 1410.0f) << "no calendar yet";
     game_time.set_date(2002, 3, 5);
+    game_time.minutes = 1410;
     main_menu.visible = 1;
     game_time.skip_night();
-    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_EQ(game_time.minutes, 1410.0f) << "a front screen is shown";
     main_menu.visible = 0;
     game_time.skip_night();
-    EXPECT_EQ(call_log.lines(), Lines{"FirmArray::get_player_restaurant_hours()"});
+    EXPECT_NE(game_time.minutes, 1410.0f);
 }

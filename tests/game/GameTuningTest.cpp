@@ -1,9 +1,11 @@
-// The game's tuning load: the resource, then the unit constants, the firm constants and the
-// staff constants, in that order; freeing the resource keeps the constants.
+// The game's tuning load: the resource, then the unit constants, the firm tuning values and
+// the staff constants, in that order; freeing the resource keeps the constants.
+#include "support/TestPaths.h"
 #include "core/CallLog.h"
 #include "core/ErrorReport.h"
 #include "core/FileTestDir.h"
 #include "core/ResX.h"
+#include "firm/FirmTuning.h"
 #include "game/Game.h"
 #include "tables/GamePlayRes.h"
 #include "tables/StaffConstants.h"
@@ -46,20 +48,17 @@ void write_sample_without(const FileTestDir& tmp, const char* left_out) {
     tmp.write("RESOURCE/GAMEPLAY.RES", mvdata::archive_image(members, false, "test"));
 }
 
-// A fatal report shows the calls made so far, on one line ending in " |".
-void print_calls() {
-    std::string line = "calls:";
-    for (const std::string& l : call_log.lines())
-        line += " " + l;
-    std::fprintf(stderr, "%s |\n", line.c_str());
+// A fatal report shows which readers ran before it: a unit and a firm value.
+void print_read() {
+    std::fprintf(stderr, "read: unit %.1f firm %.0f |\n", double(unit_constants.min_quality_per_price),
+                 double(firm_tuning.default_close_minute));
 }
 } // namespace
 
 TEST_F(GameTuning, LoadsTheSampleAndKeepsTheConstantsWhenFreed) {
     fs::current_path(MV_GAME_DIR);
-    call_log.start();
     cur_game.load_tuning();
-    EXPECT_EQ(call_log.lines(), std::vector<std::string>{"Firm::load_tuning()"});
+    EXPECT_FLOAT_EQ(firm_tuning.default_close_minute, 22 * 60.0f);
     EXPECT_GT(game_play_res.section_count, 0);
     EXPECT_EQ(staff_constants.base_morale, 60);
     EXPECT_EQ(unit_constants.model_group_chance[0][0], 100);
@@ -79,14 +78,17 @@ TEST_F(GameTuning, TheFirmConstantsAreReadBetweenTheUnitAndStaffConstants) {
     auto load_from = [&](const char* left_out) {
         write_sample_without(tmp, left_out);
         fs::current_path(tmp.dir);
-        error_report.hook_start = print_calls;
-        call_log.start();
+        error_report.hook_start = print_read;
+        unit_constants.min_quality_per_price = 0;
+        firm_tuning.default_close_minute = 0;
         cur_game.load_tuning();
         std::exit(0);
     };
-    EXPECT_EXIT(load_from("STAFF"), ::testing::ExitedWithCode(254), "calls: Firm::load_tuning\\(\\) \\|");
+    EXPECT_EXIT(load_from("STAFF"), ::testing::ExitedWithCode(254), "read: unit 0.5 firm 1320 \\|");
     EXPECT_EXIT(load_from("STAFF"), ::testing::ExitedWithCode(254),
                 "TRESIGNC of section STAFFATT is missing");
-    EXPECT_EXIT(load_from("UNITS"), ::testing::ExitedWithCode(254), "calls: \\|");
+    EXPECT_EXIT(load_from("FIRMS"), ::testing::ExitedWithCode(254), "read: unit 0.5 firm 0 \\|");
+    EXPECT_EXIT(load_from("FIRMS"), ::testing::ExitedWithCode(254), "FOOD of section FIRMRATI is missing");
+    EXPECT_EXIT(load_from("UNITS"), ::testing::ExitedWithCode(254), "read: unit 0.0 firm 0 \\|");
     EXPECT_EXIT(load_from("UNITS"), ::testing::ExitedWithCode(254), "MINQ/P of section UNIT is missing");
 }

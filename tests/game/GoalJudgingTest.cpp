@@ -4,6 +4,7 @@
 #include "SampleSetTest.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
+#include "firm/FirmTestSupport.h"
 #include "firm/FirmArray.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
@@ -40,9 +41,9 @@ protected:
         restaurant_name_res.init();
         Game::difficulty_reduction = 0.9f;
         group_array.groups = {&company};
-        firm_array.firms = {&bistro};
+        enter_test_firm(bistro, 1);
         company.firms = {1};
-        bistro.restaurant_name_id = int16_t(restaurant_name_res.find("CORNERB"));
+        bistro.name_id = int16_t(restaurant_name_res.find("CORNERB"));
     }
     void TearDown() override {
         cur_game.free_end_conds();
@@ -52,7 +53,7 @@ protected:
         cur_game.bonus_score = 0;
         award_array.clear();
         group_array.groups.clear();
-        firm_array.firms.clear();
+        forget_test_firms();
         unit_array.units.clear();
         pop_rank.ranked_units.clear();
         staff_res.records.clear();
@@ -153,10 +154,10 @@ TEST_F(Goals, CookingCompetitionIsMetByAnAwardOfAnyLevelUpToTheTarget) {
 TEST_F(Goals, ARestaurantsGoalReadsThatRestaurantOrNothing) {
     bistro.satisfaction_history[EndCond::LAST_MONTH] = 4;
     company.satisfaction_history[EndCond::LAST_MONTH] = 2;
-    const EndCond own = goal("Average Satisfaction", 3, bistro.restaurant_name_id);
+    const EndCond own = goal("Average Satisfaction", 3, bistro.name_id);
     EXPECT_FLOAT_EQ(own.evaluate(EndCond::LAST_MONTH), 4);
     EXPECT_FLOAT_EQ(goal("Average Satisfaction", 3).evaluate(EndCond::LAST_MONTH), 2);
-    firm_array.firms.clear(); // the restaurant closed
+    forget_test_firms(); // the restaurant closed
     EXPECT_FLOAT_EQ(own.evaluate(EndCond::LAST_MONTH), 0);
 }
 

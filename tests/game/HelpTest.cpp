@@ -1,5 +1,6 @@
 // The hover-help texts: the entries of RESOURCE\HELP.RES as the loader reads them, the keyed
 // range, and files that are damaged, cut short or too long.
+#include "support/TestPaths.h"
 #include "core/FileTestDir.h"
 #include "core/Misc.h"
 #include "game/Help.h"

@@ -7,6 +7,9 @@
 #include "core/FileTestDir.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "firm/FirmTestSupport.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
 #include "game/GameEventSys.h"
 #include "game/GameTime.h"
 #include "game/MessageArray.h"
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +42,7 @@ class MessageWorld : public ::testing::Test {
 protected:
     std::vector<std::unique_ptr<Firm>> firms;
     std::vector<std::unique_ptr<City>> cities;
+    Group player, rival;
 
     void SetUp() override {
         for (int c = 1; c <= 2; ++c)
@@ -45,19 +50,19 @@ protected:
         const int city_of[4] = {1, 1, 1, 2};
         for (int s = 1; s <= 4; ++s) {
             auto f = std::make_unique<Firm>();
-            f->site_id = int16_t(s);
-            f->name = "Firm " + std::to_string(s);
-            f->ai_firm = s == 3;
-            firm_array.firms.push_back(f.get());
-            occupier_array.occupiers.push_back({f.get(), int16_t(city_of[s - 1])});
-            const int16_t site = int16_t(s);
-            cities[size_t(city_of[s - 1] - 1)]->firm_ids.add(&site);
+            std::snprintf(f->name, sizeof f->name, "Firm %d", s);
+            f->group_recno = s == 3 ? 2 : 1;
+            f->city_recno = int16_t(city_of[s - 1]);
+            enter_test_firm(*f, s);
+            id_list_add(cities[size_t(city_of[s - 1] - 1)]->firm_ids, s);
             firms.push_back(std::move(f));
         }
         for (auto& c : cities) {
             City* city = c.get();
             city_array.cities.add(&city);
         }
+        rival.group_type = 3;
+        group_array.groups = {&player, &rival};
         game_time.day_no = 100;
         game_time.minutes = 600.5f;
     }
@@ -67,9 +72,9 @@ protected:
         message_queue = MessageQueue();
         game_event_sys.enabled = 1;
         game_event_sys.clear();
-        firm_array.firms.clear();
+        forget_test_firms();
+        group_array.groups.clear();
         city_array.cities.clear(1);
-        occupier_array.occupiers.clear();
     }
     static void set_types(std::initializer_list<TypeSpec> specs) {
         message_res.deinit();
@@ -91,7 +96,7 @@ protected:
     Firm& firm(int site) { return *firms[size_t(site - 1)]; }
     std::vector<std::string> texts(int site) {
         std::vector<std::string> out;
-        for (int16_t n : firm(site).message_list)
+        for (int16_t n : test_firm_messages(firm(site)))
             out.push_back(message_array[n]->text ? message_array[n]->text : "(null)");
         return out;
     }
@@ -111,7 +116,7 @@ TEST_F(MessageWorld, NoDuplicatesKeepsOneMessagePerFirmForTheSameText) {
     const int16_t other = message_res.add_firm_message(1, 2, "Rosa", "Cafe");
     EXPECT_GT(other, 0);
     EXPECT_EQ(texts(2), (std::vector<std::string>{"Rosa opened Bistro.", "Rosa opened Cafe."}));
-    EXPECT_EQ(firm(2).new_message_flag, 1);
+    EXPECT_EQ(firm(2).has_new_message, 1);
 
     // Without the flag the same text is posted again.
     EXPECT_GT(message_res.add_firm_message(2, 1, 7), 0);
@@ -132,7 +137,7 @@ TEST_F(MessageWorld, APostedMessageIsStampedWithItsFirmAndTheClock) {
     EXPECT_EQ(m->day, 100);
     EXPECT_EQ(m->minute, 600);
     EXPECT_EQ(m->state, Message::STATE_UNREAD);
-    EXPECT_EQ(firm(4).message_list, std::vector<int16_t>{n});
+    EXPECT_EQ(test_firm_messages(firm(4)), std::vector<int16_t>{n});
     sys.game_time_ms = 0;
 }
 
@@ -169,7 +174,7 @@ TEST_F(MessageWorld, ExpiryDropsDayTypesOnADayTickAndMonthTypesOnAMonthTick) {
     EXPECT_EQ(texts(1), (std::vector<std::string>{"skip", "blank"}));
 
     // Only a removal mark takes the others.
-    message_array[firm(1).message_list[0]]->state = Message::STATE_REMOVE;
+    message_array[firm(1).get_message(1)]->state = Message::STATE_REMOVE;
     message_queue.set_expire_tick(1);
     message_queue.set_expire_tick(2);
     message_queue.process();
@@ -186,7 +191,7 @@ TEST_F(MessageWorld, DeletingAMessageTakesItsGameEventAndItsNumberIsReused) {
     firm(2).del_message(1);
     EXPECT_EQ(game_event_sys.find_event(b, GameEventSys::KIND_MESSAGE), 0);
     EXPECT_EQ(message_array[b], nullptr);
-    EXPECT_TRUE(firm(2).message_list.empty());
+    EXPECT_EQ(firm(2).get_message_count(), 0);
 
     const int16_t d = message_res.add_firm_message(1, 4, 4);
     EXPECT_EQ(d, b);
@@ -203,10 +208,10 @@ TEST_F(MessageWorld, OpinionMessagesAreRaisedForThePlayersFirmsOnly) {
                {2, 3, 3, 0, 0, "c"},
                {2, 3, 3, 0, 0, "d"},
                {2, 2, 3, NO_DUP, 3, "Read what the guests of %1s say."}});
-    firm(1).opinion_count = 3;
-    firm(2).opinion_count = 2;
-    firm(3).opinion_count = 9; // computer-run
-    firm(4).opinion_count = 4;
+    set_test_opinions(firm(1), 3);
+    set_test_opinions(firm(2), 2);
+    set_test_opinions(firm(3), 9); // computer-run
+    set_test_opinions(firm(4), 4);
 
     message_queue.process();
     EXPECT_TRUE(texts(1).empty()) << "no month tick yet";
@@ -229,7 +234,7 @@ TEST_F(MessageWorld, RaiseKindZeroComesUpOnEveryWorldTickWhileTheViewRuns) {
                {2, 3, 3, 0, 0, "c"},
                {2, 3, 3, 0, 0, "d"},
                {2, 0, 3, 0, 1, "Opinions at %1s."}});
-    firm(1).opinion_count = 1;
+    set_test_opinions(firm(1), 1);
     message_queue.process();
     EXPECT_TRUE(texts(1).empty()) << "disabled";
     message_queue.enable();

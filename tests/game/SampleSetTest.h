@@ -1,6 +1,7 @@
 #pragma once
 // Tests that read the sample game's tables: they run in the sample game folder with its
 // data set open.
+#include "support/TestPaths.h"
 #include "core/GameSet.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // The areas every tutorial step lets through, and the pointers into the interior catalogue.
+#include "item/ItemFill.h"
 #include "TutorialScreensFixture.h"
 #include "item/ItemArray.h"
 
@@ -228,9 +229,8 @@ TEST_F(Areas, UsableAreasByTutorialStepAndScreen) {
 }
 
 TEST_F(Areas, CataloguePointersFollowTheTabsAndThePage) {
-    item_res.item_names = {"CHAIR1", "LAMP1", "LAMP2"};
-    item_res.type_names = {"CHAIR", "LAMP"};
-    item_res.kinds = {{1, 1}, {3, 2}, {3, 2}};
+    item_fill::items({{"CHAIR1", 1, 1}, {"LAMP1", 3, 2}, {"LAMP2", 3, 2}});
+    item_fill::types({"CHAIR", "LAMP"});
     run_at(1, 0);
     open_catalogue();
     InterIn& cat = interior_panel;
@@ -281,7 +281,7 @@ TEST_F(Areas, CataloguePointersFollowTheTabsAndThePage) {
     cat.visible = 0;
     tutorial_panel.point_at_catalogue_item(2, 5, "CHAIR", nullptr);
     EXPECT_EQ(pointed(), "");
-    item_res = ItemRes{};
+    item_fill::clear();
 }
 
 TEST_F(Areas, AnItemOnTheFloorCountsOnlyOnTheStoreyShownAtTheSelectedSpot) {

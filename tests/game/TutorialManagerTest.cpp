@@ -2,12 +2,14 @@
 // a box is open, its two size bounds, a file cut short or missing), placing the panel on a
 // box, stepping, and the start and end actions of the tutorials with what they reach: the
 // option menu's saving, the restaurant selection, a chef's inventory, campaign variables.
+#include "support/TestPaths.h"
 #include "contest/CCRegIn.h"
 #include "core/CallLog.h"
 #include "core/ErrorReport.h"
 #include "core/FileTestDir.h"
 #include "core/FileTxt.h"
 #include "firm/Firm.h"
+#include "firm/FirmTestSupport.h"
 #include "firm/FirmArray.h"
 #include "food/FoodRecords.h"
 #include "food/IngreRes.h"
@@ -216,14 +218,17 @@ protected:
         }
         restaurant_name_res.rec_array = restaurant_names;
         restaurant_name_res.rec_count = 3;
-        bistro.restaurant_name_id = 3, bistro.site_id = 7, bistro.floor_count = 2;
-        first_table.restaurant_name_id = 1, first_table.site_id = 9;
-        firm_array.firms = {nullptr, &bistro, &first_table};
+        bistro.name_id = 3, bistro.storey_count = 2, bistro.first_storey = 1;
+        first_table.name_id = 1;
+        enter_test_firm(bistro, 7);
+        enter_test_firm(first_table, 9);
         unit_name_res.names = {"Tom", "Sam", "Porter"};
         staff_res.records = {StaffInfo{1, 3, 0}, StaffInfo{2, 3, 0}};
         helper.recno = 4, helper.staff_id = 1;
         chef.recno = 5, chef.staff_id = 2, chef.player_view = 1;
-        first_table.units = {&helper, &chef};
+        unit_array.units = {nullptr, nullptr, nullptr, &helper, &chef};
+        list_test_unit(first_table, helper);
+        list_test_unit(first_table, chef);
         food::add_ingredient("BEEF", "Beef");
         food::add_ingredient("CAPER", "Capers");
         city_view.selected_firm = nullptr;
@@ -242,7 +247,8 @@ protected:
         tutorial_panel.reset();
         tutorial_panel.minimized = 0;
         campaign_var_array.clear();
-        firm_array.firms.clear();
+        forget_test_firms();
+        unit_array.units.clear();
         restaurant_name_res.rec_array = nullptr; // ours, not the table's memory
         restaurant_name_res.rec_count = 0;
         unit_name_res.names.clear();
@@ -337,11 +343,10 @@ TEST_F(TutorialRun, TheRestaurantTutorialsSelectAndFrameTheirRestaurant) {
         tutorial_state.start(c.tutorial);
         EXPECT_EQ(city_view.selected_firm, c.firm);
         if (c.firm) {
-            EXPECT_TRUE(logged("CityView::select_occupier(" + std::to_string(c.firm->site_id) + ", " +
-                               std::to_string(c.firm->floor_count) + ")"));
+            EXPECT_TRUE(logged("CityView::select_occupier(" + std::to_string(c.firm->recno) + ", " +
+                               std::to_string(c.firm->get_floor_count()) + ")"));
             EXPECT_TRUE(logged("CityView::stop_camera_follow()"));
-            EXPECT_TRUE(logged("CityView::focus_on_occupier(" + std::to_string(c.firm->restaurant_name_id) +
-                               ", 0, 0)"));
+            EXPECT_TRUE(logged("CityView::focus_on_occupier(" + std::to_string(c.firm->name_id) + ", 0, 0)"));
         }
         tutorial_state.reset();
     }

@@ -1,7 +1,9 @@
 // The step checks of tutorials 1 to 4: what each step lets through, what it points at, and
 // when it advances, over the screens' state set by the test. Next is the panel's own button
 // (or Enter), so the panel is made and drawn as in the game.
+#include "item/ItemFill.h"
 #include "../screens/front/FrontFixture.h"
+#include "firm/FirmTestSupport.h"
 #include "TutorialScreensFixture.h"
 #include "core/CallLog.h"
 #include "food/RecipeArray.h"
@@ -25,8 +27,8 @@ public:
         tutorial_panel_res.load("TUTORIN");
         ASSERT_EQ(tutorial_panel.create(-1, -1, 0, 0, 0, 1, 0), 1);
         close_screens();
-        firm.site_id = 1, firm.state = 1;
-        other.site_id = 2, other.state = 1;
+        firm.recno = 1, firm.state = 1;
+        other.recno = 2, other.state = 1;
         place.floor = &floor;
         firm.shown_floor = &floor;
     }
@@ -37,7 +39,7 @@ public:
         tutorial_panel.destroy();
         tutorial_panel_res.free();
         tutorial_state.clear();
-        item_res = ItemRes{};
+        item_fill::clear();
         item_array.items.clear();
         unit_array.units.clear();
         recipe_res.recipes.clear();
@@ -109,7 +111,7 @@ TEST_F(Steps, Tutorial1Step8LetsADoubleClickOnAnotherRestaurantThrough) {
         int32_t swallowed;
     };
     Firm closed;
-    closed.site_id = 3, closed.state = 2;
+    closed.recno = 3, closed.state = 2;
     const Case cases[] = {
         {"single click on another restaurant", &other, 1, 0, 1},
         {"double click on another restaurant", &other, 2, 0, 0},
@@ -146,7 +148,7 @@ TEST_F(Steps, Tutorial1Step8LetsADoubleClickOnAnotherRestaurantThrough) {
 }
 
 TEST_F(Steps, Tutorial1Step16AdvancesOnAWallItemOrOnNext) {
-    item_res.type_letters = {'O', 'W'};
+    item_fill::types({"ON", "WALL"}, "OW");
     hold_items(firm, 3, 2, 1); // one wall item already there
     hold_items(firm, 3, 1, 4);
     start(1, 15, true);
@@ -318,7 +320,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         {"restaurant opened", 3, 11,
          [](Steps& t) {
              t.enter();
-             t.firm.open_flag = 1;
+             t.firm.open_for_business = 1;
          },
          false, 12},
         {"reports on their report page", 3, 16,
@@ -345,14 +347,14 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         {"not the top storey", 4, 4,
          [](Steps& t) {
              t.enter();
-             t.firm.floor_count = 2;
+             t.firm.storey_count = 2, t.firm.first_storey = 1;
              t.place.floor_number = 1;
          },
          false, 4},
         {"the top storey", 4, 4,
          [](Steps& t) {
              t.enter();
-             t.firm.floor_count = 2;
+             t.firm.storey_count = 2, t.firm.first_storey = 1;
              t.place.floor_number = 2;
          },
          false, 5},
@@ -379,7 +381,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         {"another recipe chosen", 4, 11,
          [](Steps& t) {
              t.enter();
-             t.firm.floor_count = 2;
+             t.firm.storey_count = 2, t.firm.first_storey = 1;
              t.place.floor_number = 1;
              recipe_menu_interface.opened = 1;
              recipe_menu_interface.selected = 1;
@@ -388,7 +390,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         {"the crepes chosen on the top storey", 4, 11,
          [](Steps& t) {
              t.enter();
-             t.firm.floor_count = 2;
+             t.firm.storey_count = 2, t.firm.first_storey = 1;
              t.place.floor_number = 2;
              recipe_menu_interface.opened = 1;
              recipe_menu_interface.selected = 2;
@@ -405,8 +407,8 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.tutorial) + " step " + std::to_string(c.step) + ": " + c.what);
         close_screens();
-        firm = Firm{};
-        firm.site_id = 1, firm.state = 1, firm.shown_floor = &floor;
+        reset_test_firm(firm);
+        firm.recno = 1, firm.state = 1, firm.shown_floor = &floor;
         place.floor_number = 0;
         start(c.tutorial, c.step);
         c.setup(*this);
@@ -454,7 +456,9 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     Unit staff[4];
     for (int i = 0; i < 4; ++i) {
         staff[i].unit_type = uint8_t(5 + 2 * i);
-        firm.units.push_back(&staff[i]);
+        staff[i].recno = i + 1;
+        unit_array.units.push_back(&staff[i]);
+        list_test_unit(firm, staff[i]);
     }
     hold_items(firm, 15, 117, 2);
     start(3, 3, true);
@@ -498,7 +502,7 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     // Step 4: on the top storey the catalogue closes.
     start(4, 4, true);
     interior_panel.visible = 1;
-    firm.floor_count = 1, place.floor_number = 1;
+    firm.storey_count = 1, firm.first_storey = 1, place.floor_number = 1;
     ASSERT_EQ(tick(), 5);
     EXPECT_EQ(interior_panel.visible, 0);
 
@@ -510,7 +514,7 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     recipe_array.known[0].recipe_id = 3;
     floor.rooms = {{2, 0, 0, 9, 9}, {1, 10, 0, 19, 9}};
     start(4, 11, true);
-    firm.floor_count = 2, place.floor_number = 1;
+    firm.storey_count = 2, firm.first_storey = 1, place.floor_number = 1;
     recipe_menu_interface.opened = 1;
     recipe_menu_interface.selected = 1;
     call_log.start();
@@ -629,8 +633,8 @@ TEST_F(Steps, GatesOfTutorials1To4) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.tutorial) + " step " + std::to_string(c.step) + ": " + c.what);
         close_screens();
-        firm = Firm{};
-        firm.site_id = 1, firm.state = 1, firm.shown_floor = &floor;
+        reset_test_firm(firm);
+        firm.recno = 1, firm.state = 1, firm.shown_floor = &floor;
         floor.rooms.clear();
         run_at(c.tutorial, c.step);
         c.setup(*this);

@@ -1,12 +1,14 @@
 // The step checks of tutorials 5 to 12 on the screens' state as a test sets it: which input
 // each step's gate lets through, when each step advances, what it points at and when its
 // next button shows, and the placeholders of the box texts of tutorials 7 and 11.
+#include "item/ItemFill.h"
 #include "contest/CCMGame2.h"
 #include "contest/CCRegIn.h"
 #include "contest/CCcksIn.h"
 #include "contest/CookContest.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
+#include "firm/FirmTestSupport.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "food/RecipeRes.h"
@@ -78,9 +80,7 @@ void reset_world() {
     campaign_var_array.clear();
     perform_group_res.records.clear();
     recipe_res.recipes.clear();
-    item_res.type_names.clear();
-    item_res.item_names.clear();
-    item_res.kinds.clear();
+    item_fill::clear();
     group_array.groups.clear();
     unit_array.units.clear();
     staff_res.records.clear();
@@ -577,7 +577,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
     };
     for (const AdvanceCase& c : cases) {
         reset_world();
-        firm = Firm{};
+        reset_test_firm(firm);
         player = Group{};
         contest = CookContest{};
         chef = Chef{};
@@ -756,7 +756,7 @@ TEST_F(TutorialSteps5to12, NextShowsOnlyOnceTheStepsActionIsDone) {
     };
     for (const NextCase& c : cases) {
         reset_world();
-        firm = Firm{};
+        reset_test_firm(firm);
         run_at(c.tutorial, c.step);
         c.setup(*this);
         tutorial_panel.show_next_button(!c.shown);

@@ -53,8 +53,20 @@ protected:
     }
     void TearDown() override { scene.reset(nullptr); }
 
-    // Waits for the real clock's next millisecond.
+    // A clock that moves only when told, for tests that count ticks: a busy machine could
+    // otherwise pass a millisecond between two calls meant to share one.
+    static inline uint32_t manual_ms = 1000;
+    struct ManualClock {
+        ManualClock() { Misc::time_source = [] { return manual_ms; }; }
+        ~ManualClock() { Misc::time_source = nullptr; }
+    };
+
+    // Waits for the clock's next millisecond.
     static void next_tick() {
+        if (Misc::time_source) {
+            ++manual_ms;
+            return;
+        }
         const uint32_t t = Misc::get_time();
         while (Misc::get_time() == t) {
         }
@@ -542,6 +554,7 @@ TEST_F(ActorTest, GlowSourcePassNeedsAGlowPart) {
 }
 
 TEST_F(ActorTest, DistanceFadeOutAndIn) {
+    const ManualClock clock;
     Owner owner;
     owner.can_fade = 1;
     owner.limit = 100;

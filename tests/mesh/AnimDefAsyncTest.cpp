@@ -1,6 +1,7 @@
 // The animation set's other paths: the background load against the blocking one (sample
 // sets, their cache, damaged files), the load from two given files, the converter's command
 // line, key thinning, the cache writer read back by the cached load, bone names.
+#include "support/TestPaths.h"
 #include "AnimFileBytes.h"
 
 #include "core/AsyncFileMan.h"
@@ -367,4 +368,80 @@ TEST(BoneNames, BonesByNameAndNamesOfBones) {
     EXPECT_EQ(tree.find_bone_by_name("no such bone"), BoneTree::NONE);
     EXPECT_EQ(tree.find_bone_by_name("bip01 L Hand"), BoneTree::NONE) << "a known name on no bone";
     EXPECT_EQ(tree.find_bone_by_name(nullptr), BoneTree::NONE);
+}
+
+TEST(AnimHelpers, AttributeAndFlagOfOneAnimationOrAll) {
+    mvdata::AnimSource src;
+    src.anims = {{"walk", 0, 0, 100}, {"Idle", 0, 100, 200}, {"run", 0, 200, 300}};
+    src.tracks = {{mkey(0, matrix_identity), mkey(300, matrix_identity)}};
+    const std::vector<uint8_t> bytes = mvdata::am2_image(src);
+    FileMem f;
+    f.file_open_mem(bytes.data(), int32_t(bytes.size()), 0);
+    AnimDef set;
+    ASSERT_EQ(set.load_from_files(f, nullptr, 0), 1);
+    // Numbers are 1-based in file order; names any case, this set only.
+    struct Case {
+        int32_t n;
+        const char* name;
+        int32_t result;
+        int32_t changed; // 0-based animation that changed, -1 none
+    };
+    const Case cases[] = {{1, nullptr, 1, 0}, {3, nullptr, 1, 2}, {0, nullptr, 0, -1}, {4, nullptr, 0, -1},
+                          {0, "IDLE", 1, 1},  {0, "Run", 1, 2},   {0, "jump", 0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : std::to_string(c.n));
+        set.set_all_attributes(0);
+        set.set_all_flags(0);
+        EXPECT_EQ(c.name ? set.set_attribute(c.name, 7) : set.set_attribute(c.n, 7), c.result);
+        EXPECT_EQ(c.name ? set.set_flag(c.name, 0x81) : set.set_flag(c.n, 0x81), c.result);
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(set.animations[i].attribute, i == c.changed ? 7 : 0) << i;
+            EXPECT_EQ(set.animations[i].flag, i == c.changed ? 0x81 : 0) << i;
+            EXPECT_EQ(set.animations[i].name[50], 0) << "the flag stays outside the name";
+        }
+    }
+    set.set_all_attributes(1);
+    set.set_all_flags(2);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(set.animations[i].attribute, 1);
+        EXPECT_EQ(set.animations[i].flag, 2);
+    }
+    EXPECT_STREQ(set.get_animation(2, 0).name, "Idle");
+
+    AnimDef empty;
+    EXPECT_EQ(empty.set_attribute(1, 1), 0);
+    EXPECT_EQ(empty.set_flag("walk", 1), 0);
+    empty.set_all_attributes(1);
+    empty.set_all_flags(1);
+    EXPECT_EQ(empty.spare_check(), 1);
+    empty.spare_hook();
+}
+
+TEST(AnimHelpers, FilledKeyMatchesTheKeyOfItsMatrix) {
+    Quaternion q;
+    quaternion_rotation_y(q, 0.7f);
+    AnimKey filled{};
+    AnimDef::fill_key(filled, 42.5f, q, {1, -2, 3});
+    D3DMATRIX m;
+    matrix_from_quaternion(m, q);
+    m.m[3][0] = 1;
+    m.m[3][1] = -2;
+    m.m[3][2] = 3;
+    AnimKey from_matrix{};
+    from_matrix.set_from_matrix(42.5f, m);
+    EXPECT_EQ(filled.time, 42.5f);
+    const float a[] = {filled.rotation.x, filled.rotation.y, filled.rotation.z, filled.rotation.w};
+    const float b[] = {from_matrix.rotation.x, from_matrix.rotation.y, from_matrix.rotation.z,
+                       from_matrix.rotation.w};
+    const float sign = a[3] * b[3] < 0 ? -1.0f : 1.0f;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(a[i], sign * b[i], 1e-5f) << i;
+    EXPECT_EQ(filled.translation.x, 1);
+    EXPECT_EQ(filled.translation.y, -2);
+    EXPECT_EQ(filled.translation.z, 3);
+    // A key round-trips through its matrix.
+    const D3DMATRIX back = filled.to_matrix();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(back.m[r][c], m.m[r][c], 1e-5f) << r << c;
 }

@@ -1,6 +1,7 @@
 // Animation sets: the two file layouts and their extension blocks, the choice of the cache,
 // keys made relative to their parents, finding animations by name, the sample person, and
 // damaged or missing files.
+#include "support/TestPaths.h"
 #include "AnimFileBytes.h"
 
 #include "core/ErrorReport.h"

@@ -253,6 +253,29 @@ TEST_F(Models, InstancesDamagedAndMissingFiles) {
     Plane::free_plane(source);
 }
 
+TEST_F(Models, SpareOperationsAnswerAndChangeNothing) {
+    Plane* source = Plane::make_new();
+    source->create(3, 1, 1, 1);
+    for (int32_t loaded : {0, 1}) {
+        SCOPED_TRACE(loaded);
+        Model model;
+        if (loaded) model.load_instance("m/CAR#1.SMO", Model::STATIC, source);
+        const Plane* mesh = model.mesh;
+        EXPECT_EQ(model.spare_check_a(), 1);
+        EXPECT_EQ(model.spare_check_b(), 1);
+        EXPECT_EQ(model.spare_check_c(), 1);
+        model.spare_hook_a();
+        model.spare_hook_b();
+        model.spare_hook_c();
+        EXPECT_EQ(model.spare_query_a(), 0);
+        EXPECT_EQ(model.spare_query_b(), 0);
+        EXPECT_EQ(model.loaded, loaded);
+        EXPECT_EQ(model.mesh, mesh);
+        EXPECT_TRUE(model.is_idle());
+    }
+    Plane::free_plane(source);
+}
+
 // Without a device: the fatal report of a child process must not wait for the device's threads.
 TEST(ModelFiles, MissingMainFileIsFatal) {
     FileTestDir dir;

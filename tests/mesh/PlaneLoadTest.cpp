@@ -1,6 +1,7 @@
 // The mesh record readers and the static writer on records written by the tests: every
 // version, the choice of the skinned vertex format, strips, texture coordinates, vertex
 // colours, bounds, levels of detail, and damaged records that must end with 0.
+#include "support/TestPaths.h"
 #include "MeshRecordBytes.h"
 
 #include "core/File.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The offscreen device of PlaneDrawFixture in the built game folder, with its textures and
 // models found as the game finds them, for tests that draw the sample models.
+#include "support/TestPaths.h"
 #include "PlaneDrawFixture.h"
 #include "SampleModels.h"
 

@@ -1,5 +1,6 @@
 // JPEG files decoded by our own decoder: the same pixels as the general image decoder gives on
 // valid files of every kind the loader takes, and a clear refusal of damaged ones.
+#include "support/TestPaths.h"
 #include "core/DamagedFixture.h"
 
 #include "platform/ImageLoad.h"

@@ -1,6 +1,7 @@
 #pragma once
 // A scratch game folder made the current folder for the test, with a writer for the
 // long-name resource archives the game reads.
+#include "support/TestPaths.h"
 #include "core/FileTestDir.h"
 
 #include <unistd.h>

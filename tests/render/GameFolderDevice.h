@@ -1,5 +1,6 @@
 #pragma once
 // The device in the built game folder, with its textures found as the start-up finds them.
+#include "support/TestPaths.h"
 #include "render/DeviceFixture.h"
 #include "render/TextureDir.h"
 #include "render/TextureManager.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The device started with the built game folder's pixel shaders in the scratch folder, and
 // readers of target textures and of the back buffer.
+#include "support/TestPaths.h"
 #include "render/DeviceFixture.h"
 
 #include "platform/gfx/GfxTexture.h"

@@ -1,5 +1,6 @@
 // Every pixel-shader file of the post effects in the built game folder compiles and links
 // with the fixed-function vertex half, and declares the constants its draws set.
+#include "support/TestPaths.h"
 #include "render/DeviceFixture.h"
 
 #include "platform/gfx/GfxShader.h"

@@ -1,6 +1,7 @@
 // The scene's pixel shaders from the built game folder, drawn offscreen through the draw words:
 // shadow maps written, blurred and received, per-pixel dot3 and cube-map lighting, clipping
 // and the four-layer blend; and every file the selection reaches, compiled and linked.
+#include "support/TestPaths.h"
 #include "render/VertexShaderDrawFixture.h"
 
 #include "platform/gfx/GfxCapabilities.h"

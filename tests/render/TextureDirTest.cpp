@@ -1,5 +1,6 @@
 // The texture directory over folders and archives the tests lay out: preference of
 // extensions and folders, groups, archives, on-demand folders.
+#include "support/TestPaths.h"
 #include "core/FileTestDir.h"
 
 #include "core/ResLx.h"

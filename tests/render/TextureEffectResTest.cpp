@@ -1,4 +1,5 @@
 // Reading texture-effect scripts and texture controls from their archives.
+#include "support/TestPaths.h"
 #include "GameFolder.h"
 #include "core/DamagedFixture.h"
 #include "core/Mem.h"

@@ -1,5 +1,6 @@
 // The texture cache: sharing by name, parking and purging, background reads and their
 // per-frame budget, renaming, the quality and interface folders, damaged files.
+#include "support/TestPaths.h"
 #include "render/TextureTestDevice.h"
 
 #include "core/DamagedFixture.h"

@@ -1,6 +1,7 @@
 // The shader library of a device that reports 1.x vertex shaders ("SHADER\vs11.res" of the
 // sample data), drawn against the fixed path; and screen positions in a viewport whose depth
 // range is not the whole buffer.
+#include "support/TestPaths.h"
 #include "render/VertexShaderDrawFixture.h"
 
 #include "render/VertexFormat.h"

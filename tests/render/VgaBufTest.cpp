@@ -1,5 +1,6 @@
 // The 2D surfaces of the device: the display's pixel format and palette, the lock stack of
 // a surface, drawing palettized images and fills into it, and its palettes.
+#include "support/TestPaths.h"
 #include "render/DeviceFixture.h"
 
 #include "core/DamagedFixture.h"
@@ -44,7 +45,7 @@ TEST_F(VgaBufTest, DisplayFormatAndStandardPalette) {
     EXPECT_EQ(vga_display.format, 7); // the desktop is x8r8g8b8
     EXPECT_EQ(PixelOps::get_format(), 7);
     EXPECT_EQ(vga_display.palette_loaded, 1); // the system object's start loaded it
-    ASSERT_EQ(vga_display.load_palette(MV_GAME_DIR "/RESOURCE/PAL_STD.RES"), 1);
+    ASSERT_EQ(vga_display.load_palette((std::string(MV_GAME_DIR) + "/RESOURCE/PAL_STD.RES").c_str()), 1);
     EXPECT_EQ(vga_display.palette[0][0], 0);
     EXPECT_EQ(vga_display.palette[1][2], 51); // the colour cube runs blue fastest
     EXPECT_EQ(vga_display.palette[255][0], 255);

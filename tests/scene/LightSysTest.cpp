@@ -1,6 +1,7 @@
 // The time-of-day light: presets and schedules read from their files, changes between
 // presets, the lights written from them, the sun, the moon and the night sky, and the end of
 // the sun and moon with the scene in either order.
+#include "support/TestPaths.h"
 #include "game/GameTime.h"
 #include "mesh/Actor.h"
 #include "render/BoundSphere.h"

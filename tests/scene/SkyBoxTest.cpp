@@ -1,4 +1,5 @@
 // Sky boxes: their geometry, the sky set-up by device path, and a cube sky drawn offscreen.
+#include "support/TestPaths.h"
 #include "core/File.h"
 #include "mesh/Plane.h"
 #include "platform/gfx/GfxTexture.h"

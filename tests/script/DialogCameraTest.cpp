@@ -1,12 +1,14 @@
 // DIALOG and CAMERA calls of scripts reaching the conversation box, the script dialog box,
 // units and the views' cameras: the talk orders and the calming at the end of a line, the
 // choice list and its time-out, localisation, and camera flights by view and by restaurant.
+#include "support/TestPaths.h"
 #include "ScriptSupport.h"
 
 #include "core/CallLog.h"
 #include "core/FileTestDir.h"
 #include "core/Misc.h"
 #include "firm/Firm.h"
+#include "firm/FirmTestSupport.h"
 #include "firm/FirmArray.h"
 #include "platform/MessageBox.h"
 #include "script/DialogEntry.h"
@@ -222,9 +224,10 @@ TEST_F(ScriptDialog, CameraFlightsReachTheNamedViewOrFinishAtOnce) {
     restaurant_name_res.rec_array = names;
     restaurant_name_res.rec_count = 2;
     Firm first, grill;
-    first.restaurant_name_id = 1;
-    grill.restaurant_name_id = 2;
-    firm_array.firms = {&first, &grill};
+    first.name_id = 1;
+    grill.name_id = 2;
+    enter_test_firm(first);
+    enter_test_firm(grill);
 
     Compiled s =
         compile("\"S\" { VECTOR v  v = XYZ(1, 2, 3)\n"
@@ -240,7 +243,7 @@ TEST_F(ScriptDialog, CameraFlightsReachTheNamedViewOrFinishAtOnce) {
               (Lines{"CityView::camera_goto(1, 2, 3, 0.5, 0.25, 100, 2000, 0.1, 0.2)",
                      "PlaceView::camera_goto_look(1, 2, 3, 4, 5, 6, 1500, 0, 0.5)",
                      "CityView::focus_on_occupier(2, 0, 0)", "CityView::is_camera_moving()"}));
-    firm_array.firms.clear();
+    forget_test_firms();
     restaurant_name_res.rec_array = nullptr;
     restaurant_name_res.rec_count = 0;
 }
@@ -258,8 +261,8 @@ TEST_F(ScriptDialog, TheSampleConversationGreetsOffersAChoiceAndMovesTheCamera) 
     restaurant_name_res.rec_array = names;
     restaurant_name_res.rec_count = 1;
     Firm first;
-    first.restaurant_name_id = 1;
-    firm_array.firms = {&first};
+    first.name_id = 1;
+    enter_test_firm(first);
 
     call_log.start();
     EXPECT_EQ(s.root->run(4, nullptr), 0);
@@ -289,7 +292,7 @@ TEST_F(ScriptDialog, TheSampleConversationGreetsOffersAChoiceAndMovesTheCamera) 
                                        "CityView::is_camera_moving()"}));
     EXPECT_EQ(dialog_system.get_dialog_count(), 0);
     dialog_text_res.deinit();
-    firm_array.firms.clear();
+    forget_test_firms();
     restaurant_name_res.rec_array = nullptr;
     restaurant_name_res.rec_count = 0;
 }

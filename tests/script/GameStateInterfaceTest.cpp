@@ -2,6 +2,7 @@
 // save and restore, the view switch, end conditions, tutorials and contests; the panels'
 // time-outs, the cinematic overlay's texts and fades, and movies, with the clock under the
 // test's control.
+#include "support/TestPaths.h"
 #include "../game/SampleSetTest.h"
 #include "ScriptSupport.h"
 

@@ -1,6 +1,7 @@
 // FUNC built-ins of a place's script: cell-type and direction texts, the split unit names,
 // decor moves and turns, lights, arrows and the click rules, reaching the place view's
 // services with the values the script gave.
+#include "support/TestPaths.h"
 #include "ScriptSupport.h"
 
 #include "core/CallLog.h"
@@ -85,7 +86,7 @@ TEST_F(PlaceBuiltins, ItemsPlaceOnlyForCapitalDirectionLetters) {
     call_log.start();
     s.root->run(4, nullptr);
     EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"ItemRes::find_item(Table)", "PlaceView::add_item(0, 0, 7, 8)"}));
+              (std::vector<std::string>{"PlaceView::add_item(0, 0, 7, 8)"}));
     EXPECT_EQ(variable(*s.root, "r"), "i:0");
 
     Compiled lower = compile("\"S\" { INT r  r = 5  r = FUNC(\"add_item\", \"Table\", \"n\", 7, 8) }");

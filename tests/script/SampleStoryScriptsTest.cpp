@@ -1,5 +1,6 @@
 // The sample story scripts of the built game folder (the kitchen step of the event pack and the
 // critic of the random-customer pack) compile and run their steps without a script error.
+#include "support/TestPaths.h"
 #include "ScriptSupport.h"
 
 #include "city/City.h"
@@ -8,6 +9,7 @@
 #include "../city/CityKit.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
+#include "firm/FirmTestSupport.h"
 #include "firm/FirmArray.h"
 #include "food/FoodRecords.h"
 #include "food/IngreRes.h"
@@ -68,8 +70,8 @@ protected:
         // The Green Fork, where the story chef is hired, and her staff record.
         restaurant_name_res.rec_array = restaurant_names;
         restaurant_name_res.rec_count = 1;
-        green_fork.restaurant_name_id = 1;
-        firm_array.firms = {&green_fork};
+        green_fork.name_id = 1;
+        enter_test_firm(green_fork);
         unit_name_res.names = {"Norah", "Castlemoor"};
         StaffInfo norah;
         norah.first_name_id = 1;
@@ -95,7 +97,7 @@ protected:
         campaign_var_array.clear();
         restaurant_name_res.rec_array = nullptr;
         restaurant_name_res.rec_count = 0;
-        firm_array.firms.clear();
+        forget_test_firms();
         unit_name_res.names.clear();
         staff_res.records.clear();
         platform_message_box_reset_log();

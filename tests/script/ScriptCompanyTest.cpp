@@ -2,6 +2,7 @@
 // restaurants founded with their 15 arguments (group 2 founds none), places, the company's
 // suppliers, performers and furniture suppliers, and recipes made known with their ingredient
 // amounts (x 20, at most 255).
+#include "support/TestPaths.h"
 #include "ScriptSupport.h"
 
 #include "city/City.h"
@@ -11,6 +12,8 @@
 #include "../city/CityKit.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
+#include "firm/FirmTestSupport.h"
+#include "tables/GamePlayRes.h"
 #include "firm/FirmArray.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
@@ -32,6 +35,8 @@
 #include "tables/T_RECIPE.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <filesystem>
@@ -103,17 +108,35 @@ TEST_F(ScriptCompany, FirmsAreFoundedWithTheir15ArgumentsExceptForGroup2) {
         "\"Green Fork\", \"Harbour Road\", 3, \"LAYOUT1.LAY\", 0";
     char call[400];
     std::snprintf(call, sizeof call, ("r = FUNC(\"add_firm\", " + args + ")").c_str(), 3);
-    const auto lines = run(call);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(),
-              "OccupierArray::add_firm(1, 10.0/0.0/20.0, 1.571, 0, 4, 1, 3, 0, 2, -1, , 3, 0, 50)");
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    Firm::load_tuning();
+    run(call);
+    const Firm* firm = firm_of(occupier_array.get(1));
+    ASSERT_NE(firm, nullptr);
+    EXPECT_EQ(firm->city_recno, 1);
+    EXPECT_FLOAT_EQ(firm->spawn_x, 10);
+    EXPECT_FLOAT_EQ(firm->spawn_z, 20);
+    EXPECT_NEAR(firm->h_dir, 1.571f, 0.001f);
+    EXPECT_EQ(firm->storey_count, 4);
+    EXPECT_EQ(firm->first_storey, 1);
+    EXPECT_EQ(firm->group_recno, 3);
+    EXPECT_EQ(firm->market_group, 2); // "low"
+    EXPECT_EQ(firm->firm_kind, 255);  // a kind the table lacks
+    EXPECT_EQ(firm->franchise_recno, 3);
+    EXPECT_EQ(firm->view_rating, 50);
+    EXPECT_EQ(port.get_firm(1), firm);
+    EXPECT_EQ(port.get_firm_count(), 1);
 
     std::snprintf(call, sizeof call, ("r = FUNC(\"add_firm\", " + args + ")").c_str(), 2);
-    EXPECT_TRUE(run(call).empty());
+    run(call);
+    EXPECT_EQ(firm_array.size(), 1);
     city_kit::set_records({}); // a city the table lacks
     std::snprintf(call, sizeof call, ("r = FUNC(\"add_firm\", " + args + ")").c_str(), 3);
-    for (const auto& l : run(call))
-        EXPECT_EQ(l.find("OccupierArray"), std::string::npos);
+    run(call);
+    EXPECT_EQ(firm_array.size(), 1);
+    occupier_array.free_all();
+    firm_array.deinit();
+    game_play_res.free();
 }
 
 TEST_F(ScriptCompany, RecipesBecomeKnownWithTheirIngredientAmounts) {
@@ -146,12 +169,12 @@ TEST_F(ScriptCompany, UpgradesInstalledAreThoseTheLevelAllowsAndNothingReplacesO
     restaurant_name_res.rec_array = names;
     restaurant_name_res.rec_count = 1;
     Firm firm;
-    firm.restaurant_name_id = 1;
+    firm.name_id = 1;
     firm.building_class[0] = 2;
     firm.building_class[1] = 1;
     firm.firm_kind = 4;
     firm.upgrades = {6};
-    firm_array.firms = {&firm};
+    enter_test_firm(firm);
     // class digits, firm kind, level, type, replaced, required
     firm_upgrade_item_res.records = {
         {2, 1, 4, 1, 2, 0, 0}, // 1: given from level 1, type 2
@@ -173,12 +196,12 @@ TEST_F(ScriptCompany, UpgradesInstalledAreThoseTheLevelAllowsAndNothingReplacesO
         {1, 1, {"Firm::install_upgrade(4)"}}, // a firm setting of 1 takes no type 2
     };
     for (const auto& c : cases) {
-        firm.firm_setting = c.setting;
+        firm.first_storey = int16_t(c.setting);
         EXPECT_EQ(run("FUNC(\"upgrade_firm\", \"Green Fork\", " + std::to_string(c.level) + ")"), c.installed)
             << c.level;
     }
     firm_upgrade_item_res.records.clear();
-    firm_array.firms.clear();
+    forget_test_firms();
     restaurant_name_res.rec_array = nullptr;
     restaurant_name_res.rec_count = 0;
 }
@@ -189,8 +212,8 @@ TEST_F(ScriptCompany, FirmRecipeIdsAreDrawnAmongTheMenusDistinctRecipes) {
     restaurant_name_res.rec_array = names;
     restaurant_name_res.rec_count = 1;
     Firm firm;
-    firm.restaurant_name_id = 1;
-    firm_array.firms = {&firm};
+    firm.name_id = 1;
+    enter_test_firm(firm);
     std::string r;
     run("r = 9  r = FUNC(\"get_firm_recipe_id\", \"Green Fork\")", &r);
     EXPECT_EQ(r, "i:0"); // no dish
@@ -202,7 +225,7 @@ TEST_F(ScriptCompany, FirmRecipeIdsAreDrawnAmongTheMenusDistinctRecipes) {
         seen[r == "i:7"] = true;
     }
     EXPECT_TRUE(seen[0] && seen[1]);
-    firm_array.firms.clear();
+    forget_test_firms();
     restaurant_name_res.rec_array = nullptr;
     restaurant_name_res.rec_count = 0;
 }
@@ -288,18 +311,22 @@ TEST_F(ScriptCompany, PlacesAreDeletedByNameFromTheLastCity) {
     Place intro, hall;
     intro.name_id = 1;
     hall.name_id = 2;
-    PlaceBuilding inland_hall, port_intro, port_hall;
-    inland_hall.place = &hall;
-    port_intro.place = &intro;
-    port_hall.place = &hall;
-    city_kit::add_place_building(inland, &inland_hall);
-    city_kit::add_place_building(port, &port_hall);
-    city_kit::add_place_building(port, &port_intro);
-    EXPECT_EQ(
-        run("FUNC(\"del_place\", \"Harbour Hall\")"),
-        (std::vector<std::string>{"PlaceNameRes::find(Harbour Hall)", "OccupierArray::del_occupier(2)"}));
+    // The occupier table owns what it deletes.
+    PlaceBuilding *inland_hall = new PlaceBuilding, *port_intro = new PlaceBuilding,
+                  *port_hall = new PlaceBuilding;
+    inland_hall->place = &hall;
+    port_intro->place = &intro;
+    port_hall->place = &hall;
+    city_kit::add_place_building(inland, inland_hall);
+    city_kit::add_place_building(port, port_hall);
+    city_kit::add_place_building(port, port_intro);
+    run("FUNC(\"del_place\", \"Harbour Hall\")");
+    EXPECT_NE(occupier_array.get(1), nullptr);
+    EXPECT_EQ(occupier_array.get(2), nullptr);
+    EXPECT_EQ(port.get_place_building_count(), 1);
     EXPECT_EQ(run("FUNC(\"del_place\", \"Nowhere\")"),
               std::vector<std::string>{"PlaceNameRes::find(Nowhere)"});
+    occupier_array.free_all();
     place_name_res.names.clear();
 }
 
@@ -340,11 +367,19 @@ TEST_F(ScriptCompany, PlacesAreBuiltInANamedCityOnly) {
     std::string r;
     auto lines =
         run("r = FUNC(\"add_place\", \"Baytown\", XYZ(1.0, 2.0, 3.0), 90, \"HALL\", \"Harbour Hall\")", &r);
-    EXPECT_EQ(r, "i:0");
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{"PlaceRes::find(HALL)", "PlaceNameRes::find(Harbour Hall)",
-                                        "OccupierArray::add_place_building(1, 1.0/2.0/3.0, 1.571, 0)"}));
-    lines = run("r = FUNC(\"add_place\", \"Inland\", XYZ(1.0, 2.0, 3.0), 90, \"HALL\", \"Harbour Hall\")");
-    EXPECT_EQ(lines.size(), 2u); // a city the array does not hold builds nothing
+    EXPECT_EQ(r, "i:1");
+    Occupier* site = occupier_array.get(1);
+    const PlaceBuilding* building = site ? site->as_place_building() : nullptr;
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(building->city_recno, 1);
+    EXPECT_FLOAT_EQ(building->y, 2);
+    EXPECT_NEAR(building->h_dir, 1.571f, 0.001f);
+    EXPECT_EQ(port.get_place_building_count(), 1);
+    EXPECT_EQ(port.get_place_building(1), building);
+    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "PlaceBuilding::create_place(150, 150)") !=
+                lines.end());
+    run("r = FUNC(\"add_place\", \"Inland\", XYZ(1.0, 2.0, 3.0), 90, \"HALL\", \"Harbour Hall\")");
+    EXPECT_EQ(occupier_array.size(), 1); // a city the array does not hold builds nothing
+    occupier_array.free_all();
     place_name_res.names.clear();
 }

@@ -6,6 +6,7 @@
 #include "core/CallLog.h"
 #include "core/Misc.h"
 #include "firm/Firm.h"
+#include "firm/FirmTestSupport.h"
 #include "firm/FirmArray.h"
 #include "interior/Place.h"
 #include "item/UnitNameRes.h"
@@ -168,9 +169,10 @@ TEST_F(ScriptFunc, AMissingArgumentIsReportedOnceAndDoesNothing) {
 
 TEST_F(ScriptFunc, ARestaurantNoFirmCarriesIsAScriptErrorNotTheFirstFirm) {
     Firm first, named;
-    first.restaurant_name_id = 3;
-    named.restaurant_name_id = 5;
-    firm_array.firms = {&first, &named};
+    first.name_id = 3;
+    named.name_id = 5;
+    enter_test_firm(first);
+    enter_test_firm(named);
     EXPECT_EQ(firm_array.find_by_restaurant_name(5), &named);
     EXPECT_EQ(firm_array.find_by_restaurant_name(4), nullptr);
     EXPECT_EQ(firm_array.find_by_restaurant_name(0), nullptr);
@@ -183,7 +185,7 @@ TEST_F(ScriptFunc, ARestaurantNoFirmCarriesIsAScriptErrorNotTheFirstFirm) {
     EXPECT_TRUE(call_log.lines().empty()); // no camera flight to an unrelated restaurant
     EXPECT_EQ(platform_message_box_shown_count(), 1);
     EXPECT_NE(platform_message_box_last_text().find("Nowhere Diner"), std::string::npos);
-    firm_array.firms.clear();
+    forget_test_firms();
 }
 
 TEST_F(ScriptFunc, UnitsPlacesAndStaffAreFoundByTheSharedConventions) {

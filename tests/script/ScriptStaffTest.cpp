@@ -8,6 +8,7 @@
 #include "../city/CityKit.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
+#include "firm/FirmTestSupport.h"
 #include "firm/FirmArray.h"
 #include "food/FoodRecords.h"
 #include "food/RecipeRes.h"
@@ -46,7 +47,7 @@ protected:
         chef.staff_id = 3;
         chef.firm = &firm;
         unit_array.units = {&chef};
-        firm_array.firms = {nullptr, &firm};
+        enter_test_firm(firm, 2);
         ingred_res.ingredients.resize(2);
         std::strcpy(ingred_res.ingredients[0].code, "BEEF");
         std::strcpy(ingred_res.ingredients[1].code, "RICE");
@@ -54,7 +55,8 @@ protected:
     }
     void TearDown() override {
         unit_array.units.clear();
-        firm_array.firms.clear();
+        forget_test_firms();
+        reset_test_firm(firm);
         ingred_res.ingredients.clear();
     }
     std::string run(const std::string& body, std::vector<std::string>* log = nullptr) {
@@ -94,19 +96,16 @@ TEST_F(ScriptStaff, CelebrityChangesAreClampedAndExactReasonsPostTheChangeMade) 
         {40, "FUNC(\"modify_celebrity_rating_multi\", 1, 0.5, \"BOOKHIT\")", 60, 25},
         {40, "FUNC(\"modify_celebrity_rating\", 1, 5, \"\")", 45, 0},
     };
-    firm.site_id = 2;
-    occupier_array.occupiers.resize(2);
-    occupier_array.occupiers[1].firm = &firm;
     for (const auto& c : cases) {
         chef.celebrity_rating = c.before;
         firm.del_all_messages();
         run(c.call);
         EXPECT_EQ(chef.celebrity_rating, c.after) << c.call;
         if (c.message_type) {
-            ASSERT_EQ(firm.message_list.size(), 1u) << c.call;
-            EXPECT_EQ(message_array[firm.message_list[0]]->type, c.message_type) << c.call;
+            ASSERT_EQ(firm.get_message_count(), 1) << c.call;
+            EXPECT_EQ(message_array[firm.get_message(1)]->type, c.message_type) << c.call;
         } else {
-            EXPECT_TRUE(firm.message_list.empty()) << c.call;
+            EXPECT_EQ(firm.get_message_count(), 0) << c.call;
         }
     }
     // the message carries the change made, not the change asked for
@@ -117,12 +116,11 @@ TEST_F(ScriptStaff, CelebrityChangesAreClampedAndExactReasonsPostTheChangeMade) 
     chef.celebrity_rating = 90;
     firm.del_all_messages();
     run("FUNC(\"modify_celebrity_rating\", 1, 30, \"TVSHOW1\")");
-    ASSERT_EQ(firm.message_list.size(), 1u);
-    EXPECT_STREQ(message_array[firm.message_list[0]]->text, "10");
+    ASSERT_EQ(firm.get_message_count(), 1);
+    EXPECT_STREQ(message_array[firm.get_message(1)]->text, "10");
     message_res.rec_array = nullptr;
     message_res.rec_count = 0;
     firm.del_all_messages();
-    occupier_array.occupiers.clear();
 }
 
 TEST_F(ScriptStaff, InventoriesMergeSameQualityAtTheWeightedPrice) {
@@ -160,10 +158,8 @@ TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
     city_kit::set_records({"BAYTOWN"});
     port.city_res_id = 1;
     city_kit::place({&port});
-    Firm other;
-    city_kit::add_firm(port, &other);
-    city_kit::add_firm(port, &firm);
-    firm.group_id = 1;
+    id_list_add(port.firm_ids, firm.recno);
+    firm.group_recno = 1;
     const char* call =
         "FUNC(\"add_special_customer\", \"BAYTOWN\", \"tourist\", \"TOURIST_MIDDLE\", 70001, 258, "
         "\"Critic\", \"CRITIC.TXT\", \"\", \"MAN\", \"HEAD1\", \"\", \"COAT\")";
@@ -178,7 +174,7 @@ TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
               "VisitorArray::create_scripted(1, 1, 2, 4465, 2, Critic, CRITIC.TXT, 2, 0, 1, 0, 1)");
     model_res.uniques.clear();
     model_res.textures.clear();
-    firm.group_id = 3; // no firm of the player's company: none chosen, origin unknown gives 255
+    firm.group_recno = 3; // no firm of the player's company: none chosen, origin unknown gives 255
     run("FUNC(\"add_special_customer\", \"BAYTOWN\", \"ALIEN\", \"X\", 1, 1, \"A\", \"B\", \"\", \"MAN\", "
         "\"H\", "
         "\"BODY\", \"C\")",
@@ -227,10 +223,12 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
     RestaurantNameInfo names[1] = {{1, "GREENFRK", "Green Fork"}};
     restaurant_name_res.rec_array = names;
     restaurant_name_res.rec_count = 1;
-    firm.restaurant_name_id = 1;
+    firm.name_id = 1;
     Unit server; // not a chef: skipped
     server.recno = 2;
-    firm.units = {&chef, &server};
+    unit_array.units = {&chef, &server};
+    list_test_unit(firm, chef);
+    list_test_unit(firm, server);
 
     std::vector<std::string> log;
     run("FUNC(\"set_chef_recipe_course_skill\", \"Bo\", \"Lin\", \"STUFFEDP\", 70)", &log);
@@ -250,7 +248,7 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
     recipe_array.known.clear();
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 
-    firm.units.clear();
+    firm.units.clear(0);
     restaurant_name_res.rec_array = nullptr;
     restaurant_name_res.rec_count = 0;
     recipe_res.recipes.clear();
@@ -274,7 +272,7 @@ TEST_F(ScriptStaff, HiringByNameAddsTheUnitTeachesTheRecordsNewRecipesAndPlaysTh
     RestaurantNameInfo names[1] = {{1, "GREENFRK", "Green Fork"}};
     restaurant_name_res.rec_array = names;
     restaurant_name_res.rec_count = 1;
-    firm.restaurant_name_id = 1;
+    firm.name_id = 1;
 
     std::vector<std::string> log;
     EXPECT_EQ(run("r = 7  r = FUNC(\"add_staff\", \"GREENFRK\", \"Norah\", \"Castlemoor\", 1)", &log),
@@ -379,8 +377,10 @@ TEST_F(ScriptStaff, CustomerQuestionsAreAnsweredByTheCustomerAndZeroForOthers) {
     guest.unit_type = Unit::TYPE_CUSTOMER;
     guest.firm = &firm;
     server.recno = 3;
-    firm.units = {&chef, &server, &guest};
     unit_array.units = {&chef, &guest, &server};
+    list_test_unit(firm, chef);
+    list_test_unit(firm, server);
+    list_test_unit(firm, guest);
     struct Case {
         const char* name;
         const char* asked; // the customer's own answer, "" for none
@@ -402,7 +402,7 @@ TEST_F(ScriptStaff, CustomerQuestionsAreAnsweredByTheCustomerAndZeroForOthers) {
     }
     EXPECT_EQ(run("r = FUNC(\"get_firm_chef_count\", 2)"), "i:1 f:0");
     EXPECT_EQ(run("r = 7  r = FUNC(\"get_firm_chef_count\", 3)"), "i:0 f:0");
-    firm.units.clear();
+    firm.units.clear(0);
 }
 
 TEST_F(ScriptStaff, UnitNamesComeFromTheAvatarTheCustomerOrTheStaffRecord) {

@@ -1,4 +1,5 @@
 // The demo screen: its buttons, opening over the city, the first page and quitting.
+#include "support/TestPaths.h"
 #include "SysTestReset.h"
 #include "SysWindowFixture.h"
 #include "core/CallLog.h"

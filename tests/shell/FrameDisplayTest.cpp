@@ -140,9 +140,9 @@ TEST_F(VideoEnd, VideoFrameInARestaurantDrawsTheOverlayAndSubmitsThe2D) {
     cur_display_mode = saved;
 }
 
-// Without a video the city view (with its screens) and the test scene submit the 2D drawing
-// themselves; the interior view does not yet.
-TEST_F(VideoEnd, WithoutAVideoTheCityAndTheTestSceneSubmitThe2D) {
+// Without a video each view (with its screens) and the test scene submit the 2D drawing
+// themselves.
+TEST_F(VideoEnd, WithoutAVideoEveryViewAndTheTestSceneSubmitThe2D) {
     video_player.stream_open = 0;
     const uint8_t saved_mode = sys.view_mode;
     for (uint8_t mode : {uint8_t(VIEW_MODE_PLACE), uint8_t(VIEW_MODE_CITY), uint8_t(VIEW_MODE_TEST)}) {
@@ -151,7 +151,7 @@ TEST_F(VideoEnd, WithoutAVideoTheCityAndTheTestSceneSubmitThe2D) {
         view_2d.draw_quad(0, 0, 9, 9, 0xFFFFFFFF, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f);
         sys.view_mode = mode;
         sys.disp_ordered();
-        EXPECT_EQ(batch_quads(view_2d).size(), mode == VIEW_MODE_PLACE ? 1u : 0u);
+        EXPECT_TRUE(batch_quads(view_2d).empty());
     }
     sys.view_mode = saved_mode;
     view_2d.clear();

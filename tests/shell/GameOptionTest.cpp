@@ -1,5 +1,6 @@
 // The option records: layout and defaults, the two files, the setters, `apply` and the
 // video-card check.
+#include "support/TestPaths.h"
 #include "core/FileTestDir.h"
 #include "platform/gfx/GfxCapabilities.h"
 #include "render/Sys3D.h"

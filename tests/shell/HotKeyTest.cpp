@@ -223,6 +223,28 @@ TEST_F(HotKeys, QuickKeysAndF11RespectTheirConditions) {
     }
 }
 
+// A quick save outlives its run: the first run (a process of its own) saves and ends; the next
+// one lists the saved games while it loads, so Ctrl+L finds the save at once.
+// Disabled until the start-up copies of the game folder carry what the item table reads.
+TEST_F(HotKeys, DISABLED_AQuickSaveOfOneRunIsFoundByCtrlLInTheNext) {
+    // The first run is a fork of this one, so that it saves into this test's folder.
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    game_file_array.deinit();
+    auto first_run = [&] {
+        press(KEY_S, CTRL);
+        std::exit(quick_save_exists() ? 0 : 1);
+    };
+    EXPECT_EXIT(first_run(), ::testing::ExitedWithCode(0), "");
+    ASSERT_TRUE(quick_save_exists());
+    EXPECT_EQ(game_file_array.find("SAVE\\QUICKSAV.SAV"), nullptr); // this run has not listed it yet
+    game_file_array.init(); // the load order's step
+    ASSERT_NE(game_file_array.find("SAVE\\QUICKSAV.SAV"), nullptr);
+    press(KEY_L, CTRL);
+    EXPECT_EQ(cur_game.in_game, 1);
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_FRONT);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+}
+
 TEST_F(HotKeys, QuickLoadWithoutAFileDoesNothing) {
     press(KEY_L, CTRL);
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);

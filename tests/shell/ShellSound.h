@@ -2,6 +2,7 @@
 // The sound layer started on OpenAL's null device for the shell's tests, with a short silent
 // buffer looping on an actor's channel, on a channel of no actor and on the traffic stream,
 // so that a test sees which of them the shell's calls stop.
+#include "support/TestPaths.h"
 #include "audio/AlBuffer.h"
 #include "audio/AlSource.h"
 #include "audio/Sound3d.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Puts the clocks, speed and mode fields of `sys` and the frame loop's globals back to the
 // state `Sys::init` leaves, so that each test starts from the same place.
+#include "support/TestPaths.h"
 #include "core/FrameRate.h"
 #include "core/Misc.h"
 #include "render/VideoConfig.h"
@@ -32,10 +33,11 @@ inline void copy_cursor_files(const std::string& folder) {
     // The interface textures: the fonts the start-up loads and the bitmap sets' textures.
     fs::copy(fs::path(MV_GAME_DIR) / "INT8X6", fs::path(folder) / "INT8X6",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    // The unit models, which the model table requires at start.
+    // The unit and item models, which the model and item tables require at start.
     fs::create_directories(fs::path(folder) / "MODEL" / "INTERIOR");
-    fs::copy(fs::path(MV_GAME_DIR) / "MODEL" / "INTERIOR" / "UNIT", fs::path(folder) / "MODEL" / "INTERIOR" / "UNIT",
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const char* kind : {"UNIT", "ITEM"})
+        fs::copy(fs::path(MV_GAME_DIR) / "MODEL" / "INTERIOR" / kind, fs::path(folder) / "MODEL" / "INTERIOR" / kind,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::create_directories(fs::path(folder) / "SHADER");
     fs::copy_file(fs::path(MV_GAME_DIR) / "SHADER" / "vs20.res", fs::path(folder) / "SHADER" / "vs20.res",
                   fs::copy_options::overwrite_existing);

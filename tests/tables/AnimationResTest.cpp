@@ -2,6 +2,7 @@
 // makes: rows kept only with the player's head-and-body data, kinds and member names, files
 // loaded on demand (one member, then the rest), and the action animation names by kind of
 // object.
+#include "item/ItemFill.h"
 #include "TableFixture.h"
 
 #include "item/Item.h"
@@ -163,7 +164,7 @@ TEST_F(AnimationTable, TouchStampsTheLoadedFileAndFreeingUnloadsUntilTheNextDema
 }
 
 TEST(ActionAnimName, EveryKindOfObjectHasItsTable) {
-    item_res.kinds = {{6, 59}, {6, 12}};
+    item_fill::items({{"SLIDING", 6, 59}, {"PLAIN", 6, 12}});
     Item sliding, plain, posing;
     sliding.item_kind = 1;
     plain.item_kind = 2;
@@ -202,5 +203,5 @@ TEST(ActionAnimName, EveryKindOfObjectHasItsTable) {
 
     cust_anim_res.deinit();
     item_array.items.clear();
-    item_res.kinds.clear();
+    item_fill::clear();
 }

@@ -1,6 +1,7 @@
 // Custom animation scripts parsed from pack members: groups, commands and values with their
 // numbers and links, keywords in any case, names cut to their fields, and members that end
 // too soon.
+#include "support/TestPaths.h"
 #include "tables/CustAnimRes.h"
 
 #include "core/CallLog.h"

@@ -3,6 +3,7 @@
 // uniforms, tableware, suppliers, beverages, food-menu backgrounds): each test writes the
 // tables it reads, in the columns the game reads them at, into a scratch game folder, and
 // fills the stand-ins of the tables they name. The warnings of skipped rows are counted.
+#include "item/ItemFill.h"
 #include "TableFixture.h"
 
 #include "core/CallLog.h"
@@ -86,9 +87,7 @@ protected:
         call_log.clear();
         recipe_res.deinit();
         ingred_res.deinit();
-        item_res.item_names.clear();
-        item_res.item_prices.clear();
-        item_res.type_names.clear();
+        item_fill::clear();
         model_res.bodies.clear();
         cur_game.campaign_id = 0;
         TableFolder::TearDown();

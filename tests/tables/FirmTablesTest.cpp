@@ -1,5 +1,6 @@
 // Firm kinds (0-based, two phases, FIRMUACT rows), building kinds, countries, firm names,
 // adventure units, building names and room kinds over small tables of their own.
+#include "item/ItemFill.h"
 #include "DomainFixture.h"
 
 #include "../city/CityKit.h"
@@ -140,15 +141,14 @@ TEST_F(FirmTables, DetailsLookUpTheirTablesOnlyForNonBlankColumns) {
     floor_texture_res.init("FLOOR_T", "THEMES", "USERDATA\\FLOOR_T\\");
     wall_texture_res.init("WALL_T", "THEMES", "USERDATA\\WALL_T\\");
     city_kit::set_records({"Baytown", "BAYTOWN"}); // the look-up counts case
-    call_log.start();
+    item_fill::items({{"WINDOW01"}, {"door01"}});
     firm_res.init_info();
     const FirmInfo* f = firm_res.get_firm_info(0);
     EXPECT_EQ(f->floor_wall_texture, 2);
     EXPECT_EQ(f->room_floor_texture_1, 1);
     EXPECT_EQ(f->floor_texture, 0);
-    EXPECT_EQ(f->lobby_door_item, 0);
+    EXPECT_EQ(f->lobby_door_item, 2); // case ignored
     EXPECT_FLOAT_EQ(f->price_factor, 1.25f);
-    EXPECT_TRUE(call_log.contains("ItemRes::find_item(DOOR01)"));
     EXPECT_EQ(f->city, 2);
     city_res.deinit();
 }

@@ -1,5 +1,6 @@
 // Furnishing sets with their classes, types, members and themes; floor and wall textures with
 // their themes, the player's own pictures, the finds by size and by use.
+#include "item/ItemFill.h"
 #include "DomainFixture.h"
 
 #include "platform/TextureFiles.h"
@@ -41,8 +42,7 @@ protected:
                            set_row("COUNTERS,bar,BARSET,Bar set,,2,1", {"BAR,0,0,1,X", "STOOL,1,0,0,S"}) +
                            set_row("NONE,NONE,ODDSET,Odd set,,1,1", {})},
                {"SETTHM", std::string(SETTHM) + "table4wood,K1\nTABLE4WOOD,NOKIND\nMISSING,K1\n"}});
-        item_res.item_names = {"TABLE", "CHAIR", "BAR"};
-        item_res.item_prices = {100.0f, 25.5f, 300.0f};
+        item_fill::items({{"TABLE", 0, 0, 100.0f}, {"CHAIR", 0, 0, 25.5f}, {"BAR", 0, 0, 300.0f}});
         firm_res.init_code();
         room_res.init();
         item_set_res.init();

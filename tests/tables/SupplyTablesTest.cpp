@@ -1,5 +1,6 @@
 // Uniforms and tableware, suppliers and their offers, beverages, and the food-menu
 // backgrounds over small tables of their own.
+#include "item/ItemFill.h"
 #include "DomainFixture.h"
 
 #include "tables/BeverageRes.h"
@@ -92,8 +93,8 @@ TEST_F(Supplies, TablewareGroupsPerCuisineClass) {
                                                           "PLATE,PLATE02,AA,-1,0,W,N,n,,\n"
                                                           "CUP,,AA,2,1,S,,,,\n"}},
                     {{"RECIPCLS", "AA,a\nBB,b\nCC,c\n"}});
-    item_res.type_names = {"PLATE", "GLASS", "CUP", "TRAY"};
-    item_res.item_names = {"PLATE01", "PLATE02", "JUG"};
+    item_fill::types({"PLATE", "GLASS", "CUP", "TRAY"});
+    item_fill::items({{"PLATE01"}, {"PLATE02"}, {"JUG"}});
     tableware_res.init();
     ASSERT_EQ(tableware_res.items.size(), 4u);
     // From the bottom: AA is met first, then BB.
@@ -263,11 +264,11 @@ TEST_F(Supplies, BeveragesSortedByCodeWithTheirDefaultsAndMessages) {
 
 TEST_F(Supplies, BeverageItemsCarryTheSuffixOfTheirKind) {
     write({{"BEVERAGE", std::string(BEVERAGE) + "COLA,Cola,,,0.60,2.00,N,,,,BOTTLE,pour,7,d_str,2\n"}});
-    item_res.item_names = {"cola", "COLA_HA", "Cola_gl", "COLA_PL"};
+    item_fill::items({{"cola"}, {"COLA_HA"}, {"Cola_gl"}, {"COLA_PL"}});
     beverage_res.init();
     for (int32_t kind = 0; kind <= 3; ++kind)
         EXPECT_EQ(beverage_res[1]->get_item(kind), kind + 1) << kind;
-    item_res.item_names = {"COLA_HA"};
+    item_fill::items({{"COLA_HA"}});
     EXPECT_EQ(beverage_res[1]->get_item(0), 0);
     EXPECT_EQ(beverage_res[1]->get_item(2), 0);
 }

@@ -1,5 +1,6 @@
 // The screen text tables: every accessor's manifest against the sample data, the accessor
 // forms, and the texts picked by flags, by range and by the calendar.
+#include "support/TestPaths.h"
 #include "core/DateInfo.h"
 #include "core/FileTestDir.h"
 #include "tables/T_ADVENT.h"

@@ -1,5 +1,6 @@
 // Road lane models: the member parser, damaged members, the editing operations, the text
 // export and its read-back, the sample archive and the actor-definition references.
+#include "support/TestPaths.h"
 #include "core/File.h"
 #include "platform/MessageBox.h"
 #include "traffic/RoadRes2.h"

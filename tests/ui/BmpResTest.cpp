@@ -1,5 +1,6 @@
 // Bitmap sets: the table of the interface data set, the binary cache beside it and the
 // rules that use, rebuild or bypass the cache.
+#include "support/TestPaths.h"
 #include "../../tools/mvdata/Build.h"
 #include "core/FileTestDir.h"
 #include "core/GameSet.h"
@@ -144,7 +145,7 @@ TEST_F(BmpSets, TheCacheIsUsedOnlyWhileCurrentAndWhole) {
 }
 
 TEST_F(BmpSets, ADamagedCacheWhoseNamesFillTheirFieldsGivesNamesThatEndThere) {
-    const std::vector<uint8_t> cache = read(MV_TEST_FIXTURES "/damaged/bmpres/unterminated-names.bin");
+    const std::vector<uint8_t> cache = read((std::string(MV_TEST_FIXTURES) + "/damaged/bmpres/unterminated-names.bin").c_str());
     ASSERT_EQ(cache.size(), size_t(BmpRes::HEADER_SIZE) + 2 * sizeof(BmpEntry));
     write("RESOURCE/BMP_PANEL.BIN", cache);
     set_time("RESOURCE/BMP_PANEL.BIN", 10);

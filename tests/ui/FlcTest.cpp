@@ -1,5 +1,6 @@
 // The FLIC decoder and the player on files and images written here: messages, each kind
 // of sub-chunk, looping and seeking, and damaged data that must stay inside the buffers.
+#include "support/TestPaths.h"
 #include "ui/Flc.h"
 
 #include "../../tools/mvdata/Flic.h"

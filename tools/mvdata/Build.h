@@ -22,6 +22,7 @@
 //   NAME.PAL.txt             -> NAME.RES, a palette (see Palette.h)
 //   NAME.FLR.txt             -> NAME.FLR, a floor map: a FLIC animation, one frame a floor
 //                               (see Flic.h)
+//   NAME.MAP.txt             -> NAME.MAP, a city map file (see CityMap.h)
 //   NAME.shapes              -> NAME, a table of pointer shapes, and I_NAME, the shapes
 //                               themselves (see Shapes.h)
 //   NAME.variants            -> one game-text file per variant of a shared body (see
@@ -43,6 +44,7 @@
 // that no source makes any more are removed. The same sources always give the same bytes.
 #include "Anim.h"
 #include "Archive.h"
+#include "CityMap.h"
 #include "Flic.h"
 #include "Font.h"
 #include "Mesh.h"
@@ -82,6 +84,7 @@ enum class JobKind {
     VARIANT,
     PALETTE,
     FLOOR_MAP,
+    CITY_MAP,
     TEXTURE,
     MESH,
     ANIM,
@@ -244,6 +247,9 @@ inline void plan_folder(const fs::path& root, const fs::path& dir, const std::st
         } else if (ends_with(name, ".FLR.txt")) {
             jobs.push_back(
                 {JobKind::FLOOR_MAP, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
+        } else if (ends_with(name, ".MAP.txt")) {
+            jobs.push_back(
+                {JobKind::CITY_MAP, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
         } else if (ends_with(name, ".bytes")) {
             jobs.push_back(
                 {JobKind::BINARY, e.path(), out_dir + name.substr(0, name.size() - 6), {e.path()}});
@@ -427,6 +433,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         return palette_file(read_file(job.source), job.source.string());
     case JobKind::FLOOR_MAP:
         return floor_map_file(read_file(job.source), job.source.string());
+    case JobKind::CITY_MAP:
+        return city_map_file(read_file(job.source), job.source.string());
     case JobKind::SHAPE_TABLE:
     case JobKind::SHAPE_FILE: {
         std::vector<uint8_t> shapes;

@@ -112,6 +112,7 @@ const ParticleToken no_token = {"", 0, 0};
 void ParticleTokenizer::add_token(const char* text, int32_t line) {
     if (!text || !*text) return;
     const ParticleToken token = {text, classify(text), line};
+    if (tokens.capacity == 0) tokens.resize_capacity(FIRST_CAPACITY);
     tokens.add(&token);
 }
 

@@ -61,7 +61,10 @@ class ParticleTokenizer : public Tokenizer {
 public:
     static constexpr int32_t KEYWORD_COUNT = 51;
 
-    DynArray tokens{sizeof(ParticleToken), 300, 2000}; // its `current` is the cursor
+    static constexpr int32_t FIRST_CAPACITY = 2000;
+    // Its `current` is the cursor. The first token takes room for 2000 at once, so the list
+    // is built without memory (the game reaches its entry holding no block).
+    DynArray tokens{sizeof(ParticleToken), 300, 0};
 
     void add_token(const char* text, int32_t line) override;
     void reset() override;

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-class BIngreIn {
+class BIngreIn : public StandIn {
 public:
+    BIngreIn() : StandIn("BIngreIn") {}
     void update() { call_log.add("BIngreIn::update()"); }
 
     uint8_t opened = 0;

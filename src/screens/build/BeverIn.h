@@ -3,8 +3,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class BeverIn {
+class BeverIn : public StandIn {
 public:
+    BeverIn() : StandIn("BeverIn") {}
     void update() { call_log.add("BeverIn::update()"); }
 
     // ---- what the tutorials read ----

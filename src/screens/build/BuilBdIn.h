@@ -3,8 +3,9 @@
 // stands here.
 #include "core/CallLog.h"
 
-class BuilBdIn {
+class BuilBdIn : public StandIn {
 public:
+    BuilBdIn() : StandIn("BuilBdIn") {}
     void update() { call_log.add("BuilBdIn::update()"); }
 };
 

@@ -3,8 +3,9 @@
 // stands here.
 #include "core/CallLog.h"
 
-class BuilIpIn {
+class BuilIpIn : public StandIn {
 public:
+    BuilIpIn() : StandIn("BuilIpIn") {}
     void update() { call_log.add("BuilIpIn::update()"); }
 };
 

@@ -3,8 +3,9 @@
 // here.
 #include "core/CallLog.h"
 
-class BuilRrIn {
+class BuilRrIn : public StandIn {
 public:
+    BuilRrIn() : StandIn("BuilRrIn") {}
     void update() { call_log.add("BuilRrIn::update()"); }
 };
 

@@ -4,8 +4,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class IDetaiIn {
+class IDetaiIn : public StandIn {
 public:
+    IDetaiIn() : StandIn("IDetaiIn") {}
     void update() { call_log.add("IDetaiIn::update()"); }
 
     // What the tutorial steps read: shown, the item type of the item it shows (0 none), and its

@@ -9,8 +9,9 @@
 
 #include <cstdint>
 
-class InterIn {
+class InterIn : public StandIn {
 public:
+    InterIn() : StandIn("InterIn") {}
     // The catalogue's window, its tab, sub-tab and item buttons with their kinds (an item
     // button's kind is its `item_res` record), the sub-tab shown and whether it is pressed, the
     // page (first visible item button from 0, rows x columns), and further areas ("CloseInt",

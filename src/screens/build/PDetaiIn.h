@@ -4,8 +4,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class PDetaiIn {
+class PDetaiIn : public StandIn {
 public:
+    PDetaiIn() : StandIn("PDetaiIn") {}
     void update() { call_log.add("PDetaiIn::update()"); }
 
     // What the tutorial steps read: shown; the daily start and end (minutes of the day) booked

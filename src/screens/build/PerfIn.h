@@ -4,8 +4,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class PerfIn {
+class PerfIn : public StandIn {
 public:
+    PerfIn() : StandIn("PerfIn") {}
     void update() { call_log.add("PerfIn::update()"); }
 
     // What the tutorial steps read: shown; its buttons by help key ("okU" confirm) and its rows

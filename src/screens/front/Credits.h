@@ -17,6 +17,12 @@ public:
     void close();
     // Escape ends the roll (handled); anything else is not handled.
     int32_t detect(uint8_t already_handled);
+    // Its place in the load order: made hidden, and hidden again when released.
+    void create(int16_t, int16_t, int16_t, int16_t, uint8_t, uint8_t, uint8_t) {
+        visible = 0;
+        input_frame = -1;
+    }
+    void destroy() { visible = 0; }
 };
 
 extern Credits credits_screen;

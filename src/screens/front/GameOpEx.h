@@ -4,6 +4,7 @@
 // dialog does: Escape or its Cancel button closes it and gives the input and the game time back.
 #include "screens/front/GameOptionVideo.h"
 #include "ui/HelpKeyRects.h"
+#include "ui/Button.h"
 #include "ui/Widget.h"
 
 class GameOpEx : public Widget {
@@ -17,6 +18,9 @@ public:
     int32_t mode = 0;         // 1 centred over the title menu, 2 in a game; 0 not laid out yet
     uint8_t paused_game = 0;  // `open` paused the game, so `close` resumes it
     int32_t input_frame = -1; // the frame whose input the dialog last answered
+    // Video, sound and input; OK, Cancel, Apply and Default. Placed when the dialog is made.
+    Button tab_buttons[3];
+    Button command_buttons[4];
 
     int32_t init() override;
     int32_t deinit() override;

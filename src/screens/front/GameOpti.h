@@ -28,6 +28,14 @@ public:
     void set_page(int32_t new_page) { page = new_page; }
     // Selects the saved game with that entry number (0 = none) in the panel.
     void select_save(int32_t entry);
+    // Its place in the load order: loaded hidden on the Load page, and hidden when released.
+    void init() {
+        visible = 0;
+        page = 0;
+        paused_game = 0;
+        input_frame = -1;
+    }
+    void deinit() { visible = 0; }
 
     int32_t music_table[11] = {};
     uint8_t music_table_read = 0;

@@ -34,6 +34,12 @@ public:
     static inline int32_t logo_speed = 1;
     static inline int32_t logo_direction = 1; // 1 falling, 2 rising
 
+    MainMenu() = default;
+    // A menu still created at exit (the game never unloaded) releases itself.
+    ~MainMenu() override {
+        if (created) destroy();
+    }
+
     int32_t init() override;
     int32_t deinit() override;
     int32_t detect(uint8_t already_handled) override;

@@ -34,6 +34,10 @@ public:
     uint32_t row_colours[MAX_ROWS] = {};
 
     OpMenu() = default;
+    // A menu still created at exit (the game never unloaded) releases itself.
+    ~OpMenu() override {
+        if (created) destroy();
+    }
 
     int32_t init() override;
     int32_t deinit() override;

@@ -26,6 +26,13 @@ public:
     // Not handled while hidden; Escape or the main menu button goes back to the title menu;
     // every other input is the page's while it is shown.
     int32_t detect(uint8_t already_handled);
+    // Its place in the load order: made hidden on page 1, and hidden again when released.
+    void create(int16_t, int16_t, int16_t, int16_t, uint8_t, uint8_t, uint8_t) {
+        visible = 0;
+        page = 1;
+        input_frame = -1;
+    }
+    void destroy() { visible = 0; }
 };
 
 extern SandBoxP sand_box_panel;

@@ -47,6 +47,8 @@ void show_city_bars(uint8_t shown) {
 } // namespace
 
 SelCmp::~SelCmp() {
+    // Still created at exit (the game never unloaded): released like an unload would.
+    if (created) destroy();
     if (saved_camera) mem_del(saved_camera);
     saved_camera = nullptr;
 }

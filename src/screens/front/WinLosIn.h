@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-class WinLosIn {
+class WinLosIn : public StandIn {
 public:
+    WinLosIn() : StandIn("WinLosIn") {}
     void update() { call_log.add("WinLosIn::update()"); }
     // result 1 won, -1 lost, 0 with mode 2 the monthly progress view.
     void open(int32_t result, int32_t mode) { call_log.add("WinLosIn::open(%d, %d)", result, mode); }

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-class AdventIn {
+class AdventIn : public StandIn {
 public:
+    AdventIn() : StandIn("AdventIn") {}
     int32_t chosen_chef = 0; // record number of the chef chosen for a contest, 0 = none
 
     void update() { call_log.add("AdventIn::update()"); }

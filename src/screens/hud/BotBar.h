@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-class BotBar {
+class BotBar : public StandIn {
 public:
+    BotBar() : StandIn("BotBar") {}
     ScreenRect area = {0, 0, -1, -1}; // the whole bar on screen, as the tutorial steps read it
 
     // Cleared while a full-screen screen covers the city view.

@@ -4,8 +4,9 @@
 #include "core/CallLog.h"
 #include <cstdint>
 
-class EndMonth {
+class EndMonth : public StandIn {
 public:
+    EndMonth() : StandIn("EndMonth") {}
     void update() { call_log.add("EndMonth::update()"); }
     uint8_t visible = 0;
 

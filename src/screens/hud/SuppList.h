@@ -8,8 +8,9 @@
 
 #include <cstdint>
 
-class SuppList {
+class SuppList : public StandIn {
 public:
+    SuppList() : StandIn("SuppList") {}
     ScreenRect window = {0, 0, -1, -1}; // as the tutorial steps read it
 
     void update() { call_log.add("SuppList::update()"); }

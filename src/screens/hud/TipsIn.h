@@ -2,8 +2,9 @@
 // The tips panel, global `tips_panel`. Only its per-tick update stands here.
 #include "core/CallLog.h"
 
-class TipsIn {
+class TipsIn : public StandIn {
 public:
+    TipsIn() : StandIn("TipsIn") {}
     void update() { call_log.add("TipsIn::update()"); }
 };
 

@@ -1,12 +1,14 @@
 #pragma once
 // The top menu bar of the city view, global `top_menu_bar`. Only its shown flag and its area
 // stand here.
+#include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
 #include <cstdint>
 
-class TopBar {
+class TopBar : public StandIn {
 public:
+    TopBar() : StandIn("TopBar") {}
     // Its buttons by help key ("BackRest", "NextRest", "Leave", ...) and the left edges of its
     // first two display blocks, as the tutorial steps read them.
     HelpKeyRects buttons;

@@ -2,8 +2,9 @@
 // The exterior upgrade panel, global `upgrade_exterior_panel`. Only its per-tick update stands here.
 #include "core/CallLog.h"
 
-class UgExtIn {
+class UgExtIn : public StandIn {
 public:
+    UgExtIn() : StandIn("UgExtIn") {}
     void update() { call_log.add("UgExtIn::update()"); }
 };
 

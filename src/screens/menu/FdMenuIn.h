@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-class FdMenuIn {
+class FdMenuIn : public StandIn {
 public:
+    FdMenuIn() : StandIn("FdMenuIn") {}
     void update() { call_log.add("FdMenuIn::update()"); }
 
     // ---- what the tutorials read ----

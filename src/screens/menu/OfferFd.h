@@ -2,8 +2,9 @@
 // The favourite-dish offer panel, global `offer_favor_food_panel`. Only its per-tick update stands here.
 #include "core/CallLog.h"
 
-class OfferFd {
+class OfferFd : public StandIn {
 public:
+    OfferFd() : StandIn("OfferFd") {}
     void update() { call_log.add("OfferFd::update()"); }
 };
 

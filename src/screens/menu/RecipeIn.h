@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-class RecipeIn {
+class RecipeIn : public StandIn {
 public:
+    RecipeIn() : StandIn("RecipeIn") {}
     // The book's window, its state (1 the book, 2 a recipe's details), whether a recipe is being
     // chosen for the food menu, and the recipe shown (position in `recipe_array`, 0 none), as
     // the tutorial steps read them; its list area, first entry, add and select areas are the

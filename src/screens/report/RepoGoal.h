@@ -3,8 +3,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class RepoGoal {
+class RepoGoal : public StandIn {
 public:
+    RepoGoal() : StandIn("RepoGoal") {}
     void update() { call_log.add("RepoGoal::update()"); }
 
     // ---- what the tutorials read ----

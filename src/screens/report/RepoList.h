@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-class RepoList {
+class RepoList : public StandIn {
 public:
+    RepoList() : StandIn("RepoList") {}
     void update() { call_log.add("RepoList::update()"); }
 
     // What the tutorial steps read: the list shown (4 performers, 5 furniture suppliers, ...),

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-class RepoMana {
+class RepoMana : public StandIn {
 public:
+    RepoMana() : StandIn("RepoMana") {}
     void update() { call_log.add("RepoMana::update()"); }
 
     // What the tutorial steps read: the page shown (4 research) and its page buttons by help

@@ -4,8 +4,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class RepoRepo {
+class RepoRepo : public StandIn {
 public:
+    RepoRepo() : StandIn("RepoRepo") {}
     void update() { call_log.add("RepoRepo::update()"); }
 
     // Its page buttons by help key ("ReResRt" to "ReComp"), as the tutorial steps read them.

@@ -3,8 +3,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class RestPane {
+class RestPane : public StandIn {
 public:
+    RestPane() : StandIn("RestPane") {}
     void update() { call_log.add("RestPane::update()"); }
 
     // ---- what the tutorials read ----

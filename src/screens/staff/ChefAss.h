@@ -4,8 +4,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class ChefAss {
+class ChefAss : public StandIn {
 public:
+    ChefAss() : StandIn("ChefAss") {}
     void update() { call_log.add("ChefAss::update()"); }
 
     // What the tutorial steps read: shown, its assign button held down, the entry selected

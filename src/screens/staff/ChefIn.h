@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-class ChefIn {
+class ChefIn : public StandIn {
 public:
+    ChefIn() : StandIn("ChefIn") {}
     // Its window and its confirmation pop-up's, as the tutorial steps read them.
     ScreenRect window = {0, 0, -1, -1};
     ScreenRect popup = {0, 0, -1, -1};

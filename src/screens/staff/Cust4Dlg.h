@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-class Cust4Dlg {
+class Cust4Dlg : public StandIn {
 public:
+    Cust4Dlg() : StandIn("Cust4Dlg") {}
     void update() { call_log.add("Cust4Dlg::update()"); }
 
     int16_t chef_recno = 0;  // the chef shown in the chef box, 0 none

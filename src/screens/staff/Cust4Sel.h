@@ -3,8 +3,9 @@
 // update stands here.
 #include "core/CallLog.h"
 
-class Cust4Sel {
+class Cust4Sel : public StandIn {
 public:
+    Cust4Sel() : StandIn("Cust4Sel") {}
     void update() { call_log.add("Cust4Sel::update()"); }
     void close() { call_log.add("Cust4Sel::close()"); }
 };

@@ -4,8 +4,9 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
-class CustomIn {
+class CustomIn : public StandIn {
 public:
+    CustomIn() : StandIn("CustomIn") {}
     ScreenRect window = {0, 0, -1, -1}; // as the tutorial steps read it
 
     void update() { call_log.add("CustomIn::update()"); }

@@ -1,3 +1,4 @@
+#include "support/TestPaths.h"
 #include "scene/particle/ParticleEmitterRes.h"
 
 #include "core/ResLx.h"

@@ -1,5 +1,6 @@
 // The sample smoke effect drawn for real: offscreen, after a second of updates, its particles
 // stand where the emitter stands and nowhere else.
+#include "support/TestPaths.h"
 #include "render/DeviceFixture.h"
 
 #include "render/TextureDir.h"

@@ -1,5 +1,6 @@
 // The sample scripts' sequences take their quad textures from the game folder through the
 // texture cache, and give them back when the templates go.
+#include "support/TestPaths.h"
 #include "render/TextureTestDevice.h"
 
 #include "render/Texture.h"

@@ -1,6 +1,7 @@
 // The title menu: the logo's drop and bounce at H = 768, the rows at 1024 x 768, input during
 // the drop, the buttons' actions and the panels they toggle, the background camera, the close,
 // the start of a campaign, and the screen compared with its reference picture.
+#include "support/TestPaths.h"
 #include "FrontFixture.h"
 #include "audio/SoundMan.h"
 #include "core/CallLog.h"

@@ -1,0 +1,39 @@
+# Run by CTest (a test include file): lists the tests of one test program and adds, for the
+# program, one test that runs them all once, and for each of its tests one test that reports
+# that test's outcome by name. Set before including: exe, prefix, results, runner, env.
+if(NOT EXISTS "${exe}")
+  add_test("${prefix}.NOT_BUILT" "${exe}")
+  return()
+endif()
+execute_process(COMMAND "${exe}" --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE rc
+  TIMEOUT 120)
+if(NOT rc EQUAL 0)
+  add_test("${prefix}.LIST_FAILED" "${exe}" --gtest_list_tests)
+  return()
+endif()
+add_test("${prefix}.all-tests" "${runner}" run "${exe}" "${results}")
+set_tests_properties("${prefix}.all-tests" PROPERTIES FIXTURES_SETUP "${prefix}" ENVIRONMENT "${env}"
+  TIMEOUT 3600)
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suite "")
+foreach(line IN LISTS lines)
+  # "Suite." lines, then "  Test" lines; parameter values follow a '#'.
+  string(REGEX REPLACE " *#.*" "" line "${line}")
+  if(line STREQUAL "")
+    continue()
+  endif()
+  if(line MATCHES "^  ")
+    string(STRIP "${line}" test)
+    set(name "${suite}${test}")
+    # GoogleTest does not run a disabled test; there is no outcome to report.
+    if(name MATCHES "(^|[./])DISABLED_")
+      continue()
+    endif()
+    add_test("${prefix}.${name}" "${runner}" check "${results}" "${name}")
+    set_tests_properties("${prefix}.${name}" PROPERTIES FIXTURES_REQUIRED "${prefix}"
+      SKIP_RETURN_CODE 77 TIMEOUT 60)
+  elseif(NOT line MATCHES "^Running main")
+    set(suite "${line}")
+  endif()
+endforeach()

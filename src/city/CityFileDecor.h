@@ -1,0 +1,95 @@
+#pragma once
+// The city file reader's parts shared by its sections: a bounded cursor over the file's bytes
+// and the decor section with its model resolution.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+class City;
+
+namespace city_file {
+
+// Reads little-endian fields from the bytes of a file; a read past the end takes nothing and
+// marks the input damaged.
+class MapReader {
+public:
+    MapReader(const uint8_t* data, size_t size) : data(data), size(size) {}
+
+    bool take(void* out, size_t n) {
+        if (n > size - pos) return fail();
+        if (n) std::memcpy(out, data + pos, n);
+        pos += n;
+        return true;
+    }
+    template <class T> bool get(T& value) { return take(&value, sizeof value); }
+    bool skip(size_t n) {
+        if (n > size - pos) return fail();
+        pos += n;
+        return true;
+    }
+    // A fixed-length text field: the text up to its NUL, or the whole field without one.
+    bool get_text(char* out, size_t field) {
+        if (field > size - pos) return fail();
+        size_t n = 0;
+        while (n < field && data[pos + n])
+            ++n;
+        std::memcpy(out, data + pos, n);
+        out[n] = 0;
+        pos += field;
+        return true;
+    }
+    // True when `count` records of at least `size` bytes each can still follow.
+    bool fits(int64_t count, int64_t record) {
+        if (count > 0 && count * record > int64_t(size - pos)) return fail();
+        return true;
+    }
+    bool fail() {
+        damaged = true;
+        return false;
+    }
+    size_t position() const { return pos; }
+    // The bytes at the cursor; `fits` or `take` tells how many there are.
+    const uint8_t* here() const { return data + pos; }
+
+private:
+    const uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+    bool damaged = false;
+};
+
+// The emitter kind of a file's letter: c 1, f 2, s 3, t 5, anything else 4; and back.
+uint8_t emitter_kind(char letter);
+char emitter_letter(uint8_t kind);
+
+// A folder named by a file, as a game path: relative, below the game folder, with
+// backslashes; any other folder is the empty one.
+std::string safe_folder(const char* folder);
+
+struct Substitution {
+    std::string missing_folder, missing_name, chosen_folder, chosen_name;
+};
+
+// One decor section: the models it names are looked up, loaded or asked for once each.
+class DecorSection {
+public:
+    DecorSection(MapReader& in, City* city, int32_t mask) : in(in), city(city), mask(mask) {}
+    // Reads the section of that variant (2 to 6, 31); false when the input ended short.
+    bool read(int variant);
+    // The model of the record's folder and name, 0 when none could be had (the record is
+    // then skipped). `by_name`: the oldest records know no folder.
+    int32_t resolve(const char* folder, const char* name, bool by_name, int variant);
+
+private:
+    MapReader& in;
+    City* city;
+    int32_t mask;
+    std::vector<Substitution> substitutions;
+
+    bool read_record(int variant);
+    int32_t ask(const char* folder, const char* name, int variant);
+};
+
+} // namespace city_file

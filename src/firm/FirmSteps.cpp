@@ -1,0 +1,107 @@
+// The restaurant's steps that its floors, menu, hours, ratings, demand and periodic accounts
+// carry out. Until those parts are built each step is recorded; the floor release empties
+// the lists the floors keep.
+#include "core/CallLog.h"
+#include "firm/Firm.h"
+#include "interior/FloorArray.h"
+
+void Firm::create_floors() {
+    call_log.add("Firm::create_floors(%d)", recno);
+}
+void Firm::apply_layout(int32_t layout_file) {
+    call_log.add("Firm::apply_layout(%d, %d)", recno, layout_file);
+}
+void Firm::place_entrance_door() {
+    call_log.add("Firm::place_entrance_door(%d)", recno);
+}
+void Firm::place_stairs() {
+    call_log.add("Firm::place_stairs(%d)", recno);
+}
+void Firm::place_windows() {
+    call_log.add("Firm::place_windows(%d)", recno);
+}
+void Firm::create_food_menu() {
+    call_log.add("Firm::create_food_menu(%d)", recno);
+}
+void Firm::free_food_menu() {
+    call_log.add("Firm::free_food_menu(%d)", recno);
+}
+void Firm::choose_default_uniforms() {
+    call_log.add("Firm::choose_default_uniforms(%d)", recno);
+}
+void Firm::calc_service_rating() {
+    call_log.add("Firm::calc_service_rating(%d)", recno);
+}
+void Firm::calc_environment_rating() {
+    call_log.add("Firm::calc_environment_rating(%d)", recno);
+}
+void Firm::calc_price_rating() {
+    call_log.add("Firm::calc_price_rating(%d)", recno);
+}
+void Firm::calc_firm_rating() {
+    call_log.add("Firm::calc_firm_rating(%d)", recno);
+}
+void Firm::calc_performance_rating() {
+    call_log.add("Firm::calc_performance_rating(%d)", recno);
+}
+void Firm::link_to_road() {
+    call_log.add("Firm::link_to_road(%d)", recno);
+}
+void Firm::release_demand() {
+    call_log.add("Firm::release_demand(%d)", recno);
+}
+void Firm::release_walkers(int32_t all) {
+    call_log.add("Firm::release_walkers(%d, %d)", recno, all);
+}
+void Firm::store_satisfaction() {
+    call_log.add("Firm::store_satisfaction(%d)", recno);
+}
+void Firm::update_attraction() {
+    call_log.add("Firm::update_attraction(%d)", recno);
+}
+void Firm::process_operation_hours() {
+    call_log.add("Firm::process_operation_hours(%d)", recno);
+}
+void Firm::sample_seat_use() {
+    call_log.add("Firm::sample_seat_use(%d)", recno);
+}
+void Firm::calc_profit_rate() {
+    call_log.add("Firm::calc_profit_rate(%d)", recno);
+}
+void Firm::exchange_demand() {
+    call_log.add("Firm::exchange_demand(%d)", recno);
+}
+void Firm::pay_performers(int32_t n) {
+    call_log.add("Firm::pay_performers(%d, %d)", recno, n);
+}
+void Firm::new_day(int32_t days) {
+    call_log.add("Firm::new_day(%d, %d)", recno, days);
+}
+void Firm::new_month() {
+    call_log.add("Firm::new_month(%d)", recno);
+}
+void Firm::new_year() {
+    call_log.add("Firm::new_year(%d)", recno);
+}
+
+// The restaurant starts closed: the opening-hours step opens it.
+void Firm::close_down() {
+    call_log.add("Firm::close_down(%d)", recno);
+    opening_state = 2;
+}
+
+void Firm::free_floors() {
+    call_log.add("Firm::free_floors(%d)", recno);
+    floors.clear();
+    units.clear();
+    rooms.clear();
+}
+
+void Firm::free_outdoor_floor() {
+    call_log.add("Firm::free_outdoor_floor(%d)", recno);
+    outdoor_floor_recno = 0;
+}
+
+Floor* Firm::get_outdoor_floor() const {
+    return floor_array.get_floor(outdoor_floor_recno);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A performance group a restaurant has hired. Only what the restaurant's tick asks of it
+// stands here: its step, its lights, and its music with the spot it plays from.
+#include "core/CallLog.h"
+
+#include <cstdint>
+
+class PerformGroup {
+public:
+    int32_t recno = 0;
+    int32_t group_type = 0;
+    int16_t firm_recno = 0;
+    // Whether its type has music, it is in its show time and its stage exists.
+    uint8_t music_wanted = 0;
+    uint8_t has_music_position = 0;
+    float music_position[3] = {};
+    uint8_t music_playing = 0;
+
+    void process() { call_log.add("PerformGroup::process(%d)", recno); }
+    void lights_off() { call_log.add("PerformGroup::lights_off(%d)", recno); }
+    bool wants_music() const { return music_wanted != 0; }
+    bool is_music_playing() const { return music_playing != 0; }
+    void start_music() { music_playing = 1; }
+    void stop_music() { music_playing = 0; }
+    bool get_music_position(float out[3]) const {
+        for (int i = 0; i < 3; ++i)
+            out[i] = music_position[i];
+        return has_music_position != 0;
+    }
+};

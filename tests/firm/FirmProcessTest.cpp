@@ -1,0 +1,299 @@
+// One restaurant's tick: its steps in order, finished orders retired, units stepped in turn
+// within their share, leaving customers sent back to the street, one group's music (the one
+// nearest the camera) and the ambient lights of the selected restaurant.
+#include "core/CallLog.h"
+#include "firm/Firm.h"
+#include "firm/FirmTestSupport.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "food/FoodOrderArray.h"
+#include "game/GameTime.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
+#include "item/ItemArray.h"
+#include "item/PerformGroupArray.h"
+#include "people/Chef.h"
+#include "render/Light.h"
+#include "scene/Sector.h"
+#include "shell/Sys.h"
+#include "traffic/VisitorArray.h"
+#include "unit/UnitArray.h"
+#include "view/CityView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+using Lines = std::vector<std::string>;
+
+class Tick : public ::testing::Test {
+protected:
+    Firm firm;
+    Floor floor;
+    Unit guests[3];
+
+    void SetUp() override {
+        enter_test_firm(firm, 1);
+        floor.recno = 1;
+        floor_array.floors = {&floor};
+        id_list_add(firm.floors, 1);
+        sys.game_speed = 1;
+        Unit::base_walk_distance = 0;
+    }
+    void TearDown() override {
+        call_log.stop();
+        forget_test_firms();
+        floor_array.floors.clear();
+        unit_array.units.clear();
+        unit_array.freed_count = 0;
+        item_array.items.clear();
+        food_order_array.clear();
+        perform_group_array.clear();
+        visitor_array.names.clear();
+        group_array.groups.clear();
+        city_view.selected_firm = nullptr;
+        city_view.camera_position[0] = city_view.camera_position[1] = city_view.camera_position[2] = 0;
+        sys.game_speed = 0;
+        game_time = GameTime();
+    }
+    // Three customers on the floor, units 1 to 3.
+    void seat_guests() {
+        for (int i = 0; i < 3; ++i) {
+            guests[i].recno = i + 1;
+            guests[i].floor_recno = 1;
+            guests[i].firm = &firm;
+            unit_array.units.push_back(&guests[i]);
+            floor.units.push_back(int16_t(i + 1));
+            firm.add_unit_to_list(i + 1);
+        }
+    }
+    static int count(const std::string& prefix) {
+        int n = 0;
+        for (const std::string& l : call_log.lines())
+            n += l.rfind(prefix, 0) == 0;
+        return n;
+    }
+};
+} // namespace
+
+TEST_F(Tick, EachStepComesInItsPlace) {
+    Item door;
+    door.recno = 1;
+    item_array.items = {&door};
+    firm.entrance_door_recno = 1;
+    call_log.start();
+    firm.process();
+    EXPECT_EQ(call_log.lines(),
+              (Lines{"Floor::process(1)", "Firm::store_satisfaction(1)", "Firm::update_attraction(1)",
+                     "ItemDoor::process(1)", "Firm::process_operation_hours(1)", "Firm::sample_seat_use(1)",
+                     "Firm::calc_profit_rate(1)", "Firm::exchange_demand(1)"}));
+
+    // No door: its step is left out. A computer-run restaurant only exchanges demand.
+    firm.entrance_door_recno = 0;
+    call_log.start();
+    firm.process();
+    EXPECT_FALSE(call_log.contains("ItemDoor::process(1)"));
+    Group rival;
+    rival.group_type = 3;
+    group_array.groups = {&rival};
+    firm.group_recno = 1;
+    seat_guests();
+    call_log.start();
+    firm.process();
+    EXPECT_EQ(call_log.lines(), Lines{"Firm::exchange_demand(1)"});
+}
+
+TEST_F(Tick, ADeselectedRestaurantStepsItsUnitsInTurnAfterFiveMinutes) {
+    firm.set_selected(1);
+    EXPECT_EQ(firm.detail_level, 1);
+    game_time.minutes = 600;
+    firm.set_selected(0);
+    EXPECT_FLOAT_EQ(firm.deselected_at, 600);
+    game_time.minutes = 605;
+    firm.process();
+    EXPECT_EQ(firm.detail_level, 1) << "five minutes are not more than five";
+    game_time.minutes = 605.5f;
+    firm.process();
+    EXPECT_EQ(firm.detail_level, 2);
+
+    // Selecting what is already selected changes nothing.
+    firm.set_selected(0);
+    game_time.minutes = 700;
+    firm.set_selected(0);
+    EXPECT_FLOAT_EQ(firm.deselected_at, 600);
+    firm.set_selected(1);
+    firm.detail_level = 2;
+    firm.set_selected(1);
+    EXPECT_EQ(firm.detail_level, 2);
+}
+
+TEST_F(Tick, ServedOrdersAreKeptAndOthersOnlyRetired) {
+    struct Case {
+        uint8_t state;
+        int32_t check;
+    } orders[] = {{5, 0}, {6, 0}, {2, 3}, {2, 0}, {5, 1}};
+    for (const Case& c : orders) {
+        FoodOrder o;
+        o.state = c.state;
+        o.check_code = c.check;
+        firm.add_food_order(o);
+    }
+    firm.process_food_orders();
+    ASSERT_EQ(firm.food_orders.count, 1);
+    EXPECT_EQ(firm.get_food_order(1)->state, 2);
+    ASSERT_EQ(firm.completed_orders.count, 2);
+    for (int n = 1; n <= 2; ++n) {
+        EXPECT_EQ(firm.get_completed_order(n)->state, 5);
+        EXPECT_EQ(firm.get_completed_order(n)->firm_recno, 1);
+    }
+    int live = 0;
+    for (FoodOrder* o : food_order_array.orders)
+        live += o != nullptr;
+    EXPECT_EQ(live, 3) << "the retired orders left the order array";
+}
+
+TEST_F(Tick, ALeavingCustomerLowersTheShareOfTheRestOfTheStep) {
+    seat_guests();
+    guests[0].flags = Unit::FLAG_DELETE;
+    call_log.start();
+    firm.process_units();
+    EXPECT_EQ(firm.get_unit_count(), 2);
+    EXPECT_EQ(firm.units_per_tick, 2);
+    EXPECT_EQ(count("Unit::process("), 1) << "the second unit's turn went to the third";
+    EXPECT_EQ(unit_array.units[0], nullptr) << "the customer is gone";
+
+    // Open, every unit steps in detail level 1, the last first, but none on the outdoor floor.
+    Floor outside;
+    outside.recno = 2;
+    floor_array.floors.push_back(&outside);
+    firm.outdoor_floor_recno = 2;
+    guests[1].floor_recno = 2;
+    firm.detail_level = 1;
+    call_log.start();
+    firm.process_units();
+    EXPECT_EQ(call_log.lines(), Lines{"Unit::process(3)"});
+}
+
+TEST_F(Tick, AClosedRestaurantStepsNoUnitButStillLetsCustomersGo) {
+    seat_guests();
+    firm.opening_state = 2;
+    firm.detail_level = 1;
+    guests[1].flags = Unit::FLAG_DELETE;
+    call_log.start();
+    firm.process_units();
+    EXPECT_EQ(count("Unit::process("), 0);
+    EXPECT_EQ(call_log.lines(), Lines{"Floor::remove_unit(1, 2)"});
+    EXPECT_EQ(firm.get_unit_count(), 2);
+}
+
+TEST_F(Tick, UnitsThatAskForMoreWalkingStepAgainInSlices) {
+    seat_guests();
+    firm.detail_level = 1;
+    sys.game_speed = 4;
+    Unit::base_walk_distance = 40; // 15 now, then 15 and 10 more
+    guests[2].action_frame_flag = 1;
+    call_log.start();
+    firm.process_units();
+    EXPECT_EQ(call_log.lines(), (Lines{"Unit::process(3)", "Unit::process(2)", "Unit::process(1)",
+                                       "Unit::process(3)", "Unit::process(3)"}));
+    EXPECT_FLOAT_EQ(unit_array.walk_step, 10);
+    EXPECT_TRUE(unit_array.sub_step_units.empty());
+}
+
+TEST_F(Tick, AVisitorGoesBackToTheStreetUnlessAChefBearsItsName) {
+    seat_guests();
+    Chef chef;
+    chef.recno = 4;
+    chef.unit_type = Unit::TYPE_CHEF;
+    chef.name = "Ann Lee";
+    unit_array.units.push_back(&chef);
+    firm.add_unit_to_list(4);
+    visitor_array.names = {"Bo Park", "Ann Lee"};
+    firm.x = 1000, firm.y = 2000;
+    firm.place(0, 1000, 2000, 0, 0); // no kind: the model's corner is the centre
+    guests[0].visitor_id = 1, guests[0].road_piece_id = 7;
+    guests[0].position[0] = 32, guests[0].position[1] = 48;
+    guests[0].at_entrance = 1;
+    call_log.start();
+    EXPECT_TRUE(firm.release_leaving_customer(&guests[0]));
+    EXPECT_EQ(call_log.lines(),
+              (Lines{"Floor::remove_unit(1, 1)",
+                     "WalkerArray::spawn_from_restaurant(1, 1, 7, 1048.0/2064.0/0.0, 0.000, 1)"}));
+
+    guests[1].visitor_id = 2, guests[1].road_piece_id = 7; // named like the chef
+    guests[2].visitor_id = 1;                              // no road piece to walk from
+    call_log.start();
+    EXPECT_FALSE(firm.release_leaving_customer(&guests[1]));
+    EXPECT_FALSE(firm.release_leaving_customer(&guests[2]));
+    EXPECT_EQ(count("WalkerArray::"), 0);
+    EXPECT_EQ(firm.get_unit_count(), 1);
+}
+
+TEST_F(Tick, OnlyTheGroupNearestTheCameraPlaysMusic) {
+    const int32_t near = firm.hire_perform_group(1), far = firm.hire_perform_group(2);
+    PerformGroup* a = perform_group_array.get(near);
+    PerformGroup* b = perform_group_array.get(far);
+    for (PerformGroup* g : {a, b})
+        g->music_wanted = g->has_music_position = 1;
+    a->music_position[0] = 100;
+    b->music_position[0] = 900;
+    city_view.camera_position[0] = 0;
+    firm.process_perform_groups();
+    EXPECT_TRUE(a->is_music_playing());
+    EXPECT_FALSE(b->is_music_playing());
+    EXPECT_EQ(firm.nearest_perform_group, near);
+
+    city_view.camera_position[0] = 1000; // the camera moves to the other stage
+    firm.process_perform_groups();
+    EXPECT_FALSE(a->is_music_playing());
+    EXPECT_TRUE(b->is_music_playing());
+    EXPECT_EQ(firm.nearest_perform_group, far);
+
+    // Closing stops the music and switches the stage lights off.
+    firm.opening_state = 2;
+    call_log.start();
+    firm.process_perform_groups();
+    EXPECT_FALSE(b->is_music_playing());
+    EXPECT_EQ(firm.nearest_perform_group, 0);
+    EXPECT_EQ(call_log.lines(), (Lines{"PerformGroup::lights_off(2)", "PerformGroup::lights_off(1)"}));
+
+    // Removing a group pays it and rates the performers again.
+    call_log.start();
+    firm.remove_perform_group(1);
+    EXPECT_EQ(call_log.lines(), (Lines{"Firm::pay_performers(1, 1)", "Firm::calc_performance_rating(1)"}));
+    EXPECT_EQ(perform_group_array.get(near), nullptr);
+    EXPECT_EQ(firm.performers.count, 1);
+}
+
+TEST_F(Tick, TheSelectedRestaurantRelightsItsAmbientLights) {
+    Sector floor_lights, room_lights;
+    for (uint32_t type : {1u, 2u, 3u})
+        floor_lights.add_light()->type = type;
+    room_lights.add_light()->type = 1;
+    floor.light_set = &floor_lights;
+    floor.rooms.push_back({});
+    floor.rooms.back().light_set = &room_lights;
+
+    firm.set_ambient_brightness(0.4f);
+    EXPECT_EQ(firm.lights_dirty, 0) << "not the selected restaurant";
+    firm.lights_dirty = 1;
+    firm.process_lighting();
+    EXPECT_EQ(firm.lights_dirty, 0);
+    EXPECT_FLOAT_EQ(floor_lights.get_light(0)->intensity, 0);
+
+    city_view.selected_firm = &firm;
+    firm.set_ambient_brightness(0.4f);
+    EXPECT_EQ(firm.lights_dirty, 1);
+    call_log.start();
+    firm.process_lighting();
+    EXPECT_FLOAT_EQ(floor_lights.get_light(0)->intensity, 0.4f);
+    EXPECT_FLOAT_EQ(floor_lights.get_light(1)->intensity, 0.4f);
+    EXPECT_FLOAT_EQ(floor_lights.get_light(2)->intensity, 0) << "not an ambient kind";
+    EXPECT_EQ(floor_lights.get_light(1)->changed, 1);
+    EXPECT_FLOAT_EQ(room_lights.get_light(0)->intensity, 0.4f);
+    EXPECT_EQ(call_log.lines(), (Lines{"CityView::clear_light_cache()", "CityView::refresh(1)"}));
+    floor.light_set = nullptr;
+    floor.rooms.clear();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Restaurants that a test owns (on the stack or in a fixture), entered into the occupier and
+// firm arrays as the game enters the ones it creates, and taken out again without being
+// destroyed.
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "interior/OccupierArray.h"
+#include "unit/Unit.h"
+
+#include <new>
+#include <vector>
+
+// Enters the firm at occupier recno `recno` (empty slots fill the gap; 0: the first free
+// slot) and appends it to `firm_array`; its recno.
+inline int16_t enter_test_firm(Firm& firm, int32_t recno = 0) {
+    firm.occupier_type = OCCUPIER_FIRM;
+    if (recno > 0) {
+        if (occupier_array.size() < recno) occupier_array.slots.resize(size_t(recno), nullptr);
+        occupier_array.slots[size_t(recno - 1)] = &firm;
+        firm.recno = int16_t(recno);
+    } else {
+        occupier_array.append(&firm);
+    }
+    firm_array.add(firm.recno);
+    return firm.recno;
+}
+
+// Takes every occupier out of the arrays without destroying any: the test owns them.
+inline void forget_test_firms() {
+    occupier_array.slots.clear();
+    firm_array.deinit();
+    firm_array.init();
+}
+
+// Puts a test's firm back to how it was constructed.
+inline void reset_test_firm(Firm& firm) {
+    firm.~Firm();
+    new (&firm) Firm;
+}
+
+// Adds the units to the firm's unit list (their recnos must name them in `unit_array`).
+inline void list_test_unit(Firm& firm, const Unit& unit) {
+    id_list_add(firm.units, unit.recno);
+}
+
+// Gives the firm n opinions (numbered 1 to n).
+inline void set_test_opinions(Firm& firm, int32_t n) {
+    firm.opinions.clear();
+    for (int32_t i = 1; i <= n; ++i)
+        firm.add_opinion(i);
+}
+
+// The firm's message numbers, oldest first.
+inline std::vector<int16_t> test_firm_messages(const Firm& firm) {
+    std::vector<int16_t> out;
+    for (int32_t n = 1; n <= firm.get_message_count(); ++n)
+        out.push_back(firm.get_message(n));
+    return out;
+}

@@ -1,0 +1,132 @@
+// The sample item tables in the game folder: they load as the game loads them, every name the
+// other sample tables give resolves to an item, every grid in the layout archive fits its item,
+// and no seat lacks the use spot that seating relies on.
+#include "support/TestPaths.h"
+#include "core/ErrorReport.h"
+#include "core/GameSet.h"
+#include "core/ResLx.h"
+#include "food/IngreRes.h"
+#include "food/RecipeRes.h"
+#include "game/Game.h"
+#include "item/ItemRes.h"
+#include "mesh/SampleModels.h"
+#include "scene/particle/ParticleEmitterRes.h"
+#include "tables/BeverageRes.h"
+#include "tables/FirmRes.h"
+#include "tables/ItemSetRes.h"
+#include "tables/RoomRes.h"
+#include "tables/ShadowRes.h"
+#include "tables/TablewareRes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+class SampleItems : public ::testing::Test {
+protected:
+    std::filesystem::path here = std::filesystem::current_path();
+
+    void SetUp() override {
+        std::filesystem::current_path(MV_GAME_DIR);
+        find_sample_models();
+        game_set.init();
+        game_set.open_set(game_set.find_set("STD"));
+        cur_game.load_tuning();
+        particle_emitter_res.init();
+        firm_res.init_code();
+        ingred_res.init();
+        recipe_res.init();
+        beverage_res.init();
+        room_res.init();
+        shadow_res.init();
+        item_res.init();
+        item_set_res.init();
+        firm_res.init_info();
+        tableware_res.init();
+    }
+    void TearDown() override {
+        tableware_res.deinit();
+        item_set_res.deinit();
+        item_res.deinit();
+        shadow_res.deinit();
+        room_res.deinit();
+        beverage_res.deinit();
+        recipe_res.deinit();
+        ingred_res.deinit();
+        particle_emitter_res.free();
+        game_set.deinit();
+        std::filesystem::current_path(here);
+    }
+};
+
+TEST_F(SampleItems, NamesOfTheOtherTablesResolve) {
+    EXPECT_EQ(item_res.class_count, 22);
+    EXPECT_EQ(item_res.type_count, 185);
+    EXPECT_EQ(item_res.dish_count, 3 * recipe_res.get_count());
+    for (int32_t kind = 0; kind < firm_res.get_kind_count(); ++kind) {
+        const FirmInfo* f = firm_res.get_firm_info(kind);
+        EXPECT_STREQ(item_res.get_item(f->lobby_door_item)->name, "DOOR01") << kind;
+        EXPECT_STREQ(item_res.get_item(f->window_item)->name, "WINDOW01") << kind;
+    }
+    for (int32_t s = 1; s <= item_set_res.rec_count; ++s) {
+        const ItemSet& set = *item_set_res[s];
+        for (int32_t k = 0; k < set.item_count; ++k)
+            EXPECT_GE(set.items[k].item, 1) << s << " " << k;
+    }
+    ASSERT_FALSE(tableware_res.items.empty());
+    for (const auto& t : tableware_res.items) {
+        EXPECT_GE(t->item_type, 1);
+        EXPECT_GE(t->carried_item_type, 1);
+    }
+    for (int32_t b = 1; b <= beverage_res.rec_count; ++b)
+        for (int32_t kind = 1; kind <= 3; ++kind)
+            EXPECT_GE(beverage_res[b]->get_item(kind), 1) << b << " " << kind;
+    for (const char* name : {"plate01", "Sculpture-04", "DRINK_HOT_PL_1", "DRINK_HOT_PL_2", "DRINK_MUG_PL",
+                             "TABLE", "CHAIR", "BAR", "STOOL"})
+        EXPECT_GE(item_res.find_item(name), 1) << name;
+    EXPECT_GE(item_res.find_level_variant(item_res.find_item("Sculpture-04"), 2), 1);
+}
+
+TEST_F(SampleItems, BehaviourBoundNumbersHold) {
+    struct Case {
+        const char* item;
+        int16_t item_class, item_type;
+    } cases[] = {{"DOOR01", 6, 58},      {"SLIDEDOOR01", 6, 59}, {"CHAIR", 3, 8},
+                 {"TABLE", 2, 123},      {"STOVE01", 4, 20},     {"COUNTER01", 17, 12},
+                 {"BAR", 17, 19},        {"RECEPT01", 15, 117},  {"TOILET01", 14, 127},
+                 {"LIFTTOP01", 11, 66},  {"LIFTBOT01", 11, 67},  {"COVER01", 9, 64},
+                 {"STAGE01", 16, 118},   {"RUG01", 18, 25},      {"STAIRUP01", 10, 121},
+                 {"STAIRDN01", 10, 122}, {"PLATE01", 9, 131}};
+    for (const Case& c : cases) {
+        const int32_t n = item_res.find_item(c.item);
+        ASSERT_GE(n, 1) << c.item;
+        EXPECT_EQ(item_res.get_item(n)->item_class, c.item_class) << c.item;
+        EXPECT_EQ(item_res.get_item(n)->item_type, c.item_type) << c.item;
+    }
+    EXPECT_EQ(item_res.get_item_type(ItemRes::DISH_TYPE)->item_class, ItemRes::DISH_CLASS);
+    EXPECT_EQ(item_res.get_type_letter(item_res.get_item(item_res.find_item("PICTURE01"))->item_type), 'W');
+}
+
+TEST_F(SampleItems, EveryGridFitsAndEverySeatHasAFrontSpot) {
+    ResLx& grids = *item_res.layout_archive;
+    for (int32_t m = 1; m <= grids.count; ++m) {
+        std::string name = grids.index[m - 1].name;
+        ASSERT_GT(name.size(), 4u);
+        name.resize(name.size() - 4);
+        const int32_t n = item_res.find_item(name.c_str());
+        ASSERT_GE(n, 1) << name;
+        ItemInfo& item = *item_res.get_item(n);
+        item.load_layout(); // a grid of the wrong size would end the program here
+        EXPECT_EQ(item.layout.size(), size_t(item.width) * size_t(item.height)) << name;
+    }
+    for (int32_t n = 1; n <= item_res.item_count - item_res.dish_count; ++n) {
+        const ItemInfo& item = *item_res.get_item(n);
+        EXPECT_GE(item.width, 1) << item.name;
+        EXPECT_GE(item.height, 1) << item.name;
+        if (item.item_class != 3) continue;
+        // A seat is sat on from its use spots: one must exist, or seating stops the game.
+        EXPECT_GE(item.use_spot_count, 1) << item.name;
+        EXPECT_TRUE(item_res.get_item_type(item.item_type)->flags & ItemType::HAS_USE_SPOTS) << item.name;
+    }
+}
