@@ -40,5 +40,7 @@ public:
     ItemLightHolder* light = nullptr; // set for lamps only
 
     virtual ~Item() = default;
+    // A stage receives the shadows of its performers and shows no tint or glow.
+    virtual bool is_stage() const { return false; }
     Unit* get_user_unit() const;
 };

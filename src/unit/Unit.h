@@ -64,6 +64,9 @@ public:
     int32_t actor_recno = 0;
     int32_t actor_aux = 0;
     UnitAccessory accessory;
+    int16_t room_id = 0;            // the room under the unit
+    uint8_t move_count[2] = {};     // the two movement counters
+    uint32_t relight_time = 0;      // display-clock ms of its actors' last light choice
     // Items held: left hand in slots 1-4, right hand in 5-8 (item numbers, 0 empty).
     static constexpr int32_t HAND_SLOTS = 8;
     int32_t hand_items[HAND_SLOTS] = {};

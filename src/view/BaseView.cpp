@@ -1,9 +1,9 @@
 #include "view/BaseView.h"
 
-#include "audio/SoundMan.h"
+#include "city/Decor.h"
 #include "core/CallLog.h"
+#include "item/Item.h"
 #include "mesh/Actor.h"
-#include "mesh/Material.h"
 #include "mesh/Plane.h"
 #include "render/Math3D.h"
 #include "scene/ActorArray.h"
@@ -12,62 +12,8 @@
 #include "scene/View3D.h"
 #include "scene/WorldObject.h"
 #include "shell/InputDevice.h"
-#include "traffic/StreetLight.h"
+#include "unit/Unit.h"
 #include "view/ObjectType.h"
-
-Actor* BaseView::add_actor(ActorDef* def, int32_t code, WorldObject* owner) {
-    if (!base_view_actors) base_view_init();
-    Actor* actor = base_view_actors->get_actor(base_view_actors->add(def));
-    actor->owner = owner;
-    if (owner) owner->type = code;
-    if (Scene* scene = get_scene()) scene->add_actor(actor);
-    rewrite_blend_modes(actor->plane);
-    return actor;
-}
-
-void BaseView::rewrite_blend_modes(Plane* mesh) {
-    if (!mesh) return;
-    mesh->unshare();
-    for (int32_t i = 0; i < mesh->material_count; ++i) {
-        int32_t& mode = mesh->materials[i].blend_mode;
-        if (mode == 0 || mode == 1)
-            mode = 14;
-        else if (mode == 10)
-            mode = 15;
-        else if (mode == 13)
-            mode = 19;
-    }
-    mesh->set_changed(Plane::CHANGED_ALL);
-    mesh->group_faces_by_material(1);
-}
-
-void BaseView::delete_actor(Actor* actor) {
-    if (!actor) return;
-    // The owner forgets the actor first, by what it is.
-    switch (actor->owner ? actor->owner->type : 0) {
-    case OBJ_STREET_LIGHT:
-    case OBJ_STREET_LIGHT_GLOW: {
-        auto* light = static_cast<StreetLight*>(actor->owner);
-        light->lamp_actor = light->glow_actor = 0;
-        break;
-    }
-    default:
-        break;
-    }
-    sound_man.stop_actor_sound(actor);
-    // An actor the view linked to its scene and then moved into a sector is in both lists;
-    // leaving it in the scene's would leave a dangling entry there.
-    Scene* scene = actor->scene;
-    if (actor->sector) actor->sector->remove_actor(actor);
-    if (scene) scene->remove_actor(actor);
-    if (actor->slot > 0 && base_view_actors && base_view_actors->get_actor(actor->slot) == actor)
-        base_view_actors->remove(actor->slot);
-}
-
-void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*, void*) {
-    if (event != 1 || !actor || !actor->owner) return;
-    if (actor->owner->type == OBJ_STREET_LIGHT) static_cast<StreetLight*>(actor->owner)->apply_lit();
-}
 
 Actor* BaseView::clicked_actor() {
     if (!input_device.get_press_count(BUTTON_LEFT)) return nullptr;
@@ -78,23 +24,24 @@ Actor* BaseView::clicked_actor() {
 }
 
 namespace {
-// The owner's number the actor carries, when its owner is of that type.
-int32_t clicked_number(Actor* a, int32_t code) {
-    return a && a->owner && a->owner->type == code ? a->owner_recno : 0;
+// The clicked actor's owner when it is of that type code.
+WorldObject* clicked_owner(Actor* a, int32_t code) {
+    return a && a->owner && a->owner->type == code ? a->owner : nullptr;
 }
 } // namespace
 
 int32_t BaseView::clicked_item_identity() {
-    return clicked_number(clicked_actor(), OBJ_ITEM);
+    auto* item = static_cast<Item*>(clicked_owner(clicked_actor(), OBJ_ITEM));
+    return item ? item->recno : 0;
 }
 
 int32_t BaseView::clicked_decor() {
-    return clicked_number(clicked_actor(), OBJ_DECOR);
+    auto* decor = static_cast<Decor*>(clicked_owner(clicked_actor(), OBJ_DECOR));
+    return decor ? decor->decor_id : 0;
 }
 
 Unit* BaseView::clicked_unit() {
-    Actor* a = clicked_actor();
-    return a && a->owner && a->owner->type == OBJ_UNIT_BODY ? a->owner_unit : nullptr;
+    return static_cast<Unit*>(clicked_owner(clicked_actor(), OBJ_UNIT_BODY));
 }
 
 Scene* BaseView::get_scene() {

@@ -1,7 +1,7 @@
 #pragma once
-// The base of the city and interior views. Only the shared actor array of the views (every
-// actor the views create for world objects, addressed by 1-based slot) and the camera
-// moves the scripts ask of a view stand here.
+// The base of the city and interior views: picking through the line of sight, the actors the
+// views make for world objects (kept in one shared array, addressed by 1-based slot, each
+// pointing back to its owner) and the camera moves the scripts ask of a view.
 #include "core/CallLog.h"
 
 #include <cstdint>
@@ -10,6 +10,8 @@ class Actor;
 class ActorArray;
 class ActorDef;
 class CamMan;
+class Item;
+class Unit;
 class WorldObject;
 class Plane;
 class Scene;
@@ -36,6 +38,10 @@ public:
     virtual void limit_camera(ViewCamera*) {}
     // The sector an object standing in that room is drawn in.
     virtual Sector* get_sector(int16_t) { return nullptr; }
+    // A lamp's lights came or went: the city view lights its scene again.
+    virtual void lights_changed() {}
+    // Unit bodies receive shadows in the interior view only.
+    virtual bool receives_unit_shadows() const { return false; }
 
     // Where the line of sight through a screen point meets a plane; false (nothing written)
     // outside the viewport, when the line runs parallel to the plane or meets it beyond either
@@ -77,13 +83,23 @@ public:
     // linked to the view's scene, its mesh made its own with the view's blend modes. The
     // caller stores the actor's slot in the owner.
     Actor* add_actor(ActorDef* def, int32_t code, WorldObject* owner);
+    // The item's actor (code 1) in the sector of its room, with its shadows, its particle
+    // effect and, for a lamp, its point lights; a live actor of the item is returned as it is.
+    Actor* add_item_actor(ActorDef* def, Item* item);
+    // Starts the item's particle effect (the first of its record) unless one runs; `user` is
+    // the unit holding it, or null. The item's actor.
+    Actor* add_item_effects(Item* item, Unit* user);
+    // Kind 0 the unit's body (code 10), 1 its accessory (11), 2 and 3 the item in that hand
+    // slot of the left (12) or right (13) hand; in the sector of the unit's room.
+    Actor* add_unit_actor(ActorDef* def, Unit* unit, int32_t kind, int32_t hand_slot);
     // The views draw items and unit parts with their own blend modes: 0 and 1 become 14, 10
     // becomes 15, 13 becomes 19. The mesh is first made its own, then marked changed and its
     // faces regrouped.
     static void rewrite_blend_modes(Plane* mesh);
 
-    // Removes an actor and every link to it: its sounds stop, it leaves its sector (or its
-    // scene) and its slot is freed. An actor without owner goes through these steps only.
+    // Removes an actor and every link to it: the owner forgets it (by its type code), its
+    // sounds stop, it leaves its sector (or its scene) and its slot is freed. An actor without
+    // owner goes through the last steps only.
     void delete_actor(Actor* actor);
     // What an actor raises; event 1 (drawn) keeps what the owner shows up to date.
     static void on_actor_event(Actor* actor, View3D* view, int32_t event, void* out_1, void* out_2,

@@ -38,6 +38,8 @@ inline void copy_cursor_files(const std::string& folder) {
     for (const char* kind : {"UNIT", "ITEM"})
         fs::copy(fs::path(MV_GAME_DIR) / "MODEL" / "INTERIOR" / kind, fs::path(folder) / "MODEL" / "INTERIOR" / kind,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(fs::path(MV_GAME_DIR) / "MODEL" / "EXTERIOR", fs::path(folder) / "MODEL" / "EXTERIOR",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing); // the street and traffic lights
     fs::create_directories(fs::path(folder) / "SHADER");
     fs::copy_file(fs::path(MV_GAME_DIR) / "SHADER" / "vs20.res", fs::path(folder) / "SHADER" / "vs20.res",
                   fs::copy_options::overwrite_existing);

@@ -1,5 +1,7 @@
 // Picking through the line of sight of the views: the plane picks and the nearest mesh under a
 // screen point among a scene's sector meshes and actor meshes.
+#include "city/Decor.h"
+#include "item/Item.h"
 #include "mesh/Actor.h"
 #include "mesh/Plane.h"
 #include "render/VertexFormat.h"
@@ -10,6 +12,7 @@
 #include "scene/WorldObject.h"
 #include "shell/InputDevice.h"
 #include "view/BaseView.h"
+#include "unit/Unit.h"
 #include "view/ObjectType.h"
 #include "scene/ActorArray.h"
 
@@ -187,9 +190,15 @@ TEST_F(PickTest, TiesGoToTheFirstMet) {
 
 TEST_F(PickTest, ClickedQueriesAnswerThePickedOwner) {
     Sector* s = sector(-100, 100);
-    Actor* unit = actor(s, 50, OBJ_UNIT_BODY);
-    Unit* const some_unit = reinterpret_cast<Unit*>(&unit); // only compared
-    unit->owner_unit = some_unit;
+    Unit unit;
+    unit.recno = 4;
+    Item item;
+    item.recno = 77;
+    Decor decor;
+    decor.decor_id = 5;
+    Actor* unit_actor = actor(s, 50, OBJ_UNIT_BODY);
+    unit_actor->owner = &unit;
+    unit.type = OBJ_UNIT_BODY;
     EXPECT_EQ(view.clicked_unit(), nullptr) << "no press pending";
 
     input_device.event_is_mouse = 1;
@@ -197,15 +206,15 @@ TEST_F(PickTest, ClickedQueriesAnswerThePickedOwner) {
     input_device.left_button.clicks = 1;
     input_device.left_button.press_x = 320;
     input_device.left_button.press_y = 240;
-    EXPECT_EQ(view.clicked_unit(), some_unit);
+    EXPECT_EQ(view.clicked_unit(), &unit);
     EXPECT_EQ(view.clicked_item_identity(), 0) << "a unit is no item";
 
-    Actor* item = actor(s, 20, OBJ_ITEM);
-    item->owner_recno = 77;
+    actor(s, 20, OBJ_ITEM)->owner = &item;
+    item.type = OBJ_ITEM;
     EXPECT_EQ(view.clicked_item_identity(), 77);
     EXPECT_EQ(view.clicked_unit(), nullptr);
-    Actor* decor = actor(s, 10, OBJ_DECOR);
-    decor->owner_recno = 5;
+    actor(s, 10, OBJ_DECOR)->owner = &decor;
+    decor.type = OBJ_DECOR;
     EXPECT_EQ(view.clicked_decor(), 5);
     EXPECT_EQ(view.clicked_item_identity(), 0);
 
