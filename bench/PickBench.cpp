@@ -4,7 +4,6 @@
 #include "game/GameTime.h"
 #include "mesh/Actor.h"
 #include "mesh/Plane.h"
-#include "render/VertexFormat.h"
 #include "render/VgaBuf.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
@@ -15,27 +14,14 @@
 #include "traffic/TrafficLightArray.h"
 #include "view/BaseView.h"
 
+#include "../tests/view/PickWall.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
 namespace {
-
-// A 10 x 10 square across the line of sight at x = depth, centred on (y, z).
-Plane* square(float depth, float y, float z) {
-    Plane* p = Plane::make_new();
-    p->create(4, 0, 1, 1);
-    auto* v = static_cast<VertexLit*>(p->get_vertices(nullptr));
-    const float yz[4][2] = {{-5, -5}, {-5, 5}, {5, 5}, {5, -5}};
-    for (int i = 0; i < 4; ++i)
-        v[i] = {depth, y + yz[i][0], z + yz[i][1], -1, 0, 0, 0xFFFFFFFF, 0, 0};
-    p->add_faces(2, Plane::FACE_SPARE);
-    p->set_face(0, 0, 0, 1, 2);
-    p->set_face(1, 0, 0, 2, 3);
-    p->set_changed(Plane::CHANGED_ALL);
-    return p;
-}
 
 // 50 sectors one behind the other along the line of sight, each with a floor mesh and 100
 // visible actors spread over a 1000 x 1000 area across it; a few stand under the cursor.
@@ -59,12 +45,12 @@ struct CityScene {
             Sector* sector = scene.add_sector();
             const float x0 = float(s) * 150.0f;
             sector->box = {{x0, -500, -500}, {x0 + 150, 500, 500}};
-            meshes.push_back(square(x0 + 149, 300, 300));
-            sector->set_plane(meshes.back(), {});
+            sector->set_plane(pick_wall(x0 + 149, 300, 300), {}); // the sector owns it
             for (int a = 0; a < 100; ++a) {
-                const float y = float((a * 37) % 100) * 10.0f - 500.0f, z = float((a * 53) % 100) * 10.0f - 500.0f;
+                const float y = float((a * 37) % 100) * 10.0f - 500.0f,
+                            z = float((a * 53) % 100) * 10.0f - 500.0f;
                 const float depth = x0 + 10.0f + float(a);
-                meshes.push_back(square(depth, y, z));
+                meshes.push_back(pick_wall(depth, y, z));
                 auto actor = std::make_unique<Actor>();
                 actor->plane = meshes.back();
                 actor->visible_now = 1;

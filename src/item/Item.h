@@ -31,12 +31,12 @@ public:
     int32_t x = 0, y = 0;    // its cell (the world position is the base's)
     char anim_name[20] = {}; // its own animation, set by a performer's script
 
-    int32_t actor_id = 0;      // in the views' actor array, 0 none
-    int32_t actor2_id = 0;     // its second model's actor
-    int32_t emitter_id = 0;    // its running particle effect, 0 none
-    int32_t user_unit_id = 0;  // the unit holding it, 0 none
-    int16_t room_id = 0;       // the room it stands in
-    ItemEffect effect;         // the effect actor's owner
+    int32_t actor_id = 0;             // in the views' actor array, 0 none
+    int32_t actor2_id = 0;            // its second model's actor
+    int32_t emitter_id = 0;           // its running particle effect, 0 none
+    int32_t user_unit_id = 0;         // the unit holding it, 0 none
+    int16_t room_id = 0;              // the room it stands in
+    ItemEffect effect;                // the effect actor's owner
     ItemLightHolder* light = nullptr; // set for lamps only
 
     virtual ~Item() = default;

@@ -45,4 +45,3 @@ void StreetLightRes::read_row(StreetLightKind& kind, const uint8_t* row, int32_t
     read_code(mode, row, 105, 5);
     kind.glow_orientation = strcasecmp(mode, "xyOnZ") == 0 ? 1 : strcasecmp(mode, "yzOnZ") == 0 ? 2 : 0;
 }
-

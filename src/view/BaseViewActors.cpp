@@ -117,7 +117,8 @@ void add_lamp_lights(Actor* actor, ItemLightHolder* holder) {
 void remove_lamp_lights(Actor* actor, ItemLightHolder* holder) {
     if (holder->sector_light && actor->sector) actor->sector->remove_light(holder->sector_light);
     holder->sector_light = nullptr;
-    if (Sector* s = floor_sector(holder->floor_id); s && holder->floor_light) s->remove_light(holder->floor_light);
+    if (Sector* s = floor_sector(holder->floor_id); s && holder->floor_light)
+        s->remove_light(holder->floor_light);
     holder->floor_light = nullptr;
 }
 
@@ -345,7 +346,8 @@ void BaseView::delete_actor(Actor* actor) {
     Scene* scene = actor->scene;
     if (actor->sector) actor->sector->remove_actor(actor);
     if (scene) scene->remove_actor(actor);
-    if (slot > 0 && base_view_actors && base_view_actors->get_actor(slot) == actor) base_view_actors->remove(slot);
+    if (slot > 0 && base_view_actors && base_view_actors->get_actor(slot) == actor)
+        base_view_actors->remove(slot);
 }
 
 void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*, void*) {
@@ -354,7 +356,8 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
     switch (owner->type) {
     case OBJ_ITEM:
     case OBJ_ITEM_SECOND_MODEL:
-        if (const ItemInfo* info = info_of(static_cast<Item*>(owner))) const_cast<ItemInfo*>(info)->mark_model_used();
+        if (const ItemInfo* info = info_of(static_cast<Item*>(owner)))
+            const_cast<ItemInfo*>(info)->mark_model_used();
         break;
     case OBJ_UNIT_BODY: {
         auto* unit = static_cast<Unit*>(owner);

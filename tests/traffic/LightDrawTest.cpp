@@ -78,7 +78,7 @@ TEST_F(LightDraw, CarLightShowsRedThenGreen) {
     light.actor = slot;
     auto lamp = [](int m) { return -0.9f + 0.3f * float(m) + 0.12f; };
 
-    light.set_state(TrafficLight::SHOW_AGAIN); // a new light stands at stop
+    light.set_state(TrafficLight::SHOW_AGAIN);        // a new light stands at stop
     expect_rgb(draw_and_read(lamp(5), 0), 255, 0, 0); // the road's red lamp
     expect_rgb(draw_and_read(lamp(3), 0), 0, 0, 0);
     expect_rgb(draw_and_read(lamp(1), 0), 0, 255, 0); // walkers beside it may go

@@ -1,5 +1,7 @@
 // Street lamps: the lamp rule over the day, showing a switch once on the lamp's material, and
 // deleting a lamp with both of its actors.
+#include "city/City.h"
+#include "city/CityArray.h"
 #include "game/GameTime.h"
 #include "mesh/Actor.h"
 #include "mesh/Plane.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 TEST(StreetLightRes, RowsReadByPosition) {
     std::string row = "LAMP01";
@@ -135,4 +138,38 @@ TEST(StreetLightArray, DeleteFreesBothActorsAndTheId) {
     lights.clear();
     EXPECT_EQ(lights.size(), 0);
     base_view_deinit();
+}
+
+TEST(StreetLightArray, CityListLosesExactlyItsOwnId) {
+    City* city = new City;
+    city_array.cities.add(&city);
+    const int16_t city_id = int16_t(city_array.size());
+    StreetLightArray lights;
+    int32_t ids[4];
+    for (int32_t& id : ids)
+        id = lights.add(city_id);
+    const float at[3] = {10, 20, 0};
+    lights.get(ids[2])->init(at, 1.5f, 1);
+    EXPECT_EQ(lights.get(ids[2])->kind, 1);
+    EXPECT_EQ(lights.get(ids[2])->angle, 1.5f);
+
+    auto listed = [&] {
+        std::vector<int32_t> out;
+        for (int32_t i = 1; i <= city->street_light_ids.count; ++i)
+            out.push_back(*static_cast<int32_t*>(city->street_light_ids.get(i)));
+        return out;
+    };
+    lights.del(ids[1]);
+    lights.del(ids[3]);
+    EXPECT_EQ(listed(), (std::vector<int32_t>{ids[0], ids[2]}));
+    const int32_t again = lights.add(city_id); // takes a freed id, listed last
+    EXPECT_EQ(again, ids[1]);
+    lights.del(ids[2]);
+    EXPECT_EQ(listed(), (std::vector<int32_t>{ids[0], again}));
+    lights.del(99); // no such light: nothing
+    lights.clear();
+    EXPECT_EQ(city->street_light_ids.count, 0) << "the end of a game deletes every light";
+
+    city_array.cities.clear();
+    delete city;
 }

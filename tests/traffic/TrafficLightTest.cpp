@@ -122,8 +122,8 @@ TEST(TrafficLight, ShadowsByDetailAndCameraDistance) {
         float distance;
         bool casts;
     };
-    const Case cases[] = {{0, 100, false},    {1, 2500.0f, true}, {1, 2500.5f, false}, {2, 100, true},
-                          {2, 3000, false},   {3, 9000, true},    {4, 9000, true},     {7, 9000, true}};
+    const Case cases[] = {{0, 100, false},  {1, 2500.0f, true}, {1, 2500.5f, false}, {2, 100, true},
+                          {2, 3000, false}, {3, 9000, true},    {4, 9000, true},     {7, 9000, true}};
     for (const Case& c : cases) {
         game_option.shadow_detail = c.detail;
         city.camera.distance = c.distance;

@@ -12,6 +12,7 @@
 #include "scene/WorldObject.h"
 #include "shell/InputDevice.h"
 #include "view/BaseView.h"
+#include "view/PickWall.h"
 #include "unit/Unit.h"
 #include "view/ObjectType.h"
 #include "scene/ActorArray.h"
@@ -22,21 +23,6 @@
 #include <vector>
 
 namespace {
-
-// A 10 x 10 square across the line of sight at x = depth, facing the eye (toward -x).
-Plane* wall(float depth) {
-    Plane* p = Plane::make_new();
-    p->create(4, 0, 1, 1);
-    auto* v = static_cast<VertexLit*>(p->get_vertices(nullptr));
-    const float yz[4][2] = {{-5, -5}, {-5, 5}, {5, 5}, {5, -5}};
-    for (int i = 0; i < 4; ++i)
-        v[i] = {depth, yz[i][0], yz[i][1], -1, 0, 0, 0xFFFFFFFF, 0, 0};
-    p->add_faces(2, Plane::FACE_SPARE);
-    p->set_face(0, 0, 0, 1, 2);
-    p->set_face(1, 0, 0, 2, 3);
-    p->set_changed(Plane::CHANGED_ALL);
-    return p;
-}
 
 class PickTest : public ::testing::Test {
 protected:
@@ -72,7 +58,7 @@ protected:
     }
     // An actor showing a wall at that depth, owned by an object of that code (-1: no owner).
     Actor* actor(Sector* s, float depth, int32_t code, bool visible = true, float radius = 10) {
-        meshes.push_back(wall(depth));
+        meshes.push_back(pick_wall(depth));
         auto a = std::make_unique<Actor>();
         a->plane = meshes.back();
         a->visible_now = visible;
@@ -130,8 +116,8 @@ TEST_F(PickTest, PlanePicks) {
 TEST_F(PickTest, NearestMeshInSearchOrder) {
     Sector* first = sector(-100, 100);
     Sector* second = sector(-100, 100);
-    first->set_plane(wall(60), {});
-    second->set_plane(wall(40), {});
+    first->set_plane(pick_wall(60), {});
+    second->set_plane(pick_wall(40), {});
     Actor* far_item = actor(first, 35, OBJ_ITEM);
     float p[3] = {};
     Actor* hit = nullptr;
@@ -169,19 +155,19 @@ TEST_F(PickTest, NearestMeshInSearchOrder) {
 TEST_F(PickTest, TiesGoToTheFirstMet) {
     Sector* first = sector(-100, 100);
     Sector* last = sector(-100, 100);
-    first->set_plane(wall(30), {});
+    first->set_plane(pick_wall(30), {});
     Actor* older = actor(last, 30, OBJ_ITEM);
     Actor* newer = actor(last, 30, OBJ_DECOR); // linked at the head: first in list order
     float p[3] = {};
     EXPECT_EQ(pick(p), newer->plane) << "the last sector first, its list in order";
     EXPECT_EQ(pick(p, ~0u, ~(1u << (OBJ_DECOR % 32))), older->plane);
-    last->set_plane(wall(30), {});
+    last->set_plane(pick_wall(30), {});
     EXPECT_EQ(pick(p), last->geometry) << "the sector's own mesh before its actors";
     EXPECT_NEAR(p[0], 30.0f, 0.05f);
 
     Sector* beside = sector(0, 0);
     beside->box = {{-100, 60, -50}, {100, 80, 50}}; // off to the side of the line of sight
-    beside->set_plane(wall(0), {});
+    beside->set_plane(pick_wall(0), {});
     EXPECT_EQ(pick(p), last->geometry) << "a sector whose box the segment misses is skipped";
     EXPECT_EQ(view.pick_actor(700, 240, p, ~0u, ~0u), nullptr) << "outside the viewport";
     view3d.set_scene(nullptr);
