@@ -9,6 +9,7 @@
 #include "interior/FloorArray.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
+#include "item/ItemPreview.h"
 #include "item/ItemRes.h"
 #include "mesh/Actor.h"
 #include "mesh/Material.h"
@@ -69,8 +70,13 @@ void move_to_sector(Actor* actor, Sector* sector) {
     sector->add_actor(actor);
 }
 
+// The item record of that number, null outside the table.
+ItemInfo* record_of(int32_t kind) {
+    return item_res.find_record(kind) ? item_res.get_item(kind) : nullptr;
+}
+
 const ItemInfo* info_of(const Item* item) {
-    return item ? item_res.find_record(item->item_kind) : nullptr;
+    return item ? record_of(item->item_kind) : nullptr;
 }
 
 const ItemType* type_of(const ItemInfo* info) {
@@ -292,6 +298,9 @@ void BaseView::delete_actor(Actor* actor) {
     case OBJ_ITEM_SECOND_MODEL:
         static_cast<Item*>(owner)->actor2_id = 0;
         break;
+    case OBJ_PREVIEW_ITEM:
+        static_cast<ItemPreview*>(owner)->set_preview(0);
+        break;
     case OBJ_BUILDING: {
         std::vector<int32_t>& ids = static_cast<Building*>(owner)->upgrade_actor_ids;
         if (slot <= 0) break;
@@ -356,8 +365,7 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
     switch (owner->type) {
     case OBJ_ITEM:
     case OBJ_ITEM_SECOND_MODEL:
-        if (const ItemInfo* info = info_of(static_cast<Item*>(owner)))
-            const_cast<ItemInfo*>(info)->mark_model_used();
+        if (ItemInfo* info = record_of(static_cast<Item*>(owner)->item_kind)) info->mark_model_used();
         break;
     case OBJ_UNIT_BODY: {
         auto* unit = static_cast<Unit*>(owner);
@@ -372,6 +380,12 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
         }
         break;
     }
+    case OBJ_PREVIEW_ITEM:
+        if (ItemInfo* info = record_of(static_cast<ItemPreview*>(owner)->item_kind))
+            info->mark_model_used();
+        else
+            error_report.show("Preview item callback error");
+        break;
     case OBJ_STREET_LIGHT:
         static_cast<StreetLight*>(owner)->apply_lit();
         break;

@@ -3,10 +3,12 @@
 // effect stopped with its item's actor, and a unit's lights chosen again while it moves.
 #include "item/Item.h"
 #include "item/ItemArray.h"
+#include "item/ItemPreview.h"
 #include "item/ItemRes.h"
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
 #include "mesh/Plane.h"
+#include "platform/MessageBox.h"
 #include "render/Light.h"
 #include "scene/ActorArray.h"
 #include "scene/Scene.h"
@@ -20,6 +22,8 @@
 #include "view/ObjectType.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 // A view whose every room is drawn in one sector.
@@ -236,5 +240,35 @@ TEST_F(ObjectActors, AMovingUnitChoosesItsLightsAtMostOncePerInterval) {
         BaseView::on_actor_event(body, &view3d, 2, nullptr, nullptr, nullptr); // other events: nothing
         EXPECT_EQ(unit.relight_time != before, s.chosen) << s.now;
     }
+    sys.frame_time_ms = saved;
+}
+
+TEST_F(ObjectActors, DrawnItemsAndPreviewsMarkTheirRecordUsed) {
+    const uint32_t saved = sys.frame_time_ms;
+    sys.frame_time_ms = 4321;
+    Item item;
+    item.item_kind = 2;
+    Actor* a = view.add_item_actor(nullptr, &item);
+    BaseView::on_actor_event(a, &view3d, 1, nullptr, nullptr, nullptr);
+    EXPECT_EQ(item_res.get_item(2)->model_use_time, 4321u);
+
+    ItemPreview preview;
+    preview.item_kind = 3;
+    Actor* shown = view.add_actor(nullptr, OBJ_PREVIEW_ITEM, &preview);
+    preview.actor_id = shown->slot;
+    platform_message_box_reset_log();
+    BaseView::on_actor_event(shown, &view3d, 1, nullptr, nullptr, nullptr);
+    EXPECT_EQ(item_res.get_item(3)->model_use_time, 4321u);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    preview.item_kind = 0; // a preview that shows no record
+    BaseView::on_actor_event(shown, &view3d, 1, nullptr, nullptr, nullptr);
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
+    EXPECT_NE(platform_message_box_last_text().find("Preview item callback error"), std::string::npos);
+    platform_message_box_reset_log();
+
+    preview.item_kind = 3;
+    view.delete_actor(shown);
+    EXPECT_EQ(preview.item_kind, 0) << "the preview entry is free again";
+    EXPECT_EQ(preview.actor_id, 0);
     sys.frame_time_ms = saved;
 }
