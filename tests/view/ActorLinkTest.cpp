@@ -1,6 +1,7 @@
 // The views' actors of world objects: creation with the owner's type code and the views' blend
 // modes, and deletion that clears the owner's field by its type code, unlinks the actor and
 // frees its slot.
+#include "audio/SoundMan.h"
 #include "city/Building.h"
 #include "city/Decor.h"
 #include "city/PlaceBuilding.h"
@@ -228,4 +229,14 @@ TEST_F(ActorLinkTest, DeleteFindsOnlyTheOwnersOwnEntry) {
     o.decor.actor_id = 5;
     view.delete_actor(ghost);
     EXPECT_EQ(o.decor.actor_id, 5);
+}
+
+TEST_F(ActorLinkTest, DeleteStopsTheActorsSound) {
+    Car car;
+    Actor* a = view.add_actor(nullptr, OBJ_CAR, &car);
+    car.actor_slot = a->slot;
+    sound_man.channels[2].owner = a;
+    view.delete_actor(a);
+    EXPECT_EQ(sound_man.channels[2].owner, nullptr) << "its channel is stopped and forgets it";
+    EXPECT_EQ(car.actor_slot, 0);
 }
