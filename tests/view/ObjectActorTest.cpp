@@ -9,12 +9,15 @@
 #include "mesh/ActorDef.h"
 #include "mesh/Plane.h"
 #include "platform/MessageBox.h"
+#include "render/GameFolderDevice.h"
 #include "render/Light.h"
 #include "scene/ActorArray.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
 #include "scene/View3D.h"
+#include "scene/particle/ParticleEmitterInstance.h"
 #include "scene/particle/ParticleEmitterManager.h"
+#include "scene/particle/ParticleEmitterRes.h"
 #include "shell/Sys.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -271,4 +274,60 @@ TEST_F(ObjectActors, DrawnItemsAndPreviewsMarkTheirRecordUsed) {
     EXPECT_EQ(preview.item_kind, 0) << "the preview entry is free again";
     EXPECT_EQ(preview.actor_id, 0);
     sys.frame_time_ms = saved;
+}
+
+namespace {
+class ItemEffects : public GameFolderDevice {
+protected:
+    View3D view3d;
+    Scene scene;
+    RoomView view;
+    void SetUp() override {
+        GameFolderDevice::SetUp();
+        base_view_init();
+        view3d.set_scene(&scene);
+        view.view = &view3d;
+        view.room = scene.add_sector();
+        particle_emitter_res.free();
+        particle_emitter_res.init();
+        ItemInfo info;
+        info.particle_script = particle_emitter_res.find("SMOKE.TXT", 0);
+        info.emitter_offset[2] = 40;
+        item_res.items.push_back(std::move(info));
+        item_res.item_count = 1;
+    }
+    void TearDown() override {
+        particle_emitter_manager.delete_all();
+        base_view_deinit();
+        item_res.items.clear();
+        item_res.item_count = 0;
+        item_array.items.clear();
+        particle_emitter_res.free(); // the compiled scripts hold textures of this device
+        GameFolderDevice::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(ItemEffects, TheRecordsEffectRunsOnceOnTheItem) {
+    ASSERT_GT(item_res.get_item(1)->particle_script, 0);
+    Item item;
+    item.recno = 1;
+    item.item_kind = 1;
+    item_array.items = {&item};
+    Actor* a = view.add_item_actor(nullptr, &item);
+    ASSERT_GT(item.emitter_id, 0);
+    ParticleEmitterInstance* effect = particle_emitter_manager.get(item.emitter_id);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->parent_actor, a) << "attached to the item's actor";
+    EXPECT_EQ(effect->follow_actor, a) << "without a user it follows the item's actor";
+    EXPECT_EQ(item.effect.type, OBJ_EFFECT_HOST);
+    EXPECT_EQ(item.effect.item_id, 1);
+    const int32_t first = item.emitter_id;
+    EXPECT_EQ(view.add_item_effects(&item, nullptr), a);
+    EXPECT_EQ(item.emitter_id, first) << "a running effect is not started again";
+    EXPECT_EQ(particle_emitter_manager.count(), 1);
+
+    view.delete_actor(a);
+    EXPECT_EQ(particle_emitter_manager.get(first), nullptr);
+    EXPECT_EQ(item.emitter_id, 0);
 }
