@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,6 +151,19 @@ TEST_F(PickTest, NearestMeshInSearchOrder) {
     (void)hidden;
     EXPECT_EQ(pick(p, ~0u, ~0u, &hit), lamp->plane);
     EXPECT_EQ(hit, lamp);
+}
+
+TEST_F(PickTest, TheInterfaceAroundASmallerViewportPicksNothing) {
+    view3d.set_viewport(&target, &target, 100, 80, 539, 399);
+    Sector* s = sector(-100, 100);
+    s->set_plane(pick_wall(30), {});
+    float x = 7, y = 7, p[3] = {};
+    EXPECT_NE(pick(p), nullptr) << "the centre is inside";
+    for (auto [sx, sy] : {std::pair{50, 240}, std::pair{320, 40}, std::pair{600, 240}, std::pair{320, 450}}) {
+        EXPECT_EQ(view.pick_actor(sx, sy, p, ~0u, ~0u), nullptr) << sx << "," << sy;
+        EXPECT_FALSE(view.pick_ground_point(sx, sy, &x, &y, 0.0f));
+    }
+    EXPECT_EQ(x, 7);
 }
 
 TEST_F(PickTest, TiesGoToTheFirstMet) {
