@@ -6,6 +6,7 @@
 #include "interior/Occupier.h"
 
 #include <cstdint>
+#include <vector>
 
 class Building : public ModelOccupier {
 public:
@@ -19,6 +20,7 @@ public:
     int16_t view_rating = 0;
     float land_value = 0;
     DynArray upgrade_list{2, 10, 0}; // installed upgrade items (uint16 ids)
+    std::vector<int32_t> upgrade_actor_ids; // per installed upgrade its actor, 0 none
 
     int16_t get_width() const override;
     int16_t get_height() const override;

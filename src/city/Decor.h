@@ -1,16 +1,20 @@
 #pragma once
-// A decor object of a city. Only what the city file sets and reads stands here.
+// A decor object of a city. Only what the city file sets and reads and its actor stand here.
 #include "core/CallLog.h"
+#include "scene/WorldObject.h"
 
 #include <cstdint>
 
-class Decor {
+class Decor : public WorldObject {
 public:
     int32_t decor_id = 0;
+    int32_t actor_id = 0; // in the views' actor array, 0 none
     int32_t model_id = 0;
     float placed_position[3] = {};
     float placed_direction = 0;
     float placed_scale = 1;
+
+    virtual ~Decor() = default;
 
     // The texture `name` of the model is drawn as `replacement` on this decor.
     void set_texture_override(const char* name, const char* replacement) {
