@@ -98,15 +98,15 @@ void store_vector(ParticleSequence& s, const char* word, const VectorRange& v) {
 void check_bound(const char* script, int32_t line, const char* word, const FloatRange& r) {
     if (!strcasecmp(word, "NUMPARTICLES")) {
         if (!(r.max <= float(ParticleSequence::MAX_PARTICLES)))
-            ParticleTokenizer::fail("Script %s, line %d: NUMPARTICLES = %g is more than %d.", script, line,
+            ParticleTokenizer::fail("Script %s, line %d: NUMPARTICLES = %.7g is more than %d.", script, line,
                                     double(r.max), ParticleSequence::MAX_PARTICLES);
     } else if (!strcasecmp(word, "EMITRATE")) {
         const float bound = ParticleSequence::MAX_EMIT_RATE;
         for (const float rate : {r.min, r.max})
             if (!(rate >= -bound && rate <= bound))
                 ParticleTokenizer::fail(
-                    "Script %s, line %d: EMITRATE = %g is beyond %g particles per second.", script, line,
-                    double(rate), double(bound));
+                    "Script %s, line %d: EMITRATE = %.7g is beyond %d particles per second.", script, line,
+                    double(rate), int32_t(bound));
     }
 }
 
