@@ -199,6 +199,21 @@ TEST(ScriptRun, GotoTargetsBeyondTheIdNumbersArePassedOver) {
     EXPECT_EQ(f.calls, (std::vector<std::string>{"two(4)"}));
 }
 
+// A loop of jumps that never waits would hold the game in one step for ever: the step ends
+// after its bound of jumps, reported once, and the next one goes on where it stopped.
+TEST(ScriptRun, EndlessJumpsEndTheStepAtTheirBound) {
+    platform_message_box_reset_log();
+    Compiled s = compile("\"S\" { INT n  ID 1 { n = ( n + 1 )  GOTO : 1 } }");
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_EQ(variable(*s.root, "n"), "i:10001");
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_EQ(variable(*s.root, "n"), "i:20002");
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
+    EXPECT_EQ(platform_message_box_last_text(),
+              "Script S: more than 10000 jumps in one step without a WAIT; the step ends there.");
+}
+
 TEST(ScriptRun, AFalseIfFinishesAndATrueOneSuspendsInsideItsBody) {
     RecordingFamily f;
     Compiled s =
