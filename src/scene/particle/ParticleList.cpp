@@ -3,7 +3,7 @@
 #include "mesh/Actor.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 
 namespace {
 // The first growth of the slots; each later one adds as many slots as there are.
@@ -23,15 +23,21 @@ int32_t ParticleList::add() {
     // sizes its free list, which so grows in proportion too.
     if (slots.free_top == slots.free_head && slots.count >= slots.capacity)
         slots.grow_step = std::max(FIRST_GROWTH, slots.capacity);
-    Particle zero;
-    std::memset(static_cast<void*>(&zero), 0, sizeof zero);
-    slots.add(&zero);
+    slots.add(nullptr); // a zeroed record
     auto* p = static_cast<Particle*>(slots.get_current());
     p->active = 1;
     p->in_use = 1;
     ++in_use_count;
     busy = 1;
     return slots.current;
+}
+
+void ParticleList::reserve(int32_t n) {
+    const int64_t free = int64_t(slots.free_top - slots.free_head) + slots.capacity - slots.count;
+    if (n <= free) return;
+    const int64_t wanted = int64_t(slots.capacity) + n - free;
+    slots.resize_capacity(
+        int32_t(std::min<int64_t>(std::max<int64_t>(wanted, 2 * int64_t(slots.capacity)), INT32_MAX)));
 }
 
 void ParticleList::forget(const Particle& p) {

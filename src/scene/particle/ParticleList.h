@@ -38,6 +38,9 @@ public:
 
     // A particle in a new or freed slot, in use; its slot number.
     int32_t add();
+    // Room for n more particles than there are, so that a frame's spawns grow the pool at
+    // most once.
+    void reserve(int32_t n);
     void remove(int32_t slot);
     void remove_all();
     void clear();

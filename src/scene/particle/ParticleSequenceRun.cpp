@@ -175,6 +175,8 @@ void ParticleSequence::update(float elapsed, D3DVECTOR origin, D3DVECTOR displac
         --n;
         if (one_shot_done()) return;
     }
+    if (n > 0 && list.live_count() < max_particles)
+        list.reserve(std::min(n, max_particles - list.live_count()));
     for (k = 0; k < n; ++k) {
         if (list.live_count() >= max_particles) return;
         spawn(spawn_point(k), heading, elapsed, source_blend, dest_blend, attach_mode, node, sector, list);

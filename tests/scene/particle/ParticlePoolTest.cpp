@@ -226,10 +226,18 @@ TEST(ParticlePool, RemovalsKeepBusyWhileAModelIsPlaced) {
 TEST(ParticlePool, ManyParticlesDieOneAfterAnother) {
     ParticleList list;
     constexpr int32_t n = 20000;
-    for (int32_t i = 0; i < n; ++i)
+    int growths = 0; // doubling from 100 slots: 100, 200, ... 25,600
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t capacity = list.slots.capacity;
         list.add();
+        growths += list.slots.capacity != capacity;
+    }
     EXPECT_EQ(list.slot_count(), n);
-    EXPECT_LT(list.slots.capacity, 2 * n); // grown by doubling, not by a fixed step
+    EXPECT_EQ(growths, 9);
+    list.reserve(n); // room for as many again: one growth, doubling
+    EXPECT_EQ(list.slots.capacity, 51200);
+    list.reserve(100000);
+    EXPECT_EQ(list.slots.capacity, n + 100000);
     for (int32_t i = n; i >= 2; --i)
         list.detach(*list.get(i));
     EXPECT_EQ(list.busy, 1);
