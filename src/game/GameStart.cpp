@@ -234,8 +234,9 @@ void Game::start_scenario() {
         for (size_t p = 0; p + 1 < parts.size(); p += 2) {
             const int32_t slot = recipe->find_ingredient(ingred_res.find_code(parts[p].c_str()));
             if (!slot) continue;
-            const int32_t amount =
-                std::clamp(tuning_whole(parts[p + 1].c_str()) * INGREDIENT_AMOUNT_SCALE, 0, 255);
+            // In 64 bits: an amount above 107,374,182 would overflow before the clamp.
+            const int64_t amount = std::clamp<int64_t>(
+                int64_t(tuning_whole(parts[p + 1].c_str())) * INGREDIENT_AMOUNT_SCALE, 0, 255);
             recipe_array.set_ingredient_amount(position, slot, uint8_t(amount));
         }
     }

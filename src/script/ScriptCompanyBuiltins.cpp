@@ -117,8 +117,9 @@ void set_slot(int32_t position, const RecipeInfo& info, size_t slot, int32_t amo
 
 namespace script_company {
 int32_t recipe_quantity(int32_t amount) {
-    const int32_t q = amount * 20;
-    return q < 0 ? 0 : q > 255 ? 255 : q;
+    // In 64 bits: a large amount would overflow before the clamp.
+    const int64_t q = int64_t(amount) * 20;
+    return q < 0 ? 0 : q > 255 ? 255 : int32_t(q);
 }
 
 void add_cash(ScriptCallArgs& a) {

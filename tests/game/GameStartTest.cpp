@@ -25,6 +25,7 @@
 #include "shell/Sys.h"
 #include "tables/EndCondRes.h"
 #include "tables/RestaurantNameRes.h"
+#include "tables/ScenarioInfo.h"
 #include "tables/T_RG.h"
 #include "traffic/WalkerEmitterArray.h"
 
@@ -62,6 +63,20 @@ protected:
         game_time = GameTime();
         sys.view_mode = 0;
         SampleSetTest::TearDown();
+    }
+    struct RecipeSlots {
+        int32_t recipe, tomato, rice;
+    };
+    // The sample recipe STUFFEDP and its TOMATO and RICE slots, with the tables they need.
+    static RecipeSlots stuffed_pepper() {
+        campaign_res.init();
+        ingred_res.init();
+        recipe_res.init();
+        const int32_t id = recipe_res.find_recipe("STUFFEDP");
+        const RecipeInfo* recipe = recipe_res.get_recipe(id);
+        if (!recipe) return {0, 0, 0};
+        return {id, recipe->find_ingredient(ingred_res.find_code("TOMATO")),
+                recipe->find_ingredient(ingred_res.find_code("RICE"))};
     }
     // Positions of the lines in the call log, -1 for a missing one.
     static std::vector<int> positions(const Lines& lines) {
@@ -184,15 +199,8 @@ TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
 // The sample scenario gives STUFFEDP "TOMATO, 2, RICE, 20": amounts x 20, clamped at 255, into
 // the slots the recipe's own entries have.
 TEST_F(GameStart, RecipeAmountsAreScaledAndClampedIntoTheRecipesSlots) {
-    campaign_res.init();
-    ingred_res.init();
-    recipe_res.init();
-    const int32_t stuffed = recipe_res.find_recipe("STUFFEDP");
-    const RecipeInfo* recipe = recipe_res.get_recipe(stuffed);
-    ASSERT_NE(recipe, nullptr);
-    const int32_t tomato = recipe->find_ingredient(ingred_res.find_code("TOMATO"));
-    const int32_t rice = recipe->find_ingredient(ingred_res.find_code("RICE"));
-    ASSERT_TRUE(tomato && rice);
+    const auto [stuffed, tomato, rice] = stuffed_pepper();
+    ASSERT_TRUE(stuffed && tomato && rice);
     cur_game.campaign_id = 1;
     cur_game.scenario_id = 1;
     call_log.start();
@@ -204,6 +212,37 @@ TEST_F(GameStart, RecipeAmountsAreScaledAndClampedIntoTheRecipesSlots) {
     EXPECT_TRUE(call_log.contains(line));
     std::snprintf(line, sizeof line, "RecipeArray::set_ingredient_amount(0, %d, 255)", rice);
     EXPECT_TRUE(call_log.contains(line));
+}
+
+// Amounts whose x 20 leaves 32 bits clamp as the small ones do, never wrapping past the clamp.
+TEST_F(GameStart, HugeRecipeAmountsClampRatherThanOverflow) {
+    const auto [stuffed, tomato, rice] = stuffed_pepper();
+    ASSERT_TRUE(stuffed && tomato && rice);
+    cur_game.campaign_id = 1;
+    cur_game.scenario_id = 1;
+    auto* scenario = const_cast<ScenarioInfo*>(campaign_res.get_cur_scenario());
+    ASSERT_NE(scenario, nullptr);
+    const struct {
+        const char* amounts;
+        int tomato, rice;
+    } cases[] = {
+        {"TOMATO, 107374183, RICE, -107374183", 255, 0},
+        {"TOMATO, 2147483647, RICE, 99999999999", 255, 255},
+        {"TOMATO, -2147483648, RICE, 12", 0, 240},
+    };
+    for (const auto& c : cases) {
+        for (ScenarioEntry& entry : scenario->recipes)
+            if (entry.key == "STUFFEDP") entry.value = c.amounts;
+        call_log.start();
+        cur_game.start_scenario();
+        char line[80];
+        std::snprintf(line, sizeof line, "RecipeArray::set_ingredient_amount(0, %d, %d)", tomato, c.tomato);
+        EXPECT_TRUE(call_log.contains(line)) << c.amounts;
+        std::snprintf(line, sizeof line, "RecipeArray::set_ingredient_amount(0, %d, %d)", rice, c.rice);
+        EXPECT_TRUE(call_log.contains(line)) << c.amounts;
+        call_log.stop();
+        cur_game.deinit_game();
+    }
 }
 
 TEST_F(GameStart, StartRecipesAreTheFirstTypesAndThoseWithAModel) {

@@ -155,7 +155,7 @@ TEST_F(ScriptCompany, RecipesBecomeKnownWithTheirIngredientAmounts) {
 
     struct Case {
         int amount, quantity;
-    } cases[] = {{12, 240}, {13, 255}, {-1, 0}, {0, 0}};
+    } cases[] = {{12, 240}, {13, 255}, {-1, 0}, {0, 0}, {107374183, 255}, {INT32_MAX, 255}, {-107374183, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(script_company::recipe_quantity(c.amount), c.quantity) << c.amount;
     lines = run("FUNC(\"add_all_ingredients_to_recipe\", 2, 20)");
