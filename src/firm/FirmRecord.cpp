@@ -29,7 +29,8 @@ constexpr size_t SCRIPT = size_t(-2);
     }
 #define A(field)                                                                                             \
     BlockField {                                                                                             \
-        uint16_t(sizeof(FinanceAccount::field)), offsetof(FirmData, account) + offsetof(FinanceAccount, field)   \
+        uint16_t(sizeof(FinanceAccount::field)),                                                             \
+            offsetof(FirmData, account) + offsetof(FinanceAccount, field)                                    \
     }
 #define R(bytes)                                                                                             \
     BlockField {                                                                                             \

@@ -1,6 +1,7 @@
 // Companies: the array, their set-up, what they know, their restaurants, loans and periodic
 // steps, and their saved record.
 #include "support/TestPaths.h"
+#include "city/City.h"
 #include "core/CallLog.h"
 #include "core/File.h"
 #include "core/FileTestDir.h"
@@ -14,8 +15,10 @@
 #include "game/Game.h"
 #include "game/GameTime.h"
 #include "tables/GamePlayRes.h"
+#include "tables/StaffRes.h"
 #include "tables/T_BASIC.h"
 #include "tables/TuningValue.h"
+#include "view/CityView.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,31 @@ TEST_F(Companies, ALearnedIngredientJoinsTheKnownRecipesThatUseItAtQuality60) {
     GroupAI ai;
     ai.learn_ingredient(5);
     EXPECT_FALSE(ai.knows_ingredient(5));
+}
+
+TEST_F(Companies, StaffIsKnownByTheFlagsOfCreationAndTheShownCity) {
+    staff_res.records.resize(2);
+    staff_res.records[0].known = 1;
+    staff_res.records[1].city = 2;
+    group_array.add(1, "Mine", "M", colour(0, 0, 0));
+    const Group* g = group_array.get(1);
+    staff_res.records.resize(3); // added after the company was created: its own flag counts
+    staff_res.records[2].known = 1;
+    EXPECT_TRUE(g->knows_staff(1));
+    EXPECT_FALSE(g->knows_staff(2));
+    EXPECT_TRUE(g->knows_staff(3));
+    EXPECT_FALSE(g->knows_staff(4));
+    EXPECT_FALSE(g->knows_staff(0));
+    City town;
+    town.city_res_id = 2;
+    city_view.shown_city = &town;
+    EXPECT_FALSE(g->knows_staff(1)) << "found in another city";
+    staff_res.records[0].city = 2;
+    EXPECT_TRUE(g->knows_staff(1));
+    city_view.shown_city = nullptr;
+    staff_res.records.clear();
+    GroupAI ai;
+    EXPECT_FALSE(ai.knows_staff(1));
 }
 
 TEST_F(Companies, TheDemandShareIsAveragedOverCities) {
