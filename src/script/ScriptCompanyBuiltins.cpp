@@ -45,7 +45,7 @@ constexpr int8_t CASH_CUE = 18;
 constexpr int32_t PLACE_SIZE = 150; // cells a side of a new place
 
 Group* player_group() {
-    return group_array.get_group(1);
+    return group_array.get(1);
 }
 
 // The city of the array whose table record has that name, searched from the last; 0 none.
@@ -91,11 +91,6 @@ int32_t recipe_position(ScriptCallArgs& a, int32_t i) {
 
 const RecipeInfo* record_at(int32_t position) {
     return recipe_res.get_recipe(recipe_array.get_recipe_id(position));
-}
-
-// A record number joins a list of the player's company unless it is there already.
-void add_once(std::vector<int16_t>& list, int32_t n) {
-    if (std::find(list.begin(), list.end(), int16_t(n)) == list.end()) list.push_back(int16_t(n));
 }
 
 // Argument 1 as a record number of a table of `count` records: an integer as it is, a text
@@ -146,7 +141,7 @@ void get_cash(ScriptCallArgs& a) {
 
 void set_credit_limit(ScriptCallArgs& a) {
     const float amount = a.get_float(1);
-    if (Group* group = player_group(); group && !a.failed) group->credit_limit = amount;
+    if (Group* group = player_group(); group && !a.failed) group->scenario_credit = amount;
 }
 
 void set_interest_rate(ScriptCallArgs& a) {
@@ -164,12 +159,14 @@ void set_company_name(ScriptCallArgs& a) {
 
 void set_training_multiplier(ScriptCallArgs& a) {
     const int32_t value = a.get_int(1);
-    if (Group* group = player_group(); group && !a.failed) group->training_multiplier = float(value);
+    if (GroupPlayer* group = player_group() ? player_group()->as_player_group() : nullptr; group && !a.failed)
+        group->training_multiplier = float(value);
 }
 
 void set_enable_all_upgrade_item_flag(ScriptCallArgs& a) {
     const int32_t flag = a.get_int(1);
-    if (Group* group = player_group(); group && !a.failed) group->enable_all_upgrade_items = uint8_t(flag);
+    if (GroupPlayer* group = player_group() ? player_group()->as_player_group() : nullptr; group && !a.failed)
+        group->enable_all_upgrade_items = uint8_t(flag);
 }
 
 // Only the first place building found, from the last city, is deleted.
@@ -264,7 +261,7 @@ void add_supplier(ScriptCallArgs& a) {
             if (!std::strcmp(supplier_res[i]->name, name)) return i;
         return 0;
     });
-    if (Group* group = player_group(); group && n && !a.failed) add_once(group->suppliers, n);
+    if (Group* group = player_group(); group && n && !a.failed) group->add_known_supplier(n);
 }
 
 void get_supplier_name(ScriptCallArgs& a) {
@@ -275,7 +272,7 @@ void get_supplier_name(ScriptCallArgs& a) {
 void add_perform_group(ScriptCallArgs& a) {
     const int32_t n = record_argument(a, perform_group_res.size(),
                                       [](const char* name) { return perform_group_res.find(name); });
-    if (Group* group = player_group(); group && n && !a.failed) add_once(group->perform_groups, n);
+    if (Group* group = player_group(); group && n && !a.failed) group->add_known_perform_group(n);
 }
 
 void get_perform_group_name(ScriptCallArgs& a) {
@@ -286,7 +283,7 @@ void get_perform_group_name(ScriptCallArgs& a) {
 void add_furni_supplier(ScriptCallArgs& a) {
     const int32_t n = record_argument(a, furni_supplier_res.size(),
                                       [](const char* name) { return furni_supplier_res.find(name); });
-    if (Group* group = player_group(); group && n && !a.failed) add_once(group->furni_suppliers, n);
+    if (Group* group = player_group(); group && n && !a.failed) group->add_known_furni_supplier(n);
 }
 
 void get_furni_supplier_name(ScriptCallArgs& a) {

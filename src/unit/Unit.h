@@ -174,6 +174,11 @@ public:
     std::string full_name;
     int32_t customer_status = 0; // a customer's: 0 starting, 1 waiting, 2 eating, 4 eaten, 8 leaving
 
+    // Wages earned and not paid yet.
+    float get_unpaid_wages() const {
+        call_log.add("Unit::get_unpaid_wages(%d)", recno);
+        return 0;
+    }
     void set_popularity(int8_t value) {
         popularity = int8_t(value < 0 ? 0 : value > 100 ? 100 : value);
         call_log.add("Unit::set_popularity(%d, %d)", recno, popularity);

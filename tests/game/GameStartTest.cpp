@@ -18,6 +18,7 @@
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
 #include "game/GameTime.h"
+#include "tables/TuningValue.h"
 #include "scene/Scene.h"
 #include "scene/View3D.h"
 #include "screens/front/MainMenu.h"
@@ -39,6 +40,8 @@ using Lines = std::vector<std::string>;
 
 class GameStart : public SampleSetTest {
 protected:
+    GroupPlayer own_player;
+
     void SetUp() override {
         SampleSetTest::SetUp();
         cur_game.load_tuning();
@@ -49,6 +52,8 @@ protected:
     }
     void TearDown() override {
         call_log.stop();
+        for (Group*& group : group_array.groups) // the fixture's own companies are not the game's
+            if (group == &own_player) group = nullptr;
         cur_game.deinit_game();
         cur_game.campaign_id = cur_game.scenario_id = cur_game.difficulty = 0;
         campaign_res.deinit();
@@ -102,14 +107,23 @@ TEST_F(GameStart, TheDefaultGameBehindTheTitleMenu) {
     EXPECT_FLOAT_EQ(cur_game.end_conds[0][0].target, 2000);
     EXPECT_EQ(cur_game.campaign_id, 0);
     EXPECT_EQ(cur_game.scenario_id, 0);
-    // Groups: blue, green, red, alpha.
-    const std::vector<int> at =
-        positions({"GroupArray::add_group(1, Your restaurants, Your group, 0/128/255/255)",
-                   "GroupArray::add_group(3, Rival restaurants, Rival group, 255/0/0/255)",
-                   "CityView::set_city(city)"});
-    EXPECT_GE(at[0], 0);
-    EXPECT_GT(at[1], at[0]);
-    EXPECT_GT(at[2], at[1]);
+    // The two companies, the player's first; colours blue, green, red, alpha.
+    ASSERT_EQ(group_array.size(), 2);
+    const Group* player = group_array.get(1);
+    const Group* rival = group_array.get(2);
+    ASSERT_TRUE(player->as_player_group() && rival->as_ai_group());
+    EXPECT_STREQ(player->name, "Your restaurants");
+    EXPECT_STREQ(player->code, "Your group");
+    EXPECT_STREQ(rival->name, "Rival restaurants");
+    EXPECT_EQ(player->recno, 1);
+    EXPECT_EQ(rival->recno, 2);
+    const Color p = player->colour, r = rival->colour;
+    EXPECT_EQ((std::vector<int>{p.b0, p.b1, p.b2, p.b3}), (std::vector<int>{0, 128, 255, 255}));
+    EXPECT_EQ((std::vector<int>{r.b0, r.b1, r.b2, r.b3}), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_FLOAT_EQ(player->cash, tuning_real("GROUP", "CASHSAND"));
+    EXPECT_FLOAT_EQ(rival->cash, tuning_real("GROUP", "CASHAI"));
+    EXPECT_FLOAT_EQ(player->get_credit_line(), tuning_real("GROUP", "DEFTC"));
+    EXPECT_GE(positions({"CityView::set_city(city)"})[0], 0);
     // One of the three title-menu maps, and the title menu's own view distance.
     ASSERT_EQ(city_array.size(), 1);
     const City* city = city_array.get_city(1);
@@ -122,7 +136,7 @@ TEST_F(GameStart, TheDefaultGameBehindTheTitleMenu) {
 }
 
 TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
-    Group player;
+    GroupPlayer& player = own_player;
     group_array.groups = {&player};
     campaign_res.init();
     cur_game.campaign_id = 1;
@@ -175,7 +189,7 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
 }
 
 TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
-    Group player;
+    GroupPlayer& player = own_player;
     group_array.groups = {&player};
     campaign_res.init();
     game_time.set_date(2005, 6, 1);
