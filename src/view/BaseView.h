@@ -96,6 +96,14 @@ public:
     // ms (from `Misc::get_time`) of the first frame of the current scroll, 0 while none.
     static uint32_t scroll_start_time;
 
+    // The render hooks both views install: the shadow camera's reach (a selected firm in the
+    // city is seen from 60 degrees up and 40 round; indoors the reach shrinks) and whether
+    // shadows are drawn at all.
+    static int32_t shadow_camera_hook(View3D* view, View3D* shadow_view, ViewCamera* camera);
+    static bool shadows_enabled_hook(View3D* view);
+    // The interior's brightness setting as a full-screen veil: black below 5, white above.
+    static void draw_brightness_veil(int8_t level);
+
     // A pending left press inside the view picks the actor under the mouse; what it owns,
     // 0 (or null) when nothing of that kind was clicked.
     // The actor picked under the pending left press, null without one.

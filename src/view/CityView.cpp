@@ -57,6 +57,8 @@ void CityView::init() {
     view = view3d; // the base's picks and actors look through it
     camera_manager.init();
     cam_man = &camera_manager;
+    view3d->shadow_camera_hook = shadow_camera_hook;
+    view3d->shadow_light_filter = shadows_enabled_hook;
 
     default_camera = new ViewCamera{};
     default_camera->projection = 0;

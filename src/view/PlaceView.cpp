@@ -32,6 +32,8 @@ void PlaceView::init() {
     view = view3d; // the base's picks and actors look through it
     camera_manager.init();
     cam_man = &camera_manager;
+    view3d->shadow_camera_hook = shadow_camera_hook;
+    view3d->shadow_light_filter = shadows_enabled_hook;
     ViewCamera camera;
     camera.init();
     camera.distance = 100.0f;
