@@ -45,7 +45,7 @@ void cam_goto(ScriptCallArgs& a) {
         a.get_vector(3, eye);
         const int32_t duration = a.get_int(4);
         const float ease_in = a.get_float(5), ease_out = a.get_float(6);
-        if (!a.failed && view) view->camera_goto_look(target, eye, duration, ease_in, ease_out);
+        if (!a.failed && view) view->camera_goto_eye(target, eye, duration, ease_in, ease_out);
     }
 }
 
@@ -67,7 +67,7 @@ void cam_follow_unit(ScriptCallArgs& a) {
         a.get_vector(2, eye);
         const int32_t duration = a.get_int(3);
         const float ease_in = a.get_float(4), ease_out = a.get_float(5);
-        view->camera_goto_look(target, eye, duration, ease_in, ease_out);
+        view->camera_goto_eye(target, eye, duration, ease_in, ease_out);
     }
 }
 

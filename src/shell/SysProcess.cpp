@@ -105,7 +105,7 @@ bool tutorial_running() {
 }
 
 bool camera_arrived() {
-    return city_view.cam_man.progress >= 1.0f;
+    return city_view.camera_manager.progress >= 1.0f;
 }
 
 // The city view's 3D view draws as far as the options say.
@@ -254,7 +254,7 @@ void Sys::process_restaurant_flight() {
         if (city_view.view3d) city_view.view3d->get_camera(&current);
         target = current;
         target.distance -= FLIGHT_ZOOM_DISTANCE;
-        city_view.cam_man.set_state(&current, &target);
+        city_view.camera_manager.set_state(&current, &target);
         // With animated camera moves one zoom is enough; instant ones zoom every tick.
         if (!game_option.camera_transition_switch) city_view.zoom_done = 1;
     }

@@ -34,6 +34,7 @@ public:
     int32_t staff_id = 0;  // record in `staff_res`, 0 none
     uint8_t gender = 1;    // 1 male, 2 female
     int16_t firm_site = 0; // the site of the firm on whose floor it stands, 0 when none
+    uint8_t facing = 0;    // byte angle on its floor
 
     // The model kinds that are women; every other kind is a man (the list is a global of its
     // own, `unit_female_kinds`, defined with the others).

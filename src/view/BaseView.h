@@ -11,6 +11,7 @@ class ActorArray;
 class ActorDef;
 class CamMan;
 class Item;
+class Place;
 class Unit;
 class WorldObject;
 class Plane;
@@ -19,6 +20,7 @@ class Sector;
 class View3D;
 struct ViewCamera;
 struct D3DVECTOR;
+struct Segment;
 
 class BaseView {
 public:
@@ -34,7 +36,7 @@ public:
     // The scene the view shows (by default its 3D view's); null when there is none.
     virtual Scene* get_scene();
     // The floor entry the view shows; null outdoors.
-    virtual void* get_place() { return nullptr; }
+    virtual Place* get_place() const { return nullptr; }
     virtual void limit_camera(ViewCamera*) {}
     // The sector an object standing in that room is drawn in.
     virtual Sector* get_sector(int16_t) { return nullptr; }
@@ -57,19 +59,50 @@ public:
     Plane* pick_actor(int32_t sx, int32_t sy, float point[3], uint32_t layer_mask, uint32_t type_mask,
                       Actor** hit_actor = nullptr);
 
+    // The line of sight through a screen point, near end first; false outside the viewport.
+    bool sight_line(int32_t sx, int32_t sy, Segment& seg) const;
+    // The segment itself, not only its line, passes through the sphere.
+    static bool segment_hits_sphere(const Segment& seg, const D3DVECTOR& centre, float radius);
+
     // The actor of that slot of the shared array, null outside or while it is not made.
     static Actor* get_actor(int32_t slot);
 
-    // The camera moves of the scripts (angles in radians, times in ms, ease shares as
-    // fractions of the duration).
-    void camera_goto(const float target[3], float h_angle, float v_angle, float distance, int32_t duration,
-                     float ease_in, float ease_out);
-    void camera_goto_look(const float target[3], const float eye[3], int32_t duration, float ease_in,
-                          float ease_out);
-    void camera_fly_to_unit(int32_t unit_id, float angle_offset, float v_angle, float distance,
-                            int32_t duration, float ease_in, float ease_out, float height_offset,
-                            int32_t focus);
+    // The camera moves of the scripts (angles in radians, times in ms, brake and acceleration
+    // shares as fractions of the duration). A time of 0 or less sets the camera at once.
+    void camera_goto(const float target[3], float h_dir, float v_dir, float distance, int32_t time,
+                     float accel_share, float brake_share);
+    void camera_goto_eye(const float target[3], const float eye[3], int32_t time, float accel_share,
+                         float brake_share);
+    // Aim 0: the unit's accessory (or its attachment point); 1: its body's root.
+    void camera_fly_to_unit(int32_t unit_id, float heading_offset, float v_dir, float distance, int32_t time,
+                            float accel_share, float brake_share, float height_offset, int32_t aim);
     bool is_camera_moving() const;
+    // One frame of the camera manager; a changed record is shown by the 3D view.
+    void step_camera();
+
+    // The mouse camera, once a frame: the views call `camera_follow_unit`, then (when they take
+    // camera input) `rotate_by_mouse` and, while no unit is followed, `zoom_by_mouse` and
+    // `scroll_by_mouse`. Each proposes a short move to the camera manager.
+    void scroll_by_mouse(bool no_keys);
+    void zoom_by_mouse();
+    void rotate_by_mouse();
+    // Keeps the camera on the unit (0 stops); true while it follows.
+    bool camera_follow_unit(int32_t unit_id, float distance, float v_dir);
+    // The wheel zooms only while the pointer is over none of the panels covering the view.
+    bool is_wheel_zoom_allowed() const;
+    // Limits the record and hands it to the camera manager, unless it is the running move's
+    // target or, outdoors, it would take the eye into a city box; false when dropped.
+    bool propose_camera(ViewCamera* next);
+    // ms (from `Misc::get_time`) of the first frame of the current scroll, 0 while none.
+    static uint32_t scroll_start_time;
+
+    // The render hooks both views install: the shadow camera's reach (a selected firm in the
+    // city is seen from 60 degrees up and 40 round; indoors the reach shrinks) and whether
+    // shadows are drawn at all.
+    static int32_t shadow_camera_hook(View3D* view, View3D* shadow_view, ViewCamera* camera);
+    static bool shadows_enabled_hook(View3D* view);
+    // The interior's brightness setting as a full-screen veil: black below 5, white above.
+    static void draw_brightness_veil(int8_t level);
 
     // A pending left press inside the view picks the actor under the mouse; what it owns,
     // 0 (or null) when nothing of that kind was clicked.

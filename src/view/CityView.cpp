@@ -55,6 +55,10 @@ void CityView::init() {
     own_scene->init();
     view3d->set_scene(own_scene);
     view = view3d; // the base's picks and actors look through it
+    camera_manager.init();
+    cam_man = &camera_manager;
+    view3d->shadow_camera_hook = shadow_camera_hook;
+    view3d->shadow_light_filter = shadows_enabled_hook;
 
     default_camera = new ViewCamera{};
     default_camera->projection = 0;
@@ -88,6 +92,8 @@ void CityView::deinit() {
     delete view3d;
     view3d = nullptr;
     view = nullptr;
+    camera_manager.deinit();
+    cam_man = nullptr;
     delete own_scene; // its destructor releases what it holds
     own_scene = nullptr;
 }
@@ -99,6 +105,7 @@ constexpr int32_t KEY_ESCAPE = 27;
 
 // The screens are asked in their fixed order; the first that takes the input ends the chain.
 void CityView::process() {
+    step_camera();
     // Modal input: each of these alone takes the frame's input while it is up.
     if (rt_popup_window.state & PopUpWin::OPEN) {
         rt_popup_window.detect();

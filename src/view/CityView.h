@@ -46,13 +46,13 @@ public:
         int32_t cell_x = 0, cell_y = 0;
     };
     Pick under_mouse;
-    Place* get_place() const { return place; }
+    Place* get_place() const override { return place; }
 
     // The flight into a restaurant that the adventure panel starts.
     uint8_t flight_active = 0;
     uint8_t zoom_done = 0;
     uint32_t flight_start = 0; // real ms
-    CamMan cam_man;
+    CamMan camera_manager; // the base's `cam_man` from init to deinit
 
     // A contest registration that opens once the camera has arrived.
     uint8_t contest_pending = 0;

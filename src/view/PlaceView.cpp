@@ -30,6 +30,10 @@ void PlaceView::init() {
     own_scene->init();
     view3d->set_scene(own_scene);
     view = view3d; // the base's picks and actors look through it
+    camera_manager.init();
+    cam_man = &camera_manager;
+    view3d->shadow_camera_hook = shadow_camera_hook;
+    view3d->shadow_light_filter = shadows_enabled_hook;
     ViewCamera camera;
     camera.init();
     camera.distance = 100.0f;
@@ -45,11 +49,14 @@ void PlaceView::deinit() {
     delete view3d;
     view3d = nullptr;
     view = nullptr;
+    camera_manager.deinit();
+    cam_man = nullptr;
     delete own_scene;
     own_scene = nullptr;
 }
 
 void PlaceView::process() {
+    step_camera();
     if (tutorial_panel.detect_if_active(0)) return;
     if ((rt_popup_window.state & PopUpWin::OPEN) && rt_popup_window.detect()) return;
     if (game_option_menu.detect()) return;

@@ -5,6 +5,7 @@
 #include "screens/front/OpMenu.h"
 #include "script/DialogSystem.h"
 #include "view/BaseView.h"
+#include "view/CamMan.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,13 +22,14 @@ public:
     View3D* view3d = nullptr;   // owned, from init to deinit
     Scene* own_scene = nullptr; // owned: what the view shows while no place gives a scene
     Place* shown_place = nullptr;
+    CamMan camera_manager; // the base's `cam_man` from init to deinit
     uint8_t intro_scene = 0;
     uint8_t ending_scene = 0;
     uint8_t epilogue_scene = 0;
     uint32_t music_cue_time = 0; // real ms of the last music cue inside
 
     // The place shown, or null.
-    Place* get_place() const { return shown_place; }
+    Place* get_place() const override { return shown_place; }
     bool is_intro_scene() const { return intro_scene != 0; }
     bool is_ending_scene() const { return ending_scene != 0; }
     bool is_epilogue_scene() const { return epilogue_scene != 0; }

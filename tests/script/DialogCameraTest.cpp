@@ -11,7 +11,10 @@
 #include "firm/FirmTestSupport.h"
 #include "firm/FirmArray.h"
 #include "platform/MessageBox.h"
+#include "scene/View3D.h"
 #include "script/DialogEntry.h"
+#include "view/CityView.h"
+#include "view/PlaceView.h"
 #include "script/DialogSystem.h"
 #include "script/DialogTextRes.h"
 #include "script/ScriptCallArgs.h"
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -237,12 +241,36 @@ TEST_F(ScriptDialog, CameraFlightsReachTheNamedViewOrFinishAtOnce) {
                 " CAMERA(\"cam_goto\", \"CITY_VIEW\", v, 0.5)\n"
                 " WAIT { CAMERA(\"cam_fly_to_firm\", \"HARBOURG\") } EXIT }");
     ASSERT_TRUE(s.ok) << s.root->message.text;
+    View3D city_3d, place_3d;
+    city_view.view = &city_3d;
+    place_view.view = &place_3d;
+    city_view.cam_man = &city_view.camera_manager;
+    place_view.cam_man = &place_view.camera_manager;
+    city_view.cam_man->init();
+    place_view.cam_man->init();
     call_log.start();
+    // The flight to the firm waits for the city camera's move.
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    const CamMan& city_cam = *city_view.cam_man;
+    EXPECT_EQ(city_cam.target.target.z, 3.0f);
+    EXPECT_EQ(city_cam.target.heading, 0.5f);
+    EXPECT_EQ(city_cam.target.tilt, 0.25f);
+    EXPECT_EQ(city_cam.target.distance, 100.0f);
+    EXPECT_EQ(city_cam.duration, 2000);
+    EXPECT_FLOAT_EQ(city_cam.accel_share, 0.1f);
+    EXPECT_FLOAT_EQ(city_cam.brake_share, 0.2f);
+    // The place's camera looks from (4, 5, 6) at (1, 2, 3).
+    const CamMan& place_cam = *place_view.cam_man;
+    EXPECT_NEAR(place_cam.target.distance, std::sqrt(27.0f), 1e-4f);
+    EXPECT_EQ(place_cam.duration, 1500);
+    EXPECT_FLOAT_EQ(place_cam.brake_share, 0.5f);
+    EXPECT_TRUE(call_log.contains("CityView::focus_on_occupier(2, 0, 0)"));
+    city_view.cam_man->progress = 1.0f;
     EXPECT_EQ(s.root->run(4, nullptr), -1);
-    EXPECT_EQ(call_log.lines(),
-              (Lines{"CityView::camera_goto(1, 2, 3, 0.5, 0.25, 100, 2000, 0.1, 0.2)",
-                     "PlaceView::camera_goto_look(1, 2, 3, 4, 5, 6, 1500, 0, 0.5)",
-                     "CityView::focus_on_occupier(2, 0, 0)", "CityView::is_camera_moving()"}));
+    city_view.cam_man->deinit();
+    place_view.cam_man->deinit();
+    city_view.cam_man = place_view.cam_man = nullptr;
+    city_view.view = place_view.view = nullptr;
     forget_test_firms();
     restaurant_name_res.rec_array = nullptr;
     restaurant_name_res.rec_count = 0;
@@ -287,9 +315,7 @@ TEST_F(ScriptDialog, TheSampleConversationGreetsOffersAChoiceAndMovesTheCamera) 
     call_log.start();
     // The click that picks the kitchen also skips the closing pause.
     EXPECT_EQ(s.root->run(4, nullptr), -1);
-    EXPECT_EQ(call_log.lines(), (Lines{"CityView::camera_goto(0, 0, 0, 0.5, 0.6, 300, 2000, 0.2, 0.2)",
-                                       "CityView::is_camera_moving()", "CityView::focus_on_occupier(1, 0, 0)",
-                                       "CityView::is_camera_moving()"}));
+    EXPECT_EQ(call_log.lines(), (Lines{"CityView::focus_on_occupier(1, 0, 0)"}));
     EXPECT_EQ(dialog_system.get_dialog_count(), 0);
     dialog_text_res.deinit();
     forget_test_firms();

@@ -274,20 +274,21 @@ TEST_F(SysTick, FlightZoomsInThenEntersTheRestaurant) {
     city_3d.camera.distance = 1000.0f;
     city_view.flight_active = 1;
     city_view.flight_start = 99000;
-    city_view.cam_man.progress = 1.0f;
+    city_view.camera_manager.progress = 1.0f;
     game_option.camera_transition_switch = 0;
 
     sys.process();
-    EXPECT_TRUE(call_log.contains("CamMan::set_state(1000.0, 700.0)"));
+    EXPECT_FLOAT_EQ(city_view.camera_manager.start.distance, 1000.0f);
+    EXPECT_FLOAT_EQ(city_view.camera_manager.target.distance, 700.0f);
     EXPECT_EQ(city_view.zoom_done, 1);
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
 
     // Zoom done and the move finished, three seconds after the start: inside at speed 1.
-    city_view.cam_man.progress = 1.0f;
+    city_view.camera_manager.progress = 1.0f;
+    city_view.camera_manager.target.distance = 0;
     sys.frame_time_ms = 102001;
-    call_log.start();
     sys.process();
-    EXPECT_FALSE(call_log.contains("CamMan::set_state(1000.0, 700.0)"));
+    EXPECT_EQ(city_view.camera_manager.target.distance, 0.0f); // no new zoom
     EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
     EXPECT_EQ(sys.game_speed, 1);
     EXPECT_EQ(city_view.flight_active, 0);
@@ -302,15 +303,15 @@ TEST_F(SysTick, FlightWithAnimatedCameraZoomsUntilTheMoveIsUnderway) {
     city_view.flight_active = 1;
     city_view.flight_start = 49000;
     game_option.camera_transition_switch = 1;
-    city_view.cam_man.progress = 1.0f;
+    city_view.camera_manager.progress = 1.0f;
     sys.process();
     EXPECT_EQ(city_view.zoom_done, 0);
-    EXPECT_FLOAT_EQ(city_view.cam_man.progress, 0.0f);
+    EXPECT_FLOAT_EQ(city_view.camera_manager.progress, 0.0f);
     // The move is underway: nothing starts again and nobody enters.
-    call_log.start();
+    city_view.camera_manager.target.distance = 1;
     sys.frame_time_ms = 53000;
     sys.process();
-    EXPECT_EQ(call_log.find("CamMan::set_state(0.0, -300.0)"), -1);
+    EXPECT_EQ(city_view.camera_manager.target.distance, 1.0f); // no new zoom
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
     game_option.camera_transition_switch = 0;
 }
@@ -331,13 +332,13 @@ TEST_F(SysTick, ContestRegistrationOpensWhenTheCameraArrives) {
     unit_array.units = {&porter, nullptr, &cook, &entrant, &second};
     city_view.contest_building = &building;
     city_view.contest_pending = 1;
-    city_view.cam_man.progress = 0.5f;
+    city_view.camera_manager.progress = 0.5f;
 
     sys.process();
     EXPECT_FALSE(call_log.contains("CCRegIn::open(7)"));
     EXPECT_EQ(city_view.contest_pending, 1);
 
-    city_view.cam_man.progress = 1.0f;
+    city_view.camera_manager.progress = 1.0f;
     sys.process();
     EXPECT_TRUE(call_log.contains("CCRegIn::open(7)"));
     EXPECT_EQ(adventure_panel.chosen_chef, 3);

@@ -21,6 +21,7 @@
 #include "view/BaseView.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
+#include "ui/View2D.h"
 
 #include <gtest/gtest.h>
 
@@ -210,4 +211,21 @@ TEST_F(Views, TheFrontScreensEndTheCityViewsInputChain) {
     key(ESCAPE);
     city_view.process();
     EXPECT_TRUE(option_menu.is_visible());
+}
+
+// The interior's brightness veil over a grey picture: darker below level 5, lighter above.
+TEST_F(Views, TheBrightnessVeilDarkensOrLightensByItsLevel) {
+    struct Case {
+        int8_t level;
+        int low, high; // the red channel read back
+    } cases[] = {{0, 86, 90}, {5, 128, 128}, {10, 166, 170}};
+    for (const Case& c : cases) {
+        sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF808080, 1.0f, 0);
+        BaseView::draw_brightness_veil(c.level);
+        if (view_2d.can_render()) view_2d.render();
+        const int red = int(rgb(500, 400) >> 16);
+        EXPECT_GE(red, c.low) << int(c.level);
+        EXPECT_LE(red, c.high) << int(c.level);
+        EXPECT_EQ(rgb(500, 400) & 0xFF, uint32_t(red)) << "a grey veil";
+    }
 }

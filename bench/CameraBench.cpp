@@ -1,0 +1,103 @@
+// One frame of the city camera's move with the fading of the decor standing in the line of
+// sight, over 2,000 decor actors in 20 sectors (target under 0.3 ms, under a tenth of the
+// 4 ms frame budget).
+#include "city/City.h"
+#include "city/Decor.h"
+#include "mesh/Actor.h"
+#include "mesh/Plane.h"
+#include "render/VgaBuf.h"
+#include "scene/Scene.h"
+#include "scene/Sector.h"
+#include "scene/View3D.h"
+#include "shell/Sys.h"
+#include "view/CamMan.h"
+#include "view/CityView.h"
+#include "view/ObjectType.h"
+
+#include "../tests/view/PickWall.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// 20 sectors one behind the other along the line of sight, each with 100 decor
+// actors spread across it; a few stand on the line through the screen centre.
+struct FadeScene {
+    View3D view3d;
+    VgaBuf target;
+    Scene scene;
+    City city;
+    std::vector<Plane*> meshes;
+    std::vector<std::unique_ptr<Actor>> actors;
+    std::vector<std::unique_ptr<Decor>> owners;
+
+    FadeScene() {
+        view3d.init();
+        target.width = 640;
+        target.height = 480;
+        view3d.set_viewport(&target, &target, 0, 0, 639, 479);
+        view3d.set_scene(&scene);
+        city_view.view3d = &view3d;
+        city_view.view = &view3d;
+        city_view.shown_city = &city;
+        sys.view_mode = VIEW_MODE_CITY;
+        for (int s = 0; s < 20; ++s) {
+            Sector* sector = scene.add_sector();
+            const float x0 = float(s) * 150.0f;
+            sector->box = {{x0, -500, -500}, {x0 + 150, 500, 500}};
+            for (int a = 0; a < 100; ++a) {
+                const float y = a % 10 == 0 ? 0.0f : float((a * 37) % 100) * 10.0f - 500.0f;
+                const float z = a % 10 == 0 ? 0.0f : float((a * 53) % 100) * 10.0f - 500.0f;
+                const float depth = x0 + 10.0f + float(a);
+                meshes.push_back(pick_wall(depth, y, z));
+                auto actor = std::make_unique<Actor>();
+                actor->plane = meshes.back();
+                actor->visible_now = 1;
+                actor->centre = {depth, y, z};
+                actor->radius = 8;
+                owners.push_back(std::make_unique<Decor>());
+                owners.back()->type = OBJ_DECOR;
+                owners.back()->decor_id = s * 100 + a + 1;
+                actor->owner = owners.back().get();
+                sector->add_actor(actor.get());
+                actors.push_back(std::move(actor));
+            }
+        }
+    }
+    ~FadeScene() {
+        for (auto& a : actors) {
+            a->sector->remove_actor(a.get());
+            a->plane = nullptr;
+        }
+        for (Plane*& p : meshes)
+            Plane::free_plane(p);
+        city_view.view3d = nullptr;
+        city_view.view = nullptr;
+        city_view.shown_city = nullptr;
+        sys.view_mode = 0;
+    }
+};
+
+void BM_CameraStepWithFading(benchmark::State& state) {
+    FadeScene scene;
+    CamMan man;
+    man.init();
+    ViewCamera from, to;
+    from.init();
+    to = from;
+    to.target.x = 100;
+    man.set_state(&from, &to);
+    man.duration = 1 << 30; // a move that lasts the whole run
+    sys.elapsed_ms = 16;
+    for (auto _ : state) {
+        sys.frame_time_ms += 16;
+        benchmark::DoNotOptimize(man.process());
+    }
+    state.SetLabel("target < 0.3 ms");
+}
+BENCHMARK(BM_CameraStepWithFading)->Unit(benchmark::kMicrosecond);
+
+} // namespace
