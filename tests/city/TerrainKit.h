@@ -5,6 +5,7 @@
 #include "city/CityMap.h"
 #include "core/Rle.h"
 #include "scene/Scene.h"
+#include "scene/Sector.h"
 
 #include <cstdint>
 #include <cstring>

@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 using namespace terrain_kit;
@@ -289,6 +291,10 @@ TEST_F(TerrainTest, CacheReadsBackAndFollowsTheOptions) {
     ASSERT_NE(nullptr, built);
     const int32_t vertices = built->vertex_count, faces = built->face_count;
     const VertexLit v4 = vertex1(built, 4);
+    // The fuzz corpus of the cache reader is this cache (scripts write it with the variable set).
+    if (const char* corpus = std::getenv("MV_TERRAIN_CORPUS"))
+        std::filesystem::copy_file(cache, std::string(corpus) + "/two_sectors.pln",
+                                   std::filesystem::copy_options::overwrite_existing);
 
     // Sectors swapped in the stage file: still found by name.
     BareMap m2;
