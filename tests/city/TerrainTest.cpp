@@ -368,3 +368,39 @@ TEST_F(TerrainTest, UnwritableCacheLeavesTheTerrainBuilt) {
 }
 
 } // namespace
+
+namespace {
+
+// The sample cities: their node grids build terrain, and the second load reads the cache.
+TEST(TerrainSample, SampleCitiesStandOnTheirGround) {
+    FileTestDir tmp;
+    const std::string old = std::filesystem::current_path().string();
+    for (const char* city : {"BAYTOWN", "NORTHBAY"}) {
+        SCOPED_TRACE(city);
+        std::filesystem::create_directories(tmp.dir + "/MAP");
+        std::filesystem::copy(std::string(MV_GAME_DIR) + "/MAP/" + city, tmp.dir + "/MAP/" + city,
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::current_path(tmp.dir);
+        platform_message_box_reset_log();
+        const std::string cache = tmp.dir + "/MAP/" + city + "/11.pln";
+        std::filesystem::file_time_type written;
+        for (int pass = 0; pass < 2; ++pass) {
+            CityMap map;
+            map.init(0, city, nullptr, nullptr);
+            map.create_scene();
+            CityMapNode* node = map.get_node(1);
+            node->load(1);
+            ASSERT_NE(nullptr, node->get_sector(1)->geometry) << pass;
+            EXPECT_EQ(33 * 33, node->get_sector(1)->geometry->vertex_count - 9) << pass; // + the detail cell
+            EXPECT_EQ(2, node->texture_count);
+            ASSERT_TRUE(std::filesystem::exists(cache));
+            if (pass == 0) written = std::filesystem::last_write_time(cache);
+            EXPECT_EQ(written, std::filesystem::last_write_time(cache)) << "the second load reads the cache";
+            map.free();
+        }
+        EXPECT_EQ(0, platform_message_box_shown_count());
+        std::filesystem::current_path(old);
+    }
+}
+
+} // namespace
