@@ -173,10 +173,6 @@ void CityMap::load_sky(const char* sky_name, Scene* target) {
     SkyBox::load_sky(target, sky_name);
 }
 
-void CityMap::free_grid_pool() {
-    // The terrain grid node pool holds nothing until the grid readers fill it.
-}
-
 // ---------------------------------------------------------------- node tree
 
 void CityMap::build_node_tree() {

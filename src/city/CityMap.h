@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CityMap;
+class File;
 class FileMem;
 class FileTxt;
 class MapItem;
@@ -14,6 +15,7 @@ class NodePathGraph;
 class Scene;
 class Sector;
 struct PathNode;
+struct TerrainGrid;
 
 // One box of the city with its own resource archive.
 class CityMapNode {
@@ -72,15 +74,19 @@ public:
     Sector* get_sector(int32_t i) const { return i >= 1 && i <= sector_count ? sectors[i - 1] : nullptr; }
     Sector* find_sector_by_name(const char* sector_name) const;
 
-    // Terrain: the grid readers, mesh builders and plane cache. Until the terrain code exists a
-    // node has no terrain mesh; these accept nothing and build nothing.
-    int32_t read_grid(FileMem& f);
-    int32_t read_grid4(FileMem& f);
+    // Terrain. The full readers fill the loader's grid and the grid nodes; the texture readers
+    // only the texture table and ground-texture grid (when the planes come from the cache).
+    // 1 read, 0 refused (the node then has no terrain).
+    int32_t read_grid(FileMem& f, TerrainGrid& grid);
+    int32_t read_grid4(FileMem& f, TerrainGrid& grid);
     int32_t read_grid_textures(FileMem& f);
     int32_t read_grid4_textures(FileMem& f);
-    int32_t build_terrain(const char* cache_path);
-    int32_t build_terrain4(const char* cache_path);
+    // One static plane per sector from the grid nodes, written to the plane cache as well.
+    void build_terrain(TerrainGrid& grid, const char* cache_path);
+    void build_terrain4(TerrainGrid& grid, const char* cache_path);
+    // 1 when the cache was read, 0 when it does not fit (the caller builds again).
     int32_t load_plane_cache(const char* cache_path);
+    int32_t write_sector_plane(File& file, int32_t k);
 
     void archive_name(char* out, int32_t size) const;
     Scene* scene() const;

@@ -1,5 +1,6 @@
 #include "city/CityMap.h"
 #include "city/MapItemRes.h"
+#include "city/Terrain.h"
 #include "core/ErrorReport.h"
 #include "core/FileMem.h"
 #include "core/FileTxt.h"
@@ -140,8 +141,11 @@ int32_t CityMapNode::load_files(int32_t flags) {
         if (cached) {
             if (bytes) kind == 2 ? read_grid4_textures(mem) : read_grid_textures(mem);
         } else {
-            if (bytes) kind == 2 ? read_grid4(mem) : read_grid(mem);
-            kind == 2 ? build_terrain4(cache) : build_terrain(cache);
+            TerrainGrid grid;
+            grid.init(grid_width, grid_height, kind == 2);
+            // A refused grid leaves no grid nodes, so nothing is built and no cache written.
+            if (bytes) kind == 2 ? read_grid4(mem, grid) : read_grid(mem, grid);
+            kind == 2 ? build_terrain4(grid, cache) : build_terrain(grid, cache);
         }
     }
     CityMap::free_grid_pool();
@@ -464,26 +468,4 @@ Sector* CityMapNode::find_sector_by_name(const char* sector_name) const {
     return nullptr;
 }
 
-// ---------------------------------------------------------------- terrain
 
-int32_t CityMapNode::read_grid(FileMem&) {
-    return 0;
-}
-int32_t CityMapNode::read_grid4(FileMem&) {
-    return 0;
-}
-int32_t CityMapNode::read_grid_textures(FileMem&) {
-    return 0;
-}
-int32_t CityMapNode::read_grid4_textures(FileMem&) {
-    return 0;
-}
-int32_t CityMapNode::build_terrain(const char*) {
-    return 0;
-}
-int32_t CityMapNode::build_terrain4(const char*) {
-    return 0;
-}
-int32_t CityMapNode::load_plane_cache(const char*) {
-    return 0;
-}

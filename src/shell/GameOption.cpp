@@ -162,7 +162,7 @@ void GameOption::set_defaults() {
     hdr_value_a = 1.5f;
     hdr_exposure = 0.5f;
     hdr_value_c = 0.4f;
-    field_182 = 1;
+    reflective_terrain = 1;
     gamma = 1.0f;
     show_types_40_41 = 1;
     max_shadow_detail = 255;

@@ -91,7 +91,7 @@ public:
     float hdr_value_a; // bright-pass threshold
     float hdr_exposure;
     float hdr_value_c; // Gaussian scalar
-    uint8_t field_182;
+    uint8_t reflective_terrain; // terrain takes its specular stage modes under a sky
     uint8_t field_183;
     uint8_t hardware_class; // 0-3 from the video-card check; chooses the gamma rule
     float gamma;

@@ -29,7 +29,8 @@
 //                               Variants.h)
 //   any other folder         -> the same folder in the game folder
 // Inside an archive folder, NAME.csv becomes the table member NAME and any other file
-// the member of its own name (a texture, binary or game text as above); a file ".order" lists the
+// the member of its own name (a texture, binary or game text as above; NAME.GRI.grid and
+// NAME.GR2.grid a terrain grid file, see Terrain.h); a file ".order" lists the
 // member names in index order, otherwise they stand in byte order of their names. A file
 // ".pack" holds settings, one a line: "from FOLDER" (the files of that folder of the sources
 // are members too, unless the archive folder has its own of the name), "upper-case" (member
@@ -56,6 +57,7 @@
 #include "Table.h"
 #include "Text.h"
 #include "Texture.h"
+#include "Terrain.h"
 #include "TxrCheck.h"
 #include "Variants.h"
 
@@ -335,6 +337,9 @@ inline std::vector<Member> folder_members(const Job& job, bool tables_only, cons
             members.push_back({name.substr(0, name.size() - 5), anim_file(read_file(p), p.string())});
         else if (ends_with(name, ".wave"))
             members.push_back({name.substr(0, name.size() - 5), wave_file(read_file(p), p.string())});
+        else if (ends_with(name, ".grid"))
+            members.push_back({name.substr(0, name.size() - 5),
+                               terrain_grid_file(read_file(p), ends_with(name, ".GR2.grid"), p.string())});
         else if (is_binary_name(name))
             members.push_back({name, to_bytes(read_file(p))});
         else

@@ -626,6 +626,10 @@ GfxResult GfxDevice::get_device_caps(GfxCaps* out) const {
     if (!out) return GFX_ERR_INVALID_CALL;
     GfxSystem::fill_caps(out);
     out->adapter_ordinal = creation.adapter_ordinal;
+    if (simulated_textures || simulated_coord_sets) {
+        out->max_simultaneous_textures = simulated_textures;
+        out->fvf_caps = (out->fvf_caps & ~0xFFFFu) | (simulated_coord_sets & 0xFFFF);
+    }
     return GFX_OK;
 }
 

@@ -173,6 +173,11 @@ public:
     void simulate_device_loss();
     // The next begin_scene fails, as a real device may refuse one.
     void simulate_begin_scene_failure() { fail_next_begin_scene = true; }
+    // The capabilities answer these texture limits, as a smaller card would (0, 0: the real ones).
+    void simulate_texture_limits(uint32_t textures, uint32_t coord_sets) {
+        simulated_textures = textures;
+        simulated_coord_sets = coord_sets;
+    }
     const char* renderer() const { return renderer_name; }
     size_t program_count() const { return programs.size(); }
     SDL_Window* window() const { return params.device_window ? params.device_window : creation.focus_window; }
@@ -230,6 +235,7 @@ private:
     bool lost = false;
     bool in_scene = false;
     bool fail_next_begin_scene = false;
+    uint32_t simulated_textures = 0, simulated_coord_sets = 0;
     GfxCounters count = {};
 
     GfxResource* live = nullptr;
