@@ -28,6 +28,8 @@
 #include "screens/staff/Cust4Sel.h"
 #include "shell/DemoScreen.h"
 #include "ui/PopUpWin.h"
+#include "ui/TextArea.h"
+#include "ui/TextBox.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/Sys3D.h"
 #include "ui/View2D.h"
@@ -105,7 +107,23 @@ constexpr int32_t KEY_ESCAPE = 27;
 
 // The screens are asked in their fixed order; the first that takes the input ends the chain.
 void CityView::process() {
+    // The camera: the manager's move, then the followed unit at the current pitch.
     step_camera();
+    bool following = false;
+    if (view) {
+        ViewCamera camera;
+        view->get_camera(&camera);
+        following = camera_follow_unit(follow_unit, follow_distance, camera.tilt);
+    }
+    // The mouse camera, while no front screen covers the city.
+    if (mouse_camera_enabled && !main_menu.is_visible() && !select_campaign_panel.is_visible() &&
+        !sand_box_panel.is_visible() && !credits_screen.is_visible() && !demo_screen.is_open) {
+        rotate_by_mouse();
+        if (!following) {
+            zoom_by_mouse();
+            scroll_by_mouse(focused_text_box || focused_text_area);
+        }
+    }
     // Modal input: each of these alone takes the frame's input while it is up.
     if (rt_popup_window.state & PopUpWin::OPEN) {
         rt_popup_window.detect();
