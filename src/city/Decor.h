@@ -18,7 +18,7 @@ struct TextureOverride {
 };
 static_assert(sizeof(TextureOverride) == 66, "an override is 66 bytes on file");
 
-class Decor : public WorldObject {
+class Decor final : public WorldObject {
 public:
     static constexpr int32_t OWN_SIZE = 60; // its block on file, pointers as 4-byte slots
 

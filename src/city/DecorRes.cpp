@@ -18,6 +18,8 @@
 #include "render/TextureManager.h"
 #include "view/CityView.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,7 +141,24 @@ DecorInfo* DecorRes::find(const char* name, const char* folder) const {
     return n ? records[n - 1] : nullptr;
 }
 
+std::string DecorRes::key_of(const char* name, const char* folder) {
+    std::string key = folder ? folder : "";
+    key += '|';
+    key += name ? name : "";
+    for (char& c : key)
+        c = char(std::tolower(uint8_t(c)));
+    return key;
+}
+
 int32_t DecorRes::get_index(const char* name, const char* folder) const {
+    if (folder) {
+        const auto it = index.find(key_of(name, folder));
+        int32_t last = 0;
+        if (it != index.end())
+            for (const DecorInfo* r : it->second)
+                last = std::max(last, r->table_pos);
+        return last;
+    }
     for (int32_t n = count; n >= 1; --n) {
         const DecorInfo* r = records[n - 1];
         if (!strcasecmp(r->name, name ? name : "") && (!folder || !strcasecmp(r->folder, folder))) return n;
@@ -201,6 +220,8 @@ DecorInfo* DecorRes::add(const char* name, const char* folder) {
         capacity += GROW;
     }
     records[count++] = info;
+    info->table_pos = count;
+    index[key_of(info->name, info->folder)].push_back(info);
     return info;
 }
 
@@ -218,9 +239,17 @@ void DecorRes::release(DecorInfo* info) {
 void DecorRes::remove_at(int32_t n, int32_t shrink) {
     if (n < 1 || n > count) return;
     DecorInfo* info = records[n - 1];
+    const auto it = index.find(key_of(info->name, info->folder));
+    if (it != index.end()) {
+        std::erase(it->second, info);
+        if (it->second.empty()) index.erase(it);
+    }
     info->unload();
     delete info;
-    if (n != count) records[n - 1] = records[count - 1];
+    if (n != count) {
+        records[n - 1] = records[count - 1];
+        records[n - 1]->table_pos = n;
+    }
     --count;
     if (!shrink) return;
     if (!count) {

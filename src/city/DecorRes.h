@@ -5,10 +5,13 @@
 #include "scene/WorldObject.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class ActorDef;
 
-class DecorInfo : public WorldObject {
+class DecorInfo final : public WorldObject {
 public:
     static constexpr int FOLDER_LEN = 260;
     static constexpr int NAME_LEN = 40;
@@ -24,6 +27,7 @@ public:
     int32_t last_use_time = 0;
     int16_t ref_count = 0;
     int32_t texture_effect = 0; // `texture_effect_res` record of the model's name, 0 none
+    int32_t table_pos = 0;      // its position in the table, from 1
 
     DecorInfo() = default;
     ~DecorInfo();
@@ -79,6 +83,10 @@ public:
     void set_shadow(DecorInfo* info, uint8_t a, uint8_t b);
 
 private:
+    // The records by folder and name, letter case folded, for the look-ups of many models.
+    std::unordered_map<std::string, std::vector<DecorInfo*>> index;
+
+    static std::string key_of(const char* name, const char* folder);
     DecorInfo* search(const char* name, const char* folder, int32_t search_sub_folders, int32_t depth);
 };
 
