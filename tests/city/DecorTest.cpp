@@ -13,6 +13,9 @@
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "interior/Place.h"
+#include "game/GameTime.h"
+#include "mesh/Actor.h"
+#include "mesh/ActorBuild.h"
 #include "mesh/ActorDef.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
@@ -20,9 +23,12 @@
 #include "render/Texture.h"
 #include "render/TextureEffectRes.h"
 #include "platform/PathResolve.h"
+#include "render/Sys3D.h"
+#include "scene/ActorArray.h"
 #include "scene/View3D.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
+#include "view/BaseView.h"
 #include "view/CityView.h"
 
 #include <gtest/gtest.h>
@@ -342,4 +348,49 @@ TEST_F(DecorSample, TheFountainLoadsWithTheEffectOfItsNameOnItsWater) {
     d.prepare_light_offsets();
     EXPECT_EQ(d.light_offset_count, -1);
     d.model = nullptr;
+}
+
+TEST_F(DecorSample, UpdateLightsStampsTheModelAndGlowsTheActorAtNight) {
+    DecorInfo* tree = decor_info_array.add("TREE01", "");
+    QuadDef quad;
+    Plane* mesh = quad.def.get_mesh();
+    mesh->materials[0].flags |= 0x08;
+    mesh->flags_b |= Plane::B_GLOW;
+    base_view_init();
+    Decor d;
+    d.model = tree;
+    sys.frame_time_ms = 4321;
+    d.update_lights(); // no actor yet: only the stamp
+    EXPECT_EQ(tree->last_use_time, 4321);
+    d.actor_id = base_view_actors->add(&quad.def);
+    Actor* actor = BaseView::get_actor(d.actor_id);
+    sys3d.glow_enabled = 1;
+    game_time.minutes = 0;
+    d.update_lights();
+    EXPECT_EQ(actor->glow_on, 1);
+    EXPECT_EQ(actor->glow_level, 255);
+    game_time.minutes = 720;
+    d.update_lights();
+    EXPECT_EQ(actor->glow_on, 0);
+    sys3d.glow_enabled = 0;
+    game_time.minutes = 0;
+    d.update_lights();
+    EXPECT_EQ(actor->glow_on, 0);
+    d.model = nullptr;
+    base_view_deinit();
+}
+
+TEST_F(Decors, CloseUpOnASelectedFirmShowsOnlyTheEnabledTypes) {
+    Decor d;
+    d.type = 7;
+    Firm selected;
+    EXPECT_EQ(d.is_type_enabled(), 1);
+    city_view.selected_firm = &selected;
+    city_view.close_up = 1;
+    EXPECT_EQ(d.is_type_enabled(), 0);
+    city_view.type_visible[7] = 1;
+    EXPECT_EQ(d.is_type_enabled(), 1);
+    city_view.type_visible[7] = 0;
+    city_view.close_up = 0;
+    EXPECT_EQ(d.is_type_enabled(), 1);
 }
