@@ -47,6 +47,7 @@ public:
     int16_t get_height() const override;
     Building* as_building() override { return this; }
 
+    using ModelOccupier::init;
     void init(int32_t city, float px, float py, float pz, float heading, int32_t kind, int32_t top_storey,
               int32_t view);
     void deinit() override;

@@ -42,6 +42,7 @@ public:
     Decor(const Decor&) = delete;
     Decor& operator=(const Decor&) = delete;
 
+    using WorldObject::init;
     void init(int32_t city, int32_t place, DecorInfo* model, uint8_t selected);
     void deinit() override;
 
