@@ -5,6 +5,9 @@
 // row times the batched frame's draws alone (world matrix and draw call through the device
 // layer), the part of a frame that batching keeps. The sample chair draws one material a pass;
 // a second pair draws its back in pass 1 too, where one by one switches materials per chair.
+// A last row times the bare draws from the least GL program (bench_minimal_gl replay): where
+// they cost about what they cost there, the driver sets the floor under batching.
+#include "BenchFiles.h"
 #include "BenchModels.h"
 #include "BenchRatio.h"
 
@@ -12,13 +15,20 @@
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
 #include "mesh/Plane.h"
+#include "platform/gfx/GfxBuffer.h"
 #include "platform/gfx/GfxSurface.h"
 #include "scene/View3D.h"
 #include "shell/Sys.h"
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -144,6 +154,179 @@ void run(benchmark::State& state, Way way, bool back_in_pass_1 = false) {
     state.counters["transforms"] = double(after.transform_calls - before.transform_calls);
 }
 
+void write_text(FILE* f, const std::string& text) {
+    const uint32_t n = uint32_t(text.size());
+    std::fwrite(&n, 4, 1, f);
+    std::fwrite(text.data(), 1, n, f);
+}
+
+// The GL program the bare draws run, as the least GL program rebuilds it: the per-draw
+// uniform's name, the two shaders' sources, the attributes' locations and every active
+// uniform's value (16 words an element).
+bool write_program(FILE* f, ChairRoom& room) {
+    sys3d.device->begin_scene();
+    room.actors[0].draw(&room.view, 1);
+    sys3d.device->end_scene();
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (!program) return false;
+    write_text(f, "u_world_view");
+    GLuint shaders[2] = {};
+    GLsizei attached = 0;
+    glGetAttachedShaders(GLuint(program), 2, &attached, shaders);
+    if (attached != 2) return false;
+    GLint kind = 0;
+    glGetShaderiv(shaders[0], GL_SHADER_TYPE, &kind);
+    if (kind != GL_VERTEX_SHADER) std::swap(shaders[0], shaders[1]);
+    for (GLuint shader : shaders) {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
+        std::string text(size_t(std::max(length, 1)), '\0');
+        glGetShaderSource(shader, length, nullptr, text.data());
+        text.resize(std::strlen(text.c_str()));
+        write_text(f, text);
+    }
+    char name[256];
+    GLint count = 0;
+    glGetProgramiv(GLuint(program), GL_ACTIVE_ATTRIBUTES, &count);
+    uint32_t n = uint32_t(count);
+    std::fwrite(&n, 4, 1, f);
+    for (GLint i = 0; i < count; ++i) {
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveAttrib(GLuint(program), GLuint(i), sizeof name, nullptr, &size, &type, name);
+        const int32_t location = glGetAttribLocation(GLuint(program), name);
+        write_text(f, name);
+        std::fwrite(&location, 4, 1, f);
+    }
+    glGetProgramiv(GLuint(program), GL_ACTIVE_UNIFORMS, &count);
+    n = uint32_t(count);
+    std::fwrite(&n, 4, 1, f);
+    for (GLint i = 0; i < count; ++i) {
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(GLuint(program), GLuint(i), sizeof name, nullptr, &size, &type, name);
+        std::string base = name;
+        if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) base.resize(base.size() - 3);
+        write_text(f, base);
+        const uint32_t words[2] = {uint32_t(type), uint32_t(size)};
+        std::fwrite(words, 4, 2, f);
+        for (GLint e = 0; e < size; ++e) {
+            const std::string element = size > 1 ? base + "[" + std::to_string(e) + "]" : base;
+            const GLint location = glGetUniformLocation(GLuint(program), element.c_str());
+            uint32_t value[16] = {};
+            if (location >= 0) {
+                // Integer kinds (samplers, ints, bools) read as integers, the rest as floats.
+                GLint ints[16] = {};
+                GLfloat floats[16] = {};
+                const bool whole = type == GL_INT || type == GL_BOOL || type == GL_INT_VEC2 ||
+                                   type == GL_INT_VEC3 || type == GL_INT_VEC4 || type == GL_BOOL_VEC2 ||
+                                   type == GL_BOOL_VEC3 || type == GL_BOOL_VEC4 ||
+                                   (type >= GL_SAMPLER_1D && type <= GL_SAMPLER_2D_SHADOW) ||
+                                   type == GL_SAMPLER_CUBE;
+                if (whole) {
+                    glGetUniformiv(GLuint(program), location, ints);
+                    std::memcpy(value, ints, sizeof value);
+                } else {
+                    glGetUniformfv(GLuint(program), location, floats);
+                    std::memcpy(value, floats, sizeof value);
+                }
+            }
+            std::fwrite(value, 4, 16, f);
+        }
+    }
+    return true;
+}
+
+// Writes the frame of bare draws for the least GL program to replay (bench_minimal_gl replay):
+// the chair's positions from the bound vertex buffer, the two faces each draw takes from the
+// bound index buffer, and each draw's world, view and projection matrices multiplied.
+bool write_bare_draws(ChairRoom& room, uint32_t draws, const std::string& path) {
+    GfxDevice* device = sys3d.device;
+    device->begin_scene();
+    room.actors[0].draw(&room.view, 1); // binds the buffers, as the bare draws start
+    device->end_scene();
+    GfxBuffer *vb = nullptr, *ib = nullptr;
+    uint32_t offset = 0, stride = 0;
+    device->get_stream_source(0, &vb, &offset, &stride);
+    device->get_indices(&ib);
+    const uint32_t vertices = uint32_t(room.chair.get_mesh()->vertex_count);
+    std::vector<float> positions;
+    std::vector<uint32_t> indices;
+    void* bytes = nullptr;
+    if (vb && stride >= 12 && vb->lock(0, 0, &bytes, GFX_LOCK_READONLY) == GFX_OK) {
+        const size_t size = vb->description().size;
+        for (uint32_t k = 0; k < vertices && offset + size_t(k + 1) * stride <= size; ++k) {
+            float p[3];
+            std::memcpy(p, static_cast<const uint8_t*>(bytes) + offset + size_t(k) * stride, sizeof p);
+            positions.insert(positions.end(), p, p + 3);
+        }
+        vb->unlock();
+    }
+    if (ib && ib->lock(0, 0, &bytes, GFX_LOCK_READONLY) == GFX_OK) {
+        const bool wide = ib->description().format == GFX_FMT_INDEX32;
+        for (size_t k = 0; k < 6 && (k + 1) * (wide ? 4 : 2) <= ib->description().size; ++k) {
+            uint32_t v = 0;
+            std::memcpy(&v, static_cast<const uint8_t*>(bytes) + k * (wide ? 4 : 2), wide ? 4 : 2);
+            indices.push_back(v);
+        }
+        ib->unlock();
+    }
+    if (vb) vb->release();
+    if (ib) ib->release();
+    if (positions.empty() || indices.size() != 6) return false;
+
+    // Each draw's world-view matrix, which is all the device sends between the bare draws.
+    GfxMatrix view;
+    device->get_transform(GFX_TS_VIEW, &view);
+    std::vector<float> matrices;
+    for (uint32_t k = 0; k < draws; ++k) {
+        D3DMATRIX m;
+        room.actors[k % CHAIRS].get_world_matrix(&m);
+        const GfxMatrix world_view = gfx_matrix_multiply(gfx(m), view);
+        matrices.insert(matrices.end(), &world_view.m[0][0], &world_view.m[0][0] + 16);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const uint32_t counts[3] = {uint32_t(positions.size() / 3), uint32_t(indices.size()), draws};
+    bool ok = std::fwrite(counts, sizeof counts, 1, f) == 1 &&
+              std::fwrite(positions.data(), sizeof(float), positions.size(), f) == positions.size() &&
+              std::fwrite(indices.data(), sizeof(uint32_t), indices.size(), f) == indices.size() &&
+              std::fwrite(matrices.data(), sizeof(float), matrices.size(), f) == matrices.size();
+    ok = ok && write_program(f, room);
+    return std::fclose(f) == 0 && ok;
+}
+
+// The bare draws from the least GL program (bench_minimal_gl): the same triangles with the
+// same matrices, a new one before each draw; the processor time of its drawing thread.
+void MinimalGlDraws(benchmark::State& state) {
+    if (!bench_models_ready()) {
+        state.SkipWithError("no device or game folder");
+        return;
+    }
+    const std::string replay = bench_folder() + "/bare-draws.bin",
+                      out = bench_folder() + "/minimal-draws.txt";
+    bool written = false;
+    {
+        ChairRoom room(false);
+        const GfxCounters before = sys3d.device->counters();
+        room.frame(true);
+        written = write_bare_draws(room, sys3d.device->counters().draw_calls - before.draw_calls, replay);
+    }
+    if (!written) {
+        state.SkipWithError("the chair's draws could not be read back");
+        return;
+    }
+    for (auto _ : state) {
+        double seconds = 0;
+        FILE* f = nullptr;
+        if (bench_run({MV_MINIMAL_GL, "replay", replay, "200"}, "", out)) f = std::fopen(out.c_str(), "r");
+        if (!f || std::fscanf(f, "%lf", &seconds) != 1) state.SkipWithError("bench_minimal_gl failed");
+        if (f) std::fclose(f);
+        state.SetIterationTime(seconds);
+    }
+}
+
 void ChairsBatched(benchmark::State& state) {
     run(state, Way::BATCHED);
 }
@@ -167,6 +350,7 @@ BENCHMARK(ChairsOneByOne)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ChairDrawsOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ChairsBackInPass1Batched)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ChairsBackInPass1OneByOne)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MinimalGlDraws)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 static const int rows = [] {
     bench_ratio_row("200 chairs batched / one by one (processor time)", "ChairsBatched/manual_time",
@@ -177,6 +361,10 @@ static const int rows = [] {
     // What the device and its driver take for the same draws alone: no ratio can go below it.
     bench_ratio_row("the frame's bare draws / one by one (processor time)", "ChairDrawsOnly/manual_time",
                     "ChairsOneByOne/manual_time", 1.0);
+    // Where the bare draws cost about what the least GL program pays for them, the driver sets
+    // the floor under batching.
+    bench_ratio_row("the frame's bare draws / the same from a minimal GL program",
+                    "ChairDrawsOnly/manual_time", "MinimalGlDraws/iterations:1/manual_time", 1.5);
     return 0;
 }();
 

@@ -2,6 +2,7 @@
 // clock value, tested for visibility and drawn (under 4 ms of processor time), the same for
 // 200 still chairs (under 2 ms), and the pose step of one 40-bone actor (under 20 us). No
 // frame takes memory once the caches exist.
+#include "BenchRatio.h"
 #include "BenchModels.h"
 #include "BenchAnims.h"
 
@@ -131,3 +132,11 @@ static void PoseOf40Bones(benchmark::State& state) {
     if (mem.count != blocks) state.SkipWithError("posing took memory");
 }
 BENCHMARK(PoseOf40Bones)->Unit(benchmark::kMicrosecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a frame of 200 posed persons", "FrameOfPersons", 0.004);
+    bench_budget_row("a frame of 200 still chairs", "FrameOfChairs", 0.002);
+    bench_budget_row("the pose step of a 40-bone actor", "PoseOf40Bones", 2e-05);
+    return 0;
+}();

@@ -1,6 +1,7 @@
 // Speed of animation sets: sampling a 40-bone set while cross-fading into an animation
 // (under 20 us, no allocation), and reading an animation file of 40 tracks x 500 keys
 // (under 5 ms) and its converted cache (under 1 ms) from memory.
+#include "BenchRatio.h"
 #include "BenchAnims.h"
 
 #include "core/FileMem.h"
@@ -106,3 +107,11 @@ static void ReadCacheFile(benchmark::State& state) {
     }
 }
 BENCHMARK(ReadCacheFile)->Unit(benchmark::kMillisecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a 40-bone pose while cross-fading", "ComputePoseCrossFade", 2e-05);
+    bench_budget_row("an animation file of 40 x 500 keys", "ReadAnimationFile", 0.005);
+    bench_budget_row("its converted cache", "ReadCacheFile", 0.001);
+    return 0;
+}();

@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
+#include <sstream>
 #include <vector>
 
 namespace {
+enum class Kind { COST, RATE, BUDGET };
+
 struct Row {
-    std::string label, ours, peer;
+    std::string label, ours, peer; // no peer for a budget
     double target;
-    RatioKind kind;
+    Kind kind;
 };
 
 std::vector<Row>& rows() {
@@ -18,17 +22,36 @@ std::vector<Row>& rows() {
     return list;
 }
 
-// Keeps the time per iteration of every repetition, by benchmark name.
+// Keeps the time per iteration of every repetition and the reason of every benchmark that
+// could not run, by benchmark name, in the order they ran.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, std::vector<double>> seconds;
+    std::map<std::string, std::vector<double>> seconds, processor_seconds;
+    std::map<std::string, std::string> errors;
+    std::vector<std::string> order;
 
     void ReportRuns(const std::vector<Run>& report) override {
         for (const Run& run : report) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-            seconds[run.benchmark_name()].push_back(run.real_accumulated_time / double(run.iterations));
+            if (run.run_type != Run::RT_Iteration) continue;
+            const std::string name = run.benchmark_name();
+            if (!seconds.count(name) && !errors.count(name)) order.push_back(name);
+            if (run.error_occurred)
+                errors[name] = run.error_message.empty() ? "failed" : run.error_message;
+            else if (run.iterations == 0)
+                errors[name] = "ran no iteration";
+            else {
+                seconds[name].push_back(run.real_accumulated_time / double(run.iterations));
+                processor_seconds[name].push_back(run.cpu_accumulated_time / double(run.iterations));
+            }
         }
         ConsoleReporter::ReportRuns(report);
+    }
+
+    // Why a benchmark has no time: empty when it has one.
+    std::string missing(const std::string& name, bool filtered) const {
+        if (const auto e = errors.find(name); e != errors.end()) return name + ": " + e->second;
+        if (seconds.count(name)) return {};
+        return filtered ? std::string() : name + " did not run";
     }
 };
 
@@ -52,19 +75,55 @@ std::string with_unit(double s) {
 }
 } // namespace
 
+namespace {
+// The labels of the rows, then the names of the benchmarks no row names (those the rest of
+// the command line selects), one a line: what a program would print had it run.
+int list_rows(int argc, char** argv) {
+    std::vector<char*> args{argv[0]};
+    args.insert(args.end(), argv + 2, argv + argc);
+    char list[] = "--benchmark_list_tests=true";
+    args.push_back(list);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    std::ostringstream names;
+    benchmark::ConsoleReporter reporter;
+    reporter.SetOutputStream(&names);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::set<std::string> named;
+    for (const Row& row : rows()) {
+        std::printf("%s\n", row.label.c_str());
+        named.insert(row.ours);
+        named.insert(row.peer);
+    }
+    std::istringstream in(names.str());
+    for (std::string name; std::getline(in, name);)
+        if (!name.empty() && !named.count(name)) std::printf("%s\n", name.c_str());
+    return 0;
+}
+} // namespace
+
 void bench_ratio_row(const std::string& label, const std::string& ours, const std::string& peer,
                      double target, RatioKind kind) {
-    rows().push_back({label, ours, peer, target, kind});
+    rows().push_back({label, ours, peer, target, kind == RatioKind::COST ? Kind::COST : Kind::RATE});
+}
+
+void bench_budget_row(const std::string& label, const std::string& ours, double seconds) {
+    rows().push_back({label, ours, {}, seconds, Kind::BUDGET});
 }
 
 int bench_ratio_main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
-    bool repetitions_given = false;
-    for (int i = 1; i < argc; ++i)
+    bool repetitions_given = false, filtered = false;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0) repetitions_given = true;
+        if (std::strncmp(argv[i], "--benchmark_filter", 18) == 0) filtered = true;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--bench_rows") == 0) return list_rows(argc, argv);
+    const bool peers =
+        std::any_of(rows().begin(), rows().end(), [](const Row& r) { return !r.peer.empty(); });
     char repetitions[] = "--benchmark_repetitions=5";
     char interleave[] = "--benchmark_enable_random_interleaving=true";
-    if (!repetitions_given) args.push_back(repetitions);
+    if (!repetitions_given && peers) args.push_back(repetitions);
     args.push_back(interleave);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
@@ -75,19 +134,59 @@ int bench_ratio_main(int argc, char** argv) {
     benchmark::Shutdown();
 
     int failed = 0;
-    std::printf("\n%-44s %14s %14s %9s %10s\n", "row (medians)", "ours", "peer", "ratio", "target");
+    std::set<std::string> named;
+    std::printf("\n%-52s %14s %14s %9s %10s\n", "row (medians)", "ours", "peer", "ratio", "target");
     for (const Row& row : rows()) {
-        const auto ours = reporter.seconds.find(row.ours), peer = reporter.seconds.find(row.peer);
-        if (ours == reporter.seconds.end() || peer == reporter.seconds.end()) continue; // filtered out
-        const double o = median(ours->second), p = median(peer->second);
-        const bool cost = row.kind == RatioKind::COST;
+        named.insert(row.ours);
+        if (!row.peer.empty()) named.insert(row.peer);
+        char target[32];
+        if (row.kind == Kind::BUDGET)
+            std::snprintf(target, sizeof target, "<= %s", with_unit(row.target).c_str());
+        else
+            std::snprintf(target, sizeof target, "%s %.2f x",
+                          row.kind == Kind::COST ? "<=" : ">=", row.target);
+        std::string why = reporter.missing(row.ours, filtered);
+        if (why.empty() && !row.peer.empty()) why = reporter.missing(row.peer, filtered);
+        const bool absent =
+            !reporter.seconds.count(row.ours) || (!row.peer.empty() && !reporter.seconds.count(row.peer));
+        if (absent) {
+            // Left out by the command line's filter, or unable to run: said either way.
+            std::printf("%-52s %14s %14s %9s %10s %s\n", row.label.c_str(), "-", "-", "-", target,
+                        why.empty() ? "not run (filtered out)" : ("MISSED (" + why + ")").c_str());
+            if (!why.empty()) failed = 1;
+            continue;
+        }
+        if (row.kind == Kind::BUDGET) {
+            // The processor time of the benchmark's thread, unless it keeps a time of its own.
+            const bool manual = row.ours.find("manual_time") != std::string::npos;
+            const double t = median((manual ? reporter.seconds : reporter.processor_seconds).at(row.ours));
+            const bool met = t <= row.target;
+            std::printf("%-52s %14s %14s %9s %10s %s\n", row.label.c_str(), with_unit(t).c_str(), "-", "-",
+                        target, met ? "met" : "MISSED (over its budget)");
+            if (!met) failed = 1;
+            continue;
+        }
+        const double o = median(reporter.seconds.at(row.ours));
+        const double p = median(reporter.seconds.at(row.peer));
+        const bool cost = row.kind == Kind::COST;
         const double ratio = cost ? o / p : p / o;
         const bool met = cost ? ratio <= row.target : ratio >= row.target;
-        char target[24];
-        std::snprintf(target, sizeof target, "%s %.2f x", cost ? "<=" : ">=", row.target);
-        std::printf("%-44s %14s %14s %8.2fx %10s %s\n", row.label.c_str(), with_unit(o).c_str(),
-                    with_unit(p).c_str(), ratio, target, met ? "met" : "MISSED");
+        std::printf("%-52s %14s %14s %8.2fx %10s %s\n", row.label.c_str(), with_unit(o).c_str(),
+                    with_unit(p).c_str(), ratio, target, met ? "met" : "MISSED (over its target)");
         if (!met) failed = 1;
+    }
+    // The benchmarks no row names: their figures, or why they have none.
+    for (const std::string& name : reporter.order) {
+        if (named.count(name)) continue;
+        const std::string why = reporter.missing(name, filtered);
+        if (!why.empty()) {
+            std::printf("%-52s %14s %14s %9s %10s MISSED (%s)\n", name.c_str(), "-", "-", "-", "-",
+                        why.c_str());
+            failed = 1;
+        } else {
+            std::printf("%-52s %14s %14s %9s %10s no target\n", name.c_str(),
+                        with_unit(median(reporter.seconds.at(name))).c_str(), "-", "-", "-");
+        }
     }
     std::fflush(stdout);
     return failed;

@@ -1,7 +1,8 @@
 #pragma once
 // Side-by-side benchmarks: each row times our path and its peer in the same run (Google
 // Benchmark, interleaved repetitions) and prints the ratio of the medians against the
-// row's target. Rows are registered by the benchmarks' names.
+// row's target. Rows are registered by the benchmarks' names. A row whose benchmarks could
+// not run is printed as MISSED with the reason, never left out.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -15,8 +16,15 @@ enum class RatioKind {
 void bench_ratio_row(const std::string& label, const std::string& ours, const std::string& peer,
                      double target, RatioKind kind = RatioKind::COST);
 
-// Runs the benchmarks (5 interleaved repetitions unless the command line says otherwise)
-// and prints the table of ratios; returns 1 when a row misses its target or did not run.
+// Registers a row with a fixed budget where no peer fits: the median time per iteration of
+// `ours` is at most `seconds`, counted in processor time of the benchmark's thread (its
+// manual time where it keeps one), so that other work on the machine does not count.
+void bench_budget_row(const std::string& label, const std::string& ours, double seconds);
+
+// Runs the benchmarks (5 interleaved repetitions where a row has a peer, unless the command
+// line says otherwise) and prints the table of rows, then every benchmark no row names;
+// returns 1 when a row misses its target or did not run. With --bench_rows first, it lists
+// the rows it would print (labels, then the names of the benchmarks no row names) instead.
 int bench_ratio_main(int argc, char** argv);
 
 #define BENCH_RATIO_MAIN()                                                                                   \

@@ -1,6 +1,7 @@
 // Speed of the city's ground and cell queries on a 128 x 128 city, which cars and walkers ask
 // every tick: the ground height and tilt under a point under 50 ns, registering and clearing
 // a 4 x 4 site under 200 ns.
+#include "BenchRatio.h"
 #include "city/City.h"
 #include "core/Mem.h"
 #include "interior/EmptySpace.h"
@@ -59,3 +60,10 @@ void OccupyAndClearASite(benchmark::State& state) {
 }
 BENCHMARK(OccupyAndClearASite);
 } // namespace
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("ground height and tilt under a point", "GroundHeightAndTilt", 5e-08);
+    bench_budget_row("registering and clearing a 4 x 4 site", "OccupyAndClearASite", 2e-07);
+    return 0;
+}();

@@ -1,6 +1,7 @@
 // City map texts and look-ups: a stage text of 10,000 sector entries read into a scene (target
 // under 100 ms), the node look-up over 256 nodes (under 300 ns) and a cached sector hit (under
 // 30 ns), the last two asked by every car move.
+#include "BenchRatio.h"
 #include "city/CityMap.h"
 #include "core/FileTxt.h"
 #include "scene/Scene.h"
@@ -81,3 +82,11 @@ void BM_FindSectorCachedHit(benchmark::State& state) {
 BENCHMARK(BM_FindSectorCachedHit);
 
 } // namespace
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a stage text of 10,000 sectors", "BM_StageRead", 0.1);
+    bench_budget_row("the node look-up over 256 nodes", "BM_FindSector", 3e-07);
+    bench_budget_row("a cached sector hit", "BM_FindSectorCachedHit", 3e-08);
+    return 0;
+}();

@@ -1,6 +1,7 @@
 // Speed of the conversation box and of the animation table: one frame of a full box of text
 // with three choices drawn offscreen by the 2D view (under 0.5 ms of processor time), an
 // action's animation name and a loaded animation found by name (each under 1 us).
+#include "BenchRatio.h"
 #include "BenchFiles.h"
 #include "render/Sys3D.h"
 #include "render/TextureManager.h"
@@ -114,3 +115,11 @@ static void FindLoadedAnim(benchmark::State& state) {
     animation_res.set_count = 0;
 }
 BENCHMARK(FindLoadedAnim);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a frame of a full conversation box", "ConversationBoxFrame", 0.0005);
+    bench_budget_row("an action's animation name", "ActionAnimName", 1e-06);
+    bench_budget_row("a loaded animation found by name", "FindLoadedAnim", 1e-06);
+    return 0;
+}();

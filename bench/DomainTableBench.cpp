@@ -2,6 +2,7 @@
 // uniform, tableware, supplier, beverage and food-menu background tables from a data set of
 // 10,000 rows a table, in the game's load order, under 200 ms; a supplier or beverage found by
 // halving among 10,000, under 1 microsecond.
+#include "BenchRatio.h"
 #include "BenchFiles.h"
 
 #include "core/GameSet.h"
@@ -168,3 +169,10 @@ static void SupplierAndBeverageFindByHalving(benchmark::State& state) {
     beverage_res.deinit();
 }
 BENCHMARK(SupplierAndBeverageFindByHalving);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("the domain tables, 10,000 rows each", "DomainTablesLoad10000RowsEach", 0.2);
+    bench_budget_row("a supplier or beverage among 10,000", "SupplierAndBeverageFindByHalving", 1e-06);
+    return 0;
+}();

@@ -10,6 +10,7 @@
 #include "shell/InputDevice.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
+#include "tables/GamePlayRes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -24,10 +25,14 @@ double seconds_since(Clock::time_point t) {
 }
 
 // The start-up of the program entry, then that of the frame loop before its first frame.
+// The frame loop reads its camera limits and presentation settings from the tuning
+// resource, which the game loads first of all before it enters the loop; the game's other
+// tables are no part of the engine.
 bool start_engine() {
     char name[] = "morvanta";
     char* argv[] = {name, nullptr};
     if (!start_up(1, argv)) return false;
+    game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
     sys.set_mode(VIEW_MODE_CITY, 1);
     input_device.flush();
     sys.repaint = 1;
@@ -66,6 +71,7 @@ EngineRun run_engine(bool frames) {
         run.frames = seconds_since(loop);
     }
     sys.deinit();
+    game_play_res.free();
     prev_frame_end = 0;
     draw_pending = 0;
     run.ok = true;

@@ -1,9 +1,11 @@
 // Speed of the game core: one tick of the game clock outside a day change, under 1
 // microsecond; the whole load and release orders on the sample data, under 2 s (a figure
 // to hold as the tables, views and screens join their steps).
+#include "BenchRatio.h"
 #include "core/GameSet.h"
 #include "game/Game.h"
 #include "game/GameTime.h"
+#include "mesh/ModelDir.h"
 #include "shell/Sys.h"
 
 #include <benchmark/benchmark.h>
@@ -44,6 +46,11 @@ static void LoadAndReleaseResources(benchmark::State& state) {
         state.SkipWithError("no sample game folder (set MORVANTA_DATA)");
         return;
     }
+    // The items check their models, found as the game finds them after its start-up.
+    model_dir.init();
+    for (const char* folder : {"item", "unit", "anim", "model"})
+        model_dir.add_folder(folder, 1, nullptr);
+    model_dir.rescan(1);
     game_set.init();
     game_set.open_set(game_set.find_set("STD"));
     for (auto _ : state) {
@@ -53,3 +60,10 @@ static void LoadAndReleaseResources(benchmark::State& state) {
     game_set.deinit();
 }
 BENCHMARK(LoadAndReleaseResources)->Unit(benchmark::kMillisecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("one tick of the game clock", "GameClockTick", 1e-06);
+    bench_budget_row("the load and release orders on the sample data", "LoadAndReleaseResources", 2.0);
+    return 0;
+}();

@@ -1,6 +1,7 @@
 // Movies and music. `Video::update` of a 640 x 480 movie decodes one picture and copies it into
 // the texture in under 3 ms; the music thread's decoder turns a second of stereo 44.1 kHz Ogg
 // Vorbis into PCM in under 5 ms of processor time.
+#include "BenchRatio.h"
 #include "BenchDevice.h"
 #include "../tools/mvdata/Movie.h"
 #include "audio/Video.h"
@@ -99,3 +100,10 @@ void BM_MusicDecodeSecondOfStereo(benchmark::State& state) {
 }
 BENCHMARK(BM_MusicDecodeSecondOfStereo)->Unit(benchmark::kMillisecond);
 } // namespace
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a 640 x 480 movie picture into its texture", "BM_VideoUpdate640x480", 0.003);
+    bench_budget_row("a second of stereo Ogg Vorbis decoded", "BM_MusicDecodeSecondOfStereo", 0.005);
+    return 0;
+}();

@@ -1,10 +1,12 @@
 // The memory manager's allocate + release pair against the runtime heap's malloc + free of
-// the same sizes, with live blocks around (a game always has some, so the newest block has
-// a neighbour to link and reseal).
+// the same sizes: a block taken for a moment beside live ones (a game always has some, so
+// the newest block has a neighbour to link and reseal), and the game's own pattern, recorded
+// from a run of the game (MemPattern.h): as many live blocks as the loaded game holds, one of
+// them released at random and a new one of the game's size mix taken in its place.
 #include "BenchRatio.h"
+#include "MemPattern.h"
 #include "core/Mem.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,20 +16,20 @@ namespace {
 constexpr int LIVE_BLOCKS = 1000;
 constexpr size_t SIZE_COUNT = 4096; // a power of two
 
-// Sizes 16 .. 256 bytes, uniform; or 16 B .. 64 KB, uniform in their logarithm.
-std::vector<size_t> sizes(bool mixed) {
+// Sizes 16 .. 256 bytes, uniform.
+std::vector<size_t> small_sizes() {
     std::vector<size_t> list(SIZE_COUNT);
     uint32_t seed = 12345;
     for (size_t& s : list) {
         seed = seed * 1664525u + 1013904223u;
         const double u = double(seed >> 8) / double(1u << 24);
-        s = mixed ? size_t(std::exp2(4.0 + 12.0 * u)) : 16 + size_t(u * 241.0);
+        s = 16 + size_t(u * 241.0);
     }
     return list;
 }
 
-template <bool MIXED> void MemPair(benchmark::State& state) {
-    const auto list = sizes(MIXED);
+void MemPair(benchmark::State& state) {
+    const auto list = small_sizes();
     std::vector<void*> live(LIVE_BLOCKS);
     for (size_t i = 0; i < live.size(); ++i)
         live[i] = mem_alloc(list[i % SIZE_COUNT]);
@@ -41,8 +43,8 @@ template <bool MIXED> void MemPair(benchmark::State& state) {
         mem_del(p);
 }
 
-template <bool MIXED> void MallocPair(benchmark::State& state) {
-    const auto list = sizes(MIXED);
+void MallocPair(benchmark::State& state) {
+    const auto list = small_sizes();
     std::vector<void*> live(LIVE_BLOCKS);
     for (size_t i = 0; i < live.size(); ++i)
         live[i] = std::malloc(list[i % SIZE_COUNT]);
@@ -59,8 +61,8 @@ template <bool MIXED> void MallocPair(benchmark::State& state) {
 // The floor under our pair: the same heap blocks (header and tail guard included) with the
 // fills the memory manager must make, the user bytes on allocation and the whole block on
 // release, and nothing else.
-template <bool MIXED> void MallocFillsPair(benchmark::State& state) {
-    const auto list = sizes(MIXED);
+void MallocFillsPair(benchmark::State& state) {
+    const auto list = small_sizes();
     std::vector<void*> live(LIVE_BLOCKS);
     for (size_t i = 0; i < live.size(); ++i)
         live[i] = std::malloc(list[i % SIZE_COUNT] + Mem::HEADER_SIZE + 4);
@@ -79,6 +81,127 @@ template <bool MIXED> void MallocFillsPair(benchmark::State& state) {
         std::free(p);
 }
 
+// The game's pattern: sizes drawn from the recorded mix by their counts, and the live block
+// each step replaces, the same every run.
+struct GamePattern {
+    std::vector<size_t> live_sizes, sizes;
+    std::vector<uint32_t> victims;
+
+    GamePattern() {
+        uint64_t total = 0;
+        for (const GameBlockSize& b : GAME_BLOCK_SIZES)
+            total += b.count;
+        uint32_t seed = 2024;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return seed >> 8;
+        };
+        auto draw = [&] {
+            uint64_t k = (uint64_t(next()) << 24 | next()) % total;
+            for (const GameBlockSize& b : GAME_BLOCK_SIZES) {
+                if (k < b.count) return size_t(b.size);
+                k -= b.count;
+            }
+            return size_t(0);
+        };
+        live_sizes.resize(GAME_LIVE_BLOCKS);
+        for (size_t& s : live_sizes)
+            s = draw();
+        sizes.resize(SIZE_COUNT);
+        victims.resize(SIZE_COUNT);
+        for (size_t i = 0; i < SIZE_COUNT; ++i) {
+            sizes[i] = draw();
+            victims[i] = next() % GAME_LIVE_BLOCKS;
+        }
+    }
+};
+
+const GamePattern& game_pattern() {
+    static const GamePattern pattern;
+    return pattern;
+}
+
+// One heap's take and release for the game's pattern.
+struct MemHeap {
+    static void* take(size_t size) { return mem_alloc(size); }
+    static void release(void* p) { mem_del(p); }
+};
+struct MallocHeap {
+    static void* take(size_t size) { return std::malloc(size); }
+    static void release(void* p) { std::free(p); }
+};
+// The floor under ours: the runtime heap's blocks with the fills the memory manager must
+// make (the user bytes and the tail guard on allocation, the whole block on release).
+struct MallocFillsHeap {
+    static void* take(size_t size) {
+        auto* p = static_cast<uint8_t*>(std::malloc(size + Mem::HEADER_SIZE + 4));
+        std::memcpy(p + Mem::HEADER_SIZE + size, &Mem::TAIL_GUARD, 4);
+        std::memset(p + Mem::HEADER_SIZE, 0xEE, size);
+        std::memcpy(p, &size, sizeof size); // the size the release needs, as our header holds it
+        return p;
+    }
+    static void release(void* block) {
+        auto* p = static_cast<uint8_t*>(block);
+        size_t size;
+        std::memcpy(&size, p, sizeof size);
+        std::memset(p, 0xFF, size + Mem::HEADER_SIZE + 4);
+        benchmark::ClobberMemory();
+        std::free(p);
+    }
+};
+
+// The floor under ours with its list: the same fills, and each block linked between the
+// next older and the next newer one, which a release must read (each must point back to the
+// block) and relink; what is left between this and ours is the sealing and testing of the
+// three headers.
+struct MallocFillsListHeap {
+    struct Links {
+        Links *prev, *next;
+        size_t size;
+    };
+    static inline Links* last = nullptr;
+
+    static void* take(size_t size) {
+        auto* h = static_cast<Links*>(MallocFillsHeap::take(size));
+        h->size = size;
+        h->prev = last;
+        h->next = nullptr;
+        if (last) last->next = h;
+        last = h;
+        return h;
+    }
+    static void release(void* block) {
+        auto* h = static_cast<Links*>(block);
+        if ((h->prev && h->prev->next != h) || (h->next && h->next->prev != h)) std::abort();
+        if (h->prev) h->prev->next = h->next;
+        if (h->next)
+            h->next->prev = h->prev;
+        else
+            last = h->prev;
+        const size_t size = h->size;
+        std::memcpy(h, &size, sizeof size);
+        MallocFillsHeap::release(h);
+    }
+};
+static_assert(sizeof(MallocFillsListHeap::Links) <= Mem::HEADER_SIZE);
+
+template <class Heap> void GamePair(benchmark::State& state) {
+    const GamePattern& pattern = game_pattern();
+    std::vector<void*> live(pattern.live_sizes.size());
+    for (size_t i = 0; i < live.size(); ++i)
+        live[i] = Heap::take(pattern.live_sizes[i]);
+    size_t i = 0;
+    for (auto _ : state) {
+        const size_t k = i++ & (SIZE_COUNT - 1);
+        void*& victim = live[pattern.victims[k]];
+        Heap::release(victim);
+        victim = Heap::take(pattern.sizes[k]);
+        benchmark::DoNotOptimize(victim);
+    }
+    for (void* p : live)
+        Heap::release(p);
+}
+
 // Constant time whatever the number of live blocks; a resize to the same size only tests.
 void MemResizeSameSize(benchmark::State& state) {
     void* p = mem_alloc(256);
@@ -88,22 +211,26 @@ void MemResizeSameSize(benchmark::State& state) {
 }
 } // namespace
 
-BENCHMARK(MemPair<false>)->Name("MemPairSmall/ours");
-BENCHMARK(MallocPair<false>)->Name("MemPairSmall/malloc");
-BENCHMARK(MallocFillsPair<false>)->Name("MemPairSmall/malloc_fills");
-BENCHMARK(MemPair<true>)->Name("MemPairMixed/ours");
-BENCHMARK(MallocPair<true>)->Name("MemPairMixed/malloc");
-BENCHMARK(MallocFillsPair<true>)->Name("MemPairMixed/malloc_fills");
+BENCHMARK(MemPair)->Name("MemPairSmall/ours");
+BENCHMARK(MallocPair)->Name("MemPairSmall/malloc");
+BENCHMARK(MallocFillsPair)->Name("MemPairSmall/malloc_fills");
+BENCHMARK(GamePair<MemHeap>)->Name("MemPairGame/ours");
+BENCHMARK(GamePair<MallocHeap>)->Name("MemPairGame/malloc");
+BENCHMARK(GamePair<MallocFillsHeap>)->Name("MemPairGame/malloc_fills");
+BENCHMARK(GamePair<MallocFillsListHeap>)->Name("MemPairGame/malloc_fills_list");
 BENCHMARK(MemResizeSameSize);
 
 static const int rows = [] {
     bench_ratio_row("Mem pair 16 B .. 256 B vs malloc/free", "MemPairSmall/ours", "MemPairSmall/malloc", 4.0);
-    bench_ratio_row("Mem pair 16 B .. 64 KB vs malloc/free", "MemPairMixed/ours", "MemPairMixed/malloc", 2.0);
+    bench_ratio_row("Mem pair, the game's pattern vs malloc/free", "MemPairGame/ours", "MemPairGame/malloc",
+                    2.0);
     // Where the fills alone cost more than the target allows, these rows show what is ours.
     bench_ratio_row("Mem pair 16 B .. 256 B vs malloc/free + fills", "MemPairSmall/ours",
                     "MemPairSmall/malloc_fills", 2.5);
-    bench_ratio_row("Mem pair 16 B .. 64 KB vs malloc/free + fills", "MemPairMixed/ours",
-                    "MemPairMixed/malloc_fills", 1.3);
+    bench_ratio_row("Mem pair, the game's pattern vs malloc/free + fills", "MemPairGame/ours",
+                    "MemPairGame/malloc_fills", 1.3);
+    bench_ratio_row("Mem pair, the game's pattern vs malloc/free + fills + list", "MemPairGame/ours",
+                    "MemPairGame/malloc_fills_list", 1.3);
     return 0;
 }();
 

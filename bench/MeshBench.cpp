@@ -2,6 +2,7 @@
 // (2,000 vertices, two influences each, 30 bones: under 0.1 ms), grouping the faces of a large
 // mesh by material (20,000 faces over 16 materials: under 1 ms) and picking a mesh with a
 // segment (10,000 faces: under 0.2 ms).
+#include "BenchRatio.h"
 #include "mesh/Plane.h"
 #include "mesh/SkinData.h"
 #include "render/Math3D.h"
@@ -102,3 +103,11 @@ static void PickAmong10000Faces(benchmark::State& state) {
     }
 }
 BENCHMARK(PickAmong10000Faces)->Unit(benchmark::kMicrosecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a skin of 2,000 vertices on 30 bones", "SkinDeform2000Vertices30Bones", 0.0001);
+    bench_budget_row("20,000 faces grouped by 16 materials", "Group20000FacesBy16Materials", 0.001);
+    bench_budget_row("a pick among 10,000 faces", "PickAmong10000Faces", 0.0002);
+    return 0;
+}();

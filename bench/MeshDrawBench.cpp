@@ -2,6 +2,7 @@
 // 1 and 2 with unchanged states (under 2 ms of processor time a frame, GL calls included, no
 // present) and the batch submission of 200 unchanged planes (under 0.2 ms). The counters give
 // the device calls of a frame after the first: the material sets, commits and draws only.
+#include "BenchRatio.h"
 #include "BenchDevice.h"
 #include "mesh/Plane.h"
 #include "platform/gfx/GfxDevice.h"
@@ -146,3 +147,10 @@ static void SubmitBatchesOf200Planes(benchmark::State& state) {
     state.counters["materials"] = double(batch.material_cache.size());
 }
 BENCHMARK(SubmitBatchesOf200Planes)->Unit(benchmark::kMicrosecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("passes 1 and 2 of 200 planes", "DrawPasses1And2Of200Planes", 0.002);
+    bench_budget_row("the batch submission of 200 planes", "SubmitBatchesOf200Planes", 0.0002);
+    return 0;
+}();

@@ -2,6 +2,7 @@
 // materials read from memory (static and animated: under 5 ms), a model-directory lookup
 // among 5,000 entries (under 1 us) and the start-up scan of a model folder of 50 archives
 // (under 50 ms).
+#include "BenchRatio.h"
 #include "BenchFiles.h"
 #include "../tools/mvdata/Archive.h"
 
@@ -151,3 +152,12 @@ static void ModelDirScan50Archives(benchmark::State& state) {
     }
 }
 BENCHMARK(ModelDirScan50Archives)->Unit(benchmark::kMillisecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a static mesh record of 10,000 vertices", "ReadRecord500/0", 0.005);
+    bench_budget_row("an animated mesh record of 10,000 vertices", "ReadRecord500/1", 0.005);
+    bench_budget_row("a model-directory look-up among 5,000", "ModelDirFind5000", 1e-06);
+    bench_budget_row("the scan of a folder of 50 archives", "ModelDirScan50Archives", 0.05);
+    return 0;
+}();

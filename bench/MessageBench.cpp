@@ -2,6 +2,7 @@
 // hour's raise pending, over 200 player firms holding 50 messages each, under 200 us. Every
 // firm's opinions call for the opinion message, which it already holds, so the raise pass
 // formats it and searches the firm's list for the duplicate each time.
+#include "BenchRatio.h"
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "core/Mem.h"
@@ -81,3 +82,9 @@ static void MessageQueueWorldTick(benchmark::State& state) {
     city_array.cities.clear(1);
 }
 BENCHMARK(MessageQueueWorldTick)->Unit(benchmark::kMicrosecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a world tick of the message queue", "MessageQueueWorldTick", 0.0002);
+    return 0;
+}();

@@ -1,21 +1,269 @@
-// The engine benchmark's peer: the least program of the engine's shape. It opens a 1024 x 768
-// window with an OpenGL 3.3 core context, draws each frame into its own framebuffer (colour
-// and depth-stencil), blits it to the window upside down and swaps. Prints the seconds from
-// the start of video to the first presented frame, then the seconds of N further frames.
+// The least programs of the engine's shape, the peers of the engine and batching benchmarks.
+//
+// bench_minimal_gl [N]: opens a 1024 x 768 window with an OpenGL 3.3 core context, draws each
+// frame into its own framebuffer (colour and depth-stencil), blits it to the window upside
+// down and swaps. Prints the seconds from the start of video to the first presented frame,
+// then the seconds of N further frames.
+//
+// bench_minimal_gl replay FILE FRAMES: the same context on a 640 x 480 framebuffer; a frame
+// replays the draws FILE describes (written by the batching benchmark): one mesh's positions,
+// the indices of one draw, each draw's world-view matrix set before it, with the GL program
+// the engine drew them with, rebuilt from its sources and uniform values; one pixel is read
+// back at the end. Prints the median processor time of the drawing
+// thread per frame, in seconds.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 double seconds_since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
+
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+GLuint compile(GLenum kind, const char* text) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    return ok ? shader : 0;
+}
+
+// The draws to replay, as the batching benchmark writes them: counts, then the data, then
+// the program that draws them (the per-draw uniform, the sources, the attributes' locations
+// and the uniforms' values).
+struct Replay {
+    std::vector<float> positions; // x, y, z per vertex
+    std::vector<uint32_t> indices;
+    std::vector<float> matrices; // 16 per draw, the per-draw uniform's values
+    std::string per_draw, vertex, pixel;
+    std::vector<std::pair<std::string, int32_t>> attributes;
+    struct Uniform {
+        std::string name;
+        uint32_t type = 0;
+        std::vector<uint32_t> words; // 16 an element
+    };
+    std::vector<Uniform> uniforms;
+};
+
+bool read_words(FILE* f, void* to, size_t n) {
+    return std::fread(to, 4, n, f) == n;
+}
+
+bool read_text(FILE* f, std::string& text) {
+    uint32_t n = 0;
+    if (!read_words(f, &n, 1) || n > (1u << 20)) return false;
+    text.resize(n);
+    return std::fread(text.data(), 1, n, f) == n;
+}
+
+bool read_replay(const char* path, Replay& r) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    uint32_t n[3] = {};
+    bool ok = read_words(f, n, 3) && n[0] > 0 && n[0] <= 65536 && n[1] > 0 && n[1] <= 1u << 20 && n[2] > 0 &&
+              n[2] <= 1u << 16;
+    if (ok) {
+        r.positions.resize(size_t(n[0]) * 3);
+        r.indices.resize(n[1]);
+        r.matrices.resize(size_t(n[2]) * 16);
+        ok = read_words(f, r.positions.data(), r.positions.size()) &&
+             read_words(f, r.indices.data(), r.indices.size()) &&
+             read_words(f, r.matrices.data(), r.matrices.size());
+        for (uint32_t k : r.indices)
+            ok = ok && k < n[0];
+    }
+    ok = ok && read_text(f, r.per_draw) && read_text(f, r.vertex) && read_text(f, r.pixel);
+    uint32_t count = 0;
+    ok = ok && read_words(f, &count, 1) && count <= 64;
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        std::pair<std::string, int32_t> a;
+        ok = read_text(f, a.first) && read_words(f, &a.second, 1);
+        r.attributes.push_back(a);
+    }
+    ok = ok && read_words(f, &count, 1) && count <= 4096;
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        Replay::Uniform u;
+        uint32_t elements = 0;
+        ok = read_text(f, u.name) && read_words(f, &u.type, 1) && read_words(f, &elements, 1) &&
+             elements <= 4096;
+        if (ok) {
+            u.words.resize(size_t(elements) * 16);
+            ok = read_words(f, u.words.data(), u.words.size());
+        }
+        r.uniforms.push_back(std::move(u));
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// Sets a uniform's elements from their 16 words each, by its type.
+void set_uniform(GLint location, const Replay::Uniform& u) {
+    const GLsizei n = GLsizei(u.words.size() / 16);
+    std::vector<float> f;
+    std::vector<GLint> k;
+    auto packed = [&](size_t per) {
+        for (GLsizei e = 0; e < n; ++e)
+            for (size_t c = 0; c < per; ++c) {
+                float v;
+                GLint w;
+                std::memcpy(&v, &u.words[size_t(e) * 16 + c], 4);
+                std::memcpy(&w, &u.words[size_t(e) * 16 + c], 4);
+                f.push_back(v);
+                k.push_back(w);
+            }
+    };
+    switch (u.type) {
+    case GL_FLOAT:
+        packed(1), glUniform1fv(location, n, f.data());
+        break;
+    case GL_FLOAT_VEC2:
+        packed(2), glUniform2fv(location, n, f.data());
+        break;
+    case GL_FLOAT_VEC3:
+        packed(3), glUniform3fv(location, n, f.data());
+        break;
+    case GL_FLOAT_VEC4:
+        packed(4), glUniform4fv(location, n, f.data());
+        break;
+    case GL_FLOAT_MAT3:
+        packed(9), glUniformMatrix3fv(location, n, GL_FALSE, f.data());
+        break;
+    case GL_FLOAT_MAT4:
+        packed(16), glUniformMatrix4fv(location, n, GL_FALSE, f.data());
+        break;
+    case GL_INT_VEC2:
+    case GL_BOOL_VEC2:
+        packed(2), glUniform2iv(location, n, k.data());
+        break;
+    case GL_INT_VEC3:
+    case GL_BOOL_VEC3:
+        packed(3), glUniform3iv(location, n, k.data());
+        break;
+    case GL_INT_VEC4:
+    case GL_BOOL_VEC4:
+        packed(4), glUniform4iv(location, n, k.data());
+        break;
+    default:
+        packed(1), glUniform1iv(location, n, k.data());
+        break; // ints, bools, samplers
+    }
+}
+
+int run_replay(const char* path, int frames) {
+    const int width = 640, height = 480;
+    Replay replay;
+    if (frames <= 0 || !read_replay(path, replay)) return 1;
+    SDL_Window* window =
+        SDL_CreateWindow("minimal", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) return 1;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) return 1;
+
+    GLuint fbo = 0, colour = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return 1;
+
+    const GLuint program = glCreateProgram();
+    const GLuint v = compile(GL_VERTEX_SHADER, replay.vertex.c_str());
+    const GLuint f = compile(GL_FRAGMENT_SHADER, replay.pixel.c_str());
+    if (!v || !f) return 1;
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    for (const auto& [name, location] : replay.attributes)
+        if (location >= 0) glBindAttribLocation(program, GLuint(location), name.c_str());
+    glBindFragDataLocation(program, 0, "frag_out");
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) return 1;
+    glUseProgram(program);
+    for (const Replay::Uniform& u : replay.uniforms)
+        set_uniform(glGetUniformLocation(program, u.name.c_str()), u);
+    const GLint per_draw = glGetUniformLocation(program, replay.per_draw.c_str());
+    // The positions feed the attribute at location 0, as the engine's declarations place them.
+
+    GLuint vao = 0, buffers[2] = {};
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(replay.positions.size() * sizeof(float)),
+                 replay.positions.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(replay.indices.size() * sizeof(uint32_t)),
+                 replay.indices.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+    glEnableVertexAttribArray(0);
+    // The engine's depth test passes equal depths, so every frame shades the same pixels again.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glViewport(0, 0, width, height);
+
+    std::vector<double> times;
+    for (int frame = 0; frame <= frames; ++frame) { // the first frame fills the caches
+        const double start = thread_seconds();
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        for (size_t d = 0; d < replay.matrices.size() / 16; ++d) {
+            glUniformMatrix4fv(per_draw, 1, GL_FALSE, &replay.matrices[d * 16]);
+            glDrawElements(GL_TRIANGLES, GLsizei(replay.indices.size()), GL_UNSIGNED_INT, nullptr);
+        }
+        uint8_t pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        if (frame > 0) times.push_back(thread_seconds() - start);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%.9f\n", times[times.size() / 2]);
+
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteProgram(program);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool replay = argc > 1 && std::strcmp(argv[1], "replay") == 0;
+    if (replay && argc != 4) return 2;
+    if (replay) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        const int status = run_replay(argv[2], std::atoi(argv[3]));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return status;
+    }
     const int frames = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int width = 1024, height = 768;
     const auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,7 @@
 // Speed of actor definitions: loading a 10,000-vertex static model with three level files and
 // its shadow part from archive members, its texture already cached (under 10 ms), and
 // finding a sprite's frame group for an animation, direction and time (under 0.2 us).
+#include "BenchRatio.h"
 #include "BenchDevice.h"
 #include "BenchFiles.h"
 #include "../tools/mvdata/Archive.h"
@@ -127,3 +128,10 @@ static void SpriteGetFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
 }
 BENCHMARK(SpriteGetFrame);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a 10,000-vertex static model from its archive", "LoadStaticModelFromArchive", 0.01);
+    bench_budget_row("a sprite's frame group", "SpriteGetFrame", 2e-07);
+    return 0;
+}();

@@ -1,5 +1,6 @@
 // Speed of the software pixel layer on a full 1024 x 768 surface of 4-byte pixels: one
 // frame's fill, brightening and 500 run-length sprites must take under 3 ms.
+#include "BenchRatio.h"
 #include "ui/PixelOps.h"
 
 #include <benchmark/benchmark.h>
@@ -71,3 +72,9 @@ static void PixelFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(PixelFrame)->Unit(benchmark::kMillisecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a frame of fill, brightening and 500 sprites", "PixelFrame", 0.003);
+    return 0;
+}();

@@ -1,5 +1,6 @@
 // Speed of the plane cache record: a 10,000-vertex plane of 8 materials read back from memory
 // into a fresh plane (under 2 ms).
+#include "BenchRatio.h"
 #include "BenchFiles.h"
 
 #include "core/File.h"
@@ -55,3 +56,9 @@ static void ReadCache10000(benchmark::State& state) {
     }
 }
 BENCHMARK(ReadCache10000)->Unit(benchmark::kMillisecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a 10,000-vertex plane from its cache", "ReadCache10000", 0.002);
+    return 0;
+}();

@@ -1,6 +1,7 @@
 // Cost of the CPU profiler's per-frame work: a marked section (begin and end together) must
 // stay under 100 ns and closing a frame outside the averaging frame under 5 us, since both
 // run every frame.
+#include "BenchRatio.h"
 #include "shell/CpuUsage.h"
 #include "shell/ProfileScope.h"
 #include "shell/Sys.h"
@@ -39,3 +40,11 @@ static void FrameEnd(benchmark::State& state) {
     cpu_usage.deinit();
 }
 BENCHMARK(FrameEnd);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a marked section", "ProfiledSection", 1e-07);
+    bench_budget_row("a marked scope", "ProfiledScope", 1e-07);
+    bench_budget_row("closing a frame", "FrameEnd", 5e-06);
+    return 0;
+}();

@@ -1,5 +1,6 @@
 // Speed of the per-draw paths of the render layer: a pixel-shader cache hit among 40 loaded
 // shaders must take under 0.5 us; switching a directional light on and off under 2 us.
+#include "BenchRatio.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSystem.h"
 #include "render/HdrEffect.h"
@@ -81,3 +82,10 @@ static void DirectionalLightOnOff(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(DirectionalLightOnOff)->Unit(benchmark::kNanosecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a pixel-shader cache hit among 40", "PixelShaderCacheHit", 5e-07);
+    bench_budget_row("a directional light on and off", "DirectionalLightOnOff", 2e-06);
+    return 0;
+}();

@@ -4,6 +4,7 @@
 // Budget: under 0.5 ms per frame. Then the render batch's frame and sector vertex lighting,
 // one city tick of the time-of-day light (budget: under 50 us), and one tick of the water
 // fade for 20 waters (under 0.3 ms).
+#include "BenchRatio.h"
 #include "mesh/Actor.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
@@ -211,3 +212,11 @@ static void WaterArrayProcess20Waters(benchmark::State& state) {
     sys.view_mode = 0;
 }
 BENCHMARK(WaterArrayProcess20Waters)->Unit(benchmark::kMicrosecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("the scene's pre-render and visible sectors", "ScenePreRenderAndVisibleSectors", 0.0005);
+    bench_budget_row("a city tick of the time-of-day light", "LightSysTickWithTransition", 5e-05);
+    bench_budget_row("a tick of the water fade for 20 waters", "WaterArrayProcess20Waters", 0.0003);
+    return 0;
+}();

@@ -3,6 +3,7 @@
 // material first appears. Each of these must take under 30 ms. One benchmark per file family:
 // the shadow map, its blur, the plain and dot3 receivers, the soft-shadow cube map, the dot3
 // and cube-map files, the clip and the four-layer blend.
+#include "BenchRatio.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSurface.h"
 #include "render/DrawWords.h"
@@ -140,5 +141,13 @@ BENCHMARK(BM_SceneShaderFirstUse)
     ->DenseRange(0, int(sizeof USES / sizeof USES[0]) - 1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// Each file family's first use, a row of the summary under its budget.
+const int budget_rows = [] {
+    for (size_t i = 0; i < sizeof USES / sizeof USES[0]; ++i)
+        bench_budget_row(std::string("first use of ") + USES[i].name,
+                         "BM_SceneShaderFirstUse/" + std::to_string(i) + "/iterations:10", 30e-3);
+    return 0;
+}();
 
 } // namespace

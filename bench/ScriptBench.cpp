@@ -1,5 +1,6 @@
 // The event-script engine against its targets: compiling a 2,000-line script under 20 ms,
 // and one tick of 200 scripts held in WAIT blocks under 200 microseconds.
+#include "BenchRatio.h"
 #include "script/ScriptBuiltinFamily.h"
 #include "script/ScriptFuncNode.h"
 #include "script/ScriptStatementCompile.h"
@@ -70,3 +71,10 @@ void TickOfTwoHundredWaitingScripts(benchmark::State& state) {
 }
 BENCHMARK(TickOfTwoHundredWaitingScripts)->Unit(benchmark::kMicrosecond);
 } // namespace
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("compiling a 2,000-line script", "CompileTwoThousandLines", 0.02);
+    bench_budget_row("a tick of 200 waiting scripts", "TickOfTwoHundredWaitingScripts", 0.0002);
+    return 0;
+}();

@@ -2,6 +2,7 @@
 // city view's sound update with all 11 channels busy and 200 units in view) must take under
 // 0.2 ms; the first play of a sound, which reads a 1 s 16-bit member from the wave archive,
 // under 2 ms.
+#include "BenchRatio.h"
 #include "../tools/mvdata/Build.h"
 #include "audio/AlBuffer.h"
 #include "audio/AlSource.h"
@@ -14,6 +15,7 @@
 #include "scene/View3D.h"
 #include "scene/WorldObject.h"
 #include "shell/Sys.h"
+#include "tables/GamePlayRes.h"
 #include "unit/Unit.h"
 #include "view/CityView.h"
 
@@ -67,6 +69,12 @@ public:
             {"HIT.WAV", mvdata::wave_file("format 16 22050\ntone 1000 50 0.5\n", "HIT")}};
         write(dir + "/RESOURCE/WAVE.RES", mvdata::archive_image(waves, true, "WAVE.RES"));
 
+        // The sound manager reads its distances and horn counts from the tuning resource,
+        // which the game loads before it: the sample data's.
+        const char* data = std::getenv("MORVANTA_DATA");
+        std::error_code error;
+        fs::current_path(data && *data ? data : MV_GAME_DIR, error);
+        if (!error) game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
         fs::current_path(dir);
         sound3d.init();
         game_set.init();
@@ -139,3 +147,10 @@ static void SoundFirstPlayLoadsA1sMember(benchmark::State& state) {
     state.counters["bytes"] = double(bell->buffers[0] ? bell->buffers[0]->size : 0);
 }
 BENCHMARK(SoundFirstPlayLoadsA1sMember)->Unit(benchmark::kMicrosecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a sound tick of the city view", "SoundTickCityView11Channels200Units", 0.0002);
+    bench_budget_row("the first play of a 1 s sound", "SoundFirstPlayLoadsA1sMember", 0.002);
+    return 0;
+}();

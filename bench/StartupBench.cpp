@@ -2,6 +2,7 @@
 // device (on OpenAL's null driver), the code page, the 27 screen text tables, the 22 fonts
 // with their textures and glyph scans, the hover help and the data set "STD", read from the
 // sample game folder. Under 300 ms.
+#include "BenchRatio.h"
 #include "render/VideoConfig.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
@@ -52,3 +53,10 @@ static void LoadTextsAndFonts(benchmark::State& state) {
     }
 }
 BENCHMARK(LoadTextsAndFonts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("texts, fonts and data set before the first screen", "LoadTextsAndFonts/min_time:2.000",
+                     0.3);
+    return 0;
+}();

@@ -1,6 +1,7 @@
 // Speed of the game data tables: loading the tuning resource (with the constants copied out
 // of it) and the 27 screen text tables from the sample data, under 20 ms; one tuning lookup
 // in a resource of 5,000 keys, under 1 microsecond.
+#include "BenchRatio.h"
 #include "game/Game.h"
 #include "tables/GamePlayRes.h"
 #include "tables/TextTables.h"
@@ -60,3 +61,10 @@ static void TuningLookupAmong5000Keys(benchmark::State& state) {
     game_play_res.free();
 }
 BENCHMARK(TuningLookupAmong5000Keys);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("the tuning resource and 27 text tables", "TuningAndTextTablesLoad", 0.02);
+    bench_budget_row("a tuning look-up among 5,000 keys", "TuningLookupAmong5000Keys", 1e-06);
+    return 0;
+}();

@@ -2,6 +2,7 @@
 // glyphs batched and flushed by the 2D view (under 1 ms of processor time, the device's
 // calls included, no present), a 500-entry bitmap set loaded from its cache (under 1 ms), and
 // a 256 x 256 floor map opened and decoded (under 1 ms).
+#include "BenchRatio.h"
 #include "BenchDevice.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSystem.h"
@@ -185,4 +186,13 @@ static void FloorMapOpenAndDecode256(benchmark::State& state) {
 }
 BENCHMARK(FloorMapOpenAndDecode256)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a 2D frame of 2,000 quads and 3,000 glyphs", "InterfaceFrameOf2000QuadsAnd3000Glyphs",
+                     0.001);
+    bench_budget_row("a bitmap set of 500 from its cache", "BitmapSetOf500EntriesFromItsCache", 0.001);
+    bench_budget_row("a 256 x 256 floor map opened and decoded", "FloorMapOpenAndDecode256", 0.001);
+    return 0;
+}();
+
+BENCH_RATIO_MAIN()

@@ -1,5 +1,6 @@
 // Drawing people's names: 1,000 random first words of one country and gender from the sample
 // name table, as a restaurant's new customers draw them. Budget: under 1 ms.
+#include "BenchRatio.h"
 #include "core/GameSet.h"
 #include "core/Misc.h"
 #include "item/UnitNameRes.h"
@@ -27,3 +28,9 @@ static void UnitNameDraw1000ForCountryAndGender(benchmark::State& state) {
     std::filesystem::current_path(here);
 }
 BENCHMARK(UnitNameDraw1000ForCountryAndGender)->Unit(benchmark::kMicrosecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("1,000 names of one country and gender", "UnitNameDraw1000ForCountryAndGender", 0.001);
+    return 0;
+}();

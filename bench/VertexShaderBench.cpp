@@ -4,6 +4,7 @@
 // a dot3 draw with every group (the scattering group included) dirty (under 20 us), and linking
 // the shader of a new key, the first draw of a situation (under 50 ms; plain, dot3 and
 // scattering keys).
+#include "BenchRatio.h"
 #include "platform/gfx/GfxDevice.h"
 #include "platform/gfx/GfxSystem.h"
 #include "render/DrawWords.h"
@@ -64,7 +65,8 @@ ShaderBench& bench() {
 void stage_words(uint32_t transform_bits) {
     for (int s = 0; s < SYS3D_STAGES; s++) {
         sys3d.stage_cache[s][SC_TEXCOORDINDEX] = uint32_t(s);
-        sys3d.stage_cache[s][SC_TEXTURETRANSFORMFLAGS] = (transform_bits >> s) & 1 ? uint32_t(GFX_TTFF_COUNT2) : 0u;
+        sys3d.stage_cache[s][SC_TEXTURETRANSFORMFLAGS] =
+            (transform_bits >> s) & 1 ? uint32_t(GFX_TTFF_COUNT2) : 0u;
     }
 }
 
@@ -213,3 +215,16 @@ static void VsLinkNewScatteringKey(benchmark::State& state) {
     link_new_key(state, scattering_record);
 }
 BENCHMARK(VsLinkNewScatteringKey)->Unit(benchmark::kMillisecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a known vertex shader among 64", "VsGetKnownShader", 2e-06);
+    bench_budget_row("the constants of a draw, all dirty", "VsConstantsAllDirty", 2e-05);
+    bench_budget_row("the constants of a scattering draw", "VsConstantsScatteringDirty", 2e-05);
+    bench_budget_row("the constants of a dot3 draw", "VsConstantsDot3AllDirty", 2e-05);
+    bench_budget_row("the constants of a draw, none dirty", "VsConstantsNoneDirty", 1e-06);
+    bench_budget_row("linking a new key", "VsLinkNewKey", 0.05);
+    bench_budget_row("linking a new dot3 key", "VsLinkNewDot3Key", 0.05);
+    bench_budget_row("linking a new scattering key", "VsLinkNewScatteringKey", 0.05);
+    return 0;
+}();

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     platform_file_dialog_reset_log();
     walker_emitter_array.deinit();
-    street_light_array.deinit();
+    street_light_array.clear();
     city_box_array.deinit();
     city_array.deinit();
     return 0;

@@ -216,7 +216,8 @@ struct Section {
             float position[3];
             in.take(position, sizeof position);
             if (mask & CityFile::SECTION_STREET_LIGHT)
-                if (StreetLight* light = street_light_array.add(city->city_id)) light->init(position, 0, 1);
+                if (StreetLight* light = street_light_array.get(street_light_array.add(int16_t(city->city_id))))
+                    light->init(position, 0, 1);
             progress.record();
         }
         progress.finish();

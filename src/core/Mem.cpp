@@ -410,6 +410,13 @@ inline void wipe_and_free(MemBlockHeader* h, uint32_t size) {
     error_report.fatal(format, file, line);
 }
 
+// Asks for both cache lines a header may span, to be written soon; an address that is no
+// header (a damaged link) is only a hint and cannot fault.
+inline void prefetch_header(uint64_t at) {
+    __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+    __builtin_prefetch(reinterpret_cast<const void*>(at + Mem::HEADER_SIZE - 1), 1);
+}
+
 constexpr const char* DEL_NOT_FOUND = "Mem::del - Free value not found, File name:%s, line no.:%d\n";
 
 // The CRC of the last new header's fields but its size, with those fields: a block taken
@@ -494,6 +501,10 @@ template <uint8_t FILL> MEM_CLMUL_TARGET void* take_block(Mem& m, size_t size, c
     }
     MemBlockHeader* h = header_of(p);
     const HeaderImage im = load_image(h);
+    // The neighbours of a block released out of turn lie anywhere in memory: their headers
+    // are fetched while this one is tested.
+    prefetch_header(prev_of(im));
+    prefetch_header(next_of(im));
     if (!header_passes(h, im)) [[unlikely]] {
         report("Mem::del - Memory Underwritten, File name:%s, line no.:%d\n", file, line);
         return;

@@ -140,7 +140,7 @@ const char* Firm::get_full_name() const {
 }
 
 bool Firm::is_ai_firm() const {
-    Group* group = group_array.get_group(group_recno);
+    Group* group = group_array.get(group_recno);
     return group && group->as_ai_group();
 }
 

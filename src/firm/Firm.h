@@ -159,11 +159,43 @@ public:
     void calc_profit_rate();
     void exchange_demand();
     void pay_performers(int32_t n);
+    float get_daily_maintenance() const;
+    void update_spending_stats();
+    void update_occupancy_stats();
+    void update_courses_stats();
     void new_day(int32_t days);
     void new_month();
     void new_year();
     // Null when it has none.
     Floor* get_outdoor_floor() const;
+
+    // ---- finance: each booking goes to the restaurant's account, then to its company when
+    // that is the player's and to its chain when it has one (FirmFinance.cpp)
+    void add_income(int32_t line, float amount, bool count_today = false);
+    void add_expense(int32_t line, float amount, bool count_today = false);
+    void add_income_no_history(int32_t line, float amount, bool count_today = false);
+    void transfer_asset(int32_t to, int32_t from, float amount, bool count_today = false);
+    void add_asset(int32_t category, float amount, bool count_today = false);
+    // Re-books the count-today amounts for the days a step skipped, on this account only (the
+    // company and the chain catch up their own).
+    void apply_days(int32_t days) { account.apply_days(days); }
+    float get_this_month_amount(int32_t line) const { return account.get_this_month_amount(line); }
+    float get_this_year_amount(int32_t line) const { return account.get_this_year_amount(line); }
+    float get_last_month_amount(int32_t line) const { return account.get_last_month_amount(line); }
+    float get_last_year_amount(int32_t line) const { return account.get_last_year_amount(line); }
+    // i: 0 this month, -1 the month before ... -119.
+    float get_monthly_income(int32_t i) const { return account.get_monthly_income(i); }
+    float get_monthly_expense(int32_t i) const { return account.get_monthly_expense(i); }
+    float get_monthly_profit(int32_t i) const { return account.get_monthly_profit(i); }
+    float get_last_month_profit() const { return account.get_last_month_profit(); }
+    float get_line_sum(int32_t line, int32_t n) const { return account.get_line_sum(line, n); }
+    float get_cost_of_sales_sum(int32_t n) const { return account.get_cost_of_sales_sum(n); }
+    float get_expense_sum(int32_t n) const { return account.get_expense_sum(n); }
+    // A month of this month's food and beverage costs, the daily running costs, and this
+    // month's write-offs, interest and licences.
+    float get_running_cost_estimate() const;
+    // Unpaid wages, training, performers, advertising and maintenance of a day.
+    float get_daily_running_cost() const;
 
     // Reads the firm tuning values (see FirmTuning.h).
     static void load_tuning();
@@ -188,19 +220,6 @@ public:
     // Stars 0 to 5 of this month (0) or a month back (1).
     float get_star_rating(int32_t months_back) const {
         call_log.add("Firm::get_star_rating(%d)", months_back);
-        return 0;
-    }
-    // Income of this month (0) or a month back (-1).
-    float get_monthly_income(int32_t month) const {
-        call_log.add("Firm::get_monthly_income(%d)", month);
-        return 0;
-    }
-    float get_this_month_amount(int32_t line) const {
-        call_log.add("Firm::get_this_month_amount(%d)", line);
-        return 0;
-    }
-    float get_last_month_amount(int32_t line) const {
-        call_log.add("Firm::get_last_month_amount(%d)", line);
         return 0;
     }
     // What its floors hold, by item class and type, until items are placed on floors.

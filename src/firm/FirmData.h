@@ -2,6 +2,8 @@
 // The fixed part of a restaurant's record, in its saved order. It is written and read as one
 // 14919-byte block through the offset table of FirmRecord.cpp; the script slot at block
 // offset 14910 is the firm's own pointer and lives in `Firm`.
+#include "firm/FinanceAccount.h"
+
 #include <cstdint>
 
 struct FirmData {
@@ -71,21 +73,13 @@ struct FirmData {
     float customers_per_seat_history[HISTORY_MONTHS] = {};
     float courses_ratio_history[HISTORY_MONTHS] = {};
     int16_t staff_count_history[HISTORY_MONTHS] = {};
-    float total_assets_history[HISTORY_MONTHS] = {};
-    float operating_margin_history[HISTORY_MONTHS] = {};
     float profit_rate_history[HISTORY_MONTHS] = {};
     float demand_share_history[HISTORY_MONTHS] = {};
-    float line_history[LINE_COUNT][HISTORY_MONTHS] = {};
     int8_t open_for_business = 0; // -1 after creation, 1 opened, 0 closed
     uint8_t lights_dirty = 0;
     float ambient_brightness = 0, ambient_open = 0, ambient_closed = 0;
-    float income_history[HISTORY_MONTHS] = {};
-    float expense_history[HISTORY_MONTHS] = {};
-    float this_month[LINE_COUNT] = {}, this_year[LINE_COUNT] = {};
-    float last_month[LINE_COUNT] = {}, last_year[LINE_COUNT] = {};
-    float assets[ASSET_COUNT] = {};
-    float today[LINE_COUNT] = {};
-    float today_assets[ASSET_COUNT] = {};
+    // The finance account; its parts lie apart in the saved block.
+    FinanceAccount account;
     int16_t food_menu_recno = 0;
     float attraction_update_time = 0, demand_update_time = 0;
     uint8_t attraction = 0;

@@ -27,6 +27,11 @@ constexpr size_t SCRIPT = size_t(-2);
     BlockField {                                                                                             \
         uint16_t(sizeof(FirmData::field)), offsetof(FirmData, field)                                         \
     }
+#define A(field)                                                                                             \
+    BlockField {                                                                                             \
+        uint16_t(sizeof(FinanceAccount::field)),                                                             \
+            offsetof(FirmData, account) + offsetof(FinanceAccount, field)                                    \
+    }
 #define R(bytes)                                                                                             \
     BlockField {                                                                                             \
         bytes, NONE                                                                                          \
@@ -111,25 +116,25 @@ constexpr BlockField BLOCK[] = {
     F(customers_per_seat_history),
     F(courses_ratio_history),
     F(staff_count_history),
-    F(total_assets_history),
-    F(operating_margin_history),
+    A(total_assets_history),
+    A(operating_margin_history),
     F(profit_rate_history),
     F(demand_share_history),
-    F(line_history),
+    A(line_history),
     F(open_for_business),
     F(lights_dirty),
     F(ambient_brightness),
     F(ambient_open),
     F(ambient_closed),
-    F(income_history),
-    F(expense_history),
-    F(this_month),
-    F(this_year),
-    F(last_month),
-    F(last_year),
-    F(assets),
-    F(today),
-    F(today_assets),
+    A(income_history),
+    A(expense_history),
+    A(this_month),
+    A(this_year),
+    A(last_month),
+    A(last_year),
+    A(assets),
+    A(today),
+    A(today_assets),
     R(4),
     F(food_menu_recno),
     F(attraction_update_time),
@@ -158,6 +163,7 @@ constexpr BlockField BLOCK[] = {
     F(nearest_perform_group),
 };
 #undef F
+#undef A
 #undef R
 
 // The block offset of the field at that position of the table.

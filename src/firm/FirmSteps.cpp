@@ -74,6 +74,19 @@ void Firm::exchange_demand() {
 void Firm::pay_performers(int32_t n) {
     call_log.add("Firm::pay_performers(%d, %d)", recno, n);
 }
+float Firm::get_daily_maintenance() const {
+    call_log.add("Firm::get_daily_maintenance(%d)", recno);
+    return 0;
+}
+void Firm::update_spending_stats() {
+    call_log.add("Firm::update_spending_stats(%d)", recno);
+}
+void Firm::update_occupancy_stats() {
+    call_log.add("Firm::update_occupancy_stats(%d)", recno);
+}
+void Firm::update_courses_stats() {
+    call_log.add("Firm::update_courses_stats(%d)", recno);
+}
 void Firm::new_day(int32_t days) {
     call_log.add("Firm::new_day(%d, %d)", recno, days);
 }

@@ -1,5 +1,7 @@
 #pragma once
-// A chain of restaurants of one company. Only its member list stands here.
+// A chain of restaurants of one company: its member list and its finance account.
+#include "firm/FinanceAccount.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -9,6 +11,28 @@ public:
     int16_t recno = 0;
     std::vector<int16_t> firm_ids; // occupier recnos of its restaurants
     float daily_training_budget = 0, daily_advert_budget = 0;
+    FinanceAccount account;
+
+    // Its bookings, by the rules of the restaurant's (its restaurants book here too).
+    void add_income(int32_t line, float amount, bool count_today = false) {
+        account.add_income(line, amount, count_today);
+    }
+    void add_expense(int32_t line, float amount, bool count_today = false) {
+        account.add_expense(line, amount, count_today);
+    }
+    void add_income_no_history(int32_t line, float amount, bool count_today = false) {
+        account.add_income_no_history(line, amount, count_today);
+    }
+    void transfer_asset(int32_t to, int32_t from, float amount, bool count_today = false) {
+        account.transfer_asset(to, from, amount, count_today);
+    }
+    void add_asset(int32_t category, float amount, bool count_today = false) {
+        account.add_asset(category, amount, count_today);
+    }
+    void apply_days(int32_t days) { account.apply_days(days); }
+    float get_this_month_amount(int32_t line) const { return account.get_this_month_amount(line); }
+    float get_last_month_amount(int32_t line) const { return account.get_last_month_amount(line); }
+    float get_monthly_income(int32_t i) const { return account.get_monthly_income(i); }
 
     void add_firm(int32_t firm_recno) { firm_ids.push_back(int16_t(firm_recno)); }
     // Removes the restaurant's entry, searched from the last.

@@ -1,37 +1,42 @@
 #pragma once
-// The list of the companies (1 = the player's), global `group_array`. Its calendar steps, the
-// adding of a company and the list stand here; the list does not own its companies and stays
-// empty until companies are built.
-#include "core/CallLog.h"
+// The companies, global `group_array`, numbered from 1 (1 = the player's); a deleted
+// company's slot is emptied. The calendar's day, month and year steps reach each company here.
 #include "scene/Color.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class Group;
 
-class GroupArray : public StandIn {
+class GroupArray {
 public:
-    GroupArray() : StandIn("GroupArray") {}
-    std::vector<Group*> groups; // company i at i - 1
+    std::vector<Group*> groups; // company n at n - 1, owned; null for an empty slot
+
+    GroupArray() = default;
+    GroupArray(const GroupArray&) = delete;
+    GroupArray& operator=(const GroupArray&) = delete;
+    ~GroupArray();
 
     int32_t size() const { return int32_t(groups.size()); }
-    // Company i, from 1, or null.
-    Group* get_group(int32_t i) const { return i >= 1 && i <= size() ? groups[size_t(i - 1)] : nullptr; }
-    // A new company of that type (1 the player's, 3 computer-run), its two names and colour;
-    // its position, 0 when none was made.
-    int32_t add_group(int32_t type, const char* name, const char* code, Color colour) {
-        call_log.add("GroupArray::add_group(%d, %s, %s, %d/%d/%d/%d)", type, name, code, colour.b0, colour.b1,
-                     colour.b2, colour.b3);
-        return 0;
-    }
+    // Company n, null outside the array or for an empty slot.
+    Group* get(int32_t n) const { return n >= 1 && n <= size() ? groups[size_t(n - 1)] : nullptr; }
+    // A new company of that type: 1 the player's, 3 computer-run, none for any other.
+    static Group* create(int32_t type);
+    // Creates, sets up and appends a company; its recno, 0 for an unknown type.
+    int32_t add(int32_t type, const char* name, const char* code, Color colour);
+    void del(int32_t n);
+    void free_all();
+    // The game's reset (the array is empty then) and release of its live data.
+    void init() {}
+    void deinit() { free_all(); }
 
-    // One day of play covering that many calendar days.
-    void new_day(int32_t days) { call_log.add("GroupArray::new_day(%d)", days); }
-    void new_month() { call_log.add("GroupArray::new_month()"); }
-    void new_year() { call_log.add("GroupArray::new_year()"); }
-    // The cash of company n (1 the player's).
-    void set_cash(int32_t n, float cash) { call_log.add("GroupArray::set_cash(%d, %.0f)", n, double(cash)); }
+    // One day of play covering that many calendar days; the companies from the last.
+    void new_day(int32_t days);
+    void new_month();
+    void new_year();
+    // The cash of company n (the campaign start sets the player's).
+    void set_cash(int32_t n, float cash);
 };
 
 extern GroupArray group_array;

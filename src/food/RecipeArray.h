@@ -68,6 +68,12 @@ public:
         call_log.add("RecipeArray::find_by_name(%s)", name);
         return 0;
     }
+    // Gives the recipe at the position a batch of the ingredient of that quality and amount.
+    void add_ingredient_batch(int32_t position, int32_t ingredient_id, int32_t quality, float amount) {
+        call_log.add("RecipeArray::add_ingredient_batch(%d, %d, %d, %.2f)", position, ingredient_id, quality,
+                     double(amount));
+        if (Known* k = get(position)) k->ingredients.push_back(int16_t(ingredient_id));
+    }
     // The amount of ingredient slot `slot` of entry `position`.
     void set_ingredient_amount(int32_t position, int32_t slot, uint8_t amount) {
         call_log.add("RecipeArray::set_ingredient_amount(%d, %d, %d)", position, slot, amount);

@@ -137,7 +137,7 @@ float EndCond::evaluate(int32_t period) const {
             if (const Firm* f = firm_array.get_firm(i); f && f->name_id == restaurant) firm = f;
         if (!firm) return 0;
     }
-    const Group* company = group_array.get_group(1);
+    const Group* company = group_array.get(1);
     const std::vector<Firm*> firms = company_firms(company);
     const bool this_month = period == THIS_MONTH;
     const int32_t i = history_index(period);
@@ -198,12 +198,11 @@ float EndCond::evaluate(int32_t period) const {
                                                &Group::seat_use_history, period) *
                PERCENT;
     case OPERATING_MARGIN:
-        return history_of<float, FloatHistory>(firm, company, &Firm::operating_margin_history,
-                                               &Group::operating_margin_history, period) *
-               PERCENT;
+        if (firm) return firm->account.operating_margin_history[i] * PERCENT;
+        return company ? company->account.operating_margin_history[i] * PERCENT : 0;
     case MARKET_SHARE:
         return history_of<float, FloatHistory>(firm, company, &Firm::demand_share_history,
-                                               &Group::market_share_history, period) *
+                                               &Group::demand_share_history, period) *
                PERCENT;
     case CUSTOMER_COUNT:
         return history_of<int16_t, int16_t[Firm::HISTORY_MONTHS]>(
@@ -217,7 +216,7 @@ float EndCond::evaluate(int32_t period) const {
                PERCENT;
     case PROFIT_PER_CUSTOMER:
         return history_of<float, FloatHistory>(firm, company, &Firm::profit_rate_history,
-                                               &Group::average_profit_history, period);
+                                               &Group::profit_rate_history, period);
     case COMPLAINTS:
         return firm ? float(firm->get_opinion_count()) : float(opinion_array.get_used_count());
     case FULLY_SATISFIED: {

@@ -50,7 +50,7 @@ void Game::load_goal_tuning() {
 }
 
 float Game::get_goal_value(int32_t goal_kind, bool scaled, int32_t period) {
-    const Group* company = group_array.get_group(1);
+    const Group* company = group_array.get(1);
     std::vector<const Firm*> firms;
     if (company)
         for (int16_t recno : company->firms)

@@ -655,8 +655,8 @@ const Action DEINIT_GAME_STEPS[] = {
     [] { mysterious_item_array.deinit(); },
     [] { walker_emitter_array.deinit(); },
     [] { car_array.clear(); },
-    [] { traffic_light_array.deinit(); },
-    [] { street_light_array.deinit(); },
+    [] { traffic_light_array.clear(); },
+    [] { street_light_array.clear(); },
     [] { decor_array.deinit(); },
     [] {
         occupier_array.free_all();

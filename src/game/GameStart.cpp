@@ -130,9 +130,9 @@ void Game::new_game() {
 void Game::create_groups() {
     Color colour{};
     colour.set_rgba_bytes(255, 128, 0, 255);
-    group_array.add_group(PLAYER_GROUP, t_rg.group_p(1), t_rg.group_p(0), colour);
+    group_array.add(PLAYER_GROUP, t_rg.group_p(1), t_rg.group_p(0), colour);
     colour.set_rgba_bytes(0, 0, 255, 255);
-    group_array.add_group(AI_GROUP, t_rg.group_ai(1), t_rg.group_ai(0), colour);
+    group_array.add(AI_GROUP, t_rg.group_ai(1), t_rg.group_ai(0), colour);
 }
 
 void Game::create_menu_cities() {
@@ -234,8 +234,9 @@ void Game::start_scenario() {
         for (size_t p = 0; p + 1 < parts.size(); p += 2) {
             const int32_t slot = recipe->find_ingredient(ingred_res.find_code(parts[p].c_str()));
             if (!slot) continue;
-            const int32_t amount =
-                std::clamp(tuning_whole(parts[p + 1].c_str()) * INGREDIENT_AMOUNT_SCALE, 0, 255);
+            // In 64 bits: an amount above 107,374,182 would overflow before the clamp.
+            const int64_t amount = std::clamp<int64_t>(
+                int64_t(tuning_whole(parts[p + 1].c_str())) * INGREDIENT_AMOUNT_SCALE, 0, 255);
             recipe_array.set_ingredient_amount(position, slot, uint8_t(amount));
         }
     }
@@ -262,10 +263,11 @@ void Game::start_scenario() {
     // 10 to 15
     start_day = game_time.day_no;
     rand_cust.start_scenario();
-    if (Group* player = group_array.get_group(1)) {
-        player->interest_field = 0;
-        player->interest_rate = economy_index.rate;
-    }
+    for (int32_t n = 1; n <= group_array.size(); ++n)
+        if (Group* group = group_array.get(n)) {
+            group->scenario_credit = 0;
+            group->interest_rate = economy_index.rate;
+        }
     bot_menu_bar.set_game_speed(1);
     for (int32_t i = 1; i <= firm_array.size(); ++i)
         if (Firm* firm = firm_array.get_firm(i); firm && !firm->is_ai_firm()) firm->goal_customer_count = 0;

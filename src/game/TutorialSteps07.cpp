@@ -38,7 +38,7 @@ int32_t end_time() {
 }
 
 bool performer_hired() {
-    const Group* player = group_array.get_group(1);
+    const Group* player = group_array.get(1);
     return player && player->find_hired_perform_group(perform_group_res.find(performer_name(), false));
 }
 

@@ -84,7 +84,7 @@ int32_t OccupierArray::add_firm(int32_t city, float px, float py, float pz, floa
         id_list_add(c->building_ids, recno);
         id_list_add(c->firm_ids, recno);
     }
-    Group* owner = group_array.get_group(group);
+    Group* owner = group_array.get(group);
     if (owner) owner->add_firm(recno);
     firm->init(city, px, py, pz, heading, building_kind, storey_count, first_storey, group, cuisine_class,
                market_group, firm_kind, name, franchise, layout, view_rating);
@@ -139,7 +139,7 @@ void OccupierArray::del_occupier(int32_t recno) {
     if (firm) {
         firm_array.del(firm);
         if (c) drop_last(c->firm_ids, recno);
-        if (Group* g = group_array.get_group(firm->group_recno))
+        if (Group* g = group_array.get(firm->group_recno))
             for (size_t i = g->firms.size(); i-- > 0;)
                 if (g->firms[i] == recno) {
                     g->del_firm(int32_t(i + 1));
@@ -185,7 +185,7 @@ int32_t OccupierArray::rebuild_firm(int32_t recno, int32_t building_kind, int32_
     fresh->init(city, centre.x, centre.y, centre.z, heading, building_kind, storey_count, first_storey, group,
                 cuisine_class, market_group, firm_kind, name, franchise, layout, view);
     fresh->road_name_id = road;
-    if (Group* g = group_array.get_group(group)) g->refresh_from_first_firm();
+    if (Group* g = group_array.get(group)) g->refresh_from_first_firm();
     if (c) c->occupy(recno);
     return recno;
 }

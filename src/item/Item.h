@@ -1,12 +1,46 @@
 #pragma once
-// A placed item. Only its kind and the animation a custom animation script gave it stand
-// here.
+// A placed item. Only its kind, the animation a custom animation script gave it and what the
+// views keep of it (its actors, its particle effect, the unit that holds it and the lights of a
+// lamp) stand here.
+#include "scene/WorldObject.h"
+
 #include <cstdint>
 
-class Item {
+class Light;
+class Unit;
+
+// The item's particle effect as a world object of its own: the owner of the effect's actor.
+class ItemEffect : public WorldObject {
+public:
+    int32_t item_id = 0;
+};
+
+// What a lamp item keeps of the point lights the views give it.
+struct ItemLightHolder {
+    Light* sector_light = nullptr; // in its actor's sector
+    Light* floor_light = nullptr;  // the copy in the sector of `floor_id`
+    int32_t floor_id = 0;
+    uint8_t colour[4] = {}; // red, green, blue, alpha
+    float range = 0;
+};
+
+class Item : public WorldObject {
 public:
     int32_t recno = 0;
     int32_t item_kind = 0;   // record of `item_res`
-    int32_t x = 0, y = 0;    // its cell
+    int32_t x = 0, y = 0;    // its cell (the world position is the base's)
     char anim_name[20] = {}; // its own animation, set by a performer's script
+
+    int32_t actor_id = 0;             // in the views' actor array, 0 none
+    int32_t actor2_id = 0;            // its second model's actor
+    int32_t emitter_id = 0;           // its running particle effect, 0 none
+    int32_t user_unit_id = 0;         // the unit holding it, 0 none
+    int16_t room_id = 0;              // the room it stands in
+    ItemEffect effect;                // the effect actor's owner
+    ItemLightHolder* light = nullptr; // set for lamps only
+
+    virtual ~Item() = default;
+    // A stage receives the shadows of its performers and shows no tint or glow.
+    virtual bool is_stage() const { return false; }
+    Unit* get_user_unit() const;
 };

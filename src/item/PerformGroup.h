@@ -18,6 +18,11 @@ public:
 
     void process() { call_log.add("PerformGroup::process(%d)", recno); }
     void lights_off() { call_log.add("PerformGroup::lights_off(%d)", recno); }
+    // What the group is paid a day.
+    float get_daily_pay() const {
+        call_log.add("PerformGroup::get_daily_pay(%d)", recno);
+        return 0;
+    }
     bool wants_music() const { return music_wanted != 0; }
     bool is_music_playing() const { return music_playing != 0; }
     void start_music() { music_playing = 1; }

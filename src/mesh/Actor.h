@@ -38,6 +38,9 @@ public:
     using ReleaseCallback = void (*)(Actor* actor);
     using AnimationCallback = void (*)(Actor* actor, AnimDef* set, int16_t index, int16_t subset);
     using PoseCallback = void (*)(Actor* actor, View3D* view);
+    // What the actor raises: event 1 when a visibility pass finds it drawn.
+    using EventCallback = void (*)(Actor* actor, View3D* view, int32_t event, void* out_1, void* out_2,
+                                   void* out_3);
 
     // One selected light of a richly lit sector.
     struct LightRecord {
@@ -108,6 +111,7 @@ public:
     ReleaseCallback on_release = nullptr;
     AnimationCallback on_animation = nullptr;
     PoseCallback on_pose = nullptr;
+    EventCallback on_event = nullptr;
     uint8_t* layer_tints[PARTS] = {};
     int32_t layer_tint_counts[PARTS] = {};
     uint8_t glow_output_on = 0, glow_on = 0, glow_output_level = 0, glow_level = 0;
@@ -191,6 +195,7 @@ public:
     void set_release_callback(ReleaseCallback f) { on_release = f; }
     void set_animation_callback(AnimationCallback f) { on_animation = f; }
     void set_pose_callback(PoseCallback f) { on_pose = f; }
+    void set_event_callback(EventCallback f) { on_event = f; }
     void set_shadow_receive_flag(int8_t f) { shadow_receive_flag = f; }
     int8_t get_shadow_receive_flag() const { return shadow_receive_flag; }
     void set_shadow_cast_flag(int8_t f) { shadow_cast_flag = f; }

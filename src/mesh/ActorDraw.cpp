@@ -124,6 +124,7 @@ int32_t Actor::is_visible(View3D* view, int32_t pass) {
         }
     }
     visible_now = 1;
+    if (on_event && !shadow_view) on_event(this, view, 1, nullptr, nullptr, nullptr);
     return hook(1);
 }
 

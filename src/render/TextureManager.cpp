@@ -161,6 +161,7 @@ void TextureManager::init() {
 }
 
 void TextureManager::deinit() {
+    ++lifetime;
     purge_delayed(0);
     delayed_release = 0;
     release_each(this, loading);

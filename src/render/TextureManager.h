@@ -36,6 +36,7 @@ public:
     uint32_t mip_levels = 0;     // forced on every texture decoded from a file; 0 none
     int32_t delayed_release = 0; // 1: a texture released by its last user is parked
     int32_t age_stamp = 0;       // the age add_ref and parking give a texture
+    uint32_t lifetime = 0;       // counts the teardowns: a texture taken before one is gone
 
     TextureManager() = default;
     ~TextureManager() { deinit(); }

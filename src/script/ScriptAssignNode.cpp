@@ -1,5 +1,6 @@
 #include "script/ScriptAssignNode.h"
 
+#include "core/Saturate.h"
 #include "script/ScriptTokenList.h"
 #include "script/ScriptVariableNode.h"
 
@@ -20,11 +21,7 @@ int32_t ScriptAssignNode::run(uint8_t owner_kind, void* owner) {
         variable->store_value(to, value);
     } else if (to == ScriptValue::INT && from == ScriptValue::FLOAT) {
         // Toward zero; out of range (or not a number) saturates rather than overflowing.
-        const float f = *static_cast<const float*>(value);
-        const int32_t i = f != f                ? 0
-                          : f >= 2147483520.0f  ? INT32_MAX
-                          : f <= -2147483648.0f ? INT32_MIN
-                                                : int32_t(f);
+        const int32_t i = saturate_int32(*static_cast<const float*>(value));
         variable->store_value(to, &i);
     } else if (to == ScriptValue::FLOAT && from == ScriptValue::INT) {
         const float f = float(*static_cast<const int32_t*>(value));

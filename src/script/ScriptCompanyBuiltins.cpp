@@ -45,7 +45,7 @@ constexpr int8_t CASH_CUE = 18;
 constexpr int32_t PLACE_SIZE = 150; // cells a side of a new place
 
 Group* player_group() {
-    return group_array.get_group(1);
+    return group_array.get(1);
 }
 
 // The city of the array whose table record has that name, searched from the last; 0 none.
@@ -93,11 +93,6 @@ const RecipeInfo* record_at(int32_t position) {
     return recipe_res.get_recipe(recipe_array.get_recipe_id(position));
 }
 
-// A record number joins a list of the player's company unless it is there already.
-void add_once(std::vector<int16_t>& list, int32_t n) {
-    if (std::find(list.begin(), list.end(), int16_t(n)) == list.end()) list.push_back(int16_t(n));
-}
-
 // Argument 1 as a record number of a table of `count` records: an integer as it is, a text
 // through the table's find; 0 for any other argument and for a number outside the table.
 template <class Find> int32_t record_argument(ScriptCallArgs& a, int32_t count, Find find) {
@@ -117,8 +112,9 @@ void set_slot(int32_t position, const RecipeInfo& info, size_t slot, int32_t amo
 
 namespace script_company {
 int32_t recipe_quantity(int32_t amount) {
-    const int32_t q = amount * 20;
-    return q < 0 ? 0 : q > 255 ? 255 : q;
+    // In 64 bits: a large amount would overflow before the clamp.
+    const int64_t q = int64_t(amount) * 20;
+    return q < 0 ? 0 : q > 255 ? 255 : int32_t(q);
 }
 
 void add_cash(ScriptCallArgs& a) {
@@ -145,7 +141,7 @@ void get_cash(ScriptCallArgs& a) {
 
 void set_credit_limit(ScriptCallArgs& a) {
     const float amount = a.get_float(1);
-    if (Group* group = player_group(); group && !a.failed) group->credit_limit = amount;
+    if (Group* group = player_group(); group && !a.failed) group->scenario_credit = amount;
 }
 
 void set_interest_rate(ScriptCallArgs& a) {
@@ -163,12 +159,14 @@ void set_company_name(ScriptCallArgs& a) {
 
 void set_training_multiplier(ScriptCallArgs& a) {
     const int32_t value = a.get_int(1);
-    if (Group* group = player_group(); group && !a.failed) group->training_multiplier = float(value);
+    if (GroupPlayer* group = player_group() ? player_group()->as_player_group() : nullptr; group && !a.failed)
+        group->training_multiplier = float(value);
 }
 
 void set_enable_all_upgrade_item_flag(ScriptCallArgs& a) {
     const int32_t flag = a.get_int(1);
-    if (Group* group = player_group(); group && !a.failed) group->enable_all_upgrade_items = uint8_t(flag);
+    if (GroupPlayer* group = player_group() ? player_group()->as_player_group() : nullptr; group && !a.failed)
+        group->enable_all_upgrade_items = uint8_t(flag);
 }
 
 // Only the first place building found, from the last city, is deleted.
@@ -263,7 +261,7 @@ void add_supplier(ScriptCallArgs& a) {
             if (!std::strcmp(supplier_res[i]->name, name)) return i;
         return 0;
     });
-    if (Group* group = player_group(); group && n && !a.failed) add_once(group->suppliers, n);
+    if (Group* group = player_group(); group && n && !a.failed) group->add_known_supplier(n);
 }
 
 void get_supplier_name(ScriptCallArgs& a) {
@@ -274,7 +272,7 @@ void get_supplier_name(ScriptCallArgs& a) {
 void add_perform_group(ScriptCallArgs& a) {
     const int32_t n = record_argument(a, perform_group_res.size(),
                                       [](const char* name) { return perform_group_res.find(name); });
-    if (Group* group = player_group(); group && n && !a.failed) add_once(group->perform_groups, n);
+    if (Group* group = player_group(); group && n && !a.failed) group->add_known_perform_group(n);
 }
 
 void get_perform_group_name(ScriptCallArgs& a) {
@@ -285,7 +283,7 @@ void get_perform_group_name(ScriptCallArgs& a) {
 void add_furni_supplier(ScriptCallArgs& a) {
     const int32_t n = record_argument(a, furni_supplier_res.size(),
                                       [](const char* name) { return furni_supplier_res.find(name); });
-    if (Group* group = player_group(); group && n && !a.failed) add_once(group->furni_suppliers, n);
+    if (Group* group = player_group(); group && n && !a.failed) group->add_known_furni_supplier(n);
 }
 
 void get_furni_supplier_name(ScriptCallArgs& a) {

@@ -11,7 +11,11 @@ int32_t ScriptGotoNode::run(uint8_t owner_kind, void* owner) {
     if (operand->get_value_type() == ScriptValue::INT) {
         number = *static_cast<const int32_t*>(target);
     } else if (operand->get_value_type() == ScriptValue::FLOAT) {
-        number = int32_t(*static_cast<const float*>(target));
+        // A target beyond the ID numbers (or no number at all) is an error of the script, as a
+        // missing ID is; cut toward zero, it would name a block the script never meant.
+        const double f = *static_cast<const float*>(target);
+        if (!(f >= -2147483648.0 && f < 2147483648.0)) return ERROR;
+        number = int32_t(f);
     } else {
         return ERROR;
     }

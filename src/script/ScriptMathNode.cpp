@@ -1,5 +1,6 @@
 #include "script/ScriptMathNode.h"
 
+#include "core/Saturate.h"
 #include "script/ScriptTokenList.h"
 
 #include <cmath>
@@ -47,14 +48,6 @@ void set_float(ScriptValue& out, int32_t& type, float f) {
     out.f = f;
     type = ScriptValue::FLOAT;
 }
-
-// A float power truncated toward zero; out of range saturates rather than overflowing.
-int32_t to_int(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= 2147483647.0) return INT32_MAX;
-    if (d <= -2147483648.0) return INT32_MIN;
-    return int32_t(d);
-}
 } // namespace
 
 int32_t ScriptMathNode::precedence(int32_t token_kind) {
@@ -97,7 +90,8 @@ bool ScriptMathNode::apply(int32_t op, const ScriptValue& l, int32_t lt, const S
             set_float(out, type, float(a) / float(b));
             return true;
         case ScriptToken::POWER:
-            set_int(out, type, to_int(std::pow(double(float(a)), double(float(b)))));
+            // A float power truncated toward zero; out of range saturates rather than overflowing.
+            set_int(out, type, saturate_int32(std::pow(double(float(a)), double(float(b)))));
             return true;
         case ScriptToken::AND:
             set_int(out, type, a != 0 && b != 0);

@@ -307,6 +307,7 @@ void ScriptNode::parse_statements(ScriptTokenList& list) {
 int32_t ScriptNode::run_statements(uint8_t owner_kind, void* owner, bool is_root) {
     if (children.empty()) return FINISHED;
     if (cursor == 0) cursor = 1;
+    int32_t jumps = 0;
     for (;;) {
         ScriptNode* statement = current_child();
         const int32_t result = statement->run(owner_kind, owner);
@@ -317,6 +318,12 @@ int32_t ScriptNode::run_statements(uint8_t owner_kind, void* owner, bool is_root
         if (result == SUSPENDED) return SUSPENDED;
         if (result == JUMPED) {
             if (!is_root) return JUMPED;
+            // Jumps that never reach a WAIT would hold the game in this step for ever: past the
+            // bound the step ends where the last jump led, and the next step goes on from there.
+            if (++jumps > MAX_JUMPS_PER_STEP) {
+                report_jumps();
+                return SUSPENDED;
+            }
             continue; // the jump made another statement current
         }
         if (result == ERROR) report_failure(statement);
@@ -325,6 +332,14 @@ int32_t ScriptNode::run_statements(uint8_t owner_kind, void* owner, bool is_root
             return FINISHED;
         }
     }
+}
+
+void ScriptNode::report_jumps() {
+    if (error_reported) return;
+    error_reported = true;
+    auto* root = dynamic_cast<ScriptStatementCompile*>(top());
+    error_report.show("Script %s: more than %d jumps in one step without a WAIT; the step ends there.",
+                      root ? root->name.text : "", MAX_JUMPS_PER_STEP);
 }
 
 void ScriptNode::report_failure(ScriptNode* statement) {

@@ -119,6 +119,9 @@ protected:
     // The statement loop of the root and the ID, INIT and RESET blocks. A jump goes up from
     // the blocks and is run again at the root; a failed statement is passed over.
     int32_t run_statements(uint8_t owner_kind, void* owner, bool is_root);
+    // Jumps the root follows within one step before it ends the step.
+    static constexpr int32_t MAX_JUMPS_PER_STEP = 10000;
+    void report_jumps();
     // Reports a failed statement once, naming its script and its kind.
     void report_failure(ScriptNode* statement);
 

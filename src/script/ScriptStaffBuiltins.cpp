@@ -5,6 +5,7 @@
 #include "city/CityRes.h"
 #include "core/FixedStr.h"
 #include "core/Misc.h"
+#include "core/Saturate.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "food/IngreRes.h"
@@ -102,9 +103,10 @@ int32_t celebrity_message(const char* reason) {
 }
 
 void change_celebrity(Chef* chef, int32_t change, const char* reason) {
-    const int32_t old = int32_t(chef->celebrity_rating);
-    int32_t rating = old + change;
-    rating = rating < 0 ? 0 : rating > 100 ? 100 : rating;
+    const int32_t old = saturate_int32(chef->celebrity_rating, 0, 100); // a rating is 0 to 100
+    // In 64 bits: a script's change can be any 32-bit number.
+    const int64_t sum = int64_t(old) + change;
+    const int32_t rating = sum < 0 ? 0 : sum > 100 ? 100 : int32_t(sum);
     chef->celebrity_rating = float(rating);
     if (const int32_t message = celebrity_message(reason))
         message_res.add_firm_message(message, firm_site(chef->get_firm()), rating - old);
@@ -279,7 +281,8 @@ void modify_celebrity_rating_multi(ScriptCallArgs& a) {
     Chef* chef = chef_of(a.unit(1, false));
     const float factor = a.get_float(2);
     FixedStr reason(a.get_text(3));
-    if (chef && !a.failed) change_celebrity(chef, int32_t(chef->celebrity_rating * factor), reason.text);
+    if (chef && !a.failed)
+        change_celebrity(chef, saturate_int32(chef->celebrity_rating * factor), reason.text);
 }
 
 void get_main_character_recno(ScriptCallArgs& a) {

@@ -2,6 +2,7 @@
 
 #include "script/ScriptCompileError.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -147,7 +148,9 @@ int32_t ScriptTokenList::line() const {
 int32_t ScriptTokenList::read_int() {
     ScriptToken* token = current();
     if (!token || token->kind != ScriptToken::INT_LITERAL) fail("Expecting int.");
-    const int32_t value = int32_t(strtol(token->text.text, nullptr, 10));
+    // A literal beyond 32 bits saturates, as a float beyond them does, rather than wrapping.
+    const int32_t value =
+        int32_t(std::clamp<long>(strtol(token->text.text, nullptr, 10), INT32_MIN, INT32_MAX));
     next();
     return value;
 }

@@ -29,6 +29,8 @@ struct StaffInfo {
     std::array<StaffRecipeSkill, RECIPE_COUNT> recipes{};
     int16_t skill = 0;    // 0 to 100
     int16_t instinct = 0; // 0 to 100
+    int16_t city = 0;     // the `city_res` record of the city it is found in, 0 any
+    uint8_t known = 0;    // known to the player's company from the start
 };
 
 class StaffRes : public StandIn {

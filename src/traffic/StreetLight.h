@@ -1,20 +1,31 @@
 #pragma once
-// A street light of a city. Only its placing stands here.
-#include "core/CallLog.h"
+// A street lamp of a city: on by night, off by day, and for kinds that flicker a short blink
+// as it switches on. The view draws it as a lamp actor and a glow actor.
+#include "scene/WorldObject.h"
 
 #include <cstdint>
 
-class StreetLight {
+class StreetLight : public WorldObject {
 public:
-    int32_t recno = 0;
+    int32_t id = 0; // its slot in `street_light_array`
     int16_t city_id = 0;
     float position[3] = {};
-    float angle = 0;
-    int32_t kind = 1;
+    int16_t kind = 0; // street-light kind, 1-based
+    int32_t lamp_actor = 0;
+    uint8_t changed = 0; // `lit` changed and the view does not show it yet
+    uint8_t lit = 0;
+    int32_t glow_actor = 0;
+    uint8_t glow_colour[4] = {255, 255, 255, 255};
+    float glow_pull = 30.0f; // how far the glow is drawn toward the camera
+    float angle = 0;         // heading, radians
 
-    // Places the light at the position, facing `angle`, of that kind of `street_light_res`.
-    void init(const float at[3], float facing, int32_t of_kind) {
-        call_log.add("StreetLight::init(%d, %.1f/%.1f/%.1f, %.3f, %d)", recno, double(at[0]), double(at[1]),
-                     double(at[2]), double(facing), of_kind);
-    }
+    virtual ~StreetLight() = default;
+    void deinit() override {}
+    void init(const float pos[3], float heading, int16_t kind_number);
+    // Whether a lamp should be on at that minute of the day (0 to 1440).
+    static bool wanted_lit(float minute, bool flickers);
+    // Applies the lamp rule for the game clock; `changed` is set only when `lit` changes.
+    void update_lit();
+    // Shows the state on the lamp's and the glow's actors while the lamp is drawn.
+    void apply_lit();
 };

@@ -1,25 +1,27 @@
 #pragma once
-// The city's street lights, global `street_light_array`, numbered from 1. Only the look-up by
-// id and the adding of a light to a city stand here.
-#include "core/CallLog.h"
+// The city's street lights, global `street_light_array`, numbered from 1; a freed id is given
+// to the next light added.
 #include "core/IdTable.h"
 
-#include <memory>
-#include <vector>
+#include <cstdint>
 
 class StreetLight;
 
-class StreetLightArray : public IdTable<StreetLight>, public StandIn {
+class StreetLightArray : public IdTable<StreetLight> {
 public:
-    StreetLightArray();
+    StreetLightArray() = default;
+    StreetLightArray(const StreetLightArray&) = delete;
+    StreetLightArray& operator=(const StreetLightArray&) = delete;
     ~StreetLightArray();
-    // A new light listed by the city; null when no such city exists.
-    StreetLight* add(int32_t city_id);
-    // Frees the lights this array made and forgets every entry.
-    void deinit();
 
-private:
-    std::vector<std::unique_ptr<StreetLight>> owned;
+    void init() {}
+    // A new light of the city, listed in the city's street lights; the caller places it.
+    int32_t add(int16_t city_id);
+    // Deletes the light's actors, takes its id out of its city's list and frees the id.
+    void del(int32_t id);
+    void clear();
+    // The lamp rule for every light, once per world tick.
+    void process();
 };
 
 extern StreetLightArray street_light_array;

@@ -15,16 +15,33 @@ Texture* take_screen_texture(const char* name) {
     return t;
 }
 
+// Once the texture cache has been torn down (the engine shut down, at exit or before a restart
+// of the engine), every texture it gave is gone with it: a screen that still holds some only
+// forgets them.
+void ScreenTextureHold::forget_stale() {
+    if (lifetime == texture_manager.lifetime) return;
+    for (Texture*& t : textures)
+        t = nullptr;
+    lifetime = texture_manager.lifetime;
+}
+
 Texture* ScreenTextureHold::take(int slot, const char* name) {
     if (slot < 0 || slot >= SLOTS) return nullptr;
+    forget_stale();
     if (!textures[slot]) textures[slot] = take_screen_texture(name);
     return textures[slot];
 }
 
+Texture* ScreenTextureHold::get(int slot) {
+    if (slot < 0 || slot >= SLOTS) return nullptr;
+    forget_stale();
+    return textures[slot];
+}
+
 void ScreenTextureHold::release(int slot) {
-    if (slot < 0 || slot >= SLOTS || !textures[slot]) return;
-    // Once the engine has shut down, the texture cache has let every texture go with the
-    // device: a screen released after that (at exit) only forgets what it held.
+    if (slot < 0 || slot >= SLOTS) return;
+    forget_stale();
+    if (!textures[slot]) return;
     if (sys3d.device) texture_manager.release(textures[slot]);
     textures[slot] = nullptr;
 }

@@ -16,6 +16,7 @@ public:
 
     Texture* textures[SLOTS] = {};
     uint32_t close_time = 0; // frame-clock ms of the last close; 0 none pending
+    uint32_t lifetime = 0;   // the texture cache's lifetime the textures were taken in
 
     ScreenTextureHold() = default;
     ScreenTextureHold(const ScreenTextureHold&) = delete;
@@ -24,13 +25,16 @@ public:
 
     // The texture of that slot (0 based), taken when not held yet.
     Texture* take(int slot, const char* name);
-    Texture* get(int slot) const { return slot >= 0 && slot < SLOTS ? textures[slot] : nullptr; }
+    Texture* get(int slot);
     void release(int slot);
     void release_all();
     // Records the close at the frame-clock time `now` (a time of 0 counts as 1).
     void closed(uint32_t now);
     // While hidden: releases everything once the delay has passed since the close; true then.
     bool update(bool visible, uint32_t now, uint32_t delay = DEFAULT_DELAY, Bound bound = AFTER);
+
+private:
+    void forget_stale();
 };
 
 // The texture of that name with one reference for the caller; null only while no device runs

@@ -2,6 +2,7 @@
 // A unit of the game world. Only its record number, its kind, the staff record it is hired as,
 // its gender and the test for chefs stand here.
 #include "core/CallLog.h"
+#include "scene/WorldObject.h"
 #include "unit/InventoryEntry.h"
 #include "unit/UnitOrder.h"
 
@@ -16,7 +17,14 @@ class Place;
 
 extern std::vector<int32_t> unit_female_kinds;
 
-class Unit {
+// A unit's accessory as a world object of its own: the owner of the accessory's actor.
+class UnitAccessory : public WorldObject {
+public:
+    int32_t unit_id = 0;
+    int32_t actor_id = 0;
+};
+
+class Unit : public WorldObject {
 public:
     static constexpr uint8_t TYPE_CUSTOMER = 1;
     static constexpr uint8_t TYPE_CHEF = 2;
@@ -52,6 +60,27 @@ public:
     Firm* firm = nullptr;
     Actor* main_actor = nullptr;
     Actor* second_actor = nullptr;
+    // Its actors in the views' actor array (0 none): the body and the accessory.
+    int32_t actor_recno = 0;
+    int32_t actor_aux = 0;
+    UnitAccessory accessory;
+    int16_t room_id = 0;            // the room under the unit
+    uint8_t move_count[2] = {};     // the two movement counters
+    uint32_t relight_time = 0;      // display-clock ms of its actors' last light choice
+    // Items held: left hand in slots 1-4, right hand in 5-8 (item numbers, 0 empty).
+    static constexpr int32_t HAND_SLOTS = 8;
+    int32_t hand_items[HAND_SLOTS] = {};
+    // Moves a hand's items to its first slots, in order; how many it holds.
+    int32_t count_left_hand_items() { return compact_hand(0); }
+    int32_t count_right_hand_items() { return compact_hand(4); }
+    int32_t compact_hand(int32_t first) {
+        int32_t n = 0;
+        for (int32_t i = first; i < first + 4; ++i)
+            if (hand_items[i]) hand_items[first + n++] = hand_items[i];
+        for (int32_t i = first + n; i < first + 4; ++i)
+            hand_items[i] = 0;
+        return n;
+    }
     int32_t cust_anim_value = 0; // the custom animation's current value in `cust_anim_res`
     int32_t visitor_link = 0;    // a customer's random-customer record, 0 none
 
@@ -145,6 +174,11 @@ public:
     std::string full_name;
     int32_t customer_status = 0; // a customer's: 0 starting, 1 waiting, 2 eating, 4 eaten, 8 leaving
 
+    // Wages earned and not paid yet.
+    float get_unpaid_wages() const {
+        call_log.add("Unit::get_unpaid_wages(%d)", recno);
+        return 0;
+    }
     void set_popularity(int8_t value) {
         popularity = int8_t(value < 0 ? 0 : value > 100 ? 100 : value);
         call_log.add("Unit::set_popularity(%d, %d)", recno, popularity);

@@ -1,19 +1,61 @@
 #pragma once
-// The base of the city and interior views. Only the shared actor array of the views (every
-// actor the views create for world objects, addressed by 1-based slot) and the camera
-// moves the scripts ask of a view stand here.
+// The base of the city and interior views: picking through the line of sight, the actors the
+// views make for world objects (kept in one shared array, addressed by 1-based slot, each
+// pointing back to its owner) and the camera moves the scripts ask of a view.
 #include "core/CallLog.h"
 
 #include <cstdint>
 
 class Actor;
 class ActorArray;
+class ActorDef;
+class CamMan;
+class Item;
+class Unit;
+class WorldObject;
+class Plane;
+class Scene;
+class Sector;
+class View3D;
+struct ViewCamera;
+struct D3DVECTOR;
 
 class BaseView {
 public:
-    const char* view_name; // the derived view's, in the lines its camera moves record
+    const char* view_name;     // the derived view's, in the lines its camera moves record
+    View3D* view = nullptr;    // set by the derived view's init
+    CamMan* cam_man = nullptr; // set by the derived view's init
+    int32_t follow_unit = 0;   // 0: the camera follows no unit
+    float follow_distance = 0;
 
     explicit BaseView(const char* name) : view_name(name) {}
+    virtual ~BaseView() = default;
+
+    // The scene the view shows (by default its 3D view's); null when there is none.
+    virtual Scene* get_scene();
+    // The floor entry the view shows; null outdoors.
+    virtual void* get_place() { return nullptr; }
+    virtual void limit_camera(ViewCamera*) {}
+    // The sector an object standing in that room is drawn in.
+    virtual Sector* get_sector(int16_t) { return nullptr; }
+    // A lamp's lights came or went: the city view lights its scene again.
+    virtual void lights_changed() {}
+    // Unit bodies receive shadows in the interior view only.
+    virtual bool receives_unit_shadows() const { return false; }
+
+    // Where the line of sight through a screen point meets a plane; false (nothing written)
+    // outside the viewport, when the line runs parallel to the plane or meets it beyond either
+    // end of the sight segment.
+    bool pick_ground_point(int32_t sx, int32_t sy, float* x, float* y, float z);
+    bool pick_point_on_x_plane(int32_t sx, int32_t sy, float x, float* y, float* z);
+    bool pick_point_on_y_plane(int32_t sx, int32_t sy, float* x, float y, float* z);
+    bool pick_point_on_plane(int32_t sx, int32_t sy, float point[3], const float plane[4]);
+    // The mesh nearest to the eye under the screen point among the sector meshes and actor
+    // meshes whose layer (and owner type code) bit is set in the masks, bit = number mod 32.
+    // Sectors are searched from the last; in each its own mesh first, then its actors in list
+    // order; a later hit wins only when strictly nearer. Type code 20 is never picked.
+    Plane* pick_actor(int32_t sx, int32_t sy, float point[3], uint32_t layer_mask, uint32_t type_mask,
+                      Actor** hit_actor = nullptr);
 
     // The actor of that slot of the shared array, null outside or while it is not made.
     static Actor* get_actor(int32_t slot);
@@ -31,13 +73,39 @@ public:
 
     // A pending left press inside the view picks the actor under the mouse; what it owns,
     // 0 (or null) when nothing of that kind was clicked.
-    int32_t clicked_item_identity() { return 0; }
-    int32_t clicked_decor() { return 0; }
-    class Unit* clicked_unit() {
-        return nullptr;
-    }
-    // Removes a world object's actor so that the view builds it again.
-    void delete_actor(int32_t actor) { call_log.add("BaseView::delete_actor(%s, %d)", view_name, actor); }
+    // The actor picked under the pending left press, null without one.
+    Actor* clicked_actor();
+    int32_t clicked_item_identity();
+    int32_t clicked_decor();
+    class Unit* clicked_unit();
+    // A new actor of the definition in the shared array, owned by `owner` (which may be null:
+    // the editing tools make owner-less actors of code -1), whose type code becomes `code`,
+    // linked to the view's scene, its mesh made its own with the view's blend modes. The
+    // caller stores the actor's slot in the owner.
+    Actor* add_actor(ActorDef* def, int32_t code, WorldObject* owner);
+    // The item's actor (code 1) in the sector of its room, with its shadows, its particle
+    // effect and, for a lamp, its point lights; a live actor of the item is returned as it is.
+    Actor* add_item_actor(ActorDef* def, Item* item);
+    // Starts the item's particle effect (the first of its record) unless one runs; `user` is
+    // the unit holding it, or null. The item's actor.
+    Actor* add_item_effects(Item* item, Unit* user);
+    // Kind 0 the unit's body (code 10), 1 its accessory (11), 2 and 3 the item in that hand
+    // slot of the left (12) or right (13) hand; in the sector of the unit's room.
+    Actor* add_unit_actor(ActorDef* def, Unit* unit, int32_t kind, int32_t hand_slot);
+    // The views draw items and unit parts with their own blend modes: 0 and 1 become 14, 10
+    // becomes 15, 13 becomes 19. The mesh is first made its own, then marked changed and its
+    // faces regrouped.
+    static void rewrite_blend_modes(Plane* mesh);
+
+    // Removes an actor and every link to it: the owner forgets it (by its type code), its
+    // sounds stop, it leaves its sector (or its scene) and its slot is freed. An actor without
+    // owner goes through the last steps only.
+    void delete_actor(Actor* actor);
+    // What an actor raises; event 1 (drawn) keeps what the owner shows up to date.
+    static void on_actor_event(Actor* actor, View3D* view, int32_t event, void* out_1, void* out_2,
+                               void* out_3);
+    // The same for the actor of a slot; a free slot changes nothing.
+    void delete_actor(int32_t slot) { delete_actor(get_actor(slot)); }
     // Shows the pop-up of a unit that cannot talk now.
     void show_busy_popup() { call_log.add("BaseView::show_busy_popup(%s)", view_name); }
 };

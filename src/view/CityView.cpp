@@ -54,6 +54,7 @@ void CityView::init() {
     own_scene = new Scene;
     own_scene->init();
     view3d->set_scene(own_scene);
+    view = view3d; // the base's picks and actors look through it
 
     default_camera = new ViewCamera{};
     default_camera->projection = 0;
@@ -86,6 +87,7 @@ void CityView::deinit() {
     if (view3d) view3d->deinit();
     delete view3d;
     view3d = nullptr;
+    view = nullptr;
     delete own_scene; // its destructor releases what it holds
     own_scene = nullptr;
 }

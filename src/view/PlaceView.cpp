@@ -29,6 +29,7 @@ void PlaceView::init() {
     own_scene = new Scene;
     own_scene->init();
     view3d->set_scene(own_scene);
+    view = view3d; // the base's picks and actors look through it
     ViewCamera camera;
     camera.init();
     camera.distance = 100.0f;
@@ -43,6 +44,7 @@ void PlaceView::deinit() {
     if (view3d) view3d->deinit();
     delete view3d;
     view3d = nullptr;
+    view = nullptr;
     delete own_scene;
     own_scene = nullptr;
 }

@@ -16,6 +16,7 @@ class View3D;
 class PlaceView : public BaseView {
 public:
     PlaceView() : BaseView("PlaceView") {}
+    bool receives_unit_shadows() const override { return true; }
 
     View3D* view3d = nullptr;   // owned, from init to deinit
     Scene* own_scene = nullptr; // owned: what the view shows while no place gives a scene

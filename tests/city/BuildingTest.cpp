@@ -212,11 +212,10 @@ TEST_F(Buildings, KeepsEachUpgradeIdOnceAndDropsTheActorsOnEveryChange) {
     b->add_upgrade_id(4);
     const int32_t actor = base_view_actors->add(nullptr);
     b->upgrade_actor_ids[0] = actor;
-    call_log.start();
+    ASSERT_NE(BaseView::get_actor(actor), nullptr);
     b->add_upgrade_id(4);
     EXPECT_EQ(b->upgrade_ids.count, 1);
-    EXPECT_EQ(call_log.lines(),
-              std::vector<std::string>{"BaseView::delete_actor(CityView, " + std::to_string(actor) + ")"});
+    EXPECT_EQ(BaseView::get_actor(actor), nullptr) << "the upgrade's actor was deleted";
     EXPECT_EQ(b->upgrade_actor_ids[0], 0);
     b->add_upgrade_id(5);
     b->remove_upgrade_at(1);

@@ -15,6 +15,7 @@
 #include "firm/Firm.h"
 #include "platform/FileDialog.h"
 #include "screens/front/LoadingProgress.h"
+#include "traffic/StreetLight.h"
 #include "traffic/StreetLightArray.h"
 #include "traffic/WalkerEmitterArray.h"
 
@@ -72,7 +73,7 @@ protected:
         loading_progress.kind = 0;
         loading_progress.step_observer = nullptr;
         walker_emitter_array.deinit();
-        street_light_array.deinit();
+        street_light_array.clear();
         decor_array.deinit();
         decor_info_array.deinit();
         platform_file_dialog_reset_log();
@@ -305,7 +306,10 @@ TEST_F(CityFileTest, EveryOldVersionIsReadToItsLastByte) {
         EXPECT_EQ(c2->get_corner(0, 0)->height, float(corners)) << c.version;
         EXPECT_EQ(c2->street_light_ids.count, c.lights) << c.version;
         if (c.lights) {
-            EXPECT_TRUE(call_log.contains("StreetLight::init(1, 0.0/0.0/0.0, 0.000, 1)"));
+            const StreetLight* light = c2->get_street_light(1);
+            ASSERT_NE(light, nullptr);
+            EXPECT_EQ(light->kind, 1);
+            EXPECT_EQ(light->position[0], 0.0f);
         }
         ASSERT_EQ(c2->walker_emitter_ids.count, c.emitters) << c.version;
         if (c.emitters) {

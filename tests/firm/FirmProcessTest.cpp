@@ -95,8 +95,7 @@ TEST_F(Tick, EachStepComesInItsPlace) {
     call_log.start();
     firm.process();
     EXPECT_FALSE(call_log.contains("ItemDoor::process(1)"));
-    Group rival;
-    rival.group_type = 3;
+    GroupAI rival;
     group_array.groups = {&rival};
     firm.group_recno = 1;
     seat_guests();

@@ -38,7 +38,7 @@ void fill(Firm& f) {
     f.group_recno = 2;
     f.closing_time = 1320;
     f.food_rating_history[119] = 81.5f;
-    f.line_history[12][0] = -3;
+    f.account.line_history[12][0] = -3;
     f.open_for_business = -1;
     f.opening_state = 3;
     f.nearest_perform_group = 9;
@@ -102,7 +102,7 @@ TEST_F(Record, TheRecordRoundTripsWithTheBlockAtItsOffsets) {
     EXPECT_EQ(loaded.recno, 4);
     EXPECT_EQ(loaded.ai_marker, 255);
     EXPECT_FLOAT_EQ(loaded.food_rating_history[119], 81.5f);
-    EXPECT_FLOAT_EQ(loaded.line_history[12][0], -3);
+    EXPECT_FLOAT_EQ(loaded.account.line_history[12][0], -3);
     EXPECT_EQ(loaded.open_for_business, -1);
     EXPECT_EQ(loaded.opening_state, 3);
     EXPECT_EQ(loaded.units.count, 3);

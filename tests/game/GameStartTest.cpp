@@ -18,6 +18,7 @@
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
 #include "game/GameTime.h"
+#include "tables/TuningValue.h"
 #include "scene/Scene.h"
 #include "scene/View3D.h"
 #include "screens/front/MainMenu.h"
@@ -25,6 +26,7 @@
 #include "shell/Sys.h"
 #include "tables/EndCondRes.h"
 #include "tables/RestaurantNameRes.h"
+#include "tables/ScenarioInfo.h"
 #include "tables/T_RG.h"
 #include "traffic/WalkerEmitterArray.h"
 
@@ -38,6 +40,8 @@ using Lines = std::vector<std::string>;
 
 class GameStart : public SampleSetTest {
 protected:
+    GroupPlayer own_player;
+
     void SetUp() override {
         SampleSetTest::SetUp();
         cur_game.load_tuning();
@@ -48,6 +52,8 @@ protected:
     }
     void TearDown() override {
         call_log.stop();
+        for (Group*& group : group_array.groups) // the fixture's own companies are not the game's
+            if (group == &own_player) group = nullptr;
         cur_game.deinit_game();
         cur_game.campaign_id = cur_game.scenario_id = cur_game.difficulty = 0;
         campaign_res.deinit();
@@ -62,6 +68,20 @@ protected:
         game_time = GameTime();
         sys.view_mode = 0;
         SampleSetTest::TearDown();
+    }
+    struct RecipeSlots {
+        int32_t recipe, tomato, rice;
+    };
+    // The sample recipe STUFFEDP and its TOMATO and RICE slots, with the tables they need.
+    static RecipeSlots stuffed_pepper() {
+        campaign_res.init();
+        ingred_res.init();
+        recipe_res.init();
+        const int32_t id = recipe_res.find_recipe("STUFFEDP");
+        const RecipeInfo* recipe = recipe_res.get_recipe(id);
+        if (!recipe) return {0, 0, 0};
+        return {id, recipe->find_ingredient(ingred_res.find_code("TOMATO")),
+                recipe->find_ingredient(ingred_res.find_code("RICE"))};
     }
     // Positions of the lines in the call log, -1 for a missing one.
     static std::vector<int> positions(const Lines& lines) {
@@ -87,14 +107,23 @@ TEST_F(GameStart, TheDefaultGameBehindTheTitleMenu) {
     EXPECT_FLOAT_EQ(cur_game.end_conds[0][0].target, 2000);
     EXPECT_EQ(cur_game.campaign_id, 0);
     EXPECT_EQ(cur_game.scenario_id, 0);
-    // Groups: blue, green, red, alpha.
-    const std::vector<int> at =
-        positions({"GroupArray::add_group(1, Your restaurants, Your group, 0/128/255/255)",
-                   "GroupArray::add_group(3, Rival restaurants, Rival group, 255/0/0/255)",
-                   "CityView::set_city(city)"});
-    EXPECT_GE(at[0], 0);
-    EXPECT_GT(at[1], at[0]);
-    EXPECT_GT(at[2], at[1]);
+    // The two companies, the player's first; colours blue, green, red, alpha.
+    ASSERT_EQ(group_array.size(), 2);
+    const Group* player = group_array.get(1);
+    const Group* rival = group_array.get(2);
+    ASSERT_TRUE(player->as_player_group() && rival->as_ai_group());
+    EXPECT_STREQ(player->name, "Your restaurants");
+    EXPECT_STREQ(player->code, "Your group");
+    EXPECT_STREQ(rival->name, "Rival restaurants");
+    EXPECT_EQ(player->recno, 1);
+    EXPECT_EQ(rival->recno, 2);
+    const Color p = player->colour, r = rival->colour;
+    EXPECT_EQ((std::vector<int>{p.b0, p.b1, p.b2, p.b3}), (std::vector<int>{0, 128, 255, 255}));
+    EXPECT_EQ((std::vector<int>{r.b0, r.b1, r.b2, r.b3}), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_FLOAT_EQ(player->cash, tuning_real("GROUP", "CASHSAND"));
+    EXPECT_FLOAT_EQ(rival->cash, tuning_real("GROUP", "CASHAI"));
+    EXPECT_FLOAT_EQ(player->get_credit_line(), tuning_real("GROUP", "DEFTC"));
+    EXPECT_GE(positions({"CityView::set_city(city)"})[0], 0);
     // One of the three title-menu maps, and the title menu's own view distance.
     ASSERT_EQ(city_array.size(), 1);
     const City* city = city_array.get_city(1);
@@ -107,7 +136,7 @@ TEST_F(GameStart, TheDefaultGameBehindTheTitleMenu) {
 }
 
 TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
-    Group player;
+    GroupPlayer& player = own_player;
     group_array.groups = {&player};
     campaign_res.init();
     cur_game.campaign_id = 1;
@@ -160,7 +189,7 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
 }
 
 TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
-    Group player;
+    GroupPlayer& player = own_player;
     group_array.groups = {&player};
     campaign_res.init();
     game_time.set_date(2005, 6, 1);
@@ -184,15 +213,8 @@ TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
 // The sample scenario gives STUFFEDP "TOMATO, 2, RICE, 20": amounts x 20, clamped at 255, into
 // the slots the recipe's own entries have.
 TEST_F(GameStart, RecipeAmountsAreScaledAndClampedIntoTheRecipesSlots) {
-    campaign_res.init();
-    ingred_res.init();
-    recipe_res.init();
-    const int32_t stuffed = recipe_res.find_recipe("STUFFEDP");
-    const RecipeInfo* recipe = recipe_res.get_recipe(stuffed);
-    ASSERT_NE(recipe, nullptr);
-    const int32_t tomato = recipe->find_ingredient(ingred_res.find_code("TOMATO"));
-    const int32_t rice = recipe->find_ingredient(ingred_res.find_code("RICE"));
-    ASSERT_TRUE(tomato && rice);
+    const auto [stuffed, tomato, rice] = stuffed_pepper();
+    ASSERT_TRUE(stuffed && tomato && rice);
     cur_game.campaign_id = 1;
     cur_game.scenario_id = 1;
     call_log.start();
@@ -204,6 +226,37 @@ TEST_F(GameStart, RecipeAmountsAreScaledAndClampedIntoTheRecipesSlots) {
     EXPECT_TRUE(call_log.contains(line));
     std::snprintf(line, sizeof line, "RecipeArray::set_ingredient_amount(0, %d, 255)", rice);
     EXPECT_TRUE(call_log.contains(line));
+}
+
+// Amounts whose x 20 leaves 32 bits clamp as the small ones do, never wrapping past the clamp.
+TEST_F(GameStart, HugeRecipeAmountsClampRatherThanOverflow) {
+    const auto [stuffed, tomato, rice] = stuffed_pepper();
+    ASSERT_TRUE(stuffed && tomato && rice);
+    cur_game.campaign_id = 1;
+    cur_game.scenario_id = 1;
+    auto* scenario = const_cast<ScenarioInfo*>(campaign_res.get_cur_scenario());
+    ASSERT_NE(scenario, nullptr);
+    const struct {
+        const char* amounts;
+        int tomato, rice;
+    } cases[] = {
+        {"TOMATO, 107374183, RICE, -107374183", 255, 0},
+        {"TOMATO, 2147483647, RICE, 99999999999", 255, 255},
+        {"TOMATO, -2147483648, RICE, 12", 0, 240},
+    };
+    for (const auto& c : cases) {
+        for (ScenarioEntry& entry : scenario->recipes)
+            if (entry.key == "STUFFEDP") entry.value = c.amounts;
+        call_log.start();
+        cur_game.start_scenario();
+        char line[80];
+        std::snprintf(line, sizeof line, "RecipeArray::set_ingredient_amount(0, %d, %d)", tomato, c.tomato);
+        EXPECT_TRUE(call_log.contains(line)) << c.amounts;
+        std::snprintf(line, sizeof line, "RecipeArray::set_ingredient_amount(0, %d, %d)", rice, c.rice);
+        EXPECT_TRUE(call_log.contains(line)) << c.amounts;
+        call_log.stop();
+        cur_game.deinit_game();
+    }
 }
 
 TEST_F(GameStart, StartRecipesAreTheFirstTypesAndThoseWithAModel) {

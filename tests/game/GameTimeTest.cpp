@@ -5,6 +5,8 @@
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "firm/FirmTestSupport.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
 #include "core/DateInfo.h"
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
@@ -191,17 +193,28 @@ TEST_F(Clock, TheDayOfTheMonthNeverShows31) {
 TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
     game_time.set_date(2002, 3, 30);
     cur_game.scenario_id = 2;
+    // A computer-run company with a loan at 5 %: the day books its interest before the month
+    // moves the statement to last month and repeats its figures.
+    group_array.groups = {new GroupAI};
+    Group& rival = *group_array.get(1);
+    rival.account.assets[ASSET_LOANS] = 12000;
+    rival.interest_rate = 5;
+    rival.customer_count_history[Group::NOW] = 7;
     call_log.start();
     message_queue = MessageQueue();
     game_time.new_day();
-    const Lines expected = {"Firm::new_day(1, 2)",        "FranchiseArray::new_day(2)",
-                            "GroupArray::new_day(2)",
+    const Lines expected = {"Firm::new_day(1, 2)",         "FranchiseArray::new_day(2)",
                             "WinLosIn::open(1, 1)", // a scenario without goals is won
-                            "Firm::new_month(1)",         "FranchiseArray::new_month()",
-                            "GroupArray::new_month()",    "FoodMenuArray::next_month()",
-                            "VisitorArray::next_month()", "EndMonth::prepare()",
-                            "EndMonth::open()",           "WinLosIn::open(0, 2)"};
+                            "Firm::new_month(1)",          "FranchiseArray::new_month()",
+                            "FoodMenuArray::next_month()", "VisitorArray::next_month()",
+                            "EndMonth::prepare()",         "EndMonth::open()",
+                            "WinLosIn::open(0, 2)"};
     EXPECT_EQ(call_log.lines(), expected);
+    EXPECT_FLOAT_EQ(rival.get_last_month_amount(LINE_INTEREST_AND_LICENCES), 50);
+    EXPECT_FLOAT_EQ(rival.get_this_month_amount(LINE_INTEREST_AND_LICENCES), 0);
+    EXPECT_EQ(rival.customer_count_history[Group::NOW], 7);
+    EXPECT_EQ(rival.customer_count_history[Group::NOW - 1], 7);
+    group_array.free_all();
     // The month's and the day's ticks wait in the message queue for the city view.
     EXPECT_EQ(message_queue.flags[2], 1);
     EXPECT_EQ(message_queue.flags[4], 1);
@@ -248,6 +261,9 @@ TEST_F(Clock, AfterTheFirstTutorialTheMonthEndReportsAndJudgesAgain) {
 
 TEST_F(Clock, AYearChangeReachesTheFirmsChainsAndCompanies) {
     game_time.set_date(2002, 12, 31);
+    group_array.groups = {new GroupAI};
+    Group& rival = *group_array.get(1);
+    rival.account.add_income(LINE_SALES, 300, false);
     call_log.start();
     game_time.new_day();
     EXPECT_EQ(game_time.year, 2003);
@@ -255,11 +271,15 @@ TEST_F(Clock, AYearChangeReachesTheFirmsChainsAndCompanies) {
     EXPECT_EQ(game_time.years_passed, 1);
     EXPECT_EQ(game_time.year_count_30, 1);
     EXPECT_EQ(game_time.year_count_10, 1);
-    const int month = call_log.find("GroupArray::new_month()");
+    const int month = call_log.find("Firm::new_month(1)");
     const int year = call_log.find("Firm::new_year(1)");
     EXPECT_GT(year, month);
     EXPECT_EQ(call_log.lines()[year + 1], "FranchiseArray::new_year()");
-    EXPECT_EQ(call_log.lines()[year + 2], "GroupArray::new_year()");
+    // The company's year closed after its month: the year's sales moved to last year.
+    EXPECT_FLOAT_EQ(rival.get_last_year_amount(LINE_SALES), 300);
+    EXPECT_FLOAT_EQ(rival.get_last_month_amount(LINE_SALES), 300);
+    EXPECT_FLOAT_EQ(rival.get_this_year_amount(LINE_SALES), 0);
+    group_array.free_all();
 }
 
 // Sample tuning: EOPEN 06:00, OPENMAR and CLOSEMAR 30 minutes.

@@ -30,7 +30,7 @@ using Lines = std::vector<std::string>;
 
 class Goals : public SampleSetTest {
 protected:
-    Group company;
+    GroupPlayer company;
     Firm bistro;
     Chef corvin;
 
@@ -159,6 +159,29 @@ TEST_F(Goals, ARestaurantsGoalReadsThatRestaurantOrNothing) {
     EXPECT_FLOAT_EQ(goal("Average Satisfaction", 3).evaluate(EndCond::LAST_MONTH), 2);
     forget_test_firms(); // the restaurant closed
     EXPECT_FLOAT_EQ(own.evaluate(EndCond::LAST_MONTH), 0);
+}
+
+// Money goals read the accounts: the restaurant's own, or the player's company, which every
+// booking of its restaurants reaches.
+TEST_F(Goals, MoneyGoalsReadTheAccounts) {
+    bistro.group_recno = 1;
+    bistro.add_income(LINE_SALES, 1000);
+    bistro.add_expense(LINE_WAGES, 700);
+    bistro.add_expense(LINE_WRITE_OFF, 100);
+    company.add_income_no_history(LINE_OTHER_INCOME, 50);
+    EXPECT_FLOAT_EQ(goal("Monthly Revenue", 1).evaluate(EndCond::THIS_MONTH), 1000);
+    EXPECT_FLOAT_EQ(goal("Monthly Profit", 1).evaluate(EndCond::THIS_MONTH), 250);
+    EXPECT_FLOAT_EQ(goal("Monthly Profit", 1, bistro.name_id).evaluate(EndCond::THIS_MONTH), 200);
+    EXPECT_FLOAT_EQ(goal("Operating Profit Margin", 1).evaluate(EndCond::THIS_MONTH), 30);
+    company.account.new_month(); // the statement's part of the month step
+    EXPECT_FLOAT_EQ(goal("Monthly Revenue", 1).evaluate(EndCond::LAST_MONTH), 1000);
+    EXPECT_FLOAT_EQ(goal("Monthly Revenue", 1).evaluate(EndCond::THIS_MONTH), 0);
+    // The score's revenue and profit parts are last month's.
+    Game::goal_scale_ops[2] = Game::goal_scale_ops[3] = 'X';
+    Game::goal_scale_factors[2] = Game::goal_scale_factors[3] = 1;
+    EXPECT_FLOAT_EQ(cur_game.get_goal_value(3, true, 0), 1000);
+    EXPECT_FLOAT_EQ(cur_game.get_goal_value(4, true, 0), 250);
+    Game::goal_scale_ops[2] = Game::goal_scale_ops[3] = 0;
 }
 
 TEST_F(Goals, GoalScoreScalesItsPartsAndCountsMetPointsOnce) {

@@ -42,7 +42,8 @@ class MessageWorld : public ::testing::Test {
 protected:
     std::vector<std::unique_ptr<Firm>> firms;
     std::vector<std::unique_ptr<City>> cities;
-    Group player, rival;
+    GroupPlayer player;
+    GroupAI rival;
 
     void SetUp() override {
         for (int c = 1; c <= 2; ++c)
@@ -61,7 +62,6 @@ protected:
             City* city = c.get();
             city_array.cities.add(&city);
         }
-        rival.group_type = 3;
         group_array.groups = {&player, &rival};
         game_time.day_no = 100;
         game_time.minutes = 600.5f;

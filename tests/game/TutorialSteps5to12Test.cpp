@@ -20,6 +20,7 @@
 #include "interior/Place.h"
 #include "item/ItemRes.h"
 #include "item/PerfGRes.h"
+#include "item/PerformGroupArray.h"
 #include "people/Chef.h"
 #include "screens/build/IDetaiIn.h"
 #include "screens/build/InterIn.h"
@@ -82,6 +83,8 @@ void reset_world() {
     recipe_res.recipes.clear();
     item_fill::clear();
     group_array.groups.clear();
+    perform_group_array.clear();
+    forget_test_firms();
     unit_array.units.clear();
     staff_res.records.clear();
     tutorial_panel.reset();
@@ -103,7 +106,7 @@ void reset_world() {
 class TutorialSteps5to12 : public ::testing::Test {
 public:
     Firm firm;
-    Group player;
+    GroupPlayer player;
     Place place;
     CookContest contest;
     Chef chef;
@@ -485,7 +488,8 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
          [](auto& t) {
              perform_group_res.records = {{"Brass Band"}, {"Jazz Trio"}};
              campaign_var_array.add_value("Tut7Performer", CampaignVar::TEXT, "Jazz Trio");
-             t.player.hired_perform_groups = {2};
+             t.player.firms = {enter_test_firm(t.firm, 1)};
+             t.firm.hire_perform_group(2);
              group_array.groups = {&t.player};
          },
          true},
@@ -493,7 +497,8 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
          [](auto& t) {
              perform_group_res.records = {{"Brass Band"}, {"Jazz Trio"}};
              campaign_var_array.add_value("Tut7Performer", CampaignVar::TEXT, "Jazz Trio");
-             t.player.hired_perform_groups = {1};
+             t.player.firms = {enter_test_firm(t.firm, 1)};
+             t.firm.hire_perform_group(1);
              group_array.groups = {&t.player};
          },
          false},
@@ -578,7 +583,8 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
     for (const AdvanceCase& c : cases) {
         reset_world();
         reset_test_firm(firm);
-        player = Group{};
+        player.~GroupPlayer();
+        new (&player) GroupPlayer;
         contest = CookContest{};
         chef = Chef{};
         run_at(c.tutorial, c.step);

@@ -28,7 +28,8 @@ namespace {
 class Arrays : public ::testing::Test {
 protected:
     City town;
-    Group player, rival;
+    GroupPlayer player;
+    GroupAI rival;
     BuildingKind kinds[2] = {};
 
     void SetUp() override {
@@ -38,8 +39,8 @@ protected:
         City* listed = &town;
         city_array.cities.add(&listed);
         town.city_id = 1;
-        player.recno = 1, player.group_type = 1;
-        rival.recno = 2, rival.group_type = 3;
+        player.recno = 1;
+        rival.recno = 2;
         group_array.groups = {&player, &rival};
         kinds[0].width = 2, kinds[0].height = 2;
         kinds[1].width = 3, kinds[1].height = 2;
@@ -107,7 +108,9 @@ TEST_F(Arrays, ARestaurantIsListedEverywhereAndSetUpBeforeItTakesItsCells) {
     EXPECT_GT(call_log.find("CityView::refresh(16)"), call_log.find("Firm::link_to_road(1)"));
     EXPECT_EQ(cells_of(town, 1), f->cell_width * f->cell_height);
     EXPECT_EQ(*town.get_cell(f->cell_x, f->cell_y), 1);
-    EXPECT_EQ(log.back(), "Group::refresh_from_first_firm(1)");
+    // The company counted it and refreshed its figures through its first restaurant.
+    EXPECT_EQ(log.back(), "Firm::update_courses_stats(1)");
+    EXPECT_EQ(player.firm_count_history[Group::NOW], 1);
 
     // Closed until the player opens it; set up at its site with the tuning's hours.
     EXPECT_EQ(f->opening_state, 2);

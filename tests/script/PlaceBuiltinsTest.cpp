@@ -4,6 +4,7 @@
 #include "support/TestPaths.h"
 #include "ScriptSupport.h"
 
+#include "city/Decor.h"
 #include "core/CallLog.h"
 #include "game/GameEventSys.h"
 #include "city/Decor.h"
@@ -12,15 +13,24 @@
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "interior/Place.h"
+#include "item/Item.h"
 #include "item/ModelRes.h"
 #include "item/UnitNameRes.h"
 #include "platform/MessageBox.h"
+#include "mesh/Actor.h"
+#include "mesh/Plane.h"
 #include "render/Light.h"
+#include "render/VgaBuf.h"
+#include "scene/Scene.h"
+#include "scene/Sector.h"
+#include "scene/View3D.h"
 #include "screens/hud/BotBar.h"
 #include "script/ScriptPlaceFamily.h"
+#include "shell/InputDevice.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
+#include "view/PickWall.h"
 #include "view/PlaceView.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +41,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -91,8 +102,7 @@ TEST_F(PlaceBuiltins, ItemsPlaceOnlyForCapitalDirectionLetters) {
     Compiled s = compile("\"S\" { INT r  r = 5  r = FUNC(\"add_item\", \"Table\", \"North\", 7, 8) }");
     call_log.start();
     s.root->run(4, nullptr);
-    EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"PlaceView::add_item(0, 0, 7, 8)"}));
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"PlaceView::add_item(0, 0, 7, 8)"}));
     EXPECT_EQ(variable(*s.root, "r"), "i:0");
 
     Compiled lower = compile("\"S\" { INT r  r = 5  r = FUNC(\"add_item\", \"Table\", \"n\", 7, 8) }");
@@ -257,4 +267,68 @@ TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheC
     EXPECT_TRUE(has("PlaceView::add_item(0, 2, 6, 6)"));
     EXPECT_TRUE(has("PlaceView::add_unit(0, 0, 0, 13, 2, 2, 4, , Norah Quill)"));
     EXPECT_EQ(platform_message_box_shown_count(), 0);
+}
+
+TEST_F(PlaceBuiltins, ClickedItemAndDecorAreWhatTheLeftPressPicks) {
+    // The place view looks along +x; an item's wall stands nearer than a decor's.
+    View3D view3d;
+    VgaBuf target;
+    Scene scene;
+    view3d.init();
+    target.width = 640;
+    target.height = 480;
+    view3d.set_viewport(&target, &target, 0, 0, 639, 479);
+    view3d.set_scene(&scene);
+    View3D* const saved = place_view.view;
+    place_view.view = &view3d;
+    Sector* sector = scene.add_sector();
+    sector->box = {{-100, -50, -50}, {100, 50, 50}};
+    Item item;
+    item.recno = 9;
+    item.type = 1;
+    Decor decor;
+    decor.decor_id = 4;
+    decor.type = 40;
+    Actor item_actor, decor_actor;
+    Plane* near = pick_wall(20);
+    Plane* far = pick_wall(60);
+    for (auto [a, owner, mesh, depth] :
+         {std::tuple<Actor*, WorldObject*, Plane*, float>{&item_actor, &item, near, 20.0f},
+          {&decor_actor, &decor, far, 60.0f}}) {
+        a->plane = mesh;
+        a->owner = owner;
+        a->visible_now = 1;
+        a->centre = {depth, 0, 0};
+        a->radius = 10;
+        sector->add_actor(a);
+    }
+    input_device.event_is_mouse = 1;
+    input_device.event_kind = EVENT_LEFT_PRESS;
+    input_device.left_button.clicks = 1;
+    input_device.left_button.press_x = 320;
+    input_device.left_button.press_y = 240;
+
+    const char* script =
+        "\"S\" { INT i INT j INT d  i = FUNC(\"item_is_clicked\", 9)  j = FUNC(\"item_is_clicked\", 8)"
+        "  d = FUNC(\"decor_is_clicked\", 4) }";
+    Compiled s = compile(script);
+    ASSERT_TRUE(s.ok);
+    s.root->run(4, nullptr);
+    EXPECT_EQ(variable(*s.root, "i"), "i:1");
+    EXPECT_EQ(variable(*s.root, "j"), "i:0");
+    EXPECT_EQ(variable(*s.root, "d"), "i:0") << "the item stands in front";
+    sector->remove_actor(&item_actor);
+    s.root->run(4, nullptr);
+    EXPECT_EQ(variable(*s.root, "i"), "i:0");
+    EXPECT_EQ(variable(*s.root, "d"), "i:1");
+
+    sector->remove_actor(&decor_actor);
+    for (Actor* a : {&item_actor, &decor_actor})
+        a->plane = nullptr;
+    Plane::free_plane(near);
+    Plane::free_plane(far);
+    input_device.event_is_mouse = 0;
+    input_device.event_kind = 0;
+    input_device.left_button = {};
+    place_view.view = saved;
 }

@@ -44,7 +44,7 @@
 namespace {
 class ScriptCompany : public ::testing::Test {
 protected:
-    Group player;
+    GroupPlayer player;
     City port;
 
     void SetUp() override {
@@ -98,7 +98,7 @@ TEST_F(ScriptCompany, CashRaisedOrSetAndRead) {
     run("FUNC(\"set_cash\", 100.0)  FUNC(\"add_cash\", 50.5)");
     EXPECT_EQ(player.cash, 150.5f);
     run("FUNC(\"set_credit_limit\", 900.0)  FUNC(\"set_training_multiplier\", 3)");
-    EXPECT_EQ(player.credit_limit, 900.f);
+    EXPECT_EQ(player.scenario_credit, 900.f);
     EXPECT_EQ(player.training_multiplier, 3.f);
 }
 
@@ -155,7 +155,7 @@ TEST_F(ScriptCompany, RecipesBecomeKnownWithTheirIngredientAmounts) {
 
     struct Case {
         int amount, quantity;
-    } cases[] = {{12, 240}, {13, 255}, {-1, 0}, {0, 0}};
+    } cases[] = {{12, 240}, {13, 255}, {-1, 0}, {0, 0}, {107374183, 255}, {INT32_MAX, 255}, {-107374183, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(script_company::recipe_quantity(c.amount), c.quantity) << c.amount;
     lines = run("FUNC(\"add_all_ingredients_to_recipe\", 2, 20)");
@@ -240,7 +240,7 @@ TEST_F(ScriptCompany, SuppliersJoinTheCompanyOnceByNumberOrName) {
     run("FUNC(\"add_supplier\", 2)  FUNC(\"add_supplier\", \"Hill Farm\")  FUNC(\"add_supplier\", \"Harbour "
         "Fish\")"
         "  FUNC(\"add_supplier\", 3)  FUNC(\"add_supplier\", 1.0)");
-    EXPECT_EQ(player.suppliers, (std::vector<int16_t>{2, 1}));
+    EXPECT_EQ(player.known_suppliers, (std::vector<int16_t>{2, 1}));
     Compiled s = compile("\"S\" { STRING t  t = FUNC(\"get_supplier_name\", 1) }");
     s.root->run(4, nullptr);
     EXPECT_EQ(variable(*s.root, "t"), "s:Harbour Fish");
@@ -338,10 +338,10 @@ TEST_F(ScriptCompany, PerformanceGroupsAndFurnitureSuppliersJoinTheCompanyOnce) 
     run("FUNC(\"add_perform_group\", 2)  FUNC(\"add_perform_group\", \"jugglers\")"
         "  FUNC(\"add_perform_group\", \"Jugglers\")  FUNC(\"add_perform_group\", 2)"
         "  FUNC(\"add_perform_group\", 3)  FUNC(\"add_perform_group\", 1.0)");
-    EXPECT_EQ(player.perform_groups, (std::vector<int16_t>{2, 1}));
+    EXPECT_EQ(player.known_perform_group_types, (std::vector<int16_t>{2, 1}));
     run("FUNC(\"add_furni_supplier\", \"oakline\")  FUNC(\"add_furni_supplier\", 3)"
         "  FUNC(\"add_furni_supplier\", \"OakLine\")  FUNC(\"add_furni_supplier\", 0)");
-    EXPECT_EQ(player.furni_suppliers, (std::vector<int16_t>{2, 3}));
+    EXPECT_EQ(player.known_furni_suppliers, (std::vector<int16_t>{2, 3}));
     const char* cases[][2] = {{"get_perform_group_name\", 2", "s:Quartet"},
                               {"get_perform_group_name\", 3", "s:"},
                               {"get_furni_supplier_name\", 3", "s:Birch & Co"},

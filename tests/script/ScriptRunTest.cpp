@@ -48,6 +48,9 @@ TEST(ScriptExpression, TypeRulesAndPrecedence) {
         {"( \"a\" && \"b\" )", "error"},
         {"( XYZ(1, 2, 3) * XYZ(1, 2, 3) )", "error"},
         {"( XYZ(1, 2, 3) + 1 )", "error"},
+        {"( 2 ^ 40 )", "i:2147483647"},
+        {"( -2 ^ 41 )", "i:-2147483648"},
+        {"( 99999999999 )", "i:2147483647"},
     };
     for (const auto& [expression, expected] : cases)
         EXPECT_EQ(evaluate(expression), expected) << expression;
@@ -83,6 +86,19 @@ TEST(ScriptRun, NumbersConvertIntoTheVariablesTypeAndOtherTypesAreRefused) {
               "Script S: a statement of kind 17 failed and is passed over.");
     s.root->run(4, nullptr);
     EXPECT_EQ(platform_message_box_shown_count(), 6);
+}
+
+TEST(ScriptRun, FloatsBeyondAnIntSaturateTowardZero) {
+    Compiled s = compile("\"S\" { INT a INT b INT c INT d INT e\n"
+                         " a = 10000000000.0  b = -10000000000.0  c = ( 0.0 / 0.0 )  d = 2147483520.0\n"
+                         " e = -2147483648.0 }");
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.root->run(4, nullptr), 1);
+    EXPECT_EQ(variable(*s.root, "a"), "i:2147483647");
+    EXPECT_EQ(variable(*s.root, "b"), "i:-2147483648");
+    EXPECT_EQ(variable(*s.root, "c"), "i:0");
+    EXPECT_EQ(variable(*s.root, "d"), "i:2147483520"); // the largest float below 2^31 fits
+    EXPECT_EQ(variable(*s.root, "e"), "i:-2147483648");
 }
 
 TEST(ScriptRun, AnInitOnlyScriptRunsOnceAndCallsGetTheirArguments) {
@@ -157,6 +173,45 @@ TEST(ScriptRun, DuplicateIdsJumpToTheFirstClosedAndAMissingOneIsPassedOver) {
     EXPECT_EQ(s.root->run(4, nullptr), -1);
     EXPECT_EQ(f.calls, (std::vector<std::string>{"inner(4)"}));
     EXPECT_EQ(platform_message_box_last_text(), "Script S: a statement of kind 9 failed and is passed over.");
+}
+
+// A float target cuts toward zero; one that no 32-bit ID number can be (or no number at all)
+// is an error of the script, reported and passed over like a missing ID.
+TEST(ScriptRun, GotoTargetsBeyondTheIdNumbersArePassedOver) {
+    const char* beyond[] = {"10000000000.0", "-10000000000.0", "( 2147483647.0 )", "( 0.0 / 0.0 )",
+                            "( 1.0 / 0.0 )"};
+    for (const char* target : beyond) {
+        RecordingFamily f;
+        platform_message_box_reset_log();
+        Compiled s = compile(std::string("\"S\" { ID 1 { FUNC(\"one\") } GOTO : ") + target +
+                             " FUNC(\"after\") EXIT }");
+        ASSERT_TRUE(s.ok) << target << s.root->message.text;
+        EXPECT_EQ(s.root->run(4, nullptr), -1) << target;
+        EXPECT_EQ(f.calls, (std::vector<std::string>{"one(4)", "after(4)"})) << target;
+        EXPECT_EQ(platform_message_box_last_text(),
+                  "Script S: a statement of kind 9 failed and is passed over.")
+            << target;
+    }
+    RecordingFamily f;
+    Compiled s = compile("\"S\" { GOTO : 2.9  FUNC(\"no\")  ID 2 { FUNC(\"two\") EXIT } }");
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.root->run(4, nullptr), -1);
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"two(4)"}));
+}
+
+// A loop of jumps that never waits would hold the game in one step for ever: the step ends
+// after its bound of jumps, reported once, and the next one goes on where it stopped.
+TEST(ScriptRun, EndlessJumpsEndTheStepAtTheirBound) {
+    platform_message_box_reset_log();
+    Compiled s = compile("\"S\" { INT n  ID 1 { n = ( n + 1 )  GOTO : 1 } }");
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_EQ(variable(*s.root, "n"), "i:10001");
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_EQ(variable(*s.root, "n"), "i:20002");
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
+    EXPECT_EQ(platform_message_box_last_text(),
+              "Script S: more than 10000 jumps in one step without a WAIT; the step ends there.");
 }
 
 TEST(ScriptRun, AFalseIfFinishesAndATrueOneSuspendsInsideItsBody) {

@@ -95,6 +95,10 @@ TEST_F(ScriptStaff, CelebrityChangesAreClampedAndExactReasonsPostTheChangeMade) 
         {10, "FUNC(\"modify_celebrity_rating\", 1, -30, \"LOSEGM\")", 0, 27},
         {40, "FUNC(\"modify_celebrity_rating_multi\", 1, 0.5, \"BOOKHIT\")", 60, 25},
         {40, "FUNC(\"modify_celebrity_rating\", 1, 5, \"\")", 45, 0},
+        // Changes that leave 32 bits saturate and clamp like small ones.
+        {40, "FUNC(\"modify_celebrity_rating_multi\", 1, 10000000000.0, \"\")", 100, 0},
+        {40, "FUNC(\"modify_celebrity_rating_multi\", 1, -10000000000.0, \"\")", 0, 0},
+        {90, "FUNC(\"modify_celebrity_rating\", 1, 2147483647, \"\")", 100, 0},
     };
     for (const auto& c : cases) {
         chef.celebrity_rating = c.before;

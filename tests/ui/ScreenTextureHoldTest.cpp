@@ -2,6 +2,10 @@
 // screen's own bound; the frame clock may wrap.
 #include "ui/ScreenTextureHold.h"
 
+#include "render/TextureManager.h"
+
+#include <cstddef>
+
 #include <gtest/gtest.h>
 
 TEST(ScreenTextureHold, ReleasesAfterTheDelayByTheScreensBound) {
@@ -30,4 +34,20 @@ TEST(ScreenTextureHold, ReleasesAfterTheDelayByTheScreensBound) {
     }
     ScreenTextureHold never_closed;
     EXPECT_FALSE(never_closed.update(false, 999999));
+}
+
+// A texture taken before the texture cache was torn down went with the cache: the screen only
+// forgets it (it never hands the old pointer back to the new cache) and takes a fresh one.
+TEST(ScreenTextureHold, TexturesTakenBeforeTheCachesTeardownAreForgotten) {
+    ScreenTextureHold hold;
+    Texture* const stale = reinterpret_cast<Texture*>(alignof(std::max_align_t)); // never touched
+    hold.textures[0] = stale;
+    hold.lifetime = texture_manager.lifetime;
+    EXPECT_EQ(hold.get(0), stale);
+    texture_manager.deinit(); // the engine shuts down
+    EXPECT_EQ(hold.get(0), nullptr);
+    hold.textures[1] = stale;
+    hold.lifetime = texture_manager.lifetime - 1; // taken in the cache's previous life
+    hold.release(1);                              // must not reach the cache with it
+    EXPECT_EQ(hold.textures[1], nullptr);
 }

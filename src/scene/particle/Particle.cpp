@@ -1,6 +1,7 @@
 #include "scene/particle/Particle.h"
 
 #include "core/Misc.h"
+#include "core/Saturate.h"
 #include "mesh/Actor.h"
 #include "mesh/Plane.h"
 #include "render/Math3D.h"
@@ -10,6 +11,15 @@
 
 #include <cmath>
 #include <cstring>
+
+namespace {
+// A colour channel moved on by its rate, within 0..255. An endless rate over no time gives no
+// number: the channel then stays.
+uint8_t channel_after(uint8_t channel, float rate, float dt) {
+    const float v = float(channel) + rate * dt;
+    return v != v ? channel : uint8_t(saturate_int32(v, 0, 255));
+}
+} // namespace
 
 void Particle::reset() {
     const int32_t slot_flag = active;
@@ -92,12 +102,10 @@ uint8_t Particle::step(float dt, const D3DVECTOR& origin, const D3DVECTOR& movem
                 if (c == 3) hold_model = true;
                 continue;
             }
-            const float v = colour[c] + r * dt;
-            colour[c] = v <= 0 ? 0 : uint8_t(v);
+            colour[c] = channel_after(colour[c], r, dt);
             colour_changed = true;
         } else if (r > 0 && colour[c] != 255) {
-            const float v = colour[c] + r * dt;
-            colour[c] = v >= 255 ? 255 : uint8_t(v);
+            colour[c] = channel_after(colour[c], r, dt);
             colour_changed = true;
         }
     }

@@ -93,6 +93,23 @@ void store_vector(ParticleSequence& s, const char* word, const VectorRange& v) {
         s.offset = v.min;
 }
 
+// A particle count or emission rate beyond what one sequence may ask is refused, naming the
+// script and the line, as a script author needs to find it.
+void check_bound(const char* script, int32_t line, const char* word, const FloatRange& r) {
+    if (!strcasecmp(word, "NUMPARTICLES")) {
+        if (!(r.max <= float(ParticleSequence::MAX_PARTICLES)))
+            ParticleTokenizer::fail("Script %s, line %d: NUMPARTICLES = %.7g is more than %d.", script, line,
+                                    double(r.max), ParticleSequence::MAX_PARTICLES);
+    } else if (!strcasecmp(word, "EMITRATE")) {
+        const float bound = ParticleSequence::MAX_EMIT_RATE;
+        for (const float rate : {r.min, r.max})
+            if (!(rate >= -bound && rate <= bound))
+                ParticleTokenizer::fail(
+                    "Script %s, line %d: EMITRATE = %.7g is beyond %d particles per second.", script, line,
+                    double(rate), int32_t(bound));
+    }
+}
+
 bool is_sequence_property(int32_t type) {
     return type == PTOK_NUMERIC || type == PTOK_VECTOR || type == PTOK_COLOROP || type == PTOK_ALPHAOP ||
            type == PTOK_TEXTURE || type == PTOK_MODEL;
@@ -284,11 +301,13 @@ void ParticleEmitter::parse_sequence_block(ParticleSequence& s, ParticleTokenize
             if (seen_event)
                 ParticleTokenizer::fail("Cannot specify any sequence properties after specifying events.");
             const char* word = t.text();
+            const int32_t line = t.current().line;
             expect_equals(t);
             switch (type) {
             case PTOK_NUMERIC: {
                 FloatRange r;
                 t.parse_range(r);
+                check_bound(name, line, word, r);
                 if (!store_numeric(s, word, r)) ParticleTokenizer::fail("Unknown sequence numeric property!");
                 break;
             }

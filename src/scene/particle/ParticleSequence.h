@@ -24,6 +24,12 @@ class ParticleSequence {
 public:
     static constexpr int32_t NAME_SIZE = 33;
     static constexpr int32_t TEXTURE_NAME_SIZE = 65;
+    // What one sequence may ask for, and what one frame of it may spawn: beyond these a
+    // single effect would hold the game for seconds per frame. The compiler refuses a larger
+    // NUMPARTICLES or EMITRATE; a frame that is due more particles spawns this many.
+    static constexpr int32_t MAX_PARTICLES = 50000;
+    static constexpr float MAX_EMIT_RATE = 1000000.0f; // particles per second
+    static constexpr int32_t MAX_SPAWN_PER_FRAME = 50000;
 
     uint8_t initialised = 0;
     FloatRange lifetime = {};

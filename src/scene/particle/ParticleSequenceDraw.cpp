@@ -1,5 +1,6 @@
 // A sequence's particles written into the emitter's mesh as quads, turned by the sequence's
 // FOLLOWCAMERA mode, and the models of model sequences turned by the same modes.
+#include "core/Saturate.h"
 #include "mesh/Actor.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
@@ -46,7 +47,8 @@ void turn_corners(D3DVECTOR c[4], const D3DMATRIX& m) {
 
 // Compares in whole degrees, so that a model's transform is rebuilt only for a visible change.
 bool angles_differ(float a, float b) {
-    return (int32_t(a / DEGREE) - int32_t(b / DEGREE)) % 360 != 0;
+    // An angle that a long-lived spin has driven far out still converts without overflow.
+    return (int64_t(saturate_int32(a / DEGREE)) - saturate_int32(b / DEGREE)) % 360 != 0;
 }
 
 // The heading of a vector in the ground plane.

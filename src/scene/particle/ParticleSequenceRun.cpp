@@ -2,6 +2,7 @@
 // events, and emission into dead and new slots.
 #include "core/ByteAngle.h"
 #include "core/Misc.h"
+#include "core/Saturate.h"
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
 #include "mesh/Material.h"
@@ -14,6 +15,7 @@
 #include "scene/particle/ParticleSequence.h"
 #include "shell/Sys.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -133,12 +135,22 @@ void ParticleSequence::update(float elapsed, D3DVECTOR origin, D3DVECTOR displac
     if (list.finished || double(list.start_time) + time_delay > double(sys.game_time_ms)) return;
     // Model particles are made only of a model that exists.
     if (model_particles && !get_model()) return;
+    // A frame spawns at most MAX_SPAWN_PER_FRAME particles. What a frame is due beyond that
+    // (a long frame, or a template made without the compiler's bounds) is dropped, not carried:
+    // a carry that grows would convert out of range and hold every later frame at the bound.
     const float rate = misc.random_float(emit_rate.min, emit_rate.max);
-    int32_t n = int32_t(rate * elapsed);
-    list.emit_remainder += rate * elapsed - float(n);
+    const float due = rate * elapsed;
+    constexpr float SPAWN_BOUND = float(MAX_SPAWN_PER_FRAME);
+    int32_t n = 0;
+    if (due >= -SPAWN_BOUND && due <= SPAWN_BOUND) {
+        n = int32_t(due);
+        list.emit_remainder += due - float(n);
+    } else if (due > 0) {
+        n = MAX_SPAWN_PER_FRAME;
+    }
     if (list.emit_remainder > 1.0f) {
-        const int32_t whole = int32_t(list.emit_remainder);
-        n += whole;
+        const int32_t whole = saturate_int32(list.emit_remainder, 0, MAX_SPAWN_PER_FRAME);
+        n = std::min(n + whole, MAX_SPAWN_PER_FRAME);
         list.emit_remainder -= float(whole);
     }
     const int32_t drawn = n;
@@ -163,6 +175,8 @@ void ParticleSequence::update(float elapsed, D3DVECTOR origin, D3DVECTOR displac
         --n;
         if (one_shot_done()) return;
     }
+    if (n > 0 && list.live_count() < max_particles)
+        list.reserve(std::min(n, max_particles - list.live_count()));
     for (k = 0; k < n; ++k) {
         if (list.live_count() >= max_particles) return;
         spawn(spawn_point(k), heading, elapsed, source_blend, dest_blend, attach_mode, node, sector, list);

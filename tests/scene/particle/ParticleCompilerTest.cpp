@@ -159,6 +159,40 @@ TEST(ParticleCompiler, FailuresGiveTheirMessage) {
 }
 
 // A failure releases the sequences built so far and keeps the system fields already read.
+// A count or rate beyond what one sequence may ask is refused at its value, naming the script
+// and the line; the bounds themselves compile.
+TEST(ParticleCompiler, CountsAndRatesBeyondTheBoundsAreRefusedNamingScriptAndLine) {
+    struct Case {
+        const char* items;
+        const char* message; // null: compiles
+    } cases[] = {
+        {"NUMPARTICLES = 50000 EMITRATE = RANDOM(-1000000, 1000000)", nullptr},
+        {"NUMPARTICLES = RANDOM(2000000000, 50000)", nullptr}, // the maximum is the count
+        {"LIFETIME = 1\n NUMPARTICLES = 50001",
+         "Script \" T \", line 4: NUMPARTICLES = 50001 is more than 50000."},
+        {"NUMPARTICLES = 2000000000", "Script \" T \", line 3: NUMPARTICLES = 2e+09 is more than 50000."},
+        {"NUMPARTICLES = -nan", "Script \" T \", line 3: NUMPARTICLES = -nan is more than 50000."},
+        {"EMITRATE = 1e30",
+         "Script \" T \", line 3: EMITRATE = 1e+30 is beyond 1000000 particles per second."},
+        {"EMITRATE = RANDOM(0, 1000001)",
+         "Script \" T \", line 3: EMITRATE = 1000001 is beyond 1000000 particles per second."},
+        {"EMITRATE = -1e999",
+         "Script \" T \", line 3: EMITRATE = -inf is beyond 1000000 particles per second."},
+    };
+    for (const Case& c : cases) {
+        ParticleEmitter e;
+        e.init();
+        const bool ok = e.compile(in_sequence(c.items).c_str());
+        if (!c.message) {
+            EXPECT_TRUE(ok) << c.items << ": " << particle_compile_message;
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.items;
+        EXPECT_STREQ(particle_compile_message, c.message);
+        EXPECT_EQ(e.sequence_count(), 0);
+    }
+}
+
 TEST(ParticleCompiler, FailureKeepsSystemFieldsAndAGoodScriptStartsAfresh) {
     ParticleEmitter e;
     e.init();

@@ -4,6 +4,7 @@
 #include "core/ResLx.h"
 #include "render/GameFolder.h"
 #include "scene/particle/ParticleEmitter.h"
+#include "scene/particle/ParticleEmitterInstance.h"
 #include "scene/particle/ParticleEmitterManager.h"
 #include "scene/particle/ParticleSequence.h"
 
@@ -13,6 +14,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -164,4 +167,40 @@ TEST_F(ParticleRes, FreeingTheCatalogueEndsTheEffectsThatBorrowItsScripts) {
     res.free();
     EXPECT_EQ(particle_emitter_manager.count(), 0);
     EXPECT_EQ(particle_emitter_manager.recycled_count, 0);
+}
+
+// The damaged scripts (an endless emission rate; two billion particles at six million a
+// second) are refused when first requested, naming the member, the script and the line, and an
+// effect started from them shows nothing.
+TEST(ParticleResDamaged, UnboundedScriptsAreRefusedAndTheirEffectsStayEmpty) {
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"emit-rate-1e30.txt",
+         "EMIT.TXT: Script \" T \", line 1: EMITRATE = 1e+30 is beyond 1000000 particles "
+         "per second.\n"},
+        {"numparticles-2e9-rate-6e6.txt",
+         "EMIT.TXT: Script \" T \", line 1: NUMPARTICLES = 2e+09 is more than 50000.\n"},
+    };
+    for (const auto& c : cases) {
+        std::ifstream in(std::string(MV_TEST_FIXTURES) + "/damaged/particle/" + c.file, std::ios::binary);
+        ASSERT_TRUE(in.good()) << c.file;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        GameFolder game;
+        game.write_archive("RESOURCE/PSCRIPT.RES", {{"EMIT.TXT", text}});
+        ParticleEmitterRes res;
+        res.init();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(res.find("EMIT.TXT", 1), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("RESOURCE\\PSCRIPT.RES: ") + c.message);
+        ParticleEmitter* t = res.entry(1)->emitter_template;
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->sequence_count(), 0);
+        const int16_t id = particle_emitter_manager.create(nullptr, t, {}, {}, 1, 0, 0, 0, nullptr);
+        particle_emitter_manager.process(nullptr);
+        const ParticleEmitterInstance* effect = particle_emitter_manager.get(id);
+        EXPECT_EQ(effect ? effect->emitter.count_particles() : 0, 0);
+        res.free();
+    }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 const D3DVECTOR zero = {0, 0, 0};
@@ -123,6 +124,21 @@ TEST(ParticleStep, ColoursAndSizeChangeByTheirRatesAndClamp) {
     q.colour_rate[2] = -30;
     step(q, 0.5f);
     EXPECT_EQ(q.colour[2], 85); // truncated
+
+    // Rates an event can reach by fading over no time: the channel ends at its bound, and an
+    // endless rate over no time (no number) leaves it as it is.
+    const float endless = std::numeric_limits<float>::infinity();
+    const struct {
+        float rate, dt;
+        uint8_t after;
+    } cases[] = {{1e30f, 0.1f, 255}, {-1e30f, 0.1f, 0}, {endless, 0.0f, 100}, {-endless, 0.0f, 100}};
+    for (const auto& c : cases) {
+        Particle r = fresh();
+        r.colour[0] = 100;
+        r.colour_rate[0] = c.rate;
+        step(r, c.dt);
+        EXPECT_EQ(r.colour[0], c.after) << c.rate << " over " << c.dt;
+    }
 }
 
 TEST(ParticleStep, AFadedOutModelStaysWhereItWasDrawnLast) {
@@ -181,6 +197,56 @@ TEST(ParticlePool, SlotsAreReusedAndCounted) {
     list.clear();
     EXPECT_EQ(list.slot_count(), 0);
     EXPECT_EQ(list.add(), 1);
+}
+
+// Busy is kept from counts: a removal leaves it set while another particle's model is placed,
+// and a model that the scene took out of its sector behind the list's back does not keep it.
+TEST(ParticlePool, RemovalsKeepBusyWhileAModelIsPlaced) {
+    Sector sector;
+    ParticleList list;
+    for (int i = 0; i < 3; ++i) {
+        const int32_t slot = list.add();
+        list.get(slot)->model = new Actor;
+        list.attach(slot, 0, &sector);
+    }
+    list.remove(3);
+    EXPECT_EQ(list.busy, 1);
+    sector.remove_actor(list.get(2)->model);
+    list.remove(1);
+    EXPECT_EQ(list.busy, 0);
+    list.attach(2, 0, &sector);
+    EXPECT_EQ(list.busy, 1);
+    list.detach(*list.get(2));
+    EXPECT_EQ(list.busy, 0);
+    EXPECT_EQ(sector.actor_head, nullptr);
+}
+
+// Thousands of particles dying in one frame: each death is one step, and the pool answers
+// busy until the last one.
+TEST(ParticlePool, ManyParticlesDieOneAfterAnother) {
+    ParticleList list;
+    constexpr int32_t n = 20000;
+    int growths = 0; // doubling from 100 slots: 100, 200, ... 25,600
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t capacity = list.slots.capacity;
+        list.add();
+        growths += list.slots.capacity != capacity;
+    }
+    EXPECT_EQ(list.slot_count(), n);
+    EXPECT_EQ(growths, 9);
+    list.reserve(n); // room for as many again: one growth, doubling
+    EXPECT_EQ(list.slots.capacity, 51200);
+    list.reserve(100000);
+    EXPECT_EQ(list.slots.capacity, n + 100000);
+    for (int32_t i = n; i >= 2; --i)
+        list.detach(*list.get(i));
+    EXPECT_EQ(list.busy, 1);
+    list.detach(*list.get(1));
+    EXPECT_EQ(list.busy, 0);
+    EXPECT_EQ(list.attach(n, 0, nullptr), 1);
+    EXPECT_EQ(list.busy, 1);
+    list.clear();
+    EXPECT_EQ(list.slots.capacity, 100);
 }
 
 TEST(ParticlePool, RemovingAModelParticleTakesItsModelOutOfTheSector) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,30 @@ TEST_F(ParticleRuntime, NoParticlesAllowedMeansNoneEmitted) {
     run("EMITRATE = 1000 NUMPARTICLES = 0 LIFETIME = 1");
     tick(0.5f);
     EXPECT_EQ(list().slot_count(), 0);
+}
+
+// A rate no script may give (a template made without the compiler's bounds, or a long frame)
+// spawns at most a frame's bound; what is due beyond it is dropped, never carried.
+TEST_F(ParticleRuntime, AFrameSpawnsAtMostItsBound) {
+    run("EMITRATE = 10 NUMPARTICLES = 10 LIFETIME = 100");
+    ParticleSequence* s = tmpl.sequence(1);
+    s->max_particles = INT32_MAX;
+    const float endless = std::numeric_limits<float>::infinity();
+    const struct {
+        float rate;
+        int32_t live;
+    } cases[] = {{1e30f, ParticleSequence::MAX_SPAWN_PER_FRAME},
+                 {endless, 0}, // a draw between endless ends is no number
+                 {std::numeric_limits<float>::quiet_NaN(), 0},
+                 {-1e30f, 0}};
+    for (const auto& c : cases) {
+        s->emit_rate = {c.rate, c.rate};
+        list().reset();
+        tick(1.0f);
+        EXPECT_EQ(list().live_count(), c.live) << c.rate;
+        EXPECT_LE(list().emit_remainder, 1.0f) << c.rate;
+        EXPECT_GE(list().emit_remainder, 0.0f) << c.rate;
+    }
 }
 
 TEST_F(ParticleRuntime, AStoppedClockNeverEmits) {

@@ -5,6 +5,8 @@
 #include "FrontFixture.h"
 #include "audio/SoundMan.h"
 #include "core/CallLog.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
 #include "game/Game.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
@@ -358,15 +360,11 @@ TEST_F(TitleMenu, AChapterStartsAfterTheGameEnds) {
     EXPECT_EQ(int(cur_game.scenario_id), 1);
     EXPECT_EQ(int(cur_game.difficulty), 0);
     EXPECT_EQ(cur_game.in_game, 1);
-    // The two groups first, then the chapter, then the campaign's starting cash.
-    const std::vector<std::string> lines = call_log.lines();
-    const auto groups = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.starts_with("GroupArray::add_group(1, ");
-    });
-    const auto cash = std::find(lines.begin(), lines.end(), "GroupArray::set_cash(1, 250000)");
-    EXPECT_NE(groups, lines.end());
-    EXPECT_NE(cash, lines.end());
-    EXPECT_LT(groups, cash);
+    // The two companies, the player's holding the campaign's starting cash in place of the
+    // sandbox's.
+    ASSERT_EQ(group_array.size(), 2);
+    ASSERT_NE(group_array.get(1)->as_player_group(), nullptr);
+    EXPECT_FLOAT_EQ(group_array.get(1)->cash, 250000);
     call_log.stop();
     cur_game.deinit_game();
     game_play_res.free();

@@ -1,0 +1,115 @@
+// Picking under the mouse over a city scene of 50 sectors and 5,000 actors (target under
+// 0.5 ms, an eighth of a 4 ms frame), and the per-tick steps of 500 street lights and 500
+// traffic lights (each under 50 us).
+#include "game/GameTime.h"
+#include "mesh/Actor.h"
+#include "mesh/Plane.h"
+#include "render/VgaBuf.h"
+#include "scene/Scene.h"
+#include "scene/Sector.h"
+#include "scene/View3D.h"
+#include "scene/WorldObject.h"
+#include "traffic/StreetLight.h"
+#include "traffic/StreetLightArray.h"
+#include "traffic/TrafficLightArray.h"
+#include "view/BaseView.h"
+
+#include "../tests/view/PickWall.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// 50 sectors one behind the other along the line of sight, each with a floor mesh and 100
+// visible actors spread over a 1000 x 1000 area across it; a few stand under the cursor.
+struct CityScene {
+    View3D view3d;
+    VgaBuf target;
+    Scene scene;
+    BaseView view{"BenchView"};
+    std::vector<Plane*> meshes;
+    std::vector<std::unique_ptr<Actor>> actors;
+    std::vector<std::unique_ptr<WorldObject>> owners;
+
+    CityScene() {
+        view3d.init();
+        target.width = 640;
+        target.height = 480;
+        view3d.set_viewport(&target, &target, 0, 0, 639, 479);
+        view3d.set_scene(&scene);
+        view.view = &view3d;
+        for (int s = 0; s < 50; ++s) {
+            Sector* sector = scene.add_sector();
+            const float x0 = float(s) * 150.0f;
+            sector->box = {{x0, -500, -500}, {x0 + 150, 500, 500}};
+            sector->set_plane(pick_wall(x0 + 149, 300, 300), {}); // the sector owns it
+            for (int a = 0; a < 100; ++a) {
+                const float y = float((a * 37) % 100) * 10.0f - 500.0f,
+                            z = float((a * 53) % 100) * 10.0f - 500.0f;
+                const float depth = x0 + 10.0f + float(a);
+                meshes.push_back(pick_wall(depth, y, z));
+                auto actor = std::make_unique<Actor>();
+                actor->plane = meshes.back();
+                actor->visible_now = 1;
+                actor->centre = {depth, y, z};
+                actor->radius = 8;
+                owners.push_back(std::make_unique<WorldObject>());
+                owners.back()->type = 1 + a % 47;
+                actor->owner = owners.back().get();
+                sector->add_actor(actor.get());
+                actors.push_back(std::move(actor));
+            }
+        }
+    }
+    ~CityScene() {
+        for (auto& a : actors) {
+            a->sector->remove_actor(a.get());
+            a->plane = nullptr;
+        }
+        for (Plane*& p : meshes)
+            Plane::free_plane(p);
+    }
+};
+
+void BM_PickActor(benchmark::State& state) {
+    CityScene city;
+    float point[3];
+    int32_t x = 0;
+    for (auto _ : state) {
+        // The cursor moves over the viewport, as the mouse does from frame to frame.
+        benchmark::DoNotOptimize(city.view.pick_actor(200 + x, 240, point, ~0u, ~0u));
+        x = (x + 7) % 240;
+    }
+    state.SetLabel("target < 0.5 ms");
+}
+BENCHMARK(BM_PickActor)->Unit(benchmark::kMicrosecond);
+
+void BM_StreetLightTick(benchmark::State& state) {
+    StreetLightArray lights;
+    const float at[3] = {0, 0, 0};
+    for (int i = 0; i < 500; ++i)
+        lights.get(lights.add(0))->init(at, 0, 1);
+    float minute = 1139.0f;
+    for (auto _ : state) {
+        game_time.minutes = minute; // across the evening switch and its flicker
+        lights.process();
+        minute = minute >= 1141.0f ? 1139.0f : minute + 0.01f;
+    }
+    state.SetLabel("target < 50 us");
+}
+BENCHMARK(BM_StreetLightTick)->Unit(benchmark::kMicrosecond);
+
+void BM_TrafficLightTick(benchmark::State& state) {
+    TrafficLightArray lights;
+    for (int i = 0; i < 500; ++i)
+        lights.add(0, i, 1, 1);
+    for (auto _ : state)
+        lights.process();
+    state.SetLabel("target < 50 us");
+}
+BENCHMARK(BM_TrafficLightTick)->Unit(benchmark::kMicrosecond);
+
+} // namespace

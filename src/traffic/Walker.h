@@ -1,0 +1,22 @@
+#pragma once
+// A walker of the city's streets. Only what the views keep of it stands here: its body actor
+// and the member it carries.
+#include "scene/WorldObject.h"
+
+#include <cstdint>
+
+// What a walker carries, as a world object of its own: the owner of the member's actor.
+class WalkerMember : public WorldObject {
+public:
+    int32_t walker_id = 0;
+    int32_t actor_id = 0;
+};
+
+class Walker : public WorldObject {
+public:
+    int32_t id = 0;
+    int32_t actor_id = 0; // its body, 0 none
+    WalkerMember member;
+
+    virtual ~Walker() = default;
+};

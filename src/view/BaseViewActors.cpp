@@ -1,0 +1,396 @@
+// The actors the views make for world objects: creating them with their owner's type code,
+// deleting them so that no owner keeps a stale slot, and what a drawn actor keeps up to date.
+#include "audio/SoundMan.h"
+#include "city/Building.h"
+#include "city/Decor.h"
+#include "city/PlaceBuilding.h"
+#include "core/ErrorReport.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
+#include "item/ItemPreview.h"
+#include "item/ItemRes.h"
+#include "mesh/Actor.h"
+#include "mesh/Material.h"
+#include "mesh/Plane.h"
+#include "render/Light.h"
+#include "scene/ActorArray.h"
+#include "scene/Scene.h"
+#include "scene/Sector.h"
+#include "scene/particle/ParticleEmitterInstance.h"
+#include "scene/particle/ParticleEmitterManager.h"
+#include "scene/particle/ParticleEmitterRes.h"
+#include "shell/Sys.h"
+#include "traffic/Car.h"
+#include "traffic/RoadModel.h"
+#include "traffic/RoadPiece.h"
+#include "traffic/StreetLight.h"
+#include "traffic/TrafficLight.h"
+#include "traffic/Walker.h"
+#include "traffic/WalkerArray.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "view/BaseView.h"
+#include "view/ObjectType.h"
+
+#include <algorithm>
+
+namespace {
+
+// Shadow levels compared with the shadow-detail thresholds of the game options.
+constexpr int8_t SHADOW_LEVEL = 10;
+// Rugs draw their materials with this flag.
+constexpr int32_t RUG_ITEM_TYPE = 25;
+constexpr uint8_t RUG_MATERIAL_FLAG = 0x80;
+// A unit's body asks for its nearest lights again at most this often while it moves.
+constexpr uint32_t RELIGHT_INTERVAL_MS = 1001;
+
+Actor* new_actor(ActorDef* def) {
+    if (!base_view_actors) base_view_init();
+    Actor* actor = base_view_actors->get_actor(base_view_actors->add(def));
+    actor->set_event_callback(BaseView::on_actor_event);
+    return actor;
+}
+
+void cast_shadows(Actor* actor, bool on) {
+    actor->set_shadow_cast_flag(on ? 1 : 0);
+    actor->shadow_cast_level = on ? SHADOW_LEVEL : 0;
+}
+
+void receive_shadows(Actor* actor, bool on) {
+    actor->set_shadow_receive_flag(on ? 1 : 0);
+    actor->shadow_receive_level = on ? SHADOW_LEVEL : 0;
+}
+
+void move_to_sector(Actor* actor, Sector* sector) {
+    if (!sector) return;
+    if (actor->scene) actor->scene->remove_actor(actor);
+    if (actor->sector) actor->sector->remove_actor(actor);
+    sector->add_actor(actor);
+}
+
+// The item record of that number, null outside the table.
+ItemInfo* record_of(int32_t kind) {
+    return item_res.find_record(kind) ? item_res.get_item(kind) : nullptr;
+}
+
+const ItemInfo* info_of(const Item* item) {
+    return item ? record_of(item->item_kind) : nullptr;
+}
+
+const ItemType* type_of(const ItemInfo* info) {
+    return info && info->item_type >= 1 && info->item_type <= item_res.type_count
+               ? item_res.get_item_type(info->item_type)
+               : nullptr;
+}
+
+// The particle effect of the item, when one runs.
+ParticleEmitterInstance* live_emitter(const Item* item) {
+    return item->emitter_id ? particle_emitter_manager.get(item->emitter_id) : nullptr;
+}
+
+void stop_emitter(Item* item) {
+    if (live_emitter(item)) particle_emitter_manager.remove(item->emitter_id);
+    item->emitter_id = 0;
+}
+
+Sector* floor_sector(int32_t floor_id) {
+    Floor* floor = floor_array.get_floor(floor_id);
+    return floor ? floor->light_set : nullptr;
+}
+
+// The lamp's point light in the actor's sector, and its copy in the lamp's floor sector.
+void add_lamp_lights(Actor* actor, ItemLightHolder* holder) {
+    if (!actor->sector) return;
+    Light* light = actor->sector->add_light();
+    light->init(Light::POINT);
+    light->enabled = 1;
+    light->on = 1;
+    std::copy(holder->colour, holder->colour + 4, light->colour);
+    light->range = holder->range;
+    light->attenuation0 = 0.01f;
+    light->attenuation1 = 0.02f;
+    light->attenuation2 = 0.000001f;
+    light->set_changed();
+    holder->sector_light = light;
+    if (Sector* s = floor_sector(holder->floor_id)) {
+        holder->floor_light = s->add_light();
+        holder->floor_light->copy_from(*light);
+    }
+}
+
+void remove_lamp_lights(Actor* actor, ItemLightHolder* holder) {
+    if (holder->sector_light && actor->sector) actor->sector->remove_light(holder->sector_light);
+    holder->sector_light = nullptr;
+    if (Sector* s = floor_sector(holder->floor_id); s && holder->floor_light)
+        s->remove_light(holder->floor_light);
+    holder->floor_light = nullptr;
+}
+
+} // namespace
+
+void BaseView::rewrite_blend_modes(Plane* mesh) {
+    if (!mesh) return;
+    mesh->unshare();
+    for (int32_t i = 0; i < mesh->material_count; ++i) {
+        int32_t& mode = mesh->materials[i].blend_mode;
+        if (mode == 0 || mode == 1)
+            mode = 14;
+        else if (mode == 10)
+            mode = 15;
+        else if (mode == 13)
+            mode = 19;
+    }
+    mesh->set_changed(Plane::CHANGED_ALL);
+    mesh->group_faces_by_material(1);
+}
+
+Actor* BaseView::add_actor(ActorDef* def, int32_t code, WorldObject* owner) {
+    Actor* actor = new_actor(def);
+    // The editing tools make actors of no owner (code -1): there is nowhere to stamp the code.
+    actor->owner = owner;
+    if (owner) owner->type = code;
+    if (Scene* scene = get_scene()) scene->add_actor(actor);
+    rewrite_blend_modes(actor->plane);
+    return actor;
+}
+
+Actor* BaseView::add_item_actor(ActorDef* def, Item* item) {
+    if (Actor* live = get_actor(item->actor_id)) return live;
+    Actor* actor = new_actor(def);
+    actor->owner = item;
+    item->type = OBJ_ITEM;
+    const ItemInfo* info = info_of(item);
+    const ItemType* type = type_of(info);
+    cast_shadows(actor, !(type && type->type_letter == 'W'));
+    receive_shadows(actor, item->is_stage());
+    item->actor_id = actor->slot;
+    if (Scene* scene = get_scene()) scene->add_actor(actor);
+    move_to_sector(actor, get_sector(item->room_id));
+    if (Plane* mesh = actor->plane) {
+        rewrite_blend_modes(mesh);
+        if (info && info->item_type == RUG_ITEM_TYPE) {
+            for (int32_t i = 0; i < mesh->material_count; ++i)
+                mesh->materials[i].flags |= RUG_MATERIAL_FLAG;
+            mesh->set_changed(Plane::CHANGED_MATERIALS);
+        }
+    }
+    add_item_effects(item, nullptr);
+    if (item->light) {
+        add_lamp_lights(actor, item->light);
+        lights_changed();
+    }
+    if (item->is_stage()) actor->set_glow(0, Actor::ALL_PARTS);
+    return actor;
+}
+
+Actor* BaseView::add_item_effects(Item* item, Unit* user) {
+    Actor* actor = get_actor(item->actor_id);
+    const ItemInfo* info = info_of(item);
+    if (!info || !info->particle_script || live_emitter(item)) return actor;
+    ParticleScriptEntry* script = particle_emitter_res.entry(info->particle_script);
+    if (!script || !particle_emitter_res.compile(info->particle_script)) return actor;
+    const WorldObject& placed = *item;
+    const D3DVECTOR at = {placed.x + info->emitter_offset[0], placed.y + info->emitter_offset[1],
+                          placed.z + info->emitter_offset[2]};
+    item->effect.item_id = item->recno;
+    item->effect.type = OBJ_EFFECT_HOST;
+    Sector* sector = actor ? actor->sector : nullptr;
+    item->emitter_id = particle_emitter_manager.create(sector, script->emitter_template, {0, 0, 0}, at, 0,
+                                                       user ? user->get_h_dir() : 0.0f, 0, 0, &item->effect);
+    if (ParticleEmitterInstance* in = live_emitter(item); in && actor) {
+        in->attach_to(actor, nullptr);
+        if (!user) in->follow(actor);
+    }
+    return actor;
+}
+
+Actor* BaseView::add_unit_actor(ActorDef* def, Unit* unit, int32_t kind, int32_t hand_slot) {
+    Actor* actor = new_actor(def);
+    Item* held = nullptr;
+    switch (kind) {
+    case 0:
+        actor->owner = unit;
+        unit->type = OBJ_UNIT_BODY;
+        unit->actor_recno = actor->slot;
+        cast_shadows(actor, true);
+        if (receives_unit_shadows()) receive_shadows(actor, true);
+        break;
+    case 1:
+        actor->owner = &unit->accessory;
+        unit->accessory.type = OBJ_UNIT_ACCESSORY;
+        cast_shadows(actor, true);
+        delete_actor(unit->actor_aux);
+        unit->actor_aux = unit->accessory.actor_id = actor->slot;
+        unit->accessory.unit_id = unit->recno;
+        break;
+    case 2:
+    case 3: {
+        const int32_t slot = (kind == 2 ? 0 : 4) + hand_slot - 1;
+        held = hand_slot >= 1 && hand_slot <= 4 ? item_array.get(unit->hand_items[slot]) : nullptr;
+        if (!held) break;
+        actor->owner = held;
+        held->type = kind == 2 ? OBJ_LEFT_HAND_ITEM : OBJ_RIGHT_HAND_ITEM;
+        held->user_unit_id = unit->recno;
+        cast_shadows(actor, true);
+        delete_actor(held->actor_id);
+        rewrite_blend_modes(actor->plane);
+        held->actor_id = actor->slot;
+        break;
+    }
+    default:
+        break;
+    }
+    if (Scene* scene = get_scene()) scene->add_actor(actor);
+    move_to_sector(actor, get_sector(unit->room_id));
+    if (held) add_item_effects(held, unit);
+    return actor;
+}
+
+void BaseView::delete_actor(Actor* actor) {
+    if (!actor) return;
+    const int32_t slot = actor->slot;
+    WorldObject* owner = actor->owner;
+    switch (owner ? owner->type : OBJ_NONE) {
+    case OBJ_ITEM: {
+        auto* item = static_cast<Item*>(owner);
+        stop_emitter(item);
+        item->actor_id = 0;
+        if (item->light) {
+            remove_lamp_lights(actor, item->light);
+            lights_changed();
+        }
+        break;
+    }
+    case OBJ_EFFECT_HOST: {
+        // The effect's own actor: the effect stops with it. Emitters here do not own their
+        // actor, so the general removal below still frees it.
+        auto* host = static_cast<ItemEffect*>(owner);
+        if (Item* item = item_array.get(host->item_id)) stop_emitter(item);
+        break;
+    }
+    case OBJ_UNIT_BODY:
+        static_cast<Unit*>(owner)->actor_recno = 0;
+        break;
+    case OBJ_UNIT_ACCESSORY: {
+        auto* accessory = static_cast<UnitAccessory*>(owner);
+        if (Unit* unit = unit_array.get_unit(accessory->unit_id)) unit->actor_aux = 0;
+        accessory->actor_id = 0;
+        break;
+    }
+    case OBJ_LEFT_HAND_ITEM:
+    case OBJ_RIGHT_HAND_ITEM: {
+        Unit* unit = static_cast<Item*>(owner)->get_user_unit();
+        if (!unit || slot <= 0) break;
+        const bool left = owner->type == OBJ_LEFT_HAND_ITEM;
+        const int32_t first = left ? 0 : 4;
+        const int32_t count = left ? unit->count_left_hand_items() : unit->count_right_hand_items();
+        for (int32_t i = first + count - 1; i >= first; --i) {
+            Item* held = item_array.get(unit->hand_items[i]);
+            if (!held || held->actor_id != slot) continue;
+            stop_emitter(held);
+            held->actor_id = 0;
+            break;
+        }
+        break;
+    }
+    case OBJ_ITEM_SECOND_MODEL:
+        static_cast<Item*>(owner)->actor2_id = 0;
+        break;
+    case OBJ_PREVIEW_ITEM:
+        static_cast<ItemPreview*>(owner)->set_preview(0);
+        break;
+    case OBJ_BUILDING: {
+        auto* building = static_cast<Building*>(owner);
+        int32_t* ids = building->upgrade_actor_ids;
+        if (slot <= 0 || !ids) break;
+        for (int32_t i = building->upgrade_ids.count - 1; i >= 0; --i)
+            if (ids[i] == slot) {
+                ids[i] = 0;
+                break;
+            }
+        break;
+    }
+    case OBJ_PLACE_BUILDING:
+        static_cast<PlaceBuilding*>(owner)->actor_id = 0;
+        break;
+    case OBJ_CAR:
+        static_cast<Car*>(owner)->actor_slot = 0;
+        break;
+    case OBJ_WALKER:
+        static_cast<Walker*>(owner)->actor_id = 0;
+        break;
+    case OBJ_WALKER_MEMBER: {
+        auto* member = static_cast<WalkerMember*>(owner);
+        if (Walker* walker = walker_array.get(member->walker_id)) walker->member.actor_id = 0;
+        member->actor_id = 0;
+        break;
+    }
+    case OBJ_DECOR:
+        static_cast<Decor*>(owner)->actor_id = 0;
+        break;
+    case OBJ_STREET_LIGHT:
+    case OBJ_STREET_LIGHT_GLOW: {
+        auto* light = static_cast<StreetLight*>(owner);
+        light->lamp_actor = light->glow_actor = 0;
+        break;
+    }
+    case OBJ_TRAFFIC_LIGHT:
+        static_cast<TrafficLight*>(owner)->actor = 0;
+        break;
+    case OBJ_ROAD_PIECE: {
+        auto* piece = static_cast<RoadPiece*>(owner);
+        if (piece->road_model) piece->road_model->release_actor_def();
+        piece->actor_id = 0;
+        break;
+    }
+    default:
+        if (owner && owner->type >= OBJ_CAR_FLARE_1 && owner->type <= OBJ_CAR_FLARE_9)
+            static_cast<CarFlare*>(owner)->actor_id = 0;
+        break;
+    }
+    sound_man.stop_actor_sound(actor);
+    // An actor the view linked to its scene and then moved into a sector is in both lists;
+    // leaving it in the scene's would leave a dangling entry there.
+    Scene* scene = actor->scene;
+    if (actor->sector) actor->sector->remove_actor(actor);
+    if (scene) scene->remove_actor(actor);
+    if (slot > 0 && base_view_actors && base_view_actors->get_actor(slot) == actor)
+        base_view_actors->remove(slot);
+}
+
+void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*, void*) {
+    if (event != 1 || !actor || !actor->owner) return;
+    WorldObject* owner = actor->owner;
+    switch (owner->type) {
+    case OBJ_ITEM:
+    case OBJ_ITEM_SECOND_MODEL:
+        if (ItemInfo* info = record_of(static_cast<Item*>(owner)->item_kind)) info->mark_model_used();
+        break;
+    case OBJ_UNIT_BODY: {
+        auto* unit = static_cast<Unit*>(owner);
+        // A moving unit passes other lights: it chooses its nearest ones again now and then.
+        if (unit->move_count[0] >= 16 || unit->move_count[1] >= 16) {
+            const uint32_t now = sys.frame_time_ms;
+            if (now - unit->relight_time >= RELIGHT_INTERVAL_MS) {
+                unit->relight_time = now;
+                for (Actor* part : {get_actor(unit->actor_recno), get_actor(unit->actor_aux)})
+                    if (part) part->select_lights();
+            }
+        }
+        break;
+    }
+    case OBJ_PREVIEW_ITEM:
+        if (ItemInfo* info = record_of(static_cast<ItemPreview*>(owner)->item_kind))
+            info->mark_model_used();
+        else
+            error_report.show("Preview item callback error");
+        break;
+    case OBJ_STREET_LIGHT:
+        static_cast<StreetLight*>(owner)->apply_lit();
+        break;
+    default:
+        break;
+    }
+}

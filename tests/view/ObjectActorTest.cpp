@@ -1,0 +1,333 @@
+// The actors the views make for items and units: shadows by the item's kind, a live actor
+// reused, a lamp's lights, the rug flag, the unit's body, accessory and hand items, the
+// effect stopped with its item's actor, and a unit's lights chosen again while it moves.
+#include "item/Item.h"
+#include "item/ItemArray.h"
+#include "item/ItemPreview.h"
+#include "item/ItemRes.h"
+#include "mesh/Actor.h"
+#include "mesh/ActorDef.h"
+#include "mesh/Plane.h"
+#include "platform/MessageBox.h"
+#include "render/GameFolderDevice.h"
+#include "render/Light.h"
+#include "scene/ActorArray.h"
+#include "scene/Scene.h"
+#include "scene/Sector.h"
+#include "scene/View3D.h"
+#include "scene/particle/ParticleEmitterInstance.h"
+#include "scene/particle/ParticleEmitterManager.h"
+#include "scene/particle/ParticleEmitterRes.h"
+#include "shell/Sys.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "view/BaseView.h"
+#include "view/ObjectType.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+// A view whose every room is drawn in one sector.
+class RoomView : public BaseView {
+public:
+    Sector* room = nullptr;
+    int32_t lights_changes = 0;
+    bool interior = false;
+    RoomView() : BaseView("RoomView") {}
+    Sector* get_sector(int16_t) override { return room; }
+    void lights_changed() override { ++lights_changes; }
+    bool receives_unit_shadows() const override { return interior; }
+};
+
+class Stage : public Item {
+public:
+    bool is_stage() const override { return true; }
+};
+
+class ObjectActors : public ::testing::Test {
+protected:
+    View3D view3d;
+    Scene scene;
+    RoomView view;
+
+    void SetUp() override {
+        base_view_init();
+        view3d.set_scene(&scene);
+        view.view = &view3d;
+        view.room = scene.add_sector();
+        // Item records 1 a plain item, 2 a window ('W'), 3 a rug (item type 25).
+        item_res.types.assign(25, ItemType{});
+        item_res.types[0].type_letter = 'W';
+        item_res.type_count = 25;
+        for (int16_t type : {2, 1, 25}) {
+            ItemInfo info;
+            info.item_type = type;
+            item_res.items.push_back(std::move(info));
+        }
+        item_res.item_count = 3;
+    }
+    void TearDown() override {
+        base_view_deinit();
+        item_res.items.clear();
+        item_res.types.clear();
+        item_res.item_count = item_res.type_count = 0;
+        item_array.items.clear();
+        unit_array.units.clear();
+    }
+};
+} // namespace
+
+TEST_F(ObjectActors, ItemShadowsByKindAndALiveActorKept) {
+    struct Case {
+        int32_t record;
+        bool stage;
+        int8_t cast, receive;
+    };
+    const Case cases[] = {{1, false, 10, 0}, {2, false, 0, 0}, {1, true, 10, 10}};
+    for (const Case& c : cases) {
+        Stage stage;
+        Item plain;
+        Item& item = c.stage ? stage : plain;
+        item.item_kind = c.record;
+        Actor* a = view.add_item_actor(nullptr, &item);
+        EXPECT_EQ(item.type, OBJ_ITEM);
+        EXPECT_EQ(item.actor_id, a->slot);
+        EXPECT_EQ(a->owner, &item);
+        EXPECT_EQ(a->sector, view.room) << "in the sector of its room";
+        EXPECT_EQ(a->shadow_cast_level, c.cast) << c.record;
+        EXPECT_EQ(a->get_shadow_cast_flag(), c.cast ? 1 : 0);
+        EXPECT_EQ(a->shadow_receive_level, c.receive);
+        EXPECT_EQ(a->on_event, &BaseView::on_actor_event);
+        EXPECT_EQ(view.add_item_actor(nullptr, &item), a) << "a live actor is returned";
+        view.delete_actor(a);
+        EXPECT_EQ(item.actor_id, 0);
+    }
+}
+
+TEST_F(ObjectActors, LampLightsComeAndGoWithTheActor) {
+    Item lamp;
+    ItemLightHolder holder;
+    holder.colour[0] = 200;
+    holder.range = 300;
+    lamp.light = &holder;
+    Actor* a = view.add_item_actor(nullptr, &lamp);
+    ASSERT_EQ(view.room->light_count, 1);
+    Light* light = view.room->get_light(0);
+    EXPECT_EQ(holder.sector_light, light);
+    EXPECT_EQ(light->type, Light::POINT);
+    EXPECT_EQ(light->colour[0], 200);
+    EXPECT_EQ(light->range, 300.0f);
+    EXPECT_EQ(view.lights_changes, 1);
+    view.delete_actor(a);
+    EXPECT_EQ(view.room->light_count, 0);
+    EXPECT_EQ(holder.sector_light, nullptr);
+    EXPECT_EQ(view.lights_changes, 2);
+}
+
+TEST_F(ObjectActors, BlendModesAndTheRugFlag) {
+    for (int32_t record : {1, 3}) {
+        Plane* source = Plane::make_new();
+        source->create(0, 0, 2, 1);
+        source->materials[0].blend_mode = 10;
+        source->materials[1].blend_mode = 0;
+        source->materials[0].flags = source->materials[1].flags = 0;
+        ActorDef def;
+        def.load_from_plane(source, nullptr);
+        Item item;
+        item.item_kind = record;
+        Actor* a = view.add_item_actor(&def, &item);
+        ASSERT_NE(a->plane, nullptr);
+        EXPECT_EQ(a->plane->materials[0].blend_mode, 15);
+        EXPECT_EQ(a->plane->materials[1].blend_mode, 14);
+        const uint8_t rug_flag = record == 3 ? 0x80 : 0;
+        EXPECT_EQ(a->plane->materials[0].flags, rug_flag) << record;
+        EXPECT_EQ(a->plane->materials[1].flags, rug_flag) << record;
+        view.delete_actor(a);
+    }
+}
+
+TEST_F(ObjectActors, UnitBodyAccessoryAndHandItems) {
+    Unit unit;
+    unit.recno = 1;
+    unit_array.units = {&unit};
+    Item cup, tray;
+    cup.recno = 1;
+    tray.recno = 2;
+    item_array.items = {&cup, &tray};
+    unit.hand_items[0] = 1; // left hand, slot 1
+    unit.hand_items[5] = 2; // right hand, slot 2
+
+    Actor* body = view.add_unit_actor(nullptr, &unit, 0, 0);
+    EXPECT_EQ(unit.type, OBJ_UNIT_BODY);
+    EXPECT_EQ(unit.actor_recno, body->slot);
+    EXPECT_EQ(body->shadow_cast_level, 10);
+    EXPECT_EQ(body->shadow_receive_level, 0) << "not in the city view";
+    Actor* first = view.add_unit_actor(nullptr, &unit, 1, 0);
+    const int32_t first_slot = first->slot;
+    Actor* second = view.add_unit_actor(nullptr, &unit, 1, 0);
+    EXPECT_EQ(BaseView::get_actor(first_slot), nullptr) << "the previous accessory actor is deleted";
+    EXPECT_EQ(unit.actor_aux, second->slot);
+    EXPECT_EQ(unit.accessory.actor_id, second->slot);
+    EXPECT_EQ(unit.accessory.unit_id, 1);
+    EXPECT_EQ(unit.accessory.type, OBJ_UNIT_ACCESSORY);
+
+    Actor* left = view.add_unit_actor(nullptr, &unit, 2, 1);
+    Actor* right = view.add_unit_actor(nullptr, &unit, 3, 2);
+    EXPECT_EQ(left->owner, &cup);
+    EXPECT_EQ(cup.type, OBJ_LEFT_HAND_ITEM);
+    EXPECT_EQ(cup.user_unit_id, 1);
+    EXPECT_EQ(cup.actor_id, left->slot);
+    EXPECT_EQ(tray.type, OBJ_RIGHT_HAND_ITEM);
+    EXPECT_EQ(tray.actor_id, right->slot);
+    Actor* empty = view.add_unit_actor(nullptr, &unit, 2, 3);
+    EXPECT_EQ(empty->owner, nullptr) << "no item in that slot: no owner";
+
+    view.delete_actor(right);
+    EXPECT_EQ(tray.actor_id, 0);
+    view.delete_actor(body);
+    EXPECT_EQ(unit.actor_recno, 0);
+
+    view.interior = true;
+    EXPECT_EQ(view.add_unit_actor(nullptr, &unit, 0, 0)->shadow_receive_level, 10) << "indoors";
+}
+
+TEST_F(ObjectActors, TheItemsEffectStopsWithItsActor) {
+    Item item;
+    item.recno = 1;
+    item_array.items = {&item};
+    Actor* a = view.add_item_actor(nullptr, &item);
+    item.emitter_id =
+        particle_emitter_manager.create(nullptr, nullptr, {0, 0, 0}, {0, 0, 0}, 0, 0, 0, 0, &item.effect);
+    ASSERT_NE(particle_emitter_manager.get(item.emitter_id), nullptr);
+    const int32_t emitter = item.emitter_id;
+    view.delete_actor(a);
+    EXPECT_EQ(particle_emitter_manager.get(emitter), nullptr);
+    EXPECT_EQ(item.emitter_id, 0);
+    EXPECT_EQ(item.actor_id, 0);
+
+    // The effect's own actor: the effect stops, the actor goes as well.
+    Actor* host = view.add_actor(nullptr, OBJ_EFFECT_HOST, &item.effect);
+    item.effect.item_id = 1;
+    item.emitter_id =
+        particle_emitter_manager.create(nullptr, nullptr, {0, 0, 0}, {0, 0, 0}, 0, 0, 0, 0, &item.effect);
+    const int32_t host_slot = host->slot, second = item.emitter_id;
+    view.delete_actor(host);
+    EXPECT_EQ(particle_emitter_manager.get(second), nullptr);
+    EXPECT_EQ(item.emitter_id, 0);
+    EXPECT_EQ(BaseView::get_actor(host_slot), nullptr);
+    // An effect already gone: the general removal alone.
+    Actor* stale = view.add_actor(nullptr, OBJ_EFFECT_HOST, &item.effect);
+    const int32_t stale_slot = stale->slot;
+    view.delete_actor(stale);
+    EXPECT_EQ(BaseView::get_actor(stale_slot), nullptr);
+}
+
+TEST_F(ObjectActors, AMovingUnitChoosesItsLightsAtMostOncePerInterval) {
+    Unit unit;
+    Actor* body = view.add_unit_actor(nullptr, &unit, 0, 0);
+    const uint32_t saved = sys.frame_time_ms;
+    struct Step {
+        uint32_t now;
+        uint8_t moves;
+        bool chosen;
+    };
+    const Step steps[] = {
+        {5000, 0, false}, {5000, 16, true}, {6000, 16, false}, {6001, 20, true}, {9000, 15, false}};
+    for (const Step& s : steps) {
+        sys.frame_time_ms = s.now;
+        unit.move_count[1] = s.moves;
+        const uint32_t before = unit.relight_time;
+        BaseView::on_actor_event(body, &view3d, 1, nullptr, nullptr, nullptr);
+        BaseView::on_actor_event(body, &view3d, 2, nullptr, nullptr, nullptr); // other events: nothing
+        EXPECT_EQ(unit.relight_time != before, s.chosen) << s.now;
+    }
+    sys.frame_time_ms = saved;
+}
+
+TEST_F(ObjectActors, DrawnItemsAndPreviewsMarkTheirRecordUsed) {
+    const uint32_t saved = sys.frame_time_ms;
+    sys.frame_time_ms = 4321;
+    Item item;
+    item.item_kind = 2;
+    Actor* a = view.add_item_actor(nullptr, &item);
+    BaseView::on_actor_event(a, &view3d, 1, nullptr, nullptr, nullptr);
+    EXPECT_EQ(item_res.get_item(2)->model_use_time, 4321u);
+
+    ItemPreview preview;
+    preview.item_kind = 3;
+    Actor* shown = view.add_actor(nullptr, OBJ_PREVIEW_ITEM, &preview);
+    preview.actor_id = shown->slot;
+    platform_message_box_reset_log();
+    BaseView::on_actor_event(shown, &view3d, 1, nullptr, nullptr, nullptr);
+    EXPECT_EQ(item_res.get_item(3)->model_use_time, 4321u);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    preview.item_kind = 0; // a preview that shows no record
+    BaseView::on_actor_event(shown, &view3d, 1, nullptr, nullptr, nullptr);
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
+    EXPECT_NE(platform_message_box_last_text().find("Preview item callback error"), std::string::npos);
+    platform_message_box_reset_log();
+
+    preview.item_kind = 3;
+    view.delete_actor(shown);
+    EXPECT_EQ(preview.item_kind, 0) << "the preview entry is free again";
+    EXPECT_EQ(preview.actor_id, 0);
+    sys.frame_time_ms = saved;
+}
+
+namespace {
+class ItemEffects : public GameFolderDevice {
+protected:
+    View3D view3d;
+    Scene scene;
+    RoomView view;
+    void SetUp() override {
+        GameFolderDevice::SetUp();
+        base_view_init();
+        view3d.set_scene(&scene);
+        view.view = &view3d;
+        view.room = scene.add_sector();
+        particle_emitter_res.free();
+        particle_emitter_res.init();
+        ItemInfo info;
+        info.particle_script = particle_emitter_res.find("SMOKE.TXT", 0);
+        info.emitter_offset[2] = 40;
+        item_res.items.push_back(std::move(info));
+        item_res.item_count = 1;
+    }
+    void TearDown() override {
+        particle_emitter_manager.delete_all();
+        base_view_deinit();
+        item_res.items.clear();
+        item_res.item_count = 0;
+        item_array.items.clear();
+        particle_emitter_res.free(); // the compiled scripts hold textures of this device
+        GameFolderDevice::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(ItemEffects, TheRecordsEffectRunsOnceOnTheItem) {
+    ASSERT_GT(item_res.get_item(1)->particle_script, 0);
+    Item item;
+    item.recno = 1;
+    item.item_kind = 1;
+    item_array.items = {&item};
+    Actor* a = view.add_item_actor(nullptr, &item);
+    ASSERT_GT(item.emitter_id, 0);
+    ParticleEmitterInstance* effect = particle_emitter_manager.get(item.emitter_id);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->parent_actor, a) << "attached to the item's actor";
+    EXPECT_EQ(effect->follow_actor, a) << "without a user it follows the item's actor";
+    EXPECT_EQ(item.effect.type, OBJ_EFFECT_HOST);
+    EXPECT_EQ(item.effect.item_id, 1);
+    const int32_t first = item.emitter_id;
+    EXPECT_EQ(view.add_item_effects(&item, nullptr), a);
+    EXPECT_EQ(item.emitter_id, first) << "a running effect is not started again";
+    EXPECT_EQ(particle_emitter_manager.count(), 1);
+
+    view.delete_actor(a);
+    EXPECT_EQ(particle_emitter_manager.get(first), nullptr);
+    EXPECT_EQ(item.emitter_id, 0);
+}
