@@ -139,11 +139,11 @@ bool DecorSection::read_record(int variant) {
     if (layout->folder && !in.get_text(folder, layout->folder)) return false;
     if (!in.get_text(name, layout->name)) return false;
     const std::string safe = safe_folder(folder);
-    const int32_t model = resolve(safe.c_str(), name, !layout->folder, variant);
+    DecorInfo* model = resolve(safe.c_str(), name, !layout->folder, variant);
     // Without a model, or when decor is not wanted, the rest of the record is passed over.
     Decor* decor = nullptr;
     if ((mask & 0x0008) && model) {
-        DecorInfo* info = decor_info_array.get(model);
+        DecorInfo* info = model;
         if (layout->shadow) {
             char shadow[10] = {};
             float size[2];
@@ -154,7 +154,7 @@ bool DecorSection::read_record(int variant) {
                 info->shadow_depth = size[1];
             }
         }
-        decor = decor_array.add(city->city_id, 0, model);
+        decor = decor_array.get(decor_array.add(city->city_id, 0, model));
         float placed[5];
         if (!in.take(placed, sizeof placed)) return false;
         if (decor) {
@@ -177,11 +177,11 @@ bool DecorSection::read_record(int variant) {
     return true;
 }
 
-int32_t DecorSection::resolve(const char* folder, const char* name, bool by_name, int variant) {
-    if (int32_t model = decor_info_array.find(name, by_name ? nullptr : folder)) return model;
+DecorInfo* DecorSection::resolve(const char* folder, const char* name, bool by_name, int variant) {
+    if (DecorInfo* model = decor_info_array.find(name, by_name ? nullptr : folder)) return model;
     if (!by_name)
-        if (int32_t model = decor_info_array.get_or_load(name, folder, 1)) return model;
-    if (int32_t model = decor_info_array.get_or_load(name, "", 1)) return model;
+        if (DecorInfo* model = decor_info_array.get_or_load(name, folder, 1)) return model;
+    if (DecorInfo* model = decor_info_array.get_or_load(name, "", 1)) return model;
     for (size_t i = substitutions.size(); i-- > 0;) {
         const Substitution& s = substitutions[i];
         if (strcasecmp(s.missing_name.c_str(), name)) continue;
@@ -191,7 +191,7 @@ int32_t DecorSection::resolve(const char* folder, const char* name, bool by_name
     return ask(by_name ? "" : folder, name, variant);
 }
 
-int32_t DecorSection::ask(const char* folder, const char* name, int variant) {
+DecorInfo* DecorSection::ask(const char* folder, const char* name, int variant) {
     FileDialogRequest request;
     request.filters = {{"SMO (*.SMO)", "*.SMO"}, {"Building Mesh (*.BDM)", "*.BDM"}};
     request.initial_folder = initial_folder(variant);
@@ -205,13 +205,13 @@ int32_t DecorSection::ask(const char* folder, const char* name, int variant) {
     end_system_dialog();
     // A choice outside the game folder counts as cancel: models are game paths.
     const std::string relative = picked ? relative_game_path(chosen) : "";
-    if (relative.empty() || relative.back() == '\\') return 0;
+    if (relative.empty() || relative.back() == '\\') return nullptr;
     const size_t slash = relative.rfind('\\');
     const std::string chosen_folder = slash == std::string::npos ? "" : relative.substr(0, slash + 1);
     std::string chosen_name = relative.substr(slash == std::string::npos ? 0 : slash + 1);
     if (const size_t dot = chosen_name.rfind('.'); dot != std::string::npos) chosen_name.erase(dot);
     initial_folder(variant) = chosen_folder;
-    const int32_t model = decor_info_array.get_or_load(chosen_name.c_str(), chosen_folder.c_str(), 1);
+    DecorInfo* model = decor_info_array.get_or_load(chosen_name.c_str(), chosen_folder.c_str(), 1);
     substitutions.push_back({folder, name, chosen_folder, chosen_name});
     return model;
 }

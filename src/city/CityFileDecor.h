@@ -8,6 +8,7 @@
 #include <vector>
 
 class City;
+class DecorInfo;
 
 namespace city_file {
 
@@ -78,9 +79,9 @@ public:
     DecorSection(MapReader& in, City* city, int32_t mask) : in(in), city(city), mask(mask) {}
     // Reads the section of that variant (2 to 6, 31); false when the input ended short.
     bool read(int variant);
-    // The model of the record's folder and name, 0 when none could be had (the record is
+    // The model of the record's folder and name, null when none could be had (the record is
     // then skipped). `by_name`: the oldest records know no folder.
-    int32_t resolve(const char* folder, const char* name, bool by_name, int variant);
+    DecorInfo* resolve(const char* folder, const char* name, bool by_name, int variant);
 
 private:
     MapReader& in;
@@ -89,7 +90,7 @@ private:
     std::vector<Substitution> substitutions;
 
     bool read_record(int variant);
-    int32_t ask(const char* folder, const char* name, int variant);
+    DecorInfo* ask(const char* folder, const char* name, int variant);
 };
 
 } // namespace city_file

@@ -76,7 +76,7 @@ void write_sections(Out& out, City* city) {
     out.put(int32_t(city->decor_ids.count));
     for (int32_t i = city->decor_ids.count; i >= 1; --i) {
         const Decor* decor = city->get_decor(i);
-        const DecorInfo* info = decor ? decor_info_array.get(decor->model_id) : nullptr;
+        const DecorInfo* info = decor ? decor->model : nullptr;
         out.text(info ? info->folder : nullptr, 261);
         out.text(info ? info->name : nullptr, 41);
         const bool shadow = info && info->shadow_id >= 1 && info->shadow_id <= shadow_res.rec_count;

@@ -1,22 +1,32 @@
 #pragma once
-// The decor objects of the cities, global `decor_array`, numbered from 1. Only the look-up by
-// id and the adding of a decor stand here.
-#include "core/CallLog.h"
-#include "core/IdTable.h"
+// Every decor object, global `decor_array`, numbered from 1. Each decor also stands in the
+// decor list of its city and of its place; adding and deleting keep those lists and the
+// model's reference count.
+#include "core/DynArrayB.h"
 
 #include <cstdint>
 
 class Decor;
+class DecorInfo;
 
-class DecorArray : public IdTable<Decor>, public StandIn {
+class DecorArray {
 public:
-    DecorArray() : StandIn("DecorArray") {}
-    // A new decor of the model for the city (`kind` 0: placed by the city file); null when none
-    // could be made.
-    Decor* add(int32_t city_id, int32_t kind, int32_t model_id) {
-        call_log.add("DecorArray::add(%d, %d, %d)", city_id, kind, model_id);
-        return nullptr;
-    }
+    DynArrayB decors{int32_t(sizeof(Decor*)), 10, 0, 0};
+
+    DecorArray() = default;
+    ~DecorArray() { deinit(); }
+    DecorArray(const DecorArray&) = delete;
+    DecorArray& operator=(const DecorArray&) = delete;
+
+    void init() {}
+    // Deletes every decor; the city and place lists are left alone.
+    void deinit();
+    int32_t size() const { return decors.count; }
+    // Decor n, null for a deleted one and outside the array.
+    Decor* get(int32_t n) const;
+    // A new decor of the model for the city and place (0: none); its number.
+    int32_t add(int32_t city_id, int32_t place_id, DecorInfo* model);
+    void del(int32_t n);
 };
 
 extern DecorArray decor_array;

@@ -55,13 +55,13 @@ void Firm::init(int32_t city, float px, float py, float pz, float heading, int32
     firm_kind = uint8_t(firm_kind_arg);
     founding_date = game_time.day_no;
     live = 1;
-    if (is_ai_firm()) state = 255;
+    if (is_ai_firm()) ai_marker = 255;
     Building::init(city, px, py, pz, heading, building_kind, storey_count_arg, view);
     if (franchise) set_franchise(franchise);
     create_floors();
     apply_layout(layout);
     place_entrance_door();
-    if (storey_count > 1) place_stairs();
+    if (top_storey > 1) place_stairs();
     place_windows();
     create_food_menu();
     cuisine_class = uint8_t(cuisine_class_arg);
@@ -87,7 +87,7 @@ void Firm::init(int32_t city, float px, float py, float pz, float heading, int32
     site_width = uint8_t(get_width());
     site_height = uint8_t(get_height());
     spawn_x = px, spawn_y = py, spawn_z = pz;
-    status = 1;
+    sale_mode = 1;
     road_name_id = 0;
     if (is_ai_firm()) opening_state = 0;
 }

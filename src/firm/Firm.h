@@ -69,7 +69,7 @@ public:
     // The rating byte and the attraction, as the city's demand figures read them.
     int8_t get_rating() const { return int8_t(firm_rating); }
     int8_t get_restaurant_attraction() const { return int8_t(attraction); }
-    int16_t get_floor_count() const { return int16_t(storey_count - first_storey + 1); }
+    int16_t get_floor_count() const { return int16_t(top_storey - first_storey + 1); }
     Franchise* get_franchise() const;
     void set_franchise(int32_t recno);
     void leave_franchise();

@@ -32,7 +32,7 @@ bool double_click_on_other_restaurant() {
     if (Kit::restaurant_entered()) return false;
     const Firm* picked = city_view.under_mouse.firm;
     const Firm* selected = Kit::selected_firm();
-    if (!picked || picked->state != 1) return false;
+    if (!picked || picked->sale_mode != 1) return false;
     if (selected && picked->recno == selected->recno) return false;
     return input_device.get_press_count(BUTTON_LEFT) >= 2;
 }

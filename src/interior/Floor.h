@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class Place;
 class Sector;
 
 class Floor {
@@ -58,6 +59,8 @@ public:
     // Its units, as unit numbers in the order they came, and the hiring and dismissing of
     // staff on it.
     int16_t recno = 0;
+    Place* place = nullptr; // the place this floor is, null for a plain storey
+    Place* as_place() const { return place; }
     std::vector<int16_t> units; // unit n of the floor at n - 1
     // A new unit of that type on the cell; its unit number, 0 when refused.
     int32_t add_unit(int32_t unit_type, int32_t x, int32_t y, const UnitAppearance& look, int32_t staff_id,

@@ -129,9 +129,6 @@ void OccupierArray::del_occupier(int32_t recno) {
     if (PlaceBuilding* p = o->as_place_building()) {
         // Its cells are freed only when it took any.
         vacate = place_res.occupies_cells(p->place_kind);
-    } else if (Building* b = o->as_building()) {
-        for (int32_t i = b->upgrade_list.count; i >= 1; --i)
-            city_view.delete_actor(*static_cast<uint16_t*>(b->upgrade_list.get(i)));
     }
     Firm* firm = o->as_firm();
     if (firm)
@@ -199,7 +196,7 @@ int32_t OccupierArray::demolish_firm(int32_t recno) {
     const int32_t city = firm->city_recno, width = firm->site_width, height = firm->site_height;
     const int32_t view = firm->view_rating;
     const float cx = firm->spawn_x, cy = firm->spawn_y, cz = firm->spawn_z, heading = firm->h_dir;
-    const uint8_t road = uint8_t(firm->road_name_id), state = uint8_t(firm->state);
+    const uint8_t road = uint8_t(firm->road_name_id), state = uint8_t(firm->sale_mode);
     del_occupier(recno);
     const int32_t site = add_empty_space(city, cx, cy, cz, heading, width, height, view);
     EmptySpace* space = get(site)->as_empty_space();

@@ -2,6 +2,7 @@
 // A building interior. Only its record number, its cooking contest and what a scenario start
 // sets stand here.
 #include "core/CallLog.h"
+#include "core/DynArray.h"
 
 #include <cstdint>
 
@@ -23,6 +24,7 @@ public:
     int16_t name_id = 0;        // in `place_name_res`, 0 none
 
     int32_t floor_number = 0; // the storey of its firm it is, from 1
+    DynArray decor_ids{4, 10, 0}; // its decor objects (`decor_array` numbers)
 
     bool is_contest_active() const { return contest_active != 0; }
 

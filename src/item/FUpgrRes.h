@@ -19,6 +19,9 @@ public:
         int16_t type = 0;
         int16_t replaced_item = 0; // the record it replaces, 0 none
         int16_t required_item = 0; // the record it needs installed first, 0 none
+        int16_t placement_type = 0; // 2: not on a building whose first (or top) storey is 1
+        int16_t default_value = 1;  // 0: installed on new buildings
+        int16_t width = 0, height = 0; // cells of the buildings it fits
     };
     std::vector<Info> records; // record n at n - 1
 

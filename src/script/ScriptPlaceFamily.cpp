@@ -1,6 +1,7 @@
 #include "script/ScriptPlaceFamily.h"
 
 #include "audio/SoundMan.h"
+#include "city/Decor.h"
 #include "city/DecorRes.h"
 #include "firm/Firm.h"
 #include "game/GameEventSys.h"
@@ -263,9 +264,9 @@ void del_area(ScriptCallArgs& a) {
 
 namespace {
 // The decor model of that name: in the folder, else loaded from it, else from the default folder.
-int32_t decor_model(const std::string& folder, const std::string& name) {
-    if (const int32_t model = decor_info_array.find_or_load(folder.c_str(), name.c_str())) return model;
-    return folder.empty() ? 0 : decor_info_array.find_or_load("", name.c_str());
+DecorInfo* decor_model(const std::string& folder, const std::string& name) {
+    if (DecorInfo* model = decor_info_array.find_or_load(folder.c_str(), name.c_str())) return model;
+    return folder.empty() ? nullptr : decor_info_array.find_or_load("", name.c_str());
 }
 } // namespace
 
@@ -286,23 +287,25 @@ void adjust_decor(ScriptCallArgs& a) {
     else
         a.get_vector(2, offset);
     const bool relative = a.count() == 3 ? a.get_int(3) != 0 : true;
-    PlaceView::DecorObject* decor = place_view.get_decor(n);
+    Decor* decor = place_view.get_decor(n);
     if (a.failed || !decor) return;
     if (turn) {
-        decor->heading = relative ? decor->heading + angle : angle;
+        decor->set_h_dir(relative ? decor->placed_direction + angle : angle);
     } else {
+        float p[3];
         for (int32_t i = 0; i < 3; ++i)
-            decor->position[i] = relative ? decor->position[i] + offset[i] : offset[i];
+            p[i] = relative ? decor->placed_position[i] + offset[i] : offset[i];
+        decor->set_position(p[0], p[1], p[2]);
     }
     // The view builds the actor again at the new place.
-    if (decor->actor && BaseView::get_actor(decor->actor)) place_view.delete_actor(decor->actor);
+    if (decor->actor_id && BaseView::get_actor(decor->actor_id)) place_view.delete_actor(decor->actor_id);
 }
 
 void decorinfo_set_shadow(ScriptCallArgs& a) {
     const std::string folder = a.get_text(1), name = a.get_text(2);
     const int32_t shadow_a = a.get_int(3), shadow_b = a.get_int(4);
     if (a.failed) return;
-    if (const int32_t model = decor_model(folder, name))
+    if (DecorInfo* model = decor_model(folder, name))
         decor_info_array.set_shadow(model, uint8_t(shadow_a), uint8_t(shadow_b));
 }
 

@@ -302,9 +302,10 @@ void BaseView::delete_actor(Actor* actor) {
         static_cast<ItemPreview*>(owner)->set_preview(0);
         break;
     case OBJ_BUILDING: {
-        std::vector<int32_t>& ids = static_cast<Building*>(owner)->upgrade_actor_ids;
-        if (slot <= 0) break;
-        for (size_t i = ids.size(); i-- > 0;)
+        auto* building = static_cast<Building*>(owner);
+        int32_t* ids = building->upgrade_actor_ids;
+        if (slot <= 0 || !ids) break;
+        for (int32_t i = building->upgrade_ids.count - 1; i >= 0; --i)
             if (ids[i] == slot) {
                 ids[i] = 0;
                 break;

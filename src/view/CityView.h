@@ -144,6 +144,10 @@ public:
     void stop_camera_follow() { call_log.add("CityView::stop_camera_follow()"); }
     // The 3D actor of a decor object placed in a city.
     void create_decor_actor(int32_t decor_id) { call_log.add("CityView::create_decor_actor(%d)", decor_id); }
+    // Close-up on the selected firm: which world-object types are shown (by type code).
+    uint8_t type_visible[256] = {};
+    bool is_close_up() const { return close_up != 0; }
+    uint8_t close_up = 0;
 };
 
 extern CityView city_view;

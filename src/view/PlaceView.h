@@ -108,22 +108,11 @@ public:
         return 0;
     }
     void del_curve(int32_t curve) { call_log.add("PlaceView::del_curve(%d)", curve); }
-    // A decor object of the shown place: position, heading (radians) and its actor in the
-    // view (0 none).
-    struct DecorObject {
-        float position[3];
-        float heading;
-        int32_t actor;
-    };
-    std::vector<DecorObject> decors; // decor n at n - 1
-    DecorObject* get_decor(int32_t n) {
-        return n >= 1 && n <= int32_t(decors.size()) ? &decors[size_t(n - 1)] : nullptr;
-    }
-    int32_t add_decor(int32_t model, const float position[3], float heading) {
-        call_log.add("PlaceView::add_decor(%d, %g, %g, %g, %g)", model, position[0], position[1], position[2],
-                     heading);
-        return 0;
-    }
+    // Decor n (from 1) of the shown place's decor list, null outside it.
+    class Decor* get_decor(int32_t n) const;
+    // A decor of the model in the shown place at the position and heading (radians); its
+    // position in the place's decor list, 0 without a model or a place.
+    int32_t add_decor(class DecorInfo* model, const float position[3], float heading);
     void add_area_rect(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
         call_log.add("PlaceView::add_area_rect(%d, %d, %d, %d, %d)", area, x1, y1, x2, y2);
     }

@@ -8,6 +8,9 @@
 #include "city/CityBoxArray.h"
 #include "city/CityFile.h"
 #include "city/CityFileArray.h"
+#include "city/Decor.h"
+#include "city/DecorArray.h"
+#include "city/DecorRes.h"
 #include "core/File.h"
 #include "firm/Firm.h"
 #include "platform/FileDialog.h"
@@ -71,6 +74,8 @@ protected:
         loading_progress.step_observer = nullptr;
         walker_emitter_array.deinit();
         street_light_array.clear();
+        decor_array.deinit();
+        decor_info_array.deinit();
         platform_file_dialog_reset_log();
         std::filesystem::current_path(here);
         CityTest::TearDown();
@@ -382,28 +387,31 @@ TEST_F(CityFileTest, MissingDecorModelsAreSearchedThenAskedForOnce) {
     f.put<int16_t>(0).put<int16_t>(0).put<int16_t>(0);
     save("D.MAP", f);
 
+    // The models chosen in the dialogs exist; the ones the file names do not.
+    for (const char* model : {"/MODEL/B/LAMP2.SMO", "/MODEL/C/BENCH.BDM"}) {
+        std::filesystem::create_directories(std::filesystem::path(tmp.dir + model).parent_path());
+        std::ofstream(tmp.dir + model).put('\0');
+    }
     platform_file_dialog_script({"MODEL/B/LAMP2.SMO", tmp.dir + "/MODEL/C/BENCH.BDM", "/elsewhere/SIGN.SMO"});
-    call_log.start();
     EXPECT_EQ(read_all("D.MAP", -1), 0);
-    const auto& lines = call_log.lines();
-    const std::vector<std::string> first(lines.begin(), lines.begin() + 4);
-    EXPECT_EQ(first, (std::vector<std::string>{
-                         "DecorRes::find(LAMP, MODEL\\A\\)", "DecorRes::get_or_load(LAMP, MODEL\\A\\, 1)",
-                         "DecorRes::get_or_load(LAMP, , 1)", "DecorRes::get_or_load(LAMP2, MODEL\\B\\, 1)"}));
-    EXPECT_TRUE(call_log.contains("DecorRes::find(LAMP2, MODEL\\B\\)")); // the substitution
-    EXPECT_TRUE(call_log.contains("DecorRes::find(BENCH, )"));
-    EXPECT_TRUE(call_log.contains("DecorRes::get_or_load(BENCH, MODEL\\C\\, 1)"));
-    EXPECT_TRUE(call_log.contains("DecorRes::find(SIGN, )"));
-    EXPECT_EQ(call_log.find("DecorRes::get_or_load(SIGN, ", 0), -1);
-    for (const std::string& l : lines)
-        EXPECT_EQ(l.find("SIGN.SMO"), std::string::npos); // the choice outside is cancel
+    // One record per chosen model; the second lamp takes the first one's choice, the sign's
+    // choice outside the game folder is a cancel and its decor is skipped.
+    ASSERT_EQ(decor_info_array.count, 2);
+    const DecorInfo* lamp = decor_info_array.find("LAMP2", "MODEL\\B\\");
+    const DecorInfo* bench = decor_info_array.find("BENCH", "MODEL\\C\\");
+    ASSERT_TRUE(lamp && bench);
+    EXPECT_EQ(lamp->ref_count, 2);
+    EXPECT_EQ(bench->ref_count, 1);
+    ASSERT_EQ(city->decor_ids.count, 3);
+    EXPECT_EQ(city->get_decor(1)->model, lamp);
+    EXPECT_EQ(city->get_decor(3)->model, bench);
+    EXPECT_EQ(city->get_decor(3)->texture_override_count, 1);
     const auto& asked = platform_file_dialog_requests();
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[0].title, "(^_^) File not exist, please select a new SMO / BDM (^_^)");
     EXPECT_EQ(asked[0].initial_name, "LAMP");
     EXPECT_EQ(asked[1].initial_folder, "MODEL\\B\\"); // the last choice is kept
     EXPECT_EQ(asked[0].filters.size(), 2u);
-    call_log.stop();
 
     // With nobody to answer, the request goes to stderr and the record is skipped.
     testing::internal::CaptureStderr();
@@ -505,4 +513,15 @@ TEST_F(CityFileTest, BaytownsFileIsListedAndReadWhenTheCityIsMade) {
     EXPECT_EQ(mapped->city_box_ids.count, 1);
     EXPECT_EQ(mapped->walker_emitter_ids.count, 2);
     city_file_array.deinit();
+}
+
+TEST_F(CityFileTest, TheSampleCityDecorFindsItsModelsWithoutADialog) {
+    std::filesystem::current_path(MV_GAME_DIR);
+    City* bay = city_array.get_city(city_array.create_blank_city(16, 16));
+    EXPECT_EQ(read_all("BAYTOWN.MAP", -1, bay), 0);
+    EXPECT_TRUE(platform_file_dialog_requests().empty());
+    ASSERT_EQ(bay->decor_ids.count, 2);
+    EXPECT_STREQ(bay->get_decor(1)->model->name, "TREE01");
+    EXPECT_STREQ(bay->get_decor(2)->model->folder, "MODEL\\EXTERIOR\\DECOR\\PARK\\");
+    EXPECT_FLOAT_EQ(bay->get_decor(2)->placed_position[0], 2048);
 }

@@ -205,8 +205,8 @@ TEST_F(CityMarket, DefaultCompetitorsTakeEmptySitesFromTheLast) {
         ASSERT_NE(firm, nullptr);
         EXPECT_STREQ(firm->get_name(), names[i - 1]);
         EXPECT_EQ(firm->recno, sites[i - 1]);
-        EXPECT_EQ(firm->building_kind, kinds_of[i - 1]);
-        EXPECT_EQ(firm->storey_count, 2);
+        EXPECT_EQ(firm->kind, kinds_of[i - 1]);
+        EXPECT_EQ(firm->top_storey, 2);
         EXPECT_EQ(firm->group_recno, 1);
         EXPECT_GE(firm->cuisine_class, 1);
         EXPECT_LE(firm->cuisine_class, 3);

@@ -30,9 +30,9 @@ std::vector<uint8_t> read_bytes(const std::string& path) {
 void fill(Firm& f) {
     f.recno = 4;
     f.occupier_type = OCCUPIER_FIRM;
-    f.building_kind = 2;
-    f.storey_count = 2;
-    f.state = 255;
+    f.kind = 2;
+    f.top_storey = 2;
+    f.ai_marker = 255;
     std::strcpy(f.name, "Harbour Grill");
     f.name_id = 2;
     f.group_recno = 2;
@@ -100,7 +100,7 @@ TEST_F(Record, TheRecordRoundTripsWithTheBlockAtItsOffsets) {
     EXPECT_EQ(end, int32_t(bytes.size()));
     EXPECT_STREQ(loaded.get_name(), "Harbour Grill");
     EXPECT_EQ(loaded.recno, 4);
-    EXPECT_EQ(loaded.state, 255);
+    EXPECT_EQ(loaded.ai_marker, 255);
     EXPECT_FLOAT_EQ(loaded.food_rating_history[119], 81.5f);
     EXPECT_FLOAT_EQ(loaded.account.line_history[12][0], -3);
     EXPECT_EQ(loaded.open_for_business, -1);

@@ -218,7 +218,7 @@ protected:
         }
         restaurant_name_res.rec_array = restaurant_names;
         restaurant_name_res.rec_count = 3;
-        bistro.name_id = 3, bistro.storey_count = 2, bistro.first_storey = 1;
+        bistro.name_id = 3, bistro.top_storey = 2, bistro.first_storey = 1;
         first_table.name_id = 1;
         enter_test_firm(bistro, 7);
         enter_test_firm(first_table, 9);

@@ -27,8 +27,8 @@ public:
         tutorial_panel_res.load("TUTORIN");
         ASSERT_EQ(tutorial_panel.create(-1, -1, 0, 0, 0, 1, 0), 1);
         close_screens();
-        firm.recno = 1, firm.state = 1;
-        other.recno = 2, other.state = 1;
+        firm.recno = 1, firm.sale_mode = 1;
+        other.recno = 2, other.sale_mode = 1;
         place.floor = &floor;
         firm.shown_floor = &floor;
     }
@@ -111,7 +111,7 @@ TEST_F(Steps, Tutorial1Step8LetsADoubleClickOnAnotherRestaurantThrough) {
         int32_t swallowed;
     };
     Firm closed;
-    closed.recno = 3, closed.state = 2;
+    closed.recno = 3, closed.sale_mode = 2;
     const Case cases[] = {
         {"single click on another restaurant", &other, 1, 0, 1},
         {"double click on another restaurant", &other, 2, 0, 0},
@@ -347,14 +347,14 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         {"not the top storey", 4, 4,
          [](Steps& t) {
              t.enter();
-             t.firm.storey_count = 2, t.firm.first_storey = 1;
+             t.firm.top_storey = 2, t.firm.first_storey = 1;
              t.place.floor_number = 1;
          },
          false, 4},
         {"the top storey", 4, 4,
          [](Steps& t) {
              t.enter();
-             t.firm.storey_count = 2, t.firm.first_storey = 1;
+             t.firm.top_storey = 2, t.firm.first_storey = 1;
              t.place.floor_number = 2;
          },
          false, 5},
@@ -381,7 +381,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         {"another recipe chosen", 4, 11,
          [](Steps& t) {
              t.enter();
-             t.firm.storey_count = 2, t.firm.first_storey = 1;
+             t.firm.top_storey = 2, t.firm.first_storey = 1;
              t.place.floor_number = 1;
              recipe_menu_interface.opened = 1;
              recipe_menu_interface.selected = 1;
@@ -390,7 +390,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         {"the crepes chosen on the top storey", 4, 11,
          [](Steps& t) {
              t.enter();
-             t.firm.storey_count = 2, t.firm.first_storey = 1;
+             t.firm.top_storey = 2, t.firm.first_storey = 1;
              t.place.floor_number = 2;
              recipe_menu_interface.opened = 1;
              recipe_menu_interface.selected = 2;
@@ -408,7 +408,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         SCOPED_TRACE(std::to_string(c.tutorial) + " step " + std::to_string(c.step) + ": " + c.what);
         close_screens();
         reset_test_firm(firm);
-        firm.recno = 1, firm.state = 1, firm.shown_floor = &floor;
+        firm.recno = 1, firm.sale_mode = 1, firm.shown_floor = &floor;
         place.floor_number = 0;
         start(c.tutorial, c.step);
         c.setup(*this);
@@ -502,7 +502,7 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     // Step 4: on the top storey the catalogue closes.
     start(4, 4, true);
     interior_panel.visible = 1;
-    firm.storey_count = 1, firm.first_storey = 1, place.floor_number = 1;
+    firm.top_storey = 1, firm.first_storey = 1, place.floor_number = 1;
     ASSERT_EQ(tick(), 5);
     EXPECT_EQ(interior_panel.visible, 0);
 
@@ -514,7 +514,7 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     recipe_array.known[0].recipe_id = 3;
     floor.rooms = {{2, 0, 0, 9, 9}, {1, 10, 0, 19, 9}};
     start(4, 11, true);
-    firm.storey_count = 2, firm.first_storey = 1, place.floor_number = 1;
+    firm.top_storey = 2, firm.first_storey = 1, place.floor_number = 1;
     recipe_menu_interface.opened = 1;
     recipe_menu_interface.selected = 1;
     call_log.start();
@@ -634,7 +634,7 @@ TEST_F(Steps, GatesOfTutorials1To4) {
         SCOPED_TRACE(std::to_string(c.tutorial) + " step " + std::to_string(c.step) + ": " + c.what);
         close_screens();
         reset_test_firm(firm);
-        firm.recno = 1, firm.state = 1, firm.shown_floor = &floor;
+        firm.recno = 1, firm.sale_mode = 1, firm.shown_floor = &floor;
         floor.rooms.clear();
         run_at(c.tutorial, c.step);
         c.setup(*this);

@@ -115,8 +115,8 @@ TEST_F(Arrays, ARestaurantIsListedEverywhereAndSetUpBeforeItTakesItsCells) {
     // Closed until the player opens it; set up at its site with the tuning's hours.
     EXPECT_EQ(f->opening_state, 2);
     EXPECT_EQ(f->open_for_business, -1);
-    EXPECT_EQ(f->state, 1);
-    EXPECT_EQ(f->status, 1);
+    EXPECT_EQ(f->sale_mode, 1);
+    EXPECT_EQ(f->ai_marker, 0);
     EXPECT_EQ(f->get_floor_count(), 2);
     EXPECT_STREQ(f->get_name(), "Corner Bistro");
     EXPECT_FLOAT_EQ(f->opening_time, 600);
@@ -134,7 +134,7 @@ TEST_F(Arrays, ARestaurantIsListedEverywhereAndSetUpBeforeItTakesItsCells) {
     ASSERT_NE(ai, nullptr);
     EXPECT_TRUE(ai->is_ai_firm());
     EXPECT_EQ(ai->opening_state, 0);
-    EXPECT_EQ(ai->state, 255);
+    EXPECT_EQ(ai->ai_marker, 255);
     EXPECT_EQ(ai->view_rating, 50);
 }
 
@@ -167,7 +167,7 @@ TEST_F(Arrays, RebuildingKeepsTheRecnoTheListsAndTheSiteCorner) {
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after, before) << "the same memory";
     EXPECT_EQ(after->recno, recno);
-    EXPECT_EQ(after->building_kind, 2);
+    EXPECT_EQ(after->kind, 2);
     EXPECT_EQ(after->cell_x, corner_x);
     EXPECT_EQ(after->cell_y, corner_y);
     EXPECT_EQ(after->cell_width, 3);
@@ -188,7 +188,7 @@ TEST_F(Arrays, DemolishingLeavesAVacantSiteWithTheStreetAndTheSaleType) {
     const int32_t recno = add(1);
     Firm* f = firm(recno);
     f->road_name_id = 3;
-    f->state = EmptySpace::FOR_SALE;
+    f->sale_mode = EmptySpace::FOR_SALE;
     const int16_t cell_x = f->cell_x, cell_y = f->cell_y;
     const int32_t site = occupier_array.demolish_firm(recno);
     ASSERT_NE(site, 0);

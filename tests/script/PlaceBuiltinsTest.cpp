@@ -1,5 +1,5 @@
 // FUNC built-ins of a place's script: cell-type and direction texts, the split unit names,
-// decor moves and turns, lights, arrows and the click rules, reaching the place view's
+// decor added to the place, moved and turned, lights, arrows and the click rules, reaching the place view's
 // services with the values the script gave.
 #include "support/TestPaths.h"
 #include "ScriptSupport.h"
@@ -7,6 +7,11 @@
 #include "city/Decor.h"
 #include "core/CallLog.h"
 #include "game/GameEventSys.h"
+#include "city/Decor.h"
+#include "city/DecorArray.h"
+#include "city/DecorRes.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
 #include "interior/Place.h"
 #include "item/Item.h"
 #include "item/ModelRes.h"
@@ -44,7 +49,8 @@ class PlaceBuiltins : public ::testing::Test {
 protected:
     void TearDown() override {
         place_view.shown_place = nullptr;
-        place_view.decors.clear();
+        decor_array.deinit();
+        decor_info_array.deinit();
         unit_array.units.clear();
         unit_name_res.names.clear();
         model_res.uniques.clear();
@@ -133,22 +139,41 @@ TEST_F(PlaceBuiltins, UnitNamesSplitAtTheFirstBlank) {
               "PlaceView::add_unit(0, 2, 0, 13, 4, 5, 2, , Ada)");
 }
 
-TEST_F(PlaceBuiltins, AdjustDecorTurnsOrMovesByArgumentTypeAndCount) {
-    place_view.decors = {{{10, 20, 30}, 1.0f, 0}};
-    PlaceView::DecorObject& d = place_view.decors[0];
+TEST_F(PlaceBuiltins, DecorIsAddedToThePlaceAndTurnedOrMovedByArgumentTypeAndCount) {
+    Place place;
+    Floor floor;
+    floor.recno = 1;
+    floor.place = &place;
+    place.floor = &floor;
+    floor_array.floors = {&floor};
+    place_view.shown_place = &place;
+    DecorInfo* lamp = decor_info_array.add("LAMP", "");
+    calls("\"S\" { VECTOR v  v = XYZ(10, 20, 30)  FUNC(\"add_decor\", \"\", \"LAMP\", v, 1.0) }");
+    ASSERT_EQ(place.decor_ids.count, 1);
+    Decor* d = place_view.get_decor(1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->model, lamp);
+    EXPECT_EQ(lamp->ref_count, 1);
+    EXPECT_EQ(d->place_id, 1);
+    EXPECT_EQ(d->city_id, 0);
+    EXPECT_FLOAT_EQ(d->placed_position[1], 20.0f);
+    EXPECT_FLOAT_EQ(d->placed_direction, 1.0f);
+
     calls("\"S\" { FUNC(\"adjust_decor\", 1, 0.5) }");
-    EXPECT_FLOAT_EQ(d.heading, 1.5f);
+    EXPECT_FLOAT_EQ(d->placed_direction, 1.5f);
     calls("\"S\" { FUNC(\"adjust_decor\", 1, 0.25, 0) }");
-    EXPECT_FLOAT_EQ(d.heading, 0.25f);
+    EXPECT_FLOAT_EQ(d->placed_direction, 0.25f);
     calls("\"S\" { VECTOR v  v = XYZ(1, 2, 3)  FUNC(\"adjust_decor\", 1, v) }");
-    EXPECT_FLOAT_EQ(d.position[0], 11.0f);
-    EXPECT_FLOAT_EQ(d.position[2], 33.0f);
+    EXPECT_FLOAT_EQ(d->placed_position[0], 11.0f);
+    EXPECT_FLOAT_EQ(d->placed_position[2], 33.0f);
     calls("\"S\" { VECTOR v  v = XYZ(1, 2, 3)  FUNC(\"adjust_decor\", 1, v, 0) }");
-    EXPECT_FLOAT_EQ(d.position[0], 1.0f);
-    EXPECT_FLOAT_EQ(d.position[1], 2.0f);
+    EXPECT_FLOAT_EQ(d->placed_position[0], 1.0f);
+    EXPECT_FLOAT_EQ(d->y, 2.0f);
     // A decor number naming nothing does nothing.
     calls("\"S\" { FUNC(\"adjust_decor\", 2, 0.5) }");
-    EXPECT_FLOAT_EQ(d.heading, 0.25f);
+    EXPECT_FLOAT_EQ(d->placed_direction, 0.25f);
+    decor_array.deinit();
+    floor_array.floors.clear();
 }
 
 TEST_F(PlaceBuiltins, LightsTakeTheirValuesAs32BitsAndTheColourAsWholeNumbers) {

@@ -117,7 +117,7 @@ TEST_F(ScriptCompany, FirmsAreFoundedWithTheir15ArgumentsExceptForGroup2) {
     EXPECT_FLOAT_EQ(firm->spawn_x, 10);
     EXPECT_FLOAT_EQ(firm->spawn_z, 20);
     EXPECT_NEAR(firm->h_dir, 1.571f, 0.001f);
-    EXPECT_EQ(firm->storey_count, 4);
+    EXPECT_EQ(firm->top_storey, 4);
     EXPECT_EQ(firm->first_storey, 1);
     EXPECT_EQ(firm->group_recno, 3);
     EXPECT_EQ(firm->market_group, 2); // "low"

@@ -220,9 +220,13 @@ TEST_F(ActorLinkTest, DeleteFindsOnlyTheOwnersOwnEntry) {
     // A building's upgrade actors: the entry equal to the slot, searched from the end.
     Actor* upgrade = view.add_actor(nullptr, OBJ_BUILDING, &o.building);
     const int32_t upgrade_slot = upgrade->slot;
-    o.building.upgrade_actor_ids = {upgrade_slot, 7, upgrade_slot};
+    o.building.upgrade_ids.add_blank(3);
+    o.building.resize_upgrade_actor_ids();
+    int32_t* ids = o.building.upgrade_actor_ids;
+    ids[0] = upgrade_slot, ids[1] = 7, ids[2] = upgrade_slot;
     view.delete_actor(upgrade);
-    EXPECT_EQ(o.building.upgrade_actor_ids, (std::vector<int32_t>{upgrade_slot, 7, 0}));
+    EXPECT_EQ(std::vector<int32_t>(ids, ids + 3), (std::vector<int32_t>{upgrade_slot, 7, 0}));
+    o.building.upgrade_ids.clear(); // the blank ids name no upgrade item to free
 
     // A preview of the editing tools has no owner; a code without a field only goes.
     Actor* ghost = view.add_actor(nullptr, OBJ_DECOR_GHOST, &o.decor);

@@ -1,6 +1,6 @@
 #pragma once
 // City map sources: NAME.MAP.txt becomes NAME.MAP, a version 33 city file with the layout the
-// game's writer gives it (no land textures, roads, decor, water, street lights or sites). The
+// game's writer gives it (no land textures, roads, water, street lights or sites). The
 // source holds one entry a line ('#' starts a comment):
 //   size W H                     the grid in cells (first, once)
 //   height H                     every corner's height
@@ -8,9 +8,12 @@
 //   box X1 Y1 Z1 X2 Y2 Z2        a city box
 //   emitter K WEIGHT X Y         a walker emitter of kind letter K (c, f, s, r, t)
 //   plane A B C D                a mouse-limit plane
+//   decor FOLDER NAME X Y Z DIR SCALE   a decor of a model (folder with its trailing
+//                                backslash, "-" for the default decor folder), no shadow
 // Lists are stored in source order.
 #include "Text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
@@ -34,6 +37,11 @@ inline std::vector<uint8_t> city_map_file(const std::string& text, const std::st
         float x, y;
     };
     std::vector<Emitter> emitters;
+    struct Decor {
+        std::string folder, name;
+        float placed[5];
+    };
+    std::vector<Decor> decors;
     std::istringstream lines(text);
     std::string line;
     int number = 0;
@@ -67,6 +75,14 @@ inline std::vector<uint8_t> city_map_file(const std::string& text, const std::st
             boxes.push_back(floats(6));
         } else if (word == "plane") {
             planes.push_back(floats(4));
+        } else if (word == "decor") {
+            Decor d{};
+            if (!(in >> d.folder >> d.name) || d.folder.size() > 260 || d.name.size() > 40)
+                fail("expected: decor FOLDER NAME X Y Z DIR SCALE");
+            if (d.folder == "-") d.folder.clear();
+            const std::vector<float> v = floats(5);
+            std::copy(v.begin(), v.end(), d.placed);
+            decors.push_back(d);
         } else if (word == "emitter") {
             std::string kind;
             Emitter e{};
@@ -87,7 +103,22 @@ inline std::vector<uint8_t> city_map_file(const std::string& text, const std::st
     put(uint8_t(0)); // no land-texture table
     out.resize(out.size() + size_t((w + 1) * (h + 1)) * 3, 0);
     put(int16_t(0)); // roads
-    put(int32_t(0)); // decor
+    put(int32_t(decors.size()));
+    for (const Decor& d : decors) {
+        auto text = [&out](const std::string& t, size_t field) {
+            const size_t at = out.size();
+            out.resize(at + field, 0);
+            std::memcpy(out.data() + at, t.data(), t.size());
+        };
+        text(d.folder, 261);
+        text(d.name, 41);
+        text("", 9); // no shadow
+        put(100.0f);
+        put(100.0f);
+        for (float f : d.placed)
+            put(f);
+        put(int16_t(0)); // no texture overrides
+    }
     put(int32_t(0)); // water
     put(int32_t(0)); // street lights
     put(int32_t(boxes.size()));
