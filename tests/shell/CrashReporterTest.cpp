@@ -25,11 +25,13 @@ namespace {
 volatile int sink = 0;
 int* volatile bad_pointer = nullptr;
 
-[[gnu::noinline]] void read_null() {
+// The faults are the processor's own, not the sanitizers' reports of them: those would end the
+// process before the crash reporter sees a signal.
+[[gnu::noinline, gnu::no_sanitize("address", "undefined")]] void read_null() {
     sink = *bad_pointer;
 }
 
-[[gnu::noinline]] void write_bad() {
+[[gnu::noinline, gnu::no_sanitize("address", "undefined")]] void write_bad() {
     bad_pointer = reinterpret_cast<int*>(0x10);
     *bad_pointer = 1;
 }
