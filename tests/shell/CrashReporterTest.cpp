@@ -1,6 +1,7 @@
 // The crash reporter: processes that crash with the reporter armed, the report file they
 // leave, the reporter process and its send to a loopback server.
 #include "LoopbackPeer.h"
+#include "support/Sanitizer.h"
 #include "core/FileTestDir.h"
 #include "core/ThreadSignalStack.h"
 #include "platform/InstanceLock.h"
@@ -198,6 +199,9 @@ TEST_F(CrashRun, StackOverflowOnAStartedThreadStillLeavesItsReport) {
     EXPECT_TRUE(has_line(lines_of(report()), "Call Stack:"));
     std::filesystem::remove_all(folder());
 
+    if (UNDER_ADDRESS_SANITIZER) {
+        GTEST_SKIP() << "the sanitizer's run-time gives every thread an alternate signal stack";
+    }
     EXPECT_EXIT(
         {
             crash_reporter.init();
