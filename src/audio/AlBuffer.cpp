@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 void AlBuffer::fill(void* data, int32_t al_format, int32_t bytes, float rate) {
     if (data) {
@@ -31,12 +33,41 @@ void AlBuffer::load_file(const char* path) {
     std::snprintf(file_name, sizeof file_name, "%s", path);
 }
 
-void AlBuffer::load_memory(const void* image, int32_t length) {
+namespace {
+uint32_t get32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+} // namespace
+
+bool AlBuffer::wave_image_ok(const uint8_t* image, int32_t length) {
+    if (!image || length < 12 || std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + 8, "WAVE", 4) != 0)
+        return false;
+    bool has_format = false;
+    // The loader reads the chunks in order, skipping unknown ones by their sizes, up to "data".
+    for (int64_t pos = 12; pos + 8 <= length;) {
+        const uint8_t* chunk = image + pos;
+        const int64_t size = get32(chunk + 4);
+        if (pos + 8 + size > length) return false;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (size < 16) return false;
+            has_format = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            return has_format;
+        }
+        pos += 8 + size;
+    }
+    return false;
+}
+
+void AlBuffer::load_memory(const void* image, int32_t length, const char* source) {
     ALenum al_format = 0;
     ALsizei bytes = 0;
     ALfloat rate = 0;
-    void* data =
-        image && length > 0 ? alutLoadMemoryFromFileImage(image, length, &al_format, &bytes, &rate) : nullptr;
+    void* data = nullptr;
+    if (wave_image_ok(static_cast<const uint8_t*>(image), length))
+        data = alutLoadMemoryFromFileImage(image, length, &al_format, &bytes, &rate);
+    else if (image && length > 0)
+        std::fprintf(stderr, "%s: not a whole WAV file (%d bytes); the sound stays silent\n", source, length);
     fill(data, al_format, bytes, rate);
     file_name[0] = 0;
 }
@@ -48,7 +79,8 @@ void load_member(AlBuffer& buffer, const char* archive_path, const char* member_
     archive.init(archive_path, false, false);
     int32_t n = archive.get_index(member_name);
     const uint8_t* image = n ? archive.read(n) : nullptr;
-    buffer.load_memory(image, image ? archive.get_data_size(n) : 0);
+    const std::string source = std::string(archive_path) + ": " + member_name;
+    buffer.load_memory(image, image ? archive.get_data_size(n) : 0, source.c_str());
     archive.deinit();
 }
 } // namespace

@@ -22,8 +22,12 @@ public:
 
     // A WAV file on disk. A file the loader cannot read leaves the buffer without data.
     void load_file(const char* path);
-    // A WAV image in memory, `length` bytes.
-    void load_memory(const void* image, int32_t length);
+    // A WAV image in memory, `length` bytes. An image that is not a whole WAV file leaves the
+    // buffer without data and is reported on stderr under `source` (what it was read from).
+    void load_memory(const void* image, int32_t length, const char* source = "a sound in memory");
+    // Whether the image is a RIFF WAVE whose chunks up to its "data" chunk lie within its
+    // `length` bytes, with a format chunk of at least 16 bytes before the data.
+    static bool wave_image_ok(const uint8_t* image, int32_t length);
     // A WAV member of a resource archive, long-name (`ResLx`) or short-name (`ResX`).
     void load_from_archive(const char* archive_path, const char* member_name, uint8_t long_names);
     // Raw samples; a (channels, bits) pair OpenAL has no format for keeps the previous format.

@@ -84,15 +84,16 @@ void City::set_market_share(int32_t kind, int32_t amount) {
 }
 
 void City::add_market_share(int32_t kind, int32_t delta) {
-    auto raise = [](int32_t& pool, int64_t by) {
-        pool = int32_t(std::clamp<int64_t>(pool + by, 0, INT32_MAX));
+    // By value: the pools are packed fields, no reference may bind to them.
+    auto raised = [](int32_t pool, int64_t by) {
+        return int32_t(std::clamp<int64_t>(pool + by, 0, INT32_MAX));
     };
     if (is_pool(kind)) {
-        raise(market_share[kind].amount, delta);
+        market_share[kind].amount = raised(market_share[kind].amount, delta);
     } else if (kind == POOL_KIND_SHARED && delta > 0) {
-        raise(market_share[3].amount, delta / 3);
-        raise(market_share[4].amount, delta / 3);
-        raise(market_share[5].amount, delta - 2 * (delta / 3));
+        market_share[3].amount = raised(market_share[3].amount, delta / 3);
+        market_share[4].amount = raised(market_share[4].amount, delta / 3);
+        market_share[5].amount = raised(market_share[5].amount, delta - 2 * (delta / 3));
     } else if (kind == POOL_KIND_SHARED && delta < 0) {
         // Taken from pool 3 first, then 4, then 5; what is left over is dropped.
         int64_t remaining = delta;
@@ -177,7 +178,7 @@ void City::rate_food(FoodStat& stat, int8_t rating, float price, int32_t cap) {
             int8_t((rating + int32_t(stat.average_rating) * (stat.rating_count - 1)) / stat.rating_count);
     if (!(price > 0)) return; // a dish given away has no value per price
     const float value = float(rating) / price;
-    stat.best_value = std::max(stat.best_value, value);
+    stat.best_value = std::max(float(stat.best_value), value); // a copy: the field is packed
     if (stat.value_count < cap) ++stat.value_count;
     if (stat.value_count > 0)
         stat.average_value =

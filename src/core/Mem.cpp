@@ -1,7 +1,9 @@
 #include "core/Mem.h"
 
 #include "core/ErrorReport.h"
+#include "core/MemEntry.h"
 
+#include <atomic>
 #include <cstdlib>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -155,7 +157,28 @@ constexpr uint64_t x_pow_mod(int e) {
     return v;
 }
 
-const bool has_clmul = __builtin_cpu_supports("pclmul");
+// Whether the processor multiplies without carries, asked on first use: a flag set by this
+// file's start-up code would read false to a manager used before that code ran, and which
+// file's start-up code runs first is unspecified. Constant-initialised, so it holds no order.
+class ClmulFlag {
+public:
+    explicit operator bool() const {
+        int8_t known = state.load(std::memory_order_relaxed);
+        if (known == 0) [[unlikely]]
+            known = ask();
+        return known > 0;
+    }
+
+private:
+    [[gnu::cold, gnu::noinline]] int8_t ask() const {
+        __builtin_cpu_init(); // may run before the run-time's own start-up code
+        const int8_t known = __builtin_cpu_supports("pclmul") ? 1 : -1;
+        state.store(known, std::memory_order_relaxed);
+        return known;
+    }
+    mutable std::atomic<int8_t> state{0}; // 0 not asked yet, 1 yes, -1 no
+};
+constinit ClmulFlag has_clmul;
 
 MEM_CLMUL_TARGET inline __m128i clmul(uint64_t a, uint64_t b) {
     return _mm_clmulepi64_si128(_mm_cvtsi64_si128(int64_t(a)), _mm_cvtsi64_si128(int64_t(b)), 0);
@@ -635,6 +658,25 @@ MEM_CLMUL_TARGET void* move_block(Mem& m, void* p, size_t size, const char* file
 }
 } // namespace
 
+namespace {
+// Plain values, constant-initialised: they are read and written before any constructor runs.
+constinit bool entered = false;
+constinit uint32_t taken_before_entry = 0;
+
+[[gnu::always_inline]] inline void count_before_entry() {
+    if (!entered) [[unlikely]]
+        ++taken_before_entry;
+}
+} // namespace
+
+void mem_note_entry() {
+    entered = true;
+}
+
+uint32_t mem_blocks_taken_before_entry() {
+    return taken_before_entry;
+}
+
 Mem::Mem() {
     owner_thread_id = static_cast<uint32_t>(syscall(SYS_gettid));
 }
@@ -649,8 +691,7 @@ uint8_t Mem::crc8(const uint8_t* data, size_t len) {
 // The CRC is linear: the seal is the XOR of each sealed byte's own contribution. Where the
 // processor multiplies without carries, each field is multiplied by its distance to the end
 // and the sum reduced at once; elsewhere each byte's contribution is looked up independently
-// of the others. Both give the same values (and a manager used before this file's start-up
-// code ran simply takes the look-ups).
+// of the others. Both give the same values.
 uint8_t Mem::header_crc(const MemBlockHeader* h) {
 #if MEM_CLMUL
     if (has_clmul) return header_crc_clmul(reinterpret_cast<const uint8_t*>(h));
@@ -672,10 +713,12 @@ bool Mem::tail_ok(const MemBlockHeader* h) {
 }
 
 void* Mem::alloc(size_t size, const char* file, int line) {
+    count_before_entry();
     return take_block<0xEE>(*this, size, file, line);
 }
 
 void* Mem::alloc_zero(size_t size, const char* file, int line) {
+    count_before_entry();
     return take_block<0>(*this, size, file, line);
 }
 

@@ -4,12 +4,21 @@
 #include <deque>
 
 namespace {
-std::deque<std::string> scripted_answers;
-std::vector<FileDialogRequest> requests;
+// Made on first use: no global of this file needs start-up code.
+std::deque<std::string>& scripted_answers_list() {
+    static std::deque<std::string> answers;
+    return answers;
+}
+
+std::vector<FileDialogRequest>& request_log() {
+    static std::vector<FileDialogRequest> requests;
+    return requests;
+}
 } // namespace
 
 bool platform_file_dialog(const FileDialogRequest& request, std::string& chosen) {
-    requests.push_back(request);
+    request_log().push_back(request);
+    std::deque<std::string>& scripted_answers = scripted_answers_list();
     if (!scripted_answers.empty()) {
         chosen = scripted_answers.front();
         scripted_answers.pop_front();
@@ -25,14 +34,14 @@ bool platform_file_dialog(const FileDialogRequest& request, std::string& chosen)
 }
 
 void platform_file_dialog_script(const std::vector<std::string>& answers) {
-    scripted_answers.assign(answers.begin(), answers.end());
+    scripted_answers_list().assign(answers.begin(), answers.end());
 }
 
 const std::vector<FileDialogRequest>& platform_file_dialog_requests() {
-    return requests;
+    return request_log();
 }
 
 void platform_file_dialog_reset_log() {
-    requests.clear();
-    scripted_answers.clear();
+    request_log().clear();
+    scripted_answers_list().clear();
 }

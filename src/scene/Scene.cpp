@@ -570,7 +570,8 @@ void Scene::update_visible_sectors(View3D* view) {
         return;
     }
     sort_plane = camera_plane;
-    std::qsort(visible, size_t(visible_count), sizeof(Sector*), compare_sectors);
+    // With nothing in view the list may not exist yet; qsort takes no null list.
+    if (visible_count > 1) std::qsort(visible, size_t(visible_count), sizeof(Sector*), compare_sectors);
 }
 
 // Portal mode: from the camera sector through the portals the camera sees, breadth first,

@@ -105,12 +105,20 @@ TEST_F(SoundResTest, VariantSlotsAndMemberNames) {
 
 TEST_F(SoundResTest, DamagedOrMissingMembersGiveEmptyBuffers) {
     load_sounds(records, waves());
+    testing::internal::CaptureStderr();
     for (const char* name : {"Cut", "Junk", "Gone"}) {
         AlBuffer* b = sound_res.find(name)->get_buffer(1, 0);
         ASSERT_NE(b, nullptr) << name;
         EXPECT_EQ(b->loaded, 1) << name;
         EXPECT_EQ(b->size, 0) << name;
     }
+    // The damaged members are named with their archive; a missing one is simply silent.
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const char* member : {"CUT.WAV", "JUNK.WAV"})
+        EXPECT_NE(said.find(std::string("RESOURCE\\WAVE.RES: ") + member + ": not a whole WAV file"),
+                  std::string::npos)
+            << said;
+    EXPECT_EQ(said.find("NONE.WAV"), std::string::npos) << said;
 }
 
 TEST_F(SoundResTest, TheSweepOnEvery401stTickKeepsQueuedBuffersAndReleasesIdleOnes) {

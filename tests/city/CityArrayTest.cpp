@@ -167,8 +167,8 @@ TEST_F(CityFiles, CitiesAreMadeFromFilesRecordsOrBlank) {
     const City* p = city_array.get_city(port);
     EXPECT_EQ((std::vector<int>{p->city_id, p->city_res_id, p->width, p->height}),
               (std::vector<int>{1, 2, 8, 6}));
-    EXPECT_EQ(p->get_corner(8, 6)->height, 2.0f);
-    EXPECT_EQ(p->get_corner(0, 0)->height, 2.0f);
+    EXPECT_EQ(float(p->get_corner(8, 6)->height), 2.0f);
+    EXPECT_EQ(float(p->get_corner(0, 0)->height), 2.0f);
     EXPECT_TRUE(call_log.contains("RoadArray::set_city_id(1)"));
     EXPECT_EQ(call_log.find("City::load_map(0)"), -1); // no map folder: the flat fallback
 
@@ -223,7 +223,7 @@ TEST_F(CityFiles, BoxesJoinAndLeaveTheirCitysList) {
     EXPECT_EQ((std::vector<int>{b->box_id, b->city_id, b->marked}), (std::vector<int>{2, 2, 0}));
     city_box_array.del(box);
     EXPECT_EQ(two->city_box_ids.count, before);
-    EXPECT_EQ(two->get_city_box(1)->box_id, kept);
+    EXPECT_EQ(int16_t(two->get_city_box(1)->box_id), kept);
     EXPECT_EQ(city_box_array.add(2, BoundBox{}), 2); // the freed slot is taken again
 
     // Ids naming no city or no box change nothing.

@@ -151,7 +151,7 @@ TEST_F(CityFileTest, AWrittenCityReadsBackWithItsListsReversed) {
     EXPECT_EQ(read_all("ROUND.MAP", -1, copy), 0);
     for (int x = 0; x <= 2; ++x)
         for (int y = 0; y <= 1; ++y)
-            EXPECT_EQ(copy->get_corner(x, y)->height, float(10 * x + y));
+            EXPECT_EQ(float(copy->get_corner(x, y)->height), float(10 * x + y));
     ASSERT_EQ(copy->city_box_ids.count, 2);
     EXPECT_EQ(copy->get_city_box(1)->box.min.x, 7.0f);
     EXPECT_EQ(copy->get_city_box(2)->box.max.z, 6.0f);

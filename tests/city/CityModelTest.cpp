@@ -286,8 +286,8 @@ TEST_F(CityModel, TheLastBoxAddedThatHoldsThePointIsFound) {
     City* listed = city_array.get_city(city_array.create_blank_city(4, 4));
     const int32_t a = city_box_array.add(listed->city_id, BoundBox{{0, 0, 0}, {100, 100, 100}});
     const int32_t b = city_box_array.add(listed->city_id, BoundBox{{50, 50, 0}, {150, 150, 100}});
-    EXPECT_EQ(listed->find_city_box(D3DVECTOR{60, 60, 0})->box_id, b);
-    EXPECT_EQ(listed->find_city_box(D3DVECTOR{10, 10, 100})->box_id, a); // ends included
+    EXPECT_EQ(int16_t(listed->find_city_box(D3DVECTOR{60, 60, 0})->box_id), b);
+    EXPECT_EQ(int16_t(listed->find_city_box(D3DVECTOR{10, 10, 100})->box_id), a); // ends included
     EXPECT_EQ(listed->find_city_box(D3DVECTOR{10, 10, 101}), nullptr);
     city_box_array.get(a)->marked = city_box_array.get(b)->marked = 1;
     listed->clear_city_box_marks();

@@ -1,3 +1,4 @@
+#include "support/Sanitizer.h"
 #include "core/ErrorReport.h"
 #include "core/Mem.h"
 
@@ -5,18 +6,6 @@
 
 #include <cstring>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool UNDER_ADDRESS_SANITIZER = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool UNDER_ADDRESS_SANITIZER = true;
-#else
-constexpr bool UNDER_ADDRESS_SANITIZER = false;
-#endif
-#else
-constexpr bool UNDER_ADDRESS_SANITIZER = false;
-#endif
 
 namespace {
 // gtest's death-test texts are regular expressions; the fatal texts carry dots and parentheses.

@@ -1,5 +1,6 @@
 // The alternate signal stack of a started thread: none of its own until it makes one, and
 // switched off again when it goes.
+#include "support/Sanitizer.h"
 #include "core/ThreadSignalStack.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,10 @@ TEST(ThreadSignalStack, AStartedThreadHasOneOnlyWhileTheGuardLives) {
         }
         after = has_alternate_stack();
     }).join();
-    EXPECT_FALSE(before) << "threads do not inherit one";
+    // The sanitizer's run-time gives every thread a stack of its own as it starts.
+    if (!UNDER_ADDRESS_SANITIZER) {
+        EXPECT_FALSE(before) << "threads do not inherit one";
+    }
     EXPECT_TRUE(during);
     EXPECT_TRUE(active);
     EXPECT_FALSE(after);

@@ -35,11 +35,12 @@ TEST_F(Ingredients, RecordIsZeroedAndInitialised) {
     for (size_t i = 0; i < sizeof g; ++i)
         EXPECT_EQ(bytes[i], 0) << i;
     g.init(1, 60, 2.5f, 1, 0);
-    EXPECT_EQ(g.ingredient_id, 1);
-    EXPECT_EQ(g.quality, 60);
-    EXPECT_FLOAT_EQ(g.amount, 2.5f);
+    // Copies of the fields: the record is packed, no reference binds to its fields.
+    EXPECT_EQ(int16_t(g.ingredient_id), 1);
+    EXPECT_EQ(int32_t(g.quality), 60);
+    EXPECT_FLOAT_EQ(float(g.amount), 2.5f);
     EXPECT_EQ(g.flag, 1);
-    EXPECT_EQ(g.supplier_id, 0);
+    EXPECT_EQ(int16_t(g.supplier_id), 0);
 }
 
 // Without a supplier the quality scales the base value: 60 keeps it, 30 halves it, 100 gives

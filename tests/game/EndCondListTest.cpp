@@ -25,7 +25,7 @@ protected:
     static std::vector<float> targets() {
         std::vector<float> out;
         for (const EndCond& c : cur_game.end_conds[0])
-            out.push_back(c.target);
+            out.push_back(float(c.target)); // a copy: the record is packed
         return out;
     }
 };

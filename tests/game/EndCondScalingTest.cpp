@@ -80,9 +80,9 @@ TEST_F(GoalScaling, TargetsAndIntegersByKindAndDifficulty) {
         EXPECT_EQ(cur_game.end_cond_count_1, 1);
         const EndCond& e = cur_game.end_conds[1][0];
         EXPECT_EQ(e.cond_id, n);
-        EXPECT_FLOAT_EQ(e.target, c.want_target);
-        EXPECT_EQ(e.int_value, c.want_integer);
-        EXPECT_FLOAT_EQ(e.points, 5.0f);
-        EXPECT_EQ(e.restaurant, 7);
+        EXPECT_FLOAT_EQ(float(e.target), c.want_target);
+        EXPECT_EQ(int32_t(e.int_value), c.want_integer);
+        EXPECT_FLOAT_EQ(float(e.points), 5.0f);
+        EXPECT_EQ(int16_t(e.restaurant), 7);
     }
 }

@@ -99,14 +99,14 @@ TEST_F(GameStart, TheDefaultGameBehindTheTitleMenu) {
     EXPECT_EQ(cur_game.in_game, 1);
     EXPECT_EQ((std::vector<int32_t>{game_time.year, game_time.month, game_time.day}),
               (std::vector<int32_t>{2002, 1, 1}));
-    EXPECT_GE(cur_game.game_months, 12);
-    EXPECT_LE(cur_game.game_months, 60);
-    EXPECT_EQ(cur_game.deadline_day, date_info.add_months(game_time.day_no, cur_game.game_months));
+    EXPECT_GE(int32_t(cur_game.game_months), 12);
+    EXPECT_LE(int32_t(cur_game.game_months), 60);
+    EXPECT_EQ(int32_t(cur_game.deadline_day), date_info.add_months(game_time.day_no, cur_game.game_months));
     ASSERT_EQ(cur_game.end_conds[0].size(), 1u);
     EXPECT_EQ(end_cond_res[cur_game.end_conds[0][0].cond_id]->kind, 1);
     EXPECT_FLOAT_EQ(cur_game.end_conds[0][0].target, 2000);
-    EXPECT_EQ(cur_game.campaign_id, 0);
-    EXPECT_EQ(cur_game.scenario_id, 0);
+    EXPECT_EQ(int16_t(cur_game.campaign_id), 0);
+    EXPECT_EQ(int16_t(cur_game.scenario_id), 0);
     // The two companies, the player's first; colours blue, green, red, alpha.
     ASSERT_EQ(group_array.size(), 2);
     const Group* player = group_array.get(1);
@@ -154,12 +154,12 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     EXPECT_EQ((std::vector<int32_t>{game_time.year, game_time.month, game_time.day}),
               (std::vector<int32_t>{2002, 3, 1}));
     EXPECT_FLOAT_EQ(game_time.minutes, 8 * 60 + 30);
-    EXPECT_EQ(cur_game.game_months, 12);
-    EXPECT_EQ(cur_game.deadline_day, date_info.add_months(game_time.day_no, 12));
+    EXPECT_EQ(int32_t(cur_game.game_months), 12);
+    EXPECT_EQ(int32_t(cur_game.deadline_day), date_info.add_months(game_time.day_no, 12));
     EXPECT_STREQ(cur_game.script_name, "GAME.TXT");
     EXPECT_EQ(cur_game.script_reset, 1);
-    EXPECT_EQ(cur_game.game_event_id, 0);
-    EXPECT_EQ(cur_game.start_day, game_time.day_no);
+    EXPECT_EQ(int16_t(cur_game.game_event_id), 0);
+    EXPECT_EQ(int32_t(cur_game.start_day), game_time.day_no);
     ASSERT_EQ(cur_game.end_conds[0].size(), 3u);
     ASSERT_EQ(cur_game.end_conds[1].size(), 2u);
     EXPECT_FLOAT_EQ(cur_game.end_conds[0][0].target, 20000);
@@ -203,7 +203,7 @@ TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
         cur_game.start_scenario();
         EXPECT_EQ(game_time.day_no, today);
         EXPECT_FLOAT_EQ(game_time.minutes, 700);
-        EXPECT_EQ(cur_game.deadline_day, date_info.add_months(today, 24));
+        EXPECT_EQ(int32_t(cur_game.deadline_day), date_info.add_months(today, 24));
         ASSERT_EQ(cur_game.end_conds[0].size(), 2u);
         EXPECT_FLOAT_EQ(cur_game.end_conds[0][0].target, target); // 200 + 1.5 x customers
         EXPECT_FLOAT_EQ(cur_game.end_conds[0][1].target, 3);      // no growth

@@ -69,7 +69,7 @@ TEST_F(GameObject, InitialisingTwiceStartsAfreshAndDeinitFreesTheGoals) {
     cur_game.init();
     EXPECT_EQ(cur_game.initialised, 1);
     EXPECT_TRUE(cur_game.end_conds[0].empty());
-    EXPECT_EQ(cur_game.end_cond_slot_0, 0u);
+    EXPECT_EQ(uint32_t(cur_game.end_cond_slot_0), 0u);
     EXPECT_EQ(cur_game.end_cond_count_0, 0);
     cur_game.deinit();
     EXPECT_EQ(cur_game.initialised, 0);
@@ -193,13 +193,13 @@ TEST_F(GameObject, TileGameSlots) {
     EXPECT_FALSE(cur_game.is_tile_game_done(1));
     cur_game.set_tile_game_result(1, 42);
     EXPECT_TRUE(cur_game.is_tile_game_done(1));
-    EXPECT_EQ(s.result, 42);
+    EXPECT_EQ(int32_t(s.result), 42);
     cur_game.retry_tile_game(1, 1);
     cur_game.retry_tile_game(1, 0);
     EXPECT_EQ(call_log.lines(),
               (Lines{"TileGameIn::open(tutorial.txt, 1, 0, 0)", "TileGameIn::open(tutorial.txt, 1, 1, 0)",
                      "TileGameIn::open(tutorial.txt, 1, 1, 0)"}));
-    EXPECT_EQ(s.result, 0);
+    EXPECT_EQ(int32_t(s.result), 0);
     EXPECT_EQ(s.finished, 0);
     EXPECT_EQ(s.started, 1);
 
@@ -207,7 +207,7 @@ TEST_F(GameObject, TileGameSlots) {
     cur_game.set_tile_game(1, "HARBOUR3.TXT", 2, 0);
     EXPECT_STREQ(s.level, "HARBOUR3.TXT");
     EXPECT_EQ(s.mode, 2);
-    EXPECT_EQ(s.retries, 0);
+    EXPECT_EQ(int32_t(s.retries), 0);
     EXPECT_EQ(s.started, 0);
     cur_game.clear_tile_games();
     EXPECT_EQ(s.set_up, 0);

@@ -22,6 +22,7 @@
 #include "tables/StaffRes.h"
 #include "unit/UnitArray.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,7 @@ TEST_F(Goals, ScaledComplaintsAreMetWhileAtMostTheScaledTarget) {
     cur_game.difficulty = 1;
     cur_game.add_end_cond(end_cond_res.find("Number of Complaints"), 0, 10, 0, 0, 0);
     const EndCond& g = cur_game.end_conds[0][0];
-    EXPECT_FLOAT_EQ(g.target, 11);
+    EXPECT_FLOAT_EQ(float(g.target), 11);
     opinion_array.slot_count = 13;
     opinion_array.freed_count = 2;
     EXPECT_TRUE(g.is_met(EndCond::THIS_MONTH));
@@ -249,15 +250,16 @@ TEST_F(Goals, EndOfTheGame) {
 }
 
 TEST_F(Goals, HistoryKeeps120MonthsAndJudgesUnlessTheFrontEndShows) {
-    std::fill(std::begin(cur_game.goal_history), std::end(cur_game.goal_history), 0.0f);
+    // The history is a packed field: cleared by bytes, its values read by copy.
+    std::memset(cur_game.goal_history, 0, sizeof cur_game.goal_history);
     cur_game.deadline_day = game_time.day_no + 1;
     group_array.groups.clear(); // the score is then the bonus alone
     for (int32_t month = 1; month <= 121; ++month) {
         cur_game.bonus_score = float(month);
         cur_game.record_goal_history();
     }
-    EXPECT_FLOAT_EQ(cur_game.goal_history[0], 2);
-    EXPECT_FLOAT_EQ(cur_game.goal_history[119], 121);
+    EXPECT_FLOAT_EQ(float(cur_game.goal_history[0]), 2);
+    EXPECT_FLOAT_EQ(float(cur_game.goal_history[119]), 121);
 
     cur_game.deadline_day = 0;
     cur_game.add_end_cond(end_cond_res.find("Number of Restaurants"), 0, 5, 0, 0, 0);

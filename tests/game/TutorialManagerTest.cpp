@@ -436,7 +436,7 @@ TEST_F(TutorialRun, TheFirstContestRegistrationOfTheStoryStartsTutorialFive) {
         cur_game.tutorial_id = c.recorded;
         cook_cont_reg_panel.open(3);
         EXPECT_EQ(tutorial_state.tutorial_number, c.running_after);
-        EXPECT_EQ(cur_game.tutorial_id, c.recorded_after);
+        EXPECT_EQ(int16_t(cur_game.tutorial_id), c.recorded_after);
         EXPECT_EQ(tutorial_panel.visible, c.recorded_after != c.recorded ? 1 : 0);
     }
     cur_game.campaign_id = 0;
@@ -498,7 +498,7 @@ TEST(TutorialSample, TheSampleGameScriptRunsTutorialOneAfterItsGreeting) {
     ASSERT_NE(tutorial_state.get_cur_box(), nullptr);
     EXPECT_EQ(std::string(tutorial_state.get_cur_box()->text).rfind("Welcome to Morvanta 2.", 0), 0u);
     EXPECT_EQ(tutorial_panel.visible, 1);
-    EXPECT_EQ(cur_game.tutorial_id, 1);
+    EXPECT_EQ(int16_t(cur_game.tutorial_id), 1);
     // The click closed the greeting, so the city view's input is no longer the box's: Escape
     // opens the option menu.
     EXPECT_EQ(dialog_system.get_dialog_count(), 0);

@@ -49,7 +49,7 @@ TEST_F(ItemBin, TheCopyReadsBackAsWritten) {
     EXPECT_FLOAT_EQ(c.emitter_offset[2], 0.0f);
     EXPECT_EQ(c.themes, std::vector<int16_t>{0});
     EXPECT_TRUE(c.has_supplier(4));
-    EXPECT_EQ(item_res.get_item_type(8)->rooms[0], room_res.find_room_kind("DINING"));
+    EXPECT_EQ(int16_t(item_res.get_item_type(8)->rooms[0]), room_res.find_room_kind("DINING"));
     EXPECT_FALSE(item_res.get_item(2)->get_layout_cell(0, 0, 0)); // the grid travelled along
     EXPECT_EQ(item_res.write_bin(), image);
 }

@@ -21,7 +21,7 @@ TEST_F(ItemTables, RowsBecomeRecordsNumberedByRow) {
     EXPECT_EQ(item_res.find_class("seat"), 3);
     EXPECT_EQ(item_res.get_class(3)->id, 3);
     EXPECT_EQ(item_res.find_item_type("chair"), 8);
-    EXPECT_EQ(item_res.get_item_type(8)->item_class, 3);
+    EXPECT_EQ(int16_t(item_res.get_item_type(8)->item_class), 3);
     EXPECT_EQ(item_res.get_item_type(8)->flags & ItemType::HAS_USE_SPOTS, ItemType::HAS_USE_SPOTS);
     EXPECT_EQ(item_res.find_item("table1"), 2);
     EXPECT_EQ(item_res.find_item("NOPE"), 0);

@@ -58,9 +58,12 @@ void expect_same_set(const AnimDef& a, const AnimDef& b) {
     ASSERT_EQ(a.colour_tracks == nullptr, b.colour_tracks == nullptr);
     for (int32_t m = 0; a.colour_tracks && m < a.material_track_count; ++m) {
         ASSERT_EQ(a.colour_tracks[m].key_count, b.colour_tracks[m].key_count);
-        EXPECT_EQ(std::memcmp(a.colour_tracks[m].keys, b.colour_tracks[m].keys,
-                              sizeof(ColourKey) * size_t(a.colour_tracks[m].key_count)),
-                  0);
+        // A track without keys holds no key list: memcmp takes no null pointer.
+        if (a.colour_tracks[m].key_count) {
+            EXPECT_EQ(std::memcmp(a.colour_tracks[m].keys, b.colour_tracks[m].keys,
+                                  sizeof(ColourKey) * size_t(a.colour_tracks[m].key_count)),
+                      0);
+        }
     }
     ASSERT_EQ(a.alpha_tracks == nullptr, b.alpha_tracks == nullptr);
     ASSERT_EQ(a.extra_count, b.extra_count);

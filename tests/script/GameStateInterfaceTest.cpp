@@ -225,14 +225,14 @@ TEST_F(GameStateInterface, RunTutorialWhileDisabledRecordsAndOpensButDoesNotStar
     EXPECT_EQ(tutorial_state.tutorial_number, 3);
     EXPECT_NE(tutorial_state.get_cur_box(), nullptr);
     EXPECT_EQ(tutorial_panel.visible, 1);
-    EXPECT_EQ(cur_game.tutorial_id, 3);
+    EXPECT_EQ(int16_t(cur_game.tutorial_id), 3);
     tutorial_state.reset();
     tutorial_panel.reset();
     tutorial_state.disabled = 1;
     calls("\"S\" { FUNC(\"run_tutorial\", 5) }");
     EXPECT_EQ(tutorial_state.tutorial_number, 0);
     EXPECT_EQ(tutorial_panel.visible, 1);
-    EXPECT_EQ(cur_game.tutorial_id, 5);
+    EXPECT_EQ(int16_t(cur_game.tutorial_id), 5);
     tutorial_panel.reset();
     sys.running = 0;
     std::filesystem::current_path(here);
@@ -381,7 +381,7 @@ TEST_F(GameStateInterface, TheSampleScenarioStepChecksTheDateSetsTheSpeedAndSwit
     sys.game_speed = 4;
     call_log.start();
     run(s);
-    EXPECT_EQ(cur_game.game_event_id, 1);
+    EXPECT_EQ(int16_t(cur_game.game_event_id), 1);
     EXPECT_EQ(bot_menu_bar.saved_speed_button, 3);
     EXPECT_EQ(call_log.lines().back(), "PlaceView::enter_place_by_name(Harbour Hall)");
     call_log.start();

@@ -1,6 +1,7 @@
 // The crash reporter: processes that crash with the reporter armed, the report file they
 // leave, the reporter process and its send to a loopback server.
 #include "LoopbackPeer.h"
+#include "support/Sanitizer.h"
 #include "core/FileTestDir.h"
 #include "core/ThreadSignalStack.h"
 #include "platform/InstanceLock.h"
@@ -25,11 +26,13 @@ namespace {
 volatile int sink = 0;
 int* volatile bad_pointer = nullptr;
 
-[[gnu::noinline]] void read_null() {
+// The faults are the processor's own, not the sanitizers' reports of them: those would end the
+// process before the crash reporter sees a signal.
+[[gnu::noinline, gnu::no_sanitize("address", "undefined")]] void read_null() {
     sink = *bad_pointer;
 }
 
-[[gnu::noinline]] void write_bad() {
+[[gnu::noinline, gnu::no_sanitize("address", "undefined")]] void write_bad() {
     bad_pointer = reinterpret_cast<int*>(0x10);
     *bad_pointer = 1;
 }
@@ -196,6 +199,9 @@ TEST_F(CrashRun, StackOverflowOnAStartedThreadStillLeavesItsReport) {
     EXPECT_TRUE(has_line(lines_of(report()), "Call Stack:"));
     std::filesystem::remove_all(folder());
 
+    if (UNDER_ADDRESS_SANITIZER) {
+        GTEST_SKIP() << "the sanitizer's run-time gives every thread an alternate signal stack";
+    }
     EXPECT_EXIT(
         {
             crash_reporter.init();

@@ -1,6 +1,8 @@
 // The main of every test program. Under CTest each program runs once for all its tests, and
 // each test's outcome is written to the folder MV_TEST_RESULTS names, so that CTest still
 // reports every test by name (see tests/support/ctest-program.sh).
+#include "core/MemEntry.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -61,7 +63,14 @@ private:
 
 } // namespace
 
+// Every test program links its own part of the game: none of the globals it links may take
+// memory while they are constructed, before the entry.
+TEST(GlobalConstruction, TakesNoMemoryBeforeTheEntry) {
+    EXPECT_EQ(mem_blocks_taken_before_entry(), 0u) << "blocks a global constructor took through mem";
+}
+
 int main(int argc, char** argv) {
+    mem_note_entry();
     testing::InitGoogleTest(&argc, argv);
     const char* dir = std::getenv("MV_TEST_RESULTS");
     // A death test's child runs the same main; only the parent reports.
