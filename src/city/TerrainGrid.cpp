@@ -17,7 +17,11 @@
 
 namespace {
 
-std::deque<GridNode> grid_nodes; // push_back keeps the addresses of earlier nodes
+// push_back keeps the addresses of earlier nodes; made on first use, as globals are.
+std::deque<GridNode>& grid_node_pool() {
+    static std::deque<GridNode> pool;
+    return pool;
+}
 
 constexpr uint8_t RLE_ESCAPE = 0xFF;
 constexpr int32_t NAME_BYTES = 32;
@@ -142,21 +146,21 @@ private:
 } // namespace
 
 int32_t grid_node_alloc(int32_t n) {
-    const int32_t first = int32_t(grid_nodes.size()) + 1;
-    grid_nodes.resize(grid_nodes.size() + size_t(std::max(n, 0)));
+    const int32_t first = int32_t(grid_node_pool().size()) + 1;
+    grid_node_pool().resize(grid_node_pool().size() + size_t(std::max(n, 0)));
     return first;
 }
 
 GridNode* grid_node_get(int32_t i) {
-    return i >= 1 && i <= int32_t(grid_nodes.size()) ? &grid_nodes[size_t(i - 1)] : nullptr;
+    return i >= 1 && i <= int32_t(grid_node_pool().size()) ? &grid_node_pool()[size_t(i - 1)] : nullptr;
 }
 
 int32_t grid_node_count() {
-    return int32_t(grid_nodes.size());
+    return int32_t(grid_node_pool().size());
 }
 
 void grid_node_free_all() {
-    grid_nodes.clear();
+    grid_node_pool().clear();
 }
 
 void CityMap::free_grid_pool() {
@@ -243,7 +247,7 @@ static int32_t read_full(CityMapNode& node, FileMem& f, TerrainGrid& g, std::vec
             Cell& c = cells[size_t(g.index(x, y))];
             const uint8_t level = c.detail_level();
             if ((level == 1 || level == 2) && !file.read_detail(c.detail, level)) {
-                grid_nodes.resize(size_t(first_node - 1));
+                grid_node_pool().resize(size_t(first_node - 1));
                 return 0;
             }
             int32_t ground;

@@ -185,7 +185,7 @@ protected:
     VgaBuf target;
     Scene scene;
     City city;
-    Decor decors[2];
+    Decor* decors[2] = {};
     Sector* sector = nullptr;
     Actor* actors[2] = {};
 
@@ -203,17 +203,16 @@ protected:
         sys.view_mode = VIEW_MODE_CITY;
         sector = scene.add_sector();
         sector->box = {{-500, -500, -500}, {500, 500, 500}};
-        decor_array.entries = {&decors[0], &decors[1]};
         for (int i = 0; i < 2; ++i) {
-            decors[i].type = OBJ_DECOR;
-            decors[i].decor_id = i + 1;
-            decors[i].actor_id = base_view_actors->add(nullptr);
-            Actor* a = actors[i] = BaseView::get_actor(decors[i].actor_id);
+            decors[i] = decor_array.get(decor_array.add(0, 0, nullptr));
+            decors[i]->type = OBJ_DECOR;
+            decors[i]->actor_id = base_view_actors->add(nullptr);
+            Actor* a = actors[i] = BaseView::get_actor(decors[i]->actor_id);
             a->plane = pick_wall(20.0f * float(i + 1));
             a->centre = {20.0f * float(i + 1), 0, 0};
             a->radius = 8;
             a->visible_now = 1;
-            a->owner = &decors[i];
+            a->owner = decors[i];
             a->set_alpha(255, 0);
             a->set_alpha(255, 1);
             a->set_alpha(255, 2);
@@ -226,7 +225,7 @@ protected:
             Plane::free_plane(a->plane);
             a->plane = nullptr;
         }
-        decor_array.entries.clear();
+        decor_array.deinit();
         man.deinit();
         base_view_deinit();
         city_view.view3d = nullptr;
