@@ -24,7 +24,7 @@
 #include "shell/Sys.h"
 #include "traffic/Car.h"
 #include "traffic/RoadModel.h"
-#include "traffic/RoadPiece.h"
+#include "traffic/Road.h"
 #include "traffic/StreetLight.h"
 #include "traffic/TrafficLight.h"
 #include "traffic/Walker.h"

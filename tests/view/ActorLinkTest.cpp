@@ -17,7 +17,7 @@
 #include "scene/WorldObject.h"
 #include "traffic/Car.h"
 #include "traffic/RoadModel.h"
-#include "traffic/RoadPiece.h"
+#include "traffic/Road.h"
 #include "traffic/StreetLight.h"
 #include "traffic/TrafficLight.h"
 #include "traffic/Walker.h"
