@@ -65,7 +65,10 @@ void reset_world() {
     top_menu_bar = TopBar{};
     supplier_panel = SuppList{};
     recipe_menu_interface = RecipeIn{};
-    report_panel = ReportIn{};
+    report_panel.visible = 0;
+    report_panel.current_tab = ReportIn::TAB_MANAGE;
+    report_panel.window = {0, 0, -1, -1};
+    report_panel.buttons.clear();
     report_list_panel = RepoList{};
     report_management_panel = RepoMana{};
     report_report_panel = RepoRepo{};
