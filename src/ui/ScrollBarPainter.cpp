@@ -44,9 +44,7 @@ int32_t paint_vscroll_skin(const VScrollBar* bar, BmpRes* set, bool short_thumb)
     piece(x1, y1, "sbvtop");
     piece(x1, y1 + 5, "sbvcen", x2, y2 - 5);
     piece(x1, y2 - 4, "sbvbot");
-    const char state = bar->dragging                                    ? 'd'
-                       : input_device.is_mouse_in_area(x1, y1, x2, y2) ? 'o'
-                                                                         : 'u';
+    const char state = bar->dragging ? 'd' : input_device.is_mouse_in_area(x1, y1, x2, y2) ? 'o' : 'u';
     const char thumb_top[9] = {'s', 'b', 'v', 't', 'o', 'p', '_', state, 0};
     const char thumb_centre[9] = {'s', 'b', 'v', 'c', 'e', 'n', '_', state, 0};
     const char thumb_bottom[9] = {'s', 'b', 'v', 'b', 'o', 't', '_', state, 0};

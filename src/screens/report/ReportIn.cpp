@@ -88,8 +88,8 @@ void close_panel(int32_t tab) {
 }
 
 template <class Value>
-int32_t graph(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const Value* values, int32_t first, int32_t last,
-              int32_t maximum, int32_t minimum, uint32_t colour) {
+int32_t graph(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const Value* values, int32_t first,
+              int32_t last, int32_t maximum, int32_t minimum, uint32_t colour) {
     const int64_t range = int64_t(maximum) - minimum;
     if (range == 0 || last <= first) return y1;
     const int32_t zero = int32_t(y1 + int64_t(y2 - y1) * maximum / range);
@@ -109,7 +109,7 @@ int32_t graph(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const Value* value
     }
     if (lowest < 0 && zero >= y1 && zero <= y2)
         view_2d.draw_quad(x1, std::max(y1, zero - 1), x2, std::min(y2, zero + 1), WHITE, nullptr, 0, 0, 0, -1,
-                          -1, -1, -1, 0, 0, 0.0f);
+                          -1, -1, -1, 0, 3, 0.0f);
     return zero;
 }
 } // namespace
@@ -151,24 +151,25 @@ int32_t ReportIn::init() {
 
     BmpRes* set = bitmap_set;
     auto at = [](int32_t v) { return int16_t(v); };
-    all_button.init(at(x0 + 432), at(y0 + 64), set, "allRTU", "allRTD", "allRTO", nullptr, 0, 0, 0, 1, 1, 0, 0,
-                    0);
-    close_button.init(at(x0 + 605), at(y0 + 3), set, "closeU", "closeD", "closeO", nullptr, 1, 0, 0, 1, 1, 0, 0,
-                      0);
-    back_button.init(at(x0 + 424), at(y0 + 40), set, "back_u", "back_d", "back_o", nullptr, 1, 0, 0, 1, 1, 0, 0,
-                     0);
-    next_button.init(at(x0 + 592), at(y0 + 40), set, "next_u", "next_d", "next_o", nullptr, 1, 0, 0, 1, 1, 0, 0,
-                     0);
+    all_button.init(at(x0 + 432), at(y0 + 64), set, "allRTU", "allRTD", "allRTO", nullptr, 0, 0, 0, 1, 1, 0,
+                    0, 0);
+    close_button.init(at(x0 + 605), at(y0 + 3), set, "closeU", "closeD", "closeO", nullptr, 1, 0, 0, 1, 1, 0,
+                      0, 0);
+    back_button.init(at(x0 + 424), at(y0 + 40), set, "back_u", "back_d", "back_o", nullptr, 1, 0, 0, 1, 1, 0,
+                     0, 0);
+    next_button.init(at(x0 + 592), at(y0 + 40), set, "next_u", "next_d", "next_o", nullptr, 1, 0, 0, 1, 1, 0,
+                     0, 0);
     back_button.set_help_key("BackRest");
     next_button.set_help_key("NextRest");
     for (int32_t k = 0; k < 4; ++k) {
         const TabLook& t = TABS[k];
-        tab_buttons[k].init(at(x0 + 24), at(y0 + t.y), set, t.up, t.down, t.over, t.disabled, 0, 0, 0, 1, 1, 0, 0,
-                            0);
+        tab_buttons[k].init(at(x0 + 24), at(y0 + t.y), set, t.up, t.down, t.over, t.disabled, 0, 0, 0, 1, 1,
+                            0, 0, 0);
         tab_buttons[k].set_help_key(t.help);
         if (t.disabled_help) tab_buttons[k].set_disabled_help_key(t.disabled_help);
     }
-    drop_bar.init(at(x0 + 595), at(y0 + 64), at(x0 + 604), at(y0 + 352), 2, &ReportIn::draw_vscroll_skin, 0, 1, 1);
+    drop_bar.init(at(x0 + 595), at(y0 + 64), at(x0 + 604), at(y0 + 352), 2, &ReportIn::draw_vscroll_skin, 0,
+                  1, 1);
     drop_bar.set_range(0, 1, 0);
     drop_bar.wheel_enabled = 1;
     drop_bar.set_wheel_area(at(x0 + 424), at(y0 + 40), at(x0 + 608), at(y0 + 360));
@@ -229,7 +230,8 @@ void ReportIn::open_panel(int32_t tab) {
 }
 
 void ReportIn::open_tab() {
-    if ((current_tab == TAB_MANAGE || current_tab == TAB_LIST) && campaign_locks_tabs()) current_tab = TAB_GOAL;
+    if ((current_tab == TAB_MANAGE || current_tab == TAB_LIST) && campaign_locks_tabs())
+        current_tab = TAB_GOAL;
     open_panel(current_tab);
     visible = 1;
     drawn = 0;
@@ -346,7 +348,8 @@ void ReportIn::update_tab_buttons() {
 }
 
 bool ReportIn::management_gate() const {
-    return current_tab == TAB_MANAGE && report_management_panel.page != 0 && report_management_panel.page != 2;
+    return current_tab == TAB_MANAGE && report_management_panel.page != 0 &&
+           report_management_panel.page != 2;
 }
 
 void ReportIn::note_tab_rects() {
@@ -452,8 +455,8 @@ int32_t ReportIn::disp(uint8_t layer) {
         }
         frame_buttons();
     } else if (layer & 4) {
-        font_verdana10_bold_outline.put(int16_t(x0 + 13), int16_t(y0 + 4), t_basic.report_169(), WHITE, -1, 0, 0,
-                                        0, 0, 1.0f, 1.0f);
+        font_verdana10_bold_outline.put(int16_t(x0 + 13), int16_t(y0 + 4), t_basic.report_169(), WHITE, -1, 0,
+                                        0, 0, 0, 1.0f, 1.0f);
         if (chooser_tab) {
             if (management_gate()) {
                 frame_buttons();
@@ -464,13 +467,15 @@ int32_t ReportIn::disp(uint8_t layer) {
             if (select_mode == SELECT_ALL) {
                 text = t_basic.report_1();
             } else if (select_mode == SELECT_FRANCHISE) {
-                if (const Franchise* f = franchise_array.get(select_franchise)) text = f->name, left = x0 + 473;
+                if (const Franchise* f = franchise_array.get(select_franchise))
+                    text = f->name, left = x0 + 473;
             } else if (select_mode == SELECT_FIRM && group_firm_count() >= 1) {
-                if (const Firm* firm = player_group->get_firm(select_firm)) text = firm->get_name(), left = x0 + 468;
+                if (const Firm* firm = player_group->get_firm(select_firm))
+                    text = firm->get_name(), left = x0 + 468;
             }
             if (text)
-                font_verdana_10_bold.put_centre(int16_t(left), int16_t(y0 + 42), int16_t(x0 + 584), int16_t(y0 + 54),
-                                                text, BLACK, 0, 1, 2, 0, 1.0f, 1.0f);
+                font_verdana_10_bold.put_centre(int16_t(left), int16_t(y0 + 42), int16_t(x0 + 584),
+                                                int16_t(y0 + 54), text, BLACK, 0, 1, 2, 0, 1.0f, 1.0f);
         }
         frame_buttons();
     }
@@ -495,7 +500,8 @@ void ReportIn::update() {
         const int32_t cities = std::min<int32_t>(city_array.size(), 63);
         for (int32_t n = 1; n <= firm_array.size(); ++n) {
             const Firm* f = firm_array.get_firm(n);
-            if (f && f->group_recno == 1 && f->city_recno >= 1 && f->city_recno <= cities) ++per_city[f->city_recno];
+            if (f && f->group_recno == 1 && f->city_recno >= 1 && f->city_recno <= cities)
+                ++per_city[f->city_recno];
         }
         for (const CitySection& s : city_sections)
             if (s.city >= 1 && s.city <= cities && s.row_count != per_city[s.city]) stale = true;
@@ -522,18 +528,18 @@ void ReportIn::update() {
     }
 }
 
-int32_t ReportIn::draw_graph(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const float* values, int32_t first,
-                             int32_t last, int32_t maximum, int32_t minimum, uint32_t colour) {
+int32_t ReportIn::draw_graph(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const float* values,
+                             int32_t first, int32_t last, int32_t maximum, int32_t minimum, uint32_t colour) {
     return graph(x1, y1, x2, y2, values, first, last, maximum, minimum, colour);
 }
 
-int32_t ReportIn::draw_graph(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const int16_t* values, int32_t first,
-                             int32_t last, int32_t maximum, int32_t minimum, uint32_t colour) {
+int32_t ReportIn::draw_graph(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const int16_t* values,
+                             int32_t first, int32_t last, int32_t maximum, int32_t minimum, uint32_t colour) {
     return graph(x1, y1, x2, y2, values, first, last, maximum, minimum, colour);
 }
 
-int32_t ReportIn::draw_graph(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const int8_t* values, int32_t first,
-                             int32_t last, int32_t maximum, int32_t minimum, uint32_t colour) {
+int32_t ReportIn::draw_graph(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const int8_t* values,
+                             int32_t first, int32_t last, int32_t maximum, int32_t minimum, uint32_t colour) {
     return graph(x1, y1, x2, y2, values, first, last, maximum, minimum, colour);
 }
 

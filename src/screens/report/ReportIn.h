@@ -46,8 +46,8 @@ public:
     int16_t current_tab = TAB_MANAGE;
     int16_t select_mode = SELECT_ALL;
     uint8_t allow_all = 1;
-    int16_t select_firm = 1;     // 1-based position in the player's group's restaurant list
-    int16_t select_city = 0;     // city of the drop-box section the restaurant was last picked from
+    int16_t select_firm = 1;      // 1-based position in the player's group's restaurant list
+    int16_t select_city = 0;      // city of the drop-box section the restaurant was last picked from
     int16_t select_franchise = 0; // 1-based index in the franchise array
     uint8_t drop_open = 0;
     uint8_t city_rows_built = 0, franchise_rows_built = 0;
