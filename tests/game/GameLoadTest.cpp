@@ -43,6 +43,7 @@
 #include "tables/TextureRes.h"
 #include "ui/BmpRes.h"
 #include "mesh/ModelDir.h"
+#include "screens/report/ReportIn.h"
 
 #include <gtest/gtest.h>
 
@@ -379,7 +380,6 @@ std::map<std::string, Lines> load_calls() {
         {"recipe_research_report", hidden_screen("RecipRep")},
         {"close_firm_panel", hidden_screen("CloseIn")},
         {"tips_panel", hidden_screen("TipsIn")},
-        {"report_panel", hidden_screen("ReportIn")},
         {"report_management_panel", hidden_screen("RepoMana")},
         {"report_list_panel", hidden_screen("RepoList")},
         {"report_report_panel", hidden_screen("RepoRepo")},
@@ -596,6 +596,11 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
         const auto it = expected_calls.find(load_names[i]);
         EXPECT_EQ(calls[66 + i], it == expected_calls.end() ? Lines{} : it->second);
     }
+    // The report centre is created hidden and lays out its own frame.
+    EXPECT_EQ(report_panel.created, 1);
+    EXPECT_EQ(report_panel.visible, 0);
+    EXPECT_EQ(report_panel.w, 631);
+    EXPECT_EQ(report_panel.h, 407);
     // Every interface bitmap set loaded, the credits' array as CREDITS0.
     for (const BmpRes* set : {&recipe_menu_res, &top_bar_res, &cook_cont_minigame5_res, &demo_screen_res,
                               &mysterious_item_preview_res, &credits_screen_res[0]}) {

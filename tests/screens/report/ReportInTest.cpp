@@ -627,3 +627,24 @@ TEST_F(ReportFrame, TheSampleDataHoldsEverythingTheFrameLooksUp) {
     open_on(ReportIn::TAB_REPORT);
     EXPECT_NE(report_panel.texture.get(0), nullptr);
 }
+
+// The city view's F2 shows the report centre on its remembered tab and hides it again; the view's
+// closing of all panels closes it too.
+TEST_F(ReportFrame, TheCityViewsF2OpensAndClosesTheReportCentre) {
+    constexpr int32_t F2 = 0x3C;
+    report_panel.current_tab = ReportIn::TAB_LIST;
+    scripted::key_down(F2);
+    city_view.process();
+    scripted::key_up(F2);
+    EXPECT_EQ(report_panel.visible, 1);
+    EXPECT_EQ(report_panel.current_tab, ReportIn::TAB_LIST);
+    EXPECT_EQ(report_list_panel.visible, 1);
+    scripted::key_down(F2);
+    city_view.process();
+    scripted::key_up(F2);
+    EXPECT_EQ(report_panel.visible, 0);
+    EXPECT_EQ(report_list_panel.visible, 0);
+    open_on(ReportIn::TAB_REPORT);
+    city_view.close_panels(1, 1, 0);
+    EXPECT_EQ(report_panel.visible, 0);
+}
