@@ -197,7 +197,40 @@ TEST_F(ReportFrame, CampaignLockAndTabEnabling) {
         EXPECT_EQ(report_panel.tab_buttons[ReportIn::TAB_LIST].head.enabled, c.enabled);
         EXPECT_EQ(report_panel.tab_buttons[ReportIn::TAB_REPORT].head.enabled, 1);
         EXPECT_EQ(report_panel.tab_buttons[ReportIn::TAB_GOAL].head.enabled, 1);
+        // A disabled tab takes no click.
+        draw_frame();
+        const Button& list = report_panel.tab_buttons[ReportIn::TAB_LIST];
+        press((list.x1 + list.x2) / 2, (list.y1 + list.y2) / 2);
+        ask();
+        EXPECT_EQ(report_panel.current_tab == ReportIn::TAB_LIST,
+                  c.enabled || c.opened == ReportIn::TAB_LIST);
+        scripted::reset();
     }
+}
+
+// The drop box's all-restaurants row: a click only pushes it, a double click selects all the
+// player's restaurants and closes the drop box.
+TEST_F(ReportFrame, ADoubleClickOnTheAllRowSelectsAllRestaurants) {
+    open_on(ReportIn::TAB_REPORT);
+    ReportIn& r = report_panel;
+    r.select_mode = ReportIn::SELECT_FIRM;
+    r.drop_open = 1;
+    r.all_button.disp(1);
+    view_2d.clear();
+    const int32_t x = (r.all_button.x1 + r.all_button.x2) / 2, y = (r.all_button.y1 + r.all_button.y2) / 2;
+    call_log.start();
+    press(x, y);
+    EXPECT_EQ(ask(), 1);
+    EXPECT_EQ(r.select_mode, ReportIn::SELECT_FIRM);
+    EXPECT_EQ(r.drop_open, 1);
+    release(x, y);
+    ask();
+    press(x, y);
+    EXPECT_EQ(ask(), 1);
+    EXPECT_EQ(r.select_mode, ReportIn::SELECT_ALL);
+    EXPECT_EQ(r.drop_open, 0);
+    EXPECT_EQ(r.all_button.pressed, 0);
+    EXPECT_TRUE(call_log.contains("RepoRepo::build_sales_rows()"));
 }
 
 // The back and next buttons over the world (5 restaurants, chains 1 the player's and 2 the

@@ -3,7 +3,9 @@
 // (1 BAYTOWN, 2 NORTHBAY), the player's company with five restaurants (three in BAYTOWN, the
 // first "Corner Bistro", two in NORTHBAY) interleaved in the firm list with the computer-run
 // "Green Fork" and "Harbour Grill", the player's chain of two restaurants across both cities and
-// a computer-run chain, and a scenario game (campaign 1, scenario 5) so that every tab opens.
+// a computer-run chain, statement lines and 120-month histories booked through the restaurants,
+// the calendar in mid-June 2002, and a scenario game (campaign 1, scenario 5) so that every tab
+// opens.
 #include "../ScreenFixture.h"
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -13,6 +15,7 @@
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "game/Game.h"
+#include "game/GameTime.h"
 #include "game/Tutorial.h"
 #include "screens/front/OpMenu.h"
 #include "screens/report/RepoGoal.h"
@@ -78,6 +81,8 @@ protected:
         computer_chain = franchise_array.add();
         std::strcpy(franchise_array.get(computer_chain)->name, "Fork Chain");
         join_chain(*firms[1], computer_chain);
+        book_figures();
+        game_time.year = 2002, game_time.month = 6, game_time.day = 15;
         cur_game.campaign_id = 1;
         cur_game.scenario_id = 5;
         tutorial_state.tutorial_number = 0;
@@ -96,6 +101,7 @@ protected:
         city_view.selected_firm = nullptr;
         city_view.mode = 0;
         cur_game.campaign_id = cur_game.scenario_id = 0;
+        game_time = GameTime();
         tutorial_state.tutorial_number = 0;
         option_menu.visible = 0;
         franchise_array.clear();
@@ -108,6 +114,21 @@ protected:
         game_play_res.free();
         sys.frame_time_ms = 0;
         ScreenFixture::TearDown();
+    }
+
+    // Each restaurant's month so far on its statement (sales on line 1, wages on line 4) and its
+    // 120-month histories, different for every restaurant so that sums show mix-ups.
+    void book_figures() {
+        for (int32_t i = 0; i < 7; ++i) {
+            Firm& f = *firms[i];
+            f.add_income(1, 1000.0f * float(i + 1));
+            f.add_expense(4, 300.0f * float(i + 1));
+            for (int32_t m = 0; m < Firm::HISTORY_MONTHS; ++m) {
+                f.firm_rating_history[m] = uint8_t(20 + (m + 7 * i) % 70);
+                f.customer_count_history[m] = int16_t(100 * (i + 1) + m);
+                f.average_spend_history[m] = 10.0f + float(i) + float(m) / 10.0f;
+            }
+        }
     }
 
     static void join_chain(Firm& f, int32_t chain) {
