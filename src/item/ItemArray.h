@@ -13,6 +13,10 @@ public:
 
     // Item n, or null when there is none.
     Item* get(int32_t n) const { return n >= 1 && n <= int32_t(items.size()) ? items[n - 1] : nullptr; }
+    // Removes item n; its slot stays empty for the next item.
+    void del_item(int32_t n) {
+        if (n >= 1 && n <= int32_t(items.size())) items[size_t(n - 1)] = nullptr;
+    }
 };
 
 extern ItemArray item_array;
