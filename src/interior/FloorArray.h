@@ -23,7 +23,6 @@ public:
     void del(int32_t n);
     // Every floor from the last, when a game ends.
     void free_all();
-    void deinit() { free_all(); }
 
     int32_t size() const { return int32_t(floors.size()); }
     // Floor n, null outside the array or for an empty slot.

@@ -152,14 +152,19 @@ bool Floor::init_place_floor(int32_t w, int32_t h, const uint8_t* pixels, size_t
     min_x = int16_t(w - 1);
     min_y = int16_t(h - 1);
     max_x = max_y = 0;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            if (cell(x, y).type != AIR) {
-                min_x = std::min(min_x, int16_t(x));
-                min_y = std::min(min_y, int16_t(y));
-                max_x = std::max(max_x, int16_t(x));
-                max_y = std::max(max_y, int16_t(y));
-            }
+    for (int32_t y = 0; y < h; ++y) {
+        const FloorCell* row = &cells[size_t(y) * size_t(w)];
+        int32_t first = 0, last = w - 1;
+        while (first < w && row[first].type == AIR)
+            ++first;
+        if (first == w) continue;
+        while (row[last].type == AIR)
+            --last;
+        min_x = std::min(min_x, int16_t(first));
+        max_x = std::max(max_x, int16_t(last));
+        min_y = std::min(min_y, int16_t(y));
+        max_y = std::max(max_y, int16_t(y));
+    }
     return true;
 }
 
@@ -192,18 +197,28 @@ void Floor::set_room_kind(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_
 }
 
 void Floor::complete_walls() {
-    for (int32_t x = 0; x < width; ++x)
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t dx = -1; dx <= 1; ++dx)
-                for (int32_t dy = -1; dy <= 1; ++dy) {
-                    const int32_t nx = x + dx, ny = y + dy;
-                    FloorCell& c = cell(x, y);
-                    if (nx >= 0 && ny >= 0 && nx < width && ny < height) {
-                        if (cell(nx, ny).type == AIR && !keeps_beside_air(c.type)) c.type = WALL_CAN_SHARE;
-                    } else if (c.type == OPEN) {
-                        c.type = WALL_CAN_SHARE;
+    // Walls never make AIR, so which cells touch the outside does not depend on the order in
+    // which cells turn: one pass over each cell and its in-grid neighbours does.
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            FloorCell& c = cells[size_t(y) * size_t(width) + size_t(x)];
+            if (keeps_beside_air(c.type)) continue;
+            const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            if (edge && c.type == OPEN) {
+                c.type = WALL_CAN_SHARE;
+                continue;
+            }
+            bool air = false;
+            for (int32_t ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1) && !air; ++ny) {
+                const FloorCell* row = &cells[size_t(ny) * size_t(width)];
+                for (int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx)
+                    if (row[nx].type == AIR) {
+                        air = true;
+                        break;
                     }
-                }
+            }
+            if (air) c.type = WALL_CAN_SHARE;
+        }
 }
 
 void Floor::mark_room(const RoomRect& room) {

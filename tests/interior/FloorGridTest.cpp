@@ -229,8 +229,9 @@ TEST(FloorGrid, StoreysAreRaisedAboveTheBuilding) {
 }
 
 TEST(FloorGrid, ReleaseEmptiesTheFloor) {
-    Item item;
-    item_array.items.assign(3, &item);
+    Item templ;
+    for (int n = 0; n < 3; ++n)
+        item_array.add_item(templ);
     Firm firm;
     occupier_array.slots.push_back(&firm);
     Unit waiter, guest;
@@ -247,7 +248,7 @@ TEST(FloorGrid, ReleaseEmptiesTheFloor) {
     f.deinit();
     call_log.stop();
     EXPECT_EQ(item_array.get(2), nullptr);
-    EXPECT_EQ(item_array.get(1), &item);
+    EXPECT_NE(item_array.get(1), nullptr);
     EXPECT_TRUE(f.units.empty());
     EXPECT_EQ(unit_array.get_unit(1), nullptr);
     EXPECT_EQ(unit_array.get_unit(2), nullptr);
@@ -256,6 +257,7 @@ TEST(FloorGrid, ReleaseEmptiesTheFloor) {
     occupier_array.slots.pop_back();
     unit_array.units.clear();
     unit_array.freed_count = 0;
+    item_array.free_all();
     EXPECT_TRUE(f.cells.empty());
     EXPECT_EQ(f.width, 0);
     EXPECT_TRUE(f.rooms.empty());
