@@ -136,7 +136,7 @@ void ScriptActionFamily::execute(ScriptFuncNode& call, uint8_t owner_kind, void*
     } else if (is(name, "goto_item")) {
         const Item* item = item_array.get(a.get_int(2));
         if (item)
-            walk_to(a, unit, item->x, item->y);
+            walk_to(a, unit, item->x1, item->y1);
         else if (!a.failed)
             a.report("names an item that does not exist");
     } else if (is(name, "turn_towards_unit")) {

@@ -76,7 +76,7 @@ ItemInfo* record_of(int32_t kind) {
 }
 
 const ItemInfo* info_of(const Item* item) {
-    return item ? record_of(item->item_kind) : nullptr;
+    return item ? record_of(item->item_id) : nullptr;
 }
 
 const ItemType* type_of(const ItemInfo* info) {
@@ -366,7 +366,7 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
     switch (owner->type) {
     case OBJ_ITEM:
     case OBJ_ITEM_SECOND_MODEL:
-        if (ItemInfo* info = record_of(static_cast<Item*>(owner)->item_kind)) info->mark_model_used();
+        if (ItemInfo* info = record_of(static_cast<Item*>(owner)->item_id)) info->mark_model_used();
         break;
     case OBJ_UNIT_BODY: {
         auto* unit = static_cast<Unit*>(owner);

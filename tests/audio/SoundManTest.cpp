@@ -179,7 +179,7 @@ TEST_F(SoundManTest, UnitSoundsFollowCategoryFrameWindowAndGameSpeed) {
 
 TEST_F(SoundManTest, AnAnimatedItemPartSoundsByItsModelName) {
     Item oven;
-    oven.item_kind = 2;
+    oven.item_id = 2;
     item_array.items = {nullptr, &oven};
     item_fill::items({{"TABLE"}, {"OVEN.X"}, {"SINK"}});
     AnimatedActor a(2, "", 0, 0);

@@ -783,14 +783,14 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        call("RecipeResearch::init()"),
                                        call("FoodMenuArray::init()"),
                                        call("FoodOrderArray::init()"),
-                                       call("ItemArray::init()"),
+                                       {}, // the item array has nothing to set up
                                        call("UnitArray::init()"),
                                        {},
                                        call("InventoryArray::init()"),
                                        call("VisitorArray::init()"),
                                        call("WalkerArray::init()"),
                                        call("CarArray::load_tuning()"),
-                                       call("FloorArray::init()"),
+                                       {}, // the floor array has nothing to set up
                                        call("CurveArray::init()"),
                                        {},
                                        call("FranchiseArray::init()"),
@@ -845,13 +845,13 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      call("LandTexArray::deinit()"),
                                      {},
                                      call("CurveArray::deinit()"),
-                                     call("FloorArray::deinit()"),
+                                     {}, // the floors are freed (tests/interior)
                                      call("RoomArray::deinit()"),
                                      call("WalkerArray::deinit()"),
                                      call("VisitorArray::deinit()"),
                                      call("InventoryArray::deinit()"),
                                      call("UnitArray::deinit()"),
-                                     call("ItemArray::deinit()"),
+                                     {}, // the items are freed (tests/item)
                                      call("FoodOrderArray::deinit()"),
                                      call("FoodMenuArray::deinit()"),
                                      call("RecipeResearch::deinit()"),

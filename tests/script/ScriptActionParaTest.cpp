@@ -36,7 +36,7 @@ protected:
         walker.recno = 1;
         other.recno = 2;
         unit_array.units = {&walker, &other};
-        floor.items = {{11, 3, 4, 5, 6}, {12, 20, 21, 22, 23}};
+        floor.items = {{nullptr, 11, 0, 0, 0, 0, 3, 4, 5, 6}, {nullptr, 12, 0, 0, 0, 0, 20, 21, 22, 23}};
         place.floor = &floor;
         place_view.shown_place = &place;
         platform_message_box_reset_log();
@@ -211,8 +211,8 @@ TEST_F(ScriptActionPara, WalksGoToAFreeSpotWithin10CellsOfTheUnitOrTheItem) {
     other.world_y = 330;
     Item stool;
     stool.recno = 1;
-    stool.x = 40;
-    stool.y = 41;
+    stool.x1 = 40;
+    stool.y1 = 41;
     item_array.items = {&stool};
     auto lines = run("r = ACTION(\"goto_unit\", 0, 2)  r = ACTION(\"goto_item\", 0, 1)");
     EXPECT_EQ(lines, (std::vector<std::string>{

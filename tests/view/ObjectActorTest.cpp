@@ -2,6 +2,7 @@
 // reused, a lamp's lights, the rug flag, the unit's body, accessory and hand items, the
 // effect stopped with its item's actor, and a unit's lights chosen again while it moves.
 #include "item/Item.h"
+#include "item/ItemStage.h"
 #include "item/ItemArray.h"
 #include "item/ItemPreview.h"
 #include "item/ItemRes.h"
@@ -41,10 +42,7 @@ public:
     bool receives_unit_shadows() const override { return interior; }
 };
 
-class Stage : public Item {
-public:
-    bool is_stage() const override { return true; }
-};
+using Stage = ItemStage;
 
 class ObjectActors : public ::testing::Test {
 protected:
@@ -90,7 +88,7 @@ TEST_F(ObjectActors, ItemShadowsByKindAndALiveActorKept) {
         Stage stage;
         Item plain;
         Item& item = c.stage ? stage : plain;
-        item.item_kind = c.record;
+        item.item_id = c.record;
         Actor* a = view.add_item_actor(nullptr, &item);
         EXPECT_EQ(item.type, OBJ_ITEM);
         EXPECT_EQ(item.actor_id, a->slot);
@@ -136,7 +134,7 @@ TEST_F(ObjectActors, BlendModesAndTheRugFlag) {
         ActorDef def;
         def.load_from_plane(source, nullptr);
         Item item;
-        item.item_kind = record;
+        item.item_id = record;
         Actor* a = view.add_item_actor(&def, &item);
         ASSERT_NE(a->plane, nullptr);
         EXPECT_EQ(a->plane->materials[0].blend_mode, 15);
@@ -250,7 +248,7 @@ TEST_F(ObjectActors, DrawnItemsAndPreviewsMarkTheirRecordUsed) {
     const uint32_t saved = sys.frame_time_ms;
     sys.frame_time_ms = 4321;
     Item item;
-    item.item_kind = 2;
+    item.item_id = 2;
     Actor* a = view.add_item_actor(nullptr, &item);
     BaseView::on_actor_event(a, &view3d, 1, nullptr, nullptr, nullptr);
     EXPECT_EQ(item_res.get_item(2)->model_use_time, 4321u);
@@ -312,7 +310,7 @@ TEST_F(ItemEffects, TheRecordsEffectRunsOnceOnTheItem) {
     ASSERT_GT(item_res.get_item(1)->particle_script, 0);
     Item item;
     item.recno = 1;
-    item.item_kind = 1;
+    item.item_id = 1;
     item_array.items = {&item};
     Actor* a = view.add_item_actor(nullptr, &item);
     ASSERT_GT(item.emitter_id, 0);
