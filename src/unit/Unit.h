@@ -1,9 +1,13 @@
 #pragma once
-// A unit of the game world. Only its record number, its kind, the staff record it is hired as,
-// its gender and the test for chefs stand here.
+// A person inside a restaurant or another place: customers, staff, performers, the player's
+// avatar and the story characters. The roles (src/people/) derive from it and answer their
+// casts; everything all of them share stands here: identity, place, look, the items held and
+// the inventory.
+#include "core/ByteAngle.h"
 #include "core/CallLog.h"
 #include "scene/WorldObject.h"
 #include "unit/InventoryEntry.h"
+#include "unit/UnitAppearance.h"
 #include "unit/UnitOrder.h"
 
 #include <cstdint>
@@ -11,11 +15,17 @@
 #include <vector>
 
 class Actor;
-class Chef;
 class Firm;
 class Place;
-
-extern std::vector<int32_t> unit_female_kinds;
+class UnitCaptain;
+class UnitChef;
+class UnitCustomer;
+class UnitPerformer;
+class UnitPlayer;
+class UnitPorter;
+class UnitReceptionist;
+class UnitServer;
+class UnitStaff;
 
 // A unit's accessory as a world object of its own: the owner of the accessory's actor.
 class UnitAccessory : public WorldObject {
@@ -29,28 +39,87 @@ public:
     static constexpr uint8_t TYPE_CUSTOMER = 1;
     static constexpr uint8_t TYPE_CHEF = 2;
 
+    static constexpr int32_t TYPE_PLAYER = 12;
+    static constexpr int32_t TYPE_STORY = 13;
+    static constexpr int32_t STORY_CHARACTER_COUNT = 13;
+    static constexpr int32_t STORY_CHARACTER_CODE_LEN = 20;
+    static constexpr int32_t MALE = 1, FEMALE = 2;
+
     int32_t recno = 0;
     uint8_t unit_type = 0; // 1 customer, 2 chef, ...
     int32_t staff_id = 0;  // record in `staff_res`, 0 none
-    uint8_t gender = 1;    // 1 male, 2 female
     int16_t firm_site = 0; // the site of the firm on whose floor it stands, 0 when none
-    uint8_t facing = 0;    // byte angle on its floor
+    ByteAngle dir{0};      // facing: 256 steps a turn
+    // World position on its floor; a cell is 16 units (`position` is the same three floats).
+    union {
+        struct {
+            float x, y, z;
+        };
+        float position[3] = {};
+    };
+    float head_angle[3] = {};  // current head turn about x, y, z (radians)
+    float head_target[3] = {}; // wanted head turn
 
-    // The model kinds that are women; every other kind is a man (the list is a global of its
-    // own, `unit_female_kinds`, defined with the others).
-    inline static std::vector<int32_t>& female_kinds = unit_female_kinds;
+    // Cached story character: negative until worked out, 0 an ordinary unit, else 1 to 13.
+    int16_t character_id = -1;
+    // 0 not initialised (or deinitialised), 255 initialised, anything else placed and waiting
+    // for its next pre-step to be initialised.
+    uint8_t init_state = 0;
+    UnitAppearance appearance;
+    // Set by the unit array for the units it made and so deletes; units a caller lists
+    // itself stay the caller's.
+    uint8_t array_owned = 0;
 
-    // 1 male, 2 female.
-    static int32_t get_gender(const Unit* unit) { return unit ? unit->gender : 1; }
-    static int32_t gender_of_kind(int32_t model_kind) {
-        for (int32_t k : female_kinds)
-            if (k == model_kind) return 2;
-        return 1;
-    }
-
+    Unit() = default;
     virtual ~Unit() = default;
-    // The unit as a chef, null for every other kind of unit.
-    virtual Chef* as_chef() { return nullptr; }
+
+    // ---- the role interface ----
+    // Binds the role's own data (staff record, visitor record, ...).
+    virtual void init_role(int32_t, int32_t, int32_t) {}
+    virtual void reset_role() {}
+    virtual void pre_process_role() {}
+    virtual UnitCustomer* as_customer() { return nullptr; }
+    virtual UnitStaff* as_staff() { return nullptr; }
+    virtual UnitChef* as_chef() { return nullptr; }
+    virtual UnitServer* as_server() { return nullptr; }
+    virtual UnitPorter* as_porter() { return nullptr; }
+    virtual UnitCaptain* as_captain() { return nullptr; }
+    virtual UnitReceptionist* as_receptionist() { return nullptr; }
+    virtual UnitPlayer* as_player() { return nullptr; }
+    virtual UnitPerformer* as_performer() { return nullptr; }
+    virtual int32_t get_task_count() { return 0; }
+    virtual void ensure_default_task() {}
+    virtual void task_begin() {}
+    virtual void task_end() {}
+    virtual void task_process() {}
+    virtual void task_event(int32_t) {}
+    virtual void update_pose() {}
+    virtual void role_hook_a() {}
+    virtual void role_hook_b() {}
+    virtual void role_hook_c() {}
+
+    // 0 not initialised, 1 initialisation pending, 2 initialised.
+    uint8_t get_init_state() const { return init_state == 0 ? 0 : init_state == 255 ? 2 : 1; }
+
+    // ---- appearance ----
+    // Completes the look when the unit is initialised: a customer takes its visitor's look;
+    // otherwise a missing head and body are picked for its type and model class.
+    void pick_appearance();
+    // Puts on the body of a uniform (`uniform_res` record, 0 none) for the unit's gender; the
+    // textures stay.
+    void put_on_uniform(int32_t uniform);
+    // 1 male, 2 female: classes 1-5 and 11 are men, 6-10 women, any other class as its
+    // model-class record says.
+    static int32_t gender_of_kind(int32_t model_class);
+    int32_t get_gender() const { return gender_of_kind(appearance.model_class); }
+    bool uses_unique_model() const { return appearance.unique_model != 0; }
+    // A chef with a model of its own.
+    bool has_unique_model() const { return unit_type == TYPE_CHEF && uses_unique_model(); }
+    bool is_base_model_class() const { return appearance.model_class == 1 || appearance.model_class == 6; }
+
+    // ---- story characters ----
+    // The story character the unit's unique model is (1-13), 0 for none; worked out once.
+    int16_t get_character_id();
 
     // What the event scripts address a unit by: its shown name, the place its floor
     // belongs to (null on a city floor), its seated state, the restaurant it belongs to
@@ -65,9 +134,9 @@ public:
     int32_t actor_recno = 0;
     int32_t actor_aux = 0;
     UnitAccessory accessory;
-    int16_t room_id = 0;            // the room under the unit
-    uint8_t move_count[2] = {};     // the two movement counters
-    uint32_t relight_time = 0;      // display-clock ms of its actors' last light choice
+    int16_t room_id = 0;        // the room under the unit
+    uint8_t move_count[2] = {}; // the two movement counters
+    uint32_t relight_time = 0;  // display-clock ms of its actors' last light choice
     // Items held: left hand in slots 1-4, right hand in 5-8 (item numbers, 0 empty).
     static constexpr int32_t HAND_SLOTS = 8;
     int32_t hand_items[HAND_SLOTS] = {};
@@ -122,7 +191,6 @@ public:
     static constexpr int32_t ARROW_ITEM_TYPE = 87;
     enum : uint8_t { FLAG_DELETE = 0x01 }; // marked for deletion (a customer: leaving)
     uint8_t flags = 0;
-    float position[3] = {};     // world position; a cell is 16 units wide
     int32_t held_item_type = 0; // of the item in the right hand, 0 none
     void move_to_cell(int16_t x, int16_t y) { call_log.add("Unit::move_to_cell(%d, %d, %d)", recno, x, y); }
     void set_heading(uint8_t angle) { call_log.add("Unit::set_heading(%d, %d)", recno, angle); }
@@ -146,8 +214,6 @@ public:
     uint8_t order_idle = 1;
     uint8_t seated_idle = 0;
     int32_t task_id = 0;
-    float world_x = 0, world_y = 0;
-    float head_look[3] = {0, 0, 0};
 
     bool is_order_idle() const { return order_idle != 0; }
     bool is_seated_idle() const { return seated_idle != 0; }
@@ -165,8 +231,16 @@ public:
         return 0;
     }
     void resume() { call_log.add("Unit::resume(%d)", recno); }
-    void turn_towards_unit(int32_t other) { call_log.add("Unit::turn_towards_unit(%d, %d)", recno, other); }
-    void look_at_unit(int32_t other) { call_log.add("Unit::look_at_unit(%d, %d)", recno, other); }
+    // ---- facing ----
+    // On an even 8-way direction, faces the opposite one; a diagonal stays as it is.
+    void turn_around();
+    // Faces the other unit; nothing for itself, a missing unit, one on another floor or one
+    // standing exactly here.
+    void face_unit(int32_t other);
+    // Turns the head towards the other unit, at most 45 degrees either way; false when
+    // nothing was done (the same cases as `face_unit`).
+    bool turn_head_to_unit(int32_t other);
+    void set_head_target_x(float radians) { head_target[0] = radians; }
 
     // A staff member's own figures, and the full name a customer goes by.
     int8_t popularity = 0; // 0 to 100
@@ -243,3 +317,8 @@ public:
     // The entry of that number, null when the unit holds none.
     InventoryEntry* get_inventory_item(int32_t entry_recno);
 };
+
+// The story characters' codes: the code of character id (1-13), null outside; the id of a
+// name (case ignored; a name starting with character 9's code is character 9), 0 for none.
+const char* story_character_code(int32_t id);
+int32_t story_character_id_by_name(const char* name);

@@ -14,6 +14,7 @@
 #include "item/MHBRes.h"
 #include "item/ModelRes.h"
 #include "item/UnitNameRes.h"
+#include "unit/UnitRes.h"
 #include "traffic/RoadRes2.h"
 #include "food/FoodLift.h"
 #include "game/EconomyIndex.h"
@@ -339,7 +340,6 @@ std::map<std::string, Lines> load_calls() {
         {"road_name_res", call("RoadNameRes::init()")},
         {"place_name_res", call("PlaceNameRes::init()")},
         {"map_item_res", call("MapItemRes::init()")},
-        {"unit_res", call("UnitRes::init()")},
         {"staff_res", call("StaffRes::init()")},
         {"car_res", call("CarRes::init()")},
         {"land_tex_res", call("LandTexRes::init()")},
@@ -480,7 +480,7 @@ const std::vector<Lines> release_calls = {
     {}, // test scene, sound, video
     {},
     {},
-    call("UnitRes::deinit()"),
+    {},
     {},
     call("ItemRes::deinit()"),
     call("MysItRes::deinit()"),
@@ -642,6 +642,8 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(model_res.loaded, 1);
     EXPECT_EQ(unit_name_res.loaded, 1);
     EXPECT_EQ(road_res_2.loaded, 1);
+    EXPECT_EQ(unit_res.rec_count, 14);
+    EXPECT_EQ(unit_res.find_code("chef"), 2);
 
     call_log.start();
     cur_game.load_resources();
@@ -698,6 +700,7 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_EQ(particle_emitter_res.loaded, 0);
     EXPECT_EQ(sound_res.count, 0);
     EXPECT_EQ(firm_res.rec_count, 0);
+    EXPECT_EQ(unit_res.loaded, 0);
     EXPECT_EQ(supplier_res.rec_count, 0);
     EXPECT_EQ(food_menu_bg_res.count, 0);
 
@@ -779,7 +782,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        call("FoodMenuArray::init()"),
                                        call("FoodOrderArray::init()"),
                                        call("ItemArray::init()"),
-                                       call("UnitArray::init()"),
+                                       {},
                                        {},
                                        call("InventoryArray::init()"),
                                        call("VisitorArray::init()"),
@@ -845,7 +848,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      call("WalkerArray::deinit()"),
                                      call("VisitorArray::deinit()"),
                                      call("InventoryArray::deinit()"),
-                                     call("UnitArray::deinit()"),
+                                     {},
                                      call("ItemArray::deinit()"),
                                      call("FoodOrderArray::deinit()"),
                                      call("FoodMenuArray::deinit()"),
