@@ -98,8 +98,8 @@ TEST_F(Goals, ComplaintsAndRankingAreMetAtOrBelowTheOthersAtOrAbove) {
     };
     const Case cases[] = {
         {"Number of Complaints", 11, 11, true},       {"Number of Complaints", 12, 11, false},
-        {"Number of Complaints", 0, 11, true},        {"Corvin's Star UnitChef Ranking", 3, 10, true},
-        {"Corvin's Star UnitChef Ranking", 10, 10, true}, {"Corvin's Star UnitChef Ranking", 12, 10, false},
+        {"Number of Complaints", 0, 11, true},        {"Corvin's Star Chef Ranking", 3, 10, true},
+        {"Corvin's Star Chef Ranking", 10, 10, true}, {"Corvin's Star Chef Ranking", 12, 10, false},
         {"Average Satisfaction", 3, 3, true},         {"Average Satisfaction", 2.5f, 3, false},
         {"Number of Customers", 40, 30, true},
     };
@@ -116,7 +116,7 @@ TEST_F(Goals, ComplaintsAndRankingAreMetAtOrBelowTheOthersAtOrAbove) {
 }
 
 TEST_F(Goals, RankingIsNeverMetWithoutARankedChef) {
-    const EndCond ranking = goal("Corvin's Star UnitChef Ranking", 10);
+    const EndCond ranking = goal("Corvin's Star Chef Ranking", 10);
     EXPECT_FALSE(ranking.is_met(EndCond::THIS_MONTH)); // nobody named so
     hire_star_chef(0);
     EXPECT_FLOAT_EQ(ranking.evaluate(EndCond::THIS_MONTH), 0);
