@@ -15,7 +15,9 @@
 #include <vector>
 
 class Actor;
+class AnimDef;
 class Firm;
+class Floor;
 class Place;
 class UnitCaptain;
 class UnitChef;
@@ -126,7 +128,6 @@ public:
     // and its actors.
     std::string name;
     Place* place = nullptr;
-    uint8_t seated = 0;
     Firm* firm = nullptr;
     Actor* main_actor = nullptr;
     Actor* second_actor = nullptr;
@@ -154,7 +155,7 @@ public:
     int32_t cust_anim_value = 0; // the custom animation's current value in `cust_anim_res`
     int32_t visitor_link = 0;    // a customer's random-customer record, 0 none
 
-    bool is_seated() const { return seated != 0; }
+    bool is_seated() const { return (flags & FLAG_SEATED) != 0; }
     Firm* get_firm() const { return firm; }
     // The script's speaker name: empty for a unit nobody names.
     const char* get_name() const { return name.c_str(); }
@@ -189,20 +190,21 @@ public:
 
     // What the place scripts do with a unit.
     static constexpr int32_t ARROW_ITEM_TYPE = 87;
-    enum : uint8_t { FLAG_DELETE = 0x01 }; // marked for deletion (a customer: leaving)
+    // Flag bits: marked for deletion (a customer: leaving), holding its 2 x 2 cells, seated,
+    // interrupted by a script, drawn with a ground shadow, running a morph, asked to make way,
+    // hidden from the staff screens.
+    enum : uint8_t {
+        FLAG_DELETE = 0x01,
+        FLAG_CELLS_RESERVED = 0x02,
+        FLAG_SEATED = 0x04,
+        FLAG_INTERRUPTED = 0x08,
+        FLAG_SHADOW = 0x10,
+        FLAG_MORPH_ACTIVE = 0x20,
+        FLAG_STEP_ASIDE = 0x40,
+    };
     uint8_t flags = 0;
     int32_t held_item_type = 0; // of the item in the right hand, 0 none
-    void move_to_cell(int16_t x, int16_t y) { call_log.add("Unit::move_to_cell(%d, %d, %d)", recno, x, y); }
-    void set_heading(uint8_t angle) { call_log.add("Unit::set_heading(%d, %d)", recno, angle); }
     void set_script(const char* script) { call_log.add("Unit::set_script(%d, %s)", recno, script); }
-    // A new item of that item type in the right (0) or left hand.
-    void take_item(int32_t item_type, int32_t hand, uint8_t flag) {
-        call_log.add("Unit::take_item(%d, %d, %d, %d)", recno, item_type, hand, flag);
-    }
-    // Releases the held items, right hand first.
-    void release_items(int32_t code, uint8_t flag) {
-        call_log.add("Unit::release_items(%d, %d, %d)", recno, code, flag);
-    }
     void end_tasks(int32_t force) { call_log.add("Unit::end_tasks(%d, %d)", recno, force); }
     bool can_talk_now() const { return false; }
     void set_arrow_colour(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
@@ -231,6 +233,68 @@ public:
         return 0;
     }
     void resume() { call_log.add("Unit::resume(%d)", recno); }
+    // ---- life ----
+    static constexpr int32_t PATH_CAPACITY = 10;
+    static constexpr int32_t CELL_SIZE = 16;
+    static constexpr uint8_t CELL_OPEN = 1, CELL_UNIT = 2;
+    int16_t room_recno = 0;               // the room of its floor it stands in, 0 none
+    int16_t walk_x16 = -1, walk_y16 = -1; // origin of its reserved 2 x 2 block, -1 none
+    int16_t pending_anim_id = 0, pending_anim_frame = 0;
+    uint8_t pending_anim_flag = 0;
+    int32_t idle_since = 0; // game ms
+    int32_t action_id = 0;  // 0 stand
+    int32_t carried_item_1 = 0, carried_item_2 = 0;
+    int32_t use_item = 0, use_item_2 = 0, use_item_3 = 0, use_item_4 = 0, use_item_5 = 0;
+    std::vector<int32_t> path_points; // two 16-bit cells a point
+    int16_t path_capacity = 0;
+    int32_t path_index = 0, path_cost = 0;
+    std::vector<uint8_t> morphs;       // running morph instances
+    std::vector<uint8_t> morph_buffer; // applied morph weights
+    std::vector<int32_t> cani_counters;
+
+    // Puts the unit on a floor's cell, completes its look and starts it standing; the three
+    // role parameters go to `init_role`.
+    void init(int32_t type, int32_t floor, int32_t cell_x, int32_t cell_y, const UnitAppearance& look,
+              int32_t role_1, int32_t role_2, int32_t role_3);
+    // Releases what the unit holds (its cells stay while the application quits); a second
+    // call finds nothing left and only resets the state.
+    void deinit() override;
+    Floor* get_floor() const;
+    // The animation set of its model class.
+    AnimDef* anim_set = nullptr;
+    void fetch_anim_set();
+
+    // ---- placement on floors ----
+    // Stands on the cell (z 0), holding its 2 x 2 block there.
+    void set_location(int32_t floor, int32_t cell_x, int32_t cell_y);
+    // Moves to a cell of any floor (-1, -1 keeps its cell), falling back to the nearest free
+    // block in the same room, then a random one in it; false, and nothing changed, when none.
+    bool move_to_floor(int32_t floor, int32_t cell_x, int32_t cell_y);
+    // The block itself: take it at world x, y (releasing the one held) and give it up.
+    void move_reservation(int32_t world_x, int32_t world_y);
+    void release_cells();
+    void release_cells_if_held() {
+        if (flags & FLAG_CELLS_RESERVED) release_cells();
+    }
+    void reserve_cells_at(int32_t cell_x, int32_t cell_y);
+    // The room of its floor holding its cell.
+    void update_floor_cell();
+    int32_t cell_x() const { return int32_t(x / CELL_SIZE); }
+    int32_t cell_y() const { return int32_t(y / CELL_SIZE); }
+
+    // What `init` and `deinit` ask of the parts owned by later work: holding and putting down
+    // items, the morphs and the custom-animation counters. Each clears what it owns.
+    void hold_item(int32_t item_type, int32_t hand, uint8_t flag);
+    void release_all_held_items(int32_t code, uint8_t flag);
+    void release_item(int32_t* item_recno, bool remove_from_floor);
+    void set_item_user(int32_t item_recno, bool take, int32_t slot);
+    void free_morphs() {
+        morphs.clear();
+        morph_buffer.clear();
+        flags &= uint8_t(~FLAG_MORPH_ACTIVE);
+    }
+    void free_custom_counters() { cani_counters.clear(); }
+
     // ---- facing ----
     // On an even 8-way direction, faces the opposite one; a diagonal stays as it is.
     void turn_around();
@@ -263,10 +327,6 @@ public:
     // the hidden flag.
     enum : uint8_t { FLAG_HIDDEN = 0x80 };
     int16_t floor_recno = 0; // in `floor_array`, 0 none
-    // Moves it to a cell of another floor; -1, -1 keeps its cell.
-    void move_to_floor(int32_t floor, int32_t x, int32_t y) {
-        call_log.add("Unit::move_to_floor(%d, %d, %d, %d)", recno, floor, x, y);
-    }
 
     // A customer's answers about its order list and its visit.
     bool has_been_served() const { // a dish (not a beverage) eaten

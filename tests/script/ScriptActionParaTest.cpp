@@ -200,7 +200,7 @@ TEST_F(ScriptActionPara, UnknownOrdersAndMissingUnitsAreScriptErrorsThatDoNothin
 }
 
 TEST_F(ScriptActionPara, PauseKeepsASeatedUnitSeatedAndResumeHandsItBack) {
-    walker.seated = 1;
+    walker.flags |= Unit::FLAG_SEATED;
     auto lines = run("r = ACTION(\"pause\", 0)  ACTION(\"resume\", 0)  ACTION(\"pause\", 2)");
     EXPECT_EQ(lines, (std::vector<std::string>{"Unit::pause(1, 1, 0, 0, 0, 0)", "Unit::resume(1)",
                                                "Unit::pause(2, 0, 0, 0, 0, 0)"}));

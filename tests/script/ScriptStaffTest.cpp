@@ -354,9 +354,10 @@ TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOp
     firm.outdoor_floor_recno = 2;
     run("FUNC(\"hide_staff\", 1)", &log);
     EXPECT_EQ(log,
-              (std::vector<std::string>{"Unit::end_tasks(1, 0)", "Unit::move_to_floor(1, 2, -1, -1)",
-                                        "Firm::remove_menu_item(2, 1)", "Firm::remove_menu_item(1, 1)"}));
+              (std::vector<std::string>{"Unit::end_tasks(1, 0)", "Firm::remove_menu_item(2, 1)",
+                                        "Firm::remove_menu_item(1, 1)"}));
     EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, Unit::FLAG_HIDDEN);
+    EXPECT_EQ(chef.floor_recno, 2) << "waiting on the outdoor floor";
 
     struct Case {
         uint8_t state;
