@@ -404,7 +404,7 @@ void add_inventory(ScriptCallArgs& a) {
 void del_inventory(ScriptCallArgs& a) {
     Unit* unit = inventory_unit(a);
     if (!unit) return;
-    if (InventoryEntry* e = find_entry(a, unit, a.count() == 2)) unit->remove_inventory_item(e->recno);
+    if (InventoryEntry* e = find_entry(a, unit, a.count() == 2)) unit->remove_inventory_item(unit->inventory_position(e));
 }
 
 void use_inventory(ScriptCallArgs& a) {

@@ -173,7 +173,7 @@ public:
     }
     void end_custom_animation() { call_log.add("Unit::end_custom_animation(%d)", recno); }
     // Removes every inventory entry, from the last to the first.
-    void del_all_inventory() { call_log.add("Unit::del_all_inventory(%d)", recno); }
+    void del_all_inventory();
 
     // What a restaurant's tick asks: the per-frame step (recorded), the flag asking for another
     // walking step in the same frame, the visitor it came in as (0 none) with the road piece its
@@ -295,6 +295,31 @@ public:
     }
     void free_custom_counters() { cani_counters.clear(); }
 
+    // ---- animation ----
+    // Animations the unit started on items it uses: item recno, item animation id and start
+    // (game ms); at most four.
+    struct ItemAnim {
+        int32_t item = 0;
+        int16_t anim_id = 0;
+        int32_t start_time = 0;
+    };
+    static constexpr int32_t MAX_ITEM_ANIMS = 4;
+    ItemAnim item_anims[MAX_ITEM_ANIMS] = {};
+    int32_t item_anim_count = 0;
+    void add_item_anim(int32_t item, int32_t anim_id);
+    void remove_item_anim(int32_t n); // 1-based; later entries move down
+    void clear_item_anims() { item_anim_count = 0; }
+    int32_t count_item_anims() const; // entries whose item exists
+    ItemAnim* get_item_anim(int32_t n) {
+        return n >= 1 && n <= item_anim_count ? &item_anims[n - 1] : nullptr;
+    }
+    // The time left of an animation running from `start` to `end` (its clip times) after
+    // `elapsed`: its length is ceil(end - start + 0.5), and a looping one wraps.
+    static float anim_remaining(float start, float end, float elapsed, bool loop);
+    // Where a dining chair stands while its user sits down or stands up: the offset from its
+    // place and its turn (degrees) at fraction p of animation `anim_id`; false for the others.
+    static bool chair_slide(int32_t anim_id, float p, float& dx, float& dy, float& turn);
+
     // ---- facing ----
     // On an even 8-way direction, faces the opposite one; a diagonal stays as it is.
     void turn_around();
@@ -373,9 +398,16 @@ public:
     // quantity-weighted mean) or makes a new one; the entry's number, 0 when the unit
     // already holds 100 entries.
     int32_t add_inventory_item(int16_t kind, int16_t id, float quantity, int16_t quality, float price);
-    void remove_inventory_item(int32_t entry_recno);
-    // The entry of that number, null when the unit holds none.
-    InventoryEntry* get_inventory_item(int32_t entry_recno);
+    // Entry n of the unit's list (1-based) is deleted; a chef's dishes let go of the chef
+    // first.
+    void remove_inventory_item(int32_t n);
+    // Entry n of the unit's list, null outside it.
+    InventoryEntry* get_inventory_item(int32_t n);
+    bool has_inventory_quantity(int32_t n, float amount);
+    // Takes the amount off entry n; the entry, null when there is none.
+    InventoryEntry* consume_inventory_item(int32_t n, float amount);
+    // The position of an entry in the list, 0 when it is not the unit's.
+    int32_t inventory_position(const InventoryEntry* entry) const;
 };
 
 // The story characters' codes: the code of character id (1-13), null outside; the id of a

@@ -1,7 +1,9 @@
 #include "core/CallLog.h"
+#include "firm/Firm.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "item/ModelRes.h"
+#include "people/UnitChef.h"
 #include "people/UnitPlayer.h"
 #include "people/UnitServer.h"
 #include "shell/Sys.h"
@@ -143,4 +145,55 @@ TEST_F(UnitLife, PlacementAndFloorMoves) {
     ASSERT_TRUE(u.move_to_floor(2, 2, 2));
     EXPECT_EQ(u.room_recno, 1);
     upstairs.rooms.clear();
+}
+
+TEST(UnitInventory, EntriesByPosition) {
+    UnitPlayer u;
+    u.recno = 3;
+    for (int i = 0; i < Unit::MAX_INVENTORY; ++i)
+        ASSERT_GT(u.add_inventory_item(2, int16_t(i), 1, 0, 1), 0);
+    EXPECT_EQ(u.add_inventory_item(2, 500, 1, 0, 1), 0) << "the 101st";
+    EXPECT_EQ(u.inventory.size(), 100u);
+    u.del_all_inventory();
+    EXPECT_TRUE(u.inventory.empty());
+
+    // Kinds 0 and 1 merge on their own id, kind 2 never.
+    u.add_inventory_item(1, 7, 2, 0, 20);
+    u.add_inventory_item(1, 7, 2, 0, 10);
+    u.add_inventory_item(0, 7, 1, 0, 5);
+    u.add_inventory_item(2, 7, 1, 0, 5);
+    u.add_inventory_item(2, 7, 1, 0, 5);
+    ASSERT_EQ(u.inventory.size(), 4u);
+    EXPECT_FLOAT_EQ(u.get_inventory_item(1)->quantity, 4);
+    EXPECT_FLOAT_EQ(u.get_inventory_item(1)->price, 15);
+    EXPECT_EQ(u.get_inventory_item(2)->kind, 0);
+    EXPECT_EQ(u.get_inventory_item(0), nullptr);
+    EXPECT_EQ(u.get_inventory_item(5), nullptr);
+    EXPECT_TRUE(u.has_inventory_quantity(1, 4));
+    EXPECT_FALSE(u.has_inventory_quantity(1, 4.5f));
+    EXPECT_FALSE(u.has_inventory_quantity(9, 0));
+    EXPECT_FLOAT_EQ(u.consume_inventory_item(1, 1.5f)->quantity, 2.5f);
+    EXPECT_EQ(u.consume_inventory_item(9, 1), nullptr);
+    EXPECT_EQ(u.inventory_position(u.get_inventory_item(3)), 3);
+    u.remove_inventory_item(2);
+    EXPECT_EQ(u.inventory.size(), 3u);
+    EXPECT_EQ(u.get_inventory_item(2)->kind, 2);
+    u.remove_inventory_item(7); // nothing there
+    EXPECT_EQ(u.inventory.size(), 3u);
+}
+
+TEST(UnitInventory, AChefsDishesLetGoOfItFirst) {
+    Firm firm;
+    firm.menu_recipe_ids = {4, 5};
+    UnitChef chef;
+    chef.recno = 3;
+    chef.firm = &firm;
+    chef.add_inventory_item(1, 7, 2, 0, 20);
+    call_log.start();
+    chef.remove_inventory_item(1);
+    EXPECT_EQ(call_log.lines(),
+              (std::vector<std::string>{"Firm::remove_menu_item(2, 3)", "Firm::remove_menu_item(1, 3)"}));
+    EXPECT_TRUE(chef.inventory.empty());
+    call_log.stop();
+    call_log.clear();
 }
