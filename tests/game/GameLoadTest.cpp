@@ -14,6 +14,7 @@
 #include "item/MHBRes.h"
 #include "item/ModelRes.h"
 #include "item/UnitNameRes.h"
+#include "unit/UnitRes.h"
 #include "traffic/RoadRes2.h"
 #include "food/FoodLift.h"
 #include "game/EconomyIndex.h"
@@ -340,7 +341,6 @@ std::map<std::string, Lines> load_calls() {
         {"road_name_res", call("RoadNameRes::init()")},
         {"place_name_res", call("PlaceNameRes::init()")},
         {"map_item_res", call("MapItemRes::init()")},
-        {"unit_res", call("UnitRes::init()")},
         {"staff_res", call("StaffRes::init()")},
         {"car_res", call("CarRes::init()")},
         {"land_tex_res", call("LandTexRes::init()")},
@@ -480,7 +480,7 @@ const std::vector<Lines> release_calls = {
     {}, // test scene, sound, video
     {},
     {},
-    call("UnitRes::deinit()"),
+    {},
     {},
     call("ItemRes::deinit()"),
     call("MysItRes::deinit()"),
@@ -647,6 +647,8 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(model_res.loaded, 1);
     EXPECT_EQ(unit_name_res.loaded, 1);
     EXPECT_EQ(road_res_2.loaded, 1);
+    EXPECT_EQ(unit_res.rec_count, 14);
+    EXPECT_EQ(unit_res.find_code("chef"), 2);
 
     call_log.start();
     cur_game.load_resources();
@@ -703,6 +705,7 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_EQ(particle_emitter_res.loaded, 0);
     EXPECT_EQ(sound_res.count, 0);
     EXPECT_EQ(firm_res.rec_count, 0);
+    EXPECT_EQ(unit_res.loaded, 0);
     EXPECT_EQ(supplier_res.rec_count, 0);
     EXPECT_EQ(food_menu_bg_res.count, 0);
 
@@ -784,7 +787,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        call("FoodMenuArray::init()"),
                                        call("FoodOrderArray::init()"),
                                        {}, // the item array has nothing to set up
-                                       call("UnitArray::init()"),
+                                       {},
                                        {},
                                        call("InventoryArray::init()"),
                                        call("VisitorArray::init()"),
@@ -850,7 +853,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      call("WalkerArray::deinit()"),
                                      call("VisitorArray::deinit()"),
                                      call("InventoryArray::deinit()"),
-                                     call("UnitArray::deinit()"),
+                                     {},
                                      {}, // the items are freed (tests/item)
                                      call("FoodOrderArray::deinit()"),
                                      call("FoodMenuArray::deinit()"),

@@ -21,7 +21,7 @@
 #include "item/ItemRes.h"
 #include "item/PerfGRes.h"
 #include "item/PerformGroupArray.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "screens/build/IDetaiIn.h"
 #include "screens/build/InterIn.h"
 #include "screens/build/PDetaiIn.h"
@@ -112,7 +112,7 @@ public:
     GroupPlayer player;
     Place place;
     CookContest contest;
-    Chef chef;
+    UnitChef chef;
 
 protected:
     void SetUp() override {
@@ -589,7 +589,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         player.~GroupPlayer();
         new (&player) GroupPlayer;
         contest = CookContest{};
-        chef = Chef{};
+        chef = UnitChef{};
         run_at(c.tutorial, c.step);
         c.setup(*this);
         TutorialSteps::process();

@@ -15,7 +15,7 @@
 #include "game/Tutorial.h"
 #include "mesh/Actor.h"
 #include "interior/Place.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "scene/Scene.h"
 #include "scene/LightSys.h"
 #include "scene/View3D.h"
@@ -328,7 +328,7 @@ TEST_F(SysTick, ContestRegistrationOpensWhenTheCameraArrives) {
     building.place = &place;
     Unit porter;
     porter.recno = 1;
-    Chef cook, entrant, second;
+    UnitChef cook, entrant, second;
     cook.recno = 2;
     entrant.recno = 3;
     entrant.contest_entrant = 1;
