@@ -37,6 +37,7 @@ int File::open_with(const char* name, int show_error_flag, int framed_flag, int 
     std::strcpy(file_name, name);
     show_error = show_error_flag;
     framed = uint8_t(framed_flag);
+    strict_end = 0;
 
     const std::string path = resolve_game_path(name);
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
@@ -180,7 +181,7 @@ int File::put_value(const void* value, int n) {
 
 int File::get_value(void* value, int n) {
     int64_t done = 0;
-    if (raw_read(value, n, &done)) return 1;
+    if (raw_read(value, n, &done) && !(strict_end && done < n)) return 1;
     if (show_error) error_report.fatal("Error reading file %s", file_name);
     return 0;
 }

@@ -17,6 +17,8 @@ public:
     int file_handle = -1; // -1: closed
     int32_t show_error = 0;
     uint8_t framed = 0;
+    // Set by the caller after opening: a read that the end of the file cuts off fails.
+    uint8_t strict_end = 0;
 
     File() = default;
     File(const File&) = delete;
