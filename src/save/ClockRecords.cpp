@@ -47,8 +47,8 @@ int32_t Sys::read_save(File* file) {
     int16_t speed = 0, paused = 0, prev = 0;
     int32_t tick = 0, kept_tick = 0, time = 0, seed = 0, seed_2 = 0;
     uint8_t run = 0;
-    if (!(get(file, speed) && get(file, paused) && get(file, prev) && get(file, tick) && get(file, kept_tick) &&
-          get(file, run) && get(file, time) && get(file, seed) && get(file, seed_2)))
+    if (!(get(file, speed) && get(file, paused) && get(file, prev) && get(file, tick) &&
+          get(file, kept_tick) && get(file, run) && get(file, time) && get(file, seed) && get(file, seed_2)))
         return 0;
     game_speed = speed;
     paused_speed = paused;

@@ -24,7 +24,6 @@
 #include <memory>
 #include <string>
 
-
 namespace {
 constexpr char AUTOSAVE_NAME[] = "SAVE\\MVAUTO.SAV";
 // Seconds from 1601-01-01 to 1970-01-01.
@@ -77,8 +76,8 @@ void GameFile::set_error(const char* text, const char* file_name) {
 uint64_t GameFile::file_time_now(uint64_t* local_out) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    const uint64_t utc = (uint64_t(now.tv_sec) + FILETIME_UNIX_OFFSET) * FILETIME_PER_SECOND +
-                         uint64_t(now.tv_nsec) / 100;
+    const uint64_t utc =
+        (uint64_t(now.tv_sec) + FILETIME_UNIX_OFFSET) * FILETIME_PER_SECOND + uint64_t(now.tv_nsec) / 100;
     if (local_out) {
         std::tm local{};
         const time_t seconds = now.tv_sec;
@@ -218,7 +217,8 @@ int32_t GameFile::load(int32_t retry_count) {
     if (expand_if_compressed(expanded, sizeof expanded)) copy.path = expanded;
 
     File file;
-    if (!save_io::open(file, copy.path.empty() ? save_io::full_path(file_name) : copy.path, false, file_name)) {
+    if (!save_io::open(file, copy.path.empty() ? save_io::full_path(file_name) : copy.path, false,
+                       file_name)) {
         set_error(t_error.id_12(), file_name);
         return 0;
     }

@@ -171,7 +171,8 @@ int32_t GameFileArray::write_scenario_autosave() {
     } else {
         const int32_t i = add(nullptr);
         GameFile* created = get(i);
-        std::snprintf(created->file_name, GameFile::NAME_SIZE, "%sMVAUTO.SAV", folder);
+        const std::string name = std::string(folder) + "MVAUTO.SAV";
+        std::snprintf(created->file_name, GameFile::NAME_SIZE, "%s", name.c_str());
         saved = created->save(t_basic.save_1());
         // A picture that cannot be made costs only the picture.
         if (saved && !created->save_thumbnail(city_view.view3d)) {

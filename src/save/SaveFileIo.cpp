@@ -59,22 +59,23 @@ bool open(File& file, const std::string& path, bool create, const char* shown_na
     file.show_error = 0;
     file.framed = 1;
     file.strict_end = 1;
+    file.set_buffered();
     return true;
 }
 
 bool finish(File& file) {
-    const int fd = file.file_handle;
-    file.file_handle = -1;
-    if (fd < 0) return false;
-    const bool synced = ::fdatasync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    if (!file.is_open()) return false;
+    const bool ok = file.flush() && ::fdatasync(file.file_handle) == 0;
+    file.file_close();
+    return ok;
 }
 
 bool read_whole(const std::string& path, std::vector<uint8_t>& out) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    // No save comes near the limit; a larger file is not taken into memory.
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MAX_EXPANDED;
     out.clear();
     if (ok) {
         out.resize(size_t(st.st_size));
@@ -82,8 +83,10 @@ bool read_whole(const std::string& path, std::vector<uint8_t>& out) {
         while (ok && got < out.size()) {
             const ssize_t r = ::read(fd, out.data() + got, out.size() - got);
             if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) ok = false;
-            else got += size_t(r);
+            if (r <= 0)
+                ok = false;
+            else
+                got += size_t(r);
         }
     }
     ::close(fd);
@@ -116,7 +119,8 @@ bool expand(const std::vector<uint8_t>& codes, std::vector<uint8_t>& out) {
 }
 
 bool starts_with_magic(const std::vector<uint8_t>& bytes) {
-    return bytes.size() >= sizeof MAGIC_BYTES && std::memcmp(bytes.data(), MAGIC_BYTES, sizeof MAGIC_BYTES) == 0;
+    return bytes.size() >= sizeof MAGIC_BYTES &&
+           std::memcmp(bytes.data(), MAGIC_BYTES, sizeof MAGIC_BYTES) == 0;
 }
 
 std::string write_temporary(const std::vector<uint8_t>& bytes) {

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <cstring>
 #include <ctime>
@@ -137,9 +138,10 @@ TEST_F(SavedGames, HeaderAndMarkerHaveTheirGoldenBytes) {
     ASSERT_EQ(out.file_write(&marker, 4), 1);
     out.file_close();
 
-    std::vector<uint8_t> want = {4, 0, 'M', 'S', 'a', 'v', 8, 0, 8, 7, 6, 5, 4, 3, 2, 1,
-                                 8, 0, 0x18, 0x17, 0x16, 0x15, 0x14, 0x13, 0x12, 0x11,
-                                 1, 0, 3, 1, 0, 4, 4, 0, 4, 3, 2, 1, 4, 0, 0, 0, 0x80, 0x3F, 101, 0, 'T'};
+    std::vector<uint8_t> want = {4,    0,    'M', 'S', 'a', 'v', 8,    0,    8,    7,    6,    5,
+                                 4,    3,    2,   1,   8,   0,   0x18, 0x17, 0x16, 0x15, 0x14, 0x13,
+                                 0x12, 0x11, 1,   0,   3,   1,   0,    4,    4,    0,    4,    3,
+                                 2,    1,    4,   0,   0,   0,   0x80, 0x3F, 101,  0,    'T'};
     want.resize(want.size() + 100, 0);
     want.insert(want.end(), {31, 0, 'C'});
     want.resize(want.size() + 30, 0);
@@ -157,6 +159,15 @@ TEST_F(SavedGames, BodyWritesFortyFourMarkersAndReadsBackWithOneStepEach) {
     EXPECT_EQ(load_steps, 0);
     const std::vector<uint8_t> saved = bytes("SAVE/ONE.SAV");
     EXPECT_EQ(count_markers(saved), 44u);
+    // The fuzzing corpus is made of these saves: one input per harness mode (its first byte).
+    if (const char* corpus = std::getenv("MV_WRITE_SAVE_CORPUS")) {
+        for (uint8_t mode = 0; mode < 3; ++mode) {
+            std::vector<uint8_t> input{mode};
+            input.insert(input.end(), saved.begin(), saved.end());
+            std::ofstream(std::string(corpus) + "/save-" + char('0' + mode), std::ios::binary)
+                .write(reinterpret_cast<const char*>(input.data()), std::streamsize(input.size()));
+        }
+    }
     EXPECT_EQ(GameFile::check("SAVE\\ONE.SAV"), 1) << error();
 
     game_time.set_date(1999, 1, 1);
@@ -190,7 +201,8 @@ TEST_F(SavedGames, DamagedFramingIsRefused) {
         cases.push_back({"first marker", b});
     }
     cases.push_back({"no final marker", std::vector<uint8_t>(good.begin(), good.end() - 6)});
-    cases.push_back({"cut in a section", std::vector<uint8_t>(good.begin(), good.begin() + long(header_size) + 40)});
+    cases.push_back(
+        {"cut in a section", std::vector<uint8_t>(good.begin(), good.begin() + long(header_size) + 40)});
     cases.push_back({"cut in the header", std::vector<uint8_t>(good.begin(), good.begin() + 30)});
     {
         auto b = good;
@@ -314,7 +326,8 @@ TEST_F(SavedGames, ForeignAndCompressedFilesAreNeverWritten) {
     const std::vector<uint8_t> plain = bytes("SAVE/PLAIN.SAV");
     LzwCoder coder;
     std::vector<uint8_t> packed(plain.size() * 2 + 64);
-    const int32_t bits = coder.compress(plain.data(), int32_t(plain.size()), packed.data(), int32_t(packed.size()));
+    const int32_t bits =
+        coder.compress(plain.data(), int32_t(plain.size()), packed.data(), int32_t(packed.size()));
     ASSERT_GT(bits, 0);
     packed.resize(size_t((bits + 7) / 8));
     dir.write("SAVE/PACKED.SAV", packed);
@@ -425,7 +438,8 @@ TEST_F(SavedGames, NextFreeNameTakesTheFirstGapAndFailsWhenAllAreTaken) {
     for (int32_t i = 0; i < 10000; ++i) {
         char taken[GameFile::NAME_SIZE];
         std::snprintf(taken, sizeof taken, "SAVE\\MV%04d.SAV", int(i));
-        if (!game_file_array.find(taken)) std::strcpy(game_file_array.get(game_file_array.add(nullptr))->file_name, taken);
+        if (!game_file_array.find(taken))
+            std::strcpy(game_file_array.get(game_file_array.add(nullptr))->file_name, taken);
     }
     std::strcpy(name, "MV");
     EXPECT_EQ(game_file_array.next_free_name(name, sizeof name), 0);
@@ -501,8 +515,8 @@ TEST_F(SavedGames, ArraySectionKeepsEmptySlotsAndChecksEachRecordsSlot) {
     ASSERT_TRUE(round_trip(
         path, [&](File* f) { return write_array_section(f, out, REC_FORM); },
         [&](File* f) { return read_array_section(f, in, REC_FORM); }));
-    std::vector<uint8_t> want = {4, 0, 3, 0, 0, 0, 1, 0, 0, 8, 0, 1, 0, 0, 0, 10, 0, 0, 0, 1, 0, 1,
-                                 1, 0, 0, 8, 0, 3, 0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> want = {4, 0, 3, 0, 0, 0, 1, 0, 0, 8, 0, 1,  0, 0, 0, 10, 0, 0, 0, 1,
+                                 0, 1, 1, 0, 0, 8, 0, 3, 0, 0, 0, 30, 0, 0, 0, 0,  0, 0, 0};
     EXPECT_EQ(bytes("array"), want);
     ASSERT_EQ(in.count, 3);
     Rec* got[3];
@@ -535,13 +549,16 @@ TEST_F(SavedGames, ArraySectionKeepsEmptySlotsAndChecksEachRecordsSlot) {
 
 TEST_F(SavedGames, DynArrayChunkWithABadCountOrElementSizeFails) {
     DynArray source(4, 2, 0);
-    for (int32_t v : {7, 8, 9}) source.add(&v);
+    for (int32_t v : {7, 8, 9})
+        source.add(&v);
     struct Case {
         const char* what;
         int offset;
         int32_t value;
         int32_t reader_elem_size;
-    } cases[] = {{"sound", -1, 0, 4}, {"count above capacity", 12, 99, 4}, {"element size", 16, 8, 4},
+    } cases[] = {{"sound", -1, 0, 4},
+                 {"count above capacity", 12, 99, 4},
+                 {"element size", 16, 8, 4},
                  {"reader's element size", -1, 0, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

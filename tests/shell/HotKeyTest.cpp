@@ -76,7 +76,7 @@ protected:
     void SetUp() override {
         SysWindowFixture::SetUp();
         reset_game_state();
-        game_file_array.scan(".\\", 1);
+        game_file_array.init(); // as the resource load does
     }
     void TearDown() override {
         reset_game_state();
@@ -215,7 +215,7 @@ TEST_F(HotKeys, QuickKeysAndF11RespectTheirConditions) {
         }
         EXPECT_EQ(cur_game.in_game, c.effect == LOADS ? 1 : 0);
         if (c.effect == LOADS) {
-            EXPECT_EQ(sys.view_mode, VIEW_MODE_FRONT);
+            EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY); // the view the quick save was made in
             EXPECT_FALSE(main_menu.is_visible());
             EXPECT_EQ(cur_game.busy, 0);
             EXPECT_EQ(present_hold_frames, 2);
@@ -235,7 +235,7 @@ TEST_F(HotKeys, AQuickSaveOfOneRunIsFoundByCtrlLInTheNext) {
     ASSERT_NE(game_file_array.find("SAVE\\QUICKSAV.SAV"), nullptr);
     press(KEY_L, CTRL);
     EXPECT_EQ(cur_game.in_game, 1);
-    EXPECT_EQ(sys.view_mode, VIEW_MODE_FRONT);
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY); // the view the game was saved in
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 }
 
