@@ -6,6 +6,7 @@
 #include "item/ItemDiningTable.h"
 #include "item/ItemDoor.h"
 #include "item/ItemDoorLeaf.h"
+#include "item/ItemPreview.h"
 #include "item/ItemRef.h"
 #include "item/ItemRes.h"
 #include "item/ItemSeat.h"
@@ -350,4 +351,48 @@ TEST_F(ItemKinds, ASeatStandsStraightAgainAfterItsReset) {
     EXPECT_FALSE(chair.is_occupied(-1));
     EXPECT_EQ(chair.seat_state[1], 0);
     EXPECT_EQ(chair.pending_dish, 0);
+}
+
+TEST(ItemPreviews, OwnersKeepTheirEntryAndGiveItBack) {
+    ItemPreviewArray array;
+    ItemInfo chair, table;
+    chair.recno = 1, table.recno = 2;
+    int catalogue = 0, placing = 0;
+    EXPECT_EQ(array.set_preview(&catalogue, nullptr), nullptr) << "nothing to give back";
+    ItemPreview* a = array.set_preview(&catalogue, &chair);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(array.previews.size(), 8u);
+    EXPECT_EQ(a->item_kind, 1);
+    EXPECT_EQ(array.set_preview(&catalogue, &table), a) << "the owner's entry is reused";
+    EXPECT_EQ(a->info, &table);
+    ItemPreview* b = array.set_preview(&placing, &chair);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(array.used, 2);
+    EXPECT_EQ(array.set_preview(&catalogue, nullptr), nullptr);
+    EXPECT_EQ(a->owner, nullptr);
+    EXPECT_EQ(a->item_kind, 0);
+    EXPECT_EQ(array.used, 1);
+    EXPECT_EQ(array.set_preview(&table, &chair), a) << "the first free entry";
+
+    // Every entry taken: the array grows by eight.
+    int owners[8];
+    for (int& o : owners)
+        array.set_preview(&o, &chair);
+    EXPECT_EQ(array.previews.size(), 16u);
+    EXPECT_EQ(array.used, 10);
+}
+
+TEST(ItemPreviews, ACountOutOfStepIsReportedAndThePreviewStillSet) {
+    ItemPreviewArray array;
+    ItemInfo chair;
+    int owners[9];
+    for (int n = 0; n < 8; ++n)
+        array.set_preview(&owners[n], &chair);
+    array.used = 7; // out of step with the entries
+    testing::internal::CaptureStderr();
+    ItemPreview* p = array.set_preview(&owners[8], &chair);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Preview item error"), std::string::npos) << err;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->owner, &owners[8]);
 }
