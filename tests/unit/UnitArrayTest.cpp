@@ -103,7 +103,9 @@ TEST_F(UnitArrayTest, FactoryMakesEachRole) {
         EXPECT_EQ(u->as_performer() != nullptr, c.type == 14);
         const int32_t tasks = c.type == 1 ? 8 : c.type == 2 || c.type == 7 ? 2 : 0;
         EXPECT_EQ(u->get_task_count(), tasks) << c.type;
-        if (staff) EXPECT_EQ(u->as_staff()->is_role_unit(), 1);
+        if (staff) {
+            EXPECT_EQ(u->as_staff()->is_role_unit(), 1);
+        }
     }
     UnitStaff base;
     EXPECT_EQ(base.is_role_unit(), 0);
