@@ -2,6 +2,7 @@
 // models: node reuse and owners, lanes and intersections, linking, growth, the spawn list,
 // entrances, and the road file with its damaged copies.
 #include "../city/CityKit.h"
+#include "RoadKit.h"
 
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -27,55 +28,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 namespace {
-
-enum Model { STRAIGHT = 1, CROSSING = 2, TWO_FREE = 3, DOUBLE_POINT = 4, SPAN = 5, LONG_SPAN = 6 };
-
-void set_models() {
-    road_res_2.deinit();
-    road_res_2.models.resize(6);
-    road_res_2.model_count = 6;
-    RoadModel& straight = road_res_2.models[0];
-    straight.add_point(0, -10, 0, ROAD_POINT_CAR);
-    straight.add_point(0, 10, 0, ROAD_POINT_CAR);
-    road_res_2.models[0].add_lane(straight.add_lane_set(), 1, 2, 0);
-    road_res_2.models[0].lane_sets[0].number = 1;
-    // A crossing: two phases with two lights each, and an always-on lane.
-    RoadModel& x = road_res_2.models[1];
-    x.add_point(-10, 0, 0, ROAD_POINT_CAR);
-    x.add_point(10, 0, 0, ROAD_POINT_CAR);
-    x.add_point(0, -10, 0, ROAD_POINT_WALKER);
-    x.add_point(0, 10, 0, ROAD_POINT_WALKER);
-    const int32_t a = x.add_lane_set(), b = x.add_lane_set(), free_set = x.add_lane_set();
-    x.lane_sets[size_t(a - 1)].number = 1;
-    x.lane_sets[size_t(b - 1)].number = 2;
-    x.lane_sets[size_t(free_set - 1)].number = 99;
-    x.add_lane(a, 1, 2, 6.5f);
-    x.add_lane(b, 3, 4, 0);
-    x.add_lane(free_set, 2, 1, 0);
-    x.add_light(a, -12, 0, 5, 0.5f, TrafficLight::KIND_CAR);
-    x.add_light(a, 12, 0, 5, 0.5f, TrafficLight::KIND_CAR);
-    x.add_light(b, 0, -12, 5, 0, TrafficLight::KIND_PEDESTRIAN);
-    x.add_light(b, 0, 12, 5, 0, TrafficLight::KIND_PEDESTRIAN);
-    RoadModel& two = road_res_2.models[2];
-    two.add_point(0, 0, 0, ROAD_POINT_CAR);
-    two.add_point(5, 0, 0, ROAD_POINT_CAR);
-    two.add_lane(two.add_lane_set(), 1, 2, 0);
-    two.add_lane(two.add_lane_set(), 2, 1, 0);
-    two.lane_sets[0].number = two.lane_sets[1].number = 99;
-    RoadModel& twice = road_res_2.models[3];
-    twice.add_point(0, 10, 0, ROAD_POINT_CAR);
-    twice.add_point(0, 10.005f, 0, ROAD_POINT_CAR);
-    road_res_2.models[4].add_point(0, 0, 0, ROAD_POINT_CAR);
-    road_res_2.models[4].add_point(1024, 0, 0, ROAD_POINT_CAR);
-    road_res_2.models[5].add_point(0, 0, 0, ROAD_POINT_CAR);
-    road_res_2.models[5].add_point(1024.01f, 0, 0, ROAD_POINT_CAR);
-    road_res_2.loaded = 1;
-}
+using namespace road_kit;
 
 class Roads : public ::testing::Test {
 protected:
@@ -95,7 +54,7 @@ protected:
         node->path_graph = graph = new NodePathGraph;
         graph->init();
         town.road_array->path_graph = graph;
-        set_models();
+        road_kit::set_models();
         platform_message_box_reset_log();
     }
     void TearDown() override {
@@ -317,6 +276,13 @@ TEST_F(Roads, RoadFileReadsBackIntoAnEmptyCity) {
     for (int framing : {0, 1}) {
         SCOPED_TRACE(framing);
         const std::vector<uint8_t> bytes = write_bytes(*town.road_array, dir.path("ROADS"), framing);
+        // The fuzz corpus of the road file is this file, its first byte the harness's framing.
+        if (const char* corpus = std::getenv("MV_ROAD_CORPUS")) {
+            std::ofstream out(std::string(corpus) + "/" + std::to_string(framing) + "-two-pieces",
+                              std::ios::binary);
+            out.put(char(framing));
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
         const int32_t nodes = graph->node_count(), links = graph->link_count();
         RoadArray copy;
         FileMem mem;
