@@ -22,6 +22,7 @@
 #include "traffic/TrafficLightArray.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr int32_t LIST_STEP = 16;
@@ -198,14 +199,31 @@ bool RoadPiece::points_coincide(RoadPiece* a, int32_t point_a, RoadPiece* b, int
     return dx >= -COINCIDE && dx <= COINCIDE && dy >= -COINCIDE && dy <= COINCIDE;
 }
 
+std::vector<D3DVECTOR> RoadPiece::world_points() const {
+    std::vector<D3DVECTOR> out;
+    if (!road_model) return out;
+    out.reserve(road_model->points.size());
+    for (const LanePoint& p : road_model->points)
+        out.push_back(world_point(p.x, p.y, p.z));
+    return out;
+}
+
 int32_t RoadPiece::link_points(RoadPiece* other) {
+    if (!other) return link_count;
+    return link_points(other, world_points(), other->world_points());
+}
+
+int32_t RoadPiece::link_points(RoadPiece* other, const std::vector<D3DVECTOR>& mine,
+                               const std::vector<D3DVECTOR>& theirs) {
     const int32_t points = model_point_count();
     if (points < 1 || !other) return link_count;
     alloc_point_links();
     for (int32_t i = 0; i < points; ++i) {
         if (point_links[i]) continue;
-        for (int32_t j = 0; j < other->model_point_count(); ++j) {
-            if (!points_coincide(this, i, other, j)) continue;
+        for (int32_t j = 0; j < int32_t(theirs.size()); ++j) {
+            const float dx = mine[size_t(i)].x - theirs[size_t(j)].x,
+                        dy = mine[size_t(i)].y - theirs[size_t(j)].y;
+            if (dx < -COINCIDE || dx > COINCIDE || dy < -COINCIDE || dy > COINCIDE) continue;
             if (point_links[i]) error_report.fatal("Road : more than one point concide");
             if (link_count >= link_capacity) {
                 links = static_cast<RoadPieceLink*>(

@@ -8,6 +8,7 @@
 #include "scene/WorldObject.h"
 
 #include <cstdint>
+#include <vector>
 
 class CityMapNode;
 class File;
@@ -73,6 +74,11 @@ public:
     // The phases of the piece's intersection from its lane sets: group, lights by their ids.
     void fill_phase_tables(RoadIntersect* intersect) const;
     int32_t link_points(RoadPiece* other);
+    // The same with both pieces' lane points already placed in the world (the array places
+    // each piece's once for all its pairs).
+    int32_t link_points(RoadPiece* other, const std::vector<D3DVECTOR>& mine,
+                        const std::vector<D3DVECTOR>& theirs);
+    std::vector<D3DVECTOR> world_points() const;
     void clear_point_links();
     static bool points_coincide(RoadPiece* a, int32_t point_a, RoadPiece* b, int32_t point_b);
     // Where a lane point of the model stands in the world, by the piece's angles and position.

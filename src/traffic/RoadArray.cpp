@@ -75,14 +75,20 @@ void RoadArray::clear_point_links() {
 void RoadArray::link_pieces() {
     if (piece_count < 1) return;
     clear_point_links();
+    // Each piece's lane points are placed once, not once per pair.
+    std::vector<std::vector<D3DVECTOR>> placed(static_cast<size_t>(piece_count));
+    std::vector<D3DVECTOR> centres(static_cast<size_t>(piece_count));
     for (int32_t i = 1; i <= piece_count; ++i) {
-        D3DVECTOR a;
-        get(i)->get_position(&a);
+        placed[size_t(i - 1)] = get(i)->world_points();
+        get(i)->get_position(&centres[size_t(i - 1)]);
+    }
+    for (int32_t i = 1; i <= piece_count; ++i) {
+        const D3DVECTOR& a = centres[size_t(i - 1)];
         for (int32_t j = i + 1; j <= piece_count; ++j) {
-            D3DVECTOR b;
-            get(j)->get_position(&b);
+            const D3DVECTOR& b = centres[size_t(j - 1)];
             const float dx = a.x - b.x, dy = a.y - b.y;
-            if (dx * dx + dy * dy <= LINK_DISTANCE_SQ) get(i)->link_points(get(j));
+            if (dx * dx + dy * dy <= LINK_DISTANCE_SQ)
+                get(i)->link_points(get(j), placed[size_t(i - 1)], placed[size_t(j - 1)]);
         }
     }
 }

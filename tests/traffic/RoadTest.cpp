@@ -188,7 +188,10 @@ TEST_F(Roads, LinkingNeedsPiecesWithin1024AndKeepsTheFirstNeighbour) {
                                 roads.get(1)->links[0].own_point}),
               (std::vector<int>{2, 0, 1}));
     EXPECT_EQ(roads.get(2)->link_count, 0); // only the lower-numbered piece records it
-    EXPECT_EQ(roads.get(3)->link_count, 0); // 1024.01 apart: never compared
+    EXPECT_EQ(roads.get(3)->link_count, 0); // 1024.01 apart: never compared...
+    EXPECT_TRUE(RoadPiece::points_coincide(roads.get(3), 1, roads.get(4), 0)); // ...though they meet
+    EXPECT_FALSE(RoadPiece::points_coincide(roads.get(1), 0, roads.get(2), 0));
+    EXPECT_FALSE(RoadPiece::points_coincide(roads.get(1), 2, roads.get(2), 0)); // no such point
     EXPECT_EQ(roads.get(1)->get_neighbour_at_point(1), roads.get(2));
     EXPECT_EQ(roads.get(1)->get_neighbour_at_node(roads.get(1)->point_nodes[1]), roads.get(2));
     EXPECT_EQ(roads.get(1)->find_point_by_node(999), -1);
