@@ -38,23 +38,7 @@ struct Town {
     NodePathGraph* graph = nullptr;
     Town() {
         std::filesystem::current_path(MV_GAME_DIR);
-        game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
-        road_kit::set_models();
-        city_res.rec_array = static_cast<CityInfo*>(mem_alloc_zero(sizeof(CityInfo)));
-        city_res.rec_array->recno = 1;
-        std::strcpy(city_res.rec_array->name, "TOWN");
-        city_res.rec_count = 1;
-        city_res.loaded = 1;
-        city = new City;
-        city->init(16, 16, 1);
-        city_array.cities.add(&city);
-        city->city_id = int16_t(city_array.cities.current);
-        city->road_array->set_city_id(city->city_id);
-        city->city_map = new CityMap;
-        CityMapNode* node = city->city_map->get_node(city->city_map->add_nodes(1));
-        node->box = BoundBox{{-5000, -5000, -5000}, {5000, 5000, 10000}};
-        node->path_graph = graph = new NodePathGraph;
-        graph->init();
+        city = road_kit::make_town(graph);
     }
     void reset() {
         city->road_array->free();

@@ -4,13 +4,8 @@
 // is refused must leave the array empty.
 #include "FuzzSupport.h"
 #include "city/City.h"
-#include "city/CityArray.h"
-#include "city/CityMap.h"
-#include "city/CityRes.h"
 #include "core/FileMem.h"
-#include "core/Mem.h"
 #include "interior/OccupierArray.h"
-#include "tables/GamePlayRes.h"
 #include "traffic/NodePathGraph.h"
 #include "traffic/Road.h"
 #include "traffic/RoadArray.h"
@@ -21,7 +16,6 @@
 #include "../tests/traffic/RoadKit.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 City* town = nullptr;
@@ -29,23 +23,7 @@ NodePathGraph* graph = nullptr;
 
 void set_up() {
     fuzz_enter_game_folder();
-    game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
-    road_kit::set_models();
-    // The table owns its records through the memory manager, as a loaded table does.
-    city_res.rec_array = static_cast<CityInfo*>(mem_alloc_zero(sizeof(CityInfo)));
-    city_res.rec_array->recno = 1;
-    std::strcpy(city_res.rec_array->name, "TOWN");
-    city_res.rec_count = 1;
-    city_res.loaded = 1;
-    town = new City;
-    town->init(16, 16, 1);
-    city_array.cities.add(&town);
-    town->city_id = int16_t(city_array.cities.current);
-    town->city_map = new CityMap;
-    CityMapNode* node = town->city_map->get_node(town->city_map->add_nodes(1));
-    node->box = BoundBox{{-5000, -5000, -5000}, {5000, 5000, 10000}};
-    node->path_graph = graph = new NodePathGraph;
-    graph->init();
+    town = road_kit::make_town(graph);
 }
 
 void check(RoadArray& roads) {

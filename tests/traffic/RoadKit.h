@@ -3,8 +3,18 @@
 // a straight tile of one set, a crossing of two phases with four lights and an always-on lane,
 // a tile of two always-on sets, a tile whose two points lie 0.005 apart, and two spans
 // 1024 and 1024.01 long.
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityMap.h"
+#include "city/CityRes.h"
+#include "core/Mem.h"
+#include "tables/GamePlayRes.h"
+#include "traffic/NodePathGraph.h"
+#include "traffic/RoadArray.h"
 #include "traffic/RoadRes2.h"
 #include "traffic/TrafficLight.h"
+
+#include <cstring>
 
 namespace road_kit {
 
@@ -50,6 +60,31 @@ inline void set_models() {
     road_res_2.models[5].add_point(0, 0, 0, ROAD_POINT_CAR);
     road_res_2.models[5].add_point(1024.01f, 0, 0, ROAD_POINT_CAR);
     road_res_2.loaded = 1;
+}
+
+// With the game folder current: the sample tuning, these models, and a city "TOWN" (record 1
+// of a table of one) placed in `city_array` with a map of one node around the origin; the
+// node's path graph comes back through `graph`. The city lives for the process.
+inline City* make_town(NodePathGraph*& graph) {
+    game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
+    set_models();
+    // The table owns its records through the memory manager, as a loaded table does.
+    city_res.rec_array = static_cast<CityInfo*>(mem_alloc_zero(sizeof(CityInfo)));
+    city_res.rec_array->recno = 1;
+    std::strcpy(city_res.rec_array->name, "TOWN");
+    city_res.rec_count = 1;
+    city_res.loaded = 1;
+    City* city = new City;
+    city->init(16, 16, 1);
+    city_array.cities.add(&city);
+    city->city_id = int16_t(city_array.cities.current);
+    city->road_array->set_city_id(city->city_id);
+    city->city_map = new CityMap;
+    CityMapNode* node = city->city_map->get_node(city->city_map->add_nodes(1));
+    node->box = BoundBox{{-5000, -5000, -5000}, {5000, 5000, 10000}};
+    node->path_graph = graph = new NodePathGraph;
+    graph->init();
+    return city;
 }
 
 } // namespace road_kit
