@@ -4,6 +4,7 @@
 #include "core/FileMem.h"
 #include "shell/Sys.h"
 #include "traffic/NodePathGraph.h"
+#include "traffic/RoadStream.h"
 #include "traffic/RoadIntersect.h"
 
 RoadIntersectArray::RoadIntersectArray() {
@@ -84,13 +85,13 @@ int RoadIntersectArray::write_state(File* file) const {
 
 template <class F> int RoadIntersectArray::read_state_from(F* file) {
     int32_t count = 0;
-    if (!file->file_read(&count, 4) || count < 0 || count > slots.count) return 0;
+    if (!road_read(file, &count, 4) || count < 0 || count > slots.count) return 0;
     for (int32_t n = 0; n < count; ++n) {
         int32_t id = 0, phase = 0;
         uint32_t changed_at = 0;
         uint8_t state = 0;
-        if (!file->file_read(&id, 4) || !file->file_read(&phase, 4) || !file->file_read(&changed_at, 4) ||
-            !file->file_read(&state, 1))
+        if (!road_read(file, &id, 4) || !road_read(file, &phase, 4) || !road_read(file, &changed_at, 4) ||
+            !road_read(file, &state, 1))
             return 0;
         RoadIntersect* r = get(id);
         // The phase indexes the table the links rebuilt; the state is one of the three.

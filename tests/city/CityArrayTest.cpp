@@ -193,7 +193,7 @@ TEST_F(CityFiles, CitiesAreMadeFromFilesRecordsOrBlank) {
               (std::vector<int>{1, 2, 8, 6}));
     EXPECT_EQ(float(p->get_corner(8, 6)->height), 2.0f);
     EXPECT_EQ(float(p->get_corner(0, 0)->height), 2.0f);
-    EXPECT_TRUE(call_log.contains("RoadArray::set_city_id(1)"));
+    EXPECT_EQ(p->road_array->city_id, 1);
     EXPECT_EQ(call_log.find("City::load_map(0)"), -1); // no map folder: the flat fallback
 
     // A file not listed still makes a city, of no size and without a file read.

@@ -84,7 +84,7 @@ TEST_F(CityRecord, TheRecordRoundTripsBitForBit) {
     EXPECT_EQ(copy.get_corner(1, 1)->land_tex[2], 9);
     // What belongs to the running game is made again: a road array for the city.
     ASSERT_NE(copy.road_array, nullptr);
-    EXPECT_TRUE(call_log.contains("RoadArray::set_city_id(1)"));
+    EXPECT_EQ(copy.road_array->city_id, 1);
     EXPECT_NE(copy.get_scene(), nullptr);
 
     // The records the fuzz harness starts from.
