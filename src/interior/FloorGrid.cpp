@@ -184,13 +184,25 @@ void Floor::get_bounds_box(const D3DVECTOR model_box[2], D3DVECTOR out[2]) {
         out[0] = out[1] = D3DVECTOR{};
 }
 
+// The part of a rectangle that lies on the grid: a unit or item standing at the edge (or a
+// storey with no grid yet) never writes past the cells.
+static bool clip_to_grid(int32_t width, int32_t height, int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) {
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, width - 1);
+    y2 = std::min(y2, height - 1);
+    return x1 <= x2 && y1 <= y2;
+}
+
 void Floor::set_cell_type(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t type) {
+    if (!clip_to_grid(width, height, x1, y1, x2, y2)) return;
     for (int32_t y = y1; y <= y2; ++y)
         for (int32_t x = x1; x <= x2; ++x)
             cell(x, y).type = type;
 }
 
 void Floor::set_room_kind(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t kind) {
+    if (!clip_to_grid(width, height, x1, y1, x2, y2)) return;
     for (int32_t y = y1; y <= y2; ++y)
         for (int32_t x = x1; x <= x2; ++x)
             cell(x, y).room_kind = kind;

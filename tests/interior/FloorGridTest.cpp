@@ -200,6 +200,25 @@ TEST(FloorGrid, OpenRectangles) {
             << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " units " << c.units;
 }
 
+// A rectangle reaching past the grid marks only its cells on the grid; a storey with no grid
+// yet is left alone.
+TEST(FloorGrid, MarksStayOnTheGrid) {
+    Floor f;
+    ASSERT_TRUE(f.init_place_floor(4, 4, nullptr, 0, nullptr, "T"));
+    f.set_cell_type(2, 2, 5, 5, BLOCKED_UNIT);
+    f.set_room_kind(-3, -3, 0, 0, 7);
+    int32_t blocked = 0;
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x) blocked += f.cell(x, y).type == BLOCKED_UNIT;
+    EXPECT_EQ(blocked, 4);
+    EXPECT_EQ(f.cell(0, 0).room_kind, 7);
+    EXPECT_EQ(f.cell(1, 0).room_kind, 0);
+    Floor empty;
+    empty.set_cell_type(0, 0, 1, 1, BLOCKED_UNIT);
+    empty.set_room_kind(0, 0, 1, 1, 3);
+    EXPECT_TRUE(empty.cells.empty());
+}
+
 TEST(FloorGrid, LayoutsFitOnOpenCellsOnly) {
     Floor f;
     ASSERT_TRUE(f.init_place_floor(4, 3, nullptr, 0, nullptr, "T"));

@@ -343,6 +343,9 @@ TEST_F(ScriptStaff, DismissedStaffLeaveTheirFloorsListFromItsEnd) {
 
 TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOpen) {
     Floor dining, outdoor;
+    // An open outdoor grid: the chef stands where it waits, with no search for a free spot.
+    outdoor.width = outdoor.height = 8;
+    outdoor.cells.assign(64, FloorCell{OPEN, 0});
     floor_array.floors = {&dining, &outdoor};
     chef.floor_recno = 1;
     firm.menu_recipe_ids = {4, 5};

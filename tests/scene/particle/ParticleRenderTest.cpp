@@ -30,7 +30,8 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(dir.dir) / "TEXTURE" / "PARTICLE");
         std::filesystem::copy(std::filesystem::path(MV_GAME_DIR) / "TEXTURE" / "PARTICLE",
                               std::filesystem::path(dir.dir) / "TEXTURE" / "PARTICLE",
-                              std::filesystem::copy_options::recursive);
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
         texture_manager.deinit();
         texture_dir.init();
         texture_manager.init();
