@@ -71,4 +71,11 @@ public:
     }
     // Removes unit n of the floor's list: it leaves its restaurant's list and the unit array.
     void remove_unit(int32_t n);
+
+    // The cell grid the views' overlay colours: width x height cells of two bytes (the cell
+    // type, a second per-cell value), row by row; a flag byte of 1 marks the overlay's material.
+    int16_t width = 0, height = 0;
+    std::vector<uint8_t> cells;
+    uint8_t flag = 0;
+    const uint8_t* cell(int32_t x, int32_t y) const { return &cells[size_t(y * width + x) * 2]; }
 };

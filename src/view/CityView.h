@@ -31,7 +31,8 @@ public:
     uint8_t active = 0;
     City* shown_city = nullptr;
     uint8_t entered = 0;
-    uint8_t draws_deferred = 0; // the 3D view is drawn after the interface
+    uint8_t draws_deferred = 0;    // the 3D view is drawn after the interface
+    uint8_t grid_overlay_mode = 0; // 0 none, 1 the floor's cell types, 2 its second cell values
     Firm* selected_firm = nullptr;
     Firm* cached_selected_firm = nullptr; // renewed every tick
 
@@ -63,6 +64,9 @@ public:
 
     // With the resources: the 3D view, its default camera, viewport and ranges; and its release.
     void init();
+    // The 3D view's clear colour: the sky along the view direction by the light system's
+    // daylight scattering, while the scene's sky draws with the clear colour behind it.
+    static void background_colour_hook(View3D* view, uint8_t rgba[4]);
     void deinit();
     // The near plane and the far distances of the play and the editor modes, read once.
     static inline float near_clip = 0, far_clip = 0, editor_near_clip = 0, editor_far_clip = 0;
