@@ -3,6 +3,7 @@
 // event scripts' orders use stand here; the items are those a test puts in.
 #include "core/CallLog.h"
 #include "item/ItemRef.h"
+#include "platform/math/MathTypes.h"
 #include "unit/UnitAppearance.h"
 
 #include <cstdint>
@@ -78,4 +79,10 @@ public:
     std::vector<uint8_t> cells;
     uint8_t flag = 0;
     const uint8_t* cell(int32_t x, int32_t y) const { return &cells[size_t(y * width + x) * 2]; }
+    // Its frame in the world: every floor-local point the views draw goes through it.
+    D3DMATRIX matrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // The last of its items whose cells cover the cell, other than `except`; null when none.
+    class Item* get_item_overlapping(int32_t x, int32_t y, const class Item* except) const;
+    // Takes its item n (from 1) off the floor; the refund is the item array's business.
+    void remove_item(int32_t n, bool refund);
 };

@@ -22,6 +22,7 @@ struct ItemLightHolder {
     int32_t floor_id = 0;
     uint8_t colour[4] = {}; // red, green, blue, alpha
     float range = 0;
+    float offset[3] = {}; // where its lights stand in the item's frame
 };
 
 class Item : public WorldObject {
@@ -43,4 +44,29 @@ public:
     // A stage receives the shadows of its performers and shows no tint or glow.
     virtual bool is_stage() const { return false; }
     Unit* get_user_unit() const;
+
+    // ---- what the views' actor refresh reads and steps ----
+    static constexpr uint8_t FADING_OUT = 4; // state flag: removed once its alpha reaches 0
+    int32_t floor_id = 0;                    // the floor it stands on
+    uint8_t direction = 0;                   // 0-7, the even ones the axis directions
+    float ground_z = 0;                      // a place's ground height under it, 0 = not yet known
+    uint8_t alpha = 255;
+    uint8_t state_flags = 0;
+    virtual bool is_door() const { return false; }
+    // The height its class adds to its placement (the class height table), 0 for most items.
+    virtual float class_height() const { return 0; }
+    // A step of its fade in: the last step before opaque becomes opaque.
+    void fade_step() {
+        if (alpha == 254) alpha = 255;
+    }
+    // Its animation n, its effects' refresh and a television's picture: nothing to do until
+    // items run them.
+    void start_animation(int32_t) {}
+    void refresh_effects() {}
+    // A drawn dining chair lays its place setting again; the few kinds with a state of their
+    // own show it.
+    virtual void refresh_place_setting() {}
+    void refresh_state() {}
+    virtual bool is_television() const { return false; }
+    void update_screen(class Plane*) {}
 };

@@ -152,6 +152,17 @@ public:
     // faces regrouped.
     static void rewrite_blend_modes(Plane* mesh);
 
+    // Before each frame: the unit's missing actors made, the body placed on its floor and
+    // turned, its held items hung on its hands, every part moved into the sector of its room,
+    // its blob shadow while real shadows are off, and its sounds.
+    void update_unit_actors(Unit* unit);
+    // The item's actor made and placed on its floor (once, or while a place's ground height is
+    // unknown), its fade and effects stepped and its blob shadow drawn; 0 when the item had
+    // faded out and was taken off its floor.
+    int32_t update_item_actor(Item* item);
+    // The sounds of the items of the place the view shows.
+    void update_item_sounds();
+
     // Removes an actor and every link to it: the owner forgets it (by its type code), its
     // sounds stop, it leaves its sector (or its scene) and its slot is freed. An actor without
     // owner goes through the last steps only.

@@ -11,6 +11,11 @@
 #include "scene/View3D.h"
 #include "screens/build/BIngreIn.h"
 #include "screens/build/InterIn.h"
+#include "screens/front/MainMenu.h"
+#include "screens/hud/MessagIn.h"
+#include "screens/menu/RecipeIn.h"
+#include "game/TutorialPanel.h"
+#include "screens/report/RestPane.h"
 #include "screens/hud/UgExtIn.h"
 #include "screens/report/ReportIn.h"
 #include "scene/ViewCamera.h"
@@ -230,8 +235,17 @@ bool BaseView::camera_follow_unit(int32_t unit_id, float distance, float v_dir) 
 
 bool BaseView::is_wheel_zoom_allowed() const {
     if (report_panel.visible) return false;
+    if (recipe_menu_interface.is_open() && recipe_menu_interface.selection_flag) return false;
+    if (main_menu.is_visible()) return false;
     if (buy_ingredients_panel.is_open() || upgrade_exterior_panel.visible) return false;
     const int32_t x = input_device.mouse_x, y = input_device.mouse_y;
+    // The inbox and the tutorial's help window stand at the left edge under the top bar.
+    if (message_panel.is_open() && !restaurant_panel.list_shown && x >= 8 && x <= 248 && y >= 32 &&
+        y <= message_panel.window_bottom)
+        return false;
+    if (tutorial_panel.visible && !tutorial_panel.minimized && x >= 8 && x <= 240 && y >= 32 &&
+        y <= tutorial_panel.y2)
+        return false;
     const ScreenRect& r = interior_panel.window;
     if (interior_panel.visible && x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2) return false;
     return true;

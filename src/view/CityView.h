@@ -48,6 +48,13 @@ public:
     };
     Pick under_mouse;
     Place* get_place() const override { return place; }
+    // Whether its scene's lights are up to date; a lamp that comes or goes clears it and asks
+    // for a light refresh.
+    uint8_t lights_valid = 0;
+    void lights_changed() override {
+        lights_valid = 0;
+        refresh(1);
+    }
 
     // The flight into a restaurant that the adventure panel starts.
     uint8_t flight_active = 0;
@@ -85,6 +92,15 @@ public:
     // The city shown, or null.
     City* get_city() const { return shown_city; }
     void refresh(int32_t kinds);
+    // What a drawn city object asks of the view each frame: a car's and a walker's actor
+    // brought up to date, an object's effect drawn again.
+    void update_car(class Car* car) { call_log.add("CityView::update_car(%p)", static_cast<void*>(car)); }
+    void update_walker(class Walker* walker) {
+        call_log.add("CityView::update_walker(%p)", static_cast<void*>(walker));
+    }
+    void redraw_effect(class WorldObject* object) {
+        call_log.add("CityView::redraw_effect(%p)", static_cast<void*>(object));
+    }
     void process();
     void process_world();
     void render_ordered();
