@@ -22,6 +22,8 @@
 
 #include "../tests/view/PickWall.h"
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -152,5 +154,13 @@ void BM_UpdateUnitActors300(benchmark::State& state) {
     base_view_deinit();
 }
 BENCHMARK(BM_UpdateUnitActors300)->Unit(benchmark::kMicrosecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a city camera step with occluder fading over 2,000 decor", "BM_CameraStepWithFading",
+                     0.0003);
+    bench_budget_row("the actor refresh of 300 units", "BM_UpdateUnitActors300", 0.001);
+    return 0;
+}();
 
 } // namespace
