@@ -66,6 +66,8 @@ public:
     // A drawn dining chair lays its place setting again; the few kinds with a state of their
     // own show it.
     virtual void refresh_place_setting() {}
+    // A food lift keeps its actor's mesh to move its platform; other items ignore it.
+    virtual void set_lift_mesh(class Plane*) {}
     void refresh_state() {}
     virtual bool is_television() const { return false; }
     void update_screen(class Plane*) {}

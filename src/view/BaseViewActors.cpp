@@ -182,6 +182,7 @@ Actor* BaseView::add_item_actor(ActorDef* def, Item* item) {
         }
     }
     add_item_effects(item, nullptr);
+    item->set_lift_mesh(actor->plane);
     if (item->light) {
         add_lamp_lights(actor, item->light);
         lights_changed();

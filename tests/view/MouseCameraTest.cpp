@@ -188,6 +188,17 @@ TEST_F(MouseCamera, WheelZoomsOnlyWhenItKeepsItsDirection) {
 
 // Each panel that covers the 3D view takes the wheel for itself: the whole screen for some,
 // only its own rectangle for others.
+namespace {
+void open_inbox(bool on) {
+    message_panel.opened = on;
+    message_panel.window_bottom = 300;
+}
+void open_tutorial_help(bool on) {
+    tutorial_panel.visible = on;
+    tutorial_panel.y2 = 232;
+}
+} // namespace
+
 TEST(WheelZoom, PanelsOverTheViewKeepTheWheel) {
     BaseView view("wheel");
     struct Case {
@@ -206,42 +217,20 @@ TEST(WheelZoom, PanelsOverTheViewKeepTheWheel) {
         {"recipe book reading", [](bool on) { recipe_menu_interface.opened = on; }, 500, 500, true},
         {"main menu", [](bool on) { main_menu.visible = on; }, 500, 500, false},
         {"upgrades", [](bool on) { upgrade_exterior_panel.visible = on; }, 500, 500, false},
-        {"inbox, over it",
-         [](bool on) {
-             message_panel.opened = on;
-             message_panel.window_bottom = 300;
-         },
-         248, 300, false},
-        {"inbox, beside it",
-         [](bool on) {
-             message_panel.opened = on;
-             message_panel.window_bottom = 300;
-         },
-         249, 300, true},
+        {"inbox, over it", open_inbox, 248, 300, false},
+        {"inbox, beside it", open_inbox, 249, 300, true},
         {"inbox under the restaurant list",
          [](bool on) {
-             message_panel.opened = on;
-             message_panel.window_bottom = 300;
+             open_inbox(on);
              restaurant_panel.list_shown = on;
          },
          100, 100, true},
-        {"tutorial help, over it",
-         [](bool on) {
-             tutorial_panel.visible = on;
-             tutorial_panel.y2 = 232;
-         },
-         8, 32, false},
-        {"tutorial help, below it",
-         [](bool on) {
-             tutorial_panel.visible = on;
-             tutorial_panel.y2 = 232;
-         },
-         100, 233, true},
+        {"tutorial help, over it", open_tutorial_help, 8, 32, false},
+        {"tutorial help, below it", open_tutorial_help, 100, 233, true},
         {"tutorial help minimised",
          [](bool on) {
-             tutorial_panel.visible = on;
+             open_tutorial_help(on);
              tutorial_panel.minimized = on;
-             tutorial_panel.y2 = 232;
          },
          100, 100, true},
     };

@@ -52,6 +52,16 @@ public:
     bool is_stage() const override { return true; }
 };
 
+class Lift : public Item {
+public:
+    Plane* mesh = nullptr;
+    bool given = false;
+    void set_lift_mesh(Plane* p) override {
+        mesh = p;
+        given = true;
+    }
+};
+
 class ObjectActors : public ::testing::Test {
 protected:
     View3D view3d;
@@ -329,6 +339,16 @@ TEST_F(ObjectActors, DrawnOwnersKeepTheirModelsInUse) {
     model_res.heads.clear();
     sys.frame_time_ms = saved_frame;
     sys.game_time_ms = saved_game;
+}
+
+TEST_F(ObjectActors, AFoodLiftIsGivenItsActorsMesh) {
+    ActorDef def;
+    Lift lift;
+    lift.item_kind = 1;
+    Actor* a = view.add_item_actor(&def, &lift);
+    EXPECT_TRUE(lift.given);
+    EXPECT_EQ(lift.mesh, a->plane);
+    view.delete_actor(a);
 }
 
 // A server's left-hand item put down at a table is hidden for the frame; otherwise it shows.
