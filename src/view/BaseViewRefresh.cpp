@@ -162,8 +162,9 @@ void BaseView::update_unit_actors(Unit* unit) {
             unit->attach(hands[slot], mode, a.offset, a.values);
             if (this == &city_view && hands[slot]->sector && hands[slot]->plane)
                 hands[slot]->sector->light_plane(hands[slot]->plane, BLACK_AMBIENT);
-            if (hands[slot]->on_event) hands[slot]->on_event(hands[slot], view, 1, nullptr, nullptr, nullptr);
         }
+    for (Actor* hand : hands)
+        if (hand && hand->on_event) hand->on_event(hand, view, 1, nullptr, nullptr, nullptr);
 
     // The accessory follows the body's pose of this very frame.
     if (accessory && body->anim_set) {
@@ -173,6 +174,7 @@ void BaseView::update_unit_actors(Unit* unit) {
 
     for (int32_t slot = 0; slot < Unit::HAND_SLOTS; ++slot) {
         if (!hands[slot]) continue;
+        hands[slot]->step();
         if (Item* held = item_array.get(unit->hand_items[slot]))
             if (Actor* e = emitter_actor(held)) e->state = 0;
     }
@@ -234,7 +236,7 @@ int32_t BaseView::update_item_actor(Item* item) {
 
     Place* place = floor ? floor->as_place() : nullptr;
     if (info && (actor->state == 0 || (place && item->ground_z == 0))) {
-        actor->state = actor->state ? actor->state : 1;
+        actor->state = 1;
         const int32_t dir = item->direction;
         float z = 0;
         switch (layout_letter(info)) {
