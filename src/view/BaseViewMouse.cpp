@@ -24,6 +24,7 @@
 #include "shell/InputDevice.h"
 #include "shell/KeyChar.h"
 #include "tables/GamePlayRes.h"
+#include "ui/TextBox.h"
 #include "tables/TuningValue.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -135,7 +136,8 @@ void BaseView::scroll_by_mouse(bool no_keys) {
         if (in.mouse_y <= 1) dy -= 1;
         if (in.mouse_x >= cur_display_mode.width - 2) dx += 1;
         if (in.mouse_y >= cur_display_mode.height - 2) dy += 1;
-        if (!no_keys) {
+        // While a text box has the keyboard the arrows move its caret, not the camera.
+        if (!no_keys && !focused_text_box) {
             if (in.arrow_keys & ARROW_LEFT) dx -= 1;
             if (in.arrow_keys & ARROW_UP) dy -= 1;
             if (in.arrow_keys & ARROW_RIGHT) dx += 1;

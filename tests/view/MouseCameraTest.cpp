@@ -18,6 +18,7 @@
 #include "tables/TuningValue.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "ui/TextBox.h"
 #include "view/BaseView.h"
 #include "view/CamMan.h"
 #include "view/CityView.h"
@@ -136,6 +137,11 @@ TEST_F(MouseCamera, EdgeScrollAcceleratesFromTheSecondFrame) {
 TEST_F(MouseCamera, ArrowsAreIgnoredWithNoKeys) {
     input_device.arrow_keys = ARROW_UP;
     view.scroll_by_mouse(true);
+    EXPECT_FALSE(view.is_camera_moving());
+    TextBox box;
+    focused_text_box = &box; // typing: the arrows move the caret
+    view.scroll_by_mouse(false);
+    focused_text_box = nullptr;
     EXPECT_FALSE(view.is_camera_moving());
     view.scroll_by_mouse(false);
     EXPECT_TRUE(view.is_camera_moving());
