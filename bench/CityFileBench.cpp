@@ -10,7 +10,6 @@
 #include "city/CityFile.h"
 #include "city/CityFileArray.h"
 #include "core/File.h"
-#include "platform/FileDialog.h"
 #include "tables/GamePlayRes.h"
 #include "traffic/WalkerEmitterArray.h"
 
@@ -50,8 +49,8 @@ std::vector<uint8_t> big_file() {
     put(out, int16_t(0));
     put(out, int32_t(DECORS));
     for (int i = 0; i < DECORS; ++i) {
-        text(out, "MODEL\\EXTERIOR\\DECOR\\", 261);
-        text(out, "LAMP", 41);
+        text(out, "MODEL\\EXTERIOR\\DECOR\\PARK\\", 261);
+        text(out, "FOUNTAIN01", 41);
         text(out, "plain", 9);
         for (float f : {100.f, 100.f, float(i), float(i), 0.f, 0.5f, 1.f})
             put(out, f);
@@ -85,8 +84,9 @@ struct Folder {
     std::string path;
     Folder() {
         // The sample tuning: a city reads its rent index and mouse margin when made.
-        const std::string tuning = std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES";
-        game_play_res.load(tuning.c_str(), false);
+        // The decor records name a sample model, found from the game folder.
+        std::filesystem::current_path(MV_GAME_DIR);
+        game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
         path = bench_folder() + "/CITY";
         std::filesystem::create_directories(path);
         bench_write_file(path + "/BIG.MAP", big_file());
@@ -111,9 +111,6 @@ static void ReadCityFile(benchmark::State& state) {
     std::snprintf(info.path, sizeof info.path, "%s/BIG.MAP", folder().path.c_str());
     City* city = city_array.get_city(city_array.create_blank_city(SIDE, SIDE));
     for (auto _ : state) {
-        // The decor table has no models yet: the first record's model is chosen once, the
-        // others take that choice.
-        platform_file_dialog_script({"MODEL/EXTERIOR/DECOR/LAMP.SMO"});
         CityFile::read(info, city, CityFile::ALL_SECTIONS);
         state.PauseTiming();
         walker_emitter_array.deinit();
@@ -122,7 +119,6 @@ static void ReadCityFile(benchmark::State& state) {
         city->city_box_ids.clear(1);
         state.ResumeTiming();
     }
-    platform_file_dialog_reset_log();
     clear_cities();
 }
 BENCHMARK(ReadCityFile)->Unit(benchmark::kMillisecond);

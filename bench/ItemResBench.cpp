@@ -145,5 +145,6 @@ BENCHMARK(CheckOverlapOfTwo4x4Items);
 int main(int argc, char** argv) {
     bench_ratio_row("items from ITEM.BIN / from the tables and grids", "ItemsFromTheCopy",
                     "ItemsFromTheTables", 0.2);
+    bench_budget_row("check_overlap of two 4 x 4 items", "CheckOverlapOfTwo4x4Items", 0.2e-6);
     return bench_ratio_main(argc, argv);
 }

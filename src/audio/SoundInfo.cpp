@@ -41,7 +41,7 @@ AlBuffer* SoundInfo::get_buffer(int32_t variant, uint8_t second_set) {
 
 AlBuffer* SoundInfo::random_buffer_for_unit(const Unit* unit) {
     int32_t variant = misc.random_range(1, variants);
-    return get_buffer(variant, Unit::get_gender(unit) == 1);
+    return get_buffer(variant, !unit || unit->get_gender() == Unit::MALE);
 }
 
 AlBuffer* SoundInfo::random_buffer_for_kind(int32_t model_kind) {

@@ -235,7 +235,7 @@ int16_t SoundMan::choose_unit_sound(const Actor* actor) const {
         if (!can_play_world_sounds()) return 0;
         const Item* item = item_array.get(actor->owner_recno);
         if (!item) return 0;
-        const ItemInfo* kind = item_res.find_record(item->item_kind);
+        const ItemInfo* kind = item_res.find_record(item->item_id);
         const SoundInfo* info = kind ? sound_res.find(kind->name) : nullptr;
         if (!info) return 0;
         if (sys.game_speed > 1 && !info->plays_at_high_speed()) return 0;

@@ -159,7 +159,9 @@ void City::deinit() {
     for (int32_t i = food_stats.count; i >= 1; --i)
         del_food_stat(i);
     food_stats.clear(1);
-    if (has_new_terrain()) delete_map();
+    // Only a city with its own terrain ever holds a map; probing here would end the program for
+    // a city released before it looked for one.
+    if (city_map) delete_map();
     delete road_array;
     road_array = nullptr;
     intersections->clear();

@@ -3,6 +3,7 @@
 #include "city/City.h"
 #include "city/CityFile.h"
 #include "city/CityFileArray.h"
+#include "city/CityMap.h"
 #include "city/CityRes.h"
 #include "interior/OccupierArray.h"
 #include "traffic/RoadArray.h"
@@ -53,8 +54,11 @@ int32_t CityArray::add_city(int32_t width, int32_t height, int32_t city_res_id,
     city->city_res_id = int16_t(city_res_id);
     const bool own_map = city->has_new_terrain();
     if (own_map) {
-        // The size comes from the map's world box once the map is loaded.
+        // A city with its own map takes its size from the map's world box, in cells of 256.
         city->load_map(0);
+        const BoundBox& box = city->city_map->world_box;
+        width = int32_t(box.max.x - box.min.x) >> 8;
+        height = int32_t(box.max.y - box.min.y) >> 8;
     }
     city->init(int16_t(width), int16_t(height), int16_t(city_res_id));
     cities.add(&city);

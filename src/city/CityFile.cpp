@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using city_file::MapReader;
@@ -138,13 +139,20 @@ struct Section {
         // file runs down the columns: bands of rows keep both sides in the cache.
         const int32_t cw = city->corners ? std::min<int32_t>(w, city->width) : -1;
         const int32_t ch = city->corners ? std::min<int32_t>(h, city->height) : -1;
-        constexpr int32_t BAND = 32;
-        for (int32_t y0 = 0; y0 <= ch; y0 += BAND)
+        constexpr int32_t BAND = 8;
+        CityCorner* const dest = city->corners;
+        const size_t row = size_t(city->width) + 1, column_size = size_t(h + 1) * 4;
+        for (int32_t y0 = 0; y0 <= ch; y0 += BAND) {
+            const int32_t y1 = std::min(ch, y0 + BAND - 1);
             for (int32_t x = 0; x <= cw; ++x) {
-                const uint8_t* column = heights + size_t(w - x) * size_t(h + 1) * 4;
-                for (int32_t y = y0; y <= ch && y < y0 + BAND; ++y)
-                    std::memcpy(&city->get_corner(x, y)->height, column + size_t(h - y) * 4, 4);
+                const uint8_t* column = heights + size_t(w - x) * column_size;
+                for (int32_t y = y0; y <= y1; ++y) {
+                    float v;
+                    std::memcpy(&v, column + size_t(h - y) * 4, 4);
+                    dest[size_t(y) * row + size_t(x)].height = v;
+                }
             }
+        }
         progress.records(corners);
         progress.finish();
         return true;
@@ -216,7 +224,8 @@ struct Section {
             float position[3];
             in.take(position, sizeof position);
             if (mask & CityFile::SECTION_STREET_LIGHT)
-                if (StreetLight* light = street_light_array.get(street_light_array.add(int16_t(city->city_id))))
+                if (StreetLight* light =
+                        street_light_array.get(street_light_array.add(int16_t(city->city_id))))
                     light->init(position, 0, 1);
             progress.record();
         }
@@ -340,9 +349,11 @@ void read_version(int version, const CityFileInfo& info, File* file, City* city,
     // The rest of the file is read at once; every count is checked against what is left of it.
     const int32_t start = file->file_pos();
     const int32_t left = file->file_size() - start;
-    std::vector<uint8_t> bytes(size_t(left > 0 ? left : 0));
-    if (!bytes.empty() && !file->file_read(bytes.data(), uint32_t(bytes.size()))) bytes.clear();
-    MapReader in(bytes.data(), bytes.size());
+    // Left uninitialised: the read fills it, or nothing of it is used.
+    size_t size = size_t(left > 0 ? left : 0);
+    const std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
+    if (size && !file->file_read(bytes.get(), uint32_t(size))) size = 0;
+    MapReader in(bytes.get(), size);
     Section section{in, info, city, mask};
     if (!read_sections(VERSIONS[version - 1], section)) error_report.show("Damaged city file %s.", info.path);
     file->file_seek(start + int32_t(in.position()), 0);

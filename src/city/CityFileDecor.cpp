@@ -135,11 +135,27 @@ bool DecorSection::read_record(int variant) {
     const DecorLayout* layout = nullptr;
     for (const DecorLayout& l : LAYOUTS)
         if (l.variant == variant) layout = &l;
-    char folder[262] = {}, name[42] = {};
-    if (layout->folder && !in.get_text(folder, layout->folder)) return false;
-    if (!in.get_text(name, layout->name)) return false;
-    const std::string safe = safe_folder(folder);
-    DecorInfo* model = resolve(safe.c_str(), name, !layout->folder, variant);
+    // Files list many copies of a model one after another: the same folder and name texts
+    // resolve to the model found for the record before.
+    const size_t field_size = layout->folder + layout->name;
+    if (!in.fits(1, int64_t(field_size))) return false;
+    const char* raw_folder = reinterpret_cast<const char*>(in.here());
+    const char* raw_name = raw_folder + layout->folder;
+    const size_t folder_length = strnlen(raw_folder, layout->folder),
+                 name_length = strnlen(raw_name, layout->name);
+    DecorInfo* model = nullptr;
+    if (last_model && last_folder.size() == folder_length && last_name.size() == name_length &&
+        !std::memcmp(last_folder.data(), raw_folder, folder_length) &&
+        !std::memcmp(last_name.data(), raw_name, name_length)) {
+        model = last_model;
+    } else {
+        last_folder.assign(raw_folder, folder_length);
+        last_name.assign(raw_name, name_length);
+        model =
+            resolve(safe_folder(last_folder.c_str()).c_str(), last_name.c_str(), !layout->folder, variant);
+        last_model = model;
+    }
+    in.skip(field_size);
     // Without a model, or when decor is not wanted, the rest of the record is passed over.
     Decor* decor = nullptr;
     if ((mask & 0x0008) && model) {

@@ -88,6 +88,9 @@ private:
     City* city;
     int32_t mask;
     std::vector<Substitution> substitutions;
+    // The folder and name of the last record, and the model found for it (null: none).
+    std::string last_folder, last_name;
+    DecorInfo* last_model = nullptr;
 
     bool read_record(int variant);
     DecorInfo* ask(const char* folder, const char* name, int variant);

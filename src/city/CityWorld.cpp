@@ -5,6 +5,8 @@
 #include "city/CityMap.h"
 #include "city/CityRes.h"
 #include "core/CallLog.h"
+#include "core/ErrorReport.h"
+#include "core/Misc.h"
 #include "mesh/Actor.h"
 #include "scene/LightSys.h"
 #include "scene/Scene.h"
@@ -14,6 +16,7 @@
 #include "view/CityView.h"
 
 #include <cstdio>
+#include <string>
 
 static void remove_sector_actors(Sector* sector) {
     for (Actor* actor = sector->actor_head; actor;) {
@@ -24,11 +27,18 @@ static void remove_sector_actors(Sector* sector) {
 }
 
 bool City::has_new_terrain() {
-    // Every city keeps the flat scene until the sample cities and the tests that make cities
-    // carry their map folders; the map operations below serve once this probe is switched on.
+    if (terrain_probed) return new_terrain > 0;
+    const CityInfo* info = city_res.get(city_res_id);
     terrain_probed = 1;
     new_terrain = 0;
-    return false;
+    // A city without a table record or without a map folder in it (the editor's blank city)
+    // has no map to look for and keeps the flat scene.
+    if (!info || !info->map_name[0]) return false;
+    const char* m = info->map_name;
+    const std::string path = std::string("MAP\\") + m + "\\" + m + "_" + m + ".res";
+    new_terrain = misc.is_file_exist(path.c_str()) ? 1 : 0;
+    if (!new_terrain) error_report.fatal("New terrain not found in %s", info->name);
+    return new_terrain > 0;
 }
 
 void City::load_map(int32_t reload) {

@@ -4,6 +4,7 @@
 #include "core/FileFraming.h"
 #include "platform/PathResolve.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,7 @@ int File::open_with(const char* name, int show_error_flag, int framed_flag, int 
     std::strcpy(file_name, name);
     show_error = show_error_flag;
     framed = uint8_t(framed_flag);
+    strict_end = 0;
 
     const std::string path = resolve_game_path(name);
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
@@ -76,14 +78,91 @@ int File::file_open_rw(const char* name, int show_error_flag, int framed_flag) {
 }
 
 void File::file_close() {
+    if (io_buffer) {
+        if (io_writing) flush();
+        delete[] io_buffer;
+        io_buffer = nullptr;
+    }
+    io_fill = io_pos = 0;
+    io_failed = 0;
     if (file_handle >= 0) ::close(file_handle);
     file_handle = -1;
+}
+
+void File::set_buffered() {
+    if (file_handle < 0 || io_buffer) return;
+    const int mode = ::fcntl(file_handle, F_GETFL) & O_ACCMODE;
+    if (mode == O_RDWR) return;
+    io_writing = mode == O_WRONLY ? 1 : 0;
+    io_buffer = new uint8_t[BUFFER_SIZE];
+    io_base = ::lseek(file_handle, 0, SEEK_CUR);
+    io_fill = io_pos = 0;
+    io_failed = 0;
+}
+
+bool File::write_through(const uint8_t* in, int64_t n) {
+    int64_t put = 0;
+    while (put < n) {
+        ssize_t r = ::write(file_handle, in + put, size_t(n - put));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        put += r;
+    }
+    return true;
+}
+
+bool File::flush() {
+    if (!io_buffer || !io_writing) return true;
+    if (io_fill > 0 && !io_failed) {
+        if (!write_through(io_buffer, io_fill)) io_failed = 1;
+        io_base += io_fill;
+    }
+    io_fill = 0;
+    return !io_failed;
+}
+
+bool File::buffered_write(const uint8_t* in, int64_t n) {
+    if (io_failed) return false;
+    if (io_fill + n > BUFFER_SIZE && !flush()) return false;
+    if (n >= BUFFER_SIZE) {
+        if (!write_through(in, n)) return !(io_failed = 1);
+        io_base += n;
+        return true;
+    }
+    std::memcpy(io_buffer + io_fill, in, size_t(n));
+    io_fill += int32_t(n);
+    return true;
+}
+
+bool File::buffered_read(uint8_t* out, int64_t n, int64_t* done) {
+    int64_t got = 0;
+    while (got < n) {
+        if (io_pos == io_fill) {
+            io_base += io_fill;
+            io_pos = io_fill = 0;
+            ssize_t r = ::read(file_handle, io_buffer, size_t(BUFFER_SIZE));
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) {
+                *done = got;
+                return false;
+            }
+            if (r == 0) break; // end of file: a short read still succeeds
+            io_fill = int32_t(r);
+        }
+        const int64_t take = std::min<int64_t>(n - got, io_fill - io_pos);
+        std::memcpy(out + got, io_buffer + io_pos, size_t(take));
+        io_pos += int32_t(take);
+        got += take;
+    }
+    *done = got;
+    return true;
 }
 
 // ----- raw access -----
 
 bool File::raw_read(void* buffer, int64_t n, int64_t* done) {
     auto* out = static_cast<uint8_t*>(buffer);
+    if (io_buffer && !io_writing) return buffered_read(out, n, done);
     int64_t got = 0;
     while (got < n) {
         ssize_t r = ::read(file_handle, out + got, size_t(n - got));
@@ -101,21 +180,25 @@ bool File::raw_read(void* buffer, int64_t n, int64_t* done) {
 
 bool File::raw_write(const void* data, int64_t n) {
     auto* in = static_cast<const uint8_t*>(data);
-    int64_t put = 0;
-    while (put < n) {
-        ssize_t r = ::write(file_handle, in + put, size_t(n - put));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        put += r;
-    }
-    return true;
+    if (io_buffer && io_writing) return buffered_write(in, n);
+    return write_through(in, n);
 }
 
 int64_t File::raw_pos() {
+    if (io_buffer) return io_base + (io_writing ? io_fill : io_pos);
     return ::lseek(file_handle, 0, SEEK_CUR);
 }
 
 void File::raw_seek(int64_t position) {
+    if (io_buffer) {
+        if (!io_writing && position >= io_base && position <= io_base + io_fill) {
+            io_pos = int32_t(position - io_base);
+            return;
+        }
+        flush();
+        io_base = position;
+        io_fill = io_pos = 0;
+    }
     ::lseek(file_handle, position, SEEK_SET);
 }
 
@@ -180,7 +263,7 @@ int File::put_value(const void* value, int n) {
 
 int File::get_value(void* value, int n) {
     int64_t done = 0;
-    if (raw_read(value, n, &done)) return 1;
+    if (raw_read(value, n, &done) && !(strict_end && done < n)) return 1;
     if (show_error) error_report.fatal("Error reading file %s", file_name);
     return 0;
 }
@@ -236,6 +319,11 @@ int File::ask_retry_header(int32_t position) {
 // ----- position -----
 
 int32_t File::file_seek(int32_t offset, int whence) {
+    if (io_buffer) {
+        const int64_t from = whence == 1 ? raw_pos() : whence == 2 ? int64_t(uint32_t(file_size())) : 0;
+        raw_seek(from + offset);
+        return int32_t(from + offset);
+    }
     int how = SEEK_SET;
     if (whence == 1) how = SEEK_CUR;
     if (whence == 2) how = SEEK_END;
@@ -247,6 +335,7 @@ int32_t File::file_pos() {
 }
 
 int32_t File::file_size() {
+    if (io_buffer && io_writing) flush();
     struct stat st;
     if (file_handle < 0 || fstat(file_handle, &st) != 0) return 0;
     return int32_t(uint32_t(st.st_size));

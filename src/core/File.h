@@ -17,6 +17,9 @@ public:
     int file_handle = -1; // -1: closed
     int32_t show_error = 0;
     uint8_t framed = 0;
+    // Set by the caller after opening: a read that the end of the file cuts off fails.
+    uint8_t strict_end = 0;
+    static constexpr int32_t BUFFER_SIZE = 64 * 1024;
 
     File() = default;
     File(const File&) = delete;
@@ -30,6 +33,11 @@ public:
     int file_open_rw(const char* name, int show_error = 1, int framed = 0);
     void file_close();
     bool is_open() const { return file_handle >= 0; }
+    // Reads of a file opened for reading, or writes of one opened for writing, go through a
+    // buffer from now until it is closed (a file of many small records). `flush` writes what
+    // is buffered; false when any buffered write did not reach the file.
+    void set_buffered();
+    bool flush();
 
     int file_write(const void* data, uint32_t n);
     int file_read(void* buffer, uint32_t n);
@@ -63,6 +71,16 @@ public:
     bool retry_read(int64_t position);
 
 private:
+    uint8_t* io_buffer = nullptr;
+    int64_t io_base = 0; // file offset of the buffer's first byte
+    int32_t io_fill = 0; // bytes in the buffer
+    int32_t io_pos = 0;  // next byte to read
+    uint8_t io_writing = 0;
+    uint8_t io_failed = 0;
+
+    bool buffered_read(uint8_t* out, int64_t n, int64_t* done);
+    bool buffered_write(const uint8_t* in, int64_t n);
+    bool write_through(const uint8_t* in, int64_t n);
     int open_with(const char* name, int show_error, int framed, int flags, const char* fail_text);
     void write_failed();
     int put_value(const void* value, int n);

@@ -24,7 +24,7 @@ public:
         const int64_t p0 = src.raw_pos();
         for (;;) {
             int64_t done = 0;
-            if (src.raw_read(buffer, n, &done)) return 1;
+            if (src.raw_read(buffer, n, &done)) return cut_off(src, done, n) ? 0 : 1;
             if (!src.retry_read(p0)) return 0;
         }
     }
@@ -39,13 +39,17 @@ public:
             bool ok;
             if (!src.framed) {
                 ok = src.raw_read(out, n, &done);
+                if (ok && cut_off(src, done, n)) return 0;
             } else {
                 uint16_t s = 0;
                 ok = src.raw_read(&s, 2, &done);
+                if (ok && cut_off(src, done, 2)) return 0;
                 if (ok && s == 0) {
                     ok = src.raw_read(out, n, &done);
+                    if (ok && cut_off(src, done, n)) return 0;
                 } else if (ok) {
                     ok = src.raw_read(out, std::min<uint32_t>(n, s), &done);
+                    if (ok && cut_off(src, done, std::min<uint32_t>(n, s))) return 0;
                     if (ok && s > n) src.raw_seek(src.raw_pos() + (s - n));
                     if (s < n) std::memset(out + s, 0, n - s);
                 }
@@ -126,6 +130,15 @@ public:
     }
 
 private:
+    // A source with `strict_end` set treats a record that the end of the file cuts off as a
+    // failed read instead of zeros (saved games must not load a truncated file as data).
+    template <class S> static bool cut_off(S& src, int64_t done, int64_t wanted) {
+        if constexpr (requires { src.strict_end; })
+            return src.strict_end && done < wanted;
+        else
+            return false;
+    }
+
     template <class S> static int back(S& src, int64_t p0) {
         src.raw_seek(p0);
         return 0;

@@ -159,6 +159,8 @@ public:
     void calc_profit_rate();
     void exchange_demand();
     void pay_performers(int32_t n);
+    // Books what a staff member leaving with a floor has earned this month.
+    void pay_wage(int32_t staff_id) { call_log.add("Firm::pay_wage(%d)", staff_id); }
     float get_daily_maintenance() const;
     void update_spending_stats();
     void update_occupancy_stats();

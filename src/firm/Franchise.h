@@ -8,7 +8,9 @@
 
 class Franchise {
 public:
+    static constexpr int NAME_LEN = 64;
     int16_t recno = 0;
+    char name[NAME_LEN + 1] = {};
     std::vector<int16_t> firm_ids; // occupier recnos of its restaurants
     float daily_training_budget = 0, daily_advert_budget = 0;
     FinanceAccount account;

@@ -16,6 +16,13 @@ public:
     int32_t size() const { return int32_t(franchises.size()); }
     // Chain n, null outside the array or for an empty slot.
     Franchise* get(int32_t n) const { return n >= 1 && n <= size() ? franchises[size_t(n - 1)] : nullptr; }
+    // The freed slots awaiting reuse: the live chains are the size less these.
+    int32_t freed_count() const {
+        int32_t n = 0;
+        for (const Franchise* f : franchises)
+            n += f ? 0 : 1;
+        return n;
+    }
     // A new empty chain; its recno.
     int32_t add() {
         Franchise* f = new Franchise;

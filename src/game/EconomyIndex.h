@@ -2,6 +2,10 @@
 // The economy index, global `economy_index`: the bank interest rate of the game world in
 // percent per year. Each month it takes a small random step that pulls it back towards the
 // default, and it stays within a band around the default. Saved as its raw 4 bytes.
+#include <cstdint>
+
+class File;
+
 class EconomyIndex {
 public:
     // Tuning: the default rate D and the largest distance M from it.
@@ -15,6 +19,8 @@ public:
     void deinit() {}
     void reset() { rate = default_rate; }
     void process_month();
+    int32_t write_save(File* file);
+    int32_t read_save(File* file);
 };
 static_assert(sizeof(EconomyIndex) == 4, "saved as one float");
 

@@ -9,7 +9,7 @@
 #include "game/AwardArray.h"
 #include "game/Game.h"
 #include "item/UnitNameRes.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "tables/EndCondRes.h"
 #include "tables/StaffRes.h"
 #include "unit/UnitArray.h"
@@ -232,7 +232,7 @@ float EndCond::evaluate(int32_t period) const {
     }
     case CELEBRITY_RATING: {
         Unit* unit = star_chef_unit();
-        const Chef* chef = unit ? unit->as_chef() : nullptr;
+        const UnitChef* chef = unit ? unit->as_chef() : nullptr;
         return chef ? chef->celebrity_rating / RATING_SCALE : 0;
     }
     case COOKING_COMPETITION: {

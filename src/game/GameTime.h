@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+class File;
+
 // What the night skip looks at of one of the player's restaurants.
 struct RestaurantHours {
     float open_time; // minutes of the day
@@ -86,6 +88,11 @@ public:
     // The calendar days from a day number with that shown day of the month to the next
     // calendar step (option 0: the next 1st, 1: the next 1st or 15th, else one day).
     static int32_t step_days(int32_t from_day_no, int32_t day_of_month, int32_t option);
+
+    // The saved record, the whole 69 bytes; play time is counted up to the save or from the
+    // load. 1 or 0.
+    int32_t write_save(File* file);
+    int32_t read_save(File* file);
 };
 #pragma pack(pop)
 static_assert(sizeof(GameTime) == 69, "game time record layout");

@@ -5,6 +5,7 @@
 // they are.
 #include <cstdint>
 
+class File;
 class Firm;
 
 class MessageQueue {
@@ -32,6 +33,10 @@ public:
 
     // The number of the firm's newest message with exactly that text; 0 when none.
     static int16_t find_duplicate(const Firm* firm, const char* text);
+
+    // The saved flags: one chunk of the seven bytes. 1 or 0.
+    int32_t write_save(File* file);
+    int32_t read_save(File* file);
 };
 static_assert(sizeof(MessageQueue) == 7, "the queue is stored as its seven bytes");
 

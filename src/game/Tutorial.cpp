@@ -318,7 +318,7 @@ void Tutorial::on_end() {
     case 6:
         if (Unit* chef = find_tutorial_chef())
             while (!chef->inventory.empty())
-                chef->remove_inventory_item(chef->inventory.back().recno);
+                chef->remove_inventory_item(int32_t(chef->inventory.size()));
         game_option.warn_campaign_2 = 0;
         break;
     case 7:

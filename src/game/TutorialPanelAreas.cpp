@@ -228,7 +228,7 @@ bool TutorialPanel::is_item_on_floor(int32_t kind) {
     const int32_t x = city_view.selected_x, y = city_view.selected_y;
     for (const ItemRef& ref : floor->items) {
         const Item* item = item_array.get(ref.recno);
-        if (item && item->item_kind == kind && x >= ref.x1 && x <= ref.x2 && y >= ref.y1 && y <= ref.y2)
+        if (item && item->item_id == kind && x >= ref.x1 && x <= ref.x2 && y >= ref.y1 && y <= ref.y2)
             return true;
     }
     return false;

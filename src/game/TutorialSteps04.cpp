@@ -34,7 +34,7 @@ int32_t kitchen_sets(const Floor& floor) {
     int32_t count = 0;
     for (const ItemRef& ref : floor.items) {
         const Item* item = item_array.get(ref.recno);
-        const ItemInfo* kind = item ? item_res.find_record(item->item_kind) : nullptr;
+        const ItemInfo* kind = item ? item_res.find_record(item->item_id) : nullptr;
         if (kind && kind->item_class == 1) ++count;
     }
     return count / 3;

@@ -3,7 +3,7 @@
 #include "core/TxtRes.h"
 #include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "screens/hud/BotBar.h"
 #include "screens/staff/ChefIn.h"
 #include "tables/StaffRes.h"
@@ -20,13 +20,13 @@ constexpr int16_t STAFF_LIST_PAGE = 3;
 constexpr int16_t ATTACH_ACTION = 7;
 
 // The chef the tutorial's start action remembered.
-Chef* tutorial_chef() {
+UnitChef* tutorial_chef() {
     Unit* unit = unit_array.get_unit(tutorial_panel.tutorial11_chef_unit);
     return unit ? unit->as_chef() : nullptr;
 }
 
 bool chef_attached() {
-    const Chef* chef = tutorial_chef();
+    const UnitChef* chef = tutorial_chef();
     return chef && chef->attached && !chef_panel.popup_open;
 }
 
@@ -98,7 +98,7 @@ bool step_done(int32_t step) {
 // layout places them.
 void format_box_text() {
     if (Kit::step() != 1) return;
-    const Chef* chef = tutorial_chef();
+    const UnitChef* chef = tutorial_chef();
     const StaffInfo* staff = chef ? staff_res.get_staff(chef->staff_id) : nullptr;
     if (!staff) {
         Kit::format_box_text(nullptr, 0);

@@ -1,19 +1,107 @@
 #pragma once
-// One floor of a building interior. Only the item references and the free-spot search that the
-// event scripts' orders use stand here; the items are those a test puts in.
+// One storey of a restaurant or the floor of a place: a grid of cells saying what stands where
+// and which room's interior each cell lies in, with the storey's world matrix and textures.
+// The item references, the room rectangles and the unit operations are still the least the
+// scripts and tutorials need; the free-spot search is recorded.
 #include "core/CallLog.h"
+#include "core/DynArray.h"
 #include "item/ItemRef.h"
 #include "platform/math/MathTypes.h"
 #include "unit/UnitAppearance.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+class Firm;
+class ItemInfo;
 class Place;
 class Sector;
+class Texture;
+
+// What stands on a cell.
+enum FloorCellType : uint8_t {
+    AIR = 0, // outside the building
+    OPEN = 1,
+    BLOCKED_UNIT = 2,
+    BLOCKED_ITEM = 3,
+    WALL_CAN_SHARE = 4, // rooms may share it, doors may pierce it
+    WALL_NOT_SHARE = 5, // the outer wall of the storey image
+    WINDOW_ARCH = 6,
+    WINDOW_RECT = 7,
+    LOBBY_DOOR = 8,
+    DOOR = 9,
+    DOOR_FRAME = 10,
+    STAIR = 11,
+    UNIT_ON_FRAME = 12,
+    STAGE = 13,
+    UNIT_ON_STAGE = 14,
+};
+
+struct FloorCell {
+    uint8_t type = AIR;
+    uint8_t room_kind = 0; // `room_res` kind of the room whose interior covers it, 0 none
+};
+static_assert(sizeof(FloorCell) == 2);
 
 class Floor {
 public:
+    // Raise of each storey above the one below, in world units.
+    static constexpr float STOREY_HEIGHT = 160.0f;
+
+    int16_t recno = 0;            // in `floor_array`
+    int16_t storey = 0;           // 1 the ground storey
+    int16_t occupier_recno = 0;   // the firm or place building whose storey it is, 0 none
+    uint8_t floor_kind = 0;       // 0 a restaurant storey, 2 a place
+    std::vector<FloorCell> cells; // row by row
+    int16_t width = 0, height = 0;
+    int32_t open_cell_count = 0;
+    int16_t min_x = 0, min_y = 0, max_x = 0, max_y = 0; // bounds of the cells not AIR
+    int16_t floor_texture = 0, wall_texture = 0;        // `floor_texture_res`, `wall_texture_res`
+    int32_t stairs_item = 0;                            // item number of the storey's stairs, 0 none
+    int16_t removal_cursor = 0;
+    uint8_t pending_removals = 0;
+    D3DMATRIX matrix{};
+    Sector* sector = nullptr; // the views' handles
+    Sector* sector_2 = nullptr;
+    Texture* texture = nullptr;
+    DynArray placed_items{4, 50, 0};     // item numbers placed on their own
+    DynArray placed_item_sets{4, 20, 0}; // item-set numbers placed on their own
+    DynArray item_sets{4, 20, 0};        // every item set on the floor
+
+    Floor() = default;
+    virtual ~Floor();
+    Floor(const Floor&) = delete;
+    Floor& operator=(const Floor&) = delete;
+
+    // ---- building the grid
+    // The storey `storey` of the occupier's building from its storey image ("FLC" one byte a
+    // cell, "BMP" three); the size comes from the building's kind. False, with a message
+    // naming `file`, when the image does not hold the grid; the floor is then left empty.
+    bool init_firm_floor(int32_t occupier, int32_t storey, const uint8_t* pixels, size_t size,
+                         const char* format, const char* file);
+    // A place's single storey: the walled rectangle without pixels, else from the image.
+    bool init_place_floor(int32_t width, int32_t height, const uint8_t* pixels, size_t size,
+                          const char* format, const char* file);
+    void update_matrix();
+    // The building's model box (minimum, maximum) raised to the storey.
+    void get_bounds_box(const D3DVECTOR model_box[2], D3DVECTOR out[2]);
+    virtual void deinit();
+
+    // ---- grid writes (inclusive rectangles inside the grid; unchecked)
+    FloorCell& cell(int32_t x, int32_t y) { return cells[size_t(y) * size_t(width) + size_t(x)]; }
+    const FloorCell& cell(int32_t x, int32_t y) const { return cells[size_t(y) * size_t(width) + size_t(x)]; }
+    void set_cell_type(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t type);
+    void set_room_kind(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t kind);
+    void complete_walls();
+    void mark_item_cells(ItemInfo& info, int32_t dir, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void unmark_item_cells(ItemInfo& info, int32_t dir, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+    // ---- queries
+    bool is_rect_open(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool allow_units) const;
+    bool can_fit_layout(ItemInfo& info, int32_t dir, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    Firm* get_firm() const;
+
     std::vector<ItemRef> items; // item n at n - 1
 
     // ---- what the tutorials read ----
@@ -28,6 +116,12 @@ public:
     // Its per-tick step: recorded until floors run their items.
     void process() { call_log.add("Floor::process(%d)", recno); }
     std::vector<RoomRect> rooms;
+    // Room marking: the interior takes the room's kind and, unless it is a kind-4 room (which
+    // has no walls of its own), the boundary lines become shareable walls; unmarking undoes
+    // both. Marking all rooms writes them again from the last, each with its doors.
+    void mark_room(const RoomRect& room);
+    void unmark_room(const RoomRect& room);
+    void mark_all_rooms();
     // The room whose interior strictly contains the cell, searched from the last; 0 none.
     int32_t get_room_at(int32_t x, int32_t y) const {
         for (size_t n = rooms.size(); n >= 1; --n) {
@@ -59,9 +153,8 @@ public:
 
     // Its units, as unit numbers in the order they came, and the hiring and dismissing of
     // staff on it.
-    int16_t recno = 0;
     Place* place = nullptr; // the place this floor is, null for a plain storey
-    Place* as_place() const { return place; }
+    virtual Place* as_place() const { return place; }
     std::vector<int16_t> units; // unit n of the floor at n - 1
     // A new unit of that type on the cell; its unit number, 0 when refused.
     int32_t add_unit(int32_t unit_type, int32_t x, int32_t y, const UnitAppearance& look, int32_t staff_id,
@@ -73,14 +166,8 @@ public:
     // Removes unit n of the floor's list: it leaves its restaurant's list and the unit array.
     void remove_unit(int32_t n);
 
-    // The cell grid the views' overlay colours: width x height cells of two bytes (the cell
-    // type, a second per-cell value), row by row; a flag byte of 1 marks the overlay's material.
-    int16_t width = 0, height = 0;
-    std::vector<uint8_t> cells;
+    // A flag byte: 1 marks the views' grid overlay material.
     uint8_t flag = 0;
-    const uint8_t* cell(int32_t x, int32_t y) const { return &cells[size_t(y * width + x) * 2]; }
-    // Its frame in the world: every floor-local point the views draw goes through it.
-    D3DMATRIX matrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // The last of its items whose cells cover the cell, other than `except`; null when none.
     class Item* get_item_overlapping(int32_t x, int32_t y, const class Item* except) const;
     // Takes its item n (from 1) off the floor; the refund is the item array's business.

@@ -1,10 +1,9 @@
 #pragma once
-// A placed item. Only its kind, the animation a custom animation script gave it and what the
-// views keep of it (its actors, its particle effect, the unit that holds it and the lights of a
-// lamp) stand here.
+// A placed item, its kinds' casts, its user slots and its fades.
 #include "scene/WorldObject.h"
 
 #include <cstdint>
+#include <vector>
 
 class Light;
 class Unit;
@@ -25,42 +24,114 @@ struct ItemLightHolder {
     float offset[3] = {}; // where its lights stand in the item's frame
 };
 
+class Item;
+class ItemDoor;
+class ItemDoorLeaf;
+class ItemSeat;
+class ItemDiningChair;
+class ItemDiningTable;
+class ItemStair;
+class ItemTimedItem;
+class ItemTableware;
+class ItemDish;
+class ItemMainTableware;
+class ItemBench;
+class ItemFoodLift;
+class ItemLight;
+class ItemTintedItem;
+class ItemScreen;
+class ItemStage;
+class ItemStageProp;
+struct ItemRef;
+
+// One furnishing placed on a floor, in `item_array`. The views' handles keep the names the
+// views use: `actor_id` is the item's actor, `emitter_id` its running particle effect,
+// `user_unit_id` the unit using it and `room_id` the room that owns it.
 class Item : public WorldObject {
 public:
-    int32_t recno = 0;
-    int32_t item_kind = 0;   // record of `item_res`
-    int32_t x = 0, y = 0;    // its cell (the world position is the base's)
-    char anim_name[20] = {}; // its own animation, set by a performer's script
+    static constexpr uint8_t REMOVING = 2; // `state_flags`: fading out before removal
 
-    int32_t actor_id = 0;             // in the views' actor array, 0 none
+    ItemEffect effect;        // the effect actor's owner
+    int32_t effect_owner = 0; // the item's number, written when its effect starts
+    int32_t emitter_id = 0;   // its running particle effect, 0 none
+    int32_t item_set = 0;     // the placed item set it belongs to, 0 none
+    int32_t recno = 0;
+    int16_t floor = 0;   // `floor_array` number
+    int16_t room_id = 0; // the room that owns it, 0 none
+    int16_t item_class = 0, item_type = 0;
+    int16_t item_id = 0;   // record of `item_res`
+    uint8_t direction = 0; // 0, 2, 4 or 6
+    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    float ground_z = 0;   // filled by the interior view
+    int32_t actor_id = 0; // in the views' actor array, 0 none
+    int32_t link = 0;
+    uint8_t alpha = 255; // 255 fully shown
+    int32_t user_unit_id = 0;
+    uint8_t state_flags = 0;
+    std::vector<int16_t> user_slots; // unit numbers, 0 free
+    int16_t user_slot_count = 0;
+    char label[20] = {}; // a text a performer's script gave it
+
+    char anim_name[20] = {};          // its own animation, set by a custom animation script
     int32_t actor2_id = 0;            // its second model's actor
-    int32_t emitter_id = 0;           // its running particle effect, 0 none
-    int32_t user_unit_id = 0;         // the unit holding it, 0 none
-    int16_t room_id = 0;              // the room it stands in
-    ItemEffect effect;                // the effect actor's owner
     ItemLightHolder* light = nullptr; // set for lamps only
 
-    virtual ~Item() = default;
-    // A stage receives the shadows of its performers and shows no tint or glow.
-    virtual bool is_stage() const { return false; }
-    Unit* get_user_unit() const;
+    Item() = default;
+    virtual ~Item();
+    Item(const Item&) = delete;
+    Item& operator=(const Item&) = delete;
 
-    // ---- what the views' actor refresh reads and steps ----
-    static constexpr uint8_t FADING_OUT = 4; // state flag: removed once its alpha reaches 0
-    int32_t floor_id = 0;                    // the floor it stands on
-    uint8_t direction = 0;                   // 0-7, the even ones the axis directions
-    float ground_z = 0;                      // a place's ground height under it, 0 = not yet known
-    uint8_t alpha = 255;
-    uint8_t state_flags = 0;
-    virtual bool is_door() const { return false; }
+    void init(int32_t id, int32_t dir, int32_t x, int32_t y);
+    void deinit() override;
+    // Takes what a template holds (position, record, rectangle, owners), not its slots,
+    // actor or effect.
+    void copy_from(const Item& from);
+    virtual void on_create() {}
+    virtual void on_delete() {}
+    // Clears the user slots of units that are gone.
+    virtual void reset();
+
+    virtual ItemDoor* as_entrance_door() { return nullptr; }
+    virtual ItemDoorLeaf* as_door_leaf() { return nullptr; }
+    virtual ItemSeat* as_seat() { return nullptr; }
+    virtual ItemDiningChair* as_dining_chair() { return nullptr; }
+    virtual ItemDiningTable* as_dining_table() { return nullptr; }
+    virtual ItemStair* as_stair() { return nullptr; }
+    virtual ItemTimedItem* as_timed_item() { return nullptr; }
+    virtual ItemTableware* as_tableware() { return nullptr; }
+    virtual ItemDish* as_dish() { return nullptr; }
+    virtual ItemMainTableware* as_main_tableware() { return nullptr; }
+    virtual ItemBench* as_bench() { return nullptr; }
+    virtual ItemFoodLift* as_food_lift() { return nullptr; }
+    virtual ItemLight* as_light() { return nullptr; }
+    virtual ItemTintedItem* as_tinted_item() { return nullptr; }
+    virtual ItemScreen* as_screen() { return nullptr; }
+    virtual ItemStage* as_stage() { return nullptr; }
+    virtual ItemStageProp* as_stage_prop() { return nullptr; }
+    // A stage receives the shadows of its performers and shows no tint or glow.
+    bool is_stage() const { return const_cast<Item*>(this)->as_stage() != nullptr; }
+
+    void get_ref(ItemRef& ref);
+    // Whether that slot (or, with -1, any slot) holds a unit; a fading-out item is taken.
+    bool is_occupied(int32_t slot);
+    // Puts the unit in that slot, or with -1 in a free slot drawn at random; the slot, or -1
+    // when the item has none free (or the slot is out of range).
+    int32_t take_user_slot(int32_t unit, int32_t slot);
+    void free_user_slot(int32_t unit);
+    int32_t find_user_slot(int32_t unit) const;
+    Unit* get_user_unit() const;
+    void set_label(const char* text);
+
+    // Each frame: the fade toward shown or, while being removed, toward hidden.
+    void update_alpha();
+    // The alpha the actor shows: always 0 for the hidden types.
+    uint8_t shown_alpha() const;
+
+    // ---- what the views' actor refresh steps ----
     // The height its class adds to its placement (the class height table), 0 for most items.
     virtual float class_height() const { return 0; }
-    // A step of its fade in: the last step before opaque becomes opaque.
-    void fade_step() {
-        if (alpha == 254) alpha = 255;
-    }
-    // Its animation n, its effects' refresh and a television's picture: nothing to do until
-    // items run them.
+    // Its animation n, its effects' refresh and a screen's picture: nothing to do until items
+    // run them.
     void start_animation(int32_t) {}
     void refresh_effects() {}
     // A drawn dining chair lays its place setting again; the few kinds with a state of their
@@ -69,6 +140,5 @@ public:
     // A food lift keeps its actor's mesh to move its platform; other items ignore it.
     virtual void set_lift_mesh(class Plane*) {}
     void refresh_state() {}
-    virtual bool is_television() const { return false; }
     void update_screen(class Plane*) {}
 };

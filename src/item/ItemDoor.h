@@ -1,9 +1,11 @@
 #pragma once
-// A door item. Only its per-tick step stands here, recorded until doors open and close.
+// An entrance door (class 11). Only its per-tick step stands here, recorded until doors open
+// and close.
 #include "core/CallLog.h"
 #include "item/Item.h"
 
-class ItemDoor {
+class ItemDoor : public Item {
 public:
+    ItemDoor* as_entrance_door() override { return this; }
     static void process(Item* door) { call_log.add("ItemDoor::process(%d)", door ? door->recno : 0); }
 };

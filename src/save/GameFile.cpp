@@ -1,65 +1,349 @@
 #include "save/GameFile.h"
 
+#include "core/File.h"
+#include "core/LzwCoder.h"
+#include "core/Misc.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "game/CampaignRes.h"
+#include "game/Game.h"
+#include "game/GameTime.h"
 #include "platform/PathResolve.h"
+#include "save/GameFileArray.h"
+#include "save/SaveFileIo.h"
+#include "shell/GameOption.h"
 #include "shell/ProgramEntry.h"
+#include "shell/Sys.h"
+#include "tables/T_ERROR.h"
+#include "tables/T_NEW.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <string>
 
 namespace {
-const char SAVE_MAGIC[8] = {'M', 'V', '2', 'S', 'A', 'V', 'E', 0};
+constexpr char AUTOSAVE_NAME[] = "SAVE\\MVAUTO.SAV";
+// Seconds from 1601-01-01 to 1970-01-01.
+constexpr uint64_t FILETIME_UNIX_OFFSET = 11644473600ULL;
+constexpr uint64_t FILETIME_PER_SECOND = 10000000ULL;
 
-// The last failure's text; a plain buffer, so that it needs no construction.
-constinit char last_error[256] = {};
-
-std::string full_path(const char* file_name) {
-    return resolve_game_path((std::string(save_folder) + file_name).c_str());
+// The text from the last dot of the name, or "" without one.
+const char* extension_of(const char* name) {
+    const char* dot = std::strrchr(name, '.');
+    const char* slash = std::max(std::strrchr(name, '\\'), std::strrchr(name, '/'));
+    return dot && dot > slash ? dot : name + std::strlen(name);
 }
 
-int32_t fail(const std::string& text) {
-    std::snprintf(last_error, sizeof last_error, "%s", text.c_str());
-    return 0;
+// The name with its last extension replaced by `ext` (".AUT"), or `ext` appended.
+std::string with_extension(const char* name, const char* ext) {
+    return std::string(name, size_t(extension_of(name) - name)) + ext;
 }
+
+bool is_autosave_name(const char* name) {
+    return std::strcmp(name, AUTOSAVE_NAME) == 0 || misc.text_equal_nocase(extension_of(name), ".AUT");
+}
+
+// A private copy of an expanded save, removed when the load is done with it.
+struct TemporaryFile {
+    std::string path;
+    ~TemporaryFile() {
+        if (!path.empty()) std::remove(path.c_str());
+    }
+};
 } // namespace
 
-const char* GameFile::error_text() {
-    return last_error;
+GameFile::GameFile() {
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
 }
 
-int32_t GameFile::save(const char* description_text) {
-    std::strncpy(description, description_text ? description_text : "", DESCRIPTION_SIZE);
-    description[DESCRIPTION_SIZE] = 0;
-    const std::string path = full_path(file_name);
-    const std::string temporary = path + ".TMP";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return fail(std::string("Cannot write the saved game ") + file_name + ".");
-    bool ok = std::fwrite(SAVE_MAGIC, sizeof SAVE_MAGIC, 1, file) == 1 &&
-              std::fwrite(description, sizeof description, 1, file) == 1;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return fail(std::string("Cannot write the saved game ") + file_name + ".");
+const char* GameFile::error_text() {
+    return game_file_array.error_text;
+}
+
+void GameFile::set_error(const char* text, const char* file_name) {
+    if (!text || !text[0] || game_file_array.error_text[0]) return;
+    char full[GameFileArray::ERROR_SIZE];
+    if (file_name && file_name[0])
+        std::snprintf(full, sizeof full, "%s (%s)", text, file_name);
+    else
+        std::snprintf(full, sizeof full, "%s", text);
+    game_file_array.set_error(full);
+}
+
+uint64_t GameFile::file_time_now(uint64_t* local_out) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const uint64_t utc =
+        (uint64_t(now.tv_sec) + FILETIME_UNIX_OFFSET) * FILETIME_PER_SECOND + uint64_t(now.tv_nsec) / 100;
+    if (local_out) {
+        std::tm local{};
+        const time_t seconds = now.tv_sec;
+        localtime_r(&seconds, &local);
+        *local_out = uint64_t(int64_t(utc) + int64_t(local.tm_gmtoff) * int64_t(FILETIME_PER_SECOND));
+    }
+    return utc;
+}
+
+int32_t GameFile::init_new() {
+    return 1;
+}
+
+void GameFile::thumbnail_name(char* out) const {
+    if (!file_name[0]) {
+        out[0] = 0;
+        return;
+    }
+    const std::string name = with_extension(file_name, ".BMP");
+    std::snprintf(out, NAME_SIZE, "%s", name.c_str());
+}
+
+// ---- header ----
+
+int32_t GameFile::write_header(File* file) {
+    const uint32_t magic = MAGIC;
+    const uint16_t scenario_word = uint16_t(scenario_number | (format_byte << 8));
+    return file->file_write(&magic, 4) && file->file_write(&save_time, 8) &&
+           file->file_write(&local_save_time, 8) && file->file_write(&view_mode, 1) &&
+           file->file_write(&prev_view_mode, 1) && file->file_write(&game_day, 4) &&
+           file->file_write(&minute_of_day, 4) && file->file_write(title, TITLE_SIZE) &&
+           file->file_write(company_name, COMPANY_SIZE) && file->file_write(&company_colour, 4) &&
+           file->file_write(&scenario_word, 2) && file->file_write(&campaign_number, 1);
+}
+
+int32_t GameFile::read_header(File* file) {
+    uint32_t magic = 0;
+    if (!file->file_read(&magic, 4)) return 0;
+    if (magic != MAGIC) {
+        set_error(t_error.id_13(), file_name);
+        return 0;
+    }
+    uint16_t scenario_word = 0;
+    if (!(file->file_read(&save_time, 8) && file->file_read(&local_save_time, 8) &&
+          file->file_read(&view_mode, 1) && file->file_read(&prev_view_mode, 1) &&
+          file->file_read(&game_day, 4) && file->file_read(&minute_of_day, 4) &&
+          file->file_read(title, TITLE_SIZE) && file->file_read(company_name, COMPANY_SIZE) &&
+          file->file_read(&company_colour, 4) && file->file_read(&scenario_word, 2) &&
+          file->file_read(&campaign_number, 1)))
+        return 0;
+    title[TITLE_SIZE - 1] = 0;
+    company_name[COMPANY_SIZE - 1] = 0;
+    scenario_number = uint8_t(scenario_word & 0xFF);
+    format_byte = uint8_t(scenario_word >> 8);
+    if (format_byte != 0) {
+        set_error(t_new.id_14(), file_name);
+        return 0;
     }
     return 1;
 }
 
-int32_t GameFile::load(int32_t) {
-    std::FILE* file = std::fopen(full_path(file_name).c_str(), "rb");
-    if (!file) return fail(std::string("Cannot open the saved game ") + file_name + ".");
-    char magic[sizeof SAVE_MAGIC] = {};
-    char text[sizeof description] = {};
-    const bool ok = std::fread(magic, sizeof magic, 1, file) == 1 &&
-                    std::fread(text, sizeof text, 1, file) == 1 &&
-                    std::memcmp(magic, SAVE_MAGIC, sizeof magic) == 0;
-    std::fclose(file);
-    if (!ok) return fail(std::string("The saved game ") + file_name + " is damaged.");
-    std::memcpy(description, text, sizeof description);
-    description[DESCRIPTION_SIZE] = 0;
+void GameFile::fill_header(const char* title_text) {
+    save_time = file_time_now(&local_save_time);
+    view_mode = sys.view_mode;
+    prev_view_mode = sys.prev_view_mode;
+    game_day = game_time.day_no;
+    minute_of_day = game_time.minutes;
+    if (title_text) {
+        std::strncpy(title, title_text, TITLE_SIZE - 1);
+        title[TITLE_SIZE - 1] = 0;
+    }
+    // The player's company is the first of the list; before a game has one the fields stay
+    // empty rather than reading a missing company.
+    company_name[0] = 0;
+    company_colour = 0;
+    if (const Group* company = group_array.get(1)) {
+        std::strncpy(company_name, company->name, COMPANY_SIZE - 1);
+        company_name[COMPANY_SIZE - 1] = 0;
+        static_assert(sizeof company->colour == sizeof company_colour, "ARGB colour");
+        std::memcpy(&company_colour, &company->colour, sizeof company_colour);
+    }
+    format_byte = 0;
+    scenario_number = uint8_t(cur_game.scenario_id & 0xFF);
+    campaign_number = uint8_t(cur_game.campaign_id);
+}
+
+// ---- listing ----
+
+int32_t GameFile::read_info(File* file) {
+    if (file) file->file_close();
+    is_compressed();
+    File reopened;
+    if (!save_io::open(reopened, save_io::full_path(file_name), false, file_name)) {
+        set_error(t_error.id_12(), file_name);
+        return 0;
+    }
+    if (!read_header(&reopened)) {
+        set_error(t_error.id_9(), file_name);
+        return 0;
+    }
     return 1;
 }
 
-// A thumbnail needs the view's 3D render.
-int32_t GameFile::save_thumbnail(View3D*) {
-    return fail(std::string("Cannot make the picture of the saved game ") + file_name + ".");
+int32_t GameFile::is_compressed() {
+    File file;
+    if (!save_io::open(file, save_io::full_path(file_name), false, file_name)) return 0;
+    // Read as any chunk is read: a code stream's first bytes make no sense as a chunk.
+    file.strict_end = 0;
+    uint32_t magic = 0;
+    if (!file.file_read(&magic, 4)) return 0;
+    return magic != MAGIC ? 1 : 0;
+}
+
+int32_t GameFile::expand_if_compressed(char* expanded_path, int32_t size) {
+    if (size > 0) expanded_path[0] = 0;
+    if (!is_compressed()) return 0;
+    std::vector<uint8_t> bytes;
+    if (!save_io::read_whole(save_io::full_path(file_name), bytes)) return 0;
+    std::vector<uint8_t> expanded;
+    if (!save_io::expand(bytes, expanded) || !save_io::starts_with_magic(expanded)) return 0;
+    const std::string path = save_io::write_temporary(expanded);
+    if (path.empty() || int32_t(path.size()) >= size) {
+        if (!path.empty()) std::remove(path.c_str());
+        return 0;
+    }
+    std::snprintf(expanded_path, size_t(size), "%s", path.c_str());
+    return 1;
+}
+
+// ---- load and save ----
+
+int32_t GameFile::load(int32_t retry_count) {
+    // A foreign or damaged file is never expanded over itself: the expansion goes to a
+    // private copy, and only a result that is a saved game is read.
+    char expanded[512];
+    TemporaryFile copy;
+    if (expand_if_compressed(expanded, sizeof expanded)) copy.path = expanded;
+
+    File file;
+    if (!save_io::open(file, copy.path.empty() ? save_io::full_path(file_name) : copy.path, false,
+                       file_name)) {
+        set_error(t_error.id_12(), file_name);
+        return 0;
+    }
+    if (!read_header(&file) || !read_body(&file)) {
+        set_error(t_error.id_9(), file_name);
+        return 0;
+    }
+    file.file_close();
+    after_close();
+
+    if (std::strcmp(file_name, AUTOSAVE_NAME) == 0) {
+        std::strcpy(autosave_file_name, AUTOSAVE_NAME);
+    } else if (misc.text_equal_nocase(extension_of(file_name), ".AUT")) {
+        std::snprintf(autosave_file_name, sizeof autosave_file_name, "%s", file_name);
+    } else {
+        const std::string aut = with_extension(file_name, ".AUT");
+        std::snprintf(autosave_file_name, sizeof autosave_file_name, "%s", aut.c_str());
+    }
+
+    sys.set_mode(view_mode, 0);
+    sys.prev_view_mode = prev_view_mode;
+
+    // An autosave holds a won scenario: loading it plays the next one.
+    if (is_autosave_name(file_name)) {
+        ++cur_game.scenario_id;
+        ScenaRes* campaign = campaign_res.get_cur_campaign();
+        if (campaign && cur_game.scenario_id <= campaign->scenario_count) {
+            if (retry_count != 0) cur_game.attempt_count = retry_count;
+            cur_game.start_scenario();
+        }
+    }
+    game_option.apply();
+    return 1;
+}
+
+int32_t GameFile::save(const char* title_text) {
+    fill_header(title_text);
+    const std::string target = save_io::full_path(file_name);
+    const std::string temporary = target + ".TMP";
+    {
+        File file;
+        if (!save_io::open(file, temporary, true, file_name)) {
+            set_error(t_error.id_11(), file_name);
+            return 0;
+        }
+        if (!write_header(&file) || !write_body(&file) || !save_io::finish(file)) {
+            file.file_close();
+            std::remove(temporary.c_str());
+            set_error(t_error.id_10(), file_name);
+            return 0;
+        }
+    }
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        set_error(t_error.id_10(), file_name);
+        return 0;
+    }
+    after_close();
+
+    if (std::strcmp(file_name, AUTOSAVE_NAME) == 0) {
+        std::strcpy(autosave_file_name, AUTOSAVE_NAME);
+        return 1;
+    }
+    // The game's scenario autosave travels with the save under its name.
+    const std::string aut = with_extension(file_name, ".AUT");
+    if (std::strcmp(autosave_file_name, aut.c_str()) != 0 && autosave_file_name[0] &&
+        misc.is_file_exist(save_io::full_path(autosave_file_name).c_str())) {
+        if (save_io::copy_file(save_io::full_path(autosave_file_name), save_io::full_path(aut.c_str()))) {
+            std::snprintf(autosave_file_name, sizeof autosave_file_name, "%s", aut.c_str());
+            File copied;
+            if (save_io::open(copied, save_io::full_path(aut.c_str()), false, aut.c_str())) {
+                const int32_t i = game_file_array.add(&copied);
+                if (i < 0) game_file_array.remove(-i);
+            }
+        }
+    }
+    return 1;
+}
+
+int32_t GameFile::del() {
+    char picture[NAME_SIZE];
+    thumbnail_name(picture);
+    const bool picture_gone = picture[0] && std::remove(save_io::full_path(picture).c_str()) == 0;
+    const bool save_gone = std::remove(save_io::full_path(file_name).c_str()) == 0;
+    return picture_gone && save_gone ? 1 : 0;
+}
+
+// ---- check ----
+
+int32_t GameFile::check(const char* name) {
+    std::vector<uint8_t> bytes;
+    if (!save_io::read_whole(save_io::full_path(name), bytes)) {
+        set_error(t_error.id_12(), name);
+        return 0;
+    }
+    if (!save_io::starts_with_magic(bytes)) {
+        std::vector<uint8_t> expanded;
+        if (save_io::expand(bytes, expanded) && save_io::starts_with_magic(expanded)) bytes.swap(expanded);
+    }
+    return check_bytes(bytes, name);
+}
+
+int32_t GameFile::check_bytes(const std::vector<uint8_t>& bytes, const char* name) {
+    save_io::Walker walk{bytes.data(), bytes.size()};
+    static constexpr uint32_t header_sizes[12] = {4, 8, 8, 1, 1, 4, 4, TITLE_SIZE, COMPANY_SIZE, 4, 2, 1};
+    uint8_t first[4] = {};
+    uint8_t scenario_word[2] = {};
+    for (int k = 0; k < 12; ++k) {
+        uint8_t* into = k == 0 ? first : k == 10 ? scenario_word : nullptr;
+        if (!walk.chunk(header_sizes[k], into)) {
+            set_error(k == 0 ? t_error.id_13() : t_error.id_9(), name);
+            return 0;
+        }
+        if (k == 0 && std::memcmp(first, "MSav", 4) != 0) {
+            set_error(t_error.id_13(), name);
+            return 0;
+        }
+    }
+    if (scenario_word[1] != 0) {
+        set_error(t_new.id_14(), name);
+        return 0;
+    }
+    if (!walk.markers(SECTION_COUNT + 1)) {
+        set_error(t_error.id_9(), name);
+        return 0;
+    }
+    return 1;
 }

@@ -1,29 +1,90 @@
 #pragma once
-// One saved game of the saved-game list. Until the saved-game file itself is built, a save
-// holds only its description, so that the quick keys and the lists have real files to work
-// on. Either way a save is written to a temporary file that replaces the old one only when
-// it is complete, and reading a damaged file changes nothing on disk.
+// One saved game of the saved-game list: a framed file below the saved-game folder
+// ("SAVE\QUICKSAV.SAV") and the header fields the load and save menus show.
+//
+// On disk: 12 header chunks ("MSav", both save times, the view modes, the day and minute,
+// title, company, colour, scenario and format byte, campaign), then the body of 43 sections,
+// each behind a marker chunk, and one final marker. A save is written to "<name>.TMP" and
+// renamed over the old file only when it is complete; a load never writes the file it reads
+// (a compressed save is expanded into a private temporary copy).
 #include <cstdint>
+#include <vector>
 
+class File;
 class View3D;
 
-// The scenario autosave of the current game, kept by its loads and saves.
-extern char scenario_autosave_name[261];
+// The scenario autosave of the game in progress: "SAVE\MVAUTO.SAV" or a save's .AUT copy.
+extern char autosave_file_name[261];
 
 class GameFile {
 public:
     static constexpr int NAME_SIZE = 261;
-    static constexpr int DESCRIPTION_SIZE = 80;
+    static constexpr int TITLE_SIZE = 101;
+    static constexpr int COMPANY_SIZE = 31;
+    static constexpr uint32_t MAGIC = 0x7661534D; // "MSav"
+    static constexpr uint32_t MARKER = 0x2FACEBEE;
+    static constexpr int32_t SECTION_COUNT = 43;
+    static constexpr int32_t THUMBNAIL_SIZE = 128;
+    static constexpr int32_t THUMBNAIL_SCENE_HEIGHT = 96;
 
-    char file_name[NAME_SIZE] = {}; // below the saved-game folder, "SAVE\QUICKSAV.SAV"
-    char description[DESCRIPTION_SIZE + 1] = {};
+    int16_t index;
+    char file_name[NAME_SIZE]; // relative to the saved-game folder
+    uint64_t save_time;        // FILETIME, UTC
+    uint64_t local_save_time;  // FILETIME, local time
+    uint8_t view_mode;
+    uint8_t prev_view_mode;
+    int32_t game_day;
+    float minute_of_day;
+    char title[TITLE_SIZE];
+    char company_name[COMPANY_SIZE];
+    uint32_t company_colour; // ARGB
+    uint8_t format_byte;
+    uint8_t scenario_number;
+    uint8_t campaign_number;
 
-    // 1 on success; 0 with `error_text` set.
-    int32_t load(int32_t mode);
-    int32_t save(const char* description_text);
-    // Renders and writes the 128 x 128 picture of the save from the view; 0 on failure.
+    GameFile();
+
+    // 1 on success; 0 with the list's error text set. A retry count above 0 becomes the
+    // attempt counter when the load moves a campaign on.
+    int32_t load(int32_t retry_count);
+    // Without a title the entry's title stays.
+    int32_t save(const char* title_text);
+    // Renders the view into the 128 x 96 top of a 128 x 128 bitmap beside the save.
     int32_t save_thumbnail(View3D* view);
+    // The thumbnail and the save; 1 only when both went.
+    int32_t del();
 
-    // The message the last failure left for the caller.
+    int32_t read_info(File* file);
+    int32_t is_compressed();
+    // A compressed save expanded into a private temporary file, whose name goes to
+    // `expanded_path`; the save itself is never written. 1 when it expanded.
+    int32_t expand_if_compressed(char* expanded_path, int32_t size);
+    int32_t read_header(File* file);
+    int32_t write_header(File* file);
+    void fill_header(const char* title_text);
+    void thumbnail_name(char* out) const;
+    int32_t init_new();
+    void deinit() {}
+    int32_t after_close() { return 0; }
+
+    static int32_t read_body(File* file);
+    static int32_t write_body(File* file);
+    static int32_t read_body_part1(File* file);
+    static int32_t read_body_part2(File* file);
+    static int32_t write_body_part1(File* file);
+    static int32_t write_body_part2(File* file);
+
+    // Reads and verifies a save without touching the game or the file: the header (magic and
+    // format byte) and the body's 44 markers in order, the file ending right after the last.
+    // A compressed file is expanded in memory. 1 when it passes; else 0 with the error text.
+    static int32_t check(const char* file_name);
+    static int32_t check_bytes(const std::vector<uint8_t>& bytes, const char* file_name);
+
+    // The first error text of the current operation (the list's).
     static const char* error_text();
+    // Stores the text, followed by the file's name, unless an error text is already kept.
+    static void set_error(const char* text, const char* file_name);
+
+    // FILETIME of now: 100 ns units since 1601-01-01, UTC and shifted to local time.
+    static uint64_t file_time_now(uint64_t* local_out);
 };

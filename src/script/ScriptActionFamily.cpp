@@ -132,19 +132,19 @@ void ScriptActionFamily::execute(ScriptFuncNode& call, uint8_t owner_kind, void*
         unit->resume();
     } else if (is(name, "goto_unit")) {
         Unit* other = acting_unit(a, 2);
-        if (other) walk_to(a, unit, int32_t(other->world_x / 16), int32_t(other->world_y / 16));
+        if (other) walk_to(a, unit, int32_t(other->x / 16), int32_t(other->y / 16));
     } else if (is(name, "goto_item")) {
         const Item* item = item_array.get(a.get_int(2));
         if (item)
-            walk_to(a, unit, item->x, item->y);
+            walk_to(a, unit, item->x1, item->y1);
         else if (!a.failed)
             a.report("names an item that does not exist");
     } else if (is(name, "turn_towards_unit")) {
-        if (Unit* other = acting_unit(a, 2)) unit->turn_towards_unit(other->recno);
+        if (Unit* other = acting_unit(a, 2)) unit->face_unit(other->recno);
     } else if (is(name, "look_at_unit")) {
-        if (Unit* other = acting_unit(a, 2)) unit->look_at_unit(other->recno);
+        if (Unit* other = acting_unit(a, 2)) unit->turn_head_to_unit(other->recno);
     } else if (is(name, "look_at_reset")) {
-        unit->head_look[0] = unit->head_look[1] = unit->head_look[2] = 0;
+        unit->head_angle[0] = unit->head_angle[1] = unit->head_angle[2] = 0;
     }
 }
 

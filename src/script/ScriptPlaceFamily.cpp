@@ -44,13 +44,13 @@ bool has_arrow(const Unit& unit) {
 }
 
 void give_arrow(Unit& unit) {
-    if (!has_arrow(unit)) unit.take_item(Unit::ARROW_ITEM_TYPE, 0, 0);
+    if (!has_arrow(unit)) unit.hold_item(Unit::ARROW_ITEM_TYPE, 0, 0);
     if (!game_event_sys.find_event(unit.recno, GameEventSys::KIND_UNIT))
         game_event_sys.add_event(unit.recno, GameEventSys::KIND_UNIT);
 }
 
 void take_arrow(Unit& unit) {
-    if (has_arrow(unit)) unit.release_items(ARROW_RELEASE_CODE, 1);
+    if (has_arrow(unit)) unit.release_all_held_items(ARROW_RELEASE_CODE, 1);
     if (game_event_sys.find_event(unit.recno, GameEventSys::KIND_UNIT))
         game_event_sys.del_event(unit.recno, GameEventSys::KIND_UNIT);
 }
@@ -188,7 +188,7 @@ void add_unit(ScriptCallArgs& a) {
     const int32_t unit_id = place_view.add_unit(class_id, look_1, look_2, unit_type, int16_t(x), int16_t(y),
                                                 direction, script.c_str(), name.c_str());
     if (Unit* unit = unit_id ? unit_array.get(unit_id) : nullptr) {
-        unit->set_heading(heading_of(direction));
+        unit->dir = heading_of(direction);
         if (!script.empty()) unit->set_script(script.c_str());
         unit->name = name;
     }
@@ -199,8 +199,8 @@ void set_unit(ScriptCallArgs& a) {
     Unit* unit = a.unit(1, false, true);
     const int32_t x = a.get_int(2), y = a.get_int(3), direction = a.get_int(4);
     if (a.failed || !unit) return;
-    unit->move_to_cell(int16_t(x), int16_t(y));
-    unit->set_heading(heading_of(direction));
+    unit->set_location(unit->floor_recno, x, y);
+    unit->dir = heading_of(direction);
 }
 
 void set_unit_item(ScriptCallArgs& a) {
@@ -208,13 +208,13 @@ void set_unit_item(ScriptCallArgs& a) {
     const std::string type_name = a.get_text(2);
     const int32_t hand = a.get_int(3), flag = a.get_int(4);
     if (a.failed || !unit) return;
-    unit->take_item(item_res.find_item_type(type_name.c_str()), hand == 0 ? 0 : 1, uint8_t(flag));
+    unit->hold_item(item_res.find_item_type(type_name.c_str()), hand == 0 ? 0 : 1, uint8_t(flag));
 }
 
 void unset_unit_item(ScriptCallArgs& a) {
     Unit* unit = a.unit(1, false, true);
     const int32_t flag = a.get_int(2);
-    if (!a.failed && unit) unit->release_items(0, uint8_t(flag));
+    if (!a.failed && unit) unit->release_all_held_items(0, uint8_t(flag));
 }
 
 void set_unit_delete(ScriptCallArgs& a) {

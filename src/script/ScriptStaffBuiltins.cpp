@@ -18,7 +18,7 @@
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "item/UnitNameRes.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "script/ScriptCallArgs.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/StaffRes.h"
@@ -40,7 +40,7 @@ Unit* staff_member(ScriptCallArgs& a) {
     return !a.failed && unit && unit->staff_id ? unit : nullptr;
 }
 
-Chef* chef_of(Unit* unit) {
+UnitChef* chef_of(Unit* unit) {
     return unit ? unit->as_chef() : nullptr;
 }
 
@@ -102,7 +102,7 @@ int32_t celebrity_message(const char* reason) {
     return 0;
 }
 
-void change_celebrity(Chef* chef, int32_t change, const char* reason) {
+void change_celebrity(UnitChef* chef, int32_t change, const char* reason) {
     const int32_t old = saturate_int32(chef->celebrity_rating, 0, 100); // a rating is 0 to 100
     // In 64 bits: a script's change can be any 32-bit number.
     const int64_t sum = int64_t(old) + change;
@@ -159,7 +159,7 @@ void add_staff(ScriptCallArgs& a) {
     Floor* floor = floor_array.get_floor(floor_recno);
     const int32_t recno = floor ? floor->add_unit(info->unit_id, x, y, look, staff_id, 0, 0) : 0;
     a.set_int(int16_t(recno));
-    if (Chef* chef = chef_of(unit_array.get_unit(recno)); chef && main_character) chef->main_character = 1;
+    if (UnitChef* chef = chef_of(unit_array.get_unit(recno)); chef && main_character) chef->main_character = 1;
     learn_staff_recipes(*info);
     sound_man.play_music(HIRE_CUE);
 }
@@ -204,14 +204,14 @@ void unhide_staff(ScriptCallArgs& a) {
 }
 
 void set_chef_main_character_flag(ScriptCallArgs& a) {
-    Chef* chef = chef_of(a.staff_unit(1));
+    UnitChef* chef = chef_of(a.staff_unit(1));
     const int32_t flag = a.get_int(3);
     if (chef && !a.failed) chef->main_character = flag ? 1 : 0;
 }
 
 // The entry is removed first so that the chef ends with exactly the value.
 void set_chef_recipe_course_skill(ScriptCallArgs& a) {
-    Chef* chef = chef_of(a.staff_unit(1));
+    UnitChef* chef = chef_of(a.staff_unit(1));
     FixedStr code(a.get_text(3));
     const int32_t skill = a.get_int(4);
     const int32_t recipe_id = recipe_res.find_recipe(code.text);
@@ -225,13 +225,13 @@ void add_firm_recipe_course_skill(ScriptCallArgs& a) {
     const int32_t recipe_id = a.get_int(2), skill = a.get_int(3);
     if (!firm || a.failed) return;
     for (int32_t n = firm->get_unit_count(); n >= 1; --n)
-        if (Chef* chef = chef_of(firm->get_unit(n))) chef->add_skill(recipe_id, float(skill));
+        if (UnitChef* chef = chef_of(firm->get_unit(n))) chef->add_skill(recipe_id, float(skill));
 }
 
 // Up to count known recipes the chef has no skill in, each taught once at a skill from min
 // to max.
 void add_chef_recipe_course_skill_randomly(ScriptCallArgs& a) {
-    Chef* chef = chef_of(a.staff_unit(1));
+    UnitChef* chef = chef_of(a.staff_unit(1));
     const int32_t count = a.get_int(3), low = a.get_int(4), high = a.get_int(5);
     if (!chef || a.failed) return;
     std::vector<int32_t> candidates;
@@ -271,14 +271,14 @@ void set_staff_morale(ScriptCallArgs& a) {
 }
 
 void modify_celebrity_rating(ScriptCallArgs& a) {
-    Chef* chef = chef_of(a.unit(1, false));
+    UnitChef* chef = chef_of(a.unit(1, false));
     const int32_t change = a.get_int(2);
     FixedStr reason(a.get_text(3));
     if (chef && !a.failed) change_celebrity(chef, change, reason.text);
 }
 
 void modify_celebrity_rating_multi(ScriptCallArgs& a) {
-    Chef* chef = chef_of(a.unit(1, false));
+    UnitChef* chef = chef_of(a.unit(1, false));
     const float factor = a.get_float(2);
     FixedStr reason(a.get_text(3));
     if (chef && !a.failed)
@@ -287,7 +287,7 @@ void modify_celebrity_rating_multi(ScriptCallArgs& a) {
 
 void get_main_character_recno(ScriptCallArgs& a) {
     for (int32_t n = unit_array.size(); n >= 1; --n)
-        if (Chef* chef = chef_of(unit_array.get(n)); chef && chef->main_character) {
+        if (UnitChef* chef = chef_of(unit_array.get(n)); chef && chef->main_character) {
             a.set_int(n);
             return;
         }
@@ -404,7 +404,7 @@ void add_inventory(ScriptCallArgs& a) {
 void del_inventory(ScriptCallArgs& a) {
     Unit* unit = inventory_unit(a);
     if (!unit) return;
-    if (InventoryEntry* e = find_entry(a, unit, a.count() == 2)) unit->remove_inventory_item(e->recno);
+    if (InventoryEntry* e = find_entry(a, unit, a.count() == 2)) unit->remove_inventory_item(unit->inventory_position(e));
 }
 
 void use_inventory(ScriptCallArgs& a) {

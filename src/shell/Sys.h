@@ -5,6 +5,8 @@
 // draws a frame, reads input and hot keys, advances game time and runs one game tick.
 #include "shell/SysEn.h"
 
+class File;
+
 // View modes (`Sys::view_mode`).
 enum : uint8_t {
     VIEW_MODE_FRONT = 0, // no 3D view: the front end and full-screen menus
@@ -73,6 +75,9 @@ public:
     void draw_video_frame(const struct VideoRect& at);
     // Alt+Enter: window and full screen swap, and the video configuration remembers it.
     void toggle_window_mode();
+    // The saved game's speed state and random seeds; 1 or 0.
+    int32_t write_save(File* file);
+    int32_t read_save(File* file);
     // Ctrl+L and Ctrl+S: the game in "SAVE\QUICKSAV.SAV" of the saved-game folder.
     void quick_load();
     void quick_save();

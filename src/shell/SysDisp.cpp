@@ -239,10 +239,17 @@ void Sys::toggle_window_mode() {
     video_config.save("VCONFIG.DAT");
 }
 
-// A failed load leaves a message and the front end, never the end of the program.
+// The quick save is checked before the game in progress ends: a damaged file leaves a
+// message and the game running. A fault found only inside a section releases what was
+// loaded and goes back to the title menu with the message.
 void Sys::quick_load() {
     GameFile* entry = game_file_array.find(QUICK_SAVE_FILE);
     if (!entry) return;
+    game_file_array.clear_error();
+    if (!GameFile::check(entry->file_name)) {
+        error_report.show("%s", GameFile::error_text());
+        return;
+    }
     cur_game.begin_wait();
     loading_progress.begin(2);
     loading_progress.step("LoadGame");
@@ -262,6 +269,7 @@ void Sys::quick_load() {
         tutorial_panel.reset();
         game_option_menu.close();
     } else {
+        cur_game.deinit_game();
         error_report.show("%s", GameFile::error_text());
         main_menu.load_textures();
         main_menu.open();
@@ -273,9 +281,10 @@ void Sys::quick_load() {
 // The save replaces the old file only when it is complete, so a failure leaves the last
 // quick save as it was; a picture that cannot be made costs only the picture.
 void Sys::quick_save() {
+    game_file_array.clear_error();
     GameFile* entry = game_file_array.find(QUICK_SAVE_FILE);
     if (!entry) {
-        entry = game_file_array.add(nullptr);
+        entry = game_file_array.get(game_file_array.add(nullptr));
         std::strncpy(entry->file_name, QUICK_SAVE_FILE, GameFile::NAME_SIZE - 1);
     }
     if (!entry->save(t_rg.id_13())) {

@@ -31,7 +31,7 @@
 #include "item/ItemRes.h"
 #include "item/ModelRes.h"
 #include "item/PerformanceStage.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "scene/LightSys.h"
 #include "scene/View3D.h"
 #include "scene/WaterArray.h"
@@ -278,7 +278,7 @@ void Sys::process_contest_hand_over() {
     cook_cont_reg_panel.open(building->place ? building->place->recno : 0);
     for (int32_t i = 1; i <= unit_array.size(); ++i) {
         Unit* unit = unit_array.get(i);
-        Chef* chef = unit ? unit->as_chef() : nullptr;
+        UnitChef* chef = unit ? unit->as_chef() : nullptr;
         if (chef && chef->contest_entrant) {
             adventure_panel.chosen_chef = chef->recno;
             break;

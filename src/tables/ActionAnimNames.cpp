@@ -174,7 +174,7 @@ const char* get_action_anim_name(int32_t action, int32_t object_type, const Acto
         return pick(PLAIN_NAMES, action);
     case 1: {
         const Item* item = actor ? item_array.get(actor->owner_recno) : nullptr;
-        return item_name(action, item ? item->item_kind : 0, item);
+        return item_name(action, item ? item->item_id : 0, item);
     }
     case 21:
         return item_name(action, actor ? actor->owner_recno : 0, nullptr);

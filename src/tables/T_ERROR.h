@@ -13,7 +13,8 @@
     TEXT_ID(id_10, 10, NONE) \
     TEXT_ID(id_11, 11, NONE) \
     TEXT_ID(id_12, 12, NONE) \
-    TEXT_ID(id_13, 13, NONE)
+    TEXT_ID(id_13, 13, NONE) \
+    TEXT(gamefile_6, "GAMEFILE", 6, NONE)
 // clang-format on
 
 class T_ERROR : public TxtRes {

@@ -1,5 +1,7 @@
 #include "unit/Unit.h"
 
+#include "firm/Firm.h"
+
 int32_t Unit::add_inventory_item(int16_t kind, int16_t id, float quantity, int16_t quality, float price) {
     if (int32_t(inventory.size()) >= MAX_INVENTORY) return 0;
     for (auto it = inventory.rbegin(); it != inventory.rend(); ++it) {
@@ -23,16 +25,36 @@ int32_t Unit::add_inventory_item(int16_t kind, int16_t id, float quantity, int16
     return e.recno;
 }
 
-void Unit::remove_inventory_item(int32_t entry_recno) {
-    for (auto it = inventory.begin(); it != inventory.end(); ++it)
-        if (it->recno == entry_recno) {
-            inventory.erase(it);
-            return;
-        }
+void Unit::remove_inventory_item(int32_t n) {
+    if (!get_inventory_item(n)) return;
+    if (as_chef() && firm)
+        for (int32_t dish = firm->get_dish_count(); dish >= 1; --dish)
+            firm->remove_menu_item(dish, recno);
+    inventory.erase(inventory.begin() + (n - 1));
 }
 
-InventoryEntry* Unit::get_inventory_item(int32_t entry_recno) {
-    for (auto it = inventory.rbegin(); it != inventory.rend(); ++it)
-        if (it->recno == entry_recno) return &*it;
-    return nullptr;
+InventoryEntry* Unit::get_inventory_item(int32_t n) {
+    return n >= 1 && n <= int32_t(inventory.size()) ? &inventory[size_t(n - 1)] : nullptr;
+}
+
+bool Unit::has_inventory_quantity(int32_t n, float amount) {
+    const InventoryEntry* e = get_inventory_item(n);
+    return e && e->quantity >= amount;
+}
+
+InventoryEntry* Unit::consume_inventory_item(int32_t n, float amount) {
+    InventoryEntry* e = get_inventory_item(n);
+    if (e) e->quantity -= amount;
+    return e;
+}
+
+int32_t Unit::inventory_position(const InventoryEntry* entry) const {
+    for (size_t i = 0; i < inventory.size(); ++i)
+        if (&inventory[i] == entry) return int32_t(i + 1);
+    return 0;
+}
+
+void Unit::del_all_inventory() {
+    for (int32_t n = int32_t(inventory.size()); n >= 1; --n)
+        remove_inventory_item(n);
 }

@@ -81,7 +81,7 @@ ItemInfo* record_of(int32_t kind) {
 }
 
 const ItemInfo* info_of(const Item* item) {
-    return item ? record_of(item->item_kind) : nullptr;
+    return item ? record_of(item->item_id) : nullptr;
 }
 
 const ItemType* type_of(const ItemInfo* info) {
@@ -388,7 +388,7 @@ void hand_item_drawn(Actor* actor, Item* owner, bool left) {
         actor->visible = put_down ? 0 : 1;
         if (put_down) return;
         held->refresh_effects();
-        if (ItemInfo* info = record_of(held->item_kind)) info->mark_model_used();
+        if (ItemInfo* info = record_of(held->item_id)) info->mark_model_used();
         return;
     }
 }
@@ -410,20 +410,20 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
         auto* item = static_cast<Item*>(owner);
         item->refresh_place_setting();
         item->refresh_effects();
-        ItemInfo* info = record_of(item->item_kind);
+        ItemInfo* info = record_of(item->item_id);
         if (info && (info->item_type == 93 || info->item_type == 94)) item->refresh_state();
         if (info) info->mark_model_used();
         break;
     }
     case OBJ_ITEM_SECOND_MODEL:
-        if (ItemInfo* info = record_of(static_cast<Item*>(owner)->item_kind)) info->mark_model_used();
+        if (ItemInfo* info = record_of(static_cast<Item*>(owner)->item_id)) info->mark_model_used();
         break;
     case OBJ_UNIT_BODY: {
         auto* unit = static_cast<Unit*>(owner);
-        if (unit->is_story_character())
-            touch_unit_model(model_res.get_unique(unit->unique_model));
+        if (unit->uses_unique_model())
+            touch_unit_model(model_res.get_unique(unit->appearance.unique_model));
         else
-            touch_unit_model(model_res.get_body(unit->body_model));
+            touch_unit_model(model_res.get_body(unit->appearance.body));
         if (unit->is_customer()) unit->customer_drawn();
         unit->morph_step();
         // A moving unit passes other lights: it chooses its nearest ones again now and then.

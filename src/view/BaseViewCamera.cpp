@@ -89,7 +89,7 @@ void BaseView::camera_fly_to_unit(int32_t unit_id, float heading_offset, float v
     if (body) b = root_position(body);
     D3DVECTOR target = aim == 0 ? a : b;
     target.z += height_offset;
-    float h = ByteAngle(unit->facing).get_radian() + heading_offset + PI / 2.0f;
+    float h = unit->dir.get_radian() + heading_offset + PI / 2.0f;
     if (Firm* firm = unit->get_firm()) h += firm->get_h_dir();
     while (h > PI)
         h -= 2.0f * PI;

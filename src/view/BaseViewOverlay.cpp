@@ -217,12 +217,16 @@ void BaseView::add_grid_cells(const Floor* floor, Plane* plane, int16_t x1, int1
                               int16_t y2, int32_t material) {
     if (x2 < x1 || y2 < y1) return;
     const int32_t mode = current_grid_mode();
-    const int32_t byte = mode == 2 ? 1 : 0;
+    // Mode 2 colours the rooms, the others the cell types.
+    const auto value = [floor, mode](int32_t x, int32_t y) {
+        const FloorCell& c = floor->cell(x, y);
+        return mode == 2 ? c.room_kind : c.type;
+    };
     if ((x1 != x2 || y1 != y2) && (mode == 1 || mode == 2)) {
-        const uint8_t corner = floor->cell(x2, y2)[byte];
+        const uint8_t corner = value(x2, y2);
         for (int32_t y = y1; y <= y2; ++y)
             for (int32_t x = x1; x <= x2; ++x)
-                if (floor->cell(x, y)[byte] != corner) {
+                if (value(x, y) != corner) {
                     // Quarter the rectangle: uniform areas end as single quads.
                     const int16_t mx = int16_t((x1 + x2) / 2), my = int16_t((y1 + y2) / 2);
                     add_grid_cells(floor, plane, x1, y1, mx, my, material);
@@ -232,7 +236,7 @@ void BaseView::add_grid_cells(const Floor* floor, Plane* plane, int16_t x1, int1
                     return;
                 }
     }
-    const int32_t index = grid_colour_index(mode, floor->cell(x1, y1)[byte]);
+    const int32_t index = grid_colour_index(mode, value(x1, y1));
     if (index < 0) return;
     const uint8_t* bgr = GRID_COLOURS[index];
     const uint32_t colour =

@@ -68,7 +68,7 @@ D3DVECTOR on_floor(const Floor* floor, float x, float y, float z) {
 }
 
 ItemInfo* info_of(const Item* item) {
-    return item_res.find_record(item->item_kind) ? item_res.get_item(item->item_kind) : nullptr;
+    return item_res.find_record(item->item_id) ? item_res.get_item(item->item_id) : nullptr;
 }
 
 char layout_letter(const ItemInfo* info) {
@@ -106,7 +106,7 @@ void put_head_variant(Plane* mesh, Texture* texture) {
 } // namespace
 
 void BaseView::update_unit_actors(Unit* unit) {
-    Floor* floor = floor_array.get_floor(unit->floor_id);
+    Floor* floor = floor_array.get_floor(unit->floor_recno);
     const int32_t counts[2] = {unit->count_left_hand_items(), unit->count_right_hand_items()};
     Actor* body = get_actor(unit->actor_recno);
     Actor* accessory = get_actor(unit->actor_aux);
@@ -117,10 +117,10 @@ void BaseView::update_unit_actors(Unit* unit) {
                 hands[h * HAND + i] = get_actor(held->actor_id);
 
     if (!body) {
-        if (unit->is_story_character()) {
-            if (UniqueModel* m = model_res.get_unique(unit->unique_model))
+        if (unit->uses_unique_model()) {
+            if (UniqueModel* m = model_res.get_unique(unit->appearance.unique_model))
                 body = add_unit_actor(m->get_model(), unit, 0, 0);
-        } else if (UnitBody* m = model_res.get_body(unit->body_model)) {
+        } else if (UnitBody* m = model_res.get_body(unit->appearance.body)) {
             body = add_unit_actor(m->get_model(), unit, 0, 0);
             if (ModelTexture* variant = model_res.get_texture(unit->head_variant); variant && body)
                 put_head_variant(body->plane, variant->get_texture());
@@ -134,7 +134,7 @@ void BaseView::update_unit_actors(Unit* unit) {
     if (const D3DVECTOR was = body->get_position(); std::memcmp(&at, &was, sizeof at) != 0)
         body->set_position(at);
     D3DMATRIX turn;
-    matrix_multiply(turn, *matrix_rotation_byte_angle(ByteAngle(unit->facing)), floor_matrix(floor));
+    matrix_multiply(turn, *matrix_rotation_byte_angle(unit->dir), floor_matrix(floor));
     body->set_rotation(turn);
 
     if (!accessory && unit->accessory_model) {
@@ -180,7 +180,7 @@ void BaseView::update_unit_actors(Unit* unit) {
     }
 
     const float none[3] = {};
-    for (int32_t id : unit->carried_items) {
+    for (int32_t id : {unit->carried_item_1, unit->carried_item_2}) {
         Item* item = item_array.get(id);
         if (!item) continue;
         Actor* shown = nullptr;
@@ -197,7 +197,7 @@ void BaseView::update_unit_actors(Unit* unit) {
             move_into(hand, sector);
     }
 
-    if (blob_shadows() && (unit->view_flags & Unit::BLOB_SHADOW) && body->visible_now) {
+    if (blob_shadows() && (unit->flags & Unit::FLAG_SHADOW) && body->visible_now) {
         if (Scene* scene = get_scene()) {
             const D3DVECTOR a = on_floor(floor, unit->x, unit->y, unit->z + 1);
             const D3DVECTOR b =
@@ -209,14 +209,14 @@ void BaseView::update_unit_actors(Unit* unit) {
 
     // The closing scene's own actions play without their sounds.
     const bool quiet_action =
-        (unit->action >= 23 && unit->action <= 27) || (unit->action >= 35 && unit->action <= 39);
+        (unit->action_id >= 23 && unit->action_id <= 27) || (unit->action_id >= 35 && unit->action_id <= 39);
     if (!(this == &place_view && place_view.is_ending_scene() && quiet_action))
         sound_man.update_unit_sound(body);
 }
 
 int32_t BaseView::update_item_actor(Item* item) {
     ItemInfo* info = info_of(item);
-    Floor* floor = floor_array.get_floor(item->floor_id);
+    Floor* floor = floor_array.get_floor(item->floor);
     Actor* actor = get_actor(item->actor_id);
     if (!actor) {
         if (!info) return 1;
@@ -228,7 +228,7 @@ int32_t BaseView::update_item_actor(Item* item) {
         }
     }
     set_row_switches(actor);
-    if (actor->anim_set && !item->is_door()) item->start_animation(0);
+    if (actor->anim_set && !item->as_entrance_door()) item->start_animation(0);
     if (this == &city_view && actor->anim_set && actor->state == 1) {
         actor->state = 2;
         if (actor->sector && actor->plane) actor->sector->light_plane(actor->plane, BLACK_AMBIENT);
@@ -246,14 +246,14 @@ int32_t BaseView::update_item_actor(Item* item) {
             z = info->mount_height;
             break;
         case 'O':
-            if (const Item* below = floor ? floor->get_item_overlapping(item->x, item->y, item) : nullptr)
+            if (const Item* below = floor ? floor->get_item_overlapping(item->x1, item->y1, item) : nullptr)
                 if (const ItemInfo* b = info_of(below)) z = b->surface_height;
             break;
         default:
             break;
         }
-        float x = float(item->x * 16 + info->get_width(dir) * 16 / 2);
-        float y = float(item->y * 16 + info->get_height(dir) * 16 / 2);
+        float x = float(item->x1 * 16 + info->get_width(dir) * 16 / 2);
+        float y = float(item->y1 * 16 + info->get_height(dir) * 16 / 2);
         if (info->item_class == EDGE_CENTRED_CLASS) {
             if (dir == 0) y -= EDGE_SHIFT;
             if (dir == 2) x += EDGE_SHIFT;
@@ -285,11 +285,11 @@ int32_t BaseView::update_item_actor(Item* item) {
             actor->sector->light_plane(actor->plane, BLACK_AMBIENT);
     }
 
-    item->fade_step();
+    item->update_alpha();
     item->refresh_effects();
-    if (item->is_television() && actor->plane) item->update_screen(actor->plane);
+    if (item->as_screen() && actor->plane) item->update_screen(actor->plane);
 
-    if ((item->state_flags & Item::FADING_OUT) && item->alpha == 0) {
+    if ((item->state_flags & Item::REMOVING) && item->alpha == 0) {
         if (floor)
             for (int32_t n = int32_t(floor->items.size()); n >= 1; --n)
                 if (floor->items[size_t(n - 1)].recno == item->recno) {
@@ -302,8 +302,8 @@ int32_t BaseView::update_item_actor(Item* item) {
     if (blob_shadows() && info && info->shadow && actor->visible_now) {
         const int32_t dir = item->direction;
         const float height = float(info->mount_height) + (place ? item->ground_z : 0.0f);
-        const float ax = float((item->x - info->shadow_margin_x) * 16),
-                    ay = float((item->y - info->shadow_margin_y) * 16);
+        const float ax = float((item->x1 - info->shadow_margin_x) * 16),
+                    ay = float((item->y1 - info->shadow_margin_y) * 16);
         const D3DVECTOR a = on_floor(floor, ax, ay, height + 2);
         const D3DVECTOR b =
             on_floor(floor, ax + float((info->get_width(dir) + 2 * info->shadow_margin_x) * 16),

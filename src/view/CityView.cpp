@@ -24,6 +24,7 @@
 #include "screens/menu/FdMenuIn.h"
 #include "screens/menu/RecipRep.h"
 #include "screens/menu/RecipeIn.h"
+#include "screens/report/ReportIn.h"
 #include "screens/staff/Cust4Dlg.h"
 #include "screens/staff/Cust4Sel.h"
 #include "shell/DemoScreen.h"
@@ -104,6 +105,7 @@ void CityView::deinit() {
 namespace {
 constexpr uint32_t CLEAR_COLOUR = 0xFF000000;
 constexpr int32_t KEY_ESCAPE = 27;
+constexpr int32_t KEY_F2 = 0x3C; // scan code
 } // namespace
 
 // The screens are asked in their fixed order; the first that takes the input ends the chain.
@@ -173,6 +175,18 @@ void CityView::process() {
     if (demo_screen.is_open) return;
     handled = handled || recipe_menu_interface.detect_if_active(0);
     handled = handled || food_menu_interface.detect_if_active(0);
+    // The report centre's frame comes last among the panels; F2 shows or hides it.
+    handled = handled || report_panel.detect_if_active(0);
+    if (!handled && input_device.event_key == KEY_F2) {
+        if (report_panel.visible) {
+            report_panel.close();
+        } else {
+            close_panels(1, 1, 0);
+            report_panel.open();
+            report_panel.open_tab();
+        }
+        return;
+    }
 
     if (handled) return;
     if (option_menu.detect_if_active(0)) return;
@@ -201,6 +215,7 @@ void CityView::render_ordered() {
     for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)}) {
         main_menu.disp_if_visible(layer);
         select_campaign_panel.disp_if_visible(layer);
+        report_panel.disp_if_visible(layer);
         option_menu.disp_if_visible(layer);
         option_menu.disp_popups(layer);
         game_option_ex.disp_if_visible(layer);
@@ -248,6 +263,7 @@ void CityView::deactivate(int32_t flag_1, int32_t flag_2) {
 void CityView::close_panels(int32_t flag_1, int32_t flag_2, int32_t flag_3) {
     call_log.add("CityView::close_panels(%d, %d, %d)", flag_1, flag_2, flag_3);
     if (option_menu.is_visible()) option_menu.close();
+    report_panel.close();
 }
 
 void CityView::goto_default_camera(int32_t at_once) {

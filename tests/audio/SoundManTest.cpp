@@ -71,7 +71,6 @@ protected:
         place_view = PlaceView();
         item_array.items.clear();
         item_fill::clear();
-        Unit::female_kinds.clear();
         AudioTest::TearDown();
     }
     static AlSource* channel_source(int n) { return sound_man.get_channel(n).source; }
@@ -179,7 +178,7 @@ TEST_F(SoundManTest, UnitSoundsFollowCategoryFrameWindowAndGameSpeed) {
 
 TEST_F(SoundManTest, AnAnimatedItemPartSoundsByItsModelName) {
     Item oven;
-    oven.item_kind = 2;
+    oven.item_id = 2;
     item_array.items = {nullptr, &oven};
     item_fill::items({{"TABLE"}, {"OVEN.X"}, {"SINK"}});
     AnimatedActor a(2, "", 0, 0);
@@ -236,7 +235,6 @@ TEST_F(SoundManTest, AUnitSoundStartsFollowsTheActorAndStopsWithItsWindow) {
     EXPECT_EQ(sound_man.channel_of(&tap.actor), 0);
 
     // A woman of a pedestrian kind: the first set.
-    Unit::female_kinds = {7};
     AnimatedActor walker(38, "Walk", 1000, 1);
     walker.actor.owner_model_kind = 7;
     const SoundInfo& steps = *sound_res.find("W_STEP");

@@ -7,12 +7,15 @@
 #include "city/CityArray.h"
 #include "city/CityBoxArray.h"
 #include "city/CityFileArray.h"
+#include "city/CityMap.h"
 #include "city/CityRes.h"
 #include "interior/EmptySpace.h"
 #include "interior/OccupierArray.h"
 #include "tables/CountryRes.h"
 #include "tables/GamePlaySection.h"
 #include "tables/TuningValue.h"
+#include "scene/Sector.h"
+#include "scene/WaterArray.h"
 #include "traffic/RoadArray.h"
 
 #include <filesystem>
@@ -117,6 +120,27 @@ TEST_F(CityTables, FindCountsCaseAndFindPrefixDoesNot) {
     EXPECT_EQ(city_res.find_prefix("RO"), 0);
     EXPECT_EQ(city_res.get(4), nullptr);
     EXPECT_EQ(city_res.name_of(nullptr), nullptr);
+}
+
+TEST_F(CityTables, TheWorldArchiveIsLookedForOnceAndAMissingOneStops) {
+    load(city_row("TOWN", "Town", "TOWN") + city_row("LOST", "Lost", "LOST"));
+    tmp.write("MAP/TOWN/TOWN_TOWN.res", std::vector<uint8_t>{0});
+    City town;
+    town.city_res_id = 1;
+    EXPECT_TRUE(town.has_new_terrain());
+    std::filesystem::remove(tmp.path("MAP/TOWN/TOWN_TOWN.res"));
+    EXPECT_TRUE(town.has_new_terrain()); // probed once: the answer is kept
+    EXPECT_EQ((std::vector<int>{town.terrain_probed, town.new_terrain}), (std::vector<int>{1, 1}));
+
+    EXPECT_EXIT(
+        {
+            City lost;
+            lost.city_res_id = 2;
+            lost.has_new_terrain();
+        },
+        ::testing::ExitedWithCode(254), "New terrain not found in LOST");
+    City blank; // no table record: no map to look for, the flat scene
+    EXPECT_FALSE(blank.has_new_terrain());
 }
 
 TEST_F(CityTables, AMissingTableStopsNamingIt) {
@@ -285,6 +309,53 @@ TEST(SampleCities, TheSampleTableHoldsEveryCityTheGameNames) {
     }
     EXPECT_GT(tuning_whole("DEMAND", "RESTCONS"), 0);
     EXPECT_GT(tuning_whole("DEMAND", "MARKCONS"), 0);
+    game_play_res.free();
+    city_res.deinit();
+    country_res.deinit();
+    game_set.deinit();
+    std::filesystem::current_path(here);
+}
+
+// The sample cities stand on their maps: the size from the world box, the node's sectors,
+// lights and pond in the scene, the city file's box and emitters taken.
+TEST(SampleCities, AreCreatedFromTheirMaps) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    game_set.init();
+    game_set.open_set(game_set.find_set("STD"));
+    country_res.init();
+    city_res.init();
+    city_file_array.init();
+    game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
+    platform_message_box_reset_log();
+
+    City* bay = city_array.get_city(city_array.create_city("BAYTOWN.MAP"));
+    ASSERT_NE(bay, nullptr);
+    EXPECT_TRUE(bay->has_new_terrain());
+    EXPECT_EQ((std::vector<int>{bay->width, bay->height}), (std::vector<int>{16, 16}));
+    ASSERT_TRUE(bay->is_map_loaded());
+    ASSERT_EQ(bay->city_map->node_count, 1);
+    EXPECT_EQ(bay->get_scene(), bay->city_map->scene);
+    EXPECT_EQ(bay->flat_scene, nullptr);
+    const CityMapNode* node = bay->city_map->get_node(1);
+    EXPECT_EQ(node->sector_count, 2); // the default sector and the pond's
+    EXPECT_EQ(node->get_sector(1)->light_count, 1);
+    EXPECT_EQ(water_array.size(), 1);
+    EXPECT_EQ(bay->road_array->path_graph, node->path_graph);
+    EXPECT_EQ(bay->city_box_ids.count, 1);
+    EXPECT_EQ(bay->walker_emitter_ids.count, 2);
+
+    for (const char* name : {"NORTHBAY.MAP", "MainMenu1.MAP"}) {
+        City* c = city_array.get_city(city_array.create_city(name));
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_TRUE(c->is_map_loaded()) << name;
+    }
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+
+    city_array.deinit();
+    water_array.delete_all();
+    city_box_array.deinit();
+    city_file_array.deinit();
     game_play_res.free();
     city_res.deinit();
     country_res.deinit();

@@ -11,6 +11,7 @@
 #include "traffic/Car.h"
 #include "traffic/CarArray.h"
 #include "traffic/RoadArray.h"
+#include "traffic/RoadIntersectArray.h"
 #include "traffic/WalkerEmitterArray.h"
 
 #include "../render/GameFolder.h"
@@ -74,8 +75,9 @@ TEST_F(CityModel, InitLaysOutTheGridAndDeinitReleasesIt) {
     EXPECT_EQ(city.mouse_limit_planes.count, 4);
     ASSERT_NE(city.road_array, nullptr);
     EXPECT_NE(city.get_scene(), nullptr); // the flat scene of a city without a map
-    EXPECT_TRUE(call_log.contains("RoadIntersectArray::init()"));
+    EXPECT_EQ(city.intersections->size(), 0);
 
+    city.intersections->add();
     city.deinit();
     EXPECT_EQ(city.cells, nullptr);
     EXPECT_EQ(city.road_cells, nullptr);
@@ -85,7 +87,7 @@ TEST_F(CityModel, InitLaysOutTheGridAndDeinitReleasesIt) {
     EXPECT_EQ(city.mouse_limit_planes.count, 0);
     EXPECT_EQ(city.road_array, nullptr);
     EXPECT_EQ(city.get_scene(), nullptr);
-    EXPECT_TRUE(call_log.contains("RoadIntersectArray::clear()"));
+    EXPECT_EQ(city.intersections->size(), 0);
 }
 
 TEST_F(CityModel, MouseLimitPlanesFaceAwayFromTheCity) {
@@ -313,9 +315,13 @@ TEST_F(CityModel, MapIsLoadedOnceAndItsObjectsPlacedOnce) {
     EXPECT_STREQ(map->name, "T");
 
     call_log.start();
+    city.intersections->add(); // rebuilt from the node's empty graph
     city.init_map_objects(-1);
+    EXPECT_EQ(city.intersections->size(), 0);
+    city.intersections->add();
     city.init_map_objects(-1);
-    for (const char* line : {"City::place_map_items()", "RoadIntersectArray::build()"}) {
+    EXPECT_EQ(city.intersections->size(), 1); // placed once
+    for (const char* line : {"City::place_map_items()"}) {
         const int first = call_log.find(line);
         EXPECT_GE(first, 0) << line;
         EXPECT_EQ(call_log.find(line, std::size_t(first + 1)), -1) << line;

@@ -242,3 +242,45 @@ TEST_F(FileTest, GamePathsIgnoreCaseAndUseBackslashes) {
     EXPECT_EQ(tmp.read("resource/New.DAT").size(), 0u);
     EXPECT_TRUE(std::filesystem::exists(tmp.path("resource/New.DAT")));
 }
+
+// Buffered files read and write the same bytes as plain ones: records across the buffer's
+// edge, positions and seeks inside and outside the buffer, and the strict end that fails a
+// record the end of the file cuts off.
+TEST_F(FileTest, BufferedFilesMatchPlainOnesAndStrictEndFailsCutRecords) {
+    const std::string plain = tmp.path("plain.dat"), buffered = tmp.path("buffered.dat");
+    const auto big = seq(File::BUFFER_SIZE + 100);
+    for (const std::string& name : {plain, buffered}) {
+        File f;
+        ASSERT_EQ(f.file_create(name.c_str(), 1, 1), 1);
+        if (name == buffered) f.set_buffered();
+        for (int i = 0; i < 5000; ++i)
+            ASSERT_EQ(f.file_write(big.data() + i, 13), 1);
+        ASSERT_EQ(f.file_write(big.data(), uint32_t(big.size())), 1);
+        ASSERT_EQ(f.file_put_long(77), 1);
+        EXPECT_EQ(f.file_pos(), 5000 * 15 + 2 + int32_t(big.size()) + 4);
+        EXPECT_EQ(f.file_size(), f.file_pos()); // what is buffered counts
+        ASSERT_TRUE(f.flush());
+    }
+    EXPECT_EQ(tmp.read("plain.dat"), tmp.read("buffered.dat"));
+
+    File f;
+    ASSERT_EQ(f.file_open(buffered.c_str(), 1, 1), 1);
+    f.set_buffered();
+    uint8_t rec[13];
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(f.file_read(rec, 13), 1);
+        ASSERT_EQ(rec[0], big[size_t(i)]);
+    }
+    f.file_seek(15, 0); // back into an earlier stretch of the file
+    ASSERT_EQ(f.file_read(rec, 13), 1);
+    EXPECT_EQ(rec[0], big[1]);
+    f.file_seek(5000 * 15, 0);
+    std::vector<uint8_t> back(big.size());
+    ASSERT_EQ(f.file_read(back.data(), uint32_t(back.size())), 1);
+    EXPECT_EQ(back, big);
+    EXPECT_EQ(f.file_get_long(), 77);
+    f.strict_end = 1;
+    EXPECT_EQ(f.file_read(rec, 13), 0); // nothing left: cut off
+    f.strict_end = 0;
+    EXPECT_EQ(f.file_read(rec, 13), 1); // the lenient reader reads past the end
+}

@@ -14,6 +14,7 @@
 #include "item/MHBRes.h"
 #include "item/ModelRes.h"
 #include "item/UnitNameRes.h"
+#include "unit/UnitRes.h"
 #include "traffic/RoadRes2.h"
 #include "food/FoodLift.h"
 #include "game/EconomyIndex.h"
@@ -43,6 +44,7 @@
 #include "tables/TextureRes.h"
 #include "ui/BmpRes.h"
 #include "mesh/ModelDir.h"
+#include "screens/report/ReportIn.h"
 
 #include <gtest/gtest.h>
 
@@ -339,7 +341,6 @@ std::map<std::string, Lines> load_calls() {
         {"road_name_res", call("RoadNameRes::init()")},
         {"place_name_res", call("PlaceNameRes::init()")},
         {"map_item_res", call("MapItemRes::init()")},
-        {"unit_res", call("UnitRes::init()")},
         {"staff_res", call("StaffRes::init()")},
         {"car_res", call("CarRes::init()")},
         {"land_tex_res", call("LandTexRes::init()")},
@@ -379,7 +380,6 @@ std::map<std::string, Lines> load_calls() {
         {"recipe_research_report", hidden_screen("RecipRep")},
         {"close_firm_panel", hidden_screen("CloseIn")},
         {"tips_panel", hidden_screen("TipsIn")},
-        {"report_panel", hidden_screen("ReportIn")},
         {"report_management_panel", hidden_screen("RepoMana")},
         {"report_list_panel", hidden_screen("RepoList")},
         {"report_report_panel", hidden_screen("RepoRepo")},
@@ -480,7 +480,7 @@ const std::vector<Lines> release_calls = {
     {}, // test scene, sound, video
     {},
     {},
-    call("UnitRes::deinit()"),
+    {},
     {},
     call("ItemRes::deinit()"),
     call("MysItRes::deinit()"),
@@ -596,6 +596,11 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
         const auto it = expected_calls.find(load_names[i]);
         EXPECT_EQ(calls[66 + i], it == expected_calls.end() ? Lines{} : it->second);
     }
+    // The report centre is created hidden and lays out its own frame.
+    EXPECT_EQ(report_panel.created, 1);
+    EXPECT_EQ(report_panel.visible, 0);
+    EXPECT_EQ(report_panel.w, 631);
+    EXPECT_EQ(report_panel.h, 407);
     // Every interface bitmap set loaded, the credits' array as CREDITS0.
     for (const BmpRes* set : {&recipe_menu_res, &top_bar_res, &cook_cont_minigame5_res, &demo_screen_res,
                               &mysterious_item_preview_res, &credits_screen_res[0]}) {
@@ -642,6 +647,8 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(model_res.loaded, 1);
     EXPECT_EQ(unit_name_res.loaded, 1);
     EXPECT_EQ(road_res_2.loaded, 1);
+    EXPECT_EQ(unit_res.rec_count, 14);
+    EXPECT_EQ(unit_res.find_code("chef"), 2);
 
     call_log.start();
     cur_game.load_resources();
@@ -698,6 +705,7 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_EQ(particle_emitter_res.loaded, 0);
     EXPECT_EQ(sound_res.count, 0);
     EXPECT_EQ(firm_res.rec_count, 0);
+    EXPECT_EQ(unit_res.loaded, 0);
     EXPECT_EQ(supplier_res.rec_count, 0);
     EXPECT_EQ(food_menu_bg_res.count, 0);
 
@@ -778,14 +786,14 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        call("RecipeResearch::init()"),
                                        call("FoodMenuArray::init()"),
                                        call("FoodOrderArray::init()"),
-                                       call("ItemArray::init()"),
-                                       call("UnitArray::init()"),
+                                       {}, // the item array has nothing to set up
+                                       {},
                                        {},
                                        call("InventoryArray::init()"),
                                        call("VisitorArray::init()"),
                                        call("WalkerArray::init()"),
                                        call("CarArray::load_tuning()"),
-                                       call("FloorArray::init()"),
+                                       {}, // the floor array has nothing to set up
                                        call("CurveArray::init()"),
                                        {},
                                        call("FranchiseArray::init()"),
@@ -840,13 +848,13 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      call("LandTexArray::deinit()"),
                                      {},
                                      call("CurveArray::deinit()"),
-                                     call("FloorArray::deinit()"),
+                                     {}, // the floors are freed (tests/interior)
                                      call("RoomArray::deinit()"),
                                      call("WalkerArray::deinit()"),
                                      call("VisitorArray::deinit()"),
                                      call("InventoryArray::deinit()"),
-                                     call("UnitArray::deinit()"),
-                                     call("ItemArray::deinit()"),
+                                     {},
+                                     {}, // the items are freed (tests/item)
                                      call("FoodOrderArray::deinit()"),
                                      call("FoodMenuArray::deinit()"),
                                      call("RecipeResearch::deinit()"),

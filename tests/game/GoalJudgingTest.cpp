@@ -14,7 +14,7 @@
 #include "game/Game.h"
 #include "game/GameTime.h"
 #include "item/UnitNameRes.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "screens/front/MainMenu.h"
 #include "tables/AwardRes.h"
 #include "tables/EndCondRes.h"
@@ -33,7 +33,7 @@ class Goals : public SampleSetTest {
 protected:
     GroupPlayer company;
     Firm bistro;
-    Chef corvin;
+    UnitChef corvin;
 
     void SetUp() override {
         SampleSetTest::SetUp();

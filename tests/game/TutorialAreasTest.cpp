@@ -286,10 +286,10 @@ TEST_F(Areas, CataloguePointersFollowTheTabsAndThePage) {
 
 TEST_F(Areas, AnItemOnTheFloorCountsOnlyOnTheStoreyShownAtTheSelectedSpot) {
     Item stove;
-    stove.recno = 1, stove.item_kind = 5;
+    stove.recno = 1, stove.item_id = 5;
     item_array.items = {&stove};
     Floor floor, other;
-    floor.items = {{1, 10, 10, 12, 11}};
+    floor.items = {{nullptr, 1, 0, 0, 0, 0, 10, 10, 12, 11}};
     other.items = floor.items;
     Place place;
     place.floor = &floor;

@@ -55,7 +55,10 @@ inline void close_screens() {
     recipe_menu_interface = RecipeIn{};
     food_menu_interface = FdMenuIn{};
     chef_panel = ChefIn{};
-    report_panel = ReportIn{};
+    report_panel.visible = 0;
+    report_panel.current_tab = ReportIn::TAB_MANAGE;
+    report_panel.window = {0, 0, -1, -1};
+    report_panel.buttons.clear();
     report_goal_panel = RepoGoal{};
     report_report_panel = RepoRepo{};
     beverage_panel = BeverIn{};

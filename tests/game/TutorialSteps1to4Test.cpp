@@ -487,12 +487,12 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
 
     // Tutorial 4, steps 0 and 1: the walls hidden while the stove goes in, shown again after.
     Item stove;
-    stove.recno = 1, stove.item_kind = 1;
+    stove.recno = 1, stove.item_id = 1;
     item_array.items = {&stove};
     start(4, 0, true);
     city_view.wall_display_mode = 2;
     EXPECT_EQ(tick(), 0);
-    floor.items = {{1, 4, 4, 5, 5}};
+    floor.items = {{nullptr, 1, 0, 0, 0, 0, 4, 4, 5, 5}};
     city_view.selected_x = city_view.selected_y = 4;
     ASSERT_EQ(tick(), 1);
     EXPECT_EQ(city_view.wall_display_mode, 0);

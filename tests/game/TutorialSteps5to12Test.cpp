@@ -21,7 +21,7 @@
 #include "item/ItemRes.h"
 #include "item/PerfGRes.h"
 #include "item/PerformGroupArray.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "screens/build/IDetaiIn.h"
 #include "screens/build/InterIn.h"
 #include "screens/build/PDetaiIn.h"
@@ -65,7 +65,10 @@ void reset_world() {
     top_menu_bar = TopBar{};
     supplier_panel = SuppList{};
     recipe_menu_interface = RecipeIn{};
-    report_panel = ReportIn{};
+    report_panel.visible = 0;
+    report_panel.current_tab = ReportIn::TAB_MANAGE;
+    report_panel.window = {0, 0, -1, -1};
+    report_panel.buttons.clear();
     report_list_panel = RepoList{};
     report_management_panel = RepoMana{};
     report_report_panel = RepoRepo{};
@@ -109,7 +112,7 @@ public:
     GroupPlayer player;
     Place place;
     CookContest contest;
-    Chef chef;
+    UnitChef chef;
 
 protected:
     void SetUp() override {
@@ -586,7 +589,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         player.~GroupPlayer();
         new (&player) GroupPlayer;
         contest = CookContest{};
-        chef = Chef{};
+        chef = UnitChef{};
         run_at(c.tutorial, c.step);
         c.setup(*this);
         TutorialSteps::process();

@@ -1,22 +1,14 @@
 // The sample item tables in the game folder: they load as the game loads them, every name the
 // other sample tables give resolves to an item, every grid in the layout archive fits its item,
-// and no seat lacks the use spot that seating relies on.
-#include "support/TestPaths.h"
+// no seat lacks the use spot that seating relies on, and every item's model loads on the device
+// with the height its bounds give.
+#include "SampleItemSet.h"
 #include "core/ErrorReport.h"
-#include "core/GameSet.h"
 #include "core/ResLx.h"
-#include "food/IngreRes.h"
-#include "food/RecipeRes.h"
-#include "game/Game.h"
-#include "item/ItemRes.h"
-#include "mesh/SampleModels.h"
-#include "scene/particle/ParticleEmitterRes.h"
-#include "tables/BeverageRes.h"
-#include "tables/FirmRes.h"
-#include "tables/ItemSetRes.h"
-#include "tables/RoomRes.h"
-#include "tables/ShadowRes.h"
-#include "tables/TablewareRes.h"
+#include "mesh/ActorDef.h"
+#include "mesh/ModelDir.h"
+#include "render/GameFolderDevice.h"
+#include "tables/AnimationRes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,35 +19,9 @@ class SampleItems : public ::testing::Test {
 protected:
     std::filesystem::path here = std::filesystem::current_path();
 
-    void SetUp() override {
-        std::filesystem::current_path(MV_GAME_DIR);
-        find_sample_models();
-        game_set.init();
-        game_set.open_set(game_set.find_set("STD"));
-        cur_game.load_tuning();
-        particle_emitter_res.init();
-        firm_res.init_code();
-        ingred_res.init();
-        recipe_res.init();
-        beverage_res.init();
-        room_res.init();
-        shadow_res.init();
-        item_res.init();
-        item_set_res.init();
-        firm_res.init_info();
-        tableware_res.init();
-    }
+    void SetUp() override { open_sample_items(); }
     void TearDown() override {
-        tableware_res.deinit();
-        item_set_res.deinit();
-        item_res.deinit();
-        shadow_res.deinit();
-        room_res.deinit();
-        beverage_res.deinit();
-        recipe_res.deinit();
-        ingred_res.deinit();
-        particle_emitter_res.free();
-        game_set.deinit();
+        close_sample_items();
         std::filesystem::current_path(here);
     }
 };
@@ -128,5 +94,39 @@ TEST_F(SampleItems, EveryGridFitsAndEverySeatHasAFrontSpot) {
         // A seat is sat on from its use spots: one must exist, or seating stops the game.
         EXPECT_GE(item.use_spot_count, 1) << item.name;
         EXPECT_TRUE(item_res.get_item_type(item.item_type)->flags & ItemType::HAS_USE_SPOTS) << item.name;
+    }
+}
+
+namespace {
+class SampleItemsOnDevice : public GameFolderDevice {
+protected:
+    void SetUp() override {
+        GameFolderDevice::SetUp();
+        open_sample_items();
+        open_item_model_dir();
+        animation_res.init();
+    }
+    void TearDown() override {
+        for (int32_t n = 1; n <= item_res.item_count; ++n)
+            item_res.get_item(n)->release_model();
+        animation_res.deinit();
+        model_dir.deinit();
+        close_sample_items();
+        GameFolderDevice::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(SampleItemsOnDevice, EveryItemHasAModelWithHeight) {
+    for (int32_t n = 1; n <= item_res.item_count - item_res.dish_count; ++n) {
+        ItemInfo& item = *item_res.get_item(n);
+        ASSERT_NE(item.get_model(), nullptr) << item.name;
+        float low = 0, high = 0;
+        item.calc_model_bounds(low, high);
+        EXPECT_LT(low, high) << item.name;
+        float again_low = 1, again_high = 0;
+        item.calc_model_bounds(again_low, again_high);
+        EXPECT_EQ(again_low, low) << "kept from the first call";
+        EXPECT_EQ(again_high, high);
     }
 }

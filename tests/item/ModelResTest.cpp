@@ -4,6 +4,7 @@
 #include "../game/SampleSetTest.h"
 #include "../tables/TableFixture.h"
 #include "HeadBodyBytes.h"
+#include "SampleItemSet.h"
 #include "core/ErrorReport.h"
 #include "item/MHBRes.h"
 #include "item/ModelRes.h"
@@ -28,11 +29,7 @@ extern float model_load_cap;
 
 namespace {
 void open_model_dir() {
-    resolve_game_path_flush();
-    model_dir.init();
-    for (const char* folder : {"MODEL", "ANIM"})
-        model_dir.add_folder(folder, 1, nullptr);
-    model_dir.rescan(1);
+    open_item_model_dir();
 }
 
 class SampleLooks : public SampleSetTest {

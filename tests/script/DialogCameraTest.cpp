@@ -50,7 +50,7 @@ protected:
         standing.name = "Ada";
         seated.recno = 2;
         seated.name = "Bo";
-        seated.seated = 1;
+        seated.flags |= Unit::FLAG_SEATED;
         unit_array.units = {&standing, &seated};
         dialog_system.del_all_dialog();
         no_event();

@@ -281,6 +281,9 @@ TEST_F(GameStateInterface, PanelsWaitUntilClosedOrTheirTimeOut) {
     // The buyer's inventory goes when the window's wait ends.
     Unit buyer;
     buyer.recno = 1;
+    buyer.player_view = 1;
+    buyer.add_inventory_item(1, 2, 3, 0, 1.5f);
+    buyer.add_inventory_item(1, 4, 1, 0, 2.0f);
     unit_array.units = {&buyer};
     Compiled buy = compile(
         "\"S\" { INT t  t = FUNC(\"get_time\")  WAIT { FUNC(\"open_ingredients_panel\", 1, t) } EXIT }");
@@ -290,8 +293,8 @@ TEST_F(GameStateInterface, PanelsWaitUntilClosedOrTheirTimeOut) {
     now_ms += ScriptCallArgs::DEFAULT_TIMEOUT;
     call_log.start();
     EXPECT_EQ(run(buy), -1);
-    EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"BIngreIn::close()", "Unit::del_all_inventory(1)"}));
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"BIngreIn::close()"}));
+    EXPECT_TRUE(buyer.inventory.empty());
     // A unit reference naming nothing does nothing.
     EXPECT_TRUE(calls("\"S\" { FUNC(\"open_ingredients_panel\", 9) }").empty());
 }

@@ -209,15 +209,15 @@ TEST_F(PlaceBuiltins, AStandingUnitLosesItsArrowAndASeatedOneGetsItWithItsColour
     Compiled s = compile("\"S\" { INT r  r = 5  r = FUNC(\"unit_is_clicked\", 1) }");
     call_log.start();
     s.root->run(4, nullptr);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Unit::release_items(1, 247, 1)"}));
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Unit::release_all_held_items(1, 247, 1)"}));
     EXPECT_EQ(game_event_sys.find_event(1, GameEventSys::KIND_UNIT), 0);
     EXPECT_EQ(variable(*s.root, "r"), "i:0");
 
-    unit.seated = 1;
+    unit.flags |= Unit::FLAG_SEATED;
     unit.held_item_type = 0;
     call_log.start();
     s.root->run(4, nullptr);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Unit::take_item(1, 87, 0, 0)",
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Unit::hold_item(1, 87, 0, 0)",
                                                           "Unit::set_arrow_colour(1, 255, 0, 0, 128)"}));
     EXPECT_NE(game_event_sys.find_event(1, GameEventSys::KIND_UNIT), 0); // the bar steps to it
 

@@ -18,7 +18,7 @@
 #include "food/RecipeRes.h"
 #include "game/CampaignVarArray.h"
 #include "item/UnitNameRes.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "platform/MessageBox.h"
 #include "script/ScriptRes.h"
 #include "tables/RestaurantNameRes.h"
@@ -35,7 +35,7 @@
 namespace {
 class SampleStoryScripts : public ::testing::Test {
 protected:
-    Chef chef;
+    UnitChef chef;
     Unit avatar, critic;
     City port;
     Firm green_fork;

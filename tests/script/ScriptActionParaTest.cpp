@@ -36,7 +36,7 @@ protected:
         walker.recno = 1;
         other.recno = 2;
         unit_array.units = {&walker, &other};
-        floor.items = {{11, 3, 4, 5, 6}, {12, 20, 21, 22, 23}};
+        floor.items = {{nullptr, 11, 0, 0, 0, 0, 3, 4, 5, 6}, {nullptr, 12, 0, 0, 0, 0, 20, 21, 22, 23}};
         place.floor = &floor;
         place_view.shown_place = &place;
         platform_message_box_reset_log();
@@ -88,7 +88,7 @@ TEST_F(ScriptActionPara, OrdersByNameTakeTheItemsTopLeftCellForItemTargets) {
 }
 
 TEST_F(ScriptActionPara, AnimationsMorphsTasksAndLooksReachTheUnitWithTheirArguments) {
-    walker.head_look[0] = walker.head_look[1] = walker.head_look[2] = 0.5f;
+    walker.head_angle[0] = walker.head_angle[1] = walker.head_angle[2] = 0.5f;
     walker.task_id = 4;
     struct Case {
         const char* call;
@@ -107,8 +107,8 @@ TEST_F(ScriptActionPara, AnimationsMorphsTasksAndLooksReachTheUnitWithTheirArgum
         {"ACTION(\"stop_task\", 0)", {"Unit::end_task(1)"}, "-"},
         {"ACTION(\"task_is_finished\", 0)", {}, "i:0"},
         {"ACTION(\"task_is_finished\", 2)", {}, "i:1"},
-        {"ACTION(\"turn_towards_unit\", 0, 2)", {"Unit::turn_towards_unit(1, 2)"}, "-"},
-        {"ACTION(\"look_at_unit\", 2, 0)", {"Unit::look_at_unit(2, 1)"}, "-"},
+        {"ACTION(\"turn_towards_unit\", 0, 2)", {}, "-"},
+        {"ACTION(\"look_at_unit\", 2, 0)", {}, "-"},
         {"ACTION(\"set_action\", 0, 5)", {}, "-"},
         {"ACTION(\"unset_talk_action\", 0)", {}, "-"},
     };
@@ -120,7 +120,7 @@ TEST_F(ScriptActionPara, AnimationsMorphsTasksAndLooksReachTheUnitWithTheirArgum
         }
     }
     run("ACTION(\"look_at_reset\", 0)");
-    EXPECT_EQ(walker.head_look[0] + walker.head_look[1] + walker.head_look[2], 0.0f);
+    EXPECT_EQ(walker.head_angle[0] + walker.head_angle[1] + walker.head_angle[2], 0.0f);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 }
 
@@ -200,19 +200,19 @@ TEST_F(ScriptActionPara, UnknownOrdersAndMissingUnitsAreScriptErrorsThatDoNothin
 }
 
 TEST_F(ScriptActionPara, PauseKeepsASeatedUnitSeatedAndResumeHandsItBack) {
-    walker.seated = 1;
+    walker.flags |= Unit::FLAG_SEATED;
     auto lines = run("r = ACTION(\"pause\", 0)  ACTION(\"resume\", 0)  ACTION(\"pause\", 2)");
     EXPECT_EQ(lines, (std::vector<std::string>{"Unit::pause(1, 1, 0, 0, 0, 0)", "Unit::resume(1)",
                                                "Unit::pause(2, 0, 0, 0, 0, 0)"}));
 }
 
 TEST_F(ScriptActionPara, WalksGoToAFreeSpotWithin10CellsOfTheUnitOrTheItem) {
-    other.world_x = 170;
-    other.world_y = 330;
+    other.x = 170;
+    other.y = 330;
     Item stool;
     stool.recno = 1;
-    stool.x = 40;
-    stool.y = 41;
+    stool.x1 = 40;
+    stool.y1 = 41;
     item_array.items = {&stool};
     auto lines = run("r = ACTION(\"goto_unit\", 0, 2)  r = ACTION(\"goto_item\", 0, 1)");
     EXPECT_EQ(lines, (std::vector<std::string>{

@@ -21,7 +21,7 @@
 #include "interior/OccupierArray.h"
 #include "item/ModelRes.h"
 #include "item/UnitNameRes.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "script/ScriptStaffBuiltins.h"
 #include "platform/MessageBox.h"
 #include "tables/RestaurantNameRes.h"
@@ -38,7 +38,7 @@
 namespace {
 class ScriptStaff : public ::testing::Test {
 protected:
-    Chef chef;
+    UnitChef chef;
     Firm firm;
 
     void SetUp() override {
@@ -236,19 +236,19 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
 
     std::vector<std::string> log;
     run("FUNC(\"set_chef_recipe_course_skill\", \"Bo\", \"Lin\", \"STUFFEDP\", 70)", &log);
-    EXPECT_EQ(log, (std::vector<std::string>{"Chef::del_skill(1, 2)", "Chef::add_skill(1, 2, 70.00)"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"UnitChef::del_skill(1, 2)", "UnitChef::add_skill(1, 2, 70.00)"}));
     run("FUNC(\"set_chef_recipe_course_skill\", \"Ada\", \"Bo\", \"STUFFEDP\", 70)", &log);
     EXPECT_TRUE(log.empty()); // staff 1 has no unit
     run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 2, 15)", &log);
-    EXPECT_EQ(log, std::vector<std::string>{"Chef::add_skill(1, 2, 15.00)"});
+    EXPECT_EQ(log, std::vector<std::string>{"UnitChef::add_skill(1, 2, 15.00)"});
     recipe_array.known = {{4, {}}, {5, {}}, {4, {}}};
     run("FUNC(\"add_chef_recipe_course_skill_randomly\", \"Bo\", \"Lin\", 5, 40, 40)", &log);
     std::vector<std::string> added;
     for (const auto& l : log)
-        if (l.rfind("Chef::add_skill", 0) == 0) added.push_back(l);
+        if (l.rfind("UnitChef::add_skill", 0) == 0) added.push_back(l);
     std::sort(added.begin(), added.end()); // each known recipe once, however drawn
     EXPECT_EQ(added,
-              (std::vector<std::string>{"Chef::add_skill(1, 4, 40.00)", "Chef::add_skill(1, 5, 40.00)"}));
+              (std::vector<std::string>{"UnitChef::add_skill(1, 4, 40.00)", "UnitChef::add_skill(1, 5, 40.00)"}));
     recipe_array.known.clear();
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 
@@ -354,9 +354,10 @@ TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOp
     firm.outdoor_floor_recno = 2;
     run("FUNC(\"hide_staff\", 1)", &log);
     EXPECT_EQ(log,
-              (std::vector<std::string>{"Unit::end_tasks(1, 0)", "Unit::move_to_floor(1, 2, -1, -1)",
-                                        "Firm::remove_menu_item(2, 1)", "Firm::remove_menu_item(1, 1)"}));
+              (std::vector<std::string>{"Unit::end_tasks(1, 0)", "Firm::remove_menu_item(2, 1)",
+                                        "Firm::remove_menu_item(1, 1)"}));
     EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, Unit::FLAG_HIDDEN);
+    EXPECT_EQ(chef.floor_recno, 2) << "waiting on the outdoor floor";
 
     struct Case {
         uint8_t state;

@@ -76,7 +76,7 @@ protected:
     void SetUp() override {
         SysWindowFixture::SetUp();
         reset_game_state();
-        game_file_array.scan(".\\", 1);
+        game_file_array.init(); // as the resource load does
     }
     void TearDown() override {
         reset_game_state();
@@ -215,7 +215,7 @@ TEST_F(HotKeys, QuickKeysAndF11RespectTheirConditions) {
         }
         EXPECT_EQ(cur_game.in_game, c.effect == LOADS ? 1 : 0);
         if (c.effect == LOADS) {
-            EXPECT_EQ(sys.view_mode, VIEW_MODE_FRONT);
+            EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY); // the view the quick save was made in
             EXPECT_FALSE(main_menu.is_visible());
             EXPECT_EQ(cur_game.busy, 0);
             EXPECT_EQ(present_hold_frames, 2);
@@ -235,7 +235,7 @@ TEST_F(HotKeys, AQuickSaveOfOneRunIsFoundByCtrlLInTheNext) {
     ASSERT_NE(game_file_array.find("SAVE\\QUICKSAV.SAV"), nullptr);
     press(KEY_L, CTRL);
     EXPECT_EQ(cur_game.in_game, 1);
-    EXPECT_EQ(sys.view_mode, VIEW_MODE_FRONT);
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY); // the view the game was saved in
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 }
 
@@ -246,21 +246,26 @@ TEST_F(HotKeys, QuickLoadWithoutAFileDoesNothing) {
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 }
 
-// A damaged quick save gives a message; the program runs on and the file stays as it was.
+// A damaged quick save gives a message naming it; the game in progress runs on and the file
+// stays as it was.
 TEST_F(HotKeys, QuickLoadOfADamagedFileReportsAndGoesOn) {
-    dir.write("save/SAVE/QUICKSAV.SAV", {1, 2, 3});
-    game_file_array.scan(".\\", 1);
+    write_quick_save();
+    std::vector<uint8_t> damaged = dir.read("save/SAVE/QUICKSAV.SAV");
+    damaged.resize(damaged.size() - 3);
+    dir.write("save/SAVE/QUICKSAV.SAV", damaged);
+    cur_game.in_game = 1;
     press(KEY_L, CTRL);
     EXPECT_EQ(platform_message_box_shown_count(), 1);
-    EXPECT_NE(platform_message_box_last_text().find("QUICKSAV.SAV is damaged"), std::string::npos);
-    EXPECT_EQ(cur_game.in_game, 0);
+    EXPECT_NE(platform_message_box_last_text().find("SAVE\\QUICKSAV.SAV"), std::string::npos);
+    EXPECT_EQ(cur_game.in_game, 1);
     EXPECT_EQ(cur_game.busy, 0);
-    EXPECT_TRUE(main_menu.is_visible());
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_FALSE(main_menu.is_visible());
     EXPECT_EQ(sys.quit, 0);
-    EXPECT_EQ(dir.read("save/SAVE/QUICKSAV.SAV"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(dir.read("save/SAVE/QUICKSAV.SAV"), damaged);
 }
 
-// Until the views can render a thumbnail every thumbnail fails: the save stays.
+// A thumbnail that cannot be drawn (no view here) costs only the picture: the save stays.
 TEST_F(HotKeys, QuickSaveKeepsTheSaveWhenTheThumbnailFails) {
     press(KEY_S, CTRL);
     ASSERT_TRUE(quick_save_exists());
@@ -279,7 +284,7 @@ TEST_F(HotKeys, AFailedQuickSaveKeepsThePreviousOne) {
     std::filesystem::create_directory(dir.path("save/SAVE/QUICKSAV.SAV.TMP")); // the temporary cannot be made
     press(KEY_S, CTRL);
     EXPECT_EQ(platform_message_box_shown_count(), 1);
-    EXPECT_NE(platform_message_box_last_text().find("Cannot write the saved game"), std::string::npos);
+    EXPECT_NE(platform_message_box_last_text().find("SAVE\\QUICKSAV.SAV"), std::string::npos);
     EXPECT_EQ(dir.read("save/SAVE/QUICKSAV.SAV"), before);
 }
 

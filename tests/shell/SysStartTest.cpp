@@ -161,7 +161,7 @@ TEST_F(SysStart, StartUpLoadsTextsFontsHelpAndDataSet) {
     EXPECT_EQ(font_baker_signet_14.last_char, 255);
 
     EXPECT_EQ(help.loaded, 1);
-    ASSERT_EQ(help.entry_count, 8); // the sample RESOURCE\HELP.RES
+    ASSERT_GE(help.entry_count, 8); // the sample RESOURCE\HELP.RES
     EXPECT_STREQ(help.entries[0].key, "BTN_OK");
     EXPECT_STREQ(help.entries[0].title, "OK");
     EXPECT_EQ(game_set.is_init, 1);

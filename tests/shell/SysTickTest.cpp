@@ -15,12 +15,13 @@
 #include "game/Tutorial.h"
 #include "mesh/Actor.h"
 #include "interior/Place.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "scene/Scene.h"
 #include "scene/LightSys.h"
 #include "scene/View3D.h"
 #include "screens/front/MainMenu.h"
 #include "screens/hud/AdventIn.h"
+#include "screens/report/ReportIn.h"
 #include "shell/GameOption.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
@@ -44,7 +45,7 @@ const Lines screen_updates = {
     "SuppList::update()", "ChefIn::update()",    "CustomIn::update()",   "PerfIn::update()",
     "InterIn::update()",  "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
     "AdventIn::update()", "EndMonth::update()",  "RecipRep::update()",                       
-    "CloseIn::update()",  "TipsIn::update()",    "ReportIn::update()",   "RepoMana::update()",
+    "CloseIn::update()",  "TipsIn::update()",                          "RepoMana::update()",
     "RepoList::update()", "RepoRepo::update()",  "RepoGoal::update()",   "BuilRrIn::update()",
     "BuilBdIn::update()", "BuilIpIn::update()",  "BuilFcIn::update()",   "UgExtIn::update()",
     "BIngreIn::update()", "MessagIn::update()",                           "IDetaiIn::update()",
@@ -168,6 +169,9 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         sys.elapsed_ms = 1000;
         cur_game.set_script_file("GAME.TXT");
         call_log.start();
+        // The report centre's update lights the current tab's button every tick.
+        report_panel.current_tab = ReportIn::TAB_GOAL;
+        report_panel.tab_buttons[ReportIn::TAB_GOAL].pressed = 0;
         const int32_t sweep_count = sound_res.process_count;
         light_sys.last_time = -5;
         sys.process();
@@ -178,6 +182,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         // The game's script step took the new name whenever the world ran.
         EXPECT_EQ(cur_game.script_reset, c.speed == 0 ? 1 : 0);
         EXPECT_EQ(recorded_of(screen_updates), screen_updates);
+        EXPECT_EQ(report_panel.tab_buttons[ReportIn::TAB_GOAL].pressed, 1);
         EXPECT_EQ(recorded_of(table_steps), table_steps);
         // The screens come after the world and before the stage; the tables after the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
@@ -323,7 +328,7 @@ TEST_F(SysTick, ContestRegistrationOpensWhenTheCameraArrives) {
     building.place = &place;
     Unit porter;
     porter.recno = 1;
-    Chef cook, entrant, second;
+    UnitChef cook, entrant, second;
     cook.recno = 2;
     entrant.recno = 3;
     entrant.contest_entrant = 1;

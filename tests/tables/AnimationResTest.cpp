@@ -166,9 +166,9 @@ TEST_F(AnimationTable, TouchStampsTheLoadedFileAndFreeingUnloadsUntilTheNextDema
 TEST(ActionAnimName, EveryKindOfObjectHasItsTable) {
     item_fill::items({{"SLIDING", 6, 59}, {"PLAIN", 6, 12}});
     Item sliding, plain, posing;
-    sliding.item_kind = 1;
-    plain.item_kind = 2;
-    posing.item_kind = 2;
+    sliding.item_id = 1;
+    plain.item_id = 2;
+    posing.item_id = 2;
     std::strcpy(posing.anim_name, "Pose_Bow");
     item_array.items = {&sliding, &plain, &posing};
     Actor door, other_door, poser, chef, held;

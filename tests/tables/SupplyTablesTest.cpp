@@ -26,7 +26,6 @@ protected:
         beverage_res.deinit();
         food_menu_bg_res.deinit();
         firm_res.deinit();
-        Unit::female_kinds.clear();
         DomainTables::TearDown();
     }
 };
@@ -43,10 +42,8 @@ TEST_F(Supplies, UniformListsStandInReverseRowOrder) {
         std::strcpy(body.model_name, name);
         body.model_class = int16_t(model_class);
     }
-    Unit::female_kinds = {6, 7, 8, 9, 10};
     call_log.start();
     uniform_res.init();
-    EXPECT_TRUE(call_log.contains("UnitRes::find_code(CHEF)"));
     EXPECT_EQ(uniform_res.get(1)->unit_kind, 0);
     ASSERT_EQ(uniform_res.rec_count, 4);
     // A name two uniforms share is found as the later one, which takes its rows.

@@ -176,7 +176,7 @@ TEST(TextTables, AccessorFormsOnTheSampleTexts) {
     EXPECT_EQ(basic.count, 350);
 
     // One group and number in two files: each file answers its own.
-    EXPECT_STREQ(basic.report_1(), "Revenue");
+    EXPECT_STREQ(basic.report_1(), "All Restaurants");
     EXPECT_STREQ(new2.report_1(), "Summary");
     EXPECT_STREQ(basic.report_93(5, 7), "Report line 93: 5, 7");
     EXPECT_STREQ(recipe.recipein_12(2.5f), "Recipe 12: 2.50");        // a real

@@ -232,6 +232,10 @@ TEST_F(MvdataTest, BadTableSourcesFailWithTheirLine) {
         {"A:C:5\n\\x{41\n", "without its closing"},
         {"A:C:5\n\xE2\x82\xAC\n", "character U+20AC has no DOS code page byte"},
         {"A:C:5\n\xC3\x28\n", "T.csv:2: not UTF-8 text"},
+        {"A:C:5\nx\n@row 3\n", "T.csv:3: rows to fill but no @filler line before"},
+        {"A:C:5\n@filler f\nx\ny\n@row 2\n", "T.csv:5: row 2 is already past row 1"},
+        {"A:C:5\n@rows three\n", "T.csv:2: unknown directive"},
+        {"A:C:5\n@fill 3\n", "T.csv:2: unknown directive"},
     };
     for (const Case& c : cases) {
         source("T.csv", c.csv);
@@ -249,6 +253,17 @@ TEST_F(MvdataTest, ValuesAreStoredAsTheGameReadsThem) {
                                                                                "A ",
                                                                                6) +
                                                                        std::string(14, ' '));
+}
+
+TEST_F(MvdataTest, FillerRowsKeepTheNamedRowsAtTheirNumbers) {
+    source("T.csv", "C:C:8,N:N:3\n@filler T{n3},{n}\n@row 3\nNAMED,30\nNEXT,40\n@row 7\nLAST,70\n@rows 8\n");
+    build();
+    Database t((game() / "T").c_str(), true, true);
+    ASSERT_EQ(t.rec_count(), 8);
+    const char* rows[] = {"T001      1", "T002      2", "NAMED    30", "NEXT     40",
+                          "T005      5", "T006      6", "LAST     70", "T008      8"};
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(t.read(n)), 11), rows[n - 1]) << n;
 }
 
 TEST_F(MvdataTest, DataSetsNameThemselves) {

@@ -103,14 +103,17 @@ protected:
         items.push_back(std::make_unique<Item>());
         Item* it = items.back().get();
         it->recno = int32_t(items.size());
-        it->item_kind = record;
-        it->x = x, it->y = y;
+        it->item_id = int16_t(record);
+        it->x1 = int16_t(x), it->y1 = int16_t(y);
         it->direction = dir;
-        it->floor_id = 1;
+        it->floor = 1;
         item_array.items.push_back(it);
         const int32_t w = item_res.get_item(record)->get_width(dir),
                       h = item_res.get_item(record)->get_height(dir);
-        floor.items.push_back({it->recno, x, y, x + w - 1, y + h - 1});
+        ItemRef ref;
+        ref.item = it, ref.recno = it->recno;
+        ref.x1 = x, ref.y1 = y, ref.x2 = x + w - 1, ref.y2 = y + h - 1;
+        floor.items.push_back(ref);
         return it;
     }
     Unit* unit(float x, float y, float z) {
@@ -118,7 +121,7 @@ protected:
         Unit* u = units.back().get();
         u->recno = int32_t(units.size());
         u->x = x, u->y = y, u->z = z;
-        u->floor_id = 1;
+        u->floor_recno = 1;
         unit_array.units.push_back(u);
         return u;
     }
@@ -192,7 +195,7 @@ TEST_F(ActorRefresh, PlacementRunsOnceOrUntilAPlaceKnowsItsGround) {
 TEST_F(ActorRefresh, AFadedOutItemLeavesItsFloorWithoutRefund) {
     item(1, 0, 0, 0);
     Item* going = item(1, 4, 0, 0);
-    going->state_flags = Item::FADING_OUT;
+    going->state_flags = Item::REMOVING;
     going->alpha = 10;
     EXPECT_EQ(view.update_item_actor(going), 1) << "still fading";
     EXPECT_EQ(floor.items.size(), 2u);
@@ -257,7 +260,7 @@ TEST_F(ActorRefresh, BlobShadowsOnlyWhileRealShadowsAreOff) {
     game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
     shadow_res.init();
     Unit* u = unit(100, 200, 4);
-    u->view_flags = Unit::BLOB_SHADOW;
+    u->flags = Unit::FLAG_SHADOW;
     view.add_unit_actor(nullptr, u, 0, 0);
     BaseView::get_actor(u->actor_recno)->visible_now = 1;
 
@@ -282,7 +285,7 @@ TEST_F(ActorRefresh, BlobShadowsOnlyWhileRealShadowsAreOff) {
     EXPECT_NEAR(lo_y, std::fmin(a.y, b.y), 1e-3f);
     EXPECT_NEAR(hi_y, std::fmax(a.y, b.y), 1e-3f);
 
-    u->view_flags = 0;
+    u->flags = 0;
     view.update_unit_actors(u);
     EXPECT_EQ(scene.shadow_plane->vertex_count, 4) << "no flag, no shadow";
     shadow_res.deinit();

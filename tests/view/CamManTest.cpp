@@ -319,7 +319,7 @@ TEST_F(ViewMoves, FlyToUnitFacesItFromItsFront) {
     base_view_init();
     Unit unit;
     unit.recno = 1;
-    unit.facing = 128; // half a turn
+    unit.dir = 128; // half a turn
     unit_array.units = {&unit};
     unit.actor_aux = base_view_actors->add(nullptr);
     Actor* accessory = BaseView::get_actor(unit.actor_aux);

@@ -2,6 +2,7 @@
 // reused, a lamp's lights, the rug flag, the unit's body, accessory and hand items, the
 // effect stopped with its item's actor, and a unit's lights chosen again while it moves.
 #include "item/Item.h"
+#include "item/ItemStage.h"
 #include "item/ItemArray.h"
 #include "item/ItemPreview.h"
 #include "item/ItemRes.h"
@@ -47,10 +48,7 @@ public:
     bool receives_unit_shadows() const override { return interior; }
 };
 
-class Stage : public Item {
-public:
-    bool is_stage() const override { return true; }
-};
+using Stage = ItemStage;
 
 class Lift : public Item {
 public:
@@ -106,7 +104,7 @@ TEST_F(ObjectActors, ItemShadowsByKindAndALiveActorKept) {
         Stage stage;
         Item plain;
         Item& item = c.stage ? stage : plain;
-        item.item_kind = c.record;
+        item.item_id = c.record;
         Actor* a = view.add_item_actor(nullptr, &item);
         EXPECT_EQ(item.type, OBJ_ITEM);
         EXPECT_EQ(item.actor_id, a->slot);
@@ -152,7 +150,7 @@ TEST_F(ObjectActors, BlendModesAndTheRugFlag) {
         ActorDef def;
         def.load_from_plane(source, nullptr);
         Item item;
-        item.item_kind = record;
+        item.item_id = record;
         Actor* a = view.add_item_actor(&def, &item);
         ASSERT_NE(a->plane, nullptr);
         EXPECT_EQ(a->plane->materials[0].blend_mode, 15);
@@ -277,7 +275,7 @@ TEST_F(ObjectActors, DrawnOwnersKeepTheirModelsInUse) {
     Unit unit;
     unit.recno = 1;
     unit_array.units = {&unit};
-    unit.body_model = 1;
+    unit.appearance.body = 1;
     unit.accessory_model = 2;
     Actor* body = view.add_unit_actor(nullptr, &unit, 0, 0);
     Actor* accessory = view.add_unit_actor(nullptr, &unit, 1, 0);
@@ -288,7 +286,7 @@ TEST_F(ObjectActors, DrawnOwnersKeepTheirModelsInUse) {
     body->visible_now = 1;
     drawn(accessory);
     EXPECT_EQ(model_res.bodies[1].last_use_time, 7000u);
-    unit.unique_model = 1;
+    unit.appearance.unique_model = 1;
     sys.frame_time_ms = 7100;
     drawn(body);
     EXPECT_EQ(model_res.uniques[0].last_use_time, 7100u) << "a story character's own model";
@@ -344,7 +342,7 @@ TEST_F(ObjectActors, DrawnOwnersKeepTheirModelsInUse) {
 TEST_F(ObjectActors, AFoodLiftIsGivenItsActorsMesh) {
     ActorDef def;
     Lift lift;
-    lift.item_kind = 1;
+    lift.item_id = 1;
     Actor* a = view.add_item_actor(&def, &lift);
     EXPECT_TRUE(lift.given);
     EXPECT_EQ(lift.mesh, a->plane);
@@ -358,7 +356,7 @@ TEST_F(ObjectActors, AHeldItemHidesWhileItsServerHasPutItDown) {
     unit_array.units = {&unit};
     Item left, right;
     left.recno = 1, right.recno = 2;
-    left.item_kind = right.item_kind = 1;
+    left.item_id = right.item_id = 1;
     item_array.items = {&left, &right};
     unit.hand_items[0] = 1;
     unit.hand_items[4] = 2;
@@ -372,7 +370,7 @@ TEST_F(ObjectActors, AHeldItemHidesWhileItsServerHasPutItDown) {
     } cases[] = {{2, 10, 5, 0}, {2, 12, 5, 0}, {2, 10, 11, 1}, {2, 10, 0, 1}, {2, 3, 5, 1}, {1, 10, 5, 1}};
     for (const Case& c : cases) {
         unit.hand_attach[0].state = unit.hand_attach[4].state = c.state;
-        unit.task = c.task, unit.task_step = c.step;
+        unit.task_id = c.task, unit.task_step = c.step;
         l->visible = r->visible = 7;
         BaseView::on_actor_event(l, &view3d, 1, nullptr, nullptr, nullptr);
         BaseView::on_actor_event(r, &view3d, 1, nullptr, nullptr, nullptr);
@@ -386,7 +384,7 @@ TEST_F(ObjectActors, DrawnItemsAndPreviewsMarkTheirRecordUsed) {
     const uint32_t saved = sys.frame_time_ms;
     sys.frame_time_ms = 4321;
     Item item;
-    item.item_kind = 2;
+    item.item_id = 2;
     Actor* a = view.add_item_actor(nullptr, &item);
     BaseView::on_actor_event(a, &view3d, 1, nullptr, nullptr, nullptr);
     EXPECT_EQ(item_res.get_item(2)->model_use_time, 4321u);
@@ -448,7 +446,7 @@ TEST_F(ItemEffects, TheRecordsEffectRunsOnceOnTheItem) {
     ASSERT_GT(item_res.get_item(1)->particle_script, 0);
     Item item;
     item.recno = 1;
-    item.item_kind = 1;
+    item.item_id = 1;
     item_array.items = {&item};
     Actor* a = view.add_item_actor(nullptr, &item);
     ASSERT_GT(item.emitter_id, 0);

@@ -184,7 +184,7 @@ TEST_F(Overlay, TheGridMergesUniformCellsIntoQuads) {
         floor.width = c.width;
         floor.height = c.height;
         for (uint8_t t : c.types)
-            floor.cells.insert(floor.cells.end(), {t, 0});
+            floor.cells.push_back({t, 0});
         Plane* grid = Plane::make_new(4, 1);
         grid->create(0, 0, 0, 0);
         base.build_grid_overlay(&floor, grid);
@@ -201,7 +201,7 @@ TEST_F(Overlay, GridColoursAndTheGridMaterial) {
     floor.width = 2;
     floor.height = 1;
     floor.flag = 1;
-    floor.cells = {4, 3, 11, 1};                // cell types 4 and 11; second values 3 and 1
+    floor.cells = {{4, 3}, {11, 1}};            // cell types 4 and 11; second values 3 and 1
     std::filesystem::current_path(MV_GAME_DIR); // the sample data's GRID_EXT, found as the game finds it
     texture_manager.deinit();
     texture_dir.deinit();

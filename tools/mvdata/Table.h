@@ -6,6 +6,13 @@
 // DOS code page; \x{..} stores raw bytes given as hexadecimal pairs (binary fields,
 // bytes without a character). Numbers are right-aligned, everything else left-aligned,
 // both blank-padded.
+// Tables whose row numbers carry meaning (the row is the record's number) name only their
+// meaningful rows and let the builder fill the gaps:
+//   @filler VALUES   the row written into every gap; {n} is the row's number, {n3} the same
+//                    in three digits
+//   @row N           the next record is row N; the rows before it that are missing are filler
+//   @rows N          the table holds N rows; the missing ones at its end are filler
+// A line starting with @ is always a directive (no table value starts with one).
 #include "Text.h"
 
 #include "core/Database.h"
@@ -244,10 +251,8 @@ inline TableSource parse_table(const std::string& text, const std::string& file)
     t.rec_size = 1;
     for (const FieldDef& f : t.fields)
         t.rec_size += f.width;
-    for (size_t n = 1; n < lines.size(); ++n) {
-        if (trim(lines[n]).empty()) continue;
-        std::string at = where(file, int(n + 1));
-        std::vector<std::string> values = split_csv(lines[n], at);
+    auto add_record = [&t](const std::string& line, const std::string& at, int line_no) {
+        std::vector<std::string> values = split_csv(line, at);
         if (values.size() != t.fields.size())
             throw BuildError(at, std::to_string(values.size()) + " values for " +
                                      std::to_string(t.fields.size()) + " fields");
@@ -255,7 +260,42 @@ inline TableSource parse_table(const std::string& text, const std::string& file)
         for (size_t k = 0; k < values.size(); ++k)
             rec += field_bytes(t.fields[k], values[k], at);
         t.records.push_back(rec);
-        t.record_lines.push_back(int(n + 1));
+        t.record_lines.push_back(line_no);
+    };
+    std::string filler;
+    for (size_t n = 1; n < lines.size(); ++n) {
+        const std::string line = trim(lines[n]);
+        if (line.empty()) continue;
+        std::string at = where(file, int(n + 1));
+        if (line[0] != '@') {
+            add_record(lines[n], at, int(n + 1));
+            continue;
+        }
+        const size_t space = line.find(' ');
+        const std::string word = line.substr(0, space);
+        const std::string arg = space == std::string::npos ? "" : trim(line.substr(space + 1));
+        if (word == "@filler") {
+            filler = arg;
+            continue;
+        }
+        int row = 0;
+        if ((word != "@row" && word != "@rows") || !parse_int(arg, row))
+            throw BuildError(at, "unknown directive \"" + line + "\" (@filler, @row N, @rows N)");
+        const int last = word == "@row" ? row - 1 : row;
+        if (int(t.records.size()) > last)
+            throw BuildError(at, "row " + std::to_string(t.records.size()) + " is already past row " +
+                                     std::to_string(last));
+        if (int(t.records.size()) < last && filler.empty())
+            throw BuildError(at, "rows to fill but no @filler line before");
+        while (int(t.records.size()) < last) {
+            const std::string number = std::to_string(t.records.size() + 1);
+            std::string text = filler;
+            for (size_t p; (p = text.find("{n3}")) != std::string::npos;)
+                text.replace(p, 4, std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number);
+            for (size_t p; (p = text.find("{n}")) != std::string::npos;)
+                text.replace(p, 3, number);
+            add_record(text, at, int(n + 1));
+        }
     }
     return t;
 }

@@ -165,7 +165,7 @@ void OpMenu::update() {
     if (visible) return;
     texture.update(false, sys.frame_time_ms);
     if (chapter_runs())
-        restart_allowed = game_file_array.find(scenario_autosave_name) || cur_game.scenario_id == 1 ? 1 : 0;
+        restart_allowed = game_file_array.find(autosave_file_name) || cur_game.scenario_id == 1 ? 1 : 0;
 }
 
 OpMenu::Geometry OpMenu::geometry() const {

@@ -1,16 +1,27 @@
 #pragma once
-// The management report, global `report_management_panel`. Only its per-tick update and what the tutorial
-// steps read stand here.
+// The management report, global `report_management_panel`. What stands here: its per-tick update,
+// the opening and closing the report centre drives, and what the report centre and the tutorial
+// steps read.
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
 #include <cstdint>
+
+class ScrollBar;
 
 class RepoMana : public StandIn {
 public:
     RepoMana() : StandIn("RepoMana") {}
     void update() { call_log.add("RepoMana::update()"); }
 
+    void load_textures() { call_log.add("RepoMana::load_textures()"); }
+    void open() { visible = 1; }
+    void close() { visible = 0; }
+    int32_t detect(uint8_t) { return 0; }
+    int32_t disp(uint8_t) { return 0; }
+    static int32_t draw_vscroll_skin(ScrollBar* bar, uint8_t layer);
+
+    uint8_t visible = 0;
     // What the tutorial steps read: the page shown (4 research) and its page buttons by help
     // key ("RePolicy", "ReTrain", "ReUnif", "ReAdvert", "ReRcrsh", "ReLoan").
     int16_t page = 0;

@@ -1,12 +1,18 @@
 #pragma once
-// The restaurant panel, global `restaurant_panel`. Only its per-tick update stands here.
+// The restaurant panel, global `restaurant_panel`. Only its per-tick update and its scroll-bar skin
+// stand here.
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
+
+#include <cstdint>
+
+class ScrollBar;
 
 class RestPane : public StandIn {
 public:
     RestPane() : StandIn("RestPane") {}
     void update() { call_log.add("RestPane::update()"); }
+    static int32_t draw_vscroll_skin(ScrollBar* bar, uint8_t layer);
 
     // ---- what the tutorials read ----
     uint8_t list_shown = 0;

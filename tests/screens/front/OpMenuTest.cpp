@@ -205,11 +205,13 @@ TEST_F(OptionMenu, RestartIsAllowedWithTheAutosaveOrInChapterOne) {
     option_menu.update();
     EXPECT_EQ(option_menu.restart_allowed, 1);
     cur_game.scenario_id = 2;
-    GameFile* autosave = game_file_array.add(nullptr);
-    std::strcpy(autosave->file_name, scenario_autosave_name);
+    std::strcpy(autosave_file_name, "SAVE\\MVAUTO.SAV");
+    GameFile* autosave = game_file_array.get(game_file_array.add(nullptr));
+    std::strcpy(autosave->file_name, autosave_file_name);
     option_menu.update();
     EXPECT_EQ(option_menu.restart_allowed, 1);
     autosave->file_name[0] = 0; // out of the list's way
+    autosave_file_name[0] = 0;
 }
 
 // The windows take the input before the rows, in their order; a window's cancel closes only

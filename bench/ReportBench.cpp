@@ -1,0 +1,141 @@
+// Speed of the report screens over a world of 8 cities and 300 restaurants, 60 of them the
+// player's: the six per-tick updates with every report screen closed (under 20 us, 1 % of the
+// 2 ms tick), and one frame of the open report centre on the report tab at 1024 x 768, built and
+// batched by the 2D view without the device (under 0.1 ms of processor time).
+#include "BenchFiles.h"
+#include "BenchRatio.h"
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "firm/FranchiseArray.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "game/Game.h"
+#include "interior/OccupierArray.h"
+#include "render/Sys3D.h"
+#include "render/VideoConfig.h"
+#include "screens/report/RepoGoal.h"
+#include "screens/report/RepoList.h"
+#include "screens/report/RepoMana.h"
+#include "screens/report/RepoRepo.h"
+#include "screens/report/ReportIn.h"
+#include "screens/report/RestPane.h"
+#include "shell/Sys.h"
+#include "tables/GamePlayRes.h"
+#include "ui/BmpRes.h"
+#include "ui/View2D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+namespace fs = std::filesystem;
+constexpr int CITIES = 8, FIRMS = 300, PLAYER_EVERY = 5; // every fifth restaurant is the player's
+
+// The game's window and device over the sample data in a scratch folder, and the world.
+bool open_world() {
+    static int opened = 0;
+    if (opened) return opened > 0;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("MORVANTA_NO_DIALOGS", "1", 1);
+    setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
+    const fs::path game(MV_GAME_DIR), here(bench_folder());
+    for (const char* folder : {"RESOURCE", "INT8X6"})
+        fs::copy(game / folder, here / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(here / "SHADER");
+    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res",
+                  fs::copy_options::overwrite_existing);
+    fs::current_path(here);
+    video_config.set_defaults();
+    video_config.windowed = 1;
+    opened = sys.init(nullptr) == 1 && sys3d.device ? 1 : -1;
+    if (opened < 0) return false;
+    game_play_res.load((game / "RESOURCE" / "GAMEPLAY.RES").c_str(), false);
+    report_panel_res.load("REPORT");
+    // The cities and restaurants belong to their arrays, which free them at exit.
+    for (int c = 0; c < CITIES; ++c) {
+        City* listed = new City;
+        listed->city_id = int16_t(c + 1);
+        city_array.cities.add(&listed);
+    }
+    group_array.add(1, "Corner", "CB", Color{});
+    group_array.add(3, "Rivals", "RV", Color{});
+    for (int i = 0; i < FIRMS; ++i) {
+        Firm& f = *new Firm;
+        const bool player = i % PLAYER_EVERY == 0;
+        std::snprintf(f.name, sizeof f.name, "Restaurant %d", i + 1);
+        f.city_recno = int16_t(1 + i % CITIES);
+        f.group_recno = player ? 1 : 2;
+        f.cuisine_class = uint8_t(1 + i % 6);
+        f.occupier_type = OCCUPIER_FIRM;
+        occupier_array.append(&f);
+        firm_array.add(f.recno);
+        group_array.get(f.group_recno)->add_firm(f.recno);
+    }
+    for (int chain = 0; chain < 4; ++chain)
+        franchise_array.add();
+    cur_game.campaign_id = 1;
+    cur_game.scenario_id = 5;
+    report_panel.create(-1, -1, 0, 0, 0, 1, 0);
+    return true;
+}
+
+void tick_report_screens() {
+    restaurant_panel.update();
+    report_panel.update();
+    report_management_panel.update();
+    report_list_panel.update();
+    report_report_panel.update();
+    report_goal_panel.update();
+}
+} // namespace
+
+// The six updates of one tick with the report centre closed and its drop box built.
+static void ReportUpdatesClosed(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    report_panel.current_tab = ReportIn::TAB_REPORT;
+    report_panel.open();
+    report_panel.open_tab();
+    report_panel.close();
+    for (auto _ : state)
+        tick_report_screens();
+    benchmark::DoNotOptimize(report_panel.city_rows_built);
+}
+BENCHMARK(ReportUpdatesClosed)->Unit(benchmark::kMicrosecond);
+
+// One frame of the open frame on the report tab with one restaurant chosen: its three layer
+// passes queued into the 2D view's batch, which is then emptied without the device.
+static void ReportFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    report_panel.current_tab = ReportIn::TAB_REPORT;
+    report_panel.open();
+    report_panel.open_tab();
+    report_panel.select_mode = ReportIn::SELECT_FIRM;
+    report_panel.select_firm = 7;
+    report_panel.update();
+    for (auto _ : state) {
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            report_panel.disp(layer);
+        view_2d.clear();
+    }
+    report_panel.close();
+}
+BENCHMARK(ReportFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int budget_rows = [] {
+    bench_budget_row("the six report updates of a tick, all closed", "ReportUpdatesClosed", 20e-6);
+    bench_budget_row("a frame of the report centre, batched only", "ReportFrameBatchedOnly", 0.1e-3);
+    return 0;
+}();

@@ -1,0 +1,14 @@
+#pragma once
+// A seat (class 3): while someone sits its model leans back, sideways and turns by what the
+// sitting unit sets; an empty seat stands straight.
+#include "item/Item.h"
+
+class ItemSeat : public Item {
+public:
+    float lean_back = 0; // world units the model moves back along its own axes
+    float lean_side = 0;
+    float turn = 0; // degrees
+
+    ItemSeat* as_seat() override { return this; }
+    void reset() override;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// A chef. Only the flag that enters it into a cooking contest and its celebrity rating stand
+// here.
+#include "people/UnitStaff.h"
+
+#include <cstdint>
+
+class UnitChef : public UnitStaff {
+public:
+    uint8_t contest_entrant = 0;
+    float celebrity_rating = 0; // 0 to 100
+    uint8_t main_character = 0; // a story character
+
+    UnitChef* as_chef() override { return this; }
+    int32_t get_task_count() override { return 2; }
+    int32_t is_role_unit() override { return 1; }
+
+    // The chef's skill for a recipe: removed, or raised by a value (0 to 100 kept).
+    bool has_skill(int32_t recipe_id) const {
+        call_log.add("UnitChef::has_skill(%d, %d)", recno, recipe_id);
+        return false;
+    }
+    void del_skill(int32_t recipe_id) { call_log.add("UnitChef::del_skill(%d, %d)", recno, recipe_id); }
+    void add_skill(int32_t recipe_id, float value) {
+        call_log.add("UnitChef::add_skill(%d, %d, %.2f)", recno, recipe_id, double(value));
+    }
+
+    uint8_t attached = 0; // attached to the main-character chef
+
+    uint8_t is_apprentice = 0;
+    // Exempt from morale and kept by its restaurant: a story chef.
+    bool is_special_chef() const { return main_character != 0; }
+    // The master stops training that unit.
+    void remove_apprentice(int32_t unit_recno) {
+        call_log.add("UnitChef::remove_apprentice(%d, %d)", recno, unit_recno);
+    }
+};

@@ -1,0 +1,138 @@
+// The body of a saved game: 43 sections in a fixed order, each behind a marker chunk, and a
+// final marker. Each row names the object and its reader and writer; an object whose saved
+// record is not built yet keeps the form of an empty array, so files stay in the final
+// layout and the row is filled in when its owner learns to save.
+#include "core/DynArrayB.h"
+#include "core/File.h"
+#include "game/CampaignVarArray.h"
+#include "game/EconomyIndex.h"
+#include "game/GameEventSys.h"
+#include "game/GameTime.h"
+#include "game/MessageQueue.h"
+#include "save/GameFile.h"
+#include "save/SaveArray.h"
+#include "screens/front/LoadingProgress.h"
+#include "shell/Sys.h"
+
+namespace {
+// Nothing of the object is kept yet: an array with no slots and an empty queue.
+int32_t write_not_kept(File* file) {
+    DynArrayB none(sizeof(void*), 1, 0, 0);
+    return write_array_section(file, none, SaveRecordForm{});
+}
+
+int32_t read_not_kept(File* file) {
+    DynArrayB none(sizeof(void*), 1, 0, 0);
+    return read_array_section(file, none, SaveRecordForm{});
+}
+
+struct Section {
+    const char* object;
+    int32_t (*read)(File* file);
+    int32_t (*write)(File* file);
+};
+
+// clang-format off
+const Section SECTIONS[GameFile::SECTION_COUNT] = {
+    {"game_time", [](File* f) { return game_time.read_save(f); }, [](File* f) { return game_time.write_save(f); }},
+    {"sys", [](File* f) { return sys.read_save(f); }, [](File* f) { return sys.write_save(f); }},
+    {"economy", [](File* f) { return economy_index.read_save(f); }, [](File* f) { return economy_index.write_save(f); }},
+    {"message queue", [](File* f) { return message_queue.read_save(f); }, [](File* f) { return message_queue.write_save(f); }},
+    {"game_event_sys", [](File* f) { return int32_t(game_event_sys.read_file(f)); },
+     [](File* f) { return int32_t(game_event_sys.write_file(f)); }},
+    {"IngredientArray", read_not_kept, write_not_kept},
+    {"RecipeArray", read_not_kept, write_not_kept},
+    {"RecipeResearch", read_not_kept, write_not_kept},
+    {"InventoryArray", read_not_kept, write_not_kept},
+    {"VisitorArray", read_not_kept, write_not_kept},
+    {"FoodMenuArray", read_not_kept, write_not_kept},
+    {"FoodOrderArray", read_not_kept, write_not_kept},
+    {"ItemArray", read_not_kept, write_not_kept},
+    {"CityArray", read_not_kept, write_not_kept},
+    {"WalkerArray", read_not_kept, write_not_kept},
+    {"CarArray", read_not_kept, write_not_kept},
+    {"FloorArray", read_not_kept, write_not_kept},
+    {"FranchiseArray", read_not_kept, write_not_kept},
+    {"FirmArray", read_not_kept, write_not_kept},
+    {"GroupArray", read_not_kept, write_not_kept},
+    {"OccupierArray", read_not_kept, write_not_kept},
+    {"UnitArray", read_not_kept, write_not_kept},
+    {"RoomArray", read_not_kept, write_not_kept},
+    {"ItemSetArray", read_not_kept, write_not_kept},
+    {"StreetLightArray", read_not_kept, write_not_kept},
+    {"TrafficLightArray", read_not_kept, write_not_kept},
+    {"DecorArray", read_not_kept, write_not_kept},
+    {"city_view", read_not_kept, write_not_kept},
+    {"city-box array", read_not_kept, write_not_kept},
+    {"OpinionArray", read_not_kept, write_not_kept},
+    {"WalkerEmitterArray", read_not_kept, write_not_kept},
+    {"food-lift array", read_not_kept, write_not_kept},
+    {"message array", read_not_kept, write_not_kept},
+    {"FirmUpgradeArray", read_not_kept, write_not_kept},
+    {"cur_game", read_not_kept, write_not_kept},
+    {"award_array", read_not_kept, write_not_kept},
+    {"staff_res", read_not_kept, write_not_kept},
+    {"PopRank", read_not_kept, write_not_kept},
+    {"special-customer array", read_not_kept, write_not_kept},
+    {"tips array", read_not_kept, write_not_kept},
+    {"performance-group array", read_not_kept, write_not_kept},
+    {"campaign_var_array", [](File* f) { return int32_t(campaign_var_array.read_file(f)); },
+     [](File* f) { return int32_t(campaign_var_array.write_file(f)); }},
+    {"mysterious-item array", read_not_kept, write_not_kept},
+};
+// clang-format on
+
+constexpr int32_t PART1_LAST = 18;
+constexpr char LOAD_STEP_TEXT[] = "Load Game";
+
+int32_t write_marker(File* file) {
+    const uint32_t marker = GameFile::MARKER;
+    return file->file_write(&marker, 4);
+}
+
+int32_t read_marker(File* file) {
+    uint32_t marker = 0;
+    return file->file_read(&marker, 4) && marker == GameFile::MARKER;
+}
+
+int32_t read_sections(File* file, int32_t first, int32_t last) {
+    for (int32_t i = first; i <= last; ++i) {
+        loading_progress.step(LOAD_STEP_TEXT);
+        if (!read_marker(file) || !SECTIONS[i - 1].read(file)) return 0;
+    }
+    return 1;
+}
+
+int32_t write_sections(File* file, int32_t first, int32_t last) {
+    for (int32_t i = first; i <= last; ++i) {
+        if (!write_marker(file) || !SECTIONS[i - 1].write(file)) return 0;
+    }
+    return 1;
+}
+} // namespace
+
+int32_t GameFile::read_body_part1(File* file) {
+    return read_sections(file, 1, PART1_LAST);
+}
+
+int32_t GameFile::read_body_part2(File* file) {
+    if (!read_sections(file, PART1_LAST + 1, SECTION_COUNT)) return 0;
+    loading_progress.step(LOAD_STEP_TEXT);
+    return read_marker(file);
+}
+
+int32_t GameFile::write_body_part1(File* file) {
+    return write_sections(file, 1, PART1_LAST);
+}
+
+int32_t GameFile::write_body_part2(File* file) {
+    return write_sections(file, PART1_LAST + 1, SECTION_COUNT) && write_marker(file);
+}
+
+int32_t GameFile::read_body(File* file) {
+    return read_body_part1(file) && read_body_part2(file);
+}
+
+int32_t GameFile::write_body(File* file) {
+    return write_body_part1(file) && write_body_part2(file);
+}

@@ -1,0 +1,98 @@
+#include "unit/UnitArray.h"
+
+#include "people/UnitCaptain.h"
+#include "people/UnitChef.h"
+#include "people/UnitCustomer.h"
+#include "people/UnitPerformer.h"
+#include "people/UnitPlayer.h"
+#include "people/UnitPorter.h"
+#include "people/UnitReceptionist.h"
+#include "people/UnitServer.h"
+
+Unit* UnitArray::create_unit(int32_t unit_type) {
+    switch (unit_type) {
+    case 1:
+        return new UnitCustomer;
+    case 2:
+        return new UnitChef;
+    case 5:
+        return new UnitCaptain;
+    case 7:
+        return new UnitServer;
+    case 9:
+        return new UnitPorter;
+    case 11:
+        return new UnitReceptionist;
+    case 12:
+    case 13:
+        return new UnitPlayer;
+    case 14:
+        return new UnitPerformer;
+    default: // 3, 4, 6, 8 and 10 are kinds of the table no unit is made of
+        return nullptr;
+    }
+}
+
+int32_t UnitArray::add_unit(int32_t unit_type) {
+    if (get_live_count() >= MAX_LIVE) return 0;
+    Unit* unit = create_unit(unit_type);
+    if (!unit) return 0;
+    unit->array_owned = 1;
+    // The most recently freed slot first; a slot emptied by other means than `del_unit`
+    // (not in the list) is found from the end.
+    int32_t recno = 0;
+    while (!free_slots.empty() && !recno) {
+        const int32_t n = free_slots.back();
+        free_slots.pop_back();
+        if (n >= 1 && n <= size() && !get(n)) recno = n;
+    }
+    for (int32_t n = size(); !recno && freed_count > 0 && n >= 1; --n)
+        if (!get(n)) recno = n;
+    if (recno) {
+        units[size_t(recno - 1)] = unit;
+        --freed_count;
+    } else {
+        units.push_back(unit);
+        recno = size();
+    }
+    unit->recno = recno;
+    return recno;
+}
+
+bool UnitArray::add_unit_at(Unit* unit, int32_t recno) {
+    if (!unit || recno < 1 || recno > MAX_LIVE) return false;
+    if (recno <= size() && get(recno)) return false;
+    while (size() < recno) {
+        units.push_back(nullptr);
+        ++freed_count;
+    }
+    units[size_t(recno - 1)] = unit;
+    --freed_count;
+    std::erase(free_slots, recno);
+    unit->recno = recno;
+    unit->array_owned = 1;
+    return true;
+}
+
+void UnitArray::del_unit(int32_t recno) {
+    if (recno < 1 || recno > size()) return;
+    Unit* unit = get(recno);
+    if (!unit) return;
+    units[size_t(recno - 1)] = nullptr;
+    ++freed_count;
+    free_slots.push_back(recno);
+    if (unit->array_owned) delete unit; // the destructor deinitialises it
+}
+
+void UnitArray::free_all() {
+    long_list_1.clear();
+    long_list_2.clear();
+    short_list_1.clear();
+    short_list_2.clear();
+    sub_step_units.clear();
+    for (int32_t n = size(); n >= 1; --n)
+        del_unit(n);
+    units.clear();
+    free_slots.clear();
+    freed_count = 0;
+}
