@@ -257,7 +257,7 @@ void Floor::mark_item_cells(ItemInfo& info, int32_t dir, int32_t x1, int32_t y1,
             if (!info.get_layout_cell(dir, x - x1, y - y1)) continue;
             FloorCell& c = cell(x, y);
             if (info.item_class == 6)
-                c.type = c.type == WALL_CAN_SHARE ? target : BLOCKED_ITEM;
+                c.type = c.type == WALL_CAN_SHARE ? target : uint8_t(BLOCKED_ITEM);
             else
                 c.type = target;
         }

@@ -1,6 +1,9 @@
 #include "item/Item.h"
 
+#include "core/ErrorReport.h"
+#include "core/File.h"
 #include "core/Misc.h"
+#include "interior/Occupier.h"
 #include "item/ItemRef.h"
 #include "item/ItemRes.h"
 #include "scene/particle/ParticleEmitterManager.h"
@@ -60,7 +63,9 @@ void Item::copy_from(const Item& from) {
     item_id = from.item_id;
     direction = from.direction;
     x1 = from.x1, y1 = from.y1, x2 = from.x2, y2 = from.y2;
+    spare_1 = from.spare_1;
     ground_z = from.ground_z;
+    spare_2 = from.spare_2;
     link = from.link;
     alpha = from.alpha;
     user_unit_id = from.user_unit_id;
@@ -149,4 +154,95 @@ void Item::update_alpha() {
 
 uint8_t Item::shown_alpha() const {
     return item_type == 112 || item_type == 115 || item_type == 122 ? 0 : alpha;
+}
+
+namespace {
+#pragma pack(push, 1)
+struct ItemBlock {
+    int32_t item_set, recno;
+    int16_t floor, room, item_class, item_type, item_id;
+    uint8_t direction;
+    int16_t x1, y1, x2, y2, spare_1;
+    float ground_z;
+    int32_t actor, link, spare_2;
+    uint8_t alpha;
+    int32_t user_unit;
+    uint8_t state_flags;
+    uint32_t has_user_slots; // the slot list's pointer: 1 present, 0 none
+    int16_t user_slot_count;
+    char label[20];
+};
+#pragma pack(pop)
+static_assert(sizeof(ItemBlock) == Item::BLOCK_SIZE);
+
+// What a record read from a file must hold, or why it is refused.
+const char* check_block(const ItemBlock& b) {
+    if (b.direction > 6 || b.direction % 2) return "a facing that is not 0, 2, 4 or 6";
+    if (b.x2 < b.x1 || b.y2 < b.y1) return "an empty rectangle";
+    if (b.user_slot_count < 0 || b.user_slot_count > Item::MAX_USER_SLOTS)
+        return "a user slot count out of range";
+    if (b.has_user_slots > 1 || (b.has_user_slots == 1) != (b.user_slot_count > 0))
+        return "a slot list that does not match its count";
+    if (b.item_id < 0 || b.recno < 0 || b.floor < 0) return "a negative number";
+    return nullptr;
+}
+} // namespace
+
+int32_t Item::write(File* file) {
+    if (!WorldObject::write(file)) return 0;
+    ItemBlock b{};
+    b.item_set = item_set, b.recno = recno;
+    b.floor = floor, b.room = room_id, b.item_class = item_class, b.item_type = item_type,
+    b.item_id = item_id;
+    b.direction = direction;
+    b.x1 = x1, b.y1 = y1, b.x2 = x2, b.y2 = y2, b.spare_1 = spare_1;
+    b.ground_z = ground_z;
+    b.actor = actor_id, b.link = link, b.spare_2 = spare_2;
+    b.alpha = alpha;
+    b.user_unit = user_unit_id;
+    b.state_flags = state_flags;
+    b.user_slot_count = int16_t(user_slots.size());
+    b.has_user_slots = b.user_slot_count > 0;
+    std::memcpy(b.label, label, sizeof b.label);
+    if (!file->file_write(&b, sizeof b)) return 0;
+    return user_slots.empty() || file->file_write(user_slots.data(), uint32_t(user_slots.size() * 2));
+}
+
+int32_t Item::read(File* file) {
+    WorldObject base;
+    ItemBlock b;
+    const char* why = nullptr;
+    if (!base.read(file) || !file_holds_record(file, sizeof b) || !file->file_read(&b, sizeof b))
+        why = "cut short";
+    else
+        why = check_block(b);
+    std::vector<int16_t> slots(why ? 0 : size_t(b.user_slot_count));
+    if (!why && !slots.empty() &&
+        (!file_holds_record(file, int64_t(slots.size()) * 2) ||
+         !file->file_read(slots.data(), uint32_t(slots.size() * 2))))
+        why = "user slots cut short";
+    if (why) {
+        error_report.show("%s: an item's record is damaged (%s).", file->file_name, why);
+        return 0;
+    }
+    type = base.type;
+    x = base.x, y = base.y, z = base.z;
+    h_dir = base.h_dir, v_dir = base.v_dir, r_dir = base.r_dir, scale = base.scale;
+    item_set = b.item_set, recno = b.recno;
+    floor = b.floor, room_id = b.room, item_class = b.item_class, item_type = b.item_type,
+    item_id = b.item_id;
+    direction = b.direction;
+    x1 = b.x1, y1 = b.y1, x2 = b.x2, y2 = b.y2, spare_1 = b.spare_1;
+    ground_z = b.ground_z;
+    actor_id = 0; // a number in the views of the game that saved it
+    emitter_id = 0;
+    link = b.link, spare_2 = b.spare_2;
+    alpha = b.alpha;
+    user_unit_id = b.user_unit;
+    state_flags = b.state_flags;
+    user_slots = std::move(slots);
+    user_slot_count = b.user_slot_count;
+    std::memcpy(label, b.label, sizeof label);
+    label[sizeof label - 1] = 0;
+    return 1;
 }

@@ -62,9 +62,11 @@ public:
     int16_t item_id = 0;   // record of `item_res`
     uint8_t direction = 0; // 0, 2, 4 or 6
     int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int16_t spare_1 = 0;  // kept for the saved record
     float ground_z = 0;   // filled by the interior view
     int32_t actor_id = 0; // in the views' actor array, 0 none
     int32_t link = 0;
+    int32_t spare_2 = 0;
     uint8_t alpha = 255; // 255 fully shown
     int32_t user_unit_id = 0;
     uint8_t state_flags = 0;
@@ -81,8 +83,16 @@ public:
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;
 
+    static constexpr int32_t BLOCK_SIZE = 77; // its own saved block
+    static constexpr int16_t MAX_USER_SLOTS = 255;
+
     void init(int32_t id, int32_t dir, int32_t x, int32_t y);
     void deinit() override;
+    // The saved record: the world object, the block, then the user slots. A damaged record
+    // is refused with a message naming the file; the item is left as it was. The views'
+    // handles are not taken from a file: the views make them again.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     // Takes what a template holds (position, record, rectangle, owners), not its slots,
     // actor or effect.
     void copy_from(const Item& from);

@@ -68,6 +68,7 @@
 #include "item/FSuppRes.h"
 #include "item/FUpgrRes.h"
 #include "item/ItemArray.h"
+#include "item/ItemPreview.h"
 #include "item/ItemRes.h"
 #include "item/ModelRes.h"
 #include "item/MysItRes.h"

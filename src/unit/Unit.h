@@ -73,7 +73,10 @@ public:
     uint8_t array_owned = 0;
 
     Unit() = default;
-    virtual ~Unit() = default;
+    // A unit still initialised gives back what it holds as it goes.
+    virtual ~Unit() {
+        if (init_state) Unit::deinit();
+    }
 
     // ---- the role interface ----
     // Binds the role's own data (staff record, visitor record, ...).

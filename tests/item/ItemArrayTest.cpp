@@ -1,11 +1,14 @@
 // Placed items: the factory's kinds by class and type, making an item from a template, numbers
 // reused, user slots, fades and the always-hidden types.
+#include "core/File.h"
+#include "core/FileTestDir.h"
 #include "core/Misc.h"
 #include "item/ItemArray.h"
 #include "item/ItemDiningChair.h"
 #include "item/ItemDiningTable.h"
 #include "item/ItemDoor.h"
 #include "item/ItemDoorLeaf.h"
+#include "item/ItemPreview.h"
 #include "item/ItemRef.h"
 #include "item/ItemRes.h"
 #include "item/ItemSeat.h"
@@ -350,4 +353,114 @@ TEST_F(ItemKinds, ASeatStandsStraightAgainAfterItsReset) {
     EXPECT_FALSE(chair.is_occupied(-1));
     EXPECT_EQ(chair.seat_state[1], 0);
     EXPECT_EQ(chair.pending_dish, 0);
+}
+
+TEST(ItemPreviews, OwnersKeepTheirEntryAndGiveItBack) {
+    ItemPreviewArray array;
+    ItemInfo chair, table;
+    chair.recno = 1, table.recno = 2;
+    int catalogue = 0, placing = 0;
+    EXPECT_EQ(array.set_preview(&catalogue, nullptr), nullptr) << "nothing to give back";
+    ItemPreview* a = array.set_preview(&catalogue, &chair);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(array.previews.size(), 8u);
+    EXPECT_EQ(a->item_kind, 1);
+    EXPECT_EQ(array.set_preview(&catalogue, &table), a) << "the owner's entry is reused";
+    EXPECT_EQ(a->info, &table);
+    ItemPreview* b = array.set_preview(&placing, &chair);
+    EXPECT_NE(b, a);
+    EXPECT_EQ(array.used, 2);
+    EXPECT_EQ(array.set_preview(&catalogue, nullptr), nullptr);
+    EXPECT_EQ(a->owner, nullptr);
+    EXPECT_EQ(a->item_kind, 0);
+    EXPECT_EQ(array.used, 1);
+    EXPECT_EQ(array.set_preview(&table, &chair), a) << "the first free entry";
+
+    // Every entry taken: the array grows by eight.
+    int owners[8];
+    for (int& o : owners)
+        array.set_preview(&o, &chair);
+    EXPECT_EQ(array.previews.size(), 16u);
+    EXPECT_EQ(array.used, 10);
+}
+
+TEST(ItemPreviews, ACountOutOfStepIsReportedAndThePreviewStillSet) {
+    ItemPreviewArray array;
+    ItemInfo chair;
+    int owners[9];
+    for (int n = 0; n < 8; ++n)
+        array.set_preview(&owners[n], &chair);
+    array.used = 7; // out of step with the entries
+    testing::internal::CaptureStderr();
+    ItemPreview* p = array.set_preview(&owners[8], &chair);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Preview item error"), std::string::npos) << err;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->owner, &owners[8]);
+}
+
+TEST(ItemRecord, RoundTripAndDamagedCopiesRefused) {
+    FileTestDir tmp;
+    const std::string path = tmp.dir + "/ITEM.SAV";
+    Item item;
+    item.x = 12.5f;
+    item.recno = 4, item.floor = 2, item.room_id = 3, item.item_id = 7, item.item_type = 8;
+    item.direction = 6;
+    item.x1 = 3, item.y1 = 4, item.x2 = 4, item.y2 = 6;
+    item.ground_z = 1.5f, item.link = -1, item.alpha = 90, item.state_flags = Item::REMOVING;
+    item.user_slots = {0, 11};
+    item.set_label("juggler");
+    File out;
+    out.file_create(path.c_str(), 0);
+    ASSERT_TRUE(item.write(&out));
+    out.file_close();
+    std::vector<uint8_t> bytes = tmp.read("ITEM.SAV");
+    ASSERT_EQ(bytes.size(), size_t(WorldObject::RECORD_SIZE + Item::BLOCK_SIZE + 4));
+
+    Item back;
+    File in;
+    in.file_open(path.c_str(), 0);
+    ASSERT_TRUE(back.read(&in));
+    in.file_close();
+    EXPECT_FLOAT_EQ(back.x, 12.5f);
+    EXPECT_EQ(back.recno, 4);
+    EXPECT_EQ(back.room_id, 3);
+    EXPECT_EQ(back.direction, 6);
+    EXPECT_EQ(back.y2, 6);
+    EXPECT_EQ(back.alpha, 90);
+    EXPECT_EQ(back.user_slots, (std::vector<int16_t>{0, 11}));
+    EXPECT_STREQ(back.label, "juggler");
+
+    // Offsets inside the block, after the world object's record.
+    const size_t block = WorldObject::RECORD_SIZE;
+    struct Case {
+        size_t at;
+        uint8_t value;
+        const char* why;
+        bool shorten = false;
+    } cases[] = {
+        {block + 18, 3, "a facing"},           // direction
+        {block + 23, 1, "an empty rectangle"}, // x2 = 1 < x1
+        {block + 51, 2, "does not match"},     // slot pointer word 2
+        {block + 55, 0, "does not match"},     // count 0 with a slot list
+        {0, 0, "user slots cut short", true},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> damaged = bytes;
+        if (c.shorten)
+            damaged.pop_back();
+        else
+            damaged[c.at] = c.value;
+        tmp.write("BAD.SAV", damaged);
+        Item refused;
+        refused.recno = 99;
+        File bad;
+        bad.file_open((tmp.dir + "/BAD.SAV").c_str(), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(refused.read(&bad)) << c.why;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("BAD.SAV: an item's record is damaged"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.why), std::string::npos) << err;
+        EXPECT_EQ(refused.recno, 99) << "left as it was";
+    }
 }

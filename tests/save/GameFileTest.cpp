@@ -341,6 +341,12 @@ TEST_F(SavedGames, ForeignAndCompressedFilesAreNeverWritten) {
     EXPECT_EQ(load_as("SAVE\\PACKED.SAV"), 1) << error();
     EXPECT_EQ(game_time.year, 2002);
     EXPECT_EQ(bytes("SAVE/PACKED.SAV"), packed);
+    if (const char* corpus = std::getenv("MV_WRITE_SAVE_CORPUS")) {
+        std::vector<uint8_t> input{0}; // the check, which expands it in memory
+        input.insert(input.end(), packed.begin(), packed.end());
+        std::ofstream(std::string(corpus) + "/packed-0", std::ios::binary)
+            .write(reinterpret_cast<const char*>(input.data()), std::streamsize(input.size()));
+    }
 
     EXPECT_EQ(GameFile::check("SAVE\\FOREIGN.SAV"), 0);
     EXPECT_EQ(load_as("SAVE\\FOREIGN.SAV"), 0);

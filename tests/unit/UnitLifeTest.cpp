@@ -197,3 +197,13 @@ TEST(UnitInventory, AChefsDishesLetGoOfItFirst) {
     call_log.stop();
     call_log.clear();
 }
+
+TEST_F(UnitLife, DeletingAUnitDeinitialisesIt) {
+    const int32_t recno = unit_array.add_unit(7);
+    unit_array.get_unit(recno)->init(7, 1, 3, 3, UnitAppearance{}, 0, 0, 0);
+    unit_array.get_unit(recno)->carried_item_1 = 5;
+    call_log.start();
+    unit_array.del_unit(recno);
+    EXPECT_TRUE(call_log.contains("Unit::release_item(1, 5, 1)"));
+    EXPECT_TRUE(unit_array.is_deleted(recno));
+}
