@@ -1,20 +1,28 @@
 // One frame of the city camera's move with the fading of the decor standing in the line of
 // sight, over 2,000 decor actors in 20 sectors (target under 0.3 ms, under a tenth of the
-// 4 ms frame budget).
+// 4 ms frame budget); and one frame's refresh of the actors of 300 walking units (target
+// under 1 ms).
 #include "city/City.h"
 #include "city/Decor.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
 #include "mesh/Actor.h"
 #include "mesh/Plane.h"
 #include "render/VgaBuf.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
+#include "scene/ActorArray.h"
 #include "scene/View3D.h"
 #include "shell/Sys.h"
+#include "unit/Unit.h"
+#include "view/BaseView.h"
 #include "view/CamMan.h"
 #include "view/CityView.h"
 #include "view/ObjectType.h"
 
 #include "../tests/view/PickWall.h"
+
+#include "BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,5 +107,60 @@ void BM_CameraStepWithFading(benchmark::State& state) {
     state.SetLabel("target < 0.3 ms");
 }
 BENCHMARK(BM_CameraStepWithFading)->Unit(benchmark::kMicrosecond);
+
+// A view whose rooms are drawn in four sectors.
+class RoomsView : public BaseView {
+public:
+    Sector* rooms[4] = {};
+    RoomsView() : BaseView("bench") {}
+    Sector* get_sector(int16_t room) override { return rooms[room & 3]; }
+};
+
+void BM_UpdateUnitActors300(benchmark::State& state) {
+    base_view_init();
+    View3D view3d;
+    view3d.init();
+    Scene scene;
+    view3d.set_scene(&scene);
+    RoomsView view;
+    view.view = &view3d;
+    for (Sector*& s : view.rooms)
+        s = scene.add_sector();
+    Floor floor;
+    floor.matrix = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 500, 500, 20, 1};
+    floor_array.floors = {&floor};
+    std::vector<std::unique_ptr<Unit>> units;
+    for (int i = 0; i < 300; ++i) {
+        units.push_back(std::make_unique<Unit>());
+        Unit* u = units.back().get();
+        u->recno = i + 1;
+        u->floor_id = 1;
+        u->x = float(i % 20) * 32, u->y = float(i / 20) * 32;
+        u->facing = uint8_t(i * 7);
+        u->room_id = int16_t(i % 4);
+        view.add_unit_actor(nullptr, u, 0, 0);
+    }
+    for (auto _ : state) {
+        // Everyone takes a step; every fourth unit walks into the next room.
+        for (size_t i = 0; i < units.size(); ++i) {
+            Unit* u = units[i].get();
+            u->x += 0.5f;
+            if (i % 4 == 0) u->room_id = int16_t((u->room_id + 1) & 3);
+            view.update_unit_actors(u);
+        }
+    }
+    state.SetLabel("target < 1 ms");
+    floor_array.floors.clear();
+    base_view_deinit();
+}
+BENCHMARK(BM_UpdateUnitActors300)->Unit(benchmark::kMicrosecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a city camera step with occluder fading over 2,000 decor", "BM_CameraStepWithFading",
+                     0.0003);
+    bench_budget_row("the actor refresh of 300 units", "BM_UpdateUnitActors300", 0.001);
+    return 0;
+}();
 
 } // namespace

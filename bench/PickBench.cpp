@@ -16,6 +16,8 @@
 
 #include "../tests/view/PickWall.h"
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -111,5 +113,13 @@ void BM_TrafficLightTick(benchmark::State& state) {
     state.SetLabel("target < 50 us");
 }
 BENCHMARK(BM_TrafficLightTick)->Unit(benchmark::kMicrosecond);
+
+// The budgets above, each a row of the summary.
+static const int budget_rows = [] {
+    bench_budget_row("a pick over 50 sectors and 5,000 actors", "BM_PickActor", 0.0005);
+    bench_budget_row("a tick of 500 street lights", "BM_StreetLightTick", 5e-05);
+    bench_budget_row("a tick of 500 traffic lights", "BM_TrafficLightTick", 5e-05);
+    return 0;
+}();
 
 } // namespace

@@ -25,6 +25,9 @@ public:
         ModelOccupier::place(city, px, py, pz, heading);
     }
     Place* get_place() const { return place; }
+    // Drawn this frame: its place record's last use, stamped with the game time.
+    uint32_t place_last_use = 0;
+    void refresh(uint32_t game_time) { place_last_use = game_time; }
     // A new empty place of w x h cells for the building.
     void create_place(int32_t w, int32_t h) { call_log.add("PlaceBuilding::create_place(%d, %d)", w, h); }
 };

@@ -165,4 +165,11 @@ public:
     }
     // Removes unit n of the floor's list: it leaves its restaurant's list and the unit array.
     void remove_unit(int32_t n);
+
+    // A flag byte: 1 marks the views' grid overlay material.
+    uint8_t flag = 0;
+    // The last of its items whose cells cover the cell, other than `except`; null when none.
+    class Item* get_item_overlapping(int32_t x, int32_t y, const class Item* except) const;
+    // Takes its item n (from 1) off the floor; the refund is the item array's business.
+    void remove_item(int32_t n, bool refund);
 };

@@ -27,6 +27,9 @@ public:
     DynArray decor_ids{4, 10, 0}; // its decor objects (`decor_array` numbers)
 
     bool is_contest_active() const { return contest_active != 0; }
+    // The height of its walking surface at a floor point; one level until places have ground.
+    float walk_z = 0;
+    float get_unit_walk_z(float, float) const { return walk_z; }
 
     // Removes everything in it.
     void empty() { call_log.add("Place::empty(%d)", recno); }

@@ -21,6 +21,7 @@ struct ItemLightHolder {
     int32_t floor_id = 0;
     uint8_t colour[4] = {}; // red, green, blue, alpha
     float range = 0;
+    float offset[3] = {}; // where its lights stand in the item's frame
 };
 
 class Item;
@@ -135,4 +136,19 @@ public:
     void update_alpha();
     // The alpha the actor shows: always 0 for the hidden types.
     uint8_t shown_alpha() const;
+
+    // ---- what the views' actor refresh steps ----
+    // The height its class adds to its placement (the class height table), 0 for most items.
+    virtual float class_height() const { return 0; }
+    // Its animation n, its effects' refresh and a screen's picture: nothing to do until items
+    // run them.
+    void start_animation(int32_t) {}
+    void refresh_effects() {}
+    // A drawn dining chair lays its place setting again; the few kinds with a state of their
+    // own show it.
+    virtual void refresh_place_setting() {}
+    // A food lift keeps its actor's mesh to move its platform; other items ignore it.
+    virtual void set_lift_mesh(class Plane*) {}
+    void refresh_state() {}
+    void update_screen(class Plane*) {}
 };

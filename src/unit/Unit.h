@@ -158,6 +158,34 @@ public:
     int32_t cust_anim_value = 0; // the custom animation's current value in `cust_anim_res`
     int32_t visitor_link = 0;    // a customer's random-customer record, 0 none
 
+    // ---- what the views' actor refresh reads (its position is the base's, floor-local) ----
+    int16_t head_variant = 0;    // `model_res` texture record put on the body, 0 none
+    int16_t accessory_model = 0; // `model_res` body record of the accessory, 0 none
+    uint8_t accessory_kind = 0;  // the accessory model's kind byte
+    // How each hand slot's item hangs on the unit.
+    struct HandAttach {
+        uint8_t kind = 0;  // 1-3, 0 none
+        uint8_t state = 0; // 2: put down at a table while serving
+        float offset[3] = {};
+        float values[3] = {};
+    };
+    HandAttach hand_attach[HAND_SLOTS];
+    uint32_t animation_time = 0; // when its action's animation was last (re)started
+    bool is_customer() const { return unit_type == TYPE_CUSTOMER; }
+    int16_t task_step = 0; // the step within `task_id`
+    // Carrying to a table: task 10 or 12 at a step other than 0, 11, 18 and 20.
+    bool is_serving() const {
+        return (task_id == 10 || task_id == 12) && task_step != 0 && task_step != 11 && task_step != 18 &&
+               task_step != 20;
+    }
+    // What a drawn body runs: a customer's own step and the morph script's step.
+    void customer_drawn() {}
+    void morph_step() {}
+    // Starts (or keeps) the current action's animation on the actor.
+    void set_animation(Actor*, uint32_t time) { animation_time = time; }
+    // Hangs an actor on the unit in an attach mode at an offset.
+    void attach(Actor* actor, int32_t mode, const float offset[3], const float values[3]);
+
     bool is_seated() const { return (flags & FLAG_SEATED) != 0; }
     Firm* get_firm() const { return firm; }
     // The script's speaker name: empty for a unit nobody names.

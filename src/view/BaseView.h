@@ -104,6 +104,28 @@ public:
     // The interior's brightness setting as a full-screen veil: black below 5, white above.
     static void draw_brightness_veil(int8_t level);
 
+    // Guide geometry on top of the world, added to the plane given or else to the scene's
+    // overlay plane (made on first use). Colours are R, G, B, A bytes. A quad at height z takes
+    // the texel rectangle u1..v2 of the named texture (a negative bound: the texture's edge).
+    void add_overlay_quad(float x1, float y1, float x2, float y2, const uint8_t rgba[4], float z,
+                          const char* texture, int16_t u1, int16_t v1, int16_t u2, int16_t v2, Plane* plane);
+    void draw_line(const D3DVECTOR& a, const D3DVECTOR& b, const uint8_t rgba[4], Plane* plane);
+    // A marker square of half-size `size` at the screen position of a world point, with the
+    // label as a number unless it is NO_LABEL; `out` becomes (x, y, size), or z -1 when the
+    // point is off screen.
+    static constexpr int32_t NO_LABEL = 0xFFFFFFF;
+    D3DVECTOR* draw_point_marker(D3DVECTOR* out, const D3DVECTOR& p, uint32_t colour, int32_t label,
+                                 int32_t size);
+    // The outline of a curve piece (with its control polygon and point markers when asked);
+    // false, adding nothing, when the piece cannot be seen.
+    bool draw_curve(const class CurvePiece& piece, const uint8_t rgba[4], bool with_markers);
+    // The floor's cell grid coloured by the grid overlay mode, uniform areas as single quads.
+    void build_grid_overlay(const class Floor* floor, Plane* plane);
+    void add_grid_cells(const class Floor* floor, Plane* plane, int16_t x1, int16_t y1, int16_t x2,
+                        int16_t y2, int32_t material);
+    // The scene's overlay plane, made empty when it has none; null without a scene.
+    Plane* overlay_plane();
+
     // A pending left press inside the view picks the actor under the mouse; what it owns,
     // 0 (or null) when nothing of that kind was clicked.
     // The actor picked under the pending left press, null without one.
@@ -129,6 +151,17 @@ public:
     // becomes 15, 13 becomes 19. The mesh is first made its own, then marked changed and its
     // faces regrouped.
     static void rewrite_blend_modes(Plane* mesh);
+
+    // Before each frame: the unit's missing actors made, the body placed on its floor and
+    // turned, its held items hung on its hands, every part moved into the sector of its room,
+    // its blob shadow while real shadows are off, and its sounds.
+    void update_unit_actors(Unit* unit);
+    // The item's actor made and placed on its floor (once, or while a place's ground height is
+    // unknown), its fade and effects stepped and its blob shadow drawn; 0 when the item had
+    // faded out and was taken off its floor.
+    int32_t update_item_actor(Item* item);
+    // The sounds of the items of the place the view shows.
+    void update_item_sounds();
 
     // Removes an actor and every link to it: the owner forgets it (by its type code), its
     // sounds stop, it leaves its sector (or its scene) and its slot is freed. An actor without

@@ -3,14 +3,17 @@
 #include "audio/SoundMan.h"
 #include "city/Building.h"
 #include "city/Decor.h"
+#include "city/DecorRes.h"
 #include "city/PlaceBuilding.h"
 #include "core/ErrorReport.h"
+#include "food/RecipeRes.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
 #include "item/ItemPreview.h"
 #include "item/ItemRes.h"
+#include "item/ModelRes.h"
 #include "mesh/Actor.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
@@ -22,6 +25,7 @@
 #include "scene/particle/ParticleEmitterManager.h"
 #include "scene/particle/ParticleEmitterRes.h"
 #include "shell/Sys.h"
+#include "tables/AnimationRes.h"
 #include "traffic/Car.h"
 #include "traffic/RoadModel.h"
 #include "traffic/Road.h"
@@ -32,6 +36,7 @@
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 #include "view/BaseView.h"
+#include "view/CityView.h"
 #include "view/ObjectType.h"
 
 #include <algorithm>
@@ -177,6 +182,7 @@ Actor* BaseView::add_item_actor(ActorDef* def, Item* item) {
         }
     }
     add_item_effects(item, nullptr);
+    item->set_lift_mesh(actor->plane);
     if (item->light) {
         add_lamp_lights(actor, item->light);
         lights_changed();
@@ -360,16 +366,66 @@ void BaseView::delete_actor(Actor* actor) {
         base_view_actors->remove(slot);
 }
 
+namespace {
+
+// The unit whose hand item or accessory this is, when its body was drawn.
+Unit* drawn_unit(int32_t unit_id) {
+    Unit* unit = unit_array.get_unit(unit_id);
+    const Actor* body = unit ? BaseView::get_actor(unit->actor_recno) : nullptr;
+    return body && body->visible_now ? unit : nullptr;
+}
+
+// A drawn hand item: hidden this frame while a serving unit has put it down (left hand only),
+// else shown with its effects refreshed and its record marked used.
+void hand_item_drawn(Actor* actor, Item* owner, bool left) {
+    Unit* unit = drawn_unit(owner->user_unit_id);
+    if (!unit || actor->slot <= 0) return;
+    const int32_t first = left ? 0 : 4;
+    for (int32_t i = first; i < first + 4; ++i) {
+        Item* held = item_array.get(unit->hand_items[i]);
+        if (!held || held->actor_id != actor->slot) continue;
+        const bool put_down = left && unit->hand_attach[i].state == 2 && unit->is_serving();
+        actor->visible = put_down ? 0 : 1;
+        if (put_down) return;
+        held->refresh_effects();
+        if (ItemInfo* info = record_of(held->item_id)) info->mark_model_used();
+        return;
+    }
+}
+
+void touch_unit_model(UnitModelUse* model) {
+    if (model) model->touch();
+}
+
+} // namespace
+
 void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*, void*) {
-    if (event != 1 || !actor || !actor->owner) return;
+    if (event != 1 || !actor) return;
+    // Whatever it shows, the animation it plays stays loaded.
+    if (actor->has_anim_set && actor->anim_set) animation_res.touch_actor_anim(actor);
     WorldObject* owner = actor->owner;
+    if (!owner) return;
     switch (owner->type) {
-    case OBJ_ITEM:
+    case OBJ_ITEM: {
+        auto* item = static_cast<Item*>(owner);
+        item->refresh_place_setting();
+        item->refresh_effects();
+        ItemInfo* info = record_of(item->item_id);
+        if (info && (info->item_type == 93 || info->item_type == 94)) item->refresh_state();
+        if (info) info->mark_model_used();
+        break;
+    }
     case OBJ_ITEM_SECOND_MODEL:
         if (ItemInfo* info = record_of(static_cast<Item*>(owner)->item_id)) info->mark_model_used();
         break;
     case OBJ_UNIT_BODY: {
         auto* unit = static_cast<Unit*>(owner);
+        if (unit->uses_unique_model())
+            touch_unit_model(model_res.get_unique(unit->appearance.unique_model));
+        else
+            touch_unit_model(model_res.get_body(unit->appearance.body));
+        if (unit->is_customer()) unit->customer_drawn();
+        unit->morph_step();
         // A moving unit passes other lights: it chooses its nearest ones again now and then.
         if (unit->move_count[0] >= 16 || unit->move_count[1] >= 16) {
             const uint32_t now = sys.frame_time_ms;
@@ -381,15 +437,63 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
         }
         break;
     }
+    case OBJ_UNIT_ACCESSORY:
+        if (Unit* unit = drawn_unit(static_cast<UnitAccessory*>(owner)->unit_id))
+            touch_unit_model(model_res.get_body(unit->accessory_model));
+        break;
+    case OBJ_LEFT_HAND_ITEM:
+    case OBJ_RIGHT_HAND_ITEM:
+        hand_item_drawn(actor, static_cast<Item*>(owner), owner->type == OBJ_LEFT_HAND_ITEM);
+        break;
     case OBJ_PREVIEW_ITEM:
         if (ItemInfo* info = record_of(static_cast<ItemPreview*>(owner)->item_kind))
             info->mark_model_used();
         else
             error_report.show("Preview item callback error");
         break;
+    case OBJ_UNIT_MODEL_PREVIEW_1:
+        static_cast<UniqueModel*>(owner)->touch();
+        break;
+    case OBJ_UNIT_MODEL_PREVIEW_2:
+        static_cast<UnitBody*>(owner)->touch();
+        break;
+    case OBJ_UNIT_MODEL_PREVIEW_3:
+        static_cast<UnitHead*>(owner)->touch();
+        break;
+    case OBJ_BUILDING:
+        static_cast<Building*>(owner)->on_upgrade_actor_draw(actor);
+        break;
+    case OBJ_PLACE_BUILDING: {
+        auto* building = static_cast<PlaceBuilding*>(owner);
+        building->refresh(sys.game_time_ms);
+        city_view.redraw_effect(building);
+        break;
+    }
+    case OBJ_CAR:
+        city_view.update_car(static_cast<Car*>(owner));
+        break;
+    case OBJ_WALKER:
+        city_view.update_walker(static_cast<Walker*>(owner));
+        break;
+    case OBJ_DECOR: {
+        auto* decor = static_cast<Decor*>(owner);
+        decor->update_lights();
+        if (decor->model) decor->model->last_use_time = int32_t(sys.game_time_ms);
+        city_view.redraw_effect(decor);
+        break;
+    }
+    case OBJ_DECOR_GHOST:
+        static_cast<DecorInfo*>(owner)->last_use_time = int32_t(sys.game_time_ms);
+        break;
     case OBJ_STREET_LIGHT:
         static_cast<StreetLight*>(owner)->apply_lit();
         break;
+    case OBJ_RECIPE_PREVIEW: {
+        auto* recipe = static_cast<RecipeInfo*>(owner);
+        for (int32_t level = 0; level < RecipeInfo::MODEL_LEVELS; ++level)
+            if (recipe->dish_models[level]) recipe->touch_dish_model(level);
+        break;
+    }
     default:
         break;
     }

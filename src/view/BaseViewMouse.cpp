@@ -11,6 +11,11 @@
 #include "scene/View3D.h"
 #include "screens/build/BIngreIn.h"
 #include "screens/build/InterIn.h"
+#include "screens/front/MainMenu.h"
+#include "screens/hud/MessagIn.h"
+#include "screens/menu/RecipeIn.h"
+#include "game/TutorialPanel.h"
+#include "screens/report/RestPane.h"
 #include "screens/hud/UgExtIn.h"
 #include "screens/report/ReportIn.h"
 #include "scene/ViewCamera.h"
@@ -19,6 +24,7 @@
 #include "shell/InputDevice.h"
 #include "shell/KeyChar.h"
 #include "tables/GamePlayRes.h"
+#include "ui/TextBox.h"
 #include "tables/TuningValue.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -130,7 +136,8 @@ void BaseView::scroll_by_mouse(bool no_keys) {
         if (in.mouse_y <= 1) dy -= 1;
         if (in.mouse_x >= cur_display_mode.width - 2) dx += 1;
         if (in.mouse_y >= cur_display_mode.height - 2) dy += 1;
-        if (!no_keys) {
+        // While a text box has the keyboard the arrows move its caret, not the camera.
+        if (!no_keys && !focused_text_box) {
             if (in.arrow_keys & ARROW_LEFT) dx -= 1;
             if (in.arrow_keys & ARROW_UP) dy -= 1;
             if (in.arrow_keys & ARROW_RIGHT) dx += 1;
@@ -230,8 +237,17 @@ bool BaseView::camera_follow_unit(int32_t unit_id, float distance, float v_dir) 
 
 bool BaseView::is_wheel_zoom_allowed() const {
     if (report_panel.visible) return false;
+    if (recipe_menu_interface.is_open() && recipe_menu_interface.selection_flag) return false;
+    if (main_menu.is_visible()) return false;
     if (buy_ingredients_panel.is_open() || upgrade_exterior_panel.visible) return false;
     const int32_t x = input_device.mouse_x, y = input_device.mouse_y;
+    // The inbox and the tutorial's help window stand at the left edge under the top bar.
+    if (message_panel.is_open() && !restaurant_panel.list_shown && x >= 8 && x <= 248 && y >= 32 &&
+        y <= message_panel.window_bottom)
+        return false;
+    if (tutorial_panel.visible && !tutorial_panel.minimized && x >= 8 && x <= 240 && y >= 32 &&
+        y <= tutorial_panel.y2)
+        return false;
     const ScreenRect& r = interior_panel.window;
     if (interior_panel.visible && x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2) return false;
     return true;

@@ -62,6 +62,7 @@ void CityView::init() {
     cam_man = &camera_manager;
     view3d->shadow_camera_hook = shadow_camera_hook;
     view3d->shadow_light_filter = shadows_enabled_hook;
+    view3d->fog_colour_hook = background_colour_hook;
 
     default_camera = new ViewCamera{};
     default_camera->projection = 0;

@@ -31,7 +31,8 @@ public:
     uint8_t active = 0;
     City* shown_city = nullptr;
     uint8_t entered = 0;
-    uint8_t draws_deferred = 0; // the 3D view is drawn after the interface
+    uint8_t draws_deferred = 0;    // the 3D view is drawn after the interface
+    uint8_t grid_overlay_mode = 0; // 0 none, 1 the floor's cell types, 2 its second cell values
     Firm* selected_firm = nullptr;
     Firm* cached_selected_firm = nullptr; // renewed every tick
 
@@ -47,6 +48,13 @@ public:
     };
     Pick under_mouse;
     Place* get_place() const override { return place; }
+    // Whether its scene's lights are up to date; a lamp that comes or goes clears it and asks
+    // for a light refresh.
+    uint8_t lights_valid = 0;
+    void lights_changed() override {
+        lights_valid = 0;
+        refresh(1);
+    }
 
     // The flight into a restaurant that the adventure panel starts.
     uint8_t flight_active = 0;
@@ -63,6 +71,9 @@ public:
 
     // With the resources: the 3D view, its default camera, viewport and ranges; and its release.
     void init();
+    // The 3D view's clear colour: the sky along the view direction by the light system's
+    // daylight scattering, while the scene's sky draws with the clear colour behind it.
+    static void background_colour_hook(View3D* view, uint8_t rgba[4]);
     void deinit();
     // The near plane and the far distances of the play and the editor modes, read once.
     static inline float near_clip = 0, far_clip = 0, editor_near_clip = 0, editor_far_clip = 0;
@@ -81,6 +92,15 @@ public:
     // The city shown, or null.
     City* get_city() const { return shown_city; }
     void refresh(int32_t kinds);
+    // What a drawn city object asks of the view each frame: a car's and a walker's actor
+    // brought up to date, an object's effect drawn again.
+    void update_car(class Car* car) { call_log.add("CityView::update_car(%p)", static_cast<void*>(car)); }
+    void update_walker(class Walker* walker) {
+        call_log.add("CityView::update_walker(%p)", static_cast<void*>(walker));
+    }
+    void redraw_effect(class WorldObject* object) {
+        call_log.add("CityView::redraw_effect(%p)", static_cast<void*>(object));
+    }
     void process();
     void process_world();
     void render_ordered();

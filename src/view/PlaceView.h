@@ -26,6 +26,7 @@ public:
     uint8_t intro_scene = 0;
     uint8_t ending_scene = 0;
     uint8_t epilogue_scene = 0;
+    uint8_t grid_overlay_mode = 0; // 0 none, 1 the floor's cell types, 2 its second cell values
     uint32_t music_cue_time = 0; // real ms of the last music cue inside
 
     // The place shown, or null.

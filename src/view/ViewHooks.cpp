@@ -3,7 +3,10 @@
 #include "view/ViewHooks.h"
 
 #include "firm/Firm.h"
+#include "mesh/Plane.h"
+#include "scene/LightSys.h"
 #include "scene/ScatterParams.h"
+#include "scene/Scene.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "shell/DisplayMode.h"
@@ -44,6 +47,15 @@ void sky_scatter_colour(const ScatterParams& s, const float view_dir[3], uint8_t
         rgba[i] = std::isnan(byte) ? 0 : uint8_t(std::clamp(byte, 0.0f, 255.0f));
     }
     rgba[3] = 255;
+}
+
+void CityView::background_colour_hook(View3D* view, uint8_t rgba[4]) {
+    const Scene* scene = view ? view->scene : nullptr;
+    if (!scene || !scene->sky || scene->sky->material_count == 0 || scene->sky->materials[0].stage_mode != 23)
+        return;
+    const D3DVECTOR& target = view->camera.target;
+    const float dir[3] = {target.x - view->eye[0], target.y - view->eye[1], target.z - view->eye[2]};
+    sky_scatter_colour(light_sys.current.scatter, dir, rgba);
 }
 
 float shadow_range_factor(int32_t setting, float d, float dmin, float dmax) {

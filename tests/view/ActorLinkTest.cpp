@@ -68,7 +68,7 @@ TEST_F(ActorLinkTest, AddStampsTheOwnerAndLinksTheScene) {
 
 TEST_F(ActorLinkTest, DeleteUnlinksFromSectorOrSceneAndFreesTheSlot) {
     Sector* sector = scene.add_sector();
-    WorldObject item;
+    Item item; // an item owner, since deleting its actor clears the item's fields
     Actor* in_sector = view.add_actor(nullptr, OBJ_ITEM, &item);
     sector->add_actor(in_sector);
     Actor* in_scene = view.add_actor(nullptr, OBJ_DECOR, nullptr);

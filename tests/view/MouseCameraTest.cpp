@@ -18,10 +18,18 @@
 #include "tables/TuningValue.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "ui/TextBox.h"
 #include "view/BaseView.h"
 #include "view/CamMan.h"
 #include "view/CityView.h"
 
+#include "game/TutorialPanel.h"
+#include "screens/front/MainMenu.h"
+#include "screens/hud/MessagIn.h"
+#include "screens/hud/UgExtIn.h"
+#include "screens/menu/RecipeIn.h"
+#include "screens/report/ReportIn.h"
+#include "screens/report/RestPane.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,6 +138,11 @@ TEST_F(MouseCamera, ArrowsAreIgnoredWithNoKeys) {
     input_device.arrow_keys = ARROW_UP;
     view.scroll_by_mouse(true);
     EXPECT_FALSE(view.is_camera_moving());
+    TextBox box;
+    focused_text_box = &box; // typing: the arrows move the caret
+    view.scroll_by_mouse(false);
+    focused_text_box = nullptr;
+    EXPECT_FALSE(view.is_camera_moving());
     view.scroll_by_mouse(false);
     EXPECT_TRUE(view.is_camera_moving());
     EXPECT_GT(moved_x(), 0.0f) << "up moves the target away from the viewer, along the heading";
@@ -177,6 +190,67 @@ TEST_F(MouseCamera, WheelZoomsOnlyWhenItKeepsItsDirection) {
     man.progress = 0.5f;
     view.zoom_by_mouse();
     EXPECT_EQ(man.progress, 0.5f);
+}
+
+// Each panel that covers the 3D view takes the wheel for itself: the whole screen for some,
+// only its own rectangle for others.
+namespace {
+void open_inbox(bool on) {
+    message_panel.opened = on;
+    message_panel.window_bottom = 300;
+}
+void open_tutorial_help(bool on) {
+    tutorial_panel.visible = on;
+    tutorial_panel.y2 = 232;
+}
+} // namespace
+
+TEST(WheelZoom, PanelsOverTheViewKeepTheWheel) {
+    BaseView view("wheel");
+    struct Case {
+        const char* what;
+        void (*open)(bool on);
+        int32_t x, y;
+        bool allowed;
+    } cases[] = {
+        {"report", [](bool on) { report_panel.visible = on; }, 500, 500, false},
+        {"recipe book choosing",
+         [](bool on) {
+             recipe_menu_interface.opened = on;
+             recipe_menu_interface.selection_flag = on;
+         },
+         500, 500, false},
+        {"recipe book reading", [](bool on) { recipe_menu_interface.opened = on; }, 500, 500, true},
+        {"main menu", [](bool on) { main_menu.visible = on; }, 500, 500, false},
+        {"upgrades", [](bool on) { upgrade_exterior_panel.visible = on; }, 500, 500, false},
+        {"inbox, over it", open_inbox, 248, 300, false},
+        {"inbox, beside it", open_inbox, 249, 300, true},
+        {"inbox under the restaurant list",
+         [](bool on) {
+             open_inbox(on);
+             restaurant_panel.list_shown = on;
+         },
+         100, 100, true},
+        {"tutorial help, over it", open_tutorial_help, 8, 32, false},
+        {"tutorial help, below it", open_tutorial_help, 100, 233, true},
+        {"tutorial help minimised",
+         [](bool on) {
+             open_tutorial_help(on);
+             tutorial_panel.minimized = on;
+         },
+         100, 100, true},
+    };
+    for (const Case& c : cases) {
+        input_device.mouse_x = c.x;
+        input_device.mouse_y = c.y;
+        EXPECT_TRUE(view.is_wheel_zoom_allowed()) << c.what << ": all closed";
+        c.open(true);
+        EXPECT_EQ(view.is_wheel_zoom_allowed(), c.allowed) << c.what;
+        c.open(false);
+    }
+    tutorial_panel.y2 = -1;
+    message_panel.window_bottom = 0;
+    input_device.mouse_x = input_device.mouse_y = 0;
 }
 
 TEST_F(MouseCamera, RotationIsClampedTo170Degrees) {

@@ -6,6 +6,12 @@
 #include "item/ItemArray.h"
 #include "item/ItemPreview.h"
 #include "item/ItemRes.h"
+#include "item/ModelRes.h"
+#include "city/DecorRes.h"
+#include "city/PlaceBuilding.h"
+#include "core/CallLog.h"
+#include "food/RecipeRes.h"
+#include "mesh/ActorDef.h"
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
 #include "mesh/Plane.h"
@@ -43,6 +49,16 @@ public:
 };
 
 using Stage = ItemStage;
+
+class Lift : public Item {
+public:
+    Plane* mesh = nullptr;
+    bool given = false;
+    void set_lift_mesh(Plane* p) override {
+        mesh = p;
+        given = true;
+    }
+};
 
 class ObjectActors : public ::testing::Test {
 protected:
@@ -242,6 +258,126 @@ TEST_F(ObjectActors, AMovingUnitChoosesItsLightsAtMostOncePerInterval) {
         EXPECT_EQ(unit.relight_time != before, s.chosen) << s.now;
     }
     sys.frame_time_ms = saved;
+}
+
+// What each kind of drawn owner keeps in use: the unit's body, story and accessory models (the
+// accessory only while the body was seen), the model previews, the decor and its ghost, the
+// place building, the recipe preview's loaded dish models.
+TEST_F(ObjectActors, DrawnOwnersKeepTheirModelsInUse) {
+    const uint32_t saved_frame = sys.frame_time_ms, saved_game = sys.game_time_ms;
+    sys.frame_time_ms = 7000;
+    sys.game_time_ms = 900;
+    model_res.bodies.resize(2);
+    model_res.uniques.resize(1);
+    model_res.heads.resize(1);
+    auto drawn = [&](Actor* a) { BaseView::on_actor_event(a, &view3d, 1, nullptr, nullptr, nullptr); };
+
+    Unit unit;
+    unit.recno = 1;
+    unit_array.units = {&unit};
+    unit.appearance.body = 1;
+    unit.accessory_model = 2;
+    Actor* body = view.add_unit_actor(nullptr, &unit, 0, 0);
+    Actor* accessory = view.add_unit_actor(nullptr, &unit, 1, 0);
+    drawn(body);
+    EXPECT_EQ(model_res.bodies[0].last_use_time, 7000u) << "the generic body";
+    drawn(accessory);
+    EXPECT_EQ(model_res.bodies[1].last_use_time, 0u) << "the body was not seen";
+    body->visible_now = 1;
+    drawn(accessory);
+    EXPECT_EQ(model_res.bodies[1].last_use_time, 7000u);
+    unit.appearance.unique_model = 1;
+    sys.frame_time_ms = 7100;
+    drawn(body);
+    EXPECT_EQ(model_res.uniques[0].last_use_time, 7100u) << "a story character's own model";
+    EXPECT_EQ(model_res.bodies[0].last_use_time, 7000u);
+
+    struct Preview {
+        int32_t code;
+        WorldObject* owner;
+        const uint32_t* stamp;
+    } previews[] = {{OBJ_UNIT_MODEL_PREVIEW_1, &model_res.uniques[0], &model_res.uniques[0].last_use_time},
+                    {OBJ_UNIT_MODEL_PREVIEW_2, &model_res.bodies[1], &model_res.bodies[1].last_use_time},
+                    {OBJ_UNIT_MODEL_PREVIEW_3, &model_res.heads[0], &model_res.heads[0].last_use_time}};
+    sys.frame_time_ms = 7200;
+    for (const Preview& p : previews) {
+        drawn(view.add_actor(nullptr, p.code, p.owner));
+        EXPECT_EQ(*p.stamp, 7200u) << p.code;
+    }
+
+    call_log.start();
+    DecorInfo model;
+    Decor decor;
+    decor.model = &model;
+    drawn(view.add_actor(nullptr, OBJ_DECOR, &decor));
+    EXPECT_EQ(model.last_use_time, 900);
+    EXPECT_EQ(call_log.lines().size(), 1u);
+    DecorInfo ghost;
+    drawn(view.add_actor(nullptr, OBJ_DECOR_GHOST, &ghost));
+    EXPECT_EQ(ghost.last_use_time, 900);
+    PlaceBuilding place_building;
+    drawn(view.add_actor(nullptr, OBJ_PLACE_BUILDING, &place_building));
+    EXPECT_EQ(place_building.place_last_use, 900u);
+    EXPECT_EQ(call_log.lines().size(), 2u) << "each asks the city view for its effect";
+    call_log.stop();
+    call_log.clear();
+    decor.model = nullptr;
+
+    RecipeInfo recipe;
+    ActorDef dish;
+    recipe.dish_models[2] = &dish;
+    drawn(view.add_actor(nullptr, OBJ_RECIPE_PREVIEW, &recipe));
+    EXPECT_EQ(recipe.dish_model_last_use[2], 7200u);
+    EXPECT_EQ(recipe.dish_model_last_use[0], 0u) << "a level not loaded stays as it was";
+    recipe.dish_models[2] = nullptr;
+
+    unit_array.units.clear();
+    model_res.bodies.clear();
+    model_res.uniques.clear();
+    model_res.heads.clear();
+    sys.frame_time_ms = saved_frame;
+    sys.game_time_ms = saved_game;
+}
+
+TEST_F(ObjectActors, AFoodLiftIsGivenItsActorsMesh) {
+    ActorDef def;
+    Lift lift;
+    lift.item_id = 1;
+    Actor* a = view.add_item_actor(&def, &lift);
+    EXPECT_TRUE(lift.given);
+    EXPECT_EQ(lift.mesh, a->plane);
+    view.delete_actor(a);
+}
+
+// A server's left-hand item put down at a table is hidden for the frame; otherwise it shows.
+TEST_F(ObjectActors, AHeldItemHidesWhileItsServerHasPutItDown) {
+    Unit unit;
+    unit.recno = 1;
+    unit_array.units = {&unit};
+    Item left, right;
+    left.recno = 1, right.recno = 2;
+    left.item_id = right.item_id = 1;
+    item_array.items = {&left, &right};
+    unit.hand_items[0] = 1;
+    unit.hand_items[4] = 2;
+    view.add_unit_actor(nullptr, &unit, 0, 0)->visible_now = 1;
+    Actor* l = view.add_unit_actor(nullptr, &unit, 2, 1);
+    Actor* r = view.add_unit_actor(nullptr, &unit, 3, 1);
+    struct Case {
+        uint8_t state;
+        int16_t task, step;
+        uint8_t left_shown;
+    } cases[] = {{2, 10, 5, 0}, {2, 12, 5, 0}, {2, 10, 11, 1}, {2, 10, 0, 1}, {2, 3, 5, 1}, {1, 10, 5, 1}};
+    for (const Case& c : cases) {
+        unit.hand_attach[0].state = unit.hand_attach[4].state = c.state;
+        unit.task_id = c.task, unit.task_step = c.step;
+        l->visible = r->visible = 7;
+        BaseView::on_actor_event(l, &view3d, 1, nullptr, nullptr, nullptr);
+        BaseView::on_actor_event(r, &view3d, 1, nullptr, nullptr, nullptr);
+        EXPECT_EQ(l->visible, c.left_shown) << int(c.task) << "/" << c.step;
+        EXPECT_EQ(r->visible, 1) << "the right hand always shows";
+    }
+    unit_array.units.clear();
 }
 
 TEST_F(ObjectActors, DrawnItemsAndPreviewsMarkTheirRecordUsed) {

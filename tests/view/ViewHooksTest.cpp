@@ -1,11 +1,15 @@
 // The views' render hooks: the sky colour by the scattering formula, the shadow camera's reach
 // and the shadows switch.
+#include "mesh/Plane.h"
+#include "scene/LightSys.h"
 #include "scene/ScatterParams.h"
+#include "scene/Scene.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
 #include "view/BaseView.h"
+#include "view/CityView.h"
 #include "view/ViewHooks.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +55,41 @@ TEST(ViewHooks, SkyColourFollowsTheScatteringFormula) {
     broken.sun_color[1] = std::numeric_limits<float>::quiet_NaN();
     sky_scatter_colour(broken, dir, rgba);
     EXPECT_EQ(rgba[1], 0) << "not a number gives 0";
+}
+
+// The city view's clear colour hook reads the light system's daylight, along the camera's
+// direction, and only while the sky draws with the clear colour behind it.
+TEST(ViewHooks, TheCityViewsClearColourIsTheSkyAlongTheView) {
+    View3D view;
+    view.init();
+    Scene scene;
+    scene.init();
+    view.set_scene(&scene);
+    view.eye[0] = -100; // looking along +x, toward the sun
+    light_sys.current.scatter = test_daylight();
+    uint8_t rgba[4] = {1, 2, 3, 4};
+    CityView::background_colour_hook(&view, rgba);
+    EXPECT_EQ(rgba[0], 1) << "no sky: left alone";
+
+    Plane* sky = Plane::make_new(1, 0);
+    sky->create(0, 0, 1, 0);
+    sky->materials[0].stage_mode = 23;
+    scene.sky = sky;
+    CityView::background_colour_hook(&view, rgba);
+    uint8_t expected[4];
+    const float dir[3] = {1, 0, 0};
+    sky_scatter_colour(test_daylight(), dir, expected);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(rgba[i], expected[i]) << i;
+
+    sky->materials[0].stage_mode = 1;
+    rgba[0] = 9;
+    CityView::background_colour_hook(&view, rgba);
+    EXPECT_EQ(rgba[0], 9) << "a sky of its own colour";
+    scene.sky = nullptr;
+    Plane::free_plane(sky);
+    view.set_scene(nullptr);
+    light_sys.current.scatter = {};
 }
 
 TEST(ViewHooks, ShadowReachAndSwitch) {

@@ -65,6 +65,13 @@ TEST_F(Views, LoadingMakesAndReleasingFreesTheSharedActorsAndBothViews) {
     ASSERT_NE(city_view.view3d, nullptr);
     EXPECT_TRUE(city_view.view3d->can_render());
     EXPECT_TRUE(place_view.view3d->can_render());
+    // The hooks each view installs on its 3D view.
+    EXPECT_EQ(city_view.view3d->fog_colour_hook, &CityView::background_colour_hook);
+    EXPECT_EQ(place_view.view3d->fog_colour_hook, nullptr);
+    for (View3D* v : {city_view.view3d, place_view.view3d}) {
+        EXPECT_EQ(v->shadow_camera_hook, &BaseView::shadow_camera_hook);
+        EXPECT_EQ(v->shadow_light_filter, &BaseView::shadows_enabled_hook);
+    }
     // The default camera of the tuning and the play modes' ranges.
     EXPECT_FLOAT_EQ(city_view.view3d->camera.distance, 1500.0f);
     EXPECT_FLOAT_EQ(city_view.view3d->camera.heading, 0.785f);
