@@ -43,7 +43,11 @@ protected:
         view3d.set_scene(&scene);
         view.view = &view3d;
     }
-    void TearDown() override { base_view_deinit(); }
+    // The scene lets go of its actors before the actor table frees them.
+    void TearDown() override {
+        scene.deinit();
+        base_view_deinit();
+    }
 };
 } // namespace
 
@@ -68,7 +72,7 @@ TEST_F(ActorLinkTest, AddStampsTheOwnerAndLinksTheScene) {
 
 TEST_F(ActorLinkTest, DeleteUnlinksFromSectorOrSceneAndFreesTheSlot) {
     Sector* sector = scene.add_sector();
-    WorldObject item;
+    Item item; // an item's actor is deleted through the item's own fields
     Actor* in_sector = view.add_actor(nullptr, OBJ_ITEM, &item);
     sector->add_actor(in_sector);
     Actor* in_scene = view.add_actor(nullptr, OBJ_DECOR, nullptr);
