@@ -2,7 +2,8 @@
 // without the fuzzing engine: the committed corpus and the damaged-file reproducers stay
 // refused in every ordinary test run. "N:path" puts the byte N before the file's bytes (the
 // reader selector of harnesses that take several readers). An input that takes more than a few
-// seconds or, outside AddressSanitizer, a gigabyte of address space fails the run.
+// seconds of processor time or, outside AddressSanitizer, a gigabyte of address space fails the
+// run.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +15,7 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <unistd.h>
+#include <sys/time.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MV_REPLAY_ASAN 1
@@ -29,8 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace fs = std::filesystem;
 
 namespace {
-// Generous for a sanitizer build on a busy machine; a sound reader takes milliseconds.
-constexpr unsigned SECONDS_PER_INPUT = 10;
+// Generous for a sanitizer build; a sound reader takes milliseconds. Counted in processor time
+// (SIGPROF ends the run): on a loaded machine a slow input waits for the processor without
+// hanging, and only a loop that keeps it busy is a hang.
+constexpr time_t SECONDS_PER_INPUT = 10;
+
+void limit_processor_time(time_t seconds) {
+    itimerval limit{};
+    limit.it_value.tv_sec = seconds;
+    setitimer(ITIMER_PROF, &limit, nullptr);
+}
 constexpr rlim_t ADDRESS_SPACE = rlim_t(1) << 30;
 
 int run_file(const fs::path& path, int prefix) {
@@ -44,9 +53,9 @@ int run_file(const fs::path& path, int prefix) {
     bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
-    alarm(SECONDS_PER_INPUT);
+    limit_processor_time(SECONDS_PER_INPUT);
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-    alarm(0);
+    limit_processor_time(0);
     return 0;
 }
 } // namespace

@@ -147,7 +147,7 @@ TEST_F(CityMarket, RatingsAverageUpToTheCapThenKeepMoving) {
     // At the cap the count stays and each new rating weighs 1 / cap.
     City::rate_food(s, 97, 1.0f, 4);
     EXPECT_EQ(s.rating_count, 4);
-    EXPECT_EQ(s.value_count, 4);
+    EXPECT_EQ(int32_t{s.value_count}, 4); // packed: read by value
     EXPECT_EQ(s.average_rating, (97 + 57 * 3) / 4);
     EXPECT_FLOAT_EQ(s.average_value, (97.0f + 3 * 4.75f) / 4);
     // A cap of 0 counts nothing; a dish given away leaves the values alone.
@@ -155,7 +155,7 @@ TEST_F(CityMarket, RatingsAverageUpToTheCapThenKeepMoving) {
     City::rate_food(none, 70, 0.0f, 0);
     EXPECT_EQ(none.average_rating, 0);
     EXPECT_EQ(none.best_rating, 70);
-    EXPECT_EQ(none.best_value, 0.0f);
+    EXPECT_EQ(float{none.best_value}, 0.0f);
 
     // Through the city, the cap is the tuning value.
     load_tuning(CityTuning{"64/0", 100, 100, 2});

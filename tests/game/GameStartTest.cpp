@@ -131,7 +131,7 @@ TEST_F(GameStart, TheDefaultGameBehindTheTitleMenu) {
     const std::string record = city_res.name_of(city);
     EXPECT_TRUE(record == "MainMenu1" || record == "MainMenu2" || record == "MainMenu3") << record;
     EXPECT_EQ(city_res.get(city->city_res_id)->population, city->population);
-    EXPECT_EQ(game_option.draw_distance, 16385);
+    EXPECT_EQ(int32_t{game_option.draw_distance}, 16385); // packed: read by value
     game_option.draw_distance = main_menu.saved_view_distance;
 }
 

@@ -188,10 +188,10 @@ TEST_F(EndConditions, TheParameterGoesToListZeroFirstThenListOneUnscaled) {
     for (const Case& c : cases) {
         Compiled s = compile(c.script);
         s.root->run(4, nullptr);
-        EXPECT_EQ(cur_game.end_conds[0][0].target, c.targets[0]) << c.script;
-        EXPECT_EQ(cur_game.end_conds[0][1].target, c.targets[1]) << c.script;
-        EXPECT_EQ(cur_game.end_conds[1][0].target, c.targets[2]) << c.script;
-        EXPECT_EQ(cur_game.end_conds[1][1].target, c.targets[3]) << c.script;
+        EXPECT_EQ(float{cur_game.end_conds[0][0].target}, c.targets[0]) << c.script; // packed: by value
+        EXPECT_EQ(float{cur_game.end_conds[0][1].target}, c.targets[1]) << c.script;
+        EXPECT_EQ(float{cur_game.end_conds[1][0].target}, c.targets[2]) << c.script;
+        EXPECT_EQ(float{cur_game.end_conds[1][1].target}, c.targets[3]) << c.script;
     }
     // Adding goes through the game with the kind's record and the list's low byte.
     cur_game.end_conds[0].clear();
@@ -201,7 +201,7 @@ TEST_F(EndConditions, TheParameterGoesToListZeroFirstThenListOneUnscaled) {
     add.root->run(4, nullptr);
     ASSERT_EQ(cur_game.end_conds[1].size(), 1u);
     EXPECT_EQ(cur_game.end_conds[1][0].cond_id, revenue);
-    EXPECT_EQ(cur_game.end_conds[1][0].restaurant, 0);
+    EXPECT_EQ(int16_t{cur_game.end_conds[1][0].restaurant}, 0);
     // A kind the table lacks adds nothing.
     Compiled unknown =
         compile("\"S\" { FUNC(\"add_end_condition\", \"No Such Goal\", 1, 100.0, 0, 5.0, \"\") }");
@@ -213,8 +213,8 @@ TEST_F(EndConditions, TheParameterGoesToListZeroFirstThenListOneUnscaled) {
     cur_game.end_conds[1] = {cond(revenue)};
     Compiled s = compile("\"S\" { FUNC(\"set_end_condition_para\", \"Monthly Revenue\", 7.0) }");
     s.root->run(4, nullptr);
-    EXPECT_EQ(cur_game.end_conds[0][0].target, 1.0f);
-    EXPECT_EQ(cur_game.end_conds[1][0].target, 7.0f);
+    EXPECT_EQ(float{cur_game.end_conds[0][0].target}, 1.0f);
+    EXPECT_EQ(float{cur_game.end_conds[1][0].target}, 7.0f);
 }
 
 TEST_F(GameStateInterface, RunTutorialWhileDisabledRecordsAndOpensButDoesNotStart) {

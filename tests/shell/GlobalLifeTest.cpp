@@ -8,14 +8,23 @@
 #include "audio/SoundMan.h"
 #include "audio/SoundRes.h"
 #include "city/CityArray.h"
+#include "city/CityBoxArray.h"
+#include "city/CityFileArray.h"
+#include "city/DecorArray.h"
 #include "core/ErrorReport.h"
 #include "core/GameSet.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
+#include "firm/FirmArray.h"
 #include "game/AwardArray.h"
+#include "game/CampaignVarArray.h"
+#include "game/GameEventSys.h"
+#include "game/MessageArray.h"
+#include "game/TipsArray.h"
 #include "game/Game.h"
 #include "game/TutorialPanel.h"
 #include "platform/InstanceLock.h"
+#include "scene/WaterArray.h"
 #include "shell/InputDevice.h"
 #include "ui/Widget.h"
 #include "view/CinematicsPanel.h"
@@ -41,6 +50,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -94,6 +104,7 @@ TEST(GlobalsAtEntry, NothingIsLoadedAndEveryObjectIsEmpty) {
             check(!game_set.set_open && game_play_res.section_count == 0, "the data set is open");
             check(unit_array.size() == 0 && city_array.size() == 0 && award_array.count == 0,
                   "an array holds");
+            check(firm_array.process_cursor == 1, "the firms' round-robin position");
             check(input_device.repeat_delay == 500 && input_device.repeat_rate == 100, "the key repeat");
             // Both random streams start from seed 0: the same draws on every run.
             Misc zero_seeded;
@@ -107,6 +118,41 @@ TEST(GlobalsAtEntry, NothingIsLoadedAndEveryObjectIsEmpty) {
             std::exit(3);
         },
         ::testing::ExitedWithCode(3), "faults:\\.");
+}
+
+// The arrays built on the game's dynamic arrays carry the element size, growth step and slot
+// reuse delay their construction gives them; nothing later changes these.
+TEST(GlobalsAtEntry, ArraysHaveTheirElementSizesAndGrowthSteps) {
+    struct Row {
+        const char* array;
+        const DynArray& a;
+        int32_t elem_size, grow_step;
+        const DynArrayB* slots; // the arrays whose deleted slots keep their index
+    };
+    const int32_t pointer = int32_t(sizeof(void*));
+    const Row rows[] = {
+        {"game_event_sys", game_event_sys.entries, pointer, 40, nullptr},
+        {"city_file_array", city_file_array.files, pointer, 10, nullptr},
+        {"city_array", city_array.cities, pointer, 10, &city_array.cities},
+        {"city_box_array", city_box_array.boxes, pointer, 10, &city_box_array.boxes},
+        {"water_array", water_array.waters, pointer, 20, &water_array.waters},
+        {"decor_array", decor_array.decors, pointer, 10, &decor_array.decors},
+        {"message_array", message_array, pointer, 200, &message_array},
+        {"award_array", award_array, pointer, 8, nullptr},
+        {"tips_array", tips_array, pointer, 100, &tips_array},
+        {"campaign_var_array", campaign_var_array, pointer, 5, &campaign_var_array},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.array);
+        EXPECT_EQ(r.a.elem_size, r.elem_size);
+        EXPECT_EQ(r.a.grow_step, r.grow_step);
+        // No array of the game reuses a slot late: a freed index is handed out again at once.
+        if (r.slots) {
+            EXPECT_EQ(r.slots->reuse_delay, 0);
+        }
+    }
+    // The awards won are a plain list: deleting one closes the gap.
+    static_assert(std::is_base_of_v<DynArray, AwardArray> && !std::is_base_of_v<DynArrayB, AwardArray>);
 }
 
 namespace {

@@ -43,7 +43,11 @@ protected:
         view3d.set_scene(&scene);
         view.view = &view3d;
     }
-    void TearDown() override { base_view_deinit(); }
+    // The scene lets go of its actors before the actor table frees them.
+    void TearDown() override {
+        scene.deinit();
+        base_view_deinit();
+    }
 };
 } // namespace
 
