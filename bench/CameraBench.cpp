@@ -134,9 +134,9 @@ void BM_UpdateUnitActors300(benchmark::State& state) {
         units.push_back(std::make_unique<Unit>());
         Unit* u = units.back().get();
         u->recno = i + 1;
-        u->floor_id = 1;
+        u->floor_recno = 1;
         u->x = float(i % 20) * 32, u->y = float(i / 20) * 32;
-        u->facing = uint8_t(i * 7);
+        u->dir = uint8_t(i * 7);
         u->room_id = int16_t(i % 4);
         view.add_unit_actor(nullptr, u, 0, 0);
     }
