@@ -1,7 +1,7 @@
 // The body of a saved game: 43 sections in a fixed order, each behind a marker chunk, and a
-// final marker. Each row names the object and its reader and writer; an object whose saved
-// record is not built yet keeps the form of an empty array, so files stay in the final
-// layout and the row is filled in when its owner learns to save.
+// final marker. Each row names the object and its reader and writer; an object that keeps no
+// saved record of its own writes the form of an empty array, so files keep the final layout
+// from the start and the row changes only when its owner learns to save.
 #include "core/DynArrayB.h"
 #include "core/File.h"
 #include "game/CampaignVarArray.h"

@@ -16,7 +16,7 @@
 #include "ui/View2D.h"
 #include "view/BaseView.h"
 #include "view/CityView.h"
-#include "view/CurvePiece.h"
+#include "view/CurveSegment.h"
 #include "view/PlaceView.h"
 
 namespace {

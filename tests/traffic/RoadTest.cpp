@@ -281,7 +281,7 @@ TEST_F(Roads, RoadFileReadsBackIntoAnEmptyCity) {
         const std::vector<uint8_t> bytes = write_bytes(*town.road_array, dir.path("ROADS"), framing);
         // The fuzz corpus of the road file is this file, its first byte the harness's framing.
         if (const char* corpus = std::getenv("MV_ROAD_CORPUS")) {
-            std::ofstream out(std::string(corpus) + "/" + std::to_string(framing) + "-two-pieces",
+            std::ofstream out(std::string(corpus) + "/" + std::to_string(framing) + "-two-roads",
                               std::ios::binary);
             out.put(char(framing));
             out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -1,4 +1,4 @@
-#include "view/CurvePiece.h"
+#include "view/CurveSegment.h"
 
 #include "scene/View3D.h"
 
