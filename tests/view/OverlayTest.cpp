@@ -10,7 +10,7 @@
 #include "shell/Sys.h"
 #include "view/BaseView.h"
 #include "view/CityView.h"
-#include "view/CurvePiece.h"
+#include "view/CurveSegment.h"
 #include "view/PlaceView.h"
 
 #include <gtest/gtest.h>
