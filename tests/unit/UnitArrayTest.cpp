@@ -87,7 +87,9 @@ TEST_F(UnitArrayTest, FactoryMakesEachRole) {
         const int32_t before = unit_array.get_count();
         const int32_t recno = unit_array.add_unit(c.type);
         EXPECT_EQ(recno != 0, c.made) << c.type;
-        if (!c.made) EXPECT_EQ(unit_array.get_count(), before) << "nothing made for type " << c.type;
+        if (!c.made) {
+            EXPECT_EQ(unit_array.get_count(), before) << "nothing made for type " << c.type;
+        }
         if (!u) continue;
         EXPECT_EQ(u->init_state, 0);
         EXPECT_EQ(u->get_init_state(), 0);

@@ -64,7 +64,9 @@ TEST_F(BotBarSpeed, EachSpeedButtonSetsItsMultiplierAndTheFastOnesSkipPresents) 
         EXPECT_EQ(sys.running, 1);
         EXPECT_EQ(sys.game_speed, c.multiplier);
         EXPECT_EQ(sys.skip_anchor != 0, c.skipping);
-        if (c.skipping) EXPECT_EQ(sys.prev_speed, 1) << "the speed to come back to";
+        if (c.skipping) {
+            EXPECT_EQ(sys.prev_speed, 1) << "the speed to come back to";
+        }
         for (int32_t n = 1; n <= 4; ++n)
             EXPECT_EQ(bot_menu_bar.speed_lit[n], n <= c.button ? 1 : 0) << n;
     }
