@@ -233,6 +233,10 @@ CityMapTreeNode* CityMap::build_range(CityMapNode** list, int32_t start, int32_t
             }
         }
         mid = front;
+        // Centres that are not numbers, or so large that the halfway value rounds to an end,
+        // can leave one side empty: halve the range then, so every level shrinks it and the
+        // tree keeps its 2n - 1 nodes.
+        if (mid == start || mid == end) mid = (start + end) / 2;
     }
     t->left = build_range(list, start, mid, next);
     t->right = build_range(list, mid, end, next);

@@ -1,4 +1,5 @@
 #include "city/CityMap.h"
+#include "core/Saturate.h"
 #include "city/MapItemRes.h"
 #include "city/Terrain.h"
 #include "core/ErrorReport.h"
@@ -219,7 +220,7 @@ int32_t CityMap::create_node(FileTxt& f) {
     const float hx = c * sx / 2 + s * sy / 2, hy = c * sy / 2 + s * sx / 2;
     const BoundBox b{{px - hx, py - hy, -5000.0f}, {px + hx, py + hy, 10000.0f}};
     const int32_t i = add_nodes(1);
-    get_node(i)->init(node_name, b, int32_t(b.min.x), int32_t(b.min.y));
+    get_node(i)->init(node_name, b, saturate_int32(b.min.x), saturate_int32(b.min.y));
     return 1;
 }
 
@@ -467,5 +468,3 @@ Sector* CityMapNode::find_sector_by_name(const char* sector_name) const {
         if (!strcasecmp(sector_names[i - 1], sector_name)) return sectors[i - 1];
     return nullptr;
 }
-
-

@@ -1,4 +1,5 @@
 #include "interior/Occupier.h"
+#include "core/Saturate.h"
 
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -107,9 +108,10 @@ void ModelOccupier::place(int32_t city, float px, float py, float pz, float head
     const float hx = float(get_width()) * (CELL_SIZE / 2), hy = float(get_height()) * (CELL_SIZE / 2);
     D3DVECTOR low, high;
     get_transformed_bounds(D3DVECTOR{px - hx, py - hy, pz}, D3DVECTOR{px + hx, py + hy, pz}, low, high);
-    const int32_t cx = int32_t(std::floor(low.x / CELL_SIZE)), cy = int32_t(std::floor(low.y / CELL_SIZE));
-    set_cell_rect(city, cx, cy, int32_t(std::ceil(high.x / CELL_SIZE) - float(cx)),
-                  int32_t(std::ceil(high.y / CELL_SIZE) - float(cy)));
+    const int32_t cx = saturate_int32(std::floor(low.x / CELL_SIZE)),
+                  cy = saturate_int32(std::floor(low.y / CELL_SIZE));
+    set_cell_rect(city, cx, cy, saturate_int32(std::ceil(high.x / CELL_SIZE) - double(cx)),
+                  saturate_int32(std::ceil(high.y / CELL_SIZE) - double(cy)));
 
     matrix_rotation_z(model_matrix, heading);
     matrix_set_position(model_matrix, D3DVECTOR{px, py, pz});

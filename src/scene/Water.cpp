@@ -1,4 +1,5 @@
 #include "scene/Water.h"
+#include "core/Saturate.h"
 
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
@@ -69,10 +70,10 @@ Plane* Water::plane() const {
 }
 
 int32_t Water::columns() const {
-    return int32_t(max.x - min.x) / int32_t(CELL) + 2;
+    return saturate_int32(max.x - min.x) / int32_t(CELL) + 2;
 }
 int32_t Water::rows() const {
-    return int32_t(max.y - min.y) / int32_t(CELL) + 2;
+    return saturate_int32(max.y - min.y) / int32_t(CELL) + 2;
 }
 
 void Water::init(const D3DVECTOR& corner1, const D3DVECTOR& corner2, Sector* new_sector, float x_offset,
