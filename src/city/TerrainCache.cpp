@@ -124,6 +124,11 @@ void TerrainCacheWriter::open(const char* cache_path, int32_t lightmap_flag, int
     n = std::max(0, sector_count);
     entries = 0;
     table.assign(size_t(n + 1) * ENTRY_SIZE, 0);
+    // No cache path, no cache: nothing may be created beside the working folder.
+    if (path.empty()) {
+        opened = ok = false;
+        return;
+    }
     // The file layer stops the game on a file it cannot create; an unwritable cache is no
     // error, so the folder is tried first.
     const std::string native = resolve_game_path(temp.c_str());
@@ -131,7 +136,7 @@ void TerrainCacheWriter::open(const char* cache_path, int32_t lightmap_flag, int
                        ? ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
                        : -1;
     if (fd >= 0) ::close(fd);
-    opened = !path.empty() && fd >= 0 && file.file_create(temp.c_str(), 0);
+    opened = fd >= 0 && file.file_create(temp.c_str(), 0);
     ok = opened;
     if (!ok) return;
     uint8_t head[HEADER_SIZE] = {};

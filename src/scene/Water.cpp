@@ -69,11 +69,13 @@ Plane* Water::plane() const {
     return sector ? sector->geometry : nullptr;
 }
 
+// A mesh's faces index their vertices in 16 bits: a surface wider than MAX_SIDE cells gets
+// larger cells instead of a grid that could not be drawn (or allocated).
 int32_t Water::columns() const {
-    return saturate_int32(max.x - min.x) / int32_t(CELL) + 2;
+    return std::min(saturate_int32(max.x - min.x) / int32_t(CELL) + 2, MAX_SIDE);
 }
 int32_t Water::rows() const {
-    return saturate_int32(max.y - min.y) / int32_t(CELL) + 2;
+    return std::min(saturate_int32(max.y - min.y) / int32_t(CELL) + 2, MAX_SIDE);
 }
 
 void Water::init(const D3DVECTOR& corner1, const D3DVECTOR& corner2, Sector* new_sector, float x_offset,

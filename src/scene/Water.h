@@ -15,6 +15,7 @@ public:
     static constexpr int MAX_EFFECTS = 2;
     static constexpr int NAME_LEN = 64;
     static constexpr float CELL = 512.0f;        // longest cell side in world units
+    static constexpr int32_t MAX_SIDE = 255;     // vertices along a side: 255 x 255 fit 16-bit indices
     static constexpr float FADE_REACH = 4000.0f; // the window of vertices a fade touches
     static constexpr uint32_t FULL_COLOUR = 0xFFFFFFFF;
     static constexpr uint32_t PLAIN_COLOUR = 0xFF415033; // red 65, green 80, blue 51

@@ -6,10 +6,13 @@
 #include "city/TerrainCache.h"
 #include "core/FileMem.h"
 #include "mesh/Plane.h"
+#include "platform/PathResolve.h"
 #include "render/GameFolderDevice.h"
 #include "render/Texture.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -29,6 +32,9 @@ protected:
         g.init(1, 1, false);
         EXPECT_EQ(1, node->read_grid(f, g));
         node->build_terrain(g, "");
+        // No cache asked for: not even a temporary file appears.
+        EXPECT_FALSE(std::filesystem::exists(resolve_game_path(".tmp")));
+        EXPECT_FALSE(std::filesystem::exists(".tmp"));
         CityMap::free_grid_pool();
         return node->get_sector(1)->geometry;
     }

@@ -98,6 +98,15 @@ TEST_F(WaterTest, GridMeshAndNameDefaults) {
     EXPECT_STREQ(n->env_texture, "env");
     EXPECT_STREQ(n->bump_name, "NONE");
     EXPECT_EQ(n->tile_v, 200);
+
+    // A surface far wider than any city still fits 16-bit face indices: its cells grow.
+    Sector huge;
+    const int32_t big = water_array.add({0, 0, 0}, {1e9f, 3e38f, 0}, 0, &huge, 0, 0, 0, 0, 0, "env",
+                                        "NONE", 300, 200, 0);
+    Water* b = water_array.get(big);
+    EXPECT_EQ(b->columns(), Water::MAX_SIDE);
+    EXPECT_EQ(b->rows(), Water::MAX_SIDE);
+    EXPECT_LE(b->plane()->vertex_count, 0xFFFF);
     water_array.remove(slot);
     EXPECT_EQ(water_array.get(slot), nullptr);
     EXPECT_EQ(second.geometry->owner, nullptr); // the sector keeps the mesh, not the water
