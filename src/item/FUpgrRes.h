@@ -2,6 +2,7 @@
 // The restaurant upgrade-item table, global `firm_upgrade_item_res`. Only its per-tick housekeeping step
 // and the installing of the items that fit a firm's building stand here.
 #include "core/CallLog.h"
+#include "scene/WorldObject.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,16 +13,18 @@ class FUpgrRes : public StandIn {
 public:
     FUpgrRes() : StandIn("FUpgrRes") {}
     // What the scenario scripts' upgrades read of an upgrade item record.
-    struct Info {
+    // A record is a world object of its own while a screen shows it as a preview.
+    struct Info : WorldObject {
         int16_t class_1 = 0, class_2 = 0; // the building class digits it fits
         int16_t firm_kind = 0;
         int16_t required_level = 0; // 0: never given by level
-        int16_t type = 0;
+        int16_t type = 0; // the record's own type; the object's type code is WorldObject::type
         int16_t replaced_item = 0; // the record it replaces, 0 none
         int16_t required_item = 0; // the record it needs installed first, 0 none
         int16_t placement_type = 0; // 2: not on a building whose first (or top) storey is 1
         int16_t default_value = 1;  // 0: installed on new buildings
         int16_t width = 0, height = 0; // cells of the buildings it fits
+        uint32_t last_use_time = 0;    // frame clock of the last preview drawn, 0 never
     };
     std::vector<Info> records; // record n at n - 1
 

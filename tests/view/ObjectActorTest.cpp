@@ -1,6 +1,7 @@
 // The actors the views make for items and units: shadows by the item's kind, a live actor
 // reused, a lamp's lights, the rug flag, the unit's body, accessory and hand items, the
 // effect stopped with its item's actor, and a unit's lights chosen again while it moves.
+#include "item/FUpgrRes.h"
 #include "item/Item.h"
 #include "item/ItemStage.h"
 #include "item/ItemArray.h"
@@ -18,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "render/GameFolderDevice.h"
 #include "render/Light.h"
+#include "render/TransformNode.h"
 #include "scene/ActorArray.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
@@ -26,6 +28,8 @@
 #include "scene/particle/ParticleEmitterManager.h"
 #include "scene/particle/ParticleEmitterRes.h"
 #include "shell/Sys.h"
+#include "traffic/Walker.h"
+#include "traffic/WalkerArray.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 #include "view/BaseView.h"
@@ -330,6 +334,47 @@ TEST_F(ObjectActors, DrawnOwnersKeepTheirModelsInUse) {
     EXPECT_EQ(recipe.dish_model_last_use[2], 7200u);
     EXPECT_EQ(recipe.dish_model_last_use[0], 0u) << "a level not loaded stays as it was";
     recipe.dish_models[2] = nullptr;
+
+    // A walker keeps its look's model in use; what it carries hangs from its hand bone.
+    Walker walker;
+    walker.id = 1;
+    walker.appearance.body = 2;
+    walker.hand_bone = 1;
+    walker.member.walker_id = 1;
+    walker.member.model = 1;
+    walker_array.entries = {&walker};
+    call_log.start();
+    sys.frame_time_ms = 7300;
+    Actor* walker_body = view.add_actor(nullptr, OBJ_WALKER, &walker);
+    walker.actor_id = walker_body->slot;
+    drawn(walker_body);
+    EXPECT_EQ(model_res.bodies[1].last_use_time, 7300u) << "the walker's body";
+    Actor* member = view.add_actor(nullptr, OBJ_WALKER_MEMBER, &walker.member);
+    TransformNode own_root, hand_bones[2];
+    member->root = &own_root;
+    drawn(member);
+    EXPECT_EQ(model_res.bodies[0].last_use_time, 7300u) << "the member's model";
+    EXPECT_EQ(own_root.parent, nullptr) << "a body without bones holds nothing";
+    walker_body->from_parts = 1;
+    walker_body->bones = hand_bones;
+    walker_body->bone_count = 2;
+    drawn(member);
+    EXPECT_EQ(own_root.parent, &hand_bones[1]) << "hung from the hand bone";
+    own_root.detach();
+    member->root = nullptr;
+    walker_body->from_parts = 0;
+    walker_body->bones = nullptr;
+    walker_body->bone_count = 0;
+    call_log.stop();
+    call_log.clear();
+    walker_array.entries.clear();
+
+    UsedRecord record;
+    drawn(view.add_actor(nullptr, OBJ_LAST_USE_STAMP, &record));
+    EXPECT_EQ(record.last_use_time, 900u) << "code 27 takes the game clock";
+    FUpgrRes::Info upgrade;
+    drawn(view.add_actor(nullptr, OBJ_UPGRADE_PREVIEW, &upgrade));
+    EXPECT_EQ(upgrade.last_use_time, 7300u);
 
     unit_array.units.clear();
     model_res.bodies.clear();
