@@ -189,7 +189,11 @@ Actor* BaseView::add_item_actor(ActorDef* def, Item* item) {
         add_lamp_lights(actor, item->light);
         lights_changed();
     }
-    if (item->is_stage()) actor->set_glow(0, Actor::ALL_PARTS);
+    // A stage is lit by its own show: its tint (the glow-output materials) and glow stay off.
+    if (item->is_stage()) {
+        actor->set_glow_output(0, Actor::ALL_PARTS);
+        actor->set_glow(0, Actor::ALL_PARTS);
+    }
     return actor;
 }
 

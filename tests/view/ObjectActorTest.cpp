@@ -12,8 +12,8 @@
 #include "city/PlaceBuilding.h"
 #include "core/CallLog.h"
 #include "food/RecipeRes.h"
-#include "mesh/ActorDef.h"
 #include "mesh/Actor.h"
+#include "mesh/ActorBuild.h"
 #include "mesh/ActorDef.h"
 #include "mesh/Plane.h"
 #include "platform/MessageBox.h"
@@ -122,6 +122,26 @@ TEST_F(ObjectActors, ItemShadowsByKindAndALiveActorKept) {
         view.delete_actor(a);
         EXPECT_EQ(item.actor_id, 0);
     }
+}
+
+TEST_F(ObjectActors, AStageShowsNeitherTintNorGlow) {
+    QuadDef lit;
+    Plane* mesh = lit.def.get_mesh();
+    mesh->flags_b = Plane::B_GLOW | Plane::B_GLOW_MATERIALS;
+    mesh->materials[0].flags |= 0x18;
+    Stage stage;
+    Item plain;
+    stage.item_id = plain.item_id = 1;
+    Actor* on_stage = view.add_item_actor(&lit.def, &stage);
+    Actor* other = view.add_item_actor(&lit.def, &plain);
+    EXPECT_EQ(on_stage->glow_output_on, 0);
+    EXPECT_EQ(on_stage->plane->flags_b & Plane::B_GLOW_MATERIALS, 0) << "tint materials off";
+    EXPECT_EQ(on_stage->glow_on, 0);
+    EXPECT_FALSE(on_stage->plane->is_glow());
+    EXPECT_EQ(other->glow_output_on, 1) << "other items keep their model's";
+    EXPECT_TRUE(other->plane->is_glow());
+    view.delete_actor(on_stage);
+    view.delete_actor(other);
 }
 
 TEST_F(ObjectActors, LampLightsComeAndGoWithTheActor) {
