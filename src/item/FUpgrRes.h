@@ -13,12 +13,11 @@ class FUpgrRes : public StandIn {
 public:
     FUpgrRes() : StandIn("FUpgrRes") {}
     // What the scenario scripts' upgrades read of an upgrade item record.
-    // A record is a world object of its own while a screen shows it as a preview.
-    struct Info : WorldObject {
+    struct Info {
         int16_t class_1 = 0, class_2 = 0; // the building class digits it fits
         int16_t firm_kind = 0;
         int16_t required_level = 0; // 0: never given by level
-        int16_t type = 0; // the record's own type; the object's type code is WorldObject::type
+        int16_t type = 0;
         int16_t replaced_item = 0; // the record it replaces, 0 none
         int16_t required_item = 0; // the record it needs installed first, 0 none
         int16_t placement_type = 0; // 2: not on a building whose first (or top) storey is 1
@@ -27,6 +26,12 @@ public:
         uint32_t last_use_time = 0;    // frame clock of the last preview drawn, 0 never
     };
     std::vector<Info> records; // record n at n - 1
+    // What owns the actor of a record that a screen shows as a preview.
+    struct Preview : WorldObject {
+        int32_t record = 0;
+    };
+    // Record n, null outside the table.
+    Info* get(int32_t n) { return n >= 1 && n <= int32_t(records.size()) ? &records[size_t(n - 1)] : nullptr; }
 
     void process() { call_log.add("FUpgrRes::process()"); }
     // Installs on the firm's building every numbered item of its building kind and size.

@@ -511,7 +511,8 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
         static_cast<UsedRecord*>(owner)->last_use_time = sys.game_time_ms;
         break;
     case OBJ_UPGRADE_PREVIEW:
-        static_cast<FUpgrRes::Info*>(owner)->last_use_time = sys.frame_time_ms;
+        if (FUpgrRes::Info* info = firm_upgrade_item_res.get(static_cast<FUpgrRes::Preview*>(owner)->record))
+            info->last_use_time = sys.frame_time_ms;
         break;
     case OBJ_DECOR: {
         auto* decor = static_cast<Decor*>(owner);

@@ -18,7 +18,11 @@
 #include "item/ModelRes.h"
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
+#include "mesh/ActorBuild.h"
+#include "mesh/Material.h"
 #include "mesh/Plane.h"
+#include "mesh/PlaneBuild.h"
+#include "render/Texture.h"
 #include "platform/math/MathLib.h"
 #include "render/VertexFormat.h"
 #include "scene/ActorArray.h"
@@ -436,4 +440,40 @@ TEST_F(ActorRefresh, AUnitRefreshesThroughTheViewThatShowsIt) {
     city_view.view = nullptr;
     place_view.view = nullptr;
     drop_body_model();
+}
+
+TEST_F(ActorRefresh, AHeadVariantDressesTheBodyAtEveryDistance) {
+    // Two pictures that outlive the model; the held references keep them from being freed.
+    Texture plain_picture, variant_picture;
+    plain_picture.refcount = variant_picture.refcount = 100;
+    Texture* plain = &plain_picture;
+    Texture* variant = &variant_picture;
+    QuadDef look;
+    Plane* mesh = look.def.get_mesh();
+    mesh->materials[0].set_texture(0, plain);
+    Plane* far = Plane::make_new();
+    build_quad(*far);
+    far->materials[0].set_texture(0, plain);
+    mesh->set_lod(1, far);
+    model_res.bodies.resize(1);
+    model_res.bodies[0].model = &look.def;
+    model_res.textures.resize(1);
+    model_res.textures[0].texture = variant;
+
+    Unit* u = unit(0, 0, 0);
+    u->appearance.body = 1;
+    u->head_variant = 1;
+    view.update_unit_actors(u);
+    const Actor* body = BaseView::get_actor(u->actor_recno);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->plane->materials[0].textures[0], variant);
+    ASSERT_NE(body->plane->lods[0], nullptr);
+    EXPECT_EQ(body->plane->lods[0]->materials[0].textures[0], variant) << "the far level too";
+    EXPECT_EQ(far->materials[0].textures[0], plain) << "the model itself keeps its look";
+
+    view.delete_actor(u->actor_recno);
+    model_res.textures[0].texture = nullptr;
+    model_res.textures.clear();
+    model_res.bodies[0].model = nullptr;
+    model_res.bodies.clear();
 }
