@@ -2,6 +2,7 @@
 // The restaurant upgrade-item table, global `firm_upgrade_item_res`. Only its per-tick housekeeping step
 // and the installing of the items that fit a firm's building stand here.
 #include "core/CallLog.h"
+#include "scene/WorldObject.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,8 +23,15 @@ public:
         int16_t placement_type = 0; // 2: not on a building whose first (or top) storey is 1
         int16_t default_value = 1;  // 0: installed on new buildings
         int16_t width = 0, height = 0; // cells of the buildings it fits
+        uint32_t last_use_time = 0;    // frame clock of the last preview drawn, 0 never
     };
     std::vector<Info> records; // record n at n - 1
+    // What owns the actor of a record that a screen shows as a preview.
+    struct Preview : WorldObject {
+        int32_t record = 0;
+    };
+    // Record n, null outside the table.
+    Info* get(int32_t n) { return n >= 1 && n <= int32_t(records.size()) ? &records[size_t(n - 1)] : nullptr; }
 
     void process() { call_log.add("FUpgrRes::process()"); }
     // Installs on the firm's building every numbered item of its building kind and size.

@@ -1,7 +1,8 @@
 #pragma once
-// A walker of the city's streets. Only what the views keep of it stands here: its body actor
-// and the member it carries.
+// A walker of the city's streets. Only what the views keep of it stands here: its body actor,
+// its look and the member it carries.
 #include "scene/WorldObject.h"
+#include "unit/UnitAppearance.h"
 
 #include <cstdint>
 
@@ -10,6 +11,7 @@ class WalkerMember : public WorldObject {
 public:
     int32_t walker_id = 0;
     int32_t actor_id = 0;
+    int16_t model = 0; // `model_res` body record of what is carried, 0 none
 };
 
 class Walker : public WorldObject {
@@ -17,6 +19,8 @@ public:
     int32_t id = 0;
     int32_t actor_id = 0; // its body, 0 none
     WalkerMember member;
+    UnitAppearance appearance;
+    int32_t hand_bone = 0; // the body bone the member hangs from
 
     virtual ~Walker() = default;
 };

@@ -185,6 +185,7 @@ public:
     void set_animation(Actor*, uint32_t time) { animation_time = time; }
     // Hangs an actor on the unit in an attach mode at an offset.
     void attach(Actor* actor, int32_t mode, const float offset[3], const float values[3]);
+    void refresh_actors(); // rebuilt now by the view showing it (a firm's units: the city view)
 
     bool is_seated() const { return (flags & FLAG_SEATED) != 0; }
     Firm* get_firm() const { return firm; }

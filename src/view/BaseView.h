@@ -100,6 +100,9 @@ public:
     // city is seen from 60 degrees up and 40 round; indoors the reach shrinks) and whether
     // shadows are drawn at all.
     static int32_t shadow_camera_hook(View3D* view, View3D* shadow_view, ViewCamera* camera);
+    // Near the start of the city view's frame (its 3D view's pre-pass hook): the scene of every
+    // loaded city map has its lights on again before the shadow pass decides what to switch off.
+    static void pre_shadow_hook(View3D* view);
     static bool shadows_enabled_hook(View3D* view);
     // The interior's brightness setting as a full-screen veil: black below 5, white above.
     static void draw_brightness_veil(int8_t level);

@@ -9,6 +9,7 @@
 #include "food/RecipeRes.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
+#include "item/FUpgrRes.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
 #include "item/ItemPreview.h"
@@ -18,6 +19,7 @@
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
 #include "render/Light.h"
+#include "render/TransformNode.h"
 #include "scene/ActorArray.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
@@ -187,7 +189,11 @@ Actor* BaseView::add_item_actor(ActorDef* def, Item* item) {
         add_lamp_lights(actor, item->light);
         lights_changed();
     }
-    if (item->is_stage()) actor->set_glow(0, Actor::ALL_PARTS);
+    // A stage is lit by its own show: its tint (the glow-output materials) and glow stay off.
+    if (item->is_stage()) {
+        actor->set_glow_output(0, Actor::ALL_PARTS);
+        actor->set_glow(0, Actor::ALL_PARTS);
+    }
     return actor;
 }
 
@@ -397,6 +403,31 @@ void touch_unit_model(UnitModelUse* model) {
     if (model) model->touch();
 }
 
+// The body model a look is drawn with: its whole model, else its body.
+void touch_look(const UnitAppearance& look) {
+    if (look.unique_model)
+        touch_unit_model(model_res.get_unique(look.unique_model));
+    else
+        touch_unit_model(model_res.get_body(look.body));
+}
+
+// A walker's member hangs from the walker's hand while the body has bones to hold it by.
+void member_drawn(Actor* actor, WalkerMember* member) {
+    touch_unit_model(model_res.get_body(member->model));
+    Walker* walker = walker_array.get(member->walker_id);
+    Actor* body = walker ? BaseView::get_actor(walker->actor_id) : nullptr;
+    if (!body) return;
+    // A part-built body keeps its shared bones itself, any other its mesh does.
+    TransformNode* bones = body->from_parts ? body->bones : body->plane ? body->plane->bones : nullptr;
+    const int32_t count = body->from_parts ? body->bone_count : body->plane ? body->plane->bone_count : 0;
+    if (!bones || walker->hand_bone < 0 || walker->hand_bone >= count) return;
+    TransformNode* hand = &bones[walker->hand_bone];
+    if (TransformNode* root = actor->get_root(); root && root->parent != hand) {
+        root->set_parent(hand);
+        root->dirty = 1;
+    }
+}
+
 } // namespace
 
 void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*, void*) {
@@ -420,10 +451,7 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
         break;
     case OBJ_UNIT_BODY: {
         auto* unit = static_cast<Unit*>(owner);
-        if (unit->uses_unique_model())
-            touch_unit_model(model_res.get_unique(unit->appearance.unique_model));
-        else
-            touch_unit_model(model_res.get_body(unit->appearance.body));
+        touch_look(unit->appearance);
         if (unit->is_customer()) unit->customer_drawn();
         unit->morph_step();
         // A moving unit passes other lights: it chooses its nearest ones again now and then.
@@ -474,6 +502,17 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
         break;
     case OBJ_WALKER:
         city_view.update_walker(static_cast<Walker*>(owner));
+        touch_look(static_cast<Walker*>(owner)->appearance);
+        break;
+    case OBJ_WALKER_MEMBER:
+        member_drawn(actor, static_cast<WalkerMember*>(owner));
+        break;
+    case OBJ_LAST_USE_STAMP:
+        static_cast<UsedRecord*>(owner)->last_use_time = sys.game_time_ms;
+        break;
+    case OBJ_UPGRADE_PREVIEW:
+        if (FUpgrRes::Info* info = firm_upgrade_item_res.get(static_cast<FUpgrRes::Preview*>(owner)->record))
+            info->last_use_time = sys.frame_time_ms;
         break;
     case OBJ_DECOR: {
         auto* decor = static_cast<Decor*>(owner);

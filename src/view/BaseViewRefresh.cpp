@@ -95,12 +95,15 @@ void set_row_switches(Actor* actor) {
     }
 }
 
-// Puts a head variant's texture on every textured material of the mesh.
+// Puts a head variant's texture on every textured material of the mesh and of each of its
+// levels of detail, so that the face stays the same at every distance.
 void put_head_variant(Plane* mesh, Texture* texture) {
     if (!mesh || !texture) return;
     for (int32_t m = 0; m < mesh->material_count; ++m)
         if (mesh->materials[m].textures[0]) mesh->materials[m].set_texture(0, texture);
     mesh->set_changed(Plane::CHANGED_MATERIALS);
+    for (Plane* lod : mesh->lods)
+        put_head_variant(lod, texture);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // What a world object is, by the type code every `WorldObject` carries; the views decide how
 // to delete an actor, answer its drawing callback and pick it by this code.
+#include "scene/WorldObject.h"
+
 #include <cstdint>
 
 enum ObjectType : int32_t {
@@ -34,4 +36,10 @@ enum ObjectType : int32_t {
     OBJ_INGREDIENT_PREVIEW = 46, // an ingredient preview of the buy-ingredients window
     OBJ_UPGRADE_PREVIEW = 47,    // a firm upgrade shown as a preview
     OBJ_ROAD_PIECE = 48,         // a road piece of a city
+};
+
+// The owner of a code-27 actor: a record that its drawn actor keeps in use.
+class UsedRecord : public WorldObject {
+public:
+    uint32_t last_use_time = 0; // game clock of the last draw, 0 never
 };

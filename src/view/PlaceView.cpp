@@ -6,6 +6,7 @@
 #include "game/Help.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
+#include "mesh/Plane.h"
 #include "render/VgaBuf.h"
 #include "scene/Scene.h"
 #include "scene/View3D.h"
@@ -74,12 +75,18 @@ void PlaceView::process() {
 
 void PlaceView::render() {
     call_log.add("PlaceView::render()");
+    pre_render();
     // The place is drawn without shadows.
     if (view3d && view3d->can_render()) {
         const int32_t shadow_detail = game_option.shadow_detail;
         game_option.set_shadow_detail(0);
         view3d->render(1);
         game_option.set_shadow_detail(shadow_detail);
+    }
+    // Guides and blob shadows are made again every frame: this frame's must not carry over.
+    if (Scene* scene = shown_place ? get_scene() : nullptr) {
+        scene->delete_overlay_plane();
+        if (scene->shadow_plane) scene->shadow_plane->reset();
     }
     dialog_system.disp(7);
     auto flush = [] {

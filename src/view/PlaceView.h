@@ -12,7 +12,9 @@
 
 class Place;
 class Scene;
+class Sector;
 class View3D;
+struct ViewCamera;
 
 class PlaceView : public BaseView {
 public:
@@ -27,10 +29,14 @@ public:
     uint8_t ending_scene = 0;
     uint8_t epilogue_scene = 0;
     uint8_t grid_overlay_mode = 0; // 0 none, 1 the floor's cell types, 2 its second cell values
-    uint32_t music_cue_time = 0; // real ms of the last music cue inside
+    uint32_t music_cue_time = 0;   // real ms of the last music cue inside
 
     // The place shown, or null.
     Place* get_place() const override { return shown_place; }
+    // Everything inside stands in the scene's first sector.
+    Sector* get_sector(int16_t room) override;
+    // Perspective, no roll, both factors 0.8, angles wrapped into (-pi, pi].
+    void limit_camera(ViewCamera* camera) override;
     bool is_intro_scene() const { return intro_scene != 0; }
     bool is_ending_scene() const { return ending_scene != 0; }
     bool is_epilogue_scene() const { return epilogue_scene != 0; }
@@ -41,8 +47,20 @@ public:
     // The frame's input: the screens over the view, the conversation box, then Escape.
     void process();
     void process_world() { call_log.add("PlaceView::process_world()"); }
-    // The frame: the 3D view (over its clear colour while no place is shown), then the screens.
+    // The frame: the place's actors brought up to date, the 3D view (over its clear colour while
+    // no place is shown), this frame's guide and blob-shadow geometry dropped, then the screens.
     void render();
+    // Before the frame: the place's items, units and decor get their actors placed, then the
+    // items' sounds.
+    void pre_render();
+    // The decor's actor, in the place's first sector with the model's shadow switches.
+    class Actor* create_decor_actor(class Decor* decor);
+    // The walking height under a unit, looked up again only when the point it stands on moved.
+    struct WalkHeight {
+        float x = 0, y = 0, z = 0;
+        uint8_t known = 0;
+    };
+    std::vector<WalkHeight> walk_heights; // by unit number
     void render_deferred() {}
     void exit_to_city() {}
     // Inside a place the option menu's rows sit lower and saving is forbidden.

@@ -2,6 +2,9 @@
 // colour from the daylight scattering, the shadow camera's reach, whether shadows are drawn.
 #include "view/ViewHooks.h"
 
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityMap.h"
 #include "firm/Firm.h"
 #include "mesh/Plane.h"
 #include "scene/LightSys.h"
@@ -56,6 +59,13 @@ void CityView::background_colour_hook(View3D* view, uint8_t rgba[4]) {
     const D3DVECTOR& target = view->camera.target;
     const float dir[3] = {target.x - view->eye[0], target.y - view->eye[1], target.z - view->eye[2]};
     sky_scatter_colour(light_sys.current.scatter, dir, rgba);
+}
+
+void BaseView::pre_shadow_hook(View3D*) {
+    // Places have no scene of their own yet: the city maps' scenes are all there is to clear.
+    for (int32_t i = 1; i <= city_array.size(); ++i)
+        if (City* city = city_array.get_city(i); city && city->city_map && city->city_map->scene)
+            city->city_map->scene->lights_off = 0;
 }
 
 float shadow_range_factor(int32_t setting, float d, float dmin, float dmax) {

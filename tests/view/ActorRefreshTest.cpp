@@ -4,16 +4,25 @@
 // are off.
 #include "game/SampleSetTest.h"
 
+#include "city/Decor.h"
+#include "city/DecorArray.h"
+#include "city/DecorRes.h"
 #include "core/CallLog.h"
+#include "firm/Firm.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "interior/Place.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
+#include "item/ModelRes.h"
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
+#include "mesh/ActorBuild.h"
+#include "mesh/Material.h"
 #include "mesh/Plane.h"
+#include "mesh/PlaneBuild.h"
+#include "render/Texture.h"
 #include "platform/math/MathLib.h"
 #include "render/VertexFormat.h"
 #include "scene/ActorArray.h"
@@ -26,6 +35,8 @@
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 #include "view/BaseView.h"
+#include "view/CityView.h"
+#include "view/PlaceView.h"
 
 #include <cmath>
 #include <string>
@@ -290,4 +301,179 @@ TEST_F(ActorRefresh, BlobShadowsOnlyWhileRealShadowsAreOff) {
     EXPECT_EQ(scene.shadow_plane->vertex_count, 4) << "no flag, no shadow";
     shadow_res.deinit();
     game_play_res.free();
+}
+
+namespace {
+// Units of look 1 are drawn with an empty body model.
+void give_body_model(Unit* u) {
+    model_res.bodies.resize(1);
+    if (!model_res.bodies[0].model) model_res.bodies[0].model = new ActorDef;
+    u->appearance.body = 1;
+}
+void drop_body_model() {
+    for (UnitBody& b : model_res.bodies)
+        b.free_model();
+    model_res.bodies.clear();
+}
+
+// The interior view showing a place on the turned floor.
+class PlacePreRender : public ActorRefresh {
+protected:
+    Place place;
+    void SetUp() override {
+        ActorRefresh::SetUp();
+        floor.place = &place;
+        place.floor = &floor;
+        place_view.view = &view3d;
+        place_view.shown_place = &place;
+    }
+    void TearDown() override {
+        drop_body_model();
+        place_view.view = nullptr;
+        place_view.shown_place = nullptr;
+        place_view.walk_heights.clear();
+        floor.place = nullptr;
+        ActorRefresh::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(PlacePreRender, ItemsUnitsAndDecorGetTheirActorsInTheFirstSector) {
+    Item* table = item(5, 2, 2, 0);
+    Item* own = item(1, 6, 6, 0);
+    own->item_class = 122; // drawn by its owner
+    Unit* u = unit(100, 200, 0);
+    give_body_model(u);
+    floor.units = {int16_t(u->recno)};
+    DecorInfo model;
+    model.mesh = new ActorDef;
+    model.shadow_flags[1] = 1;
+    const float at[3] = {300, 400, 5};
+    ASSERT_EQ(place_view.add_decor(&model, at, 1.0f), 1);
+    Decor* decor = place_view.get_decor(1);
+    place.walk_z = 7;
+
+    place_view.pre_render();
+    Actor* body = BaseView::get_actor(u->actor_recno);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->sector, scene.get_sector(1));
+    expect_at(body, world(116, 216, 7), "standing on the place's walking surface");
+    EXPECT_FLOAT_EQ(u->z, 0) << "the unit's own height is given back";
+    ASSERT_NE(table->actor_id, 0);
+    EXPECT_EQ(BaseView::get_actor(table->actor_id)->sector, scene.get_sector(1));
+    EXPECT_EQ(own->actor_id, 0) << "class 122 is left to its owner";
+    Actor* shown = BaseView::get_actor(decor->actor_id);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->owner, decor);
+    EXPECT_EQ(decor->type, OBJ_DECOR);
+    EXPECT_EQ(shown->sector, scene.get_sector(1));
+    EXPECT_EQ(shown->get_shadow_cast_flag(), 0) << "the model casts no shadow";
+    EXPECT_EQ(shown->get_shadow_receive_flag(), 1);
+    EXPECT_EQ(shown->shadow_cast_level, 10);
+
+    // The walking height is looked up again only when the unit's point moves.
+    place.walk_z = 9;
+    place_view.pre_render();
+    expect_at(body, world(116, 216, 7), "the cached height");
+    u->x = 101;
+    place_view.pre_render();
+    expect_at(body, world(117, 216, 9), "looked up again");
+
+    place_view.shown_place = nullptr;
+    u->x = 140;
+    place_view.pre_render();
+    expect_at(body, world(117, 216, 9), "nothing without a place");
+
+    view.delete_actor(shown);
+    decor_array.deinit();
+    floor.units.clear();
+    delete model.mesh;
+    model.mesh = nullptr;
+}
+
+TEST_F(PlacePreRender, TheFrameDropsItsBlobShadowsAndGuides) {
+    game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
+    shadow_res.init();
+    game_option.shadow_detail = 0;
+    Unit* u = unit(0, 0, 0);
+    give_body_model(u);
+    u->flags = Unit::FLAG_SHADOW;
+    floor.units = {int16_t(u->recno)};
+    place_view.pre_render();
+    BaseView::get_actor(u->actor_recno)->visible_now = 1;
+    for (int frame = 0; frame < 3; ++frame) {
+        place_view.render();
+        EXPECT_EQ(scene.shadow_plane->vertex_count, 0) << "dropped after the frame " << frame;
+    }
+    place_view.pre_render();
+    EXPECT_EQ(scene.shadow_plane->vertex_count, 4) << "one frame's blob, not three";
+    const uint8_t white[4] = {255, 255, 255, 255};
+    place_view.add_overlay_quad(0, 0, 16, 16, white, 0, nullptr, 0, 0, 0, 0, nullptr);
+    ASSERT_NE(scene.overlay_plane, nullptr);
+    place_view.render();
+    EXPECT_EQ(scene.overlay_plane, nullptr);
+    floor.units.clear();
+    shadow_res.deinit();
+    game_play_res.free();
+}
+
+TEST_F(ActorRefresh, AUnitRefreshesThroughTheViewThatShowsIt) {
+    Unit* u = unit(0, 0, 0);
+    give_body_model(u);
+    View3D city_3d, place_3d;
+    Scene city_scene, place_scene;
+    city_3d.set_scene(&city_scene);
+    place_3d.set_scene(&place_scene);
+    city_view.view = &city_3d;
+    place_view.view = &place_3d;
+    u->refresh_actors();
+    ASSERT_NE(u->actor_recno, 0);
+    EXPECT_EQ(BaseView::get_actor(u->actor_recno)->scene, &place_scene) << "a unit of no firm is inside";
+    view.delete_actor(u->actor_recno);
+    Firm firm;
+    u->firm = &firm;
+    u->refresh_actors();
+    EXPECT_EQ(BaseView::get_actor(u->actor_recno)->scene, &city_scene)
+        << "a firm's unit is seen from the city";
+    view.delete_actor(u->actor_recno);
+    u->firm = nullptr;
+    city_view.view = nullptr;
+    place_view.view = nullptr;
+    drop_body_model();
+}
+
+TEST_F(ActorRefresh, AHeadVariantDressesTheBodyAtEveryDistance) {
+    // Two pictures that outlive the model; the held references keep them from being freed.
+    Texture plain_picture, variant_picture;
+    plain_picture.refcount = variant_picture.refcount = 100;
+    Texture* plain = &plain_picture;
+    Texture* variant = &variant_picture;
+    QuadDef look;
+    Plane* mesh = look.def.get_mesh();
+    mesh->materials[0].set_texture(0, plain);
+    Plane* far = Plane::make_new();
+    build_quad(*far);
+    far->materials[0].set_texture(0, plain);
+    mesh->set_lod(1, far);
+    model_res.bodies.resize(1);
+    model_res.bodies[0].model = &look.def;
+    model_res.textures.resize(1);
+    model_res.textures[0].texture = variant;
+
+    Unit* u = unit(0, 0, 0);
+    u->appearance.body = 1;
+    u->head_variant = 1;
+    view.update_unit_actors(u);
+    const Actor* body = BaseView::get_actor(u->actor_recno);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->plane->materials[0].textures[0], variant);
+    ASSERT_NE(body->plane->lods[0], nullptr);
+    EXPECT_EQ(body->plane->lods[0]->materials[0].textures[0], variant) << "the far level too";
+    EXPECT_EQ(far->materials[0].textures[0], plain) << "the model itself keeps its look";
+
+    view.delete_actor(u->actor_recno);
+    model_res.textures[0].texture = nullptr;
+    model_res.textures.clear();
+    model_res.bodies[0].model = nullptr;
+    model_res.bodies.clear();
 }

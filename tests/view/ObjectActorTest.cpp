@@ -1,6 +1,7 @@
 // The actors the views make for items and units: shadows by the item's kind, a live actor
 // reused, a lamp's lights, the rug flag, the unit's body, accessory and hand items, the
 // effect stopped with its item's actor, and a unit's lights chosen again while it moves.
+#include "item/FUpgrRes.h"
 #include "item/Item.h"
 #include "item/ItemStage.h"
 #include "item/ItemArray.h"
@@ -11,13 +12,14 @@
 #include "city/PlaceBuilding.h"
 #include "core/CallLog.h"
 #include "food/RecipeRes.h"
-#include "mesh/ActorDef.h"
 #include "mesh/Actor.h"
+#include "mesh/ActorBuild.h"
 #include "mesh/ActorDef.h"
 #include "mesh/Plane.h"
 #include "platform/MessageBox.h"
 #include "render/GameFolderDevice.h"
 #include "render/Light.h"
+#include "render/TransformNode.h"
 #include "scene/ActorArray.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
@@ -26,6 +28,8 @@
 #include "scene/particle/ParticleEmitterManager.h"
 #include "scene/particle/ParticleEmitterRes.h"
 #include "shell/Sys.h"
+#include "traffic/Walker.h"
+#include "traffic/WalkerArray.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 #include "view/BaseView.h"
@@ -118,6 +122,26 @@ TEST_F(ObjectActors, ItemShadowsByKindAndALiveActorKept) {
         view.delete_actor(a);
         EXPECT_EQ(item.actor_id, 0);
     }
+}
+
+TEST_F(ObjectActors, AStageShowsNeitherTintNorGlow) {
+    QuadDef lit;
+    Plane* mesh = lit.def.get_mesh();
+    mesh->flags_b = Plane::B_GLOW | Plane::B_GLOW_MATERIALS;
+    mesh->materials[0].flags |= 0x18;
+    Stage stage;
+    Item plain;
+    stage.item_id = plain.item_id = 1;
+    Actor* on_stage = view.add_item_actor(&lit.def, &stage);
+    Actor* other = view.add_item_actor(&lit.def, &plain);
+    EXPECT_EQ(on_stage->glow_output_on, 0);
+    EXPECT_EQ(on_stage->plane->flags_b & Plane::B_GLOW_MATERIALS, 0) << "tint materials off";
+    EXPECT_EQ(on_stage->glow_on, 0);
+    EXPECT_FALSE(on_stage->plane->is_glow());
+    EXPECT_EQ(other->glow_output_on, 1) << "other items keep their model's";
+    EXPECT_TRUE(other->plane->is_glow());
+    view.delete_actor(on_stage);
+    view.delete_actor(other);
 }
 
 TEST_F(ObjectActors, LampLightsComeAndGoWithTheActor) {
@@ -330,6 +354,51 @@ TEST_F(ObjectActors, DrawnOwnersKeepTheirModelsInUse) {
     EXPECT_EQ(recipe.dish_model_last_use[2], 7200u);
     EXPECT_EQ(recipe.dish_model_last_use[0], 0u) << "a level not loaded stays as it was";
     recipe.dish_models[2] = nullptr;
+
+    // A walker keeps its look's model in use; what it carries hangs from its hand bone.
+    Walker walker;
+    walker.id = 1;
+    walker.appearance.body = 2;
+    walker.hand_bone = 1;
+    walker.member.walker_id = 1;
+    walker.member.model = 1;
+    walker_array.entries = {&walker};
+    call_log.start();
+    sys.frame_time_ms = 7300;
+    Actor* walker_body = view.add_actor(nullptr, OBJ_WALKER, &walker);
+    walker.actor_id = walker_body->slot;
+    drawn(walker_body);
+    EXPECT_EQ(model_res.bodies[1].last_use_time, 7300u) << "the walker's body";
+    Actor* member = view.add_actor(nullptr, OBJ_WALKER_MEMBER, &walker.member);
+    TransformNode own_root, hand_bones[2];
+    member->root = &own_root;
+    drawn(member);
+    EXPECT_EQ(model_res.bodies[0].last_use_time, 7300u) << "the member's model";
+    EXPECT_EQ(own_root.parent, nullptr) << "a body without bones holds nothing";
+    walker_body->from_parts = 1;
+    walker_body->bones = hand_bones;
+    walker_body->bone_count = 2;
+    drawn(member);
+    EXPECT_EQ(own_root.parent, &hand_bones[1]) << "hung from the hand bone";
+    own_root.detach();
+    member->root = nullptr;
+    walker_body->from_parts = 0;
+    walker_body->bones = nullptr;
+    walker_body->bone_count = 0;
+    call_log.stop();
+    call_log.clear();
+    walker_array.entries.clear();
+
+    UsedRecord record;
+    drawn(view.add_actor(nullptr, OBJ_LAST_USE_STAMP, &record));
+    EXPECT_EQ(record.last_use_time, 900u) << "code 27 takes the game clock";
+    firm_upgrade_item_res.records.resize(2);
+    FUpgrRes::Preview upgrade;
+    upgrade.record = 2;
+    drawn(view.add_actor(nullptr, OBJ_UPGRADE_PREVIEW, &upgrade));
+    EXPECT_EQ(firm_upgrade_item_res.records[1].last_use_time, 7300u);
+    EXPECT_EQ(firm_upgrade_item_res.records[0].last_use_time, 0u);
+    firm_upgrade_item_res.records.clear();
 
     unit_array.units.clear();
     model_res.bodies.clear();

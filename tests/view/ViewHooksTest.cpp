@@ -1,5 +1,8 @@
 // The views' render hooks: the sky colour by the scattering formula, the shadow camera's reach
 // and the shadows switch.
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityMap.h"
 #include "mesh/Plane.h"
 #include "scene/LightSys.h"
 #include "scene/ScatterParams.h"
@@ -119,4 +122,27 @@ TEST(ViewHooks, ShadowReachAndSwitch) {
     BaseView::shadow_camera_hook(&view, nullptr, &cam);
     EXPECT_FLOAT_EQ(cam.ortho_scale, 4.0f);
     game_option.shadow_detail = detail;
+}
+
+TEST(ViewHooks, ThePreShadowHookSwitchesEveryCityMapsSceneLightsOnAgain) {
+    Scene first, second;
+    CityMap maps[2];
+    maps[0].scene = &first;
+    maps[1].scene = &second;
+    City cities[3];
+    cities[0].city_map = &maps[0];
+    cities[2].city_map = &maps[1]; // the middle city has no map loaded
+    for (City& c : cities) {
+        City* listed = &c;
+        city_array.cities.add(&listed);
+    }
+    first.lights_off = second.lights_off = 1;
+    BaseView::pre_shadow_hook(nullptr);
+    EXPECT_EQ(first.lights_off, 0);
+    EXPECT_EQ(second.lights_off, 0);
+    city_array.cities.clear(1);
+    for (City& c : cities)
+        c.city_map = nullptr;
+    for (CityMap& m : maps)
+        m.scene = nullptr;
 }
