@@ -5,28 +5,17 @@
 #include "city/Terrain.h"
 #include "core/FileMem.h"
 #include "mesh/Plane.h"
-#include "mesh/PlaneDrawFixture.h"
-#include "render/GameFolderDevice.h"
+#include "mesh/SampleModelDrawFixture.h"
 #include "render/Texture.h"
 #include "render/TextureManager.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace {
 
-class TerrainPixels : public PlaneDrawFixture {
+// The device in the built game folder with the sample textures.
+class TerrainPixels : public SampleModelDrawFixture {
 protected:
-    void SetUp() override {
-        PlaneDrawFixture::SetUp();
-        std::filesystem::current_path(MV_GAME_DIR);
-        texture_manager.deinit();
-        texture_dir.deinit();
-        texture_dir.init();
-        texture_manager.init();
-    }
-
     // Looks straight down on the square 0..side of the ground, x to the right and y up.
     void from_above(float side) {
         GfxMatrix p = gfx_matrix_identity();
