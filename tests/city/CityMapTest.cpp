@@ -385,3 +385,47 @@ TEST_F(CityMapTest, MissingNodeArchiveStopsTheGame) {
     CityMap map;
     EXPECT_DEATH(map.init(0, "TOWN", nullptr, nullptr), "Error opening file.*TOWN_12");
 }
+
+TEST(CityMapObjects, ReachOfAPlacedObject) {
+    struct Case {
+        int32_t a, b, c;
+        float scale;
+        bool enlarge;
+        int32_t reach;
+    } cases[] = {
+        {10, 40, 20, 2.0f, false, 56}, // trunc(trunc(20 x 1.414) x 2.0)
+        {10, 40, 20, 2.0f, true, 79},  // and once more along the diagonal
+        {41, 0, 0, 1.0f, false, 28},   // halves by integer division first
+        {0, 0, 0, 3.0f, true, 0},      {-10, -40, -1, 1.0f, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CityMapNode::object_reach(c.a, c.b, c.c, c.scale, c.enlarge), c.reach)
+            << c.a << " " << c.b << " " << c.c << " " << c.scale << " " << c.enlarge;
+}
+
+TEST(CityMapObjects, OnlyTheFirstSectorHoldingTheObjectIsWidened) {
+    CityMap map;
+    map.scene = new Scene;
+    map.scene->init();
+    map.scene_created = 1;
+    CityMapNode* node = map.get_node(map.add_nodes(1));
+    node->box = BoundBox{{0, 0, 0}, {1000, 1000, 100}};
+    for (const BoundBox& b : {BoundBox{{0, 0, 0}, {100, 100, 10}}, BoundBox{{50, 50, 0}, {200, 200, 10}}})
+        node->get_sector(node->add_sector())->reset(b);
+    Sector *first = node->get_sector(1), *second = node->get_sector(2);
+
+    node->widen_sector_at({60, 60, 5}, 0); // no reach: nothing
+    expect_box(first->box, 0, 0, 0, 100, 100, 10);
+    map.scene->build_sector_tree();
+    node->widen_sector_at({60, 60, 5}, 56);
+    expect_box(first->box, 0, 0, 0, 116, 116, 10); // z kept; the smaller minimum kept
+    expect_box(second->box, 50, 50, 0, 200, 200, 10);
+    EXPECT_EQ(map.scene->sector_tree, nullptr); // rebuilt at the next query
+    // The widened sector is found where it did not reach before.
+    int32_t n = 0;
+    Sector** found = map.scene->find_sectors_at(BoundBox{{110, 20, 5}, {110, 20, 5}}, &n);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(found[0], first);
+    node->widen_sector_at({500, 500, 5}, 10); // outside every sector
+    expect_box(second->box, 50, 50, 0, 200, 200, 10);
+}
