@@ -7,6 +7,7 @@
 #include "scene/Sector.h"
 #include "scene/Water.h"
 #include "scene/WaterArray.h"
+#include "traffic/NodePathGraph.h"
 
 #include "../render/GameFolder.h"
 
@@ -428,4 +429,25 @@ TEST(CityMapObjects, OnlyTheFirstSectorHoldingTheObjectIsWidened) {
     EXPECT_EQ(found[0], first);
     node->widen_sector_at({500, 500, 5}, 10); // outside every sector
     expect_box(second->box, 50, 50, 0, 200, 200, 10);
+}
+
+TEST(CityMapLookUp, PathPointsAreFoundRelativeToTheNodeOrigin) {
+    CityMap map;
+    map.scene = new Scene;
+    map.scene->init();
+    map.scene_created = 1;
+    CityMapNode* node = add_node(map, 1000, 1000, 2000, 2000);
+    node->get_sector(node->add_sector())->reset(node->box);
+    node->path_graph = new NodePathGraph;
+    node->path_graph->init();
+    // A point near the first node's corner, and one where the asked position would fall if it
+    // were taken as relative to the graph as it stands.
+    for (const D3DVECTOR& p : {D3DVECTOR{10, 10, 0}, D3DVECTOR{1012, 1009, 0}}) {
+        PathNode* n = node->path_graph->get_node(node->path_graph->create_node());
+        n->position = p;
+        n->radius = 5;
+        n->spawn_type = 1;
+    }
+    EXPECT_EQ(map.find_path_point(1, 1012, 1009, 0), node->path_graph->get_node(1));
+    EXPECT_EQ(map.find_path_point(2, 1012, 1009, 0), nullptr); // no walker point
 }
