@@ -231,6 +231,27 @@ TEST_F(CityMapTest, SectorBoxIsRelativeToTheNodeOrigin) {
     EXPECT_FLOAT_EQ(s->box.min.y, 1000);
 }
 
+TEST_F(CityMapTest, ALightLivesInEveryOverlappingSector) {
+    // Origin (-64, -32); two sectors overlapping in stage x 50..100, a third far off.
+    const std::string stage = stage_header + sector_entry("A", 0, 100, 0, 50) +
+                              sector_entry("B", 50, 150, 0, 50) + sector_entry("C", 400, 500, 0, 50) +
+                              light_entry("main SCENE", 1, 75, 20, 10) + light_entry("Lamp", 3, 75, 20, 10);
+    write_map("TOWN", world(1, 1, node_entry("11", 0, 0, 0, 40, 20)), {{"11", stage}});
+    CityMap map;
+    map.init(0, "TOWN", nullptr, nullptr);
+    map.create_scene();
+    CityMapNode* node = map.get_node(1);
+    node->load(-1);
+    ASSERT_EQ(node->sector_count, 3);
+    EXPECT_EQ(map.scene->light_count, 0);
+    for (int i : {1, 2}) {
+        ASSERT_EQ(node->get_sector(i)->light_count, 1) << i;
+        EXPECT_FLOAT_EQ(node->get_sector(i)->get_light(0)->range, 10) << i;
+    }
+    EXPECT_NE(node->get_sector(1)->get_light(0), node->get_sector(2)->get_light(0)); // copies
+    EXPECT_EQ(node->get_sector(3)->light_count, 0);
+}
+
 TEST_F(CityMapTest, UnknownObjectIsReportedAndSkipped) {
     const std::string obj = "CreateObject Obj 1 x\r\nC y\r\nB = house;\r\nA = town/;\r\nX 1\r\nY 2\r\nZ 3\r\n"
                             "HD 90\r\nVD 5\r\nRD 2\r\nSA 10\r\nSB 40\r\nSC 20\r\nT x;\r\nU y\r\n"
