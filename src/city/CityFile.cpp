@@ -13,6 +13,7 @@
 #include "traffic/WalkerEmitterArray.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -136,20 +137,24 @@ struct Section {
         const uint8_t* heights = in.here();
         in.skip(size_t(corners) * 4);
         // Only corners the city has take a height; a file of another size stays inside it. The
-        // file runs down the columns: bands of rows keep both sides in the cache.
+        // file runs down the columns and the city along the rows: the copy goes tile by tile,
+        // runs down a column of the file in each, so that the lines of both sides a tile
+        // touches stay in the first-level cache.
         const int32_t cw = city->corners ? std::min<int32_t>(w, city->width) : -1;
         const int32_t ch = city->corners ? std::min<int32_t>(h, city->height) : -1;
-        constexpr int32_t BAND = 8;
-        CityCorner* const dest = city->corners;
-        const size_t row = size_t(city->width) + 1, column_size = size_t(h + 1) * 4;
-        for (int32_t y0 = 0; y0 <= ch; y0 += BAND) {
-            const int32_t y1 = std::min(ch, y0 + BAND - 1);
-            for (int32_t x = 0; x <= cw; ++x) {
-                const uint8_t* column = heights + size_t(w - x) * column_size;
-                for (int32_t y = y0; y <= y1; ++y) {
-                    float v;
-                    std::memcpy(&v, column + size_t(h - y) * 4, 4);
-                    dest[size_t(y) * row + size_t(x)].height = v;
+        constexpr int32_t TILE_ROWS = 64, TILE_COLUMNS = 8;
+        uint8_t* const dest = reinterpret_cast<uint8_t*>(city->corners);
+        const size_t row = (size_t(city->width) + 1) * sizeof(CityCorner), column_size = size_t(h + 1) * 4;
+        for (int32_t y0 = 0; y0 <= ch; y0 += TILE_ROWS) {
+            const int32_t y1 = std::min(ch, y0 + TILE_ROWS - 1);
+            for (int32_t x0 = 0; x0 <= cw; x0 += TILE_COLUMNS) {
+                const int32_t x1 = std::min(cw, x0 + TILE_COLUMNS - 1);
+                for (int32_t x = x0; x <= x1; ++x) {
+                    const uint8_t* from = heights + size_t(w - x) * column_size + size_t(h - y0) * 4;
+                    uint8_t* to = dest + size_t(y0) * row + size_t(x) * sizeof(CityCorner) +
+                                  offsetof(CityCorner, height);
+                    for (int32_t y = y0; y <= y1; ++y, from -= 4, to += row)
+                        std::memcpy(to, from, 4);
                 }
             }
         }
@@ -356,7 +361,9 @@ void read_version(int version, const CityFileInfo& info, File* file, City* city,
     MapReader in(bytes.get(), size);
     Section section{in, info, city, mask};
     if (!read_sections(VERSIONS[version - 1], section)) error_report.show("Damaged city file %s.", info.path);
-    file->file_seek(start + int32_t(in.position()), 0);
+    // The file stands after the last byte used (already so when every byte was read and used).
+    if (in.position() != size || size != size_t(left > 0 ? left : 0))
+        file->file_seek(start + int32_t(in.position()), 0);
 }
 
 } // namespace
@@ -366,11 +373,15 @@ void CityFile::read_header(File* file, CityFileInfo& info) {
     // kind 0 of size 0 x 0.
     int16_t words[4] = {};
     const int32_t left = file->file_size() - file->file_pos();
-    if (left < 4 || !file->file_read(words, 4)) return;
+    const bool whole = left >= 8; // the four words at once
+    if (left < 4 || !file->file_read(words, whole ? 8 : 4)) return;
     info.kind = words[0];
     info.version = words[1];
-    if (info.kind != 1) return;
-    if (left < 8 || !file->file_read(words + 2, 4)) {
+    if (info.kind != 1) {
+        if (whole) file->file_seek(-4, 1);
+        return;
+    }
+    if (!whole) {
         info.kind = info.version = 0;
         return;
     }

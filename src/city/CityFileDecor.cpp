@@ -141,9 +141,9 @@ bool DecorSection::read_record(int variant) {
     if (!in.fits(1, int64_t(field_size))) return false;
     const char* raw_folder = reinterpret_cast<const char*>(in.here());
     const char* raw_name = raw_folder + layout->folder;
+    DecorInfo* model = nullptr;
     const size_t folder_length = strnlen(raw_folder, layout->folder),
                  name_length = strnlen(raw_name, layout->name);
-    DecorInfo* model = nullptr;
     if (last_model && last_folder.size() == folder_length && last_name.size() == name_length &&
         !std::memcmp(last_folder.data(), raw_folder, folder_length) &&
         !std::memcmp(last_name.data(), raw_name, name_length)) {
@@ -185,10 +185,11 @@ bool DecorSection::read_record(int variant) {
     if (!layout->overrides) return true;
     int16_t n;
     if (!in.get(n) || !in.fits(n, 66)) return false;
+    if (!decor) return n <= 0 || in.skip(size_t(n) * 66);
     for (int32_t i = 0; i < n; ++i) {
         char texture[34] = {}, replacement[34] = {};
         if (!in.get_text(texture, 33) || !in.get_text(replacement, 33)) return false;
-        if (decor) decor->set_texture_override(texture, replacement);
+        decor->set_texture_override(texture, replacement);
     }
     return true;
 }

@@ -65,6 +65,12 @@ public:
     int32_t create_light(FileTxt& f);
     int32_t create_object(FileTxt& f);
     int32_t create_water(FileTxt& f);
+    // The reach of a placed object of sizes a, b and c: half the largest along a diagonal,
+    // times its scale, and once more along a diagonal when its record enlarges sectors.
+    static int32_t object_reach(int32_t a, int32_t b, int32_t c, float scale, bool enlarge);
+    // Widens the first scene sector whose box holds p to the square of reach r around p (in x
+    // and y); the scene rebuilds its sector tree at the next query. Nothing when r <= 0.
+    void widen_sector_at(const D3DVECTOR& p, int32_t r);
 
     // Scene sectors of the node, from 1.
     int32_t add_sector();

@@ -429,6 +429,36 @@ int32_t CityMapNode::create_water(FileTxt& f) {
     return 1;
 }
 
+int32_t CityMapNode::object_reach(int32_t a, int32_t b, int32_t c, float scale, bool enlarge) {
+    // 1.414 as written, not the square root of two.
+    constexpr float DIAGONAL = 1.414f;
+    int32_t r = std::max({0, a, b, c}) / 2;
+    r = saturate_int32(float(r) * DIAGONAL);
+    r = saturate_int32(float(r) * scale);
+    if (enlarge) r = saturate_int32(float(r) * DIAGONAL);
+    return r;
+}
+
+void CityMapNode::widen_sector_at(const D3DVECTOR& p, int32_t r) {
+    Scene* sc = scene();
+    if (r <= 0 || !sc) return;
+    int32_t n = 0;
+    Sector** found = sc->find_sectors_at(BoundBox{p, p}, &n);
+    for (int32_t i = 0; i < n; ++i) {
+        BoundBox& b = found[i]->box;
+        if (p.x < b.min.x || p.x > b.max.x || p.y < b.min.y || p.y > b.max.y || p.z < b.min.z ||
+            p.z > b.max.z)
+            continue;
+        const float fr = float(r);
+        b.min.x = std::min(b.min.x, p.x - fr);
+        b.min.y = std::min(b.min.y, p.y - fr);
+        b.max.x = std::max(b.max.x, p.x + fr);
+        b.max.y = std::max(b.max.y, p.y + fr);
+        sc->drop_sector_tree();
+        return;
+    }
+}
+
 // ---------------------------------------------------------------- sector list
 
 int32_t CityMapNode::add_sector() {

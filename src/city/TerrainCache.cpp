@@ -132,7 +132,8 @@ void TerrainCacheWriter::open(const char* cache_path, int32_t lightmap_flag, int
     // The file layer stops the game on a file it cannot create; an unwritable cache is no
     // error, so the folder is tried first.
     const std::string native = resolve_game_path(temp.c_str());
-    const int fd = temp.size() <= size_t(File::MAX_NAME)
+    // No path: no cache (and no stray temporary file beside nothing).
+    const int fd = !path.empty() && temp.size() <= size_t(File::MAX_NAME)
                        ? ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
                        : -1;
     if (fd >= 0) ::close(fd);

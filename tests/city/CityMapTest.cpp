@@ -7,6 +7,7 @@
 #include "scene/Sector.h"
 #include "scene/Water.h"
 #include "scene/WaterArray.h"
+#include "traffic/NodePathGraph.h"
 
 #include "../render/GameFolder.h"
 
@@ -230,6 +231,27 @@ TEST_F(CityMapTest, SectorBoxIsRelativeToTheNodeOrigin) {
     EXPECT_FLOAT_EQ(s->box.min.y, 1000);
 }
 
+TEST_F(CityMapTest, ALightLivesInEveryOverlappingSector) {
+    // Origin (-64, -32); two sectors overlapping in stage x 50..100, a third far off.
+    const std::string stage = stage_header + sector_entry("A", 0, 100, 0, 50) +
+                              sector_entry("B", 50, 150, 0, 50) + sector_entry("C", 400, 500, 0, 50) +
+                              light_entry("main SCENE", 1, 75, 20, 10) + light_entry("Lamp", 3, 75, 20, 10);
+    write_map("TOWN", world(1, 1, node_entry("11", 0, 0, 0, 40, 20)), {{"11", stage}});
+    CityMap map;
+    map.init(0, "TOWN", nullptr, nullptr);
+    map.create_scene();
+    CityMapNode* node = map.get_node(1);
+    node->load(-1);
+    ASSERT_EQ(node->sector_count, 3);
+    EXPECT_EQ(map.scene->light_count, 0);
+    for (int i : {1, 2}) {
+        ASSERT_EQ(node->get_sector(i)->light_count, 1) << i;
+        EXPECT_FLOAT_EQ(node->get_sector(i)->get_light(0)->range, 10) << i;
+    }
+    EXPECT_NE(node->get_sector(1)->get_light(0), node->get_sector(2)->get_light(0)); // copies
+    EXPECT_EQ(node->get_sector(3)->light_count, 0);
+}
+
 TEST_F(CityMapTest, UnknownObjectIsReportedAndSkipped) {
     const std::string obj = "CreateObject Obj 1 x\r\nC y\r\nB = house;\r\nA = town/;\r\nX 1\r\nY 2\r\nZ 3\r\n"
                             "HD 90\r\nVD 5\r\nRD 2\r\nSA 10\r\nSB 40\r\nSC 20\r\nT x;\r\nU y\r\n"
@@ -384,4 +406,69 @@ TEST_F(CityMapTest, MissingNodeArchiveStopsTheGame) {
     game.write_archive("MAP/TOWN/TOWN_11.res", {{"11.STG", stage_header}});
     CityMap map;
     EXPECT_DEATH(map.init(0, "TOWN", nullptr, nullptr), "Error opening file.*TOWN_12");
+}
+
+TEST(CityMapObjects, ReachOfAPlacedObject) {
+    struct Case {
+        int32_t a, b, c;
+        float scale;
+        bool enlarge;
+        int32_t reach;
+    } cases[] = {
+        {10, 40, 20, 2.0f, false, 56}, // trunc(trunc(20 x 1.414) x 2.0)
+        {10, 40, 20, 2.0f, true, 79},  // and once more along the diagonal
+        {41, 0, 0, 1.0f, false, 28},   // halves by integer division first
+        {0, 0, 0, 3.0f, true, 0},      {-10, -40, -1, 1.0f, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CityMapNode::object_reach(c.a, c.b, c.c, c.scale, c.enlarge), c.reach)
+            << c.a << " " << c.b << " " << c.c << " " << c.scale << " " << c.enlarge;
+}
+
+TEST(CityMapObjects, OnlyTheFirstSectorHoldingTheObjectIsWidened) {
+    CityMap map;
+    map.scene = new Scene;
+    map.scene->init();
+    map.scene_created = 1;
+    CityMapNode* node = map.get_node(map.add_nodes(1));
+    node->box = BoundBox{{0, 0, 0}, {1000, 1000, 100}};
+    for (const BoundBox& b : {BoundBox{{0, 0, 0}, {100, 100, 10}}, BoundBox{{50, 50, 0}, {200, 200, 10}}})
+        node->get_sector(node->add_sector())->reset(b);
+    Sector *first = node->get_sector(1), *second = node->get_sector(2);
+
+    node->widen_sector_at({60, 60, 5}, 0); // no reach: nothing
+    expect_box(first->box, 0, 0, 0, 100, 100, 10);
+    map.scene->build_sector_tree();
+    node->widen_sector_at({60, 60, 5}, 56);
+    expect_box(first->box, 0, 0, 0, 116, 116, 10); // z kept; the smaller minimum kept
+    expect_box(second->box, 50, 50, 0, 200, 200, 10);
+    EXPECT_EQ(map.scene->sector_tree, nullptr); // rebuilt at the next query
+    // The widened sector is found where it did not reach before.
+    int32_t n = 0;
+    Sector** found = map.scene->find_sectors_at(BoundBox{{110, 20, 5}, {110, 20, 5}}, &n);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(found[0], first);
+    node->widen_sector_at({500, 500, 5}, 10); // outside every sector
+    expect_box(second->box, 50, 50, 0, 200, 200, 10);
+}
+
+TEST(CityMapLookUp, PathPointsAreFoundRelativeToTheNodeOrigin) {
+    CityMap map;
+    map.scene = new Scene;
+    map.scene->init();
+    map.scene_created = 1;
+    CityMapNode* node = add_node(map, 1000, 1000, 2000, 2000);
+    node->get_sector(node->add_sector())->reset(node->box);
+    node->path_graph = new NodePathGraph;
+    node->path_graph->init();
+    // A point near the first node's corner, and one where the asked position would fall if it
+    // were taken as relative to the graph as it stands.
+    for (const D3DVECTOR& p : {D3DVECTOR{10, 10, 0}, D3DVECTOR{1012, 1009, 0}}) {
+        PathNode* n = node->path_graph->get_node(node->path_graph->create_node());
+        n->position = p;
+        n->radius = 5;
+        n->spawn_type = 1;
+    }
+    EXPECT_EQ(map.find_path_point(1, 1012, 1009, 0), node->path_graph->get_node(1));
+    EXPECT_EQ(map.find_path_point(2, 1012, 1009, 0), nullptr); // no walker point
 }

@@ -8,6 +8,7 @@
 #include "scene/Sector.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,8 +62,8 @@ inline std::vector<uint8_t> grid_file(const GridSource& s) {
     if (s.four) {
         out.push_back(uint8_t(s.header_size & 0xFF));
         out.push_back(uint8_t(s.header_size >> 8));
-        const char tag[8] = {'T', 'E', 'R', 'R', 'A', 'I', 'N', '4'};
-        out.insert(out.end(), tag, tag + 8);
+        for (char c : {'T', 'E', 'R', 'R', 'A', 'I', 'N', '4'})
+            out.push_back(uint8_t(c));
         if (s.header_size > 10) out.resize(out.size() + s.header_size - 10, 0);
     }
     put32(out, s.w);
@@ -120,6 +121,7 @@ public:
     }
     CityMapNode* make_node(int32_t w, int32_t h, const std::vector<std::string>& sector_names) {
         CityMapNode* n = get_node(add_nodes(1));
+        if (!n) return nullptr;
         std::strcpy(n->name, "11");
         n->grid_width = int16_t(w);
         n->grid_height = int16_t(h);

@@ -365,6 +365,13 @@ TEST_F(TerrainTest, UnwritableCacheLeavesTheTerrainBuilt) {
     const std::string cache = tmp.path("no/such/folder/11.pln");
     EXPECT_NE(nullptr, build(node, flat(1, 1), cache.c_str()));
     EXPECT_EQ(0, platform_message_box_shown_count());
+    // Without a cache path nothing is written, not even a temporary file.
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::current_path(tmp.dir);
+    BareMap m2;
+    EXPECT_NE(nullptr, build(m2.make_node(1, 1, {"Ground"}), flat(1, 1), ""));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.dir));
+    std::filesystem::current_path(here);
 }
 
 } // namespace

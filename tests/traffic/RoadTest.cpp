@@ -312,6 +312,37 @@ TEST_F(Roads, RoadFileReadsBackIntoAnEmptyCity) {
     }
 }
 
+// The road file of a straight tile and a crossing, framing off, is the checked-in fixture byte
+// for byte, and the array read from it writes the same bytes again. MV_UPDATE_GOLDEN=1 writes
+// the fixture anew after a deliberate change of the format.
+TEST_F(Roads, TwoPieceRoadFileMatchesItsGoldenBytes) {
+    piece(STRAIGHT, 0, 0);
+    piece(CROSSING, 0, 30, float(M_PI / 2));
+    town.road_array->link_pieces();
+    town.road_array->get(1)->add_car(3);
+    town.intersections->get(1)->current_phase = 1;
+    town.intersections->get(1)->changed_at = 4321;
+    FileTestDir dir;
+    const std::vector<uint8_t> bytes = write_bytes(*town.road_array, dir.path("ROADS"), 0);
+    const std::string golden = std::string(MV_TEST_FIXTURES) + "/traffic/two-roads.ctr";
+    if (std::getenv("MV_UPDATE_GOLDEN")) {
+        std::ofstream out(golden, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::ifstream in(golden, std::ios::binary);
+    ASSERT_TRUE(in.good()) << golden;
+    const std::vector<uint8_t> want{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(bytes, want);
+
+    RoadArray copy;
+    FileMem mem;
+    mem.file_open_mem(want.data(), int32_t(want.size()), 0, 0);
+    ASSERT_EQ(copy.load(&mem, "two-roads.ctr"), 1);
+    EXPECT_EQ(mem.file_pos(), int32_t(want.size()));
+    EXPECT_EQ(write_bytes(copy, dir.path("AGAIN"), 0), want);
+    copy.free();
+}
+
 TEST_F(Roads, DamagedRoadFilesAreRefusedAndLeaveTheArrayEmpty) {
     piece(STRAIGHT, 0, 0);
     piece(CROSSING, 0, 30);
