@@ -31,6 +31,8 @@ public:
 
     // The place shown, or null.
     Place* get_place() const override { return shown_place; }
+    // Renews the view's cached data of those kinds (1 the floor's grid).
+    void refresh(int32_t kinds) { call_log.add("PlaceView::refresh(%d)", kinds); }
     bool is_intro_scene() const { return intro_scene != 0; }
     bool is_ending_scene() const { return ending_scene != 0; }
     bool is_epilogue_scene() const { return epilogue_scene != 0; }
