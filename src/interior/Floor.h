@@ -185,4 +185,11 @@ public:
     class Item* get_item_overlapping(int32_t x, int32_t y, const class Item* except) const;
     // Takes its item n (from 1) off the floor; the refund is the item array's business.
     void remove_item(int32_t n, bool refund);
+    // A new item of record n placed on its own at the cell: its cells marked when its type
+    // marks them; its item number, 0 none. Charging and the fade-in come with the floor's
+    // furnishing.
+    int32_t add_item(int32_t n, int32_t dir, int32_t x, int32_t y, int32_t charge, int32_t no_fade);
+    // Takes the item of that number off the floor and deletes it; the refund (0 until the
+    // floor's furnishing books it).
+    float remove_item_by_id(int32_t item_recno, bool refund, bool force);
 };
