@@ -54,6 +54,15 @@ protected:
         return -2;
     }
     static int32_t order(const char* name) { return unit_order_id_by_name(name); }
+    // The item of that class and type on a 20 x 20 walled floor.
+    Floor* on_open_floor(int16_t item_class, int16_t item_type) {
+        ref.item_class = item_res.items[0].item_class = item_class;
+        ref.item_type = item_res.items[0].item_type = item_type;
+        Floor* f = new Floor;
+        item.floor = int16_t(floor_array.add(f));
+        EXPECT_TRUE(f->init_place_floor(20, 20, nullptr, 0, nullptr, "T"));
+        return f;
+    }
 };
 } // namespace
 
@@ -91,11 +100,7 @@ TEST_F(UseSpots, TheOrderChoosesTheSpot) {
 }
 
 TEST_F(UseSpots, ASeatServedFromABlockedSideFallsToSpotThree) {
-    ref.item_class = item_res.items[0].item_class = 3;
-    ref.item_type = item_res.items[0].item_type = 9;
-    Floor* f = new Floor;
-    item.floor = int16_t(floor_array.add(f));
-    ASSERT_TRUE(f->init_place_floor(20, 20, nullptr, 0, nullptr, "T"));
+    Floor* f = on_open_floor(3, 9);
     EXPECT_EQ(chosen(order("ORDER_TAKE_ORDER")), 2);
     const auto [x2, y2] = spot_cell(2);
     f->cell(x2 + 1, y2).type = BLOCKED_UNIT;
@@ -108,11 +113,7 @@ TEST_F(UseSpots, ASeatServedFromABlockedSideFallsToSpotThree) {
 }
 
 TEST_F(UseSpots, ADoorIsUsedFromTheUnitsSide) {
-    ref.item_class = item_res.items[0].item_class = 6;
-    ref.item_type = item_res.items[0].item_type = 58;
-    Floor* f = new Floor;
-    item.floor = int16_t(floor_array.add(f));
-    ASSERT_TRUE(f->init_place_floor(20, 20, nullptr, 0, nullptr, "T"));
+    Floor* f = on_open_floor(6, 58);
     // Room 1's interior holds the cells of spots 0 and 2, not those of 1 and 3.
     const auto [x0, y0] = spot_cell(0);
     const auto [x2, y2] = spot_cell(2);
