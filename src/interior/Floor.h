@@ -87,12 +87,19 @@ public:
     // The building's model box (minimum, maximum) raised to the storey.
     void get_bounds_box(const D3DVECTOR model_box[2], D3DVECTOR out[2]);
     virtual void deinit();
+    // The saved record; a damaged one is refused with a message naming the file, and the
+    // floor is left as it was. The views' handles are never taken from a file.
+    static constexpr int32_t BLOCK_SIZE = 114;
+    virtual int32_t write(class File* file);
+    virtual int32_t read(class File* file);
 
     // ---- grid writes (inclusive rectangles inside the grid; unchecked)
     FloorCell& cell(int32_t x, int32_t y) { return cells[size_t(y) * size_t(width) + size_t(x)]; }
     const FloorCell& cell(int32_t x, int32_t y) const { return cells[size_t(y) * size_t(width) + size_t(x)]; }
+    // Both writes refresh the view that shows the floor.
     void set_cell_type(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t type);
     void set_room_kind(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t kind);
+    void refresh_views() const;
     void complete_walls();
     void mark_item_cells(ItemInfo& info, int32_t dir, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void unmark_item_cells(ItemInfo& info, int32_t dir, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -101,6 +108,10 @@ public:
     bool is_rect_open(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool allow_units) const;
     bool can_fit_layout(ItemInfo& info, int32_t dir, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
     Firm* get_firm() const;
+    // While the player buys (the city view's buying modes, no tutorial running): false, with
+    // COMMON 1 on the edit line, when the player's company cannot pay for item n or set n.
+    // Computer-run companies and floors without a firm always pass.
+    bool check_affordable(int32_t n, bool is_set) const;
 
     std::vector<ItemRef> items; // item n at n - 1
 
@@ -153,7 +164,9 @@ public:
 
     // Its units, as unit numbers in the order they came, and the hiring and dismissing of
     // staff on it.
-    Place* place = nullptr; // the place this floor is, null for a plain storey
+    // A plain storey is no place; a Place answers itself. `place` links a storey to the place
+    // shown on it where a caller has not yet made that storey the place itself.
+    Place* place = nullptr;
     virtual Place* as_place() const { return place; }
     std::vector<int16_t> units; // unit n of the floor at n - 1
     // A new unit of that type on the cell; its unit number, 0 when refused.
@@ -172,4 +185,11 @@ public:
     class Item* get_item_overlapping(int32_t x, int32_t y, const class Item* except) const;
     // Takes its item n (from 1) off the floor; the refund is the item array's business.
     void remove_item(int32_t n, bool refund);
+    // A new item of record n placed on its own at the cell: its cells marked when its type
+    // marks them; its item number, 0 none. Charging and the fade-in come with the floor's
+    // furnishing.
+    int32_t add_item(int32_t n, int32_t dir, int32_t x, int32_t y, int32_t charge, int32_t no_fade);
+    // Takes the item of that number off the floor and deletes it; the refund (0 until the
+    // floor's furnishing books it).
+    float remove_item_by_id(int32_t item_recno, bool refund, bool force);
 };

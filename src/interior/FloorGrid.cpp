@@ -17,7 +17,9 @@
 #include "tables/TextureRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "interior/Place.h"
 #include "view/CityView.h"
+#include "view/PlaceView.h"
 
 #include <algorithm>
 #include <cstring>
@@ -194,11 +196,23 @@ static bool clip_to_grid(int32_t width, int32_t height, int32_t& x1, int32_t& y1
     return x1 <= x2 && y1 <= y2;
 }
 
+// The view showing this floor draws its grid again: the city view while a restaurant is
+// entered and this is its storey shown, else the interior view when it shows this place.
+void Floor::refresh_views() const {
+    const Firm* firm = city_view.selected_firm;
+    if (city_view.mode != 0 &&
+        ((firm && firm->shown_floor == this) || static_cast<const Floor*>(city_view.place) == this))
+        city_view.refresh(1);
+    else if (const Place* shown = place_view.get_place(); shown && static_cast<const Floor*>(shown) == this)
+        place_view.refresh(1);
+}
+
 void Floor::set_cell_type(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t type) {
     if (!clip_to_grid(width, height, x1, y1, x2, y2)) return;
     for (int32_t y = y1; y <= y2; ++y)
         for (int32_t x = x1; x <= x2; ++x)
             cell(x, y).type = type;
+    refresh_views();
 }
 
 void Floor::set_room_kind(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t kind) {
@@ -206,6 +220,7 @@ void Floor::set_room_kind(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_
     for (int32_t y = y1; y <= y2; ++y)
         for (int32_t x = x1; x <= x2; ++x)
             cell(x, y).room_kind = kind;
+    refresh_views();
 }
 
 void Floor::complete_walls() {
@@ -252,8 +267,17 @@ void Floor::unmark_room(const RoomRect& room) {
 }
 
 void Floor::mark_all_rooms() {
-    for (size_t n = rooms.size(); n >= 1; --n)
+    for (size_t n = rooms.size(); n >= 1; --n) {
         mark_room(rooms[n - 1]);
+        // The room's doors pierce its freshly written walls again.
+        for (size_t k = items.size(); k >= 1; --k) {
+            const Item* item = item_array.get(items[k - 1].recno);
+            if (!item || item->room_id != int32_t(n) || item->item_class != 6) continue;
+            if (item_res.find_record(item->item_id))
+                mark_item_cells(*item_res.get_item(item->item_id), item->direction, item->x1, item->y1,
+                                item->x2, item->y2);
+        }
+    }
 }
 
 void Floor::mark_item_cells(ItemInfo& info, int32_t dir, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

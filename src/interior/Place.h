@@ -1,29 +1,31 @@
 #pragma once
-// A building interior. Only its record number, its cooking contest and what a scenario start
-// sets stand here.
+// A building interior that is not a restaurant: a floor of its own, in `floor_array` with the
+// storeys. Only its cooking contest and what a scenario start sets stand here beside the floor.
 #include "core/CallLog.h"
 #include "core/DynArray.h"
+#include "interior/Floor.h"
 
 #include <cstdint>
 
 class CookContest;
-class Floor;
 
-class Place {
+class Place : public Floor {
 public:
     // The largest floor area of a place, read while the game loads.
     static int32_t max_area;
     static void read_class_settings();
 
-    int32_t recno = 0;
+    Place() { floor_kind = 2; }
+    Place* as_place() const override { return const_cast<Place*>(this); }
+
     CookContest* cook_contest = nullptr; // null when the place holds none
     uint8_t contest_active = 0;
     int32_t player_unit_id = 0; // the place's current unit, which the scripts address as -1
-    Floor* floor = nullptr;     // the floor shown, null for none
+    Floor* floor = this;        // the floor shown: the place's own
     uint8_t access = 0;         // open to the player
     int16_t name_id = 0;        // in `place_name_res`, 0 none
 
-    int32_t floor_number = 0; // the storey of its firm it is, from 1
+    int32_t floor_number = 0;     // the storey of its firm it is, from 1
     DynArray decor_ids{4, 10, 0}; // its decor objects (`decor_array` numbers)
 
     bool is_contest_active() const { return contest_active != 0; }

@@ -136,14 +136,26 @@ public:
     void update_alpha();
     // The alpha the actor shows: always 0 for the hidden types.
     uint8_t shown_alpha() const;
+    // Whether the view draws it: with the view's restricted drawing on, only fully shown items
+    // (and no doors, stairs or timed items while a restaurant is selected).
+    bool is_drawn_in(const class BaseView* view) const;
+    // Its actor shows the item's alpha (the hidden types none).
+    void apply_alpha(class Actor* actor) const;
+    // Its particle effect steps with the game, in the scene of the view showing its floor.
+    void update_effect();
+    // Materials textured with electricity show one of its three pictures, drawn each frame.
+    static void flicker_electricity(class Plane* plane);
+    // Its actor plays the animation of that action from its set.
+    void play_action(class Actor* actor, int32_t action, uint32_t start_time, int32_t loop) const;
+    // The heights it takes: its model's bounds raised by its mount or the surface it stands on.
+    void get_height_range(float& lowest, float& highest) const;
 
     // ---- what the views' actor refresh steps ----
     // The height its class adds to its placement (the class height table), 0 for most items.
     virtual float class_height() const { return 0; }
-    // Its animation n, its effects' refresh and a screen's picture: nothing to do until items
-    // run them.
+    // Its animation n and a screen's picture come with the item kinds; its effect steps here.
     void start_animation(int32_t) {}
-    void refresh_effects() {}
+    void refresh_effects() { update_effect(); }
     // A drawn dining chair lays its place setting again; the few kinds with a state of their
     // own show it.
     virtual void refresh_place_setting() {}

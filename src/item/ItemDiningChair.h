@@ -7,6 +7,8 @@
 #include <vector>
 
 class ItemDiningTable;
+struct TablewareGroup;
+struct TablewareItem;
 
 class ItemDiningChair : public ItemSeat {
 public:
@@ -38,4 +40,32 @@ public:
     bool is_neighbour(const ItemDiningChair& other) const {
         return is_across(other) || is_corner_neighbour_ccw(other) || is_corner_neighbour_cw(other);
     }
+
+    // ---- the place setting, laid from the tableware group of the restaurant's cuisine
+    // The piece of that item type in front of the guest, null none.
+    Item* get_tableware(int32_t type) const;
+    // Where a piece of that type stands: the group entry's offsets turned with the chair.
+    void get_tableware_place(int32_t type, int32_t& x, int32_t& y, int32_t& dir) const;
+    // A piece of its own is always allowed; a shared one not beside a corner neighbour, nor
+    // when the chair across already has one.
+    bool can_put_tableware(int32_t type) const;
+    // Puts that item in front of the guest, replacing what it replaces; a dish waits under a
+    // cover, and a hot drink comes with the dishes eaten with one. Its item number, 0 none.
+    int32_t put_tableware(int32_t item_id, int32_t a, int32_t b);
+    // A piece of that type the restaurant's group names (its item, or one of the type that
+    // suits the restaurant, at random); its item number, 0 none.
+    int32_t create_tableware(int32_t type, int32_t a, int32_t b);
+    // Takes the piece of that type away (a dish waiting under a cover is set down then); 1
+    // when one was removed.
+    int32_t remove_tableware(int32_t type, int32_t b);
+    // Everything but the standing pieces away, the missing standing ones laid; the number
+    // removed.
+    int32_t reset_place_setting(int32_t b);
+    // Every piece of the group away; the number removed.
+    int32_t clear_place_setting(int32_t b);
+
+private:
+    int32_t* tableware_slot(int32_t type);
+    const TablewareItem* tableware_entry(int32_t type) const;
+    class Floor* own_floor() const;
 };

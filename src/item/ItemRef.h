@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class Item;
+class Unit;
 
 struct ItemRef {
     Item* item = nullptr;
@@ -20,4 +21,9 @@ struct ItemRef {
     // allowed for it.
     bool get_use_location_default(int32_t variant, int32_t w, int32_t h, int32_t& x, int32_t& y, int32_t& dir,
                                   int32_t spot) const;
+    // Where a 2 x 2 unit stands to carry out that order at the item: seats, cookers, counters,
+    // doors, food lifts and stairs choose their spot (and variant) by the order or, for doors,
+    // by the unit's side; every other item takes the caller's spot and variant.
+    bool get_use_location(int32_t variant, int32_t& x, int32_t& y, int32_t& dir, int32_t order,
+                          const Unit* unit, int32_t spot) const;
 };

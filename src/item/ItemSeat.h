@@ -2,6 +2,7 @@
 // A seat (class 3): while someone sits its model leans back, sideways and turns by what the
 // sitting unit sets; an empty seat stands straight.
 #include "item/Item.h"
+#include "platform/math/MathTypes.h"
 
 class ItemSeat : public Item {
 public:
@@ -10,5 +11,7 @@ public:
     float turn = 0; // degrees
 
     ItemSeat* as_seat() override { return this; }
+    // The seat's model matrix leant and turned by whoever sits on it.
+    void apply_pose(D3DMATRIX& m) const;
     void reset() override;
 };

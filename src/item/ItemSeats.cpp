@@ -17,6 +17,7 @@ void ItemSeat::reset() {
 void ItemDiningChair::reset() {
     ItemSeat::reset();
     std::memset(seat_state, 0, sizeof seat_state);
+    reset_place_setting(0);
     pending_dish = 0;
     reserved = 0;
 }
@@ -98,7 +99,10 @@ int32_t ItemDiningTable::add_chair(int32_t chair_recno) {
 
 void ItemDiningTable::release_chairs() {
     for (int32_t n = 1; n <= MAX_CHAIRS; ++n) {
-        if (ItemDiningChair* chair = get_chair(n)) chair->table = 0;
+        if (ItemDiningChair* chair = get_chair(n)) {
+            chair->clear_place_setting(0);
+            chair->table = 0;
+        }
         chairs[n - 1] = 0;
     }
 }

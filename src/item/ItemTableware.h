@@ -1,9 +1,11 @@
 #pragma once
-// A piece of tableware on a table (class 21). Its own behaviour comes with its kind's rules; here it is
-// created by the item array's factory and found through its cast.
+// A piece of tableware on a table (class 21). It knows the dining chair whose place setting
+// holds it; the rest of its behaviour comes with its kind's rules.
 #include "item/Item.h"
 
 class ItemTableware : public Item {
 public:
+    int32_t chair = 0; // the dining chair whose place setting holds it, 0 none
+
     ItemTableware* as_tableware() override { return this; }
 };

@@ -28,6 +28,7 @@ public:
     View3D* view = nullptr;    // set by the derived view's init
     CamMan* cam_man = nullptr; // set by the derived view's init
     int32_t follow_unit = 0;   // 0: the camera follows no unit
+    uint8_t restricted_drawing = 0; // only fully shown items are drawn
     float follow_distance = 0;
 
     explicit BaseView(const char* name) : view_name(name) {}

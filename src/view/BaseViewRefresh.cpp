@@ -289,6 +289,7 @@ int32_t BaseView::update_item_actor(Item* item) {
     }
 
     item->update_alpha();
+    item->apply_alpha(actor);
     item->refresh_effects();
     if (item->as_screen() && actor->plane) item->update_screen(actor->plane);
 

@@ -8,6 +8,7 @@
 #include "view/CamMan.h"
 
 #include <cstdint>
+#include <string>
 
 class View3D;
 class Scene;
@@ -156,6 +157,17 @@ public:
         return item_type_under_pointer;
     }
     int32_t item_type_under_pointer = 0;
+
+    // The interior edit mode (2 and 5 buy furniture), and the last placement or edit message
+    // with its kind (-1 refusal, 1 confirmation) until the edit line shows them.
+    int32_t edit_mode = 0;
+    int32_t get_edit_mode() const { return edit_mode; }
+    std::string edit_message;
+    int32_t edit_message_kind = 0;
+    void set_edit_message(const char* text, int32_t kind) {
+        edit_message = text ? text : "";
+        edit_message_kind = kind;
+    }
 
     // The wall display mode: 0, or 2 (the mode of the bottom bar's wall toggle).
     uint8_t wall_display_mode = 0;

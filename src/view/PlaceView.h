@@ -37,6 +37,8 @@ public:
     Sector* get_sector(int16_t room) override;
     // Perspective, no roll, both factors 0.8, angles wrapped into (-pi, pi].
     void limit_camera(ViewCamera* camera) override;
+    // Renews the view's cached data of those kinds (1 the floor's grid).
+    void refresh(int32_t kinds) { call_log.add("PlaceView::refresh(%d)", kinds); }
     bool is_intro_scene() const { return intro_scene != 0; }
     bool is_ending_scene() const { return ending_scene != 0; }
     bool is_epilogue_scene() const { return epilogue_scene != 0; }

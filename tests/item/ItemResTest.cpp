@@ -16,7 +16,7 @@ TEST_F(ItemTables, RowsBecomeRecordsNumberedByRow) {
     write({CHAIR, TABLE, {"DECOR", "LEVELBAS", "Statue", 1, 1, ",,,", 3, "", "N"}});
     item_res.init();
     ASSERT_EQ(item_res.item_count, 3);
-    EXPECT_EQ(item_res.class_count, 22);
+    EXPECT_EQ(item_res.class_count, 25);
     EXPECT_EQ(item_res.type_count, 185);
     EXPECT_EQ(item_res.find_class("seat"), 3);
     EXPECT_EQ(item_res.get_class(3)->id, 3);

@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(SampleItems, NamesOfTheOtherTablesResolve) {
-    EXPECT_EQ(item_res.class_count, 22);
+    EXPECT_EQ(item_res.class_count, 25);
     EXPECT_EQ(item_res.type_count, 185);
     EXPECT_EQ(item_res.dish_count, 3 * recipe_res.get_count());
     for (int32_t kind = 0; kind < firm_res.get_kind_count(); ++kind) {
@@ -59,11 +59,11 @@ TEST_F(SampleItems, BehaviourBoundNumbersHold) {
         const char* item;
         int16_t item_class, item_type;
     } cases[] = {{"DOOR01", 6, 58},      {"SLIDEDOOR01", 6, 59}, {"CHAIR", 3, 8},
-                 {"TABLE", 2, 123},      {"STOVE01", 4, 20},     {"COUNTER01", 17, 12},
-                 {"BAR", 17, 19},        {"RECEPT01", 15, 117},  {"TOILET01", 14, 127},
-                 {"LIFTTOP01", 11, 66},  {"LIFTBOT01", 11, 67},  {"COVER01", 9, 64},
-                 {"STAGE01", 16, 118},   {"RUG01", 18, 25},      {"STAIRUP01", 10, 121},
-                 {"STAIRDN01", 10, 122}, {"PLATE01", 9, 131}};
+                 {"TABLE", 18, 123},     {"STOVE01", 4, 20},     {"COUNTER01", 19, 12},
+                 {"BAR", 19, 19},        {"RECEPT01", 15, 117},  {"TOILET01", 14, 127},
+                 {"LIFTTOP01", 9, 66},   {"LIFTBOT01", 9, 67},   {"COVER01", 21, 64},
+                 {"STAGE01", 16, 118},   {"RUG01", 24, 25},      {"STAIRUP01", 17, 121},
+                 {"STAIRDN01", 17, 122}, {"PLATE01", 21, 131}};
     for (const Case& c : cases) {
         const int32_t n = item_res.find_item(c.item);
         ASSERT_GE(n, 1) << c.item;
