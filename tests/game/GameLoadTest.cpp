@@ -799,7 +799,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {},
                                        {},
                                        {"OccupierArray::init()", "OccupierArray::init()"},
-                                       call("RoomArray::init()"),
+                                       {},
                                        call("LandTexArray::init()"),
                                        {},
                                        {},
@@ -848,7 +848,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {},
                                      call("CurveArray::deinit()"),
                                      {}, // the floors are freed (tests/interior)
-                                     call("RoomArray::deinit()"),
+                                     {},
                                      call("WalkerArray::deinit()"),
                                      call("VisitorArray::deinit()"),
                                      call("InventoryArray::deinit()"),

@@ -203,7 +203,9 @@ TEST_F(SampleStaff, ChefsKnowWhatRecipesExistAndNeverATableChefsName) {
             ++filled;
             EXPECT_TRUE(r.skill >= 0 && r.skill <= 100);
             for (const StaffRecipeSkill& o : c.recipes)
-                if (&o != &r) EXPECT_NE(o.recipe_id, r.recipe_id);
+                if (&o != &r) {
+                    EXPECT_NE(o.recipe_id, r.recipe_id);
+                }
         }
         EXPECT_LE(filled, recipe_res.get_count());
         EXPECT_LT(filled, StaffInfo::RECIPE_COUNT);

@@ -1,0 +1,166 @@
+// Rooms: the array's slots, the items a room owns (a carrier takes the objects on it along),
+// its doors and wall items, and its saved record.
+#include "item/ItemFill.h"
+
+#include "core/CallLog.h"
+#include "core/File.h"
+#include "core/FileTestDir.h"
+#include "interior/Room.h"
+#include "interior/RoomArray.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
+#include "platform/MessageBox.h"
+#include "tables/TextureRes.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+class Rooms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform_message_box_reset_log();
+        // 1 a table (carrier), 2 a plate (object), 3 a door, 4 a picture (wall item).
+        item_fill::types({"TABLE", "PLATE", "DOOR", "PICTURE"}, "GOFW");
+        item_fill::items({{"TABLE2", 0, 1}, {"PLATE", 0, 2}, {"DOOR", 6, 3}, {"PICTURE", 0, 4}});
+        const int16_t sizes[][2] = {{2, 2}, {1, 1}, {2, 1}, {2, 1}};
+        for (size_t i = 0; i < 4; ++i) {
+            item_res.items[i].width = sizes[i][0];
+            item_res.items[i].height = sizes[i][1];
+        }
+    }
+    void TearDown() override {
+        room_array.free_all();
+        item_array.free_all();
+        item_fill::clear();
+        call_log.stop();
+        call_log.clear();
+    }
+    static int32_t recno_at(const Room& r, int32_t n) { return r.get_item_recno(n); }
+};
+} // namespace
+
+TEST_F(Rooms, SlotsAreReusedLatestFreedFirstAndTheViewIsRefreshed) {
+    call_log.start();
+    const int32_t a = room_array.add_room(1, 0, 0, 5, 5, nullptr);
+    const int32_t b = room_array.add_room(2, 5, 0, 9, 5, nullptr);
+    EXPECT_EQ(room_array.get(b)->recno, b);
+    EXPECT_EQ(room_array.get(b)->get_width(), 5);
+    EXPECT_EQ(room_array.get(b)->get_height(), 6);
+    EXPECT_EQ(room_array.get(a)->kind, 1);
+    room_array.del_room(a);
+    EXPECT_EQ(room_array.get(a), nullptr);
+    room_array.del_room(a); // already free: only the view hears of it
+    EXPECT_EQ(room_array.add_room(4, 1, 1, 2, 2, nullptr), a);
+    EXPECT_EQ(room_array.get(a)->wall_texture, 0);
+    EXPECT_EQ(call_log.lines(), std::vector<std::string>(5, "CityView::refresh(15)"));
+}
+
+TEST_F(Rooms, RemovingACarrierRemovesTheObjectsWhoseCornerIsOnIt) {
+    Room& r = *room_array.get(room_array.add_room(1, 0, 0, 9, 9, nullptr));
+    const int32_t table = r.add_item(1, 0, 2, 2);  // cells 2..3 x 2..3
+    const int32_t on = r.add_item(2, 0, 3, 3);     // corner on the table
+    const int32_t beside = r.add_item(2, 0, 4, 3); // corner beside it
+    const int32_t door = r.add_item(3, 0, 6, 0);
+    ASSERT_TRUE(table && on && beside && door);
+    EXPECT_EQ(r.item_count(), 4);
+    EXPECT_EQ(item_array.get(on)->room_id, r.recno);
+    EXPECT_EQ(r.get_door(), door);
+    std::vector<Item*> doors;
+    EXPECT_EQ(r.list_doors(doors), 1);
+    EXPECT_EQ(r.find_overlapping_item(item_res.items[1], 0, 3, 2, 2), table); // no objects
+    EXPECT_EQ(r.find_overlapping_item(item_res.items[1], 0, 3, 3, 1), on);    // objects only
+    EXPECT_EQ(r.find_overlapping_item(item_res.items[1], 0, 8, 8, 0), 0);
+
+    r.remove_item(1);
+    EXPECT_EQ(item_array.get(table), nullptr);
+    EXPECT_EQ(item_array.get(on), nullptr);
+    ASSERT_NE(item_array.get(beside), nullptr);
+    EXPECT_EQ(r.item_count(), 2);
+    EXPECT_EQ(recno_at(r, 1), beside);
+    EXPECT_EQ(recno_at(r, 2), door);
+}
+
+TEST_F(Rooms, WallItemsAreClassifiedByTheRoomsThatHoldThem) {
+    const int32_t left = room_array.add_room(1, 0, 0, 5, 5, nullptr);
+    const int32_t right = room_array.add_room(2, 5, 0, 9, 5, nullptr);
+    room_array.add_room(4, 0, 0, 9, 9, nullptr); // no walls of its own: never counts
+    Room& l = *room_array.get(left);
+    Item shared, own, outside, plate;
+    shared.item_type = own.item_type = outside.item_type = 4;
+    plate.item_type = 2;
+    shared.x1 = shared.x2 = 5, shared.y1 = shared.y2 = 2; // on the shared wall line
+    own.x1 = own.x2 = 0, own.y1 = own.y2 = 2;
+    outside.x1 = outside.x2 = 20, outside.y1 = outside.y2 = 2;
+    EXPECT_EQ(l.classify_wall_item(shared), 2);
+    EXPECT_EQ(l.classify_wall_item(own), 3);
+    EXPECT_EQ(room_array.get(right)->classify_wall_item(own), 1);
+    EXPECT_EQ(l.classify_wall_item(outside), 0);
+    EXPECT_EQ(l.classify_wall_item(plate), 0);
+}
+
+TEST_F(Rooms, TheRecordRoundTripsAndDamageIsRefused) {
+    Room& r = *room_array.get(room_array.add_room(1, 2, 3, 8, 9, nullptr));
+    r.floor_recno = 3;
+    r.floor_texture = 2;
+    r.wall_texture = 999; // beyond the table: read back as 1
+    r.view_word = 77;
+    const int32_t n = 41, s = 7;
+    r.items.add(&n);
+    r.item_sets.add(&s);
+    FileTestDir tmp;
+    const std::string a = tmp.path("A.SAV"), b = tmp.path("B.SAV");
+    {
+        File f;
+        ASSERT_TRUE(f.file_create(a.c_str(), 0));
+        ASSERT_TRUE(r.write(&f));
+    }
+    r.items.clear(); // not the table's items: nothing to delete
+    r.item_sets.clear();
+    Room back;
+    {
+        File f;
+        ASSERT_TRUE(f.file_open(a.c_str(), 0));
+        ASSERT_TRUE(back.read(&f));
+    }
+    EXPECT_EQ(back.recno, r.recno);
+    EXPECT_EQ(back.floor_recno, 3);
+    EXPECT_EQ(back.x1, 2);
+    EXPECT_EQ(back.y2, 9);
+    EXPECT_EQ(back.floor_texture, floor_texture_res.rec_count >= 2 ? 2 : 1);
+    EXPECT_EQ(back.wall_texture, 1);
+    EXPECT_EQ(back.view_word, 0);
+    EXPECT_EQ(back.get_item_recno(1), 41);
+    std::ifstream fa(a, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(fa)), {});
+    {
+        File f;
+        ASSERT_TRUE(f.file_create(b.c_str(), 0));
+        ASSERT_TRUE(back.write(&f));
+    }
+    std::ifstream fb(b, std::ios::binary);
+    const std::string again((std::istreambuf_iterator<char>(fb)), {});
+    EXPECT_EQ(again.size(), bytes.size());
+    EXPECT_EQ(again.substr(Room::HEADER_SIZE), bytes.substr(Room::HEADER_SIZE));
+    back.items.clear();
+    back.item_sets.clear();
+
+    auto damaged = [&](std::string copy) {
+        std::ofstream(b, std::ios::binary) << copy;
+        platform_message_box_reset_log();
+        Room room;
+        File f;
+        EXPECT_TRUE(f.file_open(b.c_str(), 0));
+        EXPECT_FALSE(room.read(&f));
+        EXPECT_NE(platform_message_box_last_text().find("B.SAV"), std::string::npos);
+        EXPECT_EQ(room.items.count, 0);
+    };
+    damaged(bytes.substr(0, 10));
+    damaged(bytes.substr(0, bytes.size() - 2));
+    std::string negative = bytes;
+    const int32_t minus = -1;
+    std::memcpy(negative.data() + Room::HEADER_SIZE + 12, &minus, 4); // the item list's count
+    damaged(negative);
+}
