@@ -614,6 +614,29 @@ bool StaffRes::write(File* file) const {
 }
 
 namespace {
+// A saved person whose look lies beyond the model tables of this run wears the first body or
+// head of its kind and sex instead.
+void repair_models(StaffInfo& s) {
+    if (!s.head_model) return;
+    const int32_t model_class = s.sex == 'M' ? 5 : 10;
+    if (s.model < 0 || s.model > model_res.body_count()) {
+        s.model = 0;
+        for (const UnitBody& b : model_res.bodies)
+            if (b.unit_type == s.unit_id && b.model_class == model_class) {
+                s.model = b.recno;
+                break;
+            }
+    }
+    if (s.head_model < 0 || s.head_model > model_res.head_count()) {
+        s.head_model = 0;
+        for (const UnitHead& h : model_res.heads)
+            if (h.unit_type == s.unit_id && h.model_class == model_class) {
+                s.head_model = h.recno;
+                break;
+            }
+    }
+}
+
 bool refuse_state(File* file, const char* what) {
     error_report.show("%s: the staff table's saved state is damaged (%s); the game is not loaded.",
                       file->file_name, what);
@@ -645,6 +668,7 @@ bool StaffRes::read(File* file) {
         StaffInfo s;
         if (!file_holds_record(file, sizeof s) || !file->file_read(&s, sizeof s))
             return refuse_state(file, "a record is cut short");
+        repair_models(s);
         generated.push_back(s);
     }
     records.resize(size_t(rows));

@@ -5,10 +5,13 @@
 #include "core/CallLog.h"
 #include "core/File.h"
 #include "core/FileTestDir.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
 #include "interior/Room.h"
 #include "interior/RoomArray.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
+#include "item/ItemRef.h"
 #include "platform/MessageBox.h"
 #include "tables/TextureRes.h"
 
@@ -163,4 +166,32 @@ TEST_F(Rooms, TheRecordRoundTripsAndDamageIsRefused) {
     const int32_t minus = -1;
     std::memcpy(negative.data() + Room::HEADER_SIZE + 12, &minus, 4); // the item list's count
     damaged(negative);
+}
+
+TEST_F(Rooms, ARectangleIsClearWhenOpenAndAwayFromUseSpots) {
+    Floor* floor = new Floor;
+    ASSERT_TRUE(floor->init_place_floor(14, 14, nullptr, 0, nullptr, "T.FLR"));
+    const int32_t f = floor_array.add(floor);
+    Room& r = *room_array.get(room_array.add_room(1, 0, 0, 13, 13, nullptr));
+    r.floor_recno = int16_t(f);
+    item_res.types[0].flags = ItemType::HAS_USE_SPOTS;
+    ItemInfo& table = item_res.items[0];
+    table.use_spot_count = 1;
+    table.use_spot_x[0] = 0;
+    table.use_spot_y[0] = 2; // in front of the table
+    const int32_t t = r.add_item(1, 0, 5, 5);
+    ASSERT_NE(t, 0);
+    ItemRef ref;
+    ref.item = item_array.get(t);
+    ref.recno = t;
+    ref.item_id = 1;
+    ref.item_type = 1;
+    ref.x1 = 5, ref.y1 = 5, ref.x2 = 6, ref.y2 = 6;
+    int32_t sx = 0, sy = 0, dir = 0;
+    ASSERT_TRUE(ref.get_use_location_default(1, 2, 2, sx, sy, dir, 0));
+    EXPECT_FALSE(r.is_rect_clear(sx + 1, sy + 1, sx + 1, sy + 1)); // a cell of the spot's block
+    EXPECT_FALSE(r.is_rect_clear(sx - 1, sy - 1, sx, sy));         // a corner of it
+    EXPECT_TRUE(r.is_rect_clear(1, 10, 2, 11));                    // open floor away from it
+    EXPECT_FALSE(r.is_rect_clear(0, 1, 1, 2));                     // the outer wall
+    floor_array.free_all();
 }

@@ -17,7 +17,9 @@
 #include "platform/MessageBox.h"
 #include "tables/CountryRes.h"
 #include "tables/StaffConstants.h"
+#include "screens/staff/ChefIn.h"
 #include "tables/StaffRes.h"
+#include "view/CityView.h"
 #include "tables/GamePlayRes.h"
 #include "tables/TuningValue.h"
 #include "tables/UniformRes.h"
@@ -363,4 +365,62 @@ TEST_F(SampleStaff, TheSavedStateRoundTripsAndDamageIsRefused) {
     const int32_t minus = -1;
     std::memcpy(negative.data(), &minus, 4);
     damaged(negative);
+}
+
+// A look drawn from player combinations that may not appear in this game is drawn again, at
+// most 100 times; then a plain head is taken and the data fault is reported once.
+TEST_F(SampleStaff, BarredCombinationsEndInAPlainHeadAndOneReport) {
+    std::vector<HeadBodyCombo> combos(2);
+    const int32_t bodies[] = {model_res.find_body("SERVER_M", 0), model_res.find_body("SERVER_F", 0)};
+    for (int i = 0; i < 2; ++i) {
+        model_res.get_body(bodies[i])->source = UnitBody::FROM_USER;
+        combos[size_t(i)].body_index = int16_t(bodies[i]);
+        combos[size_t(i)].head_index = 1;
+        std::snprintf(combos[size_t(i)].display_name, sizeof combos[0].display_name, "Fixed Name");
+        // use_in_campaign and use_outside_campaign stay 0: barred everywhere
+    }
+    model_head_body_res.combos = combos.data();
+    model_head_body_res.combo_count = 2;
+    struct Release { // the combinations are the test's, not the table's to free
+        ~Release() {
+            model_head_body_res.combos = nullptr;
+            model_head_body_res.combo_count = 0;
+        }
+    } release;
+    misc.set_random_seed(17);
+    StaffInfo s;
+    s.generate(7, 1, 1, 1);
+    EXPECT_TRUE(s.model == bodies[0] || s.model == bodies[1]);
+    const UnitHead* head = model_res.get_head(s.head_model);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->unit_type, 7);
+    EXPECT_STRNE(s.full_name, "Fixed Name"); // the combination was not taken
+    EXPECT_NE(platform_message_box_last_text().find("HEADBODY"), std::string::npos);
+    const int shown = platform_message_box_shown_count();
+    s.generate(7, 1, 1, 1);
+    EXPECT_EQ(platform_message_box_shown_count(), shown); // reported once
+}
+
+TEST_F(SampleStaff, ANewScenarioListsEveryGeneratedPersonFromThatMinute) {
+    staff_res.add_candidate(5, 1, 1);
+    staff_res.set_generated_listing_minute(-1440);
+    EXPECT_FLOAT_EQ(staff_res.get_staff(staff_res.get_count())->listing_minute, -1440);
+    EXPECT_FLOAT_EQ(staff_res.get_staff(1)->listing_minute, 0); // the table's rows keep theirs
+}
+
+// Entering the city view and opening hiring on the staff screen both refresh the market.
+TEST_F(SampleStaff, TheCityViewAndTheHireButtonRefreshTheMarket) {
+    const int32_t chef = staff_res.add_candidate(2, 1, 1);
+    cur_game.campaign_id = 1;
+    chef_panel.action = 0;
+    chef_panel.press_hire();
+    EXPECT_EQ(staff_res.get_staff(chef)->listed, 0);
+    EXPECT_EQ(chef_panel.action, 1);
+    staff_res.get_staff(chef)->listed = 1;
+    chef_panel.press_hire(); // hiring already open: no renewal
+    EXPECT_EQ(staff_res.get_staff(chef)->listed, 1);
+    city_view.activate();
+    EXPECT_EQ(staff_res.get_staff(chef)->listed, 0);
+    city_view.deactivate(0, 0);
+    chef_panel.action = 0;
 }
