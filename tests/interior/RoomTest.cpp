@@ -13,6 +13,9 @@
 #include "item/ItemArray.h"
 #include "item/ItemRef.h"
 #include "platform/MessageBox.h"
+#include "core/Mem.h"
+#include "firm/Firm.h"
+#include "tables/FirmRes.h"
 #include "tables/TextureRes.h"
 
 #include <gtest/gtest.h>
@@ -194,4 +197,45 @@ TEST_F(Rooms, ARectangleIsClearWhenOpenAndAwayFromUseSpots) {
     EXPECT_TRUE(r.is_rect_clear(1, 10, 2, 11));                    // open floor away from it
     EXPECT_FALSE(r.is_rect_clear(0, 1, 1, 2));                     // the outer wall
     floor_array.free_all();
+}
+
+// A firm's room takes its firm kind's default floor and wall for the room kind when they suit,
+// else the first texture that does, else texture 1; a kind-4 room has no wall texture.
+TEST_F(Rooms, AFirmsRoomTakesTexturesThatSuitIt) {
+    auto fill = [](TextureRes& res, std::initializer_list<int16_t> kinds) {
+        res.deinit();
+        res.rec_array = static_cast<TextureInfo*>(mem_alloc_zero(kinds.size() * sizeof(TextureInfo)));
+        res.rec_count = int32_t(kinds.size());
+        int32_t i = 0;
+        for (int16_t k : kinds)
+            res.rec_array[i++].room_kinds[0] = k;
+    };
+    fill(floor_texture_res, {2, RoomRes::ANY, 1});
+    fill(wall_texture_res, {2, 2, 1});
+    firm_res.deinit();
+    firm_res.rec_array = static_cast<FirmInfo*>(mem_alloc_zero(sizeof(FirmInfo)));
+    firm_res.rec_count = 1;
+    FirmInfo& kind = firm_res.rec_array[0];
+    kind.room_floor_texture_1 = 1; // not for kind 1: the first that suits, 2
+    kind.room_wall_texture_1 = 3;  // suits
+    kind.room_floor_texture_4 = 3; // not for kind 4: 2
+    kind.room_wall_texture_23 = 1; // suits kind 2
+    Firm firm;
+    struct Case {
+        int32_t kind, floor, wall;
+    } cases[] = {{1, 2, 3}, {4, 2, 0}, {2, 1, 1}, {5, 2, 1}}; // kind 2 has no default floor: texture 1 suits
+    for (const Case& c : cases) {
+        Room r;
+        r.set_kind(c.kind, &firm);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.floor_texture, c.floor) << c.kind;
+        EXPECT_EQ(r.wall_texture, c.wall) << c.kind; // kind 5: no wall suits, so texture 1
+    }
+    Room plain;
+    plain.floor_texture = 9;
+    plain.set_kind(1, nullptr);
+    EXPECT_EQ(plain.floor_texture, 9);
+    floor_texture_res.deinit();
+    wall_texture_res.deinit();
+    firm_res.deinit();
 }

@@ -2,11 +2,16 @@
 // game generator's order, the market's upkeep, the player's chef, dressing, and the saved state.
 #include "support/TestPaths.h"
 #include "city/CityRes.h"
+#include "city/City.h"
+#include "city/CityArray.h"
 #include "core/File.h"
 #include "core/FileTestDir.h"
 #include "core/GameSet.h"
 #include "core/Misc.h"
 #include "firm/Firm.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "interior/OccupierArray.h"
 #include "food/IngreRes.h"
 #include "food/RecipeRes.h"
 #include "game/Game.h"
@@ -423,4 +428,44 @@ TEST_F(SampleStaff, TheCityViewAndTheHireButtonRefreshTheMarket) {
     EXPECT_EQ(staff_res.get_staff(chef)->listed, 0);
     city_view.deactivate(0, 0);
     chef_panel.action = 0;
+}
+
+// Only the cuisine classes where the player runs a restaurant of a city keep a market: each
+// kind is topped up to its wanted number, a class of computer-run restaurants only is left
+// alone, and in a campaign no generated chef stays listed.
+TEST_F(SampleStaff, TheMarketFollowsThePlayersRestaurants) {
+    City city;
+    city.city_res_id = 1;
+    City* list[] = {&city};
+    city_array.cities.clear(1);
+    city_array.cities.add(&list[0]);
+    Firm mine, rival;
+    mine.cuisine_class = 2; // no company: not computer-run
+    rival.cuisine_class = 3;
+    group_array.groups.push_back(new GroupAI);
+    rival.group_recno = int16_t(group_array.size());
+    for (Firm* f : {&mine, &rival}) {
+        f->occupier_type = OCCUPIER_FIRM;
+        const int16_t id = int16_t(occupier_array.append(f));
+        city.firm_ids.add(&id);
+    }
+    misc.set_random_seed(23);
+    cur_game.campaign_id = 0;
+    staff_res.refresh_market();
+    for (int k = 0; k < StaffRes::KIND_COUNT; ++k) {
+        EXPECT_EQ(count(StaffRes::MARKET_KINDS[k], 1, 2, true), staff_constants.seekers_kept[k]) << k;
+        EXPECT_EQ(count(StaffRes::MARKET_KINDS[k], 1, 3, true), 0) << k;
+    }
+    const int32_t records = staff_res.get_count();
+    staff_res.refresh_market(); // in balance: nothing new
+    EXPECT_EQ(staff_res.get_count(), records);
+
+    cur_game.campaign_id = 1;
+    staff_res.refresh_market();
+    EXPECT_EQ(count(2, 1, 2, true), 0);
+    EXPECT_EQ(count(7, 1, 2, true), staff_constants.seekers_kept[2]);
+
+    occupier_array.slots.clear();
+    city_array.cities.clear(1);
+    group_array.deinit();
 }
