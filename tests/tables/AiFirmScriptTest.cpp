@@ -9,9 +9,12 @@
 #include "firm/FranchiseArray.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
+#include "core/Mem.h"
 #include "item/FUpgrRes.h"
+#include "item/UpgradeItemArray.h"
 #include "script/ScriptRes.h"
 #include "tables/AiFirmScript.h"
+#include "tables/BuildingRes.h"
 
 #include <gtest/gtest.h>
 
@@ -121,20 +124,42 @@ TEST_F(AiScript, ApplyingWritesTheFiguresBooksTheMoneyAndRecomputesTheTotals) {
 }
 
 TEST_F(AiScript, UpgradesAreInstalledOnceAndOnlyWhenTheyFit) {
-    FUpgrRes::Info fits, wrong_kind;
-    std::snprintf(fits.name, sizeof fits.name, "Awning");
-    fits.width = fits.height = 0; // the test firm's building kind is none: no size fits
-    std::snprintf(wrong_kind.name, sizeof wrong_kind.name, "Neon sign");
-    wrong_kind.firm_kind = 3;
-    firm_upgrade_item_res.records = {fits, wrong_kind};
+    // A building kind of 2 x 3 cells; the firm is of firm kind 0.
+    building_res.rec_array = static_cast<BuildingKind*>(mem_alloc_zero(sizeof(BuildingKind)));
+    building_res.rec_count = 1;
+    building_res.rec_array[0].width = 2;
+    building_res.rec_array[0].height = 3;
+    a.kind = 1;
+    FUpgrRes::Info old_sign, awning, neon, small;
+    std::snprintf(old_sign.name, sizeof old_sign.name, "Old sign");
+    old_sign.script_replaced = 1; // a script with upgrades takes it off
+    std::snprintf(awning.name, sizeof awning.name, "Awning");
+    awning.width = 2, awning.height = 3;
+    std::snprintf(neon.name, sizeof neon.name, "Neon sign");
+    neon.width = 2, neon.height = 3, neon.firm_kind = 3; // another firm kind
+    std::snprintf(small.name, sizeof small.name, "Small lamp");
+    small.width = 1, small.height = 1; // another building size
+    firm_upgrade_item_res.records = {old_sign, awning, neon, small};
+    const int32_t old_id = upgrade_item_array.add_upgrade(1, a.recno);
+    ASSERT_NE(old_id, 0);
+
     AiFirmScript s;
-    parse(s, "[FUPGRADE]awning\n[FUPGRADE]Neon sign\n[FUPGRADE]Nothing such\n");
-    EXPECT_EQ(s.upgrades, (std::vector<int16_t>{1, 2})); // an unknown name adds nothing
-    AiFirmScript none;
+    parse(s, "[FUPGRADE]awning\n[FUPGRADE] Neon sign \n[FUPGRADE]Small lamp\n[FUPGRADE]Nothing such\n");
+    EXPECT_EQ(s.upgrades, (std::vector<int16_t>{2, 3, 4})); // an unknown name adds nothing
+    s.apply(&a);
+    ASSERT_EQ(a.upgrade_ids.count, 1);
+    EXPECT_EQ(upgrade_item_array.get(a.get_upgrade_id(1))->item_type, 2);
+    s.apply(&a); // applied before: no upgrades again
+    EXPECT_EQ(a.upgrade_ids.count, 1);
+
+    AiFirmScript none; // no upgrade lines: the installed ones stay
     parse(none, "[FIRMRAT]1\n");
-    EXPECT_TRUE(none.upgrades.empty());
-    none.apply(&a);
-    EXPECT_EQ(a.upgrade_ids.count, 0);
+    b.kind = 1;
+    const int32_t kept = upgrade_item_array.add_upgrade(1, b.recno);
+    none.apply(&b);
+    EXPECT_EQ(b.get_upgrade_id(1), kept);
+    upgrade_item_array.clear();
+    building_res.deinit();
 }
 
 TEST_F(AiScript, TheSampleScriptsLoadAndApplyThroughTheFirm) {
