@@ -113,6 +113,37 @@ Item* Room::get_item(int32_t n) const {
     return item_array.get(get_item_recno(n));
 }
 
+bool Room::get_item_ref(int32_t n, ItemRef& ref) const {
+    Item* it = get_item(n);
+    ref = it ? ref_of(*it) : ItemRef{};
+    return it != nullptr;
+}
+
+bool Room::get_item_placement(int32_t item_recno, ItemRef& ref) const {
+    Item* it = item_array.get(item_recno);
+    ref = it ? ref_of(*it) : ItemRef{};
+    return true;
+}
+
+// Whether an item of the list is looked at in a search mode: 1 objects only, 2 neither objects
+// nor item type 25, else all.
+static bool in_search(const Item& it, int32_t mode) {
+    const uint8_t letter = letter_of(it);
+    if (mode == 1) return letter == 'O';
+    if (mode == 2) return letter != 'O' && it.item_type != NO_SUPPORT_TYPE;
+    return true;
+}
+
+int32_t Room::get_item_at(int32_t x, int32_t y, int32_t mode) const {
+    for (int32_t n = items.count; n >= 1; --n) {
+        Item* it = get_item(n);
+        ItemInfo* info = it ? info_of(*it) : nullptr;
+        if (!info || !in_search(*it, mode)) continue;
+        if (info->hit_test(it->direction, {it->x1, it->y1, it->x2, it->y2}, {x, y, x, y})) return it->recno;
+    }
+    return 0;
+}
+
 int32_t Room::get_door() const {
     for (int32_t n = items.count; n >= 1; --n)
         if (const Item* it = get_item(n); it && it->item_class == DOOR_CLASS) return it->recno;
@@ -131,10 +162,7 @@ int32_t Room::find_overlapping_item(ItemInfo& info, int32_t dir, int32_t x, int3
     for (int32_t n = items.count; n >= 1; --n) {
         Item* it = get_item(n);
         ItemInfo* other = it ? info_of(*it) : nullptr;
-        if (!other) continue;
-        const uint8_t letter = letter_of(*it);
-        if (mode == 1 && letter != 'O') continue;
-        if (mode == 2 && (letter == 'O' || it->item_type == NO_SUPPORT_TYPE)) continue;
+        if (!other || !in_search(*it, mode)) continue;
         if (info.overlaps(dir, rect, *other, it->direction, {it->x1, it->y1, it->x2, it->y2}))
             return it->recno;
     }

@@ -11,6 +11,7 @@ class File;
 class Firm;
 class Item;
 class ItemInfo;
+struct ItemRef;
 
 class Room {
 public:
@@ -43,6 +44,13 @@ public:
     // Item n of the list (from 1); null when n or the stored number is out of range.
     Item* get_item(int32_t n) const;
 
+    // Fills `ref` for item n of the list (cleared when there is none); false when none.
+    bool get_item_ref(int32_t n, ItemRef& ref) const;
+    // Fills `ref` for an item number; always true.
+    bool get_item_placement(int32_t item_recno, ItemRef& ref) const;
+    // The first item from the end whose layout covers the cell, by the modes of
+    // `find_overlapping_item`; 0 none.
+    int32_t get_item_at(int32_t x, int32_t y, int32_t mode) const;
     // The last door on the item list, 0 none.
     int32_t get_door() const;
     // Clears the list and appends every door from the last; the count.

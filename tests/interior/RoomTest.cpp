@@ -239,3 +239,21 @@ TEST_F(Rooms, AFirmsRoomTakesTexturesThatSuitIt) {
     wall_texture_res.deinit();
     firm_res.deinit();
 }
+
+TEST_F(Rooms, ItemsAreFoundByCellAndDescribedByReference) {
+    Room& r = *room_array.get(room_array.add_room(1, 0, 0, 9, 9, nullptr));
+    const int32_t table = r.add_item(1, 0, 2, 2);
+    const int32_t plate = r.add_item(2, 0, 3, 3);
+    EXPECT_EQ(r.get_item_at(3, 3, 0), plate); // the latest first
+    EXPECT_EQ(r.get_item_at(3, 3, 2), table); // no objects
+    EXPECT_EQ(r.get_item_at(2, 2, 1), 0);     // objects only
+    EXPECT_EQ(r.get_item_at(7, 7, 0), 0);
+    ItemRef ref;
+    ASSERT_TRUE(r.get_item_ref(1, ref));
+    EXPECT_EQ(ref.recno, table);
+    EXPECT_EQ(ref.x2, 3);
+    EXPECT_FALSE(r.get_item_ref(3, ref));
+    EXPECT_EQ(ref.recno, 0);
+    EXPECT_TRUE(r.get_item_placement(plate, ref));
+    EXPECT_EQ(ref.item_id, 2);
+}
