@@ -6,6 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+// What a chain or a computer-run company sums up of its restaurants' figures.
+struct FirmTotals {
+    int32_t seat_count = 0, employee_count = 0, customer_count = 0, recipe_count = 0, drink_count = 0;
+    float satisfaction = 0, percour = 0, average_spending = 0, average_profit = 0;
+    float average_seat_occupancy = 0, customers_per_seat = 0;
+};
+
 class Franchise {
 public:
     static constexpr int NAME_LEN = 64;
@@ -14,6 +21,7 @@ public:
     std::vector<int16_t> firm_ids; // occupier recnos of its restaurants
     float daily_training_budget = 0, daily_advert_budget = 0;
     FinanceAccount account;
+    FirmTotals totals; // of its restaurants, recomputed when a statistics script is applied
 
     // Its bookings, by the rules of the restaurant's (its restaurants book here too).
     void add_income(int32_t line, float amount, bool count_today = false) {

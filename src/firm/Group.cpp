@@ -195,7 +195,7 @@ void GroupPlayer::init_extra() {
         known_ingredients[size_t(i)] = ingred_res.get_ingredient(i)->known_at_start ? 1 : 0;
     known_staff.assign(staff_res.records.size(), 0);
     for (size_t i = 0; i < staff_res.records.size(); ++i)
-        known_staff[i] = staff_res.records[i].known;
+        known_staff[i] = staff_res.records[i].active;
 }
 
 void GroupPlayer::deinit_extra() {
@@ -226,7 +226,7 @@ bool GroupPlayer::knows_staff(int32_t staff_record) const {
     if (!staff) return false;
     if (const City* city = city_view.get_city(); city && city->city_res_id != staff->city) return false;
     return size_t(staff_record) <= known_staff.size() ? known_staff[size_t(staff_record - 1)] != 0
-                                                      : staff->known != 0;
+                                                      : staff->active != 0;
 }
 
 // ---- bookings

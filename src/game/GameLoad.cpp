@@ -672,7 +672,7 @@ const Action DEINIT_GAME_STEPS[] = {
     [] { city_box_array.deinit(); },
     [] { curve_array.deinit(); },
     [] { floor_array.free_all(); },
-    [] { room_array.deinit(); },
+    [] { room_array.free_all(); },
     [] { walker_array.deinit(); },
     [] { visitor_array.deinit(); },
     [] { inventory_array.deinit(); },

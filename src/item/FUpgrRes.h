@@ -5,6 +5,7 @@
 #include "scene/WorldObject.h"
 
 #include <cstdint>
+#include <strings.h>
 #include <vector>
 
 class Firm;
@@ -18,11 +19,13 @@ public:
         int16_t firm_kind = 0;
         int16_t required_level = 0; // 0: never given by level
         int16_t type = 0;
-        int16_t replaced_item = 0; // the record it replaces, 0 none
-        int16_t required_item = 0; // the record it needs installed first, 0 none
-        int16_t placement_type = 0; // 2: not on a building whose first (or top) storey is 1
-        int16_t default_value = 1;  // 0: installed on new buildings
+        int16_t replaced_item = 0;     // the record it replaces, 0 none
+        int16_t required_item = 0;     // the record it needs installed first, 0 none
+        int16_t placement_type = 0;    // 2: not on a building whose first (or top) storey is 1
+        int16_t default_value = 1;     // 0: installed on new buildings
         int16_t width = 0, height = 0; // cells of the buildings it fits
+        char name[32] = {};
+        uint8_t script_replaced = 0; // a statistics script that lists upgrades takes it off first
         uint32_t last_use_time = 0;    // frame clock of the last preview drawn, 0 never
     };
     std::vector<Info> records; // record n at n - 1
@@ -32,6 +35,16 @@ public:
     };
     // Record n, null outside the table.
     Info* get(int32_t n) { return n >= 1 && n <= int32_t(records.size()) ? &records[size_t(n - 1)] : nullptr; }
+
+    // The record of that name, case ignored; 0 when none.
+    int32_t find(const char* name) const {
+        for (size_t i = 0; i < records.size(); ++i)
+            if (!strcasecmp(records[i].name, name)) return int32_t(i + 1);
+        return 0;
+    }
+    const Info* get(int32_t n) const {
+        return n >= 1 && n <= int32_t(records.size()) ? &records[size_t(n - 1)] : nullptr;
+    }
 
     void process() { call_log.add("FUpgrRes::process()"); }
     // Installs on the firm's building every numbered item of its building kind and size.

@@ -1,5 +1,7 @@
 #include "view/CityView.h"
 
+#include "tables/StaffRes.h"
+
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
@@ -250,6 +252,7 @@ void CityView::activate() {
     }
     message_queue.enable();
     game_event_sys.enable();
+    staff_res.refresh_market();
     active = 1;
 }
 

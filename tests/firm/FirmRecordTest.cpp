@@ -7,6 +7,8 @@
 #include "firm/Firm.h"
 #include "platform/MessageBox.h"
 
+#include "tables/AiFirmScript.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,10 +112,10 @@ TEST_F(Record, TheRecordRoundTripsWithTheBlockAtItsOffsets) {
     EXPECT_EQ(id_list_at(loaded.performers, 1), 9);
     // Loading re-creates the script without running it, links the door again and forgets
     // which group played.
-    EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"AiFirmScript::load(AIGRILL.TXT)", "Firm::link_to_road(4)"}));
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Firm::link_to_road(4)"}));
     EXPECT_EQ(loaded.nearest_perform_group, 0);
     ASSERT_NE(loaded.script, nullptr);
+    EXPECT_EQ(loaded.script->base_name, "AIGRILL");
 
     // Written again, the building and the block are the same but for the forgotten group, and
     // the same script name ends the record.

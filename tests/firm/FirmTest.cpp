@@ -17,6 +17,8 @@
 
 #include "../../tools/mvdata/Archive.h"
 
+#include "tables/AiFirmScript.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -174,12 +176,14 @@ TEST(FirmTuningValues, ASampleCapAbove127EndsTheLoadNamingTheKey) {
 TEST(FirmScript, TheStatisticsScriptLoadsFromItsTextAndRunsWhenAsked) {
     Firm f;
     f.recno = 2;
-    call_log.start();
     f.attach_script("AIGRILL", 0);
+    ASSERT_NE(f.script, nullptr);
+    EXPECT_EQ(f.script->base_name, "AIGRILL");
+    EXPECT_EQ(f.ai_stats_loaded, 0);
     f.attach_script("AIFORK", 1);
+    EXPECT_EQ(f.script->base_name, "AIFORK");
+    EXPECT_EQ(f.ai_stats_loaded, 1);
+    f.ai_stats_loaded = 0;
     f.run_script();
-    call_log.stop();
-    EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"AiFirmScript::load(AIGRILL.TXT)", "AiFirmScript::load(AIFORK.TXT)",
-                                        "AiFirmScript::apply(AIFORK)", "AiFirmScript::apply(AIFORK)"}));
+    EXPECT_EQ(f.ai_stats_loaded, 1);
 }

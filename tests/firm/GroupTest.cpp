@@ -141,12 +141,12 @@ TEST_F(Companies, ALearnedIngredientJoinsTheKnownRecipesThatUseItAtQuality60) {
 
 TEST_F(Companies, StaffIsKnownByTheFlagsOfCreationAndTheShownCity) {
     staff_res.records.resize(2);
-    staff_res.records[0].known = 1;
+    staff_res.records[0].active = 1;
     staff_res.records[1].city = 2;
     group_array.add(1, "Mine", "M", colour(0, 0, 0));
     const Group* g = group_array.get(1);
     staff_res.records.resize(3); // added after the company was created: its own flag counts
-    staff_res.records[2].known = 1;
+    staff_res.records[2].active = 1;
     EXPECT_TRUE(g->knows_staff(1));
     EXPECT_FALSE(g->knows_staff(2));
     EXPECT_TRUE(g->knows_staff(3));

@@ -341,7 +341,6 @@ std::map<std::string, Lines> load_calls() {
         {"road_name_res", call("RoadNameRes::init()")},
         {"place_name_res", call("PlaceNameRes::init()")},
         {"map_item_res", call("MapItemRes::init()")},
-        {"staff_res", call("StaffRes::init()")},
         {"car_res", call("CarRes::init()")},
         {"land_tex_res", call("LandTexRes::init()")},
         {"opinion_res", call("OpinRes::init()")},
@@ -490,7 +489,7 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
-    call("StaffRes::deinit()"),
+    {},
     {},
     {},
     call("CCNamRes::deinit()"),
@@ -800,7 +799,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {},
                                        {},
                                        {"OccupierArray::init()", "OccupierArray::init()"},
-                                       call("RoomArray::init()"),
+                                       {},
                                        call("LandTexArray::init()"),
                                        {},
                                        {},
@@ -849,7 +848,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {},
                                      call("CurveArray::deinit()"),
                                      {}, // the floors are freed (tests/interior)
-                                     call("RoomArray::deinit()"),
+                                     {},
                                      call("WalkerArray::deinit()"),
                                      call("VisitorArray::deinit()"),
                                      call("InventoryArray::deinit()"),
@@ -866,7 +865,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {},
                                      call("PopRank::deinit()"),
                                      call("RandCust::deinit()"),
-                                     call("StaffRes::reset()"),
+                                     {},
                                      // after the last step: the panels, the views again, and every city goes
                                      {"CityView::close_panels(1, 1, 1)", "PlaceView::close_panels()",
                                       "CityView::deactivate(1, 1)"}};

@@ -176,7 +176,6 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
         "CityView::set_city(city)",                        // 8
         "CityView::set_default_camera()",                  //
         "RandCust::start_scenario()",                      // 11
-        "StaffRes::set_generated_listing_minute(-1440.0)", // 15
     });
     for (size_t i = 0; i < at.size(); ++i) {
         EXPECT_GE(at[i], 0) << i;

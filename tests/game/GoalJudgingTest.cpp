@@ -71,7 +71,8 @@ protected:
     // The star chef, ranked at that position (0: hired but not ranked).
     void hire_star_chef(int32_t position) {
         unit_name_res.names = {"Norah", "Corvin", "Dufrene"};
-        staff_res.records = {{1, 3, 0}, {2, 3, 0}};
+        staff_res.records = {StaffInfo{.first_name_id = 1, .last_name_id = 3},
+                             StaffInfo{.first_name_id = 2, .last_name_id = 3}};
         corvin.recno = 7;
         corvin.staff_id = 2;
         corvin.unit_type = Unit::TYPE_CHEF;

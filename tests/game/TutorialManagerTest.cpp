@@ -223,7 +223,8 @@ protected:
         enter_test_firm(bistro, 7);
         enter_test_firm(first_table, 9);
         unit_name_res.names = {"Tom", "Sam", "Porter"};
-        staff_res.records = {StaffInfo{1, 3, 0}, StaffInfo{2, 3, 0}};
+        staff_res.records = {StaffInfo{.first_name_id = 1, .last_name_id = 3},
+                             StaffInfo{.first_name_id = 2, .last_name_id = 3}};
         helper.recno = 4, helper.staff_id = 1;
         chef.recno = 5, chef.staff_id = 2, chef.player_view = 1;
         unit_array.units = {nullptr, nullptr, nullptr, &helper, &chef};

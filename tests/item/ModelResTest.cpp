@@ -56,7 +56,7 @@ TEST_F(SampleLooks, EveryRowNamesAModelOfTheGameFolder) {
     EXPECT_EQ(model_res.class_count(), 11);
     EXPECT_EQ(model_res.unique_count(), 6);
     EXPECT_EQ(model_res.body_count(), 6) << "no extra file, no user file";
-    EXPECT_EQ(model_res.head_count(), 6);
+    EXPECT_EQ(model_res.head_count(), 12);
     const int32_t person = animation_res.find_set("PERSON");
     ASSERT_NE(person, 0);
     for (const ModelClass& c : model_res.classes)
@@ -105,16 +105,16 @@ TEST_F(SampleLooks, UserCombinationsShareBodiesByNameClassAndUnitType) {
         model_head_body_res.get(i)->unit_type = types[i - 1];
     model_res.init();
     ASSERT_EQ(model_res.body_count(), 6 + 2) << "the two men share one body";
-    ASSERT_EQ(model_res.head_count(), 6 + 3);
+    ASSERT_EQ(model_res.head_count(), 12 + 3);
     const HeadBodyCombo* ca = model_head_body_res.get(1);
     const HeadBodyCombo* cb = model_head_body_res.get(2);
     const HeadBodyCombo* cc = model_head_body_res.get(3);
     EXPECT_EQ(ca->body_index, 7);
     EXPECT_EQ(cb->body_index, 7);
     EXPECT_EQ(cc->body_index, 8);
-    EXPECT_EQ(ca->head_index, 7);
-    EXPECT_EQ(cb->head_index, 8);
-    EXPECT_EQ(cc->head_index, 9);
+    EXPECT_EQ(ca->head_index, 13);
+    EXPECT_EQ(cb->head_index, 14);
+    EXPECT_EQ(cc->head_index, 15);
     for (int32_t i : {4, 5})
         EXPECT_EQ(model_head_body_res.get(i)->body_index, 0) << "unit type 0 and 14 get nothing";
     const UnitBody* body = model_res.get_body(7);
@@ -125,7 +125,7 @@ TEST_F(SampleLooks, UserCombinationsShareBodiesByNameClassAndUnitType) {
     EXPECT_STREQ(body->folder, "USERDATA\\HEADBODY\\");
     EXPECT_STREQ(body->model_name, "MYBODY");
     EXPECT_EQ(model_res.get_body(8)->model_class, 6);
-    EXPECT_EQ(model_res.get_head(9)->model_class, 6);
+    EXPECT_EQ(model_res.get_head(15)->model_class, 6);
 }
 
 TEST(ModelRules, UserClassByUnitTypeAndGender) {

@@ -200,7 +200,8 @@ TEST_F(ScriptFunc, UnitsPlacesAndStaffAreFoundByTheSharedConventions) {
     shown.player_unit_id = 2;
     place_view.shown_place = &shown;
     unit_name_res.names = {"Ada", "Bo", "Lin"};
-    staff_res.records = {{1, 2, 0}, {3, 1, 0}};
+    staff_res.records = {StaffInfo{.first_name_id = 1, .last_name_id = 2},
+                         StaffInfo{.first_name_id = 3, .last_name_id = 1}};
 
     Compiled s = compile("\"S\" { FUNC(\"x\", 0, -1, 7, \"Lin\", \"Ada\", \"Nobody\", \"Ada\") }");
     ASSERT_TRUE(s.ok);

@@ -221,7 +221,9 @@ TEST_F(ScriptStaff, VisitorsAreFoundByNameFromTheHighestAndGivenScripts) {
 
 TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant) {
     unit_name_res.names = {"Ada", "Bo", "Lin"};
-    staff_res.records = {{1, 2, 0}, {3, 1, 0}, {2, 3, 0}}; // the chef is staff 3, "Bo Lin"
+    staff_res.records = {StaffInfo{.first_name_id = 1, .last_name_id = 2},
+                         StaffInfo{.first_name_id = 3, .last_name_id = 1},
+                         StaffInfo{.first_name_id = 2, .last_name_id = 3}}; // the chef is staff 3, "Bo Lin"
     recipe_res.recipes.resize(2);
     std::strcpy(recipe_res.recipes[1].code, "STUFFEDP");
     RestaurantNameInfo names[1] = {{1, "GREENFRK", "Green Fork"}};
@@ -236,7 +238,8 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
 
     std::vector<std::string> log;
     run("FUNC(\"set_chef_recipe_course_skill\", \"Bo\", \"Lin\", \"STUFFEDP\", 70)", &log);
-    EXPECT_EQ(log, (std::vector<std::string>{"UnitChef::del_skill(1, 2)", "UnitChef::add_skill(1, 2, 70.00)"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"UnitChef::del_skill(1, 2)", "UnitChef::add_skill(1, 2, 70.00)"}));
     run("FUNC(\"set_chef_recipe_course_skill\", \"Ada\", \"Bo\", \"STUFFEDP\", 70)", &log);
     EXPECT_TRUE(log.empty()); // staff 1 has no unit
     run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 2, 15)", &log);
@@ -247,8 +250,8 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
     for (const auto& l : log)
         if (l.rfind("UnitChef::add_skill", 0) == 0) added.push_back(l);
     std::sort(added.begin(), added.end()); // each known recipe once, however drawn
-    EXPECT_EQ(added,
-              (std::vector<std::string>{"UnitChef::add_skill(1, 4, 40.00)", "UnitChef::add_skill(1, 5, 40.00)"}));
+    EXPECT_EQ(added, (std::vector<std::string>{"UnitChef::add_skill(1, 4, 40.00)",
+                                               "UnitChef::add_skill(1, 5, 40.00)"}));
     recipe_array.known.clear();
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 
@@ -325,7 +328,7 @@ TEST_F(ScriptStaff, HiredPeopleLookAsTheirKindSexAndModelsSay) {
 
 TEST_F(ScriptStaff, DismissedStaffLeaveTheirFloorsListFromItsEnd) {
     unit_name_res.names = {"Bo", "Lin"};
-    staff_res.records = {{}, {}, {1, 2, 0}};
+    staff_res.records = {StaffInfo{}, StaffInfo{}, StaffInfo{.first_name_id = 1, .last_name_id = 2}};
     Floor kitchen;
     kitchen.recno = 1;
     kitchen.units = {1, 4, 1, 6};
@@ -356,9 +359,8 @@ TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOp
 
     firm.outdoor_floor_recno = 2;
     run("FUNC(\"hide_staff\", 1)", &log);
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"Unit::end_tasks(1, 0)", "Firm::remove_menu_item(2, 1)",
-                                        "Firm::remove_menu_item(1, 1)"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Unit::end_tasks(1, 0)", "Firm::remove_menu_item(2, 1)",
+                                             "Firm::remove_menu_item(1, 1)"}));
     EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, Unit::FLAG_HIDDEN);
     EXPECT_EQ(chef.floor_recno, 2) << "waiting on the outdoor floor";
 
@@ -416,7 +418,7 @@ TEST_F(ScriptStaff, CustomerQuestionsAreAnsweredByTheCustomerAndZeroForOthers) {
 TEST_F(ScriptStaff, UnitNamesComeFromTheAvatarTheCustomerOrTheStaffRecord) {
     StaffInfo bo;
     std::strcpy(bo.full_name, "Bo Lin");
-    staff_res.records = {{}, {}, bo};
+    staff_res.records = {StaffInfo{}, StaffInfo{}, bo};
     Unit avatar, guest, walker;
     avatar.recno = 2;
     avatar.player_view = 1;
@@ -438,7 +440,7 @@ TEST_F(ScriptStaff, UnitNamesComeFromTheAvatarTheCustomerOrTheStaffRecord) {
 
 TEST_F(ScriptStaff, StaffNumbersComeByNameOrFromTheAvatarsLink) {
     unit_name_res.names = {"Bo", "Lin"};
-    staff_res.records = {{}, {}, {1, 2, 0}};
+    staff_res.records = {StaffInfo{}, StaffInfo{}, StaffInfo{.first_name_id = 1, .last_name_id = 2}};
     Unit avatar;
     avatar.recno = 2;
     avatar.player_view = 1;

@@ -1,6 +1,7 @@
 #pragma once
 // The chef panel, global `chef_panel`. Only its per-tick update and what the tutorial steps read stand here.
 #include "core/CallLog.h"
+#include "tables/StaffRes.h"
 #include "ui/HelpKeyRects.h"
 
 #include <cstdint>
@@ -15,6 +16,14 @@ public:
     void refresh() { call_log.add("ChefIn::refresh()"); }
 
     void update() { call_log.add("ChefIn::update()"); }
+    // The hire button: a press that does not find hiring open renews the job market first,
+    // so each opening of hiring offers fresh candidates.
+    void press_hire() {
+        call_log.add("ChefIn::press_hire()");
+        if (action != 1) staff_res.refresh_market();
+        action = 1;
+        page = 0;
+    }
 
     // What the tutorial steps read. Pages: 0 chefs, 2 staff, 3 staff list. Actions: 0 none,
     // 1 hire, 2 fire, 3 transfer, 4 salary, 5 inventory, 6 status, 7 attach, 8 detach,
