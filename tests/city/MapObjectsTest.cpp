@@ -304,3 +304,40 @@ TEST(SampleMapObjects, SandboxSitesGoAtAScenarioStart) {
     // The layout a scenario loads finds its restaurant.
     EXPECT_NE(firm_of(*bay, "CORNERB"), nullptr);
 }
+
+// Every record of the sample catalogue names a model that the game folder holds and tables
+// rows that exist; the maps name only records of the catalogue (no message above).
+TEST(SampleMapObjects, TheCatalogueNamesOnlyWhatTheDataHolds) {
+    SampleWorld world;
+    ASSERT_EQ(map_item_res.count, 20);
+    std::map<int, int> per_kind;
+    for (int32_t i = 1; i <= map_item_res.count; ++i) {
+        MapItemRecord* r = map_item_res.get(i);
+        SCOPED_TRACE(r->model_path);
+        ++per_kind[r->kind];
+        EXPECT_TRUE(misc.is_file_exist((std::string("ITEM\\") + r->model_path).c_str()));
+        EXPECT_EQ(r->not_smo, 0);
+        if (r->kind >= MAP_ITEM_FIRM && r->kind <= MAP_ITEM_PLACE_BUILDING) EXPECT_EQ(r->has_props, 1);
+        if (const MapItemFirm* f = r->as_firm()) {
+            EXPECT_NE(f->building_kind, 0);
+            EXPECT_NE(f->cuisine_class, 0);
+            EXPECT_NE(f->road_name, 0);
+            EXPECT_EQ(f->restaurant_name != 0, f->scenario_mode != MAP_ITEM_SANDBOX);
+            EXPECT_EQ(f->ai_script[0] != 0, f->group == 2);
+        }
+        if (const MapItemBuilding* b = r->as_building()) {
+            EXPECT_NE(b->building_kind, 0);
+            EXPECT_NE(b->road_name, 0);
+            EXPECT_NE(b->sale_mode, 0);
+        }
+        if (const MapItemEmptySpace* s = r->as_empty_space()) EXPECT_NE(s->road_name, 0);
+        if (const MapItemRoad* road = r->as_road()) {
+            EXPECT_NE(road->road_model, 0);
+            EXPECT_EQ(road_res_2.get(road->road_model)->map_item, i);
+        }
+        if (const MapItemStreetLight* l = r->as_street_light()) EXPECT_NE(l->street_light_kind, 0);
+    }
+    EXPECT_EQ(per_kind, (std::map<int, int>{{1, 3}, {2, 5}, {3, 3}, {4, 3}, {5, 2}, {6, 3}, {7, 1}}));
+    EXPECT_EQ(road_name_res.rec_count, 4);
+    EXPECT_STREQ(road_name_res.get_name(road_name_res.find("NORTHRD")), "North Road");
+}

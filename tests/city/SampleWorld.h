@@ -2,7 +2,10 @@
 // The sample game folder made current with the tables that creating its cities reads: the
 // data set, tuning, the city table and files, the lane and lamp models, the building kinds,
 // names, recipes' classes and the map-object catalogue. Everything is released again.
+// The benchmarks name the game folder themselves.
+#ifndef MV_GAME_DIR
 #include "support/TestPaths.h"
+#endif
 
 #include "city/CityArray.h"
 #include "city/CityBoxArray.h"
