@@ -2,6 +2,7 @@
 // game start and city switch: under 150 ms with the roads from the road cache and under
 // 300 ms with the roads built from the map items; and loading a map-object catalogue of 2,000
 // records under 100 ms.
+#include "BenchRatio.h"
 #include "city/City.h"
 
 #include "../tests/city/SampleWorld.h"
@@ -75,5 +76,13 @@ void LoadCatalogueOf2000(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(LoadCatalogueOf2000)->Unit(benchmark::kMillisecond);
+
+// The budgets above, each a row of the summary.
+const int budget_rows = [] {
+    bench_budget_row("creating Baytown, roads from the cache", "CreateBaytownFromRoadCache", 0.150);
+    bench_budget_row("creating Baytown, roads from the map items", "CreateBaytownFromMapItems", 0.300);
+    bench_budget_row("a catalogue of 2,000 map objects", "LoadCatalogueOf2000", 0.100);
+    return 0;
+}();
 
 } // namespace
