@@ -11,7 +11,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_enter_game_folder();
-    const FuzzInput in = fuzz_split(data, size);
+    FuzzInput in = fuzz_split(data, size);
+    static const uint8_t nothing = 0;
+    if (!in.data) in.data = &nothing; // an empty input is an empty text
     if (in.selector % 2 == 0) {
         FileTxt text;
         text.file_open_mem(in.data, int32_t(in.size));
