@@ -249,6 +249,7 @@ public:
     void place_map_items();
     bool is_map_loaded() const;
     void free_map_objects();
+    void remove_map_objects();
     void delete_map();
     void create_flat_scene();
     void release_scene();

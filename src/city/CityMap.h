@@ -96,6 +96,12 @@ public:
 
     void archive_name(char* out, int32_t size) const;
     Scene* scene() const;
+
+    // The node's map items, oldest first.
+    void attach_map_item(MapItem* item);
+    void detach_map_item(MapItem* item);
+    MapItem* get_map_items() const { return first_map_item; }
+    MapItem* get_last_map_item() const { return last_map_item; }
 };
 
 struct CityMapTreeNode {

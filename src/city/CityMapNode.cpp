@@ -1,6 +1,8 @@
 #include "city/CityMap.h"
 #include "core/Saturate.h"
 #include "city/MapItemRes.h"
+#include "item/MapItem.h"
+#include "item/MapItemArray.h"
 #include "city/Terrain.h"
 #include "core/ErrorReport.h"
 #include "core/FileMem.h"
@@ -165,8 +167,8 @@ int32_t CityMapNode::load_files(int32_t flags) {
 void CityMapNode::unload() {
     if (!loaded) return;
     // The node's map items go first, newest first; then the node forgets them.
-    map_item_res.release_node_items(name);
-    first_map_item = last_map_item = nullptr;
+    while (last_map_item)
+        map_item_array.del(last_map_item->recno);
     release_contents();
     loaded = 0;
 }
@@ -354,20 +356,30 @@ int32_t CityMapNode::create_object(FileTxt& f) {
     line_cut(f, part_b, 64);
     f.get_token();
     line_cut(f, part_a, 260);
-    key_real(f);
-    key_real(f);
-    key_real(f);
-    angle_value(f);
+    const float x = key_real(f) + float(origin_x), y = key_real(f) + float(origin_y), z = key_real(f);
+    const float heading = angle_value(f);
+    float pitch = 0, roll = 0;
+    auto angle_after = [&](const char* unit) {
+        const float v = f.get_float();
+        return unit[1] ? v * float(M_PI / 180.0) : v;
+    };
+    auto is_key = [](const char* key, const char* a, const char* b) {
+        return key && (!strcasecmp(key, a) || !strcasecmp(key, b));
+    };
+    char key[8] = {};
     const char* k = f.get_token();
-    if (k && (!strcasecmp(k, "V") || !strcasecmp(k, "VD"))) {
-        f.get_token();
+    if (is_key(k, "V", "VD")) {
+        std::snprintf(key, sizeof key, "%s", k);
+        pitch = angle_after(key);
         k = f.get_token();
-        if (k && (!strcasecmp(k, "R") || !strcasecmp(k, "RD"))) {
-            f.get_token();
+        if (is_key(k, "R", "RD")) {
+            std::snprintf(key, sizeof key, "%s", k);
+            roll = angle_after(key);
             f.get_token();
         }
-    } else if (k && (!strcasecmp(k, "R") || !strcasecmp(k, "RD"))) {
-        f.get_token();
+    } else if (is_key(k, "R", "RD")) {
+        std::snprintf(key, sizeof key, "%s", k);
+        roll = angle_after(key);
         f.get_token();
     }
     f.get_token(); // size a
@@ -379,15 +391,30 @@ int32_t CityMapNode::create_object(FileTxt& f) {
     f.read_line(line, 64);
     const char* t = f.get_token();
     if (t && !strcasecmp(t, "TreasureLevel")) f.get_token();
-    read_properties(f, [&](const char* key) {
-        if (!strcasecmp(key, "Scale") || !strcasecmp(key, "InitState") || !strcasecmp(key, "FinalState"))
+    float scale = 1.0f;
+    read_properties(f, [&](const char* prop) {
+        if (!strcasecmp(prop, "Scale"))
+            scale = f.get_float();
+        else if (!strcasecmp(prop, "InitState") || !strcasecmp(prop, "FinalState"))
             f.get_token();
     });
     char item_name[330];
     std::snprintf(item_name, sizeof item_name, "%s%s", part_a, part_b);
-    // The catalogue holds no record to place yet: the name is reported and nothing is made,
-    // since no item may come from a missing record.
-    error_report.show("object %1s not found!", item_name);
+    // No item may come from a missing record: the entry is reported and makes nothing.
+    const int32_t record = map_item_res.find(item_name);
+    if (!record) {
+        error_report.show("object %1s not found!", item_name);
+        return 1;
+    }
+    MapItem* item = map_item_array.get(map_item_array.add(record));
+    item->set_owner(owner);
+    attach_map_item(item);
+    item->set_h_dir(heading);
+    item->set_v_dir(pitch);
+    item->set_r_dir(roll);
+    item->set_position(x, y, z);
+    item->set_scale(scale);
+    item->set_h_dir(item->get_h_dir());
     return 1;
 }
 

@@ -4,7 +4,6 @@
 
 #include "city/CityMap.h"
 #include "city/CityRes.h"
-#include "core/CallLog.h"
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
 #include "mesh/Actor.h"
@@ -74,23 +73,11 @@ void City::init_map_objects(int32_t flags) {
     map_objects_placed = 1;
 }
 
-void City::place_map_items() {
-    call_log.add("City::place_map_items()");
-}
-
-void City::free_map_objects() {
-    call_log.add("City::free_map_objects()");
-}
-
 void City::delete_map() {
     if (!city_map) return;
     city_map->free();
     delete city_map;
     city_map = nullptr;
-}
-
-void City::remove_sandbox_buildings() {
-    call_log.add("City::remove_sandbox_buildings()");
 }
 
 Scene* City::get_scene() {

@@ -14,6 +14,7 @@ public:
     int16_t place_kind = 0;
     int16_t place_width = 0, place_height = 0; // cells, from its place kind
     int32_t actor_id = 0;                      // in the views' actor array, 0 none
+    uint8_t build_type = 0;                    // scenario 0, sandbox 1, both 2
 
     int16_t get_width() const override { return place_width; }
     int16_t get_height() const override { return place_height; }

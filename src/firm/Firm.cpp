@@ -127,8 +127,7 @@ void Firm::set_name_from_list(int32_t n) {
 }
 
 const char* Firm::get_street_name() const {
-    if (road_name_id < 1 || road_name_id > int32_t(road_name_res.names.size())) return "";
-    return road_name_res.names[size_t(road_name_id - 1)].c_str();
+    return road_name_res.get_name(road_name_id);
 }
 
 const char* Firm::get_full_name() const {

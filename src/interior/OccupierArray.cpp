@@ -156,6 +156,15 @@ void OccupierArray::del_occupier(int32_t recno) {
     slots[size_t(recno - 1)] = nullptr;
 }
 
+void OccupierArray::del_road_occupier(int32_t recno) {
+    Occupier* o = get(recno);
+    if (!o || o->occupier_type != OCCUPIER_ROAD) return;
+    if (City* c = city_of(o)) c->unoccupy_road(recno);
+    o->deinit();
+    delete o;
+    slots[size_t(recno - 1)] = nullptr;
+}
+
 int32_t OccupierArray::rebuild_firm(int32_t recno, int32_t building_kind, int32_t storey_count,
                                     int32_t first_storey, int32_t cuisine_class, int32_t market_group,
                                     int32_t firm_kind, const char* name, int32_t franchise, int32_t layout) {

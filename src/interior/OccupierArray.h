@@ -36,6 +36,8 @@ public:
     int32_t add_empty_space(int32_t city, float px, float py, float pz, float heading, int32_t width,
                             int32_t height, int32_t view_rating);
     void del_occupier(int32_t recno);
+    // A road tile: its cells in the city's road layer are cleared, then it is freed.
+    void del_road_occupier(int32_t recno);
     int32_t rebuild_firm(int32_t recno, int32_t building_kind, int32_t storey_count, int32_t first_storey,
                          int32_t cuisine_class, int32_t market_group, int32_t firm_kind, const char* name,
                          int32_t franchise, int32_t layout);

@@ -269,6 +269,7 @@
 #include "city/CityFileArray.h"
 #include "city/DecorArray.h"
 #include "city/MapItemRes.h"
+#include "item/MapItemArray.h"
 #include "item/MHBRes.h"
 #include "traffic/RoadRes.h"
 #include "traffic/RoadRes2.h"

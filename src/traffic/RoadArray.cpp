@@ -236,7 +236,10 @@ bool RoadArray::check_pieces() const {
 }
 
 int RoadArray::load(FileMem* file, const char* name) {
+    // The graph attached by the city's map (its first node's) is the one the file fills.
+    NodePathGraph* attached = path_graph;
     free();
+    path_graph = attached;
     auto fail = [&]() {
         free();
         error_report.show("Damaged road file %s.", name);

@@ -1,6 +1,7 @@
 // The city table, the list of city files, the city array and the city boxes.
 #include "support/TestPaths.h"
 #include "CityFixture.h"
+#include "SampleWorld.h"
 
 #include "../tables/TableFixture.h"
 #include "city/City.h"
@@ -319,15 +320,7 @@ TEST(SampleCities, TheSampleTableHoldsEveryCityTheGameNames) {
 // The sample cities stand on their maps: the size from the world box, the node's sectors,
 // lights and pond in the scene, the city file's box and emitters taken.
 TEST(SampleCities, AreCreatedFromTheirMaps) {
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(MV_GAME_DIR);
-    game_set.init();
-    game_set.open_set(game_set.find_set("STD"));
-    country_res.init();
-    city_res.init();
-    city_file_array.init();
-    game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
-    platform_message_box_reset_log();
+    SampleWorld world;
 
     City* bay = city_array.get_city(city_array.create_city("BAYTOWN.MAP"));
     ASSERT_NE(bay, nullptr);
@@ -351,14 +344,4 @@ TEST(SampleCities, AreCreatedFromTheirMaps) {
         EXPECT_TRUE(c->is_map_loaded()) << name;
     }
     EXPECT_EQ(platform_message_box_shown_count(), 0);
-
-    city_array.deinit();
-    water_array.delete_all();
-    city_box_array.deinit();
-    city_file_array.deinit();
-    game_play_res.free();
-    city_res.deinit();
-    country_res.deinit();
-    game_set.deinit();
-    std::filesystem::current_path(here);
 }

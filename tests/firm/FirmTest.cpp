@@ -80,7 +80,9 @@ TEST(FirmNames, TheFullNameEndsInOneBlankWithoutAStreet) {
     RestaurantNameInfo names[2] = {{1, "GREENFRK", "Green Fork"}, {2, "HARBOURG", "Harbour Grill"}};
     restaurant_name_res.rec_array = names;
     restaurant_name_res.rec_count = 2;
-    road_name_res.names = {"Quay Street"};
+    RoadNameInfo roads[1] = {{1, "QUAYST", "Quay Street"}};
+    road_name_res.rec_array = roads;
+    road_name_res.rec_count = 1;
     Firm f;
     f.set_name_from_list(2);
     EXPECT_STREQ(f.get_name(), "Harbour Grill");
@@ -94,7 +96,8 @@ TEST(FirmNames, TheFullNameEndsInOneBlankWithoutAStreet) {
     EXPECT_STREQ(f.get_street_name(), "");
     restaurant_name_res.rec_array = nullptr; // ours, not the table's
     restaurant_name_res.rec_count = 0;
-    road_name_res.names.clear();
+    road_name_res.rec_array = nullptr;
+    road_name_res.rec_count = 0;
 }
 
 TEST(FirmRelease, ReleasingEmptiesEveryListAndRemovesItsLifts) {

@@ -9,12 +9,14 @@
 #include "core/FileTestDir.h"
 #include "core/GameSet.h"
 #include "city/CityRes.h"
+#include "city/MapItemRes.h"
 #include "food/IngreRes.h"
 #include "food/RecipeRes.h"
 #include "item/MHBRes.h"
 #include "item/ModelRes.h"
 #include "item/UnitNameRes.h"
 #include "unit/UnitRes.h"
+#include "traffic/RoadNameRes.h"
 #include "traffic/RoadRes2.h"
 #include "food/FoodLift.h"
 #include "game/EconomyIndex.h"
@@ -338,9 +340,7 @@ std::map<std::string, Lines> load_calls() {
     const DisplayMode& d = cur_display_mode;
     return {
         {"place_res", call("PlaceRes::init()")},
-        {"road_name_res", call("RoadNameRes::init()")},
         {"place_name_res", call("PlaceNameRes::init()")},
-        {"map_item_res", call("MapItemRes::init()")},
         {"car_res", call("CarRes::init()")},
         {"land_tex_res", call("LandTexRes::init()")},
         {"opinion_res", call("OpinRes::init()")},
@@ -646,6 +646,8 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(model_res.loaded, 1);
     EXPECT_EQ(unit_name_res.loaded, 1);
     EXPECT_EQ(road_res_2.loaded, 1);
+    EXPECT_EQ(road_name_res.find("HARBST"), 1);
+    EXPECT_GT(map_item_res.count, 0);
     EXPECT_EQ(unit_res.rec_count, 14);
     EXPECT_EQ(unit_res.find_code("chef"), 2);
 
@@ -704,6 +706,8 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_EQ(particle_emitter_res.loaded, 0);
     EXPECT_EQ(sound_res.count, 0);
     EXPECT_EQ(firm_res.rec_count, 0);
+    EXPECT_EQ(road_name_res.rec_count, 0);
+    EXPECT_EQ(map_item_res.count, 0);
     EXPECT_EQ(unit_res.loaded, 0);
     EXPECT_EQ(supplier_res.rec_count, 0);
     EXPECT_EQ(food_menu_bg_res.count, 0);

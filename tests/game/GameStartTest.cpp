@@ -29,6 +29,18 @@
 #include "tables/ScenarioInfo.h"
 #include "tables/T_RG.h"
 #include "traffic/WalkerEmitterArray.h"
+#include "city/DecorArray.h"
+#include "city/MapItemRes.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "interior/OccupierArray.h"
+#include "item/MapItemArray.h"
+#include "tables/BuildingRes.h"
+#include "traffic/RoadNameRes.h"
+#include "traffic/RoadRes2.h"
+#include "traffic/StreetLightArray.h"
+#include "traffic/StreetLightRes.h"
+#include "traffic/TrafficLightArray.h"
 
 #include <cstdio>
 #include <cstring>
@@ -142,6 +154,12 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     cur_game.campaign_id = 1;
     cur_game.scenario_id = 1;
     cur_game.init_game_data();
+    // The map-object catalogue and the tables it names, so that Baytown has its restaurants.
+    building_res.init();
+    road_res_2.init();
+    street_light_res.init();
+    road_name_res.init();
+    map_item_res.init();
     sys.running = 0;
     sys.game_speed = 0;
     call_log.start();
@@ -168,7 +186,6 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     EXPECT_FLOAT_EQ(player.interest_rate, economy_index.rate);
 
     const std::vector<int> at = positions({
-        "City::remove_sandbox_buildings()",                // 4
         "PlaceNameRes::find(Harbour Hall)",                // 5
         "PlaceNameRes::find(Intro)",                       //
         "FirmFileArray::find_layout(CORNERB.LAY)",         // 6
@@ -185,6 +202,28 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     }
     // The scenario's city, made from its record, is the one its start view shows.
     ASSERT_EQ(city_array.find_by_res_name("BAYTOWN"), 1);
+    // 4: the free-play start site is gone; 6: the restaurant whose layout loads is there.
+    int sandbox_sites = 0, corner_bistro = 0;
+    for (int32_t i = 1; i <= firm_array.size(); ++i)
+        if (const Firm* f = firm_array.get_firm(i)) {
+            sandbox_sites += f->name_id == 0;
+            corner_bistro += f->name_id == restaurant_name_res.find("CORNERB");
+        }
+    EXPECT_EQ(sandbox_sites, 0);
+    EXPECT_EQ(corner_bistro, 1);
+    EXPECT_EQ(city_array.get_city(1)->firm_ids.count, 4);
+    city_array.deinit();
+    occupier_array.free_all();
+    road_occupier_array.free_all();
+    street_light_array.clear();
+    traffic_light_array.clear();
+    map_item_array.clear();
+    decor_array.deinit();
+    map_item_res.deinit();
+    road_name_res.deinit();
+    street_light_res.deinit();
+    road_res_2.deinit();
+    building_res.deinit();
 }
 
 TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {

@@ -34,6 +34,8 @@
 #include "tables/T_BASIC.h"
 #include "tables/T_RECIPE.h"
 
+#include "traffic/RoadNameRes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,7 +107,10 @@ TEST_F(ScriptCompany, CashRaisedOrSetAndRead) {
 TEST_F(ScriptCompany, FirmsAreFoundedWithTheir15ArgumentsExceptForGroup2) {
     const std::string args =
         "\"Baytown\", XYZ(10.0, 0.0, 20.0), 90, \"SHOP\", 4, 1, %d, \"ITAL\", \"low\", \"CAFE\", "
-        "\"Green Fork\", \"Harbour Road\", 3, \"LAYOUT1.LAY\", 0";
+        "\"Green Fork\", \"HARBRD\", 3, \"LAYOUT1.LAY\", 0";
+    RoadNameInfo roads[2] = {{1, "QUAY", "Quay"}, {2, "HARBRD", "Harbour Road"}};
+    road_name_res.rec_array = roads;
+    road_name_res.rec_count = 2;
     char call[400];
     std::snprintf(call, sizeof call, ("r = FUNC(\"add_firm\", " + args + ")").c_str(), 3);
     game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
@@ -124,6 +129,9 @@ TEST_F(ScriptCompany, FirmsAreFoundedWithTheir15ArgumentsExceptForGroup2) {
     EXPECT_EQ(firm->firm_kind, 255);  // a kind the table lacks
     EXPECT_EQ(firm->franchise_recno, 3);
     EXPECT_EQ(firm->view_rating, 50);
+    EXPECT_EQ(firm->road_name_id, 2); // the street of that code
+    road_name_res.rec_array = nullptr;
+    road_name_res.rec_count = 0;
     EXPECT_EQ(port.get_firm(1), firm);
     EXPECT_EQ(port.get_firm_count(), 1);
 
