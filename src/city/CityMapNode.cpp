@@ -382,9 +382,10 @@ int32_t CityMapNode::create_object(FileTxt& f) {
         roll = angle_after(key);
         f.get_token();
     }
-    f.get_token(); // size a
-    key_int(f);
-    key_int(f);
+    const char* size_token = f.get_token();
+    const int32_t size_a = size_token ? std::atoi(size_token) : 0;
+    const int32_t size_b = key_int(f);
+    const int32_t size_c = key_int(f);
     f.get_token();
     f.read_line(line, 64);
     f.get_token();
@@ -415,6 +416,9 @@ int32_t CityMapNode::create_object(FileTxt& f) {
     item->set_position(x, y, z);
     item->set_scale(scale);
     item->set_h_dir(item->get_h_dir());
+    // A large object must not be culled with the sector it stands in before it leaves the view.
+    const MapItemRecord* rec = map_item_res.get(record);
+    widen_sector_at({x, y, z}, object_reach(size_a, size_b, size_c, scale, rec && rec->enlarge_scene_sector));
     return 1;
 }
 

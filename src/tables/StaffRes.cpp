@@ -37,7 +37,7 @@ struct ChefTuning {
         min_courses, class_multiplier;
     float age_skill, age_instinct, display_skill, age_salary, age_reputation;
 };
-ChefTuning chef_tuning;
+constinit ChefTuning chef_tuning{};
 
 const ChefTuning& get_chef_tuning() {
     ChefTuning& t = chef_tuning;
