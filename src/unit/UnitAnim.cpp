@@ -96,7 +96,7 @@ void Unit::set_animation(Actor* actor, uint32_t now) {
 }
 
 float Unit::get_anim_remaining(const Actor* actor) const {
-    if (!actor || !anim_action || !actor->anim_set || !actor->anim_index) return 0;
+    if (!actor || !actor->anim_set || !actor->anim_index) return 0;
     const AnimRecord& r = actor->anim_set->get_animation(actor->anim_index, int16_t(actor->anim_subset));
     return anim_remaining(r.start, r.end, float(actor->anim_elapsed), actor->loop != 0);
 }
@@ -173,7 +173,7 @@ void Unit::attach_actor(Actor* actor, int32_t point, const float offset[3], cons
     int32_t count = 0;
     TransformNode* bones = bone_nodes(body, count);
     const int32_t bone = point ? get_attach_bone(point) : 0;
-    TransformNode* node = bones && bone >= 0 && bone < count ? &bones[bone] : body->root;
+    TransformNode* node = point && bones && bone >= 0 && bone < count ? &bones[bone] : body->root;
     actor->root->set_parent(node);
     if (offset) {
         D3DMATRIX m;

@@ -35,6 +35,11 @@ template <class Rec> int16_t first_of_class(const std::vector<Rec>& records, int
     return 0;
 }
 
+// Types 3, 4, 6, 8 and 10 are kinds of the table that no unit is made of.
+bool makes_unit(int32_t type) {
+    return type != 3 && type != 4 && type != 6 && type != 8 && type != 10;
+}
+
 bool is_slot(uint32_t v) {
     return v == 0 || v == 1;
 }
@@ -126,8 +131,8 @@ int32_t Unit::read_record(File* file) {
     if (!file_holds_record(file, WorldObject::RECORD_SIZE) || !base.read(file) ||
         !file_holds_record(file, sizeof b) || !file->file_read(&b, sizeof b))
         why = "cut short";
-    else if (b.unit_type < FIRST_TYPE || b.unit_type > LAST_TYPE)
-        why = "unit type outside 1 to 14";
+    else if (b.unit_type < FIRST_TYPE || b.unit_type > LAST_TYPE || !makes_unit(b.unit_type))
+        why = "a unit type that makes no unit";
     else if (!is_slot(b.anim_set) || !is_slot(b.morphs) || !is_slot(b.morph_buffer) ||
              !is_slot(b.cani_counters) || !is_slot(b.path_points))
         why = "a list slot is neither 0 nor 1";

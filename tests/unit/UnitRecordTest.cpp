@@ -115,8 +115,13 @@ TEST_F(UnitRecord, RoundTripKeepsEverySavedPart) {
     EXPECT_FLOAT_EQ(back.get_inventory_item(1)->price, 10);
     EXPECT_EQ(back.appearance.body, 2);
 
-    // The same bytes written twice.
-    EXPECT_EQ(written(back, "AGAIN.SAV"), written(u, "UNIT2.SAV"));
+    // Written again, the same bytes but for the actor words the views fill in anew.
+    std::vector<uint8_t> expected = bytes;
+    for (size_t field : {offsetof(UnitBlock, actor_recno), offsetof(UnitBlock, actor_aux),
+                         offsetof(UnitBlock, actor_refresh_time)})
+        std::memset(expected.data() + BLOCK + field, 0, 4);
+    EXPECT_EQ(written(back, "AGAIN.SAV"), expected);
+    EXPECT_EQ(written(u, "UNIT2.SAV"), bytes);
     back.init_state = 0; // no floor to give cells back to
     u.init_state = 0;
 }
