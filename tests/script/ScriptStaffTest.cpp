@@ -236,8 +236,7 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
 
     std::vector<std::string> log;
     run("FUNC(\"set_chef_recipe_course_skill\", \"Bo\", \"Lin\", \"STUFFEDP\", 70)", &log);
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"UnitChef::del_skill(1, 2)", "UnitChef::add_skill(1, 2, 70.00)"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"UnitChef::del_skill(1, 2)", "UnitChef::add_skill(1, 2, 70.00)"}));
     run("FUNC(\"set_chef_recipe_course_skill\", \"Ada\", \"Bo\", \"STUFFEDP\", 70)", &log);
     EXPECT_TRUE(log.empty()); // staff 1 has no unit
     run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 2, 15)", &log);
@@ -248,8 +247,8 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
     for (const auto& l : log)
         if (l.rfind("UnitChef::add_skill", 0) == 0) added.push_back(l);
     std::sort(added.begin(), added.end()); // each known recipe once, however drawn
-    EXPECT_EQ(added, (std::vector<std::string>{"UnitChef::add_skill(1, 4, 40.00)",
-                                               "UnitChef::add_skill(1, 5, 40.00)"}));
+    EXPECT_EQ(added,
+              (std::vector<std::string>{"UnitChef::add_skill(1, 4, 40.00)", "UnitChef::add_skill(1, 5, 40.00)"}));
     recipe_array.known.clear();
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 
@@ -360,8 +359,9 @@ TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOp
 
     firm.outdoor_floor_recno = 2;
     run("FUNC(\"hide_staff\", 1)", &log);
-    EXPECT_EQ(log, (std::vector<std::string>{"Unit::cancel_task(1, 0)", "Firm::remove_menu_item(2, 1)",
-                                             "Firm::remove_menu_item(1, 1)"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Unit::cancel_task(1, 0)", "Firm::remove_menu_item(2, 1)",
+                                        "Firm::remove_menu_item(1, 1)"}));
     EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, Unit::FLAG_HIDDEN);
     EXPECT_EQ(chef.floor_recno, 2) << "waiting on the outdoor floor";
 
