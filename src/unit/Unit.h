@@ -11,6 +11,7 @@
 #include "unit/UnitAppearance.h"
 #include "unit/UnitOrder.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -195,6 +196,10 @@ public:
     uint8_t array_owned = 0;
 
     Unit() = default;
+    // Units come and go by the thousand (every passer-by who walks in): their memory is kept
+    // for the next unit of the same size instead of going back to the heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
     // A unit still initialised gives back what it holds as it goes.
     virtual ~Unit() {
         if (init_state) Unit::deinit();
