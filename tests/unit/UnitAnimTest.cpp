@@ -1,5 +1,6 @@
 #include "game/SampleSetTest.h"
 #include "item/ItemArray.h"
+#include "item/ItemDiningChair.h"
 #include "mesh/Actor.h"
 #include "mesh/AnimDef.h"
 #include "mesh/BoneTree.h"
@@ -198,4 +199,34 @@ TEST(UnitAttach, PointsResolveByBoneNameWithTheTuningDefaults) {
     actors.clear();
     base_view_actors = nullptr;
     unit_constants.head_bone = unit_constants.left_hand_bone = unit_constants.right_hand_bone = 0;
+}
+
+TEST_F(UnitActorAnim, ADiningChairSlidesOutHalfwayThroughPullingIt) {
+    ItemDiningChair chair;
+    chair.recno = 1, chair.type = 1, chair.direction = 0, chair.x1 = 2, chair.y1 = 3;
+    item_array.items = {&chair};
+    Actor seat;
+    seat.owner = &chair;
+    seat.owner_recno = 1;
+    u.anim_set = person;
+    int16_t subset = 0;
+    u.anim_frame = int16_t(person->find_animation("idle", WORLD_TYPE_UNIT_BODY, nullptr, subset));
+    u.anim_flag = uint8_t(subset);
+    sys.game_speed = 1;
+    u.anim_id = 24;
+    u.action_start_time = 1000;
+    u.add_item_anim(1, 0);
+    at(2000); // halfway through the 2000 ms of the action's animation
+    u.sync_item_actor(&seat);
+    // The chair's centre (cell x 16, facing 0: 8 back), then half the pull.
+    const D3DVECTOR p = seat.get_position();
+    EXPECT_NEAR(p.x, 32 + 0.5f * -7.243f, 1e-3);
+    EXPECT_NEAR(p.y, 48 - 8 + 0.5f * 11.78f, 1e-3);
+    // Without its entry among the unit's item animations the chair stays.
+    u.clear_item_anims();
+    at(2500);
+    u.sync_item_actor(&seat);
+    EXPECT_NEAR(seat.get_position().x, p.x, 1e-6);
+    item_array.items.clear();
+    sys.game_speed = 0;
 }
