@@ -18,6 +18,7 @@ class FoodLift;
 class FoodMenu;
 class FoodOrder;
 class Franchise;
+class ItemDoor;
 class PerformGroup;
 class Unit;
 
@@ -170,6 +171,10 @@ public:
     void new_year();
     // Null when it has none.
     Floor* get_outdoor_floor() const;
+    // The entrance door item, null when there is none.
+    ItemDoor* get_entrance_door() const;
+    // The uniform its units of that type wear, 0 none.
+    int16_t get_uniform(int32_t unit_type) const;
 
     // ---- finance: each booking goes to the restaurant's account, then to its company when
     // that is the player's and to its chain when it has one (FirmFinance.cpp)

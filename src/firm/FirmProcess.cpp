@@ -9,7 +9,7 @@
 #include "item/ItemArray.h"
 #include "item/ItemDoor.h"
 #include "item/PerformGroupArray.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "render/Light.h"
 #include "render/Math3D.h"
 #include "scene/Sector.h"
@@ -124,10 +124,10 @@ void Firm::process_units() {
 }
 
 bool Firm::release_leaving_customer(Unit* unit) {
-    if (Chef* chef = unit->as_chef(); chef && chef->is_apprentice)
+    if (UnitChef* chef = unit->as_chef(); chef && chef->is_apprentice)
         for (int32_t i = 1; i <= unit_array.size(); ++i)
             if (Unit* u = unit_array.get_unit(i))
-                if (Chef* master = u->as_chef(); master && master->main_character) {
+                if (UnitChef* master = u->as_chef(); master && master->main_character) {
                     master->remove_apprentice(unit->recno);
                     break;
                 }
@@ -150,7 +150,7 @@ bool Firm::release_leaving_customer(Unit* unit) {
     }
     const int32_t visitor = unit->visitor_id, road_piece = unit->road_piece_id;
     unit->visitor_id = 0; // the visitor no longer waits for this customer
-    D3DVECTOR start{unit->position[0] + 16, unit->position[1] + 16, unit->position[2]};
+    D3DVECTOR start{unit->x + 16, unit->y + 16, unit->z};
     point_transform(start, model_matrix);
     const bool at_entrance = unit->is_at_entrance();
     if (floor) floor->remove_unit(entry);

@@ -169,15 +169,20 @@ public:
     Place* place = nullptr;
     virtual Place* as_place() const { return place; }
     std::vector<int16_t> units; // unit n of the floor at n - 1
-    // A new unit of that type on the cell; its unit number, 0 when refused.
+    // A new unit of that type on the cell; its unit number, 0 when refused. A restaurant
+    // that is neither open nor closing takes its new units on its outdoor floor.
     int32_t add_unit(int32_t unit_type, int32_t x, int32_t y, const UnitAppearance& look, int32_t staff_id,
-                     int32_t flag_1, int32_t flag_2) {
-        call_log.add("Floor::add_unit(%d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d)", recno, unit_type, x, y,
-                     look.model_kind, look.unique_model, look.head, look.body, staff_id, flag_1, flag_2);
-        return 0;
-    }
+                     int32_t role_2, int32_t role_3);
+    // Lists a unit on the floor (and, when asked, in its restaurant), and takes entry n off.
+    void attach_unit(int32_t unit_recno, bool count_in_firm);
+    void detach_unit(int32_t n, bool count_in_firm);
     // Removes unit n of the floor's list: it leaves its restaurant's list and the unit array.
     void remove_unit(int32_t n);
+    // Unit n of the floor's list, null outside it.
+    class Unit* get_unit(int32_t n) const;
+    // A random open 2 x 2 block whose corners lie in the room (0 outside every room, -1
+    // anywhere); false, and the out cell untouched, when there is none.
+    bool find_random_free_location(int32_t& out_x, int32_t& out_y, int32_t room) const;
 
     // A flag byte: 1 marks the views' grid overlay material.
     uint8_t flag = 0;

@@ -11,7 +11,7 @@
 #include "interior/EmptySpace.h"
 #include "interior/PlaceRes.h"
 #include "interior/RoadOccupier.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "render/Math3D.h"
 #include "tables/BuildingRes.h"
 #include "unit/Unit.h"
@@ -222,7 +222,7 @@ bool OccupierArray::can_demolish_firm(int32_t recno) const {
     if (!firm || firm->name_id != 0) return false;
     for (int32_t i = 1; i <= firm->get_unit_count(); ++i)
         if (Unit* u = firm->get_unit(i))
-            if (Chef* chef = u->as_chef(); chef && chef->is_special_chef()) return false;
+            if (UnitChef* chef = u->as_chef(); chef && chef->is_special_chef()) return false;
     return true;
 }
 

@@ -114,22 +114,22 @@ void ScriptActionFamily::execute(ScriptFuncNode& call, uint8_t owner_kind, void*
     } else if (is(name, "order_is_finished")) {
         a.set_int(done(unit) ? 1 : 0);
     } else if (is(name, "morph_start")) {
-        unit->morph_start(1);
+        unit->start_morphs(1);
     } else if (is(name, "morph_end")) {
-        unit->morph_end();
+        unit->stop_morphs();
     } else if (is(name, "set_task")) {
         const int32_t task = unit_task_id_by_name(a.count() >= 2 ? a.get_text(2) : "");
         a.set_int(unit->set_task(task, a.int_or(3, 0)));
     } else if (is(name, "stop_task")) {
         unit->end_task();
     } else if (is(name, "task_is_finished")) {
-        a.set_int(unit->task_id == 0 ? 1 : 0);
+        a.set_int(unit->task.task_id == 0 ? 1 : 0);
     } else if (is(name, "pause")) {
         UnitOrder order;
         order.order_id = unit->is_seated() ? UnitOrder::SIT_IDLE : UnitOrder::STOP;
-        a.set_int(unit->pause(order));
+        a.set_int(unit->interrupt_with_order(order));
     } else if (is(name, "resume")) {
-        unit->resume();
+        unit->resume_after_interrupt();
     } else if (is(name, "goto_unit")) {
         Unit* other = acting_unit(a, 2);
         if (other) walk_to(a, unit, int32_t(other->x / 16), int32_t(other->y / 16));
@@ -158,5 +158,5 @@ bool ScriptActionFamily::poll(ScriptFuncNode& call, void* owner) {
     ScriptCallArgs a(call, call.owner_kind, owner);
     const Unit* unit = a.unit(1);
     if (!unit) return true;
-    return waits_idle ? done(unit) : unit->task_id == 0;
+    return waits_idle ? done(unit) : unit->task.task_id == 0;
 }

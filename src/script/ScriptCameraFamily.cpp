@@ -6,6 +6,7 @@
 #include "script/ScriptCallArgs.h"
 #include "script/ScriptFuncNode.h"
 #include "unit/Unit.h"
+#include "view/BaseView.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
 
@@ -51,10 +52,11 @@ void cam_goto(ScriptCallArgs& a) {
 
 void cam_follow_unit(ScriptCallArgs& a) {
     Unit* unit = a.unit(1);
-    if (a.failed || !unit || !unit->main_actor) return;
+    Actor* body = unit && !a.failed ? unit->get_actor() : nullptr;
+    if (!body) return;
     D3DVECTOR centre{};
     float radius = 0;
-    unit->main_actor->get_bound_sphere(&centre, &radius, 1);
+    body->get_bound_sphere(&centre, &radius, 1);
     const float target[3] = {centre.x, centre.y, centre.z};
     BaseView* view = view_of(unit);
     if (a.count() == 7) {
@@ -89,9 +91,9 @@ void cam_fly_to_unit(ScriptCallArgs& a) {
         return;
     }
     if (!unit->place) city_view.push_mode_byte(1);
-    if (unit->second_actor)
+    if (BaseView::get_actor(unit->actor_aux))
         view->camera_fly_to_unit(unit->recno, 0, 0.35f, 80, 2000, 0, 0, 49, 1);
-    else if (unit->main_actor)
+    else if (unit->get_actor())
         view->camera_fly_to_unit(unit->recno, 0, 0.35f, 80, 2000, 0, 0, 54, 1);
 }
 

@@ -116,7 +116,7 @@ void calm_speaker(ScriptCallArgs& args) {
     const bool has_talk = args.count() >= at;
     if (has_talk && args.type(at) != 3 && args.get_int(at) == NO_TALK) return;
     if (has_talk && args.type(at) == 3) {
-        unit->end_custom_animation();
+        unit->skip_custom_animation();
         return;
     }
     UnitOrder order;

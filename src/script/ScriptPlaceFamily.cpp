@@ -14,6 +14,7 @@
 #include "script/ScriptCallArgs.h"
 #include "tables/AnimationRes.h"
 #include "tables/ItemSetRes.h"
+#include "people/UnitPlayer.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
@@ -44,13 +45,13 @@ bool has_arrow(const Unit& unit) {
 }
 
 void give_arrow(Unit& unit) {
-    if (!has_arrow(unit)) unit.hold_item(Unit::ARROW_ITEM_TYPE, 0, 0);
+    if (!has_arrow(unit)) unit.hold_item(Unit::ARROW_ITEM_TYPE, 'r', 0);
     if (!game_event_sys.find_event(unit.recno, GameEventSys::KIND_UNIT))
         game_event_sys.add_event(unit.recno, GameEventSys::KIND_UNIT);
 }
 
 void take_arrow(Unit& unit) {
-    if (has_arrow(unit)) unit.release_all_held_items(ARROW_RELEASE_CODE, 1);
+    if (has_arrow(unit)) unit.release_all_held_items(ARROW_RELEASE_CODE, true);
     if (game_event_sys.find_event(unit.recno, GameEventSys::KIND_UNIT))
         game_event_sys.del_event(unit.recno, GameEventSys::KIND_UNIT);
 }
@@ -189,7 +190,7 @@ void add_unit(ScriptCallArgs& a) {
                                                 direction, script.c_str(), name.c_str());
     if (Unit* unit = unit_id ? unit_array.get(unit_id) : nullptr) {
         unit->dir = heading_of(direction);
-        if (!script.empty()) unit->set_script(script.c_str());
+        if (UnitPlayer* player = unit->as_player(); player && !script.empty()) player->load_script(script.c_str());
         unit->name = name;
     }
     a.set_int(unit_id);
@@ -208,19 +209,19 @@ void set_unit_item(ScriptCallArgs& a) {
     const std::string type_name = a.get_text(2);
     const int32_t hand = a.get_int(3), flag = a.get_int(4);
     if (a.failed || !unit) return;
-    unit->hold_item(item_res.find_item_type(type_name.c_str()), hand == 0 ? 0 : 1, uint8_t(flag));
+    unit->hold_item(item_res.find_item_type(type_name.c_str()), hand == 0 ? 'r' : 'l', int8_t(flag));
 }
 
 void unset_unit_item(ScriptCallArgs& a) {
     Unit* unit = a.unit(1, false, true);
     const int32_t flag = a.get_int(2);
-    if (!a.failed && unit) unit->release_all_held_items(0, uint8_t(flag));
+    if (!a.failed && unit) unit->release_all_held_items(0, flag != 0);
 }
 
 void set_unit_delete(ScriptCallArgs& a) {
     Unit* unit = a.unit(1, true, false);
     if (a.failed || !unit) return;
-    unit->end_tasks(1);
+    unit->cancel_task(1);
     unit->flags |= Unit::FLAG_DELETE;
 }
 
@@ -246,7 +247,7 @@ void unit_is_in_area(ScriptCallArgs& a) {
     if (a.failed) return;
     a.set_int(0);
     if (!unit) return;
-    const int16_t x = int16_t(unit->position[0] / 16), y = int16_t(unit->position[1] / 16);
+    const int16_t x = int16_t(unit->x / 16), y = int16_t(unit->y / 16);
     a.set_int(place_view.is_unit_in_area(uint8_t(area), x, y, int16_t(x + 1), int16_t(y + 1)) ? 1 : 0);
 }
 
@@ -374,7 +375,7 @@ void unit_is_clicked(ScriptCallArgs& a) {
         return;
     }
     give_arrow(*unit);
-    const bool can_talk = unit->can_talk_now();
+    const bool can_talk = unit->can_interrupt();
     if (can_talk)
         unit->set_arrow_colour(0, 255, 0, 128);
     else
@@ -384,7 +385,7 @@ void unit_is_clicked(ScriptCallArgs& a) {
     if (Unit* picked = view.clicked_unit()) {
         clicked = picked->recno == unit->recno;
     } else if (bot_menu_bar.event_click_pending) {
-        clicked = bot_menu_bar.current_event_unit == unit->recno && unit->main_actor;
+        clicked = bot_menu_bar.current_event_unit == unit->recno && unit->get_actor();
         bot_menu_bar.event_click_pending = 0;
     }
     if (!clicked) return;

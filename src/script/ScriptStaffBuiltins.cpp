@@ -57,9 +57,9 @@ UnitAppearance staff_appearance(const StaffInfo& info) {
     look.clear();
     const bool man = info.sex == 'M';
     if (info.unit_id == Unit::TYPE_CHEF)
-        look.model_kind = man ? 1 : 6;
+        look.model_class = man ? 1 : 6;
     else
-        look.model_kind = man ? 5 : info.sex == 'F' ? 10 : 0;
+        look.model_class = man ? 5 : info.sex == 'F' ? 10 : 0;
     if (info.head_model) {
         look.head = info.head_model;
         look.body = info.model;
@@ -167,7 +167,7 @@ void add_staff(ScriptCallArgs& a) {
 void del_staff(ScriptCallArgs& a) {
     Unit* unit = a.staff_unit(1);
     if (!unit) return;
-    unit->end_tasks(0);
+    unit->cancel_task(0);
     if (Floor* floor = floor_array.get_floor(unit->floor_recno))
         for (int32_t n = int32_t(floor->units.size()); n >= 1; --n)
             if (floor->units[size_t(n - 1)] == unit->recno) {
@@ -182,7 +182,7 @@ void hide_staff(ScriptCallArgs& a) {
     Firm* firm = unit ? unit->get_firm() : nullptr;
     if (!firm || !firm->get_outdoor_floor()) return;
     if (unit->floor_recno != firm->outdoor_floor_recno) {
-        unit->end_tasks(0);
+        unit->cancel_task(0);
         unit->move_to_floor(firm->outdoor_floor_recno, -1, -1);
     }
     unit->flags |= Unit::FLAG_HIDDEN;

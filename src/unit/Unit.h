@@ -1,23 +1,28 @@
 #pragma once
 // A person inside a restaurant or another place: customers, staff, performers, the player's
 // avatar and the story characters. The roles (src/people/) derive from it and answer their
-// casts; everything all of them share stands here: identity, place, look, the items held and
-// the inventory.
+// casts; everything all of them share stands here: identity, place, look, its three levels of
+// work (task, order, action), the items it holds and uses, and the inventory.
 #include "core/ByteAngle.h"
 #include "core/CallLog.h"
 #include "scene/WorldObject.h"
 #include "unit/InventoryEntry.h"
+#include "unit/UnitAction.h"
 #include "unit/UnitAppearance.h"
 #include "unit/UnitOrder.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class Actor;
 class AnimDef;
+class File;
 class Firm;
 class Floor;
+class Font2D;
+class ItemRef;
 class Place;
 class UnitCaptain;
 class UnitChef;
@@ -36,6 +41,17 @@ public:
     int32_t actor_id = 0;
 };
 
+// What a unit's role is doing: the task, the parameter it was given, when it started, its
+// step (numbered across all roles) and the step before, and a retry byte.
+struct UnitTaskRecord {
+    int32_t task_id = 0;
+    int16_t task_state = 0;
+    int32_t task_start_time = 0; // game ms
+    int32_t task_step = 0;
+    int32_t task_prev_step = 0;
+    uint8_t task_flag = 0;
+};
+
 class Unit : public WorldObject {
 public:
     static constexpr uint8_t TYPE_CUSTOMER = 1;
@@ -46,37 +62,161 @@ public:
     static constexpr int32_t STORY_CHARACTER_COUNT = 13;
     static constexpr int32_t STORY_CHARACTER_CODE_LEN = 20;
     static constexpr int32_t MALE = 1, FEMALE = 2;
+    static constexpr int32_t PATH_CAPACITY = 10;
+    static constexpr int32_t CELL_SIZE = 16;
+    static constexpr uint8_t CELL_OPEN = 1, CELL_UNIT = 2;
+    static constexpr int32_t ATTACH_POINT_SLOTS = 11;
+    static constexpr int32_t ATTACH_POINTS_USED = 4;
+    static constexpr int32_t TASK_STACK_DEPTH = 3;
+    static constexpr int32_t MAX_WAYPOINTS = 3;
+    // One morph instance as the saved game keeps it.
+    static constexpr int32_t MORPH_INSTANCE_SIZE = 714;
 
+    // ---- identity and state (the saved block runs from `recno` to `waypoint_count`) ----
     int32_t recno = 0;
     uint8_t unit_type = 0; // 1 customer, 2 chef, ...
-    int32_t staff_id = 0;  // record in `staff_res`, 0 none
-    int16_t firm_site = 0; // the site of the firm on whose floor it stands, 0 when none
-    ByteAngle dir{0};      // facing: 256 steps a turn
-    // World position on its floor; a cell is 16 units (`position` is the same three floats).
-    union {
-        struct {
-            float x, y, z;
-        };
-        float position[3] = {};
-    };
-    float head_angle[3] = {};  // current head turn about x, y, z (radians)
-    float head_target[3] = {}; // wanted head turn
-
     // Cached story character: negative until worked out, 0 an ordinary unit, else 1 to 13.
     int16_t character_id = -1;
+    int16_t floor_recno = 0; // in `floor_array`, 0 none
+    int16_t room_recno = 0;  // the room of its floor it stands in, 0 none
     // 0 not initialised (or deinitialised), 255 initialised, anything else placed and waiting
     // for its next pre-step to be initialised.
     uint8_t init_state = 0;
+    // Flag bits: marked for deletion (a customer: leaving), holding its 2 x 2 cells, seated,
+    // interrupted by a script, drawn with a ground shadow, running a morph, asked to make way,
+    // hidden from the staff screens.
+    enum : uint8_t {
+        FLAG_DELETE = 0x01,
+        FLAG_CELLS_RESERVED = 0x02,
+        FLAG_SEATED = 0x04,
+        FLAG_INTERRUPTED = 0x08,
+        FLAG_SHADOW = 0x10,
+        FLAG_MORPH_ACTIVE = 0x20,
+        FLAG_STEP_ASIDE = 0x40,
+        FLAG_HIDDEN = 0x80,
+    };
+    uint8_t flags = 0;
     UnitAppearance appearance;
+    // The animation set of its model class.
+    AnimDef* anim_set = nullptr;
+    // Its actors in the views' actor array (0 none): the body and the accessory.
+    int32_t actor_recno = 0;
+    int32_t actor_aux = 0;
+    // Attach point id and the skeleton bone it resolves to; ids 1-4 are filled on first use.
+    int16_t attach_points[ATTACH_POINT_SLOTS][2] = {};
+    uint8_t attach_points_built = 0;
+    uint8_t action_frame_flag = 0;
+
+    // ---- task level ----
+    UnitTaskRecord task;
+    UnitTaskRecord last_task;
+    UnitTaskRecord task_stack[TASK_STACK_DEPTH];
+    int8_t task_stack_depth = 0;
+    uint8_t task_push_arg = 0;
+
+    // ---- items in use and in hand ----
+    int32_t use_item = 0, use_item_2 = 0, use_item_3 = 0, use_item_4 = 0, use_item_5 = 0;
+    // Items held: left hand (in front, on the head) in slots 1-4, right hand in 5-8.
+    static constexpr int32_t HAND_SLOTS = 8;
+    int32_t hand_items[HAND_SLOTS] = {};
+    // How each hand slot's item hangs on the unit.
+    struct HandAttach {
+        uint8_t kind = 0;  // attach code 1-3 in the first list, 0 the right hand
+        uint8_t state = 0; // 2: put down at a table while serving
+        int8_t fade = 0;   // > 0 fading in, < 0 fading out, 0 steady
+        uint8_t keep = 0;  // only put down when forced
+        float offset[3] = {};
+        float values[3] = {}; // angles about z, then the local y, then the local x
+    };
+    HandAttach hand_attach[HAND_SLOTS];
+    int32_t carried_item_1 = 0, carried_item_2 = 0;
+    int16_t partner_recno = 0;
+    UnitOrder saved_order;
+
+    // ---- position and facing ----
+    // World position on its floor; a cell is 16 units. The base's position is not used.
+    float x = 0, y = 0, z = 0;
+    float walk_z = 0, walk_z_x = 0, walk_z_y = 0; // the views' cache of the walking height
+    std::vector<uint8_t> morphs;                  // running morph instances, 714 bytes each
+    std::vector<float> morph_buffer;              // applied morph weights
+    int32_t actor_refresh_time = 0;               // game ms of the views' last refresh of its actor
+    int16_t walk_x16 = -1, walk_y16 = -1;         // origin of its reserved 2 x 2 block, -1 none
+    ByteAngle dir{0};                             // facing: 256 steps a turn
+    float head_angle[3] = {};                     // current head turn about x, y, z (radians)
+    float head_target[3] = {};                    // wanted head turn
+
+    // ---- action and order level ----
+    UnitAction action;
+    int16_t anim_id = 0, anim_frame = 0;
+    uint8_t anim_flag = 0;
+    int16_t pending_anim_id = 0, pending_anim_frame = 0;
+    uint8_t pending_anim_flag = 0;
+    int32_t action_start_time = 0; // game ms
+    UnitOrder order, pending_order;
+    uint8_t skip_task_event = 0;
+    ByteAngle order_facing{0};
+    uint8_t wait_count = 0;
+    // Animations the unit started on items it uses: item recno, item animation id and start
+    // (game ms); at most four.
+    struct ItemAnim {
+        int32_t item = 0;
+        int16_t anim_id = 0;
+        int32_t start_time = 0;
+    };
+    static constexpr int32_t MAX_ITEM_ANIMS = 4;
+    ItemAnim item_anims[MAX_ITEM_ANIMS] = {};
+    int32_t item_anim_count = 0;
+    float order_timer = 0;
+    int32_t idle_since = 0;             // game ms
+    std::vector<int32_t> cani_counters; // custom-animation set id (low word) and count left
+    int16_t cani_group = 0, cani_set = 0, cani_item = 0;
+    uint8_t seat_method = 0; // 1 front, 2 back, 3 booth; 0 not seated
+    uint8_t walk_speed_key = 0;
+    uint8_t look_variant = 0;
+    int32_t anim_action = 0, prev_anim_action = 0; // the actions whose animations the actor started
+    int16_t anim_action_variant = 0;
+
+    // ---- walking ----
+    int8_t walk_retries = 0;
+    int32_t wait_duration = 0;        // ms
+    std::vector<int32_t> path_points; // two 16-bit cells a point
+    int16_t path_capacity = 0;
+    int32_t path_index = 0, path_cost = 0, walk_allowance = 0;
+    int16_t waypoints[MAX_WAYPOINTS][2] = {};
+    int8_t waypoint_count = 0;
+
+    // ---- inventory ----
+    // The inventory of the avatar, the units the scripts add (the player view) and chefs.
+    static constexpr int32_t MAX_INVENTORY = 100;
+    std::vector<InventoryEntry> inventory;
+    inline static int16_t last_inventory_recno = 0;
+
     // Set by the unit array for the units it made and so deletes; units a caller lists
     // itself stay the caller's.
     uint8_t array_owned = 0;
 
     Unit() = default;
+    // Units come and go by the thousand (every passer-by who walks in): their memory is kept
+    // for the next unit of the same size instead of going back to the heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
     // A unit still initialised gives back what it holds as it goes.
     virtual ~Unit() {
         if (init_state) Unit::deinit();
     }
+
+    // ---- the saved record ----
+    // The world object, the unit block, the path points, the morph instances, the
+    // custom-animation counters and the inventory; then the role's own block. 1 on success.
+    int32_t write(File* file) override { return write_record(file); }
+    int32_t read(File* file) override { return read_record(file); }
+    int32_t write_record(File* file);
+    // A damaged record is refused with a message naming the file; the unit is then left as
+    // it was and nothing past the record is read.
+    int32_t read_record(File* file);
+    // The role's block after the unit's; nothing for roles whose block is not built yet.
+    virtual int32_t write_role(File*) { return 1; }
+    virtual int32_t read_role(File*) { return 1; }
 
     // ---- the role interface ----
     // Binds the role's own data (staff record, visitor record, ...).
@@ -98,13 +238,56 @@ public:
     virtual void task_end() {}
     virtual void task_process() {}
     virtual void task_event(int32_t) {}
-    virtual void update_pose() {}
+    // Unique models show their own stand, walk and seated poses for the frame drawn.
+    virtual void update_pose();
     virtual void role_hook_a() {}
     virtual void role_hook_b() {}
     virtual void role_hook_c() {}
 
     // 0 not initialised, 1 initialisation pending, 2 initialised.
     uint8_t get_init_state() const { return init_state == 0 ? 0 : init_state == 255 ? 2 : 1; }
+
+    // ---- life ----
+    // Puts the unit on a floor's cell, completes its look and starts it standing; the three
+    // role parameters go to `init_role`.
+    void init(int32_t type, int32_t floor, int32_t cell_x, int32_t cell_y, const UnitAppearance& look,
+              int32_t role_1, int32_t role_2, int32_t role_3);
+    // Releases what the unit holds (its cells stay while the application quits); a second
+    // call finds nothing left and only resets the state.
+    void deinit() override;
+    Floor* get_floor() const;
+    // The firm of its floor (of `firm` while it stands on none), null when none.
+    Firm* get_firm() const;
+    void fetch_anim_set();
+    // At rest: order and pending order standing or seated, and a resting action.
+    bool is_order_idle() const;
+    bool is_seated_idle() const { return action.action_id == 32; }
+    // The action is one of the rest poses.
+    static bool is_rest_action(int32_t action_id);
+    // The frame's walking distance.
+    static float get_base_walk_distance();
+
+    // ---- items in use ----
+    // Takes user slot `slot` of the item, or gives up this unit's slot on it.
+    void set_item_user(int32_t item_recno, bool take, int32_t slot);
+    bool is_item_taken(int32_t item_recno) const;
+    // Takes the item off its floor (deleting it when it lies on none); the recno becomes 0.
+    void release_item(int32_t* item_recno, bool remove_from_floor);
+    // Moves a hand's items to its first slots, in order; how many it holds.
+    int32_t count_left_hand_items() { return compact_hand(0); }
+    int32_t count_right_hand_items() { return compact_hand(4); }
+    int32_t compact_hand(int32_t first);
+
+    // What `init` and `deinit` ask of the parts owned by later work: holding and putting down
+    // items, the morphs and the custom-animation counters. Each clears what it owns.
+    int32_t hold_item(int32_t item_type, char hand, int8_t fade);
+    void release_all_held_items(int32_t fade, bool force);
+    void free_morphs() {
+        morphs.clear();
+        morph_buffer.clear();
+        flags &= uint8_t(~FLAG_MORPH_ACTIVE);
+    }
+    void free_custom_counters() { cani_counters.clear(); }
 
     // ---- appearance ----
     // Completes the look when the unit is initialised: a customer takes its visitor's look;
@@ -126,176 +309,6 @@ public:
     // The story character the unit's unique model is (1-13), 0 for none; worked out once.
     int16_t get_character_id();
 
-    // What the event scripts address a unit by: its shown name, the place its floor
-    // belongs to (null on a city floor), its seated state, the restaurant it belongs to
-    // and its actors.
-    std::string name;
-    Place* place = nullptr;
-    Firm* firm = nullptr;
-    Actor* main_actor = nullptr;
-    Actor* second_actor = nullptr;
-    // Its actors in the views' actor array (0 none): the body and the accessory.
-    int32_t actor_recno = 0;
-    int32_t actor_aux = 0;
-    UnitAccessory accessory;
-    int16_t room_id = 0;        // the room under the unit
-    uint8_t move_count[2] = {}; // the two movement counters
-    uint32_t relight_time = 0;  // display-clock ms of its actors' last light choice
-    // Items held: left hand in slots 1-4, right hand in 5-8 (item numbers, 0 empty).
-    static constexpr int32_t HAND_SLOTS = 8;
-    int32_t hand_items[HAND_SLOTS] = {};
-    // Moves a hand's items to its first slots, in order; how many it holds.
-    int32_t count_left_hand_items() { return compact_hand(0); }
-    int32_t count_right_hand_items() { return compact_hand(4); }
-    int32_t compact_hand(int32_t first) {
-        int32_t n = 0;
-        for (int32_t i = first; i < first + 4; ++i)
-            if (hand_items[i]) hand_items[first + n++] = hand_items[i];
-        for (int32_t i = first + n; i < first + 4; ++i)
-            hand_items[i] = 0;
-        return n;
-    }
-    int32_t cust_anim_value = 0; // the custom animation's current value in `cust_anim_res`
-    int32_t visitor_link = 0;    // a customer's random-customer record, 0 none
-
-    // ---- what the views' actor refresh reads (its position is the base's, floor-local) ----
-    int16_t head_variant = 0;    // `model_res` texture record put on the body, 0 none
-    int16_t accessory_model = 0; // `model_res` body record of the accessory, 0 none
-    uint8_t accessory_kind = 0;  // the accessory model's kind byte
-    // How each hand slot's item hangs on the unit.
-    struct HandAttach {
-        uint8_t kind = 0;  // 1-3, 0 none
-        uint8_t state = 0; // 2: put down at a table while serving
-        float offset[3] = {};
-        float values[3] = {};
-    };
-    HandAttach hand_attach[HAND_SLOTS];
-    uint32_t animation_time = 0; // when its action's animation was last (re)started
-    bool is_customer() const { return unit_type == TYPE_CUSTOMER; }
-    int16_t task_step = 0; // the step within `task_id`
-    // Carrying to a table: task 10 or 12 at a step other than 0, 11, 18 and 20.
-    bool is_serving() const {
-        return (task_id == 10 || task_id == 12) && task_step != 0 && task_step != 11 && task_step != 18 &&
-               task_step != 20;
-    }
-    // What a drawn body runs: a customer's own step and the morph script's step.
-    void customer_drawn() {}
-    void morph_step() {}
-    // Starts (or keeps) the current action's animation on the actor.
-    void set_animation(Actor*, uint32_t time) { animation_time = time; }
-    // Hangs an actor on the unit in an attach mode at an offset.
-    void attach(Actor* actor, int32_t mode, const float offset[3], const float values[3]);
-    void refresh_actors(); // rebuilt now by the view showing it (a firm's units: the city view)
-
-    bool is_seated() const { return (flags & FLAG_SEATED) != 0; }
-    Firm* get_firm() const { return firm; }
-    // The script's speaker name: empty for a unit nobody names.
-    const char* get_name() const { return name.c_str(); }
-    // 0 refused, 1 queued, 2 started.
-    int32_t set_order(const UnitOrder& order) {
-        call_log.add("Unit::set_order(%d, %d, %d, %d, %d, %d)", recno, order.order_id, order.target, order.x,
-                     order.y, order.extra);
-        return 0;
-    }
-    // Runs a group of `cust_anim_res` on the unit under the custom order; the order's answer
-    // (0 refused, 1 queued, 2 started).
-    int32_t start_custom_animation(int32_t group) {
-        call_log.add("Unit::start_custom_animation(%d, %d)", recno, group);
-        return 0;
-    }
-    void end_custom_animation() { call_log.add("Unit::end_custom_animation(%d)", recno); }
-    // Removes every inventory entry, from the last to the first.
-    void del_all_inventory();
-
-    // What a restaurant's tick asks: the per-frame step (recorded), the flag asking for another
-    // walking step in the same frame, the visitor it came in as (0 none) with the road piece its
-    // walker came from, and whether it stood in the entrance approach.
-    uint8_t action_frame_flag = 0;
-    int32_t visitor_id = 0;
-    int32_t road_piece_id = 0;
-    uint8_t at_entrance = 0;
-    void process() { call_log.add("Unit::process(%d)", recno); }
-    bool is_at_entrance() const { return at_entrance != 0; }
-    // This frame's walking distance; set by the frame until units walk.
-    inline static float base_walk_distance = 0;
-    static float get_base_walk_distance() { return base_walk_distance; }
-
-    // What the place scripts do with a unit.
-    static constexpr int32_t ARROW_ITEM_TYPE = 87;
-    // Flag bits: marked for deletion (a customer: leaving), holding its 2 x 2 cells, seated,
-    // interrupted by a script, drawn with a ground shadow, running a morph, asked to make way,
-    // hidden from the staff screens.
-    enum : uint8_t {
-        FLAG_DELETE = 0x01,
-        FLAG_CELLS_RESERVED = 0x02,
-        FLAG_SEATED = 0x04,
-        FLAG_INTERRUPTED = 0x08,
-        FLAG_SHADOW = 0x10,
-        FLAG_MORPH_ACTIVE = 0x20,
-        FLAG_STEP_ASIDE = 0x40,
-    };
-    uint8_t flags = 0;
-    int32_t held_item_type = 0; // of the item in the right hand, 0 none
-    void set_script(const char* script) { call_log.add("Unit::set_script(%d, %s)", recno, script); }
-    void end_tasks(int32_t force) { call_log.add("Unit::end_tasks(%d, %d)", recno, force); }
-    bool can_talk_now() const { return false; }
-    void set_arrow_colour(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
-        call_log.add("Unit::set_arrow_colour(%d, %d, %d, %d, %d)", recno, blue, green, red, alpha);
-    }
-
-    // What the event scripts' orders, tasks and looks read and give: the order step's idle
-    // states, the current task, the position on the floor plane and the head-look angles.
-    uint8_t order_idle = 1;
-    uint8_t seated_idle = 0;
-    int32_t task_id = 0;
-
-    bool is_order_idle() const { return order_idle != 0; }
-    bool is_seated_idle() const { return seated_idle != 0; }
-    void morph_start(int32_t now) { call_log.add("Unit::morph_start(%d, %d)", recno, now); }
-    void morph_end() { call_log.add("Unit::morph_end(%d)", recno); }
-    int32_t set_task(int32_t id, int32_t state) {
-        call_log.add("Unit::set_task(%d, %d, %d)", recno, id, state);
-        return 0;
-    }
-    void end_task() { call_log.add("Unit::end_task(%d)", recno); }
-    // Holds the unit with that order; `resume` gives back what it did before.
-    int32_t pause(const UnitOrder& order) {
-        call_log.add("Unit::pause(%d, %d, %d, %d, %d, %d)", recno, order.order_id, order.target, order.x,
-                     order.y, order.extra);
-        return 0;
-    }
-    void resume() { call_log.add("Unit::resume(%d)", recno); }
-    // ---- life ----
-    static constexpr int32_t PATH_CAPACITY = 10;
-    static constexpr int32_t CELL_SIZE = 16;
-    static constexpr uint8_t CELL_OPEN = 1, CELL_UNIT = 2;
-    int16_t room_recno = 0;               // the room of its floor it stands in, 0 none
-    int16_t walk_x16 = -1, walk_y16 = -1; // origin of its reserved 2 x 2 block, -1 none
-    int16_t pending_anim_id = 0, pending_anim_frame = 0;
-    uint8_t pending_anim_flag = 0;
-    int32_t idle_since = 0; // game ms
-    int32_t action_id = 0;  // 0 stand
-    int32_t carried_item_1 = 0, carried_item_2 = 0;
-    int32_t use_item = 0, use_item_2 = 0, use_item_3 = 0, use_item_4 = 0, use_item_5 = 0;
-    std::vector<int32_t> path_points; // two 16-bit cells a point
-    int16_t path_capacity = 0;
-    int32_t path_index = 0, path_cost = 0;
-    std::vector<uint8_t> morphs;       // running morph instances
-    std::vector<uint8_t> morph_buffer; // applied morph weights
-    std::vector<int32_t> cani_counters;
-
-    // Puts the unit on a floor's cell, completes its look and starts it standing; the three
-    // role parameters go to `init_role`.
-    void init(int32_t type, int32_t floor, int32_t cell_x, int32_t cell_y, const UnitAppearance& look,
-              int32_t role_1, int32_t role_2, int32_t role_3);
-    // Releases what the unit holds (its cells stay while the application quits); a second
-    // call finds nothing left and only resets the state.
-    void deinit() override;
-    Floor* get_floor() const;
-    // The animation set of its model class.
-    AnimDef* anim_set = nullptr;
-    void fetch_anim_set();
-
     // ---- placement on floors ----
     // Stands on the cell (z 0), holding its 2 x 2 block there.
     void set_location(int32_t floor, int32_t cell_x, int32_t cell_y);
@@ -313,44 +326,9 @@ public:
     void update_floor_cell();
     int32_t cell_x() const { return int32_t(x / CELL_SIZE); }
     int32_t cell_y() const { return int32_t(y / CELL_SIZE); }
-
-    // What `init` and `deinit` ask of the parts owned by later work: holding and putting down
-    // items, the morphs and the custom-animation counters. Each clears what it owns.
-    void hold_item(int32_t item_type, int32_t hand, uint8_t flag);
-    void release_all_held_items(int32_t code, uint8_t flag);
-    void release_item(int32_t* item_recno, bool remove_from_floor);
-    void set_item_user(int32_t item_recno, bool take, int32_t slot);
-    void free_morphs() {
-        morphs.clear();
-        morph_buffer.clear();
-        flags &= uint8_t(~FLAG_MORPH_ACTIVE);
-    }
-    void free_custom_counters() { cani_counters.clear(); }
-
-    // ---- animation ----
-    // Animations the unit started on items it uses: item recno, item animation id and start
-    // (game ms); at most four.
-    struct ItemAnim {
-        int32_t item = 0;
-        int16_t anim_id = 0;
-        int32_t start_time = 0;
-    };
-    static constexpr int32_t MAX_ITEM_ANIMS = 4;
-    ItemAnim item_anims[MAX_ITEM_ANIMS] = {};
-    int32_t item_anim_count = 0;
-    void add_item_anim(int32_t item, int32_t anim_id);
-    void remove_item_anim(int32_t n); // 1-based; later entries move down
-    void clear_item_anims() { item_anim_count = 0; }
-    int32_t count_item_anims() const; // entries whose item exists
-    ItemAnim* get_item_anim(int32_t n) {
-        return n >= 1 && n <= item_anim_count ? &item_anims[n - 1] : nullptr;
-    }
-    // The time left of an animation running from `start` to `end` (its clip times) after
-    // `elapsed`: its length is ceil(end - start + 0.5), and a looping one wraps.
-    static float anim_remaining(float start, float end, float elapsed, bool loop);
-    // Where a dining chair stands while its user sits down or stands up: the offset from its
-    // place and its turn (degrees) at fraction p of animation `anim_id`; false for the others.
-    static bool chair_slide(int32_t anim_id, float p, float& dx, float& dy, float& turn);
+    // A dining chair whose front place is blocked is sat on from the back; any other item is
+    // a data fault that stops the program.
+    bool must_sit_from_back(const ItemRef& seat);
 
     // ---- facing ----
     // On an even 8-way direction, faces the opposite one; a diagonal stays as it is.
@@ -362,6 +340,143 @@ public:
     // nothing was done (the same cases as `face_unit`).
     bool turn_head_to_unit(int32_t other);
     void set_head_target_x(float radians) { head_target[0] = radians; }
+
+    // ---- animation and attached actors ----
+    // The unit's body actor in the views' actor array, null when it has none.
+    Actor* get_actor() const;
+    // Starts the action's animation on the actor (not again while the same one has time
+    // left, unless a custom animation's item changed).
+    void set_animation(int32_t action_id, uint32_t start, int32_t loop, Actor* actor);
+    // What the views' refresh calls each frame: the current action's animation on the body.
+    void set_animation(Actor* actor, uint32_t now);
+    float get_anim_remaining(const Actor* actor) const;
+    float get_anim_length() const;
+    bool is_action_anim_done() const;
+    // The bone of attach point 1-4 (head, left hand, right hand, in front); 0 outside.
+    int32_t get_attach_bone(int32_t point);
+    // Hangs an actor on the bone of an attach point (0: the body's root) at an offset turned
+    // by three angles (about z, then the local y, then the local x).
+    void attach_actor(Actor* actor, int32_t point, const float offset[3], const float angles[3]);
+    // The views update the unit's actor now.
+    void refresh_actor();
+    void refresh_actors(); // rebuilt now by the view showing it (a firm's units: the city view)
+    void add_item_anim(int32_t item, int32_t anim_id);
+    void remove_item_anim(int32_t n); // 1-based; later entries move down
+    void clear_item_anims();
+    int32_t count_item_anims() const; // entries whose item exists
+    ItemAnim* get_item_anim(int32_t n) {
+        return n >= 1 && n <= item_anim_count ? &item_anims[n - 1] : nullptr;
+    }
+    // Poses an item actor near the unit: the animation of the item it uses, or the dining
+    // chair sliding while the unit sits down or stands up.
+    void sync_item_actor(Actor* actor);
+    // The time left of an animation running from `start` to `end` (its clip times) after
+    // `elapsed`: its length is ceil(end - start + 0.5), and a looping one wraps.
+    static float anim_remaining(float start, float end, float elapsed, bool loop);
+    // Where a dining chair stands while its user sits down or stands up: the offset from its
+    // place and its turn (degrees) at fraction p of animation `anim_id`; false for the others.
+    static bool chair_slide(int32_t anim_id, float p, float& dx, float& dy, float& turn);
+    // A text over the head, in the view that shows the unit; offset moves along the head
+    // bone's axes, screen_offset on the screen.
+    void draw_text_over_head(Font2D* font, const char* text, uint32_t colour, const float offset[3],
+                             const int32_t screen_offset[2], bool centre);
+
+    // ---- inventory ----
+    bool has_inventory() { return player_view || as_chef(); }
+    // Adds to the entry of the same kind, record, quality and owner (its price becoming the
+    // quantity-weighted mean) or makes a new one; the entry's number, 0 when the unit
+    // already holds 100 entries.
+    int32_t add_inventory_item(int16_t kind, int16_t id, float quantity, int16_t quality, float price);
+    // Entry n of the unit's list (1-based) is deleted; a chef's dishes let go of the chef
+    // first.
+    void remove_inventory_item(int32_t n);
+    // Entry n of the unit's list, null outside it.
+    InventoryEntry* get_inventory_item(int32_t n);
+    bool has_inventory_quantity(int32_t n, float amount);
+    // Takes the amount off entry n; the entry, null when there is none.
+    InventoryEntry* consume_inventory_item(int32_t n, float amount);
+    // The position of an entry in the list, 0 when it is not the unit's.
+    int32_t inventory_position(const InventoryEntry* entry) const;
+    // Removes every inventory entry, from the last to the first.
+    void del_all_inventory();
+
+    // ---- what other parts still keep on the unit until their roles take them ----
+    // What the event scripts address a unit by: its shown name, the place its floor
+    // belongs to (null on a city floor) and the restaurant a unit without a floor belongs to.
+    std::string name;
+    int32_t staff_id = 0;  // record in `staff_res`, 0 none
+    int16_t firm_site = 0; // the site of the firm on whose floor it stands, 0 when none
+    Place* place = nullptr;
+    Firm* firm = nullptr;
+    UnitAccessory accessory;
+    int16_t room_id = 0;         // the room under the unit
+    uint8_t move_count[2] = {};  // the two movement counters
+    uint32_t relight_time = 0;   // display-clock ms of its actors' last light choice
+    int32_t cust_anim_value = 0; // the custom animation's current value in `cust_anim_res`
+    int32_t visitor_link = 0;    // a customer's random-customer record, 0 none
+    // What the views' actor refresh reads.
+    int16_t head_variant = 0;    // `model_res` texture record put on the body, 0 none
+    int16_t accessory_model = 0; // `model_res` body record of the accessory, 0 none
+    uint8_t accessory_kind = 0;  // the accessory model's kind byte
+    bool is_customer() const { return unit_type == TYPE_CUSTOMER; }
+    // Carrying to a table: task 10 or 12 at a step other than 0, 11, 18 and 20.
+    bool is_serving() const {
+        const int32_t step = task.task_step;
+        return (task.task_id == 10 || task.task_id == 12) && step != 0 && step != 11 && step != 18 &&
+               step != 20;
+    }
+    // What a drawn body runs: a customer's own step and the morph script's step.
+    void customer_drawn() {}
+    void morph_step() {}
+
+    bool is_seated() const { return (flags & FLAG_SEATED) != 0; }
+    // The script's speaker name: empty for a unit nobody names.
+    const char* get_name() const { return name.c_str(); }
+    // 0 refused, 1 queued, 2 started.
+    int32_t set_order(const UnitOrder& new_order) {
+        call_log.add("Unit::set_order(%d, %d, %d, %d, %d, %d)", recno, new_order.order_id, new_order.target,
+                     new_order.x, new_order.y, new_order.extra);
+        return 0;
+    }
+    // Runs a group of `cust_anim_res` on the unit under the custom order; the order's answer
+    // (0 refused, 1 queued, 2 started).
+    int32_t start_custom_animation(int32_t group) {
+        call_log.add("Unit::start_custom_animation(%d, %d)", recno, group);
+        return 0;
+    }
+    void skip_custom_animation() { call_log.add("Unit::skip_custom_animation(%d)", recno); }
+
+    // What a restaurant's tick asks: the per-frame step (recorded), the visitor it came in as
+    // (0 none) with the road piece its walker came from, and whether it stood in the entrance
+    // approach.
+    int32_t visitor_id = 0;
+    int32_t road_piece_id = 0;
+    uint8_t at_entrance = 0;
+    void process() { call_log.add("Unit::process(%d)", recno); }
+    bool is_at_entrance() const { return at_entrance != 0; }
+
+    // What the place scripts do with a unit.
+    static constexpr int32_t ARROW_ITEM_TYPE = 87;
+    int32_t held_item_type = 0; // of the item in the right hand, 0 none
+    void cancel_task(int32_t force) { call_log.add("Unit::cancel_task(%d, %d)", recno, force); }
+    bool can_interrupt() const { return false; }
+    void set_arrow_colour(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
+        call_log.add("Unit::set_arrow_colour(%d, %d, %d, %d, %d)", recno, blue, green, red, alpha);
+    }
+    void start_morphs(int32_t now) { call_log.add("Unit::start_morphs(%d, %d)", recno, now); }
+    void stop_morphs() { call_log.add("Unit::stop_morphs(%d)", recno); }
+    int32_t set_task(int32_t id, int32_t state) {
+        call_log.add("Unit::set_task(%d, %d, %d)", recno, id, state);
+        return 0;
+    }
+    void end_task() { call_log.add("Unit::end_task(%d)", recno); }
+    // Holds the unit with that order; `resume_after_interrupt` gives back what it did before.
+    int32_t interrupt_with_order(const UnitOrder& new_order) {
+        call_log.add("Unit::interrupt_with_order(%d, %d, %d, %d, %d, %d)", recno, new_order.order_id,
+                     new_order.target, new_order.x, new_order.y, new_order.extra);
+        return 0;
+    }
+    void resume_after_interrupt() { call_log.add("Unit::resume_after_interrupt(%d)", recno); }
 
     // A staff member's own figures, and the full name a customer goes by.
     int8_t popularity = 0; // 0 to 100
@@ -379,11 +494,6 @@ public:
         popularity = int8_t(value < 0 ? 0 : value > 100 ? 100 : value);
         call_log.add("Unit::set_popularity(%d, %d)", recno, popularity);
     }
-
-    // What hiring, dismissing and hiding staff reads and sets: the floor it stands on and
-    // the hidden flag.
-    enum : uint8_t { FLAG_HIDDEN = 0x80 };
-    int16_t floor_recno = 0; // in `floor_array`, 0 none
 
     // A customer's answers about its order list and its visit.
     bool has_been_served() const { // a dish (not a beverage) eaten
@@ -418,28 +528,9 @@ public:
         return 0;
     }
 
-    // The inventory of the avatar, the units the scripts add (the player view) and chefs.
-    static constexpr int32_t MAX_INVENTORY = 100;
+    // The avatar's: whether it stands for a staff member in the player's view, and whom.
     uint8_t player_view = 0;
-    int32_t staff_link = 0; // the player view's: the unit number of the staff member it stands for
-    std::vector<InventoryEntry> inventory;
-    inline static int16_t last_inventory_recno = 0;
-
-    bool has_inventory() { return player_view || as_chef(); }
-    // Adds to the entry of the same kind, record, quality and owner (its price becoming the
-    // quantity-weighted mean) or makes a new one; the entry's number, 0 when the unit
-    // already holds 100 entries.
-    int32_t add_inventory_item(int16_t kind, int16_t id, float quantity, int16_t quality, float price);
-    // Entry n of the unit's list (1-based) is deleted; a chef's dishes let go of the chef
-    // first.
-    void remove_inventory_item(int32_t n);
-    // Entry n of the unit's list, null outside it.
-    InventoryEntry* get_inventory_item(int32_t n);
-    bool has_inventory_quantity(int32_t n, float amount);
-    // Takes the amount off entry n; the entry, null when there is none.
-    InventoryEntry* consume_inventory_item(int32_t n, float amount);
-    // The position of an entry in the list, 0 when it is not the unit's.
-    int32_t inventory_position(const InventoryEntry* entry) const;
+    int32_t staff_link = 0; // the unit number of the staff member it stands for
 };
 
 // The story characters' codes: the code of character id (1-13), null outside; the id of a

@@ -1,8 +1,16 @@
 #pragma once
-// The unit action table and the story characters' models. Only their lookups stand here.
+// The unit action record, and the lookups of the action table and the story characters' models.
 #include "core/CallLog.h"
 
 #include <cstdint>
+
+// One step of a unit's work, shown as one animation: the action id (also the index of its
+// animation name), a parameter and a target cell.
+struct UnitAction {
+    int32_t action_id = 0;
+    int16_t param = 0;
+    int16_t target_x = 0, target_y = 0;
+};
 
 // The index in the unit action table of the action of that name (any case); -1 when none.
 inline int32_t unit_action_index_by_name(const char* name) {

@@ -8,10 +8,7 @@
 #pragma pack(push, 1)
 struct UnitAppearance {
     uint8_t loaded = 0; // 1 while its models and textures are referenced
-    union {
-        int16_t model_class = 0;
-        int16_t model_kind; // the older name some callers still use
-    };
+    int16_t model_class = 0;
     int16_t unique_model = 0; // when set, head and body are not used
     int16_t head = 0;
     int16_t head_texture = 0;

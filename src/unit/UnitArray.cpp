@@ -9,6 +9,37 @@
 #include "people/UnitReceptionist.h"
 #include "people/UnitServer.h"
 
+#include <new>
+#include <utility>
+
+namespace {
+// Freed unit blocks by size; a handful of role sizes exist, so a short list serves.
+std::vector<std::pair<size_t, std::vector<void*>>>& spare_units() {
+    static std::vector<std::pair<size_t, std::vector<void*>>> spare;
+    return spare;
+}
+} // namespace
+
+void* Unit::operator new(size_t size) {
+    for (auto& [block, list] : spare_units())
+        if (block == size && !list.empty()) {
+            void* p = list.back();
+            list.pop_back();
+            return p;
+        }
+    return ::operator new(size);
+}
+
+void Unit::operator delete(void* p, size_t size) {
+    if (!p) return;
+    for (auto& [block, list] : spare_units())
+        if (block == size) {
+            list.push_back(p);
+            return;
+        }
+    spare_units().emplace_back(size, std::vector<void*>{p});
+}
+
 Unit* UnitArray::create_unit(int32_t unit_type) {
     switch (unit_type) {
     case 1:

@@ -27,9 +27,9 @@ int32_t Unit::add_inventory_item(int16_t kind, int16_t id, float quantity, int16
 
 void Unit::remove_inventory_item(int32_t n) {
     if (!get_inventory_item(n)) return;
-    if (as_chef() && firm)
-        for (int32_t dish = firm->get_dish_count(); dish >= 1; --dish)
-            firm->remove_menu_item(dish, recno);
+    if (Firm* f = as_chef() ? get_firm() : nullptr)
+        for (int32_t dish = f->get_dish_count(); dish >= 1; --dish)
+            f->remove_menu_item(dish, recno);
     inventory.erase(inventory.begin() + (n - 1));
 }
 

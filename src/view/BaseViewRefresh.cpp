@@ -144,7 +144,7 @@ void BaseView::update_unit_actors(Unit* unit) {
         if (UnitBody* m = model_res.get_body(unit->accessory_model)) {
             accessory = add_unit_actor(m->get_model(), unit, 1, 0);
             const float none[3] = {};
-            unit->attach(accessory, ACCESSORY_ATTACH_KIND, none, none);
+            unit->attach_actor(accessory, ACCESSORY_ATTACH_KIND, none, none);
             if (unit->accessory_kind == CUSTOM_ACCESSORY)
                 accessory->set_position_xyz(1.0f, 0, 0);
             else if (unit->is_customer())
@@ -162,7 +162,7 @@ void BaseView::update_unit_actors(Unit* unit) {
             const Unit::HandAttach& a = unit->hand_attach[slot];
             const int32_t mode =
                 h == 0 ? (a.kind >= 1 && a.kind <= 3 ? LEFT_ATTACH_MODE[a.kind] : 0) : RIGHT_ATTACH_MODE;
-            unit->attach(hands[slot], mode, a.offset, a.values);
+            unit->attach_actor(hands[slot], mode, a.offset, a.values);
             if (this == &city_view && hands[slot]->sector && hands[slot]->plane)
                 hands[slot]->sector->light_plane(hands[slot]->plane, BLACK_AMBIENT);
         }
@@ -190,7 +190,7 @@ void BaseView::update_unit_actors(Unit* unit) {
         for (int32_t slot = 0; slot < Unit::HAND_SLOTS && !shown; ++slot)
             if (unit->hand_items[slot] == id) shown = hands[slot];
         if (!shown) shown = get_actor(item->actor_id);
-        if (shown) unit->attach(shown, 0, none, none);
+        if (shown) unit->attach_actor(shown, 0, none, none);
     }
 
     if (Sector* sector = get_sector(unit->room_id); sector && body->sector != sector) {
@@ -212,7 +212,8 @@ void BaseView::update_unit_actors(Unit* unit) {
 
     // The closing scene's own actions play without their sounds.
     const bool quiet_action =
-        (unit->action_id >= 23 && unit->action_id <= 27) || (unit->action_id >= 35 && unit->action_id <= 39);
+        (unit->action.action_id >= 23 && unit->action.action_id <= 27) ||
+        (unit->action.action_id >= 35 && unit->action.action_id <= 39);
     if (!(this == &place_view && place_view.is_ending_scene() && quiet_action))
         sound_man.update_unit_sound(body);
 }

@@ -12,10 +12,11 @@
 #include "interior/FloorArray.h"
 #include "item/ItemArray.h"
 #include "item/PerformGroupArray.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "render/Light.h"
 #include "scene/Sector.h"
 #include "shell/Sys.h"
+#include "tables/UnitConstants.h"
 #include "traffic/VisitorArray.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
@@ -37,10 +38,11 @@ protected:
     void SetUp() override {
         enter_test_firm(firm, 1);
         floor.recno = 1;
+        floor.occupier_recno = 1;
         floor_array.floors = {&floor};
         id_list_add(firm.floors, 1);
         sys.game_speed = 1;
-        Unit::base_walk_distance = 0;
+        sys.elapsed_ms = 0;
     }
     void TearDown() override {
         call_log.stop();
@@ -183,7 +185,7 @@ TEST_F(Tick, AClosedRestaurantStepsNoUnitButStillLetsCustomersGo) {
     call_log.start();
     firm.process_units();
     EXPECT_EQ(count("Unit::process("), 0);
-    EXPECT_EQ(call_log.lines(), Lines{"Floor::remove_unit(1, 2)"});
+    EXPECT_EQ(floor.units, (std::vector<int16_t>{1, 3})) << "the leaving customer left its floor";
     EXPECT_EQ(firm.get_unit_count(), 2);
 }
 
@@ -191,7 +193,9 @@ TEST_F(Tick, UnitsThatAskForMoreWalkingStepAgainInSlices) {
     seat_guests();
     firm.detail_level = 1;
     sys.game_speed = 4;
-    Unit::base_walk_distance = 40; // 15 now, then 15 and 10 more
+    // 100 ms at 0.1 units a ms, times the speed 4: 40 units, 15 now, then 15 and 10 more.
+    sys.view_mode = VIEW_MODE_PLACE, sys.elapsed_ms = 100;
+    unit_constants.walk_speed_inside = 0.1f * 1000;
     guests[2].action_frame_flag = 1;
     call_log.start();
     firm.process_units();
@@ -203,7 +207,7 @@ TEST_F(Tick, UnitsThatAskForMoreWalkingStepAgainInSlices) {
 
 TEST_F(Tick, AVisitorGoesBackToTheStreetUnlessAChefBearsItsName) {
     seat_guests();
-    Chef chef;
+    UnitChef chef;
     chef.recno = 4;
     chef.unit_type = Unit::TYPE_CHEF;
     chef.name = "Ann Lee";
@@ -213,13 +217,12 @@ TEST_F(Tick, AVisitorGoesBackToTheStreetUnlessAChefBearsItsName) {
     firm.x = 1000, firm.y = 2000;
     firm.place(0, 1000, 2000, 0, 0); // no kind: the model's corner is the centre
     guests[0].visitor_id = 1, guests[0].road_piece_id = 7;
-    guests[0].position[0] = 32, guests[0].position[1] = 48;
+    guests[0].x = 32, guests[0].y = 48;
     guests[0].at_entrance = 1;
     call_log.start();
     EXPECT_TRUE(firm.release_leaving_customer(&guests[0]));
-    EXPECT_EQ(call_log.lines(),
-              (Lines{"Floor::remove_unit(1, 1)",
-                     "WalkerArray::spawn_from_restaurant(1, 1, 7, 1048.0/2064.0/0.0, 0.000, 1)"}));
+    EXPECT_EQ(count("WalkerArray::spawn_from_restaurant(1, 1, 7, 1048.0/2064.0/0.0, 0.000, 1)"), 1);
+    EXPECT_EQ(floor.units, (std::vector<int16_t>{2, 3}));
 
     guests[1].visitor_id = 2, guests[1].road_piece_id = 7; // named like the chef
     guests[2].visitor_id = 1;                              // no road piece to walk from

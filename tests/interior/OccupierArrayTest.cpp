@@ -12,7 +12,7 @@
 #include "interior/EmptySpace.h"
 #include "interior/OccupierArray.h"
 #include "interior/RoadOccupier.h"
-#include "people/Chef.h"
+#include "people/UnitChef.h"
 #include "tables/BuildingRes.h"
 #include "tables/GamePlayRes.h"
 #include "unit/UnitArray.h"
@@ -217,7 +217,7 @@ TEST_F(Arrays, ANamedRestaurantOrOneWithAStoryChefStays) {
     f->name_id = 2;
     EXPECT_FALSE(occupier_array.can_demolish_firm(recno));
     f->name_id = 0;
-    Chef chef, story;
+    UnitChef chef, story;
     chef.recno = 1, story.recno = 2;
     story.main_character = 1;
     unit_array.units = {&chef, &story};

@@ -128,7 +128,7 @@ TEST_F(ScriptDialog, AnAnimationGroupPlaysInsteadOfTalking) {
     s.root->run(4, nullptr);
     click_through();
     EXPECT_EQ(s.root->run(4, nullptr), -1);
-    EXPECT_EQ(orders(), (Lines{"Unit::start_custom_animation(1, 1)", "Unit::end_custom_animation(1)"}));
+    EXPECT_EQ(orders(), (Lines{"Unit::start_custom_animation(1, 1)", "Unit::skip_custom_animation(1)"}));
 }
 
 TEST_F(ScriptDialog, ALineWithATimeStampEndsAfterItsTimeOut) {

@@ -21,6 +21,7 @@
 #include "mesh/Plane.h"
 #include "render/Light.h"
 #include "render/VgaBuf.h"
+#include "scene/ActorArray.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
 #include "scene/View3D.h"
@@ -29,6 +30,7 @@
 #include "shell/InputDevice.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "view/BaseView.h"
 #include "view/CityView.h"
 #include "view/PickWall.h"
 #include "view/PlaceView.h"
@@ -217,20 +219,25 @@ TEST_F(PlaceBuiltins, AStandingUnitLosesItsArrowAndASeatedOneGetsItWithItsColour
     unit.held_item_type = 0;
     call_log.start();
     s.root->run(4, nullptr);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Unit::hold_item(1, 87, 0, 0)",
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Unit::hold_item(1, 87, r, 0)",
                                                           "Unit::set_arrow_colour(1, 255, 0, 0, 128)"}));
     EXPECT_NE(game_event_sys.find_event(1, GameEventSys::KIND_UNIT), 0); // the bar steps to it
 
     // A click on the bar's game event of the unit, which cannot talk now: the pop-up shows.
     bot_menu_bar.event_click_pending = 1;
     bot_menu_bar.current_event_unit = 1;
-    unit.main_actor = reinterpret_cast<Actor*>(&unit);
+    ActorArray actors;
+    ActorArray* shown_actors = base_view_actors;
+    base_view_actors = &actors;
+    unit.actor_recno = actors.add(nullptr);
     call_log.start();
     s.root->run(4, nullptr);
     EXPECT_EQ(call_log.lines().back(), "BaseView::show_busy_popup(PlaceView)");
     EXPECT_EQ(bot_menu_bar.event_click_pending, 0);
     EXPECT_EQ(variable(*s.root, "r"), "i:0");
-    unit.main_actor = nullptr;
+    unit.actor_recno = 0;
+    actors.clear();
+    base_view_actors = shown_actors;
 
     // In the city view without the camera control nothing happens.
     unit.place = nullptr;

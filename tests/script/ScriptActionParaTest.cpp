@@ -89,15 +89,15 @@ TEST_F(ScriptActionPara, OrdersByNameTakeTheItemsTopLeftCellForItemTargets) {
 
 TEST_F(ScriptActionPara, AnimationsMorphsTasksAndLooksReachTheUnitWithTheirArguments) {
     walker.head_angle[0] = walker.head_angle[1] = walker.head_angle[2] = 0.5f;
-    walker.task_id = 4;
+    walker.task.task_id = 4;
     struct Case {
         const char* call;
         std::vector<std::string> log;
         const char* r; // the value, "-" when the built-in gives none
     } cases[] = {
         {"ACTION(\"give_order_custom\", 0, \"Wave\")", {"Unit::start_custom_animation(1, 0)"}, "i:0"},
-        {"ACTION(\"morph_start\", 2)", {"Unit::morph_start(2, 1)"}, "-"},
-        {"ACTION(\"morph_end\", 0)", {"Unit::morph_end(1)"}, "-"},
+        {"ACTION(\"morph_start\", 2)", {"Unit::start_morphs(2, 1)"}, "-"},
+        {"ACTION(\"morph_end\", 0)", {"Unit::stop_morphs(1)"}, "-"},
         {"ACTION(\"set_task\", 0, \"SERVE\", 3)",
          {"unit_task_id_by_name(SERVE)", "Unit::set_task(1, 0, 3)"},
          "i:0"},
@@ -202,8 +202,8 @@ TEST_F(ScriptActionPara, UnknownOrdersAndMissingUnitsAreScriptErrorsThatDoNothin
 TEST_F(ScriptActionPara, PauseKeepsASeatedUnitSeatedAndResumeHandsItBack) {
     walker.flags |= Unit::FLAG_SEATED;
     auto lines = run("r = ACTION(\"pause\", 0)  ACTION(\"resume\", 0)  ACTION(\"pause\", 2)");
-    EXPECT_EQ(lines, (std::vector<std::string>{"Unit::pause(1, 1, 0, 0, 0, 0)", "Unit::resume(1)",
-                                               "Unit::pause(2, 0, 0, 0, 0, 0)"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Unit::interrupt_with_order(1, 1, 0, 0, 0, 0)", "Unit::resume_after_interrupt(1)",
+                                               "Unit::interrupt_with_order(2, 0, 0, 0, 0, 0)"}));
 }
 
 TEST_F(ScriptActionPara, WalksGoToAFreeSpotWithin10CellsOfTheUnitOrTheItem) {
@@ -226,13 +226,13 @@ TEST_F(ScriptActionPara, WalksGoToAFreeSpotWithin10CellsOfTheUnitOrTheItem) {
 TEST_F(ScriptActionPara, WaitOnOrdersEndsWhenTheUnitIsIdleStandingOrSeated) {
     for (const char* call :
          {"ACTION(\"give_order\", 0, \"ORDER_MOVE\", 0, 1, 1)", "ACTION(\"order_is_finished\", 0)"}) {
-        walker.order_idle = 0;
-        walker.seated_idle = 0;
+        walker.action.action_id = 11; // walking: neither idle standing nor seated
+
         Compiled s = compile(std::string("\"S\" { WAIT { ") + call + " } EXIT }");
         ASSERT_TRUE(s.ok);
         EXPECT_EQ(s.root->run(2, &walker), 0) << call;
         EXPECT_EQ(s.root->run(2, &walker), 0) << call;
-        walker.seated_idle = 1;
+        walker.action.action_id = 32; // seated idle
         EXPECT_EQ(s.root->run(2, &walker), -1) << call;
     }
 }

@@ -319,7 +319,7 @@ TEST_F(ScriptStaff, HiredPeopleLookAsTheirKindSexAndModelsSay) {
         info.head_model = c.head;
         info.model = 9;
         const UnitAppearance look = script_staff::staff_appearance(info);
-        EXPECT_EQ(look.model_kind, c.kind) << c.unit_id << c.sex;
+        EXPECT_EQ(look.model_class, c.kind) << c.unit_id << c.sex;
         EXPECT_EQ(look.unique_model, c.unique) << c.unit_id << c.sex;
         EXPECT_EQ(look.head, c.look_head) << c.unit_id << c.sex;
         EXPECT_EQ(look.body, c.body) << c.unit_id << c.sex;
@@ -336,7 +336,9 @@ TEST_F(ScriptStaff, DismissedStaffLeaveTheirFloorsListFromItsEnd) {
     chef.floor_recno = 1;
     std::vector<std::string> log;
     run("FUNC(\"del_staff\", \"Bo\", \"Lin\")", &log);
-    EXPECT_EQ(log, (std::vector<std::string>{"Unit::end_tasks(1, 0)", "Floor::remove_unit(1, 3)"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Unit::cancel_task(1, 0)", "Unit::cancel_task(1, 1)"}));
+    EXPECT_EQ(kitchen.units, (std::vector<int16_t>{1, 4, 6})) << "the last entry of the chef went";
+    EXPECT_TRUE(unit_array.is_deleted(1));
     run("FUNC(\"del_staff\", \"Lin\", \"Bo\")", &log);
     EXPECT_TRUE(log.empty());
     floor_array.floors.clear();
@@ -346,6 +348,7 @@ TEST_F(ScriptStaff, DismissedStaffLeaveTheirFloorsListFromItsEnd) {
 
 TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOpen) {
     Floor dining, outdoor;
+    dining.occupier_recno = outdoor.occupier_recno = 2;
     // An open outdoor grid: the chef stands where it waits, with no search for a free spot.
     outdoor.width = outdoor.height = 8;
     outdoor.cells.assign(64, FloorCell{OPEN, 0});
@@ -359,8 +362,9 @@ TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOp
 
     firm.outdoor_floor_recno = 2;
     run("FUNC(\"hide_staff\", 1)", &log);
-    EXPECT_EQ(log, (std::vector<std::string>{"Unit::end_tasks(1, 0)", "Firm::remove_menu_item(2, 1)",
-                                             "Firm::remove_menu_item(1, 1)"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Unit::cancel_task(1, 0)", "Firm::remove_menu_item(2, 1)",
+                                        "Firm::remove_menu_item(1, 1)"}));
     EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, Unit::FLAG_HIDDEN);
     EXPECT_EQ(chef.floor_recno, 2) << "waiting on the outdoor floor";
 

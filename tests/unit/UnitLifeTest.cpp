@@ -1,12 +1,18 @@
 #include "core/CallLog.h"
+#include "core/Misc.h"
 #include "firm/Firm.h"
+#include "firm/FirmTestSupport.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
+#include "item/ItemArray.h"
+#include "item/ItemDoor.h"
 #include "item/ModelRes.h"
 #include "people/UnitChef.h"
 #include "people/UnitPlayer.h"
 #include "people/UnitServer.h"
 #include "shell/Sys.h"
+#include "tables/UniformRes.h"
+#include "tables/UnitConstants.h"
 #include "unit/UnitArray.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +20,29 @@
 #include <cstring>
 
 namespace {
+constexpr int16_t SERVER = 7, CHEF = 2;
+
+// Two storeys of 16 x 16 cells (walls round the edge) of a restaurant whose entrance door
+// faces direction 2; the dining storey has two rooms.
 class UnitLife : public ::testing::Test {
 protected:
+    Firm firm;
     Floor dining, upstairs;
+    ItemDoor door;
     void SetUp() override {
+        enter_test_firm(firm, 1);
+        for (Floor* f : {&dining, &upstairs}) {
+            ASSERT_TRUE(f->init_place_floor(16, 16, nullptr, 0, nullptr, "test"));
+            f->occupier_recno = 1;
+        }
         dining.recno = 1;
         upstairs.recno = 2;
+        dining.rooms = {Floor::RoomRect{1, 0, 0, 8, 8}, Floor::RoomRect{2, 8, 0, 15, 15}};
         floor_array.floors = {&dining, &upstairs};
+        door.direction = 2;
+        door.recno = 1;
+        item_array.items = {&door};
+        firm.entrance_door_recno = 1;
         unit_array.free_all();
         call_log.start();
     }
@@ -29,42 +51,62 @@ protected:
         call_log.clear();
         unit_array.free_all();
         floor_array.floors.clear();
+        item_array.items.clear();
         model_res.uniques.clear();
+        model_res.bodies.clear();
+        model_res.classes.clear();
+        forget_test_firms();
         sys.quit = 0;
         sys.game_time_ms = 0;
     }
+    uint8_t cell(const Floor& f, int32_t x, int32_t y) { return f.cell(x, y).type; }
+    // The four cells of the block at (x, y).
+    std::vector<uint8_t> block(const Floor& f, int32_t x, int32_t y) {
+        return {cell(f, x, y), cell(f, x + 1, y), cell(f, x, y + 1), cell(f, x + 1, y + 1)};
+    }
+    const std::vector<uint8_t> taken{2, 2, 2, 2}, open{1, 1, 1, 1};
 };
 } // namespace
 
-TEST_F(UnitLife, InitPlacesLooksAndStartsStanding) {
+TEST_F(UnitLife, InitPlacesLooksAndStartsStandingWithItsBackToTheDoor) {
     sys.game_time_ms = 4321;
-    const int32_t recno = unit_array.add_unit(7);
+    const int32_t recno = unit_array.add_unit(SERVER);
     Unit* u = unit_array.get_unit(recno);
     ASSERT_NE(u, nullptr);
     UnitAppearance look;
     look.unique_model = 3; // nothing else to pick
-    u->init(7, 1, 3, 7, look, 0, 0, 0);
-    EXPECT_EQ(u->unit_type, 7);
+    u->init(SERVER, 1, 3, 7, look, 0, 0, 0);
+    EXPECT_EQ(u->unit_type, SERVER);
     EXPECT_EQ(u->floor_recno, 1);
     EXPECT_EQ(u->x, 48.0f);
     EXPECT_EQ(u->y, 112.0f);
     EXPECT_EQ(u->z, 0.0f);
-    EXPECT_EQ(u->walk_x16, 48);
-    EXPECT_EQ(u->walk_y16, 112);
-    EXPECT_TRUE(u->flags & Unit::FLAG_CELLS_RESERVED);
+    EXPECT_EQ(block(dining, 3, 7), taken);
     EXPECT_TRUE(u->flags & Unit::FLAG_SHADOW);
     EXPECT_EQ(u->appearance.model_class, 2) << "class 0 becomes 2";
-    EXPECT_EQ(u->appearance.unique_model, 3);
     EXPECT_EQ(u->pending_anim_id, -1);
     EXPECT_EQ(u->pending_anim_frame, -1);
     EXPECT_EQ(u->pending_anim_flag, 255);
     EXPECT_EQ(u->character_id, 0) << "worked out: no such unique model";
     EXPECT_EQ(u->path_capacity, 10);
     EXPECT_EQ(u->path_points.size(), 10u);
-    EXPECT_EQ(u->action_id, 0);
+    EXPECT_EQ(u->action.action_id, 0);
     EXPECT_EQ(u->idle_since, 4321);
-    EXPECT_EQ(u->init_state, 255);
     EXPECT_EQ(u->get_init_state(), 2);
+    EXPECT_EQ(u->get_firm(), &firm);
+
+    // The door's direction turned round: even directions swap with their opposite.
+    for (auto [door_dir, facing] : {std::pair{0, 4}, {2, 6}, {4, 0}, {6, 2}}) {
+        door.direction = uint8_t(door_dir);
+        UnitServer s;
+        s.init(SERVER, 1, 10, 10, look, 0, 0, 0);
+        EXPECT_EQ(s.dir.get_dir8(), facing) << door_dir;
+    }
+    // No door: the facing stays.
+    firm.entrance_door_recno = 0;
+    UnitServer s;
+    s.init(SERVER, 1, 10, 10, look, 0, 0, 0);
+    EXPECT_EQ(s.dir.get(), 0);
 }
 
 TEST_F(UnitLife, TheStoryHelperStartsWithItsItem) {
@@ -76,34 +118,30 @@ TEST_F(UnitLife, TheStoryHelperStartsWithItsItem) {
     look.unique_model = 1;
     helper.init(13, 1, 2, 2, look, 0, 0, 0);
     EXPECT_EQ(helper.character_id, 1);
-    EXPECT_TRUE(call_log.contains("Unit::hold_item(4, 78, 1, 0)"));
+    EXPECT_TRUE(call_log.contains("Unit::hold_item(4, 78, l, 0)"));
 }
 
 TEST_F(UnitLife, DeinitReleasesOnceAndKeepsCellsWhileQuitting) {
     UnitServer u;
-    u.init(7, 1, 5, 5, UnitAppearance{}, 0, 0, 0);
-    u.carried_item_1 = 9;
+    u.init(SERVER, 1, 5, 5, UnitAppearance{}, 0, 0, 0);
     u.morphs.assign(714, 1);
     u.cani_counters = {1, 2};
     u.deinit();
     EXPECT_EQ(u.init_state, 0);
-    EXPECT_EQ(u.carried_item_1, 0);
     EXPECT_EQ(u.path_capacity, 0);
     EXPECT_TRUE(u.path_points.empty());
     EXPECT_TRUE(u.morphs.empty());
     EXPECT_TRUE(u.cani_counters.empty());
     EXPECT_FALSE(u.flags & Unit::FLAG_CELLS_RESERVED);
-    EXPECT_EQ(u.walk_x16, -1);
-    call_log.start();
+    EXPECT_EQ(block(dining, 5, 5), open);
     u.deinit(); // nothing left: only the state
-    EXPECT_TRUE(call_log.lines().size() == 1 && call_log.contains("Unit::release_all_held_items(0, 0, 0)"));
     EXPECT_EQ(u.init_state, 0);
+    EXPECT_EQ(block(dining, 5, 5), open);
 
-    u.init(7, 1, 5, 5, UnitAppearance{}, 0, 0, 0);
+    u.init(SERVER, 1, 5, 5, UnitAppearance{}, 0, 0, 0);
     sys.quit = 1;
     u.deinit();
-    EXPECT_TRUE(u.flags & Unit::FLAG_CELLS_RESERVED) << "the floor goes anyway";
-    EXPECT_EQ(u.walk_x16, 80);
+    EXPECT_EQ(block(dining, 5, 5), taken) << "the floor goes anyway";
 
     // Placed but waiting for its initialisation: nothing is released.
     UnitServer pending;
@@ -115,23 +153,38 @@ TEST_F(UnitLife, DeinitReleasesOnceAndKeepsCellsWhileQuitting) {
     EXPECT_EQ(pending.init_state, 0);
 }
 
-TEST_F(UnitLife, PlacementAndFloorMoves) {
+TEST_F(UnitLife, PlacementHoldsTheBlockAndFreesTheOldOne) {
     UnitServer u;
     u.recno = 6;
     u.set_location(1, 3, 7);
     u.x += 5; // moved a little within the cell
     u.set_location(1, 3, 7);
     EXPECT_EQ(u.x, 48.0f);
-    EXPECT_EQ(u.walk_x16, 48);
+    EXPECT_EQ(block(dining, 3, 7), taken);
     u.set_location(1, 5, 7);
-    EXPECT_EQ(u.walk_x16, 80);
+    EXPECT_EQ(block(dining, 3, 7), (std::vector<uint8_t>{1, 1, 1, 1}));
+    EXPECT_EQ(block(dining, 5, 7), taken);
+    // Taking a block while one is held changes nothing.
+    u.reserve_cells_at(9, 9);
+    EXPECT_EQ(block(dining, 9, 9), open);
+    u.release_cells();
+    EXPECT_EQ(block(dining, 5, 7), open);
+    u.reserve_cells_at(9, 9);
+    EXPECT_EQ(block(dining, 9, 9), taken);
+}
 
+TEST_F(UnitLife, FloorMovesKeepTheCellOrFindAFreeOne) {
+    UnitServer u;
+    u.recno = 6;
+    u.set_location(1, 5, 7);
     // -1, -1 keeps the cell; the unit leaves the old floor's list for the new one's.
     dining.units = {2, 6, 8};
     ASSERT_TRUE(u.move_to_floor(2, -1, -1));
     EXPECT_EQ(u.floor_recno, 2);
     EXPECT_EQ(u.cell_x(), 5);
     EXPECT_EQ(u.cell_y(), 7);
+    EXPECT_EQ(block(dining, 5, 7), open);
+    EXPECT_EQ(block(upstairs, 5, 7), taken);
     EXPECT_EQ(dining.units, (std::vector<int16_t>{2, 8}));
     EXPECT_EQ(upstairs.units, (std::vector<int16_t>{6}));
     // A floor that does not exist changes nothing.
@@ -139,12 +192,104 @@ TEST_F(UnitLife, PlacementAndFloorMoves) {
     EXPECT_EQ(u.floor_recno, 2);
 
     // The room of the cell.
-    upstairs.rooms = {Floor::RoomRect{1, 0, 0, 4, 4}, Floor::RoomRect{2, 4, 4, 10, 10}};
-    ASSERT_TRUE(u.move_to_floor(2, 6, 6));
+    ASSERT_TRUE(u.move_to_floor(1, 10, 6));
     EXPECT_EQ(u.room_recno, 2);
-    ASSERT_TRUE(u.move_to_floor(2, 2, 2));
+    ASSERT_TRUE(u.move_to_floor(1, 2, 2));
     EXPECT_EQ(u.room_recno, 1);
-    upstairs.rooms.clear();
+}
+
+TEST_F(UnitLife, RandomFreeLocationsKeepToTheRoom) {
+    misc.set_random_seed(7);
+    int32_t x = -1, y = -1;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(dining.find_random_free_location(x, y, 1));
+        EXPECT_EQ(dining.get_room_at(x, y), 1);
+        EXPECT_EQ(dining.get_room_at(x + 1, y + 1), 1);
+        EXPECT_TRUE(dining.is_rect_open(x, y, x + 1, y + 1, false));
+    }
+    // Room 0 is outside every room: only the row below the first room is left.
+    ASSERT_TRUE(dining.find_random_free_location(x, y, 0));
+    EXPECT_EQ(dining.get_room_at(x, y), 0);
+    // A full room has nothing to give, and the out cell stays.
+    dining.set_cell_type(1, 1, 7, 7, 2);
+    x = y = -5;
+    EXPECT_FALSE(dining.find_random_free_location(x, y, 1));
+    EXPECT_EQ(x, -5);
+}
+
+TEST_F(UnitLife, ANewRestaurantsUniformDressesAServerButNotAChef) {
+    for (int n = 1; n <= 2; ++n) {
+        ModelClass c{};
+        c.recno = int16_t(n);
+        c.gender = 'M';
+        model_res.classes.push_back(c);
+    }
+    for (int n = 1; n <= 2; ++n) {
+        UnitBody& b = model_res.bodies.emplace_back();
+        b.recno = int16_t(n);
+        b.model_class = 2;
+        b.unit_type = SERVER;
+    }
+    UniformInfo info{};
+    info.models.append(2);
+    uniform_res.rec_array = &info;
+    uniform_res.rec_count = 1;
+    firm.uniforms[0] = {SERVER, 1};
+    firm.uniforms[1] = {CHEF, 1};
+    Floor street;
+    ASSERT_TRUE(street.init_place_floor(16, 16, nullptr, 0, nullptr, "street"));
+    street.recno = 3;
+    floor_array.floors.push_back(&street);
+
+    UnitServer server;
+    UnitChef chef;
+    for (Unit* u : std::initializer_list<Unit*>{&server, &chef}) {
+        u->unit_type = u == &server ? SERVER : CHEF;
+        u->appearance.body = 1;
+        u->set_location(3, 4, 4);
+        ASSERT_TRUE(u->move_to_floor(1, 4, 4));
+    }
+    EXPECT_EQ(server.appearance.body, 2);
+    EXPECT_EQ(chef.appearance.body, 1);
+    // Within the restaurant the clothes stay.
+    server.appearance.body = 1;
+    ASSERT_TRUE(server.move_to_floor(2, 4, 4));
+    EXPECT_EQ(server.appearance.body, 1);
+
+    uniform_res.rec_array = nullptr;
+    uniform_res.rec_count = 0;
+    info.models.free();
+}
+
+TEST_F(UnitLife, FloorsAddAndRemoveUnits) {
+    const int32_t recno = dining.add_unit(SERVER, 3, 3, UnitAppearance{}, 0, 0, 0);
+    ASSERT_GT(recno, 0);
+    EXPECT_EQ(dining.units, (std::vector<int16_t>{int16_t(recno)}));
+    EXPECT_EQ(firm.get_unit_count(), 1);
+    Unit* u = unit_array.get_unit(recno);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->get_init_state(), 2);
+    EXPECT_EQ(block(dining, 3, 3), taken);
+    EXPECT_EQ(dining.get_unit(1), u);
+    EXPECT_EQ(dining.add_unit(3, 5, 5, UnitAppearance{}, 0, 0, 0), 0) << "no unit of type 3";
+    dining.remove_unit(1);
+    EXPECT_TRUE(dining.units.empty());
+    EXPECT_EQ(firm.get_unit_count(), 0);
+    EXPECT_TRUE(unit_array.is_deleted(recno));
+    EXPECT_EQ(block(dining, 3, 3), open) << "its deinit gave the cells back";
+
+    // A closed restaurant takes its new units on its outdoor floor.
+    Floor outdoor;
+    ASSERT_TRUE(outdoor.init_place_floor(16, 16, nullptr, 0, nullptr, "outdoor"));
+    outdoor.recno = 3;
+    outdoor.occupier_recno = 1;
+    floor_array.floors.push_back(&outdoor);
+    firm.outdoor_floor_recno = 3;
+    firm.opening_state = 2;
+    const int32_t outside = dining.add_unit(SERVER, 3, 3, UnitAppearance{}, 0, 0, 0);
+    EXPECT_TRUE(dining.units.empty());
+    EXPECT_EQ(outdoor.units, (std::vector<int16_t>{int16_t(outside)}));
+    outdoor.remove_unit(1);
 }
 
 TEST(UnitInventory, EntriesByPosition) {
@@ -198,12 +343,30 @@ TEST(UnitInventory, AChefsDishesLetGoOfItFirst) {
     call_log.clear();
 }
 
-TEST_F(UnitLife, DeletingAUnitDeinitialisesIt) {
-    const int32_t recno = unit_array.add_unit(7);
-    unit_array.get_unit(recno)->init(7, 1, 3, 3, UnitAppearance{}, 0, 0, 0);
-    unit_array.get_unit(recno)->carried_item_1 = 5;
-    call_log.start();
-    unit_array.del_unit(recno);
-    EXPECT_TRUE(call_log.contains("Unit::release_item(1, 5, 1)"));
-    EXPECT_TRUE(unit_array.is_deleted(recno));
+TEST(UnitIdle, RestingOrdersAndActions) {
+    struct Case {
+        int32_t order, pending, action;
+        bool idle;
+    };
+    for (const Case& c :
+         {Case{0, 0, 0, true}, Case{1, 1, 32, true}, Case{0, 1, 506, true}, Case{3, 0, 0, false},
+          Case{0, 3, 0, false}, Case{0, 0, 11, false}, Case{1, 0, 30, false}}) {
+        UnitServer u;
+        u.order.order_id = c.order, u.pending_order.order_id = c.pending, u.action.action_id = c.action;
+        EXPECT_EQ(u.is_order_idle(), c.idle) << c.order << " " << c.pending << " " << c.action;
+    }
+    UnitServer seated;
+    seated.action.action_id = 32;
+    EXPECT_TRUE(seated.is_seated_idle());
+}
+
+TEST(UnitWalk, BaseDistanceByViewMode) {
+    unit_constants.walk_speed_city = 50;
+    unit_constants.walk_speed_inside = 20;
+    sys.elapsed_ms = 100, sys.game_speed = 2;
+    sys.view_mode = VIEW_MODE_CITY;
+    EXPECT_FLOAT_EQ(Unit::get_base_walk_distance(), 10);
+    sys.view_mode = VIEW_MODE_PLACE;
+    EXPECT_FLOAT_EQ(Unit::get_base_walk_distance(), 4);
+    sys.elapsed_ms = 0, sys.game_speed = 0, sys.view_mode = 0;
 }

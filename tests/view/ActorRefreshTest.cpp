@@ -24,6 +24,7 @@
 #include "mesh/PlaneBuild.h"
 #include "render/Texture.h"
 #include "platform/math/MathLib.h"
+#include "render/TransformNode.h"
 #include "render/VertexFormat.h"
 #include "scene/ActorArray.h"
 #include "scene/Scene.h"
@@ -252,19 +253,17 @@ TEST_F(ActorRefresh, HandItemsHangByTheirAttachKinds) {
         u->hand_attach[i].kind = kinds[i];
     }
     u->hand_items[4] = item(1, 5, 0, 0)->recno;
-    call_log.clear();
     view.update_unit_actors(u);
-    const int32_t want_mode[5] = {2, 4, 1, 0, 3};
+    // A body without a skeleton holds every item at its own root.
+    const Actor* body = BaseView::get_actor(u->actor_recno);
+    ASSERT_NE(body, nullptr);
     for (int32_t slot = 0; slot < 5; ++slot) {
-        const int32_t actor = items[size_t(u->hand_items[slot] - 1)]->actor_id;
-        ASSERT_NE(actor, 0) << slot;
-        const std::string line =
-            "Unit::attach(1, " + std::to_string(actor) + ", " + std::to_string(want_mode[slot]);
-        EXPECT_TRUE(logged(line)) << line;
+        const Actor* hand = BaseView::get_actor(items[size_t(u->hand_items[slot] - 1)]->actor_id);
+        ASSERT_NE(hand, nullptr) << slot;
+        EXPECT_EQ(hand->root->parent, body->root) << slot;
     }
-    call_log.clear();
     view.update_unit_actors(u);
-    EXPECT_FALSE(logged("Unit::attach")) << "hung once";
+    EXPECT_EQ(BaseView::get_actor(items[0]->actor_id)->root->parent, body->root) << "hung once, and stays";
 }
 
 TEST_F(ActorRefresh, BlobShadowsOnlyWhileRealShadowsAreOff) {

@@ -439,7 +439,7 @@ TEST_F(ObjectActors, AHeldItemHidesWhileItsServerHasPutItDown) {
     } cases[] = {{2, 10, 5, 0}, {2, 12, 5, 0}, {2, 10, 11, 1}, {2, 10, 0, 1}, {2, 3, 5, 1}, {1, 10, 5, 1}};
     for (const Case& c : cases) {
         unit.hand_attach[0].state = unit.hand_attach[4].state = c.state;
-        unit.task_id = c.task, unit.task_step = c.step;
+        unit.task.task_id = c.task, unit.task.task_step = c.step;
         l->visible = r->visible = 7;
         BaseView::on_actor_event(l, &view3d, 1, nullptr, nullptr, nullptr);
         BaseView::on_actor_event(r, &view3d, 1, nullptr, nullptr, nullptr);
