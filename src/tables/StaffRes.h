@@ -38,6 +38,8 @@ public:
     StaffRes() : StandIn("StaffRes") {}
     // At the end of a game: the generated records go and no row stays hired.
     void reset() { call_log.add("StaffRes::reset()"); }
+    // Renews the job market (at once when asked).
+    void refresh_market(bool now) { call_log.add("StaffRes::refresh_market(%d)", int(now)); }
     std::vector<StaffInfo> records;
 
     // Staff id of the first record with both name ids, 0 when none.

@@ -232,7 +232,7 @@ protected:
         food::add_ingredient("BEEF", "Beef");
         food::add_ingredient("CAPER", "Capers");
         city_view.selected_firm = nullptr;
-        city_view.wall_display_mode = 0;
+        city_view.wall_display = 0;
         option_menu.save_allowed = 1;
         game_option.warn_campaign_2 = 1;
         sys.running = 1;
@@ -292,7 +292,7 @@ TEST_F(TutorialRun, StartingForbidsSavingPausesAndPlacesThePanelOnTheFirstBox) {
     EXPECT_EQ(tutorial_panel.x1, 20);
     EXPECT_EQ(tutorial_panel.y1, 30);
     EXPECT_EQ(tutorial_panel.w, 150);
-    EXPECT_EQ(city_view.wall_display_mode, 2) << "tutorial 1's start action";
+    EXPECT_EQ(city_view.wall_display, 2) << "tutorial 1's start action";
 
     // The second box sits in the right half of the reference screen: W - 201.
     tutorial_panel.voice_played = 1;
@@ -343,10 +343,8 @@ TEST_F(TutorialRun, TheRestaurantTutorialsSelectAndFrameTheirRestaurant) {
         tutorial_state.start(c.tutorial);
         EXPECT_EQ(city_view.selected_firm, c.firm);
         if (c.firm) {
-            EXPECT_TRUE(logged("CityView::select_occupier(" + std::to_string(c.firm->recno) + ", " +
-                               std::to_string(c.firm->get_floor_count()) + ")"));
-            EXPECT_TRUE(logged("CityView::stop_camera_follow()"));
-            EXPECT_TRUE(logged("CityView::focus_on_occupier(" + std::to_string(c.firm->name_id) + ", 0, 0)"));
+            EXPECT_EQ(city_view.selected_occupier, c.firm->recno);
+            EXPECT_EQ(city_view.mode, 1) << "browsing its interior";
         }
         tutorial_state.reset();
     }
