@@ -278,6 +278,16 @@ bool CityView::restore_clock() {
     return true;
 }
 
+City* CityView::get_city() const {
+    if (!city_index) return shown_city;
+    return city_array.get_city(city_index);
+}
+
+Firm* CityView::get_selected_firm() const {
+    if (!selected_occupier) return selected_firm;
+    return firm_of(occupier_array.get(selected_occupier));
+}
+
 Scene* CityView::get_scene() {
     City* city = get_city();
     return city ? city->get_scene() : nullptr;

@@ -73,7 +73,7 @@ public:
     WorldObject marker_object;            // its actor is the placement marker
     int32_t marker_actor = 0;             // that actor's slot, 0 none
     ViewCamera* default_camera = nullptr; // from the DEF_CAM tuning
-    uint8_t mouse_camera_enabled = 0;     // 0 while the camera flies into a place
+    uint8_t mouse_camera_enabled = 1;     // 0 while the camera flies into a place
     uint8_t camera_option = 0;            // the in-game options' camera setting
     uint8_t camera_option_saved = 0;
     uint8_t grid_overlay_mode = 0; // 0 none, 1 the floor's cell types, 2 its second cell values
@@ -189,11 +189,15 @@ public:
         camera_option = value;
     }
     void pop_camera_option() { camera_option = camera_option_saved; }
-    City* get_city() const { return shown_city; }
+    // The city at `city_index` in the city array (null when out of range or empty); a view
+    // given no index shows `shown_city`.
+    City* get_city() const;
     Scene* get_scene() override;
     Place* get_place() const override;
     Floor* get_open_floor() const;
-    Firm* get_selected_firm() const { return selected_firm; }
+    // The occupier at `selected_occupier` when it is a restaurant; a view given no occupier
+    // answers `selected_firm`.
+    Firm* get_selected_firm() const;
     Building* get_selected_building() const;
     void lights_changed() override {
         lights_valid = 0;

@@ -176,14 +176,14 @@ void select_next_restaurant(bool backward) {
 } // namespace
 
 void CityView::apply_camera(ViewCamera& camera, bool immediate) {
-    if (!view3d) return;
+    if (!view) return;
     if (immediate) {
         camera_manager.progress = 1.0f;
-        view3d->set_camera(&camera);
+        view->set_camera(&camera);
         return;
     }
     ViewCamera current;
-    view3d->get_camera(&current);
+    view->get_camera(&current);
     camera_manager.set_state(&current, &camera);
 }
 
@@ -249,8 +249,8 @@ void CityView::process() {
     // 6: the in-game panels.
     for (const CityViewPanelInput& panel : panel_chain())
         if (!handled) handled = panel.detect();
-    // 7: the keyboard commands.
-    if (!handled && !typing() && !tutorial()) process_hotkeys();
+    // 7: the keyboard commands; while a tutorial runs, their tutorial locks decide.
+    if (!handled && !typing()) process_hotkeys();
     // 8, 9: the world.
     if (!world_gets_input(handled)) return;
     // 10.
@@ -310,8 +310,8 @@ int32_t CityView::process_hotkeys() {
     if (key == CHAR_ESCAPE) {
         if (option_menu.is_visible()) {
             option_menu.close();
-        } else if (!tutorial()) {
-            close_all_panels(true, true, false);
+        } else {
+            if (!tutorial()) close_all_panels(true, true, false);
             option_menu.load_textures();
             option_menu.open();
         }
@@ -479,9 +479,9 @@ void CityView::release_building_actors() {
 
 void CityView::focus_on_occupier(int32_t occupier_id, bool immediate, bool search) {
     Occupier* occupier = occupier_array.get(occupier_id);
-    if (!occupier || !view3d) return;
+    if (!occupier || !view) return;
     ViewCamera camera;
-    view3d->get_camera(&camera);
+    view->get_camera(&camera);
     camera.tilt = PI / 4;
     // Its cell rectangle on the city map.
     const int32_t w = occupier->cell_width, h = occupier->cell_height;
@@ -519,9 +519,9 @@ void CityView::goto_default_camera(bool immediate) {
 
 void CityView::goto_city_overview(bool immediate) {
     City* city = get_city();
-    if (!city || !view3d) return;
+    if (!city || !view) return;
     ViewCamera camera;
-    view3d->get_camera(&camera);
+    view->get_camera(&camera);
     camera.target.x = float(city->width) * 256.0f / 2;
     camera.target.y = float(city->height) * 256.0f / 2;
     camera.heading = PI;
@@ -532,9 +532,9 @@ void CityView::goto_city_overview(bool immediate) {
 }
 
 void CityView::set_camera_angles(float heading, float pitch, bool immediate) {
-    if (!view3d) return;
+    if (!view) return;
     ViewCamera camera;
-    view3d->get_camera(&camera);
+    view->get_camera(&camera);
     camera.heading = heading;
     camera.tilt = pitch;
     limit_camera(&camera);

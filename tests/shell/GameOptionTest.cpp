@@ -20,6 +20,7 @@
 #include "screens/front/GameOpti.h"
 #include "tables/GamePlayRes.h"
 #include "view/CityView.h"
+#include "support/CityViewReset.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ protected:
         std::snprintf(save_folder, sizeof save_folder, "%s/save/", dir.dir.c_str());
         avail_phys_memory = 1024 * MIB;
         reset_device_fields();
-        city_view = CityView();
+        reset_city_view();
         screen_option.set_defaults();
     }
     void TearDown() override {
@@ -69,7 +70,7 @@ protected:
         std::memcpy(save_folder, old_save_folder, sizeof save_folder);
         avail_phys_memory = old_memory;
         reset_device_fields();
-        city_view = CityView();
+        reset_city_view();
     }
 
     static std::vector<uint8_t> image_of(const GameOption& o) {

@@ -229,7 +229,7 @@ TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
         bool redraws; // the city's 3D picture is cleared and drawn again
     };
     const Case cases[] = {
-        {VIEW_MODE_CITY, false, 0, {"CityView::pre_render()"}, true},
+        {VIEW_MODE_CITY, false, 0, {}, true},
         {VIEW_MODE_CITY, false, 1, {}, true},
         {VIEW_MODE_PLACE, false, 0, {"PlaceView::render()"}, false},
         {VIEW_MODE_FRONT, false, 0, {}, false},

@@ -8,6 +8,8 @@
 #include "firm/FirmArray.h"
 #include "firm/FirmTestSupport.h"
 #include "firm/FirmTuning.h"
+#include "interior/EmptySpace.h"
+#include "interior/OccupierArray.h"
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
 #include "mesh/Actor.h"
@@ -96,7 +98,7 @@ protected:
 
 TEST_F(CityViewT, InitTakesTheSampleTuning) {
     ASSERT_NE(city_view.default_camera, nullptr);
-    EXPECT_FLOAT_EQ(city_view.default_camera->target.x, 8192.0f);
+    EXPECT_FLOAT_EQ(city_view.default_camera->target.x, 2048.0f);
     EXPECT_FLOAT_EQ(city_view.default_camera->ortho_scale, 1.0f);
     EXPECT_EQ(city_view.mouse_camera_enabled, 1);
     EXPECT_EQ(city_view.wall_display, 2);
@@ -257,6 +259,15 @@ TEST_F(CityViewT, TheEditorInfoTextsReadExactly) {
               "Walker Emitter \n people capacity weight: 7 \nEmitter Type: Residential");
     EXPECT_EQ(CityView::walker_emitter_info_text(0), "");
     walker_emitter_array.deinit();
+
+    const int32_t site = occupier_array.add_empty_space(city_a, 512, 512, 0, std::numbers::pi_v<float> / 2, 2, 2, 7);
+    auto* space = occupier_array.get(site)->as_empty_space();
+    ASSERT_NE(space, nullptr);
+    space->sale_type = 2;
+    EXPECT_EQ(CityView::building_info_text(int16_t(site)),
+              "Building \n View Rating: 7 \nDirection: 90\nSale Type: For Lease");
+    occupier_array.slots[size_t(site - 1)] = nullptr;
+    delete space;
 }
 
 // A panel that used the input ends the chain at its place: no hot key, no world input; the

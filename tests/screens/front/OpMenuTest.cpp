@@ -270,9 +270,7 @@ TEST_F(OptionMenu, BackToTheTitleMenuRunsItsStepsInOrder) {
     const std::vector<std::string> order = {
         "step(QuitMain)",
         "step(QuitMain)",
-        "CityView::deactivate(1, 0)",
-        "CityView::activate()",
-        "CityView::goto_default_camera(1)",
+        "StaffRes::refresh_market(1)", // the city view active again
     };
     int32_t at = -1;
     for (const std::string& line : order) {

@@ -678,6 +678,6 @@ TEST_F(ReportFrame, TheCityViewsF2OpensAndClosesTheReportCentre) {
     EXPECT_EQ(report_panel.visible, 0);
     EXPECT_EQ(report_list_panel.visible, 0);
     open_on(ReportIn::TAB_REPORT);
-    city_view.close_panels(1, 1, 0);
+    city_view.close_all_panels(true, true, false);
     EXPECT_EQ(report_panel.visible, 0);
 }
