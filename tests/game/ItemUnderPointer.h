@@ -34,15 +34,14 @@ public:
         actor.radius = 10;
         item.type = OBJ_ITEM;
         s->add_actor(&actor);
+        // Picking looks through the base's 3D view; the city view's own stays as it is.
         saved_view = city_view.view;
-        saved_view3d = city_view.view3d;
         saved_city = city_view.shown_city;
-        city_view.view = city_view.view3d = &view3d;
+        city_view.view = &view3d;
         city_view.shown_city = &city;
     }
     ~ItemUnderPointer() {
         city_view.view = saved_view;
-        city_view.view3d = saved_view3d;
         city_view.shown_city = saved_city;
         if (actor.sector) actor.sector->remove_actor(&actor);
         actor.plane = nullptr;
@@ -66,6 +65,5 @@ private:
     Actor actor;
     Item item;
     View3D* saved_view = nullptr;
-    View3D* saved_view3d = nullptr;
     City* saved_city = nullptr;
 };

@@ -232,6 +232,7 @@ protected:
         food::add_ingredient("BEEF", "Beef");
         food::add_ingredient("CAPER", "Capers");
         city_view.selected_firm = nullptr;
+        city_view.selected_occupier = 0;
         city_view.wall_display = 0;
         option_menu.save_allowed = 1;
         game_option.warn_campaign_2 = 1;
@@ -255,6 +256,7 @@ protected:
         staff_res.records.clear();
         ingred_res.ingredients.clear();
         city_view.selected_firm = nullptr;
+        city_view.selected_occupier = 0;
         sys.running = 0;
         sys.game_speed = 0;
         std::filesystem::current_path(here);
@@ -339,6 +341,7 @@ TEST_F(TutorialRun, TheRestaurantTutorialsSelectAndFrameTheirRestaurant) {
                           Case{8, &first_table}, Case{5, nullptr}, Case{12, nullptr}}) {
         SCOPED_TRACE(int(c.tutorial));
         city_view.selected_firm = nullptr;
+        city_view.selected_occupier = 0;
         call_log.start();
         tutorial_state.start(c.tutorial);
         EXPECT_EQ(city_view.selected_firm, c.firm);

@@ -57,6 +57,7 @@ public:
     }
     void enter() {
         city_view.selected_firm = &firm;
+        city_view.selected_occupier = 0;
         city_view.place = &place;
         city_view.mode = 2;
     }
@@ -103,6 +104,7 @@ void hold_items(Firm& firm, int32_t item_class, int32_t item_type, int32_t count
 TEST_F(Steps, Tutorial1Step8LetsADoubleClickOnAnotherRestaurantThrough) {
     start(1, 8);
     city_view.selected_firm = &firm;
+    city_view.selected_occupier = 0;
     struct Case {
         const char* what;
         Firm* under_mouse;

@@ -83,6 +83,7 @@ void reset_world() {
     city_view.mode = 0;
     city_view.sub_mode = 0;
     city_view.selected_firm = nullptr;
+    city_view.selected_occupier = 0;
     if (item_under_pointer) item_under_pointer->set(0);
     place_view.mode = 0;
     place_view.shown_place = nullptr;

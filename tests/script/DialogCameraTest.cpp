@@ -250,25 +250,19 @@ TEST_F(ScriptDialog, CameraFlightsReachTheNamedViewOrFinishAtOnce) {
     city_view.cam_man->init();
     place_view.cam_man->init();
     call_log.start();
-    // The flight to the firm waits for the city camera's move.
+    // The flight to the firm takes over the city camera and waits for its move.
     EXPECT_EQ(s.root->run(4, nullptr), 0);
     const CamMan& city_cam = *city_view.cam_man;
-    EXPECT_EQ(city_cam.target.target.z, 3.0f);
-    EXPECT_EQ(city_cam.target.heading, 0.5f);
-    EXPECT_EQ(city_cam.target.tilt, 0.25f);
-    EXPECT_EQ(city_cam.target.distance, 100.0f);
-    EXPECT_EQ(city_cam.duration, 2000);
-    EXPECT_FLOAT_EQ(city_cam.accel_share, 0.1f);
-    EXPECT_FLOAT_EQ(city_cam.brake_share, 0.2f);
     // The place's camera looks from (4, 5, 6) at (1, 2, 3).
     const CamMan& place_cam = *place_view.cam_man;
     EXPECT_NEAR(place_cam.target.distance, std::sqrt(27.0f), 1e-4f);
     EXPECT_EQ(place_cam.duration, 1500);
     EXPECT_FLOAT_EQ(place_cam.brake_share, 0.5f);
-    // The flight frames the grill: its centre from 650 x its two cells.
+    // The flight frames the grill: its centre from 650 x its two cells, a quarter turn up.
     EXPECT_EQ(city_cam.target.target.x, 3 * 256.0f);
     EXPECT_EQ(city_cam.target.target.y, 4 * 256.0f);
     EXPECT_EQ(city_cam.target.distance, 1300.0f);
+    EXPECT_FLOAT_EQ(city_cam.target.tilt, 0.785398f);
     city_view.cam_man->progress = 1.0f;
     EXPECT_EQ(s.root->run(4, nullptr), -1);
     city_view.cam_man->deinit();
@@ -322,10 +316,12 @@ TEST_F(ScriptDialog, TheSampleConversationGreetsOffersAChoiceAndMovesTheCamera) 
     city_view.cam_man->init();
     first.cell_width = first.cell_height = 1;
     call_log.start();
-    // The click that picks the kitchen also skips the closing pause; the camera flies to the
-    // restaurant.
-    EXPECT_EQ(s.root->run(4, nullptr), -1);
-    EXPECT_TRUE(call_log.lines().empty());
+    // The click that picks the kitchen: the camera goes to the kitchen's view (the script
+    // waits for it), then, once there, flies to the restaurant.
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_EQ(city_view.camera_manager.target.distance, 300.0f);
+    city_view.camera_manager.progress = 1.0f;
+    s.root->run(4, nullptr);
     EXPECT_EQ(city_view.camera_manager.target.distance, 650.0f);
     city_view.cam_man->deinit();
     city_view.cam_man = nullptr;

@@ -33,6 +33,8 @@
 #include "unit/UnitArray.h"
 #include "view/CinematicsPanel.h"
 #include "view/PlaceView.h"
+#include "shell/SysTestReset.h"
+#include "tables/GamePlayRes.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,7 @@ TEST_F(GameStateInterface, ViewModeNamesAnyCaseAndNothingForOtherTexts) {
     EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
     EXPECT_EQ(place.back(), "PlaceView::enter_place_by_name(Hall)");
     // The city of the record "Port" is shown; without a name the city stays.
+    load_sample_tuning(); // cities and the city view's activation read it
     CityInfo port = {};
     std::strcpy(port.name, "Port");
     city_res.rec_array = &port;
@@ -168,6 +171,8 @@ TEST_F(GameStateInterface, ViewModeNamesAnyCaseAndNothingForOtherTexts) {
     city_array.deinit();
     city_res.rec_array = nullptr;
     city_res.rec_count = 0;
+    city_view.deactivate(1, 0);
+    game_play_res.free();
 }
 
 class EndConditions : public SampleSetTest {

@@ -21,6 +21,7 @@
 #include "tables/GamePlayRes.h"
 #include "view/CityView.h"
 #include "support/CityViewReset.h"
+#include "shell/SysTestReset.h"
 
 #include <gtest/gtest.h>
 
@@ -490,6 +491,7 @@ TEST_F(Options, ApplyGivesTheCityViewWaterShadowAndGlow) {
     }
     int firm_stand_in = 0;
     city_view.selected_firm = reinterpret_cast<Firm*>(&firm_stand_in);
+    city_view.selected_occupier = 0;
     o.shadow_detail_firm = 1;
     o.show_types_40_41 = 0;
     o.apply();
@@ -540,9 +542,12 @@ TEST_F(Options, AViewModeSwitchAppliesTheOptions) {
     object_type_enabled[40] = 0;
     sys.set_mode(VIEW_MODE_FRONT, 0);
     EXPECT_EQ(object_type_enabled[40], 0);
+    load_sample_tuning(); // the city view's activation starts the economy index from it
     sys.set_mode(VIEW_MODE_CITY, 0);
     EXPECT_EQ(object_type_enabled[40], 1);
     EXPECT_EQ(sys.prev_view_mode, VIEW_MODE_FRONT);
+    city_view.deactivate(1, 0);
+    game_play_res.free();
     sys.view_mode = sys.prev_view_mode = 0;
 }
 

@@ -251,7 +251,7 @@ TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
         sys.capture_screen();
         EXPECT_EQ(call_log.lines(), c.calls);
         // The light system placed the sun and the moon in the scene before the redraw.
-        EXPECT_EQ(light_sys.sun != nullptr, c.mode == VIEW_MODE_CITY && !c.calls.empty());
+        EXPECT_EQ(light_sys.sun != nullptr, c.mode == VIEW_MODE_CITY && !c.deferred && !c.with_interface);
         light_sys.clear(&main_scene);
         EXPECT_EQ(view.previous_camera.distance == view.camera.distance, c.redraws);
         EXPECT_EQ(sys3d.device->counters().clears > clears, c.redraws);

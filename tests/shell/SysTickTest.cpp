@@ -144,12 +144,12 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         {VIEW_MODE_CITY,
          1,
          true,
-         {"CityView::process_world()", "PerformanceStage::process()", "CarArray::process()"}},
+         {"VisitorArray::process()", "WalkerArray::process()", "PerformanceStage::process()", "CarArray::process()"}},
         {VIEW_MODE_CITY, 0, true, {"PerformanceStage::process()", "CarArray::process()"}},
         {VIEW_MODE_CITY,
          12,
          false,
-         {"CityView::process_world()", "PerformanceStage::process()", "CarArray::process()"}},
+         {"VisitorArray::process()", "WalkerArray::process()", "PerformanceStage::process()", "CarArray::process()"}},
         {VIEW_MODE_PLACE,
          4,
          true,
@@ -203,6 +203,7 @@ TEST_F(SysTick, VolumesDrawDistanceAndSelectedFirm) {
     city_3d.dirty = 0;
     Firm* firm = reinterpret_cast<Firm*>(&city_3d); // only compared
     city_view.selected_firm = firm;
+    city_view.selected_occupier = 0;
 
     ShellSound sound;
     sound.start();
