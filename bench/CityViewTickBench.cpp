@@ -9,6 +9,7 @@
 #include "firm/FirmArray.h"
 #include "interior/OccupierArray.h"
 #include "shell/Sys.h"
+#include "tables/GamePlayRes.h"
 #include "traffic/RoadIntersect.h"
 #include "traffic/RoadIntersectArray.h"
 #include "traffic/StreetLightArray.h"
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,6 +30,7 @@ struct World {
     std::vector<std::unique_ptr<Firm>> firms;
 
     World() {
+        game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
         const int16_t cities[2] = {int16_t(city_array.create_blank_city(64, 64)),
                                    int16_t(city_array.create_blank_city(32, 32))};
         for (int32_t f = 0; f < FIRMS; ++f) {
@@ -69,6 +72,7 @@ struct World {
         street_light_array.clear();
         traffic_light_array.clear();
         city_array.deinit();
+        game_play_res.free();
     }
 };
 
