@@ -802,7 +802,7 @@ void Game::deinit_game() {
         if (release) release();
         progress(RELOADING);
     }
-    city_view.close_panels(1, 1, 1);
+    city_view.close_all_panels(true, true, true);
     place_view.close_panels();
     locked_actors.clear();
     tutorial_panel.reset();

@@ -140,17 +140,18 @@ void Game::create_menu_cities() {
     std::snprintf(key, sizeof key, "mapName%d", 1 + misc.random(MENU_MAPS));
     const std::string map_name = tuning_value("MAINMENU", key);
     const int32_t city_count = tuning_whole("MAINMENU", "numCity");
-    City* first = nullptr;
+    int32_t first_id = 0;
     for (int32_t n = 0; n < city_count; ++n) {
-        City* city = city_array.get_city(city_array.create_city(map_name.c_str()));
-        if (!first) first = city;
+        const int32_t id = city_array.create_city(map_name.c_str());
+        if (!first_id && city_array.get_city(id)) first_id = id;
     }
+    City* first = city_array.get_city(first_id);
     // The title menu's city draws with its own distance; the menu puts these back on close.
     main_menu.saved_view_distance = int16_t(game_option.draw_distance);
     main_menu.saved_view_byte = game_option.field_23;
     game_option.draw_distance = MENU_VIEW_DISTANCE;
     game_option.field_23 = 0;
-    city_view.set_city(first);
+    city_view.set_city(int16_t(first_id));
     if (!first) return;
     for (int32_t f = 1; f <= first->get_firm_count(); ++f)
         if (Firm* firm = first->get_firm(f)) {
@@ -245,15 +246,15 @@ void Game::start_scenario() {
     for (const ScenarioEntry& view : r->views) {
         if (view.key == "City") {
             sys.set_mode(VIEW_MODE_CITY, 0);
-            city_view.set_city(city_array.get_city(city_array.find_by_res_name(view.value.c_str())));
-            city_view.set_default_camera();
+            city_view.set_city_by_name(view.value.c_str());
+            city_view.goto_default_camera(true);
         } else if (view.key == "Place") {
             place_view.enter_place_by_name(view.value.c_str());
             sys.set_mode(VIEW_MODE_PLACE, 0);
-            city_view.reselect_city();
+            city_view.set_city(city_view.city_index);
         } else if (view.key == "Restaurant") {
             sys.set_mode(VIEW_MODE_CITY, 0);
-            city_view.frame_restaurant(view.value.c_str());
+            city_view.focus_on_occupier(city_view.select_firm_by_name(view.value.c_str(), 1), true, false);
         }
     }
     // 9: goals, with their growth over last month's value

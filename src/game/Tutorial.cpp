@@ -98,7 +98,7 @@ void frame_firm(Firm* firm) {
     city_view.select_occupier(firm->recno, firm->get_floor_count());
     mouse_cursor.set_cursor(SELECT_CURSOR);
     city_view.stop_camera_follow();
-    city_view.focus_on_occupier(firm, 0, 0);
+    city_view.focus_on_occupier(firm->recno, false, false);
 }
 
 } // namespace
@@ -282,7 +282,7 @@ Unit* Tutorial::find_tutorial_chef() {
 void Tutorial::on_start() {
     switch (tutorial_number) {
     case 1:
-        city_view.wall_display_mode = WALL_TOGGLE_MODE;
+        city_view.wall_display = WALL_TOGGLE_MODE;
         break;
     case 2:
     case 3:

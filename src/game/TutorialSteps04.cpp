@@ -117,13 +117,13 @@ bool step_done(int32_t step) {
     switch (step) {
     case 0:
         if (tutorial_panel.is_item_on_floor(STOVE_KIND)) {
-            city_view.wall_display_mode = 0;
+            city_view.wall_display = 0;
             done = true;
         }
         break;
     case 1:
         if (Kit::next_pressed()) {
-            city_view.wall_display_mode = 2;
+            city_view.wall_display = 2;
             done = true;
         }
         break;

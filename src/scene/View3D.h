@@ -77,6 +77,7 @@ public:
     uint8_t clear_depth = 0;
     Color clear_colour = {};
     uint32_t reflections = 0;
+    uint32_t city_display[2] = {}; // two words the city view writes as its modes change
     float kind_draw_distance = 0;
     float draw_distance = 0;
     float adaptive_distance = 0;

@@ -70,7 +70,7 @@ int32_t DialogSystem::add_dialog(int32_t unit_id, const char* text, int16_t x1, 
     }
     entry.visible = 1;
     const int32_t index = dialogs->add(entry);
-    city_view.close_panels(1, 1, 0);
+    city_view.close_all_panels(true, true, false);
     layout();
     return index;
 }

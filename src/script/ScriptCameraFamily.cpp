@@ -77,7 +77,7 @@ void cam_fly_to_unit(ScriptCallArgs& a) {
     Unit* unit = a.unit(1);
     if (a.failed || !unit) return;
     BaseView* view = view_of(unit);
-    if (view == &city_view) city_view.push_mode_byte(city_view.mode_byte);
+    if (view == &city_view) city_view.push_camera_option(city_view.camera_option);
     if (a.count() >= 8) {
         const float offset = a.get_float(2), v = a.get_float(3), distance = a.get_float(4);
         const int32_t duration = a.get_int(5);
@@ -90,7 +90,7 @@ void cam_fly_to_unit(ScriptCallArgs& a) {
         view->camera_fly_to_unit(unit->recno, offset, 0.8f, 300, 2000, 0, 0, 0, 0);
         return;
     }
-    if (!unit->place) city_view.push_mode_byte(1);
+    if (!unit->place) city_view.push_camera_option(1);
     if (BaseView::get_actor(unit->actor_aux))
         view->camera_fly_to_unit(unit->recno, 0, 0.35f, 80, 2000, 0, 0, 49, 1);
     else if (unit->get_actor())
@@ -100,7 +100,7 @@ void cam_fly_to_unit(ScriptCallArgs& a) {
 void cam_fly_to_firm(ScriptCallArgs& a) {
     Firm* firm = a.restaurant(1);
     if (a.failed || !firm) return;
-    city_view.focus_on_occupier(firm, 0, 0);
+    city_view.focus_on_occupier(firm->recno, false, false);
 }
 
 void cam_follow_curve(ScriptCallArgs& a) {
@@ -142,7 +142,7 @@ bool ScriptCameraFamily::poll(ScriptFuncNode& call, void* owner) {
     }
     if (is(name, "cam_fly_to_firm")) {
         if (city_view.is_camera_moving()) return false;
-        if (a.count() >= 1 && !a.get_text(1)[0]) city_view.pop_mode_byte();
+        if (a.count() >= 1 && !a.get_text(1)[0]) city_view.pop_camera_option();
         return true;
     }
     if (is(name, "cam_follow_curve")) return !place_view.is_camera_moving();

@@ -93,7 +93,7 @@ void set_city_view_camera_control(ScriptCallArgs& a) {
 }
 
 void close_city_view_interfaces(ScriptCallArgs&) {
-    city_view.close_panels(1, 1, 0);
+    city_view.close_all_panels(true, true, false);
 }
 
 void add_end_condition(ScriptCallArgs& a) {

@@ -212,6 +212,8 @@ void Sys::process() {
     process_restaurant_flight();
     process_contest_hand_over();
     city_view.cached_selected_firm = city_view.get_selected_firm();
+    city_view.last_selected_firm = city_view.cached_selected_firm;
+    if (CityView::hotkey_wait_frames) --CityView::hotkey_wait_frames;
     tips_array.process();
     car_array.process();
     // The loop ends after this frame.
@@ -266,6 +268,7 @@ void Sys::process_restaurant_flight() {
         city_view.flight_active = 0;
         city_view.entered = 1;
         city_view.zoom_done = 0;
+        city_view.mouse_camera_enabled = 1;
     }
 }
 
@@ -286,6 +289,7 @@ void Sys::process_contest_hand_over() {
     }
     city_view.contest_building = nullptr;
     city_view.entered = 1;
+    city_view.mouse_camera_enabled = 1;
     mouse_cursor.set_cursor(POINTER_CURSOR);
 }
 
@@ -371,9 +375,11 @@ void Sys::set_mode(uint8_t new_mode, uint8_t restore_speed) {
     }
     const bool inside = view_mode == VIEW_MODE_PLACE || view_mode == VIEW_MODE_PLACE_2;
     const bool was_inside = prev_view_mode == VIEW_MODE_PLACE || prev_view_mode == VIEW_MODE_PLACE_2;
-    if (prev_view_mode == VIEW_MODE_CITY && inside) city_view.save_state_for_place();
+    if (prev_view_mode == VIEW_MODE_CITY && inside) city_view.save_clock();
     int32_t speed_restored = 0;
-    if (view_mode == VIEW_MODE_CITY && was_inside) speed_restored = city_view.restore_state_from_place();
+    if (view_mode == VIEW_MODE_CITY && was_inside) speed_restored = city_view.restore_clock() && bot_menu_bar.saved_speed_button;
+    // Keys pressed during the wait for the city are not taken as its commands.
+    if (view_mode == VIEW_MODE_CITY && prev_view_mode != VIEW_MODE_CITY) CityView::hotkey_wait_frames = 2;
     // Speed 1 without present skipping, unless the city view took care of the speed itself.
     if (restore_speed && !speed_restored) restore_game_speed(0);
 }

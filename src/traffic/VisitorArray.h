@@ -16,6 +16,8 @@ class VisitorArray : public IdTable<Visitor>, public StandIn {
 public:
     VisitorArray() : StandIn("VisitorArray") {}
     void next_month() { call_log.add("VisitorArray::next_month()"); }
+    // One tick: visitor generation for the restaurants, then residents leaving their emitters.
+    void process() { call_log.add("VisitorArray::process()"); }
     // A visitor of the city whose home and current emitter is `emitter`, listed by the emitter
     // and the city; its number, 0 when none was made.
     int32_t create_visitor(City*, int32_t emitter) {

@@ -11,6 +11,8 @@ class Walker;
 class WalkerArray : public IdTable<Walker>, public StandIn {
 public:
     WalkerArray() : StandIn("WalkerArray") {}
+    // One tick of every walker group.
+    void process() { call_log.add("WalkerArray::process()"); }
     // A walker for the visitor leaving the occupier's restaurant, from a world point.
     void spawn_from_restaurant(int32_t visitor, int32_t occupier, int32_t road_piece, const float point[3],
                                float heading, int32_t walk_out) {

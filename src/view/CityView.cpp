@@ -1,70 +1,94 @@
 #include "view/CityView.h"
 
-#include "tables/StaffRes.h"
-
-#include "core/CallLog.h"
+#include "audio/SoundMan.h"
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityMap.h"
+#include "city/CityRes.h"
+#include "core/Misc.h"
 #include "firm/Firm.h"
-#include "firm/FirmArray.h"
-#include "interior/OccupierArray.h"
-#include "script/DialogSystem.h"
-#include "scene/View3D.h"
-#include "screens/front/MainMenu.h"
-#include "screens/front/OpMenu.h"
-#include "game/Tutorial.h"
-#include "game/TutorialPanel.h"
-#include "shell/InputDevice.h"
-#include "screens/front/SelCmp.h"
-#include "screens/build/BIngreIn.h"
-#include "screens/front/Credits.h"
-#include "screens/front/GameOpEx.h"
-#include "screens/front/GameOpti.h"
-#include "screens/front/SandBoxP.h"
-#include "screens/front/WinLosIn.h"
-#include "screens/hud/AdventIn.h"
-#include "screens/hud/EndMonth.h"
-#include "screens/hud/TopBar.h"
-#include "screens/menu/FdMenuIn.h"
-#include "screens/menu/RecipRep.h"
-#include "screens/menu/RecipeIn.h"
-#include "screens/report/ReportIn.h"
-#include "screens/staff/Cust4Dlg.h"
-#include "screens/staff/Cust4Sel.h"
-#include "shell/DemoScreen.h"
-#include "ui/PopUpWin.h"
-#include "ui/TextArea.h"
-#include "ui/TextBox.h"
-#include "platform/gfx/GfxDevice.h"
-#include "render/Sys3D.h"
-#include "ui/View2D.h"
+#include "game/EconomyIndex.h"
 #include "game/GameEventSys.h"
-#include "game/Help.h"
+#include "game/GameTime.h"
 #include "game/MessageQueue.h"
+#include "interior/FloorArray.h"
+#include "interior/Occupier.h"
+#include "interior/OccupierArray.h"
+#include "mesh/Actor.h"
+#include "render/TransformNode.h"
 #include "render/VgaBuf.h"
+#include "scene/ActorArray.h"
+#include "scene/LightSys.h"
 #include "scene/Scene.h"
+#include "scene/View3D.h"
 #include "scene/ViewCamera.h"
+#include "screens/front/Credits.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/SandBoxP.h"
+#include "screens/front/SelCmp.h"
+#include "screens/hud/BotBar.h"
+#include "shell/DemoScreen.h"
 #include "shell/DisplayMode.h"
+#include "shell/GameOption.h"
+#include "shell/Sys.h"
+#include "tables/AnimationRes.h"
+#include "tables/StaffRes.h"
 #include "tables/TuningValue.h"
+#include "traffic/CarArray.h"
+#include "view/ViewHooks.h"
 
-void CityView::refresh(int32_t kinds) {
-    call_log.add("CityView::refresh(%d)", kinds);
+#include <cstring>
+
+namespace {
+constexpr int8_t MUSIC_STOP = 1;
+constexpr int8_t MUSIC_TITLE_TRACK = 3;
+constexpr float FOG_START = 7000.0f, FOG_END = 14000.0f;
+constexpr float STOP_FOLLOW_DISTANCE = 200.0f, STOP_FOLLOW_PITCH = 0.376f;
+// The interior animations kept loaded while a city without interiors of its own is shown.
+constexpr const char* INTERIOR_ANIMS[] = {"AdultInt", "ChefCook", "ChefInt"};
+
+bool front_screen_shown() {
+    return main_menu.is_visible() || select_campaign_panel.is_visible() || sand_box_panel.is_visible() ||
+           credits_screen.is_visible() || demo_screen.is_open;
+}
+
+// Cities 5 to 8 of the table carry their own interior animations.
+bool keeps_own_anims(const City* city) {
+    return city->city_res_id >= 5 && city->city_res_id <= 8;
+}
+
+// Loads (or, on release, looks up) the city's sky and day lights for its scene.
+void load_city_lights(City* city) {
+    const CityInfo* info = city_res.get(city->city_res_id);
+    Scene* scene = city->get_scene();
+    if (!info || !scene) return;
+    light_sys.load(info->map_name, scene, nullptr);
+    CityMap::load_sky(light_sys.sky_name, scene);
+}
+} // namespace
+
+CityView::CityView() : BaseView("CityView") {}
+
+// The embedded marker object is a plain member: it is destroyed exactly once, after deinit,
+// also when deinit throws out of the destructor's body.
+CityView::~CityView() {
+    deinit();
 }
 
 void CityView::init() {
     deinit();
     mouse_camera_enabled = 1;
-    wall_display_mode = 2;
+    grid_overlay_mode = 0;
+    wall_display = 2;
     view3d = new View3D;
     view3d->init();
     view3d->set_batching(false);
-    own_scene = new Scene;
-    own_scene->init();
-    view3d->set_scene(own_scene);
     view = view3d; // the base's picks and actors look through it
-    camera_manager.init();
-    cam_man = &camera_manager;
     view3d->shadow_camera_hook = shadow_camera_hook;
     view3d->shadow_light_filter = shadows_enabled_hook;
     view3d->fog_colour_hook = background_colour_hook;
+    camera_manager.init();
+    cam_man = &camera_manager;
 
     default_camera = new ViewCamera{};
     default_camera->projection = 0;
@@ -87,222 +111,197 @@ void CityView::init() {
     view3d->set_viewport(&vga_buf, &vga_buf_back, cur_display_mode.view_x1, cur_display_mode.view_y1,
                          cur_display_mode.view_x2, cur_display_mode.view_y2);
     view3d->set_ranges(near_clip, far_clip, far_clip);
-    mode = 0;
+    actors = base_view_actors;
+    mode = prev_mode = 0;
+    room_kind_shown = 1;
+    place_item_type = 3;
+    place_item_set = 1;
 }
 
 void CityView::deinit() {
     deactivate(0, 1);
     delete default_camera;
     default_camera = nullptr;
+    if (cam_man) camera_manager.deinit();
+    cam_man = nullptr;
     if (view3d) view3d->deinit();
     delete view3d;
     view3d = nullptr;
     view = nullptr;
-    camera_manager.deinit();
-    cam_man = nullptr;
-    delete own_scene; // its destructor releases what it holds
-    own_scene = nullptr;
-}
-
-namespace {
-constexpr uint32_t CLEAR_COLOUR = 0xFF000000;
-constexpr int32_t KEY_ESCAPE = 27;
-constexpr int32_t KEY_F2 = 0x3C; // scan code
-} // namespace
-
-// The screens are asked in their fixed order; the first that takes the input ends the chain.
-void CityView::process() {
-    // The camera: the manager's move, then the followed unit at the current pitch.
-    step_camera();
-    bool following = false;
-    if (view) {
-        ViewCamera camera;
-        view->get_camera(&camera);
-        following = camera_follow_unit(follow_unit, follow_distance, camera.tilt);
-    }
-    // The mouse camera, while no front screen covers the city.
-    if (mouse_camera_enabled && !main_menu.is_visible() && !select_campaign_panel.is_visible() &&
-        !sand_box_panel.is_visible() && !credits_screen.is_visible() && !demo_screen.is_open) {
-        rotate_by_mouse();
-        if (!following) {
-            zoom_by_mouse();
-            scroll_by_mouse(focused_text_box || focused_text_area);
-        }
-    }
-    // Modal input: each of these alone takes the frame's input while it is up.
-    if (rt_popup_window.state & PopUpWin::OPEN) {
-        rt_popup_window.detect();
-        return;
-    }
-    if (top_menu_bar.modal_box_open()) {
-        top_menu_bar.detect_modal_box();
-        return;
-    }
-    if (dialog_system.get_dialog_count() >= 1) {
-        dialog_system.detect();
-        return;
-    }
-    if (customer_dialog_select_chef_panel.is_visible()) {
-        customer_dialog_select_chef_panel.detect_if_active(0);
-        return;
-    }
-    if (customer_dialog_panel.is_visible()) {
-        customer_dialog_panel.detect_if_active(0);
-        return;
-    }
-
-    // The screen chain: each runs only while no earlier one used the input.
-    bool handled = game_option_menu.detect() != 0;
-    handled = handled || game_option_ex.detect_if_active(0);
-    // While a tutorial runs its panel sees the input first and swallows what the step forbids.
-    handled = handled || tutorial_panel.detect_if_active(0);
-    handled = handled || adventure_panel.detect_if_active(0);
-    handled = handled || buy_ingredients_panel.detect_if_active(0);
-    handled = handled || win_lose_screen.detect_if_active(0);
-    handled = handled || end_of_month_report.detect_if_active(0);
-    handled = handled || recipe_research_report.detect_if_active(0);
-    if (recipe_research_report.is_visible() || (end_of_month_report.is_visible() && end_of_month_report.closing) ||
-        win_lose_screen.is_visible())
-        return;
-    // The front screens: while one is up no later screen and no world sees the input.
-    if (!handled) handled = main_menu.detect_if_active(0);
-    if (main_menu.is_visible()) return;
-    if (!handled) handled = select_campaign_panel.detect_if_active(0);
-    if (select_campaign_panel.is_visible()) return;
-    if (!handled) handled = sand_box_panel.detect(0);
-    if (sand_box_panel.is_visible()) return;
-    if (!handled) handled = credits_screen.detect(0);
-    if (credits_screen.is_visible()) return;
-    handled = demo_screen.process_input(handled) || handled;
-    if (demo_screen.is_open) return;
-    handled = handled || recipe_menu_interface.detect_if_active(0);
-    handled = handled || food_menu_interface.detect_if_active(0);
-    // The report centre's frame comes last among the panels; F2 shows or hides it.
-    handled = handled || report_panel.detect_if_active(0);
-    if (!handled && input_device.event_key == KEY_F2) {
-        if (report_panel.visible) {
-            report_panel.close();
-        } else {
-            close_panels(1, 1, 0);
-            report_panel.open();
-            report_panel.open_tab();
-        }
-        return;
-    }
-
-    if (handled) return;
-    if (option_menu.detect_if_active(0)) return;
-    // Escape opens the in-game option menu (the menu closes itself on it).
-    if (input_device.event_char == KEY_ESCAPE && !option_menu.is_visible()) {
-        if (!tutorial_state.tutorial_number) close_panels(1, 1, 0);
-        option_menu.load_textures();
-        option_menu.open();
-    }
-}
-
-void CityView::process_world() {
-    call_log.add("CityView::process_world()");
-    message_queue.process();
-    firm_array.process();
-}
-
-// The city (over the clear colour while there is none), then the screens in the three layer
-// passes, the title menu first, under every other screen, the help box last.
-void CityView::render_ordered() {
-    if (view3d && view3d->can_render())
-        view3d->render_frame(1);
-    else if (sys3d.device)
-        sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER | GFX_CLEAR_STENCIL,
-                            CLEAR_COLOUR, 1.0f, 0);
-    for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)}) {
-        main_menu.disp_if_visible(layer);
-        select_campaign_panel.disp_if_visible(layer);
-        report_panel.disp_if_visible(layer);
-        option_menu.disp_if_visible(layer);
-        option_menu.disp_popups(layer);
-        game_option_ex.disp_if_visible(layer);
-        tutorial_panel.disp_if_visible(layer);
-        help.disp(layer); // decided in each pass, drawn in the second and the last
-    }
-    if (view_2d.can_render())
-        view_2d.render();
-    else
-        view_2d.clear();
-}
-
-void CityView::render() {
-    // The interface passes: bitmaps, then the middle layer, then texts.
-    dialog_system.disp(1);
-    dialog_system.disp(2);
-    dialog_system.disp(4);
-}
-
-void CityView::pre_render() {
-    call_log.add("CityView::pre_render()");
+    remove_marker();
+    if (aux_view) aux_view->deinit();
+    delete aux_view;
+    aux_view = nullptr;
+    editor_lane_model = nullptr; // the editor's lane model is not made by anything yet
 }
 
 void CityView::activate() {
-    call_log.add("CityView::activate()");
-    // Until cities give scenes the view shows its own, empty one, still cleared and fogged.
+    if (active) return;
+    City* city = get_city();
+    if (city && city->has_new_terrain() && !city->is_map_loaded()) {
+        city->load_map(0);
+        city->init_map_objects(-1);
+    }
     if (view3d) {
-        view3d->set_scene(own_scene);
+        view3d->set_scene(city ? city->get_scene() : nullptr);
         view3d->set_fog_method(2);
-        view3d->set_fog_range(7000.0f, 14000.0f);
+        view3d->set_fog_range(FOG_START, FOG_END);
         view3d->set_fog_enabled(1);
     }
+    if (city && city->has_new_terrain()) load_city_lights(city);
     message_queue.enable();
     game_event_sys.enable();
+    economy_index.init();
+    if (city) prepare_city(city);
     staff_res.refresh_market();
+    ambient_time = Misc::get_time();
+    sound_man.play_music(front_screen_shown() ? MUSIC_TITLE_TRACK : MUSIC_STOP);
+    if (city && !keeps_own_anims(city)) lock_interior_anims(true);
     active = 1;
 }
 
-void CityView::deactivate(int32_t flag_1, int32_t flag_2) {
-    call_log.add("CityView::deactivate(%d, %d)", flag_1, flag_2);
-    message_queue.disable();
+void CityView::deactivate(int32_t force, int32_t unload_map) {
+    if (!active && !force) return;
+    if (mode >= 1 && mode <= 9)
+        set_mode(CV_MODE_INTERIOR);
+    else if (mode >= 10)
+        set_mode(CV_MODE_EDITOR);
+    camera_follow_unit(0, STOP_FOLLOW_DISTANCE, STOP_FOLLOW_PITCH);
+    // Detach every transform first so that no actor is deleted while another still hangs
+    // on it, then delete them all.
+    if (base_view_actors) {
+        for (int32_t i = base_view_actors->count; i >= 1; --i)
+            if (Actor* a = base_view_actors->get_actor(i); a && a->get_root()) a->get_root()->detach();
+        for (int32_t i = base_view_actors->count; i >= 1; --i)
+            if (Actor* a = base_view_actors->get_actor(i)) delete_actor(a);
+    }
+    place_ghost = nullptr;
+    for (Actor*& g : set_ghosts)
+        g = nullptr;
+    moved_actors.clear();
     game_event_sys.clear();
+    message_queue.disable();
+    City* city = get_city();
+    Scene* scene = city ? city->get_scene() : nullptr;
+    if (city && city->has_new_terrain() && scene) light_sys.clear(scene);
+    if (scene) scene->clear_lights();
+    if (unload_map && city && city->has_new_terrain()) {
+        city->free_map_objects();
+        city->delete_map();
+        if (view3d && view3d->scene == scene) view3d->set_scene(nullptr);
+    }
+    delete[] saved_clock;
+    saved_clock = nullptr;
+    if (city && !keeps_own_anims(city)) lock_interior_anims(false);
     active = 0;
 }
 
-void CityView::close_panels(int32_t flag_1, int32_t flag_2, int32_t flag_3) {
-    call_log.add("CityView::close_panels(%d, %d, %d)", flag_1, flag_2, flag_3);
-    if (option_menu.is_visible()) option_menu.close();
-    report_panel.close();
+// The three interior animations: loaded and kept while the view is up, released after.
+void CityView::lock_interior_anims(bool lock) {
+    for (const char* name : INTERIOR_ANIMS) {
+        int32_t set = 0, index = 0;
+        if (!animation_res.find_anim(name, &set, &index, lock)) continue;
+        if (lock) continue; // loaded animations stay until the table or its set releases them
+        if (AnimationSet* s = animation_res.get_set(set)) s->release_anim(index);
+    }
 }
 
-void CityView::goto_default_camera(int32_t at_once) {
-    call_log.add("CityView::goto_default_camera(%d)", at_once);
+void CityView::prepare_city(City* city) {
+    if (!city) return;
+    if (city->has_new_terrain()) {
+        city->load_map(0);
+        city->init_map_objects(-1);
+    }
+    create_decor_actors(city);
 }
 
-void CityView::save_state_for_place() {
-    call_log.add("CityView::save_state_for_place()");
+void CityView::set_city(int16_t index) {
+    City* old_city = get_city();
+    City* new_city = city_array.get_city(index);
+    if (Firm* firm = get_selected_firm()) firm->set_selected(0);
+    selected_firm = nullptr;
+    set_mode(CV_MODE_CITY);
+    refresh(CITY_REFRESH_ALL);
+    city_index = index;
+    shown_city = new_city;
+    selected_occupier = 0;
+    open_floor = 0;
+    if (!old_city || old_city != new_city) {
+        if (active && new_city) prepare_city(new_city);
+        if (old_city && old_city->has_new_terrain()) {
+            if (Scene* s = old_city->get_scene()) light_sys.clear(s);
+            if (new_city && new_city->has_new_terrain()) load_city_lights(new_city);
+        }
+        if (old_city)
+            if (Scene* s = old_city->get_scene()) s->clear_lights();
+        // The shell's tick steps the cars while the game runs; paused, the new city's
+        // traffic is rebuilt here once.
+        if (!sys.running) car_array.process();
+    }
+    if (view3d) view3d->set_scene(new_city ? new_city->get_scene() : nullptr);
+    game_option.apply();
 }
 
-int32_t CityView::restore_state_from_place() {
-    call_log.add("CityView::restore_state_from_place()");
-    return restore_result;
+int32_t CityView::set_city_by_name(const char* name) {
+    if (!name) return 0;
+    const int32_t record = city_res.find(name);
+    if (!record) return 0;
+    for (int32_t i = city_array.size(); i >= 1; --i) {
+        City* city = city_array.get_city(i);
+        if (city && city->city_res_id == record) {
+            set_city(int16_t(i));
+            return i;
+        }
+    }
+    return 0;
 }
 
-void CityView::set_city(City* city) {
-    call_log.add("CityView::set_city(%s)", city ? "city" : "none");
+void CityView::save_clock() {
+    static_assert(sizeof(GameTime) == 69);
+    if (!saved_clock) saved_clock = new uint8_t[sizeof(GameTime)]{};
+    std::memcpy(saved_clock, &game_time, sizeof(GameTime));
+    saved_sys_time = sys.game_time_ms;
+    bot_menu_bar.saved_speed_button = sys.game_speed != 0 ? BotBar::speed_index(sys.game_speed) : 0;
 }
 
-void CityView::set_default_camera() {
-    call_log.add("CityView::set_default_camera()");
+bool CityView::restore_clock() {
+    if (!saved_clock) return false;
+    if (rewind_clock) {
+        // The clock's last byte stays as it is now.
+        auto* clock = reinterpret_cast<uint8_t*>(&game_time);
+        std::memcpy(clock, saved_clock, sizeof(GameTime) - 1);
+    }
+    sys.game_time_ms = saved_sys_time;
+    delete[] saved_clock;
+    saved_clock = nullptr;
+    if (bot_menu_bar.saved_speed_button) bot_menu_bar.set_game_speed(bot_menu_bar.saved_speed_button, 0);
+    return true;
 }
 
-void CityView::reselect_city() {
-    call_log.add("CityView::reselect_city()");
+City* CityView::get_city() const {
+    if (!city_index) return shown_city;
+    return city_array.get_city(city_index);
 }
 
-void CityView::frame_restaurant(const char* name) {
-    call_log.add("CityView::frame_restaurant(%s)", name);
+Firm* CityView::get_selected_firm() const {
+    if (!selected_occupier) return selected_firm;
+    return firm_of(occupier_array.get(selected_occupier));
 }
 
-void CityView::focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2) {
-    call_log.add("CityView::focus_on_occupier(%d, %d, %d)", firm ? int(firm->name_id) : 0, flag_1, flag_2);
+Scene* CityView::get_scene() {
+    City* city = get_city();
+    return city ? city->get_scene() : nullptr;
 }
 
-void CityView::select_occupier(int32_t site, int32_t floor) {
-    call_log.add("CityView::select_occupier(%d, %d)", site, floor);
-    if (Firm* firm = firm_of(occupier_array.get(site))) selected_firm = firm;
+Floor* CityView::get_open_floor() const {
+    return floor_array.get_floor(open_floor);
+}
+
+Place* CityView::get_place() const {
+    return place;
+}
+
+Building* CityView::get_selected_building() const {
+    Occupier* occupier = occupier_array.get(selected_occupier);
+    return occupier ? occupier->as_building() : nullptr;
 }

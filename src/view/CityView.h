@@ -1,45 +1,149 @@
 #pragma once
-// The city view, global `city_view`. Only what the application shell uses of it stands
-// here: its 3D view (null before the view is built), the entered flag, the selected firm,
-// the flight into a restaurant, the pending contest registration, and the calls of the
-// frame, the tick and the mode switch.
+// The city view, global `city_view`: the camera over one city at a time, the player's
+// restaurants and their floors inside it. It takes the frame's input (camera, screens, hot
+// keys, then the handler of its mode), advances the city while it is shown and draws the
+// frame, the 3D city under every interface layer.
 #include "core/CallLog.h"
+#include "scene/WorldObject.h"
 #include "view/BaseView.h"
 #include "view/CamMan.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class View3D;
 class Scene;
 struct ViewCamera;
 class Firm;
+class Floor;
+class Building;
+class Occupier;
 class PlaceBuilding;
 class City;
 class Place;
 
 // Kinds of cached data `CityView::refresh` renews.
-enum : int32_t { CITY_REFRESH_WATER_REFLECTION = 0x1, CITY_REFRESH_WATER = 0x10 };
+enum : int32_t { CITY_REFRESH_WATER_REFLECTION = 0x1, CITY_REFRESH_WATER = 0x10, CITY_REFRESH_ALL = 31 };
+
+// The modes of the view: 0-9 play, 10-25 the city editor's.
+enum CityViewMode : int8_t {
+    CV_MODE_CITY = 0,
+    CV_MODE_INTERIOR = 1,
+    CV_MODE_ITEM_PLACE = 2,
+    CV_MODE_ITEM_DELETE = 3,
+    CV_MODE_ITEM_MOVE = 4,
+    CV_MODE_SET_PLACE = 5,
+    CV_MODE_IDLE = 6,
+    CV_MODE_ROOM_BUILD = 7,
+    CV_MODE_ROOM_DELETE = 8,
+    CV_MODE_ROOM_ADJUST = 9,
+    CV_MODE_EDITOR = 10,
+    CV_MODE_DECOR_PLACE = 11,
+    CV_MODE_DECOR_DELETE = 12,
+    CV_MODE_DECOR_SELECT = 13,
+    CV_MODE_BOX_CREATE = 19,
+    CV_MODE_LAST = 25,
+};
+
+// One screen's place in the input chain or in a draw pass: its name (for tests and the
+// profiler) and its entry. An input entry answers whether it used the frame's input.
+struct CityViewPanelInput {
+    const char* name;
+    bool (*detect)();
+};
+struct CityViewPanelDraw {
+    const char* name;
+    void (*disp)(uint8_t layer);
+};
 
 class CityView : public BaseView {
 public:
-    CityView() : BaseView("CityView") {}
+    CityView();
+    ~CityView() override;
+    CityView(const CityView&) = delete;
+    CityView& operator=(const CityView&) = delete;
 
-    View3D* view3d = nullptr;             // owned, from init to deinit
-    Scene* own_scene = nullptr;           // owned: what the view shows while no city gives a scene
+    View3D* view3d = nullptr; // the base's `view`, owned from init to deinit
+    View3D* aux_view = nullptr;
+    class ActorArray* actors = nullptr; // the shared actor array, copied at init // the auxiliary
+                                        // render-target view, made on first use
+
+    // ---- the object's members
+    WorldObject marker_object;            // its actor is the placement marker
+    int32_t marker_actor = 0;             // that actor's slot, 0 none
     ViewCamera* default_camera = nullptr; // from the DEF_CAM tuning
-    uint8_t mouse_camera_enabled = 0;
-    uint8_t active = 0;
-    City* shown_city = nullptr;
-    uint8_t entered = 0;
-    uint8_t draws_deferred = 0;    // the 3D view is drawn after the interface
+    uint8_t mouse_camera_enabled = 1;     // 0 while the camera flies into a place
+    uint8_t camera_option = 0;            // the in-game options' camera setting
+    uint8_t camera_option_saved = 0;
     uint8_t grid_overlay_mode = 0; // 0 none, 1 the floor's cell types, 2 its second cell values
+    uint8_t wall_display = 2;      // 2 the open floor's walls up, 0 down
+    uint8_t lights_valid = 0;
+    char edit_message[256] = {};
+    int32_t edit_message_kind = 0;
+    Firm* last_selected_firm = nullptr; // the selected firm as of the last tick
+    int16_t city_index = 0;             // 1-based into the city array
+    int16_t selected_occupier = 0;
+    int16_t open_floor = 0; // 1-based into the floor array
+    int16_t selected_room = 0;
+    int8_t mode = 0;
+    int8_t prev_mode = 0;
+    int32_t sub_mode = 0; // what the room tools read of their step
+    uint8_t mode7_state = 0;
+    uint8_t active = 0;
+    uint32_t ambient_time = 0;      // ms at activation
+    uint8_t* saved_clock = nullptr; // the game clock kept while the player is inside
+    uint32_t saved_sys_time = 0;
+    // The game option that gives the kept clock back on return (no options screen sets it yet).
+    uint8_t rewind_clock = 0;
+
+    // Play-mode state.
+    int16_t room_rect[4] = {};
+    int16_t room_kind_shown = 1;
+    int16_t place_item_type = 3;
+    class Actor* place_ghost = nullptr;
+    uint8_t move_single = 0, move_group = 0;
+    std::vector<class Actor*> moved_actors;
+    int16_t moved_perform_group = 0;
+    uint8_t saved_wall_display = 0;
+    float move_value = 0;
+    int16_t moved_occupier = 0;
+    int16_t place_item_set = 1;
+    class Actor* set_ghosts[8] = {};
+    struct Mode9Rect {
+        uint8_t set;
+        int16_t corners[4];
+        uint8_t bytes[4];
+    } mode9_rect = {};
+
+    // Editor state (the city editor's tools read these).
+    float raise_radius = 256.0f, flatten_radius = 256.0f;
+    void* editor_lane_model = nullptr;
+    float rect_grid_step = 256.0f, rect_height = -200.0f;
+    int16_t land_brush = 1, land_layer = -1;
+    float block_grid_step = 256.0f, storey_height = 160.0f;
+    int16_t street_light_model = 1;
+    uint8_t curve_markers = 1;
+    int32_t editor_settings[19] = {1, 2, 0, 3, 2, 0, 1, 1, 2, 1, 2, 3, 3, 0, 100, 4, 0, 0, 0};
+    float normal_length = 1.0f;
+
+    // The shown city and the selected firm as the accessors answer them (kept with
+    // `city_index` and `selected_occupier`).
+    City* shown_city = nullptr;
     Firm* selected_firm = nullptr;
     Firm* cached_selected_firm = nullptr; // renewed every tick
 
+    // The flight into a restaurant and the contest hand-over that the shell's tick drives.
+    uint8_t flight_active = 0;
+    uint8_t zoom_done = 0;
+    uint32_t flight_start = 0; // real ms
+    uint8_t contest_pending = 0;
+    PlaceBuilding* contest_building = nullptr;
+    uint8_t entered = 0;
+    CamMan camera_manager; // the base's `cam_man` from init to deinit
+
     // What the tutorial steps read: the storey shown while a restaurant is entered, the spot
-    // (cell) selected on it, and what the 3D view has under the mouse (a restaurant building, or
-    // a cell of the storey shown).
+    // (cell) selected on it, and what the 3D view has under the mouse.
     Place* place = nullptr;
     int32_t selected_x = 0, selected_y = 0;
     struct Pick {
@@ -48,138 +152,159 @@ public:
         int32_t cell_x = 0, cell_y = 0;
     };
     Pick under_mouse;
-    Place* get_place() const override { return place; }
-    // Whether its scene's lights are up to date; a lamp that comes or goes clears it and asks
-    // for a light refresh.
-    uint8_t lights_valid = 0;
-    void lights_changed() override {
-        lights_valid = 0;
-        refresh(1);
-    }
-
-    // The flight into a restaurant that the adventure panel starts.
-    uint8_t flight_active = 0;
-    uint8_t zoom_done = 0;
-    uint32_t flight_start = 0; // real ms
-    CamMan camera_manager; // the base's `cam_man` from init to deinit
-
-    // A contest registration that opens once the camera has arrived.
-    uint8_t contest_pending = 0;
-    PlaceBuilding* contest_building = nullptr;
-
-    // What `restore_state_from_place` answers: non-zero when it set the game speed itself.
-    int32_t restore_result = 0;
-
-    // With the resources: the 3D view, its default camera, viewport and ranges; and its release.
-    void init();
-    // The 3D view's clear colour: the sky along the view direction by the light system's
-    // daylight scattering, while the scene's sky draws with the clear colour behind it.
-    static void background_colour_hook(View3D* view, uint8_t rgba[4]);
-    void deinit();
-    // The near plane and the far distances of the play and the editor modes, read once.
-    static inline float near_clip = 0, far_clip = 0, editor_near_clip = 0, editor_far_clip = 0;
-    static inline uint8_t clip_read = 0;
-
-    Firm* get_selected_firm() const { return selected_firm; }
-    int16_t last_added_firm = 0; // occupier recno of the restaurant added last
-    // Where the camera stands, in world units.
+    uint8_t draws_deferred = 0; // the 3D view is drawn after the interface
+    int16_t last_added_firm = 0;
     float camera_position[3] = {};
     void get_camera_position(float out[3]) const {
         for (int i = 0; i < 3; ++i)
             out[i] = camera_position[i];
     }
-    // Empties the cache of the lights shown.
-    void clear_light_cache() { call_log.add("CityView::clear_light_cache()"); }
-    // The city shown, or null.
-    City* get_city() const { return shown_city; }
-    void refresh(int32_t kinds);
-    // What a drawn city object asks of the view each frame: a car's and a walker's actor
-    // brought up to date, an object's effect drawn again.
-    void update_car(class Car* car) { call_log.add("CityView::update_car(%p)", static_cast<void*>(car)); }
-    void update_walker(class Walker* walker) {
-        call_log.add("CityView::update_walker(%p)", static_cast<void*>(walker));
+    uint8_t camera_control = 0; // the scripts' unit clicks are taken in the city view
+    uint8_t type_visible[256] = {};
+    uint8_t close_up = 0;
+    bool is_close_up() const { return close_up != 0; }
+
+    // ---- tuning read once
+    static inline float near_clip = 0, far_clip = 0, editor_near_clip = 0, editor_far_clip = 0;
+    static inline uint8_t clip_read = 0;
+    struct MouseLimits {
+        float scoffset[2], min_vdir[2], max_vdir[2], min_dist[2], max_dist[2];
+        bool bound_eye[2];
+        float perspfld;
+    };
+    static inline MouseLimits mouse_limits = {};
+    static inline uint8_t mouse_limits_read = 0;
+
+    // ---- object, settings, activation
+    void init();
+    void deinit();
+    void activate();
+    void deactivate(int32_t force, int32_t unload_map);
+    void set_city(int16_t index);
+    int32_t set_city_by_name(const char* name);
+    void prepare_city(City* city);
+    void save_clock();
+    bool restore_clock();
+    void push_camera_option(uint8_t value) {
+        camera_option_saved = camera_option;
+        camera_option = value;
     }
-    void redraw_effect(class WorldObject* object) {
-        call_log.add("CityView::redraw_effect(%p)", static_cast<void*>(object));
+    void pop_camera_option() { camera_option = camera_option_saved; }
+    // The city at `city_index` in the city array (null when out of range or empty); a view
+    // given no index shows `shown_city`.
+    City* get_city() const;
+    Scene* get_scene() override;
+    Place* get_place() const override;
+    Floor* get_open_floor() const;
+    // The occupier at `selected_occupier` when it is a restaurant; a view given no occupier
+    // answers `selected_firm`.
+    Firm* get_selected_firm() const;
+    Building* get_selected_building() const;
+    void lights_changed() override {
+        lights_valid = 0;
+        refresh(1);
     }
+    // The 3D view's clear colour: the sky along the view direction.
+    static void background_colour_hook(View3D* view, uint8_t rgba[4]);
+
+    // ---- modes
+    void set_mode(int32_t new_mode);
+    void update_tool_cursor();
+    void show_walker_emitter_info(int16_t emitter_id);
+    void show_building_info(int16_t occupier_id);
+    static std::string walker_emitter_info_text(int16_t emitter_id);
+    static std::string building_info_text(int16_t occupier_id);
+    // The mode handlers, one a mode.
+    void run_mode_handler();
+    void process_city_mode();
+    void process_interior_mode();
+    void process_item_place_mode();
+    void process_item_delete_mode();
+    void process_item_move_mode();
+    void process_set_place_mode();
+    void process_idle_mode();
+    void process_room_build_mode();
+    void process_room_delete_mode();
+    void process_room_adjust_mode();
+    void process_decor_place_mode();
+    void process_decor_delete_mode();
+    void process_decor_select_mode();
+    void process_box_create_mode();
+    void process_editor_tool_mode(); // 20 to 25
+
+    // ---- input, selection, camera framing
     void process();
+    int32_t process_hotkeys();
+    void select_occupier(int32_t occupier_id, int32_t floor_no);
+    void show_occupier(int32_t occupier_id);
+    int32_t select_firm_by_name(const char* name, int32_t floor_no);
+    void select_room(int32_t room_id);
+    void release_building_actors();
+    void focus_on_occupier(int32_t occupier_id, bool immediate, bool search);
+    void goto_default_camera(bool immediate);
+    void goto_city_overview(bool immediate);
+    void set_camera_angles(float heading, float pitch, bool immediate);
+    int32_t stop_camera_follow(bool keep = false);
+    void limit_camera(ViewCamera* camera) override;
+    bool is_close_to_selected_firm() const;
+    bool pick_floor_cell(int32_t sx, int32_t sy, int16_t* cell_x, int16_t* cell_y, int16_t floor_no,
+                         Firm* firm);
+    bool pick_wall_edge(int32_t sx, int32_t sy, int16_t* cell_x, int16_t* cell_y, uint8_t* direction,
+                        int16_t item_class, int16_t floor_no, Firm* firm);
+    void close_all_panels(bool close_restaurant_list, bool close_mini_map, bool close_dialogs);
+    // The item type (of `item_res`) whose actor lies under the screen point, 0 none.
+    int32_t pick_item_type(int32_t x, int32_t y);
+    // The chain of screens and the draw passes, in their order.
+    static std::vector<CityViewPanelInput>& input_chain();
+    static std::vector<CityViewPanelInput>& panel_chain();
+    static std::vector<CityViewPanelDraw>& draw_pass(char pass);
+
+    // ---- world tick and drawing
     void process_world();
     void render_ordered();
     void render();
+    void render_hook() {}
+    void prepare_frame();
+
+    // ---- what the city's drawing fills in
+    void check_terrain(City* city);
+    void check_old_terrain(City* city);
     void pre_render();
+    void build_place_floor();
+    void build_firm_floors();
+    void update_city_overlay(City* city);
+    void draw_city_extras();
+    bool wants_rating_overlay();
+    void draw_rating_overlay(uint8_t layers);
+    void build_floor_sectors();
+    void free_floor_sectors();
+    void free_city_sectors();
+    void create_decor_actors(City* city);
+    void create_decor_actor(int32_t decor_id);
+    void refresh(int32_t kinds);
+    // A placement or edit message and its kind (-1 refusal, 1 confirmation) for the edit line.
+    void set_edit_message(const char* text, int32_t kind);
+    // The interior edit mode the floor rules ask about: the view's mode (2 and 5 buy furniture).
+    int32_t get_edit_mode() const { return mode; }
+    bool can_show_instruction_line();
+    void draw_instruction_line();
+    void remove_marker();
+    Sector* get_sector(int16_t room_id) override;
+    // What a drawn city object asks of the view each frame.
+    void update_car(class Car* car);
+    void update_walker(class Walker* walker);
+    void redraw_effect(class WorldObject* object);
+    void clear_light_cache();
 
-    void activate();
-    void deactivate(int32_t flag_1, int32_t flag_2);
-    // Closes every in-game panel and dialog shown over the view.
-    void close_panels(int32_t flag_1, int32_t flag_2, int32_t flag_3);
-    // Keeps the view's state while the player is in a restaurant, and gives it back.
-    void save_state_for_place();
-    // Shows that city (null: none) and puts the camera at its default pose.
-    void set_city(City* city);
-    void set_default_camera();
-    // Selects the current city again, after the interior view was entered.
-    void reselect_city();
-    // Moves the camera to frame the restaurant of that name.
-    void frame_restaurant(const char* name);
-    int32_t restore_state_from_place();
-    // Puts the camera at the view's default pose (at once, or as a move).
-    void goto_default_camera(int32_t at_once);
+    // The shell's countdown of frames without hot keys after a long wait.
+    static inline uint8_t hotkey_wait_frames = 0;
 
-    // The view's mode byte, and the value it had before the last push.
-    uint8_t mode_byte = 0;
-    uint8_t prev_mode_byte = 0;
-    void push_mode_byte(uint8_t value) {
-        prev_mode_byte = mode_byte;
-        mode_byte = value;
-    }
-    void pop_mode_byte() { mode_byte = prev_mode_byte; }
-    // Whether the scripts' unit clicks are taken in the city view (set by a script).
-    uint8_t camera_control = 0;
-    // Shows the city of that file name.
-    void set_city_by_name(const char* name) { call_log.add("CityView::set_city_by_name(%s)", name); }
-    // Flies the camera to frame the firm (null: nothing).
-    void focus_on_occupier(Firm* firm, int32_t flag_1, int32_t flag_2);
-
-    // ---- what the tutorial steps read and set ----
-    // The mode value: 0 the plain city view, 1 to 9 the modes of an entered restaurant; and the
-    // mode's sub-value.
-    int32_t mode = 0;
-    int32_t sub_mode = 0;
-    void set_mode(int32_t n) {
-        call_log.add("CityView::set_mode(%d)", n);
-        mode = n;
-    }
-    // Selects the room of that number on the shown floor, 0 none.
-    void select_room(int32_t n) { call_log.add("CityView::select_room(%d)", n); }
-    // The item type of the item whose actor lies under the screen point, 0 when none.
-    int32_t pick_item_type(int32_t x, int32_t y) const {
-        call_log.add("CityView::pick_item_type(%d, %d)", x, y);
-        return item_type_under_pointer;
-    }
-    int32_t item_type_under_pointer = 0;
-
-    // The interior edit mode (2 and 5 buy furniture), and the last placement or edit message
-    // with its kind (-1 refusal, 1 confirmation) until the edit line shows them.
-    int32_t edit_mode = 0;
-    int32_t get_edit_mode() const { return edit_mode; }
-    std::string edit_message;
-    int32_t edit_message_kind = 0;
-    void set_edit_message(const char* text, int32_t kind) {
-        edit_message = text ? text : "";
-        edit_message_kind = kind;
-    }
-
-    // The wall display mode: 0, or 2 (the mode of the bottom bar's wall toggle).
-    uint8_t wall_display_mode = 0;
-    // Selects the site of an occupier on one of its floors: the firm there becomes the selected one.
-    void select_occupier(int32_t site, int32_t floor);
-    void stop_camera_follow() { call_log.add("CityView::stop_camera_follow()"); }
-    // The 3D actor of a decor object placed in a city.
-    void create_decor_actor(int32_t decor_id) { call_log.add("CityView::create_decor_actor(%d)", decor_id); }
-    // Close-up on the selected firm: which world-object types are shown (by type code).
-    uint8_t type_visible[256] = {};
-    bool is_close_up() const { return close_up != 0; }
-    uint8_t close_up = 0;
+private:
+    void apply_camera(ViewCamera& camera, bool immediate);
+    void leave_mode(int32_t old_mode);
+    void enter_mode(int32_t new_mode);
+    void lock_interior_anims(bool lock);
+    bool world_gets_input(bool handled);
 };
 
 extern CityView city_view;

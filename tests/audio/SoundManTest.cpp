@@ -67,7 +67,8 @@ protected:
         load_sounds(records, waves());
     }
     void TearDown() override {
-        city_view = CityView();
+        city_view.view3d = nullptr;
+        city_view.shown_city = nullptr;
         place_view = PlaceView();
         item_array.items.clear();
         item_fill::clear();

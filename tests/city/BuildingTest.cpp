@@ -69,6 +69,7 @@ protected:
         game_play_res.free();
         sys3d.glow_enabled = 0;
         city_view.selected_firm = nullptr;
+        city_view.selected_occupier = 0;
     }
     // A building of the kind on the cell corner (x, y) x 256, listed by the occupier array.
     static Building* add(int32_t kind, int32_t x = 4, int32_t y = 4, int32_t top = 1, int32_t view = 0) {
@@ -291,10 +292,12 @@ TEST_F(Buildings, StaysOutOfTheShadowMapWhileAFirmIsSelected) {
     view.shadow_pass = 0;
     Firm selected;
     city_view.selected_firm = &selected;
+    city_view.selected_occupier = 0;
     EXPECT_EQ(b->can_draw_in_view(&view, 0), 1);
     view.shadow_pass = 1;
     EXPECT_EQ(b->can_draw_in_view(&view, 0), 0);
     city_view.selected_firm = nullptr;
+    city_view.selected_occupier = 0;
     EXPECT_EQ(b->can_draw_in_view(&view, 0), 1);
 }
 

@@ -65,6 +65,7 @@ protected:
         floor_array.floors.clear();
         city_array.cities.clear(1);
         city_view.selected_firm = nullptr;
+        city_view.selected_occupier = 0;
         sys.view_mode = 0;
         ASSERT_EQ(chdir(cwd.c_str()), 0);
         resolve_game_path_flush();
@@ -174,6 +175,7 @@ TEST_F(Decors, DrawnIntoTheShadowMapOnlyInTheCityWithoutASelectedFirm) {
     EXPECT_EQ(d.can_draw_in_view(&view, 0), 1);
     Firm selected;
     city_view.selected_firm = &selected;
+    city_view.selected_occupier = 0;
     EXPECT_EQ(d.can_draw_in_view(&view, 0), 0);
 }
 
@@ -386,6 +388,7 @@ TEST_F(Decors, CloseUpOnASelectedFirmShowsOnlyTheEnabledTypes) {
     Firm selected;
     EXPECT_EQ(d.is_type_enabled(), 1);
     city_view.selected_firm = &selected;
+    city_view.selected_occupier = 0;
     city_view.close_up = 1;
     EXPECT_EQ(d.is_type_enabled(), 0);
     city_view.type_visible[7] = 1;

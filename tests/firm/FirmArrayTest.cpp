@@ -28,6 +28,7 @@ protected:
         call_log.stop();
         forget_test_firms();
         city_view.selected_firm = nullptr;
+        city_view.selected_occupier = 0;
     }
     // The restaurants one tick processes, in order (each ends its step exchanging demand).
     static std::vector<int> tick() {
@@ -64,12 +65,14 @@ TEST_F(Round, FiftyATickInTurnWrappingToTheFirst) {
 TEST_F(Round, TheSelectedRestaurantRunsOnceATick) {
     make(30);
     city_view.selected_firm = firms[9].get();
+    city_view.selected_occupier = 0;
     EXPECT_EQ(tick(), run(1, 30)) << "among them: not again";
 
     forget_test_firms();
     firms.clear();
     make(60);
     city_view.selected_firm = firms[54].get();
+    city_view.selected_occupier = 0;
     EXPECT_EQ(tick(), join(run(1, 50), {55}));
     EXPECT_EQ(tick(), join(run(51, 60), run(1, 40)));
 }

@@ -56,6 +56,7 @@ protected:
         visitor_array.names.clear();
         group_array.groups.clear();
         city_view.selected_firm = nullptr;
+        city_view.selected_occupier = 0;
         city_view.camera_position[0] = city_view.camera_position[1] = city_view.camera_position[2] = 0;
         sys.game_speed = 0;
         game_time = GameTime();
@@ -286,6 +287,7 @@ TEST_F(Tick, TheSelectedRestaurantRelightsItsAmbientLights) {
     EXPECT_FLOAT_EQ(floor_lights.get_light(0)->intensity, 0);
 
     city_view.selected_firm = &firm;
+    city_view.selected_occupier = 0;
     firm.set_ambient_brightness(0.4f);
     EXPECT_EQ(firm.lights_dirty, 1);
     call_log.start();

@@ -352,7 +352,7 @@ std::map<std::string, Lines> load_calls() {
         {"perform_group_res", call("PerfGRes::init()")},
         {"firm_file_array", call("FirmFileArray::init()")},
         {"mysterious_item_res", call("MysItRes::init()")},
-        {"city_view", call("CityView::deactivate(0, 1)")}, // its init starts from a released view
+        {"city_view", {}}, // a real owner: its 3D view (tests/view)
         {"food_menu_interface", call("FdMenuIn::init()")},
         {"recipe_menu_interface", call("RecipeIn::init()")},
         {"beverage_panel", hidden_screen("BeverIn")},
@@ -472,7 +472,7 @@ const std::vector<Lines> release_calls = {
     call("Cust4Dlg::destroy()"),
     {}, // dialog system
     {},
-    call("CityView::deactivate(0, 1)"),
+    {},
     {}, // place view, city view, the shared actors
     {"AnimationRes::free_anim_defs()", "AnimationRes::free_skins()"},
     {},
@@ -611,7 +611,7 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     ASSERT_NE(base_view_actors, nullptr);
     ASSERT_NE(city_view.view3d, nullptr);
     ASSERT_NE(place_view.view3d, nullptr);
-    EXPECT_NE(city_view.view3d->scene, nullptr);
+    EXPECT_EQ(city_view.view3d->scene, nullptr); // no city shown yet
     EXPECT_FLOAT_EQ(city_view.view3d->camera.distance, 1500.0f); // DEF_CAM cam_dist of the sample
     EXPECT_FLOAT_EQ(city_view.view3d->near_plane, 10.0f);
     EXPECT_FLOAT_EQ(place_view.view3d->far_perspective, 3000.0f);
@@ -832,7 +832,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     call_log.start();
     cur_game.deinit_game();
     EXPECT_EQ(lines_with("step("), Lines(38, RELOADING));
-    const std::vector<Lines> ends = {{"CityView::deactivate(1, 0)", "PlaceView::deactivate()"},
+    const std::vector<Lines> ends = {{"PlaceView::deactivate()"},
                                      {},
                                      {},
                                      call("MysteriousItemArray::deinit()"),
@@ -871,8 +871,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      call("RandCust::deinit()"),
                                      {},
                                      // after the last step: the panels, the views again, and every city goes
-                                     {"CityView::close_panels(1, 1, 1)", "PlaceView::close_panels()",
-                                      "CityView::deactivate(1, 1)"}};
+                                     {"PlaceView::close_panels()"}};
     const std::vector<Lines> calls = lines_per_step(false);
     ASSERT_EQ(calls.size(), ends.size());
     for (size_t i = 0; i < ends.size(); ++i) {

@@ -41,6 +41,7 @@
 #include "traffic/StreetLightArray.h"
 #include "traffic/StreetLightRes.h"
 #include "traffic/TrafficLightArray.h"
+#include "view/CityView.h"
 
 #include <cstdio>
 #include <cstring>
@@ -135,9 +136,11 @@ TEST_F(GameStart, TheDefaultGameBehindTheTitleMenu) {
     EXPECT_FLOAT_EQ(player->cash, tuning_real("GROUP", "CASHSAND"));
     EXPECT_FLOAT_EQ(rival->cash, tuning_real("GROUP", "CASHAI"));
     EXPECT_FLOAT_EQ(player->get_credit_line(), tuning_real("GROUP", "DEFTC"));
-    EXPECT_GE(positions({"CityView::set_city(city)"})[0], 0);
-    // One of the three title-menu maps, and the title menu's own view distance.
+    // One of the three title-menu maps, shown by the city view, and the title menu's own view
+    // distance.
     ASSERT_EQ(city_array.size(), 1);
+    EXPECT_EQ(city_view.city_index, 1);
+    EXPECT_EQ(city_view.get_city(), city_array.get_city(1));
     const City* city = city_array.get_city(1);
     EXPECT_EQ(city->city_id, 1);
     const std::string record = city_res.name_of(city);
@@ -190,8 +193,6 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
         "PlaceNameRes::find(Intro)",                       //
         "FirmFileArray::find_layout(CORNERB.LAY)",         // 6
         "RecipeResearch::process()",                       // 7
-        "CityView::set_city(city)",                        // 8
-        "CityView::set_default_camera()",                  //
         "RandCust::start_scenario()",                      // 11
     });
     for (size_t i = 0; i < at.size(); ++i) {
@@ -200,8 +201,10 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
             EXPECT_GT(at[i], at[i - 1]) << i;
         }
     }
-    // The scenario's city, made from its record, is the one its start view shows.
+    // The scenario's city, made from its record, is the one its start view shows (8).
     ASSERT_EQ(city_array.find_by_res_name("BAYTOWN"), 1);
+    EXPECT_EQ(city_view.city_index, 1);
+    EXPECT_EQ(city_view.get_city(), city_array.get_city(1));
     // 4: the free-play start site is gone; 6: the restaurant whose layout loads is there.
     int sandbox_sites = 0, corner_bistro = 0;
     for (int32_t i = 1; i <= firm_array.size(); ++i)

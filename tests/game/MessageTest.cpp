@@ -20,6 +20,8 @@
 #include "tables/T_MESS.h"
 #include "view/CityView.h"
 #include "SampleSetTest.h"
+#include "shell/SysTestReset.h"
+#include "tables/GamePlayRes.h"
 
 #include <gtest/gtest.h>
 
@@ -393,6 +395,8 @@ TEST_F(SampleMessages, EveryTypeTheGameRaisesHasARowAndATemplate) {
 TEST_F(MessageWorld, TheCityViewRunsTheQueueAndTheEventListWhileItIsActive) {
     set_types({{2, 3, 1, 0, 0, "day"}});
     const int16_t n = message_res.add_firm_message(1, 1);
+    load_sample_tuning(); // the activation starts the economy index from it
+    city_view.deactivate(1, 0); // whatever an earlier test left active
     city_view.activate();
     EXPECT_EQ(message_queue.flags[0], 1);
     EXPECT_EQ(game_event_sys.enabled, 1);
@@ -407,4 +411,5 @@ TEST_F(MessageWorld, TheCityViewRunsTheQueueAndTheEventListWhileItIsActive) {
     EXPECT_EQ(message_queue.flags[0], 0);
     EXPECT_EQ(game_event_sys.size(), 0);
     EXPECT_EQ(game_event_sys.enabled, 0);
+    game_play_res.free();
 }

@@ -297,6 +297,7 @@ TEST_F(Areas, AnItemOnTheFloorCountsOnlyOnTheStoreyShownAtTheSelectedSpot) {
     firm.shown_floor = &floor;
     EXPECT_FALSE(tutorial_panel.is_item_on_floor(5)) << "no restaurant selected";
     city_view.selected_firm = &firm;
+    city_view.selected_occupier = 0;
     city_view.place = &place;
     city_view.selected_x = 11, city_view.selected_y = 11;
     EXPECT_TRUE(tutorial_panel.is_item_on_floor(5));

@@ -233,7 +233,8 @@ protected:
         food::add_ingredient("BEEF", "Beef");
         food::add_ingredient("CAPER", "Capers");
         city_view.selected_firm = nullptr;
-        city_view.wall_display_mode = 0;
+        city_view.selected_occupier = 0;
+        city_view.wall_display = 0;
         option_menu.save_allowed = 1;
         game_option.warn_campaign_2 = 1;
         sys.running = 1;
@@ -256,6 +257,7 @@ protected:
         staff_res.records.clear();
         ingred_res.ingredients.clear();
         city_view.selected_firm = nullptr;
+        city_view.selected_occupier = 0;
         sys.running = 0;
         sys.game_speed = 0;
         std::filesystem::current_path(here);
@@ -293,7 +295,7 @@ TEST_F(TutorialRun, StartingForbidsSavingPausesAndPlacesThePanelOnTheFirstBox) {
     EXPECT_EQ(tutorial_panel.x1, 20);
     EXPECT_EQ(tutorial_panel.y1, 30);
     EXPECT_EQ(tutorial_panel.w, 150);
-    EXPECT_EQ(city_view.wall_display_mode, 2) << "tutorial 1's start action";
+    EXPECT_EQ(city_view.wall_display, 2) << "tutorial 1's start action";
 
     // The second box sits in the right half of the reference screen: W - 201.
     tutorial_panel.voice_played = 1;
@@ -340,14 +342,13 @@ TEST_F(TutorialRun, TheRestaurantTutorialsSelectAndFrameTheirRestaurant) {
                           Case{8, &first_table}, Case{5, nullptr}, Case{12, nullptr}}) {
         SCOPED_TRACE(int(c.tutorial));
         city_view.selected_firm = nullptr;
+        city_view.selected_occupier = 0;
         call_log.start();
         tutorial_state.start(c.tutorial);
         EXPECT_EQ(city_view.selected_firm, c.firm);
         if (c.firm) {
-            EXPECT_TRUE(logged("CityView::select_occupier(" + std::to_string(c.firm->recno) + ", " +
-                               std::to_string(c.firm->get_floor_count()) + ")"));
-            EXPECT_TRUE(logged("CityView::stop_camera_follow()"));
-            EXPECT_TRUE(logged("CityView::focus_on_occupier(" + std::to_string(c.firm->name_id) + ", 0, 0)"));
+            EXPECT_EQ(city_view.selected_occupier, c.firm->recno);
+            EXPECT_EQ(city_view.mode, 1) << "browsing its interior";
         }
         tutorial_state.reset();
     }

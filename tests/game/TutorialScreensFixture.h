@@ -71,6 +71,7 @@ inline void close_screens() {
     game_option_menu.visible = 0;
     city_view.mode = 0;
     city_view.selected_firm = nullptr;
+    city_view.selected_occupier = 0;
     city_view.place = nullptr;
     city_view.under_mouse = {};
     city_view.selected_x = city_view.selected_y = 0;

@@ -57,6 +57,7 @@ public:
     }
     void enter() {
         city_view.selected_firm = &firm;
+        city_view.selected_occupier = 0;
         city_view.place = &place;
         city_view.mode = 2;
     }
@@ -103,6 +104,7 @@ void hold_items(Firm& firm, int32_t item_class, int32_t item_type, int32_t count
 TEST_F(Steps, Tutorial1Step8LetsADoubleClickOnAnotherRestaurantThrough) {
     start(1, 8);
     city_view.selected_firm = &firm;
+    city_view.selected_occupier = 0;
     struct Case {
         const char* what;
         Firm* under_mouse;
@@ -447,10 +449,12 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     start(3, 0);
     tutorial_panel.scratch[5] = 9;
     chef_panel.is_open = 1;
+    city_view.selected_room = 4;
     call_log.start();
     ASSERT_EQ(tick(), 1);
     EXPECT_EQ(tutorial_panel.scratch[5], 0);
-    EXPECT_EQ(call_log.lines(), std::vector<std::string>{"CityView::select_room(0)"});
+    EXPECT_EQ(city_view.selected_room, 0);
+    EXPECT_TRUE(call_log.lines().empty());
 
     // Step 3: Next once every role is hired records the staff items.
     Unit staff[4];
@@ -462,11 +466,12 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     }
     hold_items(firm, 15, 117, 2);
     start(3, 3, true);
+    city_view.selected_room = 4;
     call_log.start();
     ASSERT_EQ(tick(true), 4);
     EXPECT_EQ(tutorial_panel.scratch_count[0], 2);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Firm::count_items(15, 117)",
-                                                          "CityView::select_room(0)", "ChefIn::refresh()"}));
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Firm::count_items(15, 117)", "ChefIn::refresh()"}));
+    EXPECT_EQ(city_view.selected_room, 0);
     EXPECT_EQ(tick(), 4);
     hold_items(firm, 15, 117, 3);
     EXPECT_EQ(tick(), 5) << "one more staff item";
@@ -490,14 +495,14 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     stove.recno = 1, stove.item_id = 1;
     item_array.items = {&stove};
     start(4, 0, true);
-    city_view.wall_display_mode = 2;
+    city_view.wall_display = 2;
     EXPECT_EQ(tick(), 0);
     floor.items = {{nullptr, 1, 0, 0, 0, 0, 4, 4, 5, 5}};
     city_view.selected_x = city_view.selected_y = 4;
     ASSERT_EQ(tick(), 1);
-    EXPECT_EQ(city_view.wall_display_mode, 0);
+    EXPECT_EQ(city_view.wall_display, 0);
     ASSERT_EQ(tick(true), 2);
-    EXPECT_EQ(city_view.wall_display_mode, 2);
+    EXPECT_EQ(city_view.wall_display, 2);
 
     // Step 4: on the top storey the catalogue closes.
     start(4, 4, true);
@@ -521,8 +526,8 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     ASSERT_EQ(tick(), 12);
     EXPECT_FALSE(recipe_menu_interface.is_open());
     EXPECT_EQ(interior_panel.visible, 1);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"RecipeIn::close()", "CityView::select_room(2)",
-                                                          "InterIn::select_room(2)"}));
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"RecipeIn::close()", "InterIn::select_room(2)"}));
+    EXPECT_EQ(city_view.selected_room, 2);
 }
 
 TEST_F(Steps, GatesOfTutorials1To4) {

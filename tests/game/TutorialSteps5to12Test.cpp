@@ -44,13 +44,18 @@
 #include "view/CityView.h"
 #include "view/PlaceView.h"
 
+#include "game/ItemUnderPointer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
+// The item the 3D view has under the pointer, while a test runs.
+std::unique_ptr<ItemUnderPointer> item_under_pointer;
 
 // Every screen and object the checks read, back to "closed" and "none".
 void reset_world() {
@@ -78,7 +83,8 @@ void reset_world() {
     city_view.mode = 0;
     city_view.sub_mode = 0;
     city_view.selected_firm = nullptr;
-    city_view.item_type_under_pointer = 0;
+    city_view.selected_occupier = 0;
+    if (item_under_pointer) item_under_pointer->set(0);
     place_view.mode = 0;
     place_view.shown_place = nullptr;
     campaign_var_array.clear();
@@ -116,11 +122,13 @@ public:
 
 protected:
     void SetUp() override {
+        item_under_pointer = std::make_unique<ItemUnderPointer>();
         reset_world();
         call_log.start();
     }
     void TearDown() override {
         reset_world();
+        item_under_pointer.reset();
         call_log.stop();
     }
 
@@ -159,7 +167,7 @@ void press_at(int32_t x, int32_t y, int32_t clicks) {
 
 // A double click that picks an item of that type in the 3D view.
 void double_click_item(int32_t item_type) {
-    city_view.item_type_under_pointer = item_type;
+    item_under_pointer->set(int16_t(item_type));
     press_at(400, 300, 2);
 }
 
@@ -229,7 +237,7 @@ TEST_F(TutorialSteps5to12, GatesLetThroughWhatEachStepAllows) {
         {"6/16 double click on an ornament", 6, 16, [] { double_click_item(70); }, 0},
         {"6/16 single click on an ornament", 6, 16,
          [] {
-             city_view.item_type_under_pointer = 70;
+             item_under_pointer->set(70);
              press_at(400, 300, 1);
          },
          1},
@@ -622,7 +630,6 @@ TEST_F(TutorialSteps5to12, RemovedRoomIsMeasuredAgainstTheCountRecordedBefore) {
     EXPECT_EQ(step(), 9);
     EXPECT_EQ(tutorial_panel.scratch[0], 1);
     EXPECT_EQ(city_view.mode, 1);
-    EXPECT_TRUE(call_log.contains("CityView::set_mode(1)"));
 }
 
 // ---- pointers and the next button ----

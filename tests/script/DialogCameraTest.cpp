@@ -196,7 +196,7 @@ TEST_F(ScriptDialog, TheScriptDialogBoxTakesTheCustomerAndChefSides) {
     EXPECT_EQ(call_log.lines(), (Lines{"Cust4Dlg::clear_side(0)", "Cust4Dlg::add_text(0, 2, Tasty!)",
                                        "Unit::set_order(2, 62, 0, 0, 0, 0)", "Cust4Dlg::clear_side(1)",
                                        "Cust4Dlg::add_text(1, 1, More?)", "Cust4Dlg::add_choice(1, Yes, 1)",
-                                       "Cust4Dlg::clear_side(0)", "CityView::close_panels(1, 1, 0)",
+                                       "Cust4Dlg::clear_side(0)",
                                        "Unit::set_order(1, 61, 0, 0, 0, 0)"}));
     const DialogEntry* boxed = dialog_system.get_dialog(1);
     ASSERT_NE(boxed, nullptr);
@@ -232,6 +232,7 @@ TEST_F(ScriptDialog, CameraFlightsReachTheNamedViewOrFinishAtOnce) {
     grill.name_id = 2;
     enter_test_firm(first);
     enter_test_firm(grill);
+    grill.cell_x = 2, grill.cell_y = 3, grill.cell_width = grill.cell_height = 2;
 
     Compiled s =
         compile("\"S\" { VECTOR v  v = XYZ(1, 2, 3)\n"
@@ -249,22 +250,19 @@ TEST_F(ScriptDialog, CameraFlightsReachTheNamedViewOrFinishAtOnce) {
     city_view.cam_man->init();
     place_view.cam_man->init();
     call_log.start();
-    // The flight to the firm waits for the city camera's move.
+    // The flight to the firm takes over the city camera and waits for its move.
     EXPECT_EQ(s.root->run(4, nullptr), 0);
     const CamMan& city_cam = *city_view.cam_man;
-    EXPECT_EQ(city_cam.target.target.z, 3.0f);
-    EXPECT_EQ(city_cam.target.heading, 0.5f);
-    EXPECT_EQ(city_cam.target.tilt, 0.25f);
-    EXPECT_EQ(city_cam.target.distance, 100.0f);
-    EXPECT_EQ(city_cam.duration, 2000);
-    EXPECT_FLOAT_EQ(city_cam.accel_share, 0.1f);
-    EXPECT_FLOAT_EQ(city_cam.brake_share, 0.2f);
     // The place's camera looks from (4, 5, 6) at (1, 2, 3).
     const CamMan& place_cam = *place_view.cam_man;
     EXPECT_NEAR(place_cam.target.distance, std::sqrt(27.0f), 1e-4f);
     EXPECT_EQ(place_cam.duration, 1500);
     EXPECT_FLOAT_EQ(place_cam.brake_share, 0.5f);
-    EXPECT_TRUE(call_log.contains("CityView::focus_on_occupier(2, 0, 0)"));
+    // The flight frames the grill: its centre from 650 x its two cells, a quarter turn up.
+    EXPECT_EQ(city_cam.target.target.x, 3 * 256.0f);
+    EXPECT_EQ(city_cam.target.target.y, 4 * 256.0f);
+    EXPECT_EQ(city_cam.target.distance, 1300.0f);
+    EXPECT_FLOAT_EQ(city_cam.target.tilt, 0.785398f);
     city_view.cam_man->progress = 1.0f;
     EXPECT_EQ(s.root->run(4, nullptr), -1);
     city_view.cam_man->deinit();
@@ -312,10 +310,22 @@ TEST_F(ScriptDialog, TheSampleConversationGreetsOffersAChoiceAndMovesTheCamera) 
     dialog_system.choice_hover_rect(*q->get_choice(1), &x1, &y1, &x2, &y2);
     press_at(x1 + 30, y1 + 2);
     dialog_system.detect();
+    View3D city_3d;
+    city_view.view = &city_3d;
+    city_view.cam_man = &city_view.camera_manager;
+    city_view.cam_man->init();
+    first.cell_width = first.cell_height = 1;
     call_log.start();
-    // The click that picks the kitchen also skips the closing pause.
-    EXPECT_EQ(s.root->run(4, nullptr), -1);
-    EXPECT_EQ(call_log.lines(), (Lines{"CityView::focus_on_occupier(1, 0, 0)"}));
+    // The click that picks the kitchen: the camera goes to the kitchen's view (the script
+    // waits for it), then, once there, flies to the restaurant.
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_EQ(city_view.camera_manager.target.distance, 300.0f);
+    city_view.camera_manager.progress = 1.0f;
+    s.root->run(4, nullptr);
+    EXPECT_EQ(city_view.camera_manager.target.distance, 650.0f);
+    city_view.cam_man->deinit();
+    city_view.cam_man = nullptr;
+    city_view.view = nullptr;
     EXPECT_EQ(dialog_system.get_dialog_count(), 0);
     dialog_text_res.deinit();
     forget_test_firms();

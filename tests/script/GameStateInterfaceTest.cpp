@@ -4,6 +4,10 @@
 // test's control.
 #include "support/TestPaths.h"
 #include "../game/SampleSetTest.h"
+#include "view/CityView.h"
+#include "city/CityRes.h"
+#include "city/City.h"
+#include "city/CityArray.h"
 #include "ScriptSupport.h"
 
 #include "contest/CookContest.h"
@@ -29,8 +33,12 @@
 #include "unit/UnitArray.h"
 #include "view/CinematicsPanel.h"
 #include "view/PlaceView.h"
+#include "shell/SysTestReset.h"
+#include "tables/GamePlayRes.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <filesystem>
@@ -143,12 +151,28 @@ TEST_F(GameStateInterface, ViewModeNamesAnyCaseAndNothingForOtherTexts) {
     const auto place = calls("\"S\" { FUNC(\"set_view_mode\", \"place_view\", \"Hall\") }");
     EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
     EXPECT_EQ(place.back(), "PlaceView::enter_place_by_name(Hall)");
-    const auto city = calls("\"S\" { FUNC(\"set_view_mode\", \"City_View\", \"Port\") }");
+    // The city of the record "Port" is shown; without a name the city stays.
+    load_sample_tuning(); // cities and the city view's activation read it
+    CityInfo port = {};
+    std::strcpy(port.name, "Port");
+    city_res.rec_array = &port;
+    city_res.rec_count = 1;
+    const int16_t other = int16_t(city_array.create_blank_city(4, 4));
+    const int16_t id = int16_t(city_array.create_blank_city(4, 4));
+    city_array.get_city(id)->city_res_id = 1;
+    city_view.set_city(other);
+    calls("\"S\" { FUNC(\"set_view_mode\", \"City_View\", \"Port\") }");
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
-    EXPECT_EQ(city.back(), "CityView::set_city_by_name(Port)");
-    const auto plain = calls("\"S\" { FUNC(\"set_view_mode\", \"CITY_VIEW\") }");
-    for (const std::string& line : plain)
-        EXPECT_EQ(line.find("set_city_by_name"), std::string::npos) << line;
+    EXPECT_EQ(city_view.city_index, id);
+    city_view.set_city(other);
+    calls("\"S\" { FUNC(\"set_view_mode\", \"CITY_VIEW\") }");
+    EXPECT_EQ(city_view.city_index, other);
+    city_view.set_city(0);
+    city_array.deinit();
+    city_res.rec_array = nullptr;
+    city_res.rec_count = 0;
+    city_view.deactivate(1, 0);
+    game_play_res.free();
 }
 
 class EndConditions : public SampleSetTest {

@@ -20,6 +20,8 @@
 #include "screens/front/GameOpti.h"
 #include "tables/GamePlayRes.h"
 #include "view/CityView.h"
+#include "support/CityViewReset.h"
+#include "shell/SysTestReset.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +63,7 @@ protected:
         std::snprintf(save_folder, sizeof save_folder, "%s/save/", dir.dir.c_str());
         avail_phys_memory = 1024 * MIB;
         reset_device_fields();
-        city_view = CityView();
+        reset_city_view();
         screen_option.set_defaults();
     }
     void TearDown() override {
@@ -69,7 +71,7 @@ protected:
         std::memcpy(save_folder, old_save_folder, sizeof save_folder);
         avail_phys_memory = old_memory;
         reset_device_fields();
-        city_view = CityView();
+        reset_city_view();
     }
 
     static std::vector<uint8_t> image_of(const GameOption& o) {
@@ -489,6 +491,7 @@ TEST_F(Options, ApplyGivesTheCityViewWaterShadowAndGlow) {
     }
     int firm_stand_in = 0;
     city_view.selected_firm = reinterpret_cast<Firm*>(&firm_stand_in);
+    city_view.selected_occupier = 0;
     o.shadow_detail_firm = 1;
     o.show_types_40_41 = 0;
     o.apply();
@@ -539,9 +542,12 @@ TEST_F(Options, AViewModeSwitchAppliesTheOptions) {
     object_type_enabled[40] = 0;
     sys.set_mode(VIEW_MODE_FRONT, 0);
     EXPECT_EQ(object_type_enabled[40], 0);
+    load_sample_tuning(); // the city view's activation starts the economy index from it
     sys.set_mode(VIEW_MODE_CITY, 0);
     EXPECT_EQ(object_type_enabled[40], 1);
     EXPECT_EQ(sys.prev_view_mode, VIEW_MODE_FRONT);
+    city_view.deactivate(1, 0);
+    game_play_res.free();
     sys.view_mode = sys.prev_view_mode = 0;
 }
 

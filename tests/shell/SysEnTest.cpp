@@ -229,7 +229,7 @@ TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
         bool redraws; // the city's 3D picture is cleared and drawn again
     };
     const Case cases[] = {
-        {VIEW_MODE_CITY, false, 0, {"CityView::pre_render()"}, true},
+        {VIEW_MODE_CITY, false, 0, {}, true},
         {VIEW_MODE_CITY, false, 1, {}, true},
         {VIEW_MODE_PLACE, false, 0, {"PlaceView::render()"}, false},
         {VIEW_MODE_FRONT, false, 0, {}, false},
@@ -251,7 +251,7 @@ TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
         sys.capture_screen();
         EXPECT_EQ(call_log.lines(), c.calls);
         // The light system placed the sun and the moon in the scene before the redraw.
-        EXPECT_EQ(light_sys.sun != nullptr, c.mode == VIEW_MODE_CITY && !c.calls.empty());
+        EXPECT_EQ(light_sys.sun != nullptr, c.mode == VIEW_MODE_CITY && !c.deferred && !c.with_interface);
         light_sys.clear(&main_scene);
         EXPECT_EQ(view.previous_camera.distance == view.camera.distance, c.redraws);
         EXPECT_EQ(sys3d.device->counters().clears > clears, c.redraws);

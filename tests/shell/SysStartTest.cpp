@@ -232,14 +232,16 @@ TEST_F(SysStart, RunEndsTheLoadingScreenAndTheLoopReadsItsTuning) {
     loading_progress.step_observer = nullptr;
 
     // Into the city first, then the loading screen ends with its full bar.
-    const int entered = call_log.find("CityView::activate()");
+    int entered = -1; // the city view's activation prepares the city's decor
+    for (int i = 0; i < int(call_log.lines().size()) && entered < 0; ++i)
+        if (call_log.lines()[size_t(i)].rfind("CityView::create_decor_actors(", 0) == 0) entered = i;
     EXPECT_GE(entered, 0);
     EXPECT_GT(call_log.find("step(final)"), entered);
     EXPECT_EQ(loading_progress.kind, 0);
-    EXPECT_FLOAT_EQ(cam_dist_min[0], 300.0f);
-    EXPECT_FLOAT_EQ(cam_dist_min[1], 150.0f);
-    EXPECT_FLOAT_EQ(cam_dist_max[0], 3000.0f);
-    EXPECT_FLOAT_EQ(cam_dist_max[1], 1500.0f);
+    EXPECT_FLOAT_EQ(cam_dist_min[0], 200.0f); // a restaurant selected
+    EXPECT_FLOAT_EQ(cam_dist_min[1], 400.0f); // the open city
+    EXPECT_FLOAT_EQ(cam_dist_max[0], 1500.0f);
+    EXPECT_FLOAT_EQ(cam_dist_max[1], 8000.0f);
     // The CPU profiler ran for the loop's frames and stopped with it.
     EXPECT_GE(cpu_usage.frames, 1);
     EXPECT_GT(cpu_usage.ticks_per_second, 0u); // measured when the loop started

@@ -28,6 +28,8 @@
 #include "view/PlaceView.h"
 
 #include "game/TipsArray.h"
+#include "screens/hud/BotBar.h"
+#include "support/CityViewReset.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +92,7 @@ protected:
     void SetUp() override {
         reset_sys_clocks();
         load_sample_tuning();
-        city_view = CityView();
+        reset_city_view();
         place_view = PlaceView();
         main_menu.visible = 0;
         tutorial_state.tutorial_number = 0;
@@ -110,7 +112,7 @@ protected:
         cur_game.script_reset = 0;
         game_time = GameTime();
         stop_cue_music();
-        city_view = CityView();
+        reset_city_view();
         place_view = PlaceView();
         unit_array.units.clear();
         adventure_panel = AdventIn();
@@ -142,12 +144,12 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         {VIEW_MODE_CITY,
          1,
          true,
-         {"CityView::process_world()", "PerformanceStage::process()", "CarArray::process()"}},
+         {"VisitorArray::process()", "WalkerArray::process()", "PerformanceStage::process()", "CarArray::process()"}},
         {VIEW_MODE_CITY, 0, true, {"PerformanceStage::process()", "CarArray::process()"}},
         {VIEW_MODE_CITY,
          12,
          false,
-         {"CityView::process_world()", "PerformanceStage::process()", "CarArray::process()"}},
+         {"VisitorArray::process()", "WalkerArray::process()", "PerformanceStage::process()", "CarArray::process()"}},
         {VIEW_MODE_PLACE,
          4,
          true,
@@ -201,6 +203,7 @@ TEST_F(SysTick, VolumesDrawDistanceAndSelectedFirm) {
     city_3d.dirty = 0;
     Firm* firm = reinterpret_cast<Firm*>(&city_3d); // only compared
     city_view.selected_firm = firm;
+    city_view.selected_occupier = 0;
 
     ShellSound sound;
     sound.start();
@@ -299,7 +302,7 @@ TEST_F(SysTick, FlightZoomsInThenEntersTheRestaurant) {
     EXPECT_EQ(city_view.flight_active, 0);
     EXPECT_EQ(city_view.zoom_done, 0);
     EXPECT_EQ(city_view.entered, 1);
-    EXPECT_TRUE(call_log.contains("CityView::save_state_for_place()"));
+    EXPECT_NE(city_view.saved_clock, nullptr) << "the city view keeps the clock";
 }
 
 TEST_F(SysTick, FlightWithAnimatedCameraZoomsUntilTheMoveIsUnderway) {
@@ -373,8 +376,9 @@ TEST_F(SysTick, ModeSwitchCityToRestaurantAndBack) {
     music_script->run_routine("MusicTitleTrack");
     call_log.start();
     sys.set_mode(VIEW_MODE_PLACE, 1);
-    EXPECT_EQ(call_log.lines(), (Lines{"CityView::deactivate(0, 0)", "PlaceView::activate()",
-                                       "CityView::save_state_for_place()"}));
+    EXPECT_EQ(call_log.lines(), (Lines{"PlaceView::activate()"}));
+    EXPECT_EQ(city_view.active, 0);
+    EXPECT_NE(city_view.saved_clock, nullptr);
     EXPECT_FALSE(music_plays("TITLE.WAV"));
     EXPECT_EQ(sys.game_speed, 1);
     EXPECT_EQ(ShellSound::queued(1), 0);
@@ -384,12 +388,13 @@ TEST_F(SysTick, ModeSwitchCityToRestaurantAndBack) {
 
     // Back in the city the view restores its state; it took care of the speed itself.
     sys.set_game_speed(4, 0);
-    city_view.restore_result = 1;
+    bot_menu_bar.saved_speed_button = 3;
     music_script->run_routine("MusicTitleTrack");
     call_log.start();
     sys.set_mode(VIEW_MODE_CITY, 1);
-    EXPECT_EQ(call_log.lines(), (Lines{"PlaceView::deactivate()", "CityView::activate()",
-                                       "CityView::restore_state_from_place()"}));
+    EXPECT_TRUE(call_log.contains("PlaceView::deactivate()"));
+    EXPECT_EQ(city_view.active, 1);
+    EXPECT_EQ(city_view.saved_clock, nullptr) << "given back";
     EXPECT_FALSE(music_plays("TITLE.WAV"));
     EXPECT_EQ(sys.game_speed, 4);
     stop_cue_music();
@@ -397,11 +402,9 @@ TEST_F(SysTick, ModeSwitchCityToRestaurantAndBack) {
 
     // The same mode again is left and entered without music; the previous mode is still the
     // restaurant, so the city view is asked again to restore its state.
-    city_view.restore_result = 0;
     call_log.start();
     sys.set_mode(VIEW_MODE_CITY, 1);
-    EXPECT_EQ(call_log.lines(), (Lines{"CityView::deactivate(0, 0)", "CityView::activate()",
-                                       "CityView::restore_state_from_place()"}));
+    EXPECT_EQ(city_view.active, 1);
     EXPECT_EQ(sys.game_speed, 1);
 
     // The test scene is built on entry and torn down on leaving; the front end plays no cue.

@@ -200,6 +200,10 @@ protected:
         city_view.view3d = &view3d;
         city_view.view = &view3d;
         city_view.shown_city = &city;
+        // The city view shows the city's own scene: a flat one here.
+        city.terrain_probed = 1;
+        city.new_terrain = 0;
+        city.flat_scene = &scene;
         sys.view_mode = VIEW_MODE_CITY;
         sector = scene.add_sector();
         sector->box = {{-500, -500, -500}, {500, 500, 500}};
@@ -231,6 +235,7 @@ protected:
         city_view.view3d = nullptr;
         city_view.view = nullptr;
         city_view.shown_city = nullptr;
+        city.flat_scene = nullptr;
         sys.view_mode = 0;
         CamManTest::TearDown();
     }

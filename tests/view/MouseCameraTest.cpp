@@ -305,6 +305,11 @@ TEST_F(MouseCamera, OutdoorsAMoveIntoACityBoxIsRefused) {
     city_view.shown_city = &city;
     city_view.cam_man = &city_view.camera_manager;
     city_view.cam_man->init();
+    // Limits that leave these cameras as they are.
+    const CityView::MouseLimits kept_limits = CityView::mouse_limits;
+    const uint8_t kept_read = CityView::mouse_limits_read;
+    CityView::mouse_limits = {{0, 0}, {-4, -4}, {4, 4}, {0, 0}, {1e9f, 1e9f}, {false, false}, shown().fov_factor};
+    CityView::mouse_limits_read = 1;
     ViewCamera into = shown();
     into.target.x += 60; // the eye to (-440, 0, 0)
     EXPECT_FALSE(city_view.propose_camera(&into));
@@ -319,6 +324,8 @@ TEST_F(MouseCamera, OutdoorsAMoveIntoACityBoxIsRefused) {
     city_view.cam_man = nullptr;
     city_view.view = nullptr;
     city_view.shown_city = nullptr;
+    CityView::mouse_limits = kept_limits;
+    CityView::mouse_limits_read = kept_read;
     city_box_array.deinit();
 }
 

@@ -1,6 +1,7 @@
 // The city and interior views with their 3D views over the offscreen device: the title menu
 // drawn over the city view's picture while its camera circles, and the interior view's empty
 // frame, which hands Escape to the in-game option menu as the city view does.
+#include "city/CityArray.h"
 #include "game/Game.h"
 #include "game/Tutorial.h"
 #include "screens/front/FrontFixture.h"
@@ -39,6 +40,8 @@ protected:
         place_view.init();
         for (View3D* v : {city_view.view3d, place_view.view3d})
             v->clear_colour.set_rgba_bytes(0x20, 0x60, 0xA0, 255);
+        // The city view shows a city of its own: an empty, flat one.
+        city_view.set_city(int16_t(city_array.create_blank_city(8, 8)));
         sys.view_mode = VIEW_MODE_CITY;
     }
     void TearDown() override {
@@ -47,7 +50,9 @@ protected:
         main_menu.destroy();
         main_menu.visible = 0;
         place_view.deinit();
+        city_view.set_city(0);
         city_view.deinit();
+        city_array.deinit();
         base_view_deinit();
         game_play_res.free();
         sys.view_mode = 0;

@@ -340,7 +340,7 @@ bool OpMenu::act(Row row) {
     switch (row) {
     case ROW_OPTIONS:
         click();
-        city_view.close_panels(1, 1, 0);
+        city_view.close_all_panels(true, true, false);
         game_option_ex.open(GAME_OP_EX_IN_GAME);
         return true;
     case ROW_SAVE:
@@ -351,13 +351,13 @@ bool OpMenu::act(Row row) {
         }
         if (!save_allowed) return false;
         click();
-        city_view.close_panels(1, 1, 0);
+        city_view.close_all_panels(true, true, false);
         game_option_menu.set_page(SAVE_PAGE);
         game_option_menu.open();
         return true;
     case ROW_LOAD:
         click();
-        city_view.close_panels(1, 1, 0);
+        city_view.close_all_panels(true, true, false);
         game_option_menu.set_page(LOAD_PAGE);
         game_option_menu.open();
         return true;
@@ -400,7 +400,7 @@ void OpMenu::quit_to_title(uint8_t with_loading_screen) {
     main_menu.open();
     tutorial_panel.reset();
     sys.set_mode(VIEW_MODE_CITY, 1);
-    city_view.goto_default_camera(1);
+    city_view.goto_default_camera(true);
     cur_game.campaign_id = 0;
     cur_game.scenario_id = 0;
     if (with_loading_screen) cur_game.end_wait();

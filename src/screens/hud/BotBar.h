@@ -13,6 +13,9 @@ public:
 
     // Cleared while a full-screen screen covers the city view.
     uint8_t shown = 0;
+    uint8_t popup_open = 0; // its pop-up, closed with the view's panels
+    // Its floor buttons, enabled while the open floor has a storey above (below).
+    uint8_t floor_up_enabled = 0, floor_down_enabled = 0;
 
     void update() { call_log.add("BotBar::update()"); }
     // Speed button 1 to 4 as its speed buttons set it (never pause-only).

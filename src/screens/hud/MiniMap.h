@@ -6,6 +6,7 @@ class MiniMap : public StandIn {
 public:
     MiniMap() : StandIn("MiniMap") {}
     void update() { call_log.add("MiniMap::update()"); }
+    uint8_t visible = 0;
 };
 
 extern MiniMap mini_map;

@@ -18,6 +18,10 @@ public:
     uint8_t shown = 0;
     // The bar's modal box is open while both flags are set; it then takes every input.
     uint8_t modal_flags[2] = {0, 0};
+    // Its two pop-up flags and the three flags of its drop-down panels, cleared when the view
+    // closes every panel.
+    uint8_t popup_flags[2] = {0, 0};
+    uint8_t panel_flags[3] = {0, 0, 0};
     bool modal_box_open() const { return modal_flags[0] && modal_flags[1]; }
     int32_t detect_modal_box() {
         call_log.add("TopBar::detect_modal_box()");

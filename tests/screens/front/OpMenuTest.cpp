@@ -270,9 +270,7 @@ TEST_F(OptionMenu, BackToTheTitleMenuRunsItsStepsInOrder) {
     const std::vector<std::string> order = {
         "step(QuitMain)",
         "step(QuitMain)",
-        "CityView::deactivate(1, 0)",
-        "CityView::activate()",
-        "CityView::goto_default_camera(1)",
+        "CityView::create_decor_actors(", // the city view active again: its city prepared
     };
     int32_t at = -1;
     for (const std::string& line : order) {
@@ -280,7 +278,7 @@ TEST_F(OptionMenu, BackToTheTitleMenuRunsItsStepsInOrder) {
         const std::vector<std::string>& all = call_log.lines();
         int32_t found = -1;
         for (int32_t i = at + 1; i < int32_t(all.size()) && found < 0; ++i)
-            if (all[i] == line) found = i;
+            if (all[i].rfind(line, 0) == 0) found = i;
         EXPECT_GT(found, at);
         at = found;
     }

@@ -302,6 +302,7 @@ TEST_F(ReportFrame, SwitchingTheAllChoiceOffSelectsTheRememberedRestaurant) {
 TEST_F(ReportFrame, OpeningInsideARestaurantSelectsIt) {
     city_view.mode = 3;
     city_view.selected_firm = player_firm[4];
+    city_view.selected_occupier = 0;
     open_on(ReportIn::TAB_REPORT);
     EXPECT_EQ(report_panel.select_mode, ReportIn::SELECT_FIRM);
     EXPECT_EQ(report_panel.select_firm, 4);
@@ -309,6 +310,7 @@ TEST_F(ReportFrame, OpeningInsideARestaurantSelectsIt) {
     // A computer's restaurant, or the plain city view, leaves the selection alone.
     report_panel.select_mode = ReportIn::SELECT_ALL;
     city_view.selected_firm = firms[1].get();
+    city_view.selected_occupier = 0;
     open_on(ReportIn::TAB_REPORT);
     EXPECT_EQ(report_panel.select_mode, ReportIn::SELECT_ALL);
 }
@@ -678,6 +680,6 @@ TEST_F(ReportFrame, TheCityViewsF2OpensAndClosesTheReportCentre) {
     EXPECT_EQ(report_panel.visible, 0);
     EXPECT_EQ(report_list_panel.visible, 0);
     open_on(ReportIn::TAB_REPORT);
-    city_view.close_panels(1, 1, 0);
+    city_view.close_all_panels(true, true, false);
     EXPECT_EQ(report_panel.visible, 0);
 }

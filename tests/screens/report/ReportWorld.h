@@ -89,6 +89,7 @@ protected:
         option_menu.visible = 0;
         city_view.mode = 0;
         city_view.selected_firm = nullptr;
+        city_view.selected_occupier = 0;
         sys.frame_time_ms = 1000;
         ASSERT_EQ(report_panel.create(-1, -1, 0, 0, 0, 1, 0), 1);
     }
@@ -99,6 +100,7 @@ protected:
         for (auto* panel : {&report_management_panel.page, &report_report_panel.page})
             *panel = 0;
         city_view.selected_firm = nullptr;
+        city_view.selected_occupier = 0;
         city_view.mode = 0;
         cur_game.campaign_id = cur_game.scenario_id = 0;
         game_time = GameTime();

@@ -1,0 +1,8 @@
+// The handler of its mode: the frame's world input.
+#include "view/CityView.h"
+
+#include "core/CallLog.h"
+
+void CityView::process_decor_select_mode() {
+    call_log.add("CityView::process_decor_select_mode()");
+}

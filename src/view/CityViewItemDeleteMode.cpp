@@ -1,0 +1,8 @@
+// The handler of its mode: the frame's world input.
+#include "view/CityView.h"
+
+#include "core/CallLog.h"
+
+void CityView::process_item_delete_mode() {
+    call_log.add("CityView::process_item_delete_mode()");
+}

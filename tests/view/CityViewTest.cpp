@@ -1,0 +1,488 @@
+// The city view over the offscreen device: its settings from the sample tuning, activation,
+// switching cities, the kept clock, the modes, the input chain and hot keys, the camera
+// framing and limits, the world tick and the order of the frame's layers.
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "core/CallLog.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "firm/FirmTestSupport.h"
+#include "firm/FirmTuning.h"
+#include "interior/EmptySpace.h"
+#include "interior/OccupierArray.h"
+#include "game/GameTime.h"
+#include "game/Tutorial.h"
+#include "mesh/Actor.h"
+#include "scene/ActorArray.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
+#include "screens/front/FrontFixture.h"
+#include "screens/front/OpMenu.h"
+#include "screens/hud/BotBar.h"
+#include "screens/report/RepoRepo.h"
+#include "screens/report/ReportIn.h"
+#include "shell/InputDevice.h"
+#include "shell/KeyChar.h"
+#include "shell/MouseCursor.h"
+#include "shell/Sys.h"
+#include "platform/ScanCodes.h"
+#include "tables/GamePlayRes.h"
+#include "traffic/RoadIntersect.h"
+#include "traffic/RoadIntersectArray.h"
+#include "traffic/WalkerEmitterArray.h"
+#include "view/CityView.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+constexpr float DEGREE_RAD = std::numbers::pi_v<float> / 180;
+
+class CityViewT : public FrontFixture {
+protected:
+    std::vector<std::unique_ptr<Firm>> firms;
+    int16_t city_a = 0, city_b = 0;
+
+    void SetUp() override {
+        FrontFixture::SetUp();
+        load_sample_tuning();
+        base_view_init();
+        CityView::mouse_limits_read = 0;
+        city_view.init();
+        city_a = int16_t(city_array.create_blank_city(8, 8));
+        city_b = int16_t(city_array.create_blank_city(8, 8));
+        sys.running = 0;
+        sys.game_speed = 0;
+    }
+    void TearDown() override {
+        call_log.stop();
+        tutorial_state.tutorial_number = 0;
+        city_view.set_city(0);
+        city_view.deinit();
+        forget_test_firms();
+        city_array.deinit();
+        base_view_deinit();
+        game_play_res.free();
+        FrontFixture::TearDown();
+    }
+    Firm& firm_at(int16_t city, int32_t x, int32_t y, int32_t w, int32_t h) {
+        firms.push_back(std::make_unique<Firm>());
+        Firm& f = *firms.back();
+        enter_test_firm(f);
+        f.city_recno = city;
+        f.cell_x = int16_t(x), f.cell_y = int16_t(y), f.cell_width = int16_t(w), f.cell_height = int16_t(h);
+        return f;
+    }
+    static ViewCamera camera() {
+        ViewCamera c;
+        city_view.view3d->get_camera(&c);
+        return c;
+    }
+    static void press(int32_t scan, uint16_t mods = 0) {
+        input_device.flush();
+        input_device.push_key_down(scan, 1000);
+        input_device.fetch_event();
+        input_device.event_mods = mods;
+        input_device.event_char = key_to_char(scan, mods, 0, KEY_RULES_TYPED);
+    }
+};
+} // namespace
+
+TEST_F(CityViewT, InitTakesTheSampleTuning) {
+    ASSERT_NE(city_view.default_camera, nullptr);
+    EXPECT_FLOAT_EQ(city_view.default_camera->target.x, 2048.0f);
+    EXPECT_FLOAT_EQ(city_view.default_camera->ortho_scale, 1.0f);
+    EXPECT_EQ(city_view.mouse_camera_enabled, 1);
+    EXPECT_EQ(city_view.wall_display, 2);
+    EXPECT_EQ(city_view.actors, base_view_actors);
+    EXPECT_FLOAT_EQ(CityView::editor_far_clip, 60000.0f);
+    EXPECT_FLOAT_EQ(city_view.view3d->far_perspective, 20000.0f);
+    EXPECT_EQ(city_view.view3d->batch, nullptr);
+}
+
+TEST_F(CityViewT, ActivationRunsOnceAndDeactivationCollapsesTheModeAndDeletesActors) {
+    city_view.set_city(city_a);
+    call_log.start();
+    city_view.activate();
+    city_view.activate();
+    int refreshes = 0;
+    for (const std::string& l : call_log.lines())
+        refreshes += l.rfind("CityView::create_decor_actors(", 0) == 0;
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(city_view.view3d->get_fog_enabled(), 1u);
+    EXPECT_EQ(city_view.view3d->scene, city_array.get_city(city_a)->get_scene());
+
+    struct Case {
+        int mode, after;
+    };
+    for (Case c : {Case{0, 0}, Case{5, 1}, Case{9, 1}, Case{23, 10}, Case{10, 10}}) {
+        city_view.mode = int8_t(c.mode);
+        city_view.active = 1;
+        const int32_t slot = base_view_actors->add(nullptr);
+        ASSERT_NE(BaseView::get_actor(slot), nullptr);
+        city_view.deactivate(0, 0);
+        EXPECT_EQ(city_view.mode, c.after) << c.mode;
+        EXPECT_EQ(city_view.active, 0);
+        EXPECT_EQ(BaseView::get_actor(slot), nullptr) << "every actor deleted";
+    }
+    // Unforced on an inactive view nothing happens; forced it runs.
+    city_view.mode = 5;
+    city_view.deactivate(0, 0);
+    EXPECT_EQ(city_view.mode, 5);
+    city_view.deactivate(1, 0);
+    EXPECT_EQ(city_view.mode, 1);
+}
+
+TEST_F(CityViewT, SetCityDeselectsResetsAndStepsTheCarsOnlyWhilePaused) {
+    Firm& f = firm_at(city_a, 1, 1, 2, 2);
+    city_view.set_city(city_a);
+    city_view.select_occupier(f.recno, 1);
+    ASSERT_EQ(city_view.get_selected_firm(), &f);
+    EXPECT_EQ(city_view.mode, 1);
+
+    call_log.start();
+    city_view.set_city(city_a); // the same city
+    EXPECT_EQ(city_view.get_selected_firm(), nullptr);
+    EXPECT_EQ(city_view.mode, 0);
+    EXPECT_EQ(city_view.selected_occupier, 0);
+    EXPECT_TRUE(call_log.contains("CityView::refresh(31)"));
+    EXPECT_FALSE(call_log.contains("CarArray::process()"));
+
+    call_log.start();
+    city_view.set_city(city_b); // paused: the new city's traffic is rebuilt once
+    EXPECT_EQ(call_log.find("CarArray::process()", size_t(call_log.find("CarArray::process()") + 1)), -1);
+    EXPECT_TRUE(call_log.contains("CarArray::process()"));
+    call_log.start();
+    sys.running = 1;
+    city_view.set_city(city_a); // running: the shell's tick steps them
+    EXPECT_FALSE(call_log.contains("CarArray::process()"));
+    sys.running = 0;
+
+    city_view.set_city(99);
+    EXPECT_EQ(city_view.get_city(), nullptr);
+    EXPECT_EQ(city_view.get_scene(), nullptr);
+    EXPECT_EQ(city_view.view3d->scene, nullptr);
+}
+
+TEST_F(CityViewT, TheKeptClockComesBackWithTheSpeed) {
+    std::memset(&game_time, 0x11, sizeof(GameTime));
+    sys.game_time_ms = 5000;
+    sys.running = 1;
+    sys.game_speed = 4;
+    city_view.save_clock();
+    ASSERT_NE(city_view.saved_clock, nullptr);
+    EXPECT_EQ(bot_menu_bar.saved_speed_button, 3);
+    std::memset(&game_time, 0x22, sizeof(GameTime));
+    sys.game_time_ms = 9000;
+    sys.game_speed = 1;
+    city_view.rewind_clock = 1;
+    EXPECT_TRUE(city_view.restore_clock());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&game_time);
+    for (size_t i = 0; i + 1 < sizeof(GameTime); ++i)
+        ASSERT_EQ(bytes[i], 0x11) << i;
+    EXPECT_EQ(bytes[sizeof(GameTime) - 1], 0x22) << "the clock's last byte stays";
+    EXPECT_EQ(sys.game_time_ms, 5000u);
+    EXPECT_EQ(sys.game_speed, 4);
+    EXPECT_EQ(city_view.saved_clock, nullptr);
+    EXPECT_FALSE(city_view.restore_clock());
+    city_view.rewind_clock = 0;
+    sys.running = 0;
+    sys.game_speed = 0;
+}
+
+TEST_F(CityViewT, ModeTransitionsSwitchTheClipDistancesAcrossTheEditor) {
+    struct Case {
+        int to;
+        float near_plane, far_plane;
+    };
+    const Case cases[] = {{3, 10, 20000}, {3, 10, 20000}, {12, 10, 60000}, {25, 10, 60000}, {0, 10, 20000}};
+    for (const Case& c : cases) {
+        city_view.set_mode(c.to);
+        EXPECT_EQ(city_view.mode, c.to);
+        EXPECT_FLOAT_EQ(city_view.view3d->near_plane, c.near_plane) << c.to;
+        EXPECT_FLOAT_EQ(city_view.view3d->far_perspective, c.far_plane) << c.to;
+    }
+    city_view.set_mode(3);
+    city_view.set_mode(3);
+    EXPECT_EQ(city_view.prev_mode, 0) << "the current mode is a no-op";
+}
+
+TEST_F(CityViewT, LeavingTheMoveModeWritesTheMoveOffOnce) {
+    Firm& f = firm_at(city_a, 1, 1, 2, 2);
+    city_view.set_city(city_a);
+    city_view.set_mode(4);
+    EXPECT_FLOAT_EQ(firm_tuning.write_off, 0.0f);
+    city_view.move_value = 200;
+    city_view.moved_occupier = f.recno;
+    city_view.set_mode(1);
+    EXPECT_FLOAT_EQ(firm_tuning.write_off, 0.25f);
+    EXPECT_FLOAT_EQ(f.get_this_month_amount(10), 50.0f);
+    // With no moved occupier nothing is booked but the factor comes back.
+    city_view.set_mode(4);
+    city_view.moved_occupier = 0;
+    city_view.set_mode(1);
+    EXPECT_FLOAT_EQ(firm_tuning.write_off, 0.25f);
+    EXPECT_FLOAT_EQ(f.get_this_month_amount(10), 50.0f);
+}
+
+TEST_F(CityViewT, ThePlacementCursorChangesOverTheInterface) {
+    bot_menu_bar.area = {0, 700, 1023, 767};
+    city_view.set_mode(2);
+    input_device.mouse_x = 500, input_device.mouse_y = 720;
+    city_view.update_tool_cursor();
+    EXPECT_EQ(mouse_cursor.current_shape, 1);
+    input_device.mouse_y = 300;
+    city_view.update_tool_cursor();
+    EXPECT_EQ(mouse_cursor.current_shape, 4);
+    city_view.set_mode(4);
+    city_view.move_single = 1;
+    city_view.update_tool_cursor();
+    EXPECT_EQ(mouse_cursor.current_shape, 5);
+    city_view.move_single = 0;
+    bot_menu_bar.area = {0, 0, -1, -1};
+}
+
+TEST_F(CityViewT, TheEditorInfoTextsReadExactly) {
+    WalkerEmitter* e = walker_emitter_array.add(city_a, 10, 10);
+    ASSERT_NE(e, nullptr);
+    e->weight = 7;
+    e->kind = 4;
+    EXPECT_EQ(CityView::walker_emitter_info_text(int16_t(walker_emitter_array.size())),
+              "Walker Emitter \n people capacity weight: 7 \nEmitter Type: Residential");
+    EXPECT_EQ(CityView::walker_emitter_info_text(0), "");
+    walker_emitter_array.deinit();
+
+    const int32_t site = occupier_array.add_empty_space(city_a, 512, 512, 0, std::numbers::pi_v<float> / 2, 2, 2, 7);
+    auto* space = occupier_array.get(site)->as_empty_space();
+    ASSERT_NE(space, nullptr);
+    space->sale_type = 2;
+    EXPECT_EQ(CityView::building_info_text(int16_t(site)),
+              "Building \n View Rating: 7 \nDirection: 90\nSale Type: For Lease");
+    occupier_array.slots[size_t(site - 1)] = nullptr;
+    delete space;
+}
+
+// A panel that used the input ends the chain at its place: no hot key, no world input; the
+// room tools still get theirs.
+TEST_F(CityViewT, APanelThatTakesTheInputStopsTheChain) {
+    city_view.set_city(city_a);
+    auto& chain = CityView::panel_chain();
+    const auto saved = chain[3];
+    static int asked_after = 0;
+    chain[3].detect = [] { return true; };
+    const auto after = chain[4];
+    chain[4].detect = [] {
+        ++asked_after;
+        return false;
+    };
+    for (int mode : {0, 7}) {
+        city_view.set_mode(mode);
+        call_log.start();
+        city_view.process();
+        const bool handler_ran = call_log.contains(mode == 0 ? "CityView::process_city_mode()"
+                                                             : "CityView::process_room_build_mode()");
+        EXPECT_EQ(handler_ran, mode == 7) << mode;
+    }
+    EXPECT_EQ(asked_after, 0);
+    chain[3] = saved;
+    chain[4] = after;
+    call_log.start();
+    city_view.set_mode(0);
+    city_view.process();
+    EXPECT_TRUE(call_log.contains("CityView::process_city_mode()"));
+}
+
+// The keyboard commands: key, state, effect.
+TEST_F(CityViewT, HotKeyTable) {
+    city_view.set_city(city_a);
+    struct Case {
+        const char* name;
+        int32_t scan;
+        uint16_t mods;
+        int tutorial;
+        int16_t tab, page; // what the reports show after, -1 closed
+    };
+    const Case cases[] = {
+        {"F8 opens page 0", KEY_F1 + 7, 0, 0, ReportIn::TAB_REPORT, 0},
+        {"F8 again closes", KEY_F1 + 7, 0, 0, -1, -1},
+        {"F9 page 1", KEY_F1 + 8, 0, 0, ReportIn::TAB_REPORT, 1},
+        {"F10 switches to page 2", KEY_F10, 0, 0, ReportIn::TAB_REPORT, 2},
+        {"F10 again closes", KEY_F10, 0, 0, -1, -1},
+        {"F12 with Shift is ignored", KEY_F12, KEY_MOD_LEFT_SHIFT, 0, -1, -1},
+        {"F11 page 3", KEY_F11, 0, 0, ReportIn::TAB_REPORT, 3},
+        {"F11 again closes", KEY_F11, 0, 0, -1, -1},
+        {"F1 goals", KEY_F1, 0, 0, ReportIn::TAB_GOAL, -1},
+        {"F1 again closes", KEY_F1, 0, 0, -1, -1},
+        {"F8 locked in tutorial 2", KEY_F1 + 7, 0, 2, -1, -1},
+        {"F8 free in tutorial 3", KEY_F1 + 7, 0, 3, ReportIn::TAB_REPORT, 0},
+        {"F8 closes in tutorial 3", KEY_F1 + 7, 0, 3, -1, -1},
+    };
+    for (const Case& c : cases) {
+        tutorial_state.tutorial_number = int8_t(c.tutorial);
+        press(c.scan, c.mods);
+        city_view.process_hotkeys();
+        EXPECT_EQ(report_panel.visible != 0, c.tab >= 0) << c.name;
+        if (c.tab >= 0) EXPECT_EQ(report_panel.current_tab, c.tab) << c.name;
+        if (c.page >= 0) EXPECT_EQ(report_report_panel.page, c.page) << c.name;
+    }
+    tutorial_state.tutorial_number = 0;
+    report_panel.close();
+
+    // The speed keys reach the bottom bar; not in the two frames after a wait.
+    sys.running = 1;
+    sys.game_speed = 1;
+    press(0x04); // 3
+    city_view.process_hotkeys();
+    EXPECT_EQ(sys.game_speed, 4);
+    EXPECT_EQ(bot_menu_bar.speed_lit[3], 1);
+    press(KEY_0);
+    CityView::hotkey_wait_frames = 2;
+    city_view.process_hotkeys();
+    EXPECT_EQ(sys.running, 1);
+    CityView::hotkey_wait_frames = 0;
+    city_view.process_hotkeys();
+    EXPECT_EQ(sys.running, 0) << "0 pauses";
+    press(KEY_0);
+    city_view.process_hotkeys();
+    EXPECT_EQ(sys.running, 0) << "and never resumes";
+    press(KEY_P);
+    city_view.process_hotkeys();
+    EXPECT_EQ(sys.running, 1) << "P toggles";
+
+    // W flips the walls of the selected restaurant.
+    Firm& f = firm_at(city_a, 1, 1, 2, 2);
+    city_view.select_occupier(f.recno, 1);
+    press(0x11); // W
+    city_view.process_hotkeys();
+    EXPECT_EQ(city_view.wall_display, 0);
+    city_view.process_hotkeys();
+    EXPECT_EQ(city_view.wall_display, 2);
+    sys.running = 0;
+    sys.game_speed = 0;
+    input_device.flush();
+}
+
+TEST_F(CityViewT, FocusFramesABuildingFromItsCentre) {
+    city_view.set_city(city_a);
+    Firm& f = firm_at(city_a, 2, 3, 2, 3);
+    f.h_dir = 0;
+    city_view.focus_on_occupier(f.recno, true, false);
+    const ViewCamera c = camera();
+    EXPECT_FLOAT_EQ(c.distance, 1950.0f) << "650 x the larger side, with nothing selected";
+    EXPECT_FLOAT_EQ(c.target.x, 3 * 256.0f);
+    EXPECT_FLOAT_EQ(c.target.y, 4.5f * 256.0f);
+    EXPECT_NEAR(c.heading, std::numbers::pi_v<float> / 4, 1e-5);
+    city_view.select_occupier(f.recno, 1);
+    city_view.focus_on_occupier(f.recno, true, false);
+    EXPECT_FLOAT_EQ(camera().distance, 600.0f);
+}
+
+TEST_F(CityViewT, LimitCameraClampsPitchDistanceAndPushesBack) {
+    city_view.set_city(city_a);
+    City* city = city_array.get_city(city_a);
+    ViewCamera c{};
+    c.tilt = 10 * DEGREE_RAD;
+    c.distance = 50000;
+    c.heading = 7.0f;
+    c.roll = 1.0f;
+    city_view.limit_camera(&c);
+    EXPECT_NEAR(c.tilt, 25 * DEGREE_RAD, 1e-5);
+    EXPECT_FLOAT_EQ(c.distance, 8000.0f);
+    EXPECT_NEAR(c.heading, 7.0f - 2 * std::numbers::pi_v<float>, 1e-5);
+    EXPECT_FLOAT_EQ(c.roll, 0.0f);
+    EXPECT_FLOAT_EQ(c.fov_factor, 1.0f);
+
+    // A limit plane x = 1000 (outside where x > 1000) pushes the target back.
+    PlaneEq plane{1, 0, 0, -1000};
+    city->mouse_limit_planes.add(&plane);
+    c.target = {1500, 100, 50};
+    city_view.limit_camera(&c);
+    EXPECT_FLOAT_EQ(c.target.x, 1000.0f);
+    EXPECT_FLOAT_EQ(c.target.z, 0.0f) << "on the ground in the city";
+
+    // The editor modes keep all but the projection free.
+    city_view.set_mode(12);
+    c.distance = 50000;
+    city_view.limit_camera(&c);
+    EXPECT_FLOAT_EQ(c.distance, 50000.0f);
+    city_view.set_mode(0);
+
+    // With a restaurant selected the target stays over its building and its margin.
+    Firm& f = firm_at(city_a, 0, 0, 2, 2);
+    f.x = 256, f.y = 256, f.h_dir = 0;
+    city_view.select_occupier(f.recno, 1);
+    c.target = {5000, 256, 0};
+    c.tilt = 89 * DEGREE_RAD;
+    c.distance = 100;
+    city_view.limit_camera(&c);
+    EXPECT_FLOAT_EQ(c.target.x, 256 + 256 + 64.0f);
+    EXPECT_NEAR(c.tilt, 80 * DEGREE_RAD, 1e-5);
+    EXPECT_FLOAT_EQ(c.distance, 200.0f);
+}
+
+TEST_F(CityViewT, TheWorldTickRunsItsStepsInOrderAndEveryCitysSignals) {
+    city_view.set_city(city_a);
+    for (int16_t id : {city_a, city_b}) {
+        RoadIntersectArray* ia = city_array.get_city(id)->intersections;
+        RoadIntersect* r = ia->get(ia->add());
+        r->set_phase_count(2);
+        r->set_phase_group(0, 1);
+        r->set_phase_group(1, 2);
+    }
+    sys.game_time_ms = 8000;
+    call_log.start();
+    city_view.process_world();
+    const std::vector<std::string> order = {"VisitorArray::process()", "WalkerArray::process()"};
+    EXPECT_LT(call_log.find(order[0]), call_log.find(order[1]));
+    for (int16_t id : {city_a, city_b})
+        EXPECT_EQ(city_array.get_city(id)->intersections->get(1)->current_phase, 1) << id;
+    sys.game_time_ms = 0;
+}
+
+// The layer passes A to D in their order, each for layers 1, 2 and 4: every entry of the
+// four tables gets a recorder of its own.
+namespace {
+std::vector<std::pair<int, int>> drawn; // entry number, layer
+template <int N> void record(uint8_t layer) {
+    drawn.emplace_back(N, layer);
+}
+template <int... N> constexpr auto recorders(std::integer_sequence<int, N...>) {
+    return std::array<void (*)(uint8_t), sizeof...(N)>{&record<N>...};
+}
+} // namespace
+
+TEST_F(CityViewT, TheFramesLayersComeInPassOrder) {
+    constexpr auto rec = recorders(std::make_integer_sequence<int, 128>());
+    std::vector<std::vector<CityViewPanelDraw>> saved;
+    std::vector<std::pair<int, int>> expected;
+    int n = 0;
+    for (char pass : {'A', 'B', 'C', 'D'}) {
+        auto& table = CityView::draw_pass(pass);
+        saved.push_back(table);
+        const int first = n;
+        for (auto& e : table)
+            e.disp = rec[size_t(n++)];
+        for (int layer : {1, 2, 4})
+            for (int i = first; i < n; ++i)
+                expected.emplace_back(i, layer);
+    }
+    ASSERT_LE(n, 128);
+    drawn.clear();
+    city_view.render_ordered();
+    EXPECT_EQ(drawn, expected);
+    int i = 0;
+    for (char pass : {'A', 'B', 'C', 'D'})
+        CityView::draw_pass(pass) = saved[size_t(i++)];
+    EXPECT_STREQ(CityView::draw_pass('A').front().name, "main_menu");
+    EXPECT_STREQ(CityView::draw_pass('A').back().name, "customer_dialog_panel");
+    EXPECT_STREQ(CityView::draw_pass('C')[4].name, "dialog_system");
+    EXPECT_STREQ(CityView::draw_pass('D').back().name, "tutorial_panel");
+}
