@@ -95,8 +95,9 @@ int32_t BaseView::shadow_camera_hook(View3D* view, View3D*, ViewCamera* camera) 
         }
         ViewCamera eye;
         view->get_camera(&eye);
+        // The open city's distance pair (the first is the one with a restaurant selected).
         camera->ortho_scale *=
-            shadow_range_factor(game_option.shadow_detail, eye.distance, cam_dist_min[0], cam_dist_max[0]);
+            shadow_range_factor(game_option.shadow_detail, eye.distance, cam_dist_min[1], cam_dist_max[1]);
     } else if (sys.view_mode == VIEW_MODE_PLACE) {
         camera->ortho_scale *= INDOOR_REACH;
     }

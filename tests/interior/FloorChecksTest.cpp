@@ -114,13 +114,13 @@ TEST(FloorChecks, AffordableUnlessThePlayerCannotPayWhileBuying) {
         {2, 0, 0, 0, true},                                                 // no company at all
     };
     for (const Case& c : cases) {
-        city_view.edit_mode = c.edit_mode;
+        city_view.mode = int8_t(c.edit_mode); // the buying modes are the view's modes 2 and 5
         tutorial_state.tutorial_number = int8_t(c.tutorial);
         firm.group_recno = int16_t(c.group);
         player->cash = rival->cash = c.cash;
         city_view.set_edit_message("", 0);
         EXPECT_EQ(f.check_affordable(sofa.recno, false), c.affordable) << c.edit_mode << " " << c.group;
-        EXPECT_EQ(city_view.edit_message, c.affordable ? "" : t_inter.common_1());
+        EXPECT_STREQ(city_view.edit_message, c.affordable ? "" : t_inter.common_1());
         EXPECT_EQ(city_view.edit_message_kind, c.affordable ? 0 : -1);
     }
     EXPECT_FALSE(t_inter.common_1()[0] == 0) << "the text comes from the game's table";
@@ -129,7 +129,7 @@ TEST(FloorChecks, AffordableUnlessThePlayerCannotPayWhileBuying) {
     Floor firmless;
     EXPECT_TRUE(firmless.check_affordable(sofa.recno, false));
 
-    city_view.edit_mode = 0;
+    city_view.mode = 0;
     tutorial_state.tutorial_number = 0;
     occupier_array.slots.pop_back();
     group_array.free_all();

@@ -42,6 +42,8 @@
 
 #include <AL/alut.h>
 #include <SDL.h>
+#include "view/CityView.h"
+
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -226,17 +228,16 @@ TEST_F(SysStart, RunEndsTheLoadingScreenAndTheLoopReadsItsTuning) {
     ev.window.event = SDL_WINDOWEVENT_CLOSE;
     SDL_PushEvent(&ev);
     loading_progress.begin(LoadingProgress::KIND_START_UP);
-    loading_progress.step_observer = [](const char* text) { call_log.add("step(%s)", text); };
+    // Each step says whether the city view is active by then.
+    loading_progress.step_observer = [](const char* text) {
+        call_log.add("step(%s)%s", text, city_view.active ? " in the city" : "");
+    };
     call_log.start();
     sys.run(0);
     loading_progress.step_observer = nullptr;
 
     // Into the city first, then the loading screen ends with its full bar.
-    int entered = -1; // the city view's activation prepares the city's decor
-    for (int i = 0; i < int(call_log.lines().size()) && entered < 0; ++i)
-        if (call_log.lines()[size_t(i)].rfind("CityView::create_decor_actors(", 0) == 0) entered = i;
-    EXPECT_GE(entered, 0);
-    EXPECT_GT(call_log.find("step(final)"), entered);
+    EXPECT_GE(call_log.find("step(final) in the city"), 0);
     EXPECT_EQ(loading_progress.kind, 0);
     EXPECT_FLOAT_EQ(cam_dist_min[0], 200.0f); // a restaurant selected
     EXPECT_FLOAT_EQ(cam_dist_min[1], 400.0f); // the open city

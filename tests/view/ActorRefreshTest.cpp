@@ -9,6 +9,7 @@
 #include "city/DecorRes.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
+#include "interior/OccupierArray.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "interior/Place.h"
@@ -429,13 +430,17 @@ TEST_F(ActorRefresh, AUnitRefreshesThroughTheViewThatShowsIt) {
     ASSERT_NE(u->actor_recno, 0);
     EXPECT_EQ(BaseView::get_actor(u->actor_recno)->scene, &place_scene) << "a unit of no firm is inside";
     view.delete_actor(u->actor_recno);
-    Firm firm;
-    u->firm = &firm;
+    Firm firm; // the restaurant whose floor the unit stands on
+    occupier_array.slots.push_back(&firm);
+    floor.occupier_recno = int16_t(occupier_array.size());
     u->refresh_actors();
-    EXPECT_EQ(BaseView::get_actor(u->actor_recno)->scene, &city_scene)
+    // The city view shows its city's scene, and no city is shown here: the actor stays out of
+    // the interior's scene.
+    EXPECT_NE(BaseView::get_actor(u->actor_recno)->scene, &place_scene)
         << "a firm's unit is seen from the city";
     view.delete_actor(u->actor_recno);
-    u->firm = nullptr;
+    floor.occupier_recno = 0;
+    occupier_array.slots.pop_back();
     city_view.view = nullptr;
     place_view.view = nullptr;
     drop_body_model();

@@ -173,14 +173,14 @@ TEST_F(CityViewT, SetCityDeselectsResetsAndStepsTheCarsOnlyWhilePaused) {
 }
 
 TEST_F(CityViewT, TheKeptClockComesBackWithTheSpeed) {
-    std::memset(&game_time, 0x11, sizeof(GameTime));
+    std::memset(static_cast<void*>(&game_time), 0x11, sizeof(GameTime));
     sys.game_time_ms = 5000;
     sys.running = 1;
     sys.game_speed = 4;
     city_view.save_clock();
     ASSERT_NE(city_view.saved_clock, nullptr);
     EXPECT_EQ(bot_menu_bar.saved_speed_button, 3);
-    std::memset(&game_time, 0x22, sizeof(GameTime));
+    std::memset(static_cast<void*>(&game_time), 0x22, sizeof(GameTime));
     sys.game_time_ms = 9000;
     sys.game_speed = 1;
     city_view.rewind_clock = 1;
@@ -330,8 +330,12 @@ TEST_F(CityViewT, HotKeyTable) {
         press(c.scan, c.mods);
         city_view.process_hotkeys();
         EXPECT_EQ(report_panel.visible != 0, c.tab >= 0) << c.name;
-        if (c.tab >= 0) EXPECT_EQ(report_panel.current_tab, c.tab) << c.name;
-        if (c.page >= 0) EXPECT_EQ(report_report_panel.page, c.page) << c.name;
+        if (c.tab >= 0) {
+            EXPECT_EQ(report_panel.current_tab, c.tab) << c.name;
+        }
+        if (c.page >= 0) {
+            EXPECT_EQ(report_report_panel.page, c.page) << c.name;
+        }
     }
     tutorial_state.tutorial_number = 0;
     report_panel.close();
