@@ -214,7 +214,8 @@ public:
     // A damaged record is refused with a message naming the file; the unit is then left as
     // it was and nothing past the record is read.
     int32_t read_record(File* file);
-    // The role's block after the unit's; nothing for roles whose block is not built yet.
+    // The role's own block after the unit's: each role class writes and reads its block, a
+    // role without a block of its own writes nothing.
     virtual int32_t write_role(File*) { return 1; }
     virtual int32_t read_role(File*) { return 1; }
 
