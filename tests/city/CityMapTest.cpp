@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <string>
 
@@ -409,6 +413,31 @@ TEST(CityMapSample, BaytownLoadsItsNodeSectorsLightsAndPond) {
     }
     std::filesystem::current_path(here);
     water_array.delete_all();
+}
+
+// The map's first step looks into every node's archive once, so that a missing one stops the
+// game while the map loads; nothing else of a node is opened before it is loaded.
+TEST_F(CityMapTest, InitOpensEveryNodeArchiveOnce) {
+    write_map("TOWN", world(1, 1, node_entry("11", 0, 0, 0, 4, 2) + node_entry("12", 9, 9, 0, 4, 2)),
+              {{"11", stage_header}, {"12", stage_header}});
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, (game.dir + "/MAP/TOWN").c_str(), IN_OPEN), 0);
+    CityMap map;
+    map.init(0, "TOWN", nullptr, nullptr);
+    std::map<std::string, int> opens;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
+        for (char* p = buf; p < buf + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if (e->len) ++opens[e->name];
+            p += sizeof(inotify_event) + e->len;
+        }
+    close(watch);
+    // Node 11's archive is opened once more before the nodes, for the map's cell width.
+    EXPECT_EQ(opens,
+              (std::map<std::string, int>{{"TOWN_11.res", 2}, {"TOWN_12.res", 1}, {"TOWN_TOWN.res", 1}}));
+    EXPECT_EQ(map.node_count, 2);
 }
 
 TEST_F(CityMapTest, MissingNodeArchiveStopsTheGame) {
