@@ -51,7 +51,9 @@ struct Grid {
                 CityMapNode* n = map.get_node(map.add_nodes(1));
                 n->box = BoundBox{{x * 4096.0f, y * 4096.0f, -5000},
                                   {x * 4096.0f + 4096, y * 4096.0f + 4096, 10000}};
-                n->get_sector(n->add_sector())->reset(n->box);
+                Sector* s = n->get_sector(n->add_sector());
+                s->reset(n->box);
+                s->bounds = n->box;
             }
     }
 };

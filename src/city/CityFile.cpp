@@ -357,7 +357,8 @@ void read_version(int version, const CityFileInfo& info, File* file, City* city,
     // Left uninitialised: the read fills it, or nothing of it is used.
     size_t size = size_t(left > 0 ? left : 0);
     const std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
-    if (size && !file->file_read(bytes.get(), uint32_t(size))) size = 0;
+    int64_t got = 0;
+    if (size && (!file->raw_read(bytes.get(), int64_t(size), &got) || got != int64_t(size))) size = 0;
     MapReader in(bytes.get(), size);
     Section section{in, info, city, mask};
     if (!read_sections(VERSIONS[version - 1], section)) error_report.show("Damaged city file %s.", info.path);
@@ -370,19 +371,24 @@ void read_version(int version, const CityFileInfo& info, File* file, City* city,
 
 void CityFile::read_header(File* file, CityFileInfo& info) {
     // Kind and version, then for kind 1 the grid size; a file too short for them lists as
-    // kind 0 of size 0 x 0.
+    // kind 0 of size 0 x 0 and stays where it was. The four words are asked for at once: the
+    // count read tells how many the file had.
     int16_t words[4] = {};
-    const int32_t left = file->file_size() - file->file_pos();
-    const bool whole = left >= 8; // the four words at once
-    if (left < 4 || !file->file_read(words, whole ? 8 : 4)) return;
+    int64_t got = 0;
+    if (!file->raw_read(words, sizeof words, &got) || got < 4) {
+        if (got) file->file_seek(-int32_t(got), 1);
+        return;
+    }
+    const bool whole = got == 8;
     info.kind = words[0];
     info.version = words[1];
     if (info.kind != 1) {
-        if (whole) file->file_seek(-4, 1);
+        if (got > 4) file->file_seek(4 - int32_t(got), 1);
         return;
     }
     if (!whole) {
         info.kind = info.version = 0;
+        file->file_seek(4 - int32_t(got), 1);
         return;
     }
     info.width = words[2];

@@ -80,6 +80,8 @@ std::string& initial_folder(int variant) {
     return it->second;
 }
 
+} // namespace
+
 struct DecorLayout {
     int variant;
     size_t folder, name; // text field lengths; 0: no folder
@@ -90,8 +92,6 @@ constexpr DecorLayout LAYOUTS[] = {
     {3, 0, 21, 0, false},  {4, 51, 31, 0, false},   {5, 261, 41, 0, false},
     {6, 261, 41, 0, true}, {31, 261, 41, 17, true},
 };
-
-} // namespace
 
 std::string safe_folder(const char* folder) {
     // Folders keep their trailing backslash.
@@ -142,8 +142,16 @@ bool DecorSection::read_record(int variant) {
     const char* raw_folder = reinterpret_cast<const char*>(in.here());
     const char* raw_name = raw_folder + layout->folder;
     DecorInfo* model = nullptr;
+    // Fields whose bytes are the record before's, to the last, name its model without being
+    // measured; other bytes past a terminator still compare by their texts.
+    if (last_model && last_fields_size == field_size && !std::memcmp(last_fields, raw_folder, field_size)) {
+        in.skip(field_size);
+        return read_placement(layout, last_model);
+    }
     const size_t folder_length = strnlen(raw_folder, layout->folder),
                  name_length = strnlen(raw_name, layout->name);
+    last_fields = raw_folder;
+    last_fields_size = field_size;
     if (last_model && last_folder.size() == folder_length && last_name.size() == name_length &&
         !std::memcmp(last_folder.data(), raw_folder, folder_length) &&
         !std::memcmp(last_name.data(), raw_name, name_length)) {
@@ -156,6 +164,10 @@ bool DecorSection::read_record(int variant) {
         last_model = model;
     }
     in.skip(field_size);
+    return read_placement(layout, model);
+}
+
+bool DecorSection::read_placement(const DecorLayout* layout, DecorInfo* model) {
     // Without a model, or when decor is not wanted, the rest of the record is passed over.
     Decor* decor = nullptr;
     if ((mask & 0x0008) && model) {

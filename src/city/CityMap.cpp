@@ -280,7 +280,7 @@ CityMapNode* CityMap::find_sector(const D3DVECTOR& p) {
 }
 
 int32_t CityMap::find_sector_cached(CityMapNode*& node, Sector*& sector, const D3DVECTOR& p) {
-    if (node && sector && sector->box.contains_point(p)) return 1;
+    if (node && sector && sector->bounds.contains_point(p)) return 1;
     BoundBox q{p, p};
     int32_t n = 0;
     CityMapNode** found = find_nodes_at(q, &n);
@@ -289,7 +289,7 @@ int32_t CityMap::find_sector_cached(CityMapNode*& node, Sector*& sector, const D
     auto search = [&](CityMapNode* m) {
         for (int32_t s = 1; s <= m->sector_count; ++s) {
             Sector* sec = m->sectors[s - 1];
-            if (sec->box.contains_point(p)) {
+            if (sec->bounds.contains_point(p)) {
                 node = m;
                 sector = sec;
                 return true;

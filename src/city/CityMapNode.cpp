@@ -289,7 +289,7 @@ int32_t CityMapNode::create_scene_sector(FileTxt& f) {
     if (!i) return 1;
     Sector* s = get_sector(i);
     s->reset(extent);
-    s->box = b;
+    s->bounds = b;
     set_sector_name(i, sector_name);
     return 1;
 }
@@ -476,10 +476,8 @@ void CityMapNode::widen_sector_at(const D3DVECTOR& p, int32_t r) {
     int32_t n = 0;
     Sector** found = sc->find_sectors_at(BoundBox{p, p}, &n);
     for (int32_t i = 0; i < n; ++i) {
+        if (!found[i]->bounds.contains_point(p)) continue;
         BoundBox& b = found[i]->box;
-        if (p.x < b.min.x || p.x > b.max.x || p.y < b.min.y || p.y > b.max.y || p.z < b.min.z ||
-            p.z > b.max.z)
-            continue;
         const float fr = float(r);
         b.min.x = std::min(b.min.x, p.x - fr);
         b.min.y = std::min(b.min.y, p.y - fr);

@@ -232,7 +232,7 @@ private:
             }
         }
         const int8_t format = lightmap ? 2 : 1;
-        S = std::floor((sector->box.max.x - sector->box.min.x) / C);
+        S = std::floor((sector->bounds.max.x - sector->bounds.min.x) / C);
         if (S < 1) S = 1; // a sector narrower than one cell still gets finite coordinates
         xmin = ymin = INT32_MAX;
         xmax = ymax = INT32_MIN;

@@ -23,8 +23,9 @@ class Sector {
 public:
     Scene* scene = nullptr;
     SectorTreeNode* tree_node = nullptr;
-    BoundBox box = {};
-    uint8_t reserved_1[28] = {};
+    BoundBox box = {};    // what the scene's look-ups see of the sector: set by `reset`
+    BoundBox bounds = {}; // the cell itself for its owner's containment tests; `box` may reach past it
+    uint8_t reserved_1[4] = {};
     Plane* geometry = nullptr;        // owned
     BoundSphere geometry_sphere = {}; // radius 0: no sphere test
     Actor* sector_actor = nullptr;    // owned with its definition

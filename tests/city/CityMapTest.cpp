@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <string>
 
@@ -180,7 +184,8 @@ TEST_F(CityMapTest, LoadFillsTheSceneAndReleaseEmptiesIt) {
     EXPECT_EQ(scene->get_sector_count(), 3);
     Sector* s = node->get_sector(1);
     EXPECT_STREQ(node->get_sector_name(1), "Default scene sector");
-    expect_box(s->box, -64, -32, -5000, 36, 18, 10010);
+    expect_box(s->bounds, -64, -32, -5000, 36, 18, 10010);
+    expect_box(s->box, -320, -288, -5000, 292, 274, 10010); // two cells of W 128 around it
     EXPECT_EQ(node->find_sector_by_name("water"), node->get_sector(3));
     EXPECT_EQ(node->get_sector_name(4), nullptr);
 
@@ -226,9 +231,18 @@ TEST_F(CityMapTest, SectorBoxIsRelativeToTheNodeOrigin) {
     map.create_scene();
     map.get_node(1)->load(2);
     Sector* s = map.get_node(1)->get_sector(1);
-    EXPECT_FLOAT_EQ(s->box.min.x, 1000);
-    EXPECT_FLOAT_EQ(s->box.max.x, 1100);
-    EXPECT_FLOAT_EQ(s->box.min.y, 1000);
+    expect_box(s->bounds, 1000, 1000, -5000, 1100, 1010, 10010);
+    expect_box(s->box, 744, 744, -5000, 1356, 1266, 10010); // widened by 2 W on each side
+    // The scene finds it by its extent, the map by its bounds.
+    int32_t n = 0;
+    Sector** found = map.scene->find_sectors_at(BoundBox{{800, 1005, 0}, {800, 1005, 0}}, &n);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(found[0], s);
+    CityMapNode* node = nullptr;
+    Sector* sector = nullptr;
+    EXPECT_EQ(map.find_sector_cached(node, sector, {800, 1005, 0}), 0);
+    EXPECT_EQ(map.find_sector_cached(node, sector, {1100, 1005, 0}), 2);
+    EXPECT_EQ(sector, s);
 }
 
 TEST_F(CityMapTest, ALightLivesInEveryOverlappingSector) {
@@ -316,10 +330,12 @@ TEST(CityMapLookUp, CachedSectorLookUp) {
     map.scene_created = 1;
     CityMapNode* a = add_node(map, 0, 0, 100, 100);
     CityMapNode* b = add_node(map, 100, 0, 200, 100);
-    a->get_sector(a->add_sector())->reset(BoundBox{{0, 0, 0}, {50, 50, 10}});
+    a->get_sector(a->add_sector())->reset(BoundBox{{0, 0, 0}, {100, 100, 10}});
     b->get_sector(b->add_sector())->reset(BoundBox{{150, 0, 0}, {200, 100, 10}});
     Sector* sa = a->get_sector(1);
     Sector* sb = b->get_sector(1);
+    sa->bounds = BoundBox{{0, 0, 0}, {50, 50, 10}}; // its extent reaches further: not asked
+    sb->bounds = sb->box;
 
     CityMapNode* node = nullptr;
     Sector* sector = nullptr;
@@ -399,6 +415,31 @@ TEST(CityMapSample, BaytownLoadsItsNodeSectorsLightsAndPond) {
     water_array.delete_all();
 }
 
+// The map's first step looks into every node's archive once, so that a missing one stops the
+// game while the map loads; nothing else of a node is opened before it is loaded.
+TEST_F(CityMapTest, InitOpensEveryNodeArchiveOnce) {
+    write_map("TOWN", world(1, 1, node_entry("11", 0, 0, 0, 4, 2) + node_entry("12", 9, 9, 0, 4, 2)),
+              {{"11", stage_header}, {"12", stage_header}});
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, (game.dir + "/MAP/TOWN").c_str(), IN_OPEN), 0);
+    CityMap map;
+    map.init(0, "TOWN", nullptr, nullptr);
+    std::map<std::string, int> opens;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
+        for (char* p = buf; p < buf + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if (e->len) ++opens[e->name];
+            p += sizeof(inotify_event) + e->len;
+        }
+    close(watch);
+    // Node 11's archive is opened once more before the nodes, for the map's cell width.
+    EXPECT_EQ(opens,
+              (std::map<std::string, int>{{"TOWN_11.res", 2}, {"TOWN_12.res", 1}, {"TOWN_TOWN.res", 1}}));
+    EXPECT_EQ(map.node_count, 2);
+}
+
 TEST_F(CityMapTest, MissingNodeArchiveStopsTheGame) {
     game.write_archive(
         "MAP/TOWN/TOWN_TOWN.res",
@@ -432,8 +473,11 @@ TEST(CityMapObjects, OnlyTheFirstSectorHoldingTheObjectIsWidened) {
     map.scene_created = 1;
     CityMapNode* node = map.get_node(map.add_nodes(1));
     node->box = BoundBox{{0, 0, 0}, {1000, 1000, 100}};
-    for (const BoundBox& b : {BoundBox{{0, 0, 0}, {100, 100, 10}}, BoundBox{{50, 50, 0}, {200, 200, 10}}})
-        node->get_sector(node->add_sector())->reset(b);
+    for (const BoundBox& b : {BoundBox{{0, 0, 0}, {100, 100, 10}}, BoundBox{{50, 50, 0}, {200, 200, 10}}}) {
+        Sector* s = node->get_sector(node->add_sector());
+        s->reset(b);
+        s->bounds = b;
+    }
     Sector *first = node->get_sector(1), *second = node->get_sector(2);
 
     node->widen_sector_at({60, 60, 5}, 0); // no reach: nothing
@@ -450,6 +494,11 @@ TEST(CityMapObjects, OnlyTheFirstSectorHoldingTheObjectIsWidened) {
     EXPECT_EQ(found[0], first);
     node->widen_sector_at({500, 500, 5}, 10); // outside every sector
     expect_box(second->box, 50, 50, 0, 200, 200, 10);
+    expect_box(first->bounds, 0, 0, 0, 100, 100, 10); // the cell itself stays
+    // In the first's widened extent but past its cell: the sector whose cell holds it widens.
+    node->widen_sector_at({110, 110, 5}, 100);
+    expect_box(first->box, 0, 0, 0, 116, 116, 10);
+    expect_box(second->box, 10, 10, 0, 210, 210, 10);
 }
 
 TEST(CityMapLookUp, PathPointsAreFoundRelativeToTheNodeOrigin) {

@@ -6,6 +6,7 @@
 #include "city/CityMap.h"
 #include "city/Decor.h"
 #include "city/PlaceBuilding.h"
+#include "scene/Sector.h"
 #include "core/Misc.h"
 #include "firm/Firm.h"
 #include "interior/EmptySpace.h"
@@ -250,6 +251,36 @@ TEST(SampleMapObjects, AfterFreeingEveryIdIsZeroAndTheItemsAreGone) {
     EXPECT_EQ(bay->decor_ids.count + bay->building_ids.count + bay->street_light_ids.count, 0);
     EXPECT_EQ(bay->road_array->piece_count, 0);
     EXPECT_EQ(bay->intersections->size(), 0);
+}
+
+// The two sets of load flags a city passes: all (a new game) and all but the map items (a
+// saved game brings its own objects). The path graph and its crossings are set up both times.
+TEST(SampleMapObjects, LoadFlagsOfANewAndARestoredCity) {
+    struct Case {
+        int32_t flags;
+        int items, lamps_in_sector, ponds, crossings;
+    } cases[] = {{-1, 54, 1, 1, 1}, {-9, 0, 1, 1, 0}}; // the roads' graph comes with the saved game
+    SampleWorld world;
+    City* bay = city_array.get_city(city_array.create_city("BAYTOWN.MAP"));
+    for (const Case& c : cases) {
+        bay->free_map_objects();
+        bay->load_map(0);
+        bay->intersections->add(); // left over: the crossings are built again from the graph
+        bay->init_map_objects(c.flags);
+        CityMapNode* node = bay->city_map->get_node(1);
+        int items = 0;
+        for (MapItem* item = node->get_map_items(); item; item = item->get_next_in_node())
+            ++items;
+        EXPECT_EQ(items, c.items) << c.flags;
+        EXPECT_EQ(node->get_sector(1)->light_count, c.lamps_in_sector) << c.flags;
+        int ponds = 0;
+        for (int32_t w = 1; w <= water_array.size(); ++w)
+            ponds += water_array.get(w) != nullptr;
+        EXPECT_EQ(ponds, c.ponds) << c.flags;
+        ASSERT_NE(node->path_graph, nullptr) << c.flags;
+        EXPECT_EQ(bay->road_array->path_graph, node->path_graph) << c.flags;
+        EXPECT_EQ(bay->intersections->size(), c.crossings) << c.flags;
+    }
 }
 
 // Flags without the map items' bit: the path graph and crossings are set up, nothing placed.

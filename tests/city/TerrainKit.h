@@ -129,7 +129,7 @@ public:
         for (const std::string& s : sector_names) {
             const int32_t k = n->add_sector();
             n->set_sector_name(k, s.c_str());
-            n->get_sector(k)->box = n->box;
+            n->get_sector(k)->box = n->get_sector(k)->bounds = n->box;
         }
         return n;
     }
