@@ -47,33 +47,11 @@ bool Floor::check_affordable(int32_t n, bool is_set) const {
 namespace {
 using namespace placement;
 
-bool refuse(const char* text) {
-    city_view.set_edit_message(text, -1);
-    return false;
-}
-bool confirm(const char* text) {
-    city_view.set_edit_message(text, 1);
-    return true;
-}
-const char* kind_name(int32_t kind) {
-    return kind >= 1 && kind <= room_res.rec_count ? room_res[kind]->name : "";
-}
-bool in_grid(const Floor& f, int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && x < f.width && y < f.height;
-}
-bool is_wall(uint8_t t) {
-    return t == WALL_CAN_SHARE || t == WALL_NOT_SHARE;
-}
-int32_t placed_at(const Floor& f, int32_t k) {
-    int32_t v = 0;
-    if (const void* p = f.placed_items.get(k)) std::memcpy(&v, p, 4);
-    return v;
-}
 // The first placed item (from the last) whose layout overlaps the candidate's: filter 1 only
 // items of letter 'O', 2 neither 'O' nor item type 25.
 Item* placed_overlapping(const Floor& f, const Candidate& c, int32_t filter) {
     for (int32_t k = f.placed_items.count; k >= 1; --k) {
-        Item* it = item_array.get(placed_at(f, k));
+        Item* it = item_array.get(placed_item_at(f, k));
         ItemInfo* info = it ? info_of(*it) : nullptr;
         if (!info) continue;
         const bool object = letter_of(*it) == 'O';
@@ -82,38 +60,6 @@ Item* placed_overlapping(const Floor& f, const Candidate& c, int32_t filter) {
         if (c.info->overlaps(c.dir, c.rect, *info, it->direction, rect_of(*it))) return it;
     }
     return nullptr;
-}
-// The STAIR cells of the stairs item with three cells before them; false when there are none.
-// `valid` is false for stairs facing none of the four directions.
-bool stairs_front(const Floor& f, ItemRect& box, bool& valid) {
-    valid = true;
-    const Item* stairs = item_array.get(f.stairs_item);
-    if (!stairs) return false;
-    box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int32_t y = stairs->y1; y <= stairs->y2; ++y)
-        for (int32_t x = stairs->x1; x <= stairs->x2; ++x)
-            if (in_grid(f, x, y) && f.cell(x, y).type == STAIR) {
-                box.x1 = std::min(box.x1, x), box.y1 = std::min(box.y1, y);
-                box.x2 = std::max(box.x2, x), box.y2 = std::max(box.y2, y);
-            }
-    if (box.x1 > box.x2) return false;
-    switch (stairs->direction) {
-    case 0:
-        box.y1 -= 3;
-        break;
-    case 2:
-        box.x2 += 3;
-        break;
-    case 4:
-        box.y2 += 3;
-        break;
-    case 6:
-        box.x1 -= 3;
-        break;
-    default:
-        valid = false;
-    }
-    return true;
 }
 // The candidate's height range: its model's bounds raised by its mount height, or for an
 // object by the surface of the item under it.
@@ -209,7 +155,7 @@ bool Floor::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) c
             if (!in_grid(*this, cx, cy) || cell(cx, cy).type == AIR) return refuse(t_inter.item_3());
             const int32_t k = cell(cx, cy).room_kind;
             if (k == 0 && !c.type->allows_room(ItemType::ROOM_FLOOR)) return refuse(t_inter.item_5());
-            if (k != 0 && !c.type->allows_room(k)) return refuse(t_inter.item_20(kind_name(k)));
+            if (k != 0 && !c.type->allows_room(k)) return refuse(t_inter.item_20(room_kind_name(k)));
             if (get_room_at(cx, cy) != room) return refuse(t_inter.item_26());
         }
     if (room) {
@@ -224,7 +170,8 @@ bool Floor::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) c
         if (!host_info) return refuse(t_inter.item_25());
         if (host->is_stage() || (host->as_dining_table() && !check_tableware_spot(host->recno, x, y)))
             return refuse(t_inter.item_7());
-        const int32_t contact = c.info->check_overlap(dir, c.rect, *host_info, host->direction, rect_of(*host));
+        const int32_t contact =
+            c.info->check_overlap(dir, c.rect, *host_info, host->direction, rect_of(*host));
         if (!(flags_of(*host) & ItemType::TAKES_TOP_ITEMS) || contact == 0) return refuse(t_inter.item_25());
         if (contact == 2) return refuse(t_inter.item_27());
         if (placed_overlapping(*this, c, 1)) return refuse(t_inter.item_11());
@@ -241,7 +188,8 @@ bool Floor::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) c
             back = {c.rect.x2 + 1, c.rect.y1, c.rect.x2 + 1, c.rect.y2};
         for (int32_t by = back.y1; by <= back.y2; ++by)
             for (int32_t bx = back.x1; bx <= back.x2; ++bx)
-                if (in_grid(*this, bx, by) && !is_wall(cell(bx, by).type)) return refuse(t_inter.item_10());
+                if (in_grid(*this, bx, by) && !is_wall_cell(cell(bx, by).type))
+                    return refuse(t_inter.item_10());
     }
     const bool under = c.info->item_type == UNDER_TYPE;
     if (under && c.letter() != 'W' && c.letter() != 'O') {
@@ -264,7 +212,9 @@ bool Floor::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) c
                    !check_entrance_approach(false, c.rect.x1, c.rect.y1, c.rect.x2, c.rect.y2)))
         return false;
 
-    const auto block_open = [this](int32_t sx, int32_t sy) { return is_rect_open(sx, sy, sx + 1, sy + 1, true); };
+    const auto block_open = [this](int32_t sx, int32_t sy) {
+        return is_rect_open(sx, sy, sx + 1, sy + 1, true);
+    };
     const auto block_in_room = [this](int32_t sx, int32_t sy) {
         return get_room_at(sx, sy) || get_room_at(sx + 1, sy) || get_room_at(sx, sy + 1) ||
                get_room_at(sx + 1, sy + 1);
@@ -286,7 +236,7 @@ bool Floor::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) c
     if (!under) {
         // The use spots of the neighbours stay reachable.
         for (int32_t k = placed_items.count; k >= 1; --k) {
-            Item* it = item_array.get(placed_at(*this, k));
+            Item* it = item_array.get(placed_item_at(*this, k));
             if (!it || it->item_class == ENTRANCE_CLASS || it->item_class == DOOR_CLASS || it->as_stair() ||
                 !(flags_of(*it) & ItemType::HAS_USE_SPOTS))
                 continue;
@@ -302,7 +252,8 @@ bool Floor::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) c
                     return false;
                 });
                 if ((marked[0] && marked[1]) || (marked[2] && marked[3])) return refuse(t_inter.item_14());
-            } else if (any_spot_block(ref, true, [&](int32_t, int32_t sx, int32_t sy) { return covers(sx, sy); })) {
+            } else if (any_spot_block(ref, true,
+                                      [&](int32_t, int32_t sx, int32_t sy) { return covers(sx, sy); })) {
                 return refuse(t_inter.item_15());
             }
         }
@@ -322,8 +273,9 @@ bool Floor::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) c
         int32_t mx = 0, my = 0, mdir = 0;
         group_member_place(*c.info, placement_group.base_dir, dir, x, y, m, mx, my, mdir);
         const Candidate member(m.item_id, mdir, mx, my);
-        if (member.valid() &&
-            any_spot_block(member.ref(), true, [&](int32_t, int32_t sx, int32_t sy) { return !block_open(sx, sy); }))
+        if (member.valid() && any_spot_block(member.ref(), true, [&](int32_t, int32_t sx, int32_t sy) {
+                return !block_open(sx, sy);
+            }))
             return refuse(t_inter.item_13());
     }
     return confirm(t_inter.item_6());
@@ -336,34 +288,36 @@ bool Floor::check_wall_item_placement(int32_t n, int32_t dir, int32_t x, int32_t
     ItemRect front = c.rect;
     const int32_t sx = dir == 2 ? 1 : dir == 6 ? -1 : 0, sy = dir == 0 ? -1 : dir == 4 ? 1 : 0;
     front.x1 += sx, front.x2 += sx, front.y1 += sy, front.y2 += sy;
-    if (!in_grid(*this, front.x1, front.y1) || !in_grid(*this, front.x2, front.y2)) return refuse(t_inter.iwall_1());
+    // Both rectangles lie in the grid before a cell of either is read.
+    if (!in_grid(*this, front.x1, front.y1) || !in_grid(*this, front.x2, front.y2) ||
+        !in_grid(*this, c.rect.x1, c.rect.y1) || !in_grid(*this, c.rect.x2, c.rect.y2))
+        return refuse(t_inter.iwall_1());
     for (int32_t fy = front.y1; fy <= front.y2; ++fy)
         for (int32_t fx = front.x1; fx <= front.x2; ++fx) {
             const uint8_t t = cell(fx, fy).type;
             if (t == AIR) return refuse(t_inter.iwall_3());
-            if (is_wall(t)) return refuse(t_inter.iwall_4());
+            if (is_wall_cell(t)) return refuse(t_inter.iwall_4());
             if (t == WINDOW_ARCH || t == WINDOW_RECT) return refuse(t_inter.iwall_5());
             if (t == LOBBY_DOOR || t == DOOR || t == DOOR_FRAME) return refuse(t_inter.iwall_10());
             if (t == STAIR) return refuse(t_inter.iwall_6());
         }
-    if (!in_grid(*this, c.rect.x1, c.rect.y1) || !in_grid(*this, c.rect.x2, c.rect.y2))
-        return refuse(t_inter.iwall_1());
     for (int32_t cy = c.rect.y1; cy <= c.rect.y2; ++cy)
         for (int32_t cx = c.rect.x1; cx <= c.rect.x2; ++cx)
-            if (!is_wall(cell(cx, cy).type)) return refuse(t_inter.iwall_4());
+            if (!is_wall_cell(cell(cx, cy).type)) return refuse(t_inter.iwall_4());
     if (const int32_t room = get_room_at(front.x1, front.y1)) {
         const Room* r = get_room(room);
         return r && r->check_wall_item_placement(n, dir, x, y);
     }
     if (!c.type->allows_room(ItemType::ROOM_FLOOR)) return refuse(t_inter.item_5());
     for (int32_t k = placed_items.count; k >= 1; --k) {
-        const Item* it = item_array.get(placed_at(*this, k));
+        const Item* it = item_array.get(placed_item_at(*this, k));
         if (it && letter_of(*it) == 'W' && it->direction == dir && rects_meet(rect_of(*it), c.rect))
             return refuse(t_inter.iwall_2());
     }
     float low = 0, high = 0;
     height_range(*this, c, front.x1, front.y1, low, high);
-    if (find_height_conflict(front.x1, front.y1, front.x2, front.y2, low, high, 2)) return refuse(t_inter.iwall_9());
+    if (find_height_conflict(front.x1, front.y1, front.x2, front.y2, low, high, 2))
+        return refuse(t_inter.iwall_9());
     return confirm(t_inter.iwall_7());
 }
 
@@ -382,7 +336,8 @@ int32_t Floor::check_door_placement(int32_t n, int32_t dir, int32_t x, int32_t y
     if (!ra && !rb) return refuse(t_inter.idoor_1());
 
     const int32_t fx = dir == 2 ? -1 : dir == 6 ? 1 : 0, fy = dir == 0 ? 1 : dir == 4 ? -1 : 0;
-    const int32_t fa = get_room_at(c.rect.x1 + fx, c.rect.y1 + fy), fb = get_room_at(c.rect.x2 + fx, c.rect.y2 + fy);
+    const int32_t fa = get_room_at(c.rect.x1 + fx, c.rect.y1 + fy),
+                  fb = get_room_at(c.rect.x2 + fx, c.rect.y2 + fy);
     if (fa != fb) return refuse(fa && fb ? t_inter.idoor_3() : t_inter.idoor_1());
 
     const Room* room_a = get_room(ra);
@@ -392,15 +347,18 @@ int32_t Floor::check_door_placement(int32_t n, int32_t dir, int32_t x, int32_t y
         room = ra;
     else if (room_b && c.type->allows_room(room_b->kind))
         room = rb;
-    if (!room) return refuse(t_inter.idoor_4(kind_name(room_a ? room_a->kind : room_b ? room_b->kind : 0)));
+    if (!room)
+        return refuse(t_inter.idoor_4(room_kind_name(room_a ? room_a->kind : room_b ? room_b->kind : 0)));
     const Room* owner = get_room(room);
     if ((owner->kind == 2 || owner->kind == 3) && owner->get_door()) return refuse(t_inter.idoor_5());
 
     const int32_t w = c.info->get_width(dir), h = c.info->get_height(dir);
-    const ItemRect wall = across_y ? ItemRect{x - 1, y, x + w, y + h - 1} : ItemRect{x, y - 1, x + w - 1, y + h};
+    const ItemRect wall =
+        across_y ? ItemRect{x - 1, y, x + w, y + h - 1} : ItemRect{x, y - 1, x + w - 1, y + h};
     for (int32_t wy = wall.y1; wy <= wall.y2; ++wy)
         for (int32_t wx = wall.x1; wx <= wall.x2; ++wx)
-            if (!in_grid(*this, wx, wy) || cell(wx, wy).type != WALL_CAN_SHARE) return refuse(t_inter.idoor_1());
+            if (!in_grid(*this, wx, wy) || cell(wx, wy).type != WALL_CAN_SHARE)
+                return refuse(t_inter.idoor_1());
     ItemRect zone[2];
     if (!door_approaches(dir, c.rect, zone)) return 0;
     for (const ItemRect& z : zone)
@@ -409,7 +367,7 @@ int32_t Floor::check_door_placement(int32_t n, int32_t dir, int32_t x, int32_t y
                 if (in_grid(*this, zx, zy) && cell(zx, zy).type != OPEN && cell(zx, zy).type != BLOCKED_UNIT)
                     return refuse(t_inter.idoor_8());
     for (int32_t k = placed_items.count; k >= 1; --k) {
-        const Item* it = item_array.get(placed_at(*this, k));
+        const Item* it = item_array.get(placed_item_at(*this, k));
         if (it && letter_of(*it) == 'W' && rects_meet(rect_of(*it), c.rect)) return refuse(t_inter.idoor_6());
     }
     if ((c.flags() & ItemType::HAS_USE_SPOTS) &&
@@ -429,8 +387,9 @@ bool Floor::check_item_set_placement(int32_t set, int32_t dir, int32_t x, int32_
         return r && r->check_item_set_placement(set, dir, x, y);
     }
     const ItemSet& s = *item_set_res[set];
-    const ItemSetType* type =
-        s.set_type >= 1 && s.set_type <= item_set_res.type_count ? item_set_res.get_type(s.set_type) : nullptr;
+    const ItemSetType* type = s.set_type >= 1 && s.set_type <= item_set_res.type_count
+                                  ? item_set_res.get_type(s.set_type)
+                                  : nullptr;
     if (!type || !type->is_room_allowed(ItemType::ROOM_FLOOR)) return refuse(t_inter.item_5());
     for (int32_t i = 0; i < s.item_count && i < ItemSet::MAX_ITEMS; ++i) {
         int32_t mx = 0, my = 0, mdir = 0;
@@ -460,7 +419,8 @@ bool Floor::check_c_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y)
     };
     for (const ItemRef& r : items) {
         if (r.item_type != LIFT_UPPER_TYPE) return false;
-        if (inside(r.x1, r.y1) || inside(r.x2, r.y1) || inside(r.x1, r.y2) || inside(r.x2, r.y2)) return false;
+        if (inside(r.x1, r.y1) || inside(r.x2, r.y1) || inside(r.x1, r.y2) || inside(r.x2, r.y2))
+            return false;
         const bool spans_x = r.x1 <= c.rect.x1 && r.x2 >= c.rect.x2 && r.y1 >= c.rect.y1 && r.y1 <= c.rect.y2;
         const bool spans_y = r.y1 <= c.rect.y1 && r.y2 >= c.rect.y2 && r.x1 >= c.rect.x1 && r.x1 <= c.rect.x2;
         if (spans_x || spans_y) return false;
@@ -471,7 +431,7 @@ bool Floor::check_c_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y)
 int32_t Floor::find_height_conflict(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float low, float high,
                                     int32_t mode) const {
     for (int32_t k = placed_items.count; k >= 1; --k) {
-        const Item* it = item_array.get(placed_at(*this, k));
+        const Item* it = item_array.get(placed_item_at(*this, k));
         if (!it) continue;
         const bool wall_item = letter_of(*it) == 'W';
         if ((mode == 1) != wall_item) continue;
@@ -518,7 +478,8 @@ bool Floor::check_item_removal(Item& item) const {
         Item* host = nullptr;
         if (ItemInfo* info = info_of(item)) {
             if (room) {
-                host = item_array.get(room->find_overlapping_item(*info, item.direction, item.x1, item.y1, 2));
+                host =
+                    item_array.get(room->find_overlapping_item(*info, item.direction, item.x1, item.y1, 2));
             } else {
                 Candidate c(item.item_id, item.direction, item.x1, item.y1);
                 host = placed_overlapping(*this, c, 2);

@@ -28,24 +28,11 @@ using namespace placement;
 namespace {
 constexpr int32_t VIEW_REFRESH_ALL = 15;
 
-bool refuse(const char* text) {
-    city_view.set_edit_message(text, -1);
-    return false;
-}
-const char* kind_name(int32_t kind) {
-    return kind >= 1 && kind <= room_res.rec_count ? room_res[kind]->name : "";
-}
-bool in_grid(const Floor& f, int32_t x, int32_t y) {
-    return x >= 0 && y >= 0 && x < f.width && y < f.height;
-}
-bool is_wall(uint8_t t) {
-    return t == WALL_CAN_SHARE || t == WALL_NOT_SHARE;
-}
 // Whether a cell of the rectangle inside the grid holds a wall.
 bool any_wall_in(const Floor& f, const ItemRect& r) {
     for (int32_t y = r.y1; y <= r.y2; ++y)
         for (int32_t x = r.x1; x <= r.x2; ++x)
-            if (in_grid(f, x, y) && is_wall(f.cell(x, y).type)) return true;
+            if (in_grid(f, x, y) && is_wall_cell(f.cell(x, y).type)) return true;
     return false;
 }
 // The three lines beyond an item on its facing side (0 faces -y, 2 +x, 4 +y, 6 -x); `into`
@@ -180,8 +167,9 @@ float Floor::remove_misfit_items(bool refund, bool force) {
 // ---- checks
 
 bool Floor::check_room_size(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
-    const char* name = kind_name(city_view.room_kind_shown);
-    if (!in_grid(*this, x1, y1) || !in_grid(*this, x2, y2) || !in_grid(*this, x1, y2) || !in_grid(*this, x2, y1))
+    const char* name = room_kind_name(city_view.room_kind_shown);
+    if (!in_grid(*this, x1, y1) || !in_grid(*this, x2, y2) || !in_grid(*this, x1, y2) ||
+        !in_grid(*this, x2, y1))
         return refuse(t_inter.room_15(name));
     if (x2 - x1 <= 7 || y2 - y1 <= 7) return refuse(t_inter.room_16(name));
     return true;
@@ -189,7 +177,7 @@ bool Floor::check_room_size(int32_t x1, int32_t y1, int32_t x2, int32_t y2) cons
 
 bool Floor::check_room_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t mode,
                             int32_t room) const {
-    const char* name = kind_name(kind);
+    const char* name = room_kind_name(kind);
     if (mode == 0) {
         // One kitchen and one wall-less room per restaurant, and both on one storey.
         if (const Firm* firm = get_firm(); firm && (kind == KITCHEN || kind == NO_WALLS)) {
@@ -222,31 +210,18 @@ bool Floor::check_room_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int3
             if (!ok || (at && at != room)) return refuse(t_inter.room_2(name));
         }
 
-    const ItemRect test = kind == NO_WALLS ? ItemRect{x1 + 1, y1 + 1, x2 - 1, y2 - 1} : ItemRect{x1, y1, x2, y2};
+    const ItemRect test =
+        kind == NO_WALLS ? ItemRect{x1 + 1, y1 + 1, x2 - 1, y2 - 1} : ItemRect{x1, y1, x2, y2};
 
-    if (const Item* stairs = item_array.get(stairs_item)) {
-        ItemRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-        for (int32_t y = stairs->y1; y <= stairs->y2; ++y)
-            for (int32_t x = stairs->x1; x <= stairs->x2; ++x)
-                if (in_grid(*this, x, y) && cell(x, y).type == STAIR) {
-                    box.x1 = std::min(box.x1, x), box.y1 = std::min(box.y1, y);
-                    box.x2 = std::max(box.x2, x), box.y2 = std::max(box.y2, y);
-                }
-        if (box.x1 <= box.x2) {
-            if (stairs->direction == 0) box.y1 -= 3;
-            if (stairs->direction == 2) box.x2 += 3;
-            if (stairs->direction == 4) box.y2 += 3;
-            if (stairs->direction == 6) box.x1 -= 3;
-            if (rects_meet(box, test)) return refuse(t_inter.room_3(name));
-        }
-    }
+    ItemRect stairs;
+    bool facing = true;
+    if (stairs_front(*this, stairs, facing) && facing && rects_meet(stairs, test))
+        return refuse(t_inter.room_3(name));
 
     if (!check_door_approaches(true, test.x1, test.y1, test.x2, test.y2, kind, mode, room)) return false;
 
     for (int32_t k = placed_items.count; k >= 1; --k) {
-        int32_t item_recno = 0;
-        if (const void* p = placed_items.get(k)) std::memcpy(&item_recno, p, 4);
-        Item* it = item_array.get(item_recno);
+        Item* it = item_array.get(placed_item_at(*this, k));
         if (!it) continue;
         const ItemRect r = rect_of(*it);
         if (letter_of(*it) == 'W') {
@@ -282,7 +257,8 @@ bool Floor::check_room_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int3
 
 bool Floor::check_door_approaches(bool for_room, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
                                   int32_t mode, int32_t room) const {
-    const ItemRect test = kind == NO_WALLS ? ItemRect{x1 + 1, y1 + 1, x2 - 1, y2 - 1} : ItemRect{x1, y1, x2, y2};
+    const ItemRect test =
+        kind == NO_WALLS ? ItemRect{x1 + 1, y1 + 1, x2 - 1, y2 - 1} : ItemRect{x1, y1, x2, y2};
     std::vector<Item*> doors;
     for (int32_t r = room_count(); r >= 1; --r) {
         if (for_room && (mode == 1 || mode == 2) && r == room) continue;
@@ -294,7 +270,7 @@ bool Floor::check_door_approaches(bool for_room, int32_t x1, int32_t y1, int32_t
             ItemRect zone[2];
             if (!door_approaches(door->direction, rect_of(*door), zone)) continue;
             if (rects_meet(zone[0], test) || rects_meet(zone[1], test))
-                return refuse(for_room ? t_inter.room_13(kind_name(owner->kind)) : t_inter.item_18());
+                return refuse(for_room ? t_inter.room_13(room_kind_name(owner->kind)) : t_inter.item_18());
         }
     }
     return true;
@@ -324,27 +300,27 @@ bool Floor::check_entrance_approach(bool for_room, int32_t x1, int32_t y1, int32
         return false;
     }
     if (!rects_meet(area, {x1, y1, x2, y2})) return true;
-    return refuse(for_room ? t_inter.room_14(kind_name(city_view.room_kind_shown)) : t_inter.item_19());
+    return refuse(for_room ? t_inter.room_14(room_kind_name(city_view.room_kind_shown)) : t_inter.item_19());
 }
 
 bool Floor::check_room_removal(int32_t n) const {
     const Room* room = get_room(n);
     if (!room) return false;
-    const char* name = kind_name(room->kind);
+    const char* name = room_kind_name(room->kind);
     for (int32_t y = room->y1; y <= room->y2; ++y)
         for (int32_t x = room->x1; x <= room->x2; ++x)
             if (in_grid(*this, x, y) && (cell(x, y).type == BLOCKED_UNIT || cell(x, y).type == UNIT_ON_FRAME))
                 return refuse(t_inter.room_7(name));
     for (int32_t u = 1; u <= int32_t(units.size()); ++u) {
         const Unit* unit = get_unit(u);
-        if (unit && (get_room_at(unit->cell_x(), unit->cell_y()) == n || unit_uses_room_item(*unit, room->recno)))
+        if (unit &&
+            (get_room_at(unit->cell_x(), unit->cell_y()) == n || unit_uses_room_item(*unit, room->recno)))
             return refuse(t_inter.room_7(name));
     }
     if (room_item_in_use(*room)) return refuse(t_inter.room_7(name));
     for (int32_t k = placed_items.count; k >= 1; --k) {
-        int32_t item_recno = 0;
-        if (const void* p = placed_items.get(k)) std::memcpy(&item_recno, p, 4);
-        if (const Item* it = item_array.get(item_recno); it && room->classify_wall_item(*it) == 2)
+        if (const Item* it = item_array.get(placed_item_at(*this, k));
+            it && room->classify_wall_item(*it) == 2)
             return refuse(t_inter.room_8(name));
     }
     // A restaurant has one kitchen, so every order still valid is cooked in this one.
@@ -355,17 +331,19 @@ bool Floor::check_room_removal(int32_t n) const {
     return true;
 }
 
-bool Floor::check_room_resize(float nx1, float ny1, float nx2, float ny2, int32_t ox1, int32_t oy1, int32_t ox2,
-                              int32_t oy2, int32_t n) const {
+bool Floor::check_room_resize(float nx1, float ny1, float nx2, float ny2, int32_t ox1, int32_t oy1,
+                              int32_t ox2, int32_t oy2, int32_t n) const {
     const Room* room = get_room(n);
     if (!room) return false;
     const ItemRect N{int32_t(nx1), int32_t(ny1), int32_t(nx2), int32_t(ny2)}, O{ox1, oy1, ox2, oy2};
     if (N.x1 == O.x1 && N.y1 == O.y1 && N.x2 == O.x2 && N.y2 == O.y2) return true;
     if (!check_room_size(N.x1, N.y1, N.x2, N.y2)) return false;
-    const char* name = kind_name(room->kind);
+    const char* name = room_kind_name(room->kind);
 
     // No use spot may end up on a wall line of the new rectangle.
-    const ItemRect lines[4] = {{N.x1, N.y1, N.x1, N.y2}, {N.x2, N.y1, N.x2, N.y2}, {N.x1, N.y1, N.x2, N.y1},
+    const ItemRect lines[4] = {{N.x1, N.y1, N.x1, N.y2},
+                               {N.x2, N.y1, N.x2, N.y2},
+                               {N.x1, N.y1, N.x2, N.y1},
                                {N.x1, N.y2, N.x2, N.y2}};
     for (int32_t k = 1; k <= room->item_count(); ++k) {
         Item* it = room->get_item(k);
@@ -391,14 +369,13 @@ bool Floor::check_room_resize(float nx1, float ny1, float nx2, float ny2, int32_
         ItemInfo* info = it ? info_of(*it) : nullptr;
         if (!info) continue;
         const bool edge = it->item_class == DOOR_CLASS || it->item_type == FLOOR_EDGE_TYPE;
-        if (!info->is_inside(it->direction, rect_of(*it), edge ? N : interior)) return refuse(t_inter.room_9(name));
+        if (!info->is_inside(it->direction, rect_of(*it), edge ? N : interior))
+            return refuse(t_inter.room_9(name));
     }
     for (const ItemRef& ref : items) {
         const Item* it = item_array.get(ref.recno);
-        if (!it) continue;
+        if (!it || !is_wall_item_or_door_of(*it, room->recno)) continue;
         const bool wall_item = letter_of(*it) == 'W';
-        const bool own_door = it->item_class == DOOR_CLASS && it->room_id == room->recno;
-        if (!wall_item && !own_door) continue;
         const int32_t dir = it->direction;
         if (wall_item) {
             const int32_t rating = room->classify_wall_item(*it);
@@ -432,9 +409,7 @@ void Floor::resize_room(int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y
 
     // Wall items on the outer face of a wall that moved outward follow it.
     for (int32_t k = placed_items.count; k >= 1; --k) {
-        int32_t item_recno = 0;
-        if (const void* p = placed_items.get(k)) std::memcpy(&item_recno, p, 4);
-        Item* it = item_array.get(item_recno);
+        Item* it = item_array.get(placed_item_at(*this, k));
         if (!it || letter_of(*it) != 'W') continue;
         const int32_t cx = (it->x1 + it->x2) / 2, cy = (it->y1 + it->y2) / 2;
         int32_t bx = cx, by = it->y1 + 1, dx = 0, dy = 0;
@@ -489,20 +464,19 @@ void Floor::resize_room(int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y
     if (Firm* firm = get_firm()) firm->calc_environment_rating();
 }
 
-bool Floor::check_room_move(int32_t n, int32_t dx, int32_t dy, const D3DMATRIX& transform, int32_t turn) const {
+bool Floor::check_room_move(int32_t n, int32_t dx, int32_t dy, const D3DMATRIX& transform,
+                            int32_t turn) const {
     const Room* room = get_room(n);
     if (!room) return false;
-    const char* name = kind_name(room->kind);
+    const char* name = room_kind_name(room->kind);
     const bool moved = dx || dy || !is_identity(transform);
     const auto carried = [&](const Item& it) {
         return moved ? carry(rect_of(it), dx, dy, transform) : rect_of(it);
     };
     for (const ItemRef& ref : items) {
         const Item* it = item_array.get(ref.recno);
-        if (!it) continue;
+        if (!it || !is_wall_item_or_door_of(*it, room->recno)) continue;
         const bool wall_item = letter_of(*it) == 'W';
-        const bool own_door = it->item_class == DOOR_CLASS && it->room_id == room->recno;
-        if (!wall_item && !own_door) continue;
         if (wall_item) {
             const int32_t rating = room->classify_wall_item(*it);
             if (rating == 2) return refuse(t_inter.room_10(name));
@@ -514,7 +488,7 @@ bool Floor::check_room_move(int32_t n, int32_t dx, int32_t dy, const D3DMATRIX& 
             for (int32_t x = area.x1; x <= area.x2; ++x) {
                 if (!in_grid(*this, x, y)) continue;
                 if (x >= room->x1 && x <= room->x2 && y >= room->y1 && y <= room->y2) continue;
-                if (is_wall(cell(x, y).type))
+                if (is_wall_cell(cell(x, y).type))
                     return refuse(wall_item ? t_inter.room_11(name) : t_inter.room_12(name));
             }
     }
@@ -531,7 +505,7 @@ bool Floor::check_room_move(int32_t n, int32_t dx, int32_t dy, const D3DMATRIX& 
                 if (!it) continue;
                 const ItemRect r2 = carried(*it);
                 if (rects_meet(r2, zone[0]) || rects_meet(r2, zone[1]))
-                    return refuse(t_inter.room_13(kind_name(other->kind)));
+                    return refuse(t_inter.room_13(room_kind_name(other->kind)));
             }
         }
     }
@@ -566,9 +540,7 @@ void Floor::move_room(int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                 place_item(*this, *it, (it->direction + turn) % 8, carry(rect_of(*it), dx, dy, transform));
     }
     for (int32_t k = placed_items.count; k >= 1; --k) {
-        int32_t item_recno = 0;
-        if (const void* p = placed_items.get(k)) std::memcpy(&item_recno, p, 4);
-        Item* it = item_array.get(item_recno);
+        Item* it = item_array.get(placed_item_at(*this, k));
         if (moved && it && room->classify_wall_item(*it) == 3)
             place_item(*this, *it, (it->direction + turn) % 8, carry(rect_of(*it), dx, dy, transform));
     }

@@ -1,8 +1,73 @@
 #include "interior/PlacementFacts.h"
 
+#include "interior/Floor.h"
+#include "item/ItemArray.h"
 #include "tables/ItemSetRes.h"
+#include "tables/RoomRes.h"
+#include "view/CityView.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace placement {
+
+bool refuse(const char* text) {
+    city_view.set_edit_message(text, -1);
+    return false;
+}
+bool confirm(const char* text) {
+    city_view.set_edit_message(text, 1);
+    return true;
+}
+const char* room_kind_name(int32_t kind) {
+    return kind >= 1 && kind <= room_res.rec_count ? room_res[kind]->name : "";
+}
+bool in_grid(const Floor& f, int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < f.width && y < f.height;
+}
+bool is_wall_cell(uint8_t type) {
+    return type == WALL_CAN_SHARE || type == WALL_NOT_SHARE;
+}
+int32_t placed_item_at(const Floor& f, int32_t k) {
+    int32_t v = 0;
+    if (const void* p = f.placed_items.get(k)) std::memcpy(&v, p, 4);
+    return v;
+}
+bool is_wall_item_or_door_of(const Item& item, int32_t room_recno) {
+    return letter_of(item) == 'W' || (item.item_class == DOOR_CLASS && item.room_id == room_recno);
+}
+
+bool stairs_front(const Floor& f, ItemRect& box, bool& valid) {
+    valid = true;
+    const Item* stairs = item_array.get(f.stairs_item);
+    if (!stairs) return false;
+    box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int32_t y = stairs->y1; y <= stairs->y2; ++y)
+        for (int32_t x = stairs->x1; x <= stairs->x2; ++x)
+            if (in_grid(f, x, y) && f.cell(x, y).type == STAIR) {
+                box.x1 = std::min(box.x1, x), box.y1 = std::min(box.y1, y);
+                box.x2 = std::max(box.x2, x), box.y2 = std::max(box.y2, y);
+            }
+    if (box.x1 > box.x2) return false;
+    switch (stairs->direction) {
+    case 0:
+        box.y1 -= 3;
+        break;
+    case 2:
+        box.x2 += 3;
+        break;
+    case 4:
+        box.y2 += 3;
+        break;
+    case 6:
+        box.x1 -= 3;
+        break;
+    default:
+        valid = false;
+    }
+    return true;
+}
 
 Candidate::Candidate(int32_t record, int32_t direction, int32_t x, int32_t y) : n(record), dir(direction) {
     info = record >= 1 && record <= item_res.item_count ? item_res.get_item(record) : nullptr;

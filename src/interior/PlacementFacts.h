@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class Floor;
 struct ItemSetItem;
 
 namespace placement {
@@ -25,12 +26,14 @@ constexpr int32_t KITCHEN = 1;
 constexpr int32_t NO_WALLS = 4;
 
 inline const ItemType* type_of_info(const ItemInfo& info) {
-    return info.item_type >= 1 && info.item_type <= item_res.type_count ? item_res.get_item_type(info.item_type)
-                                                                        : nullptr;
+    return info.item_type >= 1 && info.item_type <= item_res.type_count
+               ? item_res.get_item_type(info.item_type)
+               : nullptr;
 }
 inline const ItemType* type_of(const Item& item) {
-    return item.item_type >= 1 && item.item_type <= item_res.type_count ? item_res.get_item_type(item.item_type)
-                                                                        : nullptr;
+    return item.item_type >= 1 && item.item_type <= item_res.type_count
+               ? item_res.get_item_type(item.item_type)
+               : nullptr;
 }
 inline uint8_t letter_of(const Item& item) {
     const ItemType* t = type_of(item);
@@ -41,9 +44,12 @@ inline uint8_t flags_of(const Item& item) {
     return t ? t->flags : 0;
 }
 inline ItemInfo* info_of(const Item& item) {
-    return item.item_id >= 1 && item.item_id <= item_res.item_count ? item_res.get_item(item.item_id) : nullptr;
+    return item.item_id >= 1 && item.item_id <= item_res.item_count ? item_res.get_item(item.item_id)
+                                                                    : nullptr;
 }
-inline ItemRect rect_of(const Item& item) { return {item.x1, item.y1, item.x2, item.y2}; }
+inline ItemRect rect_of(const Item& item) {
+    return {item.x1, item.y1, item.x2, item.y2};
+}
 
 // Closed ranges on both axes.
 inline bool rects_meet(const ItemRect& a, const ItemRect& b) {
@@ -86,6 +92,22 @@ template <class Fn> bool any_spot_block(const ItemRef& ref, bool every_position,
     }
     return false;
 }
+
+// The edit line's answers: a refusal (kind -1, false) and a confirmation (kind 1, true).
+bool refuse(const char* text);
+bool confirm(const char* text);
+// The name of a `room_res` kind, empty outside the table.
+const char* room_kind_name(int32_t kind);
+bool in_grid(const Floor& f, int32_t x, int32_t y);
+// WALL_CAN_SHARE or WALL_NOT_SHARE.
+bool is_wall_cell(uint8_t type);
+// The item number at position k (from 1) of the floor's placed items, 0 none.
+int32_t placed_item_at(const Floor& f, int32_t k);
+// The STAIR cells of the floor's stairs with the three cells before them; false when there
+// are none. `valid` is false for stairs facing none of the four directions.
+bool stairs_front(const Floor& f, ItemRect& box, bool& valid);
+// A wall item of the floor's items, or a door of the room (its `room_array` number).
+bool is_wall_item_or_door_of(const Item& item, int32_t room_recno);
 
 // The two areas three cells deep before and behind a door; false for a direction that is
 // none of 0, 2, 4, 6.

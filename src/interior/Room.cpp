@@ -28,13 +28,6 @@ constexpr int32_t ROOM_KIND_NO_WALLS = NO_WALLS;
 constexpr int16_t NO_SUPPORT_TYPE = UNDER_TYPE;
 constexpr int32_t VIEW_REFRESH_ALL = 15;
 
-bool refuse_with(const char* text) {
-    city_view.set_edit_message(text, -1);
-    return false;
-}
-const char* room_kind_name(int32_t kind) {
-    return kind >= 1 && kind <= room_res.rec_count ? room_res[kind]->name : "";
-}
 ItemRef ref_of(Item& item) {
     ItemRef r;
     r.item = &item;
@@ -90,9 +83,9 @@ void Room::set_kind(int32_t room_kind, const Firm* firm) {
 }
 
 void Room::clear() {
-    // Item sets are the item-set array's; their member items are on the item list too.
+    // The sets first (each with its members), then what is left, each from the last.
     while (item_sets.count > 0)
-        item_sets.remove_at(item_sets.count);
+        remove_item_set(item_sets.count);
     while (items.count > 0) {
         item_array.del_item(get_item_recno(items.count));
         items.remove_at(items.count);
@@ -173,16 +166,11 @@ bool Room::is_rect_clear(int32_t rx1, int32_t ry1, int32_t rx2, int32_t ry2) con
     if (!floor || !floor->is_rect_open(rx1, ry1, rx2, ry2, false)) return false;
     for (int32_t n = 1; n <= items.count; ++n) {
         Item* it = get_item(n);
-        const ItemType* type = it ? type_of(*it) : nullptr;
-        const ItemInfo* info = it ? info_of(*it) : nullptr;
-        if (!type || !info || !(type->flags & 1)) continue;
-        const ItemRef ref = ref_of(*it);
-        for (int32_t variant = 1; variant <= 4; ++variant)
-            for (int32_t spot = 0; spot < info->use_spot_count; ++spot) {
-                int32_t sx = 0, sy = 0, sdir = 0;
-                if (!ref.get_use_location_default(variant, 2, 2, sx, sy, sdir, spot)) continue;
-                if (sy <= ry2 && sy + 1 >= ry1 && sx <= rx2 && sx + 1 >= rx1) return false;
-            }
+        if (!it || !(flags_of(*it) & ItemType::HAS_USE_SPOTS)) continue;
+        if (any_spot_block(ref_of(*it), true, [&](int32_t, int32_t sx, int32_t sy) {
+                return rects_meet({sx, sy, sx + 1, sy + 1}, {rx1, ry1, rx2, ry2});
+            }))
+            return false;
     }
     return true;
 }
@@ -217,8 +205,8 @@ int32_t Room::classify_wall_item(const Item& item) const {
 bool Room::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const {
     const Floor* floor = floor_array.get_floor(floor_recno);
     const Candidate c(n, dir, x, y);
-    if (!floor || !c.valid() || !(c.flags() & ItemType::PLAYER_OWNED)) return refuse_with(t_inter.item_4());
-    if (!c.type->allows_room(kind)) return refuse_with(t_inter.item_20(room_kind_name(kind)));
+    if (!floor || !c.valid() || !(c.flags() & ItemType::PLAYER_OWNED)) return refuse(t_inter.item_4());
+    if (!c.type->allows_room(kind)) return refuse(t_inter.item_20(room_kind_name(kind)));
     if (!floor->check_affordable(n, false)) return false;
 
     // No footprint in front of or behind any door of the floor, whichever room it opens.
@@ -231,19 +219,20 @@ bool Room::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) co
             ItemRect zone[2];
             if (door_approaches(door->direction, rect_of(*door), zone) &&
                 (rects_meet(c.rect, zone[0]) || rects_meet(c.rect, zone[1])))
-                return refuse_with(t_inter.item_18());
+                return refuse(t_inter.item_18());
         }
     }
 
     if (c.letter() == 'O') {
         Item* host = item_array.get(find_overlapping_item(*c.info, dir, x, y, 2));
         ItemInfo* host_info = host ? info_of(*host) : nullptr;
-        if (!host_info) return refuse_with(t_inter.item_25());
-        if (host->is_stage()) return refuse_with(t_inter.item_7());
-        const int32_t contact = c.info->check_overlap(dir, c.rect, *host_info, host->direction, rect_of(*host));
-        if (!(flags_of(*host) & ItemType::TAKES_TOP_ITEMS) || contact == 0) return refuse_with(t_inter.item_25());
-        if (contact == 2) return refuse_with(t_inter.item_27());
-        if (find_overlapping_item(*c.info, dir, x, y, 1)) return refuse_with(t_inter.item_11());
+        if (!host_info) return refuse(t_inter.item_25());
+        if (host->is_stage()) return refuse(t_inter.item_7());
+        const int32_t contact =
+            c.info->check_overlap(dir, c.rect, *host_info, host->direction, rect_of(*host));
+        if (!(flags_of(*host) & ItemType::TAKES_TOP_ITEMS) || contact == 0) return refuse(t_inter.item_25());
+        if (contact == 2) return refuse(t_inter.item_27());
+        if (find_overlapping_item(*c.info, dir, x, y, 1)) return refuse(t_inter.item_11());
     }
 
     // Its own use spots: open blocks whose cells all lie in rooms.
@@ -255,7 +244,7 @@ bool Room::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) co
         return false;
     };
     if ((c.flags() & ItemType::HAS_USE_SPOTS) && any_spot_block(c.ref(), true, spot_blocked))
-        return refuse_with(t_inter.item_13());
+        return refuse(t_inter.item_13());
 
     // The use spots of the room's items stay free of its layout.
     for (int32_t k = 1; k <= items.count; ++k) {
@@ -265,7 +254,7 @@ bool Room::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) co
         if (any_spot_block(ref, true, [&c](int32_t, int32_t sx, int32_t sy) {
                 return c.info->hit_test(c.dir, c.rect, {sx, sy, sx + 1, sy + 1});
             }))
-            return refuse_with(t_inter.item_13());
+            return refuse(t_inter.item_13());
     }
 
     // The members of a group moved with it keep their use spots.
@@ -275,13 +264,13 @@ bool Room::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) co
         const Candidate member(m.item_id, mdir, mx, my);
         if (member.valid() && (member.flags() & ItemType::HAS_USE_SPOTS) &&
             any_spot_block(member.ref(), true, spot_blocked))
-            return refuse_with(t_inter.item_13());
+            return refuse(t_inter.item_13());
     }
 
     if (c.letter() != 'O' &&
         (c.rect.x1 < 0 || c.rect.y1 < 0 || c.rect.x2 >= floor->width || c.rect.y2 >= floor->height ||
          !floor->can_fit_layout(*c.info, dir, c.rect.x1, c.rect.y1, c.rect.x2, c.rect.y2)))
-        return refuse_with(t_inter.item_24());
+        return refuse(t_inter.item_24());
 
     if (c.type->placement_flag == 1) {
         // Inside a room only the one cell behind the far corner (or the corner) is a wall.
@@ -294,34 +283,32 @@ bool Room::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) co
             bx = c.rect.x2 + 1, by = c.rect.y2;
         const bool inside = bx >= 0 && by >= 0 && bx < floor->width && by < floor->height;
         const uint8_t t = inside ? floor->cell(bx, by).type : uint8_t(AIR);
-        if (t != WALL_CAN_SHARE && t != WALL_NOT_SHARE) return refuse_with(t_inter.item_10());
+        if (t != WALL_CAN_SHARE && t != WALL_NOT_SHARE) return refuse(t_inter.item_10());
     }
-    city_view.set_edit_message(t_inter.item_6(), 1);
-    return true;
+    return confirm(t_inter.item_6());
 }
 
 bool Room::check_wall_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const {
     const Floor* floor = floor_array.get_floor(floor_recno);
     const Candidate c(n, dir, x, y);
-    if (!floor || !c.valid() || !(c.flags() & ItemType::PLAYER_OWNED)) return refuse_with(t_inter.item_4());
+    if (!floor || !c.valid() || !(c.flags() & ItemType::PLAYER_OWNED)) return refuse(t_inter.item_4());
     if (!floor->check_affordable(n, false)) return false;
-    if (!c.type->allows_room(kind)) return refuse_with(t_inter.iwall_8(room_kind_name(kind)));
+    if (!c.type->allows_room(kind)) return refuse(t_inter.iwall_8(room_kind_name(kind)));
     ItemRect front = c.rect;
     const int32_t sx = dir == 2 ? 1 : dir == 6 ? -1 : 0, sy = dir == 0 ? -1 : dir == 4 ? 1 : 0;
     front.x1 += sx, front.x2 += sx, front.y1 += sy, front.y2 += sy;
     for (int32_t k = 1; k <= items.count; ++k) {
         const Item* it = get_item(k);
         if (it && letter_of(*it) == 'W' && it->direction == dir && rects_meet(rect_of(*it), front))
-            return refuse_with(t_inter.iwall_2());
+            return refuse(t_inter.iwall_2());
     }
-    city_view.set_edit_message(t_inter.iwall_7(), 1);
-    return true;
+    return confirm(t_inter.iwall_7());
 }
 
 bool Room::check_item_set_placement(int32_t set, int32_t dir, int32_t x, int32_t y) const {
     const Floor* floor = floor_array.get_floor(floor_recno);
     if (!floor || !floor->check_affordable(set, true)) return false;
-    if (set < 1 || set > item_set_res.rec_count) return refuse_with(t_inter.item_4());
+    if (set < 1 || set > item_set_res.rec_count) return refuse(t_inter.item_4());
     const ItemSet& s = *item_set_res[set];
     for (int32_t i = 0; i < s.item_count && i < ItemSet::MAX_ITEMS; ++i) {
         int32_t mx = 0, my = 0, mdir = 0;
@@ -332,22 +319,22 @@ bool Room::check_item_set_placement(int32_t set, int32_t dir, int32_t x, int32_t
 }
 
 bool Room::check_item_removal(Item& item) const {
-    if (!(flags_of(item) & ItemType::PLAYER_OWNED)) return refuse_with(t_inter.item_22());
+    if (!(flags_of(item) & ItemType::PLAYER_OWNED)) return refuse(t_inter.item_22());
     const Floor* floor = floor_array.get_floor(floor_recno);
     if (item.item_class == DOOR_CLASS && floor)
         for (int32_t u = 1; u <= int32_t(floor->units.size()); ++u) {
             const Unit* unit = floor->get_unit(u);
             if (!unit) continue;
             const int32_t ux = int32_t(unit->x) / 16, uy = int32_t(unit->y) / 16;
-            if (rects_meet({ux, uy, ux + 1, uy + 1}, rect_of(item))) return refuse_with(t_inter.item_16());
+            if (rects_meet({ux, uy, ux + 1, uy + 1}, rect_of(item))) return refuse(t_inter.item_16());
         }
-    if (item.is_occupied(-1)) return refuse_with(t_inter.item_16());
+    if (item.is_occupied(-1)) return refuse(t_inter.item_16());
     if (letter_of(item) == 'G' && item.item_type != NO_SUPPORT_TYPE)
         for (int32_t k = 1; k <= items.count; ++k) {
             Item* o = get_item(k);
             if (o && o != &item && letter_of(*o) == 'O' && o->x1 >= item.x1 && o->x2 <= item.x2 &&
                 o->y1 >= item.y1 && o->y2 <= item.y2 && o->is_occupied(-1))
-                return refuse_with(t_inter.item_16());
+                return refuse(t_inter.item_16());
         }
     return true;
 }
@@ -382,6 +369,10 @@ int32_t Room::add_item(int32_t item_id, int32_t dir, int32_t x, int32_t y) {
 void Room::remove_item(int32_t n) {
     Item* it = get_item(n);
     if (!it) return;
+    if (it->actor_id) {
+        city_view.delete_actor(it->actor_id);
+        it->actor_id = 0;
+    }
     const int32_t target = it->recno;
     if (letter_of(*it) != 'O') {
         // Objects standing on it go first, each by the same operation.
@@ -408,7 +399,8 @@ int32_t Room::get_item_set_recno(int32_t n) const {
     return v;
 }
 
-int32_t Room::add_item_set(int32_t set, int32_t dir, int32_t x, int32_t y, int32_t placed_set, int32_t* members) {
+int32_t Room::add_item_set(int32_t set, int32_t dir, int32_t x, int32_t y, int32_t placed_set,
+                           int32_t* members) {
     if (set < 1 || set > item_set_res.rec_count) return 0;
     const ItemSet& s = *item_set_res[set];
     int32_t count = 0;

@@ -82,7 +82,8 @@ public:
     // Adds the members of `item_set_res` set n for the placed set `placed_set` (made by the
     // placed-set array): each member's item number goes to `members` (at least eight) and
     // carries the set's number; the set joins the room's set list. The member count.
-    int32_t add_item_set(int32_t set, int32_t dir, int32_t x, int32_t y, int32_t placed_set, int32_t* members);
+    int32_t add_item_set(int32_t set, int32_t dir, int32_t x, int32_t y, int32_t placed_set,
+                         int32_t* members);
     // Removes every item of the set at position n of the set list, then the position.
     void remove_item_set(int32_t n);
     int32_t get_item_set_recno(int32_t n) const;
