@@ -27,7 +27,8 @@ void fill_items() {
         item_res.types.push_back(type);
     }
     item_res.type_count = 2;
-    item_res.items.assign(2, ItemInfo{});
+    item_res.items.clear();
+    item_res.items.resize(2);
     const int16_t sizes[2][2] = {{2, 2}, {4, 2}};
     for (int32_t i = 0; i < 2; ++i) {
         ItemInfo& info = item_res.items[size_t(i)];
@@ -71,6 +72,10 @@ static void CheckItemPlacement(benchmark::State& state) {
         return;
     }
     // An open stretch below the furnished rows: the check runs every rule to the end.
+    if (!floor->check_item_placement(CANDIDATE, 0, 10, 120)) {
+        state.SkipWithError("the candidate was refused");
+        return;
+    }
     int32_t x = 10;
     for (auto _ : state) {
         benchmark::DoNotOptimize(floor->check_item_placement(CANDIDATE, 0, x, 120));

@@ -472,8 +472,7 @@ bool Floor::check_tableware_spot(int32_t item_recno, int32_t x, int32_t y) const
 
 bool Floor::check_item_removal(Item& item) const {
     if (!(flags_of(item) & ItemType::PLAYER_OWNED)) return refuse(t_inter.item_22());
-    const Room* room = get_room(get_room_at(item.x1, item.y1));
-    if (room && room->recno != item.room_id) room = nullptr;
+    const Room* room = room_array.get(item.room_id);
     if (letter_of(item) == 'O') {
         Item* host = nullptr;
         if (ItemInfo* info = info_of(item)) {

@@ -98,8 +98,13 @@ void set_room_rect(Floor& f, int32_t n, Room& r, const ItemRect& rect) {
         f.rooms[size_t(n - 1)].light_set = light;
     }
 }
-// Gives an item its new facing and rectangle, on the item and on the floor's list.
+// Gives an item its new facing and rectangle, on the item and on the floor's list. Its actor
+// goes, so that the view makes it again at the new place.
 void place_item(Floor& f, Item& it, int32_t dir, const ItemRect& r) {
+    if (it.actor_id) {
+        city_view.delete_actor(it.actor_id);
+        it.actor_id = 0;
+    }
     it.direction = uint8_t(dir);
     it.x1 = int16_t(r.x1), it.y1 = int16_t(r.y1), it.x2 = int16_t(r.x2), it.y2 = int16_t(r.y2);
     for (ItemRef& ref : f.items)

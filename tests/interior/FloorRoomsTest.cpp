@@ -483,3 +483,44 @@ TEST_F(FloorRooms, ItemSetsArePlacedAndTakenAwayMemberByMember) {
     EXPECT_EQ(item_array.get(members[0]), nullptr);
     item_set_res.deinit();
 }
+
+TEST_F(FloorRooms, MovingARoomCarriesItsItemsAndRebuildsTheWalls) {
+    Floor& f = ground();
+    const int32_t room = f.add_room(2, 10, 10, 19, 19);
+    const int32_t table = room_item(f, room, TABLE, 0, 12, 12);
+    D3DMATRIX identity{};
+    identity._11 = identity._22 = identity._33 = identity._44 = 1;
+    EXPECT_TRUE(f.check_room_rect(15, 10, 24, 19, 2, 2, room));
+    EXPECT_TRUE(f.check_room_move(room, 5, 0, identity, 0));
+    const std::vector<FloorCell> before = f.cells;
+    f.move_room(room, 15, 10, 24, 19, 5, 0, identity, 0);
+    EXPECT_EQ(item_array.get(table)->x1, 17);
+    EXPECT_EQ(f.items.back().x1, 17);
+    EXPECT_EQ(f.cell(10, 15).type, OPEN) << "the old wall went";
+    EXPECT_EQ(f.cell(24, 15).type, WALL_CAN_SHARE);
+    EXPECT_EQ(f.cell(17, 12).type, BLOCKED_ITEM) << "the table marks its new cells";
+    EXPECT_EQ(f.cell(12, 12).type, OPEN);
+    EXPECT_EQ(f.get_room_at(22, 15), room);
+    EXPECT_EQ(f.get_room_at(12, 15), 0);
+    EXPECT_TRUE(call_log.contains("Floor::remove_misfit_items(1, 1, 1)"));
+
+    // A second room's door keeps its approach free of the moved room's items.
+    const int32_t other = f.add_room(3, 24, 10, 33, 19);
+    room_item(f, other, DOOR_ITEM, 6, 24, 12); // in the shared wall, approaches x 21..23 and 25..27
+    EXPECT_FALSE(f.check_room_move(room, 4, 0, identity, 0));
+    EXPECT_EQ(message(), t_inter.room_13(""));
+}
+
+TEST_F(FloorRooms, StandingItemsMeetWallItemsOnlyWhereTheirHeightsOverlap) {
+    Floor& f = ground();
+    const int32_t picture = f.add_item(PICTURE, 4, 14, 0, 0, 1); // faces +y into row 1
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(f.find_height_conflict(14, 1, 15, 2, 0, 10, 1), picture);
+    EXPECT_EQ(f.find_height_conflict(14, 1, 15, 2, 0, 10, 2), 0) << "mode 2 skips wall items";
+    EXPECT_EQ(f.find_height_conflict(16, 1, 17, 2, 0, 10, 1), 0);
+    EXPECT_FALSE(f.check_item_placement(TABLE, 0, 14, 1));
+    EXPECT_EQ(message(), t_inter.item_8());
+    item_res.items[PICTURE - 1].mount_height = 50; // hung above the table
+    EXPECT_TRUE(f.check_item_placement(TABLE, 0, 14, 1));
+    EXPECT_TRUE(f.check_c_item_placement(TABLE, 0, 30, 20) == false) << "a floor of other items refuses";
+}
