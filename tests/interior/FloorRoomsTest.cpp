@@ -524,3 +524,38 @@ TEST_F(FloorRooms, StandingItemsMeetWallItemsOnlyWhereTheirHeightsOverlap) {
     EXPECT_TRUE(f.check_item_placement(TABLE, 0, 14, 1));
     EXPECT_TRUE(f.check_c_item_placement(TABLE, 0, 30, 20) == false) << "a floor of other items refuses";
 }
+
+TEST_F(FloorRooms, ResizeCasesLeaveTheirOneText) {
+    Floor& f = ground();
+    const int32_t room = f.add_room(2, 10, 10, 21, 21);
+    room_item(f, room, TABLE, 0, 18, 18);
+    struct Case {
+        const char* name;
+        float x1, y1, x2, y2;
+        std::string text;
+    } cases[] = {
+        {"unchanged", 10, 10, 21, 21, ""},
+        {"too small", 10, 10, 17, 21, t_inter.room_16("")},
+        {"the table left outside", 10, 10, 19, 21, t_inter.room_9("")},
+        {"grown onto open floor", 8, 10, 21, 21, ""},
+        {"grown past the grid", 10, 10, 21, 30, t_inter.room_15("")},
+    };
+    for (const Case& c : cases) {
+        city_view.set_edit_message("", 0);
+        const std::vector<FloorCell> before = f.cells;
+        EXPECT_EQ(f.check_room_resize(c.x1, c.y1, c.x2, c.y2, 10, 10, 21, 21, room), c.text.empty())
+            << c.name;
+        EXPECT_EQ(message(), c.text) << c.name;
+        EXPECT_EQ(std::memcmp(before.data(), f.cells.data(), before.size() * sizeof(FloorCell)), 0) << c.name;
+    }
+    EXPECT_FALSE(f.check_room_resize(10, 10, 21, 21, 10, 10, 20, 20, 5)) << "no such room";
+}
+
+TEST_F(FloorRooms, AWallItemOnASharedWallKeepsBothRooms) {
+    Floor& f = ground();
+    const int32_t left = f.add_room(2, 0, 5, 9, 14);
+    f.add_room(3, 9, 5, 18, 14);
+    f.add_item(PICTURE, 2, 9, 8, 0, 1); // on the shared wall line
+    EXPECT_FALSE(f.check_room_removal(left));
+    EXPECT_EQ(message(), t_inter.room_8(""));
+}
