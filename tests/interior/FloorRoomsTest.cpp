@@ -11,12 +11,14 @@
 #include "interior/RoomArray.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
+#include "item/ItemDiningTable.h"
 #include "item/ItemFill.h"
 #include "core/Mem.h"
 #include "tables/ItemSetRes.h"
 #include "tables/RoomRes.h"
 #include "support/TestPaths.h"
 #include "tables/T_INTER.h"
+#include "tables/TablewareRes.h"
 #include "view/CityView.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -558,4 +561,37 @@ TEST_F(FloorRooms, AWallItemOnASharedWallKeepsBothRooms) {
     f.add_item(PICTURE, 2, 9, 8, 0, 1); // on the shared wall line
     EXPECT_FALSE(f.check_room_removal(left));
     EXPECT_EQ(message(), t_inter.room_8(""));
+}
+
+TEST_F(FloorRooms, AnObjectOnADiningTableKeepsOffItsChairsTablewarePlaces) {
+    ItemInfo& chair_info = item_res.items.emplace_back();
+    chair_info.recno = int16_t(item_res.items.size());
+    item_res.item_count = chair_info.recno;
+    chair_info.item_class = 3, chair_info.item_type = 9, chair_info.width = chair_info.height = 1;
+    chair_info.layout_loaded = chair_info.bounds_done = 1;
+    firm.cuisine_class = 1;
+    auto group = std::make_unique<TablewareGroup>();
+    group->cuisine_class = 1;
+    auto plate_place = std::make_unique<TablewareItem>();
+    plate_place->item_type = 131;
+    plate_place->x_offset = -1; // one cell toward the table from the chair
+    group->items.push_back(plate_place.get());
+    tableware_res.items.push_back(std::move(plate_place));
+    tableware_res.groups.push_back(std::move(group));
+
+    Floor& f = ground();
+    const int32_t table = f.add_item(DINING, 0, 20, 20, 0, 1);
+    const int32_t chair = f.add_item(chair_info.recno, 0, 22, 20, 0, 1);
+    ASSERT_NE(item_array.get(table)->as_dining_table(), nullptr);
+    ASSERT_NE(item_array.get(chair)->as_dining_chair(), nullptr);
+    item_array.get(table)->as_dining_table()->chairs[0] = chair;
+
+    EXPECT_FALSE(f.check_item_placement(PLATE, 0, 20, 21)) << "a table of no set";
+    EXPECT_EQ(message(), t_inter.item_7());
+    item_array.get(table)->item_set = 1;
+    EXPECT_FALSE(f.check_item_placement(PLATE, 0, 21, 20)) << "the chair's plate goes there";
+    EXPECT_EQ(message(), t_inter.item_7());
+    EXPECT_TRUE(f.check_item_placement(PLATE, 0, 20, 21)) << message();
+    EXPECT_EQ(message(), t_inter.item_6());
+    tableware_res.deinit();
 }
