@@ -19,6 +19,8 @@
 #include "support/TestPaths.h"
 #include "tables/T_INTER.h"
 #include "tables/TablewareRes.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
 #include "view/CityView.h"
 
 #include <gtest/gtest.h>
@@ -594,4 +596,32 @@ TEST_F(FloorRooms, AnObjectOnADiningTableKeepsOffItsChairsTablewarePlaces) {
     EXPECT_TRUE(f.check_item_placement(PLATE, 0, 20, 21)) << message();
     EXPECT_EQ(message(), t_inter.item_6());
     tableware_res.deinit();
+}
+
+TEST_F(FloorRooms, RemovalChecksOnTheOpenFloorAndInRooms) {
+    Floor& f = ground();
+    const int32_t rug = f.add_item(RUG, 0, 30, 20, 0, 1);
+    const int32_t table = f.add_item(TABLE, 0, 5, 20, 0, 1);
+    EXPECT_TRUE(f.check_item_removal(*item_array.get(rug)));
+    item_res.types[24].flags = 0; // type 25 may no longer be taken by the player
+    EXPECT_FALSE(f.check_item_removal(*item_array.get(rug)));
+    EXPECT_EQ(message(), t_inter.item_22());
+    item_array.get(table)->user_slots = {4};
+    item_array.get(table)->user_slot_count = 1;
+    EXPECT_FALSE(f.check_item_removal(*item_array.get(table)));
+    EXPECT_EQ(message(), t_inter.item_16());
+
+    // A door of a room is the room's to judge: a unit standing in it keeps it.
+    const int32_t room = f.add_room(2, 10, 5, 25, 20);
+    const int32_t door = room_item(f, room, DOOR_ITEM, 0, 15, 5);
+    EXPECT_TRUE(f.check_item_removal(*item_array.get(door)));
+    Unit walker;
+    walker.x = 15 * 16, walker.y = 4 * 16;
+    unit_array.units.push_back(&walker);
+    walker.recno = int32_t(unit_array.units.size());
+    f.units.push_back(int16_t(walker.recno));
+    EXPECT_FALSE(f.check_item_removal(*item_array.get(door)));
+    EXPECT_EQ(message(), t_inter.item_16());
+    f.units.clear();
+    unit_array.units.clear();
 }
