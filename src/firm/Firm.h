@@ -243,8 +243,6 @@ public:
                 n += h.count;
         return n;
     }
-    // The room kind of each of its rooms, as the tutorial steps read them.
-    std::vector<int16_t> room_kinds;
     // The floor and cell a new unit of that type starts on; false when there is none.
     bool get_unit_start_location(int32_t unit_type, int16_t& x, int16_t& y, int16_t& floor,
                                  int16_t& room) const {

@@ -5,6 +5,8 @@
 #include "game/TutorialPanel.h"
 #include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
+#include "interior/Room.h"
+#include "interior/RoomArray.h"
 #include "item/ItemRes.h"
 #include "screens/build/IDetaiIn.h"
 #include "screens/build/InterIn.h"
@@ -42,13 +44,13 @@ const char* item_type_name(int32_t type) {
 }
 
 int32_t room_count(const Firm* firm) {
-    return firm ? int32_t(firm->room_kinds.size()) : 0;
+    return firm ? firm->rooms.count : 0;
 }
 
 bool has_room_kind(const Firm* firm, int32_t kind) {
     if (firm)
-        for (int16_t k : firm->room_kinds)
-            if (k == kind) return true;
+        for (int32_t n = 1; n <= firm->rooms.count; ++n)
+            if (const Room* room = room_array.get(firm->get_room(n)); room && room->kind == kind) return true;
     return false;
 }
 

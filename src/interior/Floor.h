@@ -197,4 +197,49 @@ public:
     // Takes the item of that number off the floor and deletes it; the refund (0 until the
     // floor's furnishing books it).
     float remove_item_by_id(int32_t item_recno, bool refund, bool force);
+    // ---- rooms on the floor and the placement rules (FloorRooms.cpp, FloorPlacement.cpp) ----
+    // Each room's `room_array` number, room n of the floor at n - 1, kept in step with the
+    // rectangles of `rooms`.
+    std::vector<int16_t> room_recnos;
+    int32_t room_count() const { return int32_t(room_recnos.size()); }
+    // Room n of the floor (from 1), null outside the list.
+    class Room* get_room(int32_t n) const;
+    // A new room of that kind: recorded, its walls and interior marked, listed with the firm.
+    int32_t add_room(int32_t kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void remove_room(int32_t n);
+    // The checks answer true when the change may be made and otherwise leave one text on the
+    // city view's edit line; none changes the floor. `room` is the floor's room number; mode 0
+    // a new room, 1 room `room` resized, 2 moved.
+    bool check_room_size(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    bool check_room_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t mode,
+                         int32_t room) const;
+    bool check_door_approaches(bool for_room, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
+                               int32_t mode, int32_t room) const;
+    bool check_entrance_approach(bool for_room, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    bool check_room_removal(int32_t room) const;
+    bool check_room_resize(float nx1, float ny1, float nx2, float ny2, int32_t ox1, int32_t oy1, int32_t ox2,
+                           int32_t oy2, int32_t room) const;
+    void resize_room(int32_t room, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // dx, dy a cell offset, `transform` turns cell coordinates about the room's centre, `turn`
+    // is added to every item's direction.
+    bool check_room_move(int32_t room, int32_t dx, int32_t dy, const D3DMATRIX& transform, int32_t turn) const;
+    void move_room(int32_t room, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dx, int32_t dy,
+                   const D3DMATRIX& transform, int32_t turn);
+    // Takes away the items that no longer fit after a change of walls; the refunds.
+    float remove_misfit_items(bool refund, bool force);
+    // Placement of item (or set) n facing dir with its top-left cell at x, y.
+    bool check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const;
+    bool check_wall_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const;
+    // The floor's room number the door will belong to, 0 refused.
+    int32_t check_door_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const;
+    bool check_item_set_placement(int32_t set, int32_t dir, int32_t x, int32_t y) const;
+    bool check_c_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const;
+    // The first placed item from the last whose height range meets low .. high over the
+    // rectangle: mode 1 wall items (taken one cell toward their facing side), 2 the others.
+    int32_t find_height_conflict(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float low, float high,
+                                 int32_t mode) const;
+    // Whether an item may stand on the host item at x, y as far as the table's settings go.
+    bool check_tableware_spot(int32_t item_recno, int32_t x, int32_t y) const;
+    bool check_item_removal(class Item& item) const;
+    bool check_item_set_removal(int32_t set) const;
 };

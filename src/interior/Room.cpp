@@ -6,36 +6,28 @@
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "interior/Occupier.h"
+#include "interior/PlacementFacts.h"
 #include "interior/RoomArray.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
 #include "item/ItemRef.h"
 #include "item/ItemRes.h"
 #include "tables/FirmRes.h"
+#include "tables/ItemSetRes.h"
+#include "tables/RoomRes.h"
+#include "tables/T_INTER.h"
 #include "tables/TextureRes.h"
+#include "unit/Unit.h"
 #include "view/CityView.h"
 
 #include <cstring>
 
 namespace {
-constexpr int16_t DOOR_CLASS = 6;
-constexpr int16_t NO_SUPPORT_TYPE = 25;
-constexpr int32_t ROOM_KIND_NO_WALLS = 4;
+using namespace placement;
+constexpr int32_t ROOM_KIND_NO_WALLS = NO_WALLS;
+constexpr int16_t NO_SUPPORT_TYPE = UNDER_TYPE;
 constexpr int32_t VIEW_REFRESH_ALL = 15;
 
-const ItemType* type_of(const Item& item) {
-    return item.item_type >= 1 && item.item_type <= item_res.type_count
-               ? item_res.get_item_type(item.item_type)
-               : nullptr;
-}
-uint8_t letter_of(const Item& item) {
-    const ItemType* t = type_of(item);
-    return t ? t->type_letter : 0;
-}
-ItemInfo* info_of(const Item& item) {
-    return item.item_id >= 1 && item.item_id <= item_res.item_count ? item_res.get_item(item.item_id)
-                                                                    : nullptr;
-}
 ItemRef ref_of(Item& item) {
     ItemRef r;
     r.item = &item;
@@ -91,9 +83,9 @@ void Room::set_kind(int32_t room_kind, const Firm* firm) {
 }
 
 void Room::clear() {
-    // Item sets are the item-set array's; their member items are on the item list too.
+    // The sets first (each with its members), then what is left, each from the last.
     while (item_sets.count > 0)
-        item_sets.remove_at(item_sets.count);
+        remove_item_set(item_sets.count);
     while (items.count > 0) {
         item_array.del_item(get_item_recno(items.count));
         items.remove_at(items.count);
@@ -174,16 +166,11 @@ bool Room::is_rect_clear(int32_t rx1, int32_t ry1, int32_t rx2, int32_t ry2) con
     if (!floor || !floor->is_rect_open(rx1, ry1, rx2, ry2, false)) return false;
     for (int32_t n = 1; n <= items.count; ++n) {
         Item* it = get_item(n);
-        const ItemType* type = it ? type_of(*it) : nullptr;
-        const ItemInfo* info = it ? info_of(*it) : nullptr;
-        if (!type || !info || !(type->flags & 1)) continue;
-        const ItemRef ref = ref_of(*it);
-        for (int32_t variant = 1; variant <= 4; ++variant)
-            for (int32_t spot = 0; spot < info->use_spot_count; ++spot) {
-                int32_t sx = 0, sy = 0, sdir = 0;
-                if (!ref.get_use_location_default(variant, 2, 2, sx, sy, sdir, spot)) continue;
-                if (sy <= ry2 && sy + 1 >= ry1 && sx <= rx2 && sx + 1 >= rx1) return false;
-            }
+        if (!it || !(flags_of(*it) & ItemType::HAS_USE_SPOTS)) continue;
+        if (any_spot_block(ref_of(*it), true, [&](int32_t, int32_t sx, int32_t sy) {
+                return rects_meet({sx, sy, sx + 1, sy + 1}, {rx1, ry1, rx2, ry2});
+            }))
+            return false;
     }
     return true;
 }
@@ -213,6 +200,153 @@ int32_t Room::classify_wall_item(const Item& item) const {
     return other ? 2 : 3;
 }
 
+// ---- placement and removal checks
+
+bool Room::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const {
+    const Floor* floor = floor_array.get_floor(floor_recno);
+    const Candidate c(n, dir, x, y);
+    if (!floor || !c.valid() || !(c.flags() & ItemType::PLAYER_OWNED)) return refuse(t_inter.item_4());
+    if (!c.type->allows_room(kind)) return refuse(t_inter.item_20(room_kind_name(kind)));
+    if (!floor->check_affordable(n, false)) return false;
+
+    // No footprint in front of or behind any door of the floor, whichever room it opens.
+    std::vector<Item*> doors;
+    for (int32_t r = floor->room_count(); r >= 1; --r) {
+        const Room* room = floor->get_room(r);
+        if (!room) continue;
+        room->list_doors(doors);
+        for (const Item* door : doors) {
+            ItemRect zone[2];
+            if (door_approaches(door->direction, rect_of(*door), zone) &&
+                (rects_meet(c.rect, zone[0]) || rects_meet(c.rect, zone[1])))
+                return refuse(t_inter.item_18());
+        }
+    }
+
+    if (c.letter() == 'O') {
+        Item* host = item_array.get(find_overlapping_item(*c.info, dir, x, y, 2));
+        ItemInfo* host_info = host ? info_of(*host) : nullptr;
+        if (!host_info) return refuse(t_inter.item_25());
+        if (host->is_stage()) return refuse(t_inter.item_7());
+        const int32_t contact =
+            c.info->check_overlap(dir, c.rect, *host_info, host->direction, rect_of(*host));
+        if (!(flags_of(*host) & ItemType::TAKES_TOP_ITEMS) || contact == 0) return refuse(t_inter.item_25());
+        if (contact == 2) return refuse(t_inter.item_27());
+        if (find_overlapping_item(*c.info, dir, x, y, 1)) return refuse(t_inter.item_11());
+    }
+
+    // Its own use spots: open blocks whose cells all lie in rooms.
+    const auto spot_blocked = [floor](int32_t, int32_t sx, int32_t sy) {
+        if (!floor->is_rect_open(sx, sy, sx + 1, sy + 1, true)) return true;
+        for (int32_t cy = sy; cy <= sy + 1; ++cy)
+            for (int32_t cx = sx; cx <= sx + 1; ++cx)
+                if (!floor->get_room_at(cx, cy)) return true;
+        return false;
+    };
+    if ((c.flags() & ItemType::HAS_USE_SPOTS) && any_spot_block(c.ref(), true, spot_blocked))
+        return refuse(t_inter.item_13());
+
+    // The use spots of the room's items stay free of its layout.
+    for (int32_t k = 1; k <= items.count; ++k) {
+        Item* it = get_item(k);
+        if (!it || !(flags_of(*it) & ItemType::HAS_USE_SPOTS)) continue;
+        ItemRef ref = ref_of(*it);
+        if (any_spot_block(ref, true, [&c](int32_t, int32_t sx, int32_t sy) {
+                return c.info->hit_test(c.dir, c.rect, {sx, sy, sx + 1, sy + 1});
+            }))
+            return refuse(t_inter.item_13());
+    }
+
+    // The members of a group moved with it keep their use spots.
+    for (const GroupMember& m : placement_group.members) {
+        int32_t mx = 0, my = 0, mdir = 0;
+        group_member_place(*c.info, placement_group.base_dir, dir, x, y, m, mx, my, mdir);
+        const Candidate member(m.item_id, mdir, mx, my);
+        if (member.valid() && (member.flags() & ItemType::HAS_USE_SPOTS) &&
+            any_spot_block(member.ref(), true, spot_blocked))
+            return refuse(t_inter.item_13());
+    }
+
+    if (c.letter() != 'O' &&
+        (c.rect.x1 < 0 || c.rect.y1 < 0 || c.rect.x2 >= floor->width || c.rect.y2 >= floor->height ||
+         !floor->can_fit_layout(*c.info, dir, c.rect.x1, c.rect.y1, c.rect.x2, c.rect.y2)))
+        return refuse(t_inter.item_24());
+
+    if (c.type->placement_flag == 1) {
+        // Inside a room only the one cell behind the far corner (or the corner) is a wall.
+        int32_t bx = x, by = y - 1;
+        if (dir == 0)
+            bx = c.rect.x2, by = c.rect.y2 + 1;
+        else if (dir == 2)
+            bx = x - 1, by = y;
+        else if (dir == 6)
+            bx = c.rect.x2 + 1, by = c.rect.y2;
+        const bool inside = bx >= 0 && by >= 0 && bx < floor->width && by < floor->height;
+        const uint8_t t = inside ? floor->cell(bx, by).type : uint8_t(AIR);
+        if (t != WALL_CAN_SHARE && t != WALL_NOT_SHARE) return refuse(t_inter.item_10());
+    }
+    return confirm(t_inter.item_6());
+}
+
+bool Room::check_wall_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const {
+    const Floor* floor = floor_array.get_floor(floor_recno);
+    const Candidate c(n, dir, x, y);
+    if (!floor || !c.valid() || !(c.flags() & ItemType::PLAYER_OWNED)) return refuse(t_inter.item_4());
+    if (!floor->check_affordable(n, false)) return false;
+    if (!c.type->allows_room(kind)) return refuse(t_inter.iwall_8(room_kind_name(kind)));
+    ItemRect front = c.rect;
+    const int32_t sx = dir == 2 ? 1 : dir == 6 ? -1 : 0, sy = dir == 0 ? -1 : dir == 4 ? 1 : 0;
+    front.x1 += sx, front.x2 += sx, front.y1 += sy, front.y2 += sy;
+    for (int32_t k = 1; k <= items.count; ++k) {
+        const Item* it = get_item(k);
+        if (it && letter_of(*it) == 'W' && it->direction == dir && rects_meet(rect_of(*it), front))
+            return refuse(t_inter.iwall_2());
+    }
+    return confirm(t_inter.iwall_7());
+}
+
+bool Room::check_item_set_placement(int32_t set, int32_t dir, int32_t x, int32_t y) const {
+    const Floor* floor = floor_array.get_floor(floor_recno);
+    if (!floor || !floor->check_affordable(set, true)) return false;
+    if (set < 1 || set > item_set_res.rec_count) return refuse(t_inter.item_4());
+    const ItemSet& s = *item_set_res[set];
+    for (int32_t i = 0; i < s.item_count && i < ItemSet::MAX_ITEMS; ++i) {
+        int32_t mx = 0, my = 0, mdir = 0;
+        set_member_place(s.items[i], dir, x, y, mx, my, mdir);
+        if (!check_item_placement(s.items[i].item, mdir, mx, my)) return false;
+    }
+    return true;
+}
+
+bool Room::check_item_removal(Item& item) const {
+    if (!(flags_of(item) & ItemType::PLAYER_OWNED)) return refuse(t_inter.item_22());
+    const Floor* floor = floor_array.get_floor(floor_recno);
+    if (item.item_class == DOOR_CLASS && floor)
+        for (int32_t u = 1; u <= int32_t(floor->units.size()); ++u) {
+            const Unit* unit = floor->get_unit(u);
+            if (!unit) continue;
+            const int32_t ux = int32_t(unit->x) / 16, uy = int32_t(unit->y) / 16;
+            if (rects_meet({ux, uy, ux + 1, uy + 1}, rect_of(item))) return refuse(t_inter.item_16());
+        }
+    if (item.is_occupied(-1)) return refuse(t_inter.item_16());
+    if (letter_of(item) == 'G' && item.item_type != NO_SUPPORT_TYPE)
+        for (int32_t k = 1; k <= items.count; ++k) {
+            Item* o = get_item(k);
+            if (o && o != &item && letter_of(*o) == 'O' && o->x1 >= item.x1 && o->x2 <= item.x2 &&
+                o->y1 >= item.y1 && o->y2 <= item.y2 && o->is_occupied(-1))
+                return refuse(t_inter.item_16());
+        }
+    return true;
+}
+
+bool Room::check_item_set_removal(int32_t placed_set) const {
+    for (int32_t k = items.count; k >= 1; --k) {
+        Item* it = get_item(k);
+        if (it && it->item_set == placed_set && !check_item_removal(*it)) return false;
+    }
+    return true;
+}
+
 int32_t Room::add_item(int32_t item_id, int32_t dir, int32_t x, int32_t y) {
     if (x1 == -1) {
         x1 = int16_t(x - 1);
@@ -235,6 +369,10 @@ int32_t Room::add_item(int32_t item_id, int32_t dir, int32_t x, int32_t y) {
 void Room::remove_item(int32_t n) {
     Item* it = get_item(n);
     if (!it) return;
+    if (it->actor_id) {
+        city_view.delete_actor(it->actor_id);
+        it->actor_id = 0;
+    }
     const int32_t target = it->recno;
     if (letter_of(*it) != 'O') {
         // Objects standing on it go first, each by the same operation.
@@ -252,6 +390,41 @@ void Room::remove_item(int32_t n) {
             items.remove_at(k);
             return;
         }
+}
+
+int32_t Room::get_item_set_recno(int32_t n) const {
+    const void* p = item_sets.get(n);
+    int32_t v = 0;
+    if (p) std::memcpy(&v, p, 4);
+    return v;
+}
+
+int32_t Room::add_item_set(int32_t set, int32_t dir, int32_t x, int32_t y, int32_t placed_set,
+                           int32_t* members) {
+    if (set < 1 || set > item_set_res.rec_count) return 0;
+    const ItemSet& s = *item_set_res[set];
+    int32_t count = 0;
+    for (int32_t i = 0; i < s.item_count && i < ItemSet::MAX_ITEMS; ++i) {
+        int32_t mx = 0, my = 0, mdir = 0;
+        set_member_place(s.items[i], dir, x, y, mx, my, mdir);
+        const int32_t item = add_item(s.items[i].item, mdir, mx, my);
+        members[i] = item;
+        if (Item* it = item_array.get(item)) it->item_set = placed_set;
+        ++count;
+    }
+    item_sets.add(&placed_set);
+    return count;
+}
+
+void Room::remove_item_set(int32_t n) {
+    const int32_t placed_set = get_item_set_recno(n);
+    if (!placed_set) return;
+    for (int32_t k = items.count; k >= 1; --k)
+        if (k <= items.count) {
+            const Item* it = get_item(k);
+            if (it && it->item_set == placed_set) remove_item(k);
+        }
+    item_sets.remove_at(n);
 }
 
 bool Room::write(File* file) const {

@@ -64,10 +64,29 @@ public:
     // and another; 3 this room only.
     int32_t classify_wall_item(const Item& item) const;
 
+    // The placement checks of items, wall items and item sets of `item_res` record (or set)
+    // n facing dir with the top-left cell x, y, and the removal checks: true when allowed;
+    // each refusal leaves its one text on the city view's edit line, a placement its
+    // confirmation. A check never changes the floor.
+    bool check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const;
+    bool check_wall_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const;
+    bool check_item_set_placement(int32_t set, int32_t dir, int32_t x, int32_t y) const;
+    bool check_item_removal(Item& item) const;
+    // Every member of the placed set (items of the room carrying its number), from the last.
+    bool check_item_set_removal(int32_t placed_set) const;
+
     // Adds an item on the room's floor; its number, 0 when the item array refuses it.
     int32_t add_item(int32_t item_id, int32_t dir, int32_t x, int32_t y);
     // Removes item n of the list, and first the objects standing on it.
     void remove_item(int32_t n);
+    // Adds the members of `item_set_res` set n for the placed set `placed_set` (made by the
+    // placed-set array): each member's item number goes to `members` (at least eight) and
+    // carries the set's number; the set joins the room's set list. The member count.
+    int32_t add_item_set(int32_t set, int32_t dir, int32_t x, int32_t y, int32_t placed_set,
+                         int32_t* members);
+    // Removes every item of the set at position n of the set list, then the position.
+    void remove_item_set(int32_t n);
+    int32_t get_item_set_recno(int32_t n) const;
 
     // The saved record: the header, then both lists. A damaged record is refused with a
     // message naming the file.

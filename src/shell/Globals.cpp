@@ -65,6 +65,7 @@
 #include "interior/FloorArray.h"
 #include "interior/OccupierArray.h"
 #include "interior/PlaceRes.h"
+#include "interior/PlacementFacts.h"
 #include "item/FSuppRes.h"
 #include "item/FUpgrRes.h"
 #include "item/ItemArray.h"

@@ -18,6 +18,7 @@
 #include "game/TutorialPanel.h"
 #include "game/TutorialSteps.h"
 #include "interior/Place.h"
+#include "interior/RoomArray.h"
 #include "item/ItemRes.h"
 #include "item/PerfGRes.h"
 #include "item/PerformGroupArray.h"
@@ -94,6 +95,7 @@ void reset_world() {
     group_array.groups.clear();
     perform_group_array.clear();
     forget_test_firms();
+    room_array.free_all();
     unit_array.units.clear();
     staff_res.records.clear();
     tutorial_panel.reset();
@@ -144,6 +146,16 @@ public:
     static char* box_text(int32_t step) { return tutorial_state.boxes[size_t(step)].text; }
 
     void select_firm() { city_view.selected_firm = &firm; }
+    // Rooms of those kinds in the firm's room list, made by the room array.
+    void give_rooms(std::initializer_list<int32_t> kinds) {
+        for (int32_t kind : kinds)
+            firm.add_room(room_array.add_room(kind, 0, 0, 9, 9, &firm));
+    }
+    void take_last_room() {
+        const int32_t recno = firm.get_room(firm.rooms.count);
+        firm.del_room(firm.rooms.count);
+        room_array.del_room(recno);
+    }
     void show_place() {
         place.cook_contest = &contest;
         place_view.shown_place = &place;
@@ -399,13 +411,13 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         {"6/4 a room of kind 3", 6, 4,
          [](auto& t) {
              t.select_firm();
-             t.firm.room_kinds = {1, 3};
+             t.give_rooms({1, 3});
          },
          true},
         {"6/4 rooms of other kinds", 6, 4,
          [](auto& t) {
              t.select_firm();
-             t.firm.room_kinds = {1, 2};
+             t.give_rooms({1, 2});
          },
          false},
         {"6/5 mode 9", 6, 5, [](auto&) { city_view.mode = 9; }, true},
@@ -620,12 +632,12 @@ TEST_F(TutorialSteps5to12, ContestUnderWayPausesTheGame) {
 
 TEST_F(TutorialSteps5to12, RemovedRoomIsMeasuredAgainstTheCountRecordedBefore) {
     select_firm();
-    firm.room_kinds = {1, 2, 3};
+    give_rooms({1, 2, 3});
     run_at(6, 8);
     tutorial_panel.scratch_count[0] = 3;
     TutorialSteps::process();
     EXPECT_EQ(step(), 8);
-    firm.room_kinds.pop_back();
+    take_last_room();
     TutorialSteps::process();
     EXPECT_EQ(step(), 9);
     EXPECT_EQ(tutorial_panel.scratch[0], 1);
