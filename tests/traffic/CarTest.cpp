@@ -378,5 +378,18 @@ TEST_F(Cars, LightsFollowTheTimeOfDayWhileTheGlowSwitchIsOn) {
     sys3d.glow_enabled = saved_glow;
     game_time.minutes = saved_minutes;
     c.actor_id = 0;
+
+    // A light switched off lets its flare's actor go.
+    CarLight& head = *c.get_light(1);
+    head.actor_id = base_view_actors->add(nullptr);
+    BaseView::get_actor(head.actor_id)->owner = &head;
+    const int32_t flare = head.actor_id;
+    head.set_on(1);
+    EXPECT_EQ(head.on, 1);
+    EXPECT_NE(BaseView::get_actor(flare), nullptr);
+    head.set_on(0);
+    EXPECT_EQ(head.on, 0);
+    EXPECT_EQ(head.actor_id, 0);
+    EXPECT_EQ(BaseView::get_actor(flare), nullptr);
     base_view_deinit();
 }

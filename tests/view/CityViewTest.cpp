@@ -158,7 +158,7 @@ TEST_F(CityViewT, SetCityDeselectsResetsAndStepsTheCarsOnlyWhilePaused) {
     camera.distance = 7;
     city_view.view3d->set_camera(&camera);
     for (float& d : car_array.hourly_density)
-        d = 10000;
+        d = 100; // the key 10,000 x 0.01
     car_array.pending_adds = 0;
     car_array.last_add_time = 0;
     call_log.start();
