@@ -74,7 +74,7 @@ int32_t owner_type(const Actor* actor) {
 
 // The car's actor still lives in the views' shared actor array.
 bool car_has_actor(const Car* car) {
-    return car->actor_slot && BaseView::get_actor(car->actor_slot);
+    return car->actor_id && BaseView::get_actor(car->actor_id);
 }
 
 bool at_origin(float x, float y, float z) {
@@ -378,7 +378,7 @@ void SoundMan::update_traffic_ambience(City* city) {
         const Car* found = nullptr;
         for (int32_t i = city->get_car_count(); i >= 1 && !found; --i) {
             const Car* car = city->get_car(i);
-            if (car && car->speed > TRAFFIC_MIN_SPEED && now - car->visible_time <= TRAFFIC_SEEN_MS &&
+            if (car && car->speed > TRAFFIC_MIN_SPEED && now - car->last_seen <= TRAFFIC_SEEN_MS &&
                 car_has_actor(car))
                 found = car;
         }

@@ -328,7 +328,7 @@ void BaseView::delete_actor(Actor* actor) {
         static_cast<PlaceBuilding*>(owner)->actor_id = 0;
         break;
     case OBJ_CAR:
-        static_cast<Car*>(owner)->actor_slot = 0;
+        static_cast<Car*>(owner)->actor_id = 0;
         break;
     case OBJ_WALKER:
         static_cast<Walker*>(owner)->actor_id = 0;
@@ -359,7 +359,7 @@ void BaseView::delete_actor(Actor* actor) {
     }
     default:
         if (owner && owner->type >= OBJ_CAR_FLARE_1 && owner->type <= OBJ_CAR_FLARE_9)
-            static_cast<CarFlare*>(owner)->actor_id = 0;
+            static_cast<CarLight*>(owner)->actor_id = 0;
         break;
     }
     sound_man.stop_actor_sound(actor);

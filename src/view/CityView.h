@@ -193,6 +193,8 @@ public:
     // The city at `city_index` in the city array (null when out of range or empty); a view
     // given no index shows `shown_city`.
     City* get_city() const;
+    // The distance of the 3D view's camera from its target, 0 without a view.
+    float get_camera_distance() const;
     Scene* get_scene() override;
     Place* get_place() const override;
     Floor* get_open_floor() const;

@@ -277,10 +277,11 @@ TEST_F(SoundManTest, TrafficLoopStartsForAVisibleFastCarAndFadesWithHeight) {
     fast.speed = 30;
     unseen.speed = 30;
     const uint32_t now = Misc::get_time();
-    slow.visible_time = fast.visible_time = now;
-    unseen.visible_time = now - 5000;
-    slow.actor_slot = unseen.actor_slot = actors.add(nullptr);
-    car_array.entries = {&fast, &slow, &unseen};
+    slow.last_seen = fast.last_seen = now;
+    unseen.last_seen = now - 5000;
+    slow.actor_id = unseen.actor_id = actors.add(nullptr);
+    for (Car* c : {&fast, &slow, &unseen}) // the array does not own these
+        car_array.cars.add(&c);
     for (int32_t id : {1, 2, 3})
         city.car_ids.add(&id);
     city_view.shown_city = &city;
@@ -294,7 +295,7 @@ TEST_F(SoundManTest, TrafficLoopStartsForAVisibleFastCarAndFadesWithHeight) {
         sound_man.update_traffic_ambience(&city);
     EXPECT_EQ(s->get_queued(), 0);
 
-    fast.actor_slot = actors.add(nullptr);
+    fast.actor_id = actors.add(nullptr);
     int tries = 0;
     while (s->get_queued() == 0 && tries++ < 1000)
         sound_man.update_traffic_ambience(&city);
@@ -330,7 +331,7 @@ TEST_F(SoundManTest, TrafficLoopStartsForAVisibleFastCarAndFadesWithHeight) {
         sound_man.update_traffic_ambience(&city);
     EXPECT_EQ(s->get_queued(), 0);
     base_view_actors = nullptr;
-    car_array.entries.clear();
+    car_array.cars.clear();
 }
 
 TEST_F(SoundManTest, TheCityViewUpdateMovesTheListenerToTheNearPlane) {

@@ -258,7 +258,8 @@ TEST_F(CityModel, GettersResolveListIdsThroughTheirArrays) {
     Car car;
     WalkerEmitter emitter;
     city_kit::add_firm(city, &firm);
-    car_array.entries = {nullptr, &car};
+    for (Car* c : {static_cast<Car*>(nullptr), &car}) // the array does not own these
+        car_array.cars.add(&c);
     walker_emitter_array.entries = {&emitter};
     for (int32_t id : {2, 1, 3, 0})
         city.car_ids.add(&id);
@@ -280,7 +281,7 @@ TEST_F(CityModel, GettersResolveListIdsThroughTheirArrays) {
     EXPECT_EQ(city.get_road(1), nullptr);
     EXPECT_EQ(city.get_road_count(), 0);
     EXPECT_TRUE(city.has_terrain());
-    car_array.entries.clear();
+    car_array.cars.clear();
     walker_emitter_array.entries.clear();
 }
 

@@ -341,7 +341,7 @@ std::map<std::string, Lines> load_calls() {
     return {
         {"place_res", call("PlaceRes::init()")},
         {"place_name_res", call("PlaceNameRes::init()")},
-        {"car_res", call("CarRes::init()")},
+        {"car_res", {}},
         {"land_tex_res", call("LandTexRes::init()")},
         {"opinion_res", call("OpinRes::init()")},
         {"furni_res", call("FurniRes::init()")},
@@ -504,7 +504,7 @@ const std::vector<Lines> release_calls = {
     call("PlaceRes::deinit()"),
     {},
     {},
-    call("CarRes::deinit()"),
+    {},
     {},
     {},
     {},
@@ -795,7 +795,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        call("InventoryArray::init()"),
                                        call("VisitorArray::init()"),
                                        call("WalkerArray::init()"),
-                                       call("CarArray::load_tuning()"),
+                                       {}, // the car tuning keeps no call
                                        {}, // the floor array has nothing to set up
                                        call("CurveArray::init()"),
                                        {},
@@ -837,7 +837,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {},
                                      call("MysteriousItemArray::deinit()"),
                                      {},
-                                     call("CarArray::clear()"),
+                                     {},
                                      {},
                                      {},
                                      {},

@@ -6,6 +6,7 @@
 #include "audio/MusicTestSupport.h"
 #include "audio/SoundMan.h"
 #include "audio/SoundRes.h"
+#include "city/City.h"
 #include "city/PlaceBuilding.h"
 #include "core/CallLog.h"
 #include "core/FileTestDir.h"
@@ -19,10 +20,12 @@
 #include "scene/Scene.h"
 #include "scene/LightSys.h"
 #include "scene/View3D.h"
+#include "scene/ViewCamera.h"
 #include "screens/front/MainMenu.h"
 #include "screens/hud/AdventIn.h"
 #include "screens/report/ReportIn.h"
 #include "shell/GameOption.h"
+#include "traffic/CarArray.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
@@ -144,19 +147,16 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         {VIEW_MODE_CITY,
          1,
          true,
-         {"VisitorArray::process()", "WalkerArray::process()", "PerformanceStage::process()", "CarArray::process()"}},
-        {VIEW_MODE_CITY, 0, true, {"PerformanceStage::process()", "CarArray::process()"}},
+         {"VisitorArray::process()", "WalkerArray::process()", "PerformanceStage::process()"}},
+        {VIEW_MODE_CITY, 0, true, {"PerformanceStage::process()"}},
         {VIEW_MODE_CITY,
          12,
          false,
-         {"VisitorArray::process()", "WalkerArray::process()", "PerformanceStage::process()", "CarArray::process()"}},
-        {VIEW_MODE_PLACE,
-         4,
-         true,
-         {"PlaceView::process_world()", "PerformanceStage::process()", "CarArray::process()"}},
-        {VIEW_MODE_PLACE, 0, true, {"PerformanceStage::process()", "CarArray::process()"}},
-        {VIEW_MODE_FRONT, 1, false, {"PerformanceStage::process()", "CarArray::process()"}},
-        {VIEW_MODE_TEST, 2, true, {"PerformanceStage::process()", "CarArray::process()"}},
+         {"VisitorArray::process()", "WalkerArray::process()", "PerformanceStage::process()"}},
+        {VIEW_MODE_PLACE, 4, true, {"PlaceView::process_world()", "PerformanceStage::process()"}},
+        {VIEW_MODE_PLACE, 0, true, {"PerformanceStage::process()"}},
+        {VIEW_MODE_FRONT, 1, false, {"PerformanceStage::process()"}},
+        {VIEW_MODE_TEST, 2, true, {"PerformanceStage::process()"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " speed " << c.speed);
@@ -224,11 +224,29 @@ TEST_F(SysTick, VolumesDrawDistanceAndSelectedFirm) {
     sound.stop();
 }
 
-TEST_F(SysTick, CloseRequestIsTheLastStep) {
+TEST_F(SysTick, CloseRequestIsTheLastStepAndTheTrafficRuns) {
+    // The shown city's traffic makes its first fill: one car per unit of camera distance, left
+    // pending since the city has no road to put them on.
+    City city;
+    city.init(2, 2, 0);
+    city_view.shown_city = &city;
+    city_view.view3d = &city_3d;
+    ViewCamera camera;
+    city_3d.get_camera(&camera);
+    camera.distance = 5;
+    city_3d.set_camera(&camera);
+    for (float& d : car_array.hourly_density)
+        d = 100; // the key 10,000 x 0.01
+    car_array.pending_adds = 0;
+    car_array.last_add_time = 0;
     sys.close_requested = 1;
     sys.process();
     EXPECT_EQ(sys.quit, 1);
-    EXPECT_EQ(call_log.lines().back(), "CarArray::process()");
+    EXPECT_EQ(car_array.pending_adds, 5);
+    for (float& d : car_array.hourly_density)
+        d = 0;
+    car_array.pending_adds = 0;
+    city_view.shown_city = nullptr;
 }
 
 TEST_F(SysTick, MusicCuesInTheCityAndInsideARestaurant) {

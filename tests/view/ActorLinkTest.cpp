@@ -174,9 +174,9 @@ TEST_F(ActorLinkTest, DeleteClearsWhatEachOwnerKeeps) {
         {"a left-hand item", OBJ_LEFT_HAND_ITEM, &o.held_left, {&o.held_left.actor_id}},
         {"a right-hand item", OBJ_RIGHT_HAND_ITEM, &o.held_right, {&o.held_right.actor_id}},
         {"a place building", OBJ_PLACE_BUILDING, &o.place_building, {&o.place_building.actor_id}},
-        {"a car", OBJ_CAR, &o.car, {&o.car.actor_slot}},
-        {"a car's first flare", OBJ_CAR_FLARE_1, &o.car.flares[0], {&o.car.flares[0].actor_id}},
-        {"a car's ninth flare", OBJ_CAR_FLARE_9, &o.car.flares[8], {&o.car.flares[8].actor_id}},
+        {"a car", OBJ_CAR, &o.car, {&o.car.actor_id}},
+        {"a car's first flare", OBJ_CAR_FLARE_1, &o.car.lights[0], {&o.car.lights[0].actor_id}},
+        {"a car's ninth flare", OBJ_CAR_FLARE_9, &o.car.lights[8], {&o.car.lights[8].actor_id}},
         {"a walker", OBJ_WALKER, &o.walker, {&o.walker.actor_id}},
         {"a walker's member", OBJ_WALKER_MEMBER, &o.walker.member, {&o.walker.member.actor_id}},
         {"a decor", OBJ_DECOR, &o.decor, {&o.decor.actor_id}},
@@ -242,9 +242,9 @@ TEST_F(ActorLinkTest, DeleteFindsOnlyTheOwnersOwnEntry) {
 TEST_F(ActorLinkTest, DeleteStopsTheActorsSound) {
     Car car;
     Actor* a = view.add_actor(nullptr, OBJ_CAR, &car);
-    car.actor_slot = a->slot;
+    car.actor_id = a->slot;
     sound_man.channels[2].owner = a;
     view.delete_actor(a);
     EXPECT_EQ(sound_man.channels[2].owner, nullptr) << "its channel is stopped and forgets it";
-    EXPECT_EQ(car.actor_slot, 0);
+    EXPECT_EQ(car.actor_id, 0);
 }

@@ -27,10 +27,13 @@
 #include "shell/Sys.h"
 #include "platform/ScanCodes.h"
 #include "tables/GamePlayRes.h"
+#include "traffic/CarArray.h"
 #include "traffic/RoadIntersect.h"
 #include "traffic/RoadIntersectArray.h"
 #include "traffic/WalkerEmitterArray.h"
 #include "view/CityView.h"
+#include "traffic/CarArray.h"
+#include "scene/ViewCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -148,23 +151,35 @@ TEST_F(CityViewT, SetCityDeselectsResetsAndStepsTheCarsOnlyWhilePaused) {
     ASSERT_EQ(city_view.get_selected_firm(), &f);
     EXPECT_EQ(city_view.mode, 1);
 
+    // The traffic step's first fill is the trace it leaves: a target of one car per unit of
+    // camera distance, and nothing to spawn on, so every car stays pending.
+    ViewCamera camera;
+    city_view.view3d->get_camera(&camera);
+    camera.distance = 7;
+    city_view.view3d->set_camera(&camera);
+    for (float& d : car_array.hourly_density)
+        d = 100; // the key 10,000 x 0.01
+    car_array.pending_adds = 0;
+    car_array.last_add_time = 0;
     call_log.start();
     city_view.set_city(city_a); // the same city
     EXPECT_EQ(city_view.get_selected_firm(), nullptr);
     EXPECT_EQ(city_view.mode, 0);
     EXPECT_EQ(city_view.selected_occupier, 0);
     EXPECT_TRUE(call_log.contains("CityView::refresh(31)"));
-    EXPECT_FALSE(call_log.contains("CarArray::process()"));
+    EXPECT_EQ(car_array.pending_adds, 0);
 
-    call_log.start();
     city_view.set_city(city_b); // paused: the new city's traffic is rebuilt once
-    EXPECT_EQ(call_log.find("CarArray::process()", size_t(call_log.find("CarArray::process()") + 1)), -1);
-    EXPECT_TRUE(call_log.contains("CarArray::process()"));
-    call_log.start();
+    EXPECT_EQ(car_array.pending_adds, 7);
+    car_array.pending_adds = 0;
+    car_array.last_add_time = 0;
     sys.running = 1;
     city_view.set_city(city_a); // running: the shell's tick steps them
-    EXPECT_FALSE(call_log.contains("CarArray::process()"));
+    EXPECT_EQ(car_array.pending_adds, 0);
     sys.running = 0;
+    for (float& d : car_array.hourly_density)
+        d = 0;
+    car_array.pending_adds = 0;
 
     city_view.set_city(99);
     EXPECT_EQ(city_view.get_city(), nullptr);
@@ -260,7 +275,8 @@ TEST_F(CityViewT, TheEditorInfoTextsReadExactly) {
     EXPECT_EQ(CityView::walker_emitter_info_text(0), "");
     walker_emitter_array.deinit();
 
-    const int32_t site = occupier_array.add_empty_space(city_a, 512, 512, 0, std::numbers::pi_v<float> / 2, 2, 2, 7);
+    const int32_t site =
+        occupier_array.add_empty_space(city_a, 512, 512, 0, std::numbers::pi_v<float> / 2, 2, 2, 7);
     auto* space = occupier_array.get(site)->as_empty_space();
     ASSERT_NE(space, nullptr);
     space->sale_type = 2;
