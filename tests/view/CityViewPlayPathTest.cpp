@@ -41,7 +41,7 @@ protected:
         input_device.right_down = 0;
         sys.frame_time_ms = 1000;
         game_option.camera_speed = 5; // the options' default
-        scripted::move(512, 384); // the mouse mid-screen, away from the scrolling edges
+        scripted::move(512, 384);     // the mouse mid-screen, away from the scrolling edges
     }
     void TearDown() override {
         scripted::reset();
