@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -51,6 +52,8 @@ protected:
         city_view.set_city(0);
         city_view.deinit();
         world.reset();
+        // The road cache this run wrote would stand in for the roads of later tests.
+        std::filesystem::remove(std::filesystem::path(MV_GAME_DIR) / "MAP" / "NORTHBAY" / "11.ctr");
         base_view_deinit();
         sys.frame_time_ms = 0;
         FrontFixture::TearDown();
