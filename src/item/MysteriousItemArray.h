@@ -12,6 +12,8 @@ public:
     void add_by_code(const char* code, int32_t flag) {
         call_log.add("MysteriousItemArray::add_by_code(%s, %d)", code, flag);
     }
+    // Marks every mysterious item (a developer key).
+    void mark_all() { call_log.add("MysteriousItemArray::mark_all()"); }
 };
 
 extern MysteriousItemArray mysterious_item_array;

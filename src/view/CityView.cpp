@@ -15,6 +15,7 @@
 #include "interior/Occupier.h"
 #include "interior/OccupierArray.h"
 #include "mesh/Actor.h"
+#include "render/AuxRenderView.h"
 #include "render/TransformNode.h"
 #include "render/VgaBuf.h"
 #include "scene/ActorArray.h"
@@ -129,7 +130,6 @@ void CityView::deinit() {
     view3d = nullptr;
     view = nullptr;
     remove_marker();
-    if (aux_view) aux_view->deinit();
     delete aux_view;
     aux_view = nullptr;
     editor_lane_model = nullptr; // the editor's lane model is not made by anything yet
@@ -198,6 +198,7 @@ void CityView::deactivate(int32_t force, int32_t unload_map) {
 
 // The three interior animations: loaded and kept while the view is up, released after.
 void CityView::lock_interior_anims(bool lock) {
+    interior_anims_locked = lock ? 1 : 0;
     for (const char* name : INTERIOR_ANIMS) {
         int32_t set = 0, index = 0;
         if (!animation_res.find_anim(name, &set, &index, lock)) continue;

@@ -64,10 +64,11 @@ public:
     CityView(const CityView&) = delete;
     CityView& operator=(const CityView&) = delete;
 
-    View3D* view3d = nullptr; // the base's `view`, owned from init to deinit
-    View3D* aux_view = nullptr;
-    class ActorArray* actors = nullptr; // the shared actor array, copied at init // the auxiliary
-                                        // render-target view, made on first use
+    View3D* view3d = nullptr;                // the base's `view`, owned from init to deinit
+    class AuxRenderView* aux_view = nullptr; // the auxiliary render-target view, made on first use
+    // The game option that keeps the auxiliary view (no options screen sets it yet).
+    uint8_t aux_view_enabled = 0;
+    class ActorArray* actors = nullptr; // the shared actor array, copied at init
 
     // ---- the object's members
     WorldObject marker_object;            // its actor is the placement marker
@@ -91,8 +92,9 @@ public:
     int32_t sub_mode = 0; // what the room tools read of their step
     uint8_t mode7_state = 0;
     uint8_t active = 0;
-    uint32_t ambient_time = 0;      // ms at activation
-    uint8_t* saved_clock = nullptr; // the game clock kept while the player is inside
+    uint8_t interior_anims_locked = 0; // the three interior animations are held for this city
+    uint32_t ambient_time = 0;         // ms at activation
+    uint8_t* saved_clock = nullptr;    // the game clock kept while the player is inside
     uint32_t saved_sys_time = 0;
     // The game option that gives the kept clock back on return (no options screen sets it yet).
     uint8_t rewind_clock = 0;
@@ -237,6 +239,8 @@ public:
     // ---- input, selection, camera framing
     void process();
     int32_t process_hotkeys();
+    // The developer's keys; true when the frame's key was one of them.
+    bool process_developer_key();
     void select_occupier(int32_t occupier_id, int32_t floor_no);
     void show_occupier(int32_t occupier_id);
     int32_t select_firm_by_name(const char* name, int32_t floor_no);

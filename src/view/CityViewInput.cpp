@@ -6,6 +6,8 @@
 #include "city/City.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
 #include "game/Game.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
@@ -13,8 +15,11 @@
 #include "interior/FloorArray.h"
 #include "interior/Occupier.h"
 #include "interior/OccupierArray.h"
+#include "interior/Room.h"
+#include "interior/RoomArray.h"
 #include "view/ObjectType.h"
 #include "item/Item.h"
+#include "item/MysteriousItemArray.h"
 #include "mesh/Actor.h"
 #include "platform/ScanCodes.h"
 #include "platform/math/MathLib.h"
@@ -70,6 +75,12 @@ namespace {
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr float STOP_FOLLOW_DISTANCE = 200.0f, STOP_FOLLOW_PITCH = 0.376f;
 constexpr int32_t CHAR_ESCAPE = 27;
+// The letters of the developer keys, by scan code.
+constexpr int32_t DEV_KEY_COMPLETION = 0x2E, // C
+    DEV_KEY_CASH = 0x32,                     // M
+    DEV_KEY_UPGRADE_DEBUG = 0x16,            // U
+    DEV_KEY_MYSTERIOUS = 0x17,               // I
+    DEV_KEY_END = 0x12;                      // E
 constexpr int32_t key_code(int32_t scan) {
     return scan * 256;
 }
@@ -109,6 +120,20 @@ bool locked(int32_t last) {
     return tutorial() >= 1 && tutorial() <= last;
 }
 
+// The report page, the graph page's own period row kept apart from the other pages'.
+void set_report_page(int16_t page) {
+    RepoRepo& r = report_report_panel;
+    if (page == r.page) return;
+    if (page == 4) {
+        r.other_period = r.period;
+        r.period = r.graph_period;
+    } else if (r.page == 4) {
+        r.graph_period = r.period;
+        r.period = r.other_period;
+    }
+    r.page = page;
+}
+
 // Opens the reports on a tab (and, on the report tab, a page), or closes them when exactly
 // that is showing.
 void toggle_report(int16_t tab, int16_t page) {
@@ -121,7 +146,7 @@ void toggle_report(int16_t tab, int16_t page) {
     city_view.close_all_panels(true, true, false);
     report_panel.open();
     report_panel.current_tab = tab;
-    if (page >= 0) report_report_panel.page = page;
+    if (page >= 0) set_report_page(int16_t(page));
     report_panel.open_tab();
 }
 
@@ -301,6 +326,7 @@ bool CityView::world_gets_input(bool handled) {
 
 int32_t CityView::process_hotkeys() {
     if (hotkey_wait_frames) return 0;
+    if (process_developer_key()) return input_device.event_key;
     const int32_t key = input_device.event_char;
     if (!key) return 0;
     const bool shift = (input_device.event_mods & KEY_MOD_SHIFT) != 0;
@@ -372,7 +398,14 @@ int32_t CityView::process_hotkeys() {
         if (!locked(1) && play_mode) toggle_flag_panel(food_menu_interface);
     } else if (key == key_code(KEY_F1 + 4)) {
         if (!locked(2)) {
-            restaurant_panel.list_shown = restaurant_panel.list_shown ? 0 : 1;
+            if (restaurant_panel.list_shown) {
+                restaurant_panel.list_shown = 0;
+            } else {
+                close_all_panels(true, true, false);
+                restaurant_panel.list_shown = 1;
+                // In the city every restaurant; inside one, the shown city's with it preselected.
+                restaurant_panel.list_city = play_mode ? city_index : int16_t(0);
+            }
         }
     } else if (key == key_code(KEY_F1 + 5)) {
         if (!locked(2) && play_mode) {
@@ -413,6 +446,35 @@ int32_t CityView::process_hotkeys() {
     return key;
 }
 
+// The developer's keys: a letter typed with both Ctrl and Alt held while Scroll Lock is on.
+bool CityView::process_developer_key() {
+    constexpr uint16_t HELD = KEY_MOD_CTRL | KEY_MOD_ALT | KEY_MOD_SCROLL_LOCK;
+    const uint16_t mods = input_device.event_mods;
+    if (!(mods & KEY_MOD_CTRL) || !(mods & KEY_MOD_ALT) || !(mods & KEY_MOD_SCROLL_LOCK) ||
+        (mods & ~HELD & ~KEY_MOD_NUM_LOCK & ~KEY_MOD_CAPS_LOCK))
+        return false;
+    switch (input_device.event_key) {
+    case DEV_KEY_COMPLETION:
+        cur_game.add_campaign_completion();
+        return true;
+    case DEV_KEY_CASH:
+        if (Group* group = group_array.get(1)) group->add_cash(100000.0f);
+        return true;
+    case DEV_KEY_UPGRADE_DEBUG:
+        upgrade_exterior_panel.debug_display = upgrade_exterior_panel.debug_display ? 0 : 1;
+        return true;
+    case DEV_KEY_MYSTERIOUS:
+        mysterious_item_array.mark_all();
+        return true;
+    case DEV_KEY_END:
+        if (!dev_keys_enabled) return false;
+        cur_game.check_end(1);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CityView::select_occupier(int32_t occupier_id, int32_t floor_no) {
     Firm* firm = firm_of(occupier_array.get(occupier_id));
     Floor* floor = firm ? firm->get_floor(floor_no) : nullptr;
@@ -428,6 +490,7 @@ void CityView::select_occupier(int32_t occupier_id, int32_t floor_no) {
     if (firm != old || selected_room) select_room(0);
     set_mode(CV_MODE_INTERIOR);
     release_building_actors();
+    if (upgrade_exterior_panel.visible) upgrade_exterior_panel.refresh();
     refresh(CITY_REFRESH_ALL);
     lights_valid = 0;
     game_option.apply();
@@ -461,8 +524,11 @@ int32_t CityView::select_firm_by_name(const char* name, int32_t floor_no) {
 }
 
 void CityView::select_room(int32_t room_id) {
-    // Rooms are numbered from 1; the room array keeps no slots of its own yet.
-    selected_room = room_id > 0 ? int16_t(room_id) : 0;
+    const Room* room = room_array.get(room_id);
+    selected_room = room ? int16_t(room_id) : 0;
+    if (!interior_panel.visible) return;
+    room_kind_shown = room ? room->kind : int16_t(-2);
+    if (room_kind_shown != interior_panel.room_page) interior_panel.switch_room_page(room_kind_shown);
 }
 
 void CityView::release_building_actors() {

@@ -51,6 +51,7 @@
 #include "script/DialogSystem.h"
 #include "shell/DemoScreen.h"
 #include "ui/PopUpWin.h"
+#include "shell/Sys.h"
 #include "view/CinematicsPanel.h"
 
 namespace {
@@ -94,8 +95,22 @@ template <class P> bool is_shown(const P& p) {
         return false;
 }
 
+// A screen's close, or, for one that has no close of its own yet, its shown flag cleared.
 template <class P> void close_of(P& p) {
-    if constexpr (requires { p.close(); }) p.close();
+    if constexpr (requires { p.close(); })
+        p.close();
+    else if constexpr (requires { p.visible = 0; })
+        p.visible = 0;
+    else if constexpr (requires { p.is_open = 0; })
+        p.is_open = 0;
+}
+
+// Closed with its close time noted, which the panel reads so that the click that closed it
+// does not open it again.
+template <class P> void close_stamped(P& p) {
+    if (!is_shown(p)) return;
+    close_of(p);
+    p.close_time = sys.frame_time_ms;
 }
 
 template <class P> void close_if_shown(P& p) {
@@ -298,30 +313,41 @@ void CityView::close_all_panels(bool close_restaurant_list, bool close_mini_map,
     close_if_shown(option_menu);
     bot_menu_bar.popup_open = 0;
     top_menu_bar.popup_flags[0] = top_menu_bar.popup_flags[1] = 0;
-    close_if_shown(chef_panel);
+    close_stamped(chef_panel);
     close_if_shown(interior_panel);
     close_if_shown(performance_panel);
     close_if_shown(game_option_ex);
-    close_if_shown(customer_panel);
-    close_if_shown(food_menu_interface);
-    close_if_shown(recipe_menu_interface);
+    close_stamped(customer_panel);
+    if (is_shown(food_menu_interface)) {
+        food_menu_interface.popup_open = 0;
+        close_stamped(food_menu_interface);
+    }
+    if (is_shown(recipe_menu_interface) && !recipe_menu_interface.opened_from_purchase)
+        recipe_menu_interface.close();
     close_if_shown(beverage_panel);
     close_if_shown(chef_assignment_panel);
     close_if_shown(cook_cont_reg_panel);
     close_if_shown(game_option_menu);
     if (close_mini_map) close_if_shown(mini_map);
-    if (close_restaurant_list) close_if_shown(restaurant_panel);
-    close_if_shown(adventure_panel);
+    if (close_restaurant_list)
+        restaurant_panel.list_shown = 0;
+    else if (restaurant_panel.list_shown)
+        restaurant_panel.list_city = 0;
+    if (is_shown(adventure_panel)) {
+        close_of(adventure_panel);
+        adventure_panel.reset_selection();
+    }
     if (is_shown(report_panel) || is_shown(report_management_panel) || is_shown(report_list_panel) ||
         is_shown(report_report_panel) || is_shown(report_goal_panel))
         report_panel.close();
-    close_if_shown(building_resturant_rename_panel);
-    close_if_shown(building_resturant_building_detail_panel);
-    close_if_shown(building_resturant_independent_panel);
-    close_if_shown(building_resturant_franchise_panel);
+    close_stamped(building_resturant_rename_panel);
+    close_stamped(building_resturant_building_detail_panel);
+    close_stamped(building_resturant_independent_panel);
+    close_stamped(building_resturant_franchise_panel);
+    building_resturant_building_detail_panel.selected_site = 0;
     close_if_shown(upgrade_exterior_panel);
     close_if_shown(message_panel);
-    close_if_shown(item_detail_panel);
+    close_stamped(item_detail_panel);
     close_if_shown(perf_detail_panel);
     close_of(cook_cont_reg_panel);
     close_of(close_firm_panel);
@@ -330,10 +356,15 @@ void CityView::close_all_panels(bool close_restaurant_list, bool close_mini_map,
     for (uint8_t& f : top_menu_bar.panel_flags)
         f = 0;
     rt_popup_window.state &= ~PopUpWin::OPEN;
+    food_menu_interface.popup_open = 0;
     if (close_dialogs) {
         dialog_system.del_all_dialog();
         close_of(customer_dialog_panel);
         close_of(customer_dialog_select_chef_panel);
         close_of(buy_ingredients_panel);
+        if (recipe_menu_interface.opened_from_purchase) {
+            recipe_menu_interface.opened_from_purchase = 0;
+            recipe_menu_interface.close();
+        }
     }
 }

@@ -8,6 +8,7 @@
 #include "firm/FirmArray.h"
 #include "game/Help.h"
 #include "game/MessageQueue.h"
+#include "render/AuxRenderView.h"
 #include "render/HdrEffect.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/Sys3D.h"
@@ -101,6 +102,13 @@ void CityView::render_ordered() {
     if (Scene* scene = get_scene()) {
         scene->end_occluders();
         scene->delete_overlay_plane();
+    }
+    if (aux_view_enabled) {
+        if (!aux_view) {
+            aux_view = new AuxRenderView;
+            aux_view->init(view3d);
+        }
+        aux_view->update();
     }
     render_hook();
     draw_layers('A');

@@ -229,6 +229,24 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     building_res.deinit();
 }
 
+// The second campaign's first scenario opens the city view on NORTHBAY, found by its record.
+TEST_F(GameStart, TheSecondCampaignOpensOnNorthbay) {
+    group_array.groups = {&own_player};
+    campaign_res.init();
+    cur_game.campaign_id = 2;
+    cur_game.scenario_id = 1;
+    cur_game.init_game_data();
+    cur_game.start_scenario();
+    sys.running = 0;
+    sys.game_speed = 0;
+    const int32_t northbay = city_array.find_by_res_name("NORTHBAY");
+    ASSERT_GT(northbay, 0);
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_EQ(city_view.city_index, northbay);
+    EXPECT_EQ(city_view.get_city(), city_array.get_city(northbay));
+    city_array.deinit();
+}
+
 TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
     GroupPlayer& player = own_player;
     group_array.groups = {&player};

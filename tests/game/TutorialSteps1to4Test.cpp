@@ -8,6 +8,7 @@
 #include "core/CallLog.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
+#include "interior/RoomArray.h"
 #include "item/ItemArray.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -518,6 +519,9 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     recipe_array.known.resize(1);
     recipe_array.known[0].recipe_id = 3;
     floor.rooms = {{2, 0, 0, 9, 9}, {1, 10, 0, 19, 9}};
+    // The view selects only a room the room array holds.
+    room_array.add_room(2, 0, 0, 9, 9, nullptr);
+    room_array.add_room(1, 10, 0, 19, 9, nullptr);
     start(4, 11, true);
     firm.top_storey = 2, firm.first_storey = 1, place.floor_number = 1;
     recipe_menu_interface.opened = 1;
@@ -528,6 +532,7 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     EXPECT_EQ(interior_panel.visible, 1);
     EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"RecipeIn::close()", "InterIn::select_room(2)"}));
     EXPECT_EQ(city_view.selected_room, 2);
+    room_array.free_all();
 }
 
 TEST_F(Steps, GatesOfTutorials1To4) {

@@ -1,14 +1,20 @@
 // The city view over the offscreen device: its settings from the sample tuning, activation,
 // switching cities, the kept clock, the modes, the input chain and hot keys, the camera
 // framing and limits, the world tick and the order of the frame's layers.
+#include "audio/MusicTestSupport.h"
+#include "audio/Sound3d.h"
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "core/CallLog.h"
+#include "core/FileTestDir.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "firm/FirmTestSupport.h"
 #include "firm/FirmTuning.h"
 #include "interior/EmptySpace.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
+#include "interior/RoomArray.h"
 #include "interior/OccupierArray.h"
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
@@ -17,18 +23,37 @@
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "screens/front/FrontFixture.h"
+#include "screens/front/MainMenu.h"
 #include "screens/front/OpMenu.h"
+#include "screens/build/BuilBdIn.h"
+#include "screens/build/BuilFcIn.h"
+#include "screens/build/BuilRrIn.h"
+#include "screens/build/IDetaiIn.h"
+#include "screens/build/InterIn.h"
+#include "screens/hud/AdventIn.h"
+#include "screens/hud/UgExtIn.h"
+#include "screens/menu/FdMenuIn.h"
+#include "screens/menu/RecipeIn.h"
+#include "screens/report/RestPane.h"
+#include "screens/staff/ChefIn.h"
+#include "screens/staff/CustomIn.h"
 #include "screens/hud/BotBar.h"
 #include "screens/report/RepoRepo.h"
 #include "screens/report/ReportIn.h"
 #include "shell/InputDevice.h"
 #include "shell/KeyChar.h"
 #include "shell/MouseCursor.h"
+#include "shell/GameOption.h"
 #include "shell/Sys.h"
 #include "platform/ScanCodes.h"
 #include "tables/GamePlayRes.h"
 #include "traffic/CarArray.h"
+#include "game/Game.h"
 #include "traffic/RoadIntersect.h"
+#include "traffic/StreetLight.h"
+#include "traffic/StreetLightArray.h"
+#include "traffic/TrafficLight.h"
+#include "traffic/TrafficLightArray.h"
 #include "traffic/RoadIntersectArray.h"
 #include "traffic/WalkerEmitterArray.h"
 #include "view/CityView.h"
@@ -37,11 +62,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -505,4 +533,292 @@ TEST_F(CityViewT, TheFramesLayersComeInPassOrder) {
     EXPECT_STREQ(CityView::draw_pass('A').back().name, "customer_dialog_panel");
     EXPECT_STREQ(CityView::draw_pass('C')[4].name, "dialog_system");
     EXPECT_STREQ(CityView::draw_pass('D').back().name, "tutorial_panel");
+}
+
+// The G key's graph page keeps a period row of its own: entering it keeps the other pages'
+// row and shows its own, leaving it through the keys gives the other row back.
+TEST_F(CityViewT, TheGraphPageKeepsItsOwnPeriodRow) {
+    city_view.set_city(city_a);
+    report_report_panel.page = 0;
+    report_report_panel.period = 3;
+    report_report_panel.graph_period = 7;
+    press(0x22); // G
+    city_view.process_hotkeys();
+    ASSERT_EQ(report_report_panel.page, 4);
+    EXPECT_EQ(report_report_panel.period, 7);
+    report_report_panel.period = 9; // the player picks another row on the graph page
+    press(KEY_F1 + 8);              // F9: page 1
+    city_view.process_hotkeys();
+    EXPECT_EQ(report_report_panel.page, 1);
+    EXPECT_EQ(report_report_panel.period, 3);
+    press(0x22);
+    city_view.process_hotkeys();
+    EXPECT_EQ(report_report_panel.period, 9);
+    press(0x22, KEY_MOD_LEFT_SHIFT); // ignored with Shift
+    city_view.process_hotkeys();
+    EXPECT_TRUE(report_panel.visible);
+    press(0x22);
+    city_view.process_hotkeys();
+    EXPECT_FALSE(report_panel.visible) << "G again closes";
+    report_report_panel.page = 0;
+    report_report_panel.period = report_report_panel.graph_period = report_report_panel.other_period = 0;
+    input_device.flush();
+}
+
+// The developer keys answer only under their combination; the end check also needs the
+// shell's developer switch.
+TEST_F(CityViewT, DeveloperKeysNeedTheirCombination) {
+    constexpr uint16_t HELD = KEY_MOD_LEFT_CTRL | KEY_MOD_RIGHT_ALT | KEY_MOD_SCROLL_LOCK;
+    const int16_t completions = game_option.completed_campaigns;
+    press(0x2E, KEY_MOD_LEFT_CTRL | KEY_MOD_RIGHT_ALT); // C without Scroll Lock
+    EXPECT_FALSE(city_view.process_developer_key());
+    press(0x2E, HELD | KEY_MOD_LEFT_SHIFT);
+    EXPECT_FALSE(city_view.process_developer_key()) << "a further modifier is no developer key";
+    press(0x2E, HELD);
+    EXPECT_TRUE(city_view.process_developer_key());
+    EXPECT_EQ(game_option.completed_campaigns, completions + 1);
+    game_option.completed_campaigns = completions;
+
+    press(0x16, HELD); // U
+    city_view.process_hotkeys();
+    EXPECT_EQ(upgrade_exterior_panel.debug_display, 1);
+    city_view.process_hotkeys();
+    EXPECT_EQ(upgrade_exterior_panel.debug_display, 0);
+
+    call_log.start();
+    press(0x17, HELD); // I
+    EXPECT_TRUE(city_view.process_developer_key());
+    EXPECT_TRUE(call_log.contains("MysteriousItemArray::mark_all()"));
+    dev_keys_enabled = 0;
+    press(0x12, HELD); // E, with the developer switch off
+    EXPECT_FALSE(city_view.process_developer_key());
+    input_device.flush();
+}
+
+TEST_F(CityViewT, SelectRoomTakesOnlyARoomOfTheArray) {
+    interior_panel.visible = 1;
+    interior_panel.room_page = 0;
+    const int32_t room = room_array.add_room(3, 0, 0, 4, 4, nullptr);
+    struct Case {
+        int32_t id;
+        int16_t selected, page;
+    };
+    for (Case c : {Case{room, int16_t(room), 3}, Case{room + 5, 0, -2}, Case{0, 0, -2},
+                   Case{room, int16_t(room), 3}}) {
+        city_view.select_room(c.id);
+        EXPECT_EQ(city_view.selected_room, c.selected) << c.id;
+        EXPECT_EQ(city_view.room_kind_shown, c.page) << c.id;
+        EXPECT_EQ(interior_panel.room_page, c.page) << c.id;
+    }
+    interior_panel.visible = 0;
+    city_view.room_kind_shown = 1;
+    city_view.select_room(0);
+    EXPECT_EQ(city_view.room_kind_shown, 1) << "a hidden interior panel keeps its page";
+    room_array.free_all();
+    interior_panel.room_page = 0;
+}
+
+// Closing every panel: the stamped ones note the frame time, the restaurant list without
+// its close falls back to every restaurant, the recipe book pinned by the ingredient purchase
+// stays until the dialogs close.
+TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
+    sys.frame_time_ms = 4321;
+    chef_panel.is_open = 1;
+    customer_panel.visible = 1;
+    food_menu_interface.visible = food_menu_interface.popup_open = 1;
+    building_resturant_franchise_panel.visible = 1;
+    building_resturant_building_detail_panel.selected_site = 5;
+    item_detail_panel.visible = 1;
+    restaurant_panel.list_shown = 1;
+    restaurant_panel.list_city = 2;
+    recipe_menu_interface.opened = recipe_menu_interface.opened_from_purchase = 1;
+    adventure_panel.visible = 1;
+    city_view.close_all_panels(false, true, false);
+    EXPECT_EQ(chef_panel.is_open, 0);
+    EXPECT_EQ(chef_panel.close_time, 4321u);
+    EXPECT_EQ(customer_panel.close_time, 4321u);
+    EXPECT_EQ(food_menu_interface.close_time, 4321u);
+    EXPECT_EQ(food_menu_interface.popup_open, 0);
+    EXPECT_EQ(building_resturant_franchise_panel.visible, 0);
+    EXPECT_EQ(building_resturant_franchise_panel.close_time, 4321u);
+    EXPECT_EQ(building_resturant_rename_panel.close_time, 0u) << "a closed panel is not stamped";
+    EXPECT_EQ(building_resturant_building_detail_panel.selected_site, 0);
+    EXPECT_EQ(item_detail_panel.close_time, 4321u);
+    EXPECT_EQ(adventure_panel.visible, 0);
+    EXPECT_EQ(restaurant_panel.list_shown, 1);
+    EXPECT_EQ(restaurant_panel.list_city, 0) << "falls back to every restaurant";
+    EXPECT_EQ(recipe_menu_interface.opened, 1) << "pinned by the ingredient purchase";
+    city_view.close_all_panels(true, true, true);
+    EXPECT_EQ(restaurant_panel.list_shown, 0);
+    EXPECT_EQ(recipe_menu_interface.opened, 0);
+    EXPECT_EQ(recipe_menu_interface.opened_from_purchase, 0);
+    for (auto* stamp : {&chef_panel.close_time, &customer_panel.close_time, &food_menu_interface.close_time,
+                        &building_resturant_franchise_panel.close_time, &item_detail_panel.close_time})
+        *stamp = 0;
+    sys.frame_time_ms = 0;
+}
+
+// Screen points to floor cells and wall edges, through a restaurant standing at (1000, 2000)
+// whose storey has a wall column at x = 5 and a room west of it.
+class CityViewPick : public CityViewT {
+protected:
+    Firm* firm = nullptr;
+    Floor* floor = nullptr;
+    void SetUp() override {
+        CityViewT::SetUp();
+        city_view.set_city(city_a);
+        firm = &firm_at(city_a, 0, 0, 1, 1);
+        firm->model_matrix = identity_matrix();
+        firm->model_matrix._41 = 1000, firm->model_matrix._42 = 2000;
+        floor = new Floor;
+        floor->width = floor->height = 8;
+        floor->cells.resize(64);
+        for (int32_t y = 0; y < 8; ++y)
+            floor->cell(5, y).type = WALL_CAN_SHARE;
+        floor->matrix = firm->model_matrix;
+        floor->matrix._43 = 40;
+        id_list_add(firm->floors, floor_array.add(floor));
+        Floor::RoomRect room;
+        room.kind = 1, room.x1 = 1, room.y1 = 0, room.x2 = 5, room.y2 = 5;
+        floor->rooms.push_back(room);
+    }
+    void TearDown() override {
+        floor_array.free_all();
+        CityViewT::TearDown();
+    }
+    // The screen point of a point given in the storey's frame, seen from a camera aimed at it.
+    std::pair<int32_t, int32_t> look_at(float x, float y, float z, float heading, float tilt) {
+        ViewCamera c = camera();
+        c.target = {1000 + x, 2000 + y, 40 + z};
+        c.heading = heading, c.tilt = tilt, c.distance = 150;
+        city_view.view3d->set_camera(&c);
+        int32_t vx = 0, vy = 0, sx = 0, sy = 0;
+        EXPECT_TRUE(city_view.view3d->project(c.target, &vx, &vy, nullptr));
+        city_view.view3d->view_to_screen(vx, vy, &sx, &sy);
+        return {sx, sy};
+    }
+};
+
+TEST_F(CityViewPick, FloorCellsTruncateTowardZero) {
+    struct Case {
+        float x, y;
+        int16_t cx, cy;
+    };
+    for (Case c : {Case{49, 33, 3, 2}, Case{8.5f, 100, 0, 6}, Case{-7, 20, 0, 1}}) {
+        const auto [sx, sy] = look_at(c.x, c.y, 0, 0.3f, 1.3f);
+        int16_t cx = -9, cy = -9;
+        ASSERT_TRUE(city_view.pick_floor_cell(sx, sy, &cx, &cy, 1, firm)) << c.x;
+        EXPECT_EQ(cx, c.cx) << c.x;
+        EXPECT_EQ(cy, c.cy) << c.x;
+    }
+    const auto [sx, sy] = look_at(49, 33, 0, 0.3f, 1.3f);
+    int16_t cx = 0, cy = 0;
+    EXPECT_FALSE(city_view.pick_floor_cell(sx, sy, &cx, &cy, 2, firm)) << "no such storey";
+    EXPECT_FALSE(city_view.pick_floor_cell(sx, sy, &cx, &cy, 1, nullptr)) << "no firm, none selected";
+    city_view.select_occupier(firm->recno, 1);
+    EXPECT_TRUE(city_view.pick_floor_cell(sx, sy, &cx, &cy, 1, nullptr)) << "the selected firm";
+}
+
+TEST_F(CityViewPick, WallEdgesFaceTheOpenSideOrTheRoom) {
+    // Looking along +x at the wall column's west face, 60 units up.
+    auto [sx, sy] = look_at(80, 40, 60, 0, 0.2f);
+    int16_t cx = 0, cy = 0;
+    uint8_t dir = 9;
+    ASSERT_TRUE(city_view.pick_wall_edge(sx, sy, &cx, &cy, &dir, 1, 1, firm));
+    EXPECT_EQ(cx, 5);
+    EXPECT_EQ(cy, 2);
+    EXPECT_EQ(dir, 6) << "rising in x";
+    ASSERT_TRUE(city_view.pick_wall_edge(sx, sy, &cx, &cy, &dir, 6, 1, firm));
+    EXPECT_EQ(dir, 2) << "class 6 turns to face the room at (4, 2)";
+    // Above the storey's walls (height over 160) and down onto open floor nothing is met.
+    std::tie(sx, sy) = look_at(80, 40, 200, 0, 0.2f);
+    EXPECT_FALSE(city_view.pick_wall_edge(sx, sy, &cx, &cy, &dir, 1, 1, firm));
+    std::tie(sx, sy) = look_at(24, 24, 0, 0.3f, 1.4f);
+    EXPECT_FALSE(city_view.pick_wall_edge(sx, sy, &cx, &cy, &dir, 1, 1, firm));
+    EXPECT_FALSE(city_view.pick_wall_edge(-5, -5, &cx, &cy, &dir, 1, 1, firm)) << "outside the view";
+}
+
+namespace {
+long logged(const std::string& line) {
+    const auto& l = call_log.lines();
+    return std::count(l.begin(), l.end(), line);
+}
+} // namespace
+
+TEST_F(CityViewT, TheAuxiliaryViewIsMadeOnFirstUseWhileItsOptionIsOn) {
+    call_log.start();
+    city_view.render_ordered();
+    EXPECT_EQ(city_view.aux_view, nullptr);
+    city_view.aux_view_enabled = 1;
+    city_view.render_ordered();
+    city_view.render_ordered();
+    ASSERT_NE(city_view.aux_view, nullptr);
+    EXPECT_EQ(logged("AuxRenderView::init()"), 1);
+    EXPECT_EQ(logged("AuxRenderView::update()"), 2);
+    city_view.aux_view_enabled = 0;
+    city_view.render_ordered();
+    EXPECT_EQ(logged("AuxRenderView::update()"), 2) << "kept, not updated, while the option is off";
+    city_view.deinit();
+    EXPECT_EQ(city_view.aux_view, nullptr);
+    EXPECT_EQ(logged("AuxRenderView::deinit()"), 1);
+    city_view.init();
+}
+
+// Activation plays the title music behind a front screen and stops it otherwise, and holds the
+// three interior animations for every city but records 5 to 8, which carry their own.
+TEST_F(CityViewT, ActivationCuesTheMusicAndHoldsTheInteriorAnimsByTheCitysRecord) {
+    const bool had_sound = sound3d.is_started();
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    sound3d.init();
+    FileTestDir music;
+    start_cue_music(music.path("MUSIC"));
+    ASSERT_NE(music_script, nullptr);
+    City* city = city_array.get_city(city_a);
+    struct Case {
+        bool front;
+        int16_t record;
+        bool title;
+        uint8_t held;
+    };
+    const Case cases[] = {{true, 1, true, 1},   {false, 6, false, 0}, {true, 5, true, 0},
+                          {false, 8, false, 0}, {false, 4, false, 1}, {true, 9, true, 1}};
+    for (const Case& c : cases) {
+        main_menu.visible = c.front;
+        city->city_res_id = c.record;
+        city_view.set_city(city_a);
+        city_view.activate();
+        EXPECT_EQ(music_plays("TITLE.WAV"), c.title) << c.record;
+        EXPECT_EQ(city_view.interior_anims_locked, c.held) << c.record;
+        city_view.deactivate(0, 0);
+        EXPECT_EQ(city_view.interior_anims_locked, 0) << c.record;
+    }
+    main_menu.visible = 0;
+    stop_cue_music();
+    if (!had_sound) sound3d.shutdown();
+}
+
+// The end of a game leaves no actor in the shared array whose owner it freed: the street and
+// traffic lights' actors go with the city view's deactivation, before the lights themselves.
+TEST_F(CityViewT, AtTheEndOfAGameNoActorOutlivesItsOwner) {
+    city_view.set_city(city_a);
+    city_view.activate();
+    StreetLight* lamp = street_light_array.get(street_light_array.add(city_a));
+    TrafficLight* signal = traffic_light_array.get(traffic_light_array.add(city_a, 0, 1, 1));
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(signal, nullptr);
+    auto hang = [](WorldObject* owner) {
+        const int32_t slot = base_view_actors->add(nullptr);
+        BaseView::get_actor(slot)->owner = owner;
+        return slot;
+    };
+    lamp->lamp_actor = hang(lamp);
+    lamp->glow_actor = hang(lamp);
+    signal->actor = hang(signal);
+    cur_game.in_game = 1;
+    cur_game.deinit_game();
+    EXPECT_EQ(street_light_array.size(), 0);
+    EXPECT_EQ(traffic_light_array.size(), 0);
+    for (int32_t i = 1; i <= base_view_actors->count; ++i)
+        EXPECT_EQ(BaseView::get_actor(i), nullptr) << i;
+    EXPECT_EQ(city_view.active, 0);
 }

@@ -6,6 +6,9 @@
 class BuilBdIn : public StandIn {
 public:
     BuilBdIn() : StandIn("BuilBdIn") {}
+    uint8_t visible = 0;
+    uint32_t close_time = 0;   // frame time of its last close by the city view
+    int16_t selected_site = 0; // the vacant site the building panels act on, 0 none
     void update() { call_log.add("BuilBdIn::update()"); }
 };
 

@@ -12,6 +12,7 @@ public:
     // What the tutorial steps read: shown, the item type of the item it shows (0 none), and its
     // buttons by help key ("IDNAMENT", "IDPAMENT", "IDNAPPLY", "IDPAPPLY", "okD").
     uint8_t visible = 0;
+    uint32_t close_time = 0; // frame time of its last close by the city view
     int32_t shown_item_type = 0;
     HelpKeyRects buttons;
 };

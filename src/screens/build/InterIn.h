@@ -38,6 +38,12 @@ public:
     }
 
     void update() { call_log.add("InterIn::update()"); }
+    // The room page the catalogue shows (a room kind, -2 for no room) and the switch to another.
+    int32_t room_page = 0;
+    void switch_room_page(int32_t page) {
+        call_log.add("InterIn::switch_room_page(%d)", page);
+        room_page = page;
+    }
 
     // What the tutorial steps read: shown, and the kind of the tab it shows (0 none).
     uint8_t visible = 0;

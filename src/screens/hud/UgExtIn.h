@@ -7,8 +7,11 @@
 class UgExtIn : public StandIn {
 public:
     UgExtIn() : StandIn("UgExtIn") {}
-    uint8_t visible = 0; // never opened until the panel lands
+    uint8_t visible = 0;       // never opened until the panel lands
+    uint8_t debug_display = 0; // a developer key's overlay of the panel
     void update() { call_log.add("UgExtIn::update()"); }
+    // Reads the selected restaurant again.
+    void refresh() { call_log.add("UgExtIn::refresh()"); }
 };
 
 extern UgExtIn upgrade_exterior_panel;

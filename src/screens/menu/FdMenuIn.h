@@ -12,6 +12,8 @@ public:
 
     // ---- what the tutorials read ----
     uint8_t visible = 0;
+    uint32_t close_time = 0; // frame time of its last close by the city view
+    uint8_t popup_open = 0;
     ScreenRect window = {0, 0, -1, -1};
     // "FdAddRec", "FdNextPg", "FdPrevPg", "FdMuTiLe", "FdMuTiRi", "FdMuTeLe", "FdMuBkRi",
     // "CloseInt" while shown; "FdTitle" its title area, "FdDishes" its dish list.

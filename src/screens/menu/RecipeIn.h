@@ -21,6 +21,8 @@ public:
     void update() { call_log.add("RecipeIn::update()"); }
 
     uint8_t opened = 0;
+    // Opened from the ingredient purchase, which keeps it open until the purchase closes.
+    uint8_t opened_from_purchase = 0;
     // Opens the book at the recipe of that recipe id.
     void open_recipe(int32_t recipe_id) {
         call_log.add("RecipeIn::open_recipe(%d)", recipe_id);

@@ -26,6 +26,8 @@ public:
     uint8_t visible = 0;
     int16_t page = 0;
     int16_t period = 0;
+    // The graph page (4) keeps a period row of its own; the other pages share the second.
+    int16_t graph_period = 0, other_period = 0;
     uint8_t period_list_open = 0; // its period drop-down
     // Its page buttons by help key ("ReResRt" to "ReComp"), as the tutorial steps read them.
     HelpKeyRects buttons;

@@ -16,6 +16,7 @@ public:
 
     // ---- what the tutorials read ----
     uint8_t list_shown = 0;
+    int16_t list_city = 0; // the city whose restaurants the list shows, 0 every restaurant
     ScreenRect list_area = {0, 0, -1, -1};
 };
 

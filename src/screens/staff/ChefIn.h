@@ -31,6 +31,7 @@ public:
     // "TAppBut", "MysBut", "ChefPane", "WSPane", "BackChef", "NextChef", "okD"); the staff list's rows by
     // the unit number they show, written in decimal.
     uint8_t is_open = 0;
+    uint32_t close_time = 0; // frame time of its last close by the city view
     int16_t page = 0;
     int16_t action = 0;
     int16_t selected_chef = 0; // unit shown on the chefs page, 0 none

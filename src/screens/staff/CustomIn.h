@@ -14,6 +14,7 @@ public:
     // What the tutorial steps read: shown, its page (2 the profile), the complaints tab's seen
     // flag and its buttons by help key ("Profile", "Complain").
     uint8_t visible = 0;
+    uint32_t close_time = 0; // frame time of its last close by the city view
     int32_t page = 0;
     uint8_t complaints_seen = 0;
     HelpKeyRects buttons;
