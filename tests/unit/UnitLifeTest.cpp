@@ -337,7 +337,7 @@ TEST(UnitInventory, AChefsDishesLetGoOfItFirst) {
     call_log.start();
     chef.remove_inventory_item(1);
     EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"Firm::remove_menu_item(2, 3)", "Firm::remove_menu_item(1, 3)"}));
+              (std::vector<std::string>{"FoodMenuDish::release_batches(2, 3)", "FoodMenuDish::release_batches(1, 3)"}));
     EXPECT_TRUE(chef.inventory.empty());
     call_log.stop();
     call_log.clear();
