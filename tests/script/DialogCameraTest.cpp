@@ -215,9 +215,9 @@ TEST_F(ScriptDialog, TheScriptDialogBoxTakesTheCustomerAndChefSides) {
     call_log.start();
     s.root->run(4, nullptr);
     EXPECT_EQ(call_log.lines(), (Lines{"Cust4Dlg::clear_side(0)", "Cust4Dlg::add_text(0, 2, Tasty!)",
-                                       "Unit::set_order(2, 62, 0, 0, 0, 0)", "Cust4Dlg::clear_side(1)",
-                                       "Cust4Dlg::add_text(1, 1, More?)", "Cust4Dlg::add_choice(1, Yes, 1)",
-                                       "Cust4Dlg::clear_side(0)", "Unit::set_order(1, 61, 0, 0, 0, 0)"}));
+                                       "Cust4Dlg::clear_side(1)", "Cust4Dlg::add_text(1, 1, More?)",
+                                       "Cust4Dlg::add_choice(1, Yes, 1)", "Cust4Dlg::clear_side(0)"}));
+    EXPECT_EQ(orders(), (Lines{"Unit::set_order(1, 61, 0, 0, 0, 0)", "Unit::set_order(2, 62, 0, 0, 0, 0)"}));
     const DialogEntry* boxed = dialog_system.get_dialog(1);
     ASSERT_NE(boxed, nullptr);
     EXPECT_EQ(boxed->x, 15); // the layout keeps only the width its left edge leaves

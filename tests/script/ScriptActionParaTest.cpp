@@ -64,12 +64,6 @@ protected:
         return call_log.lines();
     }
 };
-
-bool logged(const std::vector<std::string>& lines, const std::string& line) {
-    for (const auto& l : lines)
-        if (l == line) return true;
-    return false;
-}
 } // namespace
 
 TEST_F(ScriptActionPara, OrdersByNameTakeTheItemsTopLeftCellForItemTargets) {

@@ -333,7 +333,13 @@ TEST_F(UnitOrders, SeatOrdersBySeatType) {
 TEST_F(UnitOrders, ASeatThatContradictsItselfStopsTheGame) {
     ItemRef bench;
     bench.recno = 3, bench.item_class = 5, bench.item_type = 9; // a type-9 seat that is no dining chair
-    EXPECT_EXIT(u.order_sit(bench, 0), ::testing::ExitedWithCode(254), "Can't check sit-side!!");
+    // The storey is the fixture's own: the ending program must not free it.
+    EXPECT_EXIT(
+        {
+            floor_array.floors.clear();
+            u.order_sit(bench, 0);
+        },
+        ::testing::ExitedWithCode(254), "Can't check sit-side!!");
 }
 
 #include "../item/SampleItemSet.h"
