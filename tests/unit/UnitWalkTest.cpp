@@ -1,10 +1,14 @@
 #include "core/CallLog.h"
 #include "core/Misc.h"
+#include "firm/Firm.h"
+#include "firm/FirmTestSupport.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "people/UnitCustomer.h"
+#include "people/UnitServer.h"
 #include "shell/ProfileNames.h"
 #include "shell/Sys.h"
+#include "tables/StaffRes.h"
 #include "tables/UnitConstants.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -67,6 +71,71 @@ TEST_F(UnitWalking, SpeedFromTheTuningValuesAndTheStepCap) {
     EXPECT_FLOAT_EQ(u->get_walk_speed(), 32.0f);
     sys.game_speed = 1, sys.elapsed_ms = 10;
     EXPECT_FLOAT_EQ(u->get_walk_step(), 8.0f);
+}
+
+TEST_F(UnitWalking, StaffWalkFasterWithSkillAndRestaurantsSteppingInTurnSlowThemDown) {
+    Firm firm;
+    enter_test_firm(firm, 1);
+    floor.occupier_recno = 1;
+    staff_res.records.resize(1);
+    staff_res.loaded = 1;
+    UnitServer server;
+    server.unit_type = 7, server.staff_id = 1, server.floor_recno = 1;
+    struct Case {
+        int16_t skill;
+        uint8_t stepping, speed_key;
+        float speed;
+    } cases[] = {
+        {0, 1, 0, 16},
+        {100, 1, 0, 20},
+        {50, 1, 0, 18},
+        {100, 2, 3, 20 * 0.699f},
+        {100, 2, 4, 20 * 0.769f},
+        {100, 2, 1, 20 * 0.813f},
+        {100, 2, 5, 20 * 0.813f},
+        {100, 2, 0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.skill << " " << int(c.stepping) << " " << int(c.speed_key));
+        staff_res.records[0].skill = c.skill;
+        firm.detail_level = c.stepping;
+        server.walk_speed_key = c.speed_key;
+        EXPECT_FLOAT_EQ(server.get_walk_speed(), c.speed);
+    }
+    UnitCustomer guest;
+    guest.floor_recno = 1;
+    guest.walk_speed_key = 3;
+    EXPECT_FLOAT_EQ(guest.get_walk_speed(), 16 * 0.699f) << "customers at the plain speed, slowed alike";
+    staff_res.records.clear();
+    staff_res.loaded = 0;
+    floor.occupier_recno = 0;
+    forget_test_firms();
+}
+
+TEST_F(UnitWalking, AUnitSteppedInTurnCatchesUpToTheSameCell) {
+    // Stepped every third tick: the ticks it missed are walked as an allowance, jumping to
+    // path points it may stand on.
+    Firm firm;
+    enter_test_firm(firm, 1);
+    floor.occupier_recno = 1;
+    firm.detail_level = 2;
+    firm.units_per_tick = 1;
+    for (int16_t n = 1; n <= 3; ++n)
+        firm.units.add(&n);
+    Unit* u = add(3, 3);
+    u->set_action(UnitAction(UnitAction::WALK, 0, 12, 3), 1);
+    int32_t calls = 0, r = 0;
+    while (r != 1 && calls < 100) {
+        r = u->process_move(5);
+        ++calls;
+    }
+    EXPECT_EQ(r, 1);
+    EXPECT_FLOAT_EQ(u->x, 192);
+    EXPECT_FLOAT_EQ(u->y, 48);
+    EXPECT_EQ(u->walk_x16, 192) << "its block at the goal";
+    EXPECT_LT(calls, 144 / 5) << "fewer steps than walking every tick";
+    floor.occupier_recno = 0;
+    forget_test_firms();
 }
 
 TEST_F(UnitWalking, WalksCellByCellAndArrivesOnItsWaypoint) {
