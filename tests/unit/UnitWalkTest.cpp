@@ -4,10 +4,13 @@
 #include "firm/FirmTestSupport.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
+#include "item/ModelRes.h"
 #include "people/UnitCustomer.h"
 #include "people/UnitServer.h"
 #include "shell/ProfileNames.h"
 #include "shell/Sys.h"
+#include "support/TestPaths.h"
+#include "tables/GamePlayRes.h"
 #include "tables/StaffRes.h"
 #include "tables/UnitConstants.h"
 #include "unit/Unit.h"
@@ -110,6 +113,21 @@ TEST_F(UnitWalking, StaffWalkFasterWithSkillAndRestaurantsSteppingInTurnSlowThem
     staff_res.loaded = 0;
     floor.occupier_recno = 0;
     forget_test_firms();
+}
+
+TEST_F(UnitWalking, TheCorvinFigureWalksAtItsOwnSpeed) {
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    UniqueModel& plain = model_res.uniques.emplace_back();
+    std::strcpy(plain.model_name, "NORAH");
+    UniqueModel& corvin = model_res.uniques.emplace_back();
+    std::strcpy(corvin.model_name, "CORVINHx"); // the first seven letters, any case
+    Unit* u = add(3, 3);
+    u->appearance.unique_model = 1;
+    EXPECT_FLOAT_EQ(u->get_walk_speed(), 16);
+    u->appearance.unique_model = 2;
+    EXPECT_FLOAT_EQ(u->get_walk_speed(), 20 * 1.2f / 1000) << "UNIT WALKIMUL of the sample tuning, 1.2";
+    model_res.uniques.clear();
+    game_play_res.free();
 }
 
 TEST_F(UnitWalking, AUnitSteppedInTurnCatchesUpToTheSameCell) {
