@@ -1,9 +1,19 @@
-// The unit array's churn of adding and deleting units, and picking a new customer's look,
-// which the visitor generator does for every passer-by.
+// The unit array's churn of adding and deleting units, picking a new customer's look, which
+// the visitor generator does for every passer-by, and units walking on a storey: a tick of
+// 300 walkers, and an order whose place lies behind a door.
 #include "BenchRatio.h"
 #include "core/Misc.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
+#include "interior/Room.h"
+#include "interior/RoomArray.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
+#include "item/ItemRes.h"
 #include "item/ModelRes.h"
 #include "people/UnitCustomer.h"
+#include "shell/Sys.h"
+#include "tables/UnitConstants.h"
 #include "unit/UnitArray.h"
 
 #include <cstring>
@@ -65,9 +75,109 @@ void PickCustomerLook(benchmark::State& state) {
 }
 BENCHMARK(PickCustomerLook)->Unit(benchmark::kMicrosecond);
 
+// A 64 x 64 storey, walls round the edge, at 50 frames a second.
+struct WalkFloor {
+    Floor floor;
+    WalkFloor() {
+        floor.init_place_floor(64, 64, nullptr, 0, nullptr, "bench");
+        floor.recno = 1;
+        floor_array.floors = {&floor};
+        unit_constants.walk_speed_inside = 800;
+        sys.elapsed_ms = 20, sys.game_step_ms = 20, sys.game_speed = 1, sys.game_time_ms = 1000, sys.fps = 50;
+        unit_array.free_all();
+    }
+    ~WalkFloor() {
+        unit_array.free_all();
+        floor_array.floors.clear();
+        sys.elapsed_ms = sys.game_step_ms = 0, sys.game_speed = 0, sys.game_time_ms = 0, sys.fps = 0;
+    }
+    Unit* add(int32_t x, int32_t y) {
+        const int32_t recno = unit_array.add_unit(Unit::TYPE_CUSTOMER);
+        Unit* u = unit_array.get_unit(recno);
+        u->set_location(1, x, y);
+        u->update_floor_cell();
+        u->init_state = 255;
+        floor.units.push_back(int16_t(recno));
+        return u;
+    }
+};
+
+// 300 customers in rows, each sent back and forth along its row; one tick steps them all.
+void WalkTick300(benchmark::State& state) {
+    WalkFloor w;
+    std::vector<Unit*> units;
+    for (int32_t row = 0; row < 30; ++row)
+        for (int32_t col = 0; col < 10; ++col)
+            units.push_back(w.add(2 + col * 6, 2 + row * 2));
+    misc.set_random_seed(3);
+    for (auto _ : state) {
+        for (Unit* u : units) {
+            if (!u->order.is_real()) {
+                const int32_t to_x = u->cell_x() < 32 ? u->cell_x() + 20 : u->cell_x() - 20;
+                u->set_order(UnitOrder(UnitOrder::MOVE, 0, to_x, u->cell_y(), 0));
+            }
+            u->process_order();
+        }
+        sys.game_time_ms += 20;
+    }
+}
+BENCHMARK(WalkTick300)->Unit(benchmark::kMicrosecond);
+
+// A move into the next room: the door is found and ORDER_PASS_DOOR starts with the move queued.
+void SetOrderThroughADoor(benchmark::State& state) {
+    WalkFloor w;
+    w.floor.rooms = {Floor::RoomRect{1, 0, 0, 32, 63}, Floor::RoomRect{2, 32, 0, 63, 63}};
+    item_res.types.assign(10, ItemType{});
+    item_res.types[4].flags = ItemType::HAS_USE_SPOTS;
+    item_res.types[4].type_letter = ';';
+    item_res.type_count = 10;
+    ItemInfo& info = item_res.items.emplace_back();
+    info.recno = 1, info.item_class = 6, info.item_type = 5, info.width = info.height = 4,
+    info.use_spot_count = 4;
+    const uint8_t xs[4] = {0, 3, 0, 3}, ys[4] = {0, 0, 3, 3};
+    for (int i = 0; i < 4; ++i)
+        info.use_spot_x[i] = xs[i], info.use_spot_y[i] = ys[i];
+    item_res.item_count = 1;
+    Item door;
+    door.recno = 1, door.floor = 1, door.item_class = 6, door.item_type = 5, door.item_id = 1;
+    door.x1 = 30, door.y1 = 30, door.x2 = 33, door.y2 = 33;
+    item_array.items = {&door};
+    ItemRef ref;
+    ref.item = &door, ref.recno = 1, ref.item_class = 6, ref.item_type = 5, ref.item_id = 1;
+    ref.x1 = 30, ref.y1 = 30, ref.x2 = 33, ref.y2 = 33;
+    w.floor.items = {ref};
+    Room left, right;
+    for (Room* r : {&left, &right}) {
+        r->floor_recno = 1, r->y1 = 0, r->y2 = 63;
+        r->items.add(&door.recno);
+    }
+    left.x1 = 0, left.x2 = 32, right.x1 = 32, right.x2 = 63;
+    room_array.rooms = {&left, &right};
+    Unit* u = w.add(5, 5);
+    for (auto _ : state) {
+        u->order.clear();
+        u->pending_order.clear();
+        u->action.clear();
+        u->clear_waypoints();
+        u->clear_path();
+        benchmark::DoNotOptimize(u->set_order(UnitOrder(UnitOrder::MOVE, 0, 50, 40, 0)));
+    }
+    room_array.rooms.clear();
+    left.items.clear();
+    right.items.clear();
+    item_array.items.clear();
+    item_res.items.clear();
+    item_res.item_count = 0;
+    item_res.types.clear();
+    item_res.type_count = 0;
+}
+BENCHMARK(SetOrderThroughADoor)->Unit(benchmark::kMicrosecond);
+
 const int budget_rows = [] {
     bench_budget_row("adding and deleting 30,000 units", "UnitChurn", 0.010);
     bench_budget_row("a new customer's look", "PickCustomerLook", 5e-06);
+    bench_budget_row("a tick of 300 units walking", "WalkTick300", 0.002);
+    bench_budget_row("an order through a door", "SetOrderThroughADoor", 2e-05);
     return 0;
 }();
 } // namespace

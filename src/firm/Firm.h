@@ -250,10 +250,6 @@ public:
         room = 0;
         return false;
     }
-    // The dish of the food menu drops its entries cooked by that unit.
-    void remove_menu_item(int32_t dish, int32_t unit) {
-        call_log.add("Firm::remove_menu_item(%d, %d)", dish, unit);
-    }
 
     // 1 from its set-up or loading until its release.
     uint8_t live = 0;

@@ -7,6 +7,7 @@
 #include "interior/FloorArray.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
+#include "tables/StaffRes.h"
 #include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
 #include "unit/Unit.h"
@@ -32,7 +33,11 @@ int32_t Floor::add_unit(int32_t unit_type, int32_t x, int32_t y, const UnitAppea
     if (!unit) return 0;
     unit->init(unit_type, recno, x, y, look, staff_id, role_2, role_3);
     attach_unit(unit_recno, true);
-    if (staff_id) unit->staff_id = staff_id;
+    if (staff_id) {
+        unit->staff_id = staff_id;
+        // The staff record knows the unit working with it.
+        if (StaffInfo* record = staff_res.get_staff(staff_id)) record->hired_unit = int16_t(unit_recno);
+    }
     return unit_recno;
 }
 
@@ -76,6 +81,9 @@ void Floor::remove_unit(int32_t n) {
     } else if (unit->as_staff()) {
         if (Firm* f = get_firm(); f && unit->staff_id) f->pay_wage(unit->staff_id);
     }
+    if (StaffInfo* record = unit->staff_id ? staff_res.get_staff(unit->staff_id) : nullptr;
+        record && record->hired_unit == unit_recno)
+        record->hired_unit = 0;
     detach_unit(n, true);
     unit_array.del_unit(unit_recno);
 }

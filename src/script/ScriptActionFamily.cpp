@@ -63,14 +63,14 @@ void give_order(ScriptCallArgs& a, Unit* unit) {
     UnitOrder order;
     order.order_id = order_id;
     order.target = a.int_or(3, 0);
-    order.x = a.int_or(4, 0);
-    order.y = a.int_or(5, 0);
-    order.extra = a.int_or(6, 0);
+    order.x = int16_t(a.int_or(4, 0));
+    order.y = int16_t(a.int_or(5, 0));
+    order.param = int16_t(a.int_or(6, 0));
     if (targets_item(order_id)) {
         ItemRef ref;
         if (const Floor* floor = shown_floor()) floor->get_item_ref(order.target, ref);
-        order.x = ref.x1;
-        order.y = ref.y1;
+        order.x = int16_t(ref.x1);
+        order.y = int16_t(ref.y1);
     }
     a.set_int(unit->set_order(order));
 }
@@ -82,8 +82,8 @@ void walk_to(ScriptCallArgs& a, Unit* unit, int32_t x, int32_t y) {
         floor->get_best_passable_floor_location(x, y, free_x, free_y, -1, 10, 1);
     UnitOrder order;
     order.order_id = UnitOrder::MOVE;
-    order.x = free_x;
-    order.y = free_y;
+    order.x = int16_t(free_x);
+    order.y = int16_t(free_y);
     a.set_int(unit->set_order(order));
 }
 } // namespace

@@ -103,7 +103,7 @@ void add_line(ScriptCallArgs& args, int32_t target) {
     } else {
         UnitOrder order;
         order.order_id = unit->is_seated() ? UnitOrder::SIT_TALK3 : UnitOrder::STAND_TALK;
-        order.extra = unit->is_seated() ? 0 : variant;
+        order.param = int16_t(unit->is_seated() ? 0 : variant);
         unit->set_order(order);
     }
 }

@@ -8,6 +8,7 @@
 #include "core/Saturate.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "food/FoodMenuDish.h"
 #include "food/IngreRes.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
@@ -188,7 +189,7 @@ void hide_staff(ScriptCallArgs& a) {
     unit->flags |= Unit::FLAG_HIDDEN;
     if (unit->as_chef())
         for (int32_t dish = int32_t(firm->menu_recipe_ids.size()); dish >= 1; --dish)
-            firm->remove_menu_item(dish, unit->recno);
+            FoodMenuDish(dish).release_batches(unit->recno);
 }
 
 // Back at its start cell only while the restaurant is open or closing.

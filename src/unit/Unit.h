@@ -11,6 +11,7 @@
 #include "unit/UnitAppearance.h"
 #include "unit/UnitOrder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -262,7 +263,8 @@ public:
     void fetch_anim_set();
     // At rest: order and pending order standing or seated, and a resting action.
     bool is_order_idle() const;
-    bool is_seated_idle() const { return action.action_id == 32; }
+    bool is_seated_idle() const { return action.action_id == UnitAction::SEATED; }
+    bool is_settling() const { return action.action_id == UnitAction::SETTLE; }
     // The action is one of the rest poses.
     static bool is_rest_action(int32_t action_id);
     // The frame's walking distance.
@@ -382,6 +384,120 @@ public:
     void draw_text_over_head(Font2D* font, const char* text, uint32_t colour, const float offset[3],
                              const int32_t screen_offset[2], bool centre);
 
+    // ---- actions ----
+    // Ids with rules of their own: 0 to 506.
+    static constexpr int32_t ACTION_COUNT = 507;
+    // Makes the action the current one. For a walk a nonzero argument queues its target as a
+    // waypoint (a full queue refuses the walk: the action before stays, the path and the
+    // waypoints are cleared); for the wait it is the wait's length in ms.
+    void set_action(const UnitAction& new_action, int32_t arg);
+    // Waits `duration` ms where the walk stands, keeping the walk's target.
+    void set_wait(int32_t duration);
+    // The frame's check of the action: 1 finished (or a loop may end now), 0 going on, 2 the
+    // walk or wait set a new action itself.
+    int32_t process_action();
+    // Whether the action may be broken off for the order: 0 not, 1 a closing action started
+    // (the order waits), 2 it may be dropped now. A test changes nothing.
+    int32_t stop_action(int32_t new_order_id, bool test_only);
+    bool is_rest_action() const { return is_rest_action(action.action_id); }
+    // Taking or holding a seat (settling or seated at rest).
+    bool in_seat_action() const { return is_settling() || is_seated_idle(); }
+    // Busy at the place already: seated, or on the stairs it was sent up or down.
+    bool is_busy_in_place() const;
+    static ByteAngle get_turn_step() { return ByteAngle(32); }
+    // What the action rules ask of the parts owned by later work (stairs, meals, the seat's
+    // standing spot, the stand-up orders); until then each reports its action finished.
+    int32_t process_stairs() { return 1; }
+    int32_t check_eating_progress() { return 1; }
+    int32_t check_drinking_progress() { return 1; }
+    int32_t reserve_seat_cells();
+    void begin_stand_up(ItemRef& seat);
+    // Story character 1 carries its prop (item type 78) in the left hand while it rests.
+    static constexpr int32_t STORY_PROP_ITEM_TYPE = 78;
+    bool holds_item_type(int32_t item_type) const;
+    void update_story_prop(bool wants_prop);
+    void put_away_item(int32_t item_type, char hand, int8_t fade);
+
+    // ---- walking ----
+    // The processor profiler's sections of the walk.
+    static constexpr int32_t PROFILE_PROCESS_MOVE = 135, PROFILE_PROCESS_WAIT = 136,
+                             PROFILE_CAN_MOVE_BACK = 137, PROFILE_PATH_SEARCH = 138;
+    static constexpr int32_t MAX_WALK_RETRIES = 5;
+    static constexpr float MAX_WALK_STEP = 15.0f;
+    // The frame's walking distance, and the same capped at the largest step.
+    float get_walk_speed();
+    float get_walk_step() { return std::min(get_walk_speed(), MAX_WALK_STEP); }
+    // One frame of the walk by `step`: 0 walking, 1 arrived at the last waypoint, 2 a wait or
+    // the idle action was set instead.
+    int32_t process_move(float step);
+    // One frame of the wait: 0 waiting, 2 walking again, re-planned or given up.
+    int32_t process_wait();
+    // A free cell behind the unit to step back to.
+    bool can_move_back(int32_t& out_x, int32_t& out_y);
+    // Whether the unit's 2 x 2 block fits at the cell (floor -128: its own), counting the
+    // cells it holds as free.
+    bool can_stand_at(int32_t cell_x, int32_t cell_y, int32_t floor);
+    static bool is_block_free(int32_t floor, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    // Marks the rectangle's cells held (mode 2) or free (mode 1) by their current type.
+    static void mark_cells(int32_t floor, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t mode);
+    // Flags at most four units holding cells of the 2 x 2 block at the cell to step aside.
+    void ask_blockers_to_step_aside(int32_t cell_x, int32_t cell_y);
+    // The block's origin cell for a step to (nx, ny) towards point (tx, ty) (1/16-cell units).
+    void choose_block(float nx, float ny, int32_t tx, int32_t ty, int32_t& bx, int32_t& by) const;
+    bool push_waypoint(int32_t cell_x, int32_t cell_y);
+    // Waypoint i (1-based), null outside 1 to `waypoint_count`.
+    const int16_t* get_waypoint(int32_t i) const {
+        return i >= 1 && i <= waypoint_count ? waypoints[i - 1] : nullptr;
+    }
+    void remove_waypoint(int32_t i);
+    void clear_waypoints() { waypoint_count = 0; }
+    void clear_path() { path_index = path_cost = 0; }
+    // Searches a path from its block to the cell and keeps it; the search's outcome, and
+    // whether a path was kept.
+    bool search_path(int32_t cell_x, int32_t cell_y, bool* found = nullptr);
+    void set_path_params() const;
+    // Point n of the path, in cells.
+    int32_t path_x(int32_t n) const { return int16_t(uint32_t(path_points[size_t(n)]) & 0xFFFF); }
+    int32_t path_y(int32_t n) const { return int16_t(uint32_t(path_points[size_t(n)]) >> 16); }
+
+    // ---- orders ----
+    // 0 refused, 1 queued, 2 started.
+    int32_t set_order(const UnitOrder& new_order);
+    // The frame's order step, after the task step.
+    void process_order();
+    // Ends the order: ok 1 completed, 0 failed (a failure drops the queued order as well).
+    void end_order(int32_t ok);
+    // Starts the queued order once the unit rests (idle or seated idle).
+    void start_pending_order();
+    // The rest order: seated or standing.
+    UnitOrder rest_order() const {
+        return UnitOrder(is_seated() ? UnitOrder::SEATED : UnitOrder::STOP, 0, 0, 0, 0);
+    }
+    // 1 at the order's place (the begin handler may run), 0 when a walk or a door order was
+    // started instead.
+    int32_t prepare_order(ItemRef& item);
+    // The use location of the item at the cell with the best path to it; true when a path
+    // was kept.
+    bool choose_use_spot(int32_t cell_x, int32_t cell_y, ItemRef& item, int32_t& spot_x, int32_t& spot_y,
+                         int32_t order_id);
+    // 0 no door in the way, 1 a door (its item written to `use_item_2`), 2 no way out.
+    uint8_t find_door_on_way(int32_t cell_x, int32_t cell_y, int32_t& door);
+    void call_order_begin(int32_t order_id, ItemRef& item);
+    int32_t call_order_process(int32_t order_id);
+    // The handlers of orders whose own come with later work: the order ends well at once.
+    void begin_order_unwritten(ItemRef& item);
+    int32_t process_order_unwritten();
+    bool get_order_item_ref(ItemRef& item) const;
+    int32_t order_sit(const ItemRef& seat, int16_t param);
+    int32_t order_stand_up();
+    // A free item of the class and type (0: any; both 0 finds nothing) over the restaurant's
+    // floors, one floor or one room: the first, or one picked at random.
+    int32_t find_free_item(int32_t item_class, int32_t item_type, ItemRef& item, bool random_pick);
+    int32_t find_free_item_on_floor(int32_t item_class, int32_t item_type, int32_t floor, ItemRef& item,
+                                    bool random_pick);
+    int32_t find_free_item_in_room(int32_t item_class, int32_t item_type, int32_t room, ItemRef& item,
+                                   bool random_pick);
+
     // ---- inventory ----
     bool has_inventory() { return player_view || as_chef(); }
     // Adds to the entry of the same kind, record, quality and owner (its price becoming the
@@ -433,12 +549,6 @@ public:
     bool is_seated() const { return (flags & FLAG_SEATED) != 0; }
     // The script's speaker name: empty for a unit nobody names.
     const char* get_name() const { return name.c_str(); }
-    // 0 refused, 1 queued, 2 started.
-    int32_t set_order(const UnitOrder& new_order) {
-        call_log.add("Unit::set_order(%d, %d, %d, %d, %d, %d)", recno, new_order.order_id, new_order.target,
-                     new_order.x, new_order.y, new_order.extra);
-        return 0;
-    }
     // Runs a group of `cust_anim_res` on the unit under the custom order; the order's answer
     // (0 refused, 1 queued, 2 started).
     int32_t start_custom_animation(int32_t group) {
@@ -474,7 +584,7 @@ public:
     // Holds the unit with that order; `resume_after_interrupt` gives back what it did before.
     int32_t interrupt_with_order(const UnitOrder& new_order) {
         call_log.add("Unit::interrupt_with_order(%d, %d, %d, %d, %d, %d)", recno, new_order.order_id,
-                     new_order.target, new_order.x, new_order.y, new_order.extra);
+                     new_order.target, new_order.x, new_order.y, new_order.param);
         return 0;
     }
     void resume_after_interrupt() { call_log.add("Unit::resume_after_interrupt(%d)", recno); }

@@ -1,6 +1,7 @@
 #include "unit/Unit.h"
 
 #include "firm/Firm.h"
+#include "food/FoodMenuDish.h"
 
 int32_t Unit::add_inventory_item(int16_t kind, int16_t id, float quantity, int16_t quality, float price) {
     if (int32_t(inventory.size()) >= MAX_INVENTORY) return 0;
@@ -29,7 +30,7 @@ void Unit::remove_inventory_item(int32_t n) {
     if (!get_inventory_item(n)) return;
     if (Firm* f = as_chef() ? get_firm() : nullptr)
         for (int32_t dish = f->get_dish_count(); dish >= 1; --dish)
-            f->remove_menu_item(dish, recno);
+            FoodMenuDish(dish).release_batches(recno);
     inventory.erase(inventory.begin() + (n - 1));
 }
 

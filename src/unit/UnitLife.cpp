@@ -128,28 +128,6 @@ void Unit::set_location(int32_t floor, int32_t x_cell, int32_t y_cell) {
     z = 0;
 }
 
-void Unit::move_reservation(int32_t world_x, int32_t world_y) {
-    release_cells_if_held();
-    Floor* f = get_floor();
-    if (!f) return;
-    const int32_t cx = world_x / CELL_SIZE, cy = world_y / CELL_SIZE;
-    walk_x16 = int16_t(world_x);
-    walk_y16 = int16_t(world_y);
-    // The grid takes only what lies on it.
-    if (cx >= 0 && cy >= 0 && cx + 1 < f->width && cy + 1 < f->height)
-        f->set_cell_type(cx, cy, cx + 1, cy + 1, CELL_UNIT);
-    flags |= FLAG_CELLS_RESERVED;
-}
-
-void Unit::release_cells() {
-    if (Floor* f = get_floor(); f && walk_x16 >= 0 && walk_y16 >= 0) {
-        const int32_t cx = walk_x16 / CELL_SIZE, cy = walk_y16 / CELL_SIZE;
-        if (cx + 1 < f->width && cy + 1 < f->height) f->set_cell_type(cx, cy, cx + 1, cy + 1, CELL_OPEN);
-    }
-    walk_x16 = walk_y16 = -1;
-    flags &= uint8_t(~FLAG_CELLS_RESERVED);
-}
-
 void Unit::reserve_cells_at(int32_t x_cell, int32_t y_cell) {
     if (flags & FLAG_CELLS_RESERVED) return;
     move_reservation(x_cell * CELL_SIZE, y_cell * CELL_SIZE);

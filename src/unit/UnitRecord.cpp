@@ -20,11 +20,11 @@ UnitTaskRecord from_block(const UnitTaskBlock& b) {
     return {b.task_id, b.task_state, b.task_start_time, b.task_step, b.task_prev_step, b.task_flag};
 }
 UnitOrderBlock to_block(const UnitOrder& o) {
-    return {o.order_id, o.target, int16_t(o.extra), int16_t(o.x), int16_t(o.y)};
+    return {o.order_id, o.target, o.param, o.x, o.y};
 }
 UnitOrder from_block(const UnitOrderBlock& b) {
     UnitOrder o;
-    o.order_id = b.order_id, o.target = b.target, o.extra = b.param, o.x = b.x, o.y = b.y;
+    o.order_id = b.order_id, o.target = b.target, o.param = b.param, o.x = b.x, o.y = b.y;
     return o;
 }
 

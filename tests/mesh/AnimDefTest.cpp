@@ -401,8 +401,9 @@ TEST_F(AnimFiles, SamplePersonFromTheGameFolder) {
     EXPECT_FLOAT_EQ(person.get_animation(walk, 0).length(), 1000);
     EXPECT_FLOAT_EQ(person.get_animation(idle, 0).length(), 2000);
     ASSERT_NE(person.bone_tree, nullptr);
-    EXPECT_EQ(person.bone_tree->bone_count, 3);
+    EXPECT_EQ(person.bone_tree->bone_count, 4);
     EXPECT_EQ(person.bone_tree->find_bone(4), 0) << "the root";
+    EXPECT_EQ(person.bone_tree->find_bone(2), 3) << "the left hand";
     EXPECT_EQ(person.bone_tree->find_bone(3), 1) << "the right hand";
     EXPECT_EQ(person.bone_tree->find_bone(1), 2) << "the head";
     EXPECT_EQ(person.bone_tree->get_parent(2), 1);

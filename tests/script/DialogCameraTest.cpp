@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,8 @@ protected:
         seated.name = "Bo";
         seated.flags |= Unit::FLAG_SEATED;
         unit_array.units = {&standing, &seated};
+        ready(standing);
+        ready(seated);
         dialog_system.del_all_dialog();
         no_event();
     }
@@ -69,11 +72,29 @@ protected:
             if (DialogEntry* d = dialog_system.get_dialog(i)) d->finished = 1;
         dialog_system.clicked = 1;
     }
-    static Lines orders() {
+    // The orders the units were given since the last look (each unit plays a drinking pose,
+    // so an order given closes it and waits as the pending order), then the units' logged
+    // calls; the units are made ready for the next orders.
+    Lines orders() {
         Lines out;
+        for (Unit* u : {&standing, &seated}) {
+            if (u->action.action_id == DRINKING_CLOSE) {
+                const UnitOrder& o = u->pending_order;
+                char line[96];
+                std::snprintf(line, sizeof line, "Unit::set_order(%d, %d, %d, %d, %d, %d)", u->recno,
+                              o.order_id, o.target, o.x, o.y, o.param);
+                out.push_back(line);
+            }
+            ready(*u);
+        }
         for (const std::string& l : call_log.lines())
             if (l.rfind("Unit::", 0) == 0) out.push_back(l);
         return out;
+    }
+    static constexpr int32_t DRINKING = 85, DRINKING_CLOSE = 88;
+    static void ready(Unit& u) {
+        u.action = UnitAction(DRINKING, 0, 0, 0);
+        u.pending_order.clear();
     }
 };
 } // namespace
@@ -194,10 +215,9 @@ TEST_F(ScriptDialog, TheScriptDialogBoxTakesTheCustomerAndChefSides) {
     call_log.start();
     s.root->run(4, nullptr);
     EXPECT_EQ(call_log.lines(), (Lines{"Cust4Dlg::clear_side(0)", "Cust4Dlg::add_text(0, 2, Tasty!)",
-                                       "Unit::set_order(2, 62, 0, 0, 0, 0)", "Cust4Dlg::clear_side(1)",
-                                       "Cust4Dlg::add_text(1, 1, More?)", "Cust4Dlg::add_choice(1, Yes, 1)",
-                                       "Cust4Dlg::clear_side(0)",
-                                       "Unit::set_order(1, 61, 0, 0, 0, 0)"}));
+                                       "Cust4Dlg::clear_side(1)", "Cust4Dlg::add_text(1, 1, More?)",
+                                       "Cust4Dlg::add_choice(1, Yes, 1)", "Cust4Dlg::clear_side(0)"}));
+    EXPECT_EQ(orders(), (Lines{"Unit::set_order(1, 61, 0, 0, 0, 0)", "Unit::set_order(2, 62, 0, 0, 0, 0)"}));
     const DialogEntry* boxed = dialog_system.get_dialog(1);
     ASSERT_NE(boxed, nullptr);
     EXPECT_EQ(boxed->x, 15); // the layout keeps only the width its left edge leaves

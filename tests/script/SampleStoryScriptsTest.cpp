@@ -122,7 +122,9 @@ TEST_F(SampleStoryScripts, TheKitchenStepHiresTeachesOrdersAndGives) {
     EXPECT_EQ(chef.popularity, 60);
     EXPECT_TRUE(logged(lines, "RecipeArray::add_recipe(1, "));
     EXPECT_TRUE(logged(lines, "VisitorArray::create_scripted(1, "));
-    EXPECT_TRUE(logged(lines, "Unit::set_order(1, 3, 0, 7, 8, 0)"));
+    EXPECT_EQ(chef.order.order_id, 3) << "ORDER_MOVE";
+    EXPECT_EQ(chef.order.x, 7);
+    EXPECT_EQ(chef.order.y, 8);
     ASSERT_EQ(avatar.inventory.size(), 1u);
     EXPECT_EQ(avatar.inventory[0].ingredient_id, 1);
     EXPECT_EQ(avatar.inventory[0].quantity, 2.0f);

@@ -21,6 +21,7 @@
 #include "script/ScriptParaFamily.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "unit/UnitOrder.h"
 #include "view/PlaceView.h"
 
 #include <gtest/gtest.h>
@@ -63,26 +64,33 @@ protected:
         return call_log.lines();
     }
 };
-
-bool logged(const std::vector<std::string>& lines, const std::string& line) {
-    for (const auto& l : lines)
-        if (l == line) return true;
-    return false;
-}
 } // namespace
 
 TEST_F(ScriptActionPara, OrdersByNameTakeTheItemsTopLeftCellForItemTargets) {
     struct Case {
         const char* call;
-        const char* order;
+        Unit* unit;
+        int32_t order_id, target, x, y;
+        int32_t action_id; // a walk to the order's place, or resting
     } cases[] = {
-        {"ACTION(\"give_order\", 0, \"ORDER_SIT_FRONT\", 2, 99, 98)", "Unit::set_order(1, 4, 2, 20, 21, 0)"},
-        {"ACTION(\"give_order\", 0, \"order_move\", 0, 7, 8)", "Unit::set_order(1, 3, 0, 7, 8, 0)"},
-        {"ACTION(\"give_order\", 2, \"ORDER_STOP\")", "Unit::set_order(2, 0, 0, 0, 0, 0)"},
+        {"ACTION(\"give_order\", 0, \"ORDER_SIT_FRONT\", 2, 99, 98)", &walker, 4, 2, 20, 21, 11},
+        {"ACTION(\"give_order\", 0, \"order_move\", 0, 7, 8)", &walker, 3, 0, 7, 8, 11},
+        {"ACTION(\"give_order\", 2, \"ORDER_STOP\")", &other, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        const auto lines = run(std::string("r = ") + c.call);
-        EXPECT_TRUE(logged(lines, c.order)) << c.call;
+        SCOPED_TRACE(c.call);
+        for (Unit* u : {&walker, &other}) {
+            u->order.clear();
+            u->action.clear();
+            u->clear_waypoints();
+        }
+        run(std::string("r = ") + c.call);
+        EXPECT_EQ(c.unit->order.order_id, c.order_id);
+        EXPECT_EQ(c.unit->order.target, c.target);
+        EXPECT_EQ(c.unit->order.x, c.x);
+        EXPECT_EQ(c.unit->order.y, c.y);
+        EXPECT_EQ(c.unit->action.action_id, c.action_id);
+        EXPECT_EQ(c.unit->pending_order.order_id, 0);
     }
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 }
@@ -202,7 +210,8 @@ TEST_F(ScriptActionPara, UnknownOrdersAndMissingUnitsAreScriptErrorsThatDoNothin
 TEST_F(ScriptActionPara, PauseKeepsASeatedUnitSeatedAndResumeHandsItBack) {
     walker.flags |= Unit::FLAG_SEATED;
     auto lines = run("r = ACTION(\"pause\", 0)  ACTION(\"resume\", 0)  ACTION(\"pause\", 2)");
-    EXPECT_EQ(lines, (std::vector<std::string>{"Unit::interrupt_with_order(1, 1, 0, 0, 0, 0)", "Unit::resume_after_interrupt(1)",
+    EXPECT_EQ(lines, (std::vector<std::string>{"Unit::interrupt_with_order(1, 1, 0, 0, 0, 0)",
+                                               "Unit::resume_after_interrupt(1)",
                                                "Unit::interrupt_with_order(2, 0, 0, 0, 0, 0)"}));
 }
 
@@ -214,13 +223,21 @@ TEST_F(ScriptActionPara, WalksGoToAFreeSpotWithin10CellsOfTheUnitOrTheItem) {
     stool.x1 = 40;
     stool.y1 = 41;
     item_array.items = {&stool};
-    auto lines = run("r = ACTION(\"goto_unit\", 0, 2)  r = ACTION(\"goto_item\", 0, 1)");
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "Floor::get_best_passable_floor_location(10, 20, -1, 10, 1)",
-                         "Unit::set_order(1, 3, 0, 10, 20, 0)",
-                         "Floor::get_best_passable_floor_location(40, 41, -1, 10, 1)",
-                         "Unit::set_order(1, 3, 0, 40, 41, 0)",
-                     }));
+    auto lines = run("r = ACTION(\"goto_unit\", 0, 2)");
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Floor::get_best_passable_floor_location(10, 20, -1, 10, 1)"}));
+    EXPECT_EQ(walker.order.order_id, UnitOrder::MOVE);
+    EXPECT_EQ(walker.order.x, 10);
+    EXPECT_EQ(walker.order.y, 20);
+    lines = run("r = ACTION(\"goto_item\", 0, 1)");
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Floor::get_best_passable_floor_location(40, 41, -1, 10, 1)"}));
+    EXPECT_EQ(walker.order.order_id, UnitOrder::MOVE);
+    EXPECT_EQ(walker.order.x, 40);
+    EXPECT_EQ(walker.order.y, 41);
+    ASSERT_EQ(walker.waypoint_count, 1) << "the walk to the first spot gave way to the second";
+    EXPECT_EQ(walker.waypoints[0][0], 40);
+    walker.clear_waypoints();
 }
 
 TEST_F(ScriptActionPara, WaitOnOrdersEndsWhenTheUnitIsIdleStandingOrSeated) {

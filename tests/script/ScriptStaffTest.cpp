@@ -363,8 +363,8 @@ TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOp
     firm.outdoor_floor_recno = 2;
     run("FUNC(\"hide_staff\", 1)", &log);
     EXPECT_EQ(log,
-              (std::vector<std::string>{"Unit::cancel_task(1, 0)", "Firm::remove_menu_item(2, 1)",
-                                        "Firm::remove_menu_item(1, 1)"}));
+              (std::vector<std::string>{"Unit::cancel_task(1, 0)", "FoodMenuDish::release_batches(2, 1)",
+                                        "FoodMenuDish::release_batches(1, 1)"}));
     EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, Unit::FLAG_HIDDEN);
     EXPECT_EQ(chef.floor_recno, 2) << "waiting on the outdoor floor";
 

@@ -11,6 +11,7 @@
 #include "people/UnitPlayer.h"
 #include "people/UnitServer.h"
 #include "shell/Sys.h"
+#include "tables/StaffRes.h"
 #include "tables/UniformRes.h"
 #include "tables/UnitConstants.h"
 #include "unit/UnitArray.h"
@@ -292,6 +293,17 @@ TEST_F(UnitLife, FloorsAddAndRemoveUnits) {
     outdoor.remove_unit(1);
 }
 
+TEST_F(UnitLife, AStaffRecordKnowsTheUnitWorkingWithIt) {
+    staff_res.records.resize(2);
+    const int32_t recno = dining.add_unit(SERVER, 3, 3, UnitAppearance{}, 2, 0, 0);
+    ASSERT_GT(recno, 0);
+    EXPECT_EQ(unit_array.get_unit(recno)->staff_id, 2);
+    EXPECT_EQ(staff_res.records[1].hired_unit, recno);
+    dining.remove_unit(1);
+    EXPECT_EQ(staff_res.records[1].hired_unit, 0);
+    staff_res.records.clear();
+}
+
 TEST(UnitInventory, EntriesByPosition) {
     UnitPlayer u;
     u.recno = 3;
@@ -336,8 +348,8 @@ TEST(UnitInventory, AChefsDishesLetGoOfItFirst) {
     chef.add_inventory_item(1, 7, 2, 0, 20);
     call_log.start();
     chef.remove_inventory_item(1);
-    EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"Firm::remove_menu_item(2, 3)", "Firm::remove_menu_item(1, 3)"}));
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"FoodMenuDish::release_batches(2, 3)",
+                                                          "FoodMenuDish::release_batches(1, 3)"}));
     EXPECT_TRUE(chef.inventory.empty());
     call_log.stop();
     call_log.clear();

@@ -1,0 +1,206 @@
+// The order table: every order's script name and its three flags, and the dispatch of its
+// begin and process handlers.
+#include "unit/Unit.h"
+#include "unit/UnitOrder.h"
+
+#include <cstdio>
+#include <strings.h>
+
+namespace {
+struct OrderRow {
+    const char* name; // null: not given by name
+    uint8_t a, b, c;  // go to the place, in place, item at the place
+};
+
+// Orders the scripts cannot give by name (the rest orders, the cooking moves and drinks the
+// chefs' and customers' tasks give, the helpers of other orders) carry no name.
+const OrderRow ORDER_TABLE[UnitOrder::COUNT] = {
+    {"ORDER_STOP", 0, 0, 0},
+    {nullptr, 0, 1, 0}, // the seated rest order
+    {nullptr, 0, 1, 0}, // sitting a while
+    {"ORDER_MOVE", 1, 0, 0},
+    {"ORDER_SIT_FRONT", 1, 0, 1},
+    {"ORDER_SIT_BACK", 1, 0, 1},
+    {"ORDER_SIT_BOOTH", 1, 0, 1},
+    {"ORDER_STAND_UP_FRONT", 0, 1, 1},
+    {"ORDER_STAND_UP_BACK", 0, 1, 1},
+    {"ORDER_STAND_UP_BOOTH", 0, 1, 1},
+    {"ORDER_USE_STAIR_UP", 1, 0, 1},
+    {"ORDER_USE_STAIR_UP_SPECIAL", 1, 0, 1},
+    {"ORDER_USE_STAIR_DOWN", 1, 0, 1},
+    {"ORDER_USE_STAIR_DOWN_SPECIAL", 1, 0, 1},
+    {"ORDER_SIT_EAT_KNIFEFORK", 0, 1, 0},
+    {"ORDER_SIT_EAT_FORK", 0, 1, 0},
+    {"ORDER_SIT_EAT_SOUP", 0, 1, 0},
+    {nullptr, 0, 1, 0}, // seated drinking
+    {"ORDER_SIT_TALK1", 0, 1, 0},
+    {"ORDER_SIT_TALK2", 0, 1, 0},
+    {nullptr, 0, 1, 0}, // 20-24: seated pastimes
+    {nullptr, 0, 1, 0},
+    {nullptr, 0, 1, 0},
+    {nullptr, 0, 1, 0},
+    {nullptr, 0, 1, 0},
+    {"ORDER_COOK_CHOP", 1, 0, 1},
+    {"ORDER_COOK_FRY", 1, 0, 1},
+    {"ORDER_COOK_BOIL", 1, 0, 1},
+    {nullptr, 1, 0, 1}, // 28-40: the other cooking moves
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {"ORDER_TAKE_FOOD", 1, 0, 1},
+    {"ORDER_SERVE_FOOD", 1, 0, 1},
+    {"ORDER_COLLECT_EMPTY_DISH", 1, 0, 1},
+    {"ORDER_POUR_WATER", 1, 0, 1},
+    {"ORDER_PASS_DOOR", 1, 0, 1},
+    {"ORDER_USE_TOILET", 1, 0, 1},
+    {"ORDER_USE_SINK", 1, 0, 1},
+    {"ORDER_WASH_DISH", 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {"ORDER_TAKE_ORDER", 0, 0, 1},
+    {"ORDER_PLACE_ORDER", 0, 1, 0},
+    {"ORDER_TAKE_BILL", 0, 0, 1},
+    {"ORDER_PAY_BILL", 0, 1, 0},
+    {"ORDER_GREETING", 0, 0, 1},
+    {"ORDER_GREETED", 0, 0, 1},
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 0}, // 58-60: gestures at a place
+    {nullptr, 1, 0, 0},
+    {nullptr, 1, 0, 0},
+    {"ORDER_STAND_TALK", 0, 0, 0},
+    {"ORDER_SIT_TALK3", 0, 1, 0},
+    {"ORDER_INTRO_FLIP", 0, 0, 0},
+    {"ORDER_INTRO_SCENE2", 0, 0, 0},
+    {"ORDER_INTRO_COOK", 0, 0, 0},
+    {"ORDER_INTRO_CLOSEUP", 0, 0, 0},
+    {"ORDER_INTRO_CHOP", 0, 0, 0},
+    {"ORDER_INTRO_TURN", 0, 0, 0},
+    {"ORDER_INTRO_WALK", 1, 0, 0},
+    {"ORDER_INTRO_SIT", 0, 0, 0},
+    {"ORDER_WAIT_ORDER_TOO_LONG", 0, 1, 0},
+    {"ORDER_SC14_SNEAK", 0, 0, 0},
+    {"ORDER_SC14_DISCOVERED_CORVIN", 0, 0, 0},
+    {"ORDER_SC14_DISCOVERED_NORAH", 0, 1, 0},
+    {"ORDER_SC14_RUNAWAY_CORVIN", 0, 0, 0},
+    {"ORDER_SC14_RUNAWAY_NORAH", 0, 0, 0},
+    {"ORDER_SC14_REST_CORVIN", 0, 0, 0},
+    {"ORDER_SC14_REST_NORAH", 0, 0, 0},
+    {"ORDER_SC14_KISS_CORVIN", 0, 0, 0},
+    {"ORDER_SC14_KISS_NORAH", 0, 0, 0},
+    {"ORDER_ENDING_01_CORVIN_TALK", 0, 0, 0},
+    {"ORDER_ENDING_02_CORVIN_TALK", 0, 0, 0},
+    {"ORDER_STORY_83", 0, 0, 0},
+    {"ORDER_ENDING_04_CORVIN_TALK", 0, 0, 0},
+    {"ORDER_ENDING_05_OVEN_OUT", 0, 0, 0},
+    {"ORDER_ENDING_06_SMELL_TALK", 0, 0, 0},
+    {"ORDER_STORY_87", 0, 0, 0},
+    {"ORDER_ENDING_08_CORVIN_TALK", 0, 0, 0},
+    {"ORDER_STORY_89", 0, 0, 0},
+    {"ORDER_ENDING_10_CORVIN_TALK", 0, 0, 0},
+    {"ORDER_ENDING_CORVIN_PUT_DOWN_DUCK", 1, 0, 0},
+    {"ORDER_STORY_92", 1, 0, 0},
+    {"ORDER_ENDING_NORAH_SIT_TALK", 0, 1, 0},
+    {"ORDER_STORY_94", 0, 1, 0},
+    {"ORDER_STORY_95", 0, 1, 0},
+    {"ORDER_STORY_96", 0, 1, 0},
+    {"ORDER_STORY_97", 0, 0, 0},
+    {"ORDER_STORY_98", 0, 0, 0},
+    {"ORDER_COOK_MAKE_ICE_CREAM", 1, 0, 1},
+    {"ORDER_COOK_BLEND_NEW", 1, 0, 1},
+    {"ORDER_COOK_MAKE_TEA", 1, 0, 1},
+    {"ORDER_COOK_MAKE_ICED_TEA", 1, 0, 1},
+    {"ORDER_COOK_MAKE_COFFEE", 1, 0, 1},
+    {"ORDER_COOK_MAKE_SANDWICH", 1, 0, 1},
+    {"ORDER_COOK_DECORATE_COFFEE", 1, 0, 1},
+    {"ORDER_COOK_MOLD_CAKE", 1, 0, 1},
+    {"ORDER_COOK_KNEAD", 1, 0, 1},
+    {"ORDER_COOK_MIX_CAKE", 1, 0, 1},
+    {"ORDER_COOK_MIX_DOUGH", 1, 0, 1},
+    {"ORDER_COOK_FREEZE_PUDDING", 1, 0, 1},
+    {nullptr, 1, 0, 1}, // 111-114: the making moves' helpers
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {nullptr, 1, 0, 1},
+    {nullptr, 0, 1, 0}, // 115-121: seated drinks of a served drink
+    {nullptr, 0, 1, 0},
+    {nullptr, 0, 1, 0},
+    {nullptr, 0, 1, 0},
+    {nullptr, 0, 1, 0},
+    {nullptr, 0, 1, 0},
+    {nullptr, 0, 1, 0},
+    {"ORDER_CUSTOM", 0, 0, 0},
+    {"ORDER_TEMP", 0, 0, 0},
+};
+
+const OrderRow* row_of(int32_t id) {
+    return id >= 0 && id < UnitOrder::COUNT ? &ORDER_TABLE[id] : nullptr;
+}
+
+// Each order's begin and process handler. An order whose handlers are not written yet runs
+// through the pair that completes it at once, so that tasks and scripts see it end well.
+struct OrderHandlers {
+    void (Unit::*begin)(ItemRef&);
+    int32_t (Unit::*process)();
+};
+
+constexpr OrderHandlers PENDING_HANDLERS{&Unit::begin_order_unwritten, &Unit::process_order_unwritten};
+
+OrderHandlers handlers_of(int32_t) {
+    return PENDING_HANDLERS;
+}
+} // namespace
+
+bool UnitOrder::needs_walk(int32_t id) {
+    const OrderRow* r = row_of(id);
+    return r && r->a;
+}
+bool UnitOrder::is_in_place(int32_t id) {
+    const OrderRow* r = row_of(id);
+    return r && r->b;
+}
+bool UnitOrder::uses_item(int32_t id) {
+    const OrderRow* r = row_of(id);
+    return r && r->c;
+}
+
+int32_t unit_order_id_by_name(const char* name) {
+    if (!name) return -1;
+    for (int32_t id = 0; id < UnitOrder::COUNT; ++id)
+        if (ORDER_TABLE[id].name && strcasecmp(ORDER_TABLE[id].name, name) == 0) return id;
+    return -1;
+}
+
+const char* unit_order_name(int32_t id) {
+    const OrderRow* r = row_of(id);
+    return r ? r->name : nullptr;
+}
+
+void Unit::call_order_begin(int32_t id, ItemRef& item) {
+    if (!row_of(id)) return;
+    (this->*handlers_of(id).begin)(item);
+}
+
+int32_t Unit::call_order_process(int32_t id) {
+    if (!row_of(id)) return 1;
+    return (this->*handlers_of(id).process)();
+}
+
+void Unit::begin_order_unwritten(ItemRef&) {
+    if (order.is_real()) end_order(1);
+}
+
+// A rest order lasts until the next order; any other ends with its action, the unit resting.
+int32_t Unit::process_order_unwritten() {
+    if (!order.is_real()) return 0;
+    if (action.action_id != UnitAction::SEATED) set_action(UnitAction(), 0);
+    return 1;
+}
