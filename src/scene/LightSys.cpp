@@ -350,8 +350,15 @@ void LightSys::create_lights(Scene* scene) {
 void LightSys::forget_billboard(Billboard*& billboard, Scene* scene) {
     if (!billboard) return;
     if (scene) {
-        scene->remove_billboard(billboard);
-        delete billboard;
+        // Only the scene that holds it may delete it: a sun or moon added to another scene is
+        // that scene's to delete with itself.
+        bool held = false;
+        for (int32_t i = 0; i < scene->billboard_count && !held; ++i)
+            held = scene->billboards[i] == billboard;
+        if (held) {
+            scene->remove_billboard(billboard);
+            delete billboard;
+        }
     } else {
         // The scene it was added to still owns it and deletes it with itself.
         error_report.show("LightSys remove billboard without scene");

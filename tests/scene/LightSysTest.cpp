@@ -237,6 +237,16 @@ TEST_F(LightSysTest, SunMoonAndNightSky) {
     EXPECT_EQ(platform_message_box_shown_count(), 2); // once for each
     EXPECT_NE(platform_message_box_last_text().find("LightSys remove billboard without scene"),
               std::string::npos);
+
+    // Cleared against another scene: the one that holds them keeps them and deletes them
+    // itself (deleting them here would free them twice).
+    ls.update_sky(&view);
+    ASSERT_EQ(scene.billboard_count, 2);
+    Scene other;
+    ls.clear(&other);
+    EXPECT_EQ(ls.sun, nullptr);
+    EXPECT_EQ(scene.billboard_count, 2);
+    scene.clear_billboards();
     view.deinit();
 }
 
