@@ -66,8 +66,12 @@ int32_t Floor::write(File* file) {
     if (!cells.empty() && !file->file_write(cells.data(), uint32_t(cells.size() * sizeof(FloorCell))))
         return 0;
     uint16_t room_no = 0;
-    return write_list(file, rooms, 5, [&room_no](const RoomRect&) { return ++room_no; }) &&
-           placed_items.write_file(file) &&
+    // A room not yet in the room array is numbered by its place in the list.
+    auto room_number = [&room_no](const RoomRect& r) {
+        ++room_no;
+        return r.recno ? uint16_t(r.recno) : room_no;
+    };
+    return write_list(file, rooms, 5, room_number) && placed_items.write_file(file) &&
            write_list(file, units, 20, [](int16_t u) { return uint16_t(u); }) &&
            placed_item_sets.write_file(file) &&
            write_list(file, items, 20, [](const ItemRef& r) { return int32_t(r.recno); }) &&
@@ -112,8 +116,10 @@ int32_t Floor::read(File* file) {
     std::memcpy(&matrix, b.matrix, sizeof b.matrix);
     sector = sector_2 = nullptr;
     texture = nullptr;
-    // Rooms are numbered by their place in the list until the room array holds their records.
+    // The room array holds the rooms' records; the floor keeps their numbers.
     rooms.assign(size_t(room_list.count), RoomRect{});
+    for (int32_t n = 1; n <= room_list.count; ++n)
+        rooms[size_t(n - 1)].recno = *static_cast<uint16_t*>(room_list.get(n));
     placed_items.clear();
     for (int32_t n = 1; n <= placed.count; ++n)
         placed_items.add(placed.get(n));
