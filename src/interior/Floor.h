@@ -121,7 +121,6 @@ public:
         int32_t kind = 0;
         int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         Sector* light_set = nullptr; // the sector whose lights light the room, null none
-        int32_t recno = 0;           // in `room_array`, 0 none
     };
     Sector* light_set = nullptr; // the sector whose lights light the floor, null none
 
@@ -191,8 +190,7 @@ public:
     // ---- items and item sets on the floor
     // Whether the city view shows this floor in its interior modes: removals there fade out.
     bool is_shown() const;
-    // Entry n (from 1) of `rooms`, of `items`, of `placed_items`; null outside or when gone.
-    class Room* get_room(int32_t n) const;
+    // Entry n (from 1) of `items`, of `placed_items`; null outside or when gone.
     class Item* get_item(int32_t n) const;
     class Item* get_placed_item(int32_t n) const;
     struct PlacedItemSet* get_item_set(int32_t n) const;
@@ -203,6 +201,7 @@ public:
     // in one, else on its own; bought with `charge`, faded in unless `no_fade`. A food lift
     // gets a part on every storey of its restaurant. Its item number, 0 when refused.
     int32_t add_item(int32_t n, int32_t dir, int32_t x, int32_t y, int32_t charge, int32_t no_fade);
+    // A door of record n in room `room` of the floor (as the door check answers it).
     int32_t add_door_item(int32_t room, int32_t n, int32_t dir, int32_t x, int32_t y);
     // The food-lift part of the storey at position `position` of its restaurant for a lift of
     // record n at (x, y): its record and cell; false when the table has no such part.
@@ -220,17 +219,10 @@ public:
     // Its per-tick step: the items faded out are taken away once the floor is not shown.
     void process();
     void process_pending_removals();
-    // The placement rules' door check (the room a door of record n at (x, y) belongs to, 0
-    // refused) and removal checks: false with the reason on the edit line.
-    int32_t check_door_placement(int32_t n, int32_t dir, int32_t x, int32_t y);
-    bool check_item_removal(class Item& item);
-    bool check_item_set_removal(int32_t set);
     // Set n of `item_set_res` facing d with its corner at (x, y); its placed-set number.
     int32_t add_item_set(int32_t n, int32_t d, int32_t x, int32_t y, int32_t charge, int32_t no_fade);
     float remove_item_set(int32_t index, bool refund, bool force);
     float remove_item_set_entry(int32_t index, int32_t room, bool refund, bool force);
-    // Takes away what no longer fits its walls, sweeping until nothing more goes; the value.
-    float remove_misfit_items(bool refund, bool force);
     // Items of that class and type (0 any).
     int32_t count_items(int32_t item_class, int32_t item_type) const;
     // Filters: 0 any item, 1 objects ('O') only, 2 neither objects nor type 25.
@@ -253,4 +245,49 @@ private:
     bool fits_walls(const class Item& item) const;
 
 public:
+    // ---- rooms on the floor and the placement rules (FloorRooms.cpp, FloorPlacement.cpp) ----
+    // Each room's `room_array` number, room n of the floor at n - 1, kept in step with the
+    // rectangles of `rooms`.
+    std::vector<int16_t> room_recnos;
+    int32_t room_count() const { return int32_t(room_recnos.size()); }
+    // Room n of the floor (from 1), null outside the list.
+    class Room* get_room(int32_t n) const;
+    // A new room of that kind: recorded, its walls and interior marked, listed with the firm.
+    int32_t add_room(int32_t kind, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void remove_room(int32_t n);
+    // The checks answer true when the change may be made and otherwise leave one text on the
+    // city view's edit line; none changes the floor. `room` is the floor's room number; mode 0
+    // a new room, 1 room `room` resized, 2 moved.
+    bool check_room_size(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    bool check_room_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t mode,
+                         int32_t room) const;
+    bool check_door_approaches(bool for_room, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
+                               int32_t mode, int32_t room) const;
+    bool check_entrance_approach(bool for_room, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    bool check_room_removal(int32_t room) const;
+    bool check_room_resize(float nx1, float ny1, float nx2, float ny2, int32_t ox1, int32_t oy1, int32_t ox2,
+                           int32_t oy2, int32_t room) const;
+    void resize_room(int32_t room, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // dx, dy a cell offset, `transform` turns cell coordinates about the room's centre, `turn`
+    // is added to every item's direction.
+    bool check_room_move(int32_t room, int32_t dx, int32_t dy, const D3DMATRIX& transform, int32_t turn) const;
+    void move_room(int32_t room, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dx, int32_t dy,
+                   const D3DMATRIX& transform, int32_t turn);
+    // Takes away the items that no longer fit after a change of walls; the refunds.
+    float remove_misfit_items(bool refund, bool force);
+    // Placement of item (or set) n facing dir with its top-left cell at x, y.
+    bool check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const;
+    bool check_wall_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const;
+    // The floor's room number the door will belong to, 0 refused.
+    int32_t check_door_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const;
+    bool check_item_set_placement(int32_t set, int32_t dir, int32_t x, int32_t y) const;
+    bool check_c_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const;
+    // The first placed item from the last whose height range meets low .. high over the
+    // rectangle: mode 1 wall items (taken one cell toward their facing side), 2 the others.
+    int32_t find_height_conflict(int32_t x1, int32_t y1, int32_t x2, int32_t y2, float low, float high,
+                                 int32_t mode) const;
+    // Whether an item may stand on the host item at x, y as far as the table's settings go.
+    bool check_tableware_spot(int32_t item_recno, int32_t x, int32_t y) const;
+    bool check_item_removal(class Item& item) const;
+    bool check_item_set_removal(int32_t set) const;
 };

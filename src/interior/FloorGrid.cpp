@@ -335,13 +335,14 @@ bool Floor::can_fit_layout(ItemInfo& info, int32_t dir, int32_t x1, int32_t y1, 
 }
 
 void Floor::deinit() {
-    if (cells.empty() && units.empty() && rooms.empty() && placed_items.count == 0 && items.empty() &&
-        placed_item_sets.count == 0 && !texture)
+    if (cells.empty() && units.empty() && rooms.empty() && room_recnos.empty() && placed_items.count == 0 &&
+        items.empty() && placed_item_sets.count == 0 && !texture)
         return;
     city_view.refresh(15);
     // Rooms release their own items and sets with them.
-    for (size_t n = rooms.size(); n >= 1; --n)
-        if (rooms[n - 1].recno) room_array.del_room(rooms[n - 1].recno);
+    for (size_t n = room_recnos.size(); n >= 1; --n)
+        room_array.del_room(room_recnos[n - 1]);
+    room_recnos.clear();
     rooms.clear();
     for (int32_t n = placed_item_sets.count; n >= 1; --n)
         placed_item_set_array.del(*static_cast<int32_t*>(placed_item_sets.get(n)));

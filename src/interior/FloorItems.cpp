@@ -110,10 +110,6 @@ bool Floor::is_shown() const {
            city_view.open_floor == recno && recno != 0;
 }
 
-Room* Floor::get_room(int32_t n) const {
-    return n >= 1 && n <= int32_t(rooms.size()) ? room_array.get(rooms[size_t(n - 1)].recno) : nullptr;
-}
-
 Item* Floor::get_item(int32_t n) const {
     return n >= 1 && n <= int32_t(items.size()) ? item_array.get(items[size_t(n - 1)].recno) : nullptr;
 }
@@ -242,14 +238,14 @@ int32_t Floor::add_item(int32_t n, int32_t dir, int32_t x, int32_t y, int32_t ch
     return added;
 }
 
-int32_t Floor::add_door_item(int32_t room_recno, int32_t n, int32_t dir, int32_t x, int32_t y) {
-    Room* room = room_array.get(room_recno);
+int32_t Floor::add_door_item(int32_t room_no, int32_t n, int32_t dir, int32_t x, int32_t y) {
+    Room* room = get_room(room_no);
     if (!room) return 0;
     const int32_t added = room->add_item(n, dir, x, y);
     Item* item = item_array.get(added);
     if (!item) return 0;
     item->floor = recno;
-    item->room_id = int16_t(room_recno);
+    item->room_id = room->recno;
     mark_cells(*this, *item, true);
     city_view.refresh(1);
     list_item(*item);
@@ -519,6 +515,7 @@ float Floor::remove_item_set_entry(int32_t index, int32_t room_recno, bool refun
             items.erase(items.begin() + std::ptrdiff_t(k - 1));
         }
         room->remove_item_set(index);
+        placed_item_set_array.del(set_recno); // gone with its items, whoever deleted them
         list_drop(item_sets, set_recno);
         return 0;
     }

@@ -66,10 +66,12 @@ int32_t Floor::write(File* file) {
     if (!cells.empty() && !file->file_write(cells.data(), uint32_t(cells.size() * sizeof(FloorCell))))
         return 0;
     uint16_t room_no = 0;
-    // A room not yet in the room array is numbered by its place in the list.
-    auto room_number = [&room_no](const RoomRect& r) {
+    // The rooms' numbers in the room array; rooms known only by their rectangles are numbered
+    // by their place in the list.
+    const bool numbered = room_recnos.size() == rooms.size();
+    auto room_number = [&](const RoomRect&) {
         ++room_no;
-        return r.recno ? uint16_t(r.recno) : room_no;
+        return numbered ? uint16_t(room_recnos[room_no - 1]) : room_no;
     };
     return write_list(file, rooms, 5, room_number) && placed_items.write_file(file) &&
            write_list(file, units, 20, [](int16_t u) { return uint16_t(u); }) &&
@@ -118,8 +120,9 @@ int32_t Floor::read(File* file) {
     texture = nullptr;
     // The room array holds the rooms' records; the floor keeps their numbers.
     rooms.assign(size_t(room_list.count), RoomRect{});
+    room_recnos.clear();
     for (int32_t n = 1; n <= room_list.count; ++n)
-        rooms[size_t(n - 1)].recno = *static_cast<uint16_t*>(room_list.get(n));
+        room_recnos.push_back(int16_t(*static_cast<uint16_t*>(room_list.get(n))));
     placed_items.clear();
     for (int32_t n = 1; n <= placed.count; ++n)
         placed_items.add(placed.get(n));

@@ -262,7 +262,8 @@ TEST(FloorGrid, ReleaseEmptiesTheFloor) {
     ASSERT_TRUE(f.init_place_floor(3, 3, nullptr, 0, nullptr, "T"));
     f.occupier_recno = int16_t(occupier_array.size());
     const int32_t room = room_array.add_room(1, 0, 0, 2, 2, nullptr);
-    f.rooms = {{1, 0, 0, 2, 2, nullptr, room}};
+    f.rooms = {{1, 0, 0, 2, 2}};
+    f.room_recnos = {int16_t(room)};
     f.units = {2, 1};
     int32_t placed = 2;
     f.placed_items.add(&placed);

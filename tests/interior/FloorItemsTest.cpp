@@ -316,7 +316,8 @@ TEST_F(FloorItems, ReleasingTheFloorDeletesItsSetsAndItems) {
 TEST_F(FloorItems, InARoomTheRoomHoldsTheItem) {
     const int32_t room = room_array.add_room(2, 4, 4, 12, 12, nullptr);
     room_array.get(room)->floor_recno = ground->recno;
-    ground->rooms = {{2, 4, 4, 12, 12, nullptr, room}};
+    ground->rooms = {{2, 4, 4, 12, 12}};
+    ground->room_recnos = {int16_t(room)};
     ground->mark_all_rooms();
     const int32_t in_room = ground->add_item(chair, 0, 6, 6, 1, 0);
     ASSERT_NE(in_room, 0);
