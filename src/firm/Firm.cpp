@@ -13,6 +13,7 @@
 #include "game/GameTime.h"
 #include "game/MessageArray.h"
 #include "interior/FloorArray.h"
+#include "interior/Floor.h"
 #include "item/PerformGroupArray.h"
 #include "tables/AiFirmScript.h"
 #include "tables/RestaurantNameRes.h"
@@ -272,6 +273,13 @@ void Firm::add_opinion(int32_t opinion_recno) {
 
 void Firm::del_opinion(int32_t n) {
     if (opinions.get(n)) opinions.remove_at(n);
+}
+
+int32_t Firm::count_items(int32_t item_class, int32_t item_type) const {
+    int32_t n = 0;
+    for (int32_t k = 1; k <= floors.count; ++k)
+        if (const Floor* floor = get_floor(k)) n += floor->count_items(item_class, item_type);
+    return n;
 }
 
 FoodLift* Firm::get_food_lift(int32_t n) const {

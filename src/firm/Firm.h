@@ -229,20 +229,8 @@ public:
         call_log.add("Firm::get_star_rating(%d)", months_back);
         return 0;
     }
-    // What its floors hold, by item class and type, until items are placed on floors.
-    struct HeldItems {
-        int32_t item_class, item_type, count;
-    };
-    std::vector<HeldItems> held_items;
     // Items of that class and type on all its floors (0 = any).
-    int32_t count_items(int32_t item_class, int32_t item_type) const {
-        call_log.add("Firm::count_items(%d, %d)", item_class, item_type);
-        int32_t n = 0;
-        for (const HeldItems& h : held_items)
-            if ((!item_class || h.item_class == item_class) && (!item_type || h.item_type == item_type))
-                n += h.count;
-        return n;
-    }
+    int32_t count_items(int32_t item_class, int32_t item_type) const;
     // The floor and cell a new unit of that type starts on; false when there is none.
     bool get_unit_start_location(int32_t unit_type, int16_t& x, int16_t& y, int16_t& floor,
                                  int16_t& room) const {

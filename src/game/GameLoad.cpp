@@ -65,6 +65,7 @@
 #include "item/FurniRes.h"
 #include "item/InventoryArray.h"
 #include "item/ItemArray.h"
+#include "item/PlacedItemSet.h"
 #include "item/ItemRes.h"
 #include "item/ItemScreen.h"
 #include "item/LandTexArray.h"
@@ -672,7 +673,10 @@ const Action DEINIT_GAME_STEPS[] = {
     [] { city_box_array.deinit(); },
     [] { curve_array.deinit(); },
     [] { floor_array.free_all(); },
-    [] { room_array.free_all(); },
+    [] {
+        room_array.free_all();
+        placed_item_set_array.clear(); // the sets placed on floors and in rooms
+    },
     [] { walker_array.deinit(); },
     [] { visitor_array.deinit(); },
     [] { inventory_array.deinit(); },

@@ -4,6 +4,9 @@
 #include "game/TutorialPanel.h"
 #include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
+#include "interior/Floor.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
 #include "item/ItemRes.h"
 #include "screens/build/InterIn.h"
 #include "screens/hud/AdventIn.h"
@@ -22,8 +25,12 @@ constexpr int32_t PLACED_W_ITEMS = 0;
 // Items the restaurant holds whose item type is placed on walls (type letter "W").
 int32_t count_wall_items(const Firm& firm) {
     int32_t count = 0;
-    for (const Firm::HeldItems& held : firm.held_items)
-        if (item_res.get_type_letter(held.item_type) == 'W') count += held.count;
+    for (int32_t n = 1; n <= firm.floors.count; ++n)
+        if (const Floor* floor = firm.get_floor(n))
+            for (const ItemRef& ref : floor->items)
+                if (const Item* item = item_array.get(ref.recno);
+                    item && item_res.get_type_letter(item->item_type) == 'W')
+                    ++count;
     return count;
 }
 

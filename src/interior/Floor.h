@@ -124,8 +124,6 @@ public:
     };
     Sector* light_set = nullptr; // the sector whose lights light the floor, null none
 
-    // Its per-tick step: recorded until floors run their items.
-    void process() { call_log.add("Floor::process(%d)", recno); }
     std::vector<RoomRect> rooms;
     // Room marking: the interior takes the room's kind and, unless it is a kind-4 room (which
     // has no walls of its own), the boundary lines become shareable walls; unmarking undoes
@@ -188,15 +186,65 @@ public:
     uint8_t flag = 0;
     // The last of its items whose cells cover the cell, other than `except`; null when none.
     class Item* get_item_overlapping(int32_t x, int32_t y, const class Item* except) const;
-    // Takes its item n (from 1) off the floor; the refund is the item array's business.
-    void remove_item(int32_t n, bool refund);
-    // A new item of record n placed on its own at the cell: its cells marked when its type
-    // marks them; its item number, 0 none. Charging and the fade-in come with the floor's
-    // furnishing.
+
+    // ---- items and item sets on the floor
+    // Whether the city view shows this floor in its interior modes: removals there fade out.
+    bool is_shown() const;
+    // Entry n (from 1) of `items`, of `placed_items`; null outside or when gone.
+    class Item* get_item(int32_t n) const;
+    class Item* get_placed_item(int32_t n) const;
+    struct PlacedItemSet* get_item_set(int32_t n) const;
+    struct PlacedItemSet* get_placed_item_set(int32_t n) const;
+    // Where the item of that number stands in `items`, from the last; 0 none.
+    int32_t find_item_index(int32_t item_recno) const;
+    // Record n facing dir at (x, y), in a room when the cell (a wall item's front cell) lies
+    // in one, else on its own; bought with `charge`, faded in unless `no_fade`. A food lift
+    // gets a part on every storey of its restaurant. Its item number, 0 when refused.
     int32_t add_item(int32_t n, int32_t dir, int32_t x, int32_t y, int32_t charge, int32_t no_fade);
-    // Takes the item of that number off the floor and deletes it; the refund (0 until the
-    // floor's furnishing books it).
+    // A door of record n in room `room` of the floor (as the door check answers it).
+    int32_t add_door_item(int32_t room, int32_t n, int32_t dir, int32_t x, int32_t y);
+    // The food-lift part of the storey at position `position` of its restaurant for a lift of
+    // record n at (x, y): its record and cell; false when the table has no such part.
+    static bool food_lift_part(int32_t n, int32_t dir, int32_t x, int32_t y, int32_t position, int32_t& part,
+                               int32_t& px, int32_t& py);
+    // n seats more (or fewer) this month for the restaurant, its chain and its company.
+    void add_seats(int32_t n);
+    // Removal of entry `index` of `items` (or of a room's list, or of `placed_items` for
+    // room 0): the value sold back when refunded. Every item is refunded once, with the
+    // objects standing on it; while the floor is shown and not forced they fade out first.
+    float remove_item(int32_t index, bool refund, bool force = false);
     float remove_item_by_id(int32_t item_recno, bool refund, bool force);
+    float remove_listed_item(int32_t index, int32_t room, bool refund, bool force);
+    void mark_for_removal(class Item& item);
+    // Its per-tick step: the items faded out are taken away once the floor is not shown.
+    void process();
+    void process_pending_removals();
+    // Set n of `item_set_res` facing d with its corner at (x, y); its placed-set number.
+    int32_t add_item_set(int32_t n, int32_t d, int32_t x, int32_t y, int32_t charge, int32_t no_fade);
+    float remove_item_set(int32_t index, bool refund, bool force);
+    float remove_item_set_entry(int32_t index, int32_t room, bool refund, bool force);
+    // Items of that class and type (0 any).
+    int32_t count_items(int32_t item_class, int32_t item_type) const;
+    // Filters: 0 any item, 1 objects ('O') only, 2 neither objects nor type 25.
+    int32_t get_placed_item_at(int32_t x, int32_t y, int32_t filter) const;
+    int32_t get_placed_item_overlapping(ItemInfo& info, int32_t dir, int32_t x, int32_t y,
+                                        int32_t filter) const;
+    int32_t get_item_overlapping(ItemInfo& info, int32_t dir, int32_t x, int32_t y, int32_t filter) const;
+    bool find_usable_item_at(int32_t x, int32_t y, int32_t info_filter, ItemRef& ref) const;
+    int32_t pick_random_free_item(int32_t item_class, int32_t item_type, int32_t room, ItemRef* ref) const;
+
+private:
+    void list_item(class Item& item);
+    float refund_value(const class Item& host) const;
+    void book_refund(float value) const;
+    float refund_once(const class Item& item, bool refund) const;
+    template <class RemovePart> float remove_food_lift(const class Item& item, bool& busy, RemovePart remove_part);
+    void release_item(class Item& item);
+    void mark_with_objects(class Item& host);
+    void remove_now(class Item& item, bool force);
+    bool fits_walls(const class Item& item) const;
+
+public:
     // ---- rooms on the floor and the placement rules (FloorRooms.cpp, FloorPlacement.cpp) ----
     // Each room's `room_array` number, room n of the floor at n - 1, kept in step with the
     // rectangles of `rooms`.

@@ -8,8 +8,10 @@
 #include "core/ErrorReport.h"
 #include "firm/Firm.h"
 #include "interior/OccupierArray.h"
+#include "interior/RoomArray.h"
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
+#include "item/PlacedItemSet.h"
 #include "platform/math/MathLib.h"
 #include "render/TextureManager.h"
 #include "tables/BuildingRes.h"
@@ -333,15 +335,23 @@ bool Floor::can_fit_layout(ItemInfo& info, int32_t dir, int32_t x1, int32_t y1, 
 }
 
 void Floor::deinit() {
-    if (cells.empty() && units.empty() && rooms.empty() && placed_items.count == 0 && !texture) return;
+    if (cells.empty() && units.empty() && rooms.empty() && room_recnos.empty() && placed_items.count == 0 &&
+        items.empty() && placed_item_sets.count == 0 && !texture)
+        return;
     city_view.refresh(15);
     // Rooms release their own items and sets with them.
+    for (size_t n = room_recnos.size(); n >= 1; --n)
+        room_array.del_room(room_recnos[n - 1]);
+    room_recnos.clear();
     rooms.clear();
+    for (int32_t n = placed_item_sets.count; n >= 1; --n)
+        placed_item_set_array.del(*static_cast<int32_t*>(placed_item_sets.get(n)));
     placed_item_sets.clear();
     item_sets.clear();
     for (int32_t n = placed_items.count; n >= 1; --n)
         item_array.del_item(*static_cast<int32_t*>(placed_items.get(n)));
     placed_items.clear();
+    items.clear();
     // Staff leaving with the floor are paid what they have earned so far.
     Firm* firm = get_firm();
     for (size_t n = units.size(); n >= 1; --n) {

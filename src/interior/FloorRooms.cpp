@@ -164,11 +164,6 @@ void Floor::remove_room(int32_t n) {
     if (firm) firm->calc_environment_rating();
 }
 
-float Floor::remove_misfit_items(bool refund, bool force) {
-    call_log.add("Floor::remove_misfit_items(%d, %d, %d)", recno, refund ? 1 : 0, force ? 1 : 0);
-    return 0;
-}
-
 // ---- checks
 
 bool Floor::check_room_size(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {

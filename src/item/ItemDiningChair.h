@@ -30,7 +30,8 @@ public:
     ItemDiningChair* as_dining_chair() override { return this; }
     void reset() override;
 
-    int32_t get_table_recno() const { return table; }
+    // The dining table of its placed set when it has one, else `table`.
+    int32_t get_table_recno() const;
     ItemDiningTable* get_table() const;
 
     // Where the other chair sits relative to this one, by both chairs' facings and cells.

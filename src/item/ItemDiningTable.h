@@ -16,7 +16,12 @@ public:
 
     // Chair n (1..4), null when the seat is empty or its item gone.
     ItemDiningChair* get_chair(int32_t n) const;
+    // The chairs (class 3 items) of its set's definition; 0 when it stands in no placed set.
+    int16_t get_seat_count() const;
+    // How many of the first seat-count seats hold a live chair.
     int16_t count_chairs() const;
+    // After the floor placed its set: the set's chairs take their seats and are laid.
+    void on_set_placed();
     // The seat (1..4) that holds the chair, else the first free one, which takes it; 0 when
     // every seat is taken.
     int32_t add_chair(int32_t recno);

@@ -7,6 +7,7 @@
 #include "item/Item.h"
 #include "item/ItemRes.h"
 #include "item/ItemSeat.h"
+#include "item/ItemTintedItem.h"
 #include "mesh/Actor.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
@@ -35,7 +36,33 @@ bool Item::is_drawn_in(const BaseView* view) const {
 }
 
 void Item::apply_alpha(Actor* actor) const {
-    if (actor) actor->set_alpha(shown_alpha(), 0);
+    if (!actor) return;
+    // A tinted item's frame lays its colour when the actor lacks it; the alpha follows next.
+    if (ItemTintedItem* tinted = const_cast<Item*>(this)->as_tinted_item();
+        tinted && tinted->lay_colour(actor))
+        return;
+    actor->set_alpha(shown_alpha(), 0);
+}
+
+void ItemTintedItem::set_colour(const uint8_t new_colour[4]) {
+    if (std::memcmp(colour, new_colour, sizeof colour) == 0) return;
+    std::memcpy(colour, new_colour, sizeof colour);
+    coloured_actor = nullptr;
+}
+
+bool ItemTintedItem::lay_colour(Actor* actor) {
+    if (coloured_actor == actor) return false;
+    uint32_t argb = 0;
+    std::memcpy(&argb, colour, sizeof argb); // blue, green, red, alpha: 0xAARRGGBB
+    for (int32_t m = 0; actor->plane && m < actor->plane->material_count; ++m) {
+        Material& mat = actor->plane->materials[m];
+        mat.blend_mode = 10; // blended with what lies behind
+        mat.pass_kind = 2;
+        mat.set_diffuse(argb);
+        mat.set_ambient(argb);
+    }
+    coloured_actor = actor;
+    return true;
 }
 
 void Item::update_effect() {

@@ -3,10 +3,18 @@
 #include "item/ItemArray.h"
 #include "item/ItemDiningChair.h"
 #include "item/ItemDiningTable.h"
+#include "item/ItemRes.h"
+#include "item/PlacedItemSet.h"
+#include "tables/ItemSetRes.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+
+namespace {
+constexpr int16_t SEAT_CLASS = 3;
+constexpr int16_t TABLE_CLASS = 18;
+} // namespace
 
 void ItemSeat::reset() {
     Item::reset();
@@ -20,6 +28,14 @@ void ItemDiningChair::reset() {
     reset_place_setting(0);
     pending_dish = 0;
     reserved = 0;
+}
+
+int32_t ItemDiningChair::get_table_recno() const {
+    if (const PlacedItemSet* set = placed_item_set_array.get(item_set))
+        for (int32_t k = 0; k < set->item_count && k < PlacedItemSet::MAX_ITEMS; ++k)
+            if (const Item* item = item_array.get(set->items[k]); item && item->item_class == TABLE_CLASS)
+                return item->recno;
+    return table;
 }
 
 ItemDiningTable* ItemDiningChair::get_table() const {
@@ -78,11 +94,33 @@ ItemDiningChair* ItemDiningTable::get_chair(int32_t n) const {
     return item ? item->as_dining_chair() : nullptr;
 }
 
+int16_t ItemDiningTable::get_seat_count() const {
+    const PlacedItemSet* placed = placed_item_set_array.get(item_set);
+    const ItemSet* set = placed && placed->set_id >= 1 && placed->set_id <= item_set_res.rec_count
+                             ? item_set_res[placed->set_id]
+                             : nullptr;
+    int16_t count = 0;
+    for (int32_t k = 0; set && k < set->item_count && k < ItemSet::MAX_ITEMS; ++k)
+        if (const ItemInfo* info = item_res.find_record(set->items[k].item);
+            info && info->item_class == SEAT_CLASS)
+            ++count;
+    return count;
+}
+
 int16_t ItemDiningTable::count_chairs() const {
     int16_t count = 0;
-    for (int32_t n = 1; n <= MAX_CHAIRS; ++n)
+    for (int32_t n = 1; n <= std::min<int32_t>(get_seat_count(), MAX_CHAIRS); ++n)
         count += get_chair(n) != nullptr;
     return count;
+}
+
+void ItemDiningTable::on_set_placed() {
+    const PlacedItemSet* set = placed_item_set_array.get(item_set);
+    for (int32_t k = 0; set && k < set->item_count && k < PlacedItemSet::MAX_ITEMS; ++k)
+        if (Item* item = item_array.get(set->items[k]); item && item->as_dining_chair())
+            add_chair(item->recno);
+    for (int32_t n = 1; n <= MAX_CHAIRS; ++n)
+        if (ItemDiningChair* chair = get_chair(n)) chair->reset_place_setting(0);
 }
 
 int32_t ItemDiningTable::add_chair(int32_t chair_recno) {

@@ -74,6 +74,7 @@
 #include "item/ModelRes.h"
 #include "item/MysItRes.h"
 #include "item/MysteriousItemArray.h"
+#include "item/PlacedItemSet.h"
 #include "item/PerfGRes.h"
 #include "item/PerformanceStage.h"
 #include "item/UnitNameRes.h"

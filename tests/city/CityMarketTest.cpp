@@ -7,6 +7,7 @@
 #include "firm/FirmFileArray.h"
 #include "firm/FirmArray.h"
 #include "interior/EmptySpace.h"
+#include "interior/HeldItems.h"
 #include "interior/OccupierArray.h"
 #include "tables/BuildingRes.h"
 #include "tables/GamePlayRes.h"
@@ -18,6 +19,13 @@ namespace {
 class CityMarket : public CityTest {
 protected:
     City city;
+    void TearDown() override {
+        floor_array.free_all();
+        item_array.free_all();
+        item_res.items.clear();
+        item_res.item_count = 0;
+        CityTest::TearDown();
+    }
     std::vector<int32_t> pools() const {
         std::vector<int32_t> v;
         for (int k = 0; k < City::POOL_COUNT; ++k)
@@ -31,7 +39,7 @@ protected:
         f.attraction = uint8_t(attraction);
         f.cuisine_class = cuisine;
         f.market_group = level;
-        if (items) f.held_items.push_back({3, 1, items});
+        if (items) hold_items(f, 3, 1, items);
     }
 };
 } // namespace

@@ -86,11 +86,20 @@ TEST_F(Tick, EachStepComesInItsPlace) {
     door.recno = 1;
     item_array.items = {&door};
     firm.entrance_door_recno = 1;
+    // The floors' step first: with a removal pending on a floor not shown, its items that are
+    // staying are shown fully.
+    ItemRef on_floor;
+    on_floor.recno = 1;
+    floor.items = {on_floor};
+    floor.pending_removals = 1;
+    door.alpha = 1;
     call_log.start();
     firm.process();
+    EXPECT_EQ(door.alpha, 254);
+    floor.items.clear();
     EXPECT_EQ(call_log.lines(),
-              (Lines{"Floor::process(1)", "Firm::store_satisfaction(1)", "Firm::update_attraction(1)",
-                     "ItemDoor::process(1)", "Firm::process_operation_hours(1)", "Firm::sample_seat_use(1)",
+              (Lines{"Firm::store_satisfaction(1)", "Firm::update_attraction(1)", "ItemDoor::process(1)",
+                     "Firm::process_operation_hours(1)", "Firm::sample_seat_use(1)",
                      "Firm::calc_profit_rate(1)", "Firm::exchange_demand(1)"}));
 
     // No door: its step is left out. A computer-run restaurant only exchanges demand.

@@ -9,6 +9,7 @@
 #include "firm/FirmTestSupport.h"
 #include "firm/FirmTuning.h"
 #include "firm/FranchiseArray.h"
+#include "food/FoodLiftArray.h"
 #include "food/FoodOrder.h"
 #include "tables/GamePlayRes.h"
 #include "tables/GamePlaySection.h"
@@ -107,17 +108,18 @@ TEST(FirmRelease, ReleasingEmptiesEveryListAndRemovesItsLifts) {
     FoodOrder order;
     f.add_food_order(order);
     f.add_completed_food_order(order);
-    id_list_add(f.food_lifts, 4);
-    id_list_add(f.food_lifts, 6);
+    const int16_t lifts[] = {food_lift_array.add(3), food_lift_array.add(3)};
+    ASSERT_EQ(f.food_lifts.count, 2);
     f.add_opinion(2);
     f.attach_script("AI1", 1);
     call_log.start();
     f.deinit();
-    const std::vector<std::string> expected = {"Firm::release_demand(3)",     "Firm::release_walkers(3, 1)",
-                                               "Firm::free_food_menu(3)",     "Firm::free_floors(3)",
-                                               "Firm::free_outdoor_floor(3)", "FoodLiftArray::remove(6)",
-                                               "FoodLiftArray::remove(4)"};
+    const std::vector<std::string> expected = {"Firm::release_demand(3)", "Firm::release_walkers(3, 1)",
+                                               "Firm::free_food_menu(3)", "Firm::free_floors(3)",
+                                               "Firm::free_outdoor_floor(3)"};
     EXPECT_EQ(call_log.lines(), expected);
+    EXPECT_EQ(food_lift_array.get(lifts[0]), nullptr) << "its lifts leave the array";
+    EXPECT_EQ(food_lift_array.get(lifts[1]), nullptr);
     EXPECT_EQ(f.script, nullptr);
     EXPECT_EQ(f.food_orders.count + f.completed_orders.count + f.opinions.count + f.food_lifts.count, 0);
     call_log.start();

@@ -9,6 +9,7 @@
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "interior/RoomArray.h"
+#include "interior/HeldItems.h"
 #include "item/ItemArray.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -40,8 +41,10 @@ public:
         tutorial_panel.destroy();
         tutorial_panel_res.free();
         tutorial_state.clear();
+        floor_array.free_all();
         item_fill::clear();
-        item_array.items.clear();
+        item_array.items.clear(); // a test's own items are not the array's to delete
+        item_array.free_all();    // its freed numbers
         unit_array.units.clear();
         recipe_res.recipes.clear();
         recipe_array.known.clear();
@@ -90,15 +93,6 @@ public:
     Floor floor;
     Place place;
 };
-
-void hold_items(Firm& firm, int32_t item_class, int32_t item_type, int32_t count) {
-    for (Firm::HeldItems& h : firm.held_items)
-        if (h.item_class == item_class && h.item_type == item_type) {
-            h.count = count;
-            return;
-        }
-    firm.held_items.push_back({item_class, item_type, count});
-}
 
 } // namespace
 
@@ -471,7 +465,7 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     call_log.start();
     ASSERT_EQ(tick(true), 4);
     EXPECT_EQ(tutorial_panel.scratch_count[0], 2);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Firm::count_items(15, 117)", "ChefIn::refresh()"}));
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"ChefIn::refresh()"}));
     EXPECT_EQ(city_view.selected_room, 0);
     EXPECT_EQ(tick(), 4);
     hold_items(firm, 15, 117, 3);
@@ -492,6 +486,8 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     EXPECT_EQ(sys.paused_speed, 2);
 
     // Tutorial 4, steps 0 and 1: the walls hidden while the stove goes in, shown again after.
+    floor_array.free_all(); // the staff items go: the stove takes their place
+    firm.floors.clear();
     Item stove;
     stove.recno = 1, stove.item_id = 1;
     item_array.items = {&stove};

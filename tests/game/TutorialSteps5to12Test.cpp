@@ -17,6 +17,7 @@
 #include "game/TutorialBox.h"
 #include "game/TutorialPanel.h"
 #include "game/TutorialSteps.h"
+#include "interior/HeldItems.h"
 #include "interior/Place.h"
 #include "interior/RoomArray.h"
 #include "item/ItemRes.h"
@@ -130,6 +131,8 @@ protected:
     }
     void TearDown() override {
         reset_world();
+        floor_array.free_all();
+        item_array.free_all();
         item_under_pointer.reset();
         call_log.stop();
     }
@@ -160,7 +163,7 @@ public:
         place.cook_contest = &contest;
         place_view.shown_place = &place;
     }
-    void hold(int32_t item_type, int32_t count = 1) { firm.held_items.push_back({0, item_type, count}); }
+    void hold(int32_t item_type, int32_t count = 1) { hold_items(firm, 0, item_type, count); }
 };
 
 // ---- input ----

@@ -5,9 +5,11 @@
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "interior/Floor.h"
+#include "interior/RoomArray.h"
 #include "interior/FloorArray.h"
 #include "interior/OccupierArray.h"
 #include "item/ItemArray.h"
+#include "item/PlacedItemSet.h"
 #include "item/ItemRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -259,13 +261,21 @@ TEST(FloorGrid, ReleaseEmptiesTheFloor) {
     Floor f;
     ASSERT_TRUE(f.init_place_floor(3, 3, nullptr, 0, nullptr, "T"));
     f.occupier_recno = int16_t(occupier_array.size());
+    const int32_t room = room_array.add_room(1, 0, 0, 2, 2, nullptr);
     f.rooms = {{1, 0, 0, 2, 2}};
+    f.room_recnos = {int16_t(room)};
     f.units = {2, 1};
     int32_t placed = 2;
     f.placed_items.add(&placed);
+    const int32_t set = placed_item_set_array.add_empty();
+    f.placed_item_sets.add(&set);
+    f.item_sets.add(&set);
     call_log.start();
     f.deinit();
     call_log.stop();
+    EXPECT_EQ(room_array.get(room), nullptr) << "the room goes from the room array";
+    EXPECT_EQ(placed_item_set_array.get(set), nullptr);
+    EXPECT_EQ(f.item_sets.count + f.placed_item_sets.count, 0);
     EXPECT_EQ(item_array.get(2), nullptr);
     EXPECT_NE(item_array.get(1), nullptr);
     EXPECT_TRUE(f.units.empty());

@@ -213,7 +213,6 @@ TEST_F(FloorRooms, RemovalKeepsANeighboursWallAndAUnitInADoorFrameBlocksIt) {
     EXPECT_EQ(f.cell(5, 4).type, OPEN);
     EXPECT_EQ(f.cell(5, 4).room_kind, 0);
     EXPECT_EQ(f.get_room_at(12, 4), 1);
-    EXPECT_TRUE(call_log.contains("Floor::remove_misfit_items(1, 0, 0)"));
 }
 
 TEST_F(FloorRooms, ResizingOutwardCarriesAWallItemOnThatWall) {
@@ -230,10 +229,8 @@ TEST_F(FloorRooms, ResizingOutwardCarriesAWallItemOnThatWall) {
     EXPECT_EQ(f.get_room(room)->y1, 8);
     EXPECT_EQ(f.rooms[0].y1, 8);
 
-    call_log.clear();
-    f.resize_room(room, 10, 10, 19, 19); // inward: the item stays for the misfit sweep
-    EXPECT_EQ(item_array.get(picture)->y1, 8);
-    EXPECT_TRUE(call_log.contains("Floor::remove_misfit_items(1, 1, 1)"));
+    f.resize_room(room, 10, 10, 19, 19); // inward: the wall went, the misfit sweep takes it
+    EXPECT_EQ(item_array.get(picture), nullptr);
 }
 
 TEST_F(FloorRooms, TheEntranceApproachOfADoorFacingWestMirrorsFacingEast) {
@@ -507,7 +504,6 @@ TEST_F(FloorRooms, MovingARoomCarriesItsItemsAndRebuildsTheWalls) {
     EXPECT_EQ(f.cell(12, 12).type, OPEN);
     EXPECT_EQ(f.get_room_at(22, 15), room);
     EXPECT_EQ(f.get_room_at(12, 15), 0);
-    EXPECT_TRUE(call_log.contains("Floor::remove_misfit_items(1, 1, 1)"));
 
     // A second room's door keeps its approach free of the moved room's items.
     const int32_t other = f.add_room(3, 24, 10, 33, 19);

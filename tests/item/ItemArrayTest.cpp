@@ -15,7 +15,9 @@
 #include "item/ItemStage.h"
 #include "item/ItemStair.h"
 #include "item/ItemTableware.h"
+#include "item/PlacedItemSet.h"
 #include "shell/Sys.h"
+#include "tables/ItemSetRes.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +313,18 @@ TEST_F(ItemKinds, ChairsKnowWhoSitsAcrossAndBeside) {
     EXPECT_FALSE(chair(s.below)->is_corner_neighbour_ccw(*chair(s.above)));
 
     ItemDiningTable& table = *item_array.get(s.table)->as_dining_table();
+    // Its seats come from its set's definition: four chairs.
+    ItemSet def{};
+    def.item_count = 5;
+    def.items[0].item = int16_t(table_id);
+    for (int k = 1; k < 5; ++k)
+        def.items[k].item = int16_t(chair_id);
+    item_set_res.rec_array = &def;
+    item_set_res.rec_count = 1;
+    EXPECT_EQ(table.get_seat_count(), 0) << "in no placed set";
+    table.item_set = placed_item_set_array.add_empty();
+    placed_item_set_array.get(table.item_set)->set_id = 1;
+    EXPECT_EQ(table.get_seat_count(), 4);
     EXPECT_EQ(table.add_chair(s.below), 1);
     EXPECT_EQ(table.add_chair(s.left), 2);
     EXPECT_EQ(table.add_chair(s.below), 1) << "a chair it holds keeps its seat";
@@ -337,6 +351,9 @@ TEST_F(ItemKinds, ChairsKnowWhoSitsAcrossAndBeside) {
     table.release_chairs();
     EXPECT_EQ(chair(s.below)->get_table(), nullptr);
     EXPECT_EQ(table.count_chairs(), 0);
+    placed_item_set_array.clear();
+    item_set_res.rec_array = nullptr;
+    item_set_res.rec_count = 0;
 }
 
 TEST_F(ItemKinds, ASeatStandsStraightAgainAfterItsReset) {

@@ -6,7 +6,10 @@
 #include "item/Item.h"
 #include "item/ItemRes.h"
 #include "item/ItemSeat.h"
+#include "item/ItemTintedItem.h"
 #include "mesh/Actor.h"
+#include "mesh/Material.h"
+#include "mesh/Plane.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
 
@@ -113,4 +116,36 @@ TEST(ItemFrame, ASeatLeansAndTurnsItsModel) {
     EXPECT_NEAR(m._11, 0, 1e-6);
     EXPECT_NEAR(std::fabs(m._12), 1, 1e-6) << "its own x axis turned a quarter";
     EXPECT_FLOAT_EQ(m._41, 98) << "turning keeps it in place";
+}
+
+TEST(ItemFrame, ATintedItemLaysItsColourOnceAndAgainWhenItChanges) {
+    Material mats[2] = {};
+    Plane plane;
+    plane.material_count = 2;
+    plane.materials = mats;
+    Actor actor;
+    actor.plane = &plane;
+    ItemTintedItem lamp;
+    lamp.alpha = 90;
+    lamp.apply_alpha(&actor);
+    EXPECT_EQ(mats[1].diffuse, 0xFF00FF00u) << "green until a script says otherwise";
+    EXPECT_EQ(mats[0].ambient, 0xFF00FF00u);
+    EXPECT_EQ(mats[0].blend_mode, 10);
+    EXPECT_NE(actor.alpha_a, 90) << "the colour's frame";
+    lamp.apply_alpha(&actor);
+    EXPECT_EQ(actor.alpha_a, 90) << "laid once: the alpha again";
+
+    const uint8_t same[4] = {0, 255, 0, 255}, red[4] = {0, 0, 255, 255};
+    lamp.set_colour(same);
+    lamp.apply_alpha(&actor);
+    EXPECT_EQ(mats[0].diffuse, 0xFF00FF00u);
+    mats[0].diffuse = 0;
+    lamp.apply_alpha(&actor);
+    EXPECT_EQ(mats[0].diffuse, 0u) << "the same colour is not laid again";
+    lamp.set_colour(red);
+    lamp.apply_alpha(&actor);
+    EXPECT_EQ(mats[0].diffuse, 0xFFFF0000u);
+    actor.plane = nullptr;
+    plane.materials = nullptr; // the test's own
+    plane.material_count = 0;
 }

@@ -208,6 +208,7 @@ TEST_F(ActorRefresh, PlacementRunsOnceOrUntilAPlaceKnowsItsGround) {
 TEST_F(ActorRefresh, AFadedOutItemLeavesItsFloorWithoutRefund) {
     item(1, 0, 0, 0);
     Item* going = item(1, 4, 0, 0);
+    items.back().release(); // the item array deletes it with its removal
     going->state_flags = Item::REMOVING;
     going->alpha = 10;
     EXPECT_EQ(view.update_item_actor(going), 1) << "still fading";
@@ -216,7 +217,7 @@ TEST_F(ActorRefresh, AFadedOutItemLeavesItsFloorWithoutRefund) {
     EXPECT_EQ(view.update_item_actor(going), 0);
     ASSERT_EQ(floor.items.size(), 1u);
     EXPECT_EQ(floor.items[0].recno, 1);
-    EXPECT_TRUE(call_log.contains("Floor::remove_item(1, 2, 0)"));
+    EXPECT_EQ(item_array.get(2), nullptr) << "gone from the item array too";
 
     Item* fading_in = item(1, 6, 0, 0);
     fading_in->alpha = 254;
