@@ -106,6 +106,32 @@ void CookCont::free_desc() {
     desc = nullptr;
 }
 
+bool CookCont::is_not_named_player(int32_t staff_id) {
+    const CookContDesc* d = get_desc();
+    if (!d) return true;
+    for (const ContestPlayerSlot& slot : d->player_slots)
+        if (slot.staff == staff_id) return false;
+    return true;
+}
+
+int32_t CookCont::count_named_players() {
+    const CookContDesc* d = get_desc();
+    int32_t n = 0;
+    for (int32_t i = 0; d && i < d->player_slot_count(); ++i)
+        n += d->player_slots[size_t(i)].staff != 0;
+    return n;
+}
+
+int32_t CookCont::rival_cook(int32_t team_index) {
+    const CookContDesc* d = get_desc();
+    if (!d || team_index < 0 || team_index >= d->team_count() || d->is_final_contest()) return 0;
+    const ContestTeam& team = d->teams[size_t(team_index)];
+    for (size_t c = 0; c < team.competitors.size(); ++c)
+        for (const ContestRoundAdmit& admit : team.competitors[c].round_admits)
+            if (admit.round == round) return int32_t(c);
+    return 0;
+}
+
 bool CookCont::write(File* file) const {
     uint8_t head[SAVED_HEAD_SIZE] = {};
     std::memcpy(head, contest_name, NAME_LEN + 1);

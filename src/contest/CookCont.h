@@ -78,6 +78,13 @@ public:
     void load_desc();
     void free_desc();
 
+    // Whether no player slot of the description names that staff; how many slots name one.
+    bool is_not_named_player(int32_t staff_id);
+    int32_t count_named_players();
+    // The 0-based competitor of the team (0-based) that cooks in the current round: the
+    // first admitted to it, else the first; always the first in the campaign's final.
+    int32_t rival_cook(int32_t team_index);
+
     // The saved form: the 310-byte head, then the board, the team and the ingredients.
     // `read` refuses a damaged record (reported with the file's name) and returns false.
     bool write(File* file) const;

@@ -5,6 +5,7 @@
 #include "contest/CookCont.h"
 #include "contest/CookContDesc.h"
 #include "core/File.h"
+#include "game/Game.h"
 #include "platform/MessageBox.h"
 #include "script/ScriptRes.h"
 
@@ -244,4 +245,53 @@ TEST_F(ContestObject, TooManyChefsInTheSavedTeamAreRefused) {
         c.team.add(&unit);
     CookCont back;
     EXPECT_FALSE(load(back, saved(c)));
+}
+
+namespace {
+// An object holding a description read from the text, in the given round.
+void hold(CookCont& c, const std::string& text, int8_t round) {
+    c.init(1);
+    c.set_contest("TEST.TXT");
+    c.desc = new CookContDesc;
+    c.desc->parse(text.data(), int32_t(text.size()), "TEST.TXT");
+    c.round = round;
+}
+} // namespace
+
+TEST_F(ContestObject, TheCookOfATeamIsTheFirstAdmittedToTheRound) {
+    const std::string teams =
+        "[Team]\n<competitor>1,A,1,2\n<round_admit>1,X\n<competitor>1,B,1,2\n<round_admit>2,X,3,Y\n"
+        "<competitor>1,C,1,2\n<round_admit>2,X\n[Team]\n<competitor>1,D,1,2\n<round_admit>1,X\n\n";
+    struct Case {
+        int16_t campaign;
+        const char* contest;
+        int8_t round;
+        int32_t team;
+        int32_t cook;
+    } cases[] = {
+        {1, "HARBOUR", 1, 0, 0}, {1, "HARBOUR", 2, 0, 1}, {1, "HARBOUR", 3, 0, 1}, {1, "HARBOUR", 2, 1, 0},
+        {1, "HARBOUR", 2, 5, 0}, {1, "FINAL", 3, 0, 0},   {2, "FINAL", 3, 0, 1},
+    };
+    for (const Case& k : cases) {
+        cur_game.campaign_id = k.campaign;
+        CookCont c;
+        hold(c, std::string("<contest_name>") + k.contest + "\n" + teams, k.round);
+        EXPECT_EQ(c.rival_cook(k.team), k.cook)
+            << k.contest << " round " << int(k.round) << " team " << k.team;
+    }
+    cur_game.campaign_id = 0;
+}
+
+TEST_F(ContestObject, NamedPlayerSlots) {
+    CookCont c;
+    hold(c, "<player_pos>1,1,n,1,1,n\n<player_pos>2,2,n,2,2,n\n<player_pos>3,3,n,3,3,n\n\n", 1);
+    c.desc->player_slots[0].staff = 4;
+    c.desc->player_slots[2].staff = 9;
+    EXPECT_EQ(c.count_named_players(), 2);
+    EXPECT_FALSE(c.is_not_named_player(9));
+    EXPECT_TRUE(c.is_not_named_player(5));
+    CookCont none;
+    none.init(1);
+    EXPECT_EQ(none.count_named_players(), 0);
+    EXPECT_TRUE(none.is_not_named_player(4));
 }
