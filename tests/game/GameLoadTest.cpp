@@ -347,8 +347,8 @@ std::map<std::string, Lines> load_calls() {
         {"furni_res", call("FurniRes::init()")},
         {"furni_supplier_res", call("FSuppRes::init()")},
         {"firm_upgrade_item_res", call("FUpgrRes::init()")},
-        {"cook_cont_name_res", call("CCNamRes::init()")},
-        {"cook_cont_comp_name_res", call("CCCoNRes::init()")},
+        {"cook_cont_name_res", {}},      // a real owner: tests/contest
+        {"cook_cont_comp_name_res", {}}, // a real owner: tests/contest
         {"perform_group_res", call("PerfGRes::init()")},
         {"firm_file_array", call("FirmFileArray::init()")},
         {"mysterious_item_res", call("MysItRes::init()")},
@@ -492,8 +492,8 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
-    call("CCNamRes::deinit()"),
-    call("CCCoNRes::deinit()"),
+    {},
+    {},
     {},
     {},
     {},

@@ -1,0 +1,92 @@
+#pragma once
+// A place's cooking contest: which contest the place holds (the member name of its
+// description), the description read on first use, and the state of a contest in progress
+// with its score board, the player's team and the contest ingredients. Saved with the place.
+#include "core/DynArray.h"
+
+#include <cstdint>
+
+class CookContDesc;
+class File;
+
+// The score of every competitor round by round: the player (row -1) first, then the teams.
+struct ScoreBoardEntry {
+    int8_t row;      // -1 the player, else the description's team index
+    int32_t* scores; // one per round, null when none
+    uint8_t score_count;
+};
+
+class ScoreBoard {
+public:
+    ScoreBoardEntry* entries = nullptr;
+    uint8_t count = 0;
+
+    ScoreBoard() = default;
+    ScoreBoard(const ScoreBoard&) = delete;
+    ScoreBoard& operator=(const ScoreBoard&) = delete;
+    ~ScoreBoard() { free(); }
+
+    // An empty board gets one zeroed row per competitor of the description.
+    void create(const CookContDesc* desc);
+    void free();
+    void clear() {
+        entries = nullptr;
+        count = 0;
+    }
+};
+
+class CookCont {
+public:
+    static constexpr int NAME_LEN = 260;
+    static constexpr int ROUND_RECIPES = 5;
+    static constexpr int SAVED_HEAD_SIZE = 310;
+    // Phases of a contest; 1 is never set.
+    enum : int32_t { PHASE_SET = 0, PHASE_ROUND = 2, PHASE_COOKING = 3, PHASE_SCORED = 4, PHASE_ENDED = 5 };
+
+    char contest_name[NAME_LEN + 1] = {}; // empty: the place holds no contest
+    CookContDesc* desc = nullptr;
+    int16_t place = 0;  // the owning place's floor number
+    int8_t round = 0;   // from 1
+    int16_t recipe = 0; // the player's recipe of the round, position in the recipe array
+    int16_t chef = 0;   // the cooking chef, position in the team
+    int16_t presented_unit = 0;
+    int16_t step = 0; // presentation step, 0 idle
+    int16_t round_recipes[ROUND_RECIPES] = {};
+    int16_t cheat_bonus = 0;
+    uint8_t round_over = 0; // set by the contest chefs' task when the round's cooking is done
+    int32_t mark_time = 0;
+    float turn_heading = 0.0f;
+    uint8_t half_turn = 0;
+    int32_t phase = PHASE_SET;
+    int32_t reserved[2] = {};
+    ScoreBoard score_board;
+    DynArray team{2, 10, 0};        // unit numbers of the player's chefs
+    DynArray ingredients{2, 10, 0}; // ingredient-array positions the contest dish uses
+
+    CookCont() = default;
+    CookCont(const CookCont&) = delete;
+    CookCont& operator=(const CookCont&) = delete;
+    ~CookCont();
+
+    void init(int16_t place_floor);
+    void deinit();
+    bool is_active() const { return contest_name[0] != '\0'; }
+    // 0 for a null name; a name over 260 characters is refused and nothing changes.
+    int32_t set_contest(const char* name);
+    // The description, read on first use; null without a contest.
+    CookContDesc* get_desc();
+    void load_desc();
+    void free_desc();
+
+    // Whether no player slot of the description names that staff; how many slots name one.
+    bool is_not_named_player(int32_t staff_id);
+    int32_t count_named_players();
+    // The 0-based competitor of the team (0-based) that cooks in the current round: the
+    // first admitted to it, else the first; always the first in the campaign's final.
+    int32_t rival_cook(int32_t team_index);
+
+    // The saved form: the 310-byte head, then the board, the team and the ingredients.
+    // `read` refuses a damaged record (reported with the file's name) and returns false.
+    bool write(File* file) const;
+    bool read(File* file);
+};
