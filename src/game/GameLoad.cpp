@@ -619,7 +619,10 @@ const Action INIT_GAME_DATA_STEPS[] = {
     [] { city_array.init(); },
     [] { inventory_array.init(); },
     [] { visitor_array.init(); },
-    [] { walker_array.init(); },
+    [] {
+        walker_array.init();
+        walker_array.load_tuning();
+    },
     [] { car_array.load_tuning(); },
     [] { floor_array.init(); },
     [] { curve_array.init(); },
@@ -653,7 +656,7 @@ const Action DEINIT_GAME_STEPS[] = {
     [] { tips_array.clear(); },
     [] { award_array.clear(); },
     [] { mysterious_item_array.deinit(); },
-    [] { walker_emitter_array.deinit(); },
+    [] { walker_emitter_array.free_all(); },
     [] { car_array.clear(); },
     [] { traffic_light_array.clear(); },
     [] { street_light_array.clear(); },
