@@ -2,18 +2,19 @@
 // - 600 walkers each processed once in a tick at game speed 1: under 1 ms (half the 2 ms
 //   tick budget);
 // - the same at game speed 12 (twelve times the ground, up to 120 sub-steps): under 5 ms.
+#include "BenchRatio.h"
+
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/CityMap.h"
 #include "core/Misc.h"
 #include "shell/Sys.h"
+#include "tables/GamePlayRes.h"
 #include "traffic/NodePathGraph.h"
 #include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
 #include "traffic/Walker.h"
 #include "traffic/WalkerArray.h"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 constexpr int32_t COLS = 50, ROWS = 40, WALKERS = 600;
@@ -24,6 +25,8 @@ struct Street {
     NodePathGraph* graph = nullptr;
 
     Street() {
+        game_play_res.load(MV_GAME_DIR "/RESOURCE/GAMEPLAY.RES", false);
+        walker_array.load_tuning();
         city = new City;
         city->init(16, 16, 0);
         city_array.cities.add(&city);
@@ -96,3 +99,9 @@ void WalkersTickSpeed12(benchmark::State& state) {
 
 BENCHMARK(WalkersTickSpeed1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WalkersTickSpeed12)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    bench_budget_row("600 walkers, one tick at speed 1 (< 1 ms)", "WalkersTickSpeed1", 1e-3);
+    bench_budget_row("600 walkers, one tick at speed 12 (< 5 ms)", "WalkersTickSpeed12", 5e-3);
+    return bench_ratio_main(argc, argv);
+}
