@@ -618,7 +618,10 @@ const Action INIT_GAME_DATA_STEPS[] = {
     [] { unit_array.init(); },
     [] { city_array.init(); },
     [] { inventory_array.init(); },
-    [] { visitor_array.init(); },
+    [] {
+        visitor_array.init();
+        visitor_array.load_hourly_tables();
+    },
     [] {
         walker_array.init();
         walker_array.load_tuning();

@@ -23,6 +23,25 @@ public:
     void del(int32_t id);
     void free_all();
 
+    static constexpr int32_t HOURS = 24;
+    int8_t generate[HOURS] = {}; // GENERATE: the street crowd's and the restaurants' weight by hour
+    int8_t genecafe[HOURS] = {}; // GENECAFE: the coffee and dessert places' weight by hour
+    int16_t sum_generate = 0, sum_genecafe = 0;
+    int32_t last_send_out_minute = -1; // minute of the day of the last sending-out; -1 not yet
+
+    // Reads both hourly tables from the tuning.
+    void load_hourly_tables();
+    // The tables' sums, kept once known; a sum of 0 is counted again at every use.
+    int16_t get_sum_generate();
+    int16_t get_sum_genecafe();
+    // A party of `size` (0 single, 1 couple, 2..4 friends; -1 a random size) for the city,
+    // with expectations of the occupier's restaurant when one is given; the leader's id, 0 for
+    // a size above 4.
+    int32_t create_group(int32_t city_id, int32_t size, int32_t occupier_id);
+    // The street population at the minute of the day: residents go out until each city's
+    // walkers match the hour's target, and the surplus is sent home unseen.
+    void leave_walker_emitters(int32_t minute_of_day);
+
     // The month start's step: every visitor loses its target restaurant.
     void clear_targets();
     // One tick: visitor generation for the restaurants, then residents leaving their emitters.
@@ -45,5 +64,12 @@ public:
         return 0;
     }
 };
+
+// The hour of a minute of the day, kept inside 0..23.
+int32_t hour_of_minute(int32_t minute_of_day);
+// How many of a city's people walk the streets in an hour of weight `hour_weight`: the
+// population times the pedestrian percentage, the walking share and the weight, over 100
+// twice, rounded half away from zero.
+int32_t street_target(int32_t population, int32_t pedestrian_pct, float pop_ratio, int32_t hour_weight);
 
 extern VisitorArray visitor_array;
