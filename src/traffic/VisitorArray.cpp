@@ -4,6 +4,7 @@
 #include "city/CityArray.h"
 #include "city/CityRes.h"
 #include "core/Misc.h"
+#include "game/GameTime.h"
 #include "tables/TuningValue.h"
 #include "traffic/Visitor.h"
 #include "traffic/VisitorTuning.h"
@@ -166,12 +167,20 @@ int32_t VisitorArray::create_group(int32_t city_id, int32_t size, int32_t occupi
     return int32_t(lead->id);
 }
 
+void VisitorArray::process() {
+    generate_walkers();
+    leave_walker_emitters(int32_t(game_time.minutes));
+}
+
 void VisitorArray::leave_walker_emitters(int32_t minute_of_day) {
     const int32_t hour = hour_of_minute(minute_of_day);
-    const float pop_ratio = tuning_real("WALKER", "POPRATIO");
     for (int32_t c = city_array.size(); c >= 1; --c) {
         City* city = city_array.get_city(c);
         if (!city || city->population == 0) continue;
+        if (!pop_ratio_read) {
+            pop_ratio = tuning_real("WALKER", "POPRATIO");
+            pop_ratio_read = true;
+        }
         // Counting, and sending home at once the scripted and special people who may go.
         int32_t count = 0;
         for (int32_t i = city->walker_ids.count; i >= 1; --i) {

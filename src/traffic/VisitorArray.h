@@ -28,6 +28,8 @@ public:
     int8_t genecafe[HOURS] = {}; // GENECAFE: the coffee and dessert places' weight by hour
     int16_t sum_generate = 0, sum_genecafe = 0;
     int32_t last_send_out_minute = -1; // minute of the day of the last sending-out; -1 not yet
+    float pop_ratio = 0;               // WALKER POPRATIO, read on first use
+    bool pop_ratio_read = false;
 
     // Reads both hourly tables from the tuning.
     void load_hourly_tables();
@@ -45,7 +47,9 @@ public:
     // The month start's step: every visitor loses its target restaurant.
     void clear_targets();
     // One tick: visitor generation for the restaurants, then residents leaving their emitters.
-    void process() { call_log.add("VisitorArray::process()"); }
+    void process();
+    // The restaurants' stream of parties; it stands here until the restaurant visits are built.
+    void generate_walkers() { call_log.add("VisitorArray::generate_walkers()"); }
 
     // What the event scripts ask of a visitor by id (null / nothing / 0 for no visitor).
     const char* get_name(int32_t id) const;

@@ -453,7 +453,7 @@ TEST_F(CityViewT, TheWorldTickRunsItsStepsInOrderAndEveryCitysSignals) {
     call_log.start();
     city_view.process_world();
     sys.game_speed = 0;
-    EXPECT_NE(call_log.find("VisitorArray::process()"), -1);
+    EXPECT_NE(call_log.find("VisitorArray::generate_walkers()"), -1);
     EXPECT_EQ(walker_array.get(1), nullptr);
     walker_array.free_all();
     for (int16_t id : {city_a, city_b})
