@@ -289,8 +289,9 @@ struct Section {
             in.get(weight);
             if (variant != 20) in.get(letter);
             if (mask & CityFile::SECTION_WALKER_EMITTER)
-                if (WalkerEmitter* emitter = walker_emitter_array.add(city->city_id, x, y)) {
-                    emitter->weight = weight;
+                if (WalkerEmitter* emitter =
+                        walker_emitter_array.get(walker_emitter_array.add(city->city_id, x, y))) {
+                    emitter->capacity_weight = weight;
                     emitter->kind = city_file::emitter_kind(letter);
                 }
             if (variant != 20) progress.record();

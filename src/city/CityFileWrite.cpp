@@ -167,7 +167,7 @@ void write_sections(Out& out, City* city) {
         const WalkerEmitter* e = city->get_walker_emitter(i);
         out.put(e ? e->x : 0.0f);
         out.put(e ? e->y : 0.0f);
-        out.put(e ? e->weight : 100);
+        out.put(e ? e->capacity_weight : 100);
         out.put(city_file::emitter_letter(e ? e->kind : 4));
     }
 

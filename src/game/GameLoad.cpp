@@ -619,8 +619,14 @@ const Action INIT_GAME_DATA_STEPS[] = {
     [] { unit_array.init(); },
     [] { city_array.init(); },
     [] { inventory_array.init(); },
-    [] { visitor_array.init(); },
-    [] { walker_array.init(); },
+    [] {
+        visitor_array.init();
+        visitor_array.load_hourly_tables();
+    },
+    [] {
+        walker_array.init();
+        walker_array.load_tuning();
+    },
     [] { car_array.load_tuning(); },
     [] { floor_array.init(); },
     [] { curve_array.init(); },
@@ -654,7 +660,7 @@ const Action DEINIT_GAME_STEPS[] = {
     [] { tips_array.clear(); },
     [] { award_array.clear(); },
     [] { mysterious_item_array.deinit(); },
-    [] { walker_emitter_array.deinit(); },
+    [] { walker_emitter_array.free_all(); },
     [] { car_array.clear(); },
     [] { traffic_light_array.clear(); },
     [] { street_light_array.clear(); },

@@ -40,6 +40,7 @@
 #include "tables/StaffRes.h"
 #include "tables/T_RG.h"
 #include "tables/TuningValue.h"
+#include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
 #include "traffic/WalkerEmitter.h"
 #include "view/CityView.h"
@@ -179,9 +180,14 @@ int32_t Game::create_emitter_visitors() {
         if (!city) continue;
         for (int32_t e = city->get_walker_emitter_count(); e >= 1; --e) {
             const WalkerEmitter* emitter = city->get_walker_emitter(e);
-            if (!emitter || emitter->kind != WalkerEmitter::KIND_VISITOR) continue;
-            for (int32_t v = 0; v < emitter->visitor_count; ++v, ++made)
-                visitor_array.create_visitor(city, emitter->recno);
+            if (!emitter || emitter->kind != WalkerEmitter::RESIDENTIAL) continue;
+            for (int32_t v = emitter->get_population_share(); v > 0; --v, ++made) {
+                Visitor* visitor = visitor_array.get(visitor_array.add(city->city_id));
+                visitor->home_emitter_id = emitter->id;
+                visitor->enter_emitter(emitter->id);
+                const int32_t id = int32_t(visitor->id);
+                city->visitor_ids.add(&id);
+            }
         }
     }
     return made;

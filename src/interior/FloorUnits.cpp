@@ -76,8 +76,8 @@ void Floor::remove_unit(int32_t n) {
     unit->cancel_task(1);
     if (unit->as_customer()) {
         if (Visitor* visitor = visitor_array.get(unit->visitor_id);
-            visitor && visitor->unit_recno == unit_recno)
-            visitor->unit_recno = 0;
+            visitor && visitor->customer_unit_id == unit_recno)
+            visitor->customer_unit_id = 0;
     } else if (unit->as_staff()) {
         if (Firm* f = get_firm(); f && unit->staff_id) f->pay_wage(unit->staff_id);
     }

@@ -23,6 +23,7 @@
 #include "script/ScriptCallArgs.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/StaffRes.h"
+#include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
 #include "unit/Unit.h"
 #include "unit/UnitAppearance.h"
@@ -424,24 +425,6 @@ void count_inventory(ScriptCallArgs& a) {
 } // namespace script_staff
 
 namespace {
-struct Code {
-    const char* text;
-    int32_t code;
-};
-
-// The code of a text in the list, case ignored; 255 for any other text.
-int32_t code_of(const Code* codes, size_t count, const char* text) {
-    for (size_t i = 0; i < count; ++i)
-        if (!strcasecmp(codes[i].text, text)) return codes[i].code;
-    return 255;
-}
-
-const Code ORIGINS[] = {{"LOCAL", 0}, {"TOURIST", 1}};
-const Code SOCIAL_CLASSES[] = {
-    {"LOCAL_PREMIUM", 0}, {"LOCAL_UPPER_PREMIUM", 1}, {"LOCAL_UPPER", 2},   {"LOCAL_UPPER_MIDDLE", 3},
-    {"LOCAL_MIDDLE", 4},  {"LOCAL_LOWER_MIDDLE", 5},  {"LOCAL_LOWER", 6},   {"TOURIST_PREMIUM", 0},
-    {"TOURIST_UPPER", 1}, {"TOURIST_MIDDLE", 2},      {"TOURIST_LOWER", 3},
-};
 
 // The city of the array whose table record has that name, searched from the last; 0 none.
 int32_t city_of(const char* name) {
@@ -497,9 +480,12 @@ void add_special_customer(ScriptCallArgs& a) {
         model_a = model_res.find(head.text, 0);
     }
     const int32_t model_c = model_res.find_texture(clothing.text);
-    visitor_array.create_scripted(city, code_of(ORIGINS, std::size(ORIGINS), origin.text),
-                                  code_of(SOCIAL_CLASSES, std::size(SOCIAL_CLASSES), social.text), age, sex,
-                                  name.text, script.text, firm, model_class, model_a, model_b, model_c);
+    // An unknown word reads as 255, as the byte fields hold it.
+    const int32_t origin_code = origin_from_name(origin.text),
+                  class_code = social_class_from_name(social.text);
+    visitor_array.create_scripted(city, origin_code < 0 ? 255 : origin_code,
+                                  class_code < 0 ? 255 : class_code, age, sex, name.text, script.text, firm,
+                                  model_class, model_a, model_b, model_c);
 }
 
 void get_recipe_worth(ScriptCallArgs& a) {
@@ -518,7 +504,7 @@ void get_recipe_worth(ScriptCallArgs& a) {
 
 void get_visitor_recno(ScriptCallArgs& a) {
     const char* name = a.get_text(1);
-    for (int32_t n = int32_t(visitor_array.names.size()); n >= 1 && !a.failed; --n)
+    for (int32_t n = visitor_array.size(); n >= 1 && !a.failed; --n)
         if (const char* v = visitor_array.get_name(n); v && v[0] && !strcasecmp(v, name)) {
             a.set_int(n);
             return;

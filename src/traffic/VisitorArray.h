@@ -1,46 +1,62 @@
 #pragma once
-// The city's visitors, global `visitor_array`. Only its monthly step and the creating of a
-// visitor stand here.
+// The city's visitors, global `visitor_array`, numbered from 1. Deleting a visitor empties
+// its slot, so the ids of the others never change.
 #include "core/CallLog.h"
 #include "core/IdTable.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-class City;
 struct Visitor;
 
-// Visitor records are looked up by id through the table.
-class VisitorArray : public IdTable<Visitor>, public StandIn {
+class VisitorArray : public IdTable<Visitor> {
 public:
-    VisitorArray() : StandIn("VisitorArray") {}
-    void next_month() { call_log.add("VisitorArray::next_month()"); }
-    // One tick: visitor generation for the restaurants, then residents leaving their emitters.
-    void process() { call_log.add("VisitorArray::process()"); }
-    // A visitor of the city whose home and current emitter is `emitter`, listed by the emitter
-    // and the city; its number, 0 when none was made.
-    int32_t create_visitor(City*, int32_t emitter) {
-        call_log.add("VisitorArray::create_visitor(%d)", emitter);
-        return 0;
-    }
-    std::vector<std::string> names; // the visitors' names a caller put in, visitor n at n - 1
+    VisitorArray() = default;
+    VisitorArray(const VisitorArray&) = delete;
+    VisitorArray& operator=(const VisitorArray&) = delete;
+    ~VisitorArray() { free_all(); }
 
-    // The name of visitor n; null when there is no such visitor.
-    const char* get_name(int32_t n) const {
-        return n >= 1 && n <= int32_t(names.size()) ? names[size_t(n - 1)].c_str() : nullptr;
-    }
-    void set_script(int32_t visitor, const char* script) {
-        call_log.add("VisitorArray::set_script(%d, %s)", visitor, script);
-    }
-    void set_favorite_recipe(int32_t visitor, int32_t recipe_id) {
-        call_log.add("VisitorArray::set_favorite_recipe(%d, %d)", visitor, recipe_id);
-    }
-    // The visitor's worth factor (16 bits): how much it is ready to spend.
-    int32_t get_worth_factor(int32_t visitor) const {
-        call_log.add("VisitorArray::get_worth_factor(%d)", visitor);
-        return 0;
-    }
+    // Empties the array for a new game.
+    void init() { free_all(); }
+    void deinit() { free_all(); }
+    // A new visitor of the city, its rolls made; its id.
+    int32_t add(int32_t city_id);
+    void del(int32_t id);
+    void free_all();
+
+    static constexpr int32_t HOURS = 24;
+    int8_t generate[HOURS] = {}; // GENERATE: the street crowd's and the restaurants' weight by hour
+    int8_t genecafe[HOURS] = {}; // GENECAFE: the coffee and dessert places' weight by hour
+    int16_t sum_generate = 0, sum_genecafe = 0;
+    int32_t last_send_out_minute = -1; // minute of the day of the last sending-out; -1 not yet
+    float pop_ratio = 0;               // WALKER POPRATIO, read on first use
+    bool pop_ratio_read = false;
+
+    // Reads both hourly tables from the tuning.
+    void load_hourly_tables();
+    // The tables' sums, kept once known; a sum of 0 is counted again at every use.
+    int16_t get_sum_generate();
+    int16_t get_sum_genecafe();
+    // A party of `size` (0 single, 1 couple, 2..4 friends; -1 a random size) for the city,
+    // with expectations of the occupier's restaurant when one is given; the leader's id, 0 for
+    // a size above 4.
+    int32_t create_group(int32_t city_id, int32_t size, int32_t occupier_id);
+    // The street population at the minute of the day: residents go out until each city's
+    // walkers match the hour's target, and the surplus is sent home unseen.
+    void leave_walker_emitters(int32_t minute_of_day);
+
+    // The month start's step: every visitor loses its target restaurant.
+    void clear_targets();
+    // One tick: visitor generation for the restaurants, then residents leaving their emitters.
+    void process();
+    // The restaurants' stream of parties; it stands here until the restaurant visits are built.
+    void generate_walkers() { call_log.add("VisitorArray::generate_walkers()"); }
+
+    // What the event scripts ask of a visitor by id (null / nothing / 0 for no visitor).
+    const char* get_name(int32_t id) const;
+    void set_script(int32_t id, const char* script);
+    void set_favorite_recipe(int32_t id, int32_t recipe_id);
+    // How much the visitor is ready to spend: its price expectation.
+    int32_t get_worth_factor(int32_t id) const;
     // One scripted visitor of the city sent to the occupier's restaurant; its number, 0 when
     // none was made.
     int32_t create_scripted(int32_t city, int32_t origin, int32_t social_class, int32_t age, int32_t sex,
@@ -52,5 +68,12 @@ public:
         return 0;
     }
 };
+
+// The hour of a minute of the day, kept inside 0..23.
+int32_t hour_of_minute(int32_t minute_of_day);
+// How many of a city's people walk the streets in an hour of weight `hour_weight`: the
+// population times the pedestrian percentage, the walking share and the weight, over 100
+// twice, rounded half away from zero.
+int32_t street_target(int32_t population, int32_t pedestrian_pct, float pop_ratio, int32_t hour_weight);
 
 extern VisitorArray visitor_array;

@@ -1,23 +1,27 @@
 #pragma once
-// The places walkers come from, global `walker_emitter_array`, numbered from 1. Only the
-// look-up by id and the adding of an emitter to a city stand here.
-#include "core/CallLog.h"
+// The places walkers come from, global `walker_emitter_array`, numbered from 1. Deleting an
+// emitter empties its slot, so the ids of the others never change.
 #include "core/IdTable.h"
 #include "traffic/WalkerEmitter.h"
 
-#include <memory>
-#include <vector>
-
-class WalkerEmitterArray : public IdTable<WalkerEmitter>, public StandIn {
+class WalkerEmitterArray : public IdTable<WalkerEmitter> {
 public:
-    WalkerEmitterArray() : StandIn("WalkerEmitterArray") {}
-    // A new emitter at (x, y), listed by the city; null when no such city exists.
-    WalkerEmitter* add(int32_t city_id, float x, float y);
-    // Frees the emitters this array made and forgets every entry.
-    void deinit();
+    static constexpr int32_t GROW_STEP = 20;
 
-private:
-    std::vector<std::unique_ptr<WalkerEmitter>> owned;
+    WalkerEmitterArray() = default;
+    WalkerEmitterArray(const WalkerEmitterArray&) = delete;
+    WalkerEmitterArray& operator=(const WalkerEmitterArray&) = delete;
+    ~WalkerEmitterArray() { free_all(); }
+
+    // Nothing to prepare; called when the game's resources load.
+    void init() {}
+    // A new residential emitter of weight 100 at (x, y), listed by the city; its id, 0 when
+    // no such city exists.
+    int32_t add(int32_t city_id, float x, float y);
+    // Takes the emitter out of its city's list and frees it; its slot stays empty.
+    void del(int32_t id);
+    // Frees every emitter, the last first, without touching the cities' lists.
+    void free_all();
 };
 
 extern WalkerEmitterArray walker_emitter_array;

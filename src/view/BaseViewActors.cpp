@@ -334,8 +334,8 @@ void BaseView::delete_actor(Actor* actor) {
         static_cast<Walker*>(owner)->actor_id = 0;
         break;
     case OBJ_WALKER_MEMBER: {
-        auto* member = static_cast<WalkerMember*>(owner);
-        if (Walker* walker = walker_array.get(member->walker_id)) walker->member.actor_id = 0;
+        auto* member = static_cast<WalkerAttachment*>(owner);
+        if (Walker* walker = walker_array.get(member->walker_id)) walker->attachment.actor_id = 0;
         member->actor_id = 0;
         break;
     }
@@ -412,7 +412,7 @@ void touch_look(const UnitAppearance& look) {
 }
 
 // A walker's member hangs from the walker's hand while the body has bones to hold it by.
-void member_drawn(Actor* actor, WalkerMember* member) {
+void member_drawn(Actor* actor, WalkerAttachment* member) {
     touch_unit_model(model_res.get_body(member->model));
     Walker* walker = walker_array.get(member->walker_id);
     Actor* body = walker ? BaseView::get_actor(walker->actor_id) : nullptr;
@@ -505,7 +505,7 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
         touch_look(static_cast<Walker*>(owner)->appearance);
         break;
     case OBJ_WALKER_MEMBER:
-        member_drawn(actor, static_cast<WalkerMember*>(owner));
+        member_drawn(actor, static_cast<WalkerAttachment*>(owner));
         break;
     case OBJ_LAST_USE_STAMP:
         static_cast<UsedRecord*>(owner)->last_use_time = sys.game_time_ms;

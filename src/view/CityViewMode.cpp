@@ -250,7 +250,8 @@ std::string CityView::walker_emitter_info_text(int16_t emitter_id) {
     const WalkerEmitter* e = walker_emitter_array.get(emitter_id);
     if (!e) return {};
     char text[128];
-    std::snprintf(text, sizeof text, "Walker Emitter \n people capacity weight: %d \n", int(e->weight));
+    std::snprintf(text, sizeof text, "Walker Emitter \n people capacity weight: %d \n",
+                  int(e->capacity_weight));
     static const char* const kinds[] = {"Emitter Type: Commercial", "Emitter Type: Factory",
                                         "Emitter Type: Shopping", "Emitter Type: Residential",
                                         "Emitter Type: Tourist"};

@@ -72,7 +72,7 @@ protected:
     void TearDown() override {
         loading_progress.kind = 0;
         loading_progress.step_observer = nullptr;
-        walker_emitter_array.deinit();
+        walker_emitter_array.free_all();
         street_light_array.clear();
         decor_array.deinit();
         decor_info_array.deinit();
@@ -118,10 +118,10 @@ TEST_F(CityFileTest, AWrittenCityReadsBackWithItsListsReversed) {
             city->get_corner(x, y)->height = float(10 * x + y);
     city_box_array.add(city->city_id, BoundBox{{1, 2, 3}, {4, 5, 6}});
     city_box_array.add(city->city_id, BoundBox{{7, 8, 9}, {10, 11, 12}});
-    WalkerEmitter* a = walker_emitter_array.add(city->city_id, 100, 200);
-    a->weight = 300;
+    WalkerEmitter* a = walker_emitter_array.get(walker_emitter_array.add(city->city_id, 100, 200));
+    a->capacity_weight = 300;
     a->kind = 1;
-    WalkerEmitter* b = walker_emitter_array.add(city->city_id, 300, 400);
+    WalkerEmitter* b = walker_emitter_array.get(walker_emitter_array.add(city->city_id, 300, 400));
     b->kind = 9; // outside the kinds: stored as a visitor emitter
     const int32_t planes = city->mouse_limit_planes.count;
     ASSERT_GT(planes, 1);
@@ -158,10 +158,10 @@ TEST_F(CityFileTest, AWrittenCityReadsBackWithItsListsReversed) {
     ASSERT_EQ(copy->walker_emitter_ids.count, 2);
     EXPECT_EQ(copy->get_walker_emitter(1)->x, 300.0f);
     EXPECT_EQ(copy->get_walker_emitter(1)->kind, 4);
-    EXPECT_EQ(copy->get_walker_emitter(1)->weight, 100);
+    EXPECT_EQ(copy->get_walker_emitter(1)->capacity_weight, 100);
     EXPECT_EQ(copy->get_walker_emitter(2)->y, 200.0f);
     EXPECT_EQ(copy->get_walker_emitter(2)->kind, 1);
-    EXPECT_EQ(copy->get_walker_emitter(2)->weight, 300);
+    EXPECT_EQ(copy->get_walker_emitter(2)->capacity_weight, 300);
     ASSERT_EQ(copy->mouse_limit_planes.count, planes);
     EXPECT_EQ(copy->get_mouse_limit_plane(1)->d, city->get_mouse_limit_plane(planes)->d);
     EXPECT_EQ(copy->get_mouse_limit_plane(planes)->a, city->get_mouse_limit_plane(1)->a);
@@ -314,7 +314,7 @@ TEST_F(CityFileTest, EveryOldVersionIsReadToItsLastByte) {
         ASSERT_EQ(c2->walker_emitter_ids.count, c.emitters) << c.version;
         if (c.emitters) {
             EXPECT_EQ(c2->get_walker_emitter(1)->kind, 4);
-            EXPECT_EQ(c2->get_walker_emitter(1)->weight, 250);
+            EXPECT_EQ(c2->get_walker_emitter(1)->capacity_weight, 250);
         }
         EXPECT_EQ(platform_message_box_shown_count(), c.messages) << c.version;
         if (c.messages) {
@@ -491,9 +491,10 @@ TEST_F(CityFileTest, BaytownsFileIsListedAndReadWhenTheCityIsMade) {
     EXPECT_EQ(flat->get_corner(16, 16)->height, 80.0f);
     EXPECT_EQ(flat->city_box_ids.count, 1);
     ASSERT_EQ(flat->walker_emitter_ids.count, 2);
-    EXPECT_EQ((std::vector<int>{flat->get_walker_emitter(1)->kind, flat->get_walker_emitter(1)->weight,
-                                flat->get_walker_emitter(2)->kind, flat->get_walker_emitter(2)->weight}),
-              (std::vector<int>{4, 100, 1, 300}));
+    EXPECT_EQ(
+        (std::vector<int>{flat->get_walker_emitter(1)->kind, flat->get_walker_emitter(1)->capacity_weight,
+                          flat->get_walker_emitter(2)->kind, flat->get_walker_emitter(2)->capacity_weight}),
+        (std::vector<int>{4, 100, 1, 300}));
     ASSERT_EQ(flat->mouse_limit_planes.count, 4);
     for (int i = 1; i <= 4; ++i) {
         const PlaneEq* p = flat->get_mouse_limit_plane(i);

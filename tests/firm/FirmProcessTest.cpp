@@ -17,6 +17,7 @@
 #include "scene/Sector.h"
 #include "shell/Sys.h"
 #include "tables/UnitConstants.h"
+#include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
@@ -53,7 +54,7 @@ protected:
         item_array.items.clear();
         food_order_array.clear();
         perform_group_array.clear();
-        visitor_array.names.clear();
+        visitor_array.free_all();
         group_array.groups.clear();
         city_view.selected_firm = nullptr;
         city_view.selected_occupier = 0;
@@ -223,7 +224,12 @@ TEST_F(Tick, AVisitorGoesBackToTheStreetUnlessAChefBearsItsName) {
     chef.name = "Ann Lee";
     unit_array.units.push_back(&chef);
     firm.add_unit_to_list(4);
-    visitor_array.names = {"Bo Park", "Ann Lee"};
+    for (const char* name : {"Bo Park", "Ann Lee"}) {
+        auto* v = new Visitor;
+        visitor_array.entries.push_back(v);
+        v->id = uint32_t(visitor_array.size());
+        v->set_name(name);
+    }
     firm.x = 1000, firm.y = 2000;
     firm.place(0, 1000, 2000, 0, 0); // no kind: the model's corner is the centre
     guests[0].visitor_id = 1, guests[0].road_piece_id = 7;

@@ -793,8 +793,8 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {},
                                        {},
                                        call("InventoryArray::init()"),
-                                       call("VisitorArray::init()"),
-                                       call("WalkerArray::init()"),
+                                       {}, // the visitors are emptied (tests/traffic)
+                                       {},
                                        {}, // the car tuning keeps no call
                                        {}, // the floor array has nothing to set up
                                        call("CurveArray::init()"),
@@ -809,7 +809,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {},
                                        {},
                                        call("OpinionArray::init()"),
-                                       call("WalkerEmitterArray::init()"),
+                                       {},
                                        call("FoodLiftArray::init()"),
                                        call("UpgradeItemArray::init()"),
                                        {},
@@ -853,8 +853,8 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      call("CurveArray::deinit()"),
                                      {}, // the floors are freed (tests/interior)
                                      {},
-                                     call("WalkerArray::deinit()"),
-                                     call("VisitorArray::deinit()"),
+                                     {},
+                                     {},
                                      call("InventoryArray::deinit()"),
                                      {},
                                      {}, // the items are freed (tests/item)

@@ -28,6 +28,8 @@
 #include "tables/RestaurantNameRes.h"
 #include "tables/ScenarioInfo.h"
 #include "tables/T_RG.h"
+#include "traffic/Visitor.h"
+#include "traffic/VisitorArray.h"
 #include "traffic/WalkerEmitterArray.h"
 #include "city/DecorArray.h"
 #include "city/MapItemRes.h"
@@ -390,28 +392,27 @@ TEST(TestScene, BoundsLightsSkyAndModelThenActorsFreed) {
     main_view.set_scene(nullptr);
 }
 
-// Visitors come from the visitor emitters of every city, the cities and their emitters from
-// the last to the first.
+// Residents come from the residential emitters of every city, the cities and their emitters
+// from the last to the first: each emitter its share of the city's people, listed at the
+// emitter and in the city.
 TEST_F(GameStart, EmitterVisitorsComeFromEveryCityBackward) {
-    WalkerEmitter visitors_a, walkers, visitors_b;
-    visitors_a.recno = 1;
-    visitors_a.kind = visitors_b.kind = WalkerEmitter::KIND_VISITOR;
-    visitors_a.visitor_count = 2;
-    walkers.recno = 2;
-    walkers.visitor_count = 5;
-    visitors_b.recno = 3;
-    visitors_b.visitor_count = 1;
-    walker_emitter_array.entries = {&visitors_a, &walkers, &visitors_b};
     City* first = city_array.get_city(city_array.create_blank_city(2, 2));
     City* second = city_array.get_city(city_array.create_blank_city(2, 2));
-    for (int16_t id : {1, 2})
-        first->walker_emitter_ids.add(&id);
-    const int16_t third = 3;
-    second->walker_emitter_ids.add(&third);
-    call_log.start();
-    EXPECT_EQ(cur_game.create_emitter_visitors(), 3);
-    EXPECT_EQ(call_log.lines(), (Lines{"VisitorArray::create_visitor(3)", "VisitorArray::create_visitor(1)",
-                                       "VisitorArray::create_visitor(1)"}));
-    walker_emitter_array.entries.clear();
+    first->population = 8;
+    second->population = 3;
+    const int32_t homes = walker_emitter_array.add(first->city_id, 0, 0);
+    walker_emitter_array.get(walker_emitter_array.add(first->city_id, 0, 0))->kind =
+        WalkerEmitter::COMMERCIAL;
+    const int32_t other_homes = walker_emitter_array.add(second->city_id, 0, 0);
+    EXPECT_EQ(cur_game.create_emitter_visitors(), 4 + 3);
+    ASSERT_EQ(visitor_array.size(), 7);
+    EXPECT_EQ(visitor_array.get(1)->home_emitter_id, other_homes); // the last city first
+    EXPECT_EQ(visitor_array.get(7)->emitter_id, homes);
+    EXPECT_EQ(walker_emitter_array.get(homes)->visitors.count, 4);
+    EXPECT_EQ(walker_emitter_array.get(other_homes)->visitors.count, 3);
+    EXPECT_EQ(first->visitor_ids.count, 4);
+    EXPECT_EQ(second->visitor_ids.count, 3);
+    visitor_array.free_all();
+    walker_emitter_array.free_all();
     city_array.deinit();
 }

@@ -203,11 +203,14 @@ TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
     call_log.start();
     message_queue = MessageQueue();
     game_time.new_day();
-    const Lines expected = {"Firm::new_day(1, 2)",         "FranchiseArray::new_day(2)",
+    const Lines expected = {"Firm::new_day(1, 2)",
+                            "FranchiseArray::new_day(2)",
                             "WinLosIn::open(1, 1)", // a scenario without goals is won
-                            "Firm::new_month(1)",          "FranchiseArray::new_month()",
-                            "FoodMenuArray::next_month()", "VisitorArray::next_month()",
-                            "EndMonth::prepare()",         "EndMonth::open()",
+                            "Firm::new_month(1)",
+                            "FranchiseArray::new_month()",
+                            "FoodMenuArray::next_month()",
+                            "EndMonth::prepare()",
+                            "EndMonth::open()",
                             "WinLosIn::open(0, 2)"};
     EXPECT_EQ(call_log.lines(), expected);
     EXPECT_FLOAT_EQ(rival.get_last_month_amount(LINE_INTEREST_AND_LICENCES), 50);

@@ -27,6 +27,7 @@
 #include "tables/RestaurantNameRes.h"
 #include "tables/StaffRes.h"
 #include "unit/Unit.h"
+#include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
 #include "unit/UnitArray.h"
 
@@ -187,6 +188,16 @@ TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
     city_kit::clear();
 }
 
+// Visitor records of those names, ids from 1.
+void add_visitors(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        auto* v = new Visitor;
+        visitor_array.entries.push_back(v);
+        v->id = uint32_t(visitor_array.size());
+        v->set_name(name);
+    }
+}
+
 TEST_F(ScriptStaff, RecipeWorthTakesItsFloorsForRatingQualityAndSpend) {
     Unit guest;
     guest.recno = 2;
@@ -194,28 +205,29 @@ TEST_F(ScriptStaff, RecipeWorthTakesItsFloorsForRatingQualityAndSpend) {
     guest.visitor_link = 7;
     unit_array.units.push_back(&guest);
     recipe_array.known = {{4, {}}};
-    std::vector<std::string> log;
-    EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 1, 2)", &log), "i:0 f:60"); // 1.0 x 10.0 x 10 x 0.6
-    EXPECT_EQ(log.back(), "VisitorArray::get_worth_factor(7)");
+    EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 1, 2)"), "i:0 f:60"); // no visitor: spend 10
+    add_visitors({"", "", "", "", "", "", ""});
+    visitor_array.get(7)->price_expectation = 40;
+    EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 1, 2)"), "i:0 f:240"); // 1.0 x 10.0 x 40 x 0.6
+    visitor_array.free_all();
     EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 2, 2)"), "i:0 f:0"); // no recipe there
     EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 1, 1)"), "i:0 f:0"); // a chef is no customer
     recipe_array.known.clear();
 }
 
 TEST_F(ScriptStaff, VisitorsAreFoundByNameFromTheHighestAndGivenScripts) {
-    visitor_array.names = {"Critic", "", "critic", "Mayor"};
+    add_visitors({"Critic", "", "critic", "Mayor"});
     recipe_res.recipes.resize(3);
     std::strcpy(recipe_res.recipes[2].code, "STEW");
-    std::vector<std::string> log;
     EXPECT_EQ(run("r = FUNC(\"get_visitor_recno\", \"CRITIC\")"), "i:3 f:0");
     EXPECT_EQ(run("r = FUNC(\"get_visitor_recno\", \"\")"), "i:0 f:0"); // empty names never match
     EXPECT_EQ(run("r = FUNC(\"visitor_exists\", 4, \"mayor\")"), "i:1 f:0");
     EXPECT_EQ(run("r = FUNC(\"visitor_exists\", 5, \"mayor\")"), "i:0 f:0");
-    run("FUNC(\"set_visitor_favorite_recipe\", 1, \"STEW\")  FUNC(\"set_visitor_script\", 4, \"MAYOR.TXT\")",
-        &log);
-    EXPECT_EQ(log, (std::vector<std::string>{"VisitorArray::set_favorite_recipe(1, 3)",
-                                             "VisitorArray::set_script(4, MAYOR.TXT)"}));
-    visitor_array.names.clear();
+    run("FUNC(\"set_visitor_favorite_recipe\", 1, \"STEW\")  FUNC(\"set_visitor_script\", 4, \"MAYOR.TXT\")");
+    EXPECT_EQ(visitor_array.get(1)->favourite_recipe_id, 3);
+    EXPECT_STREQ(visitor_array.get(4)->script, "MAYOR.TXT");
+    EXPECT_EQ(visitor_array.get(4)->script_set, 1);
+    visitor_array.free_all();
     recipe_res.recipes.clear();
 }
 

@@ -144,15 +144,9 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         Lines calls; // all but the screens and tables
     };
     const Case cases[] = {
-        {VIEW_MODE_CITY,
-         1,
-         true,
-         {"VisitorArray::process()", "WalkerArray::process()", "PerformanceStage::process()"}},
+        {VIEW_MODE_CITY, 1, true, {"VisitorArray::generate_walkers()", "PerformanceStage::process()"}},
         {VIEW_MODE_CITY, 0, true, {"PerformanceStage::process()"}},
-        {VIEW_MODE_CITY,
-         12,
-         false,
-         {"VisitorArray::process()", "WalkerArray::process()", "PerformanceStage::process()"}},
+        {VIEW_MODE_CITY, 12, false, {"VisitorArray::generate_walkers()", "PerformanceStage::process()"}},
         {VIEW_MODE_PLACE, 4, true, {"PlaceView::process_world()", "PerformanceStage::process()"}},
         {VIEW_MODE_PLACE, 0, true, {"PerformanceStage::process()"}},
         {VIEW_MODE_FRONT, 1, false, {"PerformanceStage::process()"}},

@@ -178,7 +178,7 @@ TEST_F(ActorLinkTest, DeleteClearsWhatEachOwnerKeeps) {
         {"a car's first flare", OBJ_CAR_FLARE_1, &o.car.lights[0], {&o.car.lights[0].actor_id}},
         {"a car's ninth flare", OBJ_CAR_FLARE_9, &o.car.lights[8], {&o.car.lights[8].actor_id}},
         {"a walker", OBJ_WALKER, &o.walker, {&o.walker.actor_id}},
-        {"a walker's member", OBJ_WALKER_MEMBER, &o.walker.member, {&o.walker.member.actor_id}},
+        {"a walker's member", OBJ_WALKER_MEMBER, &o.walker.attachment, {&o.walker.attachment.actor_id}},
         {"a decor", OBJ_DECOR, &o.decor, {&o.decor.actor_id}},
         {"a street lamp",
          OBJ_STREET_LIGHT,
@@ -191,7 +191,7 @@ TEST_F(ActorLinkTest, DeleteClearsWhatEachOwnerKeeps) {
         {"a traffic light", OBJ_TRAFFIC_LIGHT, &o.traffic_light, {&o.traffic_light.actor}},
         {"a road piece", OBJ_ROAD_PIECE, &o.road_piece, {&o.road_piece.actor_id}},
     };
-    o.walker.member.walker_id = 1;
+    o.walker.attachment.walker_id = 1;
     o.unit.accessory.unit_id = 1;
     Sector* sector = scene.add_sector();
     for (const Case& c : cases) {

@@ -56,6 +56,8 @@
 #include "traffic/TrafficLightArray.h"
 #include "traffic/RoadIntersectArray.h"
 #include "traffic/WalkerEmitterArray.h"
+#include "traffic/Walker.h"
+#include "traffic/WalkerArray.h"
 #include "view/CityView.h"
 #include "traffic/CarArray.h"
 #include "scene/ViewCamera.h"
@@ -294,14 +296,14 @@ TEST_F(CityViewT, ThePlacementCursorChangesOverTheInterface) {
 }
 
 TEST_F(CityViewT, TheEditorInfoTextsReadExactly) {
-    WalkerEmitter* e = walker_emitter_array.add(city_a, 10, 10);
+    WalkerEmitter* e = walker_emitter_array.get(walker_emitter_array.add(city_a, 10, 10));
     ASSERT_NE(e, nullptr);
-    e->weight = 7;
+    e->capacity_weight = 7;
     e->kind = 4;
     EXPECT_EQ(CityView::walker_emitter_info_text(int16_t(walker_emitter_array.size())),
               "Walker Emitter \n people capacity weight: 7 \nEmitter Type: Residential");
     EXPECT_EQ(CityView::walker_emitter_info_text(0), "");
-    walker_emitter_array.deinit();
+    walker_emitter_array.free_all();
 
     const int32_t site =
         occupier_array.add_empty_space(city_a, 512, 512, 0, std::numbers::pi_v<float> / 2, 2, 2, 7);
@@ -486,10 +488,18 @@ TEST_F(CityViewT, TheWorldTickRunsItsStepsInOrderAndEveryCitysSignals) {
         r->set_phase_group(1, 2);
     }
     sys.game_time_ms = 8000;
+    // The walkers' step deletes a finished walker.
+    auto* done = new Walker;
+    done->id = 1;
+    done->flags = Walker::FINISHED;
+    walker_array.entries = {done};
+    sys.game_speed = 1;
     call_log.start();
     city_view.process_world();
-    const std::vector<std::string> order = {"VisitorArray::process()", "WalkerArray::process()"};
-    EXPECT_LT(call_log.find(order[0]), call_log.find(order[1]));
+    sys.game_speed = 0;
+    EXPECT_NE(call_log.find("VisitorArray::generate_walkers()"), -1);
+    EXPECT_EQ(walker_array.get(1), nullptr);
+    walker_array.free_all();
     for (int16_t id : {city_a, city_b})
         EXPECT_EQ(city_array.get_city(id)->intersections->get(1)->current_phase, 1) << id;
     sys.game_time_ms = 0;

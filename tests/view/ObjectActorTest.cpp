@@ -360,8 +360,8 @@ TEST_F(ObjectActors, DrawnOwnersKeepTheirModelsInUse) {
     walker.id = 1;
     walker.appearance.body = 2;
     walker.hand_bone = 1;
-    walker.member.walker_id = 1;
-    walker.member.model = 1;
+    walker.attachment.walker_id = 1;
+    walker.attachment.model = 1;
     walker_array.entries = {&walker};
     call_log.start();
     sys.frame_time_ms = 7300;
@@ -369,7 +369,7 @@ TEST_F(ObjectActors, DrawnOwnersKeepTheirModelsInUse) {
     walker.actor_id = walker_body->slot;
     drawn(walker_body);
     EXPECT_EQ(model_res.bodies[1].last_use_time, 7300u) << "the walker's body";
-    Actor* member = view.add_actor(nullptr, OBJ_WALKER_MEMBER, &walker.member);
+    Actor* member = view.add_actor(nullptr, OBJ_WALKER_MEMBER, &walker.attachment);
     TransformNode own_root, hand_bones[2];
     member->root = &own_root;
     drawn(member);

@@ -1,0 +1,247 @@
+#include "traffic/VisitorArray.h"
+
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityRes.h"
+#include "core/Misc.h"
+#include "game/GameTime.h"
+#include "tables/TuningValue.h"
+#include "traffic/Visitor.h"
+#include "traffic/VisitorTuning.h"
+#include "traffic/Walker.h"
+#include "traffic/WalkerArray.h"
+#include "traffic/WalkerEmitter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+VisitorTuning tuning;
+constexpr int32_t HOURS_IN_DAY = 24;
+} // namespace
+
+const VisitorTuning& visitor_tuning() {
+    if (!tuning.loaded) {
+        tuning.will_go = tuning_whole("GVISITOR", "will/go");
+        tuning.single_adult = tuning_whole("GVISITOR", "single/a");
+        tuning.friends_adult = tuning_whole("GVISITOR", "2fri/a");
+        tuning.friends_senior = tuning_whole("GVISITOR", "2fri/s");
+        tuning.loaded = true;
+    }
+    return tuning;
+}
+
+void reset_visitor_tuning() {
+    tuning = VisitorTuning{};
+}
+
+int32_t VisitorArray::add(int32_t city_id) {
+    auto* v = new Visitor;
+    entries.push_back(v);
+    v->id = uint32_t(size());
+    v->init(city_id);
+    return int32_t(v->id);
+}
+
+void VisitorArray::del(int32_t id) {
+    Visitor* v = get(id);
+    if (!v) return;
+    delete v; // a leader's destructor frees its group
+    entries[size_t(id - 1)] = nullptr;
+}
+
+void VisitorArray::free_all() {
+    for (int32_t i = size(); i >= 1; --i)
+        del(i);
+    entries.clear();
+}
+
+void VisitorArray::clear_targets() {
+    for (Visitor* v : entries)
+        if (v) v->target_occupier_id = 0;
+}
+
+const char* VisitorArray::get_name(int32_t id) const {
+    const Visitor* v = get(id);
+    return v ? v->name : nullptr;
+}
+
+void VisitorArray::set_script(int32_t id, const char* script) {
+    if (Visitor* v = get(id)) v->set_script(script);
+}
+
+void VisitorArray::set_favorite_recipe(int32_t id, int32_t recipe_id) {
+    if (Visitor* v = get(id)) v->favourite_recipe_id = int16_t(recipe_id);
+}
+
+int32_t VisitorArray::get_worth_factor(int32_t id) const {
+    const Visitor* v = get(id);
+    return v ? v->price_expectation : 0;
+}
+
+int32_t hour_of_minute(int32_t minute_of_day) {
+    return std::clamp(minute_of_day / 60, 0, HOURS_IN_DAY - 1);
+}
+
+int32_t street_target(int32_t population, int32_t pedestrian_pct, float pop_ratio, int32_t hour_weight) {
+    return int32_t(
+        std::lround(double(population) * pedestrian_pct * pop_ratio * hour_weight / 100.0 / 100.0));
+}
+
+void VisitorArray::load_hourly_tables() {
+    for (int32_t h = 0; h < HOURS; ++h) {
+        char key[8];
+        std::snprintf(key, sizeof key, "C%02d00", int(h));
+        generate[h] = int8_t(tuning_whole("GENERATE", key));
+        genecafe[h] = int8_t(tuning_whole("GENECAFE", key));
+    }
+    sum_generate = sum_genecafe = 0;
+}
+
+namespace {
+int16_t table_sum(const int8_t* table, int16_t& kept) {
+    if (kept == 0)
+        for (int32_t h = 0; h < VisitorArray::HOURS; ++h)
+            kept = int16_t(kept + table[h]);
+    return kept;
+}
+} // namespace
+
+int16_t VisitorArray::get_sum_generate() {
+    return table_sum(generate, sum_generate);
+}
+int16_t VisitorArray::get_sum_genecafe() {
+    return table_sum(genecafe, sum_genecafe);
+}
+
+int32_t VisitorArray::create_group(int32_t city_id, int32_t size, int32_t occupier_id) {
+    if (size == -1) size = misc.random(5);
+    if (size < 0 || size > 4) return 0;
+    City* city = city_array.get_city(city_id);
+    auto enlist = [&](Visitor* v) {
+        const int32_t id = int32_t(v->id);
+        if (city) city->visitor_ids.add(&id);
+    };
+    Visitor* lead = get(add(city_id));
+    enlist(lead);
+    lead->origin = Visitor::LOCAL;
+    lead->roll_social_class();
+    auto member = [&](uint8_t role) {
+        Visitor* v = get(add(city_id));
+        enlist(v);
+        v->origin = lead->origin;
+        v->social_class = lead->social_class;
+        v->group = lead->group;
+        v->group_slot = 1;
+        v->in_group = v->is_member = 1;
+        lead->group->entries[lead->group->count++] = {role, int32_t(v->id)};
+        return v;
+    };
+    if (size >= 1) {
+        lead->group = new VisitorGroup{};
+        lead->group_slot = 1;
+        lead->group->count = 1;
+        lead->group->entries[0] = {VisitorGroup::LEADER, int32_t(lead->id)};
+        lead->in_group = 1;
+        lead->is_member = 0;
+    }
+    if (size == 1) {
+        Visitor* partner = member(VisitorGroup::PARTNER);
+        partner->sex = lead->sex == Visitor::MALE ? Visitor::FEMALE : Visitor::MALE;
+        const int32_t roll = misc.random(5);
+        partner->age = int16_t(lead->sex == Visitor::MALE ? lead->age - roll : lead->age + roll);
+        lead->group->kind = VisitorGroup::COUPLE;
+    } else if (size >= 2) {
+        for (int32_t i = 1; i < size; ++i)
+            member(VisitorGroup::FRIEND);
+        lead->group->kind = uint8_t(size);
+    }
+    const int32_t count = lead->party_size();
+    for (int32_t i = 0; i < count; ++i) {
+        Visitor* v = size >= 1 ? get(lead->group->entries[i].visitor_id) : lead;
+        if (occupier_id) v->set_expectations(occupier_id);
+        v->choose_appearance(true);
+    }
+    return int32_t(lead->id);
+}
+
+void VisitorArray::process() {
+    generate_walkers();
+    leave_walker_emitters(int32_t(game_time.minutes));
+}
+
+void VisitorArray::leave_walker_emitters(int32_t minute_of_day) {
+    const int32_t hour = hour_of_minute(minute_of_day);
+    for (int32_t c = city_array.size(); c >= 1; --c) {
+        City* city = city_array.get_city(c);
+        if (!city || city->population == 0) continue;
+        if (!pop_ratio_read) {
+            pop_ratio = tuning_real("WALKER", "POPRATIO");
+            pop_ratio_read = true;
+        }
+        // Counting, and sending home at once the scripted and special people who may go.
+        int32_t count = 0;
+        for (int32_t i = city->walker_ids.count; i >= 1; --i) {
+            const Walker* w = city->get_walker(i);
+            if (!w) continue;
+            const Visitor* v = get(w->visitor_id);
+            if (v && (v->scripted || v->special_customer_id) && walker_array.can_retire(w->id)) {
+                walker_array.retire(w->id);
+                continue;
+            }
+            ++count;
+        }
+        const CityInfo* info = city_res.get(city->city_res_id);
+        const int32_t target =
+            street_target(city->population, info ? info->percentages[0] : 0, pop_ratio, generate[hour]);
+        if (count < target) {
+            const float interval = tuning_real("GVISITOR", "GVISINTR");
+            if (last_send_out_minute < 0) last_send_out_minute = minute_of_day;
+            const int32_t elapsed = (minute_of_day - last_send_out_minute + 1440) % 1440;
+            if (!(float(elapsed) > interval)) continue;
+            last_send_out_minute = minute_of_day;
+            // One party from each emitter in a pass.
+            for (int32_t e = city->get_walker_emitter_count(); e >= 1 && count < target; --e) {
+                WalkerEmitter* emitter = city->get_walker_emitter(e);
+                if (!emitter) continue;
+                for (int32_t i = emitter->visitors.count; i >= 1; --i) {
+                    Visitor* v = emitter->get_visitor(i);
+                    if (!v || v->walker_id || v->customer_unit_id || !v->emitter_id || v->in_group ||
+                        v->get_age_group() == Visitor::CHILD)
+                        continue;
+                    if (!v->leave_emitter(true)) continue;
+                    v->origin = Visitor::LOCAL;
+                    v->roll_social_class();
+                    const int32_t size = v->party_size();
+                    if (v->in_group && v->group)
+                        for (int32_t k = 0; k < v->group->count; ++k)
+                            if (Visitor* o = get(v->group->entries[k].visitor_id)) {
+                                o->origin = Visitor::LOCAL;
+                                o->social_class = v->social_class;
+                            }
+                    count += size;
+                    break;
+                }
+            }
+        } else if (count > target) {
+            int32_t excess = count - target;
+            std::vector<int32_t> candidates;
+            for (int32_t i = 1; i <= city->walker_ids.count; ++i)
+                if (const Walker* w = city->get_walker(i)) {
+                    const Visitor* v = get(w->visitor_id);
+                    if ((!v || !v->is_member) && walker_array.can_retire(w->id)) candidates.push_back(w->id);
+                }
+            while (!candidates.empty() && excess > 0) {
+                const size_t pick = size_t(misc.random(int32_t(candidates.size())));
+                const int32_t id = candidates[pick];
+                candidates.erase(candidates.begin() + int64_t(pick));
+                const Walker* w = walker_array.get(id);
+                const Visitor* v = w ? get(w->visitor_id) : nullptr;
+                excess -= v ? v->party_size() : 1;
+                walker_array.retire(id);
+            }
+        }
+    }
+}
