@@ -98,7 +98,7 @@ const Folder& folder() {
 }
 
 void clear_cities() {
-    walker_emitter_array.deinit();
+    walker_emitter_array.free_all();
     city_box_array.deinit();
     city_array.deinit();
 }
@@ -113,7 +113,7 @@ static void ReadCityFile(benchmark::State& state) {
     for (auto _ : state) {
         CityFile::read(info, city, CityFile::ALL_SECTIONS);
         state.PauseTiming();
-        walker_emitter_array.deinit();
+        walker_emitter_array.free_all();
         city_box_array.deinit();
         city->walker_emitter_ids.clear(1);
         city->city_box_ids.clear(1);

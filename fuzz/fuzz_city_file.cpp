@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     });
     platform_file_dialog_reset_log();
-    walker_emitter_array.deinit();
+    walker_emitter_array.free_all();
     street_light_array.clear();
     city_box_array.deinit();
     city_array.deinit();
