@@ -170,7 +170,7 @@ int run_developer_tool(int argc, char** argv, int* exit_code) {
         UnitMorph::merge_files(argc - 2, argv + 2);
     } else if (misc.text_equal_nocase(word, "OPINION")) {
         // The compiler's result is the program's: 0 compiled, 1 failed.
-        const int32_t result = opinion_res.compile_command(argc, argv);
+        const int32_t result = opinion_res.run_tool(argc, argv);
         if (exit_code) *exit_code = result ? 1 : 0;
     } else if (misc.text_equal_nocase(word, "SCRIPT")) {
         if (enter_script_tool(true)) tool_extract_scripts();

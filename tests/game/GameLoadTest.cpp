@@ -12,6 +12,7 @@
 #include "city/MapItemRes.h"
 #include "food/IngreRes.h"
 #include "food/RecipeRes.h"
+#include "food/OpinRes.h"
 #include "item/MHBRes.h"
 #include "item/ModelRes.h"
 #include "item/UnitNameRes.h"
@@ -343,7 +344,6 @@ std::map<std::string, Lines> load_calls() {
         {"place_name_res", call("PlaceNameRes::init()")},
         {"car_res", {}},
         {"land_tex_res", call("LandTexRes::init()")},
-        {"opinion_res", call("OpinRes::init()")},
         {"furni_res", call("FurniRes::init()")},
         {"furni_supplier_res", call("FSuppRes::init()")},
         {"firm_upgrade_item_res", call("FUpgrRes::init()")},
@@ -515,7 +515,7 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
-    call("OpinRes::deinit()"),
+    {},
     call("FurniRes::deinit()"),
     {},
     call("FSuppRes::deinit()"),
@@ -641,6 +641,7 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     // The owners that are real show their load by their state.
     EXPECT_GT(ingred_res.get_count(), 0);
     EXPECT_GT(recipe_res.get_count(), 0);
+    EXPECT_EQ(opinion_res.opinion_count(), 53);
     EXPECT_GT(city_res.rec_count, 0);
     EXPECT_EQ(model_head_body_res.loaded, 1);
     EXPECT_EQ(model_res.loaded, 1);

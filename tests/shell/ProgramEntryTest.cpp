@@ -139,8 +139,6 @@ TEST_F(DeveloperTool, KeywordsWhateverTheirCaseRunTheirToolAndEnd) {
     };
     const Case cases[] = {
         {{"intro", "a.txt", "b.txt"}, "UnitMorph::merge_files(2)", 0},
-        // The opinion compiler's answer is the program's: it cannot compile yet, so 1.
-        {{"Opinion", "opinion.txt", "opinion.res"}, "OpinRes::compile_command(4)", 1},
         // Without the script sources the script tools end at once, leaving nothing.
         {{"SCRIPT"}, nullptr, 0},
         {{"script_diff"}, nullptr, 0},
@@ -160,6 +158,17 @@ TEST_F(DeveloperTool, KeywordsWhateverTheirCaseRunTheirToolAndEnd) {
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.path("SCRIPT")));
     EXPECT_FALSE(std::filesystem::exists(dir.path("Extracted Script.log")));
+
+    // The opinion compiler's answer is the program's: 0 compiled, 1 after its message.
+    dir.write_text("opinion.txt", "[ID]1\r\n[CLASS]PRICE\r\n[TYPE]PRICE\r\n[STR]Too dear\r\n"
+                                  "[COND]CUR_FOOD_PRICE > 20\r\n[SERIOUS]3\r\n");
+    EXPECT_EQ(run_tool({"Opinion", "opinion.txt", "opinion.res"}), std::make_pair(0, 0));
+    EXPECT_TRUE(std::filesystem::exists(dir.path("opinion.res")));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_tool({"OPINION", "missing.txt", "other.res"}), std::make_pair(0, 1));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(platform_message_box_last_text(), "Error: Input file \"missing.txt\" does not exist.");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("other.res")));
 
     EXPECT_EQ(run_tool({"-genbin", "1"}).first, 1);
     EXPECT_EQ(run_tool({}).first, 1);

@@ -19,6 +19,8 @@
 //                               written)
 //   any other file           -> copied as game text: UTF-8 to code page 1252, CR LF line
 //                               ends; .TXR files are also checked as text resources
+//   OPINION.TXT              -> OPINION.TXT as game text, and OPINION.RES, the opinion
+//                               rules compiled by the game's own compiler
 //   NAME.PAL.txt             -> NAME.RES, a palette (see Palette.h)
 //   NAME.FLR.txt             -> NAME.FLR, a floor map: a FLIC animation, one frame a floor
 //                               (see Flic.h)
@@ -62,6 +64,7 @@
 #include "Variants.h"
 
 #include "core/Database.h"
+#include "food/OpinRes.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -93,7 +96,8 @@ enum class JobKind {
     WAVE,
     MUSIC,
     MOVIE,
-    FONT
+    FONT,
+    OPINION
 };
 
 struct Job {
@@ -262,6 +266,10 @@ inline void plan_folder(const fs::path& root, const fs::path& dir, const std::st
         } else if (ends_with(name, ".variants")) {
             for (const Variant& v : parse_variants(read_file(e.path()), e.path().string()).variants)
                 jobs.push_back({JobKind::VARIANT, e.path(), out_dir + v.name, {e.path()}});
+        } else if (name == "OPINION.TXT") {
+            // The opinion rules: the text as game text, and the game's own compiler's output.
+            jobs.push_back({JobKind::TEXT, e.path(), out_dir + name, {e.path()}});
+            jobs.push_back({JobKind::OPINION, e.path(), out_dir + "OPINION.RES", {e.path()}});
         } else {
             jobs.push_back({is_binary_name(name) ? JobKind::BINARY : JobKind::TEXT,
                             e.path(),
@@ -403,6 +411,14 @@ inline void check_set_header(const Job& job, const std::vector<Member>& members)
         throw BuildError(header_src, "the code \"" + code + "\" must be the set's name \"" + stem + "\"");
 }
 
+// The opinion rules compiled by the game's compiler from the same text the game folder holds.
+inline std::vector<uint8_t> opinion_file(const fs::path& source) {
+    std::vector<uint8_t> bytes;
+    if (opinion_res.compile_text(game_text(read_file(source), source.string()), source.string().c_str(), bytes))
+        throw BuildError(source.string(), "the opinion rules do not compile (see the message above)");
+    return bytes;
+}
+
 inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch) {
     switch (job.kind) {
     case JobKind::BINARY:
@@ -447,6 +463,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         shape_outputs(read_file(job.source), job.source.string(), shapes, table_csv);
         return job.kind == JobKind::SHAPE_FILE ? shapes : table_file(table_csv, job.source, scratch);
     }
+    case JobKind::OPINION:
+        return opinion_file(job.source);
     case JobKind::VARIANT:
         return to_bytes(game_text(variant_text(read_file(job.source), job.source.string(), job.output),
                                   job.source.string()));
