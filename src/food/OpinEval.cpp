@@ -9,7 +9,10 @@ namespace {
 
 // One stack shared by every evaluation: it only grows when a condition needs more depth than
 // any before, so judging allocates nothing once the game has run a while.
-std::vector<float> eval_stack;
+std::vector<float>& shared_eval_stack() {
+    static std::vector<float> stack;
+    return stack;
+}
 
 struct ShortfallPair {
     int8_t type;
@@ -63,6 +66,7 @@ float opin_apply_operator(int32_t op, float l, float r, bool* ok) {
 }
 
 bool opin_evaluate(const ConditionList& condition, OpinionMeasure& measure) {
+    std::vector<float>& eval_stack = shared_eval_stack();
     eval_stack.clear();
     for (const ConditionElement& e : condition) {
         const int32_t number = e.number();
