@@ -238,11 +238,12 @@ private:
     float refund_value(const class Item& host) const;
     void book_refund(float value) const;
     float refund_once(const class Item& item, bool refund) const;
-    template <class RemovePart> float remove_food_lift(const class Item& item, bool& busy, RemovePart remove_part);
+    template <class RemovePart>
+    float remove_food_lift(const class Item& item, bool& busy, RemovePart remove_part);
     void release_item(class Item& item);
     void mark_with_objects(class Item& host);
     void remove_now(class Item& item, bool force);
-    bool fits_walls(const class Item& item) const;
+    bool fits_walls(const class Item& item, int32_t pass) const;
 
 public:
     // ---- rooms on the floor and the placement rules (FloorRooms.cpp, FloorPlacement.cpp) ----
@@ -270,7 +271,8 @@ public:
     void resize_room(int32_t room, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // dx, dy a cell offset, `transform` turns cell coordinates about the room's centre, `turn`
     // is added to every item's direction.
-    bool check_room_move(int32_t room, int32_t dx, int32_t dy, const D3DMATRIX& transform, int32_t turn) const;
+    bool check_room_move(int32_t room, int32_t dx, int32_t dy, const D3DMATRIX& transform,
+                         int32_t turn) const;
     void move_room(int32_t room, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dx, int32_t dy,
                    const D3DMATRIX& transform, int32_t turn);
     // Takes away the items that no longer fit after a change of walls; the refunds.
