@@ -462,6 +462,7 @@ bool Room::read(File* file) {
     floor_texture = fields16[3];
     wall_texture = fields16[4];
     view_word = 0;
+    light_set = nullptr;
     x1 = rect[0];
     x2 = rect[1];
     y1 = rect[2];

@@ -11,6 +11,7 @@ class File;
 class Firm;
 class Item;
 class ItemInfo;
+class Sector;
 struct ItemRef;
 
 class Room {
@@ -23,6 +24,7 @@ public:
     int16_t floor_texture = 0;              // `floor_texture_res`
     int16_t wall_texture = 0;               // `wall_texture_res`; stays 0 for room kind 4
     int32_t view_word = 0;                  // the views' own; cleared whenever a room is loaded
+    Sector* light_set = nullptr;            // the sector whose lights light it, null none
     int16_t x1 = 0, x2 = 0, y1 = 0, y2 = 0; // the rectangle, wall lines included
     DynArray items{4, 20, 0};               // item numbers, in the order they were added
     DynArray item_sets{4, 20, 0};           // placed item-set numbers

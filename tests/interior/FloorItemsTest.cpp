@@ -22,6 +22,7 @@
 #include "tables/ItemSetRes.h"
 #include "view/CityView.h"
 
+#include "support/FloorRoomsSupport.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -352,10 +353,7 @@ TEST_F(FloorItems, ASetInARoomIsTheRoomsToHoldAndToRemove) {
 }
 
 TEST_F(FloorItems, InARoomTheRoomHoldsTheItem) {
-    const int32_t room = room_array.add_room(2, 4, 4, 12, 12, nullptr);
-    room_array.get(room)->floor_recno = ground->recno;
-    ground->rooms = {{2, 4, 4, 12, 12}};
-    ground->room_recnos = {int16_t(room)};
+    const int32_t room = ground->rooms[size_t(list_test_room(*ground, 2, 4, 4, 12, 12) - 1)];
     ground->mark_all_rooms();
     const int32_t in_room = ground->add_item(chair, 0, 6, 6, 1, 0);
     ASSERT_NE(in_room, 0);

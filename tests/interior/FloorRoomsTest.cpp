@@ -229,7 +229,6 @@ TEST_F(FloorRooms, ResizingOutwardCarriesAWallItemOnThatWall) {
     EXPECT_EQ(f.cell(12, 8).type, WALL_CAN_SHARE);
     EXPECT_EQ(f.cell(12, 10).type, OPEN);
     EXPECT_EQ(f.get_room(room)->y1, 8);
-    EXPECT_EQ(f.rooms[0].y1, 8);
 
     f.resize_room(room, 10, 10, 19, 19); // inward: the wall went, the misfit sweep takes it
     EXPECT_EQ(item_array.get(picture), nullptr);
@@ -684,4 +683,16 @@ TEST_F(FloorRooms, TheMisfitSweepTakesADoorWithARoomOnBothSides) {
     f.add_room(3, 10, 0, 25, 5);
     f.remove_misfit_items(false, true);
     EXPECT_EQ(item_array.get(door), nullptr);
+}
+
+TEST_F(FloorRooms, RemarkingTheRoomsKeepsTheirDoorsByRoomNumber) {
+    Floor& f = ground();
+    const int32_t elsewhere = room_array.add_room(2, 0, 0, 9, 9, nullptr); // another floor's
+    const int32_t room = f.add_room(2, 10, 5, 25, 20);
+    ASSERT_NE(f.get_room(room)->recno, room) << "the room array's number differs from the floor's";
+    room_item(f, room, DOOR_ITEM, 0, 15, 5);
+    f.mark_all_rooms();
+    EXPECT_NE(f.cell(15, 5).type, WALL_CAN_SHARE) << "the door pierces its room's wall again";
+    EXPECT_EQ(f.cell(14, 5).type, WALL_CAN_SHARE);
+    room_array.del_room(elsewhere);
 }
