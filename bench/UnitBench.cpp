@@ -126,7 +126,7 @@ BENCHMARK(WalkTick300)->Unit(benchmark::kMicrosecond);
 // A move into the next room: the door is found and ORDER_PASS_DOOR starts with the move queued.
 void SetOrderThroughADoor(benchmark::State& state) {
     WalkFloor w;
-    w.floor.rooms = {Floor::RoomRect{1, 0, 0, 32, 63}, Floor::RoomRect{2, 32, 0, 63, 63}};
+    w.floor.rooms = {1, 2}; // the room array's `left` and `right` below
     item_res.types.assign(10, ItemType{});
     item_res.types[4].flags = ItemType::HAS_USE_SPOTS;
     item_res.types[4].type_letter = ';';

@@ -5,6 +5,7 @@
 #include "food/FoodOrderArray.h"
 #include "game/GameTime.h"
 #include "interior/Floor.h"
+#include "interior/Room.h"
 #include "interior/FloorArray.h"
 #include "item/ItemArray.h"
 #include "item/ItemDoor.h"
@@ -231,8 +232,8 @@ void Firm::process_lighting() {
     for (int32_t n = 1; n <= floors.count; ++n)
         if (const Floor* floor = get_floor(n)) {
             relight(floor->light_set);
-            for (const Floor::RoomRect& room : floor->rooms)
-                relight(room.light_set);
+            for (int32_t r = 1; r <= floor->room_count(); ++r)
+                if (const Room* room = floor->get_room(r)) relight(room->light_set);
         }
     lights_dirty = 0;
     city_view.clear_light_cache();

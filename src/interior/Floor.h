@@ -1,8 +1,8 @@
 #pragma once
 // One storey of a restaurant or the floor of a place: a grid of cells saying what stands where
 // and which room's interior each cell lies in, with the storey's world matrix and textures.
-// The item references, the room rectangles and the unit operations are still the least the
-// scripts and tutorials need; the free-spot search is recorded.
+// The unit operations are still the least the scripts and tutorials need; the free-spot search
+// is recorded.
 #include "core/CallLog.h"
 #include "core/DynArray.h"
 #include "item/ItemRef.h"
@@ -115,36 +115,20 @@ public:
 
     std::vector<ItemRef> items; // item n at n - 1
 
-    // ---- what the tutorials read ----
-    // Its rooms with their `room_res` kind and cell rectangle, room n at n - 1.
-    struct RoomRect {
-        int32_t kind = 0;
-        int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        Sector* light_set = nullptr; // the sector whose lights light the room, null none
-    };
     Sector* light_set = nullptr; // the sector whose lights light the floor, null none
 
-    std::vector<RoomRect> rooms;
+    // Its rooms' `room_array` numbers, room n of the floor at n - 1.
+    std::vector<int16_t> rooms;
     // Room marking: the interior takes the room's kind and, unless it is a kind-4 room (which
     // has no walls of its own), the boundary lines become shareable walls; unmarking undoes
     // both. Marking all rooms writes them again from the last, each with its doors.
-    void mark_room(const RoomRect& room);
-    void unmark_room(const RoomRect& room);
+    void mark_room(const class Room& room);
+    void unmark_room(const class Room& room);
     void mark_all_rooms();
     // The room whose interior strictly contains the cell, searched from the last; 0 none.
-    int32_t get_room_at(int32_t x, int32_t y) const {
-        for (size_t n = rooms.size(); n >= 1; --n) {
-            const RoomRect& r = rooms[n - 1];
-            if (r.x1 < x && x < r.x2 && r.y1 < y && y < r.y2) return int32_t(n);
-        }
-        return 0;
-    }
+    int32_t get_room_at(int32_t x, int32_t y) const;
     // Its first room of that kind, 0 none.
-    int32_t find_room_of_kind(int32_t kind) const {
-        for (size_t n = 1; n <= rooms.size(); ++n)
-            if (rooms[n - 1].kind == kind) return int32_t(n);
-        return 0;
-    }
+    int32_t find_room_of_kind(int32_t kind) const;
 
     // Fills `ref` for the floor's item n; false (and `ref` cleared) when there is none.
     bool get_item_ref(int32_t n, ItemRef& ref) const {
@@ -238,18 +222,16 @@ private:
     float refund_value(const class Item& host) const;
     void book_refund(float value) const;
     float refund_once(const class Item& item, bool refund) const;
-    template <class RemovePart> float remove_food_lift(const class Item& item, bool& busy, RemovePart remove_part);
+    template <class RemovePart>
+    float remove_food_lift(const class Item& item, bool& busy, RemovePart remove_part);
     void release_item(class Item& item);
     void mark_with_objects(class Item& host);
     void remove_now(class Item& item, bool force);
-    bool fits_walls(const class Item& item) const;
+    bool fits_walls(const class Item& item, int32_t pass) const;
 
 public:
     // ---- rooms on the floor and the placement rules (FloorRooms.cpp, FloorPlacement.cpp) ----
-    // Each room's `room_array` number, room n of the floor at n - 1, kept in step with the
-    // rectangles of `rooms`.
-    std::vector<int16_t> room_recnos;
-    int32_t room_count() const { return int32_t(room_recnos.size()); }
+    int32_t room_count() const { return int32_t(rooms.size()); }
     // Room n of the floor (from 1), null outside the list.
     class Room* get_room(int32_t n) const;
     // A new room of that kind: recorded, its walls and interior marked, listed with the firm.
@@ -270,7 +252,8 @@ public:
     void resize_room(int32_t room, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // dx, dy a cell offset, `transform` turns cell coordinates about the room's centre, `turn`
     // is added to every item's direction.
-    bool check_room_move(int32_t room, int32_t dx, int32_t dy, const D3DMATRIX& transform, int32_t turn) const;
+    bool check_room_move(int32_t room, int32_t dx, int32_t dy, const D3DMATRIX& transform,
+                         int32_t turn) const;
     void move_room(int32_t room, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t dx, int32_t dy,
                    const D3DMATRIX& transform, int32_t turn);
     // Takes away the items that no longer fit after a change of walls; the refunds.

@@ -2,6 +2,7 @@
 // goes through, wall completion, room and item marking, the open-rectangle test, the storey's
 // matrix and the release of a floor.
 #include "interior/Floor.h"
+#include "interior/Room.h"
 #include "interior/FloorArray.h"
 
 #include "city/Building.h"
@@ -250,7 +251,7 @@ void Floor::complete_walls() {
         }
 }
 
-void Floor::mark_room(const RoomRect& room) {
+void Floor::mark_room(const Room& room) {
     set_room_kind(room.x1 + 1, room.y1 + 1, room.x2 - 1, room.y2 - 1, uint8_t(room.kind));
     if (room.kind == 4) return;
     set_cell_type(room.x1, room.y1, room.x1, room.y2, WALL_CAN_SHARE);
@@ -259,7 +260,7 @@ void Floor::mark_room(const RoomRect& room) {
     set_cell_type(room.x1, room.y2, room.x2, room.y2, WALL_CAN_SHARE);
 }
 
-void Floor::unmark_room(const RoomRect& room) {
+void Floor::unmark_room(const Room& room) {
     set_room_kind(room.x1 + 1, room.y1 + 1, room.x2 - 1, room.y2 - 1, 0);
     if (room.kind == 4) return;
     set_cell_type(room.x1, room.y1, room.x1, room.y2, OPEN);
@@ -269,12 +270,14 @@ void Floor::unmark_room(const RoomRect& room) {
 }
 
 void Floor::mark_all_rooms() {
-    for (size_t n = rooms.size(); n >= 1; --n) {
-        mark_room(rooms[n - 1]);
+    for (int32_t n = room_count(); n >= 1; --n) {
+        const Room* room = get_room(n);
+        if (!room) continue;
+        mark_room(*room);
         // The room's doors pierce its freshly written walls again.
         for (size_t k = items.size(); k >= 1; --k) {
             const Item* item = item_array.get(items[k - 1].recno);
-            if (!item || item->room_id != int32_t(n) || item->item_class != 6) continue;
+            if (!item || item->room_id != room->recno || item->item_class != 6) continue;
             if (item_res.find_record(item->item_id))
                 mark_item_cells(*item_res.get_item(item->item_id), item->direction, item->x1, item->y1,
                                 item->x2, item->y2);
@@ -335,14 +338,13 @@ bool Floor::can_fit_layout(ItemInfo& info, int32_t dir, int32_t x1, int32_t y1, 
 }
 
 void Floor::deinit() {
-    if (cells.empty() && units.empty() && rooms.empty() && room_recnos.empty() && placed_items.count == 0 &&
-        items.empty() && placed_item_sets.count == 0 && !texture)
+    if (cells.empty() && units.empty() && rooms.empty() && placed_items.count == 0 && items.empty() &&
+        placed_item_sets.count == 0 && !texture)
         return;
     city_view.refresh(15);
     // Rooms release their own items and sets with them.
-    for (size_t n = room_recnos.size(); n >= 1; --n)
-        room_array.del_room(room_recnos[n - 1]);
-    room_recnos.clear();
+    for (size_t n = rooms.size(); n >= 1; --n)
+        room_array.del_room(rooms[n - 1]);
     rooms.clear();
     for (int32_t n = placed_item_sets.count; n >= 1; --n)
         placed_item_set_array.del(*static_cast<int32_t*>(placed_item_sets.get(n)));

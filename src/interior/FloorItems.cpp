@@ -12,6 +12,7 @@
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "interior/OccupierArray.h"
+#include "interior/PlacementFacts.h"
 #include "interior/Room.h"
 #include "interior/RoomArray.h"
 #include "item/Item.h"
@@ -28,13 +29,10 @@
 
 #include <cstring>
 
+using namespace placement;
+
 namespace {
-constexpr int16_t DOOR_CLASS = 6;
 constexpr int16_t DISH_CLASS = 8;
-constexpr int16_t FOOD_LIFT_CLASS = 9;
-constexpr int16_t UNDER_TYPE = 25; // lies on the floor under other items
-constexpr int16_t LIFT_BOTTOM_TYPE = 66;
-constexpr int16_t LIFT_UPPER_TYPE = 67;
 constexpr int32_t CASH = 0, FURNISHINGS = 3;
 constexpr uint8_t SHOWN = 254, FADING_OUT = 253, FADING_IN = 1;
 
@@ -44,28 +42,8 @@ bool adding_food_lift = false;
 bool removing_food_lift = false;
 bool removing_listed_food_lift = false;
 
-const ItemType* type_of(const Item& item) {
-    return item.item_type >= 1 && item.item_type <= item_res.type_count
-               ? item_res.get_item_type(item.item_type)
-               : nullptr;
-}
-uint8_t flags_of(const Item& item) {
-    const ItemType* t = type_of(item);
-    return t ? t->flags : 0;
-}
-uint8_t letter_of(const Item& item) {
-    const ItemType* t = type_of(item);
-    return t ? t->type_letter : 0;
-}
-ItemInfo* info_of(const Item& item) {
-    return item.item_id >= 1 && item.item_id <= item_res.item_count ? item_res.get_item(item.item_id)
-                                                                    : nullptr;
-}
 ItemInfo* info_at(int32_t n) {
     return n >= 1 && n <= item_res.item_count ? item_res.get_item(n) : nullptr;
-}
-ItemRect rect_of(const Item& item) {
-    return {item.x1, item.y1, item.x2, item.y2};
 }
 bool inside(const Item& o, const Item& host) {
     return o.x1 >= host.x1 && o.x2 <= host.x2 && o.y1 >= host.y1 && o.y2 <= host.y2;
@@ -330,7 +308,8 @@ float Floor::refund_once(const Item& item, bool refund) const {
 
 // Every part of the lift, from the last, goes on its own floor by `remove_part`; the values
 // summed. `busy` keeps the parts' removals from fanning out again.
-template <class RemovePart> float Floor::remove_food_lift(const Item& item, bool& busy, RemovePart remove_part) {
+template <class RemovePart>
+float Floor::remove_food_lift(const Item& item, bool& busy, RemovePart remove_part) {
     busy = true;
     const ItemFoodLift* part = const_cast<Item&>(item).as_food_lift();
     const FoodLift* lift = part ? food_lift_array.get(part->food_lift) : nullptr;
@@ -459,14 +438,11 @@ int32_t Floor::add_item_set(int32_t n, int32_t d, int32_t x, int32_t y, int32_t 
     if (const int32_t r = get_room_at(x, y)) {
         Room* room = get_room(r);
         if (!room) return 0;
-        set_recno = placed_item_set_array.add(n, d, x, y);
-        PlacedItemSet* placed = placed_item_set_array.get(set_recno);
-        int32_t members[PlacedItemSet::MAX_ITEMS] = {};
-        placed->item_count = int16_t(room->add_item_set(n, d, x, y, set_recno, members));
-        placed->room = room->recno;
+        set_recno = room->add_item_set(n, d, x, y);
+        const PlacedItemSet* placed = placed_item_set_array.get(set_recno);
+        if (!placed) return 0;
         for (int32_t k = 0; k < placed->item_count; ++k) {
-            placed->items[k] = members[k];
-            if (Item* item = item_array.get(members[k])) {
+            if (Item* item = item_array.get(placed->items[k])) {
                 item->room_id = room->recno;
                 mark_cells(*this, *item, true);
                 list_item(*item);
@@ -514,8 +490,7 @@ float Floor::remove_item_set_entry(int32_t index, int32_t room_recno, bool refun
             mark_cells(*this, *item, false);
             items.erase(items.begin() + std::ptrdiff_t(k - 1));
         }
-        room->remove_item_set(index);
-        placed_item_set_array.del(set_recno); // gone with its items, whoever deleted them
+        room->remove_item_set(index); // the room deletes the placed set with its items
         list_drop(item_sets, set_recno);
         return 0;
     }
@@ -658,9 +633,6 @@ int32_t Floor::pick_random_free_item(int32_t item_class, int32_t item_type, int3
 // ---- items that no longer fit their walls
 
 namespace {
-bool is_wall(uint8_t t) {
-    return t == WALL_CAN_SHARE || t == WALL_NOT_SHARE;
-}
 bool is_walkable_front(uint8_t t) {
     return t == OPEN || t == BLOCKED_UNIT || t == BLOCKED_ITEM || t == UNIT_ON_FRAME || t == UNIT_ON_STAGE;
 }
@@ -679,9 +651,11 @@ ItemRect side_line(const Item& item, int32_t toward) {
 }
 } // namespace
 
-// Whether the item still fits its walls: a wall-backed item has wall behind it, a wall item
-// hangs on wall and faces walkable floor of a room kind its type allows.
-bool Floor::fits_walls(const Item& item) const {
+// Whether the item still fits after a change of walls, by sweep pass: (1) a wall-backed item
+// has wall behind it and a wall item hangs on wall; (2) a wall item faces walkable floor of a
+// room kind its type allows; (3) a placed wall item clears the items standing in front of it;
+// (4) a door keeps its approaches open and a room on one side only.
+bool Floor::fits_walls(const Item& item, int32_t pass) const {
     const ItemType* type = type_of(item);
     if (!type) return true;
     auto every_cell = [&](const ItemRect& r, auto ok) {
@@ -694,29 +668,56 @@ bool Floor::fits_walls(const Item& item) const {
     static constexpr int32_t BEHIND[8] = {4, 4, 6, 6, 0, 0, 2, 2};
     static constexpr int32_t FRONT[8] = {0, 0, 2, 2, 4, 4, 6, 6};
     const int32_t d = item.direction & 7;
-    if (type->placement_flag == 1 && !every_cell(side_line(item, BEHIND[d]), [&](int32_t x, int32_t y) {
-            return is_wall(cell(x, y).type);
-        }))
-        return false;
-    if (type->type_letter != 'W') return true;
-    if (!every_cell(rect_of(item), [&](int32_t x, int32_t y) { return is_wall(cell(x, y).type); }))
-        return false;
-    return every_cell(side_line(item, FRONT[d]), [&](int32_t x, int32_t y) {
-        const int32_t kind = cell(x, y).room_kind;
-        return is_walkable_front(cell(x, y).type) && type->allows_room(kind ? kind : ItemType::ROOM_FLOOR);
-    });
+    const bool wall_item = type->type_letter == 'W';
+    switch (pass) {
+    case 1:
+        if (type->placement_flag == 1 && !every_cell(side_line(item, BEHIND[d]), [&](int32_t x, int32_t y) {
+                return is_wall_cell(cell(x, y).type);
+            }))
+            return false;
+        return !wall_item ||
+               every_cell(rect_of(item), [&](int32_t x, int32_t y) { return is_wall_cell(cell(x, y).type); });
+    case 2:
+        return !wall_item || every_cell(side_line(item, FRONT[d]), [&](int32_t x, int32_t y) {
+            const int32_t kind = cell(x, y).room_kind;
+            return is_walkable_front(cell(x, y).type) &&
+                   type->allows_room(kind ? kind : ItemType::ROOM_FLOOR);
+        });
+    case 3: {
+        if (!wall_item || item.room_id) return true;
+        const ItemRect front = side_line(item, FRONT[d]);
+        float low = 0, high = 0;
+        item.get_height_range(low, high);
+        return !find_height_conflict(front.x1, front.y1, front.x2, front.y2, low, high, 2);
+    }
+    default: {
+        if (item.item_class != DOOR_CLASS) return true;
+        ItemRect zone[2];
+        if (!door_approaches(item.direction, rect_of(item), zone)) return false;
+        // A unit passing through an approach is no reason to take the door away.
+        for (const ItemRect& z : zone)
+            if (!is_rect_open(z.x1, z.y1, z.x2, z.y2, true)) return false;
+        int32_t ax = 0, ay = 0, bx = 0, by = 0;
+        door_side_cells(item.direction, rect_of(item), ax, ay, bx, by);
+        return in_grid(*this, ax, ay) && in_grid(*this, bx, by) &&
+               door_sides_fault(*this, ax, ay, bx, by) == 0;
+    }
+    }
 }
 
 float Floor::remove_misfit_items(bool refund, bool force) {
     float sum = 0;
     for (bool removed = true; removed;) {
         removed = false;
-        for (size_t n = items.size(); n >= 1 && !removed; --n) {
-            Item* item = item_array.get(items[n - 1].recno);
-            if (!item || fits_walls(*item) || !check_item_removal(*item)) continue;
-            sum += remove_item(int32_t(n), refund, force);
-            removed = true;
-        }
+        for (int32_t pass = 1; pass <= 4 && !removed; ++pass)
+            for (size_t n = items.size(); n >= 1 && !removed; --n) {
+                Item* item = item_array.get(items[n - 1].recno);
+                if (!item || (!force && (item->state_flags & Item::REMOVING)) || fits_walls(*item, pass) ||
+                    !check_item_removal(*item))
+                    continue;
+                sum += remove_item(int32_t(n), refund, force);
+                removed = true;
+            }
     }
     return sum;
 }

@@ -13,6 +13,7 @@
 #include "item/ItemDiningChair.h"
 #include "item/ItemDiningTable.h"
 #include "item/ItemRes.h"
+#include "item/PlacedItemSet.h"
 #include "tables/ItemSetRes.h"
 #include "tables/RoomRes.h"
 #include "tables/T_INTER.h"
@@ -326,14 +327,12 @@ int32_t Floor::check_door_placement(int32_t n, int32_t dir, int32_t x, int32_t y
     if (!c.valid() || !(c.flags() & ItemType::PLAYER_OWNED)) return refuse(t_inter.item_4());
     if (!check_affordable(n, false)) return 0;
     const bool across_y = dir == 0 || dir == 4;
-    const int32_t ax = across_y ? x : x + 1, ay = across_y ? y + 1 : y;
-    const int32_t bx = across_y ? c.rect.x2 : c.rect.x2 - 1, by = across_y ? c.rect.y2 - 1 : c.rect.y2;
+    int32_t ax = 0, ay = 0, bx = 0, by = 0;
+    door_side_cells(dir, c.rect, ax, ay, bx, by);
     if (!in_grid(*this, ax, ay) || !in_grid(*this, bx, by)) return refuse(t_inter.item_3());
+    if (const int32_t fault = door_sides_fault(*this, ax, ay, bx, by))
+        return refuse(fault == 2 ? t_inter.idoor_2() : t_inter.idoor_1());
     const int32_t ra = get_room_at(ax, ay), rb = get_room_at(bx, by);
-    const int32_t ka = cell(ax, ay).room_kind, kb = cell(bx, by).room_kind;
-    const bool lobby_pair = (ka == NO_WALLS && kb == KITCHEN) || (ka == KITCHEN && kb == NO_WALLS);
-    if (ra && rb && !lobby_pair) return refuse(ra == rb ? t_inter.idoor_1() : t_inter.idoor_2());
-    if (!ra && !rb) return refuse(t_inter.idoor_1());
 
     const int32_t fx = dir == 2 ? -1 : dir == 6 ? 1 : 0, fy = dir == 0 ? 1 : dir == 4 ? -1 : 0;
     const int32_t fa = get_room_at(c.rect.x1 + fx, c.rect.y1 + fy),
@@ -495,16 +494,12 @@ bool Floor::check_item_removal(Item& item) const {
 }
 
 bool Floor::check_item_set_removal(int32_t set) const {
-    // The set's members are the items carrying its number; a set in a room is the room's.
-    for (const ItemRef& r : items) {
-        const Item* it = item_array.get(r.recno);
-        if (!it || it->item_set != set) continue;
-        if (const Room* room = room_array.get(it->room_id)) return room->check_item_set_removal(set);
-        break;
-    }
-    for (size_t n = items.size(); n >= 1; --n) {
-        Item* it = item_array.get(items[n - 1].recno);
-        if (it && it->item_set == set && !check_item_removal(*it)) return false;
-    }
+    // A set in a room is the room's to judge.
+    const PlacedItemSet* placed = placed_item_set_array.get(set);
+    if (!placed) return true;
+    if (const Room* room = placed->room ? room_array.get(placed->room) : nullptr)
+        return room->check_item_set_removal(set);
+    for (int32_t k = std::min<int32_t>(placed->item_count, PlacedItemSet::MAX_ITEMS); k >= 1; --k)
+        if (Item* it = item_array.get(placed->items[k - 1]); it && !check_item_removal(*it)) return false;
     return true;
 }

@@ -65,15 +65,9 @@ int32_t Floor::write(File* file) {
     if (!file->file_write(&b, sizeof b)) return 0;
     if (!cells.empty() && !file->file_write(cells.data(), uint32_t(cells.size() * sizeof(FloorCell))))
         return 0;
-    uint16_t room_no = 0;
-    // The rooms' numbers in the room array; rooms known only by their rectangles are numbered
-    // by their place in the list.
-    const bool numbered = room_recnos.size() == rooms.size();
-    auto room_number = [&](const RoomRect&) {
-        ++room_no;
-        return numbered ? uint16_t(room_recnos[room_no - 1]) : room_no;
-    };
-    return write_list(file, rooms, 5, room_number) && placed_items.write_file(file) &&
+    // The rooms' numbers in the room array, which saves their records.
+    return write_list(file, rooms, 5, [](int16_t r) { return uint16_t(r); }) &&
+           placed_items.write_file(file) &&
            write_list(file, units, 20, [](int16_t u) { return uint16_t(u); }) &&
            placed_item_sets.write_file(file) &&
            write_list(file, items, 20, [](const ItemRef& r) { return int32_t(r.recno); }) &&
@@ -119,10 +113,9 @@ int32_t Floor::read(File* file) {
     sector = sector_2 = nullptr;
     texture = nullptr;
     // The room array holds the rooms' records; the floor keeps their numbers.
-    rooms.assign(size_t(room_list.count), RoomRect{});
-    room_recnos.clear();
+    rooms.clear();
     for (int32_t n = 1; n <= room_list.count; ++n)
-        room_recnos.push_back(int16_t(*static_cast<uint16_t*>(room_list.get(n))));
+        rooms.push_back(int16_t(*static_cast<uint16_t*>(room_list.get(n))));
     placed_items.clear();
     for (int32_t n = 1; n <= placed.count; ++n)
         placed_items.add(placed.get(n));

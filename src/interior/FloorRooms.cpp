@@ -76,27 +76,29 @@ bool room_item_in_use(const Room& room) {
 }
 } // namespace
 
-// ---- the list of rooms, beside the rectangles the grid marking reads
+// ---- the list of rooms
 
 Room* Floor::get_room(int32_t n) const {
-    return n >= 1 && n <= room_count() ? room_array.get(room_recnos[size_t(n - 1)]) : nullptr;
+    return n >= 1 && n <= room_count() ? room_array.get(rooms[size_t(n - 1)]) : nullptr;
+}
+
+int32_t Floor::get_room_at(int32_t x, int32_t y) const {
+    for (int32_t n = room_count(); n >= 1; --n) {
+        const Room* r = get_room(n);
+        if (r && r->x1 < x && x < r->x2 && r->y1 < y && y < r->y2) return n;
+    }
+    return 0;
+}
+
+int32_t Floor::find_room_of_kind(int32_t kind) const {
+    for (int32_t n = 1; n <= room_count(); ++n)
+        if (const Room* r = get_room(n); r && r->kind == kind) return n;
+    return 0;
 }
 
 namespace {
-Floor::RoomRect rect_record(const Room& r) {
-    Floor::RoomRect rect;
-    rect.kind = r.kind;
-    rect.x1 = r.x1, rect.y1 = r.y1, rect.x2 = r.x2, rect.y2 = r.y2;
-    return rect;
-}
-// Stores the room's new rectangle in the room and in the floor's rectangle list.
-void set_room_rect(Floor& f, int32_t n, Room& r, const ItemRect& rect) {
+void set_room_rect(Room& r, const ItemRect& rect) {
     r.x1 = int16_t(rect.x1), r.y1 = int16_t(rect.y1), r.x2 = int16_t(rect.x2), r.y2 = int16_t(rect.y2);
-    if (n >= 1 && n <= int32_t(f.rooms.size())) {
-        Sector* light = f.rooms[size_t(n - 1)].light_set;
-        f.rooms[size_t(n - 1)] = rect_record(r);
-        f.rooms[size_t(n - 1)].light_set = light;
-    }
 }
 // Gives an item its new facing and rectangle, on the item and on the floor's list. Its actor
 // goes, so that the view makes it again at the new place.
@@ -128,14 +130,13 @@ int32_t Floor::add_room(int32_t kind, int32_t x1, int32_t y1, int32_t x2, int32_
     const int32_t recno = room_array.add_room(kind, x1, y1, x2, y2, firm);
     Room* room = room_array.get(recno);
     room->floor_recno = this->recno;
-    room_recnos.push_back(int16_t(recno));
-    rooms.push_back(rect_record(*room));
-    mark_room(rooms.back());
+    rooms.push_back(int16_t(recno));
+    mark_room(*room);
     if (firm) {
         firm->add_room(recno);
         firm->calc_environment_rating();
     }
-    return int32_t(room_recnos.size());
+    return room_count();
 }
 
 void Floor::remove_room(int32_t n) {
@@ -148,14 +149,12 @@ void Floor::remove_room(int32_t n) {
         remove_item_by_id(item, true, true);
         if (room->get_item_recno(k) == item) room->remove_item(k);
     }
-    const RoomRect old = rooms[size_t(n - 1)];
     rooms.erase(rooms.begin() + (n - 1));
-    room_recnos.erase(room_recnos.begin() + (n - 1));
     Firm* firm = get_firm();
     if (firm)
         for (int32_t k = firm->rooms.count; k >= 1; --k)
             if (firm->get_room(k) == recno) firm->del_room(k);
-    unmark_room(old);
+    unmark_room(*room);
     complete_walls();
     mark_all_rooms();
     city_view.refresh(VIEW_REFRESH_ALL);
@@ -402,8 +401,8 @@ void Floor::resize_room(int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y
     Room* room = get_room(n);
     if (!room) return;
     const ItemRect O{room->x1, room->y1, room->x2, room->y2};
-    unmark_room(rooms[size_t(n - 1)]);
-    set_room_rect(*this, n, *room, {x1, y1, x2, y2});
+    unmark_room(*room);
+    set_room_rect(*room, {x1, y1, x2, y2});
     complete_walls();
     mark_all_rooms();
 
@@ -544,7 +543,7 @@ void Floor::move_room(int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
         if (moved && it && room->classify_wall_item(*it) == 3)
             place_item(*this, *it, (it->direction + turn) % 8, carry(rect_of(*it), dx, dy, transform));
     }
-    set_room_rect(*this, n, *room, {x1, y1, x2, y2});
+    set_room_rect(*room, {x1, y1, x2, y2});
     complete_walls();
     mark_all_rooms();
     for (int32_t k = 1; k <= room->item_count(); ++k) {

@@ -87,6 +87,20 @@ ItemRef Candidate::ref() const {
     return r;
 }
 
+void door_side_cells(int32_t dir, const ItemRect& door, int32_t& ax, int32_t& ay, int32_t& bx, int32_t& by) {
+    const bool across_y = dir == 0 || dir == 4;
+    ax = across_y ? door.x1 : door.x1 + 1, ay = across_y ? door.y1 + 1 : door.y1;
+    bx = across_y ? door.x2 : door.x2 - 1, by = across_y ? door.y2 - 1 : door.y2;
+}
+
+int32_t door_sides_fault(const Floor& f, int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+    const int32_t ra = f.get_room_at(ax, ay), rb = f.get_room_at(bx, by);
+    const int32_t ka = f.cell(ax, ay).room_kind, kb = f.cell(bx, by).room_kind;
+    const bool lobby_pair = (ka == NO_WALLS && kb == KITCHEN) || (ka == KITCHEN && kb == NO_WALLS);
+    if (ra && rb && !lobby_pair) return ra == rb ? 1 : 2;
+    return !ra && !rb ? 1 : 0;
+}
+
 bool door_approaches(int32_t dir, const ItemRect& d, ItemRect out[2]) {
     if (dir == 0 || dir == 4) {
         out[0] = {d.x1, d.y1 - 3, d.x2, d.y1 - 1};

@@ -109,6 +109,13 @@ bool stairs_front(const Floor& f, ItemRect& box, bool& valid);
 // A wall item of the floor's items, or a door of the room (its `room_array` number).
 bool is_wall_item_or_door_of(const Item& item, int32_t room_recno);
 
+// The cells beside a door's leaf, one on either side of its wall.
+void door_side_cells(int32_t dir, const ItemRect& door, int32_t& ax, int32_t& ay, int32_t& bx, int32_t& by);
+// What those cells (inside the grid) say of the door: 0 it joins a room to what lies outside
+// it (or a kind-4 room to the kitchen), 1 both sides lie in one room or outside every room, 2
+// the sides lie in two rooms.
+int32_t door_sides_fault(const Floor& f, int32_t ax, int32_t ay, int32_t bx, int32_t by);
+
 // The two areas three cells deep before and behind a door; false for a direction that is
 // none of 0, 2, 4, 6.
 bool door_approaches(int32_t dir, const ItemRect& door, ItemRect out[2]);

@@ -12,6 +12,7 @@
 #include "item/ItemArray.h"
 #include "item/ItemRef.h"
 #include "item/ItemRes.h"
+#include "item/PlacedItemSet.h"
 #include "tables/FirmRes.h"
 #include "tables/ItemSetRes.h"
 #include "tables/RoomRes.h"
@@ -20,6 +21,7 @@
 #include "unit/Unit.h"
 #include "view/CityView.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -340,10 +342,10 @@ bool Room::check_item_removal(Item& item) const {
 }
 
 bool Room::check_item_set_removal(int32_t placed_set) const {
-    for (int32_t k = items.count; k >= 1; --k) {
-        Item* it = get_item(k);
-        if (it && it->item_set == placed_set && !check_item_removal(*it)) return false;
-    }
+    const PlacedItemSet* set = placed_item_set_array.get(placed_set);
+    if (!set) return true;
+    for (int32_t k = std::min<int32_t>(set->item_count, PlacedItemSet::MAX_ITEMS); k >= 1; --k)
+        if (Item* it = item_array.get(set->items[k - 1]); it && !check_item_removal(*it)) return false;
     return true;
 }
 
@@ -399,21 +401,26 @@ int32_t Room::get_item_set_recno(int32_t n) const {
     return v;
 }
 
-int32_t Room::add_item_set(int32_t set, int32_t dir, int32_t x, int32_t y, int32_t placed_set,
-                           int32_t* members) {
+int32_t Room::add_item_set(int32_t set, int32_t dir, int32_t x, int32_t y) {
     if (set < 1 || set > item_set_res.rec_count) return 0;
     const ItemSet& s = *item_set_res[set];
+    const int32_t placed_set = placed_item_set_array.add(set, dir, x, y);
+    PlacedItemSet* placed = placed_item_set_array.get(placed_set);
+    if (!placed) return 0;
+    placed->room = recno;
     int32_t count = 0;
-    for (int32_t i = 0; i < s.item_count && i < ItemSet::MAX_ITEMS; ++i) {
+    for (int32_t i = 0; i < s.item_count && i < ItemSet::MAX_ITEMS && i < PlacedItemSet::MAX_ITEMS; ++i) {
         int32_t mx = 0, my = 0, mdir = 0;
         set_member_place(s.items[i], dir, x, y, mx, my, mdir);
         const int32_t item = add_item(s.items[i].item, mdir, mx, my);
-        members[i] = item;
-        if (Item* it = item_array.get(item)) it->item_set = placed_set;
-        ++count;
+        Item* it = item_array.get(item);
+        if (!it) continue;
+        it->item_set = placed_set;
+        placed->items[count++] = item;
     }
+    placed->item_count = int16_t(count);
     item_sets.add(&placed_set);
-    return count;
+    return placed_set;
 }
 
 void Room::remove_item_set(int32_t n) {
@@ -425,6 +432,7 @@ void Room::remove_item_set(int32_t n) {
             if (it && it->item_set == placed_set) remove_item(k);
         }
     item_sets.remove_at(n);
+    placed_item_set_array.del(placed_set);
 }
 
 bool Room::write(File* file) const {
@@ -454,6 +462,7 @@ bool Room::read(File* file) {
     floor_texture = fields16[3];
     wall_texture = fields16[4];
     view_word = 0;
+    light_set = nullptr;
     x1 = rect[0];
     x2 = rect[1];
     y1 = rect[2];

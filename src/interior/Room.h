@@ -11,6 +11,7 @@ class File;
 class Firm;
 class Item;
 class ItemInfo;
+class Sector;
 struct ItemRef;
 
 class Room {
@@ -23,6 +24,7 @@ public:
     int16_t floor_texture = 0;              // `floor_texture_res`
     int16_t wall_texture = 0;               // `wall_texture_res`; stays 0 for room kind 4
     int32_t view_word = 0;                  // the views' own; cleared whenever a room is loaded
+    Sector* light_set = nullptr;            // the sector whose lights light it, null none
     int16_t x1 = 0, x2 = 0, y1 = 0, y2 = 0; // the rectangle, wall lines included
     DynArray items{4, 20, 0};               // item numbers, in the order they were added
     DynArray item_sets{4, 20, 0};           // placed item-set numbers
@@ -72,19 +74,19 @@ public:
     bool check_wall_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) const;
     bool check_item_set_placement(int32_t set, int32_t dir, int32_t x, int32_t y) const;
     bool check_item_removal(Item& item) const;
-    // Every member of the placed set (items of the room carrying its number), from the last.
+    // Every member of the placed set, from the last.
     bool check_item_set_removal(int32_t placed_set) const;
 
     // Adds an item on the room's floor; its number, 0 when the item array refuses it.
     int32_t add_item(int32_t item_id, int32_t dir, int32_t x, int32_t y);
     // Removes item n of the list, and first the objects standing on it.
     void remove_item(int32_t n);
-    // Adds the members of `item_set_res` set n for the placed set `placed_set` (made by the
-    // placed-set array): each member's item number goes to `members` (at least eight) and
-    // carries the set's number; the set joins the room's set list. The member count.
-    int32_t add_item_set(int32_t set, int32_t dir, int32_t x, int32_t y, int32_t placed_set,
-                         int32_t* members);
-    // Removes every item of the set at position n of the set list, then the position.
+    // Places `item_set_res` set n: a new placed set held by this room, whose members are added
+    // in set order, each carrying the set's number; the set joins the room's set list. The
+    // placed-set number, 0 when there is no such set.
+    int32_t add_item_set(int32_t set, int32_t dir, int32_t x, int32_t y);
+    // Removes every item of the set at position n of the set list, the position and the
+    // placed set itself.
     void remove_item_set(int32_t n);
     int32_t get_item_set_recno(int32_t n) const;
 

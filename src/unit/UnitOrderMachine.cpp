@@ -34,15 +34,9 @@ bool ref_of(const Floor* f, int32_t item_recno, ItemRef& ref) {
     return false;
 }
 
-// The room object of the floor's room n (matched by its rectangle), null when none.
+// The room object of the floor's room n, null when none.
 const Room* room_object(const Floor* f, int32_t n) {
-    if (!f || n < 1 || n > int32_t(f->rooms.size())) return nullptr;
-    const Floor::RoomRect& r = f->rooms[size_t(n - 1)];
-    for (int32_t i = 1; i <= room_array.size(); ++i)
-        if (const Room* room = room_array.get(i); room && room->floor_recno == f->recno && room->x1 == r.x1 &&
-                                                  room->y1 == r.y1 && room->x2 == r.x2 && room->y2 == r.y2)
-            return room;
-    return nullptr;
+    return f ? f->get_room(n) : nullptr;
 }
 
 // The door of the room holding the cell: 0 with no door needed (or no room there), 1 with

@@ -5,6 +5,7 @@
 #include "core/Misc.h"
 #include "firm/Firm.h"
 #include "interior/Floor.h"
+#include "interior/Room.h"
 #include "interior/FloorArray.h"
 #include "interior/PathFinder.h"
 #include "item/Item.h"
@@ -134,7 +135,7 @@ bool Unit::is_block_free(int32_t floor, int32_t x0, int32_t y0, int32_t x1, int3
                 if (!it || it->item_type != BLOCKING_ITEM_TYPE || !(it->state_flags & ITEM_FLAG_2)) continue;
                 if (it->x2 < x0 || it->x1 > x1 || it->y2 < y0 || it->y1 > y1) continue;
                 const int32_t room = f->get_room_at(it->x1, it->y1);
-                if (room && f->rooms[size_t(room - 1)].kind == KITCHEN_KIND) return false;
+                if (const Room* r = f->get_room(room); r && r->kind == KITCHEN_KIND) return false;
             }
         }
     return true;

@@ -22,6 +22,7 @@
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
 
+#include "support/FloorRoomsSupport.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -291,8 +292,7 @@ TEST_F(Tick, TheSelectedRestaurantRelightsItsAmbientLights) {
         floor_lights.add_light()->type = type;
     room_lights.add_light()->type = 1;
     floor.light_set = &floor_lights;
-    floor.rooms.push_back({});
-    floor.rooms.back().light_set = &room_lights;
+    floor.get_room(list_test_room(floor, 2, 0, 0, 9, 9))->light_set = &room_lights;
 
     firm.set_ambient_brightness(0.4f);
     EXPECT_EQ(firm.lights_dirty, 0) << "not the selected restaurant";
@@ -314,5 +314,5 @@ TEST_F(Tick, TheSelectedRestaurantRelightsItsAmbientLights) {
     EXPECT_FLOAT_EQ(room_lights.get_light(0)->intensity, 0.4f);
     EXPECT_EQ(call_log.lines(), (Lines{"CityView::clear_light_cache()", "CityView::refresh(1)"}));
     floor.light_set = nullptr;
-    floor.rooms.clear();
+    clear_test_rooms(floor);
 }

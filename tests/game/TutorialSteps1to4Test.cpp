@@ -14,6 +14,7 @@
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 
+#include "support/FloorRoomsSupport.h"
 #include <cstring>
 #include <functional>
 #include <string>
@@ -514,10 +515,8 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     std::strcpy(recipe_res.recipes[2].code, "CREPESMA");
     recipe_array.known.resize(1);
     recipe_array.known[0].recipe_id = 3;
-    floor.rooms = {{2, 0, 0, 9, 9}, {1, 10, 0, 19, 9}};
-    // The view selects only a room the room array holds.
-    room_array.add_room(2, 0, 0, 9, 9, nullptr);
-    room_array.add_room(1, 10, 0, 19, 9, nullptr);
+    list_test_room(floor, 2, 0, 0, 9, 9);
+    list_test_room(floor, 1, 10, 0, 19, 9);
     start(4, 11, true);
     firm.top_storey = 2, firm.first_storey = 1, place.floor_number = 1;
     recipe_menu_interface.opened = 1;
@@ -528,7 +527,7 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     EXPECT_EQ(interior_panel.visible, 1);
     EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"RecipeIn::close()", "InterIn::select_room(2)"}));
     EXPECT_EQ(city_view.selected_room, 2);
-    room_array.free_all();
+    clear_test_rooms(floor);
 }
 
 TEST_F(Steps, GatesOfTutorials1To4) {
@@ -556,7 +555,7 @@ TEST_F(Steps, GatesOfTutorials1To4) {
     };
     const auto room = [](Steps& t) {
         t.enter();
-        t.floor.rooms = {{1, 0, 0, 10, 10}};
+        list_test_room(t.floor, 1, 0, 0, 10, 10);
         city_view.under_mouse.on_floor = 1;
         city_view.under_mouse.cell_x = city_view.under_mouse.cell_y = 5;
     };
@@ -641,7 +640,7 @@ TEST_F(Steps, GatesOfTutorials1To4) {
         close_screens();
         reset_test_firm(firm);
         firm.recno = 1, firm.sale_mode = 1, firm.shown_floor = &floor;
-        floor.rooms.clear();
+        clear_test_rooms(floor);
         run_at(c.tutorial, c.step);
         c.setup(*this);
         int32_t result = 0;

@@ -15,6 +15,7 @@
 #include "view/CityView.h"
 #include "view/PlaceView.h"
 
+#include "support/FloorRoomsSupport.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,7 +67,7 @@ TEST(FloorChecks, MarkingAllRoomsPiercesTheirWallsWithTheirDoors) {
     item_res.item_count = int32_t(item_res.items.size());
     Floor f;
     ASSERT_TRUE(f.init_place_floor(8, 6, nullptr, 0, nullptr, "T"));
-    f.rooms = {{2, 1, 1, 4, 4}};
+    list_test_room(f, 2, 1, 1, 4, 4);
     Item templ;
     templ.item_id = door.recno, templ.x1 = 4, templ.y1 = 2;
     const int32_t n = item_array.add_item(templ);

@@ -14,6 +14,7 @@
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 
+#include "support/FloorRoomsSupport.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -140,7 +141,8 @@ TEST(FloorGrid, CompleteWallsKeepsDoorsAndWindowsBesideTheOutside) {
 TEST(FloorGrid, RoomsMarkTheirInteriorAndWalls) {
     Floor f;
     ASSERT_TRUE(f.init_place_floor(8, 6, nullptr, 0, nullptr, "T"));
-    const Floor::RoomRect kitchen{2, 1, 1, 4, 4};
+    Room kitchen;
+    kitchen.kind = 2, kitchen.x1 = 1, kitchen.y1 = 1, kitchen.x2 = 4, kitchen.y2 = 4;
     f.mark_room(kitchen);
     EXPECT_EQ(types(f), "44444444,44444114,44114114,44114114,44444114,44444444");
     EXPECT_EQ(f.cell(2, 2).room_kind, 2);
@@ -149,13 +151,15 @@ TEST(FloorGrid, RoomsMarkTheirInteriorAndWalls) {
     EXPECT_EQ(types(f), "44444444,41111114,41111114,41111114,41111114,44444444");
     EXPECT_EQ(f.cell(2, 2).room_kind, 0);
 
-    const Floor::RoomRect open_area{4, 1, 1, 4, 4};
+    Room open_area;
+    open_area.kind = 4, open_area.x1 = 1, open_area.y1 = 1, open_area.x2 = 4, open_area.y2 = 4;
     f.mark_room(open_area);
     EXPECT_EQ(types(f), "44444444,41111114,41111114,41111114,41111114,44444444") << "kind 4 has no walls";
     EXPECT_EQ(f.cell(3, 3).room_kind, 4);
     EXPECT_EQ(f.cell(4, 4).room_kind, 0);
 
-    f.rooms = {{1, 1, 1, 3, 3}, {2, 3, 1, 6, 4}};
+    list_test_room(f, 1, 1, 1, 3, 3);
+    list_test_room(f, 2, 3, 1, 6, 4);
     f.mark_all_rooms();
     EXPECT_EQ(f.cell(2, 2).room_kind, 1);
     EXPECT_EQ(f.cell(4, 2).room_kind, 2);
@@ -211,7 +215,8 @@ TEST(FloorGrid, MarksStayOnTheGrid) {
     f.set_room_kind(-3, -3, 0, 0, 7);
     int32_t blocked = 0;
     for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 4; ++x) blocked += f.cell(x, y).type == BLOCKED_UNIT;
+        for (int32_t x = 0; x < 4; ++x)
+            blocked += f.cell(x, y).type == BLOCKED_UNIT;
     EXPECT_EQ(blocked, 4);
     EXPECT_EQ(f.cell(0, 0).room_kind, 7);
     EXPECT_EQ(f.cell(1, 0).room_kind, 0);
@@ -261,9 +266,7 @@ TEST(FloorGrid, ReleaseEmptiesTheFloor) {
     Floor f;
     ASSERT_TRUE(f.init_place_floor(3, 3, nullptr, 0, nullptr, "T"));
     f.occupier_recno = int16_t(occupier_array.size());
-    const int32_t room = room_array.add_room(1, 0, 0, 2, 2, nullptr);
-    f.rooms = {{1, 0, 0, 2, 2}};
-    f.room_recnos = {int16_t(room)};
+    const int32_t room = f.rooms[size_t(list_test_room(f, 1, 0, 0, 2, 2) - 1)];
     f.units = {2, 1};
     int32_t placed = 2;
     f.placed_items.add(&placed);

@@ -22,6 +22,7 @@
 #include "tables/ItemSetRes.h"
 #include "view/CityView.h"
 
+#include "support/FloorRoomsSupport.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -39,6 +40,7 @@ protected:
         info.recno = int16_t(item_res.items.size());
         info.item_class = item_class, info.item_type = item_type, info.price = price;
         info.width = w, info.height = h;
+        info.layout_loaded = info.bounds_done = 1; // no model to load
         item_res.item_count = int32_t(item_res.items.size());
         return info.recno;
     }
@@ -313,11 +315,45 @@ TEST_F(FloorItems, ReleasingTheFloorDeletesItsSetsAndItems) {
     item_set_res.rec_count = 0;
 }
 
+TEST_F(FloorItems, ASetInARoomIsTheRoomsToHoldAndToRemove) {
+    ItemSet set{};
+    set.number = 1, set.width = 2, set.height = 4, set.item_count = 2;
+    set.items[0] = {int16_t(table), 0, 1, 0, 0};
+    set.items[1] = {int16_t(chair), 0, 0, 0, 4};
+    item_set_res.rec_array = &set;
+    item_set_res.rec_count = 1;
+    const int32_t room = ground->add_room(2, 4, 4, 20, 20);
+    Room& r = *ground->get_room(room);
+    const int32_t n = ground->add_item_set(1, 0, 10, 10, 1, 0);
+    const PlacedItemSet* placed = placed_item_set_array.get(n);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->room, r.recno);
+    ASSERT_EQ(placed->item_count, 2);
+    EXPECT_EQ(r.get_item_set_recno(1), n);
+    EXPECT_EQ(r.item_count(), 2);
+    EXPECT_EQ(ground->get_item_set(1), placed);
+    EXPECT_EQ(ground->placed_item_sets.count, 0) << "a room's set is not placed on its own";
+    EXPECT_EQ(ground->count_items(0, 0), 2);
+    EXPECT_EQ(item_array.get(placed->items[0])->room_id, r.recno);
+    EXPECT_EQ(ground->cell(10, 11).type, BLOCKED_ITEM);
+    EXPECT_TRUE(ground->check_item_set_removal(n));
+    item_array.get(placed->items[1])->user_slots = {3};
+    item_array.get(placed->items[1])->user_slot_count = 1;
+    EXPECT_FALSE(ground->check_item_set_removal(n)) << "a member in use keeps the set";
+    item_array.get(placed->items[1])->user_slots = {0};
+
+    ground->remove_item_set(1, true, true);
+    EXPECT_EQ(placed_item_set_array.get(n), nullptr);
+    EXPECT_EQ(r.item_sets.count + r.item_count(), 0);
+    EXPECT_EQ(ground->item_sets.count, 0);
+    EXPECT_EQ(ground->count_items(0, 0), 0);
+    EXPECT_EQ(ground->cell(10, 11).type, OPEN);
+    item_set_res.rec_array = nullptr;
+    item_set_res.rec_count = 0;
+}
+
 TEST_F(FloorItems, InARoomTheRoomHoldsTheItem) {
-    const int32_t room = room_array.add_room(2, 4, 4, 12, 12, nullptr);
-    room_array.get(room)->floor_recno = ground->recno;
-    ground->rooms = {{2, 4, 4, 12, 12}};
-    ground->room_recnos = {int16_t(room)};
+    const int32_t room = ground->rooms[size_t(list_test_room(*ground, 2, 4, 4, 12, 12) - 1)];
     ground->mark_all_rooms();
     const int32_t in_room = ground->add_item(chair, 0, 6, 6, 1, 0);
     ASSERT_NE(in_room, 0);

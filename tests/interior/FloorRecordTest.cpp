@@ -7,6 +7,7 @@
 #include "item/ItemArray.h"
 #include "tables/TextureRes.h"
 
+#include "support/FloorRoomsSupport.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -54,7 +55,7 @@ TEST_F(FloorRecord, EveryFieldAndListComesBack) {
     f.floor_texture = 3, f.wall_texture = 2, f.stairs_item = 11, f.pending_removals = 1;
     f.matrix._43 = 160;
     f.sector = reinterpret_cast<Sector*>(&f); // a handle of the running views
-    f.rooms = {{2, 0, 0, 4, 3}};
+    list_test_room(f, 2, 0, 0, 4, 3);
     f.units = {4, 7};
     f.items.push_back({});
     f.items.back().recno = chair;
@@ -81,7 +82,7 @@ TEST_F(FloorRecord, EveryFieldAndListComesBack) {
     EXPECT_EQ(back.removal_cursor, 1);
     EXPECT_FLOAT_EQ(back.matrix._43, 160);
     EXPECT_EQ(back.sector, nullptr);
-    EXPECT_EQ(back.rooms.size(), 1u);
+    EXPECT_EQ(back.rooms, f.rooms) << "the rooms' numbers in the room array";
     EXPECT_EQ(back.units, (std::vector<int16_t>{4, 7}));
     ASSERT_EQ(back.items.size(), 1u);
     EXPECT_EQ(back.items[0].recno, chair);

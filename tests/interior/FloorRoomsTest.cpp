@@ -13,6 +13,7 @@
 #include "item/ItemArray.h"
 #include "item/ItemDiningTable.h"
 #include "item/ItemFill.h"
+#include "item/PlacedItemSet.h"
 #include "core/Mem.h"
 #include "tables/ItemSetRes.h"
 #include "tables/RoomRes.h"
@@ -113,6 +114,7 @@ protected:
         call_log.stop();
         call_log.clear();
         room_array.free_all();
+        placed_item_set_array.clear();
         item_array.free_all();
         floor_array.free_all();
         forget_test_firms();
@@ -227,7 +229,6 @@ TEST_F(FloorRooms, ResizingOutwardCarriesAWallItemOnThatWall) {
     EXPECT_EQ(f.cell(12, 8).type, WALL_CAN_SHARE);
     EXPECT_EQ(f.cell(12, 10).type, OPEN);
     EXPECT_EQ(f.get_room(room)->y1, 8);
-    EXPECT_EQ(f.rooms[0].y1, 8);
 
     f.resize_room(room, 10, 10, 19, 19); // inward: the wall went, the misfit sweep takes it
     EXPECT_EQ(item_array.get(picture), nullptr);
@@ -465,24 +466,31 @@ TEST_F(FloorRooms, ItemSetsArePlacedAndTakenAwayMemberByMember) {
     EXPECT_EQ(mx, 13);
     EXPECT_EQ(my, 17);
 
-    int32_t members[ItemSet::MAX_ITEMS] = {};
-    EXPECT_EQ(r.add_item_set(1, 0, 14, 14, 5, members), 2);
-    ASSERT_TRUE(members[0] && members[1]);
+    const int32_t placed_set = r.add_item_set(1, 0, 14, 14);
+    const PlacedItemSet* placed = placed_item_set_array.get(placed_set);
+    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(placed->item_count, 2);
+    EXPECT_EQ(placed->room, r.recno);
+    const int32_t members[2] = {placed->items[0], placed->items[1]};
     EXPECT_EQ(item_array.get(members[1])->x1, 17);
-    EXPECT_EQ(item_array.get(members[1])->item_set, 5);
-    EXPECT_EQ(r.get_item_set_recno(1), 5);
-    EXPECT_TRUE(r.check_item_set_removal(5));
+    EXPECT_EQ(item_array.get(members[1])->item_set, placed_set);
+    EXPECT_EQ(r.get_item_set_recno(1), placed_set);
+    EXPECT_TRUE(r.check_item_set_removal(placed_set));
 
     item_array.get(members[0])->user_slots = {3};
     item_array.get(members[0])->user_slot_count = 1;
-    EXPECT_FALSE(r.check_item_set_removal(5));
+    EXPECT_FALSE(r.check_item_set_removal(placed_set));
     EXPECT_EQ(message(), t_inter.item_16());
+    item_array.get(members[0])->item_set = 0; // the placed set, not the item's mark, names it
+    EXPECT_FALSE(r.check_item_set_removal(placed_set));
+    item_array.get(members[0])->item_set = placed_set;
     item_array.get(members[0])->user_slots = {0};
 
     r.remove_item_set(1);
     EXPECT_EQ(r.item_sets.count, 0);
     EXPECT_EQ(r.item_count(), 0);
     EXPECT_EQ(item_array.get(members[0]), nullptr);
+    EXPECT_EQ(placed_item_set_array.get(placed_set), nullptr) << "the room deletes the placed set";
     item_set_res.deinit();
 }
 
@@ -555,10 +563,28 @@ TEST_F(FloorRooms, ResizeCasesLeaveTheirOneText) {
 TEST_F(FloorRooms, AWallItemOnASharedWallKeepsBothRooms) {
     Floor& f = ground();
     const int32_t left = f.add_room(2, 0, 5, 9, 14);
-    f.add_room(3, 9, 5, 18, 14);
-    f.add_item(PICTURE, 2, 9, 8, 0, 1); // on the shared wall line
-    EXPECT_FALSE(f.check_room_removal(left));
-    EXPECT_EQ(message(), t_inter.room_8(""));
+    const int32_t right = f.add_room(3, 9, 5, 18, 14);
+    // Hung outside the top wall where the two rooms meet: a placed item on both rooms' walls,
+    // whose wall either removal would cut.
+    const int32_t outside = f.add_item(PICTURE, 0, 8, 5, 0, 1);
+    ASSERT_EQ(item_array.get(outside)->room_id, 0);
+    for (const int32_t room : {left, right}) {
+        EXPECT_FALSE(f.check_room_removal(room)) << room;
+        EXPECT_EQ(message(), t_inter.room_8("")) << room;
+    }
+}
+
+TEST_F(FloorRooms, AWallItemFacingIntoTheNeighbourStaysWhenTheOtherRoomGoes) {
+    Floor& f = ground();
+    const int32_t left = f.add_room(2, 0, 5, 9, 14);
+    const int32_t right = f.add_room(3, 9, 5, 18, 14);
+    // On the shared wall, facing into the right room: that room holds it and keeps the wall.
+    const int32_t picture = f.add_item(PICTURE, 2, 9, 8, 0, 1);
+    ASSERT_EQ(item_array.get(picture)->room_id, f.get_room(right)->recno);
+    EXPECT_TRUE(f.check_room_removal(left)) << message();
+    f.remove_room(left);
+    EXPECT_NE(item_array.get(picture), nullptr);
+    EXPECT_EQ(f.cell(9, 8).type, WALL_CAN_SHARE);
 }
 
 TEST_F(FloorRooms, AnObjectOnADiningTableKeepsOffItsChairsTablewarePlaces) {
@@ -620,4 +646,53 @@ TEST_F(FloorRooms, RemovalChecksOnTheOpenFloorAndInRooms) {
     EXPECT_EQ(message(), t_inter.item_16());
     f.units.clear();
     unit_array.units.clear();
+}
+
+TEST_F(FloorRooms, TheMisfitSweepTakesWallItemsBehindStandingItemsAndBlockedDoors) {
+    Floor& f = ground();
+    // A placed picture with a table standing in front of it: they meet only at equal heights.
+    const int32_t picture = f.add_item(PICTURE, 4, 30, 0, 0, 1);
+    const int32_t table = f.add_item(TABLE, 0, 30, 1, 0, 1);
+    item_res.items[PICTURE - 1].mount_height = 50;
+    EXPECT_FLOAT_EQ(f.remove_misfit_items(false, true), 0);
+    EXPECT_NE(item_array.get(picture), nullptr) << "hung above the table";
+    item_res.items[PICTURE - 1].mount_height = 0;
+    f.remove_misfit_items(false, true);
+    EXPECT_EQ(item_array.get(picture), nullptr);
+    EXPECT_NE(item_array.get(table), nullptr);
+
+    // A door keeps its approaches open: a unit passing through does not count, a wall does.
+    const int32_t room = f.add_room(2, 10, 5, 25, 20);
+    const int32_t door = room_item(f, room, DOOR_ITEM, 0, 15, 5); // approaches y 2..4 and 6..8
+    f.remove_misfit_items(false, true);
+    ASSERT_NE(item_array.get(door), nullptr) << "a door that fits stays";
+    f.set_cell_type(15, 3, 15, 3, BLOCKED_UNIT);
+    f.remove_misfit_items(false, true);
+    EXPECT_NE(item_array.get(door), nullptr);
+    f.set_cell_type(16, 8, 16, 8, WALL_NOT_SHARE);
+    f.remove_misfit_items(false, true);
+    EXPECT_EQ(item_array.get(door), nullptr);
+    EXPECT_EQ(f.get_room(room)->item_count(), 0);
+}
+
+TEST_F(FloorRooms, TheMisfitSweepTakesADoorWithARoomOnBothSides) {
+    Floor& f = ground();
+    const int32_t room = f.add_room(2, 10, 5, 25, 20);
+    const int32_t door = room_item(f, room, DOOR_ITEM, 0, 15, 5);
+    // A second room over the corridor outside puts a room on the door's other side too.
+    f.add_room(3, 10, 0, 25, 5);
+    f.remove_misfit_items(false, true);
+    EXPECT_EQ(item_array.get(door), nullptr);
+}
+
+TEST_F(FloorRooms, RemarkingTheRoomsKeepsTheirDoorsByRoomNumber) {
+    Floor& f = ground();
+    const int32_t elsewhere = room_array.add_room(2, 0, 0, 9, 9, nullptr); // another floor's
+    const int32_t room = f.add_room(2, 10, 5, 25, 20);
+    ASSERT_NE(f.get_room(room)->recno, room) << "the room array's number differs from the floor's";
+    room_item(f, room, DOOR_ITEM, 0, 15, 5);
+    f.mark_all_rooms();
+    EXPECT_NE(f.cell(15, 5).type, WALL_CAN_SHARE) << "the door pierces its room's wall again";
+    EXPECT_EQ(f.cell(14, 5).type, WALL_CAN_SHARE);
+    room_array.del_room(elsewhere);
 }

@@ -7,6 +7,7 @@
 #include "unit/Unit.h"
 #include "unit/UnitOrder.h"
 
+#include "support/FloorRoomsSupport.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,7 +118,8 @@ TEST_F(UseSpots, ADoorIsUsedFromTheUnitsSide) {
     // Room 1's interior holds the cells of spots 0 and 2, not those of 1 and 3.
     const auto [x0, y0] = spot_cell(0);
     const auto [x2, y2] = spot_cell(2);
-    f->rooms = {{2, std::min(x0, x2) - 1, std::min(y0, y2) - 1, std::max(x0, x2) + 1, std::max(y0, y2) + 1}};
+    list_test_room(*f, 2, std::min(x0, x2) - 1, std::min(y0, y2) - 1, std::max(x0, x2) + 1,
+                   std::max(y0, y2) + 1);
     ASSERT_EQ(f->get_room_at(x0, y0), 1);
     ASSERT_EQ(f->get_room_at(spot_cell(1).first, spot_cell(1).second), 0);
     Unit outside, inside;

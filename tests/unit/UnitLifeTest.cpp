@@ -16,6 +16,7 @@
 #include "tables/UnitConstants.h"
 #include "unit/UnitArray.h"
 
+#include "support/FloorRoomsSupport.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -38,7 +39,8 @@ protected:
         }
         dining.recno = 1;
         upstairs.recno = 2;
-        dining.rooms = {Floor::RoomRect{1, 0, 0, 8, 8}, Floor::RoomRect{2, 8, 0, 15, 15}};
+        list_test_room(dining, 1, 0, 0, 8, 8);
+        list_test_room(dining, 2, 8, 0, 15, 15);
         floor_array.floors = {&dining, &upstairs};
         door.direction = 2;
         door.recno = 1;

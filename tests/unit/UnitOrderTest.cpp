@@ -35,7 +35,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(floor.init_place_floor(20, 20, nullptr, 0, nullptr, "test"));
         floor.recno = 1;
-        floor.rooms = {Floor::RoomRect{1, 0, 0, 10, 19}, Floor::RoomRect{2, 10, 0, 19, 19}};
+        left.kind = 1, right.kind = 2;
+        for (Room* r : {&left, &right})
+            r->floor_recno = 1, r->y1 = 0, r->y2 = 19;
+        left.x1 = 0, left.x2 = 10, right.x1 = 10, right.x2 = 19;
+        room_array.rooms = {&left, &right};
+        floor.rooms = {1, 2};
         floor_array.floors = {&floor};
         unit_constants.walk_speed_inside = 800;
         sys.elapsed_ms = 20, sys.game_step_ms = 20, sys.game_speed = 1, sys.game_time_ms = 1000;
@@ -333,10 +338,11 @@ TEST_F(UnitOrders, SeatOrdersBySeatType) {
 TEST_F(UnitOrders, ASeatThatContradictsItselfStopsTheGame) {
     ItemRef bench;
     bench.recno = 3, bench.item_class = 5, bench.item_type = 9; // a type-9 seat that is no dining chair
-    // The storey is the fixture's own: the ending program must not free it.
+    // The storey and its rooms are the fixture's own: the ending program must not free them.
     EXPECT_EXIT(
         {
             floor_array.floors.clear();
+            room_array.rooms.clear();
             u.order_sit(bench, 0);
         },
         ::testing::ExitedWithCode(254), "Can't check sit-side!!");

@@ -62,6 +62,7 @@
 #include "traffic/CarArray.h"
 #include "scene/ViewCamera.h"
 
+#include "support/FloorRoomsSupport.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -688,9 +689,7 @@ protected:
         floor->matrix = firm->model_matrix;
         floor->matrix._43 = 40;
         id_list_add(firm->floors, floor_array.add(floor));
-        Floor::RoomRect room;
-        room.kind = 1, room.x1 = 1, room.y1 = 0, room.x2 = 5, room.y2 = 5;
-        floor->rooms.push_back(room);
+        list_test_room(*floor, 1, 1, 0, 5, 5);
     }
     void TearDown() override {
         floor_array.free_all();
