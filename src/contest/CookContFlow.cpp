@@ -111,7 +111,8 @@ void CookCont::start_contest() {
     round = 1;
     CookContDesc* d = get_desc();
     if (d && d->reg_fee != 0.0f)
-        if (Group* group = group_array.get(1)) group->add_income(LINE_OTHER_INCOME, -d->reg_fee);
+        // Minus the fee on line 12; the account books positive amounts, so as an expense.
+        if (Group* group = group_array.get(1)) group->add_expense(LINE_OTHER_INCOME, d->reg_fee);
     reset_attempts(true);
     cheat_bonus = 0;
     for (int16_t& r : round_recipes)

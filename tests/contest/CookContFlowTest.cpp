@@ -47,6 +47,7 @@ protected:
         place->set_contest_name("FLOW.TXT");
         c = place->cook_contest;
         ASSERT_EQ(c->place, n);
+        ASSERT_STREQ(c->contest_name, "FLOW.TXT");
         c->desc = d = new CookContDesc; // as if read from the pack
         d->max_team_size = 2;
         d->rounds.resize(3);
@@ -71,7 +72,7 @@ protected:
         floor_array.free_all();
         unit_array.free_all();
         item_array.free_all();
-        group_array.free_all();
+        group_array.groups.clear();
         award_array.clear();
         recipe_array.known.clear();
         cook_cont_reg_panel.candidates.clear();
@@ -102,10 +103,11 @@ protected:
         cook_cont_reg_panel.candidates.push_back(int16_t(chef->recno));
         return chef;
     }
+    GroupPlayer player;
     Group* player_group(float cash) {
-        group_array.add(1, "Player", "PL", Color{});
-        group_array.get(1)->cash = cash;
-        return group_array.get(1);
+        group_array.groups = {&player};
+        player.cash = cash;
+        return &player;
     }
 };
 } // namespace
@@ -321,11 +323,11 @@ TEST_F(ContestFlow, AreaItemsOnTheEdgeAndBeyond) {
     UnitPlayer* mine = contest_unit(-1, 1);
     UnitPlayer* theirs = contest_unit(0, 0);
     auto place_item = [&](int16_t type, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-        Item templ;
-        templ.item_type = type;
-        templ.x1 = x1, templ.y1 = y1, templ.x2 = x2, templ.y2 = y2;
-        int32_t n = item_array.add_item(templ);
-        item_array.get(n)->recno = n;
+        int32_t n = item_array.add_item(Item{});
+        Item* item = item_array.get(n);
+        item->recno = n;
+        item->item_type = type;
+        item->x1 = x1, item->y1 = y1, item->x2 = x2, item->y2 = y2;
         place->placed_items.add(&n);
         return n;
     };
