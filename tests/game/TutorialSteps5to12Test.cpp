@@ -161,9 +161,7 @@ public:
         firm.del_room(firm.rooms.count);
         room_array.del_room(recno);
     }
-    void show_place() {
-        place_view.shown_place = &place;
-    }
+    void show_place() { place_view.shown_place = &place; }
     void hold(int32_t item_type, int32_t count = 1) { hold_items(firm, 0, item_type, count); }
 };
 
