@@ -11,6 +11,7 @@ public:
 
     // Shown, and its window, as the tutorial steps read them.
     uint8_t visible = 0;
+    int32_t attempt_count = 0; // tries of the mini-game in the contest's round
     ScreenRect window = {0, 0, -1, -1};
 };
 

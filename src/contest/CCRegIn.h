@@ -5,6 +5,7 @@
 #include "ui/HelpKeyRects.h"
 
 #include <cstdint>
+#include <vector>
 
 class CCRegIn : public StandIn {
 public:
@@ -20,6 +21,14 @@ public:
     uint8_t visible = 0;
     uint8_t step = 1;
     HelpKeyRects buttons;
+
+    // The chefs the window offers for the team (unit numbers); none until the window lists them.
+    std::vector<int16_t> candidates;
+    int32_t candidate_count() const { return int32_t(candidates.size()); }
+    // Candidate n (from 1), 0 outside the list.
+    int32_t get_candidate_chef(int32_t n) const {
+        return n >= 1 && n <= candidate_count() ? candidates[size_t(n - 1)] : 0;
+    }
 };
 
 extern CCRegIn cook_cont_reg_panel;

@@ -8,6 +8,7 @@ class CCcksIn : public StandIn {
 public:
     CCcksIn() : StandIn("CCcksIn") {}
     void update() { call_log.add("CCcksIn::update()"); }
+    void close() { visible = 0; }
 
     // What the tutorial steps read: shown, and its buttons by help key ("CCGo" the start of
     // cooking, "CCQuit", "CCRecipe", "CCIngred" the ingredients, "CCMiniG" the mini-games).

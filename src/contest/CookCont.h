@@ -8,6 +8,8 @@
 
 class CookContDesc;
 class File;
+class Place;
+class UnitChef;
 
 // The score of every competitor round by round: the player (row -1) first, then the teams.
 struct ScoreBoardEntry {
@@ -77,6 +79,35 @@ public:
     CookContDesc* get_desc();
     void load_desc();
     void free_desc();
+
+    // The owning place; the chef at team position n (from 1), null outside the team.
+    Place* get_place() const;
+    UnitChef* get_team_chef(int32_t n) const;
+
+    // The contest's life: the start after registration, the cooking of a round, its scoring
+    // and the next round (its number).
+    void start_contest();
+    void start_cooking();
+    void finish_round();
+    int32_t next_round();
+    // Scores the player's and every team's dish of the round on the board.
+    void score_round();
+
+    // May the player register; may that chef join the team (0 team full, 1 yes, 2 a required
+    // skill missing); may the player's recipe of the round be cooked.
+    bool can_register();
+    int32_t check_chef(int32_t unit_recno);
+    bool can_cook();
+    // The recipe id a team's contest unit cooks this round, 0 none.
+    int32_t get_contestant_recipe(int32_t unit_recno);
+    // Where a contest unit cooks, and the player team's finish cells; false for a unit that
+    // is no contest unit of this contest.
+    bool get_cooking_pos(int32_t unit_recno, int32_t& x, int32_t& y, int32_t& facing);
+    bool get_cooking_pos2(int32_t unit_recno, int32_t& x, int32_t& y, int32_t& facing);
+    bool get_finish_pos1(int32_t unit_recno, int32_t& x, int32_t& y, int32_t& facing);
+    bool get_finish_pos2(int32_t unit_recno, int32_t& x, int32_t& y, int32_t& facing);
+    // A placed item of that type inside the unit's cooking area, 0 none.
+    int32_t find_area_item(int32_t unit_recno, int32_t item_type);
 
     // Whether no player slot of the description names that staff; how many slots name one.
     bool is_not_named_player(int32_t staff_id);

@@ -140,6 +140,13 @@ public:
 
     // ---- the player's company's knowledge (false for any other)
     virtual bool knows_ingredient(int32_t) const { return false; }
+    // Whether the company holds that ingredient in stock.
+    std::vector<int16_t> owned_ingredients;
+    bool has_ingredient(int32_t ingredient_id) const {
+        for (int16_t id : owned_ingredients)
+            if (id == ingredient_id) return true;
+        return false;
+    }
     virtual void learn_ingredient(int32_t) {}
     virtual bool knows_staff(int32_t) const { return false; }
 

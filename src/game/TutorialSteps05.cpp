@@ -6,7 +6,7 @@
 #include "contest/CCMGame5.h"
 #include "contest/CCRegIn.h"
 #include "contest/CCcksIn.h"
-#include "contest/CookContest.h"
+#include "contest/CookCont.h"
 #include "food/RecipeRes.h"
 #include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
@@ -45,16 +45,16 @@ bool registration_in_team_choice() {
     return cook_cont_reg_panel.visible && cook_cont_reg_panel.step == 2;
 }
 
-CookContest* current_contest() {
+CookCont* current_contest() {
     Place* place = place_view.get_place();
     return place ? place->cook_contest : nullptr;
 }
 
 bool contest_recipe_chosen() {
-    const CookContest* contest = current_contest();
+    const CookCont* contest = current_contest();
     const int32_t recipe = recipe_res.find_recipe(CONTEST_RECIPE);
     if (!contest || !recipe) return false;
-    for (int16_t slot : contest->recipe_slots)
+    for (int16_t slot : contest->round_recipes)
         if (slot == recipe) return true;
     return false;
 }
@@ -139,8 +139,8 @@ bool step_done(int32_t step) {
     case 7:
         return contest_recipe_chosen();
     case 8: {
-        const CookContest* contest = current_contest();
-        if (!contest || contest->state != COOK_CONTEST_RUNNING) return false;
+        const CookCont* contest = current_contest();
+        if (!contest || contest->phase != CookCont::PHASE_COOKING) return false;
         sys.pause_game();
         return true;
     }

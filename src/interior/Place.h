@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-class CookContest;
+class CookCont;
 
 class Place : public Floor {
 public:
@@ -15,11 +15,13 @@ public:
     static int32_t max_area;
     static void read_class_settings();
 
-    Place() { floor_kind = 2; }
+    Place();
+    ~Place() override;
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
     Place* as_place() const override { return const_cast<Place*>(this); }
 
-    CookContest* cook_contest = nullptr; // null when the place holds none
-    uint8_t contest_active = 0;
+    CookCont* cook_contest;     // the place's contest, made with it; inactive without a contest name
     int32_t player_unit_id = 0; // the place's current unit, which the scripts address as -1
     Floor* floor = this;        // the floor shown: the place's own
     uint8_t access = 0;         // open to the player
@@ -28,7 +30,7 @@ public:
     int32_t floor_number = 0;     // the storey of its firm it is, from 1
     DynArray decor_ids{4, 10, 0}; // its decor objects (`decor_array` numbers)
 
-    bool is_contest_active() const { return contest_active != 0; }
+    bool is_contest_active() const;
     // The height of its walking surface at a floor point; one level until places have ground.
     float walk_z = 0;
     float get_unit_walk_z(float, float) const { return walk_z; }
@@ -37,6 +39,6 @@ public:
     void empty() { call_log.add("Place::empty(%d)", recno); }
     void set_script_file(const char* name) { call_log.add("Place::set_script_file(%s)", name); }
     // The place's cooking contest takes that contest description.
-    void set_contest_name(const char* name) { call_log.add("Place::set_contest_name(%s)", name); }
+    void set_contest_name(const char* name);
     void set_active() { call_log.add("Place::set_active(%d)", recno); }
 };

@@ -4,6 +4,7 @@
 #include "people/UnitStaff.h"
 
 #include <cstdint>
+#include <vector>
 
 class UnitChef : public UnitStaff {
 public:
@@ -26,6 +27,29 @@ public:
     }
 
     uint8_t attached = 0; // attached to the main-character chef
+
+    // The chef's skill in one recipe, and its skill in a cuisine (recipe class and type).
+    struct RecipeSkill {
+        int16_t recipe_id;
+        float skill;
+    };
+    struct CuisineSkill {
+        int16_t recipe_class;
+        int16_t type;
+        float skill;
+    };
+    std::vector<RecipeSkill> recipe_skills;
+    std::vector<CuisineSkill> cuisine_skills;
+    const RecipeSkill* find_recipe_skill(int32_t recipe_id) const {
+        for (const RecipeSkill& s : recipe_skills)
+            if (s.recipe_id == recipe_id) return &s;
+        return nullptr;
+    }
+    float get_cuisine_skill(int32_t recipe_class, int32_t type) const {
+        for (const CuisineSkill& s : cuisine_skills)
+            if (s.recipe_class == recipe_class && s.type == type) return s.skill;
+        return 0;
+    }
 
     uint8_t is_apprentice = 0;
     // Exempt from morale and kept by its restaurant: a story chef.

@@ -8,4 +8,12 @@ public:
     // Gives the character its own script ("SCRIPT\RPG\" + name); recorded until avatars run
     // scripts.
     void load_script(const char* script) { call_log.add("UnitPlayer::load_script(%d, %s)", recno, script); }
+
+    // A contest chef in the hall: its team (-1 the player's, else the description's team), its
+    // member (1-based player slot, 0-based competitor), the chef it stands for and its act.
+    uint8_t is_contest_unit = 0;
+    int8_t cont_team = -1;
+    int8_t cont_member = 0;
+    int16_t cont_chef = 0;
+    int16_t cont_act = 0;
 };

@@ -1,7 +1,7 @@
 #include "script/ScriptGameStateFamily.h"
 
 #include "contest/CCRegIn.h"
-#include "contest/CookContest.h"
+#include "contest/CookCont.h"
 #include "food/RecipeArray.h"
 #include "game/Game.h"
 #include "game/GameTime.h"
@@ -20,7 +20,10 @@
 
 namespace script_game_state {
 namespace {
-CookContest* shown_contest() {
+// What the scripts ask as "started"; the contest's own phases never take it.
+constexpr int32_t CONTEST_STATE_STARTED = 1;
+
+CookCont* shown_contest() {
     Place* place = place_view.get_place();
     return place ? place->cook_contest : nullptr;
 }
@@ -148,17 +151,17 @@ void set_cook_cont_file_name(ScriptCallArgs& a) {
     const std::string name = std::string(a.get_text(1)) + ".TXT";
     if (a.failed) return;
     Place* place = place_view.get_place();
-    if (place && place->cook_contest) place->set_contest_name(name.c_str());
+    if (place) place->set_contest_name(name.c_str());
 }
 
 void cook_cont_has_started(ScriptCallArgs& a) {
-    const CookContest* contest = shown_contest();
-    a.set_int(contest && contest->state == CookContest::STATE_STARTED ? 1 : 0);
+    const CookCont* contest = shown_contest();
+    a.set_int(contest && contest->phase == CONTEST_STATE_STARTED ? 1 : 0);
 }
 
 void cook_cont_has_ended(ScriptCallArgs& a) {
-    const CookContest* contest = shown_contest();
-    a.set_int(contest && contest->state == CookContest::STATE_ENDED ? 1 : 0);
+    const CookCont* contest = shown_contest();
+    a.set_int(contest && contest->phase == CookCont::PHASE_ENDED ? 1 : 0);
 }
 
 void show_cook_cont_register_interface(ScriptCallArgs&) {
@@ -171,10 +174,10 @@ void is_cooking_contest_recipe(ScriptCallArgs& a) {
     if (a.failed) return;
     a.set_int(0);
     const int32_t position = recipe_array.find_by_name(recipe_name.c_str());
-    if (!position || !place || !place->cook_contest) return;
-    CookContest& contest = *place->cook_contest;
-    contest.load_description();
-    for (int16_t slot : contest.recipe_slots)
+    if (!position || !place) return;
+    CookCont& contest = *place->cook_contest;
+    contest.get_desc();
+    for (int16_t slot : contest.round_recipes)
         if (slot == position) {
             a.set_int(1);
             return;

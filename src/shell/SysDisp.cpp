@@ -6,7 +6,8 @@
 
 #include "audio/SoundMan.h"
 #include "audio/Video.h"
-#include "contest/CookContest.h"
+#include "contest/CookCont.h"
+#include "contest/CookContDesc.h"
 #include "core/ErrorReport.h"
 #include "game/Game.h"
 #include "game/Tutorial.h"
@@ -46,6 +47,8 @@
 #include "view/CityView.h"
 #include "view/PlaceView.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -110,9 +113,12 @@ void run_developer_keys() {
 // Alt+Shift+F in a restaurant whose cooking contest runs and allows it.
 void raise_contest_bonus() {
     if (sys.view_mode != VIEW_MODE_PLACE || !place_view.shown_place) return;
-    CookContest* contest = place_view.shown_place->cook_contest;
-    if (contest && contest->state == COOK_CONTEST_RUNNING && !contest->no_cheating)
-        contest->bonus_points += 10;
+    CookCont* contest = place_view.shown_place->cook_contest;
+    if (contest->phase != CookCont::PHASE_COOKING) return;
+    const CookContDesc* desc = contest->get_desc();
+    if (desc && desc->no_cheat) return;
+    // The bonus is 16-bit: it stops at its largest value instead of turning negative.
+    contest->cheat_bonus = int16_t(std::min(int32_t(contest->cheat_bonus) + 10, int32_t(INT16_MAX)));
 }
 // The frame's queued 2D drawing is drawn, or dropped when the 2D view cannot draw.
 void submit_2d() {

@@ -156,6 +156,7 @@ public:
 
     // The interior view's mode value, as the tutorial steps read it.
     int32_t mode = 0;
+    void set_mode(int32_t new_mode) { mode = new_mode; }
 };
 
 extern PlaceView place_view;

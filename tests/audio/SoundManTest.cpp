@@ -353,7 +353,7 @@ TEST_F(SoundManTest, TheContestLoopPlaysWhileTheContestIsActive) {
     place_view.shown_place = &place;
     sound_man.update_sound_placeview();
     EXPECT_EQ(sound_man.contest_source->get_queued(), 0);
-    place.contest_active = 1;
+    place.set_contest_name("HARBOUR.TXT");
     sound_man.update_sound_placeview();
     EXPECT_EQ(sound_man.contest_source->get_queued(), 1);
     EXPECT_EQ(sound_man.contest_source->get_state(), AL_STATE_PLAYING);

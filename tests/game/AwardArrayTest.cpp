@@ -23,10 +23,11 @@ protected:
 } // namespace
 
 TEST_F(Awards, SampleTableNamesTheContestPlaces) {
-    ASSERT_EQ(award_res.rec_count, 4);
+    ASSERT_EQ(award_res.rec_count, 7); // and the three national first places a Master contest asks for
     EXPECT_EQ(award_res.find("Cooking Competition2"), 2);
     EXPECT_STREQ(award_res[2]->text, "Cooking Competition - second place");
     EXPECT_EQ(award_res[4]->number, 4);
+    EXPECT_EQ(award_res.find("American National Cooking Contest 11"), 7);
 }
 
 TEST_F(Awards, WonTwiceFindsTheLaterWithItsDay) {

@@ -5,7 +5,7 @@
 #include "contest/CCMGame2.h"
 #include "contest/CCRegIn.h"
 #include "contest/CCcksIn.h"
-#include "contest/CookContest.h"
+#include "contest/CookCont.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "firm/FirmTestSupport.h"
@@ -50,7 +50,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,7 +122,7 @@ public:
     Firm firm;
     GroupPlayer player;
     Place place;
-    CookContest contest;
+    CookCont& contest = *place.cook_contest;
     UnitChef chef;
 
 protected:
@@ -159,10 +161,7 @@ public:
         firm.del_room(firm.rooms.count);
         room_array.del_room(recno);
     }
-    void show_place() {
-        place.cook_contest = &contest;
-        place_view.shown_place = &place;
-    }
+    void show_place() { place_view.shown_place = &place; }
     void hold(int32_t item_type, int32_t count = 1) { hold_items(firm, 0, item_type, count); }
 };
 
@@ -374,7 +373,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
              recipe_res.recipes.resize(3);
              std::strcpy(recipe_res.recipes[2].code, "MIXEDCAS");
              t.show_place();
-             t.contest.recipe_slots[1] = 3;
+             t.contest.round_recipes[1] = 3;
          },
          true},
         {"5/7 another recipe", 5, 7,
@@ -382,7 +381,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
              recipe_res.recipes.resize(3);
              std::strcpy(recipe_res.recipes[2].code, "MIXEDCAS");
              t.show_place();
-             t.contest.recipe_slots[0] = 2;
+             t.contest.round_recipes[0] = 2;
          },
          false},
         {"5/7 no place shown", 5, 7, [](auto&) { recipe_res.recipes.resize(1); }, false},
@@ -611,7 +610,8 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         reset_test_firm(firm);
         player.~GroupPlayer();
         new (&player) GroupPlayer;
-        contest = CookContest{};
+        contest.set_contest("");
+        std::fill(std::begin(contest.round_recipes), std::end(contest.round_recipes), int16_t(0));
         chef = UnitChef{};
         run_at(c.tutorial, c.step);
         c.setup(*this);
@@ -623,11 +623,11 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
 TEST_F(TutorialSteps5to12, ContestUnderWayPausesTheGame) {
     run_at(5, 8);
     show_place();
-    contest.state = 2;
+    contest.phase = CookCont::PHASE_ROUND;
     TutorialSteps::process();
     EXPECT_EQ(step(), 8);
     EXPECT_EQ(sys.running, 1);
-    contest.state = COOK_CONTEST_RUNNING;
+    contest.phase = CookCont::PHASE_COOKING;
     TutorialSteps::process();
     EXPECT_EQ(step(), 9);
     EXPECT_EQ(sys.running, 0);

@@ -10,7 +10,7 @@
 #include "city/CityArray.h"
 #include "ScriptSupport.h"
 
-#include "contest/CookContest.h"
+#include "contest/CookCont.h"
 #include "core/CallLog.h"
 #include "core/Misc.h"
 #include "food/RecipeArray.h"
@@ -265,12 +265,12 @@ TEST_F(GameStateInterface, RunTutorialWhileDisabledRecordsAndOpensButDoesNotStar
 TEST_F(GameStateInterface, ContestsOfTheShownPlace) {
     EXPECT_TRUE(calls("\"S\" { FUNC(\"set_cook_cont_file_name\", \"FINAL\") }").empty());
     Place place;
-    CookContest contest;
-    place.cook_contest = &contest;
+    CookCont& contest = *place.cook_contest;
     place_view.shown_place = &place;
-    EXPECT_EQ(calls("\"S\" { FUNC(\"set_cook_cont_file_name\", \"FINAL\") }"),
-              std::vector<std::string>{"Place::set_contest_name(FINAL.TXT)"});
-    contest.state = CookContest::STATE_ENDED;
+    calls("\"S\" { FUNC(\"set_cook_cont_file_name\", \"FINAL\") }");
+    EXPECT_STREQ(contest.contest_name, "FINAL.TXT");
+    EXPECT_TRUE(place.is_contest_active());
+    contest.phase = CookCont::PHASE_ENDED;
     Compiled s = compile(
         "\"S\" { INT a  INT b  a = FUNC(\"cook_cont_has_started\")  b = FUNC(\"cook_cont_has_ended\") }");
     run(s);

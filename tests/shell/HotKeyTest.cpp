@@ -1,7 +1,8 @@
 // The hot keys with the system object's window, offscreen: the key table under its
 // conditions, the window-mode key, screenshots and the quick save and load.
 #include "SysWindowFixture.h"
-#include "contest/CookContest.h"
+#include "contest/CookCont.h"
+#include "contest/CookContDesc.h"
 #include "core/FileTestDir.h"
 #include "game/Game.h"
 #include "game/Tutorial.h"
@@ -289,32 +290,36 @@ TEST_F(HotKeys, AFailedQuickSaveKeepsThePreviousOne) {
 }
 
 TEST_F(HotKeys, AltShiftFRaisesARunningContestThatAllowsIt) {
-    CookContest contest;
     Place place;
-    place.cook_contest = &contest;
+    CookCont& contest = *place.cook_contest;
+    constexpr int32_t COOKING = CookCont::PHASE_COOKING;
     struct Case {
         uint8_t mode;
-        int32_t state;
-        uint8_t no_cheating;
+        int32_t phase;
+        uint8_t no_cheat;
         uint16_t mods;
-        int32_t points;
+        int16_t before;
+        int16_t after;
     } cases[] = {
-        {VIEW_MODE_PLACE, COOK_CONTEST_RUNNING, 0, ALT | SHIFT, 10},
-        {VIEW_MODE_PLACE, COOK_CONTEST_RUNNING, 0, ALT | SHIFT | CTRL, 0},
-        {VIEW_MODE_PLACE, COOK_CONTEST_RUNNING, 0, ALT, 0},
-        {VIEW_MODE_PLACE, COOK_CONTEST_RUNNING, 1, ALT | SHIFT, 0},
-        {VIEW_MODE_PLACE, 2, 0, ALT | SHIFT, 0},
-        {VIEW_MODE_CITY, COOK_CONTEST_RUNNING, 0, ALT | SHIFT, 0},
+        {VIEW_MODE_PLACE, COOKING, 0, ALT | SHIFT, 0, 10},
+        {VIEW_MODE_PLACE, COOKING, 0, ALT | SHIFT, 32765, 32767}, // saturates, never negative
+        {VIEW_MODE_PLACE, COOKING, 0, ALT | SHIFT | CTRL, 0, 0},
+        {VIEW_MODE_PLACE, COOKING, 0, ALT, 0, 0},
+        {VIEW_MODE_PLACE, COOKING, 1, ALT | SHIFT, 0, 0},
+        {VIEW_MODE_PLACE, CookCont::PHASE_ROUND, 0, ALT | SHIFT, 0, 0},
+        {VIEW_MODE_CITY, COOKING, 0, ALT | SHIFT, 0, 0},
     };
     for (const Case& c : cases) {
         reset_game_state();
         sys.view_mode = c.mode;
         place_view.shown_place = &place;
-        contest = CookContest();
-        contest.state = c.state;
-        contest.no_cheating = c.no_cheating;
+        contest.set_contest("HOTKEY.TXT");
+        contest.desc = new CookContDesc; // as if read: only its no-cheat flag counts here
+        contest.desc->no_cheat = c.no_cheat;
+        contest.phase = c.phase;
+        contest.cheat_bonus = c.before;
         press(KEY_F, c.mods);
-        EXPECT_EQ(contest.bonus_points, c.points) << int(c.mode) << " " << c.state << " " << c.mods;
+        EXPECT_EQ(contest.cheat_bonus, c.after) << int(c.mode) << " " << c.phase << " " << c.mods;
     }
 }
 

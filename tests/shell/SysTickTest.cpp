@@ -275,10 +275,10 @@ TEST_F(SysTick, MusicCuesInTheCityAndInsideARestaurant) {
     call_log.start();
     sys.process();
     place_view.intro_scene = 0;
-    place.contest_active = 1;
+    place.set_contest_name("HARBOUR.TXT");
     sys.process();
     EXPECT_FALSE(music_plays("ADVENT.WAV"));
-    place.contest_active = 0;
+    place.set_contest_name("");
     sys.process();
     EXPECT_TRUE(music_plays("ADVENT.WAV"));
     EXPECT_FALSE(music_plays("REST.WAV"));

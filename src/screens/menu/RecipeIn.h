@@ -32,6 +32,8 @@ public:
         call_log.add("RecipeIn::close()");
         opened = 0;
     }
+    // Gives back the room of its recipe and ingredient lists.
+    void free_lists() { call_log.add("RecipeIn::free_lists()"); }
     bool is_open() const { return opened != 0; }
     int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(opened, already_handled); }
 
