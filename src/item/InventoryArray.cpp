@@ -1,6 +1,7 @@
 #include "item/InventoryArray.h"
 
 #include <algorithm>
+#include <cstdint>
 
 void InventoryArray::free_all() {
     for (int32_t n = size(); n >= 1; --n)
@@ -11,6 +12,8 @@ void InventoryArray::free_all() {
 
 int16_t InventoryArray::add_entry(int16_t kind, int16_t id, float quantity, int16_t grade, float value,
                                   int16_t owner) {
+    // Entry numbers are 16-bit: a full array takes no more.
+    if (freed.empty() && size() >= INT16_MAX) return 0;
     auto* e = new InventoryEntry{};
     if (kind == 0) e->item_id = id;
     if (kind == 1) e->ingredient_id = id;
@@ -37,6 +40,7 @@ int16_t InventoryArray::restore_entry(const InventoryEntry& saved) {
     if (n < 1 || (n <= size() && entries[size_t(n - 1)])) {
         const int16_t got = add_entry(saved.kind, 0, saved.quantity, saved.quality, saved.price, saved.owner);
         InventoryEntry* e = get(got);
+        if (!e) return 0;
         e->item_id = saved.item_id, e->ingredient_id = saved.ingredient_id;
         return got;
     }

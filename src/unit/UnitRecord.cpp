@@ -248,7 +248,7 @@ int32_t Unit::read_record(File* file) {
         entry.item_id = e.item_id, entry.ingredient_id = e.ingredient_id, entry.kind = e.kind;
         entry.quantity = e.quantity, entry.quality = e.quality, entry.price = e.price;
         entry.recno = e.recno, entry.owner = e.owner;
-        inventory.push_back(inventory_array.restore_entry(entry));
+        if (const int16_t n = inventory_array.restore_entry(entry)) inventory.push_back(n);
     }
     // A head or body the tables no longer hold becomes the first of the model class.
     if (appearance.head && !model_res.get_head(appearance.head))
