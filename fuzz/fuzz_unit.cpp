@@ -2,6 +2,7 @@
 // file of the input's bytes and, when accepted, written again and read back the same.
 #include "FuzzSupport.h"
 #include "core/File.h"
+#include "item/InventoryArray.h"
 #include "people/UnitServer.h"
 
 #include <cstdlib>
@@ -30,5 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             again.inventory.size() != unit.inventory.size() || again.unit_type != unit.unit_type)
             std::abort();
     });
+    // The entries the records brought go with them.
+    inventory_array.free_all();
     return 0;
 }

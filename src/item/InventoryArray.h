@@ -1,10 +1,41 @@
 #pragma once
-// The inventory entries, global `inventory_array`. Only its reset and emptying stand here.
-#include "core/CallLog.h"
+// The stock people hold (ingredients bought for the kitchen, goods a unit keeps), global
+// `inventory_array`: entries numbered from 1, a freed number going to the next entry added.
+#include "unit/InventoryEntry.h"
 
-class InventoryArray : public StandIn {
+#include <cstdint>
+#include <vector>
+
+class InventoryArray {
 public:
-    InventoryArray() : StandIn("InventoryArray") {}
+    InventoryArray() = default;
+    InventoryArray(const InventoryArray&) = delete;
+    InventoryArray& operator=(const InventoryArray&) = delete;
+    ~InventoryArray() { free_all(); }
+
+    void init() {}
+    void deinit() { free_all(); }
+    // Frees every entry from the highest number down and empties the array.
+    void free_all();
+
+    // A new entry: kind 0 keeps the id as its goods, kind 1 as its ingredient, any other kind
+    // neither. Its number.
+    int16_t add_entry(int16_t kind, int16_t id, float quantity, int16_t grade, float value, int16_t owner);
+    // An entry a saved game brings back: under its own number when that is free, else a new
+    // one. Its number.
+    int16_t restore_entry(const InventoryEntry& saved);
+    void del_entry(int32_t recno);
+    // Takes the amount off the entry; what is left may be nothing or less, the callers check.
+    InventoryEntry* consume(int32_t recno, float amount);
+    InventoryEntry* get(int32_t recno) const {
+        return recno >= 1 && recno <= size() ? entries[size_t(recno - 1)] : nullptr;
+    }
+    int32_t size() const { return int32_t(entries.size()); }
+    // Live entries.
+    int32_t count() const;
+
+    std::vector<InventoryEntry*> entries; // null where an entry was freed
+    std::vector<int32_t> freed;           // freed numbers, the latest last
 };
 
 extern InventoryArray inventory_array;

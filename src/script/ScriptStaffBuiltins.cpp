@@ -132,15 +132,17 @@ int32_t record_of(int32_t kind, const char* name) {
 InventoryEntry* find_entry(ScriptCallArgs& a, Unit* unit, bool by_number) {
     if (by_number) {
         const int32_t n = a.get_int(2);
-        for (auto it = unit->inventory.rbegin(); it != unit->inventory.rend(); ++it)
-            if (it->recno == n) return &*it;
+        for (int32_t i = unit->inventory_count(); i >= 1; --i)
+            if (InventoryEntry* e = unit->get_inventory_item(i); e && e->recno == n) return e;
         return nullptr;
     }
     const int32_t kind = a.get_int(2);
     const int32_t record = record_of(kind, a.get_text(3));
     if (a.failed || !record) return nullptr;
-    for (auto it = unit->inventory.rbegin(); it != unit->inventory.rend(); ++it)
-        if ((kind == 0 && it->item_id == record) || (kind == 1 && it->ingredient_id == record)) return &*it;
+    for (int32_t i = unit->inventory_count(); i >= 1; --i)
+        if (InventoryEntry* e = unit->get_inventory_item(i);
+            e && ((kind == 0 && e->item_id == record) || (kind == 1 && e->ingredient_id == record)))
+            return e;
     return nullptr;
 }
 } // namespace

@@ -189,8 +189,8 @@ public:
     // ---- inventory ----
     // The inventory of the avatar, the units the scripts add (the player view) and chefs.
     static constexpr int32_t MAX_INVENTORY = 100;
-    std::vector<InventoryEntry> inventory;
-    inline static int16_t last_inventory_recno = 0;
+    // Numbers of its entries in `inventory_array`.
+    std::vector<int16_t> inventory;
 
     // Set by the unit array for the units it made and so deletes; units a caller lists
     // itself stay the caller's.
@@ -514,6 +514,7 @@ public:
     InventoryEntry* consume_inventory_item(int32_t n, float amount);
     // The position of an entry in the list, 0 when it is not the unit's.
     int32_t inventory_position(const InventoryEntry* entry) const;
+    int32_t inventory_count() const { return int32_t(inventory.size()); }
     // Removes every inventory entry, from the last to the first.
     void del_all_inventory();
 
@@ -563,7 +564,22 @@ public:
     int32_t visitor_id = 0;
     int32_t road_piece_id = 0;
     uint8_t at_entrance = 0;
-    void process() { call_log.add("Unit::process(%d)", recno); }
+    // The frame's step: pre-step, the role's pre-step, the task, the order and action, the
+    // morphs and the post-step, ending as soon as the unit is marked deleted.
+    void process();
+    void pre_process();
+    void post_process();
+    // Held items fade in and out by the frame's game time (times the speed once more); one
+    // that has faded out is put down.
+    void fade_held_items();
+    // Turns the head towards its target at a fixed rate of game time.
+    void ease_head_angles();
+    // The running morph scripts' step: nothing runs them yet.
+    void process_morphs() {}
+    // A step of the unit's own between its pre-step and its role's: none so far.
+    void unit_hook() {}
+    static constexpr float HEAD_TURN_PER_MS = 0.0007853982f;
+    static constexpr float FADE_PER_MS = 0.255f;
     bool is_at_entrance() const { return at_entrance != 0; }
 
     // What the place scripts do with a unit.

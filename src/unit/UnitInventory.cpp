@@ -2,10 +2,13 @@
 
 #include "firm/Firm.h"
 #include "food/FoodMenuDish.h"
+#include "item/InventoryArray.h"
 
 int32_t Unit::add_inventory_item(int16_t kind, int16_t id, float quantity, int16_t quality, float price) {
     if (int32_t(inventory.size()) >= MAX_INVENTORY) return 0;
-    for (auto it = inventory.rbegin(); it != inventory.rend(); ++it) {
+    for (auto n = inventory.rbegin(); n != inventory.rend(); ++n) {
+        InventoryEntry* it = inventory_array.get(*n);
+        if (!it) continue;
         const bool same_record = (kind == 0 && it->item_id == id) || (kind == 1 && it->ingredient_id == id);
         if (it->kind != kind || it->quality != quality || it->owner != recno || !same_record) continue;
         const float total = it->quantity + quantity;
@@ -13,17 +16,9 @@ int32_t Unit::add_inventory_item(int16_t kind, int16_t id, float quantity, int16
         it->quantity = total;
         return it->recno;
     }
-    InventoryEntry e;
-    e.item_id = kind == 0 ? id : 0;
-    e.ingredient_id = kind == 1 ? id : 0;
-    e.kind = kind;
-    e.quantity = quantity;
-    e.quality = quality;
-    e.price = price;
-    e.recno = ++last_inventory_recno;
-    e.owner = int16_t(recno);
-    inventory.push_back(e);
-    return e.recno;
+    const int16_t n = inventory_array.add_entry(kind, id, quantity, quality, price, int16_t(recno));
+    if (n) inventory.push_back(n);
+    return n;
 }
 
 void Unit::remove_inventory_item(int32_t n) {
@@ -31,11 +26,12 @@ void Unit::remove_inventory_item(int32_t n) {
     if (Firm* f = as_chef() ? get_firm() : nullptr)
         for (int32_t dish = f->get_dish_count(); dish >= 1; --dish)
             FoodMenuDish(dish).release_batches(recno);
+    inventory_array.del_entry(inventory[size_t(n - 1)]);
     inventory.erase(inventory.begin() + (n - 1));
 }
 
 InventoryEntry* Unit::get_inventory_item(int32_t n) {
-    return n >= 1 && n <= int32_t(inventory.size()) ? &inventory[size_t(n - 1)] : nullptr;
+    return n >= 1 && n <= int32_t(inventory.size()) ? inventory_array.get(inventory[size_t(n - 1)]) : nullptr;
 }
 
 bool Unit::has_inventory_quantity(int32_t n, float amount) {
@@ -44,14 +40,13 @@ bool Unit::has_inventory_quantity(int32_t n, float amount) {
 }
 
 InventoryEntry* Unit::consume_inventory_item(int32_t n, float amount) {
-    InventoryEntry* e = get_inventory_item(n);
-    if (e) e->quantity -= amount;
-    return e;
+    return get_inventory_item(n) ? inventory_array.consume(inventory[size_t(n - 1)], amount) : nullptr;
 }
 
 int32_t Unit::inventory_position(const InventoryEntry* entry) const {
     for (size_t i = 0; i < inventory.size(); ++i)
-        if (&inventory[i] == entry) return int32_t(i + 1);
+        if (entry && inventory[i] == entry->recno && inventory_array.get(inventory[i]) == entry)
+            return int32_t(i + 1);
     return 0;
 }
 

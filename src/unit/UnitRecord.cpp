@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "core/File.h"
 #include "interior/Occupier.h"
+#include "item/InventoryArray.h"
 #include "item/ModelRes.h"
 #include "unit/UnitBlock.h"
 
@@ -109,9 +110,10 @@ int32_t Unit::write_record(File* file) {
         !file->file_write(cani_counters.data(), uint32_t(cani_counters.size() * sizeof(int32_t))))
         return 0;
     std::vector<UnitInventoryBlock> entries;
-    for (const InventoryEntry& e : inventory)
-        entries.push_back(
-            {e.item_id, e.ingredient_id, e.kind, e.quantity, e.quality, e.price, e.recno, e.owner});
+    for (int16_t n : inventory)
+        if (const InventoryEntry* e = inventory_array.get(n))
+            entries.push_back({e->item_id, e->ingredient_id, e->kind, e->quantity, e->quality, e->price,
+                               e->recno, e->owner});
     if (!file->file_put_short(int16_t(entries.size()))) return 0;
     if (!entries.empty() &&
         !file->file_write(entries.data(), uint32_t(entries.size() * sizeof(UnitInventoryBlock))))
@@ -236,13 +238,17 @@ int32_t Unit::read_record(File* file) {
     path_index = b.path_index, path_cost = b.path_cost, walk_allowance = b.walk_allowance;
     std::memcpy(waypoints, b.waypoints, sizeof waypoints);
     waypoint_count = b.waypoint_count;
+    // The entries join the inventory array under their own numbers where those are free (the
+    // menus' stock lists name them).
+    for (int16_t n : inventory)
+        inventory_array.del_entry(n);
     inventory.clear();
     for (const UnitInventoryBlock& e : entries) {
         InventoryEntry entry;
         entry.item_id = e.item_id, entry.ingredient_id = e.ingredient_id, entry.kind = e.kind;
         entry.quantity = e.quantity, entry.quality = e.quality, entry.price = e.price;
         entry.recno = e.recno, entry.owner = e.owner;
-        inventory.push_back(entry);
+        if (const int16_t n = inventory_array.restore_entry(entry)) inventory.push_back(n);
     }
     // A head or body the tables no longer hold becomes the first of the model class.
     if (appearance.head && !model_res.get_head(appearance.head))

@@ -31,11 +31,22 @@
 namespace {
 using Lines = std::vector<std::string>;
 
+// A customer whose own pre-step tells which units the tick stepped, in order; one that still
+// has walking to do asks for more passes.
+struct SteppedGuest : Unit {
+    static inline std::vector<int32_t> steps;
+    bool walking = false;
+    void pre_process_role() override {
+        steps.push_back(recno);
+        if (walking) action_frame_flag = 1;
+    }
+};
+
 class Tick : public ::testing::Test {
 protected:
     Firm firm;
     Floor floor;
-    Unit guests[3];
+    SteppedGuest guests[3];
 
     void SetUp() override {
         enter_test_firm(firm, 1);
@@ -45,6 +56,7 @@ protected:
         id_list_add(firm.floors, 1);
         sys.game_speed = 1;
         sys.elapsed_ms = 0;
+        SteppedGuest::steps.clear();
     }
     void TearDown() override {
         call_log.stop();
@@ -174,7 +186,7 @@ TEST_F(Tick, ALeavingCustomerLowersTheShareOfTheRestOfTheStep) {
     firm.process_units();
     EXPECT_EQ(firm.get_unit_count(), 2);
     EXPECT_EQ(firm.units_per_tick, 2);
-    EXPECT_EQ(count("Unit::process("), 1) << "the second unit's turn went to the third";
+    EXPECT_EQ(SteppedGuest::steps.size(), 1u) << "the second unit's turn went to the third";
     EXPECT_EQ(unit_array.units[0], nullptr) << "the customer is gone";
 
     // Open, every unit steps in detail level 1, the last first, but none on the outdoor floor.
@@ -184,9 +196,9 @@ TEST_F(Tick, ALeavingCustomerLowersTheShareOfTheRestOfTheStep) {
     firm.outdoor_floor_recno = 2;
     guests[1].floor_recno = 2;
     firm.detail_level = 1;
-    call_log.start();
+    SteppedGuest::steps.clear();
     firm.process_units();
-    EXPECT_EQ(call_log.lines(), Lines{"Unit::process(3)"});
+    EXPECT_EQ(SteppedGuest::steps, std::vector<int32_t>{3});
 }
 
 TEST_F(Tick, AClosedRestaurantStepsNoUnitButStillLetsCustomersGo) {
@@ -196,7 +208,7 @@ TEST_F(Tick, AClosedRestaurantStepsNoUnitButStillLetsCustomersGo) {
     guests[1].flags = Unit::FLAG_DELETE;
     call_log.start();
     firm.process_units();
-    EXPECT_EQ(count("Unit::process("), 0);
+    EXPECT_TRUE(SteppedGuest::steps.empty());
     EXPECT_EQ(floor.units, (std::vector<int16_t>{1, 3})) << "the leaving customer left its floor";
     EXPECT_EQ(firm.get_unit_count(), 2);
 }
@@ -208,11 +220,9 @@ TEST_F(Tick, UnitsThatAskForMoreWalkingStepAgainInSlices) {
     // 100 ms at 0.1 units a ms, times the speed 4: 40 units, 15 now, then 15 and 10 more.
     sys.view_mode = VIEW_MODE_PLACE, sys.elapsed_ms = 100;
     unit_constants.walk_speed_inside = 0.1f * 1000;
-    guests[2].action_frame_flag = 1;
-    call_log.start();
+    guests[2].walking = true;
     firm.process_units();
-    EXPECT_EQ(call_log.lines(), (Lines{"Unit::process(3)", "Unit::process(2)", "Unit::process(1)",
-                                       "Unit::process(3)", "Unit::process(3)"}));
+    EXPECT_EQ(SteppedGuest::steps, (std::vector<int32_t>{3, 2, 1, 3, 3}));
     EXPECT_FLOAT_EQ(unit_array.walk_step, 10);
     EXPECT_TRUE(unit_array.sub_step_units.empty());
 }

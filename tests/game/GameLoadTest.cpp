@@ -793,7 +793,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {}, // the item array has nothing to set up
                                        {},
                                        {},
-                                       call("InventoryArray::init()"),
+                                       {}, // the inventory has nothing to set up
                                        {}, // the visitors are emptied (tests/traffic)
                                        {},
                                        {}, // the car tuning keeps no call
@@ -856,7 +856,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {},
                                      {},
                                      {},
-                                     call("InventoryArray::deinit()"),
+                                     {}, // the inventory entries are freed (tests/item)
                                      {},
                                      {}, // the items are freed (tests/item)
                                      call("FoodOrderArray::deinit()"),

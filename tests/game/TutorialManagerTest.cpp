@@ -364,10 +364,11 @@ TEST_F(TutorialRun, EndingRunsTheEndActionAndAllowsSavingAgain) {
     tutorial_state.start(6);
     EXPECT_EQ(city_view.selected_firm, &first_table);
     ASSERT_EQ(chef.inventory.size(), 1u);
-    EXPECT_EQ(chef.inventory[0].kind, 1);
-    EXPECT_EQ(chef.inventory[0].ingredient_id, 2);
-    EXPECT_FLOAT_EQ(chef.inventory[0].quantity, 100.0f);
-    EXPECT_EQ(chef.inventory[0].quality, 100);
+    ASSERT_NE(chef.get_inventory_item(1), nullptr);
+    EXPECT_EQ(chef.get_inventory_item(1)->kind, 1);
+    EXPECT_EQ(chef.get_inventory_item(1)->ingredient_id, 2);
+    EXPECT_FLOAT_EQ(chef.get_inventory_item(1)->quantity, 100.0f);
+    EXPECT_EQ(chef.get_inventory_item(1)->quality, 100);
     EXPECT_TRUE(helper.inventory.empty());
     chef.add_inventory_item(0, 3, 1.0f, 50, 2.0f);
     EXPECT_EQ(option_menu.save_allowed, 0);

@@ -2,6 +2,7 @@
 // stairs, food lifts) or by its side of a door.
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
+#include "item/Item.h"
 #include "item/ItemRef.h"
 #include "item/ItemRes.h"
 #include "unit/Unit.h"

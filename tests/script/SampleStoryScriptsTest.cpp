@@ -126,8 +126,8 @@ TEST_F(SampleStoryScripts, TheKitchenStepHiresTeachesOrdersAndGives) {
     EXPECT_EQ(chef.order.x, 7);
     EXPECT_EQ(chef.order.y, 8);
     ASSERT_EQ(avatar.inventory.size(), 1u);
-    EXPECT_EQ(avatar.inventory[0].ingredient_id, 1);
-    EXPECT_EQ(avatar.inventory[0].quantity, 2.0f);
+    EXPECT_EQ(avatar.get_inventory_item(1)->ingredient_id, 1);
+    EXPECT_EQ(avatar.get_inventory_item(1)->quantity, 2.0f);
 }
 
 TEST_F(SampleStoryScripts, TheCriticChoosesARecipeCarriesIngredientsAndCountsHerVisit) {

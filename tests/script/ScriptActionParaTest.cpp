@@ -184,10 +184,10 @@ TEST_F(ScriptActionPara, TheRandomCustomersRecordIsReadAndItsRecipeAndIngredient
                                         "RecipeArray::set_ingredient(0, 6, 255, 1.00, 1, 0)"}));
     run("PARA(\"add_inventory_from_para\", 0)  PARA(\"mark_script_used\", 0)");
     ASSERT_EQ(walker.inventory.size(), 2u); // the last record first
-    EXPECT_EQ(walker.inventory[0].ingredient_id, 7);
-    EXPECT_EQ(walker.inventory[0].quantity, 4.0f);
-    EXPECT_EQ(walker.inventory[0].quality, 80);
-    EXPECT_EQ(walker.inventory[1].price, 1.5f);
+    EXPECT_EQ(walker.get_inventory_item(1)->ingredient_id, 7);
+    EXPECT_EQ(walker.get_inventory_item(1)->quantity, 4.0f);
+    EXPECT_EQ(walker.get_inventory_item(1)->quality, 80);
+    EXPECT_EQ(walker.get_inventory_item(2)->price, 1.5f);
     EXPECT_EQ(rand_cust.records[0].used, 2);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     unit_name_res.names.clear();
@@ -306,7 +306,9 @@ TEST_F(ScriptActionPara, RandomInventoryEndsWithFewerPicksWhenFewIngredientsQual
 
     run("PARA(\"add_inventory_randomly\", 0)");
     ASSERT_EQ(walker.inventory.size(), 2u);
-    for (const auto& e : walker.inventory) {
+    for (int32_t n = 1; n <= walker.inventory_count(); ++n) {
+        ASSERT_NE(walker.get_inventory_item(n), nullptr);
+        const InventoryEntry& e = *walker.get_inventory_item(n);
         EXPECT_EQ(e.kind, 1);
         EXPECT_TRUE(e.ingredient_id == 3 || e.ingredient_id == 6);
         EXPECT_EQ(e.quantity, e.ingredient_id == 6 ? 999.f : 10.f);

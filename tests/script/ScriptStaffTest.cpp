@@ -133,15 +133,15 @@ TEST_F(ScriptStaff, InventoriesMergeSameQualityAtTheWeightedPrice) {
         "2, 90, "
         "50.0)  FUNC(\"add_inventory\", 1, 1, \"BEEF\", 3, 70, 10.0)");
     ASSERT_EQ(chef.inventory.size(), 2u);
-    EXPECT_EQ(chef.inventory[0].quantity, 4.0f);
-    EXPECT_EQ(chef.inventory[0].price, 75.0f);
-    EXPECT_EQ(chef.inventory[1].quality, 70);
+    EXPECT_EQ(chef.get_inventory_item(1)->quantity, 4.0f);
+    EXPECT_EQ(chef.get_inventory_item(1)->price, 75.0f);
+    EXPECT_EQ(chef.get_inventory_item(2)->quality, 70);
     EXPECT_EQ(run("f = FUNC(\"count_inventory\", 1, 1, \"BEEF\")"), "i:0 f:3"); // the later batch first
     EXPECT_EQ(run("f = FUNC(\"count_inventory\", 1, 1, \"RICE\")"), "i:0 f:0");
     run("FUNC(\"use_inventory\", 1, 1, \"BEEF\", 1)  FUNC(\"del_inventory\", 1, " +
-        std::to_string(chef.inventory[0].recno) + ")");
+        std::to_string(chef.get_inventory_item(1)->recno) + ")");
     ASSERT_EQ(chef.inventory.size(), 1u);
-    EXPECT_EQ(chef.inventory[0].quantity, 2.0f);
+    EXPECT_EQ(chef.get_inventory_item(1)->quantity, 2.0f);
 
     Unit customer; // holds no inventory
     customer.recno = 2;
@@ -374,9 +374,8 @@ TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOp
 
     firm.outdoor_floor_recno = 2;
     run("FUNC(\"hide_staff\", 1)", &log);
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"Unit::cancel_task(1, 0)", "FoodMenuDish::release_batches(2, 1)",
-                                        "FoodMenuDish::release_batches(1, 1)"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Unit::cancel_task(1, 0)", "FoodMenuDish::release_batches(2, 1)",
+                                             "FoodMenuDish::release_batches(1, 1)"}));
     EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, Unit::FLAG_HIDDEN);
     EXPECT_EQ(chef.floor_recno, 2) << "waiting on the outdoor floor";
 

@@ -79,7 +79,7 @@ TEST_F(UnitDraw, AUnitWalkingAcrossTheFloorIsDrawnWhereItStands) {
     float halfway = -1;
     while (u.order.is_real() && frames < 200) {
         sys.game_time_ms += 20;
-        u.process_order();
+        u.process(); // the unit's step in the game tick
         ++frames;
         if (halfway < 0 && u.x >= 160) {
             place(a, u);

@@ -4,6 +4,7 @@
 #include "firm/FirmTestSupport.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
+#include "item/InventoryArray.h"
 #include "item/ItemArray.h"
 #include "item/ItemDoor.h"
 #include "item/ModelRes.h"
@@ -334,8 +335,12 @@ TEST(UnitInventory, EntriesByPosition) {
     EXPECT_FLOAT_EQ(u.consume_inventory_item(1, 1.5f)->quantity, 2.5f);
     EXPECT_EQ(u.consume_inventory_item(9, 1), nullptr);
     EXPECT_EQ(u.inventory_position(u.get_inventory_item(3)), 3);
+    const int16_t gone = u.inventory[1];
+    ASSERT_NE(inventory_array.get(gone), nullptr) << "entries live in the inventory array";
+    EXPECT_EQ(inventory_array.get(gone)->owner, 3);
     u.remove_inventory_item(2);
     EXPECT_EQ(u.inventory.size(), 3u);
+    EXPECT_EQ(inventory_array.get(gone), nullptr);
     EXPECT_EQ(u.get_inventory_item(2)->kind, 2);
     u.remove_inventory_item(7); // nothing there
     EXPECT_EQ(u.inventory.size(), 3u);

@@ -1,5 +1,6 @@
 #include "core/File.h"
 #include "core/FileTestDir.h"
+#include "item/InventoryArray.h"
 #include "item/ModelRes.h"
 #include "people/UnitServer.h"
 #include "unit/UnitBlock.h"
@@ -55,6 +56,7 @@ protected:
         }
     }
     void TearDown() override {
+        inventory_array.free_all();
         model_res.bodies.clear();
         model_res.heads.clear();
     }
@@ -89,7 +91,11 @@ TEST_F(UnitRecord, RoundTripKeepsEverySavedPart) {
     EXPECT_EQ(b.path_points, 1u) << "a list slot holds 1, never an address";
     EXPECT_EQ(b.morphs, 1u);
     EXPECT_EQ(b.anim_set, 0u);
+    EXPECT_EQ(written(u, "UNIT2.SAV"), bytes);
 
+    // Loaded into a new game, whose inventory is empty: the entries keep their numbers.
+    inventory_array.free_all();
+    u.inventory.clear();
     UnitServer back;
     ASSERT_TRUE(read_back(back, bytes));
     EXPECT_EQ(back.recno, 12);
@@ -121,7 +127,6 @@ TEST_F(UnitRecord, RoundTripKeepsEverySavedPart) {
                          offsetof(UnitBlock, actor_refresh_time)})
         std::memset(expected.data() + BLOCK + field, 0, 4);
     EXPECT_EQ(written(back, "AGAIN.SAV"), expected);
-    EXPECT_EQ(written(u, "UNIT2.SAV"), bytes);
     back.init_state = 0; // no floor to give cells back to
     u.init_state = 0;
 }
