@@ -1,5 +1,6 @@
 // The per-frame step: its stages in order, the stop once the unit is marked deleted, the
 // deferred work of the pre-step, and the fading held items and easing head of the post-step.
+#include "support/FloorRoomsSupport.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "item/Item.h"
@@ -38,7 +39,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(floor.init_place_floor(20, 20, nullptr, 0, nullptr, "test"));
         floor.recno = 1;
-        floor.rooms = {Floor::RoomRect{1, 0, 0, 19, 19}};
+        list_test_room(floor, 1, 0, 0, 19, 19);
         floor_array.floors = {&floor};
         unit_constants.walk_speed_inside = 800;
         sys.elapsed_ms = 20, sys.game_step_ms = 20, sys.game_speed = 1, sys.game_time_ms = 1000;
@@ -50,6 +51,7 @@ protected:
         u.release_all_held_items(0, true);
         u.release_cells_if_held();
         u.init_state = 0;
+        clear_test_rooms(floor);
         floor_array.floors.clear();
         item_array.free_all();
         sys.elapsed_ms = sys.game_step_ms = 0, sys.game_speed = 0, sys.game_time_ms = 0;
