@@ -54,8 +54,10 @@ bool PlacedItemSet::read(File* file) {
         return refuse(file, "a set faces no direction");
     if (r.item_count < 0 || r.item_count > MAX_ITEMS) return refuse(file, "a set lists too many items");
     // Older records keep the corner and the far corner as placed; the sets keep them ordered.
-    if (r.x1 > r.x2) std::swap(r.x1, r.x2);
-    if (r.y1 > r.y2) std::swap(r.y1, r.y2);
+    // (The record is packed: its fields are copied, never bound to references.)
+    const int16_t x1 = r.x1, x2 = r.x2, y1 = r.y1, y2 = r.y2;
+    r.x1 = std::min(x1, x2), r.x2 = std::max(x1, x2);
+    r.y1 = std::min(y1, y2), r.y2 = std::max(y1, y2);
     *this = r;
     return true;
 }
