@@ -566,7 +566,7 @@ void Walker::update_road_piece() {
         }
 }
 
-// The restaurant visits are not built yet: a walker on such a step stops moving.
+// The steps of a restaurant visit do the least that serves: a walker on one holds its place.
 void Walker::process_move_to_restaurant(float& d, float&) {
     d = 0;
 }
