@@ -2,6 +2,8 @@
 // and queries the contest screens and the contest chefs ask of it, on a hand-made description
 // in a place of the floor array.
 #include "../game/SampleSetTest.h"
+#include "audio/MusicTestSupport.h"
+#include "audio/Sound3d.h"
 #include "contest/CCMGame1.h"
 #include "contest/CCMGame5.h"
 #include "contest/CCRegIn.h"
@@ -10,6 +12,7 @@
 #include "contest/CCNamRes.h"
 #include "contest/CookContDesc.h"
 #include "core/CallLog.h"
+#include "core/FileTestDir.h"
 #include "core/Misc.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
@@ -224,6 +227,32 @@ TEST_F(ContestFlow, NextRoundClearsTheChoicesAndTheDishes) {
     EXPECT_EQ(c->cheat_bonus, 0);
     EXPECT_EQ(c->ingredients.count, 0);
     EXPECT_EQ(d->player_dish_item + d->teams[0].dish_item + d->teams[1].dish_item, 0);
+}
+
+// The cooking starts on the contest's "go" music and the scoring of a round changes to the score
+// board's, as the output plays them.
+TEST_F(ContestFlow, CookingAndScoringCueTheirMusic) {
+    const bool had_sound = sound3d.is_started();
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    sound3d.init();
+    FileTestDir music;
+    start_cue_music(music.path("MUSIC"));
+    ASSERT_NE(music_script, nullptr);
+    contest_unit(-1, 1);
+    c->round = 1;
+    c->chef = 1;
+
+    c->phase = CookCont::PHASE_ROUND;
+    c->start_cooking();
+    EXPECT_TRUE(music_plays("COOK.WAV"));
+    EXPECT_FALSE(music_plays("SCORE.WAV"));
+
+    c->recipe = 2;
+    c->finish_round();
+    EXPECT_TRUE(music_plays("SCORE.WAV"));
+    EXPECT_FALSE(music_plays("COOK.WAV"));
+    stop_cue_music();
+    if (!had_sound) sound3d.shutdown();
 }
 
 TEST_F(ContestFlow, TeamChefsAndThePlace) {
