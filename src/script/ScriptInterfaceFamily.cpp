@@ -203,7 +203,7 @@ void play_movie(ScriptCallArgs& a) {
     // also stop the movie's own sound track.
     sound_man.stop_all(false, true);
     video_player.open(path.c_str(), &sound_man.movie_source);
-    screen_fader.set_fade_in_time(5.0f);
+    screen_fader.set_fade_in_time(5);
     screen_fader.start_fade_in();
 }
 } // namespace script_interface

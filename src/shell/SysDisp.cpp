@@ -146,7 +146,7 @@ void Sys::draw_video_frame(const VideoRect& at) {
     screen_fader.update();
     view_2d.draw_quad(0, 0, cur_display_mode.width - 1, cur_display_mode.height - 1, COLOUR_BLACK, nullptr, 0,
                       0, 0, -1, -1, -1, -1, 0, 0, 0.0f);
-    const uint32_t alpha = static_cast<uint32_t>(255 - screen_fader.level) & 0xFF;
+    const uint32_t alpha = static_cast<uint32_t>(255 - screen_fader.alpha) & 0xFF;
     view_2d.draw_texture(at.x, at.y, video_player.texture, (alpha << 24) | COLOUR_WHITE, 0, 0, 0, 0, 0,
                          video_player.width - 1, video_player.height - 1, 0, at.x + at.width - 1,
                          at.y + at.height - 1, 0.0f);
@@ -170,7 +170,7 @@ void Sys::disp_video() {
         if (!video_fade_started) {
             video_fade_start = static_cast<int32_t>(t);
             video_fade_started = 1;
-            screen_fader.set_fade_out_time(1.0f);
+            screen_fader.set_fade_out_time(1);
             screen_fader.start_fade_out();
         }
         if (video_fade_started && !video_fade_done) {
@@ -185,7 +185,7 @@ void Sys::disp_video() {
             video_start = 0;
             video_skip_requested = 0;
             input_device.show_cursor();
-            screen_fader.set_fade_in_time(1.0f);
+            screen_fader.set_fade_in_time(1);
             screen_fader.start_fade_in();
             if (view_mode == VIEW_MODE_PLACE) place_view.exit_to_city();
         }
@@ -204,7 +204,7 @@ void Sys::disp_ordered() {
         disp_video();
     } else {
         screen_fader.update();
-        screen_fader.draw();
+        screen_fader.disp();
         if (view_mode == VIEW_MODE_CITY) city_view.render_ordered();
         if (view_mode == VIEW_MODE_PLACE) place_view.render();
     }

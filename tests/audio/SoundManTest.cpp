@@ -493,7 +493,7 @@ TEST_F(SoundManTest, AMovieThatDoesNotOpenStopsTheSoundAndFadesIn) {
     EXPECT_FALSE(sound_man.is_voice_playing());
     EXPECT_FALSE(video_player.is_open());
     EXPECT_TRUE(screen_fader.is_fading_in());
-    EXPECT_FLOAT_EQ(screen_fader.fade_in_time, 5.0f);
+    EXPECT_EQ(screen_fader.fade_in_seconds, 5u);
     screen_fader.state = ScreenFader::IDLE;
-    screen_fader.fade_in_time = 3.0f;
+    screen_fader.fade_in_seconds = 3;
 }

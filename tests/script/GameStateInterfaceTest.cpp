@@ -386,9 +386,9 @@ TEST_F(GameStateInterface, OpenAndCloseCinematicsAndAMovieThatDoesNotOpen) {
     Compiled m = compile("\"S\" { FUNC(\"play_movie\", \"NOSUCH.OGG\") }");
     run(m);
     EXPECT_TRUE(screen_fader.is_fading_in());
-    EXPECT_FLOAT_EQ(screen_fader.fade_in_time, 5.0f);
+    EXPECT_EQ(screen_fader.fade_in_seconds, 5u);
     screen_fader.state = ScreenFader::IDLE;
-    screen_fader.fade_in_time = 3.0f;
+    screen_fader.fade_in_seconds = 3;
 }
 
 namespace {

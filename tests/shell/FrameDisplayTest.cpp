@@ -79,12 +79,12 @@ TEST_F(VideoEnd, EscapeFadesOutClosesAndFadesIn) {
     EXPECT_EQ(video_fade_started, 1);
     EXPECT_EQ(video_fade_start, 1000);
     EXPECT_TRUE(screen_fader.is_fading_out());
-    EXPECT_FLOAT_EQ(screen_fader.fade_out_time, 1.0f);
+    EXPECT_EQ(screen_fader.fade_out_seconds, 1u);
 
     sys.game_time_ms = 6500;
     sys.disp_ordered();
     EXPECT_TRUE(video_player.is_open());
-    EXPECT_NEAR(screen_fader.level, 127, 1);
+    EXPECT_EQ(screen_fader.alpha, 127);
 
     sys.game_time_ms = 7000;
     sys.disp_ordered();
@@ -92,12 +92,12 @@ TEST_F(VideoEnd, EscapeFadesOutClosesAndFadesIn) {
     EXPECT_EQ(video_start, 0u);
     EXPECT_EQ(video_skip_requested, 0);
     EXPECT_TRUE(screen_fader.is_fading_in());
-    EXPECT_FLOAT_EQ(screen_fader.fade_in_time, 1.0f);
+    EXPECT_EQ(screen_fader.fade_in_seconds, 1u);
 
     sys.game_time_ms = 8000;
     sys.disp_ordered();
     EXPECT_FALSE(screen_fader.is_fading_in());
-    EXPECT_EQ(screen_fader.level, 0);
+    EXPECT_EQ(screen_fader.alpha, 0);
 }
 
 TEST_F(VideoEnd, EscapeDuringAFadeChangesNothing) {
