@@ -162,7 +162,7 @@ void GameTime::new_month() {
     visitor_array.clear_targets();
     if (cur_game.game_result == 0 && !tutorial_state.tutorial_number) {
         end_of_month_report.prepare();
-        end_of_month_report.open();
+        end_of_month_report.show();
         if (cur_game.scenario_id != 0) win_lose_screen.open(0, WIN_LOSE_MONTHLY);
     }
     message_queue.set_raise_tick(2);

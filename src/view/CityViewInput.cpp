@@ -255,7 +255,7 @@ void CityView::process() {
     for (const CityViewPanelInput& screen : input_chain())
         if (!handled) handled = screen.detect();
     if (recipe_research_report.is_visible() ||
-        (end_of_month_report.is_visible() && end_of_month_report.closing) || win_lose_screen.is_visible())
+        (end_of_month_report.is_visible() && end_of_month_report.ready) || win_lose_screen.is_visible())
         return;
     if (!handled) handled = main_menu.detect_if_active(0);
     if (main_menu.is_visible()) return;

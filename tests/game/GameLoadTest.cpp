@@ -47,6 +47,7 @@
 #include "tables/TextureRes.h"
 #include "ui/BmpRes.h"
 #include "mesh/ModelDir.h"
+#include "screens/hud/EndMonth.h"
 #include "screens/report/ReportIn.h"
 
 #include <gtest/gtest.h>
@@ -375,7 +376,7 @@ std::map<std::string, Lines> load_calls() {
         {"restaurant_panel", call("RestPane::init()")},
         {"adventure_panel", call("AdventIn::init()")},
         {"mini_map", call("MiniMap::init()")},
-        {"end_of_month_report", call("EndMonth::create(-1, -1, 0, 0, 1, 1, 1)")}, // scaled and visible
+        {"end_of_month_report", {}}, // a real owner: created scaled and visible, hidden by its init
         {"recipe_research_report", hidden_screen("RecipRep")},
         {"close_firm_panel", hidden_screen("CloseIn")},
         {"tips_panel", hidden_screen("TipsIn")},
@@ -430,7 +431,7 @@ const std::vector<Lines> release_calls = {
     call("RestPane::deinit()"),
     call("AdventIn::deinit()"),
     call("MiniMap::deinit()"),
-    call("EndMonth::destroy()"),
+    {},
     call("RecipRep::destroy()"),
     {},
     call("CloseIn::destroy()"),
@@ -600,6 +601,12 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(report_panel.visible, 0);
     EXPECT_EQ(report_panel.w, 631);
     EXPECT_EQ(report_panel.h, 407);
+    // The month summary: an empty rectangle that only its own input test can hit, hidden.
+    EXPECT_EQ(end_of_month_report.created, 1);
+    EXPECT_EQ(end_of_month_report.visible, 0);
+    EXPECT_EQ(end_of_month_report.scale, 1);
+    EXPECT_EQ(end_of_month_report.w, 0);
+    EXPECT_EQ(end_of_month_report.bitmaps, &end_of_month_report_res);
     // Every interface bitmap set loaded, the credits' array as CREDITS0.
     for (const BmpRes* set : {&recipe_menu_res, &top_bar_res, &cook_cont_minigame5_res, &demo_screen_res,
                               &mysterious_item_preview_res, &credits_screen_res[0]}) {

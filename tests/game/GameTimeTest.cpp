@@ -14,6 +14,7 @@
 #include "game/MessageQueue.h"
 #include "game/Tutorial.h"
 #include "screens/front/MainMenu.h"
+#include "screens/hud/EndMonth.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
 #include "tables/GamePlayRes.h"
@@ -209,10 +210,10 @@ TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
                             "Firm::new_month(1)",
                             "FranchiseArray::new_month()",
                             "FoodMenuArray::next_month()",
-                            "EndMonth::prepare()",
-                            "EndMonth::open()",
                             "WinLosIn::open(0, 2)"};
     EXPECT_EQ(call_log.lines(), expected);
+    EXPECT_EQ(end_of_month_report.visible, 1);
+    end_of_month_report.visible = 0;
     EXPECT_FLOAT_EQ(rival.get_last_month_amount(LINE_INTEREST_AND_LICENCES), 50);
     EXPECT_FLOAT_EQ(rival.get_this_month_amount(LINE_INTEREST_AND_LICENCES), 0);
     EXPECT_EQ(rival.customer_count_history[Group::NOW], 7);
@@ -238,7 +239,8 @@ TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
         cur_game.scenario_id = 0;
         call_log.start();
         game_time.new_day();
-        EXPECT_EQ(call_log.contains("EndMonth::open()"), which == 2) << which;
+        EXPECT_EQ(end_of_month_report.visible, which == 2 ? 1 : 0) << which;
+        end_of_month_report.visible = 0;
         EXPECT_FALSE(call_log.contains("WinLosIn::open(0, 2)"));
     }
     tutorial_state.tutorial_number = 0;
@@ -256,7 +258,8 @@ TEST_F(Clock, AfterTheFirstTutorialTheMonthEndReportsAndJudgesAgain) {
     call_log.start();
     run_ms(1000); // past midnight: with the calendar step 0 that is the first of April
     EXPECT_EQ(game_time.day_no, day_of(2002, 4, 1));
-    EXPECT_TRUE(call_log.contains("EndMonth::open()"));
+    EXPECT_EQ(end_of_month_report.visible, 1);
+    end_of_month_report.visible = 0;
     EXPECT_TRUE(call_log.contains("WinLosIn::open(1, 1)")) << "check_end judged the (empty) goals: won";
     EXPECT_TRUE(call_log.contains("WinLosIn::open(0, 2)"));
     cur_game.campaign_id = 0;

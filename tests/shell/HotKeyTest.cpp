@@ -62,7 +62,7 @@ void reset_game_state() {
     typing_area.unfocus();
     rt_popup_window.state = 0;
     main_menu.visible = select_campaign_panel.visible = sand_box_panel.visible = 0;
-    credits_screen.visible = end_of_month_report.visible = 0;
+    credits_screen.visible = end_of_month_report.visible = end_of_month_report.created = 0;
     demo_screen.is_open = 0;
     cur_game.busy = cur_game.in_game = 0;
     option_menu.save_allowed = 1;
@@ -179,7 +179,7 @@ TEST_F(HotKeys, QuickKeysAndF11RespectTheirConditions) {
         {"Ctrl+S over the credits", [] { credits_screen.visible = 1; }, KEY_S, CTRL, NOTHING},
         {"Ctrl+S over the demo", [] { demo_screen.is_open = 1; }, KEY_S, CTRL, NOTHING},
         {"Ctrl+S while busy", [] { cur_game.busy = 1; }, KEY_S, CTRL, NOTHING},
-        {"Ctrl+S over the month report", [] { end_of_month_report.visible = 1; }, KEY_S, CTRL, NOTHING},
+        {"Ctrl+S over the month report", [] { end_of_month_report.created = end_of_month_report.visible = 1; }, KEY_S, CTRL, NOTHING},
         {"Ctrl+S in a tutorial", [] { tutorial_state.tutorial_number = 1; }, KEY_S, CTRL, NOTHING},
         {"Ctrl+S while typing in a text box", [] { typing_box.focus(); }, KEY_S, CTRL, NOTHING},
         {"Ctrl+S while typing in a text area", [] { typing_area.focus(); }, KEY_S, CTRL, NOTHING},
@@ -196,7 +196,7 @@ TEST_F(HotKeys, QuickKeysAndF11RespectTheirConditions) {
         {"Ctrl+L over the credits", [] { credits_screen.visible = 1; }, KEY_L, CTRL, NOTHING},
         {"Ctrl+L over the demo", [] { demo_screen.is_open = 1; }, KEY_L, CTRL, NOTHING},
         {"Ctrl+L while busy", [] { cur_game.busy = 1; }, KEY_L, CTRL, NOTHING},
-        {"Ctrl+L over the month report", [] { end_of_month_report.visible = 1; }, KEY_L, CTRL, NOTHING},
+        {"Ctrl+L over the month report", [] { end_of_month_report.created = end_of_month_report.visible = 1; }, KEY_L, CTRL, NOTHING},
         {"Ctrl+L in a tutorial", [] { tutorial_state.tutorial_number = 1; }, KEY_L, CTRL, NOTHING},
         {"Alt+L", none, KEY_L, ALT, NOTHING},
     };

@@ -23,6 +23,7 @@
 #include "scene/ViewCamera.h"
 #include "screens/front/MainMenu.h"
 #include "screens/hud/AdventIn.h"
+#include "screens/hud/EndMonth.h"
 #include "screens/report/ReportIn.h"
 #include "shell/GameOption.h"
 #include "traffic/CarArray.h"
@@ -49,7 +50,7 @@ const Lines screen_updates = {
     "GameOpti::update()", "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
     "SuppList::update()", "ChefIn::update()",    "CustomIn::update()",   "PerfIn::update()",
     "InterIn::update()",  "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
-    "AdventIn::update()", "EndMonth::update()",  "RecipRep::update()",                       
+    "AdventIn::update()",                        "RecipRep::update()",                       
     "CloseIn::update()",  "TipsIn::update()",                          "RepoMana::update()",
     "RepoList::update()", "RepoRepo::update()",  "RepoGoal::update()",   "BuilRrIn::update()",
     "BuilBdIn::update()", "BuilIpIn::update()",  "BuilFcIn::update()",   "UgExtIn::update()",
@@ -168,6 +169,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         // The report centre's update lights the current tab's button every tick.
         report_panel.current_tab = ReportIn::TAB_GOAL;
         report_panel.tab_buttons[ReportIn::TAB_GOAL].pressed = 0;
+        // The month summary's update names the month before the calendar's.
+        end_of_month_report.report_month = 0;
         const int32_t sweep_count = sound_res.process_count;
         light_sys.last_time = -5;
         sys.process();
@@ -179,6 +182,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(cur_game.script_reset, c.speed == 0 ? 1 : 0);
         EXPECT_EQ(recorded_of(screen_updates), screen_updates);
         EXPECT_EQ(report_panel.tab_buttons[ReportIn::TAB_GOAL].pressed, 1);
+        EXPECT_EQ(end_of_month_report.report_month, game_time.month == 1 ? 12 : game_time.month - 1);
         EXPECT_EQ(recorded_of(table_steps), table_steps);
         // The screens come after the world and before the stage; the tables after the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));

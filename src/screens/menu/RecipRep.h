@@ -8,6 +8,8 @@ public:
     void update() { call_log.add("RecipRep::update()"); }
     uint8_t visible = 0;
     bool is_visible() const { return visible != 0; }
+    // Opens the report when research brought news; there is none to tell yet.
+    void open() { call_log.add("RecipRep::open()"); }
     int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(visible, already_handled); }
 };
 
