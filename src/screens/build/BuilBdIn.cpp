@@ -102,10 +102,12 @@ int32_t BuilBdIn::init() {
     panel_texture.release_all();
     panel_texture.close_time = 0;
     close_time = 0;
-    close_button.init(326, 33, bitmap_set, "bd-closU", "bd-closD", "bd-closO", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
-    confirm_button.init(270, 418, bitmap_set, "bd-confo", "bd-confd", "bd-confh", nullptr, 0, 0, 0, 1, 1, 0, 0,
-                        0);
-    cancel_button.init(300, 418, bitmap_set, "bd-cano", "bd-cand", "bd-canh", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
+    close_button.init(326, 33, bitmap_set, "bd-closU", "bd-closD", "bd-closO", nullptr, 0, 0, 0, 1, 1, 0, 0,
+                      0);
+    confirm_button.init(270, 418, bitmap_set, "bd-confo", "bd-confd", "bd-confh", nullptr, 0, 0, 0, 1, 1, 0,
+                        0, 0);
+    cancel_button.init(300, 418, bitmap_set, "bd-cano", "bd-cand", "bd-canh", nullptr, 0, 0, 0, 1, 1, 0, 0,
+                       0);
     close_button.set_help_key("BdClose");
     confirm_button.set_help_key("BSelLoc");
     cancel_button.set_help_key("BdCancel");
@@ -151,7 +153,8 @@ void BuilBdIn::close() {
 }
 
 void BuilBdIn::update() {
-    if (!visible && close_time && panel_texture.update(false, sys.frame_time_ms, TEXTURE_DELAY)) close_time = 0;
+    if (!visible && close_time && panel_texture.update(false, sys.frame_time_ms, TEXTURE_DELAY))
+        close_time = 0;
     // A restaurant chosen in the city ends the wizard; the renewed close time keeps the
     // texture while it stays chosen.
     if (city_view.get_selected_firm()) close();
@@ -322,8 +325,7 @@ void BuilBdIn::draw_rows(uint8_t layer, std::vector<LotRow>& rows, bool building
         if (!o) continue;
         if (layer & 1) {
             const int32_t level = price_level(land_price_of(o), full);
-            if (level < 0)
-                bd_bitmap(b.x1 + 260, b.y1 + 1, "bd-bar", bitmap_set);
+            if (level < 0) bd_bitmap(b.x1 + 260, b.y1 + 1, "bd-bar", bitmap_set);
             for (int32_t k = 0; k < level; ++k)
                 bd_bitmap(b.x1 + 260 + 6 * k, b.y1 + 1, "bd-$sign", bitmap_set);
         } else if (layer & 4) {
@@ -331,10 +333,10 @@ void BuilBdIn::draw_rows(uint8_t layer, std::vector<LotRow>& rows, bool building
                                             : (site_kind == SITE_LOT && i == selected_lot_row);
             const uint32_t colour = selected ? BD_BLACK : BD_WHITE;
             font_verdana_10.put(int16_t(b.x1 + 6), int16_t(b.y1 + 2), road_text(road_id_of(o), "NIL"), colour,
-                                int16_t(b.x1 + 232), 0, 0, 0, 0, 1.0f, 1.0f);
+                                int16_t(b.x1 + 232), 0, 1, 2, 0, 1.0f, 1.0f);
             char size[24];
             size_text(size, sizeof size, o);
-            font_verdana_10.put(int16_t(b.x1 + 227), int16_t(b.y1 + 2), size, colour, -1, 0, 0, 0, 0, 1.0f,
+            font_verdana_10.put(int16_t(b.x1 + 227), int16_t(b.y1 + 2), size, colour, -1, 0, 1, 2, 0, 1.0f,
                                 1.0f);
         }
     }
@@ -352,7 +354,7 @@ void BuilBdIn::draw_headings(uint8_t layer, int32_t top) {
             bd_bitmap(ROW_LEFT, hd.y, "header1", bitmap_set);
         else if (layer & 4)
             font_verdana_10_bold.put_centre(int16_t(ROW_LEFT), int16_t(hd.y), int16_t(ROW_RIGHT),
-                                            int16_t(hd.y + ROW_PITCH), hd.text, BD_WHITE, 0, 0, 0, 0, 1.0f,
+                                            int16_t(hd.y + ROW_PITCH), hd.text, BD_WHITE, 0, 1, 2, 0, 1.0f,
                                             1.0f);
     }
 }
@@ -388,17 +390,17 @@ void BuilBdIn::draw_detail(uint8_t layer) {
     const char* road = road_text(road_id_of(site), no_road);
     const int16_t width = font_verdana_10_bold.text_width(road, -1, 0, 0, 1.0f);
     if (site_kind == SITE_LOT || width < 298)
-        font_verdana_10_bold.put_centre(26, ROAD_Y, 328, ROAD_Y + 14, road, BD_WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
+        font_verdana_10_bold.put_centre(26, ROAD_Y, 328, ROAD_Y + 14, road, BD_WHITE, 0, 1, 2, 0, 1.0f, 1.0f);
     else
-        font_verdana_10_bold.put(26, ROAD_Y, road, BD_WHITE, 328, 0, 0, 0, 0, 1.0f, 1.0f);
+        font_verdana_10_bold.put(26, ROAD_Y, road, BD_WHITE, 328, 0, 1, 2, 0, 1.0f, 1.0f);
     char size[24];
     size_text(size, sizeof size, site);
     const char* labels[4] = {t_basic.buildin_2(), price_label, t_basic.buildin_24(), t_basic.buildin_25()};
     const char* values[2] = {size, misc.format_float(price, 2)};
     for (int32_t k = 0; k < 4; ++k) {
         const int16_t y = int16_t(LINE_Y + LINE_GAP * k);
-        font_verdana_10.put(32, y, labels[k], BD_WHITE, -1, 0, 0, 0, 0, 1.0f, 1.0f);
-        if (k < 2) font_verdana_10.put_right(319, y, values[k], BD_WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
+        font_verdana_10.put(32, y, labels[k], BD_WHITE, -1, 0, 1, 2, 0, 1.0f, 1.0f);
+        if (k < 2) font_verdana_10.put_right(319, y, values[k], BD_WHITE, 0, 1, 2, 0, 1.0f, 1.0f);
     }
 }
 
@@ -406,9 +408,10 @@ int32_t BuilBdIn::draw_scroll_bar(ScrollBar* bar, uint8_t layer) {
     if (!(layer & 1)) return 1;
     const VScrollBar* v = static_cast<VScrollBar*>(bar);
     const InputDevice& in = input_device;
-    const bool over = in.mouse_x >= v->x1 && in.mouse_x <= v->x2 && in.mouse_y >= v->y1 && in.mouse_y <= v->y2;
-    paint_vscroll_bar(building_resturant_building_detail_panel.bitmap_set, v->x1, v->y1, v->y2, v->thumb_top(),
-                      v->thumb_bottom(), v->dragging != 0, over);
+    const bool over =
+        in.mouse_x >= v->x1 && in.mouse_x <= v->x2 && in.mouse_y >= v->y1 && in.mouse_y <= v->y2;
+    paint_vscroll_bar(building_resturant_building_detail_panel.bitmap_set, v->x1, v->y1, v->y2,
+                      v->thumb_top(), v->thumb_bottom(), v->dragging != 0, over);
     return 1;
 }
 
@@ -438,10 +441,10 @@ int32_t BuilBdIn::disp(uint8_t layer) {
     draw_rows(layer, lot_rows, false);
     draw_headings(layer, top);
     if (layer & 4) {
-        font_verdana_10.put_centre(int16_t(x1), 54, int16_t(x2), 68, t_basic.buildin_1(), BD_BLACK, 0, 0, 0, 0,
-                                   1.0f, 1.0f);
-        font_verdana_10.put(int16_t(ROW_LEFT), 214, t_basic.buildin_5(), BD_BLACK, int16_t(ROW_RIGHT), 0, 0, 0,
-                            0, 1.0f, 1.0f);
+        font_verdana_10.put_centre(int16_t(x1), 54, int16_t(x2), 68, t_basic.buildin_1(), BD_BLACK, 0, 1, 2,
+                                   0, 1.0f, 1.0f);
+        font_verdana_10.put(int16_t(ROW_LEFT), 214, t_basic.buildin_5(), BD_BLACK, int16_t(ROW_RIGHT), 0, 1,
+                            2, 0, 1.0f, 1.0f);
     }
     draw_detail(layer);
     if (building_row_count > 0 || lot_row_count > 0) list_scroll_bar.disp(layer);
@@ -573,8 +576,8 @@ void BuilBdIn::mark_selected_lot() {
     EmptySpace* e = selected_lot();
     if (!e) return;
     const uint8_t rgba[4] = {0, marker_green(sys.frame_time_ms), 0, 255};
-    city_view.draw_ground_rect(e->x, e->y, e->h_dir, float(e->get_width() * 256), float(e->get_height() * 256),
-                               rgba);
+    city_view.draw_ground_rect(e->x, e->y, e->h_dir, float(e->get_width() * 256),
+                               float(e->get_height() * 256), rgba);
     Scene* scene = city_view.get_scene();
     set_marker_materials(scene ? scene->overlay_plane : nullptr);
 }

@@ -86,7 +86,8 @@ int32_t BuilIpIn::init() {
     close_button.set_help_key("IpClose");
     confirm_button.set_help_key("IpConfir");
     back_button.set_help_key("IpCancel");
-    independent_toggle.init(248, 56, set, "ip_indpo", "ip_indpd", "ip_indph", nullptr, 0, 1, 0, 1, 1, 0, 0, 0);
+    independent_toggle.init(248, 56, set, "ip_indpo", "ip_indpd", "ip_indph", nullptr, 0, 1, 0, 1, 1, 0, 0,
+                            0);
     independent_toggle.set_help_key("IpButton");
     franchise_toggle.init(296, 56, set, "ip_fanco", "ip_fancd", "ip_fanch", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
     franchise_toggle.set_help_key("FcButton");
@@ -142,7 +143,8 @@ void BuilIpIn::close() {
 }
 
 void BuilIpIn::update() {
-    if (!visible && close_time && panel_texture.update(false, sys.frame_time_ms, TEXTURE_DELAY)) close_time = 0;
+    if (!visible && close_time && panel_texture.update(false, sys.frame_time_ms, TEXTURE_DELAY))
+        close_time = 0;
     if (city_view.get_selected_firm()) close();
 }
 
@@ -435,17 +437,19 @@ int32_t BuilIpIn::disp(uint8_t layer) {
     if (layer & 4) {
         font_verdana10_bold_outline.put_centre(int16_t(x1), int16_t(y1 + 3), int16_t(x2), int16_t(y1 + 17),
                                                t_basic.buildin_27(), IP_WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
-        font_verdana_10.put(32, 78, t_basic.buildin_6(), IP_BLACK, 240, 0, 0, 0, 0, 1.0f, 1.0f);
-        font_verdana_10_bold.put(32, COST_Y - COST_GAP, t_basic.buildin_7(), IP_WHITE, -1, 0, 0, 0, 0, 1.0f, 1.0f);
-        font_verdana_10.put(32, COST_Y, t_basic.buildin_8(), IP_BLACK, -1, 0, 0, 0, 0, 1.0f, 1.0f);
-        font_verdana_10.put(32, COST_Y + COST_GAP, t_basic.buildin_26(), IP_BLACK, -1, 0, 0, 0, 0, 1.0f, 1.0f);
+        font_verdana_10.put(32, 78, t_basic.buildin_6(), IP_BLACK, 240, 0, 1, 2, 0, 1.0f, 1.0f);
+        font_verdana_10_bold.put(32, COST_Y - COST_GAP, t_basic.buildin_7(), IP_WHITE, -1, 0, 1, 2, 0, 1.0f,
+                                 1.0f);
+        font_verdana_10.put(32, COST_Y, t_basic.buildin_8(), IP_BLACK, -1, 0, 1, 2, 0, 1.0f, 1.0f);
+        font_verdana_10.put(32, COST_Y + COST_GAP, t_basic.buildin_26(), IP_BLACK, -1, 0, 1, 2, 0, 1.0f,
+                            1.0f);
         const int32_t floors = floor_choice + 1;
         const float cost = purchase_cost(floors, site_width, site_height, restaurant_type);
         const int32_t upkeep = maintenance_cost(floors, site_width, site_height, restaurant_type);
-        font_verdana_10_bold.put_right(COST_X, COST_Y, misc.format_float(cost, 2), IP_ORANGE, 0, 0, 0, 0, 1.0f,
-                                       1.0f);
-        font_verdana_10_bold.put_right(COST_X, COST_Y + COST_GAP, misc.format_number(upkeep, 2), IP_ORANGE, 0, 0,
-                                       0, 0, 1.0f, 1.0f);
+        font_verdana_10_bold.put_right(COST_X, COST_Y, misc.format_float(cost, 2), IP_ORANGE, 0, 1, 2, 0,
+                                       1.0f, 1.0f);
+        font_verdana_10_bold.put_right(COST_X, COST_Y + COST_GAP, misc.format_number(upkeep, 2), IP_ORANGE, 0,
+                                       1, 2, 0, 1.0f, 1.0f);
         building_resturant_building_detail_panel.mark_selected_lot();
     }
     drawn = 1;

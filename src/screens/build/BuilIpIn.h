@@ -37,7 +37,7 @@ public:
     static constexpr int32_t CARDS_SHOWN = 3;
 
     uint8_t reopening = 0;
-    uint16_t reopen_firm = 0; // occupier of the restaurant being rebuilt, 0 a new one
+    uint16_t reopen_firm = 0;        // occupier of the restaurant being rebuilt, 0 a new one
     ScreenTextureHold panel_texture; // "BuilIpIn"
     BmpRes* bitmap_set = nullptr;
     Button close_button, confirm_button, back_button;

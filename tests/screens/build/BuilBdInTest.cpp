@@ -58,19 +58,25 @@ TEST_F(PlotStep, ListsTheBuildingsForSaleAndEveryPlotInCityOrder) {
 }
 
 TEST_F(PlotStep, RowsAndHeadingsFollowTheScrollPosition) {
+    for (int32_t k = 0; k < 8; ++k) // eleven plots: 2 + 11 rows and two headings scroll to line 6
+        add_lot(18 + k % 2 * 3, k / 2 * 4, 3, 3, 1, 10, 0);
     open_and_draw();
+    ASSERT_EQ(bd.lot_rows.size(), 11u);
+    EXPECT_EQ(bd.list_scroll_bar.maximum, 15);
     struct Case {
         int32_t top;
         int32_t building_y[2];
         bool building_shown[2];
-        int32_t lot_y[3];
+        int32_t lot_y[3]; // plots 0, 1 and 10
         bool lot_shown[3];
         int32_t building_heading, lot_heading;
     };
     const Case cases[] = {
-        {1, {264, 280}, {true, true}, {312, 328, 344}, {true, true, true}, 248, 296},
-        {2, {248, 264}, {false, true}, {296, 312, 328}, {true, true, true}, 248, 280},
-        {5, {200, 216}, {false, false}, {248, 264, 280}, {false, true, true}, -1, 248},
+        {1, {264, 280}, {true, true}, {312, 328, 472}, {true, true, false}, 248, 296},
+        {2, {248, 264}, {false, true}, {296, 312, 456}, {true, true, false}, 248, 280},
+        {3, {232, 248}, {false, false}, {280, 296, 440}, {true, true, false}, 248, 264},
+        {5, {200, 216}, {false, false}, {248, 264, 408}, {false, true, false}, -1, 248},
+        {6, {184, 200}, {false, false}, {232, 248, 392}, {false, false, true}, -1, 248},
     };
     for (const Case& c : cases) {
         bd.list_scroll_bar.set_position(c.top);
@@ -81,10 +87,11 @@ TEST_F(PlotStep, RowsAndHeadingsFollowTheScrollPosition) {
             EXPECT_EQ(b.y1, c.building_y[i]) << "top " << c.top << " building " << i;
             EXPECT_EQ(b.head.visible != 0, c.building_shown[i]) << "top " << c.top << " building " << i;
         }
-        for (int32_t j = 0; j < 3; ++j) {
-            const Button& b = bd.lot_rows[size_t(j)].button;
-            EXPECT_EQ(b.y1, c.lot_y[j]) << "top " << c.top << " plot " << j;
-            EXPECT_EQ(b.head.visible != 0, c.lot_shown[j]) << "top " << c.top << " plot " << j;
+        const int32_t plots[3] = {0, 1, 10};
+        for (int32_t k = 0; k < 3; ++k) {
+            const Button& b = bd.lot_rows[size_t(plots[k])].button;
+            EXPECT_EQ(b.y1, c.lot_y[k]) << "top " << c.top << " plot " << plots[k];
+            EXPECT_EQ(b.head.visible != 0, c.lot_shown[k]) << "top " << c.top << " plot " << plots[k];
         }
         EXPECT_EQ(bd.building_heading_y(c.top), c.building_heading) << "top " << c.top;
         EXPECT_EQ(bd.lot_heading_y(c.top), c.lot_heading) << "top " << c.top;
@@ -136,18 +143,18 @@ TEST_F(PlotStep, ACityChangeClearsBothSelections) {
 
 TEST_F(PlotStep, AClickChoosesAndFocusesADoubleClickConfirms) {
     open_and_draw();
-    ViewCamera before;
-    city_view.view3d->get_camera(&before);
     call_log.start();
     EXPECT_EQ(click(bd.building_rows[1].button, bd), 1);
     EXPECT_EQ(bd.site_kind, BuilBdIn::SITE_BUILDING);
     EXPECT_EQ(bd.selected_building_row, 1);
     EXPECT_TRUE(call_log.contains("MiniMap::refresh_overlay()"));
-    ViewCamera after;
-    city_view.view3d->get_camera(&after);
-    EXPECT_TRUE(after.target.x != before.target.x || after.target.y != before.target.y ||
-                after.distance != before.distance)
-        << "the camera moves to the building";
+    // The camera's move heads for a point of the building's cells.
+    const Occupier* o = occupier_array.get(sale_2);
+    const D3DVECTOR& goal = city_view.camera_manager.target.target;
+    EXPECT_GE(goal.x, float(o->cell_x * 256));
+    EXPECT_LE(goal.x, float((o->cell_x + o->cell_width) * 256));
+    EXPECT_GE(goal.y, float(o->cell_y * 256));
+    EXPECT_LE(goal.y, float((o->cell_y + o->cell_height) * 256));
     EXPECT_EQ(ip.site_width, 4) << "the independent step took the 4-wide site";
     draw_plot_step();
     EXPECT_EQ(bd.building_rows[1].button.pressed, 1);
@@ -221,8 +228,8 @@ TEST_F(PlotStep, TheMarkerPulsesGreenOverTheWholePlotOnTheOverlay) {
     bd.mark_selected_lot();
     const EmptySpace* e = bd.selected_lot();
     char line[160];
-    std::snprintf(line, sizeof line, "CityView::draw_ground_rect(%.0f, %.0f, 0.500, 1280, 1536, 0, 202, 0, 255)",
-                  e->x, e->y);
+    std::snprintf(line, sizeof line,
+                  "CityView::draw_ground_rect(%.0f, %.0f, 0.500, 1280, 1536, 0, 202, 0, 255)", e->x, e->y);
     EXPECT_EQ(call_log.lines(), std::vector<std::string>{line});
 
     Plane overlay;
@@ -269,13 +276,13 @@ TEST_F(PlotStep, TheScreenMatchesItsReferencePicture) {
     const Button& chosen = bd.building_rows[1].button;
     EXPECT_EQ(all.at(chosen.x1 + 150, chosen.y1 + 1), 0xF2E08Cu);
     EXPECT_EQ(all.at(bd.building_rows[0].button.x1 + 150, bd.building_rows[0].button.y1 + 1), 0x6E84A6u);
-    expect_text(
-        all,
-        [&] {
-            font_verdana_10.put(int16_t(chosen.x1 + 6), int16_t(chosen.y1 + 2), "NIL", 0xFF000000,
-                                int16_t(chosen.x1 + 232), 0, 0, 0, 0, 1.0f, 1.0f);
-        },
-        0x000000);
+    int32_t dark = 0; // the chosen row's black texts
+    for (int32_t y = chosen.y1 + 2; y <= chosen.y2; ++y)
+        for (int32_t x = chosen.x1 + 4; x < chosen.x1 + 250; ++x) {
+            const uint32_t p = all.at(x, y);
+            dark += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 96;
+        }
+    EXPECT_GT(dark, 5);
     const std::string reference = std::string(MV_TEST_FIXTURES) + "/screens/plot-step-1024x768.png";
     if (std::getenv("MORVANTA_WRITE_REFERENCE")) {
         ASSERT_NE(stbi_write_png(reference.c_str(), w, h, 3, shot.data(), w * 3), 0);

@@ -1,13 +1,15 @@
 // The wizard's flow between its steps, and the independent step: its size limits and the
 // footprint it hands on, the type cards and their pages, the costs and an invalid site.
 #include "WizardWorld.h"
+#include "core/Misc.h"
+#include "ui/Font2D.h"
 
 #include <functional>
 #include <string>
 
 namespace {
 class Wizard : public WizardWorld {
-protected:
+public: // the flow table's cases reach the steps through the fixture
     // The plot step open on the chosen building of row 0 and confirmed: the independent step shows.
     void to_independent_step() {
         start_wizard();
@@ -19,7 +21,8 @@ protected:
     }
     std::string shown() const {
         std::string s;
-        for (auto [name, w] : {std::pair<const char*, const Widget*>{"bd", &bd}, {"ip", &ip}, {"fc", &fc}, {"rr", &rr}})
+        for (auto [name, w] :
+             {std::pair<const char*, const Widget*>{"bd", &bd}, {"ip", &ip}, {"fc", &fc}, {"rr", &rr}})
             if (w->visible) s += s.empty() ? name : std::string(" ") + name;
         return s;
     }
@@ -123,9 +126,10 @@ TEST_F(Wizard, SizeLimitsAndTheFootprintHandedOn) {
         uint8_t enabled[3];    // 3x3, 3x2, 4x3
         uint8_t choice, foot_w, foot_h;
     };
-    for (Case c : {Case{3, 2, {0, 1, 0}, BuilIpIn::SIZE_3X2, 3, 2}, Case{3, 3, {1, 1, 0}, BuilIpIn::SIZE_3X3, 3, 3},
-                   Case{3, 5, {1, 1, 0}, BuilIpIn::SIZE_3X3, 3, 3}, Case{4, 2, {1, 1, 1}, BuilIpIn::SIZE_4X3, 4, 3},
-                   Case{5, 5, {1, 1, 1}, BuilIpIn::SIZE_4X3, 4, 3}}) {
+    for (Case c :
+         {Case{3, 2, {0, 1, 0}, BuilIpIn::SIZE_3X2, 3, 2}, Case{3, 3, {1, 1, 0}, BuilIpIn::SIZE_3X3, 3, 3},
+          Case{3, 5, {1, 1, 0}, BuilIpIn::SIZE_3X3, 3, 3}, Case{4, 2, {1, 1, 1}, BuilIpIn::SIZE_4X3, 4, 3},
+          Case{5, 5, {1, 1, 1}, BuilIpIn::SIZE_4X3, 4, 3}}) {
         const SiteSizes s = BuilIpIn::sizes_for(c.width, c.height);
         for (int32_t k = 0; k < 3; ++k)
             EXPECT_EQ(s.enabled[k], c.enabled[k]) << c.width << " x " << c.height << " size " << k;
@@ -137,7 +141,8 @@ TEST_F(Wizard, SizeLimitsAndTheFootprintHandedOn) {
         int32_t row;
         uint8_t choice, w, h;
     };
-    for (Lot l : {Lot{0, BuilIpIn::SIZE_3X2, 3, 2}, Lot{1, BuilIpIn::SIZE_3X3, 3, 3}, Lot{2, BuilIpIn::SIZE_4X3, 4, 3}}) {
+    for (Lot l : {Lot{0, BuilIpIn::SIZE_3X2, 3, 2}, Lot{1, BuilIpIn::SIZE_3X3, 3, 3},
+                  Lot{2, BuilIpIn::SIZE_4X3, 4, 3}}) {
         bd.selected_lot_row = int16_t(l.row);
         bd.site_kind = BuilBdIn::SITE_LOT;
         ip.set_site_from_lot();
@@ -241,7 +246,7 @@ TEST_F(Wizard, CostsAreLandPlusConstructionAndAMissingSiteCostsAMillion) {
     ip.choose_floors(0);
     draw({&ip});
     EXPECT_FLOAT_EQ(ip.build_cost, b->get_land_price() + b->get_build_cost(1, ip.site_width, ip.site_height,
-                                                                          ip.restaurant_type));
+                                                                           ip.restaurant_type));
 }
 
 // Once a step is closed, by Escape or its close button, a click where it stood goes on to the
@@ -258,3 +263,27 @@ TEST_F(Wizard, AClosedStepHandsTheInputBack) {
         release(100, 300);
     }
 }
+
+// What the player sees of the costs: both figures in orange, right-aligned at x 362 on their
+// labels' lines, for the pressed footprint.
+TEST_F(Wizard, TheCostsShowInOrangeRightAligned) {
+    to_independent_step();
+    draw({&ip});
+    const Capture frame = capture(200, 250, 370, 300);
+    const float cost = ip.build_cost;
+    const int32_t upkeep =
+        ip.maintenance_cost(ip.floor_choice + 1, ip.site_width, ip.site_height, ip.restaurant_type);
+    expect_text(
+        frame,
+        [&] {
+            font_verdana_10_bold.put_right(362, 270, misc.format_float(cost, 2), 0xFF48ACF7, 0, 1, 2, 0, 1.0f,
+                                           1.0f);
+        },
+        0xF7AC48);
+    expect_text(
+        frame,
+        [&] {
+            font_verdana_10_bold.put_right(362, 286, misc.format_number(upkeep, 2), 0xFF48ACF7, 0, 1, 2, 0,
+                                           1.0f, 1.0f);
+        },
+        0xF7AC48);

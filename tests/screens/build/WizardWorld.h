@@ -12,6 +12,7 @@
 #include "city/CityArray.h"
 #include "core/CallLog.h"
 #include "core/Mem.h"
+#include "firm/FirmArray.h"
 #include "firm/GroupArray.h"
 #include "game/Game.h"
 #include "interior/EmptySpace.h"
@@ -32,7 +33,7 @@
 #include <cstring>
 
 class WizardWorld : public ScreenFixture {
-protected:
+public: // the flow table's cases reach the steps through the fixture
     int16_t city_a = 0, city_b = 0;
     BuildingKind kinds[2] = {};
     FirmInfo firm_kinds[5] = {};
@@ -77,8 +78,8 @@ protected:
         city_b = int16_t(city_array.create_blank_city(24, 24));
         sale_1 = add_building(0, 2, 2, 3, 1, 40);
         not_for_sale = add_building(1, 8, 2, 1, 2, 20);
-        restaurant = occupier_array.add_firm(city_a, 14 * 256, 2 * 256, 0, 0, 1, 1, 1, 2, 1, 0, 0, "Green Fork", 0,
-                                             0, 30);
+        restaurant = occupier_array.add_firm(city_a, 14 * 256, 2 * 256, 0, 0, 1, 1, 1, 2, 1, 0, 0,
+                                             "Green Fork", 0, 0, 30);
         occupier_array.get(restaurant)->as_building()->sale_mode = 3;
         sale_2 = add_building(1, 2, 8, 3, 0, 80);
         lot_small = add_lot(8, 8, 3, 3, 2, 10, 0);
@@ -102,6 +103,8 @@ protected:
         city_view.set_city(0);
         city_view.deinit();
         occupier_array.free_all();
+        firm_array.deinit();
+        firm_array.init();
         city_array.deinit();
         base_view_deinit();
         for (FirmInfo& f : firm_kinds)
