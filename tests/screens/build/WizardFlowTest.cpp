@@ -287,3 +287,4 @@ TEST_F(Wizard, TheCostsShowInOrangeRightAligned) {
                                            1.0f, 1.0f);
         },
         0xF7AC48);
+}
