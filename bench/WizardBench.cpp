@@ -7,22 +7,27 @@
 #include "city/CityArray.h"
 #include "interior/OccupierArray.h"
 #include "screens/build/BuilBdIn.h"
+#include "tables/GamePlayRes.h"
 #include "view/CityView.h"
 
+#include <string>
+
 namespace {
-constexpr int32_t SIDE = 100; // cells of the city's side
+constexpr int32_t SIDE = 200; // cells of the city's side: room for 1,000 plots of 3 x 4 side by side
 
 struct World {
     BuilBdIn& panel = building_resturant_building_detail_panel;
 
     World() {
+        game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
         const int32_t city = city_array.create_blank_city(SIDE, SIDE);
-        for (int32_t n = 0; n < 5000; ++n) {
-            const float x = float((n % 70) * 256), y = float((n / 70) * 256);
+        for (int32_t n = 0, plots = 0; n < 5000; ++n) {
             if (n % 5 == 0) {
+                const float x = float((plots % 60) * 3 * 256 + 384), y = float((plots / 60) * 4 * 256 + 512);
                 occupier_array.add_empty_space(city, x, y, 0, 0, 3, 4, 10);
+                ++plots;
             } else {
-                const int32_t recno = occupier_array.add_building(city, x, y, 0, 0, 1, 1, 10);
+                const int32_t recno = occupier_array.add_building(city, 0, 0, 0, 0, 1, 1, 10);
                 occupier_array.get(recno)->as_building()->sale_mode = int16_t(n % 5 == 1 ? 3 : 1);
             }
         }
@@ -34,6 +39,7 @@ struct World {
         city_view.city_index = 0;
         occupier_array.free_all();
         city_array.deinit();
+        game_play_res.free();
     }
 };
 
