@@ -637,8 +637,9 @@ TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     chef_panel.is_open = 1;
     customer_panel.visible = 1;
     food_menu_interface.visible = food_menu_interface.popup_open = 1;
-    building_resturant_franchise_panel.visible = 1;
-    building_resturant_building_detail_panel.selected_site = 5;
+    building_resturant_franchise_panel.created = building_resturant_franchise_panel.visible = 1;
+    building_resturant_building_detail_panel.rows_built = 1;
+    building_resturant_building_detail_panel.selected_lot_row = 2;
     item_detail_panel.visible = 1;
     restaurant_panel.list_shown = 1;
     restaurant_panel.list_city = 2;
@@ -653,7 +654,9 @@ TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     EXPECT_EQ(building_resturant_franchise_panel.visible, 0);
     EXPECT_EQ(building_resturant_franchise_panel.close_time, 4321u);
     EXPECT_EQ(building_resturant_rename_panel.close_time, 0u) << "a closed panel is not stamped";
-    EXPECT_EQ(building_resturant_building_detail_panel.selected_site, 0);
+    EXPECT_EQ(building_resturant_building_detail_panel.selected_lot_row, -1);
+    building_resturant_building_detail_panel.rows_built = 0;
+    building_resturant_franchise_panel.created = 0;
     EXPECT_EQ(item_detail_panel.close_time, 4321u);
     EXPECT_EQ(adventure_panel.visible, 0);
     EXPECT_EQ(restaurant_panel.list_shown, 1);

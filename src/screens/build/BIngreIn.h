@@ -22,7 +22,9 @@ public:
         opened = 0;
     }
     bool is_open() const { return opened != 0; }
-    int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(opened, already_handled); }
+    int32_t detect_if_active(uint8_t already_handled) const {
+        return detect_while_shown(opened, already_handled);
+    }
 };
 
 extern BIngreIn buy_ingredients_panel;

@@ -6,6 +6,8 @@ class MiniMap : public StandIn {
 public:
     MiniMap() : StandIn("MiniMap") {}
     void update() { call_log.add("MiniMap::update()"); }
+    // Redraws the marks of the sites the wizard offers.
+    void refresh_overlay() { call_log.add("MiniMap::refresh_overlay()"); }
     uint8_t visible = 0;
 };
 

@@ -1,0 +1,457 @@
+#include "screens/build/BuilIpIn.h"
+
+#include "city/Building.h"
+#include "core/Misc.h"
+#include "food/RecipeRes.h"
+#include "interior/EmptySpace.h"
+#include "interior/OccupierArray.h"
+#include "screens/build/BuilBdIn.h"
+#include "screens/build/BuilFcIn.h"
+#include "screens/build/BuilRrIn.h"
+#include "shell/InputDevice.h"
+#include "shell/Sys.h"
+#include "tables/FirmRes.h"
+#include "tables/T_BASIC.h"
+#include "ui/BmpRes.h"
+#include "ui/Font2D.h"
+#include "ui/View2D.h"
+#include "view/CityView.h"
+
+#include <algorithm>
+
+namespace {
+constexpr uint32_t IP_WHITE = 0xFFFFFFFF;
+constexpr uint32_t IP_BLACK = 0xFF000000;
+constexpr uint32_t IP_ORANGE = 0xFF48ACF7; // red 247, green 172, blue 72
+constexpr int32_t IP_KEY_ESCAPE = 27;
+constexpr int32_t CARD_TOP = 128, CARD_BOTTOM = 216, CARD_WIDTH = 88;
+constexpr int32_t COST_X = 362, COST_Y = 270, COST_GAP = 16;
+
+struct Look {
+    int16_t x, y;
+    const char *up, *down, *over, *help;
+};
+// By cuisine class 1 to 6.
+constexpr Look CUISINES[6] = {
+    {96, 104, "ip-usRtU", "ip-usRtD", "ip-usRtO", "ACuisine"},
+    {32, 104, "ip-frRtU", "ip-frRtD", "ip-frRtO", "FCuisine"},
+    {64, 104, "ip-itRtU", "ip-itRtD", "ip-itRtO", "ICuisine"},
+    {128, 104, "ip-geRtU", "ip-geRtD", "ip-geRtO", "GCuisine"},
+    {160, 104, "ip-cfRtU", "ip-cfRtD", "ip-cfRtO", "CCuisine"},
+    {192, 104, "ip-dsRtU", "ip-dsRtD", "ip-dsRtO", "DCuisine"},
+};
+constexpr Look FLOORS[2] = {
+    {144, 228, "ip-1FU", "ip-1FD", "ip-1FO", "OneFloor"},
+    {176, 228, "ip-2FU", "ip-2FD", "ip-2FO", "TwoFloor"},
+};
+// By size choice: 3x3, 3x2, 4x3.
+constexpr Look SIZES[3] = {
+    {259, 221, "ip-3x3U", "ip-3x3D", "ip-3x3O", "MSize"},
+    {227, 221, "ip-3x2U", "ip-3x2D", "ip-3x2O", "SSize"},
+    {291, 221, "ip-4X3U", "ip-4X3D", "ip-4X3O", "LSize"},
+};
+
+void ip_bitmap(int32_t x, int32_t y, const char* name, BmpRes* set) {
+    view_2d.draw_bitmap(x, y, name, set, IP_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
+}
+
+void init_look(Button& b, const Look& l, BmpRes* set, uint8_t pressed) {
+    b.init(l.x, l.y, set, l.up, l.down, l.over, nullptr, 0, pressed, 0, 1, 1, 0, 0, 0);
+    if (l.help) b.set_help_key(l.help);
+}
+
+int32_t cuisine_classes_in_play() {
+    return std::clamp(recipe_res.get_class_count(), 0, 6);
+}
+
+// A push button: fires on the press and shows no lasting pressed state.
+bool pushed(Button& b, int32_t hot_key = 0) {
+    if (!b.detect(hot_key)) return false;
+    b.pressed = 0;
+    return true;
+}
+} // namespace
+
+// ---- life cycle
+
+int32_t BuilIpIn::init() {
+    x1 = PANEL_X1, y1 = PANEL_Y1, x2 = PANEL_X2, y2 = PANEL_Y2;
+    w = int16_t(x2 - x1 + 1), h = int16_t(y2 - y1 + 1);
+    scale = 0;
+    bitmap_set = &building_resturant_independent_res;
+    BmpRes* set = bitmap_set;
+    close_button.init(365, 34, set, "ip-closU", "ip-closD", "ip-closO", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
+    confirm_button.init(322, 306, set, "ip-okU", "ip-okD", "ip-okH", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
+    back_button.init(354, 306, set, "ip-cancU", "ip-cancD", "ip-cancH", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
+    close_button.set_help_key("IpClose");
+    confirm_button.set_help_key("IpConfir");
+    back_button.set_help_key("IpCancel");
+    independent_toggle.init(248, 56, set, "ip_indpo", "ip_indpd", "ip_indph", nullptr, 0, 1, 0, 1, 1, 0, 0,
+                            0);
+    independent_toggle.set_help_key("IpButton");
+    franchise_toggle.init(296, 56, set, "ip_fanco", "ip_fancd", "ip_fanch", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
+    franchise_toggle.set_help_key("FcButton");
+    page_back_button.init(32, 162, set, "back_u", "back_d", "back_o", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
+    page_next_button.init(347, 162, set, "next_u", "next_d", "next_o", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
+    size_choice = SIZE_3X3;
+    cuisine = 2;
+    floor_choice = 1;
+    for (int32_t c = 0; c < 6; ++c)
+        init_look(cuisine_buttons[c], CUISINES[c], set, c + 1 == cuisine);
+    for (int32_t f = 0; f < 2; ++f)
+        init_look(floor_buttons[f], FLOORS[f], set, f == floor_choice);
+    for (int32_t s = 0; s < 3; ++s)
+        init_look(size_buttons[s], SIZES[s], set, s == size_choice);
+    close_time = 0;
+    panel_texture.release_all();
+    panel_texture.close_time = 0;
+    type_cards.clear();
+    first_card = 1;
+    return 1;
+}
+
+int32_t BuilIpIn::deinit() {
+    for (Button* b : {&close_button, &confirm_button, &back_button, &independent_toggle, &franchise_toggle,
+                      &page_back_button, &page_next_button})
+        b->deinit();
+    for (Button& b : cuisine_buttons)
+        b.deinit();
+    for (Button& b : floor_buttons)
+        b.deinit();
+    for (Button& b : size_buttons)
+        b.deinit();
+    for (auto& card : type_cards)
+        card->deinit();
+    type_cards.clear();
+    panel_texture.release_all();
+    bitmap_set = nullptr;
+    return 1;
+}
+
+void BuilIpIn::open() {
+    reopening = reopen_firm != 0 ? 1 : 0;
+    rebuild_type_cards();
+    visible = 1;
+    drawn = 0;
+}
+
+void BuilIpIn::close() {
+    close_time = sys.frame_time_ms;
+    panel_texture.closed(close_time);
+    visible = 0;
+    drawn = 0;
+}
+
+void BuilIpIn::update() {
+    if (!visible && close_time && panel_texture.update(false, sys.frame_time_ms, TEXTURE_DELAY))
+        close_time = 0;
+    if (city_view.get_selected_firm()) close();
+}
+
+// ---- the site and its sizes
+
+Occupier* BuilIpIn::site() const {
+    const BuilBdIn& bd = building_resturant_building_detail_panel;
+    if (bd.site_kind == BuilBdIn::SITE_LOT) return bd.selected_lot();
+    if (reopening) return occupier_array.get(reopen_firm);
+    return bd.selected_building();
+}
+
+SiteSizes BuilIpIn::sizes_for(int32_t width, int32_t height) {
+    if (width >= 4) return {{1, 1, 1}, SIZE_4X3};
+    if (height >= 3) return {{1, 1, 0}, SIZE_3X3};
+    return {{0, 1, 0}, SIZE_3X2};
+}
+
+void BuilIpIn::footprint(uint8_t choice, uint8_t& width, uint8_t& height) {
+    switch (choice) {
+    case SIZE_3X2:
+        width = 3, height = 2;
+        break;
+    case SIZE_4X3:
+        width = 4, height = 3;
+        break;
+    default:
+        width = 3, height = 3;
+        break;
+    }
+}
+
+void BuilIpIn::apply_sizes(const SiteSizes& s) {
+    for (int32_t k = 0; k < 3; ++k)
+        size_buttons[k].head.enabled = s.enabled[k];
+    choose_size(s.choice);
+}
+
+void BuilIpIn::limit_sizes() {
+    apply_sizes(sizes_for(site_width, site_height));
+}
+
+Occupier* wizard_building_site(uint8_t reopening, uint16_t reopen_firm) {
+    Occupier* o = reopening ? occupier_array.get(reopen_firm)
+                            : building_resturant_building_detail_panel.selected_building();
+    return o && o->as_building() ? o : nullptr;
+}
+
+Occupier* wizard_lot_site() {
+    return building_resturant_building_detail_panel.selected_lot();
+}
+
+Occupier* wizard_firm_site(uint16_t reopen_firm) {
+    Occupier* o = occupier_array.get(reopen_firm);
+    return o && o->as_building() ? o : nullptr;
+}
+
+// The site's own size is only the limit: what is built, and priced, is the pressed size's
+// footprint, so the site's own size never reaches the founding.
+void BuilIpIn::take_site(Occupier* o) {
+    if (o)
+        apply_sizes(sizes_for(o->get_width(), o->get_height() - 1));
+    else
+        limit_sizes();
+}
+
+void BuilIpIn::set_site_from_building() {
+    take_site(wizard_building_site(reopening, reopen_firm));
+}
+
+void BuilIpIn::set_site_from_lot() {
+    for (Button& b : floor_buttons)
+        b.head.enabled = 1;
+    for (Button& b : size_buttons)
+        b.head.enabled = 1;
+    take_site(wizard_lot_site());
+}
+
+void BuilIpIn::set_site_from_firm() {
+    take_site(wizard_firm_site(reopen_firm));
+}
+
+void BuilIpIn::choose_size(uint8_t choice) {
+    if (choice > SIZE_4X3) return;
+    size_choice = choice;
+    footprint(choice, site_width, site_height);
+    for (int32_t k = 0; k < 3; ++k)
+        size_buttons[k].pressed = k == choice ? 1 : 0;
+}
+
+void BuilIpIn::choose_floors(uint8_t choice) {
+    floor_choice = choice ? 1 : 0;
+    floor_buttons[0].pressed = floor_choice == 0;
+    floor_buttons[1].pressed = floor_choice == 1;
+}
+
+// ---- costs
+
+float BuilIpIn::purchase_cost(int32_t floors, int32_t width, int32_t height, int32_t kind) {
+    Occupier* o = site();
+    const bool lot_site = building_resturant_building_detail_panel.site_kind == BuilBdIn::SITE_LOT;
+    if (o && lot_site) {
+        if (EmptySpace* e = o->as_empty_space())
+            return build_cost = e->get_land_price() + e->get_building_cost(floors, width, height, kind);
+    } else if (o) {
+        if (Building* b = o->as_building())
+            return build_cost = b->get_land_price() + b->get_build_cost(floors, width, height, kind);
+    }
+    return build_cost = INVALID_SITE_COST;
+}
+
+int32_t BuilIpIn::maintenance_cost(int32_t floors, int32_t width, int32_t height, int32_t kind) {
+    Occupier* o = site();
+    if (!o) return 0;
+    if (building_resturant_building_detail_panel.site_kind == BuilBdIn::SITE_LOT) {
+        EmptySpace* e = o->as_empty_space();
+        return e ? int32_t(e->get_maintenance(floors, width, height, kind)) : 0;
+    }
+    Building* b = o->as_building();
+    return b ? int32_t(b->get_maintenance_cost(floors, width, height, kind)) : 0;
+}
+
+// ---- restaurant types
+
+void BuilIpIn::rebuild_type_cards() {
+    first_card = 1;
+    for (auto& card : type_cards)
+        card->deinit();
+    type_cards.clear();
+    const int32_t kinds = firm_res.get_kind_count();
+    for (int32_t i = 0; i < kinds && i < firm_res.rec_count; ++i) {
+        const FirmInfo* info = firm_res.get_firm_info(i);
+        if (!info || info->find_item(cuisine) == 0) continue;
+        auto card = std::make_unique<Button>();
+        card->init_custom(int16_t(card_x(int32_t(type_cards.size()) + 1)), CARD_TOP,
+                          int16_t(card_x(int32_t(type_cards.size()) + 1) + CARD_WIDTH), CARD_BOTTOM,
+                          &BuilIpIn::draw_card, 0, 0, 0, 1, 1);
+        card->user_word_1 = uint32_t(i);
+        card->set_help_text(info->name, nullptr);
+        if (type_cards.empty()) {
+            card->pressed = 1;
+            restaurant_type = uint8_t(i);
+        }
+        type_cards.push_back(std::move(card));
+    }
+    update_card_pages();
+}
+
+void BuilIpIn::update_card_pages() {
+    for (int32_t n = 1; n <= card_count(); ++n) {
+        Button& b = *type_cards[size_t(n - 1)];
+        const bool shown = n >= first_card && n <= first_card + CARDS_SHOWN - 1;
+        b.head.enabled = shown ? 1 : 0;
+        if (shown) b.move(int16_t(card_x(n)), CARD_TOP, int16_t(card_x(n) + CARD_WIDTH), CARD_BOTTOM, 0);
+    }
+}
+
+void BuilIpIn::choose_card(int32_t n) {
+    if (n < 1 || n > card_count()) return;
+    for (int32_t k = 1; k <= card_count(); ++k)
+        type_cards[size_t(k - 1)]->pressed = k == n ? 1 : 0;
+    restaurant_type = uint8_t(type_cards[size_t(n - 1)]->user_word_1);
+}
+
+void BuilIpIn::page_cards(int32_t step) {
+    if (step < 0 && first_card > 1) --first_card;
+    if (step > 0 && first_card < card_count() - 2) ++first_card;
+    update_card_pages();
+}
+
+void BuilIpIn::choose_cuisine(uint8_t cuisine_class) {
+    if (cuisine_class < 1 || cuisine_class > cuisine_classes_in_play()) return;
+    cuisine = cuisine_class;
+    for (int32_t c = 0; c < 6; ++c)
+        cuisine_buttons[c].pressed = c + 1 == cuisine ? 1 : 0;
+    rebuild_type_cards();
+}
+
+int32_t BuilIpIn::draw_card(Button* b, uint8_t layer) {
+    if (!(layer & 1) || !b->head.enabled) return 0;
+    BuilIpIn& ip = building_resturant_independent_panel;
+    ip_bitmap(b->x1, b->y1, "ip-sqaur", ip.bitmap_set);
+    if (const FirmInfo* info = firm_res.get_firm_info(int32_t(b->user_word_1)))
+        ip_bitmap(b->x1 + 4, b->y1, info->code, ip.bitmap_set);
+    const InputDevice& in = input_device;
+    if (b->pressed)
+        ip_bitmap(b->x1, b->y1, "restboxH", ip.bitmap_set);
+    else if (in.mouse_x >= b->x1 && in.mouse_x <= b->x2 && in.mouse_y >= b->y1 && in.mouse_y <= b->y2)
+        ip_bitmap(b->x1, b->y1, "restboxO", ip.bitmap_set);
+    return 1;
+}
+
+// ---- flow
+
+void BuilIpIn::confirm() {
+    close();
+    building_resturant_rename_panel.source_step = BuilRrIn::FROM_INDEPENDENT;
+    building_resturant_rename_panel.open();
+}
+
+int32_t BuilIpIn::detect(uint8_t already_handled) {
+    if (!visible || already_handled) return 0;
+    BuilBdIn& bd = building_resturant_building_detail_panel;
+    const bool inside = input_device.get_press_count_in_area(x1, y1, x2, y2, BUTTON_LEFT) != 0 ||
+                        input_device.is_released_in_area(x1, y1, x2, y2, BUTTON_LEFT) != 0;
+    for (int32_t n = first_card; n <= std::min(card_count(), first_card + CARDS_SHOWN - 1); ++n)
+        if (type_cards[size_t(n - 1)]->detect()) {
+            choose_card(n);
+            return 1;
+        }
+    if (pushed(close_button, IP_KEY_ESCAPE)) {
+        close();
+        bd.clear_lot_selection();
+        bd.clear_lists();
+        return 1;
+    }
+    if (pushed(back_button)) {
+        close();
+        if (!reopening) {
+            bd.clear_lists();
+            bd.open();
+        }
+        return 1;
+    }
+    if (pushed(confirm_button)) {
+        confirm();
+        bd.clear_lists();
+        return 1;
+    }
+    if (pushed(franchise_toggle)) {
+        close();
+        building_resturant_franchise_panel.open();
+        bd.clear_lists();
+        return 1;
+    }
+    for (int32_t f = 0; f < 2; ++f)
+        if (floor_buttons[f].detect()) {
+            choose_floors(uint8_t(f));
+            return 1;
+        }
+    for (int32_t s = 0; s < 3; ++s)
+        if (size_buttons[s].detect()) {
+            choose_size(uint8_t(s));
+            return 1;
+        }
+    if (pushed(page_back_button)) {
+        page_cards(-1);
+        return 1;
+    }
+    if (pushed(page_next_button)) {
+        page_cards(1);
+        return 1;
+    }
+    for (int32_t c = 0; c < cuisine_classes_in_play(); ++c)
+        if (cuisine_buttons[c].detect()) {
+            choose_cuisine(uint8_t(c + 1));
+            return 1;
+        }
+    return inside ? 1 : 0;
+}
+
+int32_t BuilIpIn::disp(uint8_t layer) {
+    if (!visible) return 0;
+    // The mode toggles stay hidden: the franchise step is reached only when opened directly.
+    independent_toggle.head.visible = franchise_toggle.head.visible = 0;
+    independent_toggle.drawn = franchise_toggle.drawn = 0;
+    panel_texture.take(0, "BuilIpIn");
+    if (layer & 1) {
+        ip_bitmap(x1, y1, "ip-ftop", bitmap_set);
+        ip_bitmap(x1, y2 - 31, "ip-fbot", bitmap_set);
+    }
+    for (int32_t n = 1; n <= card_count(); ++n) {
+        Button& b = *type_cards[size_t(n - 1)];
+        if (b.head.enabled)
+            b.disp(layer);
+        else
+            b.drawn = 0;
+    }
+    for (Button* b : {&page_back_button, &page_next_button, &close_button, &confirm_button, &back_button})
+        b->disp(layer);
+    const int32_t classes = cuisine_classes_in_play();
+    for (int32_t c = 0; c < 6; ++c) {
+        cuisine_buttons[c].head.visible = c < classes ? 1 : 0;
+        cuisine_buttons[c].disp(layer);
+    }
+    for (Button& b : floor_buttons)
+        b.disp(layer);
+    for (Button& b : size_buttons)
+        b.disp(layer);
+    if (layer & 4) {
+        font_verdana10_bold_outline.put_centre(int16_t(x1), int16_t(y1 + 3), int16_t(x2), int16_t(y1 + 17),
+                                               t_basic.buildin_27(), IP_WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
+        font_verdana_10.put(32, 78, t_basic.buildin_6(), IP_BLACK, 240, 0, 1, 2, 0, 1.0f, 1.0f);
+        font_verdana_10_bold.put(32, COST_Y - COST_GAP, t_basic.buildin_7(), IP_WHITE, -1, 0, 1, 2, 0, 1.0f,
+                                 1.0f);
+        font_verdana_10.put(32, COST_Y, t_basic.buildin_8(), IP_BLACK, -1, 0, 1, 2, 0, 1.0f, 1.0f);
+        font_verdana_10.put(32, COST_Y + COST_GAP, t_basic.buildin_26(), IP_BLACK, -1, 0, 1, 2, 0, 1.0f,
+                            1.0f);
+        const int32_t floors = floor_choice + 1;
+        const float cost = purchase_cost(floors, site_width, site_height, restaurant_type);
+        const int32_t upkeep = maintenance_cost(floors, site_width, site_height, restaurant_type);
+        font_verdana_10_bold.put_right(COST_X, COST_Y, misc.format_float(cost, 2), IP_ORANGE, 0, 1, 2, 0,
+                                       1.0f, 1.0f);
+        font_verdana_10_bold.put_right(COST_X, COST_Y + COST_GAP, misc.format_number(upkeep, 2), IP_ORANGE, 0,
+                                       1, 2, 0, 1.0f, 1.0f);
+        building_resturant_building_detail_panel.mark_selected_lot();
+    }
+    drawn = 1;
+    return 1;
+}
