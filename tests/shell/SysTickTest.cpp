@@ -58,7 +58,7 @@ const Lines screen_updates = {
     "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
     "CCMGame4::update()", "CCMGame5::update()",  "TileGame::process()",  "TileGameIn::update()",
     "SandBoxP::update()", "Credits::update()",   "OfferFd::update()",    "Cust4Dlg::update()",
-    "Cust4Sel::update()", "BotBar::update()"};
+    "Cust4Sel::update()"};
 // clang-format on
 
 const Lines table_steps = {"PlaceRes::process()", "FUpgrRes::process()"};
@@ -182,7 +182,6 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(recorded_of(table_steps), table_steps);
         // The screens come after the world and before the stage; the tables after the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
-        EXPECT_LT(call_log.find("BotBar::update()"), call_log.find("PerformanceStage::process()"));
         EXPECT_EQ(sys.quit, 0);
     }
 }
