@@ -12,6 +12,7 @@
 #include "core/FileTestDir.h"
 #include "core/Misc.h"
 #include "game/Game.h"
+#include "game/GameEventSys.h"
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
 #include "mesh/Actor.h"
@@ -133,6 +134,20 @@ TEST_F(SysTick, EveryTickChecksForATip) {
     tips_array.last_check = 0;
     sys.process();
     EXPECT_NE(tips_array.last_check, 0u);
+    sys.running = 0;
+}
+
+// Each tick steps the bottom bar's event navigation: a follow with no event left ends.
+TEST_F(SysTick, EveryTickStepsTheBottomBar) {
+    sys.view_mode = VIEW_MODE_FRONT;
+    sys.running = 1;
+    city_view.mode = CV_MODE_INTERIOR;
+    city_view.camera_manager.progress = 1.0f;
+    game_event_sys.clear();
+    bot_menu_bar.follow_event_pending = 1;
+    sys.process();
+    EXPECT_EQ(bot_menu_bar.follow_event_pending, 0);
+    city_view.mode = CV_MODE_CITY;
     sys.running = 0;
 }
 

@@ -527,16 +527,30 @@ TEST_F(BotBarWorld, TheDateAndTimeShowCentredOverTheSpeedGroup) {
     game_time.year = 2002, game_time.month = 3, game_time.day = 1, game_time.minutes = 8 * 60 + 30;
     render([](uint8_t layer) { bot_menu_bar.disp(layer); });
     const int32_t x0 = BotBar::layout_for(W).speed_x;
-    const Capture frame = capture(x0 + 70, Y0 + 17, x0 + 152, H - 1);
-    char time[32];
-    BotBar::format_time(time, sizeof time, game_time.minutes);
-    expect_text(
-        frame,
-        [&] {
-            font_verdana_10.put_centre(int16_t(x0 + 75), int16_t(Y0 + 19), int16_t(x0 + 147),
-                                       int16_t(Y0 + 19 + font_verdana_10.height - 1), time, 0xFFFFFFFF, 0, 0, 0, 0,
-                                       1.0f, 1.0f);
-        },
-        0xFFFFFF);
+    const Capture frame = capture(x0 + 70, Y0 + 2, x0 + 152, H - 1);
+    // Each line drawn alone on black: its bright pixels are the bar's too.
+    char lines[2][64];
+    BotBar::format_date(lines[0], sizeof lines[0], game_time.day, game_time.month, game_time.year);
+    BotBar::format_time(lines[1], sizeof lines[1], game_time.minutes);
+    for (int32_t n = 0; n < 2; ++n) {
+        SCOPED_TRACE(lines[n]);
+        const int32_t top = Y0 + (n == 0 ? 7 : 19);
+        render([&](uint8_t layer) {
+            if (layer == 4)
+                font_verdana_10.put_centre(int16_t(x0 + 75), int16_t(top), int16_t(x0 + 147),
+                                           int16_t(top + font_verdana_10.height - 1), lines[n], 0xFFFFFFFF, 0, 0, 0,
+                                           0, 1.0f, 1.0f);
+        });
+        const Capture alone = capture(x0 + 70, top, x0 + 152, top + 11);
+        int32_t checked = 0, wrong = 0;
+        for (int32_t y = top; y <= top + 11; ++y)
+            for (int32_t x = x0 + 70; x <= x0 + 152; ++x) {
+                if ((alone.at(x, y) & 0xFF) < 0xC0) continue;
+                ++checked;
+                if (!near(frame.at(x, y), alone.at(x, y), 24)) ++wrong;
+            }
+        EXPECT_GT(checked, 5);
+        EXPECT_EQ(wrong, 0) << "of " << checked;
+    }
     game_time = GameTime();
 }
