@@ -275,7 +275,7 @@ void Game::start_scenario() {
             group->scenario_credit = 0;
             group->interest_rate = economy_index.rate;
         }
-    bot_menu_bar.set_game_speed(1);
+    bot_menu_bar.set_game_speed(1, 0);
     for (int32_t i = 1; i <= firm_array.size(); ++i)
         if (Firm* firm = firm_array.get_firm(i); firm && !firm->is_ai_firm()) firm->goal_customer_count = 0;
     staff_res.set_generated_listing_minute(STAFF_LISTING_MINUTE);

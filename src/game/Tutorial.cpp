@@ -313,7 +313,7 @@ void Tutorial::on_start() {
 void Tutorial::on_end() {
     switch (tutorial_number) {
     case 4:
-        bot_menu_bar.set_game_speed(1);
+        bot_menu_bar.set_game_speed(1, 0);
         break;
     case 6:
         if (Unit* chef = find_tutorial_chef())

@@ -10,6 +10,7 @@
 #include "item/ModelRes.h"
 #include "item/UnitNameRes.h"
 #include "render/Light.h"
+#include "game/GameEvent.h"
 #include "screens/hud/BotBar.h"
 #include "script/ScriptCallArgs.h"
 #include "tables/AnimationRes.h"
@@ -384,9 +385,10 @@ void unit_is_clicked(ScriptCallArgs& a) {
     bool clicked = false;
     if (Unit* picked = view.clicked_unit()) {
         clicked = picked->recno == unit->recno;
-    } else if (bot_menu_bar.event_click_pending) {
-        clicked = bot_menu_bar.current_event_unit == unit->recno && unit->get_actor();
-        bot_menu_bar.event_click_pending = 0;
+    } else if (bot_menu_bar.event_unit_reached) {
+        const GameEvent* event = bot_menu_bar.find_event();
+        clicked = event && event->unit == unit->recno && unit->get_actor();
+        bot_menu_bar.event_unit_reached = 0;
     }
     if (!clicked) return;
     if (!can_talk) {

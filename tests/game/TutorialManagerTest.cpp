@@ -411,8 +411,8 @@ TEST_F(TutorialRun, EndActionsDeleteTheirCampaignVariablesAndSetTheSpeed) {
     EXPECT_EQ(sys.running, 1);
     EXPECT_EQ(sys.game_speed, 1);
     EXPECT_EQ(sys.skip_anchor, 0u);
-    EXPECT_EQ(bot_menu_bar.speed_lit[1], 1);
-    EXPECT_EQ(bot_menu_bar.speed_lit[2], 0);
+    EXPECT_TRUE(bot_menu_bar.speed_lit(1));
+    EXPECT_FALSE(bot_menu_bar.speed_lit(2));
     sys.running = 0;
     sys.game_speed = 0;
 }

@@ -57,8 +57,7 @@ protected:
         unit_name_res.names.clear();
         model_res.uniques.clear();
         city_view.camera_control = 0;
-        bot_menu_bar.event_click_pending = 0;
-        bot_menu_bar.current_event_unit = 0;
+        bot_menu_bar.event_unit_reached = 0;
     }
     static std::vector<std::string> calls(const std::string& script) {
         Compiled s = compile(script);
@@ -224,8 +223,7 @@ TEST_F(PlaceBuiltins, AStandingUnitLosesItsArrowAndASeatedOneGetsItWithItsColour
     EXPECT_NE(game_event_sys.find_event(1, GameEventSys::KIND_UNIT), 0); // the bar steps to it
 
     // A click on the bar's game event of the unit, which cannot talk now: the pop-up shows.
-    bot_menu_bar.event_click_pending = 1;
-    bot_menu_bar.current_event_unit = 1;
+    bot_menu_bar.event_unit_reached = 1; // the bar's event, the unit's own
     ActorArray actors;
     ActorArray* shown_actors = base_view_actors;
     base_view_actors = &actors;
@@ -233,7 +231,7 @@ TEST_F(PlaceBuiltins, AStandingUnitLosesItsArrowAndASeatedOneGetsItWithItsColour
     call_log.start();
     s.root->run(4, nullptr);
     EXPECT_EQ(call_log.lines().back(), "BaseView::show_busy_popup(PlaceView)");
-    EXPECT_EQ(bot_menu_bar.event_click_pending, 0);
+    EXPECT_EQ(bot_menu_bar.event_unit_reached, 0);
     EXPECT_EQ(variable(*s.root, "r"), "i:0");
     unit.actor_recno = 0;
     actors.clear();

@@ -12,6 +12,7 @@
 #include "core/FileTestDir.h"
 #include "core/Misc.h"
 #include "game/Game.h"
+#include "game/GameEventSys.h"
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
 #include "mesh/Actor.h"
@@ -59,7 +60,7 @@ const Lines screen_updates = {
     "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
     "CCMGame4::update()", "CCMGame5::update()",  "TileGame::process()",  "TileGameIn::update()",
     "SandBoxP::update()", "Credits::update()",   "OfferFd::update()",    "Cust4Dlg::update()",
-    "Cust4Sel::update()", "BotBar::update()"};
+    "Cust4Sel::update()"};
 // clang-format on
 
 const Lines table_steps = {"PlaceRes::process()", "FUpgrRes::process()"};
@@ -137,6 +138,20 @@ TEST_F(SysTick, EveryTickChecksForATip) {
     sys.running = 0;
 }
 
+// Each tick steps the bottom bar's event navigation: a follow with no event left ends.
+TEST_F(SysTick, EveryTickStepsTheBottomBar) {
+    sys.view_mode = VIEW_MODE_FRONT;
+    sys.running = 1;
+    city_view.mode = CV_MODE_INTERIOR;
+    city_view.camera_manager.progress = 1.0f;
+    game_event_sys.clear();
+    bot_menu_bar.follow_event_pending = 1;
+    sys.process();
+    EXPECT_EQ(bot_menu_bar.follow_event_pending, 0);
+    city_view.mode = CV_MODE_CITY;
+    sys.running = 0;
+}
+
 TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
     struct Case {
         uint8_t mode;
@@ -186,7 +201,6 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(recorded_of(table_steps), table_steps);
         // The screens come after the world and before the stage; the tables after the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
-        EXPECT_LT(call_log.find("BotBar::update()"), call_log.find("PerformanceStage::process()"));
         EXPECT_EQ(sys.quit, 0);
     }
 }

@@ -393,7 +393,7 @@ TEST_F(CityViewT, HotKeyTable) {
     press(0x04); // 3
     city_view.process_hotkeys();
     EXPECT_EQ(sys.game_speed, 4);
-    EXPECT_EQ(bot_menu_bar.speed_lit[3], 1);
+    EXPECT_TRUE(bot_menu_bar.speed_lit(3));
     press(KEY_0);
     CityView::hotkey_wait_frames = 2;
     city_view.process_hotkeys();

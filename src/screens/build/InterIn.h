@@ -38,6 +38,8 @@ public:
     }
 
     void update() { call_log.add("InterIn::update()"); }
+    // Closes the panels the catalogue does not share the screen with.
+    void close_other_panels() { call_log.add("InterIn::close_other_panels()"); }
     // The room page the catalogue shows (a room kind, -2 for no room) and the switch to another.
     int32_t room_page = 0;
     void switch_room_page(int32_t page) {

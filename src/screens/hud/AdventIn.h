@@ -18,6 +18,10 @@ public:
     ScreenRect area = {0, 0, -1, -1};
     void reset_selection() { call_log.add("AdventIn::reset_selection()"); }
     bool is_open() const { return visible != 0; }
+    void open() {
+        call_log.add("AdventIn::open()");
+        visible = 1;
+    }
     int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(visible, already_handled); }
 };
 

@@ -10,6 +10,17 @@ public:
     uint8_t opened = 0;
     int32_t window_bottom = 0;
     bool is_open() const { return opened != 0; }
+    bool is_visible() const { return opened != 0; }
+    uint32_t close_time = 0; // frame time of its last close
+    uint8_t list_view = 1;   // 0 one message at a time, 1 the list by day
+    void open() {
+        call_log.add("MessagIn::open()");
+        opened = 1;
+    }
+    void close() {
+        call_log.add("MessagIn::close()");
+        opened = 0;
+    }
 };
 
 extern MessagIn message_panel;

@@ -10,6 +10,12 @@ public:
     uint8_t visible = 0;       // never opened until the panel lands
     uint8_t debug_display = 0; // a developer key's overlay of the panel
     void update() { call_log.add("UgExtIn::update()"); }
+    int32_t target_site = 0;   // the restaurant the screen upgrades
+    uint8_t no_restaurant = 0; // opened with no restaurant selected
+    void open() {
+        call_log.add("UgExtIn::open()");
+        visible = 1;
+    }
     // Reads the selected restaurant again.
     void refresh() { call_log.add("UgExtIn::refresh()"); }
 };

@@ -9,6 +9,15 @@ class FdMenuIn : public StandIn {
 public:
     FdMenuIn() : StandIn("FdMenuIn") {}
     void update() { call_log.add("FdMenuIn::update()"); }
+    class FoodMenu* food_menu = nullptr; // the menu the book shows
+    void set_food_menu(class FoodMenu* menu) {
+        call_log.add("FdMenuIn::set_food_menu()");
+        food_menu = menu;
+    }
+    void open() {
+        call_log.add("FdMenuIn::open()");
+        visible = 1;
+    }
 
     // ---- what the tutorials read ----
     uint8_t visible = 0;

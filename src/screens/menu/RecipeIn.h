@@ -28,6 +28,11 @@ public:
         call_log.add("RecipeIn::open_recipe(%d)", recipe_id);
         opened = 1;
     }
+    // Opens the book on the recipes of the selected restaurant.
+    void open_for_current_firm() {
+        call_log.add("RecipeIn::open_for_current_firm()");
+        opened = 1;
+    }
     void close() {
         call_log.add("RecipeIn::close()");
         opened = 0;
@@ -35,6 +40,7 @@ public:
     // Gives back the room of its recipe and ingredient lists.
     void free_lists() { call_log.add("RecipeIn::free_lists()"); }
     bool is_open() const { return opened != 0; }
+    bool is_visible() const { return opened != 0; }
     int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(opened, already_handled); }
 
     // What the tutorial steps read: its buttons by help key ("PrevReci", "NextReci",

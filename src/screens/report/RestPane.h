@@ -12,6 +12,16 @@ class RestPane : public StandIn {
 public:
     RestPane() : StandIn("RestPane") {}
     void update() { call_log.add("RestPane::update()"); }
+    // How it opens: 0 every restaurant, 1 those of `city` with `firm_index` chosen.
+    int16_t mode = 0;
+    uint8_t flag = 0;
+    int16_t city = 0;
+    int16_t firm_index = 0;
+    void load_textures() { call_log.add("RestPane::load_textures()"); }
+    void open() {
+        call_log.add("RestPane::open()");
+        list_shown = 1;
+    }
     static int32_t draw_vscroll_skin(ScrollBar* bar, uint8_t layer);
 
     // ---- what the tutorials read ----

@@ -1,0 +1,106 @@
+// Speed of the bottom bar: one frame of it at 1024 x 768 with every button drawn (the player's
+// three-storey restaurant shown, messages blinking, events waiting), its states recomputed and
+// its three layer passes built and batched by the 2D view without the device, since the
+// software driver's draw cost is not ours (under 0.2 ms of processor time, within a screen's
+// 0.5 ms share of a frame).
+#include "BenchFiles.h"
+#include "BenchRatio.h"
+#include "city/City.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "game/GameEventSys.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
+#include "interior/OccupierArray.h"
+#include "render/Sys3D.h"
+#include "render/VideoConfig.h"
+#include "screens/hud/BotBar.h"
+#include "shell/Sys.h"
+#include "tables/GamePlayRes.h"
+#include "ui/BmpRes.h"
+#include "ui/PopUpWin.h"
+#include "ui/View2D.h"
+#include "view/CityView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+namespace fs = std::filesystem;
+
+bool open_bar() {
+    static int opened = 0;
+    if (opened) return opened > 0;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("MORVANTA_NO_DIALOGS", "1", 1);
+    setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
+    const fs::path game(MV_GAME_DIR), here(bench_folder());
+    for (const char* folder : {"RESOURCE", "INT8X6"})
+        fs::copy(game / folder, here / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(here / "SHADER");
+    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res", fs::copy_options::overwrite_existing);
+    fs::current_path(here);
+    video_config.set_defaults();
+    video_config.windowed = 1;
+    opened = sys.init(nullptr) == 1 && sys3d.device ? 1 : -1;
+    if (opened < 0) return false;
+    bottom_bar_res.load("BOTBAR");
+    popup_win_res.load("POPUPWIN");
+    // The restaurant and its storeys belong to their arrays for the rest of the program.
+    Firm& firm = *new Firm;
+    firm.occupier_type = OCCUPIER_FIRM;
+    firm.city_recno = 1;
+    firm.group_recno = 1;
+    firm.first_storey = 1;
+    firm.top_storey = 3;
+    firm.open_for_business = 1;
+    firm.has_new_message = 1;
+    occupier_array.append(&firm);
+    firm_array.add(firm.recno);
+    for (int16_t s = 1; s <= 3; ++s) {
+        auto* floor = new Floor;
+        floor->storey = s;
+        int16_t recno = int16_t(floor_array.add(floor));
+        firm.floors.add(&recno);
+    }
+    int16_t message = 1;
+    firm.messages.add(&message);
+    city_view.mode = CV_MODE_INTERIOR;
+    city_view.selected_firm = &firm;
+    city_view.open_floor = firm.get_floor(2)->recno;
+    game_event_sys.add_event(1, GameEventSys::KIND_MESSAGE);
+    sys.running = 1;
+    sys.game_speed = 4;
+    bot_menu_bar.init();
+    return true;
+}
+} // namespace
+
+static void BottomBarFrameBatchedOnly(benchmark::State& state) {
+    if (!open_bar()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    uint32_t now = 1000;
+    for (auto _ : state) {
+        sys.frame_time_ms = now += 33;
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            bot_menu_bar.disp(layer);
+        view_2d.clear();
+    }
+    int32_t drawn = 0;
+    for (bool d : bot_menu_bar.drawn_now)
+        drawn += d ? 1 : 0;
+    state.counters["buttons_drawn"] = drawn;
+}
+BENCHMARK(BottomBarFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int budget_rows = [] {
+    bench_budget_row("a frame of the bottom bar, batched only", "BottomBarFrameBatchedOnly", 0.2e-3);
+    return 0;
+}();
+
+BENCH_RATIO_MAIN()
