@@ -379,7 +379,7 @@ std::map<std::string, Lines> load_calls() {
         {"end_of_month_report", {}}, // a real owner: created scaled and visible, hidden by its init
         {"recipe_research_report", hidden_screen("RecipRep")},
         {"close_firm_panel", hidden_screen("CloseIn")},
-        {"tips_panel", hidden_screen("TipsIn")},
+        {"tips_panel", {}}, // a real owner: tests/screens/hud
         {"report_management_panel", hidden_screen("RepoMana")},
         {"report_list_panel", hidden_screen("RepoList")},
         {"report_report_panel", hidden_screen("RepoRepo")},
@@ -435,7 +435,7 @@ const std::vector<Lines> release_calls = {
     call("RecipRep::destroy()"),
     {},
     call("CloseIn::destroy()"),
-    call("TipsIn::destroy()"),
+    {},
     call("WinLosIn::destroy()"),
     {},
     {},

@@ -51,7 +51,7 @@ const Lines screen_updates = {
     "SuppList::update()", "ChefIn::update()",    "CustomIn::update()",   "PerfIn::update()",
     "InterIn::update()",  "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       
-    "CloseIn::update()",  "TipsIn::update()",                          "RepoMana::update()",
+    "CloseIn::update()",                                               "RepoMana::update()",
     "RepoList::update()", "RepoRepo::update()",  "RepoGoal::update()",   "BuilRrIn::update()",
     "BuilBdIn::update()", "BuilIpIn::update()",  "BuilFcIn::update()",   "UgExtIn::update()",
     "BIngreIn::update()", "MessagIn::update()",                           "IDetaiIn::update()",
