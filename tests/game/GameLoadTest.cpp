@@ -361,7 +361,7 @@ std::map<std::string, Lines> load_calls() {
         {"supplier_panel", hidden_screen("SuppList")},
         {"buy_ingredients_panel", hidden_screen("BIngreIn")},
         {"upgrade_exterior_panel", hidden_screen("UgExtIn")},
-        {"message_panel", hidden_screen("MessagIn")},
+        {"message_panel", {}}, // a real owner: tests/screens/hud
         {"item_detail_panel", hidden_screen("IDetaiIn")},
         {"perf_detail_panel", hidden_screen("PDetaiIn")},
         {"building_resturant_building_detail_panel", hidden_screen("BuilBdIn")},
@@ -446,7 +446,7 @@ const std::vector<Lines> release_calls = {
     call("BuilRrIn::destroy()"),
     call("BuilBdIn::destroy()"),
     call("UgExtIn::destroy()"),
-    call("MessagIn::destroy()"),
+    {},
     {},
     call("IDetaiIn::destroy()"),
     call("PDetaiIn::destroy()"),

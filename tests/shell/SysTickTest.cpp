@@ -54,7 +54,7 @@ const Lines screen_updates = {
     "CloseIn::update()",                                               "RepoMana::update()",
     "RepoList::update()", "RepoRepo::update()",  "RepoGoal::update()",   "BuilRrIn::update()",
     "BuilBdIn::update()", "BuilIpIn::update()",  "BuilFcIn::update()",   "UgExtIn::update()",
-    "BIngreIn::update()", "MessagIn::update()",                           "IDetaiIn::update()",
+    "BIngreIn::update()",                                                 "IDetaiIn::update()",
     "PDetaiIn::update()", "CCRegIn::update()",   "CCcksIn::update()",    "CCScore::update()",
     "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
     "CCMGame4::update()", "CCMGame5::update()",  "TileGame::process()",  "TileGameIn::update()",
