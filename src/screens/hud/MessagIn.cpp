@@ -60,6 +60,26 @@ template <class P> void close_panel(P& p) {
         p.visible = 0;
 }
 
+// The further steps some panels take on closing, for those that have them.
+template <class P> void close_popups_of(P& p) {
+    if constexpr (requires { p.close_popups(); }) p.close_popups();
+}
+template <class P> void close_sub_windows_of(P& p) {
+    if constexpr (requires { p.close_sub_windows(); }) p.close_sub_windows();
+}
+template <class P> void forget_edited_menu(P& p) {
+    if constexpr (requires { p.food_menu_recno = 0; }) p.food_menu_recno = 0;
+}
+template <class P> void free_lists_of(P& p) {
+    if constexpr (requires { p.free_lists(); }) p.free_lists();
+}
+template <class P> void after_close_of(P& p) {
+    if constexpr (requires { p.after_close(); }) p.after_close();
+}
+template <class P> void reset_selection_of(P& p) {
+    if constexpr (requires { p.reset_selection(); }) p.reset_selection();
+}
+
 template <class P> void stamp_close(P& p) {
     if constexpr (requires { p.close_time = 0u; }) p.close_time = sys.frame_time_ms;
 }
@@ -152,16 +172,15 @@ void MessagIn::close_other_panels() {
         stamp_close(chef_panel);
     }
     if (shown(food_menu_interface)) {
-        if constexpr (requires { food_menu_interface.close_popups(); }) food_menu_interface.close_popups();
-        if constexpr (requires { food_menu_interface.close_sub_windows(); })
-            food_menu_interface.close_sub_windows();
+        close_popups_of(food_menu_interface);
+        close_sub_windows_of(food_menu_interface);
         close_panel(food_menu_interface);
-        if constexpr (requires { food_menu_interface.food_menu_recno = 0; }) food_menu_interface.food_menu_recno = 0;
+        forget_edited_menu(food_menu_interface);
         stamp_close(food_menu_interface);
     }
     if (shown(recipe_menu_interface)) {
         close_panel(recipe_menu_interface);
-        if constexpr (requires { recipe_menu_interface.free_lists(); }) recipe_menu_interface.free_lists();
+        free_lists_of(recipe_menu_interface);
         stamp_close(recipe_menu_interface);
     }
     if (shown(game_option_menu)) close_panel(game_option_menu);
@@ -171,15 +190,15 @@ void MessagIn::close_other_panels() {
     }
     if (shown(restaurant_panel)) {
         close_panel(restaurant_panel);
-        if constexpr (requires { restaurant_panel.after_close(); }) restaurant_panel.after_close();
+        after_close_of(restaurant_panel);
     }
     if (shown(adventure_panel)) {
         close_panel(adventure_panel);
-        if constexpr (requires { adventure_panel.reset_selection(); }) adventure_panel.reset_selection();
+        reset_selection_of(adventure_panel);
     }
     if (shown(mini_map)) {
         close_panel(mini_map);
-        if constexpr (requires { mini_map.after_close(); }) mini_map.after_close();
+        after_close_of(mini_map);
     }
     if (shown(report_panel)) report_panel.close();
 }

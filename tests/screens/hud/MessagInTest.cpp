@@ -185,11 +185,12 @@ TEST_F(Inbox, ARestaurantWithoutMessagesListsNothing) {
 // Opening closes the report centre, clears the new-message flag and shows today's list; from
 // the new-event button the remembered index is shown, clamped.
 TEST_F(Inbox, OpeningClosesPanelsAndKeepsTheIndex) {
-    report_panel.visible = 1;
+    report_panel.created = report_panel.visible = 1;
     mine.has_new_message = 1;
     m.current_index = 40;
     m.open();
     EXPECT_EQ(report_panel.visible, 0);
+    report_panel.created = 0;
     EXPECT_EQ(mine.has_new_message, 0);
     EXPECT_EQ(m.list_view, 1);
     EXPECT_EQ(m.visible, 1);
