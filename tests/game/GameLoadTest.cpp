@@ -361,7 +361,7 @@ std::map<std::string, Lines> load_calls() {
         {"supplier_panel", hidden_screen("SuppList")},
         {"buy_ingredients_panel", hidden_screen("BIngreIn")},
         {"upgrade_exterior_panel", hidden_screen("UgExtIn")},
-        {"message_panel", hidden_screen("MessagIn")},
+        {"message_panel", {}}, // a real owner: tests/screens/hud
         {"item_detail_panel", hidden_screen("IDetaiIn")},
         {"perf_detail_panel", hidden_screen("PDetaiIn")},
         {"building_resturant_building_detail_panel", {}},
@@ -379,7 +379,7 @@ std::map<std::string, Lines> load_calls() {
         {"end_of_month_report", {}}, // a real owner: created scaled and visible, hidden by its init
         {"recipe_research_report", hidden_screen("RecipRep")},
         {"close_firm_panel", hidden_screen("CloseIn")},
-        {"tips_panel", hidden_screen("TipsIn")},
+        {"tips_panel", {}}, // a real owner: tests/screens/hud
         {"report_management_panel", hidden_screen("RepoMana")},
         {"report_list_panel", hidden_screen("RepoList")},
         {"report_report_panel", hidden_screen("RepoRepo")},
@@ -435,7 +435,7 @@ const std::vector<Lines> release_calls = {
     call("RecipRep::destroy()"),
     {},
     call("CloseIn::destroy()"),
-    call("TipsIn::destroy()"),
+    {},
     call("WinLosIn::destroy()"),
     {},
     {},
@@ -446,7 +446,7 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     call("UgExtIn::destroy()"),
-    call("MessagIn::destroy()"),
+    {},
     {},
     call("IDetaiIn::destroy()"),
     call("PDetaiIn::destroy()"),

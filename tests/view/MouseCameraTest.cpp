@@ -196,7 +196,7 @@ TEST_F(MouseCamera, WheelZoomsOnlyWhenItKeepsItsDirection) {
 // only its own rectangle for others.
 namespace {
 void open_inbox(bool on) {
-    message_panel.opened = on;
+    message_panel.created = message_panel.visible = on;
     message_panel.window_bottom = 300;
 }
 void open_tutorial_help(bool on) {

@@ -198,7 +198,7 @@ TEST_F(BotBarWorld, PanelButtonsFollowTheirPanels) {
         {BotBar::FOOD_MENU, &food_menu_interface.visible},    {BotBar::TIPS, &tips_panel.visible},
         {BotBar::CUSTOMERS, &customer_panel.visible},         {BotBar::INTERIOR, &interior_panel.visible},
         {BotBar::REST_PANE, &restaurant_panel.list_shown},    {BotBar::ADVENTURE, &adventure_panel.visible},
-        {BotBar::UPGRADE, &upgrade_exterior_panel.visible},   {BotBar::MESSAGES, &message_panel.opened},
+        {BotBar::UPGRADE, &upgrade_exterior_panel.visible},   {BotBar::MESSAGES, &message_panel.visible},
         {BotBar::CLOSE, &close_firm_panel.visible},
     };
     for (const Panel& p : panels) {
@@ -378,19 +378,19 @@ TEST_F(BotBarWorld, EnterTogglesTheInboxOnAFloorAndIsSwallowedElsewhere) {
     scripted::key_down(KEY_ENTER);
     ASSERT_EQ(input_device.event_char, 13);
     EXPECT_EQ(bot_menu_bar.detect(), 1);
-    EXPECT_EQ(message_panel.opened, 1);
+    EXPECT_EQ(message_panel.visible, 1);
     scripted::key_up(KEY_ENTER);
     pass();
     scripted::key_down(KEY_ENTER);
     EXPECT_EQ(bot_menu_bar.detect(), 1);
-    EXPECT_EQ(message_panel.opened, 0);
+    EXPECT_EQ(message_panel.visible, 0);
     scripted::key_up(KEY_ENTER);
 
     reset_state();
     pass();
     scripted::key_down(KEY_ENTER);
     EXPECT_EQ(bot_menu_bar.detect(), 1) << "swallowed in the city";
-    EXPECT_EQ(message_panel.opened, 0);
+    EXPECT_EQ(message_panel.visible, 0);
     scripted::key_up(KEY_ENTER);
 }
 
@@ -427,12 +427,12 @@ TEST_F(BotBarWorld, OpenReopenAndCloseDriveTheCloseDialog) {
     show_storey(1);
     own.open_for_business = -1;
     bot_menu_bar.fly_to_event_pending = bot_menu_bar.follow_event_pending = bot_menu_bar.event_unit_reached = 1;
-    message_panel.opened = 1;
+    message_panel.visible = 1;
     EXPECT_TRUE(click(BotBar::OPEN));
     EXPECT_EQ(own.open_for_business, 1);
     EXPECT_EQ(close_firm_panel.visible, 1);
     EXPECT_EQ(close_firm_panel.mode, CloseIn::MODE_OPEN);
-    EXPECT_EQ(message_panel.opened, 0);
+    EXPECT_EQ(message_panel.visible, 0);
     EXPECT_EQ(bot_menu_bar.fly_to_event_pending | bot_menu_bar.follow_event_pending |
                   bot_menu_bar.event_unit_reached,
               0);

@@ -61,11 +61,14 @@ protected:
             storeys[s - 1] = own.get_floor(s);
         rival_floor = rival.get_floor(1);
         reset_state();
+        // The inbox counts as shown only once created, as the game's load creates it.
+        message_panel.created = 1;
         bot_menu_bar.init();
     }
     void TearDown() override {
         bot_menu_bar.deinit();
         reset_state();
+        message_panel.created = 0;
         forget_test_firms();
         floor_array.free_all();
         unit_array.units.clear();
@@ -127,7 +130,7 @@ protected:
         report_panel.visible = 0;
         upgrade_exterior_panel.visible = 0;
         upgrade_exterior_panel.no_restaurant = 0;
-        message_panel.opened = 0;
+        message_panel.visible = 0;
         mini_map.visible = 0;
         for (uint8_t* v : {&building_resturant_building_detail_panel.visible,
                            &building_resturant_independent_panel.visible, &building_resturant_franchise_panel.visible,
