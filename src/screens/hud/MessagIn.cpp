@@ -22,6 +22,7 @@
 #include "screens/staff/ChefIn.h"
 #include "screens/staff/CustomIn.h"
 #include "shell/DisplayMode.h"
+#include "shell/InputDevice.h"
 #include "shell/Sys.h"
 #include "tables/T_BASIC.h"
 #include "ui/BmpRes.h"

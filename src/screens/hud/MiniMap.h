@@ -12,7 +12,6 @@ public:
     // What the map shows and what its overlay colours.
     int16_t show_mode = 0, overlay_mode = 0;
     void relayout() { call_log.add("MiniMap::relayout()"); }
-    void refresh_overlay() { call_log.add("MiniMap::refresh_overlay()"); }
     void open() {
         call_log.add("MiniMap::open()");
         visible = 1;
