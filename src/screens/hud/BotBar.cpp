@@ -906,8 +906,8 @@ bool BotBar::run_command(int32_t id) {
         if (on_floor || !button.detect()) return false;
         close_panels(true, true);
         if (button.pressed) {
-            building_resturant_building_detail_panel.selected_site = 0;
-            building_resturant_building_detail_panel.visible = 1;
+            building_resturant_building_detail_panel.clear_lot_selection();
+            building_resturant_building_detail_panel.open();
             mini_map.relayout();
             mini_map.show_mode = 0;
             mini_map.overlay_mode = 2;
@@ -1038,7 +1038,7 @@ void BotBar::close_build_wizard() {
             *s.close_time = sys.frame_time_ms;
             break;
         }
-    building_resturant_building_detail_panel.selected_site = 0;
+    building_resturant_building_detail_panel.clear_lot_selection();
 }
 
 // ---- event navigation -----------------------------------------------------------------------
