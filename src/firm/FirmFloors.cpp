@@ -44,7 +44,12 @@ const BuildingKind* kind_of(const Firm& firm) {
     return firm.kind >= 1 && firm.kind <= building_res.rec_count ? building_res[firm.kind] : nullptr;
 }
 
-int32_t first_item_of_type(int16_t type) {
+// The firm kind's own fitting item (door or window), else the first record of the type.
+int32_t fitting_item(int32_t firm_kind, bool door, int16_t type) {
+    const FirmInfo* info = firm_kind >= 0 && firm_kind < firm_res.rec_count && firm_res.rec_array
+                               ? firm_res.get_firm_info(firm_kind)
+                               : nullptr;
+    if (const int32_t own = info ? (door ? info->lobby_door_item : info->window_item) : 0) return own;
     for (int32_t n = 1; n <= item_res.item_count; ++n)
         if (item_res.get_item(n)->item_type == type) return n;
     return 0;
@@ -91,6 +96,20 @@ bool read_storey_bitmap(const std::string& name, int32_t w, int32_t h, std::vect
     return false;
 }
 } // namespace
+
+bool storey_image::find_lobby_door(const Floor& floor, int32_t& x, int32_t& y, int32_t& dir) {
+    for (int32_t cx = 0; cx < floor.width; ++cx)
+        for (int32_t cy = 0; cy < floor.height; ++cy) {
+            if (floor.cell(cx, cy).type != LOBBY_DOOR) continue;
+            if (type_at(floor, cx + 1, cy) == LOBBY_DOOR)
+                dir = type_at(floor, cx, cy + 1) == AIR ? 4 : 0;
+            else
+                dir = type_at(floor, cx + 1, cy) != AIR ? 6 : 2;
+            x = cx, y = cy;
+            return true;
+        }
+    return false;
+}
 
 // ---- storeys ----
 
@@ -188,21 +207,10 @@ Floor* Firm::get_outdoor_floor() const {
 void Firm::place_entrance_door() {
     Floor* floor = get_floor(1);
     if (!floor) return;
-    const FirmInfo* info = firm_res.get_firm_info(firm_kind);
-    const int32_t item =
-        info && info->lobby_door_item ? info->lobby_door_item : first_item_of_type(ENTRANCE_DOOR_TYPE);
-    // Column by column: the first lobby-door cell from the left, topmost in its column.
-    for (int32_t x = 0; x < floor->width; ++x)
-        for (int32_t y = 0; y < floor->height; ++y) {
-            if (floor->cell(x, y).type != LOBBY_DOOR) continue;
-            int32_t dir = 0;
-            if (type_at(*floor, x + 1, y) == LOBBY_DOOR)
-                dir = type_at(*floor, x, y + 1) == AIR ? 4 : 0;
-            else
-                dir = type_at(*floor, x + 1, y) != AIR ? 6 : 2;
-            entrance_door_recno = floor->add_item(item, dir, x, y, 0, 1);
-            return;
-        }
+    const int32_t item = fitting_item(firm_kind, true, ENTRANCE_DOOR_TYPE);
+    int32_t x = 0, y = 0, dir = 0;
+    if (storey_image::find_lobby_door(*floor, x, y, dir))
+        entrance_door_recno = floor->add_item(item, dir, x, y, 0, 1);
 }
 
 void Firm::place_stairs() {
@@ -225,8 +233,7 @@ void Firm::place_stairs() {
 }
 
 void Firm::place_windows() {
-    const FirmInfo* info = firm_res.get_firm_info(firm_kind);
-    const int32_t item = info && info->window_item ? info->window_item : first_item_of_type(WINDOW_TYPE);
+    const int32_t item = fitting_item(firm_kind, false, WINDOW_TYPE);
     for (int32_t n = 1; n <= floors.count; ++n) {
         Floor* floor = get_floor(n);
         if (!floor) continue;

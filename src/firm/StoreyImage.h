@@ -7,6 +7,7 @@
 #include <vector>
 
 class Flc;
+class Floor;
 
 namespace storey_image {
 
@@ -29,5 +30,11 @@ bool read_bitmap(const uint8_t* data, size_t size, int32_t w, int32_t h, std::ve
 // frames; otherwise it keeps the image before. False when a frame cannot be decoded.
 bool read_plans(Flc& flc, int32_t storeys, int32_t floor_count, int32_t w, int32_t h,
                 std::vector<std::vector<uint8_t>>& plans);
+
+// The entrance door's cell and facing on a ground storey: the first lobby-door cell scanning
+// column by column (x from 0, and in each column y from 0). A door running along x faces 4
+// when the cell below is outside, else 0; one running along y faces 6 when the cell to its
+// right is not outside, else 2. False when the storey has no lobby-door cell.
+bool find_lobby_door(const Floor& floor, int32_t& x, int32_t& y, int32_t& dir);
 
 } // namespace storey_image
