@@ -34,7 +34,8 @@ namespace {
 constexpr int32_t W = PathFinder::GRID_WIDTH, H = PathFinder::GRID_HEIGHT;
 constexpr int32_t FROM_X = 20, FROM_Y = 100, TO_X = 220, TO_Y = 96;
 
-// Three walls across the floor, each with a doorway, and tables every ten cells.
+// Three walls across the floor, each with a doorway four cells wide a little off the straight
+// line, and tables every ten cells.
 int32_t bench_floor() {
     static int32_t recno = 0;
     if (recno) return recno;
@@ -45,7 +46,7 @@ int32_t bench_floor() {
         f->cell(x, 0).type = f->cell(x, H - 1).type = WALL_NOT_SHARE;
     for (int32_t y = 0; y < H; ++y)
         f->cell(0, y).type = f->cell(W - 1, y).type = WALL_NOT_SHARE;
-    const int32_t walls[3] = {70, 130, 190}, doors[3] = {60, 140, 90};
+    const int32_t walls[3] = {70, 130, 190}, doors[3] = {90, 104, 95};
     for (int32_t i = 0; i < 3; ++i)
         for (int32_t y = 1; y < H - 1; ++y)
             if (y < doors[i] || y > doors[i] + 3)
