@@ -133,7 +133,12 @@ public:
     void set_ambient_brightness(float value);
 
     // ---- steps of the restaurant's other parts (floors, menu, hours, ratings, demand ...)
+    // Its storeys from the building kind's images under "FLX\" (the plan animation, else one
+    // bitmap a storey); an image that does not hold the building's grid is refused with a
+    // message naming it, and the restaurant is left without storeys.
     void create_floors();
+    // The outdoor floor (storey -1) from the plan animation with "O", else the "-1" bitmap.
+    void create_outdoor_floor();
     void apply_layout(int32_t layout_file);
     void place_entrance_door();
     void place_stairs();
@@ -169,8 +174,13 @@ public:
     void new_day(int32_t days);
     void new_month();
     void new_year();
-    // Null when it has none.
+    // Built on first use; null when it has no image.
     Floor* get_outdoor_floor() const;
+    // The cells before the entrance door, low corner first; false without a door facing one
+    // of the four main directions.
+    bool get_entrance_approach(int32_t& x1, int32_t& y1, int32_t& x2, int32_t& y2) const;
+    // The stairs of its storey n, null when none.
+    class ItemStair* get_floor_stairs(int32_t n) const;
     // The entrance door item, null when there is none.
     ItemDoor* get_entrance_door() const;
     // The uniform its units of that type wear, 0 none.
@@ -233,11 +243,7 @@ public:
     int32_t count_items(int32_t item_class, int32_t item_type) const;
     // The floor and cell a new unit of that type starts on; false when there is none.
     bool get_unit_start_location(int32_t unit_type, int16_t& x, int16_t& y, int16_t& floor,
-                                 int16_t& room) const {
-        call_log.add("Firm::get_unit_start_location(%d, %d, %d, %d)", unit_type, x, y, floor);
-        room = 0;
-        return false;
-    }
+                                 int16_t& room) const;
 
     // 1 from its set-up or loading until its release.
     uint8_t live = 0;

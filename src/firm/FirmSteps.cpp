@@ -1,24 +1,10 @@
-// The restaurant's steps that its floors, menu, hours, ratings, demand and periodic accounts
-// carry out. Until those parts are built each step is recorded; the floor release empties
-// the lists the floors keep.
+// The restaurant's steps that its menu, hours, ratings, demand and periodic accounts carry
+// out, each recorded as it runs.
 #include "core/CallLog.h"
 #include "firm/Firm.h"
-#include "interior/FloorArray.h"
 
-void Firm::create_floors() {
-    call_log.add("Firm::create_floors(%d)", recno);
-}
 void Firm::apply_layout(int32_t layout_file) {
     call_log.add("Firm::apply_layout(%d, %d)", recno, layout_file);
-}
-void Firm::place_entrance_door() {
-    call_log.add("Firm::place_entrance_door(%d)", recno);
-}
-void Firm::place_stairs() {
-    call_log.add("Firm::place_stairs(%d)", recno);
-}
-void Firm::place_windows() {
-    call_log.add("Firm::place_windows(%d)", recno);
 }
 void Firm::create_food_menu() {
     call_log.add("Firm::create_food_menu(%d)", recno);
@@ -43,9 +29,6 @@ void Firm::calc_firm_rating() {
 }
 void Firm::calc_performance_rating() {
     call_log.add("Firm::calc_performance_rating(%d)", recno);
-}
-void Firm::link_to_road() {
-    call_log.add("Firm::link_to_road(%d)", recno);
 }
 void Firm::release_demand() {
     call_log.add("Firm::release_demand(%d)", recno);
@@ -101,20 +84,4 @@ void Firm::new_year() {
 void Firm::close_down() {
     call_log.add("Firm::close_down(%d)", recno);
     opening_state = 2;
-}
-
-void Firm::free_floors() {
-    call_log.add("Firm::free_floors(%d)", recno);
-    floors.clear();
-    units.clear();
-    rooms.clear();
-}
-
-void Firm::free_outdoor_floor() {
-    call_log.add("Firm::free_outdoor_floor(%d)", recno);
-    outdoor_floor_recno = 0;
-}
-
-Floor* Firm::get_outdoor_floor() const {
-    return floor_array.get_floor(outdoor_floor_recno);
 }

@@ -1,8 +1,6 @@
 #pragma once
 // One storey of a restaurant or the floor of a place: a grid of cells saying what stands where
 // and which room's interior each cell lies in, with the storey's world matrix and textures.
-// The unit operations are still the least the scripts and tutorials need; the free-spot search
-// is recorded.
 #include "core/CallLog.h"
 #include "core/DynArray.h"
 #include "item/ItemRef.h"
@@ -135,14 +133,18 @@ public:
         ref = n >= 1 && n <= int32_t(items.size()) ? items[size_t(n - 1)] : ItemRef{};
         return ref.recno != 0;
     }
-    // The nearest free 2 x 2 cell block to x, y within the radius; room -1 is any room.
+    // The nearest free 2 x 2 block to x, y: the cell itself, then rings of radius 1 .. radius
+    // (never touching the last column or row), then with `full_scan` the whole grid; first
+    // as a walkable block, then as a merely open one. Room -1 is any place, 0 outside every
+    // room, r inside room r. The out cell is written only on success.
     bool get_best_passable_floor_location(int32_t x, int32_t y, int32_t& out_x, int32_t& out_y, int32_t room,
-                                          int32_t radius, int32_t flag) const {
-        call_log.add("Floor::get_best_passable_floor_location(%d, %d, %d, %d, %d)", x, y, room, radius, flag);
-        out_x = x;
-        out_y = y;
-        return true;
-    }
+                                          int32_t radius, int32_t full_scan) const;
+    // The block is open and clear of every use spot of the items standing around it (a
+    // room answers for its own interior).
+    bool is_block_passable(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+    // Where a new unit of that type starts: the kitchen roles in the kitchen, the other staff
+    // before the entrance door, everyone else at a random free place.
+    bool get_unit_start_location(int32_t unit_type, int32_t& out_x, int32_t& out_y, int32_t& out_room) const;
 
     // Its units, as unit numbers in the order they came, and the hiring and dismissing of
     // staff on it.

@@ -119,7 +119,10 @@ bool Floor::init_firm_floor(int32_t occupier, int32_t storey_no, const uint8_t* 
     storey = int16_t(storey_no);
     update_matrix();
     if (Firm* firm = get_firm()) {
-        const FirmInfo* info = firm_res.get_firm_info(firm->firm_kind);
+        const FirmInfo* info =
+            firm->firm_kind >= 0 && firm->firm_kind < firm_res.rec_count && firm_res.rec_array
+                ? firm_res.get_firm_info(firm->firm_kind)
+                : nullptr;
         floor_texture = storey_texture(floor_texture_res, info ? info->floor_texture : 0, firm->firm_kind);
         wall_texture = storey_texture(wall_texture_res, info ? info->floor_wall_texture : 0, firm->firm_kind);
     }

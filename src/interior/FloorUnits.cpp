@@ -1,10 +1,13 @@
 // The units standing on a floor: adding and removing them, listing them on the floor and in
-// its restaurant, and the random search for a free place to stand.
+// its restaurant, and the searches for a free place to stand.
 #include "interior/Floor.h"
 
 #include "core/Misc.h"
+#include "item/ItemRes.h"
 #include "firm/Firm.h"
 #include "interior/FloorArray.h"
+#include "interior/PlacementFacts.h"
+#include "interior/Room.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
 #include "tables/StaffRes.h"
@@ -14,8 +17,13 @@
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int32_t RANDOM_TRIES = 100;
+constexpr int32_t START_TRIES = 99;
+// The kitchen roles among the unit types start in the kitchen.
+constexpr int32_t KITCHEN_CHEF = 2, KITCHEN_ASSISTANT = 3, KITCHEN_PORTER = 9;
 
 // A restaurant creates units on its own floors only while open (0) or closing (3).
 bool takes_units_inside(const Firm* firm) {
@@ -113,4 +121,127 @@ bool Floor::find_random_free_location(int32_t& out_x, int32_t& out_y, int32_t ro
                 return true;
             }
     return false;
+}
+
+bool Floor::is_block_passable(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+    if (const int32_t n = get_room_at(x1, y1))
+        if (const Room* room = get_room(n)) return room->is_block_passable(x1, y1, x2, y2);
+    if (!is_rect_open(x1, y1, x2, y2, false)) return false;
+    // Nobody stands where an item is used from; doors and stairs are walked through.
+    for (int32_t k = placed_items.count; k >= 1; --k) {
+        Item* item = item_array.get(placement::placed_item_at(*this, k));
+        if (!item || item->item_class == placement::ENTRANCE_CLASS ||
+            item->item_class == placement::DOOR_CLASS || item->as_stair() ||
+            !(placement::flags_of(*item) & ItemType::HAS_USE_SPOTS))
+            continue;
+        ItemRef ref;
+        item->get_ref(ref);
+        if (placement::any_spot_block(ref, true, [&](int32_t, int32_t sx, int32_t sy) {
+                return placement::rects_meet({sx, sy, sx + 1, sy + 1}, {x1, y1, x2, y2});
+            }))
+            return false;
+    }
+    return true;
+}
+
+bool Floor::get_best_passable_floor_location(int32_t x, int32_t y, int32_t& out_x, int32_t& out_y,
+                                             int32_t room, int32_t radius, int32_t full_scan) const {
+    auto in_room = [&](int32_t cx, int32_t cy) {
+        return room < 0 || (get_room_at(cx, cy) == room && get_room_at(cx + 1, cy + 1) == room);
+    };
+    auto answer = [&](int32_t cx, int32_t cy) {
+        out_x = cx, out_y = cy;
+        return true;
+    };
+    // The walkable test first; only when nothing walkable is near, a block that is merely open.
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        auto fits = [&](int32_t cx, int32_t cy) {
+            return pass == 0 ? is_block_passable(cx, cy, cx + 1, cy + 1)
+                             : is_rect_open(cx, cy, cx + 1, cy + 1, false);
+        };
+        if (fits(x, y)) return answer(x, y);
+        for (int32_t r = 1; r <= radius; ++r) {
+            int32_t cx = x - r, cy = y - r;
+            for (int32_t j = 0; j < 8 * r; ++j) {
+                if (cx >= 0 && cy >= 0 && cx + 1 < width - 1 && cy + 1 < height - 1 && in_room(cx, cy) &&
+                    fits(cx, cy))
+                    return answer(cx, cy);
+                switch (j / (2 * r)) {
+                case 0:
+                    ++cx;
+                    break;
+                case 1:
+                    ++cy;
+                    break;
+                case 2:
+                    --cx;
+                    break;
+                default:
+                    --cy;
+                    break;
+                }
+            }
+        }
+        if (full_scan)
+            for (int32_t cx = 0; cx <= width - 2; ++cx)
+                for (int32_t cy = 0; cy <= height - 2; ++cy)
+                    if (in_room(cx, cy) && fits(cx, cy)) return answer(cx, cy);
+    }
+    return false;
+}
+
+bool Floor::get_unit_start_location(int32_t unit_type, int32_t& out_x, int32_t& out_y,
+                                    int32_t& out_room) const {
+    if (unit_type == KITCHEN_CHEF || unit_type == KITCHEN_ASSISTANT || unit_type == KITCHEN_PORTER) {
+        if (const int32_t n = find_room_of_kind(placement::KITCHEN)) {
+            const Room* kitchen = get_room(n);
+            out_room = n;
+            if (get_best_passable_floor_location((kitchen->x1 + kitchen->x2) >> 1,
+                                                 (kitchen->y1 + kitchen->y2) >> 1, out_x, out_y, n,
+                                                 std::max(kitchen->get_width(), kitchen->get_height()), 1))
+                return true;
+        }
+    } else if (unit_type >= 4 && unit_type <= 11) {
+        out_room = 0;
+        const Firm* firm = get_firm();
+        const Item* door = firm ? item_array.get(firm->entrance_door_recno) : nullptr;
+        // Each axis runs from its start bound towards its end bound, by the door's facing.
+        int32_t xs = 0, xe = 0, ys = 0, ye = 0;
+        bool known = door != nullptr;
+        if (door) switch (door->direction) {
+            case 0:
+                xs = door->x1, xe = door->x2, ys = door->y2 + 1, ye = door->y2 + 4;
+                break;
+            case 2:
+                xs = door->x1 - 1, xe = door->x1 - 4, ys = door->y1, ye = door->y2;
+                break;
+            case 4:
+                xs = door->x1, xe = door->x2, ys = door->y1 - 1, ye = door->y1 - 4;
+                break;
+            case 6:
+                xs = door->x2 + 1, xe = door->x2 + 4, ys = door->y1, ye = door->y2;
+                break;
+            default:
+                known = false;
+                break;
+            }
+        if (known) {
+            for (int32_t i = 0; i < START_TRIES; ++i) {
+                out_x = misc.random_range(xs, xe - 1);
+                out_y = misc.random_range(ys, ye - 1);
+                if (is_rect_open(out_x, out_y, out_x + 1, out_y + 1, false)) return true;
+            }
+            // An ordered scan of the same area; for doors facing 2 and 4 the moving axis runs
+            // backwards, so it covers nothing there.
+            if (door->direction == 0 || door->direction == 6)
+                for (int32_t cx = xs; cx < xe; ++cx)
+                    for (int32_t cy = ys; cy < ye; ++cy)
+                        if (is_rect_open(cx, cy, cx + 1, cy + 1, false)) {
+                            out_x = cx, out_y = cy;
+                            return true;
+                        }
+        }
+    }
+    out_room = 0;
+    return find_random_free_location(out_x, out_y, 0);
 }

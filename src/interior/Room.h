@@ -62,6 +62,10 @@ public:
     int32_t find_overlapping_item(ItemInfo& info, int32_t dir, int32_t x, int32_t y, int32_t mode) const;
     // The rectangle is open floor and meets no use spot of the room's items.
     bool is_rect_clear(int32_t rx1, int32_t ry1, int32_t rx2, int32_t ry2) const;
+    // Whether a unit may stand on the block: the same test as a clear rectangle.
+    bool is_block_passable(int32_t bx1, int32_t by1, int32_t bx2, int32_t by2) const {
+        return is_rect_clear(bx1, by1, bx2, by2);
+    }
     // 0 not a wall item or a cell outside every room; 1 this room not involved; 2 this room
     // and another; 3 this room only.
     int32_t classify_wall_item(const Item& item) const;

@@ -115,8 +115,7 @@ TEST(FirmRelease, ReleasingEmptiesEveryListAndRemovesItsLifts) {
     call_log.start();
     f.deinit();
     const std::vector<std::string> expected = {"Firm::release_demand(3)", "Firm::release_walkers(3, 1)",
-                                               "Firm::free_food_menu(3)", "Firm::free_floors(3)",
-                                               "Firm::free_outdoor_floor(3)"};
+                                               "Firm::free_food_menu(3)"};
     EXPECT_EQ(call_log.lines(), expected);
     EXPECT_EQ(food_lift_array.get(lifts[0]), nullptr) << "its lifts leave the array";
     EXPECT_EQ(food_lift_array.get(lifts[1]), nullptr);

@@ -400,14 +400,14 @@ std::map<std::string, Lines> load_calls() {
         {"offer_favor_food_panel", full_screen("OfferFd")},
         {"customer_dialog_panel", full_screen("Cust4Dlg")},
         {"customer_dialog_select_chef_panel", full_screen("Cust4Sel")},
-        {"path_finder", call("PathFinder::init()")},
+        {"path_finder", {}}, // a real owner: tests/interior
         {"performance_stage", call("PerformanceStage::init()")},
     };
 }
 
 // Every release in order, with what it records (nothing: a real owner, checked by its state).
 const std::vector<Lines> release_calls = {
-    call("PathFinder::deinit()"),
+    {}, // the path finder
     call("PerformanceStage::deinit()"),
     {},
     {},

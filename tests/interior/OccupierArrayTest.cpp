@@ -103,9 +103,9 @@ TEST_F(Arrays, ARestaurantIsListedEverywhereAndSetUpBeforeItTakesItsCells) {
     EXPECT_EQ(player.firms, std::vector<int16_t>{1});
     EXPECT_EQ(city_view.last_added_firm, 1);
     const std::vector<std::string>& log = call_log.lines();
-    const int set_up = call_log.find("Firm::create_floors(1)");
+    const int set_up = call_log.find("Firm::create_food_menu(1)");
     ASSERT_GE(set_up, 0);
-    EXPECT_GT(call_log.find("CityView::refresh(16)"), call_log.find("Firm::link_to_road(1)"));
+    EXPECT_GT(call_log.find("CityView::refresh(16)"), call_log.find("Firm::close_down(1)"));
     EXPECT_EQ(cells_of(town, 1), f->cell_width * f->cell_height);
     EXPECT_EQ(*town.get_cell(f->cell_x, f->cell_y), 1);
     // The company counted it and refreshed its figures through its first restaurant.
@@ -250,6 +250,6 @@ TEST_F(Arrays, ReleasingEverythingReleasesEachRestaurantFirst) {
     occupier_array.free_all();
     EXPECT_EQ(occupier_array.size(), 0);
     EXPECT_LT(call_log.find("Firm::release_demand(2)"), call_log.find("Firm::release_demand(1)"));
-    EXPECT_TRUE(call_log.contains("Firm::free_floors(1)"));
-    EXPECT_TRUE(call_log.contains("Firm::free_floors(2)"));
+    EXPECT_TRUE(call_log.contains("Firm::free_food_menu(1)"));
+    EXPECT_TRUE(call_log.contains("Firm::free_food_menu(2)"));
 }

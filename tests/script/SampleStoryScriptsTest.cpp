@@ -118,7 +118,6 @@ TEST_F(SampleStoryScripts, TheKitchenStepHiresTeachesOrdersAndGives) {
     s.root->run(4, nullptr);
     const auto lines = call_log.lines();
     EXPECT_EQ(platform_message_box_shown_count(), 0) << platform_message_box_last_text();
-    EXPECT_TRUE(logged(lines, "Firm::get_unit_start_location(2, "));
     EXPECT_EQ(chef.popularity, 60);
     EXPECT_TRUE(logged(lines, "RecipeArray::add_recipe(1, "));
     EXPECT_TRUE(logged(lines, "VisitorArray::create_scripted(1, "));

@@ -31,6 +31,7 @@
 #include "traffic/VisitorArray.h"
 #include "unit/UnitArray.h"
 
+#include "support/FloorRoomsSupport.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -298,13 +299,38 @@ TEST_F(ScriptStaff, HiringByNameAddsTheUnitTeachesTheRecordsNewRecipesAndPlaysTh
               "i:0 f:0");
     EXPECT_EQ(log,
               (std::vector<std::string>{
-                  "Firm::get_unit_start_location(2, -1, -1, 0)", // no floor there: nobody is added
+                  // no storey there: nobody is added
                   "RecipeArray::find_recipe(2)", "RecipeArray::find_recipe(1)",
                   "RecipeArray::add_recipe(1, 0, 0)", "RecipeArray::set_ingredient(0, 1, 60, 3.00, 1, 0)"}));
     // names of no staff record change nothing
     EXPECT_EQ(run("r = 7  r = FUNC(\"add_staff\", \"GREENFRK\", \"Castlemoor\", \"Norah\", 1)", &log),
               "i:0 f:0");
     EXPECT_TRUE(log.empty());
+
+    // A restaurant with a storey and a kitchen: the chef is placed there for real.
+    Floor storey;
+    storey.width = storey.height = 16;
+    storey.cells.assign(256, FloorCell{OPEN, 0});
+    storey.occupier_recno = 2;
+    storey.recno = 1;
+    floor_array.floors = {&storey};
+    id_list_add(firm.floors, 1);
+    firm.opening_state = 0;
+    const int32_t kitchen = list_test_room(storey, 1, 2, 2, 12, 12);
+    const std::string hired = run("r = FUNC(\"add_staff\", \"GREENFRK\", \"Norah\", \"Castlemoor\", 1)", &log);
+    const int32_t recno = std::atoi(hired.c_str() + 2);
+    const Unit* unit = unit_array.get_unit(recno);
+    ASSERT_NE(unit, nullptr) << hired;
+    EXPECT_EQ(unit->floor_recno, 1);
+    EXPECT_EQ(storey.units, std::vector<int16_t>{int16_t(recno)});
+    EXPECT_EQ(storey.get_room_at(unit->cell_x(), unit->cell_y()), kitchen);
+    EXPECT_EQ(storey.cell(unit->cell_x(), unit->cell_y()).type, BLOCKED_UNIT);
+    EXPECT_EQ(staff_res.records[0].hired_unit, recno);
+    unit_array.del_unit(recno);
+    clear_test_rooms(storey);
+    floor_array.floors.clear();
+    firm.floors.clear();
+    firm.units.clear();
 
     recipe_array.known.clear();
     recipe_res.recipes.clear();
@@ -379,19 +405,14 @@ TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOp
     EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, Unit::FLAG_HIDDEN);
     EXPECT_EQ(chef.floor_recno, 2) << "waiting on the outdoor floor";
 
-    struct Case {
-        uint8_t state;
-        bool asks_start;
-    } cases[] = {{0, true}, {3, true}, {2, false}};
-    for (const auto& c : cases) {
+    // The restaurant lists no storey, so no start cell: the chef only shows again.
+    for (const uint8_t state : {0, 3, 2}) {
         chef.flags = Unit::FLAG_HIDDEN;
-        firm.opening_state = c.state;
+        firm.opening_state = state;
         run("FUNC(\"unhide_staff\", 1)", &log);
-        EXPECT_EQ(log.size(), c.asks_start ? 1u : 0u) << int(c.state);
-        if (c.asks_start) {
-            EXPECT_EQ(log[0], "Firm::get_unit_start_location(2, -1, -1, 0)");
-        }
-        EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, 0) << int(c.state);
+        EXPECT_TRUE(log.empty()) << int(state);
+        EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, 0) << int(state);
+        EXPECT_EQ(chef.floor_recno, 2) << int(state);
     }
     floor_array.floors.clear();
 }

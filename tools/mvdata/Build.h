@@ -25,6 +25,7 @@
 //   NAME.FLR.txt             -> NAME.FLR, a floor map: a FLIC animation, one frame a floor
 //                               (see Flic.h)
 //   NAME.MAP.txt             -> NAME.MAP, a city map file (see CityMap.h)
+//   NAME.BMR.txt             -> NAME.BMR, a 24-bit storey bitmap (see StoreyBitmap.h)
 //   NAME.shapes              -> NAME, a table of pointer shapes, and I_NAME, the shapes
 //                               themselves (see Shapes.h)
 //   NAME.variants            -> one game-text file per variant of a shared body (see
@@ -56,6 +57,7 @@
 #include "Palette.h"
 #include "Shapes.h"
 #include "Sound.h"
+#include "StoreyBitmap.h"
 #include "Table.h"
 #include "Text.h"
 #include "Texture.h"
@@ -89,6 +91,7 @@ enum class JobKind {
     VARIANT,
     PALETTE,
     FLOOR_MAP,
+    STOREY_BITMAP,
     CITY_MAP,
     TEXTURE,
     MESH,
@@ -253,6 +256,9 @@ inline void plan_folder(const fs::path& root, const fs::path& dir, const std::st
         } else if (ends_with(name, ".FLR.txt")) {
             jobs.push_back(
                 {JobKind::FLOOR_MAP, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
+        } else if (ends_with(name, ".BMR.txt")) {
+            jobs.push_back(
+                {JobKind::STOREY_BITMAP, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
         } else if (ends_with(name, ".MAP.txt")) {
             jobs.push_back(
                 {JobKind::CITY_MAP, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
@@ -454,6 +460,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         return palette_file(read_file(job.source), job.source.string());
     case JobKind::FLOOR_MAP:
         return floor_map_file(read_file(job.source), job.source.string());
+    case JobKind::STOREY_BITMAP:
+        return storey_bitmap_file(read_file(job.source), job.source.string());
     case JobKind::CITY_MAP:
         return city_map_file(read_file(job.source), job.source.string());
     case JobKind::SHAPE_TABLE:
