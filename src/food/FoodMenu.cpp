@@ -155,33 +155,10 @@ void FoodMenu::remove_beverage(int32_t n, bool local_only) {
     beverages.erase(beverages.begin() + (n - 1));
 }
 
-bool FoodMenu::can_add(int32_t page_number, int32_t entry_id, bool is_dish, int32_t& kind) const {
-    const FoodMenuPage* page = const_cast<FoodMenu*>(this)->get_page(page_number);
-    const Firm* f = get_firm();
-    if (!page || !f) return false;
-    if (is_dish) {
-        const Recipe* known = recipe_array.get(entry_id);
-        const RecipeInfo* info = known ? recipe_res.get_recipe(known->recipe) : nullptr;
-        if (!info || !info->find_class(f->cuisine_class)) return false;
-        kind = info->get_type_for_firm(f);
-        if (kind < 1) return false; // a dish without a type here has no place in the book
-    } else {
-        if (entry_id < 1 || entry_id > beverage_res.rec_count) return false;
-        if (RecipeRes::get_class_division(f->cuisine_class) != 1) return false;
-        kind = beverage_res[entry_id]->recipe_type;
-        if (!FoodMenuPageEntry::is_beverage_kind(kind)) return false;
-    }
-    if (kind > int32_t(recipe_res.types.size())) return false;
-    int32_t count = 0;
-    for (const auto& e : page->entries)
-        count += e->kind == kind;
-    return count < recipe_res.get_type(kind)->max_per_page;
-}
-
 int32_t FoodMenu::add_to_page(int32_t page_number, int32_t entry_id, bool is_dish) {
     int32_t kind = 0;
-    if (!can_add(page_number, entry_id, is_dish, kind)) return 0;
     FoodMenuPage* page = get_page(page_number);
+    if (!page || !page->can_add(get_firm(), entry_id, is_dish, kind)) return 0;
     auto entry = std::make_unique<FoodMenuPageEntry>();
     entry->id = int16_t(entry_id);
     entry->kind = int16_t(kind);

@@ -59,8 +59,6 @@ public:
     // 1 when placed, 0 when refused.
     int32_t add_to_page(int32_t page, int32_t id, bool is_dish);
     void remove_from_page(int32_t page, int32_t id, int32_t kind, bool local_only);
-    // Whether the page can take the dish or beverage; its kind when it can.
-    bool can_add(int32_t page, int32_t id, bool is_dish, int32_t& kind) const;
     void copy_to_chain();
     void copy_from(int32_t menu_number);
 

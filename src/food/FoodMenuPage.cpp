@@ -1,8 +1,11 @@
 #include "food/FoodMenuPage.h"
 
+#include "firm/Firm.h"
+
 #include "food/FoodMenuBeverage.h"
 #include "food/FoodMenuDish.h"
 #include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
 #include "tables/BeverageRes.h"
 
 #include <algorithm>
@@ -63,4 +66,25 @@ void FoodMenuPage::record_sale(float price, int32_t cap) {
     float& average = history_c[HISTORY_MONTHS - 1];
     average = (float(n - 1) * average + price) / float(n);
     history_b[HISTORY_MONTHS - 1] = uint8_t(get_average_rating());
+}
+
+bool FoodMenuPage::can_add(const Firm* firm, int32_t entry_id, bool is_dish, int32_t& kind) const {
+    if (!firm) return false;
+    if (is_dish) {
+        const Recipe* known = recipe_array.get(entry_id);
+        const RecipeInfo* info = known ? recipe_res.get_recipe(known->recipe) : nullptr;
+        if (!info || !info->find_class(firm->cuisine_class)) return false;
+        kind = info->get_type_for_firm(firm);
+        if (kind < 1) return false; // a dish without a type here has no place in the book
+    } else {
+        if (entry_id < 1 || entry_id > beverage_res.rec_count) return false;
+        if (RecipeRes::get_class_division(firm->cuisine_class) != 1) return false;
+        kind = beverage_res[entry_id]->recipe_type;
+        if (!FoodMenuPageEntry::is_beverage_kind(kind)) return false;
+    }
+    if (kind > int32_t(recipe_res.types.size())) return false;
+    int32_t count = 0;
+    for (const auto& e : entries)
+        count += e->kind == kind;
+    return count < recipe_res.get_type(kind)->max_per_page;
 }

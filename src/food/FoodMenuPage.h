@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class Firm;
 class FoodMenuBeverage;
 class FoodMenuDish;
 
@@ -32,6 +33,10 @@ public:
     FoodMenuPageEntry* get_entry(int32_t n) const {
         return n >= 1 && n <= get_entry_count() ? entries[size_t(n - 1)].get() : nullptr;
     }
+    // Whether the page of the restaurant's menu takes the dish (known recipe) or beverage: the
+    // recipe lists the restaurant's cuisine class, beverages only in division 1, and the
+    // kind's page limit not reached. Its kind when it does.
+    bool can_add(const Firm* firm, int32_t id, bool is_dish, int32_t& kind) const;
     // Position of the entry of that id and kind (searched from the end), 0 when none.
     int32_t find_entry(int32_t id, int32_t kind) const;
     // The set price falls by the entry's price.

@@ -2,9 +2,12 @@
 // damaged copies are refused, leaving what was loaded as it was.
 #include "core/File.h"
 #include "core/FileTestDir.h"
+#include "support/TestPaths.h"
 
 #include "MenuKitchen.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 using namespace menu_kitchen;
@@ -124,4 +127,31 @@ TEST_F(Records, DamagedSectionsAreRefusedAndLeaveTheArraysAlone) {
     m->page1.get_entry(1)->id = 99;
     const std::vector<uint8_t> dangling = save(sections()[2].write);
     EXPECT_EQ(load(dangling, sections()[2].read), 0);
+}
+
+// The fuzz corpus's seeds are whole records (after their selector byte), so fuzzing starts
+// from inputs the readers accept.
+TEST_F(Records, TheFuzzSeedsAreAccepted) {
+    const std::filesystem::path corpus =
+        std::filesystem::path(MV_TEST_FIXTURES) / ".." / ".." / "fuzz" / "corpus";
+    struct Seed {
+        const char* file;
+        std::function<int32_t(File*)> read;
+    };
+    const Seed seeds[] = {
+        {"recipearray/batches", [](File* f) { return ingredient_array.read(f); }},
+        {"recipearray/recipes", [](File* f) { return recipe_array.read(f); }},
+        {"foodmenu/menu", [](File* f) { return food_menu_array.read(f); }},
+        {"foodmenu/empty-menu", [](File* f) { return food_menu_array.read(f); }},
+        {"foodorder/orders", [](File* f) { return food_order_array.read(f); }},
+        {"foodorder/lifts", [](File* f) { return food_lift_array.read(f); }},
+    };
+    for (const Seed& s : seeds) {
+        std::ifstream in(corpus / s.file, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 1u) << s.file;
+        bytes.erase(bytes.begin());
+        EXPECT_EQ(load(bytes, s.read), 1) << s.file;
+    }
+    EXPECT_EQ(food_menu_array.get(1)->discount, 0) << "the empty menu was read last";
 }
