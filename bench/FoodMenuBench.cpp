@@ -46,8 +46,8 @@ static void OrderCheck(benchmark::State& state) {
     chair.recno = 1;
     item_array.items = {&chair};
     FoodOrder order;
-    // The first dish: the menu is searched from its end.
-    order.fill(1, 700, 1, firm->recno, 1, 5.0f, 0, firm->get_food_menu()->get_dish(1), nullptr);
+    // A dish halfway down the menu, which is searched in order.
+    order.fill(1, 700, 1, firm->recno, 1, 5.0f, 0, firm->get_food_menu()->get_dish(DISHES / 2), nullptr);
     for (int d = 1; d <= DISHES; ++d)
         recipe_array.add(std::make_unique<Recipe>());
     if (order.check() != 0) state.SkipWithError("the order does not stand");

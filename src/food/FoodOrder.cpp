@@ -44,29 +44,48 @@ Firm* FoodOrder::get_firm() const {
     return firm_of(occupier_array.get(firm));
 }
 
+namespace {
+// The menu entry an order's reference names, null when it is gone: the same dish or beverage
+// number and the generation the entry had when the order was made.
+FoodMenuDish* referenced_dish(const FoodMenu* menu, int16_t recipe, uint32_t reference) {
+    if (!menu || !reference) return nullptr;
+    for (const auto& d : menu->dishes)
+        if (d->recipe == recipe)
+            return FoodOrder::reference(d->menu, d->generation) == reference ? d.get() : nullptr;
+    return nullptr;
+}
+
+FoodMenuBeverage* referenced_beverage(const FoodMenu* menu, int16_t beverage, uint32_t reference) {
+    if (!menu || !reference) return nullptr;
+    for (const auto& b : menu->beverages)
+        if (b->beverage == beverage)
+            return FoodOrder::reference(b->menu, b->generation) == reference ? b.get() : nullptr;
+    return nullptr;
+}
+
+const FoodMenu* menu_of(const Firm* firm) {
+    return firm ? firm->get_food_menu() : nullptr;
+}
+} // namespace
+
 FoodMenuDish* FoodOrder::get_dish() const {
-    const Firm* f = get_firm();
-    const FoodMenu* menu = f ? f->get_food_menu() : nullptr;
-    if (!menu || !dish) return nullptr;
-    FoodMenuDish* d = menu->get_dish(menu->find_dish(recipe));
-    return d && reference(d->menu, d->generation) == dish ? d : nullptr;
+    return referenced_dish(menu_of(get_firm()), recipe, dish);
 }
 
 FoodMenuBeverage* FoodOrder::get_beverage() const {
-    const Firm* f = get_firm();
-    const FoodMenu* menu = f ? f->get_food_menu() : nullptr;
-    if (!menu || !beverage) return nullptr;
-    FoodMenuBeverage* b = menu->get_beverage(menu->find_beverage(beverage_id));
-    return b && reference(b->menu, b->generation) == beverage ? b : nullptr;
+    return referenced_beverage(menu_of(get_firm()), beverage_id, beverage);
 }
 
 int32_t FoodOrder::check() const {
-    if (!get_firm()) return CHECK_MALFORMED;
+    const Firm* f = get_firm();
+    if (!f) return CHECK_MALFORMED;
     if (dish && beverage) return CHECK_MALFORMED;
-    if (recipe != 0 && !dish) return CHECK_DISH_GONE;
-    if (recipe == 0 && !beverage) return CHECK_BEVERAGE_GONE;
-    if (recipe != 0 && (!get_dish() || !recipe_array.get(recipe))) return CHECK_DISH_GONE;
-    if (recipe == 0 && !get_beverage()) return CHECK_BEVERAGE_GONE;
+    if (recipe != 0) {
+        if (!dish || !referenced_dish(f->get_food_menu(), recipe, dish) || !recipe_array.get(recipe))
+            return CHECK_DISH_GONE;
+    } else if (!beverage || !referenced_beverage(f->get_food_menu(), beverage_id, beverage)) {
+        return CHECK_BEVERAGE_GONE;
+    }
     Unit* unit = unit_array.get_unit(customer);
     if (!unit || !unit->as_customer() || unit->customer_status == 0 || unit->customer_status == 8)
         return CHECK_CUSTOMER_GONE;
