@@ -64,8 +64,8 @@ void Firm::init(int32_t city, float px, float py, float pz, float heading, int32
     place_entrance_door();
     if (top_storey > 1) place_stairs();
     place_windows();
+    cuisine_class = uint8_t(cuisine_class_arg); // a menu copied from the chain places by it
     create_food_menu();
-    cuisine_class = uint8_t(cuisine_class_arg);
     market_group = uint8_t(market_group_arg);
     std::snprintf(name, sizeof name, "%s", name_arg ? name_arg : "");
     opening_time = next_opening_time = firm_tuning.default_open_minute;
@@ -241,7 +241,7 @@ int32_t Firm::add_food_order(const FoodOrder& order) {
 
 void Firm::del_food_order(int32_t n) {
     if (!food_orders.get(n)) return;
-    if (const FoodOrder* order = get_food_order(n)) food_order_array.del(order->recno);
+    if (const FoodOrder* order = get_food_order(n)) food_order_array.remove(order->id);
     food_orders.remove_at(n);
 }
 
@@ -251,7 +251,7 @@ FoodOrder* Firm::get_completed_order(int32_t n) const {
 
 int32_t Firm::add_completed_food_order(const FoodOrder& order) {
     FoodOrder copy = order;
-    copy.firm_recno = recno;
+    copy.firm = int16_t(recno);
     const int32_t added = food_order_array.add(copy);
     if (added) id_list_add(completed_orders, added);
     return added;
@@ -259,7 +259,7 @@ int32_t Firm::add_completed_food_order(const FoodOrder& order) {
 
 void Firm::del_completed_order(int32_t n) {
     if (!completed_orders.get(n)) return;
-    if (const FoodOrder* order = get_completed_order(n)) food_order_array.del(order->recno);
+    if (const FoodOrder* order = get_completed_order(n)) food_order_array.remove(order->id);
     completed_orders.remove_at(n);
 }
 
@@ -327,10 +327,6 @@ void Firm::remove_perform_group(int32_t n) {
     perform_group_array.del(id_list_at(performers, n));
     performers.remove_at(n);
     calc_performance_rating();
-}
-
-FoodMenu* Firm::get_food_menu() const {
-    return food_menu_array.get_menu(food_menu_recno);
 }
 
 // ---- the statistics script

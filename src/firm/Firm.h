@@ -16,6 +16,8 @@ class AiFirmScript;
 class Floor;
 class FoodLift;
 class FoodMenu;
+class FoodMenuBeverage;
+class FoodMenuDish;
 class FoodOrder;
 class Franchise;
 class ItemDoor;
@@ -149,6 +151,24 @@ public:
     void calc_service_rating();
     void calc_environment_rating();
     void calc_price_rating();
+    // The restaurant's food rating with one more sample (a tentative one is not kept).
+    float add_food_sample(float rating, bool tentative);
+    int8_t calc_exclusivity_rating();
+    // A served dish or beverage into its sales figures.
+    void rate_dish(FoodMenuDish* dish, int16_t rating, float price, bool in_set_menu, bool update_ranks);
+    void rate_beverage(FoodMenuBeverage* beverage, float price, bool in_set_menu);
+    // ---- questions the opinion rules ask of the menu
+    // Dishes whose recipe lacks the restaurant's cuisine class.
+    int32_t count_menu_dishes_outside_cuisine() const;
+    bool is_menu_within_cuisine() const;
+    // The mean sale price of the dishes; 0 for a menu without dishes.
+    float get_average_menu_price() const;
+    // The beverages its kind of restaurant is expected to serve are on the menu.
+    bool has_kind_beverages() const;
+    // The menu meets the dish rule of its kind of restaurant.
+    bool meets_kind_menu_rule() const;
+    // Every cuisine type of its division has at least its minimum number of dishes.
+    bool has_type_minimums() const;
     void calc_firm_rating();
     void calc_performance_rating();
     void close_down();
@@ -220,11 +240,7 @@ public:
     // ---- what later parts of the restaurant complete: the tutorials and the scripts read
     // these until then
     Floor* shown_floor = nullptr;
-    int32_t menu_second_count = 0;
-    int32_t get_dish_count() const { return int32_t(menu_recipe_ids.size()); }
-    uint8_t menu_city_byte = 0;           // set to 100 for the title menu's city
-    std::vector<int16_t> menu_recipe_ids; // the recipe of each dish of its food menu
-    std::vector<int16_t> menu_chef_units; // the chef assigned to each dish, 0 none
+    uint8_t menu_city_byte = 0; // set to 100 for the title menu's city
     // Whether a chef of the restaurant is not hidden.
     bool has_shown_chef() const {
         call_log.add("Firm::has_shown_chef()");

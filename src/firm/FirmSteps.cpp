@@ -2,15 +2,12 @@
 // out, each recorded as it runs.
 #include "core/CallLog.h"
 #include "firm/Firm.h"
+#include "food/FoodMenuBeverage.h"
+#include "food/FoodMenuDish.h"
+#include "interior/FloorArray.h"
 
 void Firm::apply_layout(int32_t layout_file) {
     call_log.add("Firm::apply_layout(%d, %d)", recno, layout_file);
-}
-void Firm::create_food_menu() {
-    call_log.add("Firm::create_food_menu(%d)", recno);
-}
-void Firm::free_food_menu() {
-    call_log.add("Firm::free_food_menu(%d)", recno);
 }
 void Firm::choose_default_uniforms() {
     call_log.add("Firm::choose_default_uniforms(%d)", recno);
@@ -23,6 +20,22 @@ void Firm::calc_environment_rating() {
 }
 void Firm::calc_price_rating() {
     call_log.add("Firm::calc_price_rating(%d)", recno);
+}
+float Firm::add_food_sample(float rating, bool tentative) {
+    call_log.add("Firm::add_food_sample(%d, %.1f, %d)", recno, double(rating), tentative ? 1 : 0);
+    return 0;
+}
+int8_t Firm::calc_exclusivity_rating() {
+    call_log.add("Firm::calc_exclusivity_rating(%d)", recno);
+    return 0;
+}
+void Firm::rate_dish(FoodMenuDish* dish, int16_t rating, float price, bool in_set_menu, bool update_ranks) {
+    call_log.add("Firm::rate_dish(%d, %d, %d, %.2f, %d, %d)", recno, dish ? dish->recipe : 0, rating,
+                 double(price), in_set_menu ? 1 : 0, update_ranks ? 1 : 0);
+}
+void Firm::rate_beverage(FoodMenuBeverage* beverage, float price, bool in_set_menu) {
+    call_log.add("Firm::rate_beverage(%d, %d, %.2f, %d)", recno, beverage ? beverage->beverage : 0,
+                 double(price), in_set_menu ? 1 : 0);
 }
 void Firm::calc_firm_rating() {
     call_log.add("Firm::calc_firm_rating(%d)", recno);

@@ -211,12 +211,12 @@ bool GroupPlayer::knows_ingredient(int32_t ingredient) const {
 void GroupPlayer::learn_ingredient(int32_t ingredient) {
     if (ingredient >= 1 && ingredient < int32_t(known_ingredients.size()))
         known_ingredients[size_t(ingredient)] = 1;
-    for (int32_t p = 1; p <= int32_t(recipe_array.known.size()); ++p) {
+    for (int32_t p = 1; p <= int32_t(recipe_array.size()); ++p) {
         const RecipeInfo* recipe = recipe_res.get_recipe(recipe_array.get_recipe_id(p));
         if (!recipe || recipe_array.has_ingredient(p, ingredient)) continue;
         if (const int32_t slot = recipe->find_ingredient(ingredient))
-            recipe_array.add_ingredient_batch(p, ingredient, LEARNED_BATCH_QUALITY,
-                                              recipe->get_ingredient(slot)->amount);
+            recipe_array.get(p)->set_ingredient(ingredient, LEARNED_BATCH_QUALITY,
+                                                recipe->get_ingredient(slot)->amount, 1, 0);
     }
 }
 

@@ -2,7 +2,12 @@
 
 #include "firm/Firm.h"
 #include "food/FoodLiftArray.h"
+#include "food/FoodOrder.h"
+#include "food/FoodRecordIo.h"
+#include "interior/Occupier.h"
 #include "interior/OccupierArray.h"
+#include "item/ItemArray.h"
+#include "item/ItemFoodLift.h"
 #include "tables/TuningValue.h"
 
 int32_t FoodLift::max_order = 0;
@@ -12,46 +17,88 @@ void FoodLift::read_class_settings() {
 }
 
 namespace {
-Firm* firm_of(int32_t occupier) {
-    Occupier* o = occupier_array.get(occupier);
-    return o ? o->as_firm() : nullptr;
+Firm* lift_firm(int32_t occupier) {
+    return firm_of(occupier_array.get(occupier));
 }
 } // namespace
 
+ItemFoodLift* FoodLift::get_item(int32_t n) const {
+    if (n < 1 || n > int32_t(items.size())) return nullptr;
+    Item* item = item_array.get(items[size_t(n - 1)]);
+    return item ? item->as_food_lift() : nullptr;
+}
+
+int16_t FoodLift::count_open_orders() const {
+    const Firm* f = lift_firm(firm);
+    if (!f) return 0;
+    int16_t count = 0;
+    for (int32_t n = 1; n <= f->food_orders.count; ++n)
+        if (const FoodOrder* o = f->get_food_order(n);
+            o && o->food_lift == id &&
+            (o->state == FoodOrder::STATE_READY || o->state == FoodOrder::STATE_CARRIED))
+            ++count;
+    return count;
+}
+
+bool FoodLift::is_busy() const {
+    if (count_open_orders() > 0) return true;
+    for (int32_t n = 1; n <= int32_t(items.size()); ++n)
+        if (Item* item = item_array.get(items[size_t(n - 1)]); item && item->is_occupied(-1)) return true;
+    return false;
+}
+
+void FoodLift::write_fields(RecordOut& out) const {
+    out.put(id);
+    out.put(firm);
+    out.put(int32_t(items.size()));
+    for (int32_t item : items)
+        out.put(item);
+}
+
+std::unique_ptr<FoodLift> FoodLift::read_fields(RecordIn& in) {
+    auto lift = std::make_unique<FoodLift>();
+    lift->id = in.get<int16_t>();
+    lift->firm = in.get<int16_t>();
+    const int32_t count = in.get_count(4, 1000);
+    for (int32_t n = 0; n < count; ++n)
+        lift->items.push_back(in.get<int32_t>());
+    return in.ok ? std::move(lift) : nullptr;
+}
+
 int16_t FoodLiftArray::add(int32_t firm) {
-    auto* lift = new FoodLift;
-    int32_t n;
-    if (!freed.empty()) {
-        n = freed.back();
-        freed.pop_back();
-        lifts[size_t(n - 1)] = lift;
-    } else {
-        lifts.push_back(lift);
-        n = size();
-    }
-    lift->id = int16_t(n);
-    lift->firm = int16_t(firm);
-    if (Firm* f = firm_of(firm)) id_list_add(f->food_lifts, n);
+    auto lift = std::make_unique<FoodLift>();
+    FoodLift* added = lift.get();
+    const int32_t n = slots.add(std::move(lift));
+    added->id = int16_t(n);
+    added->firm = int16_t(firm);
+    if (Firm* f = lift_firm(firm)) id_list_add(f->food_lifts, n);
     return int16_t(n);
 }
 
 void FoodLiftArray::remove(int32_t n) {
     FoodLift* lift = get(n);
     if (!lift) return;
-    if (Firm* f = firm_of(lift->firm))
+    if (Firm* f = lift_firm(lift->firm))
         for (int32_t k = f->food_lifts.count; k >= 1; --k)
             if (*static_cast<const int16_t*>(f->food_lifts.get(k)) == n) {
                 f->food_lifts.remove_at(k);
                 break;
             }
-    delete lift;
-    lifts[size_t(n - 1)] = nullptr;
-    freed.push_back(n);
+    slots.remove(n);
 }
 
-void FoodLiftArray::clear() {
-    for (size_t n = lifts.size(); n >= 1; --n)
-        delete lifts[n - 1];
-    lifts.clear();
-    freed.clear();
+int32_t FoodLiftArray::write(File* file) const {
+    return write_slot_section(file, slots, [](const FoodLift& l, RecordOut& out) { l.write_fields(out); });
+}
+
+int32_t FoodLiftArray::read(File* file) {
+    FoodSlots<FoodLift> staged;
+    const bool ok = read_slot_section(file, staged, "the food lifts", [](RecordIn& in, int32_t n) {
+        std::unique_ptr<FoodLift> l = FoodLift::read_fields(in);
+        if (l && l->id != n) l.reset();
+        return l;
+    });
+    if (!ok) return 0;
+    slots = std::move(staged);
+    return 1;
 }

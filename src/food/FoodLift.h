@@ -1,12 +1,17 @@
 #pragma once
 // A food lift between a restaurant's kitchen and its floors: the food-lift items, one on each
-// storey, that form the lift. The orders it carries come with the food orders.
+// storey, that form the lift, and the orders waiting on it.
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class ItemFoodLift;
+class RecordIn;
+class RecordOut;
 
 class FoodLift {
 public:
-    // The most orders a lift carries at once.
+    // The most orders a lift is meant to hold at once.
     static int32_t max_order;
 
     int16_t id = 0;             // in `food_lift_array`
@@ -14,4 +19,14 @@ public:
     std::vector<int32_t> items; // item numbers of its parts
 
     static void read_class_settings();
+
+    // Part n (1-based), null out of range or for an item that is not a lift part.
+    ItemFoodLift* get_item(int32_t n) const;
+    // The restaurant's active orders assigned to this lift that are ready or on their way.
+    int16_t count_open_orders() const;
+    // Orders wait on it, or someone uses one of its parts.
+    bool is_busy() const;
+
+    void write_fields(RecordOut& out) const;
+    static std::unique_ptr<FoodLift> read_fields(RecordIn& in);
 };

@@ -1,41 +1,30 @@
 #pragma once
-#include "core/CallLog.h"
-// Every food order of the game, global `food_order_array`, numbered from 1; a deleted order's
-// slot is emptied and reused. Only adding a copy, the lookup and deleting stand here.
+// Every food order of the game, global `food_order_array`; an order's number is its slot.
 #include "food/FoodOrder.h"
+#include "food/FoodSlots.h"
 
 #include <cstdint>
-#include <vector>
 
-class FoodOrderArray : public StandIn {
+class File;
+
+class FoodOrderArray {
 public:
-    FoodOrderArray() : StandIn("FoodOrderArray") {}
-    std::vector<FoodOrder*> orders; // order n at n - 1; null for an empty slot
+    // A copy of the order in a free or new slot, which it takes as its `id`; the number.
+    int16_t add(const FoodOrder& order);
+    void remove(int32_t n);
+    FoodOrder* get(int32_t n) const { return slots.get(n); }
+    int32_t size() const { return slots.size(); }
+    void init() { deinit(); }
+    // Every order, the last first.
+    void deinit() { slots.clear(); }
 
-    ~FoodOrderArray() { clear(); }
-    int32_t size() const { return int32_t(orders.size()); }
-    FoodOrder* get(int32_t n) const { return n >= 1 && n <= size() ? orders[size_t(n - 1)] : nullptr; }
-    // Adds a copy of the order; its recno.
-    int32_t add(const FoodOrder& order) {
-        size_t slot = 0;
-        while (slot < orders.size() && orders[slot])
-            ++slot;
-        if (slot == orders.size()) orders.push_back(nullptr);
-        orders[slot] = new FoodOrder(order);
-        orders[slot]->recno = int16_t(slot + 1);
-        return int32_t(slot + 1);
-    }
-    void del(int32_t n) {
-        if (FoodOrder* o = get(n)) {
-            delete o;
-            orders[size_t(n - 1)] = nullptr;
-        }
-    }
-    void clear() {
-        for (FoodOrder* o : orders)
-            delete o;
-        orders.clear();
-    }
+    // The saved section: per slot the 68-byte record.
+    int32_t write(File* file) const;
+    // Refuses a damaged section with a message naming the file and leaves the array as it was.
+    int32_t read(File* file);
+
+private:
+    FoodSlots<FoodOrder> slots;
 };
 
 extern FoodOrderArray food_order_array;

@@ -158,7 +158,7 @@ void GameTime::new_month() {
     franchise_array.new_month();
     group_array.new_month();
     economy_index.process_month();
-    food_menu_array.next_month();
+    food_menu_array.new_month();
     visitor_array.clear_targets();
     if (cur_game.game_result == 0 && !tutorial_state.tutorial_number) {
         end_of_month_report.prepare();

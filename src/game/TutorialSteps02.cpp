@@ -1,5 +1,6 @@
 // The step checks of tutorial 2: the food menu and the recipe book.
 #include "firm/Firm.h"
+#include "food/FoodMenu.h"
 #include "game/TutorialPanel.h"
 #include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
@@ -10,6 +11,15 @@
 #include "view/CityView.h"
 
 namespace {
+// The dishes and beverages on the restaurant's menu.
+int32_t menu_dish_count(const Firm* firm) {
+    const FoodMenu* menu = firm->get_food_menu();
+    return menu ? menu->get_dish_count() : 0;
+}
+int32_t menu_beverage_count(const Firm* firm) {
+    const FoodMenu* menu = firm->get_food_menu();
+    return menu ? menu->get_beverage_count() : 0;
+}
 
 using Kit = TutorialStepKit;
 
@@ -135,17 +145,17 @@ bool step_done(int32_t step) {
         done = seen[SEEN_BOOK_DETAILS] && book.state == 1;
         break;
     case 6:
-        done = (inside && firm->get_dish_count() > counts[DISHES] && !book.selection_flag) ||
-               Kit::next_pressed();
+        done =
+            (inside && menu_dish_count(firm) > counts[DISHES] && !book.selection_flag) || Kit::next_pressed();
         break;
     case 10:
         if (beverage_panel.is_open() && inside) {
-            counts[BEVERAGES] = firm->menu_second_count;
+            counts[BEVERAGES] = menu_beverage_count(firm);
             done = true;
         }
         break;
     case 11:
-        done = (inside && firm->menu_second_count > counts[BEVERAGES]) || Kit::next_pressed();
+        done = (inside && menu_beverage_count(firm) > counts[BEVERAGES]) || Kit::next_pressed();
         break;
     case 13:
         done = seen[SEEN_TITLE_ARROW] && !menu.buttons.find("FdMuTiLe");
@@ -155,10 +165,10 @@ bool step_done(int32_t step) {
         break;
     case 17:
         done = (seen[SEEN_RECIPE_LIST] && menu.is_open()) || Kit::next_pressed();
-        if (done && inside) counts[DISHES] = firm->get_dish_count();
+        if (done && inside) counts[DISHES] = menu_dish_count(firm);
         break;
     case 18:
-        done = (inside && (firm->get_dish_count() < counts[DISHES] || firm->get_dish_count() == 0)) ||
+        done = (inside && (menu_dish_count(firm) < counts[DISHES] || menu_dish_count(firm) == 0)) ||
                Kit::next_pressed();
         break;
     default:

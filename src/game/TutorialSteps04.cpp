@@ -16,6 +16,11 @@
 #include "view/CityView.h"
 
 namespace {
+// The stars of a known recipe as the book shows it: no chef, the recipe's own batches.
+float shown_rating(int32_t recipe) {
+    const Recipe* r = recipe_array.get(recipe);
+    return r ? r->get_food_rating(nullptr, false, false) : 0.0f;
+}
 
 using Kit = TutorialStepKit;
 
@@ -163,7 +168,7 @@ bool step_done(int32_t step) {
         break;
     case 14:
         if (Kit::next_pressed()) {
-            tutorial_panel.scratch[RATING_TWO] = recipe_array.get_food_rating(book.selected) == 2.0f;
+            tutorial_panel.scratch[RATING_TWO] = shown_rating(book.selected) == 2.0f;
             done = true;
         }
         break;

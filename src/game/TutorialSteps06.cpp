@@ -1,6 +1,7 @@
 // The step checks of tutorial 6: rooms, decoration and ornaments, a dish with its chef, the
 // suppliers and the customers.
 #include "firm/Firm.h"
+#include "food/FoodMenu.h"
 #include "food/RecipeRes.h"
 #include "game/TutorialPanel.h"
 #include "game/TutorialStepKit.h"
@@ -64,15 +65,14 @@ bool holds_placed_items(const Firm* firm) {
 bool dish_on_menu(const Firm* firm) {
     const int32_t recipe = recipe_res.find_recipe(DISH_RECIPE);
     if (!firm || !recipe) return false;
-    for (int16_t id : firm->menu_recipe_ids)
-        if (id == recipe) return true;
-    return false;
+    const FoodMenu* menu = firm->get_food_menu();
+    return menu && menu->find_dish_by_recipe_info(recipe) != 0;
 }
 
 bool dish_has_chef(const Firm* firm) {
-    if (firm)
-        for (int16_t unit : firm->menu_chef_units)
-            if (unit) return true;
+    if (const FoodMenu* menu = firm ? firm->get_food_menu() : nullptr)
+        for (const auto& dish : menu->dishes)
+            if (dish->chef) return true;
     return false;
 }
 

@@ -28,6 +28,13 @@ public:
 
     uint8_t attached = 0; // attached to the main-character chef
 
+    // The chef's skill (0-100) for a known recipe: its own recipe skill.
+    int8_t get_skill_for_recipe(int32_t recipe, int32_t flag) const {
+        call_log.add("UnitChef::get_skill_for_recipe(%d, %d, %d)", recno, recipe, flag);
+        const RecipeSkill* s = find_recipe_skill(recipe);
+        return s ? int8_t(s->skill) : 0;
+    }
+
     // The chef's skill in one recipe, and its skill in a cuisine (recipe class and type).
     struct RecipeSkill {
         int16_t recipe_id;

@@ -4,6 +4,11 @@
 // from the start and the row changes only when its owner learns to save.
 #include "core/DynArrayB.h"
 #include "core/File.h"
+#include "food/FoodLiftArray.h"
+#include "food/FoodMenuArray.h"
+#include "food/FoodOrderArray.h"
+#include "food/IngredientArray.h"
+#include "food/RecipeArray.h"
 #include "game/CampaignVarArray.h"
 #include "game/EconomyIndex.h"
 #include "game/GameEventSys.h"
@@ -40,13 +45,13 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
     {"message queue", [](File* f) { return message_queue.read_save(f); }, [](File* f) { return message_queue.write_save(f); }},
     {"game_event_sys", [](File* f) { return int32_t(game_event_sys.read_file(f)); },
      [](File* f) { return int32_t(game_event_sys.write_file(f)); }},
-    {"IngredientArray", read_not_kept, write_not_kept},
-    {"RecipeArray", read_not_kept, write_not_kept},
+    {"IngredientArray", [](File* f) { return ingredient_array.read(f); }, [](File* f) { return ingredient_array.write(f); }},
+    {"RecipeArray", [](File* f) { return recipe_array.read(f); }, [](File* f) { return recipe_array.write(f); }},
     {"RecipeResearch", read_not_kept, write_not_kept},
     {"InventoryArray", read_not_kept, write_not_kept},
     {"VisitorArray", read_not_kept, write_not_kept},
-    {"FoodMenuArray", read_not_kept, write_not_kept},
-    {"FoodOrderArray", read_not_kept, write_not_kept},
+    {"FoodMenuArray", [](File* f) { return food_menu_array.read(f); }, [](File* f) { return food_menu_array.write(f); }},
+    {"FoodOrderArray", [](File* f) { return food_order_array.read(f); }, [](File* f) { return food_order_array.write(f); }},
     {"ItemArray", read_not_kept, write_not_kept},
     {"CityArray", read_not_kept, write_not_kept},
     {"WalkerArray", read_not_kept, write_not_kept},
@@ -66,7 +71,7 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
     {"city-box array", read_not_kept, write_not_kept},
     {"OpinionArray", read_not_kept, write_not_kept},
     {"WalkerEmitterArray", read_not_kept, write_not_kept},
-    {"food-lift array", read_not_kept, write_not_kept},
+    {"food-lift array", [](File* f) { return food_lift_array.read(f); }, [](File* f) { return food_lift_array.write(f); }},
     {"message array", read_not_kept, write_not_kept},
     {"FirmUpgradeArray", read_not_kept, write_not_kept},
     {"cur_game", read_not_kept, write_not_kept},

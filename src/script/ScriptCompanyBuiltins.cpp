@@ -11,6 +11,7 @@
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "food/IngreRes.h"
+#include "food/FoodMenu.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/AwardArray.h"
@@ -70,7 +71,7 @@ int32_t price_level(const char* text) {
 
 // The highest position of a known recipe whose record has that English name, case ignored.
 int32_t position_of_eng_name(const char* name) {
-    for (int32_t p = int32_t(recipe_array.known.size()); p >= 1; --p)
+    for (int32_t p = recipe_array.size(); p >= 1; --p)
         if (const RecipeInfo* info = recipe_res.get_recipe(recipe_array.get_recipe_id(p));
             info && !strcasecmp(info->name, name))
             return p;
@@ -105,8 +106,9 @@ template <class Find> int32_t record_argument(ScriptCallArgs& a, int32_t count, 
 }
 
 void set_slot(int32_t position, const RecipeInfo& info, size_t slot, int32_t amount) {
-    recipe_array.set_ingredient(position, info.ingredients[slot].ingredient,
-                                script_company::recipe_quantity(amount), info.ingredients[slot].amount, 1, 0);
+    if (Recipe* known = recipe_array.get(position))
+        known->set_ingredient(info.ingredients[slot].ingredient, script_company::recipe_quantity(amount),
+                              info.ingredients[slot].amount, 1, 0);
 }
 } // namespace
 
@@ -330,10 +332,11 @@ void has_award(ScriptCallArgs& a) {
 void get_firm_recipe_id(ScriptCallArgs& a) {
     const Firm* firm = a.restaurant(1);
     std::vector<int32_t> ids;
-    if (firm)
-        for (size_t d = firm->menu_recipe_ids.size(); d-- > 0;)
-            if (std::find(ids.begin(), ids.end(), firm->menu_recipe_ids[d]) == ids.end())
-                ids.push_back(firm->menu_recipe_ids[d]);
+    if (const FoodMenu* menu = firm ? firm->get_food_menu() : nullptr)
+        for (int32_t d = menu->get_dish_count(); d >= 1; --d)
+            if (const int32_t id = recipe_array.get_recipe_id(menu->get_dish(d)->recipe);
+                id && std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
     a.set_int(ids.empty() ? 0 : ids[size_t(misc.random_range(1, int32_t(ids.size())) - 1)]);
 }
 
@@ -354,7 +357,8 @@ void set_place_access(ScriptCallArgs& a) {
 
 void get_recipe_quality(ScriptCallArgs& a) {
     const int32_t position = a.get_int(1);
-    a.set_float(recipe_array.get_recipe_id(position) ? 20 * recipe_array.get_food_rating(position) : 0);
+    const Recipe* recipe = recipe_array.get(position);
+    a.set_float(recipe && recipe->recipe ? 20 * recipe->get_food_rating(nullptr, false, false) : 0);
 }
 
 void add_recipe(ScriptCallArgs& a) {
@@ -364,7 +368,7 @@ void add_recipe(ScriptCallArgs& a) {
         a.set_int(known);
         return;
     }
-    const int32_t position = recipe_array.add_recipe(recipe_id, 0, 0);
+    const int32_t position = recipe_array.add_recipe(recipe_id, false, 0);
     a.set_int(position);
     const RecipeInfo* info = recipe_res.get_recipe(recipe_id);
     for (int32_t i = 2; i + 1 <= a.count(); i += 2) {
@@ -469,7 +473,7 @@ void add_all_ingredients_to_recipe(ScriptCallArgs& a) {
 }
 void del_recipe(ScriptCallArgs& a) {
     const int32_t position = a.get_int(1);
-    if (!a.failed) recipe_array.del_recipe(position);
+    if (!a.failed) recipe_array.remove(position);
 }
 
 // The story character's name stands for the recipe text of her dish; a name longer than 60
@@ -477,15 +481,16 @@ void del_recipe(ScriptCallArgs& a) {
 void set_recipe_name(ScriptCallArgs& a) {
     const int32_t position = a.get_int(1);
     FixedStr name(a.get_text(2));
-    RecipeArray::Known* recipe = recipe_array.get(position);
+    Recipe* recipe = recipe_array.get(position);
     if (!recipe || a.failed) return;
     const char* text = strcasecmp(name.text, "Norah Castlemoor") == 0 ? t_recipe.recipe_1() : name.text;
-    if (std::strlen(text) <= 60) recipe->name = text;
+    if (std::strlen(text) <= size_t(Recipe::NAME_LEN))
+        std::snprintf(recipe->name, sizeof recipe->name, "%s", text);
 }
 
 void get_recipe_name(ScriptCallArgs& a) {
-    RecipeArray::Known* recipe = recipe_array.get(a.get_int(1));
-    a.set_text(recipe ? recipe->name.c_str() : "");
+    const Recipe* recipe = recipe_array.get(a.get_int(1));
+    a.set_text(recipe ? recipe->name : "");
 }
 
 } // namespace script_company

@@ -4,6 +4,7 @@
 #include "firm/Firm.h"
 #include "food/IngreRes.h"
 #include "food/RandCust.h"
+#include "food/FoodMenu.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/CampaignVarArray.h"
@@ -66,14 +67,15 @@ int32_t choose_recipe(const RandomCustomerInfo& r) {
 }
 
 int32_t add_recipe_from_para(const RandomCustomerInfo& r, int32_t level) {
-    const int32_t position = recipe_array.add_recipe(r.recipe, 0, 0);
+    const int32_t position = recipe_array.add_recipe(r.recipe, false, 0);
     const RecipeInfo* info = recipe_res.get_recipe(r.recipe);
-    if (!info) return position;
+    Recipe* known = recipe_array.get(position);
+    if (!info || !known) return position;
     for (size_t slot = info->ingredients.size(); slot-- > 0;) {
         const int32_t ingredient = info->ingredients[slot].ingredient;
         if (info->ingredients[slot].optional && !contains(r.optional_ingredients, ingredient)) continue;
-        recipe_array.set_ingredient(position, ingredient, script_company::recipe_quantity(level),
-                                    info->ingredients[slot].amount, 1, 0);
+        known->set_ingredient(ingredient, script_company::recipe_quantity(level),
+                              info->ingredients[slot].amount, 1, 0);
     }
     return position;
 }
@@ -88,9 +90,10 @@ std::vector<int32_t> random_picks(const Firm* firm) {
     auto add_once = [](std::vector<int32_t>& list, int32_t v) {
         if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
     };
-    if (firm)
-        for (size_t d = firm->menu_recipe_ids.size(); d-- > 0;)
-            if (const RecipeInfo* recipe = recipe_res.get_recipe(firm->menu_recipe_ids[d]))
+    if (const FoodMenu* food_menu = firm ? firm->get_food_menu() : nullptr)
+        for (int32_t d = food_menu->get_dish_count(); d >= 1; --d)
+            if (const RecipeInfo* recipe =
+                    recipe_res.get_recipe(recipe_array.get_recipe_id(food_menu->get_dish(d)->recipe)))
                 for (size_t s = recipe->ingredients.size(); s-- > 0;) {
                     const int32_t id = recipe->ingredients[s].ingredient;
                     if (id >= 1 && id <= ingred_res.get_count() && ingred_res.get_ingredient(id)->weighted)

@@ -8,7 +8,7 @@
 #include "core/Saturate.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
-#include "food/FoodMenuDish.h"
+#include "food/FoodMenu.h"
 #include "food/IngreRes.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
@@ -82,13 +82,13 @@ void learn_staff_recipes(const StaffInfo& info) {
     for (int32_t k = StaffInfo::RECIPE_COUNT - 1; k >= 0; --k) {
         const int32_t id = info.recipes[size_t(k)].recipe_id;
         if (id < 1 || recipe_array.find_recipe(id)) continue;
-        const int32_t position = recipe_array.add_recipe(id, 0, 0);
+        Recipe* known = recipe_array.get(recipe_array.add_recipe(id, false, 0));
         const RecipeInfo* recipe = recipe_res.get_recipe(id);
-        if (!recipe) continue;
+        if (!recipe || !known) continue;
         for (size_t slot = recipe->ingredients.size(); slot-- > 0;)
             if (!recipe->ingredients[slot].optional)
-                recipe_array.set_ingredient(position, recipe->ingredients[slot].ingredient,
-                                            HIRED_RECIPE_QUANTITY, recipe->ingredients[slot].amount, 1, 0);
+                known->set_ingredient(recipe->ingredients[slot].ingredient, HIRED_RECIPE_QUANTITY,
+                                      recipe->ingredients[slot].amount, 1, 0);
     }
 }
 
@@ -190,9 +190,9 @@ void hide_staff(ScriptCallArgs& a) {
         unit->move_to_floor(firm->outdoor_floor_recno, -1, -1);
     }
     unit->flags |= Unit::FLAG_HIDDEN;
-    if (unit->as_chef())
-        for (int32_t dish = int32_t(firm->menu_recipe_ids.size()); dish >= 1; --dish)
-            FoodMenuDish(dish).release_batches(unit->recno);
+    if (FoodMenu* menu = unit->as_chef() ? firm->get_food_menu() : nullptr)
+        for (int32_t dish = menu->get_dish_count(); dish >= 1; --dish)
+            menu->get_dish(dish)->release_batches(unit->recno);
 }
 
 // Back at its start cell only while the restaurant is open or closing.
@@ -239,9 +239,9 @@ void add_chef_recipe_course_skill_randomly(ScriptCallArgs& a) {
     const int32_t count = a.get_int(3), low = a.get_int(4), high = a.get_int(5);
     if (!chef || a.failed) return;
     std::vector<int32_t> candidates;
-    for (size_t i = recipe_array.known.size(); i-- > 0;) {
-        const int32_t id = recipe_array.known[i].recipe_id;
-        if (!chef->has_skill(id) && std::find(candidates.begin(), candidates.end(), id) == candidates.end())
+    for (int32_t p = recipe_array.size(); p >= 1; --p) {
+        const int32_t id = recipe_array.get_recipe_id(p);
+        if (id && !chef->has_skill(id) && std::find(candidates.begin(), candidates.end(), id) == candidates.end())
             candidates.push_back(id);
     }
     for (int32_t n = 0; n < count && !candidates.empty(); ++n) {
@@ -498,8 +498,9 @@ void get_recipe_worth(ScriptCallArgs& a) {
         a.set_float(0);
         return;
     }
-    const float rating = std::max(recipe_array.get_food_rating(position), 1.0f);
-    const float quality = std::max(recipe_array.get_ingredient_quality(position), 10.0f);
+    const Recipe* recipe = recipe_array.get(position);
+    const float rating = std::max(recipe->get_food_rating(nullptr, false, false), 1.0f);
+    const float quality = std::max(recipe->get_ingredient_quality(nullptr), 10.0f);
     const int32_t spend = std::max(visitor_array.get_worth_factor(unit->visitor_link), 10);
     a.set_float(float(misc.round_decimals(double(rating) * quality * spend * 0.6, 0)));
 }

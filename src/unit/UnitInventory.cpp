@@ -1,7 +1,7 @@
 #include "unit/Unit.h"
 
 #include "firm/Firm.h"
-#include "food/FoodMenuDish.h"
+#include "food/FoodMenu.h"
 #include "item/InventoryArray.h"
 
 int32_t Unit::add_inventory_item(int16_t kind, int16_t id, float quantity, int16_t quality, float price) {
@@ -23,9 +23,9 @@ int32_t Unit::add_inventory_item(int16_t kind, int16_t id, float quantity, int16
 
 void Unit::remove_inventory_item(int32_t n) {
     if (!get_inventory_item(n)) return;
-    if (Firm* f = as_chef() ? get_firm() : nullptr)
-        for (int32_t dish = f->get_dish_count(); dish >= 1; --dish)
-            FoodMenuDish(dish).release_batches(recno);
+    if (FoodMenu* menu = as_chef() && get_firm() ? get_firm()->get_food_menu() : nullptr)
+        for (int32_t dish = menu->get_dish_count(); dish >= 1; --dish)
+            menu->get_dish(dish)->release_batches(recno);
     inventory_array.del_entry(inventory[size_t(n - 1)]);
     inventory.erase(inventory.begin() + (n - 1));
 }

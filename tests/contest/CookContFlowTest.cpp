@@ -1,6 +1,7 @@
 // A contest's life after registration (start, cooking, scoring, next round) and the checks
 // and queries the contest screens and the contest chefs ask of it, on a hand-made description
 // in a place of the floor array.
+#include "food/KnownRecipeSupport.h"
 #include "../game/SampleSetTest.h"
 #include "audio/MusicTestSupport.h"
 #include "audio/Sound3d.h"
@@ -77,7 +78,7 @@ protected:
         item_array.free_all();
         group_array.groups.clear();
         award_array.clear();
-        recipe_array.known.clear();
+        clear_test_known_recipes();
         cook_cont_reg_panel.candidates.clear();
         place_view.mode = 0;
         call_log.stop();
@@ -298,7 +299,7 @@ TEST_F(ContestFlow, CanRegisterStopsAtTheFirstFailingRule) {
     EXPECT_FALSE(c->can_register()) << "cash below the fee";
     cur_game.tutorial_id = 5;
     EXPECT_FALSE(c->can_register()) << "in a tutorial the fee is not asked: the recipe is";
-    recipe_array.known = {{3, {}}};
+    set_test_known_recipes({{3, {}}});
     EXPECT_FALSE(c->can_register()) << "no ingredient of the round owned";
     group->owned_ingredients = {8};
     EXPECT_FALSE(c->can_register()) << "no candidate";
@@ -321,7 +322,7 @@ TEST_F(ContestFlow, CanRegisterStopsAtTheFirstFailingRule) {
 TEST_F(ContestFlow, CanCookAgainstTheRoundsMinimum) {
     d->rounds[1].ingredients = {4, 5, 6};
     d->rounds[1].min_ingredients = 2;
-    recipe_array.known = {{9, {4}}, {10, {4, 6}}};
+    set_test_known_recipes({{9, {4}}, {10, {4, 6}}});
     c->round = 2;
     c->recipe = 0;
     EXPECT_FALSE(c->can_cook());

@@ -6,7 +6,10 @@
 #include "firm/FirmTestSupport.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
+#include "food/FoodMenu.h"
 #include "food/FoodOrderArray.h"
+#include "item/ItemDiningChair.h"
+#include "people/UnitCustomer.h"
 #include "game/GameTime.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
@@ -65,7 +68,7 @@ protected:
         unit_array.units.clear();
         unit_array.freed_count = 0;
         item_array.items.clear();
-        food_order_array.clear();
+        food_order_array.deinit();
         perform_group_array.clear();
         visitor_array.free_all();
         group_array.groups.clear();
@@ -155,28 +158,44 @@ TEST_F(Tick, ADeselectedRestaurantStepsItsUnitsInTurnAfterFiveMinutes) {
 }
 
 TEST_F(Tick, ServedOrdersAreKeptAndOthersOnlyRetired) {
+    // A seated customer (unit 1) on a dining chair (item 1) orders the menu's beverage; unit 2
+    // is not a customer, so its orders do not stand.
+    UnitCustomer guest;
+    guest.recno = 1;
+    guest.customer_status = 1;
+    Unit other;
+    other.recno = 2;
+    unit_array.units = {&guest, &other};
+    ItemDiningChair chair;
+    chair.recno = 1;
+    item_array.items = {&chair};
+    firm.create_food_menu();
+    FoodMenu* menu = firm.get_food_menu();
+    menu->add_beverage(1, 2.0f);
     struct Case {
-        uint8_t state;
-        int32_t check;
-    } orders[] = {{5, 0}, {6, 0}, {2, 3}, {2, 0}, {5, 1}};
+        int32_t state;
+        int16_t customer;
+    } orders[] = {{5, 1}, {6, 1}, {2, 2}, {2, 1}, {5, 2}};
     for (const Case& c : orders) {
         FoodOrder o;
+        o.fill(c.customer, 600, 1, firm.recno, 1, 2.0f, 0, nullptr, menu->get_beverage(1));
         o.state = c.state;
-        o.check_code = c.check;
         firm.add_food_order(o);
     }
     firm.process_food_orders();
     ASSERT_EQ(firm.food_orders.count, 1);
     EXPECT_EQ(firm.get_food_order(1)->state, 2);
+    EXPECT_EQ(firm.get_food_order(1)->check(), 0);
     ASSERT_EQ(firm.completed_orders.count, 2);
     for (int n = 1; n <= 2; ++n) {
         EXPECT_EQ(firm.get_completed_order(n)->state, 5);
-        EXPECT_EQ(firm.get_completed_order(n)->firm_recno, 1);
+        EXPECT_EQ(firm.get_completed_order(n)->firm, 1);
     }
     int live = 0;
-    for (FoodOrder* o : food_order_array.orders)
-        live += o != nullptr;
+    for (int32_t n = 1; n <= food_order_array.size(); ++n)
+        live += food_order_array.get(n) != nullptr;
     EXPECT_EQ(live, 3) << "the retired orders left the order array";
+    firm.free_food_menu();
 }
 
 TEST_F(Tick, ALeavingCustomerLowersTheShareOfTheRestOfTheStep) {

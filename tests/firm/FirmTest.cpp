@@ -10,6 +10,7 @@
 #include "firm/FirmTuning.h"
 #include "firm/FranchiseArray.h"
 #include "food/FoodLiftArray.h"
+#include "food/FoodMenuArray.h"
 #include "food/FoodOrder.h"
 #include "tables/GamePlayRes.h"
 #include "tables/GamePlaySection.h"
@@ -112,10 +113,14 @@ TEST(FirmRelease, ReleasingEmptiesEveryListAndRemovesItsLifts) {
     ASSERT_EQ(f.food_lifts.count, 2);
     f.add_opinion(2);
     f.attach_script("AI1", 1);
+    f.create_food_menu();
+    const int16_t menu = f.food_menu_recno;
+    ASSERT_NE(food_menu_array.get(menu), nullptr);
     call_log.start();
     f.deinit();
-    const std::vector<std::string> expected = {"Firm::release_demand(3)", "Firm::release_walkers(3, 1)",
-                                               "Firm::free_food_menu(3)"};
+    EXPECT_EQ(food_menu_array.get(menu), nullptr) << "its menu goes with it";
+    EXPECT_EQ(f.food_menu_recno, 0);
+    const std::vector<std::string> expected = {"Firm::release_demand(3)", "Firm::release_walkers(3, 1)"};
     EXPECT_EQ(call_log.lines(), expected);
     EXPECT_EQ(food_lift_array.get(lifts[0]), nullptr) << "its lifts leave the array";
     EXPECT_EQ(food_lift_array.get(lifts[1]), nullptr);

@@ -1,5 +1,6 @@
 // Companies: the array, their set-up, what they know, their restaurants, loans and periodic
 // steps, and their saved record.
+#include "food/KnownRecipeSupport.h"
 #include "support/TestPaths.h"
 #include "city/City.h"
 #include "core/CallLog.h"
@@ -9,6 +10,7 @@
 #include "firm/FirmTestSupport.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
+#include "food/Ingredient.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/EconomyIndex.h"
@@ -43,7 +45,7 @@ protected:
     void TearDown() override {
         group_array.free_all();
         forget_test_firms();
-        recipe_array.known.clear();
+        clear_test_known_recipes();
         recipe_res.recipes.clear();
         call_log.stop();
         t_basic.free();
@@ -126,14 +128,18 @@ TEST_F(Companies, ALearnedIngredientJoinsTheKnownRecipesThatUseItAtQuality60) {
     g.known_ingredients.assign(10, 0);
     recipe_res.recipes.resize(1);
     recipe_res.recipes[0].ingredients.push_back({1, 1, 5, 2.5f, 0, -1, 0});
-    recipe_array.known = {{1, {}, ""}, {1, {5}, ""}, {2, {}, ""}}; // the second has a batch already
+    set_test_known_recipes({{1, {}, ""}, {1, {5}, ""}, {2, {}, ""}}); // the second has a batch already
     call_log.start();
     g.learn_ingredient(5);
     EXPECT_TRUE(g.knows_ingredient(5));
     EXPECT_FALSE(g.knows_ingredient(6));
     EXPECT_FALSE(g.knows_ingredient(10)) << "outside the flags";
-    EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"RecipeArray::add_ingredient_batch(1, 5, 60, 2.50)"}));
+    const Recipe* learned = recipe_array.get(1);
+    ASSERT_EQ(learned->get_batch_count(), 1);
+    EXPECT_EQ(int32_t(learned->get_batch(1)->quality), 60);
+    EXPECT_FLOAT_EQ(float(learned->get_batch(1)->amount), 2.5f);
+    EXPECT_EQ(recipe_array.get(2)->get_batch_count(), 1) << "it had its batch already";
+    EXPECT_EQ(recipe_array.get(3)->get_batch_count(), 0) << "its recipe is not in the catalogue";
     GroupAI ai;
     ai.learn_ingredient(5);
     EXPECT_FALSE(ai.knows_ingredient(5));

@@ -79,14 +79,17 @@ TEST_F(SampleDomainTables, LoadInTheGameOrderAndLinkUp) {
     for (int32_t n = 1; n <= super->offer_count; ++n)
         EXPECT_EQ(super->get_offer(n)->quality, 100);
 
-    // One beverage of each serving kind, sorted.
-    ASSERT_EQ(beverage_res.rec_count, 3);
-    EXPECT_EQ(beverage_res.find("COLA"), 1);
-    EXPECT_EQ(beverage_res.find("TEA"), 2);
+    // Every serving kind, sorted; the beer and wines the menu checks ask for.
+    ASSERT_EQ(beverage_res.rec_count, 6);
+    EXPECT_EQ(beverage_res.find("BEER"), 1);
+    EXPECT_EQ(beverage_res.find("COLA"), 2);
+    EXPECT_EQ(beverage_res.find("REDWINE"), 3);
+    EXPECT_EQ(beverage_res.find("TEA"), 4);
+    EXPECT_EQ(beverage_res.find("WWINE"), 6);
     int16_t kinds[4] = {};
-    for (int32_t n = 1; n <= 3; ++n)
+    for (int32_t n = 1; n <= 6; ++n)
         kinds[beverage_res[n]->serve_kind]++;
-    EXPECT_EQ(kinds[1] + kinds[2] + kinds[3], 3);
+    EXPECT_EQ(kinds[1] + kinds[2] + kinds[3], 6);
     EXPECT_TRUE(kinds[1] && kinds[2] && kinds[3]);
 
     EXPECT_EQ(food_menu_bg_res.count, 2);

@@ -792,11 +792,11 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {},
                                        call("PerformGroupArray::init()"),
                                        {},
-                                       call("IngredientArray::init()"),
-                                       call("RecipeArray::init()"),
+                                       {}, // emptied (tests/food)
+                                       {}, // emptied (tests/food)
                                        call("RecipeResearch::init()"),
-                                       call("FoodMenuArray::init()"),
-                                       call("FoodOrderArray::init()"),
+                                       {}, // emptied (tests/food)
+                                       {}, // emptied (tests/food)
                                        {}, // the item array has nothing to set up
                                        {},
                                        {},
@@ -818,7 +818,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {},
                                        call("OpinionArray::init()"),
                                        {},
-                                       call("FoodLiftArray::init()"),
+                                       {}, // emptied (tests/food)
                                        call("UpgradeItemArray::init()"),
                                        {},
                                        {},
@@ -854,7 +854,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {},
                                      call("FranchiseArray::deinit()"),
                                      call("UpgradeItemArray::deinit()"),
-                                     call("FoodLiftArray::deinit()"),
+                                     {}, // emptied (tests/food)
                                      call("OpinionArray::deinit()"),
                                      call("LandTexArray::deinit()"),
                                      {},
@@ -866,11 +866,11 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {}, // the inventory entries are freed (tests/item)
                                      {},
                                      {}, // the items are freed (tests/item)
-                                     call("FoodOrderArray::deinit()"),
-                                     call("FoodMenuArray::deinit()"),
+                                     {}, // emptied (tests/food)
+                                     {}, // emptied (tests/food)
                                      call("RecipeResearch::deinit()"),
-                                     call("RecipeArray::deinit()"),
-                                     call("IngredientArray::deinit()"),
+                                     {}, // emptied (tests/food)
+                                     {}, // emptied (tests/food)
                                      {},
                                      call("PerformGroupArray::deinit()"),
                                      {},

@@ -13,6 +13,8 @@
 #include "firm/GroupArray.h"
 #include "food/FoodRecords.h"
 #include "food/IngreRes.h"
+#include "food/Ingredient.h"
+#include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/CampaignRes.h"
 #include "game/EconomyIndex.h"
@@ -271,6 +273,18 @@ TEST_F(GameStart, GoalsGrowFromLastMonthsValueAndAYearOfMinusOneKeepsTheDate) {
     }
 }
 
+namespace {
+// The amount of the batch of the catalogue recipe's ingredient entry `slot` in its known
+// recipe; -1 when there is none.
+float slot_amount(int32_t recipe, int32_t slot) {
+    const Recipe* known = recipe_array.get(recipe_array.find_recipe(recipe));
+    const RecipeInfo* info = recipe_res.get_recipe(recipe);
+    if (!known || !info) return -1;
+    const Ingredient* b = known->get_batch(known->find_batch(info->get_ingredient(slot)->ingredient));
+    return b ? float(b->amount) : -1.0f;
+}
+} // namespace
+
 // The sample scenario gives STUFFEDP "TOMATO, 2, RICE, 20": amounts x 20, clamped at 255, into
 // the slots the recipe's own entries have.
 TEST_F(GameStart, RecipeAmountsAreScaledAndClampedIntoTheRecipesSlots) {
@@ -278,15 +292,10 @@ TEST_F(GameStart, RecipeAmountsAreScaledAndClampedIntoTheRecipesSlots) {
     ASSERT_TRUE(stuffed && tomato && rice);
     cur_game.campaign_id = 1;
     cur_game.scenario_id = 1;
-    call_log.start();
     cur_game.start_scenario();
-    char line[80];
-    std::snprintf(line, sizeof line, "RecipeArray::add_recipe(%d, 0, 0)", stuffed);
-    EXPECT_TRUE(call_log.contains(line));
-    std::snprintf(line, sizeof line, "RecipeArray::set_ingredient_amount(0, %d, 40)", tomato);
-    EXPECT_TRUE(call_log.contains(line));
-    std::snprintf(line, sizeof line, "RecipeArray::set_ingredient_amount(0, %d, 255)", rice);
-    EXPECT_TRUE(call_log.contains(line));
+    ASSERT_NE(recipe_array.find_recipe(stuffed), 0) << "the player's company knows it";
+    EXPECT_FLOAT_EQ(slot_amount(stuffed, tomato), 40);
+    EXPECT_FLOAT_EQ(slot_amount(stuffed, rice), 255);
 }
 
 // Amounts whose x 20 leaves 32 bits clamp as the small ones do, never wrapping past the clamp.
@@ -308,14 +317,9 @@ TEST_F(GameStart, HugeRecipeAmountsClampRatherThanOverflow) {
     for (const auto& c : cases) {
         for (ScenarioEntry& entry : scenario->recipes)
             if (entry.key == "STUFFEDP") entry.value = c.amounts;
-        call_log.start();
         cur_game.start_scenario();
-        char line[80];
-        std::snprintf(line, sizeof line, "RecipeArray::set_ingredient_amount(0, %d, %d)", tomato, c.tomato);
-        EXPECT_TRUE(call_log.contains(line)) << c.amounts;
-        std::snprintf(line, sizeof line, "RecipeArray::set_ingredient_amount(0, %d, %d)", rice, c.rice);
-        EXPECT_TRUE(call_log.contains(line)) << c.amounts;
-        call_log.stop();
+        EXPECT_FLOAT_EQ(slot_amount(stuffed, tomato), float(c.tomato)) << c.amounts;
+        EXPECT_FLOAT_EQ(slot_amount(stuffed, rice), float(c.rice)) << c.amounts;
         cur_game.deinit_game();
     }
 }
@@ -327,10 +331,11 @@ TEST_F(GameStart, StartRecipesAreTheFirstTypesAndThoseWithAModel) {
     food::add_recipe("A", {2, 1});
     food::add_recipe("B", {2});
     food::add_recipe("GRILL", {3});
-    call_log.start();
     cur_game.add_start_recipes();
-    EXPECT_EQ(call_log.lines(),
-              (Lines{"RecipeArray::add_recipe(1, 1, 0)", "RecipeArray::add_recipe(3, 1, 0)"}));
+    EXPECT_EQ(recipe_array.get_recipe_id(1), 1);
+    EXPECT_EQ(recipe_array.get_recipe_id(2), 3);
+    EXPECT_EQ(recipe_array.get(3), nullptr);
+    recipe_array.deinit();
     std::filesystem::current_path(MV_GAME_DIR);
 }
 

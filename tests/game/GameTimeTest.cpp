@@ -1,5 +1,6 @@
 // The game clock and calendar: the speed of the minutes, the day, month and year changes and
 // where they fan out, the calendar steps and the night skip.
+#include "food/FoodMenuArray.h"
 #include "support/TestPaths.h"
 #include "core/CallLog.h"
 #include "city/City.h"
@@ -201,15 +202,22 @@ TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
     rival.account.assets[ASSET_LOANS] = 12000;
     rival.interest_rate = 5;
     rival.customer_count_history[Group::NOW] = 7;
+    // A menu whose dish sold 6 this month: the month step moves that to last month.
+    const int16_t menu = food_menu_array.add(0, 0);
+    auto dish = std::make_unique<FoodMenuDish>();
+    dish->history_a[FoodMenuDish::HISTORY_MONTHS - 1] = 6;
+    food_menu_array.get(menu)->dishes.push_back(std::move(dish));
     call_log.start();
     message_queue = MessageQueue();
     game_time.new_day();
+    EXPECT_EQ(food_menu_array.get(menu)->get_dish(1)->history_a[FoodMenuDish::HISTORY_MONTHS - 2], 6);
+    EXPECT_EQ(food_menu_array.get(menu)->get_dish(1)->history_a[FoodMenuDish::HISTORY_MONTHS - 1], 0);
+    food_menu_array.deinit();
     const Lines expected = {"Firm::new_day(1, 2)",
                             "FranchiseArray::new_day(2)",
                             "WinLosIn::open(1, 1)", // a scenario without goals is won
                             "Firm::new_month(1)",
                             "FranchiseArray::new_month()",
-                            "FoodMenuArray::next_month()",
                             "WinLosIn::open(0, 2)"};
     EXPECT_EQ(call_log.lines(), expected);
     EXPECT_EQ(end_of_month_report.visible, 1);

@@ -1,6 +1,7 @@
 // The step checks of tutorials 1 to 4: what each step lets through, what it points at, and
 // when it advances, over the screens' state set by the test. Next is the panel's own button
 // (or Enter), so the panel is made and drawn as in the game.
+#include "food/KnownRecipeSupport.h"
 #include "item/ItemFill.h"
 #include "../screens/front/FrontFixture.h"
 #include "firm/FirmTestSupport.h"
@@ -48,7 +49,7 @@ public:
         item_array.free_all();    // its freed numbers
         unit_array.units.clear();
         recipe_res.recipes.clear();
-        recipe_array.known.clear();
+        clear_test_known_recipes();
         sys.running = 0;
         FrontFixture::TearDown();
     }
@@ -179,8 +180,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
     };
     recipe_res.recipes.resize(3);
     std::strcpy(recipe_res.recipes[2].code, "CREPESMA");
-    recipe_array.known.resize(2);
-    recipe_array.known[1].recipe_id = 3;
+    set_test_known_recipes({{0, {}}, {3, {}}});
     Unit porter;
     porter.recno = 1, porter.unit_type = 9;
     unit_array.units = {&porter};
@@ -253,13 +253,13 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         {"a dish added", 2, 6,
          [](Steps& t) {
              t.enter();
-             t.firm.menu_recipe_ids = {3};
+             set_test_menu(t.firm, {3});
          },
          false, 7},
         {"a dish added while still choosing", 2, 6,
          [](Steps& t) {
              t.enter();
-             t.firm.menu_recipe_ids = {3};
+             set_test_menu(t.firm, {3});
              recipe_menu_interface.selection_flag = 1;
          },
          false, 6},
@@ -273,7 +273,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         {"a beverage added", 2, 11,
          [](Steps& t) {
              t.enter();
-             t.firm.menu_second_count = 1;
+             set_test_menu(t.firm, {}, {}, 1);
          },
          false, 12},
         {"title arrows shown, then hidden", 2, 13,
@@ -292,14 +292,14 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         {"a dish removed", 2, 18,
          [](Steps& t) {
              t.enter();
-             t.firm.menu_recipe_ids = {3};
+             set_test_menu(t.firm, {3});
              tutorial_panel.scratch_count[0] = 2;
          },
          false, 19},
         {"no dish removed", 2, 18,
          [](Steps& t) {
              t.enter();
-             t.firm.menu_recipe_ids = {3, 3};
+             set_test_menu(t.firm, {3, 3});
              tutorial_panel.scratch_count[0] = 2;
          },
          false, 18},
@@ -426,7 +426,7 @@ TEST_F(Steps, Tutorial1Step14NextPutsTheEnteredRestaurantInMode1) {
 
 TEST_F(Steps, Tutorial2Step17RecordsTheDishesForStep18) {
     start(2, 17, true);
-    firm.menu_recipe_ids = {3, 3, 3};
+    set_test_menu(firm, {3, 3, 3});
     recipe_menu_interface.opened = 1;
     recipe_menu_interface.buttons.set("RcList", 100, 100, 200, 200);
     mouse_at(150, 150);
@@ -436,7 +436,7 @@ TEST_F(Steps, Tutorial2Step17RecordsTheDishesForStep18) {
     ASSERT_EQ(tick(), 18);
     EXPECT_EQ(tutorial_panel.scratch_count[0], 3);
     EXPECT_EQ(tick(), 18);
-    firm.menu_recipe_ids.pop_back();
+    firm.get_food_menu()->dishes.pop_back();
     EXPECT_EQ(tick(), 19) << "a dish taken off the menu";
 }
 
@@ -513,8 +513,7 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     // room is selected with the catalogue shown for it.
     recipe_res.recipes.resize(3);
     std::strcpy(recipe_res.recipes[2].code, "CREPESMA");
-    recipe_array.known.resize(1);
-    recipe_array.known[0].recipe_id = 3;
+    set_test_known_recipes({{3, {}}});
     list_test_room(floor, 2, 0, 0, 9, 9);
     list_test_room(floor, 1, 10, 0, 19, 9);
     start(4, 11, true);

@@ -1,6 +1,7 @@
 // The step checks of tutorials 5 to 12 on the screens' state as a test sets it: which input
 // each step's gate lets through, when each step advances, what it points at and when its
 // next button shows, and the placeholders of the box texts of tutorials 7 and 11.
+#include "food/KnownRecipeSupport.h"
 #include "item/ItemFill.h"
 #include "contest/CCMGame2.h"
 #include "contest/CCRegIn.h"
@@ -454,7 +455,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
              recipe_res.recipes.resize(2);
              std::strcpy(recipe_res.recipes[1].code, "SPICYMAR");
              t.select_firm();
-             t.firm.menu_recipe_ids = {1, 2};
+             set_test_menu(t.firm, {1, 2});
          },
          true},
         {"6/17 without it", 6, 17,
@@ -462,7 +463,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
              recipe_res.recipes.resize(2);
              std::strcpy(recipe_res.recipes[1].code, "SPICYMAR");
              t.select_firm();
-             t.firm.menu_recipe_ids = {1};
+             set_test_menu(t.firm, {1});
          },
          false},
         {"6/18 chef assignment open", 6, 18, [](auto&) { chef_assignment_panel.visible = 1; }, true},
@@ -471,13 +472,13 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         {"6/22 a dish with a chef", 6, 22,
          [](auto& t) {
              t.select_firm();
-             t.firm.menu_chef_units = {0, 5};
+             set_test_menu(t.firm, {1, 1}, {0, 5});
          },
          true},
         {"6/22 no chef", 6, 22,
          [](auto& t) {
              t.select_firm();
-             t.firm.menu_chef_units = {0, 0};
+             set_test_menu(t.firm, {1, 1}, {0, 0});
          },
          false},
         {"6/24 suppliers open", 6, 24, [](auto&) { supplier_panel.visible = 1; }, true},

@@ -2,6 +2,7 @@
 // save and restore, the view switch, end conditions, tutorials and contests; the panels'
 // time-outs, the cinematic overlay's texts and fades, and movies, with the clock under the
 // test's control.
+#include "food/KnownRecipeSupport.h"
 #include "support/TestPaths.h"
 #include "../game/SampleSetTest.h"
 #include "view/CityView.h"
@@ -64,7 +65,7 @@ protected:
         ScriptCallArgs::clock = Misc::get_time;
         place_view.shown_place = nullptr;
         unit_array.units.clear();
-        recipe_array.known.clear();
+        clear_test_known_recipes();
         buy_ingredients_panel.opened = 0;
         recipe_menu_interface.opened = 0;
         cinematics_panel.close();
@@ -279,7 +280,7 @@ TEST_F(GameStateInterface, ContestsOfTheShownPlace) {
 }
 
 TEST_F(GameStateInterface, PanelsWaitUntilClosedOrTheirTimeOut) {
-    recipe_array.known = {{0, {}}, {7, {}}};
+    set_test_known_recipes({{0, {}}, {7, {}}});
     // A position naming nothing opens nothing.
     EXPECT_TRUE(calls("\"S\" { FUNC(\"open_recipe_menu\", 3) }").empty());
 

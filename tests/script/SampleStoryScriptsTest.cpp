@@ -1,5 +1,6 @@
 // The sample story scripts of the built game folder (the kitchen step of the event pack and the
 // critic of the random-customer pack) compile and run their steps without a script error.
+#include "food/KnownRecipeSupport.h"
 #include "support/TestPaths.h"
 #include "ScriptSupport.h"
 
@@ -92,7 +93,7 @@ protected:
         rand_cust.records.clear();
         ingred_res.ingredients.clear();
         recipe_res.recipes.clear();
-        recipe_array.known.clear();
+        clear_test_known_recipes();
         city_kit::clear();
         campaign_var_array.clear();
         restaurant_name_res.rec_array = nullptr;
@@ -119,7 +120,7 @@ TEST_F(SampleStoryScripts, TheKitchenStepHiresTeachesOrdersAndGives) {
     const auto lines = call_log.lines();
     EXPECT_EQ(platform_message_box_shown_count(), 0) << platform_message_box_last_text();
     EXPECT_EQ(chef.popularity, 60);
-    EXPECT_TRUE(logged(lines, "RecipeArray::add_recipe(1, "));
+    EXPECT_NE(recipe_array.find_recipe(1), 0) << "the hired chef's recipe became known";
     EXPECT_TRUE(logged(lines, "VisitorArray::create_scripted(1, "));
     EXPECT_EQ(chef.order.order_id, 3) << "ORDER_MOVE";
     EXPECT_EQ(chef.order.x, 7);

@@ -1,6 +1,8 @@
 // ACTION and PARA built-ins: orders by name with item targets, custom animations, morphs, tasks
 // and looks, walks within 10 cells, pause and resume, WAIT on a unit's order, the random
 // customer's parameters, recipe and inventories, and the campaign variables.
+#include "food/Ingredient.h"
+#include "food/KnownRecipeSupport.h"
 #include "ScriptSupport.h"
 
 #include "core/CallLog.h"
@@ -178,10 +180,20 @@ TEST_F(ScriptActionPara, TheRandomCustomersRecordIsReadAndItsRecipeAndIngredient
     }
     // the recipe with its required ingredients and the optional ones the record lists, level x 20
     // clamped into a byte
-    EXPECT_EQ(run("r = PARA(\"add_recipe_from_para\", 0, 13)"),
-              (std::vector<std::string>{"RecipeArray::add_recipe(2, 0, 0)",
-                                        "RecipeArray::set_ingredient(0, 8, 255, 3.00, 1, 0)",
-                                        "RecipeArray::set_ingredient(0, 6, 255, 1.00, 1, 0)"}));
+    clear_test_known_recipes();
+    EXPECT_TRUE(run("r = PARA(\"add_recipe_from_para\", 0, 13)").empty());
+    {
+        const Recipe* known = recipe_array.get(recipe_array.find_recipe(2));
+        ASSERT_NE(known, nullptr);
+        ASSERT_EQ(known->get_batch_count(), 2);
+        for (const auto& [ingredient, amount] : {std::pair{8, 3.0f}, std::pair{6, 1.0f}}) {
+            const Ingredient* b = known->get_batch(known->find_batch(ingredient));
+            ASSERT_NE(b, nullptr) << ingredient;
+            EXPECT_EQ(int32_t(b->quality), 255);
+            EXPECT_FLOAT_EQ(float(b->amount), amount);
+        }
+        clear_test_known_recipes();
+    }
     run("PARA(\"add_inventory_from_para\", 0)  PARA(\"mark_script_used\", 0)");
     ASSERT_EQ(walker.inventory.size(), 2u); // the last record first
     EXPECT_EQ(walker.get_inventory_item(1)->ingredient_id, 7);

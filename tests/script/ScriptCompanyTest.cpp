@@ -2,6 +2,8 @@
 // restaurants founded with their 15 arguments (group 2 founds none), places, the company's
 // suppliers, performers and furniture suppliers, and recipes made known with their ingredient
 // amounts (x 20, at most 255).
+#include "food/Ingredient.h"
+#include "food/KnownRecipeSupport.h"
 #include "support/TestPaths.h"
 #include "ScriptSupport.h"
 
@@ -67,7 +69,7 @@ protected:
         city_kit::clear();
         recipe_res.recipes.clear();
         ingred_res.ingredients.clear();
-        recipe_array.known.clear();
+        clear_test_known_recipes();
     }
     std::vector<std::string> run(const std::string& body, std::string* r = nullptr) {
         Compiled s = compile("\"S\" { INT r  " + body + " }");
@@ -151,24 +153,35 @@ TEST_F(ScriptCompany, RecipesBecomeKnownWithTheirIngredientAmounts) {
     std::string r;
     auto lines =
         run("r = FUNC(\"add_recipe\", \"STEW\", \"RICE\", 13, \"SALT\", 2, \"BEEF\", 2, \"BEEF\")", &r);
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "RecipeArray::find_recipe(2)", "RecipeArray::add_recipe(2, 0, 0)",
-                         "RecipeArray::set_ingredient(0, 2, 255, 4.00, 1, 0)", // 13 x 20 clamped
-                         "RecipeArray::set_ingredient(0, 1, 40, 3.00, 1, 0)",  // SALT is not in the recipe
-                     }));
-    recipe_array.known = {{1, {}}, {2, {1}}};
+    EXPECT_EQ(r, "i:1");
+    const Recipe* stew = recipe_array.get(1);
+    ASSERT_NE(stew, nullptr);
+    EXPECT_EQ(stew->recipe, 2);
+    auto batch = [](const Recipe* known, int16_t ingredient) {
+        return known->get_batch(known->find_batch(ingredient));
+    };
+    ASSERT_EQ(stew->get_batch_count(), 2);
+    EXPECT_EQ(int32_t(batch(stew, 2)->quality), 255); // 13 x 20 clamped
+    EXPECT_FLOAT_EQ(float(batch(stew, 2)->amount), 4.0f);
+    EXPECT_EQ(int32_t(batch(stew, 1)->quality), 40); // SALT is not in the recipe
+    EXPECT_FLOAT_EQ(float(batch(stew, 1)->amount), 3.0f);
+    set_test_known_recipes({{1, {}}, {2, {1}}});
     lines = run("r = FUNC(\"add_recipe\", \"STEW\", \"RICE\", 5)", &r);
     EXPECT_EQ(r, "i:2");
-    EXPECT_EQ(lines, std::vector<std::string>{"RecipeArray::find_recipe(2)"});
+    EXPECT_EQ(recipe_array.get(2)->get_batch_count(), 1) << "known already: nothing set";
 
     struct Case {
         int amount, quantity;
     } cases[] = {{12, 240}, {13, 255}, {-1, 0}, {0, 0}, {107374183, 255}, {INT32_MAX, 255}, {-107374183, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(script_company::recipe_quantity(c.amount), c.quantity) << c.amount;
-    lines = run("FUNC(\"add_all_ingredients_to_recipe\", 2, 20)");
-    EXPECT_EQ(lines, (std::vector<std::string>{"RecipeArray::set_ingredient(2, 2, 255, 4.00, 1, 0)",
-                                               "RecipeArray::set_ingredient(2, 1, 255, 3.00, 1, 0)"}));
+    run("FUNC(\"add_all_ingredients_to_recipe\", 2, 20)");
+    const Recipe* known = recipe_array.get(2);
+    ASSERT_EQ(known->get_batch_count(), 2);
+    EXPECT_EQ(int32_t(batch(known, 2)->quality), 255);
+    EXPECT_FLOAT_EQ(float(batch(known, 2)->amount), 4.0f);
+    EXPECT_EQ(int32_t(batch(known, 1)->quality), 255);
+    EXPECT_FLOAT_EQ(float(batch(known, 1)->amount), 3.0f);
 }
 
 TEST_F(ScriptCompany, UpgradesInstalledAreThoseTheLevelAllowsAndNothingReplacesOrHolds) {
@@ -225,7 +238,7 @@ TEST_F(ScriptCompany, FirmRecipeIdsAreDrawnAmongTheMenusDistinctRecipes) {
     std::string r;
     run("r = 9  r = FUNC(\"get_firm_recipe_id\", \"Green Fork\")", &r);
     EXPECT_EQ(r, "i:0"); // no dish
-    firm.menu_recipe_ids = {5, 7, 5, 5};
+    set_test_menu(firm, {5, 7, 5, 5});
     bool seen[2] = {false, false};
     for (int i = 0; i < 40; ++i) {
         run("r = FUNC(\"get_firm_recipe_id\", \"Green Fork\")", &r);
@@ -257,7 +270,7 @@ TEST_F(ScriptCompany, SuppliersJoinTheCompanyOnceByNumberOrName) {
 }
 
 TEST_F(ScriptCompany, KnownRecipesAreRenamedUpTo60CharactersAndRemoved) {
-    recipe_array.known = {{2, {}}};
+    set_test_known_recipes({{2, {}}});
     const std::filesystem::path here = std::filesystem::current_path();
     std::filesystem::current_path(MV_GAME_DIR);
     t_recipe.load_text();
@@ -272,13 +285,14 @@ TEST_F(ScriptCompany, KnownRecipesAreRenamedUpTo60CharactersAndRemoved) {
     };
     for (const auto& c : cases) {
         run("FUNC(\"set_recipe_name\", 1, \"" + c.name + "\")");
-        EXPECT_EQ(recipe_array.known[0].name, c.stored) << c.name;
+        EXPECT_EQ(std::string(recipe_array.get(1)->name), c.stored) << c.name;
     }
     Compiled s = compile("\"S\" { STRING t  t = FUNC(\"get_recipe_name\", 1) }");
     s.root->run(4, nullptr);
     EXPECT_EQ(variable(*s.root, "t"), "s:Recipe 1");
     EXPECT_TRUE(run("FUNC(\"set_recipe_name\", 2, \"X\")").empty()); // no recipe there
-    EXPECT_EQ(run("FUNC(\"del_recipe\", 1)"), std::vector<std::string>{"RecipeArray::del_recipe(1)"});
+    run("FUNC(\"del_recipe\", 1)");
+    EXPECT_EQ(recipe_array.get(1), nullptr);
 }
 
 TEST_F(ScriptCompany, MissingOptionalIngredientsAreNamedWithTheConjunctionBeforeTheLast) {
@@ -290,7 +304,7 @@ TEST_F(ScriptCompany, MissingOptionalIngredientsAreNamedWithTheConjunctionBefore
     std::strcpy(ingred_res.ingredients[1].name, "Rice");
     std::strcpy(ingred_res.ingredients[2].name, "Salt");
     food::set_ingredients(recipe_res.recipes[1], {1, 2, 3, 2}, {}, {1, 0, 1, 1});
-    recipe_array.known = {{2, {}}, {2, {3}}};
+    set_test_known_recipes({{2, {}}, {2, {3}}});
     struct Case {
         int position, most;
         const char* text;

@@ -1,5 +1,7 @@
 // Staff, customer and inventory built-ins: reputation bytes, celebrity changes and their
 // messages, and inventories merging by kind, record and quality up to 100 entries.
+#include "food/Ingredient.h"
+#include "food/KnownRecipeSupport.h"
 #include "ScriptSupport.h"
 
 #include "city/City.h"
@@ -205,7 +207,7 @@ TEST_F(ScriptStaff, RecipeWorthTakesItsFloorsForRatingQualityAndSpend) {
     guest.unit_type = Unit::TYPE_CUSTOMER;
     guest.visitor_link = 7;
     unit_array.units.push_back(&guest);
-    recipe_array.known = {{4, {}}};
+    set_test_known_recipes({{4, {}}});
     EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 1, 2)"), "i:0 f:60"); // no visitor: spend 10
     add_visitors({"", "", "", "", "", "", ""});
     visitor_array.get(7)->price_expectation = 40;
@@ -213,7 +215,7 @@ TEST_F(ScriptStaff, RecipeWorthTakesItsFloorsForRatingQualityAndSpend) {
     visitor_array.free_all();
     EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 2, 2)"), "i:0 f:0"); // no recipe there
     EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 1, 1)"), "i:0 f:0"); // a chef is no customer
-    recipe_array.known.clear();
+    clear_test_known_recipes();
 }
 
 TEST_F(ScriptStaff, VisitorsAreFoundByNameFromTheHighestAndGivenScripts) {
@@ -257,7 +259,7 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
     EXPECT_TRUE(log.empty()); // staff 1 has no unit
     run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 2, 15)", &log);
     EXPECT_EQ(log, std::vector<std::string>{"UnitChef::add_skill(1, 2, 15.00)"});
-    recipe_array.known = {{4, {}}, {5, {}}, {4, {}}};
+    set_test_known_recipes({{4, {}}, {5, {}}, {4, {}}});
     run("FUNC(\"add_chef_recipe_course_skill_randomly\", \"Bo\", \"Lin\", 5, 40, 40)", &log);
     std::vector<std::string> added;
     for (const auto& l : log)
@@ -265,7 +267,7 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
     std::sort(added.begin(), added.end()); // each known recipe once, however drawn
     EXPECT_EQ(added, (std::vector<std::string>{"UnitChef::add_skill(1, 4, 40.00)",
                                                "UnitChef::add_skill(1, 5, 40.00)"}));
-    recipe_array.known.clear();
+    clear_test_known_recipes();
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 
     firm.units.clear(0);
@@ -288,7 +290,7 @@ TEST_F(ScriptStaff, HiringByNameAddsTheUnitTeachesTheRecordsNewRecipesAndPlaysTh
     recipe_res.recipes.resize(2);
     food::set_ingredients(recipe_res.recipes[0], {1, 2}, {3, 4},
                           {0, 1}); // only the required ingredient is set
-    recipe_array.known = {{2, {}}};
+    set_test_known_recipes({{2, {}}});
     RestaurantNameInfo names[1] = {{1, "GREENFRK", "Green Fork"}};
     restaurant_name_res.rec_array = names;
     restaurant_name_res.rec_count = 1;
@@ -297,11 +299,17 @@ TEST_F(ScriptStaff, HiringByNameAddsTheUnitTeachesTheRecordsNewRecipesAndPlaysTh
     std::vector<std::string> log;
     EXPECT_EQ(run("r = 7  r = FUNC(\"add_staff\", \"GREENFRK\", \"Norah\", \"Castlemoor\", 1)", &log),
               "i:0 f:0");
-    EXPECT_EQ(log,
-              (std::vector<std::string>{
-                  // no storey there: nobody is added
-                  "RecipeArray::find_recipe(2)", "RecipeArray::find_recipe(1)",
-                  "RecipeArray::add_recipe(1, 0, 0)", "RecipeArray::set_ingredient(0, 1, 60, 3.00, 1, 0)"}));
+    EXPECT_TRUE(log.empty()); // no storey there: nobody is added
+    {
+        // The staff member's recipes the company did not know yet, with their required batches.
+        EXPECT_EQ(recipe_array.find_recipe(2), 1);
+        const Recipe* learned = recipe_array.get(recipe_array.find_recipe(1));
+        ASSERT_NE(learned, nullptr);
+        ASSERT_EQ(learned->get_batch_count(), 1);
+        EXPECT_EQ(int16_t(learned->get_batch(1)->ingredient_id), 1);
+        EXPECT_EQ(int32_t(learned->get_batch(1)->quality), 60);
+        EXPECT_FLOAT_EQ(float(learned->get_batch(1)->amount), 3.0f);
+    }
     // names of no staff record change nothing
     EXPECT_EQ(run("r = 7  r = FUNC(\"add_staff\", \"GREENFRK\", \"Castlemoor\", \"Norah\", 1)", &log),
               "i:0 f:0");
@@ -332,7 +340,7 @@ TEST_F(ScriptStaff, HiringByNameAddsTheUnitTeachesTheRecordsNewRecipesAndPlaysTh
     firm.floors.clear();
     firm.units.clear();
 
-    recipe_array.known.clear();
+    clear_test_known_recipes();
     recipe_res.recipes.clear();
     restaurant_name_res.rec_array = nullptr;
     restaurant_name_res.rec_count = 0;
@@ -392,7 +400,7 @@ TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOp
     outdoor.cells.assign(64, FloorCell{OPEN, 0});
     floor_array.floors = {&dining, &outdoor};
     chef.floor_recno = 1;
-    firm.menu_recipe_ids = {4, 5};
+    FoodMenu& menu = set_test_menu(firm, {4, 5}, {1, 1});
     std::vector<std::string> log;
     run("FUNC(\"hide_staff\", 1)", &log); // no outdoor floor: nobody is hidden
     EXPECT_TRUE(log.empty());
@@ -400,8 +408,8 @@ TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOp
 
     firm.outdoor_floor_recno = 2;
     run("FUNC(\"hide_staff\", 1)", &log);
-    EXPECT_EQ(log, (std::vector<std::string>{"Unit::cancel_task(1, 0)", "FoodMenuDish::release_batches(2, 1)",
-                                             "FoodMenuDish::release_batches(1, 1)"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Unit::cancel_task(1, 0)"}));
+    EXPECT_EQ(menu.get_dish(1)->chef + menu.get_dish(2)->chef, 0) << "its dishes let go of it";
     EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, Unit::FLAG_HIDDEN);
     EXPECT_EQ(chef.floor_recno, 2) << "waiting on the outdoor floor";
 

@@ -1,3 +1,4 @@
+#include "food/KnownRecipeSupport.h"
 #include "core/CallLog.h"
 #include "core/Misc.h"
 #include "firm/Firm.h"
@@ -348,18 +349,19 @@ TEST(UnitInventory, EntriesByPosition) {
 
 TEST(UnitInventory, AChefsDishesLetGoOfItFirst) {
     Firm firm;
-    firm.menu_recipe_ids = {4, 5};
+    FoodMenu& menu = set_test_menu(firm, {4, 5}, {3, 7});
     UnitChef chef;
     chef.recno = 3;
     chef.firm = &firm;
     chef.add_inventory_item(1, 7, 2, 0, 20);
-    call_log.start();
+    menu.get_dish(2)->add_batch(chef.inventory[0]);
     chef.remove_inventory_item(1);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"FoodMenuDish::release_batches(2, 3)",
-                                                          "FoodMenuDish::release_batches(1, 3)"}));
+    EXPECT_EQ(menu.get_dish(1)->chef, 0) << "its own dish let go of it";
+    EXPECT_EQ(menu.get_dish(2)->chef, 7);
+    EXPECT_EQ(menu.get_dish(2)->get_batch_count(), 0) << "its entry left the other chef's dish";
     EXPECT_TRUE(chef.inventory.empty());
-    call_log.stop();
-    call_log.clear();
+    food_menu_array.remove(firm.food_menu_recno);
+    firm.food_menu_recno = 0;
 }
 
 TEST(UnitIdle, RestingOrdersAndActions) {
