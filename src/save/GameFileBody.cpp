@@ -9,6 +9,8 @@
 #include "game/GameEventSys.h"
 #include "game/GameTime.h"
 #include "game/MessageQueue.h"
+#include "item/FirmUpgradeArray.h"
+#include "item/InventoryArray.h"
 #include "save/GameFile.h"
 #include "save/SaveArray.h"
 #include "screens/front/LoadingProgress.h"
@@ -43,7 +45,8 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
     {"IngredientArray", read_not_kept, write_not_kept},
     {"RecipeArray", read_not_kept, write_not_kept},
     {"RecipeResearch", read_not_kept, write_not_kept},
-    {"InventoryArray", read_not_kept, write_not_kept},
+    {"InventoryArray", [](File* f) { return inventory_array.read_file(f); },
+     [](File* f) { return inventory_array.write_file(f); }},
     {"VisitorArray", read_not_kept, write_not_kept},
     {"FoodMenuArray", read_not_kept, write_not_kept},
     {"FoodOrderArray", read_not_kept, write_not_kept},
@@ -68,7 +71,8 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
     {"WalkerEmitterArray", read_not_kept, write_not_kept},
     {"food-lift array", read_not_kept, write_not_kept},
     {"message array", read_not_kept, write_not_kept},
-    {"FirmUpgradeArray", read_not_kept, write_not_kept},
+    {"FirmUpgradeArray", [](File* f) { return upgrade_item_array.read_file(f); },
+     [](File* f) { return upgrade_item_array.write_file(f); }},
     {"cur_game", read_not_kept, write_not_kept},
     {"award_array", read_not_kept, write_not_kept},
     {"staff_res", read_not_kept, write_not_kept},
