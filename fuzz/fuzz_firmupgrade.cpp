@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!in.file_open("UPGRADE.OUT", 0, 1) || !again.read_file(&in) || again.size() != array.size())
             std::abort();
         for (int32_t n = 1; n <= array.size(); ++n)
-            if (!array.get(n) != !again.get(n) || (array.get(n) && array.get(n)->upgrade_id != again.get(n)->upgrade_id))
+            if (!array.get(n) != !again.get(n) ||
+                (array.get(n) && array.get(n)->upgrade_id != again.get(n)->upgrade_id))
                 std::abort();
         // No building is listed here: the array lets go of its records without touching any.
         for (int32_t n = array.size(); n >= 1; --n)

@@ -67,7 +67,8 @@ ActorDef* UpgradeItem::get_model() {
             if (effect->layer_id[i] == m + 1) entry = i;
         if (entry < 0) continue;
         Material& mat = mesh->materials[m];
-        for (int32_t k = std::min<int32_t>(effect->stage_count[entry], Material::TEXTURE_SLOTS); k >= 1; --k) {
+        for (int32_t k = std::min<int32_t>(effect->stage_count[entry], Material::TEXTURE_SLOTS); k >= 1;
+             --k) {
             const char* texture_name = effect->frame_texture[TextureEffect::slot(entry, 0)];
             Texture* t = texture_name[0] ? texture_manager.get(texture_name) : nullptr;
             if (!t) continue;
@@ -185,8 +186,8 @@ void FUpgrRes::load_table() {
             UpgradeRows::read_code(model, row, 202 + k * MODEL_NAME_WIDTH, MODEL_NAME_WIDTH);
             const int16_t found = int16_t(model[0] ? find_by_model(model) : 0);
             if (model[0] && !found)
-                error_report.show("Table FUPGRADE, row %d: no upgrade of the model \"%s\"; it is left out.", n,
-                                  model);
+                error_report.show("Table FUPGRADE, row %d: no upgrade of the model \"%s\"; it is left out.",
+                                  n, model);
             (k == 0 ? u.replaces : u.related[k - 1]) = found;
         }
         u.texture_effect = texture_effect_res.find(u.model_name);

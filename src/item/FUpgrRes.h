@@ -87,7 +87,7 @@ public:
         int32_t record = 0;
     };
 
-    std::vector<UpgradeItem> upgrades;     // record n at n - 1
+    std::vector<UpgradeItem> upgrades;      // record n at n - 1
     std::vector<int32_t> kind_value_totals; // per firm kind, the values of its upgrades
     uint8_t loaded = 0;
     int32_t cursor = 0;
@@ -103,7 +103,9 @@ public:
     void deinit();
     int32_t upgrade_count() const { return int32_t(upgrades.size()); }
     // Record n, null outside the table.
-    UpgradeItem* get(int32_t n) { return n >= 1 && n <= upgrade_count() ? &upgrades[size_t(n - 1)] : nullptr; }
+    UpgradeItem* get(int32_t n) {
+        return n >= 1 && n <= upgrade_count() ? &upgrades[size_t(n - 1)] : nullptr;
+    }
     const UpgradeItem* get(int32_t n) const {
         return n >= 1 && n <= upgrade_count() ? &upgrades[size_t(n - 1)] : nullptr;
     }

@@ -135,8 +135,8 @@ bool FurniRes::is_entry_for_cuisine(int32_t kind, int32_t entry, int32_t cuisine
     }
 }
 
-bool FurniRes::is_entry_usable(int32_t kind, int32_t entry, int32_t room_kind, int32_t firm_kind, int32_t storey,
-                               int32_t storey_count, bool unrestricted) const {
+bool FurniRes::is_entry_usable(int32_t kind, int32_t entry, int32_t room_kind, int32_t firm_kind,
+                               int32_t storey, int32_t storey_count, bool unrestricted) const {
     if (kind == SETS_1 || kind == SETS_2) {
         const ItemSet* set = set_of(entry);
         return set && (unrestricted || set->is_usable(room_kind, firm_kind));
@@ -145,7 +145,8 @@ bool FurniRes::is_entry_usable(int32_t kind, int32_t entry, int32_t room_kind, i
         const ItemInfo* info = item_of(entry);
         const ItemType* type = type_of(info);
         if (!type || !(type->flags & ItemType::PLAYER_OWNED)) return false;
-        if (!unrestricted && (!(type->flags & ItemType::IN_CATALOGUE) || !info->is_usable(room_kind, firm_kind)))
+        if (!unrestricted &&
+            (!(type->flags & ItemType::IN_CATALOGUE) || !info->is_usable(room_kind, firm_kind)))
             return false;
         // A food lift joins storeys: one storey has nowhere to send it, its top part stands
         // above the ground storey and its bottom part on it.
@@ -155,12 +156,14 @@ bool FurniRes::is_entry_usable(int32_t kind, int32_t entry, int32_t room_kind, i
         return true;
     }
     if (kind == WALL_TEXTURES || kind == FLOOR_TEXTURES) {
-        const TextureInfo* t = texture_of(kind == WALL_TEXTURES ? wall_texture_res : floor_texture_res, entry);
+        const TextureInfo* t =
+            texture_of(kind == WALL_TEXTURES ? wall_texture_res : floor_texture_res, entry);
         return t && (unrestricted || t->is_usable(room_kind, firm_kind));
     }
     if (kind == ROOMS) {
         if (entry != 4 || unrestricted) return true;
-        const FirmInfo* firm = firm_kind >= 0 && firm_kind < firm_res.rec_count ? firm_res.get_firm_info(firm_kind) : nullptr;
+        const FirmInfo* firm =
+            firm_kind >= 0 && firm_kind < firm_res.rec_count ? firm_res.get_firm_info(firm_kind) : nullptr;
         return firm && firm->find_item(5) != 0;
     }
     return false;
@@ -181,24 +184,28 @@ bool FurniRes::is_entry_supplied(int32_t kind, int32_t entry, const Group* group
         return set && sold_by([set](int32_t s) { return set->has_supplier(s); }, set->suppliers.count);
     }
     if (kind == WALL_TEXTURES || kind == FLOOR_TEXTURES) {
-        const TextureInfo* t = texture_of(kind == WALL_TEXTURES ? wall_texture_res : floor_texture_res, entry);
+        const TextureInfo* t =
+            texture_of(kind == WALL_TEXTURES ? wall_texture_res : floor_texture_res, entry);
         return t && sold_by([t](int32_t s) { return t->has_supplier(s); }, t->suppliers.count);
     }
     const ItemInfo* info = item_of(entry);
     return info && sold_by([info](int32_t s) { return info->has_supplier(s); }, info->supplier_count());
 }
 
-void FurniRes::get_entry_texts(int32_t kind, int32_t entry, const char*& name, const char*& description) const {
+void FurniRes::get_entry_texts(int32_t kind, int32_t entry, const char*& name,
+                               const char*& description) const {
     name = description = "";
     if (kind == SETS_1 || kind == SETS_2) {
         if (const ItemSet* set = set_of(entry)) name = set->name; // sets carry no description
     } else if (is_item_kind(kind)) {
         if (const ItemInfo* info = item_of(entry)) name = info->name, description = info->description;
     } else if (kind == WALL_TEXTURES || kind == FLOOR_TEXTURES) {
-        if (const TextureInfo* t = texture_of(kind == WALL_TEXTURES ? wall_texture_res : floor_texture_res, entry))
+        if (const TextureInfo* t =
+                texture_of(kind == WALL_TEXTURES ? wall_texture_res : floor_texture_res, entry))
             name = t->name, description = t->display_name;
     } else if (kind == ROOMS) {
-        if (entry >= 1 && entry <= room_res.rec_count) name = room_res[entry]->code, description = room_res[entry]->name;
+        if (entry >= 1 && entry <= room_res.rec_count)
+            name = room_res[entry]->code, description = room_res[entry]->name;
     }
 }
 

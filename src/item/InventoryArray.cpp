@@ -35,7 +35,8 @@ int16_t InventoryArray::add_entry(int16_t kind, int16_t id, float quantity, int1
 int16_t InventoryArray::restore_entry(const InventoryEntry& saved) {
     const int32_t n = saved.recno;
     // The array's own section may have brought the entry back already.
-    if (const InventoryEntry* there = get(n); there && !std::memcmp(there, &saved, sizeof saved)) return int16_t(n);
+    if (const InventoryEntry* there = get(n); there && !std::memcmp(there, &saved, sizeof saved))
+        return int16_t(n);
     if (n < 1 || (n <= size() && entries[size_t(n - 1)])) {
         const int16_t got = add_entry(saved.kind, 0, saved.quantity, saved.grade, saved.value, saved.owner);
         InventoryEntry* e = get(got);

@@ -16,7 +16,8 @@ int32_t ItemFoodLift::apply_wall_texture(Plane* mesh) const {
     if (!mesh || !f) return 0;
     const Room* room = room_id ? f->get_room(room_id) : nullptr;
     const int32_t wall = room && room->wall_texture ? room->wall_texture : f->wall_texture;
-    const TextureInfo* info = wall >= 1 && wall <= wall_texture_res.rec_count ? wall_texture_res.get(wall) : nullptr;
+    const TextureInfo* info =
+        wall >= 1 && wall <= wall_texture_res.rec_count ? wall_texture_res.get(wall) : nullptr;
     if (!info) return 0;
     Texture* texture = texture_manager.get(info->name);
     if (!texture) return 0;

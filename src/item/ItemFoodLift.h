@@ -13,4 +13,6 @@ public:
     // Materials textured "DUMBWALL" take the wall texture of its room, or of its floor when the
     // room has none. The number of materials changed.
     int32_t apply_wall_texture(Plane* mesh) const;
+    // The view hands over the mesh of the actor it made for the part.
+    void set_lift_mesh(Plane* mesh) override { apply_wall_texture(mesh); }
 };

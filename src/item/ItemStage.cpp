@@ -49,7 +49,8 @@ void ItemStage::place_props(int32_t no_fade) {
         if (!prop) continue;
         prop->stage = recno;
         prop->prop = int32_t(n);
-        if (std::find(props.begin(), props.end(), int16_t(placed)) == props.end()) props.push_back(int16_t(placed));
+        if (std::find(props.begin(), props.end(), int16_t(placed)) == props.end())
+            props.push_back(int16_t(placed));
     }
 }
 

@@ -50,7 +50,8 @@ inline int32_t write_freed(File* file, const std::vector<int32_t>& freed) {
 // Reads the freed numbers of an array of `slots`; each must name an empty slot once. Empty
 // slots the queue leaves out are free all the same, before the queued ones. Null when sound,
 // else what is wrong.
-template <class T> const char* read_freed(File* file, const std::vector<T*>& slots, std::vector<int32_t>& freed) {
+template <class T>
+const char* read_freed(File* file, const std::vector<T*>& slots, std::vector<int32_t>& freed) {
     const int32_t size = int32_t(slots.size());
     // The count is a raw word: a file that ends before it is damaged, not a failed read.
     if (int64_t(uint32_t(file->file_size())) - file->file_pos() < 4) return "the freed numbers are missing";

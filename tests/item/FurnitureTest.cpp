@@ -81,8 +81,8 @@ TEST_F(SampleFurniture, OnlyKitchenAndPatioKindsFollowTheCuisine) {
         int32_t kind, entry, cuisine;
         bool shown;
     } cases[] = {
-        {14, sink, 1, false}, {14, sink, 5, true}, {14, sink, 6, true}, {17, sink, 2, false},
-        {14, stove, 1, true}, {15, sink, 1, true}, // other kinds are not filtered
+        {14, sink, 1, false}, {14, sink, 5, true},  {14, sink, 6, true},
+        {17, sink, 2, false}, {14, stove, 1, true}, {15, sink, 1, true}, // other kinds are not filtered
     };
     for (const Case& c : cases)
         EXPECT_EQ(furni_res.is_entry_for_cuisine(c.kind, c.entry, c.cuisine), c.shown)
@@ -137,8 +137,8 @@ TEST(Furniture, BiggerStagesHostTheSmallerStagesGroups) {
     struct Case {
         int32_t stage, wanted;
         bool hosts;
-    } cases[] = {{118, 118, true}, {118, 120, true}, {119, 118, false}, {119, 120, true},
-                 {120, 119, false}, {120, 120, true}, {121, 121, true}, {121, 120, false}};
+    } cases[] = {{118, 118, true},  {118, 120, true}, {119, 118, false}, {119, 120, true},
+                 {120, 119, false}, {120, 120, true}, {121, 121, true},  {121, 120, false}};
     for (const Case& c : cases)
         EXPECT_EQ(FurniRes::stage_hosts(c.stage, c.wanted), c.hosts) << c.stage << " for " << c.wanted;
 }

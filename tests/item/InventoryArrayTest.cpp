@@ -70,6 +70,7 @@ TEST_F(Inventory, RestoredEntriesKeepTheirNumbersWhenFree) {
     EXPECT_EQ(inv.get(4)->owner, 9);
     // The numbers below it are free for new entries; a taken number gives a new one.
     EXPECT_EQ(inv.add_entry(0, 1, 1, 0, 1, 1), 1);
+    saved.quantity = 3; // another entry under the same number
     EXPECT_EQ(inv.restore_entry(saved), 2);
     EXPECT_EQ(inv.get(2)->ingredient, 6);
     EXPECT_EQ(inv.get(2)->recno, 2);
@@ -131,7 +132,8 @@ TEST_F(Inventory, TheSectionRoundTripsAndRefusesDamage) {
     const size_t first_record = 2 + 2 + 2 + 1; // framed count, framed flag
     ASSERT_EQ(cut[first_record], 20);
     cut[first_record] = 12;
-    cut.erase(cut.begin() + std::ptrdiff_t(first_record + 2 + 12), cut.begin() + std::ptrdiff_t(first_record + 2 + 20));
+    cut.erase(cut.begin() + std::ptrdiff_t(first_record + 2 + 12),
+              cut.begin() + std::ptrdiff_t(first_record + 2 + 20));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(read_section(back, tmp, cut));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("INV.SAV"), std::string::npos);

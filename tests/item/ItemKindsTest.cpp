@@ -28,7 +28,7 @@ public:
 };
 } // namespace
 
-TEST(ItemKinds, TheDoorChangesStateByAnimationAndPassers) {
+TEST(KindBehaviour, TheDoorChangesStateByAnimationAndPassers) {
     struct Step {
         uint32_t now;
         bool passer; // someone is passing at this tick
@@ -42,7 +42,12 @@ TEST(ItemKinds, TheDoorChangesStateByAnimationAndPassers) {
         {"stays shut with nobody", {0, 500, 0, 400}, {{100, false, 0}, {2000, false, 0}}},
         {"opens, waits out the opening, closes when empty",
          {0, 500, 0, 400},
-         {{100, true, 1}, {400, true, 1}, {600, true, 2}, {900, true, 2}, {1000, false, 3}, {1300, false, 3},
+         {{100, true, 1},
+          {400, true, 1},
+          {600, true, 2},
+          {900, true, 2},
+          {1000, false, 3},
+          {1300, false, 3},
           {1400, false, 0}}},
         {"leaves before it is open: the opening still plays out",
          {0, 500, 0, 400},
@@ -52,7 +57,12 @@ TEST(ItemKinds, TheDoorChangesStateByAnimationAndPassers) {
          {{100, true, 1}, {100, true, 2}, {100, false, 3}, {100, false, 0}}},
         {"someone comes while it closes: it shuts first, then opens again",
          {0, 500, 0, 400},
-         {{100, true, 1}, {600, false, 2}, {700, false, 3}, {900, true, 3}, {1100, true, 0}, {1200, true, 1}}},
+         {{100, true, 1},
+          {600, false, 2},
+          {700, false, 3},
+          {900, true, 3},
+          {1100, true, 0},
+          {1200, true, 1}}},
     };
     for (const Case& c : cases) {
         TimedDoor door;
@@ -82,7 +92,7 @@ TEST(ItemKinds, TheDoorChangesStateByAnimationAndPassers) {
     sys.game_time_ms = 0;
 }
 
-TEST(ItemKinds, ADoorLeafIsTakenWhilePeoplePass) {
+TEST(KindBehaviour, ADoorLeafIsTakenWhilePeoplePass) {
     ItemDoorLeaf leaf;
     EXPECT_FALSE(leaf.is_occupied(-1));
     leaf.add_passer();
@@ -96,7 +106,7 @@ TEST(ItemKinds, ADoorLeafIsTakenWhilePeoplePass) {
     EXPECT_EQ(leaf.passer_count, 0);
 }
 
-TEST(ItemKinds, ABenchOffersOnlyItsFirstSlot) {
+TEST(KindBehaviour, ABenchOffersOnlyItsFirstSlot) {
     ItemBench bench;
     EXPECT_EQ(bench.pick_free_slot(), -1) << "no slots";
     bench.user_slots = {0, 0};
@@ -110,7 +120,7 @@ TEST(ItemKinds, ABenchOffersOnlyItsFirstSlot) {
     EXPECT_EQ(bench.pick_free_slot(), -1);
 }
 
-TEST(ItemKinds, ScreensChangePicturesAtTheirOwnMoments) {
+TEST(KindBehaviour, ScreensChangePicturesAtTheirOwnMoments) {
     ItemScreen::picture_count = 2;
     ItemScreen::period = 30;
     ItemScreen one, two;
@@ -140,7 +150,7 @@ TEST(ItemKinds, ScreensChangePicturesAtTheirOwnMoments) {
     ItemScreen::picture_count = 0;
 }
 
-TEST(ItemKinds, AScreenOwnsItsVideoPlayerForItsLife) {
+TEST(KindBehaviour, AScreenOwnsItsVideoPlayerForItsLife) {
     ItemScreen screen;
     screen.recno = 3;
     screen.on_create();
@@ -181,10 +191,10 @@ protected:
 TEST_F(Stages, TheCentreAndThePlacesTurnWithTheStage) {
     struct Case {
         uint8_t dir;
-        int32_t cx, cy;   // centre
-        int32_t mx, my;   // member at (1, 2)
-        int32_t px, py;   // prop at (1, 2)
-        int32_t facing;   // of an entry facing 2
+        int32_t cx, cy; // centre
+        int32_t mx, my; // member at (1, 2)
+        int32_t px, py; // prop at (1, 2)
+        int32_t facing; // of an entry facing 2
     } cases[] = {
         {0, 13, 22, 14, 24, 14, 24, 2},
         {2, 12, 23, 8, 24, 8, 24, 4},   // the prop stands 2 wide at facing 4
@@ -239,7 +249,7 @@ TEST_F(Stages, ANewGroupEndsTheShowOnTheStage) {
     EXPECT_EQ(perform_group_array.get(second)->stage, 0);
 }
 
-TEST(ItemKinds, LampsReachByTheirType) {
+TEST(KindBehaviour, LampsReachByTheirType) {
     game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
     const float max_radius = 400; // [LIGHT] MAXRADIU of the sample tuning
     for (const auto& [type, share] : {std::pair{69, 0.5f}, {71, 0.5f}, {70, 0.25f}, {10, 0.25f}}) {
@@ -252,7 +262,7 @@ TEST(ItemKinds, LampsReachByTheirType) {
     game_play_res.free();
 }
 
-TEST(ItemKinds, TheEffectWordOfAMaterialReadsBackAsWritten) {
+TEST(KindBehaviour, TheEffectWordOfAMaterialReadsBackAsWritten) {
     // An upgrade's animated materials and an actor's texture effect share one encoding.
     const int32_t mode = TextureEffect::stage_mode(0x1234, 3);
     EXPECT_EQ(mode, 0x1000000 | (3 << 16) | 0x1234);

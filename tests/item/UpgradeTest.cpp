@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 // One FUPGRADE row of the sample columns.
 struct Row {
-    std::string code, model, name, firm = "BISTRO", place = "gf", visible = "N", level = "1", price = "100.00";
+    std::string code, model, name, firm = "BISTRO", place = "gf", visible = "N", level = "1",
+                                   price = "100.00";
     std::string a = "2", b = "2", value = "7", replaces = "", related = "";
 };
 
@@ -40,12 +41,14 @@ protected:
         TableFolder::TearDown();
     }
     void build(const std::vector<Row>& rows) {
-        write_set({{"FIRM", table_of(item_fixture::sample_table("FIRM"))}, {"FUPGRADE", table_of(fupgrade(rows))}});
+        write_set(
+            {{"FIRM", table_of(item_fixture::sample_table("FIRM"))}, {"FUPGRADE", table_of(fupgrade(rows))}});
         open_set();
         firm_res.init_code();
     }
     void age(const char* file, int seconds) {
-        fs::last_write_time(fs::path(tmp.dir) / file, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
+        fs::last_write_time(fs::path(tmp.dir) / file,
+                            fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
     }
 };
 } // namespace
@@ -91,7 +94,8 @@ TEST_F(UpgradeTable, WithEveryPriceZeroTheTabledValuesStay) {
 }
 
 TEST_F(UpgradeTable, TheCopyIsWrittenReadAndRefusedWhenItDoesNotFit) {
-    build({{"SIGN", "SIGN01", "Shop sign"}, {"AWNING", "AWNING01", "Awning", "BISTRO", "ff", "N", "1", "300.00"}});
+    build({{"SIGN", "SIGN01", "Shop sign"},
+           {"AWNING", "AWNING01", "Awning", "BISTRO", "ff", "N", "1", "300.00"}});
     tmp.write_text("GENBIN.SYS", "");
     firm_upgrade_item_res.init();
     const fs::path bin = fs::path(tmp.dir) / "RESOURCE/UPITEM.BIN";
@@ -119,8 +123,11 @@ TEST_F(UpgradeTable, TheCopyIsWrittenReadAndRefusedWhenItDoesNotFit) {
         const char* what;
         std::vector<uint8_t> bytes;
     };
-    std::vector<Case> cases = {{"cut short", image}, {"longer", image}, {"another version", image},
-                               {"a record out of place", image}, {"a reference outside", image}};
+    std::vector<Case> cases = {{"cut short", image},
+                               {"longer", image},
+                               {"another version", image},
+                               {"a record out of place", image},
+                               {"a reference outside", image}};
     cases[0].bytes.pop_back();
     cases[1].bytes.push_back(0);
     cases[2].bytes[11] ^= 1;
@@ -182,7 +189,8 @@ TEST_F(SampleUpgrades, TheSampleBuildingsGetTheirDefaults) {
     EXPECT_FLOAT_EQ(garden.get_maintenance(), 3.0f);
     // Each sample upgrade's model is in the game folder.
     for (int32_t n = 1; n <= firm_upgrade_item_res.upgrade_count(); ++n) {
-        const std::string path = std::string("MODEL/EXTERIOR/BUILDING/") + firm_upgrade_item_res.get(n)->model_name + ".SMO";
+        const std::string path =
+            std::string("MODEL/EXTERIOR/BUILDING/") + firm_upgrade_item_res.get(n)->model_name + ".SMO";
         EXPECT_TRUE(fs::exists(path)) << path;
     }
 }
@@ -230,7 +238,8 @@ TEST(InstalledUpgrades, TheSectionRoundTripsAndRefusesShortRecords) {
     const size_t size_word = 4 + 3;
     ASSERT_EQ(cut[size_word], 6);
     cut[size_word] = 4;
-    cut.erase(cut.begin() + std::ptrdiff_t(size_word + 2 + 4), cut.begin() + std::ptrdiff_t(size_word + 2 + 6));
+    cut.erase(cut.begin() + std::ptrdiff_t(size_word + 2 + 4),
+              cut.begin() + std::ptrdiff_t(size_word + 2 + 6));
     tmp.write("UPGRADE.SAV", cut);
     in.file_open(path.c_str(), 0, 1);
     testing::internal::CaptureStderr();
