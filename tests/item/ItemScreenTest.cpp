@@ -1,7 +1,7 @@
 // Item kinds that dress their models on the device: a big screen's face takes the picture of
 // the moment, and the blank picture again when its restaurant closes; a food lift's shaft
 // takes the wall covering of its storey.
-#include "SampleItemSet.h"
+#include "SampleItemsOnDevice.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "item/ItemFoodLift.h"
@@ -11,32 +11,19 @@
 #include "mesh/ActorDef.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
-#include "render/GameFolderDevice.h"
 #include "render/Texture.h"
-#include "tables/AnimationRes.h"
 #include "tables/GamePlayRes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-class ScreenOnDevice : public GameFolderDevice {
+class ScreenOnDevice : public SampleItemsOnDevice {
 protected:
-    void SetUp() override {
-        GameFolderDevice::SetUp();
-        open_sample_items();
-        open_item_model_dir();
-        animation_res.init();
-    }
     void TearDown() override {
-        for (int32_t n = 1; n <= item_res.item_count; ++n)
-            item_res.get_item(n)->release_model();
-        animation_res.deinit();
-        model_dir.deinit();
-        close_sample_items();
         ItemScreen::pictures_counted = 0;
         ItemScreen::picture_count = 0;
         ItemScreen::period = 0;
-        GameFolderDevice::TearDown();
+        SampleItemsOnDevice::TearDown();
     }
 };
 } // namespace
