@@ -10,7 +10,7 @@
 #include "interior/EmptySpace.h"
 #include "interior/OccupierArray.h"
 #include "item/FUpgrRes.h"
-#include "item/UpgradeItemArray.h"
+#include "item/FirmUpgradeArray.h"
 #include "mesh/Actor.h"
 #include "platform/math/MathLib.h"
 #include "render/Sys3D.h"
@@ -194,19 +194,12 @@ int32_t Building::get_storey_item_slot(int32_t storey, int32_t slot) {
 
 void Building::add_default_upgrades() {
     const BuildingKind* k = kind_of(kind);
-    const int32_t w = get_width(), h = get_height();
     const Firm* f = as_firm();
-    const auto& records = firm_upgrade_item_res.records;
-    for (size_t i = 0; i < records.size(); ++i) {
-        const FUpgrRes::Info& r = records[i];
-        if (r.default_value != 0 || r.width != w || r.height != h) continue;
-        if (f) {
-            if (r.firm_kind != f->firm_kind || (r.placement_type == 2 && f->first_storey == 1)) continue;
-        } else if (r.firm_kind != (k ? k->firm_kind : -1) || (r.placement_type == 2 && top_storey == 1)) {
-            continue;
-        }
-        upgrade_item_array.add_upgrade(int32_t(i + 1), recno);
-    }
+    // The kind's two class digits are its width and height on the city grid.
+    const int32_t storeys = f ? f->get_floor_count() : top_storey;
+    const int32_t firm_kind = f ? f->firm_kind : (k ? k->firm_kind : -1);
+    for (const int16_t n : firm_upgrade_item_res.find_default_upgrades(get_width(), get_height(), firm_kind, storeys))
+        upgrade_item_array.add_upgrade(n, recno);
 }
 
 int16_t Building::get_upgrade_id(int32_t n) const {
@@ -216,7 +209,7 @@ int16_t Building::get_upgrade_id(int32_t n) const {
     return id;
 }
 
-UpgradeItem* Building::get_upgrade_item(int32_t n) const {
+FirmUpgrade* Building::get_upgrade_item(int32_t n) const {
     return upgrade_item_array.get(get_upgrade_id(n));
 }
 
@@ -238,14 +231,12 @@ void Building::remove_upgrade_at(int32_t n) {
 
 void Building::remove_replaced_upgrade(int32_t item_type) {
     if (!as_firm()) return;
-    const auto& records = firm_upgrade_item_res.records;
-    if (item_type < 1 || size_t(item_type) > records.size()) return;
-    const int32_t replaced = records[size_t(item_type - 1)].replaced_item;
-    if (!replaced) return;
+    const UpgradeItem* item = firm_upgrade_item_res.get(item_type);
+    if (!item || !item->replaces) return;
     for (int32_t n = upgrade_ids.count; n >= 1; --n) {
-        const UpgradeItem* item = get_upgrade_item(n);
-        if (item && item->item_type == replaced) {
-            upgrade_item_array.del_upgrade(item->id);
+        const FirmUpgrade* installed = get_upgrade_item(n);
+        if (installed && installed->upgrade_id == item->replaces) {
+            upgrade_item_array.del_upgrade(installed->recno);
             return;
         }
     }

@@ -66,7 +66,7 @@ public:
     // ---- upgrade items
     void add_default_upgrades();
     // Installed item n (from 1): the upgrade array's record, null when its id names none.
-    struct UpgradeItem* get_upgrade_item(int32_t n) const;
+    struct FirmUpgrade* get_upgrade_item(int32_t n) const;
     int16_t get_upgrade_id(int32_t n) const;
     void add_upgrade_id(int32_t id);
     void remove_upgrade_at(int32_t n);

@@ -246,10 +246,6 @@ public:
         call_log.add("Firm::has_shown_chef()");
         return false;
     }
-    // Its building's two class digits and the upgrade item records installed in it.
-    int16_t building_class[2] = {0, 0};
-    std::vector<int16_t> upgrades;
-    void install_upgrade(int32_t record) { call_log.add("Firm::install_upgrade(%d)", record); }
     // Stars 0 to 5 of this month (0) or a month back (1).
     float get_star_rating(int32_t months_back) const {
         call_log.add("Firm::get_star_rating(%d)", months_back);

@@ -46,7 +46,7 @@ void Firm::process() {
         process_perform_groups();
         store_satisfaction();
         update_attraction();
-        if (Item* door = item_array.get(entrance_door_recno)) ItemDoor::process(door);
+        if (ItemDoor* door = get_entrance_door()) door->process();
         process_lighting();
         process_operation_hours();
         sample_seat_use();

@@ -78,7 +78,7 @@
 #include "item/PerformGroupArray.h"
 #include "item/PerformanceStage.h"
 #include "item/UnitNameRes.h"
-#include "item/UpgradeItemArray.h"
+#include "item/FirmUpgradeArray.h"
 #include "mesh/BoneNameRes.h"
 #include "save/GameFileArray.h"
 #include "scene/LFlare.h"

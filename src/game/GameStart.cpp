@@ -20,7 +20,6 @@
 #include "game/Game.h"
 #include "game/GameTime.h"
 #include "interior/Place.h"
-#include "item/FUpgrRes.h"
 #include "mesh/ModelFile.h"
 #include "render/Light.h"
 #include "scene/Scene.h"
@@ -157,7 +156,7 @@ void Game::create_menu_cities() {
     for (int32_t f = 1; f <= first->get_firm_count(); ++f)
         if (Firm* firm = first->get_firm(f)) {
             firm->menu_city_byte = MENU_FIRM_BYTE;
-            firm_upgrade_item_res.install_matching(firm);
+            firm->add_default_upgrades();
         }
 }
 

@@ -123,7 +123,7 @@ public:
 
     void get_ref(ItemRef& ref);
     // Whether that slot (or, with -1, any slot) holds a unit; a fading-out item is taken.
-    bool is_occupied(int32_t slot);
+    virtual bool is_occupied(int32_t slot);
     // Puts the unit in that slot, or with -1 in a free slot drawn at random; the slot, or -1
     // when the item has none free (or the slot is out of range).
     int32_t take_user_slot(int32_t unit, int32_t slot);
@@ -162,5 +162,6 @@ public:
     // A food lift keeps its actor's mesh to move its platform; other items ignore it.
     virtual void set_lift_mesh(class Plane*) {}
     void refresh_state() {}
-    void update_screen(class Plane*) {}
+    // A screen shows the picture of the moment on its mesh; other items ignore it.
+    virtual void update_screen(class Plane*) {}
 };

@@ -1,9 +1,18 @@
 #pragma once
-// The leaf of a sliding door (class 6, types 59 and 60). Its own behaviour comes with its kind's rules; here
-// it is created by the item array's factory and found through its cast.
+// The leaf of a sliding door (class 6, types 59 and 60). It counts the people passing through
+// it and counts as occupied while anyone is.
 #include "item/Item.h"
 
 class ItemDoorLeaf : public Item {
 public:
+    int16_t passer_count = 0;
+
     ItemDoorLeaf* as_door_leaf() override { return this; }
+    void add_passer() { ++passer_count; }
+    void remove_passer() { --passer_count; }
+    bool is_occupied(int32_t slot) override { return passer_count > 0 || Item::is_occupied(slot); }
+    void reset() override {
+        Item::reset();
+        passer_count = 0;
+    }
 };

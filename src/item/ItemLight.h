@@ -1,9 +1,13 @@
 #pragma once
-// A lamp (class 10). Its own behaviour comes with its kind's rules; here it is
-// created by the item array's factory and found through its cast.
+// A lamp (class 10). Its reach is set once when it is made: the big lamps (types 69 and 71)
+// reach half the largest radius, the others a quarter.
 #include "item/Item.h"
 
 class ItemLight : public Item {
 public:
+    float radius = 0;
+    float intensity = 0;
+
     ItemLight* as_light() override { return this; }
+    void on_create() override;
 };

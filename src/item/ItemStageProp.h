@@ -1,9 +1,12 @@
 #pragma once
-// A prop on a stage (class 12). Its own behaviour comes with its kind's rules; here it is
-// created by the item array's factory and found through its cast.
+// A prop on a stage (class 12): the stage it stands on and its entry in the performing group's
+// prop list.
 #include "item/Item.h"
 
 class ItemStageProp : public Item {
 public:
+    int32_t stage = 0; // the stage item
+    int32_t prop = 0;  // entry in the group type's prop list
+
     ItemStageProp* as_stage_prop() override { return this; }
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Stairs between storeys (class 17). Its own behaviour comes with its kind's rules; here it is
-// created by the item array's factory and found through its cast.
+// Stairs between storeys (class 17). People use them through their use spots in order; the
+// restaurant finds each storey's stairs through this cast.
 #include "item/Item.h"
 
 class ItemStair : public Item {

@@ -1,9 +1,16 @@
 #pragma once
-// An item that acts at times of the day (class 22). Its own behaviour comes with its kind's rules; here it is
-// created by the item array's factory and found through its cast.
+// An item that changes at times of the day (class 22): the minutes it changes at, its colour
+// and when it last changed.
 #include "item/Item.h"
 
 class ItemTimedItem : public Item {
 public:
+    int32_t timer = 0;
+    uint8_t timer_flag = 0;
+    uint8_t colour[4] = {};
+    float times[4] = {360, 660, 900, 1200}; // minutes of the day
+    uint8_t phase = 0;
+    float changed_at = -1;
+
     ItemTimedItem* as_timed_item() override { return this; }
 };

@@ -8,8 +8,21 @@
 #include <strings.h>
 #include <vector>
 
+// Where a member stands, or a prop is placed, from the centre of the stage at direction 0.
+struct PerfPlace {
+    int16_t item_id = 0; // a prop's item record; unused for members
+    int16_t dx = 0, dy = 0;
+    int16_t height = 0;
+    uint8_t direction = 0;
+    uint8_t in_show = 0;  // a prop: placed during the group's show window
+    uint8_t off_show = 0; // a prop: placed outside it
+};
+
 struct PerfGroupInfo {
     std::string name;
+    int16_t stage_type = 0;       // the item type of stage it needs
+    std::vector<PerfPlace> props; // entry n at n - 1
+    std::vector<PerfPlace> members;
 };
 
 class PerfGRes : public StandIn {

@@ -15,6 +15,12 @@ public:
     uint8_t has_music_position = 0;
     float music_position[3] = {};
     uint8_t music_playing = 0;
+    int32_t stage = 0;     // the stage item it plays on, 0 none
+    uint8_t show_time = 0; // inside its show window
+
+    void set_stage(int32_t stage_item) { stage = stage_item; }
+    void clear_stage() { stage = 0; }
+    bool is_show_time() const { return show_time != 0; }
 
     void process() { call_log.add("PerformGroup::process(%d)", recno); }
     void lights_off() { call_log.add("PerformGroup::lights_off(%d)", recno); }

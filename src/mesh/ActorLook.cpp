@@ -65,8 +65,8 @@ void Actor::set_texture_effect(int32_t effect, int32_t part) {
             }
             for (Material* mat : both) {
                 if (!mat) continue;
-                mat->stage_mode = 0x1000000 + (layer << 16) + effect;
-                mat->lighting_word |= 0x100u;
+                mat->stage_mode = TextureEffect::stage_mode(effect, layer);
+                mat->lighting_word |= TextureEffect::MATERIAL_FLAG;
             }
             p->modified = 1;
         }

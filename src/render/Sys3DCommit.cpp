@@ -19,8 +19,8 @@ namespace {
 // The stage count of the texture-effect layer a tagged stage mode names; -1 (no stage) when
 // there is no such record or layer.
 int32_t effect_layer_stages(int32_t stage_mode) {
-    const TextureEffect* e = texture_effect_res.get(stage_mode & 0xFFFF);
-    const int layer = (stage_mode >> 16) & 0xFF;
+    const TextureEffect* e = texture_effect_res.get(TextureEffect::effect_of(stage_mode));
+    const int layer = TextureEffect::layer_of(stage_mode);
     if (!e || layer >= TextureEffect::MAX_LAYER) return -1;
     return e->stage_count[layer];
 }
@@ -55,7 +55,7 @@ void Sys3D::commit_states(int32_t) {
     r.material_flags = p.material_flags;
     r.fog_stage = requested_overlay_stage;
     r.tint_stage = requested_tint_stage;
-    const bool tagged_effect = (uint32_t(p.stage_mode) >> 24) == 1;
+    const bool tagged_effect = TextureEffect::is_stage_mode(p.stage_mode);
     r.resolve(vs_dot3_usable != 0, caps.max_simultaneous_textures, game_option.shader_effects != 0,
               tagged_effect ? effect_layer_stages(p.stage_mode) : 0);
     p.blend_mode = r.blend_mode;

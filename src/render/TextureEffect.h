@@ -67,6 +67,16 @@ public:
 
     static int slot(int layer, int stage) { return layer * MAX_STAGE + stage; }
 
+    // A material drawn by an effect names it in its stage mode (0x1000000 to 0x1FFFFFF: the
+    // effect in the low 16 bits, its layer above them) and carries this lighting-word flag.
+    static constexpr uint32_t MATERIAL_FLAG = 0x100;
+    static constexpr int32_t stage_mode(int32_t effect, int32_t layer) {
+        return 0x1000000 | ((layer & 0xFF) << 16) | (effect & 0xFFFF);
+    }
+    static constexpr bool is_stage_mode(int32_t mode) { return (uint32_t(mode) >> 24) == 1; }
+    static constexpr int32_t effect_of(int32_t mode) { return mode & 0xFFFF; }
+    static constexpr int32_t layer_of(int32_t mode) { return (mode >> 16) & 0xFF; }
+
     // The waves at time t (milliseconds). Frequencies or rates of 0, or so high that a cycle
     // is shorter than a millisecond, give a still value of 0.
     float u_shift_value(int32_t time, int layer, int stage) const;

@@ -14,6 +14,8 @@
 #include "game/GameEventSys.h"
 #include "game/GameTime.h"
 #include "game/MessageQueue.h"
+#include "item/FirmUpgradeArray.h"
+#include "item/InventoryArray.h"
 #include "save/GameFile.h"
 #include "save/SaveArray.h"
 #include "screens/front/LoadingProgress.h"
@@ -48,7 +50,8 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
     {"IngredientArray", [](File* f) { return ingredient_array.read(f); }, [](File* f) { return ingredient_array.write(f); }},
     {"RecipeArray", [](File* f) { return recipe_array.read(f); }, [](File* f) { return recipe_array.write(f); }},
     {"RecipeResearch", read_not_kept, write_not_kept},
-    {"InventoryArray", read_not_kept, write_not_kept},
+    {"InventoryArray", [](File* f) { return inventory_array.read_file(f); },
+     [](File* f) { return inventory_array.write_file(f); }},
     {"VisitorArray", read_not_kept, write_not_kept},
     {"FoodMenuArray", [](File* f) { return food_menu_array.read(f); }, [](File* f) { return food_menu_array.write(f); }},
     {"FoodOrderArray", [](File* f) { return food_order_array.read(f); }, [](File* f) { return food_order_array.write(f); }},
@@ -73,7 +76,8 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
     {"WalkerEmitterArray", read_not_kept, write_not_kept},
     {"food-lift array", [](File* f) { return food_lift_array.read(f); }, [](File* f) { return food_lift_array.write(f); }},
     {"message array", read_not_kept, write_not_kept},
-    {"FirmUpgradeArray", read_not_kept, write_not_kept},
+    {"FirmUpgradeArray", [](File* f) { return upgrade_item_array.read_file(f); },
+     [](File* f) { return upgrade_item_array.write_file(f); }},
     {"cur_game", read_not_kept, write_not_kept},
     {"award_array", read_not_kept, write_not_kept},
     {"staff_res", read_not_kept, write_not_kept},

@@ -21,6 +21,7 @@
 #include "interior/PlaceRes.h"
 #include "item/FSuppRes.h"
 #include "item/FUpgrRes.h"
+#include "item/FirmUpgradeArray.h"
 #include "item/MysteriousItemArray.h"
 #include "item/PerfGRes.h"
 #include "script/ScriptCallArgs.h"
@@ -218,37 +219,39 @@ void upgrade_firm(ScriptCallArgs& a) {
     Firm* firm = a.restaurant(1);
     const int32_t level = a.get_int(2);
     if (!firm || a.failed) return;
+    // The building's two class digits are its width and height on the city grid.
+    const int32_t class_a = firm->get_width(), class_b = firm->get_height();
     std::vector<int32_t> candidates;
-    const auto& records = firm_upgrade_item_res.records;
-    for (int32_t n = 1; n <= int32_t(records.size()); ++n) {
-        const FUpgrRes::Info& r = records[size_t(n - 1)];
-        if (r.class_1 != firm->building_class[0] || r.class_2 != firm->building_class[1] ||
-            r.firm_kind != firm->firm_kind || r.required_level == 0 ||
-            (firm->first_storey == 1 && r.type == 2))
+    for (int32_t n = 1; n <= firm_upgrade_item_res.upgrade_count(); ++n) {
+        const UpgradeItem& r = *firm_upgrade_item_res.get(n);
+        if (r.building_class_a != class_a || r.building_class_b != class_b || r.firm_kind != firm->firm_kind ||
+            r.required_level == 0 || (firm->get_floor_count() <= 1 && r.placement == UpgradeItem::PLACE_FIRST))
             continue;
+        // The last installed upgrade that is this one, replaced it, or is the upgrade it needs
+        // first decides.
+        const int32_t required = r.related[0];
         bool dropped = false, requirement_met = false;
-        for (size_t i = firm->upgrades.size(); i-- > 0;) {
-            const int32_t installed = firm->upgrades[i];
-            const FUpgrRes::Info* info = installed >= 1 && installed <= int32_t(records.size())
-                                             ? &records[size_t(installed - 1)]
-                                             : nullptr;
-            if (installed == n || (info && info->replaced_item == n)) {
+        for (int32_t k = firm->upgrade_ids.count; k >= 1; --k) {
+            const FirmUpgrade* installed = firm->get_upgrade_item(k);
+            if (!installed) continue;
+            const UpgradeItem* info = firm_upgrade_item_res.get(installed->upgrade_id);
+            if (installed->upgrade_id == n || (info && info->replaces == n)) {
                 dropped = true;
                 break;
             }
-            if (r.required_item && installed == r.required_item) {
+            if (required && installed->upgrade_id == required) {
                 requirement_met = true;
                 break;
             }
         }
-        if (dropped || (r.required_item && !requirement_met)) continue;
+        if (dropped || (required && !requirement_met)) continue;
         if (r.required_level <= level) candidates.push_back(n);
     }
     for (int32_t c : candidates) {
         bool replaced = false;
         for (int32_t other : candidates)
-            replaced = replaced || (other != c && records[size_t(other - 1)].replaced_item == c);
-        if (!replaced) firm->install_upgrade(c);
+            replaced = replaced || (other != c && firm_upgrade_item_res.get(other)->replaces == c);
+        if (!replaced) upgrade_item_array.add_upgrade(c, firm->recno);
     }
 }
 
@@ -289,8 +292,8 @@ void add_furni_supplier(ScriptCallArgs& a) {
 }
 
 void get_furni_supplier_name(ScriptCallArgs& a) {
-    const FSuppRes::Info* info = furni_supplier_res.get(a.get_int(1));
-    a.set_text(info ? info->name.c_str() : "");
+    const FurniSupplier* info = furni_supplier_res.get(a.get_int(1));
+    a.set_text(info ? info->name : "");
 }
 
 // Argument 1, a unit number, is read by nobody.

@@ -141,7 +141,7 @@ InventoryEntry* find_entry(ScriptCallArgs& a, Unit* unit, bool by_number) {
     if (a.failed || !record) return nullptr;
     for (int32_t i = unit->inventory_count(); i >= 1; --i)
         if (InventoryEntry* e = unit->get_inventory_item(i);
-            e && ((kind == 0 && e->item_id == record) || (kind == 1 && e->ingredient_id == record)))
+            e && ((kind == 0 && e->stock_id == record) || (kind == 1 && e->ingredient == record)))
             return e;
     return nullptr;
 }

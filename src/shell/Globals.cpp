@@ -262,7 +262,7 @@
 #include "item/LandTexArray.h"
 #include "item/LandTexRes.h"
 #include "item/PerformGroupArray.h"
-#include "item/UpgradeItemArray.h"
+#include "item/FirmUpgradeArray.h"
 #include "tables/RoomArray.h"
 #include "traffic/CarRes.h"
 #include "traffic/StreetLightRes.h"

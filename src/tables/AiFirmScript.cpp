@@ -8,7 +8,7 @@
 #include "interior/Occupier.h"
 #include "interior/OccupierArray.h"
 #include "item/FUpgrRes.h"
-#include "item/UpgradeItemArray.h"
+#include "item/FirmUpgradeArray.h"
 #include "tables/BuildingRes.h"
 #include "tables/TuningValue.h"
 
@@ -143,7 +143,7 @@ void AiFirmScript::on_section(const char* key, const char* rest, int32_t) {
         std::string word = rest;
         word.erase(0, word.find_first_not_of(" \t"));
         word.erase(word.find_last_not_of(" \t\r\n") + 1);
-        if (const int32_t n = firm_upgrade_item_res.find(word.c_str())) upgrades.push_back(int16_t(n));
+        if (const int32_t n = firm_upgrade_item_res.find_by_name(word.c_str())) upgrades.push_back(int16_t(n));
     } else if (is("OPENT")) {
         opening_time = std::max(real(rest) * 60, firm_tuning.earliest_open_minute);
     } else if (is("CLOSET")) {
@@ -156,16 +156,16 @@ void AiFirmScript::apply(Firm* firm) {
     if (!upgrades.empty() && !firm->ai_stats_loaded) {
         for (int32_t n = firm->upgrade_ids.count; n >= 1; --n) {
             const int32_t id = firm->get_upgrade_id(n);
-            const UpgradeItem* item = upgrade_item_array.get(id);
-            const FUpgrRes::Info* info = item ? firm_upgrade_item_res.get(item->item_type) : nullptr;
-            if (info && info->script_replaced) upgrade_item_array.del_upgrade(id);
+            const FirmUpgrade* installed = upgrade_item_array.get(id);
+            const UpgradeItem* item = installed ? firm_upgrade_item_res.get(installed->upgrade_id) : nullptr;
+            if (item && item->required_level != 0) upgrade_item_array.del_upgrade(id);
         }
         const BuildingKind* kind =
             firm->kind >= 1 && firm->kind <= building_res.rec_count ? building_res[firm->kind] : nullptr;
         for (const int16_t u : upgrades) {
-            const FUpgrRes::Info* info = firm_upgrade_item_res.get(u);
-            if (info && kind && info->firm_kind == firm->firm_kind && info->width == kind->width &&
-                info->height == kind->height)
+            const UpgradeItem* item = firm_upgrade_item_res.get(u);
+            if (item && kind && item->firm_kind == firm->firm_kind && item->building_class_a == kind->width &&
+                item->building_class_b == kind->height)
                 upgrade_item_array.add_upgrade(u, firm->recno);
         }
     }

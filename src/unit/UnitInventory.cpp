@@ -9,10 +9,10 @@ int32_t Unit::add_inventory_item(int16_t kind, int16_t id, float quantity, int16
     for (auto n = inventory.rbegin(); n != inventory.rend(); ++n) {
         InventoryEntry* it = inventory_array.get(*n);
         if (!it) continue;
-        const bool same_record = (kind == 0 && it->item_id == id) || (kind == 1 && it->ingredient_id == id);
-        if (it->kind != kind || it->quality != quality || it->owner != recno || !same_record) continue;
+        const bool same_record = (kind == 0 && it->stock_id == id) || (kind == 1 && it->ingredient == id);
+        if (it->kind != kind || it->grade != quality || it->owner != recno || !same_record) continue;
         const float total = it->quantity + quantity;
-        if (total != 0) it->price = (it->quantity * it->price + quantity * price) / total;
+        if (total != 0) it->value = (it->quantity * it->value + quantity * price) / total;
         it->quantity = total;
         return it->recno;
     }

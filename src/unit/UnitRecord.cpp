@@ -112,7 +112,7 @@ int32_t Unit::write_record(File* file) {
     std::vector<UnitInventoryBlock> entries;
     for (int16_t n : inventory)
         if (const InventoryEntry* e = inventory_array.get(n))
-            entries.push_back({e->item_id, e->ingredient_id, e->kind, e->quantity, e->quality, e->price,
+            entries.push_back({e->stock_id, e->ingredient, e->kind, e->quantity, e->grade, e->value,
                                e->recno, e->owner});
     if (!file->file_put_short(int16_t(entries.size()))) return 0;
     if (!entries.empty() &&
@@ -245,8 +245,8 @@ int32_t Unit::read_record(File* file) {
     inventory.clear();
     for (const UnitInventoryBlock& e : entries) {
         InventoryEntry entry;
-        entry.item_id = e.item_id, entry.ingredient_id = e.ingredient_id, entry.kind = e.kind;
-        entry.quantity = e.quantity, entry.quality = e.quality, entry.price = e.price;
+        entry.stock_id = e.item_id, entry.ingredient = e.ingredient_id, entry.kind = e.kind;
+        entry.quantity = e.quantity, entry.grade = e.quality, entry.value = e.price;
         entry.recno = e.recno, entry.owner = e.owner;
         if (const int16_t n = inventory_array.restore_entry(entry)) inventory.push_back(n);
     }

@@ -14,7 +14,7 @@
 #include "game/GameTime.h"
 #include "interior/OccupierArray.h"
 #include "item/FUpgrRes.h"
-#include "item/UpgradeItemArray.h"
+#include "item/FirmUpgradeArray.h"
 #include "mesh/Actor.h"
 #include "mesh/ActorBuild.h"
 #include "render/Sys3D.h"
@@ -60,7 +60,7 @@ protected:
         call_log.stop();
         occupier_array.free_all();
         upgrade_item_array.clear();
-        firm_upgrade_item_res.records.clear();
+        firm_upgrade_item_res.upgrades.clear();
         building_res.rec_array = nullptr;
         building_res.rec_count = 0;
         firm_res.rec_array = nullptr;
@@ -185,26 +185,29 @@ TEST_F(Buildings, RatesTheLandCostOverTheNeighbourhoodInsideTheCity) {
 }
 
 TEST_F(Buildings, InstallsTheDefaultUpgradesThatFitIt) {
-    auto rec = [](int16_t firm_kind, int16_t w, int16_t h, int16_t placement, int16_t def) {
-        FUpgrRes::Info r;
-        r.firm_kind = firm_kind, r.width = w, r.height = h, r.placement_type = placement,
-        r.default_value = def;
+    // Kind 1 is 2 x 2 cells of firm kind 1.
+    auto rec = [](int16_t firm_kind, int16_t a, int16_t b, int16_t placement, int16_t level) {
+        UpgradeItem r;
+        r.firm_kind = firm_kind, r.building_class_a = a, r.building_class_b = b, r.placement = placement,
+        r.required_level = level;
         return r;
     };
-    firm_upgrade_item_res.records = {
-        rec(1, 2, 2, 0, 0), // fits kind 1
-        rec(1, 2, 2, 0, 1), // not installed by default
-        rec(1, 3, 2, 0, 0), // another size
-        rec(0, 2, 2, 0, 0), // another firm kind
-        rec(1, 2, 2, 2, 0), // placement type 2: not at storey 1
+    firm_upgrade_item_res.upgrades = {
+        rec(1, 2, 2, 1, 0), // fits kind 1
+        rec(1, 2, 2, 1, 1), // bought, not installed by default
+        rec(1, 3, 2, 1, 0), // another size
+        rec(0, 2, 2, 1, 0), // another firm kind
+        rec(1, 2, 2, 2, 0), // on the first storey: not on a building of one storey
     };
+    for (int16_t n = 1; n <= 5; ++n)
+        firm_upgrade_item_res.upgrades[size_t(n - 1)].recno = n;
     const Building* low = add(1, 4, 4, 1);
     ASSERT_EQ(low->upgrade_ids.count, 1);
-    EXPECT_EQ(low->get_upgrade_item(1)->item_type, 1);
-    EXPECT_EQ(low->get_upgrade_item(1)->occupier_id, low->recno);
+    EXPECT_EQ(low->get_upgrade_item(1)->upgrade_id, 1);
+    EXPECT_EQ(low->get_upgrade_item(1)->occupier_recno, low->recno);
     const Building* high = add(1, 10, 10, 2);
     ASSERT_EQ(high->upgrade_ids.count, 2);
-    EXPECT_EQ(high->get_upgrade_item(2)->item_type, 5);
+    EXPECT_EQ(high->get_upgrade_item(2)->upgrade_id, 5);
 }
 
 TEST_F(Buildings, KeepsEachUpgradeIdOnceAndDropsTheActorsOnEveryChange) {
@@ -226,18 +229,26 @@ TEST_F(Buildings, KeepsEachUpgradeIdOnceAndDropsTheActorsOnEveryChange) {
 }
 
 TEST_F(Buildings, ReplacedUpgradeLeavesARestaurant) {
-    FUpgrRes::Info old_sign, new_sign;
-    new_sign.replaced_item = 1;
-    firm_upgrade_item_res.records = {old_sign, new_sign};
+    // The new sign replaces the old one; of two old signs only the most recently listed goes.
+    UpgradeItem old_sign, new_sign;
+    old_sign.recno = 1, new_sign.recno = 2;
+    new_sign.replaces = 1;
+    firm_upgrade_item_res.upgrades = {old_sign, new_sign};
     Firm* f = new Firm;
     f->kind = 1;
     const int32_t recno = occupier_array.append(f);
     f->occupier_type = OCCUPIER_FIRM;
     const int32_t first = upgrade_item_array.add_upgrade(1, recno);
-    upgrade_item_array.add_upgrade(2, recno);
-    ASSERT_EQ(f->upgrade_ids.count, 1);
-    EXPECT_EQ(f->get_upgrade_item(1)->item_type, 2);
-    EXPECT_EQ(upgrade_item_array.get(first), nullptr);
+    const int32_t second = upgrade_item_array.add_upgrade(1, recno);
+    const int32_t added = upgrade_item_array.add_upgrade(2, recno);
+    ASSERT_EQ(f->upgrade_ids.count, 2);
+    EXPECT_EQ(f->get_upgrade_item(1)->recno, first);
+    EXPECT_EQ(f->get_upgrade_item(2)->upgrade_id, 2);
+    EXPECT_EQ(upgrade_item_array.get(second), nullptr);
+    EXPECT_EQ(added, 3);
+    // The freed number goes to the next upgrade.
+    EXPECT_EQ(upgrade_item_array.add_upgrade(1, recno), second);
+    EXPECT_EQ(upgrade_item_array.add_upgrade(1, 999), 0) << "no such occupier";
 }
 
 TEST_F(Buildings, NightGlowFollowsTheTimeOfDay) {

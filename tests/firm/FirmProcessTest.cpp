@@ -14,6 +14,7 @@
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "item/ItemArray.h"
+#include "item/ItemDoor.h"
 #include "item/PerformGroupArray.h"
 #include "people/UnitChef.h"
 #include "render/Light.h"
@@ -99,8 +100,9 @@ protected:
 } // namespace
 
 TEST_F(Tick, EachStepComesInItsPlace) {
-    Item door;
+    ItemDoor door;
     door.recno = 1;
+    door.add_passer(5); // someone at the door: the door's step opens it
     item_array.items = {&door};
     firm.entrance_door_recno = 1;
     // The floors' step first: with a removal pending on a floor not shown, its items that are
@@ -113,17 +115,18 @@ TEST_F(Tick, EachStepComesInItsPlace) {
     call_log.start();
     firm.process();
     EXPECT_EQ(door.alpha, 254);
+    EXPECT_EQ(door.door_state, ItemDoor::OPENING);
     floor.items.clear();
     EXPECT_EQ(call_log.lines(),
-              (Lines{"Firm::store_satisfaction(1)", "Firm::update_attraction(1)", "ItemDoor::process(1)",
-                     "Firm::process_operation_hours(1)", "Firm::sample_seat_use(1)",
+              (Lines{"Firm::store_satisfaction(1)", "Firm::update_attraction(1)", "Firm::process_operation_hours(1)", "Firm::sample_seat_use(1)",
                      "Firm::calc_profit_rate(1)", "Firm::exchange_demand(1)"}));
 
     // No door: its step is left out. A computer-run restaurant only exchanges demand.
     firm.entrance_door_recno = 0;
+    door.door_state = ItemDoor::CLOSED;
     call_log.start();
     firm.process();
-    EXPECT_FALSE(call_log.contains("ItemDoor::process(1)"));
+    EXPECT_EQ(door.door_state, ItemDoor::CLOSED);
     GroupAI rival;
     group_array.groups = {&rival};
     firm.group_recno = 1;

@@ -345,9 +345,9 @@ std::map<std::string, Lines> load_calls() {
         {"place_name_res", call("PlaceNameRes::init()")},
         {"car_res", {}},
         {"land_tex_res", call("LandTexRes::init()")},
-        {"furni_res", call("FurniRes::init()")},
-        {"furni_supplier_res", call("FSuppRes::init()")},
-        {"firm_upgrade_item_res", call("FUpgrRes::init()")},
+        {"furni_res", {}},             // a real owner: tests/item
+        {"furni_supplier_res", {}},    // a real owner: tests/item
+        {"firm_upgrade_item_res", {}}, // a real owner: tests/item
         {"cook_cont_name_res", {}},      // a real owner: tests/contest
         {"cook_cont_comp_name_res", {}}, // a real owner: tests/contest
         {"perform_group_res", call("PerfGRes::init()")},
@@ -517,9 +517,9 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
-    call("FurniRes::deinit()"),
     {},
-    call("FSuppRes::deinit()"),
+    {},
+    {},
     call("RoadNameRes::deinit()"),
     {},
     call("PlaceNameRes::deinit()"),
@@ -527,7 +527,7 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
-    call("FUpgrRes::deinit()"),
+    {},
     {},
     {},
     {},
@@ -819,7 +819,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        call("OpinionArray::init()"),
                                        {},
                                        {}, // emptied (tests/food)
-                                       call("UpgradeItemArray::init()"),
+                                       {},
                                        {},
                                        {},
                                        {},
@@ -853,7 +853,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {},
                                      {},
                                      call("FranchiseArray::deinit()"),
-                                     call("UpgradeItemArray::deinit()"),
+                                     {},
                                      {}, // emptied (tests/food)
                                      call("OpinionArray::deinit()"),
                                      call("LandTexArray::deinit()"),

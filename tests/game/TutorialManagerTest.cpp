@@ -366,9 +366,9 @@ TEST_F(TutorialRun, EndingRunsTheEndActionAndAllowsSavingAgain) {
     ASSERT_EQ(chef.inventory.size(), 1u);
     ASSERT_NE(chef.get_inventory_item(1), nullptr);
     EXPECT_EQ(chef.get_inventory_item(1)->kind, 1);
-    EXPECT_EQ(chef.get_inventory_item(1)->ingredient_id, 2);
+    EXPECT_EQ(chef.get_inventory_item(1)->ingredient, 2);
     EXPECT_FLOAT_EQ(chef.get_inventory_item(1)->quantity, 100.0f);
-    EXPECT_EQ(chef.get_inventory_item(1)->quality, 100);
+    EXPECT_EQ(chef.get_inventory_item(1)->grade, 100);
     EXPECT_TRUE(helper.inventory.empty());
     chef.add_inventory_item(0, 3, 1.0f, 50, 2.0f);
     EXPECT_EQ(option_menu.save_allowed, 0);

@@ -7,7 +7,7 @@
 #include "core/ResLx.h"
 #include "mesh/ActorDef.h"
 #include "mesh/ModelDir.h"
-#include "render/GameFolderDevice.h"
+#include "SampleItemsOnDevice.h"
 #include "tables/AnimationRes.h"
 
 #include <gtest/gtest.h>
@@ -97,25 +97,6 @@ TEST_F(SampleItems, EveryGridFitsAndEverySeatHasAFrontSpot) {
     }
 }
 
-namespace {
-class SampleItemsOnDevice : public GameFolderDevice {
-protected:
-    void SetUp() override {
-        GameFolderDevice::SetUp();
-        open_sample_items();
-        open_item_model_dir();
-        animation_res.init();
-    }
-    void TearDown() override {
-        for (int32_t n = 1; n <= item_res.item_count; ++n)
-            item_res.get_item(n)->release_model();
-        animation_res.deinit();
-        model_dir.deinit();
-        close_sample_items();
-        GameFolderDevice::TearDown();
-    }
-};
-} // namespace
 
 TEST_F(SampleItemsOnDevice, EveryItemHasAModelWithHeight) {
     for (int32_t n = 1; n <= item_res.item_count - item_res.dish_count; ++n) {

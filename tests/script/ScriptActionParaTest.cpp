@@ -196,10 +196,10 @@ TEST_F(ScriptActionPara, TheRandomCustomersRecordIsReadAndItsRecipeAndIngredient
     }
     run("PARA(\"add_inventory_from_para\", 0)  PARA(\"mark_script_used\", 0)");
     ASSERT_EQ(walker.inventory.size(), 2u); // the last record first
-    EXPECT_EQ(walker.get_inventory_item(1)->ingredient_id, 7);
+    EXPECT_EQ(walker.get_inventory_item(1)->ingredient, 7);
     EXPECT_EQ(walker.get_inventory_item(1)->quantity, 4.0f);
-    EXPECT_EQ(walker.get_inventory_item(1)->quality, 80);
-    EXPECT_EQ(walker.get_inventory_item(2)->price, 1.5f);
+    EXPECT_EQ(walker.get_inventory_item(1)->grade, 80);
+    EXPECT_EQ(walker.get_inventory_item(2)->value, 1.5f);
     EXPECT_EQ(rand_cust.records[0].used, 2);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     unit_name_res.names.clear();
@@ -320,13 +320,13 @@ TEST_F(ScriptActionPara, RandomInventoryEndsWithFewerPicksWhenFewIngredientsQual
         ASSERT_NE(walker.get_inventory_item(n), nullptr);
         const InventoryEntry& e = *walker.get_inventory_item(n);
         EXPECT_EQ(e.kind, 1);
-        EXPECT_TRUE(e.ingredient_id == 3 || e.ingredient_id == 6);
-        EXPECT_EQ(e.quantity, e.ingredient_id == 6 ? 999.f : 10.f);
-        EXPECT_GE(e.quality, 80);
-        EXPECT_LE(e.quality, 100);
-        if (e.ingredient_id == 6) {
-            EXPECT_GE(e.price, 2.4f);
-            EXPECT_LE(e.price, 4.0f);
+        EXPECT_TRUE(e.ingredient == 3 || e.ingredient == 6);
+        EXPECT_EQ(e.quantity, e.ingredient == 6 ? 999.f : 10.f);
+        EXPECT_GE(e.grade, 80);
+        EXPECT_LE(e.grade, 100);
+        if (e.ingredient == 6) {
+            EXPECT_GE(e.value, 2.4f);
+            EXPECT_LE(e.value, 4.0f);
         }
     }
 }

@@ -26,6 +26,8 @@
 #include "interior/Place.h"
 #include "item/FSuppRes.h"
 #include "item/FUpgrRes.h"
+#include "item/FirmUpgradeArray.h"
+#include "tables/BuildingRes.h"
 #include "item/PerfGRes.h"
 #include "platform/MessageBox.h"
 #include "script/ScriptCompanyBuiltins.h"
@@ -35,6 +37,7 @@
 #include "tables/SupplierRes.h"
 #include "tables/T_BASIC.h"
 #include "tables/T_RECIPE.h"
+#include <cstdio>
 
 #include "traffic/RoadNameRes.h"
 
@@ -189,39 +192,61 @@ TEST_F(ScriptCompany, UpgradesInstalledAreThoseTheLevelAllowsAndNothingReplacesO
     std::strcpy(names[0].name, "Green Fork");
     restaurant_name_res.rec_array = names;
     restaurant_name_res.rec_count = 1;
+    // Building kind 1 is 2 x 1 cells.
+    BuildingKind kinds[1] = {};
+    kinds[0].width = 2, kinds[0].height = 1;
+    building_res.rec_array = kinds;
+    building_res.rec_count = 1;
     Firm firm;
     firm.name_id = 1;
-    firm.building_class[0] = 2;
-    firm.building_class[1] = 1;
+    firm.kind = 1;
     firm.firm_kind = 4;
-    firm.upgrades = {6};
+    firm.first_storey = 1;
     enter_test_firm(firm);
-    // class digits, firm kind, level, type, replaced, required
-    firm_upgrade_item_res.records = {
-        {2, 1, 4, 1, 2, 0, 0}, // 1: given from level 1, type 2
-        {2, 1, 4, 2, 0, 1, 0}, // 2: replaces 1, from level 2
-        {2, 1, 4, 1, 0, 0, 5}, // 3: needs 5, which is not installed
-        {2, 1, 4, 1, 0, 0, 6}, // 4: needs 6, installed
-        {2, 2, 4, 1, 0, 0, 0}, // 5: another building class
-        {2, 1, 4, 1, 2, 0, 0}, // 6: installed already
-        {2, 1, 4, 0, 0, 0, 0}, // 7: never given by level
+    // class digits, level, placement, replaced, required
+    struct Row {
+        int16_t a, b, level, placement, replaces, required;
     };
+    const Row rows[] = {
+        {2, 1, 1, 2, 0, 0}, // 1: given from level 1, on the first storey
+        {2, 1, 2, 1, 1, 0}, // 2: replaces 1, from level 2
+        {2, 1, 1, 1, 0, 5}, // 3: needs 5, which is not installed
+        {2, 1, 1, 1, 0, 6}, // 4: needs 6, installed
+        {2, 2, 1, 1, 0, 0}, // 5: another building class
+        {2, 1, 1, 2, 0, 0}, // 6: installed already
+        {2, 1, 0, 1, 0, 0}, // 7: never given by level
+    };
+    firm_upgrade_item_res.upgrades.clear();
+    for (const Row& r : rows) {
+        UpgradeItem& u = firm_upgrade_item_res.upgrades.emplace_back();
+        u.recno = int16_t(firm_upgrade_item_res.upgrades.size());
+        u.building_class_a = r.a, u.building_class_b = r.b, u.firm_kind = 4, u.required_level = r.level;
+        u.placement = r.placement, u.replaces = r.replaces, u.related[0] = r.required;
+    }
     struct Case {
         int level;
-        int16_t setting;
-        std::vector<std::string> installed;
+        int16_t storeys;
+        std::vector<int16_t> installed; // after the one installed already
     } cases[] = {
-        {0, 0, {}},
-        {1, 0, {"Firm::install_upgrade(1)", "Firm::install_upgrade(4)"}},
-        {2, 0, {"Firm::install_upgrade(2)", "Firm::install_upgrade(4)"}},
-        {1, 1, {"Firm::install_upgrade(4)"}}, // a firm setting of 1 takes no type 2
+        {0, 2, {}},
+        {1, 2, {1, 4}},
+        {2, 2, {2, 4}},
+        {1, 1, {4}}, // one storey takes nothing for the first storey
     };
     for (const auto& c : cases) {
-        firm.first_storey = int16_t(c.setting);
-        EXPECT_EQ(run("FUNC(\"upgrade_firm\", \"Green Fork\", " + std::to_string(c.level) + ")"), c.installed)
-            << c.level;
+        while (firm.upgrade_ids.count) upgrade_item_array.del_upgrade(firm.get_upgrade_id(1));
+        upgrade_item_array.add_upgrade(6, firm.recno);
+        firm.top_storey = c.storeys;
+        run("FUNC(\"upgrade_firm\", \"Green Fork\", " + std::to_string(c.level) + ")");
+        std::vector<int16_t> got;
+        for (int32_t k = 2; k <= firm.upgrade_ids.count; ++k)
+            got.push_back(firm.get_upgrade_item(k)->upgrade_id);
+        EXPECT_EQ(got, c.installed) << c.level;
     }
-    firm_upgrade_item_res.records.clear();
+    upgrade_item_array.clear();
+    firm_upgrade_item_res.upgrades.clear();
+    building_res.rec_array = nullptr;
+    building_res.rec_count = 0;
     forget_test_firms();
     restaurant_name_res.rec_array = nullptr;
     restaurant_name_res.rec_count = 0;
@@ -354,7 +379,12 @@ TEST_F(ScriptCompany, PlacesAreDeletedByNameFromTheLastCity) {
 
 TEST_F(ScriptCompany, PerformanceGroupsAndFurnitureSuppliersJoinTheCompanyOnce) {
     perform_group_res.records = {{"Jugglers"}, {"Quartet"}};
-    furni_supplier_res.records = {{"Oakline"}, {"OAKLINE"}, {"Birch & Co"}};
+    furni_supplier_res.records.clear();
+    for (const char* code : {"Oakline", "OAKLINE", "Birch & Co"}) {
+        FurniSupplier& s = furni_supplier_res.records.emplace_back();
+        std::snprintf(s.code, sizeof s.code, "%s", code);
+        std::snprintf(s.name, sizeof s.name, "%s", code);
+    }
     // performance groups by exact name, furniture suppliers by name in any case from the last;
     // numbers outside the tables and floats add nothing
     run("FUNC(\"add_perform_group\", 2)  FUNC(\"add_perform_group\", \"jugglers\")"

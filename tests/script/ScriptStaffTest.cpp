@@ -137,8 +137,8 @@ TEST_F(ScriptStaff, InventoriesMergeSameQualityAtTheWeightedPrice) {
         "50.0)  FUNC(\"add_inventory\", 1, 1, \"BEEF\", 3, 70, 10.0)");
     ASSERT_EQ(chef.inventory.size(), 2u);
     EXPECT_EQ(chef.get_inventory_item(1)->quantity, 4.0f);
-    EXPECT_EQ(chef.get_inventory_item(1)->price, 75.0f);
-    EXPECT_EQ(chef.get_inventory_item(2)->quality, 70);
+    EXPECT_EQ(chef.get_inventory_item(1)->value, 75.0f);
+    EXPECT_EQ(chef.get_inventory_item(2)->grade, 70);
     EXPECT_EQ(run("f = FUNC(\"count_inventory\", 1, 1, \"BEEF\")"), "i:0 f:3"); // the later batch first
     EXPECT_EQ(run("f = FUNC(\"count_inventory\", 1, 1, \"RICE\")"), "i:0 f:0");
     run("FUNC(\"use_inventory\", 1, 1, \"BEEF\", 1)  FUNC(\"del_inventory\", 1, " +

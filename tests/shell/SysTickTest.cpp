@@ -63,7 +63,7 @@ const Lines screen_updates = {
     "Cust4Sel::update()"};
 // clang-format on
 
-const Lines table_steps = {"PlaceRes::process()", "FUpgrRes::process()"};
+const Lines table_steps = {"PlaceRes::process()"};
 
 // The calls that are neither a screen nor a table, in order.
 Lines other_calls() {

@@ -11,7 +11,7 @@
 #include "firm/GroupArray.h"
 #include "core/Mem.h"
 #include "item/FUpgrRes.h"
-#include "item/UpgradeItemArray.h"
+#include "item/FirmUpgradeArray.h"
 #include "script/ScriptRes.h"
 #include "tables/AiFirmScript.h"
 #include "tables/BuildingRes.h"
@@ -51,7 +51,7 @@ protected:
         franchise_array.clear();
         group_array.deinit();
         forget_test_firms();
-        firm_upgrade_item_res.records.clear();
+        firm_upgrade_item_res.upgrades.clear();
     }
     static void parse(AiFirmScript& s, const std::string& text) {
         s.parse(text.c_str(), int32_t(text.size()));
@@ -130,16 +130,18 @@ TEST_F(AiScript, UpgradesAreInstalledOnceAndOnlyWhenTheyFit) {
     building_res.rec_array[0].width = 2;
     building_res.rec_array[0].height = 3;
     a.kind = 1;
-    FUpgrRes::Info old_sign, awning, neon, small;
+    UpgradeItem old_sign, awning, neon, small;
     std::snprintf(old_sign.name, sizeof old_sign.name, "Old sign");
-    old_sign.script_replaced = 1; // a script with upgrades takes it off
+    old_sign.required_level = 1; // bought: a script with upgrades takes it off
     std::snprintf(awning.name, sizeof awning.name, "Awning");
-    awning.width = 2, awning.height = 3;
+    awning.firm_kind = 0, awning.building_class_a = 2, awning.building_class_b = 3;
     std::snprintf(neon.name, sizeof neon.name, "Neon sign");
-    neon.width = 2, neon.height = 3, neon.firm_kind = 3; // another firm kind
+    neon.building_class_a = 2, neon.building_class_b = 3, neon.firm_kind = 3; // another firm kind
     std::snprintf(small.name, sizeof small.name, "Small lamp");
-    small.width = 1, small.height = 1; // another building size
-    firm_upgrade_item_res.records = {old_sign, awning, neon, small};
+    small.firm_kind = 0, small.building_class_a = 1, small.building_class_b = 1; // another building size
+    firm_upgrade_item_res.upgrades = {old_sign, awning, neon, small};
+    for (int16_t n = 1; n <= 4; ++n)
+        firm_upgrade_item_res.upgrades[size_t(n - 1)].recno = n;
     const int32_t old_id = upgrade_item_array.add_upgrade(1, a.recno);
     ASSERT_NE(old_id, 0);
 
@@ -148,7 +150,7 @@ TEST_F(AiScript, UpgradesAreInstalledOnceAndOnlyWhenTheyFit) {
     EXPECT_EQ(s.upgrades, (std::vector<int16_t>{2, 3, 4})); // an unknown name adds nothing
     s.apply(&a);
     ASSERT_EQ(a.upgrade_ids.count, 1);
-    EXPECT_EQ(upgrade_item_array.get(a.get_upgrade_id(1))->item_type, 2);
+    EXPECT_EQ(upgrade_item_array.get(a.get_upgrade_id(1))->upgrade_id, 2);
     s.apply(&a); // applied before: no upgrades again
     EXPECT_EQ(a.upgrade_ids.count, 1);
 

@@ -326,7 +326,7 @@ TEST(UnitInventory, EntriesByPosition) {
     u.add_inventory_item(2, 7, 1, 0, 5);
     ASSERT_EQ(u.inventory.size(), 4u);
     EXPECT_FLOAT_EQ(u.get_inventory_item(1)->quantity, 4);
-    EXPECT_FLOAT_EQ(u.get_inventory_item(1)->price, 15);
+    EXPECT_FLOAT_EQ(u.get_inventory_item(1)->value, 15);
     EXPECT_EQ(u.get_inventory_item(2)->kind, 0);
     EXPECT_EQ(u.get_inventory_item(0), nullptr);
     EXPECT_EQ(u.get_inventory_item(5), nullptr);

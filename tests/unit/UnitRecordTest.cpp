@@ -118,7 +118,7 @@ TEST_F(UnitRecord, RoundTripKeepsEverySavedPart) {
     EXPECT_EQ(back.morphs, u.morphs);
     EXPECT_EQ(back.cani_counters, u.cani_counters);
     ASSERT_EQ(back.inventory.size(), 3u);
-    EXPECT_FLOAT_EQ(back.get_inventory_item(1)->price, 10);
+    EXPECT_FLOAT_EQ(back.get_inventory_item(1)->value, 10);
     EXPECT_EQ(back.appearance.body, 2);
 
     // Written again, the same bytes but for the actor words the views fill in anew.

@@ -1,0 +1,274 @@
+// The kinds of item with behaviour of their own: the entrance door's states, a door leaf's
+// passers, a bench's one slot, a screen's pictures, a stage's group and places, a lamp's reach.
+#include "item/ItemBench.h"
+#include "item/ItemDoor.h"
+#include "item/ItemDoorLeaf.h"
+#include "item/ItemLight.h"
+#include "item/ItemRes.h"
+#include "item/ItemScreen.h"
+#include "item/ItemStage.h"
+#include "item/PerfGRes.h"
+#include "item/PerformGroupArray.h"
+#include "render/TextureEffect.h"
+#include "shell/Sys.h"
+#include "support/TestPaths.h"
+#include "tables/GamePlayRes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+// A door whose animations have the lengths the test gives, without an actor to play them.
+class TimedDoor : public ItemDoor {
+public:
+    uint32_t lengths[4] = {};
+    uint32_t get_state_anim_length(int32_t state) const override { return lengths[state & 3]; }
+};
+} // namespace
+
+TEST(KindBehaviour, TheDoorChangesStateByAnimationAndPassers) {
+    struct Step {
+        uint32_t now;
+        bool passer; // someone is passing at this tick
+        uint8_t state;
+    };
+    struct Case {
+        const char* name;
+        uint32_t lengths[4];
+        std::vector<Step> steps;
+    } cases[] = {
+        {"stays shut with nobody", {0, 500, 0, 400}, {{100, false, 0}, {2000, false, 0}}},
+        {"opens, waits out the opening, closes when empty",
+         {0, 500, 0, 400},
+         {{100, true, 1},
+          {400, true, 1},
+          {600, true, 2},
+          {900, true, 2},
+          {1000, false, 3},
+          {1300, false, 3},
+          {1400, false, 0}}},
+        {"leaves before it is open: the opening still plays out",
+         {0, 500, 0, 400},
+         {{100, true, 1}, {200, false, 1}, {600, false, 2}, {700, false, 3}}},
+        {"no animation: the next tick moves on",
+         {0, 0, 0, 0},
+         {{100, true, 1}, {100, true, 2}, {100, false, 3}, {100, false, 0}}},
+        {"someone comes while it closes: it shuts first, then opens again",
+         {0, 500, 0, 400},
+         {{100, true, 1},
+          {600, false, 2},
+          {700, false, 3},
+          {900, true, 3},
+          {1100, true, 0},
+          {1200, true, 1}}},
+    };
+    for (const Case& c : cases) {
+        TimedDoor door;
+        std::copy(std::begin(c.lengths), std::end(c.lengths), door.lengths);
+        sys.game_time_ms = 0;
+        door.on_create();
+        for (const Step& s : c.steps) {
+            sys.game_time_ms = s.now;
+            if (s.passer)
+                door.add_passer(42);
+            else
+                door.remove_passer(42);
+            door.process();
+            EXPECT_EQ(door.door_state, s.state) << c.name << " at " << s.now;
+        }
+    }
+    // With no actor and no animation of its own a door's animations are of no length.
+    ItemDoor plain;
+    EXPECT_EQ(plain.get_state_anim_length(1), 0u);
+    plain.add_passer(3);
+    plain.add_passer(3);
+    EXPECT_EQ(plain.passers.size(), 1u) << "a walker is listed once";
+    EXPECT_EQ(plain.get_passer(2), nullptr);
+    plain.on_delete();
+    EXPECT_TRUE(plain.passers.empty());
+    EXPECT_FALSE(plain.request_close()) << "only an open door closes";
+    sys.game_time_ms = 0;
+}
+
+TEST(KindBehaviour, ADoorLeafIsTakenWhilePeoplePass) {
+    ItemDoorLeaf leaf;
+    EXPECT_FALSE(leaf.is_occupied(-1));
+    leaf.add_passer();
+    leaf.add_passer();
+    leaf.remove_passer();
+    EXPECT_TRUE(leaf.is_occupied(-1));
+    leaf.remove_passer();
+    EXPECT_FALSE(leaf.is_occupied(-1));
+    leaf.add_passer();
+    leaf.reset();
+    EXPECT_EQ(leaf.passer_count, 0);
+}
+
+TEST(KindBehaviour, ABenchOffersOnlyItsFirstSlot) {
+    ItemBench bench;
+    EXPECT_EQ(bench.pick_free_slot(), -1) << "no slots";
+    bench.user_slots = {0, 0};
+    EXPECT_EQ(bench.pick_free_slot(), 0);
+    bench.user_slots = {5, 0};
+    EXPECT_EQ(bench.pick_free_slot(), -1) << "the second slot is never offered";
+    EXPECT_EQ(bench.get_slot_unit(0), 5);
+    EXPECT_EQ(bench.get_slot_unit(2), 0);
+    bench.user_slots = {0, 0};
+    bench.state_flags = Item::REMOVING;
+    EXPECT_EQ(bench.pick_free_slot(), -1);
+}
+
+TEST(KindBehaviour, ScreensChangePicturesAtTheirOwnMoments) {
+    ItemScreen::picture_count = 2;
+    ItemScreen::period = 30;
+    ItemScreen one, two;
+    one.recno = 1, two.recno = 2;
+    // The first change after the start of the day, found in steps of a hundredth of a minute.
+    auto first_change = [](const ItemScreen& s) {
+        const int32_t start = s.pick_picture(0, true);
+        for (int32_t k = 1; k < 100 * 60; ++k)
+            if (s.pick_picture(float(k) / 100, true) != start) return float(k) / 100;
+        return -1.0f;
+    };
+    const float a = first_change(one), b = first_change(two);
+    ASSERT_GT(a, 0);
+    EXPECT_NEAR(a - b, 3.19f, 0.02f);
+    for (float minute : {0.0f, 100.0f, 1439.0f}) {
+        const int32_t p = one.pick_picture(minute, true);
+        EXPECT_GE(p, 1);
+        EXPECT_LE(p, 2);
+        EXPECT_EQ(one.pick_picture(minute, false), 0) << "a closed restaurant shows the blank picture";
+    }
+    // No pictures at all: the blank picture, never a division by nothing.
+    ItemScreen::picture_count = 0;
+    EXPECT_EQ(one.pick_picture(500, true), 0);
+    ItemScreen::period = 0;
+    ItemScreen::picture_count = 2;
+    EXPECT_EQ(one.pick_picture(500, true), 0);
+    ItemScreen::picture_count = 0;
+}
+
+TEST(KindBehaviour, AScreenOwnsItsVideoPlayerForItsLife) {
+    ItemScreen screen;
+    screen.recno = 3;
+    screen.on_create();
+    ASSERT_NE(screen.video, nullptr);
+    EXPECT_NE(screen.device_node.list, nullptr) << "listed with the device";
+    screen.picture = 1;
+    screen.device_node.handler(screen.device_node.user_data, 1, 0);
+    EXPECT_EQ(screen.picture, ItemScreen::NO_PICTURE) << "a restored device has the picture laid again";
+    screen.on_delete();
+    EXPECT_EQ(screen.video, nullptr);
+    EXPECT_EQ(screen.device_node.list, nullptr);
+}
+
+namespace {
+class Stages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Item 1: a stage of 6 x 4 cells with its surface 30 high; item 2: a 2 x 1 prop.
+        item_res.items.resize(2);
+        item_res.item_count = 2;
+        ItemInfo& stage = item_res.items[0];
+        stage.width = 6, stage.height = 4, stage.surface_height = 30;
+        ItemInfo& prop = item_res.items[1];
+        prop.width = 2, prop.height = 1;
+        perform_group_res.records.resize(2);
+        perform_group_res.records[0].stage_type = 120;
+        perform_group_res.records[1].stage_type = 119;
+    }
+    void TearDown() override {
+        item_res.items.clear();
+        item_res.item_count = 0;
+        perform_group_res.records.clear();
+        perform_group_array.clear();
+    }
+};
+} // namespace
+
+TEST_F(Stages, TheCentreAndThePlacesTurnWithTheStage) {
+    struct Case {
+        uint8_t dir;
+        int32_t cx, cy; // centre
+        int32_t mx, my; // member at (1, 2)
+        int32_t px, py; // prop at (1, 2)
+        int32_t facing; // of an entry facing 2
+    } cases[] = {
+        {0, 13, 22, 14, 24, 14, 24, 2},
+        {2, 12, 23, 8, 24, 8, 24, 4},   // the prop stands 2 wide at facing 4
+        {4, 13, 22, 10, 18, 11, 18, 6}, // and 1 x 2 at facing 6
+        {6, 12, 23, 14, 20, 14, 21, 0},
+    };
+    for (const Case& c : cases) {
+        ItemStage stage;
+        stage.item_id = 1;
+        stage.direction = c.dir;
+        stage.x1 = 10, stage.y1 = 20;
+        int32_t x = 0, y = 0, z = 0, dir = 0;
+        stage.get_centre(x, y);
+        EXPECT_EQ(x, c.cx) << int(c.dir);
+        EXPECT_EQ(y, c.cy) << int(c.dir);
+        PerfPlace member;
+        member.dx = 1, member.dy = 2, member.height = 5, member.direction = 2;
+        EXPECT_EQ(stage.get_member_place(member, x, y, z, dir), 35);
+        EXPECT_EQ(x, c.mx) << int(c.dir);
+        EXPECT_EQ(y, c.my) << int(c.dir);
+        EXPECT_EQ(dir, c.facing);
+        PerfPlace prop = member;
+        prop.item_id = 2;
+        stage.get_prop_place(prop, x, y, z, dir);
+        EXPECT_EQ(x, c.px) << int(c.dir);
+        EXPECT_EQ(y, c.py) << int(c.dir);
+    }
+}
+
+TEST_F(Stages, ANewGroupEndsTheShowOnTheStage) {
+    ItemStage stage;
+    stage.recno = 9;
+    stage.item_type = 119;
+    const int32_t first = perform_group_array.add(1, 1);  // asks for a stage of type 120
+    const int32_t second = perform_group_array.add(2, 1); // asks for 119
+    stage.set_perform_group(first);
+    EXPECT_EQ(stage.perform_group, first);
+    EXPECT_EQ(perform_group_array.get(first)->stage, 9);
+    stage.props = {4, 5}; // props of items the floor no longer holds
+    stage.set_perform_group(second);
+    EXPECT_EQ(perform_group_array.get(first)->stage, 0) << "the first group left the stage";
+    EXPECT_EQ(stage.perform_group, second);
+    EXPECT_TRUE(stage.props.empty());
+    stage.set_perform_group(77); // no such group: nothing changes
+    EXPECT_EQ(stage.perform_group, second);
+    // A stage of type 120 cannot host a group that needs 119.
+    ItemStage small;
+    small.item_type = 120;
+    small.set_perform_group(second);
+    EXPECT_EQ(small.perform_group, 0);
+    stage.end_performance();
+    EXPECT_EQ(perform_group_array.get(second)->stage, 0);
+}
+
+TEST(KindBehaviour, LampsReachByTheirType) {
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    const float max_radius = 400; // [LIGHT] MAXRADIU of the sample tuning
+    for (const auto& [type, share] : {std::pair{69, 0.5f}, {71, 0.5f}, {70, 0.25f}, {10, 0.25f}}) {
+        ItemLight lamp;
+        lamp.item_type = int16_t(type);
+        lamp.on_create();
+        EXPECT_FLOAT_EQ(lamp.radius, max_radius * share) << type;
+        EXPECT_FLOAT_EQ(lamp.intensity, 1);
+    }
+    game_play_res.free();
+}
+
+TEST(KindBehaviour, TheEffectWordOfAMaterialReadsBackAsWritten) {
+    // An upgrade's animated materials and an actor's texture effect share one encoding.
+    const int32_t mode = TextureEffect::stage_mode(0x1234, 3);
+    EXPECT_EQ(mode, 0x1000000 | (3 << 16) | 0x1234);
+    EXPECT_TRUE(TextureEffect::is_stage_mode(mode));
+    EXPECT_EQ(TextureEffect::effect_of(mode), 0x1234);
+    EXPECT_EQ(TextureEffect::layer_of(mode), 3);
+    EXPECT_FALSE(TextureEffect::is_stage_mode(0));
+    EXPECT_EQ(TextureEffect::MATERIAL_FLAG, 0x100u);
+}
