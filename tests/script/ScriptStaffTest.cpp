@@ -348,7 +348,7 @@ TEST_F(ScriptStaff, DismissedStaffLeaveTheirFloorsListFromItsEnd) {
     chef.floor_recno = 1;
     std::vector<std::string> log;
     run("FUNC(\"del_staff\", \"Bo\", \"Lin\")", &log);
-    EXPECT_EQ(log, (std::vector<std::string>{"Unit::cancel_task(1, 0)", "Unit::cancel_task(1, 1)"}));
+    EXPECT_TRUE(log.empty()) << "the chef's tasks end with nothing to record";
     EXPECT_EQ(kitchen.units, (std::vector<int16_t>{1, 4, 6})) << "the last entry of the chef went";
     EXPECT_TRUE(unit_array.is_deleted(1));
     run("FUNC(\"del_staff\", \"Lin\", \"Bo\")", &log);
@@ -374,7 +374,7 @@ TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOp
 
     firm.outdoor_floor_recno = 2;
     run("FUNC(\"hide_staff\", 1)", &log);
-    EXPECT_EQ(log, (std::vector<std::string>{"Unit::cancel_task(1, 0)", "FoodMenuDish::release_batches(2, 1)",
+    EXPECT_EQ(log, (std::vector<std::string>{"FoodMenuDish::release_batches(2, 1)",
                                              "FoodMenuDish::release_batches(1, 1)"}));
     EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, Unit::FLAG_HIDDEN);
     EXPECT_EQ(chef.floor_recno, 2) << "waiting on the outdoor floor";
