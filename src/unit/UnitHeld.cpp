@@ -98,7 +98,6 @@ int32_t Unit::attach_item(int32_t item_index, int32_t attach_code, int8_t fade, 
     item->state_flags |= ITEM_HELD;
     item->user_unit_id = recno;
     item->alpha = fade != FADE_STEPS && fades_held_items(*this) ? 0 : 255;
-    if (item->alpha == 255) a.fade = 0;
     return n;
 }
 
@@ -126,7 +125,7 @@ int32_t Unit::hold_tableware(int32_t item_type, int32_t attach_code, int8_t fade
 
 int32_t Unit::hold_carried_item(int32_t item_type, int8_t fade, const float* offset, uint8_t keep, float angle_z,
                                 float angle_y, float angle_x) {
-    release_front_items(0, -FADE_STEPS, true);
+    release_front_items(0, -FADE_STEPS, false);
     float at[3] = {};
     const int32_t character = get_character_id();
     const UniqueModel* unique = uses_unique_model() ? model_res.get_unique(appearance.unique_model) : nullptr;

@@ -84,8 +84,8 @@ TEST_F(HeldItems, FadeInIsClampedAndARestaurantSteppingInTurnShowsAtOnce) {
         uint8_t alpha;
     };
     const Case cases[] = {
-        {0, 0, 1, 0},    {-5, 0, 1, 0},  {4, 0, 4, 0},   {10, 0, 0, 255},
-        {20, 0, 0, 255}, {4, 1, 4, 0},   {4, 2, 0, 255}, {1, 2, 0, 255},
+        {0, 0, 1, 0},     {-5, 0, 1, 0}, {4, 0, 4, 0},   {10, 0, 10, 255},
+        {20, 0, 10, 255}, {4, 1, 4, 0},  {4, 2, 4, 255}, {1, 2, 1, 255},
     };
     for (const Case& c : cases) {
         u.firm = nullptr;
