@@ -3,6 +3,7 @@
 // 300 walkers, and an order whose place lies behind a door.
 #include "BenchRatio.h"
 #include "core/Misc.h"
+#include "game/GameTime.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "interior/Room.h"
@@ -173,11 +174,53 @@ void SetOrderThroughADoor(benchmark::State& state) {
 }
 BENCHMARK(SetOrderThroughADoor)->Unit(benchmark::kMicrosecond);
 
+// A full restaurant's tick through the per-frame step: 40 seated customers eating, 20
+// walking back and forth and 10 servers at rest in their default task.
+void RestaurantTick(benchmark::State& state) {
+    WalkFloor w;
+    game_time.minutes = 600;
+    std::vector<Unit*> eating, walking, staff;
+    for (int32_t i = 0; i < 40; ++i) {
+        Unit* u = w.add(2 + (i % 10) * 6, 2 + (i / 10) * 3);
+        u->flags |= Unit::FLAG_SEATED;
+        u->task.task_id = 1, u->task.task_step = 11;
+        u->order = UnitOrder(UnitOrder::SIT_AWHILE, 0, 0, 0, 30);
+        u->order_timer = 600;
+        u->set_action(UnitAction(73, 0, 0, 0), 0);
+        eating.push_back(u);
+    }
+    for (int32_t i = 0; i < 20; ++i)
+        walking.push_back(w.add(2 + (i % 10) * 6, 20 + (i / 10) * 3));
+    for (int32_t i = 0; i < 10; ++i) {
+        const int32_t recno = unit_array.add_unit(7);
+        Unit* u = unit_array.get_unit(recno);
+        u->set_location(1, 2 + i * 6, 40);
+        u->init_state = 255;
+        staff.push_back(u);
+    }
+    misc.set_random_seed(3);
+    for (auto _ : state) {
+        for (Unit* u : walking)
+            if (!u->order.is_real()) {
+                const int32_t to_x = u->cell_x() < 32 ? u->cell_x() + 20 : u->cell_x() - 20;
+                u->set_order(UnitOrder(UnitOrder::MOVE, 0, to_x, u->cell_y(), 0));
+            }
+        for (auto* group : {&eating, &walking, &staff})
+            for (Unit* u : *group)
+                u->process();
+        sys.game_time_ms += 20;
+    }
+    game_time.minutes = 0;
+}
+BENCHMARK(RestaurantTick)->Unit(benchmark::kMicrosecond);
+
 const int budget_rows = [] {
     bench_budget_row("adding and deleting 30,000 units", "UnitChurn", 0.010);
     bench_budget_row("a new customer's look", "PickCustomerLook", 5e-06);
     bench_budget_row("a tick of 300 units walking", "WalkTick300", 0.002);
     bench_budget_row("an order through a door", "SetOrderThroughADoor", 2e-05);
+    // A quarter of the 2 ms world tick.
+    bench_budget_row("a restaurant's tick of 70 units (of 2 ms: 25%)", "RestaurantTick", 0.0005);
     return 0;
 }();
 } // namespace

@@ -210,6 +210,13 @@ public:
     float get_price(int32_t recno) const;
     // The placement letter of a type, 0 for a number outside the table.
     char get_type_letter(int32_t type) const;
+    // The stages of a dish or drink, three item records a row (rows from 1): the row naming
+    // an item (0 none), the record in column 1-3 of a row (-1 reads as 1; 0 outside), and
+    // the type-4 item of a stage (1-3, 255 as 1) named after an item of type 4 or 5.
+    std::vector<int32_t> layout_values;
+    int32_t get_layout_row(int32_t recno) const;
+    int32_t get_layout_value(int32_t row, int32_t column) const;
+    int32_t find_stage_item(int32_t recno, int32_t stage) const;
 
     // Walks the cursor round the items, at most 50 a tick, in the city view only.
     void process();

@@ -13,6 +13,10 @@ public:
     uint8_t main_character = 0; // a story character
 
     UnitChef* as_chef() override { return this; }
+    // Its tasks 9-10; each row's handlers come with the task itself.
+    static constexpr UnitTaskHandlers TASKS[2] = {};
+    static constexpr UnitTaskTable TASK_TABLE{9, 2, TASKS, 9};
+    const UnitTaskTable* task_table() const override { return &TASK_TABLE; }
     int32_t get_task_count() override { return 2; }
     int32_t is_role_unit() override { return 1; }
 

@@ -5,6 +5,10 @@
 class UnitPerformer : public Unit {
 public:
     UnitPerformer* as_performer() override { return this; }
+    // Its tasks 25-26; each row's handlers come with the task itself.
+    static constexpr UnitTaskHandlers TASKS[2] = {};
+    static constexpr UnitTaskTable TASK_TABLE{25, 2, TASKS, 25};
+    const UnitTaskTable* task_table() const override { return &TASK_TABLE; }
     // Performers count as role units for the staff screens.
     virtual int32_t is_role_unit() { return 1; }
 };

@@ -5,6 +5,16 @@
 class UnitPlayer : public Unit {
 public:
     UnitPlayer* as_player() override { return this; }
+    // Its tasks 21-24; each row's handlers come with the task itself.
+    static constexpr UnitTaskHandlers TASKS[4] = {};
+    static constexpr UnitTaskTable TASK_TABLE{21, 4, TASKS, 0};
+    const UnitTaskTable* task_table() const override { return &TASK_TABLE; }
+    // Without a task the avatar's script runs a step; the script sets its tasks.
+    void ensure_default_task() override {
+        if (task.task_id == 0) process_script();
+    }
+    // One step of its event script.
+    void process_script() {}
     // Gives the character its own script ("SCRIPT\RPG\" + name); recorded until avatars run
     // scripts.
     void load_script(const char* script) { call_log.add("UnitPlayer::load_script(%d, %s)", recno, script); }

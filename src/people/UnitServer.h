@@ -5,6 +5,10 @@
 class UnitServer : public UnitStaff {
 public:
     UnitServer* as_server() override { return this; }
+    // Its tasks 13-14; each row's handlers come with the task itself.
+    static constexpr UnitTaskHandlers TASKS[2] = {};
+    static constexpr UnitTaskTable TASK_TABLE{13, 2, TASKS, 13};
+    const UnitTaskTable* task_table() const override { return &TASK_TABLE; }
     int32_t get_task_count() override { return 2; }
     int32_t is_role_unit() override { return 1; }
 };

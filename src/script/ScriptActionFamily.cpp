@@ -119,6 +119,12 @@ void ScriptActionFamily::execute(ScriptFuncNode& call, uint8_t owner_kind, void*
         unit->stop_morphs();
     } else if (is(name, "set_task")) {
         const int32_t task = unit_task_id_by_name(a.count() >= 2 ? a.get_text(2) : "");
+        if (task < 0) {
+            // A task the units do not know would stay in the unit and spoil its saved game.
+            if (!a.failed) a.report("names a task that does not exist");
+            a.set_int(0);
+            return;
+        }
         a.set_int(unit->set_task(task, a.int_or(3, 0)));
     } else if (is(name, "stop_task")) {
         unit->end_task();

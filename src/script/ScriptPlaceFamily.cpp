@@ -41,8 +41,10 @@ uint8_t heading_of(int32_t direction) {
     return uint8_t(direction * 32);
 }
 
-bool has_arrow(const Unit& unit) {
-    return unit.held_item_type == Unit::ARROW_ITEM_TYPE;
+bool has_arrow(Unit& unit) {
+    int32_t item = 0;
+    char hand = 0;
+    return unit.find_held_item(Unit::ARROW_ITEM_TYPE, item, hand);
 }
 
 void give_arrow(Unit& unit) {

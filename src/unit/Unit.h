@@ -10,6 +10,7 @@
 #include "unit/UnitAction.h"
 #include "unit/UnitAppearance.h"
 #include "unit/UnitOrder.h"
+#include "unit/UnitTask.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -235,16 +236,51 @@ public:
     virtual UnitPlayer* as_player() { return nullptr; }
     virtual UnitPerformer* as_performer() { return nullptr; }
     virtual int32_t get_task_count() { return 0; }
-    virtual void ensure_default_task() {}
-    virtual void task_begin() {}
-    virtual void task_end() {}
-    virtual void task_process() {}
-    virtual void task_event(int32_t) {}
+    // The role's task handlers, null for a unit without tasks of its own (which then does
+    // nothing in the task slots below).
+    virtual const UnitTaskTable* task_table() const { return nullptr; }
+    // Sets the role's default task when the unit has none.
+    virtual void ensure_default_task();
+    // The current task's begin and end handlers (the end leaves no task).
+    virtual void task_begin();
+    virtual void task_end();
+    // The task's frame: its process handler while the order level rests; with no task, the
+    // task below on the stack comes back instead.
+    virtual void task_process();
+    // The end of an order reaches the task: its step is remembered, then its event handler.
+    virtual void task_event(int32_t ok);
+    // Whether the process handler runs this frame.
+    virtual bool task_may_process() const { return is_order_idle(); }
     // Unique models show their own stand, walk and seated poses for the frame drawn.
     virtual void update_pose();
     virtual void role_hook_a() {}
     virtual void role_hook_b() {}
     virtual void role_hook_c() {}
+
+    // ---- the task machine ----
+    // Ends what runs (ordering the unit to rest), then starts the task; always 1.
+    int32_t set_task(int32_t task_id, int16_t state);
+    // The current task onto the stack (at most three); the caller then sets the new one.
+    void push_task(uint8_t arg);
+    // The top of the stack becomes the current task, no handler called.
+    void pop_task();
+    // Ends the current task and resumes the one below it with the event (none while a
+    // script holds the unit).
+    void finish_task(int8_t event);
+    // Ends the current task and every stacked one, current first.
+    void end_task();
+    // Ends all tasks and orders the unit to rest; forced, a unit whose action refuses the
+    // rest order is put at rest at once. 2 when resting now.
+    int32_t cancel_task(bool force);
+    void next_task_step() { ++task.task_step; }
+    // The event scripts' hold on a unit: whether it can be taken now (0 not, 1 after a
+    // closing action, 2 at once), taking it with an order of theirs, and giving it back.
+    int8_t can_interrupt();
+    int32_t interrupt_with_order(const UnitOrder& new_order);
+    int32_t resume_after_interrupt();
+    // A guest held at its table hides the table's small items while the script has it.
+    void show_table_items(bool shown);
+    bool is_interrupted() const { return (flags & FLAG_INTERRUPTED) != 0; }
 
     // 0 not initialised, 1 initialisation pending, 2 initialised.
     uint8_t get_init_state() const { return init_state == 0 ? 0 : init_state == 255 ? 2 : 1; }
@@ -281,10 +317,42 @@ public:
     int32_t count_right_hand_items() { return compact_hand(4); }
     int32_t compact_hand(int32_t first);
 
-    // What `init` and `deinit` ask of the parts owned by later work: holding and putting down
-    // items, the morphs and the custom-animation counters. Each clears what it owns.
-    int32_t hold_item(int32_t item_type, char hand, int8_t fade);
+    // ---- held items ----
+    // A hand letter as its attach code: 'r' 0 (the right-hand list), 'l' 1 (left hand), 'h' 3
+    // (head), anything else 2 (carried in front). Codes 1-3 share the first list.
+    static int32_t attach_code_of(char hand);
+    static constexpr int32_t HELD_LIST_SIZE = 4;
+    static constexpr int8_t FADE_STEPS = 10;
+    // Takes an item of the table (`item_res` record) onto an attach point: the new item's
+    // number, 0 when the record is not holdable or the list is full. The fade (tenths a step)
+    // is kept within 1..10; 10, or a restaurant stepping its units in turn, shows it at once.
+    int32_t attach_item(int32_t item_index, int32_t attach_code, int8_t fade, const float* offset = nullptr,
+                        uint8_t keep = 0, float angle_z = 0, float angle_y = 0, float angle_x = 0);
+    // A random item of the item type, the item of that name, the restaurant's tableware of
+    // the type, or an item carried in front (putting down what was carried there first).
+    int32_t hold_item(int32_t item_type, char hand, int8_t fade, const float* offset = nullptr, uint8_t keep = 0,
+                      float angle_z = 0, float angle_y = 0, float angle_x = 0);
+    int32_t hold_item_by_name(const char* item_name, char hand, int8_t fade, const float* offset = nullptr,
+                              uint8_t keep = 0, float angle_z = 0, float angle_y = 0, float angle_x = 0);
+    int32_t hold_tableware(int32_t item_type, int32_t attach_code, int8_t fade, const float* offset = nullptr,
+                           uint8_t keep = 0, float angle_z = 0, float angle_y = 0, float angle_x = 0);
+    int32_t hold_carried_item(int32_t item_type, int8_t fade, const float* offset = nullptr, uint8_t keep = 0,
+                              float angle_z = 0, float angle_y = 0, float angle_x = 0);
+    // The last held item of the type, the first list before the right hand; its hand is 'l'
+    // for the first list and 'r' for the right hand.
+    bool find_held_item(int32_t item_type, int32_t& item_recno, char& hand);
+    // Puts one item down: at once when the fade is -10 or more or the restaurant steps its
+    // units in turn, else it fades out first. A kept item stays unless forced.
+    void release_held_item(int32_t item_recno, int32_t attach_code, int32_t fade, bool force);
+    // The items of a hand's list, of one item type in it, of both lists (right hand first),
+    // or carried in front (all of them, or the one numbered).
+    void release_hand(char hand, int32_t fade, bool force);
+    void release_held_kind(int32_t item_type, char hand, int32_t fade, bool force);
     void release_all_held_items(int32_t fade, bool force);
+    void release_front_items(int32_t item_recno, int32_t fade, bool force);
+    // Gives the held item back to the item array: its actor off the skeleton and out of the
+    // view, the item deleted, its slot emptied and the list closed up.
+    void put_down_held_item(int32_t item_recno);
     void free_morphs() {
         morphs.clear();
         morph_buffer.clear();
@@ -408,15 +476,18 @@ public:
     // What the action rules ask of the parts owned by later work (stairs, meals, the seat's
     // standing spot, the stand-up orders); until then each reports its action finished.
     int32_t process_stairs() { return 1; }
-    int32_t check_eating_progress() { return 1; }
-    int32_t check_drinking_progress() { return 1; }
+    // The timed meal and toast: 1 once the time is over and the animation has played out; on
+    // the way the place setting shows the stage of the meal.
+    int32_t check_eating_progress();
+    int32_t check_drinking_progress();
     int32_t reserve_seat_cells();
+    // The stop rule's way off a seat: the stand-up order of the seat method takes over, and the
+    // order asked for waits until the unit stands.
     void begin_stand_up(ItemRef& seat);
     // Story character 1 carries its prop (item type 78) in the left hand while it rests.
     static constexpr int32_t STORY_PROP_ITEM_TYPE = 78;
     bool holds_item_type(int32_t item_type) const;
     void update_story_prop(bool wants_prop);
-    void put_away_item(int32_t item_type, char hand, int8_t fade);
 
     // ---- walking ----
     // The processor profiler's sections of the walk.
@@ -487,6 +558,34 @@ public:
     // The handlers of orders whose own come with later work: the order ends well at once.
     void begin_order_unwritten(ItemRef& item);
     int32_t process_order_unwritten();
+    // Rest, stop and move orders (0-3) and the scripts' temporary pose (123).
+    void begin_stop(ItemRef& item);
+    int32_t process_stop();
+    void begin_seated(ItemRef& item);
+    int32_t process_seated();
+    void begin_sit_awhile(ItemRef& item);
+    int32_t process_sit_awhile();
+    void begin_move(ItemRef& item);
+    int32_t process_move_order();
+    void begin_temp(ItemRef& item);
+    int32_t process_temp();
+    // Taking a seat (front, back, booth; each turns to the seat first) and leaving it.
+    void begin_sit(ItemRef& seat);
+    int32_t process_sit_front();
+    int32_t process_sit_back();
+    int32_t process_sit_booth();
+    void begin_stand_up_front(ItemRef& seat);
+    int32_t process_stand_up_front();
+    void begin_stand_up_back(ItemRef& seat);
+    int32_t process_stand_up_back();
+    void begin_stand_up_booth(ItemRef& seat);
+    int32_t process_stand_up_booth();
+    // Seated now: settling a while for a task (0), else seated at rest at once (1).
+    int32_t settle();
+    // Sits on the seat's cell, moved by its facing.
+    void place_on_seat(const ItemRef& seat);
+    // The unit's break from standing idle: its unique model's idle and break actions.
+    static constexpr int32_t NO_IDLE_ACTION = -1;
     bool get_order_item_ref(ItemRef& item) const;
     int32_t order_sit(const ItemRef& seat, int16_t param);
     int32_t order_stand_up();
@@ -584,26 +683,11 @@ public:
 
     // What the place scripts do with a unit.
     static constexpr int32_t ARROW_ITEM_TYPE = 87;
-    int32_t held_item_type = 0; // of the item in the right hand, 0 none
-    void cancel_task(int32_t force) { call_log.add("Unit::cancel_task(%d, %d)", recno, force); }
-    bool can_interrupt() const { return false; }
     void set_arrow_colour(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
         call_log.add("Unit::set_arrow_colour(%d, %d, %d, %d, %d)", recno, blue, green, red, alpha);
     }
     void start_morphs(int32_t now) { call_log.add("Unit::start_morphs(%d, %d)", recno, now); }
     void stop_morphs() { call_log.add("Unit::stop_morphs(%d)", recno); }
-    int32_t set_task(int32_t id, int32_t state) {
-        call_log.add("Unit::set_task(%d, %d, %d)", recno, id, state);
-        return 0;
-    }
-    void end_task() { call_log.add("Unit::end_task(%d)", recno); }
-    // Holds the unit with that order; `resume_after_interrupt` gives back what it did before.
-    int32_t interrupt_with_order(const UnitOrder& new_order) {
-        call_log.add("Unit::interrupt_with_order(%d, %d, %d, %d, %d, %d)", recno, new_order.order_id,
-                     new_order.target, new_order.x, new_order.y, new_order.param);
-        return 0;
-    }
-    void resume_after_interrupt() { call_log.add("Unit::resume_after_interrupt(%d)", recno); }
 
     // A staff member's own figures, and the full name a customer goes by.
     int8_t popularity = 0; // 0 to 100

@@ -341,14 +341,7 @@ bool Unit::is_busy_in_place() const {
            (order.order_id == UnitOrder::USE_STAIR_DOWN && action.action_id != 49);
 }
 
-// ---- what later work completes ----
-
-void Unit::begin_stand_up(ItemRef&) {
-    // Until the seat orders land the unit is simply on its feet again.
-    flags &= uint8_t(~FLAG_SEATED);
-    seat_method = 0;
-    set_action(UnitAction(), 0);
-}
+// ---- the story character's prop and the seat's standing place ----
 
 bool Unit::holds_item_type(int32_t item_type) const {
     for (int32_t item : hand_items)
@@ -362,11 +355,7 @@ void Unit::update_story_prop(bool wants_prop) {
     if (wants_prop && !holds)
         hold_item(STORY_PROP_ITEM_TYPE, 'l', 10);
     else if (!wants_prop && holds)
-        put_away_item(STORY_PROP_ITEM_TYPE, 'l', 10);
-}
-
-void Unit::put_away_item(int32_t item_type, char hand, int8_t fade) {
-    call_log.add("Unit::put_away_item(%d, %d, %c, %d)", recno, item_type, hand, fade);
+        release_held_kind(STORY_PROP_ITEM_TYPE, 'l', 10, false);
 }
 
 int32_t Unit::reserve_seat_cells() {

@@ -17,7 +17,6 @@ namespace {
 constexpr int32_t STORY_HELPER = 1;      // the story character who carries an item
 constexpr int32_t HELPER_ITEM_TYPE = 78; // the item it carries in its left hand
 constexpr int32_t SEARCH_RADIUS = 10;
-constexpr int8_t FADE_STEPS = 10;
 constexpr int16_t DINING_CHAIR_CLASS = 3;
 constexpr int32_t USE_VARIANT = 1; // the use spots as the item lists them
 constexpr int32_t UNIT_CELLS = 2;  // a unit stands on 2 x 2 cells
@@ -110,7 +109,7 @@ void Unit::deinit() {
         path_index = 0;
         path_cost = 0;
         if (!sys.quit) release_cells_if_held();
-        release_all_held_items(0, true);
+        release_all_held_items(-FADE_STEPS, true); // the unit goes: nothing left fading
         for (int32_t item : {use_item, use_item_3, use_item_4})
             if (item) set_item_user(item, false, 0);
         free_morphs();
@@ -226,35 +225,3 @@ void Unit::release_item(int32_t* item_recno, bool remove_from_floor) {
     *item_recno = 0;
 }
 
-int32_t Unit::compact_hand(int32_t first) {
-    int32_t n = 0;
-    for (int32_t i = first; i < first + 4; ++i)
-        if (hand_items[i] && item_array.get(hand_items[i])) {
-            hand_attach[first + n] = hand_attach[i];
-            hand_items[first + n++] = hand_items[i];
-        }
-    for (int32_t i = first + n; i < first + 4; ++i) {
-        hand_items[i] = 0;
-        hand_attach[i] = HandAttach{};
-    }
-    return n;
-}
-
-// ---- held items: the least that serves until units pick up and put down for real ----
-
-int32_t Unit::hold_item(int32_t item_type, char hand, int8_t fade) {
-    call_log.add("Unit::hold_item(%d, %d, %c, %d)", recno, item_type, hand, fade);
-    return 0;
-}
-
-void Unit::release_all_held_items(int32_t fade, bool force) {
-    call_log.add("Unit::release_all_held_items(%d, %d, %d)", recno, fade, force ? 1 : 0);
-    // Right hand first, then the first list; a kept item stays unless forced.
-    for (int32_t first : {4, 0})
-        for (int32_t i = first + 3; i >= first; --i) {
-            if (!hand_items[i] || (hand_attach[i].keep && !force)) continue;
-            if (fade != -FADE_STEPS && item_array.get(hand_items[i])) item_array.del_item(hand_items[i]);
-            hand_items[i] = 0;
-            hand_attach[i] = HandAttach{};
-        }
-}

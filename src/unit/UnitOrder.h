@@ -10,6 +10,7 @@ struct UnitOrder {
     static constexpr int32_t STOP = 0;
     static constexpr int32_t SEATED = 1;
     static constexpr int32_t SIT_IDLE = SEATED;
+    static constexpr int32_t SIT_AWHILE = 2;
     static constexpr int32_t MOVE = 3;
     static constexpr int32_t SIT_FRONT = 4, SIT_BACK = 5, SIT_BOOTH = 6;
     static constexpr int32_t STAND_UP_FRONT = 7, STAND_UP_BACK = 8, STAND_UP_BOOTH = 9;
@@ -17,6 +18,7 @@ struct UnitOrder {
     static constexpr int32_t PASS_DOOR = 45;
     static constexpr int32_t STAND_TALK = 61;
     static constexpr int32_t SIT_TALK3 = 62;
+    static constexpr int32_t TEMP = 123;
     static constexpr int32_t COUNT = 124;
 
     int32_t order_id = 0;

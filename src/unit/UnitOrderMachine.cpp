@@ -85,7 +85,7 @@ int32_t Unit::set_order(const UnitOrder& new_order) {
     if (get_character_id() == 1 && !as_player()) {
         const bool holds = holds_item_type(STORY_PROP_ITEM_TYPE);
         if (new_order.order_id != UnitOrder::STOP && holds)
-            put_away_item(STORY_PROP_ITEM_TYPE, 'l', 10);
+            release_held_kind(STORY_PROP_ITEM_TYPE, 'l', 10, false);
         else if (new_order.order_id == UnitOrder::STOP && !holds)
             hold_item(STORY_PROP_ITEM_TYPE, 'l', 10);
     }

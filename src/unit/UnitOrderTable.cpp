@@ -154,8 +154,33 @@ struct OrderHandlers {
 
 constexpr OrderHandlers PENDING_HANDLERS{&Unit::begin_order_unwritten, &Unit::process_order_unwritten};
 
-OrderHandlers handlers_of(int32_t) {
-    return PENDING_HANDLERS;
+OrderHandlers handlers_of(int32_t id) {
+    switch (id) {
+    case UnitOrder::STOP:
+        return {&Unit::begin_stop, &Unit::process_stop};
+    case UnitOrder::SEATED:
+        return {&Unit::begin_seated, &Unit::process_seated};
+    case UnitOrder::SIT_AWHILE:
+        return {&Unit::begin_sit_awhile, &Unit::process_sit_awhile};
+    case UnitOrder::MOVE:
+        return {&Unit::begin_move, &Unit::process_move_order};
+    case UnitOrder::SIT_FRONT:
+        return {&Unit::begin_sit, &Unit::process_sit_front};
+    case UnitOrder::SIT_BACK:
+        return {&Unit::begin_sit, &Unit::process_sit_back};
+    case UnitOrder::SIT_BOOTH:
+        return {&Unit::begin_sit, &Unit::process_sit_booth};
+    case UnitOrder::STAND_UP_FRONT:
+        return {&Unit::begin_stand_up_front, &Unit::process_stand_up_front};
+    case UnitOrder::STAND_UP_BACK:
+        return {&Unit::begin_stand_up_back, &Unit::process_stand_up_back};
+    case UnitOrder::STAND_UP_BOOTH:
+        return {&Unit::begin_stand_up_booth, &Unit::process_stand_up_booth};
+    case UnitOrder::TEMP:
+        return {&Unit::begin_temp, &Unit::process_temp};
+    default:
+        return PENDING_HANDLERS;
+    }
 }
 } // namespace
 

@@ -2,7 +2,11 @@
 #include "unit/Unit.h"
 
 #include "game/Game.h"
+#include "mesh/Actor.h"
+#include "game/GameTime.h"
 #include "item/Item.h"
+#include "item/ItemDiningChair.h"
+#include "item/ItemRes.h"
 #include "item/ItemArray.h"
 #include "item/ModelRes.h"
 #include "shell/Sys.h"
@@ -116,10 +120,7 @@ void Unit::fade_held_items() {
                     continue;
                 }
                 // Faded out: put down, and the later items of the list move up.
-                item_array.del_item(hand_items[i]);
-                hand_items[i] = 0;
-                hand_attach[i] = HandAttach{};
-                compact_hand(first);
+                put_down_held_item(hand_items[i]);
             }
         }
     }
@@ -136,4 +137,69 @@ void Unit::ease_head_angles() {
         else
             head_angle[k] += diff > 0 ? s : -s;
     }
+    // The head bone shows the turn: about x, then y, then z.
+    if (Actor* actor = get_actor())
+        if (const int32_t bone = get_attach_bone(1); bone > 0)
+            actor->set_bone_rotation(bone, head_angle[2], head_angle[1], head_angle[0]);
+}
+
+namespace {
+// The place-setting kinds of a meal and of a drink.
+constexpr int32_t MEAL_SETTING = 65;
+constexpr int32_t DRINK_SETTING = 4;
+
+ItemDiningChair* chair_under(int32_t seat) {
+    Item* item = item_array.get(seat);
+    return item ? item->as_dining_chair() : nullptr;
+}
+
+// Where a timed meal or toast stands: over (its time past and its animation played out), or
+// the stage (1-3) the setting piece of that kind should show; with the third stage the
+// order's time ends so that the next check closes it.
+struct ConsumptionStep {
+    bool over = false;
+    ItemDiningChair* chair = nullptr;
+    const Item* setting = nullptr;
+    int32_t stage = 0;
+};
+
+ConsumptionStep consumption_step(Unit& u, int32_t kind) {
+    ConsumptionStep step;
+    const float elapsed = game_time.get_elapsed_minutes(u.order_timer);
+    const float duration = float(u.order.param);
+    if (elapsed > duration && u.is_action_anim_done()) {
+        step.over = true;
+        return step;
+    }
+    step.chair = chair_under(u.use_item);
+    step.setting = step.chair ? step.chair->get_tableware(kind) : nullptr;
+    if (!step.setting) return step;
+    step.stage = elapsed <= 0.45f * duration ? 1 : elapsed > 0.95f * duration ? 3 : 2;
+    if (step.stage == 3) u.order.param = 0;
+    return step;
+}
+} // namespace
+
+int32_t Unit::check_eating_progress() {
+    const ConsumptionStep step = consumption_step(*this, MEAL_SETTING);
+    if (step.over) return 1;
+    if (!step.setting) return 0;
+    const int32_t row = item_res.get_layout_row(step.setting->item_id);
+    const int32_t staged = row ? item_res.get_layout_value(row, step.stage) : 0;
+    if (staged && step.setting->item_id < staged) {
+        step.chair->remove_tableware(MEAL_SETTING, 0);
+        step.chair->put_tableware(staged, 0, 0);
+    }
+    return 0;
+}
+
+int32_t Unit::check_drinking_progress() {
+    const ConsumptionStep step = consumption_step(*this, DRINK_SETTING);
+    if (step.over) return 1;
+    if (!step.setting) return 0;
+    if (const int32_t staged = item_res.find_stage_item(step.setting->item_id, step.stage)) {
+        step.chair->remove_tableware(DRINK_SETTING, 0);
+        step.chair->put_tableware(staged, 0, 0);
+    }
+    return 0;
 }

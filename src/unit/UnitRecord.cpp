@@ -6,12 +6,31 @@
 #include "core/File.h"
 #include "interior/Occupier.h"
 #include "item/InventoryArray.h"
+#include "item/ItemArray.h"
 #include "item/ModelRes.h"
 #include "unit/UnitBlock.h"
 
 #include <cstring>
 
 namespace {
+// Task ids name one of the 27 tasks, and the stack holds at most three.
+bool tasks_valid(const UnitBlock& b) {
+    const auto ok = [](const UnitTaskBlock& t) { return t.task_id >= 0 && t.task_id < UNIT_TASK_COUNT; };
+    if (!ok(b.task) || !ok(b.last_task) || b.task_stack_depth < 0 || b.task_stack_depth > Unit::TASK_STACK_DEPTH)
+        return false;
+    for (const UnitTaskBlock& t : b.task_stack)
+        if (!ok(t)) return false;
+    return true;
+}
+
+// Held items are items of the item array, which the saved game reads before its units,
+// hung on an attach code of 0 to 3.
+bool held_items_valid(const UnitBlock& b) {
+    for (const UnitHeldBlock& h : b.held_items)
+        if (h.item < 0 || (h.item && !item_array.get(h.item)) || h.attach < 0 || h.attach > 3) return false;
+    return true;
+}
+
 constexpr int32_t FIRST_TYPE = 1, LAST_TYPE = 14;
 
 UnitTaskBlock to_block(const UnitTaskRecord& t) {
@@ -144,6 +163,10 @@ int32_t Unit::read_record(File* file) {
         why = "morph count";
     else if (b.cani_counter_count < 0 || (b.cani_counters != 0) != (b.cani_counter_count > 0))
         why = "custom-animation counter count";
+    else if (!tasks_valid(b))
+        why = "a task id or the task stack depth";
+    else if (!held_items_valid(b))
+        why = "a held item that names no item";
     if (!why) {
         path.resize(size_t(b.path_capacity));
         if (!path.empty() && (!file_holds_record(file, int64_t(path.size()) * 4) ||

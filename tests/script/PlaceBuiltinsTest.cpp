@@ -3,9 +3,11 @@
 // services with the values the script gave.
 #include "support/TestPaths.h"
 #include "ScriptSupport.h"
+#include "unit/HeldItemTable.h"
 
 #include "city/Decor.h"
 #include "core/CallLog.h"
+#include "item/ItemArray.h"
 #include "game/GameEventSys.h"
 #include "city/Decor.h"
 #include "city/DecorArray.h"
@@ -205,21 +207,26 @@ TEST_F(PlaceBuiltins, AStandingUnitLosesItsArrowAndASeatedOneGetsItWithItsColour
     Unit unit;
     unit.recno = 1;
     unit.place = &place;
-    unit.held_item_type = Unit::ARROW_ITEM_TYPE;
+    held_table::fill();
+    ASSERT_NE(unit.hold_item(Unit::ARROW_ITEM_TYPE, 'r', 10), 0);
     unit_array.units = {&unit};
     Compiled s = compile("\"S\" { INT r  r = 5  r = FUNC(\"unit_is_clicked\", 1) }");
     call_log.start();
     s.root->run(4, nullptr);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Unit::release_all_held_items(1, 247, 1)"}));
+    int32_t arrow = 0;
+    char hand = 0;
+    EXPECT_FALSE(unit.find_held_item(Unit::ARROW_ITEM_TYPE, arrow, hand)) << "the arrow put down";
+    EXPECT_EQ(item_array.get(1), nullptr);
     EXPECT_EQ(game_event_sys.find_event(1, GameEventSys::KIND_UNIT), 0);
     EXPECT_EQ(variable(*s.root, "r"), "i:0");
 
-    unit.flags |= Unit::FLAG_SEATED;
-    unit.held_item_type = 0;
+    // Seated and held by a script: it gets the arrow, red as it cannot talk now.
+    unit.flags |= Unit::FLAG_SEATED | Unit::FLAG_INTERRUPTED;
     call_log.start();
     s.root->run(4, nullptr);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Unit::hold_item(1, 87, r, 0)",
-                                                          "Unit::set_arrow_colour(1, 255, 0, 0, 128)"}));
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Unit::set_arrow_colour(1, 255, 0, 0, 128)"}));
+    EXPECT_TRUE(unit.find_held_item(Unit::ARROW_ITEM_TYPE, arrow, hand));
+    EXPECT_EQ(hand, 'r');
     EXPECT_NE(game_event_sys.find_event(1, GameEventSys::KIND_UNIT), 0); // the bar steps to it
 
     // A click on the bar's game event of the unit, which cannot talk now: the pop-up shows.
@@ -236,6 +243,9 @@ TEST_F(PlaceBuiltins, AStandingUnitLosesItsArrowAndASeatedOneGetsItWithItsColour
     unit.actor_recno = 0;
     actors.clear();
     base_view_actors = shown_actors;
+    unit.release_all_held_items(-10, true);
+    item_array.free_all();
+    held_table::clear();
 
     // In the city view without the camera control nothing happens.
     unit.place = nullptr;

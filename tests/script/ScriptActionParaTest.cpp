@@ -108,14 +108,10 @@ TEST_F(ScriptActionPara, AnimationsMorphsTasksAndLooksReachTheUnitWithTheirArgum
         {"ACTION(\"give_order_custom\", 0, \"Wave\")", {"Unit::start_custom_animation(1, 0)"}, "i:0"},
         {"ACTION(\"morph_start\", 2)", {"Unit::start_morphs(2, 1)"}, "-"},
         {"ACTION(\"morph_end\", 0)", {"Unit::stop_morphs(1)"}, "-"},
-        {"ACTION(\"set_task\", 0, \"SERVE\", 3)",
-         {"unit_task_id_by_name(SERVE)", "Unit::set_task(1, 0, 3)"},
-         "i:0"},
-        {"ACTION(\"set_task\", 0, \"SERVE\")",
-         {"unit_task_id_by_name(SERVE)", "Unit::set_task(1, 0, 0)"},
-         "i:0"},
-        {"ACTION(\"stop_task\", 0)", {"Unit::end_task(1)"}, "-"},
-        {"ACTION(\"task_is_finished\", 0)", {}, "i:0"},
+        {"ACTION(\"set_task\", 0, \"unit_chef_task_cook\", 3)", {}, "i:1"},
+        {"ACTION(\"set_task\", 0, \"UNIT_SERVER_TASK_SERVE\")", {}, "i:1"},
+        {"ACTION(\"stop_task\", 0)", {}, "-"},
+        {"ACTION(\"task_is_finished\", 0)", {}, "i:1"},
         {"ACTION(\"task_is_finished\", 2)", {}, "i:1"},
         {"ACTION(\"turn_towards_unit\", 0, 2)", {}, "-"},
         {"ACTION(\"look_at_unit\", 2, 0)", {}, "-"},
@@ -129,6 +125,15 @@ TEST_F(ScriptActionPara, AnimationsMorphsTasksAndLooksReachTheUnitWithTheirArgum
             EXPECT_EQ(variable(*s.root, "r"), c.r) << c.call;
         }
     }
+    // The task set by name, with its state; a task left running is not finished.
+    run("ACTION(\"set_task\", 0, \"unit_chef_task_cook\", 3)");
+    EXPECT_EQ(walker.task.task_id, 9);
+    EXPECT_EQ(walker.task.task_state, 3);
+    Compiled finished;
+    run("r = ACTION(\"task_is_finished\", 0)", &finished);
+    EXPECT_EQ(variable(*finished.root, "r"), "i:0");
+    run("ACTION(\"stop_task\", 0)");
+    EXPECT_EQ(walker.task.task_id, 0);
     run("ACTION(\"look_at_reset\", 0)");
     EXPECT_EQ(walker.head_angle[0] + walker.head_angle[1] + walker.head_angle[2], 0.0f);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
@@ -217,14 +222,34 @@ TEST_F(ScriptActionPara, UnknownOrdersAndMissingUnitsAreScriptErrorsThatDoNothin
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(platform_message_box_shown_count(), 2);
     EXPECT_EQ(variable(*s.root, "r"), "i:0");
+
+    walker.task.task_id = 0;
+    run("r = 5  r = ACTION(\"set_task\", 0, \"SERVE\")", &s);
+    EXPECT_EQ(platform_message_box_shown_count(), 3);
+    EXPECT_NE(platform_message_box_last_text().find("task"), std::string::npos);
+    EXPECT_EQ(variable(*s.root, "r"), "i:0");
+    EXPECT_EQ(walker.task.task_id, 0) << "no task set";
 }
 
 TEST_F(ScriptActionPara, PauseKeepsASeatedUnitSeatedAndResumeHandsItBack) {
     walker.flags |= Unit::FLAG_SEATED;
-    auto lines = run("r = ACTION(\"pause\", 0)  ACTION(\"resume\", 0)  ACTION(\"pause\", 2)");
-    EXPECT_EQ(lines, (std::vector<std::string>{"Unit::interrupt_with_order(1, 1, 0, 0, 0, 0)",
-                                               "Unit::resume_after_interrupt(1)",
-                                               "Unit::interrupt_with_order(2, 0, 0, 0, 0, 0)"}));
+    walker.seat_method = 1;
+    walker.action = UnitAction(UnitAction::SEATED, 0, 0, 0);
+    walker.order = UnitOrder(UnitOrder::SEATED, 0, 0, 0, 0);
+    run("r = ACTION(\"pause\", 0)");
+    EXPECT_TRUE(walker.is_interrupted());
+    EXPECT_EQ(walker.order.order_id, UnitOrder::SEATED);
+    EXPECT_EQ(walker.action.action_id, UnitAction::SEATED);
+    run("ACTION(\"resume\", 0)  ACTION(\"pause\", 2)");
+    EXPECT_FALSE(walker.is_interrupted());
+    EXPECT_EQ(walker.order.order_id, UnitOrder::SEATED);
+    EXPECT_EQ(walker.action.action_id, UnitAction::SEATED);
+    EXPECT_TRUE(walker.is_seated());
+    EXPECT_EQ(walker.seat_method, 1);
+    // A standing unit is held standing.
+    EXPECT_TRUE(other.is_interrupted());
+    EXPECT_EQ(other.order.order_id, UnitOrder::STOP);
+    EXPECT_EQ(other.task_stack_depth, 1);
 }
 
 TEST_F(ScriptActionPara, WalksGoToAFreeSpotWithin10CellsOfTheUnitOrTheItem) {

@@ -382,7 +382,7 @@ TEST_F(ScriptStaff, DismissedStaffLeaveTheirFloorsListFromItsEnd) {
     chef.floor_recno = 1;
     std::vector<std::string> log;
     run("FUNC(\"del_staff\", \"Bo\", \"Lin\")", &log);
-    EXPECT_EQ(log, (std::vector<std::string>{"Unit::cancel_task(1, 0)", "Unit::cancel_task(1, 1)"}));
+    EXPECT_TRUE(log.empty()) << "the chef's tasks end with nothing to record";
     EXPECT_EQ(kitchen.units, (std::vector<int16_t>{1, 4, 6})) << "the last entry of the chef went";
     EXPECT_TRUE(unit_array.is_deleted(1));
     run("FUNC(\"del_staff\", \"Lin\", \"Bo\")", &log);
@@ -408,7 +408,7 @@ TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOp
 
     firm.outdoor_floor_recno = 2;
     run("FUNC(\"hide_staff\", 1)", &log);
-    EXPECT_EQ(log, (std::vector<std::string>{"Unit::cancel_task(1, 0)"}));
+    EXPECT_TRUE(log.empty());
     EXPECT_EQ(menu.get_dish(1)->chef + menu.get_dish(2)->chef, 0) << "its dishes let go of it";
     EXPECT_EQ(chef.flags & Unit::FLAG_HIDDEN, Unit::FLAG_HIDDEN);
     EXPECT_EQ(chef.floor_recno, 2) << "waiting on the outdoor floor";

@@ -49,8 +49,10 @@ TEST_F(UnitActions, StopRulesByActionId) {
         {"finish -> 469: seated drinking", 466, 3, 0, 1, 469, 0},
         {"seated: order -1", 32, -1, 1, 0, -1, 5},
         {"seated: an in-place order", 32, 14, 1, 2, -1, 5},
-        {"seated: stands up from the front", 32, 3, 1, 1, 0, 5},
-        {"seated: stands up from a booth", 32, 3, 3, 1, 0, 5},
+        // The stand-up order of the seat method takes over (its param 0); with no chair at the
+        // order's cell the front has nothing to play, a booth waits for its standing place.
+        {"seated: stands up from the front", 32, 3, 1, 1, -1, 0},
+        {"seated: stands up from a booth", 32, 3, 3, 1, 34, 0},
         {"seated: no seat method", 32, 3, 0, 2, -1, 5},
         {"ORDER_TEMP's later pose", 507, 3, 0, 0, -1, 5},
         {"outside the table", 600, 3, 0, 0, -1, 5},

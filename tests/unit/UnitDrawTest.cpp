@@ -1,20 +1,29 @@
 // A unit walking across a storey, drawn on the offscreen device as the views draw it: the
 // sample person's actor stands at the unit's position and plays its walk.
 #include "mesh/SampleModelDrawFixture.h"
+#include "unit/HeldItemTable.h"
 
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
 #include "mesh/AnimDef.h"
 #include "mesh/Model.h"
+#include "mesh/Plane.h"
+#include "render/TransformNode.h"
+#include "scene/ActorArray.h"
 #include "people/UnitCustomer.h"
 #include "shell/Sys.h"
 #include "tables/UnitConstants.h"
 #include "unit/Unit.h"
 #include "unit/UnitOrder.h"
+#include "view/BaseView.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 class UnitDraw : public SampleModelDrawFixture {
@@ -101,4 +110,89 @@ TEST_F(UnitDraw, AUnitWalkingAcrossTheFloorIsDrawnWhereItStands) {
     u.init_state = 0;
     floor_array.floors.clear();
     sys.elapsed_ms = sys.game_step_ms = 0, sys.game_speed = 0, sys.game_time_ms = 0;
+}
+
+namespace {
+// The sample person as a unit's body in the views' actor array, with a second, smaller person
+// as the item it holds in the right hand.
+class UnitHeldActor : public UnitDraw {
+protected:
+    ActorArray actors;
+    ActorArray* shown_actors = nullptr;
+    AnimDef set;
+    ActorDef person;
+    UnitCustomer u;
+    void SetUp() override {
+        UnitDraw::SetUp();
+        shown_actors = base_view_actors;
+        base_view_actors = &actors;
+        set.load("ANIM\\", "PERSON");
+        person.load("MODEL\\INTERIOR\\UNIT\\", "PERSON", 1, "PERSON", &set, 0);
+        held_table::fill();
+        u.recno = 1;
+        u.actor_recno = actors.add(&person);
+        sys.game_step_ms = 20, sys.game_speed = 1;
+    }
+    void TearDown() override {
+        u.release_all_held_items(-10, true);
+        item_array.free_all();
+        held_table::clear();
+        actors.clear();
+        base_view_actors = shown_actors;
+        sys.game_step_ms = 0, sys.game_speed = 0;
+        // The figure's textures go while the device is still there.
+        person.deinit();
+        set.deinit();
+        UnitDraw::TearDown();
+    }
+    Actor* body() { return actors.get_actor(u.actor_recno); }
+};
+} // namespace
+
+TEST_F(UnitHeldActor, AHeldItemHangsOnTheHandAndLeavesTheSkeletonBeforeItGoes) {
+    const int32_t cup = u.hold_item(held_table::CUP_TYPE, 'r', 10);
+    ASSERT_NE(cup, 0);
+    const int32_t slot = actors.add(&person);
+    Actor* cup_actor = actors.get_actor(slot);
+    item_array.get(cup)->actor_id = slot;
+    cup_actor->owner = item_array.get(cup);
+    const float offset[3] = {0, 0, 0};
+    u.attach_actor(cup_actor, 3, offset, offset);
+    const int32_t hand = u.get_attach_bone(3);
+    ASSERT_GT(hand, 0) << "the sample person has a right hand";
+    const TransformNode* hand_node = cup_actor->root->parent;
+    ASSERT_NE(hand_node, nullptr);
+    EXPECT_NE(hand_node, body()->root) << "hung on the hand bone, not the body";
+    const auto children = [&] {
+        int32_t n = 0;
+        for (const TransformNode* c = hand_node->first_child; c; c = c->next_sibling)
+            ++n;
+        return n;
+    };
+    const int32_t with_cup = children();
+
+    u.release_held_item(cup, 0, -10, false);
+    EXPECT_EQ(item_array.get(cup), nullptr);
+    EXPECT_EQ(actors.get_actor(slot), nullptr) << "the view's actor is gone";
+    EXPECT_EQ(children(), with_cup - 1) << "the item no longer hangs on the hand";
+}
+
+TEST_F(UnitHeldActor, TheEasedHeadTurnsTheHeadBone) {
+    Actor* a = body();
+    ASSERT_NE(a, nullptr);
+    const int32_t head = u.get_attach_bone(1);
+    ASSERT_GT(head, 0) << "the sample person has a head";
+    // The plane whose bones the actor poses (a figure built of parts shares its first part's).
+    Plane* plane = a->plane;
+    for (Plane* p : a->part_planes)
+        if (a->from_parts && p && p->bones == a->bones) plane = p;
+    ASSERT_NE(plane, nullptr);
+    const float target = 30.0f * 3.14159265f / 180.0f;
+    u.head_target[2] = target; // about z: the head turns sideways
+    sys.game_step_ms = 700;
+    u.ease_head_angles();
+    EXPECT_FLOAT_EQ(u.head_angle[2], target);
+    const D3DMATRIX& m = plane->scale_nodes[head].local;
+    EXPECT_NEAR(m._12, std::sin(target), 1e-3) << "the bone's own turn";
+    EXPECT_NEAR(m._21, -std::sin(target), 1e-3);
 }

@@ -19,6 +19,7 @@
 #include "unit/UnitArray.h"
 
 #include "support/FloorRoomsSupport.h"
+#include "unit/HeldItemTable.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -121,9 +122,16 @@ TEST_F(UnitLife, TheStoryHelperStartsWithItsItem) {
     helper.recno = 4;
     UnitAppearance look;
     look.unique_model = 1;
+    held_table::fill();
     helper.init(13, 1, 2, 2, look, 0, 0, 0);
     EXPECT_EQ(helper.character_id, 1);
-    EXPECT_TRUE(call_log.contains("Unit::hold_item(4, 78, l, 0)"));
+    int32_t prop = 0;
+    char hand = 0;
+    EXPECT_TRUE(helper.find_held_item(held_table::PROP_TYPE, prop, hand));
+    EXPECT_EQ(hand, 'l');
+    helper.deinit();
+    EXPECT_EQ(item_array.get(prop), nullptr) << "put down as the unit goes";
+    held_table::clear();
 }
 
 TEST_F(UnitLife, DeinitReleasesOnceAndKeepsCellsWhileQuitting) {

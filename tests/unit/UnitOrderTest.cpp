@@ -176,8 +176,10 @@ TEST_F(UnitOrders, RefusedQueuedOrStarted) {
 TEST_F(UnitOrders, AFlagAOrderStartsWithinHalfAUnitOfItsCell) {
     u.x = 48.5f;
     EXPECT_EQ(u.set_order(UnitOrder(UnitOrder::MOVE, 0, 3, 3, 0)), 2);
-    EXPECT_EQ(u.action.action_id, 0) << "at its place: begun, and done";
-    EXPECT_EQ(u.order.order_id, 0);
+    EXPECT_EQ(u.action.action_id, 0) << "at its place: begun standing";
+    EXPECT_EQ(u.order.order_id, UnitOrder::MOVE);
+    u.process_order();
+    EXPECT_EQ(u.order.order_id, 0) << "done in the next frame";
     EXPECT_EQ(u.events, std::vector<int32_t>{1});
     u.x = 48.6f;
     EXPECT_EQ(u.set_order(UnitOrder(UnitOrder::MOVE, 0, 3, 3, 0)), 2);

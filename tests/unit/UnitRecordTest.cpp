@@ -1,6 +1,8 @@
 #include "core/File.h"
 #include "core/FileTestDir.h"
 #include "item/InventoryArray.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
 #include "item/ModelRes.h"
 #include "people/UnitServer.h"
 #include "unit/UnitBlock.h"
@@ -21,7 +23,7 @@ void fill(UnitServer& u) {
     u.appearance.model_class = 2, u.appearance.body = 2, u.appearance.head = 1;
     u.actor_recno = 40, u.actor_aux = 41, u.actor_refresh_time = 900;
     u.task.task_id = 5, u.task.task_step = 52, u.task_stack_depth = 1;
-    u.hand_items[4] = 17;
+    u.hand_items[4] = 1; // the fixture's item
     u.hand_attach[4].offset[1] = 2.5f, u.hand_attach[4].keep = 1, u.hand_attach[4].fade = -3;
     u.carried_item_1 = 9, u.partner_recno = 4;
     u.x = 48, u.y = 112, u.z = 160, u.walk_x16 = 48, u.walk_y16 = 112;
@@ -46,6 +48,8 @@ class UnitRecord : public ::testing::Test {
 protected:
     FileTestDir tmp;
     void SetUp() override {
+        Item held;
+        item_array.add_item(held);
         for (int n = 1; n <= 3; ++n) {
             UnitBody& b = model_res.bodies.emplace_back();
             b.recno = int16_t(n);
@@ -57,6 +61,7 @@ protected:
     }
     void TearDown() override {
         inventory_array.free_all();
+        item_array.free_all();
         model_res.bodies.clear();
         model_res.heads.clear();
     }
@@ -104,7 +109,7 @@ TEST_F(UnitRecord, RoundTripKeepsEverySavedPart) {
     EXPECT_EQ(back.actor_aux, 0);
     EXPECT_EQ(back.actor_refresh_time, 0);
     EXPECT_EQ(back.task.task_step, 52);
-    EXPECT_EQ(back.hand_items[4], 17);
+    EXPECT_EQ(back.hand_items[4], 1);
     EXPECT_FLOAT_EQ(back.hand_attach[4].offset[1], 2.5f);
     EXPECT_EQ(back.hand_attach[4].keep, 1);
     EXPECT_EQ(back.hand_attach[4].fade, -3);
@@ -166,6 +171,11 @@ TEST_F(UnitRecord, DamagedCopiesAreRefusedWithTheFileName) {
         {at(offsetof(UnitBlock, cani_counter_count)), {0xFF, 0x7F}, "counters cut short"},
         {bytes.size() - 3 * 20 - 2, {0xFF, 0xFF}, "inventory count"},
         {bytes.size() - 3 * 20 - 2, {0x65, 0}, "inventory count"},
+        {at(offsetof(UnitBlock, task)), {27, 0, 0, 0}, "task id"},
+        {at(offsetof(UnitBlock, task_stack) + 19), {0xFF, 0xFF, 0xFF, 0xFF}, "task id"},
+        {at(offsetof(UnitBlock, task_stack_depth)), {4}, "task stack depth"},
+        {at(offsetof(UnitBlock, held_items)), {2, 0, 0, 0}, "held item"},
+        {at(offsetof(UnitBlock, held_items) + 5), {4, 0, 0, 0}, "held item"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> damaged = bytes;
