@@ -32,6 +32,7 @@
 
 #include "game/TipsArray.h"
 #include "screens/hud/BotBar.h"
+#include "screens/staff/ChefIn.h"
 #include "support/CityViewReset.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ using Lines = std::vector<std::string>;
 const Lines screen_updates = {
                                                  "RecipeIn::update()",   "FdMenuIn::update()",
     "GameOpti::update()", "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
-    "SuppList::update()", "ChefIn::update()",    "CustomIn::update()",   "PerfIn::update()",
+    "SuppList::update()",                        "CustomIn::update()",   "PerfIn::update()",
     "InterIn::update()",  "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
     "AdventIn::update()", "EndMonth::update()",  "RecipRep::update()",                       
     "CloseIn::update()",  "TipsIn::update()",                          "RepoMana::update()",
@@ -168,6 +169,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         // The report centre's update lights the current tab's button every tick.
         report_panel.current_tab = ReportIn::TAB_GOAL;
         report_panel.tab_buttons[ReportIn::TAB_GOAL].pressed = 0;
+        // The staff screen's update renews its player company every tick (none here).
+        chef_panel.player_group = reinterpret_cast<Group*>(&city_3d);
         const int32_t sweep_count = sound_res.process_count;
         light_sys.last_time = -5;
         sys.process();
@@ -179,6 +182,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(cur_game.script_reset, c.speed == 0 ? 1 : 0);
         EXPECT_EQ(recorded_of(screen_updates), screen_updates);
         EXPECT_EQ(report_panel.tab_buttons[ReportIn::TAB_GOAL].pressed, 1);
+        EXPECT_EQ(chef_panel.player_group, nullptr);
         EXPECT_EQ(recorded_of(table_steps), table_steps);
         // The screens come after the world and before the stage; the tables after the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
