@@ -76,10 +76,12 @@ constexpr ButtonSpec BUTTONS[] = {
 
 // The ok and cancel pairs of the commands that start disabled (hiring's stays enabled).
 constexpr Button ChefInState::*DISABLED_PAIRS[] = {
-    &ChefInState::fire_ok_button,     &ChefInState::fire_cancel_button,     &ChefInState::raise_ok_button,
-    &ChefInState::raise_cancel_button, &ChefInState::transfer_ok_button,    &ChefInState::transfer_cancel_button,
-    &ChefInState::o_app_ok_button,    &ChefInState::o_app_cancel_button,    &ChefInState::t_app_ok_button,
-    &ChefInState::t_app_cancel_button, &ChefInState::mystery_ok_button,     &ChefInState::mystery_cancel_button,
+    &ChefInState::fire_ok_button,     &ChefInState::fire_cancel_button,
+    &ChefInState::raise_ok_button,    &ChefInState::raise_cancel_button,
+    &ChefInState::transfer_ok_button, &ChefInState::transfer_cancel_button,
+    &ChefInState::o_app_ok_button,    &ChefInState::o_app_cancel_button,
+    &ChefInState::t_app_ok_button,    &ChefInState::t_app_cancel_button,
+    &ChefInState::mystery_ok_button,  &ChefInState::mystery_cancel_button,
 };
 
 // The scroll bars: rectangle (a y of INT16_MIN is `list_top` + 24, of INT16_MAX `list_bottom`,

@@ -64,8 +64,8 @@ void draw_gauge(int32_t x, int32_t row_top, float v) {
     if (v > 100) v = 100;
     const int32_t cut = int32_t(std::lround(10.0f * (1.0f - v / 100.0f)));
     if (cut >= 10) return;
-    view_2d.draw_bitmap(x, row_top + 3 + cut, "SBAR_P", &chef_panel_res, WHITE, 0, 0, 0, -1, cut, -1, -1, 0, -1, -1,
-                        0.0f);
+    view_2d.draw_bitmap(x, row_top + 3 + cut, "SBAR_P", &chef_panel_res, WHITE, 0, 0, 0, -1, cut, -1, -1, 0,
+                        -1, -1, 0.0f);
 }
 
 // What a member's row shows: its staff record's name, the record's skill as the gauge figure
@@ -123,8 +123,8 @@ void ChefIn::load_textures() {
 }
 
 void ChefIn::release_command_buttons() {
-    for (Button* b : {&hire_button, &fire_button, &raise_button, &transfer_button, &o_app_button, &t_app_button,
-                      &mystery_button})
+    for (Button* b : {&hire_button, &fire_button, &raise_button, &transfer_button, &o_app_button,
+                      &t_app_button, &mystery_button})
         b->pressed = 0;
 }
 
@@ -207,7 +207,8 @@ void ChefIn::update() {
                 build_preview();
                 transfer_firm = transfer_city = 0;
                 if (action == SALARY_ACTION) {
-                    const Unit* shown = unit_array.get_unit(page == STAFF_PAGE ? selected_staff : selected_chef);
+                    const Unit* shown =
+                        unit_array.get_unit(page == STAFF_PAGE ? selected_staff : selected_chef);
                     if (shown) salary_choice = shown->salary;
                 }
                 shown_firm = selected_firm;
@@ -256,8 +257,8 @@ void ChefIn::update() {
         const GroupPlayer* g = player_group ? player_group->as_player_group() : nullptr;
         for (int32_t r = 1; r <= staff_res.get_count(); ++r) {
             const StaffInfo* rec = staff_res.get_staff(r);
-            if (g && g->knows_staff(r) && rec->unit_id >= FIRST_STAFF_TYPE && rec->unit_id <= LAST_STAFF_TYPE &&
-                !is_applicant_taken(r, STAFF_PAGE)) {
+            if (g && g->knows_staff(r) && rec->unit_id >= FIRST_STAFF_TYPE &&
+                rec->unit_id <= LAST_STAFF_TYPE && !is_applicant_taken(r, STAFF_PAGE)) {
                 staff_applicant = int16_t(r);
                 no_staff_applicant = 0;
             }
@@ -305,10 +306,11 @@ void ChefIn::build_staff_list() {
         if (k == 0)
             g.first_line = int16_t(counts[k] ? 0 : -1);
         else
-            g.first_line = int16_t(type_lists[k - 1].first_line + type_lists[k - 1].count() + (counts[k] ? 1 : 0));
+            g.first_line =
+                int16_t(type_lists[k - 1].first_line + type_lists[k - 1].count() + (counts[k] ? 1 : 0));
         for (int32_t l = 0; l < counts[k]; ++l)
-            g.rows[size_t(l)].button.init(ROW_X, 0, &chef_panel_res, l % 2 == 0 ? "list_da" : "list_li", "list_d",
-                                          "list_o", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
+            g.rows[size_t(l)].button.init(ROW_X, 0, &chef_panel_res, l % 2 == 0 ? "list_da" : "list_li",
+                                          "list_d", "list_o", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
     }
     // Each row takes its unit id and its position from the same member, in the restaurant's
     // order, and no group takes more members than it has rows.
@@ -367,7 +369,8 @@ void ChefIn::draw_staff_list() {
         const int32_t d = g.first_line - s;
         if (g.count() && d >= 0 && d < staff_list_rows) {
             const int32_t y = LIST_TOP_Y + LINE_HEIGHT * d;
-            view_2d.draw_bitmap(ROW_X, y, "div", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
+            view_2d.draw_bitmap(ROW_X, y, "div", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
+                                0.0f);
             help.set_help_area(120, y, 136, y + LINE_HEIGHT, k == 0 && scenario ? "Repu" : "Skills");
             help.set_help_area(136, y, 152, y + LINE_HEIGHT, "Morale");
         }
@@ -383,7 +386,8 @@ void ChefIn::draw_staff_list_texts() {
             const int32_t n = g.first_line + l + 1 - s;
             if (n < 0 || n >= staff_list_rows) continue;
             Unit* u = unit_array.get_unit(g.rows[size_t(l)].unit_id);
-            if (!u || !(u->as_chef() || (u->unit_type >= FIRST_STAFF_TYPE && u->unit_type <= LAST_STAFF_TYPE)))
+            if (!u ||
+                !(u->as_chef() || (u->unit_type >= FIRST_STAFF_TYPE && u->unit_type <= LAST_STAFF_TYPE)))
                 continue;
             font_verdana_10.put(int16_t(ROW_X + 6), int16_t(130 + LINE_HEIGHT * (n - 1)), name_of(u), WHITE,
                                 int16_t(ROW_X + 6 + 117), 0, 0, 0, 0, 1.0f, 1.0f);
@@ -392,7 +396,8 @@ void ChefIn::draw_staff_list_texts() {
         const char* title = group_title(k);
         if (g.count() && title && d >= 0 && d < staff_list_rows)
             font_verdana_10_bold.put_centre(int16_t(ROW_X), int16_t(110 + LINE_HEIGHT * d), 121,
-                                            int16_t(126 + LINE_HEIGHT * d), title, WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
+                                            int16_t(126 + LINE_HEIGHT * d), title, WHITE, 0, 0, 0, 0, 1.0f,
+                                            1.0f);
     }
 }
 
@@ -493,11 +498,11 @@ void ChefIn::place_help_keys() {
         const Button* b;
         const char* bitmap; // also found by its up bitmap
     } shown[] = {
-        {&back_chef_button, nullptr}, {&next_chef_button, nullptr}, {&chef_tab_button, nullptr},
-        {&staff_tab_button, nullptr}, {&close_button, nullptr},     {&switch_button, nullptr},
-        {&hire_button, "HIRE_U"},     {&fire_button, "FIRE_U"},     {&raise_button, "RAISE_U"},
-        {&transfer_button, "TRAN_U"}, {&o_app_button, nullptr},     {&t_app_button, nullptr},
-        {&mystery_button, nullptr},   {&hire_ok_button, nullptr},   {&fire_ok_button, nullptr},
+        {&back_chef_button, nullptr}, {&next_chef_button, nullptr},   {&chef_tab_button, nullptr},
+        {&staff_tab_button, nullptr}, {&close_button, nullptr},       {&switch_button, nullptr},
+        {&hire_button, "HIRE_U"},     {&fire_button, "FIRE_U"},       {&raise_button, "RAISE_U"},
+        {&transfer_button, "TRAN_U"}, {&o_app_button, nullptr},       {&t_app_button, nullptr},
+        {&mystery_button, nullptr},   {&hire_ok_button, nullptr},     {&fire_ok_button, nullptr},
         {&raise_ok_button, nullptr},  {&transfer_ok_button, nullptr}, {&o_app_ok_button, nullptr},
         {&t_app_ok_button, nullptr},  {&mystery_ok_button, nullptr},
     };
@@ -523,12 +528,14 @@ void ChefIn::disp(uint8_t layer) {
     }
     if (layer & 1) {
         // The side panel: its top, the body stretched to the lists' bottom, its foot.
-        view_2d.draw_bitmap(8, 32, "panelTp", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, 312, 0, 214, 343, 0.0f);
+        view_2d.draw_bitmap(8, 32, "panelTp", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, 312, 0, 214, 343,
+                            0.0f);
         view_2d.draw_bitmap(8, 344, "panelCt", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, -1, 0, 214,
                             list_bottom_panel - 1, 0.0f);
-        view_2d.draw_bitmap(8, list_bottom_panel, "panelBt", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1,
-                            -1, 0.0f);
-        view_2d.draw_bitmap(24, 80, "NAMEDISP", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
+        view_2d.draw_bitmap(8, list_bottom_panel, "panelBt", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, -1,
+                            0, -1, -1, 0.0f);
+        view_2d.draw_bitmap(24, 80, "NAMEDISP", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
+                            0.0f);
         panel_x1 = 8, panel_y1 = 32, panel_x2 = 214, panel_y2 = list_bottom_panel - 1;
         window = {panel_x1, panel_y1, panel_x2, panel_y2};
         const bool firm = city_view.get_selected_firm() != nullptr;

@@ -30,8 +30,8 @@ class StaffScreen : public SampleWorld {
 protected:
     void SetUp() override {
         SampleWorld::SetUp();
-        for (BmpRes* set : {&chef_panel_res, &chef_hire_list_res, &chef_face_res, &performance_panel_res,
-                            &popup_win_res})
+        for (BmpRes* set :
+             {&chef_panel_res, &chef_hire_list_res, &chef_face_res, &performance_panel_res, &popup_win_res})
             set->free();
         chef_panel_res.load("CHEF");
         chef_hire_list_res.load("CHEFHLST");
@@ -43,8 +43,8 @@ protected:
     }
     void TearDown() override {
         chef_panel.reset();
-        for (BmpRes* set : {&chef_panel_res, &chef_hire_list_res, &chef_face_res, &performance_panel_res,
-                            &popup_win_res})
+        for (BmpRes* set :
+             {&chef_panel_res, &chef_hire_list_res, &chef_face_res, &performance_panel_res, &popup_win_res})
             set->free();
         restore_screen();
         SampleWorld::TearDown();
@@ -99,7 +99,8 @@ protected:
         render([&](uint8_t layer) {
             if (layer == 4) draw_text();
         });
-        const Capture alone = capture(frame.x1, frame.y1, frame.x1 + frame.width - 1, frame.y1 + frame.height - 1);
+        const Capture alone =
+            capture(frame.x1, frame.y1, frame.x1 + frame.width - 1, frame.y1 + frame.height - 1);
         const auto bright = [](uint32_t v, uint32_t floor) {
             return ((v >> 16) & 0xFF) >= floor && ((v >> 8) & 0xFF) >= floor && (v & 0xFF) >= floor;
         };
@@ -128,9 +129,9 @@ protected:
 TEST_F(StaffScreen, LayoutByScreenHeight) {
     struct Case {
         int32_t height;
-        Ints panel;                // x2, y2
-        Ints rows;                 // staff list, skill, city list, inventory, queue
-        Ints bottoms;              // list_bottom_panel, list_bottom
+        Ints panel;               // x2, y2
+        Ints rows;                // staff list, skill, city list, inventory, queue
+        Ints bottoms;             // list_bottom_panel, list_bottom
         int32_t popup_x, popup_y; // the first pop-up; the others 25 lower
     };
     const Case cases[] = {
@@ -148,10 +149,14 @@ TEST_F(StaffScreen, LayoutByScreenHeight) {
         if (c.height == 601) cur_display_mode.width = 1024;
         chef_panel.init();
         const ChefIn& s = chef_panel;
-        EXPECT_EQ(Ints({s.panel_x1, s.panel_y1, s.panel_x2, s.panel_y2}), Ints({0, 0, c.panel[0], c.panel[1]}));
-        EXPECT_EQ(Ints({s.staff_list_rows, s.skill_rows, s.city_list_rows, s.inventory_rows, s.queue_rows}), c.rows);
-        EXPECT_EQ(Ints({s.list_bottom_panel, s.list_bottom, s.list_top}), Ints({c.bottoms[0], c.bottoms[1], 0}));
-        EXPECT_EQ(Ints({s.staff_list_scroll.x1, s.staff_list_scroll.y1, s.staff_list_scroll.x2, s.staff_list_scroll.y2}),
+        EXPECT_EQ(Ints({s.panel_x1, s.panel_y1, s.panel_x2, s.panel_y2}),
+                  Ints({0, 0, c.panel[0], c.panel[1]}));
+        EXPECT_EQ(Ints({s.staff_list_rows, s.skill_rows, s.city_list_rows, s.inventory_rows, s.queue_rows}),
+                  c.rows);
+        EXPECT_EQ(Ints({s.list_bottom_panel, s.list_bottom, s.list_top}),
+                  Ints({c.bottoms[0], c.bottoms[1], 0}));
+        EXPECT_EQ(Ints({s.staff_list_scroll.x1, s.staff_list_scroll.y1, s.staff_list_scroll.x2,
+                        s.staff_list_scroll.y2}),
                   Ints({155, 112, 164, c.bottoms[1]}));
         EXPECT_EQ(s.queue_scroll.y2, c.bottoms[1] - 28);
         EXPECT_EQ(Ints({s.skill_scroll.y1, s.applicant_scroll.wheel_enabled, s.applicant_scroll.wheel_x1,
@@ -188,7 +193,8 @@ TEST_F(StaffScreen, TheStaffListAsThePlayerSeesItAtEverySize) {
         draw_frame();
         const Capture f = capture(0, 0, 300, chef_panel.list_bottom_panel + 10);
         EXPECT_EQ(f.at(12, 60), PANEL_BODY);
-        EXPECT_EQ(f.at(12, chef_panel.list_bottom_panel - 20), PANEL_BODY) << "the body reaches the list's bottom";
+        EXPECT_EQ(f.at(12, chef_panel.list_bottom_panel - 20), PANEL_BODY)
+            << "the body reaches the list's bottom";
         // Lines: 0 chefs' divider, 1 and 2 the chefs, 3 captains' divider, 4 the captain,
         // 5 servers, 6 the server, 7 porters, 8 the porter, 9 receptionists, 10 the receptionist.
         const auto line_y = [](int32_t n) { return 112 + 16 * n; };
@@ -216,8 +222,8 @@ TEST_F(StaffScreen, TheStaffListAsThePlayerSeesItAtEverySize) {
         expect_text(
             f,
             [] {
-                font_verdana_10_bold.put_centre(24, 110, 121, 126, t_chefin.chefin_64(), 0xFFFFFFFF, 0, 0, 0, 0,
-                                                1.0f, 1.0f);
+                font_verdana_10_bold.put_centre(24, 110, 121, 126, t_chefin.chefin_64(), 0xFFFFFFFF, 0, 0, 0,
+                                                0, 1.0f, 1.0f);
             },
             0xFFFFFF);
         expect_text(
@@ -243,7 +249,8 @@ TEST_F(StaffScreen, ARowOutsideTheVisibleBandIsNotDrawnAndTakesNoInput) {
     open_screen();
     // 23 lines (18 servers now) against 19 rows a page.
     ASSERT_EQ(chef_panel.staff_list_rows, 19);
-    EXPECT_EQ(Ints({chef_panel.staff_list_scroll.minimum, chef_panel.staff_list_scroll.maximum}), Ints({0, 5}));
+    EXPECT_EQ(Ints({chef_panel.staff_list_scroll.minimum, chef_panel.staff_list_scroll.maximum}),
+              Ints({0, 5}));
     draw_frame();
     ChefIn::ListRow* last = row_of(6); // the receptionist, on line 22
     ASSERT_NE(last, nullptr);
@@ -276,10 +283,22 @@ TEST_F(StaffScreen, TheStaffListOfEveryKindOfRestaurant) {
         int32_t scroll_max;
     };
     const Case cases[] = {
-        {"no staff", {}, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {"no staff",
+         {},
+         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         0},
         {"only chefs", {1, 2}, {0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
-        {"no chefs", {3, 5}, {-1, -1, -1, -1, -1, 0, 1, 2, 3, 3, 3, 3}, {0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0}, 0},
-        {"customers are left out", {7, 1, 8}, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+        {"no chefs",
+         {3, 5},
+         {-1, -1, -1, -1, -1, 0, 1, 2, 3, 3, 3, 3},
+         {0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0},
+         0},
+        {"customers are left out",
+         {7, 1, 8},
+         {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -466,16 +485,17 @@ TEST_F(StaffScreen, TheScrollBarSkinDrawsInEveryLayer) {
 // Every bitmap, text and help key the screen looks up exists in the built game folder.
 TEST_F(StaffScreen, TheSampleDataHoldsEverythingTheScreenLooksUp) {
     const char* bitmaps[] = {
-        "BACK_U",  "BACK_D",   "BACK_O",  "NEXT_U",   "NEXT_D",   "NEXT_O",   "CHEF_U",  "CHEF_D",  "CHEF_O",
-        "CHEF_F",  "STAFF_U",  "STAFF_D", "STAFF_O",  "STAFF_F",  "CLOSEU",   "CLOSED",  "CLOSEO",  "SWITCHU",
-        "SWITCHD", "SWITCHO",  "SWITCHDI", "HIRE_U",  "HIRE_D",   "HIRE_O",   "HIRE_F",  "YAYU",    "YAYD",
-        "YAYO",    "NAYU",     "NAYD",    "NAYO",     "RAISE_U",  "RAISE_D",  "RAISE_O", "RAISE_F", "UP_U",
-        "UP_D",    "UP_O",     "DOWN_U",  "DOWN_D",   "DOWN_O",   "TRAN_U",   "TRAN_D",  "TRAN_O",  "TRAN_F",
-        "FIRE_U",  "FIRE_D",   "FIRE_O",  "FIRE_F",   "buttonU",  "buttonD",  "buttonO", "allSkU",  "allSkD",
-        "allSkO",  "allSkDi",  "fmSkU",   "fmSkD",    "fmSkO",    "fmSkDi",   "RadioBG", "RadioOn", "RadioH",
-        "list_da", "list_li",  "list_d",  "list_o",   "div",      "SBAR_P",   "panelTp", "panelCt", "panelBt",
-        "NAMEDISP", "LINE",    "sbvtop",  "sbvcen",   "sbvbot",   "sbvtop_d", "sbvcen_d", "sbvbot_d", "sbvtop_o",
-        "sbvcen_o", "sbvbot_o", "sbvtop_u", "sbvcen_u", "sbvbot_u"};
+        "BACK_U",   "BACK_D",   "BACK_O",   "NEXT_U",   "NEXT_D",   "NEXT_O",   "CHEF_U",   "CHEF_D",
+        "CHEF_O",   "CHEF_F",   "STAFF_U",  "STAFF_D",  "STAFF_O",  "STAFF_F",  "CLOSEU",   "CLOSED",
+        "CLOSEO",   "SWITCHU",  "SWITCHD",  "SWITCHO",  "SWITCHDI", "HIRE_U",   "HIRE_D",   "HIRE_O",
+        "HIRE_F",   "YAYU",     "YAYD",     "YAYO",     "NAYU",     "NAYD",     "NAYO",     "RAISE_U",
+        "RAISE_D",  "RAISE_O",  "RAISE_F",  "UP_U",     "UP_D",     "UP_O",     "DOWN_U",   "DOWN_D",
+        "DOWN_O",   "TRAN_U",   "TRAN_D",   "TRAN_O",   "TRAN_F",   "FIRE_U",   "FIRE_D",   "FIRE_O",
+        "FIRE_F",   "buttonU",  "buttonD",  "buttonO",  "allSkU",   "allSkD",   "allSkO",   "allSkDi",
+        "fmSkU",    "fmSkD",    "fmSkO",    "fmSkDi",   "RadioBG",  "RadioOn",  "RadioH",   "list_da",
+        "list_li",  "list_d",   "list_o",   "div",      "SBAR_P",   "panelTp",  "panelCt",  "panelBt",
+        "NAMEDISP", "LINE",     "sbvtop",   "sbvcen",   "sbvbot",   "sbvtop_d", "sbvcen_d", "sbvbot_d",
+        "sbvtop_o", "sbvcen_o", "sbvbot_o", "sbvtop_u", "sbvcen_u", "sbvbot_u"};
     for (const char* name : bitmaps)
         EXPECT_NE(chef_panel_res.find(name), nullptr) << name;
     for (const char* name : {"APP_U", "APP_D", "APP_O", "APP_DI", "ITEM_U", "ITEM_D", "ITEM_O", "ITEM_DI"})
