@@ -9,7 +9,7 @@ class Texture;
 
 class ScreenTextureHold {
 public:
-    static constexpr int SLOTS = 4;
+    static constexpr int SLOTS = 5;
     static constexpr uint32_t DEFAULT_DELAY = 10000; // ms
     // How the time since the close is compared with the delay.
     enum Bound : uint8_t { AFTER, AT_LEAST };

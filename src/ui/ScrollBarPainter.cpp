@@ -3,6 +3,7 @@
 #include "ui/BmpRes.h"
 #include "shell/InputDevice.h"
 #include "ui/View2D.h"
+#include "ui/HScrollBar.h"
 #include "ui/VScrollBar.h"
 
 #include <cstdio>
@@ -35,31 +36,120 @@ void paint_vscroll_bar(BmpRes* set, int32_t x, int32_t y1, int32_t y2, int32_t t
     paint_column(set, x, thumb_y1, thumb_y2, tail);
 }
 
-int32_t paint_vscroll_skin(const VScrollBar* bar, BmpRes* set, bool short_thumb) {
-    auto piece = [set](int32_t x, int32_t y, const char* name, int32_t right = -1, int32_t bottom = -1) {
-        view_2d.draw_bitmap(x, y, name, set, WHITE, 0, 0, 0, -1, -1, -1, -1, 0, right, bottom, 0.0f);
-    };
+const VScrollSkin PANEL_VSCROLL_SKIN = {{"sbvtop", "sbvcen", "sbvbot"},
+                                        false,
+                                        {"sbvtop_", "sbvcen_", "sbvbot_"},
+                                        {"d", "o", "u"},
+                                        true,
+                                        false,
+                                        -1,
+                                        8,
+                                        -6,
+                                        3,
+                                        -5};
+const VScrollSkin RECIPE_VSCROLL_SKIN = {{"vback_tp", "vback_ct", "vback_bt"},
+                                         true,
+                                         {"vb_tp_", "vb_ct_", "vb_bt_"},
+                                         {"dn", "hl", "up"},
+                                         true,
+                                         true,
+                                         0,
+                                         9,
+                                         -7,
+                                         -1,
+                                         -7};
+const VScrollSkin CHEF_ASSIGN_VSCROLL_SKIN = {{"vback_tp", "vback_ct", "vback_bt"},
+                                              true,
+                                              {"vb_tp_", "vb_ct_", "vb_bt_"},
+                                              {"dn", "hl", "up"},
+                                              false,
+                                              true,
+                                              -1,
+                                              8,
+                                              -6,
+                                              -1,
+                                              -5};
+
+namespace {
+// One piece at (x, y), natural, or stretched so that its right column (bottom row) lands on
+// right (bottom) where these are not -1.
+void skin_piece(BmpRes* set, int32_t x, int32_t y, const char* name, int32_t right = -1, int32_t bottom = -1,
+                int32_t sub_x2 = -1) {
+    view_2d.draw_bitmap(x, y, name, set, WHITE, 0, 0, 0, -1, -1, sub_x2, -1, 0, right, bottom, 0.0f);
+}
+
+// The suffix by the bar's state: dragged, else the mouse over the rectangle, else up.
+const char* state_suffix(const ScrollBar* bar, const char* const suffix[3]) {
+    if (bar->dragging) return suffix[0];
+    return input_device.is_mouse_in_area(bar->x1, bar->y1, bar->x2, bar->y2) ? suffix[1] : suffix[2];
+}
+
+// The middle of a short thumb from start to end, kept 9 pixels inside the track's ends (the
+// low end wins on a track too short for both).
+int32_t short_thumb_middle(int32_t start, int32_t end, int32_t low, int32_t high) {
+    int32_t middle = (start + end) / 2;
+    if (middle - 9 < low)
+        middle = low + 9;
+    else if (middle + 9 > high)
+        middle = high - 9;
+    return middle;
+}
+} // namespace
+
+int32_t paint_vscroll_skin(const VScrollBar* bar, BmpRes* set, const VScrollSkin& skin, uint8_t layer) {
+    if (skin.bit_1_only && !(layer & 1)) return 0;
     const int32_t x1 = bar->x1, y1 = bar->y1, x2 = bar->x2, y2 = bar->y2;
+    const int32_t end_right = skin.track_ends_stretched ? x2 : -1;
+    skin_piece(set, x1, y1, skin.track[0], end_right);
+    skin_piece(set, x1, y1 + 5, skin.track[1], x2, y2 - 5);
+    skin_piece(set, x1, y2 - 4, skin.track[2], end_right);
+
+    const char* suffix = state_suffix(bar, skin.suffix);
+    char names[3][24];
+    for (int32_t i = 0; i < 3; ++i)
+        std::snprintf(names[i], sizeof names[i], "%s%s", skin.thumb[i], suffix);
     const int32_t top = bar->thumb_top(), bottom = bar->thumb_bottom();
-    piece(x1, y1, "sbvtop");
-    piece(x1, y1 + 5, "sbvcen", x2, y2 - 5);
-    piece(x1, y2 - 4, "sbvbot");
-    const char state = bar->dragging ? 'd' : input_device.is_mouse_in_area(x1, y1, x2, y2) ? 'o' : 'u';
-    const char thumb_top[9] = {'s', 'b', 'v', 't', 'o', 'p', '_', state, 0};
-    const char thumb_centre[9] = {'s', 'b', 'v', 'c', 'e', 'n', '_', state, 0};
-    const char thumb_bottom[9] = {'s', 'b', 'v', 'b', 'o', 't', '_', state, 0};
-    if (bottom - top >= 18 || !short_thumb) {
-        piece(x1 - 1, top - 1, thumb_top);
-        piece(x1 - 1, top + 8, thumb_centre, x2 + 3, bottom - 6);
-        piece(x1 - 1, bottom - 5, thumb_bottom);
+    if (skin.short_thumb && bottom - top < 18) {
+        const int32_t middle = short_thumb_middle(top, bottom, y1, y2);
+        skin_piece(set, x1 - 1, middle - 9, names[0]);
+        skin_piece(set, x1 - 1, middle, names[2]);
     } else {
-        int32_t middle = (top + bottom) / 2;
-        if (middle - 9 < y1)
-            middle = y1 + 9;
-        else if (middle + 9 > y2)
-            middle = y2 - 9;
-        piece(x1 - 1, middle - 9, thumb_top);
-        piece(x1 - 1, middle, thumb_bottom);
+        skin_piece(set, x1 - 1, top + skin.top_dy, names[0]);
+        skin_piece(set, x1 - 1, top + skin.middle_dy, names[1],
+                   skin.middle_right_dx < 0 ? -1 : x2 + skin.middle_right_dx, bottom + skin.middle_bottom_dy);
+        skin_piece(set, x1 - 1, bottom + skin.bottom_dy, names[2]);
+    }
+    return 1;
+}
+
+int32_t paint_vscroll_skin(const VScrollBar* bar, BmpRes* set, bool short_thumb) {
+    VScrollSkin skin = PANEL_VSCROLL_SKIN;
+    skin.short_thumb = short_thumb;
+    return paint_vscroll_skin(bar, set, skin, 1);
+}
+
+int32_t paint_hscroll_skin(const HScrollBar* bar, BmpRes* set, uint8_t layer) {
+    if (!(layer & 1)) return 0;
+    const int32_t x1 = bar->x1, y1 = bar->y1, x2 = bar->x2;
+    skin_piece(set, x1, y1, "back_lf");
+    skin_piece(set, x1 + 5, y1, "back_ct", x2 - 5);
+    skin_piece(set, x2 - 4, y1, "back_rt");
+    static const char* const SUFFIX[3] = {"dn", "hl", "up"};
+    const char* suffix = state_suffix(bar, SUFFIX);
+    char left[16], centre[16], right[16];
+    std::snprintf(left, sizeof left, "b_lf_%s", suffix);
+    std::snprintf(centre, sizeof centre, "b_ct_%s", suffix);
+    std::snprintf(right, sizeof right, "b_rt_%s", suffix);
+    const int32_t l = bar->thumb_left(), r = bar->thumb_right();
+    if (r - l < 18) {
+        const int32_t middle = short_thumb_middle(l, r, x1, x2);
+        skin_piece(set, middle - 9, y1 - 1, left);
+        skin_piece(set, middle, y1 - 1, right);
+    } else {
+        skin_piece(set, l, y1 - 1, left);
+        // Only the middle piece's first two columns are stretched, so its pattern never shows.
+        skin_piece(set, l + 9, y1 - 1, centre, r - 7, -1, 1);
+        skin_piece(set, r - 7, y1 - 1, right);
     }
     return 1;
 }

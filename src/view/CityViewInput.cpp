@@ -410,10 +410,12 @@ int32_t CityView::process_hotkeys() {
     } else if (key == key_code(KEY_F1 + 5)) {
         if (!locked(2) && play_mode) {
             if (chef_panel.is_open) {
-                chef_panel.is_open = 0;
+                chef_panel.close();
+                chef_panel.close_tick = sys.frame_time_ms;
             } else {
                 close_all_panels(true, true, false);
-                chef_panel.is_open = 1;
+                chef_panel.load_textures();
+                chef_panel.open();
             }
         }
     } else if (key == key_code(KEY_F1 + 6)) {

@@ -110,7 +110,10 @@ template <class P> void close_of(P& p) {
 template <class P> void close_stamped(P& p) {
     if (!is_shown(p)) return;
     close_of(p);
-    p.close_time = sys.frame_time_ms;
+    if constexpr (requires { p.close_tick; })
+        p.close_tick = sys.frame_time_ms;
+    else
+        p.close_time = sys.frame_time_ms;
 }
 
 template <class P> void close_if_shown(P& p) {
@@ -118,7 +121,10 @@ template <class P> void close_if_shown(P& p) {
 }
 
 template <class P> void preview_of(P& p) {
-    if constexpr (requires { p.disp_preview(); }) p.disp_preview();
+    if constexpr (requires { p.disp_preview(); })
+        p.disp_preview();
+    else if constexpr (requires { p.render_preview(); })
+        p.render_preview();
 }
 
 #define INPUT(panel)                                                                                         \

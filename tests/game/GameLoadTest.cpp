@@ -370,7 +370,7 @@ std::map<std::string, Lines> load_calls() {
         {"building_resturant_franchise_panel", {}},
         {"top_menu_bar", call("TopBar::init()")},
         {"bot_menu_bar", {}},
-        {"chef_panel", call("ChefIn::init()")},
+        {"chef_panel", {}}, // a real owner: the staff screen (tests/screens/staff)
         {"customer_panel", call("CustomIn::init()")},
         {"performance_panel", hidden_screen("PerfIn")},
         {"restaurant_panel", call("RestPane::init()")},
@@ -425,7 +425,7 @@ const std::vector<Lines> release_calls = {
     call("SuppList::destroy()"),
     call("TopBar::deinit()"),
     {},
-    call("ChefIn::deinit()"),
+    {}, // the staff screen, a real owner
     call("CustomIn::deinit()"),
     call("PerfIn::destroy()"),
     call("RestPane::deinit()"),

@@ -54,7 +54,7 @@ inline void close_screens() {
     interior_panel = InterIn{};
     recipe_menu_interface = RecipeIn{};
     food_menu_interface = FdMenuIn{};
-    chef_panel = ChefIn{};
+    chef_panel.reset();
     report_panel.visible = 0;
     report_panel.current_tab = ReportIn::TAB_MANAGE;
     report_panel.window = {0, 0, -1, -1};

@@ -466,7 +466,8 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     call_log.start();
     ASSERT_EQ(tick(true), 4);
     EXPECT_EQ(tutorial_panel.scratch_count[0], 2);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"ChefIn::refresh()"}));
+    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_EQ(chef_panel.staff_list_row_count(), 4) << "the staff screen read the staff again";
     EXPECT_EQ(city_view.selected_room, 0);
     EXPECT_EQ(tick(), 4);
     hold_items(firm, 15, 117, 3);

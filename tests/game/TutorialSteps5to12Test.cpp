@@ -83,7 +83,7 @@ void reset_world() {
     report_management_panel = RepoMana{};
     report_report_panel = RepoRepo{};
     chef_assignment_panel = ChefAss{};
-    chef_panel = ChefIn{};
+    chef_panel.reset();
     customer_panel = CustomIn{};
     city_view.mode = 0;
     city_view.sub_mode = 0;

@@ -34,6 +34,7 @@
 
 #include "game/TipsArray.h"
 #include "screens/hud/BotBar.h"
+#include "screens/staff/ChefIn.h"
 #include "support/CityViewReset.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ using Lines = std::vector<std::string>;
 const Lines screen_updates = {
                                                  "RecipeIn::update()",   "FdMenuIn::update()",
     "GameOpti::update()", "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
-    "SuppList::update()", "ChefIn::update()",    "CustomIn::update()",   "PerfIn::update()",
+    "SuppList::update()",                        "CustomIn::update()",   "PerfIn::update()",
     "InterIn::update()",  "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       
     "CloseIn::update()",                                               "RepoMana::update()",
@@ -186,6 +187,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         report_panel.tab_buttons[ReportIn::TAB_GOAL].pressed = 0;
         // The month summary's update names the month before the calendar's.
         end_of_month_report.report_month = 0;
+        // The staff screen's update renews its player company every tick (none here).
+        chef_panel.player_group = reinterpret_cast<Group*>(&city_3d);
         const int32_t sweep_count = sound_res.process_count;
         light_sys.last_time = -5;
         sys.process();
@@ -198,6 +201,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(recorded_of(screen_updates), screen_updates);
         EXPECT_EQ(report_panel.tab_buttons[ReportIn::TAB_GOAL].pressed, 1);
         EXPECT_EQ(end_of_month_report.report_month, game_time.month == 1 ? 12 : game_time.month - 1);
+        EXPECT_EQ(chef_panel.player_group, nullptr);
         EXPECT_EQ(recorded_of(table_steps), table_steps);
         // The screens come after the world and before the stage; the tables after the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));

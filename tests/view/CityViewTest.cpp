@@ -647,7 +647,7 @@ TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     adventure_panel.visible = 1;
     city_view.close_all_panels(false, true, false);
     EXPECT_EQ(chef_panel.is_open, 0);
-    EXPECT_EQ(chef_panel.close_time, 4321u);
+    EXPECT_EQ(chef_panel.close_tick, 4321u);
     EXPECT_EQ(customer_panel.close_time, 4321u);
     EXPECT_EQ(food_menu_interface.close_time, 4321u);
     EXPECT_EQ(food_menu_interface.popup_open, 0);
@@ -666,7 +666,8 @@ TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     EXPECT_EQ(restaurant_panel.list_shown, 0);
     EXPECT_EQ(recipe_menu_interface.opened, 0);
     EXPECT_EQ(recipe_menu_interface.opened_from_purchase, 0);
-    for (auto* stamp : {&chef_panel.close_time, &customer_panel.close_time, &food_menu_interface.close_time,
+    chef_panel.close_tick = 0;
+    for (auto* stamp : {&customer_panel.close_time, &food_menu_interface.close_time,
                         &building_resturant_franchise_panel.close_time, &item_detail_panel.close_time})
         *stamp = 0;
     sys.frame_time_ms = 0;

@@ -1,45 +1,237 @@
 #pragma once
-// The chef panel, global `chef_panel`. Only its per-tick update and what the tutorial steps read stand here.
-#include "core/CallLog.h"
-#include "tables/StaffRes.h"
+// The staff screen, global `chef_panel`: the staff of the restaurant selected in the city view,
+// one chef or staff member at a time (pages 0 and 2) or all of them in one list grouped by kind
+// (page 3), with hiring, firing, salaries, transfers, apprentices and mysterious items as the
+// commands of its lower half. A hand-wired screen: the loader calls `init` and `deinit`, the
+// city view `disp`, `detect` and `render_preview`, the shell's tick `update` whether it is open
+// or not. Its layout is fixed at 640 x 480 from the screen's top-left corner; only the panel
+// rectangle and the lists' bottom edge follow the screen height.
+#include "core/FixedStr.h"
+#include "scene/Scene.h"
+#include "ui/Button.h"
 #include "ui/HelpKeyRects.h"
+#include "ui/PopUpWin.h"
+#include "ui/ScreenTextureHold.h"
+#include "ui/VScrollBar.h"
 
 #include <cstdint>
+#include <vector>
 
-class ChefIn : public StandIn {
-public:
-    ChefIn() : StandIn("ChefIn") {}
-    // Its window and its confirmation pop-up's, as the tutorial steps read them.
+class Actor;
+class ActorArray;
+class BmpRes;
+class DynArray;
+class Firm;
+class Group;
+class ScrollBar;
+class Unit;
+class UnitChef;
+class View3D;
+struct StaffInfo;
+
+// Everything of the screen that is plain state (copied as a whole when the screen is reset).
+struct ChefInState {
+    enum : int16_t { CHEFS_PAGE = 0, STAFF_PAGE = 2, STAFF_LIST_PAGE = 3 };
+    enum : int16_t {
+        NO_ACTION = 0,
+        HIRE_ACTION = 1,
+        FIRE_ACTION = 2,
+        TRANSFER_ACTION = 3,
+        SALARY_ACTION = 4,
+        INVENTORY_ACTION = 5,
+        STATUS_ACTION = 6,
+        ATTACH_ACTION = 7,
+        DETACH_ACTION = 8,
+        MYSTERY_ACTION = 9,
+    };
+    static constexpr int32_t TYPE_GROUPS = 12;     // staff list groups: unit types 2 to 13
+    static constexpr int32_t CUISINE_TYPES = 15;   // recipe-skill lists by cuisine type
+    static constexpr int32_t APPLICANT_TYPES = 10; // applicant lists: unit types 2 to 11
+    static constexpr int32_t LINE_HEIGHT = 16;     // every list line
+    static constexpr int32_t LIST_TOP_Y = 112;     // the staff list's first line
+
+    // A row of a list that carries a value: a button and, on the staff list, the member's unit
+    // id and position in the restaurant's unit list.
+    struct ListRow {
+        Button button;
+        int16_t unit_id = 0;
+        int16_t position = 0;
+    };
+    // One group of a grouped list: its rows, its header line (-1 while no earlier group has
+    // rows) and its open byte.
+    struct RowGroup {
+        std::vector<ListRow> rows;
+        int16_t first_line = -1;
+        uint8_t open = 1;
+        int16_t count() const { return int16_t(rows.size()); }
+    };
+    // A city of the transfer target list with one child button per restaurant of the player
+    // there (the child's user word is the restaurant's position in the player's company).
+    struct CityRow {
+        Button header;
+        std::vector<Button> children;
+        int16_t first_line = 0;
+        uint8_t expanded = 0;
+    };
+
+    uint32_t close_tick = 0; // frame-clock ms of the last close, stamped by the closer; 0 none
+    uint8_t chef_choice_valid = 0;
+    uint8_t staff_choice_valid = 0;
+    int16_t selected_chef = 0; // unit id shown on the chefs page, 0 none
+    int16_t selected_staff = 0;
+    RowGroup type_lists[TYPE_GROUPS]; // group k holds the units of unit type k + 2 (0-based k)
+
+    Button back_rest_button, next_rest_button, back_chef_button, next_chef_button;
+    Button chef_tab_button, staff_tab_button, close_button, switch_button;
+    Button hire_button, hire_ok_button, hire_cancel_button;
+    Button raise_button, raise_ok_button, raise_cancel_button, salary_up_button, salary_down_button;
+    Button transfer_button, transfer_ok_button, transfer_cancel_button;
+    Button fire_button, fire_ok_button, fire_cancel_button;
+    Button o_app_button, o_app_ok_button, o_app_cancel_button;
+    Button t_app_button, t_app_ok_button, t_app_cancel_button;
+    Button mystery_button, mystery_ok_button, mystery_cancel_button;
+    Button inventory_view_button, skill_view_button, status_view_button;
+    Button all_skills_button, menu_skills_button;
+    Button assign_auto_radio, assign_first_radio, assign_second_radio;
+
+    VScrollBar skill_scroll, city_scroll, staff_list_scroll, inventory_scroll, queue_scroll, applicant_scroll,
+        mystery_scroll;
+    int16_t staff_list_rows = 0, skill_rows = 0, city_list_rows = 0, inventory_rows = 0, queue_rows = 0;
+
+    RowGroup recipe_rows[CUISINE_TYPES]; // by cuisine type 1..15
+    std::vector<CityRow> city_rows;      // by city, 1-based in the game
+    RowGroup applicant_lists[APPLICANT_TYPES];
+    std::vector<Button> mystery_rows;
+    int32_t mystery_row_count = 0;
+    int32_t mystery_choice = 0; // position in the player's mysterious items, 0 none
+
+    uint8_t is_open = 0;
+    uint8_t lists_ready = 0; // 0: the next draw rebuilds the transfer target list
+    int16_t page = CHEFS_PAGE;
+    int16_t action = NO_ACTION;
+    int16_t chef_applicant = 0, staff_applicant = 0; // staff-table records highlighted while hiring
+    int16_t chef_row = 0, staff_row = 0;             // the shown unit's position in the unit list
+    int16_t city_line_count = 0;
+    int32_t salary_choice = -1;
+    int16_t player_firm_index = 0;
+    int16_t transfer_city = 0, transfer_firm = 0;
+    uint8_t chef_applicant_wanted = 0, staff_applicant_wanted = 0;
+    uint8_t no_chef_applicant = 0, no_staff_applicant = 0;
+    uint8_t follow_unit = 0;
+
+    Group* player_group = nullptr;
+    Firm* shown_firm = nullptr;
+    Firm* selected_firm = nullptr; // the city view's selection at the last update
+    // The restaurant and scenario the transfer list was last compared for.
+    Firm* transfer_list_firm = nullptr;
+    int16_t transfer_list_scenario = 0;
+
+    FixedStr chef_picture;
+    uint8_t skill_list_mode = 1; // 1 every skill, 2 only the food menu's dishes
+
+    int32_t panel_x1 = 0, panel_x2 = 0, panel_y1 = 0, panel_y2 = 0;
+    int16_t list_bottom_panel = 0, list_top = 0, list_bottom = 0;
+    uint8_t debug_info = 0;
+
+    // What the tutorial steps read: the panel, the open pop-up's rectangle and whether one of
+    // the four is open, the controls by help key (or bitmap name for the command buttons) and
+    // the staff list's rows by the unit id they show, as the last draw placed them.
     ScreenRect window = {0, 0, -1, -1};
     ScreenRect popup = {0, 0, -1, -1};
-    // Reads its lists again after the staff changed.
-    void refresh() { call_log.add("ChefIn::refresh()"); }
-
-    void update() { call_log.add("ChefIn::update()"); }
-    // The hire button: a press that does not find hiring open renews the job market first,
-    // so each opening of hiring offers fresh candidates.
-    void press_hire() {
-        call_log.add("ChefIn::press_hire()");
-        if (action != 1) staff_res.refresh_market();
-        action = 1;
-        page = 0;
-    }
-
-    // What the tutorial steps read. Pages: 0 chefs, 2 staff, 3 staff list. Actions: 0 none,
-    // 1 hire, 2 fire, 3 transfer, 4 salary, 5 inventory, 6 status, 7 attach, 8 detach,
-    // 9 mysterious item. Buttons by help key or bitmap ("HIRE_U", "FIRE_U", "OAppBut",
-    // "TAppBut", "MysBut", "ChefPane", "WSPane", "BackChef", "NextChef", "okD"); the staff list's rows by
-    // the unit number they show, written in decimal.
-    uint8_t is_open = 0;
-    uint32_t close_time = 0; // frame time of its last close by the city view
-    int16_t page = 0;
-    int16_t action = 0;
-    int16_t selected_chef = 0; // unit shown on the chefs page, 0 none
-    uint8_t popup_open = 0;    // a command's confirmation pop-up is up
-    int16_t list_top = 0;      // the layout line the skill table starts from
-    int32_t mystery_row_count = 0;
+    uint8_t popup_open = 0;
     HelpKeyRects buttons;
     HelpKeyRects list_rows;
+};
+
+class ChefIn : public ChefInState {
+public:
+    // The seven texture references: the first five are released some time after a close.
+    enum : int32_t { TEXTURE_CHEF, TEXTURE_CFACE, TEXTURE_CHEFHLST, TEXTURE_INGRPREV, TEXTURE_RECIPREV };
+    enum : int32_t { TEXTURE_PERFIN, TEXTURE_ITEMPREV };
+    static constexpr uint32_t TEXTURE_DELAY = 10000; // ms after a close
+
+    ScreenTextureHold textures;      // "chef", "cface", "chefhlst", "INGRPREV", "RECIPREV"
+    ScreenTextureHold kept_textures; // "PERFIN", "ITEMPREV": until deinit
+    PopUpWin popup_1, popup_2, popup_3, popup_4;
+
+    // The 3D figure of the shown person (portrait rectangle 26,130 - 78,206).
+    Scene preview_scene;
+    View3D* preview_view = nullptr;
+    ActorArray* preview_actors = nullptr;
+    Actor* preview_body_actor = nullptr;
+    Actor* preview_head_actor = nullptr;
+    int32_t preview_body_slot = 0, preview_head_slot = 0; // their slots in `preview_actors`
+    DynArray* trash_buttons = nullptr;                    // pointers to one Button per inventory entry
+
+    ChefIn() = default;
+    ChefIn(const ChefIn&) = delete;
+    ChefIn& operator=(const ChefIn&) = delete;
+    ~ChefIn();
+
+    // ---- life
+    void init();
+    void deinit();
+    // Frees everything and puts every field back as constructed (a fresh game's screen).
+    void reset();
+    // The layout of a screen of that height: panel rectangle, rows per page, list bottom.
+    void set_layout(int32_t screen_height);
+
+    // ---- open, close, tick
+    void load_textures();
+    void open();
+    void close();
+    void update();
+    // Tutorial 3 asks for it once the staff are placed: the lists read the staff again.
+    void refresh();
+
+    // ---- drawing and input
+    void disp(uint8_t layer);
+    int32_t detect(uint8_t already_handled = 0);
+
+    // The hire button: a press that does not find hiring open renews the job market first, so
+    // each opening of hiring offers fresh candidates.
+    void press_hire();
+
+    // ---- the staff list page
+    void build_staff_list();
+    void draw_staff_list();
+    void draw_staff_list_texts();
+    bool detect_staff_list();
+    void refresh_skill_list();
+    // The number of rows the staff list holds, and the number it would hold for the selected
+    // restaurant now (the units that are not customers and not hidden, of a listed type).
+    int32_t staff_list_row_count() const;
+    int32_t count_listed_members() const;
+    // The screen rectangle of a staff list row placed at line n (0 the first visible line).
+    static ScreenRect staff_list_line(int32_t n);
+
+    // ---- selections and lists completed by the drawing, applicant and skill-list code
+    void reset_selections();
+    void choose_shown_members();
+    void choose_applicants();
+    void build_applicant_rows();
+    float get_shown_cuisine_skill(int32_t id);
+    void build_trash_buttons();
+    void build_skill_list();
+    bool is_applicant_taken(int32_t record, int32_t on_page) const;
+
+    // ---- the 3D staff preview
+    void build_preview();
+    void remove_preview_actors();
+    void reset_preview_scene();
+    void render_preview();
+
+    // The draw callback of the seven scroll bars.
+    static int32_t draw_scroll_bar(ScrollBar* bar, uint8_t layer);
+
+private:
+    void init_buttons();
+    void close_popups();
+    void release_command_buttons();
+    void free_lists();
+    void place_help_keys();
+    // The closer of the screen from its own close button or Esc.
+    void close_by_player();
 };
 
 extern ChefIn chef_panel;

@@ -1,0 +1,166 @@
+// Speed of the staff screen over a restaurant of 60 units (50 staff of every kind, 10 guests):
+// one frame of its staff list page at 1024 x 768 (33 rows with gauges and names), its preview
+// asked for, built and batched by the 2D view without the device (under 0.25 ms of processor
+// time, half a screen's share of a frame), and the per-tick update with the screen closed (under
+// 2 us).
+#include "BenchFiles.h"
+#include "BenchRatio.h"
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "interior/OccupierArray.h"
+#include "people/UnitCaptain.h"
+#include "people/UnitChef.h"
+#include "people/UnitCustomer.h"
+#include "people/UnitPorter.h"
+#include "people/UnitReceptionist.h"
+#include "people/UnitServer.h"
+#include "render/Sys3D.h"
+#include "render/VideoConfig.h"
+#include "screens/staff/ChefIn.h"
+#include "shell/Sys.h"
+#include "tables/GamePlayRes.h"
+#include "tables/StaffRes.h"
+#include "ui/BmpRes.h"
+#include "ui/View2D.h"
+#include "unit/UnitArray.h"
+#include "view/CityView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+namespace fs = std::filesystem;
+constexpr int STAFF = 50, GUESTS = 10;
+
+// The game's window and device over the sample data in a scratch folder, and the restaurant.
+bool open_world() {
+    static int opened = 0;
+    if (opened) return opened > 0;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("MORVANTA_NO_DIALOGS", "1", 1);
+    setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
+    const fs::path game(MV_GAME_DIR), here(bench_folder());
+    for (const char* folder : {"RESOURCE", "INT8X6"})
+        fs::copy(game / folder, here / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(here / "SHADER");
+    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res",
+                  fs::copy_options::overwrite_existing);
+    fs::current_path(here);
+    video_config.set_defaults();
+    video_config.windowed = 1;
+    opened = sys.init(nullptr) == 1 && sys3d.device ? 1 : -1;
+    if (opened < 0) return false;
+    game_play_res.load((game / "RESOURCE" / "GAMEPLAY.RES").c_str(), false);
+    for (BmpRes* set : {&chef_panel_res, &chef_hire_list_res, &chef_face_res, &performance_panel_res})
+        set->free();
+    chef_panel_res.load("CHEF");
+    chef_hire_list_res.load("CHEFHLST");
+    chef_face_res.load("CFACE");
+    performance_panel_res.load("PERFIN");
+    // The city, restaurant and units belong to their arrays, which free them at exit.
+    City* city = new City;
+    city->city_id = 1;
+    city_array.cities.add(&city);
+    group_array.add(1, "Corner", "CB", Color{});
+    Firm& firm = *new Firm;
+    std::snprintf(firm.name, sizeof firm.name, "Corner Bistro");
+    firm.city_recno = 1;
+    firm.group_recno = 1;
+    firm.occupier_type = OCCUPIER_FIRM;
+    occupier_array.append(&firm);
+    firm_array.add(firm.recno);
+    group_array.get(1)->add_firm(firm.recno);
+    const uint8_t kinds[5] = {2, 5, 7, 9, 11};
+    for (int i = 0; i < STAFF + GUESTS; ++i) {
+        Unit* u = nullptr;
+        const uint8_t kind = i < STAFF ? kinds[i % 5] : 1;
+        switch (kind) {
+        case 2:
+            u = new UnitChef;
+            break;
+        case 5:
+            u = new UnitCaptain;
+            break;
+        case 7:
+            u = new UnitServer;
+            break;
+        case 9:
+            u = new UnitPorter;
+            break;
+        case 11:
+            u = new UnitReceptionist;
+            break;
+        default:
+            u = new UnitCustomer;
+            break;
+        }
+        u->unit_type = kind;
+        u->recno = int32_t(unit_array.units.size() + 1);
+        unit_array.units.push_back(u);
+        firm.add_unit_to_list(u->recno);
+        if (UnitStaff* s = u->as_staff()) {
+            StaffInfo rec;
+            rec.staff_id = int16_t(staff_res.records.size() + 1);
+            rec.unit_id = kind;
+            std::snprintf(rec.full_name, sizeof rec.full_name, "Member Number %d", i + 1);
+            rec.skill = int16_t(i * 7 % 101);
+            staff_res.records.push_back(rec);
+            s->staff_id = rec.staff_id;
+            s->morale = float(i * 13 % 101);
+        }
+    }
+    city_view.selected_firm = &firm;
+    chef_panel.init();
+    return true;
+}
+} // namespace
+
+// One frame of the open staff list page: its three layer passes and the preview queued, the 2D
+// view's batch then emptied without the device.
+static void StaffListFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    chef_panel.load_textures();
+    chef_panel.open();
+    chef_panel.update();
+    for (auto _ : state) {
+        chef_panel.render_preview();
+        for (uint8_t layer : {uint8_t(2), uint8_t(1), uint8_t(4)})
+            chef_panel.disp(layer);
+        view_2d.clear();
+    }
+    chef_panel.close();
+}
+BENCHMARK(StaffListFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+// The per-tick update with the screen closed over the restaurant of 60 units.
+static void StaffUpdateClosed(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    chef_panel.load_textures();
+    chef_panel.open();
+    chef_panel.close();
+    for (auto _ : state)
+        chef_panel.update();
+    benchmark::DoNotOptimize(chef_panel.lists_ready);
+}
+BENCHMARK(StaffUpdateClosed)->Unit(benchmark::kMicrosecond);
+
+static const int budget_rows = [] {
+    bench_budget_row("a frame of the staff list page, batched only", "StaffListFrameBatchedOnly", 0.25e-3);
+    bench_budget_row("the staff screen's update, closed, 60 units", "StaffUpdateClosed", 2e-6);
+    return 0;
+}();

@@ -1,0 +1,609 @@
+// The staff screen's life around its drawing: opening (on the staff list page), closing, the
+// per-tick update that follows the city view's selection and the staff of the restaurant, and
+// the staff list page with its rows, gauges, names and group titles.
+#include "screens/staff/ChefIn.h"
+
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "firm/Firm.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "game/Game.h"
+#include "game/Help.h"
+#include "game/Tutorial.h"
+#include "people/UnitChef.h"
+#include "screens/TutorialGate.h"
+#include "shell/InputDevice.h"
+#include "shell/Sys.h"
+#include "tables/StaffRes.h"
+#include "tables/T_CHEFIN.h"
+#include "ui/BmpRes.h"
+#include "ui/Font2D.h"
+#include "ui/View2D.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "view/CityView.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+namespace {
+constexpr uint32_t WHITE = 0xFFFFFFFF;
+// Unit types of the staff list's groups (group k, 0-based, holds type k + 2).
+constexpr int32_t FIRST_LISTED_TYPE = 2, LAST_LISTED_TYPE = ChefInState::TYPE_GROUPS + 1;
+constexpr int32_t FIRST_STAFF_TYPE = 4, LAST_STAFF_TYPE = 11;
+constexpr int32_t ROW_X = 24;
+constexpr int32_t ESCAPE_CHAR = 27;
+// The texture names by slot of the two holds.
+constexpr const char* RELEASED_TEXTURES[5] = {"chef", "cface", "chefhlst", "INGRPREV", "RECIPREV"};
+constexpr const char* KEPT_TEXTURES[2] = {"PERFIN", "ITEMPREV"};
+
+Group* player_group_now() {
+    Group* g = group_array.get(1);
+    return g && g->as_player_group() ? g : nullptr;
+}
+
+bool is_hidden(const Unit* u) {
+    return (u->flags & Unit::FLAG_HIDDEN) != 0;
+}
+
+bool in_campaign_scenario() {
+    return cur_game.scenario_id != 0;
+}
+
+// A member's group on the staff list, -1 when its type is not listed.
+int32_t group_of(const Unit* u) {
+    const int32_t t = u->unit_type;
+    return t >= FIRST_LISTED_TYPE && t <= LAST_LISTED_TYPE ? t - FIRST_LISTED_TYPE : -1;
+}
+
+// A gauge of 10 rows at (x, row top + 3) showing v of 100 from the bottom.
+void draw_gauge(int32_t x, int32_t row_top, float v) {
+    if (v < 0) v = 0;
+    if (v > 100) v = 100;
+    const int32_t cut = int32_t(std::lround(10.0f * (1.0f - v / 100.0f)));
+    if (cut >= 10) return;
+    view_2d.draw_bitmap(x, row_top + 3 + cut, "SBAR_P", &chef_panel_res, WHITE, 0, 0, 0, -1, cut, -1, -1, 0,
+                        -1, -1, 0.0f);
+}
+
+// What a member's row shows: its staff record's name, the record's skill as the gauge figure
+// (the training the management screen averages) and its morale.
+const StaffInfo* record_of(const Unit* u) {
+    return staff_res.get_staff(u->staff_id);
+}
+const char* name_of(const Unit* u) {
+    const StaffInfo* rec = record_of(u);
+    return rec ? rec->full_name : "";
+}
+float gauge_of(const Unit* u) {
+    const StaffInfo* rec = record_of(u);
+    return rec ? float(rec->skill) : 0.0f;
+}
+
+// The group titles of the staff list by group: chefs, captains, servers, kitchen porters,
+// receptionists.
+const char* group_title(int32_t k) {
+    switch (k) {
+    case 0:
+        return t_chefin.chefin_64();
+    case 3:
+        return t_chefin.chefin_65();
+    case 5:
+        return t_chefin.chefin_66();
+    case 7:
+        return t_chefin.chefin_67();
+    case 9:
+        return t_chefin.chefin_68();
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+ScreenRect ChefIn::staff_list_line(int32_t n) {
+    const int32_t top = LIST_TOP_Y + LINE_HEIGHT * n;
+    return {ROW_X, top, ROW_X + 95, top + LINE_HEIGHT};
+}
+
+void ChefIn::load_textures() {
+    player_group = player_group_now();
+    for (int32_t i = 0; i < 5; ++i)
+        textures.take(i, RELEASED_TEXTURES[i]);
+    for (int32_t i = 0; i < 2; ++i)
+        kept_textures.take(i, KEPT_TEXTURES[i]);
+    refresh_skill_list();
+    build_staff_list();
+    page = STAFF_LIST_PAGE;
+    if (action != INVENTORY_ACTION && action != STATUS_ACTION) action = NO_ACTION;
+    hire_button.pressed = 0;
+    choose_shown_members();
+    build_trash_buttons();
+}
+
+void ChefIn::release_command_buttons() {
+    for (Button* b : {&hire_button, &fire_button, &raise_button, &transfer_button, &o_app_button,
+                      &t_app_button, &mystery_button})
+        b->pressed = 0;
+}
+
+void ChefIn::open() {
+    is_open = 1;
+    lists_ready = 0;
+    reset_selections();
+    reset_preview_scene();
+    if (page == STAFF_PAGE && (action == INVENTORY_ACTION || action == STATUS_ACTION))
+        action = NO_ACTION;
+    else if (page == CHEFS_PAGE && action == INVENTORY_ACTION)
+        build_trash_buttons();
+    if (tutorial_state.tutorial_number == 3 && tutorial_state.get_cur_step() == 7) {
+        chef_tab_button.pressed = 1;
+        staff_tab_button.pressed = 0;
+        page = CHEFS_PAGE;
+        release_command_buttons();
+        chef_choice_valid = 0;
+        refresh_skill_list();
+        choose_shown_members();
+        choose_applicants();
+        build_preview();
+        Firm* firm = city_view.get_selected_firm();
+        if (action == SALARY_ACTION && firm && firm->get_unit_count() >= 1)
+            if (const Unit* chef = unit_array.get_unit(selected_chef)) salary_choice = chef->salary;
+    }
+    if (Firm* firm = city_view.get_selected_firm()) shown_firm = firm;
+}
+
+void ChefIn::close_popups() {
+    for (PopUpWin* p : {&popup_1, &popup_2, &popup_3, &popup_4})
+        p->state &= uint8_t(~PopUpWin::OPEN);
+    popup_open = 0;
+}
+
+void ChefIn::close() {
+    is_open = 0;
+    remove_preview_actors();
+    hire_button.pressed = 0;
+    close_popups();
+    city_view.stop_camera_follow(false);
+    follow_unit = 0;
+    transfer_firm = transfer_city = 0;
+}
+
+void ChefIn::close_by_player() {
+    close();
+    close_tick = sys.frame_time_ms ? sys.frame_time_ms : 1;
+}
+
+void ChefIn::refresh() {
+    refresh_skill_list();
+    build_staff_list();
+}
+
+void ChefIn::refresh_skill_list() {
+    build_skill_list();
+}
+
+void ChefIn::update() {
+    player_group = player_group_now();
+    const uint32_t now = sys.frame_time_ms;
+    if (!is_open && close_tick && now - close_tick >= TEXTURE_DELAY) {
+        for (int32_t i = 0; i < 5; ++i)
+            textures.release(i);
+        close_tick = 0;
+    }
+    if (is_open) {
+        selected_firm = city_view.get_selected_firm();
+        if (selected_firm) {
+            if (!shown_firm) shown_firm = selected_firm;
+            if (shown_firm != selected_firm) {
+                chef_choice_valid = staff_choice_valid = 0;
+                refresh_skill_list();
+                choose_shown_members();
+                build_staff_list();
+                chef_applicant_wanted = staff_applicant_wanted = 1;
+                choose_applicants();
+                build_applicant_rows();
+                build_preview();
+                transfer_firm = transfer_city = 0;
+                if (action == SALARY_ACTION) {
+                    const Unit* shown =
+                        unit_array.get_unit(page == STAFF_PAGE ? selected_staff : selected_chef);
+                    if (shown) salary_choice = shown->salary;
+                }
+                shown_firm = selected_firm;
+            }
+            if (selected_firm != transfer_list_firm) {
+                transfer_list_firm = selected_firm;
+                lists_ready = 0;
+            }
+        }
+    } else {
+        remove_preview_actors();
+    }
+
+    // The transfer target list still matches the player's restaurants and the cities.
+    int32_t owned = 0, listed = 0;
+    for (size_t c = 0; c < city_rows.size(); ++c) {
+        const City* city = city_array.get_city(int32_t(c + 1));
+        if (!city) continue;
+        for (int32_t i = 1; i <= city->get_firm_count(); ++i)
+            if (const Firm* f = city->get_firm(i); f && f->group_recno == 1) ++owned;
+        listed += int32_t(city_rows[c].children.size());
+    }
+    if (owned != listed) lists_ready = 0;
+    if (cur_game.scenario_id != transfer_list_scenario) {
+        transfer_list_scenario = cur_game.scenario_id;
+        lists_ready = 0;
+    }
+    if (int32_t(city_rows.size()) != city_array.size()) lists_ready = 0;
+
+    if (!is_open) return;
+    // The list is compared with what it would hold, so members it leaves out never make it
+    // rebuild (and lose its scroll position) on every tick.
+    if (selected_firm && staff_list_row_count() != count_listed_members()) build_staff_list();
+
+    if (page == CHEFS_PAGE && no_chef_applicant) {
+        const GroupPlayer* g = player_group ? player_group->as_player_group() : nullptr;
+        for (int32_t r = 1; r <= staff_res.get_count(); ++r) {
+            const StaffInfo* rec = staff_res.get_staff(r);
+            if (g && g->knows_staff(r) && rec->unit_id == Unit::TYPE_CHEF &&
+                !is_applicant_taken(r, CHEFS_PAGE)) {
+                chef_applicant = int16_t(r);
+                no_chef_applicant = 0;
+            }
+        }
+    } else if (page == STAFF_PAGE && no_staff_applicant) {
+        const GroupPlayer* g = player_group ? player_group->as_player_group() : nullptr;
+        for (int32_t r = 1; r <= staff_res.get_count(); ++r) {
+            const StaffInfo* rec = staff_res.get_staff(r);
+            if (g && g->knows_staff(r) && rec->unit_id >= FIRST_STAFF_TYPE &&
+                rec->unit_id <= LAST_STAFF_TYPE && !is_applicant_taken(r, STAFF_PAGE)) {
+                staff_applicant = int16_t(r);
+                no_staff_applicant = 0;
+            }
+        }
+    }
+    popup_open = (popup_1.state | popup_2.state | popup_3.state | popup_4.state) & PopUpWin::OPEN ? 1 : 0;
+}
+
+int32_t ChefIn::staff_list_row_count() const {
+    int32_t n = 0;
+    for (const RowGroup& g : type_lists)
+        n += g.count();
+    return n;
+}
+
+int32_t ChefIn::count_listed_members() const {
+    const Firm* firm = selected_firm ? selected_firm : city_view.get_selected_firm();
+    if (!firm) return 0;
+    int32_t n = 0;
+    for (int32_t i = 1; i <= firm->get_unit_count(); ++i) {
+        const Unit* u = firm->get_unit(i);
+        if (u && !u->is_customer() && !is_hidden(u) && group_of(u) >= 0) ++n;
+    }
+    return n;
+}
+
+void ChefIn::build_staff_list() {
+    Firm* firm = city_view.get_selected_firm();
+    if (!firm) return;
+    for (RowGroup& g : type_lists) {
+        for (ListRow& r : g.rows)
+            r.button.deinit();
+        g.rows.clear();
+    }
+    int32_t counts[TYPE_GROUPS] = {};
+    for (int32_t i = 1; i <= firm->get_unit_count(); ++i) {
+        Unit* u = firm->get_unit(i);
+        if (u && !u->is_customer() && !is_hidden(u) && group_of(u) >= 0) ++counts[group_of(u)];
+    }
+    int32_t line = 0;
+    for (int32_t k = 0; k < TYPE_GROUPS; ++k) {
+        RowGroup& g = type_lists[k];
+        g.rows.resize(size_t(counts[k]));
+        g.open = 1;
+        if (k == 0)
+            g.first_line = int16_t(counts[k] ? 0 : -1);
+        else
+            g.first_line =
+                int16_t(type_lists[k - 1].first_line + type_lists[k - 1].count() + (counts[k] ? 1 : 0));
+        for (int32_t l = 0; l < counts[k]; ++l)
+            g.rows[size_t(l)].button.init(ROW_X, 0, &chef_panel_res, l % 2 == 0 ? "list_da" : "list_li",
+                                          "list_d", "list_o", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
+    }
+    // Each row takes its unit id and its position from the same member, in the restaurant's
+    // order, and no group takes more members than it has rows.
+    int32_t filled[TYPE_GROUPS] = {};
+    for (int32_t i = 1; i <= firm->get_unit_count(); ++i) {
+        Unit* u = firm->get_unit(i);
+        if (!u || u->is_customer() || is_hidden(u)) continue;
+        const int32_t k = group_of(u);
+        if (k < 0 || filled[k] >= type_lists[k].count()) continue;
+        ListRow& row = type_lists[k].rows[size_t(filled[k]++)];
+        row.unit_id = int16_t(u->recno);
+        row.position = int16_t(i);
+    }
+    int32_t lines = 0;
+    for (const RowGroup& g : type_lists)
+        if (g.count()) lines += g.count() + 1;
+    line = lines > staff_list_rows ? lines - staff_list_rows + 1 : 0;
+    staff_list_scroll.set_range(0, line, 0);
+}
+
+void ChefIn::draw_staff_list() {
+    if (!city_view.get_selected_firm()) return;
+    const int32_t s = staff_list_scroll.position;
+    const bool scenario = in_campaign_scenario();
+    list_rows.clear();
+    for (int32_t k = 0; k < TYPE_GROUPS; ++k) {
+        RowGroup& g = type_lists[k];
+        for (int32_t l = 0; l < g.count(); ++l) {
+            ListRow& row = g.rows[size_t(l)];
+            const int32_t n = g.first_line + l + 1 - s;
+            const int32_t top = LIST_TOP_Y + LINE_HEIGHT * n;
+            row.button.move(row.button.x1, int16_t(top), row.button.x2, int16_t(top + LINE_HEIGHT), 0);
+            if (top < LIST_TOP_Y || top > staff_list_rows * LINE_HEIGHT + 96) {
+                row.button.head.enabled = 0;
+                row.button.drawn = 0;
+                continue;
+            }
+            row.button.head.enabled = 1;
+            row.button.disp(1);
+            char key[12];
+            std::snprintf(key, sizeof key, "%d", int(row.unit_id));
+            list_rows.set(key, row.button.x1, row.button.y1, row.button.x2, row.button.y2);
+            Unit* u = unit_array.get_unit(row.unit_id);
+            if (!u) continue;
+            const int32_t x = row.button.x1;
+            if (u->as_chef()) {
+                const float v = scenario ? float(u->popularity) : get_shown_cuisine_skill(row.unit_id);
+                draw_gauge(x + 100, top, v);
+            } else if (u->unit_type >= FIRST_STAFF_TYPE && u->unit_type <= LAST_STAFF_TYPE) {
+                draw_gauge(x + 100, top, gauge_of(u));
+            } else {
+                continue;
+            }
+            draw_gauge(x + 116, top, u->morale);
+        }
+        const int32_t d = g.first_line - s;
+        if (g.count() && d >= 0 && d < staff_list_rows) {
+            const int32_t y = LIST_TOP_Y + LINE_HEIGHT * d;
+            view_2d.draw_bitmap(ROW_X, y, "div", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
+                                0.0f);
+            help.set_help_area(120, y, 136, y + LINE_HEIGHT, k == 0 && scenario ? "Repu" : "Skills");
+            help.set_help_area(136, y, 152, y + LINE_HEIGHT, "Morale");
+        }
+    }
+}
+
+void ChefIn::draw_staff_list_texts() {
+    if (!city_view.get_selected_firm()) return;
+    const int32_t s = staff_list_scroll.position;
+    for (int32_t k = 0; k < TYPE_GROUPS; ++k) {
+        const RowGroup& g = type_lists[k];
+        for (int32_t l = 0; l < g.count(); ++l) {
+            const int32_t n = g.first_line + l + 1 - s;
+            if (n < 0 || n >= staff_list_rows) continue;
+            Unit* u = unit_array.get_unit(g.rows[size_t(l)].unit_id);
+            if (!u ||
+                !(u->as_chef() || (u->unit_type >= FIRST_STAFF_TYPE && u->unit_type <= LAST_STAFF_TYPE)))
+                continue;
+            font_verdana_10.put(int16_t(ROW_X + 6), int16_t(130 + LINE_HEIGHT * (n - 1)), name_of(u), WHITE,
+                                int16_t(ROW_X + 6 + 117), 0, 0, 0, 0, 1.0f, 1.0f);
+        }
+        const int32_t d = g.first_line - s;
+        const char* title = group_title(k);
+        if (g.count() && title && d >= 0 && d < staff_list_rows)
+            font_verdana_10_bold.put_centre(int16_t(ROW_X), int16_t(110 + LINE_HEIGHT * d), 121,
+                                            int16_t(126 + LINE_HEIGHT * d), title, WHITE, 0, 0, 0, 0, 1.0f,
+                                            1.0f);
+    }
+}
+
+bool ChefIn::detect_staff_list() {
+    if (!city_view.get_selected_firm()) return false;
+    for (RowGroup& g : type_lists)
+        for (ListRow& row : g.rows) {
+            Unit* u = unit_array.get_unit(row.unit_id);
+            if (!u || !row.button.detect()) continue;
+            release_command_buttons();
+            if (u->unit_type == Unit::TYPE_CHEF) {
+                selected_chef = row.unit_id;
+                chef_row = row.position;
+                page = CHEFS_PAGE;
+                if (action != INVENTORY_ACTION && action != STATUS_ACTION) action = NO_ACTION;
+                refresh_skill_list();
+                staff_tab_button.pressed = 0;
+                chef_tab_button.pressed = 1;
+                build_preview();
+                build_trash_buttons();
+            } else {
+                selected_staff = row.unit_id;
+                staff_row = row.position;
+                page = STAFF_PAGE;
+                action = NO_ACTION;
+                chef_tab_button.pressed = 0;
+                staff_tab_button.pressed = 1;
+                refresh_skill_list();
+                build_preview();
+            }
+            return true;
+        }
+    return false;
+}
+
+void ChefIn::press_hire() {
+    if (action != HIRE_ACTION) staff_res.refresh_market();
+    action = HIRE_ACTION;
+    page = CHEFS_PAGE;
+}
+
+// ---- selections: the chosen member of each single-member page and the highlighted applicants
+
+void ChefIn::reset_selections() {
+    selected_chef = selected_staff = 0;
+    chef_applicant = staff_applicant = 0;
+    no_chef_applicant = no_staff_applicant = 1;
+    chef_choice_valid = staff_choice_valid = 0;
+    chef_applicant_wanted = staff_applicant_wanted = 1;
+}
+
+void ChefIn::choose_shown_members() {
+    Firm* firm = city_view.get_selected_firm();
+    if (!firm) return;
+    bool chef_found = false, staff_found = false;
+    for (int32_t i = 1; i <= firm->get_unit_count() && !(chef_found && staff_found); ++i) {
+        const Unit* u = firm->get_unit(i);
+        if (!u) continue;
+        if (!chef_found && u->unit_type == Unit::TYPE_CHEF) {
+            selected_chef = int16_t(u->recno), chef_row = int16_t(i), chef_choice_valid = 1;
+            chef_found = true;
+        } else if (!staff_found && u->unit_type >= FIRST_STAFF_TYPE && u->unit_type <= LAST_STAFF_TYPE) {
+            selected_staff = int16_t(u->recno), staff_row = int16_t(i), staff_choice_valid = 1;
+            staff_found = true;
+        }
+    }
+    if (!chef_found && !chef_choice_valid) selected_chef = 0;
+    if (!staff_found && !staff_choice_valid) selected_staff = 0;
+}
+
+bool ChefIn::is_applicant_taken(int32_t record, int32_t on_page) const {
+    const StaffInfo* rec = staff_res.get_staff(record);
+    if (!rec || !rec->hired_unit) return false;
+    if (on_page == CHEFS_PAGE) return rec->unit_id == Unit::TYPE_CHEF;
+    if (on_page == STAFF_PAGE) return rec->unit_id >= FIRST_STAFF_TYPE && rec->unit_id <= LAST_STAFF_TYPE;
+    return false;
+}
+
+// The applicant list, the displayed cuisine skill, the inventory rows and the recipe-skill
+// list belong to the hiring, inventory and skill views; on the staff list page none is shown.
+void ChefIn::choose_applicants() {}
+
+void ChefIn::build_applicant_rows() {}
+
+float ChefIn::get_shown_cuisine_skill(int32_t) {
+    return 0.0f;
+}
+
+void ChefIn::build_trash_buttons() {}
+
+void ChefIn::build_skill_list() {}
+
+// ---- drawing and input of the frame and the staff list page
+
+void ChefIn::place_help_keys() {
+    buttons.clear();
+    const struct {
+        const Button* b;
+        const char* bitmap; // also found by its up bitmap
+    } shown[] = {
+        {&back_chef_button, nullptr}, {&next_chef_button, nullptr},   {&chef_tab_button, nullptr},
+        {&staff_tab_button, nullptr}, {&close_button, nullptr},       {&switch_button, nullptr},
+        {&hire_button, "HIRE_U"},     {&fire_button, "FIRE_U"},       {&raise_button, "RAISE_U"},
+        {&transfer_button, "TRAN_U"}, {&o_app_button, nullptr},       {&t_app_button, nullptr},
+        {&mystery_button, nullptr},   {&hire_ok_button, nullptr},     {&fire_ok_button, nullptr},
+        {&raise_ok_button, nullptr},  {&transfer_ok_button, nullptr}, {&o_app_ok_button, nullptr},
+        {&t_app_ok_button, nullptr},  {&mystery_ok_button, nullptr},
+    };
+    for (const auto& s : shown) {
+        if (!s.b->drawn || !s.b->head.visible) continue;
+        if (std::string_view(s.b->help_key) == "okD" && !s.b->head.enabled) continue;
+        buttons.set(s.b->help_key, s.b->x1, s.b->y1, s.b->x2, s.b->y2);
+        if (s.bitmap) buttons.set(s.bitmap, s.b->x1, s.b->y1, s.b->x2, s.b->y2);
+    }
+    popup = {0, 0, -1, -1};
+    for (const PopUpWin* p : {&popup_1, &popup_2, &popup_3, &popup_4})
+        if (p->state & PopUpWin::OPEN) popup = {p->x1, p->y1, p->x2, p->y2};
+}
+
+void ChefIn::disp(uint8_t layer) {
+    if (tutorial_gate_closed()) return;
+    const bool list_page = page == STAFF_LIST_PAGE;
+    if (layer & 2) {
+        if (list_page)
+            view_2d.draw_line(24, 104, 192, 104, WHITE, WHITE);
+        else
+            view_2d.draw_line(88, 144, 188, 144, WHITE, WHITE);
+    }
+    if (layer & 1) {
+        // The side panel: its top, the body stretched to the lists' bottom, its foot.
+        view_2d.draw_bitmap(8, 32, "panelTp", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, 312, 0, 214, 343,
+                            0.0f);
+        view_2d.draw_bitmap(8, 344, "panelCt", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, -1, 0, 214,
+                            list_bottom_panel - 1, 0.0f);
+        view_2d.draw_bitmap(8, list_bottom_panel, "panelBt", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, -1,
+                            0, -1, -1, 0.0f);
+        view_2d.draw_bitmap(24, 80, "NAMEDISP", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
+                            0.0f);
+        panel_x1 = 8, panel_y1 = 32, panel_x2 = 214, panel_y2 = list_bottom_panel - 1;
+        window = {panel_x1, panel_y1, panel_x2, panel_y2};
+        const bool firm = city_view.get_selected_firm() != nullptr;
+        if (list_page) {
+            back_chef_button.head.visible = next_chef_button.head.visible = 0;
+            back_chef_button.drawn = next_chef_button.drawn = 0;
+            for (Button* b : {&fire_button, &raise_button, &transfer_button, &o_app_button, &t_app_button,
+                              &mystery_button})
+                b->head.enabled = 0;
+            fire_button.set_disabled_help_key("FireDisL");
+            raise_button.set_disabled_help_key("RaisDisL");
+            transfer_button.set_disabled_help_key("TranDisL");
+            o_app_button.set_disabled_help_key("OAppDisL");
+            t_app_button.set_disabled_help_key("TAppDisL");
+            mystery_button.set_disabled_help_key("MysDisL");
+            switch_button.head.enabled = 0;
+            chef_tab_button.pressed = staff_tab_button.pressed = 0;
+            chef_tab_button.head.enabled = staff_tab_button.head.enabled = firm ? 1 : 0;
+            hire_button.head.enabled = 1;
+            staff_list_scroll.disp(layer);
+            draw_staff_list();
+        }
+        for (Button* b : {&chef_tab_button, &staff_tab_button, &close_button, &switch_button, &hire_button,
+                          &fire_button, &raise_button, &transfer_button})
+            b->disp(layer);
+    }
+    if ((layer & 4) && list_page) draw_staff_list_texts();
+    for (PopUpWin* p : {&popup_1, &popup_2, &popup_3, &popup_4})
+        if (p->state & PopUpWin::OPEN) p->disp(layer);
+    popup_open = (popup_1.state | popup_2.state | popup_3.state | popup_4.state) & PopUpWin::OPEN ? 1 : 0;
+    if (layer & 1) place_help_keys();
+}
+
+int32_t ChefIn::detect(uint8_t already_handled) {
+    if (!is_open || already_handled || tutorial_gate_closed()) return 0;
+    // An open pop-up takes all of the screen's input.
+    for (PopUpWin* p : {&popup_1, &popup_2, &popup_3, &popup_4})
+        if (p->state & PopUpWin::OPEN) {
+            p->detect();
+            return 1;
+        }
+    if (close_button.detect(ESCAPE_CHAR) || input_device.event_char == ESCAPE_CHAR) {
+        close_by_player();
+        return 1;
+    }
+    if (page == STAFF_LIST_PAGE) {
+        if (staff_list_scroll.detect()) return 1;
+        if (detect_staff_list()) return 1;
+    }
+    for (Button* tab : {&chef_tab_button, &staff_tab_button})
+        if (tab->detect()) {
+            const bool chefs = tab == &chef_tab_button;
+            page = chefs ? CHEFS_PAGE : STAFF_PAGE;
+            chef_tab_button.pressed = chefs ? 1 : 0;
+            staff_tab_button.pressed = chefs ? 0 : 1;
+            refresh_skill_list();
+            build_preview();
+            return 1;
+        }
+    if (switch_button.detect()) {
+        build_staff_list();
+        page = STAFF_LIST_PAGE;
+        remove_preview_actors();
+        return 1;
+    }
+    // Presses on the panel stop there; the world behind it takes the rest.
+    return input_device.get_press_count_in_area(panel_x1, panel_y1, panel_x2, panel_y2, BUTTON_LEFT) != 0 ||
+                   input_device.is_released_in_area(panel_x1, panel_y1, panel_x2, panel_y2, BUTTON_LEFT) != 0
+               ? 1
+               : 0;
+}
