@@ -48,6 +48,7 @@
 #include "ui/BmpRes.h"
 #include "mesh/ModelDir.h"
 #include "screens/hud/EndMonth.h"
+#include "screens/hud/SuppList.h"
 #include "screens/report/ReportIn.h"
 
 #include <gtest/gtest.h>
@@ -358,7 +359,7 @@ std::map<std::string, Lines> load_calls() {
         {"recipe_menu_interface", call("RecipeIn::init()")},
         {"beverage_panel", hidden_screen("BeverIn")},
         {"chef_assignment_panel", hidden_screen("ChefAss")},
-        {"supplier_panel", hidden_screen("SuppList")},
+        {"supplier_panel", {}}, // a real owner: tests/screens/hud
         {"buy_ingredients_panel", hidden_screen("BIngreIn")},
         {"upgrade_exterior_panel", hidden_screen("UgExtIn")},
         {"message_panel", {}}, // a real owner: tests/screens/hud
@@ -422,7 +423,7 @@ const std::vector<Lines> release_calls = {
     {},
     call("BeverIn::destroy()"),
     call("ChefAss::destroy()"),
-    call("SuppList::destroy()"),
+    {},
     call("TopBar::deinit()"),
     {},
     {}, // the staff screen, a real owner
@@ -607,6 +608,10 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(end_of_month_report.scale, 1);
     EXPECT_EQ(end_of_month_report.w, 0);
     EXPECT_EQ(end_of_month_report.bitmaps, &end_of_month_report_res);
+    // The supplier dialog lays out its own rectangle, hidden.
+    EXPECT_EQ(supplier_panel.created, 1);
+    EXPECT_EQ(supplier_panel.visible, 0);
+    EXPECT_EQ(supplier_panel.w, 599);
     // Every interface bitmap set loaded, the credits' array as CREDITS0.
     for (const BmpRes* set : {&recipe_menu_res, &top_bar_res, &cook_cont_minigame5_res, &demo_screen_res,
                               &mysterious_item_preview_res, &credits_screen_res[0]}) {

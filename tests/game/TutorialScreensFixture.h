@@ -62,7 +62,8 @@ inline void close_screens() {
     report_goal_panel = RepoGoal{};
     report_report_panel = RepoRepo{};
     beverage_panel = BeverIn{};
-    supplier_panel = SuppList{};
+    supplier_panel.visible = 0;
+    supplier_panel.window = {0, 0, -1, -1};
     restaurant_panel = RestPane{};
     customer_panel = CustomIn{};
     adventure_panel.visible = 0;

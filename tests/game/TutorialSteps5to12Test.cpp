@@ -73,7 +73,8 @@ void reset_world() {
     performance_panel = PerfIn{};
     bot_menu_bar.buttons.clear();
     top_menu_bar = TopBar{};
-    supplier_panel = SuppList{};
+    supplier_panel.visible = 0;
+    supplier_panel.window = {0, 0, -1, -1};
     recipe_menu_interface = RecipeIn{};
     report_panel.visible = 0;
     report_panel.current_tab = ReportIn::TAB_MANAGE;

@@ -50,7 +50,7 @@ using Lines = std::vector<std::string>;
 const Lines screen_updates = {
                                                  "RecipeIn::update()",   "FdMenuIn::update()",
     "GameOpti::update()", "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
-    "SuppList::update()",                        "CustomIn::update()",   "PerfIn::update()",
+                                                 "CustomIn::update()",   "PerfIn::update()",
     "InterIn::update()",  "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       
     "CloseIn::update()",                                               "RepoMana::update()",
