@@ -33,10 +33,8 @@ public:
         call_log.add("RecipeIn::open_for_current_firm()");
         opened = 1;
     }
-    void close() {
-        call_log.add("RecipeIn::close()");
-        opened = 0;
-    }
+    // Closes the book and the supplier dialog it holds.
+    void close();
     // Gives back the room of its recipe and ingredient lists.
     void free_lists() { call_log.add("RecipeIn::free_lists()"); }
     bool is_open() const { return opened != 0; }

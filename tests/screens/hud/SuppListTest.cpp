@@ -10,6 +10,7 @@
 #include "food/Ingredient.h"
 #include "food/IngredientArray.h"
 #include "screens/hud/SuppList.h"
+#include "screens/menu/RecipeIn.h"
 #include "platform/ScanCodes.h"
 #include "shell/KeyChar.h"
 #include "shell/Sys.h"
@@ -219,4 +220,13 @@ TEST_F(SupplierDialog, TheRowsInPixels) {
         font_verdana_10_bold.put_centre(int16_t(rx + 169), int16_t(row3), int16_t(rx + 295), int16_t(row3 + 15),
                                         "Sun-ripened tomato", 0xFFFFFFFF, 0, 0, 0, 0, 1.0f, 1.0f);
     }, 0xFFFFFF);
+}
+
+// The recipe book's close takes its supplier dialog with it.
+TEST_F(SupplierDialog, TheRecipeBooksCloseClosesTheDialog) {
+    tomato_from(market, AT_MARKET);
+    recipe_menu_interface.opened = 1;
+    recipe_menu_interface.close();
+    EXPECT_EQ(s.visible, 0);
+    EXPECT_TRUE(s.rows.empty());
 }
