@@ -2,7 +2,8 @@
 // three-storey restaurant shown, messages blinking, events waiting), its states recomputed and
 // its three layer passes built and batched by the 2D view without the device, since the
 // software driver's draw cost is not ours (under 0.2 ms of processor time, within a screen's
-// 0.5 ms share of a frame).
+// 0.5 ms share of a frame). The open panels of the HUD are measured the same way, each within
+// a screen's 0.5 ms: the month summary, the supplier dialog, the inbox and the tips window.
 #include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "city/City.h"
@@ -14,7 +15,19 @@
 #include "interior/OccupierArray.h"
 #include "render/Sys3D.h"
 #include "render/VideoConfig.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "food/IngreRes.h"
+#include "food/IngredientArray.h"
+#include "game/MessageArray.h"
+#include "game/TipsArray.h"
+#include "game/TipsRes.h"
 #include "screens/hud/BotBar.h"
+#include "screens/hud/EndMonth.h"
+#include "screens/hud/MessagIn.h"
+#include "screens/hud/SuppList.h"
+#include "screens/hud/TipsIn.h"
+#include "tables/SupplierRes.h"
 #include "shell/Sys.h"
 #include "tables/GamePlayRes.h"
 #include "ui/BmpRes.h"
@@ -98,8 +111,88 @@ static void BottomBarFrameBatchedOnly(benchmark::State& state) {
 }
 BENCHMARK(BottomBarFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
+namespace {
+// The panels over the bar's world: the player's company owning the restaurant, which has
+// closed for the day, a week of messages, released tips and a known supplier.
+bool open_panels() {
+    static int opened = 0;
+    if (opened) return opened > 0;
+    opened = -1;
+    if (!open_bar()) return false;
+    end_of_month_report_res.load("ENDMONTH");
+    supplier_panel_res.load("SUPPLIST");
+    message_panel_res.load("MESSAGIN");
+    tips_panel_res.load("TIPSIN");
+    Firm* firm = city_view.selected_firm;
+    if (group_array.size() < 1) group_array.add(1, "Corner", "CB", Color{});
+    Group* group = group_array.get(1);
+    if (!group) return false;
+    group->add_firm(firm->recno);
+    firm->opening_state = 2;
+    for (int i = 0; i < 6; ++i)
+        message_array.add(1, "A message of the week", firm->recno);
+    tips_res.init();
+    for (int32_t t = 1; t <= tips_res.tip_count(); ++t)
+        tips_array.add_tip(t);
+    ingred_res.init();
+    supplier_res.init();
+    for (const char* code : {"MARKET", "FRESHCO", "ZZSUPER"})
+        group->add_known_supplier(supplier_res.find(code));
+    const int32_t batch = ingredient_array.add(ingred_res.find_code("TOMATO"), 60, 1.0f, 0, 0);
+    end_of_month_report.create(-1, -1, 0, 0, 1, 1, 1);
+    supplier_panel.create(-1, -1, 0, 0, 0, 1, 0);
+    message_panel.create(-1, -1, 0, 0, 0, 1, 0);
+    tips_panel.create(-1, -1, 0, 0, 0, 1, 0);
+    end_of_month_report.show();
+    end_of_month_report.update();
+    supplier_panel.open(1, 1, batch);
+    message_panel.open();
+    tips_panel.open();
+    opened = 1;
+    return true;
+}
+
+template <class Panel> void panel_frames(benchmark::State& state, Panel& panel) {
+    if (!open_panels()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    uint32_t now = 1000;
+    for (auto _ : state) {
+        sys.frame_time_ms = now += 33;
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            panel.disp(layer);
+        view_2d.clear();
+    }
+}
+} // namespace
+
+static void MonthSummaryFrameBatchedOnly(benchmark::State& state) {
+    panel_frames(state, end_of_month_report);
+}
+BENCHMARK(MonthSummaryFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static void SupplierDialogFrameBatchedOnly(benchmark::State& state) {
+    panel_frames(state, supplier_panel);
+}
+BENCHMARK(SupplierDialogFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static void InboxFrameBatchedOnly(benchmark::State& state) {
+    panel_frames(state, message_panel);
+}
+BENCHMARK(InboxFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static void TipsWindowFrameBatchedOnly(benchmark::State& state) {
+    panel_frames(state, tips_panel);
+}
+BENCHMARK(TipsWindowFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
 static const int budget_rows = [] {
     bench_budget_row("a frame of the bottom bar, batched only", "BottomBarFrameBatchedOnly", 0.2e-3);
+    bench_budget_row("a frame of the open month summary, batched only", "MonthSummaryFrameBatchedOnly", 0.5e-3);
+    bench_budget_row("a frame of the open supplier dialog, batched only", "SupplierDialogFrameBatchedOnly", 0.5e-3);
+    bench_budget_row("a frame of the open inbox, batched only", "InboxFrameBatchedOnly", 0.5e-3);
+    bench_budget_row("a frame of the open tips window, batched only", "TipsWindowFrameBatchedOnly", 0.5e-3);
     return 0;
 }();
 

@@ -51,9 +51,9 @@ int32_t stock_quality(const Recipe& recipe, const UnitChef& chef, int32_t ingred
     if (!info) return -1;
     for (int32_t n = 1; n <= dish->get_batch_count(); ++n) {
         const InventoryEntry* entry = dish->get_batch(n);
-        if (!entry || entry->kind != 1 || entry->ingredient_id != ingredient || entry->owner != chef.recno)
+        if (!entry || entry->kind != 1 || entry->ingredient != ingredient || entry->owner != chef.recno)
             continue;
-        if (entry->quantity >= info->to_purchase_amount(amount)) return entry->quality;
+        if (entry->quantity >= info->to_purchase_amount(amount)) return entry->grade;
     }
     return -1;
 }

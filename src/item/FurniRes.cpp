@@ -11,7 +11,7 @@
 
 namespace {
 constexpr int32_t FURNITYP_ROW = 40;
-constexpr int32_t FOOD_LIFT_CLASS = 9;
+constexpr int32_t FURNI_FOOD_LIFT_CLASS = 9;
 // Cuisine classes of the two shops that serve no meals.
 constexpr int32_t COFFEE_SHOP = 5, DESSERT_SHOP = 6;
 
@@ -150,7 +150,7 @@ bool FurniRes::is_entry_usable(int32_t kind, int32_t entry, int32_t room_kind, i
             return false;
         // A food lift joins storeys: one storey has nowhere to send it, its top part stands
         // above the ground storey and its bottom part on it.
-        if (info->item_class == FOOD_LIFT_CLASS && storey_count < 2) return false;
+        if (info->item_class == FURNI_FOOD_LIFT_CLASS && storey_count < 2) return false;
         if (info->item_type == 66 && storey > 1) return false;
         if (info->item_type == 67 && storey == 1) return false;
         return true;
