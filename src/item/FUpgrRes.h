@@ -27,6 +27,8 @@ public:
         char name[32] = {};
         uint8_t script_replaced = 0; // a statistics script that lists upgrades takes it off first
         uint32_t last_use_time = 0;    // frame clock of the last preview drawn, 0 never
+        int16_t position_kind = 1;     // 1 ground storey, 2 upper storey, 3 roof
+        uint8_t indoor = 0;            // shown only inside the opened storey
     };
     std::vector<Info> records; // record n at n - 1
     // What owns the actor of a record that a screen shows as a preview.
@@ -47,6 +49,12 @@ public:
     }
 
     void process() { call_log.add("FUpgrRes::process()"); }
+    // The model of record n as it stands on that storey level of the building; none while the
+    // records carry no models.
+    class ActorDef* get_model(int32_t n, const class Building*, int32_t level, bool indoor) {
+        call_log.add("FUpgrRes::get_model(%d, %d, %d)", n, level, indoor ? 1 : 0);
+        return nullptr;
+    }
     // Installs on the firm's building every numbered item of its building kind and size.
     void install_matching(Firm*) { call_log.add("FUpgrRes::install_matching()"); }
 };

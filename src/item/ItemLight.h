@@ -6,4 +6,5 @@
 class ItemLight : public Item {
 public:
     ItemLight* as_light() override { return this; }
+    float intensity = 0; // 0..1, how brightly it lights its own model
 };

@@ -344,8 +344,16 @@ void BaseView::delete_actor(Actor* actor) {
         break;
     case OBJ_STREET_LIGHT:
     case OBJ_STREET_LIGHT_GLOW: {
+        // Lamp and glow share their light as owner; the glow goes with its lamp.
         auto* light = static_cast<StreetLight*>(owner);
-        light->lamp_actor = light->glow_actor = 0;
+        if (slot > 0 && slot == light->glow_actor) {
+            light->glow_actor = 0;
+            break;
+        }
+        light->lamp_actor = 0;
+        const int32_t glow = light->glow_actor;
+        light->glow_actor = 0;
+        if (Actor* g = get_actor(glow); g && g != actor) delete_actor(g);
         break;
     }
     case OBJ_TRAFFIC_LIGHT:
@@ -363,6 +371,7 @@ void BaseView::delete_actor(Actor* actor) {
         break;
     }
     sound_man.stop_actor_sound(actor);
+    city_view.floor_lights_done = 0;
     // An actor the view linked to its scene and then moved into a sector is in both lists;
     // leaving it in the scene's would leave a dangling entry there.
     Scene* scene = actor->scene;
@@ -498,10 +507,10 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
         break;
     }
     case OBJ_CAR:
-        city_view.update_car(static_cast<Car*>(owner));
+        city_view.tilt_car_actor(static_cast<Car*>(owner));
         break;
     case OBJ_WALKER:
-        city_view.update_walker(static_cast<Walker*>(owner));
+        city_view.place_walker_actor(actor, static_cast<Walker*>(owner));
         touch_look(static_cast<Walker*>(owner)->appearance);
         break;
     case OBJ_WALKER_MEMBER:
