@@ -19,6 +19,8 @@
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
 #include "render/Light.h"
+#include "render/Texture.h"
+#include "render/TextureManager.h"
 #include "render/TransformNode.h"
 #include "scene/ActorArray.h"
 #include "scene/Scene.h"
@@ -42,6 +44,7 @@
 #include "view/ObjectType.h"
 
 #include <algorithm>
+#include <strings.h>
 
 namespace {
 
@@ -151,6 +154,18 @@ void BaseView::rewrite_blend_modes(Plane* mesh) {
     }
     mesh->set_changed(Plane::CHANGED_ALL);
     mesh->group_faces_by_material(1);
+}
+
+void BaseView::replace_texture(Plane* mesh, const char* from, const char* to) {
+    for (int32_t m = mesh->material_count - 1; m >= 0; --m) {
+        Material& mat = mesh->materials[m];
+        if (!mat.textures[0] || strcasecmp(mat.textures[0]->name, from) != 0) continue;
+        Texture* replacement = texture_manager.get(to);
+        if (!replacement) continue;
+        mat.set_texture(0, replacement);
+        texture_manager.release(replacement);
+        mesh->set_changed(Plane::CHANGED_MATERIALS);
+    }
 }
 
 Actor* BaseView::add_actor(ActorDef* def, int32_t code, WorldObject* owner) {

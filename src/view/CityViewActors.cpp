@@ -283,16 +283,7 @@ void CityView::finish_decor_actor(Actor* actor, const Decor* decor) {
     }
     for (int32_t n = decor->get_texture_override_count(); n >= 1; --n) {
         const char *from = nullptr, *to = nullptr;
-        if (!decor->get_texture_override(n, from, to)) continue;
-        for (int32_t m = plane->material_count - 1; m >= 0; --m) {
-            Material& mat = plane->materials[m];
-            if (!mat.textures[0] || strcasecmp(mat.textures[0]->name, from) != 0) continue;
-            Texture* replacement = texture_manager.get(to);
-            if (!replacement) continue;
-            mat.set_texture(0, replacement);
-            texture_manager.release(replacement);
-            plane->set_changed(Plane::CHANGED_MATERIALS);
-        }
+        if (decor->get_texture_override(n, from, to)) replace_texture(plane, from, to);
     }
 }
 
