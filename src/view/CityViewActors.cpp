@@ -265,7 +265,8 @@ Actor* CityView::add_decor_actor(ActorDef* model, Decor* decor) {
 Actor* CityView::create_decor_actor(Decor* decor) {
     if (!decor) return nullptr;
     if (Actor* live = get_actor(decor->actor_id)) return live;
-    if (!decor->model) return nullptr;
+    // Only the shown city's decor is drawn; another city's gets its actors when it is shown.
+    if (!decor->model || !get_city() || city_of(decor->city_id) != get_city()) return nullptr;
     Actor* actor = add_decor_actor(decor->model->get_mesh(), decor);
     finish_decor_actor(actor, decor);
     return actor;
