@@ -2,13 +2,15 @@
 // and 600 walkers whose actors all exist, against its share of the frame's processor budget;
 // and putting 5,000 decor actors into the city's sectors, as a city's loading does, against
 // what a player waits for.
-#include "../tests/mesh/ActorBuild.h"
+#include "../tests/mesh/PlaneBuild.h"
 #include "BenchRatio.h"
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/Decor.h"
+#include "mesh/ActorDef.h"
 #include "scene/ActorArray.h"
 #include "shell/Sys.h"
+#include "tables/GamePlayRes.h"
 #include "traffic/Car.h"
 #include "traffic/CarArray.h"
 #include "traffic/Road.h"
@@ -19,6 +21,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,12 +35,24 @@ template <class F> double seconds_of(F step) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A definition of one small quad, as light as a model gets.
+struct QuadDef {
+    ActorDef def;
+    QuadDef() {
+        Plane* p = Plane::make_new();
+        build_quad(*p);
+        const float bounds[4] = {0.5f, 0.5f, 0, 20};
+        def.load_from_plane(p, bounds);
+    }
+};
+
 struct World {
-    QuadDef quad{20};
+    QuadDef quad;
     int16_t city_id = 0;
     City* city = nullptr;
 
     World() {
+        game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
         base_view_init();
         city_id = int16_t(city_array.create_blank_city(64, 64));
         city = city_array.get_city(city_id);
@@ -54,6 +69,7 @@ struct World {
         city_view.shown_city = nullptr;
         city_array.deinit();
         base_view_deinit();
+        game_play_res.free();
     }
     void add_traffic() {
         RoadPiece* piece = city->road_array->get(city->road_array->add(city_id));
