@@ -29,6 +29,7 @@ public:
     static constexpr int HISTORY_MONTHS = FirmData::HISTORY_MONTHS;
 
     AiFirmScript* script = nullptr; // the statistics script, null when none
+    float light_level = 0.6f;       // the ambient light of its opened storey
 
     // The nine id lists (int16 recnos), in their saved order.
     DynArray floors{2, 2, 0};

@@ -59,6 +59,7 @@ public:
     ActorDef* model = nullptr;
     uint32_t last_use_time = 0; // ms, the last `get_model`
     uint32_t touch_time = 0;    // ms, the last `touch`
+    uint8_t indoor = 0;         // shown only inside the opened storey
 
     // The record is plain data: copies share the model, which only the table releases.
     void init() override { model = nullptr; }

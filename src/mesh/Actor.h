@@ -147,6 +147,7 @@ public:
         uint8_t loops;
     };
     uint8_t has_anim_set = 0;
+    uint8_t door_placed = 0; // a city entrance door was put at its building once
     Animation anim = {};
 
     Actor() = default;

@@ -294,6 +294,11 @@ public:
     // call finds nothing left and only resets the state.
     void deinit() override;
     Floor* get_floor() const;
+    // Whether it is on its way between two storeys (drawn on both); none change storeys yet.
+    bool is_changing_floor() const {
+        call_log.add("Unit::is_changing_floor(%d)", recno);
+        return false;
+    }
     // The firm of its floor (of `firm` while it stands on none), null when none.
     Firm* get_firm() const;
     void fetch_anim_set();

@@ -155,6 +155,8 @@ public:
     // becomes 15, 13 becomes 19. The mesh is first made its own, then marked changed and its
     // faces regrouped.
     static void rewrite_blend_modes(Plane* mesh);
+    // Every material of the mesh whose texture is named `from` (in any case) shows `to` instead.
+    static void replace_texture(Plane* mesh, const char* from, const char* to);
 
     // Before each frame: the unit's missing actors made, the body placed on its floor and
     // turned, its held items hung on its hands, every part moved into the sector of its room,

@@ -19,6 +19,8 @@
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
 #include "render/Light.h"
+#include "render/Texture.h"
+#include "render/TextureManager.h"
 #include "render/TransformNode.h"
 #include "scene/ActorArray.h"
 #include "scene/Scene.h"
@@ -42,6 +44,7 @@
 #include "view/ObjectType.h"
 
 #include <algorithm>
+#include <strings.h>
 
 namespace {
 
@@ -151,6 +154,18 @@ void BaseView::rewrite_blend_modes(Plane* mesh) {
     }
     mesh->set_changed(Plane::CHANGED_ALL);
     mesh->group_faces_by_material(1);
+}
+
+void BaseView::replace_texture(Plane* mesh, const char* from, const char* to) {
+    for (int32_t m = mesh->material_count - 1; m >= 0; --m) {
+        Material& mat = mesh->materials[m];
+        if (!mat.textures[0] || strcasecmp(mat.textures[0]->name, from) != 0) continue;
+        Texture* replacement = texture_manager.get(to);
+        if (!replacement) continue;
+        mat.set_texture(0, replacement);
+        texture_manager.release(replacement);
+        mesh->set_changed(Plane::CHANGED_MATERIALS);
+    }
 }
 
 Actor* BaseView::add_actor(ActorDef* def, int32_t code, WorldObject* owner) {
@@ -344,8 +359,16 @@ void BaseView::delete_actor(Actor* actor) {
         break;
     case OBJ_STREET_LIGHT:
     case OBJ_STREET_LIGHT_GLOW: {
+        // Lamp and glow share their light as owner; the glow goes with its lamp.
         auto* light = static_cast<StreetLight*>(owner);
-        light->lamp_actor = light->glow_actor = 0;
+        if (slot > 0 && slot == light->glow_actor) {
+            light->glow_actor = 0;
+            break;
+        }
+        light->lamp_actor = 0;
+        const int32_t glow = light->glow_actor;
+        light->glow_actor = 0;
+        if (Actor* g = get_actor(glow); g && g != actor) delete_actor(g);
         break;
     }
     case OBJ_TRAFFIC_LIGHT:
@@ -363,6 +386,7 @@ void BaseView::delete_actor(Actor* actor) {
         break;
     }
     sound_man.stop_actor_sound(actor);
+    city_view.floor_lights_done = 0;
     // An actor the view linked to its scene and then moved into a sector is in both lists;
     // leaving it in the scene's would leave a dangling entry there.
     Scene* scene = actor->scene;
@@ -498,10 +522,10 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
         break;
     }
     case OBJ_CAR:
-        city_view.update_car(static_cast<Car*>(owner));
+        city_view.tilt_car_actor(static_cast<Car*>(owner));
         break;
     case OBJ_WALKER:
-        city_view.update_walker(static_cast<Walker*>(owner));
+        city_view.place_walker_actor(actor, static_cast<Walker*>(owner));
         touch_look(static_cast<Walker*>(owner)->appearance);
         break;
     case OBJ_WALKER_MEMBER:

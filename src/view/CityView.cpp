@@ -186,6 +186,7 @@ void CityView::deactivate(int32_t force, int32_t unload_map) {
     if (city && city->has_new_terrain() && scene) light_sys.clear(scene);
     if (scene) scene->clear_lights();
     if (unload_map && city && city->has_new_terrain()) {
+        free_city_sectors(city);
         city->free_map_objects();
         city->delete_map();
         if (view3d && view3d->scene == scene) view3d->set_scene(nullptr);

@@ -285,8 +285,6 @@ public:
     void draw_city_extras();
     bool wants_rating_overlay();
     void draw_rating_overlay(uint8_t layers);
-    void build_floor_sectors();
-    void free_floor_sectors();
     void free_city_sectors();
     void create_decor_actors(City* city);
     void create_decor_actor(int32_t decor_id);
@@ -299,9 +297,81 @@ public:
     void draw_instruction_line();
     void remove_marker();
     Sector* get_sector(int16_t room_id) override;
-    // What a drawn city object asks of the view each frame.
-    void update_car(class Car* car);
-    void update_walker(class Walker* walker);
+
+    // ---- sectors of the city's actors and of the opened storey
+    // The clusters grow up to this extent in x and y (about 14 cells); the old terrain's grid
+    // has one sector per block of GRID_BLOCK x GRID_BLOCK cells.
+    static constexpr float MAX_CLUSTER_EXTENT = 3635.2f;
+    static constexpr int32_t GRID_BLOCK = 14;
+    // A room of this kind lies open on its floor and shares the floor's sector.
+    static constexpr int16_t SHARED_ROOM_KIND = 4;
+    // The sector an outdoor actor of the city belongs in, by its position or by the centre of
+    // its bounding sphere; a cluster grows, or a new one is made, when none holds it.
+    Sector* find_actor_sector(City* city, Actor* actor, bool by_position);
+    Sector* find_cluster_sector(City* city, const struct BoundBox& box);
+    // How much a sector's box grows by the merge (a share of its volume).
+    static float cluster_growth(const struct BoundBox& sector_box, const struct BoundBox& merged_box);
+    Sector* find_point_sector(City* city, const struct D3DVECTOR& p);
+    void free_city_sectors(City* city);
+    void build_floor_sectors();
+    void build_floor_outer_sector(Floor* floor, const struct BoundBox& box);
+    void free_floor_sectors();
+    // Every actor of the sector deleted (detached from any parent node first), then the sector.
+    void remove_sector_actors(Sector* sector);
+    void remove_sector(Sector* sector);
+
+    // ---- actors of the city's objects
+    Actor* add_city_actor(class ActorDef* model, WorldObject* owner, int32_t code);
+    Actor* create_item_actor(class ActorDef* model, int32_t unused, class Item* item, Firm* firm);
+    Actor* create_car_actor(class ActorDef* model, class Car* car, int32_t part);
+    Actor* create_walker_actor(class ActorDef* model, class Walker* walker, int32_t part);
+    Actor* create_street_light_actor(class ActorDef* model, class StreetLight* light, int32_t part);
+    Actor* create_traffic_light_actor(class ActorDef* model, class TrafficLight* light);
+    Actor* add_decor_actor(class ActorDef* model, class Decor* decor);
+    Actor* create_decor_actor(class Decor* decor);
+    // A marked decor is tinted see-through red; its texture replacements are applied.
+    static void finish_decor_actor(Actor* actor, const class Decor* decor);
+    Actor* create_road_actor(class ActorDef* model, class RoadPiece* piece);
+    Actor* create_upgrade_item_actor(class ActorDef* model, Building* building, int32_t level, bool indoor);
+    Actor* create_place_building_actor(class ActorDef* model, PlaceBuilding* building);
+    // Steps of the drawn-actor callback: a car follows the slope of the ground, a walker's
+    // body takes its walker's place and heading.
+    void tilt_car_actor(class Car* car);
+    void place_walker_actor(Actor* actor, class Walker* walker);
+    // Decor whose model is a tree receives no shadows (the first 64 letters decide).
+    static bool receives_decor_shadows(const char* model_name);
+    // The entrance door at its cells on the restaurant's ground storey.
+    void place_door(Actor* actor, const class Item* item, const Firm* firm);
+    // The turn of the eight item directions.
+    static const struct D3DMATRIX* direction_matrix(int32_t dir);
+
+    // ---- the frame's pass over the city's objects
+    void update_items();
+    void update_decor();
+    void update_street_lights();
+    void update_traffic_lights();
+    void update_buildings();
+    void update_place_buildings();
+    void update_units();
+    void update_cars();
+    void update_walkers();
+    void update_roads();
+    void light_item(class Item* item, Floor* shown);
+    // The storey level an upgrade stands on, by its position kind and the building's storeys.
+    static int32_t upgrade_level(int32_t position_kind, int32_t storeys);
+    bool shows_upgrade(const Building* building, int32_t level, bool indoor) const;
+    // An actor not seen last frame waits for its turn: item n of the list moves when
+    // (n + frame count) is a multiple of the step.
+    static bool skips_unseen(const Actor* actor, int32_t n, uint32_t step);
+    static class ActorDef* walker_body_model(const class Walker* walker);
+    Actor* update_walker_head(class Walker* walker, Actor* body);
+    // The body bone a walker's head hangs from: bone id 1, else the tuned head bone.
+    static int32_t head_bone_of(const Actor* body);
+    void pose_walker_body(Actor* body);
+    // The opened storey's items have had their lighting applied.
+    uint8_t floor_lights_done = 0;
+    // Shows the decor outside the editor modes too (nothing sets it in play).
+    static inline uint8_t decor_pass_enabled = 0;
     void redraw_effect(class WorldObject* object);
     void clear_light_cache();
 

@@ -488,6 +488,7 @@ void CityView::select_occupier(int32_t occupier_id, int32_t floor_no) {
         show_occupier(occupier_id);
     }
     selected_firm = firm;
+    if (firm != old || open_floor != (floor ? floor->recno : 0)) floor_lights_done = 0;
     open_floor = floor ? floor->recno : 0;
     if (firm != old || selected_room) select_room(0);
     set_mode(CV_MODE_INTERIOR);

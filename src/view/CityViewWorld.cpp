@@ -69,6 +69,7 @@ void CityView::prepare_frame() {
     City* city = get_city();
     if (city) check_terrain(city);
     if (get_place()) build_place_floor();
+    if (get_open_floor()) build_floor_sectors();
     pre_render();
     if (city) check_old_terrain(city);
     update_city_overlay(city);

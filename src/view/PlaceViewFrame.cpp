@@ -36,19 +36,6 @@ constexpr int32_t BLOB_STAGE_MODE = 0x20002;
 // A marked decor is drawn in see-through red (stored B, G, R, A).
 constexpr uint32_t MARKED_COLOUR = 0x88FF0000;
 
-// Every material of the mesh whose texture is named `from` (in any case) shows `to` instead.
-void replace_texture(Plane* mesh, const char* from, const char* to) {
-    for (int32_t m = 0; m < mesh->material_count; ++m) {
-        Material& mat = mesh->materials[m];
-        if (!mat.textures[0] || strcasecmp(mat.textures[0]->name, from) != 0) continue;
-        Texture* replacement = texture_manager.get(to);
-        if (!replacement) continue;
-        mat.set_texture(0, replacement);
-        texture_manager.release(replacement);
-        mesh->set_changed(Plane::CHANGED_MATERIALS);
-    }
-}
-
 void mark(Plane* mesh) {
     for (int32_t m = 0; m < mesh->material_count; ++m)
         mesh->materials[m].set_diffuse(MARKED_COLOUR);

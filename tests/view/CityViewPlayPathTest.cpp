@@ -16,6 +16,7 @@
 #include "shell/Sys.h"
 #include "ui/ScriptedInput.h"
 #include "screens/front/MainMenu.h"
+#include "view/CamMan.h"
 #include "view/CityView.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,12 @@
 #include <memory>
 
 namespace {
+D3DVECTOR eye_of(const ViewCamera& camera) {
+    CameraPose pose;
+    pose.set_from_orbit(camera);
+    return pose.eye;
+}
+
 class PlayPath : public FrontFixture {
 protected:
     std::unique_ptr<SampleWorld> world;
@@ -97,8 +104,10 @@ TEST_F(PlayPath, NorthbayTakesTheMouseAndTheArrowKeysThenARestaurantIsFramed) {
     EXPECT_GT(along, 1.0f) << "scrolled forward";
     EXPECT_FLOAT_EQ(scrolled.distance, start.distance);
 
-    // A wheel notch back: farther; a notch forward: closer again, down to where the eye would
-    // enter the city's box over its centre (the view refuses that move).
+    // A wheel notch back: farther; a notch forward: closer again, and on down toward the open
+    // city's nearest distance: the default eye lies in no city box and zooms in past none.
+    City* city = city_view.get_city();
+    EXPECT_EQ(city->find_city_box(eye_of(start)), nullptr);
     input_device.delta_z = -120;
     frames(41);
     const ViewCamera zoomed = shown();
@@ -110,7 +119,9 @@ TEST_F(PlayPath, NorthbayTakesTheMouseAndTheArrowKeysThenARestaurantIsFramed) {
         input_device.delta_z = 120;
         frames(41);
     }
-    EXPECT_GT(shown().distance, 1400.0f) << "the box stops the eye";
+    EXPECT_LT(shown().distance, 1000.0f) << "no box stops the eye";
+    EXPECT_GE(shown().distance, 400.0f) << "the nearest distance of the open city";
+    EXPECT_EQ(city->find_city_box(eye_of(shown())), nullptr);
 
     // A right-button drag to the right turns the camera.
     const ViewCamera before_turn = shown();

@@ -19,6 +19,14 @@
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
 #include "mesh/Actor.h"
+#include "mesh/PlaneBuild.h"
+#include "city/Decor.h"
+#include "city/DecorArray.h"
+#include "city/DecorRes.h"
+#include "mesh/ActorBuild.h"
+#include "traffic/Car.h"
+#include "traffic/Road.h"
+#include "traffic/RoadArray.h"
 #include "scene/ActorArray.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
@@ -144,13 +152,23 @@ TEST_F(CityViewT, InitTakesTheSampleTuning) {
 
 TEST_F(CityViewT, ActivationRunsOnceAndDeactivationCollapsesTheModeAndDeletesActors) {
     city_view.set_city(city_a);
-    call_log.start();
+    // A decor of the city gets its actor when the city is prepared, once.
+    DecorInfo model;
+    model.mesh = new ActorDef;
+    Plane* quad = Plane::make_new();
+    build_quad(*quad);
+    model.mesh->load_from_plane(quad, nullptr);
+    Decor* decor = decor_array.get(decor_array.add(city_a, 0, &model));
+    ASSERT_NE(decor, nullptr);
     city_view.activate();
+    const int32_t first = decor->actor_id;
+    EXPECT_NE(BaseView::get_actor(first), nullptr);
     city_view.activate();
-    int refreshes = 0;
-    for (const std::string& l : call_log.lines())
-        refreshes += l.rfind("CityView::create_decor_actors(", 0) == 0;
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(decor->actor_id, first);
+    int32_t actors = 0;
+    for (int32_t i = 1; i <= base_view_actors->count; ++i)
+        actors += BaseView::get_actor(i) != nullptr;
+    EXPECT_EQ(actors, 1);
     EXPECT_EQ(city_view.view3d->get_fog_enabled(), 1u);
     EXPECT_EQ(city_view.view3d->scene, city_array.get_city(city_a)->get_scene());
 
@@ -167,6 +185,7 @@ TEST_F(CityViewT, ActivationRunsOnceAndDeactivationCollapsesTheModeAndDeletesAct
         EXPECT_EQ(city_view.active, 0);
         EXPECT_EQ(BaseView::get_actor(slot), nullptr) << "every actor deleted";
     }
+    decor_array.deinit();
     // Unforced on an inactive view nothing happens; forced it runs.
     city_view.mode = 5;
     city_view.deactivate(0, 0);
@@ -810,27 +829,38 @@ TEST_F(CityViewT, ActivationCuesTheMusicAndHoldsTheInteriorAnimsByTheCitysRecord
     if (!had_sound) sound3d.shutdown();
 }
 
-// The end of a game leaves no actor in the shared array whose owner it freed: the street and
-// traffic lights' actors go with the city view's deactivation, before the lights themselves.
+// The end of a game leaves no actor in the shared array whose owner it freed: the actors of
+// street and traffic lights, cars and walkers (made by the city view's creators) go with the
+// view's deactivation, before their owners.
 TEST_F(CityViewT, AtTheEndOfAGameNoActorOutlivesItsOwner) {
     city_view.set_city(city_a);
     city_view.activate();
+    QuadDef quad{10};
     StreetLight* lamp = street_light_array.get(street_light_array.add(city_a));
     TrafficLight* signal = traffic_light_array.get(traffic_light_array.add(city_a, 0, 1, 1));
     ASSERT_NE(lamp, nullptr);
     ASSERT_NE(signal, nullptr);
-    auto hang = [](WorldObject* owner) {
-        const int32_t slot = base_view_actors->add(nullptr);
-        BaseView::get_actor(slot)->owner = owner;
-        return slot;
-    };
-    lamp->lamp_actor = hang(lamp);
-    lamp->glow_actor = hang(lamp);
-    signal->actor = hang(signal);
+    ASSERT_NE(city_view.create_street_light_actor(&quad.def, lamp, 0), nullptr);
+    lamp->glow_actor = base_view_actors->add(nullptr);
+    BaseView::get_actor(lamp->glow_actor)->owner = lamp;
+    ASSERT_NE(city_view.create_traffic_light_actor(&quad.def, signal), nullptr);
+    City* city = city_array.get_city(city_a);
+    RoadPiece* piece = city->road_array->get(city->road_array->add(city_a));
+    Car* car = car_array.get(car_array.add(100, 100, 0, 1, piece));
+    ASSERT_NE(city_view.create_car_actor(&quad.def, car, 0), nullptr);
+    Walker* walker = walker_array.get(walker_array.add(city_a));
+    ASSERT_NE(city_view.create_walker_actor(&quad.def, walker, 0), nullptr);
+    ASSERT_NE(city_view.create_walker_actor(&quad.def, walker, 1), nullptr);
+    int32_t made = 0;
+    for (int32_t i = 1; i <= base_view_actors->count; ++i)
+        made += BaseView::get_actor(i) != nullptr;
+    EXPECT_EQ(made, 6);
     cur_game.in_game = 1;
     cur_game.deinit_game();
     EXPECT_EQ(street_light_array.size(), 0);
     EXPECT_EQ(traffic_light_array.size(), 0);
+    EXPECT_EQ(car_array.size(), 0);
+    EXPECT_EQ(walker_array.get(walker_array.size()), nullptr);
     for (int32_t i = 1; i <= base_view_actors->count; ++i)
         EXPECT_EQ(BaseView::get_actor(i), nullptr) << i;
     EXPECT_EQ(city_view.active, 0);

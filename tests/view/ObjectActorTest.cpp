@@ -1,6 +1,7 @@
 // The actors the views make for items and units: shadows by the item's kind, a live actor
 // reused, a lamp's lights, the rug flag, the unit's body, accessory and hand items, the
 // effect stopped with its item's actor, and a unit's lights chosen again while it moves.
+#include "city/Decor.h"
 #include "item/FUpgrRes.h"
 #include "item/Item.h"
 #include "item/ItemStage.h"

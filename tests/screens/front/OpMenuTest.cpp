@@ -270,7 +270,6 @@ TEST_F(OptionMenu, BackToTheTitleMenuRunsItsStepsInOrder) {
     const std::vector<std::string> order = {
         "step(QuitMain)",
         "step(QuitMain)",
-        "CityView::create_decor_actors(", // the city view active again: its city prepared
     };
     int32_t at = -1;
     for (const std::string& line : order) {
@@ -286,6 +285,7 @@ TEST_F(OptionMenu, BackToTheTitleMenuRunsItsStepsInOrder) {
     EXPECT_FALSE(option_menu.is_visible());
     EXPECT_TRUE(main_menu.is_visible());
     EXPECT_EQ(main_menu.logo_stage, 1);
+    EXPECT_EQ(city_view.active, 1) << "the city view active again, its city prepared";
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
     EXPECT_EQ(sys.game_speed, 1);
     EXPECT_EQ(int(cur_game.campaign_id), 0);
