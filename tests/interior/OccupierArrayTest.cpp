@@ -9,6 +9,7 @@
 #include "firm/FirmArray.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
+#include "food/FoodMenuArray.h"
 #include "interior/EmptySpace.h"
 #include "interior/OccupierArray.h"
 #include "interior/RoadOccupier.h"
@@ -103,8 +104,7 @@ TEST_F(Arrays, ARestaurantIsListedEverywhereAndSetUpBeforeItTakesItsCells) {
     EXPECT_EQ(player.firms, std::vector<int16_t>{1});
     EXPECT_EQ(city_view.last_added_firm, 1);
     const std::vector<std::string>& log = call_log.lines();
-    const int set_up = call_log.find("Firm::create_food_menu(1)");
-    ASSERT_GE(set_up, 0);
+    EXPECT_NE(f->food_menu_recno, 0) << "set up with its food menu";
     EXPECT_GT(call_log.find("CityView::refresh(16)"), call_log.find("Firm::close_down(1)"));
     EXPECT_EQ(cells_of(town, 1), f->cell_width * f->cell_height);
     EXPECT_EQ(*town.get_cell(f->cell_x, f->cell_y), 1);
@@ -246,10 +246,11 @@ TEST_F(Arrays, ReleasingEverythingReleasesEachRestaurantFirst) {
     add(1);
     add(2);
     occupier_array.add_empty_space(1, 5000, 5000, 0, 0, 2, 2, 0);
+    const int32_t menus[2] = {firm(1)->food_menu_recno, firm(2)->food_menu_recno};
     call_log.start();
     occupier_array.free_all();
     EXPECT_EQ(occupier_array.size(), 0);
     EXPECT_LT(call_log.find("Firm::release_demand(2)"), call_log.find("Firm::release_demand(1)"));
-    EXPECT_TRUE(call_log.contains("Firm::free_food_menu(1)"));
-    EXPECT_TRUE(call_log.contains("Firm::free_food_menu(2)"));
+    for (int32_t menu : menus)
+        EXPECT_EQ(food_menu_array.get(menu), nullptr) << "each restaurant's menu went with it";
 }

@@ -221,6 +221,9 @@ TEST_F(UnitOrders, EndingAnOrder) {
 }
 
 TEST_F(UnitOrders, AWalkThatGivesUpFailsTheOrder) {
+    // A corridor two cells high: no way around the blocker.
+    for (int32_t x = 0; x < 20; ++x)
+        floor.cell(x, 2).type = floor.cell(x, 5).type = WALL_NOT_SHARE;
     Probe blocker;
     blocker.set_location(1, 6, 3);
     u.dir = ByteAngle(64);

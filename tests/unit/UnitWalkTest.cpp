@@ -224,23 +224,30 @@ TEST_F(UnitWalking, ATurnOfMoreThanAnEighthHoldsTheAnimation) {
 }
 
 TEST_F(UnitWalking, ABlockedWalkWaitsAsksBlockersToStepAsideAndGivesUpOnTheSixthFailure) {
-    Unit* blocker = add(6, 3);
+    // A corridor two cells high: no way around a unit standing in it.
+    for (int32_t x = 0; x < 20; ++x)
+        floor.cell(x, 2).type = floor.cell(x, 5).type = WALL_NOT_SHARE;
     Unit* u = add(2, 3);
     u->dir = ByteAngle(64);
     u->set_action(UnitAction(UnitAction::WALK, 0, 12, 3), 1);
-    for (int32_t failure = 1; failure <= 5; ++failure) {
+    EXPECT_EQ(u->process_action(), 0); // the way is made while it is free
+    Unit* blocker = add(6, 3);         // then someone steps into it
+    EXPECT_EQ(walk(u, 40), 2);
+    EXPECT_EQ(u->action.action_id, UnitAction::WAIT);
+    EXPECT_EQ(u->walk_retries, 1);
+    EXPECT_GE(u->wait_duration, 500);
+    EXPECT_LE(u->wait_duration, 2500);
+    EXPECT_TRUE(blocker->flags & Unit::FLAG_STEP_ASIDE) << "the blocker is asked to step aside";
+    // It stays: each new way ends before it, and every arrival short of the goal is a failure.
+    for (int32_t failure = 2; failure <= 5; ++failure) {
         SCOPED_TRACE(failure);
-        EXPECT_EQ(walk(u, 20), 2);
+        u->set_action(UnitAction(UnitAction::WALK, 0, 12, 3), 0);
+        EXPECT_EQ(walk(u, 40), 2);
         EXPECT_EQ(u->action.action_id, UnitAction::WAIT);
         EXPECT_EQ(u->walk_retries, failure);
-        EXPECT_GE(u->wait_duration, 500);
-        EXPECT_LE(u->wait_duration, 2500);
-        EXPECT_TRUE(blocker->flags & Unit::FLAG_STEP_ASIDE);
-        blocker->flags &= uint8_t(~Unit::FLAG_STEP_ASIDE);
-        // The wait ends; the goal is open but the way is not, so it tries again.
-        u->set_action(UnitAction(UnitAction::WALK, 0, 12, 3), 0);
     }
-    EXPECT_EQ(walk(u, 20), 2);
+    u->set_action(UnitAction(UnitAction::WALK, 0, 12, 3), 0);
+    EXPECT_EQ(walk(u, 40), 2);
     EXPECT_EQ(u->action.action_id, 0) << "given up";
     EXPECT_EQ(u->waypoint_count, 0);
     EXPECT_EQ(u->walk_retries, 0);

@@ -184,8 +184,12 @@ TEST_F(SupplierDialog, EscapeClosesAndTheTextureGoesTenSecondsLater) {
     tomato_from(market, AT_MARKET);
     frame();
     ASSERT_NE(s.texture.textures[0], nullptr);
+    // The close button's hot key: pressed with the key, fired once it is let go.
     scripted::key_down(KEY_ESCAPE);
-    EXPECT_EQ(s.detect(0), 1);
+    EXPECT_EQ(s.detect(0), 1) << "Escape is taken";
+    scripted::key_up(KEY_ESCAPE);
+    frame();
+    s.detect(0);
     EXPECT_EQ(s.visible, 0);
     EXPECT_TRUE(s.rows.empty());
     EXPECT_EQ(s.ingredient, 0);
