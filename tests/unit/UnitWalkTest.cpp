@@ -36,6 +36,8 @@ protected:
         sys.elapsed_ms = 20, sys.game_step_ms = 20, sys.game_speed = 1, sys.fps = 50;
         sys.game_time_ms = 1000;
         unit_array.walk_step = 0;
+        // The path search breaks some ties by the one generator: a fixed seed, a fixed way.
+        misc.set_random_seed(1);
     }
     void TearDown() override {
         unit_array.free_all();
