@@ -27,6 +27,7 @@
 #include "tables/T_BASIC.h"
 #include "ui/BmpRes.h"
 #include "ui/Font2D.h"
+#include "ui/ScrollBarPainter.h"
 #include "ui/View2D.h"
 #include "view/CityView.h"
 
@@ -336,20 +337,12 @@ const char* MessagIn::time_text(int32_t minute) {
     return text;
 }
 
+// The panels' skin with a thumb of three pieces at any length, drawn in the first pass.
 int32_t MessagIn::draw_scroll_bar(ScrollBar* bar, uint8_t layer) {
-    if (!(layer & 1)) return 0;
-    BmpRes* set = message_panel.bitmaps;
-    const VScrollBar* v = static_cast<const VScrollBar*>(bar);
-    const int32_t bx1 = bar->x1, by1 = bar->y1, bx2 = bar->x2, by2 = bar->y2;
-    inbox_piece(bx1, by1, "sbvtop", set);
-    inbox_piece(bx1, by1 + 5, "sbvcen", set, bx2, by2 - 5);
-    inbox_piece(bx1, by2 - 4, "sbvbot", set);
-    const char* s = bar->dragging ? "d" : input_device.is_mouse_in_area(bx1, by1, bx2, by2) ? "o" : "u";
-    const int32_t top = v->thumb_top(), bottom = v->thumb_bottom();
-    inbox_piece(bx1 - 1, top - 1, (std::string("sbvtop_") + s).c_str(), set);
-    inbox_piece(bx1 - 1, top + 8, (std::string("sbvcen_") + s).c_str(), set, bx2 + 3, bottom - 6);
-    inbox_piece(bx1 - 1, bottom - 5, (std::string("sbvbot_") + s).c_str(), set);
-    return 1;
+    VScrollSkin skin = PANEL_VSCROLL_SKIN;
+    skin.short_thumb = false;
+    skin.bit_1_only = true;
+    return paint_vscroll_skin(static_cast<const VScrollBar*>(bar), message_panel.bitmaps, skin, layer);
 }
 
 void MessagIn::update_tab_help() {

@@ -15,6 +15,7 @@
 #include "tables/T_RECIPE.h"
 #include "ui/BmpRes.h"
 #include "ui/Font2D.h"
+#include "ui/ScrollBarPainter.h"
 #include "ui/View2D.h"
 
 #include <algorithm>
@@ -249,25 +250,8 @@ int32_t SuppList::draw_row(Button* row, uint8_t layer) {
 }
 
 int32_t SuppList::draw_scroll_bar(ScrollBar* bar, uint8_t layer) {
-    if (!(layer & 1)) return 0;
-    BmpRes* set = supplier_panel.bitmaps;
-    const VScrollBar* v = static_cast<const VScrollBar*>(bar);
-    const int32_t bx1 = bar->x1, by1 = bar->y1, bx2 = bar->x2, by2 = bar->y2;
-    put_piece(bx1, by1, "vback_tp", set, bx2, -1);
-    put_piece(bx1, by1 + 5, "vback_ct", set, bx2, by2 - 5);
-    put_piece(bx1, by2 - 4, "vback_bt", set, bx2, -1);
-    const char* state = bar->dragging                                                       ? "dn"
-                        : input_device.is_mouse_in_area(bar->x1, bar->y1, bar->x2, bar->y2) ? "hl"
-                                                                                           : "up";
-    char name[16];
-    const int32_t top = v->thumb_top(), bottom = v->thumb_bottom();
-    std::snprintf(name, sizeof name, "vb_tp_%s", state);
-    put_piece(bx1 - 1, top - 1, name, set);
-    std::snprintf(name, sizeof name, "vb_ct_%s", state);
-    put_piece(bx1 - 1, top + 8, name, set, -1, bottom - 6);
-    std::snprintf(name, sizeof name, "vb_bt_%s", state);
-    put_piece(bx1 - 1, bottom - 5, name, set);
-    return 1;
+    return paint_vscroll_skin(static_cast<const VScrollBar*>(bar), supplier_panel.bitmaps, CHEF_ASSIGN_VSCROLL_SKIN,
+                              layer);
 }
 
 int32_t SuppList::disp(uint8_t layer) {
