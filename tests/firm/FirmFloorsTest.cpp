@@ -225,9 +225,13 @@ TEST_F(FirmFloors, EverySampleBuildingFoundsWithItsStoreys) {
             EXPECT_EQ(f->storey, n);
             EXPECT_FALSE(items_of_type(*f, window_type()).empty()) << "windows on storey " << n;
         }
-        // The ground storey has its lobby door cells (the sample firm kinds name a room door
-        // as their lobby door, which the floor refuses on an outer wall).
+        // The ground storey has its lobby door cells, and the firm kind's entrance door stands
+        // in them.
         EXPECT_GT(count_cells(*firm.get_floor(1), LOBBY_DOOR), 0);
+        const Item* door = item_array.get(firm.entrance_door_recno);
+        ASSERT_NE(door, nullptr) << "no entrance door";
+        EXPECT_EQ(door->item_type, 72);
+        EXPECT_EQ(door->floor, firm.get_floor(1)->recno);
         if (c.storeys == 2) EXPECT_EQ(count_cells(*firm.get_floor(2), LOBBY_DOOR), 0);
         if (c.storeys > 1) {
             ASSERT_NE(firm.get_floor_stairs(1), nullptr);

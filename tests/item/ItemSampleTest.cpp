@@ -32,7 +32,7 @@ TEST_F(SampleItems, NamesOfTheOtherTablesResolve) {
     EXPECT_EQ(item_res.dish_count, 3 * recipe_res.get_count());
     for (int32_t kind = 0; kind < firm_res.get_kind_count(); ++kind) {
         const FirmInfo* f = firm_res.get_firm_info(kind);
-        EXPECT_STREQ(item_res.get_item(f->lobby_door_item)->name, "DOOR01") << kind;
+        EXPECT_STREQ(item_res.get_item(f->lobby_door_item)->name, "ENTRDOOR01") << kind;
         EXPECT_STREQ(item_res.get_item(f->window_item)->name, "WINDOW01") << kind;
     }
     for (int32_t s = 1; s <= item_set_res.rec_count; ++s) {

@@ -285,6 +285,28 @@ TEST_F(UnitOrders, ADoorOnTheWayIsPassedFirst) {
     EXPECT_EQ(u.events, std::vector<int32_t>{1});
 }
 
+TEST_F(UnitOrders, TheUseSpotIsTheItemsFirstUseLocation) {
+    // Only the first use location counts: the unit walks to it and will face its direction,
+    // whichever of the door's four spots lies nearer.
+    add_door();
+    ItemRef item;
+    int32_t x = -1, y = -1;
+    ASSERT_TRUE(u.choose_use_spot(9, 9, item, x, y, 45));
+    EXPECT_EQ(item.recno, 1);
+    int32_t ex = 0, ey = 0, edir = 0;
+    ASSERT_TRUE(item.get_use_location(1, ex, ey, edir, 45, &u, 0));
+    EXPECT_EQ(std::pair(x, y), std::pair(ex, ey));
+    EXPECT_EQ(int(u.order_facing.get_dir8()), edir);
+    EXPECT_GT(u.path_index, 0) << "the path to the spot is the unit's";
+
+    // No item under the cell, or an item without use spots: nothing is chosen.
+    x = y = -1;
+    EXPECT_FALSE(u.choose_use_spot(2, 15, item, x, y, 45));
+    item_res.items[0].use_spot_count = 0;
+    EXPECT_FALSE(u.choose_use_spot(9, 9, item, x, y, 45));
+    EXPECT_EQ(std::pair(x, y), std::pair(-1, -1));
+}
+
 TEST_F(UnitOrders, ARoomWithoutADoorHasNoWayOut) {
     int32_t found = 0;
     EXPECT_EQ(u.find_door_on_way(15, 5, found), 2);
