@@ -186,6 +186,11 @@ public:
     void calc_profit_rate();
     void exchange_demand();
     void pay_performers(int32_t n);
+    // The street's side: the parties of the visitor stream it has yet to send (raised by the
+    // stream, lowered by each party made for it), and whether walkers may come in now (a
+    // player restaurant with an entrance door that is open for business).
+    float pending_visitors = 0;
+    bool is_accepting_customers() const;
     // Books what a staff member leaving with a floor has earned this month.
     void pay_wage(int32_t staff_id) { call_log.add("Firm::pay_wage(%d)", staff_id); }
     float get_daily_maintenance() const;

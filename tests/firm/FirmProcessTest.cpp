@@ -23,6 +23,7 @@
 #include "tables/UnitConstants.h"
 #include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
+#include "traffic/WalkerArray.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
 
@@ -268,17 +269,18 @@ TEST_F(Tick, AVisitorGoesBackToTheStreetUnlessAChefBearsItsName) {
     guests[0].visitor_id = 1, guests[0].road_piece_id = 7;
     guests[0].x = 32, guests[0].y = 48;
     guests[0].at_entrance = 1;
-    call_log.start();
+    visitor_array.get(1)->customer_unit_id = 1;
     EXPECT_TRUE(firm.release_leaving_customer(&guests[0]));
-    EXPECT_EQ(count("WalkerArray::spawn_from_restaurant(1, 1, 7, 1048.0/2064.0/0.0, 0.000, 1)"), 1);
+    EXPECT_EQ(visitor_array.get(1)->customer_unit_id, 0) << "free to take a walker";
+    EXPECT_EQ(guests[0].visitor_id, 0);
     EXPECT_EQ(floor.units, (std::vector<int16_t>{2, 3}));
 
     guests[1].visitor_id = 2, guests[1].road_piece_id = 7; // named like the chef
     guests[2].visitor_id = 1;                              // no road piece to walk from
-    call_log.start();
+    visitor_array.get(2)->customer_unit_id = 2;
     EXPECT_FALSE(firm.release_leaving_customer(&guests[1]));
     EXPECT_FALSE(firm.release_leaving_customer(&guests[2]));
-    EXPECT_EQ(count("WalkerArray::"), 0);
+    EXPECT_EQ(walker_array.size(), 0);
     EXPECT_EQ(firm.get_unit_count(), 1);
 }
 
