@@ -223,6 +223,8 @@ public:
 
     // ---- market shares and demand
     int32_t get_base_demand() const;
+    // The would-be restaurant customers of the city in all: the same figure.
+    int32_t get_demand_total() const { return get_base_demand(); }
     void init_market_shares();
     int32_t get_market_share(int32_t kind) const;
     void set_market_share(int32_t kind, int32_t amount);

@@ -27,6 +27,7 @@ class Unit;
 class Firm : public Building, public FirmData {
 public:
     static constexpr int HISTORY_MONTHS = FirmData::HISTORY_MONTHS;
+    static constexpr int THIS_MONTH = HISTORY_MONTHS - 1; // the histories' current entry
 
     AiFirmScript* script = nullptr; // the statistics script, null when none
     float light_level = 0.6f;       // the ambient light of its opened storey
@@ -72,7 +73,6 @@ public:
     bool is_ai_firm() const;
     // The rating byte and the attraction, as the city's demand figures read them.
     int8_t get_rating() const { return int8_t(firm_rating); }
-    int8_t get_restaurant_attraction() const { return int8_t(attraction); }
     int16_t get_floor_count() const { return int16_t(top_storey - first_storey + 1); }
     Franchise* get_franchise() const;
     void set_franchise(int32_t recno);
@@ -149,15 +149,6 @@ public:
     void create_food_menu();
     void free_food_menu();
     void choose_default_uniforms();
-    void calc_service_rating();
-    void calc_environment_rating();
-    void calc_price_rating();
-    // The restaurant's food rating with one more sample (a tentative one is not kept).
-    float add_food_sample(float rating, bool tentative);
-    int8_t calc_exclusivity_rating();
-    // A served dish or beverage into its sales figures.
-    void rate_dish(FoodMenuDish* dish, int16_t rating, float price, bool in_set_menu, bool update_ranks);
-    void rate_beverage(FoodMenuBeverage* beverage, float price, bool in_set_menu);
     // ---- questions the opinion rules ask of the menu
     // Dishes whose recipe lacks the restaurant's cuisine class.
     int32_t count_menu_dishes_outside_cuisine() const;
@@ -170,27 +161,23 @@ public:
     bool meets_kind_menu_rule() const;
     // Every cuisine type of its division has at least its minimum number of dishes.
     bool has_type_minimums() const;
-    void calc_firm_rating();
-    void calc_performance_rating();
     void close_down();
     void link_to_road();
-    void release_demand();
     void release_walkers(int32_t all);
     void free_floors();
     void free_outdoor_floor();
-    void store_satisfaction();
-    void update_attraction();
     void process_entrance_door();
     void process_operation_hours();
-    void sample_seat_use();
-    void calc_profit_rate();
-    void exchange_demand();
     void pay_performers(int32_t n);
+    // The street's side: the parties of the visitor stream it has yet to send (raised by the
+    // stream, lowered by each party made for it), and whether walkers may come in now (a
+    // player restaurant with an entrance door that is open for business).
+    float pending_visitors = 0;
+    bool is_accepting_customers() const;
     // Books what a staff member leaving with a floor has earned this month.
     void pay_wage(int32_t staff_id) { call_log.add("Firm::pay_wage(%d)", staff_id); }
     float get_daily_maintenance() const;
     void update_spending_stats();
-    void update_occupancy_stats();
     void update_courses_stats();
     void new_day(int32_t days);
     void new_month();
@@ -238,6 +225,100 @@ public:
     // Reads the firm tuning values (see FirmTuning.h).
     static void load_tuning();
 
+    // ---- ratings, environment, reputation levels, attraction and demand (FirmRating.cpp,
+    // FirmEnvironment.cpp, FirmReputation.cpp, FirmAttraction.cpp, FirmDemand.cpp).
+    // Computer-run restaurants answer their stored figures and change nothing.
+    // The figures that the chain and the company average over their restaurants.
+    enum RatingFigure : uint8_t {
+        FIGURE_FIRM_RATING,
+        FIGURE_FOOD,
+        FIGURE_SERVICE,
+        FIGURE_ENVIRONMENT,
+        FIGURE_PRICE,
+        FIGURE_COMPLAINT,
+        FIGURE_SATISFACTION,
+        FIGURE_ATTRACTION,
+        FIGURE_COUNT
+    };
+    // The chain's and the player's company's average of one figure, after it changed here.
+    void refresh_rating_averages(RatingFigure figure);
+    // The firm rating of the chain's other restaurants, after one that its consistency reads.
+    void rate_chain_members();
+    // A served order into the ratings: a beverage or a dish, unless its check failed.
+    void rate_served_order(int32_t order_recno);
+    // A served dish or beverage into its sales figures (a negative rating or price takes the
+    // recipe's own rating or the menu price).
+    void rate_dish(FoodMenuDish* dish, int16_t rating, float price, bool in_set_menu, bool update_ranks);
+    void rate_beverage(FoodMenuBeverage* beverage, float price, bool in_set_menu);
+    // The restaurant's food rating with one more sample (a tentative one is not kept).
+    float add_food_sample(float rating, bool tentative);
+    float calc_service_rating();
+    // A leaving customer's satisfaction; 0 changes nothing.
+    float add_satisfaction(float value);
+    float add_complaint(int8_t seriousness);
+    void store_satisfaction();
+    int8_t calc_exclusivity_rating();
+    // 0-100 from the weighted ratings, the price factor and the complaints; 100 without
+    // computing while a full-screen panel suspends the city view.
+    int8_t calc_firm_rating();
+    // Stars 0 to 5 in half steps, this month (0) or months back.
+    float get_star_rating(int32_t months_back) const;
+    // Whether one of the full-screen panels that suspend the city view is open.
+    static bool is_city_view_suspended();
+
+    uint8_t calc_comfort_rating();
+    uint8_t calc_decoration_rating();
+    uint8_t calc_entertainment_rating();
+    uint8_t calc_view_rating();
+    // A show of a hired group of that type (0: only the stored value).
+    uint8_t add_performance(int32_t perform_group_type);
+    // The combined appeal of the hired groups; caps the performance rating.
+    float calc_performance_rating();
+    uint8_t calc_environment_rating();
+    int16_t calc_price_rating();
+    // Share 0-1 of the dining chairs in use.
+    float calc_seat_use() const;
+    // The noise 0-100 around a customer (0 for none).
+    float calc_noise(const Unit* customer) const;
+
+    bool is_top_level() const { return reputation_level > 9; }
+    int16_t get_level_threshold() const;
+    static int16_t get_threshold_of_level(int32_t level);
+    bool can_level_up() const;
+    void level_up();
+    // Reads the level table again (after the tuning resource changed).
+    static void reload_level_table();
+
+    void update_attraction();
+    uint8_t calc_restaurant_attraction();
+    // The chain's attraction for a player restaurant in a chain, else its own.
+    uint8_t get_restaurant_attraction() const;
+    float spend_on_advertising(float amount, int32_t bonus_percent);
+    float calc_top_chef_attraction();
+    float calc_satisfaction_target();
+    // The reputation of its chefs, highest first, at most four; the rest stay as given.
+    void get_top_staff_levels(uint8_t out[4]) const;
+    int16_t calc_popularity_rating() const;
+    void sample_seat_use();
+    void calc_profit_rate();
+    void update_occupancy_stats();
+    // Hours from opening to closing; a time before the earliest opening belongs to the day before.
+    float get_open_hours() const;
+
+    static constexpr float MAX_SHARE_RATIO = 5.0f;
+    // The city counter of the kind entry for a firm kind.
+    static int32_t get_kind_counter(int32_t kind);
+    void exchange_demand();
+    void give_back_demand();
+    void draw_demand();
+    void compete_for_demand();
+    float update_market_share();
+    int32_t get_base_demand() const;
+    int32_t get_demand_ceiling() const;
+    int32_t get_daily_demand() const;
+    void count_visitor() { ++arrivals_today; }
+    void release_demand();
+
     // ---- what later parts of the restaurant complete: the tutorials and the scripts read
     // these until then
     Floor* shown_floor = nullptr;
@@ -246,11 +327,6 @@ public:
     bool has_shown_chef() const {
         call_log.add("Firm::has_shown_chef()");
         return false;
-    }
-    // Stars 0 to 5 of this month (0) or a month back (1).
-    float get_star_rating(int32_t months_back) const {
-        call_log.add("Firm::get_star_rating(%d)", months_back);
-        return 0;
     }
     // Items of that class and type on all its floors (0 = any).
     int32_t count_items(int32_t item_class, int32_t item_type) const;

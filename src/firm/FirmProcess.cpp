@@ -15,6 +15,7 @@
 #include "render/Math3D.h"
 #include "scene/Sector.h"
 #include "shell/Sys.h"
+#include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
 #include "traffic/WalkerArray.h"
 #include "unit/Unit.h"
@@ -124,6 +125,10 @@ void Firm::process_units() {
     unit_array.sub_step_units.clear();
 }
 
+bool Firm::is_accepting_customers() const {
+    return !is_ai_firm() && get_entrance_door() && opening_state == 0;
+}
+
 bool Firm::release_leaving_customer(Unit* unit) {
     if (UnitChef* chef = unit->as_chef(); chef && chef->is_apprentice)
         for (int32_t i = 1; i <= unit_array.size(); ++i)
@@ -150,7 +155,9 @@ bool Firm::release_leaving_customer(Unit* unit) {
         return false;
     }
     const int32_t visitor = unit->visitor_id, road_piece = unit->road_piece_id;
-    unit->visitor_id = 0; // the visitor no longer waits for this customer
+    // The visitor no longer waits for this customer: it may take a walker again.
+    if (Visitor* v = visitor_array.get(visitor); v && v->customer_unit_id == unit->recno) v->customer_unit_id = 0;
+    unit->visitor_id = 0;
     D3DVECTOR start{unit->x + 16, unit->y + 16, unit->z};
     point_transform(start, model_matrix);
     const bool at_entrance = unit->is_at_entrance();

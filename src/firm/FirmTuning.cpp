@@ -123,6 +123,12 @@ std::span<const Entry> entries() {
         {{"FIRMRATI", "DEBENVR"}, K::WHOLE16, &t.debug_rating[7]},
         {{"FIRMRATI", "DEBPRICR"}, K::WHOLE16, &t.debug_rating[8]},
         {{"GAMEPLAY", "MCOUNTER"}, K::WHOLE16, &t.max_sample_count},
+        {{"FIRMRATI", "TWMODI"}, K::REAL, &t.weight_total_reduction},
+        {{"FIRMRATI", "5STAR"}, K::WHOLE16, &t.fixed_stars},
+        {{"FOODRATI", "FIRMFRMU"}, K::REAL, &t.food_sample_factor},
+        {{"RESTATT", "SERIRAT"}, K::REAL, &t.complaint_seriousness},
+        {{"POPRANK", "10TCHEF"}, K::REAL, &t.top_chef_points},
+        {{"POPRANK", "10TRECIP"}, K::REAL, &t.top_recipe_points},
     };
     return list;
 }

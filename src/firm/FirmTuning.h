@@ -47,6 +47,14 @@ struct FirmTuning {
     float max_research_spend = 0;
     int16_t debug_rating[9] = {}; // DEBFIRMR .. DEBPRICR: no effect
     int16_t max_sample_count = 0; // GAMEPLAY MCOUNTER
+    // The ratings' own values: the weight-total reduction (FIRMRATI TWMODI), a fixed star count
+    // for every restaurant when 0-5 (5STAR), the food sample factor (FOODRATI FIRMFRMU), the
+    // complaint per point of seriousness (RESTATT SERIRAT) and the points of a top-ten chef and
+    // recipe in the popularity figure (POPRANK 10TCHEF, 10TRECIP).
+    float weight_total_reduction = 0;
+    int16_t fixed_stars = -1;
+    float food_sample_factor = 1, complaint_seriousness = 0;
+    float top_chef_points = 0, top_recipe_points = 0;
 };
 
 extern FirmTuning firm_tuning;

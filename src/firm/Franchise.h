@@ -1,5 +1,6 @@
 #pragma once
 // A chain of restaurants of one company: its member list and its finance account.
+#include "core/CallLog.h"
 #include "firm/FinanceAccount.h"
 
 #include <algorithm>
@@ -54,4 +55,21 @@ public:
             }
     }
     int32_t firm_count() const { return int32_t(firm_ids.size()); }
+
+    // ---- what its restaurants' ratings, attraction and demand refresh
+    uint8_t chain_attraction = 0; // the members' average attraction
+    // Recomputes its average of the named figure over its members.
+    void refresh_average(const char* figure) {
+        call_log.add("Franchise::refresh_average(%d, %s)", recno, figure);
+    }
+    // 0-100: how alike its members' food, service and environment ratings are.
+    int32_t get_consistency() const {
+        call_log.add("Franchise::get_consistency(%d)", recno);
+        return 100;
+    }
+    // Its members' market shares over the cities they stand in.
+    float update_market_share() {
+        call_log.add("Franchise::update_market_share(%d)", recno);
+        return 0;
+    }
 };

@@ -23,6 +23,7 @@ struct PerfGroupInfo {
     int16_t stage_type = 0;       // the item type of stage it needs
     std::vector<PerfPlace> props; // entry n at n - 1
     std::vector<PerfPlace> members;
+    float appeal = 0; // how much a show raises a restaurant's performance rating
 };
 
 class PerfGRes : public StandIn {

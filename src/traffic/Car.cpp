@@ -1,4 +1,5 @@
 #include "traffic/Car.h"
+#include "traffic/TrafficLight.h"
 
 #include "city/Building.h"
 #include "city/City.h"
@@ -36,7 +37,6 @@ constexpr LightLook LIGHT_LOOKS[Car::LIGHT_COUNT] = {
     {{255, 0, 0, 125}, 40, 30},     {{255, 0, 0, 125}, 40, 30},     {{255, 0, 0, 125}, 28, 20},
 };
 
-constexpr float SHADOW_CAMERA_LIMIT = 2500.0f;
 
 // A read that refuses what the file no longer holds.
 bool get(File* file, void* out, uint32_t n) {
@@ -356,16 +356,7 @@ void Car::note_hidden(bool hidden, uint32_t now) {
 }
 
 uint8_t Car::can_draw_in_view(const View3D* view, int32_t) {
-    if (!view || !view->shadow_pass) return 1;
-    switch (game_option.shadow_detail) {
-    case 0:
-        return 0;
-    case 1:
-    case 2:
-        return city_view.get_camera_distance() <= SHADOW_CAMERA_LIMIT;
-    default:
-        return 1;
-    }
+    return street_object_casts_shadow(view) ? 1 : 0;
 }
 
 int32_t Car::write(File* file) {

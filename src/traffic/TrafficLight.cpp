@@ -34,19 +34,23 @@ float* TrafficLight::set_position(float nx, float ny, float nz) {
     return &x;
 }
 
-bool TrafficLight::casts_shadow(const View3D* view) const {
+bool street_object_casts_shadow(const View3D* view) {
     if (!view || !view->shadow_pass) return true;
     switch (game_option.shadow_detail) {
     case 0:
         return false;
     case 1:
     case 2: {
-        const View3D* city = city_view.view;
+        const View3D* city = city_view.view3d ? city_view.view3d : city_view.view;
         return city && city->camera.distance <= NEAR_SHADOW_DISTANCE;
     }
     default:
         return true;
     }
+}
+
+bool TrafficLight::casts_shadow(const View3D* view) const {
+    return street_object_casts_shadow(view);
 }
 
 uint8_t TrafficLight::can_draw_in_view(const View3D* view, int32_t) {

@@ -44,3 +44,8 @@ public:
     // no colours.
     static const uint32_t* lamp_colours(uint8_t light_kind, uint8_t s, int32_t* count);
 };
+
+// Whether a small street object (a signal, a car, a walker) is drawn in this pass: always,
+// except in a shadow pass, which takes them by the shadow detail (the middle levels only
+// while the city camera is near).
+bool street_object_casts_shadow(const View3D* view);

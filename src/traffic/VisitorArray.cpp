@@ -4,6 +4,10 @@
 #include "city/CityArray.h"
 #include "city/CityRes.h"
 #include "core/Misc.h"
+#include "firm/Firm.h"
+#include "food/RecipeRes.h"
+#include "screens/front/GameOpti.h"
+#include "screens/hud/EndMonth.h"
 #include "game/GameTime.h"
 #include "tables/TuningValue.h"
 #include "traffic/Visitor.h"
@@ -165,6 +169,95 @@ int32_t VisitorArray::create_group(int32_t city_id, int32_t size, int32_t occupi
         v->choose_appearance(true);
     }
     return int32_t(lead->id);
+}
+
+bool VisitorArray::is_world_suspended() {
+    return game_option_menu.is_visible() || end_of_month_report.is_visible();
+}
+
+void VisitorArray::generate_walkers() {
+    if (is_world_suspended()) return;
+    if (!generate_tuning_read) {
+        generate_interval = tuning_real("GVISITOR", "GVISINT");
+        generate_factor = tuning_real("GENERATE", "GVISMOD");
+        generate_tuning_read = true;
+    }
+    const int32_t now = int32_t(game_time.minutes);
+    if (last_generate_minute < 0) last_generate_minute = now;
+    const int32_t elapsed = ((now - last_generate_minute) % 1440 + 1440) % 1440;
+    if (!(float(elapsed) > generate_interval)) return;
+    last_generate_minute = now;
+    const int32_t hour = hour_of_minute(now);
+    const int8_t g = int8_t(int32_t(float(generate[hour]) * generate_interval / 60));
+    const int8_t c = int8_t(int32_t(float(genecafe[hour]) * generate_interval / 60));
+    for (int32_t ci = city_array.size(); ci >= 1; --ci) {
+        City* city = city_array.get_city(ci);
+        if (!city) continue;
+        for (int32_t fi = city->get_firm_count(); fi >= 1; --fi) {
+            Firm* firm = city->get_firm(fi);
+            if (!firm || firm->is_ai_firm()) continue;
+            const int32_t demand = firm->get_daily_demand();
+            if (demand == 0) continue;
+            firm->pending_visitors += stream_share(demand, generate_factor,
+                                                   RecipeRes::get_class_division(firm->cuisine_class), g,
+                                                   get_sum_generate(), c, get_sum_genecafe());
+            const int32_t n = int32_t(firm->pending_visitors);
+            if (n <= 0 || (misc.random(4) != 0 && n < 2)) continue;
+            const int32_t size = n == 1 ? 0 : misc.random(n == 2 ? 3 : n == 3 ? 4 : 5);
+            Visitor* lead = get(create_group(ci, size, firm->recno));
+            if (!lead) continue;
+            lead->target_occupier_id = int16_t(firm->is_accepting_customers() ? firm->recno : 0);
+            walker_array.send_to_restaurant(firm->recno, int32_t(lead->id));
+            firm->pending_visitors = std::max(0.0f, firm->pending_visitors - float(lead->party_size()));
+        }
+    }
+}
+
+int32_t VisitorArray::create_scripted(int32_t city, int32_t origin, int32_t social_class, int32_t age, int32_t sex,
+                                      const char* name, const char* script, int32_t occupier, int32_t model_kind,
+                                      int32_t model_a, int32_t model_b, int32_t model_c) {
+    Visitor* v = get(create_group(city, 0, occupier));
+    if (!v) return 0;
+    v->origin = uint8_t(origin);
+    v->social_class = uint8_t(social_class);
+    v->age = int16_t(age);
+    v->sex = uint8_t(sex);
+    v->set_name(name ? name : "");
+    v->set_script(script ? script : "");
+    v->target_occupier_id = int16_t(occupier);
+    v->scripted = 1;
+    UnitAppearance& look = v->appearance;
+    switch (model_kind) {
+    case 1:
+    case 6:
+        look.model_class = int16_t(model_kind);
+        look.unique_model = int16_t(model_a);
+        look.head = look.body = look.body_texture_1 = 0;
+        break;
+    case 2:
+    case 5:
+    case 7:
+    case 10:
+        look.model_class = int16_t(model_kind);
+        look.head = int16_t(model_a);
+        look.body = int16_t(model_b);
+        look.unique_model = 0;
+        break;
+    default:
+        return int32_t(v->id); // made, and not sent
+    }
+    look.reserved = int16_t(model_c);
+    walker_array.send_to_restaurant(occupier, int32_t(v->id));
+    return int32_t(v->id);
+}
+
+float stream_share(int32_t demand, float factor, int32_t division, int8_t g, int16_t sum_generate, int8_t c,
+                   int16_t sum_genecafe) {
+    float w = float(demand) * factor;
+    // A table summing to 0 gives its divisions nothing rather than dividing by it.
+    if (division == 1) w = sum_generate ? w * float(g) / float(sum_generate) : 0;
+    else if (division == 2 || division == 3) w = sum_genecafe ? w * float(c) / float(sum_genecafe) : 0;
+    return w;
 }
 
 void VisitorArray::process() {

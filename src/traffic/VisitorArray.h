@@ -1,7 +1,6 @@
 #pragma once
 // The city's visitors, global `visitor_array`, numbered from 1. Deleting a visitor empties
 // its slot, so the ids of the others never change.
-#include "core/CallLog.h"
 #include "core/IdTable.h"
 
 #include <cstdint>
@@ -48,8 +47,14 @@ public:
     void clear_targets();
     // One tick: visitor generation for the restaurants, then residents leaving their emitters.
     void process();
-    // The restaurants' stream of parties; it stands here until the restaurant visits are built.
-    void generate_walkers() { call_log.add("VisitorArray::generate_walkers()"); }
+    // The restaurants' stream of parties: every GVISINT game minutes each player restaurant
+    // gathers its share of the day's demand and sends out at most one party.
+    void generate_walkers();
+    int32_t last_generate_minute = -1; // minute of the day of the last pass; -1 not yet
+    float generate_interval = 0, generate_factor = 0; // GVISINT and GVISMOD, read on first use
+    bool generate_tuning_read = false;
+    // Whether a full-screen panel holds the world still (no parties are generated then).
+    static bool is_world_suspended();
 
     // What the event scripts ask of a visitor by id (null / nothing / 0 for no visitor).
     const char* get_name(int32_t id) const;
@@ -61,12 +66,7 @@ public:
     // none was made.
     int32_t create_scripted(int32_t city, int32_t origin, int32_t social_class, int32_t age, int32_t sex,
                             const char* name, const char* script, int32_t occupier, int32_t model_kind,
-                            int32_t model_a, int32_t model_b, int32_t model_c) {
-        call_log.add("VisitorArray::create_scripted(%d, %d, %d, %d, %d, %s, %s, %d, %d, %d, %d, %d)", city,
-                     origin, social_class, age, sex, name, script, occupier, model_kind, model_a, model_b,
-                     model_c);
-        return 0;
-    }
+                            int32_t model_a, int32_t model_b, int32_t model_c);
 };
 
 // The hour of a minute of the day, kept inside 0..23.
@@ -75,5 +75,12 @@ int32_t hour_of_minute(int32_t minute_of_day);
 // population times the pedestrian percentage, the walking share and the weight, over 100
 // twice, rounded half away from zero.
 int32_t street_target(int32_t population, int32_t pedestrian_pct, float pop_ratio, int32_t hour_weight);
+
+// What one pass of the stream adds to a restaurant's pending visitors: the daily demand times
+// the factor, times the hour's weight over its table's sum for the cuisine's division
+// (restaurants the street table, coffee and dessert places the cafe table; other divisions
+// keep the whole).
+float stream_share(int32_t demand, float factor, int32_t division, int8_t g, int16_t sum_generate, int8_t c,
+                   int16_t sum_genecafe);
 
 extern VisitorArray visitor_array;

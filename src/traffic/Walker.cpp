@@ -5,6 +5,7 @@
 #include "city/CityMap.h"
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
+#include "firm/Firm.h"
 #include "interior/Occupier.h"
 #include "interior/OccupierArray.h"
 #include "item/ModelRes.h"
@@ -14,6 +15,7 @@
 #include "traffic/NodePathGraph.h"
 #include "traffic/Road.h"
 #include "traffic/RoadArray.h"
+#include "traffic/TrafficLight.h"
 #include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
 #include "traffic/WalkerArray.h"
@@ -88,6 +90,23 @@ void Walker::deinit() {
 
 uint8_t Walker::is_type_enabled() {
     return WorldObject::is_type_enabled();
+}
+
+bool Walker::casts_shadow(const View3D* view) const {
+    return street_object_casts_shadow(view);
+}
+
+uint8_t Walker::can_draw_in_view(const View3D* view, int32_t) {
+    return casts_shadow(view) ? 1 : 0;
+}
+
+uint8_t WalkerAttachment::is_type_enabled() {
+    Walker* w = walker_array.get(walker_id);
+    return w ? w->is_type_enabled() : WorldObject::is_type_enabled();
+}
+
+uint8_t WalkerAttachment::can_draw_in_view(const View3D* view, int32_t) {
+    return street_object_casts_shadow(view) ? 1 : 0;
 }
 
 void Walker::free_route() {
@@ -460,7 +479,9 @@ void Walker::process_move(float& d, float& t) {
     stopped_since = 0;
     if (step_to_target(d, t)) {
         shift_path();
-        if (check_restaurant_entrance()) {
+        if (const int32_t occupier = check_restaurant_entrance(nodes[1])) {
+            if (Firm* firm = firm_of(occupier_array.get(occupier)); firm && firm->get_entrance_door())
+                firm->count_visitor();
             set_walking(1);
             if (role == LEADER) update_members();
             return;
@@ -564,20 +585,6 @@ void Walker::update_road_piece() {
             if (from) from->remove_walker(m);
             to->add_walker(m);
         }
-}
-
-// The steps of a restaurant visit do the least that serves: a walker on one holds its place.
-void Walker::process_move_to_restaurant(float& d, float&) {
-    d = 0;
-}
-void Walker::process_move_from_restaurant_to_waiting_area(float& d, float&) {
-    d = 0;
-}
-void Walker::process_move_from_waiting_area_to_road(float& d, float&) {
-    d = 0;
-}
-bool Walker::check_restaurant_entrance() {
-    return false;
 }
 
 bool Walker::queue_push_back(uint8_t v) {

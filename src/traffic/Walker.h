@@ -11,6 +11,8 @@
 #include <cstdint>
 
 class CityMap;
+class ItemDoor;
+class View3D;
 class CityMapNode;
 class NodePath;
 class NodePathGraph;
@@ -24,6 +26,9 @@ public:
     // What the city view keeps of the carried thing's actor and model.
     int32_t actor_id = 0;
     int16_t model = 0;
+    // Shown and shadowed as its walker is.
+    uint8_t is_type_enabled() override;
+    uint8_t can_draw_in_view(const View3D* view, int32_t pass) override;
 };
 
 #pragma pack(push, 1)
@@ -102,6 +107,9 @@ public:
 
     void deinit() override;
     uint8_t is_type_enabled() override;
+    // In a shadow pass only at the shadow detail (and camera distance) that allows it.
+    uint8_t can_draw_in_view(const View3D* view, int32_t pass) override;
+    bool casts_shadow(const View3D* view) const;
 
     bool init(uint8_t role, int32_t visitor_id, PathNode* start_node);
     void roll_speed();
@@ -118,11 +126,19 @@ public:
     bool step_to_target(float& d, float& t);
     void update_members();
     void update_road_piece();
-    // The restaurant steps; until the restaurant visits are built they move nothing.
+    // A restaurant visit: reaching the entrance node of the restaurant the party is bound for
+    // (its occupier id, 0 when this node is none), the door and the units inside; leaving,
+    // the waiting spot before the door and the way back to the road.
+    int32_t check_restaurant_entrance(int32_t node_id);
     void process_move_to_restaurant(float& d, float& t);
+    void enter_restaurant();
+    void join_door_queue(ItemDoor* door);
+    void leave_door_queue();
     void process_move_from_restaurant_to_waiting_area(float& d, float& t);
+    void leave_waiting_area();
     void process_move_from_waiting_area_to_road(float& d, float& t);
-    bool check_restaurant_entrance();
+    // Follows the route from its start node (taking ownership); an empty route is freed.
+    void set_route(NodePath* route);
 
     // The path window.
     void set_path_node(int32_t i, int32_t node_id) { nodes[i] = node_id; }

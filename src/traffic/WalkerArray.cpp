@@ -37,6 +37,7 @@ int32_t WalkerArray::add(int32_t city_id) {
 void WalkerArray::del(int32_t id) {
     Walker* w = get(id);
     if (!w) return;
+    w->leave_door_queue();
     if (w->second_actor_id) city_view.delete_actor(w->second_actor_id);
     if (w->actor_id) city_view.delete_actor(w->actor_id);
     if (City* city = city_array.get_city(w->city_id)) {

@@ -2,7 +2,6 @@
 // Every walker of every city, global `walker_array`, numbered from 1 (a deleted walker's slot
 // stays empty, so ids never change), with the walkers' tuning. It creates and deletes walkers,
 // runs their per-tick step, starts parties at emitters and decides who may go home unseen.
-#include "core/CallLog.h"
 #include "core/IdTable.h"
 
 #include <cstdint>
@@ -10,14 +9,14 @@
 class Walker;
 struct PathNode;
 
-class WalkerArray : public IdTable<Walker>, public StandIn {
+class WalkerArray : public IdTable<Walker> {
 public:
     static constexpr uint32_t RETIRE_INTERVAL = 400; // ms unobserved before a walker may go home
 
     float speed_min = 30, speed_max = 50; // WALKER speed, world units per second
     float turn_rate = 3;                  // WALKER speedR, radians per second
 
-    WalkerArray() : StandIn("WalkerArray") {}
+    WalkerArray() = default;
     WalkerArray(const WalkerArray&) = delete;
     WalkerArray& operator=(const WalkerArray&) = delete;
     ~WalkerArray() { free_all(); }
@@ -45,13 +44,13 @@ public:
     // Sends the walker's people home (or deletes those without a home) and their walkers.
     void retire(int32_t walker_id);
 
-    // A walker for the visitor leaving the occupier's restaurant, from a world point.
-    void spawn_from_restaurant(int32_t visitor, int32_t occupier, int32_t road_piece, const float point[3],
-                               float heading, int32_t walk_out) {
-        call_log.add("WalkerArray::spawn_from_restaurant(%d, %d, %d, %.1f/%.1f/%.1f, %.3f, %d)", visitor,
-                     occupier, road_piece, double(point[0]), double(point[1]), double(point[2]),
-                     double(heading), walk_out);
-    }
+    // A party made for the occupier's restaurant starts on an unseen sidewalk near it, with
+    // the route to its entrance; the leader's or single's walker id, 0 when none started.
+    int32_t send_to_restaurant(int32_t occupier_id, int32_t visitor_id);
+    // A walker for the visitor leaving the occupier's restaurant at a world point, bound for
+    // the waiting spot before the door (placed there at once unless it walks out); its id.
+    int32_t spawn_from_restaurant(int32_t visitor_id, int32_t occupier_id, int32_t road_piece_id,
+                                  const float point[3], float heading, int32_t walk_out);
 };
 
 extern WalkerArray walker_array;

@@ -43,7 +43,7 @@
 
 namespace {
 
-constexpr int8_t SHADOW_LEVEL = 10; // from the first shadow detail step up
+constexpr int8_t CITY_ACTOR_SHADOW_LEVEL = 10; // from the first shadow detail step up
 constexpr float HALF_PI = std::numbers::pi_v<float> / 2;
 // A marked decor (the editor's selection) is drawn in see-through red.
 constexpr uint32_t MARKED_COLOUR = 0x88FF0000;
@@ -116,7 +116,7 @@ Actor* CityView::create_item_actor(ActorDef* model, int32_t, Item* item, Firm* f
         }
     }
     place_door(actor, item, firm);
-    set_shadows(actor, SHADOW_LEVEL, SHADOW_LEVEL);
+    set_shadows(actor, CITY_ACTOR_SHADOW_LEVEL, CITY_ACTOR_SHADOW_LEVEL);
     Floor* shown = get_open_floor();
     put_into(actor, shown && shown->sector_2 ? shown->sector_2
                                              : find_actor_sector(city_of(firm->city_recno), actor, false));
@@ -148,7 +148,7 @@ Actor* CityView::create_car_actor(ActorDef* model, Car* car, int32_t part) {
     Actor* actor = add_city_actor(model, car, OBJ_CAR);
     if (!actor) return nullptr;
     car->actor_id = actor->slot;
-    set_shadows(actor, SHADOW_LEVEL, SHADOW_LEVEL);
+    set_shadows(actor, CITY_ACTOR_SHADOW_LEVEL, CITY_ACTOR_SHADOW_LEVEL);
     put_into(actor, initial_sector(city_of(car->city_id)));
     return actor;
 }
@@ -162,7 +162,7 @@ Actor* CityView::create_walker_actor(ActorDef* model, Walker* walker, int32_t pa
         walker->actor_id = actor->slot;
         if (ModelTexture* t = model_res.get_texture(walker->appearance.body_texture_1))
             retexture(actor->plane, t->get_texture());
-        set_shadows(actor, SHADOW_LEVEL, 0);
+        set_shadows(actor, CITY_ACTOR_SHADOW_LEVEL, 0);
         put_into(actor, initial_sector(city));
         return actor;
     }
@@ -188,7 +188,7 @@ Actor* CityView::create_street_light_actor(ActorDef* model, StreetLight* light, 
         light->lamp_actor = actor->slot;
         actor->set_position(D3DVECTOR{light->position[0], light->position[1], light->position[2]});
         actor->set_yaw(light->angle);
-        set_shadows(actor, SHADOW_LEVEL, 0);
+        set_shadows(actor, CITY_ACTOR_SHADOW_LEVEL, 0);
         put_into(actor, find_actor_sector(city_of(light->city_id), actor, false));
         // A new lamp shows its state on its first draw.
         light->changed = 1;
@@ -243,7 +243,7 @@ Actor* CityView::create_traffic_light_actor(ActorDef* model, TrafficLight* light
     light->actor = actor->slot;
     actor->set_position(D3DVECTOR{light->x, light->y, light->z});
     actor->set_yaw(light->h_dir);
-    set_shadows(actor, SHADOW_LEVEL, 0);
+    set_shadows(actor, CITY_ACTOR_SHADOW_LEVEL, 0);
     put_into(actor, find_actor_sector(city_of(light->city_id), actor, false));
     return actor;
 }
@@ -256,8 +256,8 @@ Actor* CityView::add_decor_actor(ActorDef* model, Decor* decor) {
     actor->set_position(D3DVECTOR{decor->x, decor->y, decor->z});
     actor->set_yaw(decor->h_dir);
     actor->set_scale(decor->scale);
-    set_shadows(actor, SHADOW_LEVEL,
-                decor->model && !receives_decor_shadows(decor->model->name) ? 0 : SHADOW_LEVEL);
+    set_shadows(actor, CITY_ACTOR_SHADOW_LEVEL,
+                decor->model && !receives_decor_shadows(decor->model->name) ? 0 : CITY_ACTOR_SHADOW_LEVEL);
     put_into(actor, find_actor_sector(city_of(decor->city_id), actor, false));
     return actor;
 }
@@ -307,7 +307,7 @@ Actor* CityView::create_road_actor(ActorDef* model, RoadPiece* piece) {
     actor->set_yaw(piece->h_dir);
     // The piece's scale goes straight into the actor: road tiles need no scale node.
     actor->scale = piece->scale;
-    set_shadows(actor, 0, SHADOW_LEVEL);
+    set_shadows(actor, 0, CITY_ACTOR_SHADOW_LEVEL);
     put_into(actor, find_actor_sector(city_of(piece->city_id), actor, false));
     return actor;
 }
@@ -326,7 +326,7 @@ Actor* CityView::create_upgrade_item_actor(ActorDef* model, Building* building, 
     actor->set_position(D3DVECTOR{building->x, building->y, building->z + float(level - 1) * 160.0f});
     actor->set_yaw(building->h_dir);
     building->set_position(building->x, building->y, building->z);
-    set_shadows(actor, SHADOW_LEVEL, SHADOW_LEVEL);
+    set_shadows(actor, CITY_ACTOR_SHADOW_LEVEL, CITY_ACTOR_SHADOW_LEVEL);
     Floor* shown = get_open_floor();
     put_into(actor, indoor && shown ? shown->sector : find_actor_sector(city_of(building->city_recno), actor, false));
     return actor;
@@ -339,7 +339,7 @@ Actor* CityView::create_place_building_actor(ActorDef* model, PlaceBuilding* bui
     building->actor_id = actor->slot;
     actor->set_position(D3DVECTOR{building->x, building->y, building->z});
     actor->set_yaw(building->h_dir);
-    set_shadows(actor, SHADOW_LEVEL, SHADOW_LEVEL);
+    set_shadows(actor, CITY_ACTOR_SHADOW_LEVEL, CITY_ACTOR_SHADOW_LEVEL);
     put_into(actor, find_actor_sector(city_of(building->city_recno), actor, false));
     return actor;
 }

@@ -30,13 +30,15 @@ protected:
         city_view.selected_firm = nullptr;
         city_view.selected_occupier = 0;
     }
-    // The restaurants one tick processes, in order (each ends its step exchanging demand).
+    // The restaurants one tick processes, in order (each player restaurant's step keeps its
+    // opening hours once).
     static std::vector<int> tick() {
         call_log.start();
         firm_array.process();
         std::vector<int> done;
+        const std::string step = "Firm::process_operation_hours(";
         for (const std::string& l : call_log.lines())
-            if (l.rfind("Firm::exchange_demand(", 0) == 0) done.push_back(std::stoi(l.substr(22)));
+            if (l.rfind(step, 0) == 0) done.push_back(std::stoi(l.substr(step.size())));
         call_log.stop();
         return done;
     }

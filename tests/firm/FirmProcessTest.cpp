@@ -23,6 +23,7 @@
 #include "tables/UnitConstants.h"
 #include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
+#include "traffic/WalkerArray.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
 
@@ -112,14 +113,18 @@ TEST_F(Tick, EachStepComesInItsPlace) {
     floor.items = {on_floor};
     floor.pending_removals = 1;
     door.alpha = 1;
+    // Stamps a minute ago (a day back): the attraction and the demand are both due.
+    firm.satisfaction = 40;
+    firm.attraction_update_time = firm.demand_update_time = game_time.minutes + 1;
     call_log.start();
     firm.process();
     EXPECT_EQ(door.alpha, 254);
     EXPECT_EQ(door.door_state, ItemDoor::OPENING);
     floor.items.clear();
-    EXPECT_EQ(call_log.lines(),
-              (Lines{"Firm::store_satisfaction(1)", "Firm::update_attraction(1)", "Firm::process_operation_hours(1)", "Firm::sample_seat_use(1)",
-                     "Firm::calc_profit_rate(1)", "Firm::exchange_demand(1)"}));
+    EXPECT_EQ(call_log.lines(), (Lines{"Firm::process_operation_hours(1)"}));
+    EXPECT_FLOAT_EQ(firm.satisfaction_history[Firm::HISTORY_MONTHS - 1], 40) << "satisfaction stored";
+    EXPECT_FLOAT_EQ(firm.attraction_update_time, game_time.minutes) << "attraction updated";
+    EXPECT_FLOAT_EQ(firm.demand_update_time, game_time.minutes) << "demand exchanged";
 
     // No door: its step is left out. A computer-run restaurant only exchanges demand.
     firm.entrance_door_recno = 0;
@@ -131,9 +136,11 @@ TEST_F(Tick, EachStepComesInItsPlace) {
     group_array.groups = {&rival};
     firm.group_recno = 1;
     seat_guests();
+    firm.demand_update_time = game_time.minutes + 1;
     call_log.start();
     firm.process();
-    EXPECT_EQ(call_log.lines(), Lines{"Firm::exchange_demand(1)"});
+    EXPECT_EQ(call_log.lines(), Lines{});
+    EXPECT_FLOAT_EQ(firm.demand_update_time, game_time.minutes + 1) << "it takes no part in the exchange";
 }
 
 TEST_F(Tick, ADeselectedRestaurantStepsItsUnitsInTurnAfterFiveMinutes) {
@@ -268,17 +275,18 @@ TEST_F(Tick, AVisitorGoesBackToTheStreetUnlessAChefBearsItsName) {
     guests[0].visitor_id = 1, guests[0].road_piece_id = 7;
     guests[0].x = 32, guests[0].y = 48;
     guests[0].at_entrance = 1;
-    call_log.start();
+    visitor_array.get(1)->customer_unit_id = 1;
     EXPECT_TRUE(firm.release_leaving_customer(&guests[0]));
-    EXPECT_EQ(count("WalkerArray::spawn_from_restaurant(1, 1, 7, 1048.0/2064.0/0.0, 0.000, 1)"), 1);
+    EXPECT_EQ(visitor_array.get(1)->customer_unit_id, 0) << "free to take a walker";
+    EXPECT_EQ(guests[0].visitor_id, 0);
     EXPECT_EQ(floor.units, (std::vector<int16_t>{2, 3}));
 
     guests[1].visitor_id = 2, guests[1].road_piece_id = 7; // named like the chef
     guests[2].visitor_id = 1;                              // no road piece to walk from
-    call_log.start();
+    visitor_array.get(2)->customer_unit_id = 2;
     EXPECT_FALSE(firm.release_leaving_customer(&guests[1]));
     EXPECT_FALSE(firm.release_leaving_customer(&guests[2]));
-    EXPECT_EQ(count("WalkerArray::"), 0);
+    EXPECT_EQ(walker_array.size(), 0);
     EXPECT_EQ(firm.get_unit_count(), 1);
 }
 
@@ -311,9 +319,11 @@ TEST_F(Tick, OnlyTheGroupNearestTheCameraPlaysMusic) {
     EXPECT_EQ(call_log.lines(), (Lines{"PerformGroup::lights_off(2)", "PerformGroup::lights_off(1)"}));
 
     // Removing a group pays it and rates the performers again.
+    firm.performance_rating = 200;
     call_log.start();
     firm.remove_perform_group(1);
-    EXPECT_EQ(call_log.lines(), (Lines{"Firm::pay_performers(1, 1)", "Firm::calc_performance_rating(1)"}));
+    EXPECT_EQ(call_log.lines(), (Lines{"Firm::pay_performers(1, 1)"}));
+    EXPECT_EQ(firm.performance_rating, 0) << "the remaining group's appeal caps the rating";
     EXPECT_EQ(perform_group_array.get(near), nullptr);
     EXPECT_EQ(firm.performers.count, 1);
 }

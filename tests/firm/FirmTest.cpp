@@ -52,13 +52,13 @@ TEST_F(Chain, AChainNeverKeepsASingleRestaurant) {
     b.set_franchise(two);
     EXPECT_EQ(franchise_array.get(two)->firm_ids, (std::vector<int16_t>{1, 2}));
     EXPECT_EQ(a.get_franchise(), franchise_array.get(two));
-    call_log.start();
+    a.firm_rating = b.firm_rating = 77; // stale: both are rated again on their own
     a.leave_franchise();
     EXPECT_EQ(a.franchise_recno, 0);
     EXPECT_EQ(b.franchise_recno, 0);
     EXPECT_EQ(franchise_array.get(two), nullptr) << "the emptied chain is deleted";
-    EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"Firm::calc_firm_rating(2)", "Firm::calc_firm_rating(1)"}));
+    EXPECT_EQ(a.firm_rating, 0);
+    EXPECT_EQ(b.firm_rating, 0);
 
     const int32_t three = franchise_array.add();
     for (Firm* f : {&a, &b, &c})
@@ -116,11 +116,14 @@ TEST(FirmRelease, ReleasingEmptiesEveryListAndRemovesItsLifts) {
     f.create_food_menu();
     const int16_t menu = f.food_menu_recno;
     ASSERT_NE(food_menu_array.get(menu), nullptr);
+    f.demand_a = 5;
+    f.demand_b = 7;
     call_log.start();
     f.deinit();
     EXPECT_EQ(food_menu_array.get(menu), nullptr) << "its menu goes with it";
     EXPECT_EQ(f.food_menu_recno, 0);
-    const std::vector<std::string> expected = {"Firm::release_demand(3)", "Firm::release_walkers(3, 1)"};
+    EXPECT_EQ(f.demand_a + f.demand_b, 0) << "its customers went back to the city";
+    const std::vector<std::string> expected = {"Firm::release_walkers(3, 1)"};
     EXPECT_EQ(call_log.lines(), expected);
     EXPECT_EQ(food_lift_array.get(lifts[0]), nullptr) << "its lifts leave the array";
     EXPECT_EQ(food_lift_array.get(lifts[1]), nullptr);

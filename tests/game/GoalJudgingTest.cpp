@@ -291,3 +291,14 @@ TEST_F(Goals, ValuesShowInTheirRecordsFormat) {
     EndCond none{};
     EXPECT_EQ(none.format_value(EndCond::THIS_MONTH), nullptr);
 }
+
+TEST_F(Goals, StarStatusReadsTheRestaurantsRating) {
+    bistro.firm_rating_history[EndCond::THIS_MONTH] = 75; // 3.5 stars
+    bistro.firm_rating_history[EndCond::LAST_MONTH] = 40;
+    const EndCond own = goal("Star Status", 3, bistro.name_id);
+    EXPECT_FLOAT_EQ(own.evaluate(EndCond::THIS_MONTH), 3.5f);
+    EXPECT_FLOAT_EQ(own.evaluate(EndCond::LAST_MONTH), 2);
+    EXPECT_TRUE(own.is_met(EndCond::THIS_MONTH));
+    EXPECT_FALSE(own.is_met(EndCond::LAST_MONTH));
+    EXPECT_FLOAT_EQ(goal("Star Status", 3).evaluate(EndCond::THIS_MONTH), 3.5f) << "its only restaurant";
+}

@@ -144,6 +144,8 @@ TEST_F(Arrays, DeletingARestaurantTakesItOutOfEveryListAndFreesTheSlot) {
     add(1);
     call_log.start();
     firm(second)->add_opinion(7);
+    firm(second)->demand_a = 9;
+    const int32_t pool = town.get_market_share(0);
     ASSERT_GT(cells_of(town, second), 0);
     occupier_array.del_occupier(second);
     EXPECT_EQ(cells_of(town, second), 0);
@@ -153,7 +155,7 @@ TEST_F(Arrays, DeletingARestaurantTakesItOutOfEveryListAndFreesTheSlot) {
     EXPECT_EQ(ids(town.building_ids), (std::vector<int16_t>{1, 3}));
     EXPECT_EQ(player.firms, (std::vector<int16_t>{1, 3}));
     EXPECT_TRUE(call_log.contains("OpinionArray::del(7)"));
-    EXPECT_TRUE(call_log.contains("Firm::release_demand(2)")) << "released before it is destroyed";
+    EXPECT_EQ(town.get_market_share(0), pool + 9) << "its customers went back before it was destroyed";
     EXPECT_EQ(add(1), second) << "the emptied slot is reused";
 }
 
@@ -250,7 +252,7 @@ TEST_F(Arrays, ReleasingEverythingReleasesEachRestaurantFirst) {
     call_log.start();
     occupier_array.free_all();
     EXPECT_EQ(occupier_array.size(), 0);
-    EXPECT_LT(call_log.find("Firm::release_demand(2)"), call_log.find("Firm::release_demand(1)"));
+    EXPECT_LT(call_log.find("Firm::release_walkers(2, 1)"), call_log.find("Firm::release_walkers(1, 1)"));
     for (int32_t menu : menus)
         EXPECT_EQ(food_menu_array.get(menu), nullptr) << "each restaurant's menu went with it";
 }

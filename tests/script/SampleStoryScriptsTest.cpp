@@ -28,6 +28,11 @@
 #include "unit/UnitArray.h"
 
 #include <cstring>
+#include "tables/GamePlayRes.h"
+#include "traffic/VisitorArray.h"
+#include "traffic/VisitorTuning.h"
+#include "traffic/WalkerArray.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,12 +87,19 @@ protected:
         norah.recipes[0] = {1, 80};
         staff_res.records = {norah};
         platform_message_box_reset_log();
+        // The scripted visitor is rolled with the pedestrians' tuning.
+        game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+        reset_visitor_tuning();
         const std::filesystem::path here = std::filesystem::current_path();
         std::filesystem::current_path(MV_GAME_DIR);
         script_res.init();
         std::filesystem::current_path(here);
     }
     void TearDown() override {
+        walker_array.free_all();
+        visitor_array.free_all();
+        game_play_res.free();
+        reset_visitor_tuning();
         script_res.deinit();
         unit_array.units.clear();
         rand_cust.records.clear();
@@ -121,7 +133,7 @@ TEST_F(SampleStoryScripts, TheKitchenStepHiresTeachesOrdersAndGives) {
     EXPECT_EQ(platform_message_box_shown_count(), 0) << platform_message_box_last_text();
     EXPECT_EQ(chef.popularity, 60);
     EXPECT_NE(recipe_array.find_recipe(1), 0) << "the hired chef's recipe became known";
-    EXPECT_TRUE(logged(lines, "VisitorArray::create_scripted(1, "));
+    EXPECT_GT(visitor_array.size(), 0) << "the scripted visitor was made";
     EXPECT_EQ(chef.order.order_id, 3) << "ORDER_MOVE";
     EXPECT_EQ(chef.order.x, 7);
     EXPECT_EQ(chef.order.y, 8);

@@ -30,7 +30,11 @@
 #include "tables/StaffRes.h"
 #include "unit/Unit.h"
 #include "traffic/Visitor.h"
+#include "support/TestPaths.h"
+#include "tables/GamePlayRes.h"
 #include "traffic/VisitorArray.h"
+#include "traffic/VisitorTuning.h"
+#include "traffic/WalkerArray.h"
 #include "unit/UnitArray.h"
 
 #include "support/FloorRoomsSupport.h"
@@ -168,6 +172,8 @@ TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
     city_kit::place({&port});
     id_list_add(port.firm_ids, firm.recno);
     firm.group_recno = 1;
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    reset_visitor_tuning();
     const char* call =
         "FUNC(\"add_special_customer\", \"BAYTOWN\", \"tourist\", \"TOURIST_MIDDLE\", 70001, 258, "
         "\"Critic\", \"CRITIC.TXT\", \"\", \"MAN\", \"HEAD1\", \"\", \"COAT\")";
@@ -175,11 +181,19 @@ TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
     std::strcpy(model_res.textures.emplace_back().file_name, "COAT");
     std::vector<std::string> log;
     run(call, &log);
-    ASSERT_FALSE(log.empty());
     // the only firm of the player's company in the city; 70001 as 16 bits, 258 as 8 bits;
     // without a body the head names a whole model of any class; the clothing is a model texture
-    EXPECT_EQ(log.back(),
-              "VisitorArray::create_scripted(1, 1, 2, 4465, 2, Critic, CRITIC.TXT, 2, 0, 1, 0, 1)");
+    auto last_visitor = [] { return visitor_array.get(visitor_array.size()); };
+    const Visitor* critic = last_visitor();
+    ASSERT_NE(critic, nullptr);
+    EXPECT_STREQ(critic->name, "Critic");
+    EXPECT_STREQ(critic->script, "CRITIC.TXT");
+    EXPECT_EQ(critic->origin, 1);
+    EXPECT_EQ(critic->social_class, 2);
+    EXPECT_EQ(critic->age, 4465);
+    EXPECT_EQ(critic->sex, 2);
+    EXPECT_EQ(critic->target_occupier_id, 2);
+    EXPECT_EQ(critic->scripted, 1);
     model_res.uniques.clear();
     model_res.textures.clear();
     firm.group_recno = 3; // no firm of the player's company: none chosen, origin unknown gives 255
@@ -187,7 +201,16 @@ TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
         "\"H\", "
         "\"BODY\", \"C\")",
         &log);
-    EXPECT_EQ(log.back(), "VisitorArray::create_scripted(1, 255, 255, 1, 1, A, B, 0, 0, 0, 0, 0)");
+    const Visitor* stranger = last_visitor();
+    ASSERT_NE(stranger, critic);
+    EXPECT_STREQ(stranger->name, "A");
+    EXPECT_EQ(stranger->origin, 255);
+    EXPECT_EQ(stranger->social_class, 255);
+    EXPECT_EQ(stranger->target_occupier_id, 0);
+    walker_array.free_all();
+    visitor_array.free_all();
+    game_play_res.free();
+    reset_visitor_tuning();
     city_kit::clear();
 }
 

@@ -37,6 +37,8 @@
 #include "screens/staff/ChefIn.h"
 #include "support/CityViewReset.h"
 
+#include "traffic/VisitorArray.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -161,9 +163,9 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         Lines calls; // all but the screens and tables
     };
     const Case cases[] = {
-        {VIEW_MODE_CITY, 1, true, {"VisitorArray::generate_walkers()", "PerformanceStage::process()"}},
+        {VIEW_MODE_CITY, 1, true, {"PerformanceStage::process()"}},
         {VIEW_MODE_CITY, 0, true, {"PerformanceStage::process()"}},
-        {VIEW_MODE_CITY, 12, false, {"VisitorArray::generate_walkers()", "PerformanceStage::process()"}},
+        {VIEW_MODE_CITY, 12, false, {"PerformanceStage::process()"}},
         {VIEW_MODE_PLACE, 4, true, {"PlaceView::process_world()", "PerformanceStage::process()"}},
         {VIEW_MODE_PLACE, 0, true, {"PerformanceStage::process()"}},
         {VIEW_MODE_FRONT, 1, false, {"PerformanceStage::process()"}},
@@ -191,7 +193,10 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         chef_panel.player_group = reinterpret_cast<Group*>(&city_3d);
         const int32_t sweep_count = sound_res.process_count;
         light_sys.last_time = -5;
+        visitor_array.last_generate_minute = -1;
         sys.process();
+        // The visitor stream ran with the city's world: its clock started.
+        EXPECT_EQ(visitor_array.last_generate_minute != -1, c.mode == VIEW_MODE_CITY && c.speed != 0);
         // The light system ticks with the city's 3D view: its last time becomes now.
         EXPECT_EQ(light_sys.last_time == game_time.minutes, c.mode == VIEW_MODE_CITY && c.city_3d);
         EXPECT_EQ(sound_res.process_count, sweep_count + 1);

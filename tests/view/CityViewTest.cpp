@@ -71,6 +71,8 @@
 #include "scene/ViewCamera.h"
 
 #include "support/FloorRoomsSupport.h"
+#include "traffic/VisitorArray.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -514,10 +516,10 @@ TEST_F(CityViewT, TheWorldTickRunsItsStepsInOrderAndEveryCitysSignals) {
     done->flags = Walker::FINISHED;
     walker_array.entries = {done};
     sys.game_speed = 1;
-    call_log.start();
+    visitor_array.last_generate_minute = -1;
     city_view.process_world();
     sys.game_speed = 0;
-    EXPECT_NE(call_log.find("VisitorArray::generate_walkers()"), -1);
+    EXPECT_NE(visitor_array.last_generate_minute, -1) << "the visitor stream ran";
     EXPECT_EQ(walker_array.get(1), nullptr);
     walker_array.free_all();
     for (int16_t id : {city_a, city_b})
