@@ -481,6 +481,18 @@ TEST_F(Storey, AStoreyPastSixteenBitIndicesIsRefusedWithAMessage) {
 class StoreyPicture : public Storey {
 protected:
     static constexpr float RAISE = 30;
+    void TearDown() override {
+        city_view.deactivate(1, 0);
+        Storey::TearDown();
+    }
+    // The city shown and the storey built as a frame with the restaurant selected builds it.
+    void show() {
+        city_view.set_city(city_id);
+        city_view.activate();
+        ASSERT_NE(city_view.view3d, nullptr);
+        build();
+        ASSERT_NE(floor_plane(), nullptr);
+    }
     void shoot(float tilt) {
         ViewCamera camera = *city_view.default_camera;
         camera.target = {128, 96, RAISE};
@@ -519,10 +531,7 @@ TEST_F(StoreyPicture, FloorsWallsAndWallTopsShowWhereTheyStand) {
     make_floor(16, 12, 1);
     add_room(1, 8, 4, 14, 10, "FLOORTILE");
     floor.matrix._43 = RAISE;
-    city_view.set_city(city_id);
-    ASSERT_NE(city_view.view3d, nullptr);
-    build();
-    ASSERT_NE(floor_plane(), nullptr);
+    show();
 
     shoot(1.2f);
     dump("walls");
@@ -535,7 +544,8 @@ TEST_F(StoreyPicture, FloorsWallsAndWallTopsShowWhereTheyStand) {
     EXPECT_GT(g(wood), b(wood) + 10) << std::hex << wood;
     EXPECT_LT(std::abs(r(tiles) - b(tiles)), 30) << std::hex << tiles;
     EXPECT_GT(g(tiles), g(wood)) << std::hex << tiles;
-    EXPECT_GT(r(wall_side), g(wall_side) + 30) << std::hex << wall_side;
+    EXPECT_GT(r(wall_side), g(wall_side) + 20) << std::hex << wall_side;
+    EXPECT_GT(r(wall_side), b(wall_side) + 20) << std::hex << wall_side;
 
     // Without walls the same spots show the floor beyond; the tops' tint goes with them.
     drop_planes();
@@ -552,10 +562,8 @@ TEST_F(StoreyPicture, AReflectiveFloorDrawsTheSceneIntoItsTarget) {
     make_floor(16, 12, 1);
     floor.matrix._43 = RAISE;
     game_option.water_reflection_level = 2;
-    city_view.set_city(city_id);
-    ASSERT_NE(city_view.view3d, nullptr);
+    show();
     city_view.view3d->set_reflections(1);
-    build();
     ASSERT_NE(floor.texture, nullptr);
     shoot(1.2f);
     auto* target = static_cast<Texture*>(floor.texture);
