@@ -224,12 +224,12 @@ void CityView::build_floor_grid(Floor* floor) {
     int32_t drawn = 0;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            drawn += get_cell_floor_texture(floor, x, y) != 0 && floor->cell(x, y).room_kind == 0;
+            drawn += floor->cell(x, y).room_kind == 0 && get_cell_floor_texture(floor, x, y) != 0;
     int32_t f = plane->add_faces(2 * drawn, Plane::FACE_SPARE);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             // Cells inside rooms are the rooms' own.
-            if (get_cell_floor_texture(floor, x, y) == 0 || floor->cell(x, y).room_kind != 0) continue;
+            if (floor->cell(x, y).room_kind != 0 || get_cell_floor_texture(floor, x, y) == 0) continue;
             const int32_t b = first + x + y * (w + 1);
             plane->set_face(f++, m, b, b + 1, b + w + 1);
             plane->set_face(f++, m, b + w + 1, b + 1, b + w + 2);

@@ -225,10 +225,12 @@ void CityView::build_wall_caps() {
 void CityView::add_wall_cap_quads(Floor* floor, int32_t material) {
     Plane* plane = storey_plane(floor->sector);
     if (!plane) return;
+    // Every cell is visited once, so no cell meets one already listed: adding it is pushing it
+    // (the same list, without searching the list for overlaps cell by cell).
     RectList caps;
     for (int32_t y = 0; y < floor->height; ++y)
         for (int32_t x = 0; x < floor->width; ++x)
-            if (has_cap(floor->cell(x, y).type)) caps.add({int16_t(x), int16_t(y), int16_t(x), int16_t(y)});
+            if (has_cap(floor->cell(x, y).type)) caps.push(x, y, x, y);
     caps.split_into_cells();
     caps.optimize();
     for (int32_t i = caps.count; i >= 1; --i) {
