@@ -1,13 +1,20 @@
 // The city view's pass over a city's objects before each frame, on a city scaled to 300 cars
 // and 600 walkers whose actors all exist, against its share of the frame's processor budget;
 // and putting 5,000 decor actors into the city's sectors, as a city's loading does, against
-// what a player waits for.
+// what a player waits for; the cut-open storey of a large restaurant built in the frame after a
+// refresh (half a frame's budget), and the merge of its wall cells into wall-top rectangles.
 #include "../tests/mesh/PlaneBuild.h"
 #include "BenchRatio.h"
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/Decor.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
+#include "interior/Room.h"
+#include "interior/RoomArray.h"
 #include "mesh/ActorDef.h"
+#include "mesh/Plane.h"
+#include "scene/Sector.h"
 #include "scene/ActorArray.h"
 #include "shell/Sys.h"
 #include "tables/GamePlayRes.h"
@@ -18,6 +25,7 @@
 #include "traffic/Walker.h"
 #include "traffic/WalkerArray.h"
 #include "view/CityView.h"
+#include "view/RectList.h"
 
 #include <chrono>
 #include <memory>
@@ -27,6 +35,8 @@
 namespace {
 constexpr double PRE_RENDER_BUDGET_S = 0.00167;
 constexpr double DECOR_LOAD_BUDGET_S = 0.050;
+constexpr double STOREY_BUILD_BUDGET_S = 0.002;
+constexpr double WALL_MERGE_BUDGET_S = 0.001;
 constexpr int32_t CARS = 300, WALKERS = 600, DECOR = 5000;
 
 template <class F> double seconds_of(F step) {
@@ -120,15 +130,87 @@ void CityDecorLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+// A 64 x 64 storey in an outer wall with 30 walled rooms of 10 x 12 cells (six columns, five
+// rows), each with a door.
+void StoreyBuild(benchmark::State& state) {
+    World world;
+    Floor floor;
+    floor.width = floor.height = 64;
+    floor.storey = 1;
+    floor.cells.assign(64 * 64, FloorCell{OPEN, 0});
+    floor.matrix = identity_matrix();
+    floor.recno = int16_t(floor_array.add(&floor));
+    for (int32_t i = 0; i < 64; ++i)
+        floor.cell(i, 0).type = floor.cell(i, 63).type = floor.cell(0, i).type = floor.cell(63, i).type =
+            WALL_NOT_SHARE;
+    for (int32_t k = 0; k < 30; ++k) {
+        const int32_t x1 = 1 + (k % 6) * 10, y1 = 1 + (k / 6) * 12, x2 = x1 + 9, y2 = y1 + 11;
+        const int32_t n = room_array.add_room(1 + k % 3, x1, y1, x2, y2, nullptr);
+        room_array.get(n)->floor_recno = floor.recno;
+        floor.rooms.push_back(int16_t(n));
+        for (int32_t y = y1; y <= y2; ++y)
+            for (int32_t x = x1; x <= x2; ++x) {
+                const bool edge = x == x1 || x == x2 || y == y1 || y == y2;
+                if (edge && floor.cell(x, y).type == OPEN) floor.cell(x, y).type = WALL_CAN_SHARE;
+                if (!edge) floor.cell(x, y).room_kind = uint8_t(1 + k % 3);
+            }
+        floor.cell(x1 + 4, y2).type = DOOR;
+    }
+    city_view.open_floor = floor.recno;
+    city_view.wall_display = 2;
+    city_view.build_floor_sectors();
+    auto drop = [&] {
+        for (int32_t r = 0; r <= floor.room_count(); ++r) {
+            Sector* s = r ? floor.get_room(r)->light_set : floor.sector;
+            if (s && s->geometry) s->set_plane(nullptr, BoundSphere{});
+        }
+    };
+    for (auto _ : state) {
+        drop();
+        state.SetIterationTime(seconds_of([] { city_view.build_storey_geometry(); }));
+    }
+    drop();
+    city_view.free_floor_sectors();
+    city_view.open_floor = 0;
+    for (const int16_t r : floor.rooms)
+        room_array.del_room(r);
+    floor.rooms.clear();
+    floor_array.floors.clear();
+}
+
+// 2,000 wall cells: the outlines of 25 rooms of 21 x 21 cells, one cell each, merged.
+void WallCellMerge(benchmark::State& state) {
+    RectList cells;
+    for (int32_t k = 0; k < 25 && cells.count < 2000; ++k) {
+        const int32_t ox = (k % 5) * 22, oy = (k / 5) * 22;
+        for (int32_t i = 0; i < 20 && cells.count < 2000; ++i) {
+            cells.push(ox + i, oy, ox + i, oy);
+            cells.push(ox + 20, oy + i, ox + 20, oy + i);
+            cells.push(ox + 20 - i, oy + 20, ox + 20 - i, oy + 20);
+            cells.push(ox, oy + 20 - i, ox, oy + 20 - i);
+        }
+    }
+    for (auto _ : state) {
+        RectList work(cells);
+        state.SetIterationTime(seconds_of([&] { work.optimize(); }));
+        benchmark::DoNotOptimize(work.count);
+    }
+}
 } // namespace
 
 BENCHMARK(CityPreRender)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(CityDecorLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StoreyBuild)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WallCellMerge)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 static const int rows = [] {
     bench_budget_row("the city's pass before a frame, 300 cars and 600 walkers", "CityPreRender/manual_time",
                      PRE_RENDER_BUDGET_S);
     bench_budget_row("5,000 decor actors into the city's sectors", "CityDecorLoad/iterations:5/manual_time",
                      DECOR_LOAD_BUDGET_S);
+    bench_budget_row("a 64 x 64 storey with 30 rooms: floors, walls and tops", "StoreyBuild/manual_time",
+                     STOREY_BUILD_BUDGET_S);
+    bench_budget_row("2,000 wall cells merged into rectangles", "WallCellMerge/manual_time", WALL_MERGE_BUDGET_S);
     return 0;
 }();

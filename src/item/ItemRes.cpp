@@ -25,6 +25,7 @@ namespace {
 constexpr int32_t CLASS_ROW = 40;
 constexpr int32_t TYPE_ROW = 241;
 constexpr int32_t ITEM_ROW = 411;
+constexpr int32_t WINDOW_COLUMNS_END = 417;
 constexpr int32_t THEME_ROW = 28;
 constexpr int32_t GROW_STEP = 16;
 
@@ -97,6 +98,8 @@ ItemInfo& ItemInfo::operator=(ItemInfo&& other) noexcept {
     shadow_kind = other.shadow_kind;
     shadow_margin_x = other.shadow_margin_x;
     shadow_margin_y = other.shadow_margin_y;
+    window_bottom = other.window_bottom;
+    window_height = other.window_height;
     particle_script = other.particle_script;
     std::memcpy(emitter_offset, other.emitter_offset, sizeof emitter_offset);
     std::memcpy(particle_file, other.particle_file, sizeof particle_file);
@@ -370,6 +373,11 @@ void ItemRes::load_items() {
                 int16_t(shadow_res.find_best_fit(float(item.width), float(item.height), item.shadow_kind));
         item.shadow_margin_x = uint8_t(misc.field_atoi(row + 407, 2));
         item.shadow_margin_y = uint8_t(misc.field_atoi(row + 409, 2));
+        // A window's opening (bottom edge, height), in tables that carry the two columns.
+        if (db->rec_size() >= WINDOW_COLUMNS_END) {
+            item.window_bottom = int16_t(misc.field_atoi(row + 411, 3));
+            item.window_height = int16_t(misc.field_atoi(row + 414, 3));
+        }
     }
     db->close();
     sync_counts();

@@ -90,6 +90,9 @@ public:
     uint8_t shadow_kind = 0; // 1 "R", 4 "N" (none generated), 2 otherwise
     uint8_t shadow_margin_x = 0;
     uint8_t shadow_margin_y = 0;
+    // A window's opening: the height of its bottom edge and its own height, world units.
+    int16_t window_bottom = 0;
+    int16_t window_height = 0;
     int32_t particle_script = 0; // member of RESOURCE\PSCRIPT.RES, 0 none
     float emitter_offset[3] = {};
     char particle_file[21] = {};

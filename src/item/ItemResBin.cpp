@@ -102,7 +102,9 @@ void ItemInfo::write_bin(std::vector<uint8_t>& bytes) const {
     w.put(shadow_margin_y);
     w.put(particle_script);
     w.raw(emitter_offset, sizeof emitter_offset);
-    w.zeros(8);
+    w.put(window_bottom);
+    w.put(window_height);
+    w.zeros(4);
     w.text(particle_file);
     w.put(uint32_t(0)); // themes
     w.put(int16_t(themes.size()));
@@ -156,7 +158,9 @@ int32_t ItemInfo::read_bin(const uint8_t* data, int32_t size) {
     shadow_margin_y = in.get<uint8_t>();
     particle_script = in.get<int32_t>();
     in.raw(emitter_offset, sizeof emitter_offset);
-    in.skip(8);
+    window_bottom = in.get<int16_t>();
+    window_height = in.get<int16_t>();
+    in.skip(4);
     if (in.position() != RECORD_TEXT_END) return -1;
     in.text(particle_file);
     in.skip(4);

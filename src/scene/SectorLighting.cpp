@@ -74,7 +74,11 @@ void Sector::light_plane(Plane* plane, uint32_t ambient) {
     std::vector<UsableLight> usable;
     for (int32_t i = 0; i < light_count; ++i) {
         Light* light = lights[i];
-        if (!(light->intensity > 0) || !light->override || !light->is_active()) continue;
+        // A forced-state light is never switched on as a device light (its "is active" answer
+        // is the forced one); what counts here is whether it is enabled and its type is.
+        if (!(light->intensity > 0) || !light->override || !light->enabled || light->type > 4 ||
+            !light_type_enabled[light->type])
+            continue;
         // The working tables hold 256 lights; the rest add nothing.
         if (usable.size() >= MAX_BAKED_LIGHTS) break;
         light->update();

@@ -320,6 +320,30 @@ public:
     void remove_sector_actors(Sector* sector);
     void remove_sector(Sector* sector);
 
+    // ---- the opened storey's planes: floor surfaces, room floors, reflections, walls and
+    // wall tops, built when the shown floor's sector has no plane
+    static constexpr float WALL_HEIGHT = 160.0f;
+    static constexpr int32_t MAX_PLANE_VERTICES = 65535; // faces index with 16 bits
+    // A storey refused for passing the index range; it is not built again until refreshed.
+    Floor* storey_refused = nullptr;
+    void build_storey_geometry();
+    void build_floor_surfaces();
+    void build_floor_grid(Floor* floor);
+    void build_room_floor(class Room* room);
+    // The floor texture shown at a cell, 0 where the cell has no floor.
+    static int16_t get_cell_floor_texture(const Floor* floor, int32_t x, int32_t y);
+    void build_walls();
+    // d: 0 faces toward y - 1, 2 toward x + 1, 4 toward y + 1, 6 toward x - 1.
+    void scan_wall_faces(Floor* floor, int32_t d);
+    void add_wall_strip(Floor* floor, int32_t d, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // 0 no face, 1 a face into a walled room, 1 or 2 in two-cell stripes outside rooms.
+    static int32_t get_wall_face_kind(const Floor* floor, int32_t x, int32_t y, int32_t d);
+    void build_wall_caps();
+    void add_wall_cap_quads(Floor* floor, int32_t material);
+    // The static plane of a storey or room sector, null when the sector has none.
+    static class Plane* storey_plane(Sector* sector);
+    static void finish_storey_plane(class Plane* plane);
+
     // ---- actors of the city's objects
     Actor* add_city_actor(class ActorDef* model, WorldObject* owner, int32_t code);
     Actor* create_item_actor(class ActorDef* model, int32_t unused, class Item* item, Firm* firm);

@@ -73,7 +73,10 @@ void CityView::prepare_frame() {
     pre_render();
     if (city) check_old_terrain(city);
     update_city_overlay(city);
-    if (get_selected_firm()) build_firm_floors();
+    if (get_selected_firm()) {
+        build_firm_floors();
+        build_storey_geometry();
+    }
     if (view3d) light_sys.update_sky(view3d);
 }
 

@@ -41,13 +41,15 @@ struct Row {
     std::string shadow = "", kind = "";
     std::string pscript = "";
     std::string anim = "";
+    int window_bottom = 0, window_height = 0; // a window's opening
 };
 
 inline std::string item_row(const Row& r) {
     std::ostringstream s;
     s << r.item_class << "," << r.type << "," << r.name << ",Desc of " << r.name << ",," << r.anim << ",1,"
       << r.decoration << ",3,4,12.50," << r.w << "," << r.h << ",5,6,2,1,2,3,4,5,6,7,8," << r.dirs << ",T,N,"
-      << r.pscript << ",,1.50,2.00,3.00,7," << r.shadow << "," << r.kind << ",1,2\n";
+      << r.pscript << ",,1.50,2.00,3.00,7," << r.shadow << "," << r.kind << ",1,2," << r.window_bottom << ","
+      << r.window_height << "\n";
     return s.str();
 }
 

@@ -58,6 +58,23 @@ TEST_F(ItemTables, RowsBecomeRecordsNumberedByRow) {
     EXPECT_EQ(item_res.get_item(2)->get_width(2), 2);
 }
 
+TEST_F(ItemTables, AWindowsRowCarriesItsOpening) {
+    item_fixture::Row window{"WINDOW", "WINDOW", "W1", 2, 1};
+    window.window_bottom = 40;
+    window.window_height = 80;
+    write({CHAIR, window});
+    item_res.init();
+    EXPECT_EQ(item_res.get_item(2)->window_bottom, 40);
+    EXPECT_EQ(item_res.get_item(2)->window_height, 80);
+    EXPECT_EQ(item_res.get_item(1)->window_bottom, 0);
+    std::vector<uint8_t> image;
+    item_res.get_item(2)->write_bin(image);
+    ItemInfo back;
+    ASSERT_GT(back.read_bin(image.data(), int32_t(image.size())), 0);
+    EXPECT_EQ(back.window_bottom, 40);
+    EXPECT_EQ(back.window_height, 80);
+}
+
 TEST_F(ItemTables, UseSpotCodesMapClockwiseFromNorth) {
     write({{"SEAT", "CHAIR", "A", 1, 1, "N,NE,E,SE"}, {"SEAT", "CHAIR", "B", 1, 1, "s,sw,W,nw"}});
     item_res.init();

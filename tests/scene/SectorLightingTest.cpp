@@ -70,7 +70,7 @@ TEST_F(SectorLighting, FacingAwayOrOutOfRangeGetsNothing) {
 
 TEST_F(SectorLighting, NoUsableLightGivesExactlyTheAmbient) {
     Light* off = light(Light::DIRECTIONAL, 255, 255, 255);
-    off->override_answer = 0; // forced off
+    off->enabled = 0; // switched off (a forced light is never a device light, so its answer does not count)
     Light* unforced = light(Light::DIRECTIONAL, 255, 255, 255);
     unforced->override = 0;
     Light* dark = light(Light::AMBIENT, 255, 255, 255);
@@ -80,6 +80,16 @@ TEST_F(SectorLighting, NoUsableLightGivesExactlyTheAmbient) {
         EXPECT_EQ(rgb(v), (std::array<int, 3>{0x11, 0x22, 0x33})) << v;
         EXPECT_EQ(vertex(v).diffuse >> 24, 0x7Fu);
     }
+}
+
+// The city view's storey lights: forced off as device lights, baked all the same.
+TEST_F(SectorLighting, AForcedLightBakesThoughNeverSwitchedOnAsADeviceLight) {
+    Light* l = light(Light::AMBIENT, 100, 100, 100);
+    l->override_answer = 0;
+    l->intensity = 1;
+    sector.light_plane(&plane, 0xFF000000);
+    EXPECT_FALSE(l->is_active());
+    EXPECT_GT(rgb(0)[0], 0);
 }
 
 TEST_F(SectorLighting, SumsSaturateAt255) {
