@@ -10,11 +10,14 @@
 #include "food/PopRank.h"
 #include "platform/MessageBox.h"
 #include "tables/UnitConstants.h"
+#include "unit/UnitAction.h"
 
 #include "../core/FileTestDir.h"
 #include "CustomerWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace customer_world;
 
@@ -245,6 +248,19 @@ TEST_F(Customer, TheDefaultTaskIsTheMealWhileTheRestaurantTakesCustomersElseLeav
     guest.flags |= Unit::FLAG_INTERRUPTED; // a script holds it
     guest.ensure_default_task();
     EXPECT_EQ(guest.task.task_id, 0);
+}
+
+TEST_F(Customer, AWomanWalksTheFemaleWalkAndAManThePlainOne) {
+    for (const auto& [sex, action, shown] :
+         {std::tuple{Visitor::FEMALE, UnitAction::WALK, 12}, {Visitor::FEMALE, UnitAction::TURN, 12},
+          {Visitor::FEMALE, UnitAction::IDLE, UnitAction::IDLE}, {Visitor::MALE, UnitAction::WALK, UnitAction::WALK}}) {
+        visitor().sex = sex;
+        guest.anim_id = int16_t(action);
+        guest.pending_anim_id = -1;
+        guest.update_pose();
+        EXPECT_EQ(guest.anim_id, shown) << int(sex) << " " << action;
+        EXPECT_EQ(guest.pending_anim_id, action); // the action's own comes back next frame
+    }
 }
 
 TEST_F(Customer, BudgetAndVisitorAnswers) {
