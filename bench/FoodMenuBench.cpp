@@ -40,7 +40,7 @@ static void OrderCheck(benchmark::State& state) {
     firm->food_menu_recno = filled_menu(firm->recno).id;
     UnitCustomer guest;
     guest.recno = 1;
-    guest.customer_status = 2;
+    guest.script_state = UnitCustomer::EATING;
     unit_array.units = {&guest};
     ItemDiningChair chair;
     chair.recno = 1;

@@ -1,35 +1,50 @@
-// A unit's saved record (world object, block, path, morphs, counters, inventory) read from a
-// file of the input's bytes and, when accepted, written again and read back the same.
+// A unit's saved record (world object, block, path, morphs, counters, inventory, then the
+// role's block) read from a file of the input's bytes, as a server and as a customer, and,
+// when accepted, written again and read back the same.
 #include "FuzzSupport.h"
 #include "core/File.h"
 #include "item/InventoryArray.h"
+#include "people/UnitCustomer.h"
 #include "people/UnitServer.h"
 
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+template <class Role> void round_trip() {
+    Role unit;
+    File file;
+    if (!file.file_open("UNIT.SAV", 0)) return;
+    const bool read = unit.read(&file);
+    file.file_close();
+    // Nothing of a read unit is live: no floor, no items to give back.
+    unit.init_state = 0;
+    if (!read) return;
+    File out;
+    out.file_create("UNIT.OUT", 0);
+    unit.write(&out);
+    out.file_close();
+    Role again;
+    File in;
+    const bool back = in.file_open("UNIT.OUT", 0) && again.read(&in);
+    again.init_state = 0;
+    if (!back || again.path_points != unit.path_points || again.morphs != unit.morphs ||
+        again.inventory.size() != unit.inventory.size() || again.unit_type != unit.unit_type)
+        std::abort();
+    if constexpr (std::is_same_v<Role, UnitCustomer>) {
+        if (again.order_count != unit.order_count || again.opinions.count != unit.opinions.count ||
+            std::memcmp(again.order_items, unit.order_items, sizeof unit.order_items) != 0)
+            std::abort();
+    }
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_enter_game_folder();
     fuzz_write("UNIT.SAV", data, size);
     fuzz_guard([&] {
-        UnitServer unit;
-        File file;
-        if (!file.file_open("UNIT.SAV", 0)) return;
-        const bool read = unit.read(&file);
-        file.file_close();
-        // Nothing of a read unit is live: no floor, no items to give back.
-        unit.init_state = 0;
-        if (!read) return;
-        File out;
-        out.file_create("UNIT.OUT", 0);
-        unit.write(&out);
-        out.file_close();
-        UnitServer again;
-        File in;
-        const bool back = in.file_open("UNIT.OUT", 0) && again.read(&in);
-        again.init_state = 0;
-        if (!back || again.path_points != unit.path_points || again.morphs != unit.morphs ||
-            again.inventory.size() != unit.inventory.size() || again.unit_type != unit.unit_type)
-            std::abort();
+        round_trip<UnitServer>();
+        round_trip<UnitCustomer>();
     });
     // The entries the records brought go with them.
     inventory_array.free_all();

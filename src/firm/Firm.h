@@ -336,6 +336,15 @@ public:
 
     // 1 from its set-up or loading until its release.
     uint8_t live = 0;
+
+    // ---- what its customers ask and count (FirmCustomers.cpp)
+    // The cells before the entrance door as a rectangle (right and bottom past its last
+    // cell); false without one.
+    bool get_entrance_area(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
+    // A dish or beverage a customer ordered, into this month's figures and its company's.
+    void count_ordered_item(bool is_dish);
+    // A dish a customer took when it was offered.
+    void count_offered_dish();
 };
 
 // The int16 recno of entry n of an id list; 0 outside it.

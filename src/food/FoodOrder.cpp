@@ -7,6 +7,7 @@
 #include "interior/OccupierArray.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
+#include "people/UnitCustomer.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 
@@ -87,7 +88,8 @@ int32_t FoodOrder::check() const {
         return CHECK_BEVERAGE_GONE;
     }
     Unit* unit = unit_array.get_unit(customer);
-    if (!unit || !unit->as_customer() || unit->customer_status == 0 || unit->customer_status == 8)
+    const UnitCustomer* guest = unit ? unit->as_customer() : nullptr;
+    if (!guest || guest->script_state == UnitCustomer::STARTING || guest->script_state == UnitCustomer::LEAVING)
         return CHECK_CUSTOMER_GONE;
     Item* item = item_array.get(chair);
     if (!item || !item->as_dining_chair()) return CHECK_CHAIR_GONE;

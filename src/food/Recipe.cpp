@@ -110,11 +110,15 @@ bool Recipe::has_special_ingredient() const {
 }
 
 int32_t Recipe::find_missing_optional() const {
+    return find_missing_ingredient(true);
+}
+
+int32_t Recipe::find_missing_ingredient(bool optional) const {
     const RecipeInfo* info = recipe_res.get_recipe(recipe);
     if (!info) return 0;
     for (int32_t n = info->ingredient_count(); n >= 1; --n) {
         const RecipeIngredient* e = info->get_ingredient(n);
-        if (e->optional && !find_batch(e->ingredient)) return e->ingredient;
+        if ((e->optional != 0) == optional && !find_batch(e->ingredient)) return e->ingredient;
     }
     return 0;
 }

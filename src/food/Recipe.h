@@ -48,6 +48,9 @@ public:
     bool has_special_ingredient() const;
     // An optional ingredient of the catalogue recipe without a batch (the last such), 0 none.
     int32_t find_missing_optional() const;
+    // An ingredient of the catalogue recipe of that kind (optional, or required) without a
+    // batch (the last such), 0 none.
+    int32_t find_missing_ingredient(bool optional) const;
     // Appends "_name_" of up to `max` optional ingredients without a batch, joined by ", "
     // with the last joint being " and ".
     void list_missing_optional(std::string& text, int32_t max) const;

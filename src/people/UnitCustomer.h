@@ -1,15 +1,271 @@
 #pragma once
-// A guest of a restaurant, made from a city visitor.
+// A guest of a restaurant, made from a city visitor: what it keeps of its visit (the link to
+// its visitor, its name, its own event script, its patience, its order list and bill, and the
+// opinions it formed), and what it decides (the dishes it orders, its favourite, whether it
+// takes a dish it is offered).
+#include "core/DynArray.h"
 #include "unit/Unit.h"
 
-class UnitCustomer : public Unit {
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class DialogTextRes;
+class FoodMenuDish;
+class FoodOrder;
+class Recipe;
+class ScriptStatementCompile;
+struct Visitor;
+
+#pragma pack(push, 1)
+// One dish or beverage of a customer's order list.
+struct UnitCustomerOrderItem {
+    enum : int32_t { CHOSEN = 0, ORDERED = 1, SERVED = 2, GONE = 3 };
+    int16_t item_id;       // the firm's recipe number of a dish, the beverage id of a beverage
+    int8_t kind;           // the dish's cuisine type for the firm 1-15; 16 cold, 17 hot beverage
+    float price;           // charged
+    int16_t food_order_id; // 0 before it is ordered
+    int32_t state;
+    int8_t score; // -1 not scored
+
+    bool is_beverage() const { return kind == 16 || kind == 17; }
+};
+
+// The customer's fields as its saved block keeps them, 621 bytes. The three pointer slots
+// only say whether the pointer was set (1 or 0); the pointers themselves are the class's.
+struct UnitCustomerData {
+    static constexpr int32_t MAX_ORDER_ITEMS = 17;
+    static constexpr int32_t PATIENCE_COUNT = 6;
+
+    uint32_t script_slot;
+    uint32_t script_texts_slot;
+    int16_t first_name_id;
+    int16_t last_name_id;
+    int8_t script_state;
+    float arrival_time;
+    float phase1_start;
+    float phase2_start;
+    float order_taken_time;
+    float phase3_start;
+    float eat_start_time;
+    float reserved_37;
+    float food_ready_time;
+    float phase4_start;
+    float bill_time;
+    float phase5_start;
+    float leave_time;
+    float payment_time;
+    float patience[PATIENCE_COUNT];
+    int32_t saved_step;
+    UnitCustomerOrderItem order_items[MAX_ORDER_ITEMS];
+    UnitCustomerOrderItem first_order_items[MAX_ORDER_ITEMS];
+    int16_t order_count;
+    int16_t first_order_count;
+    int16_t offered_recipe;
+    float offered_price;
+    uint32_t table_mates_slot;
+    int16_t table_mate_count;
+    uint8_t order_flags;
+    uint8_t meal_flags;
+    float wait_start_time;
+    // The unit's `visitor_id` and `road_piece_id` as saved: the walker that brought the
+    // customer keeps the road piece it came from in the second word.
+    int32_t visitor_id_word;
+    int32_t road_piece_word;
+    float paid_amount;
+    int16_t food_order_id;
+    uint8_t reserved_605[16];
+};
+#pragma pack(pop)
+static_assert(sizeof(UnitCustomerOrderItem) == 14 && offsetof(UnitCustomerOrderItem, kind) == 2 &&
+                  offsetof(UnitCustomerOrderItem, price) == 3 &&
+                  offsetof(UnitCustomerOrderItem, food_order_id) == 7 &&
+                  offsetof(UnitCustomerOrderItem, state) == 9 && offsetof(UnitCustomerOrderItem, score) == 13,
+              "an order item is stored as 14 bytes");
+static_assert(sizeof(UnitCustomerData) == 621, "a customer's block is 621 bytes");
+static_assert(offsetof(UnitCustomerData, first_name_id) == 8 && offsetof(UnitCustomerData, script_state) == 12 &&
+                  offsetof(UnitCustomerData, arrival_time) == 13 &&
+                  offsetof(UnitCustomerData, reserved_37) == 37 &&
+                  offsetof(UnitCustomerData, food_ready_time) == 41 &&
+                  offsetof(UnitCustomerData, payment_time) == 61 && offsetof(UnitCustomerData, patience) == 65 &&
+                  offsetof(UnitCustomerData, saved_step) == 89 && offsetof(UnitCustomerData, order_items) == 93 &&
+                  offsetof(UnitCustomerData, first_order_items) == 331 &&
+                  offsetof(UnitCustomerData, order_count) == 569 &&
+                  offsetof(UnitCustomerData, offered_recipe) == 573 &&
+                  offsetof(UnitCustomerData, offered_price) == 575 &&
+                  offsetof(UnitCustomerData, table_mates_slot) == 579 &&
+                  offsetof(UnitCustomerData, table_mate_count) == 583 &&
+                  offsetof(UnitCustomerData, order_flags) == 585 &&
+                  offsetof(UnitCustomerData, wait_start_time) == 587 &&
+                  offsetof(UnitCustomerData, visitor_id_word) == 591 &&
+                  offsetof(UnitCustomerData, road_piece_word) == 595 &&
+                  offsetof(UnitCustomerData, paid_amount) == 599 &&
+                  offsetof(UnitCustomerData, food_order_id) == 603 &&
+                  offsetof(UnitCustomerData, reserved_605) == 605,
+              "customer block offsets");
+
+class UnitCustomer : public Unit, public UnitCustomerData {
 public:
+    // What the customer's script sees of its meal.
+    enum : int8_t { STARTING = 0, WAITING = 1, EATING = 2, EATEN = 4, LEAVING = 8 };
+    // The tasks of the meal and of leaving.
+    static constexpr int32_t TASK_HAVE_MEAL = 1, TASK_LEAVE = 4;
+    static constexpr int32_t TABLE_MATE_SLOTS = 4;
+    // Bits of `order_flags`.
+    static constexpr uint8_t SET_MENU_BITS = 0x03, OFFER_ANSWER_SHIFT = 6;
+    // Answers to a dish offer.
+    enum : int32_t { OFFER_UNDECIDED = 0, OFFER_ACCEPT = 1, OFFER_REFUSE = 2 };
+    // What a customer holds while it takes a serious opinion badly.
+    static constexpr int32_t COMPLAINT_ITEM_TYPE = 89;
+    static constexpr int32_t SERIOUS_OPINION = 4;
+
+    ScriptStatementCompile* script = nullptr;
+    DialogTextRes* script_texts = nullptr;
+    Unit** table_mates = nullptr; // four slots
+    DynArray opinions{2, 20, 0};  // `opinion_array` numbers, int16
+
+    UnitCustomer();
+    ~UnitCustomer() override;
+    UnitCustomer(const UnitCustomer&) = delete;
+    UnitCustomer& operator=(const UnitCustomer&) = delete;
+
+    // ---- the role interface
+    void init_role(int32_t, int32_t visitor, int32_t) override;
+    void pre_process_role() override;
     UnitCustomer* as_customer() override { return this; }
+    int32_t get_task_count() override { return 8; }
     // Its tasks 1-8; each row's handlers come with the task itself.
     static constexpr UnitTaskHandlers TASKS[8] = {};
     static constexpr UnitTaskTable TASK_TABLE{1, 8, TASKS, 0};
     const UnitTaskTable* task_table() const override { return &TASK_TABLE; }
-    // The visitor record it came in as, 0 none.
-    int32_t get_visitor_link() const { return visitor_link; }
-    int32_t get_task_count() override { return 8; }
+    // The meal while the firm takes customers, else leaving.
+    void ensure_default_task() override;
+    void task_process() override;
+    // A woman's walk and turn show the female walk.
+    void update_pose() override;
+
+    // ---- the saved block after the unit's: the 621 bytes, then the opinion list
+    int32_t write_role(File* file) override;
+    // A damaged block is refused with a message naming the file; the customer stays as it was.
+    int32_t read_role(File* file) override;
+
+    // ---- the visitor it came as
+    Visitor* get_visitor() const;
+    int8_t get_cuisine_class() const;
+    int8_t get_quality_demand() const;
+    int16_t get_spending() const;
+    // Writes into the visitor within its record's ranges: demand 0-100, spending 16-bit.
+    void set_quality_demand(int32_t demand);
+    void set_spending(int32_t spending);
+    int16_t get_favourite_recipe() const;
+    void set_favourite_recipe(int32_t recipe_id);
+    bool is_special() const;
+    bool has_script() const;
+    bool is_group_leader() const;
+    bool is_group_follower() const { return !is_group_leader(); }
+    // The visitor's link word (its special customer record), 0 none.
+    int16_t get_visitor_link() const;
+    // The spending figure times the home city's budget multiplier.
+    float get_budget() const;
+    Visitor* get_group_leader() const;
+    UnitCustomer* get_group_leader_customer();
+    // The party's genders, the customer's own first; how many were written (at most 4).
+    int32_t get_party_genders(uint8_t* genders) const;
+    bool is_male() const;
+    // The home city's country, 0 when unknown.
+    int32_t get_country() const;
+
+    // ---- names
+    void choose_names();
+    // The name the screens and scripts show.
+    std::string get_full_name() const;
+
+    // ---- small queries
+    static int32_t script_state_from_name(const char* name);
+    bool is_in_entrance_area() const;
+    // A free toilet of the customer's kind of restroom, its own storey first; 0 none.
+    int32_t find_restroom_fixture();
+    int32_t find_free_item_type18();
+
+    // ---- its event script
+    void load_script();
+    void unload_script();
+    void run_script();
+
+    // ---- patience (UnitCustomerVisit.cpp)
+    void set_patience(int32_t index);
+    int32_t check_patience(int32_t phase) const;
+    void spread_patience_overrun(int32_t phase);
+    float get_phase_start(int32_t phase) const;
+
+    // ---- the order list (UnitCustomerOrders.cpp); items are numbered from 1
+    UnitCustomerOrderItem* get_order_item(int32_t n);
+    const UnitCustomerOrderItem* get_order_item(int32_t n) const;
+    // Appends the menu's dish or beverage at that position; the new count. A full list, or a
+    // position the menu does not hold, adds nothing.
+    int32_t add_order_item(int32_t position, bool is_dish, bool count);
+    void remove_order_item(int32_t n);
+    void clear_order_items();
+    FoodOrder* get_item_food_order(int32_t n) const;
+
+    // ---- what the list says (UnitCustomerVisit.cpp)
+    int32_t find_item_on_menu(int32_t n) const;
+    int32_t find_item_by_state(int32_t state);
+    bool has_been_served() const;
+    bool has_ordered_favourite() const;
+    int32_t get_favourite_score() const;
+    int32_t get_average_score(bool beverages) const;
+    int32_t get_best_scored_dish() const;
+    // The last served dish whose recipe lacks an ingredient of that kind (required or
+    // optional); its recipe number, 0 none.
+    int32_t find_dish_missing_ingredient(bool optional) const;
+    // The customer's satisfaction, 0 to 100.
+    float get_satisfaction() const {
+        call_log.add("UnitCustomer::get_satisfaction(%d)", recno);
+        return 0;
+    }
+
+    // ---- food orders and the bill
+    int32_t place_food_order(int32_t n, int32_t course);
+    FoodOrder* get_food_order() const;
+    float get_food_order_price() const;
+    void pay_bill();
+
+    // ---- opinions
+    int32_t get_opinion_count() const { return opinions.count; }
+    int16_t get_opinion_recno(int32_t n) const;
+    void add_opinion(int32_t opinion_recno);
+    int32_t get_opinion_seriousness() const;
+
+    // ---- the dish choice (UnitCustomerChoice.cpp)
+    // -1 a set menu, 0 items chosen, 1 nothing wanted, 2 too poor for its demand, 3 nothing.
+    int16_t choose_order(bool count);
+    int32_t choose_set_menu(bool count);
+    int16_t choose_dishes_restaurant(bool count);
+    int16_t choose_dishes_coffee_shop(bool count);
+    int16_t choose_dishes_dessert_shop(bool count);
+    struct Candidate {
+        int16_t position;
+        float value;
+    };
+    // Larger keys first; keys less than a whole unit apart are equal.
+    static bool compare_candidates(const Candidate& a, const Candidate& b);
+    int32_t get_set_menu_kind() const { return order_flags & SET_MENU_BITS; }
+
+    // ---- taste and offers (UnitCustomerTaste.cpp)
+    void choose_cuisine_class();
+    int32_t choose_favourite_recipe();
+    void pick_favourite_kind_restaurant(int32_t& cuisine_class, int32_t& type);
+    void pick_favourite_kind_coffee_shop(int32_t& cuisine_class, int32_t& type);
+    void pick_favourite_kind_dessert_shop(int32_t& cuisine_class, int32_t& type);
+    int32_t find_offer_recipe(bool find);
+    int32_t offer_dish(int32_t recipe, float price, Unit* chef);
+    int32_t get_offer_answer() const { return order_flags >> OFFER_ANSWER_SHIFT; }
+
+private:
+    void clear_fields();
+    // The firm's recipe of a dish item, null for a beverage or a recipe gone.
+    const Recipe* item_recipe(const UnitCustomerOrderItem& item) const;
+    // Whether a dish item's recipe is the favourite.
+    bool is_favourite_item(const UnitCustomerOrderItem& item) const;
 };

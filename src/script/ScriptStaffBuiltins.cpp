@@ -20,6 +20,7 @@
 #include "interior/FloorArray.h"
 #include "item/UnitNameRes.h"
 #include "people/UnitChef.h"
+#include "people/UnitCustomer.h"
 #include "script/ScriptCallArgs.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/StaffRes.h"
@@ -47,9 +48,9 @@ UnitChef* chef_of(Unit* unit) {
 }
 
 // The customer of the unit reference in argument 1 (0 the owner's own unit, no -1).
-Unit* customer_of(ScriptCallArgs& a) {
+UnitCustomer* customer_of(ScriptCallArgs& a) {
     Unit* unit = a.unit(1, true, false);
-    return !a.failed && unit && unit->unit_type == Unit::TYPE_CUSTOMER ? unit : nullptr;
+    return !a.failed && unit ? unit->as_customer() : nullptr;
 }
 } // namespace
 
@@ -311,8 +312,9 @@ void get_staff_recno(ScriptCallArgs& a) {
 void get_customer_recno(ScriptCallArgs& a) {
     const char* name = a.get_text(1);
     for (int32_t n = unit_array.size(); n >= 1 && !a.failed; --n) {
-        const Unit* unit = unit_array.get(n);
-        if (unit && unit->unit_type == Unit::TYPE_CUSTOMER && !strcasecmp(unit->full_name.c_str(), name)) {
+        Unit* unit = unit_array.get(n);
+        UnitCustomer* guest = unit ? unit->as_customer() : nullptr;
+        if (guest && !strcasecmp(guest->get_full_name().c_str(), name)) {
             a.set_int(n);
             return;
         }
@@ -321,44 +323,44 @@ void get_customer_recno(ScriptCallArgs& a) {
 }
 
 void get_unit_name(ScriptCallArgs& a) {
-    const Unit* unit = a.unit(1);
+    Unit* unit = a.unit(1);
     if (!unit) return;
     if (unit->player_view)
         a.set_text(unit->get_name());
-    else if (unit->unit_type == Unit::TYPE_CUSTOMER)
-        a.set_text(unit->full_name.c_str());
+    else if (const UnitCustomer* guest = unit->as_customer())
+        a.set_text(guest->get_full_name().c_str());
     else if (const StaffInfo* info = staff_res.get_staff(unit->staff_id))
         a.set_text(info->full_name);
 }
 
 // The customer's order list and visit, as the customer answers them; 0 for any other unit.
 void has_eaten_food(ScriptCallArgs& a) {
-    const Unit* unit = customer_of(a);
+    const UnitCustomer* unit = customer_of(a);
     a.set_int(unit && unit->has_been_served() ? 1 : 0);
 }
 
 void has_ordered_favorite_food(ScriptCallArgs& a) {
-    const Unit* unit = customer_of(a);
+    const UnitCustomer* unit = customer_of(a);
     a.set_int(unit && unit->has_ordered_favourite() ? 1 : 0);
 }
 
 void get_average_food_rating(ScriptCallArgs& a) {
-    const Unit* unit = customer_of(a);
-    a.set_int(unit ? unit->get_average_score(0) : 0); // dishes only
+    const UnitCustomer* unit = customer_of(a);
+    a.set_int(unit ? unit->get_average_score(false) : 0); // dishes only
 }
 
 void get_favorite_food_rating(ScriptCallArgs& a) {
-    const Unit* unit = customer_of(a);
+    const UnitCustomer* unit = customer_of(a);
     a.set_int(unit ? unit->get_favourite_score() : 0);
 }
 
 void get_satisfaction(ScriptCallArgs& a) {
-    const Unit* unit = customer_of(a);
+    const UnitCustomer* unit = customer_of(a);
     a.set_int(unit ? int32_t(unit->get_satisfaction()) : 0);
 }
 
 void get_firm_chef_count(ScriptCallArgs& a) {
-    const Unit* unit = customer_of(a);
+    const UnitCustomer* unit = customer_of(a);
     const Firm* firm = unit ? unit->get_firm() : nullptr;
     int32_t chefs = 0;
     for (int32_t n = firm ? firm->get_unit_count() : 0; n >= 1; --n)
@@ -367,29 +369,20 @@ void get_firm_chef_count(ScriptCallArgs& a) {
 }
 
 void get_recipe_with_missing_optional_ingredient(ScriptCallArgs& a) {
-    const Unit* unit = customer_of(a);
-    a.set_int(unit ? unit->find_dish_missing_ingredient() : 0);
+    const UnitCustomer* unit = customer_of(a);
+    a.set_int(unit ? unit->find_dish_missing_ingredient(true) : 0);
 }
 
 void get_recipe_with_highest_rating(ScriptCallArgs& a) {
-    const Unit* unit = customer_of(a);
+    const UnitCustomer* unit = customer_of(a);
     a.set_int(unit ? unit->get_best_scored_dish() : 0);
 }
 
 void is_customer_status(ScriptCallArgs& a) {
-    static const struct {
-        const char* text;
-        int32_t code;
-    } CODES[] = {{"STARTING", 0}, {"WAITING", 1}, {"EATING", 2}, {"EATEN", 4}, {"LEAVING", 8}};
-    const Unit* unit = a.unit(1, true, false);
-    const char* text = a.get_text(2);
-    int32_t code = 0;
-    for (const auto& c : CODES)
-        if (!strcasecmp(c.text, text)) code = c.code;
-    a.set_int(unit && unit->unit_type == Unit::TYPE_CUSTOMER && unit->customer_status >= 0 &&
-                      unit->customer_status == code
-                  ? 1
-                  : 0);
+    Unit* unit = a.unit(1, true, false);
+    const UnitCustomer* guest = unit ? unit->as_customer() : nullptr;
+    const int32_t code = UnitCustomer::script_state_from_name(a.get_text(2));
+    a.set_int(guest && guest->script_state >= 0 && guest->script_state == code ? 1 : 0);
 }
 
 void add_inventory(ScriptCallArgs& a) {

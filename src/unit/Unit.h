@@ -694,12 +694,10 @@ public:
     void start_morphs(int32_t now) { call_log.add("Unit::start_morphs(%d, %d)", recno, now); }
     void stop_morphs() { call_log.add("Unit::stop_morphs(%d)", recno); }
 
-    // A staff member's own figures, and the full name a customer goes by.
+    // A staff member's own figures.
     int8_t popularity = 0; // 0 to 100
     int32_t salary = 0;
     float morale = 0, target_morale = 0;
-    std::string full_name;
-    int32_t customer_status = 0; // a customer's: 0 starting, 1 waiting, 2 eating, 4 eaten, 8 leaving
 
     // Wages earned and not paid yet.
     float get_unpaid_wages() const {
@@ -709,39 +707,6 @@ public:
     void set_popularity(int8_t value) {
         popularity = int8_t(value < 0 ? 0 : value > 100 ? 100 : value);
         call_log.add("Unit::set_popularity(%d, %d)", recno, popularity);
-    }
-
-    // A customer's answers about its order list and its visit.
-    bool has_been_served() const { // a dish (not a beverage) eaten
-        call_log.add("Unit::has_been_served(%d)", recno);
-        return false;
-    }
-    bool has_ordered_favourite() const {
-        call_log.add("Unit::has_ordered_favourite(%d)", recno);
-        return false;
-    }
-    // The truncated average score of the dishes scored, beverages counting 100 each when asked.
-    int32_t get_average_score(int32_t beverages) const {
-        call_log.add("Unit::get_average_score(%d, %d)", recno, beverages);
-        return 0;
-    }
-    int32_t get_favourite_score() const {
-        call_log.add("Unit::get_favourite_score(%d)", recno);
-        return 0;
-    }
-    float get_satisfaction() const { // 0 to 100
-        call_log.add("Unit::get_satisfaction(%d)", recno);
-        return 0;
-    }
-    // The recipe position of the best scored eaten dish, and of the last eaten dish whose
-    // recipe lacks an ingredient; 0 none.
-    int32_t get_best_scored_dish() const {
-        call_log.add("Unit::get_best_scored_dish(%d)", recno);
-        return 0;
-    }
-    int32_t find_dish_missing_ingredient() const {
-        call_log.add("Unit::find_dish_missing_ingredient(%d)", recno);
-        return 0;
     }
 
     // The avatar's: whether it stands for a staff member in the player's view, and whom.

@@ -172,7 +172,7 @@ TEST_F(Tick, ServedOrdersAreKeptAndOthersOnlyRetired) {
     // is not a customer, so its orders do not stand.
     UnitCustomer guest;
     guest.recno = 1;
-    guest.customer_status = 1;
+    guest.script_state = 1;
     Unit other;
     other.recno = 2;
     unit_array.units = {&guest, &other};

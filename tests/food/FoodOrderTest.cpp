@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         World::SetUp();
         guest.recno = 1;
-        guest.customer_status = 1;
+        guest.script_state = 1;
         cook.recno = 2;
         unit_array.units = {&guest, &cook};
         chair.recno = 1;
@@ -98,8 +98,8 @@ TEST_F(Orders, CheckGivesTheFirstReasonInOrder) {
         {"known recipe gone", false, [](FoodOrder&, Orders&) { recipe_array.remove(1); }, 1},
         {"no such customer", false, [](FoodOrder& o, Orders&) { o.customer = 7; }, 3},
         {"not a customer", false, [](FoodOrder& o, Orders&) { o.customer = 2; }, 3},
-        {"customer starting", false, [](FoodOrder&, Orders& t) { t.guest.customer_status = 0; }, 3},
-        {"customer leaving", true, [](FoodOrder&, Orders& t) { t.guest.customer_status = 8; }, 3},
+        {"customer starting", false, [](FoodOrder&, Orders& t) { t.guest.script_state = 0; }, 3},
+        {"customer leaving", true, [](FoodOrder&, Orders& t) { t.guest.script_state = 8; }, 3},
         {"no such chair", false, [](FoodOrder& o, Orders&) { o.chair = 9; }, 4},
         {"not a chair", false, [](FoodOrder& o, Orders&) { o.chair = 2; }, 4},
     };
@@ -107,7 +107,7 @@ TEST_F(Orders, CheckGivesTheFirstReasonInOrder) {
         FoodOrder o = c.beverage ? beverage_order() : dish_order();
         c.spoil(o, *this);
         EXPECT_EQ(o.check(), c.code) << c.what;
-        guest.customer_status = 1;
+        guest.script_state = 1;
         if (!recipe_array.get(soup)) {
             recipe_array.add_recipe(SOUP, true, 0); // takes slot 1 again
             ASSERT_NE(recipe_array.get(soup), nullptr);

@@ -24,6 +24,7 @@
 #include "item/ModelRes.h"
 #include "item/UnitNameRes.h"
 #include "people/UnitChef.h"
+#include "people/UnitCustomer.h"
 #include "script/ScriptStaffBuiltins.h"
 #include "platform/MessageBox.h"
 #include "tables/RestaurantNameRes.h"
@@ -448,8 +449,9 @@ TEST_F(ScriptStaff, HiddenStaffWaitOnTheOutdoorFloorOffTheMenuAndComeBackWhileOp
     floor_array.floors.clear();
 }
 
-TEST_F(ScriptStaff, CustomerQuestionsAreAnsweredByTheCustomerAndZeroForOthers) {
-    Unit guest, server;
+TEST_F(ScriptStaff, CustomerQuestionsAreAnsweredFromTheOrderListAndZeroForOthers) {
+    UnitCustomer guest;
+    Unit server;
     guest.recno = 2;
     guest.unit_type = Unit::TYPE_CUSTOMER;
     guest.firm = &firm;
@@ -458,24 +460,27 @@ TEST_F(ScriptStaff, CustomerQuestionsAreAnsweredByTheCustomerAndZeroForOthers) {
     list_test_unit(firm, chef);
     list_test_unit(firm, server);
     list_test_unit(firm, guest);
+    // Two served dishes scored 40 and 70, one dish not served yet, one beverage.
+    guest.order_items[0] = {5, 4, 10, 0, UnitCustomerOrderItem::SERVED, 40};
+    guest.order_items[1] = {6, 2, 8, 0, UnitCustomerOrderItem::SERVED, 70};
+    guest.order_items[2] = {7, 5, 6, 0, UnitCustomerOrderItem::ORDERED, -1};
+    guest.order_items[3] = {1, 16, 3, 0, UnitCustomerOrderItem::SERVED, -1};
+    guest.order_count = 4;
     struct Case {
         const char* name;
-        const char* asked; // the customer's own answer, "" for none
+        const char* answer; // the customer's, a chef's is 0
     } cases[] = {
-        {"has_eaten_food", "Unit::has_been_served(2)"},
-        {"has_ordered_favorite_food", "Unit::has_ordered_favourite(2)"},
-        {"get_average_food_rating", "Unit::get_average_score(2, 0)"},
-        {"get_favorite_food_rating", "Unit::get_favourite_score(2)"},
-        {"get_satisfaction", "Unit::get_satisfaction(2)"},
-        {"get_recipe_with_missing_optional_ingredient", "Unit::find_dish_missing_ingredient(2)"},
-        {"get_recipe_with_highest_rating", "Unit::get_best_scored_dish(2)"},
+        {"has_eaten_food", "i:1"},
+        {"has_ordered_favorite_food", "i:0"}, // no favourite among the recipes
+        {"get_average_food_rating", "i:55"},  // dishes only
+        {"get_favorite_food_rating", "i:0"},
+        {"get_recipe_with_missing_optional_ingredient", "i:0"},
+        {"get_recipe_with_highest_rating", "i:6"},
     };
-    std::vector<std::string> log;
     for (const auto& c : cases) {
-        EXPECT_EQ(run(std::string("r = 7  r = FUNC(\"") + c.name + "\", 2)", &log), "i:0 f:0") << c.name;
-        EXPECT_EQ(log, std::vector<std::string>{c.asked}) << c.name;
-        EXPECT_EQ(run(std::string("r = 7  r = FUNC(\"") + c.name + "\", 1)", &log), "i:0 f:0") << c.name;
-        EXPECT_TRUE(log.empty()) << c.name; // a chef is no customer
+        EXPECT_EQ(run(std::string("r = 7  r = FUNC(\"") + c.name + "\", 2)"), std::string(c.answer) + " f:0")
+            << c.name;
+        EXPECT_EQ(run(std::string("r = 7  r = FUNC(\"") + c.name + "\", 1)"), "i:0 f:0") << c.name; // a chef
     }
     EXPECT_EQ(run("r = FUNC(\"get_firm_chef_count\", 2)"), "i:1 f:0");
     EXPECT_EQ(run("r = 7  r = FUNC(\"get_firm_chef_count\", 3)"), "i:0 f:0");
@@ -486,13 +491,17 @@ TEST_F(ScriptStaff, UnitNamesComeFromTheAvatarTheCustomerOrTheStaffRecord) {
     StaffInfo bo;
     std::strcpy(bo.full_name, "Bo Lin");
     staff_res.records = {StaffInfo{}, StaffInfo{}, bo};
-    Unit avatar, guest, walker;
+    Unit avatar, walker;
+    UnitCustomer guest;
     avatar.recno = 2;
     avatar.player_view = 1;
     avatar.name = "Sam";
     guest.recno = 3;
     guest.unit_type = Unit::TYPE_CUSTOMER;
-    guest.full_name = "Ada Lane";
+    auto* ada = new Visitor;
+    std::strcpy(ada->name, "Ada Lane"); // a name of its own, no table word
+    visitor_array.entries = {ada};
+    guest.visitor_id = 1;
     walker.recno = 4;
     unit_array.units = {&chef, &avatar, &guest, &walker};
     const char* cases[][2] = {{"1", "s:Bo Lin"}, {"2", "s:Sam"}, {"3", "s:Ada Lane"}, {"4", "s:kept"}};
@@ -503,6 +512,7 @@ TEST_F(ScriptStaff, UnitNamesComeFromTheAvatarTheCustomerOrTheStaffRecord) {
         EXPECT_EQ(variable(*named.root, "t"), c[1]) << c[0];
     }
     staff_res.records.clear();
+    visitor_array.free_all();
 }
 
 TEST_F(ScriptStaff, StaffNumbersComeByNameOrFromTheAvatarsLink) {
@@ -524,7 +534,7 @@ TEST_F(ScriptStaff, StaffNumbersComeByNameOrFromTheAvatarsLink) {
 }
 
 TEST_F(ScriptStaff, CustomerStatusTextsNameTheirCodesAndAnyOtherTextIsStarting) {
-    Unit guest;
+    UnitCustomer guest;
     guest.recno = 2;
     guest.unit_type = Unit::TYPE_CUSTOMER;
     unit_array.units = {&chef, &guest};
@@ -536,7 +546,7 @@ TEST_F(ScriptStaff, CustomerStatusTextsNameTheirCodesAndAnyOtherTextIsStarting) 
                  {1, "waiting", "i:1"},  {2, "EATING", "i:1"}, {4, "EATEN", "i:1"},
                  {8, "LEAVING", "i:1"},  {8, "EATEN", "i:0"},  {-1, "STARTING", "i:0"}};
     for (const auto& c : cases) {
-        guest.customer_status = c.status;
+        guest.script_state = int8_t(c.status);
         EXPECT_EQ(run(std::string("r = FUNC(\"is_customer_status\", 2, \"") + c.text + "\")"),
                   std::string(c.r) + " f:0")
             << c.status << c.text;

@@ -96,7 +96,7 @@ TEST(UnitTaskRoles, EachRoleRunsItsOwnTasksAndTakesItsDefault) {
         int32_t first, count, default_task;
     };
     Case cases[] = {
-        {std::make_unique<UnitCustomer>(), 1, 8, 0},     {std::make_unique<UnitChef>(), 9, 2, 9},
+        {std::make_unique<UnitCustomer>(), 1, 8, 4},     {std::make_unique<UnitChef>(), 9, 2, 9},
         {std::make_unique<UnitCaptain>(), 11, 2, 11},    {std::make_unique<UnitServer>(), 13, 2, 13},
         {std::make_unique<UnitPorter>(), 15, 4, 15},     {std::make_unique<UnitReceptionist>(), 19, 2, 19},
         {std::make_unique<UnitPlayer>(), 21, 4, 0},      {std::make_unique<UnitPerformer>(), 25, 2, 25},
