@@ -247,3 +247,23 @@ TEST_F(SandboxWorld, WithoutAStartSiteTheGameHasNoRestaurantAndNoChef) {
     EXPECT_EQ(player_chefs(), 0);
     EXPECT_FLOAT_EQ(group_array.get(1)->cash, 750000.0f);
 }
+
+TEST_F(SandboxWorld, PlayEndsTheGameInProgressAndOpensTheCityViewOnThePlayersRestaurant) {
+    select_cities({"BAYTOWN", "NORTHBAY"});
+    sand_box_panel.visible = 1;
+    cur_game.campaign_id = 1; // a chapter in progress
+    cur_game.scenario_id = 3;
+    sand_box_panel.start_game();
+    EXPECT_FALSE(sand_box_panel.visible);
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_EQ(cur_game.campaign_id, 0);
+    EXPECT_EQ(cur_game.scenario_id, 0);
+    EXPECT_EQ(cur_game.busy, 0) << "the wait ended";
+    EXPECT_EQ(city_view.city_index, city_array.find_by_res_name("BAYTOWN"));
+    const Firm* mine = nullptr;
+    for (int32_t i = 1; i <= firm_array.size() && !mine; ++i)
+        if (const Firm* f = firm_array.get_firm(i); f && f->group_recno == 1) mine = f;
+    ASSERT_NE(mine, nullptr);
+    EXPECT_STREQ(mine->name, "Doe Dining");
+    sys.view_mode = 0;
+}
