@@ -112,9 +112,11 @@ bool open_screen() {
     setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
     const fs::path game(MV_GAME_DIR), here(bench_folder());
     for (const char* folder : {"RESOURCE", "INT8X6"})
-        fs::copy(game / folder, here / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(game / folder, here / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::create_directories(here / "SHADER");
-    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res", fs::copy_options::overwrite_existing);
+    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res",
+                  fs::copy_options::overwrite_existing);
     fs::current_path(here);
     video_config.set_defaults();
     video_config.windowed = 1;
@@ -123,6 +125,8 @@ bool open_screen() {
     game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
     sand_box_panel_res.load("SANDBOXP");
     t_sandb.load_text();
+    // The 2D part alone: the stage shows no model (the figures stay in the game folder).
+    model_res.deinit();
     sand_box_panel.create(0, 0, 1024, 768, 0, 1, 0);
     sand_box_panel.open();
     sand_box_panel.set_player_name("Pat Doe");
@@ -177,6 +181,7 @@ BENCHMARK(SetUpPage2FrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 static const int budget_rows = [] {
     bench_budget_row("the sandbox world on the sample data, every city", "CreateSandboxWorld", 3.0);
-    bench_budget_row("a frame of the sandbox set-up's page 2, batched only", "SetUpPage2FrameBatchedOnly", 0.5e-3);
+    bench_budget_row("a frame of the sandbox set-up's page 2, batched only", "SetUpPage2FrameBatchedOnly",
+                     0.5e-3);
     return 0;
 }();

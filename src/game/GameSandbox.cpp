@@ -72,11 +72,16 @@ Firm* firm_on(const MapItem* item) {
 
 Color SandBoxP::company_colour(int32_t colour) {
     switch (colour) {
-    case BROWN: return rgba(128, 64, 0);
-    case RED: return rgba(255, 0, 0);
-    case GREEN: return rgba(0, 255, 0);
-    case YELLOW: return rgba(255, 255, 0);
-    default: return rgba(0, 0, 255);
+    case BROWN:
+        return rgba(128, 64, 0);
+    case RED:
+        return rgba(255, 0, 0);
+    case GREEN:
+        return rgba(0, 255, 0);
+    case YELLOW:
+        return rgba(255, 255, 0);
+    default:
+        return rgba(0, 0, 255);
     }
 }
 
@@ -85,7 +90,8 @@ Color SandBoxP::ai_colour(int32_t colour) {
 }
 
 int32_t SandBoxP::start_city() const {
-    const FirmInfo* type = restaurant_type < firm_res.rec_count ? firm_res.get_firm_info(restaurant_type) : nullptr;
+    const FirmInfo* type =
+        restaurant_type < firm_res.rec_count ? firm_res.get_firm_info(restaurant_type) : nullptr;
     if (type && type->city && is_city_selected(type->city)) return type->city;
     for (size_t i = city_list.size(); i-- > 0;)
         if (city_list[i]->pressed) return int32_t(city_list[i]->user_word_1);
@@ -159,15 +165,16 @@ int32_t SandBoxP::create_sandbox_world() {
                             const BuildingKind* kind = firm->kind >= 1 && firm->kind <= building_res.rec_count
                                                            ? building_res[firm->kind]
                                                            : nullptr;
-                            int32_t building = kind ? building_res.find_by_firm_kind(restaurant_type, kind->width,
-                                                                                      kind->height)
+                            int32_t building = kind ? building_res.find_by_firm_kind(
+                                                          restaurant_type, kind->width, kind->height)
                                                     : 0;
                             // No building of the chosen type fits the site: the site keeps its own.
                             if (!building) building = firm->kind;
                             const int32_t recno = firm->recno;
                             occupier_array.rebuild_firm(recno, building, firm->top_storey, firm->first_storey,
                                                         cuisine, misc.random_range(0, 2), restaurant_type,
-                                                        company_name, 0, firm_file_array.find_layout(layout_name));
+                                                        company_name, 0,
+                                                        firm_file_array.find_layout(layout_name));
                             if (!chef_added) {
                                 add_player_chef(recno);
                                 city_view.set_city(city->city_id);

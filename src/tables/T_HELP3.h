@@ -1,8 +1,8 @@
 #pragma once
 // Help texts of the exterior, building and interior screens and of the sandbox set-up's city
-// rows: the screen texts of RESOURCE\T_HELP3.TXR. One accessor per text, named after its group and number (or its id),
-// hands its values to the formatter; the result is shared and overwritten by later text
-// requests. Until the table is loaded every text is empty.
+// rows: the screen texts of RESOURCE\T_HELP3.TXR. One accessor per text, named after its
+// group and number (or its id), hands its values to the formatter; the result is shared and
+// overwritten by later text requests. Until the table is loaded every text is empty.
 #include "tables/TextManifest.h"
 
 #include <cstdint>

@@ -152,8 +152,8 @@ protected:
         City* city = city_array.get_city(city_array.find_by_res_name(city_name));
         for (int32_t f = 1; city && f <= city->get_firm_count(); ++f)
             if (const Firm* firm = city->get_firm(f))
-                out.push_back(std::to_string(firm->firm_kind) + " g" + std::to_string(firm->group_recno) + " " +
-                              firm->name);
+                out.push_back(std::to_string(firm->firm_kind) + " g" + std::to_string(firm->group_recno) +
+                              " " + firm->name);
         return out;
     }
     // The chefs of the player's group that the set-up made (story chefs).
@@ -231,7 +231,8 @@ TEST_F(SandboxWorld, TheChefGoesToTheFirstRebuiltRestaurantOnly) {
     EXPECT_EQ(chef->model, 2) << "the first chef look";
     EXPECT_EQ(player_chefs(), 1);
     for (int32_t u = 1; u <= unit_array.size(); ++u)
-        if (Unit* unit = unit_array.get_unit(u); unit && unit->as_chef() && unit->as_chef()->is_special_chef()) {
+        if (Unit* unit = unit_array.get_unit(u);
+            unit && unit->as_chef() && unit->as_chef()->is_special_chef()) {
             EXPECT_FLOAT_EQ(unit->morale, 100.0f);
             EXPECT_FLOAT_EQ(unit->target_morale, 100.0f);
         }

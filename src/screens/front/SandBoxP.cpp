@@ -49,12 +49,18 @@ constexpr int32_t CUISINE_ROW[SandBoxP::CUISINE_COUNT] = {2, 0, 1, 3, 4, 5};
 constexpr const char* CUISINE_ICON[SandBoxP::CUISINE_COUNT] = {"am", "fr", "it", "ge", "cf", "ds"};
 const char* cuisine_label(int32_t c) {
     switch (c) {
-    case 1: return t_sandb.sandboxp_21();
-    case 2: return t_sandb.sandboxp_20();
-    case 3: return t_sandb.sandboxp_22();
-    case 4: return t_sandb.sandboxp_23();
-    case 5: return t_sandb.sandboxp_24();
-    default: return t_sandb.sandboxp_25();
+    case 1:
+        return t_sandb.sandboxp_21();
+    case 2:
+        return t_sandb.sandboxp_20();
+    case 3:
+        return t_sandb.sandboxp_22();
+    case 4:
+        return t_sandb.sandboxp_23();
+    case 5:
+        return t_sandb.sandboxp_24();
+    default:
+        return t_sandb.sandboxp_25();
     }
 }
 
@@ -63,8 +69,8 @@ constexpr const char* TYPE_ICON[FirmRes::KIND_COUNT] = {"STEA_", "HCRT_", "MUS_"
                                                         "RRF_",  "RAQ_",  "RF1_", "RCS_", "RCS2_", "RCT_",
                                                         "RDH_",  "RDM_",  "RDF_", "RDC_"};
 
-void init_push(Button& b, int32_t x, int32_t y, BmpRes* set, const char* up, const char* down, const char* over,
-               uint8_t hold, const char* help) {
+void init_push(Button& b, int32_t x, int32_t y, BmpRes* set, const char* up, const char* down,
+               const char* over, uint8_t hold, const char* help) {
     b.init(int16_t(x), int16_t(y), set, up, down, over, nullptr, hold, 0, 0, 1, 1, 0, 0, 0);
     if (help) b.set_help_key(help);
 }
@@ -110,11 +116,13 @@ int32_t draw_city_row(Button* b, uint8_t layer) {
     }
     if ((layer & 4) && city) {
         char label[Button::HELP_TITLE_SIZE + 1];
-        SandBoxP::copy_cut(label, sizeof label, t_sandb.sandboxp_15(city->display_name, country_name(city->country)));
-        font_verdana_10.put_in_box(int16_t(b->x1 + 18), b->y1, b->x2, b->y2, label, WHITE, 0, 0, 0, 0, 0, 1.0f,
-                                   1.0f, LEFT_ALIGNED);
+        SandBoxP::copy_cut(label, sizeof label,
+                           t_sandb.sandboxp_15(city->display_name, country_name(city->country)));
+        font_verdana_10.put_in_box(int16_t(b->x1 + 18), b->y1, b->x2, b->y2, label, WHITE, 0, 0, 0, 0, 0,
+                                   1.0f, 1.0f, LEFT_ALIGNED);
         help.set_help_text(b->x1, b->y1, b->x2, b->y2, label,
-                           b->pressed ? t_help3.sandbox_2(city->display_name) : t_help3.sandbox_1(city->display_name));
+                           b->pressed ? t_help3.sandbox_2(city->display_name)
+                                      : t_help3.sandbox_1(city->display_name));
     }
     return 1;
 }
@@ -128,8 +136,8 @@ int32_t draw_name_row(Button* b, uint8_t layer) {
             draw(b->x1, b->y1, "rr-ntagO");
     }
     if ((layer & 4) && name)
-        font_verdana_10_bold.put_in_box(int16_t(b->x1 + 2), b->y1, int16_t(b->x2 - 2), b->y2, name->name, BLACK, 0,
-                                        0, 0, 0, 0, 1.0f, 1.0f, 2);
+        font_verdana_10_bold.put_in_box(int16_t(b->x1 + 2), b->y1, int16_t(b->x2 - 2), b->y2, name->name,
+                                        BLACK, 0, 0, 0, 0, 0, 1.0f, 1.0f, 2);
     return 1;
 }
 
@@ -139,7 +147,8 @@ int32_t draw_type_row(Button* b, uint8_t layer) {
     const bool over = mouse_over(*b);
     if (layer & 1) {
         char icon[16];
-        std::snprintf(icon, sizeof icon, "%s%s", kind >= 0 && kind < FirmRes::KIND_COUNT ? TYPE_ICON[kind] : "",
+        std::snprintf(icon, sizeof icon, "%s%s",
+                      kind >= 0 && kind < FirmRes::KIND_COUNT ? TYPE_ICON[kind] : "",
                       b->pressed || over ? "h" : "u");
         draw(b->x2 - 40, b->y1, icon);
         if (b->pressed) {
@@ -149,7 +158,10 @@ int32_t draw_type_row(Button* b, uint8_t layer) {
     }
     if ((layer & 4) && info)
         font_verdana_10.put_in_box(b->x1, b->y1, int16_t(b->x2 - 40), b->y2, info->name,
-                                   b->pressed ? WHITE : over ? LILAC : BLACK, 0, 0, 0, 0, 0, 1.0f, 1.0f, 2);
+                                   b->pressed ? WHITE
+                                   : over     ? LILAC
+                                              : BLACK,
+                                   0, 0, 0, 0, 0, 1.0f, 1.0f, 2);
     return 1;
 }
 
@@ -160,8 +172,8 @@ int32_t draw_scroll_bar(ScrollBar* bar, uint8_t layer) {
     draw(x1, y1, "vback_tp", x2, -1);
     draw(x1, y1 + 5, "vback_ct", x2, y2 - 5);
     draw(x1, y2 - 4, "vback_bt", x2, -1);
-    const bool over = input_device.mouse_x >= x1 && input_device.mouse_x <= x2 && input_device.mouse_y >= y1 &&
-                      input_device.mouse_y <= y2;
+    const bool over = input_device.mouse_x >= x1 && input_device.mouse_x <= x2 &&
+                      input_device.mouse_y >= y1 && input_device.mouse_y <= y2;
     const char* s = v->dragging ? "dn" : over ? "hl" : "up";
     char name[16];
     const int32_t top = v->thumb_top(), bottom = v->thumb_bottom();
@@ -225,11 +237,15 @@ int32_t SandBoxP::max_money() {
 
 const char* SandBoxP::default_city_name(int32_t cuisine_class) {
     switch (cuisine_class) {
-    case 1: return "Los Angeles";
+    case 1:
+        return "Los Angeles";
     case 3:
-    case 5: return "Rome";
-    case 4: return "Munich";
-    default: return "Paris";
+    case 5:
+        return "Rome";
+    case 4:
+        return "Munich";
+    default:
+        return "Paris";
     }
 }
 
@@ -268,8 +284,8 @@ int32_t SandBoxP::init() {
     restaurant_type = 1;
     input_frame = -1;
     for (int32_t c = 1; c <= CUISINE_COUNT; ++c)
-        init_push(cuisine_buttons[c - 1], 2, 176 + 33 * CUISINE_ROW[c - 1], bitmaps, "cusin_u", "cusin_d", "cusin_d",
-                  0, nullptr);
+        init_push(cuisine_buttons[c - 1], 2, 176 + 33 * CUISINE_ROW[c - 1], bitmaps, "cusin_u", "cusin_d",
+                  "cusin_d", 0, nullptr);
     cuisine_buttons[1].pressed = 1;
     init_push(prev_chef_button, 8, 405, bitmaps, "c_left_u", "c_left_d", "c_left_h", 1, "SandPChe");
     init_push(next_chef_button, 83, 405, bitmaps, "c_righ_u", "c_righ_d", "c_righ_h", 1, "SandNChe");
@@ -289,10 +305,10 @@ int32_t SandBoxP::init() {
     init_push(next_name_button, 191, 140, bitmaps, "c_righ_u", "c_righ_d", "c_righ_h", 1, "SandNCNa");
     init_push(prev_name_button, 8, 140, bitmaps, "c_left_u", "c_left_d", "c_left_h", 1, "SandPCNa");
     set_player_name(t_sandb.sandboxp_13());
-    player_name_box.init(13, 118, 203, player_name, PLAYER_NAME_LEN + 1, &font_verdana_10_bold, WHITE, 0, 0, 0, 1,
-                         0);
-    company_name_box.init(13, 118, 203, company_name, COMPANY_NAME_LEN + 1, &font_verdana_10_bold, WHITE, 0, 0, 0,
-                          1, 0);
+    player_name_box.init(13, 118, 203, player_name, PLAYER_NAME_LEN + 1, &font_verdana_10_bold, WHITE, 0, 0,
+                         0, 1, 0);
+    company_name_box.init(13, 118, 203, company_name, COMPANY_NAME_LEN + 1, &font_verdana_10_bold, WHITE, 0,
+                          0, 0, 1, 0);
     name_scroll.init(192, 162, 202, 322, NAME_ROWS, draw_scroll_bar, 0, 1, 1);
     name_scroll.set_range(1, firm_name_res.rec_count > 0 ? firm_name_res.rec_count : 1, 1);
     free_list(name_list);
@@ -307,8 +323,9 @@ int32_t SandBoxP::deinit() {
     clear_preview();
     deinit_preview();
     camera_saved = 0;
-    for (Button* b : {&prev_chef_button, &next_chef_button, &main_menu_button, &next_button, &play_button,
-                      &back_button, &money_plus_button, &money_minus_button, &next_name_button, &prev_name_button})
+    for (Button* b :
+         {&prev_chef_button, &next_chef_button, &main_menu_button, &next_button, &play_button, &back_button,
+          &money_plus_button, &money_minus_button, &next_name_button, &prev_name_button})
         b->deinit();
     for (Button& b : cuisine_buttons)
         b.deinit();
@@ -364,7 +381,8 @@ void SandBoxP::open() {
     int32_t index = 0;
     held_anim_sets[0] = held_anim_sets[1] = 0;
     animation_res.find_anim("SandBox", &held_anim_sets[0], &index, true);
-    if (game_option.completed_campaigns) animation_res.find_anim("SandBox2", &held_anim_sets[1], &index, true);
+    if (game_option.completed_campaigns)
+        animation_res.find_anim("SandBox2", &held_anim_sets[1], &index, true);
     // The frame that opened the page is not its input.
     input_frame = sys.frame_count;
 }
@@ -579,8 +597,8 @@ int32_t SandBoxP::detect(uint8_t already_handled) {
             return 1;
         }
         if (focused_text_box == &player_name_box && (input_device.get_press_count(BUTTON_RIGHT) ||
-                                                      (input_device.get_press_count(BUTTON_LEFT) &&
-                                                       !input_device.is_mouse_in_area(13, 118, 203, 133))))
+                                                     (input_device.get_press_count(BUTTON_LEFT) &&
+                                                      !input_device.is_mouse_in_area(13, 118, 203, 133))))
             player_name_box.unfocus();
         for (int32_t c = 1; c <= CUISINE_COUNT; ++c)
             if (cuisine_buttons[c - 1].detect()) {
@@ -641,9 +659,9 @@ int32_t SandBoxP::detect(uint8_t already_handled) {
         set_company_name(company_name_box.text);
         return 1;
     }
-    if (focused_text_box == &company_name_box && (input_device.get_press_count(BUTTON_RIGHT) ||
-                                                   (input_device.get_press_count(BUTTON_LEFT) &&
-                                                    !input_device.is_mouse_in_area(13, 118, 203, 133))))
+    if (focused_text_box == &company_name_box &&
+        (input_device.get_press_count(BUTTON_RIGHT) ||
+         (input_device.get_press_count(BUTTON_LEFT) && !input_device.is_mouse_in_area(13, 118, 203, 133))))
         company_name_box.unfocus();
     for (Button& b : colour_buttons)
         if (b.detect()) {
@@ -712,8 +730,8 @@ int32_t SandBoxP::disp(uint8_t layer) {
             text_at(font_verdana_12_bold, 8, 96, t_sandb.sandboxp_1(), WHITE);
             text_at(font_verdana_12_bold, 8, 156, t_sandb.sandboxp_2(), WHITE);
             text_at(font_verdana_12_bold, 8, 380, t_sandb.sandboxp_3(), WHITE);
-            font_verdana_10_bold.put_paragraph(8, 435, 198, 515, t_sandb.sandboxp_4(), WHITE, 0, 0, 1,
-                                               0, 0, 0, 1.0f, 1.0f, 0, -1);
+            font_verdana_10_bold.put_paragraph(8, 435, 198, 515, t_sandb.sandboxp_4(), WHITE, 0, 0, 1, 0, 0,
+                                               0, 1.0f, 1.0f, 0, -1);
             if (main_menu_button.head.enabled)
                 text_at(font_verdana_12_bold, main_menu_button.x2 + 3, main_menu_button.y1 + 7,
                         t_sandb.sandboxp_5(), WHITE);
@@ -721,7 +739,8 @@ int32_t SandBoxP::disp(uint8_t layer) {
                 font_verdana_12_bold.put_right(int16_t(next_button.x1 - 3), int16_t(next_button.y1 + 7),
                                                t_sandb.sandboxp_6(), WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
             if (!chef_models.empty())
-                font_verdana_10.put_in_box(33, 405, 73, 421, t_sandb.sandboxp_14(chef_index, int16_t(chef_models.size())),
+                font_verdana_10.put_in_box(33, 405, 73, 421,
+                                           t_sandb.sandboxp_14(chef_index, int16_t(chef_models.size())),
                                            BLACK, 0, 0, 0, 0, 0, 1.0f, 1.0f, 2);
         }
         set_active(prev_chef_button, chef_models.size() > 1);
@@ -733,11 +752,15 @@ int32_t SandBoxP::disp(uint8_t layer) {
             b.disp(layer);
             const bool over = mouse_over(b);
             if (layer & 4)
-                font_verdana_10.put_in_box(int16_t(b.x1 + 35), b.y1, int16_t(b.x2 - 3), b.y2, cuisine_label(c),
-                                           b.pressed || over ? WHITE : LILAC, 0, 0, 0, 0, 0, 1.0f, 1.0f, 2);
+                font_verdana_10.put_in_box(int16_t(b.x1 + 35), b.y1, int16_t(b.x2 - 3), b.y2,
+                                           cuisine_label(c), b.pressed || over ? WHITE : LILAC, 0, 0, 0, 0, 0,
+                                           1.0f, 1.0f, 2);
             if (layer & 1) {
                 char icon[8];
-                std::snprintf(icon, sizeof icon, "%s_%s", CUISINE_ICON[c - 1], b.pressed ? "d" : over ? "h" : "u");
+                std::snprintf(icon, sizeof icon, "%s_%s", CUISINE_ICON[c - 1],
+                              b.pressed ? "d"
+                              : over    ? "h"
+                                        : "u");
                 draw(b.x1, b.y1, icon);
             }
         }
@@ -762,16 +785,17 @@ int32_t SandBoxP::disp(uint8_t layer) {
         text_at(font_verdana_12_bold, 8, 176, t_sandb.sandboxp_8(), WHITE);
         text_at(font_verdana_12_bold, 8, 251, t_sandb.sandboxp_9(), WHITE);
         text_at(font_verdana_12_bold, 8, 311, t_sandb.sandboxp_10(), WHITE);
-        text_at(font_verdana_12_bold, back_button.x2 + 3, back_button.y1 + 7, t_sandb.sandboxp_11(),
-                WHITE);
+        text_at(font_verdana_12_bold, back_button.x2 + 3, back_button.y1 + 7, t_sandb.sandboxp_11(), WHITE);
         font_verdana_12_bold.put_right(int16_t(play_button.x1 - 3), int16_t(play_button.y1 + 7),
                                        t_sandb.sandboxp_12(), WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
         if (name_index >= 1 && name_index <= int32_t(name_list.size()))
-            if (const FirmNameInfo* info = firm_name_res[int32_t(name_list[size_t(name_index - 1)]->user_word_1)])
+            if (const FirmNameInfo* info =
+                    firm_name_res[int32_t(name_list[size_t(name_index - 1)]->user_word_1)])
                 font_verdana_10_bold.put_in_box(int16_t(prev_name_button.x1 + 2), 141,
-                                                int16_t(next_name_button.x2 - 2), 157, info->name, BLACK, 0, 0, 0,
-                                                0, 0, 1.0f, 1.0f, 2);
-        font_verdana_10.put_right(122, 273, misc.format_number(money, MONEY_FORMAT), BLACK, 0, 0, 0, 0, 1.0f, 1.0f);
+                                                int16_t(next_name_button.x2 - 2), 157, info->name, BLACK, 0,
+                                                0, 0, 0, 0, 1.0f, 1.0f, 2);
+        font_verdana_10.put_right(122, 273, misc.format_number(money, MONEY_FORMAT), BLACK, 0, 0, 0, 0, 1.0f,
+                                  1.0f);
     }
     play_button.disp(layer);
     back_button.disp(layer);
@@ -837,7 +861,8 @@ void SandBoxP::disp_name_list(uint8_t layer) {
         draw(8, 173, "sndrop1p", -1, 320);
         draw(8, 321, "sndropB");
         for (int32_t i = 1; i <= NAME_ROWS; ++i)
-            draw(12, 162 + NAME_ROW_HEIGHT * (i - 1), (i + name_scroll.position) % 2 ? "rr-ntag2" : "rr-ntag1");
+            draw(12, 162 + NAME_ROW_HEIGHT * (i - 1),
+                 (i + name_scroll.position) % 2 ? "rr-ntag2" : "rr-ntag1");
     }
     const int32_t first = name_scroll.position < 1 ? 1 : name_scroll.position;
     const int32_t last = std::min<int32_t>(first + NAME_ROWS - 1, int32_t(name_list.size()));

@@ -104,7 +104,8 @@ void SandBoxP::init_preview() {
     preview_view->set_clear(0, 1, Color{});
     preview_chef = nullptr;
     const int32_t w = cur_display_mode.width, h = cur_display_mode.height;
-    preview_view->set_viewport(&vga_buf, &vga_buf_back, PREVIEW_LEFT, PREVIEW_TOP, w - 1, h - PREVIEW_BOTTOM_GAP);
+    preview_view->set_viewport(&vga_buf, &vga_buf_back, PREVIEW_LEFT, PREVIEW_TOP, w - 1,
+                               h - PREVIEW_BOTTOM_GAP);
     preview_view->set_ranges(8.0f, 16392.0f, 16392.0f);
     preview_view->set_scene(preview_scene);
     ViewCamera camera;
@@ -170,7 +171,8 @@ void SandBoxP::setup_preview_lights() {
 
 void SandBoxP::remove_preview_actor(Actor* actor) {
     if (!actor || !preview_scene || !preview_actors) return;
-    if (actor->owner && actor->owner->type == OWNER_ITEM_PREVIEW) item_preview_array.set_preview(actor->owner, nullptr);
+    if (actor->owner && actor->owner->type == OWNER_ITEM_PREVIEW)
+        item_preview_array.set_preview(actor->owner, nullptr);
     preview_scene->remove_actor(actor);
     preview_actors->remove(actor->slot);
 }
@@ -238,11 +240,13 @@ void SandBoxP::build_preview() {
         }
         Actor* actor = add_stage_actor(piece->get_model(), piece, OWNER_UPGRADE);
         if (!actor) continue;
-        const int32_t level = piece->required_level >= 1 && piece->required_level <= 3 ? piece->required_level : 1;
+        const int32_t level =
+            piece->required_level >= 1 && piece->required_level <= 3 ? piece->required_level : 1;
         show_stage_actor(actor, 0, 0, float(level - 1) * LEVEL_HEIGHT);
     }
 
-    const FirmInfo* type = restaurant_type < firm_res.rec_count ? firm_res.get_firm_info(restaurant_type) : nullptr;
+    const FirmInfo* type =
+        restaurant_type < firm_res.rec_count ? firm_res.get_firm_info(restaurant_type) : nullptr;
     const int32_t item_id = type ? type->lobby_door_item : 0;
     if (item_id < 1 || item_id > item_res.item_count) return;
     ItemInfo* item = item_res.get_item(item_id);

@@ -36,7 +36,8 @@
 
 namespace {
 // The city table of the tests: the title menu's three cities among the four default cities.
-const char* const CITY_NAMES[] = {"MainMenu1", "Los Angeles", "mainmenu2", "Rome", "Munich", "MAINMENU3", "Paris"};
+const char* const CITY_NAMES[] = {"MainMenu1", "Los Angeles", "mainmenu2", "Rome",
+                                  "Munich",    "MAINMENU3",   "Paris"};
 constexpr int32_t CITY_COUNT = 7;
 
 // Eight firm kinds, three for each cuisine class; class 3 offers kinds 1, 2 and 4.
