@@ -132,6 +132,10 @@ bool open_screen() {
     sand_box_panel.set_player_name("Pat Doe");
     sand_box_panel.go_to_page_2();
     sand_box_panel.name_list_open = 1;
+    // The first frame takes the screen's textures from the disk; the frames measured hold them.
+    for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+        sand_box_panel.disp(layer);
+    view_2d.clear();
     return true;
 }
 } // namespace
