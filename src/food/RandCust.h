@@ -44,6 +44,12 @@ public:
     }
     void start_scenario() { call_log.add("RandCust::start_scenario()"); }
     void next_month() { call_log.add("RandCust::next_month()"); }
+    // Sets the special customers up anew for a free game, first reloading their script when
+    // asked; the number set up.
+    int32_t refresh_sandbox(int32_t reload) {
+        call_log.add("RandCust::refresh_sandbox(%d)", reload);
+        return 0;
+    }
 };
 
 extern RandCust rand_cust;

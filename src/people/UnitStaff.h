@@ -12,4 +12,7 @@ public:
     void init_role(int32_t role_1, int32_t, int32_t) override { init_staff(role_1); }
     // 0 for the base, 1 for every staff role.
     virtual int32_t is_role_unit() { return 0; }
+    // Its morale now and the value it drifts toward.
+    void set_morale(float value) { morale = value; }
+    void set_target_morale(float value) { target_morale = value; }
 };

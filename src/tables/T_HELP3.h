@@ -1,8 +1,8 @@
 #pragma once
-// Help texts of the exterior, building and interior screens: the screen texts of
-// RESOURCE\T_HELP3.TXR. One accessor per text, named after its group and number (or its id),
-// hands its values to the formatter; the result is shared and overwritten by later text
-// requests. Until the table is loaded every text is empty.
+// Help texts of the exterior, building and interior screens and of the sandbox set-up's city
+// rows: the screen texts of RESOURCE\T_HELP3.TXR. One accessor per text, named after its
+// group and number (or its id), hands its values to the formatter; the result is shared and
+// overwritten by later text requests. Until the table is loaded every text is empty.
 #include "tables/TextManifest.h"
 
 #include <cstdint>
@@ -58,7 +58,9 @@
     TEXT(inthelp_27, "INTHELP", 27, NONE) \
     TEXT(inthelp_28, "INTHELP", 28, NONE) \
     TEXT(inthelp_29, "INTHELP", 29, NONE) \
-    TEXT(inthelp_30, "INTHELP", 30, NONE)
+    TEXT(inthelp_30, "INTHELP", 30, NONE) \
+    TEXT(sandbox_1, "SANDBOX", 1, W) \
+    TEXT(sandbox_2, "SANDBOX", 2, W)
 // clang-format on
 
 class T_HELP3 : public TxtRes {

@@ -54,7 +54,7 @@ TEST_F(SampleLooks, EveryRowNamesAModelOfTheGameFolder) {
     model_res.init(); // a row whose model is missing would have stopped the program
     EXPECT_TRUE(model_res.loaded);
     EXPECT_EQ(model_res.class_count(), 11);
-    EXPECT_EQ(model_res.unique_count(), 6);
+    EXPECT_EQ(model_res.unique_count(), 12); // up to the chef look 12 a finished campaign offers
     EXPECT_EQ(model_res.body_count(), 6) << "no extra file, no user file";
     EXPECT_EQ(model_res.head_count(), 12);
     const int32_t person = animation_res.find_set("PERSON");

@@ -43,6 +43,8 @@ protected:
         FrontFixture::SetUp();
         sys.game_time_ms = 1000;
         ASSERT_EQ(main_menu.create(0, 0, 800, 600, 1, 1, 1), 1);
+        sand_box_panel_res.load("SANDBOXP");
+        ASSERT_EQ(sand_box_panel.create(0, 0, 1024, 768, 0, 1, 0), 1);
         game_option_ex.created = 1; // made at load in the game
         game_option_ex.visible = 0;
         game_option_menu.visible = 0;
@@ -51,6 +53,8 @@ protected:
     }
     void TearDown() override {
         main_menu.destroy();
+        sand_box_panel.destroy();
+        sand_box_panel_res.free();
         select_campaign_panel.texture.release_all(); // the book's texture goes with this device
         game_option_ex.created = game_option_ex.visible = 0;
         main_menu.visible = 0;
@@ -208,6 +212,7 @@ void title_frame() {
     ++sys.frame_count;
     main_menu.disp_if_visible(1);
     game_option_ex.disp_if_visible(1);
+    sand_box_panel.disp_if_visible(1);
     view_2d.clear();
     city_view.process();
     game_option_menu.update();

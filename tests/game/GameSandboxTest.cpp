@@ -1,0 +1,270 @@
+// The sandbox world built from the set-up's choices on the sample data: the calendar, the two
+// companies and their colours, the cities from the last selected row to the first, the start
+// sites of the start city rebuilt as the player's restaurants (the computer's kept, the rest
+// emptied), the player's chef, the capital, the start recipes and the steps after them.
+#include "SampleSetTest.h"
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "city/CityFileArray.h"
+#include "city/CityRes.h"
+#include "city/DecorArray.h"
+#include "city/MapItemRes.h"
+#include "core/CallLog.h"
+#include "core/DateInfo.h"
+#include "core/Misc.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "food/IngreRes.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
+#include "game/Game.h"
+#include "game/GameTime.h"
+#include "interior/OccupierArray.h"
+#include "item/MapItemArray.h"
+#include "item/MHBRes.h"
+#include "item/ModelRes.h"
+#include "item/UnitNameRes.h"
+#include "screens/front/SandBoxP.h"
+#include "shell/Sys.h"
+#include "tables/BuildingRes.h"
+#include "tables/CountryRes.h"
+#include "tables/FirmNameRes.h"
+#include "tables/FirmRes.h"
+#include "tables/RestaurantNameRes.h"
+#include "tables/StaffRes.h"
+#include "tables/T_RG.h"
+#include "tables/UniformRes.h"
+#include "traffic/RoadNameRes.h"
+#include "traffic/RoadRes2.h"
+#include "traffic/StreetLightArray.h"
+#include "traffic/StreetLightRes.h"
+#include "traffic/TrafficLightArray.h"
+#include "unit/Unit.h"
+#include "unit/UnitRes.h"
+#include "unit/UnitArray.h"
+#include "people/UnitChef.h"
+#include "view/CityView.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+class SandboxWorld : public SampleSetTest {
+protected:
+    void SetUp() override {
+        SampleSetTest::SetUp();
+        cur_game.load_tuning();
+        t_rg.load_text();
+        country_res.init();
+        city_res.init();
+        city_file_array.init();
+        building_res.init();
+        firm_res.init_code();
+        road_res_2.init();
+        street_light_res.init();
+        road_name_res.init();
+        restaurant_name_res.init();
+        map_item_res.init();
+        firm_res.init_info();
+        firm_name_res.init();
+        ingred_res.init();
+        recipe_res.init();
+        unit_res.init();
+        model_head_body_res.init();
+        model_res.init();
+        uniform_res.init();
+        unit_name_res.init();
+        staff_res.init();
+        cur_game.init_game_data();
+        misc.set_random_seed(3);
+        SandBoxP& p = sand_box_panel;
+        p.build_city_list();
+        p.build_chef_list();
+        p.cuisine = 2;
+        p.cuisine_buttons[1].pressed = 1;
+        p.restaurant_type = uint8_t(firm_res.find_code("BISTRO"));
+        p.money = 750000;
+        std::snprintf(p.player_name, sizeof p.player_name, "%s", "Pat Doe");
+        std::snprintf(p.company_name, sizeof p.company_name, "%s", "Doe Dining");
+        select_colour(SandBoxP::BLUE);
+    }
+    void TearDown() override {
+        call_log.stop();
+        SandBoxP& p = sand_box_panel;
+        p.free_list(p.city_list);
+        p.chef_models.clear();
+        for (Button& b : p.cuisine_buttons)
+            b.pressed = 0;
+        for (Button& b : p.colour_buttons)
+            b.pressed = 0;
+        cur_game.deinit_game();
+        group_array.free_all();
+        city_array.deinit();
+        occupier_array.free_all();
+        road_occupier_array.free_all();
+        street_light_array.clear();
+        traffic_light_array.clear();
+        map_item_array.clear();
+        decor_array.deinit();
+        staff_res.deinit();
+        unit_name_res.deinit();
+        uniform_res.deinit();
+        model_res.deinit();
+        model_head_body_res.deinit();
+        unit_res.deinit();
+        recipe_res.deinit();
+        ingred_res.deinit();
+        firm_name_res.deinit();
+        map_item_res.deinit();
+        restaurant_name_res.deinit();
+        road_name_res.deinit();
+        street_light_res.deinit();
+        road_res_2.deinit();
+        firm_res.deinit();
+        building_res.deinit();
+        city_file_array.deinit();
+        city_res.deinit();
+        country_res.deinit();
+        t_rg.free();
+        cur_game.free_tuning();
+        cur_game.campaign_id = cur_game.scenario_id = 0;
+        game_time = GameTime();
+        SampleSetTest::TearDown();
+    }
+    static void select_colour(int32_t colour) {
+        for (int32_t i = 0; i < SandBoxP::COLOUR_COUNT; ++i)
+            sand_box_panel.colour_buttons[i].pressed = i == colour;
+    }
+    static void select_cities(const std::vector<const char*>& names) {
+        for (Button* row : sand_box_panel.city_list) {
+            row->pressed = 0;
+            for (const char* name : names)
+                if (city_res.find(name) == int32_t(row->user_word_1)) row->pressed = 1;
+        }
+    }
+    // The restaurants of a city: firm kind, group and name, in the city's order.
+    static std::vector<std::string> firms_of(const char* city_name) {
+        std::vector<std::string> out;
+        City* city = city_array.get_city(city_array.find_by_res_name(city_name));
+        for (int32_t f = 1; city && f <= city->get_firm_count(); ++f)
+            if (const Firm* firm = city->get_firm(f))
+                out.push_back(std::to_string(firm->firm_kind) + " g" + std::to_string(firm->group_recno) +
+                              " " + firm->name);
+        return out;
+    }
+    // The chefs of the player's group that the set-up made (story chefs).
+    static int32_t player_chefs() {
+        int32_t n = 0;
+        for (int32_t u = 1; u <= unit_array.size(); ++u)
+            if (Unit* unit = unit_array.get_unit(u))
+                if (UnitChef* chef = unit->as_chef(); chef && chef->is_special_chef()) ++n;
+        return n;
+    }
+};
+} // namespace
+
+TEST_F(SandboxWorld, PlayBuildsTheWorldInTheSetUpsOrder) {
+    select_cities({"BAYTOWN", "NORTHBAY"});
+    select_colour(SandBoxP::RED);
+    call_log.start();
+    sand_box_panel.create_sandbox_world();
+
+    // 1: the calendar of a free game
+    EXPECT_EQ((std::vector<int32_t>{game_time.year, game_time.month, game_time.day}),
+              (std::vector<int32_t>{2009, 1, 1}));
+    EXPECT_EQ(cur_game.campaign_id, 0);
+    EXPECT_EQ(cur_game.scenario_id, 0);
+    EXPECT_EQ(int32_t(cur_game.game_months), 12000);
+    EXPECT_EQ(int32_t(cur_game.deadline_day), date_info.add_months(game_time.day_no, 12000));
+    // 2, 3: the player's company in red, the computer's in yellow
+    ASSERT_EQ(group_array.size(), 2);
+    const Group* mine = group_array.get(1);
+    const Group* theirs = group_array.get(2);
+    EXPECT_STREQ(mine->name, "Doe Dining");
+    EXPECT_TRUE(mine->colour.get_raw() == SandBoxP::company_colour(SandBoxP::RED).get_raw());
+    EXPECT_STREQ(theirs->name, t_rg.group_ai(1));
+    EXPECT_TRUE(theirs->colour.get_raw() == SandBoxP::ai_colour(SandBoxP::RED).get_raw());
+    // 5: the last row first, so Northbay was made before Baytown
+    ASSERT_EQ(city_array.size(), 2);
+    EXPECT_EQ(city_array.find_by_res_name("NORTHBAY"), 1);
+    EXPECT_EQ(city_array.find_by_res_name("BAYTOWN"), 2);
+    // Baytown keeps the computer's restaurants and rebuilds the free-play site as the player's;
+    // the scenario-only sites are emptied. Northbay, not the start city, keeps none.
+    const std::string bistro = std::to_string(firm_res.find_code("BISTRO"));
+    const std::vector<std::string> baytown = firms_of("BAYTOWN");
+    int32_t player = 0, computer = 0;
+    for (const std::string& f : baytown) {
+        player += f == bistro + " g1 Doe Dining";
+        computer += f.find(" g2 ") != std::string::npos;
+    }
+    EXPECT_EQ(player, 1) << ::testing::PrintToString(baytown);
+    EXPECT_EQ(computer, 2) << ::testing::PrintToString(baytown);
+    EXPECT_EQ(baytown.size(), 3u);
+    EXPECT_TRUE(firms_of("NORTHBAY").empty());
+    EXPECT_EQ(city_view.city_index, 2) << "the view switched to the start city";
+    // 6, 7: capital, start recipes, then research, visitors and special customers
+    EXPECT_FLOAT_EQ(mine->cash, 750000.0f);
+    std::vector<int32_t> known, wanted;
+    for (int32_t i = 1; i <= recipe_array.size(); ++i)
+        known.push_back(recipe_array.get_recipe_id(i));
+    for (int32_t id = 1; id <= recipe_res.get_count(); ++id)
+        if (recipe_res.get_recipe(id)->sandbox_start) wanted.push_back(id);
+    EXPECT_EQ(known, wanted);
+    EXPECT_NE(std::find(known.begin(), known.end(), recipe_res.find_recipe("STUFFEDP")), known.end());
+    const int research = call_log.find("RecipeResearch::process()");
+    const int customers = call_log.find("RandCust::refresh_sandbox(1)");
+    EXPECT_GE(research, 0);
+    EXPECT_GT(customers, research);
+}
+
+TEST_F(SandboxWorld, TheChefGoesToTheFirstRebuiltRestaurantOnly) {
+    select_cities({"BAYTOWN"});
+    sand_box_panel.create_sandbox_world();
+    const int32_t staff_count = staff_res.get_count();
+    const StaffInfo* chef = staff_res.get_staff(staff_count);
+    ASSERT_NE(chef, nullptr);
+    EXPECT_STREQ(chef->full_name, "Pat Doe");
+    EXPECT_EQ(chef->model, 2) << "the first chef look";
+    EXPECT_EQ(player_chefs(), 1);
+    for (int32_t u = 1; u <= unit_array.size(); ++u)
+        if (Unit* unit = unit_array.get_unit(u);
+            unit && unit->as_chef() && unit->as_chef()->is_special_chef()) {
+            EXPECT_FLOAT_EQ(unit->morale, 100.0f);
+            EXPECT_FLOAT_EQ(unit->target_morale, 100.0f);
+        }
+}
+
+TEST_F(SandboxWorld, WithoutAStartSiteTheGameHasNoRestaurantAndNoChef) {
+    // Northbay has no free-play site: its sites are emptied and the player starts with cash only.
+    select_cities({"NORTHBAY"});
+    const int32_t staff_before = staff_res.get_count();
+    sand_box_panel.create_sandbox_world();
+    EXPECT_TRUE(firms_of("NORTHBAY").empty());
+    EXPECT_EQ(staff_res.get_count(), staff_before);
+    EXPECT_EQ(player_chefs(), 0);
+    EXPECT_FLOAT_EQ(group_array.get(1)->cash, 750000.0f);
+}
+
+TEST_F(SandboxWorld, PlayEndsTheGameInProgressAndOpensTheCityViewOnThePlayersRestaurant) {
+    select_cities({"BAYTOWN", "NORTHBAY"});
+    sand_box_panel.visible = 1;
+    cur_game.campaign_id = 1; // a chapter in progress
+    cur_game.scenario_id = 3;
+    sand_box_panel.start_game();
+    EXPECT_FALSE(sand_box_panel.visible);
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_EQ(cur_game.campaign_id, 0);
+    EXPECT_EQ(cur_game.scenario_id, 0);
+    EXPECT_EQ(cur_game.busy, 0) << "the wait ended";
+    EXPECT_EQ(city_view.city_index, city_array.find_by_res_name("BAYTOWN"));
+    const Firm* mine = nullptr;
+    for (int32_t i = 1; i <= firm_array.size() && !mine; ++i)
+        if (const Firm* f = firm_array.get_firm(i); f && f->group_recno == 1) mine = f;
+    ASSERT_NE(mine, nullptr);
+    EXPECT_STREQ(mine->name, "Doe Dining");
+    sys.view_mode = 0;
+}
