@@ -11,6 +11,7 @@
 #include "screens/build/BuilBdIn.h"
 #include "screens/build/BuilIpIn.h"
 #include "screens/build/BuilRrIn.h"
+#include "screens/build/WizardLook.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
 #include "tables/T_BASIC.h"
@@ -23,41 +24,24 @@
 #include <algorithm>
 
 namespace {
-constexpr uint32_t FC_WHITE = 0xFFFFFFFF;
-constexpr uint32_t FC_BLACK = 0xFF000000;
-constexpr uint32_t FC_ORANGE = 0xFF48ACF7; // red 247, green 172, blue 72
-constexpr int32_t FC_KEY_ESCAPE = 27;
+using wizard_look::bitmap;
+using wizard_look::ButtonLook;
+constexpr uint32_t FC_WHITE = wizard_look::WHITE;
+constexpr uint32_t FC_BLACK = wizard_look::BLACK;
+constexpr uint32_t FC_ORANGE = wizard_look::ORANGE;
+constexpr int32_t FC_KEY_ESCAPE = wizard_look::KEY_ESCAPE;
 constexpr int32_t FC_COST_X = 320, FC_COST_Y = 400, FC_COST_GAP = 14;
 
-struct FcLook {
-    int16_t x, y;
-    const char *up, *down, *over, *help;
-};
-constexpr FcLook FC_FLOORS[2] = {
+constexpr ButtonLook FC_FLOORS[2] = {
     {144, 344, "fc-1FU", "fc-1FD", "fc-1FO", "OneFloor"},
     {176, 344, "fc-2FU", "fc-2FD", "fc-2FO", "TwoFloor"},
 };
 // By size choice: 3x3, 3x2, 4x3.
-constexpr FcLook FC_SIZES[3] = {
+constexpr ButtonLook FC_SIZES[3] = {
     {256, 349, "fc-3x3U", "fc-3x3D", "fc-3x3O", "MSize"},
     {224, 349, "fc-3x2U", "fc-3x2D", "fc-3x2O", "SSize"},
     {287, 349, "fc-4X3U", "fc-4X3D", "fc-4X3O", "LSize"},
 };
-
-void fc_bitmap(int32_t x, int32_t y, const char* name, BmpRes* set, int32_t x2 = -1, int32_t y2 = -1) {
-    view_2d.draw_bitmap(x, y, name, set, FC_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, x2, y2, 0.0f);
-}
-
-void fc_button(Button& b, const FcLook& l, BmpRes* set, uint8_t pressed) {
-    b.init(l.x, l.y, set, l.up, l.down, l.over, nullptr, 0, pressed, 0, 1, 1, 0, 0, 0);
-    b.set_help_key(l.help);
-}
-
-bool fc_pushed(Button& b, int32_t hot_key = 0) {
-    if (!b.detect(hot_key)) return false;
-    b.pressed = 0;
-    return true;
-}
 
 Group* player_group() {
     Group* g = group_array.get(BuilRrIn::PLAYER_GROUP);
@@ -97,9 +81,9 @@ int32_t BuilFcIn::init() {
     size_choice = BuilIpIn::SIZE_3X3;
     floor_choice = 1;
     for (int32_t f = 0; f < 2; ++f)
-        fc_button(floor_buttons[f], FC_FLOORS[f], set, f == floor_choice);
+        wizard_look::init_button(floor_buttons[f], FC_FLOORS[f], set, f == floor_choice);
     for (int32_t s = 0; s < 3; ++s)
-        fc_button(size_buttons[s], FC_SIZES[s], set, s == size_choice);
+        wizard_look::init_button(size_buttons[s], FC_SIZES[s], set, s == size_choice);
     row_scroll_bar.init(323, 104, 332, 344, ROWS_SHOWN, &BuilFcIn::draw_scroll_bar, 0, 1, 1);
     row_scroll_bar.set_range(1, ROWS_SHOWN, 1);
     free_franchise_rows(franchise_rows);
@@ -331,7 +315,7 @@ void BuilFcIn::draw_row(uint8_t layer, FranchiseRow& row) {
     b.disp(layer);
     const FranchiseRowFigures fig = row_figures(row);
     if (layer & 1) {
-        if (const char* icon = kind_icon(fig.firm_kind)) fc_bitmap(b.x1 + 264, b.y1 + 10, icon, bitmap_set);
+        if (const char* icon = kind_icon(fig.firm_kind)) bitmap(b.x1 + 264, b.y1 + 10, icon, bitmap_set);
     } else if (layer & 4) {
         font_verdana_10_bold.put_centre(int16_t(b.x1 + 24), int16_t(b.y1 + 8), int16_t(b.x1 + 240),
                                         int16_t(b.y1 + 23), fig.name, FC_BLACK, 0, 1, 2, 0, 1.0f, 1.0f);
@@ -347,23 +331,16 @@ void BuilFcIn::draw_row(uint8_t layer, FranchiseRow& row) {
 }
 
 int32_t BuilFcIn::draw_scroll_bar(ScrollBar* bar, uint8_t layer) {
-    if (!(layer & 1)) return 1;
-    const VScrollBar* v = static_cast<VScrollBar*>(bar);
-    const InputDevice& in = input_device;
-    const bool over =
-        in.mouse_x >= v->x1 && in.mouse_x <= v->x2 && in.mouse_y >= v->y1 && in.mouse_y <= v->y2;
-    paint_vscroll_bar(building_resturant_franchise_panel.bitmap_set, v->x1, v->y1, v->y2, v->thumb_top(),
-                      v->thumb_bottom(), v->dragging != 0, over);
-    return 1;
+    return wizard_look::paint_scroll_bar(bar, building_resturant_franchise_panel.bitmap_set, layer);
 }
 
 int32_t BuilFcIn::disp(uint8_t layer) {
     if (!visible) return 0;
     panel_texture.take(0, "BuilFcIn");
     if (layer & 1) {
-        fc_bitmap(x1, y1, "fc-ftop", bitmap_set);
-        fc_bitmap(x1, ROW_TOP, "fc-f1p", bitmap_set, x2, ROW_LAST_TOP + ROW_PITCH - 1);
-        fc_bitmap(x1, ROW_LAST_TOP + ROW_PITCH, "fc-fbot", bitmap_set);
+        bitmap(x1, y1, "fc-ftop", bitmap_set);
+        bitmap(x1, ROW_TOP, "fc-f1p", bitmap_set, x2, ROW_LAST_TOP + ROW_PITCH - 1);
+        bitmap(x1, ROW_LAST_TOP + ROW_PITCH, "fc-fbot", bitmap_set);
     }
     refresh_rows();
     layout_rows(scroll_top());
@@ -405,13 +382,13 @@ int32_t BuilFcIn::detect(uint8_t already_handled) {
     BuilBdIn& bd = building_resturant_building_detail_panel;
     const bool inside = input_device.get_press_count_in_area(x1, y1, x2, y2, BUTTON_LEFT) != 0 ||
                         input_device.is_released_in_area(x1, y1, x2, y2, BUTTON_LEFT) != 0;
-    if (fc_pushed(close_button) || input_device.event_char == FC_KEY_ESCAPE) {
+    if (wizard_look::pushed(close_button) || input_device.event_char == FC_KEY_ESCAPE) {
         close();
         bd.clear_lot_selection();
         reset_selection();
         return 1;
     }
-    if (fc_pushed(back_button)) {
+    if (wizard_look::pushed(back_button)) {
         close();
         if (!reopening) {
             bd.open();
@@ -419,11 +396,11 @@ int32_t BuilFcIn::detect(uint8_t already_handled) {
         }
         return 1;
     }
-    if (fc_pushed(confirm_button)) {
+    if (wizard_look::pushed(confirm_button)) {
         if (selected_franchise_row >= 0 && selected_franchise_row < franchise_row_count) confirm();
         return 1;
     }
-    if (fc_pushed(independent_button)) {
+    if (wizard_look::pushed(independent_button)) {
         close();
         building_resturant_independent_panel.open();
         return 1;

@@ -11,6 +11,7 @@
 #include "screens/build/BuilBdIn.h"
 #include "screens/build/BuilFcIn.h"
 #include "screens/build/BuilIpIn.h"
+#include "screens/build/WizardLook.h"
 #include "screens/hud/MiniMap.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
@@ -29,23 +30,13 @@
 #include <string>
 
 namespace {
-constexpr uint32_t RR_WHITE = 0xFFFFFFFF;
-constexpr uint32_t RR_BLACK = 0xFF000000;
-constexpr int32_t RR_KEY_ESCAPE = 27;
+using wizard_look::bitmap;
+constexpr uint32_t RR_BLACK = wizard_look::BLACK;
+constexpr int32_t RR_KEY_ESCAPE = wizard_look::KEY_ESCAPE;
 // The name field between the arrows, the box's line, and the open list's area.
 constexpr int32_t FIELD_X1 = 42, FIELD_Y1 = 128, FIELD_X2 = 208, FIELD_Y2 = 146;
 constexpr int32_t BOX_X1 = 36, BOX_Y1 = 90, BOX_X2 = 211, BOX_Y2 = 102;
 constexpr int32_t LIST_X1 = 24, LIST_Y1 = 144, LIST_X2 = 224, LIST_Y2 = 336;
-
-void rr_bitmap(int32_t x, int32_t y, const char* name, BmpRes* set, int32_t x2 = -1, int32_t y2 = -1) {
-    view_2d.draw_bitmap(x, y, name, set, RR_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, x2, y2, 0.0f);
-}
-
-bool rr_pushed(Button& b) {
-    if (!b.detect()) return false;
-    b.pressed = 0;
-    return true;
-}
 
 Group* rr_player_group() {
     Group* g = group_array.get(BuilRrIn::PLAYER_GROUP);
@@ -298,24 +289,17 @@ int32_t BuilRrIn::first_shown_row() const {
 }
 
 int32_t BuilRrIn::draw_name_scroll_bar(ScrollBar* bar, uint8_t layer) {
-    if (!(layer & 1)) return 1;
-    const VScrollBar* v = static_cast<VScrollBar*>(bar);
-    const InputDevice& in = input_device;
-    const bool over =
-        in.mouse_x >= v->x1 && in.mouse_x <= v->x2 && in.mouse_y >= v->y1 && in.mouse_y <= v->y2;
-    paint_vscroll_bar(building_resturant_rename_panel.bitmap_set, v->x1, v->y1, v->y2, v->thumb_top(),
-                      v->thumb_bottom(), v->dragging != 0, over);
-    return 1;
+    return wizard_look::paint_scroll_bar(bar, building_resturant_rename_panel.bitmap_set, layer);
 }
 
 int32_t BuilRrIn::disp(uint8_t layer) {
     if (!visible) return 0;
     panel_texture.take(0, "BuilRrIn");
     if (layer & 1) {
-        rr_bitmap(x1, y1, "rr-ftop", bitmap_set);
-        rr_bitmap(8, 152, "rr-f1p", bitmap_set, -1, 159);
-        rr_bitmap(8, 160, "rr-fbot", bitmap_set);
-        if (list_open) rr_bitmap(24, 128, "rr-dropd", bitmap_set);
+        bitmap(x1, y1, "rr-ftop", bitmap_set);
+        bitmap(8, 152, "rr-f1p", bitmap_set, -1, 159);
+        bitmap(8, 160, "rr-fbot", bitmap_set);
+        if (list_open) bitmap(24, 128, "rr-dropd", bitmap_set);
     }
     name_box.disp(1, 1, layer);
     close_button.disp(layer);
@@ -388,7 +372,7 @@ int32_t BuilRrIn::detect(uint8_t already_handled) {
         }
         return 1;
     }
-    if (rr_pushed(close_button) || in.event_char == RR_KEY_ESCAPE) {
+    if (wizard_look::pushed(close_button) || in.event_char == RR_KEY_ESCAPE) {
         close();
         building_resturant_building_detail_panel.clear_lot_selection();
         return 1;
@@ -396,11 +380,11 @@ int32_t BuilRrIn::detect(uint8_t already_handled) {
     const bool left_press = in.get_press_count(BUTTON_LEFT) != 0;
     const bool right_press = in.get_press_count(BUTTON_RIGHT) != 0;
     if (!list_open) {
-        if (rr_pushed(back_button)) {
+        if (wizard_look::pushed(back_button)) {
             back();
             return 1;
         }
-        if (rr_pushed(confirm_button)) {
+        if (wizard_look::pushed(confirm_button)) {
             confirm_checks();
             return 1;
         }
@@ -433,11 +417,11 @@ int32_t BuilRrIn::detect(uint8_t already_handled) {
         return 1;
     }
     if (name_count > 1) {
-        if (rr_pushed(previous_button)) {
+        if (wizard_look::pushed(previous_button)) {
             pick_row(selected_name - 1 < 1 ? name_count : selected_name - 1);
             return 1;
         }
-        if (rr_pushed(next_button)) {
+        if (wizard_look::pushed(next_button)) {
             pick_row(selected_name + 1 > name_count ? 1 : selected_name + 1);
             return 1;
         }

@@ -5,12 +5,6 @@
 #include "tables/T_BASIC.h"
 #include "tables/T_BOTBAR.h"
 
-#include "platform/StbImageWrite.h"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include "platform/StbImage.h"
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,6 +20,15 @@ public:
         ip.floor_choice = 0;
         ip.choose_size(BuilIpIn::SIZE_3X3);
         ip.build_cost = price;
+        ip.confirm();
+    }
+    // The reopen flow on the lone restaurant, firm kind 1, confirmed to the naming step.
+    void open_for_rebuild() {
+        ip.reopen_firm = rr.reopen_firm = uint16_t(lone);
+        bd.site_kind = BuilBdIn::SITE_BUILDING;
+        ip.reopening = 1;
+        ip.restaurant_type = 1;
+        ip.build_cost = 5000;
         ip.confirm();
     }
     std::string refusal() const {
@@ -127,12 +130,7 @@ TEST_F(NamingStep, RefusalsComeInTheirOrder) {
         TearDown();
         SetUp();
         if (c.reopen) {
-            ip.reopen_firm = rr.reopen_firm = uint16_t(lone);
-            bd.site_kind = BuilBdIn::SITE_BUILDING;
-            ip.reopening = 1;
-            ip.restaurant_type = 1;
-            ip.build_cost = 5000;
-            ip.confirm();
+            open_for_rebuild();
         } else {
             open_from_independent();
         }
@@ -145,12 +143,7 @@ TEST_F(NamingStep, RefusalsComeInTheirOrder) {
 }
 
 TEST_F(NamingStep, TheConfirmBoxsYesRunsTheSequenceItsNoChangesNothing) {
-    ip.reopen_firm = rr.reopen_firm = uint16_t(lone);
-    bd.site_kind = BuilBdIn::SITE_BUILDING;
-    ip.reopening = 1;
-    ip.restaurant_type = 1;
-    ip.build_cost = 5000;
-    ip.confirm();
+    open_for_rebuild();
     std::strcpy(rr.name, "Alone Again");
     rr.confirm_checks();
     ASSERT_TRUE(rr.confirm_box.state & PopUpWin::OPEN);
@@ -239,15 +232,7 @@ TEST_F(NamingStep, TheScreenWithItsListOpenMatchesItsReferencePicture) {
     rr.name_box.unfocus();
     scripted::move(700, 700);
     draw({&rr});
-    const int w = 1024, h = 768;
-    const Capture all = capture(0, 0, w - 1, h - 1);
-    std::vector<uint8_t> shot(size_t(w) * h * 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = all.at(x, y);
-            uint8_t* o = &shot[(size_t(y) * w + x) * 3];
-            o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-        }
+    const Capture all = capture(0, 0, 1023, 767);
     // The four rows stand in the list, each with its name in black.
     for (int32_t i = 1; i <= 4; ++i) {
         const Button& row = rr.name_rows[size_t(i - 1)].button;
@@ -261,22 +246,5 @@ TEST_F(NamingStep, TheScreenWithItsListOpenMatchesItsReferencePicture) {
         EXPECT_GT(dark, 5) << "row " << i;
     }
     EXPECT_EQ(all.at(600, 600), 0u) << "nothing drawn outside the panel";
-    const std::string reference = std::string(MV_TEST_FIXTURES) + "/screens/naming-step-1024x768.png";
-    if (std::getenv("MORVANTA_WRITE_REFERENCE")) {
-        ASSERT_NE(stbi_write_png(reference.c_str(), w, h, 3, shot.data(), w * 3), 0);
-    }
-    int rw = 0, rh = 0, channels = 0;
-    stbi_uc* ref = stbi_load(reference.c_str(), &rw, &rh, &channels, 3);
-    ASSERT_NE(ref, nullptr) << reference;
-    ASSERT_EQ(rw, w);
-    ASSERT_EQ(rh, h);
-    int64_t off = 0, total = 0;
-    for (size_t i = 0; i < shot.size(); ++i) {
-        const int d = std::abs(int(shot[i]) - int(ref[i]));
-        total += d;
-        off += d > 32;
-    }
-    stbi_image_free(ref);
-    EXPECT_LT(off, int64_t(shot.size() / 500)) << "channels far off";
-    EXPECT_LT(double(total) / double(shot.size()), 1.0) << "mean difference";
+    expect_frame_matches_reference(all, "naming-step-1024x768.png");
 }

@@ -169,6 +169,9 @@ public: // the flow table's cases reach the steps through the fixture
         input_device.event_char = 0;
         return taken;
     }
+    // The frame against the picture `name` in tests/fixtures/screens/, with a small tolerance;
+    // MORVANTA_WRITE_REFERENCE=1 writes the picture anew.
+    static void expect_frame_matches_reference(const Capture& frame, const char* name);
     // The bottom bar's build button, as it starts the wizard.
     void start_wizard() {
         city_view.close_all_panels(false, false, false);
