@@ -6,6 +6,7 @@
 #include "firm/Firm.h"
 #include "firm/FirmFileArray.h"
 #include "firm/FirmArray.h"
+#include "firm/FranchiseArray.h"
 #include "interior/EmptySpace.h"
 #include "interior/HeldItems.h"
 #include "interior/OccupierArray.h"
@@ -224,10 +225,17 @@ TEST_F(CityMarket, DefaultCompetitorsTakeEmptySitesFromTheLast) {
     EXPECT_FLOAT_EQ(city.get_firm(3)->spawn_x, 300.0f);
     EXPECT_GE(call_log.find("Firm::apply_layout(3, 2)"), 0);
     EXPECT_GE(call_log.find("Firm::apply_layout(1, 2)"), 0);
-    EXPECT_GE(call_log.find("FranchiseArray::add(3, 1)"), 0);
-    EXPECT_GE(call_log.find("FranchiseArray::set_name(0, Varnholt Restaurant 1)"), 0);
-    EXPECT_EQ(call_log.find("FranchiseArray::set_name(0, Varnholt Restaurant 2)"), -1);
+    // The pair's first firm starts a chain and the second joins it.
+    ASSERT_NE(city.get_firm(1)->get_franchise(), nullptr);
+    EXPECT_EQ(city.get_firm(1)->franchise_recno, city.get_firm(2)->franchise_recno);
+    EXPECT_EQ(city.get_firm(1)->get_franchise()->firm_count(), 2);
+    EXPECT_EQ(city.get_firm(3)->franchise_recno, 0);
+    const int32_t chain = city.get_firm(1)->franchise_recno;
+    EXPECT_GE(call_log.find("FranchiseArray::set_name(" + std::to_string(chain) + ", Varnholt Restaurant 1)"),
+              0);
+    EXPECT_EQ(call_log.find("Varnholt Restaurant 2"), -1);
     occupier_array.free_all();
+    franchise_array.clear();
     firm_array.deinit();
     firm_array.init();
     city_kit::clear(); // the city is the fixture's

@@ -14,6 +14,7 @@
 #include "screens/build/BuilFcIn.h"
 #include "screens/build/BuilIpIn.h"
 #include "screens/build/BuilRrIn.h"
+#include "screens/build/WizardLook.h"
 #include "screens/hud/MiniMap.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
@@ -32,14 +33,11 @@
 #include <cstdio>
 
 namespace {
-constexpr uint32_t BD_WHITE = 0xFFFFFFFF;
-constexpr uint32_t BD_BLACK = 0xFF000000;
-constexpr int32_t BD_KEY_ESCAPE = 27;
+using wizard_look::bitmap;
+constexpr uint32_t BD_WHITE = wizard_look::WHITE;
+constexpr uint32_t BD_BLACK = wizard_look::BLACK;
+constexpr int32_t BD_KEY_ESCAPE = wizard_look::KEY_ESCAPE;
 constexpr int32_t LIST_PAGE = 10;
-
-void bd_bitmap(int32_t x, int32_t y, const char* name, BmpRes* set, int32_t x2 = -1, int32_t y2 = -1) {
-    view_2d.draw_bitmap(x, y, name, set, BD_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, x2, y2, 0.0f);
-}
 
 const char* road_text(int32_t road_id, const char* none) {
     return road_id == 0 ? none : road_name_res.get_name(road_id);
@@ -325,9 +323,9 @@ void BuilBdIn::draw_rows(uint8_t layer, std::vector<LotRow>& rows, bool building
         if (!o) continue;
         if (layer & 1) {
             const int32_t level = price_level(land_price_of(o), full);
-            if (level < 0) bd_bitmap(b.x1 + 260, b.y1 + 1, "bd-bar", bitmap_set);
+            if (level < 0) bitmap(b.x1 + 260, b.y1 + 1, "bd-bar", bitmap_set);
             for (int32_t k = 0; k < level; ++k)
-                bd_bitmap(b.x1 + 260 + 6 * k, b.y1 + 1, "bd-$sign", bitmap_set);
+                bitmap(b.x1 + 260 + 6 * k, b.y1 + 1, "bd-$sign", bitmap_set);
         } else if (layer & 4) {
             const bool selected = buildings ? (site_kind == SITE_BUILDING && i == selected_building_row)
                                             : (site_kind == SITE_LOT && i == selected_lot_row);
@@ -351,7 +349,7 @@ void BuilBdIn::draw_headings(uint8_t layer, int32_t top) {
     for (const Heading& hd : {Heading{yb, t_basic.buildin_17()}, Heading{yl, t_basic.buildin_18()}}) {
         if (hd.y < 0) continue;
         if (layer & 1)
-            bd_bitmap(ROW_LEFT, hd.y, "header1", bitmap_set);
+            bitmap(ROW_LEFT, hd.y, "header1", bitmap_set);
         else if (layer & 4)
             font_verdana_10_bold.put_centre(int16_t(ROW_LEFT), int16_t(hd.y), int16_t(ROW_RIGHT),
                                             int16_t(hd.y + ROW_PITCH), hd.text, BD_WHITE, 0, 1, 2, 0, 1.0f,
@@ -380,10 +378,10 @@ void BuilBdIn::draw_detail(uint8_t layer) {
         bool half = false;
         const int32_t stars = int32_t(Game::get_star_rating(float(view_rating_of(site)), half));
         for (int32_t k = 0; k < stars; ++k)
-            bd_bitmap(306 - 13 * k, LINE_Y + 2 * LINE_GAP, "view", bitmap_set);
+            bitmap(306 - 13 * k, LINE_Y + 2 * LINE_GAP, "view", bitmap_set);
         const int32_t traffic = whole_price == 0 ? 0 : std::max(0, price_level(price, max_land_cost()));
         for (int32_t k = 0; k < traffic; ++k)
-            bd_bitmap(303 - 13 * k, LINE_Y + 3 * LINE_GAP, "traffic", bitmap_set);
+            bitmap(303 - 13 * k, LINE_Y + 3 * LINE_GAP, "traffic", bitmap_set);
         return;
     }
     if (!(layer & 4)) return;
@@ -405,14 +403,7 @@ void BuilBdIn::draw_detail(uint8_t layer) {
 }
 
 int32_t BuilBdIn::draw_scroll_bar(ScrollBar* bar, uint8_t layer) {
-    if (!(layer & 1)) return 1;
-    const VScrollBar* v = static_cast<VScrollBar*>(bar);
-    const InputDevice& in = input_device;
-    const bool over =
-        in.mouse_x >= v->x1 && in.mouse_x <= v->x2 && in.mouse_y >= v->y1 && in.mouse_y <= v->y2;
-    paint_vscroll_bar(building_resturant_building_detail_panel.bitmap_set, v->x1, v->y1, v->y2,
-                      v->thumb_top(), v->thumb_bottom(), v->dragging != 0, over);
-    return 1;
+    return wizard_look::paint_scroll_bar(bar, building_resturant_building_detail_panel.bitmap_set, layer);
 }
 
 int32_t BuilBdIn::disp(uint8_t layer) {
@@ -423,13 +414,13 @@ int32_t BuilBdIn::disp(uint8_t layer) {
     layout_rows(top);
     select_row_states();
     if (layer & 1) {
-        bd_bitmap(x1, y1, "bd-ftop", bitmap_set);
-        bd_bitmap(x1, y1 + 220, "bd-f1p", bitmap_set, x2, y2 - 24);
-        bd_bitmap(x1, y2 - 23, "bd-fbot", bitmap_set);
-        bd_bitmap(ROW_LEFT, 232, "bd-head", bitmap_set);
-        bd_bitmap(ROW_LEFT + 6, 234, "bd-loc", bitmap_set);
-        bd_bitmap(ROW_LEFT + 222, 234, "bd_size", bitmap_set);
-        bd_bitmap(ROW_LEFT + 260, 234, "bd-price", bitmap_set);
+        bitmap(x1, y1, "bd-ftop", bitmap_set);
+        bitmap(x1, y1 + 220, "bd-f1p", bitmap_set, x2, y2 - 24);
+        bitmap(x1, y2 - 23, "bd-fbot", bitmap_set);
+        bitmap(ROW_LEFT, 232, "bd-head", bitmap_set);
+        bitmap(ROW_LEFT + 6, 234, "bd-loc", bitmap_set);
+        bitmap(ROW_LEFT + 222, 234, "bd_size", bitmap_set);
+        bitmap(ROW_LEFT + 260, 234, "bd-price", bitmap_set);
     } else if (layer & 4) {
         font_verdana10_bold_outline.put_centre(int16_t(x1), int16_t(y1 + 3), int16_t(x2), int16_t(y1 + 17),
                                                t_basic.buildin_28(), BD_WHITE, 0, 0, 0, 0, 1.0f, 1.0f);

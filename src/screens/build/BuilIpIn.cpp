@@ -8,6 +8,7 @@
 #include "screens/build/BuilBdIn.h"
 #include "screens/build/BuilFcIn.h"
 #include "screens/build/BuilRrIn.h"
+#include "screens/build/WizardLook.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
 #include "tables/FirmRes.h"
@@ -20,19 +21,18 @@
 #include <algorithm>
 
 namespace {
-constexpr uint32_t IP_WHITE = 0xFFFFFFFF;
-constexpr uint32_t IP_BLACK = 0xFF000000;
-constexpr uint32_t IP_ORANGE = 0xFF48ACF7; // red 247, green 172, blue 72
-constexpr int32_t IP_KEY_ESCAPE = 27;
+using wizard_look::bitmap;
+using wizard_look::ButtonLook;
+using wizard_look::pushed;
+constexpr uint32_t IP_WHITE = wizard_look::WHITE;
+constexpr uint32_t IP_BLACK = wizard_look::BLACK;
+constexpr uint32_t IP_ORANGE = wizard_look::ORANGE;
+constexpr int32_t IP_KEY_ESCAPE = wizard_look::KEY_ESCAPE;
 constexpr int32_t CARD_TOP = 128, CARD_BOTTOM = 216, CARD_WIDTH = 88;
 constexpr int32_t COST_X = 362, COST_Y = 270, COST_GAP = 16;
 
-struct Look {
-    int16_t x, y;
-    const char *up, *down, *over, *help;
-};
 // By cuisine class 1 to 6.
-constexpr Look CUISINES[6] = {
+constexpr ButtonLook CUISINES[6] = {
     {96, 104, "ip-usRtU", "ip-usRtD", "ip-usRtO", "ACuisine"},
     {32, 104, "ip-frRtU", "ip-frRtD", "ip-frRtO", "FCuisine"},
     {64, 104, "ip-itRtU", "ip-itRtD", "ip-itRtO", "ICuisine"},
@@ -40,35 +40,19 @@ constexpr Look CUISINES[6] = {
     {160, 104, "ip-cfRtU", "ip-cfRtD", "ip-cfRtO", "CCuisine"},
     {192, 104, "ip-dsRtU", "ip-dsRtD", "ip-dsRtO", "DCuisine"},
 };
-constexpr Look FLOORS[2] = {
+constexpr ButtonLook FLOORS[2] = {
     {144, 228, "ip-1FU", "ip-1FD", "ip-1FO", "OneFloor"},
     {176, 228, "ip-2FU", "ip-2FD", "ip-2FO", "TwoFloor"},
 };
 // By size choice: 3x3, 3x2, 4x3.
-constexpr Look SIZES[3] = {
+constexpr ButtonLook SIZES[3] = {
     {259, 221, "ip-3x3U", "ip-3x3D", "ip-3x3O", "MSize"},
     {227, 221, "ip-3x2U", "ip-3x2D", "ip-3x2O", "SSize"},
     {291, 221, "ip-4X3U", "ip-4X3D", "ip-4X3O", "LSize"},
 };
 
-void ip_bitmap(int32_t x, int32_t y, const char* name, BmpRes* set) {
-    view_2d.draw_bitmap(x, y, name, set, IP_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
-}
-
-void init_look(Button& b, const Look& l, BmpRes* set, uint8_t pressed) {
-    b.init(l.x, l.y, set, l.up, l.down, l.over, nullptr, 0, pressed, 0, 1, 1, 0, 0, 0);
-    if (l.help) b.set_help_key(l.help);
-}
-
 int32_t cuisine_classes_in_play() {
     return std::clamp(recipe_res.get_class_count(), 0, 6);
-}
-
-// A push button: fires on the press and shows no lasting pressed state.
-bool pushed(Button& b, int32_t hot_key = 0) {
-    if (!b.detect(hot_key)) return false;
-    b.pressed = 0;
-    return true;
 }
 } // namespace
 
@@ -97,11 +81,11 @@ int32_t BuilIpIn::init() {
     cuisine = 2;
     floor_choice = 1;
     for (int32_t c = 0; c < 6; ++c)
-        init_look(cuisine_buttons[c], CUISINES[c], set, c + 1 == cuisine);
+        wizard_look::init_button(cuisine_buttons[c], CUISINES[c], set, c + 1 == cuisine);
     for (int32_t f = 0; f < 2; ++f)
-        init_look(floor_buttons[f], FLOORS[f], set, f == floor_choice);
+        wizard_look::init_button(floor_buttons[f], FLOORS[f], set, f == floor_choice);
     for (int32_t s = 0; s < 3; ++s)
-        init_look(size_buttons[s], SIZES[s], set, s == size_choice);
+        wizard_look::init_button(size_buttons[s], SIZES[s], set, s == size_choice);
     close_time = 0;
     panel_texture.release_all();
     panel_texture.close_time = 0;
@@ -326,14 +310,14 @@ void BuilIpIn::choose_cuisine(uint8_t cuisine_class) {
 int32_t BuilIpIn::draw_card(Button* b, uint8_t layer) {
     if (!(layer & 1) || !b->head.enabled) return 0;
     BuilIpIn& ip = building_resturant_independent_panel;
-    ip_bitmap(b->x1, b->y1, "ip-sqaur", ip.bitmap_set);
+    bitmap(b->x1, b->y1, "ip-sqaur", ip.bitmap_set);
     if (const FirmInfo* info = firm_res.get_firm_info(int32_t(b->user_word_1)))
-        ip_bitmap(b->x1 + 4, b->y1, info->code, ip.bitmap_set);
+        bitmap(b->x1 + 4, b->y1, info->code, ip.bitmap_set);
     const InputDevice& in = input_device;
     if (b->pressed)
-        ip_bitmap(b->x1, b->y1, "restboxH", ip.bitmap_set);
+        bitmap(b->x1, b->y1, "restboxH", ip.bitmap_set);
     else if (in.mouse_x >= b->x1 && in.mouse_x <= b->x2 && in.mouse_y >= b->y1 && in.mouse_y <= b->y2)
-        ip_bitmap(b->x1, b->y1, "restboxO", ip.bitmap_set);
+        bitmap(b->x1, b->y1, "restboxO", ip.bitmap_set);
     return 1;
 }
 
@@ -413,8 +397,8 @@ int32_t BuilIpIn::disp(uint8_t layer) {
     independent_toggle.drawn = franchise_toggle.drawn = 0;
     panel_texture.take(0, "BuilIpIn");
     if (layer & 1) {
-        ip_bitmap(x1, y1, "ip-ftop", bitmap_set);
-        ip_bitmap(x1, y2 - 31, "ip-fbot", bitmap_set);
+        bitmap(x1, y1, "ip-ftop", bitmap_set);
+        bitmap(x1, y2 - 31, "ip-fbot", bitmap_set);
     }
     for (int32_t n = 1; n <= card_count(); ++n) {
         Button& b = *type_cards[size_t(n - 1)];

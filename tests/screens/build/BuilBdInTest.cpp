@@ -263,15 +263,7 @@ TEST_F(PlotStep, TheScreenMatchesItsReferencePicture) {
     click(bd.building_rows[1].button, bd);
     scripted::move(700, 700);
     draw_plot_step();
-    const int w = 1024, h = 768;
-    const Capture all = capture(0, 0, w - 1, h - 1);
-    std::vector<uint8_t> shot(size_t(w) * h * 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = all.at(x, y);
-            uint8_t* o = &shot[(size_t(y) * w + x) * 3];
-            o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-        }
+    const Capture all = capture(0, 0, 1023, 767);
     // The chosen row is the light stripe with black text, the other the darker one.
     const Button& chosen = bd.building_rows[1].button;
     EXPECT_EQ(all.at(chosen.x1 + 150, chosen.y1 + 1), 0xF2E08Cu);
@@ -283,7 +275,19 @@ TEST_F(PlotStep, TheScreenMatchesItsReferencePicture) {
             dark += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 96;
         }
     EXPECT_GT(dark, 5);
-    const std::string reference = std::string(MV_TEST_FIXTURES) + "/screens/plot-step-1024x768.png";
+    expect_frame_matches_reference(all, "plot-step-1024x768.png");
+}
+
+void WizardWorld::expect_frame_matches_reference(const Capture& frame, const char* name) {
+    const int w = frame.width, h = frame.height;
+    std::vector<uint8_t> shot(size_t(w) * size_t(h) * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = frame.at(frame.x1 + x, frame.y1 + y);
+            uint8_t* o = &shot[(size_t(y) * size_t(w) + size_t(x)) * 3];
+            o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
+        }
+    const std::string reference = std::string(MV_TEST_FIXTURES) + "/screens/" + name;
     if (std::getenv("MORVANTA_WRITE_REFERENCE")) {
         ASSERT_NE(stbi_write_png(reference.c_str(), w, h, 3, shot.data(), w * 3), 0);
     }
@@ -299,6 +303,6 @@ TEST_F(PlotStep, TheScreenMatchesItsReferencePicture) {
         off += d > 32;
     }
     stbi_image_free(ref);
-    EXPECT_LT(off, int64_t(shot.size() / 500)) << "channels far off";
-    EXPECT_LT(double(total) / double(shot.size()), 1.0) << "mean difference";
+    EXPECT_LT(off, int64_t(shot.size() / 500)) << name << ": channels far off";
+    EXPECT_LT(double(total) / double(shot.size()), 1.0) << name << ": mean difference";
 }

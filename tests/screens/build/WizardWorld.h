@@ -1,11 +1,10 @@
 #pragma once
 // The new-restaurant wizard's world over the offscreen device at 1024 x 768: the sample data's
-// BUILBDIN and BUILIPIN sets, texts and tuning; two blank cities (the city view shows the first);
-// in the first, in this order, a building for sale on Harbour Street, a building of sale state 1,
-// a restaurant that is for sale too, a second building for sale without a street, and three
-// vacant plots of 3 x 3, 3 x 4 and 5 x 6 cells (so 3 x 2, 3 x 3 and 5 x 5 less their front row)
-// with known land values and view ratings; five firm kinds whose cuisines give four cards to
-// class 1, one to class 2 and none to class 6.
+// BUILBDIN, BUILIPIN, BUILFCIN and BUILRRIN sets, texts and tuning; two blank cities (the city view shows the
+// first); in the first, in this order, a building for sale on Harbour Street, a building of sale state 1, a
+// restaurant that is for sale too, a second building for sale without a street, and three vacant plots of 3 x
+// 3, 3 x 4 and 5 x 6 cells (so 3 x 2, 3 x 3 and 5 x 5 less their front row) with known land values and view
+// ratings; five firm kinds whose cuisines give four cards to class 1, one to class 2 and none to class 6.
 #include "../ScreenFixture.h"
 #include "city/Building.h"
 #include "city/City.h"
@@ -27,6 +26,7 @@
 #include "tables/GamePlayRes.h"
 #include "traffic/RoadNameRes.h"
 #include "ui/BmpRes.h"
+#include "ui/PopUpWin.h"
 #include "view/BaseView.h"
 #include "view/CityView.h"
 
@@ -53,6 +53,9 @@ public: // the flow table's cases reach the steps through the fixture
         city_view.init();
         building_resturant_build_detail_res.load("BUILBDIN");
         building_resturant_independent_res.load("BUILIPIN");
+        building_resturant_rename_rt_res.load("BUILRRIN");
+        popup_win_res.load("POPUPWIN");
+        building_resturant_franchise_res.load("BUILFCIN");
         kinds[0].width = 3, kinds[0].height = 4, kinds[0].firm_kind = 1;
         kinds[1].width = 4, kinds[1].height = 4, kinds[1].firm_kind = 0;
         building_res.rec_array = kinds;
@@ -114,6 +117,9 @@ public: // the flow table's cases reach the steps through the fixture
         road_name_res.rec_array = nullptr, road_name_res.rec_count = 0;
         building_resturant_build_detail_res.free();
         building_resturant_independent_res.free();
+        building_resturant_rename_rt_res.free();
+        popup_win_res.free();
+        building_resturant_franchise_res.free();
         cur_game.campaign_id = 0;
         game_play_res.free();
         sys.frame_time_ms = 0;
@@ -163,6 +169,9 @@ public: // the flow table's cases reach the steps through the fixture
         input_device.event_char = 0;
         return taken;
     }
+    // The frame against the picture `name` in tests/fixtures/screens/, with a small tolerance;
+    // MORVANTA_WRITE_REFERENCE=1 writes the picture anew.
+    static void expect_frame_matches_reference(const Capture& frame, const char* name);
     // The bottom bar's build button, as it starts the wizard.
     void start_wizard() {
         city_view.close_all_panels(false, false, false);
