@@ -260,6 +260,17 @@ public:
 
     // 1 from its set-up or loading until its release.
     uint8_t live = 0;
+
+    // ---- what the top bar asks: reputation levels, seat use, demand and hours
+    // (FirmTopBarStandIns.cpp)
+    bool is_top_level() const;
+    int16_t get_level_threshold() const;
+    int16_t get_threshold_of_level(int32_t level) const;
+    bool can_level_up() const;
+    void level_up();
+    float calc_seat_use() const;
+    int32_t get_daily_demand() const;
+    float get_open_hours() const;
 };
 
 // The int16 recno of entry n of an id list; 0 outside it.
