@@ -215,6 +215,8 @@ void TopBar::deinit() {
         e.button.deinit();
     firm_entries.clear();
     buttons.clear();
+    // Released, the bar neither draws nor takes input until the next init.
+    bitmaps = nullptr;
 }
 
 // ---- the bookkeeping of every pass ----------------------------------------------------------
