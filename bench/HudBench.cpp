@@ -2,7 +2,8 @@
 // three-storey restaurant shown, messages blinking, events waiting), its states recomputed and
 // its three layer passes built and batched by the 2D view without the device, since the
 // software driver's draw cost is not ours (under 0.2 ms of processor time, within a screen's
-// 0.5 ms share of a frame). The open panels of the HUD are measured the same way, each within
+// 0.5 ms share of a frame). One frame of both bars, with the top bar's restaurant list open
+// over nine of the player's restaurants, is held under 0.3 ms. The open panels of the HUD are measured the same way, each within
 // a screen's 0.5 ms: the month summary, the supplier dialog, the inbox and the tips window.
 #include "BenchFiles.h"
 #include "BenchRatio.h"
@@ -26,6 +27,8 @@
 #include "screens/hud/EndMonth.h"
 #include "screens/hud/MessagIn.h"
 #include "screens/hud/SuppList.h"
+#include "screens/hud/TopBar.h"
+#include "city/CityArray.h"
 #include "screens/hud/TipsIn.h"
 #include "tables/SupplierRes.h"
 #include "shell/Sys.h"
@@ -152,6 +155,42 @@ bool open_panels() {
     return true;
 }
 
+// The top bar over the bottom bar's world: a city holding the selected restaurant and eight more
+// of the player's, the restaurant list open.
+bool open_top_bar() {
+    static int opened = 0;
+    if (opened) return opened > 0;
+    opened = -1;
+    if (!open_bar()) return false;
+    if (game_play_res.section_count == 0) game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
+    top_bar_res.load("TOPBAR");
+    if (group_array.size() < 1) group_array.add(1, "Corner", "CB", Color{});
+    Firm* selected = city_view.selected_firm;
+    City* city = new City;
+    city->city_id = 1;
+    city_array.cities.add(&city);
+    int16_t recno = selected->recno;
+    city->firm_ids.add(&recno);
+    for (int i = 0; i < 8; ++i) {
+        Firm& firm = *new Firm;
+        firm.occupier_type = OCCUPIER_FIRM;
+        firm.city_recno = 1;
+        firm.group_recno = 1;
+        firm.cuisine_class = uint8_t(1 + i % 6);
+        firm.firm_rating = uint8_t(10 * i);
+        std::snprintf(firm.name, sizeof firm.name, "Restaurant %d", i + 1);
+        occupier_array.append(&firm);
+        firm_array.add(firm.recno);
+        recno = firm.recno;
+        city->firm_ids.add(&recno);
+    }
+    city_view.city_index = 1;
+    top_menu_bar.init();
+    top_menu_bar.firm_list_open = 1;
+    opened = 1;
+    return true;
+}
+
 template <class Panel> void panel_frames(benchmark::State& state, Panel& panel) {
     if (!open_panels()) {
         state.SkipWithError("no offscreen device");
@@ -166,6 +205,26 @@ template <class Panel> void panel_frames(benchmark::State& state, Panel& panel) 
     }
 }
 } // namespace
+
+static void BothBarsFrameBatchedOnly(benchmark::State& state) {
+    if (!open_top_bar()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    uint32_t now = 1000;
+    for (auto _ : state) {
+        sys.frame_time_ms = now += 33;
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)}) {
+            top_menu_bar.disp(layer);
+            bot_menu_bar.disp(layer);
+            top_menu_bar.disp_lists(layer);
+            top_menu_bar.disp_notice(layer);
+        }
+        view_2d.clear();
+    }
+    state.counters["rows_listed"] = top_menu_bar.listed_rows;
+}
+BENCHMARK(BothBarsFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 static void MonthSummaryFrameBatchedOnly(benchmark::State& state) {
     panel_frames(state, end_of_month_report);
@@ -189,6 +248,8 @@ BENCHMARK(TipsWindowFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 static const int budget_rows = [] {
     bench_budget_row("a frame of the bottom bar, batched only", "BottomBarFrameBatchedOnly", 0.2e-3);
+    bench_budget_row("a frame of both bars, the restaurant list open, batched only", "BothBarsFrameBatchedOnly",
+                     0.3e-3);
     bench_budget_row("a frame of the open month summary, batched only", "MonthSummaryFrameBatchedOnly", 0.5e-3);
     bench_budget_row("a frame of the open supplier dialog, batched only", "SupplierDialogFrameBatchedOnly", 0.5e-3);
     bench_budget_row("a frame of the open inbox, batched only", "InboxFrameBatchedOnly", 0.5e-3);

@@ -234,10 +234,8 @@ void CityView::process() {
         rt_popup_window.detect();
         return;
     }
-    if (top_menu_bar.modal_box_open()) {
-        top_menu_bar.detect_modal_box();
-        return;
-    }
+    // The top bar's satisfaction notice takes only what falls inside it.
+    if (top_menu_bar.shown && top_menu_bar.notice_open && top_menu_bar.detect_notice()) return;
     if (dialog_system.get_dialog_count() >= 1) {
         dialog_system.detect();
         return;

@@ -274,10 +274,10 @@ std::vector<CityViewPanelDraw>& CityView::draw_pass(char pass) {
         {"food_menu_popup_2", [](uint8_t l) { disp_late_of(food_menu_interface, l); }},
         {"sand_box_panel_fourth", [](uint8_t l) { disp_late_of(sand_box_panel, l); }},
         DRAW(dialog_system),
-        {"top_menu_bar_popup", [](uint8_t l) { disp_popups_of(top_menu_bar, l); }},
+        {"top_menu_bar_lists", [](uint8_t l) { top_menu_bar.disp_lists(l); }},
     };
     static std::vector<CityViewPanelDraw> d = {
-        LATE(top_menu_bar),
+        {"top_menu_bar_notice", [](uint8_t l) { top_menu_bar.disp_notice(l); }},
         DRAW(tutorial_panel),
     };
     switch (pass) {
@@ -318,7 +318,7 @@ void city_view_draw_previews(bool late) {
 void CityView::close_all_panels(bool close_restaurant_list, bool close_mini_map, bool close_dialogs) {
     close_if_shown(option_menu);
     bot_menu_bar.popup_open = 0;
-    top_menu_bar.popup_flags[0] = top_menu_bar.popup_flags[1] = 0;
+    top_menu_bar.city_list_open = top_menu_bar.firm_list_open = top_menu_bar.notice_open = 0;
     close_stamped(chef_panel);
     close_if_shown(interior_panel);
     close_if_shown(performance_panel);
@@ -359,8 +359,6 @@ void CityView::close_all_panels(bool close_restaurant_list, bool close_mini_map,
     close_of(close_firm_panel);
     close_of(tips_panel);
     close_of(offer_favor_food_panel);
-    for (uint8_t& f : top_menu_bar.panel_flags)
-        f = 0;
     rt_popup_window.state &= ~PopUpWin::OPEN;
     food_menu_interface.popup_open = 0;
     if (close_dialogs) {

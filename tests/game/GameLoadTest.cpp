@@ -369,7 +369,7 @@ std::map<std::string, Lines> load_calls() {
         {"building_resturant_rename_panel", {}},
         {"building_resturant_independent_panel", {}},
         {"building_resturant_franchise_panel", {}},
-        {"top_menu_bar", call("TopBar::init()")},
+        {"top_menu_bar", {}}, // a real owner: tests/screens/hud
         {"bot_menu_bar", {}},
         {"chef_panel", {}}, // a real owner: the staff screen (tests/screens/staff)
         {"customer_panel", call("CustomIn::init()")},
@@ -424,7 +424,7 @@ const std::vector<Lines> release_calls = {
     call("BeverIn::destroy()"),
     call("ChefAss::destroy()"),
     {},
-    call("TopBar::deinit()"),
+    {}, // the top bar, a real owner
     {},
     {}, // the staff screen, a real owner
     call("CustomIn::deinit()"),

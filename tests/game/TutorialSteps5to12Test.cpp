@@ -72,7 +72,11 @@ void reset_world() {
     perf_detail_panel = PDetaiIn{};
     performance_panel = PerfIn{};
     bot_menu_bar.buttons.clear();
-    top_menu_bar = TopBar{};
+    top_menu_bar.deinit();
+    top_menu_bar.shown = 0;
+    top_menu_bar.area = {0, 0, -1, -1};
+    top_menu_bar.element_x[0] = top_menu_bar.element_x[1] = 0;
+    top_menu_bar.city_list_open = top_menu_bar.firm_list_open = top_menu_bar.notice_open = 0;
     supplier_panel.visible = 0;
     supplier_panel.window = {0, 0, -1, -1};
     recipe_menu_interface = RecipeIn{};

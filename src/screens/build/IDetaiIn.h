@@ -13,6 +13,10 @@ public:
     // buttons by help key ("IDNAMENT", "IDPAMENT", "IDNAPPLY", "IDPAPPLY", "okD").
     uint8_t visible = 0;
     uint32_t close_time = 0; // frame time of its last close by the city view
+    void close() {
+        call_log.add("IDetaiIn::close()");
+        visible = 0;
+    }
     int32_t shown_item_type = 0;
     HelpKeyRects buttons;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// The minimap, global `mini_map`. Only its per-tick update stands here.
+// The minimap, global `mini_map`. Its per-tick update stands here, and its open flag, which its
+// open and close set.
 #include "core/CallLog.h"
 
 class MiniMap : public StandIn {
@@ -16,6 +17,12 @@ public:
         call_log.add("MiniMap::open()");
         visible = 1;
     }
+    void close() {
+        call_log.add("MiniMap::close()");
+        visible = 0;
+    }
+    // What follows a close: the overlay and the city view's marks are given back.
+    void after_close() { call_log.add("MiniMap::after_close()"); }
 };
 
 extern MiniMap mini_map;

@@ -16,6 +16,10 @@ public:
         call_log.add("UgExtIn::open()");
         visible = 1;
     }
+    void close() {
+        call_log.add("UgExtIn::close()");
+        visible = 0;
+    }
     // Reads the selected restaurant again.
     void refresh() { call_log.add("UgExtIn::refresh()"); }
 };

@@ -18,6 +18,17 @@ public:
         call_log.add("FdMenuIn::open()");
         visible = 1;
     }
+    void close() {
+        call_log.add("FdMenuIn::close()");
+        visible = 0;
+    }
+    // The book's pop-ups and the windows it opened over itself.
+    void close_popups() {
+        call_log.add("FdMenuIn::close_popups()");
+        popup_open = 0;
+    }
+    void close_sub_windows() { call_log.add("FdMenuIn::close_sub_windows()"); }
+    int32_t page = 0; // the book's open page
 
     // ---- what the tutorials read ----
     uint8_t visible = 0;

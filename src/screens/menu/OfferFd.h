@@ -6,6 +6,7 @@ class OfferFd : public StandIn {
 public:
     OfferFd() : StandIn("OfferFd") {}
     void update() { call_log.add("OfferFd::update()"); }
+    uint8_t visible = 0; // never opened until the panel lands
 };
 
 extern OfferFd offer_favor_food_panel;

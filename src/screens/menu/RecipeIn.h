@@ -33,8 +33,14 @@ public:
         call_log.add("RecipeIn::open_for_current_firm()");
         opened = 1;
     }
+    // Opens the book on every recipe, or on those a filter picks (0: no filter).
+    void open(int32_t filter_a, int32_t filter_b, int32_t filter_c) {
+        call_log.add("RecipeIn::open(%d, %d, %d)", filter_a, filter_b, filter_c);
+        opened = 1;
+    }
     // Closes the book and the supplier dialog it holds.
     void close();
+    uint32_t close_time = 0; // frame time of its last close by a bar
     // Gives back the room of its recipe and ingredient lists.
     void free_lists() { call_log.add("RecipeIn::free_lists()"); }
     bool is_open() const { return opened != 0; }

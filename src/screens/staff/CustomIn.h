@@ -17,6 +17,13 @@ public:
     uint32_t close_time = 0; // frame time of its last close by the city view
     int32_t page = 0;
     uint8_t complaints_seen = 0;
+    uint8_t detail_shown = 0; // a customer's details over the page
+    void close() {
+        call_log.add("CustomIn::close()");
+        visible = 0;
+    }
+    // Lets go of the 3D picture of the customer it showed.
+    void clear_preview() { call_log.add("CustomIn::clear_preview()"); }
     HelpKeyRects buttons;
 };
 
