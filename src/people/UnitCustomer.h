@@ -12,4 +12,8 @@ public:
     // The visitor record it came in as, 0 none.
     int32_t get_visitor_link() const { return visitor_link; }
     int32_t get_task_count() override { return 8; }
+    // The guest lifts its drink from the place setting into the right hand, and puts it back
+    // as a fresh one (the used glass counted as a dirty dish).
+    void pick_up_drink();
+    void put_down_drink();
 };
