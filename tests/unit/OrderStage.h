@@ -165,12 +165,30 @@ public:
         u->unit_type = unit_type;
         u->set_location(storeys[storey - 1]->recno, cx, cy);
         storeys[storey - 1]->units.push_back(int16_t(u->recno));
+        u->flags |= Unit::FLAG_SHADOW;
         u->init_state = 255;
         return u;
     }
     Item* place(int32_t storey, int32_t rec, int32_t dir, int32_t cx, int32_t cy) {
         const int32_t n = storeys[storey - 1]->add_item(rec, dir, cx, cy, 0, 0);
         return item_array.get(n);
+    }
+    // An item set on the storey's cells as it stands, without the placement rules (a door
+    // without the walls it would need).
+    Item* place_loose(int32_t storey, int32_t rec, int32_t dir, int32_t cx, int32_t cy) {
+        const ItemInfo& info = *item_res.get_item(rec);
+        Item* item = item_array.create_item(rec);
+        item_array.items.push_back(item);
+        item->recno = int32_t(item_array.items.size());
+        item->floor = int16_t(storeys[storey - 1]->recno);
+        item->item_class = info.item_class, item->item_type = info.item_type, item->item_id = int16_t(rec);
+        item->direction = uint8_t(dir);
+        item->x1 = int16_t(cx), item->y1 = int16_t(cy);
+        item->x2 = int16_t(cx + info.width - 1), item->y2 = int16_t(cy + info.height - 1);
+        ItemRef ref;
+        item->get_ref(ref);
+        storeys[storey - 1]->items.push_back(ref);
+        return item;
     }
     // The order given straight to the unit at its place (as the order machine does once there).
     static void give(Unit& u, int32_t order_id, const Item* at, int32_t param = 0) {

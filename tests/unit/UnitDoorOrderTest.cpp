@@ -22,7 +22,7 @@ protected:
         // Two rooms, north and south of a wall on row 20, the door in it.
         list_test_room(*f, 1, 0, 0, 39, 20);
         list_test_room(*f, 1, 0, 20, 39, 39);
-        door = stage.place(1, stage.door_rec, 0, 10, 20)->as_door_leaf();
+        door = stage.place_loose(1, stage.door_rec, 0, 10, 20)->as_door_leaf();
         ASSERT_NE(door, nullptr);
         ItemRef ref;
         door->get_ref(ref);
@@ -33,6 +33,7 @@ protected:
     }
     void TearDown() override {
         clear_test_rooms(*f);
+        room_array.free_all(); // no freed numbers left for the next fixture's rooms
         stage.tear_down();
     }
     // A unit at the door's north side, facing `dir8`, given the pass with that facing asked.
@@ -57,8 +58,11 @@ TEST_F(DoorOrders, TheWayTheUnitFacesChoosesPushOrPull) {
         EXPECT_EQ(u->item_anims[0].anim_id, anim);
         EXPECT_EQ(door->passer_count, 1) << "raised as the pass begins";
         EXPECT_TRUE(u->flags & Unit::FLAG_SHADOW) << "reached facing it: the shadow stays";
-        u->cancel_task(true);
-        EXPECT_EQ(door->passer_count, 0) << "a forced rest lets go of the door";
+        // A task called off by force puts the unit at rest in the middle of the pass.
+        u->task.task_id = 1;
+        EXPECT_EQ(u->cancel_task(true), 2);
+        EXPECT_EQ(u->order.order_id, UnitOrder::STOP);
+        EXPECT_EQ(door->passer_count, 0) << "the broken-off pass lets go of the door";
     }
 }
 
@@ -117,7 +121,7 @@ TEST_F(DoorOrders, AVanishedDoorFailsTheOrderAndTheCountGoesBackOnEveryExit) {
     EXPECT_EQ(u->pending_order.order_id, UnitOrder::STOP) << "the order behind it dropped";
 
     // A pass broken off by another order, and a unit going mid-pass.
-    door = stage.place(1, stage.door_rec, 0, 10, 20)->as_door_leaf();
+    door = stage.place_loose(1, stage.door_rec, 0, 10, 20)->as_door_leaf();
     Unit* v = passer(4);
     EXPECT_EQ(door->passer_count, 1);
     v->end_order(0);

@@ -30,6 +30,13 @@ protected:
         guest->use_item_3 = captain->use_item_3 = chair->recno;
     }
     void TearDown() override { stage.tear_down(); }
+    // Whether every item the unit still holds is on its way down (a restaurant stepping every
+    // unit each tick fades them out).
+    static bool all_going(Unit& u) {
+        for (int32_t i = 0; i < Unit::HAND_SLOTS; ++i)
+            if (u.hand_items[i] && u.hand_attach[i].fade >= 0) return false;
+        return true;
+    }
     static char hand_of(Unit& u, int32_t type) {
         int32_t n = 0;
         char hand = 0;
@@ -47,7 +54,10 @@ TEST_F(ServiceOrders, TakingTheOrderDrawsItsPoseAndLooksAtTheGuest) {
         captain->dir = ByteAngle(192);
         misc.random_seed = seed;
         EXPECT_EQ(Stage::finish(*captain), 0);
+        // The same draws again: the pad's and the pen's item, then the pose.
         misc.random_seed = seed;
+        item_res.pick_random_item(PAD, nullptr, nullptr);
+        item_res.pick_random_item(PEN, nullptr, nullptr);
         const bool one_in_five = misc.random(5) == 0;
         rare += one_in_five;
         EXPECT_EQ(captain->action.action_id, one_in_five ? 214 : 215);
@@ -57,7 +67,8 @@ TEST_F(ServiceOrders, TakingTheOrderDrawsItsPoseAndLooksAtTheGuest) {
         EXPECT_EQ(Stage::finish(*captain), 1);
         EXPECT_EQ(captain->action.action_id, UnitAction::IDLE) << "the captain ends standing";
         EXPECT_EQ(captain->head_target[0], 0);
-        EXPECT_EQ(captain->count_left_hand_items() + captain->count_right_hand_items(), 0);
+        EXPECT_TRUE(all_going(*captain)) << "pad and pen put down";
+        captain->release_all_held_items(-10, true);
     }
     EXPECT_GT(rare, 8);
     EXPECT_LT(rare, 35);
@@ -80,7 +91,7 @@ TEST_F(ServiceOrders, TheGuestOrdersWithTheMenuInHand) {
     Stage::finish(*guest);
     Stage::finish(*guest);
     EXPECT_EQ(guest->action.action_id, 212);
-    EXPECT_EQ(hand_of(*guest, MENU), 0);
+    EXPECT_TRUE(all_going(*guest)) << "the menu put down";
     EXPECT_EQ(guest->item_anim_count, 0);
     EXPECT_NE(guest->head_target[0], 0) << "looks at the captain";
     Stage::finish(*guest);

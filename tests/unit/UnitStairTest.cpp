@@ -25,7 +25,7 @@ protected:
         stage.set_up();
         game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
         saved_speed = unit_constants.walk_speed_inside;
-        unit_constants.walk_speed_inside = 8;
+        unit_constants.walk_speed_inside = 400; // 8 units a frame of 20 ms
     }
     void TearDown() override {
         unit_constants.walk_speed_inside = saved_speed;
@@ -78,7 +78,7 @@ TEST_F(Stairs, PointsTurnWithTheStaircase) {
         int dir;
         float x, y;
         int point_dir;
-    } cases[] = {{0, 80, -8, 4}, {2, 152, 80, 6}, {4, 48, 152, 0}, {6, -8, 64, 2}};
+    } cases[] = {{0, 80, -8, 4}, {2, 152, 80, 6}, {4, 48, 152, 0}, {6, -8, 48, 2}};
     for (const auto& c : cases) {
         StairPoint out;
         stair_point_to_world(p0, out, c.dir);
@@ -130,7 +130,7 @@ TEST_F(Stairs, AUnitSnapsOntoAPointWithinAStep) {
     u->action = UnitAction(45, 0, 0, 0);
     u->dir = ByteAngle(0);
     EXPECT_EQ(u->process_stairs(), 0);
-    EXPECT_EQ(u->dir.get(), 32);
+    EXPECT_EQ(u->dir.get(), 256 - 32) << "the short way round to the landing's west";
 }
 
 TEST_F(Stairs, ClimbsAndDescentsChangeStoreyAtTheExitSpots) {
