@@ -65,6 +65,19 @@ public:
     // Every piece of the group away; the number removed.
     int32_t clear_place_setting(int32_t b);
 
+    // ---- who is at the chair and what the guest drinks
+    // `seat_state` holds the seated unit, the server who reserved the chair and the captain
+    // attending it, as unit numbers (0 none).
+    int16_t& seated_unit() { return seat_state[0]; }
+    int16_t& reserving_server() { return seat_state[1]; }
+    int16_t& attending_captain() { return seat_state[2]; }
+    // The drink word: 0 nothing to drink yet, the served beverage's number, -1 once water
+    // was poured.
+    int16_t beverage = 0;
+    // The item record of the drink in the guest's hand between lifting and putting it back,
+    // 0 none.
+    int16_t held_drink = 0;
+
 private:
     int32_t* tableware_slot(int32_t type);
     const TablewareItem* tableware_entry(int32_t type) const;

@@ -28,6 +28,7 @@ void ItemDiningChair::reset() {
     reset_place_setting(0);
     pending_dish = 0;
     reserved = 0;
+    beverage = held_drink = 0;
 }
 
 int32_t ItemDiningChair::get_table_recno() const {

@@ -5,5 +5,10 @@
 
 class ItemStair : public Item {
 public:
+    // The staircase model: its run and the height of its landing, and the height of a storey
+    // that its flights climb. Its footprint is 128 x 144 world units.
+    static constexpr float RUN = 80, LANDING_HEIGHT = 64, STOREY_HEIGHT = 160;
+    static constexpr float FOOTPRINT_CENTRE_X = 64, FOOTPRINT_CENTRE_Y = 72;
+
     ItemStair* as_stair() override { return this; }
 };

@@ -268,4 +268,8 @@ private:
     const Recipe* item_recipe(const UnitCustomerOrderItem& item) const;
     // Whether a dish item's recipe is the favourite.
     bool is_favourite_item(const UnitCustomerOrderItem& item) const;
+    // The guest lifts its drink from the place setting into the right hand, and puts it back
+    // as a fresh one (the used glass counted as a dirty dish).
+    void pick_up_drink();
+    void put_down_drink();
 };

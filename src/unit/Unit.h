@@ -478,9 +478,9 @@ public:
     // Busy at the place already: seated, or on the stairs it was sent up or down.
     bool is_busy_in_place() const;
     static ByteAngle get_turn_step() { return ByteAngle(32); }
-    // What the action rules ask of the parts owned by later work (stairs, meals, the seat's
-    // standing spot, the stand-up orders); until then each reports its action finished.
-    int32_t process_stairs() { return 1; }
+    // One frame of the stair action: 1 once its point is reached (or the storey changed), 0
+    // while moving or turning.
+    int32_t process_stairs();
     // The timed meal and toast: 1 once the time is over and the animation has played out; on
     // the way the place setting shows the stage of the meal.
     int32_t check_eating_progress();
@@ -621,6 +621,50 @@ public:
     int32_t inventory_count() const { return int32_t(inventory.size()); }
     // Removes every inventory entry, from the last to the first.
     void del_all_inventory();
+
+    // ---- stairs, doors, restroom, meals, drinks and the service orders ----
+    // Moves to the restaurant's storey (1 the ground storey) at the cell, as `move_to_floor`;
+    // false when the restaurant has no such storey or no room there.
+    bool move_to_firm_floor(int32_t storey, int32_t cell_x, int32_t cell_y);
+    // The room door whose passer count this unit raised, 0 none; every way out of the pass
+    // (its end, a failure, a break-off, the unit going) lowers it once.
+    int32_t passing_door = 0;
+    void begin_door_pass(int32_t door);
+    void end_door_pass();
+    void begin_stair(ItemRef& item);
+    int32_t process_stair();
+    void begin_pass_door(ItemRef& item);
+    int32_t process_pass_door();
+    void begin_use_toilet(ItemRef& item);
+    int32_t process_use_toilet();
+    void begin_use_sink(ItemRef& item);
+    int32_t process_use_sink();
+    void begin_wait_too_long(ItemRef& item);
+    int32_t process_wait_too_long();
+    void begin_eat_knife_fork(ItemRef& item);
+    int32_t process_eat_knife_fork();
+    void begin_eat_fork(ItemRef& item);
+    int32_t process_eat_fork();
+    void begin_eat_soup(ItemRef& item);
+    int32_t process_eat_soup();
+    void begin_sit_drink(ItemRef& item);
+    int32_t process_sit_drink();
+    void begin_sit_talk(ItemRef& item);
+    int32_t process_sit_talk();
+    void begin_drink_style(ItemRef& item);
+    int32_t process_drink_style();
+    void begin_take_order(ItemRef& item);
+    int32_t process_take_order();
+    void begin_place_order(ItemRef& item);
+    int32_t process_place_order();
+    void begin_take_bill(ItemRef& item);
+    int32_t process_take_bill();
+    void begin_pay_bill(ItemRef& item);
+    int32_t process_pay_bill();
+    void begin_greeting(ItemRef& item);
+    int32_t process_greeting();
+    void begin_greeted(ItemRef& item);
+    int32_t process_greeted();
 
     // ---- what other parts still keep on the unit until their roles take them ----
     // What the event scripts address a unit by: its shown name, the place its floor

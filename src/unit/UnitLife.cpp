@@ -110,6 +110,7 @@ void Unit::deinit() {
         path_cost = 0;
         if (!sys.quit) release_cells_if_held();
         release_all_held_items(-FADE_STEPS, true); // the unit goes: nothing left fading
+        end_door_pass();
         for (int32_t item : {use_item, use_item_3, use_item_4})
             if (item) set_item_user(item, false, 0);
         free_morphs();

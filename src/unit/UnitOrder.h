@@ -14,8 +14,16 @@ struct UnitOrder {
     static constexpr int32_t MOVE = 3;
     static constexpr int32_t SIT_FRONT = 4, SIT_BACK = 5, SIT_BOOTH = 6;
     static constexpr int32_t STAND_UP_FRONT = 7, STAND_UP_BACK = 8, STAND_UP_BOOTH = 9;
-    static constexpr int32_t USE_STAIR_UP = 10, USE_STAIR_DOWN = 12;
-    static constexpr int32_t PASS_DOOR = 45;
+    static constexpr int32_t USE_STAIR_UP = 10, USE_STAIR_UP_SPECIAL = 11, USE_STAIR_DOWN = 12,
+                             USE_STAIR_DOWN_SPECIAL = 13;
+    static constexpr int32_t SIT_EAT_KNIFEFORK = 14, SIT_EAT_FORK = 15, SIT_EAT_SOUP = 16, SIT_DRINK = 17,
+                             SIT_TALK1 = 18, SIT_TALK2 = 19;
+    static constexpr int32_t PASS_DOOR = 45, USE_TOILET = 46, USE_SINK = 47;
+    static constexpr int32_t TAKE_ORDER = 50, PLACE_ORDER = 51, TAKE_BILL = 52, PAY_BILL = 53, GREETING = 54,
+                             GREETED = 55;
+    static constexpr int32_t WAIT_ORDER_TOO_LONG = 71;
+    // The seated drinks of a served drink, one order a style (115 and 116 both hot).
+    static constexpr int32_t SIT_DRINK_HOT_1 = 115, SIT_DRINK_STR = 121;
     static constexpr int32_t STAND_TALK = 61;
     static constexpr int32_t SIT_TALK3 = 62;
     static constexpr int32_t TEMP = 123;

@@ -89,6 +89,8 @@ int32_t Unit::set_order(const UnitOrder& new_order) {
         else if (new_order.order_id == UnitOrder::STOP && !holds)
             hold_item(STORY_PROP_ITEM_TYPE, 'l', 10);
     }
+    // A door pass given up for another order lets go of the door.
+    end_door_pass();
     order = new_order;
     wait_count = 0;
     ItemRef item;
@@ -207,6 +209,7 @@ void Unit::process_order() {
 
 void Unit::end_order(int32_t ok) {
     const int32_t rest = action.action_id == UnitAction::SEATED ? UnitOrder::SEATED : UnitOrder::STOP;
+    end_door_pass();
     order.order_id = rest;
     if (!ok) pending_order.order_id = rest;
     if (!pending_order.is_real()) {

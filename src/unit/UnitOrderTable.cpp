@@ -176,9 +176,47 @@ OrderHandlers handlers_of(int32_t id) {
         return {&Unit::begin_stand_up_back, &Unit::process_stand_up_back};
     case UnitOrder::STAND_UP_BOOTH:
         return {&Unit::begin_stand_up_booth, &Unit::process_stand_up_booth};
+    case UnitOrder::USE_STAIR_UP:
+    case UnitOrder::USE_STAIR_UP_SPECIAL:
+    case UnitOrder::USE_STAIR_DOWN:
+    case UnitOrder::USE_STAIR_DOWN_SPECIAL:
+        return {&Unit::begin_stair, &Unit::process_stair};
+    case UnitOrder::SIT_EAT_KNIFEFORK:
+        return {&Unit::begin_eat_knife_fork, &Unit::process_eat_knife_fork};
+    case UnitOrder::SIT_EAT_FORK:
+        return {&Unit::begin_eat_fork, &Unit::process_eat_fork};
+    case UnitOrder::SIT_EAT_SOUP:
+        return {&Unit::begin_eat_soup, &Unit::process_eat_soup};
+    case UnitOrder::SIT_DRINK:
+        return {&Unit::begin_sit_drink, &Unit::process_sit_drink};
+    case UnitOrder::SIT_TALK1:
+    case UnitOrder::SIT_TALK2:
+        return {&Unit::begin_sit_talk, &Unit::process_sit_talk};
+    case UnitOrder::PASS_DOOR:
+        return {&Unit::begin_pass_door, &Unit::process_pass_door};
+    case UnitOrder::USE_TOILET:
+        return {&Unit::begin_use_toilet, &Unit::process_use_toilet};
+    case UnitOrder::USE_SINK:
+        return {&Unit::begin_use_sink, &Unit::process_use_sink};
+    case UnitOrder::TAKE_ORDER:
+        return {&Unit::begin_take_order, &Unit::process_take_order};
+    case UnitOrder::PLACE_ORDER:
+        return {&Unit::begin_place_order, &Unit::process_place_order};
+    case UnitOrder::TAKE_BILL:
+        return {&Unit::begin_take_bill, &Unit::process_take_bill};
+    case UnitOrder::PAY_BILL:
+        return {&Unit::begin_pay_bill, &Unit::process_pay_bill};
+    case UnitOrder::GREETING:
+        return {&Unit::begin_greeting, &Unit::process_greeting};
+    case UnitOrder::GREETED:
+        return {&Unit::begin_greeted, &Unit::process_greeted};
+    case UnitOrder::WAIT_ORDER_TOO_LONG:
+        return {&Unit::begin_wait_too_long, &Unit::process_wait_too_long};
     case UnitOrder::TEMP:
         return {&Unit::begin_temp, &Unit::process_temp};
     default:
+        if (id >= UnitOrder::SIT_DRINK_HOT_1 && id <= UnitOrder::SIT_DRINK_STR)
+            return {&Unit::begin_drink_style, &Unit::process_drink_style};
         return PENDING_HANDLERS;
     }
 }

@@ -163,6 +163,7 @@ int32_t Unit::cancel_task(bool force) {
     }
     if (r != 2) {
         if (force) {
+            end_door_pass();
             order = rest_order();
             set_action(UnitAction(is_seated() ? UnitAction::SEATED : UnitAction::IDLE, 0, 0, 0), 0);
             r = 2;

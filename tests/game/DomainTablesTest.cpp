@@ -80,16 +80,17 @@ TEST_F(SampleDomainTables, LoadInTheGameOrderAndLinkUp) {
         EXPECT_EQ(super->get_offer(n)->quality, 100);
 
     // Every serving kind, sorted; the beer and wines the menu checks ask for.
-    ASSERT_EQ(beverage_res.rec_count, 6);
+    ASSERT_EQ(beverage_res.rec_count, 7);
     EXPECT_EQ(beverage_res.find("BEER"), 1);
-    EXPECT_EQ(beverage_res.find("COLA"), 2);
-    EXPECT_EQ(beverage_res.find("REDWINE"), 3);
-    EXPECT_EQ(beverage_res.find("TEA"), 4);
-    EXPECT_EQ(beverage_res.find("WWINE"), 6);
+    EXPECT_EQ(beverage_res.find("CCOFFEE"), 2);
+    EXPECT_EQ(beverage_res.find("COLA"), 3);
+    EXPECT_EQ(beverage_res.find("REDWINE"), 4);
+    EXPECT_EQ(beverage_res.find("TEA"), 5);
+    EXPECT_EQ(beverage_res.find("WWINE"), 7);
     int16_t kinds[4] = {};
-    for (int32_t n = 1; n <= 6; ++n)
+    for (int32_t n = 1; n <= 7; ++n)
         kinds[beverage_res[n]->serve_kind]++;
-    EXPECT_EQ(kinds[1] + kinds[2] + kinds[3], 6);
+    EXPECT_EQ(kinds[1] + kinds[2] + kinds[3], 7);
     EXPECT_TRUE(kinds[1] && kinds[2] && kinds[3]);
 
     EXPECT_EQ(food_menu_bg_res.count, 2);

@@ -56,8 +56,10 @@ protected:
         call_log.stop();
         call_log.clear();
         unit_array.free_all();
+        clear_test_rooms(dining); // the rooms would stand in the next fixture's storeys
         floor_array.floors.clear();
         item_array.items.clear();
+        item_array.free_all(); // forgets the numbers freed while the test ran
         model_res.uniques.clear();
         model_res.bodies.clear();
         model_res.classes.clear();

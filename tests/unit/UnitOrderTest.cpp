@@ -5,6 +5,7 @@
 #include "interior/RoomArray.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
+#include "item/ItemDoorLeaf.h"
 #include "item/ItemRes.h"
 #include "shell/Sys.h"
 #include "tables/UnitConstants.h"
@@ -29,7 +30,7 @@ class UnitOrders : public ::testing::Test {
 protected:
     Floor floor;
     Probe u;
-    Item door;
+    ItemDoorLeaf door;
     Room left, right;
     static constexpr int16_t DOOR_TYPE = 5;
     void SetUp() override {
@@ -55,6 +56,7 @@ protected:
         floor_array.floors.clear();
         item_array.items.clear();
         room_array.rooms.clear();
+        room_array.free_all(); // and the numbers other fixtures freed
         for (Room* r : {&left, &right})
             r->items.clear();
         item_res.items.clear();
@@ -240,8 +242,10 @@ TEST_F(UnitOrders, ASeatedUnitStaysForAnInPlaceOrderAndStandsUpForAMove) {
     u.action = UnitAction(UnitAction::SEATED, 0, 0, 0);
     u.flags |= Unit::FLAG_SEATED;
     u.seat_method = 1;
-    EXPECT_EQ(u.set_order(UnitOrder(14, 0, 0, 0, 0)), 2);
-    EXPECT_EQ(u.action.action_id, UnitAction::SEATED);
+    EXPECT_EQ(u.set_order(UnitOrder(UnitOrder::SIT_EAT_KNIFEFORK, 0, 0, 0, 0)), 2);
+    EXPECT_EQ(u.action.action_id, 72) << "eats where it sits";
+    EXPECT_TRUE(u.is_seated());
+    u.action = UnitAction(UnitAction::SEATED, 0, 0, 0);
     u.order = UnitOrder(UnitOrder::SEATED, 0, 0, 0, 0);
     EXPECT_EQ(u.set_order(UnitOrder(UnitOrder::MOVE, 0, 8, 3, 0)), 1);
     EXPECT_EQ(u.pending_order.order_id, UnitOrder::MOVE);
@@ -275,9 +279,9 @@ TEST_F(UnitOrders, ADoorOnTheWayIsPassedFirst) {
     run(100);
     EXPECT_EQ(u.order.order_id, 0);
     EXPECT_TRUE(u.events.empty()) << "the move is still to come";
-    // Through the door (its own order comes later): the move starts from the queue.
-    u.set_location(1, 12, 5);
-    u.update_floor_cell();
+    // Through the door and set down in the room beyond: the move starts from the queue.
+    EXPECT_EQ(u.room_recno, 2);
+    EXPECT_EQ(door.passer_count, 0);
     u.start_pending_order();
     EXPECT_EQ(u.order.order_id, UnitOrder::MOVE);
     run(100);
