@@ -89,3 +89,29 @@ TEST_F(MenuRatings, ServedDishesAndDrinksKeepTheirSalesFigures) {
     EXPECT_EQ(beer->history_a[NOW], 2);
     EXPECT_FLOAT_EQ(beer->history_b[NOW], 3);
 }
+
+TEST_F(MenuRatings, AServedOrderRatesItsDishOrItsDrink) {
+    using namespace menu_kitchen;
+    Firm& f = firms[0];
+    FoodMenu& m = menu_of(1);
+    m.add_dish(recipe_array.add_recipe(SOUP, true, 0), 4, 1, "", 0);
+    m.add_beverage(BEER, 3);
+    FoodOrder dish_order{}, drink_order{};
+    dish_order.fill(0, 0, 0, f.recno, 1, 4.5f, 0, dish(1), nullptr);
+    dish_order.rating = 90;
+    drink_order.fill(0, 0, 0, f.recno, 1, 3.5f, 0, nullptr, m.get_beverage(1));
+    // The customers have left already: their orders still count.
+    f.rate_served_order(food_order_array.add(dish_order));
+    f.rate_served_order(food_order_array.add(drink_order));
+    f.rate_served_order(999); // no such order: nothing
+    EXPECT_EQ(dish(1)->history_a[NOW], 1);
+    EXPECT_EQ(dish(1)->history_b[NOW], 90);
+    EXPECT_FLOAT_EQ(dish(1)->history_c[NOW], 4.5f);
+    EXPECT_EQ(m.get_beverage(1)->history_a[NOW], 1);
+    EXPECT_FLOAT_EQ(m.get_beverage(1)->history_b[NOW], 3.5f);
+    // A dish gone from the menu is not rated.
+    FoodOrder stale = dish_order;
+    stale.dish += 1000;
+    f.rate_served_order(food_order_array.add(stale));
+    EXPECT_EQ(dish(1)->history_a[NOW], 1);
+}
