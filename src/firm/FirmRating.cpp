@@ -18,8 +18,8 @@
 #include "interior/OccupierArray.h"
 #include "screens/front/GameOpti.h"
 #include "screens/front/WinLosIn.h"
+#include "screens/hud/EndMonth.h"
 #include "screens/menu/FdMenuIn.h"
-#include "screens/menu/RecipRep.h"
 #include "screens/menu/RecipeIn.h"
 #include "tables/StaffRes.h"
 #include "tables/UnitConstants.h"
@@ -237,7 +237,7 @@ int8_t Firm::calc_exclusivity_rating() {
 }
 
 bool Firm::is_city_view_suspended() {
-    return game_option_menu.is_visible() || recipe_research_report.is_visible() || win_lose_screen.is_visible() ||
+    return game_option_menu.is_visible() || end_of_month_report.is_visible() || win_lose_screen.is_visible() ||
            food_menu_interface.is_open() || recipe_menu_interface.is_open();
 }
 

@@ -6,8 +6,6 @@
 #include "core/Misc.h"
 #include "firm/Firm.h"
 #include "food/RecipeRes.h"
-#include "screens/front/GameOpti.h"
-#include "screens/hud/EndMonth.h"
 #include "game/GameTime.h"
 #include "tables/TuningValue.h"
 #include "traffic/Visitor.h"
@@ -172,7 +170,7 @@ int32_t VisitorArray::create_group(int32_t city_id, int32_t size, int32_t occupi
 }
 
 bool VisitorArray::is_world_suspended() {
-    return game_option_menu.is_visible() || end_of_month_report.is_visible();
+    return Firm::is_city_view_suspended();
 }
 
 void VisitorArray::generate_walkers() {

@@ -11,6 +11,7 @@
 #include "item/ItemArray.h"
 #include "item/ItemDoor.h"
 #include "scene/View3D.h"
+#include "screens/front/GameOpti.h"
 #include "shell/GameOption.h"
 #include "traffic/NodePath.h"
 #include "traffic/RoadModel.h"
@@ -293,6 +294,12 @@ TEST_F(Visit, WithOneAndAHalfPendingASingleComesOnlyOnTheOneInFourRoll) {
     }
     EXPECT_GT(sent, 0);
     EXPECT_GT(waited, sent) << "three chances in four to wait";
+    // The game-option menu holds the world still: no pass runs.
+    game_option_menu.visible = 1;
+    visitor_array.last_generate_minute = 560;
+    visitor_array.generate_walkers();
+    EXPECT_EQ(visitor_array.last_generate_minute, 560);
+    game_option_menu.visible = 0;
     // Inside the interval nothing is generated.
     diner.pending_visitors = 5;
     visitor_array.last_generate_minute = 590;
