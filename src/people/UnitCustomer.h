@@ -262,14 +262,15 @@ public:
     int32_t offer_dish(int32_t recipe, float price, Unit* chef);
     int32_t get_offer_answer() const { return order_flags >> OFFER_ANSWER_SHIFT; }
 
+    // The guest lifts its drink from the place setting into the right hand, and puts it back
+    // as a fresh one (the used glass counted as a dirty dish).
+    void pick_up_drink();
+    void put_down_drink();
+
 private:
     void clear_fields();
     // The firm's recipe of a dish item, null for a beverage or a recipe gone.
     const Recipe* item_recipe(const UnitCustomerOrderItem& item) const;
     // Whether a dish item's recipe is the favourite.
     bool is_favourite_item(const UnitCustomerOrderItem& item) const;
-    // The guest lifts its drink from the place setting into the right hand, and puts it back
-    // as a fresh one (the used glass counted as a dirty dish).
-    void pick_up_drink();
-    void put_down_drink();
 };
