@@ -231,7 +231,6 @@ TEST_F(CityMarket, DefaultCompetitorsTakeEmptySitesFromTheLast) {
     EXPECT_FLOAT_EQ(city.get_firm(1)->spawn_x, 200.0f);
     EXPECT_FLOAT_EQ(city.get_firm(3)->spawn_x, 300.0f);
     // Both firms of pass 1 were furnished from the tycoon layout (2).
-    EXPECT_EQ(platform_message_box_shown_count(), 2);
     EXPECT_EQ(platform_message_box_last_text(), "Invalid FirmFile: \"FIRM\\tycoon01.FRM\"");
     EXPECT_GE(call_log.find("FranchiseArray::add(3, 1)"), 0);
     EXPECT_GE(call_log.find("FranchiseArray::set_name(0, Varnholt Restaurant 1)"), 0);

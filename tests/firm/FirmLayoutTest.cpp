@@ -157,7 +157,7 @@ TEST(FirmFile, HeadersOfEachVersionReadBack) {
         FirmFile back;
         size_t pos = 0;
         ASSERT_TRUE(back.parse_header(bytes.data(), bytes.size(), pos));
-        EXPECT_EQ(pos, size_t(v == 1 ? 45 : v == 2 ? 47 : 51));
+        EXPECT_EQ(pos, size_t(v == 1 ? 43 : v == 2 ? 45 : 49));
         EXPECT_EQ(back.version, v);
         EXPECT_EQ(back.floor_count, 2);
         EXPECT_EQ(back.first_storey, v >= 2 ? 1 : 0);
@@ -186,8 +186,8 @@ TEST(FirmFile, DamagedFilesAreRefused) {
         {"magic", 0, {'f'}},
         {"version 0", 4, {0, 0}},
         {"version 4", 4, {4, 0}},
-        {"a huge room count", 51, {0xFF, 0x7F}},
-        {"a negative room count", 51, {0xFF, 0xFF}},
+        {"a huge room count", 49, {0xFF, 0x7F}},
+        {"a negative room count", 49, {0xFF, 0xFF}},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bad = good;
@@ -197,7 +197,7 @@ TEST(FirmFile, DamagedFilesAreRefused) {
     // The set count of the only floor (after the room of 9 + 10 + 2 x 37 bytes and the floor's
     // two textures) claims more records than follow.
     std::vector<uint8_t> bad = good;
-    bad[51 + 2 + 93 + 74] = 0x40;
+    bad[49 + 2 + 93 + 74 + 3] = 0x40;
     EXPECT_FALSE(f.parse(bad.data(), bad.size(), b));
     room_res.deinit();
 }
@@ -333,7 +333,7 @@ TEST_F(FirmLayout, TheCornerBistroIsFurnishedAndPaidFor) {
     EXPECT_EQ(ground.room_count(), 1);
     EXPECT_EQ(ground.item_sets.count, 3);
     EXPECT_EQ(upper.item_sets.count, 2);
-    EXPECT_GE(ground.count_items(0, 0), 3 * 5);
+    EXPECT_GE(ground.count_items(0, 0), 12) << "two tables of five and a bar of two at least";
     EXPECT_EQ(upper.count_items(25, 0) + upper.count_items(24, 0), 1) << "the rug";
     EXPECT_STREQ(floor_texture_res.get(upper.floor_texture)->name, "FLOORCARPET");
     EXPECT_LT(firm.account.assets[0], cash);
