@@ -55,8 +55,14 @@ inline std::vector<uint8_t> firm_layout_file(const std::string& text, const std:
             in >> kind >> room.floor >> room.x1 >> room.y1 >> room.x2 >> room.y2;
             copy(room.kind_code, sizeof room.kind_code, kind);
             texture(in, room.floor_texture);
-            room.has_wall_texture = !(in >> std::ws).eof();
-            if (room.has_wall_texture) texture(in, room.wall_texture);
+            std::string wall;
+            room.has_wall_texture = static_cast<bool>(in >> wall);
+            if (room.has_wall_texture) {
+                copy(room.wall_texture.name, sizeof room.wall_texture.name, wall);
+                in >> room.wall_texture.width >> room.wall_texture.height;
+            } else {
+                in.clear();
+            }
             body.rooms.push_back(room);
         } else if (word == "floor") {
             LayoutFloor floor;
