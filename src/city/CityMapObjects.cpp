@@ -69,7 +69,7 @@ void place_decor(City& city, MapItem* item, const MapItemRecord& record) {
 }
 
 void place_firm(City& city, MapItem* item, const MapItemFirm& r) {
-    const int32_t layout = r.layout_name[0] ? firm_file_array.find_layout(r.layout_name) : 0;
+    const int32_t layout = r.layout_name[0] ? firm_file_array.find(r.layout_name) : 0;
     item->object_id = occupier_array.add_firm(city.city_id, item->x, item->y, item->z, item->h_dir,
                                               r.building_kind, r.storey, r.storey, r.group, r.cuisine_class,
                                               r.price_level, r.firm_kind, "", 0, layout, r.view_rating);
@@ -113,7 +113,7 @@ void place_place_building(City& city, MapItem* item, const MapItemPlaceBuilding&
     building->create_place(50, 50);
     if (Place* place = building->get_place()) place->name_id = r.place_name_code;
     building->build_type = r.build_type;
-    if (Place* place = building->get_place()) place->set_script_file(r.script_file_name);
+    if (Place* place = building->get_place()) place->set_script(r.script_file_name);
 }
 
 void place_street_light(City& city, MapItem* item, const MapItemStreetLight& r) {

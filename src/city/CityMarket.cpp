@@ -200,9 +200,10 @@ constexpr int32_t COMPETITOR_FIRM_KIND = 1;
 constexpr int32_t COMPETITOR_GROUP = 1;
 constexpr int32_t COMPETITOR_STOREY = 2;
 
-bool is_tycoon_layout(const FirmFileInfo& file) {
-    const size_t slash = file.path.rfind('\\');
-    const std::string name = slash == std::string::npos ? file.path : file.path.substr(slash + 1);
+bool is_tycoon_layout(const FirmFile& file) {
+    const std::string path = file.path;
+    const size_t slash = path.rfind('\\');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     return name.size() >= 6 && !strncasecmp(name.c_str(), "TYCOON", 6);
 }
 } // namespace
@@ -228,8 +229,8 @@ void City::add_default_competitors() {
                 const BuildingKind* building = kind ? building_res[kind] : nullptr;
                 std::vector<int32_t> fits;
                 for (int32_t f = firm_file_array.size(); f >= 1 && building; --f) {
-                    const FirmFileInfo* file = firm_file_array.get(f);
-                    if (file->width == building->floor_width && file->height == building->floor_height &&
+                    const FirmFile* file = firm_file_array.get(f);
+                    if (file->width == building->width && file->height == building->height &&
                         is_tycoon_layout(*file))
                         fits.push_back(f);
                 }

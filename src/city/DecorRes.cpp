@@ -47,7 +47,8 @@ bool is_link(const std::string& game_path) {
     return lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// Puts a texture-effect record's textures on the materials its slots name.
+} // namespace
+
 void apply_texture_effect(Plane* plane, int32_t effect) {
     const TextureEffect* rec = texture_effect_res.get(effect);
     if (!plane || !rec) return;
@@ -68,7 +69,6 @@ void apply_texture_effect(Plane* plane, int32_t effect) {
         mat.stage_mode = effect | 1 << 24 | slot << 16;
     }
 }
-} // namespace
 
 // ---- DecorInfo
 

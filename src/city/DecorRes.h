@@ -91,3 +91,7 @@ private:
 };
 
 extern DecorRes decor_info_array;
+
+// Puts a texture-effect record's textures on the materials its slots name (decor models and
+// the exterior models of place kinds).
+void apply_texture_effect(class Plane* plane, int32_t effect);

@@ -1,7 +1,6 @@
 #pragma once
-// A city building that holds a place. Only its place, its kind and the creating of the place
-// stand here.
-#include "core/CallLog.h"
+// A city building that stands for a place: the model and size of its place kind, and the
+// place itself, which lives in the floor array like every storey.
 #include "interior/Occupier.h"
 
 #include <cstdint>
@@ -10,25 +9,38 @@ class Place;
 
 class PlaceBuilding : public ModelOccupier {
 public:
-    Place* place = nullptr;
-    int16_t place_kind = 0;
-    int16_t place_width = 0, place_height = 0; // cells, from its place kind
-    int32_t actor_id = 0;                      // in the views' actor array, 0 none
-    uint8_t build_type = 0;                    // scenario 0, sandbox 1, both 2
+    int16_t place_kind = 0;        // `place_res` record
+    int16_t place_floor_recno = 0; // its place in `floor_array`, 0 none
+    int32_t actor_id = 0;          // in the views' actor array, 0 none
+    uint8_t reserved = 0;
+    int16_t* variants = nullptr; // texture variant of each special material
+    int16_t variant_count = 0;   // 0 not counted yet, -1 counted and none
+    uint8_t build_type = 0;      // scenario 0, sandbox 1, both 2
 
-    int16_t get_width() const override { return place_width; }
-    int16_t get_height() const override { return place_height; }
+    PlaceBuilding() = default;
+    ~PlaceBuilding() override { PlaceBuilding::deinit(); }
+    PlaceBuilding(const PlaceBuilding&) = delete;
+    PlaceBuilding& operator=(const PlaceBuilding&) = delete;
+
+    // The width and height of its place kind, in city cells.
+    int16_t get_width() const override;
+    int16_t get_height() const override;
     PlaceBuilding* as_place_building() override { return this; }
 
-    void init(int32_t city, float px, float py, float pz, float heading, int32_t kind) {
-        call_log.add("PlaceBuilding::init(%d, %d)", city, kind);
-        place_kind = int16_t(kind);
-        ModelOccupier::place(city, px, py, pz, heading);
-    }
-    Place* get_place() const { return place; }
+    void init(int32_t city, float px, float py, float pz, float heading, int32_t kind);
+    void deinit() override;
+    Place* get_place() const;
+    // A new empty place of w x h cells for the building.
+    void create_place(int32_t w, int32_t h);
+    void delete_place();
+
     // Drawn this frame: its place record's last use, stamped with the game time.
     uint32_t place_last_use = 0;
     void refresh(uint32_t game_time) { place_last_use = game_time; }
-    // A new empty place of w x h cells for the building.
-    void create_place(int32_t w, int32_t h) { call_log.add("PlaceBuilding::create_place(%d, %d)", w, h); }
+
+    // Its glow by the minute of the day: dark by day, rising from 18:00 to its brightest at
+    // midnight, fading out by 6:00.
+    static uint8_t glow_level(int32_t minute);
+    // The per-frame update of its actor's glow, while the renderer's glow is on.
+    void update_glow(int32_t minute) const;
 };

@@ -4,9 +4,6 @@
 #include "firm/Firm.h"
 #include "interior/FloorArray.h"
 
-void Firm::apply_layout(int32_t layout_file) {
-    call_log.add("Firm::apply_layout(%d, %d)", recno, layout_file);
-}
 void Firm::choose_default_uniforms() {
     call_log.add("Firm::choose_default_uniforms(%d)", recno);
 }

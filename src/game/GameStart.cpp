@@ -217,8 +217,8 @@ void Game::start_scenario() {
             if (City* city = city_array.get_city(c)) place = city->find_place(name_id);
         if (!place) continue;
         const size_t comma = entry.value.find(',');
-        place->empty();
-        place->set_script_file(trim(entry.value.substr(0, comma)).c_str());
+        place->clear();
+        place->set_script(trim(entry.value.substr(0, comma)).c_str());
         place->set_contest_name(comma == std::string::npos ? ""
                                                            : trim(entry.value.substr(comma + 1)).c_str());
         place->set_active();
@@ -226,7 +226,7 @@ void Game::start_scenario() {
     // 6: restaurant layouts
     for (const ScenarioEntry& entry : r->restaurants) {
         Firm* firm = find_firm_by_name(restaurant_name_res.find(entry.key.c_str()));
-        const int32_t layout = firm_file_array.find_layout(entry.value.c_str());
+        const int32_t layout = firm_file_array.find(entry.value.c_str());
         if (firm && layout) firm->apply_layout(layout);
     }
     // 7: recipes with their ingredient amounts, then one research step

@@ -201,7 +201,7 @@ void add_firm(ScriptCallArgs& a) {
     const int32_t restaurant_name = restaurant_name_res.find(a.get_text(11));
     const int32_t road = road_name_res.find(a.get_text(12));
     const int32_t franchise = a.get_int(13);
-    const int32_t layout = firm_file_array.find_layout(a.get_text(14));
+    const int32_t layout = firm_file_array.find(a.get_text(14));
     int32_t view_rating = a.get_int(15);
     if (a.failed) return;
     if (view_rating == 0) view_rating = 50;
@@ -347,8 +347,8 @@ void set_place_script(ScriptCallArgs& a) {
     Place* place = a.place(1);
     FixedStr script(a.get_text(2)), contest(a.get_text(3));
     if (!place || a.failed) return;
-    place->empty();
-    place->set_script_file(script.text);
+    place->clear();
+    place->set_script(script.text);
     place->set_contest_name(contest.text);
 }
 

@@ -278,7 +278,7 @@ void Sys::process_contest_hand_over() {
     PlaceBuilding* building = city_view.contest_building;
     if (!building || city_view.contest_pending != 1 || !camera_arrived()) return;
     city_view.contest_pending = 0;
-    cook_cont_reg_panel.open(building->place ? building->place->recno : 0);
+    cook_cont_reg_panel.open(building->get_place() ? building->get_place()->recno : 0);
     for (int32_t i = 1; i <= unit_array.size(); ++i) {
         Unit* unit = unit_array.get(i);
         UnitChef* chef = unit ? unit->as_chef() : nullptr;

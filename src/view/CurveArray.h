@@ -8,6 +8,8 @@ class Curve;
 class CurveArray : public IdTable<Curve>, public StandIn {
 public:
     CurveArray() : StandIn("CurveArray") {}
+    // Deletes curve n, as a place that is emptied asks.
+    void del(int32_t id) const { call_log.add("CurveArray::del(%d)", id); }
 };
 
 extern CurveArray curve_array;

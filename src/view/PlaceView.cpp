@@ -6,6 +6,8 @@
 #include "game/Help.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
+#include "core/File.h"
+#include "interior/Place.h"
 #include "mesh/Plane.h"
 #include "render/VgaBuf.h"
 #include "scene/Scene.h"
@@ -118,4 +120,13 @@ void PlaceView::camera_follow_curve(const char* curve, int32_t duration, float e
                                     const char* follow_mode, const char* follow_target) {
     call_log.add("PlaceView::camera_follow_curve(%s, %d, %g, %g, %s, %s)", curve, duration, ease_in, ease_out,
                  follow_mode, follow_target);
+}
+
+void PlaceView::load_floor_map(const char* path, int32_t refresh_grid) {
+    if (!shown_place) return;
+    File file;
+    if (!file.file_open(path)) return;
+    shown_place->read_floor_map(&file);
+    file.file_close();
+    if (refresh_grid) refresh(1);
 }

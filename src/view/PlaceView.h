@@ -86,9 +86,8 @@ public:
 
     // What the place scripts build on the shown place. Numbers answered are 0 when nothing
     // was made.
-    void load_floor_map(const char* path, int32_t refresh) {
-        call_log.add("PlaceView::load_floor_map(%s, %d)", path, refresh);
-    }
+    // The shown place takes the grid of the floor-map file; with `refresh` the view's grid too.
+    void load_floor_map(const char* path, int32_t refresh);
     void set_floor_loc(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t cell_type) {
         call_log.add("PlaceView::set_floor_loc(%d, %d, %d, %d, %d)", x1, y1, x2, y2, cell_type);
     }

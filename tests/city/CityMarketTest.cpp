@@ -10,6 +10,7 @@
 #include "interior/EmptySpace.h"
 #include "interior/HeldItems.h"
 #include "interior/OccupierArray.h"
+#include "platform/MessageBox.h"
 #include "tables/BuildingRes.h"
 #include "tables/GamePlayRes.h"
 
@@ -186,7 +187,14 @@ TEST_F(CityMarket, DefaultCompetitorsTakeEmptySitesFromTheLast) {
     kinds[0].recno = 1;
     building_res.rec_array = kinds;
     building_res.rec_count = 1;
-    firm_file_array.files = {{"FIRM\\OTHER.FRM", 16, 12}, {"FIRM\\tycoon01.FRM", 16, 12}};
+    // Layouts for 2 x 2 buildings; neither file is on disk, so applying one shows its name.
+    for (const char* path : {"FIRM\\OTHER.FRM", "FIRM\\tycoon01.FRM"}) {
+        firm_file_array.add(nullptr);
+        FirmFile* file = firm_file_array.get(firm_file_array.size());
+        std::snprintf(file->path, sizeof file->path, "%s", path);
+        file->width = file->height = 2;
+    }
+    platform_message_box_reset_log();
     // The restaurants set themselves up from the sample's tuning.
     game_play_res.free();
     game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
@@ -223,8 +231,8 @@ TEST_F(CityMarket, DefaultCompetitorsTakeEmptySitesFromTheLast) {
     }
     EXPECT_FLOAT_EQ(city.get_firm(1)->spawn_x, 200.0f);
     EXPECT_FLOAT_EQ(city.get_firm(3)->spawn_x, 300.0f);
-    EXPECT_GE(call_log.find("Firm::apply_layout(3, 2)"), 0);
-    EXPECT_GE(call_log.find("Firm::apply_layout(1, 2)"), 0);
+    // Both firms of pass 1 were furnished from the tycoon layout (2).
+    EXPECT_EQ(platform_message_box_last_text(), "Invalid FirmFile: \"FIRM\\tycoon01.FRM\"");
     // The pair's first firm starts a chain and the second joins it.
     ASSERT_NE(city.get_firm(1)->get_franchise(), nullptr);
     EXPECT_EQ(city.get_firm(1)->franchise_recno, city.get_firm(2)->franchise_recno);
@@ -241,5 +249,5 @@ TEST_F(CityMarket, DefaultCompetitorsTakeEmptySitesFromTheLast) {
     city_kit::clear(); // the city is the fixture's
     building_res.rec_array = nullptr;
     building_res.rec_count = 0;
-    firm_file_array.files.clear();
+    firm_file_array.deinit();
 }

@@ -6,6 +6,7 @@
 #include "city/CityMap.h"
 #include "city/Decor.h"
 #include "city/PlaceBuilding.h"
+#include "interior/Place.h"
 #include "scene/Sector.h"
 #include "core/Misc.h"
 #include "firm/Firm.h"
@@ -308,18 +309,20 @@ TEST(SampleMapObjects, NamesAndPlacesOnlyFromValidRecords) {
     grill->restaurant_name = uint8_t(restaurant_name_res.rec_count + 1);
     hall->place_name_code = 0;
     map_item_res.get(map_item_res.find("OBJECT\\CITY\\INTRO.SMO"))->as_place_building()->place_name_code = 1;
-    call_log.start();
     City* bay = city_array.get_city(city_array.create_city("BAYTOWN.MAP"));
-    call_log.stop();
     EXPECT_STREQ(firm_of(*bay, "GREENFRK")->get_name(), "");
     EXPECT_STREQ(firm_of(*bay, "HARBOURG")->get_name(), "");
     EXPECT_EQ(bay->place_building_ids.count, 2);
     // Only the other place building asks for its place.
-    int asked = 0;
-    for (const std::string& l : call_log.lines())
-        asked += l == "PlaceBuilding::create_place(50, 50)";
-    EXPECT_EQ(asked, 1);
-    call_log.clear();
+    int with_place = 0;
+    for (int32_t i = 1; i <= bay->get_place_building_count(); ++i)
+        if (const Place* place = bay->get_place_building(i)->get_place()) {
+            ++with_place;
+            EXPECT_EQ(place->width, 50);
+            EXPECT_EQ(place->name_id, 1);
+            EXPECT_STREQ(place->script_name, "INTRO.TXT");
+        }
+    EXPECT_EQ(with_place, 1);
 }
 
 // A scenario start removes the sites that exist only in free play.

@@ -342,17 +342,17 @@ Lines call(const std::string& line) {
 std::map<std::string, Lines> load_calls() {
     const DisplayMode& d = cur_display_mode;
     return {
-        {"place_res", call("PlaceRes::init()")},
-        {"place_name_res", call("PlaceNameRes::init()")},
+        {"place_res", {}},      // a real owner: tests/interior
+        {"place_name_res", {}}, // a real owner: tests/interior
         {"car_res", {}},
-        {"land_tex_res", call("LandTexRes::init()")},
+        {"land_tex_res", {}},   // a real owner: tests/item
         {"furni_res", {}},             // a real owner: tests/item
         {"furni_supplier_res", {}},    // a real owner: tests/item
         {"firm_upgrade_item_res", {}}, // a real owner: tests/item
         {"cook_cont_name_res", {}},      // a real owner: tests/contest
         {"cook_cont_comp_name_res", {}}, // a real owner: tests/contest
         {"perform_group_res", call("PerfGRes::init()")},
-        {"firm_file_array", call("FirmFileArray::init()")},
+        {"firm_file_array", {}},       // a real owner: tests/firm
         {"mysterious_item_res", call("MysItRes::init()")},
         {"city_view", {}}, // a real owner: its 3D view (tests/view)
         {"food_menu_interface", call("FdMenuIn::init()")},
@@ -503,14 +503,14 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
-    call("PlaceRes::deinit()"),
     {},
     {},
     {},
     {},
     {},
     {},
-    call("LandTexRes::deinit()"),
+    {},
+    {},
     {},
     {},
     {},
@@ -523,7 +523,7 @@ const std::vector<Lines> release_calls = {
     {},
     call("RoadNameRes::deinit()"),
     {},
-    call("PlaceNameRes::deinit()"),
+    {},
     {},
     {},
     {},
@@ -542,7 +542,7 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
-    call("FirmFileArray::deinit()"),
+    {},
     {},
     {},
 };

@@ -193,9 +193,6 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     EXPECT_FLOAT_EQ(player.interest_rate, economy_index.rate);
 
     const std::vector<int> at = positions({
-        "PlaceNameRes::find(Harbour Hall)",                // 5
-        "PlaceNameRes::find(Intro)",                       //
-        "FirmFileArray::find_layout(CORNERB.LAY)",         // 6
         "RecipeResearch::process()",                       // 7
         "RandCust::start_scenario()",                      // 11
     });

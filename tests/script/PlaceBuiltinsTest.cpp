@@ -97,8 +97,13 @@ TEST_F(PlaceBuiltins, CellTypesDirectionsAndLightKindsByName) {
               "PlaceView::set_floor_loc(3, 4, 3, 4, 9)");
     EXPECT_EQ(last_call("\"S\" { FUNC(\"set_floor_loc\", 1, 2, 5, 6, \"Nothing\") }"),
               "PlaceView::set_floor_loc(1, 2, 5, 6, 0)");
-    EXPECT_EQ(last_call("\"S\" { FUNC(\"load_floor_map\", \"HALL.MAP\") }"),
-              "PlaceView::load_floor_map(SCRIPT\\RPG\\HALL.MAP, 1)");
+    // The shown place takes the floor map from the script folder; the view's grid is renewed.
+    Place shown;
+    place_view.shown_place = &shown;
+    EXPECT_EQ(last_call("\"S\" { FUNC(\"load_floor_map\", \"HALL.MAP\") }"), "PlaceView::refresh(1)");
+    place_view.shown_place = nullptr;
+    EXPECT_EQ(shown.width, 12);
+    EXPECT_EQ(shown.height, 10);
 }
 
 TEST_F(PlaceBuiltins, ItemsPlaceOnlyForCapitalDirectionLetters) {
@@ -265,7 +270,7 @@ TEST_F(PlaceBuiltins, ScriptNamesAndPlayerUnits) {
 }
 
 TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheClick) {
-    std::ifstream in(std::string(MV_GAME_DIR) + "/SCRIPT/RPG/HALLSCENE.TXT", std::ios::binary);
+    std::ifstream in(std::string(MV_GAME_DIR) + "/SCRIPT/RPG/HALL.TXT", std::ios::binary);
     Compiled s = compile(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     ASSERT_TRUE(s.ok) << s.root->message.text;
     Place place;
@@ -277,7 +282,7 @@ TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheC
     auto has = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
-    EXPECT_TRUE(has("PlaceView::load_floor_map(SCRIPT\\RPG\\HALL.MAP, 1)"));
+    EXPECT_EQ(place.width, 12) << "HALL.MAP loaded";
     EXPECT_TRUE(has("PlaceView::set_floor_loc(5, 0, 5, 0, 9)"));
     EXPECT_TRUE(has("PlaceView::add_item(0, 2, 6, 6)"));
     EXPECT_TRUE(has("PlaceView::add_unit(0, 0, 0, 13, 2, 2, 4, , Norah Quill)"));

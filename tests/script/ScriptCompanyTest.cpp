@@ -41,6 +41,8 @@
 
 #include "traffic/RoadNameRes.h"
 
+#include "interior/TestPlaces.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -352,18 +354,20 @@ TEST_F(ScriptCompany, MissingOptionalIngredientsAreNamedWithTheConjunctionBefore
 }
 
 TEST_F(ScriptCompany, PlacesAreDeletedByNameFromTheLastCity) {
-    place_name_res.names = {"Intro", "Harbour Hall"};
+    set_test_place_names({"Intro", "Harbour Hall"});
     City inland;
     city_kit::place({&inland, &port});
-    Place intro, hall;
-    intro.name_id = 1;
-    hall.name_id = 2;
-    // The occupier table owns what it deletes.
+    // The floor array owns the places, and the occupier table what it deletes.
+    Place *intro = new Place, *hall = new Place;
+    floor_array.add(intro);
+    floor_array.add(hall);
+    intro->name_id = 1;
+    hall->name_id = 2;
     PlaceBuilding *inland_hall = new PlaceBuilding, *port_intro = new PlaceBuilding,
                   *port_hall = new PlaceBuilding;
-    inland_hall->place = &hall;
-    port_intro->place = &intro;
-    port_hall->place = &hall;
+    inland_hall->place_floor_recno = hall->recno;
+    port_intro->place_floor_recno = intro->recno;
+    port_hall->place_floor_recno = hall->recno;
     city_kit::add_place_building(inland, inland_hall);
     city_kit::add_place_building(port, port_hall);
     city_kit::add_place_building(port, port_intro);
@@ -371,10 +375,14 @@ TEST_F(ScriptCompany, PlacesAreDeletedByNameFromTheLastCity) {
     EXPECT_NE(occupier_array.get(1), nullptr);
     EXPECT_EQ(occupier_array.get(2), nullptr);
     EXPECT_EQ(port.get_place_building_count(), 1);
-    EXPECT_EQ(run("FUNC(\"del_place\", \"Nowhere\")"),
-              std::vector<std::string>{"PlaceNameRes::find(Nowhere)"});
+    EXPECT_EQ(floor_array.get_floor(2), nullptr) << "the place went with its building";
+    const size_t buildings = occupier_array.slots.size();
+    EXPECT_TRUE(run("FUNC(\"del_place\", \"Nowhere\")").empty());
+    EXPECT_EQ(occupier_array.slots.size(), buildings);
+    inland_hall->place_floor_recno = 0;
     occupier_array.free_all();
-    place_name_res.names.clear();
+    floor_array.free_all();
+    place_name_res.deinit();
 }
 
 TEST_F(ScriptCompany, PerformanceGroupsAndFurnitureSuppliersJoinTheCompanyOnce) {
@@ -415,10 +423,9 @@ TEST_F(ScriptCompany, MysteriousItemsAreAddedByCodeAndAiFirmScriptsAreAcceptedAs
 }
 
 TEST_F(ScriptCompany, PlacesAreBuiltInANamedCityOnly) {
-    place_name_res.names = {"Harbour Hall"};
+    set_test_place_names({"Harbour Hall"});
     std::string r;
-    auto lines =
-        run("r = FUNC(\"add_place\", \"Baytown\", XYZ(1.0, 2.0, 3.0), 90, \"HALL\", \"Harbour Hall\")", &r);
+    run("r = FUNC(\"add_place\", \"Baytown\", XYZ(1.0, 2.0, 3.0), 90, \"HALL\", \"Harbour Hall\")", &r);
     EXPECT_EQ(r, "i:1");
     Occupier* site = occupier_array.get(1);
     const PlaceBuilding* building = site ? site->as_place_building() : nullptr;
@@ -428,10 +435,12 @@ TEST_F(ScriptCompany, PlacesAreBuiltInANamedCityOnly) {
     EXPECT_NEAR(building->h_dir, 1.571f, 0.001f);
     EXPECT_EQ(port.get_place_building_count(), 1);
     EXPECT_EQ(port.get_place_building(1), building);
-    EXPECT_TRUE(std::find(lines.begin(), lines.end(), "PlaceBuilding::create_place(150, 150)") !=
-                lines.end());
+    ASSERT_NE(building->get_place(), nullptr);
+    EXPECT_EQ(building->get_place()->width, 150);
+    EXPECT_EQ(building->get_place()->name_id, 1);
     run("r = FUNC(\"add_place\", \"Inland\", XYZ(1.0, 2.0, 3.0), 90, \"HALL\", \"Harbour Hall\")");
     EXPECT_EQ(occupier_array.size(), 1); // a city the array does not hold builds nothing
     occupier_array.free_all();
-    place_name_res.names.clear();
+    floor_array.free_all();
+    place_name_res.deinit();
 }

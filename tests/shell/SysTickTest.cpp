@@ -37,6 +37,7 @@
 #include "screens/staff/ChefIn.h"
 #include "support/CityViewReset.h"
 
+#include "interior/TestPlaces.h"
 #include "traffic/VisitorArray.h"
 
 #include <gtest/gtest.h>
@@ -364,10 +365,11 @@ TEST_F(SysTick, FlightWithAnimatedCameraZoomsUntilTheMoveIsUnderway) {
 }
 
 TEST_F(SysTick, ContestRegistrationOpensWhenTheCameraArrives) {
+    // The place is the test's own, in slot 7 of the floor array.
     Place place;
-    place.recno = 7;
+    floor_array.floors.assign(6, nullptr);
     PlaceBuilding building;
-    building.place = &place;
+    link_test_place(building, place);
     Unit porter;
     porter.recno = 1;
     UnitChef cook, entrant, second;
@@ -400,6 +402,7 @@ TEST_F(SysTick, ContestRegistrationOpensWhenTheCameraArrives) {
     city_view.contest_pending = 1;
     sys.process();
     EXPECT_EQ(adventure_panel.chosen_chef, 9);
+    forget_test_places();
 }
 
 TEST_F(SysTick, ModeSwitchCityToRestaurantAndBack) {

@@ -26,6 +26,9 @@
 //                               (see Flic.h)
 //   NAME.MAP.txt             -> NAME.MAP, a city map file (see CityMap.h)
 //   NAME.BMR.txt             -> NAME.BMR, a 24-bit storey bitmap (see StoreyBitmap.h)
+//   NAME.layout              -> NAME, a restaurant layout file (see FirmLayout.h)
+//   NAME.flrm                -> NAME, a place's floor map (see FloorMapFile.h); not a member
+//                               of an archive that takes the folder's files ("from")
 //   NAME.shapes              -> NAME, a table of pointer shapes, and I_NAME, the shapes
 //                               themselves (see Shapes.h)
 //   NAME.variants            -> one game-text file per variant of a shared body (see
@@ -49,6 +52,8 @@
 #include "Anim.h"
 #include "Archive.h"
 #include "CityMap.h"
+#include "FirmLayout.h"
+#include "FloorMapFile.h"
 #include "Flic.h"
 #include "Font.h"
 #include "Mesh.h"
@@ -91,6 +96,8 @@ enum class JobKind {
     VARIANT,
     PALETTE,
     FLOOR_MAP,
+    FIRM_LAYOUT,
+    PLACE_FLOOR_MAP,
     STOREY_BITMAP,
     CITY_MAP,
     TEXTURE,
@@ -262,6 +269,12 @@ inline void plan_folder(const fs::path& root, const fs::path& dir, const std::st
         } else if (ends_with(name, ".MAP.txt")) {
             jobs.push_back(
                 {JobKind::CITY_MAP, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
+        } else if (ends_with(name, ".flrm")) {
+            jobs.push_back(
+                {JobKind::PLACE_FLOOR_MAP, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
+        } else if (ends_with(name, ".layout")) {
+            jobs.push_back(
+                {JobKind::FIRM_LAYOUT, e.path(), out_dir + name.substr(0, name.size() - 7), {e.path()}});
         } else if (ends_with(name, ".bytes")) {
             jobs.push_back(
                 {JobKind::BINARY, e.path(), out_dir + name.substr(0, name.size() - 6), {e.path()}});
@@ -337,6 +350,7 @@ inline std::vector<Member> folder_members(const Job& job, bool tables_only, cons
             settings = pack_settings(p);
             continue;
         }
+        if (ends_with(name, ".flrm") && p.parent_path() != job.source) continue;
         bool table = ends_with(name, ".csv");
         if (tables_only && !table) throw BuildError(p.string(), "a data set holds tables (.csv) only");
         if (table)
@@ -460,6 +474,10 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         return palette_file(read_file(job.source), job.source.string());
     case JobKind::FLOOR_MAP:
         return floor_map_file(read_file(job.source), job.source.string());
+    case JobKind::PLACE_FLOOR_MAP:
+        return floor_map_text_file(read_file(job.source), job.source.string());
+    case JobKind::FIRM_LAYOUT:
+        return firm_layout_file(read_file(job.source), job.source.string());
     case JobKind::STOREY_BITMAP:
         return storey_bitmap_file(read_file(job.source), job.source.string());
     case JobKind::CITY_MAP:
