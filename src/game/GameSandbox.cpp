@@ -174,7 +174,7 @@ int32_t SandBoxP::create_sandbox_world() {
                             occupier_array.rebuild_firm(recno, building, firm->top_storey, firm->first_storey,
                                                         cuisine, misc.random_range(0, 2), restaurant_type,
                                                         company_name, 0,
-                                                        firm_file_array.find_layout(layout_name));
+                                                        firm_file_array.find(layout_name));
                             if (!chef_added) {
                                 add_player_chef(recno);
                                 city_view.set_city(city->city_id);

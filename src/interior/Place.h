@@ -97,7 +97,7 @@ public:
 
     // The height of the walking surface under a unit: an arena's floor while a contest runs,
     // else 0.
-    float get_unit_walk_z(float x, float y) const;
+    virtual float get_unit_walk_z(float x, float y) const;
 
     // ---- floor-map files ("FlrM", the size, then runs of cell letters in column order)
     void write_floor_map(File* file) const;

@@ -198,7 +198,8 @@ TEST_F(Places, FloorMapsWriteRunsInColumnOrder) {
 
 TEST_F(Places, FloorMapsReadBackAndUnknownLettersAreOpen) {
     Place p;
-    ASSERT_TRUE(p.read_floor_map_bytes(map_bytes(2, 3, {'x', 1, 'O', 1, 's', 1, 'S', 2, 'T', 1}).data(), 14, "T"));
+    const std::vector<uint8_t> bytes = map_bytes(2, 3, {'x', 1, 'O', 1, 's', 1, 'S', 2, 'T', 1});
+    ASSERT_TRUE(p.read_floor_map_bytes(bytes.data(), bytes.size(), "T"));
     EXPECT_EQ(types_of(p), "OS\nOS\nsT\n");
     for (uint8_t t = 0; t <= UNIT_ON_STAGE; ++t)
         EXPECT_EQ(Place::floor_map_type(Place::floor_map_letter(t)), t);

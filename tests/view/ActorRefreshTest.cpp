@@ -44,6 +44,12 @@
 #include <string>
 
 namespace {
+// A place whose walking surface lies at a set height everywhere.
+struct GroundAt : Place {
+    float walk_z = 0;
+    float get_unit_walk_z(float, float) const override { return walk_z; }
+};
+
 class RoomsView : public BaseView {
 public:
     Sector* rooms[3] = {};
@@ -195,7 +201,7 @@ TEST_F(ActorRefresh, PlacementRunsOnceOrUntilAPlaceKnowsItsGround) {
     view.update_item_actor(it);
     expect_at(a, {0, 0, 0}, "placed once");
 
-    Place place;
+    GroundAt place;
     place.walk_z = 12;
     floor.place = &place;
     Item* inside = item(1, 0, 0, 0);
@@ -320,7 +326,7 @@ void drop_body_model() {
 // The interior view showing a place on the turned floor.
 class PlacePreRender : public ActorRefresh {
 protected:
-    Place place;
+    GroundAt place;
     void SetUp() override {
         ActorRefresh::SetUp();
         floor.place = &place;
