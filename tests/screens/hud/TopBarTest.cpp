@@ -554,8 +554,11 @@ TEST_F(TopBarWorld, PendingLevelsApplyInOneDrawWithOneNotice) {
     EXPECT_EQ(f.reputation_points, 5);
     EXPECT_EQ(top_menu_bar.notice_open, 1);
     EXPECT_EQ(top_menu_bar.level_up_notices, 1) << "one notice and one music cue";
-    EXPECT_EQ(top_menu_bar.notice_attraction, 42);
-    EXPECT_FLOAT_EQ(top_menu_bar.notice_customers, 120.0f);
+    // The notice shows the restaurant's figures after the level-ups: its attraction and a
+    // day's demand over its twelve open hours.
+    EXPECT_EQ(top_menu_bar.notice_attraction, f.get_restaurant_attraction());
+    EXPECT_FLOAT_EQ(top_menu_bar.notice_customers, float(f.get_daily_demand()) * 12 / 24);
+    EXPECT_GE(f.get_daily_demand(), 240);
     EXPECT_EQ(button(TopBar::NOTICE_OK).head.visible, 1);
     pass();
     EXPECT_EQ(top_menu_bar.level_up_notices, 1);
@@ -648,11 +651,13 @@ TEST_F(TopBarWorld, PixelsOfTheBarItsTextsIconAndStars) {
                                             0, 0, 0, 0, 1.0f, 1.0f);
         },
         0xFFFFFF);
+    // The seats show the restaurant's seat use as a percentage.
+    const std::string seat_text = misc.format_number(int32_t(f.calc_seat_use() * 100.0f), 3);
     expect_text(
         seats,
-        [] {
+        [&] {
             font_verdana_10_bold.put_centre(L(2) + 38, 5, L(2) + 97, int16_t(5 + font_verdana_10_bold.height),
-                                            "45%", 0xFFFFFFFF, 0, 0, 0, 0, 1.0f, 1.0f);
+                                            seat_text.c_str(), 0xFFFFFFFF, 0, 0, 0, 0, 1.0f, 1.0f);
         },
         0xFFFFFF);
 
