@@ -84,7 +84,7 @@ void collect_start_nodes(const RoadArray& roads, PathNode* node, float budget, b
         if (std::find(out.begin(), out.end(), from) != out.end()) continue;
         bool take = true;
         if (road_filter) {
-            const RoadPiece* piece = const_cast<RoadArray&>(roads).get(l->common_owner());
+            const RoadPiece* piece = roads.get(l->common_owner());
             take = piece && piece->road_model && piece->road_model->lane_set_count() <= 1 && !piece->actor_id;
         }
         if (take) out.insert(std::upper_bound(out.begin(), out.end(), from,
@@ -260,17 +260,17 @@ int32_t WalkerArray::spawn_from_restaurant(int32_t visitor_id, int32_t occupier_
 
     // A companion already outside sets the spot: the same one, moved by the difference of
     // the two places in the formation.
-    const Walker* other = nullptr;
+    Walker* other = nullptr;
     if (party)
         for (int32_t i = 0; i < v->group->count && !other; ++i)
             if (const Visitor* o = visitor_array.get(v->group->entries[i].visitor_id); o && o != v)
-                if (const Walker* ow = get(o->walker_id)) other = ow;
+                if (Walker* ow = get(o->walker_id)) other = ow;
     float ox = 0, oy = 0;
     const float heading_deg = heading * 180.0f / 3.14159265358979f;
     if (other) {
         float mx = 0, my = 0, tx = 0, ty = 0;
         w->get_formation_offset(heading_deg, mx, my);
-        const_cast<Walker*>(other)->get_formation_offset(heading_deg, tx, ty);
+        other->get_formation_offset(heading_deg, tx, ty);
         w->target[0] = other->target[0] + mx - tx;
         w->target[1] = other->target[1] + my - ty;
         w->target[2] = other->target[2];

@@ -15,6 +15,10 @@
 #include "../core/FileTestDir.h"
 #include "CustomerWorld.h"
 
+#include "item/ItemArray.h"
+
+#include "item/ItemDoor.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -238,12 +242,23 @@ TEST_F(Customer, ScriptStatesByNameInAnyCase) {
 }
 
 TEST_F(Customer, TheDefaultTaskIsTheMealWhileTheRestaurantTakesCustomersElseLeaving) {
+    // A restaurant takes customers only through its entrance door.
+    ItemDoor door;
+    door.recno = 1;
+    item_array.items = {&door};
+    firms[0].entrance_door_recno = 1;
     for (const auto& [state, task] : {std::pair{0, 1}, std::pair{2, 4}, std::pair{3, 4}}) {
         firms[0].opening_state = state;
         guest.task.task_id = 0;
         guest.ensure_default_task();
         EXPECT_EQ(guest.task.task_id, task) << state;
     }
+    firms[0].opening_state = 0;
+    firms[0].entrance_door_recno = 0;
+    item_array.items.clear();
+    guest.task.task_id = 0;
+    guest.ensure_default_task();
+    EXPECT_EQ(guest.task.task_id, 4) << "no door, no guests";
     guest.task.task_id = 0;
     guest.flags |= Unit::FLAG_INTERRUPTED; // a script holds it
     guest.ensure_default_task();

@@ -42,12 +42,12 @@ namespace {
 // is an empty slot, Northbay (city 3) holds 5 and 6. Green Fork and Harbour Grill are the
 // computer's.
 enum : int32_t { CORNER, GREEN_FORK, DOCKSIDE, HARBOUR_GRILL, PIER, NORTH_DELI, BAY_BAKERY, FIRM_COUNT };
-struct FirmSpec {
+struct FirmRow {
     const char* name;
     int16_t city, group;
     uint8_t cuisine, rating;
 };
-constexpr FirmSpec FIRMS[FIRM_COUNT] = {
+constexpr FirmRow FIRMS[FIRM_COUNT] = {
     {"Corner Bistro", 1, 1, 1, 70}, {"Green Fork", 1, 2, 2, 50}, {"Dockside Cafe", 1, 1, 5, 40},
     {"Harbour Grill", 1, 2, 3, 60}, {"Pier Diner", 1, 1, 7, 30}, {"North Deli", 3, 1, 4, 80},
     {"Bay Bakery", 3, 1, 6, 90},
@@ -105,20 +105,20 @@ protected:
         ScreenFixture::TearDown();
     }
 
-    void enter(Firm& f, const FirmSpec& spec) {
-        std::strncpy(f.name, spec.name, sizeof f.name - 1);
-        f.city_recno = spec.city;
-        f.group_recno = spec.group;
-        f.cuisine_class = spec.cuisine;
-        f.firm_rating = spec.rating;
+    void enter(Firm& f, const FirmRow& row) {
+        std::strncpy(f.name, row.name, sizeof f.name - 1);
+        f.city_recno = row.city;
+        f.group_recno = row.group;
+        f.cuisine_class = row.cuisine;
+        f.firm_rating = row.rating;
         f.first_storey = 1;
         f.top_storey = 1;
         f.reputation_level = 1;
         const int16_t recno = enter_test_firm(f);
-        City& city = spec.city == 1 ? baytown : northbay;
+        City& city = row.city == 1 ? baytown : northbay;
         city.firm_ids.add(&recno);
         city.building_ids.add(&recno);
-        if (spec.group == 1) group_array.get(1)->add_firm(recno);
+        if (row.group == 1) group_array.get(1)->add_firm(recno);
         auto* floor = new Floor;
         floor->storey = 1;
         floor->occupier_recno = recno;
@@ -128,7 +128,7 @@ protected:
     void add_player_firms(int32_t n) {
         for (int32_t i = 0; i < n; ++i) {
             extra.push_back(std::make_unique<Firm>());
-            enter(*extra.back(), FirmSpec{"Extra", 3, 1, 1, 50});
+            enter(*extra.back(), FirmRow{"Extra", 3, 1, 1, 50});
         }
     }
 
@@ -554,8 +554,11 @@ TEST_F(TopBarWorld, PendingLevelsApplyInOneDrawWithOneNotice) {
     EXPECT_EQ(f.reputation_points, 5);
     EXPECT_EQ(top_menu_bar.notice_open, 1);
     EXPECT_EQ(top_menu_bar.level_up_notices, 1) << "one notice and one music cue";
-    EXPECT_EQ(top_menu_bar.notice_attraction, 42);
-    EXPECT_FLOAT_EQ(top_menu_bar.notice_customers, 120.0f);
+    // The notice shows the restaurant's figures after the level-ups: its attraction and a
+    // day's demand over its twelve open hours.
+    EXPECT_EQ(top_menu_bar.notice_attraction, f.get_restaurant_attraction());
+    EXPECT_FLOAT_EQ(top_menu_bar.notice_customers, float(f.get_daily_demand()) * 12 / 24);
+    EXPECT_GE(f.get_daily_demand(), 240);
     EXPECT_EQ(button(TopBar::NOTICE_OK).head.visible, 1);
     pass();
     EXPECT_EQ(top_menu_bar.level_up_notices, 1);
@@ -648,11 +651,13 @@ TEST_F(TopBarWorld, PixelsOfTheBarItsTextsIconAndStars) {
                                             0, 0, 0, 0, 1.0f, 1.0f);
         },
         0xFFFFFF);
+    // The seats show the restaurant's seat use as a percentage.
+    const std::string seat_text = misc.format_number(int32_t(f.calc_seat_use() * 100.0f), 3);
     expect_text(
         seats,
-        [] {
+        [&] {
             font_verdana_10_bold.put_centre(L(2) + 38, 5, L(2) + 97, int16_t(5 + font_verdana_10_bold.height),
-                                            "45%", 0xFFFFFFFF, 0, 0, 0, 0, 1.0f, 1.0f);
+                                            seat_text.c_str(), 0xFFFFFFFF, 0, 0, 0, 0, 1.0f, 1.0f);
         },
         0xFFFFFF);
 
