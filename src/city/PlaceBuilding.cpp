@@ -2,11 +2,17 @@
 
 #include <cstddef>
 
+#include "city/Building.h"
+#include "core/Misc.h"
 #include "interior/FloorArray.h"
 #include "interior/Place.h"
 #include "interior/PlaceRes.h"
 #include "mesh/Actor.h"
+#include "mesh/ActorDef.h"
+#include "mesh/Material.h"
+#include "mesh/Plane.h"
 #include "render/Sys3D.h"
+#include "render/Texture.h"
 #include "view/BaseView.h"
 
 int16_t PlaceBuilding::get_width() const {
@@ -48,16 +54,32 @@ void PlaceBuilding::delete_place() {
     place_floor_recno = 0;
 }
 
-uint8_t PlaceBuilding::glow_level(int32_t t) {
-    if (t > 360 && t < 1080) return 0;
-    if (t >= 1080) return uint8_t(255 * (t - 1080) / 360);
-    return uint8_t(255 * (360 - t) / 360);
-}
-
-void PlaceBuilding::update_glow(int32_t minute) const {
+void PlaceBuilding::update_glow(float minute) const {
     Actor* actor = actor_id ? BaseView::get_actor(actor_id) : nullptr;
     if (!actor || !sys3d.glow_enabled) return;
-    const uint8_t level = glow_level(minute);
+    const uint8_t level = night_glow_level(minute);
     actor->set_glow(level ? 1 : 0, 10);
     actor->set_glow_level(level);
+}
+
+void PlaceBuilding::count_variants() {
+    if (variant_count != 0) return;
+    PlaceInfo* info = place_res.get(place_kind);
+    ActorDef* model = info ? info->get_model() : nullptr;
+    const Plane* plane = model ? model->get_mesh() : nullptr;
+    int32_t lit = 0;
+    for (int32_t m = 0; plane && m < plane->material_count; ++m) {
+        const Material& mat = plane->materials[m];
+        const Texture* t = mat.textures[0];
+        if (t && t->name[0] && mat.pass_kind == 1 && is_special_model_name(t->name)) ++lit;
+    }
+    if (!lit) {
+        variant_count = -1;
+        return;
+    }
+    delete[] variants;
+    variants = new int16_t[size_t(lit)];
+    variant_count = int16_t(lit);
+    const auto variant = int16_t(misc.random(15));
+    for (int32_t i = 0; i < lit; ++i) variants[i] = variant;
 }

@@ -38,9 +38,11 @@ public:
     uint32_t place_last_use = 0;
     void refresh(uint32_t game_time) { place_last_use = game_time; }
 
-    // Its glow by the minute of the day: dark by day, rising from 18:00 to its brightest at
-    // midnight, fading out by 6:00.
-    static uint8_t glow_level(int32_t minute);
-    // The per-frame update of its actor's glow, while the renderer's glow is on.
-    void update_glow(int32_t minute) const;
+    // The per-frame update of its actor's glow by the minute of the day (the night glow of
+    // every lit city object), while the renderer's glow is on.
+    void update_glow(float minute) const;
+
+    // Counts its model's lit materials once, when the city view first draws it, and gives
+    // them all one random texture variant (0 to 14); -1 when the model has none.
+    void count_variants();
 };

@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/File.h"
+#include "core/Misc.h"
 #include "tables/RoomRes.h"
 
 #include <cstring>
@@ -174,7 +175,9 @@ bool FirmFile::parse(const uint8_t* data, size_t size, LayoutBody& body) {
 bool FirmFile::apply(Firm* firm) {
     File file;
     std::vector<uint8_t> bytes;
-    if (file.file_open(path, 0)) {
+    // A layout that went from the folder since the list was made is refused like a damaged
+    // one: the restaurant stays unfurnished and the game goes on.
+    if (misc.is_file_exist(path) && file.file_open(path, 0)) {
         const int32_t size = file.file_size();
         bytes.resize(size_t(size > 0 ? size : 0));
         if (!bytes.empty() && !file.file_read(bytes.data(), uint32_t(bytes.size()))) bytes.clear();

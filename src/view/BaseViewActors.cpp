@@ -5,6 +5,7 @@
 #include "city/Decor.h"
 #include "city/DecorRes.h"
 #include "city/PlaceBuilding.h"
+#include "game/GameTime.h"
 #include "core/ErrorReport.h"
 #include "food/RecipeRes.h"
 #include "interior/Floor.h"
@@ -518,6 +519,8 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
     case OBJ_PLACE_BUILDING: {
         auto* building = static_cast<PlaceBuilding*>(owner);
         building->refresh(sys.game_time_ms);
+        building->count_variants();
+        building->update_glow(game_time.minutes);
         city_view.redraw_effect(building);
         break;
     }

@@ -19,6 +19,7 @@
 #include "item/SampleItemSet.h"
 #include "platform/MessageBox.h"
 #include "tables/BuildingRes.h"
+#include "tables/FirmRes.h"
 #include "tables/TextureRes.h"
 
 #include <gtest/gtest.h>
@@ -166,8 +167,7 @@ TEST(FirmFile, HeadersOfEachVersionReadBack) {
     }
 }
 
-TEST(FirmFile, DamagedFilesAreRefused) {
-    room_res.init();
+TEST_F(FirmLayout, DamagedFilesAreRefused) {
     const std::vector<uint8_t> good = FirmFile::make_bytes(
         header(3, 1, 2), body(1, {room("KITCHEN", 1, 2, 2, 8, 8)}, {at("CHAIR", 5, 5)}, {at("TABLE4WOOD", 9, 9)}));
     FirmFile f;
@@ -199,7 +199,6 @@ TEST(FirmFile, DamagedFilesAreRefused) {
     std::vector<uint8_t> bad = good;
     bad[49 + 2 + 93 + 74 + 3] = 0x40;
     EXPECT_FALSE(f.parse(bad.data(), bad.size(), b));
-    room_res.deinit();
 }
 
 TEST_F(FirmLayout, FindTakesTheStemWithoutRegardToCaseFromTheLast) {
@@ -325,6 +324,8 @@ TEST_F(FirmLayout, ComputerRunRestaurantsAndDamagedFilesTakeNothing) {
 
 TEST_F(FirmLayout, TheCornerBistroIsFurnishedAndPaidFor) {
     found(2);
+    firm.firm_kind = uint8_t(firm_res.find_code("BISTRO")); // the carpet is a bistro's
+    ASSERT_NE(firm.firm_kind, 0);
     firm_file_array.init();
     const float cash = firm.account.assets[0];
     firm.apply_layout(firm_file_array.find("CORNERB.LAY"));

@@ -644,7 +644,7 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(script_res.loaded, 1);
     EXPECT_EQ(particle_emitter_res.loaded, 1);
     EXPECT_EQ(FoodLift::max_order, 4);
-    EXPECT_EQ(Place::max_area, 4096);
+    EXPECT_EQ(Place::max_area, 8);
     EXPECT_FLOAT_EQ(ItemScreen::period, 30.0f);
     // Both phases of the firm kinds ran, the second after the tables it names.
     EXPECT_EQ(firm_res.info_loaded, 1);

@@ -3,7 +3,6 @@
 #include "core/File.h"
 #include "core/FileTestDir.h"
 #include "interior/Floor.h"
-#include "interior/Place.h"
 #include "item/ItemArray.h"
 #include "tables/TextureRes.h"
 
@@ -66,7 +65,7 @@ TEST_F(FloorRecord, EveryFieldAndListComesBack) {
     EXPECT_EQ(tmp.read("FLOOR.SAV").size(),
               size_t(Floor::BLOCK_SIZE + 5 * 4 * 2 + 2 * 1 + 2 * 2 + 4 * 3 + 6 * 32));
 
-    Place back; // a place reads the floor record alike
+    Floor back;
     ASSERT_TRUE(load(back, "FLOOR.SAV"));
     EXPECT_EQ(back.recno, 3);
     EXPECT_EQ(back.storey, 2);

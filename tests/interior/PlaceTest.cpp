@@ -2,6 +2,7 @@
 // files; sub-places; the walking height; floor-map files and resizing; the saved record; the
 // place building's glow; the place kind and place name tables of the sample data.
 #include "support/TestPaths.h"
+#include "city/Building.h"
 #include "city/PlaceBuilding.h"
 #include "contest/CookCont.h"
 #include "core/File.h"
@@ -323,7 +324,19 @@ TEST(PlaceBuildings, GlowByTheMinuteOfTheDay) {
         int level;
     } cases[] = {{720, 0}, {361, 0}, {1079, 0}, {1080, 0}, {1260, 127}, {1440, 255}, {0, 255}, {180, 127}, {360, 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(PlaceBuilding::glow_level(c.minute), c.level) << c.minute;
+        EXPECT_EQ(night_glow_level(float(c.minute)), c.level) << c.minute;
+}
+
+TEST(PlaceBuildings, VariantsAreCountedOnceAndNoNameIsLit) {
+    // No texture name marks a lit material, so the first count settles on none and later
+    // draws do not count again.
+    PlaceBuilding b;
+    b.place_kind = 1;
+    b.count_variants();
+    EXPECT_EQ(b.variant_count, -1);
+    EXPECT_EQ(b.variants, nullptr);
+    b.count_variants();
+    EXPECT_EQ(b.variant_count, -1);
 }
 
 TEST(PlaceBuildings, CreateAndDeleteTheirPlace) {

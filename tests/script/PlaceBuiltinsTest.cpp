@@ -42,6 +42,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -51,7 +52,11 @@
 namespace {
 class PlaceBuiltins : public ::testing::Test {
 protected:
+    // Floor maps are read from the game folder's script folder.
+    std::filesystem::path old_dir = std::filesystem::current_path();
+    void SetUp() override { std::filesystem::current_path(MV_GAME_DIR); }
     void TearDown() override {
+        std::filesystem::current_path(old_dir);
         place_view.shown_place = nullptr;
         decor_array.deinit();
         decor_info_array.deinit();

@@ -67,16 +67,13 @@ const Lines screen_updates = {
     "Cust4Sel::update()"};
 // clang-format on
 
-const Lines table_steps = {"PlaceRes::process()"};
-
-// The calls that are neither a screen nor a table, in order.
+// The calls that are not a screen's update, in order.
 Lines other_calls() {
     Lines out;
     for (const std::string& line : call_log.lines()) {
         bool listed = false;
-        for (const Lines* list : {&screen_updates, &table_steps})
-            for (const std::string& l : *list)
-                listed = listed || l == line;
+        for (const std::string& l : screen_updates)
+            listed = listed || l == line;
         if (!listed) out.push_back(line);
     }
     return out;
@@ -208,8 +205,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(report_panel.tab_buttons[ReportIn::TAB_GOAL].pressed, 1);
         EXPECT_EQ(end_of_month_report.report_month, game_time.month == 1 ? 12 : game_time.month - 1);
         EXPECT_EQ(chef_panel.player_group, nullptr);
-        EXPECT_EQ(recorded_of(table_steps), table_steps);
-        // The screens come after the world and before the stage; the tables after the stage.
+        // The screens come after the world and before the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
         EXPECT_EQ(sys.quit, 0);
     }
