@@ -38,8 +38,11 @@
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "interior/OccupierArray.h"
+#include "interior/Place.h"
+#include "interior/PlaceRes.h"
 #include "item/MapItemArray.h"
 #include "tables/BuildingRes.h"
+#include "tables/PlaceNameRes.h"
 #include "traffic/RoadNameRes.h"
 #include "traffic/RoadRes2.h"
 #include "traffic/StreetLightArray.h"
@@ -166,6 +169,8 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     road_res_2.init();
     street_light_res.init();
     road_name_res.init();
+    place_res.init(); // the place buildings of the map name their kinds and places
+    place_name_res.init();
     map_item_res.init();
     sys.running = 0;
     sys.game_speed = 0;
@@ -216,6 +221,14 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     EXPECT_EQ(sandbox_sites, 0);
     EXPECT_EQ(corner_bistro, 1);
     EXPECT_EQ(city_array.get_city(1)->firm_ids.count, 4);
+    // 5: both sample places are emptied, given their scripts (Harbour Hall with its contest)
+    // and opened.
+    for (const char* name : {"Harbour Hall", "Intro"}) {
+        const Place* place = city_array.get_city(1)->find_place(place_name_res.find(name));
+        ASSERT_NE(place, nullptr) << name;
+        EXPECT_STREQ(place->script_name, std::string(name) == "Intro" ? "INTRO.TXT" : "HALL.TXT");
+        EXPECT_EQ(place->access, 1) << name;
+    }
     city_array.deinit();
     occupier_array.free_all();
     road_occupier_array.free_all();
@@ -228,6 +241,8 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     street_light_res.deinit();
     road_res_2.deinit();
     building_res.deinit();
+    place_name_res.deinit();
+    place_res.deinit();
 }
 
 // The second campaign's first scenario opens the city view on NORTHBAY, found by its record.
