@@ -1,13 +1,16 @@
 #pragma once
 // The sample item tables of the built game folder, opened as the game's load order opens them.
+// The benchmarks name the game folder themselves.
+#ifndef MV_GAME_DIR
 #include "support/TestPaths.h"
+#endif
 #include "core/GameSet.h"
 #include "food/IngreRes.h"
 #include "food/RecipeRes.h"
 #include "game/Game.h"
 #include "item/ItemRes.h"
 #include "mesh/ModelDir.h"
-#include "mesh/SampleModels.h"
+#include "../mesh/SampleModels.h"
 #include "platform/PathResolve.h"
 #include "scene/particle/ParticleEmitterRes.h"
 #include "tables/BeverageRes.h"
