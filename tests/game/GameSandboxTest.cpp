@@ -21,6 +21,7 @@
 #include "food/RecipeRes.h"
 #include "game/Game.h"
 #include "game/GameTime.h"
+#include "interior/Floor.h"
 #include "interior/OccupierArray.h"
 #include "item/MapItemArray.h"
 #include "item/MHBRes.h"
@@ -41,9 +42,23 @@
 #include "traffic/StreetLightArray.h"
 #include "traffic/StreetLightRes.h"
 #include "traffic/TrafficLightArray.h"
+#include "traffic/Visitor.h"
+#include "traffic/VisitorArray.h"
+#include "traffic/Walker.h"
+#include "traffic/WalkerArray.h"
 #include "unit/Unit.h"
 #include "unit/UnitRes.h"
 #include "unit/UnitArray.h"
+#include "item/ItemArray.h"
+#include "item/ItemRes.h"
+#include "scene/particle/ParticleEmitterRes.h"
+#include "tables/BeverageRes.h"
+#include "tables/ItemSetRes.h"
+#include "tables/RoomRes.h"
+#include "tables/ShadowRes.h"
+#include "tables/TablewareRes.h"
+#include "tables/TextureRes.h"
+#include "mesh/SampleModels.h"
 #include "people/UnitChef.h"
 #include "view/CityView.h"
 
@@ -267,4 +282,72 @@ TEST_F(SandboxWorld, PlayEndsTheGameInProgressAndOpensTheCityViewOnThePlayersRes
     ASSERT_NE(mine, nullptr);
     EXPECT_STREQ(mine->name, "Doe Dining");
     sys.view_mode = 0;
+}
+
+// The player's path on the sample city: the sandbox's restaurant on Baytown's free-play site
+// draws parties from the streets at speed 12, and they come in as customers within a few game
+// hours of the lunch peak.
+TEST_F(SandboxWorld, AtSpeedTwelvePartiesWalkIntoThePlayersRestaurantAndBecomeCustomers) {
+    // The furnishing tables the founding reads: the entrance door, the layout's items and
+    // coverings, with the models the items are checked against.
+    scan_sample_model_folders();
+    particle_emitter_res.init();
+    beverage_res.init();
+    room_res.init();
+    shadow_res.init();
+    item_res.init();
+    item_set_res.init();
+    tableware_res.init();
+    floor_texture_res.init("FLOOR_T", "FLOORTHM", "USERDATA\\FLOOR_T\\");
+    wall_texture_res.init("WALL_T", "WALLTHM", "USERDATA\\WALL_T\\");
+    select_cities({"BAYTOWN"});
+    sand_box_panel.create_sandbox_world();
+    Firm* mine = nullptr;
+    for (int32_t i = 1; i <= firm_array.size() && !mine; ++i)
+        if (Firm* f = firm_array.get_firm(i); f && f->group_recno == 1) mine = f;
+    ASSERT_NE(mine, nullptr);
+    // A new restaurant stays closed until the player opens it.
+    EXPECT_FALSE(mine->is_accepting_customers());
+    mine->opening_state = 0;
+    EXPECT_TRUE(mine->is_accepting_customers());
+    EXPECT_GT(mine->get_daily_demand(), 0);
+
+    sys.view_mode = VIEW_MODE_CITY;
+    sys.game_speed = 12;
+    game_time.minutes = 11 * 60;
+    int32_t most_customers = 0, parties_sent = 0;
+    const float end = game_time.minutes + 6 * 60;
+    for (int32_t tick = 0; tick < 20000 && game_time.minutes < end && !most_customers; ++tick) {
+        sys.update_frame_time(sys.frame_time_ms + 33);
+        game_time.process();
+        city_view.process_world();
+        int32_t customers = 0;
+        for (int32_t u = 1; u <= unit_array.size(); ++u)
+            if (Unit* unit = unit_array.get_unit(u); unit && unit->as_customer())
+                if (const Floor* floor = unit->get_floor(); floor && floor->occupier_recno == mine->recno) ++customers;
+        most_customers = std::max(most_customers, customers);
+        for (int32_t w = 1; w <= walker_array.size(); ++w)
+            if (const Walker* walker = walker_array.get(w))
+                if (const Visitor* v = visitor_array.get(walker->visitor_id); v && v->target_occupier_id == mine->recno)
+                    parties_sent = 1;
+    }
+    EXPECT_GT(parties_sent, 0) << "no party walked toward the restaurant";
+    EXPECT_GT(most_customers, 0) << "nobody came in by " << game_time.minutes << " minutes";
+    walker_array.free_all();
+    visitor_array.free_all();
+    sys.view_mode = 0;
+    sys.game_speed = 0;
+    city_array.deinit();
+    occupier_array.free_all();
+    unit_array.units.clear();
+    item_array.free_all();
+    wall_texture_res.deinit();
+    floor_texture_res.deinit();
+    tableware_res.deinit();
+    item_set_res.deinit();
+    item_res.deinit();
+    shadow_res.deinit();
+    room_res.deinit();
+    beverage_res.deinit();
+    particle_emitter_res.free();
 }

@@ -1,0 +1,120 @@
+// The pedestrian population's step on the sample city: VisitorArray::process with Baytown at
+// 120,000 people and 2,000 visitors at its emitters, on a pass that sends residents out and
+// generates parties (budget 0.5 ms, a quarter of the tick), and on a tick between passes
+// (budget 20 us). The counters say how many visitors, walkers and player restaurants took part.
+#include "BenchRatio.h"
+
+#include "city/City.h"
+#include "core/Misc.h"
+#include "firm/Firm.h"
+#include "game/Game.h"
+#include "game/GameTime.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
+#include "shell/Sys.h"
+#include "traffic/Visitor.h"
+#include "traffic/VisitorArray.h"
+#include "traffic/VisitorTuning.h"
+#include "traffic/Walker.h"
+#include "traffic/WalkerArray.h"
+#include "view/CityView.h"
+
+#include "../tests/city/SampleWorld.h"
+
+namespace {
+struct Streets {
+    SampleWorld world;
+    View3D view;
+    City* city = nullptr;
+
+    Streets() {
+        city = city_array.get_city(city_array.create_city("BAYTOWN.MAP"));
+        reset_visitor_tuning();
+        walker_array.load_tuning();
+        visitor_array.load_hourly_tables();
+        // 2,000 people live at the emitters (the residential quarter of a population of
+        // 8,000); the street target is reckoned from 120,000.
+        city->population = 8000;
+        cur_game.create_emitter_visitors();
+        city->population = 120000;
+        city_view.shown_city = city;
+        city_view.view3d = &view;
+        ViewCamera camera{};
+        camera.target = {256 * 8, 256 * 8, 0};
+        camera.distance = 2000;
+        view.set_camera(&camera);
+        misc.set_random_seed(5);
+        sys.game_speed = 1;
+        sys.game_step_ms = 20;
+        sys.game_time_ms = 1000;
+        game_time.minutes = 12 * 60;
+        // Fill the streets: passes until the walkers stop growing.
+        for (int32_t k = 0, before = -1; k < 100 && walkers() != before; ++k) {
+            before = walkers();
+            force_pass();
+            visitor_array.process();
+        }
+    }
+    ~Streets() {
+        walker_array.free_all();
+        visitor_array.free_all();
+        city_view.shown_city = nullptr;
+        city_view.view3d = nullptr;
+    }
+    // The next tick sends out and generates: both clocks last ran long enough ago.
+    static void force_pass() {
+        const int32_t now = int32_t(game_time.minutes);
+        visitor_array.last_send_out_minute = (now + 1440 - 120) % 1440;
+        visitor_array.last_generate_minute = (now + 1440 - 120) % 1440;
+    }
+    int32_t walkers() const {
+        int32_t n = 0;
+        for (int32_t i = 1; i <= walker_array.size(); ++i)
+            n += walker_array.get(i) != nullptr;
+        return n;
+    }
+    int32_t player_restaurants() const {
+        int32_t n = 0;
+        for (int32_t f = 1; f <= city->get_firm_count(); ++f)
+            if (const Firm* firm = city->get_firm(f)) n += !firm->is_ai_firm();
+        return n;
+    }
+    void count(benchmark::State& state) const {
+        state.counters["visitors"] = double(visitor_array.size());
+        state.counters["walkers"] = double(walkers());
+        state.counters["player restaurants"] = double(player_restaurants());
+    }
+};
+Streets& streets() {
+    static Streets s;
+    return s;
+}
+
+void BM_VisitorPass(benchmark::State& state) {
+    Streets& s = streets();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Streets::force_pass();
+        state.ResumeTiming();
+        visitor_array.process();
+    }
+    s.count(state);
+}
+BENCHMARK(BM_VisitorPass)->Unit(benchmark::kMicrosecond);
+
+void BM_VisitorBetweenPasses(benchmark::State& state) {
+    Streets& s = streets();
+    visitor_array.last_send_out_minute = int32_t(game_time.minutes);
+    visitor_array.last_generate_minute = int32_t(game_time.minutes);
+    for (auto _ : state)
+        visitor_array.process();
+    s.count(state);
+}
+BENCHMARK(BM_VisitorBetweenPasses)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv) {
+    bench_budget_row("a visitor pass that sends out and generates", "BM_VisitorPass", 0.5e-3);
+    bench_budget_row("a visitor tick between passes", "BM_VisitorBetweenPasses", 20e-6);
+    return bench_ratio_main(argc, argv);
+}
