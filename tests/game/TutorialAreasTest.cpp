@@ -99,7 +99,7 @@ TEST_F(Areas, UsableAreasByTutorialStepAndScreen) {
         };
     };
     const auto recipe_book = screen(recipe_menu_interface, &RecipeIn::opened);
-    const auto food_menu = screen(food_menu_interface, &FdMenuIn::visible);
+    const auto food_menu = screen(food_menu_interface, &FdMenuIn::is_open);
     const auto chef_screen = screen(chef_panel, &ChefIn::is_open);
     const auto report = screen(report_panel, &ReportIn::visible);
     // The room tool of the catalogue.
