@@ -169,7 +169,7 @@ TEST_F(Areas, UsableAreasByTutorialStepAndScreen) {
         {"food menu window in tutorial 2 step 2", 2, 2, food_menu(nullptr), 300, 300, 1},
         {"FdNextPg outside the window", 2, 2,
          [] {
-             food_menu_interface.visible = 1;
+             food_menu_interface.is_open = 1;
              food_menu_interface.buttons.set("FdNextPg", 500, 500, 520, 520);
          },
          510, 510, 1},

@@ -3,6 +3,7 @@
 // through the scripted mouse, and the book's life as the restaurant selection changes.
 #include "MenuBookWorld.h"
 #include "core/Misc.h"
+#include "game/Help.h"
 #include "game/Game.h"
 #include "platform/MessageBox.h"
 #include "platform/gfx/GfxDevice.h"
@@ -644,4 +645,84 @@ TEST_F(MenuBook, ALostDeviceShowsNoBox) {
     draw_frame();
     const int32_t cx = food_menu_interface.centre_x(), y0 = food_menu_interface.origin_y();
     EXPECT_EQ(capture(cx + 10, y0 + 200, cx + 10, y0 + 200).at(cx + 10, y0 + 200), 0xF0E6C8u);
+}
+
+// Every bitmap, page piece and help key the book looks up is in the sample data.
+TEST_F(MenuBook, TheSampleDataHoldsEveryNameTheBookLooksUp) {
+    for (const char* name :
+         {"fmenuL", "1px", "center", "fmenuR", "TitleOF", "TitleON", "TitleHL", "TextOF", "TextON", "TextHL",
+          "BackOF", "BackON", "BackHL", "DetailOF", "DetailON", "DetailHL", "DetailDi", "berbton", "berbtDn",
+          "berbtHl", "AddOF", "AddON", "AddHL", "DelOF", "DelON", "DelHL", "DelDis", "ArLeUn", "ArLeSe", "ArLeH",
+          "ArRiUn", "ArRiSe", "ArRiH", "discA_U", "discA_D", "discA_H", "discAddU", "discAddD", "discAddH",
+          "discSubU", "discSubD", "discSubH", "closeUP", "closeDN", "closeHL", "cs_U", "cs_D", "cs_H", "ss_U",
+          "ss_D", "ss_H", "discBar", "discBarL", "price1px", "discBarR", "recipehl", "starall", "starhalf",
+          "plate_fu", "plate_ha", "ICWinCC"})
+        EXPECT_NE(food_menu_res.find(name), nullptr) << name;
+    for (int32_t bg = 1; bg <= food_menu_bg_res.count; ++bg)
+        for (const char* name : {"cover", "pageleft", "pagerigh"})
+            EXPECT_NE(FdMenuIn::background_set(bg)->find(name), nullptr) << bg << " " << name;
+    for (const char* key :
+         {"FdMuTiLe", "FdMuTiRi", "FdMuTeLe", "FdMuTeRi", "FdMuBkLe", "FdMuBkRi", "FdViewDe", "FdViDeDS", "FdAddRec",
+          "FdDelRec", "FdDelRDS", "FdPrevPg", "FdNextPg", "FdMeDcUp", "FdMeDcDn", "FdMuSPrI", "FdMuSPrD", "CloseInt",
+          "FdMuAsCh", "FdMuRPrI", "FdMuRPrD", "FdMuBPrI", "FdMuBPrD", "FdWinCC", "FdFoodRa", "FdReSale"})
+        EXPECT_NE(help.find_entry(key), nullptr) << key;
+    for (const char* text : {t_recipe.fdmenuin_1(), t_recipe.fdmenuin_4(), t_recipe.fdmenuin_7()})
+        EXPECT_EQ(std::string(text).find("Food menu "), std::string::npos) << text;
+}
+
+// A set menu's price moves by the small and large steps without a limit, its summary shows
+// while one of its lines is selected, and a line's chef button and the detail command open
+// their windows on the right dish.
+TEST_F(MenuBook, SetMenuPricesAndTheOpeners) {
+    add_dishes({BREAD, FISH});
+    add_to_set(1, {BREAD});
+    open_book();
+    FdMenuIn& b = food_menu_interface;
+    ASSERT_EQ(pages(18), Ints({3, 3}));
+    click(b.next_page_button);
+    ASSERT_EQ(b.left_page, 3);
+    draw_frame();
+    EXPECT_EQ(b.set1_price_up_button.head.visible, 0) << "no line selected";
+    FdMenuLine* l = line(18, 1);
+    click_at(l->item_button.x1 + 100, l->item_button.y1 + 10);
+    draw_frame();
+    ASSERT_EQ(b.set1_price_up_button.head.visible, 1);
+    FoodMenuPage& set = menu().page1;
+    const float start = set.price_total;
+    click(b.set1_price_up_button);
+    EXPECT_NEAR(set.price_total, start + 0.2f, 1e-4);
+    click(b.set1_price_up_button, true);
+    EXPECT_NEAR(set.price_total, start + 1.2f, 1e-4);
+    for (int i = 0; i < 6; ++i)
+        click(b.set1_price_down_button, true);
+    EXPECT_NEAR(set.price_total, start - 4.8f, 1e-4) << "no lower limit";
+    EXPECT_TRUE(l->is_selected()) << "a right click on a set price keeps the selection";
+
+    // The chef button of a set line opens the chef window on its dish in the menu's list.
+    b.update(); // the lines of the shown spread show their chef buttons
+    draw_frame();
+    ASSERT_EQ(l->chef_button.head.visible, 1) << "the restaurant has chefs";
+    EXPECT_EQ(click(l->chef_button), 1);
+    EXPECT_EQ(chef_assignment_panel.visible, 1);
+    EXPECT_EQ(chef_assignment_panel.dish, menu().find_dish(BREAD));
+    EXPECT_EQ(click(b.next_page_button), 0) << "the book waits while the chef window shows";
+    chef_assignment_panel.close();
+
+    // The detail command opens the recipe book on the line's recipe, aimed at the set menu.
+    b.update();
+    EXPECT_EQ(b.detail_button.head.enabled, 1);
+    EXPECT_EQ(click(b.detail_button), 1);
+    EXPECT_EQ(b.is_open, 0);
+    EXPECT_EQ(recipe_menu_interface.opened, 1);
+    EXPECT_EQ(recipe_menu_interface.current_recipe, BREAD);
+    EXPECT_EQ(recipe_menu_interface.menu_target, 1);
+
+    // The beverage button opens the beverage panel marked for the shown set menu.
+    recipe_menu_interface.opened = 0;
+    open_book();
+    click(b.next_page_button);
+    EXPECT_EQ(click(b.beverage_button), 1);
+    EXPECT_EQ(beverage_panel.visible, 1);
+    EXPECT_EQ(beverage_panel.page_selector, 1);
+    EXPECT_EQ(b.is_open, 1) << "the book stays open";
 }
