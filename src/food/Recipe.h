@@ -28,6 +28,9 @@ public:
     uint8_t flag = 0;
     std::string notes[MAX_NOTES]; // newest first
     float popularity = 0;         // 0-100
+    // The texts of its cooking-contest wins, the first the highest level; empty slots none.
+    static constexpr int MAX_CONTEST_WINS = 10;
+    std::string contest_wins[MAX_CONTEST_WINS];
     std::vector<int32_t> batches; // `ingredient_array` numbers
 
     // Its batches stay in `ingredient_array` until removed through `RecipeArray::remove`
@@ -60,6 +63,11 @@ public:
     int16_t calc_food_rating(const Unit* chef, int32_t mode, int32_t flag) const;
     float get_food_rating(const Unit* chef, bool with_chef, bool in_place) const;
     void add_popularity(float delta);
+    // Contest win n (1-10), null when that slot is empty.
+    const char* get_contest_win(int32_t n) const {
+        return n >= 1 && n <= MAX_CONTEST_WINS && !contest_wins[n - 1].empty() ? contest_wins[n - 1].c_str()
+                                                                               : nullptr;
+    }
     void add_note(const char* note);
     // Note n, 1 the newest; null outside.
     const char* get_note(int32_t n) const;

@@ -99,7 +99,7 @@ Answer menu_screens(int32_t tutorial, int32_t step, bool city) {
         if (Kit::mouse_in(book.window)) return USABLE;
     }
     const FdMenuIn& menu = food_menu_interface;
-    if (menu.is_open()) {
+    if (menu.is_open) {
         const HelpKeyRects& b = menu.buttons;
         if (tutorial == 2 && step == 1) {
             if (Kit::over(b, "FdAddRec")) return USABLE;

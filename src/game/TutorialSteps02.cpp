@@ -78,13 +78,13 @@ void draw_after(uint8_t layer_flags) {
     switch (Kit::step()) {
     case 0:
         // The button's own help box shows while the mouse is on it.
-        if (!menu.is_open() && !tutorial_panel.scratch[SEEN_MENU_BUTTON]) Kit::point_at(bar, "BMenu");
+        if (!menu.is_open && !tutorial_panel.scratch[SEEN_MENU_BUTTON]) Kit::point_at(bar, "BMenu");
         break;
     case 7:
-        if (!menu.is_open()) Kit::point_at(bar, "BMenu");
+        if (!menu.is_open) Kit::point_at(bar, "BMenu");
         break;
     case 1:
-        if (menu.is_open()) Kit::point_at(menu.buttons, "FdAddRec");
+        if (menu.is_open) Kit::point_at(menu.buttons, "FdAddRec");
         break;
     case 2:
         if (book.is_open()) Kit::point_at(book.buttons, "RcFirst");
@@ -102,19 +102,19 @@ void draw_after(uint8_t layer_flags) {
         }
         break;
     case 8:
-        if (menu.is_open()) {
+        if (menu.is_open) {
             Kit::point_at(menu.buttons, "FdNextPg");
             Kit::point_at(menu.buttons, "FdPrevPg");
         }
         break;
     case 13:
-        if (menu.is_open()) {
+        if (menu.is_open) {
             Kit::point_at(Kit::span(menu.buttons, "FdMuTiLe", "FdMuTiRi"));
             Kit::point_at(Kit::span(menu.buttons, "FdMuTeLe", "FdMuBkRi"));
         }
         break;
     case 15:
-        if (menu.is_open()) Kit::point_at(menu.buttons, "FdTitle");
+        if (menu.is_open) Kit::point_at(menu.buttons, "FdTitle");
         break;
     case 17:
         if (book.is_open()) Kit::point_at(book.buttons, "RcList");
@@ -136,7 +136,7 @@ bool step_done(int32_t step) {
     switch (step) {
     case 0:
     case 7:
-        done = menu.is_open();
+        done = menu.is_open;
         break;
     case 1:
         done = seen[SEEN_ADD_RECIPE] && book.is_open();
@@ -164,7 +164,7 @@ bool step_done(int32_t step) {
         done = seen[SEEN_MENU_TITLE] && book.is_open();
         break;
     case 17:
-        done = (seen[SEEN_RECIPE_LIST] && menu.is_open()) || Kit::next_pressed();
+        done = (seen[SEEN_RECIPE_LIST] && menu.is_open) || Kit::next_pressed();
         if (done && inside) counts[DISHES] = menu_dish_count(firm);
         break;
     case 18:

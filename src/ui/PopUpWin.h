@@ -43,6 +43,11 @@ public:
               int16_t length);
     void deinit();
     void set_text(const char* message);
+    // Shown with both buttons up.
+    void open() {
+        state |= OPEN;
+        ok_button.pressed = cancel_button.pressed = 0;
+    }
 
     // 0 nothing; 1 OK and -1 cancel (closed); 3 Enter, 4 Esc not (yet) firing a button;
     // 2 a left press or release on the window.

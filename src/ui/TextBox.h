@@ -27,6 +27,8 @@ public:
     void set_text(const char* s);
     void focus() override;
     void unfocus() override;
+    // The caret after the last character, nothing selected.
+    void caret_to_end() { caret = anchor = int16_t(text ? length() : 0); }
     int16_t bottom() const;
     int32_t caret_x(int32_t index) const;
     void caret_from_x(int32_t x);

@@ -175,6 +175,24 @@ template <class P> void toggle_flag_panel(P& p) {
     p.visible = 1;
 }
 
+// The food-menu book's key: opens it on the selected restaurant's menu, or closes it with the
+// hand-on of its menu to the chain.
+void toggle_food_menu() {
+    FdMenuIn& book = food_menu_interface;
+    if (book.is_open) {
+        book.close_popups();
+        book.close_sub_windows();
+        book.close();
+        book.menu_id = 0;
+        book.close_time = sys.frame_time_ms;
+        return;
+    }
+    if (!city_view.get_selected_firm()) return;
+    city_view.close_all_panels(true, true, false);
+    book.open();
+    book.is_open = 1;
+}
+
 // Shows the selected firm's city, frames the firm and stops following a unit.
 void focus_selected_firm() {
     Firm* firm = city_view.get_selected_firm();
@@ -266,7 +284,7 @@ void CityView::process() {
     handled = demo_screen.process_input(handled) || handled;
     if (demo_screen.is_open) return;
     if (!handled) handled = recipe_menu_interface.detect_if_active(0);
-    if (!handled) handled = food_menu_interface.detect_if_active(0);
+    if (!handled) handled = food_menu_interface.detect();
     // 5: nothing more while the camera flies into a place.
     if (flight_active || contest_pending || !mouse_camera_enabled) return;
     // 6: the in-game panels.
@@ -393,7 +411,7 @@ int32_t CityView::process_hotkeys() {
             }
         }
     } else if (key == key_code(KEY_F1 + 3)) {
-        if (!locked(1) && play_mode) toggle_flag_panel(food_menu_interface);
+        if (!locked(1) && play_mode) toggle_food_menu();
     } else if (key == key_code(KEY_F1 + 4)) {
         if (!locked(2)) {
             if (restaurant_panel.list_shown) {

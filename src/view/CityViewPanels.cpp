@@ -301,7 +301,7 @@ void city_view_draw_previews(bool late) {
     }
     preview_of(buy_ingredients_panel);
     preview_of(recipe_menu_interface);
-    preview_of(food_menu_interface);
+    food_menu_interface.render_turn();
     preview_of(interior_panel);
     preview_of(customer_panel);
     preview_of(chef_panel);
@@ -324,9 +324,13 @@ void CityView::close_all_panels(bool close_restaurant_list, bool close_mini_map,
     close_if_shown(performance_panel);
     close_if_shown(game_option_ex);
     close_stamped(customer_panel);
-    if (is_shown(food_menu_interface)) {
-        food_menu_interface.popup_open = 0;
-        close_stamped(food_menu_interface);
+    if (food_menu_interface.is_open) {
+        // Closed here, the book hands nothing on to the chain.
+        food_menu_interface.close_popups();
+        food_menu_interface.close_sub_windows();
+        food_menu_interface.menu_id = 0;
+        food_menu_interface.close();
+        food_menu_interface.close_time = sys.frame_time_ms;
     }
     if (is_shown(recipe_menu_interface) && !recipe_menu_interface.opened_from_purchase)
         recipe_menu_interface.close();
@@ -360,7 +364,6 @@ void CityView::close_all_panels(bool close_restaurant_list, bool close_mini_map,
     close_of(tips_panel);
     close_of(offer_favor_food_panel);
     rt_popup_window.state &= ~PopUpWin::OPEN;
-    food_menu_interface.popup_open = 0;
     if (close_dialogs) {
         dialog_system.del_all_dialog();
         close_of(customer_dialog_panel);

@@ -88,11 +88,11 @@ TEST_F(RatingWorld, FirmRatingWeighsTheRatingsAndThePrices) {
     bistro.price_rating = 100;
     bistro.calc_firm_rating();
     ASSERT_EQ(bistro.firm_rating, 80);
-    food_menu_interface.visible = 1;
+    food_menu_interface.is_open = 1;
     bistro.food_rating = 10;
     EXPECT_EQ(bistro.calc_firm_rating(), 100);
     EXPECT_EQ(bistro.firm_rating, 80);
-    food_menu_interface.visible = 0;
+    food_menu_interface.is_open = 0;
     game_option_menu.visible = 1;
     EXPECT_EQ(bistro.calc_firm_rating(), 100);
     game_option_menu.visible = 0;

@@ -355,7 +355,7 @@ std::map<std::string, Lines> load_calls() {
         {"firm_file_array", {}},       // a real owner: tests/firm
         {"mysterious_item_res", call("MysItRes::init()")},
         {"city_view", {}}, // a real owner: its 3D view (tests/view)
-        {"food_menu_interface", call("FdMenuIn::init()")},
+        {"food_menu_interface", {}}, // a real owner: tests/screens/menu
         {"recipe_menu_interface", call("RecipeIn::init()")},
         {"beverage_panel", hidden_screen("BeverIn")},
         {"chef_assignment_panel", hidden_screen("ChefAss")},
@@ -417,7 +417,7 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {}, // main menu, campaign book, cinematics, pop-ups
-    call("FdMenuIn::deinit()"),
+    {}, // the food-menu book, a real owner
     call("RecipeIn::deinit()"),
     {},
     {},

@@ -99,7 +99,7 @@ TEST_F(Areas, UsableAreasByTutorialStepAndScreen) {
         };
     };
     const auto recipe_book = screen(recipe_menu_interface, &RecipeIn::opened);
-    const auto food_menu = screen(food_menu_interface, &FdMenuIn::visible);
+    const auto food_menu = screen(food_menu_interface, &FdMenuIn::is_open);
     const auto chef_screen = screen(chef_panel, &ChefIn::is_open);
     const auto report = screen(report_panel, &ReportIn::visible);
     // The room tool of the catalogue.
@@ -169,7 +169,7 @@ TEST_F(Areas, UsableAreasByTutorialStepAndScreen) {
         {"food menu window in tutorial 2 step 2", 2, 2, food_menu(nullptr), 300, 300, 1},
         {"FdNextPg outside the window", 2, 2,
          [] {
-             food_menu_interface.visible = 1;
+             food_menu_interface.is_open = 1;
              food_menu_interface.buttons.set("FdNextPg", 500, 500, 520, 520);
          },
          510, 510, 1},

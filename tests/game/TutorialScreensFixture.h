@@ -53,7 +53,10 @@ inline void close_screens() {
     top_menu_bar.element_x[0] = top_menu_bar.element_x[1] = 0;
     interior_panel = InterIn{};
     recipe_menu_interface = RecipeIn{};
-    food_menu_interface = FdMenuIn{};
+    food_menu_interface.is_open = 0;
+    food_menu_interface.window = {0, 0, -1, -1};
+    food_menu_interface.buttons.clear();
+    food_menu_interface.takes_escape = 0;
     chef_panel.reset();
     report_panel.visible = 0;
     report_panel.current_tab = ReportIn::TAB_MANAGE;

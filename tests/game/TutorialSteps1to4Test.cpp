@@ -230,12 +230,12 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
          },
          false, 19},
         // Tutorial 2.
-        {"food menu open", 2, 0, [](Steps&) { food_menu_interface.visible = 1; }, false, 1},
+        {"food menu open", 2, 0, [](Steps&) { food_menu_interface.is_open = 1; }, false, 1},
         {"recipe book open, add button never hovered", 2, 1, [](Steps&) { recipe_menu_interface.opened = 1; },
          false, 1},
         {"recipe book open after hovering the add button", 2, 1,
          [](Steps&) {
-             food_menu_interface.visible = 1;
+             food_menu_interface.is_open = 1;
              food_menu_interface.buttons.set("FdAddRec", 150, 150, 200, 200);
              mouse_at(160, 160);
              TutorialSteps::gate();
@@ -432,7 +432,7 @@ TEST_F(Steps, Tutorial2Step17RecordsTheDishesForStep18) {
     mouse_at(150, 150);
     TutorialSteps::gate(); // the list seen
     EXPECT_EQ(tick(), 17) << "the food menu closed";
-    food_menu_interface.visible = 1;
+    food_menu_interface.is_open = 1;
     ASSERT_EQ(tick(), 18);
     EXPECT_EQ(tutorial_panel.scratch_count[0], 3);
     EXPECT_EQ(tick(), 18);
@@ -706,7 +706,7 @@ TEST_F(Steps, DrawHooksPointAtTheControlAndHideNextUntilTheActionIsDone) {
         {"tutorial 2 step 0: menu open", 2, 0,
          [](Steps&) {
              bot_menu_bar.buttons.set("BMenu", 100, 700, 130, 730);
-             food_menu_interface.visible = 1;
+             food_menu_interface.is_open = 1;
          },
          "", false},
         {"tutorial 3 step 3: roles missing", 3, 3, [](Steps& t) { t.enter(); }, "", false},

@@ -40,6 +40,8 @@
 #include "interior/TestPlaces.h"
 #include "traffic/VisitorArray.h"
 
+#include "screens/menu/FdMenuIn.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,7 +53,7 @@ using Lines = std::vector<std::string>;
 // The screens' updates, in the tick's order, with the tile game's rules among them.
 // clang-format off
 const Lines screen_updates = {
-                                                 "RecipeIn::update()",   "FdMenuIn::update()",
+                                                 "RecipeIn::update()",
     "GameOpti::update()", "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
                                                  "CustomIn::update()",   "PerfIn::update()",
     "InterIn::update()",  "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
@@ -189,6 +191,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         end_of_month_report.report_month = 0;
         // The staff screen's update renews its player company every tick (none here).
         chef_panel.player_group = reinterpret_cast<Group*>(&city_3d);
+        // The food-menu book's update clears its Esc claim while the book is closed.
+        food_menu_interface.takes_escape = 1;
         const int32_t sweep_count = sound_res.process_count;
         light_sys.last_time = -5;
         visitor_array.last_generate_minute = -1;
@@ -205,6 +209,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(report_panel.tab_buttons[ReportIn::TAB_GOAL].pressed, 1);
         EXPECT_EQ(end_of_month_report.report_month, game_time.month == 1 ? 12 : game_time.month - 1);
         EXPECT_EQ(chef_panel.player_group, nullptr);
+        EXPECT_EQ(food_menu_interface.takes_escape, 0);
         // The screens come after the world and before the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
         EXPECT_EQ(sys.quit, 0);

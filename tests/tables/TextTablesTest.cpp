@@ -179,7 +179,7 @@ TEST(TextTables, AccessorFormsOnTheSampleTexts) {
     EXPECT_STREQ(basic.report_1(), "All Restaurants");
     EXPECT_STREQ(new2.report_1(), "Summary");
     EXPECT_STREQ(basic.report_93(5, 7), "Report line 93: 5, 7");
-    EXPECT_STREQ(recipe.recipein_12(2.5f), "Recipe 12: 2.50");        // a real
+    EXPECT_STREQ(recipe.recipein_12(2.5f), "Ingredient cost: $2.50"); // a real
     EXPECT_STREQ(tipsin.tipsin_11(int16_t(-3), 12), "Tip (3) of 12"); // widened with its sign
     EXPECT_STREQ(error.id_12(), "The saved game file could not be opened.");
     EXPECT_STREQ(idetail.id_21(1, 2), "Item value 2: 1, 2");

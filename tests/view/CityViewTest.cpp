@@ -657,7 +657,7 @@ TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     sys.frame_time_ms = 4321;
     chef_panel.is_open = 1;
     customer_panel.visible = 1;
-    food_menu_interface.visible = food_menu_interface.popup_open = 1;
+    food_menu_interface.is_open = 1;
     building_resturant_franchise_panel.created = building_resturant_franchise_panel.visible = 1;
     building_resturant_building_detail_panel.rows_built = 1;
     building_resturant_building_detail_panel.selected_lot_row = 2;
@@ -671,7 +671,7 @@ TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     EXPECT_EQ(chef_panel.close_tick, 4321u);
     EXPECT_EQ(customer_panel.close_time, 4321u);
     EXPECT_EQ(food_menu_interface.close_time, 4321u);
-    EXPECT_EQ(food_menu_interface.popup_open, 0);
+    EXPECT_EQ(food_menu_interface.is_open, 0);
     EXPECT_EQ(building_resturant_franchise_panel.visible, 0);
     EXPECT_EQ(building_resturant_franchise_panel.close_time, 4321u);
     EXPECT_EQ(building_resturant_rename_panel.close_time, 0u) << "a closed panel is not stamped";

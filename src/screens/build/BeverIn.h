@@ -12,6 +12,12 @@ public:
     uint8_t visible = 0;
     ScreenRect window = {0, 0, -1, -1};
     bool is_open() const { return visible != 0; }
+
+    // What the food-menu book marks before opening the panel: 0 the beverages, 1 the first set
+    // menu, 2 the second.
+    uint8_t page_selector = 0;
+    void open() { visible = 1; }
+    void close() { visible = 0; }
 };
 
 extern BeverIn beverage_panel;

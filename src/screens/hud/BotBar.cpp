@@ -6,6 +6,7 @@
 #include "city/CityArray.h"
 #include "core/ErrorReport.h"
 #include "firm/Firm.h"
+#include "food/FoodMenu.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "game/Game.h"
@@ -374,7 +375,7 @@ void BotBar::update_button_states() {
     // 2. and 4. Panel buttons show down while their panels are open.
     b[RECIPE_BOOK].pressed = recipe_menu_interface.is_open();
     b[STAFF].pressed = chef_panel.is_open != 0;
-    b[FOOD_MENU].pressed = food_menu_interface.visible != 0;
+    b[FOOD_MENU].pressed = food_menu_interface.is_open != 0;
     b[TIPS].pressed = tips_panel.visible != 0;
     b[OPTIONS].pressed = option_menu.is_visible();
     b[CUSTOMERS].pressed = customer_panel.visible != 0;
@@ -864,9 +865,9 @@ bool BotBar::run_command(int32_t id) {
         if (!button.detect()) return false;
         close_panels(true, true);
         hide(action_menu);
-        if (button.pressed && firm) {
-            food_menu_interface.set_food_menu(firm->get_food_menu());
-            food_menu_interface.visible = 1;
+        if (button.pressed && firm && firm->get_food_menu()) {
+            food_menu_interface.set_menu(firm->get_food_menu()->id);
+            food_menu_interface.is_open = 1;
             food_menu_interface.open();
         }
         return true;

@@ -173,11 +173,11 @@ void MessagIn::close_other_panels() {
         close_panel(chef_panel);
         stamp_close(chef_panel);
     }
-    if (shown(food_menu_interface)) {
-        close_popups_of(food_menu_interface);
-        close_sub_windows_of(food_menu_interface);
-        close_panel(food_menu_interface);
-        forget_edited_menu(food_menu_interface);
+    if (food_menu_interface.is_open) {
+        food_menu_interface.close_popups();
+        food_menu_interface.close_sub_windows();
+        food_menu_interface.close();
+        food_menu_interface.menu_id = 0;
         stamp_close(food_menu_interface);
     }
     if (shown(recipe_menu_interface)) {

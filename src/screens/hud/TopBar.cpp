@@ -744,11 +744,11 @@ void TopBar::press_map() {
         chef_panel.close();
         chef_panel.close_tick = now;
     }
-    if (food_menu_interface.is_open()) {
+    if (food_menu_interface.is_open) {
         food_menu_interface.close_popups();
         food_menu_interface.close_sub_windows();
         food_menu_interface.close();
-        food_menu_interface.page = 0;
+        food_menu_interface.menu_id = 0;
         food_menu_interface.close_time = now;
     }
     if (recipe_menu_interface.is_open()) {

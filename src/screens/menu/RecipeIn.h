@@ -51,6 +51,18 @@ public:
     // "ReciInPr") and the entries of its recipe list by recipe code.
     HelpKeyRects buttons;
     HelpKeyRects list_entries;
+
+    // The recipe category the book shows (0-based), the recipe asked for (-1 none) and the
+    // set menu its additions go to (0 the dishes, 1 or 2 a set menu).
+    int32_t current_category = 0;
+    int32_t current_recipe = -1;
+    int32_t menu_target = 0;
+    // Shows the recipe of that position in `recipe_array`.
+    void show_recipe(int32_t recipe) {
+        current_recipe = recipe;
+        selected = recipe;
+    }
+    void set_menu_target(int32_t target) { menu_target = target; }
 };
 
 extern RecipeIn recipe_menu_interface;

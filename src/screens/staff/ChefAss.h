@@ -15,6 +15,14 @@ public:
     uint8_t assign_pressed = 0;
     int32_t selected_entry = 0;
     HelpKeyRects buttons;
+
+    // The dish of the shown menu whose chef is being chosen (its position in the dish list).
+    int32_t dish = 0;
+    void open(int32_t dish_number) {
+        dish = dish_number;
+        visible = 1;
+    }
+    void close() { visible = 0; }
 };
 
 extern ChefAss chef_assignment_panel;

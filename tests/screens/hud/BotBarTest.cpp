@@ -195,7 +195,7 @@ TEST_F(BotBarWorld, PanelButtonsFollowTheirPanels) {
     };
     const Panel panels[] = {
         {BotBar::RECIPE_BOOK, &recipe_menu_interface.opened}, {BotBar::STAFF, &chef_panel.is_open},
-        {BotBar::FOOD_MENU, &food_menu_interface.visible},    {BotBar::TIPS, &tips_panel.visible},
+        {BotBar::FOOD_MENU, &food_menu_interface.is_open},    {BotBar::TIPS, &tips_panel.visible},
         {BotBar::CUSTOMERS, &customer_panel.visible},         {BotBar::INTERIOR, &interior_panel.visible},
         {BotBar::REST_PANE, &restaurant_panel.list_shown},    {BotBar::ADVENTURE, &adventure_panel.visible},
         {BotBar::UPGRADE, &upgrade_exterior_panel.visible},   {BotBar::MESSAGES, &message_panel.visible},

@@ -120,7 +120,7 @@ protected:
         game_option_menu.visible = 0;
         recipe_menu_interface.opened = 0;
         chef_panel.is_open = 0;
-        food_menu_interface.visible = 0;
+        food_menu_interface.is_open = 0;
         tips_panel.visible = 0;
         customer_panel.visible = 0;
         close_firm_panel.visible = 0;
