@@ -26,6 +26,7 @@ public:
     Floor* floor = this;        // the floor shown: the place's own
     uint8_t access = 0;         // open to the player
     int16_t name_id = 0;        // in `place_name_res`, 0 none
+    char script_name[261] = {}; // the place's script file text
 
     int32_t floor_number = 0;     // the storey of its firm it is, from 1
     DynArray decor_ids{4, 10, 0}; // its decor objects (`decor_array` numbers)

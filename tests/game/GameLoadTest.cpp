@@ -845,7 +845,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     call_log.start();
     cur_game.deinit_game();
     EXPECT_EQ(lines_with("step("), Lines(38, RELOADING));
-    const std::vector<Lines> ends = {{"PlaceView::deactivate()"},
+    const std::vector<Lines> ends = {{"TileGameIn::finish_won()"},
                                      {},
                                      {},
                                      call("MysteriousItemArray::deinit()"),
@@ -884,7 +884,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      call("RandCust::deinit()"),
                                      {},
                                      // after the last step: the panels, the views again, and every city goes
-                                     {"PlaceView::close_panels()"}};
+                                     {"BIngreIn::close()"}};
     const std::vector<Lines> calls = lines_per_step(false);
     ASSERT_EQ(calls.size(), ends.size());
     for (size_t i = 0; i < ends.size(); ++i) {

@@ -16,6 +16,7 @@
 #include "scene/ActorArray.h"
 #include "scene/View3D.h"
 #include "shell/InputDevice.h"
+#include "shell/InputHold.h"
 #include "shell/Sys.h"
 #include "shell/SysTestReset.h"
 #include "tables/GamePlayRes.h"
@@ -135,6 +136,11 @@ TEST_F(Views, TheInteriorViewDrawsItsFrameAndAnswersEscape) {
     place_view.render();
     EXPECT_EQ(rgb(512, 384), CLEAR);
 
+    // The first two frames after entering ignore the input.
+    key(ESCAPE);
+    place_view.process();
+    EXPECT_FALSE(option_menu.is_visible());
+    input_hold_frames = 0;
     key(ESCAPE);
     place_view.process();
     ASSERT_TRUE(option_menu.is_visible());
@@ -177,6 +183,7 @@ TEST_F(Views, CampaignOnesIntroPlaceIsDrawnAndAnswersEscape) {
     EXPECT_EQ(rgb(512, 384), CLEAR);
 
     constexpr int32_t SCAN_ESCAPE = 0x01;
+    input_hold_frames = 0; // the frames that follow the entry have passed
     input_device.flush();
     input_device.push_key_down(SCAN_ESCAPE, 1000);
     sys.process_hotkeys();
