@@ -118,6 +118,13 @@ void PlaceView::init() {
     view3d->set_viewport(&vga_buf, &vga_buf_back, cur_display_mode.view_x1, cur_display_mode.view_y1,
                          cur_display_mode.view_x2, cur_display_mode.view_y2);
     view3d->set_ranges(1.0f, 3000.0f, 3000.0f);
+    // The editor tools start on their first area, item, set and light kind.
+    current_area = item_number = item_set_number = 1;
+    light_kind = 1;
+    selected_light = -1;
+    show_curves = 1;
+    curve_drag_axis = 1;
+    curve_dragging = 0;
 }
 
 void PlaceView::deinit() {
@@ -145,14 +152,19 @@ Scene* PlaceView::get_scene() {
     return scene ? scene : BaseView::get_scene();
 }
 
+Place* PlaceView::get_place() const {
+    if (place_id == 0) return shown_place;
+    Floor* floor = floor_array.get_floor(place_id);
+    return floor ? floor->as_place() : nullptr;
+}
+
 void PlaceView::set_place(int16_t id) {
     set_mode(PV_MODE_PLAIN);
     place_id = id;
-    Floor* floor = floor_array.get_floor(id);
-    shown_place = floor ? floor->as_place() : nullptr;
-    if (shown_place) {
-        if (Scene* scene = place_access::scene_of(shown_place); scene && view3d) view3d->set_scene(scene);
-        if (place_access::reloads_script(shown_place)) place_access::clear(shown_place);
+    shown_place = nullptr;
+    if (Place* place = get_place()) {
+        if (Scene* scene = place_access::scene_of(place); scene && view3d) view3d->set_scene(scene);
+        if (place_access::reloads_script(place)) place_access::clear(place);
     }
     refresh(15);
 }
@@ -413,7 +425,7 @@ void PlaceView::build_floor_overlay() {
     Sector* first = get_sector(0);
     Place* place = get_place();
     if (!first || !place || first->extra_plane) return;
-    auto* plane = new Plane;
+    Plane* plane = Plane::make_new();
     build_grid_overlay(place->floor, plane);
     first->extra_plane = plane;
 }
@@ -421,6 +433,5 @@ void PlaceView::build_floor_overlay() {
 void PlaceView::drop_floor_overlay() {
     Sector* first = get_sector(0);
     if (!first || !first->extra_plane) return;
-    delete first->extra_plane;
-    first->extra_plane = nullptr;
+    Plane::free_plane(first->extra_plane);
 }

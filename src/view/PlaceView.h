@@ -59,15 +59,14 @@ public:
     static constexpr float KEY_LIGHT_BRIGHTNESS = 0.5f, KEY_LIGHT_H_DIR = 2.356194f, KEY_LIGHT_V_DIR = 1.0f;
     static constexpr int32_t ACTIVATE_HOLD_FRAMES = 2;
 
+    // What it owns is released by the game's unloading (deinit), not at exit, when the device
+    // is gone; tests reset the view by assigning a new one.
     PlaceView() : BaseView("PlaceView") {}
-    ~PlaceView() override { deinit(); }
-    PlaceView(const PlaceView&) = delete;
-    PlaceView& operator=(const PlaceView&) = delete;
     bool receives_unit_shadows() const override { return true; }
 
     View3D* view3d = nullptr;   // owned, from init to deinit
     Scene* own_scene = nullptr; // owned: what the view shows while no place gives a scene
-    Place* shown_place = nullptr; // floor `place_id` as a place, or null
+    Place* shown_place = nullptr; // a place shown without a floor number, or null
     int16_t place_id = 0; // the shown place's number in `floor_array`, 0 none
     CamMan camera_manager; // the base's `cam_man` from init to deinit
     uint8_t show_floor_cells = 0;  // developer switch: the floor's cells drawn over the place
@@ -91,8 +90,9 @@ public:
 
     // The scene of the place shown; null without one.
     Scene* get_scene() override;
-    // The place shown: null when `place_id` names no floor of the array or one that is no place.
-    Place* get_place() const override { return shown_place; }
+    // The place shown: floor `place_id` of the array as a place, null when it names none or a
+    // floor that is no place (the floors go with the game). Without a number, `shown_place`.
+    Place* get_place() const override;
     // Everything inside stands in the scene's first sector.
     Sector* get_sector(int16_t room) override;
     // Perspective, no roll, both factors 0.8, angles wrapped into (-pi, pi].

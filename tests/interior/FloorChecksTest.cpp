@@ -58,7 +58,7 @@ TEST(FloorChecks, GridWritesRefreshTheViewShowingTheFloor) {
     for (const Case& c : cases) {
         city_view.mode = c.city_mode;
         place_view.shown_place = c.shown_place;
-        if (!first->extra_plane) first->extra_plane = new Plane;
+        if (!first->extra_plane) first->extra_plane = Plane::make_new();
         call_log.start();
         c.written->set_cell_type(1, 1, 1, 1, BLOCKED_UNIT);
         c.written->set_room_kind(1, 1, 1, 1, 2);

@@ -422,7 +422,9 @@ TEST_F(GameStateInterface, TheSampleScenarioStepChecksTheDateSetsTheSpeedAndSwit
     call_log.start();
     run(s); // the story event has happened: nothing again
     EXPECT_TRUE(call_log.lines().empty());
-    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    // No city of this test holds Harbour Hall: the script was told once.
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
+    EXPECT_NE(message_box_log.last_text.find("Harbour Hall"), std::string::npos) << message_box_log.last_text;
     bot_menu_bar.saved_speed_button = 1;
     cur_game.game_event_id = 0;
 }
