@@ -29,6 +29,17 @@ public:
     int32_t get_candidate_chef(int32_t n) const {
         return n >= 1 && n <= candidate_count() ? candidates[size_t(n - 1)] : 0;
     }
+    void close() { visible = 0; }
+    // Its input and drawing while shown: it takes no input and draws nothing.
+    int32_t detect() {
+        call_log.add("CCRegIn::detect()");
+        return 0;
+    }
+    void disp(uint8_t layer) { call_log.add("CCRegIn::disp(%d)", layer); }
+    // Its 3D preview of the contest dish and its two drawings over the other screens.
+    void render_preview() { call_log.add("CCRegIn::render_preview()"); }
+    void disp_extra(uint8_t layer) { call_log.add("CCRegIn::disp_extra(%d)", layer); }
+    void disp_extra_2(uint8_t layer) { call_log.add("CCRegIn::disp_extra_2(%d)", layer); }
 };
 
 extern CCRegIn cook_cont_reg_panel;

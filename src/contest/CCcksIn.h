@@ -2,6 +2,8 @@
 // The contest cooking panel, global `cook_cont_cs_panel`. Only its per-tick update and what the tutorial
 // steps read stand here.
 #include "core/CallLog.h"
+
+#include <cstdint>
 #include "ui/HelpKeyRects.h"
 
 class CCcksIn : public StandIn {
@@ -14,6 +16,15 @@ public:
     // cooking, "CCQuit", "CCRecipe", "CCIngred" the ingredients, "CCMiniG" the mini-games).
     uint8_t visible = 0;
     HelpKeyRects buttons;
+    // Its input and drawing while shown: it takes no input and draws nothing.
+    int32_t detect() {
+        call_log.add("CCcksIn::detect()");
+        return 0;
+    }
+    void disp(uint8_t layer) { call_log.add("CCcksIn::disp(%d)", layer); }
+    // Its 3D dish preview and its confirmation drawing over the other screens.
+    void render_preview() { call_log.add("CCcksIn::render_preview()"); }
+    void disp_extra(uint8_t layer) { call_log.add("CCcksIn::disp_extra(%d)", layer); }
 };
 
 extern CCcksIn cook_cont_cs_panel;

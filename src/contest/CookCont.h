@@ -2,6 +2,7 @@
 // A place's cooking contest: which contest the place holds (the member name of its
 // description), the description read on first use, and the state of a contest in progress
 // with its score board, the player's team and the contest ingredients. Saved with the place.
+#include "core/CallLog.h"
 #include "core/DynArray.h"
 
 #include <cstdint>
@@ -73,6 +74,8 @@ public:
     void init(int16_t place_floor);
     void deinit();
     bool is_active() const { return contest_name[0] != '\0'; }
+    // Its per-frame step while the place is shown.
+    void process() { call_log.add("CookCont::process(%d)", place); }
     // 0 for a null name; a name over 260 characters is refused and nothing changes.
     int32_t set_contest(const char* name);
     // The description, read on first use; null without a contest.

@@ -19,6 +19,19 @@ public:
     void open(const char* level, int32_t slot, int32_t retries, int32_t mode) {
         call_log.add("TileGameIn::open(%s, %d, %d, %d)", level, slot, retries, mode);
     }
+    uint8_t visible = 0;
+    void close() { visible = 0; }
+    // Its input and drawing while shown: it takes no input and draws nothing.
+    int32_t detect() {
+        call_log.add("TileGameIn::detect()");
+        return 0;
+    }
+    void disp(uint8_t layer) { call_log.add("TileGameIn::disp(%d)", layer); }
+    // The end of a game: its state goes to the game object and the screen closes.
+    void finish_won() {
+        call_log.add("TileGameIn::finish_won()");
+        visible = 0;
+    }
 };
 
 extern TileGameIn tile_game_panel;

@@ -80,7 +80,10 @@ void set_view_mode(ScriptCallArgs& a) {
         if (a.count() >= 2) city_view.set_city_by_name(name.c_str());
     } else if (!strcasecmp(mode.c_str(), "PLACE_VIEW")) {
         sys.set_mode(VIEW_MODE_PLACE, 1);
-        if (a.count() >= 2) place_view.enter_place_by_name(name.c_str());
+        if (a.count() >= 2 && !place_view.enter_place_by_name(name.c_str(), false)) {
+            const std::string what = "names no place: \"" + name + "\"";
+            a.report(what.c_str());
+        }
     }
 }
 

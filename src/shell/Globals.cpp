@@ -173,6 +173,7 @@
 #include "shell/MemUsage.h"
 #include "shell/MouseCursor.h"
 #include "shell/ScreenOption.h"
+#include "shell/InputHold.h"
 #include "shell/Sys.h"
 #include "tables/AdventUnitRes.h"
 #include "tables/AnimationRes.h"

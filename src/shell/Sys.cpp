@@ -14,6 +14,7 @@
 #include "shell/CpuUsage.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
+#include "shell/InputHold.h"
 #include "shell/MemUsage.h"
 #include "shell/MouseCursor.h"
 #include "shell/ProgramEntry.h"
@@ -238,6 +239,7 @@ void Sys::frame_step() {
 
     if (active && !suspended && drawn && present_hold_frames == 0) present_frame();
     if (present_hold_frames > 0) --present_hold_frames;
+    if (input_hold_frames > 0) --input_hold_frames;
 }
 
 void Sys::update_frame_time(uint32_t now) {

@@ -112,8 +112,8 @@ void run_developer_keys() {
 
 // Alt+Shift+F in a restaurant whose cooking contest runs and allows it.
 void raise_contest_bonus() {
-    if (sys.view_mode != VIEW_MODE_PLACE || !place_view.shown_place) return;
-    CookCont* contest = place_view.shown_place->cook_contest;
+    if (sys.view_mode != VIEW_MODE_PLACE || !place_view.get_place()) return;
+    CookCont* contest = place_view.get_place()->cook_contest;
     if (contest->phase != CookCont::PHASE_COOKING) return;
     const CookContDesc* desc = contest->get_desc();
     if (desc && desc->no_cheat) return;

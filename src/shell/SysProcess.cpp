@@ -239,7 +239,7 @@ void Sys::process_music_cues() {
     } else if (view_mode == VIEW_MODE_PLACE) {
         if (place_view.is_intro_scene() || place_view.is_ending_scene() || place_view.is_epilogue_scene())
             return;
-        if (place_view.shown_place && place_view.shown_place->is_contest_active()) return;
+        if (place_view.get_place() && place_view.get_place()->is_contest_active()) return;
         if (now - place_view.music_cue_time > PLACE_MUSIC_INTERVAL) {
             sound_man.play_music(MUSIC_PLACE);
             place_view.music_cue_time = now;

@@ -1,6 +1,6 @@
 #pragma once
-// The restaurant interior view, global `place_view`. Only what the application shell uses
-// of it stands here.
+// The interior view, global `place_view`: one place (a story scene, a contest hall) with its
+// world, the screens over it and its drawing; the shell shows it as view mode 4.
 #include "core/CallLog.h"
 #include "screens/front/OpMenu.h"
 #include "script/DialogSystem.h"
@@ -16,42 +16,114 @@ class Sector;
 class View3D;
 struct ViewCamera;
 
+// One screen of the interior view's input chain or of a draw pass, by name (the profiler's
+// and the tests' name for it).
+struct PlaceViewInput {
+    const char* name;
+    bool (*detect)();
+};
+struct PlaceViewDraw {
+    const char* name;
+    void (*disp)(uint8_t layer);
+};
+
+// Modes of the interior view: 0 to 2 are play, 3 to 24 the developer editor's tools.
+enum : uint8_t {
+    PV_MODE_PLAIN = 0,
+    PV_MODE_WALK = 1,
+    PV_MODE_CONTEST = 2,
+    PV_MODE_EDITOR = 3,
+    PV_MODE_PAINT_CELLS = 4,
+    PV_MODE_AREAS = 5,
+    PV_MODE_UNIT_BY_HEAD = 6, // and 7
+    PV_MODE_UNIT_BY_BODY = 8, // to 11
+    PV_MODE_SELECT_UNIT = 12,
+    PV_MODE_DELETE_UNIT = 13,
+    PV_MODE_PLACE_ITEM = 14,
+    PV_MODE_PLACE_ITEM_SET = 15,
+    PV_MODE_DELETE_ITEM = 16,
+    PV_MODE_ADD_LIGHT = 17,
+    PV_MODE_SELECT_LIGHT = 18,
+    PV_MODE_ADD_CURVE = 19,
+    PV_MODE_EDIT_CURVES = 20,
+    PV_MODE_PLACE_DECOR = 21,
+    PV_MODE_DELETE_DECOR = 22,
+    PV_MODE_SELECT_DECOR = 23,
+    PV_MODE_CAMERA_SHOT = 24,
+};
+
 class PlaceView : public BaseView {
 public:
+    static constexpr int32_t SET_PREVIEWS = 8;
+    static constexpr uint32_t KEY_LIGHT_KIND = 2; // directional
+    static constexpr float KEY_LIGHT_BRIGHTNESS = 0.5f, KEY_LIGHT_H_DIR = 2.356194f, KEY_LIGHT_V_DIR = 1.0f;
+    static constexpr int32_t ACTIVATE_HOLD_FRAMES = 2;
+
+    // What it owns is released by the game's unloading (deinit), not at exit, when the device
+    // is gone; tests reset the view by assigning a new one.
     PlaceView() : BaseView("PlaceView") {}
     bool receives_unit_shadows() const override { return true; }
 
     View3D* view3d = nullptr;   // owned, from init to deinit
     Scene* own_scene = nullptr; // owned: what the view shows while no place gives a scene
-    Place* shown_place = nullptr;
+    Place* shown_place = nullptr; // a place shown without a floor number, or null
+    int16_t place_id = 0; // the shown place's number in `floor_array`, 0 none
     CamMan camera_manager; // the base's `cam_man` from init to deinit
-    uint8_t intro_scene = 0;
-    uint8_t ending_scene = 0;
-    uint8_t epilogue_scene = 0;
+    uint8_t show_floor_cells = 0;  // developer switch: the floor's cells drawn over the place
     uint8_t grid_overlay_mode = 0; // 0 none, 1 the floor's cell types, 2 its second cell values
-    uint32_t music_cue_time = 0;   // real ms of the last music cue inside
+    uint32_t music_cue_time = 0;   // real ms of the last activation, the shell's music timer inside
+    class Texture* placev_texture = nullptr; // "PLACEV", fetched on the first frame drawn
+    int8_t brightness_level = 5; // the interior's brightness veil: below 5 darker, above lighter
 
-    // The place shown, or null.
-    Place* get_place() const override { return shown_place; }
+    // The editor tools' state; each tool clears its own when its mode is left.
+    uint8_t area_dragging = 0;
+    int16_t current_area = 0;
+    int16_t item_number = 0, item_set_number = 0;
+    Actor* item_preview = nullptr;
+    Actor* set_previews[SET_PREVIEWS] = {};
+    int32_t light_kind = 0;
+    int32_t selected_light = -1;
+    uint8_t curve_point_count = 0, show_curves = 0, curve_dragging = 0, curve_drag_axis = 0;
+    Actor* decor_preview = nullptr;
+    class DecorInfo* decor_model = nullptr;
+    Actor* hovered_decor = nullptr;
+
+    // The scene of the place shown; null without one.
+    Scene* get_scene() override;
+    // The place shown: floor `place_id` of the array as a place, null when it names none or a
+    // floor that is no place (the floors go with the game). Without a number, `shown_place`.
+    Place* get_place() const override;
     // Everything inside stands in the scene's first sector.
     Sector* get_sector(int16_t room) override;
     // Perspective, no roll, both factors 0.8, angles wrapped into (-pi, pi].
     void limit_camera(ViewCamera* camera) override;
-    // Renews the view's cached data of those kinds (1 the floor's grid).
-    void refresh(int32_t kinds) { call_log.add("PlaceView::refresh(%d)", kinds); }
-    bool is_intro_scene() const { return intro_scene != 0; }
-    bool is_ending_scene() const { return ending_scene != 0; }
-    bool is_epilogue_scene() const { return epilogue_scene != 0; }
+    // Renews the view's cached data of those kinds: 1 drops the floor-cell overlay, 8 the
+    // first sector's actors.
+    void refresh(int32_t kinds);
+
+    // Story scenes: the place named "Intro" running the intro, ending or epilogue script.
+    bool is_intro_scene() const;
+    bool is_ending_scene() const;
+    bool is_epilogue_scene() const;
+    // A story scene may be left early: not while a movie plays nor in a contest hall.
+    bool can_skip_scene() const;
+    // Escape (or a click in a story scene): the skip out of a scene, else the option screens.
+    // 1 when it acted.
+    int32_t handle_escape();
+
     // With the resources: the 3D view with its default camera, the city view's viewport and
     // its ranges; and its release.
     void init();
     void deinit();
-    // The frame's input: the screens over the view, the conversation box, then Escape.
+    // The frame's input: the camera, the screens over the view, Escape, the mode's tool.
     void process();
-    void process_world() { call_log.add("PlaceView::process_world()"); }
-    // The frame: the place's actors brought up to date, the 3D view (over its clear colour while
-    // no place is shown), this frame's guide and blob-shadow geometry dropped, then the screens.
+    // The world's tick: the place's script, its units, its contest and the particles.
+    void process_world();
+    // The frame: the place's actors brought up to date, the 3D view (bloom or shadowless),
+    // this frame's guide and blob-shadow geometry dropped, the brightness, then the screens.
     void render();
+    // After the frame is drawn: a deferred view's update passes and the 3D pre-render.
+    void render_deferred();
     // Before the frame: the place's items, units and decor get their actors placed, then the
     // items' sounds.
     void pre_render();
@@ -63,22 +135,54 @@ public:
         uint8_t known = 0;
     };
     std::vector<WalkHeight> walk_heights; // by unit number
-    void render_deferred() {}
-    void exit_to_city() {}
-    // Inside a place the option menu's rows sit lower and saving is forbidden.
-    void activate() {
-        call_log.add("PlaceView::activate()");
-        option_menu.forbid_save();
-        option_menu.enter_interior();
-    }
-    void deactivate() {
-        call_log.add("PlaceView::deactivate()");
-        option_menu.allow_save();
-        option_menu.leave_interior();
-    }
-    void close_panels() { call_log.add("PlaceView::close_panels()"); }
-    // Shows the place whose name matches.
-    void enter_place_by_name(const char* name) { call_log.add("PlaceView::enter_place_by_name(%s)", name); }
+    // Entering and leaving view mode 4.
+    void activate();
+    void deactivate();
+    // Back to the city view; after the last scenes of a campaign the credits roll over it.
+    void exit_to_city();
+    // Every screen of the interior view closed, dialogue boxes and pop-ups included.
+    void close_panels();
+    // Empties the shown place.
+    void clear_place();
+    // Shows the place whose name (in `place_name_res`) matches; its floor number. A name that
+    // no place carries is reported (unless the caller reports it) and changes nothing: 0.
+    int16_t enter_place_by_name(const char* name, bool report_missing = true);
+    // The floor cell under a screen point; false when the point meets no ground.
+    bool pick_cell(int32_t sx, int32_t sy, int16_t* cell_x, int16_t* cell_y);
+    // The floor-cell overlay of the first sector, built while `show_floor_cells` is on.
+    void ensure_floor_overlay();
+    void build_floor_overlay();
+    void drop_floor_overlay();
+    // The first sector's actors: linked ones detached, then all deleted.
+    void clear_sector_actors();
+
+    // The screens of the input chain and of the five draw passes ('A' to 'E'), in order.
+    static const std::vector<PlaceViewInput>& input_chain();
+    static const std::vector<PlaceViewDraw>& draw_pass(char pass);
+
+    // The mode's tools of the developer editor, one per mode.
+    void walk_player() { call_log.add("PlaceView::walk_player()"); }
+    void paint_cells() { call_log.add("PlaceView::paint_cells()"); }
+    void edit_areas() { call_log.add("PlaceView::edit_areas()"); }
+    void place_unit() { call_log.add("PlaceView::place_unit()"); }
+    void select_unit() { call_log.add("PlaceView::select_unit()"); }
+    void delete_unit() { call_log.add("PlaceView::delete_unit()"); }
+    void place_item() { call_log.add("PlaceView::place_item()"); }
+    void place_item_set() { call_log.add("PlaceView::place_item_set()"); }
+    void delete_item() { call_log.add("PlaceView::delete_item()"); }
+    void add_light_tool() { call_log.add("PlaceView::add_light_tool()"); }
+    void select_light() { call_log.add("PlaceView::select_light()"); }
+    void add_curve_tool() { call_log.add("PlaceView::add_curve_tool()"); }
+    void edit_curves() { call_log.add("PlaceView::edit_curves()"); }
+    void place_decor() { call_log.add("PlaceView::place_decor()"); }
+    void delete_decor() { call_log.add("PlaceView::delete_decor()"); }
+    void select_decor() { call_log.add("PlaceView::select_decor()"); }
+    void preview_camera_shot() { call_log.add("PlaceView::preview_camera_shot()"); }
+    // Runs the current mode's tool; modes above 24 have none.
+    void run_mode_handler();
+    // The contest's camera bounds: tilt and distance, and, while no unit is followed, the
+    // lowest tilt looking across the hall.
+    static void clamp_contest_camera(ViewCamera* camera, bool unit_followed);
 
     // Along a curve of the place; follow modes "normal", "reverse", "item", "unit".
     void camera_follow_curve(const char* curve, int32_t duration, float ease_in, float ease_out,
@@ -153,9 +257,33 @@ public:
         call_log.add("PlaceView::set_script_name(%s, %d)", name, place_no);
     }
 
-    // The interior view's mode value, as the tutorial steps read it.
+public:
+    // Shows floor `id` of `floor_array` (a place) in the plain mode.
+    void set_place(int16_t id);
+    // Puts the place's unit for the player at the cell, facing the 8-way direction: a copy of
+    // the look of unit `look_source_id`, with that name. An earlier one of the place is removed.
+    // The new unit's id, also kept as the place's player unit; 0 when nothing was made.
+    int32_t place_player_unit(int32_t look_source_id, int16_t x, int16_t y, int32_t direction, const char* name);
+    // A unit with the look of unit `source_id` at the cell, facing the direction, without a
+    // script; its id, 0 when nothing was made.
+    int32_t clone_unit(int32_t source_id, int16_t x, int16_t y, int32_t direction, const char* name) {
+        call_log.add("PlaceView::clone_unit(%d, %d, %d, %d, %s)", source_id, x, y, direction, name);
+        return 0;
+    }
+
+    // The interior view's mode (the tutorial steps read it) and the one before the last change.
     int32_t mode = 0;
-    void set_mode(int32_t new_mode) { mode = new_mode; }
+    int32_t prev_mode = 0;
+    // A new mode: the ranges follow a move between play and editor, the tool left is tidied.
+    void set_mode(int32_t new_mode);
+
+private:
+    bool in_editor_range_mode() const;
+    bool is_story_scene(const char* script) const;
+    // The contest's orbit rule of mode 2.
+    void contest_camera();
+    // The contest's two animations kept loaded, or released.
+    void lock_contest_anims(bool lock);
 };
 
 extern PlaceView place_view;

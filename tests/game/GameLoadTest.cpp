@@ -845,7 +845,9 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     call_log.start();
     cur_game.deinit_game();
     EXPECT_EQ(lines_with("step("), Lines(38, RELOADING));
-    const std::vector<Lines> ends = {{"PlaceView::deactivate()"},
+    // The interior view's leaving and its closing of the panels show in their effects below
+    // (the option menu's save entry back on, the dialogue boxes gone).
+    const std::vector<Lines> ends = {{},
                                      {},
                                      {},
                                      call("MysteriousItemArray::deinit()"),
@@ -882,9 +884,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {},
                                      call("PopRank::deinit()"),
                                      call("RandCust::deinit()"),
-                                     {},
-                                     // after the last step: the panels, the views again, and every city goes
-                                     {"PlaceView::close_panels()"}};
+                                     {}};
     const std::vector<Lines> calls = lines_per_step(false);
     ASSERT_EQ(calls.size(), ends.size());
     for (size_t i = 0; i < ends.size(); ++i) {
@@ -895,6 +895,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     EXPECT_EQ(tips_array.count, 0);
     EXPECT_EQ(loading_progress.fade_count, 1); // the picture darkens partway
     EXPECT_EQ(dialog_system.get_dialog_count(), 0);
+    EXPECT_EQ(option_menu.save_allowed, 1);
     EXPECT_EQ(cur_game.in_game, 0);
     call_log.start();
     cur_game.deinit_game();

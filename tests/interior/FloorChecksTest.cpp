@@ -10,6 +10,11 @@
 #include "interior/Place.h"
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
+#include "mesh/Plane.h"
+#include "render/Math3D.h"
+#include "scene/Scene.h"
+#include "scene/Sector.h"
+#include "scene/View3D.h"
 #include "support/TestPaths.h"
 #include "tables/T_INTER.h"
 #include "view/CityView.h"
@@ -28,20 +33,32 @@ TEST(FloorChecks, GridWritesRefreshTheViewShowingTheFloor) {
     Firm firm;
     firm.shown_floor = &storey;
     city_view.selected_firm = &firm;
+    // The interior view's refresh drops the floor-cell overlay of its first sector.
+    Scene scene;
+    scene.init();
+    BoundBox box = {{0, 0, 0}, {64, 64, 64}};
+    scene.reset(&box);
+    Sector* first = scene.add_sector();
+    first->reset(box);
+    View3D view;
+    view.set_scene(&scene);
+    place_view.view = &view;
     struct Case {
         int32_t city_mode;
         Place* shown_place;
         Floor* written;
-        const char* expected; // nullptr: no refresh
+        const char* expected; // nullptr: no refresh of the city view
+        bool place_refreshed;
     } cases[] = {
-        {3, nullptr, &storey, "CityView::refresh(1)"},
-        {0, nullptr, &storey, nullptr}, // the city view shows the city, not the storey
-        {3, &hall, &hall, "PlaceView::refresh(1)"},
-        {0, &hall, &storey, nullptr},
+        {3, nullptr, &storey, "CityView::refresh(1)", false},
+        {0, nullptr, &storey, nullptr, false}, // the city view shows the city, not the storey
+        {3, &hall, &hall, nullptr, true},
+        {0, &hall, &storey, nullptr, false},
     };
     for (const Case& c : cases) {
         city_view.mode = c.city_mode;
         place_view.shown_place = c.shown_place;
+        if (!first->extra_plane) first->extra_plane = Plane::make_new();
         call_log.start();
         c.written->set_cell_type(1, 1, 1, 1, BLOCKED_UNIT);
         c.written->set_room_kind(1, 1, 1, 1, 2);
@@ -53,8 +70,10 @@ TEST(FloorChecks, GridWritesRefreshTheViewShowingTheFloor) {
         } else {
             EXPECT_EQ(refreshes, 0);
         }
+        EXPECT_EQ(first->extra_plane == nullptr, c.place_refreshed);
         call_log.clear();
     }
+    place_view.view = nullptr;
     city_view.mode = 0;
     city_view.selected_firm = nullptr;
     place_view.shown_place = nullptr;

@@ -2,6 +2,7 @@
 // save and restore, the view switch, end conditions, tutorials and contests; the panels'
 // time-outs, the cinematic overlay's texts and fades, and movies, with the clock under the
 // test's control.
+#include "support/StoryScene.h"
 #include "food/KnownRecipeSupport.h"
 #include "support/TestPaths.h"
 #include "../game/SampleSetTest.h"
@@ -151,7 +152,11 @@ TEST_F(GameStateInterface, ViewModeNamesAnyCaseAndNothingForOtherTexts) {
     EXPECT_TRUE(calls("\"S\" { FUNC(\"set_view_mode\", \"PLACE\", \"Hall\") }").empty());
     const auto place = calls("\"S\" { FUNC(\"set_view_mode\", \"place_view\", \"Hall\") }");
     EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
-    EXPECT_EQ(place.back(), "PlaceView::enter_place_by_name(Hall)");
+    // No place is named so: the script is told, and nothing is shown.
+    EXPECT_EQ(place.back(), "PlaceNameRes::find(Hall)");
+    EXPECT_NE(message_box_log.last_text.find("names no place: \"Hall\""), std::string::npos)
+        << message_box_log.last_text;
+    EXPECT_EQ(place_view.get_place(), nullptr);
     // The city of the record "Port" is shown; without a name the city stays.
     load_sample_tuning(); // cities and the city view's activation read it
     CityInfo port = {};
@@ -378,9 +383,11 @@ TEST_F(GameStateInterface, OpenAndCloseCinematicsAndAMovieThatDoesNotOpen) {
     EXPECT_EQ(cinematics_panel.visible, 1);
     EXPECT_EQ(cinematics_panel.caption, "A line");
     sys.view_mode = VIEW_MODE_PLACE;
-    place_view.ending_scene = 1;
+    Place ending;
+    ASSERT_TRUE(make_story_scene(ending, "Ending.txt"));
+    place_view.shown_place = &ending;
     EXPECT_EQ(calls("\"S\" { FUNC(\"close_cinematics\") }").back(), "Credits::open()");
-    place_view.ending_scene = 0;
+    place_view.shown_place = nullptr;
     EXPECT_EQ(cinematics_panel.state, 0);
 
     screen_fader.state = ScreenFader::IDLE;
@@ -411,11 +418,13 @@ TEST_F(GameStateInterface, TheSampleScenarioStepChecksTheDateSetsTheSpeedAndSwit
     run(s);
     EXPECT_EQ(int16_t(cur_game.game_event_id), 1);
     EXPECT_EQ(bot_menu_bar.saved_speed_button, 3);
-    EXPECT_EQ(call_log.lines().back(), "PlaceView::enter_place_by_name(Harbour Hall)");
+    EXPECT_EQ(call_log.lines().back(), "PlaceNameRes::find(Harbour Hall)");
     call_log.start();
     run(s); // the story event has happened: nothing again
     EXPECT_TRUE(call_log.lines().empty());
-    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    // No city of this test holds Harbour Hall: the script was told once.
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
+    EXPECT_NE(message_box_log.last_text.find("Harbour Hall"), std::string::npos) << message_box_log.last_text;
     bot_menu_bar.saved_speed_button = 1;
     cur_game.game_event_id = 0;
 }

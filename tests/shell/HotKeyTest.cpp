@@ -1,5 +1,6 @@
 // The hot keys with the system object's window, offscreen: the key table under its
 // conditions, the window-mode key, screenshots and the quick save and load.
+#include "support/StoryScene.h"
 #include "SysWindowFixture.h"
 #include "contest/CookCont.h"
 #include "contest/CookContDesc.h"
@@ -68,7 +69,6 @@ void reset_game_state() {
     option_menu.save_allowed = 1;
     dialog_system.del_all_dialog();
     place_view.shown_place = nullptr;
-    place_view.intro_scene = 0;
     sys.view_mode = VIEW_MODE_CITY;
 }
 
@@ -190,7 +190,9 @@ TEST_F(HotKeys, QuickKeysAndF11RespectTheirConditions) {
         {"Ctrl+L in a restaurant's intro",
          [] {
              sys.view_mode = VIEW_MODE_PLACE;
-             place_view.intro_scene = 1;
+             static Place* intro = new Place;
+             make_story_scene(*intro, "Intro.txt");
+             place_view.shown_place = intro;
          },
          KEY_L, CTRL, NOTHING},
         {"Ctrl+L over the credits", [] { credits_screen.visible = 1; }, KEY_L, CTRL, NOTHING},

@@ -221,6 +221,11 @@ TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
     ASSERT_EQ(view.can_render(), 1);
     city_view.view3d = &view;
 
+    // The interior's frame, as the screens over it record their drawing.
+    call_log.start();
+    place_view.render();
+    const std::vector<std::string> place_frame = call_log.lines();
+    ASSERT_FALSE(place_frame.empty());
     struct Case {
         uint8_t mode;
         bool with_interface;
@@ -231,7 +236,7 @@ TEST_F(SysEngine, ScreenshotRedrawsThe3DPictureUnlessTheInterfaceIsWanted) {
     const Case cases[] = {
         {VIEW_MODE_CITY, false, 0, {}, true},
         {VIEW_MODE_CITY, false, 1, {}, true},
-        {VIEW_MODE_PLACE, false, 0, {"PlaceView::render()"}, false},
+        {VIEW_MODE_PLACE, false, 0, place_frame, false},
         {VIEW_MODE_FRONT, false, 0, {}, false},
         {VIEW_MODE_CITY, true, 0, {}, false},
         {VIEW_MODE_PLACE, true, 0, {}, false},

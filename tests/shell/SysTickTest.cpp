@@ -1,5 +1,6 @@
 // The game tick's steps and their conditions, the mode switch, focus loss and present
 // skipping, recorded through the calls they make and the objects' own state.
+#include "support/StoryScene.h"
 #include "ShellSound.h"
 #include "SysTestReset.h"
 #include "audio/AlListener.h"
@@ -27,6 +28,7 @@
 #include "screens/hud/EndMonth.h"
 #include "screens/report/ReportIn.h"
 #include "shell/GameOption.h"
+#include "shell/InputHold.h"
 #include "traffic/CarArray.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
@@ -166,11 +168,15 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         {VIEW_MODE_CITY, 1, true, {"PerformanceStage::process()"}},
         {VIEW_MODE_CITY, 0, true, {"PerformanceStage::process()"}},
         {VIEW_MODE_CITY, 12, false, {"PerformanceStage::process()"}},
-        {VIEW_MODE_PLACE, 4, true, {"PlaceView::process_world()", "PerformanceStage::process()"}},
+        {VIEW_MODE_PLACE, 4, true, {"CookCont::process(0)", "PerformanceStage::process()"}},
         {VIEW_MODE_PLACE, 0, true, {"PerformanceStage::process()"}},
         {VIEW_MODE_FRONT, 1, false, {"PerformanceStage::process()"}},
         {VIEW_MODE_TEST, 2, true, {"PerformanceStage::process()"}},
     };
+    // Inside, the world tick steps the shown place's contest.
+    Place hall;
+    hall.set_contest_name("HARBOUR.TXT");
+    place_view.shown_place = &hall;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " speed " << c.speed);
         sys.view_mode = c.mode;
@@ -214,6 +220,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
         EXPECT_EQ(sys.quit, 0);
     }
+    place_view.shown_place = nullptr;
 }
 
 TEST_F(SysTick, VolumesDrawDistanceAndSelectedFirm) {
@@ -300,10 +307,10 @@ TEST_F(SysTick, MusicCuesInTheCityAndInsideARestaurant) {
     sys.view_mode = VIEW_MODE_PLACE;
     place_view.shown_place = &place;
     place_view.music_cue_time = now - 180001;
-    place_view.intro_scene = 1;
+    ASSERT_TRUE(make_story_scene(place, "SCRIPT\\RPG\\Intro.txt"));
     call_log.start();
     sys.process();
-    place_view.intro_scene = 0;
+    place.script_name[0] = '\0';
     place.set_contest_name("HARBOUR.TXT");
     sys.process();
     EXPECT_FALSE(music_plays("ADVENT.WAV"));
@@ -419,7 +426,8 @@ TEST_F(SysTick, ModeSwitchCityToRestaurantAndBack) {
     music_script->run_routine("MusicTitleTrack");
     call_log.start();
     sys.set_mode(VIEW_MODE_PLACE, 1);
-    EXPECT_EQ(call_log.lines(), (Lines{"PlaceView::activate()"}));
+    EXPECT_EQ(input_hold_frames, 2);
+    EXPECT_EQ(option_menu.save_allowed, 0);
     EXPECT_EQ(city_view.active, 0);
     EXPECT_NE(city_view.saved_clock, nullptr);
     EXPECT_FALSE(music_plays("TITLE.WAV"));
@@ -435,7 +443,8 @@ TEST_F(SysTick, ModeSwitchCityToRestaurantAndBack) {
     music_script->run_routine("MusicTitleTrack");
     call_log.start();
     sys.set_mode(VIEW_MODE_CITY, 1);
-    EXPECT_TRUE(call_log.contains("PlaceView::deactivate()"));
+    EXPECT_TRUE(call_log.contains("TileGameIn::finish_won()"));
+    EXPECT_EQ(option_menu.save_allowed, 1);
     EXPECT_EQ(city_view.active, 1);
     EXPECT_EQ(city_view.saved_clock, nullptr) << "given back";
     EXPECT_FALSE(music_plays("TITLE.WAV"));

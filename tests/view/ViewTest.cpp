@@ -16,11 +16,14 @@
 #include "scene/ActorArray.h"
 #include "scene/View3D.h"
 #include "shell/InputDevice.h"
+#include "shell/InputHold.h"
 #include "shell/Sys.h"
 #include "shell/SysTestReset.h"
 #include "tables/GamePlayRes.h"
 #include "view/BaseView.h"
 #include "view/CityView.h"
+#include "interior/FloorArray.h"
+#include "interior/Place.h"
 #include "view/PlaceView.h"
 #include "ui/View2D.h"
 
@@ -135,6 +138,11 @@ TEST_F(Views, TheInteriorViewDrawsItsFrameAndAnswersEscape) {
     place_view.render();
     EXPECT_EQ(rgb(512, 384), CLEAR);
 
+    // The first two frames after entering ignore the input.
+    key(ESCAPE);
+    place_view.process();
+    EXPECT_FALSE(option_menu.is_visible());
+    input_hold_frames = 0;
     key(ESCAPE);
     place_view.process();
     ASSERT_TRUE(option_menu.is_visible());
@@ -177,6 +185,7 @@ TEST_F(Views, CampaignOnesIntroPlaceIsDrawnAndAnswersEscape) {
     EXPECT_EQ(rgb(512, 384), CLEAR);
 
     constexpr int32_t SCAN_ESCAPE = 0x01;
+    input_hold_frames = 0; // the frames that follow the entry have passed
     input_device.flush();
     input_device.push_key_down(SCAN_ESCAPE, 1000);
     sys.process_hotkeys();
@@ -240,4 +249,28 @@ TEST_F(Views, TheBrightnessVeilDarkensOrLightensByItsLevel) {
         EXPECT_LE(red, c.high) << int(c.level);
         EXPECT_EQ(rgb(500, 400) & 0xFF, uint32_t(red)) << "a grey veil";
     }
+}
+
+// A shown place's frame takes the brightness veil: at level 0 the picture is darkened by
+// (400 - 80 x 0) / 5 = 80 of 255; at level 5 it stays as drawn.
+TEST_F(Views, TheInteriorFrameOfAPlaceTakesTheBrightnessVeil) {
+    Place* hall = new Place;
+    const int16_t hall_no = int16_t(floor_array.add(hall));
+    place_view.set_place(hall_no);
+    sys.view_mode = VIEW_MODE_PLACE;
+    for (int8_t level : {int8_t(5), int8_t(0)}) {
+        place_view.brightness_level = level;
+        fill_with_red();
+        place_view.render();
+        const uint32_t blue = rgb(512, 384) & 0xFF;
+        if (level == 5) {
+            EXPECT_EQ(rgb(512, 384), CLEAR);
+        } else {
+            EXPECT_GE(blue, 0xA0u * 175 / 255 - 2);
+            EXPECT_LE(blue, 0xA0u * 175 / 255 + 2);
+        }
+    }
+    place_view.brightness_level = 5;
+    place_view.set_place(0);
+    floor_array.del(hall_no);
 }

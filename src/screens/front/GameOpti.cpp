@@ -59,3 +59,5 @@ int32_t GameOpti::detect() {
 }
 
 void GameOpti::select_save(int32_t) {}
+
+void GameOpti::restore_options() {}

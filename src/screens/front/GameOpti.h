@@ -20,6 +20,9 @@ public:
     // at (8, 32) and pauses a running game until it closes.
     void open();
     void close();
+    // Escape in a place puts back the options as they were on opening: the options dialog
+    // writes CONFIG.DAT itself, so nothing is held back in memory to undo.
+    void restore_options();
     // Not handled while hidden; Escape or a press on the close button closes it, and every
     // press inside the panel is its.
     int32_t detect();

@@ -1,0 +1,394 @@
+// The interior view: which place it shows, its modes, its scene tests, the escape handling,
+// the contest camera and the order of its screens.
+#include "city/CityKit.h"
+#include "contest/CCMGame1.h"
+#include "contest/CCRegIn.h"
+#include "contest/CookCont.h"
+#include "contest/TileGameIn.h"
+#include "audio/Video.h"
+#include "core/CallLog.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
+#include "interior/Place.h"
+#include "platform/MessageBox.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
+#include "screens/front/Credits.h"
+#include "screens/front/GameOpti.h"
+#include "screens/front/OpMenu.h"
+#include "shell/InputDevice.h"
+#include "shell/InputHold.h"
+#include "shell/Sys.h"
+#include "support/StoryScene.h"
+#include "tables/GamePlayRes.h"
+#include "tables/PlaceNameRes.h"
+#include "view/PlaceView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool logged_starting(const char* prefix) {
+    for (const std::string& line : call_log.lines())
+        if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
+// The lines of the calls whose text starts with one of the prefixes, in order.
+std::vector<std::string> lines_of(const std::vector<std::string>& prefixes) {
+    std::vector<std::string> out;
+    for (const std::string& line : call_log.lines())
+        for (const std::string& p : prefixes)
+            if (line.rfind(p, 0) == 0) out.push_back(line);
+    return out;
+}
+
+class PlaceViewTest : public ::testing::Test {
+protected:
+    Place* place = nullptr;
+    int16_t place_no = 0;
+    void SetUp() override {
+        call_log.start();
+        place = new Place;
+        place_no = int16_t(floor_array.add(place));
+        place_view.mode = place_view.prev_mode = 0;
+        input_hold_frames = 0;
+        input_device.event_char = 0;
+        place_name_res.names = {"Harbour Hall", "Intro"};
+    }
+    void TearDown() override {
+        place_view.set_place(0);
+        place_view.mode = place_view.prev_mode = 0;
+        floor_array.del(place_no);
+        place_name_res.names.clear();
+        if (option_menu.visible) option_menu.close();
+        option_menu.visible = option_menu.created = 0;
+        game_option_menu.visible = 0;
+        credits_screen.visible = 0;
+        input_device.event_char = 0;
+        call_log.stop();
+        call_log.clear();
+    }
+};
+
+TEST_F(PlaceViewTest, SetPlaceShowsTheFloorInThePlainMode) {
+    place_view.mode = 3;
+    place_view.set_place(place_no);
+    EXPECT_EQ(place_view.mode, 0);
+    EXPECT_EQ(place_view.place_id, place_no);
+    EXPECT_EQ(place_view.get_place(), place);
+}
+
+TEST_F(PlaceViewTest, GetPlaceIsNullOutsideTheArrayAndForAFloorThatIsNoPlace) {
+    Floor* storey = new Floor;
+    const int16_t storey_no = int16_t(floor_array.add(storey));
+    struct Case {
+        const char* what;
+        int16_t id;
+        bool shown;
+    } cases[] = {
+        {"none", 0, false},
+        {"past the last", int16_t(floor_array.size() + 1), false},
+        {"negative", -1, false},
+        {"a restaurant storey", storey_no, false},
+        {"the place", place_no, true},
+    };
+    for (const Case& c : cases) {
+        place_view.set_place(c.id);
+        EXPECT_EQ(place_view.get_place() != nullptr, c.shown) << c.what;
+    }
+    place_view.set_place(0);
+    floor_array.del(storey_no);
+}
+
+TEST_F(PlaceViewTest, PlacingThePlayerUnitReplacesTheEarlierOne) {
+    place_view.set_place(place_no);
+    place->player_unit_id = 7;
+    call_log.clear();
+    place_view.place_player_unit(3, 10, 12, 2, "Mara");
+    EXPECT_TRUE(call_log.contains("PlaceView::del_unit(7)"));
+    EXPECT_TRUE(call_log.contains("PlaceView::clone_unit(3, 10, 12, 2, Mara)"));
+}
+
+TEST_F(PlaceViewTest, PlacingThePlayerUnitWithoutAPlaceMakesNothing) {
+    place_view.set_place(0);
+    EXPECT_EQ(place_view.place_player_unit(3, 10, 12, 2, "Mara"), 0);
+    EXPECT_FALSE(logged_starting("PlaceView::clone_unit"));
+}
+
+TEST_F(PlaceViewTest, ModeChangesMoveTheRangesOnlyBetweenPlayAndEditor) {
+    View3D view;
+    place_view.view3d = &view;
+    struct Case {
+        int32_t from, to;
+        bool ranges_set;
+        int32_t prev_after;
+    } cases[] = {
+        {2, 3, true, 2},   // play to editor
+        {14, 0, true, 14}, // editor to play
+        {5, 14, false, 5}, // within the editor
+        {0, 2, false, 0},  // within play
+        {4, 4, false, 77}, // the same mode: nothing changes
+    };
+    for (const Case& c : cases) {
+        place_view.mode = c.from;
+        place_view.prev_mode = 77;
+        view.near_plane = 5.0f;
+        view.far_perspective = 5.0f;
+        place_view.set_mode(c.to);
+        EXPECT_EQ(place_view.mode, c.to);
+        EXPECT_EQ(place_view.prev_mode, c.prev_after) << c.from << " -> " << c.to;
+        EXPECT_EQ(view.near_plane, c.ranges_set ? 1.0f : 5.0f) << c.from << " -> " << c.to;
+        EXPECT_EQ(view.far_perspective, c.ranges_set ? 2000.0f : 5.0f) << c.from << " -> " << c.to;
+    }
+    place_view.view3d = nullptr;
+}
+
+TEST_F(PlaceViewTest, LeavingAToolTidiesIt) {
+    place_view.mode = PV_MODE_SELECT_LIGHT;
+    place_view.selected_light = 4;
+    place_view.set_mode(PV_MODE_ADD_CURVE);
+    EXPECT_EQ(place_view.selected_light, -1);
+    place_view.show_curves = 0;
+    place_view.curve_point_count = 3;
+    place_view.set_mode(PV_MODE_ADD_CURVE);
+    EXPECT_EQ(place_view.curve_point_count, 3) << "the same mode is no change";
+    place_view.set_mode(PV_MODE_AREAS);
+    EXPECT_EQ(place_view.curve_point_count, 0);
+    place_view.area_dragging = 1;
+    place_view.set_mode(PV_MODE_ADD_CURVE);
+    EXPECT_EQ(place_view.area_dragging, 0);
+    EXPECT_EQ(place_view.show_curves, 1);
+    // The contest's screens close when the contest mode is left.
+    cook_cont_reg_panel.visible = cc_mini_game1_panel.visible = 1;
+    place_view.mode = PV_MODE_CONTEST;
+    place_view.set_mode(PV_MODE_PLAIN);
+    EXPECT_EQ(cook_cont_reg_panel.visible, 0);
+    EXPECT_EQ(cc_mini_game1_panel.visible, 0);
+}
+
+TEST_F(PlaceViewTest, DeactivateMapsTheModeAndEndsTheTileGame) {
+    struct Case {
+        int32_t from, to;
+    } cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 3}, {14, 3}, {24, 3}};
+    for (const Case& c : cases) {
+        place_view.mode = c.from;
+        call_log.clear();
+        place_view.deactivate();
+        EXPECT_EQ(place_view.mode, c.to) << c.from;
+        EXPECT_TRUE(call_log.contains("TileGameIn::finish_won()"));
+    }
+    EXPECT_EQ(option_menu.save_allowed, 1);
+}
+
+TEST_F(PlaceViewTest, ActivateHoldsTheInputAndStampsTheMusicTimer) {
+    place_view.set_place(place_no);
+    option_menu.save_allowed = 1;
+    place_view.music_cue_time = 0;
+    place_view.activate();
+    EXPECT_EQ(input_hold_frames, 2);
+    EXPECT_EQ(option_menu.save_allowed, 0);
+    EXPECT_NE(place_view.music_cue_time, 0u);
+    place_view.deactivate();
+}
+
+TEST_F(PlaceViewTest, EnterPlaceByNameLooksFromTheLastCity) {
+    City inland, port;
+    city_kit::place({&inland, &port});
+    Place* hall = new Place;
+    const int16_t hall_no = int16_t(floor_array.add(hall));
+    hall->name_id = 1;   // "Harbour Hall"
+    place->name_id = 2;  // "Intro"
+    PlaceBuilding inland_intro, port_hall;
+    inland_intro.place = place;
+    port_hall.place = hall;
+    city_kit::add_place_building(inland, &inland_intro);
+    city_kit::add_place_building(port, &port_hall);
+
+    EXPECT_EQ(place_view.enter_place_by_name("Intro"), place_no);
+    EXPECT_EQ(place_view.get_place(), place);
+    // A name the table lacks is reported and leaves the shown place.
+    message_box_log.last_text.clear();
+    EXPECT_EQ(place_view.enter_place_by_name("Nowhere"), 0);
+    EXPECT_NE(message_box_log.last_text.find("Nowhere"), std::string::npos) << message_box_log.last_text;
+    EXPECT_EQ(place_view.get_place(), place);
+    // A place of no name is not what a missing name finds.
+    hall->name_id = 0;
+    EXPECT_EQ(place_view.enter_place_by_name("Nowhere"), 0);
+    EXPECT_EQ(place_view.get_place(), place);
+    EXPECT_EQ(place_view.enter_place_by_name(nullptr), 0);
+    EXPECT_EQ(place_view.get_place(), place);
+
+    city_kit::clear();
+    place_view.set_place(0);
+    floor_array.del(hall_no);
+}
+
+TEST_F(PlaceViewTest, StoryScenesAreThePlaceIntroWithTheirScript) {
+    place_view.set_place(place_no);
+    struct Case {
+        const char* script;
+        bool intro, ending, epilogue;
+    } cases[] = {
+        {"SCRIPT\\RPG\\Intro.txt", true, false, false},
+        {"INTRO.TXT", true, false, false},
+        {"Ending.txt", false, true, false},
+        {"SCRIPT\\RPG\\s2_016-epilogue.TXT", false, false, true},
+        {"Harbour.txt", false, false, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(make_story_scene(*place, c.script));
+        EXPECT_EQ(place_view.is_intro_scene(), c.intro) << c.script;
+        EXPECT_EQ(place_view.is_ending_scene(), c.ending) << c.script;
+        EXPECT_EQ(place_view.is_epilogue_scene(), c.epilogue) << c.script;
+    }
+    // Another place running the intro's script is no scene.
+    place->name_id = 1;
+    EXPECT_FALSE(place_view.is_ending_scene());
+    place_view.set_place(0);
+    EXPECT_FALSE(place_view.is_intro_scene());
+}
+
+TEST_F(PlaceViewTest, EscapeInAPlainPlaceOpensTheOptionMenuOnlyAfterTheHoldOff) {
+    place_view.set_place(place_no);
+    option_menu.created = 1;
+    input_device.event_char = 27;
+    input_hold_frames = 1;
+    EXPECT_EQ(place_view.handle_escape(), 0);
+    EXPECT_EQ(option_menu.visible, 0);
+    input_hold_frames = 0;
+    EXPECT_EQ(place_view.handle_escape(), 1);
+    EXPECT_EQ(option_menu.visible, 1);
+    // With the option menu open, Escape here does nothing more.
+    EXPECT_EQ(place_view.handle_escape(), 0);
+    option_menu.visible = 0;
+    // A contest in the place keeps the menu shut.
+    place->set_contest_name("HARBOUR.TXT");
+    EXPECT_EQ(place_view.handle_escape(), 0);
+    EXPECT_EQ(option_menu.visible, 0);
+    place->set_contest_name("");
+}
+
+TEST_F(PlaceViewTest, AStoryScenesSkipWaitsForTheHoldOffAMovieAndAContest) {
+    place_view.set_place(place_no);
+    ASSERT_TRUE(make_story_scene(*place, "SCRIPT\\RPG\\Intro.txt"));
+    sys.view_mode = VIEW_MODE_PLACE;
+    input_device.event_char = 27;
+    // During the hold-off after activation.
+    input_hold_frames = 2;
+    EXPECT_EQ(place_view.handle_escape(), 0);
+    input_hold_frames = 0;
+    // While a movie plays.
+    video_player.reader = reinterpret_cast<MovieDecoder*>(place);
+    EXPECT_FALSE(place_view.can_skip_scene());
+    EXPECT_EQ(place_view.handle_escape(), 0);
+    video_player.reader = nullptr;
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+    EXPECT_EQ(option_menu.visible, 0) << "a scene is skipped, not paused";
+    EXPECT_TRUE(place_view.can_skip_scene());
+}
+
+TEST_F(PlaceViewTest, SkippingTheEndingGoesToTheCityWithTheCredits) {
+    place_view.set_place(place_no);
+    ASSERT_TRUE(make_story_scene(*place, "Ending.txt"));
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    sys.view_mode = VIEW_MODE_CITY;
+    input_device.event_char = 27;
+    EXPECT_EQ(place_view.handle_escape(), 1);
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_EQ(credits_screen.visible, 1);
+    EXPECT_EQ(place_view.mode, PV_MODE_PLAIN);
+    game_play_res.free();
+}
+
+TEST_F(PlaceViewTest, EscapeClosesTheLoadAndSavePanelPuttingTheOptionsBack) {
+    place_view.set_place(place_no);
+    input_device.event_char = 27;
+    game_option_menu.visible = 1;
+    place_view.handle_escape();
+    EXPECT_EQ(game_option_menu.visible, 0);
+    EXPECT_EQ(option_menu.visible, 0);
+}
+
+TEST_F(PlaceViewTest, ContestCameraKeepsItsTiltAndDistance) {
+    struct Case {
+        float h, v, d;
+        bool unit_followed;
+        float v_after, d_after;
+    } cases[] = {
+        {1.0f, 0.3f, 500.0f, false, 0.605f, 500.0f}, // looking across the hall
+        {-1.0f, 0.3f, 500.0f, false, 0.605f, 500.0f},
+        {2.0f, 0.3f, 500.0f, false, 0.3f, 500.0f},  // along it
+        {1.0f, 0.3f, 500.0f, true, 0.3f, 500.0f},   // a unit is followed
+        {0.0f, 0.1f, 900.0f, false, 0.2f, 750.0f},  // straight on: only the bounds
+        {2.0f, 0.9f, 100.0f, false, 0.65f, 200.0f},
+    };
+    for (const Case& c : cases) {
+        ViewCamera cam;
+        cam.init();
+        cam.heading = c.h;
+        cam.tilt = c.v;
+        cam.distance = c.d;
+        PlaceView::clamp_contest_camera(&cam, c.unit_followed);
+        EXPECT_FLOAT_EQ(cam.tilt, c.v_after) << c.h << " " << c.v;
+        EXPECT_FLOAT_EQ(cam.distance, c.d_after) << c.d;
+    }
+}
+
+TEST_F(PlaceViewTest, TheInputChainAsksTheScreensInOrderAndStopsAtNoPlaceForTheTools) {
+    place_view.set_place(place_no);
+    place_view.mode = PV_MODE_PAINT_CELLS;
+    call_log.clear();
+    place_view.process();
+    EXPECT_EQ(lines_of({"CCRegIn::detect", "CCcksIn::detect", "CCScore::detect", "CCWinLos::detect",
+                        "CCMGame", "TileGameIn::detect", "PlaceView::paint_cells"}),
+              (std::vector<std::string>{"CCRegIn::detect()", "CCcksIn::detect()", "CCScore::detect()",
+                                        "CCWinLos::detect()", "CCMGame1::detect()", "CCMGame2::detect()",
+                                        "CCMGame3::detect()", "CCMGame4::detect()", "CCMGame5::detect()",
+                                        "TileGameIn::detect()", "PlaceView::paint_cells()"}));
+    // Above the last mode there is neither chain nor tool.
+    place_view.mode = 25;
+    call_log.clear();
+    place_view.process();
+    EXPECT_FALSE(logged_starting("CCRegIn::detect"));
+    EXPECT_FALSE(logged_starting("PlaceView::"));
+}
+
+TEST_F(PlaceViewTest, TheFrameDrawsThePassesInOrderWithOrWithoutAPlace) {
+    for (bool with_place : {true, false}) {
+        place_view.set_place(with_place ? place_no : 0);
+        call_log.clear();
+        place_view.render();
+        const std::vector<std::string> drawn =
+            lines_of({"CCRegIn::", "CCcksIn::", "CCMGame1::disp", "TileGameIn::disp"});
+        const std::vector<std::string> expected = {
+            // pass A, layers 1, 2 and 4
+            "CCRegIn::disp(1)", "CCcksIn::disp(1)", "CCMGame1::disp(1)", "TileGameIn::disp(1)",
+            "CCRegIn::disp(2)", "CCcksIn::disp(2)", "CCMGame1::disp(2)", "TileGameIn::disp(2)",
+            "CCRegIn::disp(4)", "CCcksIn::disp(4)", "CCMGame1::disp(4)", "TileGameIn::disp(4)",
+            // after pass B: the 3D previews
+            "CCRegIn::render_preview()", "CCcksIn::render_preview()",
+            // pass C
+            "CCRegIn::disp_extra(1)", "CCRegIn::disp_extra_2(1)", "CCMGame1::disp_panel(1)",
+            "CCRegIn::disp_extra(2)", "CCRegIn::disp_extra_2(2)", "CCMGame1::disp_panel(2)",
+            "CCRegIn::disp_extra(4)", "CCRegIn::disp_extra_2(4)", "CCMGame1::disp_panel(4)",
+            // pass D
+            "CCcksIn::disp_extra(1)", "CCcksIn::disp_extra(2)", "CCcksIn::disp_extra(4)"};
+        EXPECT_EQ(drawn, expected) << with_place;
+    }
+}
+
+TEST_F(PlaceViewTest, WithoutAPlaceTheTickDoesNothing) {
+    place_view.set_place(0);
+    place->set_contest_name("HARBOUR.TXT");
+    call_log.clear();
+    place_view.process_world();
+    place_view.pre_render();
+    EXPECT_FALSE(logged_starting("CookCont::process"));
+    place_view.set_place(place_no);
+    place_view.process_world();
+    EXPECT_TRUE(logged_starting("CookCont::process"));
+    place->set_contest_name("");
+}
+
+} // namespace
