@@ -53,6 +53,8 @@ public:
         item_res.types.assign(150, ItemType{});
         item_res.type_count = 150;
         record("CHAIR", 3, 9);
+        spot(REC_CHAIR, 0, 1, 0); // in front of the chair
+        spot(REC_CHAIR, 0, -1, 4);
         record("TABLE", 18, 123);
         record("DESK", 15, 40, 2, 1);
         spot(REC_DESK, 0, 2, 0);
@@ -60,6 +62,10 @@ public:
         record("DOOR", 11, 58, 2, 1);
         record("ENTRANCE", 2, 72, 2, 1);
         record("STAIRS", 17, 120, 4, 4);
+        spot(REC_STAIRS, 1, 4, 0);
+        spot(REC_STAIRS, 1, -1, 4);
+        spot(REC_STAIRS, 1, 4, 0);
+        spot(REC_STAIRS, 2, -1, 4);
         record("TOILET", 20, 127);
         record("SINK", 20, 126);
         record("LAMP", 10, 70);
@@ -73,6 +79,8 @@ public:
         item_set_res.rec_count = 2;
         for (RecipeInfo& r : recipe_res.recipes)
             r.eating_action = UnitOrder::SIT_EAT_KNIFEFORK, r.eating_time = 5;
+        for (int32_t n = 1; n <= beverage_res.rec_count; ++n)
+            beverage_res[n]->eating_method[0] = UnitOrder::SIT_DRINK, beverage_res[n]->eating_method[1] = 2;
         bistro().cuisine_class = 1;
         bistro().detail_level = 1;
         add_storey();
@@ -88,6 +96,7 @@ public:
         put(1, REC_STOVE, 0, 34, 20);
         guest.set_location(storeys[0]->recno, DOOR_X, DOOR_Y - 4);
         guest.init_state = 255;
+        visitor().customer_unit_id = int16_t(guest.recno);
         patient(guest);
         game_time.minutes = 19 * 60;
     }
@@ -102,7 +111,7 @@ public:
         units.clear();
         guest.init_state = 0;
         food_order_array.deinit();
-        message_array.del_all();
+        message_array.clear();
         item_array.free_all();
         floor_array.free_all();
         bistro().floors.clear();
@@ -279,6 +288,9 @@ public:
         case UnitCustomer::STEP_WAIT_DISH:
             if (FoodOrder* o = c.get_food_order(); o && o->state < FoodOrder::STATE_AT_TABLE) {
                 o->state = FoodOrder::STATE_AT_TABLE;
+                // A beverage stands at the seat for the guest to lift.
+                if (Item* seat = item_array.get(c.use_item); seat && o->is_beverage())
+                    seat->as_dining_chair()->beverage = o->beverage_id;
                 return true;
             }
             return false;
