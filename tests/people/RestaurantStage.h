@@ -33,7 +33,7 @@ using namespace customer_world;
 constexpr int32_t REC_CHAIR = 1, REC_TABLE = 2, REC_DESK = 3, REC_DOOR = 4, REC_PIECE = 5, REC_STAIRS = 6,
                   REC_TOILET = 7, REC_SINK = 8, REC_LAMP = 9, REC_STOVE = 10;
 // Where the ground storey's pieces stand.
-constexpr int32_t DOOR_X = 18, DOOR_Y = 36;
+constexpr int32_t DOOR_X = 18, DOOR_Y = 30;
 
 class RestaurantStage : public CustomerWorld {
 public:
@@ -86,7 +86,7 @@ public:
         add_storey();
         door = put(1, REC_DOOR, 0, DOOR_X, DOOR_Y);
         bistro().entrance_door_recno = door->recno;
-        piece = put(1, REC_PIECE, 0, DOOR_X, DOOR_Y - 1);
+        piece = put(1, REC_PIECE, 4, DOOR_X, DOOR_Y - 1); // walked in northwards
         desk = put(1, REC_DESK, 0, 20, 26);
         tables[0] = table(1, 6, 6, 2);
         tables[1] = table(1, 12, 6, 2);

@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         RestaurantStage::SetUp();
         misc.random_seed = 7;
+        hire_receptionist(); // without one, a customer alone may leave at the desk by chance
         unit_constants.second_stage_wait_limit[0] = 10, unit_constants.second_stage_wait_limit[1] = 20;
         unit_constants.fourth_stage_wait_limit[0] = 10, unit_constants.fourth_stage_wait_limit[1] = 20;
         unit_constants.after_meal_second_chance = 0, unit_constants.after_meal_first_chance = 0;
@@ -51,7 +52,6 @@ protected:
 } // namespace
 
 TEST_F(Meal, APartyOfTwoIsGreetedSeatedTogetherServedPaysAndLeaves) {
-    hire_receptionist();
     UnitCustomer& mate = add_customer(2);
     make_party({1, 2});
     bistro().environment_rating = 60; // a third of each score: 20 from the room
@@ -69,7 +69,6 @@ TEST_F(Meal, APartyOfTwoIsGreetedSeatedTogetherServedPaysAndLeaves) {
 }
 
 TEST_F(Meal, APartySitsAtOneTableAndTheDeskGoesToOneMember) {
-    hire_receptionist();
     UnitCustomer& mate = add_customer(2);
     make_party({1, 2});
     guest.set_task(UnitCustomer::TASK_HAVE_MEAL, 0);
