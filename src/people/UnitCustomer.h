@@ -285,6 +285,8 @@ public:
     // The rising "$" and the amount paid over its head, for a few seconds after paying
     // (UnitCustomerPayment.cpp).
     void show_payment();
+    // The amount's colour: green for a customer scoring above 50, orange for the others.
+    static uint32_t payment_colour(float satisfaction, float alpha);
 
     // ---- food orders and the bill
     int32_t place_food_order(int32_t n, int32_t course);

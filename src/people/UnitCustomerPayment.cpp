@@ -59,8 +59,11 @@ void UnitCustomer::show_payment() {
     }
     if (e <= t_amount) return;
     const float alpha = std::clamp((e - t_amount) / t_in * 255, 0.0f, 255.0f) * fade;
-    const bool pleased = get_satisfaction() > PLEASED;
     draw_text_over_head(&font_futura_xblk_12, misc.format_float(paid_amount, 1),
-                        pleased ? colour_of(153, 255, 0, alpha) : colour_of(255, 153, 0, alpha), HEAD_OFFSET,
-                        AMOUNT.screen_offset, false, AMOUNT.scale);
+                        payment_colour(get_satisfaction(), alpha), HEAD_OFFSET, AMOUNT.screen_offset, false,
+                        AMOUNT.scale);
+}
+
+uint32_t UnitCustomer::payment_colour(float satisfaction, float alpha) {
+    return satisfaction > PLEASED ? colour_of(153, 255, 0, alpha) : colour_of(255, 153, 0, alpha);
 }

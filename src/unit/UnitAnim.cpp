@@ -354,5 +354,6 @@ void Unit::draw_text_over_head(Font2D* font, const char* text, uint32_t colour, 
     sx += screen_offset ? screen_offset[0] : 0;
     sy += screen_offset ? screen_offset[1] : 0;
     if (centre) sx -= font->text_width(text, -1, 0, 0, scale) / 2;
-    font->put(int16_t(sx), int16_t(sy), text, colour, -1, 0, 0, 0, 0, scale, scale);
+    // The text takes its colour and alpha (texture times colour).
+    font->put(int16_t(sx), int16_t(sy), text, colour, -1, 0, 1, 2, 0, scale, scale);
 }
