@@ -47,7 +47,7 @@ bool firm_admits(const UnitCustomer& c) {
 }
 
 void post_message(UnitCustomer& c, int32_t type) {
-    if (Firm* f = c.get_firm()) message_res.add_firm_message(type, f->recno, c.get_full_name().c_str());
+    if (Firm* f = c.get_firm()) message_res.add_firm_message(type, f->recno, f->get_name());
 }
 
 // The single customer's flag for each party bit that it keeps itself.
