@@ -38,8 +38,8 @@ uint32_t colour_of(uint8_t red, uint8_t green, uint8_t blue, float alpha) {
 
 void UnitCustomer::show_payment() {
     if (payment_time == 0 || paid_amount == 0) return;
-    // Worked out once, on first use.
-    static const float speed = GameTime::pro_speed;
+    // The clock's speed is read again with each new calendar: the times follow it.
+    const float speed = GameTime::pro_speed;
     const float t_end = END_SECONDS * speed, t_fade = FADE_SECONDS * speed, t_step = STEP_SECONDS * speed,
                 t_amount = AMOUNT_SECONDS * speed, t_in = IN_SECONDS * speed;
     const float e = game_time.get_elapsed_minutes(payment_time);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace restaurant_stage;
 
 namespace {
@@ -250,4 +252,26 @@ TEST_F(Meal, TheTaskTableRunsTheSubTasksThroughTheirRows) {
     EXPECT_EQ(guest.task.task_step, UnitCustomer::STEP_LEAVE);
     EXPECT_TRUE(guest.task_table()->row(8));
     EXPECT_FALSE(guest.task_table()->row(8)->process) << "task 8 does nothing";
+}
+
+TEST_F(Meal, WithoutAReceptionistAPartyLeavesAtTheDeskByChanceOrLooksForATable) {
+    bistro().units.clear(); // nobody at the desk
+    UnitCustomer& mate = add_customer(2);
+    make_party({1, 2});
+    std::set<int32_t> outcomes;
+    for (int32_t seed = 1; seed <= 12; ++seed) {
+        misc.random_seed = seed;
+        visitor_array.get(1)->group->seat_state = 0;
+        for (UnitCustomer* c : {&guest, &mate}) {
+            c->task = UnitTaskRecord{UnitCustomer::TASK_HAVE_MEAL, 0, 0, UnitCustomer::STEP_FIND_DESK, 0, 0};
+            c->meal_process();
+        }
+        EXPECT_TRUE(guest.has_party_flag(UnitCustomer::PARTY_NO_DESK));
+        const int32_t expected =
+            guest.has_party_flag(UnitCustomer::PARTY_LEAVES) ? UnitCustomer::STEP_LEAVE : UnitCustomer::STEP_GET_TABLE;
+        EXPECT_EQ(guest.task.task_step, expected);
+        EXPECT_EQ(mate.task.task_step, expected) << "the party goes together";
+        outcomes.insert(expected);
+    }
+    EXPECT_EQ(outcomes.size(), 2u) << "both happen";
 }
