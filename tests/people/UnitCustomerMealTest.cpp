@@ -260,7 +260,7 @@ TEST_F(Meal, WithoutAReceptionistAPartyLeavesAtTheDeskByChanceOrLooksForATable) 
     make_party({1, 2});
     std::set<int32_t> outcomes;
     for (int32_t seed = 1; seed <= 12; ++seed) {
-        misc.random_seed = seed;
+        misc.random_seed = seed * 100003 + 977;
         visitor_array.get(1)->group->seat_state = 0;
         for (UnitCustomer* c : {&guest, &mate}) {
             c->task = UnitTaskRecord{UnitCustomer::TASK_HAVE_MEAL, 0, 0, UnitCustomer::STEP_FIND_DESK, 0, 0};
