@@ -1,6 +1,8 @@
 // Speed of a customer's dish choice: `choose_order` over a menu of 60 dishes and 20 beverages
 // with two chefs' worth of nothing assigned, under 20 microseconds per customer, so that a
-// full restaurant's arrivals in one tick stay under a tenth of a frame.
+// full restaurant's arrivals in one tick stay under a tenth of a frame. And a full restaurant's
+// meal tasks in one tick: 200 seated customers, 50 waiting for the bill and 150 for their
+// dishes, under 1 ms, half the 2 ms budget of a world tick.
 #include "BenchRatio.h"
 
 #include "city/City.h"
@@ -12,10 +14,13 @@
 #include "firm/FirmTuning.h"
 #include "food/FoodMenu.h"
 #include "food/FoodMenuArray.h"
+#include "food/FoodOrderArray.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/GameTime.h"
 #include "interior/OccupierArray.h"
+#include "item/ItemArray.h"
+#include "item/ItemDiningChair.h"
 #include "people/UnitCustomer.h"
 #include "tables/BeverageRes.h"
 #include "tables/GamePlayRes.h"
@@ -27,6 +32,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr int DISHES = 60;
@@ -115,8 +121,58 @@ static void ChooseOrder(benchmark::State& state) {
 }
 BENCHMARK(ChooseOrder)->Unit(benchmark::kMicrosecond);
 
+// The meal task's frame for 200 customers of one restaurant, each with its own visitor: the
+// first 50 wait for the bill (meal step 12), the others for an ordered dish (step 10). Both
+// steps look at the clock, the patience, the party and the food order every frame.
+static void MealTick(benchmark::State& state) {
+    constexpr int CUSTOMERS = 200, AT_BILL = 50;
+    World w;
+    misc.set_random_seed(11);
+    // The one chair every order names: an order stands only while its chair does.
+    auto* chair = new ItemDiningChair;
+    item_array.items.push_back(chair);
+    chair->recno = int32_t(item_array.items.size());
+    std::vector<std::unique_ptr<UnitCustomer>> guests;
+    for (int i = 0; i < CUSTOMERS; ++i) {
+        auto* v = new Visitor;
+        v->city_id = 1, v->menu_byte = 1, v->favourite_recipe_id = 7;
+        visitor_array.entries.push_back(v);
+        auto c = std::make_unique<UnitCustomer>();
+        unit_array.units.push_back(c.get());
+        c->recno = int32_t(unit_array.units.size());
+        c->firm = &w.firm;
+        c->visitor_id = int32_t(visitor_array.entries.size());
+        c->init_state = 255;
+        for (float& p : c->patience)
+            p = 1000;
+        c->task.task_id = UnitCustomer::TASK_HAVE_MEAL;
+        c->flags |= Unit::FLAG_SEATED;
+        c->action = UnitAction(UnitAction::SEATED, 0, 0, 0);
+        c->order = c->pending_order = c->rest_order();
+        c->phase4_start = game_time.minutes;
+        c->script_state = UnitCustomer::WAITING;
+        c->use_item = chair->recno;
+        c->task.task_step = i < AT_BILL ? UnitCustomer::STEP_WAIT_BILL : UnitCustomer::STEP_WAIT_DISH;
+        c->add_order_item(1 + i % DISHES, true, false);
+        c->food_order_id = int16_t(c->place_food_order(1, 1));
+        guests.push_back(std::move(c));
+    }
+    for (auto _ : state)
+        for (auto& c : guests)
+            c->task_process();
+    for (int i = 0; i < CUSTOMERS; ++i)
+        if (guests[size_t(i)]->task.task_step !=
+            (i < AT_BILL ? UnitCustomer::STEP_WAIT_BILL : UnitCustomer::STEP_WAIT_DISH))
+            state.SkipWithError("a customer left its wait");
+    unit_array.units.resize(1);
+    food_order_array.deinit();
+    item_array.free_all();
+}
+BENCHMARK(MealTick)->Unit(benchmark::kMicrosecond);
+
 static const int budget_rows = [] {
     bench_budget_row("a customer's dish choice over 60 dishes and 20 beverages", "ChooseOrder", 2e-05);
+    bench_budget_row("200 seated customers' meal tasks in one tick (half the 2 ms tick)", "MealTick", 1e-03);
     return 0;
 }();
 

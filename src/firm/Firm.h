@@ -345,6 +345,17 @@ public:
     void count_ordered_item(bool is_dish);
     // A dish a customer took when it was offered.
     void count_offered_dish();
+
+    // ---- its dining storeys and tables as its customers use them (FirmTables.cpp)
+    // The lowest of its own dining storeys (the storeys below belong to the building).
+    int32_t get_lowest_storey() const;
+    // The floor of storey n and its position in the floor list; null and 0 when none.
+    Floor* get_storey_floor(int32_t storey) const;
+    int32_t get_storey_position(int32_t storey) const;
+    // A party of n took its seats: the month's customers here, in its chain and its company.
+    void add_seated_customers(int32_t n);
+    // A dish or beverage reached its customer.
+    void count_served_item();
 };
 
 // The int16 recno of entry n of an id list; 0 outside it.

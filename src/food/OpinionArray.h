@@ -27,6 +27,11 @@ public:
         call_log.add("OpinionArray::add_customer_opinion(%d, %d)", unit_recno, code);
         return 0;
     }
+    // Whether the customer holds the opinion of that code at any level.
+    bool customer_has_opinion(int32_t unit_recno, int32_t code) const {
+        call_log.add("OpinionArray::customer_has_opinion(%d, %d)", unit_recno, code);
+        return false;
+    }
 };
 
 extern OpinionArray opinion_array;

@@ -108,8 +108,69 @@ class UnitCustomer : public Unit, public UnitCustomerData {
 public:
     // What the customer's script sees of its meal.
     enum : int8_t { STARTING = 0, WAITING = 1, EATING = 2, EATEN = 4, LEAVING = 8 };
-    // The tasks of the meal and of leaving.
-    static constexpr int32_t TASK_HAVE_MEAL = 1, TASK_LEAVE = 4;
+    // Its tasks.
+    static constexpr int32_t TASK_HAVE_MEAL = 1, TASK_GO_FLOOR = 2, TASK_ENTER = 3, TASK_LEAVE = 4,
+                             TASK_SIT_TALK = 5, TASK_GO_RESTROOM = 6, TASK_CELEBRATE = 7, TASK_DEBUG_MEAL = 8;
+    // The steps of its tasks; staff read the meal's steps 5, 8, 10, 12 and 14.
+    enum : int32_t {
+        STEP_MENU_CHECK = 2,
+        STEP_FIND_DESK = 3,
+        STEP_GO_TO_DESK = 4,
+        STEP_WAIT_AT_DESK = 5,
+        STEP_GET_TABLE = 6,
+        STEP_SIT_DOWN = 7,
+        STEP_WAIT_ORDER = 8,
+        STEP_ORDER = 9,
+        STEP_WAIT_DISH = 10,
+        STEP_EAT = 11,
+        STEP_WAIT_BILL = 12,
+        STEP_PAY = 13,
+        STEP_LEAVE_TABLE = 14,
+        STEP_RESTROOM = 15,
+        STEP_LEAVE = 16,
+        STEP_FLOOR_STAND_UP = 17,
+        STEP_FLOOR_STAIRS = 18,
+        STEP_ENTER_WALK = 19,
+        STEP_ENTER_FLOOR = 20,
+        STEP_LEAVE_DOWN = 21,
+        STEP_LEAVE_WALK = 22,
+    };
+    // The meal task's param: why a step ended, or what staff did.
+    enum : int16_t {
+        PARAM_NONE = 0,
+        PARAM_LEAVE_AT_ONCE = 1, // step 3; at step 4 a floor change came first
+        PARAM_STAFF = 2,         // the desk walk, the captain at 8 and 12, the dish at 10
+        PARAM_GIVE_UP = 4,
+        PARAM_PARTY_DONE = 5, // the party ordered or paid; at step 10 no valid food order
+        PARAM_FOOD_COMPLAINT = 6,
+        PARAM_COMPLAINT_1 = 16,
+        PARAM_COMPLAINT_2 = 17,
+    };
+    // The party's flag word (`VisitorGroup::seat_state`).
+    enum : uint16_t {
+        PARTY_NOTHING_ON_MENU = 0x0001,
+        PARTY_DESK_GIVEN = 0x0002,
+        PARTY_NO_DESK = 0x0004,
+        PARTY_LEAVES = 0x0008,
+        PARTY_TABLE_FOUND = 0x0010,
+        PARTY_NO_TABLE = 0x0020,
+        PARTY_ORDERED = 0x0040,
+        PARTY_PAID = 0x0080,
+        PARTY_READY = 0x0100,
+        PARTY_ORDER_WAIT_1 = 0x0200,
+        PARTY_ORDER_WAIT_2 = 0x0400,
+        PARTY_BILL_WAIT_1 = 0x0800,
+        PARTY_BILL_WAIT_2 = 0x1000,
+        PARTY_CAPTAIN = 0x2000,
+    };
+    // Bits of `meal_flags`; the single customer's party bits among them.
+    static constexpr uint8_t MEAL_MENU_SHORT = 0x01, MEAL_ORDER_WAIT_1 = 0x02, MEAL_ORDER_WAIT_2 = 0x04,
+                             MEAL_FOOD_COMPLAINT = 0x08, MEAL_BILL_WAIT_1 = 0x10, MEAL_BILL_WAIT_2 = 0x20;
+    // Bits of `order_flags` the meal sets.
+    static constexpr uint8_t ORDER_CANCELLED = 0x04, ORDER_MENU_NOTHING = 0x08, ORDER_PAYMENT_SHOWN = 0x20;
+    // Messages to the restaurant.
+    static constexpr int32_t MESSAGE_LEFT_HUNGRY = 18, MESSAGE_MENU_NOTHING = 19, MESSAGE_MENU_SHORT = 20,
+                             MESSAGE_NO_TABLE = 21;
     static constexpr int32_t TABLE_MATE_SLOTS = 4;
     // Bits of `order_flags`.
     static constexpr uint8_t SET_MENU_BITS = 0x03, OFFER_ANSWER_SHIFT = 6;
@@ -134,10 +195,8 @@ public:
     void pre_process_role() override;
     UnitCustomer* as_customer() override { return this; }
     int32_t get_task_count() override { return 8; }
-    // Its tasks 1-8; each row's handlers come with the task itself.
-    static constexpr UnitTaskHandlers TASKS[8] = {};
-    static constexpr UnitTaskTable TASK_TABLE{1, 8, TASKS, 0};
-    const UnitTaskTable* task_table() const override { return &TASK_TABLE; }
+    // Its tasks 1-8 (UnitCustomerTasks.cpp).
+    const UnitTaskTable* task_table() const override;
     // The meal while the firm takes customers, else leaving.
     void ensure_default_task() override;
     void task_process() override;
@@ -219,11 +278,15 @@ public:
     // The last served dish whose recipe lacks an ingredient of that kind (required or
     // optional); its recipe number, 0 none.
     int32_t find_dish_missing_ingredient(bool optional) const;
-    // The customer's satisfaction, 0 to 100.
-    float get_satisfaction() const {
-        call_log.add("UnitCustomer::get_satisfaction(%d)", recno);
-        return 0;
-    }
+    // The customer's satisfaction, 0 to 100; 0 in no restaurant (UnitCustomerSatisfaction.cpp).
+    float get_satisfaction() const;
+    // How well its seat is lit, 0 to 1; a seat no lamp reaches reads 0 or 1 at random.
+    float get_seat_light() const;
+    // The rising "$" and the amount paid over its head, for a few seconds after paying
+    // (UnitCustomerPayment.cpp).
+    void show_payment();
+    // The amount's colour: green for a customer scoring above 50, orange for the others.
+    static uint32_t payment_colour(float satisfaction, float alpha);
 
     // ---- food orders and the bill
     int32_t place_food_order(int32_t n, int32_t course);
@@ -261,6 +324,67 @@ public:
     int32_t find_offer_recipe(bool find);
     int32_t offer_dish(int32_t recipe, float price, Unit* chef);
     int32_t get_offer_answer() const { return order_flags >> OFFER_ANSWER_SHIFT; }
+
+    // ---- the meal task (UnitCustomerMeal.cpp)
+    void meal_begin();
+    void meal_process();
+    void meal_event(int32_t ok);
+    void meal_end();
+    // The party's flag word: its group's, or for a customer alone its own copy.
+    uint16_t get_party_flags() const;
+    bool has_party_flag(uint16_t bit) const { return (get_party_flags() & bit) != 0; }
+    void set_party_flag(uint16_t bit);
+    void clear_party_flag(uint16_t bit);
+    bool in_group() const;
+    // Gives up the chair, its table's slot and the chair's occupant mark; `use_item` is
+    // cleared unless asked to keep it.
+    void release_seat(bool keep_use_item = false);
+    void release_desk();
+    // A table activity for the meal step's wait (five, six or seven candidates); whether one
+    // started.
+    bool choose_table_activity(int32_t candidates);
+    // Starts one of its sub-tasks after pushing the meal task.
+    void start_sub_task(int32_t task_id, int16_t param);
+    // Puts away a held item of that type unless it holds the arrow (type 87).
+    void put_away_held(int32_t item_type);
+    // Messages 19 and 20 for the menu results it collected, each once.
+    void post_menu_messages();
+    // The eating order's param for the served order: the plain value, or a special style's
+    // mood in bits 12-15 (ate too much, likes, is satisfied with or dislikes the food).
+    int32_t eating_style_param(const FoodOrder& order, int32_t value);
+
+    // ---- table activities and the tasks that go with them (UnitCustomerActivity.cpp)
+    // The restaurant kind's activity weight n (parts of 10000).
+    int32_t get_activity_weight(int32_t n) const;
+    bool start_food_wait_complaint();
+    void sit_talk_process();
+    void restroom_process();
+    void celebrate_process();
+
+    // ---- entering, changing floors and leaving (UnitCustomerTasks.cpp)
+    void go_floor_begin();
+    void go_floor_process();
+    void go_floor_event(int32_t ok);
+    void enter_begin();
+    void enter_process();
+    void enter_event(int32_t ok);
+    void leave_begin();
+    void leave_process();
+    void leave_event(int32_t ok);
+    // The restaurant takes this customer's satisfaction and the unit goes.
+    void report_visit();
+    // The walk-in cell in front of an entrance piece facing `direction`; false for another
+    // direction.
+    static bool walk_in_cell(int32_t direction, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t& cell_x,
+                             int32_t& cell_y);
+
+    // ---- the party and its table (UnitCustomerTables.cpp)
+    // Rebuilds `table_mates`: the party's customers inside, the customer among them.
+    void collect_table_mates();
+    // A table with free chairs for the whole party: its recno (0 none); `table` filled and
+    // chairs 1..n (in party order) written to `chairs`.
+    int32_t find_table(ItemRef& table, int16_t chairs[TABLE_MATE_SLOTS]);
+    UnitCustomer* get_table_mate(int32_t n) const;
 
     // The guest lifts its drink from the place setting into the right hand, and puts it back
     // as a fresh one (the used glass counted as a dirty dish).

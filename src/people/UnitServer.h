@@ -1,5 +1,6 @@
 #pragma once
 // A server: carries dishes from the kitchen to the tables and clears them.
+#include "food/FoodOrder.h"
 #include "people/UnitStaff.h"
 
 class UnitServer : public UnitStaff {
@@ -11,4 +12,11 @@ public:
     const UnitTaskTable* task_table() const override { return &TASK_TABLE; }
     int32_t get_task_count() override { return 2; }
     int32_t is_role_unit() override { return 1; }
+    // A ready order set down at its customer's chair: the dish, or the beverage.
+    static void put_dish_on_chair(FoodOrder& order) {
+        call_log.add("UnitServer::put_dish_on_chair(%d)", order.id);
+    }
+    static void put_beverage_on_chair(FoodOrder& order) {
+        call_log.add("UnitServer::put_beverage_on_chair(%d)", order.id);
+    }
 };

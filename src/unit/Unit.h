@@ -453,9 +453,9 @@ public:
     // place and its turn (degrees) at fraction p of animation `anim_id`; false for the others.
     static bool chair_slide(int32_t anim_id, float p, float& dx, float& dy, float& turn);
     // A text over the head, in the view that shows the unit; offset moves along the head
-    // bone's axes, screen_offset on the screen.
+    // bone's axes, screen_offset on the screen; the font is drawn at the scale given.
     void draw_text_over_head(Font2D* font, const char* text, uint32_t colour, const float offset[3],
-                             const int32_t screen_offset[2], bool centre);
+                             const int32_t screen_offset[2], bool centre, float scale = 1.0f);
 
     // ---- actions ----
     // Ids with rules of their own: 0 to 506.

@@ -317,7 +317,7 @@ void Unit::sync_item_actor(Actor* actor) {
 }
 
 void Unit::draw_text_over_head(Font2D* font, const char* text, uint32_t colour, const float offset[3],
-                               const int32_t screen_offset[2], bool centre) {
+                               const int32_t screen_offset[2], bool centre, float scale) {
     if (!font || !text) return;
     View3D* view = nullptr;
     if (Firm* f = get_firm()) {
@@ -353,6 +353,7 @@ void Unit::draw_text_over_head(Font2D* font, const char* text, uint32_t colour, 
     if (!view->project(head, &vx, &vy, nullptr) || !view->view_to_screen(vx, vy, &sx, &sy)) return;
     sx += screen_offset ? screen_offset[0] : 0;
     sy += screen_offset ? screen_offset[1] : 0;
-    if (centre) sx -= font->text_width(text, -1, 0, 0, 1.0f) / 2;
-    font->put(int16_t(sx), int16_t(sy), text, colour, -1, 0, 0, 0, 0, 1.0f, 1.0f);
+    if (centre) sx -= font->text_width(text, -1, 0, 0, scale) / 2;
+    // The text takes its colour and alpha (texture times colour).
+    font->put(int16_t(sx), int16_t(sy), text, colour, -1, 0, 1, 2, 0, scale, scale);
 }
