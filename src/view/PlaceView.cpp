@@ -17,6 +17,8 @@
 #include "ui/PopUpWin.h"
 #include "ui/View2D.h"
 #include "view/CinematicsPanel.h"
+#include "interior/FloorArray.h"
+#include "interior/Place.h"
 
 namespace {
 constexpr int32_t KEY_ESCAPE = 27;
@@ -118,4 +120,21 @@ void PlaceView::camera_follow_curve(const char* curve, int32_t duration, float e
                                     const char* follow_mode, const char* follow_target) {
     call_log.add("PlaceView::camera_follow_curve(%s, %d, %g, %g, %s, %s)", curve, duration, ease_in, ease_out,
                  follow_mode, follow_target);
+}
+
+void PlaceView::set_place(int16_t id) {
+    set_mode(0);
+    place_id = id;
+    Floor* floor = floor_array.get_floor(id);
+    shown_place = floor ? floor->as_place() : nullptr;
+    refresh(15);
+}
+
+int32_t PlaceView::place_player_unit(int32_t look_source_id, int16_t x, int16_t y, int32_t direction,
+                                     const char* name) {
+    Place* place = get_place();
+    if (!place) return 0;
+    if (place->player_unit_id) del_unit(place->player_unit_id);
+    place->player_unit_id = clone_unit(look_source_id, x, y, direction, name);
+    return place->player_unit_id;
 }

@@ -24,6 +24,7 @@ public:
     View3D* view3d = nullptr;   // owned, from init to deinit
     Scene* own_scene = nullptr; // owned: what the view shows while no place gives a scene
     Place* shown_place = nullptr;
+    int16_t place_id = 0; // the shown place's number in `floor_array`, 0 none
     CamMan camera_manager; // the base's `cam_man` from init to deinit
     uint8_t intro_scene = 0;
     uint8_t ending_scene = 0;
@@ -152,6 +153,19 @@ public:
     // The place's script becomes the name; its compiled script is dropped.
     void set_script_name(const char* name, int32_t place_no) {
         call_log.add("PlaceView::set_script_name(%s, %d)", name, place_no);
+    }
+
+    // Shows floor `id` of `floor_array` (a place) in the plain mode.
+    void set_place(int16_t id);
+    // Puts the place's unit for the player at the cell, facing the 8-way direction: a copy of
+    // the look of unit `look_source_id`, with that name. An earlier one of the place is removed.
+    // The new unit's id, also kept as the place's player unit; 0 when nothing was made.
+    int32_t place_player_unit(int32_t look_source_id, int16_t x, int16_t y, int32_t direction, const char* name);
+    // A unit with the look of unit `source_id` at the cell, facing the direction, without a
+    // script; its id, 0 when nothing was made.
+    int32_t clone_unit(int32_t source_id, int16_t x, int16_t y, int32_t direction, const char* name) {
+        call_log.add("PlaceView::clone_unit(%d, %d, %d, %d, %s)", source_id, x, y, direction, name);
+        return 0;
     }
 
     // The interior view's mode value, as the tutorial steps read it.
