@@ -34,7 +34,7 @@ TEST(FloorChecks, GridWritesRefreshTheViewShowingTheFloor) {
         Floor* written;
         const char* expected; // nullptr: no refresh
     } cases[] = {
-        {3, nullptr, &storey, "CityView::refresh(1)"},
+        {3, nullptr, &storey, nullptr}, // the city view drops its own planes: nothing logged
         {0, nullptr, &storey, nullptr}, // the city view shows the city, not the storey
         {3, &hall, &hall, "PlaceView::refresh(1)"},
         {0, &hall, &storey, nullptr},
