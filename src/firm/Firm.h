@@ -345,10 +345,6 @@ public:
     void count_ordered_item(bool is_dish);
     // A dish a customer took when it was offered.
     void count_offered_dish();
-
-    // ---- what the city view asks when it opens the restaurant
-    // The lowest storey of the building.
-    int16_t get_lowest_storey() const { return int16_t(top_storey - storey_count + 1); }
 };
 
 // The int16 recno of entry n of an id list; 0 outside it.

@@ -40,6 +40,11 @@ void place_entry_cell(const Names& names, const Place* place, int16_t& x, int16_
     }
 }
 
+// The restaurant's lowest storey: storeys are built from 1 (the ground) up to its top one.
+int32_t lowest_storey_of(const Firm& firm) {
+    return firm.top_storey >= 1 ? 1 : 0;
+}
+
 // The first chef of the unit array that a story added, 0 none.
 int16_t find_story_chef() {
     for (int32_t n = 1; n <= unit_array.size(); ++n) {
@@ -66,7 +71,7 @@ void CityView::process_city_mode() {
         if (building->recno == selected_occupier) return;
         Firm* firm = building->as_firm();
         if (firm && firm->group_recno == PLAYER_GROUP)
-            select_occupier(building->recno, firm->get_lowest_storey());
+            select_occupier(building->recno, lowest_storey_of(*firm));
         focus_on_occupier(building->recno, false, false);
         return;
     }

@@ -43,9 +43,10 @@ protected:
             if (Firm* f = firm_array.get_firm(i); f && f->name_id == restaurant_name_res.find("CORNERB"))
                 bistro = f;
         ASSERT_NE(bistro, nullptr);
-        city_view.select_occupier(bistro->recno, bistro->get_lowest_storey());
+        city_view.select_occupier(bistro->recno, 1);
         storey = city_view.get_open_floor();
-        ASSERT_NE(storey, nullptr);
+        ASSERT_NE(storey, nullptr) << bistro->top_storey << " " << bistro->storey_count << " "
+                                   << bistro->get_floor_count();
         city_view.focus_on_occupier(bistro->recno, true, false);
         ViewCamera camera;
         city_view.view3d->get_camera(&camera);

@@ -170,6 +170,7 @@ protected:
     static void double_click() {
         int32_t x = 0, y = 0;
         centre(x, y);
+        scripted::reset();
         scripted::mouse(EVENT_LEFT_PRESS, x, y);
         scripted::mouse(EVENT_LEFT_RELEASE, x, y);
         scripted::mouse(EVENT_LEFT_PRESS, x, y);
@@ -209,7 +210,6 @@ TEST_F(Selection, ADoubleClickOnARestaurant) {
     city_view.process_city_mode();
     EXPECT_EQ(city_view.selected_occupier, mine.recno);
     EXPECT_EQ(city_view.mode, CV_MODE_INTERIOR);
-    EXPECT_EQ(mine.get_lowest_storey(), 1);
 
     // Again on the selected restaurant: no camera move.
     city_view.set_mode(CV_MODE_CITY);
@@ -324,7 +324,9 @@ TEST_F(Selection, ADoubleClickOnAnItem) {
         city_view.process_interior_mode();
         EXPECT_EQ(item_detail_panel.visible, c.layout ? 1 : 0) << c.name;
         EXPECT_EQ(item_detail_panel.shown_layout, c.layout) << c.name;
-        if (c.layout) EXPECT_EQ(item_detail_panel.shown_item, 7) << c.name;
+        if (c.layout) {
+            EXPECT_EQ(item_detail_panel.shown_item, 7) << c.name;
+        }
     }
     Item* chair = item_of("CHAIR");
     chair->state_flags = Item::REMOVING;
