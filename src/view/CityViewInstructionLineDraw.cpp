@@ -38,8 +38,8 @@ void draw_face(const char* name) {
     if (!entry) error_report.fatal("The bitmap set \"INTERIN\" has no bitmap \"%s\".", name);
     static ScreenTextureHold hold;
     hold.take(0, entry->texture);
-    view_2d.draw_bitmap(0, BAND_TOP, name, &interior_panel_res, LINE_TEXT_COLOUR, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
-                        0.0f);
+    view_2d.draw_bitmap(0, BAND_TOP, name, &interior_panel_res, LINE_TEXT_COLOUR, 0, 0, 0, -1, -1, -1, -1, 0,
+                        -1, -1, 0.0f);
 }
 } // namespace
 
@@ -54,13 +54,13 @@ void CityView::draw_instruction_line(uint8_t layers) {
     if (text.empty()) return;
     const int32_t w = cur_display_mode.width;
     int16_t lines = 0, first = 0;
-    font_verdana_10.count_lines(0, 0, int16_t(w - 22), 32000, text.c_str(), LINE_GAP, &lines, &first,
-                                1.0f, 1.0f);
+    font_verdana_10.count_lines(0, 0, int16_t(w - 22), 32000, text.c_str(), LINE_GAP, &lines, &first, 1.0f,
+                                1.0f);
     const int32_t bottom = BAND_TOP + instruction_band_height(lines) - 1;
     view_2d.draw_quad(0, BAND_TOP, w - 1, bottom, BAND_COLOUR, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f);
     if (const char* name = face_bitmap(face)) draw_face(name);
-    font_verdana_10.put_paragraph(35, BAND_TOP + 8, int16_t(w - 11), int16_t(bottom - 8), text.c_str(), LINE_TEXT_COLOUR,
-                                  LINE_GAP, 1, 1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
+    font_verdana_10.put_paragraph(35, BAND_TOP + 8, int16_t(w - 11), int16_t(bottom - 8), text.c_str(),
+                                  LINE_TEXT_COLOUR, LINE_GAP, 1, 1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
     // A message shows for one frame after the tool that refused; the item detail panel keeps it.
     if (!item_detail_panel.visible) clear_edit_message();
 }

@@ -101,6 +101,7 @@ protected:
         t_inter.load_text();
         font_verdana_10.init("font_verdana_10", 12, 12, 39, 33, 255, 1, 1, 0, 0);
         interior_panel_res.load("INTERIN");
+        load_sample_tuning();
         base_view_init();
         city_view.init();
         city_view.set_mode(CV_MODE_CITY);
@@ -109,6 +110,7 @@ protected:
     void TearDown() override {
         city_view.deinit();
         base_view_deinit();
+        game_play_res.free();
         interior_panel_res.free();
         font_verdana_10.deinit();
         t_inter.free();
@@ -141,10 +143,13 @@ TEST_F(Refresh, IgnoredBitsAndNoCityChangeNothing) {
     city_view.refresh(2 | 4 | 0x40 | 0x100);
     EXPECT_NE(floor->sector->geometry, nullptr);
     EXPECT_NE(floor->texture, nullptr);
-    city_view.set_city(0);
+    // No city shown (switching away refreshes the old city first, so the view is emptied here).
+    city_view.city_index = 0;
+    city_view.shown_city = nullptr;
     city_view.refresh(0xff);
+    ASSERT_NE(floor->sector, nullptr);
     EXPECT_NE(floor->sector->geometry, nullptr);
-    EXPECT_NE(floor->sector, nullptr);
+    city_view.city_index = city;
 }
 
 TEST_F(Refresh, FlagEightFreesTheFloorSectorsAfterThePlanes) {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -87,34 +88,22 @@ protected:
 
 TEST_F(SampleSelection, APressSelectsTheRoomUnderIt) {
     EXPECT_EQ(city_view.mode, CV_MODE_INTERIOR);
-    ASSERT_GT(storey->room_count(), 0) << "the sample storey has rooms";
-    // The last room of the storey holding a cell wins.
-    const Room* room = storey->get_room(storey->room_count());
-    ASSERT_NE(room, nullptr);
-    const int32_t cx = (room->x1 + room->x2) / 2, cy = (room->y1 + room->y2) / 2;
-    int32_t want = 0;
-    for (int32_t n = storey->room_count(); n >= 1 && !want; --n)
-        if (const Room* r = storey->get_room(n);
-            r && cx >= r->x1 && cx <= r->x2 && cy >= r->y1 && cy <= r->y2)
-            want = r->recno;
-    press_cell(cx, cy);
-    EXPECT_EQ(city_view.selected_room, want);
+    // Two rooms about the storey's middle, the later one inside the earlier: the last room
+    // holding a cell wins.
+    const int32_t mx = storey->width / 2, my = storey->height / 2;
+    ASSERT_GE(storey->width, 12);
+    ASSERT_GE(storey->height, 8);
+    ASSERT_GT(storey->add_room(2, mx - 4, my - 3, mx + 3, my + 3), 0);
+    const int32_t inner = storey->add_room(3, mx - 2, my - 2, mx + 1, my + 1);
+    ASSERT_GT(inner, 0);
+    press_cell(mx, my);
+    EXPECT_EQ(city_view.selected_room, storey->get_room(inner)->recno);
+    press_cell(mx + 2, my + 2);
+    EXPECT_EQ(city_view.selected_room, storey->get_room(inner - 1)->recno) << "the outer room";
 
     // A cell outside every room clears the selection.
-    int32_t ox = -1, oy = -1;
-    for (int32_t y = 0; y < storey->height && ox < 0; ++y)
-        for (int32_t x = 0; x < storey->width && ox < 0; ++x) {
-            bool inside = false;
-            for (int32_t n = 1; n <= storey->room_count(); ++n)
-                if (const Room* r = storey->get_room(n);
-                    r && x >= r->x1 && x <= r->x2 && y >= r->y1 && y <= r->y2)
-                    inside = true;
-            if (!inside) ox = x, oy = y;
-        }
-    if (ox >= 0) {
-        press_cell(ox, oy);
-        EXPECT_EQ(city_view.selected_room, 0);
-    }
+    press_cell(std::min<int32_t>(mx + 5, storey->width - 1), my);
+    EXPECT_EQ(city_view.selected_room, 0);
 }
 
 TEST_F(SampleSelection, ACellRectColoursOnlyItsCell) {
