@@ -80,8 +80,11 @@ public:
     uint8_t grid_overlay_mode = 0; // 0 none, 1 the floor's cell types, 2 its second cell values
     uint8_t wall_display = 2;      // 2 the open floor's walls up, 0 down
     uint8_t lights_valid = 0;
-    char edit_message[256] = {};
+    // The last refused edit's text (at most 400 characters, kept while a tool handler runs)
+    // and its face: -1 bad, 0 so-so, 1 good.
+    char edit_message[401] = {};
     int32_t edit_message_kind = 0;
+    uint8_t handler_running = 0; // 1 while the handler of the mode runs
     Firm* last_selected_firm = nullptr; // the selected firm as of the last tick
     int16_t city_index = 0;             // 1-based into the city array
     int16_t selected_occupier = 0;
@@ -117,6 +120,9 @@ public:
         int16_t corners[4];
         uint8_t bytes[4];
     } mode9_rect = {};
+    // The room tool's state as the instruction line reads it: a room chosen, being resized,
+    // grabbed to be moved.
+    uint8_t room_selected = 0, room_resizing = 0, room_grabbed = 0;
 
     // Editor state (the city editor's tools read these).
     float raise_radius = 256.0f, flatten_radius = 256.0f;
@@ -142,6 +148,7 @@ public:
     uint8_t contest_pending = 0;
     PlaceBuilding* contest_building = nullptr;
     uint8_t entered = 0;
+    PlaceBuilding* entered_place_building = nullptr; // the place building last double-clicked
     CamMan camera_manager; // the base's `cam_man` from init to deinit
 
     // What the tutorial steps read: the storey shown while a restaurant is entered, the spot
@@ -220,16 +227,24 @@ public:
     static std::string building_info_text(int16_t occupier_id);
     // The mode handlers, one a mode.
     void run_mode_handler();
+    void run_handler_of_mode();
     void process_city_mode();
     void process_interior_mode();
-    void process_item_place_mode();
-    void process_item_delete_mode();
-    void process_item_move_mode();
-    void process_set_place_mode();
+    // Mode 1's panels: the item detail layout (1 to 3) of an item's class and type, this value
+    // for the performer panel, 0 for none.
+    static constexpr int32_t ITEM_PANEL_PERFORMER = 4;
+    static int32_t item_panel_layout(int32_t item_class, int32_t item_type);
+    bool open_dish_recipe(const class Item* item);
+    bool open_item_panel(class Item* item);
+    bool open_unit_panel(class Unit* unit);
+    void process_add_item();
+    void process_delete_item();
+    void process_move_item();
+    void process_add_item_set();
     void process_idle_mode();
-    void process_room_build_mode();
-    void process_room_delete_mode();
-    void process_room_adjust_mode();
+    void process_add_room();
+    void process_delete_room();
+    void process_edit_room();
     void process_decor_place_mode();
     void process_decor_delete_mode();
     void process_decor_select_mode();
@@ -282,19 +297,46 @@ public:
     void build_place_floor();
     void build_firm_floors();
     void update_city_overlay(City* city);
-    void draw_city_extras();
+    void draw_city_extras(City* city);
     bool wants_rating_overlay();
     void draw_rating_overlay(uint8_t layers);
     void free_city_sectors();
     void create_decor_actors(City* city);
     void create_decor_actor(int32_t decor_id);
+    // Throws away the cached 3D data of the flag bits (1 storey planes, 8 floor sectors, 0x10
+    // old-terrain planes, 0x20 extras, 0x80 city sectors), in that order; nothing without a city.
     void refresh(int32_t kinds);
-    // A placement or edit message and its kind (-1 refusal, 1 confirmation) for the edit line.
+    void drop_floor_planes();
+    void drop_terrain_planes(City* city);
+    void refresh_extras() {}
+    // A placement or edit message and its kind (-1 refusal, 0 so-so, 1 confirmation) for the
+    // instruction line; kept only while a tool handler runs.
     void set_edit_message(const char* text, int32_t kind);
+    void clear_edit_message() { edit_message[0] = 0; }
+    // The instruction line's text and face for the current state; empty when none.
+    std::string instruction_text(int32_t* face);
+    // Height of the band for a text of `lines` lines.
+    static int32_t instruction_band_height(int32_t lines);
     // The interior edit mode the floor rules ask about: the view's mode (2 and 5 buy furniture).
     int32_t get_edit_mode() const { return mode; }
     bool can_show_instruction_line();
-    void draw_instruction_line();
+    void draw_instruction_line(uint8_t layers);
+
+    // ---- the tools' one-frame shapes (the scene's overlay plane); nothing without a city.
+    // Colours are R, G, B, A bytes.
+    void add_overlay_triangle(const struct D3DVECTOR& a, const struct D3DVECTOR& b, const struct D3DVECTOR& c,
+                              const uint8_t rgba[4]);
+    // Cells x1..x2, y1..y2 of the floor at height z, in the floor's world frame.
+    void draw_cell_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const uint8_t rgba[4], const Floor* floor,
+                        int16_t z);
+    void add_overlay_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const uint8_t rgba[4], int16_t z);
+    void add_overlay_rotated_rect(float x, float y, float z, float width, float depth, float angle,
+                                  const uint8_t rgba[4]);
+    // One colour a face: y1, x2, y2, x1, top, bottom.
+    void add_overlay_box(float x1, float y1, float z1, float x2, float y2, float z2, const uint8_t colours[6][4]);
+    void draw_wire_box(float x1, float y1, float z1, float x2, float y2, float z2, const uint8_t rgba[4]);
+    void add_overlay_sphere(float cx, float cy, float cz, float r, const uint8_t rgba[4]);
+    void add_overlay_beam(float cx, float cy, float r);
     void remove_marker();
     Sector* get_sector(int16_t room_id) override;
 
@@ -411,3 +453,5 @@ private:
 };
 
 extern CityView city_view;
+// The story chef who went along into the last place entered (`unit_array` number), 0 none.
+extern int16_t visiting_chef;

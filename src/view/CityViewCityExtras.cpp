@@ -1,8 +1,4 @@
-// What the city draws over its objects.
+// The city draws nothing over its objects beyond what the passes before it drew.
 #include "view/CityView.h"
 
-#include "core/CallLog.h"
-
-void CityView::draw_city_extras() {
-    call_log.add("CityView::draw_city_extras()");
-}
+void CityView::draw_city_extras(City*) {}

@@ -1,11 +1,11 @@
+// Why the floor rules refused an edit, kept for the instruction line while a tool runs. The
+// same rules run for the interior view and the scripts, whose refusals are not shown here.
 #include "view/CityView.h"
-
-#include "core/CallLog.h"
 
 #include <cstdio>
 
 void CityView::set_edit_message(const char* text, int32_t kind) {
-    call_log.add("CityView::set_edit_message(%s, %d)", text ? text : "", kind);
+    if (handler_running != 1) return;
     std::snprintf(edit_message, sizeof edit_message, "%s", text ? text : "");
     edit_message_kind = kind;
 }

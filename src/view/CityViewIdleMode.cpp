@@ -1,8 +1,4 @@
-// The handler of its mode: the frame's world input.
+// Mode 6: the view is shown with no tool; clicks in the 3D picture do nothing.
 #include "view/CityView.h"
 
-#include "core/CallLog.h"
-
-void CityView::process_idle_mode() {
-    call_log.add("CityView::process_idle_mode()");
-}
+void CityView::process_idle_mode() {}

@@ -3,6 +3,6 @@
 
 #include "core/CallLog.h"
 
-void CityView::process_item_delete_mode() {
-    call_log.add("CityView::process_item_delete_mode()");
+void CityView::process_delete_item() {
+    call_log.add("CityView::process_delete_item()");
 }

@@ -3,6 +3,6 @@
 
 #include "core/CallLog.h"
 
-void CityView::process_item_move_mode() {
-    call_log.add("CityView::process_item_move_mode()");
+void CityView::process_move_item() {
+    call_log.add("CityView::process_move_item()");
 }

@@ -3,6 +3,6 @@
 
 #include "core/CallLog.h"
 
-void CityView::process_item_place_mode() {
-    call_log.add("CityView::process_item_place_mode()");
+void CityView::process_add_item() {
+    call_log.add("CityView::process_add_item()");
 }

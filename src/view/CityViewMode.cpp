@@ -297,6 +297,13 @@ void CityView::show_building_info(int16_t occupier_id) {
 }
 
 void CityView::run_mode_handler() {
+    // Edit messages are kept only while a tool's handler runs.
+    handler_running = 1;
+    run_handler_of_mode();
+    handler_running = 0;
+}
+
+void CityView::run_handler_of_mode() {
     switch (mode) {
     case CV_MODE_CITY:
         process_city_mode();
@@ -305,28 +312,28 @@ void CityView::run_mode_handler() {
         process_interior_mode();
         break;
     case CV_MODE_ITEM_PLACE:
-        process_item_place_mode();
+        process_add_item();
         break;
     case CV_MODE_ITEM_DELETE:
-        process_item_delete_mode();
+        process_delete_item();
         break;
     case CV_MODE_ITEM_MOVE:
-        process_item_move_mode();
+        process_move_item();
         break;
     case CV_MODE_SET_PLACE:
-        process_set_place_mode();
+        process_add_item_set();
         break;
     case CV_MODE_IDLE:
         process_idle_mode();
         break;
     case CV_MODE_ROOM_BUILD:
-        process_room_build_mode();
+        process_add_room();
         break;
     case CV_MODE_ROOM_DELETE:
-        process_room_delete_mode();
+        process_delete_room();
         break;
     case CV_MODE_ROOM_ADJUST:
-        process_room_adjust_mode();
+        process_edit_room();
         break;
     case CV_MODE_DECOR_PLACE:
         process_decor_place_mode();

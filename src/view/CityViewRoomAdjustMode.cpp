@@ -3,6 +3,6 @@
 
 #include "core/CallLog.h"
 
-void CityView::process_room_adjust_mode() {
-    call_log.add("CityView::process_room_adjust_mode()");
+void CityView::process_edit_room() {
+    call_log.add("CityView::process_edit_room()");
 }

@@ -3,6 +3,6 @@
 
 #include "core/CallLog.h"
 
-void CityView::process_room_build_mode() {
-    call_log.add("CityView::process_room_build_mode()");
+void CityView::process_add_room() {
+    call_log.add("CityView::process_add_room()");
 }

@@ -3,6 +3,6 @@
 
 #include "core/CallLog.h"
 
-void CityView::process_set_place_mode() {
-    call_log.add("CityView::process_set_place_mode()");
+void CityView::process_add_item_set() {
+    call_log.add("CityView::process_add_item_set()");
 }

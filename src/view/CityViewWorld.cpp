@@ -71,7 +71,10 @@ void CityView::prepare_frame() {
     if (get_place()) build_place_floor();
     if (get_open_floor()) build_floor_sectors();
     pre_render();
-    if (city) check_old_terrain(city);
+    if (city) {
+        check_old_terrain(city);
+        draw_city_extras(city);
+    }
     update_city_overlay(city);
     if (get_selected_firm()) {
         build_firm_floors();
@@ -118,6 +121,7 @@ void CityView::render_ordered() {
     draw_layers('A');
     if (demo_screen.is_open) demo_screen.disp(0);
     if (wants_rating_overlay()) draw_rating_overlay(7);
+    if (can_show_instruction_line()) draw_instruction_line(7);
     flush_2d();
     city_view_draw_previews(false);
     draw_layers('B');

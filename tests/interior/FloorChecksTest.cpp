@@ -50,7 +50,7 @@ TEST(FloorChecks, GridWritesRefreshTheViewShowingTheFloor) {
         const char* expected; // nullptr: no refresh of the city view
         bool place_refreshed;
     } cases[] = {
-        {3, nullptr, &storey, "CityView::refresh(1)", false},
+        {3, nullptr, &storey, nullptr, false}, // the city view drops its own planes: nothing logged
         {0, nullptr, &storey, nullptr, false}, // the city view shows the city, not the storey
         {3, &hall, &hall, nullptr, true},
         {0, &hall, &storey, nullptr, false},
@@ -133,6 +133,7 @@ TEST(FloorChecks, AffordableUnlessThePlayerCannotPayWhileBuying) {
         {2, 0, 2, 0, true},                                                 // computer-run
         {2, 0, 0, 0, true},                                                 // no company at all
     };
+    city_view.handler_running = 1; // the rules run as a tool's handler runs them
     for (const Case& c : cases) {
         city_view.mode = int8_t(c.edit_mode); // the buying modes are the view's modes 2 and 5
         tutorial_state.tutorial_number = int8_t(c.tutorial);
@@ -143,6 +144,7 @@ TEST(FloorChecks, AffordableUnlessThePlayerCannotPayWhileBuying) {
         EXPECT_STREQ(city_view.edit_message, c.affordable ? "" : t_inter.common_1());
         EXPECT_EQ(city_view.edit_message_kind, c.affordable ? 0 : -1);
     }
+    city_view.handler_running = 0;
     EXPECT_FALSE(t_inter.common_1()[0] == 0) << "the text comes from the game's table";
     firm.group_recno = 1;
     player->cash = 0;

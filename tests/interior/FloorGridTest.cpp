@@ -294,7 +294,6 @@ TEST(FloorGrid, ReleaseEmptiesTheFloor) {
     EXPECT_EQ(f.width, 0);
     EXPECT_TRUE(f.rooms.empty());
     EXPECT_EQ(f.placed_items.count, 0);
-    EXPECT_TRUE(call_log.contains("CityView::refresh(15)"));
     item_array.items.clear();
 }
 

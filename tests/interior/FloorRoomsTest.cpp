@@ -106,6 +106,7 @@ protected:
         firm.shown_floor = storeys[0];
         city_view.mode = 0;
         city_view.room_kind_shown = 1;
+        city_view.handler_running = 1; // the rules run as a tool's handler runs them
         city_view.set_edit_message("", 0);
         call_log.clear();
         call_log.start();
@@ -120,6 +121,7 @@ protected:
         forget_test_firms();
         item_fill::clear();
         city_view.set_edit_message("", 0);
+        city_view.handler_running = 0;
         placement_group.members.clear();
     }
 

@@ -48,7 +48,7 @@ protected:
 };
 } // namespace
 
-TEST_F(Rooms, SlotsAreReusedLatestFreedFirstAndTheViewIsRefreshed) {
+TEST_F(Rooms, SlotsAreReusedLatestFreedFirst) {
     call_log.start();
     const int32_t a = room_array.add_room(1, 0, 0, 5, 5, nullptr);
     const int32_t b = room_array.add_room(2, 5, 0, 9, 5, nullptr);
@@ -58,10 +58,9 @@ TEST_F(Rooms, SlotsAreReusedLatestFreedFirstAndTheViewIsRefreshed) {
     EXPECT_EQ(room_array.get(a)->kind, 1);
     room_array.del_room(a);
     EXPECT_EQ(room_array.get(a), nullptr);
-    room_array.del_room(a); // already free: only the view hears of it
+    room_array.del_room(a); // already free
     EXPECT_EQ(room_array.add_room(4, 1, 1, 2, 2, nullptr), a);
     EXPECT_EQ(room_array.get(a)->wall_texture, 0);
-    EXPECT_EQ(call_log.lines(), std::vector<std::string>(5, "CityView::refresh(15)"));
 }
 
 TEST_F(Rooms, RemovingACarrierRemovesTheObjectsWhoseCornerIsOnIt) {

@@ -218,7 +218,6 @@ TEST_F(CityViewT, SetCityDeselectsResetsAndStepsTheCarsOnlyWhilePaused) {
     EXPECT_EQ(city_view.get_selected_firm(), nullptr);
     EXPECT_EQ(city_view.mode, 0);
     EXPECT_EQ(city_view.selected_occupier, 0);
-    EXPECT_TRUE(call_log.contains("CityView::refresh(31)"));
     EXPECT_EQ(car_array.pending_adds, 0);
 
     city_view.set_city(city_b); // paused: the new city's traffic is rebuilt once
@@ -351,21 +350,21 @@ TEST_F(CityViewT, APanelThatTakesTheInputStopsTheChain) {
         ++asked_after;
         return false;
     };
-    for (int mode : {0, 7}) {
+    for (int mode : {8, 7}) {
         city_view.set_mode(mode);
         call_log.start();
         city_view.process();
-        const bool handler_ran = call_log.contains(mode == 0 ? "CityView::process_city_mode()"
-                                                             : "CityView::process_room_build_mode()");
+        const bool handler_ran = call_log.contains(mode == 8 ? "CityView::process_delete_room()"
+                                                             : "CityView::process_add_room()");
         EXPECT_EQ(handler_ran, mode == 7) << mode;
     }
     EXPECT_EQ(asked_after, 0);
     chain[3] = saved;
     chain[4] = after;
     call_log.start();
-    city_view.set_mode(0);
+    city_view.set_mode(8);
     city_view.process();
-    EXPECT_TRUE(call_log.contains("CityView::process_city_mode()"));
+    EXPECT_TRUE(call_log.contains("CityView::process_delete_room()"));
 }
 
 // The keyboard commands: key, state, effect.

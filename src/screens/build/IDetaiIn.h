@@ -19,6 +19,15 @@ public:
     }
     int32_t shown_item_type = 0;
     HelpKeyRects buttons;
+    // Shows the item (`item_array` number) in layout 1 (tableware), 2 (lights) or 3 (the rest).
+    int32_t shown_layout = 0;
+    int32_t shown_item = 0;
+    void open(int32_t layout, int32_t item_recno) {
+        call_log.add("IDetaiIn::open(%d, %d)", layout, item_recno);
+        shown_layout = layout;
+        shown_item = item_recno;
+        visible = 1;
+    }
 };
 
 extern IDetaiIn item_detail_panel;

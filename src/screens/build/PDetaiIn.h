@@ -17,6 +17,13 @@ public:
     float booked_end = 0;
     HelpKeyRects buttons;
     ScreenRect window = {0, 0, -1, -1};
+    // Shows the performance of the stage or prop (`item_array` number).
+    int32_t shown_item = 0;
+    void open(int32_t item_recno) {
+        call_log.add("PDetaiIn::open(%d)", item_recno);
+        shown_item = item_recno;
+        visible = 1;
+    }
 };
 
 extern PDetaiIn perf_detail_panel;

@@ -4,6 +4,8 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
+#include <vector>
+
 class CustomIn : public StandIn {
 public:
     CustomIn() : StandIn("CustomIn") {}
@@ -25,6 +27,21 @@ public:
     // Lets go of the 3D picture of the customer it showed.
     void clear_preview() { call_log.add("CustomIn::clear_preview()"); }
     HelpKeyRects buttons;
+    // The customer shown on the detail page (unit number), its row in the list (from 1, 0
+    // none), the unit of each list row, and the detail tab's pressed state.
+    int32_t shown_unit = 0;
+    int32_t list_row = 0;
+    std::vector<int32_t> row_units;
+    uint8_t detail_tab_pressed = 0;
+    int32_t find_row(int32_t unit_recno) const {
+        for (size_t i = 0; i < row_units.size(); ++i)
+            if (row_units[i] == unit_recno) return int32_t(i + 1);
+        return 0;
+    }
+    void load_textures() { call_log.add("CustomIn::load_textures()"); }
+    void scroll_to_customer() { call_log.add("CustomIn::scroll_to_customer(%d)", list_row); }
+    void set_up_preview_light() { call_log.add("CustomIn::set_up_preview_light()"); }
+    void show_customer() { call_log.add("CustomIn::show_customer(%d)", shown_unit); }
 };
 
 extern CustomIn customer_panel;

@@ -1,0 +1,127 @@
+// The player's restaurant of the sample world, "Corner Bistro" in BAYTOWN: opened at its lowest
+// storey, a press in the storey selects the room under it (or none), and a cell rectangle of
+// the tools colours that cell's pixels and no others.
+#include "../ui/ScriptedInput.h"
+#include "city/City.h"
+#include "city/SampleWorld.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "interior/Floor.h"
+#include "interior/Room.h"
+#include "platform/math/MathLib.h"
+#include "render/Sys3D.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
+#include "screens/front/FrontFixture.h"
+#include "tables/RestaurantNameRes.h"
+#include "tables/TextureRes.h"
+#include "view/CityView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace {
+class SampleSelection : public FrontFixture {
+protected:
+    std::unique_ptr<SampleWorld> world;
+    Firm* bistro = nullptr;
+    Floor* storey = nullptr;
+
+    void SetUp() override {
+        FrontFixture::SetUp();
+        world = std::make_unique<SampleWorld>();
+        floor_texture_res.init("FLOOR_T", "FLOORTHM", "USERDATA\\FLOOR_T\\");
+        wall_texture_res.init("WALL_T", "WALLTHM", "USERDATA\\WALL_T\\");
+        base_view_init();
+        city_view.init();
+        ASSERT_GT(city_array.create_city_by_res(city_res.find("BAYTOWN")), 0);
+        city_view.set_city_by_name("BAYTOWN");
+        city_view.activate();
+        for (int32_t i = 1; i <= firm_array.size(); ++i)
+            if (Firm* f = firm_array.get_firm(i); f && f->name_id == restaurant_name_res.find("CORNERB"))
+                bistro = f;
+        ASSERT_NE(bistro, nullptr);
+        city_view.select_occupier(bistro->recno, 1);
+        storey = city_view.get_open_floor();
+        ASSERT_NE(storey, nullptr) << bistro->top_storey << " " << bistro->storey_count << " "
+                                   << bistro->get_floor_count();
+        city_view.focus_on_occupier(bistro->recno, true, false);
+        ViewCamera camera;
+        city_view.view3d->get_camera(&camera);
+        camera.tilt = 1.3f;
+        city_view.view3d->set_camera(&camera);
+        scripted::reset();
+    }
+    void TearDown() override {
+        scripted::reset();
+        city_view.select_occupier(0, 0);
+        city_view.free_floor_sectors();
+        city_view.deactivate(1, 1);
+        city_view.set_city(0);
+        city_view.deinit();
+        world.reset();
+        std::filesystem::remove(std::filesystem::path(MV_GAME_DIR) / "MAP" / "BAYTOWN" / "11.ctr");
+        floor_texture_res.deinit();
+        wall_texture_res.deinit();
+        base_view_deinit();
+        FrontFixture::TearDown();
+    }
+    // The screen point over the middle of a cell of the shown storey.
+    void cell_point(int32_t cx, int32_t cy, int32_t& sx, int32_t& sy) const {
+        D3DVECTOR p{(cx + 0.5f) * 16, (cy + 0.5f) * 16, 0}, w;
+        point_transform(w, p, storey->matrix);
+        float depth = 0;
+        ASSERT_TRUE(city_view.view3d->project(w, &sx, &sy, &depth));
+    }
+    void press_cell(int32_t cx, int32_t cy) {
+        int32_t sx = 0, sy = 0;
+        cell_point(cx, cy, sx, sy);
+        scripted::reset();
+        scripted::mouse(EVENT_LEFT_PRESS, sx, sy);
+        city_view.process_interior_mode();
+    }
+};
+} // namespace
+
+TEST_F(SampleSelection, APressSelectsTheRoomUnderIt) {
+    EXPECT_EQ(city_view.mode, CV_MODE_INTERIOR);
+    // Two rooms about the storey's middle, the later one inside the earlier: the last room
+    // holding a cell wins.
+    const int32_t mx = storey->width / 2, my = storey->height / 2;
+    ASSERT_GE(storey->width, 12);
+    ASSERT_GE(storey->height, 8);
+    ASSERT_GT(storey->add_room(2, mx - 4, my - 3, mx + 3, my + 3), 0);
+    const int32_t inner = storey->add_room(3, mx - 2, my - 2, mx + 1, my + 1);
+    ASSERT_GT(inner, 0);
+    press_cell(mx, my);
+    EXPECT_EQ(city_view.selected_room, storey->get_room(inner)->recno);
+    press_cell(mx + 2, my + 2);
+    EXPECT_EQ(city_view.selected_room, storey->get_room(inner - 1)->recno) << "the outer room";
+
+    // A cell outside every room clears the selection.
+    press_cell(std::min<int32_t>(mx + 5, storey->width - 1), my);
+    EXPECT_EQ(city_view.selected_room, 0);
+}
+
+TEST_F(SampleSelection, ACellRectColoursOnlyItsCell) {
+    const int32_t cx = storey->width / 2, cy = storey->height / 2;
+    int32_t sx = 0, sy = 0, fx = 0, fy = 0;
+    cell_point(cx, cy, sx, sy);
+    cell_point(cx + 3, cy, fx, fy);
+    sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+    city_view.render_ordered();
+    const uint32_t before = rgb(sx, sy), far_before = rgb(fx, fy);
+
+    const uint8_t magenta[4] = {255, 0, 255, 255};
+    city_view.draw_cell_rect(int16_t(cx), int16_t(cy), int16_t(cx), int16_t(cy), magenta, storey, 2);
+    sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+    city_view.render_ordered();
+    EXPECT_NE(rgb(sx, sy), before) << "the cell is coloured";
+    const uint32_t c = rgb(sx, sy);
+    EXPECT_GT((c >> 16) & 0xFF, 0x80u) << std::hex << c;
+    EXPECT_LT((c >> 8) & 0xFF, 0x80u) << std::hex << c;
+    EXPECT_EQ(rgb(fx, fy), far_before) << "three cells away nothing changed";
+}
