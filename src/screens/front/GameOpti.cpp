@@ -96,6 +96,7 @@ void GameOpti::deinit() {
     entries.clear();
     entries.shrink_to_fit();
     selection = -1;
+    visible = 0;
     if (!controls_made) return;
     ok_button.deinit();
     close_button.deinit();
@@ -104,20 +105,22 @@ void GameOpti::deinit() {
     confirm_window.deinit();
     name_box.deinit();
     controls_made = 0;
-    visible = 0;
 }
 
 void GameOpti::open() {
-    // Over the title menu no game time runs that the panel could stop.
-    if (front_end()) {
-        pause.paused_game = 0;
-        pause.showed_cursor = 0;
-        if (mouse_cursor.hidden) {
-            input_device.show_cursor();
-            pause.showed_cursor = 1;
+    // Opened again while shown, it keeps what its first opening did to game time and the cursor.
+    if (!visible) {
+        // Over the title menu no game time runs that the panel could stop.
+        if (front_end()) {
+            pause.paused_game = 0;
+            pause.showed_cursor = 0;
+            if (mouse_cursor.hidden) {
+                input_device.show_cursor();
+                pause.showed_cursor = 1;
+            }
+        } else {
+            pause.engage();
         }
-    } else {
-        pause.engage();
     }
     visible = 1;
     // The frame that opened the panel is not its input.

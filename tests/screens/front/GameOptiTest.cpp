@@ -592,8 +592,13 @@ TEST_F(SavePanel, PausesAndGivesItsTexturesBack) {
         panel().close();
         EXPECT_EQ(sys.running, running);
     }
-    main_menu.visible = 1;
+    // Opened again on the other page while shown, it still gives the game time back.
     sys.running = 1;
+    open_on(GameOpti::LOAD_PAGE);
+    open_on(GameOpti::SAVE_PAGE);
+    panel().close();
+    EXPECT_EQ(sys.running, 1);
+    main_menu.visible = 1;
     open_on(GameOpti::LOAD_PAGE);
     EXPECT_EQ(sys.running, 1) << "over the title menu no game time is stopped";
     sys.frame_time_ms = 20000;
@@ -675,4 +680,17 @@ TEST_F(SavePanel, AThumbnailThatDoesNotReadShowsNoPicture) {
     ASSERT_EQ(ask(), 1);
     EXPECT_EQ(panel().selection, row_of("Newest"));
     EXPECT_NE(panel().thumbnail(), nullptr);
+}
+
+// A title holding format characters is shown as it stands, in the list and the details.
+TEST_F(SavePanel, FormatCharactersInATitleAreShownAsText) {
+    write_folder();
+    write_save({"MV0009.SAV", "50% off %s%n%d", BASE_TIME + 9 * MINUTE});
+    game_file_array.scan(".\\", 1);
+    open_on(GameOpti::LOAD_PAGE);
+    ASSERT_EQ(row_of("50% off %s%n%d"), 1);
+    press_row(0);
+    ASSERT_EQ(ask(), 1);
+    draw();
+    EXPECT_STREQ(panel().selected_save()->title, "50% off %s%n%d");
 }
