@@ -167,14 +167,16 @@ void GameFile::fill_header(const char* title_text) {
 // ---- listing ----
 
 int32_t GameFile::read_info(File* file) {
-    if (file) file->file_close();
-    is_compressed();
+    // The header is read from the file the list opened; only without one is it opened here.
     File reopened;
-    if (!save_io::open(reopened, save_io::full_path(file_name), false, file_name)) {
+    File* from = file && file->is_open() ? file : &reopened;
+    if (from == &reopened && !save_io::open(reopened, save_io::full_path(file_name), false, file_name)) {
         set_error(t_error.id_12(), file_name);
         return 0;
     }
-    if (!read_header(&reopened)) {
+    const int32_t read = read_header(from);
+    if (file) file->file_close();
+    if (!read) {
         set_error(t_error.id_9(), file_name);
         return 0;
     }

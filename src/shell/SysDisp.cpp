@@ -299,7 +299,8 @@ void Sys::quick_save() {
         entry->save_thumbnail(view_mode == VIEW_MODE_CITY ? city_view.view3d : place_view.view3d);
     }
     game_file_array.scan(".\\", 1);
-    game_option_menu.select_save(game_file_array.number_of(game_file_array.find(QUICK_SAVE_FILE)));
+    game_option_menu.clear_selection();
+    game_option_menu.rebuild_list(game_file_array.number_of(game_file_array.find(QUICK_SAVE_FILE)));
 }
 
 void Sys::process_hotkeys() {

@@ -69,6 +69,18 @@ const VScrollSkin CHEF_ASSIGN_VSCROLL_SKIN = {{"vback_tp", "vback_ct", "vback_bt
                                               -6,
                                               -1,
                                               -5};
+const VScrollSkin LOAD_SAVE_VSCROLL_SKIN = {{"vback_tp", "vback_ct", "vback_bt"},
+                                            false,
+                                            {"vb_tp_", "vb_ct_", "vb_bt_"},
+                                            {"dn", "hl", "up"},
+                                            true,
+                                            true,
+                                            0,
+                                            9,
+                                            -7,
+                                            -1,
+                                            -7,
+                                            17};
 
 namespace {
 // One piece at (x, y), natural, or stretched so that its right column (bottom row) lands on
@@ -109,7 +121,7 @@ int32_t paint_vscroll_skin(const VScrollBar* bar, BmpRes* set, const VScrollSkin
     for (int32_t i = 0; i < 3; ++i)
         std::snprintf(names[i], sizeof names[i], "%s%s", skin.thumb[i], suffix);
     const int32_t top = bar->thumb_top(), bottom = bar->thumb_bottom();
-    if (skin.short_thumb && bottom - top < 18) {
+    if (skin.short_thumb && bottom - top < skin.short_span) {
         const int32_t middle = short_thumb_middle(top, bottom, y1, y2);
         skin_piece(set, x1 - 1, middle - 9, names[0]);
         skin_piece(set, x1 - 1, middle, names[2]);

@@ -37,6 +37,7 @@ struct VScrollSkin {
     int8_t middle_bottom_dy;   // down to the row B + middle_bottom_dy
     int8_t middle_right_dx;    // to the right column x2 + this, or natural width when negative
     int8_t bottom_dy;          // bottom piece at B + bottom_dy
+    int8_t short_span = 18;    // B - T below which a short thumb is two pieces
 };
 
 // The staff screen's and the customer panel's skin, which the report screens share.
@@ -45,6 +46,9 @@ extern const VScrollSkin PANEL_VSCROLL_SKIN;
 extern const VScrollSkin RECIPE_VSCROLL_SKIN;
 // The chef assignment window's: the recipe book's pieces, always a three-piece thumb.
 extern const VScrollSkin CHEF_ASSIGN_VSCROLL_SKIN;
+// The load and save panel's: the recipe book's pieces on a track whose ends keep their width;
+// a thumb of 17 rows or fewer is two pieces.
+extern const VScrollSkin LOAD_SAVE_VSCROLL_SKIN;
 
 // Paints the bar with the skin in the layer pass; 1 when it drew (the bar counts as drawn).
 // A piece the set lacks is left out, the others are still drawn.

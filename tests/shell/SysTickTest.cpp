@@ -56,7 +56,7 @@ using Lines = std::vector<std::string>;
 // clang-format off
 const Lines screen_updates = {
                                                  "RecipeIn::update()",
-    "GameOpti::update()", "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
+                          "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
                                                  "CustomIn::update()",   "PerfIn::update()",
     "InterIn::update()",  "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       

@@ -180,3 +180,34 @@ TEST_F(ScrollSkin, TheHorizontalSkinPlacesItsThumbByForm) {
     EXPECT_EQ(paint_hscroll_skin(&bar, &set, 2), 0);
     bar.deinit();
 }
+
+// The load and save panel's skin: the track's ends keep their width, and a thumb of 18 rows
+// (17 between its ends) is still drawn long, where the recipe book would draw it short.
+TEST_F(ScrollSkin, TheLoadAndSavePanelSkinDrawsAThumbOf18RowsLong) {
+    VScrollBar bar;
+    bar.init(100, 50, 109, 249, 1, nullptr, 0, 1, 1);
+    bool boundary_seen = false;
+    for (int32_t maximum : {1, 9, 10, 11, 12, 1000}) {
+        SCOPED_TRACE(maximum);
+        bar.set_range(0, maximum, 0);
+        ASSERT_EQ(paint_vscroll_skin(&bar, &set, LOAD_SAVE_VSCROLL_SKIN, 1), 1);
+        const int32_t t = bar.thumb_top(), b = bar.thumb_bottom();
+        boundary_seen = boundary_seen || b - t == 17;
+        std::vector<std::string> want = {at("vback_tp", 100, 50, 108, 50), at("vback_ct", 100, 55, 109, 244),
+                                         at("vback_bt", 100, 245, 108, 245)};
+        if (b - t < 17) {
+            int32_t m = (t + b) / 2;
+            m = m - 9 < 50 ? 59 : m;
+            want.push_back(at("vb_tp_up", 99, m - 9, 107, m - 9));
+            want.push_back(at("vb_bt_up", 99, m, 107, m));
+        } else {
+            want.push_back(at("vb_tp_up", 99, t, 107, t));
+            want.push_back(at("vb_ct_up", 99, t + 9, 107, b - 7));
+            want.push_back(at("vb_bt_up", 99, b - 7, 107, b - 7));
+        }
+        EXPECT_EQ(painted(), want);
+    }
+    EXPECT_TRUE(boundary_seen) << "no range gave a thumb of 18 rows";
+    EXPECT_EQ(paint_vscroll_skin(&bar, &set, LOAD_SAVE_VSCROLL_SKIN, 4), 0);
+    bar.deinit();
+}

@@ -47,12 +47,15 @@ protected:
         ASSERT_EQ(sand_box_panel.create(0, 0, 1024, 768, 0, 1, 0), 1);
         game_option_ex.created = 1; // made at load in the game
         game_option_ex.visible = 0;
-        game_option_menu.visible = 0;
+        game_option_res.load("GAMEOPTI");
+        game_option_menu.init();
         sand_box_panel.visible = credits_screen.visible = select_campaign_panel.visible = 0;
         sys.quit = 0;
     }
     void TearDown() override {
         main_menu.destroy();
+        game_option_menu.deinit();
+        game_option_res.free();
         sand_box_panel.destroy();
         sand_box_panel_res.free();
         select_campaign_panel.texture.release_all(); // the book's texture goes with this device
@@ -213,6 +216,7 @@ void title_frame() {
     main_menu.disp_if_visible(1);
     game_option_ex.disp_if_visible(1);
     sand_box_panel.disp_if_visible(1);
+    game_option_menu.disp(1);
     view_2d.clear();
     city_view.process();
     game_option_menu.update();
