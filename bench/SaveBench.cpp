@@ -1,7 +1,9 @@
 // Speed of saved games: a game with 120 firms' worth of records (a body of about 5 MB in
 // 200-byte chunks) saved and loaded, each under 300 ms; the load at most 2 x a plain
 // buffered fread of the same chunks and the save at most 3 x the fwrite (both peers end
-// with the same flush to the disk as the save); the list of 500 saves scanned under 100 ms.
+// with the same flush to the disk as the save); the list of 500 saves scanned under 100 ms;
+// the street's people (2,000 visitors, 600 walkers on routes of 20 nodes, 300 cars) saved and
+// loaded together under 40 ms.
 #include "BenchFiles.h"
 #include "BenchRatio.h"
 
@@ -12,6 +14,19 @@
 #include "save/SaveArray.h"
 #include "save/SaveFileIo.h"
 #include "shell/ProgramEntry.h"
+#include "city/City.h"
+#include "traffic/Car.h"
+#include "traffic/CarArray.h"
+#include "traffic/NodePath.h"
+#include "traffic/NodePathGraph.h"
+#include "traffic/Road.h"
+#include "traffic/RoadArray.h"
+#include "traffic/Visitor.h"
+#include "traffic/VisitorArray.h"
+#include "traffic/Walker.h"
+#include "traffic/WalkerArray.h"
+
+#include "../tests/traffic/RoadKit.h"
 
 #include <cstdio>
 #include <cstring>
@@ -207,11 +222,95 @@ static void ScanSaves(benchmark::State& state) {
 }
 BENCHMARK(ScanSaves)->Unit(benchmark::kMillisecond);
 
+namespace {
+constexpr int STREET_SIDE = 6, VISITORS = 2000, WALKERS = 600, ROUTE_NODES = 20, CARS = 300;
+
+// A town of 6 x 6 road nodes linked both ways along rows and columns, with its people.
+struct Street {
+    City* city = nullptr;
+    NodePathGraph* graph = nullptr;
+    std::string path;
+
+    Street() {
+        std::filesystem::current_path(MV_GAME_DIR);
+        path = bench_folder() + "/PEOPLE.SEC";
+        city = road_kit::make_town(graph);
+        city->road_array->path_graph = graph;
+        car_array.load_tuning();
+        RoadArray& roads = *city->road_array;
+        for (int i = 0; i < STREET_SIDE; ++i)
+            roads.add(city->city_id);
+        for (int j = 0; j < STREET_SIDE; ++j)
+            for (int i = 0; i < STREET_SIDE; ++i) {
+                PathNode* n = graph->get_node(graph->create_node());
+                n->position = {float(i) * 256 - 700, float(j) * 256 - 700, 0};
+                n->owners[0] = int16_t(1 + j);
+                n->spawn_type = 1;
+            }
+        auto at = [this](int i, int j) { return graph->get_node(1 + j * STREET_SIDE + i); };
+        for (int j = 0; j < STREET_SIDE; ++j)
+            for (int i = 0; i + 1 < STREET_SIDE; ++i) {
+                graph->create_link(at(i, j), at(i + 1, j));
+                graph->create_link(at(i + 1, j), at(i, j));
+            }
+        for (int k = 0; k < VISITORS; ++k) {
+            auto* v = new Visitor;
+            visitor_array.entries.push_back(v);
+            v->id = uint32_t(visitor_array.size());
+            v->city_id = city->city_id;
+        }
+        for (int k = 0; k < WALKERS; ++k) {
+            auto* w = new Walker;
+            walker_array.entries.push_back(w);
+            w->id = walker_array.size();
+            w->city_id = city->city_id;
+            w->visitor_id = k + 1;
+            w->set_position(0, 0, 0);
+            auto* route = new NodePath;
+            route->start = graph->get_node(1);
+            for (int n = 0; n < ROUTE_NODES; ++n)
+                route->add(graph->get_node(1 + (k + n) % (STREET_SIDE * STREET_SIDE)));
+            w->route = route;
+            w->route_slot = 1;
+        }
+        for (int k = 0; k < CARS; ++k) {
+            PathNode* n = graph->get_node(1 + k % (STREET_SIDE * STREET_SIDE));
+            RoadPiece* p = roads.get(n->owners[0]);
+            car_array.place_car(car_array.add(n->position.x, n->position.y, 0, 1, p), p, n);
+        }
+    }
+};
+
+Street& street() {
+    static Street s;
+    return s;
+}
+} // namespace
+
+static void SaveLoadStreetPeople(benchmark::State& state) {
+    const std::string path = street().path;
+    for (auto _ : state) {
+        File out;
+        bool ok = save_io::open(out, path, true, "PEOPLE.SEC") && visitor_array.write_save(&out) &&
+                  walker_array.write_save(&out) && car_array.write_save(&out) && save_io::finish(out);
+        // The road array keeps the link counts: reading the cars back must not count them twice.
+        for (int32_t i = car_array.size(); i >= 1; --i)
+            if (Car* c = car_array.get(i)) c->initialised = 0;
+        File in;
+        ok = ok && save_io::open(in, path, false, "PEOPLE.SEC") && visitor_array.read_save(&in) &&
+             walker_array.read_save(&in) && car_array.read_save(&in);
+        if (!ok || walker_array.size() != WALKERS || car_array.size() != CARS)
+            state.SkipWithError("the street's people did not come back");
+    }
+}
+BENCHMARK(SaveLoadStreetPeople)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
     bench_budget_row("save of a game of 120 firms (5 MB)", "SaveGameFile", 0.3);
     bench_budget_row("load of a game of 120 firms (5 MB)", "LoadGameFile", 0.3);
     bench_ratio_row("save / buffered fwrite of the same chunks", "SaveGameFile", "SaveGameFwrite", 3.0);
     bench_ratio_row("load / buffered fread of the same chunks", "LoadGameFile", "LoadGameFread", 2.0);
     bench_budget_row("list of 500 saved games", "ScanSaves", 0.1);
+    bench_budget_row("2,000 visitors, 600 walkers and 300 cars saved and loaded", "SaveLoadStreetPeople", 0.04);
     return bench_ratio_main(argc, argv);
 }

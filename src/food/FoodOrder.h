@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class File;
+
 class Firm;
 class FoodMenuBeverage;
 class FoodMenuDish;
@@ -72,6 +74,15 @@ public:
     // Stores the unit after the last one; the count, which stays 5 once the list is full.
     int32_t add_cook(int32_t unit);
     void clear_cooks();
+
+    // The saved record: the first SAVED_SIZE bytes, a byte 1 when the order stands (`check`
+    // gives 0), and for a standing order each menu entry it names as its menu's number and
+    // its position in that menu's list (uint16 each, position 0 when gone). Reading binds
+    // the entries again through `food_menu_array`, whose menus are read first; an order
+    // saved as not standing comes back naming no entry. 1 or 0.
+    static constexpr int32_t SAVED_SIZE = 66;
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
 
     // The reference an order keeps of a menu entry.
     static uint32_t reference(int32_t menu, uint16_t generation) {

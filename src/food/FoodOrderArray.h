@@ -18,7 +18,8 @@ public:
     // Every order, the last first.
     void deinit() { slots.clear(); }
 
-    // The saved section: per slot the 68-byte record.
+    // The saved section: a uint16 slot count, each slot's empty flag and order, the freed-slot
+    // queue.
     int32_t write(File* file) const;
     // Refuses a damaged section with a message naming the file and leaves the array as it was.
     int32_t read(File* file);

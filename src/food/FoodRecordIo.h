@@ -3,7 +3,9 @@
 // written as one length-prefixed chunk; a reader takes the whole chunk first and then reads
 // its fields through a cursor that never runs past the chunk's end, so a short record or a
 // count past its bytes is refused rather than read from outside it.
+#include "core/File.h"
 #include "food/FoodSlots.h"
+#include "save/SaveIdTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -109,5 +111,66 @@ bool read_slot_section(File* file, FoodSlots<T>& out, const char* what, ReadOne 
         if (!record || !in.done()) return refuse_food_record(file, what, "a record does not match its bytes");
         out.put(n, std::move(record));
     }
+    return true;
+}
+
+// The saved game's array form over numbered food records: the slot count (an int32 chunk, or
+// a uint16 chunk when `short_count`), per slot a 1-byte chunk (1 empty, 0 a record follows)
+// and the record, then the freed-slot queue (a raw int32 count and one chunk of (slot, time)
+// int32 pairs). `write_one(file, record)` answers 1 or 0.
+template <class T, class WriteOne>
+int32_t write_array_slots(File* file, const FoodSlots<T>& slots, bool short_count, WriteOne write_one) {
+    const int32_t n = slots.size();
+    const uint16_t n16 = uint16_t(n);
+    if (short_count ? !file->file_write(&n16, 2) : !file->file_write(&n, 4)) return 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        const T* record = slots.get(i);
+        const uint8_t empty = record ? 0 : 1;
+        if (!file->file_write(&empty, 1) || (record && !write_one(file, *record))) return 0;
+    }
+    const std::vector<int32_t>& freed = slots.freed_slots();
+    if (!save_io::put_raw32(file, int32_t(freed.size()))) return 0;
+    if (freed.empty()) return 1;
+    std::vector<int32_t> pairs;
+    for (int32_t slot : freed)
+        pairs.insert(pairs.end(), {slot, 0});
+    return file->file_write(pairs.data(), uint32_t(pairs.size() * 4));
+}
+
+// Reads the form into `out` (emptied first); `read_one(file, slot)` answers a record that
+// names `slot` as its own, or null. False, with the message given, on any damage.
+template <class T, class ReadOne>
+bool read_array_slots(File* file, FoodSlots<T>& out, bool short_count, const char* what, ReadOne read_one) {
+    out.clear();
+    int32_t n = 0;
+    if (short_count) {
+        uint16_t n16 = 0;
+        if (!file->file_read(&n16, 2)) return refuse_food_record(file, what, "the slot count is cut short");
+        n = n16;
+    } else if (!file->file_read(&n, 4)) {
+        return refuse_food_record(file, what, "the slot count is cut short");
+    }
+    if (n < 0 || n > FoodSlots<T>::MAX_SLOTS || !save_io::holds_slots(file, n))
+        return refuse_food_record(file, what, "the slot count");
+    for (int32_t i = 1; i <= n; ++i) {
+        uint8_t empty = 0;
+        if (!file->file_read(&empty, 1) || empty > 1) return refuse_food_record(file, what, "a slot flag");
+        std::unique_ptr<T> record;
+        if (!empty && !(record = read_one(file, i)))
+            return refuse_food_record(file, what, "a record does not match its slot");
+        out.put(i, std::move(record));
+    }
+    int32_t queued = 0;
+    if (!save_io::get_raw32(file, queued) || queued < 0 || queued > n)
+        return refuse_food_record(file, what, "the freed-slot queue");
+    std::vector<int32_t> pairs(size_t(queued) * 2), freed;
+    if (queued && (!save_io::holds(file, int64_t(queued) * 8) || !file->file_read(pairs.data(), uint32_t(pairs.size() * 4))))
+        return refuse_food_record(file, what, "the freed-slot queue is cut short");
+    for (int32_t k = 0; k < queued; ++k) {
+        const int32_t slot = pairs[size_t(k) * 2];
+        if (slot < 1 || slot > n || out.get(slot)) return refuse_food_record(file, what, "the freed-slot queue");
+        freed.push_back(slot);
+    }
+    out.set_freed_slots(std::move(freed));
     return true;
 }

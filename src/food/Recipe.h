@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-class RecordIn;
-class RecordOut;
+class File;
 class Ingredient;
 class Unit;
 
@@ -72,10 +71,13 @@ public:
     // Note n, 1 the newest; null outside.
     const char* get_note(int32_t n) const;
 
-    // The saved record: the fixed fields, the notes and the batch numbers.
-    void write_fields(RecordOut& out) const;
-    // A recipe from a record's fields; null when they do not make one.
-    static std::unique_ptr<Recipe> read_fields(RecordIn& in);
+    // The saved record: the 128-byte block, the batch numbers as an array (4-byte elements,
+    // grow step 6) and each note as its raw int32 length with its zero, then the text. Reading
+    // fills a new recipe and refuses more than MAX_NOTES notes or a note of no length, longer
+    // than MAX_NOTE_BYTES or without its end. 1 or 0.
+    static constexpr int32_t MAX_NOTE_BYTES = 4096;
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
 
 private:
     float ingredient_quality(const Unit* chef, bool in_place) const;

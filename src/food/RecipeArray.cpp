@@ -105,18 +105,3 @@ void RecipeArray::set_ingredient_amount(int32_t n, int32_t slot, uint8_t amount)
         r->set_ingredient(ingredient, 60, float(amount), 1, 0);
 }
 
-int32_t RecipeArray::write(File* file) const {
-    return write_slot_section(file, slots, [](const Recipe& r, RecordOut& out) { r.write_fields(out); });
-}
-
-int32_t RecipeArray::read(File* file) {
-    FoodSlots<Recipe> staged;
-    const bool ok = read_slot_section(file, staged, "the known recipes", [](RecordIn& in, int32_t n) {
-        std::unique_ptr<Recipe> r = Recipe::read_fields(in);
-        if (r && r->index != n) r.reset();
-        return r;
-    });
-    if (!ok) return 0;
-    slots = std::move(staged);
-    return 1;
-}

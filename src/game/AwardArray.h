@@ -29,6 +29,10 @@ public:
     void remove_at(int32_t position) override;
     void clear(int shrink = 1) override;
     AwardWon* get_award(int32_t position) const;
+    // The saved section: an int16 count, then each 8-byte award; an award whose position is
+    // not its place fails the read. 1 or 0.
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
 };
 
 extern AwardArray award_array;

@@ -1,5 +1,7 @@
 #include "game/CampaignVarArray.h"
 
+#include "core/File.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
@@ -86,24 +88,38 @@ void CampaignVarArray::clear(int shrink) {
     DynArrayB::clear(shrink);
 }
 
+// The section: an int16 slot count, each slot's 1-byte empty flag and 49-byte record, then
+// the freed-slot queue.
 int CampaignVarArray::write_file(File* file) {
-    return write_ptr_file(file, sizeof(CampaignVar));
+    const int16_t n = int16_t(count);
+    if (!file->file_write(&n, 2)) return 0;
+    for (int32_t slot = 1; slot <= count; ++slot) {
+        const CampaignVar* var = get_var(slot);
+        const uint8_t empty = var ? 0 : 1;
+        if (!file->file_write(&empty, 1) || (var && !file->file_write(var, sizeof(CampaignVar)))) return 0;
+    }
+    return write_queue(file);
 }
 
 int CampaignVarArray::read_file(File* file) {
     clear();
-    static CampaignVarArray* target;
-    target = this;
-    const int ok = read_ptr_file(file, sizeof(CampaignVar), []() -> void* {
-        auto* var = new CampaignVar{};
-        target->DynArrayB::add(&var);
-        return var;
-    });
-    // The loaded text must end inside its field whatever the file held.
-    for (int32_t slot = 1; slot <= count; ++slot)
-        if (CampaignVar* var = get_var(slot)) {
-            var->name[CampaignVar::NAME_LEN] = 0;
-            var->value[CampaignVar::VALUE_LEN] = 0;
+    int16_t n = 0;
+    bool ok = file->file_read(&n, 2) && n >= 0;
+    for (int32_t slot = 1; ok && slot <= n; ++slot) {
+        uint8_t empty = 0;
+        ok = file->file_read(&empty, 1) && empty <= 1;
+        if (!ok || empty) {
+            if (ok) add_blank(1);
+            continue;
         }
-    return ok;
+        auto* var = new CampaignVar{};
+        DynArrayB::add(&var);
+        ok = file->file_read(var, sizeof(CampaignVar));
+        // The loaded texts must end inside their fields whatever the file held.
+        var->name[CampaignVar::NAME_LEN] = 0;
+        var->value[CampaignVar::VALUE_LEN] = 0;
+    }
+    ok = ok && read_queue(file);
+    if (!ok) clear();
+    return ok ? 1 : 0;
 }

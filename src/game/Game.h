@@ -12,6 +12,7 @@
 class Actor;
 class Plane;
 class DialogTextRes;
+class File;
 class ScriptStatementCompile;
 class View2D;
 class View3D;
@@ -156,6 +157,12 @@ public:
     void add_end_cond(int32_t cond_id, int32_t list, float target, int32_t int_param, float points,
                       int16_t restaurant);
     void free_end_conds();
+    // The saved section: the 2400-byte record, then each list that exists as count x 15
+    // bytes. Reading keeps the running program's first four bytes and its wait state, clears
+    // the script slots and refuses a list count outside 0..MAX_END_CONDS. 1 or 0.
+    static constexpr int32_t MAX_END_CONDS = 127; // the record's count is a signed byte
+    int32_t write_save(File* file);
+    int32_t read_save(File* file);
     // Removes the first goal of that `end_cond_res` record from the list (0 or 1).
     void del_end_cond(int32_t cond_id, int32_t list);
     // Moves the first goal of that record to the end of its list, the others keeping

@@ -3,6 +3,8 @@
 // Its text is its own heap copy.
 #include <cstdint>
 
+class File;
+
 struct Message {
     static constexpr int32_t STATE_UNREAD = 0;
     static constexpr int32_t STATE_READ = 1;
@@ -19,6 +21,14 @@ struct Message {
     int16_t mark;       // nonzero shows an extra icon in the inbox
     int16_t unit;       // the person it is about, 0 none
     uint32_t text_hash; // of its text, so that duplicate searches seldom read the texts
+
+    // The saved record: 30 bytes, then, when there is a text, its length with its zero (a
+    // 4-byte chunk) and the text. Reading fills a zeroed message and takes
+    // a text of 1..MAX_TEXT bytes that ends in its zero; the text is a `mem` block the reader
+    // frees. 1 or 0.
+    static constexpr int32_t MAX_TEXT = 4096;
+    int32_t write(File* file) const;
+    int32_t read(File* file);
 
     static uint32_t hash_text(const char* text) {
         uint32_t h = 2166136261u;

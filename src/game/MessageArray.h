@@ -26,6 +26,11 @@ public:
     // Deletes every message, the last first, and forgets the freed slots.
     void clear(int shrink = 1) override;
     void init_game() {}
+    // The saved section: an int16 slot count, each slot's empty flag and message, and the
+    // freed-slot queue. Reading re-creates each message through `add` in its own slot and
+    // copies its stored stamps and state. 1 or 0.
+    int32_t write_save(File* file);
+    int32_t read_save(File* file);
 
     // The messages of the player's live firms (of `site` when nonzero, posted on `day` when
     // nonzero); `unread` gains one for each of them in the unread state.

@@ -40,6 +40,10 @@ public:
     // The unshown tip released last (the highest position on a tie); 0 when none.
     int16_t newest_unshown() const;
 
+    // The saved section: an int16 slot count, each slot's empty flag and 9-byte tip, and the
+    // freed-slot queue; a tip must name its own slot. 1 or 0.
+    int32_t write_save(File* file);
+    int32_t read_save(File* file);
     // Whether tip t of `tips_res` may come out in the current kind of play.
     static bool is_eligible(int32_t tip, int32_t scenario_id);
 };

@@ -9,17 +9,25 @@
 #include "food/FoodOrderArray.h"
 #include "food/IngredientArray.h"
 #include "food/RecipeArray.h"
+#include "food/RecipeResearch.h"
 #include "game/CampaignVarArray.h"
+#include "game/AwardArray.h"
 #include "game/EconomyIndex.h"
+#include "game/Game.h"
 #include "game/GameEventSys.h"
 #include "game/GameTime.h"
+#include "game/MessageArray.h"
 #include "game/MessageQueue.h"
+#include "game/TipsArray.h"
 #include "item/FirmUpgradeArray.h"
 #include "item/InventoryArray.h"
 #include "save/GameFile.h"
 #include "save/SaveArray.h"
 #include "screens/front/LoadingProgress.h"
 #include "shell/Sys.h"
+#include "traffic/CarArray.h"
+#include "traffic/VisitorArray.h"
+#include "traffic/WalkerArray.h"
 
 namespace {
 // Nothing of the object is kept yet: an array with no slots and an empty queue.
@@ -49,16 +57,17 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
      [](File* f) { return int32_t(game_event_sys.write_file(f)); }},
     {"IngredientArray", [](File* f) { return ingredient_array.read(f); }, [](File* f) { return ingredient_array.write(f); }},
     {"RecipeArray", [](File* f) { return recipe_array.read(f); }, [](File* f) { return recipe_array.write(f); }},
-    {"RecipeResearch", read_not_kept, write_not_kept},
+    {"RecipeResearch", [](File* f) { return recipe_research.read_save(f); },
+     [](File* f) { return recipe_research.write_save(f); }},
     {"InventoryArray", [](File* f) { return inventory_array.read_file(f); },
      [](File* f) { return inventory_array.write_file(f); }},
-    {"VisitorArray", read_not_kept, write_not_kept},
+    {"VisitorArray", [](File* f) { return visitor_array.read_save(f); }, [](File* f) { return visitor_array.write_save(f); }},
     {"FoodMenuArray", [](File* f) { return food_menu_array.read(f); }, [](File* f) { return food_menu_array.write(f); }},
     {"FoodOrderArray", [](File* f) { return food_order_array.read(f); }, [](File* f) { return food_order_array.write(f); }},
     {"ItemArray", read_not_kept, write_not_kept},
     {"CityArray", read_not_kept, write_not_kept},
-    {"WalkerArray", read_not_kept, write_not_kept},
-    {"CarArray", read_not_kept, write_not_kept},
+    {"WalkerArray", [](File* f) { return walker_array.read_save(f); }, [](File* f) { return walker_array.write_save(f); }},
+    {"CarArray", [](File* f) { return car_array.read_save(f); }, [](File* f) { return car_array.write_save(f); }},
     {"FloorArray", read_not_kept, write_not_kept},
     {"FranchiseArray", read_not_kept, write_not_kept},
     {"FirmArray", read_not_kept, write_not_kept},
@@ -75,15 +84,15 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
     {"OpinionArray", read_not_kept, write_not_kept},
     {"WalkerEmitterArray", read_not_kept, write_not_kept},
     {"food-lift array", [](File* f) { return food_lift_array.read(f); }, [](File* f) { return food_lift_array.write(f); }},
-    {"message array", read_not_kept, write_not_kept},
+    {"message array", [](File* f) { return message_array.read_save(f); }, [](File* f) { return message_array.write_save(f); }},
     {"FirmUpgradeArray", [](File* f) { return upgrade_item_array.read_file(f); },
      [](File* f) { return upgrade_item_array.write_file(f); }},
-    {"cur_game", read_not_kept, write_not_kept},
-    {"award_array", read_not_kept, write_not_kept},
+    {"cur_game", [](File* f) { return cur_game.read_save(f); }, [](File* f) { return cur_game.write_save(f); }},
+    {"award_array", [](File* f) { return award_array.read_save(f); }, [](File* f) { return award_array.write_save(f); }},
     {"staff_res", read_not_kept, write_not_kept},
     {"PopRank", read_not_kept, write_not_kept},
     {"special-customer array", read_not_kept, write_not_kept},
-    {"tips array", read_not_kept, write_not_kept},
+    {"tips array", [](File* f) { return tips_array.read_save(f); }, [](File* f) { return tips_array.write_save(f); }},
     {"performance-group array", read_not_kept, write_not_kept},
     {"campaign_var_array", [](File* f) { return int32_t(campaign_var_array.read_file(f)); },
      [](File* f) { return int32_t(campaign_var_array.write_file(f)); }},

@@ -248,8 +248,9 @@ void CarArray::clear() {
     pending_adds = 0;
 }
 
-int32_t CarArray::write_file(File* file) {
-    if (!file->file_put_long(cars.count)) return 0;
+int32_t CarArray::write_save(File* file) {
+    const int32_t n = cars.count;
+    if (!file->file_write(&n, 4)) return 0;
     for (int32_t i = 1; i <= cars.count; ++i) {
         Car* c = get(i);
         const uint8_t empty = c ? 0 : 1;
@@ -259,11 +260,11 @@ int32_t CarArray::write_file(File* file) {
     return cars.write_queue(file);
 }
 
-int32_t CarArray::read_file(File* file) {
+int32_t CarArray::read_save(File* file) {
     clear();
+    int32_t n = 0;
+    if (!file->file_read(&n, 4)) return 0;
     const int64_t left = int64_t(uint32_t(file->file_size())) - file->file_pos();
-    if (left < 4) return 0;
-    const int32_t n = file->file_get_long();
     bool ok = n >= 0 && int64_t(n) <= left;
     for (int32_t i = 1; ok && i <= n; ++i) {
         uint8_t empty = 1;

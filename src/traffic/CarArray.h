@@ -52,8 +52,8 @@ public:
     // The saved section: slot count, per slot a byte (1 empty) and the car's record, then the
     // freed-slot queue. Reading fills an empty array; 0 on a damaged section, the array then
     // emptied again.
-    int32_t write_file(File* file);
-    int32_t read_file(File* file);
+    int32_t write_save(File* file);
+    int32_t read_save(File* file);
 };
 
 extern CarArray car_array;

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class File;
+
 #pragma pack(push, 1)
 // One party: the leader at entry 0 and up to three companions.
 struct VisitorGroup {
@@ -117,6 +119,13 @@ struct Visitor : VisitorRecord {
     void add_child();
     void add_friends_of_age_group(int32_t age_group);
 
+    // The saved record: the 355 bytes, then the party's 27 when the visitor has one (every
+    // member writes its own copy). Reading fills a new visitor, repairs model numbers the
+    // tables no longer hold and refuses a group slot other than 0 or 1, a party of no or more
+    // than four people and texts without their end; 1 or 0.
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
+
     // The group's size, 1 when alone.
     int32_t party_size() const { return in_group && group ? group->count : 1; }
 
@@ -126,6 +135,17 @@ private:
     bool take_into_group(Visitor* v, uint8_t role);
     void dissolve_group();
 };
+
+// A model number past its list (`list_count` entries) becomes the first entry of the
+// appearance's model class (`class_of(n)` gives entry n's class), else 1.
+template <class ClassOf> int16_t repair_model_id(int16_t id, int32_t list_count, int16_t model_class, ClassOf class_of) {
+    if (id <= list_count) return id;
+    for (int32_t n = 1; n <= list_count; ++n)
+        if (class_of(n) == model_class) return int16_t(n);
+    return 1;
+}
+// The body and head numbers of a saved look repaired against `model_res`'s two lists.
+void repair_saved_appearance(UnitAppearance& look);
 
 // The age band a roll r of 1..100 falls in: child up to child_pct, senior above
 // child_pct + senior_pct, adult between.

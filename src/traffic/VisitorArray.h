@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class File;
 struct Visitor;
 
 class VisitorArray : public IdTable<Visitor> {
@@ -21,6 +22,12 @@ public:
     int32_t add(int32_t city_id);
     void del(int32_t id);
     void free_all();
+    // The saved section: the slots with their records and an empty freed-slot queue. Reading
+    // into the empty array joins every party member to its leader's party record; a member
+    // without its leader, or whose copy of the party differs, fails the section (the array
+    // is emptied again). 1 or 0.
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
 
     static constexpr int32_t HOURS = 24;
     int8_t generate[HOURS] = {}; // GENERATE: the street crowd's and the restaurants' weight by hour

@@ -153,18 +153,23 @@ bool Walker::init(uint8_t new_role, int32_t visitor, PathNode* start_node) {
     if (RoadPiece* piece = road_piece(city_id, road_piece_id)) piece->add_walker(id);
     roll_speed();
     copy_appearance();
-    // The look's class names the animation set.
+    pick_anim_set();
+    role = new_role;
+    set_walking(1);
+    last_process = sys.game_time_ms;
+    lateral_offset = misc.random(101) - 50;
+    return true;
+}
+
+void Walker::pick_anim_set() {
+    // The look's class names the animation set; a user-made body takes the class's user set
+    // when it has one.
     const ModelClass* cls = model_res.get_class(appearance.model_class);
     const UnitBody* body = model_res.get_body(appearance.body);
     int32_t set = cls ? cls->anim_set : 0;
     if (cls && body && body->source == UnitBody::FROM_USER && cls->user_anim_set) set = cls->user_anim_set;
     anim_set = animation_res.get_set(set);
     anim_set_slot = anim_set ? 1 : 0;
-    role = new_role;
-    set_walking(1);
-    last_process = sys.game_time_ms;
-    lateral_offset = misc.random(101) - 50;
-    return true;
 }
 
 void Walker::roll_speed() {

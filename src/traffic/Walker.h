@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class CityMap;
+class File;
 class ItemDoor;
 class View3D;
 class CityMapNode;
@@ -113,6 +114,8 @@ public:
 
     bool init(uint8_t role, int32_t visitor_id, PathNode* start_node);
     void roll_speed();
+    // The animation set of the look's model class.
+    void pick_anim_set();
     void copy_appearance();
     void set_walking(uint8_t state);
     bool is_finished() const { return flags & FINISHED; }
@@ -167,6 +170,14 @@ public:
     bool queue_push_front(uint8_t v);
     int32_t queue_peek() const;
     int32_t queue_pop();
+
+    // The saved record: the world object, the attachment, the 177-byte block, the member ids
+    // and the route (a raw node count n, then the node ids n..0, raw). Reading rebuilds what
+    // the block only names: the model numbers, the animation set, the map and sector of the
+    // walker's city and the route on its path graph; a route longer than the graph or naming
+    // a node it lacks is refused. 1 or 0.
+    int32_t write_save(File* file);
+    int32_t read_save(File* file);
 
 private:
     void free_route();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class File;
 class Walker;
 struct PathNode;
 
@@ -31,6 +32,11 @@ public:
     int32_t add(int32_t city_id);
     void del(int32_t id);
     void free_all();
+    // The saved section: the slots with their walkers and an empty freed-slot queue. Reading
+    // into the empty array checks that every member id names a walker of the section; any
+    // damage empties the array again. 1 or 0.
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
     // One tick: every unfinished walker from the last, then the finished ones deleted.
     void process();
 

@@ -13,6 +13,8 @@
 #include "save/GameFileArray.h"
 #include "save/SaveArray.h"
 #include "save/SaveFileIo.h"
+#include "traffic/Visitor.h"
+#include "traffic/VisitorArray.h"
 #include "screens/front/LoadingProgress.h"
 #include "shell/ProgramEntry.h"
 #include "shell/Sys.h"
@@ -661,4 +663,57 @@ TEST_F(SavedGames, APausedGameLoadsPausedAndTheRandomStreamsContinue) {
     EXPECT_EQ(economy_index.read_save(&short_in), 0);
     sys.game_speed = 0;
     sys.skip_anchor = 0;
+}
+
+// Damage inside a section that this program checks: the load fails with text 9 and the file
+// stays as it was.
+TEST_F(SavedGames, DamagedSectionsFailTheLoadWithTextNine) {
+    auto* v = new Visitor;
+    v->id = 1;
+    visitor_array.entries.push_back(v);
+    cur_game.end_conds[0].resize(1);
+    save_as("SAVE\\GOOD.SAV");
+    visitor_array.free_all();
+    cur_game.end_conds[0].clear();
+    const std::vector<uint8_t> good = bytes("SAVE/GOOD.SAV");
+    // The position just after the n-th marker chunk.
+    auto section = [&](int n) {
+        const uint8_t marker[6] = {0x04, 0x00, 0xEE, 0xEB, 0xAC, 0x2F};
+        size_t at = 0;
+        for (int k = 0; k < n; ++k)
+            at = size_t(std::search(good.begin() + long(at), good.end(), marker, marker + 6) - good.begin()) + 6;
+        return at;
+    };
+    // Section 10: the count chunk, the flag chunk, the record's length word, then the record.
+    const size_t visitor = section(10) + 6 + 3 + 2;
+    // Section 35: the record's length word, then the record; list 0's count at 11.
+    const size_t game = section(35) + 2;
+    ASSERT_EQ(good[game + 7], 1);
+    struct Case {
+        const char* what;
+        size_t at;
+        uint8_t value;
+    } cases[] = {
+        {"a group slot holding 2", visitor + 324, 2},
+        {"a negative goal count", game + 11, 0x80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bad = good;
+        bad[c.at] = c.value;
+        dir.write("SAVE/BAD.SAV", bad);
+        game_file_array.clear_error();
+        EXPECT_EQ(load_as("SAVE\\BAD.SAV"), 0);
+        EXPECT_EQ(error().rfind(t_error.id_9(), 0), 0u) << error();
+        EXPECT_EQ(bytes("SAVE/BAD.SAV"), bad);
+        // What was read before the damage is the caller's to release.
+        visitor_array.free_all();
+        cur_game.end_conds[0].clear();
+    }
+    game_file_array.clear_error();
+    ASSERT_EQ(load_as("SAVE\\GOOD.SAV"), 1) << error();
+    EXPECT_EQ(visitor_array.size(), 1);
+    EXPECT_EQ(cur_game.end_conds[0].size(), 1u);
+    visitor_array.free_all();
+    cur_game.end_conds[0].clear();
 }

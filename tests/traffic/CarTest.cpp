@@ -322,7 +322,7 @@ TEST_F(Cars, TheArraySectionKeepsEmptySlotsAndTheQueue) {
     const std::string path = dir.path("CARS.SEC");
     File out;
     out.file_create(path.c_str(), 0, 0);
-    ASSERT_EQ(car_array.write_file(&out), 1);
+    ASSERT_EQ(car_array.write_save(&out), 1);
     out.file_close();
     // The road array keeps the link counts: reading them back must not count the cars twice.
     for (int32_t i = car_array.size(); i >= 1; --i)
@@ -330,7 +330,7 @@ TEST_F(Cars, TheArraySectionKeepsEmptySlotsAndTheQueue) {
     car_array.clear();
     File in;
     in.file_open(path.c_str(), 0, 0);
-    ASSERT_EQ(car_array.read_file(&in), 1);
+    ASSERT_EQ(car_array.read_save(&in), 1);
     in.file_close();
     EXPECT_EQ(car_array.size(), 3);
     EXPECT_NE(car_array.get(1), nullptr);
@@ -345,7 +345,7 @@ TEST_F(Cars, TheArraySectionKeepsEmptySlotsAndTheQueue) {
         if (Car* c = car_array.get(i)) c->initialised = 0;
     File again;
     again.file_open(path.c_str(), 0, 0);
-    EXPECT_EQ(car_array.read_file(&again), 0);
+    EXPECT_EQ(car_array.read_save(&again), 0);
     again.file_close();
     EXPECT_EQ(car_array.size(), 0);
 }

@@ -1,0 +1,85 @@
+#pragma once
+// The array-section form for the id tables of live objects (visitors, walkers): an int32 slot
+// count chunk, per slot a 1-byte chunk (1 empty, 0 a record follows) and the record, then the
+// freed-slot queue. An id table reuses no slots of its own, so it writes an empty queue; a
+// queue read back may only name empty slots and is then dropped.
+#include "core/File.h"
+#include "core/IdTable.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace save_io {
+// A raw int32 (no chunk frame); false when the file does not hold all four bytes.
+inline bool get_raw32(File* file, int32_t& out) {
+    int64_t done = 0;
+    out = 0;
+    return file->raw_read(&out, 4, &done) && done == 4;
+}
+
+inline bool put_raw32(File* file, int32_t value) {
+    return file->file_put_long(value) != 0;
+}
+
+// The bytes left in the file from its position.
+inline int64_t bytes_left(File* file) {
+    return int64_t(uint32_t(file->file_size())) - file->file_pos();
+}
+
+// Whether the rest of the file holds a record of n bytes (with its length word on a framed
+// file): a file cut short must fail even where the file layer would zero-fill the read.
+inline bool holds(File* file, int64_t n) {
+    return bytes_left(file) >= n + (file->framed ? 2 : 0);
+}
+
+// Whether the rest of the file can hold n slots: each takes at least its 1-byte empty flag
+// (with its length word on a framed file).
+inline bool holds_slots(File* file, int32_t n) {
+    return int64_t(n) * (file->framed ? 3 : 1) <= bytes_left(file);
+}
+
+// Reads a freed-slot queue for a table of `count` slots; each named slot must be empty.
+template <class T> bool read_unused_queue(File* file, const IdTable<T>& table) {
+    int32_t n = 0;
+    if (!get_raw32(file, n) || n < 0 || n > table.size()) return false;
+    if (n == 0) return true;
+    std::vector<int32_t> pairs(size_t(n) * 2);
+    if (!holds(file, int64_t(n) * 8) || !file->file_read(pairs.data(), uint32_t(n) * 8)) return false;
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t slot = pairs[size_t(k) * 2];
+        if (slot < 1 || slot > table.size() || table.get(slot)) return false;
+    }
+    return true;
+}
+
+// Writes the table; `write_one(file, record)` answers 1 or 0.
+template <class T, class WriteOne> int32_t write_id_table(File* file, const IdTable<T>& table, WriteOne write_one) {
+    const int32_t n = table.size();
+    if (!file->file_write(&n, 4)) return 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        T* record = table.get(i);
+        const uint8_t empty = record ? 0 : 1;
+        if (!file->file_write(&empty, 1)) return 0;
+        if (record && !write_one(file, record)) return 0;
+    }
+    return put_raw32(file, 0) ? 1 : 0;
+}
+
+// Reads into an empty table; `read_one(file, slot)` answers a new record that names `slot` as
+// its own, or null. Every record is listed in its slot as soon as it is read, so a record
+// may look up those before it; on failure the caller empties the table.
+template <class T, class ReadOne> int32_t read_id_table(File* file, IdTable<T>& table, ReadOne read_one) {
+    int32_t n = 0;
+    if (!file->file_read(&n, 4)) return 0;
+    if (n < 0 || !holds_slots(file, n)) return 0;
+    table.entries.reserve(size_t(n));
+    for (int32_t i = 1; i <= n; ++i) {
+        uint8_t empty = 0;
+        if (!file->file_read(&empty, 1) || empty > 1) return 0;
+        T* record = empty ? nullptr : read_one(file, i);
+        if (!empty && !record) return 0;
+        table.entries.push_back(record);
+    }
+    return read_unused_queue(file, table) ? 1 : 0;
+}
+} // namespace save_io

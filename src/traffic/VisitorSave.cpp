@@ -1,0 +1,94 @@
+// The visitors' saved section. Every party member carries its own copy of the party record
+// in the file; after the section the copies are checked against the leader's and the members
+// share the leader's record again.
+#include "core/File.h"
+#include "item/ModelRes.h"
+#include "save/SaveIdTable.h"
+#include "traffic/Visitor.h"
+#include "traffic/VisitorArray.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+void repair_saved_appearance(UnitAppearance& look) {
+    look.body = repair_model_id(look.body, model_res.body_count(), look.model_class,
+                                [](int32_t n) { return model_res.get_body(n)->model_class; });
+    look.head = repair_model_id(look.head, model_res.head_count(), look.model_class,
+                                [](int32_t n) { return model_res.get_head(n)->model_class; });
+}
+
+namespace {
+bool ends_in_zero(const char* text, size_t size) {
+    return std::memchr(text, 0, size) != nullptr;
+}
+} // namespace
+
+int32_t Visitor::write_save(File* file) const {
+    VisitorRecord r = *this;
+    r.group_slot = group ? 1 : 0;
+    if (!file->file_write(&r, sizeof r)) return 0;
+    return !group || file->file_write(group, sizeof *group);
+}
+
+int32_t Visitor::read_save(File* file) {
+    VisitorRecord r{};
+    if (!file->file_read(&r, sizeof r)) return 0;
+    // The slot only says whether a party follows; any other value is damage.
+    if (r.group_slot > 1 || !ends_in_zero(r.name, sizeof r.name) || !ends_in_zero(r.script, sizeof r.script))
+        return 0;
+    std::unique_ptr<VisitorGroup> party;
+    if (r.group_slot) {
+        party = std::make_unique<VisitorGroup>();
+        if (!file->file_read(party.get(), sizeof *party) || party->count < 1 ||
+            party->count > VisitorGroup::MAX_ENTRIES)
+            return 0;
+    }
+    free_group();
+    static_cast<VisitorRecord&>(*this) = r;
+    group = party.release();
+    repair_saved_appearance(appearance);
+    return 1;
+}
+
+int32_t VisitorArray::write_save(File* file) const {
+    return save_io::write_id_table(file, *this, [](File* f, const Visitor* v) { return v->write_save(f); });
+}
+
+int32_t VisitorArray::read_save(File* file) {
+    free_all();
+    const int32_t read = save_io::read_id_table(file, *this, [](File* f, int32_t slot) -> Visitor* {
+        auto v = std::make_unique<Visitor>();
+        // A member's copy of its party is its own until the section is joined.
+        if (!v->read_save(f) || v->id != uint32_t(slot)) {
+            if (v->is_member) v->is_member = 0;
+            return nullptr;
+        }
+        return v.release();
+    });
+    // The members whose copies go, with their leaders, checked before anything is shared.
+    std::vector<std::pair<Visitor*, Visitor*>> joins;
+    bool ok = read != 0;
+    for (int32_t i = size(); ok && i >= 1; --i) {
+        Visitor* v = get(i);
+        if (!v || !v->is_member || !v->group) continue;
+        Visitor* leader = v->get_group_leader();
+        ok = leader && leader->group && std::memcmp(leader->group, v->group, sizeof(VisitorGroup)) == 0;
+        if (ok) joins.emplace_back(v, leader);
+    }
+    if (!ok) {
+        // Nothing is shared yet: every member still owns its copy.
+        for (Visitor* v : entries)
+            if (v && v->is_member && v->group) {
+                delete v->group;
+                v->group = nullptr;
+            }
+        free_all();
+        return 0;
+    }
+    for (auto [member, leader] : joins) {
+        delete member->group;
+        member->group = leader->group;
+    }
+    return 1;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Saved-game sections in tests: a section written through the save's own framing into bytes,
+// bytes read back through it, and golden bytes built chunk by chunk from a record layout.
+#include "../core/FileTestDir.h"
+#include "core/File.h"
+#include "save/SaveFileIo.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace section_kit {
+
+class Stream {
+public:
+    FileTestDir dir;
+
+    // The bytes `write(File*)` puts in a fresh save file; empty (and a test failure) when the
+    // writer fails.
+    template <class W> std::vector<uint8_t> write(W write_fn) {
+        File out;
+        const std::string path = dir.path("SECTION");
+        if (!save_io::open(out, path, true, "SECTION")) return {};
+        const bool ok = write_fn(&out) && save_io::finish(out);
+        EXPECT_TRUE(ok) << "the section's writer failed";
+        return ok ? dir.read("SECTION") : std::vector<uint8_t>{};
+    }
+    // Reads the bytes back through `read(File*)`; its answer.
+    template <class R> int32_t read(const std::vector<uint8_t>& bytes, R read_fn) {
+        dir.write("SECTION", bytes);
+        File in;
+        if (!save_io::open(in, dir.path("SECTION"), false, "SECTION")) return 0;
+        return read_fn(&in);
+    }
+};
+
+// Golden bytes: chunks (a uint16 length and the bytes) and raw values.
+struct Bytes {
+    std::vector<uint8_t> b;
+
+    Bytes& raw(const void* p, size_t n) {
+        const auto* c = static_cast<const uint8_t*>(p);
+        b.insert(b.end(), c, c + n);
+        return *this;
+    }
+    Bytes& chunk(const void* p, size_t n) {
+        const uint16_t len = uint16_t(n);
+        raw(&len, 2);
+        return raw(p, n);
+    }
+    template <class T> Bytes& chunk_of(T v) { return chunk(&v, sizeof v); }
+    Bytes& raw32(int32_t v) { return raw(&v, 4); }
+    // A DynArray: its 32-byte header and, when it holds any, its elements.
+    Bytes& dyn_array(int32_t capacity, int32_t grow, int32_t current, int32_t count, int32_t elem_size,
+                     const void* elements) {
+        const int32_t header[8] = {capacity, grow, current, count, elem_size, -1, 0, 0};
+        chunk(header, sizeof header);
+        if (count > 0) chunk(elements, size_t(count) * size_t(elem_size));
+        return *this;
+    }
+    // An empty freed-slot queue.
+    Bytes& no_queue() { return raw32(0); }
+};
+
+// With MV_CORPUS_DIR set, keeps the section's bytes behind a selector byte as a fuzzing seed
+// of the harness (the folder <MV_CORPUS_DIR>/<harness>/ must exist).
+inline void corpus(const char* harness, uint8_t selector, const char* name, const std::vector<uint8_t>& bytes) {
+    const char* root = std::getenv("MV_CORPUS_DIR");
+    if (!root || !*root) return;
+    std::vector<uint8_t> seed{selector};
+    seed.insert(seed.end(), bytes.begin(), bytes.end());
+    std::FILE* f = std::fopen((std::string(root) + "/" + harness + "/" + name).c_str(), "wb");
+    if (!f) return;
+    std::fwrite(seed.data(), 1, seed.size(), f);
+    std::fclose(f);
+}
+
+// A copy of the bytes with one byte changed.
+inline std::vector<uint8_t> with_byte(std::vector<uint8_t> b, size_t at, uint8_t v) {
+    b.at(at) = v;
+    return b;
+}
+
+} // namespace section_kit
