@@ -345,25 +345,34 @@ void UnitStaff::update_pose() {
 
 // ---- the saved block ----
 
+namespace {
+#pragma pack(push, 1)
+// The block and the skill progress after it, written as one record.
+struct StaffSaved {
+    UnitStaffData data;
+    float skill_progress;
+};
+#pragma pack(pop)
+static_assert(sizeof(StaffSaved) == 43, "the staff block and its skill progress");
+} // namespace
+
 int32_t UnitStaff::write_role(File* file) {
-    UnitStaffData b = *this;
-    b.staff_id_word = int16_t(staff_id);
-    b.reserved_21 = 0;
-    return file->file_write(&b, sizeof b) && file->file_write(&skill_progress, sizeof skill_progress);
+    StaffSaved b{*this, skill_progress};
+    b.data.staff_id_word = int16_t(staff_id);
+    b.data.reserved_21 = 0;
+    return file->file_write(&b, sizeof b);
 }
 
 int32_t UnitStaff::read_role(File* file) {
-    UnitStaffData b;
-    float progress = 0;
-    if (!file_holds_record(file, sizeof b + sizeof progress) || !file->file_read(&b, sizeof b) ||
-        !file->file_read(&progress, sizeof progress)) {
+    StaffSaved b;
+    if (!file_holds_record(file, sizeof b) || !file->file_read(&b, sizeof b)) {
         error_report.show("%s: a staff member's record is damaged (cut short).", file->file_name);
         return 0;
     }
     UnitStaffData& d = *this;
-    d = b;
-    skill_progress = clamp_0_100(progress);
-    staff_id = b.staff_id_word;
+    d = b.data;
+    skill_progress = b.skill_progress == b.skill_progress ? clamp_0_100(b.skill_progress) : 0.0f;
+    staff_id = b.data.staff_id_word;
     if (staff_id && !staff_res.get_staff(staff_id)) {
         error_report.show("%s: a staff member names staff record %d, which is not there; it is loaded unbound.",
                           file->file_name, int(staff_id));
