@@ -27,6 +27,8 @@ public:
         saved_speed = unit_constants.walk_speed_inside;
         unit_constants.walk_speed_inside = 400;
         firm.detail_level = 2; // one frame a flight of stairs
+        // The chair's front and back places, then the table side (spot 2, else spot 3).
+        spots(chair_rec, {{{0, 2, 0}}, {{0, -2, 4}}, {{2, 0, 6}}, {{-2, 0, 2}}});
         desk_rec = record("DESK", 15, 121, 2, 1);
         // Slot 0 (the guest) south of the desk, slot 1 (the receptionist) north of it.
         spots(desk_rec, {{{0, 1, 0}}, {{0, -2, 4}}});

@@ -113,7 +113,7 @@ TEST_F(Captain, TheOrderSceneLeavesTheGuestServedAndItsOpinionFormed) {
         const int frames = StaffStage::run_all({c, g}, [&] {
             const int32_t want = meal_step == 8 ? UnitOrder::PLACE_ORDER : UnitOrder::PAY_BILL;
             guest_ordered |= g->order.order_id == want;
-            return c->task.task_step == UnitCaptain::STEP_RELEASE || c->task.task_id == 0;
+            return c->task.task_step == UnitCaptain::STEP_RELEASE;
         });
         EXPECT_LT(frames, 600);
         EXPECT_TRUE(guest_ordered);
@@ -123,7 +123,7 @@ TEST_F(Captain, TheOrderSceneLeavesTheGuestServedAndItsOpinionFormed) {
         EXPECT_TRUE(call_log.contains("OpinionArray::add_customer_opinion(" + std::to_string(g->recno) + ", 33)"));
         StaffStage::run(*c, [&] { return c->task.task_id == 0 || c->task.task_step == UnitCaptain::STEP_GO_FLOOR; });
         EXPECT_EQ(chair_of(*g)->attending_captain(), 0) << "released";
-        g->task.task_step = 9; // the guest's meal goes on
+        g->task.task_step = 9, g->script_state = UnitCustomer::EATING; // the guest's meal goes on
     }
 }
 

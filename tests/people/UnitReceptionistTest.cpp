@@ -136,7 +136,7 @@ TEST_F(Receptionist, AWaitingGuestIsGreetedAndTheDeskGivenBack) {
     int16_t greeted_for = 0;
     const int frames = StaffStage::run_all({r, g}, [&] {
         if (g->order.order_id == UnitOrder::GREETED) greeted = true, greeted_for = g->order.param;
-        return r->task.task_step == UnitReceptionist::STEP_RELEASE || r->task.task_id == 0;
+        return r->task.task_step == UnitReceptionist::STEP_RELEASE;
     });
     EXPECT_LT(frames, 600);
     EXPECT_TRUE(greeted);

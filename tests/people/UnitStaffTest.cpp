@@ -307,9 +307,9 @@ TEST_F(StaffBase, PopularityIsClampedAndMarksTheChefRankingWhenRanked) {
 TEST_F(StaffBase, PerformanceAndTheCircumstantialTerms) {
     server.salary = 0, server.morale = 50;
     EXPECT_EQ(server.get_performance(80), 0) << "(50 / 100 + 0) x 80 / 100 truncates to 0";
-    staff_constants.performance_divisor = 50, staff_constants.performance_offset = 1;
-    EXPECT_EQ(server.get_performance(40), 80);
-    EXPECT_EQ(server.get_performance(90), 100);
+    staff_constants.performance_divisor = 1, staff_constants.performance_offset = 50;
+    EXPECT_EQ(server.get_performance(40), 40) << "(50 / 1 + 50) x 40 / 100";
+    EXPECT_EQ(server.get_performance(150), 100);
 
     server.morale_factor = 2, server.target_morale = 50;
     misc.set_random_seed(9);
