@@ -322,6 +322,11 @@ float UnitStaff::get_resign_chance() const {
 // ---- pose ----
 
 void UnitStaff::update_pose() {
+    // Chefs keep the unit's own pose update (their unique figures).
+    if (as_chef()) {
+        Unit::update_pose();
+        return;
+    }
     pending_anim_id = anim_id;
     pending_anim_frame = anim_frame;
     pending_anim_flag = anim_flag;

@@ -372,6 +372,14 @@ TEST_F(StaffBase, TheLookVariantShowsItsIdleAndTheWomensWalk) {
     }
 }
 
+TEST_F(StaffBase, AChefKeepsItsOwnPose) {
+    UnitChef chef;
+    chef.look_variant = 1;
+    chef.anim_id = UnitAction::IDLE;
+    chef.update_pose();
+    EXPECT_EQ(chef.anim_id, UnitAction::IDLE);
+}
+
 TEST_F(StaffBase, TheBlockAndSkillProgressRoundTripAfterTheThirtyNineBytes) {
     server.init_staff(2);
     server.skill = 61.5f, server.skill_progress = 42.25f, server.wages_due = 12.5f, server.last_update_time = 600;
