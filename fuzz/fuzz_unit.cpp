@@ -1,9 +1,10 @@
 // A unit's saved record (world object, block, path, morphs, counters, inventory, then the
-// role's block) read from a file of the input's bytes, as a server and as a customer, and,
-// when accepted, written again and read back the same.
+// role's block) read from a file of the input's bytes, as a server, a captain and a customer,
+// and, when accepted, written again and read back the same.
 #include "FuzzSupport.h"
 #include "core/File.h"
 #include "item/InventoryArray.h"
+#include "people/UnitCaptain.h"
 #include "people/UnitCustomer.h"
 #include "people/UnitServer.h"
 
@@ -36,6 +37,16 @@ template <class Role> void round_trip() {
             std::memcmp(again.order_items, unit.order_items, sizeof unit.order_items) != 0)
             std::abort();
     }
+    if constexpr (std::is_base_of_v<UnitStaff, Role>) {
+        const UnitStaffData& a = again;
+        const UnitStaffData& b = unit;
+        if (std::memcmp(&a, &b, sizeof a) != 0 || again.skill_progress != unit.skill_progress ||
+            again.staff_id != unit.staff_id)
+            std::abort();
+    }
+    if constexpr (std::is_same_v<Role, UnitCaptain>) {
+        if (again.assigned_floor != unit.assigned_floor) std::abort();
+    }
 }
 } // namespace
 
@@ -44,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_write("UNIT.SAV", data, size);
     fuzz_guard([&] {
         round_trip<UnitServer>();
+        round_trip<UnitCaptain>();
         round_trip<UnitCustomer>();
     });
     // The entries the records brought go with them.

@@ -13,6 +13,8 @@ public:
     int32_t freed_count = 0; // freed slots not yet reused
     // The seriousness (1-10) of opinion n's level at n - 1.
     std::vector<int8_t> seriousness;
+    // The staff member the opinion rules judge while a guest forms an opinion of its service.
+    class UnitStaff* judged_staff = nullptr;
 
     int32_t get_used_count() const { return slot_count - freed_count; }
     // Deletes opinion n.

@@ -14,6 +14,8 @@
 
 namespace {
 constexpr size_t BLOCK = WorldObject::RECORD_SIZE;
+// The server's own block after the unit's: the staff figures and the skill progress.
+constexpr size_t ROLE = sizeof(UnitStaffData) + sizeof(float);
 
 // A server in the middle of its work: a path, one morph instance, two counters, three
 // inventory entries and a look whose body the test's model table holds.
@@ -90,7 +92,7 @@ TEST_F(UnitRecord, RoundTripKeepsEverySavedPart) {
     UnitServer u;
     fill(u);
     const std::vector<uint8_t> bytes = written(u, "UNIT.SAV");
-    ASSERT_EQ(bytes.size(), BLOCK + sizeof(UnitBlock) + 3 * 4 + 1 + 714 + 2 * 4 + 2 + 3 * 20);
+    ASSERT_EQ(bytes.size(), BLOCK + sizeof(UnitBlock) + 3 * 4 + 1 + 714 + 2 * 4 + 2 + 3 * 20 + ROLE);
     UnitBlock b;
     std::memcpy(&b, bytes.data() + BLOCK, sizeof b);
     EXPECT_EQ(b.path_points, 1u) << "a list slot holds 1, never an address";
@@ -169,8 +171,8 @@ TEST_F(UnitRecord, DamagedCopiesAreRefusedWithTheFileName) {
         {at(offsetof(UnitBlock, morph_count)), {2, 0}, "morph count"},
         {at(offsetof(UnitBlock, cani_counter_count)), {0x00, 0x80}, "counter count"},
         {at(offsetof(UnitBlock, cani_counter_count)), {0xFF, 0x7F}, "counters cut short"},
-        {bytes.size() - 3 * 20 - 2, {0xFF, 0xFF}, "inventory count"},
-        {bytes.size() - 3 * 20 - 2, {0x65, 0}, "inventory count"},
+        {bytes.size() - ROLE - 3 * 20 - 2, {0xFF, 0xFF}, "inventory count"},
+        {bytes.size() - ROLE - 3 * 20 - 2, {0x65, 0}, "inventory count"},
         {at(offsetof(UnitBlock, task)), {27, 0, 0, 0}, "task id"},
         {at(offsetof(UnitBlock, task_stack) + 19), {0xFF, 0xFF, 0xFF, 0xFF}, "task id"},
         {at(offsetof(UnitBlock, task_stack_depth)), {4}, "task stack depth"},
@@ -189,7 +191,7 @@ TEST_F(UnitRecord, DamagedCopiesAreRefusedWithTheFileName) {
         EXPECT_NE(err.find(c.why), std::string::npos) << c.why << ": " << err;
         EXPECT_EQ(refused.recno, 99) << "left as it was";
     }
-    // Cut short at every boundary of the record's parts.
+    // Cut short at every boundary of the unit's parts (the server's own block has tests of its own).
     const size_t ends[] = {0,
                            BLOCK - 1,
                            BLOCK + sizeof(UnitBlock) - 1,
@@ -197,8 +199,8 @@ TEST_F(UnitRecord, DamagedCopiesAreRefusedWithTheFileName) {
                            BLOCK + sizeof(UnitBlock) + 12,
                            BLOCK + sizeof(UnitBlock) + 13 + 713,
                            BLOCK + sizeof(UnitBlock) + 13 + 714 + 7,
-                           bytes.size() - 61,
-                           bytes.size() - 1};
+                           bytes.size() - ROLE - 61,
+                           bytes.size() - ROLE - 1};
     for (size_t end : ends) {
         UnitServer refused;
         refused.recno = 99;
