@@ -5,6 +5,7 @@
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "item/PerformGroup.h"
+#include "people/UnitStaff.h"
 #include "unit/Unit.h"
 
 namespace {
@@ -54,7 +55,8 @@ float Firm::get_running_cost_estimate() const {
 float Firm::get_daily_running_cost() const {
     float cost = 0;
     for (int32_t n = 1; n <= units.count; ++n)
-        if (const Unit* unit = get_unit(n); unit && unit->salary > 0) cost += unit->get_unpaid_wages();
+        if (const UnitStaff* staff = get_unit(n) ? get_unit(n)->as_staff() : nullptr; staff && staff->salary > 0)
+            cost += staff->get_unpaid_wages();
     cost += get_daily_training_budget();
     for (int32_t n = 1; n <= performers.count; ++n)
         if (const PerformGroup* group = get_perform_group(n)) cost += group->get_daily_pay();

@@ -13,6 +13,8 @@ public:
     std::vector<int32_t> ranked_recipes; // known-recipe numbers, the first ranked first
     // Set when a ranked recipe's popularity changed: the ranking is sorted before its next read.
     uint8_t recipes_unsorted = 0;
+    // Set when a ranked chef's popularity changed: the chefs are sorted before their next read.
+    uint8_t chefs_unsorted = 0;
 
     // Position of a known recipe in the ranking, from 1; 0 when it is not ranked.
     int16_t find_recipe(int32_t recipe) const {

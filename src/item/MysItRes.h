@@ -1,6 +1,6 @@
 #pragma once
 // The mysterious-item table, global `mysterious_item_res`, numbered from 1. Only the find by
-// name and the price of a record stand here, over records a caller may add.
+// name, the price and who may use a record stand here, over records a caller may add.
 #include "core/CallLog.h"
 
 #include <cstdint>
@@ -11,6 +11,10 @@ struct MysItInfo {
     std::string code;
     std::string name;
     float price = 0;
+    // Who may be given it: usage kind 1 anyone working in a restaurant; kind 0 by the staff
+    // restriction (0 anyone, 1 chefs only, 2 everyone but chefs, any other no one).
+    int8_t usage_kind = 0;
+    int8_t staff_restriction = 0;
 };
 
 class MysItRes : public StandIn {

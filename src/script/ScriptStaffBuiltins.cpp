@@ -21,6 +21,7 @@
 #include "item/UnitNameRes.h"
 #include "people/UnitChef.h"
 #include "people/UnitCustomer.h"
+#include "people/UnitStaff.h"
 #include "script/ScriptCallArgs.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/StaffRes.h"
@@ -41,6 +42,12 @@ namespace {
 Unit* staff_member(ScriptCallArgs& a) {
     Unit* unit = unit_array.get_unit(a.get_int(1));
     return !a.failed && unit && unit->staff_id ? unit : nullptr;
+}
+
+// Its staff figures: null for a unit that is not staff, which then changes nothing and reads 0.
+UnitStaff* staff_figures(ScriptCallArgs& a) {
+    Unit* unit = staff_member(a);
+    return unit ? unit->as_staff() : nullptr;
 }
 
 UnitChef* chef_of(Unit* unit) {
@@ -253,26 +260,26 @@ void add_chef_recipe_course_skill_randomly(ScriptCallArgs& a) {
 }
 
 void set_staff_reputation(ScriptCallArgs& a) {
-    Unit* unit = staff_member(a);
+    UnitStaff* staff = staff_figures(a);
     const int32_t value = a.get_int(2);
-    if (unit && !a.failed) unit->set_popularity(int8_t(uint8_t(value & 0xFF)));
+    if (staff && !a.failed) staff->set_popularity(int8_t(uint8_t(value & 0xFF)));
 }
 
 void get_staff_reputation(ScriptCallArgs& a) {
-    Unit* unit = staff_member(a);
-    a.set_int(unit ? unit->popularity : 0);
+    UnitStaff* staff = staff_figures(a);
+    a.set_int(staff ? staff->popularity : 0);
 }
 
 void set_staff_salary(ScriptCallArgs& a) {
-    Unit* unit = staff_member(a);
+    UnitStaff* staff = staff_figures(a);
     const int32_t salary = a.get_int(2);
-    if (unit && !a.failed) unit->salary = salary;
+    if (staff && !a.failed) staff->salary = salary;
 }
 
 void set_staff_morale(ScriptCallArgs& a) {
-    Unit* unit = staff_member(a);
+    UnitStaff* staff = staff_figures(a);
     const int32_t morale = a.get_int(2);
-    if (unit && !a.failed) unit->morale = unit->target_morale = float(morale);
+    if (staff && !a.failed) staff->morale = staff->target_morale = float(morale);
 }
 
 void modify_celebrity_rating(ScriptCallArgs& a) {

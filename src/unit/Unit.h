@@ -738,21 +738,6 @@ public:
     void start_morphs(int32_t now) { call_log.add("Unit::start_morphs(%d, %d)", recno, now); }
     void stop_morphs() { call_log.add("Unit::stop_morphs(%d)", recno); }
 
-    // A staff member's own figures.
-    int8_t popularity = 0; // 0 to 100
-    int32_t salary = 0;
-    float morale = 0, target_morale = 0;
-
-    // Wages earned and not paid yet.
-    float get_unpaid_wages() const {
-        call_log.add("Unit::get_unpaid_wages(%d)", recno);
-        return 0;
-    }
-    void set_popularity(int8_t value) {
-        popularity = int8_t(value < 0 ? 0 : value > 100 ? 100 : value);
-        call_log.add("Unit::set_popularity(%d, %d)", recno, popularity);
-    }
-
     // The avatar's: whether it stands for a staff member in the player's view, and whom.
     uint8_t player_view = 0;
     int32_t staff_link = 0; // the unit number of the staff member it stands for

@@ -233,8 +233,8 @@ TEST_F(SandboxWorld, TheChefGoesToTheFirstRebuiltRestaurantOnly) {
     for (int32_t u = 1; u <= unit_array.size(); ++u)
         if (Unit* unit = unit_array.get_unit(u);
             unit && unit->as_chef() && unit->as_chef()->is_special_chef()) {
-            EXPECT_FLOAT_EQ(unit->morale, 100.0f);
-            EXPECT_FLOAT_EQ(unit->target_morale, 100.0f);
+            EXPECT_FLOAT_EQ(unit->as_staff()->morale, 100.0f);
+            EXPECT_FLOAT_EQ(unit->as_staff()->target_morale, 100.0f);
         }
 }
 

@@ -149,7 +149,8 @@ void ChefIn::open() {
         build_preview();
         Firm* firm = city_view.get_selected_firm();
         if (action == SALARY_ACTION && firm && firm->get_unit_count() >= 1)
-            if (const Unit* chef = unit_array.get_unit(selected_chef)) salary_choice = chef->salary;
+            if (Unit* chef = unit_array.get_unit(selected_chef); chef && chef->as_staff())
+                salary_choice = chef->as_staff()->salary;
     }
     if (Firm* firm = city_view.get_selected_firm()) shown_firm = firm;
 }
@@ -207,9 +208,8 @@ void ChefIn::update() {
                 build_preview();
                 transfer_firm = transfer_city = 0;
                 if (action == SALARY_ACTION) {
-                    const Unit* shown =
-                        unit_array.get_unit(page == STAFF_PAGE ? selected_staff : selected_chef);
-                    if (shown) salary_choice = shown->salary;
+                    Unit* shown = unit_array.get_unit(page == STAFF_PAGE ? selected_staff : selected_chef);
+                    if (UnitStaff* staff = shown ? shown->as_staff() : nullptr) salary_choice = staff->salary;
                 }
                 shown_firm = selected_firm;
             }
@@ -354,17 +354,18 @@ void ChefIn::draw_staff_list() {
             std::snprintf(key, sizeof key, "%d", int(row.unit_id));
             list_rows.set(key, row.button.x1, row.button.y1, row.button.x2, row.button.y2);
             Unit* u = unit_array.get_unit(row.unit_id);
-            if (!u) continue;
+            UnitStaff* staff = u ? u->as_staff() : nullptr;
+            if (!staff) continue;
             const int32_t x = row.button.x1;
             if (u->as_chef()) {
-                const float v = scenario ? float(u->popularity) : get_shown_cuisine_skill(row.unit_id);
+                const float v = scenario ? float(staff->popularity) : get_shown_cuisine_skill(row.unit_id);
                 draw_gauge(x + 100, top, v);
             } else if (u->unit_type >= FIRST_STAFF_TYPE && u->unit_type <= LAST_STAFF_TYPE) {
                 draw_gauge(x + 100, top, gauge_of(u));
             } else {
                 continue;
             }
-            draw_gauge(x + 116, top, u->morale);
+            draw_gauge(x + 116, top, staff->morale);
         }
         const int32_t d = g.first_line - s;
         if (g.count() && d >= 0 && d < staff_list_rows) {
