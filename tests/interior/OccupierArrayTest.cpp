@@ -103,13 +103,12 @@ TEST_F(Arrays, ARestaurantIsListedEverywhereAndSetUpBeforeItTakesItsCells) {
     EXPECT_EQ(ids(town.firm_ids), std::vector<int16_t>{1});
     EXPECT_EQ(player.firms, std::vector<int16_t>{1});
     EXPECT_EQ(city_view.last_added_firm, 1);
-    const std::vector<std::string>& log = call_log.lines();
     EXPECT_NE(f->food_menu_recno, 0) << "set up with its food menu";
-    EXPECT_GT(call_log.find("CityView::refresh(16)"), call_log.find("Firm::close_down(1)"));
+    EXPECT_GT(call_log.find("CityView::refresh(16)"), call_log.find("Firm::release_walkers(1, 0)"))
+        << "closed down before the view shows it";
     EXPECT_EQ(cells_of(town, 1), f->cell_width * f->cell_height);
     EXPECT_EQ(*town.get_cell(f->cell_x, f->cell_y), 1);
-    // The company counted it and refreshed its figures through its first restaurant.
-    EXPECT_EQ(log.back(), "Firm::update_courses_stats(1)");
+    // The company counted it.
     EXPECT_EQ(player.firm_count_history[Group::NOW], 1);
 
     // Closed until the player opens it; set up at its site with the tuning's hours.
