@@ -1,7 +1,6 @@
 #pragma once
 // The restaurant chains, global `franchise_array`, numbered from 1. A deleted chain's slot is
 // emptied and taken by the next chain created, so a chain keeps its number while it exists.
-#include "core/CallLog.h"
 #include "firm/Franchise.h"
 
 #include <cstdint>
@@ -9,9 +8,11 @@
 
 class File;
 
-class FranchiseArray : public StandIn {
+class FranchiseArray {
 public:
-    FranchiseArray() : StandIn("FranchiseArray") {}
+    FranchiseArray() = default;
+    FranchiseArray(const FranchiseArray&) = delete;
+    FranchiseArray& operator=(const FranchiseArray&) = delete;
     std::vector<Franchise*> franchises; // chain n at n - 1; null for an empty slot
 
     ~FranchiseArray() { clear(); }

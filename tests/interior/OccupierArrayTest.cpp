@@ -120,7 +120,7 @@ TEST_F(Arrays, ARestaurantIsListedEverywhereAndSetUpBeforeItTakesItsCells) {
     EXPECT_STREQ(f->get_name(), "Corner Bistro");
     EXPECT_FLOAT_EQ(f->opening_time, 600);
     EXPECT_FLOAT_EQ(f->last_order_time, 22 * 60 - 60);
-    EXPECT_FLOAT_EQ(f->ambient_brightness, 1.0f);
+    EXPECT_FLOAT_EQ(f->ambient_brightness, f->ambient_closed) << "set up closed, its lights down";
     EXPECT_EQ(f->site_width, 2);
     EXPECT_EQ(f->cell_x, 3);
     EXPECT_EQ(f->cell_width, 2);
