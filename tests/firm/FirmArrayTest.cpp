@@ -1,9 +1,11 @@
 // The firm array: at most 50 restaurants a tick in turn plus the selected one, its range
 // answers, and the calendar reaching the restaurants from the last to the first.
+#include "support/TestPaths.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "firm/FirmTestSupport.h"
+#include "tables/GamePlayRes.h"
 #include "view/CityView.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +101,8 @@ TEST_F(Round, ACursorPastTheEndStartsAgainAndRangesAnswerNull) {
 }
 
 TEST_F(Round, TheCalendarReachesEveryRestaurant) {
+    // The day's upkeep reads the site costs of the sample tuning.
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
     make(3);
     for (auto& f : firms) {
         f->arrivals_today = 5;
@@ -113,4 +117,5 @@ TEST_F(Round, TheCalendarReachesEveryRestaurant) {
         EXPECT_EQ(f->customer_count_history[Firm::THIS_MONTH - 1], 7) << "its month";
         EXPECT_FLOAT_EQ(f->account.last_year[LINE_SALES], 9) << "its year";
     }
+    game_play_res.free();
 }

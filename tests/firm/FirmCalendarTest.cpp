@@ -194,6 +194,7 @@ TEST_F(Calendar, TheMasterTeachesItsApprenticesByTheGap) {
     enlist(master, 2);
     enlist(pupil, 2);
     master.main_character = 1;
+    pupil.morale = 80; // content: it stays to learn
     master.apprentice_ids[0] = pupil.recno;
     master.apprentice_count = 1;
     struct Case {
