@@ -93,6 +93,15 @@ template <int A, int T> void FinanceAccountT<A, T>::new_month() {
     shift_history(total_assets_history, true);
 }
 
+template <int A, int T> void FinanceAccountT<A, T>::carry_flows() {
+    constexpr int LAST = NOW - 1;
+    income_history[NOW] = income_history[LAST];
+    expense_history[NOW] = expense_history[LAST];
+    operating_margin_history[NOW] = operating_margin_history[LAST];
+    for (auto& line : line_history)
+        line[NOW] = line[LAST];
+}
+
 template <int A, int T> void FinanceAccountT<A, T>::new_year() {
     std::memcpy(last_year, this_year, sizeof last_year);
     std::memset(this_year, 0, sizeof this_year);

@@ -72,6 +72,9 @@ public:
     // Month roll-over of the account: last month takes this month, the histories move one
     // place towards the oldest; flows restart at 0, the total assets carry over.
     void new_month();
+    // After the month roll-over: the flows start from last month's values instead of 0, as a
+    // computer-run restaurant's or chain's figures do.
+    void carry_flows();
     void new_year();
 
     // ---- read-outs

@@ -159,7 +159,7 @@ void Firm::leave_franchise() {
     const int32_t chain_recno = franchise_recno;
     franchise_recno = 0;
     if (chain) {
-        chain->remove_firm(recno);
+        chain->remove_firm(chain->find_firm(recno));
         if (chain->firm_count() == 0) {
             franchise_array.del(chain_recno);
         } else if (chain->firm_count() == 1) {
@@ -213,20 +213,6 @@ void Firm::del_room(int32_t n) {
 
 Unit* Firm::get_unit(int32_t n) const {
     return unit_array.get_unit(id_list_at(units, n));
-}
-
-void Firm::add_unit_to_list(int32_t unit_recno) {
-    id_list_add(units, unit_recno);
-    ++staff_count_history[HISTORY_MONTHS - 1];
-}
-
-void Firm::remove_unit_from_list(int32_t unit_recno) {
-    for (int32_t n = units.count; n >= 1; --n)
-        if (id_list_at(units, n) == unit_recno) {
-            units.remove_at(n);
-            --staff_count_history[HISTORY_MONTHS - 1];
-            return;
-        }
 }
 
 FoodOrder* Firm::get_food_order(int32_t n) const {

@@ -174,8 +174,6 @@ public:
     // player restaurant with an entrance door that is open for business).
     float pending_visitors = 0;
     bool is_accepting_customers() const;
-    // Books what a staff member leaving with a floor has earned this month.
-    void pay_wage(int32_t staff_id) { call_log.add("Firm::pay_wage(%d)", staff_id); }
     float get_daily_maintenance() const;
     void update_spending_stats();
     void update_courses_stats();
@@ -356,6 +354,44 @@ public:
     void add_seated_customers(int32_t n);
     // A dish or beverage reached its customer.
     void count_served_item();
+
+    // ---- opening hours and closing (FirmOpening.cpp): times of day before the earliest
+    // opening count as the day before, so hours may run past midnight
+    bool is_open_time() const;
+    bool is_after_last_order() const;
+    int32_t count_customers_inside() const;
+    void open_up();
+    // Both answer whether the restaurant closed at once (no guest was inside).
+    bool begin_closing();
+    bool continue_closing();
+    bool close_when_empty();
+    // The one-off licence fee, booked once.
+    void pay_alcohol_licence();
+
+    // ---- staff and uniforms (FirmStaff.cpp)
+    bool is_staff_below_limit(int32_t unit_type) const;
+    int32_t count_units_of_type(int32_t unit_type) const;
+    // The day's training budget raises the skill of its staff other than chefs.
+    void spend_on_training(float amount);
+    // False when all four uniform entries hold other unit types.
+    bool set_uniform(int32_t unit_type, int32_t uniform);
+    void change_uniform(int32_t unit_type, int32_t uniform);
+
+    // ---- the day, month and year steps (FirmCalendar.cpp)
+    // Books what a staff member has earned and not been paid (a master chef draws nothing).
+    void pay_wage(int32_t unit_recno);
+    void settle_completed_orders(int32_t days);
+    // The menu dish that stands in for a dish taken off the menu: same cuisine type, least
+    // served, no special ingredient; 0 when none fits.
+    int32_t find_substitute_dish(int32_t recipe) const;
+    // A random menu beverage of the same kind as `beverage`; 0 when there is none.
+    int32_t find_substitute_beverage(int32_t beverage) const;
+    float get_unpaid_wages() const;
+    float get_performer_pay() const;
+    // The master chef lets its apprentices learn the recipes it knows better.
+    void teach_apprentices(class UnitChef& master);
+    // A staff member leaves the restaurant as a dismissed one does.
+    void dismiss_unit(int32_t unit_recno);
 };
 
 // The int16 recno of entry n of an id list; 0 outside it.

@@ -126,7 +126,9 @@ void Firm::process_units() {
 }
 
 bool Firm::is_accepting_customers() const {
-    return !is_ai_firm() && get_entrance_door() && opening_state == 0;
+    // Between the last order and the closing the restaurant is still open, but takes no one.
+    return !is_ai_firm() && get_entrance_door() && is_open_time() && !is_after_last_order() &&
+           opening_state == 0;
 }
 
 bool Firm::release_leaving_customer(Unit* unit) {

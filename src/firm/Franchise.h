@@ -1,11 +1,17 @@
 #pragma once
-// A chain of restaurants of one company: its member list and its finance account.
-#include "core/CallLog.h"
+// A chain of restaurants of one company: they share a name, budgets for training and
+// advertising, and averaged figures. Every booking of a member is repeated on the chain's own
+// finance account; its monthly histories hold the averages of the members' ratings and
+// statistics, the sums of their customers, seats, orders and staff, and its member count.
 #include "firm/FinanceAccount.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+class Firm;
+class RecordIn;
+class RecordOut;
 
 // What a chain or a computer-run company sums up of its restaurants' figures.
 struct FirmTotals {
@@ -16,15 +22,85 @@ struct FirmTotals {
 
 class Franchise {
 public:
+    static constexpr int HISTORY_MONTHS = 120;
+    static constexpr int NOW = HISTORY_MONTHS - 1;
     static constexpr int NAME_LEN = 64;
+
     int16_t recno = 0;
+    int16_t group_recno = 0;
+    FinanceAccount account;
+    uint8_t firm_rating_history[HISTORY_MONTHS] = {};
+    float food_rating_history[HISTORY_MONTHS] = {};
+    float service_rating_history[HISTORY_MONTHS] = {};
+    uint8_t environment_rating_history[HISTORY_MONTHS] = {};
+    uint8_t price_rating_history[HISTORY_MONTHS] = {};
+    uint8_t complaint_history[HISTORY_MONTHS] = {};
+    float satisfaction_history[HISTORY_MONTHS] = {};
+    uint8_t attraction_history[HISTORY_MONTHS] = {};
+    int16_t customer_count_history[HISTORY_MONTHS] = {};
+    int16_t seat_count_history[HISTORY_MONTHS] = {};
+    int16_t dish_order_history[HISTORY_MONTHS] = {};
+    int16_t beverage_order_history[HISTORY_MONTHS] = {};
+    float average_spend_history[HISTORY_MONTHS] = {};
+    float seat_use_history[HISTORY_MONTHS] = {};
+    float customers_per_seat_history[HISTORY_MONTHS] = {};
+    float courses_ratio_history[HISTORY_MONTHS] = {};
+    int16_t staff_count_history[HISTORY_MONTHS] = {};
+    float profit_rate_history[HISTORY_MONTHS] = {};
+    int16_t firm_count_history[HISTORY_MONTHS] = {};
+    // The members' average market share, kept as a whole number as the record stores it.
+    int16_t demand_share_history[HISTORY_MONTHS] = {};
+    float daily_training_budget = 0, daily_advert_budget = 0;
+    uint8_t flag_a = 0, flag_b = 0;
+    uint8_t chain_attraction = 0;
     char name[NAME_LEN + 1] = {};
     std::vector<int16_t> firm_ids; // occupier recnos of its restaurants
-    float daily_training_budget = 0, daily_advert_budget = 0;
-    FinanceAccount account;
     FirmTotals totals; // of its restaurants, recomputed when a statistics script is applied
 
-    // Its bookings, by the rules of the restaurant's (its restaurants book here too).
+    // ---- members
+    // Founds the chain on its first restaurant, which joins it.
+    void found(int32_t firm_recno);
+    void add_firm(int32_t firm_recno);
+    // Removes member n (from 1).
+    void remove_firm(int32_t n);
+    // The member's position, searched from the last; 0 when it is none.
+    int32_t find_firm(int32_t firm_recno) const;
+    int32_t firm_count() const { return int32_t(firm_ids.size()); }
+    Firm* get_firm(int32_t n) const;
+    int32_t get_firm_recno(int32_t n) const {
+        return n >= 1 && n <= firm_count() ? firm_ids[size_t(n - 1)] : 0;
+    }
+    int32_t get_owner_group_recno() const;
+    // Its members are computer-run (the last one answers); an empty chain counts as such.
+    bool is_ai() const;
+
+    // ---- budgets, set for the chain and every member at once
+    void set_training_budget(float amount);
+    void set_advertising_budget(float amount);
+
+    // ---- figures over the members
+    // 0-100: how alike its members' food, service and environment ratings are.
+    int32_t get_consistency() const;
+    // Its members' market shares over the number of cities they stand in.
+    float update_market_share();
+    void refresh_averages();
+    // Recomputes its average of the named rating figure over its members.
+    void refresh_average(const char* figure);
+    void sum_customers();
+    void sum_seats();
+    void sum_dish_orders();
+    void sum_beverage_orders();
+    void sum_staff();
+    void update_spending_stats();
+    void update_occupancy_stats();
+    void update_courses_stats();
+
+    // ---- the calendar
+    void new_day(int32_t days);
+    void new_month();
+    void new_year();
+
+    // ---- its bookings, by the rules of the restaurant's (its restaurants book here too)
     void add_income(int32_t line, float amount, bool count_today = false) {
         account.add_income(line, amount, count_today);
     }
@@ -42,34 +118,19 @@ public:
     }
     void apply_days(int32_t days) { account.apply_days(days); }
     float get_this_month_amount(int32_t line) const { return account.get_this_month_amount(line); }
+    float get_this_year_amount(int32_t line) const { return account.get_this_year_amount(line); }
     float get_last_month_amount(int32_t line) const { return account.get_last_month_amount(line); }
+    float get_last_year_amount(int32_t line) const { return account.get_last_year_amount(line); }
     float get_monthly_income(int32_t i) const { return account.get_monthly_income(i); }
+    float get_monthly_expense(int32_t i) const { return account.get_monthly_expense(i); }
+    float get_monthly_profit(int32_t i) const { return account.get_monthly_profit(i); }
+    float get_line_sum(int32_t line, int32_t n) const { return account.get_line_sum(line, n); }
 
-    void add_firm(int32_t firm_recno) { firm_ids.push_back(int16_t(firm_recno)); }
-    // Removes the restaurant's entry, searched from the last.
-    void remove_firm(int32_t firm_recno) {
-        for (size_t i = firm_ids.size(); i-- > 0;)
-            if (firm_ids[i] == firm_recno) {
-                firm_ids.erase(firm_ids.begin() + std::ptrdiff_t(i));
-                return;
-            }
-    }
-    int32_t firm_count() const { return int32_t(firm_ids.size()); }
+    // ---- the saved record: the fields in their order, then the member count and members
+    void write(RecordOut& out) const;
+    // False, with the chain unchanged, for a record that runs short or past its bytes.
+    bool read(RecordIn& in);
 
-    // ---- what its restaurants' ratings, attraction and demand refresh
-    uint8_t chain_attraction = 0; // the members' average attraction
-    // Recomputes its average of the named figure over its members.
-    void refresh_average(const char* figure) {
-        call_log.add("Franchise::refresh_average(%d, %s)", recno, figure);
-    }
-    // 0-100: how alike its members' food, service and environment ratings are.
-    int32_t get_consistency() const {
-        call_log.add("Franchise::get_consistency(%d)", recno);
-        return 100;
-    }
-    // Its members' market shares over the cities they stand in.
-    float update_market_share() {
-        call_log.add("Franchise::update_market_share(%d)", recno);
-        return 0;
-    }
+private:
+    template <class C, class Field> static void each_field(C& c, Field field);
 };

@@ -1,18 +1,23 @@
 #pragma once
-// The restaurant chains, global `franchise_array`, numbered from 1; a deleted chain's slot is
-// emptied. Its calendar steps are recorded until chains keep accounts.
-#include "core/CallLog.h"
+// The restaurant chains, global `franchise_array`, numbered from 1. A deleted chain's slot is
+// emptied and taken by the next chain created, so a chain keeps its number while it exists.
 #include "firm/Franchise.h"
 
 #include <cstdint>
 #include <vector>
 
-class FranchiseArray : public StandIn {
+class File;
+
+class FranchiseArray {
 public:
-    FranchiseArray() : StandIn("FranchiseArray") {}
+    FranchiseArray() = default;
+    FranchiseArray(const FranchiseArray&) = delete;
+    FranchiseArray& operator=(const FranchiseArray&) = delete;
     std::vector<Franchise*> franchises; // chain n at n - 1; null for an empty slot
 
     ~FranchiseArray() { clear(); }
+    void init() {}
+    void deinit() { clear(); }
     int32_t size() const { return int32_t(franchises.size()); }
     // Chain n, null outside the array or for an empty slot.
     Franchise* get(int32_t n) const { return n >= 1 && n <= size() ? franchises[size_t(n - 1)] : nullptr; }
@@ -23,35 +28,29 @@ public:
             n += f ? 0 : 1;
         return n;
     }
-    // A new empty chain; its recno.
-    int32_t add() {
-        Franchise* f = new Franchise;
-        franchises.push_back(f);
-        f->recno = int16_t(size());
-        return f->recno;
-    }
-    void del(int32_t n) {
-        if (Franchise* f = get(n)) {
-            delete f;
-            franchises[size_t(n - 1)] = nullptr;
-        }
-    }
-    void clear() {
-        for (Franchise* f : franchises)
-            delete f;
-        franchises.clear();
-    }
-
-    // One day of play covering that many calendar days.
-    void new_day(int32_t days) { call_log.add("FranchiseArray::new_day(%d)", days); }
-    void new_month() { call_log.add("FranchiseArray::new_month()"); }
-    void new_year() { call_log.add("FranchiseArray::new_year()"); }
-    // A chain started by the restaurant of that occupier for the group, named after it and
-    // holding it; its recno, 0 when the occupier is no restaurant.
+    // A new empty chain in the first free slot (else a new one); its recno.
+    int32_t add();
+    // A chain of the group founded on the restaurant of that occupier, which joins it; its
+    // recno, 0 when the occupier is no restaurant of the group.
     int32_t add(int32_t occupier_id, int32_t group);
-    void set_name(int32_t franchise, const char* name) {
-        call_log.add("FranchiseArray::set_name(%d, %s)", franchise, name);
-    }
+    void del(int32_t n);
+    // Deletes every chain, last to first, and empties the array.
+    void clear();
+
+    // One day of play covering that many calendar days, and the month and year changes.
+    void new_day(int32_t days);
+    void new_month();
+    void new_year();
+    void set_name(int32_t franchise, const char* name);
+
+    // The saved section: the slot count, then one record per slot (empty for an empty one).
+    int32_t write(File* file) const;
+    // Refused with a message naming the saved game, the chains left as they were, when a
+    // record is damaged.
+    bool read(File* file);
+    // After the restaurants are loaded: every member is a restaurant. False, with a message
+    // naming the saved game, otherwise.
+    bool check_members(const char* file_name) const;
 };
 
 extern FranchiseArray franchise_array;

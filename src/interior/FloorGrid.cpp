@@ -361,7 +361,7 @@ void Floor::deinit() {
     Firm* firm = get_firm();
     for (size_t n = units.size(); n >= 1; --n) {
         Unit* unit = unit_array.get_unit(units[n - 1]);
-        if (unit && unit->staff_id && firm) firm->pay_wage(unit->staff_id);
+        if (unit && unit->staff_id && firm) firm->pay_wage(unit->recno);
         remove_unit(int32_t(n));
     }
     units.clear();

@@ -87,7 +87,7 @@ void Floor::remove_unit(int32_t n) {
             visitor && visitor->customer_unit_id == unit_recno)
             visitor->customer_unit_id = 0;
     } else if (unit->as_staff()) {
-        if (Firm* f = get_firm(); f && unit->staff_id) f->pay_wage(unit->staff_id);
+        if (Firm* f = get_firm(); f && unit->staff_id) f->pay_wage(unit_recno);
     }
     if (StaffInfo* record = unit->staff_id ? staff_res.get_staff(unit->staff_id) : nullptr;
         record && record->hired_unit == unit_recno)

@@ -38,4 +38,14 @@ public:
             out[i] = music_position[i];
         return has_music_position != 0;
     }
+
+    // Its fee per day and what it has earned and not been paid yet.
+    float fee = 0;
+    float unpaid_pay = 0;
+    // Takes its performers off the restaurant's floors.
+    void remove_units() { call_log.add("PerformGroup::remove_units(%d)", recno); }
+    // Fits its show window into the day's opening limits; -1 keeps an end as it is.
+    void set_show_window(int32_t start, int32_t end) {
+        call_log.add("PerformGroup::set_show_window(%d, %d, %d)", recno, start, end);
+    }
 };

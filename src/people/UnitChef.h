@@ -69,4 +69,17 @@ public:
     void remove_apprentice(int32_t unit_recno) {
         call_log.add("UnitChef::remove_apprentice(%d, %d)", recno, unit_recno);
     }
+
+    // ---- the master chef and its apprentices, and what the restaurant's day step asks
+    static constexpr int32_t MAX_APPRENTICES = 3;
+    int32_t apprentice_ids[MAX_APPRENTICES] = {}; // packed from the first slot
+    int32_t apprentice_count = 0;
+    // A master teaches apprentices, draws no wages and is exempt from morale.
+    bool is_master() const { return main_character != 0; }
+    // Whether the order still stands and no other chef cooks it. With `check_menu` a
+    // completed order is matched to the menu again: it is refused only when its dish or
+    // beverage has left the menu.
+    bool can_cook_order(int32_t order_id, bool check_menu) const;
+    // Learning by cooking a known recipe.
+    void learn_recipe(int32_t recipe) { call_log.add("UnitChef::learn_recipe(%d, %d)", recno, recipe); }
 };

@@ -239,9 +239,7 @@ TEST_F(CityMarket, DefaultCompetitorsTakeEmptySitesFromTheLast) {
     EXPECT_EQ(city.get_firm(1)->get_franchise()->firm_count(), 2);
     EXPECT_EQ(city.get_firm(3)->franchise_recno, 0);
     const int32_t chain = city.get_firm(1)->franchise_recno;
-    EXPECT_GE(call_log.find("FranchiseArray::set_name(" + std::to_string(chain) + ", Varnholt Restaurant 1)"),
-              0);
-    EXPECT_EQ(call_log.find("Varnholt Restaurant 2"), -1);
+    EXPECT_STREQ(franchise_array.get(chain)->name, "Varnholt Restaurant 1") << "named after its first";
     occupier_array.free_all();
     franchise_array.clear();
     firm_array.deinit();

@@ -1,9 +1,11 @@
 // The firm array: at most 50 restaurants a tick in turn plus the selected one, its range
 // answers, and the calendar reaching the restaurants from the last to the first.
+#include "support/TestPaths.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "firm/FirmTestSupport.h"
+#include "tables/GamePlayRes.h"
 #include "view/CityView.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +32,15 @@ protected:
         city_view.selected_firm = nullptr;
         city_view.selected_occupier = 0;
     }
-    // The restaurants one tick processes, in order (each player restaurant's step keeps its
-    // opening hours once).
-    static std::vector<int> tick() {
+    // The restaurants one tick processes, in order: each is switched off and still open, so
+    // its step closes it once, sending its walkers away.
+    std::vector<int> tick() {
+        for (auto& f : firms)
+            f->opening_state = 0;
         call_log.start();
         firm_array.process();
         std::vector<int> done;
-        const std::string step = "Firm::process_operation_hours(";
+        const std::string step = "Firm::release_walkers(";
         for (const std::string& l : call_log.lines())
             if (l.rfind(step, 0) == 0) done.push_back(std::stoi(l.substr(step.size())));
         call_log.stop();
@@ -96,14 +100,22 @@ TEST_F(Round, ACursorPastTheEndStartsAgainAndRangesAnswerNull) {
     EXPECT_TRUE(tick().empty());
 }
 
-TEST_F(Round, TheCalendarReachesTheRestaurantsFromTheLast) {
+TEST_F(Round, TheCalendarReachesEveryRestaurant) {
+    // The day's upkeep reads the site costs of the sample tuning.
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
     make(3);
-    call_log.start();
+    for (auto& f : firms) {
+        f->arrivals_today = 5;
+        f->customer_count_history[Firm::THIS_MONTH] = 7;
+        f->account.this_year[LINE_SALES] = 9;
+    }
     firm_array.new_day(2);
     firm_array.new_month();
     firm_array.new_year();
-    EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"Firm::new_day(3, 2)", "Firm::new_day(2, 2)", "Firm::new_day(1, 2)",
-                                        "Firm::new_month(3)", "Firm::new_month(2)", "Firm::new_month(1)",
-                                        "Firm::new_year(3)", "Firm::new_year(2)", "Firm::new_year(1)"}));
+    for (auto& f : firms) {
+        EXPECT_EQ(f->arrivals_today, 0) << "its day";
+        EXPECT_EQ(f->customer_count_history[Firm::THIS_MONTH - 1], 7) << "its month";
+        EXPECT_FLOAT_EQ(f->account.last_year[LINE_SALES], 9) << "its year";
+    }
+    game_play_res.free();
 }

@@ -121,7 +121,8 @@ TEST_F(Tick, EachStepComesInItsPlace) {
     EXPECT_EQ(door.alpha, 254);
     EXPECT_EQ(door.door_state, ItemDoor::OPENING);
     floor.items.clear();
-    EXPECT_EQ(call_log.lines(), (Lines{"Firm::process_operation_hours(1)"}));
+    EXPECT_EQ(call_log.lines(), (Lines{"Firm::release_walkers(1, 0)"})) << "switched off: closed";
+    EXPECT_EQ(firm.opening_state, 2);
     EXPECT_FLOAT_EQ(firm.satisfaction_history[Firm::HISTORY_MONTHS - 1], 40) << "satisfaction stored";
     EXPECT_FLOAT_EQ(firm.attraction_update_time, game_time.minutes) << "attraction updated";
     EXPECT_FLOAT_EQ(firm.demand_update_time, game_time.minutes) << "demand exchanged";
@@ -320,9 +321,10 @@ TEST_F(Tick, OnlyTheGroupNearestTheCameraPlaysMusic) {
 
     // Removing a group pays it and rates the performers again.
     firm.performance_rating = 200;
-    call_log.start();
+    firm.get_perform_group(1)->fee = 10;
+    firm.get_perform_group(1)->unpaid_pay = 30;
     firm.remove_perform_group(1);
-    EXPECT_EQ(call_log.lines(), (Lines{"Firm::pay_performers(1, 1)"}));
+    EXPECT_FLOAT_EQ(firm.account.this_month[LINE_ENTERTAINMENT], 30) << "paid what it earned";
     EXPECT_EQ(firm.performance_rating, 0) << "the remaining group's appeal caps the rating";
     EXPECT_EQ(perform_group_array.get(near), nullptr);
     EXPECT_EQ(firm.performers.count, 1);

@@ -185,8 +185,9 @@ TEST_F(RatingWorld, TheCompanyAveragesItsRestaurants) {
     const int32_t chain = franchise_array.add();
     bistro.set_franchise(chain);
     firm_tuning.chain_consistency_weight = 1;
-    call_log.start();
-    bistro.calc_firm_rating();
-    EXPECT_TRUE(call_log.contains("Franchise::get_consistency(1)"));
-    EXPECT_TRUE(call_log.contains("Franchise::refresh_average(1, firm rating)"));
+    const int8_t alone = bistro.calc_firm_rating();
+    EXPECT_EQ(franchise_array.get(chain)->firm_rating_history[Franchise::NOW], uint8_t(alone))
+        << "the chain's average of its one member";
+    firm_tuning.chain_consistency_weight = 0;
+    EXPECT_NE(bistro.calc_firm_rating(), alone) << "the chain's consistency (100) counts in the rating";
 }

@@ -98,6 +98,7 @@ protected:
         group_array.groups.clear();
         floor_array.floors.clear();
         room_array.rooms.clear();
+        room_array.freed.clear();
         item_array.items.clear();
         unit_array.units.clear();
         unit_array.freed_count = 0;

@@ -812,7 +812,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {}, // the floor array has nothing to set up
                                        call("CurveArray::init()"),
                                        {},
-                                       call("FranchiseArray::init()"),
+                                       {}, // the chains: emptied (tests/firm)
                                        {},
                                        {},
                                        {"OccupierArray::init()", "OccupierArray::init()"},
@@ -859,7 +859,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {},
                                      {},
                                      {},
-                                     call("FranchiseArray::deinit()"),
+                                     {}, // the chains: deleted (tests/firm)
                                      {},
                                      {}, // emptied (tests/food)
                                      call("OpinionArray::deinit()"),

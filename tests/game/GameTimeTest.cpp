@@ -6,6 +6,7 @@
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "firm/FirmTestSupport.h"
+#include "firm/FranchiseArray.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "core/DateInfo.h"
@@ -207,19 +208,27 @@ TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
     auto dish = std::make_unique<FoodMenuDish>();
     dish->history_a[FoodMenuDish::HISTORY_MONTHS - 1] = 6;
     food_menu_array.get(menu)->dishes.push_back(std::move(dish));
+    // The restaurant, in a chain of its own, counted 3 customers and 4 arrivals today.
+    const int32_t chain_recno = franchise_array.add();
+    Franchise* chain = franchise_array.get(chain_recno);
+    firm.franchise_recno = int16_t(chain_recno);
+    chain->firm_ids = {1};
+    firm.customer_count_history[Firm::THIS_MONTH] = 3;
+    chain->customer_count_history[Franchise::NOW] = 3;
+    firm.arrivals_today = 4;
     call_log.start();
     message_queue = MessageQueue();
     game_time.new_day();
+    firm.franchise_recno = 0;
     EXPECT_EQ(food_menu_array.get(menu)->get_dish(1)->history_a[FoodMenuDish::HISTORY_MONTHS - 2], 6);
     EXPECT_EQ(food_menu_array.get(menu)->get_dish(1)->history_a[FoodMenuDish::HISTORY_MONTHS - 1], 0);
     food_menu_array.deinit();
-    const Lines expected = {"Firm::new_day(1, 2)",
-                            "FranchiseArray::new_day(2)",
-                            "WinLosIn::open(1, 1)", // a scenario without goals is won
-                            "Firm::new_month(1)",
-                            "FranchiseArray::new_month()",
+    const Lines expected = {"WinLosIn::open(1, 1)", // a scenario without goals is won
                             "WinLosIn::open(0, 2)"};
     EXPECT_EQ(call_log.lines(), expected);
+    EXPECT_EQ(firm.customer_count_history[Firm::THIS_MONTH - 1], 3) << "the restaurant's month moved on";
+    EXPECT_EQ(firm.arrivals_today, 0) << "and its day ended";
+    EXPECT_EQ(chain->customer_count_history[Franchise::NOW - 1], 3) << "so did its chain's month";
     EXPECT_EQ(end_of_month_report.visible, 1);
     end_of_month_report.visible = 0;
     EXPECT_FLOAT_EQ(rival.get_last_month_amount(LINE_INTEREST_AND_LICENCES), 50);
@@ -278,6 +287,7 @@ TEST_F(Clock, AYearChangeReachesTheFirmsChainsAndCompanies) {
     group_array.groups = {new GroupAI};
     Group& rival = *group_array.get(1);
     rival.account.add_income(LINE_SALES, 300, false);
+    firm.account.add_income_no_history(LINE_OTHER_INCOME, 11, false);
     call_log.start();
     game_time.new_day();
     EXPECT_EQ(game_time.year, 2003);
@@ -285,10 +295,7 @@ TEST_F(Clock, AYearChangeReachesTheFirmsChainsAndCompanies) {
     EXPECT_EQ(game_time.years_passed, 1);
     EXPECT_EQ(game_time.year_count_30, 1);
     EXPECT_EQ(game_time.year_count_10, 1);
-    const int month = call_log.find("Firm::new_month(1)");
-    const int year = call_log.find("Firm::new_year(1)");
-    EXPECT_GT(year, month);
-    EXPECT_EQ(call_log.lines()[year + 1], "FranchiseArray::new_year()");
+    EXPECT_FLOAT_EQ(firm.account.last_year[LINE_OTHER_INCOME], 11) << "the restaurant's year closed";
     // The company's year closed after its month: the year's sales moved to last year.
     EXPECT_FLOAT_EQ(rival.get_last_year_amount(LINE_SALES), 300);
     EXPECT_FLOAT_EQ(rival.get_last_month_amount(LINE_SALES), 300);

@@ -11,6 +11,7 @@
 #include "item/ItemArray.h"
 #include "item/PlacedItemSet.h"
 #include "item/ItemRes.h"
+#include "people/UnitStaff.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 
@@ -260,8 +261,12 @@ TEST(FloorGrid, ReleaseEmptiesTheFloor) {
         item_array.add_item(templ);
     Firm firm;
     occupier_array.slots.push_back(&firm);
-    Unit waiter, guest;
+    UnitStaff waiter;
+    Unit guest;
     waiter.staff_id = 7;
+    waiter.wages_due = 12;
+    waiter.recno = 1;
+    guest.recno = 2;
     unit_array.units = {&waiter, &guest};
     Floor f;
     ASSERT_TRUE(f.init_place_floor(3, 3, nullptr, 0, nullptr, "T"));
@@ -284,8 +289,8 @@ TEST(FloorGrid, ReleaseEmptiesTheFloor) {
     EXPECT_TRUE(f.units.empty());
     EXPECT_EQ(unit_array.get_unit(1), nullptr);
     EXPECT_EQ(unit_array.get_unit(2), nullptr);
-    EXPECT_TRUE(call_log.contains("Firm::pay_wage(7)"));
-    EXPECT_FALSE(call_log.contains("Firm::pay_wage(0)")) << "only staff are paid";
+    EXPECT_FLOAT_EQ(firm.account.this_month[LINE_WAGES], 12) << "the staff member leaves paid, once";
+    EXPECT_FLOAT_EQ(waiter.wages_due, 0);
     occupier_array.slots.pop_back();
     unit_array.units.clear();
     unit_array.freed_count = 0;

@@ -103,12 +103,10 @@ TEST_F(Arrays, ARestaurantIsListedEverywhereAndSetUpBeforeItTakesItsCells) {
     EXPECT_EQ(ids(town.firm_ids), std::vector<int16_t>{1});
     EXPECT_EQ(player.firms, std::vector<int16_t>{1});
     EXPECT_EQ(city_view.last_added_firm, 1);
-    const std::vector<std::string>& log = call_log.lines();
     EXPECT_NE(f->food_menu_recno, 0) << "set up with its food menu";
     EXPECT_EQ(cells_of(town, 1), f->cell_width * f->cell_height);
     EXPECT_EQ(*town.get_cell(f->cell_x, f->cell_y), 1);
-    // The company counted it and refreshed its figures through its first restaurant.
-    EXPECT_EQ(log.back(), "Firm::update_courses_stats(1)");
+    // The company counted it.
     EXPECT_EQ(player.firm_count_history[Group::NOW], 1);
 
     // Closed until the player opens it; set up at its site with the tuning's hours.
@@ -120,7 +118,7 @@ TEST_F(Arrays, ARestaurantIsListedEverywhereAndSetUpBeforeItTakesItsCells) {
     EXPECT_STREQ(f->get_name(), "Corner Bistro");
     EXPECT_FLOAT_EQ(f->opening_time, 600);
     EXPECT_FLOAT_EQ(f->last_order_time, 22 * 60 - 60);
-    EXPECT_FLOAT_EQ(f->ambient_brightness, 1.0f);
+    EXPECT_FLOAT_EQ(f->ambient_brightness, f->ambient_closed) << "set up closed, its lights down";
     EXPECT_EQ(f->site_width, 2);
     EXPECT_EQ(f->cell_x, 3);
     EXPECT_EQ(f->cell_width, 2);

@@ -247,6 +247,9 @@ TEST_F(Customer, TheDefaultTaskIsTheMealWhileTheRestaurantTakesCustomersElseLeav
     door.recno = 1;
     item_array.items = {&door};
     firms[0].entrance_door_recno = 1;
+    // Open all day, never past its last order.
+    firms[0].opening_time = 0;
+    firms[0].closing_time = firms[0].last_order_time = 1439;
     for (const auto& [state, task] : {std::pair{0, 1}, std::pair{2, 4}, std::pair{3, 4}}) {
         firms[0].opening_state = state;
         guest.task.task_id = 0;

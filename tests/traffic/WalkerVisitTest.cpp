@@ -50,6 +50,9 @@ protected:
         door.x1 = 2, door.y1 = 0, door.x2 = 3, door.y2 = 0;
         item_array.items = {&door};
         diner.entrance_door_recno = 1;
+        // Open all day, never past its last order.
+        diner.opening_time = 0;
+        diner.closing_time = diner.last_order_time = 1439;
         diner.road_node_a = diner.road_node_b = S;
         town.road_array->set_entrance(diner.recno, S, S);
     }

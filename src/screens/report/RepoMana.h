@@ -26,6 +26,10 @@ public:
     // key ("RePolicy", "ReTrain", "ReUnif", "ReAdvert", "ReRcrsh", "ReLoan").
     int16_t page = 0;
     HelpKeyRects buttons;
+    // The four advertising media the player switched on (1 on), which the restaurants' day
+    // step reads.
+    uint8_t advert_media[4] = {};
+    bool is_advert_medium_on(int32_t i) const { return i >= 1 && i <= 4 && advert_media[i - 1] != 0; }
 };
 
 extern RepoMana report_management_panel;
