@@ -43,11 +43,6 @@ public:
     uint32_t close_time = 0; // frame time of its last close by a bar
     // Gives back the room of its recipe and ingredient lists.
     void free_lists() { call_log.add("RecipeIn::free_lists()"); }
-    // Shows the recipe of that `recipe_array` number.
-    void show_recipe(int32_t recipe_recno) {
-        call_log.add("RecipeIn::show_recipe(%d)", recipe_recno);
-        selected = recipe_recno;
-    }
     bool is_open() const { return opened != 0; }
     bool is_visible() const { return opened != 0; }
     int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(opened, already_handled); }
@@ -64,6 +59,7 @@ public:
     int32_t menu_target = 0;
     // Shows the recipe of that position in `recipe_array`.
     void show_recipe(int32_t recipe) {
+        call_log.add("RecipeIn::show_recipe(%d)", recipe);
         current_recipe = recipe;
         selected = recipe;
     }
