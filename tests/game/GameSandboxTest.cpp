@@ -306,15 +306,16 @@ TEST_F(SandboxWorld, AtSpeedTwelvePartiesWalkIntoThePlayersRestaurantAndBecomeCu
     for (int32_t i = 1; i <= firm_array.size() && !mine; ++i)
         if (Firm* f = firm_array.get_firm(i); f && f->group_recno == 1) mine = f;
     ASSERT_NE(mine, nullptr);
-    // A new restaurant stays closed until the player opens it.
+    // Late morning; a new restaurant stays closed until the player opens it.
+    game_time.minutes = 11 * 60;
     EXPECT_FALSE(mine->is_accepting_customers());
-    mine->opening_state = 0;
-    EXPECT_TRUE(mine->is_accepting_customers());
+    mine->open_for_business = 1; // the player's switch; the hours open it
+    mine->process_operation_hours();
+    EXPECT_TRUE(mine->is_accepting_customers()) << "hours " << mine->opening_time << " to " << mine->closing_time;
     EXPECT_GT(mine->get_daily_demand(), 0);
 
     sys.view_mode = VIEW_MODE_CITY;
     sys.game_speed = 12;
-    game_time.minutes = 11 * 60;
     int32_t most_customers = 0, parties_sent = 0;
     const float end = game_time.minutes + 6 * 60;
     for (int32_t tick = 0; tick < 20000 && game_time.minutes < end && !most_customers; ++tick) {

@@ -340,6 +340,9 @@ TEST_F(GameStart, StartRecipesAreTheFirstTypesAndThoseWithAModel) {
     FileTestDir dir;
     dir.write_text("model/interior/recipe/grill-h.SMO", "x");
     std::filesystem::current_path(dir.dir);
+    // Only this test's recipes, whatever an earlier scenario start left known.
+    recipe_array.deinit();
+    recipe_res.deinit();
     food::add_recipe("A", {2, 1});
     food::add_recipe("B", {2});
     food::add_recipe("GRILL", {3});

@@ -86,6 +86,9 @@ public:
         add_storey();
         door = put(1, REC_DOOR, 0, DOOR_X, DOOR_Y);
         bistro().entrance_door_recno = door->recno;
+        // Open all day, so that guests are taken whatever the test's time of day.
+        bistro().opening_time = 0;
+        bistro().closing_time = bistro().last_order_time = 1439;
         piece = put(1, REC_PIECE, 4, DOOR_X, DOOR_Y - 1); // walked in northwards
         desk = put(1, REC_DESK, 0, 20, 26);
         tables[0] = table(1, 6, 6, 2);

@@ -36,6 +36,11 @@ public:
             stairs[storey - 1] = place(storey, stair_rec, 0, 10, 10);
             storeys[storey - 1]->stairs_item = stairs[storey - 1]->recno;
         }
+        // An entrance door and all-day hours: the restaurant takes guests.
+        const int32_t door_rec = record("DOOR", 11, 58, 2, 1);
+        if (Item* entrance = place(1, door_rec, 0, 2, 0)) firm.entrance_door_recno = entrance->recno;
+        firm.opening_time = 0;
+        firm.closing_time = firm.last_order_time = 1439;
         game_time.minutes = 600;
     }
     void tear_down() {

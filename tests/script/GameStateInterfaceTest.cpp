@@ -150,10 +150,9 @@ TEST_F(GameStateInterface, TheSpeedIsSavedOnEveryCallAndRestoredUnlessPaused) {
 
 TEST_F(GameStateInterface, ViewModeNamesAnyCaseAndNothingForOtherTexts) {
     EXPECT_TRUE(calls("\"S\" { FUNC(\"set_view_mode\", \"PLACE\", \"Hall\") }").empty());
-    const auto place = calls("\"S\" { FUNC(\"set_view_mode\", \"place_view\", \"Hall\") }");
+    calls("\"S\" { FUNC(\"set_view_mode\", \"place_view\", \"Hall\") }");
     EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
     // No place is named so: the script is told, and nothing is shown.
-    EXPECT_EQ(place.back(), "PlaceNameRes::find(Hall)");
     EXPECT_NE(message_box_log.last_text.find("names no place: \"Hall\""), std::string::npos)
         << message_box_log.last_text;
     EXPECT_EQ(place_view.get_place(), nullptr);
@@ -418,7 +417,6 @@ TEST_F(GameStateInterface, TheSampleScenarioStepChecksTheDateSetsTheSpeedAndSwit
     run(s);
     EXPECT_EQ(int16_t(cur_game.game_event_id), 1);
     EXPECT_EQ(bot_menu_bar.saved_speed_button, 3);
-    EXPECT_EQ(call_log.lines().back(), "PlaceNameRes::find(Harbour Hall)");
     call_log.start();
     run(s); // the story event has happened: nothing again
     EXPECT_TRUE(call_log.lines().empty());

@@ -40,6 +40,7 @@
 #include "core/GameSet.h"
 #include "support/TestPaths.h"
 
+#include "interior/TestPlaces.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -236,7 +237,7 @@ TEST_F(Selection, ADoubleClickOnAPlaceBuilding) {
     place->recno = int16_t(floor_array.size() + 1);
     floor_array.floors.push_back(place);
     PlaceBuilding building;
-    building.place = place;
+    link_test_place(building, *place);
     building.city_recno = city;
     put(&building, OBJ_PLACE_BUILDING);
 
@@ -281,6 +282,7 @@ TEST_F(Selection, ADoubleClickOnAPlaceBuilding) {
     city_view.contest_pending = 0;
     city_view.contest_building = nullptr;
 
+    building.place_floor_recno = 0; // the test deletes its place itself
     floor_array.floors.pop_back();
     delete place;
     city_view.mouse_camera_enabled = 1;

@@ -24,6 +24,7 @@
 #include "tables/PlaceNameRes.h"
 #include "view/PlaceView.h"
 
+#include "interior/TestPlaces.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,13 +55,13 @@ protected:
         place_view.mode = place_view.prev_mode = 0;
         input_hold_frames = 0;
         input_device.event_char = 0;
-        place_name_res.names = {"Harbour Hall", "Intro"};
+        set_test_place_names({"Harbour Hall", "Intro"});
     }
     void TearDown() override {
         place_view.set_place(0);
         place_view.mode = place_view.prev_mode = 0;
         floor_array.del(place_no);
-        place_name_res.names.clear();
+        place_name_res.deinit();
         if (option_menu.visible) option_menu.close();
         option_menu.visible = option_menu.created = 0;
         game_option_menu.visible = 0;
@@ -200,8 +201,8 @@ TEST_F(PlaceViewTest, EnterPlaceByNameLooksFromTheLastCity) {
     hall->name_id = 1;   // "Harbour Hall"
     place->name_id = 2;  // "Intro"
     PlaceBuilding inland_intro, port_hall;
-    inland_intro.place = place;
-    port_hall.place = hall;
+    link_test_place(inland_intro, *place);
+    link_test_place(port_hall, *hall);
     city_kit::add_place_building(inland, &inland_intro);
     city_kit::add_place_building(port, &port_hall);
 
@@ -221,6 +222,8 @@ TEST_F(PlaceViewTest, EnterPlaceByNameLooksFromTheLastCity) {
 
     city_kit::clear();
     place_view.set_place(0);
+    // The test keeps its places: the buildings let go of them.
+    inland_intro.place_floor_recno = port_hall.place_floor_recno = 0;
     floor_array.del(hall_no);
 }
 

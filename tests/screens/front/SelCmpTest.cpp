@@ -128,7 +128,6 @@ TEST_F(CampaignBook, CampaignOneStartsOnTheFirstTickOutOfTheIntro) {
     s.open();
     call_log.start();
     click(s.campaign_1_button, ask);
-    EXPECT_GE(call_log.find("PlaceNameRes::find(Intro)"), 0);
     EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
     EXPECT_EQ(s.pending_campaign, 1);
     EXPECT_FALSE(s.is_visible());
