@@ -12,8 +12,11 @@
 #include "item/FUpgrRes.h"
 #include "item/FirmUpgradeArray.h"
 #include "mesh/Actor.h"
+#include "mesh/Material.h"
+#include "mesh/Plane.h"
 #include "platform/math/MathLib.h"
 #include "render/Sys3D.h"
+#include "render/Texture.h"
 #include "scene/View3D.h"
 #include "tables/BuildingRes.h"
 #include "tables/FirmRes.h"
@@ -62,6 +65,16 @@ void apply_night_glow(Actor* actor, uint8_t level) {
 
 bool is_special_model_name(const char*) {
     return false;
+}
+
+int32_t count_lit_materials(const Plane* plane) {
+    int32_t lit = 0;
+    for (int32_t m = 0; plane && m < plane->material_count; ++m) {
+        const Material& mat = plane->materials[m];
+        const Texture* t = mat.textures[0];
+        if (t && t->name[0] && mat.pass_kind == 1 && is_special_model_name(t->name)) ++lit;
+    }
+    return lit;
 }
 
 Building::~Building() {

@@ -17,6 +17,8 @@ uint8_t night_glow_level(float minutes);
 void apply_night_glow(Actor* actor, uint8_t level);
 // Whether a texture or model name marks a lit material. No name does.
 bool is_special_model_name(const char* name);
+// The lit materials of a mesh: kind 1 with a named texture that marks it lit.
+int32_t count_lit_materials(const class Plane* plane);
 
 class Building : public ModelOccupier {
 public:

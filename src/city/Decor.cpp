@@ -126,13 +126,7 @@ bool Decor::get_texture_override(int32_t n, const char*& texture, const char*& r
 
 void Decor::prepare_light_offsets() {
     if (light_offset_count != 0) return;
-    int32_t lit = 0;
-    const Plane* plane = model && model->get_mesh() ? model->get_mesh()->get_mesh() : nullptr;
-    for (int32_t m = 0; plane && m < plane->material_count; ++m) {
-        const Material& mat = plane->materials[m];
-        const Texture* t = mat.textures[0];
-        if (t && t->name[0] && mat.pass_kind == 1 && is_special_model_name(t->name)) ++lit;
-    }
+    const int32_t lit = count_lit_materials(model && model->get_mesh() ? model->get_mesh()->get_mesh() : nullptr);
     if (!lit) {
         light_offset_count = -1;
         return;

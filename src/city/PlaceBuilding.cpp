@@ -9,10 +9,7 @@
 #include "interior/PlaceRes.h"
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
-#include "mesh/Material.h"
-#include "mesh/Plane.h"
 #include "render/Sys3D.h"
-#include "render/Texture.h"
 #include "view/BaseView.h"
 
 int16_t PlaceBuilding::get_width() const {
@@ -66,13 +63,7 @@ void PlaceBuilding::count_variants() {
     if (variant_count != 0) return;
     PlaceInfo* info = place_res.get(place_kind);
     ActorDef* model = info ? info->get_model() : nullptr;
-    const Plane* plane = model ? model->get_mesh() : nullptr;
-    int32_t lit = 0;
-    for (int32_t m = 0; plane && m < plane->material_count; ++m) {
-        const Material& mat = plane->materials[m];
-        const Texture* t = mat.textures[0];
-        if (t && t->name[0] && mat.pass_kind == 1 && is_special_model_name(t->name)) ++lit;
-    }
+    const int32_t lit = count_lit_materials(model ? model->get_mesh() : nullptr);
     if (!lit) {
         variant_count = -1;
         return;
