@@ -67,6 +67,7 @@ static void BuildAndPaginate120Dishes(benchmark::State& state) {
     }
     state.counters["pages"] = book.page_count;
     book.free_lines();
+    book.release_spare_lines();
     book.book_texture = nullptr;
     book.menu_id = 0;
     food_menu_array.deinit();
@@ -77,3 +78,9 @@ static void BuildAndPaginate120Dishes(benchmark::State& state) {
     occupier_array.slots.clear();
 }
 BENCHMARK(BuildAndPaginate120Dishes)->Unit(benchmark::kMicrosecond);
+
+// Built on every opening and after each deletion: within a tenth of a millisecond.
+static const int budget_rows = [] {
+    bench_budget_row("build and lay out a 120-dish menu", "BuildAndPaginate120Dishes", 0.0001);
+    return 0;
+}();

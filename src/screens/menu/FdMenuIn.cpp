@@ -228,7 +228,10 @@ void FdMenuIn::init() {
 }
 
 void FdMenuIn::deinit() {
-    if (!bitmap_set) return; // never built, or already released
+    if (!bitmap_set) {
+        release_spare_lines(); // lines may have been built without the bitmaps
+        return;                // never built, or already released
+    }
     remove_turn_actor();
     book_scene.deinit();
     close();
@@ -240,6 +243,7 @@ void FdMenuIn::deinit() {
         (this->*l.field).deinit();
     confirm_popup.deinit();
     free_lines();
+    release_spare_lines();
     if (turn_model) {
         turn_model->deinit();
         delete turn_model;

@@ -83,6 +83,10 @@ public:
     RenderTargetTexture* canvas_texture = nullptr;
 
     FdMenuSection sections[SECTION_COUNT];
+    // Rooms of freed lines, chained through their first word: the lines are built anew on
+    // every opening and after each deletion, and taking these rooms again keeps a long menu
+    // from going back to the heap each time. Released by `release_spare_lines`.
+    void* spare_line_rooms = nullptr;
 
     // What the tutorials read: the book's rectangle, its controls by help key as last drawn
     // ("FdTitle" the title area, "FdDishes" the lines of the shown spread), and whether the
@@ -120,6 +124,7 @@ public:
     int16_t find_recipe_page(int16_t recipe) const;
     void clear_selection();
     void free_lines();
+    void release_spare_lines();
 
     // ---- drawing
     void draw_book(uint8_t layer, uint8_t frame_flag);

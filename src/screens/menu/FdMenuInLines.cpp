@@ -50,7 +50,11 @@ void init_line_button(Button& b, const char* up, const char* down, const char* o
 } // namespace
 
 FdMenuLine* FdMenuIn::new_line(int32_t kind, int32_t index, Button::DrawCallback painter) {
-    void* room = mem.alloc(sizeof(FdMenuLine), __FILE__, __LINE__);
+    void* room = spare_line_rooms;
+    if (room)
+        spare_line_rooms = *static_cast<void**>(room);
+    else
+        room = mem.alloc(sizeof(FdMenuLine), __FILE__, __LINE__);
     FdMenuLine* line = new (room) FdMenuLine;
     line->kind = kind;
     line->index = index;
@@ -193,9 +197,18 @@ void FdMenuIn::free_lines() {
                               &line->price_up_button, &line->price_down_button})
                 b->deinit();
             line->~FdMenuLine();
-            mem.del(line, __FILE__, __LINE__);
+            void* room = line;
+            *static_cast<void**>(room) = spare_line_rooms;
+            spare_line_rooms = room;
             sec.lines.remove_at(n);
         }
+    }
+}
+
+void FdMenuIn::release_spare_lines() {
+    while (void* room = spare_line_rooms) {
+        spare_line_rooms = *static_cast<void**>(room);
+        mem.del(room, __FILE__, __LINE__);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ui/Font2D.h"
 
 #include <cmath>
+#include <set>
 #include <memory>
 
 namespace {
@@ -204,6 +205,26 @@ TEST_F(MenuBook, SevenPagesAndTheRowsOfEachPage) {
     EXPECT_EQ(pages(18), Ints({7, 8}));
     EXPECT_EQ(food_menu_interface.page_count, 9);
 }
+// Rebuilding the lines (every opening, every deletion) takes the rooms of the freed lines
+// again, fresh; the book's release gives them back.
+TEST_F(MenuBook, RebuildingTakesTheFreedLinesAgainAndReleaseGivesThemBack) {
+    add_dishes({BREAD, SALAD, SOUP});
+    food_menu_interface.build_lines(menu().id);
+    std::set<const FdMenuLine*> first;
+    for (int32_t k = 1; k <= section(1).count(); ++k) first.insert(line(1, k));
+    line(1, 1)->item_button.pressed = 1;
+    food_menu_interface.build_lines(menu().id);
+    std::set<const FdMenuLine*> second;
+    for (int32_t k = 1; k <= section(1).count(); ++k) second.insert(line(1, k));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(food_menu_interface.selected_line(), nullptr); // the rooms come back as new lines
+    EXPECT_EQ(pages(1), Ints({1, 1}));
+    food_menu_interface.free_lines();
+    EXPECT_NE(food_menu_interface.spare_line_rooms, nullptr);
+    food_menu_interface.release_spare_lines();
+    EXPECT_EQ(food_menu_interface.spare_line_rooms, nullptr);
+}
+
 
 // ---- life -------------------------------------------------------------------------------------
 
