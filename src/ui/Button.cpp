@@ -274,7 +274,9 @@ int32_t Button::detect(int32_t hot_key_1, int32_t hot_key_2, int8_t controller_b
     }
     if (repeat_value) {
         const uint32_t now = clock();
-        if (now - press_time - REPEAT_DELAY < REPEAT_RATE) return 0;
+        // Signed: within the first 400 ms the unsigned difference would wrap and repeat at once.
+        const int64_t held = int64_t(uint32_t(now - press_time)) - int64_t(REPEAT_DELAY);
+        if (held < int64_t(REPEAT_RATE)) return 0;
         press_time = now - REPEAT_DELAY;
         return -repeat_value;
     }

@@ -132,7 +132,7 @@ TEST_F(Input, HoldModeFiresOnReleaseAndRepeatsAfter500ThenEvery100Ms) {
     event(EVENT_LEFT_PRESS, 110, 110);
     EXPECT_EQ(b.detect(0, 0, -1, 0, 0, 1), 0); // armed
     EXPECT_EQ(b.pressed, 1);
-    const int32_t want[][2] = {{499, 0}, {500, -1}, {599, 0}, {600, -1}, {650, 0}, {700, -1}};
+    const int32_t want[][2] = {{10, 0}, {399, 0}, {499, 0}, {500, -1}, {599, 0}, {600, -1}, {650, 0}, {700, -1}};
     for (const auto& w : want) {
         now_ms = 1000 + uint32_t(w[0]);
         idle(110, 110);
