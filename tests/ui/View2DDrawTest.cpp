@@ -18,6 +18,7 @@
 #include "core/Misc.h"
 #include "game/Help.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -123,6 +124,29 @@ TEST_F(Draw2D, TextFromAGeneratedFontLandsTexelForTexel) {
     EXPECT_TRUE(lit);
     for (int y = 25; y < 30 + font.height + 5; ++y)
         EXPECT_EQ(rgb(right + 1, y), 0u) << y;
+    font.deinit();
+}
+
+// Text takes its colour only in the tinting state (stage index 2): dark text on a light page
+// then darkens it by the glyphs' coverage; the everyday state shows the font's own white.
+TEST_F(Draw2D, TintedDarkTextDarkensALightPageAndTheEverydayStateShowsTheFontsColour) {
+    Font2D font;
+    make_test_font(dir, font);
+    const FontGlyph* h = font.find_glyph('H');
+    ASSERT_NE(h, nullptr);
+    view_2d.draw_quad(0, 0, 200, 100, 0xFFF0F0F0, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f);
+    font.put(20, 30, "HI", 0xFF202020, -1, 0, 2, 0, 0, 1.0f, 1.0f);
+    font.put(100, 30, "HI", 0xFF202020, -1, 0, 0, 0, 0, 1.0f, 1.0f);
+    flush();
+    int darkest = 255, lightest = 0;
+    for (int dy = 0; dy < h->height; ++dy)
+        for (int dx = 0; dx < h->width; ++dx) {
+            darkest = std::min(darkest, int(rgb(20 + dx, 30 + h->top_offset + dy) & 0xFF));
+            lightest = std::max(lightest, int(rgb(100 + dx, 30 + h->top_offset + dy) & 0xFF));
+        }
+    EXPECT_LT(darkest, 0x40);
+    EXPECT_GE(lightest, 0xFA);
+    EXPECT_EQ(rgb(150, 80), 0xF0F0F0u); // the page beside the text is untouched
     font.deinit();
 }
 
