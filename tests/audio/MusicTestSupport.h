@@ -38,13 +38,15 @@ inline const char* cue_music_script() {
            "loop\nend\nroutine MusicAdventure3\n play ADVENT.WAV loop\nend\n"
            "routine MusicCookingContestGo\n play COOK.WAV loop\nend\n"
            "routine CookingContestScoreBoard\n play SCORE.WAV loop\nend\n"
-           "routine FinancialReport\n play FIN.WAV\nend\n";
+           "routine FinancialReport\n play FIN.WAV\nend\n"
+           "routine BuildNewRestaurant\n play BUILD.WAV\nend\n";
 }
 
 // Starts the player as the shell does, on `folder` (holding the script and the pieces).
 inline void start_cue_music(const std::string& folder) {
     write_music_file(folder + "/script1.spt", cue_music_script());
-    for (const char* name : {"TITLE.WAV", "WIN.WAV", "REST.WAV", "ADVENT.WAV", "COOK.WAV", "SCORE.WAV", "FIN.WAV"})
+    for (const char* name : {"TITLE.WAV", "WIN.WAV", "REST.WAV", "ADVENT.WAV", "COOK.WAV", "SCORE.WAV", "FIN.WAV",
+                             "BUILD.WAV"})
         write_music_piece(folder + "/" + name, 440);
     music_player.init(nullptr, 128, 1);
     music_player.set_search_directory((folder + "/").c_str());

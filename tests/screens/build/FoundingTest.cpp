@@ -2,6 +2,9 @@
 // the price, the cleared building, the record of the replaced site, the chain, the opening
 // message; and the foundings that cannot happen, which cost nothing.
 #include "FoundingWorld.h"
+#include "audio/MusicTestSupport.h"
+#include "audio/Sound3d.h"
+#include "core/FileTestDir.h"
 #include "platform/math/MathLib.h"
 #include "render/Math3D.h"
 #include "scene/ActorArray.h"
@@ -124,6 +127,26 @@ TEST_F(Founding, TheCaseTable) {
             EXPECT_EQ(city_view.get_city()->city_id, made->city_recno);
         }
     }
+}
+
+// A founded restaurant starts the building music; a founding that cannot happen plays nothing.
+TEST_F(Founding, AFoundingPlaysTheBuildingMusicAndAFailedOneDoesNot) {
+    const bool had_sound = sound3d.is_started();
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    sound3d.init();
+    FileTestDir music;
+    start_cue_music(music.path("MUSIC"));
+    ASSERT_NE(music_script, nullptr);
+    choose_site(sale_2);
+    choose_independent();
+    player->cash = PRICE - 1;
+    EXPECT_EQ(rr.found_restaurant(), 0);
+    EXPECT_FALSE(music_plays("BUILD.WAV"));
+    player->cash = CASH;
+    EXPECT_EQ(rr.found_restaurant(), 1);
+    EXPECT_TRUE(music_plays("BUILD.WAV"));
+    stop_cue_music();
+    if (!had_sound) sound3d.shutdown();
 }
 
 // A 3 x 4 building on a 4 x 4 site lands at P + rot((-128, 0, 0)), at heading 0 and at 90 degrees.
