@@ -5,6 +5,8 @@
 #include "../../tools/mvdata/Sound.h"
 #include "audio/MusicPlayer.h"
 #include "audio/MusicScript.h"
+#include "audio/Sound3d.h"
+#include "core/FileTestDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -65,3 +67,24 @@ inline void stop_cue_music() {
 inline bool music_plays(const char* file) {
     return music_player.output.is_playing(music_player.music_path(file));
 }
+
+// The sound layer (on the null output) and the cue music on a scratch folder, for one test;
+// both stopped again when it ends (the sound layer only when the test started it).
+class CueMusicScope {
+public:
+    CueMusicScope() : had_sound(sound3d.is_started()) {
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        sound3d.init();
+        start_cue_music(folder.path("MUSIC"));
+    }
+    ~CueMusicScope() {
+        stop_cue_music();
+        if (!had_sound) sound3d.shutdown();
+    }
+    CueMusicScope(const CueMusicScope&) = delete;
+    CueMusicScope& operator=(const CueMusicScope&) = delete;
+
+private:
+    bool had_sound;
+    FileTestDir folder;
+};

@@ -233,11 +233,7 @@ TEST_F(ContestFlow, NextRoundClearsTheChoicesAndTheDishes) {
 // The cooking starts on the contest's "go" music and the scoring of a round changes to the score
 // board's, as the output plays them.
 TEST_F(ContestFlow, CookingAndScoringCueTheirMusic) {
-    const bool had_sound = sound3d.is_started();
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    sound3d.init();
-    FileTestDir music;
-    start_cue_music(music.path("MUSIC"));
+    const CueMusicScope cue_music;
     ASSERT_NE(music_script, nullptr);
     contest_unit(-1, 1);
     c->round = 1;
@@ -252,8 +248,6 @@ TEST_F(ContestFlow, CookingAndScoringCueTheirMusic) {
     c->finish_round();
     EXPECT_TRUE(music_plays("SCORE.WAV"));
     EXPECT_FALSE(music_plays("COOK.WAV"));
-    stop_cue_music();
-    if (!had_sound) sound3d.shutdown();
 }
 
 TEST_F(ContestFlow, TeamChefsAndThePlace) {

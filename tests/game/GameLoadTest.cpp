@@ -690,19 +690,13 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     cur_game.load_resources();
     EXPECT_EQ(sound_res.count, 6); // the sample's sound table
     // The music stops on the way out.
-    const bool had_sound = sound3d.is_started();
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    sound3d.init();
-    FileTestDir music;
-    start_cue_music(music.path("MUSIC"));
+    const CueMusicScope cue_music;
     ASSERT_NE(music_script, nullptr);
     music_script->run_routine("MusicTitleTrack");
     loading_progress.begin(LoadingProgress::KIND_QUIT);
     call_log.start();
     cur_game.unload_resources();
     EXPECT_FALSE(music_plays("TITLE.WAV"));
-    stop_cue_music();
-    if (!had_sound) sound3d.shutdown();
     const Lines& all = call_log.lines();
     ASSERT_GE(all.size(), 1u);
     EXPECT_EQ(all.back(), RELOADING);

@@ -800,11 +800,7 @@ TEST_F(CityViewT, TheAuxiliaryViewIsMadeOnFirstUseWhileItsOptionIsOn) {
 // Activation plays the title music behind a front screen and stops it otherwise, and holds the
 // three interior animations for every city but records 5 to 8, which carry their own.
 TEST_F(CityViewT, ActivationCuesTheMusicAndHoldsTheInteriorAnimsByTheCitysRecord) {
-    const bool had_sound = sound3d.is_started();
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    sound3d.init();
-    FileTestDir music;
-    start_cue_music(music.path("MUSIC"));
+    const CueMusicScope cue_music;
     ASSERT_NE(music_script, nullptr);
     City* city = city_array.get_city(city_a);
     struct Case {
@@ -826,8 +822,6 @@ TEST_F(CityViewT, ActivationCuesTheMusicAndHoldsTheInteriorAnimsByTheCitysRecord
         EXPECT_EQ(city_view.interior_anims_locked, 0) << c.record;
     }
     main_menu.visible = 0;
-    stop_cue_music();
-    if (!had_sound) sound3d.shutdown();
 }
 
 // The end of a game leaves no actor in the shared array whose owner it freed: the actors of

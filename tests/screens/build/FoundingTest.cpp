@@ -131,11 +131,7 @@ TEST_F(Founding, TheCaseTable) {
 
 // A founded restaurant starts the building music; a founding that cannot happen plays nothing.
 TEST_F(Founding, AFoundingPlaysTheBuildingMusicAndAFailedOneDoesNot) {
-    const bool had_sound = sound3d.is_started();
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    sound3d.init();
-    FileTestDir music;
-    start_cue_music(music.path("MUSIC"));
+    const CueMusicScope cue_music;
     ASSERT_NE(music_script, nullptr);
     choose_site(sale_2);
     choose_independent();
@@ -145,8 +141,6 @@ TEST_F(Founding, AFoundingPlaysTheBuildingMusicAndAFailedOneDoesNot) {
     player->cash = CASH;
     EXPECT_EQ(rr.found_restaurant(), 1);
     EXPECT_TRUE(music_plays("BUILD.WAV"));
-    stop_cue_music();
-    if (!had_sound) sound3d.shutdown();
 }
 
 // A 3 x 4 building on a 4 x 4 site lands at P + rot((-128, 0, 0)), at heading 0 and at 90 degrees.

@@ -100,11 +100,7 @@ protected:
 // Shown at the month change, it waits for the last restaurant to close: then the research
 // report first, its music once that report is hidden, and the day step stopped.
 TEST_F(MonthSummary, ReadyOnlyOnceEveryRestaurantClosedThenReportThenMusic) {
-    const bool had_sound = sound3d.is_started();
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    sound3d.init();
-    FileTestDir music;
-    start_cue_music(music.path("MUSIC"));
+    const CueMusicScope cue_music;
     set_open(0, false);
     set_open(1, true);
     month_change();
@@ -136,8 +132,6 @@ TEST_F(MonthSummary, ReadyOnlyOnceEveryRestaurantClosedThenReportThenMusic) {
     for (const std::string& line : call_log.lines())
         opened += line == "RecipRep::open()";
     EXPECT_EQ(opened, 1);
-    stop_cue_music();
-    if (!had_sound) sound3d.shutdown();
 }
 
 // 50 seconds without mouse movement or key close it (more than that, not exactly that), and
