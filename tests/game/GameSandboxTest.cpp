@@ -27,6 +27,7 @@
 #include "item/MHBRes.h"
 #include "item/ModelRes.h"
 #include "item/UnitNameRes.h"
+#include "screens/build/BuilBdIn.h"
 #include "screens/front/SandBoxP.h"
 #include "shell/Sys.h"
 #include "tables/BuildingRes.h"
@@ -234,6 +235,25 @@ TEST_F(SandboxWorld, PlayBuildsTheWorldInTheSetUpsOrder) {
     const int customers = call_log.find("RandCust::refresh_sandbox(1)");
     EXPECT_GE(research, 0);
     EXPECT_GT(customers, research);
+}
+
+// The player's first look for a second site: the build wizard's plot step lists the start
+// city's buildings for sale and its vacant plots.
+TEST_F(SandboxWorld, TheStartCityOffersBuildingsForSaleAndVacantPlots) {
+    select_cities({"BAYTOWN"});
+    sand_box_panel.create_sandbox_world();
+    BuilBdIn& plots = building_resturant_building_detail_panel;
+    plots.refresh_lists();
+    EXPECT_GT(plots.building_row_count, 0);
+    EXPECT_GT(plots.lot_row_count, 0);
+    EXPECT_EQ(plots.building_row_count, plots.count_buildings_for_sale());
+    for (int32_t row = 0; row < plots.building_row_count; ++row) {
+        Building* b = plots.building_at(row);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->as_firm(), nullptr);
+        EXPECT_EQ(b->sale_mode, 3);
+    }
+    plots.clear_lists();
 }
 
 TEST_F(SandboxWorld, TheChefGoesToTheFirstRebuiltRestaurantOnly) {
