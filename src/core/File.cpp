@@ -93,9 +93,15 @@ void File::set_buffered() {
     if (file_handle < 0 || io_buffer) return;
     const int mode = ::fcntl(file_handle, F_GETFL) & O_ACCMODE;
     if (mode == O_RDWR) return;
-    io_writing = mode == O_WRONLY ? 1 : 0;
-    io_buffer = new uint8_t[BUFFER_SIZE];
+    set_buffered_from_start(mode == O_WRONLY);
     io_base = ::lseek(file_handle, 0, SEEK_CUR);
+}
+
+void File::set_buffered_from_start(bool writing) {
+    if (file_handle < 0 || io_buffer) return;
+    io_writing = writing ? 1 : 0;
+    io_buffer = new uint8_t[BUFFER_SIZE];
+    io_base = 0;
     io_fill = io_pos = 0;
     io_failed = 0;
 }

@@ -37,6 +37,8 @@ public:
     // buffer from now until it is closed (a file of many small records). `flush` writes what
     // is buffered; false when any buffered write did not reach the file.
     void set_buffered();
+    // The same for a file just opened at its start for reading or writing: nothing to ask.
+    void set_buffered_from_start(bool writing);
     bool flush();
 
     int file_write(const void* data, uint32_t n);

@@ -1,4 +1,5 @@
 #include "save/GameFileArray.h"
+#include "platform/PathResolve.h"
 
 #include "core/ErrorReport.h"
 #include "core/File.h"
@@ -77,15 +78,19 @@ void GameFileArray::scan(const char* folder_text, int32_t navigate) {
         }
     }
     const std::string full = std::string(save_folder) + listed;
+    // The listed names are the folder's own, so only the folder needs resolving, and once.
+    std::string folder_path = resolve_game_path(full.c_str());
+    if (!folder_path.empty() && folder_path.back() != '/') folder_path += '/';
     free_all();
     for (const char* pattern : {"*.SAV", "*.AUT"}) {
         FileList list;
         list.scan((full + pattern).c_str(), 1);
         for (int32_t k = list.count; k >= 1; --k) {
-            const std::string name = listed + list.get_entry(k)->name;
+            const char* entry_name = list.get_entry(k)->name;
+            const std::string name = listed + entry_name;
             File file;
             // A file that cannot be opened is simply not listed.
-            if (!save_io::open(file, save_io::full_path(name.c_str()), false, name.c_str())) continue;
+            if (!save_io::open(file, folder_path + entry_name, false, name.c_str())) continue;
             const int32_t i = add(&file);
             if (i <= 0) {
                 remove(-i);

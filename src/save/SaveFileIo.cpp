@@ -59,7 +59,7 @@ bool open(File& file, const std::string& path, bool create, const char* shown_na
     file.show_error = 0;
     file.framed = 1;
     file.strict_end = 1;
-    file.set_buffered();
+    file.set_buffered_from_start(create);
     return true;
 }
 
