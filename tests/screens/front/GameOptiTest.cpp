@@ -4,6 +4,7 @@
 // and texture lifecycle, and the Save page against its reference picture.
 #include "support/TestPaths.h"
 #include "FrontFixture.h"
+#include "city/CityRes.h"
 #include "core/DateInfo.h"
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
@@ -19,9 +20,12 @@
 #include "screens/front/MainMenu.h"
 #include "shell/MouseCursor.h"
 #include "shell/ProgramEntry.h"
+#include "tables/EndCondRes.h"
 #include "tables/GamePlayRes.h"
+#include "tables/RestaurantNameRes.h"
 #include "tables/T_BASIC.h"
 #include "tables/T_GAMEOP.h"
+#include "tables/T_RG.h"
 #include "ui/Font2D.h"
 
 #include "platform/StbImageWrite.h"
@@ -30,6 +34,7 @@
 #define STBI_ONLY_PNG
 #include "platform/StbImage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -545,6 +550,52 @@ TEST_F(SavePanel, ADamagedSaveIsRefusedAndTheGameGoesOn) {
         EXPECT_EQ(read(std::string("SAVE/") + (name + 5)), kept);
     }
     cur_game.in_game = 0;
+}
+
+// A save whose framing holds but whose first section does not read passes the check; the
+// game in progress is already gone when the load finds the fault, so the player lands on the
+// title menu over a fresh background game, told why, and the file is left as it was.
+TEST_F(SavePanel, ASectionThatDoesNotReadFallsBackToTheTitleMenu) {
+    write_folder();
+    std::vector<uint8_t> bad = read("SAVE/MV0001.SAV");
+    const uint8_t marker[6] = {0x04, 0x00, 0xEE, 0xEB, 0xAC, 0x2F};
+    const auto at = std::search(bad.begin(), bad.end(), marker, marker + 6);
+    ASSERT_NE(at, bad.end());
+    const size_t first_chunk = size_t(at - bad.begin()) + 6;
+    ASSERT_LT(first_chunk + 2, bad.size());
+    bad[first_chunk] = bad[first_chunk + 1] = 0xFF; // a chunk far longer than its section
+    write("SAVE/MV0001.SAV", bad);
+    game_file_array.scan(".\\", 1);
+    GameFile* entry = game_file_array.find("SAVE\\MV0001.SAV");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(GameFile::check(entry->file_name), 1) << "the framing holds";
+    // What the fresh background game is made from.
+    cur_game.load_tuning();
+    end_cond_res.init();
+    restaurant_name_res.init();
+    t_rg.load_text();
+    city_res.init();
+    cur_game.in_game = 1;
+    open_on(GameOpti::LOAD_PAGE);
+    const int32_t shown = platform_message_box_shown_count();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(panel().load_saved_game(entry, true), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_GT(platform_message_box_shown_count(), shown);
+    EXPECT_EQ(err.find(GameFile::error_text()), 0u) << "the load's error comes first: " << err;
+    EXPECT_NE(err.find("MV0001.SAV"), std::string::npos);
+    EXPECT_TRUE(main_menu.is_visible()) << "the title menu over a background game";
+    EXPECT_FALSE(panel().is_visible());
+    EXPECT_EQ(cur_game.campaign_id, 0);
+    EXPECT_EQ(cur_game.scenario_id, 0);
+    EXPECT_EQ(read("SAVE/MV0001.SAV"), bad);
+    main_menu.close();
+    cur_game.deinit_game();
+    city_res.deinit();
+    t_rg.free();
+    restaurant_name_res.deinit();
+    end_cond_res.deinit();
+    cur_game.free_tuning();
 }
 
 // The details: the 12-hour clock of the game time, the bare file name and the save time in
