@@ -8,6 +8,7 @@
 #include "script/ScriptStatementCompile.h"
 #include "script/ScriptVariableNode.h"
 
+#include "../script/ScriptPacks.h"
 #include "../unit/HeldItemTable.h"
 #include "support/TestPaths.h"
 #include "CustomerWorld.h"
@@ -73,6 +74,31 @@ TEST_F(CustomerScript, AChangedScriptIsLoadedAgainAndUnloadingDropsItsEvent) {
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     guest.unload_script();
     EXPECT_EQ(guest.script, nullptr);
+}
+
+// A script that does not compile is reported with the compiler's text, and the customer goes
+// on: its frames run nothing and it keeps its visit.
+TEST_F(CustomerScript, ABrokenScriptIsReportedAndTheCustomerRunsOn) {
+    {
+        GameFolder dir;
+        write_script_packs(dir, {{ScriptRes::EVENT, {{"BROKEN.TXT", "\"Broken\" { FUNC(\"x\")"}}}});
+        script_res.init();
+        std::strcpy(visitor().script, "BROKEN.TXT");
+        const int32_t task = guest.task.task_id;
+        guest.run_script();
+        ASSERT_NE(guest.script, nullptr);
+        EXPECT_EQ(guest.script->child_count(), 0);
+        const std::string shown = platform_message_box_last_text();
+        EXPECT_EQ(shown.rfind("Script BROKEN.TXT:\nUnexpected end-of-file.", 0), 0u) << shown;
+        const int32_t boxes = platform_message_box_shown_count();
+        for (int frame = 0; frame < 3; ++frame)
+            guest.run_script();
+        EXPECT_EQ(platform_message_box_shown_count(), boxes) << "reported once";
+        EXPECT_EQ(guest.task.task_id, task);
+        EXPECT_EQ(guest.script_texts, nullptr) << "no extracted texts: not an error";
+        guest.unload_script();
+    }
+    script_res.init(); // the sample's packs again, for the fixture's end
 }
 
 TEST_F(CustomerScript, ASeriousOpinionPutsOneComplaintItemInTheCustomersHands) {
