@@ -3,6 +3,7 @@
 // action's animation name and a loaded animation found by name (each under 1 us).
 #include "BenchRatio.h"
 #include "BenchFiles.h"
+#include "BenchGame.h"
 #include "render/Sys3D.h"
 #include "render/TextureManager.h"
 #include "render/VideoConfig.h"
@@ -31,22 +32,7 @@ namespace fs = std::filesystem;
 bool open_game() {
     static int opened = 0;
     if (opened) return opened > 0;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("MORVANTA_NO_DIALOGS", "1", 1);
-    setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
-    // The tables and interface textures the start-up reads, and the shader library.
-    const fs::path game(MV_GAME_DIR), here(bench_folder());
-    for (const char* folder : {"RESOURCE", "INT8X6"})
-        fs::copy(game / folder, here / folder,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::create_directories(here / "SHADER");
-    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res",
-                  fs::copy_options::overwrite_existing);
-    fs::current_path(bench_folder());
-    video_config.set_defaults();
-    video_config.windowed = 1;
-    opened = sys.init(nullptr) == 1 && sys3d.device ? 1 : -1;
+    opened = open_bench_game() ? 1 : -1;
     if (opened < 0) return false;
     font_verdana_12.init("font_verdana_12", 14, 14, 34, 33, 255, 1, 1, 0, 0);
     font_verdana_10_bold.init("font_verdana_10_bold", 12, 12, 39, 33, 255, 1, 1, 0, 0);

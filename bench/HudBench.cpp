@@ -6,6 +6,8 @@
 // over nine of the player's restaurants, is held under 0.3 ms. The open panels of the HUD are measured the same way, each within
 // a screen's 0.5 ms: the month summary, the supplier dialog, the inbox and the tips window.
 #include "BenchFiles.h"
+#include "BenchGame.h"
+#include "game/Game.h"
 #include "BenchRatio.h"
 #include "city/City.h"
 #include "firm/Firm.h"
@@ -49,19 +51,7 @@ namespace fs = std::filesystem;
 bool open_bar() {
     static int opened = 0;
     if (opened) return opened > 0;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("MORVANTA_NO_DIALOGS", "1", 1);
-    setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
-    const fs::path game(MV_GAME_DIR), here(bench_folder());
-    for (const char* folder : {"RESOURCE", "INT8X6"})
-        fs::copy(game / folder, here / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::create_directories(here / "SHADER");
-    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res", fs::copy_options::overwrite_existing);
-    fs::current_path(here);
-    video_config.set_defaults();
-    video_config.windowed = 1;
-    opened = sys.init(nullptr) == 1 && sys3d.device ? 1 : -1;
+    opened = open_bench_game() ? 1 : -1;
     if (opened < 0) return false;
     bottom_bar_res.load("BOTBAR");
     popup_win_res.load("POPUPWIN");
@@ -127,6 +117,7 @@ bool open_panels() {
     message_panel_res.load("MESSAGIN");
     tips_panel_res.load("TIPSIN");
     Firm* firm = city_view.selected_firm;
+    cur_game.load_tuning(); // a company starts with the tuned cash
     if (group_array.size() < 1) group_array.add(1, "Corner", "CB", Color{});
     Group* group = group_array.get(1);
     if (!group) return false;

@@ -3,6 +3,7 @@
 // and one frame of the set-up's second page, its three layer passes and both overlay groups
 // built and batched by the 2D view without the device (under a screen's 0.5 ms share).
 #include "BenchFiles.h"
+#include "BenchGame.h"
 #include "BenchRatio.h"
 #include "city/CityArray.h"
 #include "city/CityFileArray.h"
@@ -106,21 +107,7 @@ void choose(SandBoxP& p) {
 bool open_screen() {
     static int opened = 0;
     if (opened) return opened > 0;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("MORVANTA_NO_DIALOGS", "1", 1);
-    setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
-    const fs::path game(MV_GAME_DIR), here(bench_folder());
-    for (const char* folder : {"RESOURCE", "INT8X6"})
-        fs::copy(game / folder, here / folder,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::create_directories(here / "SHADER");
-    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res",
-                  fs::copy_options::overwrite_existing);
-    fs::current_path(here);
-    video_config.set_defaults();
-    video_config.windowed = 1;
-    opened = sys.init(nullptr) == 1 && sys3d.device ? 1 : -1;
+    opened = open_bench_game() ? 1 : -1;
     if (opened < 0) return false;
     game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
     sand_box_panel_res.load("SANDBOXP");

@@ -4,6 +4,7 @@
 // share of a frame), and the folder scan of the 1,000 saves at most 2 x reading their header
 // bytes with plain reads.
 #include "BenchFiles.h"
+#include "BenchGame.h"
 #include "BenchRatio.h"
 #include "core/File.h"
 #include "render/Sys3D.h"
@@ -40,21 +41,9 @@ constexpr size_t HEADER_BYTES = 12 * 2 + 4 + 8 + 8 + 1 + 1 + 4 + 4 + GameFile::T
 bool open_world() {
     static int opened = 0;
     if (opened) return opened > 0;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("MORVANTA_NO_DIALOGS", "1", 1);
-    setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
-    const fs::path game(MV_GAME_DIR), here(bench_folder());
-    for (const char* folder : {"RESOURCE", "INT8X6"})
-        fs::copy(game / folder, here / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::create_directories(here / "SHADER");
-    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res", fs::copy_options::overwrite_existing);
-    fs::create_directories(here / "SAVE");
-    fs::current_path(here);
+    fs::create_directories(fs::path(bench_folder()) / "SAVE");
     save_folder[0] = 0;
-    video_config.set_defaults();
-    video_config.windowed = 1;
-    opened = sys.init(nullptr) == 1 && sys3d.device ? 1 : -1;
+    opened = open_bench_game() ? 1 : -1;
     if (opened < 0) return false;
 
     GameFile one;

@@ -4,6 +4,7 @@
 // time, half a screen's share of a frame), and the per-tick update with the screen closed (under
 // 2 us).
 #include "BenchFiles.h"
+#include "BenchGame.h"
 #include "BenchRatio.h"
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -43,23 +44,9 @@ constexpr int STAFF = 50, GUESTS = 10;
 bool open_world() {
     static int opened = 0;
     if (opened) return opened > 0;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("MORVANTA_NO_DIALOGS", "1", 1);
-    setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
-    const fs::path game(MV_GAME_DIR), here(bench_folder());
-    for (const char* folder : {"RESOURCE", "INT8X6"})
-        fs::copy(game / folder, here / folder,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::create_directories(here / "SHADER");
-    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res",
-                  fs::copy_options::overwrite_existing);
-    fs::current_path(here);
-    video_config.set_defaults();
-    video_config.windowed = 1;
-    opened = sys.init(nullptr) == 1 && sys3d.device ? 1 : -1;
+    opened = open_bench_game() ? 1 : -1;
     if (opened < 0) return false;
-    game_play_res.load((game / "RESOURCE" / "GAMEPLAY.RES").c_str(), false);
+    game_play_res.load((fs::path(MV_GAME_DIR) / "RESOURCE" / "GAMEPLAY.RES").c_str(), false);
     for (BmpRes* set : {&chef_panel_res, &chef_hire_list_res, &chef_face_res, &performance_panel_res})
         set->free();
     chef_panel_res.load("CHEF");

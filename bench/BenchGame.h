@@ -1,0 +1,32 @@
+#pragma once
+// The game's window and device over the sample data, copied to the benchmark's scratch folder
+// (which becomes the current folder), started once for the program as the game starts them.
+// False where no offscreen device can be made. For the benchmark programs, which know where
+// the sample data lies (MV_GAME_DIR).
+#include "BenchFiles.h"
+#include "render/Sys3D.h"
+#include "render/VideoConfig.h"
+#include "shell/Sys.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+inline bool open_bench_game() {
+    static int opened = 0;
+    if (opened) return opened > 0;
+    namespace fs = std::filesystem;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("MORVANTA_NO_DIALOGS", "1", 1);
+    setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
+    const fs::path game(MV_GAME_DIR), here(bench_folder());
+    for (const char* folder : {"RESOURCE", "INT8X6"})
+        fs::copy(game / folder, here / folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(here / "SHADER");
+    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res", fs::copy_options::overwrite_existing);
+    fs::current_path(here);
+    video_config.set_defaults();
+    video_config.windowed = 1;
+    opened = sys.init(nullptr) == 1 && sys3d.device ? 1 : -1;
+    return opened > 0;
+}
