@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <memory>
 
 namespace {
@@ -421,6 +422,20 @@ TEST_F(MenuBook, ASelectedLineShowsItsHighlightAndPriceBox) {
     EXPECT_EQ(f.at(x + 5, y + 5), 0xF0D890u) << "the highlight";
     EXPECT_EQ(f.at(x + 108, y + 34), 0xFFE080u) << "the bar under the price";
     EXPECT_EQ(l->price_up_button.head.visible, 1);
+
+    // Another text style makes the box again in its font, keeping the price; unselecting the
+    // line gives the box up.
+    EXPECT_EQ(l->price_box_font, FdMenuIn::text_font(menu().text_style));
+    const std::string price = l->price_box.text;
+    menu().text_style = menu().text_style == 2 ? 3 : 2;
+    draw_frame();
+    ASSERT_TRUE(l->has_price_box());
+    EXPECT_EQ(l->price_box_font, FdMenuIn::text_font(menu().text_style));
+    EXPECT_EQ(std::string(l->price_box.text), price);
+    food_menu_interface.clear_selection();
+    draw_frame();
+    EXPECT_FALSE(l->has_price_box());
+    EXPECT_EQ(l->price_box_font, nullptr);
 }
 
 // ---- input ----------------------------------------------------------------------------------
