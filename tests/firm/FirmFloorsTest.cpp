@@ -330,6 +330,15 @@ TEST_F(FirmFloors, WindowsCloseTheirRunsAgainstTheInside) {
     }
 }
 
+// A run of one window cell is no window, and a run still open at the row's end is lost; only
+// the run closed by a wall with the inside below it becomes a window.
+TEST_F(FirmFloors, ARunOfOneAndARunAtTheRowsEndMakeNoWindow) {
+    plan_storey({"2222222222", "4554504555", "4000000000", "4444444444"}); // 2 outside, 4 wall, 5 window
+    firm.place_windows();
+    EXPECT_EQ(items_of_type(*firm.get_floor(1), window_type()), (std::vector<std::vector<int>>{{1, 1, 4}}));
+    firm.free_floors();
+}
+
 TEST_F(FirmFloors, StairsComeFromTheLastRecordsOfTheirTypes) {
     const std::vector<std::string> rows = {"44444444", "40077004", "40077004", "40077004",
                                            "40077004", "40000004", "44444444"};
