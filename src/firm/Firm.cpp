@@ -3,6 +3,7 @@
 #include "core/CallLog.h"
 #include "firm/FirmArray.h"
 #include "firm/FirmTuning.h"
+#include "firm/Franchise.h"
 #include "firm/FranchiseArray.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
@@ -47,7 +48,7 @@ Firm::~Firm() {
     Firm::deinit();
 }
 
-void Firm::init(int32_t city, float px, float py, float pz, float heading, int32_t building_kind,
+bool Firm::init(int32_t city, float px, float py, float pz, float heading, int32_t building_kind,
                 int32_t storey_count_arg, int32_t first_storey_arg, int32_t group, int32_t cuisine_class_arg,
                 int32_t market_group_arg, int32_t firm_kind_arg, const char* name_arg, int32_t franchise,
                 int32_t layout, int32_t view) {
@@ -59,7 +60,13 @@ void Firm::init(int32_t city, float px, float py, float pz, float heading, int32
     if (is_ai_firm()) ai_marker = 255;
     Building::init(city, px, py, pz, heading, building_kind, storey_count_arg, view);
     if (franchise) set_franchise(franchise);
-    create_floors();
+    if (!create_floors()) {
+        // Refused storeys: nothing more is built on them, and the chain forgets the restaurant
+        // (without the dissolving a leaving member brings; the founder takes it away).
+        if (Franchise* chain = get_franchise()) chain->remove_firm(chain->find_firm(recno));
+        franchise_recno = 0;
+        return false;
+    }
     apply_layout(layout);
     place_entrance_door();
     if (top_storey > 1) place_stairs();
@@ -91,6 +98,7 @@ void Firm::init(int32_t city, float px, float py, float pz, float heading, int32
     sale_mode = 1;
     road_name_id = 0;
     if (is_ai_firm()) opening_state = 0;
+    return true;
 }
 
 void Firm::deinit() {

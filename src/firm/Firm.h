@@ -49,7 +49,9 @@ public:
     Firm& operator=(const Firm&) = delete;
 
     // ---- lifecycle
-    void init(int32_t city, float px, float py, float pz, float heading, int32_t building_kind,
+    // False when the building's storey images were refused: the restaurant is not set up
+    // further and its founder takes it away again.
+    bool init(int32_t city, float px, float py, float pz, float heading, int32_t building_kind,
               int32_t storey_count, int32_t first_storey, int32_t group, int32_t cuisine_class,
               int32_t market_group, int32_t firm_kind, const char* name, int32_t franchise, int32_t layout,
               int32_t view_rating);
@@ -138,8 +140,9 @@ public:
     // ---- steps of the restaurant's other parts (floors, menu, hours, ratings, demand ...)
     // Its storeys from the building kind's images under "FLX\" (the plan animation, else one
     // bitmap a storey); an image that does not hold the building's grid is refused with a
-    // message naming it, and the restaurant is left without storeys.
-    void create_floors();
+    // message naming it, and the restaurant is left without storeys (false; a building kind
+    // without images is not a refusal).
+    bool create_floors();
     // The outdoor floor (storey -1) from the plan animation with "O", else the "-1" bitmap.
     void create_outdoor_floor();
     void apply_layout(int32_t layout_file);

@@ -113,9 +113,9 @@ bool storey_image::find_lobby_door(const Floor& floor, int32_t& x, int32_t& y, i
 
 // ---- storeys ----
 
-void Firm::create_floors() {
+bool Firm::create_floors() {
     const BuildingKind* kind = kind_of(*this);
-    if (!kind) return;
+    if (!kind) return true;
     const int32_t storeys = top_storey, count = get_floor_count();
     const bool player = !is_ai_firm();
     const int32_t w = kind->floor_width, h = kind->floor_height;
@@ -153,6 +153,7 @@ void Firm::create_floors() {
     }
     // A refused image leaves the restaurant without storeys rather than with a gap among them.
     if (!complete) free_floors();
+    return complete;
 }
 
 void Firm::create_outdoor_floor() {

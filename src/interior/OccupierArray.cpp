@@ -86,8 +86,14 @@ int32_t OccupierArray::add_firm(int32_t city, float px, float py, float pz, floa
     }
     Group* owner = group_array.get(group);
     if (owner) owner->add_firm(recno);
-    firm->init(city, px, py, pz, heading, building_kind, storey_count, first_storey, group, cuisine_class,
-               market_group, firm_kind, name, franchise, layout, view_rating);
+    if (!firm->init(city, px, py, pz, heading, building_kind, storey_count, first_storey, group, cuisine_class,
+                    market_group, firm_kind, name, franchise, layout, view_rating)) {
+        // The storey images were refused (and named to the player): no restaurant, the game
+        // runs on.
+        del_occupier(recno);
+        if (city_view.last_added_firm == recno) city_view.last_added_firm = 0;
+        return 0;
+    }
     if (c) c->occupy(recno);
     city_view.refresh(0x10);
     if (owner) owner->refresh_from_first_firm();

@@ -4,10 +4,12 @@
 #include "support/TestPaths.h"
 #include "core/FileTestDir.h"
 #include "firm/Firm.h"
+#include "firm/FirmArray.h"
 #include "firm/FirmTestSupport.h"
 #include "firm/StoreyImage.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
+#include "interior/OccupierArray.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
 #include "item/ItemDoor.h"
@@ -269,6 +271,24 @@ TEST_F(FirmFloors, ABitmapOfTheWrongSizeIsRefusedWithItsName) {
     firm.create_floors();
     EXPECT_EQ(firm.floors.count, 0);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
+}
+
+// A restaurant whose storey image is refused is not founded: the founder gets no restaurant,
+// the arrays and the company do not keep it, and the game runs on.
+TEST_F(FirmFloors, ARefusedStoreyImageFoundsNoRestaurant) {
+    FileTestDir dir;
+    for (const char* name : {"FLX/SHOP1.BMR", "FLX/SHOP1-1.BMR"})
+        dir.write(name, bitmap("##########\n#........#\n##########\n"));
+    std::filesystem::current_path(dir.dir);
+    const size_t slots = occupier_array.slots.size();
+    const int32_t firms = firm_array.size();
+    const int32_t kind = building_res.find("SHOP1");
+    EXPECT_EQ(occupier_array.add_firm(0, 0, 0, 0, 0, kind, 1, 1, 0, 1, 0, 0, "Refused", 0, 0, 50), 0);
+    EXPECT_EQ(firm_array.size(), firms);
+    for (size_t i = slots; i < occupier_array.slots.size(); ++i)
+        EXPECT_EQ(occupier_array.slots[i], nullptr) << "slot " << i;
+    ASSERT_GE(platform_message_box_shown_count(), 1);
+    EXPECT_NE(platform_message_box_last_text().find(".BMR"), std::string::npos) << platform_message_box_last_text();
 }
 
 TEST_F(FirmFloors, APlanFileThatCannotBeOpenedIsFatal) {
