@@ -12,7 +12,7 @@ void free_row_blocks(DynArray& rows) {
         mem_del(block);
         rows.remove_at(n);
     }
-    rows.clear();
+    rows.clear(0);
 }
 } // namespace
 
