@@ -1,7 +1,10 @@
 // Speed of the report screens over a world of 8 cities and 300 restaurants, 60 of them the
 // player's: the six per-tick updates with every report screen closed (under 20 us, 1 % of the
 // 2 ms tick), and one frame of the open report centre on the report tab at 1024 x 768, built and
-// batched by the 2D view without the device (under 0.1 ms of processor time).
+// batched by the 2D view without the device (under 0.1 ms of processor time). One frame of the
+// report tab's income page for all 60 of the player's restaurants in this month (the period that
+// adds up every restaurant's running costs), with the period list open, is held under 0.25 ms:
+// half a screen's 0.5 ms share, the frame taking the rest.
 #include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "city/City.h"
@@ -58,6 +61,7 @@ bool open_world() {
     if (opened < 0) return false;
     game_play_res.load((game / "RESOURCE" / "GAMEPLAY.RES").c_str(), false);
     report_panel_res.load("REPORT");
+    report_report_res.load("REPOREPO");
     // The cities and restaurants belong to their arrays, which free them at exit.
     for (int c = 0; c < CITIES; ++c) {
         City* listed = new City;
@@ -77,12 +81,18 @@ bool open_world() {
         occupier_array.append(&f);
         firm_array.add(f.recno);
         group_array.get(f.group_recno)->add_firm(f.recno);
+        f.add_income(LINE_SALES, 1000.0f + float(i));
+        f.add_expense(LINE_FOOD_COST, 300.0f);
+        f.add_expense(LINE_WAGES, 200.0f);
+        f.set_daily_training_budget(50.0f);
+        f.set_daily_advert_budget(80.0f);
     }
     for (int chain = 0; chain < 4; ++chain)
         franchise_array.add();
     cur_game.campaign_id = 1;
     cur_game.scenario_id = 5;
     report_panel.create(-1, -1, 0, 0, 0, 1, 0);
+    report_report_panel.create(-1, -1, 0, 0, 0, 1, 0);
     return true;
 }
 
@@ -134,8 +144,37 @@ static void ReportFrameBatchedOnly(benchmark::State& state) {
 }
 BENCHMARK(ReportFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
+// One frame of the income page of all the player's restaurants in this month, with the period
+// list open over it: the tab's three layer passes and its overlay, batched only.
+static void IncomePageFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    report_panel.current_tab = ReportIn::TAB_REPORT;
+    report_panel.select_mode = ReportIn::SELECT_ALL;
+    report_report_panel.page = RepoRepo::PAGE_INCOME;
+    report_report_panel.period = 0;
+    report_panel.open();
+    report_panel.open_tab();
+    report_report_panel.update();
+    report_report_panel.period_list_open = 1;
+    for (auto _ : state) {
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            report_report_panel.disp(layer);
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            report_report_panel.draw_overlay(layer);
+        view_2d.clear();
+    }
+    state.counters["restaurants"] = report_report_panel.player_group->firm_count();
+    report_panel.close();
+}
+BENCHMARK(IncomePageFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
 static const int budget_rows = [] {
     bench_budget_row("the six report updates of a tick, all closed", "ReportUpdatesClosed", 20e-6);
     bench_budget_row("a frame of the report centre, batched only", "ReportFrameBatchedOnly", 0.1e-3);
+    bench_budget_row("a frame of the income page, 60 restaurants, batched only", "IncomePageFrameBatchedOnly",
+                     0.25e-3);
     return 0;
 }();

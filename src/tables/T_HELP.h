@@ -15,6 +15,12 @@
     TEXT(restauin_1, "RESTAUIN", 1, NONE) \
     TEXT(reporepo_1, "REPOREPO", 1, W) \
     TEXT(reporepo_2, "REPOREPO", 2, W) \
+    TEXT(reporepo_3, "REPOREPO", 3, NONE) \
+    TEXT(reporepo_4, "REPOREPO", 4, NONE) \
+    TEXT(reporepo_5, "REPOREPO", 5, NONE) \
+    TEXT(reporepo_6, "REPOREPO", 6, NONE) \
+    TEXT(reporepo_7, "REPOREPO", 7, NONE) \
+    TEXT(reporepo_8, "REPOREPO", 8, NONE) \
     TEXT(bingrein_1, "BINGREIN", 1, W) \
     TEXT(bingrein_2, "BINGREIN", 2, NONE) \
     TEXT(bingrein_3, "BINGREIN", 3, NONE) \

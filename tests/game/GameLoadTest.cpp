@@ -49,6 +49,7 @@
 #include "mesh/ModelDir.h"
 #include "screens/hud/EndMonth.h"
 #include "screens/hud/SuppList.h"
+#include "screens/report/RepoRepo.h"
 #include "screens/report/ReportIn.h"
 
 #include <gtest/gtest.h>
@@ -383,7 +384,7 @@ std::map<std::string, Lines> load_calls() {
         {"tips_panel", {}}, // a real owner: tests/screens/hud
         {"report_management_panel", hidden_screen("RepoMana")},
         {"report_list_panel", hidden_screen("RepoList")},
-        {"report_report_panel", hidden_screen("RepoRepo")},
+        {"report_report_panel", {}}, // a real owner: tests/screens/report
         {"report_goal_panel", hidden_screen("RepoGoal")},
         {"interior_panel", screen_at("InterIn", d.interior_x1, d.interior_y1, d.interior_w, d.interior_h)},
         {"win_lose_screen", screen_at("WinLosIn", d.result_x1, d.result_y1, d.result_w, d.result_h)},
@@ -454,7 +455,7 @@ const std::vector<Lines> release_calls = {
     call("ReportIn::destroy()"),
     call("RepoMana::destroy()"),
     call("RepoList::destroy()"),
-    call("RepoRepo::destroy()"),
+    {},
     call("RepoGoal::destroy()"),
     call("CCRegIn::destroy()"),
     call("CCcksIn::destroy()"),
@@ -602,6 +603,10 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(report_panel.visible, 0);
     EXPECT_EQ(report_panel.w, 631);
     EXPECT_EQ(report_panel.h, 407);
+    // The report tab is created hidden with its page buttons laid out.
+    EXPECT_EQ(report_report_panel.created, 1);
+    EXPECT_EQ(report_report_panel.visible, 0);
+    EXPECT_EQ(report_report_panel.page_buttons[0].created, 1);
     // The month summary: an empty rectangle that only its own input test can hit, hidden.
     EXPECT_EQ(end_of_month_report.created, 1);
     EXPECT_EQ(end_of_month_report.visible, 0);

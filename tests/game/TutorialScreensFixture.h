@@ -63,7 +63,9 @@ inline void close_screens() {
     report_panel.window = {0, 0, -1, -1};
     report_panel.buttons.clear();
     report_goal_panel = RepoGoal{};
-    report_report_panel = RepoRepo{};
+    report_report_panel.visible = 0;
+    report_report_panel.page = report_report_panel.period = 0;
+    report_report_panel.buttons.clear();
     beverage_panel = BeverIn{};
     supplier_panel.visible = 0;
     supplier_panel.window = {0, 0, -1, -1};

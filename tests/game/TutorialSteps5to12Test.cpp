@@ -86,7 +86,9 @@ void reset_world() {
     report_panel.buttons.clear();
     report_list_panel = RepoList{};
     report_management_panel = RepoMana{};
-    report_report_panel = RepoRepo{};
+    report_report_panel.visible = 0;
+    report_report_panel.page = report_report_panel.period = 0;
+    report_report_panel.buttons.clear();
     chef_assignment_panel = ChefAss{};
     chef_panel.reset();
     customer_panel = CustomIn{};
