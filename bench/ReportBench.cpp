@@ -6,6 +6,7 @@
 // adds up every restaurant's running costs), with the period list open, is held under 0.25 ms:
 // half a screen's 0.5 ms share, the frame taking the rest.
 #include "BenchFiles.h"
+#include "BenchGame.h"
 #include "BenchRatio.h"
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -43,23 +44,9 @@ constexpr int CITIES = 8, FIRMS = 300, PLAYER_EVERY = 5; // every fifth restaura
 bool open_world() {
     static int opened = 0;
     if (opened) return opened > 0;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("MORVANTA_NO_DIALOGS", "1", 1);
-    setenv("MORVANTA_DATA", MV_GAME_DIR, 0);
-    const fs::path game(MV_GAME_DIR), here(bench_folder());
-    for (const char* folder : {"RESOURCE", "INT8X6"})
-        fs::copy(game / folder, here / folder,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::create_directories(here / "SHADER");
-    fs::copy_file(game / "SHADER" / "vs20.res", here / "SHADER" / "vs20.res",
-                  fs::copy_options::overwrite_existing);
-    fs::current_path(here);
-    video_config.set_defaults();
-    video_config.windowed = 1;
-    opened = sys.init(nullptr) == 1 && sys3d.device ? 1 : -1;
+    opened = open_bench_game() ? 1 : -1;
     if (opened < 0) return false;
-    game_play_res.load((game / "RESOURCE" / "GAMEPLAY.RES").c_str(), false);
+    game_play_res.load((fs::path(MV_GAME_DIR) / "RESOURCE" / "GAMEPLAY.RES").c_str(), false);
     report_panel_res.load("REPORT");
     report_report_res.load("REPOREPO");
     // The cities and restaurants belong to their arrays, which free them at exit.
