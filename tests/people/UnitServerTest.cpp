@@ -515,3 +515,24 @@ TEST_F(Server, APartyOfTwoIsServedByTheServerEatsPaysAndLeaves) {
         for (int k = 0; k < (t == 2 ? 4 : 2); ++k)
             EXPECT_EQ(chair(t, k)->reserving_server(), 0);
 }
+
+TEST_F(Server, AnAssignedStoreyAboveTheFloorsIsResetAndAPouredGuestJudgesTheServer) {
+    UnitServer& s = hire_server();
+    s.assigned_storey = 2; // the restaurant has one storey
+    s.set_task(UnitServer::TASK_SERVE, 0);
+    s.task_process();
+    EXPECT_EQ(s.assigned_storey, 0);
+    EXPECT_EQ(s.task.task_step, UnitServer::STEP_LOOK) << "no storey to go to";
+    // Water poured at a seated guest's chair: the chair is given back and the guest judges.
+    ItemDiningChair* c = chair(0, 0);
+    c->seated_unit() = int16_t(guest.recno);
+    c->reserving_server() = int16_t(s.recno);
+    s.use_item_3 = c->recno;
+    s.task.task_step = UnitServer::STEP_POUR;
+    s.task_event(1);
+    EXPECT_EQ(c->reserving_server(), 0);
+    EXPECT_EQ(s.use_item_3, 0);
+    EXPECT_EQ(s.task.task_step, UnitServer::STEP_START);
+    EXPECT_EQ(opinion_array.judged_staff, &s);
+    EXPECT_TRUE(call_log.contains("OpinionArray::add_customer_opinion(" + std::to_string(guest.recno) + ", 33)"));
+}

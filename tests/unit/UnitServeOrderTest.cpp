@@ -3,9 +3,16 @@
 // clearing a place; and the server's helpers that lay food at a chair, show it on the tray and
 // choose a chair to work at.
 #include "people/UnitServer.h"
+#include "tables/GamePlayRes.h"
 #include "unit/OrderStage.h"
 
+#include "../item/SampleItemSet.h"
+#include "support/TestPaths.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 using namespace order_stage;
 
@@ -314,4 +321,24 @@ TEST_F(ServeOrders, TheChairSearchesPreferTheSameStoreyBy256AStorey) {
     chair->beverage = -1;
     EXPECT_EQ(server->find_chair_to_pour(), nullptr) << "water was poured";
     EXPECT_EQ(server->find_chair_to_clear(), far) << "an occupied chair is not cleared";
+}
+
+TEST(ServeSampleData, TheServersPropsAndDeliveryDelayAreInTheSampleData) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    open_sample_items();
+    // The tray, the jug and the washing props can be held; the splash is found by name.
+    for (int16_t type : {TRAY, JUG, HAND_DISH, DIRTY_PLATE}) {
+        SCOPED_TRACE(type);
+        const int32_t item = item_res.pick_random_item(type, nullptr, nullptr);
+        ASSERT_GT(item, 0);
+        EXPECT_TRUE(item_res.get_item_type(type)->flags & 2) << "holdable";
+    }
+    EXPECT_GT(item_res.find_item("washup_emitter"), 0);
+    close_sample_items();
+    std::filesystem::current_path(here);
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    UnitServer::delivery_delay_minutes = -1;
+    EXPECT_FLOAT_EQ(UnitServer::delivery_delay(), 2.0f);
+    UnitServer::delivery_delay_minutes = -1;
+    game_play_res.free();
 }
