@@ -1,6 +1,7 @@
 // A unit's saved record (world object, block, path, morphs, counters, inventory, then the
-// role's block) read from a file of the input's bytes, as a server, a captain and a customer,
-// and, when accepted, written again and read back the same.
+// role's block, for a server with its carried orders) read from a file of the input's bytes,
+// as a server, a captain and a customer, and, when accepted, written again and read back the
+// same.
 #include "FuzzSupport.h"
 #include "core/File.h"
 #include "item/InventoryArray.h"
@@ -46,6 +47,17 @@ template <class Role> void round_trip() {
     }
     if constexpr (std::is_same_v<Role, UnitCaptain>) {
         if (again.assigned_floor != unit.assigned_floor) std::abort();
+    }
+    if constexpr (std::is_same_v<Role, UnitServer>) {
+        if (again.carry_count != unit.carry_count || again.carry_capacity != unit.carry_capacity ||
+            again.assigned_storey != unit.assigned_storey ||
+            (again.carry_list == nullptr) != (unit.carry_list == nullptr) ||
+            again.carry_count > again.carry_capacity ||
+            (unit.carry_count && std::memcmp(again.carry_list, unit.carry_list,
+                                             sizeof(CarryEntry) * size_t(unit.carry_count)) != 0))
+            std::abort();
+        // The carried orders name nothing live here: the list goes without touching them.
+        unit.carry_count = again.carry_count = 0;
     }
 }
 } // namespace

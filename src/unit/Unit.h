@@ -665,6 +665,25 @@ public:
     int32_t process_greeting();
     void begin_greeted(ItemRef& item);
     int32_t process_greeted();
+    // Food from the kitchen to the chair and dishes back: taking food, serving, clearing,
+    // pouring water, washing up, the dishwasher, and taking food out of or putting it into a
+    // food lift.
+    void begin_take_food(ItemRef& item);
+    int32_t process_take_food();
+    void begin_serve_food(ItemRef& item);
+    int32_t process_serve_food();
+    void begin_collect_dish(ItemRef& item);
+    int32_t process_collect_dish();
+    void begin_pour_water(ItemRef& item);
+    int32_t process_pour_water();
+    void begin_wash_dish(ItemRef& item);
+    int32_t process_wash_dish();
+    void begin_load_dishwasher(ItemRef& item);
+    int32_t process_load_dishwasher();
+    void begin_take_from_lift(ItemRef& item);
+    int32_t process_take_from_lift();
+    void begin_put_into_lift(ItemRef& item);
+    int32_t process_put_into_lift();
 
     // ---- what other parts still keep on the unit until their roles take them ----
     // What the event scripts address a unit by: its shown name, the place its floor

@@ -18,7 +18,9 @@ struct UnitOrder {
                              USE_STAIR_DOWN_SPECIAL = 13;
     static constexpr int32_t SIT_EAT_KNIFEFORK = 14, SIT_EAT_FORK = 15, SIT_EAT_SOUP = 16, SIT_DRINK = 17,
                              SIT_TALK1 = 18, SIT_TALK2 = 19;
+    static constexpr int32_t TAKE_FOOD = 41, SERVE_FOOD = 42, COLLECT_EMPTY_DISH = 43, POUR_WATER = 44;
     static constexpr int32_t PASS_DOOR = 45, USE_TOILET = 46, USE_SINK = 47;
+    static constexpr int32_t WASH_DISH = 48, LOAD_DISHWASHER = 49, TAKE_FROM_LIFT = 56, PUT_INTO_LIFT = 57;
     static constexpr int32_t TAKE_ORDER = 50, PLACE_ORDER = 51, TAKE_BILL = 52, PAY_BILL = 53, GREETING = 54,
                              GREETED = 55;
     static constexpr int32_t WAIT_ORDER_TOO_LONG = 71;

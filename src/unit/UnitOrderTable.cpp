@@ -210,6 +210,23 @@ OrderHandlers handlers_of(int32_t id) {
         return {&Unit::begin_greeting, &Unit::process_greeting};
     case UnitOrder::GREETED:
         return {&Unit::begin_greeted, &Unit::process_greeted};
+    // Food on its way to the chair and dishes back.
+    case UnitOrder::TAKE_FOOD:
+        return {&Unit::begin_take_food, &Unit::process_take_food};
+    case UnitOrder::SERVE_FOOD:
+        return {&Unit::begin_serve_food, &Unit::process_serve_food};
+    case UnitOrder::COLLECT_EMPTY_DISH:
+        return {&Unit::begin_collect_dish, &Unit::process_collect_dish};
+    case UnitOrder::POUR_WATER:
+        return {&Unit::begin_pour_water, &Unit::process_pour_water};
+    case UnitOrder::WASH_DISH:
+        return {&Unit::begin_wash_dish, &Unit::process_wash_dish};
+    case UnitOrder::LOAD_DISHWASHER:
+        return {&Unit::begin_load_dishwasher, &Unit::process_load_dishwasher};
+    case UnitOrder::TAKE_FROM_LIFT:
+        return {&Unit::begin_take_from_lift, &Unit::process_take_from_lift};
+    case UnitOrder::PUT_INTO_LIFT:
+        return {&Unit::begin_put_into_lift, &Unit::process_put_into_lift};
     case UnitOrder::WAIT_ORDER_TOO_LONG:
         return {&Unit::begin_wait_too_long, &Unit::process_wait_too_long};
     case UnitOrder::TEMP:

@@ -384,7 +384,7 @@ TEST_F(StaffBase, TheBlockAndSkillProgressRoundTripAfterTheThirtyNineBytes) {
     server.init_staff(2);
     server.skill = 61.5f, server.skill_progress = 42.25f, server.wages_due = 12.5f, server.last_update_time = 600;
     const std::vector<uint8_t> bytes = saved_block(server);
-    ASSERT_EQ(bytes.size(), 43u);
+    ASSERT_EQ(bytes.size(), 43u + sizeof(ServerSaved)) << "the server's own block follows";
     int16_t id = 0;
     float progress = 0, skill = 0;
     std::memcpy(&id, bytes.data(), 2);

@@ -15,7 +15,7 @@
 namespace {
 constexpr size_t BLOCK = WorldObject::RECORD_SIZE;
 // The server's own block after the unit's: the staff figures and the skill progress.
-constexpr size_t ROLE = sizeof(UnitStaffData) + sizeof(float);
+constexpr size_t ROLE = sizeof(UnitStaffData) + sizeof(float) + sizeof(ServerSaved);
 
 // A server in the middle of its work: a path, one morph instance, two counters, three
 // inventory entries and a look whose body the test's model table holds.
