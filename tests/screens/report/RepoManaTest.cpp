@@ -148,8 +148,9 @@ TEST_F(ManagementTab, PageButtonsStandOverTheVisibleOnesAndTheGateMovesTheLoanPa
             ++k;
         }
         EXPECT_EQ(k, c.research ? 6 : 5);
-        if (!c.research)
+        if (!c.research) {
             EXPECT_TRUE(near(frame.at(x0() + 384 + 20, y0() + 50), 0xD8DCE8)) << "no sixth button";
+        }
         report_panel.close();
     }
 }
@@ -280,7 +281,9 @@ TEST_F(ManagementTab, HoursAreWrittenToTheSelectedRestaurants) {
         const float opening = float(m.open_hour * 60);
         for (int32_t p = 1; p <= 5; ++p) {
             const bool written = std::find(c.written.begin(), c.written.end(), p) != c.written.end();
-            if (written) EXPECT_EQ(at(p).next_opening_time, opening) << p;
+            if (written) {
+                EXPECT_EQ(at(p).next_opening_time, opening) << p;
+            }
         }
         // The computer's restaurants are never touched.
         EXPECT_EQ(firms[1]->next_opening_time, 480.0f);
