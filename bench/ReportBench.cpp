@@ -165,3 +165,53 @@ static const int budget_rows = [] {
                      0.25e-3);
     return 0;
 }();
+
+// The management tab's training page over the same company, with 20 of its 60 restaurants
+// joined into 6 chains: 6 chains and 40 restaurants listed, 14 rows shown.
+static void ManagementTrainingFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    static const bool chains_made = [] {
+        Firm::load_tuning();
+        report_management_res.load("REPOMANA");
+        report_management_panel.create(-1, -1, 0, 0, 0, 1, 0);
+        Group* company = group_array.get(1);
+        int position = 0;
+        for (int c = 0; c < 6; ++c) {
+            const int chain = franchise_array.add();
+            std::snprintf(franchise_array.get(chain)->name, Franchise::NAME_LEN + 1, "Chain %d", c + 1);
+            for (int k = 0; k < (c < 2 ? 4 : 3); ++k) {
+                Firm* f = company->get_firm(++position);
+                f->franchise_recno = int16_t(chain);
+                franchise_array.get(chain)->add_firm(f->recno);
+            }
+        }
+        return true;
+    }();
+    benchmark::DoNotOptimize(chains_made);
+    report_panel.current_tab = ReportIn::TAB_MANAGE;
+    report_panel.open();
+    report_panel.open_tab();
+    report_management_panel.page = RepoMana::PAGE_TRAINING;
+    report_management_panel.open();
+    report_panel.update();
+    report_management_panel.update();
+    for (auto _ : state) {
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)}) {
+            report_panel.disp(layer);
+            report_management_panel.disp(layer);
+        }
+        view_2d.clear();
+    }
+    benchmark::DoNotOptimize(report_management_panel.training_total_rows);
+    report_panel.close();
+}
+BENCHMARK(ManagementTrainingFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int management_budget_rows = [] {
+    bench_budget_row("a frame of the management tab's training page, batched only",
+                     "ManagementTrainingFrameBatchedOnly", 0.25e-3);
+    return 0;
+}();

@@ -125,6 +125,8 @@ template <class P> void preview_of(P& p) {
         p.disp_preview();
     else if constexpr (requires { p.render_preview(); })
         p.render_preview();
+    else if constexpr (requires { p.render_previews(); })
+        p.render_previews();
 }
 
 #define INPUT(panel)                                                                                         \

@@ -382,7 +382,7 @@ std::map<std::string, Lines> load_calls() {
         {"recipe_research_report", hidden_screen("RecipRep")},
         {"close_firm_panel", hidden_screen("CloseIn")},
         {"tips_panel", {}}, // a real owner: tests/screens/hud
-        {"report_management_panel", hidden_screen("RepoMana")},
+        {"report_management_panel", {}}, // a real owner: tests/screens/report
         {"report_list_panel", hidden_screen("RepoList")},
         {"report_report_panel", {}}, // a real owner: tests/screens/report
         {"report_goal_panel", hidden_screen("RepoGoal")},
@@ -453,7 +453,7 @@ const std::vector<Lines> release_calls = {
     call("IDetaiIn::destroy()"),
     call("PDetaiIn::destroy()"),
     call("ReportIn::destroy()"),
-    call("RepoMana::destroy()"),
+    {}, // the management tab, a real owner
     call("RepoList::destroy()"),
     {},
     call("RepoGoal::destroy()"),

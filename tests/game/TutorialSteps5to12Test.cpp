@@ -85,7 +85,8 @@ void reset_world() {
     report_panel.window = {0, 0, -1, -1};
     report_panel.buttons.clear();
     report_list_panel = RepoList{};
-    report_management_panel = RepoMana{};
+    report_management_panel.page = RepoMana::PAGE_POLICY;
+    report_management_panel.buttons.clear();
     report_report_panel.visible = 0;
     report_report_panel.page = report_report_panel.period = 0;
     report_report_panel.buttons.clear();

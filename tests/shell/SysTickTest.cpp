@@ -26,6 +26,7 @@
 #include "screens/front/MainMenu.h"
 #include "screens/hud/AdventIn.h"
 #include "screens/hud/EndMonth.h"
+#include "screens/report/RepoMana.h"
 #include "screens/report/RepoRepo.h"
 #include "screens/report/ReportIn.h"
 #include "shell/GameOption.h"
@@ -61,7 +62,7 @@ const Lines screen_updates = {
                                                  "CustomIn::update()",   "PerfIn::update()",
     "InterIn::update()",  "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       
-    "CloseIn::update()",                                               "RepoMana::update()",
+    "CloseIn::update()",
     "RepoList::update()",                        "RepoGoal::update()",
                                                                          "UgExtIn::update()",
     "BIngreIn::update()",                                                 "IDetaiIn::update()",
@@ -197,6 +198,9 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         // The report tab's update pushes its current page's button every tick.
         report_report_panel.page = RepoRepo::PAGE_STAT;
         report_report_panel.page_buttons[RepoRepo::PAGE_STAT].pressed = 0;
+        // The management tab's update pushes its current page's button every tick.
+        report_management_panel.page = RepoMana::PAGE_LOAN;
+        report_management_panel.page_buttons[RepoMana::PAGE_LOAN].pressed = 0;
         // The month summary's update names the month before the calendar's.
         end_of_month_report.report_month = 0;
         // The staff screen's update renews its player company every tick (none here).
@@ -218,6 +222,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(recorded_of(screen_updates), screen_updates);
         EXPECT_EQ(report_panel.tab_buttons[ReportIn::TAB_GOAL].pressed, 1);
         EXPECT_EQ(report_report_panel.page_buttons[RepoRepo::PAGE_STAT].pressed, 1);
+        EXPECT_EQ(report_management_panel.page_buttons[RepoMana::PAGE_LOAN].pressed, 1);
+        report_management_panel.page = RepoMana::PAGE_POLICY;
         EXPECT_EQ(end_of_month_report.report_month, game_time.month == 1 ? 12 : game_time.month - 1);
         EXPECT_EQ(chef_panel.player_group, nullptr);
         EXPECT_EQ(food_menu_interface.takes_escape, 0);
