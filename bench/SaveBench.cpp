@@ -3,7 +3,8 @@
 // buffered fread of the same chunks and the save at most 3 x the fwrite (both peers end
 // with the same flush to the disk as the save); the list of 500 saves scanned under 100 ms;
 // the street's people (2,000 visitors, 600 walkers on routes of 20 nodes, 300 cars) saved and
-// loaded together under 40 ms.
+// loaded together under 40 ms; the world's furnishings (5,000 items on 40 floors, 1,000 decor,
+// 500 street lights, 100 traffic lights, 300 occupiers) saved and loaded under 150 ms.
 #include "BenchFiles.h"
 #include "BenchRatio.h"
 
@@ -15,6 +16,17 @@
 #include "save/SaveFileIo.h"
 #include "shell/ProgramEntry.h"
 #include "city/City.h"
+#include "city/Decor.h"
+#include "city/DecorArray.h"
+#include "city/DecorRes.h"
+#include "interior/EmptySpace.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
+#include "interior/OccupierArray.h"
+#include "item/ItemArray.h"
+#include "item/ItemRes.h"
+#include "traffic/StreetLightArray.h"
+#include "traffic/TrafficLightArray.h"
 #include "traffic/Car.h"
 #include "traffic/CarArray.h"
 #include "traffic/NodePath.h"
@@ -305,6 +317,80 @@ static void SaveLoadStreetPeople(benchmark::State& state) {
 }
 BENCHMARK(SaveLoadStreetPeople)->Unit(benchmark::kMillisecond);
 
+namespace {
+constexpr int ITEMS = 5000, FLOORS = 40, DECOR = 1000, LAMPS = 500, TRAFFIC_LIGHTS = 100, OCCUPIERS = 300;
+
+// A town (the street's) furnished with items on floors, decor, lamps, traffic lights and sites.
+struct Furnished {
+    std::string path;
+    Furnished() {
+        City* city = street().city;
+        path = bench_folder() + "/WORLD.SEC";
+        item_res.items.clear();
+        item_res.items.resize(1);
+        item_res.items[0].width = item_res.items[0].height = 1;
+        item_res.item_count = 1;
+        for (int f = 0; f < FLOORS; ++f) {
+            auto* floor = new Floor;
+            floor->init_place_floor(20, 20, nullptr, 0, nullptr, "BENCH");
+            floor_array.add(floor);
+        }
+        for (int k = 0; k < ITEMS; ++k) {
+            Item templ;
+            templ.item_id = 1;
+            templ.floor = int16_t(1 + k % FLOORS);
+            item_array.add_item(templ);
+        }
+        DecorInfo* model = decor_info_array.add("TREE01", "MODEL\\EXTERIOR\\DECOR\\");
+        for (int k = 0; k < DECOR; ++k)
+            decor_array.add(city->city_id, 0, model);
+        for (int k = 0; k < LAMPS; ++k)
+            street_light_array.add(city->city_id);
+        for (int k = 0; k < TRAFFIC_LIGHTS; ++k)
+            traffic_light_array.add(city->city_id, 1, 1, 1);
+        for (int k = 0; k < OCCUPIERS; ++k) {
+            auto* space = new EmptySpace;
+            space->occupier_type = OCCUPIER_EMPTY_SPACE;
+            space->space_width = space->space_height = 2;
+            occupier_array.append(space);
+        }
+    }
+};
+
+Furnished& furnished() {
+    static Furnished f;
+    return f;
+}
+} // namespace
+
+// The map reload of the city section belongs to the city's own benchmark: the traffic lights
+// stay (the roads would make them) and are updated in place.
+static void SaveLoadFurnishings(benchmark::State& state) {
+    const std::string path = furnished().path;
+    for (auto _ : state) {
+        File out;
+        bool ok = save_io::open(out, path, true, "WORLD.SEC") && item_array.write_save(&out) &&
+                  floor_array.write_save(&out) && occupier_array.write_save(&out) &&
+                  street_light_array.write_save(&out) && traffic_light_array.write_save(&out) &&
+                  decor_array.write_save(&out) && save_io::finish(out);
+        item_array.free_all();
+        floor_array.free_all();
+        occupier_array.free_all();
+        road_occupier_array.free_all();
+        for (StreetLight* l : street_light_array.entries)
+            delete l;
+        street_light_array.entries.clear();
+        decor_array.deinit();
+        File in;
+        ok = ok && save_io::open(in, path, false, "WORLD.SEC") && item_array.read_save(&in) &&
+             floor_array.read_save(&in) && occupier_array.read_save(&in) && street_light_array.read_save(&in) &&
+             traffic_light_array.read_save(&in) && decor_array.read_save(&in);
+        if (!ok || item_array.size() != ITEMS || floor_array.size() != FLOORS || decor_array.size() != DECOR)
+            state.SkipWithError("the world's furnishings did not come back");
+    }
+}
+BENCHMARK(SaveLoadFurnishings)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
     bench_budget_row("save of a game of 120 firms (5 MB)", "SaveGameFile", 0.3);
     bench_budget_row("load of a game of 120 firms (5 MB)", "LoadGameFile", 0.3);
@@ -312,5 +398,7 @@ int main(int argc, char** argv) {
     bench_ratio_row("load / buffered fread of the same chunks", "LoadGameFile", "LoadGameFread", 2.0);
     bench_budget_row("list of 500 saved games", "ScanSaves", 0.1);
     bench_budget_row("2,000 visitors, 600 walkers and 300 cars saved and loaded", "SaveLoadStreetPeople", 0.04);
+    bench_budget_row("5,000 items, 40 floors, 1,000 decor, 600 lights and 300 sites saved and loaded",
+                     "SaveLoadFurnishings", 0.15);
     return bench_ratio_main(argc, argv);
 }

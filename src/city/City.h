@@ -262,6 +262,11 @@ public:
     // short or inconsistent.
     void write_record(std::vector<uint8_t>& out) const;
     int read_record(const uint8_t* data, size_t size, size_t& used);
+    // The record in the saved game: each of its parts one chunk (the lists in the array file
+    // form), then the road network through its own file form. Reading answers 0, with a
+    // message naming the file, when any part is short or damaged or the roads do not load.
+    int32_t write_save(class File* file) const;
+    int32_t read_save(class File* file);
 
 private:
     void write_cells(int32_t occupier_id, const class OccupierArray& array, int16_t* layer, bool only_free);

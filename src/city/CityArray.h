@@ -37,6 +37,11 @@ public:
     void del_city(int32_t city_id);
     // The last city whose record bears exactly that name; 0 when none.
     int32_t find_by_res_name(const char* name) const;
+    // The saved section: a 16-bit slot count, per slot the empty flag and the city's record,
+    // then the freed-slot queue. A city is listed before it reads its record, so its roads
+    // find it. Reading goes into an empty array; any damage leaves it empty.
+    int32_t write_save(class File* file);
+    int32_t read_save(class File* file);
 };
 
 extern CityArray city_array;

@@ -31,6 +31,10 @@ public:
     int32_t add(int32_t city_id, const BoundBox& box);
     // Takes the box out of its city's list and frees it; an id naming no box changes nothing.
     void del(int32_t box_id);
+    // The saved section: a 16-bit slot count, per slot the empty flag and the box as one
+    // 29-byte chunk, then the freed-slot queue.
+    int32_t write_save(class File* file);
+    int32_t read_save(class File* file);
 
     int32_t size() const { return boxes.count; }
     // Box i, or null for an empty slot or an id outside the array.

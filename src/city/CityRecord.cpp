@@ -208,7 +208,7 @@ int City::read_record(const uint8_t* data, size_t size, size_t& used) {
     road_array->set_city_id(city_id);
     if (has_new_terrain()) {
         load_map(0);
-        init_map_objects(~(1 << 8));
+        init_map_objects(-9); // the map items come back with their own sections
     }
     used = in.pos;
     return 1;

@@ -27,6 +27,10 @@ public:
     // A new decor of the model for the city and place (0: none); its number.
     int32_t add(int32_t city_id, int32_t place_id, DecorInfo* model);
     void del(int32_t n);
+    // The saved section: an int32 slot count, per slot the empty flag and the decor's record,
+    // then the freed-slot queue. Each decor read takes one reference on its model.
+    int32_t write_save(class File* file);
+    int32_t read_save(class File* file);
 };
 
 extern DecorArray decor_array;

@@ -45,4 +45,10 @@ public:
     // Counts its model's lit materials once, when the city view first draws it, and gives
     // them all one random texture variant (0 to 14); -1 when the model has none.
     void count_variants();
+
+    // The saved record: the model occupier's, then its place kind, place, model slot, spare
+    // byte and variant list (present or not, and its count) as one 15-byte chunk, then the
+    // variants. The model slot is the views' and is cleared on reading.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
 };

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -190,6 +191,15 @@ static_assert(offset_of(index_of(offsetof(FirmData, nearest_perform_group))) == 
 // The longest script name a record may carry, with its end.
 constexpr int32_t SCRIPT_NAME_SIZE = 17;
 
+// A script is a member of the firm-script pack named by letters, digits, '_' and '-' only: a
+// saved name never names a path.
+bool is_script_name(const char* name) {
+    if (!*name) return false;
+    for (const char* c = name; *c; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c)) && *c != '_' && *c != '-') return false;
+    return true;
+}
+
 bool refuse(File* file, const char* what) {
     error_report.show("%s: a restaurant's record is damaged (%s); the game is not loaded.", file->file_name,
                       what);
@@ -252,7 +262,8 @@ int32_t Firm::read(File* file) {
         int32_t length = 0;
         if (!file_holds_record(file, 4) || !file->file_read(&length, 4) || length < 1 ||
             length > SCRIPT_NAME_SIZE || !file_holds_record(file, length) ||
-            !file->file_read(script_name, uint32_t(length)) || script_name[length - 1] != 0) {
+            !file->file_read(script_name, uint32_t(length)) || script_name[length - 1] != 0 ||
+            !is_script_name(script_name)) {
             for (DynArray* l : lists)
                 l->clear();
             return refuse(file, "its script name");

@@ -27,6 +27,12 @@ public:
     int32_t size() const { return int32_t(floors.size()); }
     // Floor n, null outside the array or for an empty slot.
     Floor* get_floor(int32_t n) const { return n >= 1 && n <= size() ? floors[size_t(n - 1)] : nullptr; }
+
+    // The saved section: a 16-bit slot count, per slot the empty flag, then the floor's kind
+    // byte (0 or 1 a restaurant storey, 2 a place) and its record; then an empty freed-slot
+    // queue. Reading goes into an empty array; any damage leaves it empty.
+    int32_t write_save(class File* file) const;
+    int32_t read_save(class File* file);
 };
 
 extern FloorArray floor_array;

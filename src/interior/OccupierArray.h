@@ -46,6 +46,15 @@ public:
     bool can_demolish_firm(int32_t recno) const;
     // Releases and destroys every occupier, the last first, and empties the array.
     void free_all();
+
+    // The saved section of the city sites, called on `occupier_array`: an int32 slot count,
+    // per slot the empty flag, the kind byte (1-5) and the occupier's record, then an empty
+    // freed-slot queue. The road tiles of `road_occupier_array` follow the last site as
+    // kind 4, each record numbered by its slot in the section; reading puts each back in its
+    // own array at its own number, in place of the tile the loaded roads made there. Reading
+    // goes into an empty array of sites; any damage leaves both arrays as they were.
+    int32_t write_save(File* file);
+    int32_t read_save(File* file);
 };
 
 extern OccupierArray occupier_array;

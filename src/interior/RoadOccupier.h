@@ -15,3 +15,6 @@ public:
     int32_t write(File* file) override;
     int32_t read(File* file) override;
 };
+
+// The saved form of a road tile in the occupier section.
+using ObjectOccupier = RoadOccupier;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+class File;
+
 class ItemArray {
 public:
     std::vector<Item*> items; // item n at n - 1; null for a freed slot
@@ -29,6 +31,12 @@ public:
     int32_t size() const { return int32_t(items.size()); }
     // Item n, or null when there is none.
     Item* get(int32_t n) const { return n >= 1 && n <= size() ? items[size_t(n - 1)] : nullptr; }
+
+    // The saved section: per slot the empty flag, then the item's record number in `item_res`
+    // and its record; then the freed numbers. Reading goes into an empty array and refuses a
+    // record number outside the table or an item naming another slot, leaving it empty.
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
 
 private:
     std::vector<int32_t> freed; // freed slots, the latest last

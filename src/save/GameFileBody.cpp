@@ -2,6 +2,9 @@
 // final marker. Each row names the object and its reader and writer; an object that keeps no
 // saved record of its own writes the form of an empty array, so files keep the final layout
 // from the start and the row changes only when its owner learns to save.
+#include "city/CityArray.h"
+#include "city/CityBoxArray.h"
+#include "city/DecorArray.h"
 #include "core/DynArrayB.h"
 #include "core/File.h"
 #include "food/FoodLiftArray.h"
@@ -20,13 +23,20 @@
 #include "game/MessageQueue.h"
 #include "game/TipsArray.h"
 #include "item/FirmUpgradeArray.h"
+#include "interior/FloorArray.h"
+#include "interior/OccupierArray.h"
 #include "item/InventoryArray.h"
+#include "item/ItemArray.h"
 #include "save/GameFile.h"
 #include "save/SaveArray.h"
 #include "screens/front/LoadingProgress.h"
 #include "shell/Sys.h"
 #include "traffic/CarArray.h"
+#include "traffic/StreetLightArray.h"
+#include "traffic/TrafficLightArray.h"
 #include "traffic/VisitorArray.h"
+#include "traffic/WalkerEmitterArray.h"
+#include "view/CityView.h"
 #include "traffic/WalkerArray.h"
 
 namespace {
@@ -64,25 +74,25 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
     {"VisitorArray", [](File* f) { return visitor_array.read_save(f); }, [](File* f) { return visitor_array.write_save(f); }},
     {"FoodMenuArray", [](File* f) { return food_menu_array.read(f); }, [](File* f) { return food_menu_array.write(f); }},
     {"FoodOrderArray", [](File* f) { return food_order_array.read(f); }, [](File* f) { return food_order_array.write(f); }},
-    {"ItemArray", read_not_kept, write_not_kept},
-    {"CityArray", read_not_kept, write_not_kept},
+    {"ItemArray", [](File* f) { return item_array.read_save(f); }, [](File* f) { return item_array.write_save(f); }},
+    {"CityArray", [](File* f) { return city_array.read_save(f); }, [](File* f) { return city_array.write_save(f); }},
     {"WalkerArray", [](File* f) { return walker_array.read_save(f); }, [](File* f) { return walker_array.write_save(f); }},
     {"CarArray", [](File* f) { return car_array.read_save(f); }, [](File* f) { return car_array.write_save(f); }},
-    {"FloorArray", read_not_kept, write_not_kept},
+    {"FloorArray", [](File* f) { return floor_array.read_save(f); }, [](File* f) { return floor_array.write_save(f); }},
     {"FranchiseArray", read_not_kept, write_not_kept},
     {"FirmArray", read_not_kept, write_not_kept},
     {"GroupArray", read_not_kept, write_not_kept},
-    {"OccupierArray", read_not_kept, write_not_kept},
+    {"OccupierArray", [](File* f) { return occupier_array.read_save(f); }, [](File* f) { return occupier_array.write_save(f); }},
     {"UnitArray", read_not_kept, write_not_kept},
     {"RoomArray", read_not_kept, write_not_kept},
     {"ItemSetArray", read_not_kept, write_not_kept},
-    {"StreetLightArray", read_not_kept, write_not_kept},
-    {"TrafficLightArray", read_not_kept, write_not_kept},
-    {"DecorArray", read_not_kept, write_not_kept},
-    {"city_view", read_not_kept, write_not_kept},
-    {"city-box array", read_not_kept, write_not_kept},
+    {"StreetLightArray", [](File* f) { return street_light_array.read_save(f); }, [](File* f) { return street_light_array.write_save(f); }},
+    {"TrafficLightArray", [](File* f) { return traffic_light_array.read_save(f); }, [](File* f) { return traffic_light_array.write_save(f); }},
+    {"DecorArray", [](File* f) { return decor_array.read_save(f); }, [](File* f) { return decor_array.write_save(f); }},
+    {"city_view", [](File* f) { return city_view.read_save(f); }, [](File* f) { return city_view.write_save(f); }},
+    {"city-box array", [](File* f) { return city_box_array.read_save(f); }, [](File* f) { return city_box_array.write_save(f); }},
     {"OpinionArray", read_not_kept, write_not_kept},
-    {"WalkerEmitterArray", read_not_kept, write_not_kept},
+    {"WalkerEmitterArray", [](File* f) { return walker_emitter_array.read_save(f); }, [](File* f) { return walker_emitter_array.write_save(f); }},
     {"food-lift array", [](File* f) { return food_lift_array.read(f); }, [](File* f) { return food_lift_array.write(f); }},
     {"message array", [](File* f) { return message_array.read_save(f); }, [](File* f) { return message_array.write_save(f); }},
     {"FirmUpgradeArray", [](File* f) { return upgrade_item_array.read_file(f); },

@@ -52,10 +52,13 @@ template <class T> bool read_unused_queue(File* file, const IdTable<T>& table) {
     return true;
 }
 
-// Writes the table; `write_one(file, record)` answers 1 or 0.
-template <class T, class WriteOne> int32_t write_id_table(File* file, const IdTable<T>& table, WriteOne write_one) {
+// Writes the table; `write_one(file, record)` answers 1 or 0. The slot count is an int32 chunk,
+// or an int16 one with `short_count`.
+template <class T, class WriteOne>
+int32_t write_id_table(File* file, const IdTable<T>& table, WriteOne write_one, bool short_count = false) {
     const int32_t n = table.size();
-    if (!file->file_write(&n, 4)) return 0;
+    const int16_t n16 = int16_t(n);
+    if (short_count ? !file->file_write(&n16, 2) : !file->file_write(&n, 4)) return 0;
     for (int32_t i = 1; i <= n; ++i) {
         T* record = table.get(i);
         const uint8_t empty = record ? 0 : 1;
@@ -68,9 +71,16 @@ template <class T, class WriteOne> int32_t write_id_table(File* file, const IdTa
 // Reads into an empty table; `read_one(file, slot)` answers a new record that names `slot` as
 // its own, or null. Every record is listed in its slot as soon as it is read, so a record
 // may look up those before it; on failure the caller empties the table.
-template <class T, class ReadOne> int32_t read_id_table(File* file, IdTable<T>& table, ReadOne read_one) {
+template <class T, class ReadOne>
+int32_t read_id_table(File* file, IdTable<T>& table, ReadOne read_one, bool short_count = false) {
     int32_t n = 0;
-    if (!file->file_read(&n, 4)) return 0;
+    if (short_count) {
+        int16_t n16 = 0;
+        if (!file->file_read(&n16, 2)) return 0;
+        n = n16;
+    } else if (!file->file_read(&n, 4)) {
+        return 0;
+    }
     if (n < 0 || !holds_slots(file, n)) return 0;
     table.entries.reserve(size_t(n));
     for (int32_t i = 1; i <= n; ++i) {

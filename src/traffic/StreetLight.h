@@ -28,4 +28,8 @@ public:
     void update_lit();
     // Shows the state on the lamp's and the glow's actors while the lamp is drawn.
     void apply_lit();
+    // The saved record: the world object, then the fields from `id` to `angle` as one 42-byte
+    // chunk. The actors are the views' and are not taken from a file.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
 };

@@ -22,6 +22,10 @@ public:
     void clear();
     // The lamp rule for every light, once per world tick.
     void process();
+    // The saved section: an int32 slot count, per slot the empty flag and the light's record,
+    // then the freed-slot queue. Reading goes into an empty array; damage leaves it empty.
+    int32_t write_save(class File* file) const;
+    int32_t read_save(class File* file);
 };
 
 extern StreetLightArray street_light_array;

@@ -40,6 +40,10 @@ public:
     RoadPiece* get_road_piece() const;
     // 0 stop, 1 amber, 2 go; 3 shows the stored state again. Without an actor only stored.
     void set_state(uint8_t s);
+    // The saved record: the world object and the state byte. Reading refuses a short record
+    // or a state past SHOW_AGAIN.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     // The colour each lamp material (from 1) shows in a state; null for a state or kind with
     // no colours.
     static const uint32_t* lamp_colours(uint8_t light_kind, uint8_t s, int32_t* count);

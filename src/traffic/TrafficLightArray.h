@@ -24,6 +24,11 @@ public:
     void clear();
     // Lights change only when their crossing sets them: nothing to do per tick.
     void process() {}
+    // The saved section: the slot count, the number N of lights, then N pairs of slot and
+    // record. The lights exist already (the roads made them): reading updates the light in
+    // each slot named, and a slot that names no light, or an N larger than the array, fails.
+    int32_t write_save(class File* file) const;
+    int32_t read_save(class File* file);
 };
 
 extern TrafficLightArray traffic_light_array;

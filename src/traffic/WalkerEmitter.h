@@ -51,4 +51,8 @@ struct WalkerEmitter : WalkerEmitterRecord {
     PathNode* get_spawn_node() const;
     // True when nobody can see people appear here: no road piece of the spawn node is drawn.
     bool is_out_of_view() const;
+    // The saved record: the first 18 bytes of the record as one chunk, then the visitor list
+    // in the array file form.
+    int32_t write(class File* file);
+    int32_t read(class File* file);
 };

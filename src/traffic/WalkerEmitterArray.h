@@ -22,6 +22,11 @@ public:
     void del(int32_t id);
     // Frees every emitter, the last first, without touching the cities' lists.
     void free_all();
+    // The saved section: a 16-bit slot count, per slot the empty flag and the emitter's
+    // record, then the freed-slot queue. Reading goes into an empty array; damage leaves it
+    // empty.
+    int32_t write_save(class File* file) const;
+    int32_t read_save(class File* file);
 };
 
 extern WalkerEmitterArray walker_emitter_array;

@@ -444,6 +444,13 @@ public:
     // The shell's countdown of frames without hot keys after a long wait.
     static inline uint8_t hotkey_wait_frames = 0;
 
+    // The saved section: the camera (the move's target while a camera move runs), the city,
+    // the selected occupier, the open floor, the selected room and the wall display. Reading
+    // stops any move and opens mode 1 when a floor is open, else mode 0; an id naming nothing
+    // is refused.
+    int32_t write_save(class File* file);
+    int32_t read_save(class File* file);
+
 private:
     void apply_camera(ViewCamera& camera, bool immediate);
     void leave_mode(int32_t old_mode);

@@ -1,0 +1,47 @@
+// The city view's saved section: what it shows and what is selected, never a running move.
+#include "city/CityArray.h"
+#include "core/File.h"
+#include "interior/FloorArray.h"
+#include "interior/OccupierArray.h"
+#include "save/SectionRules.h"
+#include "scene/View3D.h"
+#include "view/CityView.h"
+
+int32_t CityView::write_save(File* file) {
+    // A game saved during a camera move reopens where the move was going.
+    const ViewCamera& camera = camera_manager.progress < 1.0f ? camera_manager.target
+                               : view3d                       ? view3d->camera
+                                                              : camera_manager.current;
+    return file->file_write(&camera, sizeof camera) && file->file_write(&city_index, 2) &&
+                   file->file_write(&selected_occupier, 2) && file->file_write(&open_floor, 2) &&
+                   file->file_write(&selected_room, 2) && file->file_write(&wall_display, 1)
+               ? 1
+               : 0;
+}
+
+int32_t CityView::read_save(File* file) {
+    ViewCamera camera;
+    int16_t ids[4] = {};
+    uint8_t walls = 0;
+    if (!save_io::holds(file, sizeof camera) || !file->file_read(&camera, sizeof camera))
+        return save_io::refuse(file, "the city view cut short");
+    for (int16_t& id : ids)
+        if (!save_io::holds(file, 2) || !file->file_read(&id, 2))
+            return save_io::refuse(file, "the city view cut short");
+    if (!save_io::holds(file, 1) || !file->file_read(&walls, 1))
+        return save_io::refuse(file, "the city view cut short");
+    const int16_t city = ids[0], occupier = ids[1], floor = ids[2], room = ids[3];
+    if (city < 0 || occupier < 0 || floor < 0 || room < 0 || (city && !city_array.get_city(city)) ||
+        (occupier && !occupier_array.get(occupier)) || (floor && !floor_array.get_floor(floor)))
+        return save_io::refuse(file, "the city view names what the game does not hold");
+    if (view3d) {
+        view3d->camera = camera;
+        view3d->invalidate();
+    }
+    camera_manager.current = camera;
+    camera_manager.progress = 1.0f;
+    city_index = city, selected_occupier = occupier, open_floor = floor, selected_room = room;
+    wall_display = walls;
+    set_mode(open_floor ? 1 : 0);
+    return 1;
+}
