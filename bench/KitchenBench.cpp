@@ -15,11 +15,13 @@
 #include "item/ItemDiningChair.h"
 #include "people/UnitChef.h"
 #include "people/UnitCustomer.h"
+#include "tables/GamePlayRes.h"
 #include "tables/StaffConstants.h"
 #include "unit/UnitArray.h"
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,6 +35,7 @@ struct World {
     std::vector<std::unique_ptr<UnitChef>> chefs;
 
     World() {
+        game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
         firm.occupier_type = OCCUPIER_FIRM;
         occupier_array.append(&firm);
         firm.cuisine_class = 1;
@@ -62,7 +65,7 @@ struct World {
             unit_array.units.push_back(chef.get());
             chef->recno = int32_t(unit_array.units.size());
             chef->firm = &firm;
-            for (int r = 1; r <= RECIPES; ++r) chef->recipe_skills.push_back({int16_t(r), float(20 + (r * 7 + c * 13) % 70)});
+            for (int r = 1; r <= RECIPES; ++r) chef->recipe_skills.push_back({int16_t(r), float(90 - c * 10 - r % 5)});
             const int32_t number = chef->recno;
             firm.units.add(&number);
             chefs.push_back(std::move(chef));
@@ -84,6 +87,7 @@ struct World {
         recipe_res.recipes.clear();
         item_array.free_all();
         occupier_array.slots.clear();
+        game_play_res.free();
     }
 };
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/MessageArray.h"
 #include "game/MessageRes.h"
 #include "item/InventoryArray.h"
+#include "item/ItemArray.h"
 #include "item/ItemRes.h"
 #include "item/ModelRes.h"
 #include "people/UnitChef.h"
@@ -382,4 +383,41 @@ TEST_F(ChefSkills, TheSavedRecordKeepsEverythingAndRefusesDamagedCounts) {
     std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 5);
     UnitChef target;
     EXPECT_FALSE(load(target, cut));
+}
+
+TEST_F(ChefSkills, TheHatIsTheFirstType14ItemNamedAfterTheHead) {
+    item_res.types.assign(20, ItemType{});
+    item_res.type_count = 20;
+    item_res.types[13].flags |= 2; // type 14 may be held
+    const auto add_item = [](const char* name, int16_t type) {
+        ItemInfo& info = item_res.items.emplace_back();
+        info.recno = int16_t(item_res.items.size());
+        std::snprintf(info.name, sizeof info.name, "%s", name);
+        info.item_class = 14, info.item_type = type;
+        item_res.item_count = int32_t(item_res.items.size());
+    };
+    add_item("CHEFHEADAX", 3);     // the right name, not a hat
+    add_item("OTHERHAT", 14);      // a hat of another head
+    add_item("ChefHeadA_hat", 14); // the first nine characters, case ignored
+    add_item("CHEFHEADA_2", 14);
+    model_res.heads.resize(2);
+    std::snprintf(model_res.heads[0].model_name, sizeof model_res.heads[0].model_name, "chefheada1");
+    std::snprintf(model_res.heads[1].model_name, sizeof model_res.heads[1].model_name, "chefheada1");
+    model_res.heads[1].source = UnitBody::FROM_USER;
+    a.appearance.head = 1;
+    a.put_on_hat();
+    ASSERT_NE(a.hand_items[0], 0);
+    EXPECT_EQ(item_array.get(a.hand_items[0])->item_id, 3);
+    EXPECT_EQ(a.hand_attach[0].kind, 3) << "on the head";
+    EXPECT_EQ(a.hand_attach[0].keep, 1);
+    b.appearance.head = 2; // a head of kind 2 wears none
+    b.put_on_hat();
+    EXPECT_EQ(b.hand_items[0], 0);
+    a.release_all_held_items(-10, true);
+    item_array.free_all();
+    model_res.heads.clear();
+    item_res.items.clear();
+    item_res.item_count = 0;
+    item_res.types.clear();
+    item_res.type_count = 0;
 }

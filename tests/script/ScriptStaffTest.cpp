@@ -122,14 +122,16 @@ TEST_F(ScriptStaff, CelebrityChangesAreClampedAndExactReasonsPostTheChangeMade) 
         }
     }
     // the message carries the change made, not the change asked for
-    MessageInfo types[22] = {};
-    types[21].text_template = "%1d";
+    MessageInfo types[23] = {};
+    types[22].text_template = "%1d";
     message_res.rec_array = types;
-    message_res.rec_count = 22;
+    message_res.rec_count = 23;
     chef.fame = 90;
     firm.del_all_messages();
-    run("FUNC(\"modify_celebrity_rating\", 1, 30, \"TVSHOW1\")");
+    run("FUNC(\"modify_celebrity_rating\", 1, 30, \"TVSHOW2\")");
+    EXPECT_EQ(chef.fame, 100);
     ASSERT_EQ(firm.get_message_count(), 1);
+    EXPECT_EQ(message_array[firm.get_message(1)]->type, 23);
     EXPECT_STREQ(message_array[firm.get_message(1)]->text, "10");
     message_res.rec_array = nullptr;
     message_res.rec_count = 0;
@@ -264,7 +266,7 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
                          StaffInfo{.first_name_id = 3, .last_name_id = 1},
                          StaffInfo{.first_name_id = 2, .last_name_id = 3}}; // the chef is staff 3, "Bo Lin"
     recipe_res.recipes.resize(5);
-    std::strcpy(recipe_res.recipes[1].code, "STUFFEDP");
+    std::strcpy(recipe_res.recipes[4].code, "STUFFEDP"); // recipe 5, last in code order
     RestaurantNameInfo names[1] = {{1, "GREENFRK", "Green Fork"}};
     restaurant_name_res.rec_array = names;
     restaurant_name_res.rec_count = 1;
@@ -279,21 +281,22 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
         return s ? s->skill : -1.0f;
     };
 
-    chef.recipe_skills = {{2, 95}};
+    chef.recipe_skills = {{5, 95}};
     run("FUNC(\"set_chef_recipe_course_skill\", \"Bo\", \"Lin\", \"STUFFEDP\", 70)");
-    EXPECT_FLOAT_EQ(skill(2), 70) << "ends with exactly the value, even below the old one";
+    EXPECT_FLOAT_EQ(skill(5), 70) << "ends with exactly the value, even below the old one";
     run("FUNC(\"set_chef_recipe_course_skill\", \"Ada\", \"Bo\", \"STUFFEDP\", 20)");
-    EXPECT_FLOAT_EQ(skill(2), 70) << "staff 1 has no unit";
-    run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 2, 15)");
-    EXPECT_FLOAT_EQ(skill(2), 85);
-    run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 2, 30)");
-    EXPECT_FLOAT_EQ(skill(2), 100) << "bounded at 100";
-    set_test_known_recipes({{4, {}}, {5, {}}, {4, {}}});
+    EXPECT_FLOAT_EQ(skill(5), 70) << "staff 1 has no unit";
+    run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 5, 15)");
+    EXPECT_FLOAT_EQ(skill(5), 85);
+    run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 5, 30)");
+    EXPECT_FLOAT_EQ(skill(5), 100) << "bounded at 100";
+    set_test_known_recipes({{3, {}}, {4, {}}, {3, {}}, {5, {}}});
     run("FUNC(\"add_chef_recipe_course_skill_randomly\", \"Bo\", \"Lin\", 5, 40, 40)");
     // each known recipe once, however drawn
     EXPECT_EQ(chef.get_recipe_skill_count(), 3);
+    EXPECT_FLOAT_EQ(skill(3), 40);
     EXPECT_FLOAT_EQ(skill(4), 40);
-    EXPECT_FLOAT_EQ(skill(5), 40);
+    EXPECT_FLOAT_EQ(skill(5), 100) << "a known recipe is not taught again";
     clear_test_known_recipes();
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 
@@ -555,4 +558,19 @@ TEST_F(ScriptStaff, CustomerStatusTextsNameTheirCodesAndAnyOtherTextIsStarting) 
             << c.status << c.text;
     }
     EXPECT_EQ(run("r = FUNC(\"is_customer_status\", 1, \"STARTING\")"), "i:0 f:0"); // a chef
+}
+
+TEST_F(ScriptStaff, TheMainCharacterFlagMakesTheChefTheMaster) {
+    unit_name_res.names = {"Ada", "Bo", "Lin"};
+    staff_res.records = {StaffInfo{.first_name_id = 1, .last_name_id = 2},
+                         StaffInfo{.first_name_id = 3, .last_name_id = 1},
+                         StaffInfo{.first_name_id = 2, .last_name_id = 3}}; // the chef is staff 3, "Bo Lin"
+    EXPECT_EQ(run("r = FUNC(\"get_main_character_recno\")"), "i:0 f:0");
+    run("FUNC(\"set_chef_main_character_flag\", \"Bo\", \"Lin\", 1)");
+    EXPECT_EQ(chef.is_master, 1);
+    EXPECT_EQ(run("r = FUNC(\"get_main_character_recno\")"), "i:1 f:0");
+    run("FUNC(\"set_chef_main_character_flag\", \"Bo\", \"Lin\", 0)");
+    EXPECT_EQ(chef.is_master, 0);
+    unit_name_res.names.clear();
+    staff_res.records.clear();
 }
