@@ -1,11 +1,12 @@
 // A unit's saved record (world object, block, path, morphs, counters, inventory, then the
 // role's block, for a server with its carried orders) read from a file of the input's bytes,
-// as a server, a captain and a customer, and, when accepted, written again and read back the
-// same.
+// as a server, a captain, a chef and a customer, and, when accepted, written again and read
+// back the same.
 #include "FuzzSupport.h"
 #include "core/File.h"
 #include "item/InventoryArray.h"
 #include "people/UnitCaptain.h"
+#include "people/UnitChef.h"
 #include "people/UnitCustomer.h"
 #include "people/UnitServer.h"
 
@@ -59,6 +60,14 @@ template <class Role> void round_trip() {
         // The carried orders name nothing live here: the list goes without touching them.
         unit.carry_count = again.carry_count = 0;
     }
+    if constexpr (std::is_same_v<Role, UnitChef>) {
+        if (again.award_count != unit.award_count || again.fame != unit.fame ||
+            again.apprentice_count != unit.apprentice_count ||
+            again.get_recipe_skill_count() != unit.get_recipe_skill_count())
+            std::abort();
+        for (int32_t n = 1; n <= unit.award_count; ++n)
+            if (std::strcmp(again.get_award(n), unit.get_award(n)) != 0) std::abort();
+    }
 }
 } // namespace
 
@@ -68,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_guard([&] {
         round_trip<UnitServer>();
         round_trip<UnitCaptain>();
+        round_trip<UnitChef>();
         round_trip<UnitCustomer>();
     });
     // The entries the records brought go with them.

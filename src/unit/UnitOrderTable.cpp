@@ -2,6 +2,7 @@
 // begin and process handlers.
 #include "unit/Unit.h"
 #include "unit/UnitOrder.h"
+#include "unit/UnitCookOrders.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -266,11 +267,15 @@ const char* unit_order_name(int32_t id) {
 
 void Unit::call_order_begin(int32_t id, ItemRef& item) {
     if (!row_of(id)) return;
+    // ---- the cooking-method orders
+    if (cook_orders::is_cook_order(id)) return cook_orders::begin(*this, item);
     (this->*handlers_of(id).begin)(item);
 }
 
 int32_t Unit::call_order_process(int32_t id) {
     if (!row_of(id)) return 1;
+    // ---- the cooking-method orders
+    if (cook_orders::is_cook_order(id)) return cook_orders::process(*this);
     return (this->*handlers_of(id).process)();
 }
 

@@ -16,6 +16,7 @@
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
 #include "interior/Place.h"
+#include "mesh/Plane.h"
 #include "platform/gfx/GfxDevice.h"
 #include "render/HdrEffect.h"
 #include "render/Sys3D.h"

@@ -94,9 +94,9 @@ TEST_F(ScriptStaff, ReputationIsTheLowByteAsASignedNumberClampedTo0To100) {
 
 TEST_F(ScriptStaff, CelebrityChangesAreClampedAndExactReasonsPostTheChangeMade) {
     struct Case {
-        float before;
+        int32_t before;
         const char* call;
-        float after;
+        int32_t after;
         int16_t message_type; // posted to the chef's restaurant, 0 none
     } cases[] = {
         {90, "FUNC(\"modify_celebrity_rating\", 1, 30, \"TVSHOW1\")", 100, 22},
@@ -110,10 +110,10 @@ TEST_F(ScriptStaff, CelebrityChangesAreClampedAndExactReasonsPostTheChangeMade) 
         {90, "FUNC(\"modify_celebrity_rating\", 1, 2147483647, \"\")", 100, 0},
     };
     for (const auto& c : cases) {
-        chef.celebrity_rating = c.before;
+        chef.fame = c.before;
         firm.del_all_messages();
         run(c.call);
-        EXPECT_EQ(chef.celebrity_rating, c.after) << c.call;
+        EXPECT_EQ(chef.fame, c.after) << c.call;
         if (c.message_type) {
             ASSERT_EQ(firm.get_message_count(), 1) << c.call;
             EXPECT_EQ(message_array[firm.get_message(1)]->type, c.message_type) << c.call;
@@ -122,14 +122,16 @@ TEST_F(ScriptStaff, CelebrityChangesAreClampedAndExactReasonsPostTheChangeMade) 
         }
     }
     // the message carries the change made, not the change asked for
-    MessageInfo types[22] = {};
-    types[21].text_template = "%1d";
+    MessageInfo types[23] = {};
+    types[22].text_template = "%1d";
     message_res.rec_array = types;
-    message_res.rec_count = 22;
-    chef.celebrity_rating = 90;
+    message_res.rec_count = 23;
+    chef.fame = 90;
     firm.del_all_messages();
-    run("FUNC(\"modify_celebrity_rating\", 1, 30, \"TVSHOW1\")");
+    run("FUNC(\"modify_celebrity_rating\", 1, 30, \"TVSHOW2\")");
+    EXPECT_EQ(chef.fame, 100);
     ASSERT_EQ(firm.get_message_count(), 1);
+    EXPECT_EQ(message_array[firm.get_message(1)]->type, 23);
     EXPECT_STREQ(message_array[firm.get_message(1)]->text, "10");
     message_res.rec_array = nullptr;
     message_res.rec_count = 0;
@@ -263,8 +265,8 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
     staff_res.records = {StaffInfo{.first_name_id = 1, .last_name_id = 2},
                          StaffInfo{.first_name_id = 3, .last_name_id = 1},
                          StaffInfo{.first_name_id = 2, .last_name_id = 3}}; // the chef is staff 3, "Bo Lin"
-    recipe_res.recipes.resize(2);
-    std::strcpy(recipe_res.recipes[1].code, "STUFFEDP");
+    recipe_res.recipes.resize(5);
+    std::strcpy(recipe_res.recipes[4].code, "STUFFEDP"); // recipe 5, last in code order
     RestaurantNameInfo names[1] = {{1, "GREENFRK", "Green Fork"}};
     restaurant_name_res.rec_array = names;
     restaurant_name_res.rec_count = 1;
@@ -274,23 +276,27 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
     unit_array.units = {&chef, &server};
     list_test_unit(firm, chef);
     list_test_unit(firm, server);
+    const auto skill = [&](int32_t recipe) {
+        const UnitChef::RecipeSkill* s = chef.get_recipe_skill(chef.find_recipe_skill(recipe));
+        return s ? s->skill : -1.0f;
+    };
 
-    std::vector<std::string> log;
-    run("FUNC(\"set_chef_recipe_course_skill\", \"Bo\", \"Lin\", \"STUFFEDP\", 70)", &log);
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"UnitChef::del_skill(1, 2)", "UnitChef::add_skill(1, 2, 70.00)"}));
-    run("FUNC(\"set_chef_recipe_course_skill\", \"Ada\", \"Bo\", \"STUFFEDP\", 70)", &log);
-    EXPECT_TRUE(log.empty()); // staff 1 has no unit
-    run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 2, 15)", &log);
-    EXPECT_EQ(log, std::vector<std::string>{"UnitChef::add_skill(1, 2, 15.00)"});
-    set_test_known_recipes({{4, {}}, {5, {}}, {4, {}}});
-    run("FUNC(\"add_chef_recipe_course_skill_randomly\", \"Bo\", \"Lin\", 5, 40, 40)", &log);
-    std::vector<std::string> added;
-    for (const auto& l : log)
-        if (l.rfind("UnitChef::add_skill", 0) == 0) added.push_back(l);
-    std::sort(added.begin(), added.end()); // each known recipe once, however drawn
-    EXPECT_EQ(added, (std::vector<std::string>{"UnitChef::add_skill(1, 4, 40.00)",
-                                               "UnitChef::add_skill(1, 5, 40.00)"}));
+    chef.recipe_skills = {{5, 95}};
+    run("FUNC(\"set_chef_recipe_course_skill\", \"Bo\", \"Lin\", \"STUFFEDP\", 70)");
+    EXPECT_FLOAT_EQ(skill(5), 70) << "ends with exactly the value, even below the old one";
+    run("FUNC(\"set_chef_recipe_course_skill\", \"Ada\", \"Bo\", \"STUFFEDP\", 20)");
+    EXPECT_FLOAT_EQ(skill(5), 70) << "staff 1 has no unit";
+    run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 5, 15)");
+    EXPECT_FLOAT_EQ(skill(5), 85);
+    run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 5, 30)");
+    EXPECT_FLOAT_EQ(skill(5), 100) << "bounded at 100";
+    set_test_known_recipes({{3, {}}, {4, {}}, {3, {}}, {5, {}}});
+    run("FUNC(\"add_chef_recipe_course_skill_randomly\", \"Bo\", \"Lin\", 5, 40, 40)");
+    // each known recipe once, however drawn
+    EXPECT_EQ(chef.get_recipe_skill_count(), 3);
+    EXPECT_FLOAT_EQ(skill(3), 40);
+    EXPECT_FLOAT_EQ(skill(4), 40);
+    EXPECT_FLOAT_EQ(skill(5), 100) << "a known recipe is not taught again";
     clear_test_known_recipes();
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 
@@ -552,4 +558,19 @@ TEST_F(ScriptStaff, CustomerStatusTextsNameTheirCodesAndAnyOtherTextIsStarting) 
             << c.status << c.text;
     }
     EXPECT_EQ(run("r = FUNC(\"is_customer_status\", 1, \"STARTING\")"), "i:0 f:0"); // a chef
+}
+
+TEST_F(ScriptStaff, TheMainCharacterFlagMakesTheChefTheMaster) {
+    unit_name_res.names = {"Ada", "Bo", "Lin"};
+    staff_res.records = {StaffInfo{.first_name_id = 1, .last_name_id = 2},
+                         StaffInfo{.first_name_id = 3, .last_name_id = 1},
+                         StaffInfo{.first_name_id = 2, .last_name_id = 3}}; // the chef is staff 3, "Bo Lin"
+    EXPECT_EQ(run("r = FUNC(\"get_main_character_recno\")"), "i:0 f:0");
+    run("FUNC(\"set_chef_main_character_flag\", \"Bo\", \"Lin\", 1)");
+    EXPECT_EQ(chef.is_master, 1);
+    EXPECT_EQ(run("r = FUNC(\"get_main_character_recno\")"), "i:1 f:0");
+    run("FUNC(\"set_chef_main_character_flag\", \"Bo\", \"Lin\", 0)");
+    EXPECT_EQ(chef.is_master, 0);
+    unit_name_res.names.clear();
+    staff_res.records.clear();
 }
