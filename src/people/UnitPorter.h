@@ -10,4 +10,7 @@ public:
     static constexpr UnitTaskTable TASK_TABLE{15, 4, TASKS, 15};
     const UnitTaskTable* task_table() const override { return &TASK_TABLE; }
     int32_t is_role_unit() override { return 1; }
+
+    // Its job: 0 automatic, 1 the dumbwaiter, 2 washing (the staff screen's radios show it).
+    int16_t task_mode = 0;
 };

@@ -19,4 +19,7 @@ public:
     static void put_beverage_on_chair(FoodOrder& order) {
         call_log.add("UnitServer::put_beverage_on_chair(%d)", order.id);
     }
+
+    // The storey it serves: 0 automatic, 1 the first, 2 the second.
+    int16_t assigned_floor = 0;
 };

@@ -15,6 +15,7 @@
 #include "ui/VScrollBar.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class Actor;
@@ -26,6 +27,7 @@ class Group;
 class ScrollBar;
 class Unit;
 class UnitChef;
+class UnitStaff;
 class View3D;
 struct StaffInfo;
 
@@ -223,15 +225,61 @@ public:
 
     // ---- drawing: the side panel, the controls and their enabled states, the panels by page
     // and action, the texts
+    // What one draw works out before it looks at the layer.
+    struct DrawFacts {
+        Firm* firm = nullptr;          // the restaurant selected in the city view
+        UnitChef* main_chef = nullptr; // the main-character chef
+        UnitChef* chef = nullptr;      // the shown chef, when it exists and is a chef
+        UnitStaff* member = nullptr;   // the shown staff member, when it exists and is staff
+        UnitStaff* shown = nullptr;    // the page's shown one (chef or member), null on page 3
+        int32_t chef_count = 0, staff_count = 0;
+        int32_t chef_applicants = 0, free_chef_applicants = 0;
+        int32_t staff_applicants = 0, free_staff_applicants = 0;
+    };
+    DrawFacts work_out_facts();
+    // Chooses the shown members and the highlighted applicants whose choice lapsed.
+    void choose_for_draw(Firm* firm);
+    void draw_controls(const DrawFacts& f, uint8_t layer);
+    void draw_radios(const DrawFacts& f, uint8_t layer);
+    void draw_panels(const DrawFacts& f, uint8_t layer);
+    void draw_texts(const DrawFacts& f);
+    // The staff gauge at 24,220 showing v of 100.
+    void draw_gauge_bar(float v);
+    static float staff_gauge_value(const UnitStaff* member);
+    // The skill table by division, class and type from y 249, of an applicant's record or a
+    // chef (rows only with one of them); the y below its closing line.
+    int32_t draw_skill_table(const StaffInfo* applicant, UnitChef* chef);
+    // Moves the two skill-list buttons and the skill scroll bar under a table ending at y.
+    void move_skill_controls(int32_t y);
+    void build_transfer_list();
+    void draw_transfer_list(uint8_t layer);
+    void draw_transfer_texts();
+    // Walks the lines of the transfer list as drawn: each city header and each listed
+    // restaurant with its line on the page (negative or past the page when outside it).
+    void walk_transfer_list(const std::function<void(CityRow&, int32_t line, int32_t city)>& header,
+                            const std::function<void(Button&, int32_t line, int32_t i)>& child);
     void draw_panel_frame(int16_t stretch);
     void draw_status();
     void draw_status_texts();
     void update_queue_range();
+    // The dish orders of the selected restaurant waiting for a chef (no beverages).
+    int32_t count_waiting_orders() const;
+    // The clocks of the cooking-time scale for a recipe of that many minutes (0 to 5).
+    static int32_t clock_count(int32_t total_minutes);
     bool detect_status();
 
     // ---- input
     // Closes the open command before a command button or the inventory view opens another.
     void close_open_command();
+    // The steps of `detect` after the pop-ups: views, pages, stepping and the camera follow.
+    bool detect_views();
+    bool detect_pages();
+    bool detect_stepping();
+    bool detect_camera_follow();
+    // One step through the restaurant's members (or through the applicants while hiring).
+    void step_member(int32_t direction);
+    void step_applicant(int32_t direction);
+    void step_restaurant(int32_t direction);
 
     // ---- the applicant list
     void build_applicant_rows();
