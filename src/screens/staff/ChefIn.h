@@ -275,7 +275,8 @@ public:
     bool detect_views();
     bool detect_pages();
     bool detect_stepping();
-    bool detect_camera_follow();
+    // -1 when the portrait was not double-clicked, else what `detect` answers.
+    int32_t detect_camera_follow();
     // One step through the restaurant's members (or through the applicants while hiring).
     void step_member(int32_t direction);
     void step_applicant(int32_t direction);

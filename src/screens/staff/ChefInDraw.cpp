@@ -499,10 +499,11 @@ void ChefIn::draw_gauge_bar(float v) {
     if (v < 0) v = 0;
     if (v > 100) v = 100;
     cdr::put_bitmap(24, 220, "JSBAR_EM");
+    // Source rectangles are inclusive: w columns end at w - 1.
     const int32_t w = int32_t(v * 102 / 100);
     if (w > 0)
-        view_2d.draw_bitmap(25, 220, "BAR_FULL", &chef_panel_res, cdr::COLOUR_WHITE, 0, 0, 0, 0, 0, w, 8, 0, -1,
-                            -1, 0.0f);
+        view_2d.draw_bitmap(25, 220, "BAR_FULL", &chef_panel_res, cdr::COLOUR_WHITE, 0, 0, 0, 0, 0, w - 1, 7, 0,
+                            -1, -1, 0.0f);
     char title[Button::HELP_TITLE_SIZE + 1];
     std::snprintf(title, sizeof title, "%s", t_help.chefin_2());
     help.set_help_text(25, 220, 127, 228, title, t_help.chefin_1(int16_t(v)));
@@ -533,7 +534,7 @@ int32_t ChefIn::draw_skill_table(const StaffInfo* applicant, UnitChef* chef) {
                     const int32_t w = int32_t(skill / 100.0f * 17.0f);
                     if (w > 0)
                         view_2d.draw_bitmap(44 + 24 * t + 4, y + 5, "CSKBARFU", &chef_panel_res,
-                                            cdr::COLOUR_WHITE, 0, 0, 0, 0, 0, w, 6, 0, -1, -1, 0.0f);
+                                            cdr::COLOUR_WHITE, 0, 0, 0, 0, 0, w - 1, 5, 0, -1, -1, 0.0f);
                 }
                 y += 16;
             }

@@ -96,7 +96,7 @@ int32_t ChefIn::detect(uint8_t already_handled) {
             return 1;
         }
     if (detect_views()) return 1;
-    if (detect_camera_follow()) return 1;
+    if (const int32_t follow = detect_camera_follow(); follow >= 0) return follow;
     if (hire_button.detect()) return press_hire() ? 1 : 0;
     if (fire_button.detect()) return press_fire() ? 1 : 0;
     if (raise_button.detect()) return press_raise() ? 1 : 0;
@@ -185,11 +185,11 @@ bool ChefIn::detect_views() {
     return false;
 }
 
-bool ChefIn::detect_camera_follow() {
+int32_t ChefIn::detect_camera_follow() {
     Firm* firm = city_view.get_selected_firm();
-    if (!firm || (firm->opening_state != 0 && firm->opening_state != 3)) return false;
-    if (!input_device.is_double_pressed_in_area(24, 128, 80, 208, BUTTON_LEFT)) return false;
-    if (action == HIRE_ACTION) return false;
+    if (!firm || (firm->opening_state != 0 && firm->opening_state != 3)) return -1;
+    if (!input_device.is_double_pressed_in_area(24, 128, 80, 208, BUTTON_LEFT)) return -1;
+    if (action == HIRE_ACTION) return 0;
     const int32_t member = page == CHEFS_PAGE ? selected_chef : page == STAFF_PAGE ? selected_staff : 0;
     if (!follow_unit) {
         if (Unit* u = member ? unit_array.get_unit(member) : nullptr) {
@@ -203,7 +203,7 @@ bool ChefIn::detect_camera_follow() {
         city_view.stop_camera_follow(false);
         follow_unit = 0;
     }
-    return true;
+    return 1;
 }
 
 bool ChefIn::detect_pages() {
