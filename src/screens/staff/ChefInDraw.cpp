@@ -132,6 +132,11 @@ ChefIn::DrawFacts ChefIn::work_out_facts() {
 }
 
 void ChefIn::choose_for_draw(Firm* firm) {
+    // A member that left (its unit gone, or no longer of the page's kind) is chosen again.
+    const Unit* chef = unit_array.get_unit(selected_chef);
+    if (selected_chef && (!chef || chef->unit_type != Unit::TYPE_CHEF)) chef_choice_valid = 0;
+    const Unit* member = unit_array.get_unit(selected_staff);
+    if (selected_staff && (!member || !cdr::staff_type(member->unit_type))) staff_choice_valid = 0;
     if (!chef_choice_valid && firm) {
         chef_row = int16_t(cdr::first_member(firm, true, selected_chef));
         if (selected_chef) chef_choice_valid = 1;

@@ -483,3 +483,21 @@ TEST_F(ChefPage, TransferListHeaderAndChildren) {
     EXPECT_TRUE(has_text(f, 27, 291, 150, 303)) << "the first restaurant's name";
     EXPECT_EQ(chef_panel.transfer_ok_button.drawn, 1);
 }
+
+// A shown member whose unit is gone is chosen again at the next draw, never dereferenced.
+TEST_F(ChefPage, AStaleSelectionIsChosenAgain) {
+    show(ChefIn::CHEFS_PAGE, 1);
+    show(ChefIn::STAFF_PAGE, 3);
+    show(ChefIn::CHEFS_PAGE, 1);
+    unit_array.units[0] = nullptr; // chef 1 left
+    unit_array.units[2] = nullptr; // so did the server
+    corner_bistro.units.clear();
+    for (size_t i = 1; i < units.size(); ++i)
+        if (i != 2) list_test_unit(corner_bistro, *units[i]);
+    draw_frame();
+    EXPECT_EQ(chef_panel.selected_chef, 2);
+    EXPECT_EQ(chef_panel.selected_staff, 4) << "the captain, the first staff member left";
+    unit_array.units[0] = units[0].get();
+    unit_array.units[2] = units[2].get();
+}
+
