@@ -15,6 +15,9 @@
 #include "tables/T_HELP.h"
 #include "ui/BmpRes.h"
 #include "ui/PopUpWin.h"
+#include "game/Help.h"
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -499,5 +502,31 @@ TEST_F(ChefPage, AStaleSelectionIsChosenAgain) {
     EXPECT_EQ(chef_panel.selected_staff, 4) << "the captain, the first staff member left";
     unit_array.units[0] = units[0].get();
     unit_array.units[2] = units[2].get();
+}
+
+// The chef page's names are in the sample data: its bitmaps, readable texts, help keys and the
+// cooking-time step.
+TEST_F(ChefPage, TheSampleDataHoldsTheChefPagesNames) {
+    for (const char* name :
+         {"BAR_FULL", "JSBAR_EM", "CHEFDISP", "cskRowT", "cskRowL", "cskRowD", "CSKBARFU", "bre",     "app",
+          "soup",     "main",     "des",      "cHot",    "cIced",   "cTea",    "cOth",     "cFood",   "dCake",
+          "dPast",    "dSorb",    "dOth",     "dBev",    "usa",     "french",  "italian",  "german",  "coffee",
+          "dessert",  "LIBOX_BL", "CLISTDA",  "CLISTLI", "CLISTD",  "CLISTO",  "LISTD_D",  "LISTU_O", "LISTD_O",
+          "RAISE_T",  "stGuaBg",  "stGuage",  "stPreBg", "star_fu", "star_ha", "time",     "stSkill", "stIngred",
+          "stRate",   "stClock",  "queueDa",  "queueLi", "queueBot"})
+        EXPECT_NE(chef_panel_res.find(name), nullptr) << name;
+    for (const char* key :
+         {"ChInPoFo", "ChInPoFN", "ChStSk",   "ChStRr",   "ChStOrr",  "ChStCt",   "RaisDisN", "TranDisN",
+          "FireDisN", "OAppDisN", "TAppDisN", "MysDisN",  "RaisDisH", "TranDisH", "FireDisH", "OAppDisH",
+          "TAppDisH", "MysDisH",  "MysDisF",  "OAppDisF", "TAppDisF", "OAppDisU", "TAppDisU", "OAppDisC",
+          "TAppDisC"})
+        EXPECT_NE(help.find_entry(key), nullptr) << key;
+    for (const char* text : {t_chefin.chefin_35(), t_chefin.chefin_42(), t_chefin.chefin_58(), t_chefin.chefin_70(),
+                             t_chefin.chefin_84(3), t_help.chefin_2()}) {
+        EXPECT_GT(std::strlen(text), 0u);
+        EXPECT_EQ(std::string(text).find("Chef "), std::string::npos) << text;
+    }
+    EXPECT_NE(std::string(t_chefin.chefin_84(3)).find('3'), std::string::npos);
+    EXPECT_GT(std::atoi(tuning_value("RECIPEIN", "NUMMIN")), 0);
 }
 
