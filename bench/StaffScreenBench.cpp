@@ -1,7 +1,8 @@
 // Speed of the staff screen over a restaurant of 60 units (50 staff of every kind, 10 guests):
 // one frame of its staff list page at 1024 x 768 (33 rows with gauges and names), its preview
 // asked for, built and batched by the 2D view without the device (under 0.25 ms of processor
-// time, half a screen's share of a frame), and the per-tick update with the screen closed (under
+// time, half a screen's share of a frame), one frame of the chefs page's status view with a
+// 13-order cooking queue (under 0.3 ms), and the per-tick update with the screen closed (under
 // 2 us).
 #include "BenchFiles.h"
 #include "BenchGame.h"
@@ -9,6 +10,9 @@
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "firm/Firm.h"
+#include "food/FoodOrder.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
 #include "firm/FirmArray.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
@@ -131,6 +135,44 @@ static void StaffListFrameBatchedOnly(benchmark::State& state) {
 }
 BENCHMARK(StaffListFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
+// One frame of the chefs page in the status view with 13 dish orders waiting (a full page of the
+// cooking queue at 1024 x 768), batched by the 2D view without the device.
+static void ChefStatusFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    static const bool queued = [] {
+        recipe_res.init();
+        recipe_preview_res.free();
+        recipe_preview_res.load("RECIPREV");
+        const int16_t known = recipe_array.add_recipe(1, false, 0);
+        for (int i = 0; i < 13; ++i) {
+            FoodOrder o;
+            o.in_use = 1;
+            o.recipe = known;
+            city_view.selected_firm->add_food_order(o);
+        }
+        return true;
+    }();
+    benchmark::DoNotOptimize(queued);
+    chef_panel.load_textures();
+    chef_panel.open();
+    chef_panel.update();
+    chef_panel.page = ChefIn::CHEFS_PAGE;
+    chef_panel.selected_chef = 1;
+    chef_panel.chef_choice_valid = 1;
+    chef_panel.action = ChefIn::STATUS_ACTION;
+    for (auto _ : state) {
+        for (uint8_t layer : {uint8_t(2), uint8_t(1), uint8_t(4)})
+            chef_panel.disp(layer);
+        view_2d.clear();
+    }
+    chef_panel.action = ChefIn::NO_ACTION;
+    chef_panel.close();
+}
+BENCHMARK(ChefStatusFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
 // The per-tick update with the screen closed over the restaurant of 60 units.
 static void StaffUpdateClosed(benchmark::State& state) {
     if (!open_world()) {
@@ -149,5 +191,7 @@ BENCHMARK(StaffUpdateClosed)->Unit(benchmark::kMicrosecond);
 static const int budget_rows = [] {
     bench_budget_row("a frame of the staff list page, batched only", "StaffListFrameBatchedOnly", 0.25e-3);
     bench_budget_row("the staff screen's update, closed, 60 units", "StaffUpdateClosed", 2e-6);
+    bench_budget_row("a frame of the chefs page's status view, 13 orders queued, batched only",
+                     "ChefStatusFrameBatchedOnly", 0.3e-3);
     return 0;
 }();

@@ -4,6 +4,7 @@
 #include "core/CallLog.h"
 
 #include <cstdint>
+#include <vector>
 
 class MysteriousItemArray : public StandIn {
 public:
@@ -14,6 +15,13 @@ public:
     }
     // Marks every mysterious item (a developer key).
     void mark_all() { call_log.add("MysteriousItemArray::mark_all()"); }
+
+    // The items the player holds, by `mysterious_item_res` record: the staff screen counts
+    // them and asks a member whether it can take one.
+    std::vector<int16_t> held;
+    int32_t count() const { return int32_t(held.size()); }
+    // The record of held item n (1-based), 0 outside.
+    int32_t get_item_id(int32_t n) const { return n >= 1 && n <= count() ? held[size_t(n - 1)] : 0; }
 };
 
 extern MysteriousItemArray mysterious_item_array;

@@ -34,4 +34,7 @@ public:
         CarryEntry* e = find_carried_order(CarryEntry::FETCHING, false);
         hold_dish(e ? e->get_order() : nullptr);
     }
+
+    // Its job: 0 automatic, 1 the dumbwaiter, 2 washing (the staff screen's radios show it).
+    int16_t task_mode = 0;
 };

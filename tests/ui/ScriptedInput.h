@@ -5,10 +5,11 @@
 #include "shell/KeyChar.h"
 
 namespace scripted {
-inline void mouse(int32_t kind, int32_t x, int32_t y) {
+// A mouse event at (x, y), stamped now or at `time` (ms) when given.
+inline void mouse(int32_t kind, int32_t x, int32_t y, uint32_t time = 0) {
     InputEvent e = {};
     e.kind = kind;
-    e.time = Misc::get_time();
+    e.time = time ? time : Misc::get_time();
     e.x = x, e.y = y;
     input_device.mouse_x = x, input_device.mouse_y = y;
     if (kind == EVENT_LEFT_PRESS) input_device.left_down = 1;

@@ -15,6 +15,7 @@
 #include "ui/VScrollBar.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class Actor;
@@ -26,6 +27,7 @@ class Group;
 class ScrollBar;
 class Unit;
 class UnitChef;
+class UnitStaff;
 class View3D;
 struct StaffInfo;
 
@@ -133,6 +135,14 @@ struct ChefInState {
     int16_t list_bottom_panel = 0, list_top = 0, list_bottom = 0;
     uint8_t debug_info = 0;
 
+    // The salary buttons' repeat: each report moves the salary by step x 10; the counts of
+    // reports run on across presses. The drawing pass puts a step back to 1 while its button
+    // is up.
+    int32_t salary_up_step = 1, salary_down_step = 1;
+    int32_t salary_up_count = 0, salary_down_count = 0;
+    int16_t applicant_line_count = 0; // lines of the applicant list (headers and open rows)
+    int16_t recipe_line_count = 0;    // lines of the recipe-skill list
+
     // What the tutorial steps read: the panel, the open pop-up's rectangle and whether one of
     // the four is open, the controls by help key (or bitmap name for the command buttons) and
     // the staff list's rows by the unit id they show, as the last draw placed them.
@@ -190,7 +200,7 @@ public:
 
     // The hire button: a press that does not find hiring open renews the job market first, so
     // each opening of hiring offers fresh candidates.
-    void press_hire();
+    bool press_hire();
 
     // ---- the staff list page
     void build_staff_list();
@@ -205,15 +215,123 @@ public:
     // The screen rectangle of a staff list row placed at line n (0 the first visible line).
     static ScreenRect staff_list_line(int32_t n);
 
-    // ---- selections and lists completed by the drawing, applicant and skill-list code
+    // ---- selections (the shown members, the highlighted applicants)
     void reset_selections();
     void choose_shown_members();
     void choose_applicants();
-    void build_applicant_rows();
-    float get_shown_cuisine_skill(int32_t id);
-    void build_trash_buttons();
-    void build_skill_list();
     bool is_applicant_taken(int32_t record, int32_t on_page) const;
+    // The main-character chef: the chef of lowest unit id with the main-character flag.
+    static UnitChef* find_main_chef();
+
+    // ---- drawing: the side panel, the controls and their enabled states, the panels by page
+    // and action, the texts
+    // What one draw works out before it looks at the layer.
+    struct DrawFacts {
+        Firm* firm = nullptr;          // the restaurant selected in the city view
+        UnitChef* main_chef = nullptr; // the main-character chef
+        UnitChef* chef = nullptr;      // the shown chef, when it exists and is a chef
+        UnitStaff* member = nullptr;   // the shown staff member, when it exists and is staff
+        UnitStaff* shown = nullptr;    // the page's shown one (chef or member), null on page 3
+        int32_t chef_count = 0, staff_count = 0;
+        int32_t chef_applicants = 0, free_chef_applicants = 0;
+        int32_t staff_applicants = 0, free_staff_applicants = 0;
+    };
+    DrawFacts work_out_facts();
+    // Chooses the shown members and the highlighted applicants whose choice lapsed.
+    void choose_for_draw(Firm* firm);
+    void draw_controls(const DrawFacts& f, uint8_t layer);
+    void draw_radios(const DrawFacts& f, uint8_t layer);
+    void draw_panels(const DrawFacts& f, uint8_t layer);
+    void draw_texts(const DrawFacts& f);
+    // The staff gauge at 24,220 showing v of 100.
+    void draw_gauge_bar(float v);
+    static float staff_gauge_value(const UnitStaff* member);
+    // The skill table by division, class and type from y 249, of an applicant's record or a
+    // chef (rows only with one of them); the y below its closing line.
+    int32_t draw_skill_table(const StaffInfo* applicant, UnitChef* chef);
+    // Moves the two skill-list buttons and the skill scroll bar under a table ending at y.
+    void move_skill_controls(int32_t y);
+    void build_transfer_list();
+    void draw_transfer_list(uint8_t layer);
+    void draw_transfer_texts();
+    // Walks the lines of the transfer list as drawn: each city header and each listed
+    // restaurant with its line on the page (negative or past the page when outside it).
+    void walk_transfer_list(const std::function<void(CityRow&, int32_t line, int32_t city)>& header,
+                            const std::function<void(Button&, int32_t line, int32_t i)>& child);
+    void draw_panel_frame(int16_t stretch);
+    void draw_status();
+    void draw_status_texts();
+    void update_queue_range();
+    // The dish orders of the selected restaurant waiting for a chef (no beverages).
+    int32_t count_waiting_orders() const;
+    // The clocks of the cooking-time scale for a recipe of that many minutes (0 to 5).
+    static int32_t clock_count(int32_t total_minutes);
+    bool detect_status();
+
+    // ---- input
+    // Closes the open command before a command button or the inventory view opens another.
+    void close_open_command();
+    // The steps of `detect` after the pop-ups: views, pages, stepping and the camera follow.
+    bool detect_views();
+    bool detect_pages();
+    bool detect_stepping();
+    // -1 when the portrait was not double-clicked, else what `detect` answers.
+    int32_t detect_camera_follow();
+    // One step through the restaurant's members (or through the applicants while hiring).
+    void step_member(int32_t direction);
+    void step_applicant(int32_t direction);
+    void step_restaurant(int32_t direction);
+
+    // ---- the applicant list
+    void build_applicant_rows();
+    void draw_applicants();
+    void draw_applicant_texts();
+    bool detect_applicants();
+    float get_shown_cuisine_skill(int32_t id);
+
+    // ---- the chef inventory and the recipe-skill list
+    void build_trash_buttons();
+    void draw_inventory();
+    void draw_inventory_texts();
+    bool detect_inventory();
+    void build_skill_list();
+    void draw_skill_list();
+    void draw_skill_list_texts();
+    bool detect_skill_list();
+
+    // ---- the commands: each handler runs after its button reported and answers whether the
+    // input was used (a false answer lets `detect` go on to its last step)
+    bool press_fire();
+    bool press_raise();
+    bool press_transfer();
+    bool press_o_app();
+    bool press_t_app();
+    bool press_mystery();
+    bool confirm_hire();
+    bool cancel_hire();
+    bool confirm_fire();
+    bool confirm_raise();
+    bool confirm_transfer();
+    bool confirm_attach();
+    bool confirm_detach();
+    bool confirm_mystery();
+    // The cancel buttons of fire, salary, transfer, attach, detach and mystery: closes the
+    // command when `action` is its code.
+    bool cancel_command(int16_t code);
+    bool step_salary_up();
+    bool step_salary_down();
+    // The kitchen assignment radios: 0 automatic, 1 first, 2 second.
+    bool assign_kitchen(int32_t value);
+    // The transfer target list's headers and children (after `transfer_ok_button`).
+    bool detect_transfer_list();
+    void release_target_buttons(int32_t city, int32_t child);
+
+    // ---- the mysterious-item window
+    void build_mystery_rows();
+    void draw_mystery_window();
+    void draw_mystery_texts();
+    bool detect_mystery();
+    void update_mystery_usable();
 
     // ---- the 3D staff preview
     void build_preview();

@@ -434,41 +434,6 @@ bool ChefIn::detect_staff_list() {
     return false;
 }
 
-void ChefIn::press_hire() {
-    if (action != HIRE_ACTION) staff_res.refresh_market();
-    action = HIRE_ACTION;
-    page = CHEFS_PAGE;
-}
-
-// ---- selections: the chosen member of each single-member page and the highlighted applicants
-
-void ChefIn::reset_selections() {
-    selected_chef = selected_staff = 0;
-    chef_applicant = staff_applicant = 0;
-    no_chef_applicant = no_staff_applicant = 1;
-    chef_choice_valid = staff_choice_valid = 0;
-    chef_applicant_wanted = staff_applicant_wanted = 1;
-}
-
-void ChefIn::choose_shown_members() {
-    Firm* firm = city_view.get_selected_firm();
-    if (!firm) return;
-    bool chef_found = false, staff_found = false;
-    for (int32_t i = 1; i <= firm->get_unit_count() && !(chef_found && staff_found); ++i) {
-        const Unit* u = firm->get_unit(i);
-        if (!u) continue;
-        if (!chef_found && u->unit_type == Unit::TYPE_CHEF) {
-            selected_chef = int16_t(u->recno), chef_row = int16_t(i), chef_choice_valid = 1;
-            chef_found = true;
-        } else if (!staff_found && u->unit_type >= FIRST_STAFF_TYPE && u->unit_type <= LAST_STAFF_TYPE) {
-            selected_staff = int16_t(u->recno), staff_row = int16_t(i), staff_choice_valid = 1;
-            staff_found = true;
-        }
-    }
-    if (!chef_found && !chef_choice_valid) selected_chef = 0;
-    if (!staff_found && !staff_choice_valid) selected_staff = 0;
-}
-
 bool ChefIn::is_applicant_taken(int32_t record, int32_t on_page) const {
     const StaffInfo* rec = staff_res.get_staff(record);
     if (!rec || !rec->hired_unit) return false;
@@ -476,20 +441,6 @@ bool ChefIn::is_applicant_taken(int32_t record, int32_t on_page) const {
     if (on_page == STAFF_PAGE) return rec->unit_id >= FIRST_STAFF_TYPE && rec->unit_id <= LAST_STAFF_TYPE;
     return false;
 }
-
-// The applicant list, the displayed cuisine skill, the inventory rows and the recipe-skill
-// list belong to the hiring, inventory and skill views; on the staff list page none is shown.
-void ChefIn::choose_applicants() {}
-
-void ChefIn::build_applicant_rows() {}
-
-float ChefIn::get_shown_cuisine_skill(int32_t) {
-    return 0.0f;
-}
-
-void ChefIn::build_trash_buttons() {}
-
-void ChefIn::build_skill_list() {}
 
 // ---- drawing and input of the frame and the staff list page
 
@@ -516,95 +467,4 @@ void ChefIn::place_help_keys() {
     popup = {0, 0, -1, -1};
     for (const PopUpWin* p : {&popup_1, &popup_2, &popup_3, &popup_4})
         if (p->state & PopUpWin::OPEN) popup = {p->x1, p->y1, p->x2, p->y2};
-}
-
-void ChefIn::disp(uint8_t layer) {
-    if (tutorial_gate_closed()) return;
-    const bool list_page = page == STAFF_LIST_PAGE;
-    if (layer & 2) {
-        if (list_page)
-            view_2d.draw_line(24, 104, 192, 104, WHITE, WHITE);
-        else
-            view_2d.draw_line(88, 144, 188, 144, WHITE, WHITE);
-    }
-    if (layer & 1) {
-        // The side panel: its top, the body stretched to the lists' bottom, its foot.
-        view_2d.draw_bitmap(8, 32, "panelTp", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, 312, 0, 214, 343,
-                            0.0f);
-        view_2d.draw_bitmap(8, 344, "panelCt", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, -1, 0, 214,
-                            list_bottom_panel - 1, 0.0f);
-        view_2d.draw_bitmap(8, list_bottom_panel, "panelBt", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, -1,
-                            0, -1, -1, 0.0f);
-        view_2d.draw_bitmap(24, 80, "NAMEDISP", &chef_panel_res, WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
-                            0.0f);
-        panel_x1 = 8, panel_y1 = 32, panel_x2 = 214, panel_y2 = list_bottom_panel - 1;
-        window = {panel_x1, panel_y1, panel_x2, panel_y2};
-        const bool firm = city_view.get_selected_firm() != nullptr;
-        if (list_page) {
-            back_chef_button.head.visible = next_chef_button.head.visible = 0;
-            back_chef_button.drawn = next_chef_button.drawn = 0;
-            for (Button* b : {&fire_button, &raise_button, &transfer_button, &o_app_button, &t_app_button,
-                              &mystery_button})
-                b->head.enabled = 0;
-            fire_button.set_disabled_help_key("FireDisL");
-            raise_button.set_disabled_help_key("RaisDisL");
-            transfer_button.set_disabled_help_key("TranDisL");
-            o_app_button.set_disabled_help_key("OAppDisL");
-            t_app_button.set_disabled_help_key("TAppDisL");
-            mystery_button.set_disabled_help_key("MysDisL");
-            switch_button.head.enabled = 0;
-            chef_tab_button.pressed = staff_tab_button.pressed = 0;
-            chef_tab_button.head.enabled = staff_tab_button.head.enabled = firm ? 1 : 0;
-            hire_button.head.enabled = 1;
-            staff_list_scroll.disp(layer);
-            draw_staff_list();
-        }
-        for (Button* b : {&chef_tab_button, &staff_tab_button, &close_button, &switch_button, &hire_button,
-                          &fire_button, &raise_button, &transfer_button})
-            b->disp(layer);
-    }
-    if ((layer & 4) && list_page) draw_staff_list_texts();
-    for (PopUpWin* p : {&popup_1, &popup_2, &popup_3, &popup_4})
-        if (p->state & PopUpWin::OPEN) p->disp(layer);
-    popup_open = (popup_1.state | popup_2.state | popup_3.state | popup_4.state) & PopUpWin::OPEN ? 1 : 0;
-    if (layer & 1) place_help_keys();
-}
-
-int32_t ChefIn::detect(uint8_t already_handled) {
-    if (!is_open || already_handled || tutorial_gate_closed()) return 0;
-    // An open pop-up takes all of the screen's input.
-    for (PopUpWin* p : {&popup_1, &popup_2, &popup_3, &popup_4})
-        if (p->state & PopUpWin::OPEN) {
-            p->detect();
-            return 1;
-        }
-    if (close_button.detect(ESCAPE_CHAR) || input_device.event_char == ESCAPE_CHAR) {
-        close_by_player();
-        return 1;
-    }
-    if (page == STAFF_LIST_PAGE) {
-        if (staff_list_scroll.detect()) return 1;
-        if (detect_staff_list()) return 1;
-    }
-    for (Button* tab : {&chef_tab_button, &staff_tab_button})
-        if (tab->detect()) {
-            const bool chefs = tab == &chef_tab_button;
-            page = chefs ? CHEFS_PAGE : STAFF_PAGE;
-            chef_tab_button.pressed = chefs ? 1 : 0;
-            staff_tab_button.pressed = chefs ? 0 : 1;
-            refresh_skill_list();
-            build_preview();
-            return 1;
-        }
-    if (switch_button.detect()) {
-        build_staff_list();
-        page = STAFF_LIST_PAGE;
-        remove_preview_actors();
-        return 1;
-    }
-    // Presses on the panel stop there; the world behind it takes the rest.
-    return input_device.get_press_count_in_area(panel_x1, panel_y1, panel_x2, panel_y2, BUTTON_LEFT) != 0 ||
-                   input_device.is_released_in_area(panel_x1, panel_y1, panel_x2, panel_y2, BUTTON_LEFT) != 0
-               ? 1
-               : 0;
 }

@@ -2,6 +2,7 @@
 // the player sees it, the list's build and its input, and the screen's life with the frame
 // clock under the test's control.
 #include "../SampleWorld.h"
+#include "StaffBitmaps.h"
 #include "game/Help.h"
 #include "people/UnitPerformer.h"
 #include "screens/staff/ChefIn.h"
@@ -30,22 +31,13 @@ class StaffScreen : public SampleWorld {
 protected:
     void SetUp() override {
         SampleWorld::SetUp();
-        for (BmpRes* set :
-             {&chef_panel_res, &chef_hire_list_res, &chef_face_res, &performance_panel_res, &popup_win_res})
-            set->free();
-        chef_panel_res.load("CHEF");
-        chef_hire_list_res.load("CHEFHLST");
-        chef_face_res.load("CFACE");
-        performance_panel_res.load("PERFIN");
-        popup_win_res.load("POPUPWIN");
+        load_staff_bitmaps();
         chef_panel.reset();
         chef_panel.init();
     }
     void TearDown() override {
         chef_panel.reset();
-        for (BmpRes* set :
-             {&chef_panel_res, &chef_hire_list_res, &chef_face_res, &performance_panel_res, &popup_win_res})
-            set->free();
+        free_staff_bitmaps();
         restore_screen();
         SampleWorld::TearDown();
     }
@@ -216,8 +208,8 @@ TEST_F(StaffScreen, TheStaffListAsThePlayerSeesItAtEverySize) {
         // A chef outside a scenario shows its displayed skill (none in this world) and morale.
         EXPECT_NE(f.at(126, line_y(1) + 12), GAUGE);
         EXPECT_EQ(f.at(142, line_y(1) + 12), GAUGE);
-        // Nothing is drawn past the last line.
-        EXPECT_EQ(f.at(152, line_y(11) + 8), PANEL_BODY);
+        // Nothing is drawn past the last line: the panel's middle band shows.
+        EXPECT_EQ(f.at(152, line_y(11) + 8), 0x32526Au);
 
         expect_text(
             f,
