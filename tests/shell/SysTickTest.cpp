@@ -58,7 +58,7 @@ const Lines screen_updates = {
                                                  "RecipeIn::update()",
                           "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
                                                  "CustomIn::update()",   "PerfIn::update()",
-    "InterIn::update()",  "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
+    "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       
     "CloseIn::update()",                                               "RepoMana::update()",
     "RepoList::update()", "RepoRepo::update()",  "RepoGoal::update()",
