@@ -224,7 +224,7 @@ void InterIn::disp_entry_info(uint8_t layer) {
         if (kind >= 0 && kind < CAT_THEME_ICONS)
             cat_bar_bitmap(set, x1 + 16 + 24 * slot, y1 + 140, CAT_THEME_ICON[kind]);
         if (!names.empty()) names += ", ";
-        names += firm_res.get_firm_info(kind)->name;
+        if (kind < firm_res.rec_count) names += firm_res.get_firm_info(kind)->name;
     }
     if (count)
         help.set_help_text(x1 + 16, y1 + 140, x1 + 16 + 24 * count - 1, y1 + 164,

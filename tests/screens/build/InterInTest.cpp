@@ -3,6 +3,13 @@
 // entries they hand to the city view, the campaign and tutorial locks, a change of restaurant,
 // the picked entry's figures, and what the player sees: cells, frames, rating bars and swatches.
 #include "../ScreenFixture.h"
+#include "../../item/SampleItemSet.h"
+#include "firm/Group.h"
+#include "ui/Font2D.h"
+#include "firm/GroupArray.h"
+#include "item/FSuppRes.h"
+#include "item/FurniRes.h"
+#include "tables/TextureRes.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "game/Game.h"
@@ -681,4 +688,97 @@ TEST_F(Catalogue, TheSampleDataHoldsEveryNameTheBarLooksUp) {
         EXPECT_NE(texture, nullptr) << t;
         if (texture) texture_manager.release(texture);
     }
+}
+
+namespace {
+// The sample tables: the player's bistro with one storey shown, its company knowing every
+// furniture supplier.
+class SampleCatalogue : public ScreenFixture {
+protected:
+    class Player : public Group {};
+    Player player;
+    Firm firm;
+    InterIn bar;
+
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        load_sample_tuning();
+        interior_panel_res.load("INTERIN");
+        open_sample_items();
+        floor_texture_res.init("FLOOR_T", "FLOORTHM", "USERDATA\\FLOOR_T\\");
+        wall_texture_res.init("WALL_T", "WALLTHM", "USERDATA\\WALL_T\\");
+        furni_res.init();
+        furni_supplier_res.init();
+        for (int16_t s = 1; s <= int16_t(furni_supplier_res.size()); ++s)
+            player.known_furni_suppliers.push_back(s);
+        player.recno = 1;
+        group_array.groups = {&player};
+        firm.group_recno = 1;
+        firm.firm_kind = uint8_t(firm_res.find_code("BISTRO"));
+        firm.cuisine_class = 2;
+        firm.first_storey = firm.top_storey = 1;
+        city_view.selected_firm = city_view.cached_selected_firm = &firm;
+        auto* floor = new Floor;
+        city_view.open_floor = int16_t(floor_array.add(floor));
+        city_view.mode = CV_MODE_INTERIOR;
+        const DisplayMode& d = cur_display_mode;
+        ASSERT_EQ(bar.create(int16_t(d.interior_x1), int16_t(d.interior_y1), int16_t(d.interior_w),
+                             int16_t(d.interior_h), 0, 1, 0),
+                  1);
+    }
+    void TearDown() override {
+        bar.destroy();
+        floor_array.free_all();
+        city_view.open_floor = 0;
+        city_view.selected_firm = city_view.cached_selected_firm = nullptr;
+        city_view.mode = 0;
+        group_array.groups.clear();
+        furni_supplier_res.deinit();
+        furni_res.deinit();
+        wall_texture_res.deinit();
+        floor_texture_res.deinit();
+        close_sample_items();
+        interior_panel_res.free();
+        game_play_res.free();
+        ScreenFixture::TearDown();
+    }
+    // The grid cell of that source row, 0 when not listed.
+    int32_t cell_of(int32_t row) const {
+        for (size_t i = 0; i < bar.cells.size(); ++i)
+            if (int32_t(bar.cells[i]->user_word_1) == row) return int32_t(i + 1);
+        return 0;
+    }
+    void choose_type(int32_t group, int32_t type) {
+        for (size_t i = 0; i < bar.main_tabs.size(); ++i)
+            if (int32_t(bar.main_tabs[i]->user_word_1) == group) bar.click_main_tab(int32_t(i + 1));
+        for (size_t i = 0; i < bar.sub_tabs.size(); ++i)
+            if (int32_t(bar.sub_tabs[i]->user_word_1) == type) bar.click_sub_tab(int32_t(i + 1));
+        ASSERT_EQ(bar.sub_type(), type);
+    }
+};
+} // namespace
+
+// The main road: the bar opens on the floor, a floor covering changes at once, and picking
+// the table set puts the view into placing it.
+TEST_F(SampleCatalogue, FurnishingTheRestaurantFromTheBar) {
+    bar.select_room(-2);
+    bar.open();
+    EXPECT_EQ(bar.visible, 1);
+    choose_type(4, 7);
+    const int32_t stone = floor_texture_res.find("FLOORSTONE");
+    ASSERT_NE(cell_of(stone), 0);
+    bar.click_cell(cell_of(stone));
+    EXPECT_EQ(city_view.get_open_floor()->floor_texture, stone);
+    EXPECT_EQ(city_view.mode, CV_MODE_INTERIOR);
+
+    choose_type(1, 1);
+    const int32_t table = item_set_res.find_set("TABLE4WOOD");
+    ASSERT_NE(cell_of(table), 0);
+    bar.click_cell(cell_of(table));
+    EXPECT_EQ(city_view.mode, CV_MODE_SET_PLACE);
+    EXPECT_EQ(city_view.place_item_set, table);
+    EXPECT_EQ(bar.member_count, 5) << "the set's table and four chairs turn in the preview";
+    const InterIn::EntryInfo info = bar.get_entry_info();
+    EXPECT_EQ(info.name, "Wooden table for four");
+    EXPECT_GT(info.price, 0);
 }
