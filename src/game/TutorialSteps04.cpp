@@ -158,7 +158,8 @@ bool step_done(int32_t step) {
             book.close();
             const int32_t room = place->floor ? place->floor->find_room_of_kind(KITCHEN_ROOM) : 0;
             city_view.select_room(room);
-            interior_panel.select_room(room);
+            interior_panel.select_room(KITCHEN_ROOM);
+            interior_panel.open();
             done = true;
         }
         break;

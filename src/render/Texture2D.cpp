@@ -47,3 +47,12 @@ int32_t Texture2D::create_as(int32_t w, int32_t h, uint32_t levels, int32_t pixe
     keep_created(t, k);
     return 1;
 }
+
+bool Texture2D::lock_level0(GfxLockedRect* out, uint32_t flags) {
+    if (!base_texture || pending_read) return false;
+    return base_texture->lock_rect(0, out, nullptr, flags) == GFX_OK;
+}
+
+void Texture2D::unlock_level0() {
+    if (base_texture) base_texture->unlock_rect(0);
+}

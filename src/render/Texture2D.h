@@ -14,6 +14,11 @@ public:
     // failure ends the program. 1 on success.
     int32_t create(int32_t width, int32_t height, uint32_t levels, int32_t pixel_format, uint32_t pool);
 
+    // Level 0 locked for reading (GFX_LOCK_READONLY) or for writing, which reaches the device
+    // at the unlock; false when the texture has no level to lock.
+    bool lock_level0(struct GfxLockedRect* out, uint32_t flags);
+    void unlock_level0();
+
 protected:
     // Texture2D::create for a kind of its own.
     int32_t create_as(int32_t width, int32_t height, uint32_t levels, int32_t pixel_format, uint32_t pool,

@@ -546,8 +546,8 @@ void CityView::select_room(int32_t room_id) {
     const Room* room = room_array.get(room_id);
     selected_room = room ? int16_t(room_id) : 0;
     if (!interior_panel.visible) return;
-    room_kind_shown = room ? room->kind : int16_t(-2);
-    if (room_kind_shown != interior_panel.room_page) interior_panel.switch_room_page(room_kind_shown);
+    const int16_t kind = room ? room->kind : int16_t(-2);
+    if (kind != interior_panel.room_kind) interior_panel.select_room(kind);
 }
 
 void CityView::release_building_actors() {

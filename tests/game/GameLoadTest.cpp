@@ -386,7 +386,7 @@ std::map<std::string, Lines> load_calls() {
         {"report_list_panel", hidden_screen("RepoList")},
         {"report_report_panel", {}}, // a real owner: tests/screens/report
         {"report_goal_panel", hidden_screen("RepoGoal")},
-        {"interior_panel", screen_at("InterIn", d.interior_x1, d.interior_y1, d.interior_w, d.interior_h)},
+        {"interior_panel", {}}, // a real owner: tests/screens/build
         {"win_lose_screen", screen_at("WinLosIn", d.result_x1, d.result_y1, d.result_w, d.result_h)},
         {"cook_cont_reg_panel", hidden_screen("CCRegIn")},
         {"cook_cont_cs_panel", hidden_screen("CCcksIn")},
@@ -441,7 +441,7 @@ const std::vector<Lines> release_calls = {
     call("WinLosIn::destroy()"),
     {},
     {},
-    call("InterIn::destroy()"),
+    {},
     call("BIngreIn::destroy()"),
     {},
     {},

@@ -51,7 +51,7 @@ inline void close_screens() {
     top_menu_bar.buttons.clear();
     top_menu_bar.area = {0, 0, -1, -1};
     top_menu_bar.element_x[0] = top_menu_bar.element_x[1] = 0;
-    interior_panel = InterIn{};
+    interior_panel.deinit();
     recipe_menu_interface = RecipeIn{};
     food_menu_interface.is_open = 0;
     food_menu_interface.window = {0, 0, -1, -1};

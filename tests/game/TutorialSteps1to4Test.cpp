@@ -525,7 +525,8 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     ASSERT_EQ(tick(), 12);
     EXPECT_FALSE(recipe_menu_interface.is_open());
     EXPECT_EQ(interior_panel.visible, 1);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"RecipeIn::close()", "InterIn::select_room(2)"}));
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"RecipeIn::close()"}));
+    EXPECT_EQ(interior_panel.room_kind, 1) << "the catalogue of the kitchen";
     EXPECT_EQ(city_view.selected_room, 2);
     clear_test_rooms(floor);
 }

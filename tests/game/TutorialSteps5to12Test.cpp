@@ -68,7 +68,7 @@ void reset_world() {
     cook_cont_cs_panel = CCcksIn{};
     cc_mini_game2_panel = CCMGame2{};
     item_detail_panel = IDetaiIn{};
-    interior_panel = InterIn{};
+    interior_panel.deinit();
     perf_detail_panel = PDetaiIn{};
     performance_panel = PerfIn{};
     bot_menu_bar.buttons.clear();

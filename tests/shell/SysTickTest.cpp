@@ -60,7 +60,7 @@ const Lines screen_updates = {
                                                  "RecipeIn::update()",
                           "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
                                                  "CustomIn::update()",   "PerfIn::update()",
-    "InterIn::update()",  "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
+    "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       
     "CloseIn::update()",
     "RepoList::update()",                        "RepoGoal::update()",

@@ -628,25 +628,24 @@ TEST_F(CityViewT, DeveloperKeysNeedTheirCombination) {
 
 TEST_F(CityViewT, SelectRoomTakesOnlyARoomOfTheArray) {
     interior_panel.visible = 1;
-    interior_panel.room_page = 0;
+    interior_panel.room_kind = 0;
     const int32_t room = room_array.add_room(3, 0, 0, 4, 4, nullptr);
     struct Case {
         int32_t id;
-        int16_t selected, page;
+        int16_t selected, kind;
     };
     for (Case c : {Case{room, int16_t(room), 3}, Case{room + 5, 0, -2}, Case{0, 0, -2},
                    Case{room, int16_t(room), 3}}) {
         city_view.select_room(c.id);
         EXPECT_EQ(city_view.selected_room, c.selected) << c.id;
-        EXPECT_EQ(city_view.room_kind_shown, c.page) << c.id;
-        EXPECT_EQ(interior_panel.room_page, c.page) << c.id;
+        EXPECT_EQ(interior_panel.room_kind, c.kind) << c.id;
     }
     interior_panel.visible = 0;
-    city_view.room_kind_shown = 1;
+    interior_panel.room_kind = 1;
     city_view.select_room(0);
-    EXPECT_EQ(city_view.room_kind_shown, 1) << "a hidden interior panel keeps its page";
+    EXPECT_EQ(interior_panel.room_kind, 1) << "a hidden catalogue keeps its room kind";
     room_array.free_all();
-    interior_panel.room_page = 0;
+    interior_panel.deinit();
 }
 
 // Closing every panel: the stamped ones note the frame time, the restaurant list without

@@ -22,6 +22,10 @@ public:
         call_log.add("AdventIn::open()");
         visible = 1;
     }
+    void close() {
+        call_log.add("AdventIn::close()");
+        visible = 0;
+    }
     int32_t detect_if_active(uint8_t already_handled) const { return detect_while_shown(visible, already_handled); }
 };
 

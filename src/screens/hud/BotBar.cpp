@@ -925,7 +925,7 @@ bool BotBar::run_command(int32_t id) {
             int32_t kind = -2;
             if (const Room* room = room_array.get(city_view.selected_room)) kind = room->kind;
             interior_panel.select_room(kind);
-            interior_panel.close_other_panels();
+            interior_panel.open();
         }
         return true;
     case FLOOR_UP:

@@ -23,6 +23,10 @@ public:
         list_shown = 1;
     }
     static int32_t draw_vscroll_skin(ScrollBar* bar, uint8_t layer);
+    void close() {
+        call_log.add("RestPane::close()");
+        list_shown = 0;
+    }
 
     // ---- what the tutorials read ----
     uint8_t list_shown = 0;
