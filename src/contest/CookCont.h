@@ -6,6 +6,7 @@
 #include "core/DynArray.h"
 
 #include <cstdint>
+#include <vector>
 
 class CookContDesc;
 class File;
@@ -118,6 +119,10 @@ public:
     // The 0-based competitor of the team (0-based) that cooks in the current round: the
     // first admitted to it, else the first; always the first in the campaign's final.
     int32_t rival_cook(int32_t team_index);
+
+    // The ingredient stocks (`inventory_array` entries) the contest dish is cooked from; the
+    // contest keeps no stocks of its own, so the list is empty.
+    std::vector<int32_t> get_stock_list() const { return {}; }
 
     // The saved form: the 310-byte head, then the board, the team and the ingredients.
     // `read` refuses a damaged record (reported with the file's name) and returns false.

@@ -227,12 +227,12 @@ int32_t CookCont::check_chef(int32_t unit_recno) {
     const CookContDesc* d = get_desc();
     if (!d || team.count >= d->max_team_size) return 0;
     Unit* unit = unit_array.get_unit(unit_recno);
-    const UnitChef* chef_unit = unit ? unit->as_chef() : nullptr;
+    UnitChef* chef_unit = unit ? unit->as_chef() : nullptr;
     if (!chef_unit) return 2;
     int32_t answer = 1;
     for (const ContestSkillReq& req : d->skill_reqs) {
         if (req.recipe >= 1 && req.recipe <= recipe_res.get_count()) {
-            const UnitChef::RecipeSkill* skill = chef_unit->find_recipe_skill(req.recipe);
+            const UnitChef::RecipeSkill* skill = chef_unit->get_recipe_skill(chef_unit->find_recipe_skill(req.recipe));
             if (!skill || skill->skill < req.level) return 2;
         } else if (chef_unit->get_cuisine_skill(req.skill_class, req.type) < req.level) {
             answer = 2; // the other requirements are still looked at

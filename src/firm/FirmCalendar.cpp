@@ -50,15 +50,6 @@ const char* staff_name(const Unit& unit) {
     return record ? record->full_name : unit.get_name();
 }
 
-// The rise of a pupil's recipe skill for a master who is d points better.
-int32_t teaching_gain(int32_t d) {
-    if (d > 100 || d < 1) return 0;
-    if (d > 70) return 5;
-    if (d > 45) return 4;
-    if (d > 25) return 3;
-    if (d > 10) return 2;
-    return 1;
-}
 } // namespace
 
 // ---- the day
@@ -165,7 +156,7 @@ void Firm::pay_wage(int32_t unit_recno) {
     Unit* unit = unit_array.get_unit(unit_recno);
     UnitStaff* staff = unit ? unit->as_staff() : nullptr;
     if (!staff) return;
-    if (const UnitChef* chef = unit->as_chef(); chef && chef->is_master()) return;
+    if (const UnitChef* chef = unit->as_chef(); chef && chef->is_master) return;
     if (staff->wages_due == 0) return;
     add_expense(LINE_WAGES, staff->wages_due, false);
     staff->wages_due = 0;
@@ -271,7 +262,7 @@ void Firm::new_month() {
         UnitStaff* staff = unit ? unit->as_staff() : nullptr;
         if (!staff) continue;
         if (UnitChef* chef = unit->as_chef()) {
-            if (chef->is_master()) master = chef;
+            if (chef->is_master) master = chef;
             if (chef->is_special_chef()) continue;
         }
         const float morale = staff->get_morale(true);
@@ -298,17 +289,7 @@ void Firm::new_month() {
 }
 
 void Firm::teach_apprentices(UnitChef& master) {
-    for (int32_t p = 0; p < master.apprentice_count && p < UnitChef::MAX_APPRENTICES; ++p) {
-        Unit* unit = unit_array.get_unit(master.apprentice_ids[p]);
-        UnitChef* pupil = unit ? unit->as_chef() : nullptr;
-        if (!pupil) continue;
-        for (size_t i = pupil->recipe_skills.size(); i-- > 0;) {
-            UnitChef::RecipeSkill& learnt = pupil->recipe_skills[i];
-            const UnitChef::RecipeSkill* known = master.find_recipe_skill(learnt.recipe_id);
-            if (!known || !(known->skill > learnt.skill)) continue;
-            learnt.skill += float(teaching_gain(int32_t(known->skill - learnt.skill)));
-        }
-    }
+    master.teach_apprentices();
 }
 
 void Firm::dismiss_unit(int32_t unit_recno) {

@@ -135,7 +135,7 @@ bool Firm::release_leaving_customer(Unit* unit) {
     if (UnitChef* chef = unit->as_chef(); chef && chef->is_apprentice)
         for (int32_t i = 1; i <= unit_array.size(); ++i)
             if (Unit* u = unit_array.get_unit(i))
-                if (UnitChef* master = u->as_chef(); master && master->main_character) {
+                if (UnitChef* master = u->as_chef(); master && master->is_master) {
                     master->remove_apprentice(unit->recno);
                     break;
                 }

@@ -233,7 +233,7 @@ float EndCond::evaluate(int32_t period) const {
     case CELEBRITY_RATING: {
         Unit* unit = star_chef_unit();
         const UnitChef* chef = unit ? unit->as_chef() : nullptr;
-        return chef ? chef->celebrity_rating / RATING_SCALE : 0;
+        return chef ? float(chef->fame) / RATING_SCALE : 0;
     }
     case COOKING_COMPETITION: {
         const std::string name = end_cond_res[cond_id]->name;

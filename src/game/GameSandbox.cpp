@@ -228,7 +228,7 @@ void SandBoxP::add_player_chef(int32_t occupier_recno) {
     Unit* unit = unit_array.get_unit(unit_recno);
     UnitChef* chef = unit ? unit->as_chef() : nullptr;
     if (!chef) return;
-    chef->main_character = 1;
+    chef->is_master = 1;
     chef->set_morale(FULL_MORALE);
     chef->set_target_morale(FULL_MORALE);
 }

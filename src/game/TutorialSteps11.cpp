@@ -27,7 +27,7 @@ UnitChef* tutorial_chef() {
 
 bool chef_attached() {
     const UnitChef* chef = tutorial_chef();
-    return chef && chef->attached && !chef_panel.popup_open;
+    return chef && chef->is_apprentice && !chef_panel.popup_open;
 }
 
 const ScreenRect* chef_button(const char* key) {

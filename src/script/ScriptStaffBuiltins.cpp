@@ -100,28 +100,6 @@ void learn_staff_recipes(const StaffInfo& info) {
     }
 }
 
-int32_t firm_site(const Firm* firm) {
-    return firm ? firm->recno : 0;
-}
-
-// The celebrity reasons and the message each posts; compared exactly.
-int32_t celebrity_message(const char* reason) {
-    static const char* const REASONS[] = {"TVSHOW1", "TVSHOW2", "TVSHOW3", "BOOKHIT", "LOSEAPP", "LOSEGM"};
-    for (int32_t i = 0; i < 6; ++i)
-        if (std::strcmp(reason, REASONS[i]) == 0) return 22 + i;
-    return 0;
-}
-
-void change_celebrity(UnitChef* chef, int32_t change, const char* reason) {
-    const int32_t old = saturate_int32(chef->celebrity_rating, 0, 100); // a rating is 0 to 100
-    // In 64 bits: a script's change can be any 32-bit number.
-    const int64_t sum = int64_t(old) + change;
-    const int32_t rating = sum < 0 ? 0 : sum > 100 ? 100 : int32_t(sum);
-    chef->celebrity_rating = float(rating);
-    if (const int32_t message = celebrity_message(reason))
-        message_res.add_firm_message(message, firm_site(chef->get_firm()), rating - old);
-}
-
 // The unit of argument 1 when it holds an inventory (the player view or a chef).
 Unit* inventory_unit(ScriptCallArgs& a) {
     Unit* unit = a.unit(1);
@@ -171,7 +149,7 @@ void add_staff(ScriptCallArgs& a) {
     Floor* floor = floor_array.get_floor(floor_recno);
     const int32_t recno = floor ? floor->add_unit(info->unit_id, x, y, look, staff_id, 0, 0) : 0;
     a.set_int(int16_t(recno));
-    if (UnitChef* chef = chef_of(unit_array.get_unit(recno)); chef && main_character) chef->main_character = 1;
+    if (UnitChef* chef = chef_of(unit_array.get_unit(recno)); chef && main_character) chef->is_master = 1;
     learn_staff_recipes(*info);
     sound_man.play_music(HIRE_CUE);
 }
@@ -218,7 +196,7 @@ void unhide_staff(ScriptCallArgs& a) {
 void set_chef_main_character_flag(ScriptCallArgs& a) {
     UnitChef* chef = chef_of(a.staff_unit(1));
     const int32_t flag = a.get_int(3);
-    if (chef && !a.failed) chef->main_character = flag ? 1 : 0;
+    if (chef && !a.failed) chef->is_master = flag ? 1 : 0;
 }
 
 // The entry is removed first so that the chef ends with exactly the value.
@@ -228,8 +206,8 @@ void set_chef_recipe_course_skill(ScriptCallArgs& a) {
     const int32_t skill = a.get_int(4);
     const int32_t recipe_id = recipe_res.find_recipe(code.text);
     if (!chef || !recipe_id || a.failed) return;
-    chef->del_skill(recipe_id);
-    chef->add_skill(recipe_id, float(skill));
+    chef->remove_recipe_skill(chef->find_recipe_skill(recipe_id));
+    chef->raise_recipe_skill(int16_t(recipe_id), float(skill));
 }
 
 void add_firm_recipe_course_skill(ScriptCallArgs& a) {
@@ -237,7 +215,7 @@ void add_firm_recipe_course_skill(ScriptCallArgs& a) {
     const int32_t recipe_id = a.get_int(2), skill = a.get_int(3);
     if (!firm || a.failed) return;
     for (int32_t n = firm->get_unit_count(); n >= 1; --n)
-        if (UnitChef* chef = chef_of(firm->get_unit(n))) chef->add_skill(recipe_id, float(skill));
+        if (UnitChef* chef = chef_of(firm->get_unit(n))) chef->raise_recipe_skill(int16_t(recipe_id), float(skill));
 }
 
 // Up to count known recipes the chef has no skill in, each taught once at a skill from min
@@ -249,12 +227,12 @@ void add_chef_recipe_course_skill_randomly(ScriptCallArgs& a) {
     std::vector<int32_t> candidates;
     for (int32_t p = recipe_array.size(); p >= 1; --p) {
         const int32_t id = recipe_array.get_recipe_id(p);
-        if (id && !chef->has_skill(id) && std::find(candidates.begin(), candidates.end(), id) == candidates.end())
+        if (id && !chef->find_recipe_skill(id) && std::find(candidates.begin(), candidates.end(), id) == candidates.end())
             candidates.push_back(id);
     }
     for (int32_t n = 0; n < count && !candidates.empty(); ++n) {
         const size_t pick = size_t(misc.random_range(1, int32_t(candidates.size())) - 1);
-        chef->add_skill(candidates[pick], float(misc.random_range(low, high)));
+        chef->raise_recipe_skill(int16_t(candidates[pick]), float(misc.random_range(low, high)));
         candidates.erase(candidates.begin() + std::ptrdiff_t(pick));
     }
 }
@@ -286,7 +264,7 @@ void modify_celebrity_rating(ScriptCallArgs& a) {
     UnitChef* chef = chef_of(a.unit(1, false));
     const int32_t change = a.get_int(2);
     FixedStr reason(a.get_text(3));
-    if (chef && !a.failed) change_celebrity(chef, change, reason.text);
+    if (chef && !a.failed) chef->apply_media_event(change, reason.text);
 }
 
 void modify_celebrity_rating_multi(ScriptCallArgs& a) {
@@ -294,12 +272,12 @@ void modify_celebrity_rating_multi(ScriptCallArgs& a) {
     const float factor = a.get_float(2);
     FixedStr reason(a.get_text(3));
     if (chef && !a.failed)
-        change_celebrity(chef, saturate_int32(chef->celebrity_rating * factor), reason.text);
+        chef->apply_media_event(saturate_int32(float(chef->fame) * factor), reason.text);
 }
 
 void get_main_character_recno(ScriptCallArgs& a) {
     for (int32_t n = unit_array.size(); n >= 1; --n)
-        if (UnitChef* chef = chef_of(unit_array.get(n)); chef && chef->main_character) {
+        if (UnitChef* chef = chef_of(unit_array.get(n)); chef && chef->is_master) {
             a.set_int(n);
             return;
         }

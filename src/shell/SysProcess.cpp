@@ -282,7 +282,7 @@ void Sys::process_contest_hand_over() {
     for (int32_t i = 1; i <= unit_array.size(); ++i) {
         Unit* unit = unit_array.get(i);
         UnitChef* chef = unit ? unit->as_chef() : nullptr;
-        if (chef && chef->contest_entrant) {
+        if (chef && chef->is_master) {
             adventure_panel.chosen_chef = chef->recno;
             break;
         }

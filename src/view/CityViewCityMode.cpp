@@ -50,7 +50,7 @@ int16_t find_story_chef() {
     for (int32_t n = 1; n <= unit_array.size(); ++n) {
         Unit* unit = unit_array.get_unit(n);
         UnitChef* chef = unit ? unit->as_chef() : nullptr;
-        if (chef && chef->main_character) return int16_t(n);
+        if (chef && chef->is_master) return int16_t(n);
     }
     return 0;
 }

@@ -283,7 +283,7 @@ TEST_F(ContestFlow, CheckChefAnswers) {
         for (int i = 0; i < k.team_size; ++i)
             team_chef();
         UnitChef* chef = unit_array.get_unit(unit_array.add_unit(Unit::TYPE_CHEF))->as_chef();
-        chef->cuisine_skills = {{1, 2, k.cuisine}};
+        chef->cuisine_skill[0][1] = k.cuisine;
         chef->recipe_skills = k.recipes;
         EXPECT_EQ(c->check_chef(chef->recno), k.answer) << k.name;
     }

@@ -54,7 +54,7 @@ TEST_F(Calendar, TheDayBooksItsRunningCostsAndClearsItsLists) {
         h.unit->wages_due = h.wages;
         h.unit->salary = 100;
     }
-    master.main_character = 1;
+    master.is_master = 1;
     EXPECT_FLOAT_EQ(firm.get_unpaid_wages(), 76);
     firm.daily_training_budget = 20;
     firm.daily_advert_budget = 30;
@@ -193,7 +193,7 @@ TEST_F(Calendar, TheMasterTeachesItsApprenticesByTheGap) {
     UnitChef master, pupil;
     enlist(master, 2);
     enlist(pupil, 2);
-    master.main_character = 1;
+    master.is_master = 1;
     pupil.morale = 80; // content: it stays to learn
     master.apprentice_ids[0] = pupil.recno;
     master.apprentice_count = 1;
@@ -210,9 +210,9 @@ TEST_F(Calendar, TheMasterTeachesItsApprenticesByTheGap) {
     firm.new_month();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recipe);
-        EXPECT_FLOAT_EQ(pupil.find_recipe_skill(c.recipe)->skill, c.after);
+        EXPECT_FLOAT_EQ(pupil.get_recipe_skill(pupil.find_recipe_skill(c.recipe))->skill, c.after);
     }
-    EXPECT_FLOAT_EQ(pupil.find_recipe_skill(9)->skill, 20);
+    EXPECT_FLOAT_EQ(pupil.get_recipe_skill(pupil.find_recipe_skill(9))->skill, 20);
 }
 
 TEST_F(Calendar, HiredGroupsRefitTheirShowWindow) {

@@ -6,6 +6,7 @@
 #include "food/FoodOrder.h"
 #include "food/MenuKitchen.h"
 #include "people/UnitChef.h"
+#include "people/UnitChefTuning.h"
 #include "unit/UnitArray.h"
 
 #include <string>
@@ -30,8 +31,13 @@ protected:
         }
         chef.firm = &bistro;
         gone.firm = &firms[1]; // works elsewhere now
+        // One point of practice per dish, and nothing learnt from colleagues.
+        tuning = ChefTuning::values();
+        ChefTuning::values() = ChefTuning{1, 1, 0, 1, true};
     }
+    ChefTuning tuning;
     void TearDown() override {
+        ChefTuning::values() = tuning;
         unit_array.units.clear();
         World::TearDown();
     }
@@ -49,11 +55,10 @@ protected:
         o.state = FoodOrder::STATE_SERVED;
         bistro.add_completed_food_order(o);
     }
-    static int practised(const std::string& what) {
-        int n = 0;
-        for (const std::string& l : call_log.lines())
-            n += l == what;
-        return n;
+    // The chef's practice of a known recipe: its skill in the catalogue recipe.
+    static float practised(const UnitChef& c, int32_t known) {
+        const UnitChef::RecipeSkill* s = c.get_recipe_skill(c.find_recipe_skill(recipe_array.get(known)->recipe));
+        return s ? s->skill : 0;
     }
 };
 } // namespace
@@ -66,11 +71,9 @@ TEST_F(Settlement, OrdersAreBookedOnceAndPractisedOncePerDay) {
     const int16_t served_before = menu->get_dish(1)->history_a[FoodMenuDish::HISTORY_MONTHS - 1];
     for (int days : {1, 3}) {
         SCOPED_TRACE(days);
-        call_log.start();
+        chef.recipe_skills.clear();
         bistro.settle_completed_orders(days);
-        EXPECT_EQ(practised("UnitChef::learn_recipe(" + std::to_string(chef.recno) + ", " + std::to_string(soup) +
-                            ")"),
-                  days);
+        EXPECT_FLOAT_EQ(practised(chef, soup), float(days));
         EXPECT_FLOAT_EQ(bistro.account.this_month[LINE_SALES], 5) << "booked once, at payment";
         EXPECT_FLOAT_EQ(bistro.account.this_month[LINE_FOOD_COST], 2);
         EXPECT_EQ(menu->get_dish(1)->history_a[FoodMenuDish::HISTORY_MONTHS - 1], served_before);
@@ -89,22 +92,20 @@ TEST_F(Settlement, ARemovedDishIsReplacedByTheLeastServedOfItsType) {
     served_dish(1, chef.recno);
     menu->remove_dish(1, true);
     EXPECT_EQ(bistro.find_substitute_dish(soup), 2) << "plain_b, now entry 2";
-    call_log.start();
     bistro.settle_completed_orders(1);
-    const std::string unit = std::to_string(chef.recno);
-    EXPECT_EQ(practised("UnitChef::learn_recipe(" + unit + ", " + std::to_string(plain_b) + ")"), 1);
-    EXPECT_EQ(practised("UnitChef::learn_recipe(" + unit + ", " + std::to_string(plain_a) + ")"), 0);
-    EXPECT_EQ(practised("UnitChef::learn_recipe(" + unit + ", " + std::to_string(soup) + ")"), 0);
+    // plain_a and plain_b are one catalogue recipe: the stand-in dish was practised once.
+    EXPECT_FLOAT_EQ(practised(chef, plain_b), 1);
+    EXPECT_EQ(recipe_array.get(plain_a)->recipe, recipe_array.get(plain_b)->recipe);
+    EXPECT_FLOAT_EQ(practised(chef, soup), 0);
 }
 
 TEST_F(Settlement, AnOrderWhoseChefLeftIsSkipped) {
     dish(SOUP);
     served_dish(1, gone.recno);
     served_dish(1, 99); // no such unit
-    call_log.start();
     bistro.settle_completed_orders(2);
-    EXPECT_EQ(practised("UnitChef::learn_recipe(" + std::to_string(gone.recno) + ", 1)"), 0);
-    EXPECT_EQ(call_log.lines().size(), 0u);
+    EXPECT_EQ(gone.get_recipe_skill_count(), 0);
+    EXPECT_EQ(chef.get_recipe_skill_count(), 0);
 }
 
 TEST_F(Settlement, ARemovedBeverageIsReplacedByADrawOfItsKind) {

@@ -102,7 +102,8 @@ TEST_F(KnownRecipes, FoodRatingWithAndWithoutAChef) {
     EXPECT_EQ(r->calc_food_rating(nullptr, 0, 1), 50);
     UnitChef chef;
     chef.recno = 9;
-    chef.recipe_skills.push_back({r->index, 90});
+    chef.morale = 100; // at full morale the effective skill is the skill itself
+    chef.recipe_skills.push_back({r->recipe, 90});
     EXPECT_EQ(r->calc_food_rating(&chef, 0, 1), 70);
     EXPECT_EQ(r->calc_food_rating(&chef, 2, 1), 0) << "no such mode";
     // Stars: 70 is 3.5 stars; without the chef (60 + 60) / 2 = 60 is 3.

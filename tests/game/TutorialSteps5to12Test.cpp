@@ -576,7 +576,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         {"11/1 chef attached", 11, 1,
          [](auto& t) {
              t.chef.recno = 1;
-             t.chef.attached = 1;
+             t.chef.is_apprentice = 1;
              unit_array.units = {&t.chef};
              tutorial_panel.tutorial11_chef_unit = 1;
          },
@@ -584,7 +584,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         {"11/1 chef attached, pop-up still up", 11, 1,
          [](auto& t) {
              t.chef.recno = 1;
-             t.chef.attached = 1;
+             t.chef.is_apprentice = 1;
              unit_array.units = {&t.chef};
              tutorial_panel.tutorial11_chef_unit = 1;
              chef_panel.popup_open = 1;

@@ -218,7 +218,7 @@ TEST_F(Arrays, ANamedRestaurantOrOneWithAStoryChefStays) {
     f->name_id = 0;
     UnitChef chef, story;
     chef.recno = 1, story.recno = 2;
-    story.main_character = 1;
+    story.is_master = 1;
     unit_array.units = {&chef, &story};
     f->add_unit_to_list(1);
     EXPECT_TRUE(occupier_array.can_demolish_firm(recno));

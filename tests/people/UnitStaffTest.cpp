@@ -182,7 +182,7 @@ TEST_F(StaffBase, WagesAccrueOnceAnIntervalWhileOpenOrClosing) {
 TEST_F(StaffBase, AnExemptChefAccruesAndSkipsMoraleAndSkill) {
     UnitChef chef;
     chef.firm = &firm;
-    chef.main_character = 1;
+    chef.is_master = 1;
     chef.salary = 1100, chef.morale = 50, chef.target_morale = 90, chef.skill = 30;
     game_time.minutes = 60;
     chef.process_wages();

@@ -94,9 +94,9 @@ TEST_F(ScriptStaff, ReputationIsTheLowByteAsASignedNumberClampedTo0To100) {
 
 TEST_F(ScriptStaff, CelebrityChangesAreClampedAndExactReasonsPostTheChangeMade) {
     struct Case {
-        float before;
+        int32_t before;
         const char* call;
-        float after;
+        int32_t after;
         int16_t message_type; // posted to the chef's restaurant, 0 none
     } cases[] = {
         {90, "FUNC(\"modify_celebrity_rating\", 1, 30, \"TVSHOW1\")", 100, 22},
@@ -110,10 +110,10 @@ TEST_F(ScriptStaff, CelebrityChangesAreClampedAndExactReasonsPostTheChangeMade) 
         {90, "FUNC(\"modify_celebrity_rating\", 1, 2147483647, \"\")", 100, 0},
     };
     for (const auto& c : cases) {
-        chef.celebrity_rating = c.before;
+        chef.fame = c.before;
         firm.del_all_messages();
         run(c.call);
-        EXPECT_EQ(chef.celebrity_rating, c.after) << c.call;
+        EXPECT_EQ(chef.fame, c.after) << c.call;
         if (c.message_type) {
             ASSERT_EQ(firm.get_message_count(), 1) << c.call;
             EXPECT_EQ(message_array[firm.get_message(1)]->type, c.message_type) << c.call;
@@ -126,7 +126,7 @@ TEST_F(ScriptStaff, CelebrityChangesAreClampedAndExactReasonsPostTheChangeMade) 
     types[21].text_template = "%1d";
     message_res.rec_array = types;
     message_res.rec_count = 22;
-    chef.celebrity_rating = 90;
+    chef.fame = 90;
     firm.del_all_messages();
     run("FUNC(\"modify_celebrity_rating\", 1, 30, \"TVSHOW1\")");
     ASSERT_EQ(firm.get_message_count(), 1);
@@ -263,7 +263,7 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
     staff_res.records = {StaffInfo{.first_name_id = 1, .last_name_id = 2},
                          StaffInfo{.first_name_id = 3, .last_name_id = 1},
                          StaffInfo{.first_name_id = 2, .last_name_id = 3}}; // the chef is staff 3, "Bo Lin"
-    recipe_res.recipes.resize(2);
+    recipe_res.recipes.resize(5);
     std::strcpy(recipe_res.recipes[1].code, "STUFFEDP");
     RestaurantNameInfo names[1] = {{1, "GREENFRK", "Green Fork"}};
     restaurant_name_res.rec_array = names;
@@ -274,23 +274,26 @@ TEST_F(ScriptStaff, ChefSkillsAreSetExactlyByNameOrAddedToEveryChefOfARestaurant
     unit_array.units = {&chef, &server};
     list_test_unit(firm, chef);
     list_test_unit(firm, server);
+    const auto skill = [&](int32_t recipe) {
+        const UnitChef::RecipeSkill* s = chef.get_recipe_skill(chef.find_recipe_skill(recipe));
+        return s ? s->skill : -1.0f;
+    };
 
-    std::vector<std::string> log;
-    run("FUNC(\"set_chef_recipe_course_skill\", \"Bo\", \"Lin\", \"STUFFEDP\", 70)", &log);
-    EXPECT_EQ(log,
-              (std::vector<std::string>{"UnitChef::del_skill(1, 2)", "UnitChef::add_skill(1, 2, 70.00)"}));
-    run("FUNC(\"set_chef_recipe_course_skill\", \"Ada\", \"Bo\", \"STUFFEDP\", 70)", &log);
-    EXPECT_TRUE(log.empty()); // staff 1 has no unit
-    run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 2, 15)", &log);
-    EXPECT_EQ(log, std::vector<std::string>{"UnitChef::add_skill(1, 2, 15.00)"});
+    chef.recipe_skills = {{2, 95}};
+    run("FUNC(\"set_chef_recipe_course_skill\", \"Bo\", \"Lin\", \"STUFFEDP\", 70)");
+    EXPECT_FLOAT_EQ(skill(2), 70) << "ends with exactly the value, even below the old one";
+    run("FUNC(\"set_chef_recipe_course_skill\", \"Ada\", \"Bo\", \"STUFFEDP\", 20)");
+    EXPECT_FLOAT_EQ(skill(2), 70) << "staff 1 has no unit";
+    run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 2, 15)");
+    EXPECT_FLOAT_EQ(skill(2), 85);
+    run("FUNC(\"add_firm_recipe_course_skill\", \"GREENFRK\", 2, 30)");
+    EXPECT_FLOAT_EQ(skill(2), 100) << "bounded at 100";
     set_test_known_recipes({{4, {}}, {5, {}}, {4, {}}});
-    run("FUNC(\"add_chef_recipe_course_skill_randomly\", \"Bo\", \"Lin\", 5, 40, 40)", &log);
-    std::vector<std::string> added;
-    for (const auto& l : log)
-        if (l.rfind("UnitChef::add_skill", 0) == 0) added.push_back(l);
-    std::sort(added.begin(), added.end()); // each known recipe once, however drawn
-    EXPECT_EQ(added, (std::vector<std::string>{"UnitChef::add_skill(1, 4, 40.00)",
-                                               "UnitChef::add_skill(1, 5, 40.00)"}));
+    run("FUNC(\"add_chef_recipe_course_skill_randomly\", \"Bo\", \"Lin\", 5, 40, 40)");
+    // each known recipe once, however drawn
+    EXPECT_EQ(chef.get_recipe_skill_count(), 3);
+    EXPECT_FLOAT_EQ(skill(4), 40);
+    EXPECT_FLOAT_EQ(skill(5), 40);
     clear_test_known_recipes();
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 

@@ -383,9 +383,9 @@ TEST_F(SysTick, ContestRegistrationOpensWhenTheCameraArrives) {
     UnitChef cook, entrant, second;
     cook.recno = 2;
     entrant.recno = 3;
-    entrant.contest_entrant = 1;
+    entrant.is_master = 1;
     second.recno = 4;
-    second.contest_entrant = 1;
+    second.is_master = 1;
     unit_array.units = {&porter, nullptr, &cook, &entrant, &second};
     city_view.contest_building = &building;
     city_view.contest_pending = 1;
@@ -405,7 +405,7 @@ TEST_F(SysTick, ContestRegistrationOpensWhenTheCameraArrives) {
 
     // Without an entrant the chosen chef stays as it was.
     adventure_panel.chosen_chef = 9;
-    entrant.contest_entrant = second.contest_entrant = 0;
+    entrant.is_master = second.is_master = 0;
     city_view.contest_building = &building;
     city_view.contest_pending = 1;
     sys.process();

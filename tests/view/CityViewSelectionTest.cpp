@@ -256,7 +256,7 @@ TEST_F(Selection, ADoubleClickOnAPlaceBuilding) {
     // Two chefs, the second a story chef.
     unit_array.add_unit(Unit::TYPE_CHEF);
     const int32_t story = unit_array.add_unit(Unit::TYPE_CHEF);
-    unit_array.get_unit(story)->as_chef()->main_character = 1;
+    unit_array.get_unit(story)->as_chef()->is_master = 1;
     double_click();
     city_view.process_city_mode();
     EXPECT_EQ(city_view.mouse_camera_enabled, 0);
