@@ -133,6 +133,14 @@ struct ChefInState {
     int16_t list_bottom_panel = 0, list_top = 0, list_bottom = 0;
     uint8_t debug_info = 0;
 
+    // The salary buttons' repeat: each report moves the salary by step x 10; the counts of
+    // reports run on across presses. The drawing pass puts a step back to 1 while its button
+    // is up.
+    int32_t salary_up_step = 1, salary_down_step = 1;
+    int32_t salary_up_count = 0, salary_down_count = 0;
+    int16_t applicant_line_count = 0; // lines of the applicant list (headers and open rows)
+    int16_t recipe_line_count = 0;    // lines of the recipe-skill list
+
     // What the tutorial steps read: the panel, the open pop-up's rectangle and whether one of
     // the four is open, the controls by help key (or bitmap name for the command buttons) and
     // the staff list's rows by the unit id they show, as the last draw placed them.
@@ -190,7 +198,7 @@ public:
 
     // The hire button: a press that does not find hiring open renews the job market first, so
     // each opening of hiring offers fresh candidates.
-    void press_hire();
+    bool press_hire();
 
     // ---- the staff list page
     void build_staff_list();
@@ -205,15 +213,76 @@ public:
     // The screen rectangle of a staff list row placed at line n (0 the first visible line).
     static ScreenRect staff_list_line(int32_t n);
 
-    // ---- selections and lists completed by the drawing, applicant and skill-list code
+    // ---- selections (the shown members, the highlighted applicants)
     void reset_selections();
     void choose_shown_members();
     void choose_applicants();
-    void build_applicant_rows();
-    float get_shown_cuisine_skill(int32_t id);
-    void build_trash_buttons();
-    void build_skill_list();
     bool is_applicant_taken(int32_t record, int32_t on_page) const;
+    // The main-character chef: the chef of lowest unit id with the main-character flag.
+    static UnitChef* find_main_chef();
+
+    // ---- drawing: the side panel, the controls and their enabled states, the panels by page
+    // and action, the texts
+    void draw_panel_frame(int16_t stretch);
+    void draw_status();
+    void draw_status_texts();
+    void update_queue_range();
+    bool detect_status();
+
+    // ---- input
+    // Closes the open command before a command button or the inventory view opens another.
+    void close_open_command();
+
+    // ---- the applicant list
+    void build_applicant_rows();
+    void draw_applicants();
+    void draw_applicant_texts();
+    bool detect_applicants();
+    float get_shown_cuisine_skill(int32_t id);
+
+    // ---- the chef inventory and the recipe-skill list
+    void build_trash_buttons();
+    void draw_inventory();
+    void draw_inventory_texts();
+    bool detect_inventory();
+    void build_skill_list();
+    void draw_skill_list();
+    void draw_skill_list_texts();
+    bool detect_skill_list();
+
+    // ---- the commands: each handler runs after its button reported and answers whether the
+    // input was used (a false answer lets `detect` go on to its last step)
+    bool press_fire();
+    bool press_raise();
+    bool press_transfer();
+    bool press_o_app();
+    bool press_t_app();
+    bool press_mystery();
+    bool confirm_hire();
+    bool cancel_hire();
+    bool confirm_fire();
+    bool confirm_raise();
+    bool confirm_transfer();
+    bool confirm_attach();
+    bool confirm_detach();
+    bool confirm_mystery();
+    // The cancel buttons of fire, salary, transfer, attach, detach and mystery: closes the
+    // command when `action` is its code.
+    bool cancel_command(int16_t code);
+    bool step_salary_up();
+    bool step_salary_down();
+    // The kitchen assignment radios: 0 automatic, 1 first, 2 second.
+    bool assign_kitchen(int32_t value);
+    // The transfer target list's headers and children (after `transfer_ok_button`).
+    bool detect_transfer_list();
+    void release_target_buttons(int32_t city, int32_t child);
+
+    // ---- the mysterious-item window
+    void build_mystery_rows();
+    void draw_mystery_window();
+    void draw_mystery_texts();
+    bool detect_mystery();
+    void update_mystery_usable();
 
     // ---- the 3D staff preview
     void build_preview();

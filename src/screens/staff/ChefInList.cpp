@@ -434,41 +434,6 @@ bool ChefIn::detect_staff_list() {
     return false;
 }
 
-void ChefIn::press_hire() {
-    if (action != HIRE_ACTION) staff_res.refresh_market();
-    action = HIRE_ACTION;
-    page = CHEFS_PAGE;
-}
-
-// ---- selections: the chosen member of each single-member page and the highlighted applicants
-
-void ChefIn::reset_selections() {
-    selected_chef = selected_staff = 0;
-    chef_applicant = staff_applicant = 0;
-    no_chef_applicant = no_staff_applicant = 1;
-    chef_choice_valid = staff_choice_valid = 0;
-    chef_applicant_wanted = staff_applicant_wanted = 1;
-}
-
-void ChefIn::choose_shown_members() {
-    Firm* firm = city_view.get_selected_firm();
-    if (!firm) return;
-    bool chef_found = false, staff_found = false;
-    for (int32_t i = 1; i <= firm->get_unit_count() && !(chef_found && staff_found); ++i) {
-        const Unit* u = firm->get_unit(i);
-        if (!u) continue;
-        if (!chef_found && u->unit_type == Unit::TYPE_CHEF) {
-            selected_chef = int16_t(u->recno), chef_row = int16_t(i), chef_choice_valid = 1;
-            chef_found = true;
-        } else if (!staff_found && u->unit_type >= FIRST_STAFF_TYPE && u->unit_type <= LAST_STAFF_TYPE) {
-            selected_staff = int16_t(u->recno), staff_row = int16_t(i), staff_choice_valid = 1;
-            staff_found = true;
-        }
-    }
-    if (!chef_found && !chef_choice_valid) selected_chef = 0;
-    if (!staff_found && !staff_choice_valid) selected_staff = 0;
-}
-
 bool ChefIn::is_applicant_taken(int32_t record, int32_t on_page) const {
     const StaffInfo* rec = staff_res.get_staff(record);
     if (!rec || !rec->hired_unit) return false;
@@ -476,20 +441,6 @@ bool ChefIn::is_applicant_taken(int32_t record, int32_t on_page) const {
     if (on_page == STAFF_PAGE) return rec->unit_id >= FIRST_STAFF_TYPE && rec->unit_id <= LAST_STAFF_TYPE;
     return false;
 }
-
-// The applicant list, the displayed cuisine skill, the inventory rows and the recipe-skill
-// list belong to the hiring, inventory and skill views; on the staff list page none is shown.
-void ChefIn::choose_applicants() {}
-
-void ChefIn::build_applicant_rows() {}
-
-float ChefIn::get_shown_cuisine_skill(int32_t) {
-    return 0.0f;
-}
-
-void ChefIn::build_trash_buttons() {}
-
-void ChefIn::build_skill_list() {}
 
 // ---- drawing and input of the frame and the staff list page
 
