@@ -14,6 +14,16 @@ public:
     }
     // Marks every mysterious item (a developer key).
     void mark_all() { call_log.add("MysteriousItemArray::mark_all()"); }
+
+    // ---- using an item on a staff member (the staff screen)
+    // Result codes: 0 no such item, 1 no restaurant or not its member, 2 not staff, 3 the wrong
+    // kind of member, 4 nobody affected, 6 used (the stock drops by one).
+    static constexpr int32_t USED = 6;
+    // The player's stock is empty here, so no item i exists.
+    int32_t use(int32_t i, class Firm* firm, int32_t unit_recno) {
+        call_log.add("MysteriousItemArray::use(%d, %d, %d)", i, firm ? 1 : 0, unit_recno);
+        return 0;
+    }
 };
 
 extern MysteriousItemArray mysterious_item_array;

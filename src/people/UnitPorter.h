@@ -10,4 +10,7 @@ public:
     static constexpr UnitTaskTable TASK_TABLE{15, 4, TASKS, 15};
     const UnitTaskTable* task_table() const override { return &TASK_TABLE; }
     int32_t is_role_unit() override { return 1; }
+
+    // The job the player chose on the staff screen's radios; 0 lets the porter choose.
+    int16_t job_mode = 0;
 };

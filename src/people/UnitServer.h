@@ -19,4 +19,7 @@ public:
     static void put_beverage_on_chair(FoodOrder& order) {
         call_log.add("UnitServer::put_beverage_on_chair(%d)", order.id);
     }
+
+    // The storey the player assigned on the staff screen (0 every storey, 1 or 2).
+    int16_t assigned_storey = 0;
 };

@@ -10,7 +10,7 @@ UnitChef* ChefIn::find_main_chef() {
     for (int32_t id = 1; id <= unit_array.size(); ++id) {
         Unit* u = unit_array.get_unit(id);
         if (!u) continue;
-        if (UnitChef* chef = u->as_chef(); chef && chef->is_master()) return chef;
+        if (UnitChef* chef = u->as_chef(); chef && chef->is_master) return chef;
     }
     return nullptr;
 }
