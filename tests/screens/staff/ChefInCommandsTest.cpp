@@ -2,7 +2,13 @@
 // market puts a working unit on the restaurant's storey and firing takes it away; the salary
 // steps, transfers to another restaurant of the player, apprentices and kitchen assignments.
 #include "../SampleWorld.h"
+#include "core/GameSet.h"
 #include "core/Misc.h"
+#include "food/IngreRes.h"
+#include "food/KnownRecipeSupport.h"
+#include "food/RecipeRes.h"
+#include "item/InventoryEntry.h"
+#include "tables/SupplierRes.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "screens/staff/ChefIn.h"
@@ -591,4 +597,177 @@ TEST_F(StaffCommands, TheApplicantScrollRangeStartsAtThirteenLines) {
     chef_panel.build_applicant_rows();
     EXPECT_EQ(chef_panel.applicant_line_count, 13);
     EXPECT_EQ(chef_panel.applicant_scroll.maximum, 2);
+}
+
+namespace {
+constexpr uint32_t SLOT_DARK = 0x2C3C58, SLOT_LIGHT = 0x44587A, QUALITY_BAR = 0xE0C040, TRASH = 0xA04040;
+
+// The chef's inventory and recipe skills over the sample data set's ingredients, recipes and
+// suppliers.
+class ChefLists : public StaffCommands {
+protected:
+    std::string old_cwd;
+    void SetUp() override {
+        StaffCommands::SetUp();
+        old_cwd = std::filesystem::current_path().string();
+        std::filesystem::current_path(MV_GAME_DIR);
+        game_set.init();
+        game_set.open_set(game_set.find_set("STD"));
+        ingred_res.init();
+        recipe_res.init();
+        supplier_res.init();
+        std::filesystem::current_path(old_cwd);
+    }
+    void TearDown() override {
+        for (auto& u : units)
+            u->del_all_inventory();
+        food_menu_array.deinit();
+        recipe_array.deinit();
+        supplier_res.deinit();
+        recipe_res.deinit();
+        ingred_res.deinit();
+        game_set.deinit();
+        StaffCommands::TearDown();
+    }
+    static InventoryEntry entry(int16_t kind, int16_t id, float quantity, int16_t grade) {
+        InventoryEntry e;
+        e.kind = kind;
+        (kind == 1 ? e.ingredient : e.stock_id) = id;
+        e.quantity = quantity;
+        e.grade = grade;
+        return e;
+    }
+    static std::string quantity(const InventoryEntry& e) {
+        char text[48];
+        ChefIn::format_inventory_quantity(e, text, sizeof text);
+        return text;
+    }
+    static std::string name(const InventoryEntry& e) {
+        const char* n = ChefIn::inventory_entry_name(e);
+        return n ? n : "(none)";
+    }
+};
+} // namespace
+
+// Quantities in grams or millilitres read as kilograms or litres from 999.99 up; an ingredient
+// at quality 100 that the special supplier offers shows the offer's name.
+TEST_F(ChefLists, InventorySlotTexts) {
+    const int16_t tomato = int16_t(ingred_res.find_code("TOMATO"));
+    const int16_t syrup = int16_t(ingred_res.find_code("COLASYR"));
+    const int16_t beef = int16_t(ingred_res.find_code("BEEF"));
+    ASSERT_TRUE(tomato && syrup && beef);
+    ingred_res.get_ingredient(tomato)->purchase_unit = int16_t(ingred_res.find_unit_by_symbol("G"));
+    ingred_res.get_ingredient(syrup)->purchase_unit = int16_t(ingred_res.find_unit_by_symbol("ML"));
+    struct Case {
+        InventoryEntry e;
+        const char* name;
+        const char* quantity;
+    };
+    const Case cases[] = {
+        {entry(1, tomato, 1500, 37), "Tomato", "1 Kilogram"},
+        {entry(1, tomato, 999, 37), "Tomato", "999 Gram"},
+        {entry(1, tomato, 999.995f, 37), "Tomato", "0 Kilogram"},
+        {entry(1, syrup, 2500, 50), "Cola syrup", "2 Litre"},
+        {entry(1, tomato, 10, 100), "Sun-ripened tomato", "10 Gram"},
+        {entry(1, beef, 3, 100), "Prime beef", "3 Kilogram"},
+        {entry(1, beef, 3, 99), "Beef", "3 Kilogram"},
+        {entry(0, 1, 1, 0), "(none)", ""},
+        {entry(1, 9999, 1, 0), "(none)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        EXPECT_EQ(name(c.e), c.name);
+        EXPECT_EQ(quantity(c.e), c.quantity);
+    }
+}
+
+// The slots as the player sees them, and the trash button: the entry goes, and the dishes of
+// the restaurant's menu let go of the chef's batches.
+TEST_F(ChefLists, InventorySlotsAndTrash) {
+    UnitChef* chef = units[0]->as_chef();
+    const int16_t tomato = int16_t(ingred_res.find_code("TOMATO"));
+    const int16_t beef = int16_t(ingred_res.find_code("BEEF"));
+    ASSERT_NE(chef->add_inventory_item(1, tomato, 500, 37, 1), 0);
+    ASSERT_NE(chef->add_inventory_item(1, beef, 2, 100, 1), 0);
+    FoodMenu& menu = set_test_menu(corner_bistro, {1}, {int16_t(chef->recno)});
+    menu.get_dish(1)->add_batch(chef->get_inventory_item(1)->recno);
+    open_screen();
+    chef_panel.page = ChefIn::CHEFS_PAGE;
+    chef_panel.selected_chef = int16_t(chef->recno);
+    chef_panel.action = ChefIn::INVENTORY_ACTION;
+    chef_panel.build_trash_buttons();
+    ASSERT_EQ(chef_panel.trash_buttons->count, 2);
+    EXPECT_EQ(chef_panel.inventory_scroll.maximum, 0);
+    render([](uint8_t layer) {
+        if (layer & 1) chef_panel.draw_inventory();
+    });
+    const Capture f = capture(0, 250, 200, 256 + 32 * 14);
+    EXPECT_EQ(f.at(60, 260), SLOT_DARK);
+    EXPECT_EQ(f.at(60, 292), SLOT_LIGHT);
+    EXPECT_EQ(f.at(60, 256 + 32 * 2 + 4), SLOT_DARK) << "empty slots fill the page";
+    EXPECT_EQ(f.at(108, 276), QUALITY_BAR);
+    EXPECT_EQ(f.at(121, 276), QUALITY_BAR) << "quality 37: 14 pixels";
+    EXPECT_NE(f.at(123, 276), QUALITY_BAR);
+    EXPECT_EQ(f.at(147, 308), QUALITY_BAR) << "quality 100 fills the bar";
+    EXPECT_EQ(f.at(33, 256 + 17 + 5), TRASH);
+
+    // The first entry's trash button.
+    scripted::mouse(EVENT_LEFT_PRESS, 34, 256 + 17 + 5);
+    bool used = chef_panel.detect_inventory();
+    scripted::mouse(EVENT_LEFT_RELEASE, 34, 256 + 17 + 5);
+    used |= chef_panel.detect_inventory();
+    scripted::move(0, 0);
+    EXPECT_TRUE(used);
+    EXPECT_EQ(chef->inventory_count(), 1);
+    EXPECT_EQ(chef->get_inventory_item(1)->ingredient, beef);
+    EXPECT_EQ(chef_panel.trash_buttons->count, 1);
+    EXPECT_EQ(menu.get_dish(1)->chef, 0) << "the dish let go of the chef";
+    EXPECT_EQ(menu.get_dish(1)->get_batch_count(), 0);
+}
+
+// The skill list by cuisine type: the shown chef's recipes (all, or the menu's dishes only)
+// and, while hiring, the applicant's entries up to the first empty one.
+TEST_F(ChefLists, RecipeSkillList) {
+    ASSERT_GE(recipe_res.get_count(), 3);
+    UnitChef* chef = units[0]->as_chef();
+    for (int16_t id = 1; id <= 3; ++id)
+        chef->add_recipe_skill(id, 20.0f * float(id));
+    open_screen();
+    chef_panel.page = ChefIn::CHEFS_PAGE;
+    chef_panel.action = ChefIn::NO_ACTION;
+    chef_panel.selected_chef = int16_t(chef->recno);
+    const auto listed = [] {
+        std::vector<int32_t> ids;
+        for (const auto& g : chef_panel.recipe_rows)
+            for (const auto& r : g.rows)
+                ids.push_back(r.value);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    chef_panel.skill_list_mode = 1;
+    chef_panel.build_skill_list();
+    EXPECT_EQ(listed(), IntList({1, 2, 3}));
+    int32_t headers = 0;
+    for (const auto& g : chef_panel.recipe_rows) {
+        headers += g.count() ? 1 : 0;
+        for (size_t j = 0; j < g.rows.size(); ++j)
+            EXPECT_EQ(std::string(g.rows[j].button.states[0].name), j % 2 ? "rsklight" : "rskdark");
+    }
+    EXPECT_EQ(chef_panel.recipe_line_count, headers + 3);
+
+    set_test_menu(corner_bistro, {2});
+    chef_panel.skill_list_mode = 2;
+    chef_panel.build_skill_list();
+    EXPECT_EQ(listed(), IntList({2})) << "only the menu's dishes";
+
+    // While hiring: the applicant's entries up to the first empty one.
+    StaffInfo* applicant = staff_res.get_staff(chef_a);
+    applicant->recipes[0] = {1, 80};
+    applicant->recipes[1] = {2, 50};
+    applicant->recipes[2] = {3, 100};
+    applicant->recipes[4] = {1, 10};
+    chef_panel.action = ChefIn::HIRE_ACTION;
+    chef_panel.chef_applicant = int16_t(chef_a);
+    chef_panel.build_skill_list();
+    EXPECT_EQ(listed(), IntList({1, 2, 3}));
 }
