@@ -30,7 +30,7 @@
 namespace {
 constexpr int32_t FIRST_STAFF = 4, LAST_STAFF = 11;
 constexpr int32_t PORTER_TYPE = 9;
-constexpr int32_t MALE_STAFF_CLASS = 5, FEMALE_STAFF_CLASS = 10;
+constexpr int32_t MALE_STAFF_CLASS = 5, FEMALE_STAFF_CLASS = 10, MALE_CHEF_CLASS = 1, FEMALE_CHEF_CLASS = 6;
 
 bool is_staff_type(int32_t type) {
     return type >= FIRST_STAFF && type <= LAST_STAFF;
@@ -105,6 +105,8 @@ UnitAppearance hired_look(const StaffInfo& r) {
                 look.model_class = head->model_class;
             }
         }
+        // Models the tables do not hold: a chef's default look of the record's sex.
+        if (!look.model_class) look.model_class = r.sex == 'M' ? MALE_CHEF_CLASS : FEMALE_CHEF_CLASS;
     } else {
         look.model_class = r.sex == 'M' ? MALE_STAFF_CLASS : FEMALE_STAFF_CLASS;
         if (model_res.get_body(r.model)) look.body = r.model;
@@ -253,8 +255,9 @@ bool ChefIn::press_mystery() {
 // ---- hiring
 
 bool ChefIn::confirm_hire() {
-    if (action != HIRE_ACTION) return true;
+    // From the staff list the click goes on down the input chain.
     if (page != CHEFS_PAGE && page != STAFF_PAGE) return false;
+    if (action != HIRE_ACTION) return true;
     Firm* firm = city_view.get_selected_firm();
     const bool chefs = page == CHEFS_PAGE;
     if (!firm || (chefs ? no_chef_applicant : no_staff_applicant)) return true;

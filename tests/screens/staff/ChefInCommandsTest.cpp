@@ -3,6 +3,7 @@
 // steps, transfers to another restaurant of the player, apprentices and kitchen assignments.
 #include "../SampleWorld.h"
 #include "core/GameSet.h"
+#include "game/Help.h"
 #include "core/Misc.h"
 #include "food/IngreRes.h"
 #include "food/KnownRecipeSupport.h"
@@ -144,6 +145,7 @@ TEST_F(StaffCommands, HiredStaffWorkInTheRestaurantAndFiredStaffLeaveIt) {
     EXPECT_EQ(chef->staff_id, chef_a);
     EXPECT_EQ(staff_res.get_staff(chef_a)->hired_unit, chef->recno);
     EXPECT_EQ(chef->as_staff()->salary, 800) << "paid the wage the record asked";
+    EXPECT_EQ(chef->appearance.model_class, 6) << "no model in the tables: a woman chef's default look";
     EXPECT_EQ(popup_text(chef_panel.popup_1), "Ada Vale has joined your kitchen.");
     EXPECT_EQ(chef_panel.chef_applicant, chef_b) << "the next free chef of the cuisine";
     EXPECT_EQ(chef_panel.no_chef_applicant, 0);
@@ -770,4 +772,23 @@ TEST_F(ChefLists, RecipeSkillList) {
     chef_panel.chef_applicant = int16_t(chef_a);
     chef_panel.build_skill_list();
     EXPECT_EQ(listed(), IntList({1, 2, 3}));
+}
+
+// Everything the commands and lists look up is in the sample data set.
+TEST_F(StaffCommands, TheSampleDataHoldsTheCommandsPieces) {
+    for (const char* name : {"hlPanel", "hlBarDa", "hlBarLi", "hlBarD", "hlBarO", "hlBarHe", "hlSkBg", "hlSkBar",
+                             "hlExU", "hlExD", "hlExO", "hlReU", "hlReD", "hlReO"})
+        EXPECT_NE(chef_hire_list_res.find(name), nullptr) << name;
+    for (const char* name :
+         {"trashU",  "trashD",   "trashO",   "inslotDa", "inslotLi", "insbar",   "rskdark",  "rsklight",
+          "libox_d", "libox_o",  "rskBar",   "listd_d",  "listd_o",  "listu_d",  "listu_o",  "breBar",
+          "appBar",  "soupBar",  "mainBar",  "desBar",   "cHotBar",  "cIcedBar", "cTeaBar",  "cOthBar",
+          "cFoodBar", "dCakeBar", "dPastBar", "dSorbBar", "dOthBar", "dBevBar",  "SBAR_P"})
+        EXPECT_NE(chef_panel_res.find(name), nullptr) << name;
+    for (const char* key : {"CHlName", "CHlSkill", "CHlWage", "TrashInv", "InvName", "InvQuan", "InvQual"})
+        EXPECT_NE(help.find_entry(key), nullptr) << key;
+    for (const char* text : {t_chefin.chefin_21(), t_chefin.chefin_28(), t_chefin.chefin_30(), t_chefin.chefin_31(),
+                             t_chefin.chefin_32(), t_chefin.chefin_89(), t_chefin.chefin_90()})
+        EXPECT_EQ(std::string(text).find("Chef "), std::string::npos) << text;
+    EXPECT_EQ(std::string(t_chefin.chefin_25("A", "B")), "A has joined your staff as B.");
 }
