@@ -195,3 +195,63 @@ static const int budget_rows = [] {
                      "ChefStatusFrameBatchedOnly", 0.3e-3);
     return 0;
 }();
+
+namespace {
+// Adds market records of the restaurant's cuisine (kinds in turn: chef, captain, server,
+// porter, receptionist) until the staff table holds `total`, all known to the player.
+void fill_market(int32_t total) {
+    const int16_t kinds[5] = {2, 5, 7, 9, 11};
+    while (staff_res.get_count() < total) {
+        StaffInfo rec;
+        rec.staff_id = int16_t(staff_res.records.size() + 1);
+        rec.unit_id = kinds[rec.staff_id % 5];
+        rec.active = rec.listed = 1;
+        rec.salary = 300 + rec.staff_id;
+        rec.skill = int16_t(rec.staff_id * 7 % 101);
+        std::snprintf(rec.full_name, sizeof rec.full_name, "Applicant %d", int(rec.staff_id));
+        staff_res.records.push_back(rec);
+    }
+    group_array.get(1)->as_player_group()->known_staff.assign(staff_res.records.size(), 1);
+}
+} // namespace
+
+// One frame of the hiring page with 60 applicants: the list's bitmap and text layers built and
+// batched by the 2D view without the device.
+static void HiringPageFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    fill_market(STAFF + 60);
+    chef_panel.load_textures();
+    chef_panel.open();
+    chef_panel.press_hire();
+    for (auto _ : state) {
+        chef_panel.draw_applicants();
+        chef_panel.draw_applicant_texts();
+        view_2d.clear();
+    }
+    benchmark::DoNotOptimize(chef_panel.applicant_line_count);
+    chef_panel.close();
+}
+BENCHMARK(HiringPageFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+// The applicant list rebuilt over a staff table of 2,000 records (on opening and on a change
+// of restaurant).
+static void ApplicantRowsOf2000Records(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    fill_market(2000);
+    for (auto _ : state)
+        chef_panel.build_applicant_rows();
+    benchmark::DoNotOptimize(chef_panel.applicant_line_count);
+}
+BENCHMARK(ApplicantRowsOf2000Records)->Unit(benchmark::kMicrosecond);
+
+static const int hiring_budget_rows = [] {
+    bench_budget_row("a frame of the hiring page, 60 applicants, batched only", "HiringPageFrameBatchedOnly", 0.3e-3);
+    bench_budget_row("the applicant list over 2,000 staff records", "ApplicantRowsOf2000Records", 0.5e-3);
+    return 0;
+}();

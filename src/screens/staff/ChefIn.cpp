@@ -249,12 +249,10 @@ void ChefIn::deinit() {
         p->deinit();
     free_lists();
     free_portrait_view(preview_view, preview_actors);
+    free_applicant_rows();
+    free_skill_rows();
     if (trash_buttons) {
-        for (int32_t i = trash_buttons->count; i >= 1; --i) {
-            Button* b = *static_cast<Button**>(trash_buttons->get(i));
-            if (b) b->deinit();
-            delete b;
-        }
+        free_trash_buttons();
         delete trash_buttons;
         trash_buttons = nullptr;
     }

@@ -30,6 +30,7 @@ class UnitChef;
 class UnitStaff;
 class View3D;
 struct StaffInfo;
+struct InventoryEntry;
 
 // Everything of the screen that is plain state (copied as a whole when the screen is reset).
 struct ChefInState {
@@ -58,6 +59,8 @@ struct ChefInState {
         Button button;
         int16_t unit_id = 0;
         int16_t position = 0;
+        // Applicant rows: the staff record; skill rows: the recipe id and the skill.
+        int16_t value = 0, value_2 = 0;
     };
     // One group of a grouped list: its rows, its header line (-1 while no earlier group has
     // rows) and its open byte.
@@ -350,6 +353,44 @@ private:
     void place_help_keys();
     // The closer of the screen from its own close button or Esc.
     void close_by_player();
+
+public:
+    // ---- the staff commands, the applicant list, the recipe-skill list and the chef inventory
+    // (ChefInCommands.cpp, ChefInApplicants.cpp, ChefInRecipeSkills.cpp, ChefInInventory.cpp)
+    static constexpr int32_t SALARY_CAP = 10000;
+    static constexpr int32_t SALARY_STEP_CAP = 1000;
+
+    // The expand and collapse buttons of each applicant group and each cuisine type of the
+    // skill list.
+    Button applicant_expand[APPLICANT_TYPES], applicant_collapse[APPLICANT_TYPES];
+    Button recipe_expand[CUISINE_TYPES], recipe_collapse[CUISINE_TYPES];
+
+    // A command button was pressed: opens its command (the action code), or closes it when it
+    // is the open one.
+    bool press_command(int16_t code);
+    // The salary's floor: half the salary stated in the member's staff record.
+    static int32_t salary_floor(const Unit* member);
+    void set_city_scroll_range();
+    // Whether the staff-table record is an applicant the player may hire for the restaurant,
+    // with the chefs-page test for a chef and the staff-page test for anyone else.
+    bool is_available_applicant(int32_t record, const Firm* firm) const;
+    // The next available applicant after `record` (wrapping) of the chefs page (a chef) or the
+    // staff page (types 4 to 11); 0 when there is none.
+    int32_t next_applicant(int32_t record, int32_t on_page) const;
+    void free_applicant_rows();
+    void free_skill_rows();
+    // The grouped lists' shared steps over n groups: free the rows and the expand and collapse
+    // buttons; set every group's header line and open them all (the list's line count); open
+    // or close group k, moving the later groups' header lines (the new line count).
+    static void free_groups(RowGroup* groups, Button* expand, Button* collapse, int32_t n);
+    static int16_t open_all_groups(RowGroup* groups, int32_t n);
+    static int16_t toggle_group(RowGroup* groups, int32_t n, int32_t k, int16_t line_count);
+    void free_trash_buttons();
+    // What an inventory slot shows: the entry's name (an ingredient at quality 100 that the
+    // special supplier offers by the offer's name), null for none; and its quantity ("%d %s",
+    // grams as kilograms and millilitres as litres from 999.99 up), empty for an item.
+    static const char* inventory_entry_name(const InventoryEntry& entry);
+    static void format_inventory_quantity(const InventoryEntry& entry, char* out, size_t size);
 };
 
 extern ChefIn chef_panel;
