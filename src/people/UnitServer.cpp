@@ -41,7 +41,6 @@ constexpr int8_t FADE_GRADUAL = 8, FADE_AT_ONCE = 10;
 // What a carried item looks like: dishes (class 8) and kitchen things (class 1), the two
 // carried item types.
 constexpr int16_t CARRY_CLASS_DISH = 8, CARRY_CLASS_KITCHEN = 1, CARRY_TYPE_A = 106, CARRY_TYPE_B = 107;
-constexpr int32_t STAFF_ANIM_OWNER = 10;
 
 ItemDiningChair* chair_of(int32_t item_recno) {
     Item* item = item_array.get(item_recno);
@@ -456,8 +455,8 @@ void UnitServer::update_pose() {
     anim_id = int16_t(mapped);
     int16_t subset = 0;
     anim_frame = int16_t(
-        anim_set ? anim_set->find_animation(get_action_anim_name(mapped, STAFF_ANIM_OWNER, get_actor()),
-                                            STAFF_ANIM_OWNER, get_actor(), subset)
+        anim_set ? anim_set->find_animation(get_action_anim_name(mapped, ANIM_OWNER, get_actor()),
+                                            ANIM_OWNER, get_actor(), subset)
                  : 0);
     anim_flag = uint8_t(subset);
 }

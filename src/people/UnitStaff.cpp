@@ -30,7 +30,6 @@
 #include <vector>
 
 namespace {
-constexpr int32_t STAFF_ANIM_OWNER = 10;
 // Pose codes of the look variants: the three men's idles, the two women's, the women's walk.
 constexpr int16_t POSE_IDLE_FIRST_MALE = 1, POSE_IDLE_FIRST_FEMALE = 4, POSE_WALK_FEMALE = 12;
 // Opening states in which staff work: open, and closing while the last guests finish.
@@ -343,8 +342,8 @@ void UnitStaff::update_pose() {
     if (anim_id == old_id) return;
     int16_t subset = 0;
     if (anim_set)
-        anim_frame = int16_t(anim_set->find_animation(get_action_anim_name(anim_id, STAFF_ANIM_OWNER, get_actor()),
-                                                      STAFF_ANIM_OWNER, get_actor(), subset));
+        anim_frame = int16_t(anim_set->find_animation(get_action_anim_name(anim_id, ANIM_OWNER, get_actor()),
+                                                      ANIM_OWNER, get_actor(), subset));
     anim_flag = uint8_t(subset);
 }
 

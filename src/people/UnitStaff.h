@@ -44,6 +44,8 @@ public:
 
     // The unit kinds of the staff roles.
     static constexpr uint8_t TYPE_CAPTAIN = 5, TYPE_SERVER = 7, TYPE_PORTER = 9, TYPE_RECEPTIONIST = 11;
+    // The owner code the staff's action animations are looked up under.
+    static constexpr int32_t ANIM_OWNER = 10;
     // The idle and walk animations a look variant shows (indexed by the variant code 1-5, 12).
     static const char* pose_anim_name(int32_t code);
 

@@ -482,7 +482,7 @@ TEST_F(StaffCommands, KitchenAssignmentRadios) {
 
 namespace {
 constexpr uint32_t LIST_STRIP = 0x1C2438, GROUP_HEADER = 0x18203A, ROW_DARK_BAR = 0x34507A, ROW_LIGHT_BAR = 0x4C6C9C,
-                   ROW_PRESSED = 0xA07828, SKILL_BAR = 0xE8C040, SKILL_BACK = 0x202020;
+                   ROW_PRESSED = 0xA07828, RECIPE_SKILL_BAR = 0xE8C040, SKILL_BACK = 0x202020;
 
 // The applicant list as a hiring player meets it: 2 chefs, a captain, 15 servers and 3
 // receptionists of the restaurant's cuisine (25 lines against 12 shown).
@@ -545,8 +545,8 @@ TEST_F(ApplicantList, GroupsLinesScrollAndClicks) {
     EXPECT_EQ(f.at(300, 130), ROW_LIGHT_BAR);
     EXPECT_EQ(f.at(300, 150), GROUP_HEADER) << "the captains";
     EXPECT_EQ(f.at(300, 210), ROW_DARK_BAR) << "the first server";
-    EXPECT_EQ(f.at(510, 210), SKILL_BAR);
-    EXPECT_EQ(f.at(529, 210), SKILL_BAR);
+    EXPECT_EQ(f.at(510, 210), RECIPE_SKILL_BAR);
+    EXPECT_EQ(f.at(529, 210), RECIPE_SKILL_BAR);
     EXPECT_EQ(f.at(535, 210), SKILL_BACK) << "60 % of 50 pixels";
 
     // Scrolled to the end, closing the receptionists pulls the position back to the new end;
