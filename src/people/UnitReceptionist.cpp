@@ -39,7 +39,6 @@ void on_greeting_end(Unit& u) {
 }
 
 constexpr uint8_t DESK_DISABLED = 0x02;
-constexpr int32_t RECEPTIONIST_ANIM_OWNER = 10;
 // The use-spot pattern as given (not mirrored), for a unit of 2 x 2 cells.
 constexpr int32_t SPOT_VARIANT = 1, UNIT_CELLS = 2;
 
@@ -131,8 +130,8 @@ void UnitReceptionist::fill_greeting_length() {
     if (greeting_length || !anim_set) return;
     int16_t subset = 0;
     const int32_t n =
-        anim_set->find_animation(get_action_anim_name(GREETING_ACTION, RECEPTIONIST_ANIM_OWNER, get_actor()),
-                                 RECEPTIONIST_ANIM_OWNER, get_actor(), subset);
+        anim_set->find_animation(get_action_anim_name(GREETING_ACTION, ANIM_OWNER, get_actor()),
+                                 ANIM_OWNER, get_actor(), subset);
     if (n) greeting_length = int16_t(anim_set->get_animation(n, subset).length());
 }
 
