@@ -137,23 +137,23 @@ struct Section {
         const uint8_t* heights = in.here();
         in.skip(size_t(corners) * 4);
         // Only corners the city has take a height; a file of another size stays inside it. The
-        // file runs down the columns and the city along the rows: the copy goes tile by tile,
-        // runs down a column of the file in each, so that the lines of both sides a tile
-        // touches stay in the first-level cache.
+        // file runs down the columns and the city along the rows: the copy goes tile by tile
+        // and along a row of the city in each, so that the columns of the file a tile reads
+        // and the lines of the city it writes stay in the first-level cache.
         const int32_t cw = city->corners ? std::min<int32_t>(w, city->width) : -1;
         const int32_t ch = city->corners ? std::min<int32_t>(h, city->height) : -1;
-        constexpr int32_t TILE_ROWS = 64, TILE_COLUMNS = 8;
+        constexpr int32_t TILE_ROWS = 32, TILE_COLUMNS = 32;
         uint8_t* const dest = reinterpret_cast<uint8_t*>(city->corners);
         const size_t row = (size_t(city->width) + 1) * sizeof(CityCorner), column_size = size_t(h + 1) * 4;
-        for (int32_t y0 = 0; y0 <= ch; y0 += TILE_ROWS) {
-            const int32_t y1 = std::min(ch, y0 + TILE_ROWS - 1);
-            for (int32_t x0 = 0; x0 <= cw; x0 += TILE_COLUMNS) {
-                const int32_t x1 = std::min(cw, x0 + TILE_COLUMNS - 1);
-                for (int32_t x = x0; x <= x1; ++x) {
-                    const uint8_t* from = heights + size_t(w - x) * column_size + size_t(h - y0) * 4;
-                    uint8_t* to = dest + size_t(y0) * row + size_t(x) * sizeof(CityCorner) +
+        for (int32_t x0 = 0; x0 <= cw; x0 += TILE_COLUMNS) {
+            const int32_t x1 = std::min(cw, x0 + TILE_COLUMNS - 1);
+            for (int32_t y0 = 0; y0 <= ch; y0 += TILE_ROWS) {
+                const int32_t y1 = std::min(ch, y0 + TILE_ROWS - 1);
+                for (int32_t y = y0; y <= y1; ++y) {
+                    const uint8_t* from = heights + size_t(w - x0) * column_size + size_t(h - y) * 4;
+                    uint8_t* to = dest + size_t(y) * row + size_t(x0) * sizeof(CityCorner) +
                                   offsetof(CityCorner, height);
-                    for (int32_t y = y0; y <= y1; ++y, from -= 4, to += row)
+                    for (int32_t x = x0; x <= x1; ++x, from -= column_size, to += sizeof(CityCorner))
                         std::memcpy(to, from, 4);
                 }
             }

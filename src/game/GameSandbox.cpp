@@ -171,11 +171,12 @@ int32_t SandBoxP::create_sandbox_world() {
                             // No building of the chosen type fits the site: the site keeps its own.
                             if (!building) building = firm->kind;
                             const int32_t recno = firm->recno;
-                            occupier_array.rebuild_firm(recno, building, firm->top_storey, firm->first_storey,
-                                                        cuisine, misc.random_range(0, 2), restaurant_type,
-                                                        company_name, 0,
-                                                        firm_file_array.find(layout_name));
-                            if (!chef_added) {
+                            // A refused storey image leaves the site vacant: no chef goes there.
+                            const bool rebuilt =
+                                occupier_array.rebuild_firm(recno, building, firm->top_storey, firm->first_storey,
+                                                            cuisine, misc.random_range(0, 2), restaurant_type,
+                                                            company_name, 0, firm_file_array.find(layout_name));
+                            if (rebuilt && !chef_added) {
                                 add_player_chef(recno);
                                 city_view.set_city(city->city_id);
                                 chef_added = true;

@@ -191,14 +191,26 @@ int32_t OccupierArray::rebuild_firm(int32_t recno, int32_t building_kind, int32_
     const float heading = firm->h_dir;
     const int32_t city = firm->city_recno, group = firm->group_recno, view = firm->view_rating;
     const int16_t road = firm->road_name_id;
+    const int32_t site_width = firm->site_width, site_height = firm->site_height;
+    const float site_x = firm->spawn_x, site_y = firm->spawn_y, site_z = firm->spawn_z;
 
     // The same memory and recno, so every list holding the recno stays valid.
     firm->~Firm();
     Firm* fresh = new (firm) Firm;
     fresh->occupier_type = OCCUPIER_FIRM;
     fresh->recno = int16_t(recno);
-    fresh->init(city, centre.x, centre.y, centre.z, heading, building_kind, storey_count, first_storey, group,
-                cuisine_class, market_group, firm_kind, name, franchise, layout, view);
+    if (!fresh->init(city, centre.x, centre.y, centre.z, heading, building_kind, storey_count, first_storey,
+                     group, cuisine_class, market_group, firm_kind, name, franchise, layout, view)) {
+        // The storey images were refused (and named to the player): no restaurant without
+        // storeys stays behind; the site is left vacant, as a demolition leaves it.
+        del_occupier(recno);
+        if (city_view.last_added_firm == recno) city_view.last_added_firm = 0;
+        const int32_t site = add_empty_space(city, site_x, site_y, site_z, heading, site_width, site_height, view);
+        if (EmptySpace* space = get(site) ? get(site)->as_empty_space() : nullptr)
+            space->road_name_id = uint8_t(road);
+        if (Group* g = group_array.get(group)) g->refresh_from_first_firm();
+        return 0;
+    }
     fresh->road_name_id = road;
     if (Group* g = group_array.get(group)) g->refresh_from_first_firm();
     if (c) c->occupy(recno);

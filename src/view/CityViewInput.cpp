@@ -202,20 +202,6 @@ void focus_selected_firm() {
     city_view.stop_camera_follow();
 }
 
-// The next (or previous) restaurant of the shown city after the selected one.
-void select_next_restaurant(bool backward) {
-    City* city = city_view.get_city();
-    if (!city || city->get_firm_count() == 0) return;
-    const int32_t n = city->get_firm_count();
-    int32_t at = 0;
-    for (int32_t i = 1; i <= n; ++i)
-        if (city->get_firm(i) == city_view.get_selected_firm()) at = i;
-    int32_t next = backward ? (at <= 1 ? n : at - 1) : (at >= n ? 1 : at + 1);
-    if (Firm* firm = city->get_firm(next)) {
-        city_view.select_occupier(firm->recno, 1);
-        city_view.focus_on_occupier(firm->recno, false, false);
-    }
-}
 } // namespace
 
 void CityView::apply_camera(ViewCamera& camera, bool immediate) {
@@ -358,7 +344,14 @@ int32_t CityView::process_hotkeys() {
             option_menu.open();
         }
     } else if (key == ' ') {
-        if (!cook_cont_reg_panel.visible && !adventure_panel.is_open()) select_next_restaurant(shift);
+        // The player's restaurants are stepped through in one place, the top bar's list.
+        const City* city = get_city();
+        if (!cook_cont_reg_panel.visible && !adventure_panel.is_open() && city && city->get_firm_count()) {
+            if (shift)
+                top_menu_bar.select_prev_firm();
+            else
+                top_menu_bar.select_next_firm();
+        }
     } else if (key == '0') {
         if (!front) bot_menu_bar.set_game_speed(0, 1);
     } else if (lower == 'p') {

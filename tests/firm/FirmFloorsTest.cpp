@@ -7,6 +7,7 @@
 #include "firm/FirmArray.h"
 #include "firm/FirmTestSupport.h"
 #include "firm/StoreyImage.h"
+#include "interior/EmptySpace.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "interior/OccupierArray.h"
@@ -288,6 +289,27 @@ TEST_F(FirmFloors, ARefusedStoreyImageFoundsNoRestaurant) {
     for (size_t i = slots; i < occupier_array.slots.size(); ++i)
         EXPECT_EQ(occupier_array.slots[i], nullptr) << "slot " << i;
     ASSERT_GE(platform_message_box_shown_count(), 1);
+    EXPECT_NE(platform_message_box_last_text().find(".BMR"), std::string::npos) << platform_message_box_last_text();
+}
+
+// Rebuilding a restaurant over a refused storey image leaves no restaurant without storeys:
+// the site is vacant again, on the same street, and the company no longer lists it.
+TEST_F(FirmFloors, ARebuildOverARefusedStoreyImageLeavesTheSiteVacant) {
+    const int32_t kind = building_res.find("SHOP1");
+    const int32_t recno = occupier_array.add_firm(0, 0, 0, 0, 0, kind, 1, 1, 0, 1, 0, 0, "Before", 0, 0, 50);
+    ASSERT_NE(recno, 0) << "no image at all founds a restaurant of no storeys";
+    occupier_array.get(recno)->as_firm()->road_name_id = 5;
+    const int32_t firms = firm_array.size();
+    FileTestDir dir;
+    for (const char* name : {"FLX/SHOP1.BMR", "FLX/SHOP1-1.BMR"})
+        dir.write(name, bitmap("##########\n#........#\n##########\n"));
+    std::filesystem::current_path(dir.dir);
+    EXPECT_EQ(occupier_array.rebuild_firm(recno, kind, 1, 1, 1, 0, 0, "Refused", 0, 0), 0);
+    EXPECT_EQ(firm_array.size(), firms - 1);
+    bool vacant = false;
+    for (Occupier* o : occupier_array.slots)
+        if (const EmptySpace* space = o ? o->as_empty_space() : nullptr) vacant |= space->road_name_id == 5;
+    EXPECT_TRUE(vacant) << "the site is left vacant on its street";
     EXPECT_NE(platform_message_box_last_text().find(".BMR"), std::string::npos) << platform_message_box_last_text();
 }
 

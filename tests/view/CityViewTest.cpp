@@ -45,7 +45,9 @@
 #include "screens/report/RestPane.h"
 #include "screens/staff/ChefIn.h"
 #include "screens/staff/CustomIn.h"
+#include "contest/CCRegIn.h"
 #include "screens/hud/BotBar.h"
+#include "screens/hud/TopBar.h"
 #include "screens/report/RepoRepo.h"
 #include "screens/report/ReportIn.h"
 #include "shell/InputDevice.h"
@@ -858,4 +860,32 @@ TEST_F(CityViewT, AtTheEndOfAGameNoActorOutlivesItsOwner) {
     for (int32_t i = 1; i <= base_view_actors->count; ++i)
         EXPECT_EQ(BaseView::get_actor(i), nullptr) << i;
     EXPECT_EQ(city_view.active, 0);
+}
+
+// Space steps through the player's restaurants as the top bar's list does (Shift backwards),
+// and does nothing while the contest registration is open.
+TEST_F(CityViewT, SpaceStepsThroughThePlayersRestaurants) {
+    city_view.set_city(city_a);
+    City* city = city_array.get_city(city_a);
+    Firm& first = firm_at(city_a, 1, 1, 2, 2);
+    Firm& second = firm_at(city_a, 4, 4, 2, 2);
+    city->firm_ids.add(&first.recno);
+    city->firm_ids.add(&second.recno);
+    top_menu_bar.current_city = top_menu_bar.selected_index = 0;
+    const struct {
+        uint16_t mods;
+        bool blocked;
+        const Firm* selected;
+    } steps[] = {
+        {0, false, &first}, {0, false, &second}, {0, false, &first},
+        {KEY_MOD_LEFT_SHIFT, false, &second}, {0, true, &second},
+    };
+    for (const auto& s : steps) {
+        cook_cont_reg_panel.visible = s.blocked ? 1 : 0;
+        press(KEY_SPACE, s.mods);
+        city_view.process_hotkeys();
+        EXPECT_EQ(city_view.get_selected_firm(), s.selected);
+    }
+    cook_cont_reg_panel.visible = 0;
+    city->firm_ids.clear();
 }
