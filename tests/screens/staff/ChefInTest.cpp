@@ -5,6 +5,7 @@
 #include "StaffBitmaps.h"
 #include "game/Help.h"
 #include "people/UnitPerformer.h"
+#include "screens/hud/TopBar.h"
 #include "screens/staff/ChefIn.h"
 #include "tables/T_CHEFIN.h"
 #include "ui/BmpRes.h"
@@ -430,6 +431,35 @@ TEST_F(StaffScreen, AChangeOfRestaurantWhileOpenRebuilds) {
     EXPECT_EQ(counts(), Ints({0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Ints({chef_panel.transfer_firm, chef_panel.transfer_city}), Ints({0, 0}));
     EXPECT_EQ(Ints({chef_panel.selected_chef, chef_panel.selected_staff}), Ints({0, 4}));
+    select(&corner_bistro);
+}
+
+// The screen's restaurant stepping (its two restaurant arrows) goes through the top bar's walk
+// over the player's restaurants, and the screen follows the restaurant it steps to.
+TEST_F(StaffScreen, RestaurantSteppingGoesThroughTheTopBar) {
+    Firm other;
+    std::strcpy(other.name, "Harbour Grill");
+    other.city_recno = 1;
+    enter_test_firm(other);
+    baytown.firm_ids.add(&corner_bistro.recno);
+    baytown.firm_ids.add(&other.recno);
+    top_menu_bar.current_city = 1;
+    top_menu_bar.selected_index = 1;
+    open_screen();
+    chef_panel.update();
+    ASSERT_EQ(chef_panel.shown_firm, &corner_bistro);
+    const struct {
+        int32_t direction;
+        const Firm* shown;
+    } steps[] = {{1, &other}, {1, &corner_bistro}, {-1, &other}};
+    for (const auto& s : steps) {
+        chef_panel.step_restaurant(s.direction);
+        chef_panel.update();
+        EXPECT_EQ(city_view.get_selected_firm(), s.shown);
+        EXPECT_EQ(chef_panel.shown_firm, s.shown);
+        EXPECT_EQ(top_menu_bar.selected_index, s.shown == &other ? 2 : 1);
+    }
+    baytown.firm_ids.clear();
     select(&corner_bistro);
 }
 
