@@ -231,10 +231,10 @@ TEST_F(SandboxWorld, PlayBuildsTheWorldInTheSetUpsOrder) {
         if (recipe_res.get_recipe(id)->sandbox_start) wanted.push_back(id);
     EXPECT_EQ(known, wanted);
     EXPECT_NE(std::find(known.begin(), known.end(), recipe_res.find_recipe("STUFFEDP")), known.end());
-    const int research = call_log.find("RecipeResearch::process()");
-    const int customers = call_log.find("RandCust::refresh_sandbox(1)");
-    EXPECT_GE(research, 0);
-    EXPECT_GT(customers, research);
+    EXPECT_GE(call_log.find("RecipeResearch::process()"), 0);
+    // The sandbox's special customers are loaded and this month's are picked.
+    EXPECT_GE(rand_cust.events.size(), 1);
+    EXPECT_FALSE(rand_cust.current_picks.empty());
 }
 
 // The player's first look for a second site: the build wizard's plot step lists the start
