@@ -2,6 +2,7 @@
 // companies and their colours, the cities from the last selected row to the first, the start
 // sites of the start city rebuilt as the player's restaurants (the computer's kept, the rest
 // emptied), the player's chef, the capital, the start recipes and the steps after them.
+#include "food/RandCust.h"
 #include "SampleSetTest.h"
 #include "city/City.h"
 #include "city/CityArray.h"

@@ -1,5 +1,6 @@
 // Starting games: the default game behind the title menu, a campaign scenario in its fifteen
 // steps, the recipes known from the start, the star rating and the campaigns' feature gates.
+#include "food/RandCust.h"
 #include "support/TestPaths.h"
 #include "mesh/Plane.h"
 #include "SampleSetTest.h"

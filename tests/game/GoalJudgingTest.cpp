@@ -1,6 +1,7 @@
 // Goals judged: which kinds are met at or below their target, the star chef's ranking with
 // no ranked chef, cooking-competition awards of any level up to the target, a restaurant's
 // own goal, the goal score's parts, the monthly history and the end of the game.
+#include "food/RandCust.h"
 #include "SampleSetTest.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
