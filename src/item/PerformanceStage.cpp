@@ -3,6 +3,8 @@
 #include "item/ItemRes.h"
 #include "item/ModelRes.h"
 #include "mesh/Actor.h"
+#include "mesh/ActorDef.h"
+#include "mesh/Model.h"
 #include "render/BoundBox.h"
 #include "render/Light.h"
 #include "render/TextureManager.h"
@@ -58,6 +60,8 @@ void StageEffect::init(const char* model_name, const char* particle_name, const 
         if (model) def = item_res.get_item(model)->get_model();
     }
     if (def) {
+        // The layer's camera sees the whole stage: the model is never culled.
+        if (def->model) def->model->bound_radius = BOUND_RADIUS;
         actor = new Actor;
         actor->def = def;
         actor->init();

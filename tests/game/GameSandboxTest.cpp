@@ -3,6 +3,7 @@
 // sites of the start city rebuilt as the player's restaurants (the computer's kept, the rest
 // emptied), the player's chef, the capital, the start recipes and the steps after them.
 #include "food/RandCust.h"
+#include "script/ScriptRes.h"
 #include "SampleSetTest.h"
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -187,6 +188,7 @@ protected:
 TEST_F(SandboxWorld, PlayBuildsTheWorldInTheSetUpsOrder) {
     select_cities({"BAYTOWN", "NORTHBAY"});
     select_colour(SandBoxP::RED);
+    script_res.init(); // the special customers' texts
     call_log.start();
     sand_box_panel.create_sandbox_world();
 
@@ -236,6 +238,8 @@ TEST_F(SandboxWorld, PlayBuildsTheWorldInTheSetUpsOrder) {
     // The sandbox's special customers are loaded and this month's are picked.
     EXPECT_GE(rand_cust.events.size(), 1);
     EXPECT_FALSE(rand_cust.current_picks.empty());
+    rand_cust.deinit();
+    script_res.deinit();
 }
 
 // The player's first look for a second site: the build wizard's plot step lists the start

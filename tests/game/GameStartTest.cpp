@@ -1,6 +1,7 @@
 // Starting games: the default game behind the title menu, a campaign scenario in its fifteen
 // steps, the recipes known from the start, the star rating and the campaigns' feature gates.
 #include "food/RandCust.h"
+#include "script/ScriptRes.h"
 #include "support/TestPaths.h"
 #include "mesh/Plane.h"
 #include "SampleSetTest.h"
@@ -162,6 +163,7 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     GroupPlayer& player = own_player;
     group_array.groups = {&player};
     campaign_res.init();
+    script_res.init(); // the special customers' texts
     cur_game.campaign_id = 1;
     cur_game.scenario_id = 1;
     cur_game.init_game_data();
@@ -202,6 +204,8 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     // 11: the first scenario of the campaign loaded its special customers and offers its share.
     EXPECT_GE(rand_cust.events.size(), 2);
     EXPECT_FALSE(rand_cust.current_picks.empty());
+    rand_cust.deinit();
+    script_res.deinit();
     // The scenario's city, made from its record, is the one its start view shows (8).
     ASSERT_EQ(city_array.find_by_res_name("BAYTOWN"), 1);
     EXPECT_EQ(city_view.city_index, 1);
