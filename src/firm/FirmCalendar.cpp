@@ -164,9 +164,9 @@ void Firm::pay_wage(int32_t unit_recno) {
 
 void Firm::pay_performers(int32_t n) {
     PerformGroup* group = get_perform_group(n);
-    if (!group || group->fee == 0) return;
-    add_expense(LINE_ENTERTAINMENT, group->unpaid_pay, false);
-    group->unpaid_pay = 0;
+    if (!group || group->pay_rate == 0) return;
+    add_expense(LINE_ENTERTAINMENT, group->pay_due, false);
+    group->pay_due = 0;
 }
 
 float Firm::get_daily_maintenance() const {

@@ -154,7 +154,7 @@ uint8_t Firm::calc_view_rating() {
 
 uint8_t Firm::add_performance(int32_t perform_group_type) {
     if (perform_group_type == 0) return performance_rating;
-    const PerfGroupInfo* info = perform_group_res.get(perform_group_type);
+    const PerformGroupType* info = perform_group_res.get(perform_group_type);
     const float appeal = info ? info->appeal : 0;
     performance_rating = uint8_t(
         std::clamp(float(performance_rating) + firm_tuning.performance_increase * appeal, 0.0f, 255.0f));
@@ -167,7 +167,7 @@ float Firm::calc_performance_rating() {
     std::vector<float> appeals;
     for (int32_t n = 1; n <= performers.count; ++n)
         if (const PerformGroup* group = get_perform_group(n))
-            if (const PerfGroupInfo* info = perform_group_res.get(group->group_type)) appeals.push_back(info->appeal);
+            if (const PerformGroupType* info = perform_group_res.get(group->type)) appeals.push_back(info->appeal);
     std::sort(appeals.begin(), appeals.end());
     // Each further group fills part of the gap left to 100.
     float combined = 0;

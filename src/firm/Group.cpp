@@ -129,7 +129,7 @@ PerformGroup* Group::find_hired_perform_group(int32_t type) const {
         const Firm* firm = get_firm(n);
         if (!firm) continue;
         for (int32_t g = firm->performers.count; g >= 1; --g)
-            if (PerformGroup* group = firm->get_perform_group(g); group && group->group_type == type)
+            if (PerformGroup* group = firm->get_perform_group(g); group && group->type == type)
                 return group;
     }
     return nullptr;

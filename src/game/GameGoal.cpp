@@ -119,7 +119,7 @@ void Game::record_goal_history() {
                              sand_box_panel.is_visible() || credits_screen.is_visible() ||
                              demo_screen.is_open;
     if (!front_shown && !tutorial_state.tutorial_number) check_end(0);
-    if (scenario_id == 0) rand_cust.next_month();
+    if (scenario_id == 0) rand_cust.refresh_sandbox(false);
 }
 
 // A win hands over to the win/lose screen and leaves the result as it is; a loss marks the

@@ -22,11 +22,14 @@ using Kit = TutorialStepKit;
 
 constexpr int32_t STAGE_ITEM_TYPES[2] = {73, 119};
 
-// The performance group the tutorial's scripts chose, by the name its campaign variable holds.
+// The performance group the tutorial's scripts chose, by the code its campaign variable holds.
+int32_t performer_type() {
+    return perform_group_res.find(campaign_var_array.get_text("Tut7Performer"), false);
+}
+
 const char* performer_name() {
-    const char* name = campaign_var_array.get_text("Tut7Performer");
-    const PerfGroupInfo* group = perform_group_res.get(perform_group_res.find(name, false));
-    return group ? group->name.c_str() : name;
+    const PerformGroupType* group = perform_group_res.get(performer_type());
+    return group ? group->name : campaign_var_array.get_text("Tut7Performer");
 }
 
 int32_t start_time() {
@@ -39,7 +42,7 @@ int32_t end_time() {
 
 bool performer_hired() {
     const Group* player = group_array.get(1);
-    return player && player->find_hired_perform_group(perform_group_res.find(performer_name(), false));
+    return player && player->find_hired_perform_group(performer_type());
 }
 
 bool start_booked() {

@@ -221,6 +221,6 @@ bool FurniRes::stage_hosts(int32_t stage_type, int32_t wanted_type) {
 }
 
 bool FurniRes::is_stage_for_perform_group(const Item& stage, int32_t perform_group_type) const {
-    const PerfGroupInfo* group = perform_group_res.get(perform_group_type);
-    return group && stage_hosts(stage.item_type, group->stage_type);
+    const PerformGroupType* group = perform_group_res.get(perform_group_type);
+    return group && stage_hosts(stage.item_type, group->stage_item_type);
 }

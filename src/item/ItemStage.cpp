@@ -19,7 +19,7 @@ void ItemStage::set_perform_group(int32_t group) {
     PerformGroup* g = perform_group_array.get(group);
     if (!g) return;
     if (perform_group) end_performance();
-    if (!furni_res.is_stage_for_perform_group(*this, g->group_type)) return;
+    if (!furni_res.is_stage_for_perform_group(*this, g->type)) return;
     perform_group = group;
     g->set_stage(recno);
     place_props(0);
@@ -34,16 +34,16 @@ void ItemStage::end_performance() {
 
 void ItemStage::place_props(int32_t no_fade) {
     const PerformGroup* g = get_perform_group();
-    const PerfGroupInfo* info = g ? perform_group_res.get(g->group_type) : nullptr;
+    const PerformGroupType* info = g ? g->get_type() : nullptr;
     Floor* f = floor_array.get_floor(floor);
     if (!info || !f) return;
     const bool show = g->is_show_time();
-    for (size_t n = info->props.size(); n >= 1; --n) {
-        const PerfPlace& entry = info->props[n - 1];
-        if (!(show ? entry.in_show : entry.off_show)) continue;
+    for (size_t n = info->item_list.size(); n >= 1; --n) {
+        const PerformGroupItem& entry = *info->item_list[n - 1];
+        if (!(show ? entry.during_show : entry.outside_show)) continue;
         int32_t x = 0, y = 0, z = 0, dir = 0;
         get_prop_place(entry, x, y, z, dir);
-        const int32_t placed = f->add_item(entry.item_id, dir, x, y, 0, no_fade);
+        const int32_t placed = f->add_item(entry.item, dir, x, y, 0, no_fade);
         Item* item = placed > 0 ? item_array.get(placed) : nullptr;
         ItemStageProp* prop = item ? item->as_stage_prop() : nullptr;
         if (!prop) continue;
@@ -109,25 +109,25 @@ int32_t stage_surface(int32_t item_id) {
 }
 } // namespace
 
-int32_t ItemStage::get_member_place(const PerfPlace& entry, int32_t& x, int32_t& y, int32_t& z,
+int32_t ItemStage::get_member_place(const PerformGroupUnit& entry, int32_t& x, int32_t& y, int32_t& z,
                                     int32_t& dir) const {
     int32_t cx = 0, cy = 0;
     get_centre(cx, cy);
     // A member stands on a 2 x 2 block.
-    turn_from_centre(direction, cx, cy, entry.dx, entry.dy, 2, 2, x, y);
+    turn_from_centre(direction, cx, cy, entry.x, entry.y, 2, 2, x, y);
     dir = (direction + entry.direction) % 8;
-    z = stage_surface(item_id) + entry.height;
+    z = stage_surface(item_id) + entry.z;
     return z;
 }
 
-int32_t ItemStage::get_prop_place(const PerfPlace& entry, int32_t& x, int32_t& y, int32_t& z,
+int32_t ItemStage::get_prop_place(const PerformGroupItem& entry, int32_t& x, int32_t& y, int32_t& z,
                                   int32_t& dir) const {
     int32_t cx = 0, cy = 0;
     get_centre(cx, cy);
     dir = (direction + entry.direction) % 8;
-    const ItemInfo* prop = item_res.find_record(entry.item_id);
+    const ItemInfo* prop = item_res.find_record(entry.item);
     const int32_t w = prop ? prop->get_width(dir) : 1, h = prop ? prop->get_height(dir) : 1;
-    turn_from_centre(direction, cx, cy, entry.dx, entry.dy, w, h, x, y);
-    z = stage_surface(item_id) + entry.height;
+    turn_from_centre(direction, cx, cy, entry.x, entry.y, w, h, x, y);
+    z = stage_surface(item_id) + entry.z;
     return z;
 }

@@ -8,7 +8,8 @@
 #include <vector>
 
 class PerformGroup;
-struct PerfPlace;
+struct PerformGroupItem;
+struct PerformGroupUnit;
 
 class ItemStage : public Item {
 public:
@@ -27,6 +28,6 @@ public:
     void remove_props(int32_t no_fade);
     void get_centre(int32_t& x, int32_t& y) const;
     // Both answer the height.
-    int32_t get_member_place(const PerfPlace& entry, int32_t& x, int32_t& y, int32_t& z, int32_t& dir) const;
-    int32_t get_prop_place(const PerfPlace& entry, int32_t& x, int32_t& y, int32_t& z, int32_t& dir) const;
+    int32_t get_member_place(const PerformGroupUnit& entry, int32_t& x, int32_t& y, int32_t& z, int32_t& dir) const;
+    int32_t get_prop_place(const PerformGroupItem& entry, int32_t& x, int32_t& y, int32_t& z, int32_t& dir) const;
 };

@@ -1,51 +1,66 @@
 #pragma once
-// A performance group a restaurant has hired. Only what the restaurant's tick asks of it
-// stands here: its step, its lights, and its music with the spot it plays from.
-#include "core/CallLog.h"
-
+// A performance group a restaurant has hired. It plays on a stage item during its show window
+// of the day: its people stand on the stage as performer units, the stage shows its props
+// for the show and glows, its music may play, and each hour of play adds to its pay and to
+// the restaurant's performance rating.
 #include <cstdint>
+#include <vector>
+
+class File;
+class Firm;
+class ItemStage;
+class RecordIn;
+class RecordOut;
+struct PerformGroupType;
 
 class PerformGroup {
 public:
-    int32_t recno = 0;
-    int32_t group_type = 0;
-    int16_t firm_recno = 0;
-    // Whether its type has music, it is in its show time and its stage exists.
-    uint8_t music_wanted = 0;
-    uint8_t has_music_position = 0;
-    float music_position[3] = {};
-    uint8_t music_playing = 0;
-    int32_t stage = 0;     // the stage item it plays on, 0 none
-    uint8_t show_time = 0; // inside its show window
+    static constexpr uint8_t FLAG_SHOW_TIME = 1; // within the show window now
+    static constexpr uint8_t FLAG_ON_STAGE = 2;  // its people stand on the stage
+    static constexpr uint8_t LIGHT_SPEED = 10;
 
-    void set_stage(int32_t stage_item) { stage = stage_item; }
-    void clear_stage() { stage = 0; }
-    bool is_show_time() const { return show_time != 0; }
+    int16_t recno = 0;
+    int16_t type = 0;           // `perform_group_res` type
+    int16_t occupier_recno = 0; // the restaurant
+    int16_t stage_item = 0;     // 0 while it has no stage
+    float pay_rate = 0;
+    float appeal = 0;
+    uint8_t flags = 0;
+    float show_start = 0, show_end = 0; // minutes of the day
+    int32_t last_pay_day = 0;
+    float last_pay_minute = 0;
+    float pay_due = 0; // earned and not yet paid
+    int32_t music_channel = 0;
+    std::vector<int16_t> units; // its performers on the stage
 
-    void process() { call_log.add("PerformGroup::process(%d)", recno); }
-    void lights_off() { call_log.add("PerformGroup::lights_off(%d)", recno); }
-    // What the group is paid a day.
-    float get_daily_pay() const {
-        call_log.add("PerformGroup::get_daily_pay(%d)", recno);
-        return 0;
-    }
-    bool wants_music() const { return music_wanted != 0; }
-    bool is_music_playing() const { return music_playing != 0; }
-    void start_music() { music_playing = 1; }
-    void stop_music() { music_playing = 0; }
-    bool get_music_position(float out[3]) const {
-        for (int i = 0; i < 3; ++i)
-            out[i] = music_position[i];
-        return has_music_position != 0;
-    }
+    void init(int32_t type_recno, int32_t occupier);
+    // Minutes of the day; -1 keeps that end. The window is fitted into the opening limits.
+    void set_show_window(float start, float end);
+    const PerformGroupType* get_type() const;
+    Firm* get_firm() const;
+    ItemStage* get_stage() const;
+    void set_stage(int32_t item_recno);
+    void clear_stage();
+    bool is_show_time() const;
+    void process();
+    bool wants_music() const;
+    bool get_music_position(float out[3]) const;
+    bool is_music_playing();
+    void start_music();
+    void stop_music();
+    void lights_on();
+    void lights_off();
+    void place_units();
+    void remove_units();
+    void release();
+    // What it has earned today and is owed.
+    float get_daily_pay() const { return pay_due; }
 
-    // Its fee per day and what it has earned and not been paid yet.
-    float fee = 0;
-    float unpaid_pay = 0;
-    // Takes its performers off the restaurant's floors.
-    void remove_units() { call_log.add("PerformGroup::remove_units(%d)", recno); }
-    // Fits its show window into the day's opening limits; -1 keeps an end as it is.
-    void set_show_window(int32_t start, int32_t end) {
-        call_log.add("PerformGroup::set_show_window(%d, %d, %d)", recno, start, end);
-    }
+    // Its saved fields and unit list.
+    void write_save(RecordOut& out) const;
+    bool read_save(RecordIn& in);
+
+private:
+    void update_flags();
+    class Actor* get_stage_actor() const;
 };

@@ -1,5 +1,4 @@
 #pragma once
-#include "core/CallLog.h"
 // The hired performance groups, global `perform_group_array`, numbered from 1; a deleted
 // group's slot is emptied and reused.
 #include "item/PerformGroup.h"
@@ -7,38 +6,27 @@
 #include <cstdint>
 #include <vector>
 
-class PerformGroupArray : public StandIn {
+class File;
+
+class PerformGroupArray {
 public:
-    PerformGroupArray() : StandIn("PerformGroupArray") {}
     std::vector<PerformGroup*> groups; // group n at n - 1; null for an empty slot
 
     ~PerformGroupArray() { clear(); }
+    void init() {}
+    void deinit() { clear(); }
     int32_t size() const { return int32_t(groups.size()); }
     PerformGroup* get(int32_t n) const { return n >= 1 && n <= size() ? groups[size_t(n - 1)] : nullptr; }
-    // A group of that type for the restaurant; its recno.
-    int32_t add(int32_t type, int32_t firm_recno) {
-        size_t slot = 0;
-        while (slot < groups.size() && groups[slot])
-            ++slot;
-        if (slot == groups.size()) groups.push_back(nullptr);
-        PerformGroup* g = new PerformGroup;
-        g->recno = int32_t(slot + 1);
-        g->group_type = type;
-        g->firm_recno = int16_t(firm_recno);
-        groups[slot] = g;
-        return g->recno;
-    }
-    void del(int32_t n) {
-        if (PerformGroup* g = get(n)) {
-            delete g;
-            groups[size_t(n - 1)] = nullptr;
-        }
-    }
-    void clear() {
-        for (PerformGroup* g : groups)
-            delete g;
-        groups.clear();
-    }
+    // A group of that type for the restaurant (occupier); its recno, 0 when the occupier is
+    // not a building.
+    int32_t add(int32_t type, int32_t occupier_recno);
+    void del(int32_t n);
+    void clear();
+
+    // The saved section: the slot count, then one record per slot. A damaged section is
+    // refused with a message naming the saved game and the array is left as it was; 1 or 0.
+    int32_t write(File* file) const;
+    int32_t read(File* file);
 };
 
 extern PerformGroupArray perform_group_array;

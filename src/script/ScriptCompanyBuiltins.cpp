@@ -281,8 +281,8 @@ void add_perform_group(ScriptCallArgs& a) {
 }
 
 void get_perform_group_name(ScriptCallArgs& a) {
-    const PerfGRes::Info* info = perform_group_res.get(a.get_int(1));
-    a.set_text(info ? info->name.c_str() : "");
+    const PerformGroupType* info = perform_group_res.get(a.get_int(1));
+    a.set_text(info ? info->name : "");
 }
 
 void add_furni_supplier(ScriptCallArgs& a) {

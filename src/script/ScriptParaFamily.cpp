@@ -36,11 +36,11 @@ bool contains(const std::vector<int16_t>& list, int32_t v) {
 
 // The customer of argument 1 and its random-customer record; a unit that is no customer with
 // a record is a script error.
-RandomCustomerInfo* customer_record(ScriptCallArgs& a, Unit** unit_out = nullptr) {
+RandCustEvent* customer_record(ScriptCallArgs& a, Unit** unit_out = nullptr) {
     Unit* unit = a.unit(1, true, false);
     if (a.failed) return nullptr;
-    RandomCustomerInfo* info =
-        unit && unit->unit_type == Unit::TYPE_CUSTOMER ? rand_cust.get_info(unit->visitor_link) : nullptr;
+    RandCustEvent* info =
+        unit && unit->unit_type == Unit::TYPE_CUSTOMER ? rand_cust.get_event(unit->visitor_link) : nullptr;
     if (!info) {
         a.report("needs a customer with a random-customer record");
         return nullptr;
@@ -53,7 +53,7 @@ const char* unit_name(int32_t n) {
     return unit_name_res.name_of(n);
 }
 
-int32_t choose_recipe(const RandomCustomerInfo& r) {
+int32_t choose_recipe(const RandCustEvent& r) {
     std::vector<int32_t> candidates;
     for (int32_t id = recipe_res.get_count(); id >= 1; --id) {
         const RecipeInfo* info = recipe_res.get_recipe(id);
@@ -66,14 +66,14 @@ int32_t choose_recipe(const RandomCustomerInfo& r) {
     return candidates.empty() ? 0 : candidates[size_t(misc.random(int32_t(candidates.size())))];
 }
 
-int32_t add_recipe_from_para(const RandomCustomerInfo& r, int32_t level) {
+int32_t add_recipe_from_para(const RandCustEvent& r, int32_t level) {
     const int32_t position = recipe_array.add_recipe(r.recipe, false, 0);
     const RecipeInfo* info = recipe_res.get_recipe(r.recipe);
     Recipe* known = recipe_array.get(position);
     if (!info || !known) return position;
     for (size_t slot = info->ingredients.size(); slot-- > 0;) {
         const int32_t ingredient = info->ingredients[slot].ingredient;
-        if (info->ingredients[slot].optional && !contains(r.optional_ingredients, ingredient)) continue;
+        if (info->ingredients[slot].optional && !contains(r.ingredients, ingredient)) continue;
         known->set_ingredient(ingredient, script_company::recipe_quantity(level),
                               info->ingredients[slot].amount, 1, 0);
     }
@@ -180,20 +180,20 @@ bool campaign_variable(ScriptCallArgs& a, const char* name) {
 bool customer_field(ScriptCallArgs& a, const char* name) {
     struct IntField {
         const char* name;
-        int32_t (*read)(const RandomCustomerInfo&);
+        int32_t (*read)(const RandCustEvent&);
     };
     static const IntField FIELDS[] = {
-        {"get_supplier_id", [](const RandomCustomerInfo& r) { return int32_t(r.supplier); }},
-        {"get_perform_group_id", [](const RandomCustomerInfo& r) { return int32_t(r.perform_group); }},
-        {"get_furni_supplier_id", [](const RandomCustomerInfo& r) { return int32_t(r.furni_supplier); }},
-        {"get_chef_expected_salary", [](const RandomCustomerInfo& r) { return r.salary; }},
+        {"get_supplier_id", [](const RandCustEvent& r) { return int32_t(r.supplier); }},
+        {"get_perform_group_id", [](const RandCustEvent& r) { return int32_t(r.perform_group); }},
+        {"get_furni_supplier_id", [](const RandCustEvent& r) { return int32_t(r.furni_supplier); }},
+        {"get_chef_expected_salary", [](const RandCustEvent& r) { return r.salary; }},
         {"get_optional_ingredient_count",
-         [](const RandomCustomerInfo& r) { return int32_t(r.ingredient_count); }},
-        {"get_skill", [](const RandomCustomerInfo& r) { return int32_t(r.skill); }},
+         [](const RandCustEvent& r) { return int32_t(r.ingredient_count); }},
+        {"get_skill", [](const RandCustEvent& r) { return int32_t(r.skill); }},
     };
     for (const auto& f : FIELDS)
         if (is(name, f.name)) {
-            const RandomCustomerInfo* r = customer_record(a);
+            const RandCustEvent* r = customer_record(a);
             a.set_int(r ? f.read(*r) : 0);
             return true;
         }
@@ -245,7 +245,7 @@ void ScriptParaFamily::execute(ScriptFuncNode& call, uint8_t owner_kind, void* o
         known = known || is(name, c);
     if (!known) return;
     Unit* unit = nullptr;
-    RandomCustomerInfo* r = customer_record(a, &unit);
+    RandCustEvent* r = customer_record(a, &unit);
     if (is(name, "get_recipe_id")) {
         if (r && !r->recipe) r->recipe = int16_t(choose_recipe(*r));
         a.set_int(r ? r->recipe : 0);
@@ -261,11 +261,11 @@ void ScriptParaFamily::execute(ScriptFuncNode& call, uint8_t owner_kind, void* o
     } else if (!r) {
         return;
     } else if (is(name, "add_inventory_from_para")) {
-        for (auto it = r->ingredient_records.rbegin(); it != r->ingredient_records.rend(); ++it)
+        for (auto it = r->batches.rbegin(); it != r->batches.rend(); ++it)
             unit->add_inventory_item(1, it->ingredient, float(it->quantity), it->quality, it->price);
     } else if (is(name, "add_inventory_randomly")) {
         add_inventory_randomly(unit);
     } else if (is(name, "mark_script_used")) {
-        r->used = 2;
+        r->state = RandCustEvent::USED;
     }
 }

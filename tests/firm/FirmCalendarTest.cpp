@@ -6,7 +6,9 @@
 #include "core/Misc.h"
 #include "food/FoodOrder.h"
 #include "game/Message.h"
+#include "firm/FirmTuning.h"
 #include "item/PerformGroup.h"
+#include "item/PerformGroupArray.h"
 #include "people/UnitChef.h"
 #include "people/UnitStaff.h"
 #include "tables/StaffConstants.h"
@@ -59,8 +61,8 @@ TEST_F(Calendar, TheDayBooksItsRunningCostsAndClearsItsLists) {
     firm.daily_training_budget = 20;
     firm.daily_advert_budget = 30;
     PerformGroup* band = perform_group_array.get(firm.hire_perform_group(1));
-    band->fee = 15;
-    band->unpaid_pay = 15;
+    band->pay_rate = 15;
+    band->pay_due = 15;
     ASSERT_NE(upper->add_item(rug, 0, 5, 5, 0, 1), 0);
     firm.add_completed_food_order(FoodOrder{});
     firm.add_completed_food_order(FoodOrder{});
@@ -78,7 +80,7 @@ TEST_F(Calendar, TheDayBooksItsRunningCostsAndClearsItsLists) {
     EXPECT_FLOAT_EQ(waiter.wages_due, 0);
     EXPECT_FLOAT_EQ(line[LINE_TRAINING], 20);
     EXPECT_FLOAT_EQ(line[LINE_ENTERTAINMENT], 15);
-    EXPECT_FLOAT_EQ(band->unpaid_pay, 0);
+    EXPECT_FLOAT_EQ(band->pay_due, 0);
     EXPECT_FLOAT_EQ(line[LINE_ADVERTISING], 30);
     EXPECT_FLOAT_EQ(line[LINE_MAINTENANCE], 5) << "10 % of the rug's 50 a day";
     for (int l : {LINE_WAGES, LINE_TRAINING, LINE_ADVERTISING, LINE_MAINTENANCE})
@@ -216,8 +218,15 @@ TEST_F(Calendar, TheMasterTeachesItsApprenticesByTheGap) {
 }
 
 TEST_F(Calendar, HiredGroupsRefitTheirShowWindow) {
-    const int32_t band = firm.hire_perform_group(1);
-    call_log.start();
+    PerformGroup* band = perform_group_array.get(firm.hire_perform_group(1));
+    ASSERT_NE(band, nullptr);
+    const FirmTuning kept = firm_tuning;
+    firm_tuning.earliest_open_minute = 360;
+    firm_tuning.latest_close_minute = 1440;
+    band->show_start = 120; // booked before the earliest opening
+    band->show_end = 300;
     firm.new_month();
-    EXPECT_TRUE(call_log.contains("PerformGroup::set_show_window(" + std::to_string(band) + ", -1, -1)"));
+    EXPECT_FLOAT_EQ(band->show_start, 360) << "moved to the opening, keeping its length";
+    EXPECT_FLOAT_EQ(band->show_end, 540);
+    firm_tuning = kept;
 }

@@ -113,9 +113,9 @@ TEST_F(Environment, PartRatingsOfAFixtureRestaurant) {
 
 TEST_F(Environment, PerformersCombineAndCapTheirRating) {
     for (int i = 0; i < 3; ++i) {
-        PerfGroupInfo info;
+        PerformGroupType info;
         info.appeal = 50;
-        perform_group_res.records.push_back(info);
+        perform_group_res.types.push_back(info);
         bistro.hire_perform_group(i + 1);
     }
     bistro.performance_rating = 95;
@@ -138,9 +138,9 @@ TEST_F(Environment, EnvironmentWeighsThePartsAndThePerformersOnlyOnceOpened) {
     t.food_weight = 1;
     place(SOFA); // comfort 30
     bistro.performance_rating = 0;
-    PerfGroupInfo info;
+    PerformGroupType info;
     info.appeal = 80;
-    perform_group_res.records.push_back(info);
+    perform_group_res.types.push_back(info);
     bistro.hire_perform_group(1);
     bistro.performance_rating = 70;
     cur_game.campaign_id = 0; // a sandbox game has performers

@@ -7,6 +7,7 @@
 #include "item/Item.h"
 #include "item/ItemDoor.h"
 #include "item/PerformGroup.h"
+#include "item/PerformGroupArray.h"
 #include "people/UnitCustomer.h"
 #include "people/UnitStaff.h"
 #include "tables/GamePlayRes.h"
@@ -131,10 +132,8 @@ TEST_F(Hours, ClosingSendsStaffOutAndClearsTheTables) {
     const float cash = firm.account.assets[ASSET_CASH];
     call_log.start();
     firm.close_down();
-    EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"PerformGroup::remove_units(" + std::to_string(group) + ")",
-                                        "PerformGroup::lights_off(" + std::to_string(group) + ")",
-                                        "Firm::release_walkers(1, 0)"}));
+    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Firm::release_walkers(1, 0)"}));
+    EXPECT_TRUE(perform_group_array.get(group)->units.empty()) << "its performers have left";
     EXPECT_EQ(city_view.follow_unit, 0) << "the camera stops following";
     EXPECT_EQ(waiter.floor_recno, outdoor->recno);
     EXPECT_EQ(ground->count_items(0, 128) + ground->count_items(0, 130), 0);

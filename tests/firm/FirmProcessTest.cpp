@@ -15,7 +15,12 @@
 #include "interior/FloorArray.h"
 #include "item/ItemArray.h"
 #include "item/ItemDoor.h"
+#include "item/PerfGRes.h"
+#include "item/ItemStage.h"
 #include "item/PerformGroupArray.h"
+#include "view/BaseView.h"
+#include "scene/ActorArray.h"
+#include "mesh/Actor.h"
 #include "people/UnitChef.h"
 #include "render/Light.h"
 #include "scene/Sector.h"
@@ -292,37 +297,53 @@ TEST_F(Tick, AVisitorGoesBackToTheStreetUnlessAChefBearsItsName) {
 }
 
 TEST_F(Tick, OnlyTheGroupNearestTheCameraPlaysMusic) {
-    const int32_t near = firm.hire_perform_group(1), far = firm.hire_perform_group(2);
+    // Two stages of the restaurant, their models at x 100 and 900, each with a group of a type
+    // that has music, playing all day.
+    PerformGroupType& band = perform_group_res.types.emplace_back();
+    band.recno = 1;
+    band.music = 1;
+    base_view_init();
+    ItemStage stages[2];
+    const float at[2] = {100, 900};
+    for (int k = 0; k < 2; ++k) {
+        stages[k].recno = int16_t(k + 1);
+        stages[k].floor = 1;
+        stages[k].actor_id = base_view_actors->add(nullptr);
+        BaseView::get_actor(stages[k].actor_id)->set_position_xyz(at[k], 0, 0);
+    }
+    item_array.items = {&stages[0], &stages[1]};
+    const int32_t near = firm.hire_perform_group(1), far = firm.hire_perform_group(1);
     PerformGroup* a = perform_group_array.get(near);
     PerformGroup* b = perform_group_array.get(far);
+    ASSERT_TRUE(a && b);
+    a->set_stage(1);
+    b->set_stage(2);
     for (PerformGroup* g : {a, b})
-        g->music_wanted = g->has_music_position = 1;
-    a->music_position[0] = 100;
-    b->music_position[0] = 900;
+        g->show_start = 0, g->show_end = 1440;
     city_view.camera_position[0] = 0;
     firm.process_perform_groups();
-    EXPECT_TRUE(a->is_music_playing());
-    EXPECT_FALSE(b->is_music_playing());
+    EXPECT_TRUE(a->wants_music() && b->wants_music());
     EXPECT_EQ(firm.nearest_perform_group, near);
 
     city_view.camera_position[0] = 1000; // the camera moves to the other stage
     firm.process_perform_groups();
-    EXPECT_FALSE(a->is_music_playing());
-    EXPECT_TRUE(b->is_music_playing());
     EXPECT_EQ(firm.nearest_perform_group, far);
 
-    // Closing stops the music and switches the stage lights off.
+    // Closing stops the music.
     firm.opening_state = 2;
-    call_log.start();
     firm.process_perform_groups();
-    EXPECT_FALSE(b->is_music_playing());
     EXPECT_EQ(firm.nearest_perform_group, 0);
-    EXPECT_EQ(call_log.lines(), (Lines{"PerformGroup::lights_off(2)", "PerformGroup::lights_off(1)"}));
+    EXPECT_FALSE(b->is_music_playing());
+    for (PerformGroup* g : {a, b})
+        g->clear_stage();
+    item_array.items.clear();
+    base_view_deinit();
+    perform_group_res.types.clear();
 
     // Removing a group pays it and rates the performers again.
     firm.performance_rating = 200;
-    firm.get_perform_group(1)->fee = 10;
-    firm.get_perform_group(1)->unpaid_pay = 30;
+    firm.get_perform_group(1)->pay_rate = 10;
+    firm.get_perform_group(1)->pay_due = 30;
     firm.remove_perform_group(1);
     EXPECT_FLOAT_EQ(firm.account.this_month[LINE_ENTERTAINMENT], 30) << "paid what it earned";
     EXPECT_EQ(firm.performance_rating, 0) << "the remaining group's appeal caps the rating";

@@ -109,7 +109,7 @@ protected:
         item_res.unthemed_decor_count = 0;
         std::fill(std::begin(item_res.theme_decor_count), std::end(item_res.theme_decor_count), int16_t(0));
         staff_res.records.clear();
-        perform_group_res.records.clear();
+        perform_group_res.types.clear();
         perform_group_array.clear();
         pop_rank.ranked_units.clear();
         pop_rank.ranked_recipes.clear();

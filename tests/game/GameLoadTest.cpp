@@ -352,7 +352,7 @@ std::map<std::string, Lines> load_calls() {
         {"firm_upgrade_item_res", {}}, // a real owner: tests/item
         {"cook_cont_name_res", {}},      // a real owner: tests/contest
         {"cook_cont_comp_name_res", {}}, // a real owner: tests/contest
-        {"perform_group_res", call("PerfGRes::init()")},
+        {"perform_group_res", {}},   // a real owner: tests/item
         {"firm_file_array", {}},       // a real owner: tests/firm
         {"mysterious_item_res", call("MysItRes::init()")},
         {"city_view", {}}, // a real owner: its 3D view (tests/view)
@@ -403,14 +403,14 @@ std::map<std::string, Lines> load_calls() {
         {"customer_dialog_panel", full_screen("Cust4Dlg")},
         {"customer_dialog_select_chef_panel", full_screen("Cust4Sel")},
         {"path_finder", {}}, // a real owner: tests/interior
-        {"performance_stage", call("PerformanceStage::init()")},
+        {"performance_stage", {}}, // a real owner: tests/item
     };
 }
 
 // Every release in order, with what it records (nothing: a real owner, checked by its state).
 const std::vector<Lines> release_calls = {
     {}, // the path finder
-    call("PerformanceStage::deinit()"),
+    {}, // the performance stage (tests/item)
     {},
     {},
     {}, // three class settings
@@ -538,7 +538,7 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
-    call("PerfGRes::deinit()"),
+    {}, // the performance groups (tests/item)
     {},
     {},
     {},
@@ -693,7 +693,7 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_TRUE(call_log.lines().empty());
 
     cur_game.load_resources();
-    EXPECT_EQ(sound_res.count, 7); // the sample's sound table
+    EXPECT_EQ(sound_res.count, 8); // the sample's sound table
     // The music stops on the way out.
     const CueMusicScope cue_music;
     ASSERT_NE(music_script, nullptr);
@@ -790,11 +790,11 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     cur_game.init_game_data();
     EXPECT_EQ(lines_with("step("), Lines(38, INIT_DATA));
     // Each reset in its place; the real owners by their state.
-    const std::vector<Lines> resets = {call("RandCust::init()"),
+    const std::vector<Lines> resets = {{}, // the special customers (tests/food)
                                        call("PopRank::init()"),
                                        {},
                                        {},
-                                       call("PerformGroupArray::init()"),
+                                       {}, // the hired groups (tests/item)
                                        {},
                                        {}, // emptied (tests/food)
                                        {}, // emptied (tests/food)
@@ -878,11 +878,11 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {}, // emptied (tests/food)
                                      {}, // emptied (tests/food)
                                      {},
-                                     call("PerformGroupArray::deinit()"),
+                                     {}, // the hired groups (tests/item)
                                      {},
                                      {},
                                      call("PopRank::deinit()"),
-                                     call("RandCust::deinit()"),
+                                     {}, // the special customers (tests/food)
                                      {}};
     const std::vector<Lines> calls = lines_per_step(false);
     ASSERT_EQ(calls.size(), ends.size());

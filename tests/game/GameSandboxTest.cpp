@@ -2,6 +2,8 @@
 // companies and their colours, the cities from the last selected row to the first, the start
 // sites of the start city rebuilt as the player's restaurants (the computer's kept, the rest
 // emptied), the player's chef, the capital, the start recipes and the steps after them.
+#include "food/RandCust.h"
+#include "script/ScriptRes.h"
 #include "SampleSetTest.h"
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -186,6 +188,7 @@ protected:
 TEST_F(SandboxWorld, PlayBuildsTheWorldInTheSetUpsOrder) {
     select_cities({"BAYTOWN", "NORTHBAY"});
     select_colour(SandBoxP::RED);
+    script_res.init(); // the special customers' texts
     call_log.start();
     sand_box_panel.create_sandbox_world();
 
@@ -231,10 +234,12 @@ TEST_F(SandboxWorld, PlayBuildsTheWorldInTheSetUpsOrder) {
         if (recipe_res.get_recipe(id)->sandbox_start) wanted.push_back(id);
     EXPECT_EQ(known, wanted);
     EXPECT_NE(std::find(known.begin(), known.end(), recipe_res.find_recipe("STUFFEDP")), known.end());
-    const int research = call_log.find("RecipeResearch::process()");
-    const int customers = call_log.find("RandCust::refresh_sandbox(1)");
-    EXPECT_GE(research, 0);
-    EXPECT_GT(customers, research);
+    EXPECT_GE(call_log.find("RecipeResearch::process()"), 0);
+    // The sandbox's special customers are loaded and this month's are picked.
+    EXPECT_GE(rand_cust.events.size(), 1);
+    EXPECT_FALSE(rand_cust.current_picks.empty());
+    rand_cust.deinit();
+    script_res.deinit();
 }
 
 // The player's first look for a second site: the build wizard's plot step lists the start

@@ -1,5 +1,7 @@
 // Starting games: the default game behind the title menu, a campaign scenario in its fifteen
 // steps, the recipes known from the start, the star rating and the campaigns' feature gates.
+#include "food/RandCust.h"
+#include "script/ScriptRes.h"
 #include "support/TestPaths.h"
 #include "mesh/Plane.h"
 #include "SampleSetTest.h"
@@ -161,6 +163,7 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     GroupPlayer& player = own_player;
     group_array.groups = {&player};
     campaign_res.init();
+    script_res.init(); // the special customers' texts
     cur_game.campaign_id = 1;
     cur_game.scenario_id = 1;
     cur_game.init_game_data();
@@ -197,16 +200,12 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     EXPECT_EQ(cur_game.end_conds[0][1].restaurant, restaurant_name_res.find("CORNERB"));
     EXPECT_FLOAT_EQ(player.interest_rate, economy_index.rate);
 
-    const std::vector<int> at = positions({
-        "RecipeResearch::process()",                       // 7
-        "RandCust::start_scenario()",                      // 11
-    });
-    for (size_t i = 0; i < at.size(); ++i) {
-        EXPECT_GE(at[i], 0) << i;
-        if (i) {
-            EXPECT_GT(at[i], at[i - 1]) << i;
-        }
-    }
+    EXPECT_GE(call_log.find("RecipeResearch::process()"), 0); // 7
+    // 11: the first scenario of the campaign loaded its special customers and offers its share.
+    EXPECT_GE(rand_cust.events.size(), 2);
+    EXPECT_FALSE(rand_cust.current_picks.empty());
+    rand_cust.deinit();
+    script_res.deinit();
     // The scenario's city, made from its record, is the one its start view shows (8).
     ASSERT_EQ(city_array.find_by_res_name("BAYTOWN"), 1);
     EXPECT_EQ(city_view.city_index, 1);

@@ -1,6 +1,7 @@
 // Goals judged: which kinds are met at or below their target, the star chef's ranking with
 // no ranked chef, cooking-competition awards of any level up to the target, a restaurant's
 // own goal, the goal score's parts, the monthly history and the end of the game.
+#include "food/RandCust.h"
 #include "SampleSetTest.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
@@ -265,10 +266,14 @@ TEST_F(Goals, HistoryKeeps120MonthsAndJudgesUnlessTheFrontEndShows) {
     cur_game.deadline_day = 0;
     cur_game.add_end_cond(end_cond_res.find("Number of Restaurants"), 0, 5, 0, 0, 0);
     main_menu.visible = 1;
+    // A sandbox month picks the special customers anew.
+    const std::string offers = "[SELL_INGRED]\n[BUY_RECIPE]\n";
+    rand_cust.parse_text(offers.c_str(), int32_t(offers.size()), "Test.txt");
     call_log.start();
     cur_game.record_goal_history();
     EXPECT_EQ(cur_game.game_result, 0);
-    EXPECT_TRUE(call_log.contains("RandCust::next_month()"));
+    EXPECT_EQ(rand_cust.current_picks.size(), 3u) << "twice no restaurant, plus three";
+    rand_cust.deinit();
     main_menu.visible = 0;
     cur_game.record_goal_history();
     EXPECT_EQ(cur_game.game_result, 255);

@@ -59,6 +59,17 @@
 #include <string>
 
 namespace {
+// The performance-group types of a test: the tutorial names its group by code.
+void set_perform_groups(const std::vector<std::pair<std::string, std::string>>& code_and_name) {
+    perform_group_res.types.clear();
+    for (const auto& [code, name] : code_and_name) {
+        PerformGroupType& t = perform_group_res.types.emplace_back();
+        t.recno = int16_t(perform_group_res.types.size());
+        std::snprintf(t.code, sizeof t.code, "%s", code.c_str());
+        std::snprintf(t.name, sizeof t.name, "%s", name.c_str());
+    }
+}
+
 // The item the 3D view has under the pointer, while a test runs.
 std::unique_ptr<ItemUnderPointer> item_under_pointer;
 
@@ -101,7 +112,7 @@ void reset_world() {
     place_view.mode = 0;
     place_view.shown_place = nullptr;
     campaign_var_array.clear();
-    perform_group_res.records.clear();
+    perform_group_res.types.clear();
     recipe_res.recipes.clear();
     item_fill::clear();
     group_array.groups.clear();
@@ -520,8 +531,8 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         {"7/5 performer list open", 7, 5, [](auto&) { performance_panel.visible = 1; }, true},
         {"7/6 the named group hired", 7, 6,
          [](auto& t) {
-             perform_group_res.records = {{"Brass Band"}, {"Jazz Trio"}};
-             campaign_var_array.add_value("Tut7Performer", CampaignVar::TEXT, "Jazz Trio");
+             set_perform_groups({{"BRASS", "Brass Band"}, {"JAZZ", "Jazz Trio"}});
+             campaign_var_array.add_value("Tut7Performer", CampaignVar::TEXT, "JAZZ");
              t.player.firms = {enter_test_firm(t.firm, 1)};
              t.firm.hire_perform_group(2);
              group_array.groups = {&t.player};
@@ -529,8 +540,8 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
          true},
         {"7/6 another group hired", 7, 6,
          [](auto& t) {
-             perform_group_res.records = {{"Brass Band"}, {"Jazz Trio"}};
-             campaign_var_array.add_value("Tut7Performer", CampaignVar::TEXT, "Jazz Trio");
+             set_perform_groups({{"BRASS", "Brass Band"}, {"JAZZ", "Jazz Trio"}});
+             campaign_var_array.add_value("Tut7Performer", CampaignVar::TEXT, "JAZZ");
              t.player.firms = {enter_test_firm(t.firm, 1)};
              t.firm.hire_perform_group(1);
              group_array.groups = {&t.player};
@@ -819,8 +830,8 @@ TEST_F(TutorialSteps5to12, BookingBoxShowsStartTimeAndLength) {
 }
 
 TEST_F(TutorialSteps5to12, GroupBoxesNameTheGroup) {
-    perform_group_res.records = {{"Jazz Trio"}};
-    campaign_var_array.add_value("Tut7Performer", CampaignVar::TEXT, "jazz trio");
+    set_perform_groups({{"JAZZ", "Jazz Trio"}});
+    campaign_var_array.add_value("Tut7Performer", CampaignVar::TEXT, "jazz");
     report_panel.visible = 1;
     report_panel.current_tab = ReportIn::TAB_LIST;
     run_at(7, 0);
@@ -833,8 +844,8 @@ TEST_F(TutorialSteps5to12, GroupBoxesNameTheGroup) {
 TEST_F(TutorialSteps5to12, StrayPlaceholdersReadNoValueThatWasNotPassed) {
     // Tutorial 7 passes one value at step 1, tutorial 11 two at step 1: a placeholder past them
     // shows nothing of its own (a number reads 0), and printf-style ones are no placeholders.
-    perform_group_res.records = {{"Jazz Trio"}};
-    campaign_var_array.add_value("Tut7Performer", CampaignVar::TEXT, "Jazz Trio");
+    set_perform_groups({{"JAZZ", "Jazz Trio"}});
+    campaign_var_array.add_value("Tut7Performer", CampaignVar::TEXT, "JAZZ");
     report_panel.visible = 1;
     report_panel.current_tab = ReportIn::TAB_LIST;
     run_at(7, 0);
@@ -861,8 +872,8 @@ TEST_F(TutorialSteps5to12, StrayPlaceholdersReadNoValueThatWasNotPassed) {
 }
 
 TEST_F(TutorialSteps5to12, LongBoxTextKeepsItsLengthWhenFormatted) {
-    perform_group_res.records = {{"Jazz Trio"}};
-    campaign_var_array.add_value("Tut7Performer", CampaignVar::TEXT, "Jazz Trio");
+    set_perform_groups({{"JAZZ", "Jazz Trio"}});
+    campaign_var_array.add_value("Tut7Performer", CampaignVar::TEXT, "JAZZ");
     report_panel.visible = 1;
     report_panel.current_tab = ReportIn::TAB_LIST;
     run_at(7, 0);
@@ -875,8 +886,8 @@ TEST_F(TutorialSteps5to12, LongBoxTextKeepsItsLengthWhenFormatted) {
 
     // A value that would run past the box's room is cut there, terminated.
     reset_world();
-    perform_group_res.records = {{std::string(30, 'b')}};
-    campaign_var_array.add_value("Tut7Performer", CampaignVar::TEXT, std::string(30, 'b').c_str());
+    set_perform_groups({{"BBB", std::string(30, 'b')}});
+    campaign_var_array.add_value("Tut7Performer", CampaignVar::TEXT, "BBB");
     report_panel.visible = 1;
     report_panel.current_tab = ReportIn::TAB_LIST;
     run_at(7, 0);

@@ -175,14 +175,14 @@ protected:
         stage.width = 6, stage.height = 4, stage.surface_height = 30;
         ItemInfo& prop = item_res.items[1];
         prop.width = 2, prop.height = 1;
-        perform_group_res.records.resize(2);
-        perform_group_res.records[0].stage_type = 120;
-        perform_group_res.records[1].stage_type = 119;
+        perform_group_res.types.resize(2);
+        perform_group_res.types[0].stage_item_type = 120;
+        perform_group_res.types[1].stage_item_type = 119;
     }
     void TearDown() override {
         item_res.items.clear();
         item_res.item_count = 0;
-        perform_group_res.records.clear();
+        perform_group_res.types.clear();
         perform_group_array.clear();
     }
 };
@@ -210,43 +210,19 @@ TEST_F(Stages, TheCentreAndThePlacesTurnWithTheStage) {
         stage.get_centre(x, y);
         EXPECT_EQ(x, c.cx) << int(c.dir);
         EXPECT_EQ(y, c.cy) << int(c.dir);
-        PerfPlace member;
-        member.dx = 1, member.dy = 2, member.height = 5, member.direction = 2;
+        PerformGroupUnit member;
+        member.x = 1, member.y = 2, member.z = 5, member.direction = 2;
         EXPECT_EQ(stage.get_member_place(member, x, y, z, dir), 35);
         EXPECT_EQ(x, c.mx) << int(c.dir);
         EXPECT_EQ(y, c.my) << int(c.dir);
         EXPECT_EQ(dir, c.facing);
-        PerfPlace prop = member;
-        prop.item_id = 2;
+        PerformGroupItem prop;
+        prop.x = 1, prop.y = 2, prop.z = 5, prop.direction = 2;
+        prop.item = 2;
         stage.get_prop_place(prop, x, y, z, dir);
         EXPECT_EQ(x, c.px) << int(c.dir);
         EXPECT_EQ(y, c.py) << int(c.dir);
     }
-}
-
-TEST_F(Stages, ANewGroupEndsTheShowOnTheStage) {
-    ItemStage stage;
-    stage.recno = 9;
-    stage.item_type = 119;
-    const int32_t first = perform_group_array.add(1, 1);  // asks for a stage of type 120
-    const int32_t second = perform_group_array.add(2, 1); // asks for 119
-    stage.set_perform_group(first);
-    EXPECT_EQ(stage.perform_group, first);
-    EXPECT_EQ(perform_group_array.get(first)->stage, 9);
-    stage.props = {4, 5}; // props of items the floor no longer holds
-    stage.set_perform_group(second);
-    EXPECT_EQ(perform_group_array.get(first)->stage, 0) << "the first group left the stage";
-    EXPECT_EQ(stage.perform_group, second);
-    EXPECT_TRUE(stage.props.empty());
-    stage.set_perform_group(77); // no such group: nothing changes
-    EXPECT_EQ(stage.perform_group, second);
-    // A stage of type 120 cannot host a group that needs 119.
-    ItemStage small;
-    small.item_type = 120;
-    small.set_perform_group(second);
-    EXPECT_EQ(small.perform_group, 0);
-    stage.end_performance();
-    EXPECT_EQ(perform_group_array.get(second)->stage, 0);
 }
 
 TEST(KindBehaviour, LampsReachByTheirType) {

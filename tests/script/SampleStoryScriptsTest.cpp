@@ -57,7 +57,7 @@ protected:
         critic.unit_type = Unit::TYPE_CUSTOMER;
         critic.visitor_link = 1;
         unit_array.units = {&chef, &avatar, &critic};
-        rand_cust.records.resize(1);
+        rand_cust.events.add();
         // The sample tables' codes the scripts name.
         const char* ingredients[] = {"BEEF", "CHEESE", "FLOUR", "TOMATO"};
         ingred_res.ingredients.resize(4);
@@ -102,7 +102,7 @@ protected:
         reset_visitor_tuning();
         script_res.deinit();
         unit_array.units.clear();
-        rand_cust.records.clear();
+        rand_cust.events.clear();
         ingred_res.ingredients.clear();
         recipe_res.recipes.clear();
         clear_test_known_recipes();

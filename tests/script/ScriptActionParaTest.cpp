@@ -49,7 +49,7 @@ protected:
         unit_array.units.clear();
         place_view.shown_place = nullptr;
         item_array.items.clear();
-        rand_cust.records.clear();
+        rand_cust.events.clear();
         recipe_res.recipes.clear();
         ingred_res.ingredients.clear();
         campaign_var_array.clear();
@@ -143,7 +143,7 @@ TEST_F(ScriptActionPara, TheRandomCustomersRecordIsReadAndItsRecipeAndIngredient
     walker.unit_type = Unit::TYPE_CUSTOMER;
     walker.visitor_link = 1;
     unit_name_res.names = {"Ada", "Lane"};
-    RandomCustomerInfo r;
+    RandCustEvent r;
     r.recipe = 2;
     r.price = 12.5f;
     r.supplier = 3;
@@ -154,9 +154,10 @@ TEST_F(ScriptActionPara, TheRandomCustomersRecordIsReadAndItsRecipeAndIngredient
     r.salary = 900;
     r.ingredient_count = 2;
     r.skill = 70;
-    r.optional_ingredients = {8};
-    r.ingredient_records = {{6, 90, 3, 1.5f}, {7, 80, 4, 2.0f}};
-    rand_cust.records = {r};
+    r.ingredients = {8};
+    r.batches = {{6, 90, 3, 1.5f}, {7, 80, 4, 2.0f}};
+    rand_cust.events.clear();
+    *rand_cust.events.get(rand_cust.events.add()) = r;
     recipe_res.recipes.resize(2);
     food::set_ingredients(recipe_res.recipes[1], {6, 7, 8}, {1, 2, 3},
                           {0, 1, 1}); // 7 is optional and not in the record's list
@@ -205,7 +206,7 @@ TEST_F(ScriptActionPara, TheRandomCustomersRecordIsReadAndItsRecipeAndIngredient
     EXPECT_EQ(walker.get_inventory_item(1)->quantity, 4.0f);
     EXPECT_EQ(walker.get_inventory_item(1)->grade, 80);
     EXPECT_EQ(walker.get_inventory_item(2)->value, 1.5f);
-    EXPECT_EQ(rand_cust.records[0].used, 2);
+    EXPECT_EQ(rand_cust.events.get(1)->state, 2);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     unit_name_res.names.clear();
     mysterious_item_res.records.clear();
@@ -292,7 +293,7 @@ TEST_F(ScriptActionPara, WaitOnOrdersEndsWhenTheUnitIsIdleStandingOrSeated) {
 TEST_F(ScriptActionPara, RecipeOfARandomCustomerIsChosenOnceAndKept) {
     walker.unit_type = Unit::TYPE_CUSTOMER;
     walker.visitor_link = 1;
-    rand_cust.records.resize(1);
+    rand_cust.events.add();
     recipe_res.recipes.resize(6);
     recipe_res.recipes[1].graded = 1;
     Compiled s;
@@ -325,7 +326,7 @@ TEST_F(ScriptActionPara, RandomInventoryQuantitiesFollowTheUsageBands) {
 TEST_F(ScriptActionPara, RandomInventoryEndsWithFewerPicksWhenFewIngredientsQualify) {
     walker.unit_type = Unit::TYPE_CUSTOMER;
     walker.visitor_link = 1;
-    rand_cust.records.resize(1);
+    rand_cust.events.add();
     ingred_res.ingredients.resize(8);
     ingred_res.ingredients[2].weighted = 1; // qualifies, first amount 0: no usage to divide by
     ingred_res.ingredients[5].weighted = 1;

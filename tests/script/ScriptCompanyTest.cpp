@@ -386,7 +386,13 @@ TEST_F(ScriptCompany, PlacesAreDeletedByNameFromTheLastCity) {
 }
 
 TEST_F(ScriptCompany, PerformanceGroupsAndFurnitureSuppliersJoinTheCompanyOnce) {
-    perform_group_res.records = {{"Jugglers"}, {"Quartet"}};
+    perform_group_res.types.clear();
+    for (const char* code : {"Jugglers", "Quartet"}) {
+        PerformGroupType& t = perform_group_res.types.emplace_back();
+        t.recno = int16_t(perform_group_res.types.size());
+        std::snprintf(t.code, sizeof t.code, "%s", code);
+        std::snprintf(t.name, sizeof t.name, "%s", code);
+    }
     furni_supplier_res.records.clear();
     for (const char* code : {"Oakline", "OAKLINE", "Birch & Co"}) {
         FurniSupplier& s = furni_supplier_res.records.emplace_back();
@@ -411,7 +417,7 @@ TEST_F(ScriptCompany, PerformanceGroupsAndFurnitureSuppliersJoinTheCompanyOnce) 
         s.root->run(4, nullptr);
         EXPECT_EQ(variable(*s.root, "t"), c[1]) << c[0];
     }
-    perform_group_res.records.clear();
+    perform_group_res.types.clear();
     furni_supplier_res.records.clear();
 }
 

@@ -135,7 +135,7 @@ TEST_F(VideoEnd, VideoFrameInARestaurantDrawsTheOverlayAndSubmitsThe2D) {
     cinematics_panel.created = 0;
     EXPECT_EQ(call_log.lines(),
               (std::vector<std::string>{"CinematicsPanel::disp(1)", "CinematicsPanel::disp(2)",
-                                        "CinematicsPanel::disp(4)", "PerformanceStage::render()"}));
+                                        "CinematicsPanel::disp(4)"}));
     EXPECT_TRUE(batch_quads(view_2d).empty()); // the 2D view cannot draw without its surfaces
     cur_display_mode = saved;
 }

@@ -408,8 +408,7 @@ const char* const first_start_order = "calls: "
                                       "GameOptionVideo::update_controls\\(\\) "
                                       "GameOptionVideo::apply_controls\\(1\\) .*"
                                       "step\\(Loading game_play_res\\) .*"
-                                      "step\\(Loading performance_stage\\) PerformanceStage::init\\(\\) "
-                                      "RandCust::init\\(\\) step\\(init ingame data...\\)";
+                                      "step\\(Loading performance_stage\\) step\\(init ingame data...\\)";
 } // namespace
 
 TEST_F(StartUpRun, FirstStartRunsEveryStepInOrder) {

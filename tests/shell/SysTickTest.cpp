@@ -46,6 +46,9 @@
 
 #include "screens/menu/FdMenuIn.h"
 
+#include "item/PerformanceStage.h"
+#include "scene/Scene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -167,13 +170,13 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         Lines calls; // all but the screens and tables
     };
     const Case cases[] = {
-        {VIEW_MODE_CITY, 1, true, {"PerformanceStage::process()"}},
-        {VIEW_MODE_CITY, 0, true, {"PerformanceStage::process()"}},
-        {VIEW_MODE_CITY, 12, false, {"PerformanceStage::process()"}},
-        {VIEW_MODE_PLACE, 4, true, {"CookCont::process(0)", "PerformanceStage::process()"}},
-        {VIEW_MODE_PLACE, 0, true, {"PerformanceStage::process()"}},
-        {VIEW_MODE_FRONT, 1, false, {"PerformanceStage::process()"}},
-        {VIEW_MODE_TEST, 2, true, {"PerformanceStage::process()"}},
+        {VIEW_MODE_CITY, 1, true, {}},
+        {VIEW_MODE_CITY, 0, true, {}},
+        {VIEW_MODE_CITY, 12, false, {}},
+        {VIEW_MODE_PLACE, 4, true, {"CookCont::process(0)"}},
+        {VIEW_MODE_PLACE, 0, true, {}},
+        {VIEW_MODE_FRONT, 1, false, {}},
+        {VIEW_MODE_TEST, 2, true, {}},
     };
     // Inside, the world tick steps the shown place's contest.
     Place hall;
@@ -210,7 +213,15 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         const int32_t sweep_count = sound_res.process_count;
         light_sys.last_time = -5;
         visitor_array.last_generate_minute = -1;
+        // The performance stage is stepped in every mode: a timed effect due now is shown.
+        performance_stage.scene = new Scene;
+        performance_stage.scene->init();
+        performance_stage.sector = performance_stage.scene->add_sector();
+        const int32_t effect = performance_stage.add_effect(nullptr, nullptr, 0, 0, 0, 1000000, -1, -1, 0, false,
+                                                            nullptr, nullptr, 0, 0);
         sys.process();
+        EXPECT_TRUE(performance_stage.find_effect(effect) && performance_stage.find_effect(effect)->shown);
+        performance_stage.deinit();
         // The visitor stream ran with the city's world: its clock started.
         EXPECT_EQ(visitor_array.last_generate_minute != -1, c.mode == VIEW_MODE_CITY && c.speed != 0);
         // The light system ticks with the city's 3D view: its last time becomes now.
