@@ -104,29 +104,35 @@ TEST_F(Captain, TwoCaptainsNeverClaimOneChair) {
 }
 
 TEST_F(Captain, TheOrderSceneLeavesTheGuestServedAndItsOpinionFormed) {
-    // The seated guest here is put down by hand; the customer's own meal task now runs it from
-    // the door, which this stage does not build yet (run after other tests it passes by chance).
-    GTEST_SKIP() << "the seated guest needs the meal task's seating on this stage";
     for (int meal_step : {8, 12}) {
         SCOPED_TRACE(meal_step);
         UnitCaptain* c = captain(1, 3, 3);
-        UnitCustomer* g = guest(1, 12, 3 + meal_step, meal_step);
+        stage.dining_table(1, 12, 6 + 8 * (meal_step / 12));
+        UnitCustomer* g = stage.customer(1, 30, 30);
+        ASSERT_TRUE(StaffStage::seat(*g)) << "the guest's meal task seats it";
+        ASSERT_TRUE(g->is_seated());
+        ItemDiningChair* chair = chair_of(*g);
+        ASSERT_NE(chair, nullptr);
+        if (meal_step == 12) g->task.task_step = meal_step, g->script_state = UnitCustomer::EATEN;
         call_log.start();
         bool guest_ordered = false;
+        int16_t param_during = -1;   // the guest's task param while it plays its part
+        int32_t next_step = meal_step; // where its meal goes on from there
         const int frames = StaffStage::run_all({c, g}, [&] {
             const int32_t want = meal_step == 8 ? UnitOrder::PLACE_ORDER : UnitOrder::PAY_BILL;
-            guest_ordered |= g->order.order_id == want;
-            return c->task.task_step == UnitCaptain::STEP_RELEASE;
+            if (g->order.order_id == want) guest_ordered = true, param_during = g->task.task_state;
+            if (next_step == meal_step && g->task.task_step != meal_step) next_step = g->task.task_step;
+            return c->task.task_step == UnitCaptain::STEP_RELEASE && next_step != meal_step;
         });
         EXPECT_LT(frames, 600);
         EXPECT_TRUE(guest_ordered);
-        EXPECT_EQ(g->task.task_state, 2) << "the meal task's sign that the captain came";
+        EXPECT_EQ(param_during, 2) << "the meal task's sign that the captain came";
+        EXPECT_EQ(next_step, meal_step + 1) << "on to ordering (9) or paying (13)";
         EXPECT_EQ(c->partner_recno, g->recno);
         EXPECT_EQ(opinion_array.judged_staff, c);
         EXPECT_TRUE(call_log.contains("OpinionArray::add_customer_opinion(" + std::to_string(g->recno) + ", 33)"));
         StaffStage::run(*c, [&] { return c->task.task_id == 0 || c->task.task_step == UnitCaptain::STEP_GO_FLOOR; });
-        EXPECT_EQ(chair_of(*g)->attending_captain(), 0) << "released";
-        g->task.task_step = 9, g->script_state = UnitCustomer::EATING; // the guest's meal goes on
+        EXPECT_EQ(chair->attending_captain(), 0) << "released";
     }
 }
 

@@ -13,6 +13,10 @@ using namespace customer_world;
 namespace {
 class Satisfaction : public CustomerWorld {
 protected:
+    // The weights these cases set, given back for the tests that run after them.
+    UnitConstants saved_units = unit_constants;
+    FirmTuning saved_tuning = firm_tuning;
+
     void SetUp() override {
         CustomerWorld::SetUp();
         // Service and room count half each; the food's own rating does not count here.
@@ -31,6 +35,8 @@ protected:
     void TearDown() override {
         opinion_array.seriousness.clear();
         CustomerWorld::TearDown();
+        unit_constants = saved_units;
+        firm_tuning = saved_tuning;
     }
     // The menu's soup (the favourite, price 4) in the customer's list.
     UnitCustomerOrderItem& order_soup(int32_t state, int8_t score, float price = 4) {

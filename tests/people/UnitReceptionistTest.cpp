@@ -128,12 +128,12 @@ TEST_F(Receptionist, TheGreetingLengthIsTakenOnceFromTheClip) {
 }
 
 TEST_F(Receptionist, AWaitingGuestIsGreetedAndTheDeskGivenBack) {
-    // The guest here stands at the desk by hand; the customer's own meal task now walks it
-    // through the reception queue, which this stage does not build yet.
-    GTEST_SKIP() << "the waiting guest needs the meal task's reception queue on this stage";
     ItemBench* desk = stage.desk(1, 20, 20);
-    UnitCustomer* g = waiting_guest(desk);
     UnitReceptionist* r = receptionist(1, 4, 4);
+    UnitCustomer* g = stage.customer(1, 20, 30);
+    ASSERT_TRUE(StaffStage::queue_at_desk(*g)) << "the guest's meal task takes the desk's queue";
+    EXPECT_EQ(g->use_item_3, desk->recno);
+    EXPECT_EQ(desk->get_slot_unit(GUEST), g->recno);
     UnitReceptionist::greeting_length = 1500;
     bool greeted = false;
     int16_t greeted_for = 0;
@@ -155,6 +155,10 @@ TEST_F(Receptionist, AWaitingGuestIsGreetedAndTheDeskGivenBack) {
     EXPECT_EQ(desk->get_slot_unit(POST), 0) << "the post is given back";
     EXPECT_EQ(r->use_item_3, 0);
     EXPECT_EQ(desk->get_slot_unit(GUEST), g->recno) << "the guest's own task leaves the desk";
+    StaffStage::run(*g, [&] { return g->task.task_step != UnitCustomer::STEP_WAIT_AT_DESK; });
+    EXPECT_EQ(g->task.task_step, UnitCustomer::STEP_GET_TABLE) << "sent on to a table";
+    EXPECT_EQ(desk->get_slot_unit(GUEST), 0);
+    EXPECT_EQ(g->use_item_3, 0);
 }
 
 TEST_F(Receptionist, WithNoPostItStepsAsideAndAGuestWhoLeftEndsThePass) {
