@@ -6,6 +6,8 @@
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "firm/FirmTestSupport.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
 #include "firm/StoreyImage.h"
 #include "interior/EmptySpace.h"
 #include "interior/Floor.h"
@@ -253,6 +255,31 @@ TEST_F(FirmFloors, EverySampleBuildingFoundsWithItsStoreys) {
         EXPECT_EQ(floor_array.get_floor(outdoor->recno), nullptr);
     }
     EXPECT_EQ(platform_message_box_shown_count(), 0) << platform_message_box_last_text();
+}
+
+// A computer-run restaurant reads its storey from the building's own bitmap (no storey
+// suffix), where the player's reads the "-1" one.
+TEST_F(FirmFloors, AComputerRunRestaurantFoundsFromTheBuildingsOwnBitmap) {
+    const int32_t rival = group_array.add(3, "Rival", "RV", Color{});
+    ASSERT_NE(rival, 0);
+    ASSERT_NE(group_array.get(rival)->as_ai_group(), nullptr);
+    firm.group_recno = int16_t(rival);
+    found_in("SHOP1", 1);
+    ASSERT_EQ(firm.floors.count, 1);
+    EXPECT_EQ(firm.get_floor(1)->width, 24);
+    EXPECT_NE(firm.entrance_door_recno, 0);
+    firm.free_floors();
+    firm.entrance_door_recno = 0;
+    // Only the building's own bitmap is there to read, and it is the one named when refused.
+    FileTestDir dir;
+    dir.write("FLX/SHOP1.BMR", bitmap("##########\n#........#\n##########\n"));
+    std::filesystem::current_path(dir.dir);
+    found_in("SHOP1", 1);
+    EXPECT_EQ(firm.floors.count, 0);
+    EXPECT_NE(platform_message_box_last_text().find("SHOP1.BMR"), std::string::npos)
+        << platform_message_box_last_text();
+    firm.group_recno = 0;
+    group_array.free_all();
 }
 
 TEST_F(FirmFloors, ABitmapOfTheWrongSizeIsRefusedWithItsName) {

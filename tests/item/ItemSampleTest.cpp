@@ -63,13 +63,17 @@ TEST_F(SampleItems, BehaviourBoundNumbersHold) {
                  {"BAR", 19, 19},        {"RECEPT01", 15, 117},  {"TOILET01", 14, 127},
                  {"LIFTTOP01", 9, 66},   {"LIFTBOT01", 9, 67},   {"COVER01", 21, 64},
                  {"STAGE01", 16, 118},   {"RUG01", 24, 25},      {"STAIRUP01", 17, 121},
-                 {"STAIRDN01", 17, 122}, {"PLATE01", 21, 131}};
+                 {"STAIRDN01", 17, 122}, {"PLATE01", 21, 131},   {"TINT01", 14, 87},
+                 {"CAMERA01", 12, 88},   {"NOTEBOOK01", 12, 89}, {"PAPER01", 12, 90}};
     for (const Case& c : cases) {
         const int32_t n = item_res.find_item(c.item);
         ASSERT_GE(n, 1) << c.item;
         EXPECT_EQ(item_res.get_item(n)->item_class, c.item_class) << c.item;
         EXPECT_EQ(item_res.get_item(n)->item_type, c.item_type) << c.item;
     }
+    // What a customer takes out of its pocket: one item of each hand-held type.
+    for (int32_t type : {87, 88, 89, 90})
+        EXPECT_GE(item_res.pick_random_item(type, nullptr, nullptr), 1) << type;
     EXPECT_EQ(item_res.get_item_type(ItemRes::DISH_TYPE)->item_class, ItemRes::DISH_CLASS);
     EXPECT_EQ(item_res.get_type_letter(item_res.get_item(item_res.find_item("PICTURE01"))->item_type), 'W');
 }
