@@ -2,6 +2,7 @@
 // hours, the hourly pay and rating step, the performers of unit type 14 standing on the stage
 // while the group plays, ending the performance, and the saved section with its refusals.
 #include "../save/SectionKit.h"
+#include "../mesh/ActorBuild.h"
 #include "SampleItemSet.h"
 #include "audio/SoundInfo.h"
 #include "audio/SoundRes.h"
@@ -23,6 +24,9 @@
 #include "people/UnitPerformer.h"
 #include "platform/MessageBox.h"
 #include "unit/UnitArray.h"
+#include "mesh/Actor.h"
+#include "scene/ActorArray.h"
+#include "view/BaseView.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +202,30 @@ TEST_F(Hired, EndingThePerformanceSendsThePlayersOffAndLeavesTheGroupWithoutASta
     stage->floor = 2;
     g->set_stage(1);
     EXPECT_EQ(g->stage_item, 0);
+}
+
+TEST_F(Hired, TheStageGlowsWhileTheGroupPlays) {
+    QuadDef glowing;
+    Plane* mesh = glowing.def.get_mesh();
+    mesh->flags_b = Plane::B_GLOW | Plane::B_GLOW_MATERIALS;
+    mesh->materials[0].flags |= 0x18;
+    base_view_init();
+    stage->actor_id = base_view_actors->add(&glowing.def);
+    Actor* actor = BaseView::get_actor(stage->actor_id);
+    PerformGroup* g = hire_on_stage();
+    ASSERT_TRUE(g && actor);
+    game_time.minutes = 500; // before the show
+    g->process();
+    EXPECT_EQ(actor->glow_on, 0);
+    EXPECT_EQ(actor->glow_output_on, 0);
+    game_time.minutes = 650;
+    g->process();
+    EXPECT_EQ(actor->glow_on, 1);
+    EXPECT_EQ(actor->glow_output_on, 1);
+    EXPECT_EQ(actor->plane->materials[0].color_factor >> 24, 255u) << "full glow";
+    g->release();
+    stage->actor_id = 0;
+    base_view_deinit();
 }
 
 TEST_F(Hired, TheSavedSectionRoundTripsAndDamageIsRefusedNamingTheSave) {
