@@ -1,7 +1,8 @@
 // Speed of the servers' search for work: `UnitServer::collect_servable_orders` over 100 ready
 // orders for 6 servers, under 20 microseconds a server, so that every server can look every
-// frame; and a tick of a restaurant's service: 60 customers waiting for their dishes, 6 servers
-// looking for work, a captain and a receptionist, under 1 ms (half the 2 ms tick budget).
+// frame; and a tick of a restaurant's service: 60 customers waiting for their dishes, 4 chefs
+// looking for the next order, 6 servers looking for work, a captain and a receptionist, under
+// 1 ms (half the 2 ms tick budget).
 #include "BenchRatio.h"
 
 #include "city/City.h"
@@ -25,6 +26,7 @@
 #include "item/ItemArray.h"
 #include "item/ItemDiningChair.h"
 #include "people/UnitCaptain.h"
+#include "people/UnitChef.h"
 #include "people/UnitCustomer.h"
 #include "people/UnitReceptionist.h"
 #include "people/UnitServer.h"
@@ -42,6 +44,7 @@
 namespace {
 constexpr int DISHES = 20;
 constexpr int SERVERS = 6;
+constexpr int CHEFS = 4;
 
 struct World {
     Firm firm;
@@ -182,8 +185,9 @@ static void CollectOrders(benchmark::State& state) {
 }
 BENCHMARK(CollectOrders)->Unit(benchmark::kMicrosecond);
 
-// The service's frame: 60 customers waiting for a dish that is still cooking, 6 servers in
-// their look-for-work step, a captain and a receptionist with nobody to serve.
+// The service's frame: 60 customers waiting for a dish that is still cooking, 4 chefs in the
+// kitchen looking through the orders for one to take, 6 servers in their look-for-work step,
+// a captain and a receptionist with nobody to serve.
 static void ServiceTick(benchmark::State& state) {
     World w;
     misc.set_random_seed(11);
@@ -199,6 +203,11 @@ static void ServiceTick(benchmark::State& state) {
         server->order_timer = game_time.minutes;
         w.servers.push_back(server);
         staff.push_back(server);
+    }
+    for (int c = 0; c < CHEFS; ++c) {
+        UnitChef* chef = w.add<UnitChef>(Unit::TYPE_CHEF, 44 + 3 * c, 10);
+        chef->morale = chef->target_morale = 100;
+        staff.push_back(chef);
     }
     staff.push_back(w.add<UnitCaptain>(UnitStaff::TYPE_CAPTAIN, 30, 20));
     staff.push_back(w.add<UnitReceptionist>(UnitStaff::TYPE_RECEPTIONIST, 32, 20));

@@ -163,6 +163,11 @@ public:
     int32_t get_beverage_serving_item(int16_t order_id) const;
     // The preferred-appliance slot of an appliance type.
     static int32_t appliance_slot(int32_t appliance_type);
+    // Chooses and takes a free appliance of the type: in the chef's own kitchen room first, the
+    // preferred one of its type when free; false (the order dropped) when none.
+    bool choose_appliance(int16_t method, int16_t appliance_type, FoodOrder& order, ItemRef& chosen);
+    // Gives back the appliance it took.
+    void release_appliance();
 
     // The cook task's handlers.
     void cook_begin();
@@ -179,7 +184,4 @@ private:
     void sort_recipe_skills();
     // The step of the preparation that runs: its method, appliance type and duration.
     bool current_prep_step(int16_t& method, int16_t& appliance, int16_t& duration) const;
-    // Chooses and takes a free appliance of the type; false (the order dropped) when none.
-    bool choose_appliance(int16_t method, int16_t appliance_type, FoodOrder& order, ItemRef& chosen);
-    void release_appliance();
 };

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,7 +47,8 @@ protected:
     bool test_serves = true;        // else the servers carry the dishes
     // What the staff did, as the guests saw it.
     std::set<int32_t> greeted, ordered_with_captain, paid_with_captain;
-    std::set<int32_t> orders_placed; // food order ids
+    std::set<int32_t> orders_placed;                 // food order ids
+    std::map<int32_t, std::set<int32_t>> orders_of;   // by the customer that placed them
 
     void SetUp() override {
         RestaurantStage::SetUp();
@@ -109,6 +111,7 @@ protected:
         if (c.task.task_id == UnitCustomer::TASK_HAVE_MEAL && c.task.task_step == UnitCustomer::STEP_WAIT_DISH)
             if (FoodOrder* o = c.get_food_order(); o && o->state < FoodOrder::STATE_AT_TABLE) {
                 orders_placed.insert(o->id);
+                orders_of[c.recno].insert(o->id);
                 if (test_serves) serve(c, *o);
             }
         if (!c.task.task_id) c.ensure_default_task();
@@ -308,8 +311,12 @@ TEST_F(FullService, WithAChefAndAServerThePartysDishesAreCookedCarriedEatenAndPa
     for (UnitCustomer* c : {&guest, &mate}) {
         EXPECT_TRUE(c->flags & Unit::FLAG_DELETE) << "unit " << c->recno << " left";
         EXPECT_GT(c->paid_amount, 0) << "unit " << c->recno;
+        EXPECT_GE(orders_of[c->recno].size(), 2u) << "unit " << c->recno << " ordered two courses";
     }
     EXPECT_GT(bistro().get_this_month_amount(0), 0) << "income booked";
+    EXPECT_GE(bistro().dish_order_history[Firm::THIS_MONTH] + bistro().beverage_order_history[Firm::THIS_MONTH],
+              int32_t(orders_placed.size()))
+        << "every served order counted";
     EXPECT_GT(bistro().satisfaction, 0);
     // No unit is left holding a use spot, a seat claim or a chair reservation.
     EXPECT_EQ(server->carry_count, 0);
