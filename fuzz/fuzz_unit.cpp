@@ -1,13 +1,14 @@
 // A unit's saved record (world object, block, path, morphs, counters, inventory, then the
-// role's block, for a server with its carried orders) read from a file of the input's bytes,
-// as a server, a captain, a chef and a customer, and, when accepted, written again and read
-// back the same.
+// role's block, for a server or a kitchen porter with its carried orders) read from a file of
+// the input's bytes, as a server, a kitchen porter, a captain, a chef and a customer, and, when
+// accepted, written again and read back the same.
 #include "FuzzSupport.h"
 #include "core/File.h"
 #include "item/InventoryArray.h"
 #include "people/UnitCaptain.h"
 #include "people/UnitChef.h"
 #include "people/UnitCustomer.h"
+#include "people/UnitPorter.h"
 #include "people/UnitServer.h"
 
 #include <cstdlib>
@@ -60,6 +61,18 @@ template <class Role> void round_trip() {
         // The carried orders name nothing live here: the list goes without touching them.
         unit.carry_count = again.carry_count = 0;
     }
+    if constexpr (std::is_same_v<Role, UnitPorter>) {
+        if (again.carry_count != unit.carry_count || again.carry_capacity != unit.carry_capacity ||
+            again.washing_count != unit.washing_count || again.preferred_wash_item != unit.preferred_wash_item ||
+            again.last_counter_item != unit.last_counter_item || again.last_lift_item != unit.last_lift_item ||
+            again.job_mode != unit.job_mode || again.job_mode_time != unit.job_mode_time ||
+            (again.carry_list == nullptr) != (unit.carry_list == nullptr) ||
+            again.carry_count > again.carry_capacity ||
+            (unit.carry_count && std::memcmp(again.carry_list, unit.carry_list,
+                                             sizeof(CarryEntry) * size_t(unit.carry_count)) != 0))
+            std::abort();
+        unit.carry_count = again.carry_count = 0;
+    }
     if constexpr (std::is_same_v<Role, UnitChef>) {
         if (again.award_count != unit.award_count || again.fame != unit.fame ||
             again.apprentice_count != unit.apprentice_count ||
@@ -76,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_write("UNIT.SAV", data, size);
     fuzz_guard([&] {
         round_trip<UnitServer>();
+        round_trip<UnitPorter>();
         round_trip<UnitCaptain>();
         round_trip<UnitChef>();
         round_trip<UnitCustomer>();

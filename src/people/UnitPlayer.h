@@ -26,4 +26,7 @@ public:
     int8_t cont_member = 0;
     int16_t cont_chef = 0;
     int16_t cont_act = 0;
+
+    // Game minutes spent waiting in the timed parts of the making orders.
+    float cooking_minutes = 0;
 };

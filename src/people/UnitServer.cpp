@@ -20,6 +20,7 @@
 #include "item/ItemRes.h"
 #include "item/ItemStair.h"
 #include "mesh/AnimDef.h"
+#include "people/StaffCarry.h"
 #include "people/StaffFloorChange.h"
 #include "tables/AnimationRes.h"
 #include "tables/BeverageRes.h"
@@ -36,11 +37,6 @@ namespace {
 constexpr uint8_t CHAIR_DISABLED = 0x02;
 // The right hand's first held slot.
 constexpr int32_t RIGHT_FIRST = Unit::HELD_LIST_SIZE;
-constexpr float TRAY_OFFSET[3] = {0, 0, 3.0f};
-constexpr int8_t FADE_GRADUAL = 8, FADE_AT_ONCE = 10;
-// What a carried item looks like: dishes (class 8) and kitchen things (class 1), the two
-// carried item types.
-constexpr int16_t CARRY_CLASS_DISH = 8, CARRY_CLASS_KITCHEN = 1, CARRY_TYPE_A = 106, CARRY_TYPE_B = 107;
 
 ItemDiningChair* chair_of(int32_t item_recno) {
     Item* item = item_array.get(item_recno);
@@ -110,9 +106,7 @@ int32_t UnitServer::write_role(File* file) {
     if (!UnitStaff::write_role(file)) return 0;
     const ServerSaved b{carry_list ? 1 : 0, carry_count, carry_capacity, assigned_storey};
     if (!file->file_write(&b, sizeof b)) return 0;
-    if (carry_list && carry_count > 0)
-        return file->file_write(carry_list, int32_t(sizeof(CarryEntry)) * carry_count) ? 1 : 0;
-    return 1;
+    return carried().write_entries(file) ? 1 : 0;
 }
 
 int32_t UnitServer::read_role(File* file) {
@@ -122,85 +116,43 @@ int32_t UnitServer::read_role(File* file) {
         error_report.show("%s: a server's record is damaged (cut short).", file->file_name);
         return 0;
     }
-    const bool listed = b.list_present == 1;
-    if ((b.list_present != 0 && !listed) || b.carry_count < 0 || b.carry_capacity < 0 ||
-        b.carry_count > b.carry_capacity || (listed && b.carry_capacity == 0) || (!listed && b.carry_count)) {
-        error_report.show("%s: a server's carried orders are damaged (%d of %d).", file->file_name,
-                          int(b.carry_count), int(b.carry_capacity));
-        return 0;
-    }
-    const int64_t bytes = int64_t(sizeof(CarryEntry)) * b.carry_count;
-    if (listed && bytes && !file_holds_record(file, bytes)) {
-        error_report.show("%s: a server's carried orders are damaged (cut short).", file->file_name);
-        return 0;
-    }
-    purge_carried_orders(false);
-    carry_count = 0;
-    set_carry_capacity(listed ? b.carry_capacity : 0);
-    if (listed && bytes && !file->file_read(carry_list, int32_t(bytes))) {
-        set_carry_capacity(0);
-        error_report.show("%s: a server's carried orders are damaged (cut short).", file->file_name);
-        return 0;
-    }
-    carry_count = listed ? b.carry_count : 0;
+    if (!carried().read_entries(file, b.list_present, b.carry_count, b.carry_capacity, "server")) return 0;
     assigned_storey = b.assigned_storey < 0 ? 0 : b.assigned_storey;
     return 1;
 }
 
 // ---- the carry list ----
 
+staff_carry::List UnitServer::carried() {
+    return {carry_list, carry_count, carry_capacity, &FoodOrder::server, recno};
+}
+
 void UnitServer::set_carry_capacity(int32_t n) {
-    n = std::clamp(n, 0, int32_t(INT16_MAX));
-    if (n == carry_capacity) return;
-    CarryEntry* list = n > 0 ? new CarryEntry[size_t(n)] : nullptr;
-    if (list && carry_list) std::copy(carry_list, carry_list + std::min<int32_t>(carry_count, n), list);
-    delete[] carry_list;
-    carry_list = list;
-    carry_capacity = int16_t(n);
-    if (carry_count > carry_capacity) carry_count = carry_capacity;
+    carried().set_capacity(n);
 }
 
 int32_t UnitServer::capacity_for_skill(float skill) {
-    const float* c = staff_constants.server_delivery;
-    const double v =
-        double(c[StaffConstants::FACTOR]) * std::pow(double(skill), double(c[StaffConstants::POWER])) +
-        double(c[StaffConstants::TERM]);
-    if (!(v > 0)) return 0;
-    if (v >= double(INT16_MAX)) return INT16_MAX;
-    return int32_t(v);
+    return staff_carry::capacity_for_skill(staff_constants.server_delivery, skill);
 }
 
 void UnitServer::add_carried_order(int32_t order_id, float stamp) {
-    if (!carry_list || carry_count >= carry_capacity) return;
-    carry_list[carry_count++] = CarryEntry{stamp, int16_t(order_id), CarryEntry::LISTED};
-    if (FoodOrder* o = food_order_array.get(order_id)) o->server = int16_t(recno);
+    carried().add(order_id, stamp);
 }
 
 void UnitServer::remove_carried_order(int32_t position) {
-    if (position < 1 || position > carry_count) return;
-    CarryEntry& e = carry_list[position - 1];
-    if (FoodOrder* o = e.get_order(); o && o->server == recno) o->server = 0;
-    std::copy(carry_list + position, carry_list + carry_count, carry_list + position - 1);
-    --carry_count;
+    carried().remove(position);
 }
 
 CarryEntry* UnitServer::get_carried_order(int32_t position, bool check) {
-    if (position < 1 || position > carry_count) return nullptr;
-    CarryEntry& e = carry_list[position - 1];
-    const FoodOrder* o = e.get_order();
-    if (!o || (check && o->check() != FoodOrder::CHECK_OK)) return nullptr;
-    return &e;
+    return carried().get(position, check);
 }
 
 CarryEntry* UnitServer::find_carried_order(int32_t state, bool check) {
-    for (int32_t n = 1; n <= carry_count; ++n)
-        if (CarryEntry* e = get_carried_order(n, check); e && e->state == state) return e;
-    return nullptr;
+    return carried().find(state, check);
 }
 
 void UnitServer::purge_carried_orders(bool only_invalid) {
-    for (int32_t n = carry_count; n >= 1; --n)
-        if (!only_invalid || !get_carried_order(n, true)) remove_carried_order(n);
+    carried().purge(only_invalid);
 }
 
 int32_t UnitServer::storey_of_floor(int32_t floor) const {
@@ -282,18 +234,7 @@ int32_t UnitServer::get_order_tableware_type(const FoodOrder& o) {
 }
 
 void UnitServer::hold_dish(const FoodOrder* order) {
-    if (!order) {
-        release_hand('r', -FADE_AT_ONCE, false);
-        return;
-    }
-    const int32_t t = get_order_tableware_type(*order);
-    const int32_t held = count_right_hand_items();
-    for (int32_t i = RIGHT_FIRST; i < RIGHT_FIRST + held; ++i)
-        if (const Item* it = item_array.get(hand_items[i]); it && it->item_id == t) return;
-    if (held) release_hand('r', -FADE_AT_ONCE, false);
-    const int8_t fade = held ? FADE_AT_ONCE : FADE_GRADUAL;
-    if (t) attach_item(t, 0, fade, TRAY_OFFSET);
-    hold_item(TRAY_TYPE, 'r', fade, TRAY_OFFSET);
+    staff_carry::hold_dish(*this, order);
 }
 
 void UnitServer::serve_dish(FoodOrder& order) {
@@ -400,63 +341,5 @@ ItemDiningChair* UnitServer::find_chair_to_pour() {
 // ---- the carrying pose ----
 
 void UnitServer::update_pose() {
-    bool carrying = false;
-    const int32_t held = count_right_hand_items();
-    for (int32_t i = RIGHT_FIRST; i < RIGHT_FIRST + held && !carrying; ++i)
-        if (const Item* it = item_array.get(hand_items[i]))
-            carrying = it->item_class == CARRY_CLASS_DISH || it->item_class == CARRY_CLASS_KITCHEN ||
-                       it->item_type == CARRY_TYPE_A || it->item_type == CARRY_TYPE_B;
-    if (!carrying) {
-        UnitStaff::update_pose();
-        return;
-    }
-    pending_anim_id = anim_id;
-    pending_anim_frame = anim_frame;
-    pending_anim_flag = anim_flag;
-    int32_t mapped = -1;
-    switch (action.action_id) {
-    case 0:
-        mapped = 10;
-        break;
-    case 11:
-    case 42:
-    case 44:
-    case 45:
-    case 46:
-    case 48:
-    case 49:
-    case 51:
-    case 52:
-    case 53:
-    case 55:
-        mapped = 17;
-        break;
-    case 18:
-        mapped = 19;
-        break;
-    case 20:
-        mapped = 21;
-        break;
-    case 43:
-    case 47:
-        mapped = 70;
-        break;
-    case 50:
-    case 54:
-        mapped = 71;
-        break;
-    default:
-        break;
-    }
-    if (mapped < 0) {
-        pending_anim_id = -1, pending_anim_frame = -1, pending_anim_flag = 255;
-        return;
-    }
-    anim_id = int16_t(mapped);
-    int16_t subset = 0;
-    anim_frame = int16_t(
-        anim_set ? anim_set->find_animation(get_action_anim_name(mapped, ANIM_OWNER, get_actor()),
-                                            ANIM_OWNER, get_actor(), subset)
-                 : 0);
-    anim_flag = uint8_t(subset);
+    if (!staff_carry::carrying_pose(*this)) UnitStaff::update_pose();
 }

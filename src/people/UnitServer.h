@@ -4,6 +4,7 @@
 // the orders it carries in a list of its own; the serve task runs its working life.
 #include "food/FoodOrder.h"
 #include "people/CarryEntry.h"
+#include "people/StaffCarry.h"
 #include "people/UnitStaff.h"
 
 #include <vector>
@@ -147,6 +148,7 @@ public:
     int32_t storey_of_floor(int32_t floor) const;
 
 private:
+    staff_carry::List carried();
     ItemDiningChair* find_chair(bool to_clear);
     void go_to_storey(int32_t storey);
     void release_chair();

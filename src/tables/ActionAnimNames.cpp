@@ -7,6 +7,8 @@
 #include "tables/CustAnimRes.h"
 #include "unit/Unit.h"
 
+#include <iterator>
+
 namespace {
 constexpr const char* IDLE = "idle";
 
@@ -165,6 +167,33 @@ const char* item_name(int32_t action, int32_t kind, const Item* item) {
     if (action < 42) return pick(ITEM_NAMES, action);
     return pick(ACTION_NAMES, action);
 }
+
+// The kitchen's moves step by step: the oven (166-176), washing up by hand and at the
+// dishwasher (200-208), the food lift (225-230) and the drink, dessert and sandwich making
+// (415-465), each step its own clip.
+const char* kitchen_move_name(int32_t action) {
+    static const char* const OVEN[] = {"BakeIn1",  "BakeIn2",  "BakeIn3",  "BakeIn4",  "BakeIn5", "BakeIn6",
+                                       "BakeOut1", "BakeOut2", "BakeOut3", "BakeOut4", "BakeOut5"};
+    static const char* const WASHING[] = {"WashUp1", "WashUp2",     "WashUp3",     "WashUp4",    "WashUp5",
+                                          "WashUp6", "DishWasher1", "DishWasher2", "DishWasher3"};
+    static const char* const LIFT[] = {"DumbwaiterOut1", "DumbwaiterOut2", "DumbwaiterOut3",
+                                       "DumbwaiterIn1",  "DumbwaiterIn2",  "DumbwaiterIn3"};
+    static const char* const MAKING[] = {
+        "icecream_1", "icecream_2", "icecream_3", "blending_1", "blending_2", "blending_3", "brew_i_1",
+        "brew_i_2a",  "brew_i_2b",  "brew_t_1",   "brew_t_3",   "brew_t_4",   "brew_t_5",   "brew_t_6",
+        "brew_c_1",   "brew_c_2a",  "brew_c_2b",  "brew_c_2c",  "brew_c_2d",  "pour_cb_1",  "pour_cb_2",
+        "pour_cb_3",  "sandwich_1", "sandwich_2", "sandwich_3", "deco_cf_1",  "deco_cf_2",  "deco_cf_3",
+        "dip_coat_1", "dip_coat_2", "dip_coat_3", "knead_1",    "knead_2",    "knead_3",    "knead_4",
+        "knead_5",    "mic_c_1",    "mic_c_2",    "mic_c_3",    "mic_c_4",    "mic_c_5",    "mic_c_6",
+        "mic_c_7",    "mic_c_8",    "mic_d_1",    "mic_d_2",    "mic_d_2",    "mic_d_3",    "freeze_in",
+        "freeze_out", "idle"};
+    static_assert(std::size(OVEN) == 11 && std::size(WASHING) == 9 && std::size(LIFT) == 6 && std::size(MAKING) == 51);
+    if (action >= 166 && action <= 176) return OVEN[action - 166];
+    if (action >= 200 && action <= 208) return WASHING[action - 200];
+    if (action >= 225 && action <= 230) return LIFT[action - 225];
+    if (action >= 415 && action <= 465) return MAKING[action - 415];
+    return nullptr;
+}
 } // namespace
 
 const char* get_action_anim_name(int32_t action, int32_t object_type, const Actor* actor) {
@@ -185,6 +214,7 @@ const char* get_action_anim_name(int32_t action, int32_t object_type, const Acto
             const char* name = value ? value->get_anim_name() : nullptr;
             return name ? name : IDLE;
         }
+        if (const char* kitchen = kitchen_move_name(action)) return kitchen;
         return pick(ACTION_NAMES, action);
     case 12:
     case 13:

@@ -9,6 +9,7 @@
 #include "item/ItemRes.h"
 #include "people/UnitChef.h"
 #include "unit/Unit.h"
+#include "unit/OrderSteps.h"
 #include "unit/UnitAction.h"
 
 namespace cook_orders {
@@ -16,19 +17,10 @@ namespace {
 constexpr int8_t FADE_IN = 9, AT_ONCE = 10, SLOWLY = 8;
 constexpr int32_t FADE_OUT = -9, GONE_AT_ONCE = -10;
 
-void act(Unit& u, int32_t id) {
-    u.set_action(UnitAction(id, 0, 0, 0), 0);
-}
-int32_t done(Unit& u) {
-    act(u, UnitAction::IDLE);
-    return 1;
-}
-void stamp(Unit& u) {
-    u.order_timer = game_time.minutes;
-}
-void anim(Unit& u, int32_t n) {
-    if (item_array.get(u.order.target)) u.add_item_anim(u.order.target, n);
-}
+using order_steps::act;
+using order_steps::anim;
+using order_steps::done;
+using order_steps::stamp;
 // The orders that turn only when not facing the appliance already; the others always turn.
 bool faces_first(int32_t id) {
     return id == 26 || id == 27 || id == 28 || id == 31 || id == 38 || id == 39;

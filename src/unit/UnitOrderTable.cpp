@@ -3,6 +3,7 @@
 #include "unit/Unit.h"
 #include "unit/UnitOrder.h"
 #include "unit/UnitCookOrders.h"
+#include "unit/UnitMakeOrders.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -269,6 +270,8 @@ void Unit::call_order_begin(int32_t id, ItemRef& item) {
     if (!row_of(id)) return;
     // ---- the cooking-method orders
     if (cook_orders::is_cook_order(id)) return cook_orders::begin(*this, item);
+    // ---- the making orders
+    if (make_orders::is_make_order(id)) return make_orders::begin(*this, item);
     (this->*handlers_of(id).begin)(item);
 }
 
@@ -276,6 +279,8 @@ int32_t Unit::call_order_process(int32_t id) {
     if (!row_of(id)) return 1;
     // ---- the cooking-method orders
     if (cook_orders::is_cook_order(id)) return cook_orders::process(*this);
+    // ---- the making orders
+    if (make_orders::is_make_order(id)) return make_orders::process(*this);
     return (this->*handlers_of(id).process)();
 }
 

@@ -337,6 +337,13 @@ TEST_F(FirmLayout, TheCornerBistroIsFurnishedAndPaidFor) {
     EXPECT_GE(ground.count_items(0, 0), 12) << "two tables of five and a bar of two at least";
     EXPECT_EQ(upper.count_items(25, 0) + upper.count_items(24, 0), 1) << "the rug";
     EXPECT_EQ(ground.count_items(15, 0), 1) << "the reception desk";
+    // The kitchen porter's places: a washing-up sink and a dishwasher, and a food lift with a
+    // part on each storey.
+    EXPECT_EQ(ground.count_items(0, 21), 1);
+    EXPECT_EQ(ground.count_items(0, 13), 1);
+    EXPECT_EQ(ground.count_items(9, 0), 1);
+    EXPECT_EQ(upper.count_items(9, 0), 1);
+    EXPECT_EQ(firm.food_lifts.count, 1);
     EXPECT_STREQ(floor_texture_res.get(upper.floor_texture)->name, "FLOORCARPET");
     EXPECT_LT(firm.account.assets[0], cash);
     EXPECT_GT(firm.account.assets[3], 0);

@@ -103,7 +103,7 @@ TEST_F(UnitArrayTest, FactoryMakesEachRole) {
         EXPECT_EQ(u->as_receptionist() != nullptr, c.type == 11);
         EXPECT_EQ(u->as_player() != nullptr, c.type == 12 || c.type == 13);
         EXPECT_EQ(u->as_performer() != nullptr, c.type == 14);
-        const int32_t tasks = c.type == 1 ? 8 : c.type == 2 || c.type == 7 ? 2 : 0;
+        const int32_t tasks = c.type == 1 ? 8 : c.type == 2 || c.type == 7 ? 2 : c.type == 9 ? 4 : 0;
         EXPECT_EQ(u->get_task_count(), tasks) << c.type;
         if (staff) {
             EXPECT_EQ(u->as_staff()->is_role_unit(), 1);

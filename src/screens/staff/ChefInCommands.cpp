@@ -573,7 +573,7 @@ bool ChefIn::assign_kitchen(int32_t value) {
     else if (UnitServer* server = u->as_server())
         server->assigned_storey = int16_t(value);
     else if (UnitPorter* porter = u->as_porter())
-        porter->task_mode = int16_t(value);
+        porter->set_job_mode(uint8_t(value));
     else
         return true;
     Button* radios[3] = {&assign_auto_radio, &assign_first_radio, &assign_second_radio};

@@ -377,7 +377,7 @@ void ChefIn::draw_radios(const DrawFacts& f, uint8_t layer) {
         const int32_t scenario = cur_game.scenario_id, campaign = cur_game.campaign_id;
         const bool allowed = scenario == 0 || (campaign == 1 && scenario != 1) || campaign == 2;
         if (UnitPorter* porter = u->as_porter()) {
-            value = porter->task_mode;
+            value = porter->job_mode;
             keys = PORTER_KEYS;
         } else if (u->as_captain() || u->as_server()) {
             if (allowed && f.firm->get_floor_count() >= 2) {

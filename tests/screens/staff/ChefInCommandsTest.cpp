@@ -473,7 +473,7 @@ TEST_F(StaffCommands, KitchenAssignmentRadios) {
         } else if (u->as_server()) {
             EXPECT_EQ(u->as_server()->assigned_storey, c.value);
         } else if (u->as_porter()) {
-            EXPECT_EQ(u->as_porter()->task_mode, c.value);
+            EXPECT_EQ(u->as_porter()->job_mode, c.value);
         }
         EXPECT_EQ(pressed, u->as_captain() || u->as_server() || u->as_porter() ? 1 : 3)
             << "the other radios are released after an assignment";
