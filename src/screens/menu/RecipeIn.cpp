@@ -8,6 +8,7 @@
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/Tutorial.h"
+#include "item/ItemPreview.h"
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
 #include "mesh/Model.h"
@@ -464,6 +465,7 @@ void RecipeIn::remove_preview_actors() {
         if (*actor) {
             plate_scene.remove_actor(*actor);
             if (actors) actors->remove(*slot);
+            if (actor == &plate_actor) item_preview_array.set_preview(this, nullptr);
         }
         *actor = nullptr;
         *slot = 0;

@@ -147,6 +147,7 @@ void RecipeIn::load_recipe_view() {
     info->type = OBJ_RECIPE_PREVIEW;
     dish_actor->owner = info;
     set_look(dish_actor, WHITE, 0, 0.0f, -1);
+    dish_actor->set_position_xyz(0.0f, 0.0f, 0.0f); // places its transform at the scene's origin
     plate_scene.add_actor(dish_actor);
     dish_actor->visible = 1;
 
@@ -169,6 +170,7 @@ void RecipeIn::load_recipe_view() {
         plate_actor->owner = preview;
     }
     set_look(plate_actor, WHITE, WHITE, 25.0f, 30);
+    plate_actor->set_position_xyz(0.0f, 0.0f, 0.0f);
     plate_scene.add_actor(plate_actor);
     plate_actor->visible = 1;
 }

@@ -12,7 +12,6 @@
 #include "mesh/ActorDef.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
-#include "mesh/Model.h"
 #include "game/Help.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
@@ -386,6 +385,11 @@ TEST_F(RecipeBook, ThePreviewDrawsInsideItsRectangleOnlyAndNotWhileTheTutorialGa
         render([](uint8_t layer) { book().disp(layer); });
         if (preview) book().render_preview();
     };
+    // The sample dish is a flat disc that shows its face from this side of the turn.
+    ViewCamera camera;
+    book().view3d->get_camera(&camera);
+    camera.heading = -1.5707964f;
+    book().view3d->set_camera(&camera);
     draw_page(false);
     const Capture before = capture(X(0), Y(180), X(300), Y(370));
     draw_page(true);
