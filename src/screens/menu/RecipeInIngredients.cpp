@@ -272,7 +272,6 @@ bool RecipeIn::detect_ingredient_rows() {
             bool acted = false;
             if (row.quality_down_button.detect(0, 0, -1, 0, 0, 1)) {
                 ing->quality = ing->quality - QUALITY_STEP < QUALITY_MIN ? QUALITY_MIN : ing->quality - QUALITY_STEP;
-                if (ing->quality > QUALITY_MAX) ing->quality = QUALITY_MAX;
                 acted = true;
             } else if (row.quality_up_button.detect(0, 0, -1, 0, 0, 1)) {
                 ing->quality = ing->quality + QUALITY_STEP > QUALITY_MAX ? QUALITY_MAX : ing->quality + QUALITY_STEP;

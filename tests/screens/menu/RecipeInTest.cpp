@@ -584,6 +584,9 @@ TEST_F(RecipeBookIngredients, QualityStepsTheStarAreaAndTheSwitches) {
     batch(BASIL)->quality = 80;
     click(basil->quality_up_button);
     EXPECT_EQ(batch(BASIL)->quality, 60) << "above the range drops to 60";
+    batch(BASIL)->quality = 80;
+    click(basil->quality_down_button);
+    EXPECT_EQ(batch(BASIL)->quality, 70) << "and falls by ten";
     for (auto [d, want] : {std::pair{0, 10}, {5, 10}, {6, 20}, {25, 50}, {26, 60}, {50, 60}}) {
         click_at(rx + 274 + d, ry + 8);
         EXPECT_EQ(batch(BASIL)->quality, want) << "d = " << d;
