@@ -238,7 +238,7 @@ int8_t Firm::calc_exclusivity_rating() {
 
 bool Firm::is_city_view_suspended() {
     return game_option_menu.is_visible() || end_of_month_report.is_visible() || win_lose_screen.is_visible() ||
-           food_menu_interface.is_open || recipe_menu_interface.is_open();
+           food_menu_interface.is_open || recipe_menu_interface.is_open;
 }
 
 int8_t Firm::calc_firm_rating() {

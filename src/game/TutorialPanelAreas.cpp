@@ -89,7 +89,7 @@ Answer menu_screens(int32_t tutorial, int32_t step, bool city) {
     if (city && (Kit::over(bot_menu_bar.buttons, "BRecipe") || Kit::over(bot_menu_bar.buttons, "BMenu")))
         return USABLE;
     const RecipeIn& book = recipe_menu_interface;
-    if (book.is_open()) {
+    if (book.is_open) {
         const HelpKeyRects& b = book.buttons;
         if (tutorial == 2 && step == 2 && Kit::over(b, "RcList")) return STEP_RULED;
         if (tutorial == 2 && step == 6)

@@ -87,16 +87,16 @@ void draw_after(uint8_t layer_flags) {
         if (menu.is_open) Kit::point_at(menu.buttons, "FdAddRec");
         break;
     case 2:
-        if (book.is_open()) Kit::point_at(book.buttons, "RcFirst");
+        if (book.is_open) Kit::point_at(book.buttons, "RcFirst");
         break;
     case 3:
-        if (book.is_open()) Kit::point_at(Kit::span(book.buttons, "PrevReci", "NextReci"));
+        if (book.is_open) Kit::point_at(Kit::span(book.buttons, "PrevReci", "NextReci"));
         break;
     case 5:
-        if (book.is_open()) Kit::point_at(book.buttons, "ReciInPr");
+        if (book.is_open) Kit::point_at(book.buttons, "ReciInPr");
         break;
     case 6:
-        if (book.is_open()) {
+        if (book.is_open) {
             Kit::point_at(book.buttons, "RcAdd");
             Kit::point_at(book.buttons, "RcSelect");
         }
@@ -117,7 +117,7 @@ void draw_after(uint8_t layer_flags) {
         if (menu.is_open) Kit::point_at(menu.buttons, "FdTitle");
         break;
     case 17:
-        if (book.is_open()) Kit::point_at(book.buttons, "RcList");
+        if (book.is_open) Kit::point_at(book.buttons, "RcList");
         break;
     default:
         break;
@@ -139,14 +139,14 @@ bool step_done(int32_t step) {
         done = menu.is_open;
         break;
     case 1:
-        done = seen[SEEN_ADD_RECIPE] && book.is_open();
+        done = seen[SEEN_ADD_RECIPE] && book.is_open;
         break;
     case 5:
         done = seen[SEEN_BOOK_DETAILS] && book.state == 1;
         break;
     case 6:
         done =
-            (inside && menu_dish_count(firm) > counts[DISHES] && !book.selection_flag) || Kit::next_pressed();
+            (inside && menu_dish_count(firm) > counts[DISHES] && !book.set_menu_target) || Kit::next_pressed();
         break;
     case 10:
         if (beverage_panel.is_open() && inside) {
@@ -161,7 +161,7 @@ bool step_done(int32_t step) {
         done = seen[SEEN_TITLE_ARROW] && !menu.buttons.find("FdMuTiLe");
         break;
     case 15:
-        done = seen[SEEN_MENU_TITLE] && book.is_open();
+        done = seen[SEEN_MENU_TITLE] && book.is_open;
         break;
     case 17:
         done = (seen[SEEN_RECIPE_LIST] && menu.is_open) || Kit::next_pressed();

@@ -66,7 +66,7 @@ int32_t gate() {
     if (s == 11) return Kit::let_through(Kit::over(bar, "BFdown"));
     if (s == 12) return Kit::let_through(Kit::over(bar, "BFdown") || Kit::over(bar, "BFup"));
     if (s == 15)
-        return Kit::let_through(recipe_menu_interface.is_open() &&
+        return Kit::let_through(recipe_menu_interface.is_open &&
                                 Kit::over(recipe_menu_interface.buttons, "RcList"));
     return Kit::let_through(s > 16);
 }
@@ -96,7 +96,7 @@ void draw_after(uint8_t layer_flags) {
         Kit::point_at(bar, "BRecipe");
         break;
     case 11:
-        if (book.is_open()) {
+        if (book.is_open) {
             Kit::point_at(book.buttons, "RcList");
             Kit::point_at(book.buttons, "PrevReci");
             Kit::point_at(book.buttons, "NextReci");
@@ -149,11 +149,11 @@ bool step_done(int32_t step) {
                interior_panel.shown_sub_tab_kind == 1;
         break;
     case 9:
-        done = book.is_open();
+        done = book.is_open;
         break;
     case 11: {
         const int32_t recipe = recipe_res.find_recipe(TUTORIAL_RECIPE);
-        if (recipe && recipe_array.get_recipe_id(book.selected) == recipe &&
+        if (recipe && recipe_array.get_recipe_id(book.current_recipe) == recipe &&
             firm->get_floor_count() == place->floor_number + 1) {
             book.close();
             const int32_t room = place->floor ? place->floor->find_room_of_kind(KITCHEN_ROOM) : 0;
@@ -165,11 +165,11 @@ bool step_done(int32_t step) {
         break;
     }
     case 12:
-        done = firm->count_items(0, SEATING_TYPE) > 0 && book.is_open();
+        done = firm->count_items(0, SEATING_TYPE) > 0 && book.is_open;
         break;
     case 14:
         if (Kit::next_pressed()) {
-            tutorial_panel.scratch[RATING_TWO] = shown_rating(book.selected) == 2.0f;
+            tutorial_panel.scratch[RATING_TWO] = shown_rating(book.current_recipe) == 2.0f;
             done = true;
         }
         break;

@@ -37,7 +37,7 @@ const ScreenRect* enter_button() {
 }
 
 const ScreenRect* recipe_entry() {
-    return recipe_menu_interface.is_open() ? recipe_menu_interface.list_entries.find(CONTEST_RECIPE)
+    return recipe_menu_interface.is_open ? recipe_menu_interface.list_entries.find(CONTEST_RECIPE)
                                            : nullptr;
 }
 
@@ -135,7 +135,7 @@ bool step_done(int32_t step) {
     case 5:
         return cook_cont_cs_panel.visible;
     case 6:
-        return recipe_menu_interface.is_open();
+        return recipe_menu_interface.is_open;
     case 7:
         return contest_recipe_chosen();
     case 8: {

@@ -191,7 +191,7 @@ void draw_after(uint8_t layer_flags) {
     const int32_t step = Kit::step();
     point_in_catalogue(step);
     if (step == 17 && !dish_on_menu(Kit::selected_firm())) {
-        if (!recipe_menu_interface.is_open())
+        if (!recipe_menu_interface.is_open)
             Kit::point(bot_menu_bar.buttons.find("BRecipe"));
         else
             Kit::point(recipe_menu_interface.list_entries.find(DISH_RECIPE));

@@ -68,7 +68,7 @@ void draw_after(uint8_t layer_flags) {
     if (!Kit::pointing(layer_flags)) return;
     const int32_t step = Kit::step();
     if (step == 1) {
-        if (!recipe_menu_interface.is_open())
+        if (!recipe_menu_interface.is_open)
             Kit::point(bot_menu_bar.buttons.find("BRecipe"));
         else
             Kit::point(recipe_menu_interface.buttons.find("NextReci"));

@@ -77,7 +77,7 @@ void open_recipe_menu(ScriptCallArgs& a) {
 bool poll_recipe_menu(ScriptCallArgs& a) {
     const bool timed_out = panel_timed_out(a);
     if (timed_out) recipe_menu_interface.close();
-    return !recipe_menu_interface.is_open() || timed_out;
+    return !recipe_menu_interface.is_open || timed_out;
 }
 
 void open_customer_dialog_panel(ScriptCallArgs&) {

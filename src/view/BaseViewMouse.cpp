@@ -237,7 +237,7 @@ bool BaseView::camera_follow_unit(int32_t unit_id, float distance, float v_dir) 
 
 bool BaseView::is_wheel_zoom_allowed() const {
     if (report_panel.visible) return false;
-    if (recipe_menu_interface.is_open() && recipe_menu_interface.selection_flag) return false;
+    if (recipe_menu_interface.is_open && recipe_menu_interface.set_menu_target) return false;
     if (main_menu.is_visible()) return false;
     if (buy_ingredients_panel.is_open() || upgrade_exterior_panel.visible) return false;
     const int32_t x = input_device.mouse_x, y = input_device.mouse_y;

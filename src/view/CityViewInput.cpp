@@ -396,11 +396,13 @@ int32_t CityView::process_hotkeys() {
         if (!locked(2)) toggle_report(report_panel.current_tab, -1);
     } else if (key == key_code(KEY_F1 + 2)) {
         if (!locked(1)) {
-            if (recipe_menu_interface.is_open())
+            if (recipe_menu_interface.is_open) {
                 recipe_menu_interface.close();
-            else if (get_selected_firm()) {
+                recipe_menu_interface.free_lists();
+            } else if (get_selected_firm()) {
                 close_all_panels(true, true, false);
-                recipe_menu_interface.open_recipe(0);
+                recipe_menu_interface.open_for_current_firm();
+                recipe_menu_interface.is_open = 1;
             }
         }
     } else if (key == key_code(KEY_F1 + 3)) {

@@ -112,7 +112,7 @@ bool CityView::open_dish_recipe(const Item* item) {
         const FoodMenuDish* dish = menu->get_dish(n);
         if (!dish || recipe_array.get_recipe_id(dish->recipe) != recipe_id) continue;
         close_all_panels(true, true, false);
-        recipe_menu_interface.opened = 1;
+        recipe_menu_interface.is_open = 1;
         recipe_menu_interface.open_for_current_firm();
         recipe_menu_interface.show_recipe(dish->recipe);
         return true;

@@ -297,7 +297,7 @@ std::vector<CityViewPanelDraw>& CityView::draw_pass(char pass) {
 // The panels' own 3D pictures (a dish, a chef, an item), drawn after the first 2D flush.
 void city_view_draw_previews(bool late) {
     if (late) {
-        preview_of(recipe_menu_interface);
+        recipe_menu_interface.render_zoom();
         preview_of(chef_assignment_panel);
         return;
     }

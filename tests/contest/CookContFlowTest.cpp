@@ -196,14 +196,14 @@ TEST_F(ContestFlow, FinishRoundStoresTheRecipeOfTheRound) {
     c->round = 3;
     c->recipe = 6;
     c->phase = CookCont::PHASE_COOKING;
-    recipe_menu_interface.opened = 1;
+    recipe_menu_interface.is_open = 1;
     cook_cont_cs_panel.visible = 1;
     c->finish_round();
     EXPECT_EQ(c->round_recipes[2], 6);
     EXPECT_EQ(c->round_recipes[1], 0);
     EXPECT_EQ(c->phase, CookCont::PHASE_SCORED);
     EXPECT_EQ(c->step, 20);
-    EXPECT_FALSE(recipe_menu_interface.is_open());
+    EXPECT_FALSE(recipe_menu_interface.is_open);
     EXPECT_EQ(cook_cont_cs_panel.visible, 0);
     ASSERT_NE(c->score_board.entries, nullptr);
     EXPECT_EQ(c->score_board.count, 3);

@@ -357,7 +357,7 @@ std::map<std::string, Lines> load_calls() {
         {"mysterious_item_res", call("MysItRes::init()")},
         {"city_view", {}}, // a real owner: its 3D view (tests/view)
         {"food_menu_interface", {}}, // a real owner: tests/screens/menu
-        {"recipe_menu_interface", call("RecipeIn::init()")},
+        {"recipe_menu_interface", {}}, // a real owner: tests/screens/menu
         {"beverage_panel", hidden_screen("BeverIn")},
         {"chef_assignment_panel", hidden_screen("ChefAss")},
         {"supplier_panel", {}}, // a real owner: tests/screens/hud
@@ -419,7 +419,7 @@ const std::vector<Lines> release_calls = {
     {},
     {}, // main menu, campaign book, cinematics, pop-ups
     {}, // the food-menu book, a real owner
-    call("RecipeIn::deinit()"),
+    {}, // the recipe book, a real owner
     {},
     {},
     call("BeverIn::destroy()"),

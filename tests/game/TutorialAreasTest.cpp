@@ -98,7 +98,7 @@ TEST_F(Areas, UsableAreasByTutorialStepAndScreen) {
             };
         };
     };
-    const auto recipe_book = screen(recipe_menu_interface, &RecipeIn::opened);
+    const auto recipe_book = screen(recipe_menu_interface, &RecipeIn::is_open);
     const auto food_menu = screen(food_menu_interface, &FdMenuIn::is_open);
     const auto chef_screen = screen(chef_panel, &ChefIn::is_open);
     const auto report = screen(report_panel, &ReportIn::visible);

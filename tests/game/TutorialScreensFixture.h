@@ -52,7 +52,7 @@ inline void close_screens() {
     top_menu_bar.area = {0, 0, -1, -1};
     top_menu_bar.element_x[0] = top_menu_bar.element_x[1] = 0;
     interior_panel.deinit();
-    recipe_menu_interface = RecipeIn{};
+    recipe_menu_interface.reset();
     food_menu_interface.is_open = 0;
     food_menu_interface.window = {0, 0, -1, -1};
     food_menu_interface.buttons.clear();

@@ -231,7 +231,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
          false, 19},
         // Tutorial 2.
         {"food menu open", 2, 0, [](Steps&) { food_menu_interface.is_open = 1; }, false, 1},
-        {"recipe book open, add button never hovered", 2, 1, [](Steps&) { recipe_menu_interface.opened = 1; },
+        {"recipe book open, add button never hovered", 2, 1, [](Steps&) { recipe_menu_interface.is_open = 1; },
          false, 1},
         {"recipe book open after hovering the add button", 2, 1,
          [](Steps&) {
@@ -239,7 +239,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
              food_menu_interface.buttons.set("FdAddRec", 150, 150, 200, 200);
              mouse_at(160, 160);
              TutorialSteps::gate();
-             recipe_menu_interface.opened = 1;
+             recipe_menu_interface.is_open = 1;
          },
          false, 2},
         {"recipe book back in its first state after its second", 2, 5,
@@ -260,7 +260,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
          [](Steps& t) {
              t.enter();
              set_test_menu(t.firm, {3});
-             recipe_menu_interface.selection_flag = 1;
+             recipe_menu_interface.set_menu_target = 1;
          },
          false, 6},
         {"beverage panel open inside", 2, 10,
@@ -373,7 +373,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         {"recipe book open", 4, 9,
          [](Steps& t) {
              t.enter();
-             recipe_menu_interface.opened = 1;
+             recipe_menu_interface.is_open = 1;
          },
          false, 10},
         {"another recipe chosen", 4, 11,
@@ -381,8 +381,8 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
              t.enter();
              t.firm.top_storey = 2, t.firm.first_storey = 1;
              t.place.floor_number = 1;
-             recipe_menu_interface.opened = 1;
-             recipe_menu_interface.selected = 1;
+             recipe_menu_interface.is_open = 1;
+             recipe_menu_interface.current_recipe = 1;
          },
          false, 11},
         {"the crepes chosen on the top storey", 4, 11,
@@ -390,15 +390,15 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
              t.enter();
              t.firm.top_storey = 2, t.firm.first_storey = 1;
              t.place.floor_number = 2;
-             recipe_menu_interface.opened = 1;
-             recipe_menu_interface.selected = 2;
+             recipe_menu_interface.is_open = 1;
+             recipe_menu_interface.current_recipe = 2;
          },
          false, 11},
         {"tables there and the recipe book open", 4, 12,
          [](Steps& t) {
              t.enter();
              hold_items(t.firm, 2, 14, 1);
-             recipe_menu_interface.opened = 1;
+             recipe_menu_interface.is_open = 1;
          },
          false, 13},
     };
@@ -427,7 +427,7 @@ TEST_F(Steps, Tutorial1Step14NextPutsTheEnteredRestaurantInMode1) {
 TEST_F(Steps, Tutorial2Step17RecordsTheDishesForStep18) {
     start(2, 17, true);
     set_test_menu(firm, {3, 3, 3});
-    recipe_menu_interface.opened = 1;
+    recipe_menu_interface.is_open = 1;
     recipe_menu_interface.buttons.set("RcList", 100, 100, 200, 200);
     mouse_at(150, 150);
     TutorialSteps::gate(); // the list seen
@@ -519,13 +519,13 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     list_test_room(floor, 1, 10, 0, 19, 9);
     start(4, 11, true);
     firm.top_storey = 2, firm.first_storey = 1, place.floor_number = 1;
-    recipe_menu_interface.opened = 1;
-    recipe_menu_interface.selected = 1;
+    recipe_menu_interface.is_open = 1;
+    recipe_menu_interface.current_recipe = 1;
     call_log.start();
     ASSERT_EQ(tick(), 12);
-    EXPECT_FALSE(recipe_menu_interface.is_open());
+    EXPECT_FALSE(recipe_menu_interface.is_open);
     EXPECT_EQ(interior_panel.visible, 1);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"RecipeIn::close()"}));
+    EXPECT_EQ(recipe_array.get(1)->flag, 1) << "the book closed on its recipe, now seen";
     EXPECT_EQ(interior_panel.room_kind, 1) << "the catalogue of the kitchen";
     EXPECT_EQ(city_view.selected_room, 2);
     clear_test_rooms(floor);
@@ -623,7 +623,7 @@ TEST_F(Steps, GatesOfTutorials1To4) {
          [](Steps& t) {
              t.enter();
              sys.view_mode = 4;
-             recipe_menu_interface.opened = 1;
+             recipe_menu_interface.is_open = 1;
              recipe_menu_interface.buttons.set("RcList", 100, 100, 200, 200);
          },
          150, 150, 1, 0},
@@ -631,7 +631,7 @@ TEST_F(Steps, GatesOfTutorials1To4) {
          [](Steps& t) {
              t.enter();
              sys.view_mode = 4;
-             recipe_menu_interface.opened = 1;
+             recipe_menu_interface.is_open = 1;
              recipe_menu_interface.buttons.set("RcList", 100, 100, 200, 200);
          },
          150, 150, 1, 1},

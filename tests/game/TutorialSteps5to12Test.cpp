@@ -90,7 +90,7 @@ void reset_world() {
     top_menu_bar.city_list_open = top_menu_bar.firm_list_open = top_menu_bar.notice_open = 0;
     supplier_panel.visible = 0;
     supplier_panel.window = {0, 0, -1, -1};
-    recipe_menu_interface = RecipeIn{};
+    recipe_menu_interface.reset();
     report_panel.visible = 0;
     report_panel.current_tab = ReportIn::TAB_MANAGE;
     report_panel.window = {0, 0, -1, -1};
@@ -387,7 +387,7 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         {"5/4 interior mode 3", 5, 4, [](auto&) { place_view.mode = 3; }, true},
         {"5/4 interior mode 1", 5, 4, [](auto&) { place_view.mode = 1; }, false},
         {"5/5 contest screen open", 5, 5, [](auto&) { cook_cont_cs_panel.visible = 1; }, true},
-        {"5/6 recipe book open", 5, 6, [](auto&) { recipe_menu_interface.opened = 1; }, true},
+        {"5/6 recipe book open", 5, 6, [](auto&) { recipe_menu_interface.is_open = 1; }, true},
         {"5/7 the contest's recipe", 5, 7,
          [](auto& t) {
              recipe_res.recipes.resize(3);

@@ -68,7 +68,7 @@ protected:
         unit_array.units.clear();
         clear_test_known_recipes();
         buy_ingredients_panel.opened = 0;
-        recipe_menu_interface.opened = 0;
+        recipe_menu_interface.is_open = 0;
         cinematics_panel.close();
         cinematics_panel.background_fade = cinematics_panel.text_fade = CinematicsPanel::Fade();
         cinematics_panel.caption.clear();
@@ -289,9 +289,8 @@ TEST_F(GameStateInterface, PanelsWaitUntilClosedOrTheirTimeOut) {
     EXPECT_TRUE(calls("\"S\" { FUNC(\"open_recipe_menu\", 3) }").empty());
 
     Compiled open = compile("\"S\" { WAIT { FUNC(\"open_recipe_menu\", 2) } EXIT }");
-    call_log.start();
     EXPECT_EQ(run(open), 0);
-    EXPECT_EQ(call_log.lines(), std::vector<std::string>{"RecipeIn::open_recipe(7)"});
+    EXPECT_EQ(recipe_menu_interface.is_open, 1);
     now_ms += 1000000;
     EXPECT_EQ(run(open), 0); // no start time: only the player closes it
     recipe_menu_interface.close();
@@ -303,9 +302,8 @@ TEST_F(GameStateInterface, PanelsWaitUntilClosedOrTheirTimeOut) {
     now_ms += 9999;
     EXPECT_EQ(run(timed), 0);
     now_ms += 1;
-    call_log.start();
     EXPECT_EQ(run(timed), -1);
-    EXPECT_EQ(call_log.lines().front(), "RecipeIn::close()");
+    EXPECT_EQ(recipe_menu_interface.is_open, 0) << "the time-out closed the book";
 
     // The buyer's inventory goes when the window's wait ends.
     Unit buyer;

@@ -45,6 +45,7 @@
 #include "traffic/VisitorArray.h"
 
 #include "screens/menu/FdMenuIn.h"
+#include "screens/menu/RecipeIn.h"
 
 #include "item/PerformanceStage.h"
 #include "scene/Scene.h"
@@ -60,7 +61,6 @@ using Lines = std::vector<std::string>;
 // The screens' updates, in the tick's order, with the tile game's rules among them.
 // clang-format off
 const Lines screen_updates = {
-                                                 "RecipeIn::update()",
                           "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
                                                  "CustomIn::update()",   "PerfIn::update()",
     "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
@@ -210,6 +210,9 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         chef_panel.player_group = reinterpret_cast<Group*>(&city_3d);
         // The food-menu book's update clears its Esc claim while the book is closed.
         food_menu_interface.takes_escape = 1;
+        // The recipe book's update lets go of its textures once the hold after its close ran out.
+        recipe_menu_interface.is_open = 0;
+        recipe_menu_interface.close_time = sys.frame_time_ms - RecipeIn::TEXTURE_HOLD_MS - 1;
         const int32_t sweep_count = sound_res.process_count;
         light_sys.last_time = -5;
         visitor_array.last_generate_minute = -1;
@@ -238,6 +241,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(end_of_month_report.report_month, game_time.month == 1 ? 12 : game_time.month - 1);
         EXPECT_EQ(chef_panel.player_group, nullptr);
         EXPECT_EQ(food_menu_interface.takes_escape, 0);
+        EXPECT_EQ(recipe_menu_interface.close_time, 0u);
         // The screens come after the world and before the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
         EXPECT_EQ(sys.quit, 0);

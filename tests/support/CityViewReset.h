@@ -1,7 +1,8 @@
 #pragma once
 // Puts the global city view back to its state before its load (the tests that drive the shell
 // set its fields by hand): nothing shown, nothing selected, no flight, its camera manager idle
-// at zero.
+// at zero, and the recipe book over it closed.
+#include "screens/menu/RecipeIn.h"
 #include "view/CityView.h"
 
 inline void reset_city_view() {
@@ -27,4 +28,6 @@ inline void reset_city_view() {
     m.start = m.target = m.current = {};
     m.progress = 0;
     m.duration = 0;
+    // The recipe book takes the city view's input while it is open.
+    recipe_menu_interface.reset();
 }

@@ -117,7 +117,7 @@ protected:
         game_set.deinit();
         item_detail_panel.visible = 0;
         interior_panel.visible = 0;
-        recipe_menu_interface.opened = 0;
+        recipe_menu_interface.is_open = 0;
         std::filesystem::current_path(old_dir);
         FrontFixture::TearDown();
     }
@@ -250,12 +250,12 @@ TEST_F(InstructionLine, TextsByMode) {
 
 TEST_F(InstructionLine, ShownOverTheScreensItAllows) {
     EXPECT_TRUE(city_view.can_show_instruction_line());
-    recipe_menu_interface.opened = 1;
+    recipe_menu_interface.is_open = 1;
     EXPECT_FALSE(city_view.can_show_instruction_line());
     interior_panel.visible = 1;
     EXPECT_TRUE(city_view.can_show_instruction_line()) << "the catalogue bar wins";
     interior_panel.visible = 0;
-    recipe_menu_interface.opened = 0;
+    recipe_menu_interface.is_open = 0;
     item_detail_panel.visible = 1;
     EXPECT_FALSE(city_view.can_show_instruction_line());
 }

@@ -105,7 +105,7 @@ protected:
         base_view_deinit();
         game_play_res.free();
         for (auto* flag : {&item_detail_panel.visible, &perf_detail_panel.visible, &customer_panel.visible,
-                           &recipe_menu_interface.opened, &cook_cont_reg_panel.visible})
+                           &recipe_menu_interface.is_open, &cook_cont_reg_panel.visible})
             *flag = 0;
         FrontFixture::TearDown();
     }
@@ -359,15 +359,14 @@ TEST_F(Selection, ADoubleClickOnADish) {
 
     double_click();
     city_view.process_interior_mode();
-    EXPECT_EQ(recipe_menu_interface.opened, 0) << "not on the menu";
+    EXPECT_EQ(recipe_menu_interface.is_open, 0) << "not on the menu";
 
     firm.get_food_menu()->add_dish(known, 12.0f, 1, "", 0);
     double_click();
     call_log.start();
     city_view.process_interior_mode();
-    EXPECT_EQ(recipe_menu_interface.opened, 1);
-    EXPECT_EQ(recipe_menu_interface.selected, known);
-    EXPECT_TRUE(call_log.contains("RecipeIn::open_for_current_firm()"));
+    EXPECT_EQ(recipe_menu_interface.is_open, 1);
+    EXPECT_EQ(recipe_menu_interface.current_recipe, known);
 
     city_view.selected_firm = nullptr;
     firm.free_food_menu();

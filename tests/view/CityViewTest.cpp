@@ -664,7 +664,7 @@ TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     item_detail_panel.visible = 1;
     restaurant_panel.list_shown = 1;
     restaurant_panel.list_city = 2;
-    recipe_menu_interface.opened = recipe_menu_interface.opened_from_purchase = 1;
+    recipe_menu_interface.is_open = recipe_menu_interface.opened_from_purchase = 1;
     adventure_panel.visible = 1;
     city_view.close_all_panels(false, true, false);
     EXPECT_EQ(chef_panel.is_open, 0);
@@ -682,10 +682,10 @@ TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     EXPECT_EQ(adventure_panel.visible, 0);
     EXPECT_EQ(restaurant_panel.list_shown, 1);
     EXPECT_EQ(restaurant_panel.list_city, 0) << "falls back to every restaurant";
-    EXPECT_EQ(recipe_menu_interface.opened, 1) << "pinned by the ingredient purchase";
+    EXPECT_EQ(recipe_menu_interface.is_open, 1) << "pinned by the ingredient purchase";
     city_view.close_all_panels(true, true, true);
     EXPECT_EQ(restaurant_panel.list_shown, 0);
-    EXPECT_EQ(recipe_menu_interface.opened, 0);
+    EXPECT_EQ(recipe_menu_interface.is_open, 0);
     EXPECT_EQ(recipe_menu_interface.opened_from_purchase, 0);
     chef_panel.close_tick = 0;
     for (auto* stamp : {&customer_panel.close_time, &food_menu_interface.close_time,

@@ -216,11 +216,11 @@ TEST(WheelZoom, PanelsOverTheViewKeepTheWheel) {
         {"report", [](bool on) { report_panel.visible = on; }, 500, 500, false},
         {"recipe book choosing",
          [](bool on) {
-             recipe_menu_interface.opened = on;
-             recipe_menu_interface.selection_flag = on;
+             recipe_menu_interface.is_open = on;
+             recipe_menu_interface.set_menu_target = on;
          },
          500, 500, false},
-        {"recipe book reading", [](bool on) { recipe_menu_interface.opened = on; }, 500, 500, true},
+        {"recipe book reading", [](bool on) { recipe_menu_interface.is_open = on; }, 500, 500, true},
         {"main menu", [](bool on) { main_menu.visible = on; }, 500, 500, false},
         {"upgrades", [](bool on) { upgrade_exterior_panel.visible = on; }, 500, 500, false},
         {"inbox, over it", open_inbox, 248, 300, false},

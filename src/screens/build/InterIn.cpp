@@ -303,7 +303,7 @@ void InterIn::close_other_panels() {
         food_menu_interface.close();
         food_menu_interface.close_time = now;
     }
-    if (recipe_menu_interface.is_open()) {
+    if (recipe_menu_interface.is_open) {
         recipe_menu_interface.close();
         recipe_menu_interface.free_lists();
         recipe_menu_interface.close_time = now;

@@ -373,7 +373,7 @@ void BotBar::update_button_states() {
     enable(b[STOP], !sys.running);
 
     // 2. and 4. Panel buttons show down while their panels are open.
-    b[RECIPE_BOOK].pressed = recipe_menu_interface.is_open();
+    b[RECIPE_BOOK].pressed = recipe_menu_interface.is_open;
     b[STAFF].pressed = chef_panel.is_open != 0;
     b[FOOD_MENU].pressed = food_menu_interface.is_open != 0;
     b[TIPS].pressed = tips_panel.visible != 0;
@@ -858,7 +858,7 @@ bool BotBar::run_command(int32_t id) {
         hide(action_menu);
         if (button.pressed) {
             recipe_menu_interface.open_for_current_firm();
-            recipe_menu_interface.opened = 1;
+            recipe_menu_interface.is_open = 1;
         }
         return true;
     case FOOD_MENU:

@@ -629,7 +629,7 @@ int32_t TopBar::detect_firm_list() {
             city_view.stop_camera_follow(false);
             city_view.focus_on_occupier(firm->recno, false, false);
             mini_map.relayout();
-            if (recipe_menu_interface.is_open()) recipe_menu_interface.open_for_current_firm();
+            if (recipe_menu_interface.is_open) recipe_menu_interface.open_for_current_firm();
             reset_customer_panel();
             return 1;
         }
@@ -735,7 +735,7 @@ void TopBar::leave_restaurant() {
         city_view.focus_on_occupier(firm->recno, false, false);
         city_view.stop_camera_follow(false);
     }
-    if (recipe_menu_interface.is_open()) recipe_menu_interface.open(0, 0, 0);
+    if (recipe_menu_interface.is_open) recipe_menu_interface.open(0, 0, 0, 0, 0, 0, nullptr);
 }
 
 void TopBar::press_map() {
@@ -751,7 +751,7 @@ void TopBar::press_map() {
         food_menu_interface.menu_id = 0;
         food_menu_interface.close_time = now;
     }
-    if (recipe_menu_interface.is_open()) {
+    if (recipe_menu_interface.is_open) {
         recipe_menu_interface.close();
         recipe_menu_interface.free_lists();
         recipe_menu_interface.close_time = now;
@@ -842,7 +842,7 @@ bool TopBar::step_firm(bool forward) {
     }
     city_view.stop_camera_follow(false);
     city_view.focus_on_occupier(firm->recno, false, false);
-    if (recipe_menu_interface.is_open()) recipe_menu_interface.open_for_current_firm();
+    if (recipe_menu_interface.is_open) recipe_menu_interface.open_for_current_firm();
     item_detail_panel.close();
     reset_customer_panel();
     return true;

@@ -151,9 +151,9 @@ void FdMenuIn::view_detail(FdMenuLine* line) {
         close_sub_windows();
         close();
         recipe_menu_interface.open_for_current_firm();
-        recipe_menu_interface.opened = 1;
+        recipe_menu_interface.is_open = 1;
         recipe_menu_interface.show_recipe(recipe);
-        recipe_menu_interface.set_menu_target(target);
+        recipe_menu_interface.set_menu_target = uint8_t(target);
     };
     auto open_beverages = [&](int32_t page) {
         close_popups();
@@ -278,11 +278,11 @@ int32_t FdMenuIn::detect_book() {
     }
     if (add_button.detect()) {
         close_popups();
-        recipe_menu_interface.set_menu_target(set_menu_of(*this));
+        recipe_menu_interface.set_menu_target = uint8_t(set_menu_of(*this));
         close_sub_windows();
         close();
         recipe_menu_interface.open_for_current_firm();
-        recipe_menu_interface.opened = 1;
+        recipe_menu_interface.is_open = 1;
         return 1;
     }
     if (delete_button.detect()) {
@@ -433,7 +433,7 @@ int32_t FdMenuIn::detect_book() {
                 recipe_menu_interface.current_recipe = -1;
                 recipe_menu_interface.current_category = s - 1;
                 recipe_menu_interface.open_for_current_firm();
-                recipe_menu_interface.opened = 1;
+                recipe_menu_interface.is_open = 1;
             } else if (s >= 16) {
                 beverage_panel.open();
             }

@@ -209,7 +209,7 @@ bool ChefIn::detect_status() {
     const cst::CurrentDish d = cst::current_dish(selected_chef);
     if (d.order && input_device.is_pressed_in_area(24, 264, 64, 304, BUTTON_LEFT)) {
         city_view.close_all_panels(true, true, false);
-        recipe_menu_interface.opened = 1;
+        recipe_menu_interface.is_open = 1;
         recipe_menu_interface.open_for_current_firm();
         recipe_menu_interface.show_recipe(d.order->recipe);
         return true;

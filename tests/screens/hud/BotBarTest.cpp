@@ -194,7 +194,7 @@ TEST_F(BotBarWorld, PanelButtonsFollowTheirPanels) {
         uint8_t* open;
     };
     const Panel panels[] = {
-        {BotBar::RECIPE_BOOK, &recipe_menu_interface.opened}, {BotBar::STAFF, &chef_panel.is_open},
+        {BotBar::RECIPE_BOOK, &recipe_menu_interface.is_open}, {BotBar::STAFF, &chef_panel.is_open},
         {BotBar::FOOD_MENU, &food_menu_interface.is_open},    {BotBar::TIPS, &tips_panel.visible},
         {BotBar::CUSTOMERS, &customer_panel.visible},         {BotBar::INTERIOR, &interior_panel.visible},
         {BotBar::REST_PANE, &restaurant_panel.list_shown},    {BotBar::ADVENTURE, &adventure_panel.visible},
@@ -337,9 +337,9 @@ TEST_F(BotBarWorld, ALitPanelButtonClosesItsPanelAndOpensNothing) {
     show_storey(1);
     cur_game.tutorial_id = 0;
     EXPECT_TRUE(click(BotBar::RECIPE_BOOK));
-    EXPECT_EQ(recipe_menu_interface.opened, 1);
+    EXPECT_EQ(recipe_menu_interface.is_open, 1);
     EXPECT_TRUE(click(BotBar::RECIPE_BOOK));
-    EXPECT_EQ(recipe_menu_interface.opened, 0);
+    EXPECT_EQ(recipe_menu_interface.is_open, 0);
 
     EXPECT_TRUE(click(BotBar::STAFF));
     EXPECT_EQ(chef_panel.is_open, 1);

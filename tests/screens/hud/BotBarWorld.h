@@ -118,7 +118,7 @@ protected:
         tips_array.clear();
         option_menu.visible = 0;
         game_option_menu.visible = 0;
-        recipe_menu_interface.opened = 0;
+        recipe_menu_interface.is_open = 0;
         chef_panel.is_open = 0;
         food_menu_interface.is_open = 0;
         tips_panel.visible = 0;

@@ -229,7 +229,7 @@ TEST_F(SupplierDialog, TheRowsInPixels) {
 // The recipe book's close takes its supplier dialog with it.
 TEST_F(SupplierDialog, TheRecipeBooksCloseClosesTheDialog) {
     tomato_from(market, AT_MARKET);
-    recipe_menu_interface.opened = 1;
+    recipe_menu_interface.is_open = 1;
     recipe_menu_interface.close();
     EXPECT_EQ(s.visible, 0);
     EXPECT_TRUE(s.rows.empty());

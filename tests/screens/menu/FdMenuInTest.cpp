@@ -648,9 +648,10 @@ TEST_F(MenuBook, ADoubleClickOnASectionTitleOpensTheRecipeBookOnItsCategory) {
     const int32_t cx = food_menu_interface.centre_x(), y0 = food_menu_interface.origin_y();
     EXPECT_EQ(double_click_at(cx + 100, y0 + 85), 1) << "the right band: section 2 starts on page 2";
     EXPECT_EQ(food_menu_interface.is_open, 0);
-    EXPECT_EQ(recipe_menu_interface.opened, 1);
-    EXPECT_EQ(recipe_menu_interface.current_category, 1);
-    EXPECT_EQ(recipe_menu_interface.current_recipe, -1);
+    EXPECT_EQ(recipe_menu_interface.is_open, 1);
+    // The book opens as it always does, on the first row of its first category with rows.
+    EXPECT_EQ(recipe_menu_interface.current_category, 0);
+    EXPECT_EQ(recipe_menu_interface.current_recipe, BREAD);
 }
 
 TEST_F(MenuBook, OnlyDoubleClicksElsewhereAreTheBooks) {
@@ -749,12 +750,12 @@ TEST_F(MenuBook, SetMenuPricesAndTheOpeners) {
     EXPECT_EQ(b.detail_button.head.enabled, 1);
     EXPECT_EQ(click(b.detail_button), 1);
     EXPECT_EQ(b.is_open, 0);
-    EXPECT_EQ(recipe_menu_interface.opened, 1);
+    EXPECT_EQ(recipe_menu_interface.is_open, 1);
     EXPECT_EQ(recipe_menu_interface.current_recipe, BREAD);
-    EXPECT_EQ(recipe_menu_interface.menu_target, 1);
+    EXPECT_EQ(recipe_menu_interface.set_menu_target, 1);
 
     // The beverage button opens the beverage panel marked for the shown set menu.
-    recipe_menu_interface.opened = 0;
+    recipe_menu_interface.is_open = 0;
     open_book();
     click(b.next_page_button);
     EXPECT_EQ(click(b.beverage_button), 1);

@@ -83,7 +83,7 @@ protected:
         food_menu_interface.deinit();
         beverage_panel.close();
         chef_assignment_panel.close();
-        recipe_menu_interface.opened = 0;
+        recipe_menu_interface.reset();
         food_menu_array.deinit();
         recipe_array.deinit();
         for (Firm* f : extra_firms) {

@@ -431,8 +431,8 @@ TEST_F(ChefPage, StatusViewAndCookingQueue) {
     recipe_menu_interface.current_recipe = -1;
     EXPECT_EQ(click_at(40, 280), 1);
     EXPECT_EQ(recipe_menu_interface.current_recipe, known);
-    EXPECT_TRUE(recipe_menu_interface.is_open());
-    recipe_menu_interface.opened = 0;
+    EXPECT_TRUE(recipe_menu_interface.is_open);
+    recipe_menu_interface.is_open = 0;
 }
 
 // The queue's scroll range and the clocks of the cooking-time scale.

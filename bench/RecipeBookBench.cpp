@@ -1,0 +1,111 @@
+// Speed of the recipe book over 500 known recipes of the sample catalogue: its lists built with
+// every filter at once (under 1 ms: it runs on a click), and one frame of an open page with the
+// drop-down list open, built and batched by the 2D view without the device (under 0.25 ms of
+// processor time, within a screen's 0.5 ms share of a frame).
+#include "BenchGame.h"
+#include "BenchRatio.h"
+#include "city/City.h"
+#include "city/CityArray.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "food/Recipe.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
+#include "food/IngreRes.h"
+#include "interior/OccupierArray.h"
+#include "screens/menu/RecipeIn.h"
+#include "tables/GamePlayRes.h"
+#include "ui/BmpRes.h"
+#include "ui/View2D.h"
+#include "view/CityView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+namespace fs = std::filesystem;
+constexpr int KNOWN = 500;
+
+// The game's window and device over the sample data, a restaurant of class 1 and 500 known
+// recipes (the sample catalogue over and over, each with a batch of every ingredient).
+bool open_world() {
+    static int opened = 0;
+    if (opened) return opened > 0;
+    opened = open_bench_game() ? 1 : -1;
+    if (opened < 0) return false;
+    game_play_res.load((fs::path(MV_GAME_DIR) / "RESOURCE" / "GAMEPLAY.RES").c_str(), false);
+    for (BmpRes* set : {&recipe_menu_res, &recipe_preview_res})
+        set->free();
+    recipe_menu_res.load("RECIPGEN");
+    recipe_preview_res.load("RECIPREV");
+    ingred_res.init();
+    recipe_res.init();
+    City* city = new City;
+    city->city_id = 1;
+    city_array.cities.add(&city);
+    group_array.add(1, "Corner", "CB", Color{});
+    Firm& firm = *new Firm;
+    std::snprintf(firm.name, sizeof firm.name, "Corner Bistro");
+    firm.city_recno = 1;
+    firm.group_recno = 1;
+    firm.cuisine_class = 1;
+    firm.occupier_type = OCCUPIER_FIRM;
+    occupier_array.append(&firm);
+    firm_array.add(firm.recno);
+    group_array.get(1)->add_firm(firm.recno);
+    city_view.selected_firm = &firm;
+    city_view.cached_selected_firm = &firm;
+    for (int i = 0; i < KNOWN; ++i)
+        recipe_array.add_recipe(1 + i % recipe_res.get_count(), true, 0);
+    recipe_menu_interface.init();
+    return true;
+}
+} // namespace
+
+// The lists with a class, a type and three required ingredients of which two must be used.
+static void BuildListsAllFilters(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    const int16_t wanted[3] = {1, 2, 3};
+    for (auto _ : state) {
+        recipe_menu_interface.build_lists(1, 2, 0, 0, 2, 3, wanted);
+        benchmark::DoNotOptimize(recipe_menu_interface.category_slots[1].count());
+    }
+}
+BENCHMARK(BuildListsAllFilters)->Unit(benchmark::kMicrosecond);
+
+// One frame of the open book with its list open: the page, the list rows and the ingredient
+// rows in the three layer passes, the 2D view's batch then emptied without the device.
+static void OpenPageFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    recipe_menu_interface.open_for_current_firm();
+    recipe_menu_interface.is_open = 1;
+    recipe_menu_interface.list_open = 1;
+    if (const CategorySlot* slot = recipe_menu_interface.current_slot())
+        recipe_menu_interface.list_scroll_bar.set_range(1, slot->count(), 1);
+    for (auto _ : state) {
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            recipe_menu_interface.disp(layer);
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            recipe_menu_interface.disp_overlay(layer);
+        view_2d.clear();
+    }
+    recipe_menu_interface.close();
+}
+BENCHMARK(OpenPageFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int budget_rows = [] {
+    bench_budget_row("the recipe book's lists over 500 known recipes, all filters", "BuildListsAllFilters", 1e-3);
+    bench_budget_row("a frame of the recipe book with its list open, batched only", "OpenPageFrameBatchedOnly",
+                     0.25e-3);
+    return 0;
+}();

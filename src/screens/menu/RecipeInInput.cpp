@@ -1,0 +1,122 @@
+// The recipe book's input as far as browsing goes: the close button (and Esc), the category
+// tabs, the recipe arrows, the drop-down list with its rows, the ingredient rows and the dish
+// preview's zoom; the book swallows double clicks so that they do not reach the 3D world.
+#include "screens/menu/RecipeIn.h"
+
+#include "food/Recipe.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
+#include "screens/TutorialGate.h"
+#include "shell/InputDevice.h"
+#include "shell/MouseCursor.h"
+#include "shell/Sys.h"
+
+namespace {
+constexpr int32_t KEY_ESC = 27;
+constexpr int32_t CURSOR_NORMAL = 1, CURSOR_TURN = 7;
+
+bool mouse_in(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+    return input_device.mouse_x >= ax && input_device.mouse_x <= bx && input_device.mouse_y >= ay &&
+           input_device.mouse_y <= by;
+}
+
+bool any_double_click() {
+    return input_device.is_double_pressed_in_area(0, 0, 32767, 32767, BUTTON_LEFT) != 0;
+}
+} // namespace
+
+void RecipeIn::refresh_recipe() {
+    (void)get_list_recipe(list_pos); // the recipe's own update hook does nothing
+}
+
+bool RecipeIn::detect_list() {
+    if (tutorial_gate_closed()) return false;
+    if (list_scroll_bar.detect()) return true;
+    CategorySlot* slot = current_slot();
+    if (slot) {
+        const int32_t p = list_scroll_bar.position < 1 ? 1 : list_scroll_bar.position;
+        const int32_t last = p + LIST_ROWS - 1 < slot->count() ? p + LIST_ROWS - 1 : slot->count();
+        for (int32_t n = p; n <= last; ++n) {
+            Button* row = slot->row(n);
+            if (!row->detect()) continue;
+            for (int32_t k = 1; k <= slot->count(); ++k)
+                slot->row(k)->pressed = k == n ? 1 : 0;
+            list_pos = int16_t(n);
+            if (Recipe* r = get_recipe()) r->flag = 1;
+            current_recipe = int32_t(row->user_word_1);
+            load_recipe_view();
+            list_open = 0;
+            list_close_time = sys.frame_time_ms;
+            return true;
+        }
+    }
+    return any_double_click();
+}
+
+int32_t RecipeIn::detect() {
+    if (!is_open || tutorial_gate_closed()) return 0;
+    if (zoom_popup.state & PopUpWin::OPEN) {
+        zoom_popup.detect();
+        return 1;
+    }
+    if (any_popup_open()) {
+        duplicate_popup.detect();
+        message_popup.detect();
+        return 1;
+    }
+    if (close_button.detect(KEY_ESC) || (contest_button.head.visible && contest_button.detect())) {
+        close();
+        free_lists();
+        return 1;
+    }
+    for (int32_t i = 0; i < recipe_res.get_type_count() && i < CATEGORIES; ++i) {
+        if (!category_slots[i].button.detect() || category_slots[i].count() == 0) continue;
+        if (Recipe* r = get_recipe()) r->flag = 1;
+        list_open = 0;
+        select_first_row(i);
+        return 1;
+    }
+    if (list_open && input_device.is_clicked(BUTTON_LEFT) && !mouse_in(x1 + 12, y1 + 80, x1 + 268, y1 + 393)) {
+        list_open = 0;
+        list_close_time = sys.frame_time_ms;
+        return 1;
+    }
+    if (!get_recipe()) return 0;
+    CategorySlot* slot = current_slot();
+    if (input_device.is_clicked_in_area(x1 + 34, y1 + 42, x1 + 248, y1 + 88, BUTTON_LEFT)) {
+        if (slot && slot->count() > 1) {
+            list_open = list_open ? 0 : 1;
+            if (list_open)
+                list_scroll_bar.set_range(1, slot->count(), list_pos ? list_pos : 1);
+            else
+                list_close_time = sys.frame_time_ms;
+        }
+        return 1;
+    }
+    if (list_open) return detect_list() ? 1 : 0;
+    const int32_t step = prev_recipe_button.detect(0, 0, -1, 0, 0, 1) ? -1 : next_recipe_button.detect(0, 0, -1, 0, 0, 1) ? 1 : 0;
+    if (step && slot && slot->count() > 0) {
+        int32_t n = list_pos + step;
+        if (n < 1) n = slot->count();
+        if (n > slot->count()) n = 1;
+        if (Recipe* r = get_recipe()) r->flag = 1;
+        list_pos = int16_t(n);
+        current_recipe = get_list_recipe(n);
+        load_recipe_view();
+        mark_rows(current_category, current_recipe);
+        list_scroll_bar.set_position(n);
+        return 1;
+    }
+    if (detect_ingredient_rows()) return 1;
+
+    const bool over_dish = mouse_in(x1 + 15, y1 + 205, x1 + 265, y1 + 345);
+    mouse_cursor.set_cursor(dish_actor && !list_open && over_dish ? CURSOR_TURN : CURSOR_NORMAL);
+    if (dish_actor && sys.frame_time_ms - list_close_time > ZOOM_BLOCK_MS &&
+        input_device.is_clicked_in_area(x1 + 15, y1 + 205, x1 + 265, y1 + 345, BUTTON_LEFT)) {
+        zoom_popup.open();
+        state = 2;
+        mouse_cursor.set_cursor(CURSOR_NORMAL);
+        return 1;
+    }
+    return any_double_click() ? 1 : 0;
+}

@@ -1,0 +1,639 @@
+// The recipe book over the sample world: its lists and their filters, opening and closing,
+// the turning dish, the page, the drop-down list and the ingredient rows drawn offscreen.
+#include "MenuBookWorld.h"
+
+#include "../../food/FoodRecords.h"
+#include "food/IngreRes.h"
+#include "food/Ingredient.h"
+#include "food/IngredientArray.h"
+#include "game/Game.h"
+#include "game/Tutorial.h"
+#include "mesh/Actor.h"
+#include "mesh/ActorDef.h"
+#include "mesh/Material.h"
+#include "mesh/Plane.h"
+#include "game/Help.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
+#include "screens/front/OpMenu.h"
+#include "shell/Sys.h"
+#include "tables/T_RECIPE.h"
+#include "ui/Font2D.h"
+#include "view/ObjectType.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+using Names = std::vector<std::string>;
+// Colours of the sample set's pieces.
+constexpr uint32_t STAR = 0xFFD700, HALF_STAR = 0xB08800, CLOCK = 0x2040C0, NOT_OWNED = 0xC02020;
+constexpr uint32_t ICON_WIN = 0xE0A000, ICON_MENU = 0x00A0E0, ICON_NEW = 0xE00060;
+constexpr uint32_t TAB_UP = 0xC08040, TAB_DOWN = 0xF0F0F0, TAB_OFF = 0x707070;
+constexpr uint32_t ROW_ODD = 0xE0D0B0, ROW_EVEN = 0xF0E6D0, ROW_DOWN = 0xB0D0F0;
+constexpr uint32_t PREV_BAR = 0xFFF0C0, PAGE = 0xF4E8CC, PREVIEW_BACK = 0x203040;
+} // namespace
+
+class RecipeBook : public MenuBookWorld {
+protected:
+    // Further known recipes: a coffee of division 2, a brunch of divisions 1 and 2, and a
+    // copy of Bread.
+    int16_t coffee = 0, brunch = 0, bread_copy = 0;
+
+    void SetUp() override {
+        MenuBookWorld::SetUp();
+        for (BmpRes* set : {&recipe_menu_res, &recipe_preview_res})
+            set->free();
+        recipe_menu_res.load("RECIPGEN");
+        recipe_preview_res.load("RECIPREV");
+        RecipeInfo& c = food::add_recipe("TCOFFEE", {6});
+        std::snprintf(c.name, sizeof c.name, "Coffee");
+        std::snprintf(c.display_name, sizeof c.display_name, "Coffee");
+        c.class_list = {5};
+        c.base_rating = 50;
+        RecipeInfo& b = food::add_recipe("UBRUNCH", {1, 6});
+        std::snprintf(b.name, sizeof b.name, "Brunch");
+        std::snprintf(b.display_name, sizeof b.display_name, "Brunch");
+        b.class_list = {1, 5};
+        b.base_rating = 50;
+        coffee = recipe_array.add_recipe(c.id, false, 0);
+        brunch = recipe_array.add_recipe(b.id, false, 0);
+        bread_copy = recipe_array.add_recipe(BREAD, false, 0);
+        recipe_menu_interface.init();
+        set_clock(50000);
+    }
+    void TearDown() override {
+        recipe_menu_interface.reset();
+        tutorial_state.tutorial_number = 0;
+        for (BmpRes* set : {&recipe_menu_res, &recipe_preview_res})
+            set->free();
+        ingredient_array.deinit();
+        ingred_res.ingredients.clear();
+        MenuBookWorld::TearDown();
+    }
+
+    static RecipeIn& book() { return recipe_menu_interface; }
+    // The names of a category's rows in list order.
+    static Names rows(int32_t category) {
+        Names out;
+        const CategorySlot& s = book().category_slots[category];
+        for (int32_t k = 1; k <= s.count(); ++k)
+            out.push_back(recipe_array.get(int32_t(s.row(k)->user_word_1))->name);
+        return out;
+    }
+    static int32_t total_rows() {
+        int32_t n = 0;
+        for (const CategorySlot& s : book().category_slots)
+            n += s.count();
+        return n;
+    }
+    void open_book(Firm* firm = nullptr) {
+        select(firm);
+        city_view.cached_selected_firm = firm;
+        book().open_for_current_firm();
+        book().is_open = 1;
+    }
+    void draw() {
+        render([](uint8_t layer) {
+            book().disp(layer);
+            book().disp_overlay(layer);
+        });
+    }
+    static int32_t X(int32_t x) { return book().x1 + x; }
+    static int32_t Y(int32_t y) { return book().y1 + y; }
+    // A press and a release at one place a second after the last input, the book asked after
+    // each, with a frame drawn first so that the buttons take input.
+    int32_t click_at(int32_t x, int32_t y) {
+        now() += 1000;
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        draw();
+        push(EVENT_LEFT_PRESS, x, y, now());
+        int32_t used = book().detect();
+        push(EVENT_LEFT_RELEASE, x, y, now() + 50);
+        used |= book().detect();
+        scripted::idle();
+        return used;
+    }
+    int32_t click(const Button& b) { return click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
+};
+
+// ---- lists
+
+TEST_F(RecipeBook, BuildListsFiltersAloneAndTogether) {
+    food::add_ingredient("BASIL", "Basil");
+    food::add_ingredient("EGG", "Egg");
+    food::add_ingredient("SALT", "Salt");
+    recipe_array.get(FISH)->set_ingredient(1, 60, 1.0f, 1, 0);
+    recipe_array.get(FISH)->set_ingredient(2, 60, 1.0f, 1, 0);
+    recipe_array.get(STEW)->set_ingredient(3, 60, 1.0f, 1, 0);
+    recipe_array.get(PIE)->set_ingredient(1, 60, 1.0f, 1, 0);
+    recipe_array.get(PIE)->set_ingredient(3, 60, 1.0f, 1, 0);
+    const int16_t wanted[3] = {1, 2, 3};
+    struct Case {
+        const char* what;
+        Firm* firm;
+        int16_t cls, type, recipe_id, recipe_pos, min_ingredients;
+        std::vector<std::pair<int32_t, Names>> lists; // every list that has rows
+    };
+    Firm* bistro = &corner_bistro;
+    const std::vector<Case> cases = {
+        {"no filter, the bistro's class 1: division 2 recipes have no category", bistro, 0, 0, 0, 0, 0,
+         {{0, {"Bread", "Bread 2", "Brunch", "Salad", "Soup"}},
+          {1, {"Fish", "Pie", "Stew"}},
+          {2, {"Cake", "Tart"}},
+          {4, {"Ice"}}}},
+        {"no restaurant: the main type", nullptr, 0, 0, 0, 0, 0,
+         {{0, {"Bread", "Bread 2", "Brunch", "Salad", "Soup"}},
+          {1, {"Fish", "Pie", "Stew"}},
+          {2, {"Cake", "Tart"}},
+          {4, {"Ice"}},
+          {5, {"Coffee"}}}},
+        {"recipe id: the recipe and its copy", bistro, 0, 0, BREAD, 0, 0, {{0, {"Bread", "Bread 2"}}}},
+        {"recipe position: one row whatever else", bistro, 5, 3, SOUP, STEW, 2, {{1, {"Stew"}}}},
+        {"type 2", bistro, 0, 2, 0, 0, 0, {{1, {"Fish", "Pie", "Stew"}}}},
+        {"class 5 with no restaurant: its division's type", nullptr, 5, 0, 0, 0, 0, {{5, {"Brunch", "Coffee"}}}},
+        {"class 5 for the bistro: the type of the class's division", bistro, 5, 0, 0, 0, 0, {{5, {"Brunch"}}}},
+        {"class and type", nullptr, 1, 1, 0, 0, 0, {{0, {"Bread", "Bread 2", "Brunch", "Salad", "Soup"}}}},
+        {"two of three ingredients", bistro, 0, 0, 0, 0, 2, {{1, {"Fish", "Pie"}}}},
+        {"one of three ingredients with a type", bistro, 0, 2, 0, 0, 1, {{1, {"Fish", "Pie", "Stew"}}}},
+    };
+    for (const Case& c : cases) {
+        select(c.firm);
+        city_view.cached_selected_firm = c.firm;
+        book().build_lists(c.cls, c.type, c.recipe_id, c.recipe_pos, c.min_ingredients, c.min_ingredients ? 3 : 0,
+                           wanted);
+        int32_t expected_total = 0;
+        for (const auto& [category, names] : c.lists) {
+            EXPECT_EQ(rows(category), names) << c.what << ", category " << category;
+            expected_total += int32_t(names.size());
+        }
+        EXPECT_EQ(total_rows(), expected_total) << c.what;
+    }
+}
+
+TEST_F(RecipeBook, NamesSortByteWiseAndTheMenuListsHoldEachDishOnce) {
+    std::strcpy(recipe_array.get(SALAD)->name, "apple");
+    std::strcpy(recipe_array.get(SOUP)->name, "Zest");
+    std::strcpy(recipe_array.get(BREAD)->name, "bread");
+    select(&corner_bistro);
+    city_view.cached_selected_firm = &corner_bistro;
+    book().build_lists(0, 0, 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(rows(0), (Names{"Bread 2", "Brunch", "Zest", "apple", "bread"}));
+
+    add_dishes({FISH, SALAD, STEW});
+    book().build_menu_lists();
+    EXPECT_EQ(rows(0), Names{"apple"});
+    EXPECT_EQ(rows(1), (Names{"Fish", "Stew"}));
+    EXPECT_EQ(total_rows(), 3) << "Pie is known but not on the menu";
+}
+
+TEST_F(RecipeBook, GetListRecipeAnswersWithinTheCurrentList) {
+    open_book(&corner_bistro);
+    ASSERT_EQ(book().current_category, 0);
+    EXPECT_EQ(book().get_list_recipe(1), BREAD);
+    EXPECT_EQ(book().get_list_recipe(5), SOUP);
+    EXPECT_EQ(book().get_list_recipe(0), 0);
+    EXPECT_EQ(book().get_list_recipe(6), 0);
+}
+
+// ---- opening and closing
+
+TEST_F(RecipeBook, OpenKeepsAListedRecipeElseShowsTheFirstRowOfTheFirstNonEmptyCategory) {
+    book().current_recipe = STEW;
+    open_book(&corner_bistro);
+    EXPECT_EQ(book().current_recipe, STEW);
+    EXPECT_EQ(book().current_category, 1);
+    EXPECT_EQ(book().list_pos, 3);
+    EXPECT_EQ(book().category_slots[1].row(3)->pressed, 1);
+    EXPECT_EQ(book().category_slots[1].button.pressed, 1);
+    book().close();
+
+    book().current_recipe = coffee; // not listed for the bistro
+    open_book(&corner_bistro);
+    EXPECT_EQ(book().current_recipe, BREAD);
+    EXPECT_EQ(book().current_category, 0);
+    EXPECT_EQ(book().list_pos, 1);
+    book().close();
+
+    // A class that no known recipe has: nothing selected, the shown recipe stays.
+    corner_bistro.cuisine_class = 3;
+    for (int16_t r : {BREAD, CAKE, FISH, PIE, SALAD, SOUP, STEW, TART, ICE})
+        recipe_res.get_recipe(r)->class_list = {1};
+    book().current_recipe = coffee;
+    open_book(&corner_bistro);
+    EXPECT_EQ(total_rows(), 0);
+    EXPECT_EQ(book().current_recipe, coffee);
+}
+
+TEST_F(RecipeBook, TheDivisionAndItsArrowsFollowTheFilters) {
+    struct Case {
+        const char* what;
+        int16_t cls, type, recipe_id, recipe_pos;
+        int16_t division;
+        bool arrows;
+    };
+    const Case cases[] = {
+        {"no filter keeps the division", 0, 0, 0, 0, 1, true},
+        {"recipe position: its first class", 1, 0, 0, coffee, 2, false},
+        {"recipe id", 0, 0, BREAD, 0, 1, false},
+        {"type", 0, 6, 0, 0, 2, false},
+        {"class", 5, 0, 0, 0, 2, false},
+    };
+    select(nullptr);
+    city_view.cached_selected_firm = nullptr;
+    for (const Case& c : cases) {
+        book().set_division(1);
+        book().open(c.cls, c.type, c.recipe_id, c.recipe_pos, 0, 0, nullptr);
+        EXPECT_EQ(book().division, c.division) << c.what;
+        EXPECT_EQ(book().prev_division_button.head.visible, c.arrows ? 1 : 0) << c.what;
+        EXPECT_EQ(book().next_division_button.head.visible, c.arrows ? 1 : 0) << c.what;
+        for (int32_t i = 0; i < 15; ++i)
+            EXPECT_EQ(book().category_slots[i].button.head.visible, i / 5 + 1 == book().division ? 1 : 0)
+                << c.what << " tab " << i;
+    }
+    // A game of one division: the arrows stay hidden and only its five tabs are used.
+    cur_game.campaign_id = 1; // the first campaign
+    book().open(0, 0, 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(book().prev_division_button.head.visible, 0);
+    EXPECT_EQ(total_rows(), 11) << "no coffee type is in play";
+}
+
+TEST_F(RecipeBook, TheSixthTutorialOpensOnTheStuffedPepper) {
+    std::strcpy(recipe_res.get_recipe(SOUP)->code, "STUFFEDP");
+    const int16_t last = recipe_array.add_recipe(SOUP, false, 0);
+    ASSERT_GT(last, SOUP);
+    tutorial_state.tutorial_number = 6;
+    tutorial_state.step = 24;
+    open_book(&corner_bistro);
+    EXPECT_EQ(book().current_recipe, last);
+    EXPECT_EQ(book().current_category, 0);
+    tutorial_state.step = 23;
+    book().close();
+    book().current_recipe = 0;
+    open_book(&corner_bistro);
+    EXPECT_EQ(book().current_recipe, BREAD);
+}
+
+TEST_F(RecipeBook, ShowRecipeSelectsItsRowWhereverItIsListed) {
+    open_book(&corner_bistro);
+    book().show_recipe(TART);
+    EXPECT_EQ(book().current_category, 2);
+    EXPECT_EQ(book().list_pos, 2);
+    EXPECT_EQ(book().category_slots[2].row(2)->pressed, 1);
+    EXPECT_EQ(book().category_slots[0].row(1)->pressed, 0);
+    // Not listed: shown, no row down, the category stays.
+    book().show_recipe(coffee);
+    EXPECT_EQ(book().current_recipe, coffee);
+    EXPECT_EQ(book().current_category, 2);
+    EXPECT_EQ(book().category_slots[2].row(2)->pressed, 0);
+    book().show_recipe(999);
+    EXPECT_EQ(book().current_recipe, coffee);
+}
+
+TEST_F(RecipeBook, CloseMarksTheShownRecipeSeenRestoresTheButtonsAndReleasesTexturesLater) {
+    open_book(&corner_bistro);
+    book().contest_button.head.visible = 1;
+    book().duplicate_button.head.visible = 0;
+    ASSERT_EQ(recipe_array.get(BREAD)->flag, 0);
+    ASSERT_NE(book().textures.get(0), nullptr);
+    book().close();
+    EXPECT_EQ(book().is_open, 0);
+    EXPECT_EQ(recipe_array.get(BREAD)->flag, 1);
+    EXPECT_EQ(book().duplicate_button.head.visible, 1);
+    EXPECT_EQ(book().contest_button.head.visible, 0);
+    EXPECT_EQ(book().prev_division_button.head.visible, 0);
+    EXPECT_EQ(total_rows(), 0);
+    EXPECT_EQ(book().close_time, 50000u);
+    // Closing with no recipe marks nothing and still restores the buttons.
+    book().current_recipe = 0;
+    book().duplicate_button.head.visible = 0;
+    book().close();
+    EXPECT_EQ(book().duplicate_button.head.visible, 1);
+
+    set_clock(59999);
+    book().update();
+    EXPECT_NE(book().textures.get(0), nullptr) << "kept for a reopening";
+    set_clock(60000);
+    book().update();
+    EXPECT_EQ(book().textures.get(0), nullptr);
+    EXPECT_EQ(book().close_time, 0u);
+}
+
+TEST_F(RecipeBook, MenuModeFallsBackToAllRecipesWhenTheRestaurantIsDeselected) {
+    add_dishes({FISH});
+    open_book(&corner_bistro);
+    book().free_lists();
+    book().menu_mode = 1;
+    book().open(0, 0, 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(total_rows(), 1);
+    select(nullptr);
+    city_view.cached_selected_firm = nullptr;
+    book().update();
+    EXPECT_EQ(book().menu_mode, 0);
+    EXPECT_GT(total_rows(), 1);
+}
+
+// ---- the turning dish
+
+TEST_F(RecipeBook, TheDishTurnsWithTheFrameClockAndCarriesItsOwnerKinds) {
+    open_book(&corner_bistro);
+    ASSERT_NE(book().dish_actor, nullptr);
+    EXPECT_EQ(book().dish_actor->owner, recipe_res.get_recipe(BREAD));
+    EXPECT_EQ(recipe_res.get_recipe(BREAD)->type, OBJ_RECIPE_PREVIEW);
+    const Plane* p = book().dish_actor->plane;
+    ASSERT_NE(p, nullptr);
+    for (int32_t i = 0; i < p->material_count; ++i) {
+        EXPECT_EQ(p->materials[i].diffuse, 0xFFFFFFFFu);
+        EXPECT_EQ(p->materials[i].specular, 0u);
+    }
+    ViewCamera c0;
+    book().view3d->get_camera(&c0);
+    book().update();
+    set_clock(50000 + 7000);
+    book().update();
+    ViewCamera c1;
+    book().view3d->get_camera(&c1);
+    EXPECT_NEAR(c1.heading - c0.heading, 1.0f, 1e-4f);
+    set_clock(50000 + 7000 + 21000); // three more radians: past pi, wrapped
+    book().update();
+    book().view3d->get_camera(&c1);
+    EXPECT_GT(c1.heading, -3.1415927f);
+    EXPECT_LE(c1.heading, 3.1415927f);
+    EXPECT_NEAR(c1.heading, c0.heading + 4.0f - 2.0f * 3.1415927f, 1e-3f);
+}
+
+TEST_F(RecipeBook, ARecipeWithoutADishModelShowsItsPageWithoutAnActor) {
+    RecipeInfo* soup = recipe_res.get_recipe(SOUP);
+    soup->dish_models[0] = new ActorDef; // a model that could not be loaded
+    open_book(&corner_bistro);
+    book().show_recipe(SOUP);
+    EXPECT_EQ(book().current_recipe, SOUP);
+    EXPECT_EQ(book().dish_actor, nullptr);
+    EXPECT_EQ(book().plate_actor, nullptr);
+    EXPECT_FLOAT_EQ(book().shown_price, 3.0f);
+    draw();
+    const Capture f = capture(X(0), Y(0), X(630), Y(406));
+    EXPECT_EQ(f.at(X(300), Y(380)), PAGE) << "the page still draws";
+}
+
+TEST_F(RecipeBook, ThePreviewDrawsInsideItsRectangleOnlyAndNotWhileTheTutorialGateIsClosed) {
+    open_book(&corner_bistro);
+    ASSERT_NE(book().dish_actor, nullptr);
+    const auto draw_page = [this](bool preview) {
+        render([](uint8_t layer) { book().disp(layer); });
+        if (preview) book().render_preview();
+    };
+    // The sample dish is a flat disc that shows its face from this side of the turn.
+    ViewCamera camera;
+    book().view3d->get_camera(&camera);
+    camera.heading = -1.5707964f;
+    book().view3d->set_camera(&camera);
+    draw_page(false);
+    const Capture before = capture(X(0), Y(180), X(300), Y(370));
+    draw_page(true);
+    const Capture after = capture(X(0), Y(180), X(300), Y(370));
+    int32_t changed_inside = 0, changed_outside = 0;
+    for (int32_t y = Y(180); y <= Y(370); ++y)
+        for (int32_t x = X(0); x <= X(300); ++x) {
+            if (before.at(x, y) == after.at(x, y)) continue;
+            const bool inside = x >= X(15) && x <= X(265) && y >= Y(205) && y <= Y(345);
+            (inside ? changed_inside : changed_outside)++;
+        }
+    EXPECT_GT(changed_inside, 50) << "the dish's pixels";
+    EXPECT_EQ(changed_outside, 0);
+    EXPECT_EQ(before.at(X(20), Y(210)), PREVIEW_BACK);
+
+    tutorial_state.tutorial_number = 2;
+    option_menu.created = option_menu.visible = 1;
+    draw_page(true);
+    const Capture gated = capture(X(0), Y(180), X(300), Y(370));
+    option_menu.created = option_menu.visible = 0;
+    EXPECT_EQ(gated.at(X(140), Y(275)), 0x000000u) << "neither the page nor the dish";
+}
+
+// ---- the page
+
+TEST_F(RecipeBook, ThePanelShowsTheTabsOfOneDivision) {
+    open_book(&corner_bistro);
+    draw();
+    const Capture f = capture(X(0), Y(0), X(630), Y(406));
+    EXPECT_EQ(f.at(X(94 + 15), Y(25)), TAB_DOWN) << "the current category";
+    EXPECT_EQ(f.at(X(94 + 32 + 15), Y(25)), TAB_UP) << "a category with rows";
+    EXPECT_EQ(f.at(X(94 + 96 + 15), Y(25)), TAB_OFF) << "type 4 has no recipe";
+    book().set_division(2);
+    draw();
+    const Capture g = capture(X(0), Y(0), X(630), Y(406));
+    EXPECT_EQ(g.at(X(94 + 15), Y(25)), TAB_OFF) << "type 6 holds nothing for the bistro";
+    EXPECT_EQ(book().category_slots[0].button.head.visible, 0);
+}
+
+TEST_F(RecipeBook, ThePageShowsStarsAppliancesClocksAndTheOverlayIcons) {
+    RecipeInfo* info = recipe_res.get_recipe(BREAD);
+    info->step_count = 3;
+    info->steps[0] = {1, 16, 10};
+    info->steps[1] = {1, 16, 10}; // the same appliance: its place stays empty
+    info->steps[2] = {1, 20, 0};
+    float r = 0;
+    for (int16_t base = 0; base <= 100; ++base) {
+        info->base_rating = base;
+        r = recipe_array.get(BREAD)->get_food_rating(nullptr, false, false);
+        if (r >= 2.0f && r - std::floor(r) >= 0.5f) break;
+    }
+    ASSERT_GE(r - std::floor(r), 0.5f);
+    add_dishes({BREAD});
+    recipe_array.get(BREAD)->contest_wins[0] = "Harbour";
+    open_book(&corner_bistro);
+    ASSERT_EQ(book().current_recipe, BREAD);
+    draw();
+    const Capture f = capture(X(0), Y(0), X(630), Y(406));
+    const int32_t q = misc.round((info->base_rating + recipe_array.get(BREAD)->get_ingredient_quality(nullptr)) / 2.0);
+    const int32_t w = font_verdana_10.text_width(misc.format_number(-q, 3), -1, 0, 0, 1.0f);
+    const int32_t whole = int32_t(r);
+    for (int32_t k = 0; k < whole; ++k)
+        EXPECT_EQ(f.at(X(106 - w - 12 * k + 5), Y(152)), STAR) << "full star " << k;
+    EXPECT_EQ(f.at(X(118 - w + 5), Y(152)), HALF_STAR) << "the half star nearest the figure";
+    EXPECT_NE(f.at(X(106 - w - 12 * whole + 5), Y(152)), STAR);
+
+    EXPECT_EQ(f.at(X(238 + 12), Y(169)), NOT_OWNED) << "the grill";
+    EXPECT_NE(f.at(X(210 + 12), Y(169)), NOT_OWNED) << "the repeated grill's place";
+    EXPECT_EQ(f.at(X(182 + 12), Y(169)), NOT_OWNED) << "the stove";
+
+    const int32_t n = std::atoi(tuning_value("RECIPEIN", "NUMMIN"));
+    ASSERT_EQ(info->get_total_step_time(), 20);
+    ASSERT_EQ(n, 10);
+    EXPECT_EQ(f.at(X(249 + 5), Y(127)), CLOCK);
+    EXPECT_EQ(f.at(X(237 + 5), Y(127)), CLOCK);
+    EXPECT_NE(f.at(X(225 + 5), Y(127)), CLOCK) << "20 minutes at 10 a clock: two";
+
+    EXPECT_EQ(f.at(X(10 + 10), Y(214)), ICON_WIN);
+    EXPECT_EQ(f.at(X(35 + 10), Y(214)), ICON_MENU);
+    EXPECT_EQ(f.at(X(60 + 10), Y(214)), ICON_NEW);
+
+    info->steps[2].time = 21; // 41: over four clocks' worth
+    draw();
+    const Capture g = capture(X(0), Y(0), X(630), Y(406));
+    for (int32_t c = 0; c < 5; ++c)
+        EXPECT_EQ(g.at(X(249 - 12 * c + 5), Y(127)), CLOCK) << "clock " << c;
+}
+
+TEST_F(RecipeBook, TheOpenListShowsItsRowsWithAlternatingBackgrounds) {
+    open_book(&corner_bistro);
+    book().show_recipe(SALAD);
+    book().list_open = 1;
+    book().list_scroll_bar.set_range(1, 5, 1);
+    draw();
+    const Capture f = capture(X(0), Y(0), X(630), Y(406));
+    for (int32_t k = 1; k <= 5; ++k) {
+        const int32_t ry = Y(96 + 48 * (k - 1));
+        const uint32_t want = k == 4 ? ROW_DOWN : (k + 1) % 2 == 0 ? ROW_EVEN : ROW_ODD;
+        EXPECT_EQ(f.at(X(16 + 20), ry + 46), want) << "row " << k;
+    }
+    EXPECT_NE(book().buttons.find("RcFirst"), nullptr);
+    const ScreenRect* salad = book().list_entries.find("SALAD");
+    ASSERT_NE(salad, nullptr);
+    EXPECT_EQ(salad->y1, Y(96 + 48 * 3));
+
+    // A press on a row shows its recipe, closes the list and marks the recipe left as seen.
+    click_at(X(16 + 20), Y(96 + 20));
+    EXPECT_EQ(book().current_recipe, BREAD);
+    EXPECT_EQ(book().list_open, 0);
+    EXPECT_EQ(recipe_array.get(SALAD)->flag, 1);
+}
+
+TEST_F(RecipeBook, TheTutorialReadersFollowTheBook) {
+    open_book(&corner_bistro);
+    draw();
+    const ScreenRect* preview = book().buttons.find("ReciInPr");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->x1, X(15));
+    EXPECT_EQ(preview->y2, Y(345));
+    ASSERT_NE(book().buttons.find("NextReci"), nullptr);
+    EXPECT_EQ(book().buttons.find("NextReci")->x1, X(251));
+    EXPECT_EQ(book().state, 1);
+    book().zoom_popup.open();
+    draw();
+    EXPECT_EQ(book().state, 2);
+    // The arrows step through the category and wrap.
+    book().zoom_popup.state = 0;
+    click(book().prev_recipe_button);
+    EXPECT_EQ(book().current_recipe, SOUP);
+    click(book().next_recipe_button);
+    EXPECT_EQ(book().current_recipe, BREAD);
+    // The close button hands the input back.
+    click(book().close_button);
+    EXPECT_EQ(book().is_open, 0);
+}
+
+// ---- ingredient rows
+
+class RecipeBookIngredients : public RecipeBook {
+protected:
+    enum : int16_t { BASIL = 1, CREAM, SALT, THYME };
+    Recipe* recipe = nullptr;
+    void SetUp() override {
+        RecipeBook::SetUp();
+        food::add_ingredient("BASIL", "Basil").weighted = 1;
+        food::add_ingredient("CREAM", "Cream").weighted = 1;
+        food::add_ingredient("SALT", "Salt").special = 1;
+        food::add_ingredient("THYME", "Thyme");
+        food::set_ingredients(*recipe_res.get_recipe(BREAD), {BASIL, CREAM, SALT, THYME}, {1, 1, 1, 1}, {0, 1, 0, 0});
+        recipe = recipe_array.get(BREAD);
+        recipe->set_ingredient(BASIL, 30, 1.0f, 1, 0);
+        recipe->set_ingredient(CREAM, 30, 1.0f, 0, 0);
+        recipe->set_ingredient(SALT, 30, 1.0f, 1, 0);
+        recipe->set_ingredient(THYME, 30, 1.0f, 1, 0);
+        open_book(&corner_bistro);
+    }
+    IngredientRow* row(DynArray* list, int32_t n) { return *static_cast<IngredientRow**>(list->get(n)); }
+    Ingredient* batch(int16_t id) { return recipe->get_batch(recipe->find_batch(id)); }
+};
+
+TEST_F(RecipeBookIngredients, BaseAndExtraRowsWithTheHoveredRowsButtons) {
+    ASSERT_EQ(book().base_rows->count, 2);  // basil, thyme
+    ASSERT_EQ(book().extra_rows->count, 2); // cream (optional), salt (secret)
+    IngredientRow* basil = row(book().base_rows, 1);
+    IngredientRow* thyme = row(book().base_rows, 2);
+    EXPECT_EQ(basil->ingredient, recipe->batches[size_t(recipe->find_batch(BASIL) - 1)]);
+    input_device.mouse_x = X(300), input_device.mouse_y = Y(28 + 8);
+    draw();
+    const Capture f = capture(X(0), Y(0), X(630), Y(406));
+    EXPECT_EQ(f.at(X(280 + 150), Y(28 + 14)), PREV_BAR) << "the hovered row's bar";
+    EXPECT_NE(f.at(X(280 + 150), Y(28 + 16 + 14)), PREV_BAR);
+    EXPECT_EQ(basil->quality_up_button.drawn, 1);
+    EXPECT_EQ(basil->quality_down_button.drawn, 1);
+    EXPECT_EQ(thyme->quality_up_button.drawn, 0) << "thyme's quality is not the restaurant's to choose";
+    // The switches of the lower block: cream is off, salt on.
+    EXPECT_EQ(row(book().extra_rows, 1)->enable_button.head.visible, 1);
+    EXPECT_EQ(row(book().extra_rows, 2)->disable_button.head.visible, 1);
+    EXPECT_EQ(basil->enable_button.head.visible, 0) << "no switch on base rows";
+}
+
+TEST_F(RecipeBookIngredients, QualityStepsTheStarAreaAndTheSwitches) {
+    IngredientRow* basil = row(book().base_rows, 1);
+    const int32_t rx = X(280), ry = Y(28);
+    batch(BASIL)->quality = 10;
+    input_device.mouse_x = rx + 20, input_device.mouse_y = ry + 8;
+    click(basil->quality_down_button);
+    EXPECT_EQ(batch(BASIL)->quality, 10);
+    for (int32_t want : {20, 30, 40, 50, 60, 60}) {
+        click(basil->quality_up_button);
+        EXPECT_EQ(batch(BASIL)->quality, want);
+    }
+    batch(BASIL)->quality = 80;
+    click(basil->quality_up_button);
+    EXPECT_EQ(batch(BASIL)->quality, 60) << "above the range drops to 60";
+    batch(BASIL)->quality = 80;
+    click(basil->quality_down_button);
+    EXPECT_EQ(batch(BASIL)->quality, 70) << "and falls by ten";
+    for (auto [d, want] : {std::pair{0, 10}, {5, 10}, {6, 20}, {25, 50}, {26, 60}, {50, 60}}) {
+        click_at(rx + 274 + d, ry + 8);
+        EXPECT_EQ(batch(BASIL)->quality, want) << "d = " << d;
+    }
+    // Thyme's stars do nothing.
+    batch(THYME)->quality = 30;
+    click_at(rx + 274 + 40, ry + 16 + 8);
+    EXPECT_EQ(batch(THYME)->quality, 30);
+
+    IngredientRow* cream = row(book().extra_rows, 1);
+    click(cream->enable_button);
+    EXPECT_EQ(batch(CREAM)->flag, 1);
+    EXPECT_EQ(cream->disable_button.head.visible, 1);
+    click(cream->disable_button);
+    EXPECT_EQ(batch(CREAM)->flag, 0);
+    // No known supplier: the supplier button is never drawn.
+    EXPECT_EQ(basil->supplier_button.drawn, 0);
+}
+
+TEST_F(RecipeBook, TheSampleDataHoldsEveryNameTheBookLooksUp) {
+    for (const char* name :
+         {"panel",    "DupliOF",  "DupliON",  "DupliH",   "closeUP",  "closeDN",  "closeHL",  "TofoodOF", "TofoodON",
+          "TofoodH",  "TofoodDS", "FoodMeUp", "FoodMeDn", "FoodMeHl", "FoodMeDs", "trecipUP", "trecipDN", "trecipHL",
+          "trecipDS", "tfoodUP",  "tfoodDN",  "tfoodHL",  "tfoodDS",  "left_u",   "left_d",   "left_o",   "right_u",
+          "right_d",  "right_o",  "ccU",      "ccD",      "ccH",      "ccLeftUp", "ccLeftDn", "ccLeftHl", "ccRighUp",
+          "ccRighDn", "ccRighHl", "ArLeUn",   "ArLeSe",   "ArLeH",    "ArRiUn",   "ArRiSe",   "ArRiH",    "starall",
+          "starhalf", "time",     "american", "french",   "italian",  "german",   "coffee",   "dessert",  "exc_res",
+          "exc_grp",  "icWinCC",  "icInMenu", "icNew",    "dropdtop", "dropd1px", "dropdbot", "dropdbo1", "dropdbo2",
+          "dropdbod", "dropdboh", "PrevBar",  "ing_qual", "enableU",  "enableD",  "enableH",  "disableU", "disableD",
+          "disableH", "ss_U",     "ss_D",     "ss_H",     "ss_Luse",  "secret",   "qMark",    "vback_tp", "vb_tp_up"})
+        EXPECT_NE(recipe_menu_res.find(name), nullptr) << name;
+    for (const char* prefix : {"breakf", "HotCof", "IceCof", "Tea", "OthDk", "Food", "Cake", "Pastry", "Sorbet",
+                               "PubGel", "Bever"})
+        for (const char* suffix : {"UP", "DN", "HL", "DI"})
+            EXPECT_NE(recipe_menu_res.find((std::string(prefix) + suffix).c_str()), nullptr) << prefix << suffix;
+    for (const char* prefix : {"Appeti", "Soup", "MainCo", "Desser"})
+        for (const char* suffix : {"OF", "ON", "H", "DI"})
+            EXPECT_NE(recipe_menu_res.find((std::string(prefix) + suffix).c_str()), nullptr) << prefix << suffix;
+    for (const char* own : {"ry", "rn"})
+        for (const char* suffix : {"", "_coun", "_proc", "_frid", "_gril", "_micr", "_stov", "_icm", "_blen", "_cbrew",
+                                   "_tbrew", "_whip"})
+            EXPECT_NE(recipe_menu_res.find((std::string(own) + suffix).c_str()), nullptr) << own << suffix;
+    for (const char* code : {"STUFFEDP", "CREPESMA", "MIXEDCAS", "TOMSOUP", "BEEFSTEW", "PIZZAMAR", "RISOTTO", "RICEBOWL"})
+        EXPECT_NE(recipe_preview_res.find(code), nullptr) << code;
+    for (const char* key : {"CloseInt", "PrevReci", "NextReci", "TofoodDS", "FoodMeDS", "trecipDS", "InIngrQu",
+                            "DeIngrQu", "IngrEnab", "IngrDisa", "SECRETIN", "RecipNam", "RECIPRIC", "RecipZoo"})
+        EXPECT_NE(help.find_entry(key), nullptr) << key;
+    for (const char* text : {t_recipe.recipein_3(), t_recipe.recipein_8(), t_recipe.recipein_22()})
+        EXPECT_EQ(std::string(text).find("Recipe "), std::string::npos) << text;
+}
