@@ -95,6 +95,9 @@ int32_t City::read_save(File* file) {
     if (!read_record(image.data(), image.size(), used) || used != image.size())
         return save_io::refuse(file, "a city's record");
 
+    // The road network makes the city's traffic lights again and lists them; their saved
+    // records update those lights later.
+    traffic_light_ids.clear(0);
     // The roads read through a copy of the rest of the file, which moves past what they used.
     FileMem rest;
     rest.file_open_from_file(file, int32_t(save_io::bytes_left(file)));

@@ -6,6 +6,7 @@
 #include "core/Mem.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 // What a saved board, team or ingredient list can hold at most; more is a damaged record.
@@ -158,16 +159,25 @@ bool CookCont::write(File* file) const {
     put32(board, score_board.entries ? 1 : 0);
     board[4] = score_board.entries ? score_board.count : 0;
     if (!file->file_write(board, 5)) return false;
-    for (int32_t i = 0; score_board.entries && i < score_board.count; ++i) {
-        const ScoreBoardEntry& e = score_board.entries[i];
-        uint8_t entry[6] = {uint8_t(e.row), 0, 0, 0, 0, e.score_count};
-        put32(entry + 1, e.scores ? 1 : 0);
-        if (!file->file_write(entry, 6)) return false;
+    // The rows as one chunk of 6 bytes each, then one chunk of scores per row that has them.
+    if (score_board.entries) {
+        std::vector<uint8_t> rows(size_t(score_board.count) * 6);
+        for (int32_t i = 0; i < score_board.count; ++i) {
+            const ScoreBoardEntry& e = score_board.entries[i];
+            uint8_t* entry = rows.data() + size_t(i) * 6;
+            entry[0] = uint8_t(e.row);
+            put32(entry + 1, e.scores ? 1 : 0);
+            entry[5] = e.score_count;
+        }
+        if (!file->file_write(rows.data(), uint32_t(rows.size()))) return false;
     }
     for (int32_t i = 0; score_board.entries && i < score_board.count; ++i) {
         const ScoreBoardEntry& e = score_board.entries[i];
-        for (int32_t k = 0; e.scores && k < e.score_count; ++k)
-            if (!file->file_put_long(e.scores[k])) return false;
+        if (!e.scores) continue;
+        std::vector<uint8_t> values(size_t(e.score_count) * 4);
+        for (int32_t k = 0; k < e.score_count; ++k)
+            put32(values.data() + size_t(k) * 4, e.scores[k]);
+        if (!file->file_write(values.data(), uint32_t(values.size()))) return false;
     }
     return const_cast<DynArray&>(team).write_file(file) &&
            const_cast<DynArray&>(ingredients).write_file(file);
@@ -209,9 +219,10 @@ bool CookCont::read(File* file) {
         score_board.count = uint8_t(rows);
     }
     bool has_scores[MAX_BOARD_ROWS] = {};
+    uint8_t row_bytes[MAX_BOARD_ROWS * 6];
+    if (rows && !file->file_read(row_bytes, uint32_t(rows) * 6)) return refuse(file, "cut short");
     for (int32_t i = 0; i < rows; ++i) {
-        uint8_t entry[6];
-        if (!file->file_read(entry, 6)) return refuse(file, "cut short");
+        const uint8_t* entry = row_bytes + size_t(i) * 6;
         ScoreBoardEntry& e = score_board.entries[i];
         e.row = int8_t(entry[0]);
         e.score_count = entry[5];
@@ -227,11 +238,10 @@ bool CookCont::read(File* file) {
         }
         e.scores =
             static_cast<int32_t*>(mem_alloc_zero(sizeof(int32_t) * (e.score_count ? e.score_count : 1)));
-        uint8_t value[4];
-        for (int32_t k = 0; k < e.score_count; ++k) {
-            if (!file->file_read(value, 4)) return refuse(file, "cut short");
-            e.scores[k] = get32(value);
-        }
+        uint8_t values[CookContDesc::MAX_ROUNDS * 4 + 4];
+        if (!file->file_read(values, uint32_t(e.score_count) * 4)) return refuse(file, "cut short");
+        for (int32_t k = 0; k < e.score_count; ++k)
+            e.scores[k] = get32(values + size_t(k) * 4);
     }
     if (!team.read_file(file)) return refuse(file, "team");
     if (team.count > CookContDesc::MAX_TEAM_SIZE) return refuse(file, "team size");

@@ -11,8 +11,7 @@
 #include <vector>
 
 class Firm;
-class RecordIn;
-class RecordOut;
+class File;
 
 class FoodMenu {
 public:
@@ -68,13 +67,16 @@ public:
     void shift_month();
     void update_ranks();
 
-    // The saved record: the header (int16 id, int16 firm), the book's looks, both pages with
-    // their entries, the dishes and the beverages.
-    void write_fields(RecordOut& out) const;
-    static std::unique_ptr<FoodMenu> read_fields(RecordIn& in);
+    // The saved record: the header, the dishes, the beverages, then page 1 and page 2. The
+    // reader takes a fresh menu; on 0 the menu is the caller's to discard.
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
 
 private:
     // The menus of the chain's other restaurants.
     std::vector<FoodMenu*> chain_menus(bool include_self) const;
     uint16_t next_generation();
+    // Points a loaded page's entries at this menu's dishes and beverages by id and kind; an
+    // entry whose dish or beverage is gone points at none.
+    void bind_page(FoodMenuPage& page);
 };

@@ -41,14 +41,14 @@ void FoodMenuArray::new_month() {
 }
 
 int32_t FoodMenuArray::write(File* file) const {
-    return write_slot_section(file, slots, [](const FoodMenu& m, RecordOut& out) { m.write_fields(out); });
+    return write_array_slots(file, slots, true, [](File* f, const FoodMenu& m) { return m.write_save(f); });
 }
 
 int32_t FoodMenuArray::read(File* file) {
     FoodSlots<FoodMenu> staged;
-    const bool ok = read_slot_section(file, staged, "the food menus", [](RecordIn& in, int32_t n) {
-        std::unique_ptr<FoodMenu> m = FoodMenu::read_fields(in);
-        if (m && m->id != n) m.reset();
+    const bool ok = read_array_slots(file, staged, true, "the food menus", [](File* f, int32_t n) {
+        auto m = std::make_unique<FoodMenu>();
+        if (!m->read_save(f) || m->id != n) m.reset();
         return m;
     });
     if (!ok) return 0;

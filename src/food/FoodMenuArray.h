@@ -20,6 +20,7 @@ public:
     // The calendar's month step: every menu's histories move on by one month.
     void new_month();
 
+    // The saved section: the array form with a 16-bit slot count and one menu record per slot.
     int32_t write(File* file) const;
     // Refuses a damaged section with a message naming the file and leaves the array as it was.
     int32_t read(File* file);

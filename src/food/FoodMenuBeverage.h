@@ -2,6 +2,8 @@
 // One beverage of a restaurant's food menu with its price and monthly sales figures.
 #include <cstdint>
 
+class File;
+
 class FoodMenuBeverage {
 public:
     static constexpr int HISTORY_MONTHS = 120;
@@ -16,4 +18,8 @@ public:
     float get_price() const;
     // Stores p within 0.2 and 3 x the beverage's default price.
     void set_price(float p);
+
+    // The saved record; 1 or 0.
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
 };

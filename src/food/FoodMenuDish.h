@@ -2,6 +2,8 @@
 // One dish of a restaurant's food menu: a known recipe at the restaurant's price, its ranking,
 // its monthly sales figures and the inventory entries set aside for it.
 #include <cstdint>
+
+class File;
 #include <vector>
 
 struct InventoryEntry;
@@ -40,4 +42,8 @@ public:
     // Nothing without an assigned chef; for chef 0 or the assigned chef the assignment goes
     // with every batch; for another unit only that unit's batches go.
     void release_batches(int32_t unit);
+
+    // The saved record; 1 or 0.
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
 };

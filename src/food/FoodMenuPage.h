@@ -2,6 +2,8 @@
 // A page of the menu book, which is also one of the restaurant's two set menus: its entries
 // (dishes and beverages sold together), its set price and its monthly figures.
 #include <cstdint>
+
+class File;
 #include <memory>
 #include <vector>
 
@@ -50,4 +52,8 @@ public:
     // average by `cap`).
     void record_sale(float price, int32_t cap);
     void shift_month();
+
+    // The saved record; 1 or 0.
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
 };

@@ -116,13 +116,13 @@ int32_t Floor::read(File* file) {
     rooms.clear();
     for (int32_t n = 1; n <= room_list.count; ++n)
         rooms.push_back(int16_t(*static_cast<uint16_t*>(room_list.get(n))));
-    placed_items.clear();
+    placed_items.clear(0); // a fresh floor's lists keep the room they were made with
     for (int32_t n = 1; n <= placed.count; ++n)
         placed_items.add(placed.get(n));
     units.clear();
     for (int32_t n = 1; n <= unit_list.count; ++n)
         units.push_back(*static_cast<int16_t*>(unit_list.get(n)));
-    placed_item_sets.clear();
+    placed_item_sets.clear(0); // a fresh floor's lists keep the room they were made with
     for (int32_t n = 1; n <= placed_sets.count; ++n)
         placed_item_sets.add(placed_sets.get(n));
     // Items are loaded before floors: each reference is filled from its item.
@@ -133,7 +133,7 @@ int32_t Floor::read(File* file) {
         if (Item* item = item_array.get(ref.recno)) item->get_ref(ref);
         items.push_back(ref);
     }
-    item_sets.clear();
+    item_sets.clear(0); // a fresh floor's lists keep the room they were made with
     for (int32_t n = 1; n <= sets.count; ++n)
         item_sets.add(sets.get(n));
     return 1;

@@ -7,6 +7,9 @@
 
 class ItemBench : public Item {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     ItemBench* as_bench() override { return this; }
     // The unit in slot i, 0 when free or outside the slots.
     int32_t get_slot_unit(int32_t i) const {

@@ -12,6 +12,9 @@ struct TablewareItem;
 
 class ItemDiningChair : public ItemSeat {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     int32_t table = 0; // the table's item number when no item set links them, 0 none
     int16_t seat_state[3] = {};
     // The place setting in front of the guest, one item number per piece.

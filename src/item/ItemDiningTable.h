@@ -8,6 +8,9 @@ class ItemDiningChair;
 
 class ItemDiningTable : public Item {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     static constexpr int32_t MAX_CHAIRS = 4;
 
     int32_t chairs[MAX_CHAIRS] = {}; // item numbers, 0 none

@@ -5,5 +5,8 @@
 
 class ItemDish : public ItemTableware {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     ItemDish* as_dish() override { return this; }
 };

@@ -13,6 +13,9 @@ class Walker;
 
 class ItemDoor : public Item {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     enum : uint8_t { CLOSED = 0, OPENING = 1, OPEN = 2, CLOSING = 3 };
 
     uint8_t door_state = CLOSED;

@@ -5,6 +5,9 @@
 
 class ItemDoorLeaf : public Item {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     int16_t passer_count = 0;
 
     ItemDoorLeaf* as_door_leaf() override { return this; }

@@ -7,6 +7,9 @@ class Plane;
 
 class ItemFoodLift : public Item {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     int16_t food_lift = 0; // its lift in `food_lift_array`
 
     ItemFoodLift* as_food_lift() override { return this; }

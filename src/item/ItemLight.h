@@ -5,6 +5,9 @@
 
 class ItemLight : public Item {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     float radius = 0;
     float intensity = 0;
 

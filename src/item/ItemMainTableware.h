@@ -5,5 +5,8 @@
 
 class ItemMainTableware : public ItemTableware {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     ItemMainTableware* as_main_tableware() override { return this; }
 };

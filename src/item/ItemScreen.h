@@ -12,6 +12,9 @@ class Video;
 
 class ItemScreen : public Item {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     static constexpr uint8_t NO_PICTURE = 255; // nothing laid on the mesh yet
 
     uint8_t picture = NO_PICTURE; // 0 the blank picture, else BIG_SCREEN_Ann

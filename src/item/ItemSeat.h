@@ -6,6 +6,9 @@
 
 class ItemSeat : public Item {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     float lean_back = 0; // world units the model moves back along its own axes
     float lean_side = 0;
     float turn = 0; // degrees

@@ -13,6 +13,9 @@ struct PerformGroupUnit;
 
 class ItemStage : public Item {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     int32_t perform_group = 0;  // the hired group playing on it, 0 none
     std::vector<int16_t> props; // the prop items it placed
 

@@ -5,6 +5,9 @@
 
 class ItemStageProp : public Item {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     int32_t stage = 0; // the stage item
     int32_t prop = 0;  // entry in the group type's prop list
 

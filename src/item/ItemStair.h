@@ -5,6 +5,9 @@
 
 class ItemStair : public Item {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     // The staircase model: its run and the height of its landing, and the height of a storey
     // that its flights climb. Its footprint is 128 x 144 world units.
     static constexpr float RUN = 80, LANDING_HEIGHT = 64, STOREY_HEIGHT = 160;

@@ -5,6 +5,9 @@
 
 class ItemTimedItem : public Item {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     int32_t timer = 0;
     uint8_t timer_flag = 0;
     uint8_t colour[4] = {};

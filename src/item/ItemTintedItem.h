@@ -5,6 +5,9 @@
 
 class ItemTintedItem : public Item {
 public:
+    // The saved record: the item's own, then this kind's chunks.
+    int32_t write(File* file) override;
+    int32_t read(File* file) override;
     uint8_t colour[4] = {0, 255, 0, 255}; // blue, green, red, alpha
 
     ItemTintedItem* as_tinted_item() override { return this; }

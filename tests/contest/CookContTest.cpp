@@ -7,6 +7,7 @@
 #include "core/File.h"
 #include "game/Game.h"
 #include "platform/MessageBox.h"
+#include "save/SaveFileIo.h"
 #include "script/ScriptRes.h"
 
 #include <gtest/gtest.h>
@@ -294,4 +295,42 @@ TEST_F(ContestObject, NamedPlayerSlots) {
     none.init(1);
     EXPECT_EQ(none.count_named_players(), 0);
     EXPECT_TRUE(none.is_not_named_player(4));
+}
+
+// In a saved game the record is framed: the 310-byte head, the board's 5-byte head, its rows
+// as one chunk of 6 bytes each, one chunk of 4-byte scores per row that has them, then the
+// team and ingredient lists; it reads back the same.
+TEST_F(ContestObject, TheFramedRecordHasItsChunks) {
+    CookCont c;
+    fill(c);
+    File out;
+    ASSERT_TRUE(save_io::open(out, path, true, "CONTEST"));
+    ASSERT_TRUE(c.write(&out));
+    ASSERT_TRUE(save_io::finish(out));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), {}};
+    std::vector<int32_t> sizes;
+    for (size_t at = 0; at + 2 <= b.size(); at += 2 + size_t(le16(b, at)))
+        sizes.push_back(le16(b, at));
+    const int32_t rows = c.score_board.count;
+    ASSERT_GE(sizes.size(), 3u);
+    EXPECT_EQ(sizes[0], CookCont::SAVED_HEAD_SIZE);
+    EXPECT_EQ(sizes[1], 5);
+    EXPECT_EQ(sizes[2], rows * 6);
+    std::vector<int32_t> want{CookCont::SAVED_HEAD_SIZE, 5, rows * 6};
+    for (int32_t i = 0; i < rows; ++i)
+        if (c.score_board.entries[i].scores) want.push_back(c.score_board.entries[i].score_count * 4);
+    want.insert(want.end(), {32, 2 * 2, 32, 3 * 2});
+    EXPECT_EQ(sizes, want);
+
+    CookCont back;
+    File f;
+    ASSERT_TRUE(save_io::open(f, path, false, "CONTEST"));
+    ASSERT_TRUE(back.read(&f));
+    EXPECT_EQ(back.round, 2);
+    ASSERT_EQ(back.score_board.count, rows);
+    EXPECT_EQ(back.score_board.entries[0].scores[0], 77);
+    EXPECT_EQ(back.score_board.entries[2].scores[1], -5);
+    EXPECT_EQ(back.team.count, 2);
+    EXPECT_EQ(back.ingredients.count, 3);
 }

@@ -63,7 +63,7 @@ protected:
                 {"recipes", [](File* f) { return recipe_array.write(f); },
                  [](File* f) { return recipe_array.read(f); }, 1},
                 {"menus", [](File* f) { return food_menu_array.write(f); },
-                 [](File* f) { return food_menu_array.read(f); }, 7},
+                 [](File* f) { return food_menu_array.read(f); }, 1},
                 {"orders", [](File* f) { return food_order_array.write(f); },
                  [](File* f) { return food_order_array.read(f); }, 1},
                 {"lifts", [](File* f) { return food_lift_array.write(f); },
@@ -88,6 +88,7 @@ TEST_F(Records, EverySectionRoundTrips) {
     section_kit::corpus("recipearray", 1, "batches", saved[0]);
     section_kit::corpus("recipearray", 0, "recipes", saved[1]);
     section_kit::corpus("foodorder", 0, "orders", saved[3]);
+    section_kit::corpus("foodmenu", 0, "menu", saved[2]);
     for (size_t i = 0; i < saved.size(); ++i)
         if (std::string(sections()[i].name) != "orders") // see below: the order did not stand
             EXPECT_EQ(save(sections()[i].write), saved[i])
@@ -123,6 +124,9 @@ TEST_F(Records, EverySectionRoundTrips) {
     EXPECT_EQ(food_order_array.get(1)->get_dish(), m->get_dish(1));
     EXPECT_EQ(food_order_array.get(1)->get_cook(1), 4);
     EXPECT_EQ(food_lift_array.get(1)->items, (std::vector<int32_t>{7, 8}));
+    food_menu_array.deinit();
+    food_menu_array.add(1, 1);
+    section_kit::corpus("foodmenu", 0, "empty-menu", save(sections()[2].write));
 }
 
 // Every section cut short anywhere, and with its first count raised past its bytes, is
@@ -140,11 +144,12 @@ TEST_F(Records, DamagedSectionsAreRefusedAndLeaveTheArraysAlone) {
         EXPECT_EQ(load(counted, s.read), 0) << s.name;
         EXPECT_EQ(save(s.write), good) << s.name << " is unchanged";
     }
-    // A menu whose entry names a dish it does not list.
+    // A menu whose entry names a dish it does not list loads with the entry bound to none.
     FoodMenu* m = firms[0].get_food_menu();
     m->page1.get_entry(1)->id = 99;
     const std::vector<uint8_t> dangling = save(sections()[2].write);
-    EXPECT_EQ(load(dangling, sections()[2].read), 0);
+    EXPECT_EQ(load(dangling, sections()[2].read), 1);
+    EXPECT_EQ(firms[0].get_food_menu()->page1.get_entry(1)->dish, nullptr);
 }
 
 // The fuzz corpus's seeds are whole records (after their selector byte), so fuzzing starts

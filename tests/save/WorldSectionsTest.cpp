@@ -16,9 +16,27 @@
 #include "interior/Place.h"
 #include "interior/RoadOccupier.h"
 #include "item/ItemArray.h"
+#include "item/ItemBench.h"
+#include "item/ItemDiningChair.h"
+#include "item/ItemDiningTable.h"
+#include "item/ItemDish.h"
+#include "item/ItemDoor.h"
+#include "item/ItemDoorLeaf.h"
+#include "item/ItemFoodLift.h"
+#include "item/ItemLight.h"
+#include "item/ItemMainTableware.h"
+#include "item/ItemScreen.h"
+#include "item/ItemSeat.h"
+#include "item/ItemStage.h"
+#include "item/ItemStageProp.h"
+#include "item/ItemStair.h"
+#include "item/ItemTableware.h"
+#include "item/ItemTimedItem.h"
+#include "item/ItemTintedItem.h"
 #include "item/ItemRes.h"
 #include "scene/WaterArray.h"
 #include "tables/AiFirmScript.h"
+#include "tables/GamePlayRes.h"
 #include "traffic/Road.h"
 #include "traffic/RoadArray.h"
 #include "traffic/RoadIntersect.h"
@@ -238,12 +256,14 @@ TEST_F(WorldSections, TheTownRoundTripsThroughEverySection) {
     EXPECT_EQ(city_view.mode, 1);
     EXPECT_EQ(city_view.open_floor, 1);
 
-    // A second save gives the same bytes, section by section. The cities', floors' and
-    // restaurants' records keep their lists' room and running state as their own classes
-    // lay them out; those are checked by their contents above.
+    // A second save gives the same bytes, section by section. A restaurant's lists come back
+    // with their first element current (the array's file form), so its sites save as they were
+    // read from the first load on.
+    const std::vector<uint8_t> sites = write_one("occupiers");
+    ASSERT_EQ(read_all(write_all()), "");
+    EXPECT_EQ(first_difference(write_one("occupiers"), sites), -1) << "occupiers";
     for (const Section& s : world_sections()) {
-        if (std::string(s.name) == "cities" || std::string(s.name) == "floors" || std::string(s.name) == "occupiers")
-            continue;
+        if (std::string(s.name) == "occupiers") continue;
         const std::vector<uint8_t> again = stream.write(s.write);
         EXPECT_EQ(first_difference(again, before[s.name]), -1) << s.name;
     }
@@ -492,8 +512,8 @@ TEST_F(SmallSections, FloorsAndPlacesComeBackByKind) {
     auto* back = dynamic_cast<Place*>(floor_array.get_floor(2));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->cook_contest->round, 2);
-    // The kinds and records again, in the same framing.
-    EXPECT_EQ(stream.write([](File* f) { return floor_array.write_save(f); }).size(), bytes.size());
+    EXPECT_EQ(first_difference(stream.write([](File* f) { return floor_array.write_save(f); }), bytes), -1)
+        << "a second save gives the same bytes";
 
     // The kind byte follows the count (2 bytes) and the flag (1 byte), each with its length.
     floor_array.free_all();
@@ -606,4 +626,259 @@ TEST_F(SmallSections, AFirmsScriptNameIsOnlyAName) {
         EXPECT_EQ(stream.read(bytes, [](File* f) { return occupier_array.read_save(f); }), 0) << name;
         EXPECT_EQ(occupier_array.size(), 0);
     }
+}
+
+// ---- item kinds
+
+namespace {
+// Item records 5 onward: one of each kind that keeps chunks of its own.
+struct KindRow {
+    int16_t item_class, item_type;
+};
+constexpr KindRow KIND_ROWS[] = {{1, 0},  {6, 59}, {7, 61}, {8, 0},  {9, 0},  {10, 0}, {11, 0},
+                                 {12, 0}, {14, 87}, {15, 0}, {16, 0}, {17, 0}, {18, 123}, {22, 0}};
+
+class ItemKinds : public SmallSections {
+protected:
+    void SetUp() override {
+        SmallSections::SetUp();
+        game_play_res.load("RESOURCE\\GAMEPLAY.RES", false); // the lamps' reach
+        const size_t first = item_res.items.size();
+        item_res.items.resize(first + std::size(KIND_ROWS));
+        for (size_t k = 0; k < std::size(KIND_ROWS); ++k) {
+            ItemInfo& info = item_res.items[first + k];
+            info.item_class = KIND_ROWS[k].item_class;
+            info.item_type = KIND_ROWS[k].item_type;
+            info.width = info.height = 1;
+        }
+        item_res.item_count = int32_t(item_res.items.size());
+    }
+    void TearDown() override {
+        SmallSections::TearDown();
+        game_play_res.free();
+    }
+    template <class T> T* kind(int32_t n) { return dynamic_cast<T*>(item_array.get(n)); }
+};
+} // namespace
+
+// Every kind writes its own chunks after the item's record and reads them back; what belongs to
+// the running game (a timer, a tint's actor, a screen's picture) starts afresh; a second save
+// gives the same bytes.
+TEST_F(ItemKinds, EachKindKeepsItsOwnChunks) {
+    for (int32_t info = 2; info <= item_res.item_count; ++info)
+        add_item(info);
+    // Slots follow the records from 2: item n has record n + 1.
+    kind<ItemSeat>(1)->turn = 30;
+    ItemDiningChair* chair = kind<ItemDiningChair>(2);
+    chair->table = 16, chair->plate = 3, chair->seat_state[2] = 5, chair->pending_dish = 7;
+    chair->other_tableware = {21, 22};
+    chair->beverage = 4;
+    kind<ItemTableware>(3)->chair = 2;
+    kind<ItemMainTableware>(4)->chair = 2;
+    kind<ItemDoorLeaf>(5)->passer_count = 2;
+    kind<ItemScreen>(6)->picture = 3;
+    kind<ItemDish>(7)->chair = 2;
+    kind<ItemFoodLift>(8)->food_lift = 6;
+    kind<ItemLight>(9)->radius = 120;
+    kind<ItemDoor>(10)->door_state = ItemDoor::OPEN;
+    kind<ItemDoor>(10)->passers = {4, 5, 6};
+    kind<ItemStageProp>(11)->prop = 2;
+    kind<ItemTintedItem>(12)->colour[0] = 9;
+    kind<ItemStage>(14)->perform_group = 3;
+    kind<ItemStage>(14)->props = {11};
+    kind<ItemDiningTable>(16)->chairs[1] = 2;
+    kind<ItemTimedItem>(17)->timer = 99;
+    kind<ItemTimedItem>(17)->phase = 2;
+    const std::vector<uint8_t> bytes = stream.write([](File* f) { return item_array.write_save(f); });
+    section_kit::corpus("world_sections", 1, "item-kinds", bytes);
+    item_array.free_all();
+    ASSERT_EQ(stream.read(bytes, [](File* f) { return item_array.read_save(f); }), 1);
+    ASSERT_EQ(item_array.size(), item_res.item_count - 1);
+    EXPECT_EQ(kind<ItemSeat>(1)->turn, 30);
+    chair = kind<ItemDiningChair>(2);
+    ASSERT_NE(chair, nullptr);
+    EXPECT_EQ(chair->table, 16);
+    EXPECT_EQ(chair->plate, 3);
+    EXPECT_EQ(chair->seat_state[2], 5);
+    EXPECT_EQ(chair->pending_dish, 7);
+    EXPECT_EQ(chair->other_tableware, (std::vector<int32_t>{21, 22}));
+    EXPECT_EQ(chair->beverage, 0) << "the drink is its customer's";
+    EXPECT_EQ(kind<ItemTableware>(3)->chair, 2);
+    EXPECT_EQ(kind<ItemMainTableware>(4)->chair, 2);
+    EXPECT_EQ(kind<ItemDoorLeaf>(5)->passer_count, 2);
+    ASSERT_NE(kind<ItemScreen>(6), nullptr);
+    EXPECT_NE(kind<ItemScreen>(6)->video, nullptr) << "made again as for a new screen";
+    EXPECT_EQ(kind<ItemScreen>(6)->picture, ItemScreen::NO_PICTURE);
+    EXPECT_EQ(kind<ItemDish>(7)->chair, 2);
+    EXPECT_EQ(kind<ItemFoodLift>(8)->food_lift, 6);
+    EXPECT_EQ(kind<ItemLight>(9)->radius, 120);
+    EXPECT_EQ(kind<ItemDoor>(10)->door_state, ItemDoor::OPEN);
+    EXPECT_EQ(kind<ItemDoor>(10)->passers, (std::vector<int32_t>{4, 5, 6}));
+    EXPECT_EQ(kind<ItemStageProp>(11)->prop, 2);
+    EXPECT_EQ(kind<ItemTintedItem>(12)->colour[0], 9);
+    EXPECT_NE(kind<ItemBench>(13), nullptr);
+    EXPECT_EQ(kind<ItemStage>(14)->perform_group, 3);
+    EXPECT_EQ(kind<ItemStage>(14)->props, (std::vector<int16_t>{11}));
+    EXPECT_NE(kind<ItemStair>(15), nullptr);
+    EXPECT_EQ(kind<ItemDiningTable>(16)->chairs[1], 2);
+    EXPECT_EQ(kind<ItemTimedItem>(17)->timer, 0) << "the timer was the saving game's";
+    EXPECT_EQ(kind<ItemTimedItem>(17)->phase, 2);
+    const std::vector<uint8_t> again = stream.write([](File* f) { return item_array.write_save(f); });
+    ASSERT_EQ(again.size(), bytes.size());
+    item_array.free_all();
+    ASSERT_EQ(stream.read(again, [](File* f) { return item_array.read_save(f); }), 1);
+    EXPECT_EQ(first_difference(stream.write([](File* f) { return item_array.write_save(f); }), again), -1)
+        << "a second save gives the same bytes";
+
+    // Every kind's record cut short anywhere fails the section without a crash.
+    for (size_t cut = 8; cut < bytes.size(); cut += 61) {
+        item_array.free_all();
+        EXPECT_EQ(stream.read(std::vector<uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)),
+                              [](File* f) { return item_array.read_save(f); }),
+                  0)
+            << "cut at " << cut;
+        EXPECT_EQ(item_array.size(), 0);
+    }
+}
+
+// A dining chair is the seat's 12 bytes, then its 46-byte block and its tableware list.
+TEST_F(ItemKinds, ADiningChairsChunksFollowItsItemRecord) {
+    const int32_t n = add_item(3);
+    ItemDiningChair* chair = kind<ItemDiningChair>(n);
+    ASSERT_NE(chair, nullptr);
+    chair->lean_back = 2, chair->turn = 45;
+    chair->table = 9, chair->glass = 4, chair->side_piece = 6, chair->reserved = 1;
+    chair->other_tableware = {30};
+    const std::vector<uint8_t> bytes = stream.write([](File* f) { return item_array.write_save(f); });
+    uint8_t block[46] = {};
+    auto at = [&](size_t o, const auto& v) { std::memcpy(block + o, &v, sizeof v); };
+    at(0, int32_t(9));   // the table
+    at(26, int32_t(4));  // the glass, after the state words and four pieces
+    at(38, int32_t(6));  // the side piece
+    at(44, int16_t(1));  // the reserved word
+    const float pose[3] = {2, 0, 45};
+    const int32_t other = 30;
+    Bytes tail;
+    tail.chunk(pose, sizeof pose).chunk(block, sizeof block).dyn_array(10, 10, 1, 1, 4, &other).no_queue();
+    ASSERT_GT(bytes.size(), tail.b.size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - std::ptrdiff_t(tail.b.size()), bytes.end()), tail.b);
+}
+
+// ---- records of the other classes as they sit in their sections
+
+namespace {
+// Walks a record's chunks: each call takes the next chunk and answers its length; `raw32`
+// takes a bare int32. Past the end it answers -1.
+struct ChunkWalk {
+    const std::vector<uint8_t>& b;
+    size_t at;
+    long next() {
+        if (at + 2 > b.size()) return -1;
+        uint16_t n;
+        std::memcpy(&n, &b[at], 2);
+        at += 2 + n;
+        return at <= b.size() ? long(n) : -1;
+    }
+    int32_t raw32() {
+        int32_t v = 0;
+        if (at + 4 <= b.size()) std::memcpy(&v, &b[at], 4);
+        at += 4;
+        return v;
+    }
+    template <class T> T value_at(size_t offset) const {
+        T v{};
+        std::memcpy(&v, &b[at + 2 + offset], sizeof v);
+        return v;
+    }
+    // The world object's record: its type and seven floats, one chunk each.
+    void world_object() {
+        EXPECT_EQ(next(), 4);
+        for (int k = 0; k < 7; ++k)
+            EXPECT_EQ(next(), 4) << "float " << k;
+    }
+    // A DynArray: its 32-byte header, then its elements when it holds any.
+    void dyn_array(int32_t elem_size) {
+        ASSERT_EQ(value_at<int32_t>(16), elem_size) << "at " << at;
+        const int32_t count = value_at<int32_t>(12);
+        EXPECT_EQ(next(), 32);
+        if (count > 0) EXPECT_EQ(next(), long(count) * elem_size);
+    }
+};
+} // namespace
+
+// A restaurant storey is its 114-byte block, its cell grid and six lists; a place adds its
+// 291-byte block, three lists, its rectangle lists and the contest object.
+TEST_F(SmallSections, FloorAndPlaceRecordsHaveTheirChunks) {
+    auto* storey = new Floor;
+    ASSERT_TRUE(storey->init_place_floor(5, 4, nullptr, 0, nullptr, "T"));
+    floor_array.add(storey);
+    const std::vector<uint8_t> bytes = stream.write([](File* f) { return floor_array.write_save(f); });
+    ChunkWalk w{bytes, 0};
+    EXPECT_EQ(w.next(), 2); // the slot count
+    EXPECT_EQ(w.next(), 1); // the empty flag
+    EXPECT_EQ(w.value_at<uint8_t>(0), storey->floor_kind);
+    EXPECT_EQ(w.next(), 1); // the kind
+    // Within the block: recno at 0, the kind at 6, the grid's present slot at 7, the grid's
+    // width and height at 11 and 13.
+    EXPECT_EQ(w.value_at<int16_t>(0), 1);
+    EXPECT_EQ(w.value_at<uint8_t>(6), storey->floor_kind);
+    EXPECT_EQ(w.value_at<int32_t>(7), 1);
+    EXPECT_EQ(w.value_at<int16_t>(11), 5);
+    EXPECT_EQ(w.value_at<int16_t>(13), 4);
+    EXPECT_EQ(w.next(), 114);
+    EXPECT_EQ(w.next(), 5 * 2 * 4);
+    const int32_t sizes[6] = {2, 4, 2, 4, 4, 4};
+    for (int32_t s : sizes)
+        w.dyn_array(s);
+    EXPECT_EQ(w.raw32(), 0); // the freed-slot queue
+    EXPECT_EQ(w.at, bytes.size());
+
+    floor_array.free_all();
+    auto* place = new Place;
+    floor_array.add(place);
+    place->init(5, 6, 4, nullptr);
+    const std::vector<uint8_t> pb = stream.write([](File* f) { return floor_array.write_save(f); });
+    ChunkWalk p{pb, 0};
+    p.next(), p.next();
+    EXPECT_EQ(p.value_at<uint8_t>(0), 2);
+    p.next();
+    EXPECT_EQ(p.next(), 114);
+    EXPECT_EQ(p.next(), 6 * 2 * 4);
+    for (int32_t s : sizes)
+        p.dyn_array(s);
+    EXPECT_EQ(p.next(), 291);
+    EXPECT_GT(pb.size(), p.at + 3 * 34) << "three lists, the rectangle lists and the contest follow";
+}
+
+// A building is the model occupier's record (world object, 13 bytes, the 64-byte matrix), its
+// 32-byte block and its upgrade list; a restaurant adds its 14,919-byte block, nine lists and
+// its script name as a raw length and a chunk.
+TEST_F(SmallSections, BuildingAndFirmRecordsHaveTheirChunks) {
+    auto* firm = new Firm;
+    firm->occupier_type = OCCUPIER_FIRM;
+    firm->recno = 1;
+    firm->script = new AiFirmScript;
+    firm->script->base_name = "GREENFRK";
+    occupier_array.slots = {firm};
+    const std::vector<uint8_t> bytes = stream.write([](File* f) { return occupier_array.write_save(f); });
+    ChunkWalk w{bytes, 0};
+    EXPECT_EQ(w.next(), 4); // the slot count
+    EXPECT_EQ(w.next(), 1); // the empty flag
+    EXPECT_EQ(w.value_at<uint8_t>(0), 3);
+    EXPECT_EQ(w.next(), 1); // the kind
+    w.world_object();
+    EXPECT_EQ(w.value_at<int16_t>(0), 1); // the recno
+    EXPECT_EQ(w.value_at<uint8_t>(2), 3); // the kind again
+    EXPECT_EQ(w.next(), 13);
+    EXPECT_EQ(w.next(), 64);
+    EXPECT_EQ(w.next(), 32);
+    w.dyn_array(2);
+    EXPECT_EQ(w.next(), 14919);
+    for (int k = 0; k < 9; ++k)
+        w.dyn_array(2);
+    EXPECT_EQ(w.raw32(), 9); // "GREENFRK" and its end
+    EXPECT_EQ(w.value_at<char>(0), 'G');
+    EXPECT_EQ(w.next(), 9);
+    EXPECT_EQ(w.raw32(), 0); // the freed-slot queue
+    EXPECT_EQ(w.at, bytes.size());
 }

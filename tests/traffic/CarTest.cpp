@@ -8,6 +8,7 @@
 #include "game/GameTime.h"
 #include "mesh/Actor.h"
 #include "render/Sys3D.h"
+#include "save/SaveFileIo.h"
 #include "scene/ActorArray.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
@@ -392,4 +393,42 @@ TEST_F(Cars, LightsFollowTheTimeOfDayWhileTheGlowSwitchIsOn) {
     EXPECT_EQ(head.actor_id, 0);
     EXPECT_EQ(BaseView::get_actor(flare), nullptr);
     base_view_deinit();
+}
+
+// In a saved game the car is its world object's eight chunks and then sixteen chunks of the
+// sizes of its layout: 4, 16, 12, the 100-byte spline, 4, 4, the recno, the city, 1, 4, the
+// road piece's id, 1, 4, 4, 4.
+TEST_F(Cars, ASavedCarIsItsSixteenChunks) {
+    piece();
+    piece(500, 0);
+    chain(4, 100);
+    Car* c = car_at(1);
+    FileTestDir dir;
+    const std::string path = dir.path("CAR.SEC");
+    File out;
+    ASSERT_TRUE(save_io::open(out, path, true, "CAR.SEC"));
+    ASSERT_EQ(c->write(&out), 1);
+    ASSERT_TRUE(save_io::finish(out));
+    const std::vector<uint8_t> b = bytes_of(path);
+    size_t at = 0;
+    std::vector<uint16_t> sizes;
+    std::vector<size_t> starts;
+    while (at + 2 <= b.size()) {
+        uint16_t n;
+        std::memcpy(&n, &b[at], 2);
+        starts.push_back(at + 2);
+        sizes.push_back(n);
+        at += 2 + n;
+    }
+    EXPECT_EQ(at, b.size());
+    const std::vector<uint16_t> want{4, 4, 4, 4, 4, 4, 4, 4, 4, 16, 12, 100, 4, 4, 4, 4, 1, 4, 4, 1, 4, 4, 4};
+    ASSERT_EQ(sizes, want);
+    int32_t recno = 0, piece_id = 0;
+    int16_t city = 0;
+    std::memcpy(&recno, &b[starts[14]], 4);
+    std::memcpy(&city, &b[starts[15]], 2);
+    std::memcpy(&piece_id, &b[starts[18]], 4);
+    EXPECT_EQ(recno, c->recno);
+    EXPECT_EQ(city, c->city_id);
+    EXPECT_EQ(piece_id, c->road ? c->road->piece_id : 0);
 }
