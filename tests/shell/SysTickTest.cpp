@@ -29,6 +29,7 @@
 #include "screens/report/RepoMana.h"
 #include "screens/report/RepoRepo.h"
 #include "screens/report/ReportIn.h"
+#include "screens/report/RestPane.h"
 #include "shell/GameOption.h"
 #include "shell/InputHold.h"
 #include "traffic/CarArray.h"
@@ -60,7 +61,7 @@ const Lines screen_updates = {
                                                  "RecipeIn::update()",
                           "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
                                                  "CustomIn::update()",   "PerfIn::update()",
-    "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
+    "WinLosIn::update()",  "MiniMap::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       
     "CloseIn::update()",
     "RepoList::update()",                        "RepoGoal::update()",
@@ -205,6 +206,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         end_of_month_report.report_month = 0;
         // The staff screen's update renews its player company every tick (none here).
         chef_panel.player_group = reinterpret_cast<Group*>(&city_3d);
+        // So does the restaurant pane's.
+        restaurant_panel.player_group = reinterpret_cast<Group*>(&city_3d);
         // The food-menu book's update clears its Esc claim while the book is closed.
         food_menu_interface.takes_escape = 1;
         const int32_t sweep_count = sound_res.process_count;
@@ -226,6 +229,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         report_management_panel.page = RepoMana::PAGE_POLICY;
         EXPECT_EQ(end_of_month_report.report_month, game_time.month == 1 ? 12 : game_time.month - 1);
         EXPECT_EQ(chef_panel.player_group, nullptr);
+        EXPECT_EQ(restaurant_panel.player_group, nullptr);
         EXPECT_EQ(food_menu_interface.takes_escape, 0);
         // The screens come after the world and before the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
