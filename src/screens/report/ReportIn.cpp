@@ -41,8 +41,6 @@ constexpr TabLook TABS[4] = {
     {168, "reportsU", "reportsD", "reportsO", "reportDi", "RepoRepo", nullptr},
     {232, "goalU", "goalD", "goalO", "goalDi", "RepoGoal", nullptr},
 };
-// The cuisine marks of cuisine classes 1 to 6.
-constexpr const char* CUISINE_MARKS[6] = {"_AM", "_FR", "_IT", "_GE", "_CF", "_DS"};
 
 void draw(int32_t x, int32_t y, const char* name, BmpRes* set) {
     view_2d.draw_bitmap(x, y, name, set, WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
@@ -445,8 +443,8 @@ int32_t ReportIn::disp(uint8_t layer) {
             } else if (select_mode == SELECT_FIRM && group_firm_count() >= 1) {
                 select_firm = int16_t(std::min<int32_t>(select_firm, group_firm_count()));
                 const Firm* firm = player_group->get_firm(select_firm);
-                if (firm && firm->cuisine_class >= 1 && firm->cuisine_class <= 6)
-                    draw(x0 + 444, y0 + 38, CUISINE_MARKS[firm->cuisine_class - 1], bitmap_set);
+                if (const char* mark = firm ? cuisine_mark(firm->cuisine_class) : nullptr)
+                    draw(x0 + 444, y0 + 38, mark, bitmap_set);
             }
         }
         frame_buttons();
