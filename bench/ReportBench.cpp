@@ -4,7 +4,10 @@
 // batched by the 2D view without the device (under 0.1 ms of processor time). One frame of the
 // report tab's income page for all 60 of the player's restaurants in this month (the period that
 // adds up every restaurant's running costs), with the period list open, is held under 0.25 ms:
-// half a screen's 0.5 ms share, the frame taking the rest.
+// half a screen's 0.5 ms share, the frame taking the rest. Building the chooser's drop box for
+// 8 cities, 10 chains and the 60 restaurants (on every opening and change of counts) is held
+// under 0.5 ms, and one frame of the restaurant pane's list page at 1024 x 768 (35 rows shown),
+// batched only, under 0.25 ms.
 #include "BenchFiles.h"
 #include "BenchGame.h"
 #include "BenchRatio.h"
@@ -12,6 +15,7 @@
 #include "city/CityArray.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "firm/Franchise.h"
 #include "firm/FranchiseArray.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
@@ -73,6 +77,8 @@ bool open_world() {
         f.add_expense(LINE_WAGES, 200.0f);
         f.set_daily_training_budget(50.0f);
         f.set_daily_advert_budget(80.0f);
+        int16_t recno = f.recno;
+        city_array.get_city(f.city_recno)->firm_ids.add(&recno);
     }
     for (int chain = 0; chain < 4; ++chain)
         franchise_array.add();
@@ -213,5 +219,75 @@ BENCHMARK(ManagementTrainingFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 static const int management_budget_rows = [] {
     bench_budget_row("a frame of the management tab's training page, batched only",
                      "ManagementTrainingFrameBatchedOnly", 0.25e-3);
+    return 0;
+}();
+
+// The player's chains: 10, each on one restaurant of the player that is in no chain yet.
+void make_ten_player_chains() {
+    Group* company = group_array.get(1);
+    int chains = 0;
+    for (int n = 1; n <= franchise_array.size(); ++n)
+        chains += ReportIn::is_player_franchise(n) ? 1 : 0;
+    for (int p = company->firm_count(); p >= 1 && chains < 10; --p) {
+        Firm* f = company->get_firm(p);
+        if (f->franchise_recno) continue;
+        const int chain = franchise_array.add();
+        std::snprintf(franchise_array.get(chain)->name, Franchise::NAME_LEN + 1, "Pane Chain %d", chains + 1);
+        f->franchise_recno = int16_t(chain);
+        franchise_array.get(chain)->add_firm(f->recno);
+        ++chains;
+    }
+}
+
+// Both sections of the drop box built again, as an opening after a change of counts does.
+static void DropBoxBuild(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    make_ten_player_chains();
+    report_panel.current_tab = ReportIn::TAB_REPORT;
+    report_panel.open();
+    for (auto _ : state) {
+        report_panel.build_franchise_rows();
+        report_panel.build_city_rows();
+    }
+    state.counters["rows"] = report_panel.row_count;
+    state.counters["chains"] = report_panel.franchise_row_count;
+}
+BENCHMARK(DropBoxBuild)->Unit(benchmark::kMicrosecond);
+
+// One frame of the restaurant pane's list page at 1024 x 768: its three layer passes queued into
+// the 2D view's batch, which is then emptied without the device.
+static void RestPaneListFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    static const bool loaded = [] {
+        restaurant_panel_res.load("RESTPANE");
+        return true;
+    }();
+    benchmark::DoNotOptimize(loaded);
+    restaurant_panel.init();
+    restaurant_panel.page = RestPane::PAGE_LIST;
+    restaurant_panel.load_textures();
+    restaurant_panel.open();
+    restaurant_panel.update();
+    for (auto _ : state) {
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            restaurant_panel.disp(layer);
+        view_2d.clear();
+    }
+    state.counters["rows shown"] = restaurant_panel.visible_rows;
+    state.counters["rows"] = restaurant_panel.row_count;
+    restaurant_panel.close();
+}
+BENCHMARK(RestPaneListFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int chooser_budget_rows = [] {
+    bench_budget_row("building the drop box, 8 cities, 10 chains, 60 restaurants", "DropBoxBuild", 0.5e-3);
+    bench_budget_row("a frame of the restaurant pane's list, 35 rows, batched only", "RestPaneListFrameBatchedOnly",
+                     0.25e-3);
     return 0;
 }();

@@ -409,13 +409,25 @@ int32_t CityView::process_hotkeys() {
         if (!locked(1) && play_mode) toggle_food_menu();
     } else if (key == key_code(KEY_F1 + 4)) {
         if (!locked(2)) {
-            if (restaurant_panel.list_shown) {
-                restaurant_panel.list_shown = 0;
+            if (restaurant_panel.visible) {
+                restaurant_panel.close();
+                restaurant_panel.after_close();
             } else {
                 close_all_panels(true, true, false);
-                restaurant_panel.list_shown = 1;
-                // In the city every restaurant; inside one, the shown city's with it preselected.
-                restaurant_panel.list_city = play_mode ? city_index : int16_t(0);
+                // In the city the list; inside a restaurant that restaurant's detail page.
+                restaurant_panel.page = RestPane::PAGE_LIST;
+                if (play_mode) {
+                    const City* city = get_city();
+                    const Firm* firm = get_selected_firm();
+                    for (int32_t i = 1; city && firm && i <= city->get_firm_count(); ++i)
+                        if (city->get_firm(i) == firm) {
+                            restaurant_panel.page = RestPane::PAGE_DETAIL;
+                            restaurant_panel.shown_city = city_index;
+                            restaurant_panel.shown_firm = int16_t(i);
+                        }
+                }
+                restaurant_panel.load_textures();
+                restaurant_panel.open();
             }
         }
     } else if (key == key_code(KEY_F1 + 5)) {

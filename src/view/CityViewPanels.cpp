@@ -341,10 +341,16 @@ void CityView::close_all_panels(bool close_restaurant_list, bool close_mini_map,
     close_if_shown(cook_cont_reg_panel);
     close_if_shown(game_option_menu);
     if (close_mini_map) close_if_shown(mini_map);
-    if (close_restaurant_list)
-        restaurant_panel.list_shown = 0;
-    else if (restaurant_panel.list_shown)
-        restaurant_panel.list_city = 0;
+    if (close_restaurant_list) {
+        if (restaurant_panel.visible) {
+            restaurant_panel.close();
+            restaurant_panel.after_close();
+        }
+    } else if (restaurant_panel.visible) {
+        // Left open, the pane falls back to its list of every restaurant.
+        restaurant_panel.page = RestPane::PAGE_LIST;
+        restaurant_panel.list_shown = 1;
+    }
     if (is_shown(adventure_panel)) {
         close_of(adventure_panel);
         adventure_panel.reset_selection();

@@ -375,7 +375,7 @@ std::map<std::string, Lines> load_calls() {
         {"chef_panel", {}}, // a real owner: the staff screen (tests/screens/staff)
         {"customer_panel", call("CustomIn::init()")},
         {"performance_panel", hidden_screen("PerfIn")},
-        {"restaurant_panel", call("RestPane::init()")},
+        {"restaurant_panel", {}}, // a real owner: tests/screens/report
         {"adventure_panel", call("AdventIn::init()")},
         {"mini_map", call("MiniMap::init()")},
         {"end_of_month_report", {}}, // a real owner: created scaled and visible, hidden by its init
@@ -430,7 +430,7 @@ const std::vector<Lines> release_calls = {
     {}, // the staff screen, a real owner
     call("CustomIn::deinit()"),
     call("PerfIn::destroy()"),
-    call("RestPane::deinit()"),
+    {}, // the restaurant pane, a real owner
     call("AdventIn::deinit()"),
     call("MiniMap::deinit()"),
     {},

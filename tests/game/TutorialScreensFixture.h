@@ -69,7 +69,9 @@ inline void close_screens() {
     beverage_panel = BeverIn{};
     supplier_panel.visible = 0;
     supplier_panel.window = {0, 0, -1, -1};
-    restaurant_panel = RestPane{};
+    restaurant_panel.visible = restaurant_panel.list_shown = 0;
+    restaurant_panel.page = RestPane::PAGE_LIST;
+    restaurant_panel.list_area = {0, 0, -1, -1};
     customer_panel = CustomIn{};
     adventure_panel.visible = 0;
     adventure_panel.area = {0, 0, -1, -1};

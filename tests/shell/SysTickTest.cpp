@@ -29,6 +29,7 @@
 #include "screens/report/RepoMana.h"
 #include "screens/report/RepoRepo.h"
 #include "screens/report/ReportIn.h"
+#include "screens/report/RestPane.h"
 #include "shell/GameOption.h"
 #include "shell/InputHold.h"
 #include "traffic/CarArray.h"
@@ -63,7 +64,7 @@ using Lines = std::vector<std::string>;
 const Lines screen_updates = {
                           "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
                                                  "CustomIn::update()",   "PerfIn::update()",
-    "WinLosIn::update()",  "MiniMap::update()",    "RestPane::update()",
+    "WinLosIn::update()",  "MiniMap::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       
     "CloseIn::update()",
     "RepoList::update()",                        "RepoGoal::update()",
@@ -208,6 +209,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         end_of_month_report.report_month = 0;
         // The staff screen's update renews its player company every tick (none here).
         chef_panel.player_group = reinterpret_cast<Group*>(&city_3d);
+        // So does the restaurant pane's.
+        restaurant_panel.player_group = reinterpret_cast<Group*>(&city_3d);
         // The food-menu book's update clears its Esc claim while the book is closed.
         food_menu_interface.takes_escape = 1;
         // The recipe book's update lets go of its textures once the hold after its close ran out.
@@ -240,6 +243,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         report_management_panel.page = RepoMana::PAGE_POLICY;
         EXPECT_EQ(end_of_month_report.report_month, game_time.month == 1 ? 12 : game_time.month - 1);
         EXPECT_EQ(chef_panel.player_group, nullptr);
+        EXPECT_EQ(restaurant_panel.player_group, nullptr);
         EXPECT_EQ(food_menu_interface.takes_escape, 0);
         EXPECT_EQ(recipe_menu_interface.close_time, 0u);
         // The screens come after the world and before the stage.

@@ -662,8 +662,8 @@ TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     building_resturant_building_detail_panel.rows_built = 1;
     building_resturant_building_detail_panel.selected_lot_row = 2;
     item_detail_panel.visible = 1;
-    restaurant_panel.list_shown = 1;
-    restaurant_panel.list_city = 2;
+    restaurant_panel.visible = 1;
+    restaurant_panel.page = RestPane::PAGE_DETAIL;
     recipe_menu_interface.is_open = recipe_menu_interface.opened_from_purchase = 1;
     adventure_panel.visible = 1;
     city_view.close_all_panels(false, true, false);
@@ -680,10 +680,12 @@ TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     building_resturant_franchise_panel.created = 0;
     EXPECT_EQ(item_detail_panel.close_time, 4321u);
     EXPECT_EQ(adventure_panel.visible, 0);
+    EXPECT_EQ(restaurant_panel.visible, 1);
+    EXPECT_EQ(restaurant_panel.page, RestPane::PAGE_LIST) << "falls back to the list";
     EXPECT_EQ(restaurant_panel.list_shown, 1);
-    EXPECT_EQ(restaurant_panel.list_city, 0) << "falls back to every restaurant";
     EXPECT_EQ(recipe_menu_interface.is_open, 1) << "pinned by the ingredient purchase";
     city_view.close_all_panels(true, true, true);
+    EXPECT_EQ(restaurant_panel.visible, 0);
     EXPECT_EQ(restaurant_panel.list_shown, 0);
     EXPECT_EQ(recipe_menu_interface.is_open, 0);
     EXPECT_EQ(recipe_menu_interface.opened_from_purchase, 0);

@@ -316,7 +316,7 @@ void InterIn::close_other_panels() {
         customer_panel.close();
         customer_panel.close_time = now;
     }
-    if (restaurant_panel.list_shown) restaurant_panel.close();
+    if (restaurant_panel.visible) restaurant_panel.close();
     if (adventure_panel.visible) {
         adventure_panel.close();
         adventure_panel.reset_selection();

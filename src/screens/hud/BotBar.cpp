@@ -394,7 +394,7 @@ void BotBar::update_button_states() {
         walls_drawn = true;
     }
 
-    b[REST_PANE].pressed = restaurant_panel.list_shown != 0;
+    b[REST_PANE].pressed = restaurant_panel.visible != 0;
     b[ADVENTURE].pressed = adventure_panel.visible != 0;
     b[REPORTS].pressed = report_panel.is_visible();
     b[BUILD].pressed = building_resturant_building_detail_panel.visible ||
@@ -813,16 +813,16 @@ bool BotBar::run_command(int32_t id) {
         close_panels(true, false);
         hide(action_menu);
         if (button.pressed) {
+            // In the city the list; on a restaurant floor that restaurant's detail page.
             if (!on_floor) {
-                restaurant_panel.mode = 0;
+                restaurant_panel.page = RestPane::PAGE_LIST;
             } else {
-                restaurant_panel.mode = 1;
-                restaurant_panel.flag = 1;
+                restaurant_panel.page = RestPane::PAGE_DETAIL;
                 City* city = city_view.get_city();
-                restaurant_panel.city = city ? city->city_id : 0;
-                restaurant_panel.firm_index = 0;
+                restaurant_panel.shown_city = city ? city->city_id : 0;
+                restaurant_panel.shown_firm = 0;
                 for (int32_t i = 1; city && i <= city->get_firm_count(); ++i)
-                    if (city->get_firm(i) == firm) restaurant_panel.firm_index = int16_t(i);
+                    if (city->get_firm(i) == firm) restaurant_panel.shown_firm = int16_t(i);
             }
             restaurant_panel.load_textures();
             restaurant_panel.open();

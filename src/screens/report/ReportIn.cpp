@@ -41,8 +41,6 @@ constexpr TabLook TABS[4] = {
     {168, "reportsU", "reportsD", "reportsO", "reportDi", "RepoRepo", nullptr},
     {232, "goalU", "goalD", "goalO", "goalDi", "RepoGoal", nullptr},
 };
-// The cuisine marks of cuisine classes 1 to 6.
-constexpr const char* CUISINE_MARKS[6] = {"_AM", "_FR", "_IT", "_GE", "_CF", "_DS"};
 
 void draw(int32_t x, int32_t y, const char* name, BmpRes* set) {
     view_2d.draw_bitmap(x, y, name, set, WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
@@ -63,11 +61,6 @@ bool campaign_locks_tabs() {
 Group* find_player_group() {
     Group* g = group_array.get(1);
     return g ? g->as_player_group() : nullptr;
-}
-
-// The franchise array's entries that hold a franchise (its count less the freed slots).
-int32_t live_franchises() {
-    return franchise_array.size() - franchise_array.freed_count();
 }
 
 void close_panel(int32_t tab) {
@@ -381,8 +374,9 @@ int32_t ReportIn::detect(uint8_t) {
     if (current_tab == TAB_MANAGE || current_tab == TAB_REPORT) {
         if (drop_open && all_button.detect()) {
             if (management_gate()) return 0;
-            for (Button& row : franchise_rows)
-                row.pressed = 0;
+            const uint8_t marked = all_button.pressed;
+            clear_row_marks();
+            all_button.pressed = marked;
             if (all_button.detect_double_click(0)) {
                 select_mode = SELECT_ALL;
                 drop_open = 0;
@@ -449,8 +443,8 @@ int32_t ReportIn::disp(uint8_t layer) {
             } else if (select_mode == SELECT_FIRM && group_firm_count() >= 1) {
                 select_firm = int16_t(std::min<int32_t>(select_firm, group_firm_count()));
                 const Firm* firm = player_group->get_firm(select_firm);
-                if (firm && firm->cuisine_class >= 1 && firm->cuisine_class <= 6)
-                    draw(x0 + 444, y0 + 38, CUISINE_MARKS[firm->cuisine_class - 1], bitmap_set);
+                if (const char* mark = firm ? cuisine_mark(firm->cuisine_class) : nullptr)
+                    draw(x0 + 444, y0 + 38, mark, bitmap_set);
             }
         }
         frame_buttons();
@@ -494,18 +488,12 @@ void ReportIn::update() {
         if (k != current_tab) close_panel(k);
     }
     // The drop box's rows still match the chains and restaurants they list.
-    bool stale = franchise_rows_built && live_franchises() != franchise_row_count;
-    if (!stale && city_rows_built) {
-        int32_t per_city[64] = {};
-        const int32_t cities = std::min<int32_t>(city_array.size(), 63);
-        for (int32_t n = 1; n <= firm_array.size(); ++n) {
-            const Firm* f = firm_array.get_firm(n);
-            if (f && f->group_recno == 1 && f->city_recno >= 1 && f->city_recno <= cities)
-                ++per_city[f->city_recno];
-        }
-        for (const CitySection& s : city_sections)
-            if (s.city >= 1 && s.city <= cities && s.row_count != per_city[s.city]) stale = true;
-    }
+    int32_t chains = 0;
+    for (int32_t n = 1; franchise_rows_built && n <= franchise_array.size(); ++n)
+        if (is_player_franchise(n)) ++chains;
+    bool stale = franchise_rows_built && chains != franchise_row_count;
+    for (int32_t k = 1; !stale && city_rows_built && k <= city_section_count && k < int32_t(city_sections.size()); ++k)
+        if (city_sections[size_t(k)].row_total != count_player_firms(city_array.get_city(k))) stale = true;
     if (stale) {
         free_drop_box();
         franchise_rows_built = city_rows_built = 0;
@@ -545,51 +533,4 @@ int32_t ReportIn::draw_graph(int32_t x1, int32_t y1, int32_t x2, int32_t y2, con
 
 int32_t ReportIn::draw_vscroll_skin(ScrollBar* bar, uint8_t) {
     return paint_vscroll_skin(static_cast<VScrollBar*>(bar), &report_panel_res, true);
-}
-
-// ---- the chooser's drop box: its sections are counted here; their rows and drawing come
-// with the drop box itself.
-
-void ReportIn::build_franchise_rows() {
-    for (Button& b : franchise_rows)
-        b.deinit();
-    franchise_rows.clear();
-    franchise_row_count = int16_t(live_franchises());
-    franchise_rows_built = 1;
-}
-
-void ReportIn::build_city_rows() {
-    city_sections.clear();
-    const int32_t cities = city_array.size();
-    city_sections.resize(size_t(cities));
-    for (int32_t c = 1; c <= cities; ++c)
-        city_sections[size_t(c - 1)].city = int16_t(c);
-    for (int32_t n = 1; n <= firm_array.size(); ++n) {
-        const Firm* f = firm_array.get_firm(n);
-        if (f && f->group_recno == 1 && f->city_recno >= 1 && f->city_recno <= cities)
-            ++city_sections[size_t(f->city_recno - 1)].row_count;
-    }
-    city_section_count = int16_t(cities);
-    city_rows_built = 1;
-}
-
-void ReportIn::free_drop_box() {
-    for (Button& b : franchise_rows)
-        b.deinit();
-    franchise_rows.clear();
-    franchise_row_count = 0;
-    city_sections.clear();
-    city_section_count = 0;
-}
-
-int32_t ReportIn::disp_drop_box(uint8_t) {
-    return 0;
-}
-
-int32_t ReportIn::detect_franchise_rows() {
-    return 0;
-}
-
-int32_t ReportIn::detect_city_rows() {
-    return 0;
 }

@@ -17,11 +17,24 @@ class BmpRes;
 class Group;
 class ScrollBar;
 
-// One city's block of the drop box: the city and how many of the player's restaurants it
-// listed when it was built.
+class City;
+class Firm;
+struct CitySection;
+
+// One city's block of a restaurant list (the chooser's drop box and the restaurant pane): its
+// header's two buttons, one row button per listed restaurant and where the header stands.
+// A row's `user_word_1` is the restaurant's position in the player's group (0 when it is not
+// the player's), its `user_word_2` the restaurant's position in the city's list.
 struct CitySection {
-    int16_t city = 0;
-    int16_t row_count = 0;
+    Button expand_button, collapse_button;
+    std::vector<Button> rows;
+    uint8_t expanded = 0;
+    int16_t header_row = 0;
+    int16_t row_total = 0;
+    int16_t mine = 0; // rows that show one of the player's restaurants
+
+    // Deinitialises every button and drops the rows.
+    void free();
 };
 
 class ReportIn : public Widget {
@@ -36,7 +49,7 @@ public:
     Button all_button;
     Button close_button, back_button, next_button;
     Button tab_buttons[4]; // manage, list, report, goal
-    std::vector<CitySection> city_sections;
+    std::vector<CitySection> city_sections; // entries 0 (none) to `city_section_count`
     int16_t city_section_count = 0;
     Button franchise_expand_button, franchise_collapse_button;
     std::vector<Button> franchise_rows;
@@ -94,8 +107,34 @@ public:
     void build_city_rows();
     void free_drop_box();
     int32_t disp_drop_box(uint8_t layer);
+    // The city view's second pass over every panel draws the open drop box.
+    int32_t disp_late(uint8_t layer) { return disp_drop_box(layer); }
+    void disp_franchise_rows();
+    void disp_city_rows();
+    void disp_franchise_texts();
+    void disp_city_texts();
     int32_t detect_franchise_rows();
     int32_t detect_city_rows();
+    void align_empty_headers();
+    bool mark_row(Button& row);
+    // Clears the single-click marks of every row of the box.
+    void clear_row_marks();
+    // The index in the franchise array of the player's j-th franchise (from 1), 0 when none.
+    static int32_t player_franchise(int32_t j);
+    static bool is_player_franchise(int32_t n);
+
+    // ---- shared with the restaurant pane's list
+    // The number of the player's restaurants in the city's own list.
+    static int32_t count_player_firms(const City* city);
+    // The drop box's scroll range for `rows` listed rows (the position lowered into it).
+    static void set_list_range(VScrollBar& bar, int32_t rows, int32_t visible);
+    // The sales bar at `sales_x` and the result bar at `result_x` of a row whose top is
+    // `row_top`, from `set`'s "SBAR_P" and "SBAR_M".
+    static void draw_row_bars(const Firm& firm, int32_t sales_x, int32_t result_x, int32_t row_top, BmpRes* set);
+    // Rows cut from the top of a 10-pixel bar for a filled share `f` (0 to 1).
+    static int32_t bar_cut(float f);
+    // The cuisine mark of a cuisine class 1 to 6, null for any other.
+    static const char* cuisine_mark(int32_t cuisine_class);
 
     // The frame's origin on the screen of the moment.
     static int32_t origin_x();

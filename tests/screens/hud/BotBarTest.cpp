@@ -197,7 +197,7 @@ TEST_F(BotBarWorld, PanelButtonsFollowTheirPanels) {
         {BotBar::RECIPE_BOOK, &recipe_menu_interface.is_open}, {BotBar::STAFF, &chef_panel.is_open},
         {BotBar::FOOD_MENU, &food_menu_interface.is_open},    {BotBar::TIPS, &tips_panel.visible},
         {BotBar::CUSTOMERS, &customer_panel.visible},         {BotBar::INTERIOR, &interior_panel.visible},
-        {BotBar::REST_PANE, &restaurant_panel.list_shown},    {BotBar::ADVENTURE, &adventure_panel.visible},
+        {BotBar::REST_PANE, &restaurant_panel.visible},       {BotBar::ADVENTURE, &adventure_panel.visible},
         {BotBar::UPGRADE, &upgrade_exterior_panel.visible},   {BotBar::MESSAGES, &message_panel.visible},
         {BotBar::CLOSE, &close_firm_panel.visible},
     };

@@ -125,7 +125,7 @@ protected:
         customer_panel.visible = 0;
         close_firm_panel.visible = 0;
         interior_panel.visible = 0;
-        restaurant_panel.list_shown = 0;
+        restaurant_panel.visible = restaurant_panel.list_shown = 0;
         adventure_panel.visible = 0;
         report_panel.visible = 0;
         upgrade_exterior_panel.visible = 0;

@@ -468,7 +468,7 @@ TEST_F(ReportFrame, TheTextureOutlivesTheCloseByTenSecondsAlsoAcrossTheClockWrap
 TEST_F(ReportFrame, TheUpdateRepairsASelectionThatNamesNothing) {
     ReportIn& r = report_panel;
     open_on(ReportIn::TAB_REPORT);
-    ASSERT_EQ(r.franchise_row_count, 2);
+    ASSERT_EQ(r.franchise_row_count, 1) << "only the player's chain";
 
     // The chain shown is gone: one restaurant is shown, and the drop box is rebuilt at once.
     r.select_mode = ReportIn::SELECT_FRANCHISE;
@@ -477,7 +477,7 @@ TEST_F(ReportFrame, TheUpdateRepairsASelectionThatNamesNothing) {
     r.update();
     EXPECT_EQ(r.select_mode, ReportIn::SELECT_FIRM);
     EXPECT_EQ(r.franchise_rows_built, 1);
-    EXPECT_EQ(r.franchise_row_count, 1);
+    EXPECT_EQ(r.franchise_row_count, 0);
 
     struct Case {
         int16_t firm, expected;
@@ -494,7 +494,7 @@ TEST_F(ReportFrame, TheUpdateRepairsASelectionThatNamesNothing) {
     r.update();
     EXPECT_EQ(r.select_firm, 4);
     EXPECT_EQ(r.city_rows_built, 1);
-    EXPECT_EQ(r.city_sections[NORTHBAY - 1].row_count, 2) << "counted from the firm list";
+    EXPECT_EQ(r.city_section_count, 2);
 }
 
 TEST_F(ReportFrame, ACompanyWithoutRestaurantsShowsNeitherMarkNorName) {
