@@ -110,15 +110,16 @@ int16_t CityView::process_add_item() {
             if (letter == 'C' || letter == 'G' || letter == 'W') {
                 h += float(info.mount_height);
             } else if (letter == 'O') {
-                const Item* under = item_array.get(
-                    storey->get_item_overlapping(info, item_direction, item_x, item_y, 2));
+                const Item* under =
+                    item_array.get(storey->get_item_overlapping(info, item_direction, item_x, item_y, 2));
                 const ItemInfo* under_info = under ? placement::info_of(*under) : nullptr;
                 if (under_info) h += float(under_info->surface_height);
             }
             if (move_single)
                 for (int32_t i = 1; i <= attachment_count; ++i)
                     if (item_res.find_record(origin_item_id[i]))
-                        h = std::max(h, model_height(*item_res.get_item(origin_item_id[i])) + float(origin_z[i]));
+                        h = std::max(h, model_height(*item_res.get_item(origin_item_id[i])) +
+                                            float(origin_z[i]));
             arrow_height = storey->matrix._43 + ARROW_RAISE + h;
         }
         if (arrow_actor) {
@@ -165,8 +166,8 @@ int16_t CityView::process_add_item() {
         const int32_t r = (dir - origin_dir[0] + 8) % 8;
         const int32_t di = (dir + origin_dir[i] - origin_dir[0] + 8) % 8;
         const int32_t wi = a->get_width(di), hi = a->get_height(di);
-        turned_attachment_cell(r, item_x, item_y, origin_x[i] - origin_x[0], origin_y[i] - origin_y[0], w, h, wi,
-                               hi, turned[i].x, turned[i].y);
+        turned_attachment_cell(r, item_x, item_y, origin_x[i] - origin_x[0], origin_y[i] - origin_y[0], w, h,
+                               wi, hi, turned[i].x, turned[i].y);
         turned[i].dir = int16_t(di);
         place_preview(attachment_actors[i - 1], storey, float(turned[i].x * 16 + wi * 8),
                       float(turned[i].y * 16 + hi * 8), float(origin_z[i]), di);

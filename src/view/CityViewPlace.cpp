@@ -55,7 +55,8 @@ Actor* CityView::create_item_preview(const void* key, int32_t item_id) {
     preview->actor_id = actor->slot;
     if (!actor->anim_set && info->anim_name[0]) {
         int32_t set = 0, index = 0;
-        if (AnimDef* anim = animation_res.find_anim(info->anim_name, &set, &index, true)) actor->anim_set = anim;
+        if (AnimDef* anim = animation_res.find_anim(info->anim_name, &set, &index, true))
+            actor->anim_set = anim;
     }
     loop_default_animation(actor);
     actor->set_alpha(PREVIEW_ALPHA, 0);
@@ -158,8 +159,8 @@ void CityView::turned_attachment_cell(int32_t r, int32_t x, int32_t y, int32_t o
     }
 }
 
-void CityView::set_member_cell(int32_t d, int32_t x, int32_t y, int32_t mx, int32_t my, int32_t wi, int32_t hi,
-                               int16_t& cx, int16_t& cy) {
+void CityView::set_member_cell(int32_t d, int32_t x, int32_t y, int32_t mx, int32_t my, int32_t wi,
+                               int32_t hi, int16_t& cx, int16_t& cy) {
     switch (d) {
     case 2:
         cx = int16_t(x - my - wi + 1), cy = int16_t(y + mx);
@@ -202,7 +203,8 @@ void CityView::turned_set_attachment_cell(int32_t dr, int32_t d, int32_t x, int3
 
 // ---- heights, previews, use spots, sounds
 
-float CityView::placement_height(const Floor* storey, ItemInfo& info, int32_t dir, int32_t x, int32_t y) const {
+float CityView::placement_height(const Floor* storey, ItemInfo& info, int32_t dir, int32_t x,
+                                 int32_t y) const {
     const ItemType* type = placement::type_of_info(info);
     const uint8_t letter = type ? type->type_letter : 0;
     if (letter == 'C' || letter == 'W') return float(info.mount_height);

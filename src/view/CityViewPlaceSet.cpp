@@ -86,10 +86,12 @@ int16_t CityView::process_add_item_set() {
             float h = 0;
             for (int32_t i = 0; i < members; ++i)
                 if (item_res.find_record(set.items[i].item))
-                    h = std::max(h, set_model_height(*item_res.get_item(set.items[i].item)) + float(set.items[i].z));
+                    h = std::max(h, set_model_height(*item_res.get_item(set.items[i].item)) +
+                                        float(set.items[i].z));
             for (int32_t i = 1; i <= carried; ++i)
                 if (item_res.find_record(origin_item_id[i]))
-                    h = std::max(h, set_model_height(*item_res.get_item(origin_item_id[i])) + float(origin_z[i]));
+                    h = std::max(h, set_model_height(*item_res.get_item(origin_item_id[i])) +
+                                        float(origin_z[i]));
             arrow_height = storey->matrix._43 + ARROW_RAISE + h;
         }
         if (arrow_actor) {
@@ -143,8 +145,8 @@ int16_t CityView::process_add_item_set() {
         for (int32_t i = 1; i <= carried; ++i) {
             const ItemInfo* a = item_res.find_record(origin_item_id[i]);
             if (!a) continue;
-            turned_set_attachment_cell(dr, d, set_x, set_y, origin_x[i] - origin_x[0], origin_y[i] - origin_y[0],
-                                       w0, h0, w, h, turned[i].x, turned[i].y);
+            turned_set_attachment_cell(dr, d, set_x, set_y, origin_x[i] - origin_x[0],
+                                       origin_y[i] - origin_y[0], w0, h0, w, h, turned[i].x, turned[i].y);
             turned[i].dir = int16_t((origin_dir[i] + dr) % 8);
             const int32_t wi = a->get_width(turned[i].dir), hi = a->get_height(turned[i].dir);
             place_preview(attachment_actors[i - 1], storey, float(turned[i].x * 16 + wi * 8),

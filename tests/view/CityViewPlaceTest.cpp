@@ -26,7 +26,9 @@
 #include "screens/front/FrontFixture.h"
 #include "tables/ItemSetRes.h"
 #include "tables/RestaurantNameRes.h"
+#include "tables/RoomRes.h"
 #include "tables/T_INTER.h"
+#include "ui/BmpRes.h"
 #include "tables/TextureRes.h"
 #include "view/CityView.h"
 
@@ -45,8 +47,8 @@ TEST(PlaceRules, ADragTurnsAnItemOneWayAndASetTheOther) {
         int32_t dx, dy;
         int16_t item, set; // from a current facing of 0 for items, 2 for sets
     } cases[] = {
-        {3, 0, 2, 6},  {0, 3, 4, 0},  {-3, 0, 6, 2}, {0, -3, 0, 4}, {3, 1, 2, 6},
-        {2, 2, 0, 2},  // an exact diagonal keeps the facing
+        {3, 0, 2, 6},   {0, 3, 4, 0},  {-3, 0, 6, 2},
+        {0, -3, 0, 4},  {3, 1, 2, 6},  {2, 2, 0, 2}, // an exact diagonal keeps the facing
         {-2, -2, 0, 2}, {1, -1, 0, 2}, {0, 0, 0, 2}, // and so does no movement
     };
     for (const Case& c : cases) {
@@ -123,21 +125,24 @@ protected:
     Floor* storey = nullptr;
     FileTestDir music_dir;
     int32_t room = 0;
-    // The room: cells 2..11 x 2..9 of the storey (walls on its border lines).
+    // The dining room: cells 2..13 x 2..11 of the storey, its walls on the border lines.
     static constexpr int32_t RX1 = 2, RY1 = 2, RX2 = 13, RY2 = 11;
+    static constexpr int32_t DINING = 5; // the room kind tables and chairs stand in
 
     void SetUp() override {
         FrontFixture::SetUp();
         world = std::make_unique<SampleWorld>();
         floor_texture_res.init("FLOOR_T", "FLOORTHM", "USERDATA\\FLOOR_T\\");
         wall_texture_res.init("WALL_T", "WALLTHM", "USERDATA\\WALL_T\\");
+        room_res.init(); // the item types name their rooms
         item_res.init();
         item_set_res.init();
         t_inter.load_text();
         sound3d.init();
         sound_res.init();
         sound_man.init();
-        write_music_file(music_dir.path("MUSIC") + "/script1.spt", "routine InsertObject\n  play INSERT.WAV\nend\n");
+        write_music_file(music_dir.path("MUSIC") + "/script1.spt",
+                         "routine InsertObject\n  play INSERT.WAV\nend\n");
         write_music_piece(music_dir.path("MUSIC") + "/INSERT.WAV", 440);
         music_player.init(nullptr, 128, 1);
         music_player.set_search_directory((music_dir.path("MUSIC") + "/").c_str());
@@ -159,7 +164,7 @@ protected:
         ASSERT_NE(storey, nullptr);
         ASSERT_GE(storey->width, RX2 + 2);
         ASSERT_GE(storey->height, RY2 + 2);
-        room = storey->add_room(2, RX1, RY1, RX2, RY2);
+        room = storey->add_room(DINING, RX1, RY1, RX2, RY2);
         ASSERT_GT(room, 0);
         city_view.focus_on_occupier(bistro->recno, true, false);
         look_down();
@@ -183,6 +188,7 @@ protected:
         t_inter.free();
         item_set_res.deinit();
         item_res.deinit();
+        room_res.deinit();
         world.reset();
         std::filesystem::remove(std::filesystem::path(MV_GAME_DIR) / "MAP" / "BAYTOWN" / "11.ctr");
         floor_texture_res.deinit();
@@ -196,14 +202,19 @@ protected:
         camera.tilt = 1.3f;
         city_view.view3d->set_camera(&camera);
     }
-    // Aims the camera from inside the room at a point of the storey (storey coordinates).
-    void look_at(float x, float y, float z, float heading, float tilt, float distance) {
+    // Aims the camera from a point of the storey at another (storey coordinates), from a
+    // little above.
+    void aim(const D3DVECTOR& from, const D3DVECTOR& at) {
+        D3DVECTOR e, t;
+        point_transform(e, from, storey->matrix);
+        point_transform(t, at, storey->matrix);
         ViewCamera c;
         city_view.view3d->get_camera(&c);
-        D3DVECTOR w;
-        point_transform(w, D3DVECTOR{x, y, z}, storey->matrix);
-        c.target = w;
-        c.heading = heading + bistro->h_dir, c.tilt = tilt, c.distance = distance;
+        const float dx = t.x - e.x, dy = t.y - e.y;
+        c.target = t;
+        c.heading = std::atan2(dy, dx);
+        c.tilt = 0.1f;
+        c.distance = std::sqrt(dx * dx + dy * dy);
         city_view.view3d->set_camera(&c);
     }
     void screen_of(float x, float y, float z, int32_t& sx, int32_t& sy) const {
@@ -211,7 +222,7 @@ protected:
         point_transform(w, D3DVECTOR{x, y, z}, storey->matrix);
         int32_t vx = 0, vy = 0;
         float depth = 0;
-        ASSERT_TRUE(city_view.view3d->project(w, &vx, &vy, &depth));
+        ASSERT_TRUE(city_view.view3d->project(w, &vx, &vy, &depth)) << x << ", " << y;
         city_view.view3d->view_to_screen(vx, vy, &sx, &sy);
     }
     void cell_point(int32_t cx, int32_t cy, int32_t& sx, int32_t& sy) const {
@@ -226,8 +237,8 @@ protected:
     }
     int16_t run_frame() {
         city_view.handler_running = 1;
-        const int16_t placed =
-            city_view.mode == CV_MODE_SET_PLACE ? city_view.process_add_item_set() : city_view.process_add_item();
+        const int16_t placed = city_view.mode == CV_MODE_SET_PLACE ? city_view.process_add_item_set()
+                                                                   : city_view.process_add_item();
         city_view.handler_running = 0;
         return placed;
     }
@@ -264,7 +275,8 @@ protected:
 } // namespace
 
 TEST_F(PlaceTool, AStaleIdShowsTheFirstOrLastItem) {
-    for (const auto& [stale, shown] : {std::pair<int16_t, int32_t>{9999, item_res.item_count}, {-4, 1}, {0, 1}}) {
+    for (const auto& [stale, shown] :
+         {std::pair<int16_t, int32_t>{9999, item_res.item_count}, {-4, 1}, {0, 1}}) {
         city_view.set_mode(CV_MODE_INTERIOR);
         city_view.place_item_type = stale;
         city_view.set_mode(CV_MODE_ITEM_PLACE);
@@ -309,18 +321,39 @@ TEST_F(PlaceTool, TheTableFollowsTheCursorAndAClickBuysItOnce) {
     EXPECT_EQ(playing_channels(), quiet);
 }
 
-TEST_F(PlaceTool, AnObjectStandsOnTheSurfaceUnderItOrIsRefused) {
+TEST_F(PlaceTool, EachLetterStandsAtItsHeight) {
     const int32_t table = storey->add_item(item_res.find_item("TABLE"), 0, 6, 5, 0, 1);
     ASSERT_GT(table, 0);
-    choose_item("COVER01");
-    // Over nothing: refused with ITEM 25 and shown on the floor.
-    frame_at(10, 9);
-    EXPECT_FALSE(city_view.placement_allowed);
-    EXPECT_STREQ(city_view.edit_message, t_inter.item_25());
-    EXPECT_NEAR(preview_local().z, 0, 0.01f);
-    // Over the table: on its surface.
-    frame_at(6, 5);
-    EXPECT_NEAR(preview_local().z, float(item_res.get_item(item_res.find_item("TABLE"))->surface_height), 0.01f);
+    const float surface = float(item_res.get_item(item_res.find_item("TABLE"))->surface_height);
+    ASSERT_GT(surface, 0);
+    struct Case {
+        const char* item;
+        int32_t x, y;
+        float z;      // above the storey
+        float dy;     // of the preview from the middle of its cells
+        bool refused; // with ITEM 25, before any rule of the floor is asked
+    } cases[] = {
+        {"LAMPBIG01", 10, 8, 120, 0, false},  // 'C': its mount height
+        {"COVER01", 6, 5, surface, 0, false}, // 'O' on the table's surface
+        {"COVER01", 10, 9, 0, 0, true},       // 'O' over nothing
+        {"RUG01", 9, 8, 2, 0, false},         // type 25 lies just above the floor
+        {"CHAIR", 10, 4, 0, -8, false},       // a seat moves toward its facing
+    };
+    for (const Case& c : cases) {
+        city_view.set_mode(CV_MODE_INTERIOR);
+        city_view.clear_edit_message();
+        choose_item(c.item);
+        city_view.item_direction = 0;
+        frame_at(c.x, c.y);
+        const ItemInfo* info = item_res.get_item(city_view.place_item_type);
+        const D3DVECTOR at = preview_local();
+        EXPECT_NEAR(at.z, c.z, 0.01f) << c.item;
+        EXPECT_NEAR(at.y, c.y * 16 + info->height * 8 + c.dy, 0.01f) << c.item;
+        if (c.refused) {
+            EXPECT_FALSE(city_view.placement_allowed) << c.item;
+            EXPECT_STREQ(city_view.edit_message, t_inter.item_25()) << c.item;
+        }
+    }
 }
 
 TEST_F(PlaceTool, ADragHeldLongEnoughTurnsTheItemAndItsArrow) {
@@ -377,16 +410,17 @@ TEST_F(PlaceTool, AMissingArrowModelLeavesTheToolWorking) {
 
 TEST_F(PlaceTool, WallItemsSnapToTheWallFacingIntoTheRoom) {
     // The camera stands inside the room looking at each of its four walls in turn, low.
-    const float mx = (RX1 + RX2 + 1) * 8.0f, my = (RY1 + RY2 + 1) * 8.0f;
+    // The room's middle, off the cell lines so that no pick lands on an edge.
+    const float mx = 8 * 16 + 5.0f, my = 6 * 16 + 5.0f;
     struct Wall {
-        float x, y, heading;
+        float x, y;
         int16_t dir; // facing into the room
         int16_t wall_x, wall_y;
     } walls[] = {
-        {mx, RY1 * 16 + 8.0f, 0, 4, int16_t(mx / 16), RY1},
-        {RX2 * 16 + 8.0f, my, 0, 6, RX2, int16_t(my / 16)},
-        {mx, RY2 * 16 + 8.0f, 0, 0, int16_t(mx / 16), RY2},
-        {RX1 * 16 + 8.0f, my, 0, 2, RX1, int16_t(my / 16)},
+        {mx, RY1 * 16 + 8.0f, 4, int16_t(mx / 16), RY1},
+        {RX2 * 16 + 8.0f, my, 6, RX2, int16_t(my / 16)},
+        {mx, RY2 * 16 + 8.0f, 0, int16_t(mx / 16), RY2},
+        {RX1 * 16 + 8.0f, my, 2, RX1, int16_t(my / 16)},
     };
     // A wall-standing item stands one cell (or its own depth) off the wall.
     const int32_t fridge = item_res.find_item("FRIDGE01");
@@ -394,10 +428,7 @@ TEST_F(PlaceTool, WallItemsSnapToTheWallFacingIntoTheRoom) {
     ItemType& fridge_type = item_res.types[size_t(item_res.get_item(fridge)->item_type - 1)];
     fridge_type.placement_flag = 1;
     for (const Wall& w : walls) {
-        // Looking from the room's middle toward the wall point.
-        const float ax = w.x - mx, ay = w.y - my;
-        const float heading = std::atan2(ax, -ay);
-        look_at(mx, my, 60, heading, 0.15f, 1);
+        aim({mx, my, 60}, {w.x, w.y, 60});
         int32_t sx = 0, sy = 0;
         screen_of(w.x, w.y, 60, sx, sy);
         for (const char* name : {"PICTURE01", "DOOR01", "FRIDGE01"}) {
@@ -405,13 +436,23 @@ TEST_F(PlaceTool, WallItemsSnapToTheWallFacingIntoTheRoom) {
             choose_item(name);
             scripted::move(sx, sy);
             run_frame();
-            EXPECT_EQ(city_view.item_direction, w.dir) << name << " at " << w.dir;
+            // A door takes the facing the pick gives doors, the same from either side of its wall.
+            const bool door = std::strcmp(name, "DOOR01") == 0;
+            EXPECT_EQ(city_view.item_direction, door ? (w.dir + 4) % 8 : w.dir) << name << " at " << w.dir;
+            if (std::strcmp(name, "PICTURE01") == 0)
+                EXPECT_NEAR(preview_local().z, item_res.get_item(city_view.place_item_type)->mount_height,
+                            0.01f);
             if (std::strcmp(name, "FRIDGE01") != 0) {
                 EXPECT_EQ(city_view.item_x, w.wall_x) << name << " at " << w.dir;
                 EXPECT_EQ(city_view.item_y, w.wall_y) << name << " at " << w.dir;
             }
         }
-        const int16_t off_x = w.dir == 2 ? 1 : w.dir == 6 ? -1 : 0, off_y = w.dir == 4 ? 1 : w.dir == 0 ? -1 : 0;
+        const int16_t off_x = w.dir == 2   ? 1
+                              : w.dir == 6 ? -1
+                                           : 0,
+                      off_y = w.dir == 4   ? 1
+                              : w.dir == 0 ? -1
+                                           : 0;
         EXPECT_EQ(city_view.item_x, w.wall_x + off_x) << "fridge at " << w.dir;
         EXPECT_EQ(city_view.item_y, w.wall_y + off_y) << "fridge at " << w.dir;
     }
@@ -465,28 +506,93 @@ Rgb split(uint32_t c) {
 }
 } // namespace
 
-TEST_F(PlaceTool, ThePreviewIsDrawnTranslucentOverItsColouredFootprint) {
-    // Cells of the 2 x 2 footprint at (6, 5) and of an opaque table bought at (9, 5).
-    int32_t fx = 0, fy = 0, ox = 0, oy = 0, cx = 0, cy = 0;
-    screen_of(6 * 16 + 4.0f, 5 * 16 + 4.0f, 0, fx, fy); // near the footprint's corner
-    screen_of(9 * 16 + 4.0f, 5 * 16 + 4.0f, 0, ox, oy);
-    screen_of(7 * 16.0f, 6 * 16.0f, 0, cx, cy); // the preview's middle
+TEST_F(PlaceTool, TheFootprintIsGreenOrRedTheUseSpotsBlueAndThePreviewSeeThrough) {
+    // Seen from above, close: a cell of the 2 x 2 footprint at (6, 5).
+    ViewCamera camera;
+    city_view.view3d->get_camera(&camera);
+    point_transform(camera.target, D3DVECTOR{8 * 16, 6 * 16, 0}, storey->matrix);
+    camera.tilt = 1.2f, camera.distance = 220;
+    city_view.view3d->set_camera(&camera);
+    int32_t fx = 0, fy = 0;
+    screen_of(6 * 16 + 4.0f, 5 * 16 + 4.0f, 0, fx, fy);
+    interior_panel_res.load("INTERIN"); // the instruction line's faces
     auto draw = [] {
         sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
         city_view.render_ordered();
     };
     draw();
-    const Rgb floor_only = split(rgb(fx, fy)), floor_mid = split(rgb(cx, cy));
-    ASSERT_GT(storey->add_item(item_res.find_item("TABLE"), 0, 9, 5, 0, 1), 0);
+    const Rgb floor_only = split(rgb(fx, fy));
 
+    // The table's use spots lie under it (its spots are centred): they are left out until the
+    // footprint has been seen.
+    ItemType& table_type =
+        item_res.types[size_t(item_res.get_item(item_res.find_item("TABLE"))->item_type - 1)];
+    table_type.flags = uint8_t(table_type.flags & ~ItemType::HAS_USE_SPOTS);
     choose_item("TABLE");
     frame_at(6, 5);
     ASSERT_TRUE(city_view.placement_allowed) << city_view.edit_message;
     draw();
-    const Rgb fits = split(rgb(fx, fy)), preview_mid = split(rgb(cx, cy)), opaque = split(rgb(ox, oy));
-    std::printf("floor %d %d %d, fits %d %d %d, mid %d %d %d (floor %d %d %d), opaque %d %d %d\n", floor_only.r,
-                floor_only.g, floor_only.b, fits.r, fits.g, fits.b, preview_mid.r, preview_mid.g, preview_mid.b,
-                floor_mid.r, floor_mid.g, floor_mid.b, opaque.r, opaque.g, opaque.b);
-    EXPECT_GT(fits.g, floor_only.g + 30) << "green where it fits";
-    EXPECT_GT(fits.g, fits.r);
+    const Rgb fits = split(rgb(fx, fy));
+    EXPECT_GT(fits.g, floor_only.g + 100) << "green where it fits";
+    EXPECT_LT(fits.r, 60);
+    // The preview itself is drawn see-through: its mesh takes the preview's alpha.
+    ASSERT_NE(city_view.place_ghost->plane, nullptr);
+    EXPECT_EQ(city_view.place_ghost->plane->color >> 24, CityView::PREVIEW_ALPHA);
+
+    // Over a table already bought the place is refused: red.
+    ASSERT_GT(storey->add_item(item_res.find_item("TABLE"), 0, 9, 5, 0, 1), 0);
+    frame_at(9, 5);
+    EXPECT_FALSE(city_view.placement_allowed);
+    int32_t rx = 0, ry = 0;
+    screen_of(9 * 16 + 4.0f, 5 * 16 + 4.0f, 0, rx, ry);
+    draw();
+    const Rgb refused = split(rgb(rx, ry));
+    EXPECT_GT(refused.r, 150) << refused.r << " " << refused.g << " " << refused.b;
+    EXPECT_LT(refused.g, 80);
+
+    // With its use spots the block under the table turns blue.
+    table_type.flags = uint8_t(table_type.flags | ItemType::HAS_USE_SPOTS);
+    frame_at(6, 5);
+    draw();
+    const Rgb spots = split(rgb(fx, fy));
+    EXPECT_GT(spots.b, 150) << spots.r << " " << spots.g << " " << spots.b;
+    EXPECT_LT(spots.g, 100);
+    interior_panel_res.free();
+}
+
+TEST_F(PlaceTool, ACarriedItemIsPutDownWithWhatStoodOnIt) {
+    // The move tool lifted a table facing 0 at (6, 5) with a cover one cell across on it; it
+    // is put down turned to 2 at (8, 6).
+    const int16_t table = int16_t(item_res.find_item("TABLE")),
+                  cover = int16_t(item_res.find_item("COVER01"));
+    choose_item("TABLE");
+    city_view.move_single = 1;
+    city_view.origin_x[0] = 6, city_view.origin_y[0] = 5, city_view.origin_item_id[0] = table;
+    city_view.origin_dir[0] = 0;
+    city_view.origin_x[1] = 7, city_view.origin_y[1] = 5, city_view.origin_item_id[1] = cover;
+    city_view.origin_dir[1] = 0, city_view.origin_z[1] = 30;
+    city_view.attachment_count = 1;
+    city_view.attachment_actors[0] = city_view.create_item_preview(&city_view.attachment_actors[0], cover);
+    ASSERT_NE(city_view.attachment_actors[0], nullptr);
+    city_view.item_direction = 2;
+    frame_at(8, 6);
+    D3DVECTOR p = city_view.attachment_actors[0]->get_position();
+    D3DMATRIX inverse;
+    matrix_inverse(inverse, storey->matrix);
+    point_transform(p, inverse);
+    // Turned by 2 about the table's corner: cell (8 + 2 - 1 - 0, 6 + 1) at its stored height.
+    EXPECT_NEAR(p.x, 9 * 16 + 8, 0.01f);
+    EXPECT_NEAR(p.y, 7 * 16 + 8, 0.01f);
+    EXPECT_NEAR(p.z, 30, 0.01f);
+    ASSERT_TRUE(city_view.placement_allowed) << city_view.edit_message;
+    const int16_t placed = click_cell(8, 6);
+    ASSERT_GT(placed, 0);
+    EXPECT_EQ(city_view.attachment_count, 0);
+    EXPECT_EQ(city_view.move_single, 0);
+    EXPECT_EQ(city_view.attachment_actors[0], nullptr) << "its preview went";
+    bool cover_back = false;
+    for (const ItemRef& ref : storey->items)
+        if (const Item* it = item_array.get(ref.recno); it && it->item_id == cover)
+            cover_back = cover_back || (it->x1 == 9 && it->y1 == 7 && it->direction == 2);
+    EXPECT_TRUE(cover_back);
 }
