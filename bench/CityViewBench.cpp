@@ -138,11 +138,8 @@ void CityDecorLoad(benchmark::State& state) {
     }
 }
 
-// A 64 x 64 storey in an outer wall with 30 walled rooms of 10 x 12 cells (six columns, five
-// rows), each with a door.
-void StoreyBuild(benchmark::State& state) {
-    World world;
-    Floor floor;
+// A 64 x 64 storey of open floor inside its outer wall, listed in the floor array.
+void open_walled_storey(Floor& floor) {
     floor.width = floor.height = 64;
     floor.storey = 1;
     floor.cells.assign(64 * 64, FloorCell{OPEN, 0});
@@ -151,6 +148,14 @@ void StoreyBuild(benchmark::State& state) {
     for (int32_t i = 0; i < 64; ++i)
         floor.cell(i, 0).type = floor.cell(i, 63).type = floor.cell(0, i).type = floor.cell(63, i).type =
             WALL_NOT_SHARE;
+}
+
+// A 64 x 64 storey in an outer wall with 30 walled rooms of 10 x 12 cells (six columns, five
+// rows), each with a door.
+void StoreyBuild(benchmark::State& state) {
+    World world;
+    Floor floor;
+    open_walled_storey(floor);
     for (int32_t k = 0; k < 30; ++k) {
         const int32_t x1 = 1 + (k % 6) * 10, y1 = 1 + (k / 6) * 12, x2 = x1 + 9, y2 = y1 + 11;
         const int32_t n = room_array.add_room(1 + k % 3, x1, y1, x2, y2, nullptr);
@@ -212,14 +217,7 @@ void WallCellMerge(benchmark::State& state) {
 void SetPlacementFrame(benchmark::State& state) {
     World world;
     Floor floor;
-    floor.width = floor.height = 64;
-    floor.storey = 1;
-    floor.cells.assign(64 * 64, FloorCell{OPEN, 0});
-    floor.matrix = identity_matrix();
-    floor.recno = int16_t(floor_array.add(&floor));
-    for (int32_t i = 0; i < 64; ++i)
-        floor.cell(i, 0).type = floor.cell(i, 63).type = floor.cell(0, i).type = floor.cell(63, i).type =
-            WALL_NOT_SHARE;
+    open_walled_storey(floor);
     // Two kinds of item: a table and a chair used from its front.
     item_res.types.assign(2, ItemType{});
     item_res.items.clear();
@@ -296,7 +294,8 @@ static const int rows = [] {
                      DECOR_LOAD_BUDGET_S);
     bench_budget_row("a 64 x 64 storey with 30 rooms: floors, walls and tops", "StoreyBuild/manual_time",
                      STOREY_BUILD_BUDGET_S);
-    bench_budget_row("2,000 wall cells merged into rectangles", "WallCellMerge/manual_time", WALL_MERGE_BUDGET_S);
+    bench_budget_row("2,000 wall cells merged into rectangles", "WallCellMerge/manual_time",
+                     WALL_MERGE_BUDGET_S);
     bench_budget_row("a frame of the set tool: 5 members on a 64 x 64 storey", "SetPlacementFrame",
                      SET_PLACE_BUDGET_S);
     return 0;

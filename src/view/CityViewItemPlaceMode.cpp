@@ -3,6 +3,7 @@
 // where it is used, and is bought with a left click. The move tool puts down what it carries,
 // with the objects that stood on it, through the same frame.
 #include "view/CityView.h"
+#include "view/CityViewPlaceDrag.h"
 
 #include "audio/SoundMan.h"
 #include "core/Misc.h"
@@ -24,7 +25,6 @@ constexpr int16_t DOOR_CLASS = 6;
 constexpr int16_t RUG_TYPE = 25;
 constexpr float SEAT_SHIFT = 8.0f;
 constexpr float RUG_RAISE = 2.0f;
-constexpr const char* SOUND_TURNED = "I_ADJITM";
 constexpr uint8_t RED[4] = {240, 0, 0, 128};
 constexpr uint8_t GREEN[4] = {0, 240, 0, 128};
 
@@ -33,11 +33,6 @@ uint8_t letter_of_info(const ItemInfo& info) {
     return type ? type->type_letter : 0;
 }
 
-float model_height(ItemInfo& info) {
-    float low = 0, high = 0;
-    info.calc_model_bounds(low, high);
-    return high;
-}
 } // namespace
 
 int16_t CityView::process_add_item() {
@@ -94,19 +89,9 @@ int16_t CityView::process_add_item() {
         }
         int16_t cx = 0, cy = 0;
         if (!on_wall && pick_floor_cell(mx, my, &cx, &cy, storey->storey, nullptr)) item_x = cx, item_y = cy;
-    } else if (Misc::get_time() - input_device.left_button.press_time > TURN_DELAY_MS) {
-        int16_t cx = 0, cy = 0, px = 0, py = 0;
-        if (pick_floor_cell(mx, my, &cx, &cy, storey->storey, nullptr) &&
-            pick_floor_cell(input_device.left_button.press_x, input_device.left_button.press_y, &px, &py,
-                            storey->storey, nullptr)) {
-            const int16_t turned = item_drag_direction(cx - px, cy - py, item_direction);
-            if (turned != item_direction) {
-                item_direction = turned;
-                sound_man.try_play_sound(SOUND_TURNED, 0, 0, 0);
-            }
-        }
+    } else if (turn_placement_by_drag(*this, storey, item_direction, false)) {
         if (load_direction_arrow()) {
-            float h = model_height(info);
+            float h = placement_model_height(info);
             if (letter == 'C' || letter == 'G' || letter == 'W') {
                 h += float(info.mount_height);
             } else if (letter == 'O') {
@@ -118,7 +103,7 @@ int16_t CityView::process_add_item() {
             if (move_single)
                 for (int32_t i = 1; i <= attachment_count; ++i)
                     if (item_res.find_record(origin_item_id[i]))
-                        h = std::max(h, model_height(*item_res.get_item(origin_item_id[i])) +
+                        h = std::max(h, placement_model_height(*item_res.get_item(origin_item_id[i])) +
                                             float(origin_z[i]));
             arrow_height = storey->matrix._43 + ARROW_RAISE + h;
         }

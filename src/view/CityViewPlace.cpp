@@ -2,6 +2,7 @@
 // arrow shown while a drag turns what is placed, the turning and layout rules of items, sets
 // and the objects carried on them, the height an item stands at and its use spots.
 #include "view/CityView.h"
+#include "view/CityViewPlaceDrag.h"
 
 #include "audio/SoundMan.h"
 #include "core/ErrorReport.h"
@@ -19,6 +20,7 @@
 #include "mesh/ActorDef.h"
 #include "mesh/ModelDir.h"
 #include "platform/math/MathLib.h"
+#include "shell/InputDevice.h"
 #include "tables/AnimationRes.h"
 #include "view/ObjectType.h"
 
@@ -28,6 +30,7 @@ namespace {
 // The music script's routine of a purchase ("InsertObject").
 constexpr int8_t MUSIC_INSERT_OBJECT = 16;
 constexpr const char* SOUND_PLACED = "I_ADDITM";
+constexpr const char* SOUND_TURNED = "I_ADJITM";
 
 void loop_default_animation(Actor* actor) {
     if (!actor || !actor->anim_set) return;
@@ -249,4 +252,26 @@ void CityView::draw_use_spots(const Floor* storey, const ItemInfo& info, int32_t
 void CityView::play_placed_sounds() {
     sound_man.try_play_sound(SOUND_PLACED, 0, 0, 0);
     sound_man.play_music(MUSIC_INSERT_OBJECT);
+}
+
+bool turn_placement_by_drag(CityView& view, const Floor* storey, int16_t& direction, bool for_set) {
+    if (Misc::get_time() - input_device.left_button.press_time <= CityView::TURN_DELAY_MS) return false;
+    int16_t cx = 0, cy = 0, px = 0, py = 0;
+    if (view.pick_floor_cell(input_device.mouse_x, input_device.mouse_y, &cx, &cy, storey->storey, nullptr) &&
+        view.pick_floor_cell(input_device.left_button.press_x, input_device.left_button.press_y, &px, &py,
+                             storey->storey, nullptr)) {
+        const int16_t turned = for_set ? CityView::set_drag_direction(cx - px, cy - py, direction)
+                                       : CityView::item_drag_direction(cx - px, cy - py, direction);
+        if (turned != direction) {
+            direction = turned;
+            sound_man.try_play_sound(SOUND_TURNED, 0, 0, 0);
+        }
+    }
+    return true;
+}
+
+float placement_model_height(ItemInfo& info) {
+    float low = 0, high = 0;
+    info.calc_model_bounds(low, high);
+    return high;
 }

@@ -3,6 +3,7 @@
 // one rectangle shows whether it fits, and a left click buys it. The move tool puts down a
 // carried set, with the objects that stood on it, through the same frame.
 #include "view/CityView.h"
+#include "view/CityViewPlaceDrag.h"
 
 #include "audio/SoundMan.h"
 #include "core/Misc.h"
@@ -19,15 +20,8 @@
 namespace {
 constexpr int16_t SET_SEAT_CLASS = 3;
 constexpr float SET_SEAT_SHIFT = 8.0f;
-constexpr const char* SET_SOUND_TURNED = "I_ADJITM";
 constexpr uint8_t SET_RED[4] = {240, 0, 0, 128};
 constexpr uint8_t SET_GREEN[4] = {0, 240, 0, 128};
-
-float set_model_height(ItemInfo& info) {
-    float low = 0, high = 0;
-    info.calc_model_bounds(low, high);
-    return high;
-}
 
 // A member's place: its cell, facing and extents.
 struct MemberPlace {
@@ -71,26 +65,16 @@ int16_t CityView::process_add_item_set() {
         free_direction_arrow();
         int16_t cx = 0, cy = 0;
         if (pick_floor_cell(mx, my, &cx, &cy, storey->storey, nullptr)) set_x = cx, set_y = cy;
-    } else if (Misc::get_time() - input_device.left_button.press_time > TURN_DELAY_MS) {
-        int16_t cx = 0, cy = 0, px = 0, py = 0;
-        if (pick_floor_cell(mx, my, &cx, &cy, storey->storey, nullptr) &&
-            pick_floor_cell(input_device.left_button.press_x, input_device.left_button.press_y, &px, &py,
-                            storey->storey, nullptr)) {
-            const int16_t turned = set_drag_direction(cx - px, cy - py, set_direction);
-            if (turned != set_direction) {
-                set_direction = turned;
-                sound_man.try_play_sound(SET_SOUND_TURNED, 0, 0, 0);
-            }
-        }
+    } else if (turn_placement_by_drag(*this, storey, set_direction, true)) {
         if (load_direction_arrow()) {
             float h = 0;
             for (int32_t i = 0; i < members; ++i)
                 if (item_res.find_record(set.items[i].item))
-                    h = std::max(h, set_model_height(*item_res.get_item(set.items[i].item)) +
+                    h = std::max(h, placement_model_height(*item_res.get_item(set.items[i].item)) +
                                         float(set.items[i].z));
             for (int32_t i = 1; i <= carried; ++i)
                 if (item_res.find_record(origin_item_id[i]))
-                    h = std::max(h, set_model_height(*item_res.get_item(origin_item_id[i])) +
+                    h = std::max(h, placement_model_height(*item_res.get_item(origin_item_id[i])) +
                                         float(origin_z[i]));
             arrow_height = storey->matrix._43 + ARROW_RAISE + h;
         }

@@ -19,6 +19,7 @@
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
 #include "mesh/Actor.h"
+#include "mesh/Plane.h"
 #include "platform/math/MathLib.h"
 #include "render/Sys3D.h"
 #include "scene/View3D.h"
@@ -252,6 +253,23 @@ protected:
         scripted::mouse(EVENT_LEFT_RELEASE, sx, sy);
         return run_frame();
     }
+    // A press on one cell and, `ms` later, the cursor held over another: its frame runs.
+    void drag(int32_t from_x, int32_t from_y, int32_t to_x, int32_t to_y, uint32_t ms) {
+        int32_t px = 0, py = 0, dx = 0, dy = 0;
+        cell_point(from_x, from_y, px, py);
+        cell_point(to_x, to_y, dx, dy);
+        scripted::mouse(EVENT_LEFT_PRESS, px, py);
+        run_frame();
+        fake_now += ms;
+        scripted::move(dx, dy);
+        run_frame();
+    }
+    void release_over(int32_t cx, int32_t cy) {
+        int32_t sx = 0, sy = 0;
+        cell_point(cx, cy, sx, sy);
+        scripted::mouse(EVENT_LEFT_RELEASE, sx, sy);
+        run_frame();
+    }
     void choose_item(const char* name) {
         city_view.place_item_type = int16_t(item_res.find_item(name));
         ASSERT_GT(city_view.place_item_type, 0) << name;
@@ -359,14 +377,7 @@ TEST_F(PlaceTool, EachLetterStandsAtItsHeight) {
 TEST_F(PlaceTool, ADragHeldLongEnoughTurnsTheItemAndItsArrow) {
     choose_item("TABLE");
     frame_at(6, 5);
-    int32_t px = 0, py = 0, dx = 0, dy = 0;
-    cell_point(6, 5, px, py);
-    cell_point(9, 5, dx, dy); // toward +x
-    scripted::mouse(EVENT_LEFT_PRESS, px, py);
-    run_frame();
-    fake_now += CityView::TURN_DELAY_MS - 1;
-    scripted::move(dx, dy);
-    run_frame();
+    drag(6, 5, 9, 5, CityView::TURN_DELAY_MS - 1); // toward +x
     EXPECT_EQ(city_view.item_direction, 0) << "too soon to turn";
     EXPECT_EQ(city_view.arrow_state, 0);
     fake_now += 2;
@@ -379,8 +390,7 @@ TEST_F(PlaceTool, ADragHeldLongEnoughTurnsTheItemAndItsArrow) {
     ASSERT_NE(city_view.arrow_actor, nullptr);
     EXPECT_GT(city_view.arrow_height, storey->matrix._43 + CityView::ARROW_RAISE);
     // Releasing frees the arrow; the facing stays.
-    scripted::mouse(EVENT_LEFT_RELEASE, dx, dy);
-    run_frame();
+    release_over(9, 5);
     EXPECT_EQ(city_view.arrow_state, 0);
     EXPECT_EQ(city_view.arrow_actor, nullptr);
     EXPECT_EQ(city_view.item_direction, 2);
@@ -390,21 +400,14 @@ TEST_F(PlaceTool, AMissingArrowModelLeavesTheToolWorking) {
     city_view.arrow_model = "NOARROW";
     choose_item("TABLE");
     frame_at(6, 5);
-    int32_t px = 0, py = 0, dx = 0, dy = 0;
-    cell_point(6, 5, px, py);
-    cell_point(6, 8, dx, dy);
-    scripted::mouse(EVENT_LEFT_PRESS, px, py);
-    run_frame();
-    fake_now += 500;
-    scripted::move(dx, dy);
+    drag(6, 5, 6, 8, 500);
     for (int i = 0; i < 3; ++i) {
         run_frame();
         EXPECT_EQ(city_view.arrow_state, -1) << "not tried again during the drag";
         EXPECT_EQ(city_view.arrow_actor, nullptr);
     }
     EXPECT_EQ(city_view.item_direction, 4) << "the drag still turns";
-    scripted::mouse(EVENT_LEFT_RELEASE, dx, dy);
-    run_frame();
+    release_over(6, 8);
     EXPECT_EQ(city_view.arrow_state, 0) << "freed with the button up";
 }
 
@@ -439,9 +442,10 @@ TEST_F(PlaceTool, WallItemsSnapToTheWallFacingIntoTheRoom) {
             // A door takes the facing the pick gives doors, the same from either side of its wall.
             const bool door = std::strcmp(name, "DOOR01") == 0;
             EXPECT_EQ(city_view.item_direction, door ? (w.dir + 4) % 8 : w.dir) << name << " at " << w.dir;
-            if (std::strcmp(name, "PICTURE01") == 0)
+            if (std::strcmp(name, "PICTURE01") == 0) {
                 EXPECT_NEAR(preview_local().z, item_res.get_item(city_view.place_item_type)->mount_height,
                             0.01f);
+            }
             if (std::strcmp(name, "FRIDGE01") != 0) {
                 EXPECT_EQ(city_view.item_x, w.wall_x) << name << " at " << w.dir;
                 EXPECT_EQ(city_view.item_y, w.wall_y) << name << " at " << w.dir;
@@ -471,17 +475,9 @@ TEST_F(PlaceTool, ASetIsPreviewedCheckedAndBoughtWhole) {
     ASSERT_TRUE(city_view.placement_allowed) << city_view.edit_message;
 
     // A drag toward +x turns the set to 6, the arrow a quarter turn further than an item's.
-    int32_t px = 0, py = 0, dx = 0, dy = 0;
-    cell_point(6, 5, px, py);
-    cell_point(9, 5, dx, dy);
-    scripted::mouse(EVENT_LEFT_PRESS, px, py);
-    run_frame();
-    fake_now += 300;
-    scripted::move(dx, dy);
-    run_frame();
+    drag(6, 5, 9, 5, 300);
     EXPECT_EQ(city_view.set_direction, 6);
-    scripted::mouse(EVENT_LEFT_RELEASE, dx, dy);
-    run_frame();
+    release_over(9, 5);
     city_view.set_direction = 0;
 
     const float before = cash();
