@@ -237,6 +237,7 @@ void SetPlacementFrame(benchmark::State& state) {
     item_res.type_count = item_res.item_count = 2;
     ItemSetType set_type{};
     set_type.number = 1, set_type.placement = 'M';
+    set_type.room_kinds[0] = RoomRes::ANY;
     ItemSet set{};
     set.number = 1, set.set_type = 1, set.width = 4, set.height = 4, set.item_count = 5;
     set.items[0] = {1, 1, 1, 0, 0};
@@ -263,7 +264,8 @@ void SetPlacementFrame(benchmark::State& state) {
         if (Scene* scene = city_view.get_scene()) scene->delete_overlay_plane();
         state.ResumeTiming();
     }
-    if (!city_view.placement_allowed) state.SkipWithError("the set was refused on open floor");
+    if (!city_view.placement_allowed)
+        state.SkipWithError((std::string("the set was refused on open floor: ") + city_view.edit_message).c_str());
     for (Actor*& g : city_view.set_ghosts)
         if (g) city_view.delete_actor(g);
     for (Actor*& g : city_view.set_ghosts)
