@@ -2,7 +2,9 @@
 // and 600 walkers whose actors all exist, against its share of the frame's processor budget;
 // and putting 5,000 decor actors into the city's sectors, as a city's loading does, against
 // what a player waits for; the cut-open storey of a large restaurant built in the frame after a
-// refresh (half a frame's budget), and the merge of its wall cells into wall-top rectangles.
+// refresh (half a frame's budget), and the merge of its wall cells into wall-top rectangles;
+// one frame of the item-set placement tool (a set of 5 members moved, checked and highlighted
+// on a 64 x 64 storey) against a screen's share of the frame.
 #include "../tests/mesh/PlaneBuild.h"
 #include "BenchRatio.h"
 #include "city/City.h"
@@ -12,8 +14,12 @@
 #include "interior/FloorArray.h"
 #include "interior/Room.h"
 #include "interior/RoomArray.h"
+#include "item/ItemRes.h"
+#include "mesh/Actor.h"
+#include "tables/ItemSetRes.h"
 #include "mesh/ActorDef.h"
 #include "mesh/Plane.h"
+#include "scene/Scene.h"
 #include "scene/Sector.h"
 #include "scene/ActorArray.h"
 #include "shell/Sys.h"
@@ -37,6 +43,7 @@ constexpr double PRE_RENDER_BUDGET_S = 0.00167;
 constexpr double DECOR_LOAD_BUDGET_S = 0.050;
 constexpr double STOREY_BUILD_BUDGET_S = 0.002;
 constexpr double WALL_MERGE_BUDGET_S = 0.001;
+constexpr double SET_PLACE_BUDGET_S = 0.0005;
 constexpr int32_t CARS = 300, WALKERS = 600, DECOR = 5000;
 
 template <class F> double seconds_of(F step) {
@@ -131,11 +138,8 @@ void CityDecorLoad(benchmark::State& state) {
     }
 }
 
-// A 64 x 64 storey in an outer wall with 30 walled rooms of 10 x 12 cells (six columns, five
-// rows), each with a door.
-void StoreyBuild(benchmark::State& state) {
-    World world;
-    Floor floor;
+// A 64 x 64 storey of open floor inside its outer wall, listed in the floor array.
+void open_walled_storey(Floor& floor) {
     floor.width = floor.height = 64;
     floor.storey = 1;
     floor.cells.assign(64 * 64, FloorCell{OPEN, 0});
@@ -144,6 +148,14 @@ void StoreyBuild(benchmark::State& state) {
     for (int32_t i = 0; i < 64; ++i)
         floor.cell(i, 0).type = floor.cell(i, 63).type = floor.cell(0, i).type = floor.cell(63, i).type =
             WALL_NOT_SHARE;
+}
+
+// A 64 x 64 storey in an outer wall with 30 walled rooms of 10 x 12 cells (six columns, five
+// rows), each with a door.
+void StoreyBuild(benchmark::State& state) {
+    World world;
+    Floor floor;
+    open_walled_storey(floor);
     for (int32_t k = 0; k < 30; ++k) {
         const int32_t x1 = 1 + (k % 6) * 10, y1 = 1 + (k / 6) * 12, x2 = x1 + 9, y2 = y1 + 11;
         const int32_t n = room_array.add_room(1 + k % 3, x1, y1, x2, y2, nullptr);
@@ -197,12 +209,85 @@ void WallCellMerge(benchmark::State& state) {
         benchmark::DoNotOptimize(work.count);
     }
 }
+
+// One frame of mode 5 on a 64 x 64 walled storey: a set of a 2 x 2 table and four chairs
+// moves one cell a frame across the open floor; its previews are placed, the set is checked
+// and its rectangle and use spots are queued. The frame's overlay is emptied between frames
+// as the draw does.
+void SetPlacementFrame(benchmark::State& state) {
+    World world;
+    Floor floor;
+    open_walled_storey(floor);
+    // Two kinds of item: a table and a chair used from its front.
+    item_res.types.assign(2, ItemType{});
+    item_res.items.clear();
+    item_res.items.resize(2);
+    for (int16_t t = 1; t <= 2; ++t) {
+        ItemType& type = item_res.types[size_t(t - 1)];
+        type.id = t;
+        type.type_letter = 'G';
+        type.flags = ItemType::PLAYER_OWNED | ItemType::MARKS_FLOOR | ItemType::HAS_USE_SPOTS;
+        type.rooms[0] = ItemType::ROOM_ANY;
+        ItemInfo& info = item_res.items[size_t(t - 1)];
+        info.recno = t, info.item_type = t;
+        info.width = info.height = t == 1 ? 2 : 1;
+        info.use_spot_y[0] = t == 1 ? 0 : -1;
+        info.layout_loaded = info.bounds_done = 1;
+    }
+    item_res.type_count = item_res.item_count = 2;
+    ItemSetType set_type{};
+    set_type.number = 1, set_type.placement = 'M';
+    set_type.room_kinds[0] = RoomRes::ANY;
+    ItemSet set{};
+    set.number = 1, set.set_type = 1, set.width = 4, set.height = 4, set.item_count = 5;
+    set.items[0] = {1, 1, 1, 0, 0};
+    set.items[1] = {2, 1, 0, 0, 4};
+    set.items[2] = {2, 2, 3, 0, 0};
+    set.items[3] = {2, 0, 2, 0, 2};
+    set.items[4] = {2, 3, 1, 0, 6};
+    item_set_res.rec_array = &set;
+    item_set_res.rec_count = 1;
+    item_set_res.types = &set_type;
+    item_set_res.type_count = 1;
+    city_view.open_floor = floor.recno;
+    city_view.place_item_set = 1;
+    city_view.mode = CV_MODE_SET_PLACE;
+    for (int32_t i = 0; i < 5; ++i)
+        city_view.set_ghosts[i] = city_view.add_actor(&world.quad.def, -1, nullptr);
+    int32_t step = 0;
+    for (auto _ : state) {
+        city_view.set_x = int16_t(4 + step % 50);
+        city_view.set_y = int16_t(4 + (step / 50) % 50);
+        ++step;
+        benchmark::DoNotOptimize(city_view.process_add_item_set());
+        state.PauseTiming();
+        if (Scene* scene = city_view.get_scene()) scene->delete_overlay_plane();
+        state.ResumeTiming();
+    }
+    if (!city_view.placement_allowed)
+        state.SkipWithError((std::string("the set was refused on open floor: ") + city_view.edit_message).c_str());
+    for (Actor*& g : city_view.set_ghosts)
+        if (g) city_view.delete_actor(g);
+    for (Actor*& g : city_view.set_ghosts)
+        g = nullptr;
+    city_view.mode = 0;
+    city_view.open_floor = 0;
+    item_set_res.rec_array = nullptr;
+    item_set_res.rec_count = 0;
+    item_set_res.types = nullptr;
+    item_set_res.type_count = 0;
+    item_res.items.clear();
+    item_res.types.clear();
+    item_res.type_count = item_res.item_count = 0;
+    floor_array.floors.clear();
+}
 } // namespace
 
 BENCHMARK(CityPreRender)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(CityDecorLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(StoreyBuild)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(WallCellMerge)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(SetPlacementFrame)->Unit(benchmark::kMicrosecond);
 
 static const int rows = [] {
     bench_budget_row("the city's pass before a frame, 300 cars and 600 walkers", "CityPreRender/manual_time",
@@ -211,6 +296,9 @@ static const int rows = [] {
                      DECOR_LOAD_BUDGET_S);
     bench_budget_row("a 64 x 64 storey with 30 rooms: floors, walls and tops", "StoreyBuild/manual_time",
                      STOREY_BUILD_BUDGET_S);
-    bench_budget_row("2,000 wall cells merged into rectangles", "WallCellMerge/manual_time", WALL_MERGE_BUDGET_S);
+    bench_budget_row("2,000 wall cells merged into rectangles", "WallCellMerge/manual_time",
+                     WALL_MERGE_BUDGET_S);
+    bench_budget_row("a frame of the set tool: 5 members on a 64 x 64 storey", "SetPlacementFrame",
+                     SET_PLACE_BUDGET_S);
     return 0;
 }();

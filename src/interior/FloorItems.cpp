@@ -448,6 +448,9 @@ int32_t Floor::add_item_set(int32_t n, int32_t d, int32_t x, int32_t y, int32_t 
                 list_item(*item);
             }
         }
+        // Bought like a set on the open floor: every member at its price.
+        if (charge)
+            if (Firm* firm = get_firm()) firm->transfer_asset(FURNISHINGS, CASH, set->get_price());
     } else {
         set_recno = placed_item_set_array.add(n, d, x, y);
         PlacedItemSet* placed = placed_item_set_array.get(set_recno);

@@ -108,7 +108,6 @@ public:
     int16_t place_item_type = 3;
     class Actor* place_ghost = nullptr;
     uint8_t move_single = 0, move_group = 0;
-    std::vector<class Actor*> moved_actors;
     int16_t moved_perform_group = 0;
     uint8_t saved_wall_display = 0;
     float move_value = 0;
@@ -123,6 +122,74 @@ public:
     // The room tool's state as the instruction line reads it: a room chosen, being resized,
     // grabbed to be moved.
     uint8_t room_selected = 0, room_resizing = 0, room_grabbed = 0;
+
+    // ---- what the move tool carries (filled when it lifts, read when it is put down)
+    // Entry 0 is the carried item or set where it was lifted (a set also keeps its far corner
+    // in carried_x2, carried_y2); entries 1 to `attachment_count` are the objects that stood
+    // on it: cell, item id, direction and height above the storey.
+    static constexpr int32_t MAX_ATTACHMENTS = 30;
+    int16_t origin_x[MAX_ATTACHMENTS + 1] = {};
+    int16_t origin_y[MAX_ATTACHMENTS + 1] = {};
+    int16_t origin_item_id[MAX_ATTACHMENTS + 1] = {};
+    int16_t origin_dir[MAX_ATTACHMENTS + 1] = {};
+    int16_t origin_z[MAX_ATTACHMENTS + 1] = {};
+    int16_t carried_x2 = 0, carried_y2 = 0;
+    int16_t attachment_count = 0;
+    // The attachments' previews, attachment i at i - 1.
+    class Actor* attachment_actors[MAX_ATTACHMENTS] = {};
+
+    // ---- the item and item-set placement tools (modes 2 and 5, and the move tool putting
+    // down what it carries): the cell, facing and preview of what is placed, and the arrow
+    // that shows the facing while a drag turns it.
+    int16_t item_x = 0, item_y = 0; // the item's corner cell (lowest x and y) on the storey
+    int16_t item_direction = 0;     // 0, 2, 4 or 6
+    int16_t set_x = 0, set_y = 0;   // the set's corner cell
+    int16_t set_direction = 0;
+    uint8_t placement_allowed = 0; // the check of the last frame that ran one
+    WorldObject arrow_owner;       // gives the arrow actor its type code
+    class Actor* arrow_actor = nullptr;
+    class ActorDef* arrow_def = nullptr;
+    int8_t arrow_state = 0; // 0 not loaded, 1 loaded, -1 failed (not tried again until freed)
+    float arrow_height = 0; // world height of the arrow
+    static constexpr const char* ARROW_MODEL = "arrow2";
+    const char* arrow_model = ARROW_MODEL; // the arrow's model name
+    static constexpr const char* ARROW_PATH = "MODEL\\INTERIOR\\ITEM\\%s.AM1";
+    static constexpr uint32_t TURN_DELAY_MS = 200; // a drag turns only once held longer
+    static constexpr float ARROW_RAISE = 18.0f;
+    static constexpr uint8_t PREVIEW_ALPHA = 150;
+    bool load_direction_arrow();
+    void free_direction_arrow();
+    // A translucent preview of item record `item_id` keyed by `key` until its actor exists,
+    // then by the actor; null when the record has no model. Deleting frees the entry.
+    Actor* create_item_preview(const void* key, int32_t item_id);
+    void delete_item_preview(Actor*& preview);
+    // The facing a drag of (dx, dy) cells gives a single item; the current one for no
+    // movement or an exact diagonal. A set turns the opposite way.
+    static int16_t item_drag_direction(int32_t dx, int32_t dy, int16_t current);
+    static int16_t set_drag_direction(int32_t dx, int32_t dy, int16_t current);
+    // Where attachment (ox, oy cells from the carried item's old corner, extents wi x hi at
+    // its new facing) lands when the item at (x, y), w x h at its new facing, turned by r.
+    static void turned_attachment_cell(int32_t r, int32_t x, int32_t y, int32_t ox, int32_t oy, int32_t w,
+                                       int32_t h, int32_t wi, int32_t hi, int16_t& cx, int16_t& cy);
+    // The cell of a set member (offsets mx, my; extents wi x hi at its turned facing) for the
+    // set's corner (x, y) and facing d, and the set's rectangle.
+    static void set_member_cell(int32_t d, int32_t x, int32_t y, int32_t mx, int32_t my, int32_t wi, int32_t hi,
+                                int16_t& cx, int16_t& cy);
+    static void set_rect(int32_t d, int32_t x, int32_t y, int32_t w, int32_t h, int16_t rect[4]);
+    // The cell of an attachment of a carried set turned by dr (w0 x h0 the set's old extents,
+    // w x h its new ones).
+    static void turned_set_attachment_cell(int32_t dr, int32_t d, int32_t x, int32_t y, int32_t ox, int32_t oy,
+                                           int32_t w0, int32_t h0, int32_t w, int32_t h, int16_t& cx,
+                                           int16_t& cy);
+    // What both tools share: the height an item of that record stands at by its placement
+    // letter (an object on the surface of what lies under it, 0 over nothing), a preview set
+    // at a storey point and facing, the use spots of a candidate in blue, the arrow put over
+    // a point with the facing's yaw plus `extra_degrees`, and the sounds of a purchase.
+    float placement_height(const Floor* storey, class ItemInfo& info, int32_t dir, int32_t x, int32_t y) const;
+    void place_preview(Actor* preview, const Floor* storey, float x, float y, float z, int32_t dir);
+    void draw_use_spots(const Floor* storey, const class ItemInfo& info, int32_t dir, int32_t x, int32_t y);
+    void show_direction_arrow(float x, float y, int32_t dir, float extra_degrees);
+    void play_placed_sounds();
 
     // Editor state (the city editor's tools read these).
     float raise_radius = 256.0f, flatten_radius = 256.0f;
@@ -237,10 +304,12 @@ public:
     bool open_dish_recipe(const class Item* item);
     bool open_item_panel(class Item* item);
     bool open_unit_panel(class Unit* unit);
-    void process_add_item();
+    // One frame of mode 2: the recno of the item placed in this frame, else 0.
+    int16_t process_add_item();
     void process_delete_item();
     void process_move_item();
-    void process_add_item_set();
+    // One frame of mode 5: 1 in the frame that placed the set, else 0.
+    int16_t process_add_item_set();
     void process_idle_mode();
     void process_add_room();
     void process_delete_room();

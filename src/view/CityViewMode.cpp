@@ -45,22 +45,6 @@ bool mouse_in(const ScreenRect& r) {
            input_device.mouse_y <= r.y2;
 }
 
-// The placement ghost of an item record, null when the record is not in the table.
-Actor* make_ghost(CityView& cv, int32_t item_type) {
-    if (item_type < 1 || item_type > item_res.item_count) return nullptr;
-    ItemInfo* info = item_res.get_item(item_type);
-    ItemPreview* preview = item_preview_array.set_preview(&cv.place_item_type, info);
-    Actor* ghost = cv.add_actor(info->get_model(), OBJ_PREVIEW_ITEM, preview);
-    if (!ghost) return nullptr;
-    if (preview) preview->actor_id = ghost->slot;
-    if (!ghost->anim_set && info->anim_name[0]) {
-        int32_t set = 0, index = 0;
-        if (AnimDef* anim = animation_res.find_anim(info->anim_name, &set, &index, true))
-            ghost->set_animation(anim, "idle", 0, 1, 0, 0);
-    }
-    return ghost;
-}
-
 void draw_info(const std::string& text) {
     font_verdana_10.put_paragraph(int16_t(input_device.mouse_x + 20), int16_t(input_device.mouse_y),
                                   int16_t(vga_buf.width - 1), int16_t(vga_buf.height - 1), text.c_str(),
@@ -97,15 +81,14 @@ void CityView::leave_mode(int32_t old_mode) {
         }
         break;
     case CV_MODE_ITEM_PLACE:
-        if (place_ghost) delete_actor(place_ghost);
-        place_ghost = nullptr;
+        delete_item_preview(place_ghost);
+        free_direction_arrow();
         remove_marker();
         break;
     case CV_MODE_SET_PLACE:
-        for (Actor*& g : set_ghosts) {
-            if (g) delete_actor(g);
-            g = nullptr;
-        }
+        for (Actor*& g : set_ghosts)
+            delete_item_preview(g);
+        free_direction_arrow();
         remove_marker();
         break;
     case CV_MODE_ITEM_MOVE: {
@@ -131,9 +114,11 @@ void CityView::leave_mode(int32_t old_mode) {
             }
             move_group = 0;
         }
-        for (Actor* a : moved_actors)
+        for (Actor*& a : attachment_actors) {
             if (a) delete_actor(a);
-        moved_actors.clear();
+            a = nullptr;
+        }
+        attachment_count = 0;
         remove_marker();
         // The whole move is written off once, now, at the restored factor.
         firm_tuning.write_off = tuning_real("ITEM$$$$", "writeOff");
@@ -173,7 +158,7 @@ void CityView::enter_mode(int32_t new_mode) {
         mouse_cursor.set_cursor(1);
         break;
     case CV_MODE_ITEM_PLACE:
-        if (!place_ghost) place_ghost = make_ghost(*this, place_item_type);
+        if (!place_ghost) place_ghost = create_item_preview(&place_item_type, place_item_type);
         update_tool_cursor();
         break;
     case CV_MODE_ITEM_DELETE:
@@ -190,7 +175,7 @@ void CityView::enter_mode(int32_t new_mode) {
             mouse_cursor.set_cursor(4);
             const ItemSet* set = item_set_res[place_item_set];
             for (int32_t i = 0; set && i < set->item_count && i < 8; ++i)
-                set_ghosts[i] = make_ghost(*this, set->items[i].item);
+                set_ghosts[i] = create_item_preview(&set_ghosts[i], set->items[i].item);
         }
         break;
     case CV_MODE_ROOM_BUILD:
@@ -217,6 +202,7 @@ void CityView::update_tool_cursor() {
     case CV_MODE_ITEM_PLACE:
         mouse_cursor.set_cursor(over_interface ? 1 : 4);
         show(place_ghost, shown);
+        show(arrow_actor, shown);
         show(marker, shown);
         break;
     case CV_MODE_ITEM_MOVE:
@@ -232,13 +218,14 @@ void CityView::update_tool_cursor() {
                 show(g, shown);
             show(marker, shown);
         }
-        for (Actor* a : moved_actors)
+        for (Actor* a : attachment_actors)
             show(a, shown);
         break;
     case CV_MODE_SET_PLACE:
         mouse_cursor.set_cursor(over_interface ? 1 : 4);
         for (Actor* g : set_ghosts)
             show(g, shown);
+        show(arrow_actor, shown);
         show(marker, shown);
         break;
     default:

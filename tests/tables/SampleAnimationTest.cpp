@@ -37,7 +37,7 @@ protected:
 
 TEST_F(SampleAnimation, ThePersonWalksAndTheDoorOpens) {
     animation_res.init();
-    ASSERT_EQ(animation_res.set_count, 2); // the player's own heads are not there
+    ASSERT_EQ(animation_res.set_count, 3); // PERSON, DOOR and arrow2: the player's own heads are not there
     int32_t set = 0, index = 0;
     AnimDef* person = animation_res.find_anim("WALK1", &set, &index, true);
     ASSERT_NE(person, nullptr);

@@ -1,8 +1,0 @@
-// The handler of its mode: the frame's world input.
-#include "view/CityView.h"
-
-#include "core/CallLog.h"
-
-void CityView::process_add_item_set() {
-    call_log.add("CityView::process_add_item_set()");
-}
