@@ -178,7 +178,9 @@ void CityView::deactivate(int32_t force, int32_t unload_map) {
     place_ghost = nullptr;
     for (Actor*& g : set_ghosts)
         g = nullptr;
-    moved_actors.clear();
+    for (Actor*& a : attachment_actors)
+        a = nullptr;
+    attachment_count = 0;
     game_event_sys.clear();
     message_queue.disable();
     City* city = get_city();

@@ -108,7 +108,6 @@ public:
     int16_t place_item_type = 3;
     class Actor* place_ghost = nullptr;
     uint8_t move_single = 0, move_group = 0;
-    std::vector<class Actor*> moved_actors;
     int16_t moved_perform_group = 0;
     uint8_t saved_wall_display = 0;
     float move_value = 0;
@@ -123,6 +122,21 @@ public:
     // The room tool's state as the instruction line reads it: a room chosen, being resized,
     // grabbed to be moved.
     uint8_t room_selected = 0, room_resizing = 0, room_grabbed = 0;
+
+    // ---- what the move tool carries (filled when it lifts, read when it is put down)
+    // Entry 0 is the carried item or set where it was lifted (a set also keeps its far corner
+    // in carried_x2, carried_y2); entries 1 to `attachment_count` are the objects that stood
+    // on it: cell, item id, direction and height above the storey.
+    static constexpr int32_t MAX_ATTACHMENTS = 30;
+    int16_t origin_x[MAX_ATTACHMENTS + 1] = {};
+    int16_t origin_y[MAX_ATTACHMENTS + 1] = {};
+    int16_t origin_item_id[MAX_ATTACHMENTS + 1] = {};
+    int16_t origin_dir[MAX_ATTACHMENTS + 1] = {};
+    int16_t origin_z[MAX_ATTACHMENTS + 1] = {};
+    int16_t carried_x2 = 0, carried_y2 = 0;
+    int16_t attachment_count = 0;
+    // The attachments' previews, attachment i at i - 1.
+    class Actor* attachment_actors[MAX_ATTACHMENTS] = {};
 
     // Editor state (the city editor's tools read these).
     float raise_radius = 256.0f, flatten_radius = 256.0f;

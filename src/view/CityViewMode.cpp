@@ -131,9 +131,11 @@ void CityView::leave_mode(int32_t old_mode) {
             }
             move_group = 0;
         }
-        for (Actor* a : moved_actors)
+        for (Actor*& a : attachment_actors) {
             if (a) delete_actor(a);
-        moved_actors.clear();
+            a = nullptr;
+        }
+        attachment_count = 0;
         remove_marker();
         // The whole move is written off once, now, at the restored factor.
         firm_tuning.write_off = tuning_real("ITEM$$$$", "writeOff");
@@ -232,7 +234,7 @@ void CityView::update_tool_cursor() {
                 show(g, shown);
             show(marker, shown);
         }
-        for (Actor* a : moved_actors)
+        for (Actor* a : attachment_actors)
             show(a, shown);
         break;
     case CV_MODE_SET_PLACE:
