@@ -3,6 +3,7 @@
 
 #include "core/CallLog.h"
 
-void CityView::process_add_item() {
+int16_t CityView::process_add_item() {
     call_log.add("CityView::process_add_item()");
+    return 0;
 }

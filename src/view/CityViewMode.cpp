@@ -27,6 +27,7 @@
 #include "render/VgaBuf.h"
 #include "ui/Font2D.h"
 #include "ui/HelpKeyRects.h"
+#include "view/CityViewMove.h"
 #include "view/ObjectType.h"
 
 #include <cstdio>
@@ -47,18 +48,7 @@ bool mouse_in(const ScreenRect& r) {
 
 // The placement ghost of an item record, null when the record is not in the table.
 Actor* make_ghost(CityView& cv, int32_t item_type) {
-    if (item_type < 1 || item_type > item_res.item_count) return nullptr;
-    ItemInfo* info = item_res.get_item(item_type);
-    ItemPreview* preview = item_preview_array.set_preview(&cv.place_item_type, info);
-    Actor* ghost = cv.add_actor(info->get_model(), OBJ_PREVIEW_ITEM, preview);
-    if (!ghost) return nullptr;
-    if (preview) preview->actor_id = ghost->slot;
-    if (!ghost->anim_set && info->anim_name[0]) {
-        int32_t set = 0, index = 0;
-        if (AnimDef* anim = animation_res.find_anim(info->anim_name, &set, &index, true))
-            ghost->set_animation(anim, "idle", 0, 1, 0, 0);
-    }
-    return ghost;
+    return item_tools::make_preview(cv, &cv.place_item_type, item_type);
 }
 
 void draw_info(const std::string& text) {
@@ -146,7 +136,7 @@ void CityView::leave_mode(int32_t old_mode) {
         mode7_state = 0;
         break;
     case CV_MODE_ROOM_ADJUST:
-        mode9_rect = {};
+        clear_room_edit();
         wall_display = saved_wall_display;
         refresh(1);
         break;
@@ -200,7 +190,7 @@ void CityView::enter_mode(int32_t new_mode) {
         break;
     case CV_MODE_ROOM_ADJUST:
         saved_wall_display = wall_display;
-        mode9_rect = {};
+        clear_room_edit();
         mouse_cursor.set_cursor(2);
         break;
     default:

@@ -3,6 +3,7 @@
 
 #include "core/CallLog.h"
 
-void CityView::process_add_item_set() {
+int16_t CityView::process_add_item_set() {
     call_log.add("CityView::process_add_item_set()");
+    return 0;
 }
