@@ -166,7 +166,7 @@ bool lift_single(CityView& view, Floor& floor, Item& item) {
     if (letter_of(item) != 'O') count = view.collect_items_on_item(floor.find_item_index(recno), found);
     const ItemInfo* info = info_of(item);
     const int32_t surface = info ? info->surface_height : 0;
-    view.attachment_count = 0;
+    delete_attachment_previews(view);
     for (int32_t i = 0; i < count; ++i) {
         Item* a = item_array.get(found[i]);
         if (!a) continue;
@@ -174,10 +174,11 @@ bool lift_single(CityView& view, Floor& floor, Item& item) {
         set_entry(view, k, a->x1, a->y1, a->item_id, a->direction, surface + prop_height(*a));
         view.attachment_actors[k - 1] = make_preview(view, &view.origin_item_id[k], a->item_id);
     }
+    drop_actor(view, view.place_ghost);
     view.place_ghost = make_preview(view, &view.place_item_type, item.item_id);
     // Taken off at once: the player carries it, so no fading copy may hold its cells.
-    for (int32_t k = 1; k <= view.attachment_count; ++k)
-        view.move_value += floor.remove_item_by_id(found[k - 1], true, true);
+    for (int32_t i = 0; i < count; ++i)
+        view.move_value += floor.remove_item_by_id(found[i], true, true);
     view.move_value += floor.remove_item_by_id(recno, true, true);
     return true;
 }
@@ -193,11 +194,13 @@ bool lift_set(CityView& view, Floor& floor, Item& item) {
     const ItemSet* record = set->set_id >= 1 && set->set_id <= int32_t(item_set_res.rec_count)
                                 ? item_set_res[set->set_id]
                                 : nullptr;
+    for (Actor*& g : view.set_ghosts)
+        drop_actor(view, g);
     for (int32_t i = 0; record && i < record->item_count && i < 8; ++i)
         view.set_ghosts[i] = make_preview(view, &view.set_ghosts[i], record->items[i].item);
     int32_t found[CityView::MAX_ATTACHMENTS];
     const int32_t count = view.collect_items_on_item_set(position, found);
-    view.attachment_count = 0;
+    delete_attachment_previews(view);
     for (int32_t i = 0; i < count; ++i) {
         Item* a = item_array.get(found[i]);
         ItemInfo* info = a ? info_of(*a) : nullptr;
@@ -209,8 +212,11 @@ bool lift_set(CityView& view, Floor& floor, Item& item) {
                   under_info ? under_info->surface_height : 0);
         view.attachment_actors[k - 1] = make_preview(view, &view.origin_item_id[k], a->item_id);
     }
-    // The set takes the objects on its members with it, each refunded with its host.
+    // The set takes the objects on its members with it, each refunded with its host; one
+    // whose host does not take it along is sold on its own, so it is never bought twice.
     view.move_value += floor.remove_item_set(position, true, true);
+    for (int32_t i = 0; i < count; ++i)
+        view.move_value += floor.remove_item_by_id(found[i], true, true);
     return true;
 }
 } // namespace

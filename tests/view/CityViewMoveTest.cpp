@@ -292,18 +292,22 @@ TEST_F(MoveTools, ASetIsLiftedWholeWithTheObjectsOnItAndPutBackAtItsCorner) {
     ASSERT_EQ(s->item_count, 5);
     Item* t = item_array.get(s->items[0]);
     add(plate, t->x1, t->y1);
+    Item* seat = item_array.get(s->items[1]);
+    const int32_t seat_x = seat->x1, seat_y = seat->y1;
+    add(plate, seat_x, seat_y); // on a member that does not take its objects along
     const float before = cash();
-    EXPECT_EQ(lift(item_array.get(s->items[2])), 1) << "a chair lifts its set";
+    EXPECT_EQ(lift(item_array.get(s->items[2])), 2) << "a chair lifts its set";
     EXPECT_EQ(city_view.move_group, 1);
     EXPECT_EQ(city_view.origin_x[0], 10);
     EXPECT_EQ(city_view.origin_y[0], 10);
     EXPECT_EQ(city_view.carried_x2, 13);
     EXPECT_EQ(city_view.carried_y2, 13);
-    EXPECT_EQ(city_view.origin_z[1], 30);
+    EXPECT_EQ(city_view.origin_z[2], 30) << "the table's plate";
+    EXPECT_EQ(city_view.origin_z[1], 0) << "a chair has no surface";
     for (int32_t i = 0; i < 5; ++i)
         EXPECT_NE(city_view.set_ghosts[i], nullptr) << i;
-    EXPECT_FLOAT_EQ(city_view.move_value, 100 + 4 * 20 + 5);
-    EXPECT_FLOAT_EQ(cash() - before, 185);
+    EXPECT_FLOAT_EQ(city_view.move_value, 100 + 4 * 20 + 2 * 5);
+    EXPECT_FLOAT_EQ(cash() - before, 190);
     EXPECT_TRUE(storey->items.empty());
 
     ASSERT_TRUE(item_tools::put_back(city_view, *storey));
@@ -311,6 +315,7 @@ TEST_F(MoveTools, ASetIsLiftedWholeWithTheObjectsOnItAndPutBackAtItsCorner) {
     EXPECT_EQ(storey->item_sets.count, 1);
     EXPECT_EQ(items_at(table, 11, 11), 1);
     EXPECT_EQ(items_at(plate, 11, 11), 1);
+    EXPECT_EQ(items_at(plate, seat_x, seat_y), 1) << "bought back once";
     EXPECT_EQ(city_view.move_group, 0);
     EXPECT_EQ(city_view.set_ghosts[0], nullptr);
 }
