@@ -103,7 +103,6 @@ public:
     uint8_t rewind_clock = 0;
 
     // Play-mode state.
-    int16_t room_rect[4] = {};
     int16_t room_kind_shown = 1;
     int16_t place_item_type = 3;
     class Actor* place_ghost = nullptr;
@@ -114,11 +113,6 @@ public:
     int16_t moved_occupier = 0;
     int16_t place_item_set = 1;
     class Actor* set_ghosts[8] = {};
-    struct Mode9Rect {
-        uint8_t set;
-        int16_t corners[4];
-        uint8_t bytes[4];
-    } mode9_rect = {};
     // The room tool's state as the instruction line reads it: a room chosen, being resized,
     // grabbed to be moved.
     uint8_t room_selected = 0, room_resizing = 0, room_grabbed = 0;
@@ -190,6 +184,37 @@ public:
     void draw_use_spots(const Floor* storey, const class ItemInfo& info, int32_t dir, int32_t x, int32_t y);
     void show_direction_arrow(float x, float y, int32_t dir, float extra_degrees);
     void play_placed_sounds();
+    // The objects ('O' items, no linked parts) standing on item `position` of the shown
+    // storey's item list, or whose corner lies in the rectangle of set `position` of its
+    // set list (a chair's tableware left out): their item numbers, last listed first, at
+    // most MAX_ATTACHMENTS. The count.
+    int32_t collect_items_on_item(int32_t position, int32_t out[MAX_ATTACHMENTS]) const;
+    int32_t collect_items_on_item_set(int32_t position, int32_t out[MAX_ATTACHMENTS]) const;
+
+    // ---- the room tools (modes 7 to 9)
+    // Mode 7: the dragged rectangle's corners in cells, and whether the storey allows it
+    // (`mode7_state` says whether a drag is on).
+    int16_t drag_start_x = 0, drag_end_x = 0, drag_start_y = 0, drag_end_y = 0;
+    uint8_t drag_valid = 0;
+    // Mode 9: the rectangle shown while resizing, the move state (0 none, 1 moving, -1 the
+    // room may not move), the turn of a moved room and the cell the left button went down on.
+    int16_t edit_x1 = 0, edit_x2 = 0, edit_y1 = 0, edit_y2 = 0;
+    int8_t room_move_state = 0;
+    int8_t room_move_dir = 0;
+    int16_t grab_x = 0, grab_y = 0;
+    // Mode 9's fields but the grab cell back to none.
+    void clear_room_edit();
+    // The edit rectangle while corner (gx, gy) of the room's wall lines x1..x2, y1..y2 is
+    // dragged to (cx, cy): the opposite corner stays, the dragged one never passes it.
+    // False when (gx, gy) is no corner.
+    static bool drag_room_corner(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t gx, int32_t gy,
+                                 int32_t cx, int32_t cy, int16_t out[4]);
+    // The rectangle (x1, y1)-(x2, y2) turned by direction `dir` about cell (cx, cy) and
+    // truncated to cells, smaller corner first; `matrix` receives the turn.
+    static void turn_room_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t cx, int32_t cy,
+                               int32_t dir, int16_t out[4], struct D3DMATRIX* matrix);
+    // The outline's blinking alpha at `ms` on the frame clock: 0 to 200.
+    static int32_t room_blink(uint32_t ms);
 
     // Editor state (the city editor's tools read these).
     float raise_radius = 256.0f, flatten_radius = 256.0f;

@@ -27,6 +27,7 @@
 #include "render/VgaBuf.h"
 #include "ui/Font2D.h"
 #include "ui/HelpKeyRects.h"
+#include "view/CityViewMove.h"
 #include "view/ObjectType.h"
 
 #include <cstdio>
@@ -104,21 +105,17 @@ void CityView::leave_mode(int32_t old_mode) {
                 }
             }
             moved_perform_group = 0;
-            if (place_ghost) delete_actor(place_ghost);
-            place_ghost = nullptr;
+            delete_item_preview(place_ghost);
             move_single = 0;
         } else if (move_group) {
-            for (Actor*& g : set_ghosts) {
-                if (g) delete_actor(g);
-                g = nullptr;
-            }
+            for (Actor*& g : set_ghosts)
+                delete_item_preview(g);
             move_group = 0;
         }
-        for (Actor*& a : attachment_actors) {
-            if (a) delete_actor(a);
-            a = nullptr;
-        }
+        for (Actor*& a : attachment_actors)
+            delete_item_preview(a);
         attachment_count = 0;
+        free_direction_arrow();
         remove_marker();
         // The whole move is written off once, now, at the restored factor.
         firm_tuning.write_off = tuning_real("ITEM$$$$", "writeOff");
@@ -129,7 +126,7 @@ void CityView::leave_mode(int32_t old_mode) {
         mode7_state = 0;
         break;
     case CV_MODE_ROOM_ADJUST:
-        mode9_rect = {};
+        clear_room_edit();
         wall_display = saved_wall_display;
         refresh(1);
         break;
@@ -183,7 +180,7 @@ void CityView::enter_mode(int32_t new_mode) {
         break;
     case CV_MODE_ROOM_ADJUST:
         saved_wall_display = wall_display;
-        mode9_rect = {};
+        clear_room_edit();
         mouse_cursor.set_cursor(2);
         break;
     default:

@@ -343,6 +343,23 @@ TEST_F(CityViewT, TheEditorInfoTextsReadExactly) {
 // room tools still get theirs.
 TEST_F(CityViewT, APanelThatTakesTheInputStopsTheChain) {
     city_view.set_city(city_a);
+    // A storey is shown: a right click that reaches a room tool takes the view back to mode 1.
+    Floor* storey = new Floor;
+    ASSERT_TRUE(storey->init_place_floor(10, 10, nullptr, 0, nullptr, "T"));
+    city_view.open_floor = int16_t(floor_array.add(storey));
+    uint32_t t = 100000;
+    const auto right_click_reaches_handler = [&t](int mode) {
+        city_view.set_mode(mode);
+        for (const int32_t kind : {EVENT_RIGHT_PRESS, EVENT_RIGHT_RELEASE}) {
+            InputEvent e = {};
+            e.kind = kind, e.time = t += 50, e.x = 300, e.y = 300;
+            input_device.push_event(e);
+            input_device.fetch_event();
+            city_view.process();
+        }
+        t += 1000;
+        return city_view.mode == CV_MODE_INTERIOR;
+    };
     auto& chain = CityView::panel_chain();
     const auto saved = chain[3];
     static int asked_after = 0;
@@ -352,21 +369,14 @@ TEST_F(CityViewT, APanelThatTakesTheInputStopsTheChain) {
         ++asked_after;
         return false;
     };
-    for (int mode : {8, 7}) {
-        city_view.set_mode(mode);
-        call_log.start();
-        city_view.process();
-        const bool handler_ran = call_log.contains(mode == 8 ? "CityView::process_delete_room()"
-                                                             : "CityView::process_add_room()");
-        EXPECT_EQ(handler_ran, mode == 7) << mode;
-    }
+    for (int mode : {8, 7})
+        EXPECT_EQ(right_click_reaches_handler(mode), mode == 7) << mode;
     EXPECT_EQ(asked_after, 0);
     chain[3] = saved;
     chain[4] = after;
-    call_log.start();
-    city_view.set_mode(8);
-    city_view.process();
-    EXPECT_TRUE(call_log.contains("CityView::process_delete_room()"));
+    EXPECT_TRUE(right_click_reaches_handler(8));
+    city_view.open_floor = 0;
+    floor_array.free_all();
 }
 
 // The keyboard commands: key, state, effect.
