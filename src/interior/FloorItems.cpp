@@ -487,15 +487,18 @@ float Floor::remove_item_set_entry(int32_t index, int32_t room_recno, bool refun
         Room* room = room_array.get(room_recno);
         const int32_t set_recno = room ? room->get_item_set_recno(index) : 0;
         if (!set_recno) return 0;
+        // A set sold out of a room is refunded item by item, as one on the open floor is.
+        float sum = 0;
         for (size_t k = items.size(); k >= 1; --k) {
             Item* item = item_array.get(items[k - 1].recno);
             if (!item || item->room_id != room_recno || item->item_set != set_recno) continue;
+            sum += refund_once(*item, refund);
             mark_cells(*this, *item, false);
             items.erase(items.begin() + std::ptrdiff_t(k - 1));
         }
         room->remove_item_set(index); // the room deletes the placed set with its items
         list_drop(item_sets, set_recno);
-        return 0;
+        return sum;
     }
     const int32_t set_recno = list_at(placed_item_sets, index);
     PlacedItemSet* set = placed_item_set_array.get(set_recno);

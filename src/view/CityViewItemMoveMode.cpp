@@ -145,6 +145,8 @@ bool lift_single(CityView& view, Floor& floor, Item& item) {
     view.move_single = 1;
     view.place_item_type = item.item_id;
     set_entry(view, 0, item.x1, item.y1, item.item_id, item.direction, 0);
+    // Carried as it stood: the placement tool starts from the lifted facing.
+    view.item_direction = int16_t(item.direction);
     if (ItemStage* stage = item.as_stage()) {
         view.moved_perform_group = int16_t(stage->perform_group);
         stage->end_performance();
@@ -178,6 +180,7 @@ bool lift_set(CityView& view, Floor& floor, Item& item) {
     view.move_group = 1;
     view.place_item_set = set->set_id;
     set_entry(view, 0, set->x1, set->y1, set->set_id, set->direction, 0);
+    view.set_direction = int16_t(set->direction);
     view.carried_x2 = set->x2, view.carried_y2 = set->y2;
     const ItemSet* record = set->set_id >= 1 && set->set_id <= int32_t(item_set_res.rec_count)
                                 ? item_set_res[set->set_id]

@@ -342,7 +342,10 @@ TEST_F(FloorItems, ASetInARoomIsTheRoomsToHoldAndToRemove) {
     EXPECT_FALSE(ground->check_item_set_removal(n)) << "a member in use keeps the set";
     item_array.get(placed->items[1])->user_slots = {0};
 
-    ground->remove_item_set(1, true, true);
+    const float bought = furnishings();
+    ASSERT_GT(bought, 0);
+    EXPECT_FLOAT_EQ(ground->remove_item_set(1, true, true), bought) << "refunded as on the open floor";
+    EXPECT_FLOAT_EQ(furnishings(), 0);
     EXPECT_EQ(placed_item_set_array.get(n), nullptr);
     EXPECT_EQ(r.item_sets.count + r.item_count(), 0);
     EXPECT_EQ(ground->item_sets.count, 0);
