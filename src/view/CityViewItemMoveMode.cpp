@@ -35,7 +35,7 @@ using placement::letter_of;
 using placement::rect_of;
 
 namespace {
-constexpr int16_t RUG_TYPE = 25;
+constexpr int16_t RUGS = 25;
 constexpr int16_t STAGE_CLASS = 16;
 
 void drop_actor(CityView& view, Actor*& actor) {
@@ -76,9 +76,9 @@ int32_t prop_height(Item& item) {
     Item* stage_item = prop ? item_array.get(prop->stage) : nullptr;
     ItemStage* stage = stage_item ? stage_item->as_stage() : nullptr;
     const PerformGroup* group = stage ? stage->get_perform_group() : nullptr;
-    const PerfGroupInfo* info = group ? perform_group_res.get(group->group_type) : nullptr;
-    if (!info || prop->prop < 1 || prop->prop > int32_t(info->props.size())) return 0;
-    return info->props[size_t(prop->prop - 1)].height;
+    const PerformGroupType* type = group ? group->get_type() : nullptr;
+    const PerformGroupItem* entry = type ? type->get_item(prop->prop) : nullptr;
+    return entry ? entry->z : 0;
 }
 
 void set_entry(CityView& v, int32_t i, int32_t x, int32_t y, int32_t id, int32_t dir, int32_t z) {
@@ -91,7 +91,7 @@ int32_t CityView::collect_items_on_item(int32_t position, int32_t out[MAX_ATTACH
     const Floor* floor = get_open_floor();
     Item* host = floor ? floor->get_item(position) : nullptr;
     ItemInfo* host_info = host ? info_of(*host) : nullptr;
-    if (!host_info || host->item_type == RUG_TYPE) return 0;
+    if (!host_info || host->item_type == RUGS) return 0;
     int32_t count = 0;
     for (int32_t n = int32_t(floor->items.size()); n >= 1 && count < MAX_ATTACHMENTS; --n) {
         Item* other = floor->get_item(n);

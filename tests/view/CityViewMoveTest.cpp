@@ -19,6 +19,7 @@
 #include "item/ItemStageProp.h"
 #include "item/ItemTableware.h"
 #include "item/PerfGRes.h"
+#include "item/PerformGroup.h"
 #include "item/PerformGroupArray.h"
 #include "item/PlacedItemSet.h"
 #include "mesh/ActorDef.h"
@@ -32,6 +33,8 @@
 #include "view/ToolStorey.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <vector>
 
@@ -93,7 +96,7 @@ protected:
         item_array.free_all();
         placed_item_set_array.clear();
         perform_group_array.clear();
-        perform_group_res.records.clear();
+        perform_group_res.deinit();
         item_set_res.rec_array = nullptr;
         item_set_res.rec_count = 0;
         item_set_res.types = nullptr;
@@ -256,13 +259,14 @@ TEST_F(MoveTools, LeavingWhileCarryingWritesTheRefundOffOnce) {
 }
 
 TEST_F(MoveTools, AStageEndsItsShowWhenLiftedAndGetsItsGroupBackWhenPutBack) {
-    PerfGroupInfo info;
-    info.name = "BAND";
-    info.stage_type = 150;
-    PerfPlace p;
-    p.item_id = int16_t(prop), p.dx = 0, p.dy = 0, p.height = 12, p.in_show = p.off_show = 1;
-    info.props.push_back(p);
-    perform_group_res.records.push_back(info);
+    PerformGroupType& band = perform_group_res.types.emplace_back();
+    band.recno = int16_t(perform_group_res.types.size());
+    std::strcpy(band.code, "BAND");
+    band.stage_item_type = 150;
+    PerformGroupItem& p = perform_group_res.items.emplace_back();
+    std::strcpy(p.type_code, "BAND");
+    p.item = int16_t(prop), p.x = 0, p.y = 0, p.z = 12, p.outside_show = p.during_show = 1;
+    perform_group_res.link_lists();
     const int32_t group = perform_group_array.add(1, firm.recno);
     Item* s = add(stage, 5, 5);
     ASSERT_NE(s->as_stage(), nullptr);
@@ -271,7 +275,7 @@ TEST_F(MoveTools, AStageEndsItsShowWhenLiftedAndGetsItsGroupBackWhenPutBack) {
 
     lift(s);
     EXPECT_EQ(city_view.moved_perform_group, group);
-    EXPECT_EQ(perform_group_array.get(group)->stage, 0) << "the show ended";
+    EXPECT_EQ(perform_group_array.get(group)->stage_item, 0) << "the show ended";
     EXPECT_EQ(storey->count_items(12, 0), 0) << "its props went with it";
 
     ASSERT_TRUE(item_tools::put_back(city_view, *storey));
