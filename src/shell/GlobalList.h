@@ -325,6 +325,7 @@ ROW(FoodLiftArray, food_lift_array)
 ROW(MessageArray, message_array)
 ROW(AwardArray, award_array)
 ROW(TipsArray, tips_array)
+ROW(PerformGroupArray, perform_group_array)
 ROW(CampaignVarArray, campaign_var_array)
 ROW(MysteriousItemArray, mysterious_item_array)
 
@@ -391,6 +392,7 @@ ROW(TileWinLos, tile_game_win_lose_panel)
 
 // ---- The game, the views and the remaining engine objects ----
 ROW(TileGame, tile_game)
+ROW(PerformanceStage, performance_stage)
 ROW(CityView, city_view)
 OURS(ActorArray*, base_view_actors, = nullptr)
 ROW(PlaceView, place_view)
@@ -435,10 +437,6 @@ OURS(uint32_t, city_music_cue_time, = 0)
 OURS(int32_t, city_music_interval, = 0)
 OURS(uint8_t, city_music_interval_read, = 0)
 ROW(SoundMan, sound_man)
-// Hired groups stop their music and the stage layer ends its particles when released, so
-// exit destroys both before the sound and particle managers.
-ROW(PerformGroupArray, perform_group_array)
-ROW(PerformanceStage, performance_stage)
 OURS(SoundLevel, default_sound_level, (100, 0))
 // The shell's plain values: display modes, the frame loop, the start-up and the exit.
 OURS(DisplayMode, cur_display_mode)
