@@ -489,10 +489,12 @@ float Floor::remove_item_set_entry(int32_t index, int32_t room_recno, bool refun
         if (!set_recno) return 0;
         // A set sold out of a room is refunded item by item, as one on the open floor is.
         float sum = 0;
+        for (int32_t k = 1; k <= room->item_count(); ++k)
+            if (const Item* item = room->get_item(k); item && item->item_set == set_recno)
+                sum += refund_once(*item, refund);
         for (size_t k = items.size(); k >= 1; --k) {
             Item* item = item_array.get(items[k - 1].recno);
             if (!item || item->room_id != room_recno || item->item_set != set_recno) continue;
-            sum += refund_once(*item, refund);
             mark_cells(*this, *item, false);
             items.erase(items.begin() + std::ptrdiff_t(k - 1));
         }

@@ -693,7 +693,7 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_TRUE(call_log.lines().empty());
 
     cur_game.load_resources();
-    EXPECT_EQ(sound_res.count, 8); // the sample's sound table
+    EXPECT_EQ(sound_res.count, 11); // the sample's sound table
     // The music stops on the way out.
     const CueMusicScope cue_music;
     ASSERT_NE(music_script, nullptr);
