@@ -90,18 +90,18 @@ void RecipeIn::build_ingredient_rows() {
         row->row_button.init_custom(0, 0, -1, -1, &RecipeIn::draw_ingredient_row, 1, 0, 0, 1, 1);
         row->row_button.user_word_1 = uint32_t(row->ingredient);
         if (table->special) row->row_button.set_help_key("SECRETIN");
-        struct Spec {
+        struct RowButton {
             Button IngredientRow::*button;
             const char *up, *down, *over, *help;
         };
-        const Spec specs[] = {
+        const RowButton row_buttons[] = {
             {&IngredientRow::quality_up_button, "right_u", "right_d", "right_o", "InIngrQu"},
             {&IngredientRow::quality_down_button, "left_u", "left_d", "left_o", "DeIngrQu"},
             {&IngredientRow::enable_button, "enableU", "enableD", "enableH", "IngrEnab"},
             {&IngredientRow::disable_button, "disableU", "disableD", "disableH", "IngrDisa"},
             {&IngredientRow::supplier_button, "ss_U", "ss_D", "ss_H", nullptr},
         };
-        for (const Spec& s : specs) {
+        for (const RowButton& s : row_buttons) {
             Button& b = row->*s.button;
             b.init(0, 0, panel_set, s.up, s.down, s.over, nullptr, 1, 0, 0, 1, 1, 0, 0, 0);
             if (s.help) b.set_help_key(s.help);
