@@ -246,12 +246,33 @@ void Game::lock_actor_anims(int32_t kind, Actor* actor) {
 void Game::touch_locked_anims() {
     for (Actor* actor : locked_actors)
         animation_res.touch_actor_anim(actor);
+    for (const LockedAnim& held : locked_anims)
+        if (AnimationSet* set = animation_res.get_set(held.set)) set->use_anim(held.index);
+}
+
+void Game::lock_actor_anims(int32_t kind, int32_t anim_set, int32_t anim_index) {
+    if (kind != ACTOR_KIND || !animation_res.get_set(anim_set)) return;
+    if (!is_anim_locked(anim_set, anim_index)) locked_anims.push_back({anim_set, anim_index});
+    animation_res.get_set(anim_set)->use_anim(anim_index);
+}
+
+void Game::unlock_actor_anims(int32_t kind, int32_t anim_set, int32_t anim_index) {
+    if (kind != ACTOR_KIND) return;
+    std::erase_if(locked_anims,
+                  [&](const LockedAnim& held) { return held.set == anim_set && held.index == anim_index; });
+}
+
+bool Game::is_anim_locked(int32_t anim_set, int32_t anim_index) const {
+    for (const LockedAnim& held : locked_anims)
+        if (held.set == anim_set && held.index == anim_index) return true;
+    return false;
 }
 
 void Game::unlock_actor_anims(int32_t kind, Actor* actor) {
     if (kind != ACTOR_KIND) return;
     if (!actor) {
         locked_actors.clear();
+        locked_anims.clear();
         return;
     }
     std::erase(locked_actors, actor);

@@ -115,6 +115,10 @@ public:
     int32_t attempt_count = 0;
     // Actors whose animations stay in use while they live; not saved.
     std::vector<Actor*> locked_actors;
+    struct LockedAnim {
+        int32_t set, index;
+    };
+    std::vector<LockedAnim> locked_anims;
     // The last load step that finished, so that a load stopped part-way releases only what
     // it loaded.
     int32_t loaded_step = 0;
@@ -216,6 +220,11 @@ public:
     void lock_actor_anims(int32_t kind, Actor* actor);
     void touch_locked_anims();
     void unlock_actor_anims(int32_t kind, Actor* actor);
+    // The same for an animation held by name (its set and index in the animation table) while
+    // no actor plays it yet, as a screen keeps its stage poses.
+    void lock_actor_anims(int32_t kind, int32_t anim_set, int32_t anim_index);
+    void unlock_actor_anims(int32_t kind, int32_t anim_set, int32_t anim_index);
+    bool is_anim_locked(int32_t anim_set, int32_t anim_index) const;
 
     // Tile-game challenges; slots 0 to 2, any other number does nothing.
     void set_tile_game(int32_t slot, const char* level, uint8_t mode, uint8_t tutorial_first);

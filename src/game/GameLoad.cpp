@@ -815,6 +815,7 @@ void Game::deinit_game() {
     city_view.close_all_panels(true, true, true);
     place_view.close_panels();
     locked_actors.clear();
+    locked_anims.clear();
     tutorial_panel.reset();
     tutorial_state.reset();
     tutorial_state.set_finished();

@@ -8,6 +8,7 @@
 #include "core/Misc.h"
 #include "firm/Firm.h"
 #include "game/EconomyIndex.h"
+#include "game/Game.h"
 #include "game/GameEventSys.h"
 #include "game/GameTime.h"
 #include "game/MessageQueue.h"
@@ -205,7 +206,11 @@ void CityView::lock_interior_anims(bool lock) {
     for (const char* name : INTERIOR_ANIMS) {
         int32_t set = 0, index = 0;
         if (!animation_res.find_anim(name, &set, &index, lock)) continue;
-        if (lock) continue; // loaded animations stay until the table or its set releases them
+        if (lock) {
+            cur_game.lock_actor_anims(1, set, index);
+            continue;
+        }
+        cur_game.unlock_actor_anims(1, set, index);
         if (AnimationSet* s = animation_res.get_set(set)) s->release_anim(index);
     }
 }

@@ -156,6 +156,24 @@ TEST_F(GameObject, LockedActorsAreStampedEveryTickUntilUnlocked) {
     cur_game.touch_locked_anims();
     EXPECT_EQ(stamp(0), 30u);
     EXPECT_EQ(stamp(1), 30u);
+
+    // An animation kept by its set and file while no actor plays it (a screen's stage poses).
+    cur_game.lock_actor_anims(1, 2, 0);
+    cur_game.lock_actor_anims(1, 2, 0); // listed once
+    cur_game.lock_actor_anims(2, 1, 0); // only kind 1
+    cur_game.lock_actor_anims(1, 7, 0); // no such set
+    EXPECT_TRUE(cur_game.is_anim_locked(2, 0));
+    EXPECT_FALSE(cur_game.is_anim_locked(1, 0));
+    EXPECT_EQ(cur_game.locked_anims.size(), 1u);
+    const std::vector<Actor*> actors = cur_game.locked_actors;
+    cur_game.locked_actors.clear();
+    sys.frame_time_ms = 40;
+    cur_game.touch_locked_anims();
+    EXPECT_EQ(stamp(0), 30u);
+    EXPECT_EQ(stamp(1), 40u);
+    cur_game.unlock_actor_anims(1, 2, 0);
+    EXPECT_FALSE(cur_game.is_anim_locked(2, 0));
+    cur_game.locked_actors = actors;
     animation_res.deinit();
     sys.frame_time_ms = 0;
     cur_game.unlock_actor_anims(2, &a);

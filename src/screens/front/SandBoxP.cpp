@@ -3,6 +3,7 @@
 #include "city/CityRes.h"
 #include "core/CodePageText.h"
 #include "core/Misc.h"
+#include "food/RecipeRes.h"
 #include "game/Game.h"
 #include "game/Help.h"
 #include "scene/View3D.h"
@@ -26,6 +27,7 @@
 #include "ui/View2D.h"
 #include "view/CityView.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -47,6 +49,12 @@ constexpr int32_t LEFT_ALIGNED = 1;
 // Cuisine class c: its button's place from the top, icon prefix and label.
 constexpr int32_t CUISINE_ROW[SandBoxP::CUISINE_COUNT] = {2, 0, 1, 3, 4, 5};
 constexpr const char* CUISINE_ICON[SandBoxP::CUISINE_COUNT] = {"am", "fr", "it", "ge", "cf", "ds"};
+
+// The cuisine buttons shown: one per cuisine class in play (three during the first campaign).
+int32_t cuisines_in_play() {
+    return std::min(recipe_res.get_class_count(), SandBoxP::CUISINE_COUNT);
+}
+
 const char* cuisine_label(int32_t c) {
     switch (c) {
     case 1:
@@ -358,7 +366,7 @@ void SandBoxP::open() {
     player_name_box.set_text(player_name);
     cuisine = 2;
     for (int32_t c = 1; c <= CUISINE_COUNT; ++c)
-        cuisine_buttons[c - 1].pressed = c == 2;
+        cuisine_buttons[c - 1].pressed = c == 2 && c <= cuisines_in_play();
     restaurant_type = 1;
     for (int32_t i = 0; i < COLOUR_COUNT; ++i)
         colour_buttons[i].pressed = i == BLUE;
@@ -378,11 +386,13 @@ void SandBoxP::open() {
         view->set_camera(&blank);
     }
     // The stage's poses stay loaded while the screen is up.
-    int32_t index = 0;
-    held_anim_sets[0] = held_anim_sets[1] = 0;
-    animation_res.find_anim("SandBox", &held_anim_sets[0], &index, true);
-    if (game_option.completed_campaigns)
-        animation_res.find_anim("SandBox2", &held_anim_sets[1], &index, true);
+    const char* held_names[2] = {"SandBox", game_option.completed_campaigns ? "SandBox2" : nullptr};
+    for (int32_t i = 0; i < 2; ++i) {
+        held_anim_sets[i] = held_anim_indices[i] = 0;
+        if (held_names[i] &&
+            animation_res.find_anim(held_names[i], &held_anim_sets[i], &held_anim_indices[i], true))
+            cur_game.lock_actor_anims(1, held_anim_sets[i], held_anim_indices[i]);
+    }
     // The frame that opened the page is not its input.
     input_frame = sys.frame_count;
 }
@@ -403,9 +413,12 @@ void SandBoxP::close() {
     drawn = 0;
     if (View3D* view = city_view.view3d; view && camera_saved) view->set_camera(&saved_camera);
     camera_saved = 0;
-    for (int32_t& set : held_anim_sets) {
-        if (AnimationSet* held = animation_res.get_set(set)) held->release_anim(0);
-        set = 0;
+    for (int32_t i = 0; i < 2; ++i) {
+        if (AnimationSet* held = animation_res.get_set(held_anim_sets[i])) {
+            cur_game.unlock_actor_anims(1, held_anim_sets[i], held_anim_indices[i]);
+            held->release_anim(held_anim_indices[i]);
+        }
+        held_anim_sets[i] = held_anim_indices[i] = 0;
     }
 }
 
@@ -567,9 +580,10 @@ void SandBoxP::step_name(int32_t delta) {
 int32_t SandBoxP::detect(uint8_t already_handled) {
     if (!visible) return 0;
     const int32_t w = cur_display_mode.width, h = cur_display_mode.height;
-    if (input_device.is_button_down(BUTTON_RIGHT) && input_device.right_button.press_x >= PREVIEW_LEFT &&
+    if (input_device.get_wheel_step() != 0 ||
+        (input_device.is_button_down(BUTTON_RIGHT) && input_device.right_button.press_x >= PREVIEW_LEFT &&
         input_device.right_button.press_x <= w - 1 && input_device.right_button.press_y >= PREVIEW_TOP &&
-        input_device.right_button.press_y <= h - PREVIEW_BOTTOM_GAP)
+         input_device.right_button.press_y <= h - PREVIEW_BOTTOM_GAP))
         rotate_preview();
     if (already_handled || !take_frame_input(input_frame)) return 0;
 
@@ -600,7 +614,7 @@ int32_t SandBoxP::detect(uint8_t already_handled) {
                                                      (input_device.get_press_count(BUTTON_LEFT) &&
                                                       !input_device.is_mouse_in_area(13, 118, 203, 133))))
             player_name_box.unfocus();
-        for (int32_t c = 1; c <= CUISINE_COUNT; ++c)
+        for (int32_t c = 1; c <= cuisines_in_play(); ++c)
             if (cuisine_buttons[c - 1].detect()) {
                 select_only(cuisine_buttons, &cuisine_buttons[c - 1]);
                 cuisine = uint8_t(c);
@@ -747,7 +761,7 @@ int32_t SandBoxP::disp(uint8_t layer) {
         set_active(next_chef_button, chef_models.size() > 1);
         prev_chef_button.disp(layer);
         next_chef_button.disp(layer);
-        for (int32_t c = 1; c <= CUISINE_COUNT; ++c) {
+        for (int32_t c = 1; c <= cuisines_in_play(); ++c) {
             Button& b = cuisine_buttons[c - 1];
             b.disp(layer);
             const bool over = mouse_over(b);

@@ -70,7 +70,8 @@ public:
     std::vector<int16_t> chef_models; // unique-model ids of `model_res`
     ViewCamera saved_camera{};
     uint8_t camera_saved = 0;
-    int32_t held_anim_sets[2] = {}; // the sets of "SandBox" and "SandBox2" while shown, 0 none
+    int32_t held_anim_sets[2] = {};    // the sets of "SandBox" and "SandBox2" while shown, 0 none
+    int32_t held_anim_indices[2] = {}; // their files within those sets
 
     // The preview stage.
     Scene* preview_scene = nullptr;

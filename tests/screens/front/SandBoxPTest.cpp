@@ -175,6 +175,23 @@ TEST_F(SandboxSetUp, EachCuisineSelectsItsDefaultCityAndAMissingOneKeepsTheSelec
     EXPECT_EQ(selected_cities(), (std::vector<std::string>{"Paris"}));
 }
 
+TEST_F(SandboxSetUp, TheFirstCampaignOffersOnlyItsThreeCuisines) {
+    const int16_t campaign = cur_game.campaign_id;
+    for (const auto& [campaign_id, offered] : {std::pair<int16_t, int32_t>{1, 3}, {0, 6}}) {
+        SCOPED_TRACE(campaign_id);
+        cur_game.campaign_id = campaign_id;
+        p().open();
+        frame();
+        for (int32_t c = SandBoxP::CUISINE_COUNT; c >= 1; --c) {
+            click(p().cuisine_buttons[c - 1], [] { frame(); });
+            EXPECT_EQ(p().cuisine, c <= offered ? c : 2) << "cuisine button " << c;
+            p().cuisine = 2;
+        }
+        p().close();
+    }
+    cur_game.campaign_id = campaign;
+}
+
 TEST_F(SandboxSetUp, TheTypesOfACuisineAndTheItalianKindFirst) {
     p().open();
     const struct {
