@@ -429,6 +429,9 @@ void GameOption::apply() {
             view->reflection_levels[1] = 1;
         }
         if (!view->reflection_levels[0] && view->reflection_levels[1] == 0) water_quality = 0;
+        // The reflective floors of a shown storey draw only through the view's reflection
+        // pre-pass, so the option switches that pass too.
+        view->set_reflections(water_reflection_level != 0 ? 1 : 0);
     }
 
     const uint8_t shown = firm_selected ? (show_types_40_41 > 0) : 1;

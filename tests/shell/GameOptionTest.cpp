@@ -479,6 +479,7 @@ TEST_F(Options, ApplyGivesTheCityViewWaterShadowAndGlow) {
         EXPECT_EQ(+o.water_quality, w.quality) << int(w.level) << "/" << int(w.reflection);
         EXPECT_EQ(view.reflection_levels[0], w.flag);
         EXPECT_EQ(view.reflection_levels[1], w.reflect);
+        EXPECT_EQ(view.get_reflections(), w.reflection ? 1u : 0u) << "the reflection pre-pass";
     }
 
     // The shadow level follows the selected firm; the map size follows the level in force.
