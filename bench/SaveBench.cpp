@@ -4,7 +4,9 @@
 // with the same flush to the disk as the save); the list of 500 saves scanned under 100 ms;
 // the street's people (2,000 visitors, 600 walkers on routes of 20 nodes, 300 cars) saved and
 // loaded together under 40 ms; the world's furnishings (5,000 items on 40 floors, 1,000 decor,
-// 500 street lights, 100 traffic lights, 300 occupiers) saved and loaded under 150 ms.
+// 500 street lights, 100 traffic lights, 300 occupiers) saved and loaded under 150 ms; the
+// restaurants' people (2,000 units of all roles with paths and inventories), 400 rooms and
+// 600 placed item sets saved and loaded under 100 ms.
 #include "BenchFiles.h"
 #include "BenchRatio.h"
 
@@ -22,9 +24,17 @@
 #include "interior/EmptySpace.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
+#include "interior/Room.h"
+#include "interior/RoomArray.h"
+#include "interior/RoomArraySave.h"
 #include "interior/OccupierArray.h"
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
+#include "item/PlacedItemSet.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "unit/UnitArraySave.h"
+#include "traffic/StreetLight.h"
 #include "traffic/StreetLightArray.h"
 #include "traffic/TrafficLightArray.h"
 #include "traffic/Car.h"
@@ -391,6 +401,79 @@ static void SaveLoadFurnishings(benchmark::State& state) {
 }
 BENCHMARK(SaveLoadFurnishings)->Unit(benchmark::kMillisecond);
 
+namespace {
+constexpr int UNITS = 2000, ROOMS = 400, ITEM_SETS = 600, PATH_POINTS = 12;
+// Every role that makes a unit, taken in turn.
+constexpr int ROLE_TYPES[] = {1, 2, 5, 7, 9, 11, 12, 14};
+
+// The people of the restaurants, each walking a path and holding three inventory entries, with
+// the rooms they stand in and the item sets placed there.
+struct Interiors {
+    std::string path;
+    Interiors() {
+        path = bench_folder() + "/UNITS.SEC";
+        for (int k = 0; k < UNITS; ++k) {
+            const int type = ROLE_TYPES[k % 8];
+            Unit* u = UnitArray::create_unit(type);
+            u->unit_type = uint8_t(type);
+            u->x = float(k % 200), u->y = float(k / 200);
+            u->path_points.assign(PATH_POINTS, 0x00050006 + k);
+            u->path_capacity = PATH_POINTS;
+            if (type != 1) // customers keep no inventory of their own
+                for (int e = 0; e < 3; ++e)
+                    u->add_inventory_item(int16_t(e), int16_t(1 + e), 2, 1, 10);
+            unit_array.add_unit_at(u, k + 1);
+        }
+        for (int k = 0; k < ROOMS; ++k) {
+            auto* room = new Room;
+            room->recno = int16_t(k + 1), room->kind = 1, room->floor_texture = 1, room->wall_texture = 1;
+            for (int32_t item = 1; item <= 6; ++item)
+                room->items.add(&item);
+            const int32_t set = 1 + k;
+            room->item_sets.add(&set);
+            room_array.rooms.push_back(room);
+        }
+        for (int k = 0; k < ITEM_SETS; ++k)
+            placed_item_set_array.add(1, 0, k % 50, k / 50);
+        // At the end, as a game's end does: the rooms list items no item array holds and the
+        // units stand on no floor, so both go without giving anything back.
+        std::atexit([] {
+            for (Room* r : room_array.rooms)
+                if (r) r->items.clear(), r->item_sets.clear();
+            room_array.free_all();
+            for (Unit* u : unit_array.units)
+                if (u) u->init_state = 0;
+            unit_array.free_all();
+            placed_item_set_array.clear();
+        });
+    }
+};
+
+Interiors& interiors() {
+    static Interiors i;
+    return i;
+}
+} // namespace
+
+static void SaveLoadUnitsRoomsSets(benchmark::State& state) {
+    const std::string path = interiors().path;
+    for (auto _ : state) {
+        File out;
+        bool ok = save_io::open(out, path, true, "UNITS.SEC") && write_unit_array_save(&out) &&
+                  write_room_array_save(&out) && placed_item_set_array.write_save(&out) && save_io::finish(out);
+        // The units come back into an empty game: none of them stands on a floor.
+        for (Unit* u : unit_array.units)
+            if (u) u->init_state = 0;
+        File in;
+        ok = ok && save_io::open(in, path, false, "UNITS.SEC") && read_unit_array_save(&in) &&
+             read_room_array_save(&in) && placed_item_set_array.read_save(&in);
+        if (!ok || unit_array.size() != UNITS || room_array.size() != ROOMS ||
+            placed_item_set_array.size() != ITEM_SETS)
+            state.SkipWithError("the units, rooms and item sets did not come back");
+    }
+}
+BENCHMARK(SaveLoadUnitsRoomsSets)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
     bench_budget_row("save of a game of 120 firms (5 MB)", "SaveGameFile", 0.3);
     bench_budget_row("load of a game of 120 firms (5 MB)", "LoadGameFile", 0.3);
@@ -400,5 +483,7 @@ int main(int argc, char** argv) {
     bench_budget_row("2,000 visitors, 600 walkers and 300 cars saved and loaded", "SaveLoadStreetPeople", 0.04);
     bench_budget_row("5,000 items, 40 floors, 1,000 decor, 600 lights and 300 sites saved and loaded",
                      "SaveLoadFurnishings", 0.15);
+    bench_budget_row("2,000 units of all roles, 400 rooms and 600 item sets saved and loaded",
+                     "SaveLoadUnitsRoomsSets", 0.1);
     return bench_ratio_main(argc, argv);
 }

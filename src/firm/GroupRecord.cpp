@@ -7,6 +7,10 @@
 #include "core/File.h"
 #include "firm/Group.h"
 #include "interior/Occupier.h"
+#include "food/IngreRes.h"
+#include "tables/StaffRes.h"
+
+#include <algorithm>
 
 #include <bit>
 #include <cstring>
@@ -101,14 +105,15 @@ bool read_list(File* file, std::vector<int16_t>& list) {
     return true;
 }
 
-// A raw 16-bit length and its chunk of flag bytes.
-bool read_flags(File* file, std::vector<uint8_t>& flags) {
+// A raw 16-bit length and its chunk of flag bytes. The flags are indexed by the current
+// tables, so an array saved under smaller tables is lengthened with zeros to `table_size`.
+bool read_flags(File* file, std::vector<uint8_t>& flags, size_t table_size) {
     int16_t length = 0;
     int64_t done = 0;
     if (!file_holds_record(file, 2) || !file->raw_read(&length, 2, &done) || done != 2 || length <= 0 ||
         !file_holds_record(file, length))
         return false;
-    flags.resize(size_t(length));
+    flags.assign(std::max(size_t(length), table_size), 0);
     return file->file_read(flags.data(), uint32_t(length)) != 0;
 }
 
@@ -146,7 +151,8 @@ int32_t Group::write(File* file) {
     if (!write_list(file, firms, 5) || !write_list(file, known_suppliers, 10) ||
         !write_list(file, known_perform_group_types, 10) || !write_list(file, known_furni_suppliers, 10))
         return 0;
-    if (!file->file_put_short(int16_t(supplier_contracts.size()))) return 0;
+    const int16_t count = int16_t(supplier_contracts.size());
+    if (!file->file_write(&count, 2)) return 0;
     for (const SupplierContract& c : supplier_contracts) {
         const int16_t record[3] = {c.supplier_entry, c.ingredient, c.state};
         if (!file->file_write(record, CONTRACT_BYTES)) return 0;
@@ -170,6 +176,11 @@ bool read_stage(File* file, const Group& group, GroupStage& stage) {
         if (!read_list(file, list)) return refuse(file, "an id list");
     int16_t count = 0;
     if (!file_holds_record(file, 2) || !file->file_read(&count, 2) || count < 0)
+        return refuse(file, "its contract count");
+    // Each contract is a chunk of its own: a count the rest of the file cannot hold is damage,
+    // refused before anything is kept.
+    const int64_t each = CONTRACT_BYTES + (file->framed ? 2 : 0);
+    if (count && !file_holds_record(file, int64_t(count) * each - (file->framed ? 2 : 0)))
         return refuse(file, "its contract count");
     for (int16_t n = 0; n < count; ++n) {
         int16_t record[3];
@@ -226,8 +237,9 @@ int32_t GroupPlayer::read(File* file) {
     if ((has_ingredients != 0 && has_ingredients != 1) || (has_staff != 0 && has_staff != 1))
         return refuse(file, "a flag-array slot");
     std::vector<uint8_t> ingredients, staff;
-    if (has_ingredients && !read_flags(file, ingredients)) return refuse(file, "the known ingredients");
-    if (has_staff && !read_flags(file, staff)) return refuse(file, "the known staff");
+    if (has_ingredients && !read_flags(file, ingredients, size_t(ingred_res.get_count() + 1)))
+        return refuse(file, "the known ingredients");
+    if (has_staff && !read_flags(file, staff, staff_res.records.size())) return refuse(file, "the known staff");
 
     // Take it all.
     take(*this, stage);

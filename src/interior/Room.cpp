@@ -469,8 +469,9 @@ bool Room::read(File* file) {
     y2 = rect[3];
     if (floor_texture > floor_texture_res.rec_count) floor_texture = 1;
     if (wall_texture > wall_texture_res.rec_count) wall_texture = 1;
-    items.clear();
-    item_sets.clear();
+    // Emptied without shrinking: a room read into a new one saves its lists as they were.
+    items.clear(0);
+    item_sets.clear(0);
     for (int32_t n = 1; n <= new_items.count; ++n)
         items.add(new_items.get(n));
     for (int32_t n = 1; n <= new_sets.count; ++n)

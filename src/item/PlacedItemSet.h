@@ -53,6 +53,11 @@ public:
     // Set n, null for a freed or out-of-range slot.
     PlacedItemSet* get(int32_t n) const { return n >= 1 && n <= size() ? sets[size_t(n - 1)] : nullptr; }
 
+    // The saved section: per slot the record, then the freed slots. A damaged section leaves
+    // the array empty. 1 or 0.
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
+
 private:
     std::vector<int32_t> freed; // freed slots, the latest last
 };

@@ -264,30 +264,26 @@ void UnitCaptain::take_order_end() {
 
 // ---- the saved block ----
 
-namespace {
-#pragma pack(push, 1)
-struct CaptainSaved {
-    int16_t marker;
-    int16_t assigned_floor;
-};
-#pragma pack(pop)
-} // namespace
-
 int32_t UnitCaptain::write_role(File* file) {
-    const CaptainSaved b{BLOCK_MARKER, assigned_floor};
-    return UnitStaff::write_role(file) && file->file_write(&b, sizeof b);
+    const uint16_t present = 1;
+    return UnitStaff::write_role(file) && file->raw_write(&present, 2) && file->file_write(&assigned_floor, 2);
 }
 
 int32_t UnitCaptain::read_role(File* file) {
     if (!UnitStaff::read_role(file)) return 0;
-    assigned_floor = 0;
-    const int32_t at = file->file_pos();
-    CaptainSaved b{};
-    if (file_holds_record(file, sizeof b) && file->file_read(&b, sizeof b) && b.marker == BLOCK_MARKER) {
-        assigned_floor = b.assigned_floor < 0 ? 0 : b.assigned_floor;
-        return 1;
+    uint16_t present = 0;
+    int64_t done = 0;
+    if (!file_holds_record(file, 2) || !file->raw_read(&present, 2, &done) || done != 2) {
+        error_report.show("%s: a captain's record is damaged (cut short).", file->file_name);
+        return 0;
     }
-    // A save without the captain's block: what was read belongs to the next record.
-    file->file_seek(at, SEEK_SET);
+    // A zero in its place (a save whose captain kept no storey) leaves the storey as made.
+    if (!present) return 1;
+    int16_t storey = 0;
+    if (!file_holds_record(file, 2) || !file->file_read(&storey, 2)) {
+        error_report.show("%s: a captain's record is damaged (cut short).", file->file_name);
+        return 0;
+    }
+    assigned_floor = storey < 0 ? 0 : storey;
     return 1;
 }

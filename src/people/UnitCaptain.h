@@ -27,9 +27,6 @@ public:
     static constexpr int32_t SERVICE_OPINION = 33;
     // What a party's flag word says while a captain takes its order or brings its bill.
     static constexpr uint16_t PARTY_CAPTAIN_ATTENDING = 0x2000;
-    // Written before the captain's block so that a save without one is told apart.
-    static constexpr int16_t BLOCK_MARKER = 0x4341;
-
     // The storey it serves (1-based place in the restaurant's floor list); 0 every storey.
     int16_t assigned_floor = 0;
 
@@ -42,7 +39,7 @@ public:
     bool task_may_process() const override { return is_order_idle() || is_seated_idle(); }
     int32_t is_role_unit() override { return 1; }
 
-    // The staff block, the marker and the assigned storey.
+    // The staff block, a bare 1 saying the captain's block follows, and the assigned storey.
     int32_t write_role(File* file) override;
     int32_t read_role(File* file) override;
 

@@ -1,5 +1,5 @@
 // The chef's saved record: the staff block, the chef's 462-byte block, its recipe skills and
-// its award texts.
+// its award texts (each a bare length, then the text with its zero byte).
 #include "core/ErrorReport.h"
 #include "core/File.h"
 #include "interior/Occupier.h"
@@ -73,7 +73,7 @@ int32_t UnitChef::write_role(File* file) {
     if (count && !file->file_write(recipe_skills.data(), uint32_t(count) * sizeof(RecipeSkill))) return 0;
     for (int32_t i = 0; i < award_count && i < MAX_AWARDS; ++i) {
         const int32_t len = int32_t(award_texts[i].size()) + 1;
-        if (!file->file_write(&len, sizeof len) || !file->file_write(award_texts[i].c_str(), uint32_t(len)))
+        if (!file->raw_write(&len, sizeof len) || !file->file_write(award_texts[i].c_str(), uint32_t(len)))
             return 0;
     }
     return 1;
@@ -103,7 +103,8 @@ int32_t UnitChef::read_role(File* file) {
     std::string texts[MAX_AWARDS];
     for (int32_t i = 0; i < b.award_count; ++i) {
         int32_t len = 0;
-        if (!file_holds_record(file, sizeof len) || !file->file_read(&len, sizeof len))
+        int64_t done = 0;
+        if (!file_holds_record(file, sizeof len) || !file->raw_read(&len, sizeof len, &done) || done != sizeof len)
             return damaged(file, "cut short");
         if (len < 1 || len > MAX_AWARD_BYTES || !file_holds_record(file, len)) return damaged(file, "award text");
         std::vector<char> text(static_cast<size_t>(len));

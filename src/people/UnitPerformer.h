@@ -19,4 +19,7 @@ public:
         perform_group = group;
         person = person_recno;
     }
+    // Its 4-byte block: the group and the person record.
+    int32_t write_role(File* file) override;
+    int32_t read_role(File* file) override;
 };

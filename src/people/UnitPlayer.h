@@ -29,4 +29,8 @@ public:
 
     // Game minutes spent waiting in the timed parts of the making orders.
     float cooking_minutes = 0;
+
+    // Its 312-byte block: the contest fields, the waiting minutes and whom it stands for.
+    int32_t write_role(File* file) override;
+    int32_t read_role(File* file) override;
 };

@@ -46,6 +46,9 @@ public:
     UnitReceptionist* as_receptionist() override { return this; }
     const UnitTaskTable* task_table() const override { return &TASK_TABLE; }
     int32_t is_role_unit() override { return 1; }
+    // The staff block, then an empty chunk.
+    int32_t write_role(File* file) override;
+    int32_t read_role(File* file) override;
 
     // The desk to serve and the slot to take there (1); with fewer receptionists than desks
     // only desks with a waiting guest count. Null when there is none: the slot is -1 when it

@@ -7,11 +7,14 @@
 #include "city/DecorArray.h"
 #include "core/DynArrayB.h"
 #include "core/File.h"
+#include "firm/CompanySave.h"
+#include "firm/FranchiseArray.h"
 #include "food/FoodLiftArray.h"
 #include "food/FoodMenuArray.h"
 #include "food/FoodOrderArray.h"
 #include "food/IngredientArray.h"
 #include "food/RecipeArray.h"
+#include "food/RandCust.h"
 #include "food/RecipeResearch.h"
 #include "game/CampaignVarArray.h"
 #include "game/AwardArray.h"
@@ -25,6 +28,11 @@
 #include "item/FirmUpgradeArray.h"
 #include "interior/FloorArray.h"
 #include "interior/OccupierArray.h"
+#include "interior/RoomArraySave.h"
+#include "item/PerformGroupArray.h"
+#include "item/PlacedItemSet.h"
+#include "tables/StaffRes.h"
+#include "unit/UnitArraySave.h"
 #include "item/InventoryArray.h"
 #include "item/ItemArray.h"
 #include "save/GameFile.h"
@@ -79,13 +87,14 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
     {"WalkerArray", [](File* f) { return walker_array.read_save(f); }, [](File* f) { return walker_array.write_save(f); }},
     {"CarArray", [](File* f) { return car_array.read_save(f); }, [](File* f) { return car_array.write_save(f); }},
     {"FloorArray", [](File* f) { return floor_array.read_save(f); }, [](File* f) { return floor_array.write_save(f); }},
-    {"FranchiseArray", read_not_kept, write_not_kept},
-    {"FirmArray", read_not_kept, write_not_kept},
-    {"GroupArray", read_not_kept, write_not_kept},
+    {"FranchiseArray", [](File* f) { return int32_t(franchise_array.read(f)); }, [](File* f) { return franchise_array.write(f); }},
+    {"FirmArray", [](File* f) { return read_firm_array_save(f); }, [](File* f) { return write_firm_array_save(f); }},
+    {"GroupArray", [](File* f) { return read_group_array_save(f); }, [](File* f) { return write_group_array_save(f); }},
     {"OccupierArray", [](File* f) { return occupier_array.read_save(f); }, [](File* f) { return occupier_array.write_save(f); }},
-    {"UnitArray", read_not_kept, write_not_kept},
-    {"RoomArray", read_not_kept, write_not_kept},
-    {"ItemSetArray", read_not_kept, write_not_kept},
+    {"UnitArray", [](File* f) { return read_unit_array_save(f); }, [](File* f) { return write_unit_array_save(f); }},
+    {"RoomArray", [](File* f) { return read_room_array_save(f); }, [](File* f) { return write_room_array_save(f); }},
+    {"ItemSetArray", [](File* f) { return placed_item_set_array.read_save(f); },
+     [](File* f) { return placed_item_set_array.write_save(f); }},
     {"StreetLightArray", [](File* f) { return street_light_array.read_save(f); }, [](File* f) { return street_light_array.write_save(f); }},
     {"TrafficLightArray", [](File* f) { return traffic_light_array.read_save(f); }, [](File* f) { return traffic_light_array.write_save(f); }},
     {"DecorArray", [](File* f) { return decor_array.read_save(f); }, [](File* f) { return decor_array.write_save(f); }},
@@ -99,11 +108,12 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
      [](File* f) { return upgrade_item_array.write_file(f); }},
     {"cur_game", [](File* f) { return cur_game.read_save(f); }, [](File* f) { return cur_game.write_save(f); }},
     {"award_array", [](File* f) { return award_array.read_save(f); }, [](File* f) { return award_array.write_save(f); }},
-    {"staff_res", read_not_kept, write_not_kept},
+    {"staff_res", [](File* f) { return int32_t(staff_res.read(f)); }, [](File* f) { return int32_t(staff_res.write(f)); }},
     {"PopRank", read_not_kept, write_not_kept},
-    {"special-customer array", read_not_kept, write_not_kept},
+    {"special-customer array", [](File* f) { return rand_cust.read(f); }, [](File* f) { return rand_cust.write(f); }},
     {"tips array", [](File* f) { return tips_array.read_save(f); }, [](File* f) { return tips_array.write_save(f); }},
-    {"performance-group array", read_not_kept, write_not_kept},
+    {"performance-group array", [](File* f) { return perform_group_array.read(f); },
+     [](File* f) { return perform_group_array.write(f); }},
     {"campaign_var_array", [](File* f) { return int32_t(campaign_var_array.read_file(f)); },
      [](File* f) { return int32_t(campaign_var_array.write_file(f)); }},
     {"mysterious-item array", read_not_kept, write_not_kept},

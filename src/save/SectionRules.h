@@ -62,4 +62,52 @@ inline bool write_slot_count(File* file, bool short_count, int32_t n) {
     return short_count ? file->file_write(&n16, 2) != 0 : file->file_write(&n, 4) != 0;
 }
 
+// A section of pointer slots: the slot count (int16 with `short_count`), per slot a 1-byte
+// chunk (1 empty, 0 a record follows) and the record, then the freed-slot queue of `freed`.
+// `write_one(file, record)` answers 1 or 0.
+template <class T, class WriteOne>
+int32_t write_slots(File* file, const std::vector<T*>& slots, const std::vector<int32_t>& freed, bool short_count,
+                    WriteOne write_one) {
+    if (!write_slot_count(file, short_count, int32_t(slots.size()))) return 0;
+    for (T* record : slots) {
+        const uint8_t empty = record ? 0 : 1;
+        if (!file->file_write(&empty, 1)) return 0;
+        if (record && !write_one(file, record)) return 0;
+    }
+    return write_free_queue(file, freed) ? 1 : 0;
+}
+
+// Reads such a section into `slots` and `freed` (both replaced only on success; on failure
+// each record read goes to `discard`). `read_one(file, slot)` answers a new record naming
+// `slot` as its own, or null.
+template <class T, class ReadOne, class Discard>
+int32_t read_slots(File* file, std::vector<T*>& slots, std::vector<int32_t>& freed, bool short_count,
+                   ReadOne read_one, Discard discard) {
+    int32_t n = 0;
+    if (!read_slot_count(file, short_count, n)) return 0;
+    std::vector<T*> staged;
+    staged.reserve(size_t(n));
+    std::vector<int32_t> queue;
+    bool ok = true;
+    for (int32_t i = 1; ok && i <= n; ++i) {
+        uint8_t empty = 0;
+        if (!file->file_read(&empty, 1) || empty > 1) {
+            ok = false;
+            break;
+        }
+        T* record = empty ? nullptr : read_one(file, i);
+        if (!empty && !record) ok = false;
+        staged.push_back(record);
+    }
+    if (ok) ok = read_free_queue(file, n, [&](int32_t s) { return staged[size_t(s - 1)] == nullptr; }, &queue);
+    if (!ok) {
+        for (T* record : staged)
+            if (record) discard(record);
+        return 0;
+    }
+    slots = std::move(staged);
+    freed = std::move(queue);
+    return 1;
+}
+
 } // namespace save_io

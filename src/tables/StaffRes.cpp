@@ -603,7 +603,7 @@ void StaffRes::set_generated_listing_minute(float minute) {
 
 bool StaffRes::write(File* file) const {
     const int32_t rows = row_count, count = get_count();
-    if (!file->file_write(&rows, 4) || !file->file_write(&count, 4)) return false;
+    if (!file->raw_write(&rows, 4) || !file->raw_write(&count, 4)) return false;
     for (int32_t id = 1; id <= count; ++id) {
         const StaffInfo& s = records[size_t(id - 1)];
         const int32_t is_row = id <= rows ? 1 : 0;
@@ -615,12 +615,12 @@ bool StaffRes::write(File* file) const {
 
 namespace {
 // A saved person whose look lies beyond the model tables of this run wears the first body or
-// head of its kind and sex instead.
+// head of its kind and sex instead, or model 1 when there is none.
 void repair_models(StaffInfo& s) {
     if (!s.head_model) return;
     const int32_t model_class = s.sex == 'M' ? 5 : 10;
     if (s.model < 0 || s.model > model_res.body_count()) {
-        s.model = 0;
+        s.model = 1;
         for (const UnitBody& b : model_res.bodies)
             if (b.unit_type == s.unit_id && b.model_class == model_class) {
                 s.model = b.recno;
@@ -628,7 +628,7 @@ void repair_models(StaffInfo& s) {
             }
     }
     if (s.head_model < 0 || s.head_model > model_res.head_count()) {
-        s.head_model = 0;
+        s.head_model = 1;
         for (const UnitHead& h : model_res.heads)
             if (h.unit_type == s.unit_id && h.model_class == model_class) {
                 s.head_model = h.recno;
@@ -646,7 +646,9 @@ bool refuse_state(File* file, const char* what) {
 
 bool StaffRes::read(File* file) {
     int32_t rows = 0, count = 0;
-    if (!file_holds_record(file, 8) || !file->file_read(&rows, 4) || !file->file_read(&count, 4))
+    int64_t done_rows = 0, done_count = 0;
+    if (!file->raw_read(&rows, 4, &done_rows) || done_rows != 4 || !file->raw_read(&count, 4, &done_count) ||
+        done_count != 4)
         return refuse_state(file, "its counts are cut short");
     if (rows < 0 || count < rows || count > INT16_MAX) return refuse_state(file, "its record counts");
     if (rows != row_count) return refuse_state(file, "its row count differs from the table STAFF");

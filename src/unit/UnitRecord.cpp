@@ -32,6 +32,8 @@ bool held_items_valid(const UnitBlock& b) {
 }
 
 constexpr int32_t FIRST_TYPE = 1, LAST_TYPE = 14;
+// The most a saved unit may hold: a path of 4,096 points and 64 running morphs.
+constexpr int32_t MAX_SAVED_PATH_POINTS = 4096, MAX_SAVED_MORPHS = 64;
 
 UnitTaskBlock to_block(const UnitTaskRecord& t) {
     return {t.task_id, t.task_state, t.task_start_time, t.task_step, t.task_prev_step, t.task_flag};
@@ -121,10 +123,10 @@ int32_t Unit::write_record(File* file) {
 
     if (!path_points.empty() && !file->file_write(path_points.data(), uint32_t(path_points.size() * 4)))
         return 0;
-    const uint8_t morph_byte = uint8_t(morph_total);
-    if (!file->file_write(&morph_byte, 1)) return 0;
-    if (morph_total && !file->file_write(morphs.data(), uint32_t(morph_total * MORPH_INSTANCE_SIZE)))
-        return 0;
+    if (morph_total) {
+        const int32_t length = morph_total * MORPH_INSTANCE_SIZE;
+        if (!file->file_write(&length, 4) || !file->file_write(morphs.data(), uint32_t(length))) return 0;
+    }
     if (!cani_counters.empty() &&
         !file->file_write(cani_counters.data(), uint32_t(cani_counters.size() * sizeof(int32_t))))
         return 0;
@@ -147,7 +149,6 @@ int32_t Unit::read_record(File* file) {
     std::vector<uint8_t> morph_data;
     std::vector<UnitInventoryBlock> entries;
     const char* why = nullptr;
-    uint8_t morph_byte = 0;
     int16_t entry_count = 0;
     if (!file_holds_record(file, WorldObject::RECORD_SIZE) || !base.read(file) ||
         !file_holds_record(file, sizeof b) || !file->file_read(&b, sizeof b))
@@ -157,9 +158,10 @@ int32_t Unit::read_record(File* file) {
     else if (!is_slot(b.anim_set) || !is_slot(b.morphs) || !is_slot(b.morph_buffer) ||
              !is_slot(b.cani_counters) || !is_slot(b.path_points))
         why = "a list slot is neither 0 nor 1";
-    else if (b.path_capacity < 0 || (b.path_points != 0) != (b.path_capacity > 0))
+    else if (b.path_capacity < 0 || b.path_capacity > MAX_SAVED_PATH_POINTS ||
+             (b.path_points != 0) != (b.path_capacity > 0))
         why = "path capacity";
-    else if (b.morph_count < 0 || (b.morphs != 0) != (b.morph_count > 0))
+    else if (b.morph_count < 0 || b.morph_count > MAX_SAVED_MORPHS || (b.morphs != 0) != (b.morph_count > 0))
         why = "morph count";
     else if (b.cani_counter_count < 0 || (b.cani_counters != 0) != (b.cani_counter_count > 0))
         why = "custom-animation counter count";
@@ -173,11 +175,12 @@ int32_t Unit::read_record(File* file) {
                               !file->file_read(path.data(), uint32_t(path.size() * 4))))
             why = "path points cut short";
     }
-    if (!why && (!file_holds_record(file, 1) || !file->file_read(&morph_byte, 1)))
-        why = "morph count cut short";
-    if (!why && morph_byte != b.morph_count) why = "morph count";
-    if (!why && morph_byte) {
-        morph_data.resize(size_t(morph_byte) * MORPH_INSTANCE_SIZE);
+    int32_t morph_length = 0;
+    if (!why && b.morphs && (!file_holds_record(file, 4) || !file->file_read(&morph_length, 4)))
+        why = "morph length cut short";
+    if (!why && morph_length != int32_t(b.morph_count) * MORPH_INSTANCE_SIZE) why = "morph length";
+    if (!why && b.morph_count) {
+        morph_data.resize(size_t(b.morph_count) * MORPH_INSTANCE_SIZE);
         if (!file_holds_record(file, int64_t(morph_data.size())) ||
             !file->file_read(morph_data.data(), uint32_t(morph_data.size())))
             why = "morph instances cut short";
@@ -273,11 +276,16 @@ int32_t Unit::read_record(File* file) {
         entry.recno = e.recno, entry.owner = e.owner;
         if (const int16_t n = inventory_array.restore_entry(entry)) inventory.push_back(n);
     }
-    // A head or body the tables no longer hold becomes the first of the model class.
-    if (appearance.head && !model_res.get_head(appearance.head))
-        appearance.head = first_of_class(model_res.heads, appearance.model_class);
-    if (appearance.body && !model_res.get_body(appearance.body))
-        appearance.body = first_of_class(model_res.bodies, appearance.model_class);
+    // A head or body the tables no longer hold becomes the first of the model class, or 1
+    // when the class has none.
+    if (appearance.head && !model_res.get_head(appearance.head)) {
+        const int16_t first = first_of_class(model_res.heads, appearance.model_class);
+        appearance.head = first ? first : 1;
+    }
+    if (appearance.body && !model_res.get_body(appearance.body)) {
+        const int16_t first = first_of_class(model_res.bodies, appearance.model_class);
+        appearance.body = first ? first : 1;
+    }
     fetch_anim_set();
     return read_role(file);
 }

@@ -423,25 +423,27 @@ TEST_F(StaffBase, TheBlockAndSkillProgressRoundTripAfterTheThirtyNineBytes) {
     EXPECT_NE(platform_message_box_last_text().find("IN.SAV"), std::string::npos);
 }
 
-TEST_F(StaffBase, TheCaptainsAssignedStoreyFollowsItsMarker) {
+TEST_F(StaffBase, TheCaptainsAssignedStoreyFollowsItsBareFlag) {
     UnitCaptain captain;
     captain.init_staff(1);
     captain.assigned_floor = 2;
     std::vector<uint8_t> bytes = saved_block(captain);
     ASSERT_EQ(bytes.size(), 47u);
+    EXPECT_EQ(bytes[43], 1) << "a bare 1, then the storey";
+    EXPECT_EQ(bytes[45], 2);
     UnitCaptain back;
     ASSERT_TRUE(read_block(back, bytes));
     EXPECT_EQ(back.assigned_floor, 2);
-    // Without the marker the storey stays 0 and nothing past the staff block is taken.
+    // A bare 0 leaves the captain's part as made and reads nothing more.
     bytes.resize(43);
-    bytes.insert(bytes.end(), {9, 9, 2, 0});
+    bytes.insert(bytes.end(), {0, 0, 9, 9});
     UnitCaptain old;
     old.assigned_floor = 5;
     tmp.write("IN.SAV", bytes);
     File in;
     in.file_open(tmp.path("IN.SAV").c_str(), 0);
     ASSERT_TRUE(old.read_role(&in));
-    EXPECT_EQ(old.assigned_floor, 0);
-    EXPECT_EQ(in.file_pos(), 43);
+    EXPECT_EQ(old.assigned_floor, 5);
+    EXPECT_EQ(in.file_pos(), 45);
     in.file_close();
 }

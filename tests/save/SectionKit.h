@@ -3,6 +3,14 @@
 // bytes read back through it, and golden bytes built chunk by chunk from a record layout.
 #include "../core/FileTestDir.h"
 #include "core/File.h"
+#include "firm/FirmArray.h"
+#include "firm/FranchiseArray.h"
+#include "firm/GroupArray.h"
+#include "interior/Room.h"
+#include "interior/RoomArray.h"
+#include "item/PlacedItemSet.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
 #include "save/SaveFileIo.h"
 
 #include <cstdint>
@@ -76,6 +84,22 @@ inline void corpus(const char* harness, uint8_t selector, const char* name, cons
     if (!f) return;
     std::fwrite(seed.data(), 1, seed.size(), f);
     std::fclose(f);
+}
+
+// The end of a game for the companies, the chains, the firm list, the units, the rooms and the
+// placed item sets. The units stand on no floor and the rooms' items belong to no item array
+// of the test, so both go without giving anything back.
+inline void end_companies_and_people() {
+    for (Unit* u : unit_array.units)
+        if (u) u->init_state = 0;
+    unit_array.free_all();
+    group_array.free_all();
+    franchise_array.clear();
+    firm_array.deinit();
+    for (Room* r : room_array.rooms)
+        if (r) r->items.clear(), r->item_sets.clear();
+    room_array.free_all();
+    placed_item_set_array.clear();
 }
 
 // A copy of the bytes with one byte changed.

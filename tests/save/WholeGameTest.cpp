@@ -8,6 +8,10 @@
 
 #include "city/City.h"
 #include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "firm/FranchiseArray.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
 #include "food/FoodMenu.h"
 #include "food/FoodMenuArray.h"
 #include "food/FoodOrderArray.h"
@@ -22,8 +26,13 @@
 #include "game/TipsArray.h"
 #include "interior/FloorArray.h"
 #include "interior/Place.h"
+#include "interior/Room.h"
+#include "interior/RoomArray.h"
 #include "item/InventoryArray.h"
 #include "item/ItemArray.h"
+#include "item/PlacedItemSet.h"
+#include "people/UnitChef.h"
+#include "people/UnitServer.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
 #include "shell/ProgramEntry.h"
@@ -37,6 +46,7 @@
 #include "traffic/VisitorArray.h"
 #include "traffic/WalkerArray.h"
 #include "traffic/WalkerEmitterArray.h"
+#include "unit/UnitArray.h"
 #include "view/CityView.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +149,30 @@ protected:
         award_array.add(4);
         tips_array.add_tip(3);
         campaign_var_array.add_int("gold", 5);
+        // The companies: the player's with a contract and its flags, and a computer-run one.
+        auto* player = static_cast<GroupPlayer*>(GroupArray::create(Group::TYPE_PLAYER));
+        player->recno = 1;
+        player->supplier_contracts = {{0x1234, 0x5678, 3}};
+        player->known_staff = {1, 0, 1};
+        auto* ai = GroupArray::create(Group::TYPE_AI);
+        ai->recno = 2;
+        group_array.groups = {player, ai};
+        franchise_array.get(franchise_array.add())->group_recno = 1;
+        firm_array.firm_recnos = {3, 1};
+        // A chef with one running morph, then a server, the last unit of the section.
+        auto* chef = static_cast<UnitChef*>(UnitArray::create_unit(2));
+        chef->unit_type = 2;
+        chef->order_stamp = 12345.5f;
+        chef->add_award("Spoon");
+        chef->morphs.assign(Unit::MORPH_INSTANCE_SIZE, 0x5A);
+        unit_array.add_unit_at(chef, 1);
+        Unit* server = UnitArray::create_unit(7);
+        server->unit_type = 7;
+        unit_array.add_unit_at(server, 2);
+        auto* room = new Room;
+        room->recno = 1, room->kind = 1, room->floor_texture = 1;
+        room_array.rooms.push_back(room);
+        placed_item_set_array.add(1, 0, 2, 3);
     }
 
     // Everything a game holds, released as the end of a game does.
@@ -163,6 +197,7 @@ protected:
         campaign_var_array.clear();
         cur_game.end_conds[0].clear();
         cur_game.end_conds[1].clear();
+        section_kit::end_companies_and_people();
     }
 
     std::vector<uint8_t> save_as(const char* name) {
@@ -204,6 +239,16 @@ TEST_F(WholeGame, ASecondSaveGivesTheSameBody) {
     EXPECT_STREQ(message_array[1]->text, "First");
     EXPECT_EQ(cur_game.end_conds[1].size(), 2u);
     EXPECT_EQ(campaign_var_array.get_int("gold"), 5);
+    ASSERT_NE(group_array.get(1), nullptr);
+    ASSERT_EQ(group_array.get(1)->supplier_contracts.size(), 1u);
+    EXPECT_NE(group_array.get(2)->as_ai_group(), nullptr);
+    EXPECT_EQ(franchise_array.size(), 1);
+    EXPECT_EQ(firm_array.firm_recnos, (std::vector<int16_t>{3, 1}));
+    ASSERT_NE(unit_array.get_unit(1), nullptr);
+    EXPECT_EQ(unit_array.get(1)->as_chef()->award_texts[0], "Spoon");
+    EXPECT_NE(unit_array.get(2)->as_server(), nullptr);
+    EXPECT_EQ(room_array.size(), 1);
+    EXPECT_EQ(placed_item_set_array.size(), 1);
 
     // Section by section: a list read back has its first element current (the array's file
     // form), so a restaurant's lists stored after an addition differ in that word alone; from
@@ -280,6 +325,31 @@ TEST_F(WholeGame, DamagedSectionsFailTheLoadWithTextNine) {
         return b;
     };
     ASSERT_EQ(section(21)[8], 0) << "the first site is kept";
+    // The companies: the player's contract, its count 4 bytes before it, its 13 bytes and the
+    // bare length of its first flag array after it.
+    const std::vector<uint8_t> groups = section(20);
+    const int16_t contract[] = {0x1234, 0x5678, 3};
+    const size_t c = size_t(std::search(groups.begin(), groups.end(), reinterpret_cast<const uint8_t*>(contract),
+                                        reinterpret_cast<const uint8_t*>(contract) + 6) -
+                            groups.begin());
+    ASSERT_LT(c, groups.size());
+    // The units: the chef's block holds the stamp at 4 and its text count at 11; the morph's
+    // length chunk; the server's last 10 bytes (pointer, count, capacity, storey) end its record.
+    const std::vector<uint8_t> units = section(22);
+    const float stamp = 12345.5f;
+    const size_t chef = size_t(std::search(units.begin(), units.end(), reinterpret_cast<const uint8_t*>(&stamp),
+                                           reinterpret_cast<const uint8_t*>(&stamp) + 4) -
+                               units.begin()) -
+                        4;
+    ASSERT_LT(chef, units.size());
+    const uint8_t morph_length[] = {4, 0, 0xCA, 2, 0, 0};
+    const size_t morph = size_t(std::search(units.begin(), units.end(), morph_length, morph_length + 6) - units.begin());
+    ASSERT_LT(morph, units.size());
+    const size_t server = units.size() - 4 - 10;
+    const auto put32 = [](std::vector<uint8_t> b, size_t at, int32_t v) {
+        std::memcpy(b.data() + at, &v, 4);
+        return b;
+    };
 
     struct Case {
         const char* what;
@@ -309,6 +379,15 @@ TEST_F(WholeGame, DamagedSectionsFailTheLoadWithTextNine) {
              std::memcpy(b.data() + 14, &slot, 4);
              return b;
          }()},
+        // Section 20: the count, the flag, then the type byte.
+        {"a company of type 2", 20, section_kit::with_byte(groups, 4 + 3 + 2, 2)},
+        {"a negative contract count", 20, put16(groups, c - 4, -1)},
+        {"a flag array of length 0", 20, put16(groups, c + 6 + 2 + 13, 0)},
+        // Section 22: the count, the flag, then the type.
+        {"a unit of type 4", 22, put16(units, 4 + 3 + 2, 4)},
+        {"a chef with 11 texts", 22, put16(units, chef + 11, 11)},
+        {"a server count above its capacity", 22, put16(units, server + 4, 5)},
+        {"a morph length that is not count x 714", 22, put32(units, morph + 2, 715)},
         {"a corner grid of -1 x 8", 14, put16(put16(section(14), 9 + 16, -1), 9 + 18, 8)},
         {"a road network cut short", 14,
          [&] {

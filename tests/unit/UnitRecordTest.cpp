@@ -92,7 +92,7 @@ TEST_F(UnitRecord, RoundTripKeepsEverySavedPart) {
     UnitServer u;
     fill(u);
     const std::vector<uint8_t> bytes = written(u, "UNIT.SAV");
-    ASSERT_EQ(bytes.size(), BLOCK + sizeof(UnitBlock) + 3 * 4 + 1 + 714 + 2 * 4 + 2 + 3 * 20 + ROLE);
+    ASSERT_EQ(bytes.size(), BLOCK + sizeof(UnitBlock) + 3 * 4 + 4 + 714 + 2 * 4 + 2 + 3 * 20 + ROLE);
     UnitBlock b;
     std::memcpy(&b, bytes.data() + BLOCK, sizeof b);
     EXPECT_EQ(b.path_points, 1u) << "a list slot holds 1, never an address";
@@ -166,9 +166,12 @@ TEST_F(UnitRecord, DamagedCopiesAreRefusedWithTheFileName) {
         {at(offsetof(UnitBlock, unit_type)), {15, 0}, "unit type"},
         {at(offsetof(UnitBlock, morphs)), {2, 0, 0, 0}, "slot"},
         {at(offsetof(UnitBlock, path_capacity)), {0xFF, 0xFF}, "path capacity"},
-        {at(offsetof(UnitBlock, path_capacity)), {0xFF, 0x7F}, "path points cut short"},
+        {at(offsetof(UnitBlock, path_capacity)), {0x00, 0x10}, "path points cut short"},
         {at(offsetof(UnitBlock, morph_count)), {0xFE, 0xFF}, "morph count"},
-        {at(offsetof(UnitBlock, morph_count)), {2, 0}, "morph count"},
+        {at(offsetof(UnitBlock, morph_count)), {2, 0}, "morph length"},
+        {at(offsetof(UnitBlock, morph_count)), {65, 0}, "morph count"},
+        {BLOCK + sizeof(UnitBlock) + 3 * 4, {0xCB, 2, 0, 0}, "morph length"},
+        {at(offsetof(UnitBlock, path_capacity)), {0x01, 0x10}, "path capacity"},
         {at(offsetof(UnitBlock, cani_counter_count)), {0x00, 0x80}, "counter count"},
         {at(offsetof(UnitBlock, cani_counter_count)), {0xFF, 0x7F}, "counters cut short"},
         {bytes.size() - ROLE - 3 * 20 - 2, {0xFF, 0xFF}, "inventory count"},
@@ -196,9 +199,9 @@ TEST_F(UnitRecord, DamagedCopiesAreRefusedWithTheFileName) {
                            BLOCK - 1,
                            BLOCK + sizeof(UnitBlock) - 1,
                            BLOCK + sizeof(UnitBlock) + 11,
-                           BLOCK + sizeof(UnitBlock) + 12,
-                           BLOCK + sizeof(UnitBlock) + 13 + 713,
-                           BLOCK + sizeof(UnitBlock) + 13 + 714 + 7,
+                           BLOCK + sizeof(UnitBlock) + 15,
+                           BLOCK + sizeof(UnitBlock) + 16 + 713,
+                           BLOCK + sizeof(UnitBlock) + 16 + 714 + 7,
                            bytes.size() - ROLE - 61,
                            bytes.size() - ROLE - 1};
     for (size_t end : ends) {

@@ -1,0 +1,534 @@
+// The saved sections of the companies, the units, the rooms and the item sets, the staff table,
+// the special customers and the performance groups: round trips (a second save gives the same
+// bytes), golden bytes of the section forms, the repairs made on reading and the damage that
+// fails a section.
+#include "SectionKit.h"
+
+#include "firm/CompanySave.h"
+#include "firm/FirmArray.h"
+#include "firm/FranchiseArray.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "food/RandCust.h"
+#include "interior/Room.h"
+#include "interior/RoomArray.h"
+#include "interior/RoomArraySave.h"
+#include "item/InventoryArray.h"
+#include "item/ModelRes.h"
+#include "item/PerformGroup.h"
+#include "item/PerformGroupArray.h"
+#include "item/PlacedItemSet.h"
+#include "people/UnitCaptain.h"
+#include "people/UnitChef.h"
+#include "people/UnitCustomer.h"
+#include "people/UnitPerformer.h"
+#include "people/UnitPlayer.h"
+#include "people/UnitPorter.h"
+#include "people/UnitReceptionist.h"
+#include "people/UnitServer.h"
+#include "tables/StaffRes.h"
+#include "tables/TextureRes.h"
+#include "unit/UnitArray.h"
+#include "unit/UnitArraySave.h"
+#include "unit/UnitBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using section_kit::Bytes;
+
+namespace {
+using Writer = std::function<int32_t(File*)>;
+
+std::vector<uint8_t> put16(std::vector<uint8_t> b, size_t at, int16_t v) {
+    std::memcpy(b.data() + at, &v, 2);
+    return b;
+}
+std::vector<uint8_t> put32(std::vector<uint8_t> b, size_t at, int32_t v) {
+    std::memcpy(b.data() + at, &v, 4);
+    return b;
+}
+// Where the bytes of `what` start in `b`; the size of `b` when they are not there.
+template <class T> size_t find_bytes(const std::vector<uint8_t>& b, const T& what) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&what);
+    return size_t(std::search(b.begin(), b.end(), p, p + sizeof what) - b.begin());
+}
+
+class Sections : public ::testing::Test {
+protected:
+    section_kit::Stream s;
+    std::vector<StaffInfo> kept_staff;
+    int32_t kept_rows = 0;
+    int32_t kept_floor_textures = floor_texture_res.rec_count, kept_wall_textures = wall_texture_res.rec_count;
+
+    void SetUp() override {
+        kept_staff = staff_res.records;
+        kept_rows = staff_res.row_count;
+        // Three heads and bodies: the first of model class 3, the others of class 2.
+        for (int n = 1; n <= 3; ++n) {
+            UnitBody& b = model_res.bodies.emplace_back();
+            b.recno = int16_t(n), b.model_class = int16_t(n == 1 ? 3 : 2);
+            UnitHead& h = model_res.heads.emplace_back();
+            h.recno = int16_t(n), h.model_class = int16_t(n == 1 ? 3 : 2);
+        }
+    }
+    void TearDown() override {
+        section_kit::end_companies_and_people();
+        perform_group_array.clear();
+        rand_cust.deinit();
+        inventory_array.free_all();
+        model_res.bodies.clear();
+        model_res.heads.clear();
+        staff_res.records = kept_staff;
+        staff_res.row_count = kept_rows;
+        floor_texture_res.rec_count = kept_floor_textures;
+        wall_texture_res.rec_count = kept_wall_textures;
+    }
+
+    // The section written, read back through `read`, and written again: the same bytes.
+    std::vector<uint8_t> round_trip(const Writer& write, const Writer& read) {
+        const std::vector<uint8_t> first = s.write(write);
+        EXPECT_FALSE(first.empty());
+        EXPECT_EQ(s.read(first, read), 1);
+        EXPECT_EQ(s.write(write), first) << "a second save gives the same bytes";
+        return first;
+    }
+
+    // ---- the fixture's companies: the player's with contracts and flags, a freed slot and a
+    // computer-run company.
+    GroupPlayer* player = nullptr;
+    void add_groups(float factor = 1.5f) {
+        player = static_cast<GroupPlayer*>(GroupArray::create(Group::TYPE_PLAYER));
+        player->recno = 1;
+        std::strcpy(player->name, "Harbour Foods");
+        player->firms = {4, 9};
+        player->known_suppliers = {2};
+        player->supplier_contracts = {{0x1234, 0x5678, 3}, {1, 7, 2}};
+        player->known_ingredients = {0, 1, 1};
+        player->known_staff = {1, 0, 1, 1};
+        player->training_multiplier = factor;
+        auto* ai = GroupArray::create(Group::TYPE_AI);
+        ai->recno = 3;
+        std::strcpy(ai->name, "Rival Grill");
+        group_array.groups = {player, nullptr, ai};
+    }
+    static int32_t write_groups(File* f) { return write_group_array_save(f); }
+    static int32_t read_groups(File* f) { return read_group_array_save(f); }
+
+    // ---- one unit of each role, the fourth slot freed.
+    template <class T> T* add_unit(int32_t recno, int32_t type) {
+        auto* u = static_cast<T*>(UnitArray::create_unit(type));
+        u->unit_type = uint8_t(type);
+        u->x = float(recno * 16);
+        EXPECT_TRUE(unit_array.add_unit_at(u, recno));
+        return u;
+    }
+    void add_units() {
+        auto* customer = add_unit<UnitCustomer>(1, 1);
+        const int16_t opinions[] = {7, 3};
+        customer->opinions.add(&opinions[0]), customer->opinions.add(&opinions[1]);
+        auto* chef = add_unit<UnitChef>(2, 2);
+        chef->recipe_skills = {{4, 12.5f}, {9, 80}};
+        chef->add_award("Spoon");
+        chef->add_award("Silver Fork");
+        chef->order_stamp = 12345.5f;
+        add_unit<UnitCaptain>(3, 5)->assigned_floor = 2;
+        add_unit<UnitServer>(5, 7)->assigned_storey = 1;
+        auto* porter = add_unit<UnitPorter>(6, 9);
+        porter->washing_count = 3;
+        add_unit<UnitReceptionist>(7, 11);
+        auto* avatar = add_unit<UnitPlayer>(8, 12);
+        avatar->cont_chef = 5, avatar->cooking_minutes = 2.5f, avatar->player_view = 1, avatar->staff_link = 2;
+        auto* performer = add_unit<UnitPerformer>(9, 14);
+        performer->perform_group = 2, performer->person = 4;
+        performer->morphs.assign(Unit::MORPH_INSTANCE_SIZE, 0x5A);
+        performer->path_points = {0x00050006, 0x00070008};
+        performer->path_capacity = 2;
+        unit_array.free_slots = {4}; // slot 4 freed
+    }
+    static int32_t write_units(File* f) { return write_unit_array_save(f); }
+    static int32_t read_units(File* f) { return read_unit_array_save(f); }
+};
+} // namespace
+
+TEST_F(Sections, CompaniesComeBackWithContractsFlagsAndTheirSlots) {
+    add_groups();
+    const std::vector<uint8_t> bytes = round_trip(write_groups, read_groups);
+    ASSERT_EQ(group_array.size(), 3);
+    EXPECT_EQ(group_array.get(2), nullptr);
+    auto* p = group_array.get(1)->as_player_group();
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->name, "Harbour Foods");
+    EXPECT_EQ(p->firms, (std::vector<int16_t>{4, 9}));
+    ASSERT_EQ(p->supplier_contracts.size(), 2u);
+    EXPECT_EQ(p->supplier_contracts[0].ingredient, 0x5678) << "contracts in list order";
+    EXPECT_EQ(p->supplier_contracts[1].state, 2);
+    EXPECT_EQ(p->known_staff, (std::vector<uint8_t>{1, 0, 1, 1}));
+    EXPECT_EQ(p->training_multiplier, 1.5f);
+    ASSERT_NE(group_array.get(3)->as_ai_group(), nullptr);
+    EXPECT_STREQ(group_array.get(3)->name, "Rival Grill");
+
+    // The section's frame: an int16 count of 3, slot 1 filled and of type 1, slot 2 empty; the
+    // computer-run company ends with a chunk of length 0 before the empty queue.
+    const std::vector<uint8_t> head = Bytes().chunk_of<int16_t>(3).chunk_of<uint8_t>(0).chunk_of<uint8_t>(1).b;
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
+    const std::vector<uint8_t> tail{0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - 6));
+    // The player's tail: C = 2 and its two 6-byte contracts, the 13 bytes with both flag
+    // slots set and the factor, then each flag array as a bare length and a chunk.
+    const SupplierContract first{0x1234, 0x5678, 3};
+    const size_t c = find_bytes(bytes, first);
+    ASSERT_LT(c, bytes.size());
+    uint8_t extra[13] = {1, 0, 0, 0, 1, 0, 0, 0};
+    const float factor = 1.5f;
+    std::memcpy(extra + 8, &factor, 4);
+    const int16_t ingredients_len = 3, staff_len = 4;
+    const uint8_t ingredient_flags[] = {0, 1, 1}, staff_flags[] = {1, 0, 1, 1};
+    const SupplierContract second{1, 7, 2};
+    const std::vector<uint8_t> expected = Bytes()
+                                              .chunk_of<int16_t>(2)
+                                              .chunk_of(first)
+                                              .chunk_of(second)
+                                              .chunk(extra, 13)
+                                              .raw(&ingredients_len, 2)
+                                              .chunk(ingredient_flags, 3)
+                                              .raw(&staff_len, 2)
+                                              .chunk(staff_flags, 4)
+                                              .b;
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin() + std::ptrdiff_t(c - 6)));
+    section_kit::corpus("records3", 20, "groups", bytes);
+}
+
+// What a load repairs: the factor is at least 1, and a flag array saved under smaller tables is
+// lengthened with zeros to the current table.
+TEST_F(Sections, CompanyRepairs) {
+    struct Case {
+        float factor;
+        size_t staff_table;
+        float loaded;
+        std::vector<uint8_t> staff;
+    } cases[] = {
+        {0.5f, 0, 1.0f, {1, 0, 1, 1}},
+        {1.5f, 0, 1.5f, {1, 0, 1, 1}},
+        {1.0f, 7, 1.0f, {1, 0, 1, 1, 0, 0, 0}},
+        {2.0f, 2, 2.0f, {1, 0, 1, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.factor);
+        add_groups(k.factor);
+        const std::vector<uint8_t> bytes = s.write(write_groups);
+        group_array.free_all();
+        staff_res.records.assign(k.staff_table, StaffInfo{});
+        ASSERT_EQ(s.read(bytes, read_groups), 1);
+        auto* p = group_array.get(1)->as_player_group();
+        EXPECT_EQ(p->training_multiplier, k.loaded);
+        EXPECT_EQ(p->known_staff, k.staff);
+        group_array.free_all();
+    }
+}
+
+TEST_F(Sections, ChainsAndTheFirmListKeepTheirOrder) {
+    const int32_t chain = franchise_array.add();
+    Franchise* f = franchise_array.get(chain);
+    f->group_recno = 1;
+    std::strcpy(f->name, "Harbour");
+    f->firm_ids = {9, 4};
+    f->daily_advert_budget = 40;
+    const auto write_chains = [](File* file) { return franchise_array.write(file); };
+    const auto read_chains = [](File* file) { return int32_t(franchise_array.read(file)); };
+    const std::vector<uint8_t> chains = round_trip(write_chains, read_chains);
+    ASSERT_EQ(franchise_array.size(), 1);
+    EXPECT_EQ(franchise_array.get(1)->firm_ids, (std::vector<int16_t>{9, 4}));
+    EXPECT_STREQ(franchise_array.get(1)->name, "Harbour");
+    section_kit::corpus("records3", 18, "chains", chains);
+
+    firm_array.firm_recnos = {7, 3, 9};
+    const auto write_firms = [](File* file) { return write_firm_array_save(file); };
+    const auto read_firms = [](File* file) { return read_firm_array_save(file); };
+    const std::vector<uint8_t> firms = round_trip(write_firms, read_firms);
+    EXPECT_EQ(firm_array.firm_recnos, (std::vector<int16_t>{7, 3, 9}));
+    // The list form: its 32-byte header (grow step 5, three 2-byte ids), then the ids.
+    const int16_t ids[] = {7, 3, 9};
+    EXPECT_EQ(firms, Bytes().dyn_array(5, 5, 3, 3, 2, ids).b);
+    section_kit::corpus("records3", 19, "firms", firms);
+}
+
+TEST_F(Sections, UnitsOfEveryRoleComeBackInTheirSlots) {
+    add_units();
+    const std::string first_text = unit_array.get(2)->as_chef()->award_texts[0];
+    const std::vector<uint8_t> bytes = round_trip(write_units, read_units);
+    ASSERT_EQ(unit_array.size(), 9);
+    EXPECT_EQ(unit_array.get(4), nullptr);
+    EXPECT_EQ(unit_array.get_live_count(), 8);
+    EXPECT_EQ(unit_array.free_slots, (std::vector<int32_t>{4}));
+    const int32_t types[] = {1, 2, 5, 0, 7, 9, 11, 12, 14};
+    for (int32_t n = 1; n <= 9; ++n) {
+        SCOPED_TRACE(n);
+        const Unit* u = unit_array.get(n);
+        if (!types[n - 1]) continue;
+        ASSERT_NE(u, nullptr);
+        EXPECT_EQ(u->recno, n);
+        EXPECT_EQ(u->unit_type, types[n - 1]);
+        EXPECT_EQ(u->x, float(n * 16));
+    }
+    Unit* customer = unit_array.get(1);
+    ASSERT_EQ(customer->as_customer()->opinions.count, 2);
+    UnitChef* chef = unit_array.get(2)->as_chef();
+    ASSERT_EQ(chef->award_count, 2);
+    EXPECT_EQ(chef->award_texts[0], first_text);
+    EXPECT_EQ(chef->get_recipe_skill_count(), 2);
+    EXPECT_EQ(unit_array.get(3)->as_captain()->assigned_floor, 2);
+    EXPECT_EQ(unit_array.get(5)->as_server()->assigned_storey, 1);
+    EXPECT_EQ(unit_array.get(6)->as_porter()->washing_count, 3);
+    UnitPlayer* avatar = unit_array.get(8)->as_player();
+    EXPECT_EQ(avatar->cont_chef, 5);
+    EXPECT_EQ(avatar->cooking_minutes, 2.5f);
+    EXPECT_EQ(avatar->staff_link, 2);
+    UnitPerformer* performer = unit_array.get(9)->as_performer();
+    EXPECT_EQ(performer->person, 4);
+    EXPECT_EQ(performer->morphs.size(), size_t(Unit::MORPH_INSTANCE_SIZE));
+    EXPECT_EQ(performer->path_points.size(), 2u);
+
+    // The section's head: an int16 count of 9, slot 1 filled, its type as an int16 chunk.
+    const std::vector<uint8_t> head = Bytes().chunk_of<int16_t>(9).chunk_of<uint8_t>(0).chunk_of<int16_t>(1).b;
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
+    // The freed-slot queue: a bare count of 1, then the chunk of one (slot 4, 0) pair.
+    const int32_t pair[] = {4, 0};
+    const std::vector<uint8_t> queue = Bytes().raw32(1).chunk(pair, 8).b;
+    EXPECT_TRUE(std::equal(queue.begin(), queue.end(), bytes.end() - 14));
+    // The chef's texts: a bare length of 6 (5 letters and the zero), then a 6-byte chunk.
+    const std::vector<uint8_t> text = Bytes().raw32(6).chunk("Spoon", 6).b;
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), text.begin(), text.end()), bytes.end());
+    // The captain's bare 1 and its 2-byte storey after the 43-byte staff block; the
+    // receptionist's empty chunk after its own.
+    const std::vector<uint8_t> captain = Bytes().raw(std::vector<uint8_t>{1, 0}.data(), 2).chunk_of<int16_t>(2).b;
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), captain.begin(), captain.end()), bytes.end());
+    // The performer's morph: a 4-byte length of 714, then the instance's chunk.
+    const std::vector<uint8_t> instance(714, 0x5A);
+    const std::vector<uint8_t> morph = Bytes().chunk_of<int32_t>(714).chunk(instance.data(), 714).b;
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), morph.begin(), morph.end()), bytes.end());
+    section_kit::corpus("records3", 22, "units", bytes);
+}
+
+// A body or head the tables do not hold becomes the first of the unit's model class, else 1.
+TEST_F(Sections, ALookOutsideTheTablesIsRepaired) {
+    struct Case {
+        int16_t model_class, body, head, body_loaded, head_loaded;
+    } cases[] = {
+        {2, 9, 2, 2, 2},  // past the table: the first of class 2
+        {3, 4, 7, 1, 1},  // the first of class 3 is 1
+        {6, 9, 8, 1, 1},  // no model of class 6: 1
+        {2, 3, 3, 3, 3},  // in range: kept
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.model_class);
+        auto* u = add_unit<UnitPerformer>(1, 14);
+        u->appearance.model_class = k.model_class, u->appearance.body = k.body, u->appearance.head = k.head;
+        const std::vector<uint8_t> bytes = s.write(write_units);
+        ASSERT_EQ(s.read(bytes, read_units), 1);
+        EXPECT_EQ(unit_array.get(1)->appearance.body, k.body_loaded);
+        EXPECT_EQ(unit_array.get(1)->appearance.head, k.head_loaded);
+        unit_array.free_all();
+    }
+}
+
+TEST_F(Sections, RoomsAndItemSetsComeBackWithTheirListsAndTextures) {
+    floor_texture_res.rec_count = 4;
+    wall_texture_res.rec_count = 2;
+    auto* room = new Room;
+    room->recno = 1, room->kind = 2, room->floor_texture = 5, room->wall_texture = 2, room->view_word = 77;
+    room->x1 = 1, room->x2 = 6, room->y1 = 2, room->y2 = 8;
+    const int32_t items[] = {3, 4};
+    room->items.add(&items[0]), room->items.add(&items[1]);
+    const int32_t set_no = 1;
+    room->item_sets.add(&set_no);
+    room_array.rooms = {room, nullptr};
+    room_array.freed = {2};
+    const auto write_rooms = [](File* f) { return write_room_array_save(f); };
+    const auto read_rooms = [](File* f) { return read_room_array_save(f); };
+    const std::vector<uint8_t> rooms = s.write(write_rooms);
+    ASSERT_EQ(s.read(rooms, read_rooms), 1);
+    ASSERT_EQ(room_array.size(), 2);
+    const Room* back = room_array.get(1);
+    EXPECT_EQ(back->floor_texture, 1) << "one past the floor textures: 1";
+    EXPECT_EQ(back->wall_texture, 2);
+    EXPECT_EQ(back->view_word, 0);
+    EXPECT_EQ(back->items.count, 2);
+    EXPECT_EQ(*static_cast<int32_t*>(back->items.get(2)), 4);
+    EXPECT_EQ(room_array.freed, (std::vector<int32_t>{2}));
+    // Golden: count 2; slot 1 and its 22-byte header, the two lists; slot 2 empty; the queue.
+    uint8_t header[22] = {};
+    const int16_t h16[] = {1, 0, 2, 5, 2};
+    std::memcpy(header, h16, 10);
+    const int32_t view = 77, room_pair[] = {2, 0};
+    std::memcpy(header + 10, &view, 4);
+    const int16_t rect[] = {1, 6, 2, 8};
+    std::memcpy(header + 14, rect, 8);
+    const std::vector<uint8_t> expected = Bytes()
+                                              .chunk_of<int16_t>(2)
+                                              .chunk_of<uint8_t>(0)
+                                              .chunk(header, 22)
+                                              .dyn_array(20, 20, 2, 2, 4, items)
+                                              .dyn_array(20, 20, 1, 1, 4, &set_no)
+                                              .chunk_of<uint8_t>(1)
+                                              .raw32(1)
+                                              .chunk(room_pair, 8)
+                                              .b;
+    EXPECT_EQ(rooms, expected);
+    // Saved again after the repairs, the room comes back the same.
+    const std::vector<uint8_t> repaired = s.write(write_rooms);
+    ASSERT_EQ(s.read(repaired, read_rooms), 1);
+    EXPECT_EQ(s.write(write_rooms), repaired) << "a second save gives the same bytes";
+    section_kit::corpus("records3", 23, "rooms", rooms);
+
+    // Item sets: a set in slot 2, slot 1 freed.
+    placed_item_set_array.add(4, 2, 3, 5);
+    const int32_t second = placed_item_set_array.add(6, 0, 8, 8);
+    placed_item_set_array.get(second)->items[0] = 3;
+    placed_item_set_array.get(second)->item_count = 1;
+    placed_item_set_array.del(1);
+    PlacedItemSet copy = *placed_item_set_array.get(second);
+    const auto write_sets = [](File* f) { return placed_item_set_array.write_save(f); };
+    const auto read_sets = [](File* f) { return placed_item_set_array.read_save(f); };
+    const std::vector<uint8_t> sets = round_trip(write_sets, read_sets);
+    ASSERT_EQ(placed_item_set_array.size(), 2);
+    EXPECT_EQ(placed_item_set_array.get(1), nullptr);
+    EXPECT_EQ(std::memcmp(placed_item_set_array.get(2), &copy, sizeof copy), 0);
+    EXPECT_EQ(placed_item_set_array.add_empty(), 1) << "the freed slot is taken first";
+    const int32_t set_pair[] = {1, 0};
+    EXPECT_EQ(sets, Bytes()
+                        .chunk_of<int32_t>(2)
+                        .chunk_of<uint8_t>(1)
+                        .chunk_of<uint8_t>(0)
+                        .chunk_of(copy)
+                        .raw32(1)
+                        .chunk(set_pair, 8)
+                        .b);
+    section_kit::corpus("records3", 24, "sets", sets);
+}
+
+// 120 rows of the table and 3 made records: D and T bare, 120 two-byte entries, 3 whole records.
+TEST_F(Sections, TheStaffTableKeepsItsRowsAndMadeRecords) {
+    staff_res.row_count = 120;
+    staff_res.records.assign(123, StaffInfo{});
+    for (int32_t n = 1; n <= 123; ++n) {
+        staff_res.records[size_t(n - 1)].staff_id = int16_t(n);
+        staff_res.records[size_t(n - 1)].hired_unit = int16_t(n % 7);
+    }
+    staff_res.records[121].salary = 950;
+    const auto write_staff = [](File* f) { return int32_t(staff_res.write(f)); };
+    const auto read_staff = [](File* f) { return int32_t(staff_res.read(f)); };
+    const std::vector<StaffInfo> before = staff_res.records;
+    const std::vector<uint8_t> bytes = s.write(write_staff);
+    staff_res.records.resize(120);
+    for (StaffInfo& r : staff_res.records)
+        r.hired_unit = 0;
+    ASSERT_EQ(s.read(bytes, read_staff), 1);
+    ASSERT_EQ(staff_res.get_count(), 123);
+    EXPECT_EQ(staff_res.records[6].hired_unit, 0) << "row 7";
+    EXPECT_EQ(staff_res.records[7].hired_unit, 1);
+    EXPECT_EQ(staff_res.records[121].salary, 950);
+    Bytes expected;
+    expected.raw32(120).raw32(123);
+    for (int32_t n = 1; n <= 123; ++n) {
+        const StaffInfo& r = before[size_t(n - 1)];
+        if (n <= 120)
+            expected.chunk_of<int32_t>(1).chunk_of<int16_t>(r.hired_unit);
+        else
+            expected.chunk_of<int32_t>(0).chunk_of(r);
+    }
+    EXPECT_EQ(bytes, expected.b);
+    EXPECT_EQ(bytes.size(), 8u + 120u * 10u + 3u * 168u);
+    section_kit::corpus("records3", 37, "staff", bytes);
+}
+
+TEST_F(Sections, SpecialCustomersAndPerformanceGroupsSaveTheSameTwice) {
+    rand_cust.deinit();
+    rand_cust.distribution = {10, 20, 70};
+    rand_cust.current_picks = {3, 1, 2};
+    for (int32_t n = 1; n <= 3; ++n) {
+        RandCustEvent* e = rand_cust.events.get(rand_cust.events.add());
+        e->id = int16_t(n);
+        e->kind = uint8_t(n == 1 ? RandCust::CHEF_JOIN : RandCust::TELL_RECIPE);
+        e->ingredients = {int16_t(4 * n), 2};
+    }
+    rand_cust.older_picks = {2};
+    const auto write_cust = [](File* f) { return rand_cust.write(f); };
+    const auto read_cust = [](File* f) { return rand_cust.read(f); };
+    ASSERT_EQ(rand_cust.events.size(), 3);
+    const std::vector<uint8_t> cust = round_trip(write_cust, read_cust);
+    EXPECT_EQ(rand_cust.current_picks, (std::vector<int16_t>{3, 1, 2})) << "in the order saved";
+    EXPECT_EQ(rand_cust.events.get(3)->ingredients, (std::vector<int16_t>{12, 2}));
+    section_kit::corpus("records3", 39, "customers", cust);
+
+    for (int32_t n = 1; n <= 2; ++n) {
+        auto* g = new PerformGroup;
+        g->recno = int16_t(n), g->type = int16_t(n + 1), g->units = {int16_t(n + 10), int16_t(n + 20)};
+        perform_group_array.groups.push_back(g);
+    }
+    const auto write_groups_41 = [](File* f) { return perform_group_array.write(f); };
+    const auto read_groups_41 = [](File* f) { return perform_group_array.read(f); };
+    const std::vector<uint8_t> groups = round_trip(write_groups_41, read_groups_41);
+    ASSERT_EQ(perform_group_array.size(), 2);
+    EXPECT_EQ(perform_group_array.get(2)->units, (std::vector<int16_t>{12, 22}));
+    section_kit::corpus("records3", 41, "performers", groups);
+}
+
+// Each damage fails its section; nothing is taken and nothing crashes.
+TEST_F(Sections, DamagedSectionsFail) {
+    add_groups();
+    const std::vector<uint8_t> groups = s.write(write_groups);
+    const SupplierContract first{0x1234, 0x5678, 3};
+    const size_t c = find_bytes(groups, first);
+    ASSERT_LT(c, groups.size());
+    add_units();
+    const std::vector<uint8_t> units = s.write(write_units);
+    const float stamp = 12345.5f;
+    const size_t chef_block = find_bytes(units, stamp) - 4;
+    ASSERT_LT(chef_block, units.size());
+    std::vector<uint8_t> morph_len = Bytes().chunk_of<int32_t>(714).b;
+    const size_t morph = size_t(std::search(units.begin(), units.end(), morph_len.begin(), morph_len.end()) - units.begin());
+    ASSERT_LT(morph, units.size());
+    // A server alone, its block at the end before the queue.
+    section_kit::end_companies_and_people();
+    add_unit<UnitServer>(1, 7);
+    const std::vector<uint8_t> one_server = s.write(write_units);
+    const size_t server_block = one_server.size() - 4 - 10;
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        Writer read;
+    };
+    const Case cases[] = {
+        {"a company of type 2", section_kit::with_byte(groups, 9, 2), read_groups},
+        {"a negative contract count", put16(groups, c - 4, -1), read_groups},
+        {"a contract count past the bytes left", put16(groups, c - 4, 30000), read_groups},
+        {"a flag array of length 0", put16(groups, c + 6 + 2 + 6 + 2 + 13, 0), read_groups},
+        {"a company numbered for another slot", put16(groups, 12, 2), read_groups},
+        {"a negative company count", put16(groups, 2, -1), read_groups},
+        {"a unit of type 4", put16(units, 9, 4), read_units},
+        {"a unit of type 15", put16(units, 9, 15), read_units},
+        {"a chef with 11 texts", put16(units, chef_block + 11, 11), read_units},
+        {"a server count above its capacity", put16(one_server, server_block + 4, 5), read_units},
+        {"a morph length that is not count x 714", put32(units, morph + 2, 715), read_units},
+        {"a queue naming a live slot", put32(units, units.size() - 8, 1), read_units},
+        {"a unit section cut short", std::vector<uint8_t>(units.begin(), units.end() - 20), read_units},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        section_kit::end_companies_and_people();
+        add_groups();
+        add_units();
+        EXPECT_EQ(s.read(k.bytes, k.read), 0);
+        EXPECT_EQ(unit_array.size(), 9) << "the game's units stay as they were";
+        EXPECT_EQ(unit_array.get(2)->as_chef()->award_count, 2);
+        EXPECT_EQ(group_array.size(), 3);
+        EXPECT_EQ(group_array.get(1)->supplier_contracts.size(), 2u);
+    }
+}
