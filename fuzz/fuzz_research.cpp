@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_write("RESEARCH.SAV", in.data, in.size);
     fuzz_guard([&] {
         if (!read_from("RESEARCH.SAV")) return;
-        if (recipe_research.line_count() != RecipeResearch::LINE_COUNT) std::abort();
+        const int32_t lines = recipe_research.line_count();
+        if (lines != RecipeResearch::LINE_COUNT && lines != 0) std::abort();
         if (!write_to("RESEARCH.OUT")) std::abort();
         const std::vector<uint8_t> first = bytes_of("RESEARCH.OUT");
         if (!read_from("RESEARCH.OUT") || !write_to("RESEARCH.OUT") || bytes_of("RESEARCH.OUT") != first)

@@ -15,13 +15,14 @@ int32_t RecipeResearch::write_save(File* file) {
     return lines.write_file(file) && targets.write_file(file);
 }
 
-// What a saved game may hold: the 30 lines in the order the game makes them, each at a level
-// of its own, linked to a live target or none; targets of catalogue recipes with finite
-// points.
+// What a saved game may hold: the 30 lines in the order the game makes them (or none, from a
+// game saved before its research was set up), each at a level of its own, linked to a live
+// target or none; targets of catalogue recipes with finite points.
 const char* RecipeResearch::check_loaded() const {
-    if (lines.count != LINE_COUNT) return "it does not hold the 30 research lines";
+    if (lines.count != LINE_COUNT && lines.count != 0) return "it does not hold the 30 research lines";
+    if (lines.count == 0 && targets.count != 0) return "it holds targets without lines";
     int32_t n = 0;
-    for (int16_t c = 1; c <= 6; ++c)
+    for (int16_t c = 1; lines.count && c <= 6; ++c)
         for (int16_t t = 1; t <= 15; ++t) {
             if (RecipeRes::get_class_division(c) != RecipeRes::get_type_division(t)) continue;
             const ResearchLine* line = get_line(++n);

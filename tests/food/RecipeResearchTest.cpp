@@ -281,6 +281,12 @@ TEST_F(Research, TheSectionRoundTripsAndRefusesWhatNoGameWrites) {
     EXPECT_FLOAT_EQ(line_of(2, 3).budget, 25);
     EXPECT_EQ(stream.write([](File* f) { return recipe_research.write_save(f); }), saved);
 
+    // A game saved before its research was set up holds no lines, and loads so.
+    recipe_research.clear();
+    const std::vector<uint8_t> none = stream.write([](File* f) { return recipe_research.write_save(f); });
+    EXPECT_EQ(stream.read(none, [](File* f) { return recipe_research.read_save(f); }), 1);
+    EXPECT_EQ(recipe_research.line_count(), 0);
+
     // Offsets: the lines' header chunk (2 + 32), their elements' chunk length (2), then line n's
     // 14 bytes at 36 + 14 (n - 1).
     const size_t line1 = 36;

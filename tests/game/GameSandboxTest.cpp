@@ -235,7 +235,7 @@ TEST_F(SandboxWorld, PlayBuildsTheWorldInTheSetUpsOrder) {
         if (recipe_res.get_recipe(id)->sandbox_start) wanted.push_back(id);
     EXPECT_EQ(known, wanted);
     EXPECT_NE(std::find(known.begin(), known.end(), recipe_res.find_recipe("STUFFEDP")), known.end());
-    expect_research_started(); // 7
+    expect_research_started(true); // 7
     // The sandbox's special customers are loaded and this month's are picked.
     EXPECT_GE(rand_cust.events.size(), 1);
     EXPECT_FALSE(rand_cust.current_picks.empty());

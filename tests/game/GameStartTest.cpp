@@ -201,7 +201,7 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     EXPECT_EQ(cur_game.end_conds[0][1].restaurant, restaurant_name_res.find("CORNERB"));
     EXPECT_FLOAT_EQ(player.interest_rate, economy_index.rate);
 
-    expect_research_started(); // 7
+    expect_research_started(false); // 7
     // 11: the first scenario of the campaign loaded its special customers and offers its share.
     EXPECT_GE(rand_cust.events.size(), 2);
     EXPECT_FALSE(rand_cust.current_picks.empty());

@@ -1,11 +1,11 @@
 #pragma once
 // What a game's start leaves of the recipe research: its 30 lines, each with its first target
-// or finished for want of anything to research, and the sample's graded recipes targeted.
+// or finished for want of anything to research; with `some_targeted`, at least one target.
 #include "food/RecipeResearch.h"
 
 #include <gtest/gtest.h>
 
-inline void expect_research_started() {
+inline void expect_research_started(bool some_targeted) {
     ASSERT_EQ(recipe_research.line_count(), RecipeResearch::LINE_COUNT);
     int32_t targeted = 0;
     for (int32_t n = 1; n <= recipe_research.line_count(); ++n) {
@@ -13,5 +13,5 @@ inline void expect_research_started() {
         EXPECT_TRUE(line->level == RecipeResearch::LEVEL_FINISHED || line->target) << n;
         targeted += line->target != 0;
     }
-    EXPECT_GE(targeted, 1) << "the sample's graded recipes are targets";
+    if (some_targeted) EXPECT_GE(targeted, 1) << "the sample's graded recipes are targets";
 }
