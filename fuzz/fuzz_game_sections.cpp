@@ -74,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tips_array.clear();
     cur_game.end_conds[0].clear();
     cur_game.end_conds[1].clear();
-    recipe_research.research_list.clear();
-    recipe_research.second_list.clear();
+    recipe_research.clear();
     return 0;
 }

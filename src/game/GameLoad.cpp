@@ -73,7 +73,7 @@
 #include "item/MHBRes.h"
 #include "item/ModelRes.h"
 #include "item/MysItRes.h"
-#include "item/MysteriousItemArray.h"
+#include "item/MysItemArray.h"
 #include "item/PerfGRes.h"
 #include "item/PerformGroupArray.h"
 #include "item/PerformanceStage.h"

@@ -128,7 +128,7 @@ int32_t GameTime::count_step_days() const {
 }
 
 void GameTime::new_day() {
-    const int32_t days = count_step_days();
+    const int32_t days = get_step_days();
     firm_array.new_day(days);
     franchise_array.new_day(days);
     group_array.new_day(days);

@@ -74,6 +74,9 @@ public:
     float get_elapsed_minutes(float from) const;
     // Calendar days the day of play now ending covers.
     int32_t count_step_days() const;
+    // The same, as the day steps of the firms, chains and companies ask it while the new-day
+    // step runs (the calendar moves on only after them).
+    int32_t get_step_days() const { return count_step_days(); }
     void new_day();
     void next_calendar_day();
     void new_month();

@@ -218,11 +218,11 @@ int32_t UnitStaff::get_work_room() {
 }
 
 bool UnitStaff::can_use_mysterious_item(int32_t item_id) {
-    const MysItInfo* item = mysterious_item_res.get(item_id);
+    const MysteriousItem* item = mysterious_item_res.get(item_id);
     if (!item) return false;
-    if (item->usage_kind == 1) return get_firm() != nullptr;
-    if (item->usage_kind != 0) return false;
-    switch (item->staff_restriction) {
+    if (item->all_staff == 1) return get_firm() != nullptr;
+    if (item->all_staff != 0) return false;
+    switch (item->target_kind) {
     case 0:
         return true;
     case 1:

@@ -13,6 +13,7 @@
 #include "food/FoodMenuArray.h"
 #include "food/FoodOrderArray.h"
 #include "food/IngredientArray.h"
+#include "food/PopRank.h"
 #include "food/RecipeArray.h"
 #include "food/RandCust.h"
 #include "food/RecipeResearch.h"
@@ -35,6 +36,7 @@
 #include "unit/UnitArraySave.h"
 #include "item/InventoryArray.h"
 #include "item/ItemArray.h"
+#include "item/MysItemArray.h"
 #include "save/GameFile.h"
 #include "save/SaveArray.h"
 #include "screens/front/LoadingProgress.h"
@@ -109,14 +111,15 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
     {"cur_game", [](File* f) { return cur_game.read_save(f); }, [](File* f) { return cur_game.write_save(f); }},
     {"award_array", [](File* f) { return award_array.read_save(f); }, [](File* f) { return award_array.write_save(f); }},
     {"staff_res", [](File* f) { return int32_t(staff_res.read(f)); }, [](File* f) { return int32_t(staff_res.write(f)); }},
-    {"PopRank", read_not_kept, write_not_kept},
+    {"PopRank", [](File* f) { return pop_rank.read_save(f); }, [](File* f) { return pop_rank.write_save(f); }},
     {"special-customer array", [](File* f) { return rand_cust.read(f); }, [](File* f) { return rand_cust.write(f); }},
     {"tips array", [](File* f) { return tips_array.read_save(f); }, [](File* f) { return tips_array.write_save(f); }},
     {"performance-group array", [](File* f) { return perform_group_array.read(f); },
      [](File* f) { return perform_group_array.write(f); }},
     {"campaign_var_array", [](File* f) { return int32_t(campaign_var_array.read_file(f)); },
      [](File* f) { return int32_t(campaign_var_array.write_file(f)); }},
-    {"mysterious-item array", read_not_kept, write_not_kept},
+    {"mysterious-item array", [](File* f) { return mysterious_item_array.read_save(f); },
+     [](File* f) { return mysterious_item_array.write_save(f); }},
 };
 // clang-format on
 

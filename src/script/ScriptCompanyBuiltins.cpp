@@ -22,7 +22,7 @@
 #include "item/FSuppRes.h"
 #include "item/FUpgrRes.h"
 #include "item/FirmUpgradeArray.h"
-#include "item/MysteriousItemArray.h"
+#include "item/MysItemArray.h"
 #include "item/PerfGRes.h"
 #include "script/ScriptCallArgs.h"
 #include "tables/BuildingRes.h"

@@ -231,7 +231,7 @@ void ScriptParaFamily::execute(ScriptFuncNode& call, uint8_t owner_kind, void* o
     if (campaign_variable(a, name) || customer_field(a, name)) return;
     if (is(name, "get_mysterious_item_price")) {
         FixedStr item(a.get_text(1));
-        const MysItInfo* info =
+        const MysteriousItem* info =
             a.failed ? nullptr : mysterious_item_res.get(mysterious_item_res.find(item.text));
         a.set_float(info ? info->price : 0);
         return;

@@ -327,7 +327,7 @@ ROW(AwardArray, award_array)
 ROW(TipsArray, tips_array)
 ROW(PerformGroupArray, perform_group_array)
 ROW(CampaignVarArray, campaign_var_array)
-ROW(MysteriousItemArray, mysterious_item_array)
+ROW(MysItemArray, mysterious_item_array)
 
 // ---- The interface screens ----
 ROW(MainMenu, main_menu)

@@ -19,7 +19,7 @@
 #include "interior/RoomArray.h"
 #include "view/ObjectType.h"
 #include "item/Item.h"
-#include "item/MysteriousItemArray.h"
+#include "item/MysItemArray.h"
 #include "mesh/Actor.h"
 #include "platform/ScanCodes.h"
 #include "platform/math/MathLib.h"
@@ -489,7 +489,7 @@ bool CityView::process_developer_key() {
         upgrade_exterior_panel.debug_display = upgrade_exterior_panel.debug_display ? 0 : 1;
         return true;
     case DEV_KEY_MYSTERIOUS:
-        mysterious_item_array.mark_all();
+        mysterious_item_array.add_every_item(1);
         return true;
     case DEV_KEY_END:
         if (!dev_keys_enabled) return false;

@@ -115,11 +115,28 @@ TEST_F(RatingWorld, PopularityCountsTheTopTenChefsAndRecipes) {
     firm_tuning.top_recipe_points = 0.5f;
     UnitChef& first = hire<UnitChef>();
     UnitChef& eleventh = hire<UnitChef>();
-    for (int i = 0; i < 11; ++i)
-        pop_rank.ranked_units.push_back(i == 0 ? first.recno : i == 10 ? eleventh.recno : 100 + i);
+    // The hired chefs rank by their units' reputation, the others by their records'.
+    const auto rank_hired = [](UnitChef& chef, int8_t reputation) {
+        StaffInfo& s = staff_res.records[size_t(chef.staff_id - 1)];
+        s.unit_id = StaffRes::CHEF;
+        s.hired_unit = int16_t(chef.recno);
+        chef.popularity = reputation;
+        pop_rank.add_chef(chef.staff_id);
+    };
+    const auto rank_unhired = [](int16_t reputation) {
+        StaffInfo s;
+        s.unit_id = StaffRes::CHEF;
+        s.reputation = reputation;
+        staff_res.records.push_back(s);
+        pop_rank.add_chef(int32_t(staff_res.records.size()));
+    };
+    rank_hired(first, 99);
+    rank_hired(eleventh, 1);
+    for (int16_t i = 0; i < 9; ++i)
+        rank_unhired(int16_t(50 + i));
     EXPECT_EQ(bistro.calc_popularity_rating(), 10) << "1st: 10 points, 11th: none";
-    pop_rank.ranked_units = {200, first.recno};
-    EXPECT_EQ(bistro.calc_popularity_rating(), 9);
+    rank_unhired(100);
+    EXPECT_EQ(bistro.calc_popularity_rating(), 9) << "now 2nd";
     firm_tuning.top_chef_points = 50;
     EXPECT_EQ(bistro.calc_popularity_rating(), 100) << "at most 100";
 }

@@ -22,6 +22,8 @@
 #include "tables/TuningValue.h"
 #include "view/CityView.h"
 
+#include "food/RecipeResearch.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -235,11 +237,14 @@ TEST_F(Companies, TheDayBooksInterestAndCatchesUp) {
     GroupPlayer g;
     g.add_asset(ASSET_LOANS, 12000);
     economy_index.rate = 5;
-    call_log.start();
+    // The player's research runs: a funded line with nothing left to research finishes.
+    recipe_research.init();
+    recipe_research.get_line(1)->budget = 100;
     g.new_day(1);
     EXPECT_FLOAT_EQ(g.get_this_month_amount(LINE_INTEREST_AND_LICENCES), 50);
     EXPECT_FLOAT_EQ(g.cash, -50);
-    EXPECT_TRUE(call_log.contains("RecipeResearch::process()"));
+    EXPECT_EQ(recipe_research.get_line(1)->level, RecipeResearch::LEVEL_FINISHED);
+    EXPECT_FLOAT_EQ(recipe_research.get_line(1)->budget, 0);
     cur_game.scenario_id = 1;
     g.interest_rate = 10;
     EXPECT_FLOAT_EQ(g.get_daily_interest(), 100) << "the company's own rate in a scenario";
@@ -247,12 +252,14 @@ TEST_F(Companies, TheDayBooksInterestAndCatchesUp) {
     GroupAI ai;
     ai.add_income(LINE_SALES, 7, true);
     ai.add_asset(ASSET_FIXED, 1, true);
-    call_log.start();
+    recipe_research.init();
+    recipe_research.get_line(1)->budget = 100;
     ai.new_day(3);
     EXPECT_FLOAT_EQ(ai.get_this_month_amount(LINE_SALES), 21);
     EXPECT_FLOAT_EQ(ai.account.assets[ASSET_FIXED], 3);
     EXPECT_FLOAT_EQ(ai.account.today[LINE_SALES], 0);
-    EXPECT_FALSE(call_log.contains("RecipeResearch::process()"));
+    EXPECT_EQ(recipe_research.get_line(1)->level, 1) << "a computer-run company does no research";
+    recipe_research.clear();
 }
 
 TEST_F(Companies, TheMonthRestartsThePlayersFlowsAndRepeatsTheComputersFigures) {

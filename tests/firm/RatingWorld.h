@@ -111,8 +111,7 @@ protected:
         staff_res.records.clear();
         perform_group_res.types.clear();
         perform_group_array.clear();
-        pop_rank.ranked_units.clear();
-        pop_rank.ranked_recipes.clear();
+        pop_rank.deinit();
         franchise_array.clear();
         city_array.cities.clear();
         city_res.rec_array = nullptr;

@@ -77,11 +77,12 @@ TEST_F(KnownRecipes, PopularityStaysWithinZeroAndAHundredAndMarksTheRankingUnsor
     pop_rank.recipes_unsorted = 0;
     r->add_popularity(5);
     EXPECT_EQ(pop_rank.recipes_unsorted, 0) << "not ranked";
-    pop_rank.ranked_recipes = {r->index};
+    pop_rank.add_recipe(r->index);
+    EXPECT_EQ(pop_rank.get_recipe(1), r->index) << "the read sorts";
+    EXPECT_EQ(pop_rank.recipes_unsorted, 0);
     r->add_popularity(5);
     EXPECT_EQ(pop_rank.recipes_unsorted, 1);
-    pop_rank.ranked_recipes.clear();
-    pop_rank.recipes_unsorted = 0;
+    pop_rank.deinit();
 }
 
 TEST_F(KnownRecipes, TheEleventhNoteDropsTheOldest) {

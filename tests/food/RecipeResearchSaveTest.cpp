@@ -1,5 +1,7 @@
-// The recipe research's saved section: both lists with their freed-slot queues.
+// The recipe research's saved section: the lines, then the targets, each in its array form
+// with its freed-slot queue.
 #include "../save/SectionKit.h"
+#include "food/RecipeRes.h"
 #include "food/RecipeResearch.h"
 
 #include <gtest/gtest.h>
@@ -8,41 +10,48 @@
 
 using section_kit::Bytes;
 
-TEST(RecipeResearchSave, BothListsRoundTripInTheirArrayForm) {
+TEST(RecipeResearchSave, ANewGamesLinesAndOneTargetInTheirArrayForm) {
     RecipeResearch& r = recipe_research;
-    uint8_t entry[RecipeResearch::ENTRY_SIZE] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-    uint8_t second[RecipeResearch::SECOND_SIZE] = {9, 8, 7, 6, 5, 4, 3, 2};
-    r.research_list.add(entry);
-    r.research_list.add(entry);
-    r.second_list.add(second);
-    // A list read back points at its first element.
-    r.research_list.set_current(1);
+    recipe_res.recipes.resize(3);
+    recipe_res.recipes[2].id = 3;
+    r.init();
+    // One target of recipe 3 with 12.5 points, the first line pointing at it.
+    const ResearchTarget target{1, 3, 12.5f};
+    r.targets.add(&target);
+    r.get_line(1)->target = 1;
+    r.get_line(1)->budget = 40;
+    r.lines.set_current(1);
     section_kit::Stream stream;
     const std::vector<uint8_t> got = stream.write([&](File* f) { return r.write_save(f); });
-    uint8_t both[2 * RecipeResearch::ENTRY_SIZE];
-    std::memcpy(both, entry, sizeof entry);
-    std::memcpy(both + sizeof entry, entry, sizeof entry);
+
+    std::vector<uint8_t> lines;
+    int16_t n = 0;
+    for (int16_t c = 1; c <= 6; ++c)
+        for (int16_t t = 1; t <= 15; ++t)
+            if (RecipeRes::get_class_division(c) == RecipeRes::get_type_division(t)) {
+                ++n;
+                const ResearchLine line{n, int16_t(n == 1 ? 1 : 0), c, t, 1, n == 1 ? 40.0f : 0.0f};
+                const auto* b = reinterpret_cast<const uint8_t*>(&line);
+                lines.insert(lines.end(), b, b + sizeof line);
+            }
+    ASSERT_EQ(n, 30);
     const Bytes want = Bytes()
-                           .dyn_array(r.research_list.capacity, 10, r.research_list.current, 2, 14, both)
+                           .dyn_array(r.lines.capacity, 30, 1, 30, 14, lines.data())
                            .no_queue()
-                           .dyn_array(r.second_list.capacity, 10, r.second_list.current, 1, 8, second)
+                           .dyn_array(r.targets.capacity, 30, r.targets.current, 1, 8, &target)
                            .no_queue();
     EXPECT_EQ(got, want.b);
     section_kit::corpus("game_sections", 4, "research", got);
-    r.research_list.clear();
-    r.second_list.clear();
     ASSERT_EQ(stream.read(got, [&](File* f) { return r.read_save(f); }), 1);
-    ASSERT_EQ(r.research_list.count, 2);
-    EXPECT_EQ(std::memcmp(r.research_list.get(2), entry, sizeof entry), 0);
-    ASSERT_EQ(r.second_list.count, 1);
-    EXPECT_EQ(std::memcmp(r.second_list.get(1), second, sizeof second), 0);
+    EXPECT_EQ(std::memcmp(r.get_target(1), &target, sizeof target), 0);
     EXPECT_EQ(stream.write([&](File* f) { return r.write_save(f); }), got);
 
-    // A second list whose element size is not 8 is refused, and both lists are left empty.
+    // A target list whose element size is not 8 is refused, and both lists are left empty.
     std::vector<uint8_t> bad = got;
-    const size_t second_header = 34 + 2 + 2 * 14 + 4;
+    const size_t second_header = 34 + 2 + 30 * 14 + 4;
     bad[second_header + 2 + 16] = 9;
     EXPECT_EQ(stream.read(bad, [&](File* f) { return r.read_save(f); }), 0);
-    EXPECT_EQ(r.research_list.count, 0);
-    EXPECT_EQ(r.second_list.count, 0);
+    EXPECT_EQ(r.lines.count, 0);
+    EXPECT_EQ(r.targets.count, 0);
+    recipe_res.recipes.clear();
 }

@@ -1,5 +1,9 @@
 // The game's load, release, live-data reset and end orders on the sample game folder, the
 // phase flags that make each run once, and a load stopped by a missing file.
+#include "tables/StaffRes.h"
+#include "item/MysItemArray.h"
+#include "food/RecipeResearch.h"
+#include "food/PopRank.h"
 #include "support/TestPaths.h"
 #include "audio/MusicTestSupport.h"
 #include "audio/Sound3d.h"
@@ -354,7 +358,7 @@ std::map<std::string, Lines> load_calls() {
         {"cook_cont_comp_name_res", {}}, // a real owner: tests/contest
         {"perform_group_res", {}},   // a real owner: tests/item
         {"firm_file_array", {}},       // a real owner: tests/firm
-        {"mysterious_item_res", call("MysItRes::init()")},
+        {"mysterious_item_res", {}}, // a real owner: tests/item
         {"city_view", {}}, // a real owner: its 3D view (tests/view)
         {"food_menu_interface", {}}, // a real owner: tests/screens/menu
         {"recipe_menu_interface", {}}, // a real owner: tests/screens/menu
@@ -485,7 +489,7 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     call("ItemRes::deinit()"),
-    call("MysItRes::deinit()"),
+    {}, // mysterious_item_res, a real owner
     call("MapItemRes::deinit()"),
     {},
     {},
@@ -791,14 +795,14 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     EXPECT_EQ(lines_with("step("), Lines(38, INIT_DATA));
     // Each reset in its place; the real owners by their state.
     const std::vector<Lines> resets = {{}, // the special customers (tests/food)
-                                       call("PopRank::init()"),
+                                       {}, // built from the staff table (below)
                                        {},
                                        {},
                                        {}, // the hired groups (tests/item)
                                        {},
                                        {}, // emptied (tests/food)
                                        {}, // emptied (tests/food)
-                                       call("RecipeResearch::init()"),
+                                       {}, // the 30 lines (below)
                                        {}, // emptied (tests/food)
                                        {}, // emptied (tests/food)
                                        {}, // the item array has nothing to set up
@@ -827,8 +831,15 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {},
                                        {},
                                        {},
-                                       call("MysteriousItemArray::init()")};
+                                       {}}; // nothing held
     EXPECT_EQ(lines_per_step(false), resets);
+    EXPECT_EQ(recipe_research.line_count(), RecipeResearch::LINE_COUNT);
+    EXPECT_EQ(mysterious_item_array.count(), 0);
+    int32_t chefs = 0;
+    for (int32_t id = 1; id <= staff_res.get_count(); ++id)
+        chefs += staff_res.get_staff(id)->unit_id == StaffRes::CHEF && staff_res.get_staff(id)->head_model == 0;
+    EXPECT_EQ(pop_rank.chef_count, chefs) << "every chef of the table drawn with one whole model";
+    mysterious_item_array.add(1, 1);
     cur_game.free_tuning();
     EXPECT_EQ(cur_game.in_game, 1);
     EXPECT_FLOAT_EQ(economy_index.rate, 5.0f); // ECONOMY DEFLI of the sample
@@ -849,7 +860,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     const std::vector<Lines> ends = {{},
                                      {},
                                      {},
-                                     call("MysteriousItemArray::deinit()"),
+                                     {}, // nothing held (below)
                                      {},
                                      {},
                                      {},
@@ -874,14 +885,14 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {}, // the items are freed (tests/item)
                                      {}, // emptied (tests/food)
                                      {}, // emptied (tests/food)
-                                     call("RecipeResearch::deinit()"),
+                                     {}, // emptied (below)
                                      {}, // emptied (tests/food)
                                      {}, // emptied (tests/food)
                                      {},
                                      {}, // the hired groups (tests/item)
                                      {},
                                      {},
-                                     call("PopRank::deinit()"),
+                                     {}, // emptied (below)
                                      {}, // the special customers (tests/food)
                                      {}};
     const std::vector<Lines> calls = lines_per_step(false);
@@ -892,6 +903,9 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     }
     EXPECT_EQ(message_array.count, 0);
     EXPECT_EQ(tips_array.count, 0);
+    EXPECT_EQ(recipe_research.line_count(), 0);
+    EXPECT_EQ(pop_rank.chef_count, 0);
+    EXPECT_EQ(mysterious_item_array.count(), 0);
     EXPECT_EQ(loading_progress.fade_count, 1); // the picture darkens partway
     EXPECT_EQ(dialog_system.get_dialog_count(), 0);
     EXPECT_EQ(option_menu.save_allowed, 1);

@@ -2,6 +2,7 @@
 // companies and their colours, the cities from the last selected row to the first, the start
 // sites of the start city rebuilt as the player's restaurants (the computer's kept, the rest
 // emptied), the player's chef, the capital, the start recipes and the steps after them.
+#include "ResearchStart.h"
 #include "food/RandCust.h"
 #include "script/ScriptRes.h"
 #include "SampleSetTest.h"
@@ -234,7 +235,7 @@ TEST_F(SandboxWorld, PlayBuildsTheWorldInTheSetUpsOrder) {
         if (recipe_res.get_recipe(id)->sandbox_start) wanted.push_back(id);
     EXPECT_EQ(known, wanted);
     EXPECT_NE(std::find(known.begin(), known.end(), recipe_res.find_recipe("STUFFEDP")), known.end());
-    EXPECT_GE(call_log.find("RecipeResearch::process()"), 0);
+    expect_research_started(true); // 7
     // The sandbox's special customers are loaded and this month's are picked.
     EXPECT_GE(rand_cust.events.size(), 1);
     EXPECT_FALSE(rand_cust.current_picks.empty());

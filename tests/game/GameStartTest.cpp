@@ -1,5 +1,6 @@
 // Starting games: the default game behind the title menu, a campaign scenario in its fifteen
 // steps, the recipes known from the start, the star rating and the campaigns' feature gates.
+#include "ResearchStart.h"
 #include "food/RandCust.h"
 #include "script/ScriptRes.h"
 #include "support/TestPaths.h"
@@ -200,7 +201,7 @@ TEST_F(GameStart, AScenarioStartsInItsFifteenSteps) {
     EXPECT_EQ(cur_game.end_conds[0][1].restaurant, restaurant_name_res.find("CORNERB"));
     EXPECT_FLOAT_EQ(player.interest_rate, economy_index.rate);
 
-    EXPECT_GE(call_log.find("RecipeResearch::process()"), 0); // 7
+    expect_research_started(false); // 7
     // 11: the first scenario of the campaign loaded its special customers and offers its share.
     EXPECT_GE(rand_cust.events.size(), 2);
     EXPECT_FALSE(rand_cust.current_picks.empty());

@@ -57,7 +57,7 @@ protected:
         group_array.groups.clear();
         forget_test_firms();
         unit_array.units.clear();
-        pop_rank.ranked_units.clear();
+        pop_rank.deinit();
         staff_res.records.clear();
         unit_name_res.names.clear();
         opinion_array = OpinionArray();
@@ -77,11 +77,20 @@ protected:
         corvin.recno = 7;
         corvin.staff_id = 2;
         corvin.unit_type = Unit::TYPE_CHEF;
-        unit_array.units = {&corvin};
-        pop_rank.ranked_units.clear();
-        for (int32_t p = 1; p < position; ++p)
-            pop_rank.ranked_units.push_back(100 + p);
-        if (position) pop_rank.ranked_units.push_back(corvin.recno);
+        unit_array.units.assign(7, nullptr);
+        unit_array.units[6] = &corvin;
+        staff_res.records[1].unit_id = StaffRes::CHEF;
+        staff_res.records[1].hired_unit = int16_t(corvin.recno);
+        // Better-known chefs ahead of him, each by its record's reputation.
+        pop_rank.deinit();
+        for (int32_t p = 1; p < position; ++p) {
+            StaffInfo& other = staff_res.records.emplace_back();
+            other.unit_id = StaffRes::CHEF;
+            other.reputation = int16_t(101 - p);
+            pop_rank.add_chef(int32_t(staff_res.records.size()));
+        }
+        corvin.popularity = int8_t(100 - position);
+        if (position) pop_rank.add_chef(corvin.staff_id);
     }
     static EndCond goal(const char* name, float target, int16_t restaurant = 0) {
         EndCond c{};

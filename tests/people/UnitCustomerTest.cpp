@@ -503,7 +503,7 @@ TEST_F(Customer, TheBillIsBookedOnTheRestaurantItsCompanyAndItsChain) {
     guest.script_state = UnitCustomer::EATING;
     served(POS_STEAK, true, 60);
     served(POS_BEER, false, -1);
-    pop_rank.ranked_recipes = {known[STEAK]};
+    pop_rank.add_recipe(known[STEAK]);
     const float popularity = recipe_array.get(known[STEAK])->popularity;
     guest.pay_bill();
     const float food_cost = recipe_array.get(known[STEAK])->get_ingredient_cost();
@@ -516,7 +516,7 @@ TEST_F(Customer, TheBillIsBookedOnTheRestaurantItsCompanyAndItsChain) {
     books(group_array.get(1)->account, "company");
     books(franchise_array.get(chain)->account, "chain");
     EXPECT_GT(recipe_array.get(known[STEAK])->popularity, popularity);
-    pop_rank.ranked_recipes.clear();
+    pop_rank.deinit();
     franchise_array.clear();
 }
 

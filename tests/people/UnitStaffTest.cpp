@@ -16,6 +16,7 @@
 #include "tables/StaffConstants.h"
 #include "tables/StaffRes.h"
 #include "unit/UnitAction.h"
+#include "unit/UnitArray.h"
 
 #include "../core/FileTestDir.h"
 
@@ -59,9 +60,9 @@ protected:
     void TearDown() override {
         staff_constants = saved;
         staff_res.records.clear();
-        pop_rank.ranked_units.clear();
-        pop_rank.chefs_unsorted = 0;
-        mysterious_item_res.records.clear();
+        pop_rank.deinit();
+        unit_array.units.clear();
+        mysterious_item_res.deinit();
     }
     static void add_record(const char* name, char sex, int8_t age, int32_t salary) {
         StaffInfo& r = staff_res.records.emplace_back();
@@ -299,8 +300,18 @@ TEST_F(StaffBase, PopularityIsClampedAndMarksTheChefRankingWhenRanked) {
         EXPECT_EQ(server.popularity, c.stored) << int(c.value);
     }
     EXPECT_EQ(pop_rank.chefs_unsorted, 0) << "an unranked unit leaves the ranking alone";
-    pop_rank.ranked_units = {7, server.recno};
-    server.set_popularity(60);
+    // A chef hired from staff record 2, which the ranking holds.
+    UnitChef chef;
+    chef.recno = 1;
+    chef.unit_type = Unit::TYPE_CHEF;
+    unit_array.units = {&chef};
+    staff_res.records[1].unit_id = StaffRes::CHEF;
+    staff_res.records[1].hired_unit = 1;
+    pop_rank.add_chef(1);
+    pop_rank.add_chef(2);
+    EXPECT_EQ(pop_rank.get_chef_position(1), 2);
+    EXPECT_EQ(pop_rank.chefs_unsorted, 0) << "sorted by the read";
+    chef.set_popularity(60);
     EXPECT_EQ(pop_rank.chefs_unsorted, 1);
 }
 
@@ -332,15 +343,16 @@ TEST_F(StaffBase, MysteriousItemsByUsageKindAndStaffRestriction) {
     UnitChef chef;
     chef.firm = &firm;
     for (const auto& c : cases) {
-        mysterious_item_res.records.assign(1, MysItInfo{});
-        mysterious_item_res.records[0].usage_kind = c.kind;
-        mysterious_item_res.records[0].staff_restriction = c.restriction;
+        mysterious_item_res.items.assign(1, MysteriousItem{});
+        mysterious_item_res.loaded = 1;
+        mysterious_item_res.items[0].all_staff = c.kind;
+        mysterious_item_res.items[0].target_kind = c.restriction;
         EXPECT_EQ(chef.can_use_mysterious_item(1), c.chef) << int(c.kind) << "/" << int(c.restriction);
         EXPECT_EQ(server.can_use_mysterious_item(1), c.server) << int(c.kind) << "/" << int(c.restriction);
     }
     EXPECT_FALSE(server.can_use_mysterious_item(2)) << "no such record";
     server.firm = nullptr;
-    mysterious_item_res.records[0].usage_kind = 1;
+    mysterious_item_res.items[0].all_staff = 1;
     EXPECT_FALSE(server.can_use_mysterious_item(1)) << "usage kind 1 outside a restaurant";
 }
 

@@ -161,7 +161,13 @@ TEST_F(ScriptActionPara, TheRandomCustomersRecordIsReadAndItsRecipeAndIngredient
     recipe_res.recipes.resize(2);
     food::set_ingredients(recipe_res.recipes[1], {6, 7, 8}, {1, 2, 3},
                           {0, 1, 1}); // 7 is optional and not in the record's list
-    mysterious_item_res.records = {{"LAMP", "Lamp", 40.5f}};
+    MysteriousItem lamp{};
+    std::snprintf(lamp.code, sizeof lamp.code, "LAMP");
+    std::snprintf(lamp.name, sizeof lamp.name, "Lamp");
+    lamp.price = 40.5f;
+    lamp.recno = 1;
+    mysterious_item_res.items = {lamp};
+    mysterious_item_res.loaded = 1;
     struct Case {
         const char* call;
         const char* value;
@@ -209,7 +215,7 @@ TEST_F(ScriptActionPara, TheRandomCustomersRecordIsReadAndItsRecipeAndIngredient
     EXPECT_EQ(rand_cust.events.get(1)->state, 2);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     unit_name_res.names.clear();
-    mysterious_item_res.records.clear();
+    mysterious_item_res.deinit();
 }
 
 TEST_F(ScriptActionPara, UnknownOrdersAndMissingUnitsAreScriptErrorsThatDoNothing) {

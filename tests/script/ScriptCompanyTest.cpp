@@ -43,6 +43,9 @@
 
 #include "interior/TestPlaces.h"
 
+#include "item/MysItRes.h"
+#include "item/MysItemArray.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -423,9 +426,20 @@ TEST_F(ScriptCompany, PerformanceGroupsAndFurnitureSuppliersJoinTheCompanyOnce) 
 
 TEST_F(ScriptCompany, MysteriousItemsAreAddedByCodeAndAiFirmScriptsAreAcceptedAsNothing) {
     platform_message_box_reset_log();
-    EXPECT_EQ(run("FUNC(\"add_mysterious_item\", 0, \"LAMP\")  FUNC(\"set_ai_firm_script\", \"AI1\", 2)"),
-              std::vector<std::string>{"MysteriousItemArray::add_by_code(LAMP, 1)"});
+    MysteriousItem lamp{};
+    std::snprintf(lamp.code, sizeof lamp.code, "LAMP");
+    lamp.recno = 1;
+    mysterious_item_res.items = {lamp};
+    mysterious_item_res.loaded = 1;
+    EXPECT_EQ(run("FUNC(\"add_mysterious_item\", 0, \"lamp\")  FUNC(\"add_mysterious_item\", 0, \"VASE\")"
+                  "  FUNC(\"set_ai_firm_script\", \"AI1\", 2)"),
+              std::vector<std::string>{});
+    ASSERT_EQ(mysterious_item_array.count(), 1) << "an unknown code adds nothing";
+    EXPECT_EQ(mysterious_item_array.get(1)->item_recno, 1);
+    EXPECT_EQ(mysterious_item_array.get(1)->count, 1);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
+    mysterious_item_array.clear();
+    mysterious_item_res.deinit();
 }
 
 TEST_F(ScriptCompany, PlacesAreBuiltInANamedCityOnly) {

@@ -16,6 +16,8 @@
 #include "interior/FloorArray.h"
 #include "interior/RoomArray.h"
 #include "interior/OccupierArray.h"
+#include "item/MysItRes.h"
+#include "item/MysItemArray.h"
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
 #include "mesh/Actor.h"
@@ -628,10 +630,18 @@ TEST_F(CityViewT, DeveloperKeysNeedTheirCombination) {
     city_view.process_hotkeys();
     EXPECT_EQ(upgrade_exterior_panel.debug_display, 0);
 
-    call_log.start();
+    MysteriousItem items[2] = {};
+    std::snprintf(items[0].code, sizeof items[0].code, "VASE");
+    std::snprintf(items[1].code, sizeof items[1].code, "LAMP");
+    mysterious_item_res.items = {items[0], items[1]};
+    mysterious_item_res.loaded = 1;
     press(0x17, HELD); // I
     EXPECT_TRUE(city_view.process_developer_key());
-    EXPECT_TRUE(call_log.contains("MysteriousItemArray::mark_all()"));
+    ASSERT_EQ(mysterious_item_array.count(), 2) << "one of every item";
+    EXPECT_EQ(mysterious_item_array.get_item_id(1), 2) << "LAMP before VASE";
+    EXPECT_EQ(mysterious_item_array.get(1)->count, 1);
+    mysterious_item_array.clear();
+    mysterious_item_res.deinit();
     dev_keys_enabled = 0;
     press(0x12, HELD); // E, with the developer switch off
     EXPECT_FALSE(city_view.process_developer_key());

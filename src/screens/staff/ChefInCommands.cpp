@@ -10,7 +10,7 @@
 #include "firm/Group.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
-#include "item/MysteriousItemArray.h"
+#include "item/MysItemArray.h"
 #include "item/ModelRes.h"
 #include "people/UnitCaptain.h"
 #include "people/UnitChef.h"
@@ -556,7 +556,7 @@ bool ChefIn::confirm_mystery() {
     const int32_t member = page == CHEFS_PAGE ? selected_chef : page == STAFF_PAGE ? selected_staff : 0;
     UnitStaff* s = member >= 1 ? staff_unit_of(member) : nullptr;
     if (!s) return false;
-    if (mysterious_item_array.use(mystery_choice, s->get_firm(), s->recno) != MysteriousItemArray::USED) return false;
+    if (mysterious_item_array.use(mystery_choice, s->get_firm(), s->recno) != MysItemArray::USED) return false;
     build_mystery_rows();
     if (mystery_row_count < 1) {
         mystery_button.pressed = 0;

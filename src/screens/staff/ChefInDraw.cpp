@@ -13,7 +13,7 @@
 #include "food/RecipeRes.h"
 #include "game/Game.h"
 #include "game/Help.h"
-#include "item/MysteriousItemArray.h"
+#include "item/MysItemArray.h"
 #include "people/UnitCaptain.h"
 #include "people/UnitPorter.h"
 #include "people/UnitServer.h"

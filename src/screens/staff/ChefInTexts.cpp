@@ -10,7 +10,7 @@
 #include "firm/Firm.h"
 #include "firm/Group.h"
 #include "game/Game.h"
-#include "item/MysteriousItemArray.h"
+#include "item/MysItemArray.h"
 #include "people/UnitChef.h"
 #include "people/UnitStaff.h"
 #include "tables/StaffRes.h"

@@ -8,7 +8,7 @@
 #include "food/FoodOrderArray.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
-#include "item/MysteriousItemArray.h"
+#include "item/MysItemArray.h"
 #include "screens/menu/RecipeIn.h"
 #include "screens/staff/ChefIn.h"
 #include "tables/T_CHEFIN.h"
@@ -43,12 +43,12 @@ protected:
         chef_panel.init();
         chef_panel.load_textures();
         chef_panel.open();
-        mysterious_item_array.held.clear();
+        mysterious_item_array.clear();
     }
     void TearDown() override {
         chef_panel.reset();
         free_staff_bitmaps();
-        mysterious_item_array.held.clear();
+        mysterious_item_array.clear();
         recipe_array.deinit();
         food_order_array.init();
         recipe_res.deinit();
@@ -172,7 +172,7 @@ TEST_F(ChefPage, EnablingRulesByPageActionCountsAndGates) {
         {"an ordinary chef that the master can take, an item held",
          [this] {
              chef(2)->is_master = 1;
-             mysterious_item_array.held = {1};
+             mysterious_item_array.add(1, 1);
              show(ChefIn::CHEFS_PAGE, 1);
          },
          {1, 1, 1, 1, 0, 1},
@@ -201,7 +201,7 @@ TEST_F(ChefPage, EnablingRulesByPageActionCountsAndGates) {
         chef_panel.t_app_button.set_disabled_help_key("TAppBut");
         for (int32_t id : {1, 2})
             chef(id)->is_master = chef(id)->is_apprentice = 0;
-        mysterious_item_array.held.clear();
+        mysterious_item_array.clear();
         list_test_unit(corner_bistro, *units[0]);
         c.setup();
         draw_frame();
