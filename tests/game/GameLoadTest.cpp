@@ -820,7 +820,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {},
                                        {},
                                        {},
-                                       call("OpinionArray::init()"),
+                                       {},
                                        {},
                                        {}, // emptied (tests/food)
                                        {},
@@ -861,7 +861,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {}, // the chains: deleted (tests/firm)
                                      {},
                                      {}, // emptied (tests/food)
-                                     call("OpinionArray::deinit()"),
+                                     {},
                                      call("LandTexArray::deinit()"),
                                      {},
                                      call("CurveArray::deinit()"),
