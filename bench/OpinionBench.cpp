@@ -14,6 +14,7 @@
 #include "interior/OccupierArray.h"
 #include "people/UnitCustomer.h"
 #include "tables/BeverageRes.h"
+#include "tables/GamePlayRes.h"
 #include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
 #include "unit/UnitArray.h"
@@ -72,6 +73,7 @@ void BM_OpinionEvaluateAllForAGuest(benchmark::State& state) {
         state.SkipWithError("the sample does not compile");
         return;
     }
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
     constexpr int DISHES = 30, BEVERAGES = 10;
     for (int r = 1; r <= DISHES; ++r) {
         RecipeInfo& info = recipe_res.recipes.emplace_back();
@@ -117,6 +119,7 @@ void BM_OpinionEvaluateAllForAGuest(benchmark::State& state) {
     beverage_res.deinit();
     recipe_res.recipes.clear();
     res.deinit();
+    game_play_res.free();
 }
 BENCHMARK(BM_OpinionEvaluateAllForAGuest)->Unit(benchmark::kMicrosecond);
 
