@@ -82,7 +82,7 @@ void Firm::new_day(int32_t days) {
     complaint_level = 0;
     calc_firm_rating();
     for (int32_t n = opinions.count; n >= 1; --n) {
-        opinion_array.del(get_opinion(n));
+        opinion_array.del_opinion(get_opinion(n));
         del_opinion(n);
     }
     for (int32_t n = messages.count; n >= 1; --n)

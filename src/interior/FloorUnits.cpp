@@ -5,6 +5,8 @@
 #include "core/Misc.h"
 #include "item/ItemRes.h"
 #include "firm/Firm.h"
+#include "food/OpinionArray.h"
+#include "people/UnitCustomer.h"
 #include "interior/FloorArray.h"
 #include "interior/PlacementFacts.h"
 #include "interior/Room.h"
@@ -86,6 +88,8 @@ void Floor::remove_unit(int32_t n) {
         if (Visitor* visitor = visitor_array.get(unit->visitor_id);
             visitor && visitor->customer_unit_id == unit_recno)
             visitor->customer_unit_id = 0;
+        // Its opinions stay with the restaurant until the new day.
+        opinion_array.unlink_customer(*unit->as_customer());
     } else if (unit->as_staff()) {
         if (Firm* f = get_firm(); f && unit->staff_id) f->pay_wage(unit_recno);
     }

@@ -139,7 +139,7 @@ void OccupierArray::del_occupier(int32_t recno) {
     Firm* firm = o->as_firm();
     if (firm)
         for (int32_t i = firm->opinions.count; i >= 1; --i)
-            opinion_array.del(firm->get_opinion(i));
+            opinion_array.del_opinion(firm->get_opinion(i));
     City* c = city_of(o);
     if (c && vacate) c->unoccupy(recno);
     if (firm) {

@@ -12,6 +12,7 @@
 #include "food/FoodLiftArray.h"
 #include "food/FoodMenuArray.h"
 #include "food/FoodOrderArray.h"
+#include "food/OpinionArray.h"
 #include "food/IngredientArray.h"
 #include "food/PopRank.h"
 #include "food/RecipeArray.h"
@@ -102,7 +103,7 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
     {"DecorArray", [](File* f) { return decor_array.read_save(f); }, [](File* f) { return decor_array.write_save(f); }},
     {"city_view", [](File* f) { return city_view.read_save(f); }, [](File* f) { return city_view.write_save(f); }},
     {"city-box array", [](File* f) { return city_box_array.read_save(f); }, [](File* f) { return city_box_array.write_save(f); }},
-    {"OpinionArray", read_not_kept, write_not_kept},
+    {"OpinionArray", [](File* f) { return opinion_array.read_save(f); }, [](File* f) { return opinion_array.write_save(f); }},
     {"WalkerEmitterArray", [](File* f) { return walker_emitter_array.read_save(f); }, [](File* f) { return walker_emitter_array.write_save(f); }},
     {"food-lift array", [](File* f) { return food_lift_array.read(f); }, [](File* f) { return food_lift_array.write(f); }},
     {"message array", [](File* f) { return message_array.read_save(f); }, [](File* f) { return message_array.write_save(f); }},

@@ -5,6 +5,13 @@
 #include "city/CityRes.h"
 #include "core/Misc.h"
 #include "firm/Firm.h"
+#include "food/RandCust.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
+#include "game/CampaignRes.h"
+#include "item/UnitNameRes.h"
+#include "tables/StaffRes.h"
+#include "tables/TuningValue.h"
 #include "game/Game.h"
 #include "interior/Occupier.h"
 #include "interior/OccupierArray.h"
@@ -18,7 +25,9 @@
 #include "unit/Unit.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 #include <strings.h>
 
 namespace {
@@ -232,13 +241,97 @@ void Visitor::free_group() {
 }
 
 void Visitor::release_special_customer(bool keep_kind_6) {
-    (void)keep_kind_6;
     if (scripted || !special_customer_id) return;
+    const RandCustEvent* e = rand_cust.get_event(special_customer_id);
+    if (keep_kind_6 && e && e->kind == RandCust::CHEF_JOIN) return;
+    rand_cust.release_event(special_customer_id);
     special_customer_id = 0;
     set_script("");
 }
 
-void Visitor::assign_special_customer() {}
+namespace {
+// Whether a recipe-telling customer's offer suits a restaurant of that cuisine class.
+bool special_recipe_fits(const RandCustEvent& e, int32_t cuisine_class) {
+    if (e.recipe) {
+        const RecipeInfo* r = recipe_res.get_recipe(e.recipe);
+        return r && r->find_class(cuisine_class);
+    }
+    if (e.recipe_class) return e.recipe_class == cuisine_class;
+    // A cuisine type is judged by its own division (types 1-5, 6-10, 11-15).
+    if (e.recipe_type)
+        return RecipeRes::get_type_division(e.recipe_type) == RecipeRes::get_class_division(cuisine_class);
+    return true;
+}
+
+// A recipe the company does not know yet that a special customer can tell; 0 when none.
+int32_t draw_special_recipe(const RandCustEvent& e, int32_t cuisine_class) {
+    std::vector<int32_t> candidates;
+    for (int32_t id = 1; id <= recipe_res.get_count(); ++id) {
+        const RecipeInfo* r = recipe_res.get_recipe(id);
+        if (recipe_array.find_recipe(id) || !r->find_class(cuisine_class)) continue;
+        if (e.recipe_type && !r->find_type(e.recipe_type)) continue;
+        if (e.recipe_grade && r->grade != e.recipe_grade) continue;
+        candidates.push_back(id);
+    }
+    if (candidates.empty()) return 0;
+    return candidates[size_t(misc.random(int32_t(candidates.size())))];
+}
+} // namespace
+
+void Visitor::assign_special_customer() {
+    Firm* firm = firm_of(occupier_array.get(target_occupier_id));
+    if (scripted || !firm || cur_game.tutorial_id) return;
+    int32_t percent = int32_t(tuning_real("GVISITOR", "script"));
+    if (const ScenarioInfo* s = campaign_res.get_cur_scenario(); s && s->visitor_chance)
+        percent = s->visitor_chance;
+    if (misc.random(100) > percent) return;
+    // A restaurant takes only so many special customers at once.
+    const int32_t most = int32_t(tuning_real("GVISITOR", "script/f"));
+    int32_t carrying = 0;
+    for (int32_t n = 1; n <= firm->get_unit_count(); ++n) {
+        const Unit* u = firm->get_unit(n);
+        const Visitor* v = u && u->unit_type == Unit::TYPE_CUSTOMER ? visitor_array.get(u->visitor_id) : nullptr;
+        if (v && v->special_customer_id && ++carrying >= most) return;
+    }
+    special_customer_id = int16_t(rand_cust.take_event());
+    RandCustEvent* e = rand_cust.get_event(special_customer_id);
+    if (!e) {
+        special_customer_id = 0;
+        return;
+    }
+    bool keep = !(e->kind == RandCust::CHEF_JOIN && in_group);
+    if (keep && e->kind == RandCust::TELL_RECIPE) {
+        keep = special_recipe_fits(*e, firm->cuisine_class);
+        if (keep && !e->recipe) {
+            e->recipe = int16_t(draw_special_recipe(*e, firm->cuisine_class));
+            keep = e->recipe != 0;
+        }
+    }
+    if (!keep) {
+        rand_cust.release_event(special_customer_id);
+        special_customer_id = 0;
+        return;
+    }
+    const int32_t scripts = e->kind >= 1 && e->kind <= RandCust::KIND_COUNT ? rand_cust.script_totals[e->kind - 1] : 0;
+    const int32_t number = e->script ? e->script : misc.random_range(1, std::max(scripts, 1));
+    char script_name[SCRIPT_LEN + 1];
+    std::snprintf(script_name, sizeof script_name, "%s_%d.TXT", rand_cust_kind_name(e->kind), number);
+    set_script(script_name);
+    if (!e->chef_first_name || !e->chef_last_name) return;
+    set_name(unit_name_res.full_name(e->chef_first_name, e->chef_last_name).c_str());
+    const StaffInfo* staff = staff_res.get_staff(staff_res.find_by_name_ids(e->chef_first_name, e->chef_last_name));
+    if (!staff) return;
+    appearance.model_class = int16_t(staff->sex == 'M' ? 1 : 6);
+    if (staff->head_model) {
+        appearance.head = staff->head_model;
+        appearance.body = staff->model;
+        appearance.unique_model = 0;
+    } else {
+        appearance.unique_model = staff->model;
+        appearance.head = appearance.body = 0;
+    }
+    appearance.body_texture_1 = 0;
+}
 
 void Visitor::dissolve_group() {
     for (int32_t i = 0; i < group->count; ++i) {

@@ -824,7 +824,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {},
                                        {},
                                        {},
-                                       call("OpinionArray::init()"),
+                                       {},
                                        {},
                                        {}, // emptied (tests/food)
                                        {},
@@ -872,7 +872,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {}, // the chains: deleted (tests/firm)
                                      {},
                                      {}, // emptied (tests/food)
-                                     call("OpinionArray::deinit()"),
+                                     {},
                                      call("LandTexArray::deinit()"),
                                      {},
                                      call("CurveArray::deinit()"),

@@ -10,6 +10,7 @@
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "food/OpinionArray.h"
+#include "food/OpinionFixture.h"
 #include "food/PopRank.h"
 #include "game/AwardArray.h"
 #include "game/Game.h"
@@ -60,7 +61,7 @@ protected:
         pop_rank.deinit();
         staff_res.records.clear();
         unit_name_res.names.clear();
-        opinion_array = OpinionArray();
+        opinion_array.deinit();
         main_menu.visible = 0;
         call_log.stop();
         Game::difficulty_reduction = 1.0f;
@@ -116,7 +117,7 @@ TEST_F(Goals, ComplaintsAndRankingAreMetAtOrBelowTheOthersAtOrAbove) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.value));
-        opinion_array.slot_count = int32_t(c.value);
+        opinion_fixture_slots(int32_t(c.value));
         hire_star_chef(int32_t(c.value));
         company.satisfaction_history[EndCond::THIS_MONTH] = c.value;
         company.customer_count_history[EndCond::THIS_MONTH] = int16_t(c.value);
@@ -141,10 +142,9 @@ TEST_F(Goals, ScaledComplaintsAreMetWhileAtMostTheScaledTarget) {
     cur_game.add_end_cond(end_cond_res.find("Number of Complaints"), 0, 10, 0, 0, 0);
     const EndCond& g = cur_game.end_conds[0][0];
     EXPECT_FLOAT_EQ(float(g.target), 11);
-    opinion_array.slot_count = 13;
-    opinion_array.freed_count = 2;
+    opinion_fixture_slots(13, 2);
     EXPECT_TRUE(g.is_met(EndCond::THIS_MONTH));
-    opinion_array.freed_count = 1;
+    opinion_fixture_slots(13, 1);
     EXPECT_FALSE(g.is_met(EndCond::THIS_MONTH));
 }
 

@@ -10,6 +10,7 @@
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "food/FoodMenuArray.h"
+#include "food/OpinionArray.h"
 #include "interior/EmptySpace.h"
 #include "interior/OccupierArray.h"
 #include "interior/RoadOccupier.h"
@@ -139,8 +140,7 @@ TEST_F(Arrays, DeletingARestaurantTakesItOutOfEveryListAndFreesTheSlot) {
     add(1);
     const int32_t second = add(1, 2);
     add(1);
-    call_log.start();
-    firm(second)->add_opinion(7);
+    const int32_t opinion = opinion_array.add_opinion(1, 0, second);
     firm(second)->demand_a = 9;
     const int32_t pool = town.get_market_share(0);
     ASSERT_GT(cells_of(town, second), 0);
@@ -151,7 +151,7 @@ TEST_F(Arrays, DeletingARestaurantTakesItOutOfEveryListAndFreesTheSlot) {
     EXPECT_EQ(ids(town.firm_ids), (std::vector<int16_t>{1, 3}));
     EXPECT_EQ(ids(town.building_ids), (std::vector<int16_t>{1, 3}));
     EXPECT_EQ(player.firms, (std::vector<int16_t>{1, 3}));
-    EXPECT_TRUE(call_log.contains("OpinionArray::del(7)"));
+    EXPECT_EQ(opinion_array.get(opinion), nullptr) << "its opinions went with it";
     EXPECT_EQ(town.get_market_share(0), pool + 9) << "its customers went back before it was destroyed";
     EXPECT_EQ(add(1), second) << "the emptied slot is reused";
 }

@@ -3,6 +3,7 @@
 // guest forms and the assigned storey.
 #include "core/CallLog.h"
 #include "food/OpinionArray.h"
+#include "food/OpinionFixture.h"
 #include "item/ItemDiningChair.h"
 #include "people/UnitCaptain.h"
 #include "traffic/Visitor.h"
@@ -21,9 +22,10 @@ protected:
     void SetUp() override {
         stage.set_up();
         call_log.start();
+        opinion_fixture_rules(std::vector<int32_t>(33, 1));
     }
     void TearDown() override {
-        opinion_array.judged_staff = nullptr;
+        opinion_fixture_clear();
         visitor_array.free_all();
         stage.tear_down();
     }
@@ -130,7 +132,7 @@ TEST_F(Captain, TheOrderSceneLeavesTheGuestServedAndItsOpinionFormed) {
         EXPECT_EQ(next_step, meal_step + 1) << "on to ordering (9) or paying (13)";
         EXPECT_EQ(c->partner_recno, g->recno);
         EXPECT_EQ(opinion_array.judged_staff, c);
-        EXPECT_TRUE(call_log.contains("OpinionArray::add_customer_opinion(" + std::to_string(g->recno) + ", 33)"));
+        EXPECT_TRUE(opinion_array.customer_has_opinion(g->recno, 33));
         StaffStage::run(*c, [&] { return c->task.task_id == 0 || c->task.task_step == UnitCaptain::STEP_GO_FLOOR; });
         EXPECT_EQ(chair->attending_captain(), 0) << "released";
     }

@@ -4,6 +4,7 @@
 
 #include "firm/FirmTuning.h"
 #include "food/OpinionArray.h"
+#include "food/OpinionFixture.h"
 #include "tables/UnitConstants.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
         firms[0].price_rating = 100;
     }
     void TearDown() override {
-        opinion_array.seriousness.clear();
+        opinion_fixture_clear();
         CustomerWorld::TearDown();
         unit_constants = saved_units;
         firm_tuning = saved_tuning;
@@ -75,7 +76,7 @@ TEST_F(Satisfaction, TheVisitSumsUpAsTheTableGives) {
         guest.order_count = 0;
         guest.offered_recipe = c.offered ? known[SOUP] : 0;
         guest.opinions.clear();
-        opinion_array.seriousness = {c.complaint};
+        opinion_fixture_entries({c.complaint});
         if (c.complaint) guest.add_opinion(1);
         firms[0].price_rating = c.price_level;
         if (c.soup_state >= 0) order_soup(c.soup_state, c.soup_score, c.soup_price);

@@ -1,6 +1,7 @@
 // A customer's own event script from the sample packs, and the frame step that shows a
 // serious opinion in its hands.
 #include "food/OpinionArray.h"
+#include "food/OpinionFixture.h"
 #include "game/GameEventSys.h"
 #include "item/ItemArray.h"
 #include "platform/MessageBox.h"
@@ -110,7 +111,7 @@ TEST_F(CustomerScript, ASeriousOpinionPutsOneComplaintItemInTheCustomersHands) {
     frown.recno = int16_t(item_res.items.size());
     item_res.item_count = int32_t(item_res.items.size());
     item_res.types[UnitCustomer::COMPLAINT_ITEM_TYPE - 1].flags = 2;
-    opinion_array.seriousness = {3, 4};
+    opinion_fixture_entries({3, 4});
     guest.add_opinion(1);
     guest.pre_process_role();
     EXPECT_FALSE(guest.holds_item_type(UnitCustomer::COMPLAINT_ITEM_TYPE)); // seriousness 3
@@ -129,7 +130,7 @@ TEST_F(CustomerScript, ASeriousOpinionPutsOneComplaintItemInTheCustomersHands) {
     other.add_opinion(2);
     other.pre_process_role();
     EXPECT_FALSE(other.holds_item_type(UnitCustomer::COMPLAINT_ITEM_TYPE));
-    opinion_array.seriousness.clear();
+    opinion_fixture_clear();
     item_array.free_all();
     held_table::clear();
 }

@@ -7,6 +7,7 @@
 #include "food/FoodOrder.h"
 #include "food/FoodOrderArray.h"
 #include "food/OpinionArray.h"
+#include "food/OpinionFixture.h"
 #include "food/PopRank.h"
 #include "platform/MessageBox.h"
 #include "tables/UnitConstants.h"
@@ -521,7 +522,7 @@ TEST_F(Customer, TheBillIsBookedOnTheRestaurantItsCompanyAndItsChain) {
 }
 
 TEST_F(Customer, OpinionSeriousnessIsSummedAndCapped) {
-    opinion_array.seriousness = {4, 60, 70};
+    opinion_fixture_entries({4, 60, 70});
     for (int n : {1, 2})
         guest.add_opinion(n);
     EXPECT_EQ(guest.get_opinion_seriousness(), 64);
@@ -529,5 +530,5 @@ TEST_F(Customer, OpinionSeriousnessIsSummedAndCapped) {
     EXPECT_EQ(guest.get_opinion_seriousness(), 100);
     guest.add_opinion(8); // not there
     EXPECT_EQ(guest.get_opinion_seriousness(), 100);
-    opinion_array.seriousness.clear();
+    opinion_fixture_clear();
 }

@@ -2,6 +2,7 @@
 // taken once from its greeting clip, and a waiting guest greeted at the desk.
 #include "core/CallLog.h"
 #include "food/OpinionArray.h"
+#include "food/OpinionFixture.h"
 #include "mesh/AnimDef.h"
 #include "people/UnitReceptionist.h"
 #include "tables/AnimationRes.h"
@@ -24,8 +25,10 @@ protected:
         stage.set_up();
         call_log.start();
         UnitReceptionist::greeting_length = 0;
+        opinion_fixture_rules(std::vector<int32_t>(33, 1));
     }
     void TearDown() override {
+        opinion_fixture_clear();
         UnitReceptionist::greeting_length = 0;
         opinion_array.judged_staff = nullptr;
         stage.tear_down();
@@ -149,7 +152,7 @@ TEST_F(Receptionist, AWaitingGuestIsGreetedAndTheDeskGivenBack) {
     EXPECT_EQ(r->cell_x(), px);
     EXPECT_EQ(r->cell_y(), py);
     EXPECT_EQ(opinion_array.judged_staff, r);
-    EXPECT_TRUE(call_log.contains("OpinionArray::add_customer_opinion(" + std::to_string(g->recno) + ", 33)"));
+    EXPECT_TRUE(opinion_array.customer_has_opinion(g->recno, 33));
     EXPECT_EQ(r->partner_recno, 0);
     r->task_process();
     EXPECT_EQ(desk->get_slot_unit(POST), 0) << "the post is given back";

@@ -7,6 +7,7 @@
 #include "core/File.h"
 #include "food/FoodOrderArray.h"
 #include "food/OpinionArray.h"
+#include "food/OpinionFixture.h"
 #include "interior/Room.h"
 #include "interior/RoomArray.h"
 #include "people/UnitServer.h"
@@ -54,8 +55,11 @@ protected:
         unit_constants.walk_speed_inside = 400;
         sys.game_time_ms = 1000, sys.game_step_ms = 20, sys.game_speed = 1, sys.elapsed_ms = 20;
         call_log.start();
+        // Every service is judged favourably enough to leave an opinion a test can find.
+        opinion_fixture_rules(std::vector<int32_t>(33, 1));
     }
     void TearDown() override {
+        opinion_fixture_clear();
         std::copy(std::begin(saved_delivery), std::end(saved_delivery), staff_constants.server_delivery);
         UnitServer::delivery_delay_minutes = -1;
         unit_constants.walk_speed_inside = saved_walk;
@@ -383,8 +387,7 @@ TEST_F(Server, AServedDishMarksTheGuestsOtherDishesAndFormsAnOpinionOfTheServer)
     EXPECT_EQ(steak.served, 1) << "a later dish is not carried again";
     EXPECT_EQ(beer.served, 0) << "another kind";
     EXPECT_EQ(opinion_array.judged_staff, &s);
-    EXPECT_TRUE(
-        call_log.contains("OpinionArray::add_customer_opinion(" + std::to_string(guest.recno) + ", 33)"));
+    EXPECT_TRUE(opinion_array.customer_has_opinion(guest.recno, 33));
     EXPECT_EQ(s.task.task_step, UnitServer::STEP_SERVE);
 }
 
@@ -534,5 +537,5 @@ TEST_F(Server, AnAssignedStoreyAboveTheFloorsIsResetAndAPouredGuestJudgesTheServ
     EXPECT_EQ(s.use_item_3, 0);
     EXPECT_EQ(s.task.task_step, UnitServer::STEP_START);
     EXPECT_EQ(opinion_array.judged_staff, &s);
-    EXPECT_TRUE(call_log.contains("OpinionArray::add_customer_opinion(" + std::to_string(guest.recno) + ", 33)"));
+    EXPECT_TRUE(opinion_array.customer_has_opinion(guest.recno, 33));
 }
