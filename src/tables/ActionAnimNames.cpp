@@ -168,9 +168,9 @@ const char* item_name(int32_t action, int32_t kind, const Item* item) {
     return pick(ACTION_NAMES, action);
 }
 
-// The kitchen's moves step by step: the oven (166-176), washing up by hand and at the
-// dishwasher (200-208), the food lift (225-230) and the drink, dessert and sandwich making
-// (415-465), each step its own clip.
+// The kitchen's moves step by step: the cooking methods (127-165, 177), the oven (166-176),
+// washing up by hand and at the dishwasher (200-208), the food lift (225-230) and the drink,
+// dessert and sandwich making (415-465), each step its own clip.
 const char* kitchen_move_name(int32_t action) {
     static const char* const OVEN[] = {"BakeIn1",  "BakeIn2",  "BakeIn3",  "BakeIn4",  "BakeIn5", "BakeIn6",
                                        "BakeOut1", "BakeOut2", "BakeOut3", "BakeOut4", "BakeOut5"};
@@ -187,7 +187,19 @@ const char* kitchen_move_name(int32_t action) {
         "knead_5",    "mic_c_1",    "mic_c_2",    "mic_c_3",    "mic_c_4",    "mic_c_5",    "mic_c_6",
         "mic_c_7",    "mic_c_8",    "mic_d_1",    "mic_d_2",    "mic_d_2",    "mic_d_3",    "freeze_in",
         "freeze_out", "idle"};
+    // The cooking methods at the stove, the freezer, the microwave and the mixer (127-165).
+    static const char* const COOKING[] = {
+        "ChopFood1",     "ChopFood2",     "ChopFood3",     "CookPan1",       "CookPan2",       "CookPan3",
+        "CookPan4",      "CookSoup1",     "CookSoup2",     "CookSoup3",      "CookSoup4",      "CookSoup1",
+        "CookSoup3",     "CookSoup4",     "PourContainer1", "PourContainer2", "PourContainer3", "Sprinkle1",
+        "Sprinkle2",     "Sprinkle3",     "GrillFood1",    "GrillFood2",     "GrillFood3",     "FreezeIn1",
+        "FreezeIn2",     "FreezeIn3",     "FreezeOut1",    "FreezeOut2",     "FreezeOut3",     "MicrowaveIn1",
+        "MicrowaveIn2",  "MicrowaveIn3",  "MicrowaveOut1", "MicrowaveOut2",  "MicrowaveOut3",  "MixingStart1",
+        "MixingStart2",  "MixingStop1",   "MixingStop2"};
     static_assert(std::size(OVEN) == 11 && std::size(WASHING) == 9 && std::size(LIFT) == 6 && std::size(MAKING) == 51);
+    static_assert(std::size(COOKING) == 39);
+    if (action >= 127 && action <= 165) return COOKING[action - 127];
+    if (action == 177) return "SuperHeat";
     if (action >= 166 && action <= 176) return OVEN[action - 166];
     if (action >= 200 && action <= 208) return WASHING[action - 200];
     if (action >= 225 && action <= 230) return LIFT[action - 225];
