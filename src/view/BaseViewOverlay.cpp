@@ -120,6 +120,10 @@ void BaseView::add_overlay_quad(float x1, float y1, float x2, float y2, const ui
     if (t) {
         m.set_texture(0, t);
         texture_manager.release(t);
+    } else {
+        // Without a texture the quad's colour and alpha are the vertices' own: a texture stage
+        // would take the missing texture's alpha and draw it opaque.
+        m.stage_mode = GRID_STAGE_MODE;
     }
     float s1 = 0, t1 = 0, s2 = 1, t2 = 1;
     if (t && t->is_ready() && t->width > 0 && t->height > 0) {

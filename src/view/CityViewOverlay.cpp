@@ -26,25 +26,28 @@ constexpr float BEAM_TOP = 3000.0f, BEAM_BOTTOM = -500.0f;
 
 enum class OverlayKind { triangle, box, round };
 
+// The shapes carry no texture: their colour and alpha are the vertices' own (stage mode 0x20011
+// selects the vertex colour for both). A texture stage would take the alpha of the missing
+// texture, which reads as opaque, and a footprint or a blinking outline would cover the floor.
+constexpr int32_t VERTEX_COLOUR_STAGES = 0x20011;
+
 Material overlay_material(OverlayKind kind) {
     Material m;
     m.init();
     m.pass_kind = 2;
     m.filter_mode = 0;
+    m.stage_mode = VERTEX_COLOUR_STAGES;
     switch (kind) {
     case OverlayKind::triangle:
         m.blend_mode = 16;
-        m.stage_mode = 1;
         m.lighting_word |= 0x20;
         break;
     case OverlayKind::box:
         m.blend_mode = 15;
-        m.stage_mode = 0x20011;
         m.lighting_word = 0x100;
         break;
     case OverlayKind::round:
         m.blend_mode = 15;
-        m.stage_mode = 1;
         break;
     }
     return m;

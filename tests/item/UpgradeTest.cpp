@@ -5,6 +5,7 @@
 #include "item/FUpgrRes.h"
 #include "item/FirmUpgradeArray.h"
 #include "item/ItemFixture.h"
+#include "shell/Sys.h"
 #include "SampleItemSet.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +248,22 @@ TEST(InstalledUpgrades, TheSectionRoundTripsAndRefusesShortRecords) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("UPGRADE.SAV"), std::string::npos);
     in.file_close();
     EXPECT_EQ(array.size(), 0);
+}
+
+TEST(UpgradeModels, UseAndTouchStampTheFrameClock) {
+    UpgradeItem sign;
+    std::strcpy(sign.model_name, "NOSUCHSIGN");
+    sys.frame_time_ms = 1234;
+    EXPECT_EQ(sign.get_model(), nullptr) << "no file: no model, and no crash";
+    EXPECT_EQ(sign.last_use_time, 1234u);
+    EXPECT_EQ(sign.touch_time, 0u);
+    sys.frame_time_ms = 2000;
+    sign.touch();
+    EXPECT_EQ(sign.touch_time, 2000u) << "drawn this frame";
+    EXPECT_EQ(sign.last_use_time, 1234u) << "touching is not a use";
+    const UpgradeRecord saved = sign.to_record();
+    sign.from_record(saved);
+    EXPECT_EQ(sign.touch_time, 0u) << "a record read back starts untouched";
+    EXPECT_EQ(sign.last_use_time, 0u);
+    sys.frame_time_ms = 0;
 }

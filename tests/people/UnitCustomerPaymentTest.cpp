@@ -4,7 +4,14 @@
 #include "../ui/TestFont.h"
 #include "mesh/SampleModelDrawFixture.h"
 
+#include "firm/Firm.h"
+#include "firm/FirmTuning.h"
 #include "game/GameTime.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
+#include "interior/OccupierArray.h"
+#include "interior/Place.h"
+#include "view/CityView.h"
 #include "mesh/ActorDef.h"
 #include "mesh/AnimDef.h"
 #include "people/UnitCustomer.h"
@@ -70,6 +77,7 @@ protected:
         int gold = 0;                      // pixels of the signs (gold: blue in them)
         int orange = 0;                    // pixels of the amount (orange: no blue)
         int orange_light = 0;              // the amount's summed red
+        int green = 0;                     // pixels of the amount in green: more green than red
         int left = 1 << 30, top = 1 << 30; // the signs' top-left pixel
     };
     Shown frame(float seconds) {
@@ -86,6 +94,7 @@ protected:
             for (int x = cx - 130; x < cx + 130; ++x) {
                 const uint32_t p = pixel(x, y);
                 const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+                if (b == 0 && g > r && g > 60) ++s.green;
                 if (r == 0) continue;
                 // Gold (255, 213, 43) keeps some blue at any brightness; orange (255, 153, 0)
                 // has none and less green.
@@ -128,6 +137,45 @@ TEST_F(PaymentDraw, TheSignsRiseOneByOneThenTheFaintOnesDropOutAndTheAmountFades
     EXPECT_GT(fading.gold, 0);
     const Shown gone = frame(7.2f);
     EXPECT_EQ(gone.gold + gone.orange, 0) << "all gone after 7 s";
+}
+
+TEST_F(PaymentDraw, AGuestScoringAbove50SeesTheAmountInGreen) {
+    // A restaurant whose service alone counts, rated 90: its guest scores 90. A guest of a
+    // restaurant is drawn in the city view, on the storey it shows.
+    const FirmTuning saved = firm_tuning;
+    firm_tuning.food_weight = firm_tuning.environment_weight = 0;
+    firm_tuning.service_weight = 1;
+    Firm restaurant;
+    restaurant.service_rating = 90;
+    restaurant.occupier_type = OCCUPIER_FIRM;
+    auto* storey = new Floor;
+    storey->occupier_recno = int16_t(occupier_array.append(&restaurant));
+    u.firm = &restaurant;
+    u.floor_recno = int16_t(floor_array.add(storey));
+    Place shown;
+    shown.floor = u.get_floor();
+    View3D* city_eye = city_view.view;
+    city_view.view = &eye;
+    city_view.place = &shown;
+    city_view.selected_firm = &restaurant;
+    sys.view_mode = VIEW_MODE_CITY;
+    ASSERT_GT(u.get_satisfaction(), 50);
+    frame(0.1f);
+    const Shown early = frame(0.55f), shown_amount = frame(2.5f);
+    EXPECT_GT(early.gold, 0) << "the signs show in the city view";
+    EXPECT_EQ(early.green, 0) << "no amount before 0.75 s";
+    EXPECT_GT(shown_amount.green, 0) << "(153, 255, 0)";
+    EXPECT_EQ(shown_amount.orange, 0) << "nothing orange for a guest above 50";
+    EXPECT_EQ(frame(7.2f).green, 0) << "gone after 7 s";
+    sys.view_mode = VIEW_MODE_PLACE;
+    city_view.selected_firm = nullptr;
+    city_view.place = nullptr;
+    city_view.view = city_eye;
+    u.firm = nullptr;
+    u.floor_recno = 0;
+    floor_array.free_all();
+    occupier_array.slots[size_t(restaurant.recno - 1)] = nullptr;
+    firm_tuning = saved;
 }
 
 TEST_F(PaymentDraw, NothingShowsWithoutAPayment) {

@@ -3,6 +3,8 @@
 #include "CustomerWorld.h"
 
 #include "firm/FirmTuning.h"
+#include "firm/Franchise.h"
+#include "firm/FranchiseArray.h"
 #include "food/OpinionArray.h"
 #include "food/OpinionFixture.h"
 #include "tables/UnitConstants.h"
@@ -101,4 +103,18 @@ TEST_F(Satisfaction, NoRestaurantNoScore) {
     firms[0].service_rating = 80;
     guest.firm = nullptr;
     EXPECT_EQ(guest.get_satisfaction(), 0);
+}
+
+TEST_F(Satisfaction, AChainAddsItsConsistencyAsAFourthRating) {
+    // Weights 1, 1 and 5: the chain's consistency takes five sevenths of the ratings.
+    const int32_t chain = franchise_array.add();
+    ASSERT_GT(chain, 0);
+    firms[0].set_franchise(chain);
+    Franchise* f = franchise_array.get(chain);
+    ASSERT_NE(f, nullptr);
+    const float consistency = float(f->get_consistency());
+    EXPECT_NEAR(guest.get_satisfaction(), (60 + 30 + consistency * 5) / 7, 0.001f);
+    firms[0].set_franchise(0);
+    EXPECT_NEAR(guest.get_satisfaction(), 45, 0.001f) << "no chain: its weight leaves the sum";
+    franchise_array.clear();
 }

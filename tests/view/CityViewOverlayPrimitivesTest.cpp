@@ -82,7 +82,7 @@ TEST_F(OverlayPrimitives, CellRectIsTwoTrianglesOverTheCell) {
     const Material& m = plane()->materials[0];
     EXPECT_EQ(m.pass_kind, 2);
     EXPECT_EQ(m.blend_mode, 16);
-    EXPECT_EQ(m.stage_mode, 1);
+    EXPECT_EQ(m.stage_mode, 0x20011) << "colour and alpha from the vertices";
     EXPECT_NE(m.lighting_word & 0x20, 0u);
 
     // A second quad of another colour shares the material: colour is per vertex.

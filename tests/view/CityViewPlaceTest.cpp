@@ -18,6 +18,10 @@
 #include "item/Item.h"
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
+#include "item/ItemStage.h"
+#include "item/PerfGRes.h"
+#include "item/PerformGroup.h"
+#include "item/PerformGroupArray.h"
 #include "mesh/Actor.h"
 #include "mesh/Plane.h"
 #include "platform/math/MathLib.h"
@@ -32,6 +36,8 @@
 #include "ui/BmpRes.h"
 #include "tables/TextureRes.h"
 #include "view/CityView.h"
+#include "view/CityViewMove.h"
+#include "view/CityViewRooms.h"
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
@@ -202,6 +208,18 @@ protected:
         city_view.view3d->get_camera(&camera);
         camera.tilt = 1.3f;
         city_view.view3d->set_camera(&camera);
+    }
+    // Seen from above, close, over the room's middle.
+    void look_from_above(float distance) {
+        ViewCamera camera;
+        city_view.view3d->get_camera(&camera);
+        point_transform(camera.target, D3DVECTOR{8 * 16, 6 * 16, 0}, storey->matrix);
+        camera.tilt = 1.2f, camera.distance = distance;
+        city_view.view3d->set_camera(&camera);
+    }
+    static void draw_storey() {
+        sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+        city_view.render_ordered();
     }
     // Aims the camera from a point of the storey at another (storey coordinates), from a
     // little above.
@@ -502,20 +520,13 @@ Rgb split(uint32_t c) {
 }
 } // namespace
 
-TEST_F(PlaceTool, TheFootprintIsGreenOrRedTheUseSpotsBlueAndThePreviewSeeThrough) {
+TEST_F(PlaceTool, TheFootprintIsGreenOrRedOverAWallAndTheUseSpotsBlue) {
     // Seen from above, close: a cell of the 2 x 2 footprint at (6, 5).
-    ViewCamera camera;
-    city_view.view3d->get_camera(&camera);
-    point_transform(camera.target, D3DVECTOR{8 * 16, 6 * 16, 0}, storey->matrix);
-    camera.tilt = 1.2f, camera.distance = 220;
-    city_view.view3d->set_camera(&camera);
+    look_from_above(220);
     int32_t fx = 0, fy = 0;
     screen_of(6 * 16 + 4.0f, 5 * 16 + 4.0f, 0, fx, fy);
     interior_panel_res.load("INTERIN"); // the instruction line's faces
-    auto draw = [] {
-        sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
-        city_view.render_ordered();
-    };
+    const auto draw = draw_storey;
     draw();
     const Rgb floor_only = split(rgb(fx, fy));
 
@@ -529,22 +540,24 @@ TEST_F(PlaceTool, TheFootprintIsGreenOrRedTheUseSpotsBlueAndThePreviewSeeThrough
     ASSERT_TRUE(city_view.placement_allowed) << city_view.edit_message;
     draw();
     const Rgb fits = split(rgb(fx, fy));
-    EXPECT_GT(fits.g, floor_only.g + 100) << "green where it fits";
-    EXPECT_LT(fits.r, 60);
+    EXPECT_GT(fits.g, floor_only.g + 60) << "green where it fits, half over the floor";
+    EXPECT_LT(fits.r, floor_only.r);
     // The preview itself is drawn see-through: its mesh takes the preview's alpha.
     ASSERT_NE(city_view.place_ghost->plane, nullptr);
     EXPECT_EQ(city_view.place_ghost->plane->color >> 24, CityView::PREVIEW_ALPHA);
 
-    // Over a table already bought the place is refused: red.
-    ASSERT_GT(storey->add_item(item_res.find_item("TABLE"), 0, 9, 5, 0, 1), 0);
-    frame_at(9, 5);
+    // Across the room's wall the place is refused: red over the cell the table would take
+    // inside the room, the whole footprint with it.
+    ASSERT_EQ(storey->cell(RX2, 6).type, WALL_CAN_SHARE) << "the room's wall column";
+    frame_at(RX2 - 1, 6);
+    ASSERT_EQ(city_view.item_x, RX2 - 1);
     EXPECT_FALSE(city_view.placement_allowed);
     int32_t rx = 0, ry = 0;
-    screen_of(9 * 16 + 4.0f, 5 * 16 + 4.0f, 0, rx, ry);
+    screen_of((RX2 - 1) * 16 + 4.0f, 6 * 16 + 4.0f, 0, rx, ry);
     draw();
     const Rgb refused = split(rgb(rx, ry));
-    EXPECT_GT(refused.r, 150) << refused.r << " " << refused.g << " " << refused.b;
-    EXPECT_LT(refused.g, 80);
+    EXPECT_GT(refused.r, floor_only.r + 60) << refused.r << " " << refused.g << " " << refused.b;
+    EXPECT_LT(refused.g, floor_only.g);
 
     // With its use spots the block under the table turns blue.
     table_type.flags = uint8_t(table_type.flags | ItemType::HAS_USE_SPOTS);
@@ -591,4 +604,181 @@ TEST_F(PlaceTool, ACarriedItemIsPutDownWithWhatStoodOnIt) {
         if (const Item* it = item_array.get(ref.recno); it && it->item_id == cover)
             cover_back = cover_back || (it->x1 == 9 && it->y1 == 7 && it->direction == 2);
     EXPECT_TRUE(cover_back);
+}
+
+TEST_F(PlaceTool, ThePreviewShowsAtTheCursorsCellAtPlaySize) {
+    // Seen from above, close: a point on the table's top, a quarter in from its corner.
+    look_from_above(220);
+    interior_panel_res.load("INTERIN");
+    const auto draw = draw_storey;
+    auto distance = [](const Rgb& a, const Rgb& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    ASSERT_NE(item_res.get_item(item_res.find_item("TABLE"))->get_model(), nullptr);
+    // The model's top, in storey units: the table is two cells wide and a cell high, big
+    // enough to be seen at play size.
+    const float top = 16.0f;
+    int32_t px = 0, py = 0, ox = 0, oy = 0;
+    screen_of(6 * 16 + 8.0f, 5 * 16 + 8.0f, top, px, py);
+    screen_of(11 * 16 + 8.0f, 9 * 16 + 8.0f, 0, ox, oy); // a cell away from it
+
+    choose_item("TABLE");
+    frame_at(6, 5);
+    ASSERT_TRUE(city_view.placement_allowed) << city_view.edit_message;
+    draw();
+    const Rgb ghost = split(rgb(px, py)), away = split(rgb(ox, oy));
+    city_view.place_ghost->visible = 0;
+    frame_at(6, 5);
+    draw();
+    const Rgb footprint = split(rgb(px, py));
+    city_view.place_ghost->visible = 1;
+    EXPECT_GT(distance(ghost, footprint), 30) << "the preview shows at the cursor's cell";
+    EXPECT_LT(distance(split(rgb(ox, oy)), away), 6) << "and nowhere else";
+    interior_panel_res.free();
+}
+
+TEST_F(PlaceTool, ASelectedRoomBlinksOverTheStoreyAndShowsRedWhileItMayNotMove) {
+    look_from_above(260);
+    interior_panel_res.load("INTERIN");
+    const auto draw = draw_storey;
+    // Every screen point is the room's cell (9, 7); the pixel looked at lies in the room's
+    // middle, away from the corner handles.
+    const room_tools::CellPick pick = [](int32_t, int32_t, int16_t& cx, int16_t& cy) {
+        cx = 9, cy = 7;
+        return true;
+    };
+    int32_t px = 0, py = 0;
+    screen_of(7 * 16 + 8.0f, 6 * 16 + 8.0f, 0, px, py);
+    draw();
+    const Rgb floor_only = split(rgb(px, py));
+    // Times of the frame clock at which the outline is brightest and gone.
+    uint32_t bright = 20000, faint = 20000;
+    while (CityView::room_blink(bright) < 195)
+        ++bright;
+    while (CityView::room_blink(faint) > 1)
+        ++faint;
+    auto tool_frame = [&](uint32_t now) {
+        scripted::move(px, py);
+        room_tools::edit_room_frame(city_view, *storey, pick, now);
+    };
+    city_view.set_mode(CV_MODE_ROOM_ADJUST);
+    scripted::mouse(EVENT_LEFT_PRESS, px, py, 10000);
+    room_tools::edit_room_frame(city_view, *storey, pick, 10000);
+    scripted::mouse(EVENT_LEFT_RELEASE, px, py, 10050);
+    room_tools::edit_room_frame(city_view, *storey, pick, 10050);
+    ASSERT_EQ(city_view.room_selected, 1);
+    ASSERT_EQ(city_view.selected_room, storey->get_room(room)->recno);
+
+    tool_frame(bright);
+    draw();
+    const Rgb lit = split(rgb(px, py));
+    EXPECT_GT(lit.r, floor_only.r + 60) << "the outline's near-white, nearly opaque";
+    EXPECT_GT(lit.g, floor_only.g + 60);
+    tool_frame(faint);
+    draw();
+    const Rgb out = split(rgb(px, py));
+    EXPECT_LT(std::abs(out.r - floor_only.r) + std::abs(out.g - floor_only.g) + std::abs(out.b - floor_only.b), 12)
+        << "at alpha 0 the floor shows unchanged";
+
+    // A person standing in the room: grabbed, it may not move and shows red.
+    const uint8_t kept = storey->cell(10, 9).type;
+    storey->cell(10, 9).type = BLOCKED_UNIT;
+    scripted::mouse(EVENT_LEFT_PRESS, px, py, 12000);
+    room_tools::edit_room_frame(city_view, *storey, pick, 12000);
+    scripted::mouse(EVENT_LEFT_RELEASE, px, py, 12050);
+    room_tools::edit_room_frame(city_view, *storey, pick, 12050);
+    ASSERT_EQ(city_view.room_grabbed, 1);
+    tool_frame(bright);
+    EXPECT_EQ(city_view.room_move_state, -1);
+    draw();
+    const Rgb stuck = split(rgb(px, py));
+    EXPECT_GT(stuck.r, floor_only.r + 60) << stuck.r << " " << stuck.g << " " << stuck.b;
+    EXPECT_LT(stuck.g, lit.g - 60);
+    storey->cell(10, 9).type = kept;
+    city_view.select_room(0);
+    interior_panel_res.free();
+}
+
+namespace {
+// Items of a record standing on the storey, not counting those fading out of it.
+int32_t items_of(const Floor& storey, int32_t item_id) {
+    int32_t n = 0;
+    for (const ItemRef& ref : storey.items)
+        if (const Item* it = item_array.get(ref.recno);
+            it && it->item_id == item_id && !(it->state_flags & Item::REMOVING))
+            ++n;
+    return n;
+}
+} // namespace
+
+TEST_F(PlaceTool, ALiftedTableIsPutDownElsewhereWithItsCoversAndCostsNothing) {
+    const int16_t table = int16_t(item_res.find_item("TABLE")), cover = int16_t(item_res.find_item("COVER01"));
+    Item* t = item_array.get(storey->add_item(table, 0, 6, 5, 0, 1));
+    ASSERT_NE(t, nullptr);
+    ASSERT_GT(storey->add_item(cover, 0, 6, 5, 0, 1), 0);
+    ASSERT_GT(storey->add_item(cover, 0, 7, 6, 0, 1), 0);
+    const float before = cash();
+    const float value = item_res.get_price(table) + 2 * item_res.get_price(cover);
+    city_view.set_mode(CV_MODE_ITEM_MOVE);
+    ASSERT_TRUE(item_tools::lift(city_view, *storey, *t));
+    EXPECT_EQ(city_view.attachment_count, 2);
+    EXPECT_FLOAT_EQ(cash() - before, value) << "refunded at full value when lifted";
+    EXPECT_EQ(items_of(*storey, table), 0);
+
+    // Put down three cells across and two down, facing as it stood.
+    frame_at(9, 7);
+    ASSERT_TRUE(city_view.placement_allowed) << city_view.edit_message;
+    const int16_t placed = click_cell(9, 7);
+    ASSERT_GT(placed, 0);
+    EXPECT_FLOAT_EQ(cash(), before) << "the full price again: net 0";
+    const Item* down = item_array.get(placed);
+    ASSERT_NE(down, nullptr);
+    EXPECT_EQ(down->x1, 9);
+    EXPECT_EQ(down->y1, 7);
+    int32_t on_it = 0;
+    for (const ItemRef& ref : storey->items)
+        if (const Item* it = item_array.get(ref.recno); it && it->item_id == cover)
+            on_it += (it->x1 == 9 && it->y1 == 7) || (it->x1 == 10 && it->y1 == 8);
+    EXPECT_EQ(on_it, 2) << "both covers back on the table at their own cells";
+    EXPECT_EQ(city_view.attachment_count, 0);
+    const float booked = bistro->account.this_month[10];
+    city_view.set_mode(CV_MODE_INTERIOR);
+    EXPECT_FLOAT_EQ(bistro->account.this_month[10], booked) << "nothing carried: nothing written off";
+}
+
+TEST_F(PlaceTool, ACarriedStageGetsItsGroupBackWhereItIsPutDown) {
+    perform_group_res.init();
+    const int16_t duo = perform_group_res.find("DUO");
+    ASSERT_GT(duo, 0);
+    const int32_t group = perform_group_array.add(duo, bistro->recno);
+    ASSERT_GT(group, 0);
+    const int16_t stage_id = int16_t(item_res.find_item("STAGE01")), stand = int16_t(item_res.find_item("MUSSTAND01"));
+    Item* stage = item_array.get(storey->add_item(stage_id, 0, 5, 5, 0, 1));
+    ASSERT_NE(stage, nullptr);
+    ASSERT_NE(stage->as_stage(), nullptr);
+    stage->as_stage()->set_perform_group(group);
+    ASSERT_GT(items_of(*storey, stand), 0) << "the duo's props stand on the stage";
+
+    city_view.set_mode(CV_MODE_ITEM_MOVE);
+    ASSERT_TRUE(item_tools::lift(city_view, *storey, *stage));
+    EXPECT_EQ(city_view.moved_perform_group, group);
+    EXPECT_EQ(items_of(*storey, stand), 0) << "the props went with the show";
+
+    frame_at(8, 7);
+    ASSERT_TRUE(city_view.placement_allowed) << city_view.edit_message;
+    const int16_t placed = click_cell(8, 7);
+    ASSERT_GT(placed, 0);
+    Item* again = item_array.get(placed);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->as_stage(), nullptr);
+    EXPECT_EQ(again->as_stage()->perform_group, group) << "the same group plays on";
+    EXPECT_EQ(city_view.moved_perform_group, 0);
+    EXPECT_EQ(city_view.attachment_count, 0);
+    EXPECT_EQ(city_view.attachment_actors[0], nullptr) << "the props' previews went";
+    EXPECT_GT(items_of(*storey, stand), 0) << "the props stand again, with the group";
+    EXPECT_EQ(again->as_stage()->props.size(), size_t(items_of(*storey, stand)));
+    city_view.set_mode(CV_MODE_INTERIOR);
+    again->as_stage()->end_performance();
+    perform_group_array.clear();
+    perform_group_res.deinit();
 }

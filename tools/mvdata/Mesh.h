@@ -11,6 +11,8 @@
 //   v X Y Z NX NY NZ U V [c R G B] [b BONE WEIGHT]...   a vertex of the block
 //   f A B C                          version 50: a face of the block's vertices
 //   strip I0 I1 I2 ...               500/501: the block's strip
+//   scale S                          positions and bounds in units of S (before the first
+//                                    vertex): sources drawn in cells of the storey say 16
 //   level                            static 500/501: a level of detail; the material blocks
 //                                    that follow (in the main mesh's order) belong to it
 //   tag alpha|specular|doubled|glow|blend V1 V2 ...   an option tag, one value per material
@@ -61,6 +63,7 @@ struct MeshSource {
     std::vector<Block> blocks;
     std::vector<std::vector<Block>> levels;
     std::vector<Tag> tags;
+    float scale = 1.0f;
 };
 
 class MeshBytes {
@@ -114,6 +117,12 @@ inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
             if (m.bones < 1 || m.bones > 255) throw BuildError(here, "bones is 1 to 255");
         } else if (cmd == "bounds") {
             in >> m.bounds[0] >> m.bounds[1] >> m.bounds[2] >> m.bounds[3];
+        } else if (cmd == "scale") {
+            bool any_vertex = false;
+            for (const MeshSource::Block& b : m.blocks)
+                any_vertex = any_vertex || !b.vertices.empty();
+            if (!(in >> m.scale) || m.scale <= 0 || any_vertex || !m.levels.empty())
+                throw BuildError(here, "scale S, above zero, before the first vertex");
         } else if (cmd == "texture") {
             std::string name;
             in >> name;
@@ -133,6 +142,8 @@ inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
             MeshSource::Vertex v;
             if (!(in >> v.p[0] >> v.p[1] >> v.p[2] >> v.n[0] >> v.n[1] >> v.n[2] >> v.uv[0] >> v.uv[1]))
                 throw BuildError(here, "v X Y Z NX NY NZ U V");
+            for (float& c : v.p)
+                c *= m.scale;
             std::string extra;
             while (in >> extra) {
                 if (extra == "c") {
@@ -182,6 +193,8 @@ inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
         }
     }
     if (!m.version) throw BuildError(file, "the first command is \"record\"");
+    for (float& b : m.bounds)
+        b *= m.scale;
     if (m.animated && !m.bones) throw BuildError(file, "an animated record needs \"bones\"");
     for (const MeshSource::Tag& t : m.tags)
         if (t.values.size() != m.blocks.size() * (t.number == 6 ? 8 : 1))
