@@ -32,13 +32,13 @@ using Kit = TutorialStepKit;
 // What one area says about the input: not its area, let it through, or leave it to the step.
 enum Answer { GO_ON, USABLE, STEP_RULED };
 
-bool over_any(const std::vector<InterIn::CatalogueButton>& buttons, std::initializer_list<int32_t> kinds,
+bool over_any(const std::vector<Button*>& buttons, std::initializer_list<int32_t> kinds,
               bool other_kinds = false) {
-    for (const InterIn::CatalogueButton& b : buttons) {
+    for (const Button* b : buttons) {
         bool listed = false;
         for (int32_t k : kinds)
-            listed |= b.kind == k;
-        if (listed != other_kinds && Kit::mouse_in(b.rect)) return true;
+            listed |= InterIn::kind_of(b) == k;
+        if (listed != other_kinds && Kit::mouse_in(InterIn::rect_of(b))) return true;
     }
     return false;
 }
@@ -54,18 +54,18 @@ Answer catalogue(int32_t tutorial, int32_t step) {
     if (!Kit::mouse_in(cat.window))
         return Kit::over(cat.areas, "IRotL") || Kit::over(cat.areas, "IRotR") ? STEP_RULED : GO_ON;
     if (tutorial == 1) {
-        if (step <= 13 && over_any(cat.item_buttons, {}, true)) return STEP_RULED;
-        if (step == 13 && over_any(cat.sub_tab_buttons, {9, 10, 11})) return STEP_RULED;
-        if (step >= 14 && step <= 17 && over_any(cat.sub_tab_buttons, {4, 5})) return STEP_RULED;
+        if (step <= 13 && over_any(cat.cells, {}, true)) return STEP_RULED;
+        if (step == 13 && over_any(cat.sub_tabs, {9, 10, 11})) return STEP_RULED;
+        if (step >= 14 && step <= 17 && over_any(cat.sub_tabs, {4, 5})) return STEP_RULED;
     }
     if (tutorial == 2 && step == 5 && Kit::over(cat.areas, "CloseInt")) return USABLE;
     if (tutorial == 6) {
-        if (step <= 4 && over_any(cat.item_buttons, {3}, true)) return STEP_RULED;
+        if (step <= 4 && over_any(cat.cells, {3}, true)) return STEP_RULED;
         if (step < 5 && Kit::over(cat.areas, "IRoomBld")) return STEP_RULED;
         if (step < 8 && Kit::over(cat.areas, "IRoomDel")) return STEP_RULED;
     }
     if (tutorial >= 3) return USABLE;
-    return over_any(cat.tab_buttons, {1, 4}) ? STEP_RULED : USABLE;
+    return over_any(cat.main_tabs, {1, 4}) ? STEP_RULED : USABLE;
 }
 
 Answer option_menus() {
@@ -192,28 +192,29 @@ int32_t TutorialPanel::pass_through() {
 void TutorialPanel::point_at_catalogue_tab(int32_t tab_kind, int32_t sub_tab_kind) {
     const InterIn& cat = interior_panel;
     if (!cat.visible) return;
-    const auto& buttons = cat.shown_tab_kind == tab_kind ? cat.sub_tab_buttons : cat.tab_buttons;
-    const int32_t kind = cat.shown_tab_kind == tab_kind ? sub_tab_kind : tab_kind;
-    for (const InterIn::CatalogueButton& b : buttons)
-        if (b.kind == kind) point_at(b.rect.x1, b.rect.y1, b.rect.x2, b.rect.y2);
+    const auto& buttons = cat.main_group() == tab_kind ? cat.sub_tabs : cat.main_tabs;
+    const int32_t kind = cat.main_group() == tab_kind ? sub_tab_kind : tab_kind;
+    for (const Button* b : buttons)
+        if (InterIn::kind_of(b) == kind) {
+            const ScreenRect r = InterIn::rect_of(b);
+            point_at(r.x1, r.y1, r.x2, r.y2);
+        }
 }
 
 void TutorialPanel::point_at_catalogue_item(int32_t tab_kind, int32_t sub_tab_kind, const char* item_key,
                                             const char* second_key) {
     const InterIn& cat = interior_panel;
     if (!cat.visible) return;
-    if (cat.shown_tab_kind != tab_kind ||
-        (cat.shown_sub_tab_kind != sub_tab_kind && cat.sub_tab_buttons.size() > 1)) {
+    if (cat.main_group() != tab_kind || (cat.sub_type() != sub_tab_kind && cat.sub_tabs.size() > 1)) {
         point_at_catalogue_tab(tab_kind, sub_tab_kind);
         return;
     }
     const bool own_key = tab_kind == 4 && sub_tab_kind == 8;
-    const int32_t count = int32_t(cat.item_buttons.size());
-    const int32_t end = std::min(count, cat.first_item + cat.rows * cat.columns);
-    for (int32_t i = std::max(0, cat.first_item); i < end; ++i) {
-        const InterIn::CatalogueButton& b = cat.item_buttons[size_t(i)];
-        if (item_matches(b.kind, own_key, item_key, second_key)) {
-            point_at(b.rect.x1, b.rect.y1, b.rect.x2, b.rect.y2);
+    for (int32_t i = cat.first_shown_cell(), end = cat.end_shown_cell(); i < end; ++i) {
+        const Button* b = cat.cells[size_t(i)];
+        if (item_matches(InterIn::kind_of(b), own_key, item_key, second_key)) {
+            const ScreenRect r = InterIn::rect_of(b);
+            point_at(r.x1, r.y1, r.x2, r.y2);
             return;
         }
     }

@@ -44,16 +44,16 @@ bool double_click_on_other_restaurant() {
     return input_device.get_press_count(BUTTON_LEFT) >= 2;
 }
 
-ScreenRect strip_of(const std::vector<InterIn::CatalogueButton>& buttons) {
+ScreenRect strip_of(const std::vector<Button*>& buttons) {
     ScreenRect r = Kit::NO_RECT;
-    for (const InterIn::CatalogueButton& b : buttons) {
-        if (Kit::is_empty(b.rect)) continue;
+    for (const Button* b : buttons) {
+        const ScreenRect br = InterIn::rect_of(b);
+        if (Kit::is_empty(br)) continue;
         if (Kit::is_empty(r)) {
-            r = b.rect;
+            r = br;
             continue;
         }
-        r = {std::min(r.x1, b.rect.x1), std::min(r.y1, b.rect.y1), std::max(r.x2, b.rect.x2),
-             std::max(r.y2, b.rect.y2)};
+        r = {std::min(r.x1, br.x1), std::min(r.y1, br.y1), std::max(r.x2, br.x2), std::max(r.y2, br.y2)};
     }
     return r;
 }
@@ -116,10 +116,10 @@ void draw_after(uint8_t layer_flags) {
         Kit::point_at(bot_menu_bar.buttons, "BInter");
         break;
     case 13:
-        if (cat.visible) Kit::point_at(strip_of(cat.tab_buttons));
+        if (cat.visible) Kit::point_at(strip_of(cat.main_tabs));
         break;
     case 14:
-        if (cat.visible && cat.shown_tab_kind == 2) Kit::point_at(strip_of(cat.sub_tab_buttons));
+        if (cat.visible && cat.main_group() == 2) Kit::point_at(strip_of(cat.sub_tabs));
         break;
     case 15:
         if (cat.visible)
@@ -127,7 +127,7 @@ void draw_after(uint8_t layer_flags) {
                 ScreenRect{cat.window.x1 + 17, cat.window.y1 + 42, cat.window.x1 + 327, cat.window.y1 + 166});
         break;
     case 18:
-        if (cat.visible && cat.shown_tab_kind == 2) tutorial_panel.point_at_catalogue_tab(2, 4);
+        if (cat.visible && cat.main_group() == 2) tutorial_panel.point_at_catalogue_tab(2, 4);
         break;
     case 20:
         Kit::point_at(bot_menu_bar.buttons, "BAdvent");
@@ -153,7 +153,7 @@ bool step_done(int32_t step) {
         done = cat.visible;
         break;
     case 13:
-        done = cat.visible && cat.shown_tab_kind == 2;
+        done = cat.visible && cat.main_group() == 2;
         break;
     case 14:
         if (Kit::next_pressed()) {
@@ -163,7 +163,7 @@ bool step_done(int32_t step) {
         break;
     case 15: {
         const Firm* firm = Kit::selected_firm();
-        if (firm && cat.visible && cat.shown_tab_kind == 2 && city_view.mode == 2) {
+        if (firm && cat.visible && cat.main_group() == 2 && city_view.mode == 2) {
             tutorial_panel.scratch_count[PLACED_W_ITEMS] = count_wall_items(*firm);
             done = true;
         }
@@ -177,7 +177,7 @@ bool step_done(int32_t step) {
         break;
     }
     case 18:
-        done = cat.visible && cat.shown_tab_kind == 2 && cat.shown_sub_tab_kind == 4;
+        done = cat.visible && cat.main_group() == 2 && cat.sub_type() == 4;
         break;
     default:
         done = Kit::next_pressed();

@@ -89,8 +89,8 @@ void draw_after(uint8_t layer_flags) {
         break;
     case 6:
         if (cat.visible)
-            for (const InterIn::CatalogueButton& b : cat.sub_tab_buttons)
-                if (b.kind == 1) Kit::point_at(b.rect);
+            for (const Button* b : cat.sub_tabs)
+                if (InterIn::kind_of(b) == 1) Kit::point_at(InterIn::rect_of(b));
         break;
     case 9:
         Kit::point_at(bar, "BRecipe");
@@ -145,8 +145,7 @@ bool step_done(int32_t step) {
         }
         break;
     case 6:
-        done = interior_panel.visible && interior_panel.sub_tab_pressed &&
-               interior_panel.shown_sub_tab_kind == 1;
+        done = interior_panel.visible && interior_panel.sub_tab != 0 && interior_panel.sub_type() == 1;
         break;
     case 9:
         done = book.is_open;

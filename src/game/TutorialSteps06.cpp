@@ -205,7 +205,7 @@ bool step_done(int32_t step) {
     bool done = false;
     switch (step) {
     case 0:
-        done = interior_panel.visible && interior_panel.shown_tab_kind == DECOR_TAB;
+        done = interior_panel.visible && interior_panel.main_group() == DECOR_TAB;
         break;
     case 3:
         done = city_view.mode == ROOM_MODE && city_view.sub_mode == ROOM_SUB_MODE;

@@ -545,6 +545,12 @@ public:
     int32_t write_save(class File* file);
     int32_t read_save(class File* file);
 
+    // Live cell refresh: while set, a write to a shown floor's cells refreshes the view by
+    // itself, so an editor that changes a floor's texture need not throw the storey's planes
+    // away again.
+    uint8_t live_cell_refresh = 0;
+    void set_live_cell_refresh(bool on) { live_cell_refresh = on ? 1 : 0; }
+
 private:
     void apply_camera(ViewCamera& camera, bool immediate);
     void leave_mode(int32_t old_mode);

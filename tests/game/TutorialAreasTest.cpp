@@ -29,9 +29,13 @@ void open_catalogue() {
     InterIn& cat = interior_panel;
     cat.visible = 1;
     cat.window = {500, 300, 900, 600};
-    cat.tab_buttons = {{1, {510, 310, 530, 330}}, {2, {540, 310, 560, 330}}, {4, {570, 310, 590, 330}}};
-    cat.sub_tab_buttons = {{4, {510, 340, 530, 360}}, {5, {540, 340, 560, 360}}, {9, {570, 340, 590, 360}}};
-    cat.item_buttons = {{7, {510, 400, 560, 450}}};
+    add_catalogue_button(cat.main_tabs, 1, {510, 310, 530, 330});
+    add_catalogue_button(cat.main_tabs, 2, {540, 310, 560, 330});
+    add_catalogue_button(cat.main_tabs, 4, {570, 310, 590, 330});
+    add_catalogue_button(cat.sub_tabs, 4, {510, 340, 530, 360});
+    add_catalogue_button(cat.sub_tabs, 5, {540, 340, 560, 360});
+    add_catalogue_button(cat.sub_tabs, 9, {570, 340, 590, 360});
+    add_catalogue_button(cat.cells, 7, {510, 400, 560, 450});
     cat.areas.set("CloseInt", 880, 300, 900, 320);
     cat.areas.set("IRotL", 400, 400, 420, 420);
 }
@@ -234,8 +238,14 @@ TEST_F(Areas, CataloguePointersFollowTheTabsAndThePage) {
     run_at(1, 0);
     open_catalogue();
     InterIn& cat = interior_panel;
-    cat.item_buttons = {{1, {510, 400, 540, 430}}, {2, {550, 400, 580, 430}}, {3, {590, 400, 620, 430}}};
-    cat.rows = 1, cat.columns = 2;
+    for (Button* b : cat.cells)
+        delete b;
+    cat.cells.clear();
+    add_catalogue_button(cat.cells, 1, {510, 400, 540, 430});
+    add_catalogue_button(cat.cells, 2, {550, 400, 580, 430});
+    add_catalogue_button(cat.cells, 3, {590, 400, 620, 430});
+    cat.grid_rows = 1, cat.grid_columns = 2;
+    cat.first_visible = 1;
     const auto pointed = [] {
         std::string out;
         for (int32_t i = 0; i < tutorial_panel.pointed_count; ++i)
@@ -245,10 +255,10 @@ TEST_F(Areas, CataloguePointersFollowTheTabsAndThePage) {
     };
     tutorial_panel.pointed_count = 0;
     // Another tab shown: every tab button of the kind; the tab shown: its sub-tab.
-    cat.shown_tab_kind = 1;
+    choose_catalogue_tabs(1, 0);
     tutorial_panel.point_at_catalogue_tab(2, 5);
     EXPECT_EQ(pointed(), "540 ");
-    cat.shown_tab_kind = 2;
+    choose_catalogue_tabs(2, 0);
     tutorial_panel.point_at_catalogue_tab(2, 5);
     EXPECT_EQ(pointed(), "540 ");
     tutorial_panel.point_at_catalogue_tab(2, 9);
@@ -256,26 +266,29 @@ TEST_F(Areas, CataloguePointersFollowTheTabsAndThePage) {
     // An item needs its sub-tab shown when the tab has several.
     tutorial_panel.point_at_catalogue_item(2, 5, "LAMP", nullptr);
     EXPECT_EQ(pointed(), "540 ");
-    cat.shown_sub_tab_kind = 5;
+    choose_catalogue_tabs(2, 5);
     tutorial_panel.point_at_catalogue_item(2, 5, "LAMP", nullptr);
     EXPECT_EQ(pointed(), "550 ") << "the first visible item of that type";
-    cat.first_item = 2;
+    cat.first_visible = 3;
     tutorial_panel.point_at_catalogue_item(2, 5, "LAMP", nullptr);
     EXPECT_EQ(pointed(), "590 ");
     tutorial_panel.point_at_catalogue_item(2, 5, "CHAIR", nullptr);
     EXPECT_EQ(pointed(), "") << "not on the visible page";
-    cat.first_item = 0;
+    cat.first_visible = 1;
     tutorial_panel.point_at_catalogue_item(2, 5, "SOFA", "CHAIR");
     EXPECT_EQ(pointed(), "510 ") << "the second key";
     // Decoration (tab 4, sub-tab 8) is searched by the item's own key.
-    cat.shown_tab_kind = 4, cat.shown_sub_tab_kind = 8;
+    add_catalogue_button(cat.sub_tabs, 8);
+    choose_catalogue_tabs(4, 8);
     tutorial_panel.point_at_catalogue_item(4, 8, "LAMP2", nullptr);
     EXPECT_EQ(pointed(), "");
     tutorial_panel.point_at_catalogue_item(4, 8, "LAMP1", nullptr);
     EXPECT_EQ(pointed(), "550 ");
     // A tab with one sub-tab shows its items whatever sub-tab kind is asked.
-    cat.sub_tab_buttons.resize(1);
-    cat.shown_tab_kind = 2, cat.shown_sub_tab_kind = 4;
+    for (size_t i = 1; i < cat.sub_tabs.size(); ++i)
+        delete cat.sub_tabs[i];
+    cat.sub_tabs.resize(1);
+    choose_catalogue_tabs(2, 4);
     tutorial_panel.point_at_catalogue_item(2, 5, "CHAIR", nullptr);
     EXPECT_EQ(pointed(), "510 ");
     cat.visible = 0;

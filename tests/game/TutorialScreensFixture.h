@@ -31,6 +31,7 @@
 #include "view/CityView.h"
 
 #include <cstring>
+#include <vector>
 
 namespace tutorial_test {
 
@@ -90,6 +91,43 @@ inline void close_screens() {
     input_device.event_char = 0;
     input_device.left_button = input_device.right_button = {};
     input_device.mouse_x = input_device.mouse_y = -100;
+}
+
+// A catalogue tab or cell of that kind (a main tab's group, a sub-tab's furniture type, a cell's
+// source row) at that rectangle (an empty one: not created), as the bar builds them; the bar
+// frees it.
+inline Button* add_catalogue_button(std::vector<Button*>& list, int32_t kind, ScreenRect r = {0, 0, -1, -1}) {
+    auto* b = new Button;
+    b->user_word_1 = uint32_t(kind);
+    if (r.x1 <= r.x2) {
+        b->created = 1;
+        b->x1 = int16_t(r.x1), b->y1 = int16_t(r.y1), b->x2 = int16_t(r.x2), b->y2 = int16_t(r.y2);
+    }
+    list.push_back(b);
+    return b;
+}
+
+// The position from 1 of the catalogue button of that kind in the list, 0 when none.
+inline int16_t catalogue_index(const std::vector<Button*>& list, int32_t kind) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (InterIn::kind_of(list[i]) == kind) return int16_t(i + 1);
+    return 0;
+}
+
+// The catalogue bar's chosen main tab and sub-tab: those of that group and type (0 none).
+inline void choose_catalogue_tabs(int32_t group, int32_t type) {
+    InterIn& cat = interior_panel;
+    cat.main_tab = catalogue_index(cat.main_tabs, group);
+    cat.sub_tab = catalogue_index(cat.sub_tabs, type);
+}
+
+// The catalogue bar shown on a main tab of that group and, unless 0, a sub-tab of that type.
+inline void show_catalogue(int32_t group, int32_t type = 0) {
+    InterIn& cat = interior_panel;
+    cat.visible = 1;
+    if (!catalogue_index(cat.main_tabs, group)) add_catalogue_button(cat.main_tabs, group);
+    if (type && !catalogue_index(cat.sub_tabs, type)) add_catalogue_button(cat.sub_tabs, type);
+    choose_catalogue_tabs(group, type);
 }
 
 inline void mouse_at(int32_t x, int32_t y) {

@@ -151,8 +151,7 @@ TEST_F(Steps, Tutorial1Step16AdvancesOnAWallItemOrOnNext) {
     hold_items(firm, 3, 2, 1); // one wall item already there
     hold_items(firm, 3, 1, 4);
     start(1, 15, true);
-    interior_panel.visible = 1;
-    interior_panel.shown_tab_kind = 2;
+    show_catalogue(2);
     ASSERT_EQ(tick(), 16);
     EXPECT_EQ(tutorial_panel.scratch_count[0], 1);
     EXPECT_EQ(tick(), 16);
@@ -197,36 +196,29 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         {"catalogue open", 1, 12, [](Steps&) { interior_panel.visible = 1; }, false, 13},
         {"catalogue on another tab", 1, 13,
          [](Steps&) {
-             interior_panel.visible = 1;
-             interior_panel.shown_tab_kind = 1;
+             show_catalogue(1);
          },
          false, 13},
         {"catalogue on tab 2", 1, 13,
          [](Steps&) {
-             interior_panel.visible = 1;
-             interior_panel.shown_tab_kind = 2;
+             show_catalogue(2);
          },
          false, 14},
         {"tab 2 in mode 3 is not enough", 1, 15,
          [](Steps& t) {
              t.enter();
              city_view.mode = 3;
-             interior_panel.visible = 1;
-             interior_panel.shown_tab_kind = 2;
+             show_catalogue(2);
          },
          false, 15},
         {"sub-tab 5", 1, 18,
          [](Steps&) {
-             interior_panel.visible = 1;
-             interior_panel.shown_tab_kind = 2;
-             interior_panel.shown_sub_tab_kind = 5;
+             show_catalogue(2, 5);
          },
          false, 18},
         {"sub-tab 4", 1, 18,
          [](Steps&) {
-             interior_panel.visible = 1;
-             interior_panel.shown_tab_kind = 2;
-             interior_panel.shown_sub_tab_kind = 4;
+             show_catalogue(2, 4);
          },
          false, 19},
         // Tutorial 2.
@@ -365,9 +357,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         {"sub-tab 1 pressed", 4, 6,
          [](Steps& t) {
              t.enter();
-             interior_panel.visible = 1;
-             interior_panel.shown_sub_tab_kind = 1;
-             interior_panel.sub_tab_pressed = 1;
+             show_catalogue(2, 1);
          },
          false, 7},
         {"recipe book open", 4, 9,
@@ -690,16 +680,15 @@ TEST_F(Steps, DrawHooksPointAtTheControlAndHideNextUntilTheActionIsDone) {
          "417,342,727,466 ", false},
         {"tutorial 1 step 18: not on tab 2", 1, 18,
          [](Steps&) {
-             interior_panel.visible = 1;
-             interior_panel.shown_tab_kind = 1;
-             interior_panel.tab_buttons = {{2, {10, 10, 20, 20}}};
+             add_catalogue_button(interior_panel.main_tabs, 2, {10, 10, 20, 20});
+             show_catalogue(1);
          },
          "", false},
         {"tutorial 1 step 18: sub-tab 4", 1, 18,
          [](Steps&) {
-             interior_panel.visible = 1;
-             interior_panel.shown_tab_kind = 2;
-             interior_panel.sub_tab_buttons = {{3, {10, 10, 20, 20}}, {4, {30, 10, 40, 20}}};
+             show_catalogue(2);
+             add_catalogue_button(interior_panel.sub_tabs, 3, {10, 10, 20, 20});
+             add_catalogue_button(interior_panel.sub_tabs, 4, {30, 10, 40, 20});
          },
          "30,10,40,20 ", false},
         {"tutorial 1 step 20: BAdvent", 1, 20, bar("BAdvent"), "100,700,130,730 ", true},

@@ -48,6 +48,7 @@
 #include "view/PlaceView.h"
 
 #include "game/ItemUnderPointer.h"
+#include "game/TutorialScreensFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -408,14 +409,12 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         {"5/10 at once", 5, 10, [](auto&) {}, true},
         {"6/0 decoration tab", 6, 0,
          [](auto&) {
-             interior_panel.visible = 1;
-             interior_panel.shown_tab_kind = 4;
+             tutorial_test::show_catalogue(4);
          },
          true},
         {"6/0 another tab", 6, 0,
          [](auto&) {
-             interior_panel.visible = 1;
-             interior_panel.shown_tab_kind = 2;
+             tutorial_test::show_catalogue(2);
          },
          false},
         {"6/3 room mode", 6, 3,

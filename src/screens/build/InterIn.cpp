@@ -130,11 +130,6 @@ bool cat_tutorial_at(int32_t number, int32_t step) {
     return tutorial_state.tutorial_number == number && tutorial_state.step == step;
 }
 
-ScreenRect cat_rect_of(const Button& b) {
-    if (!b.created) return {0, 0, -1, -1};
-    return {b.x1, b.y1, b.x2, b.y2};
-}
-
 uint32_t cat_value_of(const Button* b) {
     return b ? b->user_word_1 : 0;
 }
@@ -262,12 +257,6 @@ int32_t InterIn::deinit() {
     bitmap_set = nullptr;
     visible = 0;
     drawn = 0;
-    tab_buttons.clear();
-    sub_tab_buttons.clear();
-    item_buttons.clear();
-    shown_tab_kind = shown_sub_tab_kind = 0;
-    sub_tab_pressed = 0;
-    first_item = 0;
     areas.clear();
     return 1;
 }
@@ -476,6 +465,10 @@ int32_t InterIn::chosen_row() const {
     return entry >= 1 && entry <= int32_t(cells.size()) ? int32_t(cat_value_of(cells[size_t(entry - 1)])) : 0;
 }
 
+int32_t InterIn::end_shown_cell() const {
+    return std::min(int32_t(cells.size()), first_shown_cell() + page_rows() * grid_columns);
+}
+
 int32_t InterIn::page_rows() const {
     return sub_type() == TYPE_WALLS ? std::max(1, grid_rows - 1) : grid_rows;
 }
@@ -623,7 +616,8 @@ void InterIn::click_cell(int32_t i) {
         if (room_kind != -2 && !room) target = nullptr;
         if (target && *target != row) {
             *target = int16_t(row);
-            city_view.refresh(1);
+            // A floor written while the view refreshes its cells live is redrawn already.
+            if (type == TYPE_WALLS || !city_view.live_cell_refresh) city_view.refresh(1);
             // Wall-bound items take the new wall covering when their actors are made again.
             if (type == TYPE_WALLS && floor)
                 for (const ItemRef& ref : floor->items) {
@@ -750,22 +744,6 @@ int32_t InterIn::detect(uint8_t flag) {
 
 void InterIn::note_tutorial_fields() {
     window = {x1, y1, x2, y2};
-    auto mirror = [](const std::vector<Button*>& list, std::vector<CatalogueButton>& out) {
-        out.clear();
-        for (const Button* b : list)
-            out.push_back({int32_t(cat_value_of(b)), cat_rect_of(*b)});
-    };
-    mirror(main_tabs, tab_buttons);
-    mirror(sub_tabs, sub_tab_buttons);
-    item_buttons.clear();
-    for (const Button* b : cells)
-        item_buttons.push_back({int32_t(cat_value_of(b)), {b->x1, b->y1, b->x2, b->y2}});
-    shown_tab_kind = main_group();
-    shown_sub_tab_kind = sub_type();
-    sub_tab_pressed = sub_tab ? 1 : 0;
-    first_item = first_visible > 0 ? first_visible - 1 : 0;
-    rows = page_rows();
-    columns = grid_columns;
     areas.clear();
     if (close_button.created)
         areas.set("CloseInt", close_button.x1, close_button.y1, close_button.x2, close_button.y2);

@@ -87,21 +87,9 @@ public:
     Catalogue* catalogue = nullptr;          // null: the game's tables
     uint8_t ready = 0;
 
-    // What the tutorial steps read, renewed from the bar's own state whenever it changes: the
-    // bar's window, its tab, sub-tab and grid buttons with their kinds (a main tab's group, a
-    // sub-tab's furniture type, a cell's source row) and rectangles, the group of the chosen
-    // main tab, the chosen sub-tab's type and whether one is chosen, the page (first visible
-    // cell from 0, rows x columns) and the help-key areas "CloseInt", "IRoomBld", "IRoomDel".
-    struct CatalogueButton {
-        int32_t kind;
-        ScreenRect rect;
-    };
+    // The bar's rectangle and the help-key areas "CloseInt", "IRoomBld", "IRoomDel" of the tool
+    // buttons, renewed from the bar's layout whenever it changes (the tutorial points at them).
     ScreenRect window = {0, 0, -1, -1};
-    std::vector<CatalogueButton> tab_buttons, sub_tab_buttons, item_buttons;
-    int32_t shown_tab_kind = 0;
-    int32_t shown_sub_tab_kind = 0;
-    uint8_t sub_tab_pressed = 0;
-    int32_t first_item = 0, rows = 0, columns = 0;
     HelpKeyRects areas;
 
     InterIn() = default;
@@ -142,6 +130,15 @@ public:
     int32_t main_group() const;
     int32_t sub_type() const;
     int32_t chosen_row() const;
+    // A tab's or cell's kind (a main tab's group, a sub-tab's furniture type, a cell's source
+    // row) and its rectangle on the screen (empty while the button is not created).
+    static int32_t kind_of(const Button* b) { return b ? int32_t(b->user_word_1) : 0; }
+    static ScreenRect rect_of(const Button* b) {
+        return b && b->created ? ScreenRect{b->x1, b->y1, b->x2, b->y2} : ScreenRect{0, 0, -1, -1};
+    }
+    // The grid cells the page shows, as positions in `cells` from 0: [first, end).
+    int32_t first_shown_cell() const { return first_visible > 0 ? first_visible - 1 : 0; }
+    int32_t end_shown_cell() const;
     // The page: cells shown at once, and the cell size of the chosen type.
     int32_t page_rows() const;
     int32_t cell_height() const;

@@ -10,6 +10,7 @@
 #include "item/FSuppRes.h"
 #include "item/FurniRes.h"
 #include "tables/TextureRes.h"
+#include "city/City.h"
 #include "core/CallLog.h"
 #include "firm/Firm.h"
 #include "game/Game.h"
@@ -330,6 +331,40 @@ TEST_F(Catalogue, WallAndFloorCoveringsApplyAtOnce) {
     bar->click_cell(2);
     EXPECT_EQ(floor->floor_texture, 2);
     EXPECT_EQ(bar->swatch_texture, nullptr);
+}
+
+// A new floor covering throws the storey's plane away so that it is built again, unless the
+// view refreshes written cells live; a new wall covering always does.
+TEST_F(Catalogue, ALiveCellRefreshKeepsTheStoreyPlaneOnAFloorChange) {
+    auto* floor = new Floor;
+    city_view.open_floor = int16_t(floor_array.add(floor));
+    floor->wall_texture = 1, floor->floor_texture = 1;
+    City city;
+    city_view.shown_city = &city;
+    bar->select_room(-2);
+    struct Case {
+        const char* what;
+        bool live;
+        int32_t type, cell;
+        bool plane_dropped;
+    };
+    const Case cases[] = {
+        {"floor, refreshed on its own", false, 7, 2, true},
+        {"floor, live refresh", true, 7, 1, false},
+        {"walls, live refresh", true, 6, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        city_view.set_live_cell_refresh(c.live);
+        floor->texture = texture_manager.get("DEMO");
+        choose(4, c.type);
+        bar->click_cell(c.cell);
+        EXPECT_EQ(floor->texture == nullptr, c.plane_dropped);
+        if (floor->texture) texture_manager.release(floor->texture);
+        floor->texture = nullptr;
+    }
+    city_view.set_live_cell_refresh(false);
+    city_view.shown_city = nullptr;
 }
 
 TEST_F(Catalogue, CampaignAndTutorialLocks) {
