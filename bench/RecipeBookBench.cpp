@@ -37,6 +37,10 @@ bool open_world() {
     if (opened) return opened > 0;
     opened = open_bench_game() ? 1 : -1;
     if (opened < 0) return false;
+    // The dish preview loads the recipes' models and their textures.
+    for (const char* folder : {"MODEL", "TEXTURE"})
+        fs::copy(fs::path(MV_GAME_DIR) / folder, fs::current_path() / folder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     game_play_res.load((fs::path(MV_GAME_DIR) / "RESOURCE" / "GAMEPLAY.RES").c_str(), false);
     for (BmpRes* set : {&recipe_menu_res, &recipe_preview_res})
         set->free();

@@ -60,7 +60,9 @@
     TEXT(inthelp_29, "INTHELP", 29, NONE) \
     TEXT(inthelp_30, "INTHELP", 30, NONE) \
     TEXT(sandbox_1, "SANDBOX", 1, W) \
-    TEXT(sandbox_2, "SANDBOX", 2, W)
+    TEXT(sandbox_2, "SANDBOX", 2, W) \
+    TEXT(recipein_1, "RECIPEIN", 1, W) \
+    TEXT(recipein_2, "RECIPEIN", 2, NONE)
 // clang-format on
 
 class T_HELP3 : public TxtRes {

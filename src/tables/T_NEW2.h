@@ -11,7 +11,8 @@
 #define T_NEW2_TEXTS(TEXT, TEXT_ID) \
     TEXT(opmenu_1, "OPMENU", 1, NONE) \
     TEXT(report_1, "REPORT", 1, NONE) \
-    TEXT(report_2, "REPORT", 2, NONE)
+    TEXT(report_2, "REPORT", 2, NONE) \
+    TEXT(recipein_1, "RECIPEIN", 1, W)
 // clang-format on
 
 class T_NEW2 : public TxtRes {

@@ -15,6 +15,7 @@
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
 #include "item/ItemStageProp.h"
+#include "item/ItemTableware.h"
 #include "mesh/Actor.h"
 #include "people/UnitChef.h"
 #include "people/UnitCustomer.h"
@@ -34,9 +35,13 @@ namespace {
 constexpr int16_t DISH_ITEM_TYPE = 65;
 constexpr const char* PANEL_SOUND = "I_PANEL";
 
-// A piece that belongs to a larger item acts on that item: a stage prop on its stage.
+// A piece that belongs to a larger item acts on that item: a piece of a place setting on its
+// dining chair, then a stage prop on its stage. A served dish stays itself, so that it can open
+// the recipe book.
 Item* owning_item(Item* item) {
     if (!item) return nullptr;
+    if (ItemTableware* piece = item->as_tableware(); piece && item->item_type != DISH_ITEM_TYPE)
+        if (Item* chair = item_array.get(piece->chair)) item = chair;
     if (ItemStageProp* prop = item->as_stage_prop())
         if (Item* stage = item_array.get(prop->stage)) return stage;
     return item;

@@ -16,6 +16,7 @@
 #include "game/MessageQueue.h"
 #include "game/Tutorial.h"
 #include "screens/front/MainMenu.h"
+#include "screens/front/WinLosIn.h"
 #include "screens/hud/EndMonth.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
@@ -54,6 +55,7 @@ protected:
         cur_game.free_end_conds(); // a game without goals: judging it wins
     }
     void TearDown() override {
+        win_lose_screen.close(); // a judged chapter leaves the result screen up
         call_log.stop();
         forget_test_firms();
         city_array.cities.clear(1);

@@ -18,6 +18,7 @@
 #include "item/UnitNameRes.h"
 #include "people/UnitChef.h"
 #include "screens/front/MainMenu.h"
+#include "screens/front/WinLosIn.h"
 #include "tables/AwardRes.h"
 #include "tables/EndCondRes.h"
 #include "tables/RestaurantNameRes.h"
@@ -49,6 +50,7 @@ protected:
         bistro.name_id = int16_t(restaurant_name_res.find("CORNERB"));
     }
     void TearDown() override {
+        win_lose_screen.close(); // a judged chapter leaves the result screen up
         cur_game.free_end_conds();
         cur_game.difficulty = cur_game.scenario_id = 0;
         cur_game.game_result = 0;

@@ -4,6 +4,7 @@
 #include "city/CityArray.h"
 #include "city/CityRes.h"
 #include "core/GameSet.h"
+#include "core/Mem.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "interior/Room.h"
@@ -12,6 +13,8 @@
 #include "render/RenderTargetTexture.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
+#include "scene/Water.h"
+#include "scene/WaterArray.h"
 #include "screens/build/IDetaiIn.h"
 #include "screens/build/InterIn.h"
 #include "screens/front/FrontFixture.h"
@@ -166,6 +169,42 @@ TEST_F(Refresh, TheWaterOptionsReleaseTheReflections) {
     EXPECT_NE(floor->texture, nullptr);
     city_view.refresh(CITY_REFRESH_WATER_REFLECTION);
     EXPECT_EQ(floor->texture, nullptr);
+}
+
+// The old terrain's sectors lose their planes with 0x10, a water surface leaving the water list
+// with its plane; the sectors stay. 0x80 then empties the city's two sector lists.
+TEST_F(Refresh, TerrainPlanesGoWithTheirWaterAndCitySectorsGoWith0x80) {
+    City* shown = city_view.get_city();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_FALSE(shown->has_new_terrain()) << "the blank city lies on the old terrain";
+    Scene* scene = city_view.get_scene();
+    Sector* ground = with_plane(scene->add_sector());
+    Sector* pond = scene->add_sector();
+    const int32_t slot =
+        water_array.add({0, 0, 0}, {512, 100, 0}, 0, pond, 0, 0, 0, 0, 0, "env", "NONE", 300, 200, 0);
+    ASSERT_NE(pond->geometry, nullptr) << "the water's plane";
+    shown->flat_sector_grid = static_cast<Sector**>(mem_alloc(sizeof(Sector*) * 2));
+    shown->flat_sector_grid[0] = ground;
+    shown->flat_sector_grid[1] = pond;
+    shown->flat_sector_grid_count = 2;
+
+    city_view.refresh(0x10);
+    EXPECT_EQ(ground->geometry, nullptr);
+    EXPECT_EQ(pond->geometry, nullptr);
+    EXPECT_EQ(water_array.get(slot), nullptr) << "the water left the list";
+    EXPECT_EQ(shown->flat_sector_grid_count, 2) << "the sectors stay";
+    EXPECT_NE(floor->sector->geometry, nullptr) << "storeys are not terrain";
+    EXPECT_NE(floor->texture, nullptr);
+
+    city_view.refresh(0x20);
+    EXPECT_EQ(shown->flat_sector_grid_count, 2) << "0x20 changes nothing";
+
+    city_view.refresh(0x80);
+    EXPECT_EQ(shown->flat_sector_grid, nullptr);
+    EXPECT_EQ(shown->flat_sector_grid_count, 0);
+    EXPECT_EQ(shown->extra_sectors, nullptr);
+    EXPECT_EQ(shown->extra_sector_count, 0);
+    EXPECT_NE(floor->sector, nullptr) << "the storey's sectors are not the city's";
 }
 
 TEST_F(Refresh, EditMessagesAreKeptOnlyWhileAHandlerRuns) {

@@ -18,6 +18,7 @@
 #include "item/Item.h"
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
+#include "item/ItemTableware.h"
 #include "mesh/Actor.h"
 #include "mesh/Plane.h"
 #include "people/UnitChef.h"
@@ -391,4 +392,67 @@ TEST_F(Selection, ADoubleClickOnACustomer) {
     customer_panel.row_units.clear();
     customer_panel.page = 0;
     customer_panel.detail_tab_pressed = 0;
+}
+
+// A chef opens the staff screen on its chefs page and a server on its staff page, each with the
+// person clicked shown at its row of the restaurant's unit list; the panel sound plays.
+TEST_F(Selection, ADoubleClickOnAChefOrAServerOpensTheStaffScreenAtThem) {
+    Firm firm;
+    enter_test_firm(firm);
+    firm.group_recno = 1;
+    const int32_t server = unit_array.add_unit(7);
+    const int32_t chef = unit_array.add_unit(Unit::TYPE_CHEF);
+    for (int32_t recno : {server, chef})
+        id_list_add(firm.units, recno);
+    city_view.selected_firm = &firm;
+    city_view.mode = CV_MODE_INTERIOR;
+    struct Case {
+        int32_t unit;
+        int16_t page;
+        int16_t row;
+    };
+    for (const Case& c : {Case{chef, ChefInState::CHEFS_PAGE, 2}, Case{server, ChefInState::STAFF_PAGE, 1}}) {
+        chef_panel.close();
+        put(unit_array.get_unit(c.unit), OBJ_UNIT_BODY);
+        double_click();
+        city_view.process_interior_mode();
+        EXPECT_EQ(chef_panel.is_open, 1) << c.unit;
+        EXPECT_EQ(chef_panel.page, c.page);
+        const bool is_chef = c.unit == chef;
+        EXPECT_EQ(chef_panel.chef_tab_button.pressed, is_chef ? 1 : 0);
+        EXPECT_EQ(chef_panel.staff_tab_button.pressed, is_chef ? 0 : 1);
+        EXPECT_EQ(is_chef ? chef_panel.selected_chef : chef_panel.selected_staff, c.unit);
+        EXPECT_EQ(is_chef ? chef_panel.chef_row : chef_panel.staff_row, c.row);
+        EXPECT_EQ(is_chef ? chef_panel.chef_choice_valid : chef_panel.staff_choice_valid, 1);
+    }
+    chef_panel.close();
+    city_view.selected_firm = nullptr;
+}
+
+// A piece of a place setting acts on its dining chair: the chair's panel opens for it. A piece
+// whose chair is gone is itself, and opens nothing.
+TEST_F(Selection, APlaceSettingPieceOpensItsChairsPanel) {
+    SampleItems data;
+    Item* chair = item_of("CHAIR");
+    item_array.items.push_back(chair);
+    chair->recno = int32_t(item_array.items.size());
+    auto piece = std::make_unique<ItemTableware>();
+    piece->item_class = 21, piece->item_type = 131;
+    piece->chair = chair->recno;
+    piece->recno = 99;
+    put(piece.get(), OBJ_ITEM);
+    city_view.set_mode(CV_MODE_INTERIOR);
+    item_detail_panel.visible = 0;
+    double_click();
+    city_view.process_interior_mode();
+    EXPECT_EQ(item_detail_panel.visible, 1);
+    EXPECT_EQ(item_detail_panel.shown_layout, 1);
+    EXPECT_EQ(item_detail_panel.shown_item, chair->recno);
+
+    item_array.items.pop_back();
+    item_detail_panel.visible = 0;
+    double_click();
+    city_view.process_interior_mode();
+    EXPECT_EQ(item_detail_panel.visible, 0) << "the chair is gone";
+    clear_stage();
 }

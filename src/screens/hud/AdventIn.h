@@ -18,10 +18,9 @@ public:
     ScreenRect area = {0, 0, -1, -1};
     void reset_selection() { call_log.add("AdventIn::reset_selection()"); }
     bool is_open() const { return visible != 0; }
-    void open() {
-        call_log.add("AdventIn::open()");
-        visible = 1;
-    }
+    // Prepares the panel's lists; `show` then puts it on screen.
+    void open() { call_log.add("AdventIn::open()"); }
+    void show() { visible = 1; }
     void close() {
         call_log.add("AdventIn::close()");
         visible = 0;

@@ -225,10 +225,24 @@ BotBar* BotBar::init() {
     shown = 1;
     area = {0, y0, w - 1, h - 1};
     buttons.clear();
+    laid_out_width = w, laid_out_height = h;
     return this;
 }
 
+void BotBar::relayout_if_resized() {
+    if (!laid_out_width || (laid_out_width == cur_display_mode.width && laid_out_height == cur_display_mode.height))
+        return;
+    // A new display mode: the bar is made again at the new size, keeping what init does not
+    // own (whether a front screen hides it, the speed to restore).
+    const uint8_t was_shown = shown;
+    const int32_t saved = saved_speed_button;
+    init();
+    shown = was_shown;
+    saved_speed_button = saved;
+}
+
 void BotBar::deinit() {
+    laid_out_width = laid_out_height = 0;
     if (texture) texture_hold.release_all();
     texture = nullptr;
     for (Button& b : bar_buttons)
@@ -247,6 +261,7 @@ void BotBar::deinit() {
 
 void BotBar::disp(uint8_t layer) {
     if (!shown) return;
+    relayout_if_resized();
     const int32_t h = cur_display_mode.height;
     if (layer & 1) {
         draw_background(cur_display_mode.width, h);
@@ -350,14 +365,10 @@ void BotBar::format_time(char* out, int32_t size, float day_minutes) {
 
 // ---- button states --------------------------------------------------------------------------
 
-int32_t BotBar::count_buildable_sites(const City* city) {
+int32_t BotBar::count_buildable_sites() {
+    const City* city = city_view.get_city();
     if (!city) return 0;
-    int32_t n = city->empty_space_ids.count;
-    for (int32_t i = 1; i <= city->building_ids.count; ++i) {
-        Building* b = city->get_building(i);
-        if (b && !b->as_firm() && b->sale_mode == 3) ++n;
-    }
-    return n;
+    return city->empty_space_ids.count + building_resturant_building_detail_panel.count_buildings_for_sale();
 }
 
 void BotBar::update_button_states() {
@@ -408,7 +419,7 @@ void BotBar::update_button_states() {
         for (int32_t id : {INTERIOR, FOOD_MENU, STAFF, CUSTOMERS, OPEN, CLOSE, REOPEN})
             enable(b[id], false);
         apply_feature_gate();
-        if (count_buildable_sites(city_view.get_city()) > 0) {
+        if (count_buildable_sites() > 0) {
             enable(b[BUILD], true);
             const int32_t c = cur_game.campaign_id, s = cur_game.scenario_id;
             if ((c == 1 && s >= 1 && s <= 16) || c == 2) {
@@ -709,6 +720,7 @@ void close_message_inbox() {
 
 int32_t BotBar::detect() {
     if (!shown) return 0;
+    relayout_if_resized();
     const int32_t w = cur_display_mode.width, h = cur_display_mode.height;
     const int32_t y0 = h - HEIGHT;
     const InputDevice& in = input_device;
@@ -797,6 +809,7 @@ bool BotBar::run_command(int32_t id) {
         if (button.pressed) {
             if (on_floor && firm) go_to_firm(firm);
             adventure_panel.open();
+            adventure_panel.show();
         }
         return true;
     case REPORTS:
@@ -875,7 +888,10 @@ bool BotBar::run_command(int32_t id) {
         if (!button.detect()) return false;
         close_panels(true, true);
         hide(action_menu);
-        if (button.pressed) chef_panel.is_open = 1;
+        if (button.pressed) {
+            chef_panel.load_textures();
+            chef_panel.open();
+        }
         return true;
     case TIPS:
         if (!button.detect()) return false;
@@ -908,7 +924,12 @@ bool BotBar::run_command(int32_t id) {
         close_panels(true, true);
         if (button.pressed) {
             building_resturant_building_detail_panel.clear_lot_selection();
+            building_resturant_building_detail_panel.clear_lists();
             building_resturant_building_detail_panel.open();
+            // A new restaurant: no step starts from an existing one.
+            building_resturant_independent_panel.reopen_firm = 0;
+            building_resturant_franchise_panel.reopen_firm = 0;
+            building_resturant_rename_panel.reopen_firm = 0;
             mini_map.relayout();
             mini_map.show_mode = 0;
             mini_map.overlay_mode = 2;
@@ -1017,9 +1038,27 @@ void BotBar::purchase_detect() {
 void BotBar::open_franchise_for_building() {
     Firm* firm = city_view.get_selected_firm();
     if (!firm) return;
+    other_firms_in_city = 0;
+    if (const City* city = city_view.get_city())
+        for (int32_t i = 1; i <= city->get_firm_count(); ++i)
+            if (const Firm* f = city->get_firm(i); f && f != firm && f->group_recno == PLAYER_GROUP)
+                other_firms_in_city = 1;
+    const uint16_t site = uint16_t(firm->recno);
+    building_resturant_franchise_panel.reopen_firm = site;
+    building_resturant_rename_panel.reopen_firm = site;
     close_panels(false, true);
     go_to_firm(firm);
-    building_resturant_independent_panel.visible = 1;
+    // Both steps size themselves from the restaurant's own building.
+    BuilIpIn& independent = building_resturant_independent_panel;
+    BuilFcIn& franchise = building_resturant_franchise_panel;
+    independent.reopen_firm = site;
+    independent.open();
+    independent.reopening = franchise.reopening = 1;
+    building_resturant_rename_panel.reopening = 1;
+    independent.set_site_from_building();
+    franchise.set_site_from_building();
+    franchise.rows_fresh = 0;
+    franchise.reset_selection();
 }
 
 void BotBar::close_build_wizard() {

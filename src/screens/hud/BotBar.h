@@ -98,6 +98,11 @@ public:
     ScreenTextureHold texture_hold;
     BmpRes* bitmaps = nullptr;  // the "BOTBAR" set
     uint8_t shown = 1;          // cleared while a front screen covers the city view
+    // Whether the player had another restaurant in the shown city when the building-action
+    // menu last prepared a franchise.
+    uint8_t other_firms_in_city = 0;
+    // The screen size the bar was laid out for; a different one lays it out again.
+    int32_t laid_out_width = 0, laid_out_height = 0;
 
     // ---- what other code reads
     ScreenRect area = {0, 0, -1, -1}; // the strip on screen
@@ -122,6 +127,8 @@ public:
 
     BotBar* init();
     void deinit();
+    // Lays the bar out again when the display mode's size is no longer the one it was made for.
+    void relayout_if_resized();
     void disp(uint8_t layer);
     int32_t detect();
     void update();
@@ -154,7 +161,7 @@ public:
     static void format_time(char* out, int32_t size, float day_minutes);
     // Sites of the shown city a new restaurant can go on: buildings for sale without a restaurant
     // and vacant lots.
-    static int32_t count_buildable_sites(const City* city);
+    static int32_t count_buildable_sites();
 
     // The blinking faces' state, kept for the whole program (not per bar).
     using Blink = BotBarBlink;

@@ -160,6 +160,10 @@ public:
     void disp_cuisine_marks(int32_t right, int32_t bottom, int32_t recipe_pos, int32_t& left, int32_t& top);
     void set_help_areas();
     bool can_change_ingredient(int32_t position) const;
+    void set_appliance_help(int32_t x, int32_t y, int32_t item_type);
+    // A drag of (dx, dy) pixels turns the view's camera about the dish: heading by dx,
+    // tilt by dy within 20 to 90 degrees; `reversed` turns the heading the other way.
+    static void turn_camera(View3D* view, int32_t dx, int32_t dy, bool reversed);
     bool is_ingredient_supplied(int32_t position) const;
     static int32_t draw_list_row(Button* row, uint8_t layer);
     static int32_t draw_scroll_bar(ScrollBar* bar, uint8_t layer);

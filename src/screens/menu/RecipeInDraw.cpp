@@ -18,12 +18,18 @@
 #include "food/RecipeRes.h"
 #include "game/Help.h"
 #include "interior/Place.h"
+#include "item/InventoryArray.h"
+#include "item/InventoryEntry.h"
+#include "item/ItemRes.h"
 #include "screens/TutorialGate.h"
+#include "screens/menu/OfferFd.h"
 #include "screens/hud/SuppList.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
 #include "tables/GamePlayRes.h"
 #include "tables/SupplierRes.h"
+#include "tables/T_HELP3.h"
+#include "tables/T_NEW2.h"
 #include "tables/T_RECIPE.h"
 #include "ui/BmpRes.h"
 #include "ui/Font2D.h"
@@ -61,6 +67,9 @@ void centred(Font2D& font, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const
 void right(Font2D& font, int32_t x, int32_t y, const char* text, uint32_t colour) {
     font.put_right(int16_t(x), int16_t(y), text, colour, 0, 0, 0, 0, 1.0f, 1.0f);
 }
+
+// An inventory lot of an ingredient (kind 0 holds goods).
+constexpr int16_t INVENTORY_INGREDIENT_KIND = 1;
 
 // The appliance's icon suffix by item type; empty for the others.
 const char* appliance_suffix(int32_t item_type) {
@@ -254,6 +263,7 @@ void RecipeIn::disp_recipe_page(uint8_t layer) {
                 (firm && firm->count_items(4, type) > 0) || place_view.mode == PV_MODE_CONTEST;
             const std::string name = std::string("r") + (owned ? "y" : "n") + appliance_suffix(type);
             put_bitmap(x1 + x, y1 + 157, name.c_str(), panel_set);
+            set_appliance_help(x1 + x, y1 + 157, type);
         }
 
         const int32_t clocks = clock_count(info->get_total_step_time(), minutes_per_clock());
@@ -267,6 +277,18 @@ void RecipeIn::disp_recipe_page(uint8_t layer) {
                                                       : t_recipe.recipein_9();
         right(font_verdana_10_bold, x1 + 127, y1 + 167, status.c_str(), BLACK);
     }
+}
+
+// The hover help of an appliance icon: the appliance's name in the title and the body.
+void RecipeIn::set_appliance_help(int32_t x, int32_t y, int32_t item_type) {
+    if (item_type < 1 || item_type > item_res.type_count) return;
+    const char* appliance = item_res.get_item_type(item_type)->name;
+    // The texts share one buffer: each is copied before the next is asked for.
+    const std::string title = t_new2.recipein_1(appliance);
+    std::string body = t_help3.recipein_1(appliance);
+    body += '\n';
+    body += t_help3.recipein_2();
+    help.set_help_text(x, y, x + 24, y + 24, title.c_str(), body.c_str());
 }
 
 // ---- the second layer
@@ -454,6 +476,12 @@ bool RecipeIn::can_change_ingredient(int32_t position) const {
     if (table->special || !table->weighted) return false;
     if (view_only || browse_mode) return false;
     if (contest_round_running()) return false;
+    // An offered dish keeps the lots its chef set aside from his inventory.
+    if (offer_mode)
+        for (const int16_t lot : offer_favor_food_panel.offer_items)
+            if (const InventoryEntry* e = inventory_array.get(lot);
+                e && e->kind == INVENTORY_INGREDIENT_KIND && e->ingredient == ing->ingredient_id)
+                return false;
     return true;
 }
 

@@ -6,10 +6,14 @@
 #include "food/Recipe.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
 #include "screens/TutorialGate.h"
 #include "shell/InputDevice.h"
 #include "shell/MouseCursor.h"
 #include "shell/Sys.h"
+
+#include <algorithm>
 
 namespace {
 constexpr int32_t KEY_ESC = 27;
@@ -23,7 +27,30 @@ bool mouse_in(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
 bool any_double_click() {
     return input_device.is_double_pressed_in_area(0, 0, 32767, 32767, BUTTON_LEFT) != 0;
 }
+
+constexpr float DRAG_TURN_LIMIT = 2.9670597f;  // 170 degrees in one pass
+constexpr float DRAG_PITCH_MIN = 0.34906584f;  // 20 degrees
+constexpr float DRAG_PITCH_MAX = 1.5707964f;   // 90 degrees
+constexpr float DRAG_PIXELS_PER_RADIAN = 400.0f;
+
+// Whether the left button is held with the mouse strictly inside the view's viewport.
+bool dragging_in(const View3D* view) {
+    const InputDevice& in = input_device;
+    return view && in.is_button_down(BUTTON_LEFT) && in.mouse_x > view->x1 && in.mouse_x < view->x2 &&
+           in.mouse_y > view->y1 && in.mouse_y < view->y2;
+}
 } // namespace
+
+void RecipeIn::turn_camera(View3D* view, int32_t dx, int32_t dy, bool reversed) {
+    if (!view) return;
+    ViewCamera camera;
+    view->get_camera(&camera);
+    const float yaw = std::clamp(float(dx) / DRAG_PIXELS_PER_RADIAN, -DRAG_TURN_LIMIT, DRAG_TURN_LIMIT);
+    camera.heading += reversed ? -yaw : yaw;
+    camera.tilt += std::clamp(float(dy) / DRAG_PIXELS_PER_RADIAN, -DRAG_TURN_LIMIT, DRAG_TURN_LIMIT);
+    camera.tilt = std::clamp(camera.tilt, DRAG_PITCH_MIN, DRAG_PITCH_MAX);
+    view->set_camera(&camera);
+}
 
 void RecipeIn::refresh_recipe() {
     (void)get_list_recipe(list_pos); // the recipe's own update hook does nothing
@@ -57,6 +84,7 @@ int32_t RecipeIn::detect() {
     if (!is_open || tutorial_gate_closed()) return 0;
     if (zoom_popup.state & PopUpWin::OPEN) {
         zoom_popup.detect();
+        if (dragging_in(zoom_view3d)) turn_camera(zoom_view3d, input_device.delta_x, input_device.delta_y, false);
         return 1;
     }
     if (any_popup_open()) {
@@ -116,6 +144,11 @@ int32_t RecipeIn::detect() {
         zoom_popup.open();
         state = 2;
         mouse_cursor.set_cursor(CURSOR_NORMAL);
+        return 1;
+    }
+    if (dish_actor && dragging_in(view3d)) {
+        // The offered dish turns the other way from every other entry's.
+        turn_camera(view3d, input_device.delta_x, input_device.delta_y, offer_mode != 0);
         return 1;
     }
     return any_double_click() ? 1 : 0;

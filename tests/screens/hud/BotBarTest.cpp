@@ -3,6 +3,9 @@
 // keyboard, and what the player sees of it in pixels.
 #include "BotBarWorld.h"
 
+#include "screens/front/WinLosIn.h"
+#include "screens/hud/TopBar.h"
+
 #include "game/Help.h"
 #include "platform/ScanCodes.h"
 #include "tables/T_BASIC.h"
@@ -119,7 +122,9 @@ TEST_F(BotBarWorld, CityViewEnablesBuildByTheFreeSitesAndTheCampaign) {
         cur_game.campaign_id = c.campaign, cur_game.scenario_id = c.scenario;
         pass();
         EXPECT_EQ(button(BotBar::BUILD).head.enabled != 0, c.build_enabled);
-        if (c.disabled_help) EXPECT_EQ(std::string(button(BotBar::BUILD).disabled_help_key), c.disabled_help);
+        if (c.disabled_help) {
+            EXPECT_EQ(std::string(button(BotBar::BUILD).disabled_help_key), c.disabled_help);
+        }
         EXPECT_TRUE(bot_menu_bar.drawn_now[BotBar::BUILD]);
         EXPECT_FALSE(bot_menu_bar.drawn_now[BotBar::INTERIOR]);
         for (int32_t id : {BotBar::INTERIOR, BotBar::FOOD_MENU, BotBar::STAFF, BotBar::CUSTOMERS})
@@ -242,7 +247,9 @@ TEST_F(BotBarWorld, TheFeatureGateOfTheEarlyChapters) {
         pass();
         EXPECT_EQ(button(BotBar::STAFF).head.enabled != 0, c.staff);
         EXPECT_EQ(button(BotBar::RECIPE_BOOK).head.enabled != 0, c.recipe);
-        if (c.scenario != 0 && c.scenario <= 5) EXPECT_EQ(button(BotBar::OPTIONS).head.enabled != 0, c.options);
+        if (c.scenario != 0 && c.scenario <= 5) {
+            EXPECT_EQ(button(BotBar::OPTIONS).head.enabled != 0, c.options);
+        }
         EXPECT_EQ(button(BotBar::ADVENTURE).head.enabled != 0, c.adventure);
         EXPECT_EQ(std::string(button(BotBar::STAFF).disabled_help_key), c.staff_help);
     }
@@ -553,4 +560,106 @@ TEST_F(BotBarWorld, TheDateAndTimeShowCentredOverTheSpeedGroup) {
         EXPECT_EQ(wrong, 0) << "of " << checked;
     }
     game_time = GameTime();
+}
+
+// ---- the panels the bar opens, the franchise preparation and a new display mode --------------
+
+TEST_F(BotBarWorld, StaffAndAdventureOpenTheirScreensForReal) {
+    show_storey(1);
+    cur_game.tutorial_id = 0;
+    chef_panel.page = ChefIn::CHEFS_PAGE;
+    EXPECT_TRUE(click(BotBar::STAFF));
+    EXPECT_EQ(chef_panel.is_open, 1);
+    EXPECT_EQ(chef_panel.page, ChefIn::STAFF_LIST_PAGE) << "its textures and lists were taken first";
+    EXPECT_EQ(chef_panel.shown_firm, &own);
+    chef_panel.close();
+
+    reset_state();
+    cur_game.scenario_id = 7;
+    cur_game.campaign_id = 1;
+    EXPECT_TRUE(click(BotBar::ADVENTURE));
+    EXPECT_EQ(adventure_panel.visible, 1) << "opened, then shown";
+    EXPECT_TRUE(click(BotBar::ADVENTURE));
+    EXPECT_EQ(adventure_panel.visible, 0) << "the lit button closes it";
+}
+
+TEST_F(BotBarWorld, TheActionMenusFranchiseStartsTheWizardFromTheRestaurantsBuilding) {
+    Firm second;
+    enter(second, "Harbour Grill", 1, 1);
+    cities[0].firm_ids.clear();
+    for (Firm* f : {&own, &second}) {
+        int16_t recno = int16_t(f->recno);
+        cities[0].firm_ids.add(&recno);
+    }
+    show_storey(1);
+    building_resturant_rename_panel.reopen_firm = 0;
+    bot_menu_bar.open_franchise_for_building();
+    EXPECT_EQ(bot_menu_bar.other_firms_in_city, 1);
+    const BuilIpIn& independent = building_resturant_independent_panel;
+    EXPECT_EQ(independent.visible, 1);
+    EXPECT_EQ(independent.reopen_firm, own.recno);
+    EXPECT_EQ(independent.reopening, 1);
+    EXPECT_EQ(building_resturant_franchise_panel.reopen_firm, own.recno);
+    EXPECT_EQ(building_resturant_franchise_panel.reopening, 1);
+    EXPECT_EQ(building_resturant_franchise_panel.visible, 0) << "prepared, not shown";
+    EXPECT_EQ(building_resturant_rename_panel.reopen_firm, own.recno);
+
+    // A later build from the bar starts from nothing again.
+    reset_state();
+    int16_t site = 99;
+    cities[0].empty_space_ids.add(&site);
+    EXPECT_TRUE(click(BotBar::BUILD));
+    EXPECT_EQ(building_resturant_independent_panel.reopen_firm, 0);
+    EXPECT_EQ(building_resturant_franchise_panel.reopen_firm, 0);
+    EXPECT_EQ(building_resturant_rename_panel.reopen_firm, 0);
+    cities[0].empty_space_ids.clear();
+    cities[0].firm_ids.clear();
+    building_resturant_independent_panel.reopen_firm = building_resturant_franchise_panel.reopen_firm = 0;
+    building_resturant_independent_panel.reopening = building_resturant_franchise_panel.reopening = 0;
+    building_resturant_rename_panel.reopening = 0;
+}
+
+TEST_F(BotBarWorld, ANewDisplayModeLaysTheBarOutAtItsNextPass) {
+    const DisplayMode kept = cur_display_mode;
+    bot_menu_bar.saved_speed_button = 3;
+    cur_display_mode.width = 800, cur_display_mode.height = 600;
+    pass();
+    EXPECT_EQ(button(BotBar::OPTIONS).x1, BotBar::layout_for(800).c[14]);
+    EXPECT_EQ(button(BotBar::OPTIONS).y1, 600 - 39 + 3);
+    EXPECT_EQ(bot_menu_bar.area.y1, 600 - 39);
+    EXPECT_EQ(bot_menu_bar.saved_speed_button, 3) << "the speed to restore outlives the new layout";
+    cur_display_mode = kept;
+    EXPECT_EQ(bot_menu_bar.detect(), 0);
+    EXPECT_EQ(button(BotBar::OPTIONS).y1, Y0 + 3) << "the input pass lays it out too";
+}
+
+TEST_F(BotBarWorld, AMissingBitmapOfTheSetEndsTheProgramNamingIt) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            // The ending program frees what the arrays own: the test's restaurants are not theirs.
+            forget_test_firms();
+            std::strcpy(bottom_bar_res.find("spacer")->name, "gone");
+            bot_menu_bar.init();
+        },
+        ::testing::ExitedWithCode(254), "BOTBAR.*spacer");
+}
+
+// The chapter's result screen covers the city view: both bars hide until Esc closes it; the
+// monthly progress view leaves them alone.
+TEST_F(BotBarWorld, TheResultScreenHidesTheBarUntilItCloses) {
+    win_lose_screen.open(0, 2);
+    EXPECT_EQ(bot_menu_bar.shown, 1);
+    win_lose_screen.open(1, 1);
+    EXPECT_EQ(win_lose_screen.visible, 1);
+    EXPECT_EQ(bot_menu_bar.shown, 0);
+    EXPECT_EQ(top_menu_bar.shown, 0);
+    pass();
+    EXPECT_EQ(bot_menu_bar.detect(), 0) << "a hidden bar takes nothing";
+    scripted::key_down(KEY_ESCAPE);
+    EXPECT_EQ(win_lose_screen.detect_if_active(0), 1);
+    scripted::key_up(KEY_ESCAPE);
+    EXPECT_EQ(win_lose_screen.visible, 0);
+    EXPECT_EQ(bot_menu_bar.shown, 1);
+    EXPECT_EQ(top_menu_bar.shown, 1);
 }

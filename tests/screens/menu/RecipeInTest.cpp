@@ -8,6 +8,8 @@
 #include "food/IngredientArray.h"
 #include "game/Game.h"
 #include "game/Tutorial.h"
+#include "item/InventoryArray.h"
+#include "item/ItemRes.h"
 #include "mesh/Actor.h"
 #include "mesh/ActorDef.h"
 #include "mesh/Material.h"
@@ -16,7 +18,10 @@
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "screens/front/OpMenu.h"
+#include "screens/menu/OfferFd.h"
 #include "shell/Sys.h"
+#include "tables/T_HELP3.h"
+#include "tables/T_NEW2.h"
 #include "tables/T_RECIPE.h"
 #include "ui/Font2D.h"
 #include "view/ObjectType.h"
@@ -636,4 +641,105 @@ TEST_F(RecipeBook, TheSampleDataHoldsEveryNameTheBookLooksUp) {
         EXPECT_NE(help.find_entry(key), nullptr) << key;
     for (const char* text : {t_recipe.recipein_3(), t_recipe.recipein_8(), t_recipe.recipein_22()})
         EXPECT_EQ(std::string(text).find("Recipe "), std::string::npos) << text;
+}
+
+// ---- appliance help, the offered dish's lots and the preview's drag
+
+// Each appliance icon names its appliance in its hover help: the title line and the body, with
+// the general line after a break.
+TEST_F(RecipeBook, AnApplianceIconNamesItsApplianceInItsHoverHelp) {
+    t_new2.load_text();
+    t_help3.load_text();
+    item_res.types.assign(20, ItemType{});
+    item_res.type_count = 20;
+    std::snprintf(item_res.types[15].name, sizeof item_res.types[15].name, "Grill");
+    std::snprintf(item_res.types[19].name, sizeof item_res.types[19].name, "Stove");
+    RecipeInfo* info = recipe_res.get_recipe(BREAD);
+    info->step_count = 2;
+    info->steps[0] = {1, 16, 10};
+    info->steps[1] = {1, 20, 10};
+    add_dishes({BREAD});
+    open_book(&corner_bistro);
+    ASSERT_EQ(book().current_recipe, BREAD);
+    const std::string grill_title = t_new2.recipein_1("Grill");
+    const std::string stove_body = t_help3.recipein_1("Stove");
+    const std::string general = t_help3.recipein_2();
+    ASSERT_NE(grill_title.find("Grill"), std::string::npos);
+    input_device.mouse_x = X(238 + 12), input_device.mouse_y = Y(169);
+    draw();
+    EXPECT_EQ(std::string(help.literal_title), grill_title);
+    input_device.mouse_x = X(210 + 12);
+    draw();
+    EXPECT_EQ(std::string(help.literal_text), stove_body + "\n" + general);
+    item_res.types.clear();
+    item_res.type_count = 0;
+    t_new2.free();
+    t_help3.free();
+}
+
+// A drag inside the dish preview turns its camera: the heading by the x movement, the tilt by
+// the y movement within 20 and 90 degrees, at most 170 degrees a pass; the offered dish turns
+// the other way.
+TEST_F(RecipeBook, ADragInThePreviewTurnsTheDishWithinItsLimits) {
+    open_book(&corner_bistro);
+    ASSERT_NE(book().dish_actor, nullptr);
+    View3D* v = book().view3d;
+    draw();
+    scripted::idle();
+    auto drag = [&](int32_t dx, int32_t dy, int32_t x, int32_t y) {
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        input_device.left_held = 1;
+        input_device.delta_x = dx, input_device.delta_y = dy;
+        const int32_t used = book().detect();
+        input_device.left_held = 0;
+        input_device.delta_x = input_device.delta_y = 0;
+        return used;
+    };
+    const int32_t mx = (v->x1 + v->x2) / 2, my = (v->y1 + v->y2) / 2;
+    ViewCamera c0, c1;
+    v->get_camera(&c0);
+    EXPECT_EQ(drag(40, 20, mx, my), 1);
+    v->get_camera(&c1);
+    EXPECT_NEAR(c1.heading - c0.heading, 0.1f, 1e-5f);
+    EXPECT_NEAR(c1.tilt - c0.tilt, 0.05f, 1e-5f);
+    drag(0, 4000, mx, my);
+    v->get_camera(&c1);
+    EXPECT_FLOAT_EQ(c1.tilt, 1.5707964f) << "stops at 90 degrees";
+    drag(0, -4000, mx, my);
+    v->get_camera(&c1);
+    EXPECT_FLOAT_EQ(c1.tilt, 0.34906584f) << "stops at 20 degrees";
+    v->get_camera(&c0);
+    drag(4000, 0, mx, my);
+    v->get_camera(&c1);
+    EXPECT_NEAR(c1.heading - c0.heading, 2.9670597f, 1e-5f) << "170 degrees at most";
+
+    book().offer_mode = 1;
+    v->get_camera(&c0);
+    drag(40, 0, mx, my);
+    v->get_camera(&c1);
+    EXPECT_NEAR(c1.heading - c0.heading, -0.1f, 1e-5f) << "the offer turns the other way";
+    book().offer_mode = 0;
+
+    v->get_camera(&c0);
+    drag(40, 0, v->x1, my); // on the edge: not strictly inside
+    v->get_camera(&c1);
+    EXPECT_FLOAT_EQ(c1.heading, c0.heading);
+}
+
+// In the offer entry an ingredient the chef brings from his inventory for the offer is not the
+// restaurant's to change; the others still are.
+TEST_F(RecipeBookIngredients, TheOfferKeepsTheLotsTheChefSetsAside) {
+    const int32_t basil = row(book().base_rows, 1)->ingredient;
+    ASSERT_TRUE(book().can_change_ingredient(basil));
+    const int16_t lot = inventory_array.add_entry(1, BASIL, 2.0f, 80, 1.0f, 0);
+    const int16_t goods = inventory_array.add_entry(0, BASIL, 2.0f, 80, 1.0f, 0); // goods, not basil
+    offer_favor_food_panel.offer_items = {goods};
+    book().offer_mode = 1;
+    EXPECT_TRUE(book().can_change_ingredient(basil)) << "a lot of goods is no ingredient";
+    offer_favor_food_panel.offer_items = {goods, lot};
+    EXPECT_FALSE(book().can_change_ingredient(basil));
+    book().offer_mode = 0;
+    EXPECT_TRUE(book().can_change_ingredient(basil)) << "only the offer keeps it";
+    offer_favor_food_panel.offer_items.clear();
+    inventory_array.free_all();
 }
