@@ -13,6 +13,7 @@
 #include "interior/Room.h"
 #include "interior/RoomArray.h"
 #include "interior/RoomArraySave.h"
+#include "item/FirmUpgradeArray.h"
 #include "item/InventoryArray.h"
 #include "item/ModelRes.h"
 #include "item/PerformGroup.h"
@@ -315,6 +316,43 @@ TEST_F(Sections, UnitsOfEveryRoleComeBackInTheirSlots) {
     section_kit::corpus("records3", 22, "units", bytes);
 }
 
+// Each role's block as it sits at the end of its record, before the section's empty queue.
+TEST_F(Sections, RoleBlocksSitAtTheEndOfTheirRecords) {
+    // The receptionist: the 43-byte staff block (39 bytes and the skill progress), then an
+    // empty chunk.
+    add_unit<UnitReceptionist>(1, 11)->skill_progress = 12.5f;
+    std::vector<uint8_t> bytes = s.write(write_units);
+    ASSERT_GE(bytes.size(), 51u);
+    const std::vector<uint8_t> tail{0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - 6));
+    EXPECT_EQ(bytes[bytes.size() - 6 - 45], 43) << "the staff block's chunk";
+    float progress = 0;
+    std::memcpy(&progress, bytes.data() + bytes.size() - 6 - 4, 4);
+    EXPECT_EQ(progress, 12.5f) << "the skill progress after the 39 bytes";
+    ASSERT_EQ(s.read(bytes, read_units), 1);
+    EXPECT_EQ(unit_array.get(1)->as_staff()->skill_progress, 12.5f);
+    section_kit::end_companies_and_people();
+
+    // The avatar's 312 bytes: the two words at 261 and 265 are cleared on reading.
+    add_unit<UnitPlayer>(1, 12)->cont_act = 9;
+    bytes = s.write(write_units);
+    const size_t block = bytes.size() - 4 - 312;
+    ASSERT_EQ(bytes[block - 2], 312 & 0xFF);
+    EXPECT_EQ(bytes[block + 5], 9) << "the act at 5";
+    const std::vector<uint8_t> stray = put32(put32(bytes, block + 261, 0x11223344), block + 265, 7);
+    ASSERT_EQ(s.read(stray, read_units), 1);
+    EXPECT_EQ(unit_array.get(1)->as_player()->cont_act, 9);
+    EXPECT_EQ(s.write(write_units), bytes);
+    section_kit::end_companies_and_people();
+
+    // The performer's 4 bytes: its group and person.
+    auto* performer = add_unit<UnitPerformer>(1, 14);
+    performer->perform_group = 3, performer->person = 5;
+    bytes = s.write(write_units);
+    const std::vector<uint8_t> block4 = Bytes().chunk_of<int32_t>(0x00050003).raw32(0).b;
+    EXPECT_TRUE(std::equal(block4.begin(), block4.end(), bytes.end() - 10));
+}
+
 // A body or head the tables do not hold becomes the first of the unit's model class, else 1.
 TEST_F(Sections, ALookOutsideTheTablesIsRepaired) {
     struct Case {
@@ -410,6 +448,26 @@ TEST_F(Sections, RoomsAndItemSetsComeBackWithTheirListsAndTextures) {
                         .chunk(set_pair, 8)
                         .b);
     section_kit::corpus("records3", 24, "sets", sets);
+}
+
+// The installed upgrades: an int16 slot count, per slot the flag and the 6-byte record, then the
+// freed numbers; read and written again, the same bytes.
+TEST_F(Sections, InstalledUpgradesKeepTheirSlotsAndFreedNumbers) {
+    const FirmUpgrade kept{1, 4, 7};
+    const int32_t pair[] = {2, 0};
+    const std::vector<uint8_t> golden =
+        Bytes().chunk_of<int16_t>(2).chunk_of<uint8_t>(0).chunk_of(kept).chunk_of<uint8_t>(1).raw32(1).chunk(pair, 8).b;
+    const auto write_upgrades = [](File* f) { return upgrade_item_array.write_file(f); };
+    const auto read_upgrades = [](File* f) { return upgrade_item_array.read_file(f); };
+    ASSERT_EQ(s.read(golden, read_upgrades), 1);
+    ASSERT_EQ(upgrade_item_array.size(), 2);
+    EXPECT_EQ(upgrade_item_array.get(1)->occupier_recno, 7);
+    EXPECT_EQ(upgrade_item_array.get(2), nullptr);
+    EXPECT_EQ(s.write(write_upgrades), golden);
+    // A record numbered for another slot fails the section.
+    EXPECT_EQ(s.read(put16(golden, 4 + 3 + 2, 2), read_upgrades), 0);
+    upgrade_item_array.free_slot(1);
+    upgrade_item_array.clear();
 }
 
 // 120 rows of the table and 3 made records: D and T bare, 120 two-byte entries, 3 whole records.
