@@ -151,7 +151,8 @@ ActorDef* ItemInfo::get_model() {
         model = new ActorDef;
         AnimDef* anim = nullptr;
         if (anim_name[0]) anim = animation_res.find_anim(anim_name, nullptr, nullptr, true);
-        model->load(MODEL_FOLDER, name, 0, anim_name[0] ? anim_name : nullptr, anim, 0);
+        // An animated item is skinned as the units are: the software path draws none of it.
+        model->load(MODEL_FOLDER, name, anim_name[0] ? 1 : 0, anim_name[0] ? anim_name : nullptr, anim, 0);
         model_load_time = sys.frame_time_ms;
     }
     return model;

@@ -66,7 +66,7 @@ protected:
     // A sample item's model: static, or animated on the set named after it.
     ActorDef& model(const char* name, AnimDef* set = nullptr) {
         auto* d = new ActorDef;
-        d->load("MODEL\\INTERIOR\\ITEM\\", name, set ? 1 : 0, set ? name : nullptr, set, 0);
+        d->load("MODEL\\INTERIOR\\ITEM\\", name, set ? 1 : 0, set ? name : nullptr, set, 0); // as the item table loads it
         defs.push_back(d);
         return *d;
     }

@@ -37,7 +37,8 @@ protected:
 
 TEST_F(SampleAnimation, ThePersonWalksAndTheDoorOpens) {
     animation_res.init();
-    ASSERT_EQ(animation_res.set_count, 3); // PERSON, DOOR and arrow2: the player's own heads are not there
+    // PERSON, DOOR, arrow2 and the ten kitchen items' own sets: the player's own heads are not there.
+    ASSERT_EQ(animation_res.set_count, 13);
     int32_t set = 0, index = 0;
     AnimDef* person = animation_res.find_anim("WALK1", &set, &index, true);
     ASSERT_NE(person, nullptr);

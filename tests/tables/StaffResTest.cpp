@@ -41,13 +41,13 @@ namespace {
 // What seed 4321 draws on the sample data for a chef, then a server, of city 1 and class 2.
 constexpr const char* GOLDEN_CHEF_NAME = "Ruth Quill";
 constexpr int GOLDEN_CHEF_AGE = 58, GOLDEN_CHEF_SKILL = 72, GOLDEN_CHEF_INSTINCT = 49,
-              GOLDEN_CHEF_SALARY = 2826, GOLDEN_CHEF_RECIPE = 9;
-constexpr float GOLDEN_CHEF_MINUTE = 564;
-constexpr const char* GOLDEN_SERVER_NAME = "Edith Quill";
-constexpr int GOLDEN_SERVER_AGE = 39, GOLDEN_SERVER_SKILL = 37, GOLDEN_SERVER_SALARY = 1289,
-              GOLDEN_SERVER_MODEL = 4, GOLDEN_SERVER_HEAD = 6;
-constexpr float GOLDEN_SERVER_MINUTE = 572;
-constexpr int32_t GOLDEN_SEED_AFTER = 251111467;
+              GOLDEN_CHEF_SALARY = 3373, GOLDEN_CHEF_RECIPE = 10;
+constexpr float GOLDEN_CHEF_MINUTE = 455;
+constexpr const char* GOLDEN_SERVER_NAME = "Owen Marsh";
+constexpr int GOLDEN_SERVER_AGE = 28, GOLDEN_SERVER_SKILL = 28, GOLDEN_SERVER_SALARY = 1042,
+              GOLDEN_SERVER_MODEL = 3, GOLDEN_SERVER_HEAD = 5;
+constexpr float GOLDEN_SERVER_MINUTE = 370;
+constexpr int32_t GOLDEN_SEED_AFTER = -81857633;
 
 class SampleStaff : public ::testing::Test {
 protected:
