@@ -5,6 +5,7 @@
 // refresh (half a frame's budget), and the merge of its wall cells into wall-top rectangles;
 // one frame of the item-set placement tool (a set of 5 members moved, checked and highlighted
 // on a 64 x 64 storey) against a screen's share of the frame.
+#include "../tests/firm/FirmTestSupport.h"
 #include "../tests/mesh/PlaneBuild.h"
 #include "BenchRatio.h"
 #include "city/City.h"
@@ -14,6 +15,11 @@
 #include "interior/FloorArray.h"
 #include "interior/Room.h"
 #include "interior/RoomArray.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
+#include "people/UnitCustomer.h"
+#include "unit/UnitArray.h"
+#include "view/ObjectType.h"
 #include "item/ItemRes.h"
 #include "mesh/Actor.h"
 #include "tables/ItemSetRes.h"
@@ -45,6 +51,7 @@ constexpr double STOREY_BUILD_BUDGET_S = 0.002;
 constexpr double WALL_MERGE_BUDGET_S = 0.001;
 constexpr double SET_PLACE_BUDGET_S = 0.0005;
 constexpr int32_t CARS = 300, WALKERS = 600, DECOR = 5000;
+constexpr int32_t SCENE_DECOR = 1000, STOREY_ITEMS = 200, STOREY_UNITS = 60;
 
 template <class F> double seconds_of(F step) {
     const auto start = std::chrono::steady_clock::now();
@@ -114,17 +121,23 @@ void CityPreRender(benchmark::State& state) {
     }
 }
 
-void CityDecorLoad(benchmark::State& state) {
-    World world;
+// `count` decor of the city in rows of `per_row`, `dx` and `dy` apart.
+std::vector<std::unique_ptr<Decor>> decor_grid(int16_t city_id, int32_t count, int32_t per_row, float dx, float dy) {
     std::vector<std::unique_ptr<Decor>> decor;
-    for (int32_t i = 0; i < DECOR; ++i) {
+    for (int32_t i = 0; i < count; ++i) {
         decor.push_back(std::make_unique<Decor>());
         Decor& d = *decor.back();
-        d.city_id = world.city_id;
-        d.x = float(i % 70) * 230 + 40;
-        d.y = float(i / 70) * 230 + 40;
+        d.city_id = city_id;
+        d.x = float(i % per_row) * dx + 40;
+        d.y = float(i / per_row) * dy + 40;
         d.scale = 1;
     }
+    return decor;
+}
+
+void CityDecorLoad(benchmark::State& state) {
+    World world;
+    std::vector<std::unique_ptr<Decor>> decor = decor_grid(world.city_id, DECOR, 70, 230, 230);
     for (auto _ : state) {
         state.SetIterationTime(seconds_of([&] {
             for (auto& d : decor)
@@ -281,9 +294,75 @@ void SetPlacementFrame(benchmark::State& state) {
     item_res.type_count = item_res.item_count = 0;
     floor_array.floors.clear();
 }
+// The whole city in play: the traffic above, 1,000 decor in the city's sectors, and the
+// player's restaurant selected with its opened 64 x 64 storey holding 200 items and 60 units,
+// every actor made before the timing starts.
+void CityPreRenderFullScene(benchmark::State& state) {
+    World world;
+    world.add_traffic();
+    std::vector<std::unique_ptr<Decor>> decor = decor_grid(world.city_id, SCENE_DECOR, 40, 380, 600);
+    for (auto& d : decor)
+        city_view.add_decor_actor(&world.quad.def, d.get());
+    Firm firm;
+    enter_test_firm(firm);
+    firm.city_recno = world.city_id;
+    world.city->firm_ids.add(&firm.recno);
+    Floor floor;
+    open_walled_storey(floor);
+    floor.occupier_recno = firm.recno;
+    floor.matrix._41 = 7000, floor.matrix._42 = 7000;
+    id_list_add(firm.floors, floor.recno);
+    std::vector<std::unique_ptr<Item>> items;
+    for (int32_t i = 1; i <= STOREY_ITEMS; ++i) {
+        items.push_back(std::make_unique<Item>());
+        Item& item = *items.back();
+        item.recno = i;
+        item.floor = floor.recno;
+        item.x1 = int16_t(2 + (i * 3) % 60), item.y1 = int16_t(2 + (i * 7) % 60);
+        item_array.items.push_back(&item);
+        floor.items.push_back(ItemRef{nullptr, i});
+    }
+    city_view.select_occupier(firm.recno, 1);
+    city_view.build_floor_sectors();
+    for (auto& item : items) {
+        Actor* a = BaseView::get_actor(base_view_actors->add(&world.quad.def));
+        a->owner = item.get();
+        item->type = OBJ_ITEM;
+        item->actor_id = a->slot;
+        floor.sector->add_actor(a);
+    }
+    std::vector<int32_t> units;
+    for (int32_t i = 0; i < STOREY_UNITS; ++i) {
+        const int32_t recno = unit_array.add_unit(1);
+        Unit* unit = unit_array.get_unit(recno);
+        unit->floor_recno = floor.recno;
+        unit->x = float(16 + (i % 10) * 96), unit->y = float(16 + (i / 10) * 160);
+        floor.units.push_back(int16_t(recno));
+        city_view.add_unit_actor(&world.quad.def, unit, 0, 0);
+        units.push_back(recno);
+    }
+    city_view.pre_render(); // every actor placed once
+    for (auto _ : state) {
+        ++sys.frame_count;
+        state.SetIterationTime(seconds_of([] { city_view.pre_render(); }));
+    }
+    for (const int32_t recno : units)
+        unit_array.del_unit(recno);
+    city_view.select_occupier(0, 0);
+    city_view.free_floor_sectors();
+    for (auto& item : items)
+        city_view.delete_actor(item->actor_id);
+    item_array.items.clear();
+    for (auto& d : decor)
+        city_view.delete_actor(d->actor_id);
+    world.city->firm_ids.clear();
+    forget_test_firms();
+    floor_array.floors.clear();
+}
 } // namespace
 
 BENCHMARK(CityPreRender)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(CityPreRenderFullScene)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(CityDecorLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(StoreyBuild)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(WallCellMerge)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -292,6 +371,8 @@ BENCHMARK(SetPlacementFrame)->Unit(benchmark::kMicrosecond);
 static const int rows = [] {
     bench_budget_row("the city's pass before a frame, 300 cars and 600 walkers", "CityPreRender/manual_time",
                      PRE_RENDER_BUDGET_S);
+    bench_budget_row("the same with 1,000 decor and a storey of 200 items and 60 units",
+                     "CityPreRenderFullScene/manual_time", PRE_RENDER_BUDGET_S);
     bench_budget_row("5,000 decor actors into the city's sectors", "CityDecorLoad/iterations:5/manual_time",
                      DECOR_LOAD_BUDGET_S);
     bench_budget_row("a 64 x 64 storey with 30 rooms: floors, walls and tops", "StoreyBuild/manual_time",

@@ -528,6 +528,8 @@ public:
     // The body bone a walker's head hangs from: bone id 1, else the tuned head bone.
     static int32_t head_bone_of(const Actor* body);
     void pose_walker_body(Actor* body);
+    // The body plane a walker's pose goes to: the level of detail the view draws it at.
+    class Plane* walker_pose_plane(const Actor* body) const;
     // The opened storey's items have had their lighting applied.
     uint8_t floor_lights_done = 0;
     // Shows the decor outside the editor modes too (nothing sets it in play).

@@ -237,7 +237,9 @@ void CityView::update_buildings() {
     for (int32_t i = city->building_ids.count; i >= 1; --i) {
         Building* building = city->get_building(i);
         if (!building) continue;
-        building->resize_upgrade_actor_ids();
+        // The actor slots follow the upgrade list (adding or removing an upgrade remakes them);
+        // made here only for a building that has none yet, so the actors are made once.
+        if (!building->upgrade_actor_ids) building->resize_upgrade_actor_ids();
         for (int32_t n = building->upgrade_ids.count; n >= 1; --n) {
             FirmUpgrade* upgrade = building->get_upgrade_item(n);
             if (!upgrade || !building->upgrade_actor_ids || get_actor(building->upgrade_actor_ids[n - 1])) continue;
@@ -367,6 +369,8 @@ Actor* CityView::update_walker_head(Walker* walker, Actor* body) {
         TransformNode* root = head->get_root();
         if (root && bones && walker->hand_bone >= 0 && walker->hand_bone < bone_count)
             root->set_parent(&bones[walker->hand_bone]);
+        // A head made from the player's own head-and-body files sits one unit along the bone.
+        if (kind && kind->source == UnitBody::FROM_USER) head->set_position(D3DVECTOR{1, 0, 0});
     }
     if (TransformNode* root = head->get_root()) root->dirty = 1;
     return head;
@@ -379,13 +383,21 @@ int32_t CityView::head_bone_of(const Actor* body) {
     return bone == NO_BONE ? unit_constants.head_bone : bone;
 }
 
+Plane* CityView::walker_pose_plane(const Actor* body) const {
+    Plane* plane = body->plane;
+    if (!plane || !view3d) return plane;
+    int32_t level = view3d->lod_mode == 0 ? plane->select_lod(view3d) : view3d->lod_mode == 1 ? view3d->forced_lod : 0;
+    Plane* lod = level > 0 ? plane->get_lod(&level, 1) : nullptr;
+    return lod ? lod : plane;
+}
+
 void CityView::pose_walker_body(Actor* body) {
     const uint32_t now = body->clock();
     if (now == body->pose_time || !body->has_anim_set || !body->anim_set) return;
     body->update_clock();
-    if (body->plane)
-        body->anim_set->compute_pose(body->plane, body->anim_index, int16_t(body->anim_subset),
-                                     float(body->anim_elapsed), 1, nullptr, nullptr, 0, nullptr, nullptr);
+    if (Plane* plane = walker_pose_plane(body))
+        body->anim_set->compute_pose(plane, body->anim_index, int16_t(body->anim_subset), float(body->anim_elapsed), 1,
+                                     nullptr, nullptr, 0, nullptr, nullptr);
     body->pose_time = now;
     if (body->on_event) body->on_event(body, view3d, 1, nullptr, nullptr, nullptr);
 }

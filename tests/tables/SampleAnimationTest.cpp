@@ -37,8 +37,9 @@ protected:
 
 TEST_F(SampleAnimation, ThePersonWalksAndTheDoorOpens) {
     animation_res.init();
-    // PERSON, DOOR, arrow2 and the ten kitchen items' own sets: the player's own heads are not there.
-    ASSERT_EQ(animation_res.set_count, 13);
+    // PERSON, DOOR, arrow2, the five story animations, the ten kitchen items' own sets and
+    // TOILET: the player's own heads are not there.
+    ASSERT_EQ(animation_res.set_count, 19);
     int32_t set = 0, index = 0;
     AnimDef* person = animation_res.find_anim("WALK1", &set, &index, true);
     ASSERT_NE(person, nullptr);
@@ -70,4 +71,15 @@ TEST_F(SampleAnimation, TheScriptsUseEveryCommandKind) {
     const int32_t juggle = cust_anim_res.find_group("Juggle");
     ASSERT_NE(juggle, 0);
     EXPECT_EQ(cust_anim_res.get_group(juggle)->command_count(), 7);
+}
+
+TEST_F(SampleAnimation, TheToiletPlaysTheRestroomClips) {
+    animation_res.init();
+    int32_t set = 0, index = 0;
+    AnimDef* toilet = animation_res.find_anim("TOILET", &set, &index, true);
+    ASSERT_NE(toilet, nullptr);
+    EXPECT_EQ(animation_res.get_set(set)->kind, AnimationSet::ITEM);
+    // Sitting down, getting up, standing at it and leaving it.
+    for (int32_t action : {0, 9, 10, 11, 12})
+        EXPECT_NE(toilet->find_by_name(get_action_anim_name(action, 1, nullptr)), 0) << action;
 }

@@ -15,15 +15,19 @@
 #include "render/TransformNode.h"
 #include "scene/ActorArray.h"
 #include "people/UnitCustomer.h"
+#include "shell/DisplayMode.h"
 #include "shell/Sys.h"
 #include "tables/UnitConstants.h"
 #include "unit/Unit.h"
+#include "unit/UnitAction.h"
 #include "unit/UnitOrder.h"
 #include "view/BaseView.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 class UnitDraw : public SampleModelDrawFixture {
@@ -112,6 +116,48 @@ TEST_F(UnitDraw, AUnitWalkingAcrossTheFloorIsDrawnWhereItStands) {
     sys.elapsed_ms = sys.game_step_ms = 0, sys.game_speed = 0, sys.game_time_ms = 0;
 }
 
+// The seated pose the unit's sitting action plays: the whole figure lower than when it stands.
+TEST_F(UnitDraw, ASeatedUnitIsDrawnLowerThanWhenItStands) {
+    AnimDef set;
+    set.load("ANIM\\", "PERSON");
+    ActorDef person;
+    person.load("MODEL\\INTERIOR\\UNIT\\", "PERSON", 1, "PERSON", &set, 0);
+    Actor a;
+    a.def = &person;
+    a.init();
+    a.anim_set = &set;
+    UnitCustomer u;
+    u.x = 160;
+    place(a, u);
+    // The first row from the top with the figure's pixels.
+    const auto top_row = [&] {
+        draw(a);
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; x += 2)
+                if (pixel(x, y) != BLUE) return y;
+        return -1;
+    };
+    struct Case {
+        int32_t action;
+        const char* clip;
+    };
+    int rows[2] = {};
+    const Case cases[2] = {{UnitAction::IDLE, "idle"}, {UnitAction::SETTLE, "SitIdle"}};
+    for (int i = 0; i < 2; ++i) {
+        sys.game_time_ms = 0;
+        u.anim_action = -1; // a new action: its clip starts
+        u.set_animation(cases[i].action, 0, 1, &a);
+        ASSERT_STREQ(set.get_animation(a.anim_index, 0).name, cases[i].clip);
+        sys.game_time_ms = 500 + 100 * uint32_t(i); // a new time: the figure is posed again
+        rows[i] = top_row();
+        ASSERT_GE(rows[i], 0) << cases[i].clip << ": the figure is drawn";
+    }
+    EXPECT_GT(rows[1], rows[0] + 5) << "the head is lower in the seat";
+    sys.game_time_ms = 0;
+    person.deinit();
+    set.deinit();
+}
+
 namespace {
 // The sample person as a unit's body in the views' actor array, with a second, smaller person
 // as the item it holds in the right hand.
@@ -195,4 +241,97 @@ TEST_F(UnitHeldActor, TheEasedHeadTurnsTheHeadBone) {
     const D3DMATRIX& m = plane->scale_nodes[head].local;
     EXPECT_NEAR(m._12, std::sin(target), 1e-3) << "the bone's own turn";
     EXPECT_NEAR(m._21, -std::sin(target), 1e-3);
+}
+
+TEST_F(UnitHeldActor, AHeldItemFollowsTheHandAsTheFigureWalks) {
+    const int32_t cup = u.hold_item(held_table::CUP_TYPE, 'r', 10);
+    ASSERT_NE(cup, 0);
+    const int32_t slot = actors.add(&person);
+    Actor* cup_actor = actors.get_actor(slot);
+    item_array.get(cup)->actor_id = slot;
+    cup_actor->owner = item_array.get(cup);
+    const float offset[3] = {0, 0, 0};
+    u.attach_actor(cup_actor, 3, offset, offset);
+    Actor* figure = body();
+    ASSERT_NE(figure, nullptr);
+    figure->set_animation(&set, "walk", 0, 1, 0, 0);
+    place(*figure, u);
+
+    struct At {
+        D3DVECTOR cup, hand, root;
+    };
+    const TransformNode* hand = cup_actor->root->parent;
+    ASSERT_NE(hand, nullptr);
+    const auto pose_at = [&](uint32_t ms) {
+        sys.game_time_ms = ms;
+        draw(*figure);
+        figure->root->update_tree();
+        cup_actor->root->update(1);
+        const auto at = [](const D3DMATRIX& m) { return D3DVECTOR{m._41, m._42, m._43}; };
+        return At{at(cup_actor->root->world), at(hand->world), at(figure->root->world)};
+    };
+    const At early = pose_at(0);
+    const At later = pose_at(400);
+    for (const At& a : {early, later}) {
+        EXPECT_NEAR(a.cup.x, a.hand.x, 1e-4);
+        EXPECT_NEAR(a.cup.y, a.hand.y, 1e-4);
+        EXPECT_NEAR(a.cup.z, a.hand.z, 1e-4);
+    }
+    const auto moved = [](const D3DVECTOR& a, const D3DVECTOR& b) {
+        return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z);
+    };
+    EXPECT_EQ(moved(early.root, later.root), 0.0f) << "the figure stays where it stands";
+    EXPECT_GT(moved(early.cup, later.cup), 1e-3f) << "the cup swings with the hand";
+    EXPECT_GT(moved(later.cup, later.root), 1e-3f) << "at the hand, not at the figure's root";
+    sys.game_time_ms = 0;
+}
+
+// A unit eating holds the sample fork: its pixels show at the hand it hangs from.
+TEST_F(UnitHeldActor, AHeldForkIsDrawnAtTheHand) {
+    ActorDef fork_def;
+    fork_def.load("MODEL\\INTERIOR\\ITEM\\", "FORK01", 0, nullptr, nullptr, 0);
+    ASSERT_NE(fork_def.model, nullptr) << "the sample fork";
+    const int32_t fork = u.hold_item(held_table::CUP_TYPE, 'r', 10);
+    ASSERT_NE(fork, 0);
+    const int32_t slot = actors.add(&fork_def);
+    Actor* fork_actor = actors.get_actor(slot);
+    item_array.get(fork)->actor_id = slot;
+    fork_actor->owner = item_array.get(fork);
+    const float none[3] = {0, 0, 0};
+    u.attach_actor(fork_actor, 3, none, none);
+    Actor* figure = body();
+    u.x = 160;
+    place(*figure, u);
+    figure->set_animation(&set, "idle", 0, 1, 0, 0);
+    sys.game_time_ms = 500;
+    const int W = cur_display_mode.width, H = cur_display_mode.height;
+
+    const auto picture = [&](bool with) {
+        sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, BLUE, 1.0f, 0);
+        begin();
+        figure->draw(&view, 1);
+        if (with) fork_actor->draw(&view, 1);
+        end();
+        std::vector<uint32_t> out;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                out.push_back(pixel(x, y));
+        return out;
+    };
+    const std::vector<uint32_t> with_fork = picture(true);
+    const std::vector<uint32_t> without = picture(false);
+
+    // Where the hand is on the picture (the device maps x and y from -1..1 straight on).
+    const D3DMATRIX& hand = fork_actor->root->parent->world;
+    const int hx = int((hand._41 + 1) / 2 * float(W)), hy = int((1 - hand._42) / 2 * float(H));
+    int near_hand = 0, elsewhere = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (with_fork[size_t(y * W + x)] != without[size_t(y * W + x)])
+                (std::abs(x - hx) <= 40 && std::abs(y - hy) <= 40 ? near_hand : elsewhere)++;
+    EXPECT_GT(near_hand, 0) << "the fork shows at the hand (" << hx << ", " << hy << ")";
+    EXPECT_EQ(elsewhere, 0) << "and nowhere else";
+    u.release_held_item(fork, 0, -10, false);
+    fork_def.deinit();
+    sys.game_time_ms = 0;
 }

@@ -1,6 +1,7 @@
 // The sample city BAYTOWN at night through the city view: the frame's pass gives its road
-// pieces, street lights with their glows, traffic lights, decor and a car their actors, each
-// in a sector, and they are drawn where the camera projects them.
+// pieces, street lights with their glows, traffic lights, decor, a car and walkers their
+// actors, each in a sector, and they are drawn where the camera projects them; a walker's head
+// hangs on its body's head bone and its body is posed at the level of detail the view draws.
 #include "city/City.h"
 #include "city/SampleWorld.h"
 #include "game/GameTime.h"
@@ -17,6 +18,17 @@
 #include "traffic/Road.h"
 #include "traffic/RoadArray.h"
 #include "traffic/StreetLight.h"
+#include "traffic/Walker.h"
+#include "traffic/WalkerArray.h"
+#include "item/ModelRes.h"
+#include "item/SampleItemSet.h"
+#include "mesh/ActorDef.h"
+#include "mesh/BoneTree.h"
+#include "mesh/Model.h"
+#include "mesh/Plane.h"
+#include "render/TransformNode.h"
+#include "tables/AnimationRes.h"
+#include "unit/UnitRes.h"
 #include "view/CityView.h"
 #include "view/ObjectType.h"
 
@@ -31,6 +43,7 @@ class SampleObjects : public FrontFixture {
 protected:
     std::unique_ptr<SampleWorld> world;
     City* city = nullptr;
+    int32_t city_id = 0;
 
     void SetUp() override {
         FrontFixture::SetUp();
@@ -40,6 +53,7 @@ protected:
         city_view.init();
         const int32_t id = city_array.create_city_by_res(city_res.find("BAYTOWN"));
         ASSERT_GT(id, 0);
+        city_id = id;
         city_view.set_city_by_name("BAYTOWN");
         city_view.activate();
         city = city_view.get_city();
@@ -49,6 +63,7 @@ protected:
         game_time.minutes = 0;
         for (int32_t i = car_array.size(); i >= 1; --i)
             car_array.del(i);
+        walker_array.free_all();
         city_view.deactivate(1, 1);
         city_view.set_city(0);
         city_view.deinit();
@@ -56,8 +71,11 @@ protected:
         world.reset();
         std::filesystem::remove(std::filesystem::path(MV_GAME_DIR) / "MAP" / "BAYTOWN" / "11.ctr");
         base_view_deinit();
+        after_city();
         FrontFixture::TearDown();
     }
+    // Releases what a fixture added to the sample world, before the device goes.
+    virtual void after_city() {}
     // One frame with the camera on the point, looking down at it from the side.
     void frame_at(const D3DVECTOR& target) {
         ViewCamera camera = *city_view.default_camera;
@@ -128,3 +146,112 @@ TEST_F(SampleObjects, AtNightTheCitysObjectsAreDrawnWhereTheCameraProjectsThem) 
     const D3DVECTOR halo = static_cast<Billboard*>(glow->companion)->position;
     EXPECT_TRUE(drawn_at(glow, halo, 4)) << "the glow over the lamp";
 }
+
+namespace {
+// Walkers in the sample city drawn from the unit looks: a body with a separate head.
+class SampleWalkers : public SampleObjects {
+protected:
+    void SetUp() override {
+        SampleObjects::SetUp();
+        open_item_model_dir();
+        animation_res.init();
+        unit_res.init();
+        model_res.init();
+    }
+    void TearDown() override {
+        walker_array.free_all();
+        SampleObjects::TearDown();
+    }
+    // The looks' models go while the device is still there.
+    void after_city() override {
+        model_res.deinit();
+        unit_res.deinit();
+        animation_res.deinit();
+        model_dir.deinit();
+    }
+    Walker* add_walker(const char* cls_name, int32_t head, float x, float y) {
+        Walker* w = walker_array.get(walker_array.add(city_id));
+        const int32_t cls = model_res.find_class(cls_name);
+        w->appearance.model_class = int16_t(cls);
+        w->appearance.head = int16_t(head);
+        w->appearance.body = int16_t(model_res.find_body("BODY_M", cls));
+        w->x = x, w->y = y, w->z = 0;
+        w->anim_kind = 1;
+        return w;
+    }
+};
+} // namespace
+
+TEST_F(SampleWalkers, AWalkersHeadHangsOnTheBodysHeadBoneAndAUserHeadSitsOneUnitAlongIt) {
+    const int32_t cls = model_res.find_class("MAN");
+    const int32_t head = model_res.find_head("HEAD_M", cls);
+    ASSERT_GT(head, 0);
+    // The same head read from the player's own head-and-body files.
+    UnitHead user = *model_res.get_head(head);
+    user.model = nullptr;
+    user.source = UnitBody::FROM_USER;
+    user.recno = int16_t(model_res.head_count() + 1);
+    model_res.heads.push_back(user);
+
+    Walker* plain = add_walker("MAN", head, 2040, 2048);
+    Walker* own = add_walker("MAN", user.recno, 2056, 2048);
+    frame_at({2048, 2048, 0});
+
+    for (Walker* w : {plain, own}) {
+        Actor* body = BaseView::get_actor(w->actor_id);
+        Actor* head_actor = BaseView::get_actor(w->attachment.actor_id);
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(head_actor, nullptr);
+        const BoneTree* tree = body->def->model->bone_tree;
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(w->hand_bone, tree->find_bone(1)) << "the figure names its head bone";
+        TransformNode* bones = body->from_parts ? body->bones : body->plane->bones;
+        EXPECT_EQ(head_actor->get_root()->parent, &bones[w->hand_bone]);
+        EXPECT_EQ(head_actor->sector, body->sector);
+    }
+    const D3DMATRIX& at = BaseView::get_actor(own->attachment.actor_id)->get_root()->local;
+    EXPECT_FLOAT_EQ(at._41, 1.0f);
+    EXPECT_FLOAT_EQ(at._42, 0.0f);
+    EXPECT_FLOAT_EQ(at._43, 0.0f);
+    const D3DMATRIX& table_head = BaseView::get_actor(plain->attachment.actor_id)->get_root()->local;
+    EXPECT_FLOAT_EQ(table_head._41, 0.0f) << "a table head stays on the bone";
+}
+
+TEST_F(SampleWalkers, TheBodyIsPosedAtTheLevelOfDetailTheViewDraws) {
+    const int32_t head = model_res.find_head("HEAD_M", model_res.find_class("MAN"));
+    Walker* w = add_walker("MAN", head, 2048, 2048);
+    frame_at({2048, 2048, 0});
+    Actor* body = BaseView::get_actor(w->actor_id);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->plane, nullptr);
+    Plane* far = body->plane->set_lod(2, nullptr);
+    View3D& view = *city_view.view3d;
+    const int16_t mode = view.lod_mode, level = view.forced_lod;
+    struct Case {
+        int16_t mode, level;
+        Plane* posed;
+    } cases[] = {
+        {1, 2, far},          // a fixed level the figure has
+        {1, 3, far},          // a finer level missing: the nearest coarser one it has
+        {1, 1, body->plane},  // no level 1: the full figure
+        {1, 0, body->plane},
+        {2, 2, body->plane},  // no rule: the full figure
+    };
+    for (const Case& c : cases) {
+        view.lod_mode = c.mode, view.forced_lod = c.level;
+        EXPECT_EQ(city_view.walker_pose_plane(body), c.posed) << "mode " << c.mode << " level " << c.level;
+    }
+    // By distance: the full figure close by, the coarse one far away.
+    body->plane->set_lod_params(2, 100);
+    view.lod_mode = 0;
+    D3DVECTOR centre{};
+    float radius = 0;
+    body->get_bound_sphere(&centre, &radius, 1);
+    view.eye[0] = centre.x, view.eye[1] = centre.y, view.eye[2] = centre.z + 10;
+    EXPECT_EQ(city_view.walker_pose_plane(body), body->plane) << "close by";
+    view.eye[2] = centre.z + 5000;
+    EXPECT_EQ(city_view.walker_pose_plane(body), far) << "far away";
+    view.lod_mode = mode, view.forced_lod = level;
+    body->plane->delete_lod(2);
+}
+
