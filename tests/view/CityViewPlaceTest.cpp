@@ -556,8 +556,8 @@ TEST_F(PlaceTool, TheFootprintIsGreenOrRedOverAWallAndTheUseSpotsBlue) {
     screen_of((RX2 - 1) * 16 + 4.0f, 6 * 16 + 4.0f, 0, rx, ry);
     draw();
     const Rgb refused = split(rgb(rx, ry));
-    EXPECT_GT(refused.r, floor_only.r + 60) << refused.r << " " << refused.g << " " << refused.b;
-    EXPECT_LT(refused.g, floor_only.g);
+    EXPECT_GT(refused.r, refused.g + 80) << refused.r << " " << refused.g << " " << refused.b;
+    EXPECT_GT(refused.r, refused.b + 80);
 
     // With its use spots the block under the table turns blue.
     table_type.flags = uint8_t(table_type.flags | ItemType::HAS_USE_SPOTS);
