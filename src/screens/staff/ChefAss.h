@@ -4,6 +4,8 @@
 #include "core/CallLog.h"
 #include "ui/HelpKeyRects.h"
 
+class ScrollBar;
+
 class ChefAss : public StandIn {
 public:
     ChefAss() : StandIn("ChefAss") {}
@@ -23,6 +25,10 @@ public:
         visible = 1;
     }
     void close() { visible = 0; }
+
+    // The list bar's skin over "CHEFASS": the recipe book's pieces, always a three-piece thumb;
+    // draws in layer bit 1 only.
+    static int32_t draw_scroll_bar(ScrollBar* bar, uint8_t layer);
 };
 
 extern ChefAss chef_assignment_panel;

@@ -266,8 +266,6 @@ void ChefIn::draw_applicants() {
             if (!marked && wanted && row.value == wanted) row.button.pressed = 1, marked = true;
         }
     }
-    // The tutorial points at the list as a whole.
-    buttons.set("ApplList", 232, 80, 616, 320);
     help.set_help_area(232, 47, 498, 79, "CHlName");
     help.set_help_area(498, 47, 552, 79, "CHlSkill");
     help.set_help_area(552, 47, 617, 79, "CHlWage");

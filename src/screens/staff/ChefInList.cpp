@@ -456,7 +456,7 @@ void ChefIn::place_help_keys() {
         {&transfer_button, "TRAN_U"}, {&o_app_button, nullptr},       {&t_app_button, nullptr},
         {&mystery_button, nullptr},   {&hire_ok_button, nullptr},     {&fire_ok_button, nullptr},
         {&raise_ok_button, nullptr},  {&transfer_ok_button, nullptr}, {&o_app_ok_button, nullptr},
-        {&t_app_ok_button, nullptr},  {&mystery_ok_button, nullptr},
+        {&t_app_ok_button, nullptr},  {&mystery_ok_button, nullptr},   {&hire_cancel_button, "NAYU"},
     };
     for (const auto& s : shown) {
         if (!s.b->drawn || !s.b->head.visible) continue;
@@ -464,6 +464,9 @@ void ChefIn::place_help_keys() {
         buttons.set(s.b->help_key, s.b->x1, s.b->y1, s.b->x2, s.b->y2);
         if (s.bitmap) buttons.set(s.bitmap, s.b->x1, s.b->y1, s.b->x2, s.b->y2);
     }
+    // The applicant list as a whole, while hiring shows it (the tutorial points at it).
+    if (action == HIRE_ACTION && (page == CHEFS_PAGE || page == STAFF_PAGE) && !(popup_1.state & PopUpWin::OPEN))
+        buttons.set("ApplList", 232, 80, 616, 320);
     popup = {0, 0, -1, -1};
     for (const PopUpWin* p : {&popup_1, &popup_2, &popup_3, &popup_4})
         if (p->state & PopUpWin::OPEN) popup = {p->x1, p->y1, p->x2, p->y2};

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class ScrollBar;
+
 class CustomIn : public StandIn {
 public:
     CustomIn() : StandIn("CustomIn") {}
@@ -42,6 +44,9 @@ public:
     void scroll_to_customer() { call_log.add("CustomIn::scroll_to_customer(%d)", list_row); }
     void set_up_preview_light() { call_log.add("CustomIn::set_up_preview_light()"); }
     void show_customer() { call_log.add("CustomIn::show_customer(%d)", shown_unit); }
+
+    // The skin of its three list bars over "CUSTOM", the staff screen's: drawn in every pass.
+    static int32_t draw_scroll_bar(ScrollBar* bar, uint8_t layer);
 };
 
 extern CustomIn customer_panel;

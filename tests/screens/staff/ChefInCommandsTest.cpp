@@ -14,6 +14,7 @@
 #include "interior/FloorArray.h"
 #include "screens/staff/ChefIn.h"
 #include "tables/BuildingRes.h"
+#include "tables/StaffConstants.h"
 #include "tables/T_CHEFIN.h"
 #include "ui/BmpRes.h"
 #include "ui/PopUpWin.h"
@@ -683,6 +684,35 @@ TEST_F(ChefLists, InventorySlotTexts) {
     }
 }
 
+// A chef applicant's bar is the mean cuisine skill scaled for display, never past 100: full at
+// 50 pixels, a weak chef's bar shorter.
+TEST_F(ChefLists, ChefApplicantBarsAreCappedAt100) {
+    const StaffConstants saved = staff_constants;
+    load_staff_constants(); // the cuisine skill's terms per recipe and per average skill
+    StaffInfo* strong = staff_res.get_staff(chef_a);
+    StaffInfo* weak = staff_res.get_staff(chef_b);
+    for (int32_t i = 0; i < recipe_res.get_count() && i < StaffInfo::RECIPE_COUNT; ++i)
+        strong->recipes[i] = {int16_t(i + 1), 100};
+    weak->recipes[0] = {1, 10};
+    open_screen();
+    chef_panel.press_hire();
+    ASSERT_EQ(chef_panel.action, ChefIn::HIRE_ACTION);
+    EXPECT_FLOAT_EQ(chef_panel.get_shown_cuisine_skill(chef_a), 100.0f);
+    const float low = chef_panel.get_shown_cuisine_skill(chef_b);
+    EXPECT_GT(low, 0.0f);
+    EXPECT_LT(low, 100.0f);
+    for (int32_t pass = 0; pass < 2; ++pass)
+        render([](uint8_t layer) {
+            if (layer & 1) chef_panel.draw_applicants();
+        });
+    const Capture f = capture(490, 100, 560, 140);
+    EXPECT_EQ(f.at(500, 110), RECIPE_SKILL_BAR) << "the strong chef's row";
+    EXPECT_EQ(f.at(549, 110), RECIPE_SKILL_BAR) << "full";
+    EXPECT_EQ(f.at(550, 110), SKILL_BACK) << "and no further";
+    EXPECT_EQ(f.at(549, 130), SKILL_BACK) << "the weak chef's bar ends before";
+    staff_constants = saved;
+}
+
 // The slots as the player sees them, and the trash button: the entry goes, and the dishes of
 // the restaurant's menu let go of the chef's batches.
 TEST_F(ChefLists, InventorySlotsAndTrash) {
@@ -772,6 +802,49 @@ TEST_F(ChefLists, RecipeSkillList) {
     chef_panel.chef_applicant = int16_t(chef_a);
     chef_panel.build_skill_list();
     EXPECT_EQ(listed(), IntList({1, 2, 3}));
+}
+
+// Every opening of the hire command refreshes the city's job market, which the staff table's
+// listing shows: a drained market is listed again up to the seekers kept; closing the command
+// refreshes nothing.
+TEST_F(StaffCommands, EveryOpeningOfHiringRefreshesTheJobMarket) {
+    const StaffConstants saved = staff_constants;
+    for (int16_t& kept : staff_constants.seekers_kept)
+        kept = 0;
+    staff_constants.seekers_kept[0] = 2;               // chefs
+    staff_constants.seeker_replace_minutes = 1.0e9f; // nobody is replaced by a new face here
+    baytown.city_res_id = 7;                          // the fixture's applicants are of no city
+    id_list_add(baytown.firm_ids, corner_bistro.recno);
+    std::vector<int32_t> market;
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t id = add_applicant("Market Chef", CHEF, 1, 'M', 500);
+        staff_res.get_staff(id)->city = 7;
+        staff_res.get_staff(id)->listed = 0;
+        market.push_back(id);
+    }
+    const auto listed = [&] {
+        int32_t n = 0;
+        for (int32_t id : market)
+            n += staff_res.get_staff(id)->is_available() ? 1 : 0;
+        return n;
+    };
+    const size_t records = staff_res.records.size();
+    open_screen();
+    EXPECT_EQ(listed(), 0);
+    chef_panel.press_hire();
+    ASSERT_EQ(chef_panel.action, ChefIn::HIRE_ACTION);
+    EXPECT_EQ(listed(), 2) << "the market filled up to the seekers kept";
+    EXPECT_EQ(staff_res.records.size(), records) << "from the unlisted seekers, no new record";
+    for (int32_t id : market)
+        staff_res.get_staff(id)->listed = 0;
+    chef_panel.press_hire();
+    EXPECT_EQ(chef_panel.action, ChefIn::NO_ACTION);
+    EXPECT_EQ(listed(), 0) << "closing refreshes nothing";
+    chef_panel.press_hire();
+    EXPECT_EQ(chef_panel.action, ChefIn::HIRE_ACTION);
+    EXPECT_EQ(listed(), 2) << "opening again refreshes again";
+    staff_constants = saved;
+    baytown.firm_ids.clear();
 }
 
 // Everything the commands and lists look up is in the sample data set.

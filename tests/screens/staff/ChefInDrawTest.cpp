@@ -364,6 +364,46 @@ TEST_F(ChefPage, StaffGaugeCutsTheFullBar) {
     }
 }
 
+// A click on a member in the restaurant opens the screen straight on that member: a chef on
+// the chefs page with its tab down, anyone else on the staff page with the staff tab down and
+// the kitchen-assignment radios; the member's name is shown either way.
+TEST_F(ChefPage, AMemberClickedInTheRestaurantOpensItsPage) {
+    chef_panel.close();
+    struct Case {
+        const char* what;
+        int32_t unit;
+        int16_t page;
+        bool radios;
+    };
+    const Case cases[] = {
+        {"the story chef", 2, ChefIn::CHEFS_PAGE, false},
+        {"the kitchen porter", 5, ChefIn::STAFF_PAGE, true},
+    };
+    uint32_t chef_tab[2] = {}, staff_tab[2] = {};
+    for (size_t i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(city_view.open_unit_panel(units[size_t(c.unit - 1)].get()));
+        EXPECT_EQ(chef_panel.is_open, 1);
+        EXPECT_EQ(chef_panel.page, c.page);
+        EXPECT_EQ(c.page == ChefIn::CHEFS_PAGE ? chef_panel.selected_chef : chef_panel.selected_staff, c.unit);
+        draw_frame();
+        draw_frame();
+        const Capture f = capture(0, 0, 300, 500);
+        EXPECT_TRUE(has_text(f, 42, 104, 174, 120)) << "the member's name";
+        EXPECT_EQ(chef_panel.assign_auto_radio.drawn != 0, c.radios);
+        const Button& ct = chef_panel.chef_tab_button;
+        const Button& st = chef_panel.staff_tab_button;
+        EXPECT_EQ(ct.pressed, c.page == ChefIn::CHEFS_PAGE ? 1 : 0);
+        EXPECT_EQ(st.pressed, c.page == ChefIn::STAFF_PAGE ? 1 : 0);
+        chef_tab[i] = f.at((ct.x1 + ct.x2) / 2, ct.y1 + 2);
+        staff_tab[i] = f.at((st.x1 + st.x2) / 2, st.y1 + 2);
+        chef_panel.close();
+    }
+    EXPECT_NE(chef_tab[0], chef_tab[1]) << "the chefs tab drawn down, then up";
+    EXPECT_NE(staff_tab[0], staff_tab[1]) << "the staff tab drawn up, then down";
+}
+
 // The chefs page in the skill view: the figure block's labels and figures, the skill table of
 // the shown chef with a bar cut to its skill, and list_top moved under the table.
 TEST_F(ChefPage, ChefPageFigureBlockAndSkillTable) {

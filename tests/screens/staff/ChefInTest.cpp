@@ -504,6 +504,67 @@ TEST_F(StaffScreen, TheScrollBarSkinDrawsInEveryLayer) {
     }
 }
 
+// The thumb in pixels by form and state: a long thumb in three pieces, a short one as two pieces
+// round its middle (kept inside the track), dragged over hovered over up.
+TEST_F(StaffScreen, TheScrollBarThumbByFormAndStateInPixels) {
+    constexpr uint32_t THUMB[3][3] = {
+        {0xC00000, 0xC00040, 0xC00080}, {0x00C000, 0x00C040, 0x00C080}, {0x0000C0, 0x4000C0, 0x8000C0}};
+    constexpr uint32_t TRACK_BODY = 0x808080;
+    open_screen();
+    VScrollBar& bar = chef_panel.staff_list_scroll;
+    const int32_t x1 = bar.x1, y1 = bar.y1, x2 = bar.x2, y2 = bar.y2;
+    struct Case {
+        const char* what;
+        int32_t maximum, position;
+        uint8_t dragging;
+        int32_t mouse_x, mouse_y;
+        int32_t state; // 0 dragged, 1 over, 2 up
+    };
+    const Case cases[] = {
+        {"long thumb over the whole track", 1, 0, 0, 0, 0, 2},
+        {"long thumb, mouse over the bar", 1, 0, 0, x1, y1, 1},
+        {"short thumb at the top", 1000, 0, 0, 0, 0, 2},
+        {"short thumb at the bottom", 1000, 999, 0, 0, 0, 2},
+        {"short thumb, mouse on the bar's corner", 1000, 500, 0, x2, y2, 1},
+        {"short thumb dragged, the mouse away", 1000, 500, 1, 0, 0, 0},
+        {"dragged with the mouse over the bar", 1000, 500, 1, x1, y1 + 40, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bar.set_range(0, c.maximum, c.position);
+        bar.dragging = c.dragging;
+        scripted::move(c.mouse_x, c.mouse_y);
+        render([&](uint8_t layer) {
+            if (layer == 1) {
+                EXPECT_EQ(ChefIn::draw_scroll_bar(&bar, layer), 1);
+            }
+        });
+        const Capture f = capture(x1 - 2, y1 - 2, x2 + 4, y2 + 2);
+        const int32_t t = bar.thumb_top(), b = bar.thumb_bottom();
+        const uint32_t* thumb = THUMB[c.state];
+        if (b - t >= 18) {
+            EXPECT_EQ(f.at(x1 + 5, t + 3), thumb[0]);
+            EXPECT_EQ(f.at(x2 + 2, (t + 8 + b - 6) / 2), thumb[1]) << "the middle reaches x2 + 3";
+            EXPECT_EQ(f.at(x1 + 5, b - 2), thumb[2]);
+        } else {
+            int32_t m = (t + b) / 2;
+            m = m - 9 < y1 ? y1 + 9 : m + 9 > y2 ? y2 - 9 : m;
+            EXPECT_EQ(f.at(x1 + 5, m - 5), thumb[0]);
+            EXPECT_EQ(f.at(x1 + 5, m + 2), thumb[2]);
+            if (c.position == 0) {
+                EXPECT_EQ(f.at(x1 + 5, y1 + 1), thumb[0]) << "clamped to the top";
+            }
+            if (c.position == 999) {
+                EXPECT_EQ(f.at(x1 + 5, y2 - 5), thumb[2]) << "clamped to the bottom";
+            }
+            const int32_t free_row = m < (y1 + y2) / 2 ? y2 - 20 : y1 + 20;
+            EXPECT_EQ(f.at(x1 + 5, free_row), TRACK_BODY) << "the track where the thumb is not";
+        }
+    }
+    bar.dragging = 0;
+    scripted::move(0, 0);
+}
+
 // Every bitmap, text and help key the screen looks up exists in the built game folder.
 TEST_F(StaffScreen, TheSampleDataHoldsEverythingTheScreenLooksUp) {
     const char* bitmaps[] = {

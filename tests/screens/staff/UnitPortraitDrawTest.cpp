@@ -1,0 +1,89 @@
+// The unit portraits over the sample figures: building a figure again, or for another unit,
+// keeps one body and at most one head.
+#include "../../item/SampleItemSet.h"
+#include "core/GameSet.h"
+#include "item/ModelRes.h"
+#include "mesh/Actor.h"
+#include "mesh/BoneNameRes.h"
+#include "mesh/ModelDir.h"
+#include "scene/ActorArray.h"
+#include "people/UnitChef.h"
+#include "render/GameFolderDevice.h"
+#include "scene/View3D.h"
+#include "screens/staff/UnitPortrait.h"
+#include "shell/Sys.h"
+#include "shell/SysTestReset.h"
+#include "tables/AnimationRes.h"
+#include "tables/GamePlayRes.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int32_t X1 = 300, Y1 = 200, X2 = 419, Y2 = 379;
+
+class PortraitDraw : public GameFolderDevice {
+protected:
+    UnitChef chef;     // Norah, a whole-body model
+    Unit customer;     // a body with a head
+    UnitPortrait portrait;
+    std::filesystem::path old_cwd;
+
+    void SetUp() override {
+        old_cwd = std::filesystem::current_path();
+        GameFolderDevice::SetUp();
+        bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT);
+        game_set.init();
+        game_set.open_set(game_set.find_set("STD"));
+        open_item_model_dir();
+        animation_res.init();
+        model_res.init();
+        load_sample_tuning();
+        chef.recno = 1;
+        chef.unit_type = Unit::TYPE_CHEF;
+        chef.appearance.unique_model = int16_t(model_res.find("NORAH", 0));
+        customer.recno = 2;
+        customer.unit_type = Unit::TYPE_CUSTOMER;
+        customer.appearance.body = int16_t(model_res.find_body("CHEF_F", 0));
+        customer.appearance.head = int16_t(model_res.find_head("HEAD_F", 0));
+        unit_array.units = {&chef, &customer};
+        portrait.init(X1, Y1, X2, Y2, 35.0f, 0.0f);
+        portrait.set_up_light();
+    }
+    void TearDown() override {
+        portrait.deinit();
+        unit_array.units.clear();
+        game_play_res.free();
+        model_res.deinit();
+        animation_res.deinit();
+        model_dir.deinit();
+        game_set.deinit();
+        GameFolderDevice::TearDown();
+        std::filesystem::current_path(old_cwd);
+    }
+    int32_t actors_in_array() const {
+        int32_t n = 0;
+        for (int32_t i = 1; i <= portrait.actors->count; ++i)
+            n += portrait.actors->get_actor(i) ? 1 : 0;
+        return n;
+    }
+};
+} // namespace
+
+TEST_F(PortraitDraw, BuildingAgainKeepsOneFigure) {
+    for (int32_t i = 0; i < 3; ++i) {
+        portrait.show_unit(customer.recno);
+        EXPECT_EQ(actors_in_array(), 2) << "one body and one head";
+    }
+    portrait.show_unit(chef.recno);
+    EXPECT_EQ(actors_in_array(), 1) << "a whole-body model has no head";
+    EXPECT_EQ(portrait.figure.head, nullptr);
+    portrait.show_unit(99); // no such unit: the figure goes
+    EXPECT_EQ(actors_in_array(), 0);
+    EXPECT_EQ(portrait.figure.body, nullptr);
+}
