@@ -6,7 +6,7 @@
 #include "StaffBitmaps.h"
 #include "game/TutorialPanel.h"
 #include "game/TutorialSteps.h"
-#include "item/MysteriousItemArray.h"
+#include "item/MysItemArray.h"
 #include "screens/staff/ChefIn.h"
 #include "ui/BmpRes.h"
 #include "ui/PopUpWin.h"
@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override {
         chef_panel.reset();
-        mysterious_item_array.held.clear();
+        mysterious_item_array.clear();
         tutorial_panel.reset();
         tutorial_panel.minimized = 0;
         tutorial_panel.destroy();
@@ -193,7 +193,7 @@ TEST_F(StaffTutorials, Tutorial11AttachesAnApprenticeOnTheRealScreen) {
 
 // Tutorial 12: the staff page's tab, then the mysterious-item command.
 TEST_F(StaffTutorials, Tutorial12OpensTheMysteriousItemChoiceOnTheRealScreen) {
-    mysterious_item_array.held = {1};
+    mysterious_item_array.add(1, 1);
     start(12, 0);
     follow("WSPane");
     EXPECT_EQ(chef_panel.page, ChefIn::STAFF_PAGE);
