@@ -382,5 +382,8 @@ int32_t UnitStaff::read_role(File* file) {
                           file->file_name, int(staff_id));
         staff_id = 0;
     }
+    // What is kept is what the next save writes: the staff number as bound, the spare byte 0.
+    d.staff_id_word = int16_t(staff_id);
+    d.reserved_21 = 0;
     return 1;
 }

@@ -164,8 +164,8 @@ TEST(SampleMapObjects, EachCityHasItsObjectsWithNoMessage) {
     for (const char* menu : {"MainMenu1.MAP", "MainMenu2.MAP", "MainMenu3.MAP"}) {
         City* m = city_array.get_city(city_array.create_city(menu));
         ASSERT_NE(m, nullptr) << menu;
-        // Roads without road sites.
-        EXPECT_EQ(counts(*m), (Counts{23, 0, 0, 4, 2, 0, 0, 0, 0, 8, 29})) << menu;
+        // Roads without road sites, and the intro's place that the campaign book enters.
+        EXPECT_EQ(counts(*m), (Counts{23, 0, 0, 4, 2, 0, 0, 1, 0, 8, 30})) << menu;
     }
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 }

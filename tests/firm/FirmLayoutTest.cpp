@@ -331,7 +331,7 @@ TEST_F(FirmLayout, TheCornerBistroIsFurnishedAndPaidFor) {
     firm.apply_layout(firm_file_array.find("CORNERB.LAY"));
     const Floor& ground = *firm.get_floor(1);
     const Floor& upper = *firm.get_floor(2);
-    EXPECT_EQ(ground.room_count(), 1);
+    EXPECT_EQ(ground.room_count(), 2); // the kitchen and the patio corner
     EXPECT_EQ(ground.item_sets.count, 3);
     EXPECT_EQ(upper.item_sets.count, 2);
     EXPECT_GE(ground.count_items(0, 0), 12) << "two tables of five and a bar of two at least";

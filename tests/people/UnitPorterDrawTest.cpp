@@ -134,6 +134,9 @@ TEST_F(PorterDraw, ThePorterAtTheLiftPlaysTheLiftClipBesideTheLiftsPart) {
     ActorDef plate;
     plate.load("MODEL\\INTERIOR\\ITEM\\", "PLATE01", 0, nullptr, nullptr, 0);
     Actor* dish = actors.get_actor(actors.add(&plate));
+    // The place-setting plate is modelled at the furniture's scale; in the figure's hand it is
+    // held at the figure's.
+    dish->set_scale(1.0f / 16);
     const float out[3] = {0.8f, 1.2f, 0}, none[3] = {0, 0, 0};
     p.attach_actor(dish, 3, out, none);
     draw();
