@@ -21,7 +21,7 @@ protected:
     // The whole sample game folder: the places, their scripts and animations too.
     void prepare_folder() override {
         namespace fs = std::filesystem;
-        for (const char* sub : {"ANIM", "CITY", "FIRM", "FLX", "SCRIPT", "MUSIC", "TUTORIAL", "ITEM"})
+        for (const char* sub : {"CITY", "FIRM", "FLX", "SCRIPT", "MUSIC", "TUTORIAL", "ITEM"})
             if (fs::exists(fs::path(MV_GAME_DIR) / sub))
                 fs::copy(fs::path(MV_GAME_DIR) / sub, fs::path(dir.dir) / sub,
                          fs::copy_options::recursive | fs::copy_options::overwrite_existing);

@@ -20,9 +20,9 @@ inline void copy_cursor_files(const std::string& folder) {
     namespace fs = std::filesystem;
     // Every table, script pack and texture of RESOURCE\, the interface textures (the fonts the
     // start-up loads and the bitmap sets' textures), the unit and item models the model and item
-    // tables require at start, the shader fragments, and the city maps with their textures: the whole sample
-    // set but its saves.
-    for (const char* sub : {"RESOURCE", "INT8X6", "MODEL", "SHADER", "MAP", "TEXTURE"})
+    // tables require at start, the shader fragments, the city maps with their textures, and the
+    // animations the city view keeps loaded: the whole sample set but its saves.
+    for (const char* sub : {"RESOURCE", "INT8X6", "MODEL", "SHADER", "MAP", "TEXTURE", "ANIM"})
         fs::copy(fs::path(MV_GAME_DIR) / sub, fs::path(folder) / sub,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
