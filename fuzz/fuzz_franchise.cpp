@@ -1,5 +1,6 @@
-// The saved section of the restaurant chains, read from a file of the input's bytes, checked
-// against the (empty) restaurant list and, when accepted, written again.
+// The saved section of the restaurant chains, read from a framed file of the input's bytes as
+// the saved game holds it, checked against the (empty) restaurant list and, when accepted,
+// written again.
 #include "FuzzSupport.h"
 #include "core/File.h"
 #include "firm/FranchiseArray.h"
@@ -10,14 +11,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_write("CHAIN.SAV", in.data, in.size);
     fuzz_guard([&] {
         File file;
-        if (!file.file_open("CHAIN.SAV", 0)) return;
-        const bool ok = franchise_array.read(&file);
+        if (!file.file_open("CHAIN.SAV", 0, 1)) return;
+        const bool ok = franchise_array.read_save(&file) != 0;
         file.file_close();
         if (ok) {
             franchise_array.check_members("CHAIN.SAV");
             File out;
-            out.file_create("CHAIN.OUT", 0);
-            franchise_array.write(&out);
+            out.file_create("CHAIN.OUT", 0, 1);
+            franchise_array.write_save(&out);
         }
         franchise_array.clear();
     });

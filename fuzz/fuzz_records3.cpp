@@ -44,7 +44,7 @@ void set_up() {
 int32_t section_io(int section, File* f, bool write) {
     switch (section) {
     case 18:
-        return write ? franchise_array.write(f) : int32_t(franchise_array.read(f));
+        return write ? franchise_array.write_save(f) : franchise_array.read_save(f);
     case 19:
         return write ? write_firm_array_save(f) : read_firm_array_save(f);
     case 20:

@@ -87,6 +87,10 @@ template <class Role> void round_trip() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_enter_game_folder();
     fuzz_write("UNIT.SAV", data, size);
+    // The stock the saved inventories name: a unit's list holds entry numbers of the inventory
+    // array, whose own section is read before the units.
+    for (int16_t n = 1; n <= 4; ++n)
+        inventory_array.add_entry(0, n, 1.0f, 1, 1.0f, 0);
     fuzz_guard([&] {
         round_trip<UnitServer>();
         round_trip<UnitPorter>();
@@ -94,7 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         round_trip<UnitChef>();
         round_trip<UnitCustomer>();
     });
-    // The entries the records brought go with them.
     inventory_array.free_all();
     return 0;
 }

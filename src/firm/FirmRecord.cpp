@@ -259,8 +259,10 @@ int32_t Firm::read(File* file) {
         }
     char script_name[SCRIPT_NAME_SIZE] = {};
     if (slot) {
+        // The name's length is written bare, before the name's own chunk.
         int32_t length = 0;
-        if (!file_holds_record(file, 4) || !file->file_read(&length, 4) || length < 1 ||
+        int64_t done = 0;
+        if (!file_holds_record(file, 4) || !file->raw_read(&length, 4, &done) || done != 4 || length < 1 ||
             length > SCRIPT_NAME_SIZE || !file_holds_record(file, length) ||
             !file->file_read(script_name, uint32_t(length)) || script_name[length - 1] != 0 ||
             !is_script_name(script_name)) {

@@ -1,7 +1,9 @@
 #include "firm/Franchise.h"
 
 #include "firm/Firm.h"
-#include "food/FoodRecordIo.h"
+#include "core/DynArray.h"
+#include "core/File.h"
+#include "save/SectionRules.h"
 #include "interior/OccupierArray.h"
 
 #include <algorithm>
@@ -304,26 +306,48 @@ template <class C, class Field> void Franchise::each_field(C& c, Field field) {
     field(c.name, sizeof c.name);
 }
 
-void Franchise::write(RecordOut& out) const {
-    each_field(*this, [&out](const void* p, size_t n) { out.put_bytes(p, n); });
-    out.put(int16_t(firm_ids.size()));
-    for (int16_t id : firm_ids)
-        out.put(id);
+namespace {
+constexpr int32_t MEMBER_GROW_STEP = 10;
+} // namespace
+
+// The fields fill the block from its start, the name ending it; a field that would run past
+// the block's end is left out rather than written beyond it.
+void Franchise::write_block(uint8_t* block) const {
+    size_t at = 0;
+    each_field(*this, [&](const void* p, size_t n) {
+        if (at + n <= size_t(BLOCK_SIZE)) std::memcpy(block + at, p, n);
+        at += n;
+    });
 }
 
-bool Franchise::read(RecordIn& in) {
-    // Read into a copy: a damaged record leaves the chain as it was.
-    auto copy = std::make_unique<Franchise>();
-    Franchise& c = *copy;
-    each_field(c, [&in](void* p, size_t n) { in.get_bytes(p, n); });
-    c.name[NAME_LEN] = 0;
-    const int16_t count = in.get<int16_t>();
-    if (!in.ok || count < 0) return false;
-    c.firm_ids.resize(size_t(count));
-    for (int16_t& id : c.firm_ids)
-        id = in.get<int16_t>();
-    if (!in.done()) return false;
-    c.totals = totals;
-    *this = std::move(c);
-    return true;
+void Franchise::read_block(const uint8_t* block) {
+    size_t at = 0;
+    each_field(*this, [&](void* p, size_t n) {
+        if (at + n <= size_t(BLOCK_SIZE)) std::memcpy(p, block + at, n);
+        at += n;
+    });
+    name[NAME_LEN] = 0;
+}
+
+int32_t Franchise::write(File* file) const {
+    std::vector<uint8_t> block(BLOCK_SIZE);
+    write_block(block.data());
+    if (!file->file_write(block.data(), BLOCK_SIZE)) return 0;
+    DynArray members(2, MEMBER_GROW_STEP, 0);
+    for (int16_t id : firm_ids)
+        members.add(&id);
+    return members.write_file(file) ? 1 : 0;
+}
+
+int32_t Franchise::read(File* file) {
+    std::vector<uint8_t> block(BLOCK_SIZE);
+    if (!save_io::holds(file, BLOCK_SIZE) || !file->file_read(block.data(), BLOCK_SIZE))
+        return save_io::refuse(file, "a restaurant chain is cut short");
+    DynArray members(2, MEMBER_GROW_STEP, 0);
+    if (!members.read_file(file)) return save_io::refuse(file, "a restaurant chain's members");
+    // Taken only now that the whole record has read: a damaged one leaves the chain as it was.
+    read_block(block.data());
+    firm_ids.assign(size_t(members.count), 0);
+    if (members.count) std::memcpy(firm_ids.data(), members.data, size_t(members.count) * 2);
+    return 1;
 }

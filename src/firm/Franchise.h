@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class File;
 class Firm;
-class RecordIn;
-class RecordOut;
 
 // What a chain or a computer-run company sums up of its restaurants' figures.
 struct FirmTotals {
@@ -126,10 +125,15 @@ public:
     float get_monthly_profit(int32_t i) const { return account.get_monthly_profit(i); }
     float get_line_sum(int32_t line, int32_t n) const { return account.get_line_sum(line, n); }
 
-    // ---- the saved record: the fields in their order, then the member count and members
-    void write(RecordOut& out) const;
-    // False, with the chain unchanged, for a record that runs short or past its bytes.
-    bool read(RecordIn& in);
+    // ---- the saved record: one chunk of the fields up to the name (the block), then the
+    // member list in the array's file form (2-byte ids, grow step 10).
+    static constexpr int32_t BLOCK_SIZE = 14660;
+    void write_block(uint8_t* block) const;
+    void read_block(const uint8_t* block);
+    // 1, or 0 when a write failed.
+    int32_t write(File* file) const;
+    // 0, with a message naming the file and the chain unchanged, for a damaged record.
+    int32_t read(File* file);
 
 private:
     template <class C, class Field> static void each_field(C& c, Field field);

@@ -5,8 +5,8 @@
 #include "firm/Firm.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
-#include "food/FoodRecordIo.h"
 #include "interior/OccupierArray.h"
+#include "save/SectionRules.h"
 
 #include <cstdio>
 #include <memory>
@@ -17,8 +17,6 @@ void count_chain(int32_t group_recno, int32_t change) {
     if (Group* group = group_array.get(group_recno); group && group->as_player_group())
         group->chain_count_history[Group::NOW] = int16_t(group->chain_count_history[Group::NOW] + change);
 }
-
-constexpr int32_t MAX_CHAINS = 10000;
 } // namespace
 
 int32_t FranchiseArray::add() {
@@ -78,42 +76,37 @@ void FranchiseArray::set_name(int32_t franchise, const char* name) {
     if (Franchise* f = get(franchise)) std::snprintf(f->name, sizeof f->name, "%s", name ? name : "");
 }
 
-int32_t FranchiseArray::write(File* file) const {
-    RecordOut head;
-    head.put(int32_t(size()));
-    if (!write_record(file, head)) return 0;
-    for (const Franchise* f : franchises) {
-        RecordOut r;
-        if (f) f->write(r);
-        if (!write_record(file, r)) return 0;
-    }
-    return 1;
+int32_t FranchiseArray::write_save(File* file) const {
+    // Every empty slot waits for reuse.
+    std::vector<int32_t> freed;
+    for (int32_t n = 1; n <= size(); ++n)
+        if (!get(n)) freed.push_back(n);
+    return save_io::write_slots(file, franchises, freed, false,
+                                [](File* f, const Franchise* chain) { return chain->write(f); });
 }
 
-bool FranchiseArray::read(File* file) {
-    const char* what = "the restaurant chains";
-    std::vector<uint8_t> bytes;
-    if (!read_record(file, bytes)) return refuse_food_record(file, what, "the chain count is cut short");
-    RecordIn head(bytes.data(), bytes.size());
-    const int32_t count = head.get<int32_t>();
-    if (!head.done() || count < 0 || count > MAX_CHAINS) return refuse_food_record(file, what, "the chain count");
-    std::vector<std::unique_ptr<Franchise>> loaded;
-    for (int32_t n = 1; n <= count; ++n) {
-        if (!read_record(file, bytes)) return refuse_food_record(file, what, "a chain is cut short");
-        if (bytes.empty()) {
-            loaded.emplace_back();
-            continue;
-        }
-        auto chain = std::make_unique<Franchise>();
-        RecordIn in(bytes.data(), bytes.size());
-        if (!chain->read(in) || chain->recno != n)
-            return refuse_food_record(file, what, "a chain does not match its bytes");
-        loaded.push_back(std::move(chain));
-    }
+int32_t FranchiseArray::read_save(File* file) {
+    std::vector<Franchise*> loaded;
+    std::vector<int32_t> freed;
+    bool told = false; // a record's own refusal already named the fault
+    const int32_t ok = save_io::read_slots(
+        file, loaded, freed, false,
+        [&told](File* f, int32_t slot) -> Franchise* {
+            auto chain = std::make_unique<Franchise>();
+            told = true;
+            if (!chain->read(f)) return nullptr;
+            if (chain->recno != slot) {
+                save_io::refuse(f, "a restaurant chain numbered for another slot");
+                return nullptr;
+            }
+            told = false;
+            return chain.release();
+        },
+        [](Franchise* chain) { delete chain; });
+    if (!ok) return told ? 0 : save_io::refuse(file, "the restaurant chains");
     clear();
-    for (auto& chain : loaded)
-        franchises.push_back(chain.release());
-    return true;
+    franchises = std::move(loaded);
+    return 1;
 }
 
 bool FranchiseArray::check_members(const char* file_name) const {

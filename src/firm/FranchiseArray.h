@@ -43,11 +43,12 @@ public:
     void new_year();
     void set_name(int32_t franchise, const char* name);
 
-    // The saved section: the slot count, then one record per slot (empty for an empty one).
-    int32_t write(File* file) const;
-    // Refused with a message naming the saved game, the chains left as they were, when a
-    // record is damaged.
-    bool read(File* file);
+    // The saved section: an int32 slot count, per slot its empty flag and the chain's record,
+    // then the empty slots as the freed-slot queue. 1, or 0 when a write failed.
+    int32_t write_save(File* file) const;
+    // 0, with a message naming the saved game and the chains left as they were, when the
+    // section is damaged (a record numbered for another slot, a queue naming a live chain).
+    int32_t read_save(File* file);
     // After the restaurants are loaded: every member is a restaurant. False, with a message
     // naming the saved game, otherwise.
     bool check_members(const char* file_name) const;

@@ -90,7 +90,7 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
     {"WalkerArray", [](File* f) { return walker_array.read_save(f); }, [](File* f) { return walker_array.write_save(f); }},
     {"CarArray", [](File* f) { return car_array.read_save(f); }, [](File* f) { return car_array.write_save(f); }},
     {"FloorArray", [](File* f) { return floor_array.read_save(f); }, [](File* f) { return floor_array.write_save(f); }},
-    {"FranchiseArray", [](File* f) { return int32_t(franchise_array.read(f)); }, [](File* f) { return franchise_array.write(f); }},
+    {"FranchiseArray", [](File* f) { return franchise_array.read_save(f); }, [](File* f) { return franchise_array.write_save(f); }},
     {"FirmArray", [](File* f) { return read_firm_array_save(f); }, [](File* f) { return write_firm_array_save(f); }},
     {"GroupArray", [](File* f) { return read_group_array_save(f); }, [](File* f) { return write_group_array_save(f); }},
     {"OccupierArray", [](File* f) { return occupier_array.read_save(f); }, [](File* f) { return occupier_array.write_save(f); }},

@@ -275,10 +275,11 @@ void Sys::quick_load() {
         tutorial_panel.reset();
         game_option_menu.close();
     } else {
-        cur_game.deinit_game();
+        // What the load read before the fault is released as a game of its own, and the
+        // title menu comes up over a fresh background game.
         error_report.show("%s", GameFile::error_text());
-        main_menu.load_textures();
-        main_menu.open();
+        cur_game.in_game = 1;
+        option_menu.quit_to_title(0);
     }
     loading_progress.end();
     cur_game.end_wait();

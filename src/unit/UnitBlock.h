@@ -107,18 +107,10 @@ struct UnitBlock {
     int8_t waypoint_count;
 };
 
-// One inventory entry as the unit's record stores it.
-struct UnitInventoryBlock {
-    int16_t item_id, ingredient_id, kind;
-    float quantity;
-    int16_t quality;
-    float price;
-    int16_t recno, owner;
-};
 #pragma pack(pop)
 
 static_assert(sizeof(UnitTaskBlock) == 19 && sizeof(UnitOrderBlock) == 14 && sizeof(UnitHeldBlock) == 34 &&
-                  sizeof(UnitItemAnimBlock) == 10 && sizeof(UnitInventoryBlock) == 20,
+                  sizeof(UnitItemAnimBlock) == 10,
               "unit record parts");
 static_assert(sizeof(UnitBlock) == 1027, "the saved unit block");
 static_assert(offsetof(UnitBlock, appearance) == 12 && offsetof(UnitBlock, anim_set) == 31 &&

@@ -2,6 +2,7 @@
 // instances, the custom-animation counters and the inventory, then the role's own block.
 #include "unit/Unit.h"
 
+#include "core/DynArray.h"
 #include "core/ErrorReport.h"
 #include "core/File.h"
 #include "interior/Occupier.h"
@@ -32,6 +33,7 @@ bool held_items_valid(const UnitBlock& b) {
 }
 
 constexpr int32_t FIRST_TYPE = 1, LAST_TYPE = 14;
+constexpr int32_t INVENTORY_GROW_STEP = 10;
 // The most a saved unit may hold: a path of 4,096 points and 64 running morphs.
 constexpr int32_t MAX_SAVED_PATH_POINTS = 4096, MAX_SAVED_MORPHS = 64;
 
@@ -130,15 +132,12 @@ int32_t Unit::write_record(File* file) {
     if (!cani_counters.empty() &&
         !file->file_write(cani_counters.data(), uint32_t(cani_counters.size() * sizeof(int32_t))))
         return 0;
-    std::vector<UnitInventoryBlock> entries;
+    // The inventory: the numbers of its entries in the inventory array, which keeps the
+    // entries themselves in its own section.
+    DynArray stock(2, INVENTORY_GROW_STEP, 0);
     for (int16_t n : inventory)
-        if (const InventoryEntry* e = inventory_array.get(n))
-            entries.push_back({e->stock_id, e->ingredient, e->kind, e->quantity, e->grade, e->value,
-                               e->recno, e->owner});
-    if (!file->file_put_short(int16_t(entries.size()))) return 0;
-    if (!entries.empty() &&
-        !file->file_write(entries.data(), uint32_t(entries.size() * sizeof(UnitInventoryBlock))))
-        return 0;
+        stock.add(&n);
+    if (!stock.write_file(file)) return 0;
     return write_role(file);
 }
 
@@ -147,9 +146,8 @@ int32_t Unit::read_record(File* file) {
     UnitBlock b;
     std::vector<int32_t> path, counters;
     std::vector<uint8_t> morph_data;
-    std::vector<UnitInventoryBlock> entries;
+    DynArray stock(2, INVENTORY_GROW_STEP, 0);
     const char* why = nullptr;
-    int16_t entry_count = 0;
     if (!file_holds_record(file, WorldObject::RECORD_SIZE) || !base.read(file) ||
         !file_holds_record(file, sizeof b) || !file->file_read(&b, sizeof b))
         why = "cut short";
@@ -191,18 +189,13 @@ int32_t Unit::read_record(File* file) {
             !file->file_read(counters.data(), uint32_t(counters.size() * 4)))
             why = "custom-animation counters cut short";
     }
-    if (!why) {
-        if (!file_holds_record(file, 2))
-            why = "inventory cut short";
-        else if (entry_count = file->file_get_short(); entry_count < 0 || entry_count > MAX_INVENTORY)
-            why = "inventory count";
-    }
-    if (!why && entry_count) {
-        entries.resize(size_t(entry_count));
-        const int64_t bytes = int64_t(entries.size()) * int64_t(sizeof(UnitInventoryBlock));
-        if (!file_holds_record(file, bytes) || !file->file_read(entries.data(), uint32_t(bytes)))
-            why = "inventory cut short";
-    }
+    if (!why && !stock.read_file(file)) why = "inventory cut short";
+    if (!why && stock.count > MAX_INVENTORY) why = "inventory count";
+    std::vector<int16_t> stock_ids(size_t(why ? 0 : stock.count));
+    if (!stock_ids.empty()) std::memcpy(stock_ids.data(), stock.data, stock_ids.size() * 2);
+    // The inventory array's section comes before the units': every entry is there already.
+    for (int16_t n : stock_ids)
+        if (!why && !inventory_array.get(n)) why = "an inventory entry that the stock does not hold";
     if (why) {
         error_report.show("%s: a unit's record is damaged (%s).", file->file_name, why);
         return 0;
@@ -264,18 +257,7 @@ int32_t Unit::read_record(File* file) {
     path_index = b.path_index, path_cost = b.path_cost, walk_allowance = b.walk_allowance;
     std::memcpy(waypoints, b.waypoints, sizeof waypoints);
     waypoint_count = b.waypoint_count;
-    // The entries join the inventory array under their own numbers where those are free (the
-    // menus' stock lists name them).
-    for (int16_t n : inventory)
-        inventory_array.del_entry(n);
-    inventory.clear();
-    for (const UnitInventoryBlock& e : entries) {
-        InventoryEntry entry;
-        entry.stock_id = e.item_id, entry.ingredient = e.ingredient_id, entry.kind = e.kind;
-        entry.quantity = e.quantity, entry.grade = e.quality, entry.value = e.price;
-        entry.recno = e.recno, entry.owner = e.owner;
-        if (const int16_t n = inventory_array.restore_entry(entry)) inventory.push_back(n);
-    }
+    inventory = std::move(stock_ids);
     // A head or body the tables no longer hold becomes the first of the model class, or 1
     // when the class has none.
     if (appearance.head && !model_res.get_head(appearance.head)) {

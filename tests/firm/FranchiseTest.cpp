@@ -8,11 +8,11 @@
 #include "firm/FranchiseArray.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
-#include "food/FoodRecordIo.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -127,21 +127,21 @@ TEST_F(Chains, TheSavedRecordReadsBackAndDamageIsRefused) {
     chain.daily_training_budget = 12;
     chain.add_income(LINE_SALES, 250);
     chain.customer_count_history[Franchise::NOW] = 77;
-    RecordOut record;
-    chain.write(record);
-    EXPECT_EQ(record.bytes.size(), 14662u + 2 * 2) << "the record's fields and two members";
+    const std::string path = dir.path("CHAIN.SAV");
     {
         File out;
-        ASSERT_TRUE(out.file_create(dir.path("CHAIN.SAV").c_str(), 0));
-        ASSERT_TRUE(franchise_array.write(&out));
+        ASSERT_TRUE(out.file_create(path.c_str(), 0, 1));
+        ASSERT_TRUE(franchise_array.write_save(&out));
     }
+    // The slot count, the slot's flag, the block, the list's header and its two ids, the queue.
+    EXPECT_EQ(dir.read("CHAIN.SAV").size(), 6u + 3u + (2u + 14660u) + (2u + 32u) + (2u + 4u) + 4u);
     franchise_array.clear();
     for (Firm& f : firms)
         f.franchise_recno = 0;
     {
         File in;
-        ASSERT_TRUE(in.file_open(dir.path("CHAIN.SAV").c_str(), 0));
-        ASSERT_TRUE(franchise_array.read(&in));
+        ASSERT_TRUE(in.file_open(path.c_str(), 0, 1));
+        ASSERT_TRUE(franchise_array.read_save(&in));
     }
     const Franchise* back = franchise_array.get(1);
     ASSERT_NE(back, nullptr);
@@ -151,13 +151,21 @@ TEST_F(Chains, TheSavedRecordReadsBackAndDamageIsRefused) {
     EXPECT_EQ(back->customer_count_history[Franchise::NOW], 77);
     EXPECT_TRUE(franchise_array.check_members("CHAIN.SAV"));
 
-    // A member count past the record's bytes, and a member that is no restaurant.
-    RecordOut damaged = record;
-    damaged.bytes[damaged.bytes.size() - 6] = 9;
-    RecordIn short_in(damaged.bytes.data(), damaged.bytes.size());
+    // A record cut short inside its block leaves the chain as it was.
+    std::vector<uint8_t> cut = dir.read("CHAIN.SAV");
+    cut.resize(6 + 3 + 100);
+    dir.write("CUT.SAV", cut);
     Franchise untouched;
-    EXPECT_FALSE(untouched.read(short_in));
+    {
+        File in;
+        ASSERT_TRUE(in.file_open(dir.path("CUT.SAV").c_str(), 0, 1));
+        int32_t count = 0;
+        uint8_t empty = 1;
+        ASSERT_TRUE(in.file_read(&count, 4) && in.file_read(&empty, 1));
+        EXPECT_FALSE(untouched.read(&in));
+    }
     EXPECT_EQ(untouched.firm_count(), 0) << "left as it was";
+    // A member that is no restaurant.
     platform_message_box_reset_log();
     franchise_array.get(1)->firm_ids.push_back(9);
     EXPECT_FALSE(franchise_array.check_members("CHAIN.SAV"));

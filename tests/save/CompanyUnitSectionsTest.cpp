@@ -138,6 +138,9 @@ protected:
         chef->add_award("Spoon");
         chef->add_award("Silver Fork");
         chef->order_stamp = 12345.5f;
+        chef->cani_counters = {0x00030002, 0x00070004};
+        chef->add_inventory_item(1, 4, 2.0f, 1, 3.5f);
+        chef->add_inventory_item(0, 6, 1.0f, 2, 8.0f);
         add_unit<UnitCaptain>(3, 5)->assigned_floor = 2;
         add_unit<UnitServer>(5, 7)->assigned_storey = 1;
         auto* porter = add_unit<UnitPorter>(6, 9);
@@ -233,20 +236,91 @@ TEST_F(Sections, CompanyRepairs) {
     }
 }
 
+// The chains: per slot the 14,660-byte block (recno at 0, group at 2, the account, the
+// histories, the budgets, the flags, the attraction and the name last) and the member list;
+// the freed slot in the queue.
 TEST_F(Sections, ChainsAndTheFirmListKeepTheirOrder) {
-    const int32_t chain = franchise_array.add();
-    Franchise* f = franchise_array.get(chain);
-    f->group_recno = 1;
+    for (int n = 1; n <= 3; ++n)
+        franchise_array.add();
+    Franchise* f = franchise_array.get(1);
+    f->group_recno = 2;
     std::strcpy(f->name, "Harbour");
     f->firm_ids = {9, 4};
-    f->daily_advert_budget = 40;
-    const auto write_chains = [](File* file) { return franchise_array.write(file); };
-    const auto read_chains = [](File* file) { return int32_t(franchise_array.read(file)); };
+    f->account.this_month[LINE_SALES] = 250;
+    f->account.line_history[LINE_SALES][Franchise::NOW] = 250;
+    f->firm_rating_history[Franchise::NOW] = 80;
+    f->customer_count_history[Franchise::NOW] = 77;
+    f->daily_training_budget = 12;
+    f->flag_a = f->flag_b = 1;
+    f->chain_attraction = 55;
+    franchise_array.get(3)->firm_ids = {5};
+    franchise_array.del(2);
+    const auto write_chains = [](File* file) { return franchise_array.write_save(file); };
+    const auto read_chains = [](File* file) { return franchise_array.read_save(file); };
     const std::vector<uint8_t> chains = round_trip(write_chains, read_chains);
-    ASSERT_EQ(franchise_array.size(), 1);
+    ASSERT_EQ(franchise_array.size(), 3);
+    EXPECT_EQ(franchise_array.get(2), nullptr);
     EXPECT_EQ(franchise_array.get(1)->firm_ids, (std::vector<int16_t>{9, 4}));
+    EXPECT_EQ(franchise_array.get(3)->firm_ids, (std::vector<int16_t>{5}));
     EXPECT_STREQ(franchise_array.get(1)->name, "Harbour");
+    EXPECT_EQ(franchise_array.add(), 2) << "the freed slot is taken again";
+    franchise_array.del(2);
+
+    std::vector<uint8_t> block(14660, 0);
+    const auto put = [&block](size_t at, const auto& v) { std::memcpy(block.data() + at, &v, sizeof v); };
+    put(0, int16_t(1));
+    put(2, int16_t(2));
+    put(4 + 960, 250.0f);             // this month's sales, after the two 120-month histories
+    block[1264 + 119] = 80;           // the rating history, right after the 1,260-byte account
+    put(3304 + 2 * 119, int16_t(77)); // the customers, after 3 float and 5 byte histories
+    put(8344 + 4 * 119, 250.0f);      // the sales line's history, after all 22 histories
+    put(14584, 12.0f);                // the training budget
+    block[14592] = block[14593] = 1;  // the two flags
+    block[14594] = 55;                // the attraction
+    std::memcpy(block.data() + 14595, "Harbour", 7);
+    std::vector<uint8_t> third(14660, 0);
+    third[0] = 3;
+    const int16_t members[] = {9, 4}, third_member = 5;
+    const int32_t pair[] = {2, 0};
+    const std::vector<uint8_t> expected = Bytes()
+                                              .chunk_of<int32_t>(3)
+                                              .chunk_of<uint8_t>(0)
+                                              .chunk(block.data(), block.size())
+                                              .dyn_array(10, 10, 2, 2, 2, members)
+                                              .chunk_of<uint8_t>(1)
+                                              .chunk_of<uint8_t>(0)
+                                              .chunk(third.data(), third.size())
+                                              .dyn_array(10, 10, 1, 1, 2, &third_member)
+                                              .raw32(1)
+                                              .chunk(pair, 8)
+                                              .b;
+    EXPECT_EQ(chains, expected);
     section_kit::corpus("records3", 18, "chains", chains);
+    section_kit::corpus("franchise", 0, "chains", chains);
+
+    // Damage: the chains stay as they were.
+    const size_t second_record = 6 + 3 + 2 + 14660 + 34 + 6 + 3 + 3;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"a chain numbered for another slot", put16(chains, 6 + 3 + 2, 2)},
+        {"a slot flag of 2", section_kit::with_byte(chains, 6 + 2, 2)},
+        {"a negative slot count", put32(chains, 2, -1)},
+        {"a slot count past the bytes left", put32(chains, 2, 100000)},
+        {"a member list of 4-byte ids", put32(chains, 6 + 3 + 2 + 14660 + 2 + 16, 4)},
+        {"a member count above the list's capacity", put32(chains, 6 + 3 + 2 + 14660 + 2 + 12, 11)},
+        {"a member count past the bytes left", put32(chains, second_record + 2 + 14660 + 2 + 12, 9)},
+        {"a queue naming a live chain", put32(chains, chains.size() - 8, 3)},
+        {"a block cut short", std::vector<uint8_t>(chains.begin(), chains.begin() + std::ptrdiff_t(second_record + 100))},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(s.read(k.bytes, read_chains), 0);
+        ASSERT_EQ(franchise_array.size(), 3);
+        EXPECT_EQ(franchise_array.get(1)->firm_ids, (std::vector<int16_t>{9, 4}));
+        EXPECT_STREQ(franchise_array.get(1)->name, "Harbour");
+    }
 
     firm_array.firm_recnos = {7, 3, 9};
     const auto write_firms = [](File* file) { return write_firm_array_save(file); };
@@ -283,6 +357,9 @@ TEST_F(Sections, UnitsOfEveryRoleComeBackInTheirSlots) {
     ASSERT_EQ(chef->award_count, 2);
     EXPECT_EQ(chef->award_texts[0], first_text);
     EXPECT_EQ(chef->get_recipe_skill_count(), 2);
+    EXPECT_EQ(chef->cani_counters, (std::vector<int32_t>{0x00030002, 0x00070004}));
+    ASSERT_EQ(chef->inventory_count(), 2);
+    EXPECT_EQ(chef->get_inventory_item(2)->stock_id, 6) << "the entries the stock holds, in their order";
     EXPECT_EQ(unit_array.get(3)->as_captain()->assigned_floor, 2);
     EXPECT_EQ(unit_array.get(5)->as_server()->assigned_storey, 1);
     EXPECT_EQ(unit_array.get(6)->as_porter()->washing_count, 3);
@@ -295,6 +372,12 @@ TEST_F(Sections, UnitsOfEveryRoleComeBackInTheirSlots) {
     EXPECT_EQ(performer->morphs.size(), size_t(Unit::MORPH_INSTANCE_SIZE));
     EXPECT_EQ(performer->path_points.size(), 2u);
 
+    // The chef's custom-animation counters as one chunk of 4-byte entries, then its inventory
+    // as a list of the stock's 2-byte entry numbers.
+    const int32_t counters[] = {0x00030002, 0x00070004};
+    const std::vector<uint8_t> stock =
+        Bytes().chunk(counters, 8).dyn_array(10, 10, 2, 2, 2, chef->inventory.data()).b;
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), stock.begin(), stock.end()), bytes.end());
     // The section's head: an int16 count of 9, slot 1 filled, its type as an int16 chunk.
     const std::vector<uint8_t> head = Bytes().chunk_of<int16_t>(9).chunk_of<uint8_t>(0).chunk_of<int16_t>(1).b;
     EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
@@ -549,6 +632,10 @@ TEST_F(Sections, DamagedSectionsFail) {
     const float stamp = 12345.5f;
     const size_t chef_block = find_bytes(units, stamp) - 4;
     ASSERT_LT(chef_block, units.size());
+    const UnitChef* chef = unit_array.get(2)->as_chef();
+    const std::vector<uint8_t> stock = Bytes().dyn_array(10, 10, 2, 2, 2, chef->inventory.data()).b;
+    const size_t stock_at = size_t(std::search(units.begin(), units.end(), stock.begin(), stock.end()) - units.begin());
+    ASSERT_LT(stock_at, units.size());
     std::vector<uint8_t> morph_len = Bytes().chunk_of<int32_t>(714).b;
     const size_t morph = size_t(std::search(units.begin(), units.end(), morph_len.begin(), morph_len.end()) - units.begin());
     ASSERT_LT(morph, units.size());
@@ -575,6 +662,8 @@ TEST_F(Sections, DamagedSectionsFail) {
         {"a chef with 11 texts", put16(units, chef_block + 11, 11), read_units},
         {"a server count above its capacity", put16(one_server, server_block + 4, 5), read_units},
         {"a morph length that is not count x 714", put32(units, morph + 2, 715), read_units},
+        {"an inventory entry the stock does not hold", put16(units, stock_at + 34 + 2, 999), read_units},
+        {"an inventory of 4-byte entries", put32(units, stock_at + 2 + 16, 4), read_units},
         {"a queue naming a live slot", put32(units, units.size() - 8, 1), read_units},
         {"a unit section cut short", std::vector<uint8_t>(units.begin(), units.end() - 20), read_units},
     };

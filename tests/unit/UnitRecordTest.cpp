@@ -92,7 +92,7 @@ TEST_F(UnitRecord, RoundTripKeepsEverySavedPart) {
     UnitServer u;
     fill(u);
     const std::vector<uint8_t> bytes = written(u, "UNIT.SAV");
-    ASSERT_EQ(bytes.size(), BLOCK + sizeof(UnitBlock) + 3 * 4 + 4 + 714 + 2 * 4 + 2 + 3 * 20 + ROLE);
+    ASSERT_EQ(bytes.size(), BLOCK + sizeof(UnitBlock) + 3 * 4 + 4 + 714 + 2 * 4 + 32 + 3 * 2 + ROLE);
     UnitBlock b;
     std::memcpy(&b, bytes.data() + BLOCK, sizeof b);
     EXPECT_EQ(b.path_points, 1u) << "a list slot holds 1, never an address";
@@ -100,9 +100,7 @@ TEST_F(UnitRecord, RoundTripKeepsEverySavedPart) {
     EXPECT_EQ(b.anim_set, 0u);
     EXPECT_EQ(written(u, "UNIT2.SAV"), bytes);
 
-    // Loaded into a new game, whose inventory is empty: the entries keep their numbers.
-    inventory_array.free_all();
-    u.inventory.clear();
+    // The inventory is a list of entry numbers: the entries are the inventory array's.
     UnitServer back;
     ASSERT_TRUE(read_back(back, bytes));
     EXPECT_EQ(back.recno, 12);
@@ -174,8 +172,8 @@ TEST_F(UnitRecord, DamagedCopiesAreRefusedWithTheFileName) {
         {at(offsetof(UnitBlock, path_capacity)), {0x01, 0x10}, "path capacity"},
         {at(offsetof(UnitBlock, cani_counter_count)), {0x00, 0x80}, "counter count"},
         {at(offsetof(UnitBlock, cani_counter_count)), {0xFF, 0x7F}, "counters cut short"},
-        {bytes.size() - ROLE - 3 * 20 - 2, {0xFF, 0xFF}, "inventory count"},
-        {bytes.size() - ROLE - 3 * 20 - 2, {0x65, 0}, "inventory count"},
+        {bytes.size() - ROLE - 3 * 2 - 32 + 12, {0xFF, 0xFF, 0xFF, 0xFF}, "inventory cut short"},
+        {bytes.size() - ROLE - 3 * 2, {0xE7, 0x03}, "stock does not hold"},
         {at(offsetof(UnitBlock, task)), {27, 0, 0, 0}, "task id"},
         {at(offsetof(UnitBlock, task_stack) + 19), {0xFF, 0xFF, 0xFF, 0xFF}, "task id"},
         {at(offsetof(UnitBlock, task_stack_depth)), {4}, "task stack depth"},
@@ -202,7 +200,7 @@ TEST_F(UnitRecord, DamagedCopiesAreRefusedWithTheFileName) {
                            BLOCK + sizeof(UnitBlock) + 15,
                            BLOCK + sizeof(UnitBlock) + 16 + 713,
                            BLOCK + sizeof(UnitBlock) + 16 + 714 + 7,
-                           bytes.size() - ROLE - 61,
+                           bytes.size() - ROLE - 37,
                            bytes.size() - ROLE - 1};
     for (size_t end : ends) {
         UnitServer refused;

@@ -508,8 +508,10 @@ int32_t GameOpti::load_saved_game(GameFile* entry, bool confirmed) {
         close();
     } else {
         // The game in progress is gone already: a fresh background game with the title menu.
+        // What the load read before the fault is released as a game of its own first.
         error_report.show("%s", GameFile::error_text());
         close();
+        cur_game.in_game = 1;
         option_menu.quit_to_title(0);
     }
     loading_progress.end();

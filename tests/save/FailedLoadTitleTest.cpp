@@ -1,0 +1,166 @@
+// A saved game whose framing holds but one of its company, people, interior or supply
+// sections does not read, loaded on the whole program from the load panel: the game in
+// progress is gone by then, so the load fails with text 9, the player is told and lands on
+// the title menu over a fresh background game, and the file stays as it was. The quick load
+// of such a file ends the same way.
+#include "../shell/SysWindowFixture.h"
+#include "SectionKit.h"
+
+#include "firm/FranchiseArray.h"
+#include "firm/GroupArray.h"
+#include "game/Game.h"
+#include "item/FirmUpgradeArray.h"
+#include "save/GameFile.h"
+#include "save/GameFileArray.h"
+#include "screens/front/GameOpti.h"
+#include "screens/front/LoadingProgress.h"
+#include "screens/front/MainMenu.h"
+#include "shell/Sys.h"
+#include "tables/T_ERROR.h"
+#include "view/CityView.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using section_kit::Bytes;
+
+namespace {
+constexpr uint8_t SECTION_MARKER[6] = {0x04, 0x00, 0xEE, 0xEB, 0xAC, 0x2F};
+constexpr char MARK_NAME[] = "Harbour marker";
+
+class FailedLoad : public SysWindowFixture {
+protected:
+    // The city data the background game is made from.
+    void prepare_folder() override {
+        namespace fs = std::filesystem;
+        for (const char* sub : {"CITY", "FIRM", "FLX", "SCRIPT", "MUSIC", "TUTORIAL", "ITEM"})
+            if (fs::exists(fs::path(MV_GAME_DIR) / sub))
+                fs::copy(fs::path(MV_GAME_DIR) / sub, fs::path(dir.dir) / sub,
+                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override {
+        main_menu.close();
+        cur_game.deinit_game();
+        // The city view as a program without a game leaves it.
+        city_view.set_mode(0);
+        city_view.city_index = city_view.selected_occupier = city_view.open_floor = city_view.selected_room = 0;
+        game_file_array.free_all();
+        game_file_array.clear_error();
+        SysWindowFixture::TearDown();
+    }
+
+    // A game in progress that a fresh one does not hold: a chain of that name.
+    static void mark_game() {
+        const int32_t chain = franchise_array.add();
+        std::strcpy(franchise_array.get(chain)->name, MARK_NAME);
+        cur_game.in_game = 1;
+        main_menu.close();
+    }
+    static bool marked() {
+        for (int32_t n = 1; n <= franchise_array.size(); ++n)
+            if (const Franchise* f = franchise_array.get(n); f && std::strcmp(f->name, MARK_NAME) == 0) return true;
+        return false;
+    }
+};
+
+std::vector<size_t> bodies_after_markers(const std::vector<uint8_t>& b) {
+    std::vector<size_t> at;
+    for (auto it = b.begin(); (it = std::search(it, b.end(), SECTION_MARKER, SECTION_MARKER + 6)) != b.end(); it += 6)
+        at.push_back(size_t(it - b.begin()) + 6);
+    return at;
+}
+} // namespace
+
+TEST_F(FailedLoad, ADamagedSectionLeadsBackToTheTitleMenuOverAFreshGame) {
+    // As the program starts: the resources and the title's background game.
+    cur_game.init();
+    cur_game.load_resources();
+    cur_game.new_game();
+    sys.set_mode(VIEW_MODE_CITY, 1);
+    loading_progress.end();
+    mark_game();
+    {
+        GameFile good;
+        std::strcpy(good.file_name, "SAVE\\GOOD.SAV");
+        ASSERT_EQ(good.save("Good"), 1) << GameFile::error_text();
+    }
+    const std::vector<uint8_t> good = dir.read("save/SAVE/GOOD.SAV");
+    const std::vector<size_t> starts = bodies_after_markers(good);
+    ASSERT_EQ(starts.size(), size_t(GameFile::SECTION_COUNT) + 1);
+
+    uint8_t room_header[22] = {2}; // a room numbered 2 in slot 1
+    uint8_t item_set[55] = {2};    // an item set numbered 2 in slot 1
+    std::vector<uint8_t> chain_block(14660, 0);
+    chain_block[0] = 2; // a chain numbered 2 in slot 1
+    const int16_t lift[] = {2, 1, 0, 0};
+    const FirmUpgrade upgrade{2, 4, 7};
+    const int32_t wide_id = 7;
+    struct Case {
+        const char* what;
+        int32_t section;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Case> cases{
+        {"a chain numbered for another slot", 18,
+         Bytes().chunk_of<int32_t>(1).chunk_of<uint8_t>(0).chunk(chain_block.data(), chain_block.size())
+             .dyn_array(10, 10, 0, 0, 2, nullptr).no_queue().b},
+        {"a firm list of 4-byte ids", 19, Bytes().dyn_array(5, 5, 1, 1, 4, &wide_id).b},
+        {"a company of type 2", 20, Bytes().chunk_of<int16_t>(1).chunk_of<uint8_t>(0).chunk_of<uint8_t>(2).b},
+        {"a unit of type 4", 22, Bytes().chunk_of<int16_t>(1).chunk_of<uint8_t>(0).chunk_of<int16_t>(4).b},
+        {"a room numbered for another slot", 23,
+         Bytes().chunk_of<int16_t>(1).chunk_of<uint8_t>(0).chunk(room_header, 22)
+             .dyn_array(20, 20, 0, 0, 4, nullptr).dyn_array(20, 20, 0, 0, 4, nullptr).no_queue().b},
+        {"an item set numbered for another slot", 24,
+         Bytes().chunk_of<int32_t>(1).chunk_of<uint8_t>(0).chunk(item_set, 55).no_queue().b},
+        {"a food lift numbered for another slot", 32, Bytes().chunk_of<int32_t>(1).chunk(lift, 8).b},
+        {"an upgrade numbered for another slot", 34,
+         Bytes().chunk_of<int16_t>(1).chunk_of<uint8_t>(0).chunk_of(upgrade).no_queue().b},
+        {"a negative staff row count", 37, Bytes().raw32(-1).raw32(0).b},
+        {"special customers cut short", 39, Bytes().chunk("abc", 3).b},
+        {"a negative performance-group count", 41, Bytes().chunk_of<int32_t>(-1).b},
+    };
+    // The load from the load panel, or the quick load (the last case) of the same bytes.
+    const auto load_fails_to_the_title = [&](const std::vector<uint8_t>& bad, bool quick) {
+        const char* name = quick ? "QUICKSAV.SAV" : "BAD.SAV";
+        dir.write(std::string("save/SAVE/") + name, bad);
+        game_file_array.scan(".\\", 1);
+        GameFile* entry = game_file_array.find((std::string("SAVE\\") + name).c_str());
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(GameFile::check(entry->file_name), 1) << "the framing holds";
+        mark_game();
+        platform_message_box_reset_log();
+        if (quick)
+            sys.quick_load();
+        else
+            EXPECT_EQ(game_option_menu.load_saved_game(entry, true), 0);
+        EXPECT_EQ(std::string(game_file_array.error_text).rfind(t_error.id_9(), 0), 0u) << game_file_array.error_text;
+        EXPECT_GT(platform_message_box_shown_count(), 0);
+        EXPECT_NE(platform_message_box_last_text().find(name), std::string::npos) << platform_message_box_last_text();
+        EXPECT_TRUE(main_menu.is_visible()) << "the title menu";
+        EXPECT_FALSE(game_option_menu.is_visible());
+        EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "over the background game's city";
+        EXPECT_EQ(cur_game.campaign_id, 0);
+        EXPECT_EQ(group_array.size(), 2) << "the fresh game's two companies";
+        EXPECT_FALSE(marked()) << "neither the game in progress nor the partly loaded one stays";
+        EXPECT_EQ(dir.read(std::string("save/SAVE/") + name), bad);
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bad(good.begin(), good.begin() + std::ptrdiff_t(starts[size_t(c.section - 1)]));
+        bad.insert(bad.end(), c.bytes.begin(), c.bytes.end());
+        bad.insert(bad.end(), good.begin() + std::ptrdiff_t(starts[size_t(c.section)] - 6), good.end());
+        load_fails_to_the_title(bad, false);
+        if (k + 1 == cases.size()) load_fails_to_the_title(bad, true);
+    }
+    // The good file still loads.
+    mark_game();
+    GameFile* entry = game_file_array.find("SAVE\\GOOD.SAV");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(game_option_menu.load_saved_game(entry, true), 1) << game_file_array.error_text;
+    EXPECT_TRUE(marked()) << "the saved game's own chain";
+    EXPECT_EQ(cur_game.in_game, 1);
+}
