@@ -170,9 +170,9 @@ uint8_t Decor::can_draw_in_view(const View3D* view, int32_t) {
 }
 
 // ---- saved record
-// Block: 0 number, 4 model slot, 8 city, 10 place, 12 placed position, 24 direction, 28 scale,
-// 32 actor, 36 selected, 40 overrides slot, 44 override count, 48 offsets slot, 52 offset
-// count, 56 map item.
+// Block, packed: 0 number, 4 model slot, 8 city, 10 place, 12 placed position, 24 direction,
+// 28 scale, 32 actor, 36 selected, 37 overrides slot, 41 override count, 43 offsets slot,
+// 47 offset count, 49 map item.
 
 int32_t Decor::write(File* file) {
     if (!WorldObject::write(file)) return 0;
@@ -188,11 +188,11 @@ int32_t Decor::write(File* file) {
     std::memcpy(b + 28, &placed_scale, 4);
     std::memcpy(b + 32, &actor_id, 4);
     b[36] = selected;
-    std::memcpy(b + 40, &has_overrides, 4);
-    std::memcpy(b + 44, &texture_override_count, 2);
-    std::memcpy(b + 48, &has_offsets, 4);
-    std::memcpy(b + 52, &light_offset_count, 2);
-    std::memcpy(b + 56, &map_item_id, 4);
+    std::memcpy(b + 37, &has_overrides, 4);
+    std::memcpy(b + 41, &texture_override_count, 2);
+    std::memcpy(b + 43, &has_offsets, 4);
+    std::memcpy(b + 47, &light_offset_count, 2);
+    std::memcpy(b + 49, &map_item_id, 4);
     char folder[DecorInfo::FOLDER_LEN + 1] = {}, name[DecorInfo::NAME_LEN + 1] = {};
     if (model) {
         std::memcpy(folder, model->folder, sizeof folder);
@@ -223,8 +223,8 @@ int32_t Decor::read(File* file) {
     folder[DecorInfo::FOLDER_LEN] = 0;
     name[DecorInfo::NAME_LEN] = 0;
     int16_t overrides, offsets;
-    std::memcpy(&overrides, b + 44, 2);
-    std::memcpy(&offsets, b + 52, 2);
+    std::memcpy(&overrides, b + 41, 2);
+    std::memcpy(&offsets, b + 47, 2);
     if (overrides < 0 || offsets < -1) return 0;
     if (!file_holds_record(file, int64_t(overrides) * int64_t(sizeof(TextureOverride)) +
                                      (offsets > 0 ? int64_t(offsets) * 2 : 0)))
@@ -264,6 +264,6 @@ int32_t Decor::read(File* file) {
         light_offsets = static_cast<int16_t*>(std::malloc(delays.size() * 2));
         std::memcpy(light_offsets, delays.data(), delays.size() * 2);
     }
-    std::memcpy(&map_item_id, b + 56, 4);
+    std::memcpy(&map_item_id, b + 49, 4);
     return 1;
 }

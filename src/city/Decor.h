@@ -20,7 +20,7 @@ static_assert(sizeof(TextureOverride) == 66, "an override is 66 bytes on file");
 
 class Decor final : public WorldObject {
 public:
-    static constexpr int32_t OWN_SIZE = 60; // its block on file, pointers as 4-byte slots
+    static constexpr int32_t OWN_SIZE = 53; // its packed block on file, pointers as 4-byte slots
 
     int32_t decor_id = 0;
     DecorInfo* model = nullptr;

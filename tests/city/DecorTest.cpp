@@ -295,7 +295,7 @@ TEST_F(Decors, RecordRoundTripsAndOnlyGameFoldersAreSearched) {
         EXPECT_STREQ(other.model->folder, "MODEL\\EXTERIOR\\DECOR\\PARK\\");
     }
     std::vector<uint8_t> overfull = bytes;
-    overfull[32 + 44] = 5; // five overrides named, one held
+    overfull[32 + 41] = 5; // five overrides named, one held
     for (const std::vector<uint8_t>& bad :
          {std::vector<uint8_t>(bytes.begin(), bytes.end() - 1),
           std::vector<uint8_t>(bytes.begin(), bytes.begin() + 40), overfull}) {

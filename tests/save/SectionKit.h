@@ -108,4 +108,11 @@ inline std::vector<uint8_t> with_byte(std::vector<uint8_t> b, size_t at, uint8_t
     return b;
 }
 
+// A copy of the bytes with the value's bytes put at `at` (which must lie inside them).
+template <class T> std::vector<uint8_t> with_value(std::vector<uint8_t> b, size_t at, T v) {
+    b.at(at + sizeof v - 1);
+    std::memcpy(b.data() + at, &v, sizeof v);
+    return b;
+}
+
 } // namespace section_kit

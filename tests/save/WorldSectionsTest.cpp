@@ -353,9 +353,9 @@ TEST_F(WorldSections, DamagedSectionsAreRefused) {
         {"a road network cut short", "cities", [](std::vector<uint8_t>& b) { b.resize(b.size() - 40); }},
         {"a decor of no model anywhere", "decor",
          [](std::vector<uint8_t>& b) {
-             // After the count, the flag, the world object and the 60-byte block: the folder
+             // After the count, the flag, the world object and the 53-byte block: the folder
              // (261 bytes), then the name.
-             std::memcpy(b.data() + 6 + 3 + 48 + 62 + 263 + 2, "NOSUCH.X", 9);
+             std::memcpy(b.data() + 6 + 3 + 48 + 55 + 263 + 2, "NOSUCH.X", 9);
          }},
     };
     for (const Case& c : cases) {
@@ -391,7 +391,7 @@ TEST_F(WorldSections, DamagedSectionsAreRefused) {
 TEST_F(WorldSections, ADecorFolderOutsideTheDataLoadsFromTheDefaultFolder) {
     ASSERT_GT(decor_array.size(), 0);
     std::vector<uint8_t> bytes = write_one("decor");
-    std::memcpy(bytes.data() + 6 + 3 + 48 + 62 + 2, "..\\..\\", 7);
+    std::memcpy(bytes.data() + 6 + 3 + 48 + 55 + 2, "..\\..\\", 7);
     decor_array.deinit();
     ASSERT_EQ(read_one("decor", bytes), 1);
     ASSERT_NE(decor_array.get(1), nullptr);

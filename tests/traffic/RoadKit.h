@@ -87,4 +87,17 @@ inline City* make_town(NodePathGraph*& graph) {
     return city;
 }
 
+// A map of one node around the origin for a city that stands in `city_array`: the node's path
+// graph is the city's road graph, which comes back.
+inline NodePathGraph* give_one_node_map(City& city) {
+    city.city_map = new CityMap;
+    CityMapNode* node = city.city_map->get_node(city.city_map->add_nodes(1));
+    node->box = BoundBox{{-5000, -5000, -5000}, {5000, 5000, 10000}};
+    auto* graph = new NodePathGraph;
+    node->path_graph = graph;
+    graph->init();
+    city.road_array->path_graph = graph;
+    return graph;
+}
+
 } // namespace road_kit
