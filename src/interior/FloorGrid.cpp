@@ -203,11 +203,12 @@ static bool clip_to_grid(int32_t width, int32_t height, int32_t& x1, int32_t& y1
 }
 
 // The view showing this floor draws its grid again: the city view while a restaurant is
-// entered and this is its storey shown, else the interior view when it shows this place.
+// entered and this is its opened storey, else the interior view when it shows this place.
+// The city view only drops the storey's planes here; its next frame builds them once, however
+// many cells changed in between.
 void Floor::refresh_views() const {
-    const Firm* firm = city_view.selected_firm;
     if (city_view.mode != 0 &&
-        ((firm && firm->shown_floor == this) || static_cast<const Floor*>(city_view.place) == this))
+        (city_view.get_open_floor() == this || static_cast<const Floor*>(city_view.place) == this))
         city_view.refresh(1);
     else if (const Place* shown = place_view.get_place(); shown && static_cast<const Floor*>(shown) == this)
         place_view.refresh(1);

@@ -72,10 +72,12 @@ int32_t share_material(Plane* plane, Material& m) {
     return index;
 }
 
+// Lines carry no texture: like an untextured quad their colour and alpha are the vertices'
+// own, so a translucent guide line lets the world show through.
 Material line_material() {
     Material m;
     m.init();
-    m.stage_mode = 1;
+    m.stage_mode = GRID_STAGE_MODE;
     m.blend_mode = 15;
     m.filter_mode = 0;
     m.pass_kind = 2;

@@ -547,11 +547,11 @@ public:
     int32_t write_save(class File* file);
     int32_t read_save(class File* file);
 
-    // Live cell refresh: while set, a write to a shown floor's cells refreshes the view by
-    // itself, so an editor that changes a floor's texture need not throw the storey's planes
-    // away again.
-    uint8_t live_cell_refresh = 0;
-    void set_live_cell_refresh(bool on) { live_cell_refresh = on ? 1 : 0; }
+    // Live cell refresh is the grid overlay's: while the open floor's cells are shown coloured,
+    // every write to them refreshes the view by itself, so an editor that changes a floor's
+    // texture need not throw the storey's planes away again. `init` turns the overlay off and
+    // play never turns it on (a developer display).
+    bool live_cell_refresh() const { return grid_overlay_mode != 0; }
 
 private:
     void apply_camera(ViewCamera& camera, bool immediate);

@@ -95,8 +95,14 @@ void add_default_lights(Sector* sector, const DefaultLight (&table)[4], float am
     }
 }
 
-// The box in floor coordinates (centred on the storey) turned into world coordinates.
-BoundBox to_world(const Floor* floor, const BoundBox& local) {
+// The box in floor coordinates (centred on the storey) turned into world coordinates. The
+// storey's matrix places its cells from their corner (cell x at x * 16), so the centred box is
+// first moved by half the storey: the sectors then hold the storey's planes and the items on it.
+BoundBox to_world(const Floor* floor, const BoundBox& centred) {
+    const float hw = float(int32_t(floor->width * FLOOR_CELL) / 2);
+    const float hh = float(int32_t(floor->height * FLOOR_CELL) / 2);
+    const BoundBox local = {{centred.min.x + hw, centred.min.y + hh, centred.min.z},
+                            {centred.max.x + hw, centred.max.y + hh, centred.max.z}};
     BoundBox out = {{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
                      std::numeric_limits<float>::max()},
                     {-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),

@@ -26,9 +26,11 @@
 #include "mesh/Plane.h"
 #include "platform/math/MathLib.h"
 #include "render/Sys3D.h"
+#include "scene/Sector.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "screens/front/FrontFixture.h"
+#include "shell/Sys.h"
 #include "tables/ItemSetRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/RoomRes.h"
@@ -42,10 +44,12 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 // ---- the rules on their own
 
@@ -781,4 +785,149 @@ TEST_F(PlaceTool, ACarriedStageGetsItsGroupBackWhereItIsPutDown) {
     again->as_stage()->end_performance();
     perform_group_array.clear();
     perform_group_res.deinit();
+}
+
+// ---- what the player sees of the preview, a bought item and a changed cell
+
+namespace {
+constexpr int32_t FRAME_W = 1024, FRAME_H = 768;
+using Frame = std::vector<uint32_t>;
+
+// The whole picture of the last drawn frame, 0xAARRGGBB row by row.
+Frame grab_frame() {
+    Frame out(size_t(FRAME_W) * FRAME_H);
+    GfxLockedRect lr{};
+    const GfxRect r = {0, 0, FRAME_W, FRAME_H};
+    if (sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) != GFX_OK) return out;
+    for (int32_t y = 0; y < FRAME_H; ++y)
+        std::memcpy(&out[size_t(y) * FRAME_W], static_cast<const uint8_t*>(lr.bits) + size_t(y) * lr.pitch,
+                    size_t(FRAME_W) * 4);
+    sys3d.back_buffer->unlock_rect();
+    return out;
+}
+int32_t channel_of(uint32_t c, int32_t k) {
+    return int32_t(c >> (16 - 8 * k) & 0xFF);
+}
+// The largest difference of one colour channel between two pixels.
+int32_t channel_gap(uint32_t a, uint32_t b) {
+    int32_t gap = 0;
+    for (int32_t k = 0; k < 3; ++k)
+        gap = std::max(gap, std::abs(channel_of(a, k) - channel_of(b, k)));
+    return gap;
+}
+struct Box {
+    int32_t x1 = FRAME_W, y1 = FRAME_H, x2 = -1, y2 = -1;
+    void add(int32_t x, int32_t y) {
+        x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+    }
+    bool overlaps(const Box& o) const { return x1 <= o.x2 && o.x1 <= x2 && y1 <= o.y2 && o.y1 <= y2; }
+};
+} // namespace
+
+TEST_F(PlaceTool, ThePreviewIsSeeThroughAtTheCursorsCell) {
+    look_from_above(220);
+    interior_panel_res.load("INTERIN");
+    choose_item("TABLE");
+    frame_at(6, 5);
+    ASSERT_TRUE(city_view.placement_allowed) << city_view.edit_message;
+    draw_storey(); // the tool's shapes go with this frame
+    Actor* ghost = city_view.place_ghost;
+    ghost->visible = 0;
+    draw_storey();
+    const Frame floor_only = grab_frame();
+    ghost->visible = 1;
+    draw_storey();
+    const Frame seen = grab_frame();
+    ghost->set_alpha(255, 0);
+    draw_storey();
+    const Frame solid = grab_frame();
+    ghost->set_alpha(CityView::PREVIEW_ALPHA, 0);
+
+    // Wherever the table drawn solid hides the floor, the preview shows both, mixed by its alpha.
+    const float a = CityView::PREVIEW_ALPHA / 255.0f;
+    int32_t covered = 0, mixed = 0;
+    Box drawn;
+    for (int32_t i = 0; i < FRAME_W * FRAME_H; ++i) {
+        if (channel_gap(solid[size_t(i)], floor_only[size_t(i)]) < 60) continue;
+        ++covered;
+        drawn.add(i % FRAME_W, i / FRAME_W);
+        bool near = true;
+        for (int32_t k = 0; k < 3; ++k) {
+            const float want = channel_of(floor_only[size_t(i)], k) +
+                               a * float(channel_of(solid[size_t(i)], k) - channel_of(floor_only[size_t(i)], k));
+            near = near && std::abs(float(channel_of(seen[size_t(i)], k)) - want) <= 10.0f;
+        }
+        mixed += near;
+    }
+    EXPECT_GT(covered, 200) << "the table is big enough to be seen";
+    EXPECT_GE(mixed, covered * 95 / 100) << "see-through, not solid: " << mixed << " of " << covered;
+    // It stands over the cursor's cells (6..7, 5..6), not elsewhere on the storey.
+    Box cells;
+    for (const auto& [x, y] : {std::pair{6, 5}, {8, 5}, {6, 7}, {8, 7}}) {
+        int32_t sx = 0, sy = 0;
+        screen_of(x * 16.0f, y * 16.0f, 0, sx, sy);
+        cells.add(sx, sy);
+    }
+    EXPECT_TRUE(drawn.overlaps(cells));
+    interior_panel_res.free();
+}
+
+TEST_F(PlaceTool, ABoughtTableShowsOnTheNextFrame) {
+    look_from_above(220);
+    interior_panel_res.load("INTERIN");
+    draw_storey();
+    const Frame before = grab_frame();
+    choose_item("TABLE");
+    frame_at(6, 5);
+    const int16_t placed = click_cell(6, 5);
+    ASSERT_GT(placed, 0);
+    city_view.set_mode(CV_MODE_INTERIOR); // the preview goes: only the bought table is left
+    // A bought item fades in over about a second of frame time.
+    sys.elapsed_ms = 1000;
+    draw_storey(); // its actor is made
+    draw_storey();
+    sys.elapsed_ms = 0;
+    const Frame after = grab_frame();
+
+    const Actor* actor = city_view.get_actor(item_array.get(placed)->actor_id);
+    ASSERT_NE(actor, nullptr);
+    ASSERT_NE(actor->sector, nullptr);
+    const D3DVECTOR at = actor->get_position();
+    EXPECT_TRUE(actor->sector->box.contains_point(at)) << "its room's sector holds it, so the room draws it";
+    Box cells;
+    for (const auto& [x, y] : {std::pair{5, 4}, {9, 4}, {5, 8}, {9, 8}}) {
+        int32_t sx = 0, sy = 0;
+        screen_of(x * 16.0f, y * 16.0f, 0, sx, sy);
+        cells.add(sx, sy);
+    }
+    int32_t inside = 0, outside = 0;
+    for (int32_t y = 60; y < FRAME_H - 60; ++y) // clear of the top line and the clock
+        for (int32_t x = 0; x < FRAME_W; ++x)
+            if (channel_gap(before[size_t(y) * FRAME_W + x], after[size_t(y) * FRAME_W + x]) > 40)
+                ++(x >= cells.x1 && x <= cells.x2 && y >= cells.y1 && y <= cells.y2 ? inside : outside);
+    EXPECT_GT(inside, 200) << "the table is drawn over its cells";
+    EXPECT_LT(outside, inside / 10) << "and nowhere else";
+    interior_panel_res.free();
+}
+
+// A cell written while the storey is shown refreshes the view by itself.
+TEST_F(PlaceTool, AChangedCellShowsOnTheNextFrame) {
+    look_from_above(220);
+    interior_panel_res.load("INTERIN");
+    // A free cell of the room, away from its walls.
+    const int32_t cx = 10, cy = 8;
+    ASSERT_EQ(storey->cell(cx, cy).type, OPEN);
+    int32_t sx = 0, sy = 0;
+    screen_of(cx * 16 + 8.0f, cy * 16 + 8.0f, 0, sx, sy);
+    draw_storey(); // builds the storey
+    const uint32_t open = rgb(sx, sy);
+    ASSERT_EQ(city_view.wall_display, 2) << "walls up";
+    storey->set_cell_type(cx, cy, cx, cy, WALL_CAN_SHARE);
+    draw_storey();
+    const uint32_t wall = rgb(sx, sy);
+    EXPECT_GT(channel_gap(open, wall), 30) << "the new wall's top shows over the cell";
+    storey->set_cell_type(cx, cy, cx, cy, OPEN);
+    draw_storey();
+    EXPECT_LE(channel_gap(open, rgb(sx, sy)), 4) << "floored again";
+    interior_panel_res.free();
 }

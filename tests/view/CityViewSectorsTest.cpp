@@ -259,9 +259,12 @@ TEST_F(CityViewSectors, TheOpenedStoreyGetsFloorRoomAndOuterSectorsWithTheirLigh
     ASSERT_NE(own->light_set, nullptr);
     EXPECT_EQ(shared->light_set, upper.sector);
     EXPECT_EQ(scene->get_sector_count(), sectors_before + 3);
-    expect_box(upper.sector->box, box(820, 1900, 140, 1180, 2100, 340), "floor");
+    // The boxes are centred on the storey, whose cells run from its matrix's origin (20 x 10
+    // cells of 16 units: its middle is 160, 80 in): the floor's holds every cell with 20 to
+    // spare, the room's its cells (2, 3)-(6, 7).
+    expect_box(upper.sector->box, box(1000 - 20, 2000 - 20, 140, 1000 + 340, 2000 + 180, 340), "floor");
     expect_box(upper.sector_2->box, upper.sector->box, "outer");
-    expect_box(own->light_set->box, box(1000 - 124, 2000 - 28, 140, 1000 - 44, 2000 + 52, 340), "room");
+    expect_box(own->light_set->box, box(1000 + 36, 2000 + 52, 140, 1000 + 116, 2000 + 132, 340), "room");
     EXPECT_EQ(upper.sector->own_lights, 1);
     EXPECT_EQ(upper.sector->priority, -1);
     EXPECT_EQ(own->light_set->own_lights, 1);

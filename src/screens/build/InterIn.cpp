@@ -617,7 +617,7 @@ void InterIn::click_cell(int32_t i) {
         if (target && *target != row) {
             *target = int16_t(row);
             // A floor written while the view refreshes its cells live is redrawn already.
-            if (type == TYPE_WALLS || !city_view.live_cell_refresh) city_view.refresh(1);
+            if (type == TYPE_WALLS || !city_view.live_cell_refresh()) city_view.refresh(1);
             // Wall-bound items take the new wall covering when their actors are made again.
             if (type == TYPE_WALLS && floor)
                 for (const ItemRef& ref : floor->items) {

@@ -355,7 +355,7 @@ TEST_F(Catalogue, ALiveCellRefreshKeepsTheStoreyPlaneOnAFloorChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        city_view.set_live_cell_refresh(c.live);
+        city_view.grid_overlay_mode = c.live ? 1 : 0; // the cell display refreshes live
         floor->texture = texture_manager.get("DEMO");
         choose(4, c.type);
         bar->click_cell(c.cell);
@@ -363,7 +363,7 @@ TEST_F(Catalogue, ALiveCellRefreshKeepsTheStoreyPlaneOnAFloorChange) {
         if (floor->texture) texture_manager.release(floor->texture);
         floor->texture = nullptr;
     }
-    city_view.set_live_cell_refresh(false);
+    city_view.grid_overlay_mode = 0;
     city_view.shown_city = nullptr;
 }
 
