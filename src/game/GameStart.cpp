@@ -21,6 +21,7 @@
 #include "game/GameTime.h"
 #include "interior/Place.h"
 #include "mesh/ModelFile.h"
+#include "people/PerformGroupStart.h"
 #include "render/Light.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
@@ -228,6 +229,8 @@ void Game::start_scenario() {
         Firm* firm = find_firm_by_name(restaurant_name_res.find(entry.key.c_str()));
         const int32_t layout = firm_file_array.find(entry.value.c_str());
         if (firm && layout) firm->apply_layout(layout);
+        // A stage among the furnishings starts the game with a group playing on it.
+        if (firm) hire_start_performers(firm);
     }
     // 7: recipes with their ingredient amounts, then one research step
     for (const ScenarioEntry& entry : r->recipes) {

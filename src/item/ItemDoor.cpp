@@ -1,13 +1,16 @@
 #include "item/ItemDoor.h"
 
+#include "item/ItemRes.h"
 #include "mesh/Actor.h"
 #include "mesh/AnimDef.h"
 #include "shell/Sys.h"
 #include "tables/AnimationRes.h"
 #include "traffic/WalkerArray.h"
 #include "view/BaseView.h"
+#include "view/ObjectType.h"
 
 #include <algorithm>
+#include <strings.h>
 
 void ItemDoor::on_create() {
     door_state = CLOSED;
@@ -71,9 +74,11 @@ Walker* ItemDoor::get_passer(int32_t n) const {
 AnimDef* ItemDoor::state_anim_set() const {
     const Actor* actor = actor_id ? BaseView::get_actor(actor_id) : nullptr;
     if (actor && actor->anim_set) return actor->anim_set;
-    if (!anim_name[0]) return nullptr;
+    // Without an actor the door's clips are those of the set its record names.
+    const ItemInfo* info = item_res.find_record(item_id);
+    if (!info || !info->anim_name[0]) return nullptr;
     int32_t set = 0, index = 0;
-    return animation_res.find_anim(anim_name, &set, &index, true);
+    return animation_res.find_anim(info->anim_name, &set, &index, true);
 }
 
 void ItemDoor::play_state_animation() {
@@ -81,14 +86,25 @@ void ItemDoor::play_state_animation() {
     if (!actor) return;
     AnimDef* set = state_anim_set();
     if (!set) return;
-    if (const char* name = get_action_anim_name(door_state + 1, type, actor))
+    if (const char* name = get_action_anim_name(door_state + 1, OBJ_ITEM, actor))
         actor->set_animation(set, name, state_time, door_state == OPEN || door_state == CLOSED, 0, 0);
+}
+
+void ItemDoor::update_animation(Item* item) {
+    ItemDoor* door = item ? item->as_entrance_door() : nullptr;
+    Actor* actor = door && door->actor_id ? BaseView::get_actor(door->actor_id) : nullptr;
+    if (!actor || !door->state_anim_set()) return;
+    const char* name = get_action_anim_name(door->door_state + 1, OBJ_ITEM, actor);
+    if (!name) return;
+    // Restarting the clip that plays would hold it at its first frame.
+    if (actor->anim_index > 0 && !strcasecmp(actor->anim.name, name)) return;
+    door->play_state_animation();
 }
 
 uint32_t ItemDoor::get_state_anim_length(int32_t state) const {
     AnimDef* set = state_anim_set();
     const Actor* actor = actor_id ? BaseView::get_actor(actor_id) : nullptr;
-    const char* name = set ? get_action_anim_name(state + 1, type, actor) : nullptr;
+    const char* name = set ? get_action_anim_name(state + 1, OBJ_ITEM, actor) : nullptr;
     if (!name) return 0;
     int16_t subset = 0;
     const int32_t n = set->find_animation(name, 0, nullptr, subset);

@@ -2,7 +2,6 @@
 // An entrance door (class 11): closed, opening, open, closing, and closed again. Each change
 // waits for the animation of the state it leaves, so a door stays open at least one opening
 // and closes only when nobody is passing through it.
-#include "core/CallLog.h"
 #include "item/Item.h"
 
 #include <cstdint>
@@ -39,10 +38,9 @@ public:
     // The length (ms) of the animation shown in that state, 0 when the door has none.
     virtual uint32_t get_state_anim_length(int32_t state) const;
     bool is_state_anim_done() const;
-    // Opens or closes the leaf toward its passers, once a drawn frame.
-    static void update_animation(Item* door) {
-        call_log.add("ItemDoor::update_animation(%d)", door ? door->recno : 0);
-    }
+    // Once a drawn frame: an entrance door whose actor does not show the clip of its state
+    // starts it. A leaf's clips are started by the people passing through it.
+    static void update_animation(Item* door);
 
 private:
     AnimDef* state_anim_set() const;

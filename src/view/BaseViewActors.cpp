@@ -11,6 +11,7 @@
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "item/FUpgrRes.h"
+#include "item/FirmUpgradeArray.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
 #include "item/ItemPreview.h"
@@ -453,6 +454,18 @@ void member_drawn(Actor* actor, WalkerAttachment* member) {
     }
 }
 
+// The upgrade record of the installed upgrade that a building's actor shows, by its slot.
+UpgradeItem* upgrade_drawn_by(const Building& building, const Actor& actor) {
+    const int32_t* ids = building.upgrade_actor_ids;
+    if (!ids || actor.slot <= 0) return nullptr;
+    for (int32_t i = building.upgrade_ids.count - 1; i >= 0; --i)
+        if (ids[i] == actor.slot) {
+            const FirmUpgrade* installed = building.get_upgrade_item(i + 1);
+            return installed ? firm_upgrade_item_res.get(installed->upgrade_id) : nullptr;
+        }
+    return nullptr;
+}
+
 } // namespace
 
 void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*, void*) {
@@ -513,9 +526,12 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
     case OBJ_UNIT_MODEL_PREVIEW_3:
         static_cast<UnitHead*>(owner)->touch();
         break;
-    case OBJ_BUILDING:
-        static_cast<Building*>(owner)->on_upgrade_actor_draw(actor);
+    case OBJ_BUILDING: {
+        auto* building = static_cast<Building*>(owner);
+        if (UpgradeItem* record = upgrade_drawn_by(*building, *actor)) record->touch();
+        building->on_upgrade_actor_draw(actor);
         break;
+    }
     case OBJ_PLACE_BUILDING: {
         auto* building = static_cast<PlaceBuilding*>(owner);
         building->refresh(sys.game_time_ms);

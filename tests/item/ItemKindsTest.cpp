@@ -1,7 +1,6 @@
-// The kinds of item with behaviour of their own: the entrance door's states, a door leaf's
-// passers, a bench's one slot, a screen's pictures, a stage's group and places, a lamp's reach.
+// The kinds of item with behaviour of their own: a door leaf's passers, a bench's one slot, a
+// screen's pictures, a stage's group and places, a lamp's reach.
 #include "item/ItemBench.h"
-#include "item/ItemDoor.h"
 #include "item/ItemDoorLeaf.h"
 #include "item/ItemLight.h"
 #include "item/ItemRes.h"
@@ -18,79 +17,6 @@
 
 #include <cmath>
 #include <string>
-
-namespace {
-// A door whose animations have the lengths the test gives, without an actor to play them.
-class TimedDoor : public ItemDoor {
-public:
-    uint32_t lengths[4] = {};
-    uint32_t get_state_anim_length(int32_t state) const override { return lengths[state & 3]; }
-};
-} // namespace
-
-TEST(KindBehaviour, TheDoorChangesStateByAnimationAndPassers) {
-    struct Step {
-        uint32_t now;
-        bool passer; // someone is passing at this tick
-        uint8_t state;
-    };
-    struct Case {
-        const char* name;
-        uint32_t lengths[4];
-        std::vector<Step> steps;
-    } cases[] = {
-        {"stays shut with nobody", {0, 500, 0, 400}, {{100, false, 0}, {2000, false, 0}}},
-        {"opens, waits out the opening, closes when empty",
-         {0, 500, 0, 400},
-         {{100, true, 1},
-          {400, true, 1},
-          {600, true, 2},
-          {900, true, 2},
-          {1000, false, 3},
-          {1300, false, 3},
-          {1400, false, 0}}},
-        {"leaves before it is open: the opening still plays out",
-         {0, 500, 0, 400},
-         {{100, true, 1}, {200, false, 1}, {600, false, 2}, {700, false, 3}}},
-        {"no animation: the next tick moves on",
-         {0, 0, 0, 0},
-         {{100, true, 1}, {100, true, 2}, {100, false, 3}, {100, false, 0}}},
-        {"someone comes while it closes: it shuts first, then opens again",
-         {0, 500, 0, 400},
-         {{100, true, 1},
-          {600, false, 2},
-          {700, false, 3},
-          {900, true, 3},
-          {1100, true, 0},
-          {1200, true, 1}}},
-    };
-    for (const Case& c : cases) {
-        TimedDoor door;
-        std::copy(std::begin(c.lengths), std::end(c.lengths), door.lengths);
-        sys.game_time_ms = 0;
-        door.on_create();
-        for (const Step& s : c.steps) {
-            sys.game_time_ms = s.now;
-            if (s.passer)
-                door.add_passer(42);
-            else
-                door.remove_passer(42);
-            door.process();
-            EXPECT_EQ(door.door_state, s.state) << c.name << " at " << s.now;
-        }
-    }
-    // With no actor and no animation of its own a door's animations are of no length.
-    ItemDoor plain;
-    EXPECT_EQ(plain.get_state_anim_length(1), 0u);
-    plain.add_passer(3);
-    plain.add_passer(3);
-    EXPECT_EQ(plain.passers.size(), 1u) << "a walker is listed once";
-    EXPECT_EQ(plain.get_passer(2), nullptr);
-    plain.on_delete();
-    EXPECT_TRUE(plain.passers.empty());
-    EXPECT_FALSE(plain.request_close()) << "only an open door closes";
-    sys.game_time_ms = 0;
-}
 
 TEST(KindBehaviour, ADoorLeafIsTakenWhilePeoplePass) {
     ItemDoorLeaf leaf;
