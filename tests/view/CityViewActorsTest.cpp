@@ -19,6 +19,9 @@
 #include "item/ItemDoor.h"
 #include "item/ItemLight.h"
 #include "mesh/ActorBuild.h"
+#include "mesh/ActorDef.h"
+#include "mesh/BoneTree.h"
+#include "mesh/Model.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
 #include "render/TransformNode.h"
@@ -29,6 +32,7 @@
 #include "screens/front/FrontFixture.h"
 #include "shell/Sys.h"
 #include "tables/GamePlayRes.h"
+#include "tables/UnitConstants.h"
 #include "traffic/Car.h"
 #include "traffic/CarArray.h"
 #include "traffic/Road.h"
@@ -544,6 +548,30 @@ TEST_F(CityActors, UnitsOfTheOpenedStoreyAndThoseClimbingToItAreDrawn) {
     for (Actor* body : bodies)
         static_cast<Unit*>(body->owner)->actor_recno = 0, city_view.delete_actor(body);
     unit_array.free_all();
+}
+
+// A walker's head hangs from the body's bone named 1; a body without one (or without a bone
+// tree) takes the tuned head bone.
+TEST_F(CityActors, TheHeadBoneIsTheBodysBoneOneElseTheTunedOne) {
+    const int16_t tuned = unit_constants.head_bone;
+    unit_constants.head_bone = 3;
+    ActorDef def;
+    def.model = new Model;
+    def.loaded = 1; // the definition owns the model from here
+    Actor* body = BaseView::get_actor(base_view_actors->add(&def));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(CityView::head_bone_of(nullptr), 3) << "no body";
+    EXPECT_EQ(CityView::head_bone_of(body), 3) << "no bone tree";
+    def.model->bone_tree = new BoneTree;
+    BoneTree& tree = *def.model->bone_tree;
+    tree.create(4);
+    for (int32_t i = 0; i < 4; ++i)
+        tree.nodes[i].name_id = 10 + i;
+    EXPECT_EQ(CityView::head_bone_of(body), 3) << "no bone named 1";
+    tree.nodes[2].name_id = 1;
+    EXPECT_EQ(CityView::head_bone_of(body), 2) << "bone 2 is named 1";
+    city_view.delete_actor(body);
+    unit_constants.head_bone = tuned;
 }
 
 } // namespace
