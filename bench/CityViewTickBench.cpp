@@ -1,5 +1,6 @@
 // The city view's share of a frame: its world tick over a scaled sample world (two cities,
-// 120 restaurants, 500 street lights and 100 traffic lights, with signalled crossings)
+// 120 restaurants, 600 walkers, 500 street lights and 100 traffic lights, with signalled
+// crossings)
 // against the tick budget, and its input chain with every panel closed against a fortieth of
 // the frame's processor budget.
 #include "BenchRatio.h"
@@ -14,6 +15,8 @@
 #include "traffic/RoadIntersectArray.h"
 #include "traffic/StreetLightArray.h"
 #include "traffic/TrafficLightArray.h"
+#include "traffic/Walker.h"
+#include "traffic/WalkerArray.h"
 #include "view/CityView.h"
 
 #include <chrono>
@@ -24,7 +27,7 @@
 namespace {
 constexpr double TICK_BUDGET_S = 0.002;
 constexpr double INPUT_BUDGET_S = 50e-6;
-constexpr int32_t FIRMS = 120, STREET_LIGHTS = 500, TRAFFIC_LIGHTS = 100, CROSSINGS = 20;
+constexpr int32_t FIRMS = 120, WALKERS = 600, STREET_LIGHTS = 500, TRAFFIC_LIGHTS = 100, CROSSINGS = 20;
 
 struct World {
     std::vector<std::unique_ptr<Firm>> firms;
@@ -42,6 +45,12 @@ struct World {
             firm_array.add(firm.recno);
         }
         firm_array.init();
+        // The walkers stand spread over the first city's streets.
+        for (int32_t i = 0; i < WALKERS; ++i) {
+            Walker* walker = walker_array.get(walker_array.add(cities[0]));
+            walker->x = float(i % 40) * 400 + 64;
+            walker->y = float(i / 40) * 1000 + 64;
+        }
         for (int32_t i = 0; i < STREET_LIGHTS; ++i)
             street_light_array.add(cities[i % 2]);
         for (int32_t i = 0; i < TRAFFIC_LIGHTS; ++i)
@@ -69,6 +78,7 @@ struct World {
         city_view.selected_firm = nullptr;
         occupier_array.slots.clear(); // the benchmark owns the firms
         firm_array.deinit();
+        walker_array.free_all();
         street_light_array.clear();
         traffic_light_array.clear();
         city_array.deinit();
@@ -88,6 +98,10 @@ void CityWorldTick(benchmark::State& state) {
         sys.game_time_ms += 50;
         state.SetIterationTime(seconds_of([] { city_view.process_world(); }));
     }
+    int32_t walkers = 0;
+    for (int32_t i = 1; i <= walker_array.size(); ++i)
+        walkers += walker_array.get(i) != nullptr;
+    state.counters["walkers"] = double(walkers);
 }
 
 void CityInputChain(benchmark::State& state) {
@@ -101,7 +115,7 @@ BENCHMARK(CityWorldTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(CityInputChain)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 static const int rows = [] {
-    bench_budget_row("the city's world tick, 120 restaurants, 600 lights, 40 crossings",
+    bench_budget_row("the city's world tick, 120 restaurants, 600 walkers, 600 lights, 40 crossings",
                      "CityWorldTick/manual_time", TICK_BUDGET_S);
     bench_budget_row("the city view's input chain, every panel closed", "CityInputChain/manual_time",
                      INPUT_BUDGET_S);

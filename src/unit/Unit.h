@@ -294,10 +294,12 @@ public:
     // call finds nothing left and only resets the state.
     void deinit() override;
     Floor* get_floor() const;
-    // Whether it is on its way between two storeys (drawn on both); none change storeys yet.
+    // Whether it is on its way between two storeys (drawn on both): on a stair order and in one
+    // of the climbing steps, not walking to the stairs, waiting or turning.
     bool is_changing_floor() const {
-        call_log.add("Unit::is_changing_floor(%d)", recno);
-        return false;
+        const int32_t o = order.order_id, a = action.action_id;
+        return (o == UnitOrder::USE_STAIR_UP || o == UnitOrder::USE_STAIR_DOWN) && a != 0 && a != UnitAction::WALK &&
+               a != UnitAction::WAIT && a != UnitAction::TURN;
     }
     // The firm of its floor (of `firm` while it stands on none), null when none.
     Firm* get_firm() const;

@@ -1,7 +1,8 @@
 #pragma once
 // The sample game folder made current with the tables that creating its cities reads: the
 // data set, tuning, the city table and files, the lane and lamp models, the building kinds,
-// names, recipes' classes and the map-object catalogue. Everything is released again.
+// names, recipes' classes and the map-object catalogue (with the firm and place kinds when
+// asked). Everything is released again.
 // The benchmarks name the game folder themselves.
 #ifndef MV_GAME_DIR
 #include "support/TestPaths.h"
@@ -17,12 +18,14 @@
 #include "core/GameSet.h"
 #include "food/IngreRes.h"
 #include "food/RecipeRes.h"
+#include "interior/PlaceRes.h"
 #include "interior/OccupierArray.h"
 #include "item/MapItemArray.h"
 #include "platform/MessageBox.h"
 #include "scene/WaterArray.h"
 #include "tables/BuildingRes.h"
 #include "tables/CountryRes.h"
+#include "tables/FirmRes.h"
 #include "tables/GamePlayRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "traffic/RoadNameRes.h"
@@ -36,8 +39,12 @@
 
 struct SampleWorld {
     std::filesystem::path old_dir = std::filesystem::current_path();
+    // The firm kinds and place kinds are loaded too, at their places in the game's order: the
+    // restaurants then have their firm kind (and with it their fittings and upgrades), and the
+    // place buildings stand in the city.
+    bool with_kinds = false;
 
-    SampleWorld() {
+    explicit SampleWorld(bool kinds = false) : with_kinds(kinds) {
         std::filesystem::current_path(MV_GAME_DIR);
         // Road caches of earlier runs would stand in for the roads under test.
         for (const char* map : {"BAYTOWN", "NORTHBAY", "Menu1", "Menu2", "Menu3"})
@@ -51,7 +58,9 @@ struct SampleWorld {
         road_res_2.init();
         street_light_res.init();
         traffic_light_res.init();
+        if (with_kinds) firm_res.init_code();
         building_res.init();
+        if (with_kinds) place_res.init();
         ingred_res.init();
         recipe_res.init();
         road_name_res.init();
@@ -78,7 +87,9 @@ struct SampleWorld {
         road_name_res.deinit();
         recipe_res.deinit();
         ingred_res.deinit();
+        if (with_kinds) place_res.deinit();
         building_res.deinit();
+        if (with_kinds) firm_res.deinit();
         traffic_light_res.deinit();
         street_light_res.deinit();
         road_res_2.deinit();

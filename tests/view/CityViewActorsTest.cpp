@@ -1,7 +1,8 @@
 // The actors of the city's objects and the frame's pass over them: each creator's owner, type
 // code, shadow levels, place and sector; the decor's tint and tree rule; the lamp's glow going
 // with its lamp; the throttle of unseen cars; entrance doors placed once; the opened storey's
-// lighting applied once; the upgrade level and visibility rules.
+// lighting applied once; the upgrade level and visibility rules; the units of the storeys
+// around the opened one.
 #include "city/Building.h"
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -18,6 +19,9 @@
 #include "item/ItemDoor.h"
 #include "item/ItemLight.h"
 #include "mesh/ActorBuild.h"
+#include "mesh/ActorDef.h"
+#include "mesh/BoneTree.h"
+#include "mesh/Model.h"
 #include "mesh/Material.h"
 #include "mesh/Plane.h"
 #include "render/TransformNode.h"
@@ -28,6 +32,7 @@
 #include "screens/front/FrontFixture.h"
 #include "shell/Sys.h"
 #include "tables/GamePlayRes.h"
+#include "tables/UnitConstants.h"
 #include "traffic/Car.h"
 #include "traffic/CarArray.h"
 #include "traffic/Road.h"
@@ -39,6 +44,9 @@
 #include "traffic/TrafficLightArray.h"
 #include "traffic/Walker.h"
 #include "traffic/WalkerArray.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "unit/UnitOrder.h"
 #include "view/CityView.h"
 #include "view/ObjectType.h"
 
@@ -469,6 +477,101 @@ TEST_F(CityActors, TheOpenedStoreysLightingIsAppliedOnce) {
     city_view.delete_actor(BaseView::get_actor(chair.actor_id));
     EXPECT_EQ(city_view.floor_lights_done, 0) << "a deleted actor asks for the lighting again";
     ground.items.clear();
+}
+
+// The units of the opened storey and of the storeys next to it: those standing on the opened
+// one, and those on the stairs between it and a neighbour; nothing while no storey is open.
+TEST_F(CityActors, UnitsOfTheOpenedStoreyAndThoseClimbingToItAreDrawn) {
+    Firm firm;
+    enter_test_firm(firm);
+    firm.city_recno = city_id;
+    firm.first_storey = 1, firm.top_storey = 4;
+    Floor storeys[4];
+    for (int32_t n = 0; n < 4; ++n) {
+        storeys[n].storey = int16_t(n + 1);
+        storeys[n].width = storeys[n].height = 10;
+        storeys[n].matrix = identity_matrix();
+        storeys[n].matrix._43 = float(n) * 160;
+        storeys[n].occupier_recno = firm.recno;
+        storeys[n].recno = int16_t(floor_array.add(&storeys[n]));
+        id_list_add(firm.floors, storeys[n].recno);
+    }
+    struct Case {
+        int32_t storey, order, action;
+        bool drawn;
+        const char* what;
+    } cases[] = {
+        {1, UnitOrder::STOP, 0, false, "standing below"},
+        {1, UnitOrder::USE_STAIR_UP, 42, true, "climbing up from below"},
+        {1, UnitOrder::USE_STAIR_UP, UnitAction::WALK, false, "walking to the stairs below"},
+        {2, UnitOrder::STOP, 0, true, "standing on the opened storey"},
+        {3, UnitOrder::USE_STAIR_DOWN, 50, true, "climbing down from above"},
+        {3, UnitOrder::USE_STAIR_DOWN, UnitAction::WAIT, false, "waiting above"},
+        {3, UnitOrder::USE_STAIR_DOWN, UnitAction::TURN, false, "turning above"},
+        {4, UnitOrder::USE_STAIR_DOWN, 50, false, "two storeys up"},
+    };
+    const D3DVECTOR away{-1000, -1000, -1000};
+    std::vector<Actor*> bodies;
+    for (const Case& c : cases) {
+        const int32_t recno = unit_array.add_unit(Unit::TYPE_CUSTOMER);
+        Unit* unit = unit_array.get_unit(recno);
+        unit->floor_recno = storeys[c.storey - 1].recno;
+        unit->x = unit->y = 40;
+        unit->order.order_id = c.order;
+        unit->action.action_id = c.action;
+        storeys[c.storey - 1].units.push_back(int16_t(recno));
+        Actor* body = BaseView::get_actor(base_view_actors->add(&quad.def));
+        body->owner = unit;
+        unit->type = OBJ_UNIT_BODY;
+        unit->actor_recno = body->slot;
+        body->set_position(away);
+        bodies.push_back(body);
+    }
+    const auto moved = [&](size_t n) {
+        const D3DVECTOR p = bodies[n]->get_position();
+        return p.x != away.x || p.y != away.y || p.z != away.z;
+    };
+    city_view.select_occupier(firm.recno, 0);
+    ASSERT_EQ(city_view.get_open_floor(), nullptr);
+    city_view.update_units();
+    for (size_t n = 0; n < bodies.size(); ++n)
+        EXPECT_FALSE(moved(n)) << "no storey open: " << cases[n].what;
+
+    city_view.select_occupier(firm.recno, 2);
+    ASSERT_EQ(city_view.get_open_floor(), &storeys[1]);
+    city_view.update_units();
+    for (size_t n = 0; n < bodies.size(); ++n)
+        EXPECT_EQ(moved(n), cases[n].drawn) << cases[n].what;
+
+    for (Floor& f : storeys)
+        f.units.clear();
+    for (Actor* body : bodies)
+        static_cast<Unit*>(body->owner)->actor_recno = 0, city_view.delete_actor(body);
+    unit_array.free_all();
+}
+
+// A walker's head hangs from the body's bone named 1; a body without one (or without a bone
+// tree) takes the tuned head bone.
+TEST_F(CityActors, TheHeadBoneIsTheBodysBoneOneElseTheTunedOne) {
+    const int16_t tuned = unit_constants.head_bone;
+    unit_constants.head_bone = 3;
+    ActorDef def;
+    def.model = new Model;
+    def.loaded = 1; // the definition owns the model from here
+    Actor* body = BaseView::get_actor(base_view_actors->add(&def));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(CityView::head_bone_of(nullptr), 3) << "no body";
+    EXPECT_EQ(CityView::head_bone_of(body), 3) << "no bone tree";
+    def.model->bone_tree = new BoneTree;
+    BoneTree& tree = *def.model->bone_tree;
+    tree.create(4);
+    for (int32_t i = 0; i < 4; ++i)
+        tree.nodes[i].name_id = 10 + i;
+    EXPECT_EQ(CityView::head_bone_of(body), 3) << "no bone named 1";
+    tree.nodes[2].name_id = 1;
+    EXPECT_EQ(CityView::head_bone_of(body), 2) << "bone 2 is named 1";
+    city_view.delete_actor(body);
+    unit_constants.head_bone = tuned;
 }
 
 } // namespace

@@ -3,6 +3,15 @@
 // actors, each in a sector, and they are drawn where the camera projects them; a walker's head
 // hangs on its body's head bone and its body is posed at the level of detail the view draws.
 #include "city/City.h"
+#include "city/PlaceBuilding.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "firm/GroupArray.h"
+#include "tables/RoomRes.h"
+#include "item/FUpgrRes.h"
+#include "item/FirmUpgradeArray.h"
+#include "item/ItemDoor.h"
+#include "item/ItemRes.h"
 #include "city/SampleWorld.h"
 #include "game/GameTime.h"
 #include "mesh/Actor.h"
@@ -44,10 +53,13 @@ protected:
     std::unique_ptr<SampleWorld> world;
     City* city = nullptr;
     int32_t city_id = 0;
+    // The sample world with its firm and place kinds.
+    bool with_kinds = false;
 
     void SetUp() override {
         FrontFixture::SetUp();
-        world = std::make_unique<SampleWorld>();
+        world = std::make_unique<SampleWorld>(with_kinds);
+        before_city();
         car_res.init();
         base_view_init();
         city_view.init();
@@ -74,6 +86,8 @@ protected:
         after_city();
         FrontFixture::TearDown();
     }
+    // Loads what a fixture adds to the sample world before its city is made.
+    virtual void before_city() {}
     // Releases what a fixture added to the sample world, before the device goes.
     virtual void after_city() {}
     // One frame with the camera on the point, looking down at it from the side.
@@ -255,3 +269,103 @@ TEST_F(SampleWalkers, TheBodyIsPosedAtTheLevelOfDetailTheViewDraws) {
     body->plane->delete_lod(2);
 }
 
+
+namespace {
+// The sample city with its restaurants' fittings and exterior upgrades and its place kinds:
+// the player's "Corner Bistro" and the computer-run "Green Fork" have their entrance doors,
+// and the CORNER2 building kind installs its shop sign on new buildings.
+class SampleBuildings : public SampleObjects {
+protected:
+    SampleBuildings() { with_kinds = true; }
+    void before_city() override {
+        // The game's two groups: the player's restaurants and the computer-run ones.
+        group_array.add(1, "Player", "P", Color{});
+        group_array.add(3, "Computer", "C", Color{});
+        room_res.init();
+        item_res.init();
+        firm_upgrade_item_res.init();
+        upgrade_item_array.init();
+    }
+    void after_city() override {
+        upgrade_item_array.deinit();
+        firm_upgrade_item_res.deinit();
+        item_res.deinit();
+        room_res.deinit();
+        group_array.deinit();
+    }
+    static Firm* firm_named(const char* code) {
+        for (int32_t i = 1; i <= firm_array.size(); ++i)
+            if (Firm* f = firm_array.get_firm(i); f && f->name_id == restaurant_name_res.find(code)) return f;
+        return nullptr;
+    }
+    // How many actors of the view are owned by the object.
+    static int32_t actors_of(const WorldObject* owner) {
+        int32_t n = 0;
+        for (int32_t i = 1; i <= base_view_actors->count; ++i)
+            if (Actor* a = BaseView::get_actor(i); a && a->owner == owner) ++n;
+        return n;
+    }
+    // The actor's centre in the world.
+    static D3DVECTOR centre_of(Actor* actor) {
+        D3DVECTOR c{};
+        float radius = 0;
+        actor->get_bound_sphere(&c, &radius, 1);
+        return c;
+    }
+};
+} // namespace
+
+TEST_F(SampleBuildings, ThePlayersEntranceDoorIsDrawnAndAComputerRunOnesIsNot) {
+    Firm* bistro = firm_named("CORNERB");
+    Firm* green = firm_named("GREENFRK");
+    ASSERT_NE(bistro, nullptr);
+    ASSERT_NE(green, nullptr);
+    ASSERT_FALSE(bistro->is_ai_firm());
+    ASSERT_TRUE(green->is_ai_firm());
+    ItemDoor* door = bistro->get_entrance_door();
+    ItemDoor* green_door = green->get_entrance_door();
+    ASSERT_NE(door, nullptr) << "the bistro's lobby door is fitted";
+    ASSERT_NE(green_door, nullptr);
+
+    frame_at({2048, 2048, 0});
+    Actor* actor = BaseView::get_actor(door->actor_id);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->owner, door);
+    EXPECT_NE(actor->sector, nullptr);
+    EXPECT_EQ(actors_of(green_door), 0) << "a computer-run restaurant's door is not drawn";
+    EXPECT_TRUE(drawn_at(actor, centre_of(actor), 3)) << "the bistro's door";
+}
+
+TEST_F(SampleBuildings, ThePlaceBuildingsAreDrawn) {
+    ASSERT_EQ(city->get_place_building_count(), 2) << "Intro and Harbour Hall";
+    frame_at({2048, 2048, 0});
+    for (int32_t i = 1; i <= city->get_place_building_count(); ++i) {
+        PlaceBuilding* building = city->get_place_building(i);
+        ASSERT_NE(building, nullptr);
+        Actor* actor = BaseView::get_actor(building->actor_id);
+        ASSERT_NE(actor, nullptr) << "place building " << i;
+        EXPECT_EQ(actor->owner->type, OBJ_PLACE_BUILDING);
+        EXPECT_TRUE(drawn_at(actor, centre_of(actor), 3)) << "place building " << i;
+    }
+}
+
+TEST_F(SampleBuildings, ABuildingsUpgradesAreDrawnAndMadeOnce) {
+    Firm* bistro = firm_named("CORNERB");
+    ASSERT_NE(bistro, nullptr);
+    ASSERT_GE(bistro->upgrade_ids.count, 1) << "the shop sign is installed on a new building";
+    frame_at({2048, 2048, 0});
+    const int32_t made = actors_of(bistro);
+    ASSERT_GE(made, bistro->upgrade_ids.count);
+    std::vector<int32_t> slots(bistro->upgrade_actor_ids, bistro->upgrade_actor_ids + bistro->upgrade_ids.count);
+    for (int32_t frame = 0; frame < 5; ++frame)
+        city_view.pre_render();
+    EXPECT_EQ(actors_of(bistro), made) << "the frame's pass makes a building's upgrade actors once";
+    EXPECT_EQ(std::vector<int32_t>(bistro->upgrade_actor_ids, bistro->upgrade_actor_ids + bistro->upgrade_ids.count),
+              slots);
+    for (int32_t n = 1; n <= bistro->upgrade_ids.count; ++n) {
+        Actor* sign = BaseView::get_actor(bistro->upgrade_actor_ids[n - 1]);
+        ASSERT_NE(sign, nullptr) << "upgrade " << n;
+        EXPECT_EQ(sign->owner->type, OBJ_BUILDING);
+        EXPECT_TRUE(drawn_at(sign, centre_of(sign), 3)) << "upgrade " << n;
+    }
+}
