@@ -1,36 +1,17 @@
 // The campaign road on the whole program over the sample data: the title menu's campaign book
 // enters the place "Intro" of the title's own city, its scene runs, and Escape after the
 // input hold-off leaves for the city, where the first chapter starts without a clash of sites.
-#include "SysWindowFixture.h"
-#include "core/Misc.h"
-#include "game/Game.h"
+#include "WholeGame.h"
 #include "interior/Place.h"
-#include "screens/front/LoadingProgress.h"
 #include "screens/front/MainMenu.h"
 #include "screens/front/SelCmp.h"
 #include "shell/InputDevice.h"
 #include "shell/InputHold.h"
-#include "shell/Sys.h"
 #include "view/PlaceView.h"
 
-#include <filesystem>
-
 namespace {
-class CampaignRoad : public SysWindowFixture {
+class CampaignRoad : public WholeGame {
 protected:
-    // The whole sample game folder: the places, their scripts and animations too.
-    void prepare_folder() override {
-        namespace fs = std::filesystem;
-        for (const char* sub : {"CITY", "FIRM", "FLX", "SCRIPT", "MUSIC", "TUTORIAL", "ITEM"})
-            if (fs::exists(fs::path(MV_GAME_DIR) / sub))
-                fs::copy(fs::path(MV_GAME_DIR) / sub, fs::path(dir.dir) / sub,
-                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
-    // One frame of the loop with its tick due.
-    static void frame() {
-        prev_frame_end = Misc::get_time() - 20;
-        sys.frame_step();
-    }
     // Escape pressed, heard by the next frame's tick.
     static void escape() {
         input_device.push_key_down(0x01, Misc::get_time());
@@ -40,14 +21,7 @@ protected:
 } // namespace
 
 TEST_F(CampaignRoad, TheIntroPlaysAndEscapeLeadsIntoTheFirstChapter) {
-    // As the program starts: the resources, the title's background game, then the loop.
-    cur_game.init();
-    cur_game.load_resources();
-    cur_game.new_game();
-    sys.set_mode(VIEW_MODE_CITY, 1);
-    loading_progress.end();
-    sys.begin_loop(0);
-    sys.active = 1;
+    start_program();
     // The title menu, as the start-up logos leave it.
     main_menu.load_textures();
     main_menu.open();
