@@ -16,6 +16,7 @@
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
 #include "interior/OccupierArray.h"
+#include "mesh/Plane.h"
 #include "render/Sys3D.h"
 #include "render/VideoConfig.h"
 #include "firm/Group.h"
@@ -105,6 +106,8 @@ static void BottomBarFrameBatchedOnly(benchmark::State& state) {
 BENCHMARK(BottomBarFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 namespace {
+int32_t supplier_batch = 0; // the ingredient batch the supplier dialog shows
+
 // The panels over the bar's world: the player's company owning the restaurant, which has
 // closed for the day, a week of messages, released tips and a known supplier.
 bool open_panels() {
@@ -137,13 +140,25 @@ bool open_panels() {
     supplier_panel.create(-1, -1, 0, 0, 0, 1, 0);
     message_panel.create(-1, -1, 0, 0, 0, 1, 0);
     tips_panel.create(-1, -1, 0, 0, 0, 1, 0);
-    end_of_month_report.show();
-    end_of_month_report.update();
-    supplier_panel.open(1, 1, batch);
-    message_panel.open();
-    tips_panel.open();
+    supplier_batch = batch;
     opened = 1;
     return true;
+}
+
+// Each panel is opened by the benchmark that measures it: opening one closes the others (the
+// inbox and the tips window each close their neighbours).
+void open_month_summary() {
+    end_of_month_report.show();
+    end_of_month_report.update();
+}
+void open_supplier_dialog() {
+    supplier_panel.open(1, 1, supplier_batch);
+}
+void open_inbox() {
+    message_panel.open();
+}
+void open_tips_window() {
+    tips_panel.open();
 }
 
 // The top bar over the bottom bar's world: a city holding the selected restaurant and eight more
@@ -182,18 +197,24 @@ bool open_top_bar() {
     return true;
 }
 
-template <class Panel> void panel_frames(benchmark::State& state, Panel& panel) {
+// Frames of one open panel; a panel that queues nothing is an error, not a figure.
+template <class Panel> void panel_frames(benchmark::State& state, Panel& panel, void (*open)()) {
     if (!open_panels()) {
         state.SkipWithError("no offscreen device");
         return;
     }
+    open();
     uint32_t now = 1000;
+    int32_t faces = 0;
     for (auto _ : state) {
         sys.frame_time_ms = now += 33;
         for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
             panel.disp(layer);
+        faces = view_2d.batch() ? view_2d.batch()->face_count : 0;
         view_2d.clear();
     }
+    if (faces == 0) state.SkipWithError("the panel drew nothing");
+    state.counters["faces"] = faces;
 }
 } // namespace
 
@@ -218,22 +239,22 @@ static void BothBarsFrameBatchedOnly(benchmark::State& state) {
 BENCHMARK(BothBarsFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 static void MonthSummaryFrameBatchedOnly(benchmark::State& state) {
-    panel_frames(state, end_of_month_report);
+    panel_frames(state, end_of_month_report, open_month_summary);
 }
 BENCHMARK(MonthSummaryFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 static void SupplierDialogFrameBatchedOnly(benchmark::State& state) {
-    panel_frames(state, supplier_panel);
+    panel_frames(state, supplier_panel, open_supplier_dialog);
 }
 BENCHMARK(SupplierDialogFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 static void InboxFrameBatchedOnly(benchmark::State& state) {
-    panel_frames(state, message_panel);
+    panel_frames(state, message_panel, open_inbox);
 }
 BENCHMARK(InboxFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 static void TipsWindowFrameBatchedOnly(benchmark::State& state) {
-    panel_frames(state, tips_panel);
+    panel_frames(state, tips_panel, open_tips_window);
 }
 BENCHMARK(TipsWindowFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 

@@ -122,6 +122,8 @@ public:
     // The last load step that finished, so that a load stopped part-way releases only what
     // it loaded.
     int32_t loaded_step = 0;
+    // The screen size the interface objects were last made for (0 before the resources load).
+    int32_t interface_width = 0, interface_height = 0;
 
     Game();
     ~Game();
@@ -140,6 +142,12 @@ public:
     void load_interface_bitmaps();
     void unload_resources();
     void unload_interface_bitmaps();
+    // Every interface object whose layout follows the screen size is released and made again
+    // for the current display mode, in the loading order; an options dialog left open is laid
+    // out again. Nothing before the resources are loaded.
+    void rebuild_interface();
+    // The rebuild, when the display mode's size is not the one the interface was made for.
+    void rebuild_interface_if_resized();
     void init_game_data();
     void deinit_game();
     // The tuning resource and the constants copied out of it; freeing the resource keeps

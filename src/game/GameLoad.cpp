@@ -734,6 +734,58 @@ void Game::load_resources() {
         if (step == CLASS_SETTINGS_AFTER) read_class_settings();
     }
     resources_loaded = 1;
+    interface_width = cur_display_mode.width, interface_height = cur_display_mode.height;
+}
+
+namespace {
+// The load steps of the interface objects a rebuild makes again: the loading order from the
+// pop-up windows to the campaign choice, without the options dialog (it stays open through
+// the rebuild), the editor menus (only texts) and the tile game's result screen.
+constexpr const char* FIRST_REBUILT = "rt_popup_window";
+constexpr const char* LAST_REBUILT = "select_campaign_panel";
+bool kept_through_rebuild(const char* name) {
+    for (const char* kept : {"game_option_ex", "city_edit_menu", "place_edit_menu", "tile_game_win_lose_panel"})
+        if (!std::strcmp(name, kept)) return true;
+    return false;
+}
+int32_t load_step_named(const char* name) {
+    for (int32_t step = 1; step <= Game::LOAD_STEP_COUNT; ++step)
+        if (!std::strcmp(LOAD_STEPS[step - 1].name, name)) return step;
+    return 0;
+}
+// The first release of a load step's object (the tile game's panel also has its board's).
+Action release_of(int32_t step) {
+    for (const ReleaseStep& r : RELEASE_STEPS)
+        if (r.load_step == step) return r.release;
+    return nullptr;
+}
+} // namespace
+
+void Game::rebuild_interface() {
+    if (!resources_loaded) return;
+    const int32_t first = load_step_named(FIRST_REBUILT), last = load_step_named(LAST_REBUILT);
+    // A title menu made again shows itself; over a game it stays as hidden as it was.
+    const bool title_shown = main_menu.is_visible();
+    for (int32_t step = first; step <= last; ++step)
+        if (!kept_through_rebuild(LOAD_STEPS[step - 1].name))
+            if (Action release = release_of(step)) release();
+    for (int32_t step = first; step <= last; ++step)
+        if (!kept_through_rebuild(LOAD_STEPS[step - 1].name) && LOAD_STEPS[step - 1].init)
+            LOAD_STEPS[step - 1].init();
+    if (!title_shown && main_menu.is_visible()) main_menu.close();
+    // The options dialog is placed again by its next open; an open one is opened again now.
+    const int32_t placement = game_option_ex.mode;
+    game_option_ex.mode = 0;
+    if (game_option_ex.is_visible()) {
+        game_option_ex.close();
+        game_option_ex.open(placement);
+    }
+    interface_width = cur_display_mode.width, interface_height = cur_display_mode.height;
+}
+
+void Game::rebuild_interface_if_resized() {
+    if (interface_width == cur_display_mode.width && interface_height == cur_display_mode.height) return;
+    rebuild_interface();
 }
 
 // The sets come from the data set "INTERFAC", which is open only while they load.

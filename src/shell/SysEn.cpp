@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
+#include "game/Game.h"
 #include "mesh/ModelDir.h"
 #include "platform/BmpWriter.h"
 #include "platform/HostSystem.h"
@@ -280,6 +281,8 @@ int32_t SysEn::set_display_mode(uint8_t windowed, int32_t row, uint8_t force) {
     }
     mouse_cursor.set_cursor(POINTER_CURSOR);
     mouse_cursor.draw_at(input_device.mouse_x, input_device.mouse_y);
+    // Every screen is laid out for the screen size: a new size makes them again.
+    cur_game.rebuild_interface_if_resized();
     return changed;
 }
 

@@ -33,7 +33,7 @@ void InputBox::init(int16_t x, int16_t y, int16_t w, int16_t h, int16_t length, 
     prompt_length = std::max<int16_t>(length, 0);
     font = f;
     bitmap_set = &popup_win_res;
-    frame_texture = texture_manager.get("POPUPWIN", Texture::KIND_2D);
+    frame_texture = PopUpWin::take_frame_texture(&frame_texture_lifetime);
 
     // The OK button keeps its place also without a cancel button.
     PopUpWin::init_button(ok_button, int16_t(x2 - 75), int16_t(y2 - 45), "OKU", "okD", "OKH");
@@ -52,10 +52,7 @@ void InputBox::deinit() {
     cancel_button.deinit();
     ok_button.deinit();
     entry.deinit();
-    if (frame_texture) {
-        texture_manager.release(frame_texture);
-        frame_texture = nullptr;
-    }
+    PopUpWin::release_frame_texture(frame_texture, frame_texture_lifetime);
     mem_del(prompt);
     font = nullptr;
 }
@@ -94,10 +91,7 @@ void InputBox::set_font(Font2D* f) {
 void InputBox::release_idle_texture() {
     if ((state & OPEN) || !last_close_time) return;
     if (sys.frame_time_ms - last_close_time <= IDLE_TEXTURE_MS) return;
-    if (frame_texture) {
-        texture_manager.release(frame_texture);
-        frame_texture = nullptr;
-    }
+    PopUpWin::release_frame_texture(frame_texture, frame_texture_lifetime);
     last_close_time = 0;
 }
 

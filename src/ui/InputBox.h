@@ -26,6 +26,7 @@ public:
     uint8_t has_cancel = 0;
     BmpRes* bitmap_set = nullptr;
     Texture* frame_texture = nullptr;
+    uint32_t frame_texture_lifetime = 0; // the texture cache's lifetime it was taken in
     Button ok_button;
     Button cancel_button;
     TextBox entry;

@@ -32,6 +32,16 @@ void PopUpWin::init_button(Button& button, int16_t x, int16_t y, const char* up,
     button.init(x, y, &popup_win_res, up, down, over, nullptr, 1, 0, 0, 1, 1, 0, 0, 0);
 }
 
+Texture* PopUpWin::take_frame_texture(uint32_t* lifetime) {
+    *lifetime = texture_manager.lifetime;
+    return texture_manager.get("POPUPWIN", Texture::KIND_2D);
+}
+
+void PopUpWin::release_frame_texture(Texture*& texture, uint32_t lifetime) {
+    if (texture && lifetime == texture_manager.lifetime) texture_manager.release(texture);
+    texture = nullptr;
+}
+
 void PopUpWin::init(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t cancel, Font2D* text_font, uint8_t ok,
                     int16_t length) {
     deinit(); // set up again without a deinit, nothing it held stays taken
@@ -42,7 +52,7 @@ void PopUpWin::init(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t cancel, 
     x2 = int16_t(x1 + width - 1), y2 = int16_t(y1 + height - 1);
     font = text_font;
     bitmap_set = &popup_win_res;
-    frame_texture = texture_manager.get("POPUPWIN", Texture::KIND_2D);
+    frame_texture = take_frame_texture(&frame_texture_lifetime);
 
     init_button(ok_button, int16_t(x2 - (cancel ? 75 : 45)), int16_t(y2 - 45), "OKU", "okD", "OKH");
     ok_button.set_help_key("okD");
@@ -63,10 +73,7 @@ void PopUpWin::init(int16_t x, int16_t y, int16_t w, int16_t h, uint8_t cancel, 
 void PopUpWin::deinit() {
     cancel_button.deinit();
     ok_button.deinit();
-    if (frame_texture) {
-        texture_manager.release(frame_texture);
-        frame_texture = nullptr;
-    }
+    release_frame_texture(frame_texture, frame_texture_lifetime);
     mem_del(text);
     font = nullptr;
 }

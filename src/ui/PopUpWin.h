@@ -29,6 +29,7 @@ public:
     uint8_t option_menu_popup = 0; // set by the option menu for its own pop-ups
     BmpRes* bitmap_set = nullptr;
     Texture* frame_texture = nullptr; // one reference, keeps the frame's texture cached
+    uint32_t frame_texture_lifetime = 0; // the texture cache's lifetime it was taken in
     Button ok_button;
     Button cancel_button;
     Font2D* font = nullptr;
@@ -64,6 +65,12 @@ public:
     // The frame of every pop-up and input box over (x1, y1) - (x2, y2): the nine-piece top
     // and the 50-pixel strip under it.
     static void draw_frame(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // The frame texture with one reference for the caller, and the texture cache's lifetime it
+    // was taken in. Released through `release_frame_texture`, which lets a texture from a cache
+    // torn down since (the engine shut down before its holder) go without touching it: the
+    // teardown already dropped a reference, and a second holder's release would free it twice.
+    static Texture* take_frame_texture(uint32_t* lifetime);
+    static void release_frame_texture(Texture*& texture, uint32_t lifetime);
     // OK and cancel buttons of the pop-up look, in hold mode, unscaled.
     static void init_button(Button& button, int16_t x, int16_t y, const char* up, const char* down,
                             const char* over);

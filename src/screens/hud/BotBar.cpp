@@ -705,9 +705,11 @@ void hide(PopUpWin& w) {
 void show(PopUpWin& w) {
     w.state |= PopUpWin::OPEN;
 }
-// The view goes to the restaurant's city, frames it and stops following a unit.
+// The view goes to the restaurant's city, frames it and stops following a unit. Setting the
+// city also when it is the shown one leaves the restaurant unselected, so that the panels a
+// command opens next (the wizard's steps close while a restaurant is selected) stay open.
 void go_to_firm(const Firm* firm) {
-    if (firm->city_recno != city_view.city_index) city_view.set_city(firm->city_recno);
+    city_view.set_city(firm->city_recno);
     city_view.focus_on_occupier(firm->recno, false, false);
     city_view.stop_camera_follow();
 }

@@ -114,9 +114,11 @@ void RecipeIn::init_buttons() {
         char names[4][12];
         for (int32_t k = 0; k < 4; ++k)
             std::snprintf(names[k], sizeof names[k], "%s%s", t.prefix, t.suffix[k]);
+        // A tab reacts to the press: every draw shows only the current category's tab down, so
+        // a tab armed by a press would be up again before its release could fire it.
         Button& tab = category_slots[i].button;
         tab.init(int16_t(x1 + 94 + 32 * (i % 5)), int16_t(y1 + 10), panel_set, names[0], names[1], names[2],
-                 names[3], 1, 0, 0, 1, 1, 0, 0, 0);
+                 names[3], 0, 0, 0, 1, 1, 0, 0, 0);
     }
 }
 

@@ -762,6 +762,9 @@ protected:
                   1);
     }
     void TearDown() override {
+        // Closed first, so that the view leaves the placing mode and lets its ghost actors go
+        // while the textures they hold still exist.
+        if (bar.visible) bar.close();
         bar.destroy();
         floor_array.free_all();
         city_view.open_floor = 0;

@@ -2,6 +2,9 @@
 // frame, the blinking faces, the date and time texts, the commands under a scripted mouse and
 // keyboard, and what the player sees of it in pixels.
 #include "BotBarWorld.h"
+#include "city/CityArray.h"
+#include "render/Texture.h"
+#include "render/TextureManager.h"
 
 #include "screens/front/WinLosIn.h"
 #include "screens/hud/TopBar.h"
@@ -592,11 +595,29 @@ TEST_F(BotBarWorld, TheActionMenusFranchiseStartsTheWizardFromTheRestaurantsBuil
         cities[0].firm_ids.add(&recno);
     }
     show_storey(1);
+    // The restaurant's city is in the city list, as in a game, so that the view can go to it.
+    City* listed = &cities[0];
+    city_array.cities.add(&listed);
     building_resturant_rename_panel.reopen_firm = 0;
     bot_menu_bar.open_franchise_for_building();
     EXPECT_EQ(bot_menu_bar.other_firms_in_city, 1);
-    const BuilIpIn& independent = building_resturant_independent_panel;
+    BuilIpIn& independent = building_resturant_independent_panel;
     EXPECT_EQ(independent.visible, 1);
+    // The view went to the restaurant's city, which leaves nothing selected: the steps stay
+    // open on the next ticks, the independent one and the franchise one its toggle leads to.
+    EXPECT_EQ(city_view.get_selected_firm(), nullptr);
+    EXPECT_EQ(city_view.mode, 0);
+    independent.update();
+    building_resturant_franchise_panel.update();
+    EXPECT_EQ(independent.visible, 1) << "the next tick keeps the independent step";
+    independent.close();
+    building_resturant_franchise_panel.open();
+    independent.update();
+    building_resturant_franchise_panel.update();
+    EXPECT_EQ(building_resturant_franchise_panel.visible, 1) << "the next tick keeps the franchise step";
+    building_resturant_franchise_panel.close();
+    independent.open();
+    city_array.cities.clear(1);
     EXPECT_EQ(independent.reopen_firm, own.recno);
     EXPECT_EQ(independent.reopening, 1);
     EXPECT_EQ(building_resturant_franchise_panel.reopen_firm, own.recno);
@@ -662,4 +683,27 @@ TEST_F(BotBarWorld, TheResultScreenHidesTheBarUntilItCloses) {
     EXPECT_EQ(win_lose_screen.visible, 0);
     EXPECT_EQ(bot_menu_bar.shown, 1);
     EXPECT_EQ(top_menu_bar.shown, 1);
+}
+
+// At exit the engine (and its texture cache) may stop before the bar is released: both pop-ups
+// hold the pop-up frame's texture, and the teardown has already let go of a reference for
+// them. Released afterwards, the bar must leave that texture alone, or the second pop-up would
+// free it a second time.
+TEST_F(BotBarWorld, ReleasedAfterTheEngineStoppedTheBarLeavesThePopUpTextureAlone) {
+    Texture* frame = bot_menu_bar.action_menu.frame_texture;
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(bot_menu_bar.purchase_confirm.frame_texture, frame) << "one texture, a reference each";
+    // Two references of the test's own keep the texture readable whatever the bar does.
+    texture_manager.add_ref(frame);
+    texture_manager.add_ref(frame);
+    const int32_t held = frame->refcount;
+    sys.deinit(); // the engine stops first, as when the program ends without unloading the game
+    const int32_t after_teardown = frame->refcount;
+    EXPECT_EQ(after_teardown, held - 1) << "the teardown drops one reference";
+    bot_menu_bar.deinit();
+    EXPECT_EQ(frame->refcount, after_teardown) << "the bar released nothing of a torn-down cache";
+    EXPECT_EQ(bot_menu_bar.action_menu.frame_texture, nullptr);
+    EXPECT_EQ(bot_menu_bar.purchase_confirm.frame_texture, nullptr);
+    for (int32_t n = after_teardown; n > 0; --n)
+        texture_manager.release(frame);
 }

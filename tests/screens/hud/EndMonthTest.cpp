@@ -258,6 +258,7 @@ TEST_F(MonthSummary, TheMonthsFiguresAndTheirRows) {
 // Ready, the panel lies centred with its bars and button, the heading names last month, and
 // the revenue row shows its month total.
 TEST_F(MonthSummary, ThePanelInPixels) {
+    scripted::move(0, 0); // away from the panel: no button shows its hover face
     set_open(0, false);
     set_open(1, false);
     group_array.get(1)->account.last_month[0] = 3100;
