@@ -6,9 +6,11 @@
 #include "../shell/SysWindowFixture.h"
 #include "SectionKit.h"
 
+#include "firm/Firm.h"
 #include "firm/FranchiseArray.h"
 #include "firm/GroupArray.h"
 #include "game/Game.h"
+#include "interior/OccupierArray.h"
 #include "item/FirmUpgradeArray.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
@@ -16,6 +18,7 @@
 #include "screens/front/LoadingProgress.h"
 #include "screens/front/MainMenu.h"
 #include "shell/Sys.h"
+#include "tables/AiFirmScript.h"
 #include "tables/T_ERROR.h"
 #include "view/CityView.h"
 
@@ -163,4 +166,9 @@ TEST_F(FailedLoad, ADamagedSectionLeadsBackToTheTitleMenuOverAFreshGame) {
     EXPECT_EQ(game_option_menu.load_saved_game(entry, true), 1) << game_file_array.error_text;
     EXPECT_TRUE(marked()) << "the saved game's own chain";
     EXPECT_EQ(cur_game.in_game, 1);
+    // Its computer-run restaurants keep their statistics scripts.
+    int32_t scripted = 0;
+    for (int32_t i = 1; i <= occupier_array.size(); ++i)
+        if (const Firm* f = firm_of(occupier_array.get(i)); f && f->script && !f->script->base_name.empty()) ++scripted;
+    EXPECT_GT(scripted, 0);
 }
