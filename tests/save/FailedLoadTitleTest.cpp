@@ -31,7 +31,7 @@
 using section_kit::Bytes;
 
 namespace {
-constexpr uint8_t SECTION_MARKER[6] = {0x04, 0x00, 0xEE, 0xEB, 0xAC, 0x2F};
+using section_kit::bodies_after_markers;
 constexpr char MARK_NAME[] = "Harbour marker";
 
 class FailedLoad : public SysWindowFixture {
@@ -69,12 +69,6 @@ protected:
     }
 };
 
-std::vector<size_t> bodies_after_markers(const std::vector<uint8_t>& b) {
-    std::vector<size_t> at;
-    for (auto it = b.begin(); (it = std::search(it, b.end(), SECTION_MARKER, SECTION_MARKER + 6)) != b.end(); it += 6)
-        at.push_back(size_t(it - b.begin()) + 6);
-    return at;
-}
 } // namespace
 
 TEST_F(FailedLoad, ADamagedSectionLeadsBackToTheTitleMenuOverAFreshGame) {

@@ -13,6 +13,7 @@
 #include "unit/UnitArray.h"
 #include "save/SaveFileIo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,17 @@
 #include <vector>
 
 namespace section_kit {
+
+// The bytes that open every section of a saved game's body.
+inline constexpr uint8_t SECTION_MARKER[6] = {0x04, 0x00, 0xEE, 0xEB, 0xAC, 0x2F};
+
+// Where each section's bytes begin: just past each marker, in file order.
+inline std::vector<size_t> bodies_after_markers(const std::vector<uint8_t>& b) {
+    std::vector<size_t> at;
+    for (auto it = b.begin(); (it = std::search(it, b.end(), SECTION_MARKER, SECTION_MARKER + 6)) != b.end(); it += 6)
+        at.push_back(size_t(it - b.begin()) + 6);
+    return at;
+}
 
 class Stream {
 public:

@@ -48,19 +48,14 @@ using section_kit::Bytes;
 namespace {
 using FileBytes = std::vector<uint8_t>;
 
-constexpr uint8_t SECTION_MARKER[6] = {0x04, 0x00, 0xEE, 0xEB, 0xAC, 0x2F};
-
 // The whole file cut at its section markers: the bytes of section n (1-based) lie between the
 // end of marker n and the start of marker n + 1.
 struct SavedSections {
     FileBytes file;
     std::vector<size_t> starts; // just past each marker
 
-    explicit SavedSections(FileBytes bytes) : file(std::move(bytes)) {
-        for (auto it = file.begin(); (it = std::search(it, file.end(), SECTION_MARKER, SECTION_MARKER + 6)) != file.end();
-             it += 6)
-            starts.push_back(size_t(it - file.begin()) + 6);
-    }
+    explicit SavedSections(FileBytes bytes)
+        : file(std::move(bytes)), starts(section_kit::bodies_after_markers(file)) {}
     FileBytes section(int32_t n) const {
         return FileBytes(file.begin() + std::ptrdiff_t(starts[size_t(n - 1)]),
                          file.begin() + std::ptrdiff_t(starts[size_t(n)] - 6));
