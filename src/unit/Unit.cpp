@@ -5,6 +5,7 @@
 #include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
 
+#include "unit/UnitAction.h"
 #include "unit/UnitArray.h"
 
 #include <cmath>
@@ -44,6 +45,10 @@ int32_t story_character_id_by_name(const char* name) {
     for (const StoryCharacter& c : STORY_CHARACTERS)
         if (!strcasecmp(name, c.code)) return c.id;
     return 0;
+}
+
+int32_t get_story_model_number(const char* model_name) {
+    return model_name ? story_character_id_by_name(model_name) : 0;
 }
 
 int16_t Unit::get_character_id() {

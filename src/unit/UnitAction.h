@@ -1,7 +1,5 @@
 #pragma once
 // The unit action record, and the lookups of the action table and the story characters' models.
-#include "core/CallLog.h"
-
 #include <cstdint>
 
 // One step of a unit's work, shown as one animation: the action id (also the index of its
@@ -24,14 +22,10 @@ struct UnitAction {
     static bool is_walk(int32_t id) { return id == 11 || id == 347 || id == 348 || id == 403 || id == 407; }
 };
 
-// The index in the unit action table of the action of that name (any case); -1 when none.
-inline int32_t unit_action_index_by_name(const char* name) {
-    call_log.add("unit_action_index_by_name(%s)", name);
-    return -1;
-}
+// The index in the unit action table of the first action of that name (any case); -1 when
+// none.
+int32_t unit_action_index_by_name(const char* name);
 
-// The story character a model name belongs to, 1-13; 0 for none.
-inline int32_t get_story_model_number(const char* model_name) {
-    call_log.add("get_story_model_number(%s)", model_name);
-    return 0;
-}
+// The story character a model name belongs to, 1-13; 0 for none. A name that begins with the
+// main story character's code is hers, whatever follows.
+int32_t get_story_model_number(const char* model_name);

@@ -251,7 +251,8 @@ void Unit::sync_item_actor(Actor* actor) {
     Item* item = nullptr;
     const int32_t kind = actor->owner->type;
     if (kind == OWNER_ITEM) {
-        item = item_array.get(actor->owner_recno);
+        // The views' item actors are owned by the item itself; a record number names it too.
+        item = actor->owner_recno ? item_array.get(actor->owner_recno) : static_cast<Item*>(actor->owner);
     } else if (kind == OWNER_LEFT || kind == OWNER_RIGHT) {
         const int32_t first = kind == OWNER_LEFT ? 0 : 4;
         for (int32_t i = first + 3; i >= first && !item; --i)

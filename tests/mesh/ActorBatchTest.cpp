@@ -2,6 +2,7 @@
 // a batch of 16 draws at once, the actors a batch refuses, the level an actor batches at, the
 // scene's flushes when the definition changes, static batches drawn material by material, the
 // near-person count, and sample chairs and persons that look the same batched as drawn alone.
+#include "unit/FacingViewer.h"
 #include "ActorBuild.h"
 #include "SampleModelDrawFixture.h"
 
@@ -57,8 +58,10 @@ protected:
         const float cx = -1 + (float(i % cols) + 0.5f) * 2 / float(cols);
         const float cy = -1 + (float(i / cols) + 0.5f) * 2 / float(rows);
         a.set_scale(s);
-        a.set_position_xyz(cx - m->bound_centre.x * s, cy - m->bound_centre.y * s,
-                           0.5f - m->bound_centre.z * s);
+        // The sample chair and person stand on z: turned to stand up the picture.
+        a.set_rotation(facing_viewer());
+        const D3DVECTOR c = {m->bound_centre.x, m->bound_centre.z, -m->bound_centre.y};
+        a.set_position_xyz(cx - c.x * s, cy - c.y * s, 0.5f - c.z * s);
     }
 
     // A definition of two unit quads side by side at z = 0: material 0 (first) from x = 0 to 1,

@@ -1,6 +1,7 @@
 // Actors drawn on the offscreen device: the sample chair and the posed sample person, the
 // pose computed once per clock tick and level, the grouped draw of part-built actors, the
 // glow pass, the near-person count, light selection, and frames that take no memory.
+#include "unit/FacingViewer.h"
 #include "ActorBuild.h"
 #include "SampleModelDrawFixture.h"
 
@@ -28,12 +29,15 @@ namespace {
 
 class ActorDraw : public SampleModelDrawFixture {
 protected:
-    // Scales and moves the actor so that its model's sphere fills the middle of the picture.
+    // Scales and moves the actor so that its model's sphere fills the middle of the picture,
+    // the model (standing on z) turned to stand up it.
     static void frame(Actor& a) {
         const Model* m = a.def->model;
         const float s = 0.8f / m->bound_radius;
         a.set_scale(s);
-        a.set_position_xyz(-m->bound_centre.x * s, -m->bound_centre.y * s, 0.5f - m->bound_centre.z * s);
+        a.set_rotation(facing_viewer());
+        const D3DVECTOR c = {m->bound_centre.x, m->bound_centre.z, -m->bound_centre.y};
+        a.set_position_xyz(-c.x * s, -c.y * s, 0.5f - c.z * s);
     }
 
     // On a blue background; the view's identity matrices make the visibility tests moot here.

@@ -113,7 +113,7 @@ TEST_F(SampleModels, PersonSkinnedOnTheDevice) {
     EXPECT_EQ(person.materials[1].lighting_word & 0xF000u, 0u);
     ASSERT_NE(person.materials[1].textures[0], nullptr);
     EXPECT_STRCASEEQ(person.materials[1].textures[0]->name, "CLOTH");
-    EXPECT_FLOAT_EQ(skin.radius, 1.0f);
+    EXPECT_FLOAT_EQ(skin.radius, 40.0f) << "a person 80 units tall";
 }
 
 TEST_F(SampleModels, ChairTablePersonAndSmokeAsActorDefinitions) {

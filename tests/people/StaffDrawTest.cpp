@@ -2,6 +2,7 @@
 // person's figure for each unit, posed by the clip its action names, beside the sample item
 // it works at; held items hang on the figure's hand.
 #include "mesh/SampleModelDrawFixture.h"
+#include "unit/FacingViewer.h"
 
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
@@ -60,13 +61,17 @@ protected:
         return *d;
     }
     // An actor at the storey's world x (the picture's width is the storey's), its bounding
-    // sphere `size` clip units across.
-    static void stand(Actor& a, float world_x, float size, float height = 0) {
+    // sphere `size` clip units across; a figure turned to stand up the picture.
+    static void stand(Actor& a, float world_x, float size, float height = 0, bool figure = false) {
         const Model* m = a.def->model;
         const float s = size / m->bound_radius;
         a.set_scale(s);
-        a.set_position_xyz(world_x / FLOOR_UNITS * 2 - 1 - m->bound_centre.x * s, height - m->bound_centre.y * s,
-                           0.5f - m->bound_centre.z * s);
+        D3DVECTOR c = m->bound_centre;
+        if (figure) {
+            a.set_rotation(facing_viewer());
+            c = {c.x, c.z, -c.y};
+        }
+        a.set_position_xyz(world_x / FLOOR_UNITS * 2 - 1 - c.x * s, height - c.y * s, 0.5f - c.z * s);
     }
     static int column_of(float world_x) { return int((world_x / FLOOR_UNITS) * 1024); }
     // The unit's figure playing the clip its action names; the clip's name.
@@ -75,7 +80,7 @@ protected:
             a.def = &person;
             a.init();
         }
-        stand(a, u.x, 0.1f);
+        stand(a, u.x, 0.1f, 0, true);
         const char* clip = get_action_anim_name(action, UnitStaff::ANIM_OWNER, &a);
         if (!clip) return "";
         int16_t subset = 0;
@@ -165,7 +170,7 @@ protected:
         Actor* a = actors.get_actor(slot);
         a->set_scale(0.5f);
         // Held out in front of the figure, clear of its body.
-        const float out[3] = {1.2f, lift, 0}, none[3] = {0, 0, 0};
+        const float out[3] = {48, 0, lift * 40}, none[3] = {0, 0, 0}; // the figure is 80 units tall
         u.attach_actor(a, 3, out, none);
         return a;
     }

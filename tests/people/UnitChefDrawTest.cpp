@@ -2,6 +2,7 @@
 // sample person frying with the sample pan in its hand and the sample chef's hat on its head,
 // beside the stove, whose own clip opens its oven door while the food goes in.
 #include "mesh/SampleModelDrawFixture.h"
+#include "unit/FacingViewer.h"
 
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
@@ -76,12 +77,16 @@ protected:
         sets.push_back(s);
         return s;
     }
-    static void stand(Actor& a, float world_x, float size) {
+    static void stand(Actor& a, float world_x, float size, bool figure = false) {
         const Model* m = a.def->model;
         const float s = size / m->bound_radius;
         a.set_scale(s);
-        a.set_position_xyz(world_x / CHEF_FLOOR_UNITS * 2 - 1 - m->bound_centre.x * s, -m->bound_centre.y * s,
-                           0.5f - m->bound_centre.z * s);
+        D3DVECTOR c = m->bound_centre;
+        if (figure) { // turned to stand up the picture
+            a.set_rotation(facing_viewer());
+            c = {c.x, c.z, -c.y};
+        }
+        a.set_position_xyz(world_x / CHEF_FLOOR_UNITS * 2 - 1 - c.x * s, -c.y * s, 0.5f - c.z * s);
     }
     static int column_of(float world_x) { return int(world_x / CHEF_FLOOR_UNITS * 1024); }
     void draw() {
@@ -126,7 +131,7 @@ TEST_F(ChefAtTheStove, FriesWithThePanInHandAndTheHatOnItsHead) {
     stand(*stove, stove_x, 0.12f);
     chef.actor_recno = actors.add(&person);
     Actor* body = actors.get_actor(chef.actor_recno);
-    stand(*body, chef.x, 0.1f);
+    stand(*body, chef.x, 0.1f, true);
     const char* clip = get_action_anim_name(130, UnitStaff::ANIM_OWNER, body); // frying
     ASSERT_STREQ(clip, "CookPan1");
     body->set_animation(&person_set, clip, 0, 1, 0, 0);
@@ -139,7 +144,7 @@ TEST_F(ChefAtTheStove, FriesWithThePanInHandAndTheHatOnItsHead) {
 
     // The pan, held out in the right hand.
     Actor* pan = actors.get_actor(actors.add(&model("PAN01")));
-    const float out[3] = {1.2f, 0, 0}, none[3] = {0, 0, 0};
+    const float out[3] = {48, 0, 0}, none[3] = {0, 0, 0};
     chef.attach_actor(pan, 3, out, none);
     draw();
     const int with_pan = drawn_near(512, 512);
@@ -147,7 +152,7 @@ TEST_F(ChefAtTheStove, FriesWithThePanInHandAndTheHatOnItsHead) {
 
     // The hat the sample's hat lookup finds for the chef's head, on the head.
     Actor* hat = actors.get_actor(actors.add(&model("HEAD_C_HAT")));
-    const float on_top[3] = {0, 1.95f, 0}; // the figure stands two units tall
+    const float on_top[3] = {0, 0, 78}; // the figure stands 80 units tall
     chef.attach_actor(hat, 1, on_top, none);
     draw();
     EXPECT_GT(drawn_near(512, 512), with_pan) << "the hat adds its pixels";

@@ -3,6 +3,7 @@
 // porter stands with the dish in its hand, and the lift's part beside it plays the clip the
 // porter's order starts on it.
 #include "mesh/SampleModelDrawFixture.h"
+#include "unit/FacingViewer.h"
 
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
@@ -43,12 +44,16 @@ protected:
         SampleModelDrawFixture::TearDown();
     }
     // The storey maps onto the picture's width: world x 0..320 to clip x -1..1.
-    static void place(Actor& a, float world_x, float size) {
+    static void place(Actor& a, float world_x, float size, bool figure = false) {
         const Model* m = a.def->model;
         const float s = size / m->bound_radius;
         a.set_scale(s);
-        a.set_position_xyz(world_x / FLOOR_UNITS * 2 - 1 - m->bound_centre.x * s, -m->bound_centre.y * s,
-                           0.5f - m->bound_centre.z * s);
+        D3DVECTOR c = m->bound_centre;
+        if (figure) { // turned to stand up the picture
+            a.set_rotation(facing_viewer());
+            c = {c.x, c.z, -c.y};
+        }
+        a.set_position_xyz(world_x / FLOOR_UNITS * 2 - 1 - c.x * s, -c.y * s, 0.5f - c.z * s);
     }
     void draw() {
         actors.step_all();
@@ -108,7 +113,7 @@ TEST_F(PorterDraw, ThePorterAtTheLiftPlaysTheLiftClipBesideTheLiftsPart) {
     p.actor_recno = actors.add(&person);
     Actor* figure = actors.get_actor(p.actor_recno);
     figure->set_animation(&set, clip, 0, 1, 0, 0);
-    place(*figure, p.x, 0.15f);
+    place(*figure, p.x, 0.15f, true);
 
     // The lift's part with the clips of its own set.
     AnimDef lift_set;
@@ -134,10 +139,8 @@ TEST_F(PorterDraw, ThePorterAtTheLiftPlaysTheLiftClipBesideTheLiftsPart) {
     ActorDef plate;
     plate.load("MODEL\\INTERIOR\\ITEM\\", "PLATE01", 0, nullptr, nullptr, 0);
     Actor* dish = actors.get_actor(actors.add(&plate));
-    // The place-setting plate is modelled at the furniture's scale; in the figure's hand it is
-    // held at the figure's.
-    dish->set_scale(1.0f / 16);
-    const float out[3] = {0.8f, 1.2f, 0}, none[3] = {0, 0, 0};
+    // Held out and up from the hand, in the figure's units (80 tall).
+    const float out[3] = {32, 0, 48}, none[3] = {0, 0, 0};
     p.attach_actor(dish, 3, out, none);
     draw();
     EXPECT_GT(drawn_near(512 * FLOOR_UNITS / 1024, 512), empty_handed) << "the dish in the porter's hand";

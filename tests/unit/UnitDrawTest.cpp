@@ -1,6 +1,7 @@
 // A unit walking across a storey, drawn on the offscreen device as the views draw it: the
 // sample person's actor stands at the unit's position and plays its walk.
 #include "mesh/SampleModelDrawFixture.h"
+#include "unit/FacingViewer.h"
 #include "unit/HeldItemTable.h"
 
 #include "interior/Floor.h"
@@ -35,13 +36,15 @@ protected:
     static constexpr uint32_t BLUE = 0xFF0000FF;
     static constexpr float FLOOR_UNITS = 320; // 20 cells of 16
 
-    // The storey maps onto the picture's width: world x 0..320 to clip x -1..1.
+    // The storey maps onto the picture's width: world x 0..320 to clip x -1..1; the figure
+    // stands up the picture, facing the viewer.
     static void place(Actor& a, const Unit& u) {
         const Model* m = a.def->model;
         const float s = 0.15f / m->bound_radius;
         a.set_scale(s);
-        a.set_position_xyz(u.x / FLOOR_UNITS * 2 - 1 - m->bound_centre.x * s, -m->bound_centre.y * s,
-                           0.5f - m->bound_centre.z * s);
+        a.set_rotation(facing_viewer());
+        const D3DVECTOR c = {m->bound_centre.x, m->bound_centre.z, -m->bound_centre.y}; // as drawn
+        a.set_position_xyz(u.x / FLOOR_UNITS * 2 - 1 - c.x * s, -c.y * s, 0.5f - c.z * s);
     }
     void draw(Actor& a) {
         sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, BLUE, 1.0f, 0);

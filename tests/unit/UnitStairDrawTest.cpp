@@ -1,6 +1,7 @@
 // A unit climbing a staircase, drawn on the offscreen device as the views draw units: the
 // sample person's actor stands at the unit's position and height, so the figure rises on the
 // picture as the unit goes up the flights.
+#include "unit/FacingViewer.h"
 #include "mesh/SampleModelDrawFixture.h"
 #include "unit/OrderStage.h"
 
@@ -28,8 +29,10 @@ protected:
         const Model* m = a.def->model;
         const float s = 0.15f / m->bound_radius;
         a.set_scale(s);
-        a.set_position_xyz(u.x / FLOOR_UNITS * 2 - 1 - m->bound_centre.x * s,
-                           u.z / 200.0f - 0.5f - m->bound_centre.y * s, 0.5f - m->bound_centre.z * s);
+        a.set_rotation(facing_viewer());
+        const D3DVECTOR c = {m->bound_centre.x, m->bound_centre.z, -m->bound_centre.y}; // as drawn
+        a.set_position_xyz(u.x / FLOOR_UNITS * 2 - 1 - c.x * s, u.z / 200.0f - 0.5f - c.y * s,
+                           0.5f - c.z * s);
     }
     void draw(Actor& a) {
         sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, BLUE, 1.0f, 0);

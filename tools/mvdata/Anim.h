@@ -4,6 +4,10 @@
 //
 // .AM2:
 //   tracks N                          the number of bone tracks (first)
+//   scale S                           key translations in units of S (before the first key):
+//                                     the figures drawn at their mesh's "scale" say the same
+//   up y                              keys of a figure that stands on y (before the first key),
+//                                     moved as the mesh's "up y" moves its vertices
 //   animation NAME ATTR START END     an animation record (times in ms)
 //   key TRACK TIME TX TY TZ [AX AY AZ DEG]   a model-space key: translation and a rotation
 //                                     of DEG degrees about the axis (none when left out)
@@ -91,6 +95,8 @@ inline std::vector<uint8_t> anim_am2(const std::vector<std::string>& lines, cons
     using Anim = AnimSource::Anim;
     using Key = AnimSource::Key;
     int32_t track_count = -1, material_count = 0;
+    float scale = 1.0f;
+    bool any_key = false, y_up = false;
     AnimSource src;
     std::vector<Anim>& anims = src.anims;
     std::vector<std::vector<Key>>& tracks = src.tracks;
@@ -105,6 +111,14 @@ inline std::vector<uint8_t> anim_am2(const std::vector<std::string>& lines, cons
         if (cmd == "tracks") {
             if (!(in >> track_count) || track_count < 0) throw BuildError(here, "tracks N");
             tracks.assign(size_t(track_count), {});
+        } else if (cmd == "scale") {
+            if (!(in >> scale) || scale <= 0 || any_key)
+                throw BuildError(here, "scale S, above zero, before the first key");
+        } else if (cmd == "up") {
+            std::string axis;
+            if (!(in >> axis) || (axis != "y" && axis != "z") || any_key)
+                throw BuildError(here, "up y|z, before the first key");
+            y_up = axis == "y";
         } else if (cmd == "animation") {
             Anim a;
             if (!(in >> a.name >> a.attribute >> a.start >> a.end) || a.name.size() > 49)
@@ -117,12 +131,21 @@ inline std::vector<uint8_t> anim_am2(const std::vector<std::string>& lines, cons
             if (!(in >> t >> k.time >> tx >> ty >> tz) || t < 0 || t >= track_count)
                 throw BuildError(here, "key TRACK TIME TX TY TZ [AX AY AZ DEG] on a track after \"tracks\"");
             in >> ax >> ay >> az >> deg;
+            float axis[3] = {ax, ay, az}, move[3] = {tx * scale, ty * scale, tz * scale};
+            if (y_up) {
+                // The swap is a mirror: a turn about the swapped axis goes the other way round.
+                y_up_to_z_up(axis);
+                y_up_to_z_up(move);
+                deg = -deg;
+            }
             const float len = std::sqrt(ax * ax + ay * ay + az * az);
-            matrix_rotation_axis(k.m, {ax / len, ay / len, az / len}, deg * 3.14159265f / 180.0f);
-            k.m.m[3][0] = tx;
-            k.m.m[3][1] = ty;
-            k.m.m[3][2] = tz;
+            matrix_rotation_axis(k.m, {axis[0] / len, axis[1] / len, axis[2] / len},
+                                 deg * 3.14159265f / 180.0f);
+            k.m.m[3][0] = move[0];
+            k.m.m[3][1] = move[1];
+            k.m.m[3][2] = move[2];
             tracks[size_t(t)].push_back(k);
+            any_key = true;
         } else if (cmd == "materials") {
             if (!(in >> material_count) || material_count < 0) throw BuildError(here, "materials N");
             colours.assign(size_t(material_count), {});

@@ -13,6 +13,9 @@
 //   strip I0 I1 I2 ...               500/501: the block's strip
 //   scale S                          positions and bounds in units of S (before the first
 //                                    vertex): sources drawn in cells of the storey say 16
+//   up y                             the source stands on its y axis and faces -z (before the
+//                                    first vertex): y and z swap, so that it stands on z and
+//                                    faces -y, as the world does
 //   level                            static 500/501: a level of detail; the material blocks
 //                                    that follow (in the main mesh's order) belong to it
 //   tag alpha|specular|doubled|glow|blend V1 V2 ...   an option tag, one value per material
@@ -64,7 +67,17 @@ struct MeshSource {
     std::vector<std::vector<Block>> levels;
     std::vector<Tag> tags;
     float scale = 1.0f;
+    bool y_up = false;
 };
+
+// A point or direction of a source that stands on y and faces -z, moved to stand on z and face
+// -y: y and z change places. The swap also turns each face's winding round, as the 3D view's own
+// mirror of y expects of the game's models (the sources were drawn for a plain projection).
+inline void y_up_to_z_up(float v[3]) {
+    const float y = v[1];
+    v[1] = v[2];
+    v[2] = y;
+}
 
 class MeshBytes {
 public:
@@ -123,6 +136,14 @@ inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
                 any_vertex = any_vertex || !b.vertices.empty();
             if (!(in >> m.scale) || m.scale <= 0 || any_vertex || !m.levels.empty())
                 throw BuildError(here, "scale S, above zero, before the first vertex");
+        } else if (cmd == "up") {
+            bool any_vertex = false;
+            for (const MeshSource::Block& b : m.blocks)
+                any_vertex = any_vertex || !b.vertices.empty();
+            std::string axis;
+            if (!(in >> axis) || (axis != "y" && axis != "z") || any_vertex || !m.levels.empty())
+                throw BuildError(here, "up y|z, before the first vertex");
+            m.y_up = axis == "y";
         } else if (cmd == "texture") {
             std::string name;
             in >> name;
@@ -144,6 +165,10 @@ inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
                 throw BuildError(here, "v X Y Z NX NY NZ U V");
             for (float& c : v.p)
                 c *= m.scale;
+            if (m.y_up) {
+                y_up_to_z_up(v.p);
+                y_up_to_z_up(v.n);
+            }
             std::string extra;
             while (in >> extra) {
                 if (extra == "c") {
@@ -195,6 +220,7 @@ inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
     if (!m.version) throw BuildError(file, "the first command is \"record\"");
     for (float& b : m.bounds)
         b *= m.scale;
+    if (m.y_up) y_up_to_z_up(m.bounds);
     if (m.animated && !m.bones) throw BuildError(file, "an animated record needs \"bones\"");
     for (const MeshSource::Tag& t : m.tags)
         if (t.values.size() != m.blocks.size() * (t.number == 6 ? 8 : 1))

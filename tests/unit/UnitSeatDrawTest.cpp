@@ -1,0 +1,270 @@
+// A unit seated on the sample chair, drawn on the offscreen device through the views' own
+// refresh of unit and item actors and a 3D view looking at the chair's front: the figure sits
+// lower at the chair than it stands, with the chair's seat at its hips and its cup hung on
+// the hand, and the chair slides out while its user sits down. The chair's record is a dining
+// chair of three cells a side: the seat orders put a seated unit's 2 x 2 block on its front
+// two rows, so that the views draw the figure at the chair's own point.
+#include "../item/SampleItemSet.h"
+#include "mesh/SampleModelDrawFixture.h"
+#include "unit/HeldItemTable.h"
+
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
+#include "item/ItemDiningChair.h"
+#include "item/ItemRef.h"
+#include "item/ModelRes.h"
+#include "mesh/Actor.h"
+#include "mesh/ActorDef.h"
+#include "people/UnitCustomer.h"
+#include "render/BoundBox.h"
+#include "render/Light.h"
+#include "scene/ActorArray.h"
+#include "scene/Sector.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
+#include "shell/DisplayMode.h"
+#include "shell/Sys.h"
+#include "tables/AnimationRes.h"
+#include "unit/Unit.h"
+#include "unit/UnitAction.h"
+#include "view/BaseView.h"
+
+#include <gtest/gtest.h>
+
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+// A view of a storey without rooms: its actors stay in the scene's own list.
+class OneRoomView : public BaseView {
+public:
+    OneRoomView() : BaseView("OneRoomView") {}
+    Sector* get_sector(int16_t) override { return nullptr; }
+};
+
+// The figure's extent on the picture: its rows and columns that differ from the empty room.
+struct Extent {
+    int32_t top = -1, bottom = -1, left = -1, right = -1, count = 0;
+};
+
+class SeatDraw : public SampleModelDrawFixture {
+protected:
+    static constexpr uint32_t BACK = 0xFF203040;
+    // The chair's cell, a record of three cells a side: the seat orders put the seated unit's
+    // 2 x 2 block on the front two rows of it, centred on the chair.
+    static constexpr int16_t CX = 4, CY = 4, CHAIR_SIZE = 3;
+
+    std::filesystem::path here = std::filesystem::current_path();
+    View3D eye;
+    Scene scene;
+    OneRoomView view;
+    Floor floor;
+    ItemDiningChair chair;
+    UnitCustomer u;
+
+    void SetUp() override {
+        SampleModelDrawFixture::SetUp();
+        game_set.init();
+        game_set.open_set(game_set.find_set("STD"));
+        open_item_model_dir();
+        animation_res.init();
+        model_res.init();
+        base_view_init();
+        held_table::fill();
+        for (ItemInfo& info : item_res.items)
+            info.model = nullptr;
+        std::snprintf(item_res.get_item(held_table::CHAIR)->name, sizeof(ItemInfo::name), "CHAIR");
+        item_res.get_item(held_table::CHAIR)->width = item_res.get_item(held_table::CHAIR)->height =
+            CHAIR_SIZE;
+        std::snprintf(item_res.get_item(held_table::CUP)->name, sizeof(ItemInfo::name), "CUP01");
+
+        scene.init();
+        const BoundBox bounds = {{-1000.0f, -1000.0f, -1000.0f}, {1000.0f, 1000.0f, 1000.0f}};
+        scene.reset(&bounds);
+        Light* light = scene.add_light();
+        light->init(Light::AMBIENT);
+        light->intensity = 1.0f;
+        light->colour[0] = light->colour[1] = light->colour[2] = light->colour[3] = 255;
+        light->set_changed();
+        eye.init();
+        eye.set_clear(1, 1, Color{0x20, 0x30, 0x40, 0xFF});
+        eye.set_viewport(nullptr, nullptr, 0, 0, cur_display_mode.width - 1, cur_display_mode.height - 1);
+        eye.set_ranges(8.0f, 16392.0f, 16392.0f);
+        eye.set_scene(&scene);
+        view.view = &eye;
+
+        ASSERT_TRUE(floor.init_place_floor(12, 12, nullptr, 0, nullptr, "test"));
+        floor.recno = 1;
+        floor_array.floors = {&floor};
+        item_array.items.push_back(&chair);
+        chair.recno = 1;
+        chair.floor = 1, chair.item_class = 3, chair.item_type = held_table::CHAIR_TYPE;
+        chair.item_id = held_table::CHAIR;
+        chair.x1 = CX, chair.y1 = CY, chair.x2 = CX + CHAIR_SIZE - 1, chair.y2 = CY + CHAIR_SIZE - 1;
+        chair.direction = 0; // facing -y, toward the camera
+
+        u.recno = 1;
+        u.floor_recno = 1;
+        u.appearance.unique_model = int16_t(model_res.find("PERSON", 0));
+        const UniqueModel* person = model_res.get_unique(u.appearance.unique_model);
+        ASSERT_NE(person, nullptr);
+        u.anim_set = animation_res(model_res.get_class(person->model_class)->anim_set);
+        ASSERT_NE(u.anim_set, nullptr);
+        sys.game_speed = 1, sys.game_step_ms = 20;
+        sys.game_time_ms = sys.frame_time_ms = 1000;
+    }
+    void TearDown() override {
+        u.release_all_held_items(-10, true);
+        if (base_view_actors) base_view_actors->clear();
+        item_array.items.clear();
+        floor_array.floors.clear();
+        base_view_deinit();
+        for (ItemInfo& info : item_res.items)
+            if (info.model) info.model->deinit(), delete info.model, info.model = nullptr;
+        held_table::clear();
+        model_res.deinit();
+        animation_res.deinit();
+        model_dir.deinit();
+        game_set.deinit();
+        sys.game_speed = 0, sys.game_step_ms = 0, sys.game_time_ms = sys.frame_time_ms = 0;
+        std::filesystem::current_path(here);
+        SampleModelDrawFixture::TearDown();
+    }
+
+    // The camera in front of the chair (at -y) and a little to its side, so that the chair's back
+    // shows beside a seated person, a little above a seated person's head.
+    void look_at_chair() {
+        ViewCamera c;
+        c.init();
+        c.target = {float(CX * 16 + CHAIR_SIZE * 8), float(CY * 16 + 16), 36.0f};
+        c.heading = 1.5707964f + 0.5f;
+        c.tilt = 0.25f;
+        c.distance = 200.0f;
+        eye.set_camera(&c);
+    }
+    // One frame of the views' refresh and draw, with or without the figure and the chair.
+    std::vector<uint32_t> frame(bool figure, bool seat) {
+        view.update_item_actor(&chair);
+        if (Actor* a = BaseView::get_actor(chair.actor_id)) {
+            u.sync_item_actor(a); // the views' actor event: a chair in use slides
+            a->visible = seat ? 1 : 0;
+        }
+        if (figure) view.update_unit_actors(&u);
+        if (Actor* body = BaseView::get_actor(u.actor_recno)) body->visible = figure ? 1 : 0;
+        sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, BACK, 1.0f, 0);
+        eye.render(1);
+        std::vector<uint32_t> out;
+        const int W = cur_display_mode.width, H = cur_display_mode.height;
+        out.reserve(size_t(W * H));
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                out.push_back(pixel(x, y));
+        return out;
+    }
+    static Extent extent_of(const std::vector<uint32_t>& with, const std::vector<uint32_t>& without) {
+        const int W = cur_display_mode.width, H = cur_display_mode.height;
+        Extent e;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                if (with[size_t(y * W + x)] == without[size_t(y * W + x)]) continue;
+                if (e.top < 0) e.top = y;
+                e.bottom = y;
+                e.left = e.left < 0 ? x : std::min(e.left, x);
+                e.right = std::max(e.right, x);
+                ++e.count;
+            }
+        return e;
+    }
+    // A new action: its clip starts now.
+    void pose(int32_t action) {
+        u.set_action(UnitAction(action, 0, 0, 0), 0);
+        u.anim_action = -1;
+    }
+};
+} // namespace
+
+TEST_F(SeatDraw, TheSeatedFigureSitsLowerAtTheChairWithItsCupInHand) {
+    look_at_chair();
+    const std::vector<uint32_t> room = frame(false, false);
+    const std::vector<uint32_t> chair_alone = frame(false, true);
+    const Extent seat_px = extent_of(chair_alone, room);
+    ASSERT_GT(seat_px.count, 200) << "the chair is drawn";
+
+    // Standing at the chair's front, then seated on it where the seat orders put it.
+    ItemRef seat;
+    chair.get_ref(seat);
+    u.x = float(CX * 16 + 8), u.y = float(CY * 16 - 16);
+    u.dir = ByteAngle(0);
+    pose(UnitAction::IDLE);
+    sys.game_time_ms += 500, sys.frame_time_ms += 500;
+    const Extent standing = extent_of(frame(true, true), chair_alone);
+    ASSERT_GT(standing.count, 500) << "the standing figure is drawn";
+
+    u.place_on_seat(seat);
+    EXPECT_FLOAT_EQ(u.x, CX * 16 + 8);
+    EXPECT_FLOAT_EQ(u.y, CY * 16);
+    pose(UnitAction::SEATED);
+    const int32_t cup = u.hold_item(held_table::CUP_TYPE, 'r', 10);
+    ASSERT_NE(cup, 0);
+    sys.game_time_ms += 500, sys.frame_time_ms += 500;
+    const std::vector<uint32_t> seated_frame = frame(true, true);
+    const Extent seated = extent_of(seated_frame, chair_alone);
+    ASSERT_GT(seated.count, 500) << "the seated figure is drawn";
+    // A person is 80 units tall and sits 22 units lower: about a quarter of its height.
+    const int32_t height = standing.bottom - standing.top;
+    EXPECT_GT(seated.top, standing.top + height / 6) << "the head is lower in the seat";
+    // On the chair: the figure covers the seat's middle, and the chair's back still shows
+    // above the seated hips but below the head.
+    const int32_t seat_mid = (seat_px.left + seat_px.right) / 2;
+    EXPECT_GT(seat_mid, seated.left);
+    EXPECT_LT(seat_mid, seated.right);
+    EXPECT_GT(seat_px.top, seated.top) << "the chair's back is lower than the seated head";
+    EXPECT_LT(seat_px.top, seated.bottom);
+    int32_t covered = 0;
+    const int W = cur_display_mode.width;
+    for (int y = seat_px.top; y <= seat_px.bottom; ++y)
+        for (int x = seat_px.left; x <= seat_px.right; ++x)
+            covered += chair_alone[size_t(y * W + x)] != room[size_t(y * W + x)] &&
+                       seated_frame[size_t(y * W + x)] != chair_alone[size_t(y * W + x)];
+    EXPECT_GT(covered, seat_px.count / 4) << "the figure sits in front of much of the chair";
+
+    // The cup hangs on the right hand.
+    Item* held = item_array.get(cup);
+    ASSERT_NE(held, nullptr);
+    Actor* cup_actor = BaseView::get_actor(held->actor_id);
+    ASSERT_NE(cup_actor, nullptr) << "the views made the cup's actor";
+    ASSERT_NE(cup_actor->root->parent, nullptr) << "hung on a bone";
+    EXPECT_NE(cup_actor->root->parent, BaseView::get_actor(u.actor_recno)->root);
+}
+
+TEST_F(SeatDraw, TheChairSlidesOutWhileItsUserSitsDown) {
+    look_at_chair();
+    ItemRef seat;
+    chair.get_ref(seat);
+    u.place_on_seat(seat);
+    u.dir = ByteAngle(0);
+    view.update_unit_actors(&u);
+    u.add_item_anim(chair.recno, 24);
+    pose(24);
+    view.update_item_actor(&chair);
+    Actor* a = BaseView::get_actor(chair.actor_id);
+    ASSERT_NE(a, nullptr);
+    const D3DVECTOR placed = a->get_position();
+    const float length = u.get_anim_length();
+    ASSERT_GT(length, 0) << "the sitting clip has a length";
+    const auto at = [&](float share) {
+        sys.game_time_ms = uint32_t(u.action_start_time + int32_t(share * length));
+        u.sync_item_actor(a);
+        return a->get_position();
+    };
+    const D3DVECTOR start = at(0), half = at(0.5f), end = at(1.0f);
+    EXPECT_NEAR(start.x, placed.x, 1e-3) << "from its place";
+    EXPECT_NEAR(start.y, placed.y, 1e-3);
+    EXPECT_NEAR(half.x - placed.x, -7.243f / 2, 1e-2) << "half way out";
+    EXPECT_NEAR(half.y - placed.y, 11.78f / 2, 1e-2);
+    EXPECT_NEAR(end.y - placed.y, 11.78f, 1e-2) << "pulled out behind the seat";
+}
