@@ -322,7 +322,6 @@ public:
 
     // ---- what later parts of the restaurant complete: the tutorials and the scripts read
     // these until then
-    Floor* shown_floor = nullptr;
     uint8_t menu_city_byte = 0; // set to 100 for the title menu's city
     // Whether a chef of the restaurant is not hidden.
     bool has_shown_chef() const {

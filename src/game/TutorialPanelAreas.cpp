@@ -224,7 +224,7 @@ bool TutorialPanel::is_item_on_floor(int32_t kind) {
     const Firm* firm = city_view.get_selected_firm();
     const Place* place = city_view.get_place();
     if (!firm || !place) return false;
-    const Floor* floor = firm->shown_floor;
+    const Floor* floor = city_view.get_open_floor();
     if (!floor || floor != place->floor) return false;
     const int32_t x = city_view.selected_x, y = city_view.selected_y;
     for (const ItemRef& ref : floor->items) {

@@ -134,7 +134,7 @@ bool Floor::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) c
             else if (dir == 6)
                 px = x + o;
             if (!storey_floor->check_item_placement(part, dir, px, py)) {
-                if (storey_floor != firm->shown_floor) {
+                if (storey_floor != city_view.get_open_floor()) {
                     const std::string own = city_view.edit_message;
                     city_view.set_edit_message(t_inter.item_1(own.c_str()), -1);
                 }

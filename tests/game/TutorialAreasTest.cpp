@@ -1,6 +1,7 @@
 // The areas every tutorial step lets through, and the pointers into the interior catalogue.
 #include "item/ItemFill.h"
 #include "TutorialScreensFixture.h"
+#include "interior/FloorArray.h"
 #include "item/ItemArray.h"
 
 #include <functional>
@@ -307,7 +308,8 @@ TEST_F(Areas, AnItemOnTheFloorCountsOnlyOnTheStoreyShownAtTheSelectedSpot) {
     Place place;
     place.floor = &floor;
     Firm firm;
-    firm.shown_floor = &floor;
+    floor_array.floors = {&floor, &other}; // listed, not owned
+    city_view.open_floor = 1;
     EXPECT_FALSE(tutorial_panel.is_item_on_floor(5)) << "no restaurant selected";
     city_view.selected_firm = &firm;
     city_view.selected_occupier = 0;
@@ -318,7 +320,9 @@ TEST_F(Areas, AnItemOnTheFloorCountsOnlyOnTheStoreyShownAtTheSelectedSpot) {
     city_view.selected_x = 13;
     EXPECT_FALSE(tutorial_panel.is_item_on_floor(5));
     city_view.selected_x = 11;
-    firm.shown_floor = &other;
+    city_view.open_floor = 2;
     EXPECT_FALSE(tutorial_panel.is_item_on_floor(5)) << "the restaurant shows another storey";
+    city_view.open_floor = 0;
+    floor_array.floors.clear();
     item_array.items.clear();
 }

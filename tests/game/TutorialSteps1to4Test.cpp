@@ -34,7 +34,7 @@ public:
         firm.recno = 1, firm.sale_mode = 1;
         other.recno = 2, other.sale_mode = 1;
         place.floor = &floor;
-        firm.shown_floor = &floor;
+        show_storey();
     }
     void TearDown() override {
         close_screens();
@@ -43,6 +43,7 @@ public:
         tutorial_panel.destroy();
         tutorial_panel_res.free();
         tutorial_state.clear();
+        hide_storey();
         floor_array.free_all();
         item_fill::clear();
         item_array.items.clear(); // a test's own items are not the array's to delete
@@ -52,6 +53,17 @@ public:
         clear_test_known_recipes();
         sys.running = 0;
         FrontFixture::TearDown();
+    }
+    // The city view shows the fixture's storey, which the floor array lists but does not own.
+    void show_storey() {
+        hide_storey();
+        floor_array.floors.push_back(&floor);
+        city_view.open_floor = int16_t(floor_array.size());
+    }
+    void hide_storey() {
+        for (Floor*& f : floor_array.floors)
+            if (f == &floor) f = nullptr;
+        city_view.open_floor = 0;
     }
     // Tutorial n at that step, the panel open on it and the restaurant selected and entered
     // when `inside`.
@@ -396,7 +408,8 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         SCOPED_TRACE(std::to_string(c.tutorial) + " step " + std::to_string(c.step) + ": " + c.what);
         close_screens();
         reset_test_firm(firm);
-        firm.recno = 1, firm.sale_mode = 1, firm.shown_floor = &floor;
+        firm.recno = 1, firm.sale_mode = 1;
+        show_storey();
         place.floor_number = 0;
         start(c.tutorial, c.step);
         c.setup(*this);
@@ -478,7 +491,9 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     EXPECT_EQ(sys.paused_speed, 2);
 
     // Tutorial 4, steps 0 and 1: the walls hidden while the stove goes in, shown again after.
+    hide_storey();
     floor_array.free_all(); // the staff items go: the stove takes their place
+    show_storey();
     firm.floors.clear();
     Item stove;
     stove.recno = 1, stove.item_id = 1;
@@ -630,7 +645,8 @@ TEST_F(Steps, GatesOfTutorials1To4) {
         SCOPED_TRACE(std::to_string(c.tutorial) + " step " + std::to_string(c.step) + ": " + c.what);
         close_screens();
         reset_test_firm(firm);
-        firm.recno = 1, firm.sale_mode = 1, firm.shown_floor = &floor;
+        firm.recno = 1, firm.sale_mode = 1;
+        show_storey();
         clear_test_rooms(floor);
         run_at(c.tutorial, c.step);
         c.setup(*this);

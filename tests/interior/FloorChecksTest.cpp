@@ -31,7 +31,6 @@ TEST(FloorChecks, GridWritesRefreshTheViewShowingTheFloor) {
     ASSERT_TRUE(storey.init_place_floor(4, 4, nullptr, 0, nullptr, "T"));
     ASSERT_TRUE(hall.init_place_floor(4, 4, nullptr, 0, nullptr, "T"));
     Firm firm;
-    firm.shown_floor = &storey;
     city_view.selected_firm = &firm;
     // The interior view's refresh drops the floor-cell overlay of its first sector.
     Scene scene;

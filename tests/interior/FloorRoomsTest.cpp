@@ -103,7 +103,7 @@ protected:
         firm.first_storey = 1;
         firm.top_storey = 1;
         add_storey(0);
-        firm.shown_floor = storeys[0];
+        city_view.open_floor = int16_t(storeys[0]->recno);
         city_view.mode = 0;
         city_view.room_kind_shown = 1;
         city_view.handler_running = 1; // the rules run as a tool's handler runs them
@@ -118,6 +118,7 @@ protected:
         placed_item_set_array.clear();
         item_array.free_all();
         floor_array.free_all();
+        city_view.open_floor = 0;
         forget_test_firms();
         item_fill::clear();
         city_view.set_edit_message("", 0);
@@ -362,7 +363,7 @@ TEST_F(FloorRooms, FoodLiftsAreCheckedOnEveryStorey) {
     top.cell(2, 4).type = WALL_CAN_SHARE;
     EXPECT_FALSE(ground().check_item_placement(LIFT_BOTTOM, 0, 5, 5));
     EXPECT_EQ(message(), t_inter.item_1(t_inter.item_24()));
-    firm.shown_floor = &top;
+    city_view.open_floor = int16_t(top.recno);
     EXPECT_FALSE(ground().check_item_placement(LIFT_BOTTOM, 0, 5, 5));
     EXPECT_EQ(message(), t_inter.item_24()) << "the shown storey's own text";
 }
