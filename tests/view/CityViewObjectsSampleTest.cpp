@@ -282,6 +282,8 @@ protected:
         group_array.add(1, "Player", "P", Color{});
         group_array.add(3, "Computer", "C", Color{});
         room_res.init();
+        // The door kinds' clip sets, loaded before the items as the game loads them.
+        animation_res.init();
         item_res.init();
         firm_upgrade_item_res.init();
         upgrade_item_array.init();
@@ -290,6 +292,7 @@ protected:
         upgrade_item_array.deinit();
         firm_upgrade_item_res.deinit();
         item_res.deinit();
+        animation_res.deinit();
         room_res.deinit();
         group_array.deinit();
     }
@@ -333,10 +336,33 @@ TEST_F(SampleBuildings, ThePlayersEntranceDoorIsDrawnAndAComputerRunOnesIsNot) {
     EXPECT_EQ(actor->owner, door);
     EXPECT_NE(actor->sector, nullptr);
     EXPECT_EQ(actors_of(green_door), 0) << "a computer-run restaurant's door is not drawn";
-    // The door plays its clips on its animated model, and that model draws nothing where its
-    // actor stands: a known fault of the sample door, kept visible here as a skip.
-    if (!drawn_at(actor, centre_of(actor), 3))
-        GTEST_SKIP() << "the bistro's animated entrance door draws no pixels at its actor";
+    // The door's clips are the set its kind names; none plays yet, so it stands closed.
+    ASSERT_NE(actor->anim_set, nullptr);
+    EXPECT_EQ(actor->anim_set, animation_res.find_anim("DOOR", nullptr, nullptr, false));
+    EXPECT_TRUE(drawn_at(actor, centre_of(actor), 3)) << "the bistro's entrance door";
+}
+
+// From the street the door shows the clip of its state, also when its actor is made while it
+// stands open: the open leaf covers other pixels than the closed one.
+TEST_F(SampleBuildings, FromTheStreetTheDoorShowsTheClipOfItsState) {
+    Firm* bistro = firm_named("CORNERB");
+    ASSERT_NE(bistro, nullptr);
+    ItemDoor* door = bistro->get_entrance_door();
+    ASSERT_NE(door, nullptr);
+    door->door_state = ItemDoor::OPEN;
+    frame_at({2048, 2048, 0});
+    Actor* actor = BaseView::get_actor(door->actor_id);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_STREQ(actor->anim.name, "dopened");
+    const D3DVECTOR at = centre_of(actor);
+    frame_at(at);
+    const std::vector<uint32_t> open = around(at, 6);
+
+    door->door_state = ItemDoor::CLOSED;
+    frame_at(at);
+    EXPECT_STREQ(actor->anim.name, "idle");
+    frame_at(at);
+    EXPECT_NE(around(at, 6), open) << "the leaf swung shut";
 }
 
 TEST_F(SampleBuildings, ThePlaceBuildingsAreDrawn) {
