@@ -132,6 +132,7 @@ TEST_F(RestPose, TheDoorsClipsTurnTheLeafAboutItsHinge) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
         start += 1000;
+        sys.game_time_ms = start;
         swung.set_animation(&set, c.clip, start, 0, 0, 0);
         // Half-way through the swings, anywhere in the held clips.
         sys.game_time_ms = start + 250;

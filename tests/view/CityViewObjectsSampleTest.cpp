@@ -20,6 +20,7 @@
 #include "scene/Billboard.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
+#include "shell/Sys.h"
 #include "screens/front/FrontFixture.h"
 #include "traffic/Car.h"
 #include "traffic/CarArray.h"
@@ -343,26 +344,34 @@ TEST_F(SampleBuildings, ThePlayersEntranceDoorIsDrawnAndAComputerRunOnesIsNot) {
 }
 
 // From the street the door shows the clip of its state, also when its actor is made while it
-// stands open: the open leaf covers other pixels than the closed one.
+// stands open: the open leaf covers other pixels than the closed one. The game clock runs
+// between the frames, as the pose follows it.
 TEST_F(SampleBuildings, FromTheStreetTheDoorShowsTheClipOfItsState) {
     Firm* bistro = firm_named("CORNERB");
     ASSERT_NE(bistro, nullptr);
     ItemDoor* door = bistro->get_entrance_door();
     ASSERT_NE(door, nullptr);
+    sys.game_time_ms = 10000;
     door->door_state = ItemDoor::OPEN;
+    door->state_time = sys.game_time_ms;
     frame_at({2048, 2048, 0});
     Actor* actor = BaseView::get_actor(door->actor_id);
     ASSERT_NE(actor, nullptr);
     EXPECT_STREQ(actor->anim.name, "dopened");
     const D3DVECTOR at = centre_of(actor);
+    sys.game_time_ms += 1000;
     frame_at(at);
-    const std::vector<uint32_t> open = around(at, 6);
+    const std::vector<uint32_t> open = around(at, 12);
 
     door->door_state = ItemDoor::CLOSED;
+    door->state_time = sys.game_time_ms;
+    sys.game_time_ms += 1000;
     frame_at(at);
     EXPECT_STREQ(actor->anim.name, "idle");
+    sys.game_time_ms += 1000;
     frame_at(at);
-    EXPECT_NE(around(at, 6), open) << "the leaf swung shut";
+    EXPECT_NE(around(at, 12), open) << "the leaf swung shut";
+    sys.game_time_ms = 0;
 }
 
 TEST_F(SampleBuildings, ThePlaceBuildingsAreDrawn) {
