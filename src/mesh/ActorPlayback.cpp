@@ -37,6 +37,10 @@ SkinData* skin_of(const ActorDef* d, int32_t level, const Plane* lod) {
     }
     return s;
 }
+
+// The pose time of a skinned single model laid in its rest pose: no clock reads it, so the
+// first clip posed after it poses anew.
+constexpr uint32_t ACTOR_REST_POSED = 0xFFFFFFFFu;
 } // namespace
 
 uint32_t Actor::clock() const {
@@ -242,6 +246,12 @@ void Actor::pose_single(View3D* view, Plane** out, SkinData** skin) {
             pose_time = now;
             lod_level = int8_t(l);
         }
+    } else if (*skin && (pose_time != ACTOR_REST_POSED || l != lod_level)) {
+        // A skinned model that plays no clip stands in its rest pose: the skin laid on the
+        // bones as they stand, once, and again after a move or a bone override.
+        (*skin)->deform(p);
+        pose_time = ACTOR_REST_POSED;
+        lod_level = int8_t(l);
     }
     *out = p;
 }
@@ -272,7 +282,11 @@ void Actor::pose_parts(View3D* view, int32_t pass, int32_t* count) {
         int32_t asked = l;
         Plane* lod = l > 0 ? part->get_lod(&asked, 1) : nullptr;
         Plane* p = lod ? lod : part;
-        if (changed && anim_set) {
+        if (changed && !anim_set) {
+            // No clip: the skinned parts stand in their rest pose.
+            SkinData* s = skin_of(d, asked, lod);
+            if (s && (n == 0 || p->vertex_format != 7)) s->deform(p);
+        } else if (changed) {
             if (n == 0) {
                 if (on_pose) on_pose(this, view);
                 update_clock();

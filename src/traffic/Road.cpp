@@ -94,7 +94,8 @@ void RoadPiece::create_traffic_lights() {
     traffic_light_ids = alloc_zero<int32_t>(traffic_light_count);
     for (int32_t i = 0; i < traffic_light_count; ++i) {
         const LightSlot& slot = road_model->light_slots[size_t(i)];
-        const int32_t id = traffic_light_array.add(city_id, piece_id, int16_t(model_id), uint8_t(slot.type));
+        // The slot's type is both the light's kind and its model in the traffic-light table.
+        const int32_t id = traffic_light_array.add(city_id, piece_id, int16_t(slot.type), uint8_t(slot.type));
         if (TrafficLight* light = traffic_light_array.get(id)) {
             const D3DVECTOR w = world_point(slot.x, slot.y, slot.z);
             light->set_position(w.x, w.y, w.z);

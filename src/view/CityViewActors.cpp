@@ -109,8 +109,10 @@ Actor* CityView::create_item_actor(ActorDef* model, int32_t, Item* item, Firm* f
     item->actor_id = actor->slot;
     ItemInfo* info = item_res.find_record(item->item_id) ? item_res.get_item(item->item_id) : nullptr;
     if (!actor->has_anim_set && info) {
+        // The door kind names its clip set in its record, else the set bears its name.
+        const char* clips = info->anim_name[0] ? info->anim_name : info->name;
         int32_t set = 0, index = 0;
-        if (AnimDef* anim = animation_res.find_anim(info->name, &set, &index, true)) {
+        if (AnimDef* anim = animation_res.find_anim(clips, &set, &index, true)) {
             actor->anim_set = anim;
             actor->has_anim_set = 1;
         }

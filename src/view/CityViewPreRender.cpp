@@ -140,6 +140,11 @@ void CityView::update_items() {
             actor->door_placed = 1;
             place_door(actor, door, firm);
         }
+        // From the street too the door shows its state: one whose actor is made while it
+        // stands open (a loaded game, people passing) plays its open clip, not the closed leaf.
+        // Once its clip plays this changes nothing, so the shown storey's pass below may ask
+        // again.
+        ItemDoor::update_animation(door);
     }
     if (!shown) return;
     Floor* floors[2];

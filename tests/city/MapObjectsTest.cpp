@@ -160,7 +160,8 @@ TEST(SampleMapObjects, EachCityHasItsObjectsWithNoMessage) {
     ASSERT_NE(north, nullptr);
     Counts n = counts(*north);
     n.road_cells = 0;
-    EXPECT_EQ(n, (Counts{10, 10, 0, 1, 0, 1, 1, 0, 1, 0, 14}));
+    // North Road crossing Bay Road, the player's Bayview Kitchen, two lamps, two trees, a bench.
+    EXPECT_EQ(n, (Counts{18, 18, 0, 3, 1, 1, 1, 0, 2, 8, 26}));
     for (const char* menu : {"MainMenu1.MAP", "MainMenu2.MAP", "MainMenu3.MAP"}) {
         City* m = city_array.get_city(city_array.create_city(menu));
         ASSERT_NE(m, nullptr) << menu;
@@ -343,7 +344,7 @@ TEST(SampleMapObjects, SandboxSitesGoAtAScenarioStart) {
 // rows that exist; the maps name only records of the catalogue (no message above).
 TEST(SampleMapObjects, TheCatalogueNamesOnlyWhatTheDataHolds) {
     SampleWorld world;
-    ASSERT_EQ(map_item_res.count, 20);
+    ASSERT_EQ(map_item_res.count, 21);
     std::map<int, int> per_kind;
     for (int32_t i = 1; i <= map_item_res.count; ++i) {
         MapItemRecord* r = map_item_res.get(i);
@@ -371,7 +372,7 @@ TEST(SampleMapObjects, TheCatalogueNamesOnlyWhatTheDataHolds) {
         }
         if (const MapItemStreetLight* l = r->as_street_light()) EXPECT_NE(l->street_light_kind, 0);
     }
-    EXPECT_EQ(per_kind, (std::map<int, int>{{1, 3}, {2, 5}, {3, 3}, {4, 3}, {5, 2}, {6, 3}, {7, 1}}));
+    EXPECT_EQ(per_kind, (std::map<int, int>{{1, 3}, {2, 6}, {3, 3}, {4, 3}, {5, 2}, {6, 3}, {7, 1}}));
     EXPECT_EQ(road_name_res.rec_count, 4);
     EXPECT_STREQ(road_name_res.get_name(road_name_res.find("NORTHRD")), "North Road");
 }

@@ -147,6 +147,9 @@ TEST_F(Roads, TrafficLightsStandAtTheirWorldPointsFacingTheModelAnglePlusTheHead
     RoadPiece* x = piece(CROSSING, 100, 200, quarter);
     const TrafficLight* light = traffic_light_array.get(x->traffic_light_ids[0]);
     ASSERT_NE(light, nullptr);
+    // The slot's type names the light's model in the traffic-light table, not the road's.
+    EXPECT_EQ(light->model, x->road_model->light_slots[0].type);
+    EXPECT_EQ(light->model, int16_t(light->kind));
     const D3DVECTOR w = x->world_point(-12, 0, 5);
     EXPECT_NEAR(light->x, w.x, 1e-3);
     EXPECT_NEAR(light->y, w.y, 1e-3);

@@ -20,6 +20,7 @@
 #include "scene/Billboard.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
+#include "shell/Sys.h"
 #include "screens/front/FrontFixture.h"
 #include "traffic/Car.h"
 #include "traffic/CarArray.h"
@@ -282,6 +283,8 @@ protected:
         group_array.add(1, "Player", "P", Color{});
         group_array.add(3, "Computer", "C", Color{});
         room_res.init();
+        // The door kinds' clip sets, loaded before the items as the game loads them.
+        animation_res.init();
         item_res.init();
         firm_upgrade_item_res.init();
         upgrade_item_array.init();
@@ -290,6 +293,7 @@ protected:
         upgrade_item_array.deinit();
         firm_upgrade_item_res.deinit();
         item_res.deinit();
+        animation_res.deinit();
         room_res.deinit();
         group_array.deinit();
     }
@@ -333,10 +337,41 @@ TEST_F(SampleBuildings, ThePlayersEntranceDoorIsDrawnAndAComputerRunOnesIsNot) {
     EXPECT_EQ(actor->owner, door);
     EXPECT_NE(actor->sector, nullptr);
     EXPECT_EQ(actors_of(green_door), 0) << "a computer-run restaurant's door is not drawn";
-    // The door plays its clips on its animated model, and that model draws nothing where its
-    // actor stands: a known fault of the sample door, kept visible here as a skip.
-    if (!drawn_at(actor, centre_of(actor), 3))
-        GTEST_SKIP() << "the bistro's animated entrance door draws no pixels at its actor";
+    // The door's clips are the set its kind names; none plays yet, so it stands closed.
+    ASSERT_NE(actor->anim_set, nullptr);
+    EXPECT_EQ(actor->anim_set, animation_res.find_anim("DOOR", nullptr, nullptr, false));
+    EXPECT_TRUE(drawn_at(actor, centre_of(actor), 3)) << "the bistro's entrance door";
+}
+
+// From the street the door shows the clip of its state, also when its actor is made while it
+// stands open: the open leaf covers other pixels than the closed one. The game clock runs
+// between the frames, as the pose follows it.
+TEST_F(SampleBuildings, FromTheStreetTheDoorShowsTheClipOfItsState) {
+    Firm* bistro = firm_named("CORNERB");
+    ASSERT_NE(bistro, nullptr);
+    ItemDoor* door = bistro->get_entrance_door();
+    ASSERT_NE(door, nullptr);
+    sys.game_time_ms = 10000;
+    door->door_state = ItemDoor::OPEN;
+    door->state_time = sys.game_time_ms;
+    frame_at({2048, 2048, 0});
+    Actor* actor = BaseView::get_actor(door->actor_id);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_STREQ(actor->anim.name, "dopened");
+    const D3DVECTOR at = centre_of(actor);
+    sys.game_time_ms += 1000;
+    frame_at(at);
+    const std::vector<uint32_t> open = around(at, 12);
+
+    door->door_state = ItemDoor::CLOSED;
+    door->state_time = sys.game_time_ms;
+    sys.game_time_ms += 1000;
+    frame_at(at);
+    EXPECT_STREQ(actor->anim.name, "idle");
+    sys.game_time_ms += 1000;
+    frame_at(at);
+    EXPECT_NE(around(at, 12), open) << "the leaf swung shut";
+    sys.game_time_ms = 0;
 }
 
 TEST_F(SampleBuildings, ThePlaceBuildingsAreDrawn) {

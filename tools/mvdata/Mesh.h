@@ -9,8 +9,9 @@
 //   material TEX                     starts a material block using table position TEX (-1 none)
 //   ambient|diffuse|specular|emissive R G B [A]   its colours, components 0.0 to 1.0
 //   v X Y Z NX NY NZ U V [c R G B] [b BONE WEIGHT]...   a vertex of the block
-//   f A B C                          version 50: a face of the block's vertices
-//   strip I0 I1 I2 ...               500/501: the block's strip
+//   f A B C                          a face of the block's vertices (500/501: written as
+//                                    the block's strip, joined by faces of no area)
+//   strip I0 I1 I2 ...               500/501: the block's strip (instead of faces)
 //   scale S                          positions and bounds in units of S (before the first
 //                                    vertex): sources drawn in cells of the storey say 16
 //   up y                             the source stands on its y axis and faces -z (before the
@@ -222,6 +223,19 @@ inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
         b *= m.scale;
     if (m.y_up) y_up_to_z_up(m.bounds);
     if (m.animated && !m.bones) throw BuildError(file, "an animated record needs \"bones\"");
+    // A block draws from one list of triangles: faces for version 50, for 500 and 501 either
+    // a strip or faces (written as a strip), never both.
+    auto check_triangles = [&](const std::vector<MeshSource::Block>& blocks) {
+        for (const MeshSource::Block& b : blocks) {
+            if (m.version == 50 && !b.strip.empty())
+                throw BuildError(file, "a version-50 record takes faces (\"f\"), not \"strip\"");
+            if (m.version != 50 && !b.strip.empty() && !b.faces.empty())
+                throw BuildError(file, "a block has a strip or faces, not both");
+        }
+    };
+    check_triangles(m.blocks);
+    for (const std::vector<MeshSource::Block>& level : m.levels)
+        check_triangles(level);
     for (const MeshSource::Tag& t : m.tags)
         if (t.values.size() != m.blocks.size() * (t.number == 6 ? 8 : 1))
             throw BuildError(file, t.number == 6 ? "the specmap tag has eight values per material"
@@ -281,7 +295,29 @@ inline std::vector<uint8_t> mesh_v50(const MeshSource& m, const std::filesystem:
     return bytes;
 }
 
-inline void mesh_block(MeshBytes& w, const MeshSource& m, const MeshSource::Block& b, bool head, bool level) {
+// The strip a version-500/501 block is written with: its own, or its faces one after the
+// other, joined by triangles of no area (the readers drop them). Each face starts at an even
+// place of the strip, so that it keeps its winding.
+inline std::vector<uint16_t> block_strip(const MeshSource::Block& b) {
+    std::vector<uint16_t> strip = b.strip;
+    for (size_t k = 0; k + 2 < b.faces.size(); k += 3) {
+        const uint16_t a = b.faces[k], f1 = b.faces[k + 1], f2 = b.faces[k + 2];
+        if (!strip.empty()) {
+            strip.push_back(strip.back());
+            strip.push_back(a);
+            if (strip.size() % 2 == 0) strip.push_back(a);
+        } else {
+            strip.push_back(a);
+        }
+        strip.push_back(f1);
+        strip.push_back(f2);
+    }
+    return strip;
+}
+
+inline void mesh_block(MeshBytes& w, const MeshSource& m, const MeshSource::Block& b_in, bool head, bool level) {
+    MeshSource::Block b = b_in;
+    b.strip = block_strip(b_in);
     w.i32(b.strip.empty() ? 0 : int32_t(b.strip.size()) - 2);
     w.i32(int32_t(b.vertices.size()));
     if (head) {
