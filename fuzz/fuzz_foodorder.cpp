@@ -13,13 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         File file;
         if (!file.file_open("ORDER.SAV", 0)) return;
         const bool lifts = in.selector % 2;
-        const int32_t ok = lifts ? food_lift_array.read(&file) : food_order_array.read(&file);
+        const int32_t ok = lifts ? food_lift_array.read_save(&file) : food_order_array.read(&file);
         file.file_close();
         if (ok) {
             File out;
             out.file_create("ORDER.OUT", 0);
             if (lifts)
-                food_lift_array.write(&out);
+                food_lift_array.write_save(&out);
             else
                 food_order_array.write(&out);
         }

@@ -1,14 +1,15 @@
 // The saved sections of the chains, the firm list, the companies, the units, the rooms, the
-// placed item sets, the staff table, the special customers and the performance groups, each
-// read from bytes into an empty game. The selector names the section (18, 19, 20, 22, 23, 24,
-// 37, 39 or 41; any other value picks one in turn). What is taken is written again, checked
-// to give the same bytes once more, and released as the end of a game does.
+// placed item sets, the food lifts, the staff table, the special customers and the performance
+// groups, each read from bytes into an empty game. The selector names the section (18, 19, 20,
+// 22, 23, 24, 32, 37, 39 or 41; any other value picks one in turn). What is taken is written
+// again, checked to give the same bytes once more, and released as the end of a game does.
 #include "FuzzSupport.h"
 #include "core/File.h"
 #include "firm/CompanySave.h"
 #include "firm/FirmArray.h"
 #include "firm/FranchiseArray.h"
 #include "firm/GroupArray.h"
+#include "food/FoodLiftArray.h"
 #include "food/RandCust.h"
 #include "interior/Room.h"
 #include "interior/RoomArray.h"
@@ -24,10 +25,11 @@
 #include "unit/UnitArraySave.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
-constexpr int SECTIONS[] = {18, 19, 20, 22, 23, 24, 37, 39, 41};
+constexpr int SECTIONS[] = {18, 19, 20, 22, 23, 24, 32, 37, 39, 41};
 
 void set_up() {
     fuzz_enter_game_folder();
@@ -55,12 +57,14 @@ int32_t section_io(int section, File* f, bool write) {
         return write ? write_room_array_save(f) : read_room_array_save(f);
     case 24:
         return write ? placed_item_set_array.write_save(f) : placed_item_set_array.read_save(f);
+    case 32:
+        return write ? food_lift_array.write_save(f) : food_lift_array.read_save(f);
     case 37:
         return write ? int32_t(staff_res.write(f)) : int32_t(staff_res.read(f));
     case 39:
-        return write ? rand_cust.write(f) : rand_cust.read(f);
+        return write ? rand_cust.write_save(f) : rand_cust.read_save(f);
     default:
-        return write ? perform_group_array.write(f) : perform_group_array.read(f);
+        return write ? perform_group_array.write_save(f) : perform_group_array.read_save(f);
     }
 }
 
@@ -87,6 +91,7 @@ void end_game() {
     firm_array.deinit();
     perform_group_array.clear();
     rand_cust.deinit();
+    food_lift_array.deinit();
     inventory_array.free_all();
     staff_res.records.assign(120, StaffInfo{});
 }
@@ -96,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (set_up(), end_game(), true);
     (void)ready;
     const FuzzInput in = fuzz_split(data, size);
-    int section = SECTIONS[in.selector % 9];
+    int section = SECTIONS[in.selector % std::size(SECTIONS)];
     for (int s : SECTIONS)
         if (s == in.selector) section = s;
     fuzz_write("SECTION.SAV", in.data, in.size);

@@ -3,7 +3,6 @@
 #include "firm/Firm.h"
 #include "food/FoodLiftArray.h"
 #include "food/FoodOrder.h"
-#include "food/FoodRecordIo.h"
 #include "interior/Occupier.h"
 #include "interior/OccupierArray.h"
 #include "item/ItemArray.h"
@@ -47,24 +46,6 @@ bool FoodLift::is_busy() const {
     return false;
 }
 
-void FoodLift::write_fields(RecordOut& out) const {
-    out.put(id);
-    out.put(firm);
-    out.put(int32_t(items.size()));
-    for (int32_t item : items)
-        out.put(item);
-}
-
-std::unique_ptr<FoodLift> FoodLift::read_fields(RecordIn& in) {
-    auto lift = std::make_unique<FoodLift>();
-    lift->id = in.get<int16_t>();
-    lift->firm = in.get<int16_t>();
-    const int32_t count = in.get_count(4, 1000);
-    for (int32_t n = 0; n < count; ++n)
-        lift->items.push_back(in.get<int32_t>());
-    return in.ok ? std::move(lift) : nullptr;
-}
-
 int16_t FoodLiftArray::add(int32_t firm) {
     auto lift = std::make_unique<FoodLift>();
     FoodLift* added = lift.get();
@@ -85,20 +66,4 @@ void FoodLiftArray::remove(int32_t n) {
                 break;
             }
     slots.remove(n);
-}
-
-int32_t FoodLiftArray::write(File* file) const {
-    return write_slot_section(file, slots, [](const FoodLift& l, RecordOut& out) { l.write_fields(out); });
-}
-
-int32_t FoodLiftArray::read(File* file) {
-    FoodSlots<FoodLift> staged;
-    const bool ok = read_slot_section(file, staged, "the food lifts", [](RecordIn& in, int32_t n) {
-        std::unique_ptr<FoodLift> l = FoodLift::read_fields(in);
-        if (l && l->id != n) l.reset();
-        return l;
-    });
-    if (!ok) return 0;
-    slots = std::move(staged);
-    return 1;
 }

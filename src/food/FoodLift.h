@@ -5,9 +5,8 @@
 #include <memory>
 #include <vector>
 
+class File;
 class ItemFoodLift;
-class RecordIn;
-class RecordOut;
 
 class FoodLift {
 public:
@@ -27,6 +26,8 @@ public:
     // Orders wait on it, or someone uses one of its parts.
     bool is_busy() const;
 
-    void write_fields(RecordOut& out) const;
-    static std::unique_ptr<FoodLift> read_fields(RecordIn& in);
+    // The saved record: a 4-byte chunk of its number and restaurant, then its part list in the
+    // array file form. `read` changes the lift only when the whole record is read; 1 or 0.
+    int32_t write(File* file) const;
+    int32_t read(File* file);
 };

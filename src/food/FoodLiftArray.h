@@ -27,9 +27,11 @@ public:
     void deinit() { slots.clear(); }
     void load_settings() { FoodLift::read_class_settings(); }
 
-    int32_t write(File* file) const;
-    // Refuses a damaged section with a message naming the file and leaves the array as it was.
-    int32_t read(File* file);
+    // The saved section: an int16 slot count, per slot its empty flag and the lift's record, then
+    // the freed numbers. A damaged section is refused with a message naming the file and the
+    // array is left as it was; 1 or 0.
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
 
 private:
     FoodSlots<FoodLift> slots;

@@ -42,6 +42,13 @@ struct RandCustEvent {
     uint8_t state = FREE;
     std::vector<int16_t> ingredients;
     std::vector<RandCustIngredient> batches;
+
+    // The saved record: a chunk of the 37 packed bytes up to `state`, the ingredient list in the
+    // array file form, an int16 chunk of the batch count and one 10-byte chunk per batch, the
+    // last batch first. Read back, each batch takes its own place again, so the list keeps its
+    // order. `read` fills a fresh record; 1 or 0.
+    int32_t write(File* file) const;
+    int32_t read(File* file);
 };
 
 // Every event record, numbered from 1.
@@ -100,10 +107,12 @@ public:
 
     RandCustEvent* get_event(int32_t n) const { return events.get(n); }
 
-    // The saved section, in one order for writing and reading. A damaged section is refused
-    // with a message naming the saved game and nothing changes; 1 or 0.
-    int32_t write(File* file) const;
-    int32_t read(File* file);
+    // The saved section: the 40 bytes of the script totals, the distribution and the two pick
+    // lists in the array file form, an int16 chunk of the event count and each event's record.
+    // A damaged section is refused with a message naming the saved game and nothing changes;
+    // 1 or 0.
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
 
 private:
     void apply_key(const char* key, const char* value, RandCustEvent* event, const char* member_name);

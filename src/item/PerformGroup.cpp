@@ -6,7 +6,6 @@
 #include "audio/SoundRes.h"
 #include "firm/Firm.h"
 #include "firm/FirmTuning.h"
-#include "food/FoodRecordIo.h"
 #include "game/GameTime.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
@@ -239,44 +238,4 @@ void PerformGroup::release() {
     remove_units();
     units.clear();
     stop_music();
-}
-
-void PerformGroup::write_save(RecordOut& out) const {
-    out.put(recno);
-    out.put(type);
-    out.put(occupier_recno);
-    out.put(stage_item);
-    out.put(pay_rate);
-    out.put(appeal);
-    out.put(flags);
-    out.put(show_start);
-    out.put(show_end);
-    out.put(last_pay_day);
-    out.put(last_pay_minute);
-    out.put(pay_due);
-    out.put(int32_t(units.size()));
-    for (int16_t u : units)
-        out.put(u);
-}
-
-bool PerformGroup::read_save(RecordIn& in) {
-    recno = in.get<int16_t>();
-    type = in.get<int16_t>();
-    occupier_recno = in.get<int16_t>();
-    stage_item = in.get<int16_t>();
-    pay_rate = in.get<float>();
-    appeal = in.get<float>();
-    flags = in.get<uint8_t>();
-    show_start = in.get<float>();
-    show_end = in.get<float>();
-    last_pay_day = in.get<int32_t>();
-    last_pay_minute = in.get<float>();
-    pay_due = in.get<float>();
-    // The music does not survive a load: it starts again when the group is next processed.
-    music_channel = 0;
-    const int32_t count = in.get_count(2, 0x7FFF);
-    units.clear();
-    for (int32_t i = 0; i < count && in.ok; ++i)
-        units.push_back(in.get<int16_t>());
-    return in.done();
 }

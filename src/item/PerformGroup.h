@@ -9,8 +9,6 @@
 class File;
 class Firm;
 class ItemStage;
-class RecordIn;
-class RecordOut;
 struct PerformGroupType;
 
 class PerformGroup {
@@ -56,9 +54,11 @@ public:
     // What it has earned today and is owed.
     float get_daily_pay() const { return pay_due; }
 
-    // Its saved fields and unit list.
-    void write_save(RecordOut& out) const;
-    bool read_save(RecordIn& in);
+    // The saved record: a chunk of the 41 bytes from `recno` to `music_channel` (stored 0:
+    // the music starts again when the group is next processed), then its unit list in the
+    // array file form. `read` fills a fresh group; 1 or 0.
+    int32_t write(File* file) const;
+    int32_t read(File* file);
 
 private:
     void update_flags();

@@ -23,10 +23,12 @@ public:
     void del(int32_t n);
     void clear();
 
-    // The saved section: the slot count, then one record per slot. A damaged section is
-    // refused with a message naming the saved game and the array is left as it was; 1 or 0.
-    int32_t write(File* file) const;
-    int32_t read(File* file);
+    // The saved section: an int16 slot count, per slot its empty flag and the group's record,
+    // then the freed-slot queue (empty: the first empty slot is the next taken). A damaged
+    // section is refused with a message naming the saved game and the array is left as it
+    // was; 1 or 0.
+    int32_t write_save(File* file) const;
+    int32_t read_save(File* file);
 };
 
 extern PerformGroupArray perform_group_array;

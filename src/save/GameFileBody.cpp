@@ -1,11 +1,8 @@
 // The body of a saved game: 43 sections in a fixed order, each behind a marker chunk, and a
-// final marker. Each row names the object and its reader and writer; an object that keeps no
-// saved record of its own writes the form of an empty array, so files keep the final layout
-// from the start and the row changes only when its owner learns to save.
+// final marker. Each row names the object and its reader and writer.
 #include "city/CityArray.h"
 #include "city/CityBoxArray.h"
 #include "city/DecorArray.h"
-#include "core/DynArrayB.h"
 #include "core/File.h"
 #include "firm/CompanySave.h"
 #include "firm/FranchiseArray.h"
@@ -39,7 +36,6 @@
 #include "item/ItemArray.h"
 #include "item/MysItemArray.h"
 #include "save/GameFile.h"
-#include "save/SaveArray.h"
 #include "screens/front/LoadingProgress.h"
 #include "shell/Sys.h"
 #include "traffic/CarArray.h"
@@ -51,17 +47,6 @@
 #include "traffic/WalkerArray.h"
 
 namespace {
-// Nothing of the object is kept yet: an array with no slots and an empty queue.
-int32_t write_not_kept(File* file) {
-    DynArrayB none(sizeof(void*), 1, 0, 0);
-    return write_array_section(file, none, SaveRecordForm{});
-}
-
-int32_t read_not_kept(File* file) {
-    DynArrayB none(sizeof(void*), 1, 0, 0);
-    return read_array_section(file, none, SaveRecordForm{});
-}
-
 struct Section {
     const char* object;
     int32_t (*read)(File* file);
@@ -105,7 +90,8 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
     {"city-box array", [](File* f) { return city_box_array.read_save(f); }, [](File* f) { return city_box_array.write_save(f); }},
     {"OpinionArray", [](File* f) { return opinion_array.read_save(f); }, [](File* f) { return opinion_array.write_save(f); }},
     {"WalkerEmitterArray", [](File* f) { return walker_emitter_array.read_save(f); }, [](File* f) { return walker_emitter_array.write_save(f); }},
-    {"food-lift array", [](File* f) { return food_lift_array.read(f); }, [](File* f) { return food_lift_array.write(f); }},
+    {"food-lift array", [](File* f) { return food_lift_array.read_save(f); },
+     [](File* f) { return food_lift_array.write_save(f); }},
     {"message array", [](File* f) { return message_array.read_save(f); }, [](File* f) { return message_array.write_save(f); }},
     {"FirmUpgradeArray", [](File* f) { return upgrade_item_array.read_file(f); },
      [](File* f) { return upgrade_item_array.write_file(f); }},
@@ -113,10 +99,11 @@ const Section SECTIONS[GameFile::SECTION_COUNT] = {
     {"award_array", [](File* f) { return award_array.read_save(f); }, [](File* f) { return award_array.write_save(f); }},
     {"staff_res", [](File* f) { return int32_t(staff_res.read(f)); }, [](File* f) { return int32_t(staff_res.write(f)); }},
     {"PopRank", [](File* f) { return pop_rank.read_save(f); }, [](File* f) { return pop_rank.write_save(f); }},
-    {"special-customer array", [](File* f) { return rand_cust.read(f); }, [](File* f) { return rand_cust.write(f); }},
+    {"special-customer array", [](File* f) { return rand_cust.read_save(f); },
+     [](File* f) { return rand_cust.write_save(f); }},
     {"tips array", [](File* f) { return tips_array.read_save(f); }, [](File* f) { return tips_array.write_save(f); }},
-    {"performance-group array", [](File* f) { return perform_group_array.read(f); },
-     [](File* f) { return perform_group_array.write(f); }},
+    {"performance-group array", [](File* f) { return perform_group_array.read_save(f); },
+     [](File* f) { return perform_group_array.write_save(f); }},
     {"campaign_var_array", [](File* f) { return int32_t(campaign_var_array.read_file(f)); },
      [](File* f) { return int32_t(campaign_var_array.write_file(f)); }},
     {"mysterious-item array", [](File* f) { return mysterious_item_array.read_save(f); },

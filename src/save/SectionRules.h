@@ -2,11 +2,14 @@
 // What the section readers and writers of the world's arrays share: the refusal that names the
 // saved game, the freed-slot queue of arrays that reuse no slots by time (written as an empty
 // queue; a queue read back may only name empty slots) and the slot count of 16 or 32 bits.
+#include "core/DynArray.h"
 #include "core/ErrorReport.h"
 #include "core/File.h"
 #include "save/SaveIdTable.h"
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace save_io {
@@ -108,6 +111,27 @@ int32_t read_slots(File* file, std::vector<T*>& slots, std::vector<int32_t>& fre
     slots = std::move(staged);
     freed = std::move(queue);
     return 1;
+}
+
+// A list kept in a record in the array file form: the 32-byte header chunk of a growable array
+// of `grow_step` and, when it holds any, one chunk of its elements.
+template <class T> bool write_list_form(File* file, const std::vector<T>& list, int32_t grow_step) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    DynArray array(int32_t(sizeof(T)), grow_step, 0);
+    for (const T& value : list)
+        array.add(&value);
+    return array.write_file(file) != 0;
+}
+
+// Reads such a list of elements of T's size into `list`; false for a damaged header, elements of
+// another size, more than `max` elements or a cut-off chunk. `list` changes only on success.
+template <class T> bool read_list_form(File* file, std::vector<T>& list, int32_t max) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    DynArray array(int32_t(sizeof(T)), 1, 0);
+    if (!array.read_file(file) || array.count > max) return false;
+    list.assign(size_t(array.count), T{});
+    if (array.count) std::memcpy(list.data(), array.data, size_t(array.count) * sizeof(T));
+    return true;
 }
 
 } // namespace save_io

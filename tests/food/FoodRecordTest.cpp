@@ -66,8 +66,8 @@ protected:
                  [](File* f) { return food_menu_array.read(f); }, 1},
                 {"orders", [](File* f) { return food_order_array.write(f); },
                  [](File* f) { return food_order_array.read(f); }, 1},
-                {"lifts", [](File* f) { return food_lift_array.write(f); },
-                 [](File* f) { return food_lift_array.read(f); }, 7}};
+                {"lifts", [](File* f) { return food_lift_array.write_save(f); },
+                 [](File* f) { return food_lift_array.read_save(f); }, 1}};
     }
 };
 } // namespace
@@ -89,10 +89,12 @@ TEST_F(Records, EverySectionRoundTrips) {
     section_kit::corpus("recipearray", 0, "recipes", saved[1]);
     section_kit::corpus("foodorder", 0, "orders", saved[3]);
     section_kit::corpus("foodmenu", 0, "menu", saved[2]);
-    for (size_t i = 0; i < saved.size(); ++i)
-        if (std::string(sections()[i].name) != "orders") // see below: the order did not stand
-            EXPECT_EQ(save(sections()[i].write), saved[i])
-                << sections()[i].name << " writes the same bytes again";
+    section_kit::corpus("foodorder", 1, "lifts", saved[4]);
+    for (size_t i = 0; i < saved.size(); ++i) {
+        if (std::string(sections()[i].name) != "orders") { // see below: the order did not stand
+            EXPECT_EQ(save(sections()[i].write), saved[i]) << sections()[i].name << " writes the same bytes again";
+        }
+    }
 
     const Recipe* soup = recipe_array.get(1);
     ASSERT_NE(soup, nullptr);
@@ -167,7 +169,7 @@ TEST_F(Records, TheFuzzSeedsAreAccepted) {
         {"foodmenu/menu", [](File* f) { return food_menu_array.read(f); }},
         {"foodmenu/empty-menu", [](File* f) { return food_menu_array.read(f); }},
         {"foodorder/orders", [](File* f) { return food_order_array.read(f); }},
-        {"foodorder/lifts", [](File* f) { return food_lift_array.read(f); }},
+        {"foodorder/lifts", [](File* f) { return food_lift_array.read_save(f); }},
     };
     for (const Seed& s : seeds) {
         std::ifstream in(corpus / s.file, std::ios::binary);

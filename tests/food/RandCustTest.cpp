@@ -199,17 +199,17 @@ TEST_F(RandCustTest, TheSavedSectionRoundTripsInItsOrderAndDamageIsRefused) {
     rand_cust.older_picks = {1};
     rand_cust.get_event(1)->state = RandCustEvent::USED;
     section_kit::Stream stream;
-    const std::vector<uint8_t> bytes = stream.write([](File* f) { return rand_cust.write(f); });
+    const std::vector<uint8_t> bytes = stream.write([](File* f) { return rand_cust.write_save(f); });
     ASSERT_FALSE(bytes.empty());
 
     std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 2);
     platform_message_box_reset_log();
-    EXPECT_EQ(stream.read(cut, [](File* f) { return rand_cust.read(f); }), 0);
+    EXPECT_EQ(stream.read(cut, [](File* f) { return rand_cust.read_save(f); }), 0);
     EXPECT_NE(platform_message_box_last_text().find("SECTION"), std::string::npos);
     EXPECT_EQ(rand_cust.events.size(), 2) << "nothing changed";
 
     rand_cust.deinit();
-    ASSERT_EQ(stream.read(bytes, [](File* f) { return rand_cust.read(f); }), 1);
+    ASSERT_EQ(stream.read(bytes, [](File* f) { return rand_cust.read_save(f); }), 1);
     EXPECT_EQ(rand_cust.distribution, (std::vector<float>{40, 60}));
     EXPECT_EQ(rand_cust.script_totals[RandCust::CHEF_JOIN - 1], 2);
     EXPECT_EQ(rand_cust.current_picks, (std::vector<int16_t>{2}));
@@ -227,5 +227,5 @@ TEST_F(RandCustTest, TheSavedSectionRoundTripsInItsOrderAndDamageIsRefused) {
     EXPECT_EQ(buy->salary, 700);
 
     // The same bytes written again: one order for both ways.
-    EXPECT_EQ(stream.write([](File* f) { return rand_cust.write(f); }), bytes);
+    EXPECT_EQ(stream.write([](File* f) { return rand_cust.write_save(f); }), bytes);
 }

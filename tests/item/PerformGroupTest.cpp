@@ -237,7 +237,7 @@ TEST_F(Hired, TheSavedSectionRoundTripsAndDamageIsRefusedNamingTheSave) {
     perform_group_array.del(2); // an empty slot in between
     perform_group_array.get(3)->pay_due = 12.5f;
     section_kit::Stream stream;
-    const std::vector<uint8_t> bytes = stream.write([](File* f) { return perform_group_array.write(f); });
+    const std::vector<uint8_t> bytes = stream.write([](File* f) { return perform_group_array.write_save(f); });
     ASSERT_FALSE(bytes.empty());
     const std::vector<int16_t> units = g->units;
     const float start = g->show_start;
@@ -245,13 +245,13 @@ TEST_F(Hired, TheSavedSectionRoundTripsAndDamageIsRefusedNamingTheSave) {
     // Nothing of a damaged section is taken: a record cut short, then a unit count past its bytes.
     std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 3);
     platform_message_box_reset_log();
-    EXPECT_EQ(stream.read(cut, [](File* f) { return perform_group_array.read(f); }), 0);
+    EXPECT_EQ(stream.read(cut, [](File* f) { return perform_group_array.read_save(f); }), 0);
     EXPECT_NE(platform_message_box_last_text().find("SECTION"), std::string::npos)
         << platform_message_box_last_text();
     EXPECT_EQ(perform_group_array.get(1), g) << "the array is left as it was";
 
     perform_group_array.clear();
-    ASSERT_EQ(stream.read(bytes, [](File* f) { return perform_group_array.read(f); }), 1);
+    ASSERT_EQ(stream.read(bytes, [](File* f) { return perform_group_array.read_save(f); }), 1);
     ASSERT_EQ(perform_group_array.size(), 3);
     EXPECT_EQ(perform_group_array.get(2), nullptr);
     const PerformGroup* back = perform_group_array.get(1);

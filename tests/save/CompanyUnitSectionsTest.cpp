@@ -599,8 +599,8 @@ TEST_F(Sections, SpecialCustomersAndPerformanceGroupsSaveTheSameTwice) {
         e->ingredients = {int16_t(4 * n), 2};
     }
     rand_cust.older_picks = {2};
-    const auto write_cust = [](File* f) { return rand_cust.write(f); };
-    const auto read_cust = [](File* f) { return rand_cust.read(f); };
+    const auto write_cust = [](File* f) { return rand_cust.write_save(f); };
+    const auto read_cust = [](File* f) { return rand_cust.read_save(f); };
     ASSERT_EQ(rand_cust.events.size(), 3);
     const std::vector<uint8_t> cust = round_trip(write_cust, read_cust);
     EXPECT_EQ(rand_cust.current_picks, (std::vector<int16_t>{3, 1, 2})) << "in the order saved";
@@ -612,8 +612,8 @@ TEST_F(Sections, SpecialCustomersAndPerformanceGroupsSaveTheSameTwice) {
         g->recno = int16_t(n), g->type = int16_t(n + 1), g->units = {int16_t(n + 10), int16_t(n + 20)};
         perform_group_array.groups.push_back(g);
     }
-    const auto write_groups_41 = [](File* f) { return perform_group_array.write(f); };
-    const auto read_groups_41 = [](File* f) { return perform_group_array.read(f); };
+    const auto write_groups_41 = [](File* f) { return perform_group_array.write_save(f); };
+    const auto read_groups_41 = [](File* f) { return perform_group_array.read_save(f); };
     const std::vector<uint8_t> groups = round_trip(write_groups_41, read_groups_41);
     ASSERT_EQ(perform_group_array.size(), 2);
     EXPECT_EQ(perform_group_array.get(2)->units, (std::vector<int16_t>{12, 22}));

@@ -278,6 +278,28 @@ TEST_F(WholeFileDamage, EachDamagedSectionFallsBackToAFreshGameWithTheFileUnchan
              b.resize(b.size() - 40);
              return b;
          }()},
+        // Sections 32, 39 and 41 written whole in their forms, each with one fault.
+        {"a food lift numbered for another slot", 32,
+         [] {
+             const int16_t lift[2] = {2, 1};
+             return Bytes().chunk_of<int16_t>(1).chunk_of<uint8_t>(0).chunk(lift, 4).dyn_array(0, 2, 0, 0, 4, nullptr).no_queue().b;
+         }()},
+        {"a special customer count of -1", 39,
+         [] {
+             const int32_t totals[10] = {};
+             return Bytes()
+                 .chunk(totals, 40)
+                 .dyn_array(0, 10, 0, 0, 4, nullptr)
+                 .dyn_array(0, 5, 0, 0, 2, nullptr)
+                 .dyn_array(0, 5, 0, 0, 2, nullptr)
+                 .chunk_of<int16_t>(-1)
+                 .b;
+         }()},
+        {"a performance group of 4-byte performers", 41,
+         [] {
+             uint8_t group[41] = {1}; // recno 1
+             return Bytes().chunk_of<int16_t>(1).chunk_of<uint8_t>(0).chunk(group, 41).dyn_array(0, 5, 0, 0, 4, nullptr).no_queue().b;
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
