@@ -1,8 +1,8 @@
 // Furnishing the player's restaurant on the whole program over the sample data, as the
-// player does it: the first chapter's Corner Bistro opened at its ground storey, the bottom
-// bar's interior button opens the catalogue bar, and its tools, driven by mouse events heard
-// through the frame loop, sell a chair, move a table set with its place settings to another
-// spot, and draw a room, then remove it again.
+// player does it: the restaurant opened at its ground storey, the bottom bar's interior
+// button opens the catalogue bar, and its tools, driven by mouse events heard through the
+// frame loop, sell a chair and move a table set with its chairs in the first chapter's Corner
+// Bistro, and draw a room, move it and remove it again in a free game's restaurant.
 #include "WholeGame.h"
 #include "city/City.h"
 #include "firm/Firm.h"
@@ -239,7 +239,7 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }
 
-TEST_F(FurnishRoad, ARoomIsDrawnWithADragAndRemovedWithADoubleClick) {
+TEST_F(FurnishRoad, ARoomIsDrawnWithADragMovedAndRemovedWithADoubleClick) {
     open_restaurant(false);
     click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
     ASSERT_TRUE(interior_panel.visible);
@@ -293,11 +293,33 @@ TEST_F(FurnishRoad, ARoomIsDrawnWithADragAndRemovedWithADoubleClick) {
     frame();
     EXPECT_NE(screen_pixel(wx, wy), floor_pixel);
 
+    // The room edit tool: a click selects the room, a second one grabs it, and a click where
+    // the mouse went puts it down with its corner at that cell.
+    click(interior_panel.change_rooms_button);
+    ASSERT_EQ(city_view.mode, CV_MODE_ROOM_ADJUST);
+    click_cell(6, 22);
+    EXPECT_EQ(city_view.room_selected, 1);
+    EXPECT_EQ(city_view.selected_room, room->recno);
+    click_cell(6, 22);
+    EXPECT_EQ(city_view.room_grabbed, 1);
+    int32_t mx = 0, my = 0;
+    cell_point(3, 19, mx, my);
+    hover(mx, my);
+    EXPECT_EQ(city_view.room_move_state, 1) << city_view.edit_message;
+    click_at(mx, my);
+    EXPECT_EQ(city_view.room_grabbed, 0) << city_view.edit_message;
+    EXPECT_EQ(room->x1, 3);
+    EXPECT_EQ(room->y1, 19);
+    EXPECT_EQ(room->x2, 12);
+    EXPECT_EQ(room->y2, 28);
+    EXPECT_EQ(ground->cell(2, 22).type, OPEN) << "the old wall line is open floor again";
+    EXPECT_EQ(ground->cell(3, 22).type, WALL_CAN_SHARE);
+
     // The room delete tool: a double click inside the room removes it.
     click(interior_panel.delete_rooms_button);
     ASSERT_EQ(city_view.mode, CV_MODE_ROOM_DELETE);
     int32_t ix = 0, iy = 0;
-    cell_point(6, 22, ix, iy);
+    cell_point(7, 23, ix, iy);
     hover(ix, iy);
     double_click_at(ix, iy);
     EXPECT_EQ(ground->room_count(), rooms_before) << city_view.edit_message;
