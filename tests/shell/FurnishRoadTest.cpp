@@ -1,0 +1,331 @@
+// Furnishing the player's restaurant on the whole program over the sample data, as the
+// player does it: the restaurant opened at its ground storey, the bottom bar's interior
+// button opens the catalogue bar, and its tools, driven by mouse events heard through the
+// frame loop, sell a chair and move a table set with its chairs in the first chapter's Corner
+// Bistro, and draw a room, move it and remove it again in a free game's restaurant.
+#include "WholeGame.h"
+#include "city/City.h"
+#include "firm/Firm.h"
+#include "game/Tutorial.h"
+#include "interior/Floor.h"
+#include "interior/Room.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
+#include "item/ItemRes.h"
+#include "item/PlacedItemSet.h"
+#include "platform/math/MathLib.h"
+#include "platform/gfx/GfxSurface.h"
+#include "render/Sys3D.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
+#include "script/DialogSystem.h"
+#include "screens/build/InterIn.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/OpMenu.h"
+#include "screens/front/SandBoxP.h"
+#include "screens/front/SelCmp.h"
+#include "screens/hud/BotBar.h"
+#include "shell/InputDevice.h"
+#include "tables/ItemSetRes.h"
+#include "tables/RoomRes.h"
+#include "ui/PopUpWin.h"
+#include "view/CityView.h"
+#include "view/CityViewMove.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+class FurnishRoad : public WholeGame {
+protected:
+    uint32_t input_time = 100000;
+    Firm* restaurant = nullptr;
+    Floor* ground = nullptr;
+
+    // The first chapter started from the title (its first lesson keeps rooms and furniture
+    // sets out of the catalogue), or a free game begun from the sandbox set-up; the player's
+    // two-storey restaurant shown at its ground storey.
+    void open_restaurant(bool chapter) {
+        start_program();
+        main_menu.close();
+        if (chapter) {
+            select_campaign_panel.start(1);
+        } else {
+            sand_box_panel.open();
+            sand_box_panel.cuisine = 1;
+            sand_box_panel.set_player_name("Ana");
+            sand_box_panel.set_company_name("Harbour Kitchens");
+            sand_box_panel.go_to_page_2();
+            sand_box_panel.start_game();
+        }
+        frame();
+        ASSERT_TRUE(cur_game.in_game);
+        City* city = city_view.get_city();
+        for (int32_t f = 1; city && f <= city->get_firm_count(); ++f)
+            if (Firm* firm = city->get_firm(f); firm && firm->group_recno == BotBar::PLAYER_GROUP &&
+                                                !restaurant && firm->get_floor(1) &&
+                                                firm->get_floor(1)->width == 40)
+                restaurant = firm;
+        ASSERT_NE(restaurant, nullptr);
+        city_view.select_occupier(restaurant->recno, 1);
+        city_view.focus_on_occupier(restaurant->recno, true, false);
+        frame();
+        ground = city_view.get_open_floor();
+        ASSERT_EQ(ground, restaurant->get_floor(1));
+        // The greeting read (a click turns its page), the first lesson skipped from the
+        // options menu, and the clock stopped with the bar's play button.
+        for (int32_t i = 0; i < 20 && dialog_system.get_dialog_count() >= 1; ++i)
+            click_at(cur_display_mode.width / 2, cur_display_mode.height / 2);
+        ASSERT_EQ(dialog_system.get_dialog_count(), 0);
+        if (tutorial_state.tutorial_number) {
+            click(bot_menu_bar.bar_buttons[BotBar::OPTIONS]);
+            OpMenu::Row shown[OpMenu::MAX_ROWS];
+            const int32_t n = option_menu.rows(shown);
+            for (int32_t k = 0; k < n; ++k)
+                if (shown[k] == OpMenu::ROW_SAVE) click_at(option_menu.x1 + 60, option_menu.row_top(k) + 16);
+            click(option_menu.skip_window.ok_button);
+            ASSERT_EQ(tutorial_state.tutorial_number, 0);
+        }
+        if (sys.running) click(bot_menu_bar.bar_buttons[BotBar::PLAY]);
+        ASSERT_EQ(sys.running, 0);
+        // Looking down on the storey, the whole of it between the top bar and the catalogue bar.
+        ViewCamera camera;
+        city_view.view3d->get_camera(&camera);
+        D3DVECTOR middle{20 * 16.0f, 16 * 16.0f, 0};
+        point_transform(camera.target, middle, ground->matrix);
+        camera.heading = -1.5707963f, camera.tilt = 1.45f, camera.distance = 1000;
+        camera.pan(0, 120);
+        city_view.view3d->set_camera(&camera);
+        frame();
+    }
+    // The screen point over the middle of a cell of the ground storey.
+    void cell_point(int32_t cx, int32_t cy, int32_t& sx, int32_t& sy) const {
+        D3DVECTOR p{(cx + 0.5f) * 16, (cy + 0.5f) * 16, 0}, w;
+        point_transform(w, p, ground->matrix);
+        float depth = 0;
+        ASSERT_TRUE(city_view.view3d->project(w, &sx, &sy, &depth));
+    }
+    void mouse(EventKind kind, int32_t x, int32_t y, uint32_t at) {
+        InputEvent e = {};
+        e.kind = kind, e.time = at, e.x = x, e.y = y;
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        input_device.push_event(e);
+        frame();
+    }
+    void hover(int32_t x, int32_t y) {
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        frame();
+    }
+    // A press and a release, each heard by a frame; far in time from the last click.
+    void click_at(int32_t x, int32_t y) {
+        input_time += 2000;
+        mouse(EVENT_LEFT_PRESS, x, y, input_time);
+        mouse(EVENT_LEFT_RELEASE, x, y, input_time + 60);
+    }
+    void double_click_at(int32_t x, int32_t y) {
+        click_at(x, y);
+        mouse(EVENT_LEFT_PRESS, x, y, input_time + 150);
+        mouse(EVENT_LEFT_RELEASE, x, y, input_time + 200);
+    }
+    void click_cell(int32_t cx, int32_t cy) {
+        int32_t sx = 0, sy = 0;
+        cell_point(cx, cy, sx, sy);
+        hover(sx, sy);
+        click_at(sx, sy);
+    }
+    // The screen point near a cell where the item itself is under the cursor (its model
+    // need not cover the middle of its cell), as the player finds it by moving the mouse.
+    void point_at_item(const Item& item, int32_t& sx, int32_t& sy) {
+        int32_t cx = 0, cy = 0;
+        cell_point(item.x1, item.y1, cx, cy);
+        for (int32_t r = 0; r <= 24; r += 4)
+            for (int32_t dy = -r; dy <= r; dy += 4)
+                for (int32_t dx = -r; dx <= r; dx += 4) {
+                    hover(cx + dx, cy + dy);
+                    if (item_tools::item_under_cursor(city_view) == &item) {
+                        sx = cx + dx, sy = cy + dy;
+                        return;
+                    }
+                }
+        FAIL() << "the item is under no point near its cell";
+    }
+    void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
+    // A pixel of the last frame's picture as 0xAARRGGBB.
+    static uint32_t screen_pixel(int32_t x, int32_t y) {
+        GfxLockedRect lr{};
+        GfxRect r = {x, y, x + 1, y + 1};
+        uint32_t v = 0;
+        if (sys3d.back_buffer && sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
+            std::memcpy(&v, lr.bits, 4);
+            sys3d.back_buffer->unlock_rect();
+        }
+        return v;
+    }
+    float cash() const { return restaurant->account.assets[ASSET_CASH]; }
+    // The ground storey's items of a record, not on their way out.
+    std::vector<Item*> items_named(const char* name) const {
+        const int32_t id = item_res.find_item(name);
+        std::vector<Item*> found;
+        for (const ItemRef& ref : ground->items)
+            if (Item* it = item_array.get(ref.recno);
+                it && it->item_id == id && !(it->state_flags & Item::REMOVING))
+                found.push_back(it);
+        return found;
+    }
+};
+} // namespace
+
+TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
+    open_restaurant(true);
+    click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
+    ASSERT_TRUE(interior_panel.visible);
+
+    // The delete tool: a double click on the lone chair sells it at its price.
+    click(interior_panel.delete_item_button);
+    ASSERT_EQ(city_view.mode, CV_MODE_ITEM_DELETE);
+    ASSERT_EQ(items_named("CHAIR").size(), 9u) << "four at each table and one alone";
+    const float before_sale = cash();
+    Item* lone = nullptr;
+    for (Item* chair : items_named("CHAIR"))
+        if (!chair->item_set) lone = chair;
+    ASSERT_NE(lone, nullptr);
+    int32_t sx = 0, sy = 0;
+    point_at_item(*lone, sx, sy);
+    double_click_at(sx, sy);
+    EXPECT_FLOAT_EQ(cash() - before_sale, item_res.get_price(item_res.find_item("CHAIR")));
+    EXPECT_EQ(items_named("CHAIR").size(), 8u);
+
+    // The move tool: a click on a table lifts its whole set, sold with it...
+    click(interior_panel.move_item_button);
+    ASSERT_EQ(city_view.mode, CV_MODE_ITEM_MOVE);
+    const float before_move = cash();
+    const int32_t set_id = item_set_res.find_set("TABLE4WOOD");
+    ASSERT_GT(set_id, 0);
+    const float set_price = item_set_res[set_id]->get_price();
+    click_cell(17, 15);
+    ASSERT_EQ(city_view.move_group, 1) << city_view.edit_message;
+    EXPECT_FLOAT_EQ(cash() - before_move, set_price);
+    ASSERT_EQ(items_named("TABLE").size(), 1u);
+    EXPECT_EQ(items_named("CHAIR").size(), 4u);
+    EXPECT_EQ(ground->cell(17, 15).type, OPEN) << "its cells are free at once";
+
+    // ... a right click puts it back where it stood, bought again...
+    input_time += 2000;
+    mouse(EVENT_RIGHT_PRESS, sx, sy, input_time);
+    mouse(EVENT_RIGHT_RELEASE, sx, sy, input_time + 60);
+    ASSERT_EQ(city_view.move_group, 0) << city_view.edit_message;
+    EXPECT_FLOAT_EQ(cash(), before_move);
+    ASSERT_EQ(items_named("TABLE").size(), 2u);
+    EXPECT_EQ(items_named("CHAIR").size(), 8u);
+
+    // ... and, lifted again, a click on free floor puts it down there, its corner at the cell.
+    click_cell(17, 15);
+    ASSERT_EQ(city_view.move_group, 1);
+    click_cell(8, 17);
+    ASSERT_EQ(city_view.move_group, 0) << city_view.edit_message;
+    EXPECT_FLOAT_EQ(cash(), before_move) << "sold at its price and bought again at its price";
+    const std::vector<Item*> tables = items_named("TABLE");
+    ASSERT_EQ(tables.size(), 2u);
+    const Item* moved = tables[0]->x1 < tables[1]->x1 ? tables[0] : tables[1];
+    EXPECT_EQ(moved->x1, 9);
+    EXPECT_EQ(moved->y1, 18);
+    ASSERT_NE(moved->item_set, 0);
+    const PlacedItemSet* set = placed_item_set_array.get(moved->item_set);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->x1, 8);
+    EXPECT_EQ(set->y1, 17);
+    EXPECT_EQ(items_named("CHAIR").size(), 8u) << "its four chairs with it";
+    EXPECT_EQ(ground->cell(17, 15).type, OPEN);
+    EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+}
+
+TEST_F(FurnishRoad, ARoomIsDrawnWithADragMovedAndRemovedWithADoubleClick) {
+    open_restaurant(false);
+    click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
+    ASSERT_TRUE(interior_panel.visible);
+    // The floor's walls-and-floors tab, its rooms, and the men's restroom among them.
+    const auto tab_of = [](const std::vector<Button*>& tabs, int32_t kind) -> Button* {
+        for (Button* b : tabs)
+            if (InterIn::kind_of(b) == kind) return b;
+        return nullptr;
+    };
+    Button* walls = tab_of(interior_panel.main_tabs, 4);
+    ASSERT_NE(walls, nullptr);
+    click(*walls);
+    Button* rooms = tab_of(interior_panel.sub_tabs, InterIn::TYPE_ROOMS);
+    ASSERT_NE(rooms, nullptr);
+    click(*rooms);
+    const int32_t restroom = room_res.find("MENROOM");
+    Button* entry = tab_of(interior_panel.cells, restroom);
+    ASSERT_NE(entry, nullptr);
+    click(*entry);
+    ASSERT_EQ(city_view.mode, CV_MODE_ROOM_BUILD);
+
+    const int32_t rooms_before = ground->room_count();
+    int32_t wx = 0, wy = 0; // a cell of the new room's top wall line
+    cell_point(6, 18, wx, wy);
+    const uint32_t floor_pixel = screen_pixel(wx, wy);
+
+    // The drag: pressed on one corner cell, held while the mouse goes to the other, released.
+    int32_t ax = 0, ay = 0, bx = 0, by = 0;
+    cell_point(2, 18, ax, ay);
+    cell_point(11, 27, bx, by);
+    hover(ax, ay);
+    input_time += 2000;
+    mouse(EVENT_LEFT_PRESS, ax, ay, input_time);
+    EXPECT_EQ(city_view.mode7_state, 1) << "dragging";
+    hover((ax + bx) / 2, (ay + by) / 2);
+    hover(bx, by);
+    EXPECT_EQ(city_view.drag_valid, 1) << city_view.edit_message;
+    mouse(EVENT_LEFT_RELEASE, bx, by, input_time + 400);
+    ASSERT_EQ(ground->room_count(), rooms_before + 1) << city_view.edit_message;
+    const Room* room = ground->get_room(ground->room_count());
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->kind, restroom);
+    EXPECT_EQ(room->x1, 2);
+    EXPECT_EQ(room->y1, 18);
+    EXPECT_EQ(room->x2, 11);
+    EXPECT_EQ(room->y2, 27);
+    // Its walls in the grid, its kind inside, and the wall drawn where the floor showed.
+    EXPECT_EQ(ground->cell(6, 18).type, WALL_CAN_SHARE);
+    EXPECT_EQ(ground->cell(11, 22).type, WALL_CAN_SHARE);
+    EXPECT_EQ(ground->cell(6, 22).room_kind, restroom);
+    frame();
+    EXPECT_NE(screen_pixel(wx, wy), floor_pixel);
+
+    // The room edit tool: a click selects the room, a second one grabs it, and a click where
+    // the mouse went puts it down with its corner at that cell.
+    click(interior_panel.change_rooms_button);
+    ASSERT_EQ(city_view.mode, CV_MODE_ROOM_ADJUST);
+    click_cell(6, 22);
+    EXPECT_EQ(city_view.room_selected, 1);
+    EXPECT_EQ(city_view.selected_room, room->recno);
+    click_cell(6, 22);
+    EXPECT_EQ(city_view.room_grabbed, 1);
+    int32_t mx = 0, my = 0;
+    cell_point(3, 19, mx, my);
+    hover(mx, my);
+    EXPECT_EQ(city_view.room_move_state, 1) << city_view.edit_message;
+    click_at(mx, my);
+    EXPECT_EQ(city_view.room_grabbed, 0) << city_view.edit_message;
+    EXPECT_EQ(room->x1, 3);
+    EXPECT_EQ(room->y1, 19);
+    EXPECT_EQ(room->x2, 12);
+    EXPECT_EQ(room->y2, 28);
+    EXPECT_EQ(ground->cell(2, 22).type, OPEN) << "the old wall line is open floor again";
+    EXPECT_EQ(ground->cell(3, 22).type, WALL_CAN_SHARE);
+
+    // The room delete tool: a double click inside the room removes it.
+    click(interior_panel.delete_rooms_button);
+    ASSERT_EQ(city_view.mode, CV_MODE_ROOM_DELETE);
+    int32_t ix = 0, iy = 0;
+    cell_point(7, 23, ix, iy);
+    hover(ix, iy);
+    double_click_at(ix, iy);
+    EXPECT_EQ(ground->room_count(), rooms_before) << city_view.edit_message;
+    EXPECT_EQ(ground->cell(6, 18).type, OPEN);
+    EXPECT_EQ(ground->cell(6, 22).room_kind, 0);
+    frame();
+    EXPECT_EQ(screen_pixel(wx, wy), floor_pixel) << "the floor shows again";
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
