@@ -1,6 +1,7 @@
 # Run by CTest (a test include file): lists the tests of one test program and adds, for the
 # program, one test that runs them all once, and for each of its tests one test that reports
-# that test's outcome by name. Set before including: exe, prefix, results, runner, env.
+# that test's outcome by name (ctest-check.sh beside the runner). Set before including: exe,
+# prefix, results, runner, env.
 if(NOT EXISTS "${exe}")
   add_test("${prefix}.NOT_BUILT" "${exe}")
   return()
@@ -11,6 +12,8 @@ if(NOT rc EQUAL 0)
   add_test("${prefix}.LIST_FAILED" "${exe}" --gtest_list_tests)
   return()
 endif()
+get_filename_component(checker "${runner}" DIRECTORY)
+set(checker "${checker}/ctest-check.sh")
 add_test("${prefix}.all-tests" "${runner}" run "${exe}" "${results}")
 set_tests_properties("${prefix}.all-tests" PROPERTIES FIXTURES_SETUP "${prefix}" ENVIRONMENT "${env}"
   TIMEOUT 3600)
@@ -30,7 +33,9 @@ foreach(line IN LISTS lines)
     if(name MATCHES "(^|[./])DISABLED_")
       continue()
     endif()
-    add_test("${prefix}.${name}" "${runner}" check "${results}" "${name}")
+    # The outcome files name a parameterised test's '/' as '~'.
+    string(REPLACE "/" "~" outcome "${name}")
+    add_test("${prefix}.${name}" "${checker}" "${results}" "${name}" "${outcome}")
     set_tests_properties("${prefix}.${name}" PROPERTIES FIXTURES_REQUIRED "${prefix}"
       SKIP_RETURN_CODE 77 TIMEOUT 60)
   elseif(NOT line MATCHES "^Running main")

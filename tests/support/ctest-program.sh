@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# CTest's two halves of a test program:
+# Runs every test of a test program for CTest:
 #   run EXE DIR     runs every test of EXE in one process (the device and the sample data are
 #                   set up once, not once per test); each test leaves its outcome in DIR. A test
 #                   that ends the program is recorded as failed and the program runs again for
 #                   the tests it has not run yet.
-#   check DIR NAME  reports one test's outcome: its failures and its part of the output.
+# ctest-check.sh, beside this script, reports each test's outcome by name.
 set -u
 encode() { printf '%s' "${1//\//\~}"; }
 
@@ -44,22 +44,8 @@ run)
   rm -rf "$dir/alone"
   exit 0
   ;;
-check)
-  dir=$2 name=$3
-  f="$dir/$(encode "$name")"
-  if [ -f "$f.pass" ]; then cat "$f.pass"; exit 0; fi
-  if [ -f "$f.skip" ]; then cat "$f.skip"; exit 77; fi
-  if [ -f "$f.fail" ]; then
-    awk -v run="[ RUN      ] $name" -v end="[  FAILED  ] $name" \
-      '$0 == run { p = 1 } p { print } p && index($0, end) == 1 { exit }' "$dir/output.txt" 2>/dev/null
-    cat "$f.fail"
-    exit 1
-  fi
-  echo "No result: the test program did not run this test (its output: $dir/output.txt)."
-  exit 1
-  ;;
 *)
-  echo "usage: ctest-program.sh run EXE DIR | check DIR NAME" >&2
+  echo "usage: ctest-program.sh run EXE DIR" >&2
   exit 2
   ;;
 esac
