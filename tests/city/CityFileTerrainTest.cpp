@@ -1,13 +1,18 @@
 // The city map file's terrain: every corner height lands at its corner of the city, for files
 // and cities of many sizes (the copy goes four rows and four columns at a time, with the rest
-// one by one), and the corners' land textures stay as they were.
+// one by one), and the corners' land textures stay as they were. The one-read path of
+// `read` takes header and body as the header and body readers do, however short the file.
 #include "CityFixture.h"
 
 #include "city/City.h"
 #include "city/CityArray.h"
 #include "city/CityFile.h"
 #include "city/CityFileArray.h"
+#include "core/File.h"
+#include "platform/MessageBox.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -31,8 +36,8 @@ protected:
     }
 
     // A version 1 file of w x h cells whose float number i of the terrain is i + 1, without
-    // roads.
-    void save_terrain(int16_t w, int16_t h) {
+    // roads; `keep` bytes of it when given.
+    void save_terrain(int16_t w, int16_t h, size_t keep = SIZE_MAX) {
         std::vector<uint8_t> bytes;
         auto put = [&](auto v) {
             const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
@@ -43,6 +48,7 @@ protected:
         for (int i = 0; i < (w + 1) * (h + 1); ++i)
             put(float(i + 1));
         put(int16_t(0));
+        bytes.resize(std::min(keep, bytes.size()));
         std::ofstream(tmp.dir + "/CITY/TERRAIN.MAP", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
@@ -107,4 +113,41 @@ TEST_F(CityFileTerrainTest, AMaskWithoutTerrainLeavesTheHeights) {
     for (int y = 0; y <= 6; ++y)
         for (int x = 0; x <= 9; ++x)
             EXPECT_EQ(city->get_corner(x, y)->height, 0.0f);
+}
+
+TEST_F(CityFileTerrainTest, EveryCutOfAFileReadsAsTheHeaderAndBodyReadersReadIt) {
+    const int16_t w = 4, h = 3;
+    const size_t whole = 8 + size_t(w + 1) * (h + 1) * 4 + 2;
+    for (size_t keep = 0; keep <= whole; ++keep) {
+        save_terrain(w, h, keep);
+        CityFileInfo info{};
+        std::snprintf(info.path, sizeof info.path, "CITY\\TERRAIN.MAP");
+        info.version = 1; // as listed: a file too short for its header reads by the listing
+        City* one_read = city_array.get_city(city_array.create_blank_city(w, h));
+        City* two_reads = city_array.get_city(city_array.create_blank_city(w, h));
+        ASSERT_TRUE(one_read && two_reads);
+
+        platform_message_box_reset_log();
+        CityFile::read(info, one_read, CityFile::ALL_SECTIONS);
+        const int one_read_messages = platform_message_box_shown_count();
+        platform_message_box_reset_log();
+        {
+            File file;
+            file.file_open(info.path, 1, 0);
+            CityFileInfo header = info;
+            CityFile::read_header(&file, header);
+            CityFile::read_body(header, &file, two_reads, CityFile::ALL_SECTIONS);
+        }
+        EXPECT_EQ(one_read_messages, platform_message_box_shown_count()) << keep << " bytes";
+        // Under four bytes the listing's version 1 and size 0 x 0 read a corner that is not
+        // there; four to seven bytes list as kind 0 and read nothing; a cut terrain is damaged.
+        const bool clean = (keep >= 4 && keep < 8) || keep == whole;
+        EXPECT_EQ(one_read_messages, clean ? 0 : 1) << keep << " bytes";
+        for (int y = 0; y <= h; ++y)
+            for (int x = 0; x <= w; ++x)
+                EXPECT_EQ(one_read->get_corner(x, y)->height, two_reads->get_corner(x, y)->height)
+                    << keep << " bytes, corner " << x << "," << y;
+        city_array.del_city(one_read->city_id);
+        city_array.del_city(two_reads->city_id);
+    }
 }
