@@ -108,12 +108,6 @@ private:
     int16_t steps = 0;
 };
 
-// The file's heights run down its columns, from the last column and the last row, and the
-// city's along its rows: corner (x, y) of the file is float number (w - x) * (h + 1) + (h - y).
-// Copies corners 0..cw by 0..ch into the heights of a row-major grid of `row` bytes a row and
-// CityCorner records. A strip of four rows goes along the whole width: four columns of four
-// heights are read at once, turned into four rows of four, and each height stored at its
-// corner; the strip's lines of the file and of the city stay in the first-level cache.
 #if defined(__SSE2__)
 // The four heights of `v` into four corners of a row.
 inline void store_four(uint8_t* to, __m128i v) {
@@ -125,6 +119,12 @@ inline void store_four(uint8_t* to, __m128i v) {
 }
 #endif
 
+// The file's heights run down its columns, from the last column and the last row, and the
+// city's along its rows: corner (x, y) of the file is float number (w - x) * (h + 1) + (h - y).
+// Copies corners 0..cw by 0..ch into the heights of a row-major grid of `row` bytes a row and
+// CityCorner records. A strip of four rows goes along the whole width: four columns of four
+// heights are read at once, turned into four rows of four, and each height stored at its
+// corner; the strip's lines of the file and of the city stay in the first-level cache.
 void copy_heights(const uint8_t* heights, int32_t w, int32_t h, int32_t cw, int32_t ch, uint8_t* dest,
                   size_t row) {
     constexpr size_t CORNER = sizeof(CityCorner);
