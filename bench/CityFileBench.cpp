@@ -1,6 +1,10 @@
 // Speed of the city map file: a 256 x 256 version 33 file with 1,000 decor records read into
 // a city (under 20 ms, at most 2 x a plain read of its bytes, measured side by side), and a
 // 256 x 256 city written (under 20 ms).
+//
+// The read and its peer are timed in processor time of the process (kernel time of the file
+// read included), on one core, over many interleaved repetitions, and compared by their
+// medians: the time other programs take on a busy machine then moves neither figure.
 #include "BenchFiles.h"
 #include "BenchRatio.h"
 
@@ -13,11 +17,15 @@
 #include "tables/GamePlayRes.h"
 #include "traffic/WalkerEmitterArray.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -97,6 +105,24 @@ const Folder& folder() {
     return f;
 }
 
+// Processor time used by the process so far, in seconds.
+double process_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Keeps the process on the core it runs on, so that the two sides of a ratio see the same
+// caches and clock.
+void stay_on_this_core() {
+    const int core = sched_getcpu();
+    if (core < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(core, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
+
 void clear_cities() {
     walker_emitter_array.free_all();
     city_box_array.deinit();
@@ -111,30 +137,32 @@ static void ReadCityFile(benchmark::State& state) {
     std::snprintf(info.path, sizeof info.path, "%s/BIG.MAP", folder().path.c_str());
     City* city = city_array.get_city(city_array.create_blank_city(SIDE, SIDE));
     for (auto _ : state) {
+        const double start = process_seconds();
         CityFile::read(info, city, CityFile::ALL_SECTIONS);
-        state.PauseTiming();
+        state.SetIterationTime(process_seconds() - start);
         walker_emitter_array.free_all();
         city_box_array.deinit();
         city->walker_emitter_ids.clear(1);
         city->city_box_ids.clear(1);
-        state.ResumeTiming();
     }
     clear_cities();
 }
-BENCHMARK(ReadCityFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadCityFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 static void ReadCityFileBytes(benchmark::State& state) {
     const std::string path = folder().path + "/BIG.MAP";
     for (auto _ : state) {
+        const double start = process_seconds();
         File file;
         file.file_open(path.c_str(), 1, 0);
         std::vector<uint8_t> bytes(size_t(file.file_size()));
         file.file_read(bytes.data(), uint32_t(bytes.size()));
         file.file_close();
         benchmark::DoNotOptimize(bytes.data());
+        state.SetIterationTime(process_seconds() - start);
     }
 }
-BENCHMARK(ReadCityFileBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadCityFileBytes)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 static void WriteCityFile(benchmark::State& state) {
     folder();
@@ -152,6 +180,15 @@ static void WriteCityFile(benchmark::State& state) {
 BENCHMARK(WriteCityFile)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    bench_ratio_row("city file read / plain read of its bytes", "ReadCityFile", "ReadCityFileBytes", 2.0);
-    return bench_ratio_main(argc, argv);
+    stay_on_this_core();
+    // Fifteen repetitions of each side unless the command line says otherwise: enough for the
+    // median to stand still between runs.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=15";
+    if (std::none_of(argv + 1, argv + argc,
+                     [](const char* a) { return std::strncmp(a, "--benchmark_repetitions", 23) == 0; }))
+        args.push_back(repetitions);
+    bench_ratio_row("city file read / plain read of its bytes", "ReadCityFile/manual_time",
+                    "ReadCityFileBytes/manual_time", 2.0);
+    return bench_ratio_main(int(args.size()), args.data());
 }

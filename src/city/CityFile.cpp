@@ -18,6 +18,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using city_file::MapReader;
 
 namespace {
@@ -104,6 +108,57 @@ private:
     int16_t steps = 0;
 };
 
+#if defined(__SSE2__)
+// The four heights of `v` into four corners of a row.
+inline void store_four(uint8_t* to, __m128i v) {
+    constexpr size_t CORNER = sizeof(CityCorner);
+    _mm_storeu_si32(to, v);
+    _mm_storeu_si32(to + CORNER, _mm_shuffle_epi32(v, 1));
+    _mm_storeu_si32(to + 2 * CORNER, _mm_shuffle_epi32(v, 2));
+    _mm_storeu_si32(to + 3 * CORNER, _mm_shuffle_epi32(v, 3));
+}
+#endif
+
+// The file's heights run down its columns, from the last column and the last row, and the
+// city's along its rows: corner (x, y) of the file is float number (w - x) * (h + 1) + (h - y).
+// Copies corners 0..cw by 0..ch into the heights of a row-major grid of `row` bytes a row and
+// CityCorner records. A strip of four rows goes along the whole width: four columns of four
+// heights are read at once, turned into four rows of four, and each height stored at its
+// corner; the strip's lines of the file and of the city stay in the first-level cache.
+void copy_heights(const uint8_t* heights, int32_t w, int32_t h, int32_t cw, int32_t ch, uint8_t* dest,
+                  size_t row) {
+    constexpr size_t CORNER = sizeof(CityCorner);
+    const size_t column = size_t(h + 1) * 4;
+    int32_t y = ch;
+    for (; y >= 3; y -= 4) {
+        const uint8_t* from = heights + size_t(w) * column + size_t(h - y) * 4;
+        uint8_t* to = dest + size_t(y) * row;
+        int32_t x = 0;
+#if defined(__SSE2__)
+        for (; x + 3 <= cw; x += 4, from -= 4 * column, to += 4 * CORNER) {
+            __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(from));
+            __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(from - column));
+            __m128 c = _mm_loadu_ps(reinterpret_cast<const float*>(from - 2 * column));
+            __m128 d = _mm_loadu_ps(reinterpret_cast<const float*>(from - 3 * column));
+            _MM_TRANSPOSE4_PS(a, b, c, d); // a: row y, b: y - 1, c: y - 2, d: y - 3
+            store_four(to, _mm_castps_si128(a));
+            store_four(to - row, _mm_castps_si128(b));
+            store_four(to - 2 * row, _mm_castps_si128(c));
+            store_four(to - 3 * row, _mm_castps_si128(d));
+        }
+#endif
+        for (; x <= cw; ++x, from -= column, to += CORNER)
+            for (size_t j = 0; j < 4; ++j)
+                std::memcpy(to - j * row, from + 4 * j, 4);
+    }
+    for (; y >= 0; --y) {
+        const uint8_t* from = heights + size_t(w) * column + size_t(h - y) * 4;
+        uint8_t* to = dest + size_t(y) * row;
+        for (int32_t x = 0; x <= cw; ++x, from -= column, to += CORNER)
+            std::memcpy(to, from, 4);
+    }
+}
+
 // Fixed-size records of skipped sections: i32 count, then records of `size` bytes.
 bool skip_records(MapReader& in, int32_t size, const char* text) {
     int32_t count;
@@ -136,28 +191,12 @@ struct Section {
         }
         const uint8_t* heights = in.here();
         in.skip(size_t(corners) * 4);
-        // Only corners the city has take a height; a file of another size stays inside it. The
-        // file runs down the columns and the city along the rows: the copy goes tile by tile
-        // and along a row of the city in each, so that the columns of the file a tile reads
-        // and the lines of the city it writes stay in the first-level cache.
+        // Only corners the city has take a height; a file of another size stays inside it.
         const int32_t cw = city->corners ? std::min<int32_t>(w, city->width) : -1;
         const int32_t ch = city->corners ? std::min<int32_t>(h, city->height) : -1;
-        constexpr int32_t TILE_ROWS = 32, TILE_COLUMNS = 32;
-        uint8_t* const dest = reinterpret_cast<uint8_t*>(city->corners);
-        const size_t row = (size_t(city->width) + 1) * sizeof(CityCorner), column_size = size_t(h + 1) * 4;
-        for (int32_t x0 = 0; x0 <= cw; x0 += TILE_COLUMNS) {
-            const int32_t x1 = std::min(cw, x0 + TILE_COLUMNS - 1);
-            for (int32_t y0 = 0; y0 <= ch; y0 += TILE_ROWS) {
-                const int32_t y1 = std::min(ch, y0 + TILE_ROWS - 1);
-                for (int32_t y = y0; y <= y1; ++y) {
-                    const uint8_t* from = heights + size_t(w - x0) * column_size + size_t(h - y) * 4;
-                    uint8_t* to = dest + size_t(y) * row + size_t(x0) * sizeof(CityCorner) +
-                                  offsetof(CityCorner, height);
-                    for (int32_t x = x0; x <= x1; ++x, from -= column_size, to += sizeof(CityCorner))
-                        std::memcpy(to, from, 4);
-                }
-            }
-        }
+        copy_heights(heights, w, h, cw, ch,
+                     reinterpret_cast<uint8_t*>(city->corners) + offsetof(CityCorner, height),
+                     (size_t(city->width) + 1) * sizeof(CityCorner));
         progress.records(corners);
         progress.finish();
         return true;
@@ -351,6 +390,16 @@ bool read_sections(const VersionLayout& v, Section& s) {
            (!v.place || s.place_buildings(v.place)) && (!v.planes || s.planes());
 }
 
+// The sections of `version` from `size` bytes; answers how many were used. A damaged file
+// stops at the damage with one message naming it.
+size_t read_sections_of(int version, const CityFileInfo& info, const uint8_t* bytes, size_t size, City* city,
+                        int32_t mask) {
+    MapReader in(bytes, size);
+    Section section{in, info, city, mask};
+    if (!read_sections(VERSIONS[version - 1], section)) error_report.show("Damaged city file %s.", info.path);
+    return in.position();
+}
+
 void read_version(int version, const CityFileInfo& info, File* file, City* city, int32_t mask) {
     // The rest of the file is read at once; every count is checked against what is left of it.
     const int32_t start = file->file_pos();
@@ -360,48 +409,65 @@ void read_version(int version, const CityFileInfo& info, File* file, City* city,
     const std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);
     int64_t got = 0;
     if (size && (!file->raw_read(bytes.get(), int64_t(size), &got) || got != int64_t(size))) size = 0;
-    MapReader in(bytes.get(), size);
-    Section section{in, info, city, mask};
-    if (!read_sections(VERSIONS[version - 1], section)) error_report.show("Damaged city file %s.", info.path);
+    const size_t used = read_sections_of(version, info, bytes.get(), size, city, mask);
     // The file stands after the last byte used (already so when every byte was read and used).
-    if (in.position() != size || size != size_t(left > 0 ? left : 0))
-        file->file_seek(start + int32_t(in.position()), 0);
+    if (used != size || size != size_t(left > 0 ? left : 0)) file->file_seek(start + int32_t(used), 0);
+}
+
+// The header's fields from the first `got` bytes of a file: kind and version, then for kind 1
+// the grid size. Answers the bytes the header takes; 0 when the file is too short for kind
+// and version (the record is left as it was), and a kind 1 file too short for its size lists
+// as kind 0.
+int32_t take_header(const int16_t (&words)[4], int64_t got, CityFileInfo& info) {
+    if (got < 4) return 0;
+    info.kind = words[0];
+    info.version = words[1];
+    if (info.kind != 1) return 4;
+    if (got < 8) {
+        info.kind = info.version = 0;
+        return 4;
+    }
+    info.width = words[2];
+    info.height = words[3];
+    return 8;
 }
 
 } // namespace
 
 void CityFile::read_header(File* file, CityFileInfo& info) {
-    // Kind and version, then for kind 1 the grid size; a file too short for them lists as
-    // kind 0 of size 0 x 0 and stays where it was. The four words are asked for at once: the
-    // count read tells how many the file had.
+    // The four words are asked for at once: the count read tells how many the file had, and
+    // the file is left after the words the header takes.
     int16_t words[4] = {};
     int64_t got = 0;
-    if (!file->raw_read(words, sizeof words, &got) || got < 4) {
-        if (got) file->file_seek(-int32_t(got), 1);
-        return;
-    }
-    const bool whole = got == 8;
-    info.kind = words[0];
-    info.version = words[1];
-    if (info.kind != 1) {
-        if (got > 4) file->file_seek(4 - int32_t(got), 1);
-        return;
-    }
-    if (!whole) {
-        info.kind = info.version = 0;
-        file->file_seek(4 - int32_t(got), 1);
-        return;
-    }
-    info.width = words[2];
-    info.height = words[3];
+    const int32_t used = file->raw_read(words, sizeof words, &got) ? take_header(words, got, info) : 0;
+    if (got > used) file->file_seek(used - int32_t(got), 1);
 }
 
 void CityFile::read(const CityFileInfo& info, City* city, int32_t mask) {
     File file;
     file.file_open(info.path, 1, 0);
     CityFileInfo header = info;
+    mask &= ~SECTION_DECOR;
+    // The whole file in one read, header and body; should the file not give all the bytes its
+    // size promised, header and body are read again from its start as they stand.
+    const int32_t size = file.is_open() ? file.file_size() : 0;
+    if (size > 0) {
+        const std::unique_ptr<uint8_t[]> bytes(new uint8_t[size_t(size)]);
+        int64_t got = 0;
+        if (file.raw_read(bytes.get(), size, &got) && got == size) {
+            int16_t words[4] = {};
+            std::memcpy(words, bytes.get(), size_t(std::min(size, int32_t(sizeof words))));
+            const int32_t used = take_header(words, std::min(size, int32_t(sizeof words)), header);
+            if (header.version >= 1 && header.version <= VERSION)
+                read_sections_of(header.version, header, bytes.get() + used, size_t(size - used), city, mask);
+            input_device.show_cursor(); // as after every body read
+            file.file_close();
+            return;
+        }
+        file.file_seek(0, 0);
+    }
     read_header(&file, header);
-    read_body(header, &file, city, mask & ~SECTION_DECOR);
+    read_body(header, &file, city, mask);
     file.file_close();
 }
 

@@ -118,7 +118,7 @@ bool DecorSection::read(int variant) {
     uint16_t counter = 0;
     int16_t steps = 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (!read_record(variant)) return false;
+        if (!read_record(layout, variant)) return false;
         if (variant == 31 && every && ++counter == every) {
             loading_progress.step("Load Decor");
             counter = 0;
@@ -131,40 +131,30 @@ bool DecorSection::read(int variant) {
     return true;
 }
 
-bool DecorSection::read_record(int variant) {
-    const DecorLayout* layout = nullptr;
-    for (const DecorLayout& l : LAYOUTS)
-        if (l.variant == variant) layout = &l;
-    // Files list many copies of a model one after another: the same folder and name texts
-    // resolve to the model found for the record before.
+namespace {
+// True when a fixed-length text field holds exactly `text` (a text without NUL bytes).
+bool field_holds(const char* field, size_t size, const std::string& text) {
+    const size_t n = text.size();
+    return n <= size && !std::memcmp(field, text.data(), n) && (n == size || !field[n]);
+}
+} // namespace
+
+bool DecorSection::read_record(const DecorLayout* layout, int variant) {
     const size_t field_size = layout->folder + layout->name;
     if (!in.fits(1, int64_t(field_size))) return false;
     const char* raw_folder = reinterpret_cast<const char*>(in.here());
     const char* raw_name = raw_folder + layout->folder;
-    DecorInfo* model = nullptr;
-    // Fields whose bytes are the record before's, to the last, name its model without being
-    // measured; other bytes past a terminator still compare by their texts.
-    if (last_model && last_fields_size == field_size && !std::memcmp(last_fields, raw_folder, field_size)) {
-        in.skip(field_size);
-        return read_placement(layout, last_model);
-    }
-    const size_t folder_length = strnlen(raw_folder, layout->folder),
-                 name_length = strnlen(raw_name, layout->name);
-    last_fields = raw_folder;
-    last_fields_size = field_size;
-    if (last_model && last_folder.size() == folder_length && last_name.size() == name_length &&
-        !std::memcmp(last_folder.data(), raw_folder, folder_length) &&
-        !std::memcmp(last_name.data(), raw_name, name_length)) {
-        model = last_model;
-    } else {
-        last_folder.assign(raw_folder, folder_length);
-        last_name.assign(raw_name, name_length);
-        model =
-            resolve(safe_folder(last_folder.c_str()).c_str(), last_name.c_str(), !layout->folder, variant);
-        last_model = model;
-    }
     in.skip(field_size);
-    return read_placement(layout, model);
+    // Files list many copies of a model one after another: the texts of the record before
+    // name the model found for it, and only the texts are compared, not the bytes after them.
+    if (last_model && field_holds(raw_folder, layout->folder, last_folder) &&
+        field_holds(raw_name, layout->name, last_name))
+        return read_placement(layout, last_model);
+    last_folder.assign(raw_folder, strnlen(raw_folder, layout->folder));
+    last_name.assign(raw_name, strnlen(raw_name, layout->name));
+    last_model =
+        resolve(safe_folder(last_folder.c_str()).c_str(), last_name.c_str(), !layout->folder, variant);
+    return read_placement(layout, last_model);
 }
 
 bool DecorSection::read_placement(const DecorLayout* layout, DecorInfo* model) {

@@ -93,11 +93,8 @@ private:
     // The folder and name of the last record, and the model found for it (null: none).
     std::string last_folder, last_name;
     DecorInfo* last_model = nullptr;
-    // The last record's folder and name fields as the file holds them.
-    const char* last_fields = nullptr;
-    size_t last_fields_size = 0;
 
-    bool read_record(int variant);
+    bool read_record(const DecorLayout* layout, int variant);
     // The record after its folder and name: shadow, placement and texture overrides.
     bool read_placement(const DecorLayout* layout, DecorInfo* model);
     DecorInfo* ask(const char* folder, const char* name, int variant);
