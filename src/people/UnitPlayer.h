@@ -27,6 +27,9 @@ public:
     int16_t cont_chef = 0;
     int16_t cont_act = 0;
 
+    // The unit whose look this one copies (the place's avatar), 0 none.
+    int32_t look_source_id = 0;
+
     // Game minutes spent waiting in the timed parts of the making orders.
     float cooking_minutes = 0;
 

@@ -191,11 +191,6 @@ void add_unit(ScriptCallArgs& a) {
     }
     const int32_t unit_id = place_view.add_unit(class_id, look_1, look_2, unit_type, int16_t(x), int16_t(y),
                                                 direction, script.c_str(), name.c_str());
-    if (Unit* unit = unit_id ? unit_array.get(unit_id) : nullptr) {
-        unit->dir = heading_of(direction);
-        if (UnitPlayer* player = unit->as_player(); player && !script.empty()) player->load_script(script.c_str());
-        unit->name = name;
-    }
     a.set_int(unit_id);
 }
 

@@ -140,12 +140,6 @@ void PlaceView::deinit() {
     own_scene = nullptr;
 }
 
-void PlaceView::camera_follow_curve(const char* curve, int32_t duration, float ease_in, float ease_out,
-                                    const char* follow_mode, const char* follow_target) {
-    call_log.add("PlaceView::camera_follow_curve(%s, %d, %g, %g, %s, %s)", curve, duration, ease_in, ease_out,
-                 follow_mode, follow_target);
-}
-
 void PlaceView::load_floor_map(const char* path, int32_t refresh_grid) {
     Place* place = get_place();
     if (!place) return;
@@ -247,6 +241,8 @@ void PlaceView::set_mode(int32_t new_mode) {
         break;
     case PV_MODE_EDIT_CURVES:
         curve_dragging = 0;
+        drag_curve = 0;
+        drag_point = 0;
         break;
     case PV_MODE_PLACE_DECOR:
         delete_actor(decor_preview);

@@ -160,102 +160,93 @@ public:
     static const std::vector<PlaceViewInput>& input_chain();
     static const std::vector<PlaceViewDraw>& draw_pass(char pass);
 
-    // The mode's tools of the developer editor, one per mode.
-    void walk_player() { call_log.add("PlaceView::walk_player()"); }
-    void paint_cells() { call_log.add("PlaceView::paint_cells()"); }
-    void edit_areas() { call_log.add("PlaceView::edit_areas()"); }
-    void place_unit() { call_log.add("PlaceView::place_unit()"); }
-    void select_unit() { call_log.add("PlaceView::select_unit()"); }
-    void delete_unit() { call_log.add("PlaceView::delete_unit()"); }
-    void place_item() { call_log.add("PlaceView::place_item()"); }
-    void place_item_set() { call_log.add("PlaceView::place_item_set()"); }
-    void delete_item() { call_log.add("PlaceView::delete_item()"); }
-    void add_light_tool() { call_log.add("PlaceView::add_light_tool()"); }
-    void select_light() { call_log.add("PlaceView::select_light()"); }
-    void add_curve_tool() { call_log.add("PlaceView::add_curve_tool()"); }
-    void edit_curves() { call_log.add("PlaceView::edit_curves()"); }
-    void place_decor() { call_log.add("PlaceView::place_decor()"); }
-    void delete_decor() { call_log.add("PlaceView::delete_decor()"); }
-    void select_decor() { call_log.add("PlaceView::select_decor()"); }
-    void preview_camera_shot() { call_log.add("PlaceView::preview_camera_shot()"); }
+    // The mode's tools of the developer editor, one per mode; each does nothing without a
+    // shown place.
+    void walk_player();
+    void paint_cells();
+    void edit_areas();
+    void place_unit();
+    void select_unit();
+    void delete_unit();
+    void place_item();
+    void place_item_set();
+    void delete_item();
+    void add_light_tool();
+    void select_light();
+    void add_curve_tool();
+    void edit_curves();
+    void place_decor();
+    void delete_decor();
+    void select_decor();
+    void preview_camera_shot();
     // Runs the current mode's tool; modes above 24 have none.
     void run_mode_handler();
     // The contest's camera bounds: tilt and distance, and, while no unit is followed, the
     // lowest tilt looking across the hall.
     static void clamp_contest_camera(ViewCamera* camera, bool unit_followed);
 
-    // Along a curve of the place; follow modes "normal", "reverse", "item", "unit".
+    // The camera flies along curve `curve` (its number, as text) over `duration` ms, eased in
+    // and out by the shares; the aim mode text ("normal", "reverse", "item", "unit", any letter
+    // case) sets `curve_aim_mode`, any other keeps it; the last text is the direction sign or
+    // the item or unit aimed at.
     void camera_follow_curve(const char* curve, int32_t duration, float ease_in, float ease_out,
                              const char* follow_mode, const char* follow_target);
+    // The camera manager's pose source while following: the eye on the curve at progress p,
+    // looking by `curve_aim_mode`; `data` holds the curve number and the last argument.
+    static void curve_camera_pose(ViewCamera* current, CamMan* man, const ViewCamera* target, float p,
+                                  int32_t* data);
 
     // What the place scripts build on the shown place. Numbers answered are 0 when nothing
     // was made.
     // The shown place takes the grid of the floor-map file; with `refresh` the view's grid too.
     void load_floor_map(const char* path, int32_t refresh);
-    void set_floor_loc(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t cell_type) {
-        call_log.add("PlaceView::set_floor_loc(%d, %d, %d, %d, %d)", x1, y1, x2, y2, cell_type);
-    }
-    int32_t add_item(int32_t item_id, int32_t direction, int16_t x, int16_t y) {
-        call_log.add("PlaceView::add_item(%d, %d, %d, %d)", item_id, direction, x, y);
-        return 0;
-    }
-    void del_item(int32_t item_no) { call_log.add("PlaceView::del_item(%d)", item_no); }
-    int32_t add_item_set(int32_t set_id, int32_t direction, int16_t x, int16_t y) {
-        call_log.add("PlaceView::add_item_set(%d, %d, %d, %d)", set_id, direction, x, y);
-        return 0;
-    }
-    void del_item_set(int32_t set_no) { call_log.add("PlaceView::del_item_set(%d)", set_no); }
-    // A unit of that look (model class; head and body, or a whole model) and unit type.
+    // The cells of the rectangle (clipped to the floor) take the type.
+    void set_floor_loc(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t cell_type);
+    // Item record `item_id` facing the direction at the cell: its item number. Record 0 or a
+    // place that refuses it: 0.
+    int32_t add_item(int32_t item_id, int32_t direction, int16_t x, int16_t y);
+    // The item goes without refund: with its whole item set when it belongs to one.
+    void del_item(int32_t item_no);
+    int32_t add_item_set(int32_t set_id, int32_t direction, int16_t x, int16_t y);
+    void del_item_set(int32_t set_no);
+    // A unit of that look (model class; head and body as type 12, or a whole model as type 13),
+    // stopped, facing the 8-way direction, with its own script when one is named and the name.
     int32_t add_unit(int32_t model_class, int32_t look_1, int32_t look_2, int32_t unit_type, int16_t x,
-                     int16_t y, int32_t direction, const char* script, const char* name) {
-        call_log.add("PlaceView::add_unit(%d, %d, %d, %d, %d, %d, %d, %s, %s)", model_class, look_1, look_2,
-                     unit_type, x, y, direction, script, name);
-        return 0;
-    }
-    void del_unit(int32_t unit_id) { call_log.add("PlaceView::del_unit(%d)", unit_id); }
-    // A light of the shown place's scene, and its handle.
-    int32_t add_light(uint32_t kind) {
-        call_log.add("PlaceView::add_light(%d)", int32_t(kind));
-        return 0;
-    }
-    class Light* get_light(int32_t) {
-        return nullptr;
-    }
-    void del_light(int32_t handle) { call_log.add("PlaceView::del_light(%d)", handle); }
-    int32_t add_curve_straight(const float from[3], const float to[3]) {
-        call_log.add("PlaceView::add_curve_straight(%g, %g, %g, %g, %g, %g)", from[0], from[1], from[2],
-                     to[0], to[1], to[2]);
-        return 0;
-    }
-    int32_t add_curve_bezier(const float p[4][3]) {
-        call_log.add("PlaceView::add_curve_bezier(%g, %g, %g, %g)", p[0][0], p[1][0], p[2][0], p[3][0]);
-        return 0;
-    }
-    void del_curve(int32_t curve) { call_log.add("PlaceView::del_curve(%d)", curve); }
+                     int16_t y, int32_t direction, const char* script, const char* name);
+    // The same from an appearance record; unit type 0 takes 12 with a body, else 13.
+    int32_t add_unit_by_ids(const struct UnitAppearance& look, int16_t x, int16_t y, int32_t direction,
+                            const char* script, const char* name, int32_t unit_type = 0);
+    // Every unit of the place with that id.
+    void del_unit(int32_t unit_id);
+    // A light of that kind (1 to 4) in the shown place's first sector, and its handle (from 1;
+    // 0 for another kind or without a place). The handle stays valid until the light goes.
+    int32_t add_light(uint32_t kind);
+    class Light* get_light(int32_t handle);
+    void del_light(int32_t handle);
+    // Curves of the shown place in `curve_array`: their numbers.
+    int32_t add_curve_straight(const float from[3], const float to[3]);
+    int32_t add_curve_bezier(const float p[4][3]);
+    void del_curve(int32_t curve);
     // Decor n (from 1) of the shown place's decor list, null outside it.
     class Decor* get_decor(int32_t n) const;
     // A decor of the model in the shown place at the position and heading (radians); its
     // position in the place's decor list, 0 without a model or a place.
     int32_t add_decor(class DecorInfo* model, const float position[3], float heading);
-    void add_area_rect(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-        call_log.add("PlaceView::add_area_rect(%d, %d, %d, %d, %d)", area, x1, y1, x2, y2);
-    }
-    void del_area_rect(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-        call_log.add("PlaceView::del_area_rect(%d, %d, %d, %d, %d)", area, x1, y1, x2, y2);
-    }
-    bool is_unit_in_area(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-        call_log.add("PlaceView::is_unit_in_area(%d, %d, %d, %d, %d)", area, x1, y1, x2, y2);
-        return false;
-    }
-    int32_t create_sub_place() {
-        call_log.add("PlaceView::create_sub_place()");
-        return 0;
-    }
-    void goto_sub_place(int32_t place_no) { call_log.add("PlaceView::goto_sub_place(%d)", place_no); }
-    // The place's script becomes the name; its compiled script is dropped.
-    void set_script_name(const char* name, int32_t place_no) {
-        call_log.add("PlaceView::set_script_name(%s, %d)", name, place_no);
-    }
+    // The cells join area n of the shown place, or leave it.
+    void add_area_rect(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+    void del_area_rect(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+    // Whether the cell rectangle lies wholly inside area n.
+    bool is_unit_in_area(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+    // A new 50 x 50 place linked under the shown one: its floor number, 0 without a place.
+    int32_t create_sub_place();
+    // Shows the linked sub-place of that floor number (-1 the parent) and answers its player
+    // unit, putting one at its entry (the look and name of the unit of the place left) when it
+    // has none; 0 when there is no such place.
+    int32_t goto_sub_place(int32_t place_no);
+    // The text is appended to the script name of the place (0 the shown one, -1 its parent,
+    // else a sub-place's floor number) and its compiled script is dropped, so the next step
+    // loads the script of the new name.
+    void set_script_name(const char* name, int32_t place_no);
 
 public:
     // Shows floor `id` of `floor_array` (a place) in the plain mode.
@@ -266,10 +257,7 @@ public:
     int32_t place_player_unit(int32_t look_source_id, int16_t x, int16_t y, int32_t direction, const char* name);
     // A unit with the look of unit `source_id` at the cell, facing the direction, without a
     // script; its id, 0 when nothing was made.
-    int32_t clone_unit(int32_t source_id, int16_t x, int16_t y, int32_t direction, const char* name) {
-        call_log.add("PlaceView::clone_unit(%d, %d, %d, %d, %s)", source_id, x, y, direction, name);
-        return 0;
-    }
+    int32_t clone_unit(int32_t source_id, int16_t x, int16_t y, int32_t direction, const char* name);
 
     // The interior view's mode (the tutorial steps read it) and the one before the last change.
     int32_t mode = 0;
@@ -277,7 +265,27 @@ public:
     // A new mode: the ranges follow a move between play and editor, the tool left is tidied.
     void set_mode(int32_t new_mode);
 
+    // The editor tools' further state.
+    int16_t unit_cell_x = 0, unit_cell_y = 0;
+    int16_t item_cell_x = 0, item_cell_y = 0, item_direction = 0;
+    int32_t selected_unit = 0;
+    int16_t area_start_x = 0, area_start_y = 0, area_end_x = 0, area_end_y = 0;
+    uint8_t curve_kind = 0; // 0 straight, 1 Bezier
+    D3DVECTOR curve_points[4] = {};
+    D3DVECTOR shot_eye = {}, shot_target = {};
+    uint8_t shot_flags = 0;
+    // The look the editor chose for mode 6 to 11: a whole model (6, 7) or a head and body.
+    int16_t look_class = 0, look_whole = 0, look_head = 0, look_body = 0;
+    uint8_t snap_step = 0;
+    // The curve point under the press of the curve editor while the button is held: the
+    // curve's id and the point's number (1 start, 2 end, 3 and 4 the control points).
+    int16_t drag_curve = 0;
+    uint8_t drag_point = 0;
+    int32_t drag_last_x = 0, drag_last_y = 0;
+
 private:
+    std::vector<class Light*> script_lights; // by handle - 1
+    Place* place_by_key(int32_t key);
     bool in_editor_range_mode() const;
     bool is_story_scene(const char* script) const;
     // The contest's orbit rule of mode 2.

@@ -813,7 +813,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {},
                                        {}, // the car tuning keeps no call
                                        {}, // the floor array has nothing to set up
-                                       call("CurveArray::init()"),
+                                       {}, // the curve array has nothing to set up
                                        {},
                                        {}, // the chains: emptied (tests/firm)
                                        {},
@@ -875,7 +875,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {},
                                      call("LandTexArray::deinit()"),
                                      {},
-                                     call("CurveArray::deinit()"),
+                                     {}, // the curves are deleted (tests/view)
                                      {}, // the floors are freed (tests/interior)
                                      {},
                                      {},

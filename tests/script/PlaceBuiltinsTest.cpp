@@ -98,13 +98,19 @@ TEST_F(PlaceBuiltins, CellTypesDirectionsAndLightKindsByName) {
     EXPECT_EQ(script_place::light_kind("POINT"), 4u);
     EXPECT_EQ(script_place::light_kind("point"), 0u);
 
-    EXPECT_EQ(last_call("\"S\" { FUNC(\"set_floor_loc\", 3, 4, \"door\") }"),
-              "PlaceView::set_floor_loc(3, 4, 3, 4, 9)");
-    EXPECT_EQ(last_call("\"S\" { FUNC(\"set_floor_loc\", 1, 2, 5, 6, \"Nothing\") }"),
-              "PlaceView::set_floor_loc(1, 2, 5, 6, 0)");
-    // The shown place takes the floor map from the script folder; the view's grid is renewed.
+    // Three arguments change one cell; a name outside the table gives AIR.
     Place shown;
+    shown.init(0, 8, 8, nullptr);
+    shown.set_cell_type(0, 0, 7, 7, 1);
     place_view.shown_place = &shown;
+    calls("\"S\" { FUNC(\"set_floor_loc\", 3, 4, \"door\") }");
+    EXPECT_EQ(shown.cell(3, 4).type, 9);
+    EXPECT_EQ(shown.cell(3, 5).type, 1);
+    calls("\"S\" { FUNC(\"set_floor_loc\", 1, 2, 5, 6, \"Nothing\") }");
+    EXPECT_EQ(shown.cell(1, 2).type, 0);
+    EXPECT_EQ(shown.cell(5, 6).type, 0);
+    EXPECT_EQ(shown.cell(6, 6).type, 1);
+    // The shown place takes the floor map from the script folder; the view's grid is renewed.
     calls("\"S\" { FUNC(\"load_floor_map\", \"HALL.MAP\") }");
     place_view.shown_place = nullptr;
     EXPECT_EQ(shown.width, 12);
@@ -112,10 +118,13 @@ TEST_F(PlaceBuiltins, CellTypesDirectionsAndLightKindsByName) {
 }
 
 TEST_F(PlaceBuiltins, ItemsPlaceOnlyForCapitalDirectionLetters) {
+    // An item name the table lacks is refused by the place: nothing is added, the answer 0.
+    Place shown;
+    shown.init(0, 12, 12, nullptr);
+    place_view.shown_place = &shown;
     Compiled s = compile("\"S\" { INT r  r = 5  r = FUNC(\"add_item\", \"Table\", \"North\", 7, 8) }");
-    call_log.start();
     s.root->run(4, nullptr);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"PlaceView::add_item(0, 0, 7, 8)"}));
+    EXPECT_EQ(shown.items.size(), 0u);
     EXPECT_EQ(variable(*s.root, "r"), "i:0");
 
     Compiled lower = compile("\"S\" { INT r  r = 5  r = FUNC(\"add_item\", \"Table\", \"n\", 7, 8) }");
@@ -124,8 +133,11 @@ TEST_F(PlaceBuiltins, ItemsPlaceOnlyForCapitalDirectionLetters) {
     EXPECT_TRUE(call_log.lines().empty());
     EXPECT_EQ(variable(*lower.root, "r"), "i:0");
 
-    EXPECT_EQ(last_call("\"S\" { FUNC(\"add_set\", \"BAR\", \"W\", 2, 3) }"),
-              "PlaceView::add_item_set(0, 6, 2, 3)");
+    Compiled set = compile("\"S\" { INT r  r = 5  r = FUNC(\"add_set\", \"BAR\", \"W\", 2, 3) }");
+    set.root->run(4, nullptr);
+    EXPECT_EQ(variable(*set.root, "r"), "i:0");
+    EXPECT_EQ(shown.item_sets.count, 0);
+    place_view.shown_place = nullptr;
 }
 
 TEST_F(PlaceBuiltins, UnitNamesSplitAtTheFirstBlank) {
@@ -141,15 +153,32 @@ TEST_F(PlaceBuiltins, UnitNamesSplitAtTheFirstBlank) {
     for (const Case& c : cases)
         EXPECT_EQ(script_place::unit_full_name(c.full), c.name) << c.full;
 
-    EXPECT_EQ(
-        last_call(
-            "\"S\" { FUNC(\"add_unit\", \"MAN\", \"HEAD1\", \"BODY1\", 4, 5, 2, \"GUEST\", \"Bo Lin\") }"),
-        "PlaceView::add_unit(0, 0, 0, 12, 4, 5, 2, GUEST, Bo Lin)");
+    // A head and a body make a type-12 unit with its own script and the split name.
+    Place shown;
+    shown.init(0, 12, 12, nullptr);
+    place_view.shown_place = &shown;
+    Compiled s = compile("\"S\" { INT r  r = FUNC(\"add_unit\", \"MAN\", \"HEAD1\", \"BODY1\", 4, 5, 2, "
+                         "\"GUEST\", \"Bo Lin\") }");
+    call_log.start();
+    s.root->run(4, nullptr);
+    ASSERT_EQ(shown.units.size(), 1u);
+    const Unit* first = unit_array.get_unit(shown.units[0]);
+    EXPECT_EQ(variable(*s.root, "r"), "i:" + std::to_string(first->recno));
+    EXPECT_EQ(first->unit_type, 12);
+    EXPECT_EQ(first->name, "Bo Lin");
+    EXPECT_EQ(first->dir.get(), 64);
+    EXPECT_TRUE(call_log.contains("UnitPlayer::load_script(" + std::to_string(first->recno) + ", GUEST)"));
     // Without a body the head names a whole model, of any class when the class is unknown.
     std::strcpy(model_res.uniques.emplace_back().model_name, "OTHER");
     std::strcpy(model_res.uniques.emplace_back().model_name, "WAITER");
-    EXPECT_EQ(last_call("\"S\" { FUNC(\"add_unit\", \"MAN\", \"waiter\", \"\", 4, 5, 2, \"\", \"Ada\") }"),
-              "PlaceView::add_unit(0, 2, 0, 13, 4, 5, 2, , Ada)");
+    calls("\"S\" { FUNC(\"add_unit\", \"MAN\", \"waiter\", \"\", 4, 5, 2, \"\", \"Ada\") }");
+    ASSERT_EQ(shown.units.size(), 2u);
+    const Unit* second = unit_array.get_unit(shown.units[1]);
+    EXPECT_EQ(second->unit_type, 13);
+    EXPECT_EQ(second->appearance.unique_model, 2);
+    EXPECT_EQ(second->name, "Ada");
+    place_view.shown_place = nullptr;
+    unit_array.free_all();
 }
 
 TEST_F(PlaceBuiltins, DecorIsAddedToThePlaceAndTurnedOrMovedByArgumentTypeAndCount) {
@@ -265,10 +294,10 @@ TEST_F(PlaceBuiltins, AStandingUnitLosesItsArrowAndASeatedOneGetsItWithItsColour
 }
 
 TEST_F(PlaceBuiltins, ScriptNamesAndPlayerUnits) {
-    EXPECT_EQ(last_call("\"S\" { FUNC(\"set_script_name\", \"HALL2\", -1) }"),
-              "PlaceView::set_script_name(HALL2.TXT, -1)");
     Place place;
     place_view.shown_place = &place;
+    calls("\"S\" { FUNC(\"set_script_name\", \"HALL2\", 0) }");
+    EXPECT_STREQ(place.script_name, "HALL2.TXT");
     calls("\"S\" { FUNC(\"set_player_unit\", 7) }");
     EXPECT_EQ(place.player_unit_id, 7);
     EXPECT_TRUE(calls("\"S\" { FUNC(\"set_unit\", 9, 1, 2, 3) }").empty()); // names nothing
@@ -288,10 +317,16 @@ TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheC
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
     EXPECT_EQ(place.width, 12) << "HALL.MAP loaded";
-    EXPECT_TRUE(has("PlaceView::set_floor_loc(5, 0, 5, 0, 9)"));
-    EXPECT_TRUE(has("PlaceView::add_item(0, 2, 6, 6)"));
-    EXPECT_TRUE(has("PlaceView::add_unit(0, 0, 0, 13, 2, 2, 4, , Norah Quill)"));
+    (void)has;
+    EXPECT_EQ(place.cell(5, 0).type, 9) << "the door cell";
+    ASSERT_EQ(place.units.size(), 2u);
+    EXPECT_EQ(unit_array.get_unit(place.units[0])->name, "Norah Quill");
+    EXPECT_EQ(unit_array.get_unit(place.units[1])->name, "Tom Marsh");
+    EXPECT_EQ(place.player_unit_id, place.units[1]);
+    EXPECT_EQ(unit_array.get_unit(place.units[0])->unit_type, 13);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
+    place_view.shown_place = nullptr;
+    unit_array.free_all();
 }
 
 TEST_F(PlaceBuiltins, ClickedItemAndDecorAreWhatTheLeftPressPicks) {

@@ -1,5 +1,6 @@
 // The interior view: which place it shows, its modes, its scene tests, the escape handling,
 // the contest camera and the order of its screens.
+#include "support/TestPaths.h"
 #include "city/CityKit.h"
 #include "contest/CCMGame1.h"
 #include "contest/CCRegIn.h"
@@ -102,19 +103,14 @@ TEST_F(PlaceViewTest, GetPlaceIsNullOutsideTheArrayAndForAFloorThatIsNoPlace) {
     floor_array.del(storey_no);
 }
 
-TEST_F(PlaceViewTest, PlacingThePlayerUnitReplacesTheEarlierOne) {
-    place_view.set_place(place_no);
-    place->player_unit_id = 7;
-    call_log.clear();
-    place_view.place_player_unit(3, 10, 12, 2, "Mara");
-    EXPECT_TRUE(call_log.contains("PlaceView::del_unit(7)"));
-    EXPECT_TRUE(call_log.contains("PlaceView::clone_unit(3, 10, 12, 2, Mara)"));
-}
-
-TEST_F(PlaceViewTest, PlacingThePlayerUnitWithoutAPlaceMakesNothing) {
+TEST_F(PlaceViewTest, PlacingThePlayerUnitWithoutAPlaceOrASourceMakesNothing) {
     place_view.set_place(0);
     EXPECT_EQ(place_view.place_player_unit(3, 10, 12, 2, "Mara"), 0);
-    EXPECT_FALSE(logged_starting("PlaceView::clone_unit"));
+    place_view.set_place(place_no);
+    place->player_unit_id = 0;
+    EXPECT_EQ(place_view.place_player_unit(999, 10, 12, 2, "Mara"), 0) << "no unit to copy";
+    EXPECT_EQ(place->player_unit_id, 0);
+    EXPECT_TRUE(place->units.empty());
 }
 
 TEST_F(PlaceViewTest, ModeChangesMoveTheRangesOnlyBetweenPlayAndEditor) {
@@ -344,11 +340,11 @@ TEST_F(PlaceViewTest, TheInputChainAsksTheScreensInOrderAndStopsAtNoPlaceForTheT
     call_log.clear();
     place_view.process();
     EXPECT_EQ(lines_of({"CCRegIn::detect", "CCcksIn::detect", "CCScore::detect", "CCWinLos::detect",
-                        "CCMGame", "TileGameIn::detect", "PlaceView::paint_cells"}),
+                        "CCMGame", "TileGameIn::detect"}),
               (std::vector<std::string>{"CCRegIn::detect()", "CCcksIn::detect()", "CCScore::detect()",
                                         "CCWinLos::detect()", "CCMGame1::detect()", "CCMGame2::detect()",
                                         "CCMGame3::detect()", "CCMGame4::detect()", "CCMGame5::detect()",
-                                        "TileGameIn::detect()", "PlaceView::paint_cells()"}));
+                                        "TileGameIn::detect()"}));
     // Above the last mode there is neither chain nor tool.
     place_view.mode = 25;
     call_log.clear();

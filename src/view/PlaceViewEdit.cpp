@@ -1,0 +1,532 @@
+// The developer editor's tools over the interior view: each reads the mouse over the 3D view,
+// changes the shown place and draws its guides into the scene.
+#include "view/PlaceView.h"
+
+#include "city/Decor.h"
+#include "city/DecorArray.h"
+#include "interior/Place.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
+#include "item/ItemRes.h"
+#include "item/PlacedItemSet.h"
+#include "interior/PlacementFacts.h"
+#include "view/CityView.h"
+#include "mesh/Actor.h"
+#include "render/Light.h"
+#include "scene/Scene.h"
+#include "scene/Sector.h"
+#include "scene/View3D.h"
+#include "shell/InputDevice.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "unit/UnitOrder.h"
+#include "view/Curve.h"
+#include "view/CurveArray.h"
+#include "view/CurveSegment.h"
+#include "view/ObjectType.h"
+#include "view/PlaceServiceArea.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr uint16_t EDIT_GROUP_1 = 0x3, EDIT_GROUP_2 = 0xC, EDIT_GROUP_3 = 0x30;
+constexpr uint8_t EDIT_FOOTPRINT[4] = {102, 102, 255, 136}; // R, G, B, A
+constexpr uint8_t EDIT_DRAG_RECT[4] = {0, 255, 0, 255};
+constexpr uint8_t EDIT_COLLECTED[4] = {0, 0, 255, 255};
+constexpr uint8_t EDIT_CURVE_COLOUR[4] = {255, 0, 0, 255};
+
+bool edit_held(uint16_t group) {
+    return (input_device.key_mods & group) != 0;
+}
+
+// The 3D view's viewport, where presses count.
+struct EditViewRect {
+    int32_t x1, y1, x2, y2;
+};
+EditViewRect edit_view_rect(const View3D* view) {
+    if (!view) return {0, 0, -1, -1};
+    return {view->x1, view->y1, view->x2, view->y2};
+}
+
+bool edit_pressed_in_view(const View3D* view) {
+    const EditViewRect r = edit_view_rect(view);
+    return input_device.is_pressed_in_area(r.x1, r.y1, r.x2, r.y2, BUTTON_LEFT) != 0;
+}
+
+bool edit_double_pressed_in_view(const View3D* view) {
+    const EditViewRect r = edit_view_rect(view);
+    return input_device.is_double_pressed_in_area(r.x1, r.y1, r.x2, r.y2, BUTTON_LEFT) != 0;
+}
+
+bool edit_inside_floor(const Floor& floor, int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < floor.width && y < floor.height;
+}
+
+// The unit of an actor: its body (type 10) or an accessory that refers to it (11); 0 none.
+int32_t unit_of_actor(const Actor* actor) {
+    if (!actor || !actor->owner) return 0;
+    if (actor->owner->type == OBJ_UNIT_BODY) return static_cast<const Unit*>(actor->owner)->recno;
+    if (actor->owner->type != OBJ_UNIT_ACCESSORY) return 0;
+    for (int32_t n = unit_array.size(); n >= 1; --n)
+        if (const Unit* unit = unit_array.get_unit(n); unit && unit->actor_aux == actor->slot) return unit->recno;
+    return 0;
+}
+
+// The item of an actor: the item itself (type 1) or an object that refers to it (2); 0 none.
+int32_t item_of_actor(const Actor* actor) {
+    if (!actor || !actor->owner) return 0;
+    if (actor->owner->type == OBJ_ITEM) return static_cast<const Item*>(actor->owner)->recno;
+    if (actor->owner->type != OBJ_EFFECT_HOST) return 0;
+    for (int32_t n = item_array.size(); n >= 1; --n)
+        if (const Item* item = item_array.get(n); item && item->actor_id == actor->slot) return item->recno;
+    return 0;
+}
+
+Decor* decor_of_actor(const Actor* actor) {
+    return actor && actor->owner && actor->owner->type == OBJ_DECOR ? static_cast<Decor*>(actor->owner) : nullptr;
+}
+
+CurvePiece edit_piece_of(const Curve& curve) {
+    CurvePiece piece;
+    if (const BezierCurve* bez = const_cast<Curve&>(curve).as_bezier()) {
+        piece.kind = CurvePiece::CUBIC;
+        piece.points[0] = curve.start.p;
+        piece.points[1] = bez->control_1.p;
+        piece.points[2] = bez->control_2.p;
+        piece.points[3] = curve.end.p;
+    } else {
+        piece.kind = CurvePiece::STRAIGHT;
+        piece.points[0] = curve.start.p;
+        piece.points[1] = curve.end.p;
+    }
+    return piece;
+}
+} // namespace
+
+void PlaceView::walk_player() {
+    Place* place = get_place();
+    Unit* player = place ? unit_array.get_unit(place->player_unit_id) : nullptr;
+    if (!player || !input_device.is_clicked(BUTTON_LEFT)) return;
+    int16_t cx, cy;
+    if (!pick_cell(input_device.mouse_x, input_device.mouse_y, &cx, &cy) || !edit_inside_floor(*place, cx, cy)) return;
+    int32_t bx = 0, by = 0;
+    if (!place->get_best_passable_floor_location(cx, cy, bx, by, -1, 10, 1)) return;
+    if (!edit_inside_floor(*place, bx, by) || !place->is_rect_open(bx, by, bx + 1, by + 1, false)) return;
+    player->set_order(UnitOrder(UnitOrder::MOVE, 0, bx, by, 0));
+}
+
+void PlaceView::paint_cells() {
+    Place* place = get_place();
+    if (!place || !input_device.is_button_down(BUTTON_LEFT) || input_device.is_button_down(BUTTON_RIGHT)) return;
+    int16_t cx, cy;
+    if (!pick_cell(input_device.mouse_x, input_device.mouse_y, &cx, &cy) || !edit_inside_floor(*place, cx, cy)) return;
+    const uint8_t type = edit_held(EDIT_GROUP_2) ? 3 : edit_held(EDIT_GROUP_3) ? 2 : edit_held(EDIT_GROUP_1) ? 1 : 4;
+    if (place->cell(cx, cy).type == type) return;
+    place->set_cell_type(cx, cy, cx, cy, type);
+    refresh(1);
+}
+
+void PlaceView::edit_areas() {
+    Place* place = get_place();
+    if (!place) return;
+    const int32_t n = int32_t(place->areas.size());
+    if (edit_pressed_in_view(view3d)) {
+        int16_t cx = 0, cy = 0;
+        area_dragging = pick_cell(input_device.left_button.press_x, input_device.left_button.press_y, &cx, &cy);
+        area_start_x = area_end_x = cx;
+        area_start_y = area_end_y = cy;
+    }
+    for (int32_t i = 1; i <= n; ++i) {
+        const uint8_t k1 = uint8_t(i * 131 % 219 + 37), k2 = uint8_t(i * 73 % 219 + 37), k3 = uint8_t(i * 31 % 219 + 37);
+        const uint8_t colour[4] = {k1, k2, k3, 255};
+        for (const PlaceAreaRect& r : place->areas[size_t(i - 1)])
+            add_overlay_quad(r.x1 * 16.0f, r.y1 * 16.0f, (r.x2 + 1) * 16.0f, (r.y2 + 1) * 16.0f, colour, 0.2f,
+                             nullptr, -1, -1, -1, -1, nullptr);
+        if (input_device.is_pressed_in_area(i * 88 + 55, 50, i * 88 + 80, 75, BUTTON_LEFT)) {
+            current_area = int16_t(i);
+            area_dragging = 0;
+        }
+    }
+    const ButtonRecord& right = input_device.right_button;
+    if (input_device.is_clicked(BUTTON_RIGHT) && right.press_x == right.release_x && right.press_y == right.release_y)
+        current_area = int16_t(current_area + 1 > n ? 0 : current_area + 1);
+    if (input_device.is_button_down(BUTTON_RIGHT)) area_dragging = 0;
+    if (!area_dragging) return;
+    if (input_device.is_button_down(BUTTON_LEFT)) {
+        int16_t cx, cy;
+        if (pick_cell(input_device.mouse_x, input_device.mouse_y, &cx, &cy)) {
+            area_end_x = cx;
+            area_end_y = cy;
+        }
+    }
+    const int32_t x1 = std::clamp<int32_t>(std::min(area_start_x, area_end_x), 0, place->width - 1);
+    const int32_t y1 = std::clamp<int32_t>(std::min(area_start_y, area_end_y), 0, place->height - 1);
+    const int32_t x2 = std::clamp<int32_t>(std::max(area_start_x, area_end_x), 0, place->width - 1);
+    const int32_t y2 = std::clamp<int32_t>(std::max(area_start_y, area_end_y), 0, place->height - 1);
+    if (input_device.is_released(BUTTON_LEFT)) {
+        const CellRect r{int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2)};
+        for (int32_t i = 1; i <= n; ++i) {
+            PlaceArea& area = place->areas[size_t(i - 1)];
+            RectList list = place_area::to_list(area);
+            if (i == current_area)
+                list.add(r);
+            else
+                list.subtract(r);
+            place_area::store(area, list);
+        }
+        area_dragging = 0;
+        return;
+    }
+    add_overlay_quad(x1 * 16.0f, y1 * 16.0f, (x2 + 1) * 16.0f, (y2 + 1) * 16.0f, EDIT_DRAG_RECT, 0.4f, nullptr, -1, -1,
+                     -1, -1, nullptr);
+}
+
+void PlaceView::place_unit() {
+    Place* place = get_place();
+    if (!place) return;
+    int16_t cx = unit_cell_x, cy = unit_cell_y;
+    if (pick_cell(input_device.mouse_x, input_device.mouse_y, &cx, &cy)) {
+        unit_cell_x = cx;
+        unit_cell_y = cy;
+    }
+    add_overlay_quad(unit_cell_x * 16.0f, unit_cell_y * 16.0f, (unit_cell_x + 2) * 16.0f, (unit_cell_y + 2) * 16.0f,
+                     EDIT_FOOTPRINT, 0.2f, nullptr, -1, -1, -1, -1, nullptr);
+    if (!edit_double_pressed_in_view(view3d)) return;
+    if (unit_cell_x < 0 || unit_cell_y < 0 || unit_cell_x + 1 >= place->width || unit_cell_y + 1 >= place->height)
+        return;
+    UnitAppearance look;
+    look.clear();
+    look.model_class = look_class;
+    int32_t type;
+    if (mode <= PV_MODE_UNIT_BY_HEAD + 1) {
+        if (!look_whole) return;
+        look.unique_model = look_whole;
+        type = Unit::TYPE_STORY;
+    } else {
+        if (!look_head || !look_body) return;
+        look.head = look_head;
+        look.body = look_body;
+        type = Unit::TYPE_PLAYER;
+    }
+    if (Unit* unit = unit_array.get_unit(place->add_unit(type, unit_cell_x, unit_cell_y, look, 0, 0, 0)))
+        unit->set_order(UnitOrder(UnitOrder::STOP, 0, 0, 0, 0));
+}
+
+void PlaceView::select_unit() {
+    if (!get_place() || !edit_pressed_in_view(view3d)) return;
+    Actor* hit = clicked_actor();
+    selected_unit = unit_of_actor(hit);
+}
+
+void PlaceView::delete_unit() {
+    if (!get_place() || !edit_double_pressed_in_view(view3d)) return;
+    Actor* hit = clicked_actor();
+    if (const int32_t id = unit_of_actor(hit)) del_unit(id);
+}
+
+void PlaceView::place_item() {
+    Place* place = get_place();
+    if (!place || item_number < 1 || item_number > item_res.item_count) return;
+    ItemInfo& info = *item_res.get_item(item_number);
+    if (!item_preview) {
+        ActorDef* model = info.get_model();
+        item_preview = model ? add_actor(model, OBJ_PREVIEW_ITEM, nullptr) : nullptr;
+    }
+    int16_t cx, cy;
+    if (pick_cell(input_device.mouse_x, input_device.mouse_y, &cx, &cy)) {
+        item_cell_x = cx;
+        item_cell_y = cy;
+    }
+    const int32_t dir = item_direction;
+    const int32_t w = info.get_width(dir), d = info.get_height(dir);
+    const ItemType* type = placement::type_of_info(info);
+    const uint8_t letter = type ? type->type_letter : 0;
+    if (letter != 'C' && letter != 'W' && letter != 'O' && letter != 'G') return;
+    const float z = city_view.placement_height(place, info, dir, item_cell_x, item_cell_y);
+    float x = float(item_cell_x * 16 + w * 8), y = float(item_cell_y * 16 + d * 8);
+    // Seats sit towards their facing, and a wall item a little further.
+    const float shift = (info.item_class == placement::SEAT_CLASS ? 8.0f : 0.0f) + (letter == 'W' ? 4.0f : 0.0f);
+    if (dir == 0) y -= shift;
+    if (dir == 2) x += shift;
+    if (dir == 4) y += shift;
+    if (dir == 6) x -= shift;
+    if (item_preview) {
+        item_preview->set_position(D3DVECTOR{x, y, z});
+        if (const D3DMATRIX* turn = CityView::direction_matrix(dir)) item_preview->set_rotation(*turn);
+    }
+    const bool inside = edit_inside_floor(*place, item_cell_x, item_cell_y) &&
+                        edit_inside_floor(*place, item_cell_x + w - 1, item_cell_y + d - 1);
+    if (edit_double_pressed_in_view(view3d) && inside)
+        place->add_item(item_number, dir, item_cell_x, item_cell_y, 0, 1);
+    else if (edit_held(EDIT_GROUP_2) && edit_pressed_in_view(view3d))
+        if (const int32_t picked = item_of_actor(clicked_actor())) {
+            // The clicked item's record becomes the tool's; the preview is made again.
+            if (const Item* item = item_array.get(picked)) item_number = int16_t(item->item_id);
+            delete_actor(item_preview);
+            item_preview = nullptr;
+        }
+    add_overlay_quad(item_cell_x * 16.0f, item_cell_y * 16.0f, (item_cell_x + w) * 16.0f, (item_cell_y + d) * 16.0f,
+                     EDIT_FOOTPRINT, 0.2f, nullptr, -1, -1, -1, -1, nullptr);
+}
+
+void PlaceView::place_item_set() {
+    Place* place = get_place();
+    if (!place || item_set_number <= 0) return;
+    int16_t cx, cy;
+    if (pick_cell(input_device.mouse_x, input_device.mouse_y, &cx, &cy)) {
+        item_cell_x = cx;
+        item_cell_y = cy;
+    }
+    if (edit_double_pressed_in_view(view3d) && edit_inside_floor(*place, item_cell_x, item_cell_y))
+        place->add_item_set(item_set_number, item_direction, item_cell_x, item_cell_y, 0, 1);
+}
+
+void PlaceView::delete_item() {
+    if (!get_place() || !edit_double_pressed_in_view(view3d)) return;
+    Actor* hit = clicked_actor();
+    if (const int32_t item = item_of_actor(hit)) del_item(item);
+}
+
+namespace {
+void edit_draw_lights(PlaceView& view, Scene* scene, int32_t selected) {
+    if (!scene) return;
+    for (int32_t i = scene->light_count - 1; i >= 0; --i) {
+        const Light* light = scene->lights[i];
+        if (!light) continue;
+        const D3DVECTOR p = {light->position[0], light->position[1], light->position[2]};
+        const uint32_t colour = i == selected ? 0xFF00FF00u : 0xFF8888FFu;
+        D3DVECTOR marker;
+        view.draw_point_marker(&marker, p, colour, BaseView::NO_LABEL, 4);
+        const float h = light->heading, v = light->tilt;
+        const D3DVECTOR tip = {p.x + 20 * std::cos(v) * std::cos(h), p.y + 20 * std::cos(v) * std::sin(h),
+                               p.z - 20 * std::sin(v)};
+        const uint8_t line[4] = {136, 136, 255, 255};
+        view.draw_line(p, tip, line, nullptr);
+    }
+}
+} // namespace
+
+void PlaceView::add_light_tool() {
+    Scene* scene = get_place() ? get_scene() : nullptr;
+    if (!scene) return;
+    float x, y;
+    if (edit_double_pressed_in_view(view3d) &&
+        pick_ground_point(input_device.left_button.press_x, input_device.left_button.press_y, &x, &y, 0.0f)) {
+        Light* light = scene->add_light();
+        light->init(uint32_t(light_kind));
+        light->position[0] = x;
+        light->position[1] = y;
+        light->position[2] = 0;
+        light->set_changed();
+    }
+    edit_draw_lights(*this, scene, -1);
+}
+
+void PlaceView::select_light() {
+    Scene* scene = get_place() ? get_scene() : nullptr;
+    if (!scene) return;
+    if (input_device.is_clicked(BUTTON_RIGHT)) selected_light = -1;
+    if (edit_pressed_in_view(view3d)) {
+        for (int32_t i = scene->light_count - 1; i >= 0; --i) {
+            const Light* light = scene->lights[i];
+            D3DVECTOR marker;
+            const D3DVECTOR p = {light->position[0], light->position[1], light->position[2]};
+            draw_point_marker(&marker, p, 0, BaseView::NO_LABEL, 4);
+            if (marker.z < 0) continue;
+            const int32_t px = input_device.left_button.press_x, py = input_device.left_button.press_y;
+            if (std::fabs(px - marker.x) <= marker.z && std::fabs(py - marker.y) <= marker.z) {
+                selected_light = i;
+                break;
+            }
+        }
+    }
+    edit_draw_lights(*this, scene, selected_light);
+}
+
+void PlaceView::add_curve_tool() {
+    Place* place = get_place();
+    if (!place) return;
+    float x, y;
+    if (!edit_held(EDIT_GROUP_1 | EDIT_GROUP_2 | EDIT_GROUP_3) && input_device.is_clicked(BUTTON_LEFT) &&
+        pick_ground_point(input_device.left_button.release_x, input_device.left_button.release_y, &x, &y, 1.0f) &&
+        curve_point_count < 4) {
+        curve_points[curve_point_count++] = {x, y, 1.0f};
+        const uint8_t needed = curve_kind == 1 ? 4 : 2;
+        if (curve_point_count == needed) {
+            if (curve_kind == 1)
+                curve_array.add_bezier(curve_points[0], curve_points[1], curve_points[2], curve_points[3], 0,
+                                       int16_t(place->recno));
+            else
+                curve_array.add_straight(curve_points[0], curve_points[1], 0, int16_t(place->recno));
+            curve_points[0] = curve_points[needed - 1];
+            curve_point_count = 1;
+        }
+    }
+    for (int32_t i = 0; i < curve_point_count; ++i) {
+        D3DVECTOR marker;
+        draw_point_marker(&marker, curve_points[i], 0xFFFF0000u, BaseView::NO_LABEL, 3);
+        if (i > 0) draw_line(curve_points[i - 1], curve_points[i], EDIT_COLLECTED, nullptr);
+    }
+    for (int32_t n = int32_t(place->curves.size()); n >= 1; --n)
+        if (const Curve* curve = place->get_curve(n)) draw_curve(edit_piece_of(*curve), EDIT_CURVE_COLOUR, show_curves != 0);
+}
+
+void PlaceView::edit_curves() {
+    Place* place = get_place();
+    if (!place || !view3d) return;
+    const int32_t mx = input_device.mouse_x, my = input_device.mouse_y;
+    const ButtonRecord& left = input_device.left_button;
+    int32_t& last_x = drag_last_x;
+    int32_t& last_y = drag_last_y;
+    // The point being dragged, looked up again each frame: its curve may have gone.
+    CurvePoint* dragged = nullptr;
+    if (Curve* curve = curve_array.get(drag_curve); curve && curve->place_id == place->recno)
+        for (int32_t i = 0; i < curve->point_count(); ++i) {
+            uint8_t number = 0;
+            CurvePoint* point = curve->point_in_pick_order(i, &number);
+            if (number == drag_point) dragged = point;
+        }
+    auto start_drag = [&](Curve* curve, CurvePoint* point) {
+        dragged = point;
+        drag_curve = curve && point ? curve->id : 0;
+        drag_point = 0;
+        for (int32_t i = 0; curve && point && i < curve->point_count(); ++i) {
+            uint8_t number = 0;
+            if (curve->point_in_pick_order(i, &number) == point) drag_point = number;
+        }
+    };
+    auto find_point = [&](int32_t x, int32_t y, Curve** owner) -> CurvePoint* {
+        for (int32_t n = int32_t(place->curves.size()); n >= 1; --n) {
+            Curve* curve = place->get_curve(n);
+            uint8_t number = 0;
+            if (CurvePoint* point = curve ? curve->pick_point(x, y, view3d, &number) : nullptr) {
+                if (owner) *owner = curve;
+                return point;
+            }
+        }
+        return nullptr;
+    };
+    auto deselect_all = [&] {
+        for (int32_t n = int32_t(place->curves.size()); n >= 1; --n)
+            if (Curve* curve = place->get_curve(n)) curve->select_none();
+    };
+    if (input_device.is_double_pressed_in_area(view3d->x1, view3d->y1, view3d->x2,
+                                               view3d->y2, BUTTON_LEFT) &&
+        !edit_held(EDIT_GROUP_1 | EDIT_GROUP_2)) {
+        Curve* owner = nullptr;
+        if (CurvePoint* point = find_point(left.press_x, left.press_y, &owner)) {
+            deselect_all();
+            owner->select_all();
+            start_drag(owner, point);
+        }
+        last_x = left.press_x;
+        last_y = left.press_y;
+    } else if (edit_pressed_in_view(view3d) && !edit_held(EDIT_GROUP_1 | EDIT_GROUP_3)) {
+        Curve* owner = nullptr;
+        CurvePoint* point = find_point(left.press_x, left.press_y, &owner);
+        if (point) {
+            const uint8_t was = point->selected;
+            if (!edit_held(EDIT_GROUP_2)) deselect_all();
+            point->selected = was ? 0 : 1;
+            start_drag(owner, point->selected ? point : nullptr);
+        } else {
+            start_drag(nullptr, nullptr);
+        }
+        last_x = left.press_x;
+        last_y = left.press_y;
+    }
+    if (dragged && input_device.is_button_down(BUTTON_LEFT)) {
+        // The point follows the mouse across the ground plane at its height.
+        float x0, y0, x1, y1;
+        if (pick_ground_point(last_x, last_y, &x0, &y0, dragged->p.z) &&
+            pick_ground_point(mx, my, &x1, &y1, dragged->p.z)) {
+            const D3DVECTOR move = {x1 - x0, y1 - y0, 0};
+            for (int32_t n = int32_t(place->curves.size()); n >= 1; --n)
+                if (Curve* curve = place->get_curve(n)) curve->move_selected(move);
+        }
+        last_x = mx;
+        last_y = my;
+    } else if (!dragged && input_device.is_released(BUTTON_LEFT)) {
+        const int32_t x0 = std::min(left.press_x, left.release_x), x1 = std::max(left.press_x, left.release_x);
+        const int32_t y0 = std::min(left.press_y, left.release_y), y1 = std::max(left.press_y, left.release_y);
+        if (x1 - x0 > 2 || y1 - y0 > 2) {
+            if (!edit_held(EDIT_GROUP_2)) deselect_all();
+            for (int32_t n = int32_t(place->curves.size()); n >= 1; --n)
+                if (Curve* curve = place->get_curve(n)) curve->select_in_rect(x0, y0, x1, y1, view3d);
+        }
+    }
+    if (input_device.is_released(BUTTON_LEFT)) start_drag(nullptr, nullptr);
+    for (int32_t n = int32_t(place->curves.size()); n >= 1; --n)
+        if (const Curve* curve = place->get_curve(n)) draw_curve(edit_piece_of(*curve), EDIT_CURVE_COLOUR, true);
+}
+
+void PlaceView::place_decor() {
+    Place* place = get_place();
+    if (!place || !decor_model) return;
+    float x, y;
+    if (!edit_double_pressed_in_view(view3d) ||
+        !pick_ground_point(input_device.left_button.press_x, input_device.left_button.press_y, &x, &y, 0.0f))
+        return;
+    if (snap_step) {
+        x = float(int32_t(x) / snap_step * snap_step);
+        y = float(int32_t(y) / snap_step * snap_step);
+    }
+    const float position[3] = {x, y, 0};
+    add_decor(decor_model, position, 0);
+}
+
+void PlaceView::delete_decor() {
+    if (!get_place() || !edit_double_pressed_in_view(view3d)) return;
+    Actor* hit = clicked_actor();
+    Decor* decor = decor_of_actor(hit);
+    if (!decor) return;
+    const int32_t id = decor->decor_id;
+    delete_actor(hit);
+    decor_array.del(id);
+}
+
+void PlaceView::select_decor() {
+    Place* place = get_place();
+    if (!place || !edit_pressed_in_view(view3d)) return;
+    Actor* hit = clicked_actor();
+    Decor* clicked = decor_of_actor(hit);
+    if (!clicked) return;
+    for (int32_t n = place->decor_ids.count; n >= 1; --n) {
+        Decor* decor = get_decor(n);
+        if (!decor) continue;
+        uint8_t mark = decor->selected;
+        if (decor == clicked)
+            mark = mark ? 0 : 1;
+        else if (!edit_held(EDIT_GROUP_2))
+            mark = 0;
+        if (mark == decor->selected) continue;
+        decor->selected = mark;
+        // The pre-render builds the actor again with or without the mark's tint.
+        if (decor->actor_id) delete_actor(decor->actor_id);
+    }
+}
+
+void PlaceView::preview_camera_shot() {
+    if (shot_eye.x == shot_target.x && shot_eye.y == shot_target.y && shot_eye.z == shot_target.z) {
+        shot_target.x += 200;
+        shot_target.y += 200;
+    }
+    D3DVECTOR eye_marker, target_marker;
+    draw_point_marker(&eye_marker, shot_eye, (shot_flags & 1) ? 0xFF00FF00u : 0xFF0000FFu, BaseView::NO_LABEL, 4);
+    draw_point_marker(&target_marker, shot_target, (shot_flags & 2) ? 0xFF00FF00u : 0xFF0000FFu, BaseView::NO_LABEL,
+                      4);
+    const uint8_t line[4] = {255, 0, 0, 255};
+    draw_line(shot_eye, shot_target, line, nullptr);
+    if (input_device.is_released(BUTTON_LEFT)) {
+        const ButtonRecord& b = input_device.left_button;
+        const int32_t x0 = std::min(b.press_x, b.release_x), x1 = std::max(b.press_x, b.release_x);
+        const int32_t y0 = std::min(b.press_y, b.release_y), y1 = std::max(b.press_y, b.release_y);
+        if (x1 > x0 && y1 > y0) {
+            auto inside = [&](const D3DVECTOR& m) {
+                return m.z >= 0 && m.x - m.z >= x0 && m.x + m.z <= x1 && m.y - m.z >= y0 && m.y + m.z <= y1;
+            };
+            shot_flags = uint8_t((inside(eye_marker) ? 1 : 0) | (inside(target_marker) ? 2 : 0));
+        }
+    }
+}
