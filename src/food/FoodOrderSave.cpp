@@ -51,10 +51,12 @@ int32_t FoodOrder::read_save(File* file) {
     std::memset(static_cast<void*>(&stored), 0, sizeof stored);
     uint8_t valid = 0;
     if (!file->file_read(&stored, SAVED_SIZE) || !file->file_read(&valid, 1) || valid > 1) return 0;
-    if (valid && stored.dish && !read_entry(file, stored.dish, &FoodMenu::get_dish)) return 0;
-    if (!valid) stored.dish = 0;
-    if (valid && stored.beverage && !read_entry(file, stored.beverage, &FoodMenu::get_beverage)) return 0;
-    if (!valid) stored.beverage = 0;
+    // The record is packed: its references are read through aligned copies.
+    uint32_t dish = stored.dish, beverage = stored.beverage;
+    if (valid && dish && !read_entry(file, dish, &FoodMenu::get_dish)) return 0;
+    if (valid && beverage && !read_entry(file, beverage, &FoodMenu::get_beverage)) return 0;
+    stored.dish = valid ? dish : 0;
+    stored.beverage = valid ? beverage : 0;
     *this = stored;
     return 1;
 }
