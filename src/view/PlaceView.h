@@ -179,6 +179,8 @@ public:
     void delete_decor();
     void select_decor();
     void preview_camera_shot();
+    // The camera shot drawn as an inset in the screen's lower right corner.
+    void render_shot_inset();
     // Runs the current mode's tool; modes above 24 have none.
     void run_mode_handler();
     // The contest's camera bounds: tilt and distance, and, while no unit is followed, the

@@ -16,6 +16,7 @@
 #include "scene/Scene.h"
 #include "scene/Sector.h"
 #include "scene/View3D.h"
+#include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -529,4 +530,28 @@ void PlaceView::preview_camera_shot() {
             shot_flags = uint8_t((inside(eye_marker) ? 1 : 0) | (inside(target_marker) ? 2 : 0));
         }
     }
+    render_shot_inset();
+}
+
+void PlaceView::render_shot_inset() {
+    if (!view3d) return;
+    // The shot seen from its eye, drawn small in the lower right corner; the view's camera
+    // and viewport are put back afterwards.
+    const ViewCamera saved = view3d->camera;
+    const int32_t x1 = view3d->x1, y1 = view3d->y1, x2 = view3d->x2, y2 = view3d->y2;
+    CameraPose pose;
+    pose.set_from_orbit(saved);
+    pose.eye = shot_eye;
+    pose.target = shot_target;
+    ViewCamera shot = saved;
+    pose.get_orbit(&shot);
+    view3d->set_camera(&shot);
+    const int32_t w = cur_display_mode.width, h = cur_display_mode.height;
+    view3d->set_viewport(view3d->target_surface, view3d->depth_surface, w - 99, h - 74, w - 2, h - 2);
+    if (view3d->can_render()) {
+        view3d->pre_render();
+        view3d->render(0);
+    }
+    view3d->set_viewport(view3d->target_surface, view3d->depth_surface, x1, y1, x2, y2);
+    view3d->set_camera(&saved);
 }

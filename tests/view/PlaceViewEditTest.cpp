@@ -133,7 +133,13 @@ TEST_F(PlaceViewEditTest, ItemToolWithoutAnItemDoesNothingAndTheShotTargetMovesO
     EXPECT_TRUE(place->items.empty());
 
     place_view.shot_eye = place_view.shot_target = {10, 20, 30};
+    const ViewCamera before = view.camera;
     place_view.preview_camera_shot();
+    // The inset puts the view's camera and viewport back.
+    EXPECT_FLOAT_EQ(view.camera.heading, before.heading);
+    EXPECT_FLOAT_EQ(view.camera.distance, before.distance);
+    EXPECT_EQ(view.x2, 639);
+    EXPECT_EQ(view.y2, 479);
     EXPECT_FLOAT_EQ(place_view.shot_target.x, 210);
     EXPECT_FLOAT_EQ(place_view.shot_target.y, 220);
     EXPECT_FLOAT_EQ(place_view.shot_target.z, 30);
