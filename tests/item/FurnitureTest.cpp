@@ -98,9 +98,9 @@ TEST_F(SampleFurniture, UsableEntriesNeedTheCatalogueFlagsAndStoreys) {
     EXPECT_TRUE(furni_res.is_entry_usable(14, bottom, kitchen, 0, 2, 2, true));
     EXPECT_FALSE(furni_res.is_entry_usable(14, bottom, kitchen, 0, 1, 2, true));
     EXPECT_FALSE(furni_res.is_entry_usable(14, top, kitchen, 0, 1, 1, true));
-    // A stove is offered in the catalogue for a kitchen; a door type is not bought at all.
+    // A stove is offered in the catalogue for a kitchen; the entrance door is not bought at all.
     EXPECT_TRUE(furni_res.is_entry_usable(14, stove, kitchen, 0, 1, 1, false));
-    EXPECT_FALSE(furni_res.is_entry_usable(3, item("DOOR01"), kitchen, 0, 1, 1, true));
+    EXPECT_FALSE(furni_res.is_entry_usable(3, item("ENTRDOOR01"), kitchen, 0, 1, 1, true));
     EXPECT_FALSE(furni_res.is_entry_usable(18, 1, kitchen, 0, 1, 1, true));
 }
 

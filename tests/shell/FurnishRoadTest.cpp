@@ -1,8 +1,9 @@
 // Furnishing the player's restaurant on the whole program over the sample data, as the
 // player does it: the restaurant opened at its ground storey, the bottom bar's interior
 // button opens the catalogue bar, and its tools, driven by mouse events heard through the
-// frame loop, sell a chair and move a table set with its chairs in the first chapter's Corner
-// Bistro, and draw a room, move it and remove it again in a free game's restaurant.
+// frame loop, sell a chair and move a table set with its chairs (then leave the tool with it
+// carried) in the first chapter's Corner Bistro, and draw a room, move it and remove it again
+// in a free game's restaurant.
 #include "WholeGame.h"
 #include "city/City.h"
 #include "firm/Firm.h"
@@ -236,6 +237,20 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     EXPECT_EQ(set->y1, 17);
     EXPECT_EQ(items_named("CHAIR").size(), 8u) << "its four chairs with it";
     EXPECT_EQ(ground->cell(17, 15).type, OPEN);
+
+    // Lifted once more and the bar closed with it carried: the set stays sold, and its
+    // write-off (the tuning's quarter of the refund) is booked once, on leaving the tool.
+    const float write_offs = restaurant->account.this_month[10];
+    click_cell(9, 18);
+    ASSERT_EQ(city_view.move_group, 1);
+    EXPECT_FLOAT_EQ(restaurant->account.this_month[10], write_offs) << "nothing written off while moving";
+    click(interior_panel.close_button);
+    EXPECT_FALSE(interior_panel.visible);
+    EXPECT_EQ(city_view.mode, CV_MODE_INTERIOR);
+    EXPECT_EQ(city_view.move_group, 0);
+    EXPECT_EQ(items_named("TABLE").size(), 1u);
+    EXPECT_FLOAT_EQ(cash() - before_move, set_price);
+    EXPECT_FLOAT_EQ(restaurant->account.this_month[10] - write_offs, 0.25f * set_price);
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }
 

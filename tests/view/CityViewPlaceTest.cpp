@@ -534,8 +534,7 @@ TEST_F(PlaceTool, TheFootprintIsGreenOrRedOverAWallAndTheUseSpotsBlue) {
     draw();
     const Rgb floor_only = split(rgb(fx, fy));
 
-    // The table's use spots lie under it (its spots are centred): they are left out until the
-    // footprint has been seen.
+    // The table's use spots are left out until the footprint has been seen.
     ItemType& table_type =
         item_res.types[size_t(item_res.get_item(item_res.find_item("TABLE"))->item_type - 1)];
     table_type.flags = uint8_t(table_type.flags & ~ItemType::HAS_USE_SPOTS);
@@ -563,7 +562,10 @@ TEST_F(PlaceTool, TheFootprintIsGreenOrRedOverAWallAndTheUseSpotsBlue) {
     EXPECT_GT(refused.r, refused.g + 80) << refused.r << " " << refused.g << " " << refused.b;
     EXPECT_GT(refused.r, refused.b + 80);
 
-    // With its use spots the block under the table turns blue.
+    // With use spots (all four centred, so under it) the block under the table turns blue.
+    ItemInfo& table = *item_res.get_item(item_res.find_item("TABLE"));
+    for (int32_t spot = 0; spot < ItemInfo::SPOTS; ++spot)
+        table.use_spot_x[spot] = table.use_spot_y[spot] = 255;
     table_type.flags = uint8_t(table_type.flags | ItemType::HAS_USE_SPOTS);
     frame_at(6, 5);
     draw();
@@ -681,7 +683,8 @@ TEST_F(PlaceTool, ASelectedRoomBlinksOverTheStoreyAndShowsRedWhileItMayNotMove) 
     tool_frame(faint);
     draw();
     const Rgb out = split(rgb(px, py));
-    EXPECT_LT(std::abs(out.r - floor_only.r) + std::abs(out.g - floor_only.g) + std::abs(out.b - floor_only.b), 12)
+    EXPECT_LT(
+        std::abs(out.r - floor_only.r) + std::abs(out.g - floor_only.g) + std::abs(out.b - floor_only.b), 12)
         << "at alpha 0 the floor shows unchanged";
 
     // A person standing in the room: grabbed, it may not move and shows red.
@@ -716,7 +719,8 @@ int32_t items_of(const Floor& storey, int32_t item_id) {
 } // namespace
 
 TEST_F(PlaceTool, ALiftedTableIsPutDownElsewhereWithItsCoversAndCostsNothing) {
-    const int16_t table = int16_t(item_res.find_item("TABLE")), cover = int16_t(item_res.find_item("COVER01"));
+    const int16_t table = int16_t(item_res.find_item("TABLE")),
+                  cover = int16_t(item_res.find_item("COVER01"));
     Item* t = item_array.get(storey->add_item(table, 0, 6, 5, 0, 1));
     ASSERT_NE(t, nullptr);
     ASSERT_GT(storey->add_item(cover, 0, 6, 5, 0, 1), 0);
@@ -756,7 +760,8 @@ TEST_F(PlaceTool, ACarriedStageGetsItsGroupBackWhereItIsPutDown) {
     ASSERT_GT(duo, 0);
     const int32_t group = perform_group_array.add(duo, bistro->recno);
     ASSERT_GT(group, 0);
-    const int16_t stage_id = int16_t(item_res.find_item("STAGE01")), stand = int16_t(item_res.find_item("MUSSTAND01"));
+    const int16_t stage_id = int16_t(item_res.find_item("STAGE01")),
+                  stand = int16_t(item_res.find_item("MUSSTAND01"));
     Item* stage = item_array.get(storey->add_item(stage_id, 0, 5, 5, 0, 1));
     ASSERT_NE(stage, nullptr);
     ASSERT_NE(stage->as_stage(), nullptr);
@@ -853,8 +858,9 @@ TEST_F(PlaceTool, ThePreviewIsSeeThroughAtTheCursorsCell) {
         drawn.add(i % FRAME_W, i / FRAME_W);
         bool near = true;
         for (int32_t k = 0; k < 3; ++k) {
-            const float want = channel_of(floor_only[size_t(i)], k) +
-                               a * float(channel_of(solid[size_t(i)], k) - channel_of(floor_only[size_t(i)], k));
+            const float want =
+                channel_of(floor_only[size_t(i)], k) +
+                a * float(channel_of(solid[size_t(i)], k) - channel_of(floor_only[size_t(i)], k));
             near = near && std::abs(float(channel_of(seen[size_t(i)], k)) - want) <= 10.0f;
         }
         mixed += near;
