@@ -168,10 +168,12 @@ void Walker::enter_restaurant() {
         const int32_t cx = int32_t(std::lround(p.x / 16)) - 1, cy = int32_t(std::lround(p.y / 16)) - 1;
         int32_t fx = 0, fy = 0;
         if (!floor->get_best_passable_floor_location(cx, cy, fx, fy, -1, SPOT_RADIUS, 1)) return false;
-        const int32_t unit_recno = floor->add_unit(Unit::TYPE_CUSTOMER, fx, fy, UnitAppearance{}, 0, 0, 0);
+        // The customer takes its taste (cuisine class, favourite dish) from the visitor as it
+        // is made, so the visitor goes in with it.
+        const int32_t unit_recno =
+            floor->add_unit(Unit::TYPE_CUSTOMER, fx, fy, UnitAppearance{}, 0, int32_t(v->id), 0);
         Unit* unit = unit_array.get_unit(unit_recno);
         if (!unit) return false;
-        unit->visitor_id = int32_t(v->id);
         unit->road_piece_id = w.road_piece_id;
         v->customer_unit_id = int16_t(unit_recno);
         if (v->in_group && v->group) v->group->seat_state = 0;

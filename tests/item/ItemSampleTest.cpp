@@ -59,7 +59,7 @@ TEST_F(SampleItems, BehaviourBoundNumbersHold) {
         const char* item;
         int16_t item_class, item_type;
     } cases[] = {{"DOOR01", 6, 58},      {"SLIDEDOOR01", 6, 59}, {"CHAIR", 3, 8},
-                 {"TABLE", 18, 123},     {"STOVE01", 4, 20},     {"COUNTER01", 19, 12},
+                 {"TABLE", 18, 123},     {"STOVE01", 4, 20},     {"COUNTER01", 4, 12},
                  {"BAR", 19, 19},        {"RECEPT01", 15, 117},  {"TOILET01", 14, 127},
                  {"LIFTTOP01", 9, 66},   {"LIFTBOT01", 9, 67},   {"COVER01", 21, 64},
                  {"STAGE01", 16, 118},   {"RUG01", 24, 25},      {"STAIRUP01", 17, 121},

@@ -183,8 +183,9 @@ TEST_F(PlayRoad, TheRecipeBookShowsTheRestaurantsRecipesWithItsDishTurning) {
     EXPECT_NE(dish_heading(), heading) << "the dish turns";
 
     // Another category's tab shows a recipe of that category: the main courses.
-    const int32_t first_category = recipe_menu_interface.current_category;
-    const int32_t mains = first_category == 0 ? 1 : 0;
+    // A category tab stands for a cuisine type (from 0).
+    const int32_t mains = recipe_res.find_type("MAIN") - 1;
+    ASSERT_NE(recipe_menu_interface.current_category, mains) << "the book opens on the soup and starters";
     const CategorySlot& main_courses = recipe_menu_interface.category_slots[mains];
     ASSERT_EQ(main_courses.count(), 2) << "the two American main courses the company knows";
     click(main_courses.button);

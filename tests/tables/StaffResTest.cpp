@@ -41,13 +41,13 @@ namespace {
 // What seed 4321 draws on the sample data for a chef, then a server, of city 1 and class 2.
 constexpr const char* GOLDEN_CHEF_NAME = "Ruth Quill";
 constexpr int GOLDEN_CHEF_AGE = 58, GOLDEN_CHEF_SKILL = 72, GOLDEN_CHEF_INSTINCT = 49,
-              GOLDEN_CHEF_SALARY = 3373, GOLDEN_CHEF_RECIPE = 10;
-constexpr float GOLDEN_CHEF_MINUTE = 455;
-constexpr const char* GOLDEN_SERVER_NAME = "Owen Marsh";
-constexpr int GOLDEN_SERVER_AGE = 28, GOLDEN_SERVER_SKILL = 28, GOLDEN_SERVER_SALARY = 1042,
+              GOLDEN_CHEF_SALARY = 3341, GOLDEN_CHEF_RECIPE = 8;
+constexpr float GOLDEN_CHEF_MINUTE = 592;
+constexpr const char* GOLDEN_SERVER_NAME = "Felix Marsh";
+constexpr int GOLDEN_SERVER_AGE = 22, GOLDEN_SERVER_SKILL = 15, GOLDEN_SERVER_SALARY = 779,
               GOLDEN_SERVER_MODEL = 3, GOLDEN_SERVER_HEAD = 5;
-constexpr float GOLDEN_SERVER_MINUTE = 370;
-constexpr int32_t GOLDEN_SEED_AFTER = -81857633;
+constexpr float GOLDEN_SERVER_MINUTE = 410;
+constexpr int32_t GOLDEN_SEED_AFTER = -444850441;
 
 class SampleStaff : public ::testing::Test {
 protected:

@@ -97,6 +97,10 @@ protected:
 
 TEST_F(Visit, APartyWalksInAndBecomesCustomersWithTheirRoadPiece) {
     Visitor* lead = party(3);
+    // Townspeople: each takes the restaurant's cuisine as it becomes a customer.
+    diner.cuisine_class = 3;
+    for (Visitor* v : people(lead))
+        v->origin = Visitor::LOCAL, v->menu_byte = 0;
     const int32_t id = walker_array.send_to_restaurant(diner.recno, int32_t(lead->id));
     ASSERT_NE(id, 0);
     Walker* w = walker_array.get(id);
@@ -117,6 +121,7 @@ TEST_F(Visit, APartyWalksInAndBecomesCustomersWithTheirRoadPiece) {
         ASSERT_NE(u, nullptr);
         EXPECT_EQ(u->visitor_id, int32_t(v->id));
         EXPECT_EQ(u->road_piece_id, 2) << "the piece of S it came from";
+        EXPECT_EQ(v->menu_byte, 3) << "the customer read its visitor as it was made";
         cells.insert(u->cell_x() * 100 + u->cell_y());
     }
     EXPECT_EQ(cells.size(), 3u) << "each on its own place";
