@@ -127,7 +127,7 @@ TEST_F(UnitWalking, TheCorvinFigureWalksAtItsOwnSpeed) {
     u->appearance.unique_model = 1;
     EXPECT_FLOAT_EQ(u->get_walk_speed(), 16);
     u->appearance.unique_model = 2;
-    EXPECT_FLOAT_EQ(u->get_walk_speed(), 20 * 1.2f / 1000) << "UNIT WALKIMUL of the sample tuning, 1.2";
+    EXPECT_FLOAT_EQ(u->get_walk_speed(), 20 * 44.0f / 1000) << "UNIT WALKIMUL of the sample tuning, 44";
     model_res.uniques.clear();
     game_play_res.free();
 }
