@@ -183,11 +183,13 @@ void ItemInfo::calc_model_bounds(float& min_z, float& max_z) {
                                ? static_cast<const uint8_t*>(mesh->get_vertices(&stride))
                                : nullptr;
         if (v && stride > 0) {
+            // Heights are z: the models stand on z like the storeys they are drawn on.
+            constexpr size_t Z = 2 * sizeof(float);
             float z;
-            std::memcpy(&z, v + 4, sizeof z);
+            std::memcpy(&z, v + Z, sizeof z);
             model_min_z = model_max_z = z;
             for (int32_t i = 1; i < mesh->vertex_count; ++i) {
-                std::memcpy(&z, v + size_t(i) * size_t(stride) + 4, sizeof z);
+                std::memcpy(&z, v + size_t(i) * size_t(stride) + Z, sizeof z);
                 model_min_z = std::min(model_min_z, z);
                 model_max_z = std::max(model_max_z, z);
             }

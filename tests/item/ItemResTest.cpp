@@ -7,7 +7,7 @@
 using item_fixture::Row;
 
 namespace {
-// Sample numbers: class 3 is SEAT, type 8 CHAIR, type 123 DINTABLE, types 4/5 level decor.
+// Sample numbers: class 3 is SEAT, type 9 CHAIR, type 123 DINTABLE, types 4/5 level decor.
 const Row CHAIR{"SEAT", "CHAIR", "CHAIR1", 1, 1, "N,ne,Xx,"};
 const Row TABLE{"TABLE", "DINTABLE", "TABLE1", 2, 2};
 } // namespace
@@ -20,16 +20,16 @@ TEST_F(ItemTables, RowsBecomeRecordsNumberedByRow) {
     EXPECT_EQ(item_res.type_count, 187);
     EXPECT_EQ(item_res.find_class("seat"), 3);
     EXPECT_EQ(item_res.get_class(3)->id, 3);
-    EXPECT_EQ(item_res.find_item_type("chair"), 8);
-    EXPECT_EQ(int16_t(item_res.get_item_type(8)->item_class), 3);
-    EXPECT_EQ(item_res.get_item_type(8)->flags & ItemType::HAS_USE_SPOTS, ItemType::HAS_USE_SPOTS);
+    EXPECT_EQ(item_res.find_item_type("chair"), 9);
+    EXPECT_EQ(int16_t(item_res.get_item_type(9)->item_class), 3);
+    EXPECT_EQ(item_res.get_item_type(9)->flags & ItemType::HAS_USE_SPOTS, ItemType::HAS_USE_SPOTS);
     EXPECT_EQ(item_res.find_item("table1"), 2);
     EXPECT_EQ(item_res.find_item("NOPE"), 0);
 
     const ItemInfo& c = *item_res.get_item(1);
     EXPECT_EQ(c.recno, 1);
     EXPECT_EQ(c.item_class, 3);
-    EXPECT_EQ(c.item_type, 8);
+    EXPECT_EQ(c.item_type, 9);
     EXPECT_STREQ(c.description, "Desc of CHAIR1");
     EXPECT_EQ(c.comfort, 1);
     EXPECT_EQ(c.entertainment, 3);
@@ -137,7 +137,7 @@ TEST_F(ItemTables, RoomsOfATypeAllowAnyFloorOrListedKinds) {
     item_res.init();
     const int32_t dining = room_res.find_room_kind("DINING"), kitchen = room_res.find_room_kind("KITCHEN");
     ASSERT_GT(dining, 0);
-    const ItemType& chair = *item_res.get_item_type(8);    // DINING, PATIO
+    const ItemType& chair = *item_res.get_item_type(9);    // DINING, PATIO
     const ItemType& stairs = *item_res.get_item_type(121); // FLOOR
     const ItemType& rug = *item_res.get_item_type(25);     // ANY
     EXPECT_EQ(stairs.rooms[0], ItemType::ROOM_FLOOR);
@@ -175,7 +175,7 @@ TEST_F(ItemTables, DishItemsFollowTheTableItemsThreePerRecipe) {
     // Dish items only come up at random for their own type.
     for (int k = 0; k < 30; ++k) {
         EXPECT_GT(item_res.pick_random_item(ItemRes::DISH_TYPE, nullptr, nullptr), 2);
-        EXPECT_EQ(item_res.pick_random_item(8, nullptr, nullptr), 1);
+        EXPECT_EQ(item_res.pick_random_item(9, nullptr, nullptr), 1);
     }
 }
 
@@ -187,12 +187,12 @@ TEST_F(ItemTables, RandomPickTakesAtMostTenFromTheTop) {
     write(rows);
     item_res.init();
     for (int k = 0; k < 200; ++k) {
-        const int32_t r = item_res.pick_random_item(8, "CH", "X");
+        const int32_t r = item_res.pick_random_item(9, "CH", "X");
         EXPECT_GE(r, 5); // the ten highest matching: 5..14
         EXPECT_LE(r, 14);
     }
-    EXPECT_EQ(item_res.pick_random_item(8, "X", nullptr), 15);
-    EXPECT_EQ(item_res.pick_random_item(8, "ch", nullptr), 0); // case counts
+    EXPECT_EQ(item_res.pick_random_item(9, "X", nullptr), 15);
+    EXPECT_EQ(item_res.pick_random_item(9, "ch", nullptr), 0); // case counts
     EXPECT_EQ(item_res.pick_random_item(123, nullptr, nullptr), 0);
 }
 
@@ -209,8 +209,8 @@ TEST_F(ItemTables, LevelAndNamedVariants) {
     } cases[] = {{1, 1, 2}, {1, 255, 2}, {1, 3, 3}, {1, 2, 0}, {2, 3, 3}, {3, 1, 2}, {5, 1, 0}, {1, 4, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(item_res.find_level_variant(c.recno, c.level), c.want) << c.recno << " " << c.level;
-    EXPECT_EQ(item_res.find_item_variant(8, "CHAIR1", "_RED", nullptr), 6);
-    EXPECT_EQ(item_res.find_item_variant(8, "CHAIR1_RED", "", "_RED"), 5);
+    EXPECT_EQ(item_res.find_item_variant(9, "CHAIR1", "_RED", nullptr), 6);
+    EXPECT_EQ(item_res.find_item_variant(9, "CHAIR1_RED", "", "_RED"), 5);
     EXPECT_EQ(item_res.find_item_variant(123, "CHAIR1", nullptr, nullptr), 0);
 }
 

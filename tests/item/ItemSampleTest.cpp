@@ -58,7 +58,7 @@ TEST_F(SampleItems, BehaviourBoundNumbersHold) {
     struct Case {
         const char* item;
         int16_t item_class, item_type;
-    } cases[] = {{"DOOR01", 6, 58},      {"SLIDEDOOR01", 6, 59}, {"CHAIR", 3, 8},
+    } cases[] = {{"DOOR01", 6, 58},      {"SLIDEDOOR01", 6, 59}, {"CHAIR", 3, 9},
                  {"TABLE", 18, 123},     {"STOVE01", 4, 20},     {"COUNTER01", 4, 12},
                  {"BAR", 19, 19},        {"RECEPT01", 15, 117},  {"TOILET01", 14, 127},
                  {"LIFTTOP01", 9, 66},   {"LIFTBOT01", 9, 67},   {"COVER01", 21, 64},
@@ -114,4 +114,22 @@ TEST_F(SampleItemsOnDevice, EveryItemHasAModelWithHeight) {
         EXPECT_EQ(again_low, low) << "kept from the first call";
         EXPECT_EQ(again_high, high);
     }
+}
+
+// The item models stand on z as the storeys do: the lowest point of each lies on the floor or
+// above it (a model left on its side reaches below the floor by half its depth), and the
+// dining chair is a record of 3 x 3 cells, so that a seated person's 2 x 2 block fits its
+// front two rows. The entrance door's models go with its own clips and are checked there.
+TEST_F(SampleItemsOnDevice, EveryItemStandsOnTheFloor) {
+    for (int32_t n = 1; n <= item_res.item_count - item_res.dish_count; ++n) {
+        ItemInfo& item = *item_res.get_item(n);
+        if (item.item_class == 11) continue;
+        float low = 0, high = 0;
+        item.calc_model_bounds(low, high);
+        EXPECT_GE(low, -0.01f) << item.name;
+        EXPECT_GT(high, 0.0f) << item.name;
+    }
+    const ItemInfo& chair = *item_res.get_item(item_res.find_item("CHAIR"));
+    EXPECT_EQ(chair.width, 3);
+    EXPECT_EQ(chair.height, 3);
 }

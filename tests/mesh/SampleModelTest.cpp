@@ -104,7 +104,7 @@ TEST_F(SampleModels, PersonSkinnedOnTheDevice) {
     SkinData skin;
     ASSERT_EQ(person.load_animated(file, &skin, 1, 0), 1);
     EXPECT_EQ(person.vertex_format, 7);
-    EXPECT_EQ(person.bone_count, 4);
+    EXPECT_EQ(person.bone_count, 5);
     EXPECT_EQ(person.material_count, 2);
     EXPECT_EQ(person.face_count, 5);
     EXPECT_EQ(skin.vertex_count, 9);

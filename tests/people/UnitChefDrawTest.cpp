@@ -163,7 +163,7 @@ TEST_F(ChefAtTheStove, FriesWithThePanInHandAndTheHatOnItsHead) {
 TEST_F(ChefAtTheStove, TheStovesOwnClipOpensItsOvenDoor) {
     AnimDef* set = clips("STOVE01");
     Actor* stove = actors.get_actor(actors.add(&model("STOVE01", set)));
-    stand(*stove, 160, 0.3f);
+    stand(*stove, 160, 0.3f, true); // it stands on z as the figures do
     stove->set_animation(set, get_action_anim_name(17, 21, nullptr), 0, 0, 0, 0); // "StoveBakeIn"
     ASSERT_GT(stove->anim_index, 0) << "the stove has the baking clip";
     sys.game_time_ms = 0;

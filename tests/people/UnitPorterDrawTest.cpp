@@ -125,7 +125,7 @@ TEST_F(PorterDraw, ThePorterAtTheLiftPlaysTheLiftClipBesideTheLiftsPart) {
     lift->set_animation(&lift_set, lift_clip, 0, 0, 0, 0);
     EXPECT_GT(lift->anim_index, 0) << "the lift plays " << lift_clip;
     const float lift_x = 12 * 16;
-    place(*lift, lift_x, 0.1f);
+    place(*lift, lift_x, 0.1f, true); // it stands on z as the figures do
 
     sys.game_time_ms = 0;
     draw();

@@ -1,9 +1,10 @@
 // A unit seated on the sample chair, drawn on the offscreen device through the views' own
 // refresh of unit and item actors and a 3D view looking at the chair's front: the figure sits
 // lower at the chair than it stands, with the chair's seat at its hips and its cup hung on
-// the hand, and the chair slides out while its user sits down. The chair's record is a dining
-// chair of three cells a side: the seat orders put a seated unit's 2 x 2 block on its front
-// two rows, so that the views draw the figure at the chair's own point.
+// the hand, and the chair slides out while its user sits down; a standing figure holds a tray
+// at its hip. The chair's record is a dining chair of three cells a side, as the sample chair
+// is: the seat orders put a seated unit's 2 x 2 block on its front two rows, so that the views
+// draw the figure at the chair's own point.
 #include "../item/SampleItemSet.h"
 #include "mesh/SampleModelDrawFixture.h"
 #include "unit/HeldItemTable.h"
@@ -120,7 +121,10 @@ protected:
     void TearDown() override {
         u.release_all_held_items(-10, true);
         if (base_view_actors) base_view_actors->clear();
-        item_array.items.clear();
+        // The chair is the fixture's own; the held items the array made are freed with their
+        // slots, so that the next user of the array starts empty.
+        item_array.items[0] = nullptr;
+        item_array.free_all();
         floor_array.floors.clear();
         base_view_deinit();
         for (ItemInfo& info : item_res.items)
@@ -267,4 +271,27 @@ TEST_F(SeatDraw, TheChairSlidesOutWhileItsUserSitsDown) {
     EXPECT_NEAR(half.x - placed.x, -7.243f / 2, 1e-2) << "half way out";
     EXPECT_NEAR(half.y - placed.y, 11.78f / 2, 1e-2);
     EXPECT_NEAR(end.y - placed.y, 11.78f, 1e-2) << "pulled out behind the seat";
+}
+
+TEST_F(SeatDraw, AHeldTrayShowsAtTheStandingFiguresHand) {
+    look_at_chair();
+    std::snprintf(item_res.get_item(held_table::TRAY)->name, sizeof(ItemInfo::name), "HTRAY01");
+    u.x = float(CX * 16 + 8), u.y = float(CY * 16 - 16);
+    u.dir = ByteAngle(0);
+    pose(UnitAction::IDLE);
+    sys.game_time_ms += 500, sys.frame_time_ms += 500;
+    const std::vector<uint32_t> room = frame(false, false);
+    const std::vector<uint32_t> empty_handed = frame(true, false);
+    const Extent figure = extent_of(empty_handed, room);
+    ASSERT_GT(figure.count, 500) << "the figure is drawn";
+
+    ASSERT_NE(u.hold_item(held_table::TRAY_TYPE, 'r', 10), 0);
+    const Extent tray = extent_of(frame(true, false), empty_handed);
+    ASSERT_GT(tray.count, 50) << "the tray is drawn";
+    // The right hand is at the hip, 42 of the figure's 80 units up: the tray shows in the
+    // figure's middle, well above its feet and below its head.
+    const int32_t height = figure.bottom - figure.top;
+    const int32_t middle = (tray.top + tray.bottom) / 2;
+    EXPECT_GT(middle, figure.top + height / 4) << "below the head";
+    EXPECT_LT(middle, figure.bottom - height / 4) << "above the feet";
 }
