@@ -20,6 +20,7 @@ set_tests_properties("${prefix}.all-tests" PROPERTIES FIXTURES_SETUP "${prefix}"
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(suite "")
+set(count 0)
 foreach(line IN LISTS lines)
   # "Suite." lines, then "  Test" lines; parameter values follow a '#'.
   string(REGEX REPLACE " *#.*" "" line "${line}")
@@ -35,6 +36,7 @@ foreach(line IN LISTS lines)
     endif()
     # The outcome files name a parameterised test's '/' as '~'.
     string(REPLACE "/" "~" outcome "${name}")
+    math(EXPR count "${count} + 1")
     add_test("${prefix}.${name}" "${checker}" "${results}" "${name}" "${outcome}")
     set_tests_properties("${prefix}.${name}" PROPERTIES FIXTURES_REQUIRED "${prefix}"
       SKIP_RETURN_CODE 77 TIMEOUT 60)
@@ -42,3 +44,6 @@ foreach(line IN LISTS lines)
     set(suite "${line}")
   endif()
 endforeach()
+# A fresh build has no timings of earlier runs: the programs with the most tests start first,
+# so that a long one does not start last and run on alone while the other processors idle.
+set_tests_properties("${prefix}.all-tests" PROPERTIES COST ${count})

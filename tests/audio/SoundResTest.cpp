@@ -5,7 +5,7 @@
 #include <cstring>
 
 namespace {
-const std::vector<std::pair<std::string, std::vector<uint8_t>>> waves() {
+const std::vector<std::pair<std::string, std::vector<uint8_t>>> res_waves() {
     const std::vector<uint8_t> tick = wave("format 16 22050\ntone 1000 20 0.5\n");
     return {{"CLICK.WAV", tick},
             {"V1_0.WAV", tick},
@@ -16,7 +16,7 @@ const std::vector<std::pair<std::string, std::vector<uint8_t>>> waves() {
             {"JUNK.WAV", {'R', 'I', 'F', 'F', 0xFF, 0xFF, 0xFF, 0x7F, 'W', 'A', 'V', 'E'}}};
 }
 
-const char* const records =
+const char* const res_records =
     "zeta,CLICK.WAV,,0.50,0.90,1.10,250.0,9000.0,0.50,Y,N,I,Open,10,20\n"
     "Voice,V%1d_%2d.WAV,2,1.00,1.00,1.00,1000.0,100000.0,1.00,N,Y,U,Talk Long,-5,32000\n"
     "alpha,CLICK.WAV,0,1.00,1.00,1.00,1000.0,100000.0,1.00,N,N,,,0,0\n"
@@ -28,7 +28,7 @@ const char* const records =
 using SoundResTest = AudioTest;
 
 TEST_F(SoundResTest, FieldsByPositionSortedByNameWithoutRegardToCase) {
-    load_sounds(records, waves());
+    load_sounds(res_records, res_waves());
     ASSERT_EQ(sound_res.count, 6);
     const char* order[] = {"alpha", "Cut", "Gone", "Junk", "Voice", "zeta"};
     for (int i = 1; i <= 6; ++i) {
@@ -71,7 +71,7 @@ TEST_F(SoundResTest, FieldsByPositionSortedByNameWithoutRegardToCase) {
 }
 
 TEST_F(SoundResTest, VariantSlotsAndMemberNames) {
-    load_sounds(records, waves());
+    load_sounds(res_records, res_waves());
     SoundInfo& v = *sound_res.find("Voice");
     SoundInfo& z = *sound_res.find("zeta");
     struct Case {
@@ -104,7 +104,7 @@ TEST_F(SoundResTest, VariantSlotsAndMemberNames) {
 }
 
 TEST_F(SoundResTest, DamagedOrMissingMembersGiveEmptyBuffers) {
-    load_sounds(records, waves());
+    load_sounds(res_records, res_waves());
     testing::internal::CaptureStderr();
     for (const char* name : {"Cut", "Junk", "Gone"}) {
         AlBuffer* b = sound_res.find(name)->get_buffer(1, 0);
@@ -122,7 +122,7 @@ TEST_F(SoundResTest, DamagedOrMissingMembersGiveEmptyBuffers) {
 }
 
 TEST_F(SoundResTest, TheSweepOnEvery401stTickKeepsQueuedBuffersAndReleasesIdleOnes) {
-    load_sounds(records, waves());
+    load_sounds(res_records, res_waves());
     SoundInfo& z = *sound_res.find("zeta");
     SoundInfo& a = *sound_res.find("alpha");
     AlBuffer* held = z.get_buffer(1, 0);
@@ -149,7 +149,7 @@ TEST_F(SoundResTest, TheSweepOnEvery401stTickKeepsQueuedBuffersAndReleasesIdleOn
 }
 
 TEST_F(SoundResTest, WithoutTheSoundLayerNothingLoads) {
-    load_sounds(records, waves());
+    load_sounds(res_records, res_waves());
     sound3d.shutdown();
     EXPECT_EQ(sound_res.find("zeta")->get_buffer(1, 0), nullptr);
     EXPECT_EQ(sound_res.find("zeta")->buffers[0], nullptr);
@@ -175,7 +175,7 @@ TEST_F(SoundResDeathTest, AMissingTableOrArchiveOrShortRecordsStopWithTheirName)
     EXPECT_EXIT(sound_res.init(), ::testing::ExitedWithCode(254), "Damaged table SOUND");
     game_set.deinit();
 
-    load_sounds(records, waves());
+    load_sounds(res_records, res_waves());
     std::filesystem::remove(dir.path("RESOURCE/WAVE.RES"));
     EXPECT_EXIT(sound_res.find("zeta")->get_buffer(1, 0), ::testing::ExitedWithCode(254), "WAVE.RES");
 }

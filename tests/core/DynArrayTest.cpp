@@ -9,7 +9,7 @@
 #include <cstring>
 
 namespace {
-int32_t at(const DynArray& a, int32_t i) {
+int32_t item_at(const DynArray& a, int32_t i) {
     int32_t v;
     std::memcpy(&v, a.get(i), 4);
     return v;
@@ -18,7 +18,7 @@ int32_t at(const DynArray& a, int32_t i) {
 std::vector<int32_t> values(const DynArray& a) {
     std::vector<int32_t> out;
     for (int32_t i = 1; i <= a.count; ++i)
-        out.push_back(at(a, i));
+        out.push_back(item_at(a, i));
     return out;
 }
 
@@ -47,7 +47,7 @@ TEST(DynArray, GrowsByStepFromNoBuffer) {
     EXPECT_EQ(a.capacity, 20);
     EXPECT_EQ(a.current, 11);
     a.add(nullptr);
-    EXPECT_EQ(at(a, 12), 0);
+    EXPECT_EQ(item_at(a, 12), 0);
     EXPECT_EQ(a.get(13), nullptr);
     EXPECT_EQ(a.get(0), nullptr);
 }
@@ -105,7 +105,7 @@ TEST(DynArray, InsertUpdateAndBlanks) {
     EXPECT_GE(a.capacity, 11);
     EXPECT_EQ(a.current, 7);
     for (int32_t i = 7; i <= 11; ++i)
-        EXPECT_EQ(at(a, i), 0);
+        EXPECT_EQ(item_at(a, i), 0);
     int32_t out = -1;
     a.set_current(3);
     a.copy_current(&out);

@@ -14,12 +14,12 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> table(const std::string& csv) {
+std::vector<uint8_t> set_table(const std::string& csv) {
     return mvdata::table_image(mvdata::parse_table(csv, "test.csv"));
 }
 
 std::vector<uint8_t> set_file(const std::string& code, std::vector<mvdata::Member> tables) {
-    tables.push_back({"HEADER", table("CODE:C:8,NAME:C:60\n\"" + code + "\",Set " + code + "\n")});
+    tables.push_back({"HEADER", set_table("CODE:C:8,NAME:C:60\n\"" + code + "\",Set " + code + "\n")});
     return mvdata::archive_image(tables, false, code);
 }
 
@@ -38,7 +38,7 @@ protected:
 } // namespace
 
 TEST_F(GameSetTest, SetsAreListedByFileNameAndFoundByExactCode) {
-    tmp.write("RESOURCE/std.set", set_file("STD     ", {{"CITY", table("NAME:C:8\nLakeside\nHarbor\n")}}));
+    tmp.write("RESOURCE/std.set", set_file("STD     ", {{"CITY", set_table("NAME:C:8\nLakeside\nHarbor\n")}}));
     tmp.write("RESOURCE/INTERFAC.SET", set_file("INTERFAC", {}));
     set.init();
     EXPECT_EQ(set.is_init, 1);
@@ -64,7 +64,7 @@ TEST_F(GameSetTest, SetsAreListedByFileNameAndFoundByExactCode) {
 
 TEST_F(GameSetTest, OpeningAnotherTableReplacesTheRecordsOfTheFirst) {
     tmp.write("RESOURCE/STD.SET",
-              set_file("STD", {{"A", table("V:C:4\naaaa\n")}, {"B", table("V:C:4\nbbbb\n")}}));
+              set_file("STD", {{"A", set_table("V:C:4\naaaa\n")}, {"B", set_table("V:C:4\nbbbb\n")}}));
     set.init();
     set.open_set(set.find_set("STD"));
     uint8_t* a = set.open_db("A")->read(1);
@@ -88,7 +88,7 @@ TEST(GameSetDeath, MissingTablesAndSetsStopWithTheirName) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     FileTestDir tmp;
     tmp.write("RESOURCE/STD.SET", set_file("STD", {}));
-    tmp.write("NOHEAD/RESOURCE/STD.SET", mvdata::archive_image({{"CITY", table("A:C:1\n")}}, false, "x"));
+    tmp.write("NOHEAD/RESOURCE/STD.SET", mvdata::archive_image({{"CITY", set_table("A:C:1\n")}}, false, "x"));
     fs::path here = fs::current_path();
     fs::current_path(tmp.dir);
     auto run = [](void (*body)(GameSet&)) {

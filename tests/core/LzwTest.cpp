@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 using Bytes = std::vector<uint8_t>;
 
-Bytes text(const std::string& s) {
+Bytes lzw_text(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
 
@@ -110,7 +110,7 @@ TEST(Lzw, DamagedSavesAreNeverOverwritten) {
             for (size_t k = rng() % 300; k > 0; --k)
                 bad.push_back(uint8_t(rng())); // foreign bytes
         else
-            bad = text("MVSAVE01 a plain saved game, not a code stream");
+            bad = lzw_text("MVSAVE01 a plain saved game, not a code stream");
         dir.write("GAME1.SAV", bad);
         if (lzw->decompress_file(dir.path("GAME1.SAV").c_str()) == 0) {
             EXPECT_EQ(dir.read("GAME1.SAV"), bad) << round;
@@ -142,13 +142,13 @@ TEST(Lzw, CompressFileWritesAndRefuses) {
 
 TEST(Lzw, PackAndUnpackATree) {
     FileTestDir src, dst;
-    src.write("a.txt", text("first file, first file, first file"));
+    src.write("a.txt", lzw_text("first file, first file, first file"));
     src.write("sub/b.bin", save_like(10000));
-    src.write("sub/deeper/c.txt", text("third"));
+    src.write("sub/deeper/c.txt", lzw_text("third"));
     src.write("empty.txt", {});
-    src.write("skip.lzw", text("not taken"));
-    src.write("compress.exe", text("not taken"));
-    src.write("Compress.exe", text("taken: the packer compares this name with case"));
+    src.write("skip.lzw", lzw_text("not taken"));
+    src.write("compress.exe", lzw_text("not taken"));
+    src.write("Compress.exe", lzw_text("taken: the packer compares this name with case"));
     auto lzw = std::make_unique<Lzw>();
     {
         InFolder in(src.dir);
@@ -171,7 +171,7 @@ TEST(Lzw, PackAndUnpackATree) {
     }
     EXPECT_EQ(dst.read("a.txt"), src.read("a.txt"));
     EXPECT_EQ(dst.read("sub/b.bin"), src.read("sub/b.bin"));
-    EXPECT_EQ(dst.read("sub/deeper/c.txt"), text("third"));
+    EXPECT_EQ(dst.read("sub/deeper/c.txt"), lzw_text("third"));
     EXPECT_EQ(dst.read("Compress.exe"), src.read("Compress.exe"));
     EXPECT_FALSE(fs::exists(dst.path("empty.txt")));
     EXPECT_FALSE(fs::exists(dst.path("compress.exe")));
@@ -179,14 +179,14 @@ TEST(Lzw, PackAndUnpackATree) {
 
 TEST(Lzw, TreeIndexCompressesBesideEachFile) {
     FileTestDir dir;
-    dir.write("one.txt", text("one one one one"));
+    dir.write("one.txt", lzw_text("one one one one"));
     dir.write("sub/two.bin", save_like(700));
     auto lzw = std::make_unique<Lzw>();
     {
         InFolder in(dir.dir);
         EXPECT_EQ(lzw->write_tree_index("INDEX.IDX"), 1);
     }
-    EXPECT_EQ(lzw_expand(dir.read("one.txt.lzw")), text("one one one one"));
+    EXPECT_EQ(lzw_expand(dir.read("one.txt.lzw")), lzw_text("one one one one"));
     EXPECT_EQ(lzw_expand(dir.read("sub/two.bin.lzw")), save_like(700));
     Bytes index = dir.read("INDEX.IDX");
     ASSERT_EQ(index.size(), 4 + 2 * sizeof(LzwPackEntry));
@@ -207,12 +207,12 @@ TEST(Lzw, UnpackRefusesPathsOutOfTheFolderAndDamage) {
         const char* what;
         std::vector<EntrySpec> entries;
     } cases[] = {
-        {"climbs out", {{"ok\\", "fine.txt", text("x")}, {"..\\", "evil.txt", text("x")}}},
-        {"climbs deeper out", {{"a\\..\\..\\", "evil.txt", text("x")}}},
-        {"absolute", {{"\\tmp\\", "evil.txt", text("x")}}},
-        {"drive", {{"C:\\", "evil.txt", text("x")}}},
-        {"name with a path", {{"", "../evil.txt", text("x")}}},
-        {"name is a parent", {{"", "..", text("x")}}},
+        {"climbs out", {{"ok\\", "fine.txt", lzw_text("x")}, {"..\\", "evil.txt", lzw_text("x")}}},
+        {"climbs deeper out", {{"a\\..\\..\\", "evil.txt", lzw_text("x")}}},
+        {"absolute", {{"\\tmp\\", "evil.txt", lzw_text("x")}}},
+        {"drive", {{"C:\\", "evil.txt", lzw_text("x")}}},
+        {"name with a path", {{"", "../evil.txt", lzw_text("x")}}},
+        {"name is a parent", {{"", "..", lzw_text("x")}}},
     };
     for (const Case& c : cases) {
         dir.write("bad.arc", archive_of(c.entries));

@@ -174,7 +174,7 @@ TEST(HelpSample, TheSampleHelpLoadsWhole) {
 // ---------------------------------------------------------------- registration and timing
 
 namespace {
-uint32_t fake_now = 0;
+uint32_t help_now = 0;
 
 // One frame of a screen: the mouse at (x, y), buttons at 100..163 and 200..263 x 100..131
 // registering their keys, then the decision.
@@ -183,8 +183,8 @@ protected:
     void SetUp() override {
         HelpFile::SetUp();
         load(entry("BPlay", "Play", "Runs the clock.") + entry("BStop", "Pause", "Stops the clock."));
-        Misc::time_source = [] { return fake_now; };
-        fake_now = 10000;
+        Misc::time_source = [] { return help_now; };
+        help_now = 10000;
         game_option.help_level = 2;
         input_device.left_held = input_device.right_held = 0;
     }
@@ -196,7 +196,7 @@ protected:
     }
     // The state after a frame `ms` after the previous one.
     int frame(uint32_t ms, int x, int y) {
-        fake_now += ms;
+        help_now += ms;
         input_device.mouse_x = x, input_device.mouse_y = y;
         h.set_help_area(100, 100, 163, 131, "BPlay");
         h.set_help_area(200, 100, 263, 131, "BStop");

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace {
-uint32_t fake_now = 0;
+uint32_t tips_now = 0;
 
 // Kinds: 1 GENERAL, 2 SCEN (scenarios only), 3 FREE (outside scenarios only).
 // Tips: 1 general, 2 scenario from 1, 3 free play, 4 general with no text, 5 scenario from 4,
@@ -34,8 +34,8 @@ protected:
                                "general,0,Unknown kind.\n")}});
         open_set();
         tips_res.init();
-        Misc::time_source = [] { return fake_now; };
-        fake_now = 1000;
+        Misc::time_source = [] { return tips_now; };
+        tips_now = 1000;
         tips_array.interval = 60000;
         tips_array.last_check = 0;
         sys.running = 1;
@@ -96,7 +96,7 @@ TEST_F(Tips, OneTipPerIntervalNeverPausedOrInATutorial) {
     for (const Step& s : {Step{60000, 1, 0, 0}, Step{60001, 0, 0, 0}, Step{60001, 1, 7, 0},
                           Step{60001, 1, 0, 1}, Step{90000, 1, 0, 1}, Step{120001, 1, 0, 1},
                           Step{120002, 1, 0, 2}, Step{500000, 1, 0, 3}, Step{600000, 1, 0, 3}}) {
-        fake_now = s.at;
+        tips_now = s.at;
         sys.running = s.running;
         tutorial_state.tutorial_number = s.tutorial;
         tips_array.process();
@@ -110,24 +110,24 @@ TEST_F(Tips, OneTipPerIntervalNeverPausedOrInATutorial) {
 TEST_F(Tips, InsideScenariosLaterTipsComeOnceTheirScenarioIsReached) {
     cur_game.scenario_id = 2;
     for (uint32_t at : {60001u, 120002u, 180003u, 240004u}) {
-        fake_now = at;
+        tips_now = at;
         tips_array.process();
     }
     EXPECT_EQ(released(), (std::vector<int>{1, 2, 6}));
     cur_game.scenario_id = 4;
-    fake_now = 300005;
+    tips_now = 300005;
     tips_array.process();
     EXPECT_EQ(released(), (std::vector<int>{1, 2, 6, 5}));
 }
 
 TEST_F(Tips, TheWindowOpensOnTheNewestUnshownTip) {
     EXPECT_EQ(tips_array.newest_unshown(), 0);
-    fake_now = 10;
+    tips_now = 10;
     tips_array.add_tip(1);
-    fake_now = 30;
+    tips_now = 30;
     tips_array.add_tip(2);
     tips_array.add_tip(3); // the same time: the higher position wins
-    fake_now = 20;
+    tips_now = 20;
     tips_array.add_tip(5);
     EXPECT_EQ(tips_array.newest_unshown(), 3);
     tips_array[3]->shown = 1;

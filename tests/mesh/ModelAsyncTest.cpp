@@ -24,9 +24,9 @@
 
 namespace {
 
-uint32_t fake_now = 0;
-uint32_t ticking_clock() {
-    return fake_now += 3;
+uint32_t model_now = 0;
+uint32_t model_clock() {
+    return model_now += 3;
 }
 
 class ModelBackground : public GameFolderDevice {
@@ -39,7 +39,7 @@ protected:
         async_file_man.stop();
         async_file_man.mode = AsyncFileMan::MODE_THREAD;
         async_file_man.start();
-        Misc::time_source = ticking_clock;
+        Misc::time_source = model_clock;
     }
     void TearDown() override {
         Misc::time_source = nullptr;

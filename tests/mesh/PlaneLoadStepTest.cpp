@@ -20,9 +20,9 @@
 namespace {
 
 // Every reading of the clock moves it on by 3 ms, so a slice does one step and pauses.
-uint32_t fake_now = 0;
-uint32_t ticking_clock() {
-    return fake_now += 3;
+uint32_t plane_now = 0;
+uint32_t plane_clock() {
+    return plane_now += 3;
 }
 
 // Reads the record a slice at a time as a background loader would: the file is sought to
@@ -42,7 +42,7 @@ protected:
         GameFolderDevice::SetUp();
         scan_sample_model_folders();
         platform_message_box_reset_log();
-        Misc::time_source = ticking_clock;
+        Misc::time_source = plane_clock;
     }
     void TearDown() override {
         Misc::time_source = nullptr;

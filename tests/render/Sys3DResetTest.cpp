@@ -8,14 +8,14 @@
 #include <string>
 
 namespace {
-struct Owner {
+struct ResetOwner {
     char name;
     std::string* log;
     LostDeviceNode node;
 };
 
 void owner_handler(void* user, int32_t event, int32_t) {
-    Owner* o = static_cast<Owner*>(user);
+    ResetOwner* o = static_cast<ResetOwner*>(user);
     *o->log += (event == LOST_DEVICE_RELEASE ? "-" : "+") + std::string(1, o->name);
 }
 
@@ -55,8 +55,8 @@ TEST_F(Sys3DReset, FlipChainCountAroundDialogs) {
 
 TEST_F(Sys3DReset, NodesReleaseNewestFirstAndRestoreOldestFirst) {
     std::string log;
-    Owner a{'A', &log, {}}, b{'B', &log, {}}, c{'C', &log, {}};
-    for (Owner* o : {&a, &b, &c}) {
+    ResetOwner a{'A', &log, {}}, b{'B', &log, {}}, c{'C', &log, {}};
+    for (ResetOwner* o : {&a, &b, &c}) {
         o->node.handler = owner_handler;
         o->node.user_data = o;
         sys3d.add_lost_device_node(&o->node);
@@ -88,14 +88,14 @@ TEST_F(Sys3DReset, NodesReleaseNewestFirstAndRestoreOldestFirst) {
     sys3d.commit_states();
     EXPECT_GT(state_calls(), 0u);
 
-    for (Owner* o : {&a, &b, &c})
+    for (ResetOwner* o : {&a, &b, &c})
         sys3d.remove_lost_device_node(&o->node);
     EXPECT_EQ(sys3d.lost_devices.head, nullptr);
 }
 
 TEST_F(Sys3DReset, FailedResetIsShownAndTriedAgain) {
     std::string log;
-    Owner a{'A', &log, {}};
+    ResetOwner a{'A', &log, {}};
     a.node.handler = owner_handler;
     a.node.user_data = &a;
     sys3d.add_lost_device_node(&a.node);

@@ -23,15 +23,15 @@ void put32(std::vector<uint8_t>& b, int32_t v) {
         b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
 }
 
-void put16(std::vector<uint8_t>& b, int16_t v) {
+void cursor_put16(std::vector<uint8_t>& b, int16_t v) {
     b.push_back(uint8_t(v));
     b.push_back(uint8_t(uint16_t(v) >> 8));
 }
 
 std::vector<uint8_t> bitmap(int16_t w, int16_t h, uint8_t (*pixel)(int x, int y)) {
     std::vector<uint8_t> b;
-    put16(b, w);
-    put16(b, h);
+    cursor_put16(b, w);
+    cursor_put16(b, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             b.push_back(pixel(x, y));
@@ -75,8 +75,8 @@ void write_cursor_files(const FileTestDir& dir, const std::vector<Shape>& shapes
     if (record_size >= 18) fields.push_back({"OFFSET", 'C', record_size - 14});
     std::vector<uint8_t> table = {3, 124, 1, 1};
     put32(table, int32_t(shapes.size()));
-    put16(table, int16_t(32 + 32 * fields.size() + 1));
-    put16(table, int16_t(1 + record_size));
+    cursor_put16(table, int16_t(32 + 32 * fields.size() + 1));
+    cursor_put16(table, int16_t(1 + record_size));
     table.resize(32, 0);
     int pos = 1;
     for (const Field& f : fields) {

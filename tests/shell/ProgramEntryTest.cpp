@@ -307,15 +307,15 @@ protected:
     }
 };
 
-char* program_args[] = {const_cast<char*>("morvanta"), const_cast<char*>("TestScript"), nullptr};
+char* entry_args[] = {const_cast<char*>("morvanta"), const_cast<char*>("TestScript"), nullptr};
 } // namespace
 
 TEST_F(StartUpRun, ClosingTheWindowEndsWithZero) {
-    EXPECT_EXIT(std::exit(run_until_closed(1, program_args)), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(run_until_closed(1, entry_args)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartUpRun, DeveloperToolEndsWithZero) {
-    EXPECT_EXIT(std::exit(run_until_closed(2, program_args)), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(run_until_closed(2, entry_args)), ::testing::ExitedWithCode(0), "");
 }
 
 namespace {
@@ -417,7 +417,7 @@ TEST_F(StartUpRun, FirstStartRunsEveryStepInOrder) {
             call_log.start();
             // The loading screen's steps join the recorded calls.
             loading_progress.step_observer = [](const char* text) { call_log.add("step(%s)", text); };
-            const int code = run_until_closed(1, program_args);
+            const int code = run_until_closed(1, entry_args);
             print_call_log();
             std::exit(crash_reporter.armed ? code : 9);
         },
@@ -430,7 +430,7 @@ TEST_F(StartUpRun, StartUpMakesTheSharedDepthSurfaceAndAResetKeepsIt) {
     EXPECT_EXIT(
         {
             SDL_InitSubSystem(SDL_INIT_VIDEO);
-            if (!start_up(1, program_args)) std::exit(9);
+            if (!start_up(1, entry_args)) std::exit(9);
             auto depth_is_shared = [] {
                 return sys3d.extra_depth.surface && sys3d.extra_depth.width == SHARED_DEPTH_SIZE &&
                        sys3d.extra_depth.height == SHARED_DEPTH_SIZE;
@@ -479,7 +479,7 @@ TEST_F(StartUpRun, SecondCopyEndsAtOnceWithZero) {
     ASSERT_TRUE(std::filesystem::create_directories(home.dir + "/Morvanta 2"));
     ASSERT_EQ(first.acquire(home.dir + "/Morvanta 2/MORVANTA.LOCK"), InstanceLock::TAKEN);
     platform_message_box_reset_log();
-    EXPECT_EXIT(std::exit(run_until_closed(1, program_args) + 10 * platform_message_box_shown_count()),
+    EXPECT_EXIT(std::exit(run_until_closed(1, entry_args) + 10 * platform_message_box_shown_count()),
                 ::testing::ExitedWithCode(0), "");
 }
 

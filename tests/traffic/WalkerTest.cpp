@@ -7,7 +7,7 @@
 using Walkers = PlusStreet;
 
 namespace {
-constexpr float PI = 3.14159265358979f;
+constexpr float WALK_PI = 3.14159265358979f;
 }
 
 TEST_F(Walkers, InitStandsOnTheNodeFacingItsFirstLinkOnItsRoadPiece) {
@@ -19,7 +19,7 @@ TEST_F(Walkers, InitStandsOnTheNodeFacingItsFirstLinkOnItsRoadPiece) {
     ASSERT_TRUE(w->init(Walker::SINGLE, int32_t(v->id), graph->get_node(W)));
     EXPECT_EQ(w->nodes[1], W);
     EXPECT_FLOAT_EQ(w->x, -100);
-    EXPECT_NEAR(w->get_h_dir(), 3 * PI / 2, 1e-5); // its first link runs C -> W
+    EXPECT_NEAR(w->get_h_dir(), 3 * WALK_PI / 2, 1e-5); // its first link runs C -> W
     EXPECT_EQ(w->road_piece_id, 1);
     EXPECT_EQ(piece(1)->walker_ids.count, 1);
     EXPECT_TRUE(w->speed >= 30 && w->speed <= 50);
@@ -46,7 +46,7 @@ TEST_F(Walkers, WaitsAtAStopLinkFacingTheTargetAndGoesOnAtGo) {
     EXPECT_FLOAT_EQ(w->x, -100); // still at the kerb
     EXPECT_EQ(w->walking, 0);
     EXPECT_NE(w->stopped_since, 0u);
-    EXPECT_NEAR(std::fmod(w->get_h_dir() - PI / 2 + 4 * PI, 2 * PI), 0, 1e-4); // facing +x, toward C
+    EXPECT_NEAR(std::fmod(w->get_h_dir() - WALK_PI / 2 + 4 * WALK_PI, 2 * WALK_PI), 0, 1e-4); // facing +x, toward C
     EXPECT_EQ(link(W, C)->occupancy, 0);
     link(W, C)->signal_state = 1;
     run(w, 500);
@@ -77,10 +77,10 @@ TEST_F(Walkers, TurnsTheShortWayAndLandsExactlyOnTheTarget) {
     struct Case {
         float from, t, expected;
     } cases[] = {
-        {PI / 2 + 0.5f, 0.2f, PI / 2 + 0.3f}, // down by t
-        {PI / 2 - 0.5f, 0.2f, PI / 2 - 0.3f}, // up by t
-        {PI / 2 + 0.5f, 1.0f, PI / 2},        // enough budget: exactly the wanted heading
-        {PI / 2 - 4.0f, 0.2f, PI / 2 - 4.2f}, // 4 rad below is 2.28 above: the short way is down
+        {WALK_PI / 2 + 0.5f, 0.2f, WALK_PI / 2 + 0.3f}, // down by t
+        {WALK_PI / 2 - 0.5f, 0.2f, WALK_PI / 2 - 0.3f}, // up by t
+        {WALK_PI / 2 + 0.5f, 1.0f, WALK_PI / 2},        // enough budget: exactly the wanted heading
+        {WALK_PI / 2 - 4.0f, 0.2f, WALK_PI / 2 - 4.2f}, // 4 rad below is 2.28 above: the short way is down
     };
     for (const Case& c : cases) {
         w->set_h_dir(c.from);

@@ -27,7 +27,7 @@ using namespace mvdata;
 
 namespace {
 std::vector<std::string> messages;
-int record(const char* m) {
+int record_error(const char* m) {
     messages.emplace_back(m);
     return 0;
 }
@@ -36,7 +36,7 @@ class FlcTest : public ::testing::Test {
 protected:
     void SetUp() override {
         messages.clear();
-        TFError_SetCallback(record);
+        TFError_SetCallback(record_error);
     }
     void TearDown() override {
         TFAnimation_DeleteAll();

@@ -9,11 +9,11 @@
 namespace {
 std::string trace;
 
-class Member : public PtrListMember {
+class ListMember : public PtrListMember {
 public:
     char name;
     int32_t handles = 0;
-    explicit Member(char n, int32_t h = 0) : name(n), handles(h) {}
+    explicit ListMember(char n, int32_t h = 0) : name(n), handles(h) {}
     void call() override { trace += name; }
     int32_t call_handled(int32_t handled) override {
         trace += name;
@@ -25,13 +25,13 @@ public:
 std::string names(const PtrList& list) {
     std::string s;
     for (int32_t n = 1; n <= list.count(); ++n)
-        s += static_cast<Member*>(list.get(n))->name;
+        s += static_cast<ListMember*>(list.get(n))->name;
     return s;
 }
 } // namespace
 
 TEST(PtrLists, InsertRemoveAndFindActOnTheMatchNearestTheEnd) {
-    Member a('a'), b('b'), c('c'), d('d');
+    ListMember a('a'), b('b'), c('c'), d('d');
     PtrList list;
     list.insert_after(&a, &b); // b is not in the list: nothing
     EXPECT_EQ(list.count(), 0);
@@ -62,7 +62,7 @@ TEST(PtrLists, InsertRemoveAndFindActOnTheMatchNearestTheEnd) {
 TEST(PtrLists, WalksGoFromTheLastMemberToTheFirstAndEveryMemberIsAsked) {
     PtrList list;
     EXPECT_EQ(list.invoke_all_handled(), 0);
-    Member a('a'), b('b'), c('c', 1);
+    ListMember a('a'), b('b'), c('c', 1);
     list.add(&a);
     list.add(&b);
     list.add(&c);

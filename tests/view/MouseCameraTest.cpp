@@ -36,9 +36,9 @@
 #include <cstring>
 
 namespace {
-uint32_t fake_now = 0;
-uint32_t fake_clock() {
-    return fake_now;
+uint32_t camera_now = 0;
+uint32_t camera_clock() {
+    return camera_now;
 }
 
 // A view that shows a place or the city as the test says.
@@ -65,8 +65,8 @@ protected:
 
     void SetUp() override {
         load_sample_tuning();
-        Misc::time_source = fake_clock;
-        fake_now = 100000;
+        Misc::time_source = camera_clock;
+        camera_now = 100000;
         game_option.camera_speed = 5;
         view3d.init();
         ViewCamera cam;
@@ -115,7 +115,7 @@ TEST_F(MouseCamera, EdgeScrollAcceleratesFromTheSecondFrame) {
     EXPECT_FLOAT_EQ(man.brake_share, tuning_real("MOUSEVAR", "decelPer"));
     EXPECT_EQ(BaseView::scroll_start_time, 100000u);
 
-    fake_now += 400;
+    camera_now += 400;
     view.scroll_by_mouse(false);
     const float a = std::pow(400.0f, tuned("sc-ed-ap", false));
     EXPECT_NEAR(std::hypot(moved_x(), moved_y()), speed * a, 1e-3f);
