@@ -1,0 +1,321 @@
+// What the developer editor's tools draw over the interior view, on the offscreen device: the
+// area selectors, the light texts, the camera shot's frames, the hovered decor's tint, and
+// where the members of an item set stand.
+#include "screens/front/FrontFixture.h"
+
+#include "city/Decor.h"
+#include "city/DecorArray.h"
+#include "city/DecorRes.h"
+#include "interior/FloorArray.h"
+#include "interior/Place.h"
+#include "item/ItemRes.h"
+#include "mesh/Actor.h"
+#include "mesh/ActorBuild.h"
+#include "mesh/Plane.h"
+#include "render/Light.h"
+#include "render/VgaBuf.h"
+#include "scene/Scene.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
+#include "scene/Sector.h"
+#include "tables/ItemSetRes.h"
+#include "ui/Font2D.h"
+#include "ui/ScriptedInput.h"
+#include "unit/UnitArray.h"
+#include "view/Curve.h"
+#include "view/CurveArray.h"
+#include "view/PlaceView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class PlaceViewEditDraw : public FrontFixture {
+protected:
+    View3D view;
+    VgaBuf target;
+    Place* place = nullptr;
+    int16_t place_no = 0;
+    int32_t saved_max_area = 0;
+
+    void SetUp() override {
+        FrontFixture::SetUp();
+        saved_max_area = Place::max_area;
+        Place::max_area = 3;
+        place = new Place;
+        place_no = int16_t(floor_array.add(place));
+        place->init(0, 16, 16, nullptr);
+        place->set_cell_type(0, 0, 15, 15, 1);
+        view.init();
+        target.width = 640;
+        target.height = 480;
+        view.set_viewport(&target, &target, 0, 0, 639, 479);
+        view.set_scene(place->scene);
+        ViewCamera cam;
+        cam.init();
+        cam.target = {128, 128, 0};
+        cam.tilt = 1.2f;
+        cam.distance = 500;
+        view.set_camera(&cam);
+        place_view.view3d = &view;
+        place_view.view = &view;
+        place_view.set_place(place_no);
+        scripted::reset();
+        clear();
+    }
+    void TearDown() override {
+        scripted::reset();
+        input_device.left_held = input_device.right_held = 0;
+        place_view.hovered_decor = nullptr;
+        place_view.set_place(0);
+        place_view.view3d = nullptr;
+        place_view.view = nullptr;
+        place_view.mode = place_view.prev_mode = 0;
+        place_view.selected_light = -1;
+        decor_array.deinit();
+        curve_array.deinit();
+        floor_array.free_all();
+        unit_array.free_all();
+        Place::max_area = saved_max_area;
+        FrontFixture::TearDown();
+    }
+    // A black screen and an empty 2D list.
+    void clear() {
+        GfxViewport all = {0, 0, uint32_t(cur_display_mode.width), uint32_t(cur_display_mode.height), 0, 1};
+        device()->set_viewport(&all);
+        device()->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        view_2d.clear();
+    }
+    void draw() {
+        ASSERT_EQ(view_2d.can_render(), 1);
+        view_2d.render();
+    }
+    // The pixels of the rectangle that are not black.
+    static int32_t lit(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        int32_t n = 0;
+        for (int32_t y = y1; y <= y2; ++y)
+            for (int32_t x = x1; x <= x2; ++x)
+                n += rgb(x, y) != 0;
+        return n;
+    }
+    void screen_of(const D3DVECTOR& p, int32_t* sx, int32_t* sy) {
+        ASSERT_TRUE(Curve::screen_of(p, &view, sx, sy));
+    }
+};
+} // namespace
+
+TEST_F(PlaceViewEditDraw, AreaSelectorsShowEachAreaInItsColourAndFrameTheCurrentOne) {
+    place_view.current_area = 2;
+    scripted::move(600, 400);
+    place_view.edit_areas();
+    draw();
+    // Box i spans x i*88+55 to i*88+80; its colour is the ground colour with red and blue
+    // exchanged.
+    EXPECT_EQ(rgb(155, 62), 0x446EA8u);
+    EXPECT_EQ(rgb(243, 62), 0x63B750u);
+    EXPECT_EQ(rgb(331, 62), 0x8225D3u);
+    EXPECT_EQ(rgb(143, 50), 0x446EA8u) << "the box's corner";
+    EXPECT_EQ(rgb(168, 75), 0x446EA8u) << "the box's far corner";
+    // The current area's frame, 2 pixels wide, just outside its box (the label starts on its
+    // right edge).
+    for (auto [x, y] : {std::pair{229, 62}, {230, 62}, {257, 62}, {243, 48}, {243, 77}, {258, 76}})
+        EXPECT_EQ(rgb(x, y), 0x00FFFFu) << x << ", " << y;
+    EXPECT_EQ(rgb(141, 62), 0u) << "no frame around another area";
+    EXPECT_EQ(rgb(228, 62), 0u);
+    // Each label stands right of its box, between the box's top and bottom.
+    EXPECT_GT(lit(170, 50, 226, 75), 15) << "Area 1";
+    EXPECT_EQ(lit(170, 30, 226, 47), 0);
+    EXPECT_EQ(lit(170, 78, 226, 90), 0);
+
+    // A press on a box makes its area the current one and drops a drag.
+    scripted::mouse(EVENT_LEFT_PRESS, 331, 62);
+    clear();
+    place_view.edit_areas();
+    EXPECT_EQ(place_view.current_area, 3);
+    EXPECT_FALSE(place_view.area_dragging);
+    draw();
+    EXPECT_EQ(rgb(317, 62), 0x00FFFFu) << "the frame moved";
+    EXPECT_EQ(rgb(229, 62), 0u);
+}
+
+TEST_F(PlaceViewEditDraw, LightTextShowsUnderTheHoveredMarkerAndAlwaysForTheSelectedOne) {
+    Light* light = place->scene->add_light();
+    light->init(Light::SPOT);
+    light->position[0] = light->position[1] = 128;
+    light->position[2] = 0;
+    int32_t sx, sy;
+    screen_of({128, 128, 0}, &sx, &sy);
+    const int32_t index = place->scene->light_count - 1;
+
+    struct Case {
+        const char* what;
+        int32_t mode;
+        int32_t selected;
+        int32_t mouse_x, mouse_y;
+        uint32_t marker;
+        bool text;
+    } cases[] = {
+        {"add, mouse away", PV_MODE_ADD_LIGHT, -1, 10, 700, 0x8888FFu, false},
+        {"add, mouse on the marker", PV_MODE_ADD_LIGHT, -1, sx + 3, sy - 3, 0x8888FFu, true},
+        {"select, mouse away", PV_MODE_SELECT_LIGHT, -1, 10, 700, 0x8888FFu, false},
+        {"select, the selected light", PV_MODE_SELECT_LIGHT, index, 10, 700, 0x00FF00u, true},
+    };
+    for (const Case& c : cases) {
+        clear();
+        place_view.selected_light = c.selected;
+        scripted::move(c.mouse_x, c.mouse_y);
+        if (c.mode == PV_MODE_ADD_LIGHT)
+            place_view.add_light_tool();
+        else
+            place_view.select_light();
+        draw();
+        EXPECT_EQ(rgb(sx, sy), c.marker) << c.what;
+        // Six lines from 30 pixels below the marker.
+        const int32_t right = std::min(sx + 200, cur_display_mode.width - 1);
+        const int32_t text = lit(sx, sy + 30, right, sy + 130);
+        if (c.text) {
+            EXPECT_GT(text, 100) << c.what;
+            const int32_t step = font_verdana_10.height + 2, last = sy + 30 + 5 * step;
+            EXPECT_GT(lit(sx, last, right, last + font_verdana_10.height - 1), 5) << c.what << ": the sixth line";
+            EXPECT_EQ(lit(sx, last + step, right, last + 2 * step), 0) << c.what << ": no seventh";
+        } else {
+            EXPECT_EQ(text, 0) << c.what;
+        }
+        EXPECT_EQ(lit(sx - 20, sy + 12, sx + 20, sy + 28), 0) << c.what << ": nothing between marker and text";
+    }
+
+    // A press on the marker selects the light; a right click clears the selection.
+    place_view.selected_light = -1;
+    scripted::mouse(EVENT_LEFT_PRESS, sx + 2, sy + 1);
+    place_view.select_light();
+    EXPECT_EQ(place_view.selected_light, index);
+    scripted::reset();
+    scripted::mouse(EVENT_RIGHT_PRESS, 10, 700);
+    scripted::mouse(EVENT_RIGHT_RELEASE, 10, 700);
+    place_view.select_light();
+    EXPECT_EQ(place_view.selected_light, -1);
+
+    // A light of no known kind ends the drawing: the first light, drawn after it, shows no text.
+    Light* odd = place->scene->add_light();
+    odd->init(Light::POINT);
+    odd->type = 9;
+    odd->position[0] = odd->position[1] = 128;
+    clear();
+    scripted::move(sx, sy);
+    place_view.add_light_tool();
+    draw();
+    EXPECT_EQ(lit(sx, sy + 30, std::min(sx + 200, cur_display_mode.width - 1), sy + 130), 0);
+}
+
+TEST_F(PlaceViewEditDraw, CameraShotDrawsTheDragFrameAndTheInsetFrame) {
+    place_view.shot_eye = {20, 20, 0};
+    place_view.shot_target = {230, 230, 0};
+    scripted::mouse(EVENT_LEFT_PRESS, 400, 300);
+    input_device.left_held = 1;
+    scripted::move(520, 380);
+    place_view.preview_camera_shot();
+    draw();
+    const int32_t w = cur_display_mode.width, h = cur_display_mode.height;
+    // The drag frame, yellow at alpha 136 over black.
+    const uint32_t edge = rgb(400, 340);
+    EXPECT_GT((edge >> 16) & 0xFF, 100u);
+    EXPECT_GT((edge >> 8) & 0xFF, 100u);
+    EXPECT_LT(edge & 0xFF, 30u);
+    EXPECT_EQ(rgb(520, 340), edge);
+    EXPECT_EQ(rgb(460, 300), edge);
+    EXPECT_EQ(rgb(460, 340), 0u) << "a frame, not a box";
+    // The inset's cyan frame in the lower right corner.
+    EXPECT_EQ(rgb(w - 100, h - 40), 0x00FFFFu);
+    EXPECT_EQ(rgb(w - 1, h - 40), 0x00FFFFu);
+    EXPECT_EQ(rgb(w - 50, h - 75), 0x00FFFFu);
+    EXPECT_EQ(rgb(w - 101, h - 40), 0u);
+
+    // Released: no frame any more.
+    input_device.left_held = 0;
+    scripted::mouse(EVENT_LEFT_RELEASE, 520, 380);
+    clear();
+    place_view.preview_camera_shot();
+    draw();
+    EXPECT_EQ(rgb(400, 340), 0u);
+}
+
+TEST_F(PlaceViewEditDraw, TheHoveredDecorIsTintedUntilTheMouseLeavesAndADoublePressDeletesIt) {
+    QuadDef look;
+    DecorInfo model;
+    model.mesh = &look.def;
+    // The model does not own the test's mesh.
+    struct Lend {
+        DecorInfo& model;
+        ~Lend() { model.mesh = nullptr; }
+    } lend{model};
+    const float at[3] = {100, 100, 0};
+    ASSERT_EQ(place_view.add_decor(&model, at, 0), 1);
+    Decor* decor = place_view.get_decor(1);
+    decor->set_scale(60);
+    place_view.pre_render();
+    Actor* actor = BaseView::get_actor(decor->actor_id);
+    ASSERT_NE(actor, nullptr);
+    place->scene->get_sector(1)->box = {{-1000, -1000, -1000}, {1000, 1000, 1000}};
+    actor->visible_now = 1;
+    int32_t sx, sy;
+    screen_of({130, 130, 0}, &sx, &sy);
+
+    scripted::move(sx, sy);
+    place_view.delete_decor();
+    ASSERT_EQ(place_view.hovered_decor, actor);
+    EXPECT_EQ(actor->plane->color, 0x88FF0000u);
+    for (int32_t m = 0; m < actor->plane->material_count; ++m)
+        EXPECT_EQ(actor->plane->materials[m].diffuse, 0x88FF0000u);
+    EXPECT_NE(look.def.get_mesh()->color, 0x88FF0000u) << "the model's own mesh keeps its colour";
+
+    scripted::move(5, 5);
+    place_view.delete_decor();
+    EXPECT_EQ(place_view.hovered_decor, nullptr);
+    EXPECT_EQ(decor->actor_id, 0) << "deleted, so that the pre-render makes it again untinted";
+    place_view.pre_render();
+    actor = BaseView::get_actor(decor->actor_id);
+    ASSERT_NE(actor, nullptr);
+    actor->visible_now = 1;
+    EXPECT_NE(actor->plane->color, 0x88FF0000u);
+
+    scripted::move(sx, sy);
+    place_view.delete_decor();
+    scripted::mouse(EVENT_LEFT_PRESS, sx, sy);
+    scripted::mouse(EVENT_LEFT_RELEASE, sx, sy);
+    scripted::mouse(EVENT_LEFT_PRESS, sx, sy);
+    place_view.delete_decor();
+    EXPECT_EQ(place_view.get_decor(1), nullptr);
+    EXPECT_EQ(place_view.hovered_decor, nullptr);
+}
+
+// Member positions of an item set for each set direction: the offset turned with the set and
+// half the member's extent towards the set's quadrant.
+TEST(PlaceViewItemSetMembers, StandInTheSetsQuadrantTurnedWithIt) {
+    ItemInfo info;
+    info.width = 2;  // cells, facing north
+    info.height = 1;
+    ItemSetItem m = {1, 3, 1, 12, 2};
+    struct Case {
+        int32_t set_dir;
+        char letter;
+        float x, y, z;
+        int32_t dir;
+    } cases[] = {
+        // Cell (10, 10); member offset (3, 1) facing east (2): extent 1 x 2 cells.
+        {0, 'G', (10 + 3) * 16 + 8, (10 + 1) * 16 + 16, 0, 2},
+        {2, 'M', (10 + 0) * 16 - 16, (10 + 3) * 16 + 8, 12, 4},
+        {4, 'W', (10 - 2) * 16 - 8, (10 + 0) * 16 - 16, 12, 6},
+        {6, 'O', (10 + 1) * 16 + 16, (10 - 2) * 16 - 8, 0, 0},
+    };
+    for (const Case& c : cases) {
+        D3DVECTOR at;
+        int32_t dir = -1;
+        ASSERT_TRUE(PlaceView::item_set_member_pose(m, info, c.set_dir, 10, 10, c.letter, &at, &dir)) << c.set_dir;
+        EXPECT_FLOAT_EQ(at.x, c.x) << c.set_dir;
+        EXPECT_FLOAT_EQ(at.y, c.y) << c.set_dir;
+        EXPECT_FLOAT_EQ(at.z, c.z) << c.set_dir;
+        EXPECT_EQ(dir, c.dir) << c.set_dir;
+    }
+    D3DVECTOR at;
+    int32_t dir;
+    EXPECT_FALSE(PlaceView::item_set_member_pose(m, info, 0, 10, 10, 'X', &at, &dir)) << "places nothing";
+}
