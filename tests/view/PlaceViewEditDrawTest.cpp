@@ -24,6 +24,7 @@
 #include "unit/UnitArray.h"
 #include "view/Curve.h"
 #include "view/CurveArray.h"
+#include "view/ObjectType.h"
 #include "view/PlaceView.h"
 
 #include <gtest/gtest.h>
@@ -318,4 +319,72 @@ TEST(PlaceViewItemSetMembers, StandInTheSetsQuadrantTurnedWithIt) {
     D3DVECTOR at;
     int32_t dir;
     EXPECT_FALSE(PlaceView::item_set_member_pose(m, info, 0, 10, 10, 'X', &at, &dir)) << "places nothing";
+}
+
+// The decor preview stands on the snap grid under the mouse at its height; a double-press
+// places a decor there with its heading and size; with group 1 a press on a decor takes its
+// model and removes it.
+TEST_F(PlaceViewEditDraw, DecorPreviewFollowsTheMouseOnTheGridAndADoublePressPlacesIt) {
+    QuadDef look;
+    DecorInfo model, other;
+    model.mesh = &look.def;
+    other.mesh = &look.def;
+    struct Lend {
+        DecorInfo &a, &b;
+        ~Lend() { a.mesh = b.mesh = nullptr; }
+    } lend{model, other};
+    place_view.decor_model = &model;
+    place_view.decor_preview_height = 5;
+    place_view.decor_preview_yaw = 0.5f;
+    place_view.snap_step = 10;
+    int32_t sx, sy;
+    screen_of({123, 87, 5}, &sx, &sy);
+    scripted::move(sx, sy);
+    place_view.place_decor();
+    Actor* preview = place_view.decor_preview;
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->owner, &model);
+    EXPECT_EQ(model.type, OBJ_DECOR_GHOST);
+    const D3DVECTOR at = preview->get_position();
+    EXPECT_FLOAT_EQ(at.x, 120);
+    EXPECT_FLOAT_EQ(at.y, 80);
+    EXPECT_FLOAT_EQ(at.z, 5);
+    EXPECT_FLOAT_EQ(preview->get_yaw(), 0.5f);
+
+    preview->set_scale(40);
+    scripted::mouse(EVENT_LEFT_PRESS, sx, sy);
+    scripted::mouse(EVENT_LEFT_RELEASE, sx, sy);
+    scripted::mouse(EVENT_LEFT_PRESS, sx, sy);
+    place_view.place_decor();
+    Decor* placed = place_view.get_decor(1);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->model, &model);
+    EXPECT_FLOAT_EQ(placed->x, 120);
+    EXPECT_FLOAT_EQ(placed->y, 80);
+    EXPECT_FLOAT_EQ(placed->z, 5);
+    EXPECT_FLOAT_EQ(placed->h_dir, 0.5f);
+    EXPECT_FLOAT_EQ(placed->scale, 40);
+
+    // Group 1 and a press on the placed decor: its model, the decor gone, the preview kept.
+    placed->model = &other;
+    place_view.pre_render();
+    place->scene->get_sector(1)->box = {{-1000, -1000, -1000}, {1000, 1000, 1000}};
+    BaseView::get_actor(placed->actor_id)->visible_now = 1;
+    screen_of({140, 100, 5}, &sx, &sy);
+    scripted::reset();
+    input_device.key_mods = 0x1;
+    scripted::mouse(EVENT_LEFT_PRESS, sx, sy);
+    place_view.place_decor();
+    input_device.key_mods = 0;
+    EXPECT_EQ(place_view.decor_model, &other);
+    EXPECT_EQ(place_view.get_decor(1), nullptr);
+    ASSERT_NE(place_view.decor_preview, nullptr);
+    EXPECT_EQ(place_view.decor_preview->owner, &other);
+    EXPECT_FLOAT_EQ(place_view.decor_preview->scale, 40) << "the new preview keeps the size";
+    EXPECT_FLOAT_EQ(place_view.decor_preview->get_yaw(), 0.5f);
+
+    place_view.delete_actor(place_view.decor_preview);
+    place_view.decor_preview = nullptr;
+    place_view.decor_model = nullptr;
+    place_view.snap_step = 0;
 }
