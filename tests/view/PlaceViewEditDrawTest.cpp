@@ -388,3 +388,56 @@ TEST_F(PlaceViewEditDraw, DecorPreviewFollowsTheMouseOnTheGridAndADoublePressPla
     place_view.decor_model = nullptr;
     place_view.snap_step = 0;
 }
+
+// The curve editor: a drag from no point draws the selection frame; with snap kind 1 a
+// dropped point lands on the object under the mouse.
+TEST_F(PlaceViewEditDraw, CurveEditorFramesASelectionAndSnapsOntoAnObject) {
+    place_view.curve_drag_axis = 1;
+    scripted::mouse(EVENT_LEFT_PRESS, 40, 40);
+    input_device.left_held = 1;
+    scripted::move(140, 100);
+    place_view.edit_curves();
+    draw();
+    EXPECT_EQ(rgb(40, 70), 0xEEEE88u);
+    EXPECT_EQ(rgb(90, 100), 0xEEEE88u);
+    EXPECT_EQ(rgb(90, 70), 0u) << "a frame, not a box";
+    input_device.left_held = 0;
+    scripted::mouse(EVENT_LEFT_RELEASE, 140, 100);
+    place_view.edit_curves();
+
+    QuadDef look;
+    DecorInfo model;
+    model.mesh = &look.def;
+    struct Lend {
+        DecorInfo& model;
+        ~Lend() { model.mesh = nullptr; }
+    } lend{model};
+    const float at[3] = {100, 80, 5};
+    ASSERT_EQ(place_view.add_decor(&model, at, 0), 1);
+    place_view.get_decor(1)->set_scale(60);
+    place_view.pre_render();
+    place->scene->get_sector(1)->box = {{-1000, -1000, -1000}, {1000, 1000, 1000}};
+    BaseView::get_actor(place_view.get_decor(1)->actor_id)->visible_now = 1;
+
+    const float from[3] = {20, 20, 0}, to[3] = {40, 20, 0};
+    const Curve* curve = curve_array.get(place_view.add_curve_straight(from, to));
+    ASSERT_NE(curve, nullptr);
+    place_view.curve_snap_kind = 1;
+    int32_t fx, fy, tx, ty;
+    screen_of(curve->start.p, &fx, &fy);
+    screen_of({130, 110, 5}, &tx, &ty);
+    scripted::reset();
+    scripted::mouse(EVENT_LEFT_PRESS, fx, fy);
+    place_view.edit_curves();
+    input_device.left_held = 1;
+    scripted::move(tx, ty);
+    place_view.edit_curves();
+    input_device.left_held = 0;
+    scripted::mouse(EVENT_LEFT_RELEASE, tx, ty);
+    place_view.edit_curves();
+    place_view.curve_snap_kind = 0;
+    EXPECT_NEAR(curve->start.p.z, 5, 0.01f) << "on the decor's top";
+    EXPECT_NEAR(curve->start.p.x, 130, 2);
+    EXPECT_NEAR(curve->start.p.y, 110, 2);
+    EXPECT_FLOAT_EQ(curve->end.p.x, 40) << "the other end stays";
+}
