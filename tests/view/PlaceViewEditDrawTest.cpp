@@ -27,9 +27,19 @@
 #include "view/ObjectType.h"
 #include "view/PlaceView.h"
 
+#include "EditDrag.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+// A decor model lent a quad mesh (one unit square) that it does not own.
+struct QuadModel {
+    QuadDef look;
+    DecorInfo model;
+    QuadModel() { model.mesh = &look.def; }
+    ~QuadModel() { model.mesh = nullptr; }
+};
+
 class PlaceViewEditDraw : public FrontFixture {
 protected:
     View3D view;
@@ -97,6 +107,16 @@ protected:
             for (int32_t x = x1; x <= x2; ++x)
                 n += rgb(x, y) != 0;
         return n;
+    }
+    // A decor of the model in the shown place, its actor made and open to picks.
+    Decor* add_shown_decor(DecorInfo& model, const float at[3], float scale) {
+        if (!place_view.add_decor(&model, at, 0)) return nullptr;
+        Decor* decor = place_view.get_decor(place->decor_ids.count);
+        decor->set_scale(scale);
+        place_view.pre_render();
+        place->scene->get_sector(1)->box = {{-1000, -1000, -1000}, {1000, 1000, 1000}};
+        if (Actor* actor = BaseView::get_actor(decor->actor_id)) actor->visible_now = 1;
+        return decor;
     }
     void screen_of(const D3DVECTOR& p, int32_t* sx, int32_t* sy) {
         ASSERT_TRUE(Curve::screen_of(p, &view, sx, sy));
@@ -240,23 +260,12 @@ TEST_F(PlaceViewEditDraw, CameraShotDrawsTheDragFrameAndTheInsetFrame) {
 }
 
 TEST_F(PlaceViewEditDraw, TheHoveredDecorIsTintedUntilTheMouseLeavesAndADoublePressDeletesIt) {
-    QuadDef look;
-    DecorInfo model;
-    model.mesh = &look.def;
-    // The model does not own the test's mesh.
-    struct Lend {
-        DecorInfo& model;
-        ~Lend() { model.mesh = nullptr; }
-    } lend{model};
+    QuadModel quad;
     const float at[3] = {100, 100, 0};
-    ASSERT_EQ(place_view.add_decor(&model, at, 0), 1);
-    Decor* decor = place_view.get_decor(1);
-    decor->set_scale(60);
-    place_view.pre_render();
+    Decor* decor = add_shown_decor(quad.model, at, 60);
+    ASSERT_NE(decor, nullptr);
     Actor* actor = BaseView::get_actor(decor->actor_id);
     ASSERT_NE(actor, nullptr);
-    place->scene->get_sector(1)->box = {{-1000, -1000, -1000}, {1000, 1000, 1000}};
-    actor->visible_now = 1;
     int32_t sx, sy;
     screen_of({130, 130, 0}, &sx, &sy);
 
@@ -266,7 +275,7 @@ TEST_F(PlaceViewEditDraw, TheHoveredDecorIsTintedUntilTheMouseLeavesAndADoublePr
     EXPECT_EQ(actor->plane->color, 0x88FF0000u);
     for (int32_t m = 0; m < actor->plane->material_count; ++m)
         EXPECT_EQ(actor->plane->materials[m].diffuse, 0x88FF0000u);
-    EXPECT_NE(look.def.get_mesh()->color, 0x88FF0000u) << "the model's own mesh keeps its colour";
+    EXPECT_NE(quad.look.def.get_mesh()->color, 0x88FF0000u) << "the model's own mesh keeps its colour";
 
     scripted::move(5, 5);
     place_view.delete_decor();
@@ -325,14 +334,8 @@ TEST(PlaceViewItemSetMembers, StandInTheSetsQuadrantTurnedWithIt) {
 // places a decor there with its heading and size; with group 1 a press on a decor takes its
 // model and removes it.
 TEST_F(PlaceViewEditDraw, DecorPreviewFollowsTheMouseOnTheGridAndADoublePressPlacesIt) {
-    QuadDef look;
-    DecorInfo model, other;
-    model.mesh = &look.def;
-    other.mesh = &look.def;
-    struct Lend {
-        DecorInfo &a, &b;
-        ~Lend() { a.mesh = b.mesh = nullptr; }
-    } lend{model, other};
+    QuadModel quad, other_quad;
+    DecorInfo &model = quad.model, &other = other_quad.model;
     place_view.decor_model = &model;
     place_view.decor_preview_height = 5;
     place_view.decor_preview_yaw = 0.5f;
@@ -369,7 +372,7 @@ TEST_F(PlaceViewEditDraw, DecorPreviewFollowsTheMouseOnTheGridAndADoublePressPla
     placed->model = &other;
     place_view.pre_render();
     place->scene->get_sector(1)->box = {{-1000, -1000, -1000}, {1000, 1000, 1000}};
-    BaseView::get_actor(placed->actor_id)->visible_now = 1;
+    BaseView::get_actor(placed->actor_id)->visible_now = 1; // as a drawn frame leaves it
     screen_of({140, 100, 5}, &sx, &sy);
     scripted::reset();
     input_device.key_mods = 0x1;
@@ -405,19 +408,9 @@ TEST_F(PlaceViewEditDraw, CurveEditorFramesASelectionAndSnapsOntoAnObject) {
     scripted::mouse(EVENT_LEFT_RELEASE, 140, 100);
     place_view.edit_curves();
 
-    QuadDef look;
-    DecorInfo model;
-    model.mesh = &look.def;
-    struct Lend {
-        DecorInfo& model;
-        ~Lend() { model.mesh = nullptr; }
-    } lend{model};
+    QuadModel quad;
     const float at[3] = {100, 80, 5};
-    ASSERT_EQ(place_view.add_decor(&model, at, 0), 1);
-    place_view.get_decor(1)->set_scale(60);
-    place_view.pre_render();
-    place->scene->get_sector(1)->box = {{-1000, -1000, -1000}, {1000, 1000, 1000}};
-    BaseView::get_actor(place_view.get_decor(1)->actor_id)->visible_now = 1;
+    ASSERT_NE(add_shown_decor(quad.model, at, 60), nullptr);
 
     const float from[3] = {20, 20, 0}, to[3] = {40, 20, 0};
     const Curve* curve = curve_array.get(place_view.add_curve_straight(from, to));
@@ -426,15 +419,7 @@ TEST_F(PlaceViewEditDraw, CurveEditorFramesASelectionAndSnapsOntoAnObject) {
     int32_t fx, fy, tx, ty;
     screen_of(curve->start.p, &fx, &fy);
     screen_of({130, 110, 5}, &tx, &ty);
-    scripted::reset();
-    scripted::mouse(EVENT_LEFT_PRESS, fx, fy);
-    place_view.edit_curves();
-    input_device.left_held = 1;
-    scripted::move(tx, ty);
-    place_view.edit_curves();
-    input_device.left_held = 0;
-    scripted::mouse(EVENT_LEFT_RELEASE, tx, ty);
-    place_view.edit_curves();
+    edit_drag(fx, fy, tx, ty, [] { place_view.edit_curves(); });
     place_view.curve_snap_kind = 0;
     EXPECT_NEAR(curve->start.p.z, 5, 0.01f) << "on the decor's top";
     EXPECT_NEAR(curve->start.p.x, 130, 2);

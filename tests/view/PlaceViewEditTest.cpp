@@ -8,6 +8,7 @@
 #include "scene/ViewCamera.h"
 #include "shell/InputDevice.h"
 #include "ui/ScriptedInput.h"
+#include "EditDrag.h"
 #include "unit/UnitArray.h"
 #include "view/Curve.h"
 #include "view/CurveArray.h"
@@ -201,15 +202,7 @@ TEST_F(PlaceViewEditTest, DragAxesKeepTheirPlaneAndSnappingJoinsAnotherCurve) {
         // A press on a selected point would clear its mark instead of dragging it.
         for (size_t n = 1; n <= place->curves.size(); ++n)
             place->get_curve(int32_t(n))->select_none();
-        scripted::reset();
-        scripted::mouse(EVENT_LEFT_PRESS, fx, fy);
-        place_view.edit_curves();
-        input_device.left_held = 1;
-        scripted::move(tx, ty);
-        place_view.edit_curves();
-        input_device.left_held = 0;
-        scripted::mouse(EVENT_LEFT_RELEASE, tx, ty);
-        place_view.edit_curves();
+        edit_drag(fx, fy, tx, ty, [] { place_view.edit_curves(); });
     };
     place_view.curve_drag_axis = 2;
     drag(b->end.p, {200, 200, 0});
