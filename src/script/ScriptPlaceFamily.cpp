@@ -71,7 +71,7 @@ bool is_clickable(const Unit& unit) {
 int32_t cell_type(const char* name) {
     for (int32_t i = 0; i < int32_t(std::size(CELL_TYPES)); ++i)
         if (!strcasecmp(name, CELL_TYPES[i])) return i;
-    return 0;
+    return -1;
 }
 
 int32_t item_direction(const char* text) {
@@ -114,7 +114,7 @@ void fill_light(Light& light, uint32_t kind, const float position[3], const int3
     std::memcpy(light.position, position, sizeof light.position);
     // Copied as 32 bits each: a script passes floats for the float fields.
     std::memcpy(&light.heading, &params[0], 4);
-    std::memcpy(&light.theta, &params[1], 4);
+    std::memcpy(&light.tilt, &params[1], 4);
     std::memcpy(&light.range, &params[2], 4);
     std::memcpy(&light.intensity, &params[3], 4);
     for (int32_t i = 0; i < 3; ++i)
@@ -127,18 +127,20 @@ void load_floor_map(ScriptCallArgs& a) {
     if (!a.failed) place_view.load_floor_map(path.c_str(), 1);
 }
 
+// A misspelt cell type is reported and leaves the cells as they are: writing AIR instead
+// would open holes in the floor that nothing shows.
 void set_floor_loc(ScriptCallArgs& a) {
-    if (a.count() == 3) {
-        const int32_t x = a.get_int(1), y = a.get_int(2);
-        const int32_t type = cell_type(a.get_text(3));
-        if (!a.failed)
-            place_view.set_floor_loc(int16_t(x), int16_t(y), int16_t(x), int16_t(y), uint8_t(type));
+    const bool one_cell = a.count() == 3;
+    const int32_t x1 = a.get_int(1), y1 = a.get_int(2);
+    const int32_t x2 = one_cell ? x1 : a.get_int(3), y2 = one_cell ? y1 : a.get_int(4);
+    const std::string name = a.get_text(one_cell ? 3 : 5);
+    if (a.failed) return;
+    const int32_t type = cell_type(name.c_str());
+    if (type < 0) {
+        a.report(("names no cell type: \"" + name + "\"").c_str());
         return;
     }
-    const int32_t x1 = a.get_int(1), y1 = a.get_int(2), x2 = a.get_int(3), y2 = a.get_int(4);
-    const int32_t type = cell_type(a.get_text(5));
-    if (!a.failed)
-        place_view.set_floor_loc(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), uint8_t(type));
+    place_view.set_floor_loc(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), uint8_t(type));
 }
 
 void add_item(ScriptCallArgs& a) {

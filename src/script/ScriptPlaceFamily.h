@@ -45,7 +45,7 @@ void set_script_name(ScriptCallArgs& a);
 void load_animation(ScriptCallArgs& a);
 void unload_animation(ScriptCallArgs& a);
 
-// A floor's cell type by name (any case), 0 (air) for any other text.
+// A floor's cell type by name (any case), -1 for any other text.
 int32_t cell_type(const char* name);
 // An item's 8-way direction by the first letter "N", "E", "S" or "W" (capitals only); -1
 // for any other text.
@@ -54,7 +54,8 @@ int32_t item_direction(const char* text);
 uint32_t light_kind(const char* name);
 // A unit's full name through the unit-name table: first and last part at the first blank.
 std::string unit_full_name(const char* text);
-// Fills a new light of the scene as the script gave it.
+// Fills a new light of the scene as the script gave it: the four values are its heading,
+// tilt, range and intensity.
 void fill_light(Light& light, uint32_t kind, const float position[3], const int32_t params[4],
                 const float colour[3]);
 } // namespace script_place

@@ -171,7 +171,7 @@ D3DVECTOR* BaseView::draw_point_marker(D3DVECTOR* out, const D3DVECTOR& p, uint3
     int32_t vx = 0, vy = 0, sx = 0, sy = 0;
     if (!view || !view->project(p, &vx, &vy, nullptr) || !view->view_to_screen(vx, vy, &sx, &sy)) return out;
     view_2d.draw_quad(sx - size, sy - size, sx + size, sy + size, colour, nullptr, 0, 0, 0, -1, -1, -1, -1, 0,
-                      0, 0.0f);
+                      3, 0.0f);
     if (label != NO_LABEL)
         font_verdana_10.put(int16_t(sx + 5), int16_t(sy + 5), misc.format_number(label, 1), colour, -1, 0, 0,
                             0, 0, 1.0f, 1.0f);

@@ -294,6 +294,28 @@ private:
     void contest_camera();
     // The contest's two animations kept loaded, or released.
     void lock_contest_anims(bool lock);
+
+public:
+    // The editor tools' drawn guides and their remaining settings.
+    // Curve editing: 1 snaps a dropped point onto the object under the mouse, 2 onto a point
+    // of another curve that shows near it; 0 none.
+    uint8_t curve_snap_kind = 0;
+    // Decor placing: the preview follows the object under the mouse instead of the ground;
+    // the height and heading a new preview starts with.
+    uint8_t decor_pick_on_object = 0;
+    float decor_preview_height = 0, decor_preview_yaw = 0;
+    // The editor's labels, frames and light texts over the 3D view, drawn with the frame.
+    void draw_area_selectors(int32_t areas);
+    void draw_light_info(const class Light& light, int32_t marker_x, int32_t marker_y);
+    // A decor actor drawn in the hover tint; its mesh is made its own first.
+    static void tint_decor_actor(Actor* actor);
+    // The item preview of mode 14 (or a member preview of mode 15) for item record `item_id`,
+    // playing the animation of its first action when its model is animated.
+    Actor* make_item_preview(const void* key, int32_t item_id);
+    // Where member `m` of an item set placed at the cell facing `set_dir` stands and the way
+    // it faces; false for a set placement letter that places nothing.
+    static bool item_set_member_pose(const struct ItemSetItem& m, const class ItemInfo& info, int32_t set_dir,
+                                     int32_t cell_x, int32_t cell_y, char letter, D3DVECTOR* at, int32_t* dir);
 };
 
 extern PlaceView place_view;

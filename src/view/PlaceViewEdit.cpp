@@ -4,6 +4,14 @@
 
 #include "city/Decor.h"
 #include "city/DecorArray.h"
+#include "city/DecorRes.h"
+#include "item/ItemPreview.h"
+#include "mesh/Plane.h"
+#include "render/Math3D.h"
+#include "tables/AnimationRes.h"
+#include "tables/ItemSetRes.h"
+#include "ui/Font2D.h"
+#include "ui/View2D.h"
 #include "interior/Place.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
@@ -29,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 constexpr uint16_t EDIT_GROUP_1 = 0x3, EDIT_GROUP_2 = 0xC, EDIT_GROUP_3 = 0x30;
@@ -36,6 +45,27 @@ constexpr uint8_t EDIT_FOOTPRINT[4] = {102, 102, 255, 136}; // R, G, B, A
 constexpr uint8_t EDIT_DRAG_RECT[4] = {0, 255, 0, 255};
 constexpr uint8_t EDIT_COLLECTED[4] = {0, 0, 255, 255};
 constexpr uint8_t EDIT_CURVE_COLOUR[4] = {255, 0, 0, 255};
+// Screen colours of the 2D view: 0xAABBGGRR.
+constexpr uint32_t EDIT_AREA_FRAME = 0xFFFFFF00u;
+constexpr uint32_t EDIT_LABEL = 0xFFFFFFFFu;
+constexpr uint32_t EDIT_CURVE_FRAME = 0xFF88EEEEu;
+constexpr uint32_t EDIT_SHOT_FRAME = 0x8800FFFFu;
+constexpr uint32_t EDIT_INSET_FRAME = 0xFFFFFF00u;
+constexpr uint32_t EDIT_DECOR_TINT = 0x88FF0000u;
+constexpr int32_t EDIT_LIGHT_MARKER = 4;
+// Object type codes as bits of the pick masks (code mod 32).
+constexpr uint32_t edit_type_bit(int32_t code) {
+    return 1u << (code % 32);
+}
+constexpr uint32_t EDIT_PICK_ITEMS = edit_type_bit(OBJ_ITEM) | edit_type_bit(OBJ_EFFECT_HOST);
+constexpr uint32_t EDIT_PICK_UNITS = edit_type_bit(OBJ_UNIT_BODY) | edit_type_bit(OBJ_UNIT_ACCESSORY);
+constexpr uint32_t EDIT_PICK_DECOR = edit_type_bit(OBJ_DECOR);
+// Anything but the tools' own ghosts and owner-less guides.
+constexpr uint32_t EDIT_PICK_WORLD = ~(edit_type_bit(0) | edit_type_bit(OBJ_PREVIEW_ITEM) | edit_type_bit(OBJ_DECOR_GHOST));
+
+void edit_frame(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour, int32_t thickness) {
+    view_2d.draw_frame(x1, y1, x2, y2, colour, thickness, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 0.0f);
+}
 
 bool edit_held(uint16_t group) {
     return (input_device.key_mods & group) != 0;
@@ -82,6 +112,16 @@ int32_t item_of_actor(const Actor* actor) {
     for (int32_t n = item_array.size(); n >= 1; --n)
         if (const Item* item = item_array.get(n); item && item->actor_id == actor->slot) return item->recno;
     return 0;
+}
+
+// The actor of those kinds under the pending left press, null without one.
+Actor* edit_pressed_actor(BaseView& view, uint32_t type_mask) {
+    if (!input_device.get_press_count(BUTTON_LEFT)) return nullptr;
+    float point[3];
+    Actor* hit = nullptr;
+    view.pick_actor(input_device.left_button.press_x, input_device.left_button.press_y, point, ~0u, type_mask,
+                    &hit);
+    return hit;
 }
 
 Decor* decor_of_actor(const Actor* actor) {
@@ -149,6 +189,7 @@ void PlaceView::edit_areas() {
             area_dragging = 0;
         }
     }
+    draw_area_selectors(n);
     const ButtonRecord& right = input_device.right_button;
     if (input_device.is_clicked(BUTTON_RIGHT) && right.press_x == right.release_x && right.press_y == right.release_y)
         current_area = int16_t(current_area + 1 > n ? 0 : current_area + 1);
@@ -216,24 +257,60 @@ void PlaceView::place_unit() {
 
 void PlaceView::select_unit() {
     if (!get_place() || !edit_pressed_in_view(view3d)) return;
-    Actor* hit = clicked_actor();
+    Actor* hit = edit_pressed_actor(*this, EDIT_PICK_UNITS);
     selected_unit = unit_of_actor(hit);
 }
 
 void PlaceView::delete_unit() {
     if (!get_place() || !edit_double_pressed_in_view(view3d)) return;
-    Actor* hit = clicked_actor();
+    Actor* hit = edit_pressed_actor(*this, EDIT_PICK_UNITS);
     if (const int32_t id = unit_of_actor(hit)) del_unit(id);
 }
+
+Actor* PlaceView::make_item_preview(const void* key, int32_t item_id) {
+    if (item_id < 1 || item_id > item_res.item_count) return nullptr;
+    ItemInfo* info = item_res.get_item(item_id);
+    ActorDef* model = info->get_model();
+    ItemPreview* preview = model ? item_preview_array.set_preview(key, info) : nullptr;
+    if (!preview) return nullptr;
+    preview->set_preview(item_id);
+    Actor* actor = add_actor(model, OBJ_PREVIEW_ITEM, preview);
+    preview->actor_id = actor->slot;
+    actor->owner_recno = item_id;
+    if (!actor->anim_set && info->anim_name[0]) {
+        int32_t set = 0, index = 0;
+        if (AnimDef* anim = animation_res.find_anim(info->anim_name, &set, &index, true)) actor->anim_set = anim;
+    }
+    // An animated model shows its first action over and over.
+    if (actor->anim_set)
+        if (const char* name = get_action_anim_name(0, OBJ_PREVIEW_ITEM, actor))
+            actor->set_animation(actor->anim_set, name, 0, 1, 0, 0);
+    return actor;
+}
+
+namespace {
+// A seat stands towards its facing, and a wall item a little further.
+void edit_shift_towards(float& x, float& y, int32_t dir, const ItemInfo& info, bool wall) {
+    const float shift = (info.item_class == placement::SEAT_CLASS ? 8.0f : 0.0f) + (wall ? 4.0f : 0.0f);
+    if (dir == 0) y -= shift;
+    if (dir == 2) x += shift;
+    if (dir == 4) y += shift;
+    if (dir == 6) x -= shift;
+}
+
+// The placed item set that holds the item under the press; 0 none.
+int32_t edit_set_of_item(int32_t item_no) {
+    const Item* item = item_array.get(item_no);
+    const PlacedItemSet* set = item && item->item_set ? placed_item_set_array.get(item->item_set) : nullptr;
+    return set ? set->set_id : 0;
+}
+} // namespace
 
 void PlaceView::place_item() {
     Place* place = get_place();
     if (!place || item_number < 1 || item_number > item_res.item_count) return;
     ItemInfo& info = *item_res.get_item(item_number);
-    if (!item_preview) {
-        ActorDef* model = info.get_model();
-        item_preview = model ? add_actor(model, OBJ_PREVIEW_ITEM, nullptr) : nullptr;
-    }
+    if (!item_preview) item_preview = make_item_preview(&item_preview, item_number);
     int16_t cx, cy;
     if (pick_cell(input_device.mouse_x, input_device.mouse_y, &cx, &cy)) {
         item_cell_x = cx;
@@ -246,12 +323,7 @@ void PlaceView::place_item() {
     if (letter != 'C' && letter != 'W' && letter != 'O' && letter != 'G') return;
     const float z = city_view.placement_height(place, info, dir, item_cell_x, item_cell_y);
     float x = float(item_cell_x * 16 + w * 8), y = float(item_cell_y * 16 + d * 8);
-    // Seats sit towards their facing, and a wall item a little further.
-    const float shift = (info.item_class == placement::SEAT_CLASS ? 8.0f : 0.0f) + (letter == 'W' ? 4.0f : 0.0f);
-    if (dir == 0) y -= shift;
-    if (dir == 2) x += shift;
-    if (dir == 4) y += shift;
-    if (dir == 6) x -= shift;
+    edit_shift_towards(x, y, dir, info, letter == 'W');
     if (item_preview) {
         item_preview->set_position(D3DVECTOR{x, y, z});
         if (const D3DMATRIX* turn = CityView::direction_matrix(dir)) item_preview->set_rotation(*turn);
@@ -261,7 +333,7 @@ void PlaceView::place_item() {
     if (edit_double_pressed_in_view(view3d) && inside)
         place->add_item(item_number, dir, item_cell_x, item_cell_y, 0, 1);
     else if (edit_held(EDIT_GROUP_2) && edit_pressed_in_view(view3d))
-        if (const int32_t picked = item_of_actor(clicked_actor())) {
+        if (const int32_t picked = item_of_actor(edit_pressed_actor(*this, EDIT_PICK_ITEMS))) {
             // The clicked item's record becomes the tool's; the preview is made again.
             if (const Item* item = item_array.get(picked)) item_number = int16_t(item->item_id);
             delete_actor(item_preview);
@@ -271,42 +343,145 @@ void PlaceView::place_item() {
                      EDIT_FOOTPRINT, 0.2f, nullptr, -1, -1, -1, -1, nullptr);
 }
 
+bool PlaceView::item_set_member_pose(const ItemSetItem& m, const ItemInfo& info, int32_t set_dir, int32_t cell_x,
+                                     int32_t cell_y, char letter, D3DVECTOR* at, int32_t* dir) {
+    if (letter != 'G' && letter != 'O' && letter != 'M' && letter != 'W') return false;
+    const int32_t sd = set_dir & 6;
+    // The quadrant the set spreads into from its cell: x and y signs by direction.
+    const int32_t qx = sd == 0 || sd == 6 ? 1 : -1, qy = sd == 0 || sd == 2 ? 1 : -1;
+    const int32_t md = (sd + m.direction) % 8;
+    int32_t ox = m.x, oy = m.y;
+    if (sd == 2) ox = -(m.y - 1), oy = m.x;
+    if (sd == 4) ox = -(m.x - 1), oy = -(m.y - 1);
+    if (sd == 6) ox = m.y, oy = -(m.x - 1);
+    float x = float((cell_x + ox) * 16 + qx * info.get_width(md) * 8);
+    float y = float((cell_y + oy) * 16 + qy * info.get_height(md) * 8);
+    edit_shift_towards(x, y, md, info, false);
+    *at = {x, y, letter == 'M' || letter == 'W' ? float(m.z) : 0.0f};
+    *dir = md;
+    return true;
+}
+
 void PlaceView::place_item_set() {
     Place* place = get_place();
-    if (!place || item_set_number <= 0) return;
+    if (!place || item_set_number < 1 || item_set_number > item_set_res.rec_count) return;
+    const ItemSet& set = *item_set_res[item_set_number];
+    const ItemSetType* set_type =
+        set.set_type >= 1 && set.set_type <= item_set_res.type_count ? item_set_res.get_type(set.set_type) : nullptr;
+    const char letter = set_type ? set_type->placement : 0;
+    // A set of more members than the tool has previews shows its first ones.
+    const int32_t members = std::min<int32_t>(set.item_count, SET_PREVIEWS);
+    for (int32_t i = 0; i < members; ++i)
+        if (!set_previews[i]) set_previews[i] = make_item_preview(&set_previews[i], set.items[i].item);
     int16_t cx, cy;
     if (pick_cell(input_device.mouse_x, input_device.mouse_y, &cx, &cy)) {
         item_cell_x = cx;
         item_cell_y = cy;
     }
-    if (edit_double_pressed_in_view(view3d) && edit_inside_floor(*place, item_cell_x, item_cell_y))
-        place->add_item_set(item_set_number, item_direction, item_cell_x, item_cell_y, 0, 1);
+    const int32_t sd = item_direction & 6;
+    // The quadrant the set spreads into from its cell: x and y signs by direction.
+    const int32_t qx = sd == 0 || sd == 6 ? 1 : -1, qy = sd == 0 || sd == 2 ? 1 : -1;
+    for (int32_t i = 0; i < members; ++i) {
+        const ItemSetItem& m = set.items[i];
+        Actor* preview = set_previews[i];
+        if (!preview || m.item < 1 || m.item > item_res.item_count) continue;
+        D3DVECTOR at;
+        int32_t md;
+        if (!item_set_member_pose(m, *item_res.get_item(m.item), sd, item_cell_x, item_cell_y, letter, &at, &md))
+            continue;
+        preview->set_position(at);
+        if (const D3DMATRIX* turn = CityView::direction_matrix(md)) preview->set_rotation(*turn);
+    }
+    const int32_t w = set.get_width_for_dir(sd), h = set.get_height_for_dir(sd);
+    const int32_t x1 = qx > 0 ? item_cell_x : item_cell_x - w + 1, y1 = qy > 0 ? item_cell_y : item_cell_y - h + 1;
+    const int32_t x2 = x1 + w - 1, y2 = y1 + h - 1;
+    const bool inside = edit_inside_floor(*place, x1, y1) && edit_inside_floor(*place, x2, y2);
+    if (edit_double_pressed_in_view(view3d) && inside)
+        place->add_item_set(item_set_number, sd, item_cell_x, item_cell_y, 0, 1);
+    else if (edit_held(EDIT_GROUP_2) && edit_pressed_in_view(view3d))
+        if (const int32_t picked = edit_set_of_item(item_of_actor(edit_pressed_actor(*this, EDIT_PICK_ITEMS)))) {
+            item_set_number = int16_t(picked);
+            for (Actor*& a : set_previews) {
+                delete_actor(a);
+                a = nullptr;
+            }
+        }
+    add_overlay_quad(x1 * 16.0f, y1 * 16.0f, (x2 + 1) * 16.0f, (y2 + 1) * 16.0f, EDIT_FOOTPRINT, 0.2f, nullptr, -1,
+                     -1, -1, -1, nullptr);
 }
 
 void PlaceView::delete_item() {
     if (!get_place() || !edit_double_pressed_in_view(view3d)) return;
-    Actor* hit = clicked_actor();
-    if (const int32_t item = item_of_actor(hit)) del_item(item);
+    if (const int32_t item = item_of_actor(edit_pressed_actor(*this, EDIT_PICK_ITEMS))) del_item(item);
 }
 
 namespace {
+// Every light of the scene, last to first: its marker, its direction and, under the mouse or
+// when selected, its settings. A light of no known kind ends the drawing.
 void edit_draw_lights(PlaceView& view, Scene* scene, int32_t selected) {
     if (!scene) return;
     for (int32_t i = scene->light_count - 1; i >= 0; --i) {
         const Light* light = scene->lights[i];
         if (!light) continue;
         const D3DVECTOR p = {light->position[0], light->position[1], light->position[2]};
-        const uint32_t colour = i == selected ? 0xFF00FF00u : 0xFF8888FFu;
+        const uint32_t colour = i == selected ? 0xFF00FF00u : 0xFFFF8888u;
         D3DVECTOR marker;
-        view.draw_point_marker(&marker, p, colour, BaseView::NO_LABEL, 4);
+        view.draw_point_marker(&marker, p, colour, BaseView::NO_LABEL, EDIT_LIGHT_MARKER);
         const float h = light->heading, v = light->tilt;
         const D3DVECTOR tip = {p.x + 20 * std::cos(v) * std::cos(h), p.y + 20 * std::cos(v) * std::sin(h),
                                p.z - 20 * std::sin(v)};
         const uint8_t line[4] = {136, 136, 255, 255};
         view.draw_line(p, tip, line, nullptr);
+        if (marker.z < 0) continue;
+        const bool hovered = std::fabs(input_device.mouse_x - marker.x) <= marker.z &&
+                             std::fabs(input_device.mouse_y - marker.y) <= marker.z;
+        if (!hovered && i != selected) continue;
+        if (light->type < Light::AMBIENT || light->type > Light::POINT) return;
+        view.draw_light_info(*light, int32_t(marker.x), int32_t(marker.y));
     }
 }
 } // namespace
+
+void PlaceView::draw_light_info(const Light& light, int32_t marker_x, int32_t marker_y) {
+    static const char* const KINDS[] = {"Ambient", "Directional", "Spotlight", "Point light"};
+    if (light.type < Light::AMBIENT || light.type > Light::POINT) return;
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "Light type: %s\nPos: (%.2f, %.2f, %.2f)\nh_dir: %.2f, v_dir %.2f\nradius: %.2f\nbrightness: "
+                  "%.2f\ncolor (%d, %d, %d)",
+                  KINDS[light.type - 1], double(light.position[0]), double(light.position[1]),
+                  double(light.position[2]), double(light.heading), double(light.tilt), double(light.range),
+                  double(light.intensity), light.colour[0], light.colour[1], light.colour[2]);
+    font_verdana_10.put_paragraph(int16_t(marker_x), int16_t(marker_y + 30), int16_t(cur_display_mode.width - 1),
+                                  int16_t(cur_display_mode.height - 1), text, EDIT_LABEL, 2, 1, 1, 1, 2, 0, 1.0f,
+                                  1.0f, 0, -1);
+}
+
+void PlaceView::draw_area_selectors(int32_t areas) {
+    for (int32_t i = 1; i <= areas; ++i) {
+        const uint32_t k1 = uint32_t(i * 131 % 219 + 37), k2 = uint32_t(i * 73 % 219 + 37),
+                       k3 = uint32_t(i * 31 % 219 + 37);
+        // The ground rectangles' bytes read as a screen colour: red and blue change places.
+        const uint32_t colour = 0xFF000000u | k1 << 16 | k2 << 8 | k3;
+        const int32_t x1 = i * 88 + 55, x2 = i * 88 + 80;
+        view_2d.draw_quad(x1, 50, x2, 75, colour, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f);
+        if (i == current_area) edit_frame(x1 - 2, 48, x2 + 2, 77, EDIT_AREA_FRAME, 2);
+        char label[24];
+        std::snprintf(label, sizeof label, "Area %d", int(i));
+        font_verdana_10.put_vcentre(int16_t(x2 + 2), 50, 75, label, EDIT_LABEL, -1, 0, 0, 0, 0, 1.0f, 1.0f);
+    }
+}
+
+void PlaceView::tint_decor_actor(Actor* actor) {
+    Plane* mesh = actor ? actor->plane : nullptr;
+    if (!mesh) return;
+    mesh->unshare();
+    mesh->set_vertex_color(EDIT_DECOR_TINT);
+    for (int32_t m = 0; m < mesh->material_count; ++m)
+        mesh->materials[m].set_diffuse(EDIT_DECOR_TINT);
+    mesh->color = EDIT_DECOR_TINT;
+    mesh->set_changed(Plane::CHANGED_ALL);
+}
 
 void PlaceView::add_light_tool() {
     Scene* scene = get_place() ? get_scene() : nullptr;
@@ -329,14 +504,14 @@ void PlaceView::select_light() {
     if (!scene) return;
     if (input_device.is_clicked(BUTTON_RIGHT)) selected_light = -1;
     if (edit_pressed_in_view(view3d)) {
+        const int32_t px = input_device.left_button.press_x, py = input_device.left_button.press_y;
         for (int32_t i = scene->light_count - 1; i >= 0; --i) {
             const Light* light = scene->lights[i];
-            D3DVECTOR marker;
-            const D3DVECTOR p = {light->position[0], light->position[1], light->position[2]};
-            draw_point_marker(&marker, p, 0, BaseView::NO_LABEL, 4);
-            if (marker.z < 0) continue;
-            const int32_t px = input_device.left_button.press_x, py = input_device.left_button.press_y;
-            if (std::fabs(px - marker.x) <= marker.z && std::fabs(py - marker.y) <= marker.z) {
+            int32_t sx, sy;
+            if (!light || !Curve::screen_of({light->position[0], light->position[1], light->position[2]}, view3d,
+                                            &sx, &sy))
+                continue;
+            if (std::abs(px - sx) <= EDIT_LIGHT_MARKER && std::abs(py - sy) <= EDIT_LIGHT_MARKER) {
                 selected_light = i;
                 break;
             }
@@ -372,6 +547,48 @@ void PlaceView::add_curve_tool() {
     for (int32_t n = int32_t(place->curves.size()); n >= 1; --n)
         if (const Curve* curve = place->get_curve(n)) draw_curve(edit_piece_of(*curve), EDIT_CURVE_COLOUR, show_curves != 0);
 }
+
+namespace {
+// Where the line of sight through a screen point meets the drag plane through `at`: 0 the
+// plane facing the camera, 1 the ground plane at its height, 2 the plane x = at.x, 3 the
+// plane y = at.y.
+bool edit_drag_point(PlaceView& view, int32_t sx, int32_t sy, const D3DVECTOR& at, D3DVECTOR* out) {
+    switch (view.curve_drag_axis) {
+    case 0: {
+        Segment centre;
+        const View3D* v = view.view3d;
+        if (!view.sight_line((v->x1 + v->x2) / 2, (v->y1 + v->y2) / 2, centre)) return false;
+        D3DVECTOR n = {centre.p1.x - centre.p0.x, centre.p1.y - centre.p0.y, centre.p1.z - centre.p0.z};
+        const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (length <= 0) return false;
+        n = {n.x / length, n.y / length, n.z / length};
+        const float plane[4] = {n.x, n.y, n.z, -(n.x * at.x + n.y * at.y + n.z * at.z)};
+        float p[3];
+        if (!view.pick_point_on_plane(sx, sy, p, plane)) return false;
+        *out = {p[0], p[1], p[2]};
+        return true;
+    }
+    case 2: {
+        float y, z;
+        if (!view.pick_point_on_x_plane(sx, sy, at.x, &y, &z)) return false;
+        *out = {at.x, y, z};
+        return true;
+    }
+    case 3: {
+        float x, z;
+        if (!view.pick_point_on_y_plane(sx, sy, &x, at.y, &z)) return false;
+        *out = {x, at.y, z};
+        return true;
+    }
+    default: {
+        float x, y;
+        if (!view.pick_ground_point(sx, sy, &x, &y, at.z)) return false;
+        *out = {x, y, at.z};
+        return true;
+    }
+    }
+}
+} // namespace
 
 void PlaceView::edit_curves() {
     Place* place = get_place();
@@ -438,16 +655,20 @@ void PlaceView::edit_curves() {
         last_y = left.press_y;
     }
     if (dragged && input_device.is_button_down(BUTTON_LEFT)) {
-        // The point follows the mouse across the ground plane at its height.
-        float x0, y0, x1, y1;
-        if (pick_ground_point(last_x, last_y, &x0, &y0, dragged->p.z) &&
-            pick_ground_point(mx, my, &x1, &y1, dragged->p.z)) {
-            const D3DVECTOR move = {x1 - x0, y1 - y0, 0};
+        // Every selected point follows the mouse across the plane of the drag axis through
+        // the dragged point.
+        D3DVECTOR from, to;
+        if (edit_drag_point(*this, last_x, last_y, dragged->p, &from) &&
+            edit_drag_point(*this, mx, my, dragged->p, &to)) {
+            const D3DVECTOR move = {to.x - from.x, to.y - from.y, to.z - from.z};
             for (int32_t n = int32_t(place->curves.size()); n >= 1; --n)
                 if (Curve* curve = place->get_curve(n)) curve->move_selected(move);
         }
         last_x = mx;
         last_y = my;
+    } else if (!dragged && input_device.is_button_down(BUTTON_LEFT)) {
+        edit_frame(std::min(left.press_x, mx), std::min(left.press_y, my), std::max(left.press_x, mx),
+                   std::max(left.press_y, my), EDIT_CURVE_FRAME, 1);
     } else if (!dragged && input_device.is_released(BUTTON_LEFT)) {
         const int32_t x0 = std::min(left.press_x, left.release_x), x1 = std::max(left.press_x, left.release_x);
         const int32_t y0 = std::min(left.press_y, left.release_y), y1 = std::max(left.press_y, left.release_y);
@@ -457,6 +678,30 @@ void PlaceView::edit_curves() {
                 if (Curve* curve = place->get_curve(n)) curve->select_in_rect(x0, y0, x1, y1, view3d);
         }
     }
+    if (dragged && input_device.is_released(BUTTON_LEFT)) {
+        Curve* own = curve_array.get(drag_curve);
+        if (curve_snap_kind == 1) {
+            // Onto the object under the mouse.
+            float point[3];
+            Actor* hit = nullptr;
+            if (pick_actor(left.release_x, left.release_y, point, ~0u, EDIT_PICK_WORLD, &hit) && hit)
+                dragged->p = {point[0], point[1], point[2]};
+        } else if (curve_snap_kind == 2) {
+            // Onto a point of another curve that shows where the dragged one does.
+            int32_t sx, sy;
+            if (Curve::screen_of(dragged->p, view3d, &sx, &sy))
+                for (int32_t n = int32_t(place->curves.size()); n >= 1; --n) {
+                    Curve* other = place->get_curve(n);
+                    uint8_t number = 0;
+                    const CurvePoint* target = other && other != own ? other->pick_point(sx, sy, view3d, &number)
+                                                                     : nullptr;
+                    if (!target) continue;
+                    dragged->p = target->p;
+                    break;
+                }
+        }
+        if (own) own->update();
+    }
     if (input_device.is_released(BUTTON_LEFT)) start_drag(nullptr, nullptr);
     for (int32_t n = int32_t(place->curves.size()); n >= 1; --n)
         if (const Curve* curve = place->get_curve(n)) draw_curve(edit_piece_of(*curve), EDIT_CURVE_COLOUR, true);
@@ -464,33 +709,100 @@ void PlaceView::edit_curves() {
 
 void PlaceView::place_decor() {
     Place* place = get_place();
-    if (!place || !decor_model) return;
-    float x, y;
-    if (!edit_double_pressed_in_view(view3d) ||
-        !pick_ground_point(input_device.left_button.press_x, input_device.left_button.press_y, &x, &y, 0.0f))
-        return;
-    if (snap_step) {
-        x = float(int32_t(x) / snap_step * snap_step);
-        y = float(int32_t(y) / snap_step * snap_step);
+    if (!place) return;
+    if (decor_model && !decor_preview) {
+        ActorDef* mesh = decor_model->get_mesh();
+        if (mesh) {
+            decor_preview = add_actor(mesh, OBJ_DECOR_GHOST, decor_model);
+            decor_preview->set_position(D3DVECTOR{0, 0, decor_preview_height});
+            decor_preview->set_yaw(decor_preview_yaw);
+        }
     }
-    const float position[3] = {x, y, 0};
-    add_decor(decor_model, position, 0);
+    const int32_t mx = input_device.mouse_x, my = input_device.mouse_y;
+    if (decor_preview) {
+        D3DVECTOR at = decor_preview->get_position();
+        bool found = false;
+        if (decor_pick_on_object) {
+            float point[3];
+            Actor* hit = nullptr;
+            found = pick_actor(mx, my, point, ~0u, EDIT_PICK_WORLD, &hit) && hit;
+            if (found) at = {point[0], point[1], point[2]};
+        } else {
+            found = pick_ground_point(mx, my, &at.x, &at.y, at.z);
+        }
+        if (found) {
+            if (snap_step) {
+                at.x = std::trunc(at.x / snap_step) * snap_step;
+                at.y = std::trunc(at.y / snap_step) * snap_step;
+            }
+            decor_preview->set_position(at);
+        }
+        if (edit_double_pressed_in_view(view3d)) {
+            const float position[3] = {at.x, at.y, at.z};
+            if (const int32_t n = add_decor(decor_model, position, decor_preview->get_yaw()))
+                if (Decor* decor = get_decor(n)) decor->set_scale(decor_preview->scale);
+            return;
+        }
+    }
+    // One modifier group: the clicked decor's model becomes the tool's; group 1 also takes
+    // the decor away.
+    const bool group_1 = edit_held(EDIT_GROUP_1), group_2 = edit_held(EDIT_GROUP_2);
+    if (group_1 == group_2 || !edit_pressed_in_view(view3d)) return;
+    Actor* hit = edit_pressed_actor(*this, EDIT_PICK_DECOR);
+    Decor* clicked = decor_of_actor(hit);
+    if (!clicked || !clicked->model) return;
+    decor_info_array.add_ref(clicked->model);
+    if (decor_model) decor_info_array.release(decor_model);
+    decor_model = clicked->model;
+    if (decor_preview) {
+        // The new preview keeps where the old one stood, its heading and its size.
+        const D3DVECTOR at = decor_preview->get_position();
+        const float yaw = decor_preview->get_yaw(), scale = decor_preview->scale;
+        delete_actor(decor_preview);
+        decor_preview = nullptr;
+        if (ActorDef* mesh = decor_model->get_mesh()) {
+            decor_preview = add_actor(mesh, OBJ_DECOR_GHOST, decor_model);
+            decor_preview->set_position(at);
+            decor_preview->set_yaw(yaw);
+            decor_preview->set_scale(scale);
+        }
+    }
+    if (group_1) {
+        const int32_t id = clicked->decor_id;
+        delete_actor(hit);
+        decor_array.del(id);
+    }
 }
 
 void PlaceView::delete_decor() {
-    if (!get_place() || !edit_double_pressed_in_view(view3d)) return;
-    Actor* hit = clicked_actor();
-    Decor* decor = decor_of_actor(hit);
-    if (!decor) return;
-    const int32_t id = decor->decor_id;
-    delete_actor(hit);
+    Place* place = get_place();
+    if (!place) return;
+    // The tinted actor is known only while a decor of the place still shows it.
+    bool live = false;
+    for (int32_t n = place->decor_ids.count; n >= 1 && hovered_decor && !live; --n)
+        if (Decor* decor = get_decor(n)) live = get_actor(decor->actor_id) == hovered_decor;
+    if (!live) hovered_decor = nullptr;
+    float point[3];
+    Actor* hit = nullptr;
+    pick_actor(input_device.mouse_x, input_device.mouse_y, point, ~0u, EDIT_PICK_DECOR, &hit);
+    if (!decor_of_actor(hit)) hit = nullptr;
+    if (hit != hovered_decor) {
+        // The actor left is deleted: the pre-render makes it again, untinted.
+        if (hovered_decor) delete_actor(hovered_decor);
+        hovered_decor = hit;
+        tint_decor_actor(hit);
+    }
+    if (!hovered_decor || !edit_double_pressed_in_view(view3d)) return;
+    const int32_t id = decor_of_actor(hovered_decor)->decor_id;
+    delete_actor(hovered_decor);
+    hovered_decor = nullptr;
     decor_array.del(id);
 }
 
 void PlaceView::select_decor() {
     Place* place = get_place();
     if (!place || !edit_pressed_in_view(view3d)) return;
-    Actor* hit = clicked_actor();
+    Actor* hit = edit_pressed_actor(*this, EDIT_PICK_DECOR);
     Decor* clicked = decor_of_actor(hit);
     if (!clicked) return;
     for (int32_t n = place->decor_ids.count; n >= 1; --n) {
@@ -514,11 +826,16 @@ void PlaceView::preview_camera_shot() {
         shot_target.y += 200;
     }
     D3DVECTOR eye_marker, target_marker;
-    draw_point_marker(&eye_marker, shot_eye, (shot_flags & 1) ? 0xFF00FF00u : 0xFF0000FFu, BaseView::NO_LABEL, 4);
-    draw_point_marker(&target_marker, shot_target, (shot_flags & 2) ? 0xFF00FF00u : 0xFF0000FFu, BaseView::NO_LABEL,
+    draw_point_marker(&eye_marker, shot_eye, (shot_flags & 1) ? 0xFF00FF00u : 0xFFFF0000u, BaseView::NO_LABEL, 4);
+    draw_point_marker(&target_marker, shot_target, (shot_flags & 2) ? 0xFF00FF00u : 0xFFFF0000u, BaseView::NO_LABEL,
                       4);
     const uint8_t line[4] = {255, 0, 0, 255};
     draw_line(shot_eye, shot_target, line, nullptr);
+    const ButtonRecord& press = input_device.left_button;
+    if (input_device.is_button_down(BUTTON_LEFT))
+        edit_frame(std::min(press.press_x, input_device.mouse_x), std::min(press.press_y, input_device.mouse_y),
+                   std::max(press.press_x, input_device.mouse_x), std::max(press.press_y, input_device.mouse_y),
+                   EDIT_SHOT_FRAME, 1);
     if (input_device.is_released(BUTTON_LEFT)) {
         const ButtonRecord& b = input_device.left_button;
         const int32_t x0 = std::min(b.press_x, b.release_x), x1 = std::max(b.press_x, b.release_x);
@@ -552,6 +869,7 @@ void PlaceView::render_shot_inset() {
         view3d->pre_render();
         view3d->render(0);
     }
+    edit_frame(w - 100, h - 75, w - 1, h - 1, EDIT_INSET_FRAME, 1);
     view3d->set_viewport(view3d->target_surface, view3d->depth_surface, x1, y1, x2, y2);
     view3d->set_camera(&saved);
 }

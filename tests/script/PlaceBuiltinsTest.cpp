@@ -85,7 +85,7 @@ TEST_F(PlaceBuiltins, CellTypesDirectionsAndLightKindsByName) {
         const char* name;
         int32_t code;
     } cells[] = {{"AIR", 0},   {"OPEN", 1}, {"DOOR", 9}, {"door", 9}, {"Unit_On_Stage", 14},
-                 {"DOORS", 0}, {"", 0}};
+                 {"DOORS", -1}, {"", -1}};
     for (const Cell& c : cells)
         EXPECT_EQ(script_place::cell_type(c.name), c.code) << c.name;
     struct Dir {
@@ -98,7 +98,7 @@ TEST_F(PlaceBuiltins, CellTypesDirectionsAndLightKindsByName) {
     EXPECT_EQ(script_place::light_kind("POINT"), 4u);
     EXPECT_EQ(script_place::light_kind("point"), 0u);
 
-    // Three arguments change one cell; a name outside the table gives AIR.
+    // Three arguments change one cell; a name outside the table is reported and changes none.
     Place shown;
     shown.init(0, 8, 8, nullptr);
     shown.set_cell_type(0, 0, 7, 7, 1);
@@ -106,10 +106,15 @@ TEST_F(PlaceBuiltins, CellTypesDirectionsAndLightKindsByName) {
     calls("\"S\" { FUNC(\"set_floor_loc\", 3, 4, \"door\") }");
     EXPECT_EQ(shown.cell(3, 4).type, 9);
     EXPECT_EQ(shown.cell(3, 5).type, 1);
-    calls("\"S\" { FUNC(\"set_floor_loc\", 1, 2, 5, 6, \"Nothing\") }");
+    calls("\"S\" { FUNC(\"set_floor_loc\", 1, 2, 5, 6, \"AIR\") }");
     EXPECT_EQ(shown.cell(1, 2).type, 0);
     EXPECT_EQ(shown.cell(5, 6).type, 0);
     EXPECT_EQ(shown.cell(6, 6).type, 1);
+    platform_message_box_reset_log();
+    calls("\"S\" { FUNC(\"set_floor_loc\", 6, 6, 7, 7, \"Nothing\") }");
+    EXPECT_EQ(shown.cell(6, 6).type, 1) << "the cells are kept";
+    EXPECT_EQ(shown.cell(7, 7).type, 1);
+    EXPECT_NE(platform_message_box_last_text().find("\"Nothing\""), std::string::npos) << platform_message_box_last_text();
     // The shown place takes the floor map from the script folder; the view's grid is renewed.
     calls("\"S\" { FUNC(\"load_floor_map\", \"HALL.MAP\") }");
     place_view.shown_place = nullptr;
@@ -221,18 +226,20 @@ TEST_F(PlaceBuiltins, DecorIsAddedToThePlaceAndTurnedOrMovedByArgumentTypeAndCou
 TEST_F(PlaceBuiltins, LightsTakeTheirValuesAs32BitsAndTheColourAsWholeNumbers) {
     Light light;
     const float position[3] = {1, 2, 3}, colour[3] = {255.9f, 128.0f, 7.2f};
-    float range = 500.0f, intensity = 0.5f, heading = 0.25f;
-    int32_t params[4] = {0, 42, 0, 0};
+    float range = 500.0f, intensity = 0.5f, heading = 0.25f, tilt = -0.75f;
+    int32_t params[4] = {};
     std::memcpy(&params[0], &heading, 4);
+    std::memcpy(&params[1], &tilt, 4);
     std::memcpy(&params[2], &range, 4);
     std::memcpy(&params[3], &intensity, 4);
     script_place::fill_light(light, Light::SPOT, position, params, colour);
     EXPECT_EQ(light.type, uint32_t(Light::SPOT));
     EXPECT_FLOAT_EQ(light.position[2], 3.0f);
     EXPECT_FLOAT_EQ(light.heading, 0.25f);
-    int32_t theta_bits;
-    std::memcpy(&theta_bits, &light.theta, 4);
-    EXPECT_EQ(theta_bits, 42); // stored unchanged
+    EXPECT_FLOAT_EQ(light.tilt, -0.75f) << "the second value is the vertical direction";
+    Light fresh;
+    fresh.init(Light::SPOT);
+    EXPECT_FLOAT_EQ(light.theta, fresh.theta) << "the cone keeps its default";
     EXPECT_FLOAT_EQ(light.range, 500.0f);
     EXPECT_FLOAT_EQ(light.intensity, 0.5f);
     EXPECT_EQ(light.colour[0], 255);

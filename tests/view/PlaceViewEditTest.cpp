@@ -8,12 +8,15 @@
 #include "scene/ViewCamera.h"
 #include "shell/InputDevice.h"
 #include "ui/ScriptedInput.h"
+#include "EditDrag.h"
 #include "unit/UnitArray.h"
 #include "view/Curve.h"
 #include "view/CurveArray.h"
 #include "view/PlaceView.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 class PlaceViewEditTest : public ::testing::Test {
@@ -167,6 +170,7 @@ TEST_F(PlaceViewEditTest, CurveToolAddsACurveEveryTwoClicksChained) {
 
     // Edit mode: a press on a point selects it and a drag moves it over the ground.
     place_view.mode = PV_MODE_EDIT_CURVES;
+    place_view.curve_drag_axis = 1;
     scripted::reset();
     const float start_x = second->start.p.x, end_x = second->end.p.x;
     int32_t sx, sy;
@@ -182,4 +186,38 @@ TEST_F(PlaceViewEditTest, CurveToolAddsACurveEveryTwoClicksChained) {
     input_device.left_held = 0;
     EXPECT_NEAR(second->end.p.x - end_x, 4 * 16, 2.0f);
     EXPECT_FLOAT_EQ(second->start.p.x, start_x) << "an unselected point stays";
+}
+
+// A point dragged in the plane x = its x (axis 2) or y = its y (axis 3) keeps that coordinate;
+// with snap kind 2 a dropped point lands on the point of another curve it shows over.
+TEST_F(PlaceViewEditTest, DragAxesKeepTheirPlaneAndSnappingJoinsAnotherCurve) {
+    const float a1[3] = {32, 32, 0}, a2[3] = {96, 32, 0}, b1[3] = {160, 160, 0}, b2[3] = {224, 160, 0};
+    const Curve* a = curve_array.get(place_view.add_curve_straight(a1, a2));
+    const Curve* b = curve_array.get(place_view.add_curve_straight(b1, b2));
+    ASSERT_TRUE(a && b);
+    auto drag = [&](const D3DVECTOR& from, const D3DVECTOR& to) {
+        int32_t fx, fy, tx, ty;
+        ASSERT_TRUE(Curve::screen_of(from, &view, &fx, &fy));
+        ASSERT_TRUE(Curve::screen_of(to, &view, &tx, &ty));
+        // A press on a selected point would clear its mark instead of dragging it.
+        for (size_t n = 1; n <= place->curves.size(); ++n)
+            place->get_curve(int32_t(n))->select_none();
+        edit_drag(fx, fy, tx, ty, [] { place_view.edit_curves(); });
+    };
+    place_view.curve_drag_axis = 2;
+    drag(b->end.p, {200, 200, 0});
+    EXPECT_FLOAT_EQ(b->end.p.x, 224) << "in the plane x = 224";
+    EXPECT_GT(std::fabs(b->end.p.y - 160) + std::fabs(b->end.p.z), 10.0f) << "moved within it";
+    place_view.curve_drag_axis = 3;
+    const float y_before = b->end.p.y;
+    drag(b->end.p, {150, 120, 0});
+    EXPECT_FLOAT_EQ(b->end.p.y, y_before) << "in the plane y = its y";
+
+    place_view.curve_drag_axis = 1;
+    place_view.curve_snap_kind = 2;
+    drag(b->start.p, {a->end.p.x + 1, a->end.p.y + 1, 0});
+    EXPECT_FLOAT_EQ(b->start.p.x, a->end.p.x) << "snapped onto the other curve's end";
+    EXPECT_FLOAT_EQ(b->start.p.y, a->end.p.y);
+    EXPECT_FLOAT_EQ(b->start.p.z, a->end.p.z);
+    place_view.curve_snap_kind = 0;
 }
