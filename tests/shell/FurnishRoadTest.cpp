@@ -269,9 +269,11 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     // ... and one on a table sells its set, its chairs and their place settings with it.
     frame();
     const std::vector<uint32_t> laid = pixels_over(24, 16);
+    const float before_set_sale = cash();
     ASSERT_NE(table_at(24, 16), nullptr);
     point_at_item(*table_at(24, 16), sx, sy);
     double_click_at(sx, sy);
+    EXPECT_FLOAT_EQ(cash() - before_set_sale, set_price) << "one refund, for the set";
     EXPECT_EQ(items_named("TABLE").size(), 1u);
     EXPECT_EQ(items_named("CHAIR").size(), 4u);
     EXPECT_EQ(tableware().size(), plates - 4);
