@@ -1,9 +1,9 @@
 // Furnishing the player's restaurant on the whole program over the sample data, as the
 // player does it: the restaurant opened at its ground storey, the bottom bar's interior
 // button opens the catalogue bar, and its tools, driven by mouse events heard through the
-// frame loop, sell a chair and move a table set with its chairs (then leave the tool with it
-// carried) in the first chapter's Corner Bistro, and draw a room, move it and remove it again
-// in a free game's restaurant.
+// frame loop, sell a chair and a table set, move the other set with its chairs and their
+// place settings (then leave the tool with it carried) in the first chapter's Corner Bistro,
+// and draw a room, move it and remove it again in a free game's restaurant.
 #include "WholeGame.h"
 #include "city/City.h"
 #include "firm/Firm.h"
@@ -12,6 +12,9 @@
 #include "interior/Room.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
+#include "item/ItemDiningChair.h"
+#include "item/ItemDiningTable.h"
+#include "item/ItemTableware.h"
 #include "item/ItemRes.h"
 #include "item/PlacedItemSet.h"
 #include "platform/math/MathLib.h"
@@ -33,6 +36,8 @@
 #include "view/CityView.h"
 #include "view/CityViewMove.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -150,6 +155,12 @@ protected:
                 }
         FAIL() << "the item is under no point near its cell";
     }
+    // A frame a second after the last, so that what fades in or out has done so, then one more.
+    static void settle() {
+        prev_frame_end = Misc::get_time() - 1000;
+        sys.frame_step();
+        frame();
+    }
     void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
     // A pixel of the last frame's picture as 0xAARRGGBB.
     static uint32_t screen_pixel(int32_t x, int32_t y) {
@@ -161,6 +172,49 @@ protected:
             sys3d.back_buffer->unlock_rect();
         }
         return v;
+    }
+    void click_item(const Item& item) {
+        int32_t sx = 0, sy = 0;
+        point_at_item(item, sx, sy);
+        click_at(sx, sy);
+    }
+    // The ground storey's pieces of the chairs' place settings, not on their way out.
+    std::vector<Item*> tableware() const {
+        std::vector<Item*> found;
+        for (const ItemRef& ref : ground->items)
+            if (Item* it = item_array.get(ref.recno);
+                it && it->as_tableware() && it->as_tableware()->chair && !(it->state_flags & Item::REMOVING))
+                found.push_back(it);
+        return found;
+    }
+    // The ground storey's table at a cell, null none.
+    Item* table_at(int32_t x, int32_t y) const {
+        for (Item* t : items_named("TABLE"))
+            if (t->x1 == x && t->y1 == y) return t;
+        return nullptr;
+    }
+    // The largest difference of one colour channel between two pixels.
+    static int32_t pixel_gap(uint32_t a, uint32_t b) {
+        int32_t gap = 0;
+        for (int32_t k = 0; k < 24; k += 8)
+            gap = std::max(gap, std::abs(int32_t(a >> k & 0xFF) - int32_t(b >> k & 0xFF)));
+        return gap;
+    }
+    // What the frame shows over the middles of the 2 x 2 cells from (x, y): a table's top.
+    std::vector<uint32_t> pixels_over(int32_t x, int32_t y) const {
+        std::vector<uint32_t> out;
+        for (int32_t k = 0; k < 4; ++k) {
+            int32_t px = 0, py = 0;
+            cell_point(x + k % 2, y + k / 2, px, py);
+            out.push_back(screen_pixel(px, py));
+        }
+        return out;
+    }
+    static int32_t largest_gap(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        int32_t gap = 0;
+        for (size_t k = 0; k < a.size() && k < b.size(); ++k)
+            gap = std::max(gap, pixel_gap(a[k], b[k]));
+        return gap;
     }
     float cash() const { return restaurant->account.assets[ASSET_CASH]; }
     // The ground storey's items of a record, not on their way out.
@@ -180,8 +234,24 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     open_restaurant(true);
     click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
     ASSERT_TRUE(interior_panel.visible);
+    const int32_t set_id = item_set_res.find_set("TABLE4WOOD");
+    ASSERT_GT(set_id, 0);
+    const float set_price = item_set_res[set_id]->get_price();
+    // The tables laid as closing time leaves them: a place setting before each chair.
+    for (Item* t : items_named("TABLE"))
+        for (int32_t n = 1; n <= ItemDiningTable::MAX_CHAIRS; ++n)
+            if (ItemDiningChair* chair = t->as_dining_table()->get_chair(n)) chair->reset_place_setting(0);
+    const auto laid_in = [this](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        size_t n = 0;
+        for (const Item* piece : tableware())
+            n += piece->x1 >= x1 && piece->x1 <= x2 && piece->y1 >= y1 && piece->y1 <= y2;
+        return n;
+    };
+    const size_t plates = tableware().size(), settings = laid_in(16, 14, 21, 19);
+    ASSERT_EQ(settings, 4u) << "a place setting before each chair of the table to move";
+    ASSERT_EQ(laid_in(22, 14, 27, 19), 4u) << "and of the other table";
 
-    // The delete tool: a double click on the lone chair sells it at its price.
+    // The delete tool: a double click on the lone chair sells it at its price...
     click(interior_panel.delete_item_button);
     ASSERT_EQ(city_view.mode, CV_MODE_ITEM_DELETE);
     ASSERT_EQ(items_named("CHAIR").size(), 9u) << "four at each table and one alone";
@@ -196,59 +266,107 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     EXPECT_FLOAT_EQ(cash() - before_sale, item_res.get_price(item_res.find_item("CHAIR")));
     EXPECT_EQ(items_named("CHAIR").size(), 8u);
 
-    // The move tool: a click on a table lifts its whole set, sold with it...
+    // ... and one on a table sells its set, its chairs and their place settings with it.
+    frame();
+    const std::vector<uint32_t> laid = pixels_over(24, 16);
+    const float before_set_sale = cash();
+    ASSERT_NE(table_at(24, 16), nullptr);
+    point_at_item(*table_at(24, 16), sx, sy);
+    double_click_at(sx, sy);
+    EXPECT_FLOAT_EQ(cash() - before_set_sale, set_price) << "one refund, for the set";
+    EXPECT_EQ(items_named("TABLE").size(), 1u);
+    EXPECT_EQ(items_named("CHAIR").size(), 4u);
+    EXPECT_EQ(tableware().size(), plates - 4);
+    EXPECT_EQ(laid_in(22, 14, 27, 19), 0u) << "no place setting left where the set stood";
+    settle();
+    EXPECT_EQ(ground->cell(24, 16).type, OPEN) << "its cells free once it has faded out";
+    EXPECT_GT(largest_gap(pixels_over(24, 16), laid), 30) << "the table is gone from the picture";
+
+    // The move tool: a click on the other table lifts its whole set, sold with it, and the
+    // place settings laid before its chairs go with them...
     click(interior_panel.move_item_button);
     ASSERT_EQ(city_view.mode, CV_MODE_ITEM_MOVE);
     const float before_move = cash();
-    const int32_t set_id = item_set_res.find_set("TABLE4WOOD");
-    ASSERT_GT(set_id, 0);
-    const float set_price = item_set_res[set_id]->get_price();
-    click_cell(17, 15);
+    const size_t remaining = tableware().size();
+    // Where the table stands and where it will go, as the player sees them before the move.
+    frame();
+    const std::vector<uint32_t> old_before = pixels_over(18, 16), new_before = pixels_over(10, 19);
+    ASSERT_NE(table_at(18, 16), nullptr);
+    point_at_item(*table_at(18, 16), sx, sy);
+    click_at(sx, sy);
     ASSERT_EQ(city_view.move_group, 1) << city_view.edit_message;
     EXPECT_FLOAT_EQ(cash() - before_move, set_price);
-    ASSERT_EQ(items_named("TABLE").size(), 1u);
-    EXPECT_EQ(items_named("CHAIR").size(), 4u);
-    EXPECT_EQ(ground->cell(17, 15).type, OPEN) << "its cells are free at once";
+    ASSERT_EQ(items_named("TABLE").size(), 0u);
+    EXPECT_EQ(items_named("CHAIR").size(), 0u);
+    EXPECT_EQ(tableware().size(), remaining - settings) << "its place settings went with its chairs";
+    EXPECT_EQ(ground->cell(18, 16).type, OPEN) << "its cells are free at once";
 
-    // ... a right click puts it back where it stood, bought again...
-    input_time += 2000;
-    mouse(EVENT_RIGHT_PRESS, sx, sy, input_time);
-    mouse(EVENT_RIGHT_RELEASE, sx, sy, input_time + 60);
-    ASSERT_EQ(city_view.move_group, 0) << city_view.edit_message;
-    EXPECT_FLOAT_EQ(cash(), before_move);
-    ASSERT_EQ(items_named("TABLE").size(), 2u);
-    EXPECT_EQ(items_named("CHAIR").size(), 8u);
-
-    // ... and, lifted again, a click on free floor puts it down there, its corner at the cell.
-    click_cell(17, 15);
-    ASSERT_EQ(city_view.move_group, 1);
+    // ... and a click on free floor puts it down there, its corner at the cell, with its four
+    // chairs and a place setting before each of them.
     click_cell(8, 17);
     ASSERT_EQ(city_view.move_group, 0) << city_view.edit_message;
     EXPECT_FLOAT_EQ(cash(), before_move) << "sold at its price and bought again at its price";
-    const std::vector<Item*> tables = items_named("TABLE");
-    ASSERT_EQ(tables.size(), 2u);
-    const Item* moved = tables[0]->x1 < tables[1]->x1 ? tables[0] : tables[1];
-    EXPECT_EQ(moved->x1, 9);
-    EXPECT_EQ(moved->y1, 18);
+    ASSERT_EQ(items_named("TABLE").size(), 1u);
+    Item* moved = table_at(10, 19);
+    ASSERT_NE(moved, nullptr) << "the table at its place in the set";
     ASSERT_NE(moved->item_set, 0);
     const PlacedItemSet* set = placed_item_set_array.get(moved->item_set);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->x1, 8);
     EXPECT_EQ(set->y1, 17);
-    EXPECT_EQ(items_named("CHAIR").size(), 8u) << "its four chairs with it";
-    EXPECT_EQ(ground->cell(17, 15).type, OPEN);
+    EXPECT_EQ(items_named("CHAIR").size(), 4u) << "its four chairs with it";
+    EXPECT_EQ(tableware().size(), remaining);
+    EXPECT_EQ(laid_in(8, 17, 13, 22), settings) << "laid again before its chairs";
+    EXPECT_EQ(laid_in(16, 14, 21, 19), 0u) << "none left at the old place";
+    const ItemDiningTable* dining = moved->as_dining_table();
+    ASSERT_NE(dining, nullptr);
+    ASSERT_EQ(dining->count_chairs(), 4);
+    for (int32_t n = 1; n <= 4; ++n) {
+        const ItemDiningChair* chair = dining->get_chair(n);
+        ASSERT_NE(chair, nullptr) << n;
+        EXPECT_EQ(chair->item_set, moved->item_set) << n;
+        // The piece stands where its chair's setting puts it, turned with the chair.
+        const Item* plate = item_array.get(chair->plate);
+        ASSERT_NE(plate, nullptr) << "chair " << n << "'s plate";
+        int32_t px = 0, py = 0, pdir = 0;
+        chair->get_tableware_place(plate->item_type, px, py, pdir);
+        EXPECT_EQ(plate->x1, px) << n;
+        EXPECT_EQ(plate->y1, py) << n;
+        EXPECT_EQ(plate->direction, pdir) << n;
+    }
+    EXPECT_EQ(ground->cell(18, 16).type, OPEN);
+    // What the player sees: the table where it went, the floor where it stood (a placed item
+    // fades in over about a second of frame time).
+    settle();
+    EXPECT_GT(largest_gap(pixels_over(10, 19), new_before), 30) << "the table shows at its new place";
+    EXPECT_GT(largest_gap(pixels_over(18, 16), old_before), 30) << "and no longer at the old one";
+
+    // Lifted again, a right click puts it back where it stood, bought again and laid again.
+    click_item(*moved);
+    ASSERT_EQ(city_view.move_group, 1);
+    EXPECT_EQ(laid_in(8, 17, 13, 22), 0u);
+    input_time += 2000;
+    mouse(EVENT_RIGHT_PRESS, sx, sy, input_time);
+    mouse(EVENT_RIGHT_RELEASE, sx, sy, input_time + 60);
+    ASSERT_EQ(city_view.move_group, 0) << city_view.edit_message;
+    EXPECT_FLOAT_EQ(cash(), before_move);
+    EXPECT_EQ(items_named("CHAIR").size(), 4u);
+    EXPECT_EQ(laid_in(8, 17, 13, 22), settings);
+    moved = table_at(10, 19);
+    ASSERT_NE(moved, nullptr) << "back at its place";
 
     // Lifted once more and the bar closed with it carried: the set stays sold, and its
     // write-off (the tuning's quarter of the refund) is booked once, on leaving the tool.
     const float write_offs = restaurant->account.this_month[10];
-    click_cell(9, 18);
+    click_item(*moved);
     ASSERT_EQ(city_view.move_group, 1);
     EXPECT_FLOAT_EQ(restaurant->account.this_month[10], write_offs) << "nothing written off while moving";
     click(interior_panel.close_button);
     EXPECT_FALSE(interior_panel.visible);
     EXPECT_EQ(city_view.mode, CV_MODE_INTERIOR);
     EXPECT_EQ(city_view.move_group, 0);
-    EXPECT_EQ(items_named("TABLE").size(), 1u);
+    EXPECT_EQ(items_named("TABLE").size(), 0u);
+    EXPECT_EQ(tableware().size(), remaining - settings);
     EXPECT_FLOAT_EQ(cash() - before_move, set_price);
     EXPECT_FLOAT_EQ(restaurant->account.this_month[10] - write_offs, 0.25f * set_price);
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";

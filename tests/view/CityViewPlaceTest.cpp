@@ -213,11 +213,11 @@ protected:
         camera.tilt = 1.3f;
         city_view.view3d->set_camera(&camera);
     }
-    // Seen from above, close, over the room's middle.
-    void look_from_above(float distance) {
+    // Seen from above, close, over the room's middle (or another cell).
+    void look_from_above(float distance, float cx = 8, float cy = 6) {
         ViewCamera camera;
         city_view.view3d->get_camera(&camera);
-        point_transform(camera.target, D3DVECTOR{8 * 16, 6 * 16, 0}, storey->matrix);
+        point_transform(camera.target, D3DVECTOR{cx * 16, cy * 16, 0}, storey->matrix);
         camera.tilt = 1.2f, camera.distance = distance;
         city_view.view3d->set_camera(&camera);
     }
@@ -488,30 +488,34 @@ TEST_F(PlaceTool, WallItemsSnapToTheWallFacingIntoTheRoom) {
 TEST_F(PlaceTool, ASetIsPreviewedCheckedAndBoughtWhole) {
     city_view.place_item_set = int16_t(item_set_res.find_set("TABLE4WOOD"));
     ASSERT_GT(city_view.place_item_set, 0);
+    // The table for four with its chairs and the spots before them takes 10 x 10 cells: a
+    // second, larger dining room beside the first.
+    ASSERT_GT(storey->add_room(DINING, 22, 1, 37, 14), 0);
+    look_from_above(400, 28, 8);
     city_view.set_mode(CV_MODE_SET_PLACE);
     const ItemSet& set = *item_set_res[city_view.place_item_set];
     for (int32_t i = 0; i < set.item_count; ++i)
         EXPECT_NE(city_view.set_ghosts[i], nullptr) << i;
-    EXPECT_EQ(frame_at(6, 5), 0);
-    EXPECT_EQ(city_view.set_x, 6);
+    EXPECT_EQ(frame_at(25, 5), 0);
+    EXPECT_EQ(city_view.set_x, 25);
     ASSERT_TRUE(city_view.placement_allowed) << city_view.edit_message;
 
     // A drag toward +x turns the set to 6, the arrow a quarter turn further than an item's.
-    drag(6, 5, 9, 5, 300);
+    drag(25, 5, 28, 5, 300);
     EXPECT_EQ(city_view.set_direction, 6);
-    release_over(9, 5);
+    release_over(28, 5);
     city_view.set_direction = 0;
 
     const float before = cash();
     const int32_t sounds = playing_channels();
     fake_now += 1000;
-    EXPECT_EQ(frame_at(6, 5), 0);
-    EXPECT_EQ(click_cell(6, 5), 1);
+    EXPECT_EQ(frame_at(25, 5), 0);
+    EXPECT_EQ(click_cell(25, 5), 1);
     EXPECT_FLOAT_EQ(cash(), before - set.get_price());
     EXPECT_EQ(playing_channels(), sounds + 1);
     EXPECT_TRUE(music_plays("INSERT.WAV"));
     fake_now += 1000;
-    EXPECT_EQ(click_cell(6, 5), 0) << "the place is taken now: silently refused";
+    EXPECT_EQ(click_cell(25, 5), 0) << "the place is taken now: silently refused";
     EXPECT_FLOAT_EQ(cash(), before - set.get_price());
 }
 
@@ -541,11 +545,15 @@ TEST_F(PlaceTool, TheFootprintIsGreenOrRedOverAWallAndTheUseSpotsBlue) {
     choose_item("TABLE");
     frame_at(6, 5);
     ASSERT_TRUE(city_view.placement_allowed) << city_view.edit_message;
+    // The table's top covers its whole footprint seen from above: the footprint is read with
+    // the preview hidden.
+    city_view.place_ghost->visible = 0;
     draw();
     const Rgb fits = split(rgb(fx, fy));
     EXPECT_GT(fits.g, floor_only.g + 60) << "green where it fits, half over the floor";
     EXPECT_LT(fits.r, floor_only.r);
     // The preview itself is drawn see-through: its mesh takes the preview's alpha.
+    city_view.place_ghost->visible = 1;
     ASSERT_NE(city_view.place_ghost->plane, nullptr);
     EXPECT_EQ(city_view.place_ghost->plane->color >> 24, CityView::PREVIEW_ALPHA);
 
@@ -568,6 +576,7 @@ TEST_F(PlaceTool, TheFootprintIsGreenOrRedOverAWallAndTheUseSpotsBlue) {
         table.use_spot_x[spot] = table.use_spot_y[spot] = 255;
     table_type.flags = uint8_t(table_type.flags | ItemType::HAS_USE_SPOTS);
     frame_at(6, 5);
+    city_view.place_ghost->visible = 0;
     draw();
     const Rgb spots = split(rgb(fx, fy));
     EXPECT_GT(spots.b, 150) << spots.r << " " << spots.g << " " << spots.b;
@@ -621,11 +630,11 @@ TEST_F(PlaceTool, ThePreviewShowsAtTheCursorsCellAtPlaySize) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     };
     ASSERT_NE(item_res.get_item(item_res.find_item("TABLE"))->get_model(), nullptr);
-    // The model's top, in storey units: the table is two cells wide and a cell high, big
-    // enough to be seen at play size.
+    // The middle of the model's top, in storey units: the table is two cells wide and a cell
+    // high, big enough to be seen at play size.
     const float top = 16.0f;
     int32_t px = 0, py = 0, ox = 0, oy = 0;
-    screen_of(6 * 16 + 8.0f, 5 * 16 + 8.0f, top, px, py);
+    screen_of(7 * 16.0f, 6 * 16.0f, top, px, py);
     screen_of(11 * 16 + 8.0f, 9 * 16 + 8.0f, 0, ox, oy); // a cell away from it
 
     choose_item("TABLE");
@@ -638,7 +647,8 @@ TEST_F(PlaceTool, ThePreviewShowsAtTheCursorsCellAtPlaySize) {
     draw();
     const Rgb footprint = split(rgb(px, py));
     city_view.place_ghost->visible = 1;
-    EXPECT_GT(distance(ghost, footprint), 30) << "the preview shows at the cursor's cell";
+    // The see-through wooden top over the wooden floor: a small but clear change.
+    EXPECT_GT(distance(ghost, footprint), 12) << "the preview shows at the cursor's cell";
     EXPECT_LT(distance(split(rgb(ox, oy)), away), 6) << "and nowhere else";
     interior_panel_res.free();
 }
@@ -849,19 +859,23 @@ TEST_F(PlaceTool, ThePreviewIsSeeThroughAtTheCursorsCell) {
     ghost->set_alpha(CityView::PREVIEW_ALPHA, 0);
 
     // Wherever the table drawn solid hides the floor, the preview shows both, mixed by its alpha.
+    // The wooden top is close in colour to the wooden floor, so the tolerance follows each
+    // pixel's gap: tight enough that neither the solid table nor the bare floor passes.
     const float a = CityView::PREVIEW_ALPHA / 255.0f;
     int32_t covered = 0, mixed = 0;
     Box drawn;
     for (int32_t i = 0; i < FRAME_W * FRAME_H; ++i) {
-        if (channel_gap(solid[size_t(i)], floor_only[size_t(i)]) < 60) continue;
+        const int32_t gap = channel_gap(solid[size_t(i)], floor_only[size_t(i)]);
+        if (gap < 20) continue;
         ++covered;
         drawn.add(i % FRAME_W, i / FRAME_W);
+        const float tolerance = 2.0f + 0.15f * float(gap);
         bool near = true;
         for (int32_t k = 0; k < 3; ++k) {
             const float want =
                 channel_of(floor_only[size_t(i)], k) +
                 a * float(channel_of(solid[size_t(i)], k) - channel_of(floor_only[size_t(i)], k));
-            near = near && std::abs(float(channel_of(seen[size_t(i)], k)) - want) <= 10.0f;
+            near = near && std::abs(float(channel_of(seen[size_t(i)], k)) - want) <= tolerance;
         }
         mixed += near;
     }
