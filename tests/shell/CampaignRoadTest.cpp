@@ -113,6 +113,19 @@ TEST_F(CampaignRoad, TheIntroPlaysAndEscapeLeadsIntoTheFirstChapter) {
     EXPECT_EQ(cur_game.campaign_id, 1);
     EXPECT_EQ(cur_game.scenario_id, 1);
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+
+    // The chapter's contest hall, shown as its scenario step shows it: its script furnishes it
+    // once, the loose table clear of the table set, and its two people stay two.
+    sys.set_mode(VIEW_MODE_PLACE, 1);
+    ASSERT_GT(place_view.enter_place_by_name("Harbour Hall"), 0);
+    for (int32_t i = 0; i < 8; ++i)
+        frame();
+    Place* hall = place_view.get_place();
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->width, 12) << "its floor map";
+    EXPECT_EQ(hall->units.size(), 2u);
+    EXPECT_EQ(hall->items.size(), 6u) << "the table set's table and four chairs, and the loose table";
+    EXPECT_EQ(platform_message_box_last_text(), "");
 }
 
 TEST_F(CampaignRoad, TheIntroSpeaksWithItsPeopleOnAFloorLitByTheKeyLight) {
