@@ -114,10 +114,10 @@ TEST_F(CampaignRoad, TheIntroPlaysAndEscapeLeadsIntoTheFirstChapter) {
     EXPECT_EQ(cur_game.scenario_id, 1);
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 
-    // The chapter's contest hall, shown as its scenario step shows it: its script furnishes it
-    // once, the loose table clear of the table set, and its two people stay two.
-    sys.set_mode(VIEW_MODE_PLACE, 1);
+    // The chapter's contest hall, shown and then entered: its script furnishes it once, the
+    // loose table clear of the table set, and its two people stay two.
     ASSERT_GT(place_view.enter_place_by_name("Harbour Hall"), 0);
+    sys.set_mode(VIEW_MODE_PLACE, 1);
     for (int32_t i = 0; i < 8; ++i)
         frame();
     Place* hall = place_view.get_place();
