@@ -16,6 +16,7 @@
 #include "render/Light.h"
 #include "render/Math3D.h"
 #include "scene/Scene.h"
+#include "scene/Sector.h"
 #include "script/DialogTextRes.h"
 #include "script/ScriptOwner.h"
 #include "script/ScriptRes.h"
@@ -37,6 +38,8 @@ void Place::read_class_settings() {
 
 Place::Place() : cook_contest(new CookCont) {
     floor_kind = 2;
+    // A place is a world of its own: its cells stand at its scene's origin, unrotated.
+    matrix = identity_matrix();
     cook_contest->init(int16_t(recno));
 }
 
@@ -52,6 +55,7 @@ void Place::init(int32_t building_recno, int32_t w, int32_t h, const uint8_t* ce
     height = int16_t(h);
     if (cell_bytes) std::memcpy(cells.data(), cell_bytes, cells.size() * sizeof(FloorCell));
     floor_kind = 2;
+    matrix = identity_matrix();
     areas.assign(size_t(max_area > 0 ? max_area : 0), PlaceArea{});
     cook_contest->init(recno);
     create_scene();
@@ -63,7 +67,8 @@ void Place::create_scene() {
     scene->init();
     const BoundBox bounds = {{-50000, -50000, -3000}, {50000, 50000, 3000}};
     scene->reset(&bounds);
-    scene->add_sector();
+    // The one sector spans the whole place, so that the view's culling keeps what stands in it.
+    scene->add_sector()->reset(bounds);
     Light* light = scene->add_light();
     light->init(Light::DIRECTIONAL);
     light->heading = 3 * std::numbers::pi_v<float> / 4;

@@ -3,6 +3,7 @@
 #include "screens/build/BIngreIn.h"
 #include "screens/front/GameOpEx.h"
 #include "screens/front/GameOpti.h"
+#include "game/Game.h"
 #include "game/Help.h"
 #include "game/Tutorial.h"
 #include "game/TutorialPanel.h"
@@ -77,13 +78,17 @@ const char* bare_name(const char* path) {
     return name;
 }
 
-// Lets go of an animation kept loaded by name; `kind_checked` keeps one whose set is of
-// another kind.
+// The game's kind of kept-loaded animation that a scene or a contest holds.
+constexpr int32_t KEPT_ANIM_KIND = 1;
+
+// Lets go of an animation kept loaded by name: out of the game's kept list, then out of its
+// set; `kind_checked` keeps one whose set is of another kind.
 void release_anim(const char* name, bool kind_checked) {
     int32_t set = 0, index = 0;
     if (!animation_res.find_anim(name, &set, &index, false)) return;
     AnimationSet* s = animation_res.get_set(set);
     if (!s || (kind_checked && s->kind != STORY_ANIM_KIND)) return;
+    cur_game.unlock_actor_anims(KEPT_ANIM_KIND, set, index);
     s->release_anim(index);
 }
 // The contest's registration, cooking, score and result screens and its five mini-games.
@@ -329,9 +334,9 @@ void PlaceView::lock_contest_anims(bool lock) {
             release_anim(name, false);
             continue;
         }
-        // Loaded now, a contest's animations stay until the table or their set lets them go.
+        // Loaded now, a contest's animations stay in the game's kept list until it ends.
         int32_t set = 0, index = 0;
-        animation_res.find_anim(name, &set, &index, true);
+        if (animation_res.find_anim(name, &set, &index, true)) cur_game.lock_actor_anims(KEPT_ANIM_KIND, set, index);
     }
 }
 

@@ -1,13 +1,26 @@
 // The campaign road on the whole program over the sample data: the title menu's campaign book
-// enters the place "Intro" of the title's own city, its scene runs, and Escape after the
-// input hold-off leaves for the city, where the first chapter starts without a clash of sites.
+// enters the place "Intro" of the title's own city, its scene runs and is drawn, and Escape
+// after the input hold-off leaves for the city, where the first chapter starts without a clash
+// of sites; the ending scene leaves for the city with the credits rolling.
 #include "WholeGame.h"
 #include "interior/Place.h"
+#include "platform/gfx/GfxSurface.h"
+#include "render/Light.h"
+#include "render/Sys3D.h"
+#include "scene/Scene.h"
+#include "scene/View3D.h"
+#include "screens/front/Credits.h"
 #include "screens/front/MainMenu.h"
 #include "screens/front/SelCmp.h"
+#include "script/DialogSystem.h"
 #include "shell/InputDevice.h"
 #include "shell/InputHold.h"
+#include "tables/AnimationRes.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
 #include "view/PlaceView.h"
+
+#include <cstring>
 
 namespace {
 class CampaignRoad : public WholeGame {
@@ -16,6 +29,49 @@ protected:
     static void escape() {
         input_device.push_key_down(0x01, Misc::get_time());
         frame();
+    }
+    // From the title menu's campaign book into the intro scene of campaign one.
+    static void enter_intro() {
+        main_menu.load_textures();
+        main_menu.open();
+        frame();
+        main_menu.close();
+        select_campaign_panel.open();
+        select_campaign_panel.choose(1);
+    }
+    // The story animations as the scene's figures keep them: loaded and in the game's kept list.
+    static std::vector<std::pair<int32_t, int32_t>> keep_story_anims() {
+        std::vector<std::pair<int32_t, int32_t>> kept;
+        for (const char* name : {"INTRO", "ENDING", "ENDING2"}) {
+            int32_t set = 0, index = 0;
+            EXPECT_NE(animation_res.find_anim(name, &set, &index, true), nullptr) << name;
+            cur_game.lock_actor_anims(1, set, index);
+            kept.emplace_back(set, index);
+        }
+        return kept;
+    }
+    // The frame's pixel, as 0xRRGGBB.
+    static uint32_t pixel(int32_t x, int32_t y) {
+        GfxLockedRect lr{};
+        GfxRect r = {x, y, x + 1, y + 1};
+        uint32_t v = 0;
+        if (sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
+            std::memcpy(&v, lr.bits, 4);
+            sys3d.back_buffer->unlock_rect();
+        }
+        return v & 0xFFFFFF;
+    }
+    static int32_t luma(uint32_t c) { return int32_t(c >> 16 & 0xFF) + int32_t(c >> 8 & 0xFF) + int32_t(c & 0xFF); }
+    // Where a world point of the shown place falls on the screen.
+    static std::pair<int32_t, int32_t> at(float x, float y, float z) {
+        int32_t sx = -1, sy = -1;
+        float depth = 0;
+        EXPECT_TRUE(place_view.view3d->project(D3DVECTOR{x, y, z}, &sx, &sy, &depth)) << x << " " << y << " " << z;
+        return {sx, sy};
+    }
+    static uint32_t pixel_at(float x, float y, float z) {
+        const auto [sx, sy] = at(x, y, z);
+        return pixel(sx, sy);
     }
 };
 } // namespace
@@ -45,11 +101,96 @@ TEST_F(CampaignRoad, TheIntroPlaysAndEscapeLeadsIntoTheFirstChapter) {
     EXPECT_GT(uint32_t(sys.frame_count), frames_before);
     EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
 
+    // The scene's figures keep the story animations; the skip lets all three go (the two
+    // ending ones are of the kind the skip releases).
+    const auto kept = keep_story_anims();
     escape();
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    for (const auto& [set, index] : kept)
+        EXPECT_FALSE(cur_game.is_anim_locked(set, index)) << "set " << set;
     frame();
     EXPECT_TRUE(cur_game.in_game);
     EXPECT_EQ(cur_game.campaign_id, 1);
     EXPECT_EQ(cur_game.scenario_id, 1);
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+
+    // The chapter's contest hall, shown and then entered: its script furnishes it once, the
+    // loose table clear of the table set, and its two people stay two.
+    ASSERT_GT(place_view.enter_place_by_name("Harbour Hall"), 0);
+    sys.set_mode(VIEW_MODE_PLACE, 1);
+    for (int32_t i = 0; i < 8; ++i)
+        frame();
+    Place* hall = place_view.get_place();
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->width, 12) << "its floor map";
+    EXPECT_EQ(hall->units.size(), 2u);
+    EXPECT_EQ(hall->items.size(), 6u) << "the table set's table and four chairs, and the loose table";
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+TEST_F(CampaignRoad, TheIntroSpeaksWithItsPeopleOnAFloorLitByTheKeyLight) {
+    start_program();
+    enter_intro();
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+    frame();
+    frame();
+    Place* intro = place_view.get_place();
+    ASSERT_NE(intro, nullptr);
+    ASSERT_EQ(intro->units.size(), 2u) << "the host and the guide";
+    EXPECT_EQ(unit_array.get_unit(intro->units[0])->name, "Norah Quill");
+    EXPECT_EQ(unit_array.get_unit(intro->units[1])->name, "Tom Marsh");
+    EXPECT_EQ(dialog_system.get_dialog_count(), 1) << "the host's first line is up";
+
+    // The script's camera looks from the floor's -x, -y corner: the top and the -y side face
+    // the key light (from h 3/4 pi, v 1.0), the -x side is turned away from it.
+    place_view.brightness_level = 5;
+    for (int i = 0; i < 10; ++i) frame();
+    const uint32_t top = pixel_at(190, 130, 0), lit_side = pixel_at(180, 0, -8), dark_side = pixel_at(0, 150, -8);
+    EXPECT_GT(luma(top), luma(lit_side)) << std::hex << top << " " << lit_side;
+    EXPECT_GT(luma(lit_side), luma(dark_side)) << std::hex << lit_side << " " << dark_side;
+    EXPECT_GT(luma(top), 60) << "the floor is drawn where the camera projects it";
+    // A person stands where the camera projects her: not the bare floor there.
+    const Unit* host = unit_array.get_unit(intro->units[0]);
+    EXPECT_NE(pixel_at(host->x + 16, host->y + 16, 1), top);
+
+    // Without the key light the floor goes dark: the light is what shows it.
+    Scene* scene = place_view.get_scene();
+    ASSERT_GE(scene->get_light_count(), 1);
+    Light* key = scene->get_light(scene->get_light_count() - 1);
+    const float brightness = key->intensity;
+    key->intensity = 0;
+    key->set_changed();
+    frame();
+    EXPECT_LT(luma(pixel_at(190, 130, 0)), luma(top));
+    key->intensity = brightness;
+    key->set_changed();
+
+    // The brightness at its lowest setting veils the frame in black at 80 of 255.
+    place_view.brightness_level = 0;
+    frame();
+    const uint32_t veiled = pixel_at(190, 130, 0);
+    for (int32_t shift : {0, 8, 16}) {
+        const int32_t was = int32_t(top >> shift & 0xFF), now = int32_t(veiled >> shift & 0xFF);
+        EXPECT_NEAR(now, was * (255 - 80) / 255, 2) << "channel " << shift;
+    }
+    place_view.brightness_level = 5;
+}
+
+TEST_F(CampaignRoad, TheEndingSceneLeavesForTheCityWithTheCreditsRolling) {
+    start_program();
+    enter_intro();
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+    Place* intro = place_view.get_place();
+    ASSERT_NE(intro, nullptr);
+    // The last chapter shows the same place with the ending's script, as the campaign packs it.
+    std::snprintf(intro->script_name, sizeof intro->script_name, "%s", "Ending.txt");
+    intro->free_script();
+    ASSERT_TRUE(place_view.is_ending_scene());
+    for (int32_t i = 0; i < 10 && sys.view_mode == VIEW_MODE_PLACE; ++i)
+        frame();
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "the ending's script leaves the place";
+    EXPECT_TRUE(credits_screen.is_visible());
+    EXPECT_FALSE(main_menu.is_visible());
+    EXPECT_EQ(platform_message_box_last_text(), "");
+    credits_screen.close();
 }

@@ -12,6 +12,7 @@
 #include "interior/FloorArray.h"
 #include "interior/Place.h"
 #include "platform/MessageBox.h"
+#include "scene/ActorArray.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "screens/front/Credits.h"
@@ -176,6 +177,20 @@ TEST_F(PlaceViewTest, DeactivateMapsTheModeAndEndsTheTileGame) {
         EXPECT_TRUE(call_log.contains("TileGameIn::finish_won()"));
     }
     EXPECT_EQ(option_menu.save_allowed, 1);
+}
+
+TEST_F(PlaceViewTest, LeavingTheViewWhileItPlacesAnItemDeletesItsPreview) {
+    base_view_init();
+    const int32_t slot = base_view_actors->add(nullptr);
+    place_view.set_place(place_no);
+    place_view.mode = PV_MODE_PLACE_ITEM;
+    place_view.item_preview = BaseView::get_actor(slot);
+    ASSERT_NE(place_view.item_preview, nullptr);
+    place_view.deactivate();
+    EXPECT_EQ(place_view.mode, PV_MODE_EDITOR);
+    EXPECT_EQ(place_view.item_preview, nullptr);
+    EXPECT_EQ(BaseView::get_actor(slot), nullptr) << "the preview actor is gone";
+    base_view_deinit();
 }
 
 TEST_F(PlaceViewTest, ActivateHoldsTheInputAndStampsTheMusicTimer) {
