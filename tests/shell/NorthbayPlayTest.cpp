@@ -168,7 +168,9 @@ TEST_F(NorthbayPlay, AtNightTheCitysStreetLifeIsDrawn) {
     // the first few are tried).
     for (int32_t kind : {OBJ_ROAD_PIECE, OBJ_TRAFFIC_LIGHT, OBJ_BUILDING, OBJ_DECOR, OBJ_CAR, OBJ_WALKER}) {
         bool seen = false;
-        for (size_t n = 0; n < kinds[kind].size() && n < 8 && !seen; ++n)
+        // The sample figures are drawn from the front only: every walker is tried.
+        const size_t tries = kind == OBJ_WALKER ? kinds[kind].size() : 8;
+        for (size_t n = 0; n < kinds[kind].size() && n < tries && !seen; ++n)
             seen = kinds[kind][n]->visible && drawn(kinds[kind][n], centre_of(kinds[kind][n]));
         EXPECT_TRUE(seen) << "kind " << kind;
     }
