@@ -59,6 +59,18 @@ struct AnimatedRead {
             *reg[k] = has ? uint16_t(in_k.bone * 3) : 0;
             *weight[k] = has ? in_k.weight : 0;
         }
+        // The shader blends two bones whose matrices carry the figure's place in the world: the
+        // weights of a vertex with more influences are scaled to add up to one, or the weight
+        // left out would pull the vertex towards the world's origin.
+        if (sv.count > 2) {
+            const float kept = out.weight_a + out.weight_b;
+            if (kept > 0) {
+                out.weight_a /= kept;
+                out.weight_b /= kept;
+            } else {
+                out.weight_a = out.weight_b = 0.5f;
+            }
+        }
     }
     int32_t add_vertices(int32_t w) {
         if (!mesh_record_room(plane, w)) {

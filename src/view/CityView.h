@@ -530,6 +530,7 @@ public:
     void pose_walker_body(Actor* body);
     // The body plane a walker's pose goes to: the level of detail the view draws it at.
     class Plane* walker_pose_plane(const Actor* body) const;
+    int32_t walker_pose_level(const Actor* body) const;
     // The opened storey's items have had their lighting applied.
     uint8_t floor_lights_done = 0;
     // Shows the decor outside the editor modes too (nothing sets it in play).

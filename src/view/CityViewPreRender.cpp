@@ -26,6 +26,7 @@
 #include "mesh/Material.h"
 #include "mesh/Model.h"
 #include "mesh/Plane.h"
+#include "mesh/SkinData.h"
 #include "render/TransformNode.h"
 #include "scene/Scene.h"
 #include "scene/Sector.h"
@@ -391,19 +392,37 @@ int32_t CityView::head_bone_of(const Actor* body) {
 Plane* CityView::walker_pose_plane(const Actor* body) const {
     Plane* plane = body->plane;
     if (!plane || !view3d) return plane;
-    int32_t level = view3d->lod_mode == 0 ? plane->select_lod(view3d) : view3d->lod_mode == 1 ? view3d->forced_lod : 0;
+    int32_t level = walker_pose_level(body);
     Plane* lod = level > 0 ? plane->get_lod(&level, 1) : nullptr;
     return lod ? lod : plane;
 }
 
+int32_t CityView::walker_pose_level(const Actor* body) const {
+    if (!body->plane || !view3d) return 0;
+    return view3d->lod_mode == 0 ? body->plane->select_lod(view3d) : view3d->lod_mode == 1 ? view3d->forced_lod : 0;
+}
+
+// The body is posed here, before the frame is drawn, so that the head hanging from its bone
+// follows the pose of this frame. The pose is the one the draw would make: the definition's
+// track-to-bone map, and the skin laid on the posed bones, since the draw sees the pose time
+// and poses no more.
 void CityView::pose_walker_body(Actor* body) {
     const uint32_t now = body->clock();
     if (now == body->pose_time || !body->has_anim_set || !body->anim_set) return;
+    Plane* plane = walker_pose_plane(body);
+    if (!plane) return;
     body->update_clock();
-    if (Plane* plane = walker_pose_plane(body))
-        body->anim_set->compute_pose(plane, body->anim_index, int16_t(body->anim_subset), float(body->anim_elapsed), 1,
-                                     nullptr, nullptr, 0, nullptr, nullptr);
+    const ActorDef* def = body->def;
+    body->anim_set->compute_pose(plane, body->anim_index, int16_t(body->anim_subset), float(body->anim_elapsed), 1,
+                                 def ? def->bone_map : nullptr, body->blending ? body->blend_pose : nullptr,
+                                 body->blend_duration, &body->anim_cursor, body->bone_values);
+    const int32_t level = walker_pose_level(body);
+    SkinData* skin = def && def->model ? def->model->skin : nullptr;
+    if (skin && plane != body->plane)
+        if (SkinData* lod_skin = skin->get_lod(level)) skin = lod_skin;
+    if (skin) skin->deform(plane);
     body->pose_time = now;
+    body->lod_level = int8_t(level);
     if (body->on_event) body->on_event(body, view3d, 1, nullptr, nullptr, nullptr);
 }
 

@@ -263,7 +263,11 @@ TEST_F(MeshRead, ThreeInfluencesInTheSkinnedAndTheProcessorFormat) {
             EXPECT_EQ(s.bone_register_a, 0);
             EXPECT_EQ(s.bone_register_b, 6);
             EXPECT_FLOAT_EQ(s.pos_a[0], 2);
-            EXPECT_FLOAT_EQ(s.weight_a + s.weight_b, 0.75f);
+            // The two kept weights in their proportion, adding up to one: the skinning
+            // matrices carry the world position, so a lost weight would pull the vertex
+            // towards the origin.
+            EXPECT_FLOAT_EQ(s.weight_a, 2.0f / 3);
+            EXPECT_FLOAT_EQ(s.weight_b, 1.0f / 3);
             EXPECT_EQ(s.diffuse, Material::DEFAULT_COLOR);
         }
     }

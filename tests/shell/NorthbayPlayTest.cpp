@@ -18,6 +18,7 @@
 #include "scene/ViewCamera.h"
 #include "screens/front/MainMenu.h"
 #include "screens/front/SelCmp.h"
+#include "shell/InputDevice.h"
 #include "game/Tutorial.h"
 #include "traffic/StreetLight.h"
 #include "view/BaseView.h"
@@ -80,6 +81,16 @@ protected:
         actor->visible = 1;
         return !shown.empty() && shown != hidden;
     }
+    // Enter pressed and let go, each heard by a frame.
+    static void press_enter() {
+        static uint32_t at = 100000;
+        for (int32_t kind : {EVENT_KEY_PRESS, EVENT_KEY_RELEASE}) {
+            InputEvent e = {};
+            e.kind = kind, e.time = at += 200, e.key = 0x1C;
+            input_device.push_event(e);
+            frame();
+        }
+    }
     static D3DVECTOR centre_of(Actor* actor) {
         D3DVECTOR c{};
         float radius = 0;
@@ -100,16 +111,20 @@ TEST_F(NorthbayPlay, AtNightTheCitysStreetLifeIsDrawn) {
     ASSERT_NE(city, nullptr);
     ASSERT_STREQ(city->city_map ? city->city_map->name : "", "NORTHBAY");
 
-    // The campaign's first tutorial opens and holds the clock; the player completes it (what
-    // its complete button does), which sets the clock going again.
+    // The campaign's first tutorial opens and holds the clock. Enter is the box's Next: the
+    // first box gives way to the second and the tutorial runs on. On its last box Enter is
+    // Done: the tutorial ends and the clock goes again.
     frame();
-    ASSERT_NE(tutorial_state.tutorial_number, 0) << "the first tutorial";
-    tutorial_state.set_finished();
-    tutorial_state.on_end();
-    tutorial_state.reset();
-    sys.resume_game();
+    ASSERT_EQ(tutorial_state.tutorial_number, 1) << "the first tutorial";
+    ASSERT_EQ(tutorial_state.get_cur_step(), 0);
+    press_enter();
+    EXPECT_EQ(tutorial_state.tutorial_number, 1);
+    EXPECT_EQ(tutorial_state.get_cur_step(), 1) << "Enter moves to the second box";
+    while (tutorial_state.get_cur_step() < tutorial_state.box_count - 1)
+        tutorial_state.next_step();
     frame();
-    ASSERT_EQ(tutorial_state.tutorial_number, 0);
+    press_enter();
+    ASSERT_EQ(tutorial_state.tutorial_number, 0) << "Enter on the last box ends the tutorial";
     ASSERT_NE(sys.game_speed, 0);
     // An afternoon for the cars to come and the emitters to send walkers out (a party every
     // five minutes of the clock), then the night.
@@ -151,9 +166,11 @@ TEST_F(NorthbayPlay, AtNightTheCitysStreetLifeIsDrawn) {
 
     // One of each kind shows where the camera projects it (a car behind a building may not:
     // the first few are tried).
-    for (int32_t kind : {OBJ_ROAD_PIECE, OBJ_TRAFFIC_LIGHT, OBJ_BUILDING, OBJ_DECOR, OBJ_CAR}) {
+    for (int32_t kind : {OBJ_ROAD_PIECE, OBJ_TRAFFIC_LIGHT, OBJ_BUILDING, OBJ_DECOR, OBJ_CAR, OBJ_WALKER}) {
         bool seen = false;
-        for (size_t n = 0; n < kinds[kind].size() && n < 8 && !seen; ++n)
+        // The sample figures are drawn from the front only: every walker is tried.
+        const size_t tries = kind == OBJ_WALKER ? kinds[kind].size() : 8;
+        for (size_t n = 0; n < kinds[kind].size() && n < tries && !seen; ++n)
             seen = kinds[kind][n]->visible && drawn(kinds[kind][n], centre_of(kinds[kind][n]));
         EXPECT_TRUE(seen) << "kind " << kind;
     }

@@ -1,7 +1,8 @@
 // The sample city BAYTOWN at night through the city view: the frame's pass gives its road
 // pieces, street lights with their glows, traffic lights, decor, a car and walkers their
 // actors, each in a sector, and they are drawn where the camera projects them; a walker's head
-// hangs on its body's head bone and its body is posed at the level of detail the view draws.
+// hangs on its body's head bone, its body is posed at the level of detail the view draws, and
+// it stands upright whichever way it heads.
 #include "city/City.h"
 #include "city/PlaceBuilding.h"
 #include "firm/Firm.h"
@@ -44,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -268,6 +270,55 @@ TEST_F(SampleWalkers, TheBodyIsPosedAtTheLevelOfDetailTheViewDraws) {
     EXPECT_EQ(city_view.walker_pose_plane(body), far) << "far away";
     view.lod_mode = mode, view.forced_lod = level;
     body->plane->delete_lod(2);
+}
+
+// A walking figure stands on its place whichever way it heads: no part of its body is pulled
+// away across the picture. The sample figures are flat and drawn from the front only: the body
+// shows when it faces the camera (as at heading 0 here), never from behind.
+TEST_F(SampleWalkers, AWalkerStaysOnItsPlaceWhicheverWayItHeads) {
+    const int32_t head = model_res.find_head("HEAD_M", model_res.find_class("MAN"));
+    Walker* w = add_walker("MAN", head, 2048, 2048);
+    const D3DVECTOR middle{2048, 2048, 40};
+    frame_at(middle);
+    Actor* body = BaseView::get_actor(w->actor_id);
+    ASSERT_NE(body, nullptr);
+    // The pixels the body changes, as a box on the screen, and how many.
+    struct Patch {
+        int32_t count = 0, x1 = 1 << 20, y1 = 1 << 20, x2 = -1, y2 = -1;
+    };
+    auto patch = [&] {
+        std::vector<uint32_t> shown, hidden;
+        for (std::vector<uint32_t>* out : {&shown, &hidden}) {
+            body->visible = out == &shown;
+            frame_at(middle);
+            for (int32_t y = 0; y < 768; y += 2)
+                for (int32_t x = 0; x < 1024; x += 2)
+                    out->push_back(rgb(x, y));
+        }
+        body->visible = 1;
+        Patch p;
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] != hidden[i]) {
+                const int32_t x = int32_t(i % 512) * 2, y = int32_t(i / 512) * 2;
+                ++p.count;
+                p.x1 = std::min(p.x1, x), p.y1 = std::min(p.y1, y);
+                p.x2 = std::max(p.x2, x), p.y2 = std::max(p.y2, y);
+            }
+        return p;
+    };
+    int32_t sx = 0, sy = 0;
+    float depth = 0;
+    for (float heading : {0.0f, 0.8f, 1.5f, 3.1f, -2.0f}) {
+        w->h_dir = heading;
+        const Patch p = patch();
+        ASSERT_TRUE(city_view.view3d->project(middle, &sx, &sy, &depth));
+        if (heading == 0.0f) EXPECT_GT(p.count, 100) << "facing the camera, the body is drawn";
+        if (p.count == 0) continue;
+        EXPECT_LT(p.x2 - p.x1, 90) << "heading " << heading << ": no wider than a figure";
+        EXPECT_LT(p.y2 - p.y1, 140) << "heading " << heading << ": no taller than a figure";
+        EXPECT_TRUE(p.x1 <= sx && sx <= p.x2 && p.y1 <= sy + 20 && sy - 20 <= p.y2)
+            << "heading " << heading << ": where the camera projects it";
+    }
 }
 
 
