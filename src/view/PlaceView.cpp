@@ -156,10 +156,13 @@ void PlaceView::load_floor_map(const char* path, int32_t refresh_grid) {
 }
 
 Scene* PlaceView::get_scene() {
-    // A place that keeps no scene of its own is drawn in the view's.
+    // A place that keeps no scene of its own is drawn in the view's own. The 3D view is pointed
+    // at the answer, so it never keeps the scene of a place that has since been released.
     Place* place = get_place();
     Scene* scene = place ? place_access::scene_of(place) : nullptr;
-    return scene ? scene : BaseView::get_scene();
+    if (!scene) scene = own_scene;
+    if (view3d && view3d->scene != scene) view3d->set_scene(scene);
+    return scene;
 }
 
 Place* PlaceView::get_place() const {
@@ -173,9 +176,9 @@ void PlaceView::set_place(int16_t id) {
     place_id = id;
     shown_place = nullptr;
     if (Place* place = get_place()) {
-        if (Scene* scene = place_access::scene_of(place); scene && view3d) view3d->set_scene(scene);
         if (place_access::reloads_script(place)) place_access::clear(place);
     }
+    get_scene();
     refresh(15);
 }
 

@@ -13,6 +13,7 @@
 #include "interior/Place.h"
 #include "platform/MessageBox.h"
 #include "scene/ActorArray.h"
+#include "scene/Scene.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "screens/front/Credits.h"
@@ -202,6 +203,33 @@ TEST_F(PlaceViewTest, ActivateHoldsTheInputAndStampsTheMusicTimer) {
     EXPECT_EQ(option_menu.save_allowed, 0);
     EXPECT_NE(place_view.music_cue_time, 0u);
     place_view.deactivate();
+}
+
+TEST_F(PlaceViewTest, AReleasedPlacesSceneIsNeverDrawnOrLit) {
+    // Showing a place points the 3D view at the place's scene; once the place is released, the
+    // view falls back on its own scene instead of keeping the freed one.
+    View3D view;
+    Scene own;
+    own.init();
+    place_view.view3d = &view;
+    place_view.own_scene = &own;
+    Place* second = new Place;
+    second->create_scene();
+    const int16_t second_no = int16_t(floor_array.add(second));
+    place_view.set_place(second_no);
+    EXPECT_EQ(view.scene, second->scene);
+    place_view.set_place(place_no); // a place without a scene of its own
+    EXPECT_EQ(view.scene, &own);
+    place_view.set_place(second_no);
+    floor_array.del(second_no);
+    const int32_t lights = own.light_count;
+    place_view.activate(); // lights the scene it shows: its own, not the released one
+    EXPECT_EQ(view.scene, &own);
+    EXPECT_EQ(own.light_count, lights + 1);
+    place_view.deactivate();
+    place_view.set_place(0);
+    place_view.view3d = nullptr;
+    place_view.own_scene = nullptr;
 }
 
 TEST_F(PlaceViewTest, EnterPlaceByNameLooksFromTheLastCity) {
