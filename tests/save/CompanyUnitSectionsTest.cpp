@@ -995,4 +995,17 @@ TEST_F(Sections, RepairsOnLoad) {
         row.check();
         section_kit::end_companies_and_people();
     }
+
+    // A captain's bare 0 in place of its 1 and its storey (the two zero bytes of an empty
+    // chunk) keeps the storey a new captain has.
+    add_unit<UnitCaptain>(1, 5)->assigned_floor = 2;
+    std::vector<uint8_t> captain = s.write(write_units);
+    const std::vector<uint8_t> tail = Bytes().raw(std::vector<uint8_t>{1, 0}.data(), 2).chunk_of<int16_t>(2).no_queue().b;
+    ASSERT_GT(captain.size(), tail.size());
+    ASSERT_TRUE(std::equal(tail.begin(), tail.end(), captain.end() - std::ptrdiff_t(tail.size())));
+    captain.resize(captain.size() - tail.size());
+    captain.insert(captain.end(), {0, 0, 0, 0, 0, 0}); // the bare 0, then the empty queue
+    section_kit::end_companies_and_people();
+    ASSERT_EQ(s.read(captain, read_units), 1);
+    EXPECT_EQ(unit_array.get(1)->as_captain()->assigned_floor, 0);
 }
