@@ -113,8 +113,8 @@ int32_t Opinion::write(File* file) const {
     if (!file->file_write(&r, sizeof r)) return 0;
     if (!has_own_text) return 1;
     const int16_t length = int16_t(std::min<size_t>(own_text.size(), INT16_MAX));
-    if (!file->file_write(&length, 2)) return 0;
-    return length == 0 || file->file_write(own_text.data(), uint32_t(length));
+    // The characters are a chunk of their own even when there are none.
+    return file->file_write(&length, 2) && file->file_write(own_text.data(), uint32_t(length));
 }
 
 Opinion* Opinion::read(File* file) {
@@ -124,12 +124,14 @@ Opinion* Opinion::read(File* file) {
     o->id = r.id, o->entry = r.entry, o->level = r.level, o->customer = r.customer, o->firm = r.firm;
     if (r.text_slot) {
         int16_t length = 0;
-        if (!file->file_read(&length, 2) || length < 0) {
+        // A length past the bytes left (the chunk's own two-byte length comes first) is damage.
+        if (!file->file_read(&length, 2) || length < 0 ||
+            int64_t(length) + 2 > int64_t(file->file_size()) - file->file_pos()) {
             delete o;
             return nullptr;
         }
         std::vector<char> text(size_t(length) + 1, '\0');
-        if (length && !file->file_read(text.data(), uint32_t(length))) {
+        if (!file->file_read(text.data(), uint32_t(length))) {
             delete o;
             return nullptr;
         }

@@ -9,13 +9,20 @@
 #include "firm/FranchiseArray.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
+#include "food/FoodLiftArray.h"
+#include "food/OpinionArray.h"
+#include "food/PopRank.h"
 #include "food/RandCust.h"
+#include "food/Recipe.h"
+#include "food/RecipeArray.h"
 #include "interior/Room.h"
 #include "interior/RoomArray.h"
 #include "interior/RoomArraySave.h"
 #include "item/FirmUpgradeArray.h"
 #include "item/InventoryArray.h"
 #include "item/ModelRes.h"
+#include "item/MysItRes.h"
+#include "item/MysItemArray.h"
 #include "item/PerformGroup.h"
 #include "item/PerformGroupArray.h"
 #include "item/PlacedItemSet.h"
@@ -39,6 +46,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using section_kit::Bytes;
@@ -82,6 +90,13 @@ protected:
         section_kit::end_companies_and_people();
         perform_group_array.clear();
         rand_cust.deinit();
+        opinion_array.deinit();
+        food_lift_array.deinit();
+        upgrade_item_array.clear();
+        pop_rank.deinit();
+        recipe_array.deinit();
+        mysterious_item_array.clear();
+        mysterious_item_res.deinit();
         inventory_array.free_all();
         model_res.bodies.clear();
         model_res.heads.clear();
@@ -157,6 +172,25 @@ protected:
     }
     static int32_t write_units(File* f) { return write_unit_array_save(f); }
     static int32_t read_units(File* f) { return read_unit_array_save(f); }
+
+    // Opinions in slots 1, 3, 4 and 5, slot 2 freed: own texts of 5, 4 and 0 characters and
+    // one opinion without a text of its own.
+    static void add_opinions() {
+        Opinion* pie = opinion_array.get(opinion_array.add_opinion(9, 0, 0));
+        pie->level = 2;
+        pie->set_text("%1s", "a pie");
+        opinion_array.add_opinion(30, 0, 0);
+        opinion_array.get(opinion_array.add_opinion(26, 0, 0))->level = 1;
+        Opinion* soup = opinion_array.get(opinion_array.add_opinion(33, 0, 4));
+        soup->level = 3;
+        soup->set_text("%1s", "soup");
+        opinion_array.get(opinion_array.add_opinion(18, 0, 0))->set_text("%1s", "");
+        opinion_array.del_opinion(2);
+    }
+    static int32_t write_opinions(File* f) { return opinion_array.write_save(f); }
+    static int32_t read_opinions(File* f) { return opinion_array.read_save(f); }
+    static int32_t write_staff(File* f) { return int32_t(staff_res.write(f)); }
+    static int32_t read_staff(File* f) { return int32_t(staff_res.read(f)); }
 };
 } // namespace
 
@@ -206,34 +240,6 @@ TEST_F(Sections, CompaniesComeBackWithContractsFlagsAndTheirSlots) {
                                               .b;
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin() + std::ptrdiff_t(c - 6)));
     section_kit::corpus("records3", 20, "groups", bytes);
-}
-
-// What a load repairs: the factor is at least 1, and a flag array saved under smaller tables is
-// lengthened with zeros to the current table.
-TEST_F(Sections, CompanyRepairs) {
-    struct Case {
-        float factor;
-        size_t staff_table;
-        float loaded;
-        std::vector<uint8_t> staff;
-    } cases[] = {
-        {0.5f, 0, 1.0f, {1, 0, 1, 1}},
-        {1.5f, 0, 1.5f, {1, 0, 1, 1}},
-        {1.0f, 7, 1.0f, {1, 0, 1, 1, 0, 0, 0}},
-        {2.0f, 2, 2.0f, {1, 0, 1, 1}},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.factor);
-        add_groups(k.factor);
-        const std::vector<uint8_t> bytes = s.write(write_groups);
-        group_array.free_all();
-        staff_res.records.assign(k.staff_table, StaffInfo{});
-        ASSERT_EQ(s.read(bytes, read_groups), 1);
-        auto* p = group_array.get(1)->as_player_group();
-        EXPECT_EQ(p->training_multiplier, k.loaded);
-        EXPECT_EQ(p->known_staff, k.staff);
-        group_array.free_all();
-    }
 }
 
 // The chains: per slot the 14,660-byte block (recno at 0, group at 2, the account, the
@@ -434,28 +440,6 @@ TEST_F(Sections, RoleBlocksSitAtTheEndOfTheirRecords) {
     bytes = s.write(write_units);
     const std::vector<uint8_t> block4 = Bytes().chunk_of<int32_t>(0x00050003).raw32(0).b;
     EXPECT_TRUE(std::equal(block4.begin(), block4.end(), bytes.end() - 10));
-}
-
-// A body or head the tables do not hold becomes the first of the unit's model class, else 1.
-TEST_F(Sections, ALookOutsideTheTablesIsRepaired) {
-    struct Case {
-        int16_t model_class, body, head, body_loaded, head_loaded;
-    } cases[] = {
-        {2, 9, 2, 2, 2},  // past the table: the first of class 2
-        {3, 4, 7, 1, 1},  // the first of class 3 is 1
-        {6, 9, 8, 1, 1},  // no model of class 6: 1
-        {2, 3, 3, 3, 3},  // in range: kept
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.model_class);
-        auto* u = add_unit<UnitPerformer>(1, 14);
-        u->appearance.model_class = k.model_class, u->appearance.body = k.body, u->appearance.head = k.head;
-        const std::vector<uint8_t> bytes = s.write(write_units);
-        ASSERT_EQ(s.read(bytes, read_units), 1);
-        EXPECT_EQ(unit_array.get(1)->appearance.body, k.body_loaded);
-        EXPECT_EQ(unit_array.get(1)->appearance.head, k.head_loaded);
-        unit_array.free_all();
-    }
 }
 
 TEST_F(Sections, RoomsAndItemSetsComeBackWithTheirListsAndTextures) {
@@ -678,4 +662,350 @@ TEST_F(Sections, DamagedSectionsFail) {
         EXPECT_EQ(group_array.size(), 3);
         EXPECT_EQ(group_array.get(1)->supplier_contracts.size(), 2u);
     }
+}
+
+// The opinions: an int16 slot count, per slot the flag and the 13 bytes, an own text as its
+// int16 length without the zero and a chunk of its characters (an empty one too), then the
+// freed slots.
+TEST_F(Sections, OpinionsKeepTheirSlotsAndTexts) {
+    add_opinions();
+    const auto record = [](int16_t id, int16_t entry, int8_t level, int16_t firm, bool text) {
+        return OpinionRecord{id, entry, level, 0, firm, text ? 1u : 0u};
+    };
+    const int32_t freed[] = {2, 0};
+    const std::vector<uint8_t> golden = Bytes()
+                                            .chunk_of<int16_t>(5)
+                                            .chunk_of<uint8_t>(0)
+                                            .chunk_of(record(9, 1, 2, 0, true))
+                                            .chunk_of<int16_t>(5)
+                                            .chunk("a pie", 5)
+                                            .chunk_of<uint8_t>(1)
+                                            .chunk_of<uint8_t>(0)
+                                            .chunk_of(record(26, 3, 1, 0, false))
+                                            .chunk_of<uint8_t>(0)
+                                            .chunk_of(record(33, 4, 3, 4, true))
+                                            .chunk_of<int16_t>(4)
+                                            .chunk("soup", 4)
+                                            .chunk_of<uint8_t>(0)
+                                            .chunk_of(record(18, 5, 0, 0, true))
+                                            .chunk_of<int16_t>(0)
+                                            .chunk("", 0)
+                                            .raw32(1)
+                                            .chunk(freed, 8)
+                                            .b;
+    EXPECT_EQ(s.write(write_opinions), golden);
+    opinion_array.deinit();
+    ASSERT_EQ(s.read(golden, read_opinions), 1);
+    ASSERT_EQ(opinion_array.slot_count(), 5);
+    EXPECT_EQ(opinion_array.get(2), nullptr);
+    EXPECT_STREQ(opinion_array.get(1)->get_text(), "a pie");
+    const Opinion* soup = opinion_array.get(4);
+    EXPECT_EQ(soup->id, 33);
+    EXPECT_EQ(soup->firm, 4);
+    EXPECT_EQ(soup->level, 3);
+    EXPECT_EQ(std::strlen(soup->get_text()), 4u) << "four characters and the zero";
+    EXPECT_STREQ(soup->get_text(), "soup");
+    EXPECT_TRUE(opinion_array.get(5)->has_own_text);
+    EXPECT_STREQ(opinion_array.get(5)->get_text(), "");
+    EXPECT_FALSE(opinion_array.get(3)->has_own_text);
+    EXPECT_EQ(s.write(write_opinions), golden) << "a second save gives the same bytes";
+    EXPECT_EQ(opinion_array.add_opinion(1, 0, 0), 2) << "the freed slot is taken first";
+
+    // A text length of -1, or one past the bytes left, fails the section and keeps nothing.
+    const size_t first_length = 2 + 2 + 3 + 2 + 13 + 2;
+    for (const int16_t length : {int16_t(-1), int16_t(900)}) {
+        SCOPED_TRACE(length);
+        std::vector<uint8_t> bad = golden;
+        std::memcpy(bad.data() + first_length, &length, 2);
+        EXPECT_EQ(s.read(bad, read_opinions), 0);
+        EXPECT_EQ(opinion_array.slot_count(), 0);
+    }
+}
+
+// One game that holds a record of every kind these sections keep: each section is saved, the
+// game ends, the sections are read back in the order of the file, and each saves again to the
+// same bytes; the lists keep their order.
+TEST_F(Sections, OneGameOfEveryRecordComesBackSectionBySection) {
+    add_groups();
+    for (const char* name : {"Harbour", "Quay"})
+        std::strcpy(franchise_array.get(franchise_array.add())->name, name);
+    franchise_array.get(1)->firm_ids = {9, 4};
+    franchise_array.get(2)->firm_ids = {5};
+    firm_array.firm_recnos = {7, 3, 9};
+    add_units();
+    floor_texture_res.rec_count = 4;
+    wall_texture_res.rec_count = 3;
+    for (int16_t n = 1; n <= 2; ++n) {
+        auto* room = new Room;
+        room->recno = n, room->kind = 2, room->floor_texture = int16_t(2 + n), room->wall_texture = int16_t(1 + n);
+        room->x1 = n, room->x2 = 6, room->y1 = 2, room->y2 = 8;
+        for (const int32_t item : {int32_t(10 * n + 2), int32_t(10 * n + 1)})
+            room->items.add(&item);
+        const int32_t set = n;
+        room->item_sets.add(&set);
+        room_array.rooms.push_back(room);
+    }
+    placed_item_set_array.add(4, 2, 3, 5);
+    placed_item_set_array.add(6, 0, 8, 8);
+    add_opinions();
+    food_lift_array.get(food_lift_array.add(4))->items = {8, 7};
+    food_lift_array.get(food_lift_array.add(5))->items = {9};
+    const FirmUpgrade upgrades[] = {{1, 4, 7}, {2, 6, 7}};
+    ASSERT_EQ(s.read(Bytes()
+                         .chunk_of<int16_t>(2)
+                         .chunk_of<uint8_t>(0)
+                         .chunk_of(upgrades[0])
+                         .chunk_of<uint8_t>(0)
+                         .chunk_of(upgrades[1])
+                         .no_queue()
+                         .b,
+                     [](File* f) { return upgrade_item_array.read_file(f); }),
+              1);
+    // Three rows of the staff table and one record made in play.
+    staff_res.row_count = 3;
+    staff_res.records.assign(4, StaffInfo{});
+    for (int16_t n = 1; n <= 4; ++n)
+        staff_res.records[size_t(n - 1)].staff_id = n, staff_res.records[size_t(n - 1)].hired_unit = int16_t(n % 3);
+    staff_res.records[3].unit_id = 2, staff_res.records[3].salary = 950;
+    std::strcpy(staff_res.records[3].full_name, "Ada Quill");
+    auto recipe = std::make_unique<Recipe>();
+    std::strcpy(recipe->name, "Harbour soup");
+    pop_rank.add_recipe(recipe_array.add(std::move(recipe)));
+    pop_rank.add_chef(4);
+    pop_rank.add_chef(2);
+    rand_cust.distribution = {40, 60};
+    rand_cust.current_picks = {2, 1};
+    RandCustEvent* seller = rand_cust.events.get(rand_cust.events.add());
+    seller->id = 1, seller->kind = RandCust::SELL_INGREDIENT;
+    for (int16_t n : {13, 11, 12})
+        seller->batches.push_back({n, 90, 2, 1.5f});
+    RandCustEvent* buyer = rand_cust.events.get(rand_cust.events.add());
+    buyer->id = 2, buyer->kind = RandCust::BUY_RECIPE, buyer->ingredients = {6, 4, 5};
+    for (int16_t n = 1; n <= 2; ++n) {
+        auto* g = new PerformGroup;
+        g->recno = n, g->type = int16_t(n + 1), g->occupier_recno = 4, g->units = {int16_t(n + 20), int16_t(n + 10)};
+        perform_group_array.groups.push_back(g);
+    }
+    for (int32_t n = 1; n <= 2; ++n) {
+        MysteriousItem& m = mysterious_item_res.items.emplace_back();
+        m.recno = n;
+        std::strcpy(m.code, n == 1 ? "VASE" : "CAKE");
+    }
+    mysterious_item_res.loaded = 1;
+    mysterious_item_array.add(2, 5);
+    mysterious_item_array.add(1, 2);
+    const auto stock = [] {
+        std::vector<std::pair<int32_t, int32_t>> held;
+        for (int32_t i = 1; i <= mysterious_item_array.count(); ++i)
+            held.emplace_back(mysterious_item_array.get_item_id(i), mysterious_item_array.get(i)->count);
+        return held;
+    };
+    const std::vector<std::pair<int32_t, int32_t>> stock_saved = stock();
+    const auto awards = [] {
+        const UnitChef* chef = unit_array.get(2)->as_chef();
+        return std::vector<std::string>(chef->award_texts, chef->award_texts + chef->award_count);
+    };
+    const std::vector<std::string> awards_saved = awards();
+
+    struct Section {
+        int32_t number;
+        Writer write, read;
+    };
+    const Section sections[] = {
+        {18, [](File* f) { return franchise_array.write_save(f); }, [](File* f) { return franchise_array.read_save(f); }},
+        {19, [](File* f) { return write_firm_array_save(f); }, [](File* f) { return read_firm_array_save(f); }},
+        {20, write_groups, read_groups},
+        {22, write_units, read_units},
+        {23, [](File* f) { return write_room_array_save(f); }, [](File* f) { return read_room_array_save(f); }},
+        {24, [](File* f) { return placed_item_set_array.write_save(f); },
+         [](File* f) { return placed_item_set_array.read_save(f); }},
+        {30, write_opinions, read_opinions},
+        {32, [](File* f) { return food_lift_array.write_save(f); }, [](File* f) { return food_lift_array.read_save(f); }},
+        {34, [](File* f) { return upgrade_item_array.write_file(f); }, [](File* f) { return upgrade_item_array.read_file(f); }},
+        {37, write_staff, read_staff},
+        {38, [](File* f) { return pop_rank.write_save(f); }, [](File* f) { return pop_rank.read_save(f); }},
+        {39, [](File* f) { return rand_cust.write_save(f); }, [](File* f) { return rand_cust.read_save(f); }},
+        {41, [](File* f) { return perform_group_array.write_save(f); },
+         [](File* f) { return perform_group_array.read_save(f); }},
+        {43, [](File* f) { return mysterious_item_array.write_save(f); },
+         [](File* f) { return mysterious_item_array.read_save(f); }},
+    };
+    std::vector<std::vector<uint8_t>> saved;
+    for (const Section& k : sections)
+        saved.push_back(s.write(k.write));
+
+    // The game ends: what each section holds is gone (the stock and the tables stay).
+    section_kit::end_companies_and_people();
+    opinion_array.deinit();
+    food_lift_array.deinit();
+    upgrade_item_array.clear();
+    staff_res.records.resize(3);
+    for (StaffInfo& r : staff_res.records)
+        r.hired_unit = 0;
+    pop_rank.deinit();
+    rand_cust.deinit();
+    perform_group_array.clear();
+    mysterious_item_array.clear();
+    for (size_t k = 0; k < saved.size(); ++k) {
+        SCOPED_TRACE(sections[k].number);
+        ASSERT_FALSE(saved[k].empty());
+        ASSERT_EQ(s.read(saved[k], sections[k].read), 1);
+    }
+
+    ASSERT_EQ(franchise_array.size(), 2);
+    EXPECT_EQ(franchise_array.get(1)->firm_ids, (std::vector<int16_t>{9, 4}));
+    EXPECT_STREQ(franchise_array.get(2)->name, "Quay");
+    EXPECT_EQ(firm_array.firm_recnos, (std::vector<int16_t>{7, 3, 9}));
+    ASSERT_NE(group_array.get(1), nullptr);
+    ASSERT_EQ(group_array.get(1)->supplier_contracts.size(), 2u);
+    EXPECT_EQ(group_array.get(1)->supplier_contracts[1].supplier_entry, 1);
+    EXPECT_NE(group_array.get(3)->as_ai_group(), nullptr);
+    ASSERT_EQ(unit_array.size(), 9);
+    const int32_t types[] = {1, 2, 5, 0, 7, 9, 11, 12, 14};
+    for (int32_t n = 1; n <= 9; ++n)
+        EXPECT_EQ(unit_array.get(n) ? unit_array.get(n)->unit_type : 0, types[n - 1]) << n;
+    EXPECT_EQ(awards(), awards_saved) << "the chef's texts, newest first";
+    ASSERT_EQ(room_array.size(), 2);
+    EXPECT_EQ(room_array.get(2)->floor_texture, 4);
+    EXPECT_EQ(room_array.get(2)->wall_texture, 3);
+    EXPECT_EQ(*static_cast<int32_t*>(room_array.get(2)->items.get(1)), 22) << "a room's list in its order";
+    EXPECT_EQ(placed_item_set_array.get(2)->x1, 8);
+    EXPECT_STREQ(opinion_array.get(4)->get_text(), "soup");
+    EXPECT_EQ(food_lift_array.get(1)->items, (std::vector<int32_t>{8, 7}));
+    EXPECT_EQ(upgrade_item_array.get(2)->upgrade_id, 6);
+    ASSERT_EQ(staff_res.get_count(), 4);
+    EXPECT_EQ(staff_res.records[1].hired_unit, 2);
+    EXPECT_STREQ(staff_res.records[3].full_name, "Ada Quill");
+    ASSERT_EQ(pop_rank.chef_count, 2);
+    EXPECT_EQ(pop_rank.chefs[0], 4) << "the ranking as it was, unsorted";
+    EXPECT_EQ(pop_rank.chefs[1], 2);
+    EXPECT_EQ(pop_rank.recipe_count, 1);
+    ASSERT_EQ(rand_cust.events.size(), 2);
+    EXPECT_EQ(rand_cust.get_event(2)->ingredients, (std::vector<int16_t>{6, 4, 5}));
+    const std::vector<RandCustIngredient>& batches = rand_cust.get_event(1)->batches;
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0].ingredient, 13);
+    EXPECT_EQ(batches[2].ingredient, 12) << "the batches in the order they were saved";
+    EXPECT_EQ(rand_cust.current_picks, (std::vector<int16_t>{2, 1}));
+    EXPECT_EQ(perform_group_array.get(2)->units, (std::vector<int16_t>{22, 12}));
+    EXPECT_EQ(stock(), stock_saved) << "the stock in the order it was saved";
+
+    for (size_t k = 0; k < saved.size(); ++k)
+        EXPECT_EQ(s.write(sections[k].write), saved[k]) << "section " << sections[k].number << " saved again";
+}
+
+// What a load repairs, one row each: a company's factor below 1 and its flag arrays saved under
+// smaller tables, a unit's look outside the model tables, a made staff record's look, a room's
+// texture.
+TEST_F(Sections, RepairsOnLoad) {
+    // Bodies and heads 4 and 5: a chef's look of class 10 (women), then of class 5 (men).
+    for (int16_t n = 4; n <= 5; ++n) {
+        UnitBody& b = model_res.bodies.emplace_back();
+        b.recno = n, b.unit_type = 2, b.model_class = int16_t(n == 4 ? 10 : 5);
+        UnitHead& h = model_res.heads.emplace_back();
+        h.recno = n, h.unit_type = 2, h.model_class = b.model_class;
+    }
+    struct Row {
+        std::string what;
+        std::function<void()> make, before_read, check;
+        Writer write, read;
+    };
+    std::vector<Row> rows;
+    const auto player = [] { return group_array.get(1)->as_player_group(); };
+    for (const auto& [factor, loaded] : {std::pair{0.5f, 1.0f}, std::pair{0.999f, 1.0f}, std::pair{1.5f, 1.5f}})
+        rows.push_back({"a factor of " + std::to_string(factor), [this, factor = factor] { add_groups(factor); }, [] {},
+                        [player, loaded = loaded] {
+                            EXPECT_EQ(player()->training_multiplier, loaded);
+                            EXPECT_EQ(player()->known_staff, (std::vector<uint8_t>{1, 0, 1, 1}));
+                        },
+                        write_groups, read_groups});
+    rows.push_back({"staff flags saved under 4 records, read under 7", [this] { add_groups(); },
+                    [] { staff_res.records.assign(7, StaffInfo{}); },
+                    [player] {
+                        EXPECT_EQ(player()->known_staff, (std::vector<uint8_t>{1, 0, 1, 1, 0, 0, 0}));
+                    },
+                    write_groups, read_groups});
+    rows.push_back({"staff flags saved under 4 records, read under 2", [this] { add_groups(); },
+                    [] { staff_res.records.assign(2, StaffInfo{}); },
+                    [player] { EXPECT_EQ(player()->known_staff, (std::vector<uint8_t>{1, 0, 1, 1})); }, write_groups,
+                    read_groups});
+    struct Look {
+        int16_t model_class, body, head, body_loaded, head_loaded;
+    };
+    for (const Look& l : {Look{2, 9, 2, 2, 2},   // past the table: the first body of class 2
+                          Look{3, 8, 7, 1, 1},   // the first of class 3 is 1
+                          Look{6, 9, 8, 1, 1},   // no model of class 6: 1
+                          Look{2, 3, 3, 3, 3}})  // in range: kept
+        rows.push_back({"a unit of class " + std::to_string(l.model_class) + ", body " + std::to_string(l.body),
+                        [this, l] {
+                            auto* u = add_unit<UnitPerformer>(1, 14);
+                            u->appearance.model_class = l.model_class, u->appearance.body = l.body;
+                            u->appearance.head = l.head;
+                        },
+                        [] {},
+                        [l] {
+                            EXPECT_EQ(unit_array.get(1)->appearance.body, l.body_loaded);
+                            EXPECT_EQ(unit_array.get(1)->appearance.head, l.head_loaded);
+                        },
+                        write_units, read_units});
+    struct Person {
+        char sex;
+        int16_t unit_id, body, head, body_loaded, head_loaded;
+    };
+    for (const Person& p : {Person{'M', 2, 9, 12, 5, 5},  // a man's look: class 5
+                            Person{'F', 2, 9, 3, 4, 3},   // a woman's body: class 10; the head in range
+                            Person{'M', 7, 9, 9, 1, 1},   // no server's look of the tables: 1
+                            Person{'F', 2, 2, 1, 2, 1}})  // in range: kept
+        rows.push_back({std::string("a made staff record, sex ") + p.sex + ", kind " + std::to_string(p.unit_id),
+                        [p] {
+                            staff_res.row_count = 0;
+                            StaffInfo& r = staff_res.records.emplace_back();
+                            r.staff_id = 1, r.unit_id = p.unit_id, r.sex = p.sex, r.model = p.body, r.head_model = p.head;
+                        },
+                        [] { staff_res.records.clear(); },
+                        [p] {
+                            ASSERT_EQ(staff_res.get_count(), 1);
+                            EXPECT_EQ(staff_res.records[0].model, p.body_loaded);
+                            EXPECT_EQ(staff_res.records[0].head_model, p.head_loaded);
+                        },
+                        write_staff, read_staff});
+    rows.push_back({"a room's textures past their tables",
+                    [] {
+                        floor_texture_res.rec_count = 4, wall_texture_res.rec_count = 2;
+                        auto* room = new Room;
+                        room->recno = 1, room->floor_texture = 5, room->wall_texture = 2;
+                        room_array.rooms.push_back(room);
+                    },
+                    [] {},
+                    [] {
+                        EXPECT_EQ(room_array.get(1)->floor_texture, 1);
+                        EXPECT_EQ(room_array.get(1)->wall_texture, 2);
+                    },
+                    [](File* f) { return write_room_array_save(f); }, [](File* f) { return read_room_array_save(f); }});
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        staff_res.records.clear();
+        staff_res.row_count = 0;
+        row.make();
+        const std::vector<uint8_t> bytes = s.write(row.write);
+        section_kit::end_companies_and_people();
+        row.before_read();
+        ASSERT_EQ(s.read(bytes, row.read), 1);
+        row.check();
+        section_kit::end_companies_and_people();
+    }
+
+    // A captain's bare 0 in place of its 1 and its storey (the two zero bytes of an empty
+    // chunk) keeps the storey a new captain has.
+    add_unit<UnitCaptain>(1, 5)->assigned_floor = 2;
+    std::vector<uint8_t> captain = s.write(write_units);
+    const std::vector<uint8_t> tail = Bytes().raw(std::vector<uint8_t>{1, 0}.data(), 2).chunk_of<int16_t>(2).no_queue().b;
+    ASSERT_GT(captain.size(), tail.size());
+    ASSERT_TRUE(std::equal(tail.begin(), tail.end(), captain.end() - std::ptrdiff_t(tail.size())));
+    captain.resize(captain.size() - tail.size());
+    captain.insert(captain.end(), {0, 0, 0, 0, 0, 0}); // the bare 0, then the empty queue
+    section_kit::end_companies_and_people();
+    ASSERT_EQ(s.read(captain, read_units), 1);
+    EXPECT_EQ(unit_array.get(1)->as_captain()->assigned_floor, 0);
 }

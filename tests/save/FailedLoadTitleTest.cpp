@@ -6,8 +6,10 @@
 #include "../shell/SysWindowFixture.h"
 #include "SectionKit.h"
 
+#include "firm/CompanySave.h"
 #include "firm/Firm.h"
 #include "firm/FranchiseArray.h"
+#include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "game/Game.h"
 #include "interior/OccupierArray.h"
@@ -19,13 +21,17 @@
 #include "screens/front/MainMenu.h"
 #include "shell/Sys.h"
 #include "tables/AiFirmScript.h"
+#include "people/UnitChef.h"
 #include "tables/T_ERROR.h"
+#include "unit/UnitArray.h"
+#include "unit/UnitArraySave.h"
 #include "view/CityView.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using section_kit::Bytes;
@@ -62,6 +68,48 @@ protected:
         cur_game.in_game = 1;
         main_menu.close();
     }
+    // The companies' section of the game with a supplier contract of the player's and a flag
+    // array of each kind; the contract's place in it. The company itself is left as it was.
+    static std::vector<uint8_t> companies_with_a_contract(size_t& contract_at) {
+        GroupPlayer* player = group_array.get(1) ? group_array.get(1)->as_player_group() : nullptr;
+        EXPECT_NE(player, nullptr);
+        if (!player) return {};
+        const std::vector<SupplierContract> contracts = player->supplier_contracts;
+        const std::vector<uint8_t> ingredients = player->known_ingredients, staff = player->known_staff;
+        player->supplier_contracts = {{0x1234, 0x5678, 3}};
+        if (ingredients.empty()) player->known_ingredients = {0, 1};
+        if (staff.empty()) player->known_staff = {1};
+        section_kit::Stream s;
+        std::vector<uint8_t> b = s.write([](File* f) { return write_group_array_save(f); });
+        player->supplier_contracts = contracts;
+        player->known_ingredients = ingredients, player->known_staff = staff;
+        const SupplierContract first{0x1234, 0x5678, 3};
+        const auto* p = reinterpret_cast<const uint8_t*>(&first);
+        contract_at = size_t(std::search(b.begin(), b.end(), p, p + sizeof first) - b.begin());
+        return b;
+    }
+    // The people's section of a game of a chef with a running morph and a server, the last unit
+    // of the section; the game's own people are put aside meanwhile and back after.
+    static std::vector<uint8_t> people_of_a_chef_and_a_server() {
+        std::vector<Unit*> units;
+        std::vector<int32_t> free_slots;
+        std::swap(units, unit_array.units);
+        std::swap(free_slots, unit_array.free_slots);
+        const int32_t freed_count = unit_array.freed_count;
+        section_kit::add_chef_and_server();
+        section_kit::Stream s;
+        std::vector<uint8_t> b = s.write([](File* f) { return write_unit_array_save(f); });
+        // They stand on no floor: they go without giving anything back.
+        for (Unit* u : unit_array.units)
+            if (u) u->init_state = 0;
+        for (int32_t n = unit_array.size(); n >= 1; --n)
+            unit_array.del_unit(n);
+        unit_array.units = std::move(units);
+        unit_array.free_slots = std::move(free_slots);
+        unit_array.freed_count = freed_count;
+        return b;
+    }
+
     static bool marked() {
         for (int32_t n = 1; n <= franchise_array.size(); ++n)
             if (const Franchise* f = franchise_array.get(n); f && std::strcmp(f->name, MARK_NAME) == 0) return true;
@@ -95,6 +143,25 @@ TEST_F(FailedLoad, ADamagedSectionLeadsBackToTheTitleMenuOverAFreshGame) {
     const int16_t lift[] = {2, 1, 0, 0};
     const FirmUpgrade upgrade{2, 4, 7};
     const int32_t wide_id = 7;
+    // The companies with the player's contract: its count 4 bytes before it, its 13 bytes and
+    // the bare length of the first flag array after it.
+    size_t c = 0;
+    const std::vector<uint8_t> groups = companies_with_a_contract(c);
+    ASSERT_LT(c, groups.size());
+    // The people: the chef's block holds the stamp at 4 and its text count at 11; the morph's
+    // length chunk; the server's last 10 bytes (pointer, count, capacity, storey) end its record.
+    const std::vector<uint8_t> units = people_of_a_chef_and_a_server();
+    const float stamp = 12345.5f;
+    const auto* stamp_bytes = reinterpret_cast<const uint8_t*>(&stamp);
+    const size_t chef = size_t(std::search(units.begin(), units.end(), stamp_bytes, stamp_bytes + 4) - units.begin()) - 4;
+    ASSERT_LT(chef, units.size());
+    const uint8_t morph_length[] = {4, 0, 0xCA, 2, 0, 0};
+    const size_t morph = size_t(std::search(units.begin(), units.end(), morph_length, morph_length + 6) - units.begin());
+    ASSERT_LT(morph, units.size());
+    const size_t server = units.size() - 4 - 10;
+    // A ranking of one chef whose list is stored as 3 bytes.
+    uint8_t ranking[15] = {1, 0, 0, 0, 0, 0, 0, 1};
+    const int16_t ranked[2] = {1, 0};
     struct Case {
         const char* what;
         int32_t section;
@@ -106,7 +173,12 @@ TEST_F(FailedLoad, ADamagedSectionLeadsBackToTheTitleMenuOverAFreshGame) {
              .dyn_array(10, 10, 0, 0, 2, nullptr).no_queue().b},
         {"a firm list of 4-byte ids", 19, Bytes().dyn_array(5, 5, 1, 1, 4, &wide_id).b},
         {"a company of type 2", 20, Bytes().chunk_of<int16_t>(1).chunk_of<uint8_t>(0).chunk_of<uint8_t>(2).b},
+        {"a negative contract count", 20, section_kit::with_value<int16_t>(groups, c - 4, -1)},
+        {"a flag array of length 0", 20, section_kit::with_value<int16_t>(groups, c + 6 + 2 + 13, 0)},
         {"a unit of type 4", 22, Bytes().chunk_of<int16_t>(1).chunk_of<uint8_t>(0).chunk_of<int16_t>(4).b},
+        {"a chef with 11 texts", 22, section_kit::with_value<int16_t>(units, chef + 11, 11)},
+        {"a server count above its capacity", 22, section_kit::with_value<int16_t>(units, server + 4, 5)},
+        {"a morph length that is not count x 714", 22, section_kit::with_value<int32_t>(units, morph + 2, 715)},
         {"a room numbered for another slot", 23,
          Bytes().chunk_of<int16_t>(1).chunk_of<uint8_t>(0).chunk(room_header, 22)
              .dyn_array(20, 20, 0, 0, 4, nullptr).dyn_array(20, 20, 0, 0, 4, nullptr).no_queue().b},
@@ -116,6 +188,7 @@ TEST_F(FailedLoad, ADamagedSectionLeadsBackToTheTitleMenuOverAFreshGame) {
         {"an upgrade numbered for another slot", 34,
          Bytes().chunk_of<int16_t>(1).chunk_of<uint8_t>(0).chunk_of(upgrade).no_queue().b},
         {"a negative staff row count", 37, Bytes().raw32(-1).raw32(0).b},
+        {"a ranking list of odd length", 38, Bytes().chunk(ranking, 15).chunk_of<int32_t>(3).chunk(ranked, 3).b},
         {"special customers cut short", 39, Bytes().chunk("abc", 3).b},
         {"a negative performance-group count", 41, Bytes().chunk_of<int32_t>(-1).b},
     };
@@ -153,6 +226,23 @@ TEST_F(FailedLoad, ADamagedSectionLeadsBackToTheTitleMenuOverAFreshGame) {
         load_fails_to_the_title(bad, false);
         if (k + 1 == cases.size()) load_fails_to_the_title(bad, true);
     }
+    // The companies and the people of those cases, undamaged, load: each case fails for its
+    // own damage.
+    for (const auto& [section, bytes] : {std::pair{20, groups}, std::pair{22, units}}) {
+        SCOPED_TRACE(section);
+        std::vector<uint8_t> fixed(good.begin(), good.begin() + std::ptrdiff_t(starts[size_t(section - 1)]));
+        fixed.insert(fixed.end(), bytes.begin(), bytes.end());
+        fixed.insert(fixed.end(), good.begin() + std::ptrdiff_t(starts[size_t(section)] - 6), good.end());
+        dir.write("save/SAVE/FIXED.SAV", fixed);
+        game_file_array.scan(".\\", 1);
+        GameFile* fixed_entry = game_file_array.find("SAVE\\FIXED.SAV");
+        ASSERT_NE(fixed_entry, nullptr);
+        mark_game();
+        EXPECT_EQ(game_option_menu.load_saved_game(fixed_entry, true), 1) << game_file_array.error_text;
+        EXPECT_FALSE(main_menu.is_visible());
+    }
+    EXPECT_EQ(unit_array.get(1)->as_chef()->award_count, 1) << "the chef of the people's section";
+
     // The good file still loads.
     mark_game();
     GameFile* entry = game_file_array.find("SAVE\\GOOD.SAV");

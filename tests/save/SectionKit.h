@@ -9,6 +9,7 @@
 #include "interior/Room.h"
 #include "interior/RoomArray.h"
 #include "item/PlacedItemSet.h"
+#include "people/UnitChef.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 #include "save/SaveFileIo.h"
@@ -112,6 +113,20 @@ inline void end_companies_and_people() {
         if (r) r->items.clear(), r->item_sets.clear();
     room_array.free_all();
     placed_item_set_array.clear();
+}
+
+// A chef in slot 1 with a running morph, a stamp of 12345.5 and one text, then a server in slot
+// 2, the last unit of the section; neither stands on a floor.
+inline void add_chef_and_server() {
+    auto* chef = static_cast<UnitChef*>(UnitArray::create_unit(2));
+    chef->unit_type = 2;
+    chef->order_stamp = 12345.5f;
+    chef->add_award("Spoon");
+    chef->morphs.assign(Unit::MORPH_INSTANCE_SIZE, 0x5A);
+    unit_array.add_unit_at(chef, 1);
+    Unit* server = UnitArray::create_unit(7);
+    server->unit_type = 7;
+    unit_array.add_unit_at(server, 2);
 }
 
 // A copy of the bytes with one byte changed.

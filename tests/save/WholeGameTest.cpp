@@ -159,16 +159,7 @@ protected:
         group_array.groups = {player, ai};
         franchise_array.get(franchise_array.add())->group_recno = 1;
         firm_array.firm_recnos = {3, 1};
-        // A chef with one running morph, then a server, the last unit of the section.
-        auto* chef = static_cast<UnitChef*>(UnitArray::create_unit(2));
-        chef->unit_type = 2;
-        chef->order_stamp = 12345.5f;
-        chef->add_award("Spoon");
-        chef->morphs.assign(Unit::MORPH_INSTANCE_SIZE, 0x5A);
-        unit_array.add_unit_at(chef, 1);
-        Unit* server = UnitArray::create_unit(7);
-        server->unit_type = 7;
-        unit_array.add_unit_at(server, 2);
+        section_kit::add_chef_and_server();
         auto* room = new Room;
         room->recno = 1, room->kind = 1, room->floor_texture = 1;
         room_array.rooms.push_back(room);
