@@ -6,11 +6,18 @@
 #include "WholeGame.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "food/FoodOrder.h"
+#include "food/FoodOrderArray.h"
 #include "food/FoodMenu.h"
 #include "food/Recipe.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/GameTime.h"
+#include "interior/Floor.h"
+#include "item/Item.h"
+#include "item/ItemRes.h"
 #include "game/Message.h"
 #include "game/MessageArray.h"
 #include "people/UnitCustomer.h"
@@ -20,17 +27,39 @@
 #include "shell/InputHold.h"
 #include "tables/BeverageRes.h"
 #include "unit/Unit.h"
+#include "unit/UnitOrder.h"
 #include "view/CityView.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace {
 // What happened to the bistro's guests and staff over the run.
 struct VisitTrace {
     std::set<int32_t> guests, with_taste, past_the_door;
+    // Guests by the meal's steps they reached, and those that went on to leave.
+    std::set<int32_t> seated, ordered, eating, paying, leaving;
+    // The bistro's food orders by the furthest state each reached, and those of them that went
+    // through a food lift or were carried by a porter.
+    std::map<int32_t, int32_t> order_state;
+    std::set<int32_t> through_lift, by_porter;
+    // Orders the staff were seen playing.
+    std::set<int32_t> porter_orders, server_orders;
+    int64_t frames = 0;
+    std::map<int32_t, int64_t> last_seen; // the trace's last line of each unit
+    bool left_after_paying() const {
+        for (int32_t g : paying)
+            if (leaving.count(g)) return true;
+        return false;
+    }
+    int32_t orders_reaching(int32_t state) const {
+        int32_t n = 0;
+        for (const auto& [id, s] : order_state) n += s >= state && s != FoodOrder::STATE_CANCELLED;
+        return n;
+    }
 };
 
 class FirstGuests : public WholeGame {
@@ -76,6 +105,7 @@ protected:
             menu->add_beverage(b, beverage_res[b]->cost * 3);
     }
     void follow(Firm& f, VisitTrace& t) const {
+        t.frames++;
         for (int32_t n = 1; n <= f.get_unit_count(); ++n) {
             Unit* u = f.get_unit(n);
             if (!u) continue;
@@ -85,11 +115,60 @@ protected:
                 const int32_t course = fav ? fav->get_type_for_firm(&f) : 0;
                 if (course >= 1 && course <= recipe_res.get_type_count()) t.with_taste.insert(u->recno);
                 if (u->task.task_id == UnitCustomer::TASK_ENTER) t.past_the_door.insert(u->recno);
+                if (u->task.task_id == UnitCustomer::TASK_HAVE_MEAL) {
+                    const int32_t step = u->task.task_step;
+                    if (step >= UnitCustomer::STEP_WAIT_ORDER && step <= UnitCustomer::STEP_LEAVE_TABLE)
+                        t.seated.insert(u->recno);
+                    if (step >= UnitCustomer::STEP_WAIT_DISH && step <= UnitCustomer::STEP_LEAVE_TABLE)
+                        t.ordered.insert(u->recno);
+                    if (step == UnitCustomer::STEP_EAT) t.eating.insert(u->recno);
+                    if (step == UnitCustomer::STEP_PAY) t.paying.insert(u->recno);
+                    if (step == UnitCustomer::STEP_LEAVE_TABLE || step == UnitCustomer::STEP_LEAVE)
+                        t.leaving.insert(u->recno);
+                }
+                if (u->task.task_id == UnitCustomer::TASK_LEAVE) t.leaving.insert(u->recno);
             }
-            if (trace)
-                std::fprintf(stderr, "t=%.0f unit %d type %d task %d step %d order %d\n", game_time.minutes,
-                             u->recno, u->unit_type, u->task.task_id, u->task.task_step, u->order.order_id);
+            if (u->as_porter()) t.porter_orders.insert(u->order.order_id);
+            if (u->as_server()) t.server_orders.insert(u->order.order_id);
+            if (trace) {
+                // Only the changes, so that a long run stays readable.
+                const int64_t now = (int64_t(u->task.task_id) << 40) | (int64_t(u->task.task_step) << 20) |
+                                    int64_t(u->order.order_id);
+                if (auto [it, added] = t.last_seen.try_emplace(u->recno, now); added || it->second != now) {
+                    it->second = now;
+                    std::fprintf(stderr, "frame %lld day %d min %.0f unit %d type %d floor %d (%d, %d) task %d step %d order %d state %d\n",
+                                 static_cast<long long>(t.frames), game_time.day, game_time.minutes, u->recno, u->unit_type,
+                                 u->floor_recno, u->cell_x(), u->cell_y(), u->task.task_id, u->task.task_step,
+                                 u->order.order_id, int32_t(u->task.task_state));
+                }
+            }
         }
+        for (int32_t n = 1; n <= food_order_array.size(); ++n) {
+            const FoodOrder* o = food_order_array.get(n);
+            if (!o || !o->in_use || o->firm != f.recno) continue;
+            int32_t& s = t.order_state[o->id];
+            s = std::max(s, o->state);
+            if (o->food_lift) t.through_lift.insert(o->id);
+            if (o->porter) t.by_porter.insert(o->id);
+        }
+    }
+    // The bistro's storeys and what stands on them, for the trace.
+    void dump_floors(const Firm& f) const {
+        if (!trace) return;
+        for (int32_t n = 1; n <= f.floors.count; ++n) {
+            const Floor* fl = f.get_floor(n);
+            if (!fl) continue;
+            std::fprintf(stderr, "floor %d storey %d stairs item %d\n", fl->recno, fl->storey, fl->stairs_item);
+            for (int32_t i = 1; i <= int32_t(fl->items.size()); ++i)
+                if (const Item* it = fl->get_item(i))
+                    std::fprintf(stderr, "  item %d %s class %d type %d at (%d, %d)-(%d, %d) room %d\n", it->recno,
+                                 item_res.get_item(it->item_id)->name, it->item_class, it->item_type, it->x1, it->y1,
+                                 it->x2, it->y2, it->room_id);
+        }
+    }
+    static float cash() {
+        const Group* g = group_array.get(1);
+        return g ? g->cash : 0;
     }
 };
 } // namespace
@@ -119,4 +198,39 @@ TEST_F(FirstGuests, TheBistroOpensAndItsGuestsComeInWithATasteOfTheirOwn) {
     EXPECT_EQ(t.with_taste.size(), t.guests.size()) << "each guest has a favourite of a course served here";
     EXPECT_GE(t.past_the_door.size(), 2u) << "guests find something on the menu and come in";
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+}
+
+// A whole visit in the bistro: its dining room is upstairs, its kitchen below, so every dish
+// goes from the chef's counter by the kitchen porter into the food lift and from the lift by
+// the server to the chair; the guest eats, pays and leaves, the company's cash rises, and the
+// dirty tableware is washed.
+TEST_F(FirstGuests, DISABLED_AGuestIsSeatedServedAcrossStoreysEatsAndPays) {
+    start_first_chapter();
+    Firm* f = bistro();
+    ASSERT_NE(f, nullptr);
+    prepare_menu(*f);
+    city_view.select_occupier(f->recno, 0);
+    frame();
+    f->open_for_business = 1;
+    sys.game_speed = 12;
+    const float cash_before = cash();
+    dump_floors(*f);
+    VisitTrace t;
+    for (int32_t i = 0; i < 6000 && !t.left_after_paying(); ++i) {
+        frame();
+        follow(*f, t);
+    }
+    EXPECT_FALSE(t.seated.empty()) << "a guest sits down";
+    EXPECT_FALSE(t.ordered.empty()) << "a guest orders";
+    EXPECT_GE(t.orders_reaching(FoodOrder::STATE_READY), 1) << "a chef cooks a dish";
+    EXPECT_FALSE(t.by_porter.empty()) << "the porter takes a dish for the upper storey";
+    EXPECT_FALSE(t.through_lift.empty()) << "the dish goes up the food lift";
+    EXPECT_TRUE(t.porter_orders.count(UnitOrder::PUT_INTO_LIFT)) << "the porter puts it into the lift";
+    EXPECT_TRUE(t.server_orders.count(UnitOrder::TAKE_FROM_LIFT)) << "the server takes it out above";
+    EXPECT_GE(t.orders_reaching(FoodOrder::STATE_AT_TABLE), 1) << "the dish reaches the chair";
+    EXPECT_FALSE(t.eating.empty()) << "the guest eats";
+    EXPECT_FALSE(t.paying.empty()) << "the guest pays";
+    EXPECT_TRUE(t.left_after_paying()) << "and leaves";
+    EXPECT_GT(cash(), cash_before) << "the money rises";
+    EXPECT_EQ(platform_message_box_last_text(), "");
 }

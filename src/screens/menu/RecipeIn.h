@@ -179,6 +179,9 @@ public:
     int32_t detect();
     int32_t detect_if_active(uint8_t already_handled) { return is_open && !already_handled ? detect() : 0; }
     void refresh_recipe();
+    // The shown recipe onto the selected restaurant's menu, or onto its set menu when the book
+    // was opened for one; a message tells what became of it.
+    void add_to_menu();
     bool is_visible() const { return is_open != 0; }
 
     // ---- helpers shared by the parts of the book

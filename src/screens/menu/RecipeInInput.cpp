@@ -1,8 +1,11 @@
-// The recipe book's input as far as browsing goes: the close button (and Esc), the category
-// tabs, the recipe arrows, the drop-down list with its rows, the ingredient rows and the dish
+// The recipe book's input: the close button (and Esc), the category tabs, the recipe arrows,
+// the drop-down list with its rows, the add-to-menu button, the ingredient rows and the dish
 // preview's zoom; the book swallows double clicks so that they do not reach the 3D world.
 #include "screens/menu/RecipeIn.h"
 
+#include "firm/Firm.h"
+#include "food/FoodMenu.h"
+#include "food/FoodMenuPage.h"
 #include "food/Recipe.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
@@ -12,6 +15,7 @@
 #include "shell/InputDevice.h"
 #include "shell/MouseCursor.h"
 #include "shell/Sys.h"
+#include "tables/T_RECIPE.h"
 
 #include <algorithm>
 
@@ -135,6 +139,10 @@ int32_t RecipeIn::detect() {
         list_scroll_bar.set_position(n);
         return 1;
     }
+    if (add_to_menu_button.detect()) {
+        add_to_menu();
+        return 1;
+    }
     if (detect_ingredient_rows()) return 1;
 
     const bool over_dish = mouse_in(x1 + 15, y1 + 205, x1 + 265, y1 + 345);
@@ -152,4 +160,39 @@ int32_t RecipeIn::detect() {
         return 1;
     }
     return any_double_click() ? 1 : 0;
+}
+
+void RecipeIn::add_to_menu() {
+    Firm* firm = selected_firm();
+    FoodMenu* menu = firm ? firm->get_food_menu() : nullptr;
+    const Recipe* recipe = get_recipe();
+    const RecipeInfo* info = info_of(recipe);
+    if (!menu || !info) return;
+    const int32_t type = info->get_type_for_firm(firm);
+    const char* text = "";
+    if (set_menu_target == 1 || set_menu_target == 2) {
+        const int32_t page = set_menu_target;
+        if (menu->get_page(page)->find_entry(current_recipe, type))
+            text = t_recipe.recipein_15(int16_t(page));
+        else if (menu->add_to_page(page, current_recipe, true))
+            text = t_recipe.recipein_28(recipe->name, int16_t(page));
+        else if (type == 1)
+            text = t_recipe.recipein_16();
+        else
+            text = t_recipe.recipein_14(type >= 1 && type <= recipe_res.get_type_count() ? recipe_res.get_type(type)->name : "",
+                                        int16_t(page));
+    } else if (type >= 1 && type <= recipe_res.get_type_count() &&
+               menu->count_dishes_of_type(type) < recipe_res.get_type(type)->max_on_menu) {
+        text = menu->find_dish(current_recipe) ? t_recipe.recipein_19(recipe->name) : t_recipe.recipein_18(recipe->name);
+        // The message is formatted before the menu changes: the add recomputes the restaurant's
+        // ratings, which may format texts of their own into the shared buffer.
+        message_popup.set_text(text);
+        menu->add_dish(current_recipe, shown_price, 1, recipe->text, 0);
+        message_popup.open();
+        return;
+    } else {
+        text = t_recipe.recipein_11(type >= 1 && type <= recipe_res.get_type_count() ? recipe_res.get_type(type)->name : "");
+    }
+    message_popup.set_text(text);
+    message_popup.open();
 }

@@ -743,3 +743,52 @@ TEST_F(RecipeBookIngredients, TheOfferKeepsTheLotsTheChefSetsAside) {
     offer_favor_food_panel.offer_items.clear();
     inventory_array.free_all();
 }
+
+// ---- adding the shown dish to the menu
+
+TEST_F(RecipeBook, AddToMenuPutsTheShownDishOnTheMenuOnceAndRespectsTheCourseLimit) {
+    open_book(&corner_bistro);
+    book().show_recipe(FISH);
+    ASSERT_EQ(book().current_recipe, FISH);
+    EXPECT_EQ(click(book().add_to_menu_button), 1);
+    ASSERT_EQ(menu().find_dish(FISH), 1) << "the button adds the shown dish";
+    EXPECT_TRUE(book().message_popup.state & PopUpWin::OPEN);
+    EXPECT_STREQ(book().message_popup.text, t_recipe.recipein_18(recipe_array.get(FISH)->name));
+
+    // Again: the dish stays once, at the shown price, and the message says it was there.
+    book().message_popup.state = 0;
+    book().shown_price = 11.0f;
+    book().add_to_menu();
+    EXPECT_EQ(menu().get_dish_count(), 1);
+    EXPECT_FLOAT_EQ(menu().get_dish(1)->price, 11.0f);
+    EXPECT_STREQ(book().message_popup.text, t_recipe.recipein_19(recipe_array.get(FISH)->name));
+
+    // A course at its menu limit takes no further dish.
+    recipe_res.types[1].max_on_menu = 1; // course 2: Fish, Pie, Stew
+    book().message_popup.state = 0;
+    book().show_recipe(PIE);
+    book().add_to_menu();
+    EXPECT_EQ(menu().find_dish(PIE), 0);
+    EXPECT_STREQ(book().message_popup.text, t_recipe.recipein_11(recipe_res.get_type(2)->name));
+}
+
+TEST_F(RecipeBook, AddToMenuForASetMenuPlacesTheDishOnItsPageOnce) {
+    add_dishes({SALAD});
+    open_book(&corner_bistro);
+    book().set_menu_target = 1;
+    book().show_recipe(SALAD);
+    book().add_to_menu();
+    EXPECT_EQ(menu().get_page(1)->find_entry(SALAD, 1) != 0, true);
+    EXPECT_STREQ(book().message_popup.text, t_recipe.recipein_28(recipe_array.get(SALAD)->name, 1));
+    book().message_popup.state = 0;
+    book().add_to_menu();
+    EXPECT_STREQ(book().message_popup.text, t_recipe.recipein_15(1));
+    EXPECT_EQ(menu().get_page(1)->get_entry_count(), 1);
+}
+
+TEST_F(RecipeBook, AddToMenuWithoutARestaurantChangesNothing) {
+    open_book(nullptr);
+    book().show_recipe(FISH);
+    book().add_to_menu();
+    EXPECT_FALSE(book().message_popup.state & PopUpWin::OPEN);
+}
