@@ -161,6 +161,7 @@ Scene* PlaceView::get_scene() {
     Place* place = get_place();
     Scene* scene = place ? place_access::scene_of(place) : nullptr;
     if (!scene) scene = own_scene;
+    if (!scene) return BaseView::get_scene();
     if (view3d && view3d->scene != scene) view3d->set_scene(scene);
     return scene;
 }
