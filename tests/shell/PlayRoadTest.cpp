@@ -42,6 +42,13 @@ protected:
         prev_frame_end = Misc::get_time() - 20;
         sys.frame_step();
     }
+    // Input is read only on frames that are drawn, and at a high game speed a slow frame may
+    // not be presented: step until one is, so that a queued press or release is heard.
+    static void input_frame() {
+        const auto drawn = sys.frame_count;
+        for (int32_t i = 0; i < 50 && sys.frame_count == drawn; ++i)
+            frame();
+    }
     // A press and a release at a place, each heard by a frame of its own; far apart in time
     // from the last click, so that no two make a double click.
     void click_at(int32_t x, int32_t y) {
@@ -52,19 +59,19 @@ protected:
         input_device.mouse_x = x, input_device.mouse_y = y;
         e.kind = EVENT_LEFT_PRESS;
         input_device.push_event(e);
-        frame();
+        input_frame();
         e.kind = EVENT_LEFT_RELEASE;
         e.time = input_time + 80;
         input_device.push_event(e);
-        frame();
+        input_frame();
     }
     void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
     void key(int32_t scan) {
         input_time += 2000;
         input_device.push_key_down(scan, input_time);
-        frame();
+        input_frame();
         input_device.push_key_up(scan, input_time + 50);
-        frame();
+        input_frame();
     }
     static Button& bar_button(int32_t id) { return bot_menu_bar.bar_buttons[id]; }
 
