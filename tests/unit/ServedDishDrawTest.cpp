@@ -228,8 +228,10 @@ TEST_F(ServedDishDraw, TheCarriedDishRidesOnTheTrayAtTheServersHand) {
     ASSERT_GT(load.count, 50) << "the tray and the dish are drawn";
 
     // At the hand: near where the tray's actor hangs, in the figure's middle band.
+    const Actor* tray_actor = BaseView::get_actor(item_array.get(tray)->actor_id);
+    ASSERT_NE(tray_actor, nullptr);
     int32_t hx = 0, hy = 0;
-    ASSERT_TRUE(on_picture(carried[0], hx, hy));
+    ASSERT_TRUE(on_picture(tray_actor, hx, hy));
     EXPECT_LT(std::abs(load.x() - hx), 60) << "tray at (" << hx << ", " << hy << ")";
     EXPECT_LT(std::abs(load.y() - hy), 60);
     const int32_t height = figure.bottom - figure.top;
@@ -239,8 +241,7 @@ TEST_F(ServedDishDraw, TheCarriedDishRidesOnTheTrayAtTheServersHand) {
     // The dish alone shows there too, on the tray.
     Actor* dish_actor = BaseView::get_actor(item_array.get(dish)->actor_id);
     ASSERT_NE(dish_actor, nullptr);
-    std::vector<Actor*> tray_only = {dish_actor};
-    const ServedSpot plate = changed(carrying, frame(true, {chair->recno}, tray_only));
+    const ServedSpot plate = changed(carrying, frame(true, {chair->recno}, {dish_actor}));
     EXPECT_GT(plate.count, 10) << "the dish's own pixels";
     EXPECT_LT(std::abs(plate.x() - load.x()), 40);
 }
@@ -251,7 +252,7 @@ TEST_F(ServedDishDraw, TheServedDishStandsAtTheChairsPlaceSetting) {
     server.hold_dish(&order);
     server.serve_dish(order);
 
-    // The tray left the hand, and the dish is the chair's place setting.
+    // The dish is the chair's place setting, at the cell its tableware group gives.
     Item* served = chair->get_tableware(UnitServer::SET_DISH);
     ASSERT_NE(served, nullptr) << "the dish is laid at the chair";
     EXPECT_EQ(served->item_id, UnitServer::get_order_tableware_type(order));
