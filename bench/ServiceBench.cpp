@@ -1,8 +1,9 @@
 // Speed of the servers' search for work: `UnitServer::collect_servable_orders` over 100 ready
 // orders for 6 servers, under 20 microseconds a server, so that every server can look every
-// frame; and a tick of a restaurant's service: 60 customers waiting for their dishes, 4 chefs
-// looking for the next order, 6 servers looking for work, a captain and a receptionist, under
-// 1 ms (half the 2 ms tick budget).
+// frame, both as servers collect (up to their capacity) and when a server checks every order;
+// and a tick of a restaurant's service: 60 customers waiting for their dishes, 4 chefs looking
+// for the next order, 6 servers looking for work, a captain and a receptionist, under 1 ms
+// (half the 2 ms tick budget), its share of that budget printed beside it.
 #include "BenchRatio.h"
 
 #include "city/City.h"
@@ -37,6 +38,7 @@
 #include "traffic/VisitorArray.h"
 #include "unit/UnitArray.h"
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,26 +166,40 @@ struct World {
 };
 } // namespace
 
-static void CollectOrders(benchmark::State& state) {
+// 6 servers, each with a list of `capacity` entries, collecting among 100 ready orders; the
+// first must take `expected` of them (at least one when 0).
+static void collect_among_100(benchmark::State& state, int32_t capacity, size_t expected) {
     World w;
     misc.set_random_seed(11);
     for (int i = 0; i < 100; ++i)
         w.guest_with_ready_dish(i);
     for (int s = 0; s < SERVERS; ++s) {
         UnitServer* server = w.add<UnitServer>(UnitStaff::TYPE_SERVER, 20 + s, 20);
-        server->set_carry_capacity(UnitServer::capacity_for_skill(50));
+        server->set_carry_capacity(capacity);
         w.servers.push_back(server);
     }
     std::vector<FoodOrder*> list;
     w.servers[0]->collect_servable_orders(list);
-    if (list.empty()) state.SkipWithError("nothing collected");
+    if (list.empty() || (expected && list.size() != expected))
+        state.SkipWithError("not collected as expected");
     for (auto _ : state)
         for (UnitServer* s : w.servers) {
             s->collect_servable_orders(list);
             benchmark::DoNotOptimize(list.data());
         }
 }
+
+static void CollectOrders(benchmark::State& state) {
+    collect_among_100(state, UnitServer::capacity_for_skill(50), 0);
+}
 BENCHMARK(CollectOrders)->Unit(benchmark::kMicrosecond);
+
+// The most a collection can cost: a list as long as the orders, so that each server checks
+// every one of the 100 ready orders and takes them all.
+static void CollectEveryOrder(benchmark::State& state) {
+    collect_among_100(state, 100, 100);
+}
+BENCHMARK(CollectEveryOrder)->Unit(benchmark::kMicrosecond);
 
 // The service's frame: 60 customers waiting for a dish that is still cooking, 4 chefs in the
 // kitchen looking through the orders for one to take, 6 servers in their look-for-work step,
@@ -213,12 +229,19 @@ static void ServiceTick(benchmark::State& state) {
     staff.push_back(w.add<UnitReceptionist>(UnitStaff::TYPE_RECEPTIONIST, 32, 20));
     for (Unit* u : staff)
         u->ensure_default_task();
+    timespec start{}, stop{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
     for (auto _ : state) {
         for (UnitCustomer* c : w.guests)
             c->task_process();
         for (Unit* u : staff)
             u->task_process();
     }
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &stop);
+    // The tick's share of the 2 ms a world tick may take, in percent.
+    const double seconds = double(stop.tv_sec - start.tv_sec) + 1e-9 * double(stop.tv_nsec - start.tv_nsec);
+    state.counters["pct_of_2ms_tick"] =
+        benchmark::Counter(100.0 * seconds / 2e-3, benchmark::Counter::kAvgIterations);
     for (UnitServer* s : w.servers)
         if (s->task.task_step != UnitServer::STEP_LOOK) state.SkipWithError("a server left its look");
 }
@@ -227,6 +250,8 @@ BENCHMARK(ServiceTick)->Unit(benchmark::kMicrosecond);
 static const int budget_rows = [] {
     bench_budget_row("6 servers collecting among 100 ready orders (20 us a server)", "CollectOrders",
                      1.2e-04);
+    bench_budget_row("6 servers each checking and taking all 100 ready orders (20 us a server)",
+                     "CollectEveryOrder", 1.2e-04);
     bench_budget_row("a restaurant's service in one tick, as a share of the 2 ms tick (1 ms)", "ServiceTick",
                      1e-03);
     return 0;

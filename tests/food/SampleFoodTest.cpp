@@ -1,6 +1,8 @@
 // The sample data's ingredients and recipes: they load as the game loads them, hold the codes
 // the rest of the sample world names, and every model they ask for is there.
+#include "core/ErrorReport.h"
 #include "core/GameSet.h"
+#include "food/CookingMethod.h"
 #include "food/IngreRes.h"
 #include "food/RecipeRes.h"
 #include "game/Game.h"
@@ -11,6 +13,8 @@
 #include "tables/SupplierRes.h"
 
 #include <strings.h>
+
+#include <vector>
 
 namespace {
 class SampleFood : public GameFolderDevice {
@@ -112,4 +116,76 @@ TEST_F(SampleFood, EveryModelIsFound) {
             EXPECT_NE(strcasestr(def->model->name, (has_own ? own : fallback).c_str()), nullptr)
                 << r.code << " " << level << " " << def->model->name;
         }
+}
+
+namespace {
+int sample_food_error_boxes = 0;
+void count_sample_food_box() {
+    ++sample_food_error_boxes;
+}
+} // namespace
+
+// Every course a guest of any restaurant kind can draw has a recipe of its own division, and
+// every method word of the recipe and beverage rows is one the kitchen knows: an unknown word
+// would only show an error box and leave a step no chef can take.
+TEST_F(SampleFood, EveryCourseHasARecipeAndEveryMethodIsKnown) {
+    recipe_res.deinit();
+    sample_food_error_boxes = 0;
+    error_report.hook_after_box = count_sample_food_box;
+    recipe_res.init();
+    beverage_res.init();
+    error_report.hook_after_box = nullptr;
+    EXPECT_EQ(sample_food_error_boxes, 0) << "a method word the kitchen does not know";
+
+    for (int16_t type = 1; type <= 15; ++type) {
+        bool found = false;
+        for (const RecipeInfo& r : recipe_res.recipes)
+            for (int16_t c : r.class_list)
+                found |= r.find_type(type) && recipe_res.class_matches_type(c, type);
+        EXPECT_TRUE(found) << "no recipe of type " << type;
+    }
+    for (const RecipeInfo& r : recipe_res.recipes) {
+        SCOPED_TRACE(r.code);
+        for (int32_t s = 0; s < r.get_steps().count; ++s) {
+            const CookingStep& step = r.get_steps().steps[s];
+            EXPECT_GT(step.action, 0);
+            EXPECT_GT(step.appliance, 0);
+            EXPECT_GE(step.time, 1);
+        }
+    }
+
+    // The coffee-shop and dessert-shop recipes of the courses that had none, with their steps.
+    const struct {
+        const char* code;
+        const char* type;
+        int16_t cuisine_class;
+        std::vector<int16_t> actions;
+    } cases[] = {
+        {"YUZUTEA", "NOODLES", 5, {101, 102}},   // brewed, then iced
+        {"ZEBRAMOC", "CNMAIN", 5, {103, 105}},   // made at the coffee machine, then decorated
+        {"ZESTCAKE", "ANTOJITO", 6, {108, 111}}, // the batter mixed, then baked
+        {"ZABAGLIO", "SALSA", 6, {109, 110}},    // mixed, then frozen
+        {"YUANYANG", "CNSWEET", 5, {103, 105}},
+        {"FLANPUD", "MXSWEET", 6, {108, 110}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const int32_t n = recipe_res.find_recipe(c.code);
+        ASSERT_GE(n, 1);
+        const RecipeInfo* r = recipe_res.get_recipe(n);
+        EXPECT_EQ(r->get_first_class(), c.cuisine_class);
+        EXPECT_GE(r->find_type(recipe_res.find_type(c.type)), 1);
+        ASSERT_EQ(r->get_steps().count, int16_t(c.actions.size()));
+        for (size_t s = 0; s < c.actions.size(); ++s)
+            EXPECT_EQ(r->get_steps().steps[s].action, c.actions[s]) << s;
+    }
+
+    // Tea, among the beverages, is brewed ("make_t") at the counter.
+    const int32_t tea = beverage_res.find("TEA");
+    ASSERT_GE(tea, 1);
+    EXPECT_EQ(beverage_res[tea]->get_cooking_steps().step.action, 101);
+    EXPECT_EQ(beverage_res[tea]->get_cooking_steps().step.appliance, 12);
+    for (int32_t b = 1; b <= beverage_res.rec_count; ++b)
+        EXPECT_GT(beverage_res[b]->get_cooking_steps().step.action, 0) << beverage_res[b]->code;
+    beverage_res.deinit();
 }

@@ -8,6 +8,7 @@
 #include "../item/SampleItemSet.h"
 #include "mesh/SampleModelDrawFixture.h"
 #include "unit/HeldItemTable.h"
+#include "unit/OneRoomScene.h"
 
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
@@ -40,13 +41,6 @@
 #include <vector>
 
 namespace {
-// A view of a storey without rooms: its actors stay in the scene's own list.
-class OneRoomView : public BaseView {
-public:
-    OneRoomView() : BaseView("OneRoomView") {}
-    Sector* get_sector(int16_t) override { return nullptr; }
-};
-
 // The figure's extent on the picture: its rows and columns that differ from the empty room.
 struct Extent {
     int32_t top = -1, bottom = -1, left = -1, right = -1, count = 0;
@@ -83,20 +77,7 @@ protected:
             CHAIR_SIZE;
         std::snprintf(item_res.get_item(held_table::CUP)->name, sizeof(ItemInfo::name), "CUP01");
 
-        scene.init();
-        const BoundBox bounds = {{-1000.0f, -1000.0f, -1000.0f}, {1000.0f, 1000.0f, 1000.0f}};
-        scene.reset(&bounds);
-        Light* light = scene.add_light();
-        light->init(Light::AMBIENT);
-        light->intensity = 1.0f;
-        light->colour[0] = light->colour[1] = light->colour[2] = light->colour[3] = 255;
-        light->set_changed();
-        eye.init();
-        eye.set_clear(1, 1, Color{0x20, 0x30, 0x40, 0xFF});
-        eye.set_viewport(nullptr, nullptr, 0, 0, cur_display_mode.width - 1, cur_display_mode.height - 1);
-        eye.set_ranges(8.0f, 16392.0f, 16392.0f);
-        eye.set_scene(&scene);
-        view.view = &eye;
+        set_up_one_room(scene, eye, view);
 
         ASSERT_TRUE(floor.init_place_floor(12, 12, nullptr, 0, nullptr, "test"));
         floor.recno = 1;
@@ -142,13 +123,8 @@ protected:
     // The camera in front of the chair (at -y) and a little to its side, so that the chair's back
     // shows beside a seated person, a little above a seated person's head.
     void look_at_chair() {
-        ViewCamera c;
-        c.init();
-        c.target = {float(CX * 16 + CHAIR_SIZE * 8), float(CY * 16 + 16), 36.0f};
-        c.heading = 1.5707964f + 0.5f;
-        c.tilt = 0.25f;
-        c.distance = 200.0f;
-        eye.set_camera(&c);
+        look_from(eye, {float(CX * 16 + CHAIR_SIZE * 8), float(CY * 16 + 16), 36.0f}, 1.5707964f + 0.5f,
+                  0.25f, 200.0f);
     }
     // One frame of the views' refresh and draw, with or without the figure and the chair.
     std::vector<uint32_t> frame(bool figure, bool seat) {
