@@ -225,3 +225,26 @@ TEST_F(TwoStoreyService, AnUpstairsDishGoesThroughTheSampleLiftAndWithoutAPorter
     EXPECT_EQ(next.food_lift, 0);
     EXPECT_EQ(next.state, FoodOrder::STATE_AT_TABLE);
 }
+
+TEST_F(TwoStoreyService, ThePorterWashesTheDirtyDishesAtTheSampleKitchensPlaces) {
+    UnitPorter& porter = hire<UnitPorter>(ground, kitchen_index(), UnitStaff::TYPE_PORTER);
+    // The dishwasher first; with it taken, the washing-up sink by hand.
+    for (const int32_t order : {UnitPorter::ORDER_DISHWASHER, UnitPorter::ORDER_WASH_BY_HAND}) {
+        SCOPED_TRACE(order);
+        if (order == UnitPorter::ORDER_WASH_BY_HAND) {
+            Item* washer = item_array.get(porter.preferred_wash_item);
+            ASSERT_NE(washer, nullptr);
+            ASSERT_EQ(washer->item_type, UnitPorter::TYPE_DISHWASHER);
+            washer->user_slots.assign(1, 99);
+        }
+        firm.tableware_count = 3;
+        bool washing = false;
+        const int frames = staff_frames::run({&porter}, [&] {
+            washing |= porter.order.order_id == order;
+            return firm.tableware_count == 0 && porter.washing_count == 0;
+        }, TWO_STOREY_FRAMES);
+        EXPECT_LT(frames, TWO_STOREY_FRAMES);
+        EXPECT_TRUE(washing);
+        EXPECT_EQ(porter.washing_count, 0) << "washed, not taken and dropped";
+    }
+}
