@@ -6,6 +6,7 @@
 // is: the seat orders put a seated unit's 2 x 2 block on its front two rows, so that the views
 // draw the figure at the chair's own point.
 #include "../item/SampleItemSet.h"
+#include "mesh/LitRoomView.h"
 #include "mesh/SampleModelDrawFixture.h"
 #include "unit/HeldItemTable.h"
 
@@ -40,13 +41,6 @@
 #include <vector>
 
 namespace {
-// A view of a storey without rooms: its actors stay in the scene's own list.
-class OneRoomView : public BaseView {
-public:
-    OneRoomView() : BaseView("OneRoomView") {}
-    Sector* get_sector(int16_t) override { return nullptr; }
-};
-
 // The figure's extent on the picture: its rows and columns that differ from the empty room.
 struct Extent {
     int32_t top = -1, bottom = -1, left = -1, right = -1, count = 0;
@@ -60,9 +54,7 @@ protected:
     static constexpr int16_t CX = 4, CY = 4, CHAIR_SIZE = 3;
 
     std::filesystem::path here = std::filesystem::current_path();
-    View3D eye;
-    Scene scene;
-    OneRoomView view;
+    LitRoomView room;
     Floor floor;
     ItemDiningChair chair;
     UnitCustomer u;
@@ -83,20 +75,7 @@ protected:
             CHAIR_SIZE;
         std::snprintf(item_res.get_item(held_table::CUP)->name, sizeof(ItemInfo::name), "CUP01");
 
-        scene.init();
-        const BoundBox bounds = {{-1000.0f, -1000.0f, -1000.0f}, {1000.0f, 1000.0f, 1000.0f}};
-        scene.reset(&bounds);
-        Light* light = scene.add_light();
-        light->init(Light::AMBIENT);
-        light->intensity = 1.0f;
-        light->colour[0] = light->colour[1] = light->colour[2] = light->colour[3] = 255;
-        light->set_changed();
-        eye.init();
-        eye.set_clear(1, 1, Color{0x20, 0x30, 0x40, 0xFF});
-        eye.set_viewport(nullptr, nullptr, 0, 0, cur_display_mode.width - 1, cur_display_mode.height - 1);
-        eye.set_ranges(8.0f, 16392.0f, 16392.0f);
-        eye.set_scene(&scene);
-        view.view = &eye;
+        room.init();
 
         ASSERT_TRUE(floor.init_place_floor(12, 12, nullptr, 0, nullptr, "test"));
         floor.recno = 1;
@@ -110,11 +89,7 @@ protected:
 
         u.recno = 1;
         u.floor_recno = 1;
-        u.appearance.unique_model = int16_t(model_res.find("PERSON", 0));
-        const UniqueModel* person = model_res.get_unique(u.appearance.unique_model);
-        ASSERT_NE(person, nullptr);
-        u.anim_set = animation_res(model_res.get_class(person->model_class)->anim_set);
-        ASSERT_NE(u.anim_set, nullptr);
+        ASSERT_TRUE(give_sample_person(u));
         sys.game_speed = 1, sys.game_step_ms = 20;
         sys.game_time_ms = sys.frame_time_ms = 1000;
     }
@@ -142,32 +117,20 @@ protected:
     // The camera in front of the chair (at -y) and a little to its side, so that the chair's back
     // shows beside a seated person, a little above a seated person's head.
     void look_at_chair() {
-        ViewCamera c;
-        c.init();
-        c.target = {float(CX * 16 + CHAIR_SIZE * 8), float(CY * 16 + 16), 36.0f};
-        c.heading = 1.5707964f + 0.5f;
-        c.tilt = 0.25f;
-        c.distance = 200.0f;
-        eye.set_camera(&c);
+        room.look({float(CX * 16 + CHAIR_SIZE * 8), float(CY * 16 + 16), 36.0f}, 1.5707964f + 0.5f, 0.25f, 200.0f);
     }
     // One frame of the views' refresh and draw, with or without the figure and the chair.
     std::vector<uint32_t> frame(bool figure, bool seat) {
-        view.update_item_actor(&chair);
+        room.view.update_item_actor(&chair);
         if (Actor* a = BaseView::get_actor(chair.actor_id)) {
             u.sync_item_actor(a); // the views' actor event: a chair in use slides
             a->visible = seat ? 1 : 0;
         }
-        if (figure) view.update_unit_actors(&u);
+        if (figure) room.view.update_unit_actors(&u);
         if (Actor* body = BaseView::get_actor(u.actor_recno)) body->visible = figure ? 1 : 0;
         sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, BACK, 1.0f, 0);
-        eye.render(1);
-        std::vector<uint32_t> out;
-        const int W = cur_display_mode.width, H = cur_display_mode.height;
-        out.reserve(size_t(W * H));
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                out.push_back(pixel(x, y));
-        return out;
+        room.eye.render(1);
+        return LitRoomView::read_back(pixel);
     }
     static Extent extent_of(const std::vector<uint32_t>& with, const std::vector<uint32_t>& without) {
         const int W = cur_display_mode.width, H = cur_display_mode.height;
@@ -251,10 +214,10 @@ TEST_F(SeatDraw, TheChairSlidesOutWhileItsUserSitsDown) {
     chair.get_ref(seat);
     u.place_on_seat(seat);
     u.dir = ByteAngle(0);
-    view.update_unit_actors(&u);
+    room.view.update_unit_actors(&u);
     u.add_item_anim(chair.recno, 24);
     pose(24);
-    view.update_item_actor(&chair);
+    room.view.update_item_actor(&chair);
     Actor* a = BaseView::get_actor(chair.actor_id);
     ASSERT_NE(a, nullptr);
     const D3DVECTOR placed = a->get_position();
