@@ -2,6 +2,7 @@
 // views' own refresh of unit and item actors: the sample person plays "DumbwaiterIn1" at its
 // cells with the tray in its hand, and the lift's ground part (the sample LIFTTOP01 at
 // its cells) plays the clip the porter's order started on it, passed on by the unit's refresh.
+#include "SampleTuningKept.h"
 #include "item/SampleItemSet.h"
 #include "mesh/LitRoomView.h"
 #include "mesh/SampleModelDrawFixture.h"
@@ -29,6 +30,7 @@
 namespace {
 class PorterLiftView : public SampleModelDrawFixture {
 protected:
+    SampleTuningKept kept; // first: put back last
     static constexpr uint32_t BACK = 0xFF203040;
     // The lift's part and, one cell in front of it, the porter's 2 x 2 block at its use spot.
     static constexpr int16_t LIFT_X = 8, LIFT_Y = 8;

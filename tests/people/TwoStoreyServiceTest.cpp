@@ -3,6 +3,7 @@
 // (the kitchen below with its counter, washing places and a food lift with a part on each storey,
 // tables above). A dish ready in the kitchen for a guest upstairs goes porter -> food lift ->
 // server; without a porter the server carries it up the stairs.
+#include "SampleTuningKept.h"
 #include "StaffFrames.h"
 #include "item/SampleItemSet.h"
 
@@ -46,6 +47,7 @@ constexpr int TWO_STOREY_FRAMES = 20000; // frames of 20 ms: close to seven minu
 
 class TwoStoreyService : public ::testing::Test {
 protected:
+    SampleTuningKept kept; // first: put back last
     Firm firm;
     GroupPlayer player;
     UnitCustomer guest;
@@ -55,11 +57,9 @@ protected:
     Floor* upper = nullptr;
     int16_t kitchen = 0;
     FoodMenu* menu = nullptr;
-    int32_t saved_max_order = 0;
 
     void SetUp() override {
         open_sample_items();
-        saved_max_order = FoodLift::max_order;
         FoodLift::read_class_settings(); // as the game's loading reads it
         building_res.init();
         floor_texture_res.init("FLOOR_T", "FLOORTHM", "USERDATA\\FLOOR_T\\");
@@ -132,7 +132,6 @@ protected:
         floor_texture_res.deinit();
         building_res.deinit();
         close_sample_items();
-        FoodLift::max_order = saved_max_order;
         sys.game_time_ms = 0, sys.game_step_ms = 0, sys.game_speed = 0, sys.elapsed_ms = 0;
         std::filesystem::current_path(old_dir);
     }
