@@ -1,8 +1,9 @@
 // A two-storey restaurant built from the sample data as a player founds one: the CORNER2
 // building with its storeys 1 and 2 from the floor map, furnished by the Corner Bistro's layout
 // (the kitchen below with its counter, washing places and a food lift with a part on each storey,
-// tables above). A dish ready in the kitchen for a guest upstairs goes porter -> food lift ->
-// server; without a porter the server carries it up the stairs.
+// tables above). A dish ready in the kitchen for a guest on a chair of its own upstairs goes
+// porter -> food lift -> server; without a porter the server carries it up the stairs. The
+// porter also washes the dirty dishes at the kitchen's washing places.
 #include "SampleTuningKept.h"
 #include "StaffFrames.h"
 #include "item/SampleItemSet.h"
