@@ -169,6 +169,12 @@ void BaseView::update_unit_actors(Unit* unit) {
     for (Actor* hand : hands)
         if (hand && hand->on_event) hand->on_event(hand, view, 1, nullptr, nullptr, nullptr);
 
+    // The items the unit works (a lift's cage, an oven's door, a chair pulled out) play the
+    // clips its actions started on them.
+    for (int32_t i = 0; i < unit->item_anim_count; ++i)
+        if (const Item* worked = item_array.get(unit->item_anims[i].item))
+            if (Actor* a = get_actor(worked->actor_id)) unit->sync_item_actor(a);
+
     // The accessory follows the body's pose of this very frame.
     if (accessory && body->anim_set) {
         body->update_clock();

@@ -2,6 +2,7 @@
 // of the first campaign starts, the game script hires the bistro's chef, receptionist, captain,
 // server and kitchen porter onto its storeys and stocks the chef, once; the staff screen's
 // inventory page lists the chef's stock by the gram and the millilitre.
+#include "SampleTuningKept.h"
 #include "shell/WholeGame.h"
 
 #include "city/City.h"
@@ -30,6 +31,7 @@
 namespace {
 class FirstStaff : public WholeGame {
 protected:
+    SampleTuningKept kept; // the game's tuning is put back for the tests after it
     static Firm* firm_named(const char* code) {
         const int32_t name_id = restaurant_name_res.find(code);
         for (int32_t i = 1; i <= firm_array.size(); ++i)

@@ -4,6 +4,7 @@
 // two use spots, tables of two that a customer's own meal task finds, and a frame loop of the
 // task and order levels. Customers reach the desk's queue and their seats through their own
 // meal task, as they do in a running restaurant.
+#include "StaffFrames.h"
 #include "game/GameTime.h"
 #include "shell/Sys.h"
 #include "item/ItemBench.h"
@@ -141,16 +142,7 @@ public:
         return limit;
     }
     template <class Done> static int run_all(std::initializer_list<Unit*> units, Done done, int limit = 600) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return i;
-            for (Unit* u : units) {
-                u->ensure_default_task();
-                u->task_process();
-                u->process_order();
-            }
-            sys.game_time_ms += sys.game_step_ms;
-        }
-        return limit;
+        return staff_frames::run(std::vector<Unit*>(units), done, limit);
     }
 };
 } // namespace staff_stage

@@ -3,6 +3,7 @@
 // has a clip for every kitchen move, the chefs' heads find their hats, and the coffee-shop and
 // dessert-shop recipes cook on those appliances with ingredients a supplier sells.
 #include "../item/SampleItemSet.h"
+#include "SampleTuningKept.h"
 
 #include "food/CookingMethod.h"
 #include "item/ItemArray.h"
@@ -22,6 +23,7 @@
 namespace {
 class SampleKitchen : public ::testing::Test {
 protected:
+    SampleTuningKept kept; // the sample tuning goes with the sample tables
     std::filesystem::path here = std::filesystem::current_path();
     void SetUp() override {
         open_sample_items();

@@ -3,6 +3,7 @@
 // the delivery of dishes through a food lift with its limit and retries, the saved block, and
 // a dish for an upstairs guest going porter -> food lift -> server.
 #include "RestaurantStage.h"
+#include "StaffFrames.h"
 
 #include "core/File.h"
 #include "core/FileTestDir.h"
@@ -155,22 +156,21 @@ protected:
         u.end_order(ok ? 1 : 0);
     }
     template <class Done> static int run(std::initializer_list<Unit*> units, Done done, int limit = 4000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return i;
-            for (Unit* u : units) {
-                u->ensure_default_task();
-                u->task_process();
-                u->process_order();
-            }
-            sys.game_time_ms += sys.game_step_ms;
-        }
-        return limit;
+        return staff_frames::run(std::vector<Unit*>(units), done, limit);
     }
 };
 } // namespace
 
 TEST_F(Porter, TheJobFollowsWhatIsDueAndTheJobMode) {
-    add_lift(add_kitchen(2, 28, 12, 39, 24));
+    const int16_t upstairs = add_kitchen(2, 28, 12, 39, 24);
+    {
+        // Without any food lift the dishes are washed all the same.
+        UnitPorter& p = hire_porter();
+        bistro().tableware_count = 2;
+        EXPECT_EQ(choose(p), UnitPorter::STEP_WASH);
+        p.cancel_task(true);
+    }
+    add_lift(upstairs);
     ItemDiningChair* up = upstairs_chair();
     const struct {
         const char* what;

@@ -6,9 +6,9 @@
 // is: the seat orders put a seated unit's 2 x 2 block on its front two rows, so that the views
 // draw the figure at the chair's own point.
 #include "../item/SampleItemSet.h"
+#include "mesh/LitRoomView.h"
 #include "mesh/SampleModelDrawFixture.h"
 #include "unit/HeldItemTable.h"
-#include "unit/OneRoomScene.h"
 
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
@@ -54,9 +54,7 @@ protected:
     static constexpr int16_t CX = 4, CY = 4, CHAIR_SIZE = 3;
 
     std::filesystem::path here = std::filesystem::current_path();
-    View3D eye;
-    Scene scene;
-    OneRoomView view;
+    LitRoomView room;
     Floor floor;
     ItemDiningChair chair;
     UnitCustomer u;
@@ -77,7 +75,7 @@ protected:
             CHAIR_SIZE;
         std::snprintf(item_res.get_item(held_table::CUP)->name, sizeof(ItemInfo::name), "CUP01");
 
-        set_up_one_room(scene, eye, view);
+        room.init();
 
         ASSERT_TRUE(floor.init_place_floor(12, 12, nullptr, 0, nullptr, "test"));
         floor.recno = 1;
@@ -91,11 +89,7 @@ protected:
 
         u.recno = 1;
         u.floor_recno = 1;
-        u.appearance.unique_model = int16_t(model_res.find("PERSON", 0));
-        const UniqueModel* person = model_res.get_unique(u.appearance.unique_model);
-        ASSERT_NE(person, nullptr);
-        u.anim_set = animation_res(model_res.get_class(person->model_class)->anim_set);
-        ASSERT_NE(u.anim_set, nullptr);
+        ASSERT_TRUE(give_sample_person(u));
         sys.game_speed = 1, sys.game_step_ms = 20;
         sys.game_time_ms = sys.frame_time_ms = 1000;
     }
@@ -123,27 +117,20 @@ protected:
     // The camera in front of the chair (at -y) and a little to its side, so that the chair's back
     // shows beside a seated person, a little above a seated person's head.
     void look_at_chair() {
-        look_from(eye, {float(CX * 16 + CHAIR_SIZE * 8), float(CY * 16 + 16), 36.0f}, 1.5707964f + 0.5f,
-                  0.25f, 200.0f);
+        room.look({float(CX * 16 + CHAIR_SIZE * 8), float(CY * 16 + 16), 36.0f}, 1.5707964f + 0.5f, 0.25f, 200.0f);
     }
     // One frame of the views' refresh and draw, with or without the figure and the chair.
     std::vector<uint32_t> frame(bool figure, bool seat) {
-        view.update_item_actor(&chair);
+        room.view.update_item_actor(&chair);
         if (Actor* a = BaseView::get_actor(chair.actor_id)) {
             u.sync_item_actor(a); // the views' actor event: a chair in use slides
             a->visible = seat ? 1 : 0;
         }
-        if (figure) view.update_unit_actors(&u);
+        if (figure) room.view.update_unit_actors(&u);
         if (Actor* body = BaseView::get_actor(u.actor_recno)) body->visible = figure ? 1 : 0;
         sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, BACK, 1.0f, 0);
-        eye.render(1);
-        std::vector<uint32_t> out;
-        const int W = cur_display_mode.width, H = cur_display_mode.height;
-        out.reserve(size_t(W * H));
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                out.push_back(pixel(x, y));
-        return out;
+        room.eye.render(1);
+        return LitRoomView::read_back(pixel);
     }
     static Extent extent_of(const std::vector<uint32_t>& with, const std::vector<uint32_t>& without) {
         const int W = cur_display_mode.width, H = cur_display_mode.height;
@@ -227,10 +214,10 @@ TEST_F(SeatDraw, TheChairSlidesOutWhileItsUserSitsDown) {
     chair.get_ref(seat);
     u.place_on_seat(seat);
     u.dir = ByteAngle(0);
-    view.update_unit_actors(&u);
+    room.view.update_unit_actors(&u);
     u.add_item_anim(chair.recno, 24);
     pose(24);
-    view.update_item_actor(&chair);
+    room.view.update_item_actor(&chair);
     Actor* a = BaseView::get_actor(chair.actor_id);
     ASSERT_NE(a, nullptr);
     const D3DVECTOR placed = a->get_position();

@@ -1,0 +1,250 @@
+// A two-storey restaurant built from the sample data as a player founds one: the CORNER2
+// building with its storeys 1 and 2 from the floor map, furnished by the Corner Bistro's layout
+// (the kitchen below with its counter, washing places and a food lift with a part on each storey,
+// tables above). A dish ready in the kitchen for a guest on a chair of its own upstairs goes
+// porter -> food lift -> server; without a porter the server carries it up the stairs. The
+// porter also washes the dirty dishes at the kitchen's washing places.
+#include "SampleTuningKept.h"
+#include "StaffFrames.h"
+#include "item/SampleItemSet.h"
+
+#include "firm/FirmFileArray.h"
+#include "firm/FirmTestSupport.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "food/FoodLift.h"
+#include "food/FoodLiftArray.h"
+#include "food/FoodMenu.h"
+#include "food/FoodMenuArray.h"
+#include "food/FoodOrder.h"
+#include "food/FoodOrderArray.h"
+#include "food/RecipeArray.h"
+#include "game/GameTime.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
+#include "interior/Room.h"
+#include "item/ItemArray.h"
+#include "item/ItemDiningChair.h"
+#include "item/ItemFoodLift.h"
+#include "item/PlacedItemSet.h"
+#include "people/UnitCustomer.h"
+#include "people/UnitPorter.h"
+#include "people/UnitServer.h"
+#include "shell/Sys.h"
+#include "tables/BuildingRes.h"
+#include "tables/FirmRes.h"
+#include "tables/TextureRes.h"
+#include "unit/UnitArray.h"
+#include "unit/UnitOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int TWO_STOREY_FRAMES = 20000; // frames of 20 ms: close to seven minutes of play
+
+class TwoStoreyService : public ::testing::Test {
+protected:
+    SampleTuningKept kept; // first: put back last
+    Firm firm;
+    GroupPlayer player;
+    UnitCustomer guest;
+    std::vector<std::unique_ptr<Unit>> staff;
+    std::filesystem::path old_dir = std::filesystem::current_path();
+    Floor* ground = nullptr;
+    Floor* upper = nullptr;
+    int16_t kitchen = 0;
+    FoodMenu* menu = nullptr;
+
+    void SetUp() override {
+        open_sample_items();
+        FoodLift::read_class_settings(); // as the game's loading reads it
+        building_res.init();
+        floor_texture_res.init("FLOOR_T", "FLOORTHM", "USERDATA\\FLOOR_T\\");
+        wall_texture_res.init("WALL_T", "WALLTHM", "USERDATA\\WALL_T\\");
+        player.recno = 1;
+        group_array.groups = {&player};
+        enter_test_firm(firm);
+        firm.group_recno = 1;
+        firm.firm_kind = uint8_t(firm_res.find_code("BISTRO"));
+        // Founded with the storeys 1 to 2: two floors.
+        firm.kind = int16_t(building_res.find("CORNER2"));
+        ASSERT_NE(firm.kind, 0);
+        firm.first_storey = 1;
+        firm.top_storey = 2;
+        ASSERT_TRUE(firm.create_floors());
+        ASSERT_EQ(firm.get_floor_count(), 2);
+        firm_file_array.init();
+        // The fittings in the order of a founding: the layout, the entrance door, the stairs.
+        firm.apply_layout(firm_file_array.find("CORNERB.LAY"));
+        firm.place_entrance_door();
+        firm.place_stairs();
+        ground = firm.get_floor(1);
+        upper = firm.get_floor(2);
+        ASSERT_TRUE(ground && upper);
+        for (int32_t n = 1; n <= ground->room_count(); ++n)
+            if (const Room* r = ground->get_room(n); r->kind == 1) kitchen = r->recno;
+        ASSERT_NE(kitchen, 0);
+        ASSERT_EQ(firm.food_lifts.count, 1);
+
+        firm.create_food_menu();
+        menu = firm.get_food_menu();
+        menu->add_dish(recipe_array.add_recipe(1, true, 0), 5, 1, "", 0);
+        ASSERT_NE(menu->get_dish(1), nullptr);
+
+        guest.unit_type = Unit::TYPE_CUSTOMER;
+        guest.firm = &firm;
+        guest.script_state = UnitCustomer::WAITING;
+        unit_array.units = {&guest};
+        guest.recno = 1;
+        list_test_unit(firm, guest);
+        misc.set_random_seed(7);
+        sys.game_time_ms = 1000, sys.game_step_ms = 20, sys.game_speed = 1, sys.elapsed_ms = 20;
+        game_time.minutes = 600;
+    }
+    void TearDown() override {
+        for (auto& u : staff) {
+            if (UnitServer* s = u->as_server()) s->purge_carried_orders(false);
+            if (UnitPorter* p = u->as_porter()) p->purge_carried_orders(false);
+            u->release_all_held_items(-10, true);
+            u->release_cells_if_held();
+            u->init_state = 0;
+        }
+        guest.release_cells_if_held();
+        guest.init_state = 0;
+        staff.clear();
+        unit_array.units.clear();
+        food_order_array.deinit();
+        food_lift_array.deinit();
+        food_menu_array.deinit();
+        recipe_array.deinit();
+        firm.food_menu_recno = 0;
+        firm.units.clear();
+        firm.free_floors();
+        item_array.free_all();
+        placed_item_set_array.clear();
+        forget_test_firms();
+        group_array.groups.clear();
+        firm_file_array.deinit();
+        wall_texture_res.deinit();
+        floor_texture_res.deinit();
+        building_res.deinit();
+        close_sample_items();
+        sys.game_time_ms = 0, sys.game_step_ms = 0, sys.game_speed = 0, sys.elapsed_ms = 0;
+        std::filesystem::current_path(old_dir);
+    }
+
+    template <class Kind> Kind& hire(Floor* on, int32_t room, uint8_t type) {
+        auto* u = new Kind;
+        staff.emplace_back(u);
+        unit_array.units.push_back(u);
+        u->recno = int32_t(unit_array.units.size());
+        u->unit_type = type;
+        int32_t x = 0, y = 0;
+        EXPECT_TRUE(on->find_random_free_location(x, y, room));
+        u->set_location(on->recno, x, y);
+        u->init_state = 255;
+        u->skill = 50;
+        list_test_unit(firm, *u);
+        return *u;
+    }
+    // The kitchen's position among the ground storey's rooms.
+    int32_t kitchen_index() const {
+        for (int32_t n = 1; n <= ground->room_count(); ++n)
+            if (ground->get_room(n)->recno == kitchen) return n;
+        return 0;
+    }
+    // A dining chair standing on its own in the open upstairs.
+    ItemDiningChair* upstairs_chair() const {
+        Item* it = item_array.get(upper->add_item(item_res.find_item("CHAIR"), 0, 24, 6, 0, 1));
+        return it ? it->as_dining_chair() : nullptr;
+    }
+    void seat_guest(ItemDiningChair* seat) {
+        guest.set_location(upper->recno, seat->x1, seat->y1);
+        guest.flags |= Unit::FLAG_SEATED;
+        guest.release_cells_if_held();
+        guest.use_item = seat->recno;
+        seat->seated_unit() = int16_t(guest.recno);
+    }
+    FoodOrder& ready_for(ItemDiningChair* seat) {
+        FoodOrder o;
+        o.fill(guest.recno, float(food_order_array.size() + 1), seat->recno, firm.recno, 1, 5, 0, menu->get_dish(1),
+               nullptr);
+        o.state = FoodOrder::STATE_READY;
+        o.ready_at = 0; // long ready: no wait for a fuller batch
+        o.kitchen_room = kitchen;
+        FoodOrder& placed = *food_order_array.get(firm.add_food_order(o));
+        guest.food_order_id = placed.id;
+        return placed;
+    }
+};
+} // namespace
+
+TEST_F(TwoStoreyService, AnUpstairsDishGoesThroughTheSampleLiftAndWithoutAPorterUpTheStairs) {
+    UnitPorter& porter = hire<UnitPorter>(ground, kitchen_index(), UnitStaff::TYPE_PORTER);
+    UnitServer& server = hire<UnitServer>(upper, 0, UnitStaff::TYPE_SERVER);
+    ItemDiningChair* seat = upstairs_chair();
+    ASSERT_NE(seat, nullptr);
+    seat_guest(seat);
+    FoodOrder& dish = ready_for(seat);
+    const FoodLift* lift = food_lift_array.get(id_list_at(firm.food_lifts, 1));
+    ASSERT_NE(lift, nullptr);
+
+    bool porter_put_in = false, server_took_out = false;
+    const int frames = staff_frames::run({&porter, &server}, [&] {
+        porter_put_in |= porter.order.order_id == UnitOrder::PUT_INTO_LIFT;
+        server_took_out |= server.order.order_id == UnitOrder::TAKE_FROM_LIFT && server.floor_recno == upper->recno;
+        return dish.state == FoodOrder::STATE_AT_TABLE;
+    }, TWO_STOREY_FRAMES);
+    EXPECT_LT(frames, TWO_STOREY_FRAMES);
+    EXPECT_TRUE(porter_put_in) << "order 57 at the lift's part in the kitchen";
+    EXPECT_TRUE(server_took_out) << "order 56 at the lift's part upstairs";
+    EXPECT_EQ(dish.state, FoodOrder::STATE_AT_TABLE);
+    EXPECT_EQ(porter.floor_recno, ground->recno) << "the porter stays in the kitchen";
+    EXPECT_EQ(server.floor_recno, upper->recno) << "the server stays upstairs";
+
+    // The porter leaves: the server goes down for the next dish and carries it up the stairs.
+    porter.cancel_task(true);
+    firm.units.clear();
+    list_test_unit(firm, guest);
+    list_test_unit(firm, server);
+    seat->remove_tableware(UnitServer::SET_DISH, 0);
+    FoodOrder& next = ready_for(seat);
+    bool down = false, on_stairs = false;
+    const int more = staff_frames::run({&server}, [&] {
+        down |= server.floor_recno == ground->recno;
+        on_stairs |= server.task.task_id == UnitServer::TASK_GO_FLOOR && server.floor_recno == ground->recno;
+        return next.state == FoodOrder::STATE_AT_TABLE;
+    }, TWO_STOREY_FRAMES);
+    EXPECT_LT(more, TWO_STOREY_FRAMES);
+    EXPECT_TRUE(down) << "to the kitchen's counter";
+    EXPECT_TRUE(on_stairs) << "and back up";
+    EXPECT_EQ(next.food_lift, 0);
+    EXPECT_EQ(next.state, FoodOrder::STATE_AT_TABLE);
+}
+
+TEST_F(TwoStoreyService, ThePorterWashesTheDirtyDishesAtTheSampleKitchensPlaces) {
+    UnitPorter& porter = hire<UnitPorter>(ground, kitchen_index(), UnitStaff::TYPE_PORTER);
+    // The dishwasher first; with it taken, the washing-up sink by hand.
+    for (const int32_t order : {UnitPorter::ORDER_DISHWASHER, UnitPorter::ORDER_WASH_BY_HAND}) {
+        SCOPED_TRACE(order);
+        if (order == UnitPorter::ORDER_WASH_BY_HAND) {
+            Item* washer = item_array.get(porter.preferred_wash_item);
+            ASSERT_NE(washer, nullptr);
+            ASSERT_EQ(washer->item_type, UnitPorter::TYPE_DISHWASHER);
+            washer->user_slots.assign(1, 99);
+        }
+        firm.tableware_count = 3;
+        bool washing = false;
+        const int frames = staff_frames::run({&porter}, [&] {
+            washing |= porter.order.order_id == order;
+            return firm.tableware_count == 0 && porter.washing_count == 0;
+        }, TWO_STOREY_FRAMES);
+        EXPECT_LT(frames, TWO_STOREY_FRAMES);
+        EXPECT_TRUE(washing);
+        EXPECT_EQ(porter.washing_count, 0) << "washed, not taken and dropped";
+    }
+}
