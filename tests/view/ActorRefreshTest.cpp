@@ -112,7 +112,10 @@ protected:
         item_res.items.clear();
         item_res.types.clear();
         item_res.item_count = item_res.type_count = 0;
-        item_array.items.clear();
+        // The test owns its items: the array forgets them, and the numbers it freed meanwhile.
+        for (Item*& it : item_array.items)
+            it = nullptr;
+        item_array.free_all();
         unit_array.units.clear();
         call_log.stop();
         call_log.clear();

@@ -25,6 +25,7 @@
 #include "support/StoryScene.h"
 #include "tables/GamePlayRes.h"
 #include "tables/PlaceNameRes.h"
+#include "view/CityView.h"
 #include "view/PlaceView.h"
 
 #include "interior/TestPlaces.h"
@@ -69,6 +70,8 @@ protected:
         option_menu.visible = option_menu.created = 0;
         game_option_menu.visible = 0;
         credits_screen.visible = 0;
+        // A switch to the city view holds its hot keys for the frames no test here runs.
+        CityView::hotkey_wait_frames = 0;
         input_device.event_char = 0;
         call_log.stop();
         call_log.clear();
