@@ -13,6 +13,8 @@
 #include "interior/Floor.h"
 #include "item/Item.h"
 #include "item/ItemRef.h"
+#include "people/UnitServer.h"
+#include "unit/Unit.h"
 #include "screens/front/MainMenu.h"
 #include "tables/RestaurantNameRes.h"
 #include "unit/UnitOrder.h"
@@ -23,6 +25,7 @@ namespace {
 class ChefSampleBistro : public WholeGame {
 protected:
     Floor* floor = nullptr;
+    Firm* bistro = nullptr;
 
     void SetUp() override {
         WholeGame::SetUp();
@@ -30,7 +33,10 @@ protected:
         main_menu.start_campaign(1);
         const int32_t name_id = restaurant_name_res.find("CORNERB");
         for (int32_t i = 1; i <= firm_array.size() && !floor; ++i)
-            if (Firm* f = firm_array.get_firm(i); f && name_id && f->name_id == name_id) floor = f->get_floor(1);
+            if (Firm* f = firm_array.get_firm(i); f && name_id && f->name_id == name_id) {
+                bistro = f;
+                floor = f->get_floor(1);
+            }
         ASSERT_NE(floor, nullptr);
     }
     // Where a unit stands to give `order` at the item, and whether its 2 x 2 block is open floor.
@@ -91,4 +97,20 @@ TEST_F(ChefSampleBistro, TheCounterAndEveryDiningChairAreServedFromOpenFloor) {
     }
     EXPECT_EQ(counters, 1);
     EXPECT_GE(chairs, 8) << "two tables of four and the lone chair";
+}
+
+TEST_F(ChefSampleBistro, AnOrderGivenAtAChairIsForThatChairThoughItsCornerLiesUnderTheTable) {
+    UnitServer server;
+    server.floor_recno = int16_t(floor->recno);
+    int32_t covered = 0;
+    for (int32_t i = 1; i <= int32_t(floor->items.size()); ++i) {
+        Item* chair = floor->get_item(i);
+        if (!chair || !chair->as_dining_chair()) continue;
+        covered += floor->get_item_overlapping(chair->x1, chair->y1, nullptr) != chair;
+        server.order = UnitOrder(UnitOrder::SERVE_FOOD, chair->recno, chair->x1, chair->y1, 0);
+        ItemRef ref;
+        EXPECT_TRUE(server.get_order_item_ref(ref));
+        EXPECT_EQ(ref.recno, chair->recno) << "chair at (" << chair->x1 << ", " << chair->y1 << ")";
+    }
+    EXPECT_GT(covered, 0) << "a chair whose corner cell another item covers";
 }
