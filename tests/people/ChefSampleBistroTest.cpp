@@ -13,9 +13,11 @@
 #include "interior/Floor.h"
 #include "item/Item.h"
 #include "item/ItemRef.h"
+#include "item/ItemRes.h"
 #include "people/UnitServer.h"
 #include "unit/Unit.h"
 #include "screens/front/MainMenu.h"
+#include "tables/BeverageRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "unit/UnitOrder.h"
 
@@ -113,4 +115,15 @@ TEST_F(ChefSampleBistro, AnOrderGivenAtAChairIsForThatChairThoughItsCornerLiesUn
         EXPECT_EQ(ref.recno, chair->recno) << "chair at (" << chair->x1 << ", " << chair->y1 << ")";
     }
     EXPECT_GT(covered, 0) << "a chair whose corner cell another item covers";
+}
+
+TEST_F(ChefSampleBistro, EveryDrinkIsServedAsAnItemTheGuestDrinksFrom) {
+    // The server puts the beverage's plain item on the place setting; a sip takes it from the
+    // setting's dish place.
+    for (int32_t b = 1; b <= beverage_res.rec_count; ++b) {
+        SCOPED_TRACE(beverage_res[b]->code);
+        const int32_t plain = beverage_res[b]->get_item(0);
+        ASSERT_NE(plain, 0);
+        EXPECT_EQ(item_res.get_item(plain)->item_type, 65);
+    }
 }
