@@ -98,6 +98,17 @@ int32_t Unit::set_order(const UnitOrder& new_order) {
     return 2;
 }
 
+namespace {
+// The item an order is given at: its own target when that covers the order's cell, else
+// whatever covers the cell. A chair's corner may lie under the table or a place setting, so the
+// cell alone can name the wrong item.
+const Item* order_item_at_cell(const Floor* f, int32_t target, int32_t cx, int32_t cy) {
+    const Item* t = f ? item_array.get(target) : nullptr;
+    if (t && t->floor == f->recno && cx >= t->x1 && cx <= t->x2 && cy >= t->y1 && cy <= t->y2) return t;
+    return f ? f->get_item_overlapping(cx, cy, nullptr) : nullptr;
+}
+} // namespace
+
 int32_t Unit::prepare_order(ItemRef& item) {
     const int32_t id = order.order_id;
     if (UnitOrder::is_in_place(id) || is_busy_in_place()) {
@@ -140,7 +151,7 @@ int32_t Unit::prepare_order(ItemRef& item) {
 bool Unit::choose_use_spot(int32_t cx, int32_t cy, ItemRef& item, int32_t& spot_x, int32_t& spot_y,
                            int32_t order_id) {
     const Floor* f = get_floor();
-    const Item* at = f ? f->get_item_overlapping(cx, cy, nullptr) : nullptr;
+    const Item* at = order_item_at_cell(f, order.target, cx, cy);
     if (!at || !ref_of(f, at->recno, item)) return false;
     const ItemInfo* info =
         at->item_id >= 1 && at->item_id <= item_res.item_count ? item_res.get_item(at->item_id) : nullptr;
@@ -235,7 +246,7 @@ void Unit::start_pending_order() {
 bool Unit::get_order_item_ref(ItemRef& item) const {
     item.clear();
     const Floor* f = get_floor();
-    const Item* at = f ? f->get_item_overlapping(order.x, order.y, nullptr) : nullptr;
+    const Item* at = order_item_at_cell(f, order.target, order.x, order.y);
     return at && ref_of(f, at->recno, item);
 }
 

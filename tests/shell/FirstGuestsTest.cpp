@@ -18,6 +18,7 @@
 #include "interior/Floor.h"
 #include "item/Item.h"
 #include "item/ItemRes.h"
+#include "item/ItemDiningChair.h"
 #include "game/Message.h"
 #include "game/MessageArray.h"
 #include "people/UnitCustomer.h"
@@ -27,6 +28,7 @@
 #include "shell/InputHold.h"
 #include "tables/BeverageRes.h"
 #include "unit/Unit.h"
+#include "unit/UnitArray.h"
 #include "unit/UnitOrder.h"
 #include "view/CityView.h"
 
@@ -50,6 +52,7 @@ struct VisitTrace {
     std::set<int32_t> porter_orders, server_orders;
     int64_t frames = 0;
     std::map<int32_t, int64_t> last_seen; // the trace's last line of each unit
+    std::map<int32_t, int32_t> last_order_state; // the trace's last line of each order
     bool left_after_paying() const {
         for (int32_t g : paying)
             if (leaving.count(g)) return true;
@@ -147,6 +150,12 @@ protected:
             const FoodOrder* o = food_order_array.get(n);
             if (!o || !o->in_use || o->firm != f.recno) continue;
             int32_t& s = t.order_state[o->id];
+            int32_t& last = t.last_order_state.try_emplace(o->id, -1).first->second;
+            if (trace && last != o->state)
+                std::fprintf(stderr, "frame %lld order %d state %d check %d recipe %d beverage %d chair %d\n",
+                             static_cast<long long>(t.frames), o->id, o->state, o->check(), o->recipe,
+                             o->beverage_id, o->chair);
+            last = o->state;
             s = std::max(s, o->state);
             if (o->food_lift) t.through_lift.insert(o->id);
             if (o->porter) t.by_porter.insert(o->id);
@@ -200,14 +209,15 @@ TEST_F(FirstGuests, TheBistroOpensAndItsGuestsComeInWithATasteOfTheirOwn) {
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }
 
-// A whole visit in the bistro: its dining room is upstairs, its kitchen below, so every dish
-// goes from the chef's counter by the kitchen porter into the food lift and from the lift by
-// the server to the chair; the guest eats, pays and leaves, the company's cash rises, and the
-// dirty tableware is washed.
-TEST_F(FirstGuests, DISABLED_AGuestIsSeatedServedAcrossStoreysEatsAndPays) {
+// A whole visit in the bistro, whose reception, kitchen and tables share one storey: a guest is
+// greeted, seated and orders from the captain, the chef cooks the dish at the stove, the server
+// takes it from the kitchen counter to the chair, the guest eats, pays and leaves; the money
+// reaches the company, and nobody is left holding a use spot, a seat claim or a chair.
+TEST_F(FirstGuests, DISABLED_AGuestIsSeatedServedEatsAndPaysOnTheBistrosOneStorey) {
     start_first_chapter();
     Firm* f = bistro();
     ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->floors.count, 1);
     prepare_menu(*f);
     city_view.select_occupier(f->recno, 0);
     frame();
@@ -216,21 +226,35 @@ TEST_F(FirstGuests, DISABLED_AGuestIsSeatedServedAcrossStoreysEatsAndPays) {
     const float cash_before = cash();
     dump_floors(*f);
     VisitTrace t;
-    for (int32_t i = 0; i < 6000 && !t.left_after_paying(); ++i) {
+    for (int32_t i = 0; i < 4000 && !t.left_after_paying(); ++i) {
         frame();
         follow(*f, t);
     }
     EXPECT_FALSE(t.seated.empty()) << "a guest sits down";
     EXPECT_FALSE(t.ordered.empty()) << "a guest orders";
     EXPECT_GE(t.orders_reaching(FoodOrder::STATE_READY), 1) << "a chef cooks a dish";
-    EXPECT_FALSE(t.by_porter.empty()) << "the porter takes a dish for the upper storey";
-    EXPECT_FALSE(t.through_lift.empty()) << "the dish goes up the food lift";
-    EXPECT_TRUE(t.porter_orders.count(UnitOrder::PUT_INTO_LIFT)) << "the porter puts it into the lift";
-    EXPECT_TRUE(t.server_orders.count(UnitOrder::TAKE_FROM_LIFT)) << "the server takes it out above";
+    EXPECT_TRUE(t.by_porter.empty() && t.through_lift.empty()) << "no lift on one storey";
+    EXPECT_TRUE(t.server_orders.count(UnitOrder::TAKE_FOOD)) << "the server takes it at the counter";
+    EXPECT_TRUE(t.server_orders.count(UnitOrder::SERVE_FOOD)) << "and serves it";
     EXPECT_GE(t.orders_reaching(FoodOrder::STATE_AT_TABLE), 1) << "the dish reaches the chair";
     EXPECT_FALSE(t.eating.empty()) << "the guest eats";
     EXPECT_FALSE(t.paying.empty()) << "the guest pays";
     EXPECT_TRUE(t.left_after_paying()) << "and leaves";
     EXPECT_GT(cash(), cash_before) << "the money rises";
+    EXPECT_GT(f->get_this_month_amount(0), 0) << "income booked";
+    // Whoever has gone holds nothing.
+    for (int32_t i = 1; i <= int32_t(f->get_floor(1)->items.size()); ++i) {
+        Item* it = f->get_floor(1)->get_item(i);
+        if (!it) continue;
+        for (int16_t user : it->user_slots)
+            if (user) {
+                EXPECT_NE(unit_array.get_unit(user), nullptr) << "item " << it->recno << " held by a unit gone";
+            }
+        if (ItemDiningChair* chair = it->as_dining_chair())
+            for (int16_t unit : chair->seat_state)
+                if (unit) {
+                    EXPECT_NE(unit_array.get_unit(unit), nullptr) << "chair " << it->recno << " kept for a unit gone";
+                }
+    }
     EXPECT_EQ(platform_message_box_last_text(), "");
 }
