@@ -5,6 +5,8 @@
 // so no order is ever cooked, or a guest is never served and leaves.
 #include "shell/WholeGame.h"
 
+#include "SampleTuningKept.h"
+
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "food/Recipe.h"
@@ -26,6 +28,7 @@
 namespace {
 class ChefSampleBistro : public WholeGame {
 protected:
+    SampleTuningKept kept; // the sample tables' tuning goes with the fixture
     Floor* floor = nullptr;
     Firm* bistro = nullptr;
 
