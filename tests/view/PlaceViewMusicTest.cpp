@@ -30,6 +30,9 @@ protected:
     Place* place = nullptr;
     int16_t place_no = 0;
     bool had_sound = false;
+    uint8_t had_interval = 0;
+    uint32_t (*had_clock)() = nullptr;
+    uint8_t had_view_mode = 0;
 
     void SetUp() override {
         had_sound = sound3d.is_started();
@@ -48,13 +51,16 @@ protected:
         music_player.create_script(&music_script, "script1.spt");
 
         place_music_clock_ms = 5000000;
+        had_clock = Misc::time_source;
         Misc::time_source = &place_music_clock;
+        had_interval = city_music_interval_read;
         city_music_interval_read = 1; // the city's interval is not asked here
         place = new Place;
         place_no = int16_t(floor_array.add(place));
         set_test_place_names({"Harbour Hall", "Intro"});
         place_view.mode = place_view.prev_mode = 0;
         place_view.set_place(place_no);
+        had_view_mode = sys.view_mode;
         sys.view_mode = VIEW_MODE_PLACE;
     }
     void TearDown() override {
@@ -64,9 +70,9 @@ protected:
         place_name_res.deinit();
         option_menu.visible = option_menu.created = 0;
         input_hold_frames = 0;
-        sys.view_mode = 0;
-        city_music_interval_read = 0;
-        Misc::time_source = nullptr;
+        sys.view_mode = had_view_mode;
+        city_music_interval_read = had_interval;
+        Misc::time_source = had_clock;
         stop_cue_music();
         if (!had_sound) sound3d.shutdown();
     }
