@@ -4,6 +4,7 @@
 // of sites; the ending scene leaves for the city with the credits rolling.
 #include "WholeGame.h"
 #include "interior/Place.h"
+#include "mesh/Actor.h"
 #include "platform/gfx/GfxSurface.h"
 #include "render/Light.h"
 #include "render/Sys3D.h"
@@ -20,7 +21,9 @@
 #include "unit/UnitArray.h"
 #include "view/PlaceView.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 class CampaignRoad : public WholeGame {
@@ -74,6 +77,32 @@ protected:
         return pixel(sx, sy);
     }
 };
+
+// The screen rectangle a person standing on the shown place's floor covers: from the feet to a
+// little above the 80-unit head, 40 pixels to each side.
+GfxRect intro_figure_box(const Unit& u) {
+    int32_t fx = 0, fy = 0, hx = 0, hy = 0;
+    float depth = 0;
+    const float x = float(u.x + 16), y = float(u.y + 16);
+    EXPECT_TRUE(place_view.view3d->project(D3DVECTOR{x, y, 0}, &fx, &fy, &depth));
+    EXPECT_TRUE(place_view.view3d->project(D3DVECTOR{x, y, 90}, &hx, &hy, &depth));
+    return {std::max(0, std::min(fx, hx) - 40), std::max(0, hy - 10), std::min(1023, std::max(fx, hx) + 40),
+            std::min(767, fy + 10)};
+}
+
+std::vector<uint32_t> intro_figure_pixels(GfxRect r) {
+    std::vector<uint32_t> out;
+    GfxLockedRect lr{};
+    if (sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) != GFX_OK) return out;
+    for (int32_t y = 0; y < r.bottom - r.top; ++y)
+        for (int32_t x = 0; x < r.right - r.left; ++x) {
+            uint32_t v = 0;
+            std::memcpy(&v, static_cast<const uint8_t*>(lr.bits) + size_t(y) * size_t(lr.pitch) + size_t(x) * 4, 4);
+            out.push_back(v & 0xFFFFFF);
+        }
+    sys3d.back_buffer->unlock_rect();
+    return out;
+}
 } // namespace
 
 TEST_F(CampaignRoad, TheIntroPlaysAndEscapeLeadsIntoTheFirstChapter) {
@@ -174,6 +203,44 @@ TEST_F(CampaignRoad, TheIntroSpeaksWithItsPeopleOnAFloorLitByTheKeyLight) {
         EXPECT_NEAR(now, was * (255 - 80) / 255, 2) << "channel " << shift;
     }
     place_view.brightness_level = 5;
+}
+
+// Each person of the intro is seen by what the frame loses when that person's figure is
+// hidden: the host Norah, the scene's speaker, and the guide Tom, who stands turned away from
+// the key light. A figure seen from behind is drawn too (the sample figures have two sides).
+TEST_F(CampaignRoad, TheIntrosHostAndGuideBothShowOnTheFrame) {
+    start_program();
+    enter_intro();
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+    for (int i = 0; i < 4; ++i)
+        frame();
+    Place* intro = place_view.get_place();
+    ASSERT_NE(intro, nullptr);
+    ASSERT_EQ(intro->units.size(), 2u);
+    const char* names[] = {"Norah Quill", "Tom Marsh"};
+    for (size_t n = 0; n < 2; ++n) {
+        const Unit* person = unit_array.get_unit(intro->units[n]);
+        ASSERT_NE(person, nullptr);
+        SCOPED_TRACE(person->name);
+        EXPECT_EQ(person->name, names[n]);
+        Actor* figure = person->get_actor();
+        ASSERT_NE(figure, nullptr) << "the view made the person's actor";
+
+        const GfxRect box = intro_figure_box(*person);
+        frame();
+        const std::vector<uint32_t> shown = intro_figure_pixels(box);
+        figure->visible = 0;
+        frame();
+        const std::vector<uint32_t> hidden = intro_figure_pixels(box);
+        figure->visible = 1;
+        ASSERT_EQ(shown.size(), hidden.size());
+        ASSERT_FALSE(shown.empty());
+        int64_t differ = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            differ += shown[i] != hidden[i] ? 1 : 0;
+        // A figure some 100 pixels tall and 30 wide at this distance.
+        EXPECT_GT(differ, 2000) << "pixels of the figure in a box of " << shown.size();
+    }
 }
 
 TEST_F(CampaignRoad, TheEndingSceneLeavesForTheCityWithTheCreditsRolling) {

@@ -91,22 +91,24 @@ TEST_F(MvdataMeshTest, BadSourcesNameTheirLine) {
     EXPECT_NE(failure("F.SMO.mesh", "record static 100\n").find("F.SMO.mesh:1:"), std::string::npos);
 }
 
-// An animated record's faces reach the reader as its strip, each turned as written, and its
-// sphere is given in the source's units like its vertices.
+// An animated record's faces reach the reader as its strip, each turned as written and no
+// other between them, and its sphere is given in the source's units like its vertices.
 TEST_F(MvdataMeshTest, AnimatedFacesAndBoundsAreWrittenAsTheSourceSaysThem) {
     source("M/D.AM1.mesh", std::string("record animated 501\nbones 1\nscale 16\nbounds 0 0.5 3.5 8\n") +
                                "material -1\nv 0 0 0 0 0 1 0 0 b 0 1\nv 1 0 0 0 0 1 1 0 b 0 1\n"
                                "v 0 1 0 0 0 1 0 1 b 0 1\nv 1 1 7 0 0 1 1 1 b 0 1\n"
-                               "f 0 1 2\nf 2 1 3\nf 3 1 0\n");
+                               "f 0 1 2\nf 2 1 3\nf 3 1 0\nf 1 3 2\n");
     build();
     FileMem d;
     ASSERT_TRUE(d.file_open(tmp.path("game/M/D.AM1").c_str()));
     Plane plane;
     SkinData skin;
     ASSERT_EQ(plane.load_animated(d, &skin, 0, 0), 1);
-    ASSERT_EQ(plane.face_count, 3) << "the joins of the strip draw nothing";
-    const int32_t faces[3][3] = {{0, 1, 2}, {2, 1, 3}, {3, 1, 0}};
-    for (int32_t f = 0; f < 3; ++f)
+    // The last face starts on another corner than the one before it ends on (the back of the
+    // second): its join is of no area too.
+    ASSERT_EQ(plane.face_count, 4) << "the joins of the strip draw nothing";
+    const int32_t faces[4][3] = {{0, 1, 2}, {2, 1, 3}, {3, 1, 0}, {1, 3, 2}};
+    for (int32_t f = 0; f < 4; ++f)
         for (int32_t k = 0; k < 3; ++k)
             EXPECT_EQ(plane.faces[f].v[k], faces[f][k]) << "face " << f;
     EXPECT_FLOAT_EQ(skin.centre.y, 8.0f);

@@ -297,13 +297,16 @@ inline std::vector<uint8_t> mesh_v50(const MeshSource& m, const std::filesystem:
 
 // The strip a version-500/501 block is written with: its own, or its faces one after the
 // other, joined by triangles of no area (the readers drop them). Each face starts at an even
-// place of the strip, so that it keeps its winding.
+// place of the strip, so that it keeps its winding. The join repeats both the last corner and
+// the next face's first: with only one of them repeated, the triangle from the last corner to
+// the next face's first two is a real one and would be drawn.
 inline std::vector<uint16_t> block_strip(const MeshSource::Block& b) {
     std::vector<uint16_t> strip = b.strip;
     for (size_t k = 0; k + 2 < b.faces.size(); k += 3) {
         const uint16_t a = b.faces[k], f1 = b.faces[k + 1], f2 = b.faces[k + 2];
         if (!strip.empty()) {
             strip.push_back(strip.back());
+            strip.push_back(a);
             strip.push_back(a);
             if (strip.size() % 2 == 0) strip.push_back(a);
         } else {
