@@ -68,6 +68,7 @@ protected:
     void TearDown() override {
         city_view.free_floor_sectors();
         room_array.rooms.clear();
+        room_array.free_all(); // and the numbers other fixtures freed
         delete open_room;
         delete walled_room;
         floor_array.floors.pop_back();
