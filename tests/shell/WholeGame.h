@@ -32,4 +32,10 @@ protected:
         prev_frame_end = Misc::get_time() - 20;
         sys.frame_step();
     }
+    // The game the test played is released, as leaving for another game releases it, so that
+    // the tests after it start without its cities, firms and units.
+    void TearDown() override {
+        cur_game.deinit_game();
+        SysWindowFixture::TearDown();
+    }
 };
