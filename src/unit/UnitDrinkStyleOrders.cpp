@@ -69,12 +69,13 @@ int32_t Unit::process_drink_style() {
     ItemDiningChair* chair = drinking_seat(*this);
     switch (finished - b) {
     case 0: {
-        // A sip needs the drink on the table; without one the order fails, the guest seated.
+        // A sip needs the drink on the table. Without one there is nothing left to drink (a
+        // dish served since took its place on the setting): the drinking is over, as after the
+        // last sip, and the meal goes on; failing it would send the guest away unpaid.
         const Item* drink = chair ? chair->get_tableware(SERVED_DRINK) : nullptr;
         if (!drink) {
             sip_act(*this, UnitAction::SEATED);
-            end_order(0);
-            return 0;
+            return 1;
         }
         const DrinkHold& hold = HOLDS[style];
         const int32_t record = drink->item_id;

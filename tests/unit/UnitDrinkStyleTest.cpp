@@ -156,11 +156,10 @@ TEST_F(DrinkStyles, TheTwoHotOrdersBehaveAlike) {
     EXPECT_EQ(seen[0].back(), UnitAction::SEATED);
 }
 
-TEST_F(DrinkStyles, ASipWithNoDrinkOnTheTableFails) {
+TEST_F(DrinkStyles, ASipWithNoDrinkOnTheTableEndsTheDrinking) {
     Stage::give(*guest, 120, nullptr, 10);
     EXPECT_EQ(guest->action.action_id, 490);
-    EXPECT_EQ(Stage::finish(*guest), 0);
-    EXPECT_EQ(guest->order.order_id, UnitOrder::SEATED) << "ended, failed";
+    EXPECT_EQ(Stage::finish(*guest), 1) << "done, not failed: the meal goes on";
     EXPECT_EQ(guest->action.action_id, UnitAction::SEATED);
     EXPECT_EQ(guest->count_right_hand_items(), 0);
 }
