@@ -73,8 +73,9 @@ void List::purge(bool only_invalid) {
 }
 
 bool List::write_entries(File* file) const {
-    if (!entries || count <= 0) return true;
-    return file->file_write(entries, int32_t(sizeof(CarryEntry)) * count);
+    // A list that exists is one chunk of its entries, an empty chunk when none is in use.
+    if (!entries) return true;
+    return file->file_write(entries, int32_t(sizeof(CarryEntry)) * (count > 0 ? count : 0));
 }
 
 bool List::read_entries(File* file, int32_t present, int16_t saved_count, int16_t saved_capacity,
@@ -87,14 +88,14 @@ bool List::read_entries(File* file, int32_t present, int16_t saved_count, int16_
         return false;
     }
     const int64_t bytes = int64_t(sizeof(CarryEntry)) * saved_count;
-    if (listed && bytes && !file_holds_record(file, bytes)) {
+    if (listed && !file_holds_record(file, bytes)) {
         error_report.show("%s: a %s's carried orders are damaged (cut short).", file->file_name, carrier_name);
         return false;
     }
     purge(false);
     count = 0;
     set_capacity(listed ? saved_capacity : 0);
-    if (listed && bytes && !file->file_read(entries, int32_t(bytes))) {
+    if (listed && !file->file_read(entries, int32_t(bytes))) {
         set_capacity(0);
         error_report.show("%s: a %s's carried orders are damaged (cut short).", file->file_name, carrier_name);
         return false;

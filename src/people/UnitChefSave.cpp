@@ -70,7 +70,9 @@ int32_t UnitChef::write_role(File* file) {
     if (!file->file_write(&b, sizeof b)) return 0;
     const int16_t count = int16_t(recipe_skills.size());
     if (!file->file_write(&count, sizeof count)) return 0;
-    if (count && !file->file_write(recipe_skills.data(), uint32_t(count) * sizeof(RecipeSkill))) return 0;
+    // Each skill is its own 6-byte chunk, in list order.
+    for (const RecipeSkill& skill : recipe_skills)
+        if (!file->file_write(&skill, sizeof skill)) return 0;
     for (int32_t i = 0; i < award_count && i < MAX_AWARDS; ++i) {
         const int32_t len = int32_t(award_texts[i].size()) + 1;
         if (!file->raw_write(&len, sizeof len) || !file->file_write(award_texts[i].c_str(), uint32_t(len)))
@@ -92,12 +94,12 @@ int32_t UnitChef::read_role(File* file) {
     if (!file_holds_record(file, sizeof count) || !file->file_read(&count, sizeof count))
         return damaged(file, "cut short");
     if (count < 0 || count > MAX_SAVED_RECIPE_SKILLS) return damaged(file, "recipe skill count out of range");
+    // A count past the bytes left fails before the list is made.
+    const int64_t per_skill = int64_t(sizeof(RecipeSkill)) + (file->framed ? 2 : 0);
+    if (int64_t(uint32_t(file->file_size())) - file->file_pos() < count * per_skill) return damaged(file, "cut short");
     std::vector<RecipeSkill> skills(static_cast<size_t>(count));
-    if (count) {
-        const int64_t bytes = int64_t(count) * int64_t(sizeof(RecipeSkill));
-        if (!file_holds_record(file, bytes) || !file->file_read(skills.data(), uint32_t(bytes)))
-            return damaged(file, "cut short");
-    }
+    for (RecipeSkill& s : skills)
+        if (!file_holds_record(file, sizeof s) || !file->file_read(&s, sizeof s)) return damaged(file, "cut short");
     for (const RecipeSkill& s : skills)
         if (!finite_skill(s.skill)) return damaged(file, "recipe skill");
     std::string texts[MAX_AWARDS];

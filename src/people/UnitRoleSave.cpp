@@ -11,21 +11,24 @@
 
 namespace {
 #pragma pack(push, 1)
-// The avatar's 312 bytes. The two words at 261 and 265 belong to the running script and are
-// cleared on reading.
+// The avatar's 312 bytes: the script's name (0), the script and its dialogue (261, 265; they
+// belong to the running script and are cleared on reading), the shown name (269) and the
+// contest fields (302 to 311). Scripts are not saved and this avatar keeps no name of its own,
+// so the first bytes of the script's name carry what it holds beyond those: whether it is a
+// contest chef, its waiting minutes and whom it stands for.
 struct PlayerBlock {
     uint8_t is_contest_unit;
-    int8_t cont_team;
-    int8_t cont_member;
-    int16_t cont_chef;
-    int16_t cont_act;
     float cooking_minutes;
     uint8_t player_view;
     int32_t staff_link;
-    uint8_t reserved_16[245];
+    uint8_t script_name_rest[251];
     int32_t script_word_a;
     int32_t script_word_b;
-    uint8_t reserved_269[43];
+    char display_name[33];
+    int16_t contest_chef_id;
+    int16_t contest_team;
+    int16_t contest_member;
+    int32_t next_contest_step;
 };
 
 struct PerformerBlock {
@@ -34,7 +37,9 @@ struct PerformerBlock {
 };
 #pragma pack(pop)
 static_assert(sizeof(PlayerBlock) == 312 && offsetof(PlayerBlock, script_word_a) == 261 &&
-              offsetof(PlayerBlock, script_word_b) == 265);
+              offsetof(PlayerBlock, script_word_b) == 265 && offsetof(PlayerBlock, display_name) == 269 &&
+              offsetof(PlayerBlock, contest_chef_id) == 302 && offsetof(PlayerBlock, contest_team) == 304 &&
+              offsetof(PlayerBlock, contest_member) == 306 && offsetof(PlayerBlock, next_contest_step) == 308);
 static_assert(sizeof(PerformerBlock) == 4);
 
 int32_t role_block_damaged(File* file, const char* who) {
@@ -57,8 +62,8 @@ int32_t UnitReceptionist::read_role(File* file) {
 
 int32_t UnitPlayer::write_role(File* file) {
     PlayerBlock b{};
-    b.is_contest_unit = is_contest_unit, b.cont_team = cont_team, b.cont_member = cont_member;
-    b.cont_chef = cont_chef, b.cont_act = cont_act, b.cooking_minutes = cooking_minutes;
+    b.is_contest_unit = is_contest_unit, b.contest_team = cont_team, b.contest_member = cont_member;
+    b.contest_chef_id = cont_chef, b.next_contest_step = cont_act, b.cooking_minutes = cooking_minutes;
     b.player_view = player_view, b.staff_link = staff_link;
     return file->file_write(&b, sizeof b);
 }
@@ -66,8 +71,8 @@ int32_t UnitPlayer::write_role(File* file) {
 int32_t UnitPlayer::read_role(File* file) {
     PlayerBlock b;
     if (!file_holds_record(file, sizeof b) || !file->file_read(&b, sizeof b)) return role_block_damaged(file, "an avatar's");
-    is_contest_unit = b.is_contest_unit ? 1 : 0, cont_team = b.cont_team, cont_member = b.cont_member;
-    cont_chef = b.cont_chef, cont_act = b.cont_act;
+    is_contest_unit = b.is_contest_unit ? 1 : 0, cont_team = int8_t(b.contest_team);
+    cont_member = int8_t(b.contest_member), cont_chef = b.contest_chef_id, cont_act = int16_t(b.next_contest_step);
     cooking_minutes = b.cooking_minutes == b.cooking_minutes ? b.cooking_minutes : 0.0f;
     player_view = b.player_view ? 1 : 0, staff_link = b.staff_link;
     return 1;

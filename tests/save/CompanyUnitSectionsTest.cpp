@@ -427,7 +427,7 @@ TEST_F(Sections, RoleBlocksSitAtTheEndOfTheirRecords) {
     bytes = s.write(write_units);
     const size_t block = bytes.size() - 4 - 312;
     ASSERT_EQ(bytes[block - 2], 312 & 0xFF);
-    EXPECT_EQ(bytes[block + 5], 9) << "the act at 5";
+    EXPECT_EQ(bytes[block + 308], 9) << "the next contest step at 308";
     const std::vector<uint8_t> stray = put32(put32(bytes, block + 261, 0x11223344), block + 265, 7);
     ASSERT_EQ(s.read(stray, read_units), 1);
     EXPECT_EQ(unit_array.get(1)->as_player()->cont_act, 9);

@@ -52,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -254,8 +255,16 @@ TEST_F(WholeGame, ASecondSaveGivesTheSameBody) {
                                                                      file.begin() + std::ptrdiff_t(at[size_t(n)]))
                                               : std::vector<uint8_t>{};
     };
+    // The calendar keeps the wall-clock second of the save and the play time counted up to
+    // it: saves made in different seconds differ in those two words alone.
+    const auto without_wall_clock = [](std::vector<uint8_t> b) {
+        const size_t at = 2 + offsetof(GameTime, set_real_time);
+        if (b.size() >= at + 8) std::fill(b.begin() + std::ptrdiff_t(at), b.begin() + std::ptrdiff_t(at + 8), 0);
+        return b;
+    };
     for (int32_t n = 1; n <= GameFile::SECTION_COUNT; ++n) {
-        const std::vector<uint8_t> a = body(first, n), b = body(second, n), c = body(third, n);
+        std::vector<uint8_t> a = body(first, n), b = body(second, n), c = body(third, n);
+        if (n == 1) a = without_wall_clock(a), b = without_wall_clock(b), c = without_wall_clock(c);
         ASSERT_FALSE(b.empty());
         if (n != 21) EXPECT_TRUE(a == b) << "section " << n << " of the second save";
         EXPECT_TRUE(b == c) << "section " << n << " of the third save";
