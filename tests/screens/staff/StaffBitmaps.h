@@ -3,9 +3,10 @@
 // freed after it.
 #include "ui/BmpRes.h"
 
-#include <initializer_list>
+#include <array>
 
-inline std::initializer_list<BmpRes*> staff_bitmap_sets() {
+// An array by value: a returned initializer list's elements die with the function.
+inline std::array<BmpRes*, 6> staff_bitmap_sets() {
     return {&chef_panel_res, &chef_hire_list_res, &chef_face_res, &performance_panel_res, &popup_win_res,
             &recipe_preview_res};
 }
