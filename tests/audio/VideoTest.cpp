@@ -52,13 +52,19 @@ protected:
     std::set<int32_t> play_to_end(uint32_t* most_buffers = nullptr) {
         std::set<int32_t> states;
         const uint32_t start = Misc::get_time();
+        uint32_t mixed = start;
         for (int i = 0; i < 400; ++i) {
             const int32_t state = video_player.update(Misc::get_time() - start);
             states.insert(state);
             if (most_buffers) *most_buffers = std::max<uint32_t>(*most_buffers, sound3d.buffer_count);
             if (state >= VIDEO_STATE_ENDED) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            loudest = std::max(loudest, loopback.peak(LoopbackDevice::RATE / 100));
+            // The mix is rendered for the time that really passed, as a sound card plays it: a
+            // slow loop on a busy machine must not leave the sound behind the movie's clock.
+            const uint32_t now = Misc::get_time();
+            const uint32_t ms = std::max<uint32_t>(now - mixed, 1);
+            mixed = now;
+            loudest = std::max(loudest, loopback.peak(int32_t(uint64_t(LoopbackDevice::RATE) * ms / 1000)));
         }
         return states;
     }

@@ -292,9 +292,9 @@ protected:
 TEST_F(LooksOnDevice, ModelsLoadOnFirstUseByDetailAndAreFreed) {
     struct Case {
         uint8_t detail;
-        int32_t vertices; // the "#2" variant's legs are one triangle
+        int32_t vertices; // the "#2" variant's legs are one triangle; figures are two-sided
     };
-    for (const Case& c : {Case{2, 8}, Case{1, 8}, Case{0, 9}}) {
+    for (const Case& c : {Case{2, 16}, Case{1, 16}, Case{0, 18}}) {
         game_option.field_17 = c.detail;
         UnitBody* chef = model_res.get_body(model_res.find_body("CHEF_M", 0));
         ActorDef* def = chef->get_model();

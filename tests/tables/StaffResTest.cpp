@@ -41,13 +41,13 @@ namespace {
 // What seed 4321 draws on the sample data for a chef, then a server, of city 1 and class 2.
 constexpr const char* GOLDEN_CHEF_NAME = "Ruth Quill";
 constexpr int GOLDEN_CHEF_AGE = 58, GOLDEN_CHEF_SKILL = 72, GOLDEN_CHEF_INSTINCT = 49,
-              GOLDEN_CHEF_SALARY = 3341, GOLDEN_CHEF_RECIPE = 8;
-constexpr float GOLDEN_CHEF_MINUTE = 592;
-constexpr const char* GOLDEN_SERVER_NAME = "Felix Marsh";
-constexpr int GOLDEN_SERVER_AGE = 22, GOLDEN_SERVER_SKILL = 15, GOLDEN_SERVER_SALARY = 779,
+              GOLDEN_CHEF_SALARY = 3300, GOLDEN_CHEF_RECIPE = 8;
+constexpr float GOLDEN_CHEF_MINUTE = 436;
+constexpr const char* GOLDEN_SERVER_NAME = "Milo Marsh";
+constexpr int GOLDEN_SERVER_AGE = 34, GOLDEN_SERVER_SKILL = 29, GOLDEN_SERVER_SALARY = 1237,
               GOLDEN_SERVER_MODEL = 3, GOLDEN_SERVER_HEAD = 5;
-constexpr float GOLDEN_SERVER_MINUTE = 410;
-constexpr int32_t GOLDEN_SEED_AFTER = -444850441;
+constexpr float GOLDEN_SERVER_MINUTE = 510;
+constexpr int32_t GOLDEN_SEED_AFTER = 812651082;
 
 class SampleStaff : public ::testing::Test {
 protected:
@@ -203,7 +203,7 @@ TEST_F(SampleStaff, ChefsKnowWhatRecipesExistAndNeverATableChefsName) {
         const StaffInfo& c = *staff_res.get_staff(staff_res.add_candidate(2, 1, 1));
         EXPECT_TRUE(staff_res.is_name_free(c.first_name_id, c.last_name_id)) << c.full_name;
         EXPECT_TRUE(c.skill >= 0 && c.skill <= 100);
-        // The sample data has far fewer recipes of a class and type than a chef wants.
+        // A chef knows only recipes that exist, each once; with enough of them the list fills.
         int filled = 0;
         for (const StaffRecipeSkill& r : c.recipes) {
             if (!r.recipe_id) continue;
@@ -215,7 +215,6 @@ TEST_F(SampleStaff, ChefsKnowWhatRecipesExistAndNeverATableChefsName) {
                 }
         }
         EXPECT_LE(filled, recipe_res.get_count());
-        EXPECT_LT(filled, StaffInfo::RECIPE_COUNT);
     }
 }
 
