@@ -1,13 +1,16 @@
 // Runs a harness's entry once over each file given, or over every file of each folder given,
 // without the fuzzing engine: the committed corpus and the damaged-file reproducers stay
-// refused in every ordinary test run. "N:path" puts the byte N before the file's bytes (the
-// reader selector of harnesses that take several readers). An input that takes more than a few
+// refused in every ordinary test run. All harnesses are linked into the one program (a change
+// to the game library relinks one program, not one per harness); the first argument names the
+// harness. "N:path" puts the byte N before the file's bytes (the reader selector of harnesses
+// that take several readers). An input that takes more than a few
 // seconds of processor time or, outside AddressSanitizer, a gigabyte of address space fails the
 // run.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,7 +28,7 @@
 #endif
 #endif
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "FuzzReplayTable.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +45,8 @@ void limit_processor_time(time_t seconds) {
 }
 constexpr rlim_t ADDRESS_SPACE = rlim_t(1) << 30;
 
+ReplayEntryFn harness_entry = nullptr;
+
 int run_file(const fs::path& path, int prefix) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -54,7 +59,7 @@ int run_file(const fs::path& path, int prefix) {
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
     limit_processor_time(SECONDS_PER_INPUT);
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    harness_entry(bytes.data(), bytes.size());
     limit_processor_time(0);
     return 0;
 }
@@ -65,8 +70,16 @@ int main(int argc, char** argv) {
     const rlimit limit{ADDRESS_SPACE, ADDRESS_SPACE};
     setrlimit(RLIMIT_AS, &limit);
 #endif
+    for (size_t i = 0; argc > 1 && i < mv_replay_entry_count; ++i)
+        if (std::strcmp(argv[1], mv_replay_entries[i].name) == 0) harness_entry = mv_replay_entries[i].run;
+    if (!harness_entry) {
+        std::fprintf(stderr, "usage: %s HARNESS [N:]PATH...\nharnesses:", argv[0]);
+        for (size_t i = 0; i < mv_replay_entry_count; ++i) std::fprintf(stderr, " %s", mv_replay_entries[i].name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
     int failures = 0, runs = 0;
-    for (int i = 1; i < argc; i++) {
+    for (int i = 2; i < argc; i++) {
         std::string arg = argv[i];
         int prefix = -1;
         const size_t colon = arg.find(':');
