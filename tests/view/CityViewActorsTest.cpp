@@ -236,6 +236,35 @@ TEST_F(CityActors, EachCreatorLinksPlacesShadowsAndSectorsItsActor) {
     oak.model = seat.model = nullptr;
 }
 
+// Objects whose kind record (and so model) is missing get no actor from the frame's pass, are
+// left unlinked and are asked again next frame; nothing fails.
+TEST_F(CityActors, ObjectsWithoutAKindRecordAreSkippedByThePass) {
+    StreetLight* lamp = street_light_array.get(street_light_array.add(city_id));
+    lamp->kind = 99;
+    TrafficLight* signal = traffic_light_array.get(traffic_light_array.add(city_id, 0, 1, 1));
+    signal->model = 99;
+    RoadPiece* piece = road_piece();
+    piece->model_id = 99;
+    Car* car = car_array.get(car_array.add(100, 100, 0, 99, piece));
+    Walker* walker = walker_array.get(walker_array.add(city_id));
+    Decor bare;
+    bare.city_id = city_id;
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(walker, nullptr);
+    for (int32_t frame = 0; frame < 2; ++frame)
+        city_view.pre_render();
+    EXPECT_EQ(city_view.create_decor_actor(&bare), nullptr) << "a decor without its model record";
+    EXPECT_EQ(lamp->lamp_actor, 0);
+    EXPECT_EQ(lamp->glow_actor, 0);
+    EXPECT_EQ(signal->actor, 0);
+    EXPECT_EQ(piece->actor_id, 0);
+    EXPECT_EQ(car->actor_id, 0);
+    EXPECT_EQ(walker->actor_id, 0);
+    EXPECT_EQ(bare.actor_id, 0);
+    for (int32_t i = 1; i <= base_view_actors->count; ++i)
+        EXPECT_EQ(BaseView::get_actor(i), nullptr) << "actor " << i;
+}
+
 TEST_F(CityActors, TheCarTiltsWithItsHeadingAndTheWalkerTakesItsPlace) {
     RoadPiece* piece = road_piece();
     Car* car = car_array.get(car_array.add(300, 300, 0, 1, piece));
