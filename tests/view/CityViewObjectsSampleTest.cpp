@@ -4,6 +4,7 @@
 // hangs on its body's head bone, its body is posed at the level of detail the view draws, and
 // it stands upright whichever way it heads.
 #include "city/City.h"
+#include "city/Decor.h"
 #include "city/PlaceBuilding.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
@@ -183,6 +184,37 @@ TEST_F(SampleObjects, AtNightTheCitysObjectsAreDrawnWhereTheCameraProjectsThem) 
     frame_at(halo);
     EXPECT_EQ(lamp->lit, 0);
     EXPECT_EQ(glow->visible, 0) << "no glow by day";
+}
+
+// Decor gets its actors when the city is shown; the frame's pass makes a missing one again
+// only in the editor's modes, where decor is placed and removed.
+TEST_F(SampleObjects, ThePassMakesMissingDecorActorsOnlyInTheEditorModes) {
+    frame_at({2048, 2048, 0});
+    ASSERT_GE(city->decor_ids.count, 3) << "TREE01, BENCH01, FOUNTAIN01";
+    for (int32_t i = 1; i <= city->decor_ids.count; ++i) {
+        Decor* decor = city->get_decor(i);
+        ASSERT_NE(decor, nullptr);
+        ASSERT_NE(BaseView::get_actor(decor->actor_id), nullptr) << "decor " << i;
+        city_view.delete_actor(decor->actor_id);
+    }
+    const auto made = [&] {
+        int32_t n = 0;
+        for (int32_t i = 1; i <= city->decor_ids.count; ++i)
+            if (BaseView::get_actor(city->get_decor(i)->actor_id)) ++n;
+        return n;
+    };
+    const int8_t mode = city_view.mode;
+    for (int8_t m : {int8_t(0), int8_t(CV_MODE_EDITOR - 1)}) {
+        city_view.mode = m;
+        city_view.pre_render();
+        EXPECT_EQ(made(), 0) << "mode " << int(m);
+    }
+    city_view.mode = CV_MODE_EDITOR;
+    city_view.pre_render();
+    EXPECT_EQ(made(), city->decor_ids.count) << "the editor's first mode";
+    for (int32_t i = 1; i <= city->decor_ids.count; ++i)
+        EXPECT_NE(BaseView::get_actor(city->get_decor(i)->actor_id)->sector, nullptr) << "decor " << i;
+    city_view.mode = mode;
 }
 
 namespace {
