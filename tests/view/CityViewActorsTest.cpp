@@ -185,8 +185,8 @@ TEST_F(CityActors, EachCreatorLinksPlacesShadowsAndSectorsItsActor) {
     ItemDoor door;
     door.x1 = 3, door.y1 = 4, door.direction = 2;
     Actor* entrance = city_view.create_item_actor(&quad.def, 0, &door, &firm);
-    expect_actor(entrance, &door, OBJ_ITEM, 10, 10, {2000 + 3 * 16 + 8, 3000 + 4 * 16 + 8, 4}, entrance->get_yaw(),
-                 "entrance door");
+    expect_actor(entrance, &door, OBJ_ITEM, 10, 10, {2000 + 3 * 16 + 8, 3000 + 4 * 16 + 8, 4},
+                 entrance->get_yaw(), "entrance door");
     EXPECT_EQ(door.actor_id, entrance->slot);
     const D3DMATRIX& turn = entrance->get_root()->local;
     const D3DMATRIX* quarter = CityView::direction_matrix(2);
@@ -294,8 +294,13 @@ TEST_F(CityActors, TreesReceiveNoShadowsByTheFirst64Letters) {
     const struct {
         std::string name;
         bool receives;
-    } cases[] = {{"TREE01", false}, {"oak_tree", false}, {"BENCH01", true}, {long_name, true},
-                 {std::string(60, 'B') + "tree", false}, {std::string(61, 'C') + "TREE", true}, {"", true}};
+    } cases[] = {{"TREE01", false},
+                 {"oak_tree", false},
+                 {"BENCH01", true},
+                 {long_name, true},
+                 {std::string(60, 'B') + "tree", false},
+                 {std::string(61, 'C') + "TREE", true},
+                 {"", true}};
     for (const auto& c : cases)
         EXPECT_EQ(CityView::receives_decor_shadows(c.name.c_str()), c.receives) << c.name;
 }
