@@ -52,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <numbers>
@@ -170,6 +171,33 @@ TEST_F(CityActors, EachCreatorLinksPlacesShadowsAndSectorsItsActor) {
     EXPECT_TRUE(ground_upgrade->plane->materials[0].flags & 0x20);
     EXPECT_FLOAT_EQ(shop.z, 2) << "the building keeps its place";
 
+    // The entrance door: at the middle of its cells on the restaurant's first storey, turned
+    // by its direction.
+    Firm firm;
+    enter_test_firm(firm);
+    firm.city_recno = city_id;
+    Floor ground;
+    ground.storey = 1;
+    ground.matrix = identity_matrix();
+    ground.matrix._41 = 2000, ground.matrix._42 = 3000, ground.matrix._43 = 4;
+    ground.recno = int16_t(floor_array.add(&ground));
+    id_list_add(firm.floors, ground.recno);
+    ItemDoor door;
+    door.x1 = 3, door.y1 = 4, door.direction = 2;
+    Actor* entrance = city_view.create_item_actor(&quad.def, 0, &door, &firm);
+    expect_actor(entrance, &door, OBJ_ITEM, 10, 10, {2000 + 3 * 16 + 8, 3000 + 4 * 16 + 8, 4},
+                 entrance->get_yaw(), "entrance door");
+    EXPECT_EQ(door.actor_id, entrance->slot);
+    const D3DMATRIX& turn = entrance->get_root()->local;
+    const D3DMATRIX* quarter = CityView::direction_matrix(2);
+    EXPECT_NEAR(turn._11, quarter->_11, 1e-5);
+    EXPECT_NEAR(turn._12, quarter->_12, 1e-5);
+    EXPECT_NEAR(turn._21, quarter->_21, 1e-5);
+    EXPECT_NEAR(turn._22, quarter->_22, 1e-5);
+    EXPECT_NEAR(std::abs(quarter->_12), 1, 1e-5) << "direction 2 is a quarter turn";
+    city_view.delete_actor(entrance);
+    floor_array.floors.clear();
+
     // Moving things: placed by the frame's pass, so only linked and shadowed here.
     Car* car = car_array.get(car_array.add(10, 20, 0, 1, piece));
     Actor* body = city_view.create_car_actor(&quad.def, car, 0);
@@ -195,6 +223,10 @@ TEST_F(CityActors, EachCreatorLinksPlacesShadowsAndSectorsItsActor) {
     EXPECT_EQ(walker->attachment.actor_id, new_head->slot);
     EXPECT_TRUE(old_head == new_head->slot || BaseView::get_actor(old_head) == nullptr)
         << "the old head is deleted before the new one is made";
+    int32_t heads = 0;
+    for (int32_t i = 1; i <= base_view_actors->count; ++i)
+        if (Actor* a = BaseView::get_actor(i); a && a->owner == &walker->attachment) ++heads;
+    EXPECT_EQ(heads, 1) << "one head only";
     EXPECT_EQ(walker_array.get(walker->id)->second_actor_id, new_head->slot);
 
     // No model: no actor, nothing linked.
@@ -202,6 +234,35 @@ TEST_F(CityActors, EachCreatorLinksPlacesShadowsAndSectorsItsActor) {
     EXPECT_EQ(city_view.create_car_actor(nullptr, bare, 0), nullptr);
     EXPECT_EQ(bare->actor_id, 0);
     oak.model = seat.model = nullptr;
+}
+
+// Objects whose kind record (and so model) is missing get no actor from the frame's pass, are
+// left unlinked and are asked again next frame; nothing fails.
+TEST_F(CityActors, ObjectsWithoutAKindRecordAreSkippedByThePass) {
+    StreetLight* lamp = street_light_array.get(street_light_array.add(city_id));
+    lamp->kind = 99;
+    TrafficLight* signal = traffic_light_array.get(traffic_light_array.add(city_id, 0, 1, 1));
+    signal->model = 99;
+    RoadPiece* piece = road_piece();
+    piece->model_id = 99;
+    Car* car = car_array.get(car_array.add(100, 100, 0, 99, piece));
+    Walker* walker = walker_array.get(walker_array.add(city_id));
+    Decor bare;
+    bare.city_id = city_id;
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(walker, nullptr);
+    for (int32_t frame = 0; frame < 2; ++frame)
+        city_view.pre_render();
+    EXPECT_EQ(city_view.create_decor_actor(&bare), nullptr) << "a decor without its model record";
+    EXPECT_EQ(lamp->lamp_actor, 0);
+    EXPECT_EQ(lamp->glow_actor, 0);
+    EXPECT_EQ(signal->actor, 0);
+    EXPECT_EQ(piece->actor_id, 0);
+    EXPECT_EQ(car->actor_id, 0);
+    EXPECT_EQ(walker->actor_id, 0);
+    EXPECT_EQ(bare.actor_id, 0);
+    for (int32_t i = 1; i <= base_view_actors->count; ++i)
+        EXPECT_EQ(BaseView::get_actor(i), nullptr) << "actor " << i;
 }
 
 TEST_F(CityActors, TheCarTiltsWithItsHeadingAndTheWalkerTakesItsPlace) {
@@ -233,8 +294,13 @@ TEST_F(CityActors, TreesReceiveNoShadowsByTheFirst64Letters) {
     const struct {
         std::string name;
         bool receives;
-    } cases[] = {{"TREE01", false}, {"oak_tree", false}, {"BENCH01", true}, {long_name, true},
-                 {std::string(60, 'B') + "tree", false}, {"", true}};
+    } cases[] = {{"TREE01", false},
+                 {"oak_tree", false},
+                 {"BENCH01", true},
+                 {long_name, true},
+                 {std::string(60, 'B') + "tree", false},
+                 {std::string(61, 'C') + "TREE", true},
+                 {"", true}};
     for (const auto& c : cases)
         EXPECT_EQ(CityView::receives_decor_shadows(c.name.c_str()), c.receives) << c.name;
 }
@@ -293,7 +359,9 @@ TEST_F(CityActors, TheGlowGoesWithItsLamp) {
     EXPECT_EQ(lamp->glow_actor, 0);
     EXPECT_EQ(BaseView::get_actor(glow_slot), nullptr);
     for (int32_t i = 1; i <= base_view_actors->count; ++i)
-        if (Actor* a = BaseView::get_actor(i)) EXPECT_NE(a->owner, lamp) << i;
+        if (Actor* a = BaseView::get_actor(i)) {
+            EXPECT_NE(a->owner, lamp) << i;
+        }
 
     city_view.update_street_lights();
     EXPECT_NE(BaseView::get_actor(lamp->lamp_actor), nullptr);
@@ -477,6 +545,77 @@ TEST_F(CityActors, TheOpenedStoreysLightingIsAppliedOnce) {
     city_view.delete_actor(BaseView::get_actor(chair.actor_id));
     EXPECT_EQ(city_view.floor_lights_done, 0) << "a deleted actor asks for the lighting again";
     ground.items.clear();
+}
+
+// Which items of the opened storey and of the one below the pass updates and lights: those on
+// the opened storey, and those of the class that reaches up from the storey below; one of the
+// self-drawn type never, wherever it stands.
+TEST_F(CityActors, TheItemsOfTheOpenedStoreyAndThoseReachingUpFromBelowAreUpdatedAndLit) {
+    Firm firm;
+    enter_test_firm(firm);
+    firm.city_recno = city_id;
+    Floor storeys[2];
+    for (int32_t n = 0; n < 2; ++n) {
+        storeys[n].storey = int16_t(n + 1);
+        storeys[n].width = storeys[n].height = 10;
+        storeys[n].matrix = identity_matrix();
+        storeys[n].matrix._43 = float(n) * 160;
+        storeys[n].occupier_recno = firm.recno;
+        storeys[n].recno = int16_t(floor_array.add(&storeys[n]));
+        id_list_add(firm.floors, storeys[n].recno);
+    }
+    const struct {
+        int32_t storey;
+        int16_t item_class, item_type;
+        bool drawn;
+        const char* what;
+    } cases[] = {
+        {2, 0, 0, true, "on the opened storey"},
+        {1, 17, 0, true, "reaching up from below"},
+        {1, 5, 0, false, "another class below"},
+        {2, 0, 122, false, "self-drawn on the opened storey"},
+        {1, 17, 122, false, "self-drawn reaching up from below"},
+    };
+    std::vector<std::unique_ptr<ItemLight>> lamps;
+    for (const auto& c : cases) {
+        auto lamp = std::make_unique<ItemLight>();
+        lamp->recno = int16_t(lamps.size() + 1);
+        lamp->floor = storeys[c.storey - 1].recno;
+        lamp->item_class = c.item_class;
+        lamp->item_type = c.item_type;
+        lamp->intensity = 0.25f; // lit grey 50
+        lamp->alpha = 100;       // an update moves it on
+        storeys[c.storey - 1].items.push_back(ItemRef{nullptr, lamp->recno});
+        lamps.push_back(std::move(lamp));
+    }
+    for (const auto& lamp : lamps)
+        item_array.items.push_back(lamp.get());
+    city_view.select_occupier(firm.recno, 2);
+    ASSERT_EQ(city_view.get_open_floor(), &storeys[1]);
+    city_view.build_floor_sectors();
+    for (const auto& lamp : lamps) {
+        Actor* a = BaseView::get_actor(base_view_actors->add(&quad.def));
+        a->owner = lamp.get();
+        lamp->type = OBJ_ITEM;
+        lamp->actor_id = a->slot;
+        storeys[1].sector->add_actor(a);
+        for (int32_t m = 0; m < a->plane->material_count; ++m)
+            a->plane->materials[m].diffuse = 0xFF000000u;
+    }
+    city_view.floor_lights_done = 0;
+    city_view.update_items();
+    for (size_t n = 0; n < lamps.size(); ++n) {
+        const Actor* a = BaseView::get_actor(lamps[n]->actor_id);
+        ASSERT_NE(a, nullptr) << cases[n].what;
+        EXPECT_EQ(lamps[n]->alpha != 100, cases[n].drawn) << "updated: " << cases[n].what;
+        EXPECT_EQ((a->plane->materials[0].diffuse & 0xFFFFFFu) == 0x323232u, cases[n].drawn)
+            << "lit: " << cases[n].what;
+    }
+    for (const auto& lamp : lamps)
+        if (Actor* a = BaseView::get_actor(lamp->actor_id)) city_view.delete_actor(a);
+    for (Floor& f : storeys)
+        f.items.clear();
+    item_array.items.clear();
 }
 
 // The units of the opened storey and of the storeys next to it: those standing on the opened

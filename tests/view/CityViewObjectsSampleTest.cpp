@@ -4,6 +4,7 @@
 // hangs on its body's head bone, its body is posed at the level of detail the view draws, and
 // it stands upright whichever way it heads.
 #include "city/City.h"
+#include "city/Decor.h"
 #include "city/PlaceBuilding.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
@@ -162,6 +163,58 @@ TEST_F(SampleObjects, AtNightTheCitysObjectsAreDrawnWhereTheCameraProjectsThem) 
         << "the lamp's pole";
     const D3DVECTOR halo = static_cast<Billboard*>(glow->companion)->position;
     EXPECT_TRUE(drawn_at(glow, halo, 4)) << "the glow over the lamp";
+    // The glow lightens the night around the lamp's head.
+    const auto light_of = [](const std::vector<uint32_t>& pixels) {
+        int64_t sum = 0;
+        for (uint32_t p : pixels)
+            sum += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF);
+        return sum;
+    };
+    frame_at(halo);
+    const int64_t glowing = light_of(around(halo, 2));
+    glow->visible = 0;
+    frame_at(halo);
+    const int64_t dark = light_of(around(halo, 2));
+    glow->visible = 1;
+    EXPECT_GT(glowing, dark) << "the glow is brighter than the night behind it";
+
+    // By day the lamp is off and its glow is not drawn.
+    game_time.minutes = 12 * 60;
+    lamp->update_lit();
+    frame_at(halo);
+    EXPECT_EQ(lamp->lit, 0);
+    EXPECT_EQ(glow->visible, 0) << "no glow by day";
+}
+
+// Decor gets its actors when the city is shown; the frame's pass makes a missing one again
+// only in the editor's modes, where decor is placed and removed.
+TEST_F(SampleObjects, ThePassMakesMissingDecorActorsOnlyInTheEditorModes) {
+    frame_at({2048, 2048, 0});
+    ASSERT_GE(city->decor_ids.count, 3) << "TREE01, BENCH01, FOUNTAIN01";
+    for (int32_t i = 1; i <= city->decor_ids.count; ++i) {
+        Decor* decor = city->get_decor(i);
+        ASSERT_NE(decor, nullptr);
+        ASSERT_NE(BaseView::get_actor(decor->actor_id), nullptr) << "decor " << i;
+        city_view.delete_actor(decor->actor_id);
+    }
+    const auto made = [&] {
+        int32_t n = 0;
+        for (int32_t i = 1; i <= city->decor_ids.count; ++i)
+            if (BaseView::get_actor(city->get_decor(i)->actor_id)) ++n;
+        return n;
+    };
+    const int8_t mode = city_view.mode;
+    for (int8_t m : {int8_t(0), int8_t(CV_MODE_EDITOR - 1)}) {
+        city_view.mode = m;
+        city_view.pre_render();
+        EXPECT_EQ(made(), 0) << "mode " << int(m);
+    }
+    city_view.mode = CV_MODE_EDITOR;
+    city_view.pre_render();
+    EXPECT_EQ(made(), city->decor_ids.count) << "the editor's first mode";
+    for (int32_t i = 1; i <= city->decor_ids.count; ++i)
+        EXPECT_NE(BaseView::get_actor(city->get_decor(i)->actor_id)->sector, nullptr) << "decor " << i;
+    city_view.mode = mode;
 }
 
 namespace {
@@ -232,6 +285,29 @@ TEST_F(SampleWalkers, AWalkersHeadHangsOnTheBodysHeadBoneAndAUserHeadSitsOneUnit
     EXPECT_FLOAT_EQ(at._43, 0.0f);
     const D3DMATRIX& table_head = BaseView::get_actor(plain->attachment.actor_id)->get_root()->local;
     EXPECT_FLOAT_EQ(table_head._41, 0.0f) << "a table head stays on the bone";
+}
+
+// The pass poses the body of a walker that wears a separate head (so that the head follows
+// this frame's pose), on the game clock; a walker without one is left to the draw.
+TEST_F(SampleWalkers, OnlyAWalkerWithAHeadIsPosedByThePass) {
+    const int32_t head = model_res.find_head("HEAD_M", model_res.find_class("MAN"));
+    Walker* with_head = add_walker("MAN", head, 2040, 2048);
+    Walker* bare = add_walker("MAN", 0, 2056, 2048);
+    sys.game_time_ms = 5000;
+    frame_at({2048, 2048, 0});
+    Actor* posed = BaseView::get_actor(with_head->actor_id);
+    Actor* unposed = BaseView::get_actor(bare->actor_id);
+    ASSERT_NE(posed, nullptr);
+    ASSERT_NE(unposed, nullptr);
+    ASSERT_TRUE(posed->has_anim_set && unposed->has_anim_set);
+    EXPECT_EQ(BaseView::get_actor(bare->attachment.actor_id), nullptr) << "no head";
+    // A pose ends with the body's event step, which places the walker and clears this value.
+    with_head->render_value = bare->render_value = 9;
+    sys.game_time_ms = 6000;
+    city_view.update_walkers();
+    EXPECT_EQ(with_head->render_value, 0u) << "posed before the draw";
+    EXPECT_EQ(bare->render_value, 9u) << "not posed by the pass";
+    sys.game_time_ms = 0;
 }
 
 TEST_F(SampleWalkers, TheBodyIsPosedAtTheLevelOfDetailTheViewDraws) {
@@ -312,7 +388,9 @@ TEST_F(SampleWalkers, AWalkerStaysOnItsPlaceWhicheverWayItHeads) {
         w->h_dir = heading;
         const Patch p = patch();
         ASSERT_TRUE(city_view.view3d->project(middle, &sx, &sy, &depth));
-        if (heading == 0.0f) EXPECT_GT(p.count, 100) << "facing the camera, the body is drawn";
+        if (heading == 0.0f) {
+            EXPECT_GT(p.count, 100) << "facing the camera, the body is drawn";
+        }
         if (p.count == 0) continue;
         EXPECT_LT(p.x2 - p.x1, 90) << "heading " << heading << ": no wider than a figure";
         EXPECT_LT(p.y2 - p.y1, 140) << "heading " << heading << ": no taller than a figure";
@@ -423,6 +501,33 @@ TEST_F(SampleBuildings, FromTheStreetTheDoorShowsTheClipOfItsState) {
     frame_at(at);
     EXPECT_NE(around(at, 12), open) << "the leaf swung shut";
     sys.game_time_ms = 0;
+}
+
+// The computer-run "Green Fork" keeps its entrance door to itself: the spot where an actor of
+// its door would show stays as it is without one, frame after frame.
+TEST_F(SampleBuildings, TheComputerRunDoorIsNotInThePicture) {
+    Firm* green = firm_named("GREENFRK");
+    ASSERT_NE(green, nullptr);
+    ItemDoor* door = green->get_entrance_door();
+    ASSERT_NE(door, nullptr);
+    frame_at({2048, 2048, 0});
+    ASSERT_EQ(actors_of(door), 0);
+    // Where the door would stand: made by hand, as the pass makes the player's.
+    ItemInfo* info = item_res.get_item(door->item_id);
+    ASSERT_NE(info, nullptr);
+    Actor* shown = city_view.create_item_actor(info->get_model(), 0, door, green);
+    ASSERT_NE(shown, nullptr);
+    const D3DVECTOR at = centre_of(shown);
+    frame_at(at);
+    const std::vector<uint32_t> with_door = around(at, 3);
+    city_view.delete_actor(shown);
+    frame_at(at);
+    const std::vector<uint32_t> without = around(at, 3);
+    EXPECT_NE(with_door, without) << "a door there would show";
+    for (int32_t frame = 0; frame < 3; ++frame)
+        frame_at(at);
+    EXPECT_EQ(around(at, 3), without) << "the frame's pass draws no door there";
+    EXPECT_EQ(actors_of(door), 0);
 }
 
 TEST_F(SampleBuildings, ThePlaceBuildingsAreDrawn) {

@@ -29,6 +29,7 @@
 #include <numbers>
 #include <vector>
 
+#undef MEM_SOURCE_FILE // another file of the same unit may name its own
 #define MEM_SOURCE_FILE "CityViewSectorsTest"
 
 namespace {
@@ -146,6 +147,41 @@ TEST_F(CityViewSectors, AnActorsBoxJoinsTheClusterThatHoldsItOrGrowsLeast) {
          box(-900, -900, -40, -800, -800, 50),
          -1,
          box(-900, -900, -40, -800, -800, 50)},
+        {"a new sector beyond the city's high edge (40 cells) keeps its own bottom",
+         {},
+         box(11000, 11000, -40, 11100, 11100, 50),
+         -1,
+         box(11000, 11000, -40, 11100, 11100, 50)},
+        {"a new sector reaching over the high edge stands on the ground of the last cells",
+         {},
+         box(10100, 10100, 30, 10400, 10400, 50),
+         -1,
+         box(10100, 10100, 0, 10400, 10400, 50)},
+        {"reaching a sector's top is not inside it: the next one holding the box is taken",
+         {big, box(0, 0, 0, 2000, 2000, 600)},
+         box(10, 10, 10, 20, 20, 500),
+         1,
+         box(0, 0, 0, 2000, 2000, 600)},
+        {"touching a sector's high y edge is not inside it",
+         {big, box(0, 0, 0, 2000, 2000, 600)},
+         box(10, 980, 10, 20, 1000, 100),
+         1,
+         box(0, 0, 0, 2000, 2000, 600)},
+        {"of two sectors holding the box the first in the list is taken",
+         {box(0, 0, 0, 2000, 2000, 600), big},
+         box(10, 10, 10, 20, 20, 100),
+         0,
+         box(0, 0, 0, 2000, 2000, 600)},
+        {"a merged extent of 3635.3 in y is refused as well",
+         {box(0, 0, 0, 1000, 1000, 100)},
+         box(10, 3000, 10, 20, 3635.3f, 50),
+         -1,
+         box(10, 3000, 0, 20, 3635.3f, 50)},
+        {"an actor without volume joins the sector it touches by the least growth",
+         {box(0, 0, 0, 100, 100, 100)},
+         box(150, 50, 50, 150, 50, 50),
+         0,
+         box(0, 0, 0, 150, 100, 100)},
     };
     for (const Case& c : cases) {
         city_view.free_city_sectors(city);
@@ -180,6 +216,35 @@ TEST_F(CityViewSectors, ActorsMakeAndFillTheirCluster) {
     EXPECT_EQ(city_view.find_actor_sector(city, actor, false), first);
     expect_box(first->box, before, "unchanged");
     base_view_actors->remove(slot);
+}
+
+// On sloping ground a cluster's bottom is the lowest corner under its cells: a new sector
+// reaches one cell further than its box on the high sides, a grown one does not. A growth drops
+// the scene's sector tree (it is built again for the next frame); taking in a box that fits
+// keeps it.
+TEST_F(CityViewSectors, AClustersBottomIsTheLowestGroundUnderItsCells) {
+    ASSERT_NE(city->corners, nullptr);
+    // Falling toward the high x and y: the lowest corner of a range is its far one.
+    for (int32_t y = 0; y <= city->height; ++y)
+        for (int32_t x = 0; x <= city->width; ++x)
+            city->get_corner(x, y)->height = -float(x + 100 * y);
+    Scene* scene = city->get_scene();
+
+    // Cells 1..1 of the box and one more: corners up to (3, 3).
+    Sector* made = city_view.find_cluster_sector(city, box(300, 300, 50, 400, 400, 60));
+    ASSERT_NE(made, nullptr);
+    EXPECT_FLOAT_EQ(made->box.min.z, -(3 + 300));
+
+    // Grown to cells 0..4 x 0..3 (no cell more): corners up to (5, 4).
+    city_view.free_city_sectors(city);
+    Sector* grown = cluster(box(0, 0, 0, 1000, 1000, 100));
+    scene->build_sector_tree();
+    ASSERT_NE(scene->sector_tree, nullptr);
+    EXPECT_EQ(city_view.find_cluster_sector(city, box(500, 500, 10, 600, 600, 50)), grown);
+    EXPECT_NE(scene->sector_tree, nullptr) << "a box that fits grows nothing";
+    EXPECT_EQ(city_view.find_cluster_sector(city, box(1100, 10, 10, 1200, 20, 50)), grown);
+    expect_box(grown->box, box(0, 0, -(5 + 400), 1200, 1000, 100), "grown");
+    EXPECT_EQ(scene->sector_tree, nullptr) << "a growth drops the sector tree";
 }
 
 // The old terrain's grid: an actor beyond the city's edge counts in the nearest block.
