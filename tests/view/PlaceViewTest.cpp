@@ -31,6 +31,7 @@
 #include "contest/CookContDesc.h"
 #include "game/Game.h"
 #include "mesh/AnimDef.h"
+#include "render/Light.h"
 #include "tables/AnimationRes.h"
 #include "ui/PopUpWin.h"
 #include "ui/ScriptedInput.h"
@@ -291,6 +292,13 @@ TEST_F(PlaceViewTest, AReleasedPlacesSceneIsNeverDrawnOrLit) {
     place_view.activate(); // lights the scene it shows: its own, not the released one
     EXPECT_EQ(view.scene, &own);
     EXPECT_EQ(own.light_count, lights + 1);
+    // The key light: directional, at half brightness, from h 3/4 pi and v 1.0.
+    const Light* key = own.get_light(own.get_light_count() - 1);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->type, uint32_t(Light::DIRECTIONAL));
+    EXPECT_FLOAT_EQ(key->intensity, 0.5f);
+    EXPECT_FLOAT_EQ(key->heading, 2.356194f);
+    EXPECT_FLOAT_EQ(key->tilt, 1.0f);
     place_view.deactivate();
     place_view.set_place(0);
     place_view.view3d = nullptr;
