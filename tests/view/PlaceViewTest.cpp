@@ -17,6 +17,9 @@
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "screens/front/Credits.h"
+#include "view/CinematicsPanel.h"
+#include "screens/build/BIngreIn.h"
+#include "screens/front/MainMenu.h"
 #include "screens/front/GameOpti.h"
 #include "screens/front/OpMenu.h"
 #include "shell/InputDevice.h"
@@ -482,6 +485,84 @@ TEST_F(PlaceViewTest, SkippingTheEndingGoesToTheCityWithTheCredits) {
     EXPECT_EQ(credits_screen.visible, 1);
     EXPECT_EQ(place_view.mode, PV_MODE_PLAIN);
     game_play_res.free();
+}
+
+// Leaving for the city after the last scenes (the ending, the epilogue) starts the credits over
+// the city with the main menu shut; after any other place the city shows alone.
+TEST_F(PlaceViewTest, LeavingTheLastScenesRollsTheCreditsOverTheCity) {
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    struct Case {
+        const char* script;
+        bool credits;
+    } cases[] = {
+        {"Ending.txt", true},
+        {"SCRIPT\\RPG\\S2_016-EPILOGUE.TXT", true},
+        {"SCRIPT\\RPG\\Intro.txt", false},
+        {"HALL.TXT", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        place_view.set_place(place_no);
+        ASSERT_TRUE(make_story_scene(*place, c.script));
+        sys.view_mode = VIEW_MODE_CITY;
+        credits_screen.visible = 0;
+        main_menu.visible = main_menu.created = 1;
+        place_view.mode = PV_MODE_CONTEST;
+        place_view.exit_to_city();
+        EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+        EXPECT_EQ(place_view.mode, PV_MODE_PLAIN);
+        EXPECT_EQ(credits_screen.visible, c.credits ? 1 : 0);
+        EXPECT_EQ(main_menu.visible, c.credits ? 0 : 1);
+    }
+    main_menu.visible = main_menu.created = 0;
+    game_play_res.free();
+}
+
+// Perspective, no roll, both factors 0.8, and both angles wrapped into (-pi, pi].
+TEST_F(PlaceViewTest, TheCameraLimitWrapsItsAnglesIntoOneTurn) {
+    constexpr float PI = 3.1415927f;
+    struct Case {
+        float in, out;
+    } cases[] = {
+        {0.5f, 0.5f}, {PI, PI}, {-PI, PI}, {4.0f, 4.0f - 2 * PI}, {-4.0f, -4.0f + 2 * PI}, {7.0f * PI, PI},
+    };
+    for (const Case& c : cases) {
+        ViewCamera cam;
+        cam.init();
+        cam.projection = 1;
+        cam.fov_factor = cam.ortho_scale = 2.0f;
+        cam.roll = 0.3f;
+        cam.heading = c.in;
+        cam.tilt = c.in;
+        place_view.limit_camera(&cam);
+        EXPECT_NEAR(cam.heading, c.out, 1e-5f) << c.in;
+        EXPECT_NEAR(cam.tilt, c.out, 1e-5f) << c.in;
+        EXPECT_EQ(cam.projection, 0);
+        EXPECT_FLOAT_EQ(cam.fov_factor, 0.8f);
+        EXPECT_FLOAT_EQ(cam.ortho_scale, 0.8f);
+        EXPECT_EQ(cam.roll, 0.0f);
+    }
+}
+
+// Closing the view's panels shuts every screen over it, deletes the dialogue boxes and hides
+// both pop-ups.
+TEST_F(PlaceViewTest, ClosingThePanelsShutsEveryScreenOverTheView) {
+    buy_ingredients_panel.opened = 1;
+    cook_cont_reg_panel.visible = cc_mini_game1_panel.visible = tile_game_panel.visible = 1;
+    cinematics_panel.visible = 1;
+    dialog_system.add_dialog(0, "A line");
+    ASSERT_GE(dialog_system.get_dialog_count(), 1);
+    rt_popup_window.state |= PopUpWin::OPEN;
+    rt_popup_window_2.state |= PopUpWin::OPEN;
+    place_view.close_panels();
+    EXPECT_FALSE(buy_ingredients_panel.is_open());
+    EXPECT_EQ(cook_cont_reg_panel.visible, 0);
+    EXPECT_EQ(cc_mini_game1_panel.visible, 0);
+    EXPECT_EQ(tile_game_panel.visible, 0);
+    EXPECT_EQ(cinematics_panel.visible, 0);
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0);
+    EXPECT_EQ(rt_popup_window.state & PopUpWin::OPEN, 0);
+    EXPECT_EQ(rt_popup_window_2.state & PopUpWin::OPEN, 0);
 }
 
 TEST_F(PlaceViewTest, EscapeClosesTheLoadAndSavePanelPuttingTheOptionsBack) {
