@@ -34,6 +34,7 @@
 #include "contest/CookContDesc.h"
 #include "game/Game.h"
 #include "mesh/AnimDef.h"
+#include "mesh/Plane.h"
 #include "render/Light.h"
 #include "tables/AnimationRes.h"
 #include "ui/PopUpWin.h"
@@ -261,6 +262,46 @@ TEST_F(PlaceViewTest, LeavingAToolDeletesItsPreviewActors) {
     place_view.set_mode(PV_MODE_EDITOR);
     EXPECT_EQ(place_view.curve_dragging, 0);
     base_view_deinit();
+}
+
+// The loading makes the view with its ranges and default camera, points the base at it and
+// sets the tools' first choices; the release leaves nothing pointing at what it freed.
+TEST_F(PlaceViewTest, InitMakesTheViewWithItsRangesCameraAndToolDefaults) {
+    place_view.init();
+    View3D* view = place_view.view3d;
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(place_view.view, view);
+    EXPECT_EQ(place_view.cam_man, &place_view.camera_manager);
+    EXPECT_FLOAT_EQ(view->near_plane, 1.0f);
+    EXPECT_FLOAT_EQ(view->far_perspective, 3000.0f);
+    EXPECT_FLOAT_EQ(view->far_orthographic, 3000.0f);
+    EXPECT_FLOAT_EQ(view->camera.distance, 100.0f);
+    EXPECT_FLOAT_EQ(view->camera.fov_factor, 1.0f);
+    EXPECT_FLOAT_EQ(view->camera.ortho_scale, 1.0f);
+    EXPECT_EQ(view->shadow_camera_hook, &BaseView::shadow_camera_hook);
+    EXPECT_EQ(view->shadow_light_filter, &BaseView::shadows_enabled_hook);
+    EXPECT_EQ(place_view.current_area, 1);
+    EXPECT_EQ(place_view.item_number, 1);
+    EXPECT_EQ(place_view.item_set_number, 1);
+    EXPECT_EQ(place_view.light_kind, 1);
+    EXPECT_EQ(place_view.selected_light, -1);
+    EXPECT_EQ(place_view.show_curves, 1);
+    EXPECT_EQ(place_view.curve_drag_axis, 1);
+    place_view.deinit();
+    EXPECT_EQ(place_view.view3d, nullptr);
+    EXPECT_EQ(place_view.view, nullptr);
+    EXPECT_EQ(place_view.cam_man, nullptr);
+}
+
+// A tool's drawing over the place lasts one frame: the frame discards the scene's overlay mesh.
+TEST_F(PlaceViewTest, TheFrameDiscardsTheOverlayItDrew) {
+    place->create_scene();
+    place_view.set_place(place_no);
+    place->scene->set_overlay_plane(Plane::make_new());
+    ASSERT_NE(place->scene->overlay_plane, nullptr);
+    place_view.render();
+    EXPECT_EQ(place->scene->overlay_plane, nullptr);
+    place_view.set_place(0);
 }
 
 TEST_F(PlaceViewTest, ActivateHoldsTheInputAndStampsTheMusicTimer) {
