@@ -10,6 +10,7 @@
 #include "screens/front/MainMenu.h"
 #include "screens/front/OpMenu.h"
 #include "screens/front/SelCmp.h"
+#include "script/DialogSystem.h"
 #include "script/ScriptStatementCompile.h"
 #include "shell/InputDevice.h"
 #include "shell/InputHold.h"
@@ -108,6 +109,8 @@ TEST_F(PlaceBadInput, WithoutAPlaceTheViewStillDrawsItsScreens) {
     ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
     // What a script's "set_view_mode" to a place no city holds leaves: view mode 4, no place.
     place_view.set_place(0);
+    // The intro's line types itself out over time: it goes, so that only the menu changes.
+    dialog_system.del_all_dialog();
     for (int32_t i = 0; i < 4; ++i)
         frame();
     ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
