@@ -433,10 +433,18 @@ TEST_F(PlaceViewTest, AStoryScenesSkipWaitsForTheHoldOffAMovieAndAContest) {
     ASSERT_TRUE(make_story_scene(*place, "SCRIPT\\RPG\\Intro.txt"));
     sys.view_mode = VIEW_MODE_PLACE;
     input_device.event_char = 27;
-    // During the hold-off after activation.
+    // During the hold-off after activation, neither Escape nor a click.
     input_hold_frames = 2;
     EXPECT_EQ(place_view.handle_escape(), 0);
+    input_device.event_char = 0;
+    scripted::mouse(EVENT_LEFT_PRESS, 40, 40);
+    EXPECT_EQ(place_view.handle_escape(), 0);
+    scripted::reset();
     input_hold_frames = 0;
+    // Nor any other key.
+    input_device.event_char = 'A';
+    EXPECT_EQ(place_view.handle_escape(), 0);
+    input_device.event_char = 27;
     // While a movie plays.
     video_player.reader = reinterpret_cast<MovieDecoder*>(place);
     EXPECT_FALSE(place_view.can_skip_scene());
@@ -472,18 +480,24 @@ TEST_F(PlaceViewTest, TheSkipReleasesTheStoryAnimationsOfTheirKind) {
     game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
     struct Case {
         int16_t intro_kind, ending_kind;
-        bool ending_released;
-    } cases[] = {{0, 2, true}, {3, 0, false}, {2, 3, false}};
+        bool ending_released, by_click;
+    } cases[] = {{0, 2, true, false}, {3, 0, false, false}, {2, 3, false, false}, {0, 2, true, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.ending_kind);
+        SCOPED_TRACE(c.ending_kind * 10 + c.by_click);
         place_view_anim_sets({{"INTRO", c.intro_kind}, {"ENDING", c.ending_kind}, {"ENDING2", 2}});
         for (int32_t set = 1; set <= 3; ++set)
             cur_game.lock_actor_anims(1, set, 0);
         place_view.set_place(place_no);
         ASSERT_TRUE(make_story_scene(*place, "SCRIPT\\RPG\\Intro.txt"));
         sys.view_mode = VIEW_MODE_CITY;
-        input_device.event_char = 27;
-        EXPECT_EQ(place_view.handle_escape(), 1);
+        if (c.by_click) {
+            input_device.event_char = 0;
+            scripted::mouse(EVENT_LEFT_PRESS, 40, 40);
+        } else {
+            input_device.event_char = 27;
+        }
+        EXPECT_EQ(place_view.handle_escape(), 1) << "a click skips a scene as Escape does";
+        scripted::reset();
         EXPECT_FALSE(cur_game.is_anim_locked(1, 0)) << "INTRO goes whatever its kind";
         EXPECT_EQ(!cur_game.is_anim_locked(2, 0), c.ending_released);
         EXPECT_FALSE(cur_game.is_anim_locked(3, 0));
