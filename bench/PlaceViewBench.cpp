@@ -25,6 +25,7 @@
 namespace {
 constexpr double FRAME_BUDGET_S = 0.004;
 constexpr int32_t UNITS = 16;
+constexpr int32_t WARM_UP_FRAMES = 10;
 
 // The processor time of this thread: the game's frame and the device calls it makes, not the
 // software rasteriser's own worker threads, which stand in for a graphics card.
@@ -71,6 +72,13 @@ struct Hall {
         camera.distance = 350;
         place_view.view3d->set_camera(&camera);
         place_view.camera_manager.set_state(&camera, &camera);
+        // A few frames first: their one-time costs (the interface texture, the people's meshes
+        // and animations, the shaders loaded on first use) are no part of a frame of play.
+        for (int32_t i = 0; i < WARM_UP_FRAMES; ++i) {
+            place_view.process();
+            place_view.process_world();
+            place_view.render();
+        }
         ready = int32_t(place->units.size()) == UNITS;
     }
     ~Hall() {

@@ -143,6 +143,12 @@ bool Place::dialogue_file_name(const char* script, std::string& out) {
 void Place::load_script() {
     if (!script_name[0]) return;
     script_runner = ScriptOwner::compile(script_name);
+    // A script the pack lacks has been reported once: an empty runner stands in for it, so the
+    // name is not looked up, and reported, again on every tick.
+    if (!script_runner) {
+        script_runner = new ScriptStatementCompile;
+        script_runner->set_parent(nullptr);
+    }
     std::string texts;
     if (!dialogue_file_name(script_name, texts)) {
         error_report.show("Script %s: no dialogue file is loaded for a name outside the script folder.",

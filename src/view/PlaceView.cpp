@@ -148,6 +148,12 @@ void PlaceView::deinit() {
 void PlaceView::load_floor_map(const char* path, int32_t refresh_grid) {
     Place* place = get_place();
     if (!place) return;
+    // A floor map that a place's script names but the game lacks is reported, and the place
+    // keeps its grid: the scene goes on instead of the whole game ending on it.
+    if (!misc.is_file_exist(path)) {
+        error_report.show("Error opening file %s.", path);
+        return;
+    }
     File file;
     if (!file.file_open(path)) return;
     place->read_floor_map(&file);

@@ -17,6 +17,9 @@
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "screens/front/Credits.h"
+#include "view/CinematicsPanel.h"
+#include "screens/build/BIngreIn.h"
+#include "screens/front/MainMenu.h"
 #include "screens/front/GameOpti.h"
 #include "screens/front/OpMenu.h"
 #include "shell/InputDevice.h"
@@ -28,8 +31,22 @@
 #include "view/CityView.h"
 #include "view/PlaceView.h"
 
+#include "contest/CookContDesc.h"
+#include "game/Game.h"
+#include "mesh/AnimDef.h"
+#include "mesh/Plane.h"
+#include "render/Light.h"
+#include "tables/AnimationRes.h"
+#include "ui/PopUpWin.h"
+#include "ui/ScriptedInput.h"
+#include "unit/UnitArray.h"
+#include "view/CurveArray.h"
+
 #include "interior/TestPlaces.h"
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -37,6 +54,25 @@ bool logged_starting(const char* prefix) {
     for (const std::string& line : call_log.lines())
         if (line.rfind(prefix, 0) == 0) return true;
     return false;
+}
+
+// Animation sets already loaded, as a scene's figures leave them: each by name and kind, as
+// set 1, 2, ... in the order given.
+void place_view_anim_sets(std::initializer_list<std::pair<const char*, int16_t>> named) {
+    animation_res.deinit();
+    animation_res.sets = new AnimationSet[named.size()];
+    animation_res.set_count = int32_t(named.size());
+    int16_t n = 0;
+    for (const auto& [name, kind] : named) {
+        AnimationSet& s = animation_res.sets[n];
+        s.number = ++n;
+        s.kind = kind;
+        std::snprintf(s.name, sizeof s.name, "%s", name);
+        s.anim_def = new AnimDef;
+        std::snprintf(s.anim_def->name, sizeof s.anim_def->name, "%s", name);
+        s.last_use = new uint32_t[1]();
+    }
+    animation_res.loaded = 1;
 }
 
 // The lines of the calls whose text starts with one of the prefixes, in order.
@@ -197,6 +233,77 @@ TEST_F(PlaceViewTest, LeavingTheViewWhileItPlacesAnItemDeletesItsPreview) {
     base_view_deinit();
 }
 
+// Each tool that shows a preview deletes it when its mode is left; the curve editor drops its
+// drag.
+TEST_F(PlaceViewTest, LeavingAToolDeletesItsPreviewActors) {
+    base_view_init();
+    place_view.set_place(place_no);
+    struct Case {
+        int32_t mode;
+        Actor** held;
+    } cases[] = {
+        {PV_MODE_PLACE_ITEM, &place_view.item_preview},
+        {PV_MODE_PLACE_ITEM_SET, &place_view.set_previews[0]},
+        {PV_MODE_PLACE_ITEM_SET, &place_view.set_previews[PlaceView::SET_PREVIEWS - 1]},
+        {PV_MODE_PLACE_DECOR, &place_view.decor_preview},
+        {PV_MODE_DELETE_DECOR, &place_view.hovered_decor},
+    };
+    for (const Case& c : cases) {
+        const int32_t slot = base_view_actors->add(nullptr);
+        *c.held = BaseView::get_actor(slot);
+        ASSERT_NE(*c.held, nullptr);
+        place_view.mode = c.mode;
+        place_view.set_mode(PV_MODE_EDITOR);
+        EXPECT_EQ(*c.held, nullptr) << c.mode;
+        EXPECT_EQ(BaseView::get_actor(slot), nullptr) << c.mode;
+    }
+    place_view.mode = PV_MODE_EDIT_CURVES;
+    place_view.curve_dragging = 1;
+    place_view.set_mode(PV_MODE_EDITOR);
+    EXPECT_EQ(place_view.curve_dragging, 0);
+    base_view_deinit();
+}
+
+// The loading makes the view with its ranges and default camera, points the base at it and
+// sets the tools' first choices; the release leaves nothing pointing at what it freed.
+TEST_F(PlaceViewTest, InitMakesTheViewWithItsRangesCameraAndToolDefaults) {
+    place_view.init();
+    View3D* view = place_view.view3d;
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(place_view.view, view);
+    EXPECT_EQ(place_view.cam_man, &place_view.camera_manager);
+    EXPECT_FLOAT_EQ(view->near_plane, 1.0f);
+    EXPECT_FLOAT_EQ(view->far_perspective, 3000.0f);
+    EXPECT_FLOAT_EQ(view->far_orthographic, 3000.0f);
+    EXPECT_FLOAT_EQ(view->camera.distance, 100.0f);
+    EXPECT_FLOAT_EQ(view->camera.fov_factor, 1.0f);
+    EXPECT_FLOAT_EQ(view->camera.ortho_scale, 1.0f);
+    EXPECT_EQ(view->shadow_camera_hook, &BaseView::shadow_camera_hook);
+    EXPECT_EQ(view->shadow_light_filter, &BaseView::shadows_enabled_hook);
+    EXPECT_EQ(place_view.current_area, 1);
+    EXPECT_EQ(place_view.item_number, 1);
+    EXPECT_EQ(place_view.item_set_number, 1);
+    EXPECT_EQ(place_view.light_kind, 1);
+    EXPECT_EQ(place_view.selected_light, -1);
+    EXPECT_EQ(place_view.show_curves, 1);
+    EXPECT_EQ(place_view.curve_drag_axis, 1);
+    place_view.deinit();
+    EXPECT_EQ(place_view.view3d, nullptr);
+    EXPECT_EQ(place_view.view, nullptr);
+    EXPECT_EQ(place_view.cam_man, nullptr);
+}
+
+// A tool's drawing over the place lasts one frame: the frame discards the scene's overlay mesh.
+TEST_F(PlaceViewTest, TheFrameDiscardsTheOverlayItDrew) {
+    place->create_scene();
+    place_view.set_place(place_no);
+    place->scene->set_overlay_plane(Plane::make_new());
+    ASSERT_NE(place->scene->overlay_plane, nullptr);
+    place_view.render();
+    EXPECT_EQ(place->scene->overlay_plane, nullptr);
+    place_view.set_place(0);
+}
+
 TEST_F(PlaceViewTest, ActivateHoldsTheInputAndStampsTheMusicTimer) {
     place_view.set_place(place_no);
     option_menu.save_allowed = 1;
@@ -229,6 +336,13 @@ TEST_F(PlaceViewTest, AReleasedPlacesSceneIsNeverDrawnOrLit) {
     place_view.activate(); // lights the scene it shows: its own, not the released one
     EXPECT_EQ(view.scene, &own);
     EXPECT_EQ(own.light_count, lights + 1);
+    // The key light: directional, at half brightness, from h 3/4 pi and v 1.0.
+    const Light* key = own.get_light(own.get_light_count() - 1);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->type, uint32_t(Light::DIRECTIONAL));
+    EXPECT_FLOAT_EQ(key->intensity, 0.5f);
+    EXPECT_FLOAT_EQ(key->heading, 2.356194f);
+    EXPECT_FLOAT_EQ(key->tilt, 1.0f);
     place_view.deactivate();
     place_view.set_place(0);
     place_view.view3d = nullptr;
@@ -319,18 +433,100 @@ TEST_F(PlaceViewTest, AStoryScenesSkipWaitsForTheHoldOffAMovieAndAContest) {
     ASSERT_TRUE(make_story_scene(*place, "SCRIPT\\RPG\\Intro.txt"));
     sys.view_mode = VIEW_MODE_PLACE;
     input_device.event_char = 27;
-    // During the hold-off after activation.
+    // During the hold-off after activation, neither Escape nor a click.
     input_hold_frames = 2;
     EXPECT_EQ(place_view.handle_escape(), 0);
+    input_device.event_char = 0;
+    scripted::mouse(EVENT_LEFT_PRESS, 40, 40);
+    EXPECT_EQ(place_view.handle_escape(), 0);
+    scripted::reset();
     input_hold_frames = 0;
+    // Nor any other key.
+    input_device.event_char = 'A';
+    EXPECT_EQ(place_view.handle_escape(), 0);
+    input_device.event_char = 27;
     // While a movie plays.
     video_player.reader = reinterpret_cast<MovieDecoder*>(place);
     EXPECT_FALSE(place_view.can_skip_scene());
     EXPECT_EQ(place_view.handle_escape(), 0);
     video_player.reader = nullptr;
+    // In a place that holds a contest: neither Escape nor a click leaves it.
+    place->cook_contest->desc = new CookContDesc;
+    EXPECT_FALSE(place_view.can_skip_scene());
+    EXPECT_EQ(place_view.handle_escape(), 0);
+    input_device.event_char = 0;
+    scripted::mouse(EVENT_LEFT_PRESS, 40, 40);
+    EXPECT_EQ(place_view.handle_escape(), 0);
+    place->cook_contest->free_desc();
     EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
     EXPECT_EQ(option_menu.visible, 0) << "a scene is skipped, not paused";
     EXPECT_TRUE(place_view.can_skip_scene());
+    scripted::reset();
+}
+
+TEST_F(PlaceViewTest, AClickInAPlainPlaceIsNoEscape) {
+    place_view.set_place(place_no);
+    option_menu.created = 1;
+    scripted::mouse(EVENT_LEFT_PRESS, 40, 40);
+    ASSERT_GT(input_device.get_press_count(0), 0);
+    EXPECT_EQ(place_view.handle_escape(), 0);
+    EXPECT_EQ(option_menu.visible, 0);
+    scripted::reset();
+}
+
+// A skip lets go of the three story animations; the two ending ones only when the table marks
+// them of kind 2, so an "ENDING" of another kind stays kept.
+TEST_F(PlaceViewTest, TheSkipReleasesTheStoryAnimationsOfTheirKind) {
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    struct Case {
+        int16_t intro_kind, ending_kind;
+        bool ending_released, by_click;
+    } cases[] = {{0, 2, true, false}, {3, 0, false, false}, {2, 3, false, false}, {0, 2, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending_kind * 10 + c.by_click);
+        place_view_anim_sets({{"INTRO", c.intro_kind}, {"ENDING", c.ending_kind}, {"ENDING2", 2}});
+        for (int32_t set = 1; set <= 3; ++set)
+            cur_game.lock_actor_anims(1, set, 0);
+        place_view.set_place(place_no);
+        ASSERT_TRUE(make_story_scene(*place, "SCRIPT\\RPG\\Intro.txt"));
+        sys.view_mode = VIEW_MODE_CITY;
+        if (c.by_click) {
+            input_device.event_char = 0;
+            scripted::mouse(EVENT_LEFT_PRESS, 40, 40);
+        } else {
+            input_device.event_char = 27;
+        }
+        EXPECT_EQ(place_view.handle_escape(), 1) << "a click skips a scene as Escape does";
+        scripted::reset();
+        EXPECT_FALSE(cur_game.is_anim_locked(1, 0)) << "INTRO goes whatever its kind";
+        EXPECT_EQ(!cur_game.is_anim_locked(2, 0), c.ending_released);
+        EXPECT_FALSE(cur_game.is_anim_locked(3, 0));
+        cur_game.unlock_actor_anims(1, nullptr);
+    }
+    animation_res.deinit();
+    game_play_res.free();
+}
+
+// The contest's two animations are kept loaded from an activation in the contest mode until a
+// deactivation still in it; entering any other mode keeps nothing.
+TEST_F(PlaceViewTest, TheContestKeepsItsAnimationsWhileItsModeLasts) {
+    place_view_anim_sets({{"ChefCook", 3}, {"ChefCont", 3}});
+    place_view.set_place(place_no);
+    struct Case {
+        int32_t mode;
+        bool kept;
+    } cases[] = {{PV_MODE_CONTEST, true}, {PV_MODE_PLAIN, false}, {PV_MODE_EDITOR, false}};
+    for (const Case& c : cases) {
+        place_view.mode = c.mode;
+        place_view.activate();
+        EXPECT_EQ(cur_game.is_anim_locked(1, 0), c.kept) << c.mode;
+        EXPECT_EQ(cur_game.is_anim_locked(2, 0), c.kept) << c.mode;
+        place_view.deactivate();
+        EXPECT_FALSE(cur_game.is_anim_locked(1, 0)) << c.mode;
+        EXPECT_FALSE(cur_game.is_anim_locked(2, 0)) << c.mode;
+    }
+    cur_game.unlock_actor_anims(1, nullptr);
+    animation_res.deinit();
 }
 
 TEST_F(PlaceViewTest, SkippingTheEndingGoesToTheCityWithTheCredits) {
@@ -344,6 +540,84 @@ TEST_F(PlaceViewTest, SkippingTheEndingGoesToTheCityWithTheCredits) {
     EXPECT_EQ(credits_screen.visible, 1);
     EXPECT_EQ(place_view.mode, PV_MODE_PLAIN);
     game_play_res.free();
+}
+
+// Leaving for the city after the last scenes (the ending, the epilogue) starts the credits over
+// the city with the main menu shut; after any other place the city shows alone.
+TEST_F(PlaceViewTest, LeavingTheLastScenesRollsTheCreditsOverTheCity) {
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    struct Case {
+        const char* script;
+        bool credits;
+    } cases[] = {
+        {"Ending.txt", true},
+        {"SCRIPT\\RPG\\S2_016-EPILOGUE.TXT", true},
+        {"SCRIPT\\RPG\\Intro.txt", false},
+        {"HALL.TXT", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        place_view.set_place(place_no);
+        ASSERT_TRUE(make_story_scene(*place, c.script));
+        sys.view_mode = VIEW_MODE_CITY;
+        credits_screen.visible = 0;
+        main_menu.visible = main_menu.created = 1;
+        place_view.mode = PV_MODE_CONTEST;
+        place_view.exit_to_city();
+        EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+        EXPECT_EQ(place_view.mode, PV_MODE_PLAIN);
+        EXPECT_EQ(credits_screen.visible, c.credits ? 1 : 0);
+        EXPECT_EQ(main_menu.visible, c.credits ? 0 : 1);
+    }
+    main_menu.visible = main_menu.created = 0;
+    game_play_res.free();
+}
+
+// Perspective, no roll, both factors 0.8, and both angles wrapped into (-pi, pi].
+TEST_F(PlaceViewTest, TheCameraLimitWrapsItsAnglesIntoOneTurn) {
+    constexpr float PI = 3.1415927f;
+    struct Case {
+        float in, out;
+    } cases[] = {
+        {0.5f, 0.5f}, {PI, PI}, {-PI, PI}, {4.0f, 4.0f - 2 * PI}, {-4.0f, -4.0f + 2 * PI}, {7.0f * PI, PI},
+    };
+    for (const Case& c : cases) {
+        ViewCamera cam;
+        cam.init();
+        cam.projection = 1;
+        cam.fov_factor = cam.ortho_scale = 2.0f;
+        cam.roll = 0.3f;
+        cam.heading = c.in;
+        cam.tilt = c.in;
+        place_view.limit_camera(&cam);
+        EXPECT_NEAR(cam.heading, c.out, 1e-5f) << c.in;
+        EXPECT_NEAR(cam.tilt, c.out, 1e-5f) << c.in;
+        EXPECT_EQ(cam.projection, 0);
+        EXPECT_FLOAT_EQ(cam.fov_factor, 0.8f);
+        EXPECT_FLOAT_EQ(cam.ortho_scale, 0.8f);
+        EXPECT_EQ(cam.roll, 0.0f);
+    }
+}
+
+// Closing the view's panels shuts every screen over it, deletes the dialogue boxes and hides
+// both pop-ups.
+TEST_F(PlaceViewTest, ClosingThePanelsShutsEveryScreenOverTheView) {
+    buy_ingredients_panel.opened = 1;
+    cook_cont_reg_panel.visible = cc_mini_game1_panel.visible = tile_game_panel.visible = 1;
+    cinematics_panel.visible = 1;
+    dialog_system.add_dialog(0, "A line");
+    ASSERT_GE(dialog_system.get_dialog_count(), 1);
+    rt_popup_window.state |= PopUpWin::OPEN;
+    rt_popup_window_2.state |= PopUpWin::OPEN;
+    place_view.close_panels();
+    EXPECT_FALSE(buy_ingredients_panel.is_open());
+    EXPECT_EQ(cook_cont_reg_panel.visible, 0);
+    EXPECT_EQ(cc_mini_game1_panel.visible, 0);
+    EXPECT_EQ(tile_game_panel.visible, 0);
+    EXPECT_EQ(cinematics_panel.visible, 0);
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0);
+    EXPECT_EQ(rt_popup_window.state & PopUpWin::OPEN, 0);
+    EXPECT_EQ(rt_popup_window_2.state & PopUpWin::OPEN, 0);
 }
 
 TEST_F(PlaceViewTest, EscapeClosesTheLoadAndSavePanelPuttingTheOptionsBack) {
@@ -434,6 +708,101 @@ TEST_F(PlaceViewTest, WithoutAPlaceTheTickDoesNothing) {
     place_view.process_world();
     EXPECT_TRUE(logged_starting("CookCont::process"));
     place->set_contest_name("");
+}
+
+// The contest's orbit in the input step: the player may turn the camera only at the contest's
+// step 14 with a unit followed or in its cooking phase, and then the camera keeps its tilt and
+// distance bounds (no unit followed: looking across the hall, no lower than 0.605).
+TEST_F(PlaceViewTest, TheContestCameraIsBoundOnlyWhileThePlayerMayTurnIt) {
+    View3D view;
+    view.init();
+    CamMan man;
+    man.init();
+    place_view.view3d = &view;
+    place_view.view = &view;
+    place_view.cam_man = &man;
+    place_view.set_place(place_no);
+    struct Case {
+        int32_t phase;
+        int16_t step;
+        bool bound;
+    } cases[] = {
+        {CookCont::PHASE_COOKING, 0, true},
+        {CookCont::PHASE_ROUND, 14, false}, // step 14 without a followed unit
+        {CookCont::PHASE_ROUND, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase * 100 + c.step);
+        place_view.mode = PV_MODE_CONTEST;
+        place->cook_contest->phase = c.phase;
+        place->cook_contest->step = c.step;
+        place_view.follow_unit = 0;
+        ViewCamera cam;
+        cam.init();
+        cam.heading = 1.0f;
+        cam.tilt = 0.3f;
+        cam.distance = 900.0f;
+        view.set_camera(&cam);
+        man.target.tilt = 0.9f;
+        place_view.process();
+        view.get_camera(&cam);
+        EXPECT_FLOAT_EQ(cam.tilt, c.bound ? 0.605f : 0.3f);
+        EXPECT_FLOAT_EQ(cam.distance, c.bound ? 750.0f : 900.0f);
+        EXPECT_FLOAT_EQ(man.target.tilt, c.bound ? 0.65f : 0.9f);
+    }
+    place->cook_contest->phase = CookCont::PHASE_SET;
+    place->cook_contest->step = 0;
+    place_view.mode = PV_MODE_PLAIN;
+    place_view.set_place(0);
+    place_view.view3d = nullptr;
+    place_view.view = nullptr;
+    place_view.cam_man = nullptr;
+    man.deinit();
+}
+
+// The first screen that takes the input ends the chain: an open pop-up takes Escape, so no
+// later screen is asked, the option menu stays shut and no tool runs.
+TEST_F(PlaceViewTest, AnOpenPopUpTakesEscapeBeforeTheViewHearsIt) {
+    place_view.set_place(place_no);
+    option_menu.created = 1;
+    rt_popup_window.state |= PopUpWin::OPEN;
+    input_device.event_char = 27;
+    call_log.clear();
+    place_view.process();
+    EXPECT_FALSE(logged_starting("CCRegIn::detect"));
+    EXPECT_FALSE(logged_starting("TileGameIn::detect"));
+    EXPECT_EQ(option_menu.visible, 0);
+    rt_popup_window.state &= uint8_t(~PopUpWin::OPEN);
+    // Nothing open: the screens are all asked and Escape opens the option menu.
+    input_device.event_char = 27;
+    call_log.clear();
+    place_view.process();
+    EXPECT_TRUE(logged_starting("TileGameIn::detect"));
+    EXPECT_EQ(option_menu.visible, 1);
+}
+
+// Without a shown place no tool of the editor makes, moves or deletes anything, whatever the
+// mouse does.
+TEST_F(PlaceViewTest, WithoutAPlaceNoToolActs) {
+    place_view.set_place(0);
+    const int32_t units = unit_array.size();
+    const int32_t curves = curve_array.size();
+    for (int32_t m = PV_MODE_WALK; m <= PV_MODE_CAMERA_SHOT; ++m) {
+        SCOPED_TRACE(m);
+        place_view.mode = m;
+        for (int32_t kind : {EVENT_LEFT_PRESS, EVENT_LEFT_RELEASE, EVENT_RIGHT_PRESS}) {
+            scripted::mouse(kind, 320, 240);
+            place_view.run_mode_handler();
+        }
+        EXPECT_EQ(unit_array.size(), units);
+        EXPECT_EQ(curve_array.size(), curves);
+        EXPECT_EQ(place_view.item_preview, nullptr);
+        EXPECT_EQ(place_view.decor_preview, nullptr);
+        EXPECT_EQ(place_view.hovered_decor, nullptr);
+        EXPECT_EQ(place_view.selected_unit, 0);
+    }
+    place_view.mode = PV_MODE_PLAIN;
+    scripted::reset();
 }
 
 } // namespace
