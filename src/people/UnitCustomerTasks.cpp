@@ -173,10 +173,13 @@ void UnitCustomer::leave_event(int32_t ok) {
 }
 
 // A customer that cannot walk out still goes, and still counts in the restaurant's rating.
+// It keeps no chair: a party member on its way out may have been given one by the others'
+// table search, and the chair would stay taken by a guest long gone.
 void UnitCustomer::report_visit() {
     if (Firm* f = get_firm()) {
         f->calc_service_rating();
         f->add_satisfaction(get_satisfaction());
     }
+    release_seat();
     flags |= FLAG_DELETE;
 }

@@ -361,8 +361,11 @@ void Unit::update_story_prop(bool wants_prop) {
 int32_t Unit::reserve_seat_cells() {
     ItemRef seat;
     if (!get_order_item_ref(seat) || !seat.item || !seat.item->as_seat()) return 1;
+    // The place this unit stands up to for its stand-up order: behind a chair for one seated
+    // from behind (its front spot lies over the table and never comes free).
     int32_t sx = 0, sy = 0, sdir = 0;
-    if (!seat.get_use_location_default(1, 2, 2, sx, sy, sdir, 0)) return 1;
+    const int32_t slot = std::max(seat.item->find_user_slot(recno), 0);
+    if (!seat.get_use_location(1, sx, sy, sdir, order.order_id, this, slot)) return 1;
     const Floor* f = get_floor();
     if (!f || sx < 0 || sy < 0 || sx + 1 >= f->width || sy + 1 >= f->height ||
         !f->is_rect_open(sx, sy, sx + 1, sy + 1, false))

@@ -184,6 +184,22 @@ TEST_F(Tables, ACustomerThatCannotWalkOutStillLeavesAndCounts) {
     EXPECT_NEAR(bistro().satisfaction, 90, 0.01) << "the visit reported";
 }
 
+TEST_F(Tables, AMemberGivenAChairOnItsWayOutLeavesItFree) {
+    // Another member's table search gives the chair to a member already leaving.
+    ItemDiningChair* chair = tables[2]->get_chair(1);
+    guest.set_task(UnitCustomer::TASK_LEAVE, 0);
+    guest.use_item = chair->recno;
+    chair->seated_unit() = int16_t(guest.recno);
+    chair->take_user_slot(guest.recno, -1);
+    tables[2]->take_user_slot(guest.recno, -1);
+    for (int i = 0; i < 10 && !(guest.flags & Unit::FLAG_DELETE); ++i)
+        frame(guest);
+    ASSERT_TRUE(guest.flags & Unit::FLAG_DELETE);
+    EXPECT_EQ(chair->seated_unit(), 0);
+    EXPECT_LT(chair->find_user_slot(guest.recno), 0);
+    EXPECT_LT(tables[2]->find_user_slot(guest.recno), 0);
+}
+
 TEST_F(Tables, ALeavingCustomerWalksToAFreeCellBeforeTheDoor) {
     guest.set_task(UnitCustomer::TASK_LEAVE, 0);
     for (int i = 0; i < 10 && guest.order.order_id != UnitOrder::MOVE; ++i)

@@ -32,6 +32,7 @@
 #include "unit/UnitOrder.h"
 #include "view/CityView.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,11 +40,27 @@
 #include <set>
 
 namespace {
+// A clock that stands still within a frame and moves 20 ms from one frame to the next, so that
+// every frame of the visit is the same slice of game time however long the drawing takes. It
+// runs behind the real clock, so that no time it gave lies ahead of the tests after this one.
+uint32_t first_guests_clock_ms = 1000;
+struct FirstGuestsSteadyClock {
+    static constexpr uint32_t BEHIND_MS = 100000; // more than the visit's frames take
+    FirstGuestsSteadyClock() {
+        first_guests_clock_ms = Misc::get_time() - BEHIND_MS;
+        Misc::time_source = [] { return first_guests_clock_ms; };
+    }
+    ~FirstGuestsSteadyClock() { Misc::time_source = nullptr; }
+    static void tick() { first_guests_clock_ms += 20; }
+};
+
 // What happened to the bistro's guests and staff over the run.
 struct VisitTrace {
-    std::set<int32_t> guests, with_taste, past_the_door;
+    // Each guest by its unit and its arrival: a unit's recno passes to a later guest once the
+    // first has gone.
+    std::set<int64_t> guests, with_taste, past_the_door;
     // Guests by the meal's steps they reached, and those that went on to leave.
-    std::set<int32_t> seated, ordered, eating, paying, leaving;
+    std::set<int64_t> seated, ordered, eating, paying, leaving;
     // The bistro's food orders by the furthest state each reached, and those of them that went
     // through a food lift or were carried by a porter.
     std::map<int32_t, int32_t> order_state;
@@ -54,7 +71,7 @@ struct VisitTrace {
     std::map<int32_t, int64_t> last_seen; // the trace's last line of each unit
     std::map<int32_t, int32_t> last_order_state; // the trace's last line of each order
     bool left_after_paying() const {
-        for (int32_t g : paying)
+        for (int64_t g : paying)
             if (leaving.count(g)) return true;
         return false;
     }
@@ -113,36 +130,40 @@ protected:
             Unit* u = f.get_unit(n);
             if (!u) continue;
             if (UnitCustomer* c = u->as_customer()) {
-                t.guests.insert(u->recno);
+                const int64_t guest = (int64_t(u->recno) << 32) | int64_t(std::lround(c->arrival_time * 100));
+                if (trace && !t.guests.count(guest))
+                    std::fprintf(stderr, "guest %d spending %d demand %d favourite %d party %d price rating %d food rating %d\n",
+                                 u->recno, c->get_spending(), c->get_quality_demand(), c->get_favourite_recipe(),
+                                 c->table_mate_count, f.price_rating, int(f.food_rating));
+                t.guests.insert(guest);
                 const RecipeInfo* fav = recipe_res.get_recipe(c->get_favourite_recipe());
                 const int32_t course = fav ? fav->get_type_for_firm(&f) : 0;
-                if (course >= 1 && course <= recipe_res.get_type_count()) t.with_taste.insert(u->recno);
-                if (u->task.task_id == UnitCustomer::TASK_ENTER) t.past_the_door.insert(u->recno);
+                if (course >= 1 && course <= recipe_res.get_type_count()) t.with_taste.insert(guest);
+                if (u->task.task_id == UnitCustomer::TASK_ENTER) t.past_the_door.insert(guest);
                 if (u->task.task_id == UnitCustomer::TASK_HAVE_MEAL) {
                     const int32_t step = u->task.task_step;
                     if (step >= UnitCustomer::STEP_WAIT_ORDER && step <= UnitCustomer::STEP_LEAVE_TABLE)
-                        t.seated.insert(u->recno);
+                        t.seated.insert(guest);
                     if (step >= UnitCustomer::STEP_WAIT_DISH && step <= UnitCustomer::STEP_LEAVE_TABLE)
-                        t.ordered.insert(u->recno);
-                    if (step == UnitCustomer::STEP_EAT) t.eating.insert(u->recno);
-                    if (step == UnitCustomer::STEP_PAY) t.paying.insert(u->recno);
-                    if (step == UnitCustomer::STEP_LEAVE_TABLE || step == UnitCustomer::STEP_LEAVE)
-                        t.leaving.insert(u->recno);
+                        t.ordered.insert(guest);
+                    if (step == UnitCustomer::STEP_EAT) t.eating.insert(guest);
+                    if (step == UnitCustomer::STEP_PAY) t.paying.insert(guest);
+                    if (step == UnitCustomer::STEP_LEAVE) t.leaving.insert(guest);
                 }
-                if (u->task.task_id == UnitCustomer::TASK_LEAVE) t.leaving.insert(u->recno);
+                if (u->task.task_id == UnitCustomer::TASK_LEAVE) t.leaving.insert(guest);
             }
             if (u->as_porter()) t.porter_orders.insert(u->order.order_id);
             if (u->as_server()) t.server_orders.insert(u->order.order_id);
             if (trace) {
                 // Only the changes, so that a long run stays readable.
-                const int64_t now = (int64_t(u->task.task_id) << 40) | (int64_t(u->task.task_step) << 20) |
-                                    int64_t(u->order.order_id);
+                const int64_t now = (int64_t(u->task.task_id) << 48) | (int64_t(u->task.task_step) << 32) |
+                                    (int64_t(u->order.order_id) << 16) | int64_t(u->action.action_id & 0xFFFF);
                 if (auto [it, added] = t.last_seen.try_emplace(u->recno, now); added || it->second != now) {
                     it->second = now;
-                    std::fprintf(stderr, "frame %lld day %d min %.0f unit %d type %d floor %d (%d, %d) task %d step %d order %d state %d\n",
+                    std::fprintf(stderr, "frame %lld day %d min %.0f unit %d type %d floor %d (%d, %d) task %d step %d order %d state %d action %d\n",
                                  static_cast<long long>(t.frames), game_time.day, game_time.minutes, u->recno, u->unit_type,
                                  u->floor_recno, u->cell_x(), u->cell_y(), u->task.task_id, u->task.task_step,
-                                 u->order.order_id, int32_t(u->task.task_state));
+                                 u->order.order_id, int32_t(u->task.task_state), u->action.action_id);
                 }
             }
         }
@@ -213,11 +234,16 @@ TEST_F(FirstGuests, TheBistroOpensAndItsGuestsComeInWithATasteOfTheirOwn) {
 // greeted, seated and orders from the captain, the chef cooks the dish at the stove, the server
 // takes it from the kitchen counter to the chair, the guest eats, pays and leaves; the money
 // reaches the company, and nobody is left holding a use spot, a seat claim or a chair.
-TEST_F(FirstGuests, DISABLED_AGuestIsSeatedServedEatsAndPaysOnTheBistrosOneStorey) {
+TEST_F(FirstGuests, AGuestIsSeatedServedEatsAndPaysOnTheBistrosOneStorey) {
     start_first_chapter();
     Firm* f = bistro();
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->floors.count, 1);
+    // The same visit every run: one random stream and one length of frame. MORVANTA_VISIT_SEED
+    // plays the visit with another stream.
+    const char* seed = std::getenv("MORVANTA_VISIT_SEED");
+    misc.set_random_seed(seed ? std::atoi(seed) : 1);
+    FirstGuestsSteadyClock clock;
     prepare_menu(*f);
     city_view.select_occupier(f->recno, 0);
     frame();
@@ -227,6 +253,7 @@ TEST_F(FirstGuests, DISABLED_AGuestIsSeatedServedEatsAndPaysOnTheBistrosOneStore
     dump_floors(*f);
     VisitTrace t;
     for (int32_t i = 0; i < 4000 && !t.left_after_paying(); ++i) {
+        FirstGuestsSteadyClock::tick();
         frame();
         follow(*f, t);
     }

@@ -219,14 +219,18 @@ TEST_F(Seats, StandingUpFromBehindWaitsForTheStandingPlace) {
     u.use_item = chair.recno;
     u.set_action(UnitAction(UnitAction::SEATED, 0, 0, 0), 0);
     u.order = UnitOrder(UnitOrder::SEATED, chair.recno, chair.x1, chair.y1, 0);
-    // Another unit holds the seat's standing place.
+    // Another unit holds the seat's standing place behind it; the front spot, which lies over
+    // the table in a table set, is no concern of a unit seated from behind.
     const ItemRef seat = ref_of(chair);
     int32_t fx = 0, fy = 0, fdir = 0, bx = 0, by = 0, bdir = 0;
     ASSERT_TRUE(seat.get_use_location_default(1, 2, 2, fx, fy, fdir, 0));
     ASSERT_TRUE(seat.get_use_location(1, bx, by, bdir, UnitOrder::STAND_UP_BACK, &u, 0));
-    Unit blocker;
+    ASSERT_TRUE(fx != bx || fy != by);
+    Unit blocker, at_front;
     blocker.recno = 2;
-    blocker.set_location(1, fx, fy);
+    blocker.set_location(1, bx, by);
+    at_front.recno = 3;
+    at_front.set_location(1, fx, fy);
 
     EXPECT_EQ(u.set_order(UnitOrder(UnitOrder::MOVE, 0, 15, 3, 0)), 1) << "stands up first";
     EXPECT_EQ(u.order.order_id, UnitOrder::STAND_UP_BACK);
