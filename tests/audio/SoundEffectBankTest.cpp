@@ -113,7 +113,8 @@ TEST_F(SoundEffectBankTest, RoundRobinWithinTheFreeSlots) {
         EXPECT_EQ(bank.last_served, served[f]) << f;
         // What the bank played this frame ends before the next.
         for (Audio::EffectSlot& e : audio.effects)
-            if (e.source && std::find(held.begin(), held.end(), e.key) == held.end()) audio.stop_effect(e.key);
+            if (e.source && std::find(held.begin(), held.end(), e.key) == held.end())
+                audio.stop_effect(e.key);
     }
 }
 

@@ -75,8 +75,7 @@ TEST_F(LoadedCityView, ShowsTheLoadedCityAndNothingOfTheReleasedGame) {
     // A firm of the shown city selected, as the player selects one.
     int32_t firm_occupier = 0;
     for (int32_t i = 1; i <= occupier_array.size() && !firm_occupier; ++i)
-        if (Occupier* o = occupier_array.get(i);
-            o && firm_of(o) && o->city_recno == city_view.city_index)
+        if (Occupier* o = occupier_array.get(i); o && firm_of(o) && o->city_recno == city_view.city_index)
             firm_occupier = i;
     ASSERT_NE(firm_occupier, 0);
     city_view.show_occupier(firm_occupier);
