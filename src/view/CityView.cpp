@@ -194,6 +194,13 @@ void CityView::deactivate(int32_t force, int32_t unload_map) {
         city->delete_map();
         if (view3d && view3d->scene == scene) view3d->set_scene(nullptr);
     }
+    // The map goes only when the game's cities go with it: the view keeps no pointer to them,
+    // or the next game (a load that names no city, the next deactivation) would reach a freed
+    // city and its scene. The next game's city is named again by `set_city` or the load.
+    if (unload_map) {
+        shown_city = nullptr;
+        selected_firm = cached_selected_firm = last_selected_firm = nullptr;
+    }
     delete[] saved_clock;
     saved_clock = nullptr;
     if (city && !keeps_own_anims(city)) lock_interior_anims(false);

@@ -41,6 +41,10 @@ int32_t CityView::read_save(File* file) {
     camera_manager.current = camera;
     camera_manager.progress = 1.0f;
     city_index = city, selected_occupier = occupier, open_floor = floor, selected_room = room;
+    // The pointers follow the numbers, so that none still points into the game before the load.
+    shown_city = city_array.get_city(city);
+    selected_firm = firm_of(occupier_array.get(occupier));
+    cached_selected_firm = last_selected_firm = nullptr; // renewed by the next tick
     wall_display = walls;
     set_mode(open_floor ? 1 : 0);
     return 1;

@@ -94,10 +94,14 @@ TEST_F(SoundEffectBankTest, NumbersNamesAndRequests) {
 TEST_F(SoundEffectBankTest, RoundRobinWithinTheFreeSlots) {
     SoundEffectBank bank(&audio);
     bank.init();
-    // Six effects hold six slots: two stay free.
+    // Six effects hold six slots: two stay free. Their keys go on from the effects that
+    // earlier tests played.
     const std::vector<uint8_t> w = pcm_wave(LoopbackDevice::RATE, 100);
-    for (int i = 0; i < 6; i++)
-        ASSERT_NE(audio.play_effect_image(w.data(), 0, 0), 0);
+    std::vector<int32_t> held;
+    for (int i = 0; i < 6; i++) {
+        held.push_back(audio.play_effect_image(w.data(), 0, 0));
+        ASSERT_NE(held.back(), 0);
+    }
     const std::vector<std::vector<int>> frames = {
         {0, 1, 1, 0, 0, 0, 0, 0}, {0, 1, 1, 1, 1, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0}};
     const int32_t served[] = {2, 4, 0};
@@ -109,7 +113,8 @@ TEST_F(SoundEffectBankTest, RoundRobinWithinTheFreeSlots) {
         EXPECT_EQ(bank.last_served, served[f]) << f;
         // What the bank played this frame ends before the next.
         for (Audio::EffectSlot& e : audio.effects)
-            if (e.source && e.key > 6) audio.stop_effect(e.key);
+            if (e.source && std::find(held.begin(), held.end(), e.key) == held.end())
+                audio.stop_effect(e.key);
     }
 }
 

@@ -95,6 +95,10 @@ const std::vector<Section>& world_sections() {
 void end_world() {
     city_view.set_mode(0);
     city_view.city_index = city_view.selected_occupier = city_view.open_floor = city_view.selected_room = 0;
+    // The view read the town's city and firm with its section: the cities go here, so it
+    // forgets them as the game's release has it do.
+    city_view.shown_city = nullptr;
+    city_view.selected_firm = city_view.cached_selected_firm = city_view.last_selected_firm = nullptr;
     SampleWorld::end_cities();
     floor_array.free_all();
     item_array.free_all();

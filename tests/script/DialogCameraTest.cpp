@@ -229,6 +229,7 @@ TEST_F(ScriptDialog, LinesAreLocalisedAndMissingArgumentsDoNothing) {
     FileTestDir dir;
     dir.write_text("t.res", "001\r\nGood   day\r\nBonjour   a tous\r\n~\r\n");
     ASSERT_EQ(dialog_text_res.load(dir.path("t.res").c_str()), 1);
+    platform_message_box_reset_log(); // the count is of this test's boxes alone
     platform_message_box_script({MBA_OK});
     Compiled s = compile("\"S\" { STRING a  a = DIALOG(\"localize_dialog\", \"Good   day\")  "
                          "DIALOG(\"add_dialog\", 1) EXIT }");

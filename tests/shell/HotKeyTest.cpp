@@ -65,9 +65,14 @@ void reset_game_state() {
     main_menu.visible = select_campaign_panel.visible = sand_box_panel.visible = 0;
     credits_screen.visible = end_of_month_report.visible = end_of_month_report.created = 0;
     demo_screen.is_open = 0;
+    // A game a case loaded is released, not only marked gone: its cities would make the next
+    // quick load fail as loaded twice.
+    cur_game.deinit_game();
     cur_game.busy = cur_game.in_game = 0;
     option_menu.save_allowed = 1;
     dialog_system.del_all_dialog();
+    // The restaurant the keys look at is the test's own, not the floor of an earlier game.
+    place_view.place_id = 0;
     place_view.shown_place = nullptr;
     sys.view_mode = VIEW_MODE_CITY;
 }

@@ -470,6 +470,8 @@ TEST(InputDeviceInFrameLoop, EachDrawnFramePollsAndTakesOneEvent) {
     ASSERT_EQ(input_device.initialised, 1);
     EXPECT_EQ(input_device.window, sys.hwnd->sdl_window());
 
+    // The device keeps its pointer over a restart of the system: the motion moves it from there.
+    const int32_t x_before = input_device.mouse_x;
     push_key(SDL_SCANCODE_F, true);
     push_key(SDL_SCANCODE_G, true);
     push_motion(512, 384, 4, 0);
@@ -480,7 +482,7 @@ TEST(InputDeviceInFrameLoop, EachDrawnFramePollsAndTakesOneEvent) {
     // layer may have shrunk to fit the desktop) to the display mode.
     int window_w = 0, window_h = 0;
     SDL_GetWindowSize(sys.hwnd->sdl_window(), &window_w, &window_h);
-    EXPECT_EQ(input_device.last_delta_x, 512 * cur_display_mode.width / window_w);
+    EXPECT_EQ(input_device.last_delta_x, 512 * cur_display_mode.width / window_w - x_before);
     EXPECT_EQ(input_device.delta_x, 0);
     sys.repaint = 1;
     sys.frame_step();

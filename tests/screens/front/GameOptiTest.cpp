@@ -26,6 +26,7 @@
 #include "tables/T_BASIC.h"
 #include "tables/T_GAMEOP.h"
 #include "tables/T_RG.h"
+#include "view/CityView.h"
 #include "ui/Font2D.h"
 
 #include "platform/StbImageWrite.h"
@@ -83,6 +84,9 @@ protected:
         sys.frame_time_ms = 5000;
         sys.frame_count = 10;
         game_option_menu.init();
+        // The empty game's view names no city, whatever game an earlier test played: a save
+        // naming a city it does not hold would not load.
+        city_view.city_index = city_view.selected_occupier = city_view.open_floor = city_view.selected_room = 0;
         make_base();
         platform_message_box_reset_log();
         input_device.left_button = {}; // no press of an earlier test makes a double click

@@ -45,7 +45,8 @@ protected:
         ASSERT_EQ(main_menu.create(0, 0, 800, 600, 1, 1, 1), 1);
         sand_box_panel_res.load("SANDBOXP");
         ASSERT_EQ(sand_box_panel.create(0, 0, 1024, 768, 0, 1, 0), 1);
-        game_option_ex.created = 1; // made at load in the game
+        game_option_ex.created = 1; // made at load in the game, taking input
+        game_option_ex.accepts_input = 1;
         game_option_ex.visible = 0;
         game_option_res.load("GAMEOPTI");
         game_option_menu.init();
