@@ -31,6 +31,8 @@
 #include "screens/front/MainMenu.h"
 #include "screens/hud/BotBar.h"
 #include "shell/GameOption.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
 #include "shell/Sys.h"
 #include "tables/AnimationRes.h"
 #include "tables/EndCondRes.h"
@@ -332,6 +334,11 @@ void Game::build_test_scene() {
 
 void Game::free_scene_actors() {
     animation_res.free_anim_defs();
+    // Units keep the set they play their actions from: they forget it with the sets. Ending a
+    // game frees the sets before the firms, whose floors then take their staff off and end
+    // their tasks; a unit that kept the freed set would read it there.
+    for (int32_t i = 1; i <= unit_array.size(); ++i)
+        if (Unit* unit = unit_array.get(i)) unit->anim_set = nullptr;
     animation_res.free_skins();
     main_scene.clear_actors();
     for (int32_t s = 1; s <= main_scene.get_sector_count(); ++s)

@@ -145,10 +145,6 @@ std::set<std::pair<int32_t, int32_t>>& reported_methods() {
     return s;
 }
 
-Firm* firm_of_order(const FoodOrder& o) {
-    return firm_of(occupier_array.get(o.firm));
-}
-
 const char* order_name(const FoodOrder& o) {
     if (o.is_beverage()) {
         const int32_t n = o.beverage_id;

@@ -52,6 +52,9 @@
 #include "traffic/StreetLightRes.h"
 #include "traffic/TrafficLightArray.h"
 #include "view/CityView.h"
+#include "mesh/AnimDef.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
 
 #include <cstdio>
 #include <cstring>
@@ -410,6 +413,21 @@ TEST(TestScene, BoundsLightsSkyAndModelThenActorsFreed) {
     call_log.stop();
     main_scene.reset(nullptr);
     main_view.set_scene(nullptr);
+}
+
+// Ending a game frees the animation sets before the firms take their staff off the floors and
+// end their tasks: no unit may keep a set that is gone.
+TEST(TestScene, UnitsForgetTheAnimationSetsFreedWithTheSceneActors) {
+    AnimDef kept;
+    Unit unit;
+    unit.recno = 1;
+    unit.anim_set = &kept;
+    unit_array.units.push_back(&unit);
+    cur_game.free_scene_actors();
+    EXPECT_EQ(unit.anim_set, nullptr);
+    unit.set_action(UnitAction{}, 0); // plays nothing, reads nothing freed
+    EXPECT_EQ(unit.anim_frame, 0);
+    unit_array.units.clear();
 }
 
 // Residents come from the residential emitters of every city, the cities and their emitters

@@ -266,7 +266,9 @@ TEST_F(WholeGame, ASecondSaveGivesTheSameBody) {
         std::vector<uint8_t> a = body(first, n), b = body(second, n), c = body(third, n);
         if (n == 1) a = without_wall_clock(a), b = without_wall_clock(b), c = without_wall_clock(c);
         ASSERT_FALSE(b.empty());
-        if (n != 21) EXPECT_TRUE(a == b) << "section " << n << " of the second save";
+        if (n != 21) {
+            EXPECT_TRUE(a == b) << "section " << n << " of the second save";
+        }
         EXPECT_TRUE(b == c) << "section " << n << " of the third save";
     }
     // The restaurants' sites differ from the first save only in their lists' current words.

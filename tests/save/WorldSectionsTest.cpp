@@ -805,7 +805,9 @@ struct ChunkWalk {
         ASSERT_EQ(value_at<int32_t>(16), elem_size) << "at " << at;
         const int32_t count = value_at<int32_t>(12);
         EXPECT_EQ(next(), 32);
-        if (count > 0) EXPECT_EQ(next(), long(count) * elem_size);
+        if (count > 0) {
+            EXPECT_EQ(next(), long(count) * elem_size);
+        }
     }
 };
 } // namespace

@@ -703,7 +703,9 @@ TEST_F(SavePanel, TheSavePageMatchesItsReferencePicture) {
     unsetenv("TZ");
     tzset();
     const std::string reference = std::string(MV_TEST_FIXTURES) + "/screens/save-page-1024x768.png";
-    if (std::getenv("MORVANTA_WRITE_REFERENCE")) ASSERT_NE(stbi_write_png(reference.c_str(), w, h, 3, shot.data(), w * 3), 0);
+    if (std::getenv("MORVANTA_WRITE_REFERENCE")) {
+        ASSERT_NE(stbi_write_png(reference.c_str(), w, h, 3, shot.data(), w * 3), 0);
+    }
     int rw = 0, rh = 0, channels = 0;
     stbi_uc* ref = stbi_load(reference.c_str(), &rw, &rh, &channels, 3);
     ASSERT_NE(ref, nullptr) << reference;
