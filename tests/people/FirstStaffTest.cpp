@@ -125,9 +125,10 @@ TEST_F(FirstStaff, TheFirstChapterOpensTheBistroWithItsStaffOnceAndTheChefsStock
     EXPECT_EQ(platform_message_box_last_text(), "") << "no script error on the way";
 }
 
-// Games without the bistro hire nobody and report no script error: the Northbay campaign, which
-// starts with cash only, and the title's background game running the bistro's script.
-TEST_F(FirstStaff, GamesWithoutTheBistroHireNobody) {
+// The Northbay campaign's script hires the Bay Loft's five people once, however often it runs;
+// the title's background game, which has no bistro, hires nobody running the bistro's script.
+// Neither reports a script error.
+TEST_F(FirstStaff, NorthbayHiresItsLoftsStaffOnceAndTheTitleGameNobody) {
     start_program();
     main_menu.start_campaign(2);
     ASSERT_EQ(cur_game.scenario_id, 1);
@@ -135,7 +136,11 @@ TEST_F(FirstStaff, GamesWithoutTheBistroHireNobody) {
     const int32_t northbay_staff = staff_units();
     for (int32_t i = 0; i < 3; ++i)
         frame();
-    EXPECT_EQ(staff_units(), northbay_staff);
+    const int32_t hired = staff_units();
+    EXPECT_EQ(hired, northbay_staff + 5) << "chef, receptionist, captain, server and porter";
+    for (int32_t i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(staff_units(), hired) << "nobody twice";
 
     cur_game.deinit_game();
     cur_game.campaign_id = cur_game.scenario_id = 0;
