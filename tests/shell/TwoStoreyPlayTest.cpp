@@ -12,6 +12,7 @@
 #include "food/FoodOrderArray.h"
 #include "food/Recipe.h"
 #include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
 #include "game/GameTime.h"
 #include "game/Tutorial.h"
 #include "interior/Floor.h"
@@ -32,6 +33,7 @@
 #include "unit/UnitOrder.h"
 #include "view/CityView.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +43,20 @@
 
 namespace {
 constexpr uint8_t TWO_STOREY_KEY_F6 = 0x40;
+
+// A clock that stands still within a frame and moves 20 ms from one frame to the next, so that
+// every frame of the day is the same slice of game time however long the drawing takes. It runs
+// behind the real clock, so that no time it gave lies ahead of the tests after this one.
+uint32_t two_storey_clock_ms = 1000;
+struct TwoStoreySteadyClock {
+    static constexpr uint32_t BEHIND_MS = 100000; // more than the day's frames take
+    TwoStoreySteadyClock() {
+        two_storey_clock_ms = Misc::get_time() - BEHIND_MS;
+        Misc::time_source = [] { return two_storey_clock_ms; };
+    }
+    ~TwoStoreySteadyClock() { Misc::time_source = nullptr; }
+    static void tick() { two_storey_clock_ms += 20; }
+};
 
 // One dish's way, as far as it was seen.
 struct TwoStoreyDishWay {
@@ -58,6 +74,7 @@ protected:
     // Set MORVANTA_TRACE_VISIT to follow the staff's orders and the dishes on stderr.
     const bool trace = std::getenv("MORVANTA_TRACE_VISIT") != nullptr;
     mutable std::map<int32_t, int64_t> last_seen; // the trace's last line of each unit
+    mutable std::set<int64_t> seen_guests;        // the guests the trace has named
 
     // The player leaves for the title, which puts the campaign and the city view's choice of
     // restaurant and storey behind; the title's game is then released as any whole-game test's.
@@ -68,6 +85,7 @@ protected:
         std::filesystem::remove(std::filesystem::path(MV_GAME_DIR) / "MAP" / "NORTHBAY" / "11.ctr");
     }
     static void press_key(uint8_t scan_code) {
+        TwoStoreySteadyClock::tick();
         input_device.push_key_down(scan_code, Misc::get_time());
         frame();
     }
@@ -126,6 +144,19 @@ protected:
         for (int32_t n = 1; n <= f.get_unit_count(); ++n) {
             Unit* u = f.get_unit(n);
             if (!u) continue;
+            if (trace && u->as_customer()) {
+                // Each guest once, by its unit and its arrival: a unit's recno passes to a later
+                // guest once the first has gone.
+                const UnitCustomer* c = u->as_customer();
+                const int64_t guest = (int64_t(u->recno) << 32) | int64_t(std::lround(c->arrival_time * 100));
+                if (seen_guests.insert(guest).second)
+                    std::fprintf(stderr,
+                                 "frame %d guest %d spending %d demand %d favourite %d class %d party %d "
+                                 "price rating %d food rating %d\n",
+                                 frame_no, u->recno, c->get_spending(), c->get_quality_demand(),
+                                 c->get_favourite_recipe(), c->get_cuisine_class(), c->table_mate_count,
+                                 f.price_rating, int(f.food_rating));
+            }
             if (trace) {
                 const int64_t now = (int64_t(u->task.task_id) << 40) | (int64_t(u->task.task_step) << 20) |
                                     int64_t(u->order.order_id);
@@ -166,6 +197,11 @@ TEST_F(TwoStoreyPlay, AGuestUpstairsIsServedThroughTheFoodLift) {
     start_second_campaign();
     ASSERT_EQ(cur_game.campaign_id, 2);
     ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    // The same day every run: one random stream and one length of frame. MORVANTA_VISIT_SEED
+    // plays the day with another stream.
+    const char* seed = std::getenv("MORVANTA_VISIT_SEED");
+    misc.set_random_seed(seed ? std::atoi(seed) : 1);
+    TwoStoreySteadyClock clock;
     Firm* f = loft();
     ASSERT_NE(f, nullptr) << "the campaign gives the player the Bay Loft";
     EXPECT_FALSE(f->is_ai_firm());
@@ -191,6 +227,21 @@ TEST_F(TwoStoreyPlay, AGuestUpstairsIsServedThroughTheFoodLift) {
     for (int32_t n = 1; n <= recipe_array.size(); ++n)
         if (const Recipe* r = recipe_array.get(n)) menu->add_dish(n, r->price, 1, "", 0);
     ASSERT_GE(menu->get_dish_count(), 1);
+    // The neighbourhood's guests look for the restaurant's own cuisine and think little of a
+    // dish of another: the loft's first chef cooks what the loft serves.
+    for (int32_t n = 1; n <= recipe_array.size(); ++n)
+        if (const Recipe* r = recipe_array.get(n)) {
+            const RecipeInfo* info = recipe_res.get_recipe(r->recipe);
+            ASSERT_NE(info, nullptr);
+            EXPECT_NE(info->find_class(f->cuisine_class), 0) << "dish " << n << " is of the loft's cuisine";
+            if (!trace) continue;
+            int32_t best = r->calc_food_rating(nullptr, 0, 1);
+            for (int32_t u = 1; u <= f->get_unit_count(); ++u)
+                if (Unit* c = f->get_unit(u); c && c->as_chef())
+                    best = std::max<int32_t>(best, r->calc_food_rating(c, 0, 1));
+            std::fprintf(stderr, "dish %d recipe %d course %d price %.1f quality %d\n", n, r->recipe,
+                         info->get_type_for_firm(f), r->price, best);
+        }
     city_view.select_occupier(f->recno, 1);
     frame();
     city_view.select_occupier(f->recno, 2);
@@ -224,6 +275,7 @@ TEST_F(TwoStoreyPlay, AGuestUpstairsIsServedThroughTheFoodLift) {
         return false;
     };
     for (int32_t i = 0; i < 3000 && !served_through_lift(); ++i) {
+        TwoStoreySteadyClock::tick();
         frame();
         follow(*f, ways, porter_orders, upstairs_server_orders, i);
     }
