@@ -174,5 +174,17 @@ TEST_F(NorthbayPlay, AtNightTheCitysStreetLifeIsDrawn) {
             seen = kinds[kind][n]->visible && drawn(kinds[kind][n], centre_of(kinds[kind][n]));
         EXPECT_TRUE(seen) << "kind " << kind;
     }
+
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+
+    // A screenshot without the interface runs the frame's pass before it draws the city again:
+    // the door's actor, deleted here, is back once the picture is taken.
+    city_view.delete_actor(door->actor_id);
+    ASSERT_EQ(BaseView::get_actor(door->actor_id), nullptr);
+    ASSERT_FALSE(std::filesystem::exists(std::filesystem::path(dir.dir) / "capture_interface.sys"));
+    sys.capture_screen();
+    EXPECT_NE(BaseView::get_actor(door->actor_id), nullptr) << "the pass made the door's actor again";
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.dir) / "Screenshot" / "MV00.BMP"));
+    EXPECT_EQ(platform_message_box_last_text(),
+              "The current screen has been captured to file Screenshot\\MV00.BMP.");
 }
