@@ -206,7 +206,11 @@ void Actor::init_single() {
 }
 
 void Actor::deinit() {
+    // An actor may be in its scene's own list and in one of its sectors: it leaves both. The
+    // scene is taken first, since leaving the sector forgets it.
+    Scene* listed_in = scene;
     if (sector) sector->remove_actor(this);
+    if (listed_in) listed_in->remove_actor(this);
     mem_del(light_cache);
     anim_cursor = nullptr;
     mem_del(bone_values);

@@ -116,6 +116,23 @@ TEST_F(SceneTest, QueriesFindTouchingSectors) {
     EXPECT_EQ(count, 0);
 }
 
+// A released actor leaves the scene's list and its sector's, wherever it was linked: the scene
+// never keeps an entry of a freed actor.
+TEST_F(SceneTest, AReleasedActorLeavesTheScenesListAndItsSector) {
+    Sector* sector = sector_at(0);
+    auto* both = new Actor;
+    auto* listed = new Actor;
+    scene.add_actor(both);
+    sector->add_actor(both);
+    scene.add_actor(listed);
+    ASSERT_EQ(scene.get_actor_count(), 2);
+    delete both;
+    EXPECT_EQ(scene.get_actor_count(), 1);
+    EXPECT_EQ(sector->actor_head, nullptr);
+    delete listed;
+    EXPECT_EQ(scene.get_actor_count(), 0);
+}
+
 TEST_F(SceneTest, ActorsLinkIntoOneListAtATime) {
     Actor a, b, c;
     scene.add_actor(&a);
