@@ -103,7 +103,8 @@ int32_t UnitStaff::get_age(bool effective) const {
 float UnitStaff::get_morale(bool effective) const {
     if (!effective) return morale;
     const float floor = clamp_0_100(float(salary) / 100.0f);
-    return std::clamp(morale, floor, 100.0f);
+    const float kept = morale; // a copy: std::clamp binds references, and the record is packed
+    return std::clamp(kept, floor, 100.0f);
 }
 
 float UnitStaff::get_target_morale(bool clamped) const {

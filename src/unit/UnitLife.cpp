@@ -92,7 +92,9 @@ void Unit::init(int32_t type, int32_t floor, int32_t x_cell, int32_t y_cell, con
 
 void Unit::fetch_anim_set() {
     const UniqueModel* unique = uses_unique_model() ? model_res.get_unique(appearance.unique_model) : nullptr;
-    const ModelClass* rec = model_res.get_class(unique ? unique->model_class : appearance.model_class);
+    // Values, not references: both records are packed.
+    const ModelClass* rec =
+        model_res.get_class(unique ? int32_t(unique->model_class) : int32_t(appearance.model_class));
     const UnitBody* body = unique ? nullptr : model_res.get_body(appearance.body);
     // A body of the special kind (the user bodies) takes the class's second set when it has one.
     int32_t set = rec ? rec->anim_set : 0;

@@ -196,8 +196,8 @@ TEST_F(SandboxWorld, PlayBuildsTheWorldInTheSetUpsOrder) {
     // 1: the calendar of a free game
     EXPECT_EQ((std::vector<int32_t>{game_time.year, game_time.month, game_time.day}),
               (std::vector<int32_t>{2009, 1, 1}));
-    EXPECT_EQ(cur_game.campaign_id, 0);
-    EXPECT_EQ(cur_game.scenario_id, 0);
+    EXPECT_EQ(int(cur_game.campaign_id), 0);
+    EXPECT_EQ(int(cur_game.scenario_id), 0);
     EXPECT_EQ(int32_t(cur_game.game_months), 12000);
     EXPECT_EQ(int32_t(cur_game.deadline_day), date_info.add_months(game_time.day_no, 12000));
     // 2, 3: the player's company in red, the computer's in yellow
@@ -298,8 +298,8 @@ TEST_F(SandboxWorld, PlayEndsTheGameInProgressAndOpensTheCityViewOnThePlayersRes
     sand_box_panel.start_game();
     EXPECT_FALSE(sand_box_panel.visible);
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
-    EXPECT_EQ(cur_game.campaign_id, 0);
-    EXPECT_EQ(cur_game.scenario_id, 0);
+    EXPECT_EQ(int(cur_game.campaign_id), 0);
+    EXPECT_EQ(int(cur_game.scenario_id), 0);
     EXPECT_EQ(cur_game.busy, 0) << "the wait ended";
     EXPECT_EQ(city_view.city_index, city_array.find_by_res_name("BAYTOWN"));
     const Firm* mine = nullptr;

@@ -224,7 +224,7 @@ TEST_F(GameSave, TheGameRecordWithOneGoalInListOneHasItsGoldenBytes) {
     cur_game.wait_saved_shape = 5;
     const uint8_t initialised = cur_game.initialised;
     ASSERT_EQ(load(stored, [](File* f) { return cur_game.read_save(f); }), 1);
-    EXPECT_EQ(cur_game.scenario_id, 7);
+    EXPECT_EQ(int(cur_game.scenario_id), 7);
     EXPECT_EQ(cur_game.bonus_score, 2.5f);
     EXPECT_EQ(cur_game.busy, 0);
     EXPECT_EQ(cur_game.wait_saved_shape, 5);

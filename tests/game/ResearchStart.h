@@ -13,5 +13,7 @@ inline void expect_research_started(bool some_targeted) {
         EXPECT_TRUE(line->level == RecipeResearch::LEVEL_FINISHED || line->target) << n;
         targeted += line->target != 0;
     }
-    if (some_targeted) EXPECT_GE(targeted, 1) << "the sample's graded recipes are targets";
+    if (some_targeted) {
+        EXPECT_GE(targeted, 1) << "the sample's graded recipes are targets";
+    }
 }

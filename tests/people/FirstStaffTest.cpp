@@ -69,7 +69,7 @@ protected:
 TEST_F(FirstStaff, TheFirstChapterOpensTheBistroWithItsStaffOnceAndTheChefsStockInGramsAndMillilitres) {
     start_program();
     main_menu.start_campaign(1);
-    ASSERT_EQ(cur_game.scenario_id, 1);
+    ASSERT_EQ(int(cur_game.scenario_id), 1);
     ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
     Firm* bistro = firm_named("CORNERB");
     ASSERT_NE(bistro, nullptr);
@@ -131,7 +131,7 @@ TEST_F(FirstStaff, TheFirstChapterOpensTheBistroWithItsStaffOnceAndTheChefsStock
 TEST_F(FirstStaff, NorthbayHiresItsLoftsStaffOnceAndTheTitleGameNobody) {
     start_program();
     main_menu.start_campaign(2);
-    ASSERT_EQ(cur_game.scenario_id, 1);
+    ASSERT_EQ(int(cur_game.scenario_id), 1);
     EXPECT_STREQ(cur_game.script_name, "NORTH.TXT");
     const int32_t northbay_staff = staff_units();
     for (int32_t i = 0; i < 3; ++i)

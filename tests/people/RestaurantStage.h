@@ -227,8 +227,9 @@ public:
         return c;
     }
     static void patient(UnitCustomer& c) {
-        for (float& p : c.patience)
-            p = 100;
+        // The record is packed: its floats are set by index, never bound by reference.
+        for (size_t i = 0; i < sizeof c.patience / sizeof c.patience[0]; ++i)
+            c.patience[i] = 100;
         c.appearance.model_class = 4;
     }
     // The visitors as one party, the first its leader.

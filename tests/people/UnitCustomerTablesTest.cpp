@@ -38,12 +38,12 @@ TEST_F(Tables, ThePartyListHoldsTheMembersInsideOnly) {
     add_visitor(3, Visitor::LOCAL, 4, Visitor::MALE); // still outside: no unit
     make_party({1, 2, 3});
     guest.collect_table_mates();
-    ASSERT_EQ(guest.table_mate_count, 2);
+    ASSERT_EQ(int(guest.table_mate_count), 2);
     EXPECT_EQ(guest.get_table_mate(1), &b) << "walked from the last member";
     EXPECT_EQ(guest.get_table_mate(2), &guest);
     visitor_array.get(2)->group = nullptr; // b's own visitor left the party
     guest.collect_table_mates();
-    EXPECT_EQ(guest.table_mate_count, 1);
+    EXPECT_EQ(int(guest.table_mate_count), 1);
 }
 
 TEST_F(Tables, APartyOfThreeFindsNoTableWithoutAFreeTableOfFour) {

@@ -76,8 +76,8 @@ protected:
 
 TEST_F(Customer, ANewCustomerIsZeroWithUnscoredSlots) {
     UnitCustomer c;
-    EXPECT_EQ(c.order_count, 0);
-    EXPECT_EQ(c.visitor_id, 0);
+    EXPECT_EQ(int(c.order_count), 0);
+    EXPECT_EQ(int(c.visitor_id), 0);
     for (const UnitCustomerOrderItem& item : c.order_items)
         EXPECT_EQ(item.score, -1);
     EXPECT_EQ(c.opinions.elem_size, 2);
@@ -112,7 +112,7 @@ TEST_F(Customer, TheBlockRoundTripsWithOpinionsAndDropsItsPointers) {
     EXPECT_EQ(back.get_opinion_recno(2), 9);
     EXPECT_EQ(back.script, nullptr);
     ASSERT_NE(back.table_mates, nullptr);
-    EXPECT_EQ(back.table_mate_count, 0);
+    EXPECT_EQ(int(back.table_mate_count), 0);
     EXPECT_EQ(written(back), bytes);
 }
 

@@ -212,7 +212,7 @@ TEST_F(FailedLoad, ADamagedSectionLeadsBackToTheTitleMenuOverAFreshGame) {
         EXPECT_TRUE(main_menu.is_visible()) << "the title menu";
         EXPECT_FALSE(game_option_menu.is_visible());
         EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "over the background game's city";
-        EXPECT_EQ(cur_game.campaign_id, 0);
+        EXPECT_EQ(int(cur_game.campaign_id), 0);
         EXPECT_EQ(group_array.size(), 2) << "the fresh game's two companies";
         EXPECT_FALSE(marked()) << "neither the game in progress nor the partly loaded one stays";
         EXPECT_EQ(dir.read(std::string("save/SAVE/") + name), bad);

@@ -376,7 +376,7 @@ TEST_F(SavedGames, AutosaveNamesFollowTheLoadedFile) {
         cur_game.scenario_id = 3;
         ASSERT_EQ(load_as(name, 2), 1);
         EXPECT_STREQ(autosave_file_name, name);
-        EXPECT_EQ(cur_game.scenario_id, 4);
+        EXPECT_EQ(int(cur_game.scenario_id), 4);
         EXPECT_EQ(cur_game.attempt_count, 0);
     }
 }

@@ -197,8 +197,8 @@ protected:
         EXPECT_TRUE(main_menu.is_visible()) << "the title menu";
         EXPECT_FALSE(game_option_menu.is_visible());
         EXPECT_TRUE(cur_game.in_game) << "the background game";
-        EXPECT_EQ(cur_game.campaign_id, 0);
-        EXPECT_EQ(cur_game.scenario_id, 0);
+        EXPECT_EQ(int(cur_game.campaign_id), 0);
+        EXPECT_EQ(int(cur_game.scenario_id), 0);
         EXPECT_GT(city_array.size(), 0);
         for (int32_t i = 1; i <= recipe_array.size(); ++i)
             if (const Recipe* r = recipe_array.get(i)) {

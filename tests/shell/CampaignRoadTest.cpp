@@ -119,7 +119,7 @@ TEST_F(CampaignRoad, TheIntroPlaysAndEscapeLeadsIntoTheFirstChapter) {
     ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
     ASSERT_NE(place_view.get_place(), nullptr) << "the place Intro is in the title's world";
     EXPECT_TRUE(place_view.is_intro_scene());
-    EXPECT_EQ(cur_game.campaign_id, 0) << "the chapter starts after the intro";
+    EXPECT_EQ(int(cur_game.campaign_id), 0) << "the chapter starts after the intro";
 
     // The scene runs while the input is held off: Escape is not heard yet.
     const uint32_t frames_before = uint32_t(sys.frame_count);
@@ -139,8 +139,8 @@ TEST_F(CampaignRoad, TheIntroPlaysAndEscapeLeadsIntoTheFirstChapter) {
         EXPECT_FALSE(cur_game.is_anim_locked(set, index)) << "set " << set;
     frame();
     EXPECT_TRUE(cur_game.in_game);
-    EXPECT_EQ(cur_game.campaign_id, 1);
-    EXPECT_EQ(cur_game.scenario_id, 1);
+    EXPECT_EQ(int(cur_game.campaign_id), 1);
+    EXPECT_EQ(int(cur_game.scenario_id), 1);
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 
     // The chapter's contest hall, shown and then entered: its script furnishes it once, the

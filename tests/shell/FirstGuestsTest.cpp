@@ -206,7 +206,7 @@ protected:
 TEST_F(FirstGuests, TheBistroOpensAndItsGuestsComeInWithATasteOfTheirOwn) {
     start_first_chapter();
     ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
-    ASSERT_EQ(cur_game.campaign_id, 1);
+    ASSERT_EQ(int(cur_game.campaign_id), 1);
     Firm* f = bistro();
     ASSERT_NE(f, nullptr);
     prepare_menu(*f);

@@ -105,7 +105,7 @@ TEST_F(NorthbayPlay, AtNightTheCitysStreetLifeIsDrawn) {
     main_menu.close();
     select_campaign_panel.open();
     select_campaign_panel.choose(2);
-    ASSERT_EQ(cur_game.campaign_id, 2);
+    ASSERT_EQ(int(cur_game.campaign_id), 2);
     ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
     City* city = city_view.get_city();
     ASSERT_NE(city, nullptr);

@@ -195,7 +195,7 @@ protected:
 
 TEST_F(TwoStoreyPlay, AGuestUpstairsIsServedThroughTheFoodLift) {
     start_second_campaign();
-    ASSERT_EQ(cur_game.campaign_id, 2);
+    ASSERT_EQ(int(cur_game.campaign_id), 2);
     ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
     // The same day every run: one random stream and one length of frame. MORVANTA_VISIT_SEED
     // plays the day with another stream.

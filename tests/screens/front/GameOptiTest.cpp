@@ -590,8 +590,8 @@ TEST_F(SavePanel, ASectionThatDoesNotReadFallsBackToTheTitleMenu) {
     EXPECT_NE(err.find("MV0001.SAV"), std::string::npos);
     EXPECT_TRUE(main_menu.is_visible()) << "the title menu over a background game";
     EXPECT_FALSE(panel().is_visible());
-    EXPECT_EQ(cur_game.campaign_id, 0);
-    EXPECT_EQ(cur_game.scenario_id, 0);
+    EXPECT_EQ(int(cur_game.campaign_id), 0);
+    EXPECT_EQ(int(cur_game.scenario_id), 0);
     EXPECT_EQ(read("SAVE/MV0001.SAV"), bad);
     main_menu.close();
     cur_game.deinit_game();
