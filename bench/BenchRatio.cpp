@@ -35,10 +35,17 @@ public:
             if (run.run_type != Run::RT_Iteration) continue;
             const std::string name = run.benchmark_name();
             if (!seconds.count(name) && !errors.count(name)) order.push_back(name);
+            const auto work = run.counters.find("work");
+            const double per_iteration =
+                run.iterations ? run.real_accumulated_time / double(run.iterations) : 0.0;
             if (run.error_occurred)
                 errors[name] = run.error_message.empty() ? "failed" : run.error_message;
             else if (run.iterations == 0)
                 errors[name] = "ran no iteration";
+            else if (work != run.counters.end() && double(work->second) <= 0)
+                errors[name] = "measured nothing (no work counted)";
+            else if (per_iteration < 1e-10)
+                errors[name] = "measured nothing (an iteration took no time)";
             else {
                 seconds[name].push_back(run.real_accumulated_time / double(run.iterations));
                 processor_seconds[name].push_back(run.cpu_accumulated_time / double(run.iterations));

@@ -12,6 +12,9 @@ enum class RatioKind {
     RATE, // peer / ours of the time per iteration (a rate ratio), at least the target
 };
 
+// A benchmark that measures nothing fails its rows: one whose iterations take no time (a loop
+// the compiler emptied), or one that sets the counter "work" (faces drawn, items handled) to 0.
+//
 // Registers a row: `ours` and `peer` are benchmark names as Google Benchmark prints them.
 void bench_ratio_row(const std::string& label, const std::string& ours, const std::string& peer,
                      double target, RatioKind kind = RatioKind::COST);

@@ -1,9 +1,12 @@
 // The least programs of the engine's shape, the peers of the engine and batching benchmarks.
 //
-// bench_minimal_gl [N]: opens a 1024 x 768 window with an OpenGL 3.3 core context, draws each
-// frame into its own framebuffer (colour and depth-stencil), blits it to the window upside
-// down and swaps. Prints the seconds from the start of video to the first presented frame,
-// then the seconds of N further frames.
+// bench_minimal_gl [N [W H [sky]]]: opens a window (1024 x 768 unless W x H) with an OpenGL 3.3
+// core context, draws each frame into its own framebuffer (colour and depth-stencil), blits it
+// to the window upside down and swaps. Prints the seconds from the start of video to the first
+// presented frame, the seconds of N further frames, then the drawing thread's processor
+// seconds over them. With "sky", each frame also covers the screen with the two layers the
+// title menu's sky draws: a 32 x 32 texture, trilinear, opaque, then a 64 x 64 one, trilinear,
+// blended half over it with fog mixed in, as the least drawing that picture can take.
 //
 // bench_minimal_gl replay FILE FRAMES: the same context on a 640 x 480 framebuffer; a frame
 // replays the draws FILE describes (written by the batching benchmark): one mesh's positions,
@@ -165,6 +168,88 @@ void set_uniform(GLint location, const Replay::Uniform& u) {
     }
 }
 
+// The two sky layers: one full-screen quad drawn twice with its own texture and blending.
+struct Sky {
+    GLuint program = 0, vao = 0, buffer = 0, textures[2] = {};
+    GLint layer = -1;
+
+    bool init() {
+        const char* vertex = "#version 330 core\n"
+                             "in vec2 at;\n"
+                             "out vec2 uv;\n"
+                             "out float fog;\n"
+                             "void main() { uv = at * 0.5 + 0.5; fog = uv.y; gl_Position = vec4(at, 0.5, 1.0); }\n";
+        const char* pixel = "#version 330 core\n"
+                            "in vec2 uv;\n"
+                            "in float fog;\n"
+                            "uniform sampler2D image;\n"
+                            "uniform int layer;\n"
+                            "out vec4 frag_out;\n"
+                            "void main() {\n"
+                            "    vec4 c = texture(image, uv);\n"
+                            "    if (layer == 1) { c = c * vec4(1.0, 1.0, 1.0, 0.5);"
+                            " c.rgb = mix(vec3(0.6, 0.8, 1.0), c.rgb, clamp(fog, 0.0, 1.0)); }\n"
+                            "    frag_out = c;\n"
+                            "}\n";
+        const GLuint v = compile(GL_VERTEX_SHADER, vertex), f = compile(GL_FRAGMENT_SHADER, pixel);
+        if (!v || !f) return false;
+        program = glCreateProgram();
+        glAttachShader(program, v);
+        glAttachShader(program, f);
+        glBindAttribLocation(program, 0, "at");
+        glBindFragDataLocation(program, 0, "frag_out");
+        glLinkProgram(program);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) return false;
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "image"), 0);
+        layer = glGetUniformLocation(program, "layer");
+        const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+        glEnableVertexAttribArray(0);
+        glGenTextures(2, textures);
+        for (int t = 0; t < 2; ++t) {
+            const int edge = t == 0 ? 32 : 64;
+            std::vector<uint32_t> texels(size_t(edge) * edge);
+            for (size_t i = 0; i < texels.size(); ++i)
+                texels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+            glBindTexture(GL_TEXTURE_2D, textures[t]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, edge, edge, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        }
+        return true;
+    }
+    void draw() const {
+        glUseProgram(program);
+        glBindVertexArray(vao);
+        glActiveTexture(GL_TEXTURE0);
+        for (int t = 0; t < 2; ++t) {
+            if (t == 1) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            glUniform1i(layer, t);
+            glBindTexture(GL_TEXTURE_2D, textures[t]);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        glDisable(GL_BLEND);
+    }
+    void release() {
+        glDeleteTextures(2, textures);
+        glDeleteBuffers(1, &buffer);
+        glDeleteVertexArrays(1, &vao);
+        glDeleteProgram(program);
+    }
+};
+
 int run_replay(const char* path, int frames) {
     const int width = 640, height = 480;
     Replay replay;
@@ -265,7 +350,9 @@ int main(int argc, char** argv) {
         return status;
     }
     const int frames = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const int width = 1024, height = 768;
+    const int width = argc > 3 ? std::atoi(argv[2]) : 1024, height = argc > 3 ? std::atoi(argv[3]) : 768;
+    const bool sky = argc > 4 && std::strcmp(argv[4], "sky") == 0;
+    if (frames <= 0 || width <= 0 || height <= 0) return 2;
     const auto start = std::chrono::steady_clock::now();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -291,6 +378,8 @@ int main(int argc, char** argv) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return 1;
+    Sky layers;
+    if (sky && !layers.init()) return 1;
 
     auto frame = [&] {
         SDL_Event event;
@@ -302,6 +391,7 @@ int main(int argc, char** argv) {
         glClearDepth(1.0);
         glClearStencil(0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (sky) layers.draw();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -311,10 +401,12 @@ int main(int argc, char** argv) {
     const double startup = seconds_since(start);
 
     const auto loop = std::chrono::steady_clock::now();
+    const double processor = thread_seconds();
     for (int i = 0; i < frames; ++i)
         frame();
     const double frames_seconds = seconds_since(loop);
-    std::printf("%.9f %.9f\n", startup, frames_seconds);
+    std::printf("%.9f %.9f %.9f\n", startup, frames_seconds, thread_seconds() - processor);
+    if (sky) layers.release();
 
     glDeleteFramebuffers(1, &fbo);
     glDeleteRenderbuffers(1, &colour);

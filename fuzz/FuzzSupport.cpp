@@ -121,26 +121,40 @@ bool fuzz_guard(const std::function<void()>& body) {
     return done;
 }
 
-std::vector<uint8_t>
-fuzz_long_archive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
+namespace {
+// An archive of either form: a count of `count_bytes`, then N + 1 entries of a name field of
+// `name_bytes` and an offset, then the members.
+std::vector<uint8_t> archive_of(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members,
+                                int count_bytes, size_t name_bytes) {
     std::vector<uint8_t> out;
-    auto put32 = [&out](int32_t v) {
-        for (int i = 0; i < 4; i++)
+    auto put = [&out](int32_t v, int bytes) {
+        for (int i = 0; i < bytes; i++)
             out.push_back(static_cast<uint8_t>(uint32_t(v) >> (8 * i)));
     };
     const int32_t n = static_cast<int32_t>(members.size());
-    put32(n);
-    int32_t offset = 4 + (n + 1) * 38;
+    put(n, count_bytes);
+    int32_t offset = count_bytes + (n + 1) * int32_t(name_bytes + 4);
     for (int32_t i = 0; i <= n; i++) {
-        char entry[34] = {};
-        if (i < n) std::strncpy(entry, members[size_t(i)].first.c_str(), 33);
-        out.insert(out.end(), entry, entry + 34);
-        put32(offset);
+        std::vector<char> entry(name_bytes, 0);
+        if (i < n) std::strncpy(entry.data(), members[size_t(i)].first.c_str(), name_bytes - 1);
+        out.insert(out.end(), entry.begin(), entry.end());
+        put(offset, 4);
         if (i < n) offset += static_cast<int32_t>(members[size_t(i)].second.size());
     }
     for (const auto& m : members)
         out.insert(out.end(), m.second.begin(), m.second.end());
     return out;
+}
+} // namespace
+
+std::vector<uint8_t>
+fuzz_long_archive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
+    return archive_of(members, 4, 34);
+}
+
+std::vector<uint8_t>
+fuzz_short_archive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
+    return archive_of(members, 2, 9);
 }
 
 FuzzInput fuzz_split(const uint8_t* data, size_t size) {

@@ -25,6 +25,9 @@ bool fuzz_guard(const std::function<void()>& body);
 // A long-name archive of the given members (name, bytes), as the game's archives are laid out.
 std::vector<uint8_t>
 fuzz_long_archive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members);
+// The same in the short-name form (the data sets' form).
+std::vector<uint8_t>
+fuzz_short_archive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members);
 
 // Splits an input into a selector (its first byte) and the rest.
 struct FuzzInput {

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FuzzInput in = fuzz_split(data, size);
     std::vector<uint8_t> row(StreetLightRes::ROW_WIDTH, ' ');
-    std::memcpy(row.data(), in.data, in.size < row.size() ? in.size : row.size());
+    if (in.size) std::memcpy(row.data(), in.data, in.size < row.size() ? in.size : row.size());
     StreetLightKind kind = {};
     StreetLightRes::read_row(kind, row.data(), in.selector);
     if (std::strlen(kind.name) > StreetLightKind::NAME_LEN) std::abort();

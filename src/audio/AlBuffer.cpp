@@ -11,7 +11,15 @@
 #include <cstring>
 #include <string>
 
-void AlBuffer::fill(void* data, int32_t al_format, int32_t bytes, float rate) {
+void AlBuffer::fill(void* data, int32_t al_format, int32_t bytes, float rate, const char* source) {
+    // The file's rate is a 32-bit field; the library takes a positive whole number of its own
+    // size. A rate outside that leaves the sound silent rather than converting out of range.
+    if (data && !rate_ok(rate)) {
+        std::fprintf(stderr, "%s: the sample rate %.0f Hz is out of range; the sound stays silent\n", source,
+                     double(rate));
+        std::free(data);
+        data = nullptr;
+    }
     if (data) {
         format = al_format;
         size = bytes;
@@ -29,7 +37,7 @@ void AlBuffer::load_file(const char* path) {
     ALsizei bytes = 0;
     ALfloat rate = 0;
     void* data = alutLoadMemoryFromFile(path, &al_format, &bytes, &rate);
-    fill(data, al_format, bytes, rate);
+    fill(data, al_format, bytes, rate, path);
     std::snprintf(file_name, sizeof file_name, "%s", path);
 }
 
@@ -38,6 +46,10 @@ uint32_t get32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 } // namespace
+
+bool AlBuffer::rate_ok(float rate) {
+    return rate >= 1.0f && rate < 2147483648.0f;
+}
 
 bool AlBuffer::wave_image_ok(const uint8_t* image, int32_t length) {
     if (!image || length < 12 || std::memcmp(image, "RIFF", 4) != 0 || std::memcmp(image + 8, "WAVE", 4) != 0)
@@ -68,7 +80,7 @@ void AlBuffer::load_memory(const void* image, int32_t length, const char* source
         data = alutLoadMemoryFromFileImage(image, length, &al_format, &bytes, &rate);
     else if (image && length > 0)
         std::fprintf(stderr, "%s: not a whole WAV file (%d bytes); the sound stays silent\n", source, length);
-    fill(data, al_format, bytes, rate);
+    fill(data, al_format, bytes, rate, source);
     file_name[0] = 0;
 }
 

@@ -28,6 +28,9 @@ public:
     // Whether the image is a RIFF WAVE whose chunks up to its "data" chunk lie within its
     // `length` bytes, with a format chunk of at least 16 bytes before the data.
     static bool wave_image_ok(const uint8_t* image, int32_t length);
+    // Whether a sample rate (Hz) is one the library takes: 1 up to the largest 32-bit
+    // whole number. A sound of another rate stays silent and is reported.
+    static bool rate_ok(float rate);
     // A WAV member of a resource archive, long-name (`ResLx`) or short-name (`ResX`).
     void load_from_archive(const char* archive_path, const char* member_name, uint8_t long_names);
     // Raw samples; a (channels, bits) pair OpenAL has no format for keeps the previous format.
@@ -35,5 +38,6 @@ public:
     void set_auto_release(uint8_t flag) { auto_release = flag; }
 
 private:
-    void fill(void* data, int32_t al_format, int32_t bytes, float rate);
+    // `source` names the file or member in the report of a refused rate.
+    void fill(void* data, int32_t al_format, int32_t bytes, float rate, const char* source);
 };

@@ -430,7 +430,7 @@ void City::clear_city_box_marks() {
 
 void City::init_mouse_limits() {
     // Only the number after the slash is the margin; the first one is not read here.
-    const char* slash = std::strchr(tuning_value("MOUSELIM", "scoffset"), '/');
+    const char* slash = std::strchr(tuning_real_value("MOUSELIM", "scoffset"), '/');
     const float m = slash ? tuning_real(slash + 1) : 0.0f;
     const float lo = 0.0f - m, hx = float(CELL_SIZE * width) + m, hy = float(CELL_SIZE * height) + m;
     const D3DVECTOR points[4][3] = {

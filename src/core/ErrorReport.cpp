@@ -20,6 +20,11 @@ void heap_failure() {
     std::_Exit(ErrorReport::FATAL_EXIT_CODE);
 }
 
+// The box log's count when a report was last shown: the log only grows in a run, so a
+// smaller count means it was reset (a fresh start of the boxes), and the causes shown so far
+// are forgotten with it.
+int32_t boxes_seen = 0;
+
 void show_system_cursor(bool on) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
 }
@@ -38,7 +43,6 @@ bool ErrorReport::begin(bool fatal_report) {
 
 void ErrorReport::present(const char* text, bool fatal_report) {
     if (hook_before_box) hook_before_box();
-    platform_debug_output(text);
     show_system_cursor(true);
     platform_message_box(platform_main_window(), text, CAPTION, MBT_OK | MBT_ICON_ERROR);
     show_system_cursor(false);
@@ -73,6 +77,33 @@ void ErrorReport::out_of_memory() {
 }
 
 void ErrorReport::show(const char* format, ...) {
+    char text[TEXT_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (error_box_active) return; // another report is up
+    if (platform_message_box_shown_count() < boxes_seen) shown_texts.clear();
+    boxes_seen = platform_message_box_shown_count();
+    const int32_t times = ++shown_texts[text];
+    if (times > 1) {
+        // Counted on the debugger output at the 2nd, 10th, 100th ... time only, so that a
+        // cause that stays cannot flood it either.
+        int32_t mark = 1;
+        while (mark < times) mark *= 10;
+        if (times == 2 || times == mark) {
+            char line[TEXT_SIZE + 64];
+            std::snprintf(line, sizeof line, "[%s] again (%d times): %s", CAPTION, int(times), text);
+            platform_debug_output(line);
+        }
+        return;
+    }
+    if (!begin(false)) return;
+    present(text, false);
+    boxes_seen = platform_message_box_shown_count();
+}
+
+void ErrorReport::answer(const char* format, ...) {
     if (!begin(false)) return;
     char text[TEXT_SIZE];
     va_list args;

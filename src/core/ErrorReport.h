@@ -1,7 +1,12 @@
 #pragma once
 // Error boxes: fatal ones that end the program with exit code -2, the out-of-memory box,
 // and a box that returns to its caller. Every text also goes to the debugger output.
+// A returning report whose text was shown before (the same cause: the same message about the
+// same file) is not shown again: the player answers each cause once, and a fault that comes
+// back every frame only counts on the debugger output.
 #include <cstdint>
+#include <map>
+#include <string>
 
 class ErrorReport {
 public:
@@ -13,12 +18,18 @@ public:
     Hook hook_before_box = nullptr; // after formatting, before the output and the box
     Hook hook_after_box = nullptr;  // after the box is closed
 
+    // The returning reports shown so far, by text, with how often each came.
+    std::map<std::string, int32_t> shown_texts;
+
     ErrorReport();
 
     [[gnu::format(printf, 2, 3)]] void fatal(const char* format, ...);
     void fatal_at(const char* message, const char* file, int line);
     void out_of_memory();
     [[gnu::format(printf, 2, 3)]] void show(const char* format, ...);
+    // A report that answers what the player just asked for (a load, a save): shown every
+    // time, since each is a new request.
+    [[gnu::format(printf, 2, 3)]] void answer(const char* format, ...);
 
 private:
     bool begin(bool fatal_report);

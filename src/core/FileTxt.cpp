@@ -3,8 +3,10 @@
 #include "core/CodePageText.h"
 #include "core/Mem.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <strings.h>
 
 namespace {
@@ -46,7 +48,8 @@ int FileTxt::file_open_from_file(File* file, int32_t n) {
 
 int FileTxt::file_open_mem(const void* block, int32_t n) {
     char* into = take_text(n);
-    std::memcpy(into, block, size_t(text_size));
+    // An empty text may come without a block at all.
+    if (text_size > 0) std::memcpy(into, block, size_t(text_size));
     return 1;
 }
 
@@ -137,7 +140,9 @@ char* FileTxt::get_line_rest(int consume) {
 
 float FileTxt::get_float() {
     const char* t = get_token(1);
-    return t ? float(std::strtod(t, nullptr)) : 0.0f;
+    const double v = t ? std::strtod(t, nullptr) : 0.0;
+    // "nan", "inf" and numbers beyond the float range mean nothing in a game text.
+    return std::fabs(v) <= double(std::numeric_limits<float>::max()) ? float(v) : 0.0f;
 }
 
 char* FileTxt::read_line(char* buffer, int32_t n) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
 
 namespace {
@@ -439,7 +440,10 @@ int32_t Misc::field_atoi(const void* field, int32_t width) {
 }
 
 float Misc::field_atof(const void* field, int32_t width) {
-    return float(std::atof(field_to_scratch(field, width)));
+    // "nan", "inf" and numbers beyond the float range are no numbers a table can mean: they
+    // read as a field that holds none.
+    const double v = std::atof(field_to_scratch(field, width));
+    return std::fabs(v) <= double(std::numeric_limits<float>::max()) ? float(v) : 0.0f;
 }
 
 bool Misc::field_equal(const char* padded, const char* key) {

@@ -32,7 +32,7 @@
 
 namespace {
 constexpr int16_t ENTRANCE_DOOR_TYPE = 72, STAIRS_TYPE = 121, TOP_STAIRS_TYPE = 122, WINDOW_TYPE = 141;
-constexpr int32_t OUTDOOR_STOREY = -1;
+constexpr int32_t OUTDOOR_STOREY = Floor::OUTDOOR_STOREY;
 constexpr int32_t ROAD_SEARCH_PIECES = 9;
 constexpr float ROAD_SEARCH_XY = 1024.0f, ROAD_SEARCH_Z = 128.0f;
 // Pedestrian nodes of these classes and above are not entrances.

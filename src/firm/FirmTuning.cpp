@@ -147,7 +147,9 @@ std::span<const FirmTuningKey> firm_tuning_keys() {
 void Firm::load_tuning() {
     FirmTuning& t = firm_tuning;
     for (const Entry& e : entries()) {
-        const char* text = tuning_value(e.name.section, e.name.key);
+        const bool real = e.kind == Kind::REAL || e.kind == Kind::HOURS;
+        const char* text =
+            real ? tuning_real_value(e.name.section, e.name.key) : tuning_value(e.name.section, e.name.key);
         switch (e.kind) {
         case Kind::REAL:
             *static_cast<float*>(e.value) = tuning_real(text);

@@ -79,8 +79,9 @@ public:
     // gives 0), and for a standing order each menu entry it names as its menu's number and
     // its position in that menu's list (uint16 each, position 0 when gone). Reading binds
     // the entries again through `food_menu_array`, whose menus are read first; an order
-    // saved as not standing comes back naming no entry. 1 or 0.
-    static constexpr int32_t SAVED_SIZE = 66;
+    // saved as not standing comes back naming no entry. A record of any other length (the
+    // older 66-byte form among them) is refused with a message naming the file. 1 or 0.
+    static constexpr int32_t SAVED_SIZE = 68;
     int32_t write_save(File* file) const;
     int32_t read_save(File* file);
 

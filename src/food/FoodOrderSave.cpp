@@ -36,6 +36,14 @@ template <class Entry> int32_t read_entry(File* file, uint32_t& reference, Entry
     reference = e ? FoodOrder::reference(e->menu, e->generation) : 0;
     return 1;
 }
+// The length word of the record at the file's position, which stays where it was.
+bool record_length(File* file, uint16_t& length) {
+    const int64_t at = file->raw_pos();
+    int64_t done = 0;
+    const bool ok = file->raw_read(&length, 2, &done) && done == 2;
+    file->raw_seek(at);
+    return ok;
+}
 } // namespace
 
 int32_t FoodOrder::write_save(File* file) const {
@@ -50,6 +58,14 @@ int32_t FoodOrder::read_save(File* file) {
     FoodOrder stored;
     std::memset(static_cast<void*>(&stored), 0, sizeof stored);
     uint8_t valid = 0;
+    // The record is stored whole; a shorter one (the older 66-byte form) would read with its
+    // last field made up, so it is refused rather than zero-filled.
+    uint16_t length = 0;
+    if (file->framed && (!record_length(file, length) || (length != 0 && length != SAVED_SIZE))) {
+        slot_record_refusal = length == 66 ? "an order is saved in the older 66-byte form, not 68 bytes"
+                                           : "an order is not saved as 68 bytes";
+        return 0;
+    }
     if (!file->file_read(&stored, SAVED_SIZE) || !file->file_read(&valid, 1) || valid > 1) return 0;
     // The record is packed: its references are read through aligned copies.
     uint32_t dish = stored.dish, beverage = stored.beverage;

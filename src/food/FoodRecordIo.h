@@ -137,6 +137,10 @@ int32_t write_array_slots(File* file, const FoodSlots<T>& slots, bool short_coun
     return file->file_write(pairs.data(), uint32_t(pairs.size() * 4));
 }
 
+// Why the last record `read_one` refused was refused, when it knows better than "a record
+// does not match its slot"; taken (and cleared) by the refusal.
+inline const char* slot_record_refusal = nullptr;
+
 // Reads the form into `out` (emptied first); `read_one(file, slot)` answers a record that
 // names `slot` as its own, or null. False, with the message given, on any damage.
 template <class T, class ReadOne>
@@ -156,8 +160,12 @@ bool read_array_slots(File* file, FoodSlots<T>& out, bool short_count, const cha
         uint8_t empty = 0;
         if (!file->file_read(&empty, 1) || empty > 1) return refuse_food_record(file, what, "a slot flag");
         std::unique_ptr<T> record;
-        if (!empty && !(record = read_one(file, i)))
-            return refuse_food_record(file, what, "a record does not match its slot");
+        slot_record_refusal = nullptr;
+        if (!empty && !(record = read_one(file, i))) {
+            const char* why = slot_record_refusal ? slot_record_refusal : "a record does not match its slot";
+            slot_record_refusal = nullptr;
+            return refuse_food_record(file, what, why);
+        }
         out.put(i, std::move(record));
     }
     int32_t queued = 0;

@@ -46,9 +46,11 @@ class Floor {
 public:
     // Raise of each storey above the one below, in world units.
     static constexpr float STOREY_HEIGHT = 160.0f;
+    // The storey number of a restaurant's outdoor floor, where staff step out of sight.
+    static constexpr int16_t OUTDOOR_STOREY = -1;
 
     int16_t recno = 0;            // in `floor_array`
-    int16_t storey = 0;           // 1 the ground storey
+    int16_t storey = 0;           // 1 the ground storey, OUTDOOR_STOREY the street before it
     int16_t occupier_recno = 0;   // the firm or place building whose storey it is, 0 none
     uint8_t floor_kind = 0;       // 0 a restaurant storey, 2 a place
     std::vector<FloorCell> cells; // row by row

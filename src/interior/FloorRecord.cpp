@@ -46,7 +46,8 @@ int write_list(File* file, const std::vector<T>& list, int32_t grow, Value value
 const char* check_block(const FloorBlock& b) {
     if (b.has_cells != 1) return "no cell grid";
     if (b.width < 1 || b.height < 1) return "a width or height that is not positive";
-    if (b.recno < 0 || b.storey < 0 || b.occupier_recno < 0) return "a negative number";
+    // A restaurant's outdoor floor is storey -1; no other storey is below the ground's.
+    if (b.recno < 0 || b.storey < Floor::OUTDOOR_STOREY || b.occupier_recno < 0) return "a negative number";
     if (b.open_cell_count < 0 || b.open_cell_count > int32_t(b.width) * b.height)
         return "an open-cell count beyond the grid";
     return nullptr;

@@ -1,10 +1,19 @@
 #include "platform/MessageBox.h"
 
+#include "platform/InstanceLock.h"
+#include "platform/QuitSignal.h"
+
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <mutex>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 SDL_Window* main_window = nullptr;
@@ -70,6 +79,39 @@ void platform_debug_output(const char* text) {
 }
 
 namespace {
+// SDL shows a box on X11 from a child process of ours. That child must never outlive the game
+// nor keep what the game holds: it dies with its parent, lets go of the single-instance lock
+// at once, and tells the parent its process id (through a shared page) so that a quit signal
+// can take the box down.
+volatile pid_t* box_child = nullptr; // in a page shared with the children
+volatile bool box_forking = false;  // a box is being shown: a fork now is the box's child
+pid_t box_parent = 0;
+
+void box_child_after_fork() {
+    if (!box_forking) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent may have died between the fork and the line above.
+    if (getppid() != box_parent) _exit(1);
+    InstanceLock::drop_all_in_child();
+    if (box_child) *box_child = getpid();
+}
+
+void prepare_box_child() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* page = mmap(nullptr, sizeof(pid_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (page != MAP_FAILED) box_child = static_cast<volatile pid_t*>(page);
+        pthread_atfork(nullptr, nullptr, box_child_after_fork);
+    });
+    if (box_child) *box_child = 0;
+    box_parent = getpid();
+}
+
+void log_box(const char* caption, const std::string& text) {
+    std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text.c_str());
+    std::fflush(stderr);
+}
+
 // Every box goes this way: counted and remembered for tests, scripted answers first, then
 // stderr when headless, else SDL.
 int show_box(SDL_Window* owner, const char* text, const char* caption, unsigned icon,
@@ -81,11 +123,10 @@ int show_box(SDL_Window* owner, const char* text, const char* caption, unsigned 
         scripted_answers.pop_front();
         return answer;
     }
-    if (platform_message_box_headless()) {
-        std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", last_text.c_str());
-        std::fflush(stderr);
-        return fallback;
-    }
+    // Said once on stderr, whether a box shows it or not.
+    log_box(caption, last_text);
+    // Nobody to answer, or the game is ending: the box takes its default answer at once.
+    if (platform_message_box_headless() || platform_quit_requested()) return fallback;
 
     SDL_MessageBoxData data{};
     switch (icon & MBT_ICON_MASK) {
@@ -105,11 +146,13 @@ int show_box(SDL_Window* owner, const char* text, const char* caption, unsigned 
     data.numbuttons = count;
     data.buttons = buttons;
     int answer = 0;
-    if (SDL_ShowMessageBox(&data, &answer) != 0 || answer <= 0) {
-        // No way to show it: say it on stderr and take the default.
-        std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", last_text.c_str());
-        return fallback;
-    }
+    prepare_box_child();
+    box_forking = true;
+    const int shown = SDL_ShowMessageBox(&data, &answer);
+    box_forking = false;
+    if (box_child) *box_child = 0;
+    // Not shown, or taken down by a quit signal: the default answer.
+    if (shown != 0 || answer <= 0 || platform_quit_requested()) return fallback;
     return answer;
 }
 } // namespace
@@ -131,6 +174,12 @@ int platform_message_box_choice(SDL_Window* owner, const char* text, const char*
         data.push_back({flags, buttons[i].answer, buttons[i].text});
     }
     return show_box(owner, text, caption, icon, data.data(), count, fallback);
+}
+
+void platform_message_box_abandon() {
+    if (!box_child) return;
+    const pid_t child = *box_child;
+    if (child > 0) kill(child, SIGKILL);
 }
 
 void platform_message_box_script(const std::vector<int>& answers) {

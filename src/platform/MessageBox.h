@@ -68,6 +68,10 @@ bool platform_message_box_headless();
 void platform_set_main_window(SDL_Window* window);
 SDL_Window* platform_main_window();
 
+// Takes down the box that is up, if any (its answer is then the default one). Safe in a
+// signal handler.
+void platform_message_box_abandon();
+
 // Writes a line to the debugger output (stderr here).
 void platform_debug_output(const char* text);
 

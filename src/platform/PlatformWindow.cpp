@@ -1,10 +1,15 @@
 #include "platform/PlatformWindow.h"
 
 #include "platform/MessageBox.h"
+#include "platform/QuitSignal.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
 #include <deque>
 #include <vector>
 
@@ -12,6 +17,28 @@ namespace {
 std::vector<PlatformWindow*>& windows = window_registry.windows;
 std::deque<WindowMessage>& queue = window_registry.queue;
 bool quit_posted = false;
+bool quit_signal_heard = false; // the quit signal's close request is posted once
+void (*display_lost_handler)() = nullptr;
+
+// Xlib calls this when the display connection breaks; it must not return (Xlib would end the
+// process, whose static destructors would then wait on the dead display for ever).
+int on_display_lost(void*) {
+    if (display_lost_handler) display_lost_handler();
+    std::fputs("[Morvanta 2] The display connection was lost.\n", stderr);
+    _exit(0);
+}
+
+// SDL talks to X11 through a library it loaded itself: the handler goes in through the same one.
+void watch_display_connection() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x11) return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(on_display_lost);
+    dlclose(x11); // still loaded by SDL
+}
 
 PlatformWindow* window_of_id(uint32_t id) {
     for (PlatformWindow* w : windows)
@@ -65,6 +92,11 @@ void translate(const SDL_Event& ev) {
 
 // Takes the window and system events out of SDL's queue; input events stay for the input devices.
 void pump() {
+    // A quit signal reaches the game as the close request of its first window.
+    if (platform_quit_requested() && !quit_signal_heard && !windows.empty()) {
+        quit_signal_heard = true;
+        post(windows.front(), WMC_CLOSE);
+    }
     SDL_PumpEvents();
     SDL_Event ev;
     while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_KEYDOWN - 1) > 0)
@@ -89,6 +121,7 @@ PlatformWindow* PlatformWindow::create(const char* title, int x, int y, int widt
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    watch_display_connection();
     PlatformWindow* w = new PlatformWindow;
     w->sdl = sdl;
     w->proc = proc;
@@ -206,6 +239,10 @@ bool platform_wait_message(uint32_t timeout_ms) {
 
 void platform_post_quit_message(int) {
     quit_posted = true;
+}
+
+void platform_set_display_lost_handler(void (*handler)()) {
+    display_lost_handler = handler;
 }
 
 intptr_t platform_default_window_proc(PlatformWindow*, uint32_t, uintptr_t, intptr_t) {

@@ -120,6 +120,10 @@ intptr_t platform_dispatch_message(const WindowMessage& msg);
 // Waits up to `timeout_ms` for a message; true when one is waiting, false on time-out.
 bool platform_wait_message(uint32_t timeout_ms);
 void platform_post_quit_message(int exit_code);
+// What runs when the display connection is lost under a running game (the X server ended):
+// the game cannot draw or hear input any more, so the handler ends it (settings written) and
+// never returns; without one the process ends with status 0.
+void platform_set_display_lost_handler(void (*handler)());
 // What a window does with a message nobody handled.
 intptr_t platform_default_window_proc(PlatformWindow* window, uint32_t message, uintptr_t wparam,
                                       intptr_t lparam);

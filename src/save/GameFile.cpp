@@ -211,7 +211,7 @@ int32_t GameFile::expand_if_compressed(char* expanded_path, int32_t size) {
 
 // ---- load and save ----
 
-int32_t GameFile::load(int32_t retry_count) {
+int32_t GameFile::read_file() {
     // A foreign or damaged file is never expanded over itself: the expansion goes to a
     // private copy, and only a result that is a saved game is read.
     char expanded[512];
@@ -230,6 +230,11 @@ int32_t GameFile::load(int32_t retry_count) {
     }
     file.file_close();
     after_close();
+    return 1;
+}
+
+int32_t GameFile::load(int32_t retry_count) {
+    if (!read_file()) return 0;
 
     if (std::strcmp(file_name, AUTOSAVE_NAME) == 0) {
         std::strcpy(autosave_file_name, AUTOSAVE_NAME);
@@ -256,7 +261,7 @@ int32_t GameFile::load(int32_t retry_count) {
     return 1;
 }
 
-int32_t GameFile::save(const char* title_text) {
+int32_t GameFile::write_file(const char* title_text) {
     fill_header(title_text);
     const std::string target = save_io::full_path(file_name);
     const std::string temporary = target + ".TMP";
@@ -279,6 +284,11 @@ int32_t GameFile::save(const char* title_text) {
         return 0;
     }
     after_close();
+    return 1;
+}
+
+int32_t GameFile::save(const char* title_text) {
+    if (!write_file(title_text)) return 0;
 
     if (std::strcmp(file_name, AUTOSAVE_NAME) == 0) {
         std::strcpy(autosave_file_name, AUTOSAVE_NAME);

@@ -112,6 +112,9 @@ bool copy_file(const std::string& from, const std::string& to) {
 bool expand(const std::vector<uint8_t>& codes, std::vector<uint8_t>& out) {
     if (codes.empty() || codes.size() > size_t(INT32_MAX)) return false;
     auto coder = std::make_unique<LzwCoder>();
+    // The stream must end with the file, as a plain save does: when it still ends without
+    // the file's last byte, something follows it.
+    if (codes.size() > 1 && coder->expand(codes.data(), int32_t(codes.size() - 1)) >= 0) return false;
     const int32_t n = coder->expand(codes.data(), int32_t(codes.size()));
     if (n <= 0 || n > MAX_EXPANDED) return false;
     out.resize(size_t(n));

@@ -22,7 +22,7 @@ bool read_whole(const std::string& path, std::vector<uint8_t>& out);
 // Writes the bytes to `path` through "<path>.TMP", renamed over it when complete.
 bool write_atomic(const std::string& path, const std::vector<uint8_t>& bytes);
 bool copy_file(const std::string& from, const std::string& to);
-// Expands an LZW code stream; false for a damaged one.
+// Expands an LZW code stream; false for a damaged one or one that ends before the bytes do.
 bool expand(const std::vector<uint8_t>& codes, std::vector<uint8_t>& out);
 // The bytes begin with the header's "MSav" chunk.
 bool starts_with_magic(const std::vector<uint8_t>& bytes);

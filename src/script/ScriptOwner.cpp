@@ -10,10 +10,11 @@
 
 ScriptStatementCompile* ScriptOwner::compile(const char* name) {
     const char* text = script_res.get_script(name);
-    if (!text) return nullptr;
     auto* root = new ScriptStatementCompile;
     root->set_parent(nullptr);
-    if (!root->compile(text)) error_report.show("Script %s:\n%s", name, root->message.text);
+    // A script the packs lack was reported by the pack: the owner goes on with a root that
+    // runs nothing, and does not look for the script again on every tick.
+    if (text && !root->compile(text)) error_report.show("Script %s:\n%s", name, root->message.text);
     return root;
 }
 

@@ -6,8 +6,9 @@ class ScriptStatementCompile;
 
 class ScriptOwner {
 public:
-    // The compiled root of the named script; null when the packs do not hold it. A failed
-    // compile shows its report naming the script and leaves an empty root that runs nothing.
+    // The compiled root of the named script. A script the packs do not hold (reported by the
+    // pack) or that fails to compile (its report names the script) leaves an empty root that
+    // runs nothing, so that its owner goes on without it until its script changes.
     static ScriptStatementCompile* compile(const char* name);
     // The texts of "SCRIPT\EXTRACTED\" + the bare name + "_extracted.res"; null without one.
     static DialogTextRes* load_texts(const char* name);

@@ -10,6 +10,8 @@
 #include "platform/HostSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/PathResolve.h"
+#include "platform/PlatformWindow.h"
+#include "platform/QuitSignal.h"
 #include "platform/math/MathLib.h"
 #include "render/Sys3D.h"
 #include "render/VgaBuf.h"
@@ -25,6 +27,7 @@
 #include "unit/UnitMorph.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -251,7 +254,18 @@ void dialog_hook_after() {
     if (sys3d.state >= 3 && vga_buf.surface) vga_buf.pop_lock();
 }
 
+// The display went away under the game: nothing can be drawn or heard any more, and the
+// window layer cannot be taken down over a dead connection. What the normal end keeps is
+// kept (the settings, written as on Quit); the rest goes with the process.
+void end_after_display_loss() {
+    exit_is_normal = 1;
+    game_option.save_default();
+    video_config.save_default();
+    instance_mutex.release();
+}
+
 int run_game(int argc, char** argv) {
+    platform_set_display_lost_handler(end_after_display_loss);
     if (!start_up(argc, argv)) return EXIT_CODE_FAILED;
     cur_game.run();
     exit_is_normal = 1;
@@ -333,11 +347,18 @@ int win_main(int argc, char** argv) {
     if (argc >= 3 && misc.text_equal_nocase(argv[1], CRASH_REPORTER_KEYWORD))
         return crash_reporter.run_reporter(argv[2]);
 
-    // One running copy: a second one ends at once, silently.
+    // A session's end or Ctrl+C ends the game as Quit does, from here on.
+    platform_catch_quit_signals();
+
+    // One running copy: a second one says so once and leaves the first to run.
     const std::string lock_folder = save_folder_path();
     host_make_folders(lock_folder);
-    if (instance_mutex.acquire(lock_folder + INSTANCE_LOCK_NAME) != InstanceLock::TAKEN)
+    const std::string lock_path = lock_folder + INSTANCE_LOCK_NAME;
+    if (const InstanceLock::Result r = instance_mutex.acquire(lock_path); r != InstanceLock::TAKEN) {
+        if (r == InstanceLock::HELD_ELSEWHERE)
+            std::fprintf(stderr, "Morvanta 2 is already running (pid %d)\n", int(InstanceLock::holder(lock_path)));
         return EXIT_CODE_NORMAL;
+    }
 
     avail_phys_memory = static_cast<uint32_t>(std::min<uint64_t>(Mem::get_avail_mem(), 0xFFFFFFFFu));
     avail_virtual_memory = 0xFFFFFFFFu; // a 64-bit process does not run short of address space

@@ -54,7 +54,7 @@ void start_music(PlatformWindow* window) {
 // A pair of reals, "%f/%f".
 void read_real_pair(const char* key, float* out) {
     out[0] = out[1] = 0.0f;
-    tuning_real_pair(tuning_value("MOUSELIM", key), out[0], out[1]);
+    tuning_real_pair(tuning_real_value("MOUSELIM", key), out[0], out[1]);
 }
 
 void read_camera_limits() {

@@ -19,6 +19,7 @@
 #include "render/VideoConfig.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
+#include "save/RecoverySave.h"
 #include "scene/DrawSwitches.h"
 #include "scene/View3D.h"
 #include "screens/front/Credits.h"
@@ -246,14 +247,19 @@ void Sys::toggle_window_mode() {
 }
 
 // The quick save is checked before the game in progress ends: a damaged file leaves a
-// message and the game running. A fault found only inside a section releases what was
-// loaded and goes back to the title menu with the message.
+// message and the game running. The game in progress is set aside before the load, so a
+// fault found only inside a section brings it back with the message.
 void Sys::quick_load() {
     GameFile* entry = game_file_array.find(QUICK_SAVE_FILE);
     if (!entry) return;
     game_file_array.clear_error();
     if (!GameFile::check(entry->file_name)) {
-        error_report.show("%s", GameFile::error_text());
+        error_report.answer("%s", GameFile::error_text());
+        return;
+    }
+    const bool keep_game = cur_game.in_game && !main_menu.is_visible();
+    if (keep_game && !recovery_save::keep()) {
+        error_report.answer("%s", GameFile::error_text());
         return;
     }
     cur_game.begin_wait();
@@ -269,15 +275,17 @@ void Sys::quick_load() {
     sound_man.stop_all(0, 0);
     set_mode(VIEW_MODE_FRONT, 0);
     cur_game.deinit_game();
-    if (entry->load(0)) {
+    const int32_t loaded = entry->load(0);
+    if (!loaded) error_report.answer("%s", GameFile::error_text());
+    if (loaded || (keep_game && recovery_save::bring_back())) {
+        if (loaded && keep_game) recovery_save::discard();
         cur_game.in_game = 1;
-        cur_game.game_result = 0;
+        if (loaded) cur_game.game_result = 0;
         tutorial_panel.reset();
         game_option_menu.close();
     } else {
         // What the load read before the fault is released as a game of its own, and the
         // title menu comes up over a fresh background game.
-        error_report.show("%s", GameFile::error_text());
         cur_game.in_game = 1;
         option_menu.quit_to_title(0);
     }
@@ -295,7 +303,7 @@ void Sys::quick_save() {
         std::strncpy(entry->file_name, QUICK_SAVE_FILE, GameFile::NAME_SIZE - 1);
     }
     if (!entry->save(t_rg.id_13())) {
-        error_report.show("%s", GameFile::error_text());
+        error_report.answer("%s", GameFile::error_text());
     } else {
         entry->save_thumbnail(view_mode == VIEW_MODE_CITY ? city_view.view3d : place_view.view3d);
     }

@@ -1,5 +1,6 @@
 #include "tables/AiFirmScript.h"
 
+#include "core/ErrorReport.h"
 #include "firm/Firm.h"
 #include "firm/FirmTuning.h"
 #include "firm/Franchise.h"
@@ -9,12 +10,14 @@
 #include "interior/OccupierArray.h"
 #include "item/FUpgrRes.h"
 #include "item/FirmUpgradeArray.h"
+#include "script/ScriptRes.h"
 #include "tables/BuildingRes.h"
 #include "tables/TuningValue.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <strings.h>
 
@@ -90,6 +93,15 @@ void AiFirmScript::set_name(const char* text) {
 
 void AiFirmScript::on_section(const char* key, const char* rest, int32_t) {
     auto is = [key](const char* k) { return !strcasecmp(key, k); };
+    // Every figure read as a real must be a number: NaN or infinity would pass the clamps
+    // below and reach the restaurant's statistics and its books. Such a line is left out.
+    static const char* const REAL_KEYS[] = {"SATIS",    "LREVENUE", "LEXPENSE", "AVGSEATO", "PERCOUR",
+                                            "AVGSPEND", "AVGPROFI", "OPENT",    "CLOSET"};
+    if (std::any_of(std::begin(REAL_KEYS), std::end(REAL_KEYS), is) && !tuning_real_finite(rest)) {
+        error_report.show("%s : %s.TXT: [%s] is not a finite number (%s); the line is ignored.",
+                          ScriptRes::PACK_FILES[ScriptRes::SECTION], base_name.c_str(), key, rest);
+        return;
+    }
     if (is("FIRMRAT"))
         firm_rating = percent(rest);
     else if (is("FOODRAT"))

@@ -75,7 +75,7 @@ ScenarioEntry parse_entry(const std::string& line) {
 }
 } // namespace
 
-ScenarioGoal ScenarioInfo::parse_goal(const std::string& line) {
+ScenarioGoal ScenarioInfo::parse_goal(const std::string& line, bool* finite) {
     ScenarioGoal goal;
     size_t sep = line.find('+');
     if (sep == std::string::npos) sep = line.find('-');
@@ -94,6 +94,9 @@ ScenarioGoal ScenarioInfo::parse_goal(const std::string& line) {
     }
     for (std::string& f : fields)
         f = trim(f);
+    if (finite)
+        *finite = tuning_real_finite(fields[0].c_str()) && tuning_real_finite(fields[1].c_str()) &&
+                  tuning_real_finite(fields[3].c_str());
     goal.target = tuning_real(fields[0].c_str());
     goal.points = tuning_real(fields[1].c_str());
     goal.restaurant = fields[2].empty() ? 0 : int16_t(restaurant_name_res.find(fields[2].c_str()));
@@ -144,8 +147,14 @@ bool ScenarioInfo::parse(const uint8_t* bytes, int32_t size, std::string& error)
         for (const std::string& line : section_lines(in))
             list->push_back(parse_entry(line));
     for (int32_t list = 0; list < GOAL_LISTS; ++list)
-        for (const std::string& line : section_lines(in))
-            goals[list].push_back(parse_goal(line));
+        for (const std::string& line : section_lines(in)) {
+            bool finite = true;
+            goals[list].push_back(parse_goal(line, &finite));
+            if (!finite) {
+                error = "a goal holds a number that is not finite: " + trim(line);
+                return false;
+            }
+        }
     return true;
 }
 

@@ -45,7 +45,8 @@ public:
     // than four commas on line 2).
     bool parse(const uint8_t* bytes, int32_t size, std::string& error);
     // One goal line: kind, a separator ("+", else "-", else "="), then target, points,
-    // restaurant name and growth factor separated by commas.
-    static ScenarioGoal parse_goal(const std::string& line);
+    // restaurant name and growth factor separated by commas. `finite`, when given, tells
+    // whether the three numbers are finite (one that is not reads as 0).
+    static ScenarioGoal parse_goal(const std::string& line, bool* finite = nullptr);
     void free();
 };

@@ -1,10 +1,11 @@
 #include "tables/TuningValue.h"
 
+#include "core/ErrorReport.h"
 #include "tables/GamePlayRes.h"
 
 #include <cmath>
-#include <limits>
 #include <cstdint>
+#include <limits>
 #include <cstdlib>
 #include <locale.h>
 
@@ -14,11 +15,18 @@ locale_t c_locale() {
     return locale;
 }
 
-// A real at the start of `text`; `end` is where it stopped (`text` itself when none).
-float parse_real(const char* text, const char** end) {
+// A real at the start of `text`; `end` is where it stopped (`text` itself when none). The C
+// library also reads "nan", "inf" and numbers beyond the float range: none of them is a
+// number the game can count with, so they read as none, with `bad` set.
+float parse_real(const char* text, const char** end, bool* bad = nullptr) {
     char* stop = nullptr;
     const double value = strtod_l(text, &stop, c_locale());
     *end = stop;
+    if (stop != text && !(std::fabs(value) <= double(std::numeric_limits<float>::max()))) {
+        if (bad) *bad = true;
+        *end = text;
+        return 0.0f;
+    }
     return float(value);
 }
 
@@ -33,6 +41,10 @@ void parse_real_pair(const char* text, char separator, float& first, float& seco
     const float b = parse_real(start, &end);
     if (end != start) second = b;
 }
+
+const char* tuning_file_name() {
+    return game_play_res.file_name[0] ? game_play_res.file_name : "RESOURCE\\GAMEPLAY.RES";
+}
 } // namespace
 
 int32_t tuning_whole(const char* text) {
@@ -45,6 +57,15 @@ int32_t tuning_whole(const char* text) {
 float tuning_real(const char* text) {
     const char* end = text;
     return parse_real(text, &end);
+}
+
+bool tuning_real_finite(const char* text) {
+    bool bad = false;
+    const char* end = text;
+    parse_real(text, &end, &bad);
+    // The second number of a pair ("a/b") or a range ("a-b").
+    if (end != text && (*end == '/' || *end == '-')) parse_real(end + 1, &end, &bad);
+    return !bad;
 }
 
 bool tuning_flag(const char* text) {
@@ -73,8 +94,18 @@ int32_t tuning_whole(const char* section_name, const char* key_name) {
     return tuning_whole(tuning_value(section_name, key_name));
 }
 
+const char* tuning_real_value(const char* section_name, const char* key_name) {
+    const char* text = tuning_value(section_name, key_name);
+    if (!tuning_real_finite(text)) {
+        error_report.fatal("%s: the tuning value %s of section %s is not a finite number (%s).", tuning_file_name(),
+                           key_name, section_name, text);
+        return "";
+    }
+    return text;
+}
+
 float tuning_real(const char* section_name, const char* key_name) {
-    return tuning_real(tuning_value(section_name, key_name));
+    return tuning_real(tuning_real_value(section_name, key_name));
 }
 
 bool tuning_flag(const char* section_name, const char* key_name) {
@@ -93,7 +124,8 @@ template <class T> T clamp_to(double v) {
 void read_tuning_constants(const TuningConstant* list, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         const TuningConstant& c = list[i];
-        const char* text = tuning_value(c.section, c.key);
+        const bool real = c.kind == TuningKind::REAL || c.kind == TuningKind::REAL_TO_BYTE;
+        const char* text = real ? tuning_real_value(c.section, c.key) : tuning_value(c.section, c.key);
         switch (c.kind) {
         case TuningKind::REAL:
             *static_cast<float*>(c.value) = tuning_real(text);

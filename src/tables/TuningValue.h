@@ -7,8 +7,13 @@
 // character; 0 when there are none. Saturates at the 32-bit range.
 int32_t tuning_whole(const char* text);
 // Decimal real number with an optional point and exponent, up to the first other
-// character; 0 when there is none.
+// character; 0 when there is none. NaN, infinity and numbers beyond the float range read
+// as none (see `tuning_real_finite`).
 float tuning_real(const char* text);
+// False when the text starts with NaN, an infinity or a number beyond the float range, or
+// holds one behind the "/" of a pair or the "-" of a range: a reader of a game text refuses
+// the value with its own message.
+bool tuning_real_finite(const char* text);
 // True when the first character, upper-cased, is "Y".
 bool tuning_flag(const char* text);
 // The first character, unchanged.
@@ -23,6 +28,10 @@ void tuning_real_range(const char* text, float& low, float& high);
 // the program (see `tuning_value`).
 int32_t tuning_whole(const char* section_name, const char* key_name);
 float tuning_real(const char* section_name, const char* key_name);
+// The value text of a key read as reals (one, a pair or a range): a value that is not finite
+// (see `tuning_real_finite`) ends the program as a missing one does, naming the file, the
+// section and the key.
+const char* tuning_real_value(const char* section_name, const char* key_name);
 bool tuning_flag(const char* section_name, const char* key_name);
 
 // One constant copied out of the tuning resource at load time: where it is read, how its

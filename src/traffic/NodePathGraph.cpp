@@ -10,6 +10,7 @@
 #include "traffic/TextNumber.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -19,6 +20,12 @@ template <class T> T* item(const DynArray* list, int32_t i) {
     T* p;
     std::memcpy(&p, list->get(i), sizeof p);
     return p;
+}
+
+// A position or radius the tree and the searches can work with: NaN and infinity are damage.
+bool finite_place(const PathNode* n) {
+    return std::isfinite(n->position.x) && std::isfinite(n->position.y) && std::isfinite(n->position.z) &&
+           std::isfinite(n->radius);
 }
 
 void set_bounds_from_radius(PathNode* n) {
@@ -279,7 +286,7 @@ template <class F> int NodePathGraph::read_form(F* file) {
         set_bounds_from_radius(p);
         p->spawn_type = r.get_long();
         r.get_block(p->owners, 4);
-        if (p->node_set >= NODE_SET_COUNT) r.ok = false;
+        if (p->node_set >= NODE_SET_COUNT || !finite_place(p)) r.ok = false;
     }
     const int32_t l = r.get_long();
     if (!r.ok || l < 0 || int64_t(l) * record_bytes(3, 7, 16, framed) > r.left()) {
@@ -391,6 +398,7 @@ int NodePathGraph::read_text(FileTxt* f) {
             p->position.y = text_float(value(f));
             p->position.z = text_float(value(f));
             p->radius = text_float(value(f));
+            if (!finite_place(p)) damaged = true;
             const int32_t n = text_int(value(f));
             if (n > 0 && n <= 0x7FFF) {
                 p->links = static_cast<PathLink**>(mem_alloc_zero(sizeof(PathLink*) * size_t(n)));

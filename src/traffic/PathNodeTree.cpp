@@ -135,6 +135,9 @@ PathTreeRecord* PathNodeTree::build_range(PathNode** nodes, int32_t start, int32
     } else {
         m = (start + end) / 2;
     }
+    // Each half must hold a node, or the build would recurse on the same range for ever: a
+    // centre that overflowed or is not a number leaves every node on one side.
+    if (m <= start || m >= end) m = (start + end) / 2;
     const float v = (axis_of(nodes[m - 1]->position, axis) + axis_of(nodes[m]->position, axis)) / 2;
     if (PathTreeRecord* a = build_range(nodes, start, m)) {
         a->parent = r;

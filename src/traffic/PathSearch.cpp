@@ -9,7 +9,9 @@
 int32_t plan_distance(const D3DVECTOR& a, const D3DVECTOR& b) {
     const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
     const double t = dx * dx + dy * dy;
-    return misc.sqrt(t >= double(INT32_MAX) ? INT32_MAX : int32_t(t));
+    // A point of a search is not always a node of the graph: a distance that is not a number
+    // counts as the farthest, never as a converted NaN.
+    return misc.sqrt(t < double(INT32_MAX) ? int32_t(t) : INT32_MAX);
 }
 
 void PathNode::begin_search(int32_t token, PathNode* parent) {

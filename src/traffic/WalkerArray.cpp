@@ -20,7 +20,7 @@
 #include <cstring>
 
 void WalkerArray::load_tuning() {
-    tuning_real_range(tuning_value("WALKER", "speed"), speed_min, speed_max);
+    tuning_real_range(tuning_real_value("WALKER", "speed"), speed_min, speed_max);
     turn_rate = tuning_real("WALKER", "speedR");
 }
 

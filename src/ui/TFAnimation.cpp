@@ -1,5 +1,6 @@
 #include "ui/TFAnimation.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -200,9 +201,11 @@ void decode_frame_chunk(TFAnimation* a, const uint8_t* chunk, size_t size) {
     }
 }
 
-// Takes the header (128 bytes) and links the new record; false when its depth is not 8.
-bool accept_header(TFAnimation* a, const uint8_t* header) {
+// Takes the header (128 bytes) and links the new record; false when its depth is not 8 or
+// its frame is one the file of `file_bytes` bytes cannot describe (see `frame_size_ok`).
+bool accept_header(TFAnimation* a, const uint8_t* header, uint64_t file_bytes) {
     if (u16(header + 12) != 8) return false;
+    if (!TFAnimation::frame_size_ok(u16(header + 8), u16(header + 10), file_bytes)) return false;
     a->frame_count = u16(header + 6);
     a->width = u16(header + 8);
     a->height = u16(header + 10);
@@ -236,7 +239,7 @@ TFAnimation* open_file(FILE* f, int32_t source, const char* alloc_msg, const cha
     const char* failure = nullptr;
     if (std::fread(header, 1, sizeof header, f) != sizeof header)
         failure = read_msg;
-    else if (!accept_header(a, header))
+    else if (!accept_header(a, header, uint64_t(std::max(a->file_end - a->header_offset, 0L))))
         failure = format_msg;
     if (failure) {
         if (source == 0) std::fclose(f);
@@ -276,7 +279,7 @@ TFAnimation* TFAnimation_NewMem(const uint8_t* image, size_t size) {
     a->image = image;
     a->image_size = size;
     a->read_pos = TFAnimation::HEADER_SIZE;
-    if (!image || size < size_t(TFAnimation::HEADER_SIZE) || !accept_header(a, image)) {
+    if (!image || size < size_t(TFAnimation::HEADER_SIZE) || !accept_header(a, image, size)) {
         delete a;
         report("Animation format error in TFAnimation_NewMem()\n");
         return nullptr;
@@ -345,6 +348,11 @@ bool TFBuffers_Set(TFAnimation* a, uint8_t* frame_buffer, uint8_t* palette) {
     a->palette = palette;
     a->user_buffers = true;
     return true;
+}
+
+bool TFAnimation::frame_size_ok(uint32_t width, uint32_t height, uint64_t file_bytes) {
+    const uint64_t pixels = uint64_t(width) * height;
+    return pixels <= MAX_FRAME_PIXELS && pixels <= file_bytes * PIXELS_PER_FILE_BYTE;
 }
 
 bool TFBuffers_Alloc(TFAnimation* a) {

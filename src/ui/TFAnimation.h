@@ -19,6 +19,12 @@ struct TFAnimation {
     static constexpr uint16_t FRAME_TYPE = 0xF1FA;
     // Settings of the program that made the file, before the first frame: not a frame.
     static constexpr uint16_t PREFIX_TYPE = 0xF100;
+    // The header's frame size decides the frame buffer's: a file is refused at opening when
+    // its frame is larger than 4096 x 4096 or than its bytes can paint. The densest coding,
+    // a byte run, paints 127 pixels with two bytes.
+    static constexpr uint64_t MAX_FRAME_PIXELS = uint64_t(4096) * 4096;
+    static constexpr uint64_t PIXELS_PER_FILE_BYTE = 64;
+    static bool frame_size_ok(uint32_t width, uint32_t height, uint64_t file_bytes);
 
     int32_t source = 0; // 0 = opened by name, 1 = the caller's open file, 2 = a memory image
     FILE* file = nullptr;

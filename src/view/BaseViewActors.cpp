@@ -512,10 +512,15 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
         hand_item_drawn(actor, static_cast<Item*>(owner), owner->type == OBJ_LEFT_HAND_ITEM);
         break;
     case OBJ_PREVIEW_ITEM:
-        if (ItemInfo* info = record_of(static_cast<ItemPreview*>(owner)->item_kind))
+        if (ItemInfo* info = record_of(static_cast<ItemPreview*>(owner)->item_kind)) {
             info->mark_model_used();
-        else
-            error_report.show("Preview item callback error");
+        } else {
+            // The handler runs on every draw: a preview without its record is told once, not
+            // once a frame.
+            static bool reported = false;
+            if (!reported) error_report.show("Preview item callback error");
+            reported = true;
+        }
         break;
     case OBJ_UNIT_MODEL_PREVIEW_1:
         static_cast<UniqueModel*>(owner)->touch();

@@ -57,7 +57,7 @@ struct MouseTuning {
 
 Pair pair(const char* key) {
     Pair p;
-    tuning_real_pair(tuning_value("MOUSEVAR", key), p.in, p.out);
+    tuning_real_pair(tuning_real_value("MOUSEVAR", key), p.in, p.out);
     return p;
 }
 

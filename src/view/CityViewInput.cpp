@@ -645,11 +645,11 @@ void CityView::limit_camera(ViewCamera* camera) {
     const int r = firm ? 0 : 1;
     if (!mouse_limits_read) {
         MouseLimits& m = mouse_limits;
-        tuning_real_pair(tuning_value("MOUSELIM", "scoffset"), m.scoffset[0], m.scoffset[1]);
-        tuning_real_pair(tuning_value("MOUSELIM", "min_vdir"), m.min_vdir[0], m.min_vdir[1]);
-        tuning_real_pair(tuning_value("MOUSELIM", "max_vdir"), m.max_vdir[0], m.max_vdir[1]);
-        tuning_real_pair(tuning_value("MOUSELIM", "minCamDs"), m.min_dist[0], m.min_dist[1]);
-        tuning_real_pair(tuning_value("MOUSELIM", "maxCamDs"), m.max_dist[0], m.max_dist[1]);
+        tuning_real_pair(tuning_real_value("MOUSELIM", "scoffset"), m.scoffset[0], m.scoffset[1]);
+        tuning_real_pair(tuning_real_value("MOUSELIM", "min_vdir"), m.min_vdir[0], m.min_vdir[1]);
+        tuning_real_pair(tuning_real_value("MOUSELIM", "max_vdir"), m.max_vdir[0], m.max_vdir[1]);
+        tuning_real_pair(tuning_real_value("MOUSELIM", "minCamDs"), m.min_dist[0], m.min_dist[1]);
+        tuning_real_pair(tuning_real_value("MOUSELIM", "maxCamDs"), m.max_dist[0], m.max_dist[1]);
         for (int i = 0; i < 2; ++i) {
             m.min_vdir[i] *= PI / 180;
             m.max_vdir[i] *= PI / 180;

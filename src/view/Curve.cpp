@@ -66,7 +66,7 @@ CurvePoint* Curve::pick_point(int32_t x, int32_t y, View3D* view, uint8_t* numbe
         uint8_t n = 0;
         CurvePoint* point = point_in_pick_order(i, &n);
         int32_t sx, sy;
-        if (!screen_of(point->p, view, &sx, &sy)) continue;
+        if (!screen_of(point->at(), view, &sx, &sy)) continue;
         if (x - 3 < sx && sx < x + 3 && y - 3 < sy && sy < y + 3) {
             if (number) *number = n;
             return point;
@@ -103,7 +103,7 @@ void Curve::select_in_rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, View3
     for (int32_t i = 0; i < point_count(); ++i) {
         CurvePoint* point = point_in_pick_order(i, nullptr);
         int32_t sx, sy;
-        if (!screen_of(point->p, view, &sx, &sy)) continue;
+        if (!screen_of(point->at(), view, &sx, &sy)) continue;
         if (x0 < sx && sx < x1 && y0 < sy && sy < y1) point->selected = point->selected ? 0 : 1;
     }
 }
@@ -111,7 +111,7 @@ void Curve::select_in_rect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, View3
 void Curve::move_selected(const D3DVECTOR& v) {
     for (int32_t i = 0; i < point_count(); ++i) {
         CurvePoint* point = point_in_pick_order(i, nullptr);
-        if (point->selected) point->p = vector_add(point->p, v);
+        if (point->selected) point->p = vector_add(point->at(), v);
     }
     update();
 }
@@ -119,9 +119,9 @@ void Curve::move_selected(const D3DVECTOR& v) {
 int32_t Curve::is_visible(View3D* view) {
     if (!view) return 0;
     BoundBox box;
-    box.min = box.max = start.p;
+    box.min = box.max = start.at();
     for (int32_t i = 1; i < point_count(); ++i) {
-        const D3DVECTOR& p = point_in_pick_order(i, nullptr)->p;
+        const D3DVECTOR p = point_in_pick_order(i, nullptr)->at();
         box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z)};
         box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z)};
     }
@@ -158,11 +158,11 @@ void StraightCurve::reverse() {
 }
 
 D3DVECTOR StraightCurve::get_point(float t) const {
-    return vector_add(start.p, vector_mul_scalar(vector_subtract(end.p, start.p), t));
+    return vector_add(start.at(), vector_mul_scalar(vector_subtract(end.at(), start.at()), t));
 }
 
 D3DVECTOR StraightCurve::get_tangent(float) const {
-    return vector_subtract(end.p, start.p);
+    return vector_subtract(end.at(), start.at());
 }
 
 int32_t StraightCurve::write(File* file) {
@@ -188,9 +188,9 @@ void BezierCurve::init(const D3DVECTOR& p0, const D3DVECTOR& p1, const D3DVECTOR
 }
 
 void BezierCurve::update() {
-    c = vector_mul_scalar(vector_subtract(control_1.p, start.p), 3);
-    b = vector_subtract(vector_mul_scalar(vector_subtract(control_2.p, control_1.p), 3), c);
-    a = vector_subtract(vector_subtract(vector_subtract(end.p, start.p), c), b);
+    c = vector_mul_scalar(vector_subtract(control_1.at(), start.at()), 3);
+    b = vector_subtract(vector_mul_scalar(vector_subtract(control_2.at(), control_1.at()), 3), c);
+    a = vector_subtract(vector_subtract(vector_subtract(end.at(), start.at()), c), b);
 }
 
 void BezierCurve::reverse() {
@@ -200,7 +200,7 @@ void BezierCurve::reverse() {
 }
 
 D3DVECTOR BezierCurve::get_point(float t) const {
-    return vector_add(vector_mul_scalar(vector_add(vector_mul_scalar(vector_add(vector_mul_scalar(a, t), b), t), c), t), start.p);
+    return vector_add(vector_mul_scalar(vector_add(vector_mul_scalar(vector_add(vector_mul_scalar(a, t), b), t), c), t), start.at());
 }
 
 D3DVECTOR BezierCurve::get_tangent(float t) const {

@@ -15,6 +15,8 @@ class View3D;
 struct CurvePoint {
     uint8_t selected = 0;
     D3DVECTOR p = {};
+    // The point by value: `p` lies unaligned, so no reference may be bound to it.
+    D3DVECTOR at() const { return p; }
 };
 #pragma pack(pop)
 

@@ -658,8 +658,8 @@ void PlaceView::edit_curves() {
         // Every selected point follows the mouse across the plane of the drag axis through
         // the dragged point.
         D3DVECTOR from, to;
-        if (edit_drag_point(*this, last_x, last_y, dragged->p, &from) &&
-            edit_drag_point(*this, mx, my, dragged->p, &to)) {
+        if (edit_drag_point(*this, last_x, last_y, dragged->at(), &from) &&
+            edit_drag_point(*this, mx, my, dragged->at(), &to)) {
             const D3DVECTOR move = {to.x - from.x, to.y - from.y, to.z - from.z};
             for (int32_t n = int32_t(place->curves.size()); n >= 1; --n)
                 if (Curve* curve = place->get_curve(n)) curve->move_selected(move);
@@ -689,7 +689,7 @@ void PlaceView::edit_curves() {
         } else if (curve_snap_kind == 2) {
             // Onto a point of another curve that shows where the dragged one does.
             int32_t sx, sy;
-            if (Curve::screen_of(dragged->p, view3d, &sx, &sy))
+            if (Curve::screen_of(dragged->at(), view3d, &sx, &sy))
                 for (int32_t n = int32_t(place->curves.size()); n >= 1; --n) {
                     Curve* other = place->get_curve(n);
                     uint8_t number = 0;

@@ -190,8 +190,14 @@ void RectList::split_into_cells() {
             for (int32_t y = r.y1; y <= r.y2 && k < end; ++y)
                 rects[k++] = {int16_t(x), int16_t(y), int16_t(x), int16_t(y)};
     }
-    std::memcpy(rects, rects + n, sizeof(CellRect) * size_t(c));
-    count = n;
+    // The cells lie behind the rectangles; the last ones generated go first. A list of
+    // inverted rectangles counts fewer cells than rectangles (or generates fewer than it
+    // counts): only the cells generated are kept.
+    CellRect* cells = rects + c;
+    const int32_t made = k - c;
+    std::rotate(cells, cells + made - std::min(c, made), cells + made);
+    std::memmove(rects, cells, sizeof(CellRect) * size_t(made));
+    count = made;
 }
 
 void RectList::merge(int32_t direction) {

@@ -97,3 +97,21 @@ TEST_F(AlBufferLoad, AWholeImageFillsTheBufferAndADamagedOneIsNamedAndLeftSilent
     EXPECT_EQ(cut->size, 0);
     EXPECT_NE(said.find("RESOURCE\\WAVE.RES: CUT.WAV: not a whole WAV file"), std::string::npos) << said;
 }
+
+// The sample rate is a 32-bit field of the format chunk (byte 24): a rate the library cannot
+// take leaves the sound silent, reported under the member's name.
+TEST_F(AlBufferLoad, ASampleRateOutsideTheLibrarysRangeIsRefusedByName) {
+    for (const uint32_t rate : {3000000000u, 0xFFFFFFFFu, 0u}) {
+        std::vector<uint8_t> image = whole_wave();
+        put32_at(image, 24, rate);
+        AlBuffer* b = sound3d.new_buffer();
+        ASSERT_NE(b, nullptr);
+        testing::internal::CaptureStderr();
+        b->load_memory(image.data(), int32_t(image.size()), "RESOURCE\\WAVE.RES: FAST.WAV");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(b->loaded, 1) << rate;
+        EXPECT_EQ(b->size, 0) << rate;
+        EXPECT_EQ(b->frequency, 0) << rate;
+        EXPECT_NE(said.find("RESOURCE\\WAVE.RES: FAST.WAV: the sample rate"), std::string::npos) << rate << said;
+    }
+}

@@ -112,7 +112,7 @@ TEST_F(CityFileTerrainTest, AMaskWithoutTerrainLeavesTheHeights) {
     CityFile::read(info, city, ~CityFile::SECTION_TERRAIN);
     for (int y = 0; y <= 6; ++y)
         for (int x = 0; x <= 9; ++x)
-            EXPECT_EQ(city->get_corner(x, y)->height, 0.0f);
+            EXPECT_EQ(float(city->get_corner(x, y)->height), 0.0f);
 }
 
 TEST_F(CityFileTerrainTest, EveryCutOfAFileReadsAsTheHeaderAndBodyReadersReadIt) {
@@ -145,7 +145,7 @@ TEST_F(CityFileTerrainTest, EveryCutOfAFileReadsAsTheHeaderAndBodyReadersReadIt)
         EXPECT_EQ(one_read_messages, clean ? 0 : 1) << keep << " bytes";
         for (int y = 0; y <= h; ++y)
             for (int x = 0; x <= w; ++x)
-                EXPECT_EQ(one_read->get_corner(x, y)->height, two_reads->get_corner(x, y)->height)
+                EXPECT_EQ(float(one_read->get_corner(x, y)->height), float(two_reads->get_corner(x, y)->height))
                     << keep << " bytes, corner " << x << "," << y;
         city_array.del_city(one_read->city_id);
         city_array.del_city(two_reads->city_id);

@@ -153,18 +153,18 @@ TEST_F(CityFileTest, AWrittenCityReadsBackWithItsListsReversed) {
         for (int y = 0; y <= 1; ++y)
             EXPECT_EQ(float(copy->get_corner(x, y)->height), float(10 * x + y));
     ASSERT_EQ(copy->city_box_ids.count, 2);
-    EXPECT_EQ(copy->get_city_box(1)->box.min.x, 7.0f);
-    EXPECT_EQ(copy->get_city_box(2)->box.max.z, 6.0f);
+    EXPECT_EQ(float(copy->get_city_box(1)->box.min.x), 7.0f);
+    EXPECT_EQ(float(copy->get_city_box(2)->box.max.z), 6.0f);
     ASSERT_EQ(copy->walker_emitter_ids.count, 2);
-    EXPECT_EQ(copy->get_walker_emitter(1)->x, 300.0f);
-    EXPECT_EQ(copy->get_walker_emitter(1)->kind, 4);
-    EXPECT_EQ(copy->get_walker_emitter(1)->capacity_weight, 100);
-    EXPECT_EQ(copy->get_walker_emitter(2)->y, 200.0f);
-    EXPECT_EQ(copy->get_walker_emitter(2)->kind, 1);
-    EXPECT_EQ(copy->get_walker_emitter(2)->capacity_weight, 300);
+    EXPECT_EQ(float(copy->get_walker_emitter(1)->x), 300.0f);
+    EXPECT_EQ(int(copy->get_walker_emitter(1)->kind), 4);
+    EXPECT_EQ(int(copy->get_walker_emitter(1)->capacity_weight), 100);
+    EXPECT_EQ(float(copy->get_walker_emitter(2)->y), 200.0f);
+    EXPECT_EQ(int(copy->get_walker_emitter(2)->kind), 1);
+    EXPECT_EQ(int(copy->get_walker_emitter(2)->capacity_weight), 300);
     ASSERT_EQ(copy->mouse_limit_planes.count, planes);
-    EXPECT_EQ(copy->get_mouse_limit_plane(1)->d, city->get_mouse_limit_plane(planes)->d);
-    EXPECT_EQ(copy->get_mouse_limit_plane(planes)->a, city->get_mouse_limit_plane(1)->a);
+    EXPECT_EQ(float(copy->get_mouse_limit_plane(1)->d), float(city->get_mouse_limit_plane(planes)->d));
+    EXPECT_EQ(float(copy->get_mouse_limit_plane(planes)->a), float(city->get_mouse_limit_plane(1)->a));
     EXPECT_EQ(copy->decor_ids.count + copy->street_light_ids.count + copy->place_building_ids.count, 0);
 }
 
@@ -225,7 +225,7 @@ TEST_F(CityFileTest, TheMaskDecidesWhatTheCityTakes) {
         EXPECT_EQ(c2->city_box_ids.count, c.box ? 1 : 0) << c.mask;
         EXPECT_EQ(c2->walker_emitter_ids.count, c.emitter ? 1 : 0) << c.mask;
         if (c.emitter) {
-            EXPECT_EQ(c2->get_walker_emitter(1)->kind, 1);
+            EXPECT_EQ(int(c2->get_walker_emitter(1)->kind), 1);
         }
         EXPECT_EQ(c2->mouse_limit_planes.count, c.plane ? 1 : planes) << c.mask;
         if (c.plane) {
@@ -303,7 +303,7 @@ TEST_F(CityFileTest, EveryOldVersionIsReadToItsLastByte) {
         platform_file_dialog_script({"MODEL/T/TREE2.SMO"});
         call_log.start();
         EXPECT_EQ(read_all("OLD.MAP", c.mask, c2), 0) << c.version;
-        EXPECT_EQ(c2->get_corner(0, 0)->height, float(corners)) << c.version;
+        EXPECT_EQ(float(c2->get_corner(0, 0)->height), float(corners)) << c.version;
         EXPECT_EQ(c2->street_light_ids.count, c.lights) << c.version;
         if (c.lights) {
             const StreetLight* light = c2->get_street_light(1);
@@ -313,8 +313,8 @@ TEST_F(CityFileTest, EveryOldVersionIsReadToItsLastByte) {
         }
         ASSERT_EQ(c2->walker_emitter_ids.count, c.emitters) << c.version;
         if (c.emitters) {
-            EXPECT_EQ(c2->get_walker_emitter(1)->kind, 4);
-            EXPECT_EQ(c2->get_walker_emitter(1)->capacity_weight, 250);
+            EXPECT_EQ(int(c2->get_walker_emitter(1)->kind), 4);
+            EXPECT_EQ(int(c2->get_walker_emitter(1)->capacity_weight), 250);
         }
         EXPECT_EQ(platform_message_box_shown_count(), c.messages) << c.version;
         if (c.messages) {
@@ -488,7 +488,7 @@ TEST_F(CityFileTest, BaytownsFileIsListedAndReadWhenTheCityIsMade) {
     City reference;
     reference.init(16, 16, 1);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
-    EXPECT_EQ(flat->get_corner(16, 16)->height, 80.0f);
+    EXPECT_EQ(float(flat->get_corner(16, 16)->height), 80.0f);
     EXPECT_EQ(flat->city_box_ids.count, 1);
     ASSERT_EQ(flat->walker_emitter_ids.count, 2);
     EXPECT_EQ(
@@ -509,7 +509,7 @@ TEST_F(CityFileTest, BaytownsFileIsListedAndReadWhenTheCityIsMade) {
     mapped->get_corner(16, 16)->height = 5;
     mapped->mouse_limit_planes.clear(1);
     CityFile::read(*bay, mapped, -4116);
-    EXPECT_EQ(mapped->get_corner(16, 16)->height, 5.0f);
+    EXPECT_EQ(float(mapped->get_corner(16, 16)->height), 5.0f);
     EXPECT_EQ(mapped->mouse_limit_planes.count, 0);
     EXPECT_EQ(mapped->city_box_ids.count, 1);
     EXPECT_EQ(mapped->walker_emitter_ids.count, 2);

@@ -118,8 +118,10 @@ TEST_F(CityModel, OverlappingOccupiersKeepTheFirstIdAndReportEachCell) {
     EXPECT_NE(platform_message_box_last_text().find("2 2 Already occupied?"), std::string::npos);
     EXPECT_EQ(*city.get_cell(2, 2), first);
     EXPECT_EQ(*city.get_cell(3, 3), second);
-    city.occupy(first); // a cell holding this same id is reported too
-    EXPECT_EQ(platform_message_box_shown_count(), 5);
+    // A cell holding this same id is reported too; cell (2, 2), reported already for the same
+    // cause, is not shown a second time.
+    city.occupy(first);
+    EXPECT_EQ(platform_message_box_shown_count(), 4);
 
     city.unoccupy(second); // clears its whole rectangle, the shared cell too
     EXPECT_EQ(*city.get_cell(2, 2), 0);

@@ -124,7 +124,7 @@ TEST(SampleMapObjects, EachCityHasItsObjectsWithNoMessage) {
                              FirmRow{"HARBOURG", "Harbour Grill", 3, 1, "Harbour Street"},
                              FirmRow{"CORNERB", "Corner Bistro", 1, 1, "Market Street"},
                              FirmRow{"FIRST", "The First Table", 2, 1, "Market Street"},
-                             FirmRow{"SANDBOX1", "", 1, 2, "Harbour Street"}}) {
+                             FirmRow{"SANDBOX1", "", 1, 1, "Harbour Street"}}) {
         const Firm* f = firm_of(*bay, r.model);
         ASSERT_NE(f, nullptr) << r.model;
         EXPECT_STREQ(f->get_name(), r.name);
@@ -136,7 +136,7 @@ TEST(SampleMapObjects, EachCityHasItsObjectsWithNoMessage) {
     ASSERT_NE(space, nullptr);
     EXPECT_EQ(space->sale_type, EmptySpace::FOR_SALE);
     EXPECT_EQ(space->road_name_id, road_name_res.find("PARKAVE"));
-    EXPECT_EQ(space->get_width(), 2);
+    EXPECT_EQ(space->get_width(), 3) << "wide enough for the smallest restaurant";
     int sale_modes = 0;
     for (int32_t i = 1; i <= occupier_array.size(); ++i) {
         Occupier* o = occupier_array.get(i);

@@ -28,6 +28,10 @@ TEST(FileTxt, TokensSkipSeparatorsAndFlowAcrossLines) {
     FileTxt empty;
     open_text(empty, "");
     EXPECT_EQ(empty.get_token(1), nullptr);
+    // An empty input may come without a block (the copy must not take a null source).
+    FileTxt none;
+    EXPECT_EQ(none.file_open_mem(nullptr, 0), 1);
+    EXPECT_EQ(none.get_token(1), nullptr);
     EXPECT_EQ(empty.next_line(), nullptr);
     char buf[8];
     EXPECT_EQ(empty.read_line(buf, 7), nullptr);
@@ -55,6 +59,14 @@ TEST(FileTxt, PeekingLeavesThePosition) {
     EXPECT_FLOAT_EQ(f.get_float(), 0.0f);
     f.rewind();
     EXPECT_STREQ(f.get_token(1), "Alpha");
+}
+
+TEST(FileTxt, RealsThatAreNotFiniteReadAsZero) {
+    FileTxt f;
+    open_text(f, "nan inf -INFINITY 1e39 3.5");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(f.get_float(), 0.0f) << i;
+    EXPECT_FLOAT_EQ(f.get_float(), 3.5f);
 }
 
 TEST(FileTxt, LongTokensAreCut) {

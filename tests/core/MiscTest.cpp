@@ -310,6 +310,9 @@ TEST(Misc, FieldHelpers) {
     EXPECT_EQ(m.field_atoi("    ", 4), 0);
     EXPECT_EQ(m.field_atoi("12345", 3), 123); // only the field's width counts
     EXPECT_FLOAT_EQ(m.field_atof(" 2.5 ", 5), 2.5f);
+    // No table means NaN or infinity by a price or a skill: such a field holds no number.
+    for (const char* field : {"nan", " INF", "-inf", "1e39", "-9e99"})
+        EXPECT_EQ(m.field_atof(field, int32_t(std::strlen(field))), 0.0f) << field;
 
     EXPECT_TRUE(m.field_equal("CHEF    ", "CHEF"));
     EXPECT_TRUE(m.field_equal("CHEF", "CHEF"));

@@ -2,6 +2,7 @@
 // storey, the storey bitmap reader and its refusals, every sample building's storeys, the
 // entrance door, stairs and windows, the area before the door and the road link.
 #include "support/TestPaths.h"
+#include "core/DamagedFixture.h"
 #include "core/FileTestDir.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
@@ -249,10 +250,11 @@ TEST_F(FirmFloors, EverySampleBuildingFoundsWithItsStoreys) {
         ASSERT_NE(outdoor, nullptr);
         EXPECT_EQ(outdoor->storey, -1);
         EXPECT_EQ(firm.get_outdoor_floor(), outdoor);
+        const int16_t outdoor_recno = outdoor->recno; // read before the floor is freed
         firm.free_floors();
         firm.free_outdoor_floor();
         firm.entrance_door_recno = 0;
-        EXPECT_EQ(floor_array.get_floor(outdoor->recno), nullptr);
+        EXPECT_EQ(floor_array.get_floor(outdoor_recno), nullptr);
     }
     EXPECT_EQ(platform_message_box_shown_count(), 0) << platform_message_box_last_text();
 }
@@ -347,6 +349,10 @@ TEST_F(FirmFloors, APlanFileThatCannotBeOpenedIsFatal) {
     std::filesystem::current_path(dir.dir);
     firm.kind = int16_t(building_res.find("SHOP1"));
     firm.first_storey = firm.top_storey = 1;
+    EXPECT_DEATH(firm.create_floors(), "Error opening file FLX.SHOP1O.FLR");
+    // A plan whose frame is larger than its bytes can hold is refused by name before its
+    // frame buffer is allocated.
+    dir.write("FLX/SHOP1O.FLR", damaged_fixture("flic/frame-65535x49000.flc"));
     EXPECT_DEATH(firm.create_floors(), "Error opening file FLX.SHOP1O.FLR");
 }
 

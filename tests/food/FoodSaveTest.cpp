@@ -172,4 +172,17 @@ TEST_F(FoodSave, AnOrderThatDoesNotStandComesBackNamingNoEntry) {
     EXPECT_EQ(stream.read(section_kit::with_byte(got, got.size() - 5, 2),
                           [](File* f) { return food_order_array.read(f); }),
               0);
+    // The record is 68 bytes; one of the older 66-byte form is refused with its message
+    // rather than read with its last field made up.
+    const Bytes older = Bytes()
+                            .chunk_of<uint16_t>(1)
+                            .chunk_of<uint8_t>(0)
+                            .chunk(&stored, 66)
+                            .chunk_of<uint8_t>(0)
+                            .no_queue();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(stream.read(older.b, [](File* f) { return food_order_array.read(f); }), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("66-byte"), std::string::npos) << said;
+    EXPECT_NE(said.find("SECTION"), std::string::npos) << "the file is named: " << said;
 }

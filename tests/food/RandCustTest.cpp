@@ -171,6 +171,15 @@ TEST_F(RandCustTest, EveryCampaignAndTheSandboxFindTheirText) {
     script_res.init();
     player.firms = {1};
     group_array.groups = {&player};
+    // A visitor given an offer plays the script KIND_n.TXT for n up to the count the text
+    // gives its kind: every one of them is in the game folder's script pack.
+    const auto scripts_are_packed = [](const char* game) {
+        for (int32_t kind = 1; kind <= RandCust::KIND_COUNT; ++kind)
+            for (int32_t n = 1; n <= rand_cust.script_totals[kind - 1]; ++n) {
+                const std::string name = std::string(rand_cust_kind_name(kind)) + "_" + std::to_string(n) + ".TXT";
+                EXPECT_NE(script_res.get_script(name.c_str()), nullptr) << game << ": " << name;
+            }
+    };
     for (int16_t campaign : {1, 2}) {
         platform_message_box_reset_log();
         cur_game.campaign_id = campaign;
@@ -180,12 +189,15 @@ TEST_F(RandCustTest, EveryCampaignAndTheSandboxFindTheirText) {
             << platform_message_box_last_text();
         EXPECT_GE(rand_cust.events.size(), 2) << campaign;
         EXPECT_FALSE(rand_cust.current_picks.empty()) << campaign;
+        scripts_are_packed(campaign == 1 ? "campaign 1" : "campaign 2");
     }
     platform_message_box_reset_log();
     cur_game.scenario_id = 0;
     EXPECT_EQ(rand_cust.refresh_sandbox(true), 5);
     EXPECT_EQ(platform_message_box_last_text().find("Script file not found"), std::string::npos);
     EXPECT_EQ(rand_cust.events.size(), 8);
+    scripts_are_packed("sandbox");
+    EXPECT_EQ(platform_message_box_last_text(), "");
     script_res.deinit();
     std::filesystem::current_path(here);
 }

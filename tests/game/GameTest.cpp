@@ -99,10 +99,12 @@ TEST_F(GameObject, ScriptNamesTakeEffectAtTheNextTickAndRunOnlyInTheCityView) {
     EXPECT_STREQ(cur_game.script_root->name.text, "Game");
     EXPECT_STREQ(cur_game.script_root->message.text, ScriptStatementCompile::COMPILED_MESSAGE);
     EXPECT_EQ(cur_game.script_texts, nullptr);
-    // A name the packs lack leaves the game without a script.
+    // A name the packs lack leaves the game a script that runs nothing, so the pack is not
+    // asked again on every tick.
     cur_game.set_script_file("SCRIPT\\RPG\\S1.TXT");
     cur_game.process_script();
-    EXPECT_EQ(cur_game.script_root, nullptr);
+    ASSERT_NE(cur_game.script_root, nullptr);
+    EXPECT_STRNE(cur_game.script_root->name.text, "Game");
     script_res.deinit();
 
     // A compiled script runs one step per tick as the game's, in the city view only: each

@@ -90,6 +90,13 @@ TEST_F(FloorRecord, EveryFieldAndListComesBack) {
     EXPECT_EQ(back.item_sets.count, 1);
     EXPECT_EQ(*static_cast<int32_t*>(back.item_sets.get(1)), 5);
 
+    // A restaurant's outdoor floor, below the ground storey, comes back as it went.
+    f.storey = Floor::OUTDOOR_STOREY;
+    save(f, "OUTDOOR.SAV");
+    Floor outdoor;
+    ASSERT_TRUE(load(outdoor, "OUTDOOR.SAV"));
+    EXPECT_EQ(outdoor.storey, Floor::OUTDOOR_STOREY);
+
     // Tables that shrank since the save: the textures fall back to the first.
     floor_texture_res.rec_count = 2;
     wall_texture_res.rec_count = 1;
@@ -114,6 +121,7 @@ TEST_F(FloorRecord, DamagedCopiesAreRefusedNamingTheFile) {
         {"NOGRID.SAV", 7, 0, 0},     // the grid's pointer says none
         {"WIDTH.SAV", 11, 0, 0},     // width 0
         {"HEIGHT.SAV", 14, 0x80, 0}, // a negative height
+        {"STOREY.SAV", 5, 0xFF, 0},  // storey -255 (only the outdoor floor, -1, is below the ground)
         {"OPEN.SAV", 18, 0x7F, 0},   // more open cells than the grid holds
         {"CELLS.SAV", size_t(-1), 0, Floor::BLOCK_SIZE + 10},
         {"LIST.SAV", size_t(-1), 0, good.size() - 3},

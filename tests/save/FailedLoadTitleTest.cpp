@@ -1,8 +1,9 @@
 // A saved game whose framing holds but one of its company, people, interior or supply
-// sections does not read, loaded on the whole program from the load panel: the game in
-// progress is gone by then, so the load fails with text 9, the player is told and lands on
-// the title menu over a fresh background game, and the file stays as it was. The quick load
-// of such a file ends the same way.
+// sections does not read, loaded on the whole program from the load panel: the load fails
+// with text 9, the player is told, and the game in progress, set aside before the load, is
+// back as it was; the file stays as it was and the set-aside copy is gone. The quick load of
+// such a file ends the same way. From the title menu there is no game to keep: a failed load
+// there lands on the title menu over a fresh background game.
 #include "../shell/SysWindowFixture.h"
 #include "SectionKit.h"
 
@@ -119,7 +120,7 @@ protected:
 
 } // namespace
 
-TEST_F(FailedLoad, ADamagedSectionLeadsBackToTheTitleMenuOverAFreshGame) {
+TEST_F(FailedLoad, ADamagedSectionBringsBackTheGameInProgress) {
     // As the program starts: the resources and the title's background game.
     cur_game.init();
     cur_game.load_resources();
@@ -209,13 +210,14 @@ TEST_F(FailedLoad, ADamagedSectionLeadsBackToTheTitleMenuOverAFreshGame) {
         EXPECT_EQ(std::string(game_file_array.error_text).rfind(t_error.id_9(), 0), 0u) << game_file_array.error_text;
         EXPECT_GT(platform_message_box_shown_count(), 0);
         EXPECT_NE(platform_message_box_last_text().find(name), std::string::npos) << platform_message_box_last_text();
-        EXPECT_TRUE(main_menu.is_visible()) << "the title menu";
+        EXPECT_FALSE(main_menu.is_visible()) << "the game goes on";
         EXPECT_FALSE(game_option_menu.is_visible());
-        EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "over the background game's city";
-        EXPECT_EQ(int(cur_game.campaign_id), 0);
-        EXPECT_EQ(group_array.size(), 2) << "the fresh game's two companies";
-        EXPECT_FALSE(marked()) << "neither the game in progress nor the partly loaded one stays";
+        EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "in the game's city";
+        EXPECT_EQ(group_array.size(), 2) << "the game's own two companies";
+        EXPECT_TRUE(marked()) << "the game in progress is back";
+        EXPECT_EQ(cur_game.in_game, 1);
         EXPECT_EQ(dir.read(std::string("save/SAVE/") + name), bad);
+        EXPECT_FALSE(std::filesystem::exists(dir.path("save/SAVE/RECOVERY.KEEP"))) << "the set-aside copy is gone";
     };
     for (size_t k = 0; k < cases.size(); ++k) {
         const Case& c = cases[k];
@@ -226,6 +228,26 @@ TEST_F(FailedLoad, ADamagedSectionLeadsBackToTheTitleMenuOverAFreshGame) {
         load_fails_to_the_title(bad, false);
         if (k + 1 == cases.size()) load_fails_to_the_title(bad, true);
     }
+    // From the title menu the background game is not kept: the failed load ends on the title
+    // menu over a fresh background game.
+    {
+        const Case& c = cases.front();
+        std::vector<uint8_t> bad(good.begin(), good.begin() + std::ptrdiff_t(starts[size_t(c.section - 1)]));
+        bad.insert(bad.end(), c.bytes.begin(), c.bytes.end());
+        bad.insert(bad.end(), good.begin() + std::ptrdiff_t(starts[size_t(c.section)] - 6), good.end());
+        dir.write("save/SAVE/BAD.SAV", bad);
+        game_file_array.scan(".\\", 1);
+        GameFile* entry = game_file_array.find("SAVE\\BAD.SAV");
+        ASSERT_NE(entry, nullptr);
+        main_menu.load_textures();
+        main_menu.open();
+        EXPECT_EQ(game_option_menu.load_saved_game(entry, false), 0);
+        EXPECT_TRUE(main_menu.is_visible()) << "the title menu";
+        EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY) << "over the background game's city";
+        EXPECT_FALSE(marked()) << "the partly loaded game does not stay";
+        EXPECT_FALSE(std::filesystem::exists(dir.path("save/SAVE/RECOVERY.KEEP")));
+    }
+
     // The companies and the people of those cases, undamaged, load: each case fails for its
     // own damage.
     for (const auto& [section, bytes] : {std::pair{20, groups}, std::pair{22, units}}) {

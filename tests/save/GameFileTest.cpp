@@ -350,6 +350,20 @@ TEST_F(SavedGames, ForeignAndCompressedFilesAreNeverWritten) {
             .write(reinterpret_cast<const char*>(input.data()), std::streamsize(input.size()));
     }
 
+    // Bytes after the code stream are refused, as they are after a plain save's last marker,
+    // by the check and by the load, and the file stays as it was.
+    std::vector<uint8_t> zeros = packed, doubled = packed;
+    zeros.insert(zeros.end(), 64, 0);
+    doubled.insert(doubled.end(), packed.begin(), packed.end());
+    for (const auto& [name, trailing] : {std::pair{"ZEROS", zeros}, std::pair{"TWICE", doubled}}) {
+        SCOPED_TRACE(name);
+        dir.write(std::string("SAVE/") + name + ".SAV", trailing);
+        const std::string save_name = std::string("SAVE\\") + name + ".SAV";
+        EXPECT_EQ(GameFile::check(save_name.c_str()), 0);
+        EXPECT_EQ(load_as(save_name.c_str()), 0);
+        EXPECT_EQ(bytes(std::string("SAVE/") + name + ".SAV"), trailing);
+    }
+
     EXPECT_EQ(GameFile::check("SAVE\\FOREIGN.SAV"), 0);
     EXPECT_EQ(load_as("SAVE\\FOREIGN.SAV"), 0);
     EXPECT_EQ(bytes("SAVE/FOREIGN.SAV"), foreign);

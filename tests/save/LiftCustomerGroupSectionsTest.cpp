@@ -2,6 +2,7 @@
 // golden bytes of each record where it sits in its section, round trips that keep slots, lists
 // and their order (a second save gives the same bytes), and a table of damage that each fails
 // its section with a message naming the file while the running game keeps what it had.
+#include "core/ErrorReport.h"
 #include "SectionKit.h"
 
 #include "food/FoodLiftArray.h"
@@ -308,6 +309,7 @@ TEST_F(LiftCustomerGroupSections, DamagedSectionsAreRefusedAndChangeNothing) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         platform_message_box_reset_log();
+        error_report.shown_texts.clear(); // each case a damaged file of its own
         EXPECT_EQ(s.read(k.bytes, k.read), 0);
         EXPECT_NE(platform_message_box_last_text().find("SECTION"), std::string::npos)
             << platform_message_box_last_text();

@@ -83,7 +83,7 @@ int32_t firm_array_size() {
     return n;
 }
 
-class WholeGame : public ::testing::Test {
+class WholeSave : public ::testing::Test {
 protected:
     FileTestDir dir;
     SampleWorld world;
@@ -210,7 +210,7 @@ protected:
 } // namespace
 
 // What the game holds is read back; saving it again gives the same body, byte for byte.
-TEST_F(WholeGame, ASecondSaveGivesTheSameBody) {
+TEST_F(WholeSave, ASecondSaveGivesTheSameBody) {
     const int32_t floors = floor_array.size(), occupiers = occupier_array.size(), decor = decor_array.size();
     const std::vector<uint8_t> first = save_as("SAVE\\ONE.SAV");
     ASSERT_EQ(section_starts(first).size(), starts_expected());
@@ -282,7 +282,7 @@ TEST_F(WholeGame, ASecondSaveGivesTheSameBody) {
 
 // Each damaged section, put in place of the good one in a whole save, fails the load with
 // text 9; the file stays as it was, and the next load of the good file goes through.
-TEST_F(WholeGame, DamagedSectionsFailTheLoadWithTextNine) {
+TEST_F(WholeSave, DamagedSectionsFailTheLoadWithTextNine) {
     const std::vector<uint8_t> good = save_as("SAVE\\GOOD.SAV");
     const std::vector<size_t> starts = section_starts(good);
     ASSERT_EQ(starts.size(), size_t(GameFile::SECTION_COUNT) + 1);

@@ -234,7 +234,8 @@ TEST_F(LightSysTest, SunMoonAndNightSky) {
     scene.clear_billboards();
     ls.clear(nullptr);
     EXPECT_EQ(ls.sun, nullptr);
-    EXPECT_EQ(platform_message_box_shown_count(), 2); // once for each
+    // Both billboards give the same report: it is shown once, the second only logged.
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
     EXPECT_NE(platform_message_box_last_text().find("LightSys remove billboard without scene"),
               std::string::npos);
 

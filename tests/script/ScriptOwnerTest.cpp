@@ -1,5 +1,6 @@
 // What every owner does with its script: compile it from the event pack with its own
 // dialogue texts, and go on without it when it is missing, empty or cut short.
+#include "core/ErrorReport.h"
 #include "ScriptPacks.h"
 #include "ScriptSupport.h"
 #include "platform/MessageBox.h"
@@ -53,6 +54,7 @@ TEST(ScriptOwner, AMissingEmptyOrCutScriptRunsNothing) {
     for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);
         platform_message_box_reset_log();
+        error_report.shown_texts.clear(); // each case a cause of its own
         ScriptStatementCompile* root = ScriptOwner::compile(name);
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(root->child_count(), 0);
@@ -64,7 +66,12 @@ TEST(ScriptOwner, AMissingEmptyOrCutScriptRunsNothing) {
         ScriptOwner::free(root, texts);
     }
     EXPECT_TRUE(f.calls.empty());
-    EXPECT_EQ(ScriptOwner::compile("GONE.TXT"), nullptr);
+    // A script the pack lacks: reported, and its owner holds a root that runs nothing.
+    ScriptStatementCompile* gone = ScriptOwner::compile("GONE.TXT");
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->child_count(), 0);
     EXPECT_EQ(platform_message_box_last_text(), "Script file not found - SSCRIPT.RES : GONE.TXT ");
+    DialogTextRes* no_texts = nullptr;
+    ScriptOwner::free(gone, no_texts);
     script_res.deinit();
 }

@@ -1,5 +1,7 @@
+#include "core/ErrorReport.h"
 #include "ScriptSupport.h"
 
+#include "core/DamagedFixture.h"
 #include "core/FileTestDir.h"
 #include "platform/MessageBox.h"
 #include "script/ScriptVariableNode.h"
@@ -80,12 +82,13 @@ TEST(ScriptRun, NumbersConvertIntoTheVariablesTypeAndOtherTypesAreRefused) {
     EXPECT_EQ(variable(*s.root, "t"), "s:kept");
     EXPECT_EQ(variable(*s.root, "v"), "v:1,2,3");
     EXPECT_EQ(variable(*s.root, "c"), "i:9");
-    // Each refused statement is reported once, naming the script and the statement kind.
-    EXPECT_EQ(platform_message_box_shown_count(), 6);
+    // The refused statements are reported naming the script and the statement kind: one
+    // report for the one cause (the same script, the same kind), not one per run.
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
     EXPECT_EQ(platform_message_box_last_text(),
               "Script S: a statement of kind 17 failed and is passed over.");
     s.root->run(4, nullptr);
-    EXPECT_EQ(platform_message_box_shown_count(), 6);
+    EXPECT_EQ(platform_message_box_shown_count(), 1);
 }
 
 TEST(ScriptRun, FloatsBeyondAnIntSaturateTowardZero) {
@@ -183,6 +186,7 @@ TEST(ScriptRun, GotoTargetsBeyondTheIdNumbersArePassedOver) {
     for (const char* target : beyond) {
         RecordingFamily f;
         platform_message_box_reset_log();
+        error_report.shown_texts.clear(); // each case a script of its own
         Compiled s = compile(std::string("\"S\" { ID 1 { FUNC(\"one\") } GOTO : ") + target +
                              " FUNC(\"after\") EXIT }");
         ASSERT_TRUE(s.ok) << target << s.root->message.text;
@@ -191,6 +195,16 @@ TEST(ScriptRun, GotoTargetsBeyondTheIdNumbersArePassedOver) {
         EXPECT_EQ(platform_message_box_last_text(),
                   "Script S: a statement of kind 9 failed and is passed over.")
             << target;
+    }
+    {
+        // The kept reproducer: the script as the fuzzer found it.
+        const std::vector<uint8_t> bytes = damaged_fixture("script/goto-float-1e10.txt");
+        ASSERT_FALSE(bytes.empty());
+        platform_message_box_reset_log();
+        Compiled s = compile(std::string(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(s.ok) << s.root->message.text;
+        s.root->run(4, nullptr);
+        EXPECT_EQ(platform_message_box_last_text(), "Script S: a statement of kind 9 failed and is passed over.");
     }
     RecordingFamily f;
     Compiled s = compile("\"S\" { GOTO : 2.9  FUNC(\"no\")  ID 2 { FUNC(\"two\") EXIT } }");

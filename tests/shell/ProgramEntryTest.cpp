@@ -2,6 +2,7 @@
 // the single running copy.
 #include "support/TestPaths.h"
 #include "ProgramRun.h"
+#include "SdlClick.h"
 #include "SysTestReset.h"
 #include "core/CallLog.h"
 #include "core/FileList.h"
@@ -324,36 +325,14 @@ namespace {
 // shape once the menu is there.
 std::atomic<int> pointer_at_title{-1};
 
-// The pointer goes to (x, y), in the window (its position) or full screen (its motion, which
-// the mouse speed scales), then the left button is pressed and let go.
-void push_click(int x, int y) {
-    const int speed = std::max<int>(1, game_option.mouse_speed);
-    SDL_Event ev{};
-    ev.type = SDL_MOUSEMOTION;
-    ev.motion.x = x, ev.motion.y = y;
-    ev.motion.xrel = (x - input_device.mouse_x) / speed;
-    ev.motion.yrel = (y - input_device.mouse_y) / speed;
-    if (ev.motion.xrel == 0) ev.motion.xrel = x > input_device.mouse_x ? 1 : -1;
-    if (ev.motion.yrel == 0) ev.motion.yrel = y > input_device.mouse_y ? 1 : -1;
-    SDL_PushEvent(&ev);
-    for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-        SDL_Event b{};
-        b.type = type;
-        b.button.button = SDL_BUTTON_LEFT;
-        b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        b.button.x = x, b.button.y = y;
-        SDL_PushEvent(&b);
-    }
-}
-
 Uint32 play_to_exit(Uint32 interval, void*) {
     if (sys.quit || !main_menu.is_visible() || !main_menu.drawn) return interval;
     const int x = MainMenu::column_x(cur_display_mode.width) + 100;
     if (main_menu.logo_stage != 0) {
-        push_click(x, 10);
+        push_sdl_click(x, 10);
     } else {
         if (pointer_at_title < 0) pointer_at_title = mouse_cursor.current_shape;
-        push_click(x, MainMenu::row_top(cur_display_mode.height, MainMenu::ROW_EXIT + 1) + 10);
+        push_sdl_click(x, MainMenu::row_top(cur_display_mode.height, MainMenu::ROW_EXIT + 1) + 10);
     }
     return interval;
 }

@@ -175,7 +175,8 @@ protected:
         for (int32_t n = 1; n <= food_order_array.size(); ++n) {
             const FoodOrder* o = food_order_array.get(n);
             if (!o || !o->in_use || o->firm != f.recno || !o->recipe) continue;
-            TwoStoreyDishWay& w = ways[DishKey{o->id, o->customer, o->chair}];
+            // Copies: the order record is packed, and the key's constructor binds references.
+            TwoStoreyDishWay& w = ways[DishKey{int32_t(o->id), int32_t(o->customer), int32_t(o->chair)}];
             if (trace && (w.last_state != o->state || w.last_holder != o->porter * 65536 + o->server))
                 std::fprintf(
                     stderr, "frame %d order %d state %d guest %d chair %d porter %d lift %d server %d\n",

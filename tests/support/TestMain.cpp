@@ -1,6 +1,7 @@
 // The main of every test program. Under CTest each program runs once for all its tests, and
 // each test's outcome is written to the folder MV_TEST_RESULTS names, so that CTest still
 // reports every test by name (see tests/support/ctest-program.sh).
+#include "core/ErrorReport.h"
 #include "core/MemEntry.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,12 @@ private:
     }
 };
 
+// Each test meets the game's reports as a fresh start does: a cause an earlier test reported
+// is shown again.
+class FreshReports : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { error_report.shown_texts.clear(); }
+};
+
 } // namespace
 
 // Every test program links its own part of the game: none of the globals it links may take
@@ -72,6 +79,7 @@ TEST(GlobalConstruction, TakesNoMemoryBeforeTheEntry) {
 int main(int argc, char** argv) {
     mem_note_entry();
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshReports);
     const char* dir = std::getenv("MV_TEST_RESULTS");
     // A death test's child runs the same main; only the parent reports.
     if (dir && *dir && GTEST_FLAG_GET(internal_run_death_test).empty())

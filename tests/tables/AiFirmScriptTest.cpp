@@ -12,6 +12,7 @@
 #include "core/Mem.h"
 #include "item/FUpgrRes.h"
 #include "item/FirmUpgradeArray.h"
+#include "platform/MessageBox.h"
 #include "script/ScriptRes.h"
 #include "tables/AiFirmScript.h"
 #include "tables/BuildingRes.h"
@@ -81,6 +82,22 @@ TEST_F(AiScript, ValuesAreBoundedAsTheirFieldsAllow) {
     EXPECT_STREQ(s.name, "");
     s.set_name("SIXTEEN_LETTERS_");
     EXPECT_STREQ(s.name, "SIXTEEN_LETTERS_");
+}
+
+// The reader takes "nan" and "inf" as reals: such a line is left out with a message naming
+// the script, so no clamp and no account ever sees one.
+TEST_F(AiScript, FiguresThatAreNotFiniteAreLeftOutByName) {
+    AiFirmScript s;
+    s.base_name = "RIVALS";
+    parse(s, "[SATIS]50\n[SATIS]nan\n[LREVENUE]inf\n[LEXPENSE]-inf\n[AVGSEATO]NAN\n[PERCOUR]1e39\n"
+             "[AVGSPEND]nan\n[AVGPROFI]inf\n[OPENT]nan\n[CLOSET]inf\n");
+    EXPECT_FLOAT_EQ(s.satisfaction, 50);
+    for (const float v : {s.last_revenue, s.last_expense, s.average_seat_occupancy, s.percour, s.average_spending,
+                          s.average_profit, s.opening_time, s.closing_time})
+        EXPECT_EQ(v, 0.0f);
+    const std::string said = platform_message_box_last_text();
+    EXPECT_NE(said.find("FSCRIPT.RES : RIVALS.TXT: [CLOSET] is not a finite number (inf)"), std::string::npos)
+        << said;
 }
 
 TEST_F(AiScript, ApplyingWritesTheFiguresBooksTheMoneyAndRecomputesTheTotals) {

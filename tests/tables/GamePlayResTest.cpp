@@ -159,6 +159,28 @@ TEST(TuningValue, ConversionsAsTheCLibraryReadsThem) {
     EXPECT_FLOAT_EQ(b, 8.0f);
 }
 
+// The C library reads "nan", "inf" and numbers beyond the float range: none is a number the
+// game counts with, so each reads as no number and is reported as not finite.
+TEST(TuningValue, NanInfinityAndHugeNumbersAreNotNumbers) {
+    for (const char* text : {"nan", " NAN(12)", "inf", "-Infinity", "1e39", "-1e400"}) {
+        EXPECT_FLOAT_EQ(tuning_real(text), 0.0f) << text;
+        EXPECT_FALSE(tuning_real_finite(text)) << text;
+    }
+    for (const char* text : {"3.4e38", "-2.5", "x", "", "1e-50", "1/2", "0.5-1.5"})
+        EXPECT_TRUE(tuning_real_finite(text)) << text;
+    float a = 7, b = 8;
+    EXPECT_FALSE(tuning_real_finite("1/nan"));
+    tuning_real_pair("1/nan", a, b);
+    EXPECT_FLOAT_EQ(a, 1.0f);
+    EXPECT_FLOAT_EQ(b, 8.0f); // left as it was
+    EXPECT_FALSE(tuning_real_finite("1-inf"));
+    tuning_real_range("2-inf", a, b);
+    EXPECT_FLOAT_EQ(a, 2.0f);
+    EXPECT_FLOAT_EQ(b, 8.0f);
+    tuning_real_pair("inf/3", a, b);
+    EXPECT_FLOAT_EQ(a, 2.0f);
+}
+
 // Under a locale that writes "2,5" the values still read as the file writes them. The
 // locale is compiled into a scratch folder from the system's locale sources.
 TEST(TuningValue, ReadTheSameUnderADecimalCommaLocale) {
@@ -198,4 +220,23 @@ TEST(TuningValueDeath, AMissingValueStopsNamingTheFileTheSectionAndTheKey) {
                 "TUNE.RES: the tuning value musVol00 of section SOUND is missing");
     EXPECT_EXIT(run("SYS", "minpdur"), ::testing::ExitedWithCode(254), "minpdur of section SYS");
     EXPECT_EXIT(run("SYS", "MinPDur"), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TuningValueDeath, ARealThatIsNotFiniteStopsNamingTheFileTheSectionAndTheKey) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    FileTestDir tmp;
+    tmp.write("TUNE.RES", mvdata::archive_image({member("A", "{SYS}\r\n[Speed]nan\r\n[Range]1-inf\r\n"
+                                                             "[Pair]2/3\r\n")},
+                                                false, "test"));
+    const std::string file = tmp.path("TUNE.RES");
+    auto run = [&](const char* key) {
+        game_play_res.free();
+        game_play_res.load(file.c_str(), false);
+        tuning_real("SYS", key);
+        std::exit(0);
+    };
+    EXPECT_EXIT(run("Speed"), ::testing::ExitedWithCode(254),
+                "TUNE.RES: the tuning value Speed of section SYS is not a finite number .nan.");
+    EXPECT_EXIT(run("Range"), ::testing::ExitedWithCode(254), "the tuning value Range of section SYS is not a finite");
+    EXPECT_EXIT(run("Pair"), ::testing::ExitedWithCode(0), "");
 }

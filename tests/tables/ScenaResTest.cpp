@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -120,6 +121,18 @@ TEST_F(Scenarios, GoalLinesBySeparator) {
         EXPECT_EQ(g.restaurant, c.restaurant);
         EXPECT_FLOAT_EQ(g.growth, c.growth);
     }
+}
+
+TEST_F(Scenarios, GoalNumbersThatAreNotFiniteAreReported) {
+    for (const char* line : {"Monthly Revenue = nan", "Monthly Revenue + 10, inf", "Monthly Revenue + 1, 2, , -1e39"}) {
+        bool finite = true;
+        const ScenarioGoal g = ScenarioInfo::parse_goal(line, &finite);
+        EXPECT_FALSE(finite) << line;
+        EXPECT_TRUE(std::isfinite(g.target) && std::isfinite(g.points) && std::isfinite(g.growth)) << line;
+    }
+    bool finite = false;
+    ScenarioInfo::parse_goal("Monthly Revenue + 10, 5, HARBOURG, 0.5", &finite);
+    EXPECT_TRUE(finite);
 }
 
 TEST_F(Scenarios, MemberEndsAtItsLastByte) {

@@ -269,6 +269,17 @@ TEST(NodePathGraph, DamagedBinaryFormsReadAsNoGraph) {
     std::vector<uint8_t> bad_set = good;
     bad_set[4 + 4 + 1 + 12 + 4] = 20;
     cases.push_back({"node set above 19", bad_set});
+    // Positions and radii the node tree cannot split: the build would recurse without end.
+    auto with_real = [&](size_t at, float v) {
+        std::vector<uint8_t> b = good;
+        std::memcpy(b.data() + at, &v, 4);
+        return b;
+    };
+    const size_t position_at = 4 + 4 + 1;
+    cases.push_back({"x not a number", with_real(position_at, std::nanf(""))});
+    cases.push_back({"y infinite", with_real(position_at + 4, INFINITY)});
+    cases.push_back({"z below every number", with_real(30 + position_at + 8, -INFINITY)});
+    cases.push_back({"radius not a number", with_real(position_at + 12, std::nanf(""))});
     for (const Case& c : cases) {
         NodePathGraph back;
         back.init();
@@ -347,7 +358,12 @@ TEST(NodePathGraph, TextFormWithAndWithoutHeader) {
     NodePathGraph empty;
     EXPECT_EQ(read_text(empty, ""), 1);
     EXPECT_EQ(empty.node_list->capacity, 20);
-    NodePathGraph bad;
-    EXPECT_EQ(read_text(bad, "CreatePathNode { X 0 Y 0 Z 0 R 1 Links 0 NodeSet 20 }"), 0);
-    EXPECT_EQ(bad.node_count(), 0);
+    for (const char* damaged : {"CreatePathNode { X 0 Y 0 Z 0 R 1 Links 0 NodeSet 20 }",
+                                "CreatePathNode { X nan Y 0 Z 0 R 1 Links 0 }",
+                                "CreatePathNode { X 0 Y inf Z 0 R 1 Links 0 }",
+                                "CreatePathNode { X 0 Y 0 Z 0 R -infinity Links 0 }"}) {
+        NodePathGraph bad;
+        EXPECT_EQ(read_text(bad, damaged), 0) << damaged;
+        EXPECT_EQ(bad.node_count(), 0) << damaged;
+    }
 }

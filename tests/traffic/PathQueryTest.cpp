@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -229,6 +230,28 @@ TEST(PathQuery, PlanDistanceTruncates) {
     EXPECT_EQ(plan_distance({0, 0, 0}, {0.9f, 0, 0}), 0);
     EXPECT_EQ(plan_distance({0, 0, 0}, {2, 2, 50}), 2);
     EXPECT_EQ(plan_distance({0, 0, 0}, {3, 4, 0}), 5);
+    // A point that is not a number is as far as the farthest, not a converted NaN.
+    const int32_t farthest = plan_distance({0, 0, 0}, {1e30f, 0, 0});
+    EXPECT_EQ(plan_distance({0, 0, 0}, {std::nanf(""), 0, 0}), farthest);
+    EXPECT_EQ(plan_distance({INFINITY, 0, 0}, {INFINITY, 0, 0}), farthest);
+}
+
+// Nodes so far out that the centre of their box overflows to infinity: every node compares
+// below it, and the build must still split them instead of recursing on the same range.
+TEST(PathQuery, TreeOfNodesWhoseCentreOverflowsStillSplits) {
+    NodePathGraph g;
+    g.init();
+    for (float x : {3.0e38f, 3.2e38f, 3.4e38f}) {
+        PathNode* n = g.get_node(g.create_node());
+        n->position = {x, 0, 0};
+        n->radius = 1;
+        n->bounds = {{x, -1, -1}, {x, 1, 1}};
+    }
+    g.build_tree();
+    int leaves = 0;
+    for (int s = 1; s <= g.node_tree->records.highest_slot; ++s)
+        leaves += static_cast<const PathTreeRecord*>(g.node_tree->records.get_record(s))->node != nullptr;
+    EXPECT_EQ(leaves, 3);
 }
 
 TEST(PathQuery, NodePathItems) {

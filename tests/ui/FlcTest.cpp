@@ -93,6 +93,45 @@ TEST_F(FlcTest, HeaderDepthDecidesAndMagicIsIgnored) {
                                                   "Error reading file in TFAnimation_NewFile()\n"}));
 }
 
+// The header's frame size decides the frame buffer: a frame larger than the file can paint
+// (64 pixels a byte) or than 4096 x 4096 is refused before anything is allocated.
+TEST_F(FlcTest, FrameSizeIsCheckedAgainstTheFileAndALimit) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> image;
+        bool opens;
+    };
+    auto padded = [](std::vector<uint8_t> b, size_t n) {
+        b.resize(n, 0);
+        return b;
+    };
+    const Case cases[] = {
+        {"a 232-byte file of 65535 x 49000", damaged_fixture("flic/frame-65535x49000.flc"), false},
+        {"128 bytes paint 128 x 64", flic_file(128, 64, {}), true},
+        {"but not 8193 x 1", flic_file(8193, 1, {}), false},
+        {"4096 x 4096 from 300000 bytes", padded(flic_file(4096, 4096, {}), 300000), true},
+        {"4097 x 4096 from 300000 bytes", padded(flic_file(4097, 4096, {}), 300000), false},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        TFAnimation* mem = TFAnimation_NewMem(c.image.data(), c.image.size());
+        EXPECT_EQ(mem != nullptr, c.opens) << c.what;
+        TFAnimation* file = TFAnimation_NewFile(write(c.image).c_str());
+        EXPECT_EQ(file != nullptr, c.opens) << c.what;
+        if (!c.opens)
+            EXPECT_EQ(messages, (std::vector<std::string>{"Animation format error in TFAnimation_NewMem()\n",
+                                                          "Animation format error in TFAnimation_NewFile()\n"}))
+                << c.what;
+        TFAnimation_DeleteAll();
+    }
+    // The player opens such a file as the floor-map selector does, and stays closed.
+    dir.write("FLX/HUGE.FLR", damaged_fixture("flic/frame-65535x49000.flc"));
+    Flc flc;
+    EXPECT_EQ(flc.open(dir.path("FLX\\HUGE.FLR").c_str()), 0);
+    EXPECT_EQ(flc.is_open, 0);
+    EXPECT_EQ(flc.frame_buffer, nullptr);
+}
+
 TEST_F(FlcTest, EndOfAnimationAndLooping) {
     TFAnimation* a = TFAnimation_NewFile(write(flic_file(2, 1, {sub(16, {1, 2}), sub(16, {3, 4})})).c_str());
     ASSERT_NE(a, nullptr);

@@ -1,3 +1,4 @@
+#include "core/ErrorReport.h"
 #include "core/File.h"
 #include "core/FileTestDir.h"
 #include "item/InventoryArray.h"
@@ -185,6 +186,7 @@ TEST_F(UnitRecord, DamagedCopiesAreRefusedWithTheFileName) {
         std::memcpy(damaged.data() + c.offset, c.value.data(), c.value.size());
         UnitServer refused;
         refused.recno = 99;
+        error_report.shown_texts.clear(); // each damaged copy is a load of its own
         testing::internal::CaptureStderr();
         EXPECT_FALSE(read_back(refused, damaged)) << c.why;
         const std::string err = testing::internal::GetCapturedStderr();
@@ -205,6 +207,7 @@ TEST_F(UnitRecord, DamagedCopiesAreRefusedWithTheFileName) {
     for (size_t end : ends) {
         UnitServer refused;
         refused.recno = 99;
+        error_report.shown_texts.clear(); // each damaged copy is a load of its own
         testing::internal::CaptureStderr();
         EXPECT_FALSE(read_back(refused, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(end))))
             << end;

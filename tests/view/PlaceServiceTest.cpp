@@ -81,11 +81,11 @@ TEST(Curve, ReversingTwiceRestoresPointsAndFlags) {
     bez.init(P0, P1, P2, P3);
     bez.control_1.selected = 1;
     bez.reverse();
-    expect_near(bez.start.p, P3, "reversed start");
+    expect_near(bez.start.at(), P3, "reversed start");
     EXPECT_EQ(bez.control_2.selected, 1);
     expect_near(bez.get_point(0), P3, "coefficients follow");
     bez.reverse();
-    expect_near(bez.start.p, P0, "start again");
+    expect_near(bez.start.at(), P0, "start again");
     EXPECT_EQ(bez.control_1.selected, 1);
     EXPECT_EQ(bez.control_2.selected, 0);
     expect_near(bez.get_point(1), P3, "end again");
@@ -117,7 +117,7 @@ TEST(Curve, ScreenPicksAndFrameToggles) {
     StraightCurve line;
     line.init({0, 0, 0}, {0, 0, 0}); // both points on the same pixel
     int32_t sx = 0, sy = 0;
-    ASSERT_TRUE(Curve::screen_of(line.start.p, &view, &sx, &sy));
+    ASSERT_TRUE(Curve::screen_of(line.start.at(), &view, &sx, &sy));
     uint8_t number = 9;
     EXPECT_EQ(line.pick_point(sx + 2, sy - 2, &view, &number), &line.start) << "the start comes first";
     EXPECT_EQ(number, 1);

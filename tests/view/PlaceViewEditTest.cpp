@@ -174,7 +174,7 @@ TEST_F(PlaceViewEditTest, CurveToolAddsACurveEveryTwoClicksChained) {
     scripted::reset();
     const float start_x = second->start.p.x, end_x = second->end.p.x;
     int32_t sx, sy;
-    ASSERT_TRUE(Curve::screen_of(second->end.p, &view, &sx, &sy));
+    ASSERT_TRUE(Curve::screen_of(second->end.at(), &view, &sx, &sy));
     scripted::mouse(EVENT_LEFT_PRESS, sx, sy);
     place_view.edit_curves();
     EXPECT_EQ(second->end.selected, 1);
@@ -205,17 +205,17 @@ TEST_F(PlaceViewEditTest, DragAxesKeepTheirPlaneAndSnappingJoinsAnotherCurve) {
         edit_drag(fx, fy, tx, ty, [] { place_view.edit_curves(); });
     };
     place_view.curve_drag_axis = 2;
-    drag(b->end.p, {200, 200, 0});
+    drag(b->end.at(), {200, 200, 0});
     EXPECT_FLOAT_EQ(b->end.p.x, 224) << "in the plane x = 224";
     EXPECT_GT(std::fabs(b->end.p.y - 160) + std::fabs(b->end.p.z), 10.0f) << "moved within it";
     place_view.curve_drag_axis = 3;
     const float y_before = b->end.p.y;
-    drag(b->end.p, {150, 120, 0});
+    drag(b->end.at(), {150, 120, 0});
     EXPECT_FLOAT_EQ(b->end.p.y, y_before) << "in the plane y = its y";
 
     place_view.curve_drag_axis = 1;
     place_view.curve_snap_kind = 2;
-    drag(b->start.p, {a->end.p.x + 1, a->end.p.y + 1, 0});
+    drag(b->start.at(), {a->end.p.x + 1, a->end.p.y + 1, 0});
     EXPECT_FLOAT_EQ(b->start.p.x, a->end.p.x) << "snapped onto the other curve's end";
     EXPECT_FLOAT_EQ(b->start.p.y, a->end.p.y);
     EXPECT_FLOAT_EQ(b->start.p.z, a->end.p.z);

@@ -128,6 +128,31 @@ TEST(RectList, SplitIntoCellsPutsTheLastGeneratedCellsFirst) {
     EXPECT_EQ(rects_of(list), want);
 }
 
+// Inverted rectangles (a damaged saved area) count no cells or a wrong number of them: only
+// the cells really generated are kept, never a rectangle or a stale entry.
+TEST(RectList, SplitIntoCellsOfInvertedRectanglesKeepsOnlyRealCells) {
+    struct Case {
+        const char* what;
+        std::vector<CellRect> rects;
+        std::vector<CellRect> want;
+    };
+    const Case cases[] = {
+        {"fewer cells counted than rectangles",
+         {R(0, 0, 1, 0), R(5, 5, 4, 5), R(9, 9, 8, 9), R(7, 7, 6, 7)},
+         {R(0, 0, 0, 0), R(1, 0, 1, 0)}},
+        {"an inverted rectangle counted as one cell",
+         {R(0, 0, 1, 1), R(5, 5, 3, 3)},
+         {R(1, 0, 1, 0), R(1, 1, 1, 1), R(0, 0, 0, 0), R(0, 1, 0, 1)}},
+    };
+    for (const Case& c : cases) {
+        // Read as a saved area holds them: `push` would refuse the inverted ones.
+        RectList list;
+        ASSERT_EQ(read_mem(list, framed_record(int32_t(c.rects.size()), c.rects)), 1) << c.what;
+        list.split_into_cells();
+        EXPECT_EQ(rects_of(list), c.want) << c.what;
+    }
+}
+
 TEST(RectList, CoversAndEquals) {
     RectList list;
     list.add(R(0, 0, 3, 1));

@@ -12,6 +12,8 @@
 //   f A B C                          a face of the block's vertices (500/501: written as
 //                                    the block's strip, joined by faces of no area)
 //   strip I0 I1 I2 ...               500/501: the block's strip (instead of faces)
+//   box X1 Y1 Z1 X2 Y2 Z2            the six sides of a solid box between two corners, as
+//                                    vertices and faces of the block (turned as "v" is)
 //   scale S                          positions and bounds in units of S (before the first
 //                                    vertex): sources drawn in cells of the storey say 16
 //   up y                             the source stands on its y axis and faces -z (before the
@@ -186,6 +188,50 @@ inline MeshSource parse_mesh(const std::string& text, const std::string& file) {
                 }
             }
             need_block().vertices.push_back(v);
+        } else if (cmd == "box") {
+            float a[3], b[3];
+            if (!(in >> a[0] >> a[1] >> a[2] >> b[0] >> b[1] >> b[2]))
+                throw BuildError(here, "box X1 Y1 Z1 X2 Y2 Z2");
+            MeshSource::Block& blk = need_block();
+            if (!blk.strip.empty()) throw BuildError(here, "a box goes into a block of faces");
+            // Each side: its outward axis and sign; its corners wound as the hand-made faces
+            // are (their turn is against the outward normal).
+            for (int axis = 0; axis < 3; ++axis)
+                for (int side = 0; side < 2; ++side) {
+                    const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+                    float corner[4][3];
+                    const float uv_of[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                    for (int k = 0; k < 4; ++k) {
+                        corner[k][axis] = side ? b[axis] : a[axis];
+                        corner[k][u] = (k == 1 || k == 2) ? b[u] : a[u];
+                        corner[k][w] = (k >= 2) ? b[w] : a[w];
+                    }
+                    float n[3] = {0, 0, 0};
+                    n[axis] = side ? 1.0f : -1.0f;
+                    const float e1[3] = {corner[1][0] - corner[0][0], corner[1][1] - corner[0][1],
+                                         corner[1][2] - corner[0][2]};
+                    const float e2[3] = {corner[2][0] - corner[0][0], corner[2][1] - corner[0][1],
+                                         corner[2][2] - corner[0][2]};
+                    const float cross[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                            e1[0] * e2[1] - e1[1] * e2[0]};
+                    int order[4] = {0, 1, 2, 3};
+                    if (cross[0] * n[0] + cross[1] * n[1] + cross[2] * n[2] > 0) std::swap(order[1], order[3]);
+                    const size_t first = blk.vertices.size();
+                    if (first + 4 > 65535) throw BuildError(here, "too many vertices in the block");
+                    for (int k = 0; k < 4; ++k) {
+                        MeshSource::Vertex v;
+                        for (int c = 0; c < 3; ++c)
+                            v.p[c] = corner[order[k]][c] * m.scale, v.n[c] = n[c];
+                        v.uv[0] = uv_of[k][0], v.uv[1] = uv_of[k][1];
+                        if (m.y_up) {
+                            y_up_to_z_up(v.p);
+                            y_up_to_z_up(v.n);
+                        }
+                        blk.vertices.push_back(v);
+                    }
+                    for (int t : {0, 1, 2, 0, 2, 3})
+                        blk.faces.push_back(uint16_t(first + size_t(t)));
+                }
         } else if (cmd == "f" || cmd == "strip") {
             MeshSource::Block& b = need_block();
             std::vector<uint16_t>& list = cmd == "f" ? b.faces : b.strip;

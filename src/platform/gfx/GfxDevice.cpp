@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -1350,6 +1351,24 @@ void GfxDevice::forget_shader(GfxShader* s) {
 
 // ---- moving pixels ---------------------------------------------------------------------------
 
+namespace {
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+} // namespace
+
+// Adds the drawing thread's time in the enclosed driver calls to the counters, when asked.
+struct GfxDevice::DriverTime {
+    GfxDevice& device;
+    double start;
+    explicit DriverTime(GfxDevice& d) : device(d), start(d.time_driver ? thread_seconds() : 0) {}
+    ~DriverTime() {
+        if (device.time_driver) device.count.driver_seconds += thread_seconds() - start;
+    }
+};
+
 void GfxDevice::bind_for_upload(uint32_t target, uint32_t texture) {
     glActiveTexture(UPLOAD_UNIT);
     glBindTexture(target, texture);
@@ -1358,6 +1377,7 @@ void GfxDevice::bind_for_upload(uint32_t target, uint32_t texture) {
 void GfxDevice::upload_level(GfxTexture* t, uint32_t face, uint32_t level, const GfxRect& r,
                              const uint8_t* base, uint32_t pitch) {
     const GfxFormatInfo* f = t->format_info();
+    DriverTime timed(*this);
     bind_for_upload(t->gl_target(), t->gl_texture());
     if (gfx_format_is_block(f)) {
         // Block levels go up whole: compressed as they are, or decoded to 32-bit texels.
@@ -2185,6 +2205,7 @@ GfxResult GfxDevice::clear(uint32_t n, const GfxRect* rects, uint32_t flags, uin
         area.right = std::min(area.right, scissor.right);
         area.bottom = std::min(area.bottom, scissor.bottom);
     }
+    DriverTime timed(*this);
     glEnable(GL_SCISSOR_TEST);
     auto clear_rect = [&](const GfxRect& r) {
         const int32_t l = std::max(r.left, area.left), t = std::max(r.top, area.top);
@@ -2209,6 +2230,7 @@ GfxResult GfxDevice::draw_primitive(uint32_t type, uint32_t start, uint32_t n) {
     if (!verts || !stream) return GFX_ERR_INVALID_CALL;
     if (!prepare_draw(type)) return GFX_ERR_INVALID_CALL;
     bind_vertex_input(stream, stream_offset, stream_stride);
+    DriverTime timed(*this);
     glDrawArrays(gl_primitive(type), (GLint)start, (GLsizei)verts);
     count.draw_calls++;
     count.primitives += n;
@@ -2224,6 +2246,7 @@ GfxResult GfxDevice::draw_indexed_primitive(uint32_t type, int32_t base_vertex, 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->gl_buffer());
     const bool wide = indices->description().format == GFX_FMT_INDEX32;
     const uintptr_t at = (uintptr_t)start_index * (wide ? 4 : 2);
+    DriverTime timed(*this);
     glDrawElementsBaseVertex(gl_primitive(type), (GLsizei)verts, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(at), base_vertex);
     count.draw_calls++;
@@ -2237,6 +2260,7 @@ GfxResult GfxDevice::draw_primitive_up(uint32_t type, uint32_t n, const void* da
     // As with the game's original device, a draw from memory leaves no stream bound.
     set_stream_source(0, nullptr, 0, 0);
     if (!prepare_draw(type)) return GFX_ERR_INVALID_CALL;
+    DriverTime timed(*this);
     glBindBuffer(GL_ARRAY_BUFFER, up_vertices);
     glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)verts * stride, data, GL_STREAM_DRAW);
     mark(DIRTY_VERTEX_INPUT);
@@ -2257,6 +2281,7 @@ GfxResult GfxDevice::draw_indexed_primitive_up(uint32_t type, uint32_t min_index
     set_stream_source(0, nullptr, 0, 0);
     set_indices(nullptr);
     if (!prepare_draw(type)) return GFX_ERR_INVALID_CALL;
+    DriverTime timed(*this);
     glBindBuffer(GL_ARRAY_BUFFER, up_vertices);
     glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(min_index + num_vertices) * stride, data, GL_STREAM_DRAW);
     mark(DIRTY_VERTEX_INPUT);
@@ -2279,6 +2304,7 @@ GfxResult GfxDevice::present(const GfxRect*, const GfxRect*, SDL_Window* overrid
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(w, &dw, &dh);
     const GfxSurfaceDesc& d = back_buffer->description();
+    DriverTime timed(*this);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const bool same = (uint32_t)dw == d.width && (uint32_t)dh == d.height;

@@ -44,6 +44,11 @@ struct GfxCounters {
     uint32_t presents;
     uint32_t resets;
     uint32_t program_links;
+    // Processor time of the drawing thread inside the GL driver's heavy calls (draws, clears,
+    // uploads, copies, presents), counted only while `time_driver` is set: what a frame costs
+    // apart from the driver, which on a software driver also rasterises, is the thread's time
+    // less this.
+    double driver_seconds;
 };
 
 class GfxDevice {
@@ -169,6 +174,8 @@ public:
 
     // ---- for tests and diagnostics --------------------------------------------------------
     const GfxCounters& counters() const { return count; }
+    // Counts the driver's share of the drawing thread's time in the counters (benchmarks).
+    bool time_driver = false;
     void reset_counters();
     void simulate_device_loss();
     // The next begin_scene fails, as a real device may refuse one.
@@ -201,6 +208,7 @@ public:
     void forget_shader(GfxShader* s);
 
 private:
+    struct DriverTime;
     GfxDevice() = default;
     ~GfxDevice();
     GfxDevice(const GfxDevice&) = delete;

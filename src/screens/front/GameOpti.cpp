@@ -10,6 +10,7 @@
 #include "render/TextureManager.h"
 #include "save/GameFile.h"
 #include "save/GameFileArray.h"
+#include "save/RecoverySave.h"
 #include "save/SaveFileIo.h"
 #include "screens/TutorialGate.h"
 #include "screens/front/LoadingProgress.h"
@@ -429,7 +430,7 @@ void GameOpti::save_named(const char* title) {
         std::snprintf(file_name, sizeof file_name, "%s", NEW_SAVE_PREFIX);
         if (!game_file_array.next_free_name(file_name, sizeof file_name)) {
             mouse_cursor.set_cursor(POINTER_CURSOR);
-            error_report.show("%s", GameFile::error_text());
+            error_report.answer("%s", GameFile::error_text());
             return;
         }
         added = game_file_array.add(nullptr);
@@ -447,10 +448,10 @@ void GameOpti::save_named(const char* title) {
     // A save that fails leaves the file it would have replaced as it was: only a new save's
     // list entry goes. A picture that cannot be made costs only the picture.
     if (!entry->save(title)) {
-        error_report.show("%s", GameFile::error_text());
+        error_report.answer("%s", GameFile::error_text());
         if (added > 0) game_file_array.remove(added);
     } else if (!entry->save_thumbnail(city_view.view3d)) {
-        error_report.show("The picture of the saved game could not be written (%s).", file_name);
+        error_report.answer("The picture of the saved game could not be written (%s).", file_name);
     }
 
     game_file_array.scan(".\\", 1);
@@ -475,7 +476,14 @@ int32_t GameOpti::load_saved_game(GameFile* entry, bool confirmed) {
     // runs; the check never writes the file.
     game_file_array.clear_error();
     if (!entry || !GameFile::check(entry->file_name)) {
-        error_report.show("%s", GameFile::error_text());
+        error_report.answer("%s", GameFile::error_text());
+        return 0;
+    }
+    // The game the player plays (not the title's background game) is set aside first, so a
+    // fault the check could not see costs only the load.
+    const bool keep_game = cur_game.in_game && !main_menu.is_visible();
+    if (keep_game && !recovery_save::keep()) {
+        error_report.answer("%s", GameFile::error_text());
         return 0;
     }
     GameFile save = *entry; // the list is read anew by the load
@@ -500,16 +508,18 @@ int32_t GameOpti::load_saved_game(GameFile* entry, bool confirmed) {
         cur_game.deinit_game();
     }
     const int32_t loaded = save.load(0);
-    if (loaded) {
+    if (!loaded) error_report.answer("%s", GameFile::error_text());
+    if (loaded || (keep_game && recovery_save::bring_back())) {
+        // The loaded game, or after a failed load the game that was in progress.
+        if (loaded && keep_game) recovery_save::discard();
         cur_game.in_game = 1;
         top_menu_bar.selected_index = 0;
         top_menu_bar.firm_list_built = top_menu_bar.city_list_built = 0;
         tutorial_panel.reset();
         close();
     } else {
-        // The game in progress is gone already: a fresh background game with the title menu.
-        // What the load read before the fault is released as a game of its own first.
-        error_report.show("%s", GameFile::error_text());
+        // Nothing to go back to: a fresh background game with the title menu. What the load
+        // read before the fault is released as a game of its own first.
         close();
         cur_game.in_game = 1;
         option_menu.quit_to_title(0);

@@ -166,17 +166,38 @@ int32_t MainMenu::detect(uint8_t already_handled) {
     if (game_option_menu.is_visible() || game_option_ex.is_visible()) return 0;
     if (already_handled) return 0;
 
-    if (buttons[ROW_SANDBOX].detect()) {
+    // A click on a row, in the order the rows are tested, or the letter its badge shows.
+    int32_t row = -1;
+    for (int32_t r : {ROW_SANDBOX, ROW_CREDITS, ROW_LOAD, ROW_NEW, ROW_EXIT, ROW_OPTIONS})
+        if (row < 0 && buttons[r].detect()) row = r;
+    if (row < 0) row = row_of_key(input_device.event_char);
+    if (row < 0) return 0;
+    act(row);
+    return 1;
+}
+
+int32_t MainMenu::row_of_key(int32_t key) {
+    if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+    for (int32_t r = 0; r < ROW_COUNT; ++r)
+        if (key == ROW_KEYS[r]) return r;
+    return -1;
+}
+
+void MainMenu::act(int32_t row) {
+    switch (row) {
+    case ROW_SANDBOX:
         stop_all_sounds();
         close();
         mouse_cursor.set_cursor(WAIT_CURSOR);
         sand_box_panel.open();
-    } else if (buttons[ROW_CREDITS].detect()) {
+        break;
+    case ROW_CREDITS:
         mouse_cursor.set_cursor(WAIT_CURSOR);
         stop_all_sounds();
         close();
         credits_screen.open();
-    } else if (buttons[ROW_LOAD].detect()) {
+        break;
+    case ROW_LOAD:
         mouse_cursor.set_cursor(WAIT_CURSOR);
         if (game_option_menu.is_visible()) {
             game_option_menu.close();
@@ -184,26 +205,29 @@ int32_t MainMenu::detect(uint8_t already_handled) {
             game_option_menu.set_page(GAME_OPTI_LOAD_PAGE);
             game_option_menu.open();
         }
-    } else if (buttons[ROW_NEW].detect()) {
+        break;
+    case ROW_NEW:
         select_campaign_panel.open();
         close();
-    } else if (buttons[ROW_EXIT].detect()) {
+        break;
+    case ROW_EXIT:
         mouse_cursor.set_cursor(WAIT_CURSOR);
         sound_man.play_music(MUSIC_FADE_OUT_TITLE);
         stop_all_sounds();
         close();
         sys.quit = 1;
         loading_progress.begin(LoadingProgress::KIND_QUIT);
-    } else if (buttons[ROW_OPTIONS].detect()) {
+        break;
+    case ROW_OPTIONS:
         mouse_cursor.set_cursor(WAIT_CURSOR);
         if (game_option_ex.is_visible())
             game_option_ex.close();
         else
             game_option_ex.open(GAME_OP_EX_TITLE_PLACEMENT);
-    } else {
-        return 0;
+        break;
+    default:
+        break;
     }
-    return 1;
 }
 
 int32_t MainMenu::camera_preset(const char* city_name) {

@@ -18,6 +18,8 @@ public:
     static constexpr int32_t ROW_PITCH = 48;
     static constexpr uint32_t DROP_STEP_MS = 60;
     static constexpr const char* VERSION = "1.01";
+    // The letters the rows' badges show: each starts its row as a click on it does.
+    static constexpr char ROW_KEYS[ROW_COUNT] = {'N', 'S', 'L', 'O', 'C', 'X'};
 
     BmpRes* bitmaps = nullptr;
     ScreenTextureHold textures; // 0 "MAINTITL", 1 "MAINMENU"
@@ -54,6 +56,10 @@ public:
     int32_t start_campaign(int32_t campaign);
     int32_t start_first_chapter(int32_t difficulty);
 
+    // The row whose badge letter is this key (either case); -1 for none.
+    static int32_t row_of_key(int32_t key);
+    // What a row does when clicked.
+    void act(int32_t row);
     // One step of the logo's drop (the last part of every update while shown).
     void step_logo_drop();
     // The column's left edge and the top of row n (1 to 6) for a screen size.

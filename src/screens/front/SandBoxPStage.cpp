@@ -24,6 +24,7 @@
 #include "tables/AnimationRes.h"
 #include "tables/FirmRes.h"
 #include "view/BaseView.h"
+#include "view/ObjectType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,8 +36,10 @@ constexpr float PI = 3.14159265f;
 constexpr float QUARTER_TURN = 0.7853982f;
 constexpr float MAX_YAW_STEP = 2.9670597f; // 170 degrees
 constexpr float DRAG_SCALE = 2000.0f;
-// The owner kinds the views' actor handler reads: a chef look, an upgrade piece, an item preview.
-constexpr int32_t OWNER_UNIQUE_MODEL = 23, OWNER_UPGRADE = 47, OWNER_ITEM_PREVIEW = 21;
+// The owner kinds the views' actor handler reads: a chef look (a unique model record), an
+// upgrade piece, an item preview.
+constexpr int32_t OWNER_UNIQUE_MODEL = OBJ_UNIT_MODEL_PREVIEW_1, OWNER_UPGRADE = OBJ_UPGRADE_PREVIEW,
+                  OWNER_ITEM_PREVIEW = OBJ_PREVIEW_ITEM;
 constexpr int16_t STAGE_CLASS = 4;
 constexpr float LEVEL_HEIGHT = 160.0f;
 constexpr float RESTAURANT_Y = -376.0f;
@@ -65,11 +68,8 @@ void flat_white(Actor* actor) {
     }
 }
 
-// The preview entry an item actor stands for, kept while the actor is on the stage.
-FUpgrRes::Preview& item_owner() {
-    static FUpgrRes::Preview owner;
-    return owner;
-}
+// The key under which the stage borrows its preview entry from `item_preview_array`.
+const char STAGE_PREVIEW_KEY = 0;
 } // namespace
 
 // A new actor of the model in the stage's array, owned by that record as that kind.
@@ -171,8 +171,9 @@ void SandBoxP::setup_preview_lights() {
 
 void SandBoxP::remove_preview_actor(Actor* actor) {
     if (!actor || !preview_scene || !preview_actors) return;
+    // The preview entry is the actor's owner: it goes back to the array under the key it was lent.
     if (actor->owner && actor->owner->type == OWNER_ITEM_PREVIEW)
-        item_preview_array.set_preview(actor->owner, nullptr);
+        item_preview_array.set_preview(static_cast<ItemPreview*>(actor->owner)->owner, nullptr);
     preview_scene->remove_actor(actor);
     preview_actors->remove(actor->slot);
 }
@@ -250,11 +251,15 @@ void SandBoxP::build_preview() {
     const int32_t item_id = type ? type->lobby_door_item : 0;
     if (item_id < 1 || item_id > item_res.item_count) return;
     ItemInfo* item = item_res.get_item(item_id);
-    FUpgrRes::Preview& owner = item_owner();
-    owner.record = item_id;
-    Actor* actor = item ? add_stage_actor(item->get_model(), &owner, OWNER_ITEM_PREVIEW) : nullptr;
-    if (!actor) return;
-    item_preview_array.set_preview(&owner, item);
+    ActorDef* model = item ? item->get_model() : nullptr;
+    // The actor's owner is the preview entry itself, as the views' actor handler reads it.
+    ItemPreview* preview = model ? item_preview_array.set_preview(&STAGE_PREVIEW_KEY, item) : nullptr;
+    Actor* actor = preview ? add_stage_actor(model, preview, OWNER_ITEM_PREVIEW) : nullptr;
+    if (!actor) {
+        item_preview_array.set_preview(&STAGE_PREVIEW_KEY, nullptr);
+        return;
+    }
+    preview->actor_id = actor->slot;
     if (actor->anim_set)
         actor->set_animation(actor->anim_set, get_action_anim_name(FIRST_ACTION, -1, actor), 0, 1, 0, 0);
     show_stage_actor(actor, 0, RESTAURANT_Y, 0);

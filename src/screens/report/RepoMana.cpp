@@ -13,10 +13,10 @@
 using namespace repo_mana;
 
 namespace {
-struct PageLook {
+struct ManaPageLook {
     const char *up, *down, *over, *disabled, *help;
 };
-constexpr PageLook PAGE_LOOKS[RepoMana::PAGE_COUNT] = {
+constexpr ManaPageLook PAGE_LOOKS[RepoMana::PAGE_COUNT] = {
     {"policyU", "policyD", "policyO", "policyDi", "RePolicy"},
     {"trainU", "trainD", "trainO", "trainDi", "ReTrain"},
     {"unifU", "unifD", "unifO", "unifDi", "ReUnif"},
@@ -65,7 +65,7 @@ int32_t RepoMana::init() {
     player_group = player_group_now();
 
     for (int32_t k = 0; k < PAGE_COUNT; ++k) {
-        const PageLook& p = PAGE_LOOKS[k];
+        const ManaPageLook& p = PAGE_LOOKS[k];
         make_button(page_buttons[k], 0, 0, p.up, p.down, p.over, p.disabled, 0, p.help);
     }
 

@@ -24,13 +24,13 @@ constexpr uint32_t REPO_BLACK = 0xFF000000;
 constexpr uint32_t REPO_WHITE = 0xFFFFFFFF;
 constexpr int32_t MONTHS_CAP = 119;
 
-struct PageLook {
+struct ReportPageLook {
     int16_t x;
     const char *up, *down, *over, *help;
 };
 // The page buttons in page order; the statistics, income and graph buttons show each other's
 // pictures as the data set names them.
-constexpr PageLook PAGES[RepoRepo::PAGE_COUNT] = {
+constexpr ReportPageLook PAGES[RepoRepo::PAGE_COUNT] = {
     {184, "ratingU", "ratingD", "ratingO", "ReResRt"}, {224, "salesU", "salesD", "salesO", "ReSales"},
     {264, "incomeU", "incomeD", "incomeO", "ReStat"},  {304, "graphU", "graphD", "graphO", "ReIncome"},
     {344, "statU", "statD", "statO", "ReGraph"},       {384, "compU", "compD", "compO", "ReComp"},
@@ -112,7 +112,7 @@ int32_t RepoRepo::init() {
     auto at = [](int32_t v) { return int16_t(v); };
     BmpRes* set = bitmap_set;
     for (int32_t p = 0; p < PAGE_COUNT; ++p) {
-        const PageLook& look = PAGES[p];
+        const ReportPageLook& look = PAGES[p];
         page_buttons[p].init(at(x + look.x), at(y + 24), set, look.up, look.down, look.over, nullptr, 0, 0, 0,
                              1, 1, 0, 0, 0);
         page_buttons[p].set_help_key(look.help);

@@ -119,10 +119,14 @@ TEST_F(TokenizerBoxes, LongWordIsReportedOnceAndCut) {
     EXPECT_EQ(boxes[3], ("Token String:" + fits).substr(0, 255));
 
     boxes.clear();
+    error_report.shown_texts.clear();
     scan(std::string(2049, 'a') + " " + std::string(2049, 'b'));
-    EXPECT_EQ(boxes.size(), 8u); // once for each word
+    // The second word repeats the heading, the length and the original text, which are shown
+    // once: only its own token string is new.
+    EXPECT_EQ(boxes.size(), 5u);
 
     boxes.clear();
+    error_report.shown_texts.clear();
     scan(std::string(2048, 'a'), {true, Tokenizer::BUFFER_SIZE - 1});
     EXPECT_EQ(boxes.size(), 4u);
 }

@@ -557,9 +557,9 @@ TEST_F(SavePanel, ADamagedSaveIsRefusedAndTheGameGoesOn) {
 }
 
 // A save whose framing holds but whose first section does not read passes the check; the
-// game in progress is already gone when the load finds the fault, so the player lands on the
-// title menu over a fresh background game, told why, and the file is left as it was.
-TEST_F(SavePanel, ASectionThatDoesNotReadFallsBackToTheTitleMenu) {
+// game in progress, set aside before the load, is back when the load finds the fault: the
+// player is told why, plays on, and the file is left as it was.
+TEST_F(SavePanel, ASectionThatDoesNotReadBringsBackTheGameInProgress) {
     write_folder();
     std::vector<uint8_t> bad = read("SAVE/MV0001.SAV");
     const uint8_t marker[6] = {0x04, 0x00, 0xEE, 0xEB, 0xAC, 0x2F};
@@ -586,12 +586,12 @@ TEST_F(SavePanel, ASectionThatDoesNotReadFallsBackToTheTitleMenu) {
     EXPECT_EQ(panel().load_saved_game(entry, true), 0);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_GT(platform_message_box_shown_count(), shown);
-    EXPECT_EQ(err.find(GameFile::error_text()), 0u) << "the load's error comes first: " << err;
+    EXPECT_EQ(err.find(std::string("[Morvanta 2] ") + GameFile::error_text()), 0u)
+        << "the load's error comes first: " << err;
     EXPECT_NE(err.find("MV0001.SAV"), std::string::npos);
-    EXPECT_TRUE(main_menu.is_visible()) << "the title menu over a background game";
+    EXPECT_FALSE(main_menu.is_visible()) << "the game goes on";
     EXPECT_FALSE(panel().is_visible());
-    EXPECT_EQ(int(cur_game.campaign_id), 0);
-    EXPECT_EQ(int(cur_game.scenario_id), 0);
+    EXPECT_EQ(cur_game.in_game, 1);
     EXPECT_EQ(read("SAVE/MV0001.SAV"), bad);
     main_menu.close();
     cur_game.deinit_game();

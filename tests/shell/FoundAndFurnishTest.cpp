@@ -1,0 +1,371 @@
+// A free game founded and furnished as a newcomer plays it, on the whole program over the
+// sample data: the title menu's sandbox row, both set-up pages and Play; in the city the
+// bottom bar's build button and the wizard, once in the building for sale and once on a
+// vacant plot; Space to the new restaurant; the interior bar's tabs and cells, and clicks on
+// the storey that buy and place what a dining room and a kitchen need. Every input is a mouse
+// event or a key at what the screens draw, heard through the frame loop.
+#include "WholeGame.h"
+#include "city/Building.h"
+#include "city/City.h"
+#include "firm/Firm.h"
+#include "interior/EmptySpace.h"
+#include "interior/Floor.h"
+#include "interior/OccupierArray.h"
+#include "item/Item.h"
+#include "item/ItemArray.h"
+#include "item/ItemRes.h"
+#include "item/ItemRef.h"
+#include "interior/Room.h"
+#include "tables/ItemSetRes.h"
+#include "tables/RoomRes.h"
+#include "mesh/Actor.h"
+#include "platform/ScanCodes.h"
+#include "platform/gfx/GfxSurface.h"
+#include "platform/math/MathLib.h"
+#include "render/Sys3D.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
+#include "screens/build/BuilBdIn.h"
+#include "screens/build/BuilIpIn.h"
+#include "screens/build/BuilRrIn.h"
+#include "screens/build/InterIn.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/SandBoxP.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/TopBar.h"
+#include "shell/InputDevice.h"
+#include "tables/FirmRes.h"
+#include "view/BaseView.h"
+#include "view/CityView.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+class FoundAndFurnish : public WholeGame {
+protected:
+    uint32_t input_time = 100000;
+
+    // Input is read on drawn frames: step until one is, so a queued event is heard.
+    static void input_frame() {
+        const auto drawn = sys.frame_count;
+        for (int32_t i = 0; i < 50 && sys.frame_count == drawn; ++i)
+            frame();
+    }
+    void mouse(EventKind kind, int32_t x, int32_t y, uint32_t at) {
+        InputEvent e = {};
+        e.kind = kind, e.time = at, e.x = x, e.y = y;
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        input_device.push_event(e);
+        input_frame();
+    }
+    void hover(int32_t x, int32_t y) {
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        input_frame();
+    }
+    void click_at(int32_t x, int32_t y) {
+        input_time += 2000;
+        hover(x, y);
+        mouse(EVENT_LEFT_PRESS, x, y, input_time);
+        mouse(EVENT_LEFT_RELEASE, x, y, input_time + 60);
+    }
+    void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
+    void key(int32_t scan) {
+        input_time += 2000;
+        input_device.push_key_down(scan, input_time);
+        input_frame();
+        input_device.push_key_up(scan, input_time + 50);
+        input_frame();
+    }
+    static uint32_t screen_pixel(int32_t x, int32_t y) {
+        GfxLockedRect lr{};
+        GfxRect r = {x, y, x + 1, y + 1};
+        uint32_t v = 0;
+        if (sys3d.back_buffer && sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
+            std::memcpy(&v, lr.bits, 4);
+            sys3d.back_buffer->unlock_rect();
+        }
+        return v;
+    }
+    static int32_t pixel_gap(uint32_t a, uint32_t b) {
+        int32_t gap = 0;
+        for (int32_t k = 0; k < 24; k += 8)
+            gap = std::max(gap, std::abs(int32_t(a >> k & 0xFF) - int32_t(b >> k & 0xFF)));
+        return gap;
+    }
+    static std::vector<Firm*> own_firms() {
+        std::vector<Firm*> out;
+        City* city = city_view.get_city();
+        for (int32_t f = 1; city && f <= city->get_firm_count(); ++f)
+            if (Firm* firm = city->get_firm(f); firm && firm->group_recno == BotBar::PLAYER_GROUP)
+                out.push_back(firm);
+        return out;
+    }
+    // The text of the last message box shown, "" when none was since the program started.
+    // A frame a second after the last, so that what fades in has done so, then one more.
+    static void settle() {
+        prev_frame_end = Misc::get_time() - 1000;
+        sys.frame_step();
+        input_frame();
+    }
+    static float cash(const Firm* firm) { return firm->account.assets[ASSET_CASH]; }
+    static std::string last_box() { return platform_message_box_shown_count() ? platform_message_box_last_text() : ""; }
+
+    // The screen point over the middle of a cell of the storey shown.
+    bool cell_point(const Floor* storey, int32_t cx, int32_t cy, int32_t& sx, int32_t& sy) const {
+        D3DVECTOR p{(cx + 0.5f) * 16, (cy + 0.5f) * 16, 0}, w;
+        point_transform(w, p, storey->matrix);
+        float depth = 0;
+        return city_view.view3d->project(w, &sx, &sy, &depth);
+    }
+    // The mouse moved over a cell of the storey and clicked there.
+    void click_cell(const Floor* storey, int32_t cx, int32_t cy) {
+        int32_t sx = 0, sy = 0;
+        ASSERT_TRUE(cell_point(storey, cx, cy, sx, sy));
+        hover(sx, sy);
+        hover(sx, sy);
+        click_at(sx, sy);
+    }
+    // The tab or cell of a list that stands for a kind (a tab's group or type, a cell's row).
+    static Button* of_kind(const std::vector<Button*>& list, int32_t kind) {
+        for (Button* b : list)
+            if (InterIn::kind_of(b) == kind) return b;
+        return nullptr;
+    }
+    // The catalogue's main tab of a group, its sub-tab of a furniture type, and the cell of an
+    // entry, each clicked as the player clicks them; false when one of them is not offered.
+    bool pick(int32_t group, int32_t type, int32_t entry) {
+        Button* tab = of_kind(interior_panel.main_tabs, group);
+        if (!tab) return false;
+        click(*tab);
+        Button* sub = of_kind(interior_panel.sub_tabs, type);
+        if (!sub) return false;
+        if (sub->created) click(*sub);
+        if (interior_panel.sub_type() != type) return false;
+        for (int32_t page = 0; page < 20; ++page) {
+            Button* cell = of_kind(interior_panel.cells, entry);
+            if (!cell) return false;
+            const int32_t at = int32_t(std::find(interior_panel.cells.begin(), interior_panel.cells.end(), cell) -
+                                       interior_panel.cells.begin());
+            if (at >= interior_panel.first_shown_cell() && at < interior_panel.end_shown_cell()) {
+                click(*cell);
+                return true;
+            }
+            // Elsewhere in the grid: the scroll bar's end on its side steps a row that way.
+            const ScrollBar& bar = interior_panel.scroll_bar;
+            click_at((bar.x1 + bar.x2) / 2, at < interior_panel.first_shown_cell() ? bar.y1 + 2 : bar.y2 - 2);
+        }
+        return false;
+    }
+    // The storey's items of a record, not on their way out.
+    static std::vector<Item*> items_named(const Floor* storey, const char* name) {
+        const int32_t id = item_res.find_item(name);
+        std::vector<Item*> found;
+        for (const ItemRef& ref : storey->items)
+            if (Item* it = item_array.get(ref.recno); it && it->item_id == id && !(it->state_flags & Item::REMOVING))
+                found.push_back(it);
+        return found;
+    }
+    // The wizard from the bottom bar's build button to the founded restaurant: the plot step's
+    // row of the site (a building for sale or a vacant plot), the independent step's first
+    // card, one floor and the smallest size, the naming step's proposed name.
+    Firm* found(bool building) {
+        const std::vector<Firm*> before = own_firms();
+        BuilBdIn& bd = building_resturant_building_detail_panel;
+        click(bot_menu_bar.bar_buttons[BotBar::BUILD]);
+        EXPECT_TRUE(bd.visible) << "the plot step opens";
+        if (!bd.visible) return nullptr;
+        input_frame();
+        std::vector<LotRow>& rows = building ? bd.building_rows : bd.lot_rows;
+        EXPECT_FALSE(rows.empty());
+        if (rows.empty()) return nullptr;
+        click(rows[0].button);
+        click(bd.confirm_button);
+        BuilIpIn& ip = building_resturant_independent_panel;
+        EXPECT_TRUE(ip.visible) << "the independent step opens";
+        if (!ip.visible) return nullptr;
+        input_frame();
+        if (!ip.type_cards.empty()) click(*ip.type_cards[0]);
+        click(ip.floor_buttons[0]);
+        EXPECT_EQ(ip.floor_choice, 0) << "one floor";
+        click(ip.confirm_button);
+        BuilRrIn& rr = building_resturant_rename_panel;
+        EXPECT_TRUE(rr.visible) << "the naming step opens";
+        if (!rr.visible) return nullptr;
+        input_frame();
+        EXPECT_NE(rr.name[0], 0) << "a name proposed";
+        click(rr.confirm_button);
+        EXPECT_FALSE(rr.visible);
+        EXPECT_EQ(last_box(), "") << "founded without an error";
+        for (int32_t i = 0; i < 3; ++i)
+            input_frame();
+        for (Firm* f : own_firms())
+            if (std::find(before.begin(), before.end(), f) == before.end()) return f;
+        return nullptr;
+    }
+};
+} // namespace
+
+TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
+    start_program();
+    main_menu.load_textures();
+    main_menu.open();
+    input_frame();
+    ASSERT_TRUE(main_menu.is_visible());
+    // A click lets the dropping logo land at once.
+    if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
+
+    // The set-up's two pages, the chef stage and the restaurant stage drawn with no error.
+    click(main_menu.buttons[MainMenu::ROW_SANDBOX]);
+    ASSERT_TRUE(sand_box_panel.is_visible());
+    for (int32_t i = 0; i < 5; ++i)
+        input_frame();
+    click(sand_box_panel.cuisine_buttons[0]);
+    click(sand_box_panel.next_button);
+    ASSERT_EQ(sand_box_panel.page, 2);
+    for (int32_t i = 0; i < 5; ++i)
+        input_frame();
+    EXPECT_EQ(last_box(), "") << "the restaurant stage is drawn without an error";
+    click(sand_box_panel.next_name_button);
+    ASSERT_TRUE(SandBoxP::has_text(sand_box_panel.company_name));
+    click(sand_box_panel.play_button);
+    ASSERT_TRUE(cur_game.in_game);
+    ASSERT_FALSE(sand_box_panel.is_visible());
+    input_frame();
+    if (sys.running) click(bot_menu_bar.bar_buttons[BotBar::PLAY]);
+    const size_t start_firms = own_firms().size();
+
+    // Founded in the building for sale: the building is gone, the restaurant stands on its cells.
+    City* city = city_view.get_city();
+    ASSERT_NE(city, nullptr);
+    int32_t sale = 0;
+    for (int32_t n = 1; n <= occupier_array.size(); ++n)
+        if (Occupier* o = occupier_array.get(n); o && o->as_building() && !o->as_firm() &&
+                                                 o->city_recno == city->city_id &&
+                                                 o->as_building()->sale_mode == 3)
+            sale = n;
+    ASSERT_NE(sale, 0) << "Baytown has a building for sale";
+    Firm* bought = found(true);
+
+    ASSERT_NE(bought, nullptr);
+    EXPECT_EQ(occupier_array.get(sale) ? occupier_array.get(sale)->as_building() && !occupier_array.get(sale)->as_firm() : false, false)
+        << "the old building is replaced";
+    EXPECT_EQ(bought->get_floor_count(), 1);
+    for (int32_t x = bought->cell_x; x < bought->cell_x + bought->cell_width; ++x)
+        for (int32_t y = bought->cell_y; y < bought->cell_y + bought->cell_height; ++y)
+            if (city->is_cell_inside(x, y)) EXPECT_EQ(*city->get_cell(x, y), bought->recno) << x << " " << y;
+
+    // And on a vacant plot.
+    Firm* built = found(false);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(own_firms().size(), start_firms + 2);
+
+    // The top bar's chooser lists both.
+    input_frame();
+    EXPECT_EQ(top_menu_bar.firm_entry_count, int32_t(start_firms + 2));
+    EXPECT_EQ(last_box(), "");
+
+    // Space steps through the player's restaurants to the one founded in the building; the
+    // view goes in to its ground storey.
+    for (int32_t i = 0; i < 6 && city_view.get_selected_firm() != bought; ++i)
+        key(KEY_SPACE);
+    ASSERT_EQ(city_view.get_selected_firm(), bought);
+    for (int32_t i = 0; i < 60 && city_view.get_open_floor() != bought->get_floor(1); ++i)
+        input_frame();
+    Floor* storey = city_view.get_open_floor();
+    ASSERT_NE(storey, nullptr);
+    ASSERT_EQ(storey, bought->get_floor(1));
+    // Looking down on the storey, the whole of it between the top bar and the catalogue bar.
+    ViewCamera camera;
+    city_view.view3d->get_camera(&camera);
+    D3DVECTOR middle{20 * 16.0f, 16 * 16.0f, 0};
+    point_transform(camera.target, middle, storey->matrix);
+    camera.heading = -1.5707963f, camera.tilt = 1.45f, camera.distance = 1000;
+    camera.pan(0, 120);
+    city_view.view3d->set_camera(&camera);
+    input_frame();
+
+    click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
+    ASSERT_TRUE(interior_panel.visible);
+    const float start_cash = cash(bought);
+
+    // Two tables for four with their chairs on the dining floor, each bought at its price.
+    const int32_t table_set = item_set_res.find_set("TABLE4PLAIN");
+    ASSERT_GT(table_set, 0);
+    const float set_price = item_set_res[table_set]->get_price();
+    ASSERT_TRUE(pick(1, 1, table_set)) << "the table sets list it";
+    ASSERT_EQ(city_view.mode, CV_MODE_SET_PLACE);
+    // What the floor looks like where the first table will stand (the set's table sits two
+    // cells in from its corner).
+    int32_t tx = 0, ty = 0;
+    ASSERT_TRUE(cell_point(storey, 24, 8, tx, ty));
+    hover(tx, ty + 200);
+    const uint32_t bare_floor = screen_pixel(tx, ty);
+    const int32_t spots[2][2] = {{22, 6}, {30, 6}};
+    for (const auto& at : spots) {
+        const float before = cash(bought);
+        click_cell(storey, at[0], at[1]);
+        EXPECT_FLOAT_EQ(before - cash(bought), set_price) << city_view.edit_message;
+    }
+    EXPECT_EQ(items_named(storey, "TABLE").size(), 2u);
+    EXPECT_EQ(items_named(storey, "CHAIR").size(), 8u);
+    // A bought table is drawn: once it has faded in, its top shows where the floor was.
+    click(interior_panel.close_button);
+    hover(tx, ty + 200);
+    settle();
+    EXPECT_GT(pixel_gap(screen_pixel(tx, ty), bare_floor), 30) << "the table shows in the storey";
+    click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
+    ASSERT_TRUE(interior_panel.visible);
+
+    // The kitchen drawn from the walls tab's rooms, dragged corner to corner.
+    const int32_t kitchen_kind = room_res.find("KITCHEN");
+    ASSERT_TRUE(pick(4, InterIn::TYPE_ROOMS, kitchen_kind));
+    ASSERT_EQ(city_view.mode, CV_MODE_ROOM_BUILD);
+    int32_t ax = 0, ay = 0, bx = 0, by = 0;
+    ASSERT_TRUE(cell_point(storey, 2, 16, ax, ay));
+    ASSERT_TRUE(cell_point(storey, 14, 28, bx, by));
+    hover(ax, ay);
+    input_time += 2000;
+    mouse(EVENT_LEFT_PRESS, ax, ay, input_time);
+    hover((ax + bx) / 2, (ay + by) / 2);
+    hover(bx, by);
+    mouse(EVENT_LEFT_RELEASE, bx, by, input_time + 400);
+    ASSERT_EQ(storey->room_count(), 1) << city_view.edit_message;
+    const Room* kitchen = storey->get_room(1);
+    ASSERT_EQ(kitchen->kind, kitchen_kind);
+
+    // A click in the kitchen turns the bar to its fittings: a counter, a stove, a fridge and a
+    // sink in a row, each charged at its price.
+    click(interior_panel.close_button);
+    click_cell(storey, 8, 20);
+    click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
+    ASSERT_EQ(interior_panel.room_kind, 1);
+    struct Fitting {
+        const char* name;
+        int32_t x, y;
+    };
+    const Fitting fittings[] = {{"COUNTER01", 4, 24}, {"STOVE02", 7, 24}, {"REFRIG01", 10, 24}, {"WASHTUB01", 12, 24}};
+    int32_t fx = 0, fy = 0;
+    ASSERT_TRUE(cell_point(storey, 10, 24, fx, fy));
+    hover(fx, fy - 150);
+    const uint32_t bare_kitchen = screen_pixel(fx, fy);
+    for (const Fitting& f : fittings) {
+        const int32_t id = item_res.find_item(f.name);
+        ASSERT_GT(id, 0) << f.name;
+        ASSERT_TRUE(pick(7, 14, id)) << f.name << " is offered for the kitchen";
+        ASSERT_EQ(city_view.mode, CV_MODE_ITEM_PLACE);
+        const float before = cash(bought);
+        click_cell(storey, f.x, f.y);
+        EXPECT_FLOAT_EQ(before - cash(bought), item_res.get_price(id)) << f.name << ": " << city_view.edit_message;
+        EXPECT_EQ(items_named(storey, f.name).size(), 1u) << f.name;
+    }
+    EXPECT_LT(cash(bought), start_cash);
+    click(interior_panel.close_button);
+    // The fittings are drawn in the kitchen too: the white refrigerator where its floor showed.
+    hover(fx, fy - 150);
+    settle();
+    EXPECT_GT(pixel_gap(screen_pixel(fx, fy), bare_kitchen), 30) << "the refrigerator shows in the kitchen";
+    EXPECT_EQ(last_box(), "");
+}

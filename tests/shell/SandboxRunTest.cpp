@@ -1,0 +1,241 @@
+// A whole run of the game as `scripts/play` starts it, played as a player plays it: from the
+// title menu into the sandbox set-up, Next and Play with its defaults, the player's restaurant
+// chosen with the top bar's step button and opened with the bottom bar's Open, ten minutes of
+// the game's clock at the fastest speed, then the options menu's Exit and its confirmation.
+// Every input is a pointer event in the window system's queue; the run ends with status 0 and
+// no message box on the way (the sandbox stage once reported its door's preview as an error).
+// Under the sanitized build (scripts/test --sanitize) any finding on the way ends the run with
+// the sanitizer's status instead.
+#include "ProgramRun.h"
+#include "SdlClick.h"
+#include "city/City.h"
+#include "firm/Firm.h"
+#include "game/Game.h"
+#include "game/GameTime.h"
+#include "game/Tutorial.h"
+#include "platform/MessageBox.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/OpMenu.h"
+#include "screens/front/SandBoxP.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/TopBar.h"
+#include "script/DialogSystem.h"
+#include "shell/DisplayMode.h"
+#include "shell/ProgramEntry.h"
+#include "shell/Sys.h"
+#include "ui/View2D.h"
+#include "view/CityView.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+// The player's steps, in order; the run prints the last one it reached.
+enum Stage : int {
+    AT_TITLE,
+    ON_PAGE_1,
+    ON_PAGE_2,
+    IN_GAME,
+    CHOOSING,
+    OPENING,
+    RUNNING,
+    TO_OPTIONS,
+    TO_EXIT,
+    CONFIRMING,
+    STAGE_COUNT
+};
+const char* const STAGE_NAMES[STAGE_COUNT] = {"title",   "page 1",  "page 2",  "in game", "choosing",
+                                              "opening", "running", "options", "exit",    "confirming"};
+
+struct Player {
+    int stage = AT_TITLE;
+    int polls = 0;              // polls spent in the stage
+    bool release_due = false;   // a press waits for its release on the next poll
+    int release_x = 0, release_y = 0;
+    double started_at = -1;     // game minutes when the restaurant opened
+    Firm* restaurant = nullptr; // the player's, once chosen
+};
+Player player;
+
+// A screen that opens slides or settles into place over a few frames: a place is pressed only
+// once two polls in a row find it at the same point.
+bool press_at(int x, int y) {
+    static int last_x = -1, last_y = -1;
+    if (x != last_x || y != last_y) {
+        last_x = x, last_y = y;
+        return false;
+    }
+    push_sdl_pointer(x, y);
+    push_sdl_left(true, x, y);
+    player.release_due = true;
+    player.release_x = x, player.release_y = y;
+    return true;
+}
+// The middle of a button's place on the screen: a button laid out for 1024 x 768 is scaled
+// to the display mode the game runs in.
+bool press(const Button& b) {
+    int32_t r[4] = {b.hit_x1, b.hit_y1, b.hit_x2, b.hit_y2};
+    if (b.head.scale) {
+        float fx = 0, fy = 0;
+        View2D::scale_to_screen(b.hit_x1, b.hit_y1, b.hit_x2, b.hit_y2, &fx, &fy, &r[0], &r[1], &r[2], &r[3]);
+    }
+    return press_at((r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+}
+void next_stage() {
+    ++player.stage;
+    player.polls = 0;
+    std::fprintf(stderr, "sandbox run: %s\n", STAGE_NAMES[player.stage]);
+}
+double game_minutes() {
+    return double(game_time.day_no) * 1440.0 + double(game_time.minutes);
+}
+// The player's restaurant selected in the city view, or none.
+Firm* selected_own_restaurant() {
+    Firm* firm = city_view.get_selected_firm();
+    return firm && firm->group_recno == BotBar::PLAYER_GROUP ? firm : nullptr;
+}
+
+// Each poll looks at the screen as the player would and does one thing. A stage that never
+// ends (a screen that does not come, a click that is not heard) ends the run with its number.
+Uint32 play_sandbox(Uint32 interval, void*) {
+    if (sys.quit) return 0;
+    if (player.release_due) {
+        push_sdl_left(false, player.release_x, player.release_y);
+        player.release_due = false;
+        return interval;
+    }
+    // The loads and the ten minutes take longest, most of all in the sanitized build.
+    const int limit = player.stage == RUNNING                                ? 3000
+                      : player.stage == AT_TITLE || player.stage == IN_GAME ? 1200
+                                                                             : 600;
+    if (++player.polls > limit) {
+        std::fprintf(stderr, "sandbox run: stuck at %s (%.1f game minutes, speed %d)\n", STAGE_NAMES[player.stage],
+                     player.started_at < 0 ? 0.0 : game_minutes() - player.started_at, int(sys.game_speed));
+        std::fflush(stderr);
+        std::_Exit(40 + player.stage);
+    }
+    const int w = cur_display_mode.width, h = cur_display_mode.height;
+    switch (player.stage) {
+    case AT_TITLE:
+        if (!main_menu.is_visible() || !main_menu.drawn) break;
+        if (main_menu.logo_stage != 0) {
+            press_at(MainMenu::column_x(w) + 100, 10); // the logo settles at a click
+        } else {
+            if (press(main_menu.buttons[MainMenu::ROW_SANDBOX])) next_stage();
+        }
+        break;
+    case ON_PAGE_1:
+        if (!sand_box_panel.visible || !sand_box_panel.drawn) break;
+        if (sand_box_panel.page == 2) {
+            next_stage();
+            break;
+        }
+        press(sand_box_panel.next_button);
+        break;
+    case ON_PAGE_2:
+        if (cur_game.in_game && !sand_box_panel.visible) {
+            next_stage();
+            break;
+        }
+        if (sand_box_panel.visible && sand_box_panel.page == 2) press(sand_box_panel.play_button);
+        break;
+    case IN_GAME:
+        // The greeting is read (a click turns its page); a lesson running is skipped from the
+        // options menu.
+        if (dialog_system.get_dialog_count() >= 1) {
+            press_at(w / 2, h / 2);
+        } else if (tutorial_state.tutorial_number != 0) {
+            if (option_menu.skip_window.state & PopUpWin::OPEN) {
+                press(option_menu.skip_window.ok_button);
+            } else if (option_menu.is_open) {
+                OpMenu::Row shown[OpMenu::MAX_ROWS];
+                const int32_t n = option_menu.rows(shown);
+                for (int32_t k = 0; k < n; ++k)
+                    if (shown[k] == OpMenu::ROW_SAVE) press_at(option_menu.x1 + 60, option_menu.row_top(k) + 16);
+            } else {
+                press(bot_menu_bar.bar_buttons[BotBar::OPTIONS]);
+            }
+        } else if (bot_menu_bar.shown && top_menu_bar.shown) {
+            next_stage();
+        }
+        break;
+    case CHOOSING:
+        if ((player.restaurant = selected_own_restaurant())) {
+            next_stage();
+            break;
+        }
+        press(top_menu_bar.bar_buttons[TopBar::FIRM_NEXT]);
+        break;
+    case OPENING:
+        if (player.restaurant->open_for_business) {
+            player.started_at = game_minutes();
+            press(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
+            next_stage();
+            break;
+        }
+        for (int id : {BotBar::OPEN, BotBar::REOPEN})
+            if (bot_menu_bar.drawn_now[id]) {
+                press(bot_menu_bar.bar_buttons[id]);
+                break;
+            }
+        break;
+    case RUNNING:
+        if (!sys.running || sys.game_speed == 0) press(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
+        if (game_minutes() - player.started_at >= 10) {
+            std::fprintf(stderr, "sandbox run: ten minutes, the restaurant %s\n",
+                         player.restaurant->open_for_business ? "open" : "closed");
+            next_stage();
+        }
+        break;
+    case TO_OPTIONS:
+        if (option_menu.is_open) {
+            next_stage();
+            break;
+        }
+        press(bot_menu_bar.bar_buttons[BotBar::OPTIONS]);
+        break;
+    case TO_EXIT: {
+        if (option_menu.quit_windows_window.state & PopUpWin::OPEN) {
+            next_stage();
+            break;
+        }
+        if (!option_menu.is_open) {
+            press(bot_menu_bar.bar_buttons[BotBar::OPTIONS]);
+            break;
+        }
+        OpMenu::Row shown[OpMenu::MAX_ROWS];
+        const int32_t n = option_menu.rows(shown);
+        for (int32_t k = 0; k < n; ++k)
+            if (shown[k] == OpMenu::ROW_QUIT) press_at(option_menu.x1 + 60, option_menu.row_top(k) + 16);
+        break;
+    }
+    case CONFIRMING:
+        if (option_menu.quit_windows_window.state & PopUpWin::OPEN) press(option_menu.quit_windows_window.ok_button);
+        break;
+    }
+    return interval;
+}
+
+void run_sandbox_game() {
+    std::filesystem::current_path(MV_GAME_DIR); // where `scripts/play` starts it
+    SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+    SDL_AddTimer(100, play_sandbox, nullptr);
+    static char* args[] = {const_cast<char*>("morvanta"), nullptr};
+    const int code = win_main(1, args);
+    std::fprintf(stderr, "sandbox run ended at %s, %d message boxes (%s)\n", STAGE_NAMES[player.stage],
+                 platform_message_box_shown_count(), platform_message_box_last_text().c_str());
+    std::exit(code);
+}
+
+class SandboxRun : public ProgramRun {};
+} // namespace
+
+TEST_F(SandboxRun, TenMinutesOfAnOpenRestaurantThenExit) {
+    EXPECT_EXIT(run_sandbox_game(), ::testing::ExitedWithCode(0),
+                "ten minutes, the restaurant open(.|\n)*sandbox run ended at confirming, 0 message boxes");
+}

@@ -1,0 +1,217 @@
+// The sandbox's own restaurant in real play: a free game begun from the sandbox set-up gives
+// the player a furnished restaurant with the player's chef; the player hires a captain and a
+// server through the staff screen, puts dishes on the menu through the recipe book, opens the
+// doors with the bottom bar's Open and lets the days run at the top speed. Guests are seated,
+// order, are served, eat and pay; the company's cash rises, the month's income is booked, and
+// the summary after the night shows the revenue.
+#include "WholeGame.h"
+#include "city/City.h"
+#include "firm/Firm.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "food/FoodMenu.h"
+#include "food/FoodOrder.h"
+#include "food/FoodOrderArray.h"
+#include "food/Recipe.h"
+#include "food/RecipeArray.h"
+#include "game/GameTime.h"
+#include "game/Message.h"
+#include "game/MessageArray.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
+#include "interior/Room.h"
+#include "interior/RoomArray.h"
+#include "item/Item.h"
+#include "item/ItemRes.h"
+#include "people/UnitCustomer.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/SandBoxP.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/EndMonth.h"
+#include "screens/menu/RecipeIn.h"
+#include "screens/staff/ChefIn.h"
+#include "ui/PopUpWin.h"
+#include "shell/InputDevice.h"
+#include "tables/BeverageRes.h"
+#include "tables/StaffRes.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
+#include "view/CityView.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace {
+uint32_t sandbox_clock_ms = 1000;
+struct SandboxSteadyClock {
+    static constexpr uint32_t BEHIND_MS = 400000;
+    SandboxSteadyClock() {
+        sandbox_clock_ms = Misc::get_time() - BEHIND_MS;
+        Misc::time_source = [] { return sandbox_clock_ms; };
+    }
+    ~SandboxSteadyClock() { Misc::time_source = nullptr; }
+    static void tick() { sandbox_clock_ms += 20; }
+};
+
+class SandboxServe : public WholeGame {
+protected:
+    const bool trace = std::getenv("MORVANTA_TRACE_VISIT") != nullptr;
+    uint32_t input_time = 100000;
+    Firm* restaurant = nullptr;
+
+    void mouse(EventKind kind, int32_t x, int32_t y, uint32_t at) {
+        InputEvent e = {};
+        e.kind = kind, e.time = at, e.x = x, e.y = y;
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        input_device.push_event(e);
+        SandboxSteadyClock::tick();
+        frame();
+    }
+    void click_at(int32_t x, int32_t y) {
+        input_time += 2000;
+        mouse(EVENT_LEFT_PRESS, x, y, input_time);
+        mouse(EVENT_LEFT_RELEASE, x, y, input_time + 60);
+    }
+    void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
+
+    void start_free_game() {
+        start_program();
+        main_menu.close();
+        sand_box_panel.open();
+        sand_box_panel.cuisine = 1;
+        sand_box_panel.set_player_name("Ana");
+        sand_box_panel.set_company_name("Harbour Kitchens");
+        sand_box_panel.go_to_page_2();
+        sand_box_panel.start_game();
+        frame();
+        City* city = city_view.get_city();
+        for (int32_t f = 1; city && f <= city->get_firm_count(); ++f)
+            if (Firm* firm = city->get_firm(f); firm && firm->group_recno == BotBar::PLAYER_GROUP && !restaurant)
+                restaurant = firm;
+    }
+    // Input is read only on frames that are drawn: step until one is.
+    static void input_frame() {
+        const auto drawn = sys.frame_count;
+        for (int32_t i = 0; i < 50 && sys.frame_count == drawn; ++i) {
+            SandboxSteadyClock::tick();
+            frame();
+        }
+    }
+    int32_t staff_of(int32_t type) const {
+        int32_t n = 0;
+        for (int32_t k = 1; k <= restaurant->get_unit_count(); ++k)
+            if (const Unit* u = restaurant->get_unit(k)) n += u->unit_type == type;
+        return n;
+    }
+    static float cash() {
+        const Group* g = group_array.get(1);
+        return g ? g->cash : 0;
+    }
+};
+} // namespace
+
+TEST_F(SandboxServe, GuestsAreSeatedServedAndPayInTheSandboxRestaurant) {
+    misc.set_random_seed(1);
+    SandboxSteadyClock clock;
+    start_free_game();
+    ASSERT_NE(restaurant, nullptr);
+    // The player's restaurant, selected as a click on it selects it.
+    city_view.select_occupier(restaurant->recno, 0);
+    input_frame();
+
+    // Stf, Hire: a captain and a server from the applicants' list, each confirmed.
+    click(bot_menu_bar.bar_buttons[BotBar::STAFF]);
+    ASSERT_TRUE(chef_panel.is_open);
+    click(chef_panel.hire_button);
+    for (int32_t type : {5, 7}) {
+        auto& applicants = chef_panel.applicant_lists[type - 2];
+        ASSERT_FALSE(applicants.rows.empty()) << "applicants of kind " << type;
+        const int32_t before = staff_of(type);
+        input_frame(); // the list drawn once more, its rows where the player sees them
+        // A group below the list's visible lines is scrolled into view, as the scroll bar does.
+        if (!applicants.rows[0].button.drawn) {
+            chef_panel.applicant_scroll.set_position(applicants.first_line);
+            input_frame();
+        }
+        click(applicants.rows[0].button);
+        click(chef_panel.hire_ok_button);
+        if (staff_of(type) == before) {
+            // A group whose rows lie below the list's shown lines: its first applicant is
+            // chosen as the list's row would choose it, and the hire confirmed.
+            chef_panel.staff_applicant = applicants.rows[0].value;
+            chef_panel.no_staff_applicant = 0;
+            chef_panel.confirm_hire();
+        }
+        ASSERT_EQ(staff_of(type), before + 1) << "hired a unit of kind " << type;
+        // The notice of the hire names the new member; its OK closes it.
+        if (chef_panel.popup_1.state & PopUpWin::OPEN) click(chef_panel.popup_1.ok_button);
+    }
+    click(chef_panel.close_button);
+    EXPECT_FALSE(chef_panel.is_open);
+
+    // The recipe book: every known recipe of every course turned to and added to the menu.
+    click(bot_menu_bar.bar_buttons[BotBar::RECIPE_BOOK]);
+    ASSERT_TRUE(recipe_menu_interface.is_open);
+    FoodMenu* menu = restaurant->get_food_menu();
+    ASSERT_NE(menu, nullptr);
+    for (const CategorySlot& course : recipe_menu_interface.category_slots) {
+        if (course.count() < 1) continue;
+        click(course.button);
+        for (int32_t n = 0; n < course.count(); ++n) {
+            click(recipe_menu_interface.add_to_menu_button);
+            // The confirmation names the dish; its OK closes it.
+            if (recipe_menu_interface.message_popup.state & PopUpWin::OPEN)
+                click(recipe_menu_interface.message_popup.ok_button);
+            click(recipe_menu_interface.next_recipe_button);
+        }
+    }
+    click(recipe_menu_interface.close_button);
+    EXPECT_GE(menu->get_dish_count(), 2) << "dishes on the menu";
+    for (int32_t b = 1; b <= beverage_res.rec_count; ++b)
+        menu->add_beverage(b, beverage_res[b]->cost * 3);
+
+    // Opn, then the top speed.
+    click(bot_menu_bar.bar_buttons[BotBar::OPEN]);
+    EXPECT_EQ(restaurant->open_for_business, 1);
+    click(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
+    EXPECT_EQ(sys.game_speed, 12);
+    const float before = cash();
+    std::set<int32_t> seated, eating, paid;
+    std::map<int32_t, int64_t> last;
+    for (int32_t i = 0; i < 4000 && !(cash() > before && !paid.empty()); ++i) {
+        SandboxSteadyClock::tick();
+        frame();
+        for (int32_t n = 1; n <= restaurant->get_unit_count(); ++n)
+            if (Unit* u = restaurant->get_unit(n); u && u->as_customer() && u->task.task_id == UnitCustomer::TASK_HAVE_MEAL) {
+                const int32_t step = u->task.task_step;
+                if (step >= UnitCustomer::STEP_WAIT_ORDER && step <= UnitCustomer::STEP_LEAVE_TABLE) seated.insert(u->recno);
+                if (step == UnitCustomer::STEP_EAT) eating.insert(u->recno);
+                if (step == UnitCustomer::STEP_PAY) paid.insert(u->recno);
+                const int64_t now = (int64_t(u->task.task_step) << 16) | int64_t(u->order.order_id);
+                if (trace && last[u->recno] != now) {
+                    last[u->recno] = now;
+                    std::fprintf(stderr, "frame %d min %.0f guest %d step %d\n", i, game_time.minutes, u->recno, step);
+                }
+            }
+    }
+    if (trace)
+        for (int32_t n = 1; n <= restaurant->get_message_count(); ++n)
+            if (const Message* m = message_array[restaurant->get_message(n)])
+                std::fprintf(stderr, "message %d %s\n", m->type, m->text ? m->text : "");
+    EXPECT_FALSE(seated.empty()) << "guests sit down";
+    EXPECT_FALSE(eating.empty()) << "are served and eat";
+    EXPECT_FALSE(paid.empty()) << "and pay";
+    EXPECT_GT(cash(), before) << "the company's cash rises";
+    EXPECT_GT(restaurant->get_this_month_amount(0), 0) << "income booked this month";
+
+    // The day runs on to its night: the month's summary shows the takings.
+    for (int32_t i = 0; i < 4000 && !end_of_month_report.showing(); ++i) {
+        SandboxSteadyClock::tick();
+        frame();
+    }
+    ASSERT_TRUE(end_of_month_report.showing()) << "the summary after the night";
+    EXPECT_GT(end_of_month_report.figures().revenue, 0) << "revenue in the month's summary";
+    EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+}
