@@ -218,14 +218,14 @@ protected:
         const pid_t game = start(n, true, data.dir);
         EXPECT_TRUE(wait_for([&] { return !children_of(game).empty(); }, 60000))
             << "no box came up: " << error_output(n);
+        // The library's box needs the X bitmap fonts; without them it crashed the game.
+        EXPECT_EQ(error_output(n).find("crashed"), std::string::npos) << error_output(n);
         return game;
     }
 };
 } // namespace
 
-// Off until mended: on the merged tree the killed game's box and the lost display are not
-// seen as they are on the branch that wrote these; the next change looks at why.
-TEST_F(SessionEndWithBox, DISABLED_AKilledGameTakesItsBoxAlongAndTheNextStartRuns) {
+TEST_F(SessionEndWithBox, AKilledGameTakesItsBoxAlongAndTheNextStartRuns) {
     const pid_t game = start_with_box_up(1);
     const std::vector<pid_t> box = children_of(game);
     ASSERT_FALSE(box.empty());
@@ -258,9 +258,7 @@ TEST_F(SessionEndWithBox, SigtermWithABoxUpEndsTheGameNormally) {
     EXPECT_EQ(err.find(line), err.rfind(line)) << err;
 }
 
-// Off until mended: on the merged tree the killed game's box and the lost display are not
-// seen as they are on the branch that wrote these; the next change looks at why.
-TEST_F(SessionEndWithBox, DISABLED_ALostDisplayEndsTheGame) {
+TEST_F(SessionEndWithBox, ALostDisplayEndsTheGame) {
     const pid_t game = start(1, true);
     ASSERT_TRUE(wait_for([&] { return lock_holder() == game; }, 20000)) << error_output(1);
     // Its window is up once it drew: give it the time the title takes, then take the display.
