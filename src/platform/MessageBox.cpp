@@ -4,11 +4,13 @@
 #include "platform/QuitSignal.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <dlfcn.h>
 #include <mutex>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -107,6 +109,52 @@ void prepare_box_child() {
     box_parent = getpid();
 }
 
+// While a box is up the game's window must let the keyboard and the pointer go: it holds the
+// pointer in relative mode, and with no window manager to hand the focus over (a bare X server)
+// the keys would go on to the game's window, so Return and Escape would never reach the box.
+// The focus follows the pointer for the box's time and the pointer rests where the box comes up:
+// across the middle of the screen, a third of the way down.
+struct InputForBox {
+    bool relative = false;
+    SDL_Window* grabbed = nullptr;
+
+    explicit InputForBox(SDL_Window* owner) {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+        relative = SDL_GetRelativeMouseMode() == SDL_TRUE;
+        if (relative) SDL_SetRelativeMouseMode(SDL_FALSE);
+        if (owner && SDL_GetWindowGrab(owner)) {
+            grabbed = owner;
+            SDL_SetWindowGrab(owner, SDL_FALSE);
+        }
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(0, &screen) == 0)
+            SDL_WarpMouseGlobal(screen.x + screen.w / 2, screen.y + screen.h / 3);
+        focus_follows_pointer(owner);
+    }
+    ~InputForBox() {
+        if (grabbed) SDL_SetWindowGrab(grabbed, SDL_TRUE);
+        if (relative) SDL_SetRelativeMouseMode(SDL_TRUE);
+    }
+    InputForBox(const InputForBox&) = delete;
+    InputForBox& operator=(const InputForBox&) = delete;
+
+    static void focus_follows_pointer(SDL_Window* owner) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!owner || !SDL_GetWindowWMInfo(owner, &info) || info.subsystem != SDL_SYSWM_X11) return;
+        void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!x11) return;
+        using SetFocus = int (*)(Display*, ::Window, int, Time);
+        using Flush = int (*)(Display*);
+        auto set_focus = reinterpret_cast<SetFocus>(dlsym(x11, "XSetInputFocus"));
+        auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+        // PointerRoot for both the focus and its revert: the keys go to the window under the pointer.
+        if (set_focus) set_focus(info.info.x11.display, ::Window(1), 1, 0);
+        if (flush) flush(info.info.x11.display);
+        dlclose(x11); // still loaded by SDL
+    }
+};
+
 void log_box(const char* caption, const std::string& text) {
     std::fprintf(stderr, "[%s] %s\n", caption ? caption : "", text.c_str());
     std::fflush(stderr);
@@ -140,16 +188,23 @@ int show_box(SDL_Window* owner, const char* text, const char* caption, unsigned 
         data.flags = SDL_MESSAGEBOX_INFORMATION;
         break;
     }
-    data.window = owner;
+    // No owner window for the library: given one, its X11 box looks the window's display up and,
+    // now and then, finds it without its data and crashes. Unowned, the box is centred on the
+    // screen, which is where the game's window is.
+    data.window = nullptr;
     data.title = caption;
     data.message = last_text.c_str();
     data.numbuttons = count;
     data.buttons = buttons;
     int answer = 0;
     prepare_box_child();
-    box_forking = true;
-    const int shown = SDL_ShowMessageBox(&data, &answer);
-    box_forking = false;
+    int shown = -1;
+    {
+        InputForBox input(owner);
+        box_forking = true;
+        shown = SDL_ShowMessageBox(&data, &answer);
+        box_forking = false;
+    }
     if (box_child) *box_child = 0;
     // Not shown, or taken down by a quit signal: the default answer.
     if (shown != 0 || answer <= 0 || platform_quit_requested()) return fallback;

@@ -4,13 +4,22 @@
 #include "platform/QuitSignal.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <poll.h>
+#include <thread>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <deque>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,16 +29,58 @@ bool quit_posted = false;
 bool quit_signal_heard = false; // the quit signal's close request is posted once
 void (*display_lost_handler)() = nullptr;
 
-// Xlib calls this when the display connection breaks; it must not return (Xlib would end the
-// process, whose static destructors would then wait on the dead display for ever).
-int on_display_lost(void*) {
-    if (display_lost_handler) display_lost_handler();
-    std::fputs("[Morvanta 2] The display connection was lost.\n", stderr);
+std::atomic<bool> display_lost{false};
+
+// Ends the game after its display went away; it must not return (Xlib would end the process,
+// whose static destructors would then wait on the dead display for ever).
+[[noreturn]] void end_for_lost_display() {
+    if (!display_lost.exchange(true)) {
+        if (display_lost_handler) display_lost_handler();
+        std::fputs("[Morvanta 2] The display connection was lost.\n", stderr);
+    }
     _exit(0);
 }
 
+// Xlib calls this when the display connection breaks.
+int on_display_lost(void*) { end_for_lost_display(); }
+
+// The GL driver talks to the server on threads of its own and, when the server dies in the middle
+// of a buffer swap, waits on them for ever without Xlib ever seeing the break. A watch on a copy
+// of the connection's socket sees the hang-up, gives the main thread's own path a moment, and
+// then ends the game the same way.
+// One watch per window; a window's destruction stops its own watch only.
+struct SocketWatch {
+    SDL_Window* window;
+    std::shared_ptr<std::atomic<bool>> stop;
+};
+std::vector<SocketWatch> socket_watches;
+
+void watch_socket(int fd, std::shared_ptr<std::atomic<bool>> stop) {
+    using namespace std::chrono_literals;
+    while (!stop->load()) {
+        pollfd p{fd, 0, 0};
+        if (poll(&p, 1, 250) > 0 && (p.revents & (POLLHUP | POLLERR))) {
+            std::this_thread::sleep_for(2s);
+            if (!stop->load()) end_for_lost_display();
+            break;
+        }
+    }
+    close(fd);
+}
+
+void stop_socket_watch(SDL_Window* window) {
+    for (auto it = socket_watches.begin(); it != socket_watches.end();) {
+        if (it->window == window) {
+            it->stop->store(true);
+            it = socket_watches.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 // SDL talks to X11 through a library it loaded itself: the handler goes in through the same one.
-void watch_display_connection() {
+void watch_display_connection(SDL_Window* window) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0) return;
     void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
@@ -37,7 +88,38 @@ void watch_display_connection() {
     using Handler = int (*)(void*);
     using SetHandler = Handler (*)(Handler);
     if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) set(on_display_lost);
+    using ConnectionNumber = int (*)(Display*);
+    auto number = reinterpret_cast<ConnectionNumber>(dlsym(x11, "XConnectionNumber"));
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (number && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        const int fd = fcntl(number(info.info.x11.display), F_DUPFD_CLOEXEC, 0);
+        if (fd >= 0) {
+            auto stop = std::make_shared<std::atomic<bool>>(false);
+            socket_watches.push_back({window, stop});
+            std::thread(watch_socket, fd, stop).detach();
+        }
+    }
     dlclose(x11); // still loaded by SDL
+}
+
+// Without a driver named in SDL_VIDEODRIVER the library tries the display drivers in turn and,
+// when none opens, ends on one that draws offscreen: the game would run unseen and never end.
+// Only a driver asked for by name may be one that shows nothing. A display that is just starting
+// was seen to refuse the first connection: it gets a few more tries before the start fails.
+bool init_video() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    for (int attempt = 0;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (attempt == 10) break;
+        SDL_Delay(200);
+    }
+    SDL_SetError("No display could be opened (DISPLAY=%s).", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    return false;
 }
 
 PlatformWindow* window_of_id(uint32_t id) {
@@ -108,7 +190,7 @@ void pump() {
 
 PlatformWindow* PlatformWindow::create(const char* title, int x, int y, int width, int height,
                                        WindowProc proc) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!init_video()) return nullptr;
     // The device asks for its own context; these are the defaults for the window's surface.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -121,7 +203,7 @@ PlatformWindow* PlatformWindow::create(const char* title, int x, int y, int widt
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    watch_display_connection();
+    watch_display_connection(sdl);
     PlatformWindow* w = new PlatformWindow;
     w->sdl = sdl;
     w->proc = proc;
@@ -145,6 +227,7 @@ void PlatformWindow::destroy() {
                                [this](const WindowMessage& m) { return m.window == this; }),
                 queue.end());
     if (platform_main_window() == sdl) platform_set_main_window(nullptr);
+    stop_socket_watch(sdl); // the watch lets its copy of the connection go
     SDL_DestroyWindow(sdl);
     delete this;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -187,7 +270,7 @@ void PlatformWindow::get_frame_extra(int& dx, int& dy) const {
 }
 
 bool platform_desktop_size(int& width, int& height) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!init_video()) return false;
     SDL_DisplayMode mode{};
     bool ok = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0;
     if (ok) {

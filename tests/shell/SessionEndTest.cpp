@@ -131,8 +131,16 @@ protected:
         started.erase(std::remove(started.begin(), started.end(), pid), started.end());
         return status;
     }
-    // A virtual X display of the test's own; false where none can be started.
+    // A virtual X display of the test's own; false where none can be started. Each display of
+    // the run gets a number not used before in it: a new server on the number of one just ended
+    // was seen to take no client now and then.
     bool start_display() {
+        static int used = 0;
+        for (int attempt = 0; attempt < 8; ++attempt)
+            if (start_one_display(200 + int((getpid() * 37 + ++used * 131) % 700))) return true;
+        return false;
+    }
+    bool start_one_display(int number) {
         int fds[2];
         if (pipe(fds) != 0) return false;
         xvfb = fork();
@@ -142,16 +150,28 @@ protected:
             dup2(null_fd, 1);
             dup2(null_fd, 2);
             const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            const std::string name = ":" + std::to_string(number);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
-        char number[16] = {};
-        const ssize_t got = read(fds[0], number, sizeof number - 1);
+        // The server writes its number and then a newline, and ends when it cannot write the
+        // newline: the pipe stays open until the whole line is read.
+        char answer[16] = {};
+        size_t got = 0;
+        while (got < sizeof answer - 1 && (got == 0 || answer[got - 1] != '\n')) {
+            const ssize_t n = read(fds[0], answer + got, sizeof answer - 1 - got);
+            if (n <= 0) break;
+            got += size_t(n);
+        }
         close(fds[0]);
-        if (got <= 0) return false;
-        display = ":" + std::to_string(std::atoi(number));
+        if (got == 0 || answer[got - 1] != '\n') { // the number was taken: that server ended
+            waitpid(xvfb, nullptr, 0);
+            xvfb = 0;
+            return false;
+        }
+        display = ":" + std::to_string(std::atoi(answer));
         return true;
     }
     // The game is in its frame loop: its settings file of a first start is written by then.
@@ -272,4 +292,17 @@ TEST_F(SessionEndWithBox, ALostDisplayEndsTheGame) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << error_output(1);
     EXPECT_TRUE(settings_written());
+}
+
+// A display that cannot be opened ends the start with its reason; the game never runs unseen
+// on the library's offscreen fallback.
+TEST_F(SessionEnd, NoDisplayEndsTheStartWithItsReason) {
+    display = ":" + std::to_string(900 + getpid() % 90); // no server there
+    const pid_t game = start(1, true);
+    const int status = wait_exit(game, 30000);
+    ASSERT_NE(status, -1) << "the game kept running without a display";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(error_output(1).find("No display could be opened (DISPLAY=" + display + ")"), std::string::npos)
+        << error_output(1);
 }
