@@ -66,15 +66,19 @@ bool ac_sphere_sphere(const ShapeFrame& a, const ShapeFrame& b) {
                                            b.radius() * b.scale);
 }
 bool ac_sphere_box(const ShapeFrame& s, const ShapeFrame& box) {
-    return PrimitiveTests::sphere_box_overlap(box.local_point(s.world_centre()), s.radius() * s.scale / box.scale,
-                                              box.box());
+    return PrimitiveTests::sphere_box_overlap(box.local_point(s.world_centre()),
+                                              s.radius() * s.scale / box.scale, box.box());
 }
-bool ac_box_sphere(const ShapeFrame& box, const ShapeFrame& s) { return ac_sphere_box(s, box); }
+bool ac_box_sphere(const ShapeFrame& box, const ShapeFrame& s) {
+    return ac_sphere_box(s, box);
+}
 bool ac_cylinder_sphere(const ShapeFrame& c, const ShapeFrame& s) {
-    return PrimitiveTests::cylinder_sphere_overlap(c.world_centre(), c.radius() * c.scale, c.height() * c.scale,
-                                                   s.world_centre(), s.radius() * s.scale);
+    return PrimitiveTests::cylinder_sphere_overlap(
+        c.world_centre(), c.radius() * c.scale, c.height() * c.scale, s.world_centre(), s.radius() * s.scale);
 }
-bool ac_sphere_cylinder(const ShapeFrame& s, const ShapeFrame& c) { return ac_cylinder_sphere(c, s); }
+bool ac_sphere_cylinder(const ShapeFrame& s, const ShapeFrame& c) {
+    return ac_cylinder_sphere(c, s);
+}
 bool ac_box_box(const ShapeFrame& a, const ShapeFrame& b) {
     D3DMATRIX a_in_b;
     matrix_multiply(a_in_b, a.world, b.to_local);
@@ -87,7 +91,9 @@ bool ac_cylinder_box(const ShapeFrame& c, const ShapeFrame& box) {
     return PrimitiveTests::cylinder_box_overlap(box.local_point(c.world_centre()), c.radius() * k,
                                                 c.height() * k, box.box());
 }
-bool ac_box_cylinder(const ShapeFrame& box, const ShapeFrame& c) { return ac_cylinder_box(c, box); }
+bool ac_box_cylinder(const ShapeFrame& box, const ShapeFrame& c) {
+    return ac_cylinder_box(c, box);
+}
 bool ac_cylinder_cylinder(const ShapeFrame& a, const ShapeFrame& b) {
     return PrimitiveTests::cylinders_overlap(a.world_centre(), a.radius() * a.scale, a.height() * a.scale,
                                              b.world_centre(), b.radius() * b.scale, b.height() * b.scale);
@@ -102,7 +108,9 @@ const OverlapTest ac_overlaps[3][3] = {
 // ---- Moving pairs: B stands still and A moves by d; where the swept test wants the other
 // shape moving, B moves by -d.
 
-D3DVECTOR ac_back(const D3DVECTOR& d) { return {-d.x, -d.y, -d.z}; }
+D3DVECTOR ac_back(const D3DVECTOR& d) {
+    return {-d.x, -d.y, -d.z};
+}
 
 bool ac_sweep_sphere_sphere(float* t, const ShapeFrame& a, const D3DVECTOR& d, const ShapeFrame& b) {
     return PrimitiveTests::sphere_sphere_sweep(t, {a.world_centre(), a.radius() * a.scale}, d,

@@ -6,11 +6,19 @@
 #include <cmath>
 
 namespace {
-float bct_axis(const D3DVECTOR& v, int a) { return a == 0 ? v.x : a == 1 ? v.y : v.z; }
-float& bct_axis(D3DVECTOR& v, int a) { return a == 0 ? v.x : a == 1 ? v.y : v.z; }
+float bct_axis(const D3DVECTOR& v, int a) {
+    return a == 0 ? v.x : a == 1 ? v.y : v.z;
+}
+float& bct_axis(D3DVECTOR& v, int a) {
+    return a == 0 ? v.x : a == 1 ? v.y : v.z;
+}
 
-int bct_face_axis(const PlaneEq& face) { return face.a != 0 ? 0 : face.b != 0 ? 1 : 2; }
-float bct_face_normal(const PlaneEq& face, int a) { return a == 0 ? face.a : a == 1 ? face.b : face.c; }
+int bct_face_axis(const PlaneEq& face) {
+    return face.a != 0 ? 0 : face.b != 0 ? 1 : 2;
+}
+float bct_face_normal(const PlaneEq& face, int a) {
+    return a == 0 ? face.a : a == 1 ? face.b : face.c;
+}
 
 // Corner k of the box: bit 2 the sign of edge_1, bit 1 of edge_2, bit 0 of edge_3 (set = +).
 D3DVECTOR bct_corner(const OBox& b, int k) {
@@ -20,7 +28,9 @@ D3DVECTOR bct_corner(const OBox& b, int k) {
             b.center.z + s1 * b.edge_1.z + s2 * b.edge_2.z + s3 * b.edge_3.z};
 }
 
-float bct_plane_value(const PlaneEq& p, const D3DVECTOR& v) { return p.a * v.x + p.b * v.y + p.c * v.z + p.d; }
+float bct_plane_value(const PlaneEq& p, const D3DVECTOR& v) {
+    return p.a * v.x + p.b * v.y + p.c * v.z + p.d;
+}
 } // namespace
 
 bool BoxCylinderTests::obox_face_overlap(const OBox& box, const PlaneEq& face, const D3DVECTOR& e) {
@@ -66,7 +76,8 @@ bool BoxCylinderTests::obox_face_sweep(float* t, const OBox& box, const D3DVECTO
                                        const D3DVECTOR& e) {
     const int a = bct_face_axis(face);
     const float n = bct_face_normal(face, a);
-    const float p[3] = {bct_axis(box.edge_1, a) * n, bct_axis(box.edge_2, a) * n, bct_axis(box.edge_3, a) * n};
+    const float p[3] = {bct_axis(box.edge_1, a) * n, bct_axis(box.edge_2, a) * n,
+                        bct_axis(box.edge_3, a) * n};
     const float reach = (std::fabs(p[0]) + std::fabs(p[1]) + std::fabs(p[2])) / 2;
     float hit;
     if (!PrimitiveTests::sphere_plane_sweep(&hit, box.center, reach, d, face)) return false;
@@ -164,9 +175,9 @@ bool BoxCylinderTests::obox_box_overlap(const OBox& obox, const BoundBox& box) {
     return obox_edges_hit_box(other, local);
 }
 
-bool BoxCylinderTests::cylinders_overlap_in_wedge(const D3DVECTOR& c1, float r1, float h1, const PlaneEq& plane1,
-                                                  const PlaneEq& plane2, const D3DVECTOR& c2, float r2,
-                                                  float h2) {
+bool BoxCylinderTests::cylinders_overlap_in_wedge(const D3DVECTOR& c1, float r1, float h1,
+                                                  const PlaneEq& plane1, const PlaneEq& plane2,
+                                                  const D3DVECTOR& c2, float r2, float h2) {
     if (bct_plane_value(plane1, c2) + r2 < 0 || bct_plane_value(plane2, c2) + r2 < 0) return false;
     if (bct_plane_value(plane1, c1) + r1 < 0 || bct_plane_value(plane2, c1) + r1 < 0) return false;
     const float dx = c1.x - c2.x, dy = c1.y - c2.y;
@@ -188,7 +199,9 @@ bool BoxCylinderTests::cylinder_sphere_overlap_in_wedge(const D3DVECTOR& cc, flo
 }
 
 namespace {
-float bct_line_value(const PlaneEq& p, float x, float y) { return p.a * x + p.b * y + p.d; }
+float bct_line_value(const PlaneEq& p, float x, float y) {
+    return p.a * x + p.b * y + p.d;
+}
 
 // Cuts the polygon (clockwise, up to `capacity` points) to the front of the plane's line.
 int bct_cut_polygon(const float* in, int n, float* out, const PlaneEq& plane) {
@@ -217,8 +230,9 @@ int bct_cut_polygon(const float* in, int n, float* out, const PlaneEq& plane) {
 }
 } // namespace
 
-bool BoxCylinderTests::cylinder_box_overlap_in_wedge(const D3DVECTOR& c, float r, float h, const PlaneEq& plane1,
-                                                     const PlaneEq& plane2, const BoundBox& box) {
+bool BoxCylinderTests::cylinder_box_overlap_in_wedge(const D3DVECTOR& c, float r, float h,
+                                                     const PlaneEq& plane1, const PlaneEq& plane2,
+                                                     const BoundBox& box) {
     const D3DVECTOR box_centre = {(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2,
                                   (box.min.z + box.max.z) / 2};
     const float half_x = (box.max.x - box.min.x) / 2, half_y = (box.max.y - box.min.y) / 2;
@@ -231,7 +245,8 @@ bool BoxCylinderTests::cylinder_box_overlap_in_wedge(const D3DVECTOR& c, float r
 
     // The footprint, cut to the wedge where the circle reaches behind a plane. Each cut adds
     // at most one point per plane to the convex polygon.
-    float poly[2][16] = {{box.min.x, box.min.y, box.min.x, box.max.y, box.max.x, box.max.y, box.max.x, box.min.y}};
+    float poly[2][16] = {
+        {box.min.x, box.min.y, box.min.x, box.max.y, box.max.x, box.max.y, box.max.x, box.min.y}};
     int n = 4, cur = 0;
     for (const PlaneEq* plane : {&plane1, &plane2}) {
         if (r < bct_line_value(*plane, c.x, c.y)) continue;

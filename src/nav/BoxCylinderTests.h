@@ -26,8 +26,9 @@ public:
     // shape's radius at least 0).
     static bool cylinders_overlap_in_wedge(const D3DVECTOR& c1, float r1, float h1, const PlaneEq& plane1,
                                            const PlaneEq& plane2, const D3DVECTOR& c2, float r2, float h2);
-    static bool cylinder_sphere_overlap_in_wedge(const D3DVECTOR& cc, float rc, float h, const PlaneEq& plane1,
-                                                 const PlaneEq& plane2, const D3DVECTOR& sc, float rs);
+    static bool cylinder_sphere_overlap_in_wedge(const D3DVECTOR& cc, float rc, float h,
+                                                 const PlaneEq& plane1, const PlaneEq& plane2,
+                                                 const D3DVECTOR& sc, float rs);
     // Vertical planes: only a, b and d are read. The box's footprint is cut to the wedge and the
     // cylinder's circle tested against what is left.
     static bool cylinder_box_overlap_in_wedge(const D3DVECTOR& c, float r, float h, const PlaneEq& plane1,

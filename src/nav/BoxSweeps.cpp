@@ -61,9 +61,12 @@ bool BoxSweeps::obox_box_sweep(float* t, const OBox& moving, const D3DVECTOR& v,
             for (int s2 = -1; s2 <= 1; s2 += 2) {
                 for (int s3 = -1; s3 <= 1; s3 += 2) {
                     const D3DVECTOR corner = {
-                        moving.center.x - 0.5f * (s1 * moving.edge_1.x + s2 * moving.edge_2.x + s3 * moving.edge_3.x),
-                        moving.center.y - 0.5f * (s1 * moving.edge_1.y + s2 * moving.edge_2.y + s3 * moving.edge_3.y),
-                        moving.center.z - 0.5f * (s1 * moving.edge_1.z + s2 * moving.edge_2.z + s3 * moving.edge_3.z)};
+                        moving.center.x -
+                            0.5f * (s1 * moving.edge_1.x + s2 * moving.edge_2.x + s3 * moving.edge_3.x),
+                        moving.center.y -
+                            0.5f * (s1 * moving.edge_1.y + s2 * moving.edge_2.y + s3 * moving.edge_3.y),
+                        moving.center.z -
+                            0.5f * (s1 * moving.edge_1.z + s2 * moving.edge_2.z + s3 * moving.edge_3.z)};
                     if (still.contains_point(corner)) {
                         *t = 0;
                         return true;
@@ -89,7 +92,8 @@ bool BoxSweeps::obox_box_sweep(float* t, const OBox& moving, const D3DVECTOR& v,
 
 namespace {
 // `moving` and its displacement taken into the frame of `frame`, then swept against it there.
-bool bsw_sweep_in_frame(float* t, const OBox& frame, const OBox& moving, const D3DVECTOR& v, bool start_contact) {
+bool bsw_sweep_in_frame(float* t, const OBox& frame, const OBox& moving, const D3DVECTOR& v,
+                        bool start_contact) {
     BoundBox local;
     D3DMATRIX m;
     PrimitiveTests::obox_to_frame(local, m, frame);

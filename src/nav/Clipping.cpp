@@ -11,8 +11,8 @@ int Clipping::outcode_2d(float x, float y, float xmin, float xmax, float ymin, f
     return code;
 }
 
-int Clipping::outcode_3d(float x, float y, float z, float xmin, float xmax, float ymin, float ymax, float zmin,
-                         float zmax) {
+int Clipping::outcode_3d(float x, float y, float z, float xmin, float xmax, float ymin, float ymax,
+                         float zmin, float zmax) {
     int code = 0;
     if (x > xmax) code |= X_ABOVE;
     if (x < xmin) code |= X_BELOW;
@@ -91,7 +91,7 @@ int clip_polygon_pass(const float* in, int n, float* out, int a, float lo, float
     for (int k = 0; k < n; ++k) {
         const int m = (k + 1) % n;
         const float ka = in[2 * k + a], ma = in[2 * m + a];
-        const bool k_low = ka < lo, k_high = ka > hi, m_low = ma < lo, m_high = ma > hi;
+        const bool k_low = ka<lo, k_high = ka> hi, m_low = ma<lo, m_high = ma> hi;
         if (k_low) {
             if (!m_low) crossing(k, m, lo);
         } else if (k_high) {
@@ -108,7 +108,8 @@ int clip_polygon_pass(const float* in, int n, float* out, int a, float lo, float
 }
 } // namespace
 
-bool Clipping::polygon_overlaps_rect(const float* points, int n, float xmin, float xmax, float ymin, float ymax) {
+bool Clipping::polygon_overlaps_rect(const float* points, int n, float xmin, float xmax, float ymin,
+                                     float ymax) {
     if (n <= 0) return false;
     ClipCodes codes = clip_polygon_codes(points, n, xmin, xmax, ymin, ymax);
     if (codes.all_share) return false;

@@ -51,8 +51,9 @@ bool CollisionTests::segment_box_hit(float* t, float sx, float sy, float sz, flo
     return true;
 }
 
-bool CollisionTests::segment_cylinder_hit(float* t, float sx, float sy, float sz, float dx, float dy, float dz,
-                                          float cx, float cy, float cz, float radius, float height) {
+bool CollisionTests::segment_cylinder_hit(float* t, float sx, float sy, float sz, float dx, float dy,
+                                          float dz, float cx, float cy, float cz, float radius,
+                                          float height) {
     if (radius == 0 || height == 0) return false;
     const D3DVECTOR start = {sx, sy, sz}, dir = {dx, dy, dz};
     // Where the segment enters the vertical side, in the horizontal plane.

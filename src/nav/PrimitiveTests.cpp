@@ -7,7 +7,9 @@
 #include <limits>
 
 namespace {
-float prim_plane_value(const PlaneEq& p, const D3DVECTOR& v) { return p.a * v.x + p.b * v.y + p.c * v.z + p.d; }
+float prim_plane_value(const PlaneEq& p, const D3DVECTOR& v) {
+    return p.a * v.x + p.b * v.y + p.c * v.z + p.d;
+}
 } // namespace
 
 // ---- Overlaps
@@ -124,7 +126,8 @@ bool PrimitiveTests::sphere_sphere_sweep(float* t, const BoundSphere& moving, co
 bool PrimitiveTests::point_torus_sweep(float* t, const D3DVECTOR& start, const D3DVECTOR& displacement,
                                        const D3DVECTOR& centre, float ring_radius, float tube_radius) {
     // The quartic is formed and solved in double: its coefficients cancel heavily in float.
-    const double vx = double(start.x) - centre.x, vy = double(start.y) - centre.y, vz = double(start.z) - centre.z;
+    const double vx = double(start.x) - centre.x, vy = double(start.y) - centre.y,
+                 vz = double(start.z) - centre.z;
     const double dx = displacement.x, dy = displacement.y, dz = displacement.z;
     const double big_r2 = double(ring_radius) * ring_radius;
     const double e = vx * vx + vy * vy + vz * vz + big_r2 - double(tube_radius) * tube_radius;
@@ -222,6 +225,23 @@ double prim_quartic(double a, double b, double c, double d, double e, double x) 
 double prim_quartic_slope(double a, double b, double c, double d, double x) {
     return ((4 * a * x + 3 * b) * x + 2 * c) * x + d;
 }
+
+// Newton's root from lo when it stays in [lo, hi] (where f changes sign) and has settled;
+// otherwise the root by halving that interval. Eight Newton steps from the end of the interval
+// do not always settle near a turn of f, and a root taken from there lands visibly early or late.
+double prim_bracketed_root(double a, double b, double c, double d, double e, double lo, double hi) {
+    const double x = PrimitiveTests::quartic_newton(a, b, c, d, e, lo);
+    const double scale = std::fabs(a) + std::fabs(b) + std::fabs(c) + std::fabs(d) + std::fabs(e);
+    if (x >= lo && x <= hi && std::fabs(prim_quartic(a, b, c, d, e, x)) <= 1e-12 * scale) return x;
+    const bool lo_positive = prim_quartic(a, b, c, d, e, lo) > 0;
+    for (int k = 0; k < 60; ++k) {
+        const double mid = (lo + hi) / 2;
+        const double f = prim_quartic(a, b, c, d, e, mid);
+        if (f == 0) return mid;
+        ((f > 0) == lo_positive ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
 } // namespace
 
 double PrimitiveTests::quartic_newton(double a, double b, double c, double d, double e, double x) {
@@ -257,7 +277,7 @@ double PrimitiveTests::quartic_first_root(double a, double b, double c, double d
             const double slope = prim_quartic_slope(a, b, c, d, p);
             if ((fp > 0 && fx < 0) || (fp < 0 && fx > 0)) {
                 const bool toward = fp > 0 ? slope < 0 : slope > 0;
-                if (toward) return quartic_newton(a, b, c, d, e, p);
+                if (toward) return prim_bracketed_root(a, b, c, d, e, p, x);
                 return quartic_first_root(a, b, c, d, e, p, x);
             }
             if ((fp > 0 && fx > 0 && slope < 0) || (fp < 0 && fx < 0 && slope > 0)) {
@@ -266,7 +286,7 @@ double PrimitiveTests::quartic_first_root(double a, double b, double c, double d
                 if (m >= p) {
                     const double fm = prim_quartic(a, b, c, d, e, m);
                     if (fm == 0) return m;
-                    if (fp > 0 ? fm < 0 : fm > 0) return quartic_newton(a, b, c, d, e, p);
+                    if (fp > 0 ? fm < 0 : fm > 0) return prim_bracketed_root(a, b, c, d, e, p, m);
                 }
             } else if (fx == 0) {
                 return x;
@@ -279,7 +299,9 @@ double PrimitiveTests::quartic_first_root(double a, double b, double c, double d
 
 // ---- Oriented boxes
 
-void PrimitiveTests::obox_from_box(OBox& out, const BoundBox& box) { out = OBox::from_bounds(box); }
+void PrimitiveTests::obox_from_box(OBox& out, const BoundBox& box) {
+    out = OBox::from_bounds(box);
+}
 
 void PrimitiveTests::obox_from_box_transformed(OBox& out, const BoundBox& box, const D3DMATRIX& m) {
     obox_from_box(out, box);

@@ -18,7 +18,8 @@ public:
     static bool spheres_overlap(const D3DVECTOR& c1, float r1, const D3DVECTOR& c2, float r2);
     static bool cylinders_overlap(const D3DVECTOR& c1, float r1, float h1, const D3DVECTOR& c2, float r2,
                                   float h2);
-    static bool cylinder_sphere_overlap(const D3DVECTOR& cc, float rc, float h, const D3DVECTOR& sc, float rs);
+    static bool cylinder_sphere_overlap(const D3DVECTOR& cc, float rc, float h, const D3DVECTOR& sc,
+                                        float rs);
     static bool cylinder_box_overlap(const D3DVECTOR& c, float r, float h, const BoundBox& box);
     static bool sphere_box_overlap(const D3DVECTOR& c, float r, const BoundBox& box);
     // The empty entry of the shape-pair tables.
@@ -28,8 +29,8 @@ public:
     // A point against the front side of a plane; a start behind it never hits.
     static bool segment_plane_hit(float* t, const D3DVECTOR& start, const D3DVECTOR& displacement,
                                   const PlaneEq& plane);
-    static bool sphere_plane_sweep(float* t, const D3DVECTOR& centre, float radius, const D3DVECTOR& displacement,
-                                   const PlaneEq& plane);
+    static bool sphere_plane_sweep(float* t, const D3DVECTOR& centre, float radius,
+                                   const D3DVECTOR& displacement, const PlaneEq& plane);
     // A point against a sphere with one axis (0 x, 1 y, 2 z) dropped: a circle around a line
     // along that axis. Any other axis value drops none.
     static bool point_sphere_sweep_flat(float* t, const D3DVECTOR& start, const D3DVECTOR& displacement,

@@ -5,6 +5,7 @@
 #include "render/Math3D.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 // Squared distance from (x, y) to the box's footprint.
@@ -15,7 +16,15 @@ float scs_footprint_distance_sq(float x, float y, const BoundBox& box) {
 }
 
 // One range's end lies in the other, bounds included.
-bool scs_ranges_overlap(float lo1, float hi1, float lo2, float hi2) { return lo1 <= hi2 && lo2 <= hi1; }
+bool scs_ranges_overlap(float lo1, float hi1, float lo2, float hi2) {
+    return lo1 <= hi2 && lo2 <= hi1;
+}
+
+// On the outer side of the box at the bound `at` (its min or its max), bounds included.
+bool scs_beyond(float value, float at, float lo, float hi) {
+    (void)hi;
+    return at == lo ? value <= lo : value >= at;
+}
 
 D3DVECTOR scs_at(const D3DVECTOR& p, const D3DVECTOR& v, float t) {
     return {p.x + v.x * t, p.y + v.y * t, p.z + v.z * t};
@@ -34,7 +43,8 @@ bool SphereCylinderSweeps::cylinder_box_sweep(float* t, const D3DVECTOR& c, floa
     const BoundSphere circle = {{c.x, c.y, 0}, r};
     float pre_t;
     if (v.x == 0 && v.y == 0 && v.z != 0) {
-        if (!PrimitiveTests::spheres_overlap(circle.centre, r, box_circle.centre, box_circle.radius)) return false;
+        if (!PrimitiveTests::spheres_overlap(circle.centre, r, box_circle.centre, box_circle.radius))
+            return false;
     } else if (!PrimitiveTests::sphere_sphere_sweep(&pre_t, circle, {v.x, v.y, 0}, box_circle)) {
         return false;
     }
@@ -71,8 +81,8 @@ bool SphereCylinderSweeps::cylinder_box_sweep(float* t, const D3DVECTOR& c, floa
     // Side faces +x, +y, -x, -y, pushed out by r. A face whose contact lies beside the box
     // (within r of its end) marks the two vertical edges at its ends for the edge circles.
     struct Face {
-        int axis;    // 0 x, 1 y
-        float sign;  // +1 for the max side
+        int axis;           // 0 x, 1 y
+        float sign;         // +1 for the max side
         int edge_a, edge_b; // the vertical edges at its ends, by their place in the edge order
     };
     static const Face faces[4] = {{0, 1, 0, 1}, {1, 1, 0, 3}, {0, -1, 2, 3}, {1, -1, 1, 2}};
@@ -93,13 +103,17 @@ bool SphereCylinderSweeps::cylinder_box_sweep(float* t, const D3DVECTOR& c, floa
             if (!PrimitiveTests::segment_plane_hit(&hit, c, v, plane)) continue;
         }
         const float z = c.z + v.z * hit;
-        if (!scs_ranges_overlap(z - half, z + half, box.min.z, box.max.z)) continue;
         const float other = (o == 0 ? c.x + v.x * hit : c.y + v.y * hit);
         if (other >= lo[o] && other <= hi[o]) {
-            *t = hit;
-            return true;
+            if (scs_ranges_overlap(z - half, z + half, box.min.z, box.max.z)) {
+                *t = hit;
+                return true;
+            }
+        } else if (other >= lo[o] - r && other <= hi[o] + r) {
+            // Marked whatever the heights here: a cylinder that passes the face's plane above the
+            // box may have come down by the time it reaches the corner.
+            marked[f.edge_a] = marked[f.edge_b] = true;
         }
-        if (other >= lo[o] - r && other <= hi[o] + r) marked[f.edge_a] = marked[f.edge_b] = true;
     }
 
     // The marked vertical edges as circles of radius r in the horizontal plane.
@@ -109,6 +123,9 @@ bool SphereCylinderSweeps::cylinder_box_sweep(float* t, const D3DVECTOR& c, floa
         if (!marked[k]) continue;
         float hit;
         if (!PrimitiveTests::point_sphere_sweep_flat(&hit, c, v, {edge_x[k], edge_y[k], 0}, r, 2)) continue;
+        if (!scs_beyond(c.x + v.x * hit, edge_x[k], box.min.x, box.max.x) ||
+            !scs_beyond(c.y + v.y * hit, edge_y[k], box.min.y, box.max.y))
+            continue; // met from inside the box's footprint: not this edge's side
         const float z = c.z + v.z * hit;
         if (!scs_ranges_overlap(z - half, z + half, box.min.z, box.max.z)) continue;
         *t = hit;
@@ -193,8 +210,11 @@ bool SphereCylinderSweeps::sphere_box_sweep(float* t, const BoundSphere& sphere,
             if (!PrimitiveTests::point_sphere_sweep_flat(&hit, c, v, {point[0], point[1], point[2]}, r, axis))
                 continue;
             const D3DVECTOR p = scs_at(c, v, hit);
-            const float along = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-            if (along >= lo[axis] && along <= hi[axis]) {
+            const float at[3] = {p.x, p.y, p.z};
+            // The hit must lie along the edge and on its outer side: a circle round a far edge is
+            // also met by a path that has gone through the box already.
+            if (at[axis] >= lo[axis] && at[axis] <= hi[axis] && scs_beyond(at[u], us[k], lo[u], hi[u]) &&
+                scs_beyond(at[w], ws[k], lo[w], hi[w])) {
                 *t = hit;
                 return true;
             }
@@ -206,7 +226,14 @@ bool SphereCylinderSweeps::sphere_box_sweep(float* t, const BoundSphere& sphere,
     const float ys[4] = {box.min.y, box.min.y, box.max.y, box.max.y};
     for (float z : {box.min.z, box.max.z}) {
         for (int k = 0; k < 4; ++k) {
-            if (CollisionTests::point_sphere_sweep(t, c, v, BoundSphere{{xs[k], ys[k], z}, r})) return true;
+            float hit;
+            if (!CollisionTests::point_sphere_sweep(&hit, c, v, BoundSphere{{xs[k], ys[k], z}, r})) continue;
+            const D3DVECTOR p = scs_at(c, v, hit);
+            if (scs_beyond(p.x, xs[k], box.min.x, box.max.x) &&
+                scs_beyond(p.y, ys[k], box.min.y, box.max.y) && scs_beyond(p.z, z, box.min.z, box.max.z)) {
+                *t = hit;
+                return true;
+            }
         }
     }
     return false;
@@ -221,10 +248,12 @@ bool SphereCylinderSweeps::sphere_obox_sweep(float* t, const D3DVECTOR& centre, 
 }
 
 bool SphereCylinderSweeps::cylinder_cylinder_sweep(float* t, const D3DVECTOR& c1, float r1, float h1,
-                                                   const D3DVECTOR& v, const D3DVECTOR& c2, float r2, float h2) {
+                                                   const D3DVECTOR& v, const D3DVECTOR& c2, float r2,
+                                                   float h2) {
     if (r1 == 0 || h1 == 0 || r2 == 0 || h2 == 0) return false;
     float hit;
-    if (!PrimitiveTests::sphere_sphere_sweep(&hit, {{c1.x, c1.y, 0}, r1}, {v.x, v.y, 0}, {{c2.x, c2.y, 0}, r2}))
+    if (!PrimitiveTests::sphere_sphere_sweep(&hit, {{c1.x, c1.y, 0}, r1}, {v.x, v.y, 0},
+                                             {{c2.x, c2.y, 0}, r2}))
         return false;
     const float bottom2 = c2.z - h2 / 2, top2 = c2.z + h2 / 2;
     {
@@ -264,17 +293,26 @@ bool SphereCylinderSweeps::sphere_cylinder_sweep(float* t, const D3DVECTOR& c, f
         *t = hit;
         return true;
     }
-    // Top cap then bottom cap, each with the torus of its rim.
+    // Top cap then bottom cap. Beside the cap's disc the sphere meets the rim, the torus round
+    // its edge; only the torus's outer side toward the cap counts, since a path that has passed
+    // through the cylinder meets its inner side too.
     const PlaneEq caps[2] = {{0, 0, 1, -top}, {0, 0, -1, bottom}};
     const float rims[2] = {top, bottom};
     for (int k = 0; k < 2; ++k) {
-        if (!PrimitiveTests::sphere_plane_sweep(&hit, c, rs, v, caps[k])) continue;
-        const float dx = c.x + v.x * hit - p.x, dy = c.y + v.y * hit - p.y;
-        if (dx * dx + dy * dy <= rc * rc) {
+        if (PrimitiveTests::sphere_plane_sweep(&hit, c, rs, v, caps[k])) {
+            const float dx = c.x + v.x * hit - p.x, dy = c.y + v.y * hit - p.y;
+            if (dx * dx + dy * dy <= rc * rc) {
+                *t = hit;
+                return true;
+            }
+        }
+        if (!PrimitiveTests::point_torus_sweep(&hit, c, v, {p.x, p.y, rims[k]}, rc, rs)) continue;
+        const D3DVECTOR q = scs_at(c, v, hit);
+        const bool outer = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) >= rc * rc;
+        if (outer && (k == 0 ? q.z >= top : q.z <= bottom)) {
             *t = hit;
             return true;
         }
-        if (PrimitiveTests::point_torus_sweep(t, c, v, {p.x, p.y, rims[k]}, rc, rs)) return true;
     }
     return false;
 }

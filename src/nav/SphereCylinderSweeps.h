@@ -20,10 +20,11 @@ public:
                                     const D3DVECTOR& centre, float radius, float height);
     static bool sphere_box_sweep(float* t, const BoundSphere& sphere, const D3DVECTOR& displacement,
                                  const BoundBox& box);
-    static bool sphere_obox_sweep(float* t, const D3DVECTOR& centre, float radius, const D3DVECTOR& displacement,
-                                  const OBox& box);
+    static bool sphere_obox_sweep(float* t, const D3DVECTOR& centre, float radius,
+                                  const D3DVECTOR& displacement, const OBox& box);
     static bool cylinder_cylinder_sweep(float* t, const D3DVECTOR& c1, float r1, float h1,
-                                        const D3DVECTOR& displacement, const D3DVECTOR& c2, float r2, float h2);
+                                        const D3DVECTOR& displacement, const D3DVECTOR& c2, float r2,
+                                        float h2);
     static bool sphere_cylinder_sweep(float* t, const D3DVECTOR& centre, float sphere_radius,
                                       const D3DVECTOR& displacement, const D3DVECTOR& cylinder_centre,
                                       float cylinder_radius, float height);

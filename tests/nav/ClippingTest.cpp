@@ -24,14 +24,14 @@ TEST(Clipping, SegmentAgainstRectangle) {
         int result;
         float cx1, cy1, cx2, cy2; // the clipped ends when accepted
     } cases[] = {
-        {-5, 5, 15, 5, 1, 0, 5, 10, 5},     // through, both ends moved
-        {-5, -5, -1, 20, 0, 0, 0, 0, 0},    // wholly left
-        {2, 3, 4, 5, 1, 2, 3, 4, 5},        // inside, untouched
-        {-5, 5, 5, 15, 1, 0, 10, 0, 10},    // grazes the corner (0, 10)
-        {-5, 0, 5, 20, 1, 0, 10, 0, 10},    // crosses x = 0 at y = 10
-        {-2, 11, 12, 11, 0, 0, 0, 0, 0},    // above, parallel
-        {5, 20, 5, -20, 1, 5, 10, 5, 0},    // vertical through
-        {-10, 5, 5, 20, 0, 0, 0, 0, 0},     // crosses the corner region outside
+        {-5, 5, 15, 5, 1, 0, 5, 10, 5},  // through, both ends moved
+        {-5, -5, -1, 20, 0, 0, 0, 0, 0}, // wholly left
+        {2, 3, 4, 5, 1, 2, 3, 4, 5},     // inside, untouched
+        {-5, 5, 5, 15, 1, 0, 10, 0, 10}, // grazes the corner (0, 10)
+        {-5, 0, 5, 20, 1, 0, 10, 0, 10}, // crosses x = 0 at y = 10
+        {-2, 11, 12, 11, 0, 0, 0, 0, 0}, // above, parallel
+        {5, 20, 5, -20, 1, 5, 10, 5, 0}, // vertical through
+        {-10, 5, 5, 20, 0, 0, 0, 0, 0},  // crosses the corner region outside
     };
     for (const Case& c : cases) {
         float x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
@@ -47,20 +47,19 @@ TEST(Clipping, SegmentAgainstRectangle) {
 }
 
 TEST(Clipping, PolygonAgainstRectangle) {
-    const float around[] = {-100, -100, 50, 200, 200, -100};  // encloses the rectangle
+    const float around[] = {-100, -100, 50, 200, 200, -100}; // encloses the rectangle
     const float inside[] = {2, 2, 4, 8, 8, 2};
     const float left[] = {-5, 0, -1, 5, -3, 10};
-    const float across[] = {-5, 4, 15, 5, -5, 6};              // left edge to past the right edge
-    const float corner_gap[] = {-5, 8, 2, 15, -5, 15};         // beside the corner, codes share nothing
-    const float touching[] = {10, 10, 15, 10, 15, 15};         // one corner on the rectangle's corner
+    const float across[] = {-5, 4, 15, 5, -5, 6};      // left edge to past the right edge
+    const float corner_gap[] = {-5, 8, 2, 15, -5, 15}; // beside the corner, codes share nothing
+    const float touching[] = {10, 10, 15, 10, 15, 15}; // one corner on the rectangle's corner
     const float big[] = {-3, 5, 0, -3, 5, -5, 10, -3, 13, 5, 10, 13, 5, 15, 0, 13, -3, 9}; // 9 points
     struct Case {
         const float* points;
         int n;
         bool overlaps;
-    } cases[] = {{around, 3, true},     {inside, 3, true},     {left, 3, false},
-                 {across, 3, true},     {corner_gap, 3, false}, {touching, 3, true},
-                 {big, 9, true},        {inside, 0, false}};
+    } cases[] = {{around, 3, true},      {inside, 3, true},   {left, 3, false}, {across, 3, true},
+                 {corner_gap, 3, false}, {touching, 3, true}, {big, 9, true},   {inside, 0, false}};
     for (const Case& c : cases)
         EXPECT_EQ(Clipping::polygon_overlaps_rect(c.points, c.n, 0, 10, 0, 10), c.overlaps) << c.points[0];
 
@@ -81,15 +80,16 @@ TEST(Clipping, SegmentAgainstBox) {
         float x1, y1, z1, x2, y2, z2;
         bool meets;
     } cases[] = {
-        {-5, 5, 12, 15, 5, 12, false},  // passes above
-        {5, 5, 5, 20, 20, 20, true},    // one end inside
-        {-5, -5, -5, 15, 15, 15, true}, // through the diagonal
-        {-5, 5, 5, -1, 5, 5, false},    // stops short
-        {-5, 10, 10, 15, 10, 10, true}, // along an edge
-        {-5, 12, 5, 5, -8, 5, true},    // enters through y = 10 after x = 0
+        {-5, 5, 12, 15, 5, 12, false},   // passes above
+        {5, 5, 5, 20, 20, 20, true},     // one end inside
+        {-5, -5, -5, 15, 15, 15, true},  // through the diagonal
+        {-5, 5, 5, -1, 5, 5, false},     // stops short
+        {-5, 10, 10, 15, 10, 10, true},  // along an edge
+        {-5, 12, 5, 5, -8, 5, true},     // enters through y = 10 after x = 0
         {-5, 16, 5, 5, 4.5f, 15, false}, // passes the corner region outside
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Clipping::segment_meets_box(c.x1, c.y1, c.z1, c.x2, c.y2, c.z2, 0, 10, 0, 10, 0, 10), c.meets)
+        EXPECT_EQ(Clipping::segment_meets_box(c.x1, c.y1, c.z1, c.x2, c.y2, c.z2, 0, 10, 0, 10, 0, 10),
+                  c.meets)
             << c.x1 << "," << c.y1 << "," << c.z1;
 }

@@ -69,8 +69,8 @@ TEST(CollisionTests, SegmentAgainstCylinder) {
     };
     for (const Case& c : cases) {
         float t = -1;
-        EXPECT_EQ(CollisionTests::segment_cylinder_hit(&t, c.sx, c.sy, c.sz, c.dx, c.dy, c.dz, 0, 0, 0, c.radius,
-                                                       c.height),
+        EXPECT_EQ(CollisionTests::segment_cylinder_hit(&t, c.sx, c.sy, c.sz, c.dx, c.dy, c.dz, 0, 0, 0,
+                                                       c.radius, c.height),
                   c.hit)
             << c.what;
         EXPECT_NEAR(t, c.t, 1e-5f) << c.what;

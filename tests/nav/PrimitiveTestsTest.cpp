@@ -2,6 +2,7 @@
 // the slope and the rotation-vector quaternion.
 #include "nav/CollisionTests.h"
 #include "nav/PrimitiveTests.h"
+#include "CollisionSampler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,6 @@
 #include <functional>
 #include <limits>
 #include <random>
-
-namespace {
-constexpr float UNTOUCHED = -7; // what t holds before a sweep: false must leave it so
-} // namespace
 
 TEST(PrimitiveTests, Overlaps) {
     const BoundBox unit = {{0, 0, 0}, {1, 1, 1}};
@@ -24,25 +21,38 @@ TEST(PrimitiveTests, Overlaps) {
         {"spheres apart", PrimitiveTests::spheres_overlap({0, 0, 0}, 1, {0, 0, 3.1f}, 2), false},
         {"sphere off a box edge", PrimitiveTests::sphere_box_overlap({0.5f, 1.9f, 1.9f}, 1, unit), false},
         {"sphere on a box face", PrimitiveTests::sphere_box_overlap({0.5f, 0.5f, 2}, 1, unit), true},
-        {"sphere near a box corner", PrimitiveTests::sphere_box_overlap({1.5f, 1.5f, 1.5f}, 0.9f, unit), true},
+        {"sphere near a box corner", PrimitiveTests::sphere_box_overlap({1.5f, 1.5f, 1.5f}, 0.9f, unit),
+         true},
         {"cylinders side by side", PrimitiveTests::cylinders_overlap({0, 0, 0}, 1, 2, {2, 0, 0}, 1, 2), true},
-        {"cylinders end to end", PrimitiveTests::cylinders_overlap({0, 0, 0}, 1, 2, {0.5f, 0, 2}, 1, 2), true},
-        {"cylinders stacked apart", PrimitiveTests::cylinders_overlap({0, 0, 0}, 1, 2, {0, 0, 2.1f}, 1, 2), false},
+        {"cylinders end to end", PrimitiveTests::cylinders_overlap({0, 0, 0}, 1, 2, {0.5f, 0, 2}, 1, 2),
+         true},
+        {"cylinders stacked apart", PrimitiveTests::cylinders_overlap({0, 0, 0}, 1, 2, {0, 0, 2.1f}, 1, 2),
+         false},
         {"cylinders beside", PrimitiveTests::cylinders_overlap({0, 0, 0}, 1, 2, {2.1f, 0, 0}, 1, 2), false},
         // Cylinder of radius 1, height 2 at the origin against spheres at its side and caps.
-        {"sphere at the side", PrimitiveTests::cylinder_sphere_overlap({0, 0, 0}, 1, 2, {1.9f, 0, 0.5f}, 1), true},
-        {"sphere beside", PrimitiveTests::cylinder_sphere_overlap({0, 0, 0}, 1, 2, {2.1f, 0, 0.5f}, 1), false},
-        {"sphere on the cap", PrimitiveTests::cylinder_sphere_overlap({0, 0, 0}, 1, 2, {0.5f, 0, 1.9f}, 1), true},
-        {"sphere over the rim", PrimitiveTests::cylinder_sphere_overlap({0, 0, 0}, 1, 2, {1.5f, 0, 1.5f}, 0.6f),
+        {"sphere at the side", PrimitiveTests::cylinder_sphere_overlap({0, 0, 0}, 1, 2, {1.9f, 0, 0.5f}, 1),
+         true},
+        {"sphere beside", PrimitiveTests::cylinder_sphere_overlap({0, 0, 0}, 1, 2, {2.1f, 0, 0.5f}, 1),
+         false},
+        {"sphere on the cap", PrimitiveTests::cylinder_sphere_overlap({0, 0, 0}, 1, 2, {0.5f, 0, 1.9f}, 1),
+         true},
+        {"sphere over the rim",
+         PrimitiveTests::cylinder_sphere_overlap({0, 0, 0}, 1, 2, {1.5f, 0, 1.5f}, 0.6f),
          false}, // 0.707 from the rim
-        {"sphere below the rim", PrimitiveTests::cylinder_sphere_overlap({0, 0, 0}, 1, 2, {1.3f, 0, -1.3f}, 0.5f),
+        {"sphere below the rim",
+         PrimitiveTests::cylinder_sphere_overlap({0, 0, 0}, 1, 2, {1.3f, 0, -1.3f}, 0.5f),
          true}, // 0.42 from the rim
-        {"sphere above the cap", PrimitiveTests::cylinder_sphere_overlap({0, 0, 0}, 1, 2, {0, 0, 2.1f}, 1), false},
+        {"sphere above the cap", PrimitiveTests::cylinder_sphere_overlap({0, 0, 0}, 1, 2, {0, 0, 2.1f}, 1),
+         false},
         // Cylinder against the unit box: from the side, over a corner, above.
-        {"cylinder at a box side", PrimitiveTests::cylinder_box_overlap({1.4f, 0.5f, 0.5f}, 0.5f, 1, unit), true},
-        {"cylinder off a corner", PrimitiveTests::cylinder_box_overlap({1.4f, 1.4f, 0.5f}, 0.5f, 1, unit), false},
-        {"cylinder at a corner", PrimitiveTests::cylinder_box_overlap({1.3f, 1.3f, 0.5f}, 0.5f, 1, unit), true},
-        {"cylinder on the top", PrimitiveTests::cylinder_box_overlap({0.5f, 0.5f, 1.5f}, 0.1f, 1, unit), true},
+        {"cylinder at a box side", PrimitiveTests::cylinder_box_overlap({1.4f, 0.5f, 0.5f}, 0.5f, 1, unit),
+         true},
+        {"cylinder off a corner", PrimitiveTests::cylinder_box_overlap({1.4f, 1.4f, 0.5f}, 0.5f, 1, unit),
+         false},
+        {"cylinder at a corner", PrimitiveTests::cylinder_box_overlap({1.3f, 1.3f, 0.5f}, 0.5f, 1, unit),
+         true},
+        {"cylinder on the top", PrimitiveTests::cylinder_box_overlap({0.5f, 0.5f, 1.5f}, 0.1f, 1, unit),
+         true},
         {"cylinder above", PrimitiveTests::cylinder_box_overlap({0.5f, 0.5f, 1.6f}, 0.1f, 1, unit), false},
         {"no contact", PrimitiveTests::no_contact(unit, 1.0f), false},
     };
@@ -53,90 +63,170 @@ TEST(PrimitiveTests, Overlaps) {
 TEST(PrimitiveTests, Sweeps) {
     const PlaneEq floor = {0, 0, 2, 0}; // z = 0 facing up, normal not of unit length
     const BoundSphere ball = {{10, 0, 0}, 2};
-    struct Case {
-        const char* what;
-        std::function<bool(float*)> sweep;
-        bool hit;
-        float t;
-    } cases[] = {
-        {"point on the plane", [&](float* t) { return PrimitiveTests::segment_plane_hit(t, {1, 1, 0}, {0, 0, -1}, floor); },
+    const sampler::SweepCase cases[] = {
+        {"point on the plane",
+         [&](float* t) {
+             return PrimitiveTests::segment_plane_hit(t, {1, 1, 0}, {0, 0, -1}, floor);
+         },
          true, 0},
-        {"point behind the plane", [&](float* t) { return PrimitiveTests::segment_plane_hit(t, {0, 0, -1}, {0, 0, 5}, floor); },
+        {"point behind the plane",
+         [&](float* t) {
+             return PrimitiveTests::segment_plane_hit(t, {0, 0, -1}, {0, 0, 5}, floor);
+         },
          false, 0},
         {"point falling onto the plane",
-         [&](float* t) { return PrimitiveTests::segment_plane_hit(t, {0, 0, 4}, {0, 0, -8}, floor); }, true, 0.5f},
-        {"point stopping short", [&](float* t) { return PrimitiveTests::segment_plane_hit(t, {0, 0, 4}, {0, 0, -3}, floor); },
+         [&](float* t) {
+             return PrimitiveTests::segment_plane_hit(t, {0, 0, 4}, {0, 0, -8}, floor);
+         },
+         true, 0.5f},
+        {"point stopping short",
+         [&](float* t) {
+             return PrimitiveTests::segment_plane_hit(t, {0, 0, 4}, {0, 0, -3}, floor);
+         },
          false, 0},
-        {"point rising", [&](float* t) { return PrimitiveTests::segment_plane_hit(t, {0, 0, 4}, {0, 0, 3}, floor); },
+        {"point rising",
+         [&](float* t) {
+             return PrimitiveTests::segment_plane_hit(t, {0, 0, 4}, {0, 0, 3}, floor);
+         },
          false, 0},
         {"sphere falling onto the plane",
-         [&](float* t) { return PrimitiveTests::sphere_plane_sweep(t, {0, 0, 5}, 1, {0, 0, -1}, {0, 0, 1, 0}); }, false, 0},
+         [&](float* t) {
+             return PrimitiveTests::sphere_plane_sweep(t, {0, 0, 5}, 1, {0, 0, -1}, {0, 0, 1, 0});
+         },
+         false, 0},
         {"sphere reaching the plane",
-         [&](float* t) { return PrimitiveTests::sphere_plane_sweep(t, {0, 0, 5}, 1, {0, 0, -8}, {0, 0, 1, 0}); }, true, 0.5f},
-        {"sphere touching the plane",
-         [&](float* t) { return PrimitiveTests::sphere_plane_sweep(t, {0, 0, 1}, 1, {1, 0, 0}, {0, 0, 1, 0}); }, true, 0},
-        {"sphere behind the plane",
-         [&](float* t) { return PrimitiveTests::sphere_plane_sweep(t, {0, 0, -1}, 2, {0, 0, -1}, {0, 0, 1, 0}); }, false, 0},
-        {"point into a sphere", [&](float* t) { return CollisionTests::point_sphere_sweep(t, {0, 0, 0}, {20, 0, 0}, ball); },
-         true, 0.4f},
-        {"point inside a sphere", [&](float* t) { return CollisionTests::point_sphere_sweep(t, {9, 1, 0}, {-5, 0, 0}, ball); },
-         true, 0},
-        {"point grazing a sphere", [&](float* t) { return CollisionTests::point_sphere_sweep(t, {0, 2, 0}, {20, 0, 0}, ball); },
+         [&](float* t) {
+             return PrimitiveTests::sphere_plane_sweep(t, {0, 0, 5}, 1, {0, 0, -8}, {0, 0, 1, 0});
+         },
          true, 0.5f},
-        {"point missing a sphere", [&](float* t) { return CollisionTests::point_sphere_sweep(t, {0, 2.1f, 0}, {20, 0, 0}, ball); },
+        {"sphere touching the plane",
+         [&](float* t) {
+             return PrimitiveTests::sphere_plane_sweep(t, {0, 0, 1}, 1, {1, 0, 0}, {0, 0, 1, 0});
+         },
+         true, 0},
+        {"sphere behind the plane",
+         [&](float* t) {
+             return PrimitiveTests::sphere_plane_sweep(t, {0, 0, -1}, 2, {0, 0, -1}, {0, 0, 1, 0});
+         },
          false, 0},
-        {"point resting outside", [&](float* t) { return CollisionTests::point_sphere_sweep(t, {0, 0, 0}, {0, 0, 0}, ball); },
+        {"point into a sphere",
+         [&](float* t) {
+             return CollisionTests::point_sphere_sweep(t, {0, 0, 0}, {20, 0, 0}, ball);
+         },
+         true, 0.4f},
+        {"point inside a sphere",
+         [&](float* t) {
+             return CollisionTests::point_sphere_sweep(t, {9, 1, 0}, {-5, 0, 0}, ball);
+         },
+         true, 0},
+        {"point grazing a sphere",
+         [&](float* t) {
+             return CollisionTests::point_sphere_sweep(t, {0, 2, 0}, {20, 0, 0}, ball);
+         },
+         true, 0.5f},
+        {"point missing a sphere",
+         [&](float* t) {
+             return CollisionTests::point_sphere_sweep(t, {0, 2.1f, 0}, {20, 0, 0}, ball);
+         },
          false, 0},
-        {"point resting inside", [&](float* t) { return CollisionTests::point_sphere_sweep(t, {10, 1, 0}, {0, 0, 0}, ball); },
+        {"point resting outside",
+         [&](float* t) {
+             return CollisionTests::point_sphere_sweep(t, {0, 0, 0}, {0, 0, 0}, ball);
+         },
+         false, 0},
+        {"point resting inside",
+         [&](float* t) {
+             return CollisionTests::point_sphere_sweep(t, {10, 1, 0}, {0, 0, 0}, ball);
+         },
          true, 0},
         // A circle of radius 2 around the vertical line through (10, 0): z does not matter.
         {"flat: across the line",
-         [&](float* t) { return PrimitiveTests::point_sphere_sweep_flat(t, {0, 0, 50}, {20, 0, -90}, {10, 0, 0}, 2, 2); },
+         [&](float* t) {
+             return PrimitiveTests::point_sphere_sweep_flat(t, {0, 0, 50}, {20, 0, -90}, {10, 0, 0}, 2, 2);
+         },
          true, 0.4f},
         {"flat: along the line",
-         [&](float* t) { return PrimitiveTests::point_sphere_sweep_flat(t, {0, 0, 0}, {0, 0, 9}, {10, 0, 0}, 2, 2); },
+         [&](float* t) {
+             return PrimitiveTests::point_sphere_sweep_flat(t, {0, 0, 0}, {0, 0, 9}, {10, 0, 0}, 2, 2);
+         },
          false, 0},
         {"flat: on the line, moving along it",
-         [&](float* t) { return PrimitiveTests::point_sphere_sweep_flat(t, {9, 0, 0}, {0, 0, 9}, {10, 0, 0}, 2, 2); },
+         [&](float* t) {
+             return PrimitiveTests::point_sphere_sweep_flat(t, {9, 0, 0}, {0, 0, 9}, {10, 0, 0}, 2, 2);
+         },
          true, 0},
         {"flat: no axis dropped",
-         [&](float* t) { return PrimitiveTests::point_sphere_sweep_flat(t, {0, 0, 50}, {20, 0, 0}, {10, 0, 0}, 2, 3); },
+         [&](float* t) {
+             return PrimitiveTests::point_sphere_sweep_flat(t, {0, 0, 50}, {20, 0, 0}, {10, 0, 0}, 2, 3);
+         },
          false, 0},
         {"spheres head-on",
-         [&](float* t) { return PrimitiveTests::sphere_sphere_sweep(t, {{0, 0, 0}, 1}, {20, 0, 0}, ball); }, true, 0.35f},
+         [&](float* t) {
+             return PrimitiveTests::sphere_sphere_sweep(t, {{0, 0, 0}, 1}, {20, 0, 0}, ball);
+         },
+         true, 0.35f},
         {"spheres passing",
-         [&](float* t) { return PrimitiveTests::sphere_sphere_sweep(t, {{0, 3.1f, 0}, 1}, {20, 0, 0}, ball); }, false, 0},
-        {"spheres overlapping", [&](float* t) { return PrimitiveTests::sphere_sphere_sweep(t, {{8, 0, 0}, 1}, {-1, 0, 0}, ball); },
+         [&](float* t) {
+             return PrimitiveTests::sphere_sphere_sweep(t, {{0, 3.1f, 0}, 1}, {20, 0, 0}, ball);
+         },
+         false, 0},
+        {"spheres overlapping",
+         [&](float* t) {
+             return PrimitiveTests::sphere_sphere_sweep(t, {{8, 0, 0}, 1}, {-1, 0, 0}, ball);
+         },
          true, 0},
-        {"spheres resting apart", [&](float* t) { return PrimitiveTests::sphere_sphere_sweep(t, {{0, 0, 0}, 1}, {0, 0, 0}, ball); },
+        {"spheres resting apart",
+         [&](float* t) {
+             return PrimitiveTests::sphere_sphere_sweep(t, {{0, 0, 0}, 1}, {0, 0, 0}, ball);
+         },
          false, 0},
         {"spheres resting in touch",
-         [&](float* t) { return PrimitiveTests::sphere_sphere_sweep(t, {{7, 0, 0}, 1}, {0, 0, 0}, ball); }, true, 0},
+         [&](float* t) {
+             return PrimitiveTests::sphere_sphere_sweep(t, {{7, 0, 0}, 1}, {0, 0, 0}, ball);
+         },
+         true, 0},
         {"zero radius on the same centre",
-         [&](float* t) { return PrimitiveTests::sphere_sphere_sweep(t, {{10, 0, 0}, 0}, {1, 0, 0}, ball); }, false, 0},
+         [&](float* t) {
+             return PrimitiveTests::sphere_sphere_sweep(t, {{10, 0, 0}, 0}, {1, 0, 0}, ball);
+         },
+         false, 0},
         {"spheres too far for the step",
-         [&](float* t) { return PrimitiveTests::sphere_sphere_sweep(t, {{0, 0, 0}, 1}, {5, 0, 0}, ball); }, false, 0},
+         [&](float* t) {
+             return PrimitiveTests::sphere_sphere_sweep(t, {{0, 0, 0}, 1}, {5, 0, 0}, ball);
+         },
+         false, 0},
         // A torus of ring radius 4, tube 1 around the z axis at height 0.
         {"torus: falling onto the tube",
-         [&](float* t) { return PrimitiveTests::point_torus_sweep(t, {4, 0, 5}, {0, 0, -8}, {0, 0, 0}, 4, 1); }, true, 0.5f},
+         [&](float* t) {
+             return PrimitiveTests::point_torus_sweep(t, {4, 0, 5}, {0, 0, -8}, {0, 0, 0}, 4, 1);
+         },
+         true, 0.5f},
         {"torus: through the hole",
-         [&](float* t) { return PrimitiveTests::point_torus_sweep(t, {0, 0, 5}, {0, 0, -10}, {0, 0, 0}, 4, 1); }, false, 0},
+         [&](float* t) {
+             return PrimitiveTests::point_torus_sweep(t, {0, 0, 5}, {0, 0, -10}, {0, 0, 0}, 4, 1);
+         },
+         false, 0},
         {"torus: across from outside",
-         [&](float* t) { return PrimitiveTests::point_torus_sweep(t, {-10, 0, 0}, {20, 0, 0}, {0, 0, 0}, 4, 1); }, true, 0.25f},
+         [&](float* t) {
+             return PrimitiveTests::point_torus_sweep(t, {-10, 0, 0}, {20, 0, 0}, {0, 0, 0}, 4, 1);
+         },
+         true, 0.25f},
         {"torus: resting in the tube",
-         [&](float* t) { return PrimitiveTests::point_torus_sweep(t, {0, 4.5f, 0}, {0, 0, 0}, {0, 0, 0}, 4, 1); }, true, 0},
+         [&](float* t) {
+             return PrimitiveTests::point_torus_sweep(t, {0, 4.5f, 0}, {0, 0, 0}, {0, 0, 0}, 4, 1);
+         },
+         true, 0},
         {"torus: resting outside",
-         [&](float* t) { return PrimitiveTests::point_torus_sweep(t, {0, 0, 3}, {0, 0, 0}, {0, 0, 0}, 4, 1); }, false, 0},
+         [&](float* t) {
+             return PrimitiveTests::point_torus_sweep(t, {0, 0, 3}, {0, 0, 0}, {0, 0, 0}, 4, 1);
+         },
+         false, 0},
     };
-    for (const Case& c : cases) {
-        float t = UNTOUCHED;
-        EXPECT_EQ(c.sweep(&t), c.hit) << c.what;
-        EXPECT_NEAR(t, c.hit ? c.t : UNTOUCHED, 1e-4f) << c.what;
-    }
+    sampler::check_sweeps(cases, 1e-4f);
 }
 
 TEST(PrimitiveTests, Solvers) {
-    float x1 = UNTOUCHED, x2 = UNTOUCHED;
+    float x1 = sampler::UNTOUCHED, x2 = sampler::UNTOUCHED;
     EXPECT_EQ(PrimitiveTests::solve_quadratic(&x1, &x2, 1, 0, -1), 2);
     EXPECT_EQ(x1, -1);
     EXPECT_EQ(x2, 1);
@@ -150,9 +240,9 @@ TEST(PrimitiveTests, Solvers) {
     EXPECT_EQ(PrimitiveTests::solve_quadratic(&x1, &x2, 0, 2, -3), 1); // linear
     EXPECT_EQ(x1, 1.5f);
     EXPECT_EQ(x2, 1.5f);
-    x1 = x2 = UNTOUCHED;
+    x1 = x2 = sampler::UNTOUCHED;
     EXPECT_EQ(PrimitiveTests::solve_quadratic_ordered(&x1, &x2, 0, 2, -3), 0);
-    EXPECT_EQ(x1, UNTOUCHED);
+    EXPECT_EQ(x1, sampler::UNTOUCHED);
 
     float x = 0, y = 0;
     EXPECT_TRUE(PrimitiveTests::solve_linear_pair(&x, &y, 1, 1, -3, 1, -1, -1)); // x + y = 3, x - y = 1
