@@ -12,7 +12,7 @@
 
 namespace {
 // One actor's shape with its frame: world is the actor's frame (scale, then the root node's
-// world matrix), to_local its inverse.
+// world matrix), to_local its inverse (kept for boxes only).
 struct ShapeFrame {
     int kind;
     float data[6];
@@ -52,7 +52,8 @@ ShapeFrame ac_frame_of(const Actor& actor) {
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
             f.world.m[row][col] *= f.scale;
-    matrix_inverse(f.to_local, f.world);
+    // Only a box's frame is ever entered; spheres and cylinders are compared in the world.
+    if (f.kind == CollisionShape::BOX) matrix_inverse(f.to_local, f.world);
     return f;
 }
 

@@ -22,7 +22,8 @@ float bct_face_normal(const PlaneEq& face, int a) {
 
 // Corner k of the box: bit 2 the sign of edge_1, bit 1 of edge_2, bit 0 of edge_3 (set = +).
 D3DVECTOR bct_corner(const OBox& b, int k) {
-    const float s1 = (k & 4) ? 0.5f : -0.5f, s2 = (k & 2) ? 0.5f : -0.5f, s3 = (k & 1) ? 0.5f : -0.5f;
+    static constexpr float HALF[2] = {-0.5f, 0.5f};
+    const float s1 = HALF[(k >> 2) & 1], s2 = HALF[(k >> 1) & 1], s3 = HALF[k & 1];
     return {b.center.x + s1 * b.edge_1.x + s2 * b.edge_2.x + s3 * b.edge_3.x,
             b.center.y + s1 * b.edge_1.y + s2 * b.edge_2.y + s3 * b.edge_3.y,
             b.center.z + s1 * b.edge_1.z + s2 * b.edge_2.z + s3 * b.edge_3.z};
@@ -147,16 +148,36 @@ bool BoxCylinderTests::obox_face_sweep(float* t, const OBox& box, const D3DVECTO
     return true;
 }
 
-bool BoxCylinderTests::obox_edges_hit_box(const OBox& obox, const BoundBox& box) {
+namespace {
+// The corners of an oriented box with their region codes against a box.
+struct BctCorners {
+    D3DVECTOR at[8];
+    int code[8];
+    int shared; // the bits all eight share
+};
+
+void bct_corner_codes(BctCorners& c, const OBox& obox, const BoundBox& box) {
+    c.shared = ~0;
+    for (int k = 0; k < 8; ++k) {
+        c.at[k] = bct_corner(obox, k);
+        c.code[k] = Clipping::outcode_3d(c.at[k].x, c.at[k].y, c.at[k].z, box.min.x, box.max.x, box.min.y,
+                                         box.max.y, box.min.z, box.max.z);
+        c.shared &= c.code[k];
+    }
+}
+
+// The 12 edges against the box. An edge whose ends share an outside bit misses it and one with
+// an end inside meets it, as the clipping loop would find on its first pass.
+bool bct_edges_hit(const BctCorners& c, const OBox& obox, const BoundBox& box) {
     if (box.contains_point(obox.center)) return true;
-    D3DVECTOR corners[8];
-    for (int k = 0; k < 8; ++k)
-        corners[k] = bct_corner(obox, k);
     for (int k = 0; k < 8; ++k) {
         for (int bit = 1; bit < 8; bit <<= 1) {
             if (k & bit) continue;
-            const D3DVECTOR& p = corners[k];
-            const D3DVECTOR& q = corners[k | bit];
+            const int m = k | bit;
+            if (c.code[k] & c.code[m]) continue;
+            if (c.code[k] == 0 || c.code[m] == 0) return true;
+            const D3DVECTOR& p = c.at[k];
+            const D3DVECTOR& q = c.at[m];
             if (Clipping::segment_meets_box(p.x, p.y, p.z, q.x, q.y, q.z, box.min.x, box.max.x, box.min.y,
                                             box.max.y, box.min.z, box.max.z))
                 return true;
@@ -164,9 +185,21 @@ bool BoxCylinderTests::obox_edges_hit_box(const OBox& obox, const BoundBox& box)
     }
     return false;
 }
+} // namespace
+
+bool BoxCylinderTests::obox_edges_hit_box(const OBox& obox, const BoundBox& box) {
+    BctCorners c;
+    bct_corner_codes(c, obox, box);
+    return bct_edges_hit(c, obox, box);
+}
 
 bool BoxCylinderTests::obox_box_overlap(const OBox& obox, const BoundBox& box) {
-    if (obox_edges_hit_box(obox, box)) return true;
+    BctCorners c;
+    bct_corner_codes(c, obox, box);
+    // All corners beyond one face of the box: a plane parts the two, and neither box's edges
+    // can meet the other.
+    if (c.shared) return false;
+    if (bct_edges_hit(c, obox, box)) return true;
     BoundBox local;
     D3DMATRIX m;
     PrimitiveTests::obox_to_frame(local, m, obox);

@@ -11,18 +11,6 @@ int Clipping::outcode_2d(float x, float y, float xmin, float xmax, float ymin, f
     return code;
 }
 
-int Clipping::outcode_3d(float x, float y, float z, float xmin, float xmax, float ymin, float ymax,
-                         float zmin, float zmax) {
-    int code = 0;
-    if (x > xmax) code |= X_ABOVE;
-    if (x < xmin) code |= X_BELOW;
-    if (y > ymax) code |= Y_ABOVE;
-    if (y < ymin) code |= Y_BELOW;
-    if (z < zmin) code |= Z_BELOW;
-    if (z > zmax) code |= Z_ABOVE;
-    return code;
-}
-
 int Clipping::clip_segment_2d(float& x1, float& y1, float& x2, float& y2, float xmin, float xmax, float ymin,
                               float ymax) {
     int c1 = outcode_2d(x1, y1, xmin, xmax, ymin, ymax);

@@ -13,7 +13,10 @@ public:
 
     static int outcode_2d(float x, float y, float xmin, float xmax, float ymin, float ymax);
     static int outcode_3d(float x, float y, float z, float xmin, float xmax, float ymin, float ymax,
-                          float zmin, float zmax);
+                          float zmin, float zmax) {
+        return (x > xmax ? X_ABOVE : 0) | (x < xmin ? X_BELOW : 0) | (y > ymax ? Y_ABOVE : 0) |
+               (y < ymin ? Y_BELOW : 0) | (z < zmin ? Z_BELOW : 0) | (z > zmax ? Z_ABOVE : 0);
+    }
     // 1 when a part of the segment lies in the rectangle, its ends then moved onto it; else 0,
     // and the ends may have been moved.
     static int clip_segment_2d(float& x1, float& y1, float& x2, float& y2, float xmin, float xmax, float ymin,
