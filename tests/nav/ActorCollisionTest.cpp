@@ -47,9 +47,12 @@ TEST(ActorCollision, StandingPairs) {
          shaped_actor(1, {0, 0, 0, 1}, {3.9f, 0, 0}, 0, 2), true},
         {"spheres at scale 2, 4.1 apart", shaped_actor(1, {0, 0, 0, 1}, {0, 0, 0}, 0, 2),
          shaped_actor(1, {0, 0, 0, 1}, {4.1f, 0, 0}, 0, 2), false},
-        // The sphere's centre lies off the shape's origin: it moves with the actor's turn and scale.
+        // The sphere's centre lies off the shape's origin: it moves with the actor's turn and scale,
+        // to (0, 2, 0) with radius 1.
         {"sphere off its actor's origin", shaped_actor(1, {1, 0, 0, 0.5f}, {0, 0, 0}, 90, 2),
-         shaped_actor(1, {0, 0, 0, 0.5f}, {0, 2.9f, 0}), true},
+         shaped_actor(1, {0, 0, 0, 0.5f}, {0, 3.4f, 0}), true},
+        {"sphere off its actor's origin, apart", shaped_actor(1, {1, 0, 0, 0.5f}, {0, 0, 0}, 90, 2),
+         shaped_actor(1, {0, 0, 0, 0.5f}, {0, 4.6f, 0}), false},
         // A box turned 45 degrees reaches 1.41 along x with its edge; unturned only 1.
         {"sphere by a turned box's edge", unit_shape(2, {0, 0, 0}, 45),
          shaped_actor(1, {0, 0, 0, 0.3f}, {1.35f, 0, 0}), true},
