@@ -1,12 +1,23 @@
 // Block arrays against std::deque for filling many records (each fill starts from fresh
 // memory and pays its page faults, as a first build does), a refill after reset against the
 // first fill, and the spatial index's rectangle query against a linear scan of the same
-// rectangles.
+// rectangles; the collision tests and the scene's segment-blocking test against their budgets.
 #include "BenchRatio.h"
 #include "core/DynArray.h"
 #include "core/Mem.h"
+#include "mesh/Actor.h"
+#include "mesh/Plane.h"
+#include "nav/ActorCollision.h"
 #include "nav/BlockArray.h"
+#include "nav/BoxCylinderTests.h"
+#include "nav/CollisionTests.h"
 #include "nav/SpatialIndex.h"
+#include "render/Math3D.h"
+#include "render/VgaBuf.h"
+#include "scene/LightSys.h"
+#include "scene/Scene.h"
+#include "scene/Sector.h"
+#include "scene/View3D.h"
 
 #include <cmath>
 #include <cstdint>
@@ -138,8 +149,128 @@ void LinearQuery(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
 }
+
+// Collision tests on 256 random pairs, one pair per iteration.
+constexpr uint32_t PAIRS = 256; // a power of two
+
+struct BoxPairs {
+    std::vector<OBox> oboxes;
+    std::vector<BoundBox> boxes;
+};
+
+const BoxPairs& box_pairs() {
+    static const BoxPairs set = [] {
+        BoxPairs s;
+        std::mt19937 rng(201);
+        std::uniform_real_distribution<float> pos(-2, 4), size(0.5f, 3), angle(0, 6.2831853f);
+        for (uint32_t i = 0; i < PAIRS; ++i) {
+            D3DMATRIX m, tilt;
+            matrix_rotation_z(m, angle(rng));
+            matrix_multiply(m, matrix_rotation_x(tilt, angle(rng)));
+            const float a = size(rng), b = size(rng), c = size(rng);
+            s.oboxes.push_back({{m._11 * a, m._12 * a, m._13 * a},
+                                {m._21 * b, m._22 * b, m._23 * b},
+                                {m._31 * c, m._32 * c, m._33 * c},
+                                {pos(rng), pos(rng), pos(rng)}});
+            s.boxes.push_back({{0, 0, 0}, {size(rng), size(rng), size(rng)}});
+        }
+        return s;
+    }();
+    return set;
+}
+
+void OBoxBoxOverlap(benchmark::State& state) {
+    const BoxPairs& s = box_pairs();
+    uint32_t i = 0;
+    for (auto _ : state) {
+        const uint32_t k = i++ & (PAIRS - 1);
+        benchmark::DoNotOptimize(BoxCylinderTests::obox_box_overlap(s.oboxes[k], s.boxes[k]));
+    }
+}
+
+void PointSphereSweep(benchmark::State& state) {
+    std::mt19937 rng(2012);
+    std::uniform_real_distribution<float> pos(-10, 10);
+    std::vector<D3DVECTOR> starts, moves;
+    for (uint32_t k = 0; k < PAIRS; ++k) {
+        starts.push_back({pos(rng), pos(rng), pos(rng)});
+        moves.push_back({pos(rng), pos(rng), pos(rng)});
+    }
+    const BoundSphere sphere = {{1, 2, 3}, 4};
+    uint32_t i = 0;
+    float t = 0;
+    for (auto _ : state) {
+        const uint32_t k = i++ & (PAIRS - 1);
+        benchmark::DoNotOptimize(CollisionTests::point_sphere_sweep(&t, starts[k], moves[k], sphere));
+    }
+}
+
+// Two cylinder actors, each with its transform tree, closing in on each other.
+void ActorsSweepCylinders(benchmark::State& state) {
+    Actor a, b;
+    a.set_position({-5, 0, 0});
+    b.set_position({0, 0.5f, 0});
+    for (Actor* actor : {&a, &b}) {
+        actor->collision.kind = CollisionShape::CYLINDER;
+        const float cylinder[5] = {0, 0, 0, 1, 2};
+        std::copy(cylinder, cylinder + 5, actor->collision.data);
+    }
+    float t = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ActorCollision::actors_sweep(&t, a, {8, 0, 0}, b, {0, 0, 0}));
+}
+
+// The scene's segment-blocking test with 500 actors whose bounds the segment passes through:
+// every one of them is taken into its frame and its shape tested, and none blocks.
+void SegmentBlockingOver500Actors(benchmark::State& state) {
+    Scene scene;
+    scene.init();
+    Sector* sector = scene.add_sector();
+    sector->reset({{-1000, -1000, -1000}, {1000, 1000, 1000}});
+    std::vector<Actor> actors(500);
+    const float shapes[3][6] = {{0, 0, 40, 10}, {-10, -10, 30, 10, 10, 50}, {0, 0, 40, 10, 20}};
+    for (size_t k = 0; k < actors.size(); ++k) {
+        Actor& actor = actors[k];
+        Plane* plane = Plane::make_new();
+        plane->owner_kind = 7;
+        actor.plane = plane;
+        actor.radius = 250; // above the size the test passes over
+        actor.set_position({float(k % 50) * 2 + 1, float(k / 50) * 2 - 10, 0});
+        actor.collision.kind = int8_t(1 + k % 3); // sphere, box, cylinder: all above the segment
+        std::copy(shapes[k % 3], shapes[k % 3] + 6, actor.collision.data);
+        sector->add_actor(&actor);
+    }
+    VgaBuf target;
+    target.width = 640;
+    target.height = 480;
+    View3D view;
+    view.init();
+    view.set_viewport(&target, &target, 0, 0, 639, 479);
+    view.set_scene(&scene);
+    ViewCamera cam = view.camera;
+    cam.target = {0, 0, 0};
+    cam.distance = 0;
+    view.set_camera(&cam);
+    LightSys ls;
+    int32_t visible = 0;
+    for (auto _ : state) {
+        visible = ls.is_point_visible(&view, {100, 0, 0});
+        benchmark::DoNotOptimize(visible);
+    }
+    if (!visible) state.SkipWithError("an actor blocked the segment");
+    for (Actor& actor : actors)
+        sector->remove_actor(&actor);
+    view.deinit();
+    scene.deinit();
+}
 } // namespace
 
+BENCHMARK(OBoxBoxOverlap)->Name("Collision/obox_box_overlap");
+BENCHMARK(PointSphereSweep)->Name("Collision/point_sphere_sweep");
+BENCHMARK(ActorsSweepCylinders)->Name("Collision/actors_sweep_cylinders");
+BENCHMARK(SegmentBlockingOver500Actors)
+    ->Name("Collision/segment_blocking_500")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BlockArrayFill)->Name("BlockFill/ours")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DequeFill)->Name("BlockFill/deque")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BlockArrayRefill)->Name("BlockFill/refill")->Unit(benchmark::kMillisecond);
@@ -153,6 +284,11 @@ static const int rows = [] {
     bench_ratio_row("BlockArray refill after reset vs first fill", "BlockFill/refill", fill_ours, 0.6);
     bench_ratio_row("SpatialIndex 512 x 512 query vs linear scan", "RectQuery/ours", "RectQuery/scan", 50.0,
                     RatioKind::RATE);
+    bench_budget_row("obox_box_overlap per call", "Collision/obox_box_overlap", 100e-9);
+    bench_budget_row("point_sphere_sweep per call", "Collision/point_sphere_sweep", 30e-9);
+    bench_budget_row("actors_sweep of two cylinder actors", "Collision/actors_sweep_cylinders", 200e-9);
+    bench_budget_row("segment blocking over 500 actors (2% of a 4 ms frame)",
+                     "Collision/segment_blocking_500", 50e-6);
     return 0;
 }();
 

@@ -1,6 +1,6 @@
 #include "nav/CollisionTests.h"
 
-#include "core/CallLog.h"
+#include "nav/PrimitiveTests.h"
 #include "platform/math/MathLib.h"
 #include "render/BoundSphere.h"
 
@@ -51,9 +51,44 @@ bool CollisionTests::segment_box_hit(float* t, float sx, float sy, float sz, flo
     return true;
 }
 
-bool CollisionTests::segment_cylinder_hit(float*, float sx, float sy, float sz, float dx, float dy, float dz,
-                                          float cx, float cy, float cz, float radius, float height) {
-    call_log.add("CollisionTests::segment_cylinder_hit(%g, %g, %g, %g, %g, %g, %g, %g, %g, %g, %g)", sx, sy,
-                 sz, dx, dy, dz, cx, cy, cz, radius, height);
-    return false;
+bool CollisionTests::segment_cylinder_hit(float* t, float sx, float sy, float sz, float dx, float dy,
+                                          float dz, float cx, float cy, float cz, float radius,
+                                          float height) {
+    if (radius == 0 || height == 0) return false;
+    const D3DVECTOR start = {sx, sy, sz}, dir = {dx, dy, dz};
+    // Where the segment enters the vertical side, in the horizontal plane.
+    const float wx = cx - sx, wy = cy - sy;
+    const float l2 = wx * wx + wy * wy;
+    float hit;
+    if (radius >= std::sqrt(l2)) {
+        hit = 0;
+    } else {
+        const float m = std::sqrt(dx * dx + dy * dy);
+        if (m == 0) return false; // vertical, beside the circle
+        const float q = (dx * wx + dy * wy) / m;
+        if (q <= 0) return false;
+        const float s2 = radius * radius - (l2 - q * q);
+        if (s2 < 0) return false;
+        const float e = q - std::sqrt(s2);
+        if (m < e) return false;
+        hit = e / m;
+    }
+    const float half = height / 2;
+    if (std::fabs(sz + dz * hit - cz) <= half) {
+        *t = hit;
+        return true;
+    }
+    // Over or under the side: a cap, reached from outside only.
+    PlaneEq cap;
+    if (sz >= cz + half)
+        cap = {0, 0, 1, -(cz + half)};
+    else if (sz <= cz - half)
+        cap = {0, 0, -1, cz - half};
+    else
+        return false;
+    if (!PrimitiveTests::segment_plane_hit(&hit, start, dir, cap)) return false;
+    const float px = sx + dx * hit - cx, py = sy + dy * hit - cy;
+    if (px * px + py * py > radius * radius) return false;
+    *t = hit;
+    return true;
 }

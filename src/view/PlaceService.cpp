@@ -11,6 +11,7 @@
 #include "people/UnitPlayer.h"
 #include "render/Light.h"
 #include "scene/Sector.h"
+#include "scene/View3D.h"
 #include "tables/PlaceNameRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"

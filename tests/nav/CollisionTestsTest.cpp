@@ -1,5 +1,4 @@
 // Segment tests against the collision shapes of actors, in the actor's own frame.
-#include "core/CallLog.h"
 #include "nav/CollisionTests.h"
 #include "render/BoundSphere.h"
 
@@ -47,10 +46,33 @@ TEST(CollisionTests, SegmentAgainstBox) {
     }
 }
 
-TEST(CollisionTests, CylindersAnswerNoHitForNow) {
-    call_log.start();
-    float t = -1;
-    EXPECT_FALSE(CollisionTests::segment_cylinder_hit(&t, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 2));
-    EXPECT_EQ(call_log.lines().size(), 1u);
-    call_log.stop();
+TEST(CollisionTests, SegmentAgainstCylinder) {
+    // Radius 1, height 2 about the origin: the side spans z in [-1, 1].
+    struct Case {
+        const char* what;
+        float sx, sy, sz, dx, dy, dz, radius, height;
+        bool hit;
+        float t;
+    } cases[] = {
+        {"through the side", -3, 0, 0, 6, 0, 0, 1, 2, true, 1 / 3.0f},
+        {"from inside the circle", 0.5f, 0, 0.5f, 5, 0, 0, 1, 2, true, 0},
+        {"beside the circle", -3, 1.5f, 0, 6, 0, 0, 1, 2, false, -1},
+        {"straight down onto the top", 0.3f, 0, 5, 0, 0, -10, 1, 2, true, 0.4f},
+        {"straight up onto the bottom", 0, 0.3f, -5, 0, 0, 10, 1, 2, true, 0.4f},
+        {"over the side, down onto the top", -3, 0, 3, 6, 0, -4, 1, 2, true, 0.5f},
+        {"between the caps, side entry above the top", -3, 0, 0.5f, 6, 0, 3, 1, 2, false, -1},
+        {"stops short", -3, 0, 0, 1, 0, 0, 1, 2, false, -1},
+        {"vertical, beside", 2, 0, 5, 0, 0, -10, 1, 2, false, -1},
+        {"down past the circle's edge", 1.2f, 0, 5, 0, 0, -10, 1, 2, false, -1},
+        {"radius 0", -3, 0, 0, 6, 0, 0, 0, 2, false, -1},
+        {"height 0", 0, 0, 5, 0, 0, -10, 1, 0, false, -1},
+    };
+    for (const Case& c : cases) {
+        float t = -1;
+        EXPECT_EQ(CollisionTests::segment_cylinder_hit(&t, c.sx, c.sy, c.sz, c.dx, c.dy, c.dz, 0, 0, 0,
+                                                       c.radius, c.height),
+                  c.hit)
+            << c.what;
+        EXPECT_NEAR(t, c.t, 1e-5f) << c.what;
+    }
 }

@@ -111,6 +111,14 @@ TEST(MathLib, InverseUndoesTheTransform) {
 
     D3DMATRIX singular{};
     expect_matrix_near(matrix_inverse(singular), identity_matrix());
+
+    // Placements take a shorter way than matrices with a projective column; both invert.
+    const D3DMATRIX projective = rows({1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 1, 0, 0, -1, 0});
+    matrix_inverse(inv, projective);
+    expect_matrix_near(matrix_multiply(prod, projective, inv), identity_matrix());
+    D3DMATRIX flat = turn_and_move;
+    flat._33 = 0; // a placement that squashes z: no inverse
+    expect_matrix_near(matrix_inverse(flat), identity_matrix());
 }
 
 TEST(MathLib, TransposeTwiceGivesTheOriginal) {

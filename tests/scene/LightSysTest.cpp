@@ -87,6 +87,31 @@ protected:
         view.set_viewport(&target, &target, 0, 0, 639, 479);
         view.set_scene(&scene);
     }
+    // The eye at the origin over one sector 1,000 units wide around it.
+    Sector* eye_at_origin(View3D& view) {
+        look_from(view);
+        ViewCamera cam = view.camera;
+        cam.target = {0, 0, 0};
+        cam.distance = 0;
+        view.set_camera(&cam);
+        BoundBox box;
+        box.min = {-500, -500, -500};
+        box.max = {500, 500, 500};
+        Sector* sector = scene.add_sector();
+        sector->reset(box);
+        return sector;
+    }
+    // A large actor at (50, 0, 0) (large enough for the light test to look at) with a plane of
+    // the collision kind and the given shape; removing it from its sector frees the plane.
+    static void give_collision_shape(Actor& actor, int8_t kind, const float (&data)[6]) {
+        Plane* shape = Plane::make_new();
+        shape->owner_kind = 7;
+        actor.plane = shape;
+        actor.radius = 300;
+        actor.set_position({50, 0, 0});
+        actor.collision.kind = kind;
+        std::copy(data, data + 6, actor.collision.data);
+    }
     VgaBuf target;
 };
 } // namespace
@@ -281,16 +306,7 @@ TEST_F(LightSysTest, DamagedFilesStopNamingTheFile) {
 
 TEST_F(LightSysTest, PointVisibleUnlessGeometryOrALargeActorStandsBetween) {
     View3D view;
-    look_from(view);
-    ViewCamera cam = view.camera;
-    cam.target = {0, 0, 0};
-    cam.distance = 0;
-    view.set_camera(&cam);
-    BoundBox box;
-    box.min = {-500, -500, -500};
-    box.max = {500, 500, 500};
-    Sector* sector = scene.add_sector();
-    sector->reset(box);
+    Sector* sector = eye_at_origin(view);
     const D3DVECTOR point = {100, 0, 0};
     EXPECT_EQ(ls.is_point_visible(&view, point), 1);
 
@@ -310,14 +326,8 @@ TEST_F(LightSysTest, PointVisibleUnlessGeometryOrALargeActorStandsBetween) {
 
     // A large actor whose collision box stands in the way; moved aside it does not.
     Actor actor;
-    Plane* shape = Plane::make_new();
-    shape->owner_kind = 7;
-    actor.plane = shape;
-    actor.radius = 300;
-    actor.set_position({50, 0, 0});
-    actor.collision.kind = CollisionShape::BOX;
     const float extent[6] = {-10, -10, -10, 10, 10, 10};
-    std::copy(extent, extent + 6, actor.collision.data);
+    give_collision_shape(actor, CollisionShape::BOX, extent);
     sector->add_actor(&actor);
     EXPECT_EQ(ls.is_point_visible(&view, point), 0);
     actor.set_position({50, 100, 0});
@@ -326,5 +336,37 @@ TEST_F(LightSysTest, PointVisibleUnlessGeometryOrALargeActorStandsBetween) {
     actor.set_position({50, 0, 0});
     EXPECT_EQ(ls.is_point_visible(&view, point), 1);
     sector->remove_actor(&actor); // the actor frees its plane
+    view.deinit();
+}
+
+TEST_F(LightSysTest, ActorsOfEveryShapeBlockTheLightBetween) {
+    View3D view;
+    Sector* sector = eye_at_origin(view);
+    const D3DVECTOR point = {100, 0, 0};
+
+    // One actor at a time between the eye and the point, then moved aside: a sphere, a box, a
+    // cylinder, a cylinder of radius 0 and a shape of unknown kind.
+    struct Case {
+        const char* what;
+        int8_t kind;
+        float data[6];
+        bool blocks;
+    } cases[] = {
+        {"sphere", CollisionShape::SPHERE, {0, 0, 0, 10}, true},
+        {"box", CollisionShape::BOX, {-10, -10, -10, 10, 10, 10}, true},
+        {"cylinder", CollisionShape::CYLINDER, {0, 0, 0, 10, 20}, true},
+        {"cylinder above the segment", CollisionShape::CYLINDER, {0, 0, 15, 10, 20}, false},
+        {"cylinder of radius 0", CollisionShape::CYLINDER, {0, 0, 0, 0, 20}, false},
+        {"unknown kind", 4, {0, 0, 0, 10, 20}, false},
+    };
+    for (const Case& c : cases) {
+        Actor actor;
+        give_collision_shape(actor, c.kind, c.data);
+        sector->add_actor(&actor);
+        EXPECT_EQ(ls.is_point_visible(&view, point), c.blocks ? 0 : 1) << c.what;
+        actor.set_position({50, 100, 0});
+        EXPECT_EQ(ls.is_point_visible(&view, point), 1) << c.what << " moved aside";
+        sector->remove_actor(&actor); // the actor frees its plane
+    }
     view.deinit();
 }

@@ -55,6 +55,31 @@ D3DMATRIX& matrix_multiply_translation(D3DMATRIX& m, const D3DVECTOR& v) {
 }
 
 D3DMATRIX& matrix_inverse(D3DMATRIX& out, const D3DMATRIX& in) {
+    if (in._14 == 0 && in._24 == 0 && in._34 == 0 && in._44 == 1) {
+        // Affine (every placement and view matrix): the 3 x 3 part by its cofactors, in double,
+        // and the translation taken back through it. A tenth of the elimination's work.
+        const double a = in._11, b = in._12, c = in._13, d = in._21, e = in._22, f = in._23, g = in._31,
+                     h = in._32, k = in._33;
+        const double c11 = e * k - f * h, c12 = c * h - b * k, c13 = b * f - c * e;
+        const double det = a * c11 + d * c12 + g * c13;
+        if (std::fabs(det) < 1e-20) {
+            out = identity_matrix();
+            return out;
+        }
+        const double r = 1.0 / det;
+        const double m[3][3] = {{c11 * r, c12 * r, c13 * r},
+                                {(f * g - d * k) * r, (a * k - c * g) * r, (c * d - a * f) * r},
+                                {(d * h - e * g) * r, (b * g - a * h) * r, (a * e - b * d) * r}};
+        const double tx = in._41, ty = in._42, tz = in._43;
+        D3DMATRIX o = identity_matrix();
+        for (int i = 0; i < 3; i++)
+            for (int j = 0; j < 3; j++)
+                o.m[i][j] = static_cast<float>(m[i][j]);
+        for (int j = 0; j < 3; j++)
+            o.m[3][j] = static_cast<float>(-(tx * m[0][j] + ty * m[1][j] + tz * m[2][j]));
+        out = o;
+        return out;
+    }
     // Gauss-Jordan elimination with partial pivoting on [in | I], in double for headroom.
     double a[4][8];
     for (int i = 0; i < 4; i++)
