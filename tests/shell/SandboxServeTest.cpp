@@ -4,7 +4,7 @@
 // doors with the bottom bar's Open and lets the days run at the top speed. Guests are seated,
 // order, are served, eat and pay; the company's cash rises, the month's income is booked, and
 // the summary after the night shows the revenue.
-#include "WholeGame.h"
+#include "PlayerInput.h"
 #include "city/City.h"
 #include "firm/Firm.h"
 #include "firm/Group.h"
@@ -38,43 +38,19 @@
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
-uint32_t sandbox_clock_ms = 1000;
-struct SandboxSteadyClock {
-    static constexpr uint32_t BEHIND_MS = 400000;
-    SandboxSteadyClock() {
-        sandbox_clock_ms = Misc::get_time() - BEHIND_MS;
-        Misc::time_source = [] { return sandbox_clock_ms; };
-    }
-    ~SandboxSteadyClock() { Misc::time_source = nullptr; }
-    static void tick() { sandbox_clock_ms += 20; }
-};
-
-class SandboxServe : public WholeGame {
+class SandboxServe : public PlayerInput {
 protected:
     const bool trace = std::getenv("MORVANTA_TRACE_VISIT") != nullptr;
-    uint32_t input_time = 100000;
     Firm* restaurant = nullptr;
-
-    void mouse(EventKind kind, int32_t x, int32_t y, uint32_t at) {
-        InputEvent e = {};
-        e.kind = kind, e.time = at, e.x = x, e.y = y;
-        input_device.mouse_x = x, input_device.mouse_y = y;
-        input_device.push_event(e);
-        SandboxSteadyClock::tick();
-        frame();
-    }
-    void click_at(int32_t x, int32_t y) {
-        input_time += 2000;
-        mouse(EVENT_LEFT_PRESS, x, y, input_time);
-        mouse(EVENT_LEFT_RELEASE, x, y, input_time + 60);
-    }
-    void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
 
     void start_free_game() {
         start_program();
@@ -88,16 +64,9 @@ protected:
         frame();
         City* city = city_view.get_city();
         for (int32_t f = 1; city && f <= city->get_firm_count(); ++f)
-            if (Firm* firm = city->get_firm(f); firm && firm->group_recno == BotBar::PLAYER_GROUP && !restaurant)
+            if (Firm* firm = city->get_firm(f);
+                firm && firm->group_recno == BotBar::PLAYER_GROUP && !restaurant)
                 restaurant = firm;
-    }
-    // Input is read only on frames that are drawn: step until one is.
-    static void input_frame() {
-        const auto drawn = sys.frame_count;
-        for (int32_t i = 0; i < 50 && sys.frame_count == drawn; ++i) {
-            SandboxSteadyClock::tick();
-            frame();
-        }
     }
     int32_t staff_of(int32_t type) const {
         int32_t n = 0;
@@ -114,7 +83,7 @@ protected:
 
 TEST_F(SandboxServe, GuestsAreSeatedServedAndPayInTheSandboxRestaurant) {
     misc.set_random_seed(1);
-    SandboxSteadyClock clock;
+    use_steady_clock();
     start_free_game();
     ASSERT_NE(restaurant, nullptr);
     // The player's restaurant, selected as a click on it selects it.
@@ -181,18 +150,20 @@ TEST_F(SandboxServe, GuestsAreSeatedServedAndPayInTheSandboxRestaurant) {
     std::set<int32_t> seated, eating, paid;
     std::map<int32_t, int64_t> last;
     for (int32_t i = 0; i < 4000 && !(cash() > before && !paid.empty()); ++i) {
-        SandboxSteadyClock::tick();
-        frame();
+        step();
         for (int32_t n = 1; n <= restaurant->get_unit_count(); ++n)
-            if (Unit* u = restaurant->get_unit(n); u && u->as_customer() && u->task.task_id == UnitCustomer::TASK_HAVE_MEAL) {
+            if (Unit* u = restaurant->get_unit(n);
+                u && u->as_customer() && u->task.task_id == UnitCustomer::TASK_HAVE_MEAL) {
                 const int32_t step = u->task.task_step;
-                if (step >= UnitCustomer::STEP_WAIT_ORDER && step <= UnitCustomer::STEP_LEAVE_TABLE) seated.insert(u->recno);
+                if (step >= UnitCustomer::STEP_WAIT_ORDER && step <= UnitCustomer::STEP_LEAVE_TABLE)
+                    seated.insert(u->recno);
                 if (step == UnitCustomer::STEP_EAT) eating.insert(u->recno);
                 if (step == UnitCustomer::STEP_PAY) paid.insert(u->recno);
                 const int64_t now = (int64_t(u->task.task_step) << 16) | int64_t(u->order.order_id);
                 if (trace && last[u->recno] != now) {
                     last[u->recno] = now;
-                    std::fprintf(stderr, "frame %d min %.0f guest %d step %d\n", i, game_time.minutes, u->recno, step);
+                    std::fprintf(stderr, "frame %d min %.0f guest %d step %d\n", i, game_time.minutes,
+                                 u->recno, step);
                 }
             }
     }
@@ -208,10 +179,52 @@ TEST_F(SandboxServe, GuestsAreSeatedServedAndPayInTheSandboxRestaurant) {
 
     // The day runs on to its night: the month's summary shows the takings.
     for (int32_t i = 0; i < 4000 && !end_of_month_report.showing(); ++i) {
-        SandboxSteadyClock::tick();
-        frame();
+        step();
     }
     ASSERT_TRUE(end_of_month_report.showing()) << "the summary after the night";
     EXPECT_GT(end_of_month_report.figures().revenue, 0) << "revenue in the month's summary";
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+}
+
+// A restaurant that is not open takes a new chef in from the street: the view stays on the
+// storey it shows, with the walls, floor and furniture drawn as before the staff screen opened.
+TEST_F(SandboxServe, TheRestaurantStaysDrawnWhenAChefIsHired) {
+    misc.set_random_seed(1);
+    use_steady_clock();
+    start_free_game();
+    ASSERT_NE(restaurant, nullptr);
+    for (int32_t i = 0; i < 6 && city_view.get_selected_firm() != restaurant; ++i)
+        key(KEY_SPACE);
+    ASSERT_EQ(city_view.get_selected_firm(), restaurant);
+    for (int32_t i = 0; i < 60 && city_view.get_open_floor() != restaurant->get_floor(1); ++i)
+        input_frame();
+    ASSERT_EQ(city_view.get_open_floor(), restaurant->get_floor(1));
+    for (int32_t i = 0; i < 10; ++i)
+        input_frame();
+    const std::vector<uint32_t> before = screen_sample();
+
+    click(bot_menu_bar.bar_buttons[BotBar::STAFF]);
+    ASSERT_TRUE(chef_panel.is_open);
+    click(chef_panel.hire_button);
+    auto& chefs = chef_panel.applicant_lists[0];
+    ASSERT_FALSE(chefs.rows.empty());
+    input_frame();
+    const int32_t staff = restaurant->get_unit_count();
+    click(chefs.rows[0].button);
+    click(chef_panel.hire_ok_button);
+    ASSERT_EQ(restaurant->get_unit_count(), staff + 1) << "a chef hired";
+    if (chef_panel.popup_1.state & PopUpWin::OPEN) click(chef_panel.popup_1.ok_button);
+    click(chef_panel.close_button);
+    ASSERT_FALSE(chef_panel.is_open);
+    for (int32_t i = 0; i < 10; ++i)
+        input_frame();
+
+    EXPECT_EQ(city_view.get_open_floor(), restaurant->get_floor(1)) << "the storey is still open";
+    const std::vector<uint32_t> after = screen_sample();
+    ASSERT_EQ(before.size(), after.size());
+    ASSERT_FALSE(before.empty());
+    size_t changed = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        changed += pixel_gap(before[i], after[i]) > 40;
+    EXPECT_LT(changed, before.size() / 50) << "of " << before.size() << " points, changed after the hire";
 }

@@ -1,0 +1,103 @@
+#pragma once
+// The player's hands and eyes on the whole program: mouse moves, clicks and keys pushed as the
+// input device's events and heard by drawn frames, and the drawn screen read back.
+#include "WholeGame.h"
+#include "core/Misc.h"
+#include "platform/ScanCodes.h"
+#include "platform/gfx/GfxSurface.h"
+#include "render/Sys3D.h"
+#include "shell/DisplayMode.h"
+#include "shell/InputDevice.h"
+#include "ui/Button.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+class PlayerInput : public WholeGame {
+protected:
+    uint32_t input_time = 100000;
+
+    // A steady frame clock: each frame 20 ms of program time after the last, whatever the
+    // machine's pace, so that a fixed seed plays the same game every run.
+    static inline uint32_t steady_ms = 0;
+    static void use_steady_clock() {
+        steady_ms = Misc::get_time() - 400000;
+        Misc::time_source = [] { return steady_ms; };
+    }
+    void TearDown() override {
+        WholeGame::TearDown();
+        Misc::time_source = nullptr;
+    }
+    static void step() {
+        if (Misc::time_source) steady_ms += 20;
+        frame();
+    }
+    // Input is read only on frames that are drawn: step until one is.
+    static void input_frame() {
+        const auto drawn = sys.frame_count;
+        for (int32_t i = 0; i < 50 && sys.frame_count == drawn; ++i)
+            step();
+    }
+    void mouse(EventKind kind, int32_t x, int32_t y, uint32_t at) {
+        InputEvent e = {};
+        e.kind = kind, e.time = at, e.x = x, e.y = y;
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        input_device.push_event(e);
+        input_frame();
+    }
+    static void hover(int32_t x, int32_t y) {
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        input_frame();
+    }
+    // A press and a release, far apart in time from the last click so that no two make a
+    // double click.
+    void click_at(int32_t x, int32_t y) {
+        input_time += 2000;
+        hover(x, y);
+        mouse(EVENT_LEFT_PRESS, x, y, input_time);
+        mouse(EVENT_LEFT_RELEASE, x, y, input_time + 60);
+    }
+    void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
+    void key(int32_t scan) {
+        input_time += 2000;
+        input_device.push_key_down(scan, input_time);
+        input_frame();
+        input_device.push_key_up(scan, input_time + 50);
+        input_frame();
+    }
+
+    static uint32_t screen_pixel(int32_t x, int32_t y) {
+        GfxLockedRect lr{};
+        GfxRect r = {x, y, x + 1, y + 1};
+        uint32_t v = 0;
+        if (sys3d.back_buffer && sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
+            std::memcpy(&v, lr.bits, 4);
+            sys3d.back_buffer->unlock_rect();
+        }
+        return v;
+    }
+    // The screen as drawn, every fourth pixel of every fourth line, row by row.
+    static std::vector<uint32_t> screen_sample() {
+        std::vector<uint32_t> out;
+        const int32_t w = cur_display_mode.width, h = cur_display_mode.height;
+        GfxLockedRect lr{};
+        GfxRect r = {0, 0, w, h};
+        if (!sys3d.back_buffer || sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) != GFX_OK)
+            return out;
+        for (int32_t y = 0; y < h; y += 4)
+            for (int32_t x = 0; x < w; x += 4)
+                out.push_back(
+                    static_cast<const uint32_t*>(lr.bits)[size_t(y) * size_t(lr.pitch / 4) + size_t(x)]);
+        sys3d.back_buffer->unlock_rect();
+        return out;
+    }
+    // The largest difference of the two colours' channels.
+    static int32_t pixel_gap(uint32_t a, uint32_t b) {
+        int32_t gap = 0;
+        for (int32_t k = 0; k < 24; k += 8)
+            gap = std::max(gap, std::abs(int32_t(a >> k & 0xFF) - int32_t(b >> k & 0xFF)));
+        return gap;
+    }
+};
