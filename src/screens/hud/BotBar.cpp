@@ -622,7 +622,8 @@ void BotBar::setup_blinking_buttons() {
     }
     message_blink.was_blinking = blinking;
     enable(b[MESSAGES], firm && firm->get_message_count() > 0);
-    if (!firm) b[MESSAGES].set_disabled_help_key("BNoMess");
+    // Off, the button says why: no restaurant chosen, or the chosen one has no message yet.
+    b[MESSAGES].set_disabled_help_key(firm ? "BMsgNone" : "BNoMess");
     if (tutorial) {
         enable(b[MESSAGES], false);
         b[MESSAGES].set_disabled_help_key("TBNoMess");

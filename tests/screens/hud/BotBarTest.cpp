@@ -95,8 +95,8 @@ TEST_F(BotBarWorld, TheSampleSetAndHelpHoldEveryNameTheBarUses) {
         EXPECT_NE(bottom_bar_res.find(name), nullptr) << name;
     for (const char* key :
          {"BAdvD", "BRecipeD", "BMenuD", "BChefD", "BCustD", "TipsDi", "BFupDi", "BFdoDi", "WallOff", "WallTogg",
-          "DBBuild", "BOpenD", "DBUPGRA", "NewEvenD", "BNoMess", "BTAdvD", "BTReport", "BTRecipe", "BTMenu",
-          "BTRest", "BTCust", "BTChef", "BTBuild", "BTOpen", "BTClose", "BTReo", "BTUPGRAD", "TBNoMess", "NewEveTD"})
+          "DBBuild", "BOpenD", "DBUPGRA", "NewEvenD", "BNoMess", "BMsgNone", "BTAdvD", "BTReport", "BTRecipe",
+          "BTMenu", "BTRest", "BTCust", "BTChef", "BTBuild", "BTOpen", "BTClose", "BTReo", "BTUPGRAD", "TBNoMess", "NewEveTD"})
         EXPECT_NE(help.find_entry(key), nullptr) << key;
     EXPECT_EQ(bottom_bar_res.find("bh")->height, 39) << "the bar is 39 pixels high";
 }
@@ -289,6 +289,13 @@ TEST_F(BotBarWorld, MessageEventAndTipsButtons) {
     pass();
     EXPECT_EQ(std::string(button(BotBar::MESSAGES).disabled_help_key), "TBNoMess");
     EXPECT_EQ(std::string(button(BotBar::NEW_EVENT).disabled_help_key), "NewEveTD");
+    // The restaurant shown but without a message: off, saying there is none yet, not asking
+    // for a restaurant to be chosen.
+    reset_state();
+    show_storey(1);
+    pass();
+    EXPECT_EQ(button(BotBar::MESSAGES).head.enabled, 0);
+    EXPECT_EQ(std::string(button(BotBar::MESSAGES).disabled_help_key), "BMsgNone");
 
     // New messages blink 1, 2, 3, 2, 1 in steps of more than 100 ms.
     reset_state();
