@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 class PlayerInput : public WholeGame {
@@ -92,6 +93,42 @@ protected:
                     static_cast<const uint32_t*>(lr.bits)[size_t(y) * size_t(lr.pitch / 4) + size_t(x)]);
         sys3d.back_buffer->unlock_rect();
         return out;
+    }
+    // A rectangle of the screen as drawn, its corners included.
+    struct ScreenRect {
+        int32_t x1 = 0, y1 = 0, width = 0;
+        std::vector<uint32_t> pixels;
+        uint32_t at(int32_t x, int32_t y) const {
+            return pixels[size_t(y - y1) * size_t(width) + size_t(x - x1)];
+        }
+    };
+    static ScreenRect screen_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        ScreenRect out{x1, y1, x2 - x1 + 1, {}};
+        GfxLockedRect lr{};
+        GfxRect r = {x1, y1, x2 + 1, y2 + 1};
+        if (!sys3d.back_buffer || sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) != GFX_OK)
+            return out;
+        for (int32_t y = 0; y <= y2 - y1; ++y)
+            for (int32_t x = 0; x <= x2 - x1; ++x)
+                out.pixels.push_back(
+                    static_cast<const uint32_t*>(lr.bits)[size_t(y) * size_t(lr.pitch / 4) + size_t(x)]);
+        sys3d.back_buffer->unlock_rect();
+        return out;
+    }
+    // How many pixels of a rectangle stand out from its commonest colour (its background) by at
+    // least `gap` in a channel: a text that reads there has many.
+    static int32_t standing_out(const ScreenRect& r, int32_t gap = 96) {
+        std::map<uint32_t, int32_t> counts;
+        for (uint32_t p : r.pixels)
+            ++counts[p & 0xFFFFFF];
+        uint32_t background = 0;
+        int32_t most = -1;
+        for (const auto& [colour, n] : counts)
+            if (n > most) most = n, background = colour;
+        int32_t n = 0;
+        for (uint32_t p : r.pixels)
+            n += pixel_gap(p, background) >= gap;
+        return n;
     }
     // The largest difference of the two colours' channels.
     static int32_t pixel_gap(uint32_t a, uint32_t b) {

@@ -37,6 +37,8 @@
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
+#include "ui/Font2D.h"
+#include "tables/T_RECIPE.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -227,4 +229,83 @@ TEST_F(SandboxServe, TheRestaurantStaysDrawnWhenAChefIsHired) {
     for (size_t i = 0; i < before.size(); ++i)
         changed += pixel_gap(before[i], after[i]) > 40;
     EXPECT_LT(changed, before.size() / 50) << "of " << before.size() << " points, changed after the hire";
+}
+
+// What the player reads on the way from the title menu to the recipe book: the set-up's text
+// fields, the staff screen's title and its applicants' names, the recipe book's labels and its
+// menu line, each standing out from what it is drawn on.
+TEST_F(SandboxServe, TheScreensOnTheWayRead) {
+    use_steady_clock();
+    start_program();
+    main_menu.load_textures();
+    main_menu.open();
+    input_frame();
+    if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
+    click(main_menu.buttons[MainMenu::ROW_SANDBOX]);
+    ASSERT_TRUE(sand_box_panel.is_visible());
+    for (int32_t i = 0; i < 5; ++i)
+        input_frame();
+    EXPECT_GT(standing_out(screen_rect(10, 118, 217, 135)), 20) << "the player's name in its field";
+    click(sand_box_panel.cuisine_buttons[0]);
+    click(sand_box_panel.next_button);
+    ASSERT_EQ(sand_box_panel.page, 2);
+    click(sand_box_panel.next_name_button);
+    for (int32_t i = 0; i < 3; ++i)
+        input_frame();
+    EXPECT_GT(standing_out(screen_rect(10, 118, 217, 135)), 20) << "the company's name in its field";
+    EXPECT_GT(standing_out(screen_rect(34, 143, 190, 158)), 20) << "the proposed name between its arrows";
+    EXPECT_GT(standing_out(screen_rect(26, 272, 123, 287)), 20) << "the starting capital in its field";
+    click(sand_box_panel.play_button);
+    ASSERT_TRUE(cur_game.in_game);
+    input_frame();
+    if (sys.running) click(bot_menu_bar.bar_buttons[BotBar::PLAY]);
+    for (int32_t i = 0; i < 6 && !city_view.get_selected_firm(); ++i)
+        key(KEY_SPACE);
+    ASSERT_NE(city_view.get_selected_firm(), nullptr);
+
+    // The staff screen while hiring: its one title right of the panel's edge, and every shown
+    // applicant row with its name.
+    click(bot_menu_bar.bar_buttons[BotBar::STAFF]);
+    ASSERT_TRUE(chef_panel.is_open);
+    click(chef_panel.hire_button);
+    input_frame();
+    const ScreenRect strip = screen_rect(chef_panel.panel_x1, 33, chef_panel.panel_x2, 51);
+    int32_t leftmost = INT32_MAX;
+    for (int32_t y = 33; y <= 51; ++y)
+        for (int32_t x = chef_panel.panel_x1; x <= chef_panel.panel_x2; ++x)
+            if (pixel_gap(strip.at(x, y), 0) >= 0xC0 && pixel_gap(strip.at(x, y), 0xFFFFFF) < 0x40)
+                leftmost = std::min(leftmost, x);
+    EXPECT_GE(leftmost, 24) << "no second title before the screen's own";
+    EXPECT_LT(leftmost, 40) << "the title is drawn";
+    int32_t rows = 0;
+    for (const auto& group : chef_panel.applicant_lists)
+        for (const auto& row : group.rows)
+            if (row.button.drawn && row.button.head.enabled) {
+                ++rows;
+                EXPECT_GT(standing_out(screen_rect(237, row.button.y1 + 2, 495, row.button.y2 - 2)), 30)
+                    << "the name on the row at " << row.button.y1;
+            }
+    EXPECT_GT(rows, 0) << "applicant rows shown";
+    click(chef_panel.hire_cancel_button);
+    click(chef_panel.close_button);
+    ASSERT_FALSE(chef_panel.is_open);
+
+    // The recipe book: its labels on the cream page, and the menu line's label and state apart.
+    click(bot_menu_bar.bar_buttons[BotBar::RECIPE_BOOK]);
+    ASSERT_TRUE(recipe_menu_interface.is_open);
+    input_frame();
+    const int32_t bx = recipe_menu_interface.x1, by = recipe_menu_interface.y1;
+    EXPECT_GT(standing_out(screen_rect(bx + 104, by + 44, bx + 244, by + 84)), 20) << "the recipe's name";
+    EXPECT_GT(standing_out(screen_rect(bx + 16, by + 108, bx + 66, by + 122)), 20) << "the cost label";
+    EXPECT_GT(standing_out(screen_rect(bx + 152, by + 108, bx + 247, by + 121)), 20)
+        << "the cooking time label";
+    const int32_t label_end =
+        bx + 16 + font_verdana_10_bold.text_width(t_recipe.recipein_6(), -1, 0, 0, 1.0f);
+    const int32_t state_start =
+        bx + 128 - font_verdana_10_bold.text_width(t_recipe.recipein_8(), -1, 0, 0, 1.0f);
+    ASSERT_LT(label_end + 3, state_start) << "the menu line's label and state side by side";
+    EXPECT_GT(standing_out(screen_rect(bx + 16, by + 167, label_end, by + 180)), 10) << "the menu label";
+    EXPECT_GT(standing_out(screen_rect(state_start, by + 167, bx + 127, by + 180)), 10) << "the menu state";
+    EXPECT_EQ(standing_out(screen_rect(label_end + 2, by + 167, state_start - 2, by + 180)), 0)
+        << "nothing between them";
 }
