@@ -164,32 +164,9 @@ protected:
 } // namespace
 
 TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
-    start_program();
-    main_menu.load_textures();
-    main_menu.open();
-    input_frame();
-    ASSERT_TRUE(main_menu.is_visible());
-    // A click lets the dropping logo land at once.
-    if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
-
     // The set-up's two pages, the chef stage and the restaurant stage drawn with no error.
-    click(main_menu.buttons[MainMenu::ROW_SANDBOX]);
-    ASSERT_TRUE(sand_box_panel.is_visible());
-    for (int32_t i = 0; i < 5; ++i)
-        input_frame();
-    click(sand_box_panel.cuisine_buttons[0]);
-    click(sand_box_panel.next_button);
-    ASSERT_EQ(sand_box_panel.page, 2);
-    for (int32_t i = 0; i < 5; ++i)
-        input_frame();
-    EXPECT_EQ(last_box(), "") << "the restaurant stage is drawn without an error";
-    click(sand_box_panel.next_name_button);
-    ASSERT_TRUE(SandBoxP::has_text(sand_box_panel.company_name));
-    click(sand_box_panel.play_button);
-    ASSERT_TRUE(cur_game.in_game);
-    ASSERT_FALSE(sand_box_panel.is_visible());
-    input_frame();
-    if (sys.running) click(bot_menu_bar.bar_buttons[BotBar::PLAY]);
+    play_sandbox_from_title();
+    EXPECT_EQ(last_box(), "") << "the set-up is drawn without an error";
     const size_t start_firms = own_firms().size();
 
     // Founded in the building for sale: the building is gone, the restaurant stands on its cells.

@@ -6,6 +6,9 @@
 #include "platform/ScanCodes.h"
 #include "platform/gfx/GfxSurface.h"
 #include "render/Sys3D.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/SandBoxP.h"
+#include "screens/hud/BotBar.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
 #include "ui/Button.h"
@@ -67,6 +70,34 @@ protected:
         input_frame();
         input_device.push_key_up(scan, input_time + 50);
         input_frame();
+    }
+
+    // The title menu's sandbox row, the set-up's first cuisine, its proposed company name and
+    // Play, each clicked as the player clicks them; the game paused once it runs.
+    void play_sandbox_from_title() {
+        start_program();
+        main_menu.load_textures();
+        main_menu.open();
+        input_frame();
+        ASSERT_TRUE(main_menu.is_visible());
+        // A click lets the dropping logo land at once.
+        if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
+        click(main_menu.buttons[MainMenu::ROW_SANDBOX]);
+        ASSERT_TRUE(sand_box_panel.is_visible());
+        for (int32_t i = 0; i < 5; ++i)
+            input_frame();
+        click(sand_box_panel.cuisine_buttons[0]);
+        click(sand_box_panel.next_button);
+        ASSERT_EQ(sand_box_panel.page, 2);
+        for (int32_t i = 0; i < 5; ++i)
+            input_frame();
+        click(sand_box_panel.next_name_button);
+        ASSERT_TRUE(SandBoxP::has_text(sand_box_panel.company_name));
+        click(sand_box_panel.play_button);
+        ASSERT_TRUE(cur_game.in_game);
+        ASSERT_FALSE(sand_box_panel.is_visible());
+        input_frame();
+        if (sys.running) click(bot_menu_bar.bar_buttons[BotBar::PLAY]);
     }
 
     static uint32_t screen_pixel(int32_t x, int32_t y) {
