@@ -108,11 +108,11 @@ protected:
     }
     // A visitor's dialog answered as the player answers it: a click types its text out, a click
     // on its last choice (no to an offer) answers it.
-    // Known fault: the special visitor's offer ("Will you buy them?") hears no click on its
-    // choices, and once the visitor has left nothing takes the box away; it then holds every
-    // input of the city view. Where the clicks leave it up, it is taken down as the visitor's
-    // script takes it down after an answer, so that the rest of the path is still checked.
-    int32_t unanswered = 0;
+    // Known fault: a click on a choice counts only in its own frame, while the visitor's script
+    // that asks for it does not run in every frame, so the offer ("Will you buy them?") hears no
+    // click; once the visitor has left, nothing takes the box away and it holds every input of
+    // the city view. Where the clicks leave it up, it is taken
+    // down as the script takes it down after an answer, so that the rest of the path is checked.
     void answer_dialogs() {
         for (int32_t n = 0; n < 6; ++n) {
             const DialogEntry* d = shown_dialog();
@@ -130,7 +130,6 @@ protected:
             click_at((x1 + x2) / 2, (y1 + y2) / 2);
         }
         if (!shown_dialog()) return;
-        ++unanswered;
         if (trace) std::fprintf(stderr, "unanswered dialog: %s\n", shown_dialog()->text.text);
         dialog_system.del_all_dialog();
     }
