@@ -239,7 +239,8 @@ TEST_F(ScriptCompany, UpgradesInstalledAreThoseTheLevelAllowsAndNothingReplacesO
         {1, 1, {4}}, // one storey takes nothing for the first storey
     };
     for (const auto& c : cases) {
-        while (firm.upgrade_ids.count) upgrade_item_array.del_upgrade(firm.get_upgrade_id(1));
+        while (firm.upgrade_ids.count)
+            upgrade_item_array.del_upgrade(firm.get_upgrade_id(1));
         upgrade_item_array.add_upgrade(6, firm.recno);
         firm.top_storey = c.storeys;
         run("FUNC(\"upgrade_firm\", \"Green Fork\", " + std::to_string(c.level) + ")");
@@ -310,8 +311,8 @@ TEST_F(ScriptCompany, KnownRecipesAreRenamedUpTo60CharactersAndRemoved) {
     } cases[] = {
         {"Harbour Stew", "Harbour Stew"},
         {std::string(60, 'a'), std::string(60, 'a')},
-        {std::string(61, 'b'), std::string(60, 'a')}, // too long: unchanged
-        {"norah castlemoor", "Recipe 1"},             // the story character's dish
+        {std::string(61, 'b'), std::string(60, 'a')},    // too long: unchanged
+        {"norah castlemoor", "Norah's Stuffed Peppers"}, // the story character's dish
     };
     for (const auto& c : cases) {
         run("FUNC(\"set_recipe_name\", 1, \"" + c.name + "\")");
@@ -319,7 +320,7 @@ TEST_F(ScriptCompany, KnownRecipesAreRenamedUpTo60CharactersAndRemoved) {
     }
     Compiled s = compile("\"S\" { STRING t  t = FUNC(\"get_recipe_name\", 1) }");
     s.root->run(4, nullptr);
-    EXPECT_EQ(variable(*s.root, "t"), "s:Recipe 1");
+    EXPECT_EQ(variable(*s.root, "t"), "s:Norah's Stuffed Peppers");
     EXPECT_TRUE(run("FUNC(\"set_recipe_name\", 2, \"X\")").empty()); // no recipe there
     run("FUNC(\"del_recipe\", 1)");
     EXPECT_EQ(recipe_array.get(1), nullptr);

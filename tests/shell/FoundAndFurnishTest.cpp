@@ -4,7 +4,7 @@
 // vacant plot; Space to the new restaurant; the interior bar's tabs and cells, and clicks on
 // the storey that buy and place what a dining room and a kitchen need. Every input is a mouse
 // event or a key at what the screens draw, heard through the frame loop.
-#include "WholeGame.h"
+#include "PlayerInput.h"
 #include "city/Building.h"
 #include "city/City.h"
 #include "firm/Firm.h"
@@ -44,57 +44,8 @@
 #include <vector>
 
 namespace {
-class FoundAndFurnish : public WholeGame {
+class FoundAndFurnish : public PlayerInput {
 protected:
-    uint32_t input_time = 100000;
-
-    // Input is read on drawn frames: step until one is, so a queued event is heard.
-    static void input_frame() {
-        const auto drawn = sys.frame_count;
-        for (int32_t i = 0; i < 50 && sys.frame_count == drawn; ++i)
-            frame();
-    }
-    void mouse(EventKind kind, int32_t x, int32_t y, uint32_t at) {
-        InputEvent e = {};
-        e.kind = kind, e.time = at, e.x = x, e.y = y;
-        input_device.mouse_x = x, input_device.mouse_y = y;
-        input_device.push_event(e);
-        input_frame();
-    }
-    void hover(int32_t x, int32_t y) {
-        input_device.mouse_x = x, input_device.mouse_y = y;
-        input_frame();
-    }
-    void click_at(int32_t x, int32_t y) {
-        input_time += 2000;
-        hover(x, y);
-        mouse(EVENT_LEFT_PRESS, x, y, input_time);
-        mouse(EVENT_LEFT_RELEASE, x, y, input_time + 60);
-    }
-    void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
-    void key(int32_t scan) {
-        input_time += 2000;
-        input_device.push_key_down(scan, input_time);
-        input_frame();
-        input_device.push_key_up(scan, input_time + 50);
-        input_frame();
-    }
-    static uint32_t screen_pixel(int32_t x, int32_t y) {
-        GfxLockedRect lr{};
-        GfxRect r = {x, y, x + 1, y + 1};
-        uint32_t v = 0;
-        if (sys3d.back_buffer && sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
-            std::memcpy(&v, lr.bits, 4);
-            sys3d.back_buffer->unlock_rect();
-        }
-        return v;
-    }
-    static int32_t pixel_gap(uint32_t a, uint32_t b) {
-        int32_t gap = 0;
-        for (int32_t k = 0; k < 24; k += 8)
-            gap = std::max(gap, std::abs(int32_t(a >> k & 0xFF) - int32_t(b >> k & 0xFF)));
-        return gap;
-    }
     static std::vector<Firm*> own_firms() {
         std::vector<Firm*> out;
         City* city = city_view.get_city();
@@ -111,7 +62,9 @@ protected:
         input_frame();
     }
     static float cash(const Firm* firm) { return firm->account.assets[ASSET_CASH]; }
-    static std::string last_box() { return platform_message_box_shown_count() ? platform_message_box_last_text() : ""; }
+    static std::string last_box() {
+        return platform_message_box_shown_count() ? platform_message_box_last_text() : "";
+    }
 
     // The screen point over the middle of a cell of the storey shown.
     bool cell_point(const Floor* storey, int32_t cx, int32_t cy, int32_t& sx, int32_t& sy) const {
@@ -147,8 +100,9 @@ protected:
         for (int32_t page = 0; page < 20; ++page) {
             Button* cell = of_kind(interior_panel.cells, entry);
             if (!cell) return false;
-            const int32_t at = int32_t(std::find(interior_panel.cells.begin(), interior_panel.cells.end(), cell) -
-                                       interior_panel.cells.begin());
+            const int32_t at =
+                int32_t(std::find(interior_panel.cells.begin(), interior_panel.cells.end(), cell) -
+                        interior_panel.cells.begin());
             if (at >= interior_panel.first_shown_cell() && at < interior_panel.end_shown_cell()) {
                 click(*cell);
                 return true;
@@ -164,7 +118,8 @@ protected:
         const int32_t id = item_res.find_item(name);
         std::vector<Item*> found;
         for (const ItemRef& ref : storey->items)
-            if (Item* it = item_array.get(ref.recno); it && it->item_id == id && !(it->state_flags & Item::REMOVING))
+            if (Item* it = item_array.get(ref.recno);
+                it && it->item_id == id && !(it->state_flags & Item::REMOVING))
                 found.push_back(it);
         return found;
     }
@@ -209,32 +164,9 @@ protected:
 } // namespace
 
 TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
-    start_program();
-    main_menu.load_textures();
-    main_menu.open();
-    input_frame();
-    ASSERT_TRUE(main_menu.is_visible());
-    // A click lets the dropping logo land at once.
-    if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
-
     // The set-up's two pages, the chef stage and the restaurant stage drawn with no error.
-    click(main_menu.buttons[MainMenu::ROW_SANDBOX]);
-    ASSERT_TRUE(sand_box_panel.is_visible());
-    for (int32_t i = 0; i < 5; ++i)
-        input_frame();
-    click(sand_box_panel.cuisine_buttons[0]);
-    click(sand_box_panel.next_button);
-    ASSERT_EQ(sand_box_panel.page, 2);
-    for (int32_t i = 0; i < 5; ++i)
-        input_frame();
-    EXPECT_EQ(last_box(), "") << "the restaurant stage is drawn without an error";
-    click(sand_box_panel.next_name_button);
-    ASSERT_TRUE(SandBoxP::has_text(sand_box_panel.company_name));
-    click(sand_box_panel.play_button);
-    ASSERT_TRUE(cur_game.in_game);
-    ASSERT_FALSE(sand_box_panel.is_visible());
-    input_frame();
-    if (sys.running) click(bot_menu_bar.bar_buttons[BotBar::PLAY]);
+    play_sandbox_from_title();
+    EXPECT_EQ(last_box(), "") << "the set-up is drawn without an error";
     const size_t start_firms = own_firms().size();
 
     // Founded in the building for sale: the building is gone, the restaurant stands on its cells.
@@ -250,7 +182,10 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
     Firm* bought = found(true);
 
     ASSERT_NE(bought, nullptr);
-    EXPECT_EQ(occupier_array.get(sale) ? occupier_array.get(sale)->as_building() && !occupier_array.get(sale)->as_firm() : false, false)
+    EXPECT_EQ(occupier_array.get(sale)
+                  ? occupier_array.get(sale)->as_building() && !occupier_array.get(sale)->as_firm()
+                  : false,
+              false)
         << "the old building is replaced";
     EXPECT_EQ(bought->get_floor_count(), 1);
     for (int32_t x = bought->cell_x; x < bought->cell_x + bought->cell_width; ++x)
@@ -346,7 +281,8 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
         const char* name;
         int32_t x, y;
     };
-    const Fitting fittings[] = {{"COUNTER01", 4, 24}, {"STOVE02", 7, 24}, {"REFRIG01", 10, 24}, {"WASHTUB01", 12, 24}};
+    const Fitting fittings[] = {
+        {"COUNTER01", 4, 24}, {"STOVE02", 7, 24}, {"REFRIG01", 10, 24}, {"WASHTUB01", 12, 24}};
     int32_t fx = 0, fy = 0;
     ASSERT_TRUE(cell_point(storey, 10, 24, fx, fy));
     hover(fx, fy - 150);
@@ -358,7 +294,8 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
         ASSERT_EQ(city_view.mode, CV_MODE_ITEM_PLACE);
         const float before = cash(bought);
         click_cell(storey, f.x, f.y);
-        EXPECT_FLOAT_EQ(before - cash(bought), item_res.get_price(id)) << f.name << ": " << city_view.edit_message;
+        EXPECT_FLOAT_EQ(before - cash(bought), item_res.get_price(id))
+            << f.name << ": " << city_view.edit_message;
         EXPECT_EQ(items_named(storey, f.name).size(), 1u) << f.name;
     }
     EXPECT_LT(cash(bought), start_cash);

@@ -166,8 +166,7 @@ TEST_F(PlayRoad, TheRecipeBookShowsTheRestaurantsRecipesWithItsDishTurning) {
     start_free_game();
     Firm* own = select_own_restaurant();
     ASSERT_NE(own, nullptr);
-    // A second American main course, as research gives one, beside the starting soup and peppers.
-    ASSERT_GT(recipe_array.add_recipe(recipe_res.find_recipe("BEEFSTEW"), true, 0), 0);
+    // The company starts with two American main courses, the peppers and the beef stew.
     frame();
 
     // F3 opens the book on a shown recipe; F3 again closes it.

@@ -335,9 +335,10 @@ void BotBar::draw_date_time(int32_t height) {
     const int32_t y0 = height - HEIGHT;
     const int32_t x0 = layout_for(cur_display_mode.width).speed_x;
     char date[64], time[64];
-    format_date(date, sizeof date, game_time.day, game_time.month, game_time.year);
+    format_date(date, sizeof date, game_time.day, game_time.month, game_time.year, DATE_BOX_WIDTH);
     format_time(time, sizeof time, game_time.minutes);
     // Each line's top at its row, centred across the columns.
+    static_assert(147 - 75 + 1 == DATE_BOX_WIDTH);
     const int32_t line = font_verdana_10.height - 1;
     font_verdana_10.put_centre(int16_t(x0 + 75), int16_t(y0 + 7), int16_t(x0 + 147), int16_t(y0 + 7 + line), date, WHITE,
                                0, 0, 0, 0, 1.0f, 1.0f);
@@ -345,9 +346,12 @@ void BotBar::draw_date_time(int32_t height) {
                                WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
 }
 
-void BotBar::format_date(char* out, int32_t size, int32_t day, int32_t month, int32_t year) {
+void BotBar::format_date(char* out, int32_t size, int32_t day, int32_t month, int32_t year, int32_t width) {
     char month_text[48];
     std::snprintf(month_text, sizeof month_text, "%s", t_basic.date_4(month));
+    std::snprintf(out, size_t(size), "%s %d, `%02d", month_text, day, year - 2000);
+    if (width <= 0 || font_verdana_10.text_width(out, -1, 0, 0, 1.0f) <= width) return;
+    std::snprintf(month_text, sizeof month_text, "%s", t_basic.date_3(month));
     std::snprintf(out, size_t(size), "%s %d, `%02d", month_text, day, year - 2000);
 }
 
@@ -622,7 +626,8 @@ void BotBar::setup_blinking_buttons() {
     }
     message_blink.was_blinking = blinking;
     enable(b[MESSAGES], firm && firm->get_message_count() > 0);
-    if (!firm) b[MESSAGES].set_disabled_help_key("BNoMess");
+    // Off, the button says why: no restaurant chosen, or the chosen one has no message yet.
+    b[MESSAGES].set_disabled_help_key(firm ? "BMsgNone" : "BNoMess");
     if (tutorial) {
         enable(b[MESSAGES], false);
         b[MESSAGES].set_disabled_help_key("TBNoMess");

@@ -156,8 +156,12 @@ public:
     // Whether the speed buttons 2 to 4 are lit.
     bool speed_lit(int32_t button) const { return bar_buttons[button - 1 + SPEED_1].pressed != 0; }
 
-    // The date and time lines of the bar.
-    static void format_date(char* out, int32_t size, int32_t day, int32_t month, int32_t year);
+    // The date and time lines of the bar. Given a width above 0, the date's month is shortened
+    // ("Sep" for "September") when the whole line would be wider in the date's font: never cut.
+    static void format_date(char* out, int32_t size, int32_t day, int32_t month, int32_t year,
+                            int32_t width = 0);
+    // The width the date and time lines are centred in.
+    static constexpr int32_t DATE_BOX_WIDTH = 73;
     static void format_time(char* out, int32_t size, float day_minutes);
     // Sites of the shown city a new restaurant can go on: buildings for sale without a restaurant
     // and vacant lots.

@@ -43,6 +43,9 @@
 namespace {
 constexpr uint32_t WHITE = 0xFFFFFFFF;
 constexpr uint32_t BLACK = 0xFF000000;
+// The book's texts are tinted by their colour (stage index 2): untinted, a text shows the font
+// sheet's own white, which does not read on the book's cream pages.
+constexpr int16_t TINTED = 2;
 constexpr const char* CLASS_MARKS[7] = {"", "american", "french", "italian", "german", "coffee", "dessert"};
 
 void put_bitmap(int32_t x, int32_t y, const char* name, BmpRes* set, int32_t x2 = -1, int32_t y2 = -1) {
@@ -50,22 +53,23 @@ void put_bitmap(int32_t x, int32_t y, const char* name, BmpRes* set, int32_t x2 
 }
 
 void paragraph(Font2D& font, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* text, uint32_t colour) {
-    font.put_paragraph(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, 0, 1, 0, 0, 0, 1.0f,
-                       1.0f, 0, -1);
+    font.put_paragraph(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, 0, 1, TINTED, 0,
+                       0, 1.0f, 1.0f, 0, -1);
 }
 
 void in_box(Font2D& font, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* text, uint32_t colour,
             uint8_t alignment) {
-    font.put_in_box(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, 0, 0, 0, 0, 1.0f, 1.0f,
-                    alignment);
+    font.put_in_box(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, 0, TINTED, 0, 0,
+                    1.0f, 1.0f, alignment);
 }
 
 void centred(Font2D& font, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* text, uint32_t colour) {
-    font.put_centre(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, 0, 0, 0, 1.0f, 1.0f);
+    font.put_centre(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, TINTED, 0, 0, 1.0f,
+                    1.0f);
 }
 
 void right(Font2D& font, int32_t x, int32_t y, const char* text, uint32_t colour) {
-    font.put_right(int16_t(x), int16_t(y), text, colour, 0, 0, 0, 0, 1.0f, 1.0f);
+    font.put_right(int16_t(x), int16_t(y), text, colour, 0, TINTED, 0, 0, 1.0f, 1.0f);
 }
 
 // An inventory lot of an ingredient (kind 0 holds goods).

@@ -26,6 +26,8 @@
 namespace {
 constexpr uint32_t WHITE = 0xFFFFFFFF;
 constexpr uint32_t BLACK = 0xFF000000;
+// The rows' texts are tinted by their colour (stage index 2), as the book's page texts are.
+constexpr int16_t ROW_TINTED = 2;
 constexpr uint32_t HOVER_COLOUR = 0xFF663333, ROW_COLOUR = 0xFF00CCFF;
 constexpr int32_t ROW_STEP = 16, BASE_TOP = 28, EXTRA_TOP = 220;
 constexpr int32_t QUALITY_STEP = 10, QUALITY_MIN = 10, QUALITY_MAX = 60;
@@ -233,7 +235,7 @@ int32_t RecipeIn::draw_ingredient_row(Button* button, uint8_t layer) {
         }
         Font2D& name_font = secret ? font_verdana_10_bold : font_verdana_10;
         name_font.put_vcentre(int16_t(rx + 18), int16_t(ry), int16_t(ry + 16), name.c_str(), BLACK,
-                              int16_t(rx + 170), 1, 0, 0, 0, 1.0f, 1.0f);
+                              int16_t(rx + 170), 1, ROW_TINTED, 0, 0, 1.0f, 1.0f);
 
         const IngredientRow* owner = owner_of(button);
         const bool hovered = owner && is_hovered(*owner) && !book_busy(book);
@@ -242,21 +244,23 @@ int32_t RecipeIn::draw_ingredient_row(Button* button, uint8_t layer) {
         int32_t unit = 0;
         ingred_res.get_recipe_display_quantity(ing->amount, ing->ingredient_id, amount, unit);
         const char* unit_name = unit >= 1 && unit <= ingred_res.get_unit_count() ? ingred_res.get_unit(unit)->symbol : "";
-        font_verdana_10.put_right(int16_t(rx + 228), int16_t(ry + 2), unit_name, row_colour, 0, 0, 0, 0, 1.0f, 1.0f);
+        font_verdana_10.put_right(int16_t(rx + 228), int16_t(ry + 2), unit_name, row_colour, 0, ROW_TINTED, 0,
+                                  0, 1.0f, 1.0f);
         const int32_t unit_width = font_verdana_10_bold.text_width(unit_name, -1, 0, 0, 1.0f);
         const std::string figure = std::floor(amount) == amount ? std::string(misc.format_number(int32_t(amount), 1))
                                                                 : std::string(misc.format_float(amount, 1));
-        font_verdana_10_bold.put_right(int16_t(rx + 226 - unit_width), int16_t(ry + 2), figure.c_str(), row_colour, 0,
-                                       0, 0, 0, 1.0f, 1.0f);
+        font_verdana_10_bold.put_right(int16_t(rx + 226 - unit_width), int16_t(ry + 2), figure.c_str(),
+                                       row_colour, 0, ROW_TINTED, 0, 0, 1.0f, 1.0f);
         if (ing->flag == 1)
-            font_verdana_10_bold.put_right(int16_t(rx + 269), int16_t(ry + 2), money(ing->get_total_value(2)).c_str(),
-                                           BLACK, 0, 0, 0, 0, 1.0f, 1.0f);
+            font_verdana_10_bold.put_right(int16_t(rx + 269), int16_t(ry + 2),
+                                           money(ing->get_total_value(2)).c_str(), BLACK, 0, ROW_TINTED, 0, 0,
+                                           1.0f, 1.0f);
         else
-            font_verdana_10_bold.put_centre(int16_t(rx + 234), int16_t(ry + 2), int16_t(rx + 269), int16_t(ry2), "---",
-                                            BLACK, 0, 0, 0, 0, 1.0f, 1.0f);
+            font_verdana_10_bold.put_centre(int16_t(rx + 234), int16_t(ry + 2), int16_t(rx + 269),
+                                            int16_t(ry2), "---", BLACK, 0, ROW_TINTED, 0, 0, 1.0f, 1.0f);
         if (!secret && !shows_quality)
-            font_verdana_10_bold.put_centre(int16_t(rx + 274), int16_t(ry + 2), int16_t(rx + 324), int16_t(ry2), "---",
-                                            BLACK, 0, 0, 0, 0, 1.0f, 1.0f);
+            font_verdana_10_bold.put_centre(int16_t(rx + 274), int16_t(ry + 2), int16_t(rx + 324),
+                                            int16_t(ry2), "---", BLACK, 0, ROW_TINTED, 0, 0, 1.0f, 1.0f);
     }
     return 1;
 }

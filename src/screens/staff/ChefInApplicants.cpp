@@ -280,8 +280,8 @@ void ChefIn::draw_applicant_texts() {
         const char* type_name = unit_res.get_name(FIRST_APPLICANT_TYPE + k);
         const int32_t d = g.first_line - p;
         if (g.count() && d >= 0 && d < VISIBLE_LINES)
-            font_verdana_10_bold.put(234, int16_t(82 + 20 * d), type_name, APPLICANT_WHITE, 0, 0, 0, 0, 0, 1.0f,
-                                     1.0f);
+            font_verdana_10_bold.put(234, int16_t(82 + 20 * d), type_name, APPLICANT_WHITE, -1, 0, 0, 0, 0,
+                                     1.0f, 1.0f);
         if (!g.open) continue;
         for (int32_t j = 1; j <= g.count(); ++j) {
             const int32_t line = g.first_line + j - p;
@@ -289,9 +289,10 @@ void ChefIn::draw_applicant_texts() {
             if (line < 0 || line >= VISIBLE_LINES || !rec) continue;
             char text[96];
             std::snprintf(text, sizeof text, "%s -- %s", type_name ? type_name : "", rec->full_name);
-            font_verdana_10_bold.put(237, int16_t(82 + 20 * line), text, APPLICANT_WHITE, 0, 0, 0, 0, 0, 1.0f, 1.0f);
+            font_verdana_10_bold.put(237, int16_t(82 + 20 * line), text, APPLICANT_WHITE, -1, 0, 0, 0, 0,
+                                     1.0f, 1.0f);
             font_verdana10_bold_outline.put(554, int16_t(80 + 20 * line), misc.format_number(rec->salary, 2),
-                                            APPLICANT_WHITE, 0, 0, 0, 0, 0, 1.0f, 1.0f);
+                                            APPLICANT_WHITE, -1, 0, 0, 0, 0, 1.0f, 1.0f);
         }
     }
 }

@@ -277,8 +277,11 @@ bool ChefIn::confirm_hire() {
     Unit* hired = unit_array.get_unit(unit_id);
     if (chefs) {
         selected_chef = int16_t(unit_id);
+        // The view turns to the storey the new chef starts on. A restaurant that is not open
+        // takes its new people in from the street, its outdoor floor, which no storey shows:
+        // turning there would leave the view inside the restaurant with no storey open.
         if (hired && hired->floor_recno != city_view.open_floor)
-            if (const Floor* on = hired->get_floor()) {
+            if (const Floor* on = hired->get_floor(); on && on->storey >= 1) {
                 city_view.select_occupier(city_view.selected_occupier, on->storey);
                 if (city_view.view3d && city_view.cam_man) {
                     ViewCamera now, limited;

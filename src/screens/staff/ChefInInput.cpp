@@ -194,7 +194,8 @@ int32_t ChefIn::detect_camera_follow() {
     if (!follow_unit) {
         if (Unit* u = member ? unit_array.get_unit(member) : nullptr) {
             Floor* floor = u->get_floor();
-            if (floor && static_cast<const Floor*>(city_view.get_place()) != floor)
+            // One on the outdoor floor is followed from the storey shown: no storey shows it.
+            if (floor && floor->storey >= 1 && static_cast<const Floor*>(city_view.get_place()) != floor)
                 city_view.select_occupier(city_view.selected_occupier, floor->storey);
             city_view.camera_follow_unit(u->recno, cin_::FOLLOW_DISTANCE, cin_::FOLLOW_V_DIR);
             follow_unit = 1;

@@ -128,7 +128,7 @@ void ChefIn::draw_inventory() {
 }
 
 void ChefIn::draw_inventory_texts() {
-    font_verdana_10_bold.put(24, 238, t_chefin.chefin_57(), INVENTORY_BLACK, 0, 0, 0, 0, 0, 1.0f, 1.0f);
+    font_verdana_10_bold.put(24, 238, t_chefin.chefin_57(), INVENTORY_BLACK, -1, 0, 0, 0, 0, 1.0f, 1.0f);
     UnitChef* chef = shown_chef(selected_chef);
     if (!chef) return;
     const int32_t p = inventory_scroll.position;

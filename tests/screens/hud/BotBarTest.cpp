@@ -95,8 +95,8 @@ TEST_F(BotBarWorld, TheSampleSetAndHelpHoldEveryNameTheBarUses) {
         EXPECT_NE(bottom_bar_res.find(name), nullptr) << name;
     for (const char* key :
          {"BAdvD", "BRecipeD", "BMenuD", "BChefD", "BCustD", "TipsDi", "BFupDi", "BFdoDi", "WallOff", "WallTogg",
-          "DBBuild", "BOpenD", "DBUPGRA", "NewEvenD", "BNoMess", "BTAdvD", "BTReport", "BTRecipe", "BTMenu",
-          "BTRest", "BTCust", "BTChef", "BTBuild", "BTOpen", "BTClose", "BTReo", "BTUPGRAD", "TBNoMess", "NewEveTD"})
+          "DBBuild", "BOpenD", "DBUPGRA", "NewEvenD", "BNoMess", "BMsgNone", "BTAdvD", "BTReport", "BTRecipe",
+          "BTMenu", "BTRest", "BTCust", "BTChef", "BTBuild", "BTOpen", "BTClose", "BTReo", "BTUPGRAD", "TBNoMess", "NewEveTD"})
         EXPECT_NE(help.find_entry(key), nullptr) << key;
     EXPECT_EQ(bottom_bar_res.find("bh")->height, 39) << "the bar is 39 pixels high";
 }
@@ -289,6 +289,13 @@ TEST_F(BotBarWorld, MessageEventAndTipsButtons) {
     pass();
     EXPECT_EQ(std::string(button(BotBar::MESSAGES).disabled_help_key), "TBNoMess");
     EXPECT_EQ(std::string(button(BotBar::NEW_EVENT).disabled_help_key), "NewEveTD");
+    // The restaurant shown but without a message: off, saying there is none yet, not asking
+    // for a restaurant to be chosen.
+    reset_state();
+    show_storey(1);
+    pass();
+    EXPECT_EQ(button(BotBar::MESSAGES).head.enabled, 0);
+    EXPECT_EQ(std::string(button(BotBar::MESSAGES).disabled_help_key), "BMsgNone");
 
     // New messages blink 1, 2, 3, 2, 1 in steps of more than 100 ms.
     reset_state();
@@ -562,6 +569,32 @@ TEST_F(BotBarWorld, TheDateAndTimeShowCentredOverTheSpeedGroup) {
         EXPECT_GT(checked, 5);
         EXPECT_EQ(wrong, 0) << "of " << checked;
     }
+    game_time = GameTime();
+}
+
+// A date too wide for its box shows with the short month, whole: the box is the same at every
+// display size (1280 x 1024 too), and the full "September 30, `27" is wider than it.
+TEST_F(BotBarWorld, ALongDateShowsWholeWithItsShortMonth) {
+    game_time.year = 2027, game_time.month = 9, game_time.day = 30, game_time.minutes = 8 * 60;
+    char full[64], shown[64];
+    BotBar::format_date(full, sizeof full, 30, 9, 2027);
+    BotBar::format_date(shown, sizeof shown, 30, 9, 2027, BotBar::DATE_BOX_WIDTH);
+    ASSERT_GT(font_verdana_10.text_width(full, -1, 0, 0, 1.0f), BotBar::DATE_BOX_WIDTH) << full;
+    EXPECT_EQ(std::string(shown), std::string(t_basic.date_3(9)) + " 30, `27");
+    const int32_t width = font_verdana_10.text_width(shown, -1, 0, 0, 1.0f);
+    EXPECT_LE(width, BotBar::DATE_BOX_WIDTH);
+    render([](uint8_t layer) { bot_menu_bar.disp(layer); });
+    // The date line's bright pixels span the short text's width, centred in the box.
+    const int32_t x0 = BotBar::layout_for(W).speed_x;
+    const Capture frame = capture(x0 + 60, Y0 + 7, x0 + 162, Y0 + 17);
+    int32_t left = INT32_MAX, right = -1;
+    for (int32_t y = Y0 + 7; y <= Y0 + 17; ++y)
+        for (int32_t x = x0 + 60; x <= x0 + 162; ++x)
+            if ((frame.at(x, y) & 0xFF) >= 0xC0) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, left);
+    EXPECT_NEAR(right - left + 1, width, 2);
+    EXPECT_GE(left, x0 + 75);
+    EXPECT_LE(right, x0 + 147);
     game_time = GameTime();
 }
 

@@ -535,17 +535,17 @@ TEST_F(ApplicantList, GroupsLinesScrollAndClicks) {
     EXPECT_EQ(chef_panel.applicant_lists[0].count(), 2) << "the other cuisine's chef is left out";
 
     // What the player sees at the top: the panel's strip, the chefs' header, the highlighted
-    // chef, the second chef's light stripe, the server's skill bar cut to 60 %. The highlight
-    // follows the choice from the next frame on.
+    // chef, the second chef's light stripe, the server's skill bar cut to 60 %, each row's colour
+    // taken right of its name. The highlight follows the choice from the next frame on.
     draw_list();
     draw_list();
     const Capture f = capture(216, 32, 640, 330);
     EXPECT_EQ(f.at(300, 40), LIST_STRIP);
     EXPECT_EQ(f.at(300, 82), GROUP_HEADER);
-    EXPECT_EQ(f.at(300, 110), ROW_PRESSED) << "the highlighted applicant";
-    EXPECT_EQ(f.at(300, 130), ROW_LIGHT_BAR);
+    EXPECT_EQ(f.at(480, 110), ROW_PRESSED) << "the highlighted applicant";
+    EXPECT_EQ(f.at(480, 130), ROW_LIGHT_BAR);
     EXPECT_EQ(f.at(300, 150), GROUP_HEADER) << "the captains";
-    EXPECT_EQ(f.at(300, 210), ROW_DARK_BAR) << "the first server";
+    EXPECT_EQ(f.at(480, 210), ROW_DARK_BAR) << "the first server";
     EXPECT_EQ(f.at(510, 210), RECIPE_SKILL_BAR);
     EXPECT_EQ(f.at(529, 210), RECIPE_SKILL_BAR);
     EXPECT_EQ(f.at(535, 210), SKILL_BACK) << "60 % of 50 pixels";

@@ -1,0 +1,171 @@
+#pragma once
+// The player's hands and eyes on the whole program: mouse moves, clicks and keys pushed as the
+// input device's events and heard by drawn frames, and the drawn screen read back.
+#include "WholeGame.h"
+#include "core/Misc.h"
+#include "platform/ScanCodes.h"
+#include "platform/gfx/GfxSurface.h"
+#include "render/Sys3D.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/SandBoxP.h"
+#include "screens/hud/BotBar.h"
+#include "shell/DisplayMode.h"
+#include "shell/InputDevice.h"
+#include "ui/Button.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+class PlayerInput : public WholeGame {
+protected:
+    uint32_t input_time = 100000;
+
+    // A steady frame clock: each frame 20 ms of program time after the last, whatever the
+    // machine's pace, so that a fixed seed plays the same game every run.
+    static inline uint32_t steady_ms = 0;
+    static void use_steady_clock() {
+        steady_ms = Misc::get_time() - 400000;
+        Misc::time_source = [] { return steady_ms; };
+    }
+    void TearDown() override {
+        WholeGame::TearDown();
+        Misc::time_source = nullptr;
+    }
+    static void step() {
+        if (Misc::time_source) steady_ms += 20;
+        frame();
+    }
+    // Input is read only on frames that are drawn: step until one is.
+    static void input_frame() {
+        const auto drawn = sys.frame_count;
+        for (int32_t i = 0; i < 50 && sys.frame_count == drawn; ++i)
+            step();
+    }
+    void mouse(EventKind kind, int32_t x, int32_t y, uint32_t at) {
+        InputEvent e = {};
+        e.kind = kind, e.time = at, e.x = x, e.y = y;
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        input_device.push_event(e);
+        input_frame();
+    }
+    static void hover(int32_t x, int32_t y) {
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        input_frame();
+    }
+    // A press and a release, far apart in time from the last click so that no two make a
+    // double click.
+    void click_at(int32_t x, int32_t y) {
+        input_time += 2000;
+        hover(x, y);
+        mouse(EVENT_LEFT_PRESS, x, y, input_time);
+        mouse(EVENT_LEFT_RELEASE, x, y, input_time + 60);
+    }
+    void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
+    void key(int32_t scan) {
+        input_time += 2000;
+        input_device.push_key_down(scan, input_time);
+        input_frame();
+        input_device.push_key_up(scan, input_time + 50);
+        input_frame();
+    }
+
+    // The title menu's sandbox row, the set-up's first cuisine, its proposed company name and
+    // Play, each clicked as the player clicks them; the game paused once it runs.
+    void play_sandbox_from_title() {
+        start_program();
+        main_menu.load_textures();
+        main_menu.open();
+        input_frame();
+        ASSERT_TRUE(main_menu.is_visible());
+        // A click lets the dropping logo land at once.
+        if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
+        click(main_menu.buttons[MainMenu::ROW_SANDBOX]);
+        ASSERT_TRUE(sand_box_panel.is_visible());
+        for (int32_t i = 0; i < 5; ++i)
+            input_frame();
+        click(sand_box_panel.cuisine_buttons[0]);
+        click(sand_box_panel.next_button);
+        ASSERT_EQ(sand_box_panel.page, 2);
+        for (int32_t i = 0; i < 5; ++i)
+            input_frame();
+        click(sand_box_panel.next_name_button);
+        ASSERT_TRUE(SandBoxP::has_text(sand_box_panel.company_name));
+        click(sand_box_panel.play_button);
+        ASSERT_TRUE(cur_game.in_game);
+        ASSERT_FALSE(sand_box_panel.is_visible());
+        input_frame();
+        if (sys.running) click(bot_menu_bar.bar_buttons[BotBar::PLAY]);
+    }
+
+    static uint32_t screen_pixel(int32_t x, int32_t y) {
+        GfxLockedRect lr{};
+        GfxRect r = {x, y, x + 1, y + 1};
+        uint32_t v = 0;
+        if (sys3d.back_buffer && sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
+            std::memcpy(&v, lr.bits, 4);
+            sys3d.back_buffer->unlock_rect();
+        }
+        return v;
+    }
+    // The screen as drawn, every fourth pixel of every fourth line, row by row.
+    static std::vector<uint32_t> screen_sample() {
+        std::vector<uint32_t> out;
+        const int32_t w = cur_display_mode.width, h = cur_display_mode.height;
+        GfxLockedRect lr{};
+        GfxRect r = {0, 0, w, h};
+        if (!sys3d.back_buffer || sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) != GFX_OK)
+            return out;
+        for (int32_t y = 0; y < h; y += 4)
+            for (int32_t x = 0; x < w; x += 4)
+                out.push_back(
+                    static_cast<const uint32_t*>(lr.bits)[size_t(y) * size_t(lr.pitch / 4) + size_t(x)]);
+        sys3d.back_buffer->unlock_rect();
+        return out;
+    }
+    // A rectangle of the screen as drawn, its corners included.
+    struct ScreenRect {
+        int32_t x1 = 0, y1 = 0, width = 0;
+        std::vector<uint32_t> pixels;
+        uint32_t at(int32_t x, int32_t y) const {
+            return pixels[size_t(y - y1) * size_t(width) + size_t(x - x1)];
+        }
+    };
+    static ScreenRect screen_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        ScreenRect out{x1, y1, x2 - x1 + 1, {}};
+        GfxLockedRect lr{};
+        GfxRect r = {x1, y1, x2 + 1, y2 + 1};
+        if (!sys3d.back_buffer || sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) != GFX_OK)
+            return out;
+        for (int32_t y = 0; y <= y2 - y1; ++y)
+            for (int32_t x = 0; x <= x2 - x1; ++x)
+                out.pixels.push_back(
+                    static_cast<const uint32_t*>(lr.bits)[size_t(y) * size_t(lr.pitch / 4) + size_t(x)]);
+        sys3d.back_buffer->unlock_rect();
+        return out;
+    }
+    // How many pixels of a rectangle stand out from its commonest colour (its background) by at
+    // least `gap` in a channel: a text that reads there has many.
+    static int32_t standing_out(const ScreenRect& r, int32_t gap = 96) {
+        std::map<uint32_t, int32_t> counts;
+        for (uint32_t p : r.pixels)
+            ++counts[p & 0xFFFFFF];
+        uint32_t background = 0;
+        int32_t most = -1;
+        for (const auto& [colour, n] : counts)
+            if (n > most) most = n, background = colour;
+        int32_t n = 0;
+        for (uint32_t p : r.pixels)
+            n += pixel_gap(p, background) >= gap;
+        return n;
+    }
+    // The largest difference of the two colours' channels.
+    static int32_t pixel_gap(uint32_t a, uint32_t b) {
+        int32_t gap = 0;
+        for (int32_t k = 0; k < 24; k += 8)
+            gap = std::max(gap, std::abs(int32_t(a >> k & 0xFF) - int32_t(b >> k & 0xFF)));
+        return gap;
+    }
+};
