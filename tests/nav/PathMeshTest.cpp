@@ -269,6 +269,13 @@ TEST(PathMesh, DamagedFilesAreRefusedAndLeaveTheMeshEmpty) {
         EXPECT_EQ(platform_message_box_last_text(), "Error reading file " + name);
         EXPECT_EQ(m.point_count() + m.polygon_count(), 0) << n;
     }
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(MV_TEST_FIXTURES) + "/damaged/path_mesh")) {
+        PathMesh m;
+        const std::string path = entry.path().string();
+        EXPECT_EQ(m.load(path.c_str()), 0) << path;
+        EXPECT_EQ(platform_message_box_last_text(), "Error reading file " + path);
+        EXPECT_EQ(m.point_count(), 0);
+    }
     PathMesh missing;
     EXPECT_EQ(missing.load(tmp.file("none.pmh").c_str()), 0);
 }
