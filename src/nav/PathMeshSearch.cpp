@@ -6,17 +6,49 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr int32_t SEARCH_BIG_WALKER = 200;
+
+// The open list, ordered by worst class, then priority, then the latest insertion first
+// (an entry goes ahead of the equal ones), kept as a heap. A polygon moved to a new place
+// leaves its old entry behind, recognised by its outdated insertion number.
+struct OpenEntry {
+    int32_t worst;
+    int32_t priority;
+    uint32_t seq;
+    PathPolygon* polygon;
+};
+
+bool search_open_after(const OpenEntry& a, const OpenEntry& b) {
+    if (a.worst != b.worst) return a.worst > b.worst;
+    if (a.priority != b.priority) return a.priority > b.priority;
+    return a.seq < b.seq;
+}
 
 struct SearchState {
     IntVec2 goal;
     int32_t residue;
     int32_t weight;
-    PathPolygon* open = nullptr;
+    std::vector<OpenEntry> open;
+    std::vector<uint32_t> seq_of; // by polygon number; 0: not in the open list
+    uint32_t next_seq = 0;
     PathPolygon* closed = nullptr;
 };
+
+// Misc::distance's whole-number distance (the square root rounded down), by the processor's
+// square root: the search takes two for every side it looks across.
+int32_t search_distance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
+    const uint64_t sq = uint64_t(dx * dx) + uint64_t(dy * dy);
+    auto root = uint64_t(std::sqrt(double(sq)));
+    while (root * root > sq)
+        --root;
+    while ((root + 1) * (root + 1) <= sq)
+        ++root;
+    return int32_t(std::min<uint64_t>(root, INT32_MAX));
+}
 
 int32_t search_priority(const PathPolygon* v, const SearchState& s) {
     const int32_t m = s.residue >= 0 && v->number % 3 == s.residue ? 6 : 4;
@@ -24,38 +56,48 @@ int32_t search_priority(const PathPolygon* v, const SearchState& s) {
     return v->cost + v->estimate - extent * m * s.weight;
 }
 
-// Rule of the open list: a lower worst class first, then a priority not higher.
-bool search_before(int32_t worst_a, int32_t priority_a, int32_t worst_b, int32_t priority_b) {
-    return worst_a < worst_b || (worst_a == worst_b && priority_a <= priority_b);
-}
-
 bool search_strictly_before(int32_t worst_a, int32_t priority_a, int32_t worst_b, int32_t priority_b) {
     return worst_a < worst_b || (worst_a == worst_b && priority_a < priority_b);
 }
 
+// Inserts, or moves to its new place, ahead of the entries equal to it.
 void search_insert_open(SearchState& s, PathPolygon* v) {
-    PathPolygon** link = &s.open;
-    while (*link && !search_before(v->worst_class, v->priority, (*link)->worst_class, (*link)->priority))
-        link = &(*link)->next;
-    v->next = *link;
-    *link = v;
+    const uint32_t seq = ++s.next_seq;
+    s.seq_of[size_t(v->number)] = seq;
+    s.open.push_back({v->worst_class, v->priority, seq, v});
+    std::push_heap(s.open.begin(), s.open.end(), search_open_after);
 }
 
-void search_unlink_open(SearchState& s, PathPolygon* v) {
-    for (PathPolygon** link = &s.open; *link; link = &(*link)->next) {
-        if (*link == v) {
-            *link = v->next;
-            v->next = nullptr;
-            return;
-        }
+PathPolygon* search_take_open(SearchState& s) {
+    while (!s.open.empty()) {
+        std::pop_heap(s.open.begin(), s.open.end(), search_open_after);
+        const OpenEntry e = s.open.back();
+        s.open.pop_back();
+        uint32_t& current = s.seq_of[size_t(e.polygon->number)];
+        if (current != e.seq) continue;
+        current = 0;
+        return e.polygon;
     }
+    return nullptr;
+}
+
+// The open list's polygons, head first.
+std::vector<PathPolygon*> search_open_in_order(SearchState& s) {
+    std::vector<OpenEntry> live;
+    for (const OpenEntry& e : s.open)
+        if (s.seq_of[size_t(e.polygon->number)] == e.seq) live.push_back(e);
+    std::sort(live.begin(), live.end(), [](const OpenEntry& a, const OpenEntry& b) { return search_open_after(b, a); });
+    std::vector<PathPolygon*> out;
+    for (const OpenEntry& e : live)
+        out.push_back(e.polygon);
+    return out;
 }
 
 // A re-parented polygon's cost travels down to the polygons reached through it.
 void search_carry_down(PathPolygon* parent, const SearchState& s) {
     for (int32_t i = 0; i < parent->child_count; ++i) {
         PathPolygon* c = parent->children[i];
-        c->cost = parent->cost + misc.distance(c->centre_x, c->centre_y, parent->centre_x, parent->centre_y);
+        c->cost = parent->cost + search_distance(c->centre_x, c->centre_y, parent->centre_x, parent->centre_y);
         c->priority = search_priority(c, s);
         c->worst_class = std::max(c->cost_class, parent->worst_class);
         search_carry_down(c, s);
@@ -81,18 +123,18 @@ int64_t search_cross(int64_t ux, int64_t uy, int64_t vx, int64_t vy) { return ux
 bool PathMesh::search(PathPolygon* start, IntVec2 from, IntVec2 goal, int32_t stamp, PathRoute& route, int32_t size,
                       int32_t budget, int32_t residue) {
     if (start->contains(goal.x, goal.y, 0, false)) return true;
-    SearchState s{goal, residue, size_weight};
+    SearchState s{goal, residue, size_weight, {}, std::vector<uint32_t>(size_t(polygons.count) + 1), 0, nullptr};
     start->begin_search(stamp, nullptr);
     start->cost = 0;
-    start->estimate = misc.distance(goal.x, goal.y, from.x, from.y);
+    start->estimate = search_distance(goal.x, goal.y, from.x, from.y);
     start->worst_class = std::max<int16_t>(start->cost_class, 0);
     start->priority = search_priority(start, s);
-    s.open = start;
+    search_insert_open(s, start);
 
-    while (s.open && budget-- > 0) {
-        PathPolygon* u = s.open;
-        s.open = u->next;
-        u->next = nullptr;
+    while (budget > 0) {
+        PathPolygon* u = search_take_open(s);
+        if (!u) break;
+        --budget;
         if (u->contains(goal.x, goal.y, 0, false)) {
             search_add_portals(u, route);
             return true;
@@ -103,7 +145,7 @@ bool PathMesh::search(PathPolygon* start, IntVec2 from, IntVec2 goal, int32_t st
             const bool known = v->search_stamp == stamp;
             if (!known) v->begin_search(stamp, u);
             const IntVec2 ref = u == start ? from : IntVec2{u->centre_x, u->centre_y};
-            const int32_t cost = u->cost + misc.distance(v->centre_x, v->centre_y, ref.x, ref.y);
+            const int32_t cost = u->cost + search_distance(v->centre_x, v->centre_y, ref.x, ref.y);
             const int32_t worst = std::max<int32_t>(v->cost_class, u->worst_class);
             if (known) {
                 const int32_t old_cost = v->cost;
@@ -118,16 +160,13 @@ bool PathMesh::search(PathPolygon* start, IntVec2 from, IntVec2 goal, int32_t st
                 v->cost = cost;
                 v->priority = priority;
                 v->worst_class = int16_t(worst);
-                if (!v->closed) {
-                    search_unlink_open(s, v);
-                    search_insert_open(s, v);
-                }
+                if (!v->closed) search_insert_open(s, v);
                 search_carry_down(v, s);
                 continue;
             }
             u->add_child(v);
             v->cost = cost;
-            v->estimate = misc.distance(goal.x, goal.y, v->centre_x, v->centre_y);
+            v->estimate = search_distance(goal.x, goal.y, v->centre_x, v->centre_y);
             v->worst_class = int16_t(worst);
             v->priority = search_priority(v, s);
             search_insert_open(s, v);
@@ -140,11 +179,14 @@ bool PathMesh::search(PathPolygon* start, IntVec2 from, IntVec2 goal, int32_t st
     // No way to the goal: end at the polygon nearest to it, as far towards it as it reaches.
     PathPolygon* best = nullptr;
     int32_t best_value = 0;
-    for (PathPolygon* list : {s.closed, s.open}) {
-        for (PathPolygon* p = list; p; p = p->next) {
-            const int32_t value = p->cost / 16 + p->estimate;
-            if (!best || value < best_value) best = p, best_value = value;
-        }
+    std::vector<PathPolygon*> candidates;
+    for (PathPolygon* p = s.closed; p; p = p->next)
+        candidates.push_back(p);
+    for (PathPolygon* p : search_open_in_order(s))
+        candidates.push_back(p);
+    for (PathPolygon* p : candidates) {
+        const int32_t value = p->cost / 16 + p->estimate;
+        if (!best || value < best_value) best = p, best_value = value;
     }
     if (!best) return false;
     route.set_goal(best->centre_x, best->centre_y, best->centre_z);
