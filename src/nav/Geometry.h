@@ -18,6 +18,10 @@ struct IntVec2 {
         return int32_t(uint32_t(x) * uint32_t(a) + uint32_t(y) * uint32_t(b));
     }
     int32_t length_sq() const { return dot(x, y); }
+    IntVec2 add(IntVec2 o) const { return {int32_t(uint32_t(x) + uint32_t(o.x)), int32_t(uint32_t(y) + uint32_t(o.y))}; }
+    IntVec2 sub(IntVec2 o) const { return {int32_t(uint32_t(x) - uint32_t(o.x)), int32_t(uint32_t(y) - uint32_t(o.y))}; }
+    // Each axis times f, truncated toward zero.
+    IntVec2 scale(float f) const { return {int32_t(float(x) * f), int32_t(float(y) * f)}; }
 };
 static_assert(sizeof(IntVec2) == 8, "mesh point layout");
 

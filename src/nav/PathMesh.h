@@ -173,15 +173,31 @@ public:
     void remove_path_line(int32_t p) { remove_line(PATH, p); }
     int32_t path_line_count() const { return line_count(PATH); }
     int32_t get_path_line_ends(int32_t p, int32_t& s, int32_t& e) const { return get_line_ends(PATH, p, s, e); }
+    int32_t get_path_line_coords(int32_t p, int32_t& x1, int32_t& y1, int32_t& z1, int32_t& x2, int32_t& y2,
+                                  int32_t& z2) const {
+        return get_line_coords(PATH, p, x1, y1, z1, x2, y2, z2);
+    }
     void reverse_path_line(int32_t p) { reverse_line(PATH, p); }
     int32_t add_assist_line(int32_t s, int32_t e) { return add_line(ASSIST, s, e); }
     int32_t can_remove_assist_line(int32_t p) const { return can_remove_line(ASSIST, p); }
     void remove_assist_line(int32_t p) { remove_line(ASSIST, p); }
     int32_t assist_line_count() const { return line_count(ASSIST); }
+    int32_t get_assist_line_ends(int32_t p, int32_t& s, int32_t& e) const { return get_line_ends(ASSIST, p, s, e); }
+    int32_t get_assist_line_coords(int32_t p, int32_t& x1, int32_t& y1, int32_t& z1, int32_t& x2, int32_t& y2,
+                                  int32_t& z2) const {
+        return get_line_coords(ASSIST, p, x1, y1, z1, x2, y2, z2);
+    }
+    void reverse_assist_line(int32_t p) { reverse_line(ASSIST, p); }
     int32_t add_alt_line(int32_t s, int32_t e) { return add_line(ALTERNATE, s, e); }
     int32_t can_remove_alt_line(int32_t p) const { return can_remove_line(ALTERNATE, p); }
     void remove_alt_line(int32_t p) { remove_line(ALTERNATE, p); }
     int32_t alt_line_count() const { return line_count(ALTERNATE); }
+    int32_t get_alt_line_ends(int32_t p, int32_t& s, int32_t& e) const { return get_line_ends(ALTERNATE, p, s, e); }
+    int32_t get_alt_line_coords(int32_t p, int32_t& x1, int32_t& y1, int32_t& z1, int32_t& x2, int32_t& y2,
+                                  int32_t& z2) const {
+        return get_line_coords(ALTERNATE, p, x1, y1, z1, x2, y2, z2);
+    }
+    void reverse_alt_line(int32_t p) { reverse_line(ALTERNATE, p); }
 
     // Outlines (positions are not checked).
     int32_t add_outline();

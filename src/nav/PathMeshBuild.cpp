@@ -99,7 +99,7 @@ int32_t MeshBuilder::find_corner(const PathPoint* p) {
 }
 
 int32_t MeshBuilder::new_corner(PathPoint* p) {
-    if (corner_count >= corner_capacity) return 0; // never: the capacity counts every end
+    if (corner_count >= corner_capacity) return 0;
     corner(++corner_count).point = p;
     return corner_count;
 }
@@ -243,6 +243,8 @@ int32_t MeshBuilder::run() {
         if (!s) s = new_corner(l->start);
         int32_t e = find_corner(l->end);
         if (!e) e = new_corner(l->end);
+        if (!s || !e) // a line end that is no point of the mesh's list
+            return fail("point at (%d,%d) is not linked to two other points", l->start->x, l->start->y);
         if (!corner(s).next && !corner(s).previous) chain_starts.push_back(s);
         if (corner(s).next) return fail("point at (%d,%d) is linked more than once", l->start->x, l->start->y);
         if (corner(e).previous) return fail("point at (%d,%d) is linked more than once", l->end->x, l->end->y);

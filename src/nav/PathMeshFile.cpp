@@ -153,6 +153,7 @@ int32_t PathMesh::save(const char* file_name) {
 }
 
 bool PathMesh::read_from(FileMem& file) {
+    clear_all(); // positions in the file count from the first point of an empty mesh
     PathMeshReader in{file};
     int32_t skipped = 0;
     if (!in.get_count(skipped, 2)) return false;

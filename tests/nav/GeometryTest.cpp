@@ -33,6 +33,13 @@ TEST(Geometry, PointToBoxDistance) {
 TEST(Geometry, IntegerVectorsAndBoxes) {
     EXPECT_EQ((IntVec2{3, 4}.dot(2, -1)), 2);
     EXPECT_EQ((IntVec2{3, 4}.length_sq()), 25);
+    const IntVec2 sum = IntVec2{3, 4}.add({-5, 1}), diff = IntVec2{3, 4}.sub({-5, 1}), part = IntVec2{-7, 9}.scale(0.5f);
+    EXPECT_EQ(sum.x, -2);
+    EXPECT_EQ(sum.y, 5);
+    EXPECT_EQ(diff.x, 8);
+    EXPECT_EQ(diff.y, 3);
+    EXPECT_EQ(part.x, -3); // toward zero
+    EXPECT_EQ(part.y, 4);
     const OBox o = OBox::from_bounds({{1, 2, 3}, {5, 8, 4}});
     EXPECT_EQ(o.edge_1.x, 4.0f);
     EXPECT_EQ(o.edge_2.y, 6.0f);

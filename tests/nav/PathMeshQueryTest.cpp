@@ -210,6 +210,14 @@ TEST(PathMeshQuery, TracesAndStraightWalks) {
         EXPECT_EQ(exit.y, c.exit.y) << c.what;
     }
 
+    int32_t n3 = -1;
+    D3DVECTOR exit3{};
+    EXPECT_EQ(m.trace_segment_3d(1, {5, 5, 0}, {15, 5, 20}, n3, exit3), 1);
+    EXPECT_EQ(n3, 2);
+    EXPECT_FLOAT_EQ(exit3.x, 10);
+    EXPECT_FLOAT_EQ(exit3.z, 10);
+    EXPECT_EQ(m.trace_segment_3d(1, {5, 5, 0}, {8, 5, 20}, n3, exit3), 0);
+
     PathMesh one;
     query_test_square(one, 0, 0, 10);
     struct Walk {

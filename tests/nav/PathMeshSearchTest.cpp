@@ -172,6 +172,21 @@ TEST(PathRoute, OrderStoredFormAndDamagedBytes) {
     EXPECT_EQ(back.count(), 0);
     EXPECT_EQ(back.get(0)->y, 8);
 
+    PathRoute f;
+    f.reset_from_floats(1.5f, 2.5f, 3, 7.75f, -8.25f, 0);
+    EXPECT_EQ(f.get(0)->x, 1.5f);
+    EXPECT_EQ(f.get(0)->ax, 1);
+    EXPECT_EQ(f.data()->bx, 7);
+    EXPECT_EQ(f.data()->by, -8);
+    PathWaypoint end = *f.data();
+    end.x = 99;
+    f.append_end(end);
+    EXPECT_EQ(f.count(), 2);
+    EXPECT_EQ(f.get(2)->x, 99);
+    EXPECT_EQ(f.get(1)->x, 7.75f);
+    PathRoute none;
+    EXPECT_EQ(none.data(), nullptr);
+
     r.offset(1, 1, 1);
     EXPECT_EQ(r.get(0)->x, 2);
     r.scale(2, 10);

@@ -117,6 +117,13 @@ TEST(PathMesh, EditingAnswers) {
     EXPECT_EQ(x, 4);
     EXPECT_EQ(m.polygon_class(1), 1);
     EXPECT_EQ(m.polygon_class(2), 0);
+    int32_t cls = 0;
+    EXPECT_EQ(m.neighbour_class(1, 1, cls), 0); // a boundary side
+    int32_t x2, y2, z2;
+    EXPECT_EQ(m.get_path_line_coords(1, x, y, z, x2, y2, z2), 1);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y2, 0);
+    EXPECT_EQ(m.get_path_line_coords(2, x, y, z, x2, y2, z2), 0);
 
     m.clear();
     EXPECT_EQ(m.point_count() + m.polygon_count() + m.path_line_count(), 0);
@@ -192,6 +199,18 @@ TEST(PathMesh, SaveThenLoadKeepsEveryStoredField) {
     // The flag word follows the links: 1 for 32-bit heights.
     const size_t flag_at = 4 + 4 + 6 * 12 + 4 + 2 * 52 + 4 + 16;
     EXPECT_EQ(bytes[flag_at], 1);
+}
+
+TEST(PathMesh, LoadingReplacesWhatTheMeshHeld) {
+    PathMesh m;
+    m.add_point(5, 5, 5);
+    m.add_point(6, 6, 6);
+    ASSERT_EQ(m.load(mesh_fixture("two_squares.pmh").c_str()), 1);
+    EXPECT_EQ(m.point_count(), 6);
+    EXPECT_EQ(m.polygon(1)->vertex(1)->x, 0);
+    int32_t cls = 0;
+    EXPECT_EQ(m.neighbour_class(1, 2, cls), 1);
+    EXPECT_EQ(cls, 1);
 }
 
 TEST(PathMesh, OutlinesCannotBeSavedAndTheOldFileStays) {
