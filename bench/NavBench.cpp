@@ -202,7 +202,8 @@ void MeshLocateScan(benchmark::State& state) {
         int32_t found = 0;
         for (int32_t i = m.polygon_count(); i >= 1 && !found; --i) {
             PathPolygon* p = m.polygon(i);
-            if (p->contains(xy[q], xy[q + 1], 0, false) && std::fabs(p->height_at(float(xy[q]), float(xy[q + 1]))) <= 16)
+            if (p->contains(xy[q], xy[q + 1], 0, false) &&
+                std::fabs(p->height_at(float(xy[q]), float(xy[q + 1]))) <= 16)
                 found = i;
         }
         benchmark::DoNotOptimize(found);
@@ -239,7 +240,8 @@ void PlainAStar(benchmark::State& state) {
         using Entry = std::pair<float, int32_t>;
         std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
         cost[size_t(start)] = 0;
-        open.push({std::hypot(cx[size_t(goal)] - cx[size_t(start)], cy[size_t(goal)] - cy[size_t(start)]), start});
+        open.push(
+            {std::hypot(cx[size_t(goal)] - cx[size_t(start)], cy[size_t(goal)] - cy[size_t(start)]), start});
         while (!open.empty()) {
             const int32_t u = open.top().second;
             open.pop();
@@ -287,7 +289,8 @@ static const int rows = [] {
     bench_ratio_row("PathMesh locate vs testing every polygon", "MeshLocate/tree", "MeshLocate/scan", 50.0,
                     RatioKind::RATE);
     bench_budget_row("PathMesh route across 100 x 100 polygons", "MeshFindPath/ours", 2e-3);
-    bench_ratio_row("PathMesh route vs plain A* on its adjacency", "MeshFindPath/ours", "MeshFindPath/astar", 1.5);
+    bench_ratio_row("PathMesh route vs plain A* on its adjacency", "MeshFindPath/ours", "MeshFindPath/astar",
+                    1.5);
     return 0;
 }();
 

@@ -26,10 +26,10 @@ void path_mesh_walk(PathMesh& m) {
     const PathPolygon* first = m.polygon(1);
     const int32_t x = first->bounds[0], y = first->bounds[1];
     m.find_polygon_at(x, y, first->bounds[2], 4);
-    m.nearest_polygon(x + 3, y - 3);
+    m.nearest_polygon(clamp_to_int32(int64_t(x) + 3), clamp_to_int32(int64_t(y) - 3));
     for (int32_t i = 1; i <= m.polygon_count() && i <= 8; ++i)
         m.polygon(i)->height_at(float(x), float(y));
-    int32_t ex = first->bounds[3] + 20, ey = first->bounds[4], ez = 0;
+    int32_t ex = clamp_to_int32(int64_t(first->bounds[3]) + 20), ey = first->bounds[4], ez = 0;
     m.walk_straight(x, y, first->bounds[2], ex, ey, ez, 0, 1);
 }
 } // namespace

@@ -96,7 +96,8 @@ void PathPolygon::begin_search(int32_t stamp, PathPolygon* parent_polygon) {
     centre_y = int32_t(sy / vertex_count);
     centre_z = int16_t(sz / vertex_count);
     if (child_capacity < vertex_count) {
-        children = static_cast<PathPolygon**>(mem_resize(children, size_t(vertex_count) * sizeof(PathPolygon*)));
+        children =
+            static_cast<PathPolygon**>(mem_resize(children, size_t(vertex_count) * sizeof(PathPolygon*)));
         child_capacity = int16_t(vertex_count);
     }
     child_count = 0;
@@ -150,7 +151,9 @@ int32_t PathMesh::can_remove_point(int32_t position) const {
     return 1;
 }
 
-void PathMesh::remove_point(int32_t position) { points.remove(position); }
+void PathMesh::remove_point(int32_t position) {
+    points.remove(position);
+}
 
 int32_t PathMesh::find_point(int32_t x, int32_t y, int32_t radius) const {
     const int64_t r2 = int64_t(radius) * radius;
@@ -207,13 +210,17 @@ int32_t PathMesh::add_line(int set, int32_t start, int32_t end) {
     return lines.add(&l);
 }
 
-int32_t PathMesh::can_remove_line(int set, int32_t position) const { return line(set, position) ? 1 : 0; }
+int32_t PathMesh::can_remove_line(int set, int32_t position) const {
+    return line(set, position) ? 1 : 0;
+}
 
 void PathMesh::remove_line(int set, int32_t position) {
     if (line(set, position)) line_set(set).remove(position);
 }
 
-int32_t PathMesh::line_count(int set) const { return line_set(set).count; }
+int32_t PathMesh::line_count(int set) const {
+    return line_set(set).count;
+}
 
 int32_t PathMesh::get_line_ends(int set, int32_t position, int32_t& start, int32_t& end) const {
     const PathLine* l = line(set, position);
@@ -223,8 +230,8 @@ int32_t PathMesh::get_line_ends(int set, int32_t position, int32_t& start, int32
     return position;
 }
 
-int32_t PathMesh::get_line_coords(int set, int32_t position, int32_t& x1, int32_t& y1, int32_t& z1, int32_t& x2,
-                                  int32_t& y2, int32_t& z2) const {
+int32_t PathMesh::get_line_coords(int set, int32_t position, int32_t& x1, int32_t& y1, int32_t& z1,
+                                  int32_t& x2, int32_t& y2, int32_t& z2) const {
     const PathLine* l = line(set, position);
     if (!l) return 0;
     x1 = l->start->x;
@@ -254,7 +261,9 @@ int32_t PathMesh::add_outline_point(int32_t position, int32_t x, int32_t y, int3
     return ++o->count;
 }
 
-void PathMesh::remove_outline(int32_t position) { outlines.remove(position); }
+void PathMesh::remove_outline(int32_t position) {
+    outlines.remove(position);
+}
 
 void PathMesh::clear_outlines() {
     if (outlines.record_size) outlines.clear();
@@ -308,8 +317,12 @@ void PathMesh::set_height_grid(int32_t w, int32_t h, int32_t cell_w, int32_t cel
     cell_height = cell_h;
 }
 
-int32_t PathMesh::grid_width() const { return height_grid ? height_grid->width : 0; }
-int32_t PathMesh::grid_height() const { return height_grid ? height_grid->height : 0; }
+int32_t PathMesh::grid_width() const {
+    return height_grid ? height_grid->width : 0;
+}
+int32_t PathMesh::grid_height() const {
+    return height_grid ? height_grid->height : 0;
+}
 
 void PathMesh::set_cell_grid(int32_t column, int32_t row, int32_t w, int32_t h) {
     const int32_t cells = grid_width() * grid_height();

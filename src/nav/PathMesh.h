@@ -122,20 +122,24 @@ class PathMesh {
 public:
     using Log = void (*)(const char* format, ...);
 
-    IndexedBlockArray points;         // PathPoint
-    IndexedBlockArray path_lines;     // PathLine
-    IndexedBlockArray assist_lines;   // PathLine
-    IndexedBlockArray alt_lines;      // PathLine, the second class of area
-    IndexedBlockArray outlines;       // PathOutline
-    IndexedBlockArray polygons;       // PathPolygon
-    IndexedBlockArray tree;           // PathTreeNode, built by the first query that needs it
-    DynArray* query_list = nullptr;   // PathPolygon* found by the last tree query
-    int32_t search_counter = 0;       // last search stamp handed out; 0: never searched
+    IndexedBlockArray points;       // PathPoint
+    IndexedBlockArray path_lines;   // PathLine
+    IndexedBlockArray assist_lines; // PathLine
+    IndexedBlockArray alt_lines;    // PathLine, the second class of area
+    IndexedBlockArray outlines;     // PathOutline
+    IndexedBlockArray polygons;     // PathPolygon
+    IndexedBlockArray tree;         // PathTreeNode, built by the first query that needs it
+    DynArray* query_list = nullptr; // PathPolygon* found by the last tree query
+    int32_t search_counter = 0;     // last search stamp handed out; 0: never searched
     int32_t cell_width = 0;
     int32_t cell_height = 0;
-    int32_t size_weight = 0;          // weight of the polygon-size bonus of the path search
-    Plasma* height_grid = nullptr;    // corner heights of grid_w x grid_h cells
-    Plasma** cell_grids = nullptr;    // grid_w x grid_h finer grids by cell, row by row; may be null
+    int32_t size_weight = 0;       // weight of the polygon-size bonus of the path search
+    Plasma* height_grid = nullptr; // corner heights of grid_w x grid_h cells
+    Plasma** cell_grids = nullptr; // grid_w x grid_h finer grids by cell, row by row; may be null
+
+    // Coordinates stay within +-COORD_LIMIT (far beyond any map): the queries multiply
+    // differences of coordinates in 64 bits, and a file holding more is refused.
+    static constexpr int32_t COORD_LIMIT = 1 << 29;
 
     // The disc tests' visit stamp, shared by every mesh (single thread).
     static int32_t disc_stamp;
@@ -172,9 +176,11 @@ public:
     int32_t can_remove_path_line(int32_t p) const { return can_remove_line(PATH, p); }
     void remove_path_line(int32_t p) { remove_line(PATH, p); }
     int32_t path_line_count() const { return line_count(PATH); }
-    int32_t get_path_line_ends(int32_t p, int32_t& s, int32_t& e) const { return get_line_ends(PATH, p, s, e); }
+    int32_t get_path_line_ends(int32_t p, int32_t& s, int32_t& e) const {
+        return get_line_ends(PATH, p, s, e);
+    }
     int32_t get_path_line_coords(int32_t p, int32_t& x1, int32_t& y1, int32_t& z1, int32_t& x2, int32_t& y2,
-                                  int32_t& z2) const {
+                                 int32_t& z2) const {
         return get_line_coords(PATH, p, x1, y1, z1, x2, y2, z2);
     }
     void reverse_path_line(int32_t p) { reverse_line(PATH, p); }
@@ -182,9 +188,11 @@ public:
     int32_t can_remove_assist_line(int32_t p) const { return can_remove_line(ASSIST, p); }
     void remove_assist_line(int32_t p) { remove_line(ASSIST, p); }
     int32_t assist_line_count() const { return line_count(ASSIST); }
-    int32_t get_assist_line_ends(int32_t p, int32_t& s, int32_t& e) const { return get_line_ends(ASSIST, p, s, e); }
+    int32_t get_assist_line_ends(int32_t p, int32_t& s, int32_t& e) const {
+        return get_line_ends(ASSIST, p, s, e);
+    }
     int32_t get_assist_line_coords(int32_t p, int32_t& x1, int32_t& y1, int32_t& z1, int32_t& x2, int32_t& y2,
-                                  int32_t& z2) const {
+                                   int32_t& z2) const {
         return get_line_coords(ASSIST, p, x1, y1, z1, x2, y2, z2);
     }
     void reverse_assist_line(int32_t p) { reverse_line(ASSIST, p); }
@@ -192,9 +200,11 @@ public:
     int32_t can_remove_alt_line(int32_t p) const { return can_remove_line(ALTERNATE, p); }
     void remove_alt_line(int32_t p) { remove_line(ALTERNATE, p); }
     int32_t alt_line_count() const { return line_count(ALTERNATE); }
-    int32_t get_alt_line_ends(int32_t p, int32_t& s, int32_t& e) const { return get_line_ends(ALTERNATE, p, s, e); }
+    int32_t get_alt_line_ends(int32_t p, int32_t& s, int32_t& e) const {
+        return get_line_ends(ALTERNATE, p, s, e);
+    }
     int32_t get_alt_line_coords(int32_t p, int32_t& x1, int32_t& y1, int32_t& z1, int32_t& x2, int32_t& y2,
-                                  int32_t& z2) const {
+                                int32_t& z2) const {
         return get_line_coords(ALTERNATE, p, x1, y1, z1, x2, y2, z2);
     }
     void reverse_alt_line(int32_t p) { reverse_line(ALTERNATE, p); }
@@ -245,7 +255,8 @@ public:
     int32_t find_polygon_at(int32_t x, int32_t y, int32_t z, int32_t radius);
     float height_on_polygon(int32_t number, float x, float y) const;
     void find_floor_and_ceiling(int32_t x, int32_t y, int32_t z, int32_t radius, int32_t& above,
-                                float& above_height, int32_t& below, float& below_height, bool include_closed);
+                                float& above_height, int32_t& below, float& below_height,
+                                bool include_closed);
     int32_t nearest_polygon(int32_t x, int32_t y);
     int32_t nearest_polygon_within(int32_t x, int32_t y, int32_t bound);
     enum PickKind { PICK_POINT = 1, PICK_PATH_LINE = 2, PICK_ASSIST_LINE = 4, PICK_ALT_LINE = 8 };
@@ -254,8 +265,8 @@ public:
     int32_t trace_segment(int32_t polygon, IntVec2 from, IntVec2 to, int32_t& neighbour, IntVec2& exit) const;
     int32_t trace_segment_3d(int32_t polygon, const D3DVECTOR& from, const D3DVECTOR& to, int32_t& neighbour,
                              D3DVECTOR& exit) const;
-    int32_t walk_straight(int32_t sx, int32_t sy, int32_t sz, int32_t& ex, int32_t& ey, int32_t& ez, int32_t size,
-                          int32_t start_polygon);
+    int32_t walk_straight(int32_t sx, int32_t sy, int32_t sz, int32_t& ex, int32_t& ey, int32_t& ez,
+                          int32_t size, int32_t start_polygon);
     void find_containing_near(int32_t polygon, int32_t x, int32_t y, int32_t radius, int32_t depth,
                               int32_t max_depth, int32_t& number);
     void find_closest_near(int32_t polygon, int32_t x, int32_t y, int32_t depth, int32_t max_depth,
@@ -266,8 +277,9 @@ public:
     int32_t merge_polygons(bool check_planes);
 
     // Path search.
-    int32_t find_path(float sx, float sy, float sz, float gx, float gy, float gz, PathRoute& route, float size,
-                      int32_t start_polygon, int32_t budget, float lateral, float width, int32_t unused = 0);
+    int32_t find_path(float sx, float sy, float sz, float gx, float gy, float gz, PathRoute& route,
+                      float size, int32_t start_polygon, int32_t budget, float lateral, float width,
+                      int32_t unused = 0);
     void follow_route(PathRoute& new_route, const PathRoute& route, int32_t dx, int32_t dy, int32_t polygon);
 
 private:
@@ -275,7 +287,8 @@ private:
     PathTreeNode* build_tree_range(PathPolygon** list, int32_t start, int32_t end, PathTreeNode* parent);
     void query_box(const PathTreeNode* node, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     int32_t collect_near(int32_t x, int32_t y);
-    void nearest_in(const PathTreeNode* node, int32_t x, int32_t y, int32_t& best, PathPolygon*& chosen) const;
+    void nearest_in(const PathTreeNode* node, int32_t x, int32_t y, int32_t& best,
+                    PathPolygon*& chosen) const;
     IndexedBlockArray& line_set(int set);
     const IndexedBlockArray& line_set(int set) const;
     bool read_from(class FileMem& file);

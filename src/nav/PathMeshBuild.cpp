@@ -37,7 +37,9 @@ struct BuildEdge {
     PathPolygon* triangle;
 };
 
-int64_t build_cross(int64_t ux, int64_t uy, int64_t vx, int64_t vy) { return ux * vy - uy * vx; }
+int64_t build_cross(int64_t ux, int64_t uy, int64_t vx, int64_t vy) {
+    return ux * vy - uy * vx;
+}
 
 // Sign of a/b - c/d for positive b and d.
 int build_fraction_compare(int64_t a, int64_t b, int64_t c, int64_t d) {
@@ -106,7 +108,8 @@ int32_t MeshBuilder::new_corner(PathPoint* p) {
 
 bool MeshBuilder::left_of(int32_t a, int32_t b, int32_t p) {
     const PathPoint &pa = at(a), &pb = at(b), &pp = at(p);
-    return build_cross(int64_t(pb.x) - pa.x, int64_t(pb.y) - pa.y, int64_t(pp.x) - pb.x, int64_t(pp.y) - pb.y) > 0;
+    return build_cross(int64_t(pb.x) - pa.x, int64_t(pb.y) - pa.y, int64_t(pp.x) - pb.x,
+                       int64_t(pp.y) - pb.y) > 0;
 }
 
 // Squared distance from P to the segment AB, in whole numbers.
@@ -131,8 +134,10 @@ bool MeshBuilder::crosses(const BuildEdge& s, int32_t a, int32_t b, int32_t p) {
     const int32_t lx = std::min(s0.x, s1.x), hx = std::max(s0.x, s1.x);
     const int32_t ly = std::min(s0.y, s1.y), hy = std::max(s0.y, s1.y);
     auto all = [&](auto beyond) { return beyond(*tri[0]) && beyond(*tri[1]) && beyond(*tri[2]); };
-    if (all([&](const PathPoint& q) { return q.x < lx; }) || all([&](const PathPoint& q) { return q.x > hx; }) ||
-        all([&](const PathPoint& q) { return q.y < ly; }) || all([&](const PathPoint& q) { return q.y > hy; }))
+    if (all([&](const PathPoint& q) { return q.x < lx; }) ||
+        all([&](const PathPoint& q) { return q.x > hx; }) ||
+        all([&](const PathPoint& q) { return q.y < ly; }) ||
+        all([&](const PathPoint& q) { return q.y > hy; }))
         return false;
     int64_t entry_num = 0, entry_den = 1, exit_num = 1, exit_den = 1;
     for (int32_t k = 0; k < 3; ++k) {
@@ -153,7 +158,8 @@ bool MeshBuilder::crosses(const BuildEdge& s, int32_t a, int32_t b, int32_t p) {
     return build_fraction_compare(entry_num, entry_den, exit_num, exit_den) < 0;
 }
 
-bool MeshBuilder::blocked(SpatialIndex& index, std::vector<BuildEdge>& list, int32_t a, int32_t b, int32_t p) {
+bool MeshBuilder::blocked(SpatialIndex& index, std::vector<BuildEdge>& list, int32_t a, int32_t b,
+                          int32_t p) {
     if (list.empty()) return false;
     const PathPoint &pa = at(a), &pb = at(b), &pp = at(p);
     const int32_t x1 = std::min({pa.x, pb.x, pp.x}) - 1, y1 = std::min({pa.y, pb.y, pp.y}) - 1;
@@ -197,8 +203,9 @@ int32_t MeshBuilder::choose(int32_t a, int32_t b) {
             if (s >= kept.back().first) continue;
             kept.pop_back();
         }
-        const auto at_pos = std::upper_bound(kept.begin(), kept.end(), s,
-                                             [](int64_t v, const std::pair<int64_t, int32_t>& e) { return v < e.first; });
+        const auto at_pos =
+            std::upper_bound(kept.begin(), kept.end(), s,
+                             [](int64_t v, const std::pair<int64_t, int32_t>& e) { return v < e.first; });
         kept.insert(at_pos, {s, p});
     }
     auto usable = [&](int32_t p) {
@@ -246,8 +253,10 @@ int32_t MeshBuilder::run() {
         if (!s || !e) // a line end that is no point of the mesh's list
             return fail("point at (%d,%d) is not linked to two other points", l->start->x, l->start->y);
         if (!corner(s).next && !corner(s).previous) chain_starts.push_back(s);
-        if (corner(s).next) return fail("point at (%d,%d) is linked more than once", l->start->x, l->start->y);
-        if (corner(e).previous) return fail("point at (%d,%d) is linked more than once", l->end->x, l->end->y);
+        if (corner(s).next)
+            return fail("point at (%d,%d) is linked more than once", l->start->x, l->start->y);
+        if (corner(e).previous)
+            return fail("point at (%d,%d) is linked more than once", l->end->x, l->end->y);
         corner(s).next = e;
         corner(e).previous = s;
     }
@@ -341,10 +350,11 @@ int32_t MeshBuilder::run() {
         front.pop_back();
         const int32_t a = taken.start, b = taken.end;
         const int32_t p = choose(a, b);
-        if (!p) return fail("cannot form triangle on edge (%d,%d)-(%d,%d)", at(a).x, at(a).y, at(b).x, at(b).y);
+        if (!p)
+            return fail("cannot form triangle on edge (%d,%d)-(%d,%d)", at(a).x, at(a).y, at(b).x, at(b).y);
         if (log)
-            log("resolving line : (%d,%d)-(%d,%d), result : (%d,%d)", at(a).x, at(a).y, at(b).x, at(b).y, at(p).x,
-                at(p).y);
+            log("resolving line : (%d,%d)-(%d,%d), result : (%d,%d)", at(a).x, at(a).y, at(b).x, at(b).y,
+                at(p).x, at(p).y);
         PathPoint* vertices[3] = {corner(a).point, corner(b).point, corner(p).point};
         PathPolygon* t = mesh.add_polygon(vertices, 3, cost_class);
         if (!taken.boundary && taken.triangle) t->set_neighbour(1, taken.triangle, taken.edge);
@@ -395,11 +405,12 @@ int32_t MeshBuilder::run() {
 // The normal of a polygon's plane from the corner q -> r and the first other vertex that
 // makes a real cross product with it.
 bool merge_normal(const PathPolygon* poly, const PathPoint* q, const PathPoint* r, D3DVECTOR& out) {
-    const D3DVECTOR qr = {float(r->x - q->x), float(r->y - q->y), float(r->z - q->z)};
+    const D3DVECTOR qr = {float(r->x) - float(q->x), float(r->y) - float(q->y), float(r->z) - float(q->z)};
     for (int32_t i = 0; i < poly->vertex_count; ++i) {
         const PathPoint* v = poly->vertices[i];
         if (v == q || v == r) continue;
-        const D3DVECTOR vq = {float(q->x - v->x), float(q->y - v->y), float(q->z - v->z)};
+        const D3DVECTOR vq = {float(q->x) - float(v->x), float(q->y) - float(v->y),
+                              float(q->z) - float(v->z)};
         cross_product(out, vq, qr);
         if (std::fabs(out.x) >= 0.00001f || std::fabs(out.y) >= 0.00001f || std::fabs(out.z) >= 0.00001f) {
             vector_normalize(out);
@@ -411,7 +422,8 @@ bool merge_normal(const PathPolygon* poly, const PathPoint* q, const PathPoint* 
 }
 
 bool merge_convex_joint(const PathPoint* a, const PathPoint* b, const PathPoint* c) {
-    return build_cross(int64_t(b->x) - a->x, int64_t(b->y) - a->y, int64_t(c->x) - b->x, int64_t(c->y) - b->y) > 0;
+    return build_cross(int64_t(b->x) - a->x, int64_t(b->y) - a->y, int64_t(c->x) - b->x,
+                       int64_t(c->y) - b->y) > 0;
 }
 } // namespace
 
@@ -435,14 +447,17 @@ int32_t PathMesh::merge_polygons(bool check_planes) {
             if (!k || nx + ny - 2 > MERGE_MAX_VERTICES || x->cost_class != y->cost_class ||
                 x->height_source != y->height_source)
                 continue;
-            const PathPoint *p = x->vertex(j - 1), *q = x->vertex(j), *r = x->vertex(j + 1), *s = x->vertex(j + 2);
-            const PathPoint *y0 = y->vertex(k - 1), *y1 = y->vertex(k), *y2 = y->vertex(k + 1), *y3 = y->vertex(k + 2);
+            const PathPoint *p = x->vertex(j - 1), *q = x->vertex(j), *r = x->vertex(j + 1),
+                            *s = x->vertex(j + 2);
+            const PathPoint *y0 = y->vertex(k - 1), *y1 = y->vertex(k), *y2 = y->vertex(k + 1),
+                            *y3 = y->vertex(k + 2);
             if (!merge_convex_joint(p, q, y3) || !merge_convex_joint(y0, y1, s)) continue;
             if (check_planes) {
                 D3DVECTOR a, b;
                 merge_normal(x, q, r, a);
                 merge_normal(y, y1, y2, b);
-                if (std::fabs(a.x - b.x) > 0.01f || std::fabs(a.y - b.y) > 0.01f || std::fabs(a.z - b.z) > 0.01f)
+                if (std::fabs(a.x - b.x) > 0.01f || std::fabs(a.y - b.y) > 0.01f ||
+                    std::fabs(a.z - b.z) > 0.01f)
                     continue;
             }
 
@@ -490,8 +505,8 @@ int32_t PathMesh::merge_polygons(bool check_planes) {
         const PathPolygon* p = polygon(i);
         if (p->number == 0) continue;
         kept.push_back({std::vector<PathPoint*>(p->vertices, p->vertices + p->vertex_count),
-                        std::vector<PathPolygon*>(p->neighbours, p->neighbours + p->vertex_count), p->cost_class,
-                        p->height_source});
+                        std::vector<PathPolygon*>(p->neighbours, p->neighbours + p->vertex_count),
+                        p->cost_class, p->height_source});
         new_number[p] = int32_t(kept.size());
     }
     std::vector<std::vector<int32_t>> links;

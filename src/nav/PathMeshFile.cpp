@@ -39,7 +39,9 @@ struct PathMeshReader {
     }
     bool get_in(int32_t& v, int32_t lo, int32_t hi) { return get(v) && v >= lo && v <= hi; }
     // A count of records of at least `record_bytes` each that the rest of the file can hold.
-    bool get_count(int32_t& v, int32_t record_bytes) { return get(v) && v >= 0 && v <= left() / record_bytes; }
+    bool get_count(int32_t& v, int32_t record_bytes) {
+        return get(v) && v >= 0 && v <= left() / record_bytes;
+    }
     bool get_word(uint16_t& v) {
         if (left() < 2) return false;
         v = file.file_get_ushort();
@@ -132,8 +134,8 @@ bool PathMesh::to_bytes(std::vector<uint8_t>& out) const {
             const Plasma* g = cell_grids[row * w + column];
             if (!g) continue;
             const int32_t cw = g->width, ch = g->height;
-            for (int32_t v : {column * cell_width, row * cell_height, cw + 1, ch + 1, cw ? cell_width / cw : 0,
-                              ch ? cell_height / ch : 0})
+            for (int32_t v : {column * cell_width, row * cell_height, cw + 1, ch + 1,
+                              cw ? cell_width / cw : 0, ch ? cell_height / ch : 0})
                 path_mesh_put(out, v);
             for (int32_t k = 0; k < (cw + 1) * (ch + 1); ++k)
                 path_mesh_put(out, g->values[k]);
@@ -166,7 +168,8 @@ bool PathMesh::read_from(FileMem& file) {
     if (!in.get_count(point_total, 12)) return false;
     for (int32_t i = 0; i < point_total; ++i) {
         int32_t x, y, z;
-        if (!in.get(x) || !in.get(y) || !in.get(z)) return false;
+        const int32_t lim = COORD_LIMIT;
+        if (!in.get_in(x, -lim, lim) || !in.get_in(y, -lim, lim) || !in.get_in(z, -lim, lim)) return false;
         add_point(x, y, z);
     }
 
@@ -204,7 +207,8 @@ bool PathMesh::read_from(FileMem& file) {
     if (flag != 0) {
         int32_t ignored, columns, rows, cw, ch;
         if (!in.get(ignored) || !in.get(ignored) || !in.get_in(columns, 2, PATH_MESH_GRID_MAX) ||
-            !in.get_in(rows, 2, PATH_MESH_GRID_MAX) || !in.get_in(cw, 1, INT32_MAX) || !in.get_in(ch, 1, INT32_MAX))
+            !in.get_in(rows, 2, PATH_MESH_GRID_MAX) || !in.get_in(cw, 1, INT32_MAX) ||
+            !in.get_in(ch, 1, INT32_MAX))
             return false;
         const int64_t corner_total = int64_t(columns) * rows;
         if (corner_total * (flag == 1 ? 4 : 2) > in.left()) return false;
@@ -228,8 +232,8 @@ bool PathMesh::read_from(FileMem& file) {
         for (int32_t k = 0; k < grid_total; ++k) {
             int32_t ox, oy, sub_columns, sub_rows;
             if (!in.get_in(ox, 0, INT32_MAX) || !in.get_in(oy, 0, INT32_MAX) ||
-                !in.get_in(sub_columns, 2, PATH_MESH_GRID_MAX) || !in.get_in(sub_rows, 2, PATH_MESH_GRID_MAX) ||
-                !in.get(ignored) || !in.get(ignored))
+                !in.get_in(sub_columns, 2, PATH_MESH_GRID_MAX) ||
+                !in.get_in(sub_rows, 2, PATH_MESH_GRID_MAX) || !in.get(ignored) || !in.get(ignored))
                 return false;
             const int32_t column = ox / cw, row = oy / ch;
             if (column >= columns - 1 || row >= rows - 1) return false;

@@ -12,11 +12,13 @@
 #include <limits>
 
 namespace {
-int64_t query_cross(int64_t ux, int64_t uy, int64_t vx, int64_t vy) { return ux * vy - uy * vx; }
+int64_t query_cross(int64_t ux, int64_t uy, int64_t vx, int64_t vy) {
+    return ux * vy - uy * vx;
+}
 
 // Squared distance from (x, y) to the segment a-b; past its ends, to the nearer end.
 float query_segment_distance_sq(float x, float y, const PathPoint* a, const PathPoint* b) {
-    const float ex = float(b->x - a->x), ey = float(b->y - a->y);
+    const float ex = float(b->x) - float(a->x), ey = float(b->y) - float(a->y);
     const float px = x - float(a->x), py = y - float(a->y);
     const float len = ex * ex + ey * ey;
     const float t = px * ex + py * ey;
@@ -28,7 +30,16 @@ float query_segment_distance_sq(float x, float y, const PathPoint* a, const Path
     return std::min(px * px + py * py, qx * qx + qy * qy);
 }
 
-bool query_blocked(const PathPolygon* n) { return !n || n->access == PathPolygon::ACCESS_CLOSED; }
+// The next disc stamp; 0 marks a polygon the current test cleared, so it is never handed out.
+int32_t query_next_disc_stamp() {
+    int32_t& s = PathMesh::disc_stamp;
+    s = s == INT32_MAX ? 1 : s + 1;
+    return s;
+}
+
+bool query_blocked(const PathPolygon* n) {
+    return !n || n->access == PathPolygon::ACCESS_CLOSED;
+}
 
 // The line to slide along after bumping into side a->b on the way from s to d.
 void query_slide_line(IntVec2 s, IntVec2 d, const PathPoint* a, const PathPoint* b, IntVec2& out_start,
@@ -43,12 +54,12 @@ void query_slide_line(IntVec2 s, IntVec2 d, const PathPoint* a, const PathPoint*
     const int64_t da = int64_t(d.x - a->x) * (d.x - a->x) + int64_t(d.y - a->y) * (d.y - a->y);
     const int64_t db = int64_t(d.x - b->x) * (d.x - b->x) + int64_t(d.y - b->y) * (d.y - b->y);
     const PathPoint* e = da >= db ? b : a;
-    const int32_t wx = e->x - d.x, wy = e->y - d.y;
+    const int64_t wx = int64_t(e->x) - d.x, wy = int64_t(e->y) - d.y;
     out_start = d;
-    if (query_cross(d.x - s.x, d.y - s.y, wx, wy) >= 0)
-        out_end = {d.x + wy, d.y - wx};
+    if (query_cross(int64_t(d.x) - s.x, int64_t(d.y) - s.y, wx, wy) >= 0)
+        out_end = {clamp_to_int32(d.x + wy), clamp_to_int32(d.y - wx)};
     else
-        out_end = {d.x - wy, d.y + wx};
+        out_end = {clamp_to_int32(d.x - wy), clamp_to_int32(d.y + wx)};
 }
 } // namespace
 
@@ -65,22 +76,23 @@ float PathPolygon::height_at(float x, float y) const {
             if (iy == h) --iy;
             if (ix >= 0 && ix < w && iy >= 0 && iy < h) {
                 if (const Plasma* cell = mesh->cell_grids[iy * w + ix])
-                    return cell->height_linear((gx - float(ix)) * cell->width, (gy - float(iy)) * cell->height, 0);
+                    return cell->height_linear((gx - float(ix)) * cell->width,
+                                               (gy - float(iy)) * cell->height, 0);
             }
         }
         return grid->height_linear(gx, gy, ((ix + iy) & 1) == 0 ? 1 : 0);
     }
     const PathPoint *a = vertices[0], *b = vertices[1], *c = vertices[2];
-    const float d1x = float(a->x - b->x), d1y = float(a->y - b->y);
-    const float d2x = float(c->x - b->x), d2y = float(c->y - b->y);
+    const float d1x = float(a->x) - float(b->x), d1y = float(a->y) - float(b->y);
+    const float d2x = float(c->x) - float(b->x), d2y = float(c->y) - float(b->y);
     const float px = x - float(b->x), py = y - float(b->y);
     const float den = d1x * d2y - d1y * d2x;
     if (den != 0) {
         const float d1_p = d1x * py - d1y * px, p_d2 = px * d2y - py * d2x;
-        return float(b->z) + (float(c->z - b->z) * d1_p + float(a->z - b->z) * p_d2) / den;
+        return float(b->z) + ((float(c->z) - float(b->z)) * d1_p + (float(a->z) - float(b->z)) * p_d2) / den;
     }
     const float len = d1x * d1x + d1y * d1y;
-    if (len != 0) return float(b->z) + float(a->z - b->z) * (d1x * px + d1y * py) / len;
+    if (len != 0) return float(b->z) + (float(a->z) - float(b->z)) * (d1x * px + d1y * py) / len;
     return float(b->z);
 }
 
@@ -138,7 +150,8 @@ bool PathPolygon::disc_fits(int32_t x, int32_t y, int32_t radius_sq) {
     const int32_t stamp = PathMesh::disc_stamp;
     if (disc_stamp == stamp) return true;
     for (int32_t i = 1; i <= vertex_count; ++i) {
-        if (query_segment_distance_sq(float(x), float(y), vertex(i), vertex(i + 1)) >= float(radius_sq)) continue;
+        if (query_segment_distance_sq(float(x), float(y), vertex(i), vertex(i + 1)) >= float(radius_sq))
+            continue;
         PathPolygon* n = neighbours[i - 1];
         if (!query_blocked(n)) {
             disc_stamp = stamp;
@@ -167,7 +180,7 @@ bool PathPolygon::contains(int32_t x, int32_t y, int32_t radius, bool include_cl
         if (query_segment_distance_sq(float(x), float(y), vertex(i), vertex(i + 1)) >= float(r2)) continue;
         PathPolygon* n = neighbours[i - 1];
         if (!query_blocked(n)) {
-            disc_stamp = ++PathMesh::disc_stamp;
+            disc_stamp = query_next_disc_stamp();
             if (!n->disc_fits(x, y, r2)) return false;
         } else if (!side_is_region_border(i)) {
             return false;
@@ -183,7 +196,8 @@ bool PathPolygon::move_fits_neighbour(int32_t sx, int32_t sy, int32_t dx, int32_
     for (int32_t i = 1; i <= vertex_count; ++i) {
         const PathPoint *a = vertex(i), *b = vertex(i + 1);
         const int64_t ex = int64_t(b->x) - a->x, ey = int64_t(b->y) - a->y;
-        if (query_cross(int64_t(sx) - a->x, int64_t(sy) - a->y, ex, ey) >= 0) continue; // S not strictly inside
+        if (query_cross(int64_t(sx) - a->x, int64_t(sy) - a->y, ex, ey) >= 0)
+            continue; // S not strictly inside
         if (query_segment_distance_sq(float(dx), float(dy), a, b) >= float(radius_sq)) continue;
         PathPolygon* n = neighbours[i - 1];
         if (query_blocked(n)) {
@@ -225,7 +239,7 @@ bool PathPolygon::move_fits(int32_t fx, int32_t fy, int32_t tx, int32_t ty, IntV
         PathPolygon* n = neighbours[i - 1];
         if (query_blocked(n)) continue;
         if (query_segment_distance_sq(float(tx), float(ty), vertex(i), vertex(i + 1)) >= float(r2)) continue;
-        disc_stamp = ++PathMesh::disc_stamp;
+        disc_stamp = query_next_disc_stamp();
         if (!n->move_fits_neighbour(fx, fy, tx, ty, r2, slide_start, slide_end)) return false;
     }
     return true;
@@ -233,7 +247,8 @@ bool PathPolygon::move_fits(int32_t fx, int32_t fy, int32_t tx, int32_t ty, IntV
 
 // ---- Polygon tree ----
 
-PathTreeNode* PathMesh::build_tree_range(PathPolygon** list, int32_t start, int32_t end, PathTreeNode* parent) {
+PathTreeNode* PathMesh::build_tree_range(PathPolygon** list, int32_t start, int32_t end,
+                                         PathTreeNode* parent) {
     auto* node = static_cast<PathTreeNode*>(tree.get(tree.add(nullptr)));
     node->parent = parent;
     int32_t lo[3], hi[3];
@@ -292,8 +307,10 @@ void PathMesh::build_tree() {
 
 void PathMesh::query_box(const PathTreeNode* node, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     while (node) {
-        const bool ox = (x1 >= node->box[0] && x1 <= node->box[3]) || (node->box[0] >= x1 && node->box[0] <= x2);
-        const bool oy = (y1 >= node->box[1] && y1 <= node->box[4]) || (node->box[1] >= y1 && node->box[1] <= y2);
+        const bool ox =
+            (x1 >= node->box[0] && x1 <= node->box[3]) || (node->box[0] >= x1 && node->box[0] <= x2);
+        const bool oy =
+            (y1 >= node->box[1] && y1 <= node->box[4]) || (node->box[1] >= y1 && node->box[1] <= y2);
         if (!ox || !oy) return;
         if (node->polygon) query_list->add(&node->polygon);
         query_box(node->left, x1, y1, x2, y2);
@@ -306,7 +323,8 @@ int32_t PathMesh::collect_near(int32_t x, int32_t y) {
     if (!tree.count) build_tree();
     if (!query_list) query_list = new DynArray(sizeof(PathPolygon*), 30, 0);
     query_list->clear(0);
-    query_box(static_cast<const PathTreeNode*>(tree.get(1)), x - 1, y - 1, x + 1, y + 1);
+    query_box(static_cast<const PathTreeNode*>(tree.get(1)), clamp_to_int32(int64_t(x) - 1),
+              clamp_to_int32(int64_t(y) - 1), clamp_to_int32(int64_t(x) + 1), clamp_to_int32(int64_t(y) + 1));
     return query_list->count;
 }
 
@@ -373,7 +391,8 @@ void PathMesh::nearest_in(const PathTreeNode* node, int32_t x, int32_t y, int32_
         if (!chosen || d < best) best = d, chosen = node->polygon;
         return;
     }
-    const bool right_first = query_node_distance_sq(node->right, x, y) < query_node_distance_sq(node->left, x, y);
+    const bool right_first =
+        query_node_distance_sq(node->right, x, y) < query_node_distance_sq(node->left, x, y);
     nearest_in(right_first ? node->right : node->left, x, y, best, chosen);
     nearest_in(right_first ? node->left : node->right, x, y, best, chosen);
 }
@@ -387,7 +406,9 @@ int32_t PathMesh::nearest_polygon_within(int32_t x, int32_t y, int32_t bound) {
     return chosen ? chosen->number : 0;
 }
 
-int32_t PathMesh::nearest_polygon(int32_t x, int32_t y) { return nearest_polygon_within(x, y, 2147483647); }
+int32_t PathMesh::nearest_polygon(int32_t x, int32_t y) {
+    return nearest_polygon_within(x, y, 2147483647);
+}
 
 int32_t PathMesh::pick(int32_t radius, int32_t x, int32_t y, int32_t kinds, int32_t& position) const {
     const int64_t r2 = int64_t(radius) * radius;
@@ -482,20 +503,21 @@ int32_t trace_result(const TraceCrossing& c) {
 }
 } // namespace
 
-int32_t PathMesh::trace_segment(int32_t number, IntVec2 from, IntVec2 to, int32_t& neighbour, IntVec2& exit) const {
+int32_t PathMesh::trace_segment(int32_t number, IntVec2 from, IntVec2 to, int32_t& neighbour,
+                                IntVec2& exit) const {
     const PathPolygon* p = polygon(number);
     const TraceCrossing c = trace_crossings(p, from.x, from.y, to.x, to.y);
     const int32_t r = trace_result(c);
     if (r != 1) return r;
-    exit = {from.x + int32_t(float(to.x - from.x) * float(c.exit)),
-            from.y + int32_t(float(to.y - from.y) * float(c.exit))};
+    exit = {truncate_to_int32(from.x + std::trunc((double(to.x) - from.x) * float(c.exit))),
+            truncate_to_int32(from.y + std::trunc((double(to.y) - from.y) * float(c.exit)))};
     const PathPolygon* n = p->neighbour(c.exit_side);
     neighbour = n ? n->number : 0;
     return 1;
 }
 
-int32_t PathMesh::trace_segment_3d(int32_t number, const D3DVECTOR& from, const D3DVECTOR& to, int32_t& neighbour,
-                                   D3DVECTOR& exit) const {
+int32_t PathMesh::trace_segment_3d(int32_t number, const D3DVECTOR& from, const D3DVECTOR& to,
+                                   int32_t& neighbour, D3DVECTOR& exit) const {
     const PathPolygon* p = polygon(number);
     const TraceCrossing c = trace_crossings(p, from.x, from.y, to.x, to.y);
     const int32_t r = trace_result(c);
@@ -516,9 +538,11 @@ int32_t PathMesh::walk_straight(int32_t sx, int32_t sy, int32_t sz, int32_t& ex,
     IntVec2 exit = from, last_exit = from;
     bool left_start = false;
     int32_t r = trace_segment(current, from, to, neighbour, exit);
-    while (r == 1 && neighbour) {
+    // A straight line meets each convex polygon once; links that say otherwise end the walk.
+    for (int32_t steps = 0; r == 1 && neighbour && steps < polygons.count; ++steps) {
         const PathPolygon* n = polygon(neighbour);
-        if (n->access == PathPolygon::ACCESS_CLOSED || (size > 0 && n->access == PathPolygon::ACCESS_RESTRICTED))
+        if (n->access == PathPolygon::ACCESS_CLOSED ||
+            (size > 0 && n->access == PathPolygon::ACCESS_RESTRICTED))
             break;
         current = neighbour;
         left_start = true;
@@ -530,13 +554,14 @@ int32_t PathMesh::walk_straight(int32_t sx, int32_t sy, int32_t sz, int32_t& ex,
         const int64_t dx = int64_t(ex) - exit.x, dy = int64_t(ey) - exit.y;
         ex = exit.x;
         ey = exit.y;
-        ez = int32_t(polygon(current)->height_at(float(ex), float(ey)));
-        return dx * dx + dy * dy >= 100 ? 1 : 2;
+        ez = truncate_to_int32(polygon(current)->height_at(float(ex), float(ey)));
+        const bool far = dx <= -10 || dx >= 10 || dy <= -10 || dy >= 10 || dx * dx + dy * dy >= 100;
+        return far ? 1 : 2;
     }
     if (left_start) {
         ex = last_exit.x;
         ey = last_exit.y;
-        ez = int32_t(polygon(current)->height_at(float(ex), float(ey)));
+        ez = truncate_to_int32(polygon(current)->height_at(float(ex), float(ey)));
         return 1;
     }
     ex = sx;

@@ -86,7 +86,8 @@ std::vector<PathPolygon*> search_open_in_order(SearchState& s) {
     std::vector<OpenEntry> live;
     for (const OpenEntry& e : s.open)
         if (s.seq_of[size_t(e.polygon->number)] == e.seq) live.push_back(e);
-    std::sort(live.begin(), live.end(), [](const OpenEntry& a, const OpenEntry& b) { return search_open_after(b, a); });
+    std::sort(live.begin(), live.end(),
+              [](const OpenEntry& a, const OpenEntry& b) { return search_open_after(b, a); });
     std::vector<PathPolygon*> out;
     for (const OpenEntry& e : live)
         out.push_back(e.polygon);
@@ -97,7 +98,8 @@ std::vector<PathPolygon*> search_open_in_order(SearchState& s) {
 void search_carry_down(PathPolygon* parent, const SearchState& s) {
     for (int32_t i = 0; i < parent->child_count; ++i) {
         PathPolygon* c = parent->children[i];
-        c->cost = parent->cost + search_distance(c->centre_x, c->centre_y, parent->centre_x, parent->centre_y);
+        c->cost =
+            parent->cost + search_distance(c->centre_x, c->centre_y, parent->centre_x, parent->centre_y);
         c->priority = search_priority(c, s);
         c->worst_class = std::max(c->cost_class, parent->worst_class);
         search_carry_down(c, s);
@@ -117,13 +119,16 @@ void search_add_portals(PathPolygon* from, PathRoute& route) {
     }
 }
 
-int64_t search_cross(int64_t ux, int64_t uy, int64_t vx, int64_t vy) { return ux * vy - uy * vx; }
+int64_t search_cross(int64_t ux, int64_t uy, int64_t vx, int64_t vy) {
+    return ux * vy - uy * vx;
+}
 } // namespace
 
-bool PathMesh::search(PathPolygon* start, IntVec2 from, IntVec2 goal, int32_t stamp, PathRoute& route, int32_t size,
-                      int32_t budget, int32_t residue) {
+bool PathMesh::search(PathPolygon* start, IntVec2 from, IntVec2 goal, int32_t stamp, PathRoute& route,
+                      int32_t size, int32_t budget, int32_t residue) {
     if (start->contains(goal.x, goal.y, 0, false)) return true;
-    SearchState s{goal, residue, size_weight, {}, std::vector<uint32_t>(size_t(polygons.count) + 1), 0, nullptr};
+    SearchState s{goal, residue, size_weight, {}, std::vector<uint32_t>(size_t(polygons.count) + 1),
+                  0,    nullptr};
     start->begin_search(stamp, nullptr);
     start->cost = 0;
     start->estimate = search_distance(goal.x, goal.y, from.x, from.y);
@@ -205,16 +210,19 @@ bool PathMesh::search(PathPolygon* start, IntVec2 from, IntVec2 goal, int32_t st
         far_num = along;
         far_den = den;
         // Interpolated along the side in whole numbers, rounded.
-        const int32_t u_num = int32_t(std::min<int64_t>(side, INT32_MAX)), u_den = int32_t(std::min<int64_t>(den, INT32_MAX));
-        route.set_goal(a->x + mul_div_round(b->x - a->x, u_num, u_den), a->y + mul_div_round(b->y - a->y, u_num, u_den),
+        const int32_t u_num = int32_t(std::min<int64_t>(side, INT32_MAX)),
+                      u_den = int32_t(std::min<int64_t>(den, INT32_MAX));
+        route.set_goal(a->x + mul_div_round(b->x - a->x, u_num, u_den),
+                       a->y + mul_div_round(b->y - a->y, u_num, u_den),
                        a->z + mul_div_round(b->z - a->z, u_num, u_den));
     }
     search_add_portals(best, route);
     return false;
 }
 
-int32_t PathMesh::find_path(float sx, float sy, float sz, float gx, float gy, float gz, PathRoute& route, float size,
-                            int32_t start_polygon, int32_t budget, float lateral, float width, int32_t) {
+int32_t PathMesh::find_path(float sx, float sy, float sz, float gx, float gy, float gz, PathRoute& route,
+                            float size, int32_t start_polygon, int32_t budget, float lateral, float width,
+                            int32_t) {
     route.clear();
     if (!polygons.count) return 0;
     const int32_t isx = int32_t(sx), isy = int32_t(sy), isz = int32_t(sz);
@@ -223,21 +231,23 @@ int32_t PathMesh::find_path(float sx, float sy, float sz, float gx, float gy, fl
     if (!first) first = find_polygon_at(isx, isy, isz, int32_t(size));
     if (!first) first = nearest_polygon(isx, isy);
     if (!first) return 0;
-    if (search_counter == 0) {
+    if (search_counter == 0 || search_counter == INT32_MAX) { // never searched, or the stamps ran out
         for (int32_t i = 1; i <= polygons.count; ++i)
             polygon(i)->search_stamp = 0;
         search_counter = 1;
     }
     const int32_t stamp = search_counter++;
     route.reset(isx, isy, isz, igx, igy, igz);
-    const bool found = search(polygon(first), {isx, isy}, {igx, igy}, stamp, route, int32_t(size), budget, -1);
+    const bool found =
+        search(polygon(first), {isx, isy}, {igx, igy}, stamp, route, int32_t(size), budget, -1);
     if (found) route.set_goal(igx, igy, igz);
     route.smooth(size, lateral, width);
     // A found route is found whatever fraction the goal carries.
     return found ? 1 : 0;
 }
 
-void PathMesh::follow_route(PathRoute& new_route, const PathRoute& route, int32_t dx, int32_t dy, int32_t polygon_number) {
+void PathMesh::follow_route(PathRoute& new_route, const PathRoute& route, int32_t dx, int32_t dy,
+                            int32_t polygon_number) {
     new_route.clear();
     const int32_t n = route.count();
     if (n == 0 || !polygons.count) return;
@@ -247,7 +257,8 @@ void PathMesh::follow_route(PathRoute& new_route, const PathRoute& route, int32_
     };
     IntVec2 current = shifted(0);
     IntVec2 target = shifted(1);
-    new_route.reset(current.x, current.y, int32_t(route.get(0)->z), target.x, target.y, int32_t(route.get(1)->z));
+    new_route.reset(current.x, current.y, int32_t(route.get(0)->z), target.x, target.y,
+                    int32_t(route.get(1)->z));
     int32_t poly = polygon_number ? polygon_number : find_polygon(current.x, current.y, 0);
     if (!poly) return;
     bool moved = false;
@@ -258,7 +269,7 @@ void PathMesh::follow_route(PathRoute& new_route, const PathRoute& route, int32_
             new_route.add_portal(ex, ey, ez, ex, ey, ez);
         }
         moved = true;
-        new_route.set_goal(p.x, p.y, int32_t(on->height_at(float(p.x), float(p.y))));
+        new_route.set_goal(p.x, p.y, truncate_to_int32(on->height_at(float(p.x), float(p.y))));
     };
     bool walking = true;
     for (int32_t k = 1; k <= n && walking; ++k) {
@@ -269,7 +280,7 @@ void PathMesh::follow_route(PathRoute& new_route, const PathRoute& route, int32_
                                               int64_t(next.x) - target.x, int64_t(next.y) - target.y);
             if (turn == 0) continue; // the run goes on straight
         }
-        while (walking) {
+        for (int32_t steps = 0; walking && steps <= polygons.count; ++steps) {
             int32_t neighbour = 0;
             IntVec2 exit{};
             const int32_t r = trace_segment(poly, current, target, neighbour, exit);

@@ -1,5 +1,7 @@
 #include "nav/PathRoute.h"
 
+#include "nav/Geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,19 +9,27 @@
 
 namespace {
 PathWaypoint route_point(float x, float y, float z) {
-    const auto ix = int32_t(x), iy = int32_t(y), iz = int32_t(z);
+    const int32_t ix = truncate_to_int32(x), iy = truncate_to_int32(y), iz = truncate_to_int32(z);
     return {x, y, z, ix, iy, iz, ix, iy, iz};
 }
 
 // A float that truncates to a whole number without overflow.
-bool route_whole_range(float v) { return std::isfinite(v) && v > -2147483520.0f && v < 2147483520.0f; }
+bool route_whole_range(float v) {
+    return std::isfinite(v) && v > -2147483520.0f && v < 2147483520.0f;
+}
 
 struct RouteVec {
     float x, y;
 };
-RouteVec route_sub(RouteVec a, RouteVec b) { return {a.x - b.x, a.y - b.y}; }
-float route_cross(RouteVec a, RouteVec b) { return a.x * b.y - a.y * b.x; }
-float route_length(RouteVec a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+RouteVec route_sub(RouteVec a, RouteVec b) {
+    return {a.x - b.x, a.y - b.y};
+}
+float route_cross(RouteVec a, RouteVec b) {
+    return a.x * b.y - a.y * b.x;
+}
+float route_length(RouteVec a) {
+    return std::sqrt(a.x * a.x + a.y * a.y);
+}
 
 // Where the segment from the origin to v meets the segment a -> b: its parameter along a -> b.
 bool route_origin_crossing(RouteVec v, RouteVec a, RouteVec b, float& along_side, float& along_ray) {
@@ -46,7 +56,9 @@ bool route_narrow(RouteVec& l, RouteVec& r, float size) {
 
 PathRoute::PathRoute() : points(sizeof(PathWaypoint), 16, 0) {}
 
-PathRoute::PathRoute(const PathRoute& other) : PathRoute() { *this = other; }
+PathRoute::PathRoute(const PathRoute& other) : PathRoute() {
+    *this = other;
+}
 
 PathRoute& PathRoute::operator=(const PathRoute& other) {
     if (this == &other) return *this;
@@ -80,14 +92,25 @@ void PathRoute::set_goal(int32_t x, int32_t y, int32_t z) {
 }
 
 void PathRoute::add_portal(int32_t ax, int32_t ay, int32_t az, int32_t bx, int32_t by, int32_t bz) {
-    const PathWaypoint w = {(float(ax) + float(bx)) / 2, (float(ay) + float(by)) / 2, (float(az) + float(bz)) / 2,
-                            ax, ay, az, bx, by, bz};
+    const PathWaypoint w = {(float(ax) + float(bx)) / 2,
+                            (float(ay) + float(by)) / 2,
+                            (float(az) + float(bz)) / 2,
+                            ax,
+                            ay,
+                            az,
+                            bx,
+                            by,
+                            bz};
     points.add(&w);
 }
 
-void PathRoute::add(const PathWaypoint& w) { points.add(&w); }
+void PathRoute::add(const PathWaypoint& w) {
+    points.add(&w);
+}
 
-void PathRoute::append_end(const PathWaypoint& w) { points.insert_at(1, &w); }
+void PathRoute::append_end(const PathWaypoint& w) {
+    points.insert_at(1, &w);
+}
 
 PathWaypoint* PathRoute::get(int32_t k) {
     if (k == 0) return &start;
@@ -197,8 +220,8 @@ void PathRoute::smooth(float size, float lateral, float width) {
             }
             float along_side, along_ray;
             if (route_cross(l2, l) <= 0) {
-                if (route_origin_crossing(l, l2, r2, along_side, along_ray) && along_ray >= 0 && along_ray <= 1 &&
-                    along_side >= 0 && along_side <= 1)
+                if (route_origin_crossing(l, l2, r2, along_side, along_ray) && along_ray >= 0 &&
+                    along_ray <= 1 && along_side >= 0 && along_side <= 1)
                     l = {l.x * along_ray, l.y * along_ray};
             } else if (!goal && g != 0 && route_length(route_sub(l2, r)) < g / 2) {
                 break;
@@ -206,8 +229,8 @@ void PathRoute::smooth(float size, float lateral, float width) {
                 l = l2;
             }
             if (route_cross(r2, r) >= 0) {
-                if (route_origin_crossing(r, l2, r2, along_side, along_ray) && along_ray >= 0 && along_ray <= 1 &&
-                    along_side >= 0 && along_side <= 1)
+                if (route_origin_crossing(r, l2, r2, along_side, along_ray) && along_ray >= 0 &&
+                    along_ray <= 1 && along_side >= 0 && along_side <= 1)
                     r = {r.x * along_ray, r.y * along_ray};
             } else if (!goal && g != 0 && route_length(route_sub(l, r2)) < g / 2) {
                 break;
@@ -232,11 +255,11 @@ void PathRoute::smooth(float size, float lateral, float width) {
         }
         const RouteVec p = {l.x + (r.x - l.x) * t, l.y + (r.y - l.y) * t};
         float along_side, along_ray;
-        if (route_origin_crossing(p, side_a, side_b, along_side, along_ray) && along_side >= 0 && along_side < 1 &&
-            along_ray >= 0) {
-            w->x = float(w->ax) + float(w->bx - w->ax) * along_side;
-            w->y = float(w->ay) + float(w->by - w->ay) * along_side;
-            w->z = float(w->az) + float(w->bz - w->az) * along_side;
+        if (route_origin_crossing(p, side_a, side_b, along_side, along_ray) && along_side >= 0 &&
+            along_side < 1 && along_ray >= 0) {
+            w->x = float(w->ax) + (float(w->bx) - float(w->ax)) * along_side;
+            w->y = float(w->ay) + (float(w->by) - float(w->ay)) * along_side;
+            w->z = float(w->az) + (float(w->bz) - float(w->az)) * along_side;
         }
     }
 

@@ -63,7 +63,8 @@ void build_test_expect_consistent(const PathMesh& m) {
     }
 }
 
-const std::initializer_list<std::pair<int32_t, int32_t>> BUILD_SQUARE = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+const std::initializer_list<std::pair<int32_t, int32_t>> BUILD_SQUARE = {
+    {0, 0}, {100, 0}, {100, 100}, {0, 100}};
 } // namespace
 
 TEST(PathMeshBuild, ChecksAndResults) {
@@ -102,19 +103,23 @@ TEST(PathMeshBuild, ChecksAndResults) {
          0, 0, "point at (0,0) is not linked to two other points", nullptr, 0},
         {"counter-clockwise square", [](PathMesh& m) { build_test_loop(m, BUILD_SQUARE); }, 0, 1, nullptr,
          "Normal finish, 4 points, 4 path lines, result in 2 triangles", 2},
-        {"clockwise square", [](PathMesh& m) { build_test_loop(m, {{0, 0}, {0, 100}, {100, 100}, {100, 0}}); }, 0, 0,
-         "cannot form triangle on edge (100,0)-(0,0)", nullptr, 0},
+        {"clockwise square",
+         [](PathMesh& m) {
+             build_test_loop(m, {{0, 0}, {0, 100}, {100, 100}, {100, 0}});
+         },
+         0, 0, "cannot form triangle on edge (100,0)-(0,0)", nullptr, 0},
         {"alternate lines", [](PathMesh& m) { build_test_loop(m, BUILD_SQUARE, PathMesh::ALTERNATE); }, 1, 1,
          nullptr, "Normal finish, 4 points, 4 path lines, result in 2 triangles", 2},
-        {"alternate build without alternate lines", [](PathMesh& m) { build_test_loop(m, BUILD_SQUARE); }, 1, 1,
-         nullptr, "no point or no path line, finished", 0},
+        {"alternate build without alternate lines", [](PathMesh& m) { build_test_loop(m, BUILD_SQUARE); }, 1,
+         1, nullptr, "no point or no path line, finished", 0},
         {"assist line used twice",
          [](PathMesh& m) {
              build_test_loop(m, BUILD_SQUARE);
              m.add_assist_line(1, 3);
              m.add_assist_line(1, 2);
          },
-         0, 0, "point at (0,0) is linked more than once", "point at (0,0) is linked more than one assist line", 0},
+         0, 0, "point at (0,0) is linked more than once",
+         "point at (0,0) is linked more than one assist line", 0},
         {"zero-length assist line",
          [](PathMesh& m) {
              build_test_loop(m, BUILD_SQUARE);
@@ -184,7 +189,8 @@ TEST(PathMeshBuild, ARingWithAssistLinesIsCoveredExactly) {
     int64_t ring2 = 0;
     for (int32_t i = 0; i < n; ++i) {
         const double a = 2 * M_PI * i / n;
-        m.add_point(2000 + int32_t(std::lround(1000 * std::cos(a))), 2000 + int32_t(std::lround(700 * std::sin(a))), 0);
+        m.add_point(2000 + int32_t(std::lround(1000 * std::cos(a))),
+                    2000 + int32_t(std::lround(700 * std::sin(a))), 0);
     }
     for (int32_t i = 1; i <= n; ++i) {
         m.add_path_line(i, i % n + 1);

@@ -22,8 +22,8 @@ PathPolygon* query_test_polygon(PathMesh& m, std::initializer_list<std::array<in
 
 PathPolygon* query_test_square(PathMesh& m, int32_t x0, int32_t y0, int32_t size, int32_t z = 0,
                                int32_t height_source = 0) {
-    return query_test_polygon(m, {{x0, y0, z}, {x0 + size, y0, z}, {x0 + size, y0 + size, z}, {x0, y0 + size, z}},
-                              height_source);
+    return query_test_polygon(
+        m, {{x0, y0, z}, {x0 + size, y0, z}, {x0 + size, y0 + size, z}, {x0, y0 + size, z}}, height_source);
 }
 
 // Two squares 0..10 and 10..20 linked across x = 10.
@@ -99,7 +99,7 @@ TEST(PathMeshQuery, RegionBordersLetDiscsAndMovesThrough) {
 
 TEST(PathMeshQuery, FindsTheFloorWithin16AndTheGroundOtherwise) {
     PathMesh m;
-    query_test_square(m, 0, 0, 40, 0, 0);    // ground
+    query_test_square(m, 0, 0, 40, 0, 0);     // ground
     query_test_square(m, 10, 10, 20, 100, 1); // raised floor above part of it
     struct Case {
         int32_t x, y, z, want;
@@ -246,6 +246,11 @@ TEST(PathMeshQuery, TracesAndStraightWalks) {
     EXPECT_EQ(ex, 18);
     ex = 50;
     EXPECT_EQ(m.walk_straight(-50, 5, 0, ex, ey, ez, 0, 0), 0); // no polygon under the start
+    // Links that lead back into the same polygon (a damaged file) end the walk.
+    one.polygon(1)->neighbours[1] = one.polygon(1);
+    ex = 30;
+    EXPECT_EQ(one.walk_straight(5, 5, 0, ex, ey, ez, 0, 0), 1);
+    EXPECT_EQ(ex, 10);
 }
 
 TEST(PathMeshQuery, ComponentsCountFromTheLastPolygon) {
@@ -284,7 +289,8 @@ TEST(PathMeshQuery, MovesStopAtWallsWithASlideLine) {
             query_test_square(single, 0, 0, 10);
             mesh = &single;
         }
-        EXPECT_EQ(mesh->polygon(1)->move_fits(c.fx, c.fy, c.tx, c.ty, a, b, c.radius, false), c.fits) << c.what;
+        EXPECT_EQ(mesh->polygon(1)->move_fits(c.fx, c.fy, c.tx, c.ty, a, b, c.radius, false), c.fits)
+            << c.what;
         if (c.fits) continue;
         EXPECT_EQ(a.x, c.slide_start.x) << c.what;
         EXPECT_EQ(a.y, c.slide_start.y) << c.what;
@@ -296,7 +302,7 @@ TEST(PathMeshQuery, MovesStopAtWallsWithASlideLine) {
 TEST(PathMeshQuery, PickAndNearbySearches) {
     PathMesh m;
     query_test_two_squares(m);
-    m.add_path_line(1, 2); // (0,0)-(10,0)
+    m.add_path_line(1, 2);   // (0,0)-(10,0)
     m.add_assist_line(5, 6); // (10,0)-(20,0)
     int32_t position = 0;
     EXPECT_EQ(m.pick(2, 1, 1, PathMesh::PICK_POINT, position), PathMesh::PICK_POINT);

@@ -74,7 +74,8 @@ TEST(PathSearch, RoutesAcrossAGridWithClosedAndRestrictedPolygons) {
     };
     for (const Case& c : cases) {
         PathRoute r;
-        EXPECT_EQ(m.find_path(c.sx, c.sy, 0, c.gx, c.gy, 0, r, c.size, c.start_polygon, 1000, 0, 0), c.result) << c.what;
+        EXPECT_EQ(m.find_path(c.sx, c.sy, 0, c.gx, c.gy, 0, r, c.size, c.start_polygon, 1000, 0, 0), c.result)
+            << c.what;
         EXPECT_FALSE(search_test_crosses(r, m.polygon(5))) << c.what;
         EXPECT_EQ(search_test_crosses(r, m.polygon(2)), c.through_restricted) << c.what;
         EXPECT_GE(r.count(), c.min_count) << c.what;
@@ -153,10 +154,30 @@ TEST(PathRoute, OrderStoredFormAndDamagedBytes) {
     } bad[] = {
         {"empty", {}},
         {"short by one byte", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1)},
-        {"oversized count", [&] { auto b = bytes; b[0] = 200; return b; }()},
-        {"negative count", [&] { auto b = bytes; b[1] = 0x80; return b; }()},
-        {"wrong record size", [&] { auto b = bytes; b[2] = 40; return b; }()},
-        {"position beyond whole numbers", [&] { auto b = bytes; b[4 + 36 + 3] = 0x7f; return b; }()},
+        {"oversized count",
+         [&] {
+             auto b = bytes;
+             b[0] = 200;
+             return b;
+         }()},
+        {"negative count",
+         [&] {
+             auto b = bytes;
+             b[1] = 0x80;
+             return b;
+         }()},
+        {"wrong record size",
+         [&] {
+             auto b = bytes;
+             b[2] = 40;
+             return b;
+         }()},
+        {"position beyond whole numbers",
+         [&] {
+             auto b = bytes;
+             b[4 + 36 + 3] = 0x7f;
+             return b;
+         }()},
     };
     for (const Case& c : bad) {
         PathRoute t = r;
@@ -199,7 +220,7 @@ TEST(PathRoute, SmoothingPullsWaypointsStraightAndDropsRepeats) {
     r.reset(0, 0, 0, 400, 0, 0);
     // Sides run from the walker's left to its right, as the search makes them.
     r.add_portal(300, 100, 0, 300, -100, 0);
-    r.add_portal(200, 200, 0, 200, 0, 0);     // midpoint (200, 100): off the line
+    r.add_portal(200, 200, 0, 200, 0, 0);    // midpoint (200, 100): off the line
     r.add_portal(100, 101, 0, 100, -100, 0); // midpoint 0.5 off the line
     r.add_portal(100, 100, 0, 100, -100, 0); // the same side again
     r.add_portal(50, 4, 0, 50, -4, 0);       // narrower than twice the size

@@ -20,10 +20,13 @@ std::vector<uint8_t> mesh_test_read(const std::string& path) {
 }
 
 void mesh_test_write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::string mesh_fixture(const char* name) { return std::string(MV_TEST_FIXTURES) + "/nav/" + name; }
+std::string mesh_fixture(const char* name) {
+    return std::string(MV_TEST_FIXTURES) + "/nav/" + name;
+}
 
 // Two squares sharing the side (10,0)-(10,10); the right one takes its height from its plane.
 void mesh_test_two_squares(PathMesh& m, bool grid) {
@@ -139,7 +142,8 @@ TEST(PathMesh, WritesTheGoldenFiles) {
         mesh_test_two_squares(m, grid);
         const std::string out = tmp.file(grid ? "g.pmh" : "p.pmh");
         ASSERT_EQ(m.save(out.c_str()), 1);
-        EXPECT_EQ(mesh_test_read(out), mesh_test_read(mesh_fixture(grid ? "two_squares_grid.pmh" : "two_squares.pmh")))
+        EXPECT_EQ(mesh_test_read(out),
+                  mesh_test_read(mesh_fixture(grid ? "two_squares_grid.pmh" : "two_squares.pmh")))
             << grid;
     }
 }
@@ -263,6 +267,7 @@ TEST(PathMesh, DamagedFilesAreRefusedAndLeaveTheMeshEmpty) {
         {"link polygon N + 1", with(200, 3)},
         {"cell outside the grid", with(260, 20)},
         {"huge point count", with(4, 0x7fffffff)},
+        {"coordinate far beyond any map", with(12, INT32_MIN)},
         {"huge leading count", with(0, 0x40000000)},
         {"negative polygon count", with(80, -1)},
         {"huge grid", with(220, 30000)},
@@ -288,7 +293,8 @@ TEST(PathMesh, DamagedFilesAreRefusedAndLeaveTheMeshEmpty) {
         EXPECT_EQ(platform_message_box_last_text(), "Error reading file " + name);
         EXPECT_EQ(m.point_count() + m.polygon_count(), 0) << n;
     }
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(MV_TEST_FIXTURES) + "/damaged/path_mesh")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(MV_TEST_FIXTURES) + "/damaged/path_mesh")) {
         PathMesh m;
         const std::string path = entry.path().string();
         EXPECT_EQ(m.load(path.c_str()), 0) << path;
