@@ -2,6 +2,9 @@
 // memory and pays its page faults, as a first build does), a refill after reset against the
 // first fill, and the spatial index's rectangle query against a linear scan of the same
 // rectangles; the collision tests and the scene's segment-blocking test against their budgets.
+// The path mesh: locating the polygon under a point through the polygon tree against testing
+// every polygon, and a route search across a grid of 10,000 polygons against a plain A* over
+// the same adjacency.
 #include "BenchRatio.h"
 #include "core/DynArray.h"
 #include "core/Mem.h"
@@ -11,6 +14,8 @@
 #include "nav/BlockArray.h"
 #include "nav/BoxCylinderTests.h"
 #include "nav/CollisionTests.h"
+#include "nav/PathMesh.h"
+#include "nav/PathRoute.h"
 #include "nav/SpatialIndex.h"
 #include "render/Math3D.h"
 #include "render/VgaBuf.h"
@@ -22,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <queue>
 #include <random>
 #include <vector>
 
@@ -263,6 +269,130 @@ void SegmentBlockingOver500Actors(benchmark::State& state) {
     view.deinit();
     scene.deinit();
 }
+
+// A 100 x 100 grid of square polygons of 100 units, linked side to side.
+constexpr int32_t MESH_SIDE = 100;
+constexpr int32_t MESH_CELL = 100;
+
+PathMesh& grid_mesh() {
+    static PathMesh* m = [] {
+        auto* mesh = new PathMesh;
+        for (int32_t j = 0; j <= MESH_SIDE; ++j)
+            for (int32_t i = 0; i <= MESH_SIDE; ++i)
+                mesh->add_point(i * MESH_CELL, j * MESH_CELL, 0);
+        auto pt = [&](int32_t i, int32_t j) { return mesh->point(j * (MESH_SIDE + 1) + i + 1); };
+        for (int32_t j = 0; j < MESH_SIDE; ++j) {
+            for (int32_t i = 0; i < MESH_SIDE; ++i) {
+                PathPoint* v[4] = {pt(i, j), pt(i + 1, j), pt(i + 1, j + 1), pt(i, j + 1)};
+                mesh->add_polygon(v, 4, 1);
+            }
+        }
+        for (int32_t j = 0; j < MESH_SIDE; ++j) {
+            for (int32_t i = 0; i < MESH_SIDE; ++i) {
+                PathPolygon* p = mesh->polygon(j * MESH_SIDE + i + 1);
+                if (i + 1 < MESH_SIDE) p->set_neighbour(2, mesh->polygon(j * MESH_SIDE + i + 2), 4);
+                if (j + 1 < MESH_SIDE) p->set_neighbour(3, mesh->polygon((j + 1) * MESH_SIDE + i + 1), 1);
+            }
+        }
+        mesh->build_tree();
+        return mesh;
+    }();
+    return *m;
+}
+
+std::vector<int32_t> locate_points() {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int32_t> coord(1, MESH_SIDE * MESH_CELL - 1);
+    std::vector<int32_t> xy(2 * QUERIES);
+    for (int32_t& v : xy)
+        v = coord(rng);
+    return xy;
+}
+
+void MeshLocate(benchmark::State& state) {
+    PathMesh& m = grid_mesh();
+    const std::vector<int32_t> xy = locate_points();
+    uint32_t k = 0;
+    for (auto _ : state) {
+        const uint32_t q = (k++ & (QUERIES - 1)) * 2;
+        benchmark::DoNotOptimize(m.find_polygon_at(xy[q], xy[q + 1], 0, 0));
+    }
+}
+
+// Every polygon in turn, by the same test and the same height window.
+void MeshLocateScan(benchmark::State& state) {
+    PathMesh& m = grid_mesh();
+    const std::vector<int32_t> xy = locate_points();
+    uint32_t k = 0;
+    for (auto _ : state) {
+        const uint32_t q = (k++ & (QUERIES - 1)) * 2;
+        int32_t found = 0;
+        for (int32_t i = m.polygon_count(); i >= 1 && !found; --i) {
+            PathPolygon* p = m.polygon(i);
+            if (p->contains(xy[q], xy[q + 1], 0, false) &&
+                std::fabs(p->height_at(float(xy[q]), float(xy[q + 1]))) <= 16)
+                found = i;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void MeshFindPath(benchmark::State& state) {
+    PathMesh& m = grid_mesh();
+    PathRoute route;
+    for (auto _ : state) {
+        const int32_t ok = m.find_path(50, 50, 0, 9950, 9850, 0, route, 10, 0, 20000, 0, 0);
+        if (!ok) state.SkipWithError("no route");
+        benchmark::DoNotOptimize(route.count());
+    }
+}
+
+// A plain A* over the polygons' adjacency: centres, straight-line costs and estimates.
+void PlainAStar(benchmark::State& state) {
+    PathMesh& m = grid_mesh();
+    const int32_t n = m.polygon_count();
+    std::vector<float> cx(size_t(n + 1)), cy(size_t(n + 1));
+    for (int32_t i = 1; i <= n; ++i) {
+        const PathPolygon* p = m.polygon(i);
+        cx[size_t(i)] = float(p->bounds[0] + p->bounds[3]) / 2;
+        cy[size_t(i)] = float(p->bounds[1] + p->bounds[4]) / 2;
+    }
+    const int32_t start = m.find_polygon_at(50, 50, 0, 0), goal = m.find_polygon_at(9950, 9850, 0, 0);
+    std::vector<float> cost(size_t(n + 1));
+    std::vector<int32_t> parent(size_t(n + 1));
+    std::vector<uint8_t> done(size_t(n + 1));
+    for (auto _ : state) {
+        std::fill(cost.begin(), cost.end(), 1e30f);
+        std::fill(done.begin(), done.end(), 0);
+        using Entry = std::pair<float, int32_t>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+        cost[size_t(start)] = 0;
+        open.push(
+            {std::hypot(cx[size_t(goal)] - cx[size_t(start)], cy[size_t(goal)] - cy[size_t(start)]), start});
+        while (!open.empty()) {
+            const int32_t u = open.top().second;
+            open.pop();
+            if (done[size_t(u)]) continue;
+            done[size_t(u)] = 1;
+            if (u == goal) break;
+            const PathPolygon* p = m.polygon(u);
+            for (int32_t s = 1; s <= p->vertex_count; ++s) {
+                const PathPolygon* v = p->neighbour(s);
+                if (!v) continue;
+                const auto w = size_t(v->number);
+                const float c = cost[size_t(u)] + std::hypot(cx[w] - cx[size_t(u)], cy[w] - cy[size_t(u)]);
+                if (c >= cost[w]) continue;
+                cost[w] = c;
+                parent[w] = u;
+                open.push({c + std::hypot(cx[size_t(goal)] - cx[w], cy[size_t(goal)] - cy[w]), v->number});
+            }
+        }
+        int32_t steps = 0;
+        for (int32_t p = goal; p != start; p = parent[size_t(p)])
+            ++steps;
+        benchmark::DoNotOptimize(steps);
+    }
+}
 } // namespace
 
 BENCHMARK(OBoxBoxOverlap)->Name("Collision/obox_box_overlap");
@@ -276,6 +406,10 @@ BENCHMARK(DequeFill)->Name("BlockFill/deque")->Unit(benchmark::kMillisecond)->Mi
 BENCHMARK(BlockArrayRefill)->Name("BlockFill/refill")->Unit(benchmark::kMillisecond);
 BENCHMARK(SpatialQuery)->Name("RectQuery/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(LinearQuery)->Name("RectQuery/scan")->Unit(benchmark::kMicrosecond);
+BENCHMARK(MeshLocate)->Name("MeshLocate/tree")->Unit(benchmark::kMicrosecond);
+BENCHMARK(MeshLocateScan)->Name("MeshLocate/scan")->Unit(benchmark::kMicrosecond);
+BENCHMARK(MeshFindPath)->Name("MeshFindPath/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainAStar)->Name("MeshFindPath/astar")->Unit(benchmark::kMillisecond);
 
 static const int rows = [] {
     // Fills run 2 s per repetition (their page faults are noisy), which their names carry.
@@ -289,6 +423,12 @@ static const int rows = [] {
     bench_budget_row("actors_sweep of two cylinder actors", "Collision/actors_sweep_cylinders", 200e-9);
     bench_budget_row("segment blocking over 500 actors (2% of a 4 ms frame)",
                      "Collision/segment_blocking_500", 50e-6);
+    bench_budget_row("PathMesh locate on 10,000 polygons", "MeshLocate/tree", 2e-6);
+    bench_ratio_row("PathMesh locate vs testing every polygon", "MeshLocate/tree", "MeshLocate/scan", 50.0,
+                    RatioKind::RATE);
+    bench_budget_row("PathMesh route across 100 x 100 polygons", "MeshFindPath/ours", 2e-3);
+    bench_ratio_row("PathMesh route vs plain A* on its adjacency", "MeshFindPath/ours", "MeshFindPath/astar",
+                    1.5);
     return 0;
 }();
 

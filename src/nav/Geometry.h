@@ -18,6 +18,14 @@ struct IntVec2 {
         return int32_t(uint32_t(x) * uint32_t(a) + uint32_t(y) * uint32_t(b));
     }
     int32_t length_sq() const { return dot(x, y); }
+    IntVec2 add(IntVec2 o) const {
+        return {int32_t(uint32_t(x) + uint32_t(o.x)), int32_t(uint32_t(y) + uint32_t(o.y))};
+    }
+    IntVec2 sub(IntVec2 o) const {
+        return {int32_t(uint32_t(x) - uint32_t(o.x)), int32_t(uint32_t(y) - uint32_t(o.y))};
+    }
+    // Each axis times f, truncated toward zero.
+    IntVec2 scale(float f) const { return {int32_t(float(x) * f), int32_t(float(y) * f)}; }
 };
 static_assert(sizeof(IntVec2) == 8, "mesh point layout");
 
@@ -50,14 +58,24 @@ struct OBox {
     D3DVECTOR center;
 
     static OBox from_bounds(const BoundBox& box) {
-        return OBox{{box.max.x - box.min.x, 0, 0},
-                    {0, box.max.y - box.min.y, 0},
-                    {0, 0, box.max.z - box.min.z},
-                    {(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f,
-                     (box.min.z + box.max.z) * 0.5f}};
+        return OBox{
+            {box.max.x - box.min.x, 0, 0},
+            {0, box.max.y - box.min.y, 0},
+            {0, 0, box.max.z - box.min.z},
+            {(box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f, (box.min.z + box.max.z) * 0.5f}};
     }
 };
 static_assert(sizeof(OBox) == 48, "oriented box layout");
+
+// Whole numbers from wider results, held at the ends of the 32-bit range (NaN gives 0): points
+// far outside any map must not wrap round to the other side.
+inline int32_t clamp_to_int32(int64_t v) {
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v);
+}
+inline int32_t truncate_to_int32(double v) {
+    if (!(v == v)) return 0;
+    return v <= double(INT32_MIN) ? INT32_MIN : v >= double(INT32_MAX) ? INT32_MAX : int32_t(v);
+}
 
 // Squared distance from the point to the box; 0 inside or on it.
 float point_box_distance_sq(float x, float y, float z, const BoundBox& box);

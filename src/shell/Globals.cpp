@@ -80,6 +80,7 @@
 #include "item/UnitNameRes.h"
 #include "mesh/BoneNameRes.h"
 #include "mesh/ModelDir.h"
+#include "nav/MeshRegionTable.h"
 #include "platform/gfx/GfxCapabilities.h"
 #include "render/EffectHolder.h"
 #include "render/HdrEffect.h"
