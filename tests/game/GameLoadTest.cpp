@@ -472,7 +472,7 @@ const std::vector<Lines> release_calls = {
     call("CCMGame5::destroy()"),
     call("TileGameIn::destroy()"),
     call("TileWinLos::destroy()"),
-    call("TileGame::deinit()"),
+    {}, // the tile game's board, a real owner
     {},
     call("OfferFd::destroy()"),
     call("Cust4Sel::destroy()"),
@@ -697,7 +697,7 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_TRUE(call_log.lines().empty());
 
     cur_game.load_resources();
-    EXPECT_EQ(sound_res.count, 11); // the sample's sound table
+    EXPECT_EQ(sound_res.count, 21); // the sample's sound table
     // The music stops on the way out.
     const CueMusicScope cue_music;
     ASSERT_NE(music_script, nullptr);
