@@ -9,6 +9,7 @@
 #include "shell/Sys.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 // ---- TileCell
@@ -266,12 +267,18 @@ void TileGame::cell_effect(const char* particle, const TileCell& c, int32_t dura
                                  nullptr, nullptr, 0, 0);
 }
 
+void TileGame::picture_name(int32_t type, const char* suffix, char* out, size_t size) {
+    if (type >= 1 && type <= ingred_res.get_count())
+        std::snprintf(out, size, "%.5s_%s", ingred_res.get_ingredient(type)->code, suffix);
+    else if (size)
+        out[0] = 0;
+}
+
 namespace {
 // The flying copy of a tile: its still picture from the ingredient previews.
 void tile_game_fly(int32_t type, const TileCell& c, int32_t to_x, int32_t to_y, const char* particle) {
     char picture[16] = {};
-    if (type >= 1 && type <= ingred_res.get_count())
-        std::snprintf(picture, sizeof picture, "%s_0", ingred_res.get_ingredient(type)->code);
+    TileGame::picture_name(type, "0", picture, sizeof picture);
     performance_stage.add_effect("", particle, c.base.centre_x(), c.base.centre_y(), 0, 0, to_x, to_y, 0, false,
                                  picture, performance_stage.held_texture, 33, 33);
 }

@@ -81,6 +81,9 @@ public:
     TileCell* get_cell(int32_t row, int32_t column);
     const TileCell* get_cell(int32_t row, int32_t column) const;
     bool is_valid_type(int32_t t) const { return t >= 1 && t <= type_count; }
+    // The name of a type's picture among the ingredient previews with a suffix ("0" still, or a
+    // wiggle frame): the code's first five letters fit the set's eight-letter names.
+    static void picture_name(int32_t type, const char* suffix, char* out, size_t size);
     void fill_board();
     void reshuffle();
     int32_t scan_row(int32_t row, int32_t first, int32_t last, bool store);

@@ -443,7 +443,10 @@ TEST_F(TileFlow, TheSetToolReshufflesAfterTheScreensAnimation) {
     EXPECT_EQ(tile_game.paused, 1);
     EXPECT_EQ(tile_game_panel.reshuffle_pending, 1);
     EXPECT_EQ(tile_game_panel.no_moves_message, 0);
-    // The screen shrinks the board to nothing, then the game runs on.
+    // The screen starts its animation at its next input check, shrinks the board to nothing,
+    // then the game runs on.
+    tile_game_panel.detect(0);
+    EXPECT_EQ(tile_game_panel.reshuffle_animating, 1);
     int32_t n = 0;
     while (tile_game.paused && n++ < 200) {
         tile_game_panel.update();
