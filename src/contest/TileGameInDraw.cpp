@@ -133,10 +133,14 @@ void TileGameIn::draw_tile(const TileCell& cell, float scale, float angle) {
                              : "0";
     char name[16];
     TileGame::picture_name(cell.type, suffix, name, sizeof name);
-    if (scale != 1.0f)
-        tile_piece_about(ingredient_bitmaps, name, (at.x1 + at.x2) / 2, (at.y1 + at.y2) / 2, 40, 40, scale, angle);
-    else
-        tile_piece(ingredient_bitmaps, name, at.x1 + 2, at.y1 + 2, at.x2 - 3, at.y2 - 3);
+    // The picture in its own size at the corner + 2: the highlight shows around it.
+    if (scale != 1.0f) {
+        const BmpEntry* e = ingredient_bitmaps->find(name);
+        const int32_t pw = e ? e->width : 32, ph = e ? e->height : 32;
+        tile_piece_about(ingredient_bitmaps, name, at.x1 + 2 + pw / 2, at.y1 + 2 + ph / 2, pw, ph, scale, angle);
+    } else {
+        tile_piece(ingredient_bitmaps, name, at.x1 + 2, at.y1 + 2);
+    }
     if (cell.layers >= 2) tile_piece(tile_bitmaps, cell.layers == 2 ? "ice1" : "ice2", at.x1 + 1, at.y1 + 1, at.x2 - 2, at.y2 - 2);
 }
 
