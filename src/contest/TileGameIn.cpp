@@ -85,6 +85,7 @@ void TileGameIn::open(const char* level, int32_t slot_no, int32_t easier_count, 
 }
 
 void TileGameIn::close() {
+    reset_state();
     tile_game.reset(true);
     tile_game_win_lose_panel.close();
     frozen_note_shown = 0;

@@ -24,6 +24,7 @@ protected:
         misc.set_random_seed(1234);
         sys.game_time_ms = 100000;
         sys.elapsed_ms = 33;
+        tile_game_panel.reset_state();
         start_fresh();
     }
     void TearDown() override {
