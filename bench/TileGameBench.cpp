@@ -1,7 +1,14 @@
 // The tile game's rules in the tick: one `TileGame::process` step of a cascade on a full 10 x 10
 // board (clearing, dropping, falling, scanning; 50 us budget), and the move search on a board
 // that has no move, which tries every swap (100 us budget): together 5% of a 2 ms world tick.
+// The screen: one frame of a 10 x 10 board with the combo banner, its three layer passes built
+// and batched by the 2D view without the device (a screen's 0.5 ms share of a frame).
+#include "BenchGame.h"
 #include "BenchRatio.h"
+#include "food/IngreRes.h"
+#include "tables/GamePlayRes.h"
+#include "ui/BmpRes.h"
+#include "ui/View2D.h"
 #include "contest/TileGame.h"
 #include "contest/TileGameIn.h"
 #include "core/Misc.h"
@@ -79,13 +86,42 @@ void TileFindMoveNone(benchmark::State& state) {
     state.counters["work"] = double(searches);
     tile_game.reset(false);
 }
+void TileScreenFrame(benchmark::State& state) {
+    if (!open_bench_game()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    ingred_res.init();
+    tile_game_res.load("TILEGAME");
+    ingredient_preview_res.load("INGRPREV");
+    tile_game_panel.create(-1, -1, 0, 0, 0, 1, 0);
+    tile_bench_board();
+    tile_game.type_count = ingred_res.get_count();
+    tile_game.goals.assign(size_t(tile_game.type_count), 0);
+    tile_game.collected.assign(size_t(tile_game.type_count), 0);
+    tile_game.goals[0] = 50;
+    tile_game.state = TileGame::READY;
+    tile_game_panel.visible = 1;
+    tile_game_panel.show_combo(400, 300, 444, 344, 12);
+    tile_game_panel.combo_alpha = 200;
+    for (auto _ : state) {
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            tile_game_panel.disp(layer);
+        view_2d.clear();
+    }
+    state.counters["work"] = double(state.iterations());
+    tile_game_panel.visible = 0;
+    tile_game.reset(false);
+}
 } // namespace
 
+BENCHMARK(TileScreenFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TileCascadeTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TileFindMoveNone)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     bench_budget_row("tile game, one cascade tick, 10 x 10", "TileCascadeTick", 0.000050);
     bench_budget_row("tile game, move search without a move, 10 x 10", "TileFindMoveNone", 0.000100);
+    bench_budget_row("tile game screen, 10 x 10 with the combo banner, per frame", "TileScreenFrame", 0.0005);
     return bench_ratio_main(argc, argv);
 }
