@@ -14,6 +14,7 @@
 #include "ui/BmpRes.h"
 #include "view/PlaceView.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -403,5 +404,29 @@ TEST_F(TileScreen, TheBoardInPixels) {
         const TileCell& c = cell(p.row, p.column);
         EXPECT_FALSE(near(rgb(c.base.x1 + 5, c.base.y1 + 5), p.colour, 12)) << p.row << "," << p.column;
     }
+}
+} // namespace
+
+namespace {
+TEST_F(TileScreen, ASlotWhoseLevelFailsItsCheckOpensOnNothingPlayable) {
+    std::ofstream("BAD.TXT", std::ios::binary) << "[MAP]\n11\n[MAP]\n[GOAL]\nTOMATO:3\n[GOAL]\n";
+    cur_game.set_tile_game(1, "BAD.TXT", 1, 0);
+    ASSERT_EQ(cur_game.start_tile_game(1), 1);
+    EXPECT_EQ(s.visible, 1);
+    EXPECT_EQ(tile_game.level_valid, 0);
+    ticks(5);
+    EXPECT_EQ(tile_game.state, TileGame::LOADED);
+    frame();
+    click(512, 300);
+    EXPECT_EQ(s.cell_selected, 0);
+    // The result window's buttons still act on the slot.
+    ASSERT_TRUE(tile_game_win_lose_panel.open(TileWinLos::LOST));
+    frame();
+    TileWinLos& w = tile_game_win_lose_panel;
+    click(w.retry_button.x1 + 5, w.retry_button.y1 + 5);
+    EXPECT_EQ(cur_game.tile_games[1].retries, 0);
+    EXPECT_EQ(cur_game.tile_games[1].started, 1);
+    EXPECT_EQ(s.visible, 1);
+    EXPECT_EQ(tile_game.level_source.substr(tile_game.level_source.size() - 7), "BAD.TXT");
 }
 } // namespace
