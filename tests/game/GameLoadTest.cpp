@@ -401,8 +401,8 @@ std::map<std::string, Lines> load_calls() {
         {"cc_mini_game3_panel", hidden_screen("CCMGame3")},
         {"cc_mini_game4_panel", hidden_screen("CCMGame4")},
         {"cc_mini_game5_panel", hidden_screen("CCMGame5")},
-        {"tile_game_panel", hidden_screen("TileGameIn")},
-        {"tile_game_win_lose_panel", hidden_screen("TileWinLos")},
+        {"tile_game_panel", {}},          // a real owner: tests/contest
+        {"tile_game_win_lose_panel", {}}, // a real owner: tests/contest
         {"offer_favor_food_panel", full_screen("OfferFd")},
         {"customer_dialog_panel", full_screen("Cust4Dlg")},
         {"customer_dialog_select_chef_panel", full_screen("Cust4Sel")},
@@ -470,9 +470,9 @@ const std::vector<Lines> release_calls = {
     call("CCMGame3::destroy()"),
     call("CCMGame4::destroy()"),
     call("CCMGame5::destroy()"),
-    call("TileGameIn::destroy()"),
-    call("TileWinLos::destroy()"),
-    call("TileGame::deinit()"),
+    {}, // the tile game's screen, a real owner
+    {}, // its result window, a real owner
+    {}, // the tile game's board, a real owner
     {},
     call("OfferFd::destroy()"),
     call("Cust4Sel::destroy()"),
@@ -697,7 +697,7 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_TRUE(call_log.lines().empty());
 
     cur_game.load_resources();
-    EXPECT_EQ(sound_res.count, 11); // the sample's sound table
+    EXPECT_EQ(sound_res.count, 21); // the sample's sound table
     // The music stops on the way out.
     const CueMusicScope cue_music;
     ASSERT_NE(music_script, nullptr);

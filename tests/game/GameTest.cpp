@@ -2,17 +2,21 @@
 // actors whose animations stay loaded and the tile-game challenge slots.
 #include "support/TestPaths.h"
 #include "core/CallLog.h"
+#include "contest/TileGame.h"
+#include "contest/TileGameIn.h"
 #include "core/GameSet.h"
 #include "game/Game.h"
 #include "game/GameTime.h"
 #include "mesh/Actor.h"
 #include "mesh/AnimDef.h"
+#include "platform/MessageBox.h"
 #include "script/ScriptRes.h"
 #include "script/ScriptStatementCompile.h"
 #include "script/ScriptVariableNode.h"
 #include "shell/MouseCursor.h"
 #include "shell/Sys.h"
 #include "tables/AnimationRes.h"
+#include "tables/GamePlayRes.h"
 
 #include <gtest/gtest.h>
 
@@ -208,17 +212,25 @@ TEST_F(GameObject, TileGameSlots) {
     EXPECT_TRUE(cur_game.is_tile_game_done(1)); // not started
 
     EXPECT_EQ(cur_game.start_tile_game(0), 0); // not set up
-    call_log.start();
+    EXPECT_EQ(tile_game_panel.visible, 0);
+    // Without the level pack the screen opens the built-in level (60 s), after its message.
+    game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
     EXPECT_EQ(cur_game.start_tile_game(1), 1);
+    EXPECT_EQ(tile_game_panel.visible, 1);
+    EXPECT_EQ(tile_game_panel.slot, 1);
+    EXPECT_EQ(platform_message_box_last_text(), "TileGame tutorial.txt does not exist! Loading the default map instead!");
+    EXPECT_EQ(tile_game.time_limit, 60000);
     EXPECT_FALSE(cur_game.is_tile_game_done(1));
     cur_game.set_tile_game_result(1, 42);
     EXPECT_TRUE(cur_game.is_tile_game_done(1));
     EXPECT_EQ(int32_t(s.result), 42);
+    // A counted retry gives the level half its time more; an uncounted one keeps the count.
     cur_game.retry_tile_game(1, 1);
+    EXPECT_EQ(tile_game.time_limit, 90000);
     cur_game.retry_tile_game(1, 0);
-    EXPECT_EQ(call_log.lines(),
-              (Lines{"TileGameIn::open(tutorial.txt, 1, 0, 0)", "TileGameIn::open(tutorial.txt, 1, 1, 0)",
-                     "TileGameIn::open(tutorial.txt, 1, 1, 0)"}));
+    EXPECT_EQ(tile_game.time_limit, 90000);
+    tile_game_panel.close();
+    game_play_res.free();
     EXPECT_EQ(int32_t(s.result), 0);
     EXPECT_EQ(s.finished, 0);
     EXPECT_EQ(s.started, 1);

@@ -12,6 +12,7 @@
 #include "core/CallLog.h"
 #include "core/FileTestDir.h"
 #include "core/Misc.h"
+#include "contest/TileGameIn.h"
 #include "game/Game.h"
 #include "game/GameEventSys.h"
 #include "game/GameTime.h"
@@ -72,7 +73,7 @@ const Lines screen_updates = {
     "BIngreIn::update()",                                                 "IDetaiIn::update()",
     "PDetaiIn::update()", "CCRegIn::update()",   "CCcksIn::update()",    "CCScore::update()",
     "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
-    "CCMGame4::update()", "CCMGame5::update()",  "TileGame::process()",  "TileGameIn::update()",
+    "CCMGame4::update()", "CCMGame5::update()",
                           "Credits::update()",   "OfferFd::update()",    "Cust4Dlg::update()",
     "Cust4Sel::update()"};
 // clang-format on
@@ -467,13 +468,20 @@ TEST_F(SysTick, ModeSwitchCityToRestaurantAndBack) {
     EXPECT_EQ(ShellSound::queued(2), 1);
     EXPECT_EQ(ShellSound::traffic_queued(), 0);
 
-    // Back in the city the view restores its state; it took care of the speed itself.
+    // Back in the city the view restores its state; it took care of the speed itself. A tile
+    // game in play counts as won.
+    cur_game.clear_tile_games();
+    cur_game.tile_games[0].set_up = cur_game.tile_games[0].started = 1;
+    tile_game_panel.slot = 0;
+    tile_game_panel.visible = 1;
     sys.set_game_speed(4, 0);
     bot_menu_bar.saved_speed_button = 3;
     music_script->run_routine("MusicTitleTrack");
     call_log.start();
     sys.set_mode(VIEW_MODE_CITY, 1);
-    EXPECT_TRUE(call_log.contains("TileGameIn::finish_won()"));
+    EXPECT_TRUE(cur_game.is_tile_game_done(0));
+    EXPECT_EQ(tile_game_panel.visible, 0);
+    cur_game.clear_tile_games();
     EXPECT_EQ(option_menu.save_allowed, 1);
     EXPECT_EQ(city_view.active, 1);
     EXPECT_EQ(city_view.saved_clock, nullptr) << "given back";

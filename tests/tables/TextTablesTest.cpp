@@ -185,9 +185,9 @@ TEST(TextTables, AccessorFormsOnTheSampleTexts) {
     EXPECT_STREQ(idetail.id_21(1, 2), "Item value 2: 1, 2");
     EXPECT_STREQ(error.openal(2, 7), "No sound context could be made (7).");
     EXPECT_STREQ(error.dmusic(3), "A music file could not be read.");
-    EXPECT_STREQ(tgame.tgame_from_5(0), "Tile game 5");
-    EXPECT_STREQ(tgame.tgame_from_10(4), "Tile game 14");
-    EXPECT_STREQ(tgame.tutorial_n(6), "Tutorial page 6");
+    EXPECT_STREQ(tgame.tgame_from_5(0), "Spoon");
+    EXPECT_STREQ(tgame.tgame_from_10(4), "Shuffles the board.");
+    EXPECT_STREQ(tgame.tutorial_n(6), "Start playing");
     EXPECT_STREQ(rg.group_p(1), "Your restaurants");
     EXPECT_STREQ(rg.group_p(0), "Your group");
     EXPECT_STREQ(rg.group_ai(1), "Rival restaurants");

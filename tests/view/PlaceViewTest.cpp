@@ -5,6 +5,7 @@
 #include "contest/CCMGame1.h"
 #include "contest/CCRegIn.h"
 #include "contest/CookCont.h"
+#include "contest/TileGame.h"
 #include "contest/TileGameIn.h"
 #include "audio/Video.h"
 #include "core/CallLog.h"
@@ -211,11 +212,19 @@ TEST_F(PlaceViewTest, DeactivateMapsTheModeAndEndsTheTileGame) {
     } cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 3}, {14, 3}, {24, 3}};
     for (const Case& c : cases) {
         place_view.mode = c.from;
-        call_log.clear();
+        // A level in play counts as won with the score shown so far.
+        cur_game.clear_tile_games();
+        cur_game.tile_games[1].set_up = cur_game.tile_games[1].started = 1;
+        tile_game_panel.slot = 1;
+        tile_game_panel.visible = 1;
+        tile_game.shown_score = 30 + c.from;
         place_view.deactivate();
         EXPECT_EQ(place_view.mode, c.to) << c.from;
-        EXPECT_TRUE(call_log.contains("TileGameIn::finish_won()"));
+        EXPECT_TRUE(cur_game.is_tile_game_done(1));
+        EXPECT_EQ(int32_t(cur_game.tile_games[1].result), 30 + c.from);
+        EXPECT_EQ(tile_game_panel.visible, 0);
     }
+    cur_game.clear_tile_games();
     EXPECT_EQ(option_menu.save_allowed, 1);
 }
 
@@ -660,11 +669,10 @@ TEST_F(PlaceViewTest, TheInputChainAsksTheScreensInOrderAndStopsAtNoPlaceForTheT
     call_log.clear();
     place_view.process();
     EXPECT_EQ(lines_of({"CCRegIn::detect", "CCcksIn::detect", "CCScore::detect", "CCWinLos::detect",
-                        "CCMGame", "TileGameIn::detect"}),
+                        "CCMGame"}),
               (std::vector<std::string>{"CCRegIn::detect()", "CCcksIn::detect()", "CCScore::detect()",
                                         "CCWinLos::detect()", "CCMGame1::detect()", "CCMGame2::detect()",
-                                        "CCMGame3::detect()", "CCMGame4::detect()", "CCMGame5::detect()",
-                                        "TileGameIn::detect()"}));
+                                        "CCMGame3::detect()", "CCMGame4::detect()", "CCMGame5::detect()"}));
     // Above the last mode there is neither chain nor tool.
     place_view.mode = 25;
     call_log.clear();
@@ -679,12 +687,12 @@ TEST_F(PlaceViewTest, TheFrameDrawsThePassesInOrderWithOrWithoutAPlace) {
         call_log.clear();
         place_view.render();
         const std::vector<std::string> drawn =
-            lines_of({"CCRegIn::", "CCcksIn::", "CCMGame1::disp", "TileGameIn::disp"});
+            lines_of({"CCRegIn::", "CCcksIn::", "CCMGame1::disp"});
         const std::vector<std::string> expected = {
             // pass A, layers 1, 2 and 4
-            "CCRegIn::disp(1)", "CCcksIn::disp(1)", "CCMGame1::disp(1)", "TileGameIn::disp(1)",
-            "CCRegIn::disp(2)", "CCcksIn::disp(2)", "CCMGame1::disp(2)", "TileGameIn::disp(2)",
-            "CCRegIn::disp(4)", "CCcksIn::disp(4)", "CCMGame1::disp(4)", "TileGameIn::disp(4)",
+            "CCRegIn::disp(1)", "CCcksIn::disp(1)", "CCMGame1::disp(1)",
+            "CCRegIn::disp(2)", "CCcksIn::disp(2)", "CCMGame1::disp(2)",
+            "CCRegIn::disp(4)", "CCcksIn::disp(4)", "CCMGame1::disp(4)",
             // after pass B: the 3D previews
             "CCRegIn::render_preview()", "CCcksIn::render_preview()",
             // pass C
@@ -770,14 +778,14 @@ TEST_F(PlaceViewTest, AnOpenPopUpTakesEscapeBeforeTheViewHearsIt) {
     call_log.clear();
     place_view.process();
     EXPECT_FALSE(logged_starting("CCRegIn::detect"));
-    EXPECT_FALSE(logged_starting("TileGameIn::detect"));
+    EXPECT_FALSE(logged_starting("CCMGame5::detect"));
     EXPECT_EQ(option_menu.visible, 0);
     rt_popup_window.state &= uint8_t(~PopUpWin::OPEN);
     // Nothing open: the screens are all asked and Escape opens the option menu.
     input_device.event_char = 27;
     call_log.clear();
     place_view.process();
-    EXPECT_TRUE(logged_starting("TileGameIn::detect"));
+    EXPECT_TRUE(logged_starting("CCMGame5::detect"));
     EXPECT_EQ(option_menu.visible, 1);
 }
 

@@ -181,7 +181,7 @@ int32_t OpMenu::rows(Row out[MAX_ROWS]) const {
 }
 
 bool OpMenu::skip_shown() {
-    return (chapter_runs() && tutorial_runs()) || tile_game_panel.tutorial_running;
+    return (chapter_runs() && tutorial_runs()) || tile_game_panel.tutorial_box.is_shown();
 }
 
 bool OpMenu::row_enabled(Row row) const {
@@ -311,8 +311,8 @@ int32_t OpMenu::detect(uint8_t) {
         if (skip_window.detect() == 1) {
             if (chapter_runs() && tutorial_runs())
                 end_tutorial();
-            else if (tile_game_panel.tutorial_running)
-                tile_game_panel.skip_tutorial();
+            else if (tile_game_panel.tutorial_box.is_shown())
+                tile_game_panel.tutorial_box.finish();
             close();
         }
         return 1;

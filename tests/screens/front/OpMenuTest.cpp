@@ -2,6 +2,7 @@
 // the greyed rows, the skip row, restart availability, the order in which its windows take the
 // input, pausing and the cursor, and the return to the title menu step by step.
 #include "FrontFixture.h"
+#include "contest/TileGame.h"
 #include "contest/TileGameIn.h"
 #include "core/CallLog.h"
 #include "game/Game.h"
@@ -32,7 +33,8 @@ protected:
         ASSERT_EQ(option_menu.create(1024 - 224, 768 - 312, 216, 256, 0, 1, 0), 1);
         cur_game.scenario_id = 0;
         tutorial_state.tutorial_number = 0;
-        tile_game_panel.tutorial_running = 0;
+        tile_game_panel.visible = 0;
+        tile_game.tutorial = 0;
         win_lose_screen.ease_possible = 0;
         game_option_menu.visible = game_option_ex.visible = 0;
         sys.quit = 0;
@@ -188,12 +190,22 @@ TEST_F(OptionMenu, TheSaveRowSkipsARunningTutorial) {
     // Outside a story tutorial the tile game's tutorial is skipped.
     cur_game.scenario_id = 0;
     option_menu.forbid_save();
-    tile_game_panel.tutorial_running = 1;
+    // The tutorial box finishes: the slot's own level starts without the tutorial.
+    cur_game.clear_tile_games();
+    cur_game.set_tile_game(0, "HARBOUR1.TXT", 1, 1);
+    tile_game_panel.slot = 0;
+    tile_game_panel.visible = 1;
+    tile_game.tutorial = 1;
+    tile_game_panel.tutorial_box.page = 3;
     open_menu();
     EXPECT_EQ(press_key('S'), 1);
-    call_log.start();
     click(option_menu.skip_window.ok_button, ask);
-    EXPECT_EQ(calls(), std::vector<std::string>{"TileGameIn::skip_tutorial()"});
+    EXPECT_STREQ(cur_game.tile_games[0].level, "HARBOUR1.TXT");
+    EXPECT_EQ(cur_game.tile_games[0].mode, 1) << "from file, as the slot kept it";
+    EXPECT_EQ(cur_game.tile_games[0].started, 1);
+    EXPECT_EQ(tile_game_panel.tutorial_box.page, 0);
+    tile_game_panel.close();
+    cur_game.clear_tile_games();
 }
 
 TEST_F(OptionMenu, RestartIsAllowedWithTheAutosaveOrInChapterOne) {
