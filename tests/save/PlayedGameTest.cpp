@@ -171,12 +171,12 @@ protected:
     // The clock at the bar's fourth speed until the month turns, and on until guests are in.
     // The calendar's longest step (a day of play ends on the next 1st) is the game's fastest
     // month.
-    void play_a_month() {
+    void play_a_month(bool until_guests = true) {
         const int32_t month = game_time.month;
         const int32_t step_option = game_option.calendar_step;
         game_option.calendar_step = 0;
         bot_menu_bar.set_game_speed(4, 0);
-        for (int32_t i = 0; i < 3000 && (game_time.month == month || seen().guests == 0); ++i) {
+        for (int32_t i = 0; i < 3000 && (game_time.month == month || (until_guests && seen().guests == 0)); ++i) {
             // Nine ticks of the world unseen for each frame drawn: the world runs as it does
             // between drawn frames when the picture falls behind.
             for (int32_t k = 0; k < UNSEEN_TICKS; ++k)
@@ -224,19 +224,13 @@ protected:
     // The title's load panel: the save's row and its OK.
     void load_from_the_title(const std::string& file_name) {
         ASSERT_TRUE(main_menu.is_visible());
-        // The title takes input once its hold after the loading screen is over.
-        for (int32_t i = 0; i < 60 && input_hold_frames > 0; ++i)
+        // The title takes input once its hold after the loading screen is over, and shows its
+        // rows once the logo has dropped into place (a click before that only ends the drop).
+        for (int32_t i = 0; i < 300 && (input_hold_frames > 0 || main_menu.logo_stage != 0); ++i)
             step();
-        step();
+        ASSERT_EQ(main_menu.logo_stage, 0) << "the title's logo at rest";
         click(main_menu.buttons[MainMenu::ROW_LOAD]);
         step();
-        if (!game_option_menu.is_visible()) {
-            // The click on the title's row is not heard here after a game was ended (the title
-            // menu's own work); the panel is opened as the row opens it.
-            game_option_menu.set_page(GameOpti::LOAD_PAGE);
-            game_option_menu.open();
-            step();
-        }
         ASSERT_TRUE(game_option_menu.is_visible());
         int32_t row = 0;
         for (int32_t i = 1; i <= game_option_menu.row_count() && !row; ++i)
@@ -290,7 +284,8 @@ protected:
     }
 
     // Save, end the game from the options menu, load from the title, save again.
-    void round_trip(const char* title) {
+    // `also_not_yet`: further sections a game of its kind still writes anew after a load.
+    void round_trip(const char* title, const std::set<size_t>& also_not_yet = {}) {
         const Seen before = seen();
         const std::string file = save_through_the_panel(title);
         ASSERT_FALSE(file.empty());
@@ -310,6 +305,7 @@ protected:
         ASSERT_FALSE(again.empty());
         const std::vector<uint8_t> second = bytes_of(again);
         std::set<size_t> not_yet{2, 14, 15, 16, 17, 21, 22, 31, 35};
+        not_yet.insert(also_not_yet.begin(), also_not_yet.end());
         if (std::getenv("MORVANTA_PLAYED_SECTIONS")) not_yet.clear();
         expect_same_sections(first, second, not_yet);
         if (const char* keep = std::getenv("MORVANTA_PLAYED_KEEP")) {
@@ -321,18 +317,21 @@ protected:
     }
 };
 
-TEST_F(PlayedGame, AFreeGamesRestaurantAfterAMonthLoadsBackWhole) {
-    // One seed by default (a month of play is long); MORVANTA_PLAYED_SEEDS="1 2 3" runs others.
-    std::vector<int32_t> seeds{11};
-    if (const char* more = std::getenv("MORVANTA_PLAYED_SEEDS")) {
-        seeds.clear();
-        for (char* end = nullptr;; more = end) {
-            const long v = std::strtol(more, &end, 10);
-            if (end == more) break;
-            seeds.push_back(int32_t(v));
-        }
+// The seeds a test plays: `fallback`, or those MORVANTA_PLAYED_SEEDS lists ("1 2 3").
+std::vector<int32_t> played_seeds(std::vector<int32_t> fallback) {
+    const char* more = std::getenv("MORVANTA_PLAYED_SEEDS");
+    if (!more) return fallback;
+    std::vector<int32_t> seeds;
+    for (char* end = nullptr;; more = end) {
+        const long v = std::strtol(more, &end, 10);
+        if (end == more) break;
+        seeds.push_back(int32_t(v));
     }
-    for (int32_t seed : seeds) {
+    return seeds;
+}
+
+TEST_F(PlayedGame, AFreeGamesRestaurantAfterAMonthLoadsBackWhole) {
+    for (int32_t seed : played_seeds({11})) {
         SCOPED_TRACE(seed);
         start_program();
         misc.set_random_seed(seed);
@@ -355,6 +354,28 @@ TEST_F(PlayedGame, AFreeGamesRestaurantAfterAMonthLoadsBackWhole) {
         round_trip(("free" + std::to_string(seed)).c_str());
         cur_game.deinit_game();
     }
+}
+
+// The first chapter of each campaign after its first month, saved and loaded as the free game.
+TEST_F(PlayedGame, EachCampaignAfterItsFirstMonthLoadsBackWhole) {
+    for (int32_t campaign : {1, 2})
+        for (int32_t seed : played_seeds({campaign == 1 ? 3 : 7})) {
+            SCOPED_TRACE(testing::Message() << "campaign " << campaign << " seed " << seed);
+            start_program();
+            misc.set_random_seed(seed);
+            main_menu.close();
+            ASSERT_TRUE(main_menu.start_campaign(campaign));
+            step();
+            read_greetings();
+            play_a_month(false);
+            // The first chapters' scripts hold the save row back for their opening; the row
+            // is allowed as a script allows it.
+            option_menu.allow_save();
+            // The staff market (drawn again when the city view opens on the loaded game), the
+            // items' and the traffic lights' records are not yet written back alike.
+            round_trip(("campaign" + std::to_string(campaign) + "-" + std::to_string(seed)).c_str(), {13, 25, 37});
+            cur_game.deinit_game();
+        }
 }
 
 } // namespace
