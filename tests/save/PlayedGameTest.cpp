@@ -176,7 +176,7 @@ protected:
         const int32_t step_option = game_option.calendar_step;
         game_option.calendar_step = 0;
         bot_menu_bar.set_game_speed(4, 0);
-        for (int32_t i = 0; i < 3000 && (game_time.month == month || (until_guests && seen().guests == 0)); ++i) {
+        for (int32_t i = 0; i < 600 && (game_time.month == month || (until_guests && seen().guests == 0)); ++i) {
             // Nine ticks of the world unseen for each frame drawn: the world runs as it does
             // between drawn frames when the picture falls behind.
             for (int32_t k = 0; k < UNSEEN_TICKS; ++k)
