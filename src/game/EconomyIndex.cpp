@@ -9,9 +9,13 @@ float EconomyIndex::default_rate = 0;
 float EconomyIndex::max_distance = 0;
 
 void EconomyIndex::init() {
+    read_tuning();
+    rate = default_rate;
+}
+
+void EconomyIndex::read_tuning() {
     default_rate = tuning_real("ECONOMY", "DEFLI");
     max_distance = tuning_real("ECONOMY", "MAXDI");
-    rate = default_rate;
 }
 
 // The chance to rise is the rate's distance from the top of the band, so it drifts back

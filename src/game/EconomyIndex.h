@@ -16,6 +16,9 @@ public:
 
     // Reads D and M and sets the rate to D.
     void init();
+    // Reads D and M and keeps the rate: a view that opens on a game in progress (a loaded
+    // one, or the city again after a restaurant) does not reset its economy.
+    void read_tuning();
     void deinit() {}
     void reset() { rate = default_rate; }
     void process_month();

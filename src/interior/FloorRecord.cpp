@@ -12,6 +12,7 @@
 #include "tables/TextureRes.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 #pragma pack(push, 1)
@@ -41,6 +42,18 @@ int write_list(File* file, const std::vector<T>& list, int32_t grow, Value value
         array.add(&v);
     }
     return array.write_file(file);
+}
+
+// A list read from the file takes the floor list's place whole, with the room and cursor the
+// file gave it, so that the floor writes it again as it was.
+void take_floor_list(DynArray& into, DynArray& read) {
+    std::swap(into.capacity, read.capacity);
+    std::swap(into.grow_step, read.grow_step);
+    std::swap(into.current, read.current);
+    std::swap(into.count, read.count);
+    std::swap(into.key_offset, read.key_offset);
+    std::swap(into.key_type, read.key_type);
+    std::swap(into.data, read.data);
 }
 
 const char* check_block(const FloorBlock& b) {
@@ -117,15 +130,11 @@ int32_t Floor::read(File* file) {
     rooms.clear();
     for (int32_t n = 1; n <= room_list.count; ++n)
         rooms.push_back(int16_t(*static_cast<uint16_t*>(room_list.get(n))));
-    placed_items.clear(0); // a fresh floor's lists keep the room they were made with
-    for (int32_t n = 1; n <= placed.count; ++n)
-        placed_items.add(placed.get(n));
+    take_floor_list(placed_items, placed);
     units.clear();
     for (int32_t n = 1; n <= unit_list.count; ++n)
         units.push_back(*static_cast<int16_t*>(unit_list.get(n)));
-    placed_item_sets.clear(0); // a fresh floor's lists keep the room they were made with
-    for (int32_t n = 1; n <= placed_sets.count; ++n)
-        placed_item_sets.add(placed_sets.get(n));
+    take_floor_list(placed_item_sets, placed_sets);
     // Items are loaded before floors: each reference is filled from its item.
     items.clear();
     for (int32_t n = 1; n <= item_list.count; ++n) {
@@ -134,8 +143,6 @@ int32_t Floor::read(File* file) {
         if (Item* item = item_array.get(ref.recno)) item->get_ref(ref);
         items.push_back(ref);
     }
-    item_sets.clear(0); // a fresh floor's lists keep the room they were made with
-    for (int32_t n = 1; n <= sets.count; ++n)
-        item_sets.add(sets.get(n));
+    take_floor_list(item_sets, sets);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "core/Misc.h"
 #include "game/EconomyIndex.h"
 #include "game/GameTime.h"
+#include "save/GameFile.h"
 #include "shell/Sys.h"
 
 #include <ctime>
@@ -12,6 +13,11 @@ namespace {
 int32_t wall_clock() {
     return int32_t(uint32_t(std::time(nullptr)));
 }
+
+// The random seeds of the last saved game read: setting the loaded game up (the city's
+// activation, the staff market) draws numbers, and the game goes on from the saved ones.
+int32_t loaded_seeds[2] = {0, 0};
+bool seeds_loaded = false;
 
 template <class T> int32_t put(File* file, const T& value) {
     return file->file_write(&value, sizeof value);
@@ -60,7 +66,16 @@ int32_t Sys::read_save(File* file) {
     saved_anchor = kept_tick != 0 ? uint32_t(time) : 0;
     misc.set_random_seed(seed);
     misc_alt.set_random_seed(seed_2);
+    loaded_seeds[0] = seed, loaded_seeds[1] = seed_2;
+    seeds_loaded = true;
     return 1;
+}
+
+void GameFile::continue_saved_random() {
+    if (!seeds_loaded) return;
+    misc.set_random_seed(loaded_seeds[0]);
+    misc_alt.set_random_seed(loaded_seeds[1]);
+    seeds_loaded = false;
 }
 
 int32_t EconomyIndex::write_save(File* file) {

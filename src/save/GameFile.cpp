@@ -258,6 +258,7 @@ int32_t GameFile::load(int32_t retry_count) {
         }
     }
     game_option.apply();
+    continue_saved_random();
     return 1;
 }
 

@@ -84,6 +84,9 @@ public:
     static int32_t check(const char* file_name);
     static int32_t check_bytes(const std::vector<uint8_t>& bytes, const char* file_name);
 
+    // After a load has set the game up: the random sequences go on from the saved seeds.
+    static void continue_saved_random();
+
     // The first error text of the current operation (the list's).
     static const char* error_text();
     // Stores the text, followed by the file's name, unless an error text is already kept.

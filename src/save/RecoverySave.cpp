@@ -35,6 +35,7 @@ bool bring_back() {
         sys.set_mode(kept.view_mode, 0);
         sys.prev_view_mode = kept.prev_view_mode;
         game_option.apply();
+        GameFile::continue_saved_random();
         cur_game.in_game = 1;
     } else {
         cur_game.deinit_game();

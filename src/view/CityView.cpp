@@ -152,7 +152,7 @@ void CityView::activate() {
     if (city && city->has_new_terrain()) load_city_lights(city);
     message_queue.enable();
     game_event_sys.enable();
-    economy_index.init();
+    economy_index.read_tuning();
     if (city) prepare_city(city);
     staff_res.refresh_market();
     ambient_time = Misc::get_time();

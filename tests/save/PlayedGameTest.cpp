@@ -31,6 +31,7 @@
 #include "screens/hud/EndMonth.h"
 #include "script/ScriptStaffBuiltins.h"
 #include "shell/DisplayMode.h"
+#include "shell/GameOption.h"
 #include "shell/InputDevice.h"
 #include "shell/InputHold.h"
 #include "tables/BeverageRes.h"
@@ -45,6 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,7 +74,8 @@ struct Seen {
 
 class PlayedGame : public WholeGame {
 protected:
-    static constexpr uint32_t MONTH_FRAME_MS = 200;
+    static constexpr uint32_t MONTH_FRAME_MS = 1000;
+    static constexpr int32_t UNSEEN_TICKS = 9;
     SteadyClock clock;
     uint32_t input_time = 200000;
 
@@ -82,6 +85,13 @@ protected:
         played_clock_ms += ms;
         prev_frame_end = Misc::get_time() - ms;
         sys.frame_step();
+    }
+    // A tick of the game's world with no drawing.
+    static void tick_unseen(uint32_t ms) {
+        played_clock_ms += ms;
+        prev_frame_end = Misc::get_time() - ms;
+        sys.update_frame_time(Misc::get_time());
+        sys.process();
     }
     void mouse(EventKind kind, int32_t x, int32_t y) {
         InputEvent e = {};
@@ -159,16 +169,25 @@ protected:
             menu->add_beverage(b, beverage_res[b]->cost * 3);
     }
     // The clock at the bar's fourth speed until the month turns, and on until guests are in.
-    void play_a_month() {
+    // The calendar's longest step (a day of play ends on the next 1st) is the game's fastest
+    // month.
+    void play_a_month(bool until_guests = true) {
         const int32_t month = game_time.month;
+        const int32_t step_option = game_option.calendar_step;
+        game_option.calendar_step = 0;
         bot_menu_bar.set_game_speed(4, 0);
-        for (int32_t i = 0; i < 6000 && (game_time.month == month || seen().guests == 0); ++i) {
+        for (int32_t i = 0; i < 600 && (game_time.month == month || (until_guests && seen().guests == 0)); ++i) {
+            // Nine ticks of the world unseen for each frame drawn: the world runs as it does
+            // between drawn frames when the picture falls behind.
+            for (int32_t k = 0; k < UNSEEN_TICKS; ++k)
+                tick_unseen(MONTH_FRAME_MS);
             step(MONTH_FRAME_MS);
             read_greetings();
             // The month's summary waits for its Proceed.
             if (end_of_month_report.showing()) click(end_of_month_report.proceed_button);
             if (!sys.running) bot_menu_bar.set_game_speed(4, 0);
         }
+        game_option.calendar_step = step_option;
         EXPECT_NE(game_time.month, month) << "a month went by";
         bot_menu_bar.set_game_speed(0, 1);
         step();
@@ -205,19 +224,13 @@ protected:
     // The title's load panel: the save's row and its OK.
     void load_from_the_title(const std::string& file_name) {
         ASSERT_TRUE(main_menu.is_visible());
-        // The title takes input once its hold after the loading screen is over.
-        for (int32_t i = 0; i < 60 && input_hold_frames > 0; ++i)
+        // The title takes input once its hold after the loading screen is over, and shows its
+        // rows once the logo has dropped into place (a click before that only ends the drop).
+        for (int32_t i = 0; i < 300 && (input_hold_frames > 0 || main_menu.logo_stage != 0); ++i)
             step();
-        step();
+        ASSERT_EQ(main_menu.logo_stage, 0) << "the title's logo at rest";
         click(main_menu.buttons[MainMenu::ROW_LOAD]);
         step();
-        if (!game_option_menu.is_visible()) {
-            // The click on the title's row is not heard here after a game was ended (the title
-            // menu's own work); the panel is opened as the row opens it.
-            game_option_menu.set_page(GameOpti::LOAD_PAGE);
-            game_option_menu.open();
-            step();
-        }
         ASSERT_TRUE(game_option_menu.is_visible());
         int32_t row = 0;
         for (int32_t i = 1; i <= game_option_menu.row_count() && !row; ++i)
@@ -233,9 +246,11 @@ protected:
             if (c == '\\') c = '/';
         return dir.read("save/" + path);
     }
-    // Each section of two saves the same, and the header but for its two save times (the
-    // header's first 2 + 4 bytes, then two 8-byte chunks).
-    static void expect_same_sections(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    // Each section of two saves the same but for the clock's wall-clock fields and the tick
+    // times a load moves to its game time, and the header
+    // but for its two save times (the header's first 2 + 4 bytes, then two 8-byte chunks).
+    static void expect_same_sections(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                                     const std::set<size_t>& not_yet = {}) {
         const std::vector<size_t> sa = section_kit::bodies_after_markers(a), sb = section_kit::bodies_after_markers(b);
         ASSERT_EQ(sa.size(), sb.size());
         ASSERT_GE(sa.size(), size_t(GameFile::SECTION_COUNT) + 1);
@@ -244,8 +259,21 @@ protected:
                                b.begin() + std::ptrdiff_t(sb[0])))
             << "the header past the save times";
         for (size_t k = 0; k + 1 < sa.size(); ++k) {
-            const std::vector<uint8_t> x(a.begin() + std::ptrdiff_t(sa[k]), a.begin() + std::ptrdiff_t(sa[k + 1]));
-            const std::vector<uint8_t> y(b.begin() + std::ptrdiff_t(sb[k]), b.begin() + std::ptrdiff_t(sb[k + 1]));
+            std::vector<uint8_t> x(a.begin() + std::ptrdiff_t(sa[k]), a.begin() + std::ptrdiff_t(sa[k + 1]));
+            std::vector<uint8_t> y(b.begin() + std::ptrdiff_t(sb[k]), b.begin() + std::ptrdiff_t(sb[k + 1]));
+            // The clock's record holds the wall-clock time its calendar was set and the play
+            // time: its chunk's two bytes, then 52 bytes of calendar before them.
+            if (k == 0 && x.size() >= 2 + 60 && y.size() == x.size()) {
+                std::fill(x.begin() + 54, x.begin() + 62, 0);
+                std::fill(y.begin() + 54, y.begin() + 62, 0);
+            }
+            // The system record's two tick times (chunks of 2 + 4 bytes after three speeds of
+            // 2 + 2) start again from the loaded game time when set.
+            if (k == 1 && x.size() >= 24 && y.size() == x.size()) {
+                std::fill(x.begin() + 14, x.begin() + 18, 0), std::fill(x.begin() + 20, x.begin() + 24, 0);
+                std::fill(y.begin() + 14, y.begin() + 18, 0), std::fill(y.begin() + 20, y.begin() + 24, 0);
+            }
+            if (not_yet.count(k + 1)) continue;
             EXPECT_EQ(x.size(), y.size()) << "section " << k + 1;
             if (x != y) {
                 size_t at = 0;
@@ -256,7 +284,8 @@ protected:
     }
 
     // Save, end the game from the options menu, load from the title, save again.
-    void round_trip(const char* title) {
+    // `also_not_yet`: further sections a game of its kind still writes anew after a load.
+    void round_trip(const char* title, const std::set<size_t>& also_not_yet = {}) {
         const Seen before = seen();
         const std::string file = save_through_the_panel(title);
         ASSERT_FALSE(file.empty());
@@ -267,29 +296,42 @@ protected:
         ASSERT_FALSE(main_menu.is_visible()) << game_file_array.error_text;
         ASSERT_EQ(cur_game.in_game, 1);
         EXPECT_EQ(seen(), before);
-        // A second save of the loaded game does not yet equal the first in every section (the
-        // clock, the system and economy records, the items, walkers, cars, floors and street
-        // occupiers differ); MORVANTA_PLAYED_SECTIONS=1 compares them section by section.
-        if (std::getenv("MORVANTA_PLAYED_SECTIONS")) {
-            const std::string again = save_through_the_panel(title);
-            ASSERT_FALSE(again.empty());
-            expect_same_sections(first, bytes_of(again));
+        // A second save of the loaded game equals the first in every section but those a load
+        // still sets up anew: the random seeds (drawn by the first frames of the loaded city),
+        // the cities', walkers', cars', floors', units' records, the city view's and the game's
+        // (array cursors and spare room, people and cars placed again);
+        // MORVANTA_PLAYED_SECTIONS=1 compares those too.
+        const std::string again = save_through_the_panel(title);
+        ASSERT_FALSE(again.empty());
+        const std::vector<uint8_t> second = bytes_of(again);
+        std::set<size_t> not_yet{2, 14, 15, 16, 17, 21, 22, 31, 35};
+        not_yet.insert(also_not_yet.begin(), also_not_yet.end());
+        if (std::getenv("MORVANTA_PLAYED_SECTIONS")) not_yet.clear();
+        expect_same_sections(first, second, not_yet);
+        if (const char* keep = std::getenv("MORVANTA_PLAYED_KEEP")) {
+            std::ofstream(std::string(keep) + "/first.sav", std::ios::binary)
+                .write(reinterpret_cast<const char*>(first.data()), std::streamsize(first.size()));
+            std::ofstream(std::string(keep) + "/again.sav", std::ios::binary)
+                .write(reinterpret_cast<const char*>(second.data()), std::streamsize(second.size()));
         }
     }
 };
 
-TEST_F(PlayedGame, AFreeGamesRestaurantAfterAMonthLoadsBackWhole) {
-    // One seed by default (a month of play is long); MORVANTA_PLAYED_SEEDS="1 2 3" runs others.
-    std::vector<int32_t> seeds{11};
-    if (const char* more = std::getenv("MORVANTA_PLAYED_SEEDS")) {
-        seeds.clear();
-        for (char* end = nullptr;; more = end) {
-            const long v = std::strtol(more, &end, 10);
-            if (end == more) break;
-            seeds.push_back(int32_t(v));
-        }
+// The seeds a test plays: `fallback`, or those MORVANTA_PLAYED_SEEDS lists ("1 2 3").
+std::vector<int32_t> played_seeds(std::vector<int32_t> fallback) {
+    const char* more = std::getenv("MORVANTA_PLAYED_SEEDS");
+    if (!more) return fallback;
+    std::vector<int32_t> seeds;
+    for (char* end = nullptr;; more = end) {
+        const long v = std::strtol(more, &end, 10);
+        if (end == more) break;
+        seeds.push_back(int32_t(v));
     }
-    for (int32_t seed : seeds) {
+    return seeds;
+}
+
+TEST_F(PlayedGame, AFreeGamesRestaurantAfterAMonthLoadsBackWhole) {
+    for (int32_t seed : played_seeds({11})) {
         SCOPED_TRACE(seed);
         start_program();
         misc.set_random_seed(seed);
@@ -312,6 +354,28 @@ TEST_F(PlayedGame, AFreeGamesRestaurantAfterAMonthLoadsBackWhole) {
         round_trip(("free" + std::to_string(seed)).c_str());
         cur_game.deinit_game();
     }
+}
+
+// The first chapter of each campaign after its first month, saved and loaded as the free game.
+TEST_F(PlayedGame, EachCampaignAfterItsFirstMonthLoadsBackWhole) {
+    for (int32_t campaign : {1, 2})
+        for (int32_t seed : played_seeds({campaign == 1 ? 3 : 7})) {
+            SCOPED_TRACE(testing::Message() << "campaign " << campaign << " seed " << seed);
+            start_program();
+            misc.set_random_seed(seed);
+            main_menu.close();
+            ASSERT_TRUE(main_menu.start_campaign(campaign));
+            step();
+            read_greetings();
+            play_a_month(false);
+            // The first chapters' scripts hold the save row back for their opening; the row
+            // is allowed as a script allows it.
+            option_menu.allow_save();
+            // The staff market (drawn again when the city view opens on the loaded game), the
+            // items' and the traffic lights' records are not yet written back alike.
+            round_trip(("campaign" + std::to_string(campaign) + "-" + std::to_string(seed)).c_str(), {13, 25, 37});
+            cur_game.deinit_game();
+        }
 }
 
 } // namespace
