@@ -53,7 +53,10 @@ struct SocketWatch {
     SDL_Window* window;
     std::shared_ptr<std::atomic<bool>> stop;
 };
-std::vector<SocketWatch> socket_watches;
+std::vector<SocketWatch>& socket_watches() {
+    static std::vector<SocketWatch> watches;
+    return watches;
+}
 
 void watch_socket(int fd, std::shared_ptr<std::atomic<bool>> stop) {
     using namespace std::chrono_literals;
@@ -69,10 +72,11 @@ void watch_socket(int fd, std::shared_ptr<std::atomic<bool>> stop) {
 }
 
 void stop_socket_watch(SDL_Window* window) {
-    for (auto it = socket_watches.begin(); it != socket_watches.end();) {
+    auto& watches = socket_watches();
+    for (auto it = watches.begin(); it != watches.end();) {
         if (it->window == window) {
             it->stop->store(true);
-            it = socket_watches.erase(it);
+            it = watches.erase(it);
         } else {
             ++it;
         }
@@ -96,7 +100,7 @@ void watch_display_connection(SDL_Window* window) {
         const int fd = fcntl(number(info.info.x11.display), F_DUPFD_CLOEXEC, 0);
         if (fd >= 0) {
             auto stop = std::make_shared<std::atomic<bool>>(false);
-            socket_watches.push_back({window, stop});
+            socket_watches().push_back({window, stop});
             std::thread(watch_socket, fd, stop).detach();
         }
     }
