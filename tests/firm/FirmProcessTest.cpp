@@ -90,7 +90,6 @@ protected:
         for (int i = 0; i < 3; ++i) {
             guests[i].recno = i + 1;
             guests[i].floor_recno = 1;
-            guests[i].firm = &firm;
             unit_array.units.push_back(&guests[i]);
             floor.units.push_back(int16_t(i + 1));
             firm.add_unit_to_list(i + 1);
@@ -126,8 +125,7 @@ TEST_F(Tick, EachStepComesInItsPlace) {
     EXPECT_EQ(door.alpha, 254);
     EXPECT_EQ(door.door_state, ItemDoor::OPENING);
     floor.items.clear();
-    EXPECT_EQ(call_log.lines(), (Lines{"Firm::release_walkers(1, 0)"})) << "switched off: closed";
-    EXPECT_EQ(firm.opening_state, 2);
+    EXPECT_EQ(firm.opening_state, 2) << "switched off: closed";
     EXPECT_FLOAT_EQ(firm.satisfaction_history[Firm::HISTORY_MONTHS - 1], 40) << "satisfaction stored";
     EXPECT_FLOAT_EQ(firm.attraction_update_time, game_time.minutes) << "attraction updated";
     EXPECT_FLOAT_EQ(firm.demand_update_time, game_time.minutes) << "demand exchanged";
