@@ -357,9 +357,10 @@ public:
     void goto_city_overview(bool immediate);
     void set_camera_angles(float heading, float pitch, bool immediate);
     int32_t stop_camera_follow(bool keep = false);
-    // A filled rectangle on the ground overlay, centred at (cx, cy), turned by `angle`
+    // A filled rectangle on the ground overlay, centred at (cx, cy) on ground height z, turned by `angle`
     // (radians), `width` x `height` world units, colour R, G, B, A bytes.
-    void draw_ground_rect(float cx, float cy, float angle, float width, float height, const uint8_t rgba[4]);
+    void draw_ground_rect(float cx, float cy, float z, float angle, float width, float height,
+                          const uint8_t rgba[4]);
     void limit_camera(ViewCamera* camera) override;
     bool is_close_to_selected_firm() const;
     bool pick_floor_cell(int32_t sx, int32_t sy, int16_t* cell_x, int16_t* cell_y, int16_t floor_no,

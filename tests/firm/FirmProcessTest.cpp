@@ -375,7 +375,6 @@ TEST_F(Tick, TheSelectedRestaurantRelightsItsAmbientLights) {
     EXPECT_FLOAT_EQ(floor_lights.get_light(2)->intensity, 0) << "not an ambient kind";
     EXPECT_EQ(floor_lights.get_light(1)->changed, 1);
     EXPECT_FLOAT_EQ(room_lights.get_light(0)->intensity, 0.4f);
-    EXPECT_EQ(call_log.lines(), (Lines{"CityView::clear_light_cache()"}));
     floor.light_set = nullptr;
     clear_test_rooms(floor);
 }

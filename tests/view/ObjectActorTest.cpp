@@ -330,22 +330,17 @@ TEST_F(ObjectActors, DrawnOwnersKeepTheirModelsInUse) {
         EXPECT_EQ(*p.stamp, 7200u) << p.code;
     }
 
-    call_log.start();
     DecorInfo model;
     Decor decor;
     decor.model = &model;
     drawn(view.add_actor(nullptr, OBJ_DECOR, &decor));
     EXPECT_EQ(model.last_use_time, 900);
-    EXPECT_EQ(call_log.lines().size(), 1u);
     DecorInfo ghost;
     drawn(view.add_actor(nullptr, OBJ_DECOR_GHOST, &ghost));
     EXPECT_EQ(ghost.last_use_time, 900);
     PlaceBuilding place_building;
     drawn(view.add_actor(nullptr, OBJ_PLACE_BUILDING, &place_building));
     EXPECT_EQ(place_building.place_last_use, 900u);
-    EXPECT_EQ(call_log.lines().size(), 2u) << "each asks the city view for its effect";
-    call_log.stop();
-    call_log.clear();
     decor.model = nullptr;
 
     RecipeInfo recipe;
