@@ -819,9 +819,9 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {}, // the chains: emptied (tests/firm)
                                        {},
                                        {},
-                                       {"OccupierArray::init()", "OccupierArray::init()"},
+                                       {}, // both occupier arrays start empty (tests/interior)
                                        {},
-                                       call("LandTexArray::init()"),
+                                       {}, // no land textures are kept
                                        {},
                                        {},
                                        {},
@@ -877,7 +877,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {},
                                      {}, // emptied (tests/food)
                                      {},
-                                     call("LandTexArray::deinit()"),
+                                     {},
                                      {},
                                      {}, // the curves are deleted (tests/view)
                                      {}, // the floors are freed (tests/interior)

@@ -8,6 +8,7 @@
 #include "firm/FirmArray.h"
 #include "interior/Floor.h"
 #include "interior/Room.h"
+#include "item/ItemRes.h"
 #include "platform/math/MathLib.h"
 #include "render/Sys3D.h"
 #include "scene/View3D.h"
@@ -124,4 +125,26 @@ TEST_F(SampleSelection, ACellRectColoursOnlyItsCell) {
     EXPECT_GT((c >> 16) & 0xFF, 0x80u) << std::hex << c;
     EXPECT_LT((c >> 8) & 0xFF, 0x80u) << std::hex << c;
     EXPECT_EQ(rgb(fx, fy), far_before) << "three cells away nothing changed";
+}
+
+TEST_F(SampleSelection, ABoughtTableIsDrawnInTheStorey) {
+    item_res.init();
+    const int32_t table = item_res.find_item("TABLE");
+    ASSERT_GT(table, 0);
+    const int32_t cx = storey->width / 2, cy = storey->height / 2;
+    int32_t sx = 0, sy = 0;
+    cell_point(cx, cy, sx, sy);
+    const auto frame = [&] {
+        for (int32_t pass = 0; pass < 2; ++pass) { // the first frame makes the item's actor
+            sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+            city_view.render_ordered();
+        }
+        return rgb(sx, sy);
+    };
+    // In a dining room of its own, whose lights light it.
+    ASSERT_GT(storey->add_room(2, cx - 4, cy - 3, cx + 3, cy + 3), 0);
+    const uint32_t bare = frame();
+    ASSERT_GT(storey->add_item(table, 0, cx, cy, 0, 1), 0);
+    EXPECT_NE(frame(), bare) << "the table covers its cell";
+    item_res.deinit();
 }
