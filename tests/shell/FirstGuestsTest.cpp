@@ -282,18 +282,8 @@ TEST_F(FirstGuests, TheBistroOpensAndItsGuestsComeInWithATasteOfTheirOwn) {
     float depth = 0;
     ASSERT_TRUE(city_view.view3d->project(head_centre, &hx, &hy, &depth));
     const auto head_box = [&] {
-        std::vector<uint32_t> out;
-        GfxLockedRect lr{};
-        GfxRect r = {std::max(0, hx - 100), std::max(0, hy - 100), std::min(1023, hx + 100), std::min(767, hy + 100)};
-        if (sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) != GFX_OK) return out;
-        for (int32_t y = 0; y < r.bottom - r.top; ++y)
-            for (int32_t x = 0; x < r.right - r.left; ++x) {
-                uint32_t v = 0;
-                std::memcpy(&v, static_cast<const uint8_t*>(lr.bits) + size_t(y) * size_t(lr.pitch) + size_t(x) * 4, 4);
-                out.push_back(v & 0xFFFFFF);
-            }
-        sys3d.back_buffer->unlock_rect();
-        return out;
+        return screen_pixels({std::max(0, hx - 100), std::max(0, hy - 100), std::min(1023, hx + 100),
+                              std::min(767, hy + 100)});
     };
     const auto drawn = [&](uint8_t shown) {
         head->visible = shown;
