@@ -562,7 +562,8 @@ public:
     uint8_t find_door_on_way(int32_t cell_x, int32_t cell_y, int32_t& door);
     void call_order_begin(int32_t order_id, ItemRef& item);
     int32_t call_order_process(int32_t order_id);
-    // The handlers of orders whose own come with later work: the order ends well at once.
+    // The handlers of order numbers the order table gives no handlers of their own: the order
+    // ends well at once.
     void begin_order_unwritten(ItemRef& item);
     int32_t process_order_unwritten();
     // Rest, stop and move orders (0-3) and the scripts' temporary pose (123).
