@@ -75,8 +75,11 @@ protected:
     void special_customer() {
         guest.recno = 1;
         guest.unit_type = Unit::TYPE_CUSTOMER;
-        guest.visitor_id = visitor_array.add(1);
-        visitor_array.get(guest.visitor_id)->special_customer_id = 1;
+        auto* v = new Visitor; // listed as is: no tuning is read for it
+        visitor_array.entries.push_back(v);
+        v->id = uint32_t(visitor_array.size());
+        v->special_customer_id = 1;
+        guest.visitor_id = int32_t(v->id);
         unit_array.units[0] = owner = &guest;
         rand_cust.events.add();
     }
