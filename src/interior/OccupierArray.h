@@ -18,8 +18,8 @@ public:
     OccupierArray& operator=(const OccupierArray&) = delete;
     ~OccupierArray() { free_all(); }
 
-    // A new game starts without occupiers.
-    void init() { free_all(); }
+    // A new game finds the array as the last game's end left it: empty (`free_all`).
+    void init() {}
     int32_t size() const { return int32_t(slots.size()); }
     // Occupier n, null outside 1..size or for an empty slot.
     Occupier* get(int32_t n) const { return n >= 1 && n <= size() ? slots[size_t(n - 1)] : nullptr; }

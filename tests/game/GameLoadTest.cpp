@@ -819,7 +819,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {}, // the chains: emptied (tests/firm)
                                        {},
                                        {},
-                                       {}, // both occupier arrays start empty (tests/interior)
+                                       {}, // both occupier arrays are already empty
                                        {},
                                        {}, // no land textures are kept
                                        {},
