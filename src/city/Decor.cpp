@@ -150,7 +150,7 @@ bool Decor::is_lit_model() const {
 
 uint8_t Decor::is_type_enabled() {
     if (!WorldObject::is_type_enabled()) return 0;
-    if (city_view.get_selected_firm() && city_view.is_close_up())
+    if (city_view.is_close_to_selected_firm())
         return city_view.type_visible[uint8_t(type)] ? 1 : 0;
     return 1;
 }

@@ -320,14 +320,10 @@ public:
     void count_visitor() { ++arrivals_today; }
     void release_demand();
 
-    // ---- what later parts of the restaurant complete: the tutorials and the scripts read
-    // these until then
+    // ---- what the tutorials and the scripts read
     uint8_t menu_city_byte = 0; // set to 100 for the title menu's city
     // Whether a chef of the restaurant is not hidden.
-    bool has_shown_chef() const {
-        call_log.add("Firm::has_shown_chef()");
-        return false;
-    }
+    bool has_shown_chef() const;
     // Items of that class and type on all its floors (0 = any).
     int32_t count_items(int32_t item_class, int32_t item_type) const;
     // The floor and cell a new unit of that type starts on; false when there is none.

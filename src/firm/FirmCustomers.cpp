@@ -20,6 +20,5 @@ void Firm::count_ordered_item(bool is_dish) {
     update_courses_stats();
 }
 
-void Firm::count_offered_dish() {
-    call_log.add("Firm::count_offered_dish(%d)", recno);
-}
+// No figure counts the dishes offered: the count has nowhere to go.
+void Firm::count_offered_dish() {}

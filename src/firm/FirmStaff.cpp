@@ -58,6 +58,14 @@ int32_t Firm::count_units_of_type(int32_t unit_type) const {
     return n;
 }
 
+bool Firm::has_shown_chef() const {
+    for (int32_t i = 1; i <= units.count; ++i)
+        if (const Unit* unit = get_unit(i);
+            unit && unit->unit_type == Unit::TYPE_CHEF && !(unit->flags & Unit::FLAG_HIDDEN))
+            return true;
+    return false;
+}
+
 bool Firm::is_staff_below_limit(int32_t unit_type) const {
     const int32_t limit = unit_res.get_limit(unit_type, get_width(), get_height());
     return limit == UnitRes::NO_LIMIT || count_units_of_type(unit_type) < limit;

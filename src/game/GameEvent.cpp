@@ -12,7 +12,7 @@ int32_t GameEvent::get_site() const {
     }
     if (unit >= 1 && unit <= unit_array.size()) {
         const Unit* u = unit_array.get(unit);
-        return u ? u->firm_site : 0;
+        return u ? u->get_firm_site() : 0;
     }
     return 0;
 }

@@ -869,9 +869,8 @@ void Game::deinit_game() {
     locked_actors.clear();
     locked_anims.clear();
     tutorial_panel.reset();
-    tutorial_state.reset();
     tutorial_state.set_finished();
-    tutorial_state.free_boxes(); // which allows saving again
+    tutorial_state.reset(); // its boxes go, which allows saving again
     city_view.deactivate(1, 1);
     city_array.deinit(); // every city goes
     loading_progress.add_fade_step();

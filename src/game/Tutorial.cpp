@@ -302,7 +302,7 @@ void Tutorial::on_start() {
     case 11: {
         tutorial_panel.tutorial11_chef_unit = campaign_var_array.get_int("Tut11ChefRecno");
         const Unit* chef = unit_array.get_unit(tutorial_panel.tutorial11_chef_unit);
-        if (chef && chef->firm) frame_firm(chef->firm);
+        if (Firm* firm = chef ? chef->get_firm() : nullptr) frame_firm(firm);
         break;
     }
     default:

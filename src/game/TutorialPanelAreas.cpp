@@ -222,10 +222,8 @@ void TutorialPanel::point_at_catalogue_item(int32_t tab_kind, int32_t sub_tab_ki
 
 bool TutorialPanel::is_item_on_floor(int32_t kind) {
     const Firm* firm = city_view.get_selected_firm();
-    const Place* place = city_view.get_place();
-    if (!firm || !place) return false;
-    const Floor* floor = city_view.get_open_floor();
-    if (!floor || floor != place->floor) return false;
+    const Floor* floor = city_view.get_place();
+    if (!firm || !floor) return false;
     const int32_t x = city_view.selected_x, y = city_view.selected_y;
     for (const ItemRef& ref : floor->items) {
         const Item* item = item_array.get(ref.recno);

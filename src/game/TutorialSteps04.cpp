@@ -46,9 +46,9 @@ int32_t kitchen_sets(const Floor& floor) {
 }
 
 // Steps 0 and 4: a double click on the storey shown that falls into a room.
-bool double_click_into_room(const Place& place) {
+bool double_click_into_room(const Floor& shown) {
     const CityView::Pick& pick = city_view.under_mouse;
-    return place.floor && pick.on_floor && place.floor->get_room_at(pick.cell_x, pick.cell_y) != 0 &&
+    return pick.on_floor && shown.get_room_at(pick.cell_x, pick.cell_y) != 0 &&
            input_device.get_press_count(BUTTON_LEFT) >= 2;
 }
 
@@ -56,7 +56,7 @@ int32_t gate() {
     if (Kit::always_usable()) return 0;
     if (!Kit::box()) return 1;
     const Firm* firm = Kit::selected_firm();
-    const Place* place = city_view.get_place();
+    const Floor* place = city_view.get_place();
     if (!firm || !place) return 1;
     const HelpKeyRects& bar = bot_menu_bar.buttons;
     const int32_t s = Kit::step();
@@ -115,7 +115,7 @@ void draw_after(uint8_t layer_flags) {
 // Whether the current step is done (a step of no action of its own waits for Next).
 bool step_done(int32_t step) {
     Firm* firm = Kit::selected_firm();
-    const Place* place = city_view.get_place();
+    const Floor* place = city_view.get_place();
     if (!firm || !place) return false;
     RecipeIn& book = recipe_menu_interface;
     bool done = false;
@@ -133,14 +133,14 @@ bool step_done(int32_t step) {
         }
         break;
     case 4:
-        if (place->floor_number == firm->get_floor_count()) {
+        if (place->storey == firm->get_floor_count()) {
             interior_panel.close();
             done = true;
         }
         break;
     case 5:
         if (interior_panel.visible) {
-            tutorial_panel.scratch_count[KITCHEN_SETS] = place->floor ? kitchen_sets(*place->floor) : 0;
+            tutorial_panel.scratch_count[KITCHEN_SETS] = kitchen_sets(*place);
             done = true;
         }
         break;
@@ -153,9 +153,9 @@ bool step_done(int32_t step) {
     case 11: {
         const int32_t recipe = recipe_res.find_recipe(TUTORIAL_RECIPE);
         if (recipe && recipe_array.get_recipe_id(book.current_recipe) == recipe &&
-            firm->get_floor_count() == place->floor_number + 1) {
+            firm->get_floor_count() == place->storey + 1) {
             book.close();
-            const int32_t room = place->floor ? place->floor->find_room_of_kind(KITCHEN_ROOM) : 0;
+            const int32_t room = place->find_room_of_kind(KITCHEN_ROOM);
             city_view.select_room(room);
             interior_panel.select_room(KITCHEN_ROOM);
             interior_panel.open();

@@ -208,7 +208,7 @@ bool step_done(int32_t step) {
         done = interior_panel.visible && interior_panel.main_group() == DECOR_TAB;
         break;
     case 3:
-        done = city_view.mode == ROOM_MODE && city_view.sub_mode == ROOM_SUB_MODE;
+        done = city_view.mode == ROOM_MODE && city_view.room_kind_shown == ROOM_SUB_MODE;
         break;
     case 4:
         done = has_room_kind(firm, ROOM_KIND);

@@ -207,10 +207,9 @@ static bool clip_to_grid(int32_t width, int32_t height, int32_t& x1, int32_t& y1
 // The city view only drops the storey's planes here; its next frame builds them once, however
 // many cells changed in between.
 void Floor::refresh_views() const {
-    if (city_view.mode != 0 &&
-        (city_view.get_open_floor() == this || static_cast<const Floor*>(city_view.place) == this))
+    if (city_view.mode != 0 && city_view.get_open_floor() == this)
         city_view.refresh(1);
-    else if (const Place* shown = place_view.get_place(); shown && static_cast<const Floor*>(shown) == this)
+    else if (place_view.get_place() == this)
         place_view.refresh(1);
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include "core/CallLog.h"
 // The occupiers of city sites, numbered from 1: global `occupier_array` (place buildings,
 // buildings, restaurants, vacant sites) and `road_occupier_array` (the tiles of road pieces).
 // The array owns its occupiers; a deleted occupier's slot is emptied and reused by a later
@@ -10,15 +9,17 @@
 #include <cstdint>
 #include <vector>
 
-class OccupierArray : public StandIn {
+class OccupierArray {
 public:
     std::vector<Occupier*> slots; // occupier n at n - 1; null for an empty slot
 
-    OccupierArray() : StandIn("OccupierArray") {}
+    OccupierArray() = default;
     OccupierArray(const OccupierArray&) = delete;
     OccupierArray& operator=(const OccupierArray&) = delete;
     ~OccupierArray() { free_all(); }
 
+    // A new game finds the array as the last game's end left it: empty (`free_all`).
+    void init() {}
     int32_t size() const { return int32_t(slots.size()); }
     // Occupier n, null outside 1..size or for an empty slot.
     Occupier* get(int32_t n) const { return n >= 1 && n <= size() ? slots[size_t(n - 1)] : nullptr; }

@@ -57,7 +57,6 @@ public:
     int32_t player_unit_id = 0; // the place's current unit, which the scripts address as -1
     Floor* floor = this;        // the floor shown: the place's own
     uint8_t access = 0;         // open to the player
-    int32_t floor_number = 0;   // the storey of its firm it is, from 1
 
     // A new place's grid (null cells: all default), its areas, contest object and scene.
     void init(int32_t building_recno, int32_t w, int32_t h, const uint8_t* cell_bytes);

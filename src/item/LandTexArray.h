@@ -1,10 +1,10 @@
 #pragma once
-// The land textures of the game, global `land_tex_array`. Only its reset and emptying stand here.
-#include "core/CallLog.h"
-
-class LandTexArray : public StandIn {
+// The land textures of the game, global `land_tex_array`: the game's set-up and end reset and
+// empty it, and no play keeps an entry in it, so both have nothing to do.
+class LandTexArray {
 public:
-    LandTexArray() : StandIn("LandTexArray") {}
+    void init() {}
+    void deinit() {}
 };
 
 extern LandTexArray land_tex_array;

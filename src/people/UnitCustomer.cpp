@@ -80,8 +80,6 @@ void UnitCustomer::init_role(int32_t, int32_t visitor, int32_t) {
         table_mate_count = 0;
     }
     if (const Visitor* v = get_visitor(); v && !v->name[0]) choose_names();
-    // A special customer's offer rides on its visitor; the guest's script reads it from here.
-    visitor_link = get_visitor_link();
     arrival_time = game_time.minutes;
     choose_cuisine_class();
     set_patience(-1);
@@ -175,7 +173,6 @@ int32_t UnitCustomer::read_role(File* file) {
     d = b;
     script_slot = script_texts_slot = table_mates_slot = 0;
     visitor_id = b.visitor_id_word;
-    visitor_link = get_visitor_link();
     road_piece_id = b.road_piece_word;
     delete[] table_mates;
     table_mates = nullptr;

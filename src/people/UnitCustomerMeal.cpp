@@ -350,6 +350,11 @@ void UnitCustomer::meal_process() {
                 if (result == 3) order_flags |= ORDER_MENU_NOTHING;
                 return end_step(0);
             }
+            // One customer's courses, counted once when it orders them.
+            if (Firm* firm = get_firm()) {
+                if (firm->month_course_count < INT16_MAX) ++firm->month_course_count;
+                firm->update_courses_stats();
+            }
             bool first_beverage = true;
             for (int32_t j = 1; j <= order_count; ++j) {
                 int32_t course = j;

@@ -1,16 +1,12 @@
 #include "render/AuxRenderView.h"
 
+// Nothing asks more of the view than its life with its owner: its targets are never drawn into.
 void AuxRenderView::init(View3D* view) {
-    call_log.add("AuxRenderView::init()");
     owner = view;
 }
 
-void AuxRenderView::update() {
-    call_log.add("AuxRenderView::update()");
-}
+void AuxRenderView::update() {}
 
 void AuxRenderView::deinit() {
-    if (!owner) return;
-    call_log.add("AuxRenderView::deinit()");
     owner = nullptr;
 }

@@ -1,18 +1,16 @@
 #pragma once
 // The auxiliary render-target view: an off-screen view of its own (render targets of 256 and
 // 512 pixels) that a 3D view may keep beside it, made on first use and updated each frame.
-// Only its life with its owner stands here.
-#include "core/CallLog.h"
-
+// No more than its life with its owner is asked of it.
 #include <cstdint>
 
 class View3D;
 
-class AuxRenderView : public StandIn {
+class AuxRenderView {
 public:
     static constexpr int32_t TARGET_SIZES[2] = {256, 512};
 
-    AuxRenderView() : StandIn("AuxRenderView") {}
+    AuxRenderView() = default;
     ~AuxRenderView() { deinit(); }
     AuxRenderView(const AuxRenderView&) = delete;
     AuxRenderView& operator=(const AuxRenderView&) = delete;

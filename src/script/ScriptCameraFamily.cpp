@@ -26,7 +26,7 @@ BaseView* view_by_name(const char* name) {
 
 // The interior view for a unit on a place's floor, else the city view.
 BaseView* view_of(const Unit* unit) {
-    return unit->place ? static_cast<BaseView*>(&place_view) : &city_view;
+    return unit->get_place() ? static_cast<BaseView*>(&place_view) : &city_view;
 }
 
 bool is_moving(const BaseView* view) {
@@ -85,12 +85,12 @@ void cam_fly_to_unit(ScriptCallArgs& a) {
         view->camera_fly_to_unit(unit->recno, offset, v, distance, duration, ease_in, ease_out, height, 0);
         return;
     }
-    if (unit->unit_type == Unit::TYPE_CUSTOMER && unit->visitor_link) {
+    if (unit->get_visitor_link()) {
         const float offset = misc.random_range(0, 1) ? 0.5f : -0.5f;
         view->camera_fly_to_unit(unit->recno, offset, 0.8f, 300, 2000, 0, 0, 0, 0);
         return;
     }
-    if (!unit->place) city_view.push_camera_option(1);
+    if (!unit->get_place()) city_view.push_camera_option(1);
     if (BaseView::get_actor(unit->actor_aux))
         view->camera_fly_to_unit(unit->recno, 0, 0.35f, 80, 2000, 0, 0, 49, 1);
     else if (unit->get_actor())

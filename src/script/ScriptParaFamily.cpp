@@ -39,8 +39,7 @@ bool contains(const std::vector<int16_t>& list, int32_t v) {
 RandCustEvent* customer_record(ScriptCallArgs& a, Unit** unit_out = nullptr) {
     Unit* unit = a.unit(1, true, false);
     if (a.failed) return nullptr;
-    RandCustEvent* info =
-        unit && unit->unit_type == Unit::TYPE_CUSTOMER ? rand_cust.get_event(unit->visitor_link) : nullptr;
+    RandCustEvent* info = unit ? rand_cust.get_event(unit->get_visitor_link()) : nullptr;
     if (!info) {
         a.report("needs a customer with a random-customer record");
         return nullptr;

@@ -60,10 +60,12 @@ void take_arrow(Unit& unit) {
 }
 
 // A customer with a visitor link can be clicked only while its restaurant shows a chef.
-bool is_clickable(const Unit& unit) {
+bool is_clickable(Unit& unit) {
     if (!unit.is_seated()) return false;
-    if (unit.unit_type == Unit::TYPE_CUSTOMER && unit.visitor_link)
-        return unit.firm && unit.firm->has_shown_chef();
+    if (unit.get_visitor_link()) {
+        const Firm* firm = unit.get_firm();
+        return firm && firm->has_shown_chef();
+    }
     return true;
 }
 } // namespace
@@ -367,7 +369,7 @@ void unit_is_clicked(ScriptCallArgs& a) {
     if (a.failed) return;
     a.set_int(0);
     if (!unit) return;
-    const bool in_place = unit->place != nullptr;
+    const bool in_place = unit->get_place() != nullptr;
     BaseView& view = in_place ? static_cast<BaseView&>(place_view) : city_view;
     if (!in_place && !city_view.camera_control) return;
     if (!is_clickable(*unit)) {

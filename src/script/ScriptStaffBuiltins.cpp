@@ -470,16 +470,16 @@ void add_special_customer(ScriptCallArgs& a) {
 
 void get_recipe_worth(ScriptCallArgs& a) {
     const int32_t position = a.get_int(1);
-    const Unit* unit = a.unit(2, true, false);
-    if (a.failed || !unit || unit->unit_type != Unit::TYPE_CUSTOMER || !unit->visitor_link ||
-        !recipe_array.get_recipe_id(position)) {
+    Unit* unit = a.unit(2, true, false);
+    const UnitCustomer* guest = unit && !a.failed ? unit->as_customer() : nullptr;
+    if (a.failed || !guest || !recipe_array.get_recipe_id(position)) {
         a.set_float(0);
         return;
     }
     const Recipe* recipe = recipe_array.get(position);
     const float rating = std::max(recipe->get_food_rating(nullptr, false, false), 1.0f);
     const float quality = std::max(recipe->get_ingredient_quality(nullptr), 10.0f);
-    const int32_t spend = std::max(visitor_array.get_worth_factor(unit->visitor_link), 10);
+    const int32_t spend = std::max(visitor_array.get_worth_factor(guest->visitor_id), 10);
     a.set_float(float(misc.round_decimals(double(rating) * quality * spend * 0.6, 0)));
 }
 
@@ -507,10 +507,10 @@ void set_visitor_favorite_recipe(ScriptCallArgs& a) {
 }
 
 void set_unit_customer_script(ScriptCallArgs& a) {
-    const Unit* unit = a.unit(1);
+    Unit* unit = a.unit(1);
     FixedStr script(a.get_text(2));
-    if (!a.failed && unit && unit->unit_type == Unit::TYPE_CUSTOMER && unit->visitor_link)
-        visitor_array.set_script(unit->visitor_link, script.text);
+    const UnitCustomer* guest = !a.failed && unit ? unit->as_customer() : nullptr;
+    if (guest && guest->get_visitor()) visitor_array.set_script(guest->visitor_id, script.text);
 }
 
 void set_visitor_script(ScriptCallArgs& a) {

@@ -301,7 +301,7 @@ public:
         return (o == UnitOrder::USE_STAIR_UP || o == UnitOrder::USE_STAIR_DOWN) && a != 0 && a != UnitAction::WALK &&
                a != UnitAction::WAIT && a != UnitAction::TURN;
     }
-    // The firm of its floor (of `firm` while it stands on none), null when none.
+    // The firm of its floor, null when none.
     Firm* get_firm() const;
     void fetch_anim_set();
     // At rest: order and pending order standing or seated, and a resting action.
@@ -562,7 +562,8 @@ public:
     uint8_t find_door_on_way(int32_t cell_x, int32_t cell_y, int32_t& door);
     void call_order_begin(int32_t order_id, ItemRef& item);
     int32_t call_order_process(int32_t order_id);
-    // The handlers of orders whose own come with later work: the order ends well at once.
+    // The handlers of order numbers the order table gives no handlers of their own: the order
+    // ends well at once.
     void begin_order_unwritten(ItemRef& item);
     int32_t process_order_unwritten();
     // Rest, stop and move orders (0-3) and the scripts' temporary pose (123).
@@ -687,24 +688,25 @@ public:
     void begin_put_into_lift(ItemRef& item);
     int32_t process_put_into_lift();
 
-    // ---- what other parts still keep on the unit until their roles take them ----
-    // What the event scripts address a unit by: its shown name, the place its floor
-    // belongs to (null on a city floor) and the restaurant a unit without a floor belongs to.
+    // ---- what the event scripts and the views ask of a unit ----
+    // Its shown name and its record in `staff_res` (0 none).
     std::string name;
-    int32_t staff_id = 0;  // record in `staff_res`, 0 none
-    int16_t firm_site = 0; // the site of the firm on whose floor it stands, 0 when none
-    Place* place = nullptr;
-    Firm* firm = nullptr;
+    int32_t staff_id = 0;
+    // The place its floor is; null on a restaurant storey or without a floor.
+    Place* get_place() const;
+    // The site (occupier number) of the firm on whose floor it stands, 0 when none.
+    int32_t get_firm_site() const;
+    // A customer's random-customer record (through its visitor), 0 for none or another unit.
+    int32_t get_visitor_link();
     UnitAccessory accessory;
     int16_t room_id = 0;         // the room under the unit
     uint8_t move_count[2] = {};  // the two movement counters
     uint32_t relight_time = 0;   // display-clock ms of its actors' last light choice
     int32_t cust_anim_value = 0; // the custom animation's current value in `cust_anim_res`
-    int32_t visitor_link = 0;    // a customer's random-customer record, 0 none
-    // What the views' actor refresh reads.
-    int16_t head_variant = 0;    // `model_res` texture record put on the body, 0 none
-    int16_t accessory_model = 0; // `model_res` body record of the accessory, 0 none
-    uint8_t accessory_kind = 0;  // the accessory model's kind byte
+    // What the views' actor refresh draws of its look: the texture put on the body (0 none)
+    // and the head hung from the head bone, both only for a unit of head and body.
+    int16_t get_head_variant() const { return appearance.unique_model ? 0 : appearance.body_texture_1; }
+    int16_t get_accessory_model() const { return appearance.unique_model ? 0 : appearance.head; }
     bool is_customer() const { return unit_type == TYPE_CUSTOMER; }
     // Carrying to a table: task 10 or 12 at a step other than 0, 11, 18 and 20.
     bool is_serving() const {
@@ -753,9 +755,8 @@ public:
 
     // What the place scripts do with a unit.
     static constexpr int32_t ARROW_ITEM_TYPE = 87;
-    void set_arrow_colour(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
-        call_log.add("Unit::set_arrow_colour(%d, %d, %d, %d, %d)", recno, blue, green, red, alpha);
-    }
+    // The held arrow item takes the colour; nothing without an arrow.
+    void set_arrow_colour(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha);
     void start_morphs(int32_t now) { call_log.add("Unit::start_morphs(%d, %d)", recno, now); }
     void stop_morphs() { call_log.add("Unit::stop_morphs(%d)", recno); }
 

@@ -322,9 +322,8 @@ void Unit::draw_text_over_head(Font2D* font, const char* text, uint32_t colour, 
     if (!font || !text) return;
     View3D* view = nullptr;
     if (Firm* f = get_firm()) {
-        const Place* shown = city_view.get_place();
-        if (sys.view_mode != VIEW_MODE_CITY || city_view.get_selected_firm() != f || !shown ||
-            shown->floor != get_floor())
+        if (sys.view_mode != VIEW_MODE_CITY || city_view.get_selected_firm() != f ||
+            city_view.get_place() != get_floor())
             return;
         view = city_view.view;
     } else {

@@ -7,6 +7,7 @@
 #include "item/Item.h"
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
+#include "item/ItemTintedItem.h"
 #include "item/ModelRes.h"
 #include "mesh/Actor.h"
 #include "render/TransformNode.h"
@@ -136,6 +137,17 @@ int32_t Unit::hold_carried_item(int32_t item_type, int8_t fade, const float* off
     }
     const int32_t index = item_res.pick_random_item(item_type, nullptr, nullptr);
     return attach_item(index, 2, fade, at, keep, angle_z, angle_y, angle_x);
+}
+
+void Unit::set_arrow_colour(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
+    int32_t arrow = 0;
+    char hand = 0;
+    if (!find_held_item(ARROW_ITEM_TYPE, arrow, hand)) return;
+    Item* item = item_array.get(arrow);
+    if (ItemTintedItem* tinted = item ? item->as_tinted_item() : nullptr) {
+        const uint8_t colour[4] = {blue, green, red, alpha};
+        tinted->set_colour(colour);
+    }
 }
 
 bool Unit::find_held_item(int32_t item_type, int32_t& item_recno, char& hand) {

@@ -9,6 +9,7 @@
 #include "item/ItemDoor.h"
 #include "item/ItemRef.h"
 #include "item/ModelRes.h"
+#include "people/UnitCustomer.h"
 #include "shell/Sys.h"
 #include "tables/AnimationRes.h"
 #include "tables/UnitConstants.h"
@@ -37,7 +38,22 @@ Floor* Unit::get_floor() const {
 
 Firm* Unit::get_firm() const {
     const Floor* f = get_floor();
-    return f ? f->get_firm() : firm;
+    return f ? f->get_firm() : nullptr;
+}
+
+Place* Unit::get_place() const {
+    const Floor* f = get_floor();
+    return f ? f->as_place() : nullptr;
+}
+
+int32_t Unit::get_firm_site() const {
+    const Firm* f = get_firm();
+    return f ? f->recno : 0;
+}
+
+int32_t Unit::get_visitor_link() {
+    const UnitCustomer* guest = as_customer();
+    return guest ? guest->get_visitor_link() : 0;
 }
 
 bool Unit::is_rest_action(int32_t action_id) {

@@ -11,6 +11,7 @@ class ActorArray;
 class ActorDef;
 class CamMan;
 class Item;
+class Floor;
 class Place;
 class Unit;
 class WorldObject;
@@ -36,8 +37,9 @@ public:
 
     // The scene the view shows (by default its 3D view's); null when there is none.
     virtual Scene* get_scene();
-    // The floor entry the view shows; null outdoors.
-    virtual Place* get_place() const { return nullptr; }
+    // The floor entry the view shows or has open (a restaurant's storey or a place); null
+    // outdoors.
+    virtual Floor* get_place() const { return nullptr; }
     virtual void limit_camera(ViewCamera*) {}
     // The sector an object standing in that room is drawn in.
     virtual Sector* get_sector(int16_t) { return nullptr; }
@@ -179,7 +181,7 @@ public:
     // The same for the actor of a slot; a free slot changes nothing.
     void delete_actor(int32_t slot) { delete_actor(get_actor(slot)); }
     // Shows the pop-up of a unit that cannot talk now.
-    void show_busy_popup() { call_log.add("BaseView::show_busy_popup(%s)", view_name); }
+    static void show_busy_popup();
 };
 
 // Made when the resources are loaded; null before and after.

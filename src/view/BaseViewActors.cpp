@@ -505,7 +505,7 @@ void BaseView::on_actor_event(Actor* actor, View3D*, int32_t event, void*, void*
     }
     case OBJ_UNIT_ACCESSORY:
         if (Unit* unit = drawn_unit(static_cast<UnitAccessory*>(owner)->unit_id))
-            touch_unit_model(model_res.get_body(unit->accessory_model));
+            touch_unit_model(model_res.get_head(unit->get_accessory_model()));
         break;
     case OBJ_LEFT_HAND_ITEM:
     case OBJ_RIGHT_HAND_ITEM:

@@ -24,6 +24,8 @@
 #include "shell/InputDevice.h"
 #include "shell/KeyChar.h"
 #include "tables/GamePlayRes.h"
+#include "tables/T_BASIC.h"
+#include "ui/PopUpWin.h"
 #include "ui/TextBox.h"
 #include "tables/TuningValue.h"
 #include "unit/Unit.h"
@@ -207,6 +209,11 @@ void BaseView::rotate_by_mouse() {
     propose_camera(&next);
 }
 
+void BaseView::show_busy_popup() {
+    rt_popup_window.set_text(t_basic.misc_2());
+    rt_popup_window.open();
+}
+
 bool BaseView::camera_follow_unit(int32_t unit_id, float distance, float v_dir) {
     follow_unit = unit_id;
     follow_distance = distance;
@@ -216,10 +223,12 @@ bool BaseView::camera_follow_unit(int32_t unit_id, float distance, float v_dir) 
         return false;
     }
     if (!get_place() || !view) return false;
-    if (auto* city_self = dynamic_cast<CityView*>(this);
-        city_self && unit->place && unit->place != get_place()) {
-        city_self->select_occupier(unit->firm_site, unit->place->floor_number);
-        return true;
+    if (auto* city_self = dynamic_cast<CityView*>(this)) {
+        const Floor* floor = unit->get_floor();
+        if (floor && floor != get_place()) {
+            city_self->select_occupier(floor->occupier_recno, floor->storey);
+            return true;
+        }
     }
     Actor* body = get_actor(unit->actor_recno);
     if (!body) return true;

@@ -125,7 +125,7 @@ void BaseView::update_unit_actors(Unit* unit) {
                 body = add_unit_actor(m->get_model(), unit, 0, 0);
         } else if (UnitBody* m = model_res.get_body(unit->appearance.body)) {
             body = add_unit_actor(m->get_model(), unit, 0, 0);
-            if (ModelTexture* variant = model_res.get_texture(unit->head_variant); variant && body)
+            if (ModelTexture* variant = model_res.get_texture(unit->get_head_variant()); variant && body)
                 put_head_variant(body->plane, variant->get_texture());
         }
     }
@@ -140,12 +140,12 @@ void BaseView::update_unit_actors(Unit* unit) {
     matrix_multiply(turn, *matrix_rotation_byte_angle(unit->dir), floor_matrix(floor));
     body->set_rotation(turn);
 
-    if (!accessory && unit->accessory_model) {
-        if (UnitBody* m = model_res.get_body(unit->accessory_model)) {
+    if (!accessory && unit->get_accessory_model()) {
+        if (UnitHead* m = model_res.get_head(unit->get_accessory_model())) {
             accessory = add_unit_actor(m->get_model(), unit, 1, 0);
             const float none[3] = {};
             unit->attach_actor(accessory, ACCESSORY_ATTACH_KIND, none, none);
-            if (unit->accessory_kind == CUSTOM_ACCESSORY)
+            if (m->source == CUSTOM_ACCESSORY)
                 accessory->set_position_xyz(1.0f, 0, 0);
             else if (unit->is_customer())
                 accessory->set_position_xyz(-0.3f, 0, 0);
@@ -327,9 +327,9 @@ int32_t BaseView::update_item_actor(Item* item) {
 }
 
 void BaseView::update_item_sounds() {
-    Place* place = get_place();
-    if (!base_view_actors || !place || !place->floor) return;
-    const std::vector<ItemRef>& items = place->floor->items;
+    const Floor* floor = get_place();
+    if (!base_view_actors || !floor) return;
+    const std::vector<ItemRef>& items = floor->items;
     for (size_t n = items.size(); n >= 1; --n) {
         Item* item = item_array.get(items[n - 1].recno);
         if (!item || item->is_stage()) continue;

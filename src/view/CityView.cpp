@@ -313,8 +313,8 @@ Floor* CityView::get_open_floor() const {
     return floor_array.get_floor(open_floor);
 }
 
-Place* CityView::get_place() const {
-    return place;
+Floor* CityView::get_place() const {
+    return get_open_floor();
 }
 
 Building* CityView::get_selected_building() const {

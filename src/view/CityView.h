@@ -92,7 +92,6 @@ public:
     int16_t selected_room = 0;
     int8_t mode = 0;
     int8_t prev_mode = 0;
-    int32_t sub_mode = 0; // what the room tools read of their step
     uint8_t mode7_state = 0;
     uint8_t active = 0;
     uint8_t interior_anims_locked = 0; // the three interior animations are held for this city
@@ -103,7 +102,7 @@ public:
     uint8_t rewind_clock = 0;
 
     // Play-mode state.
-    int16_t room_kind_shown = 1;
+    int16_t room_kind_shown = 1; // the room kind mode 7 builds, chosen in the catalogue
     int16_t place_item_type = 3;
     class Actor* place_ghost = nullptr;
     uint8_t move_single = 0, move_group = 0;
@@ -243,9 +242,8 @@ public:
     PlaceBuilding* entered_place_building = nullptr; // the place building last double-clicked
     CamMan camera_manager; // the base's `cam_man` from init to deinit
 
-    // What the tutorial steps read: the storey shown while a restaurant is entered, the spot
-    // (cell) selected on it, and what the 3D view has under the mouse.
-    Place* place = nullptr;
+    // What the tutorial steps read: the spot (cell) selected on the open storey and what the
+    // 3D view has under the mouse.
     int32_t selected_x = 0, selected_y = 0;
     struct Pick {
         Firm* firm = nullptr;
@@ -262,8 +260,6 @@ public:
     }
     uint8_t camera_control = 0; // the scripts' unit clicks are taken in the city view
     uint8_t type_visible[256] = {};
-    uint8_t close_up = 0;
-    bool is_close_up() const { return close_up != 0; }
 
     // ---- tuning read once
     static inline float near_clip = 0, far_clip = 0, editor_near_clip = 0, editor_far_clip = 0;
@@ -297,7 +293,8 @@ public:
     // The distance of the 3D view's camera from its target, 0 without a view.
     float get_camera_distance() const;
     Scene* get_scene() override;
-    Place* get_place() const override;
+    // The open storey of the selected restaurant, null when none is open.
+    Floor* get_place() const override;
     Floor* get_open_floor() const;
     // The occupier at `selected_occupier` when it is a restaurant; a view given no occupier
     // answers `selected_firm`.
@@ -360,9 +357,10 @@ public:
     void goto_city_overview(bool immediate);
     void set_camera_angles(float heading, float pitch, bool immediate);
     int32_t stop_camera_follow(bool keep = false);
-    // A filled rectangle on the ground overlay, centred at (cx, cy), turned by `angle`
+    // A filled rectangle on the ground overlay, centred at (cx, cy) on ground height z, turned by `angle`
     // (radians), `width` x `height` world units, colour R, G, B, A bytes.
-    void draw_ground_rect(float cx, float cy, float angle, float width, float height, const uint8_t rgba[4]);
+    void draw_ground_rect(float cx, float cy, float z, float angle, float width, float height,
+                          const uint8_t rgba[4]);
     void limit_camera(ViewCamera* camera) override;
     bool is_close_to_selected_firm() const;
     bool pick_floor_cell(int32_t sx, int32_t sy, int16_t* cell_x, int16_t* cell_y, int16_t floor_no,

@@ -1,8 +1,5 @@
-// The sectors of the selected restaurant's storeys.
+// The sectors of the selected restaurant's storeys: `build_storey_geometry` and
+// `build_floor_sectors` lay them, so nothing is left to do here.
 #include "view/CityView.h"
 
-#include "core/CallLog.h"
-
-void CityView::build_firm_floors() {
-    call_log.add("CityView::build_firm_floors()");
-}
+void CityView::build_firm_floors() {}

@@ -1,8 +1,5 @@
-// The sectors of the selected place's floor.
+// The sectors of the selected place's floor: `build_storey_geometry` and `build_floor_sectors`
+// lay them, so nothing is left to do here.
 #include "view/CityView.h"
 
-#include "core/CallLog.h"
-
-void CityView::build_place_floor() {
-    call_log.add("CityView::build_place_floor()");
-}
+void CityView::build_place_floor() {}

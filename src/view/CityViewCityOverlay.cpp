@@ -1,9 +1,4 @@
-// The city's overlay step (empty).
+// The city's overlay step: nothing is laid over a city by it.
 #include "view/CityView.h"
 
-#include "core/CallLog.h"
-#include "city/City.h"
-
-void CityView::update_city_overlay(City* city) {
-    call_log.add("CityView::update_city_overlay(%d)", city ? int(city->city_id) : 0);
-}
+void CityView::update_city_overlay(City*) {}

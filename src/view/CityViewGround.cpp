@@ -1,9 +1,9 @@
 // The ground overlay of the city view: the marks drawn on the ground under the world's objects.
-#include "core/CallLog.h"
 #include "view/CityView.h"
 
-void CityView::draw_ground_rect(float cx, float cy, float angle, float width, float height,
+void CityView::draw_ground_rect(float cx, float cy, float z, float angle, float width, float height,
                                 const uint8_t rgba[4]) {
-    call_log.add("CityView::draw_ground_rect(%.0f, %.0f, %.3f, %.0f, %.0f, %u, %u, %u, %u)", cx, cy, angle,
-                 width, height, rgba[0], rgba[1], rgba[2], rgba[3]);
+    // Lifted a little off the ground so that the mark is not lost in the ground's own depth.
+    constexpr float LIFT = 2.0f;
+    add_overlay_rotated_rect(cx, cy, z + LIFT, width, height, angle, rgba);
 }

@@ -1,8 +1,4 @@
-// Empties the cache of the lights shown.
+// Empties the cache of the lights shown: no cache is kept, so there is nothing to empty.
 #include "view/CityView.h"
 
-#include "core/CallLog.h"
-
-void CityView::clear_light_cache() {
-    call_log.add("CityView::clear_light_cache()");
-}
+void CityView::clear_light_cache() {}

@@ -1,9 +1,6 @@
-// Whether the restaurants' rating overlay is up, and its drawing.
+// Whether the restaurants' rating overlay is up: nothing defines the overlay, so it never is.
 #include "view/CityView.h"
 
-#include "core/CallLog.h"
-
 bool CityView::wants_rating_overlay() {
-    call_log.add("CityView::wants_rating_overlay()");
     return false;
 }

@@ -1,7 +1,4 @@
+// The restaurants' rating overlay has no picture of its own to draw.
 #include "view/CityView.h"
 
-#include "core/CallLog.h"
-
-void CityView::draw_rating_overlay(uint8_t layers) {
-    call_log.add("CityView::draw_rating_overlay(%d)", layers);
-}
+void CityView::draw_rating_overlay(uint8_t) {}

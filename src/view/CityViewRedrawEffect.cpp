@@ -1,7 +1,4 @@
+// Redrawing an object's effect asks nothing of the view beyond its next frame.
 #include "view/CityView.h"
 
-#include "core/CallLog.h"
-
-void CityView::redraw_effect(WorldObject* object) {
-    call_log.add("CityView::redraw_effect(%p)", static_cast<void*>(object));
-}
+void CityView::redraw_effect(WorldObject*) {}

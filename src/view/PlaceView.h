@@ -2,6 +2,7 @@
 // The interior view, global `place_view`: one place (a story scene, a contest hall) with its
 // world, the screens over it and its drawing; the shell shows it as view mode 4.
 #include "core/CallLog.h"
+#include "interior/Place.h"
 #include "screens/front/OpMenu.h"
 #include "script/DialogSystem.h"
 #include "view/BaseView.h"

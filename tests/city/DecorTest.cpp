@@ -26,6 +26,7 @@
 #include "render/Sys3D.h"
 #include "scene/ActorArray.h"
 #include "scene/View3D.h"
+#include "scene/ViewCamera.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
 #include "view/BaseView.h"
@@ -382,18 +383,45 @@ TEST_F(DecorSample, UpdateLightsStampsTheModelAndGlowsTheActorAtNight) {
     base_view_deinit();
 }
 
+// Near the selected restaurant: zoomed in to at most 1.2 times the indoor distance limit and
+// looking within sqrt(800000) of the restaurant's position.
 TEST_F(Decors, CloseUpOnASelectedFirmShowsOnlyTheEnabledTypes) {
     Decor d;
     d.type = 7;
     Firm selected;
-    EXPECT_EQ(d.is_type_enabled(), 1);
+    selected.x = 1000;
+    selected.y = 2000;
+    View3D view3d;
+    view3d.init();
+    const float kept_limit = cam_dist_max[0];
+    cam_dist_max[0] = 500;
+    city_view.view3d = &view3d;
+    struct Case {
+        bool firm;
+        float distance, target_x;
+        uint8_t shown;
+    } cases[] = {
+        {false, 100, 1000, 1},  // nothing selected
+        {true, 600, 1000, 0},   // close: the type is off
+        {true, 601, 1000, 1},   // zoomed out past 1.2 x 500
+        {true, 100, 1895, 1},   // looking too far away (895^2 > 800000)
+        {true, 100, 1890, 0},
+    };
+    for (const Case& c : cases) {
+        city_view.selected_firm = c.firm ? &selected : nullptr;
+        city_view.selected_occupier = 0;
+        ViewCamera cam;
+        cam.init();
+        cam.distance = c.distance;
+        cam.target = {c.target_x, 2000, 0};
+        view3d.set_camera(&cam);
+        EXPECT_EQ(d.is_type_enabled(), c.shown) << c.firm << " " << c.distance << " " << c.target_x;
+    }
     city_view.selected_firm = &selected;
-    city_view.selected_occupier = 0;
-    city_view.close_up = 1;
-    EXPECT_EQ(d.is_type_enabled(), 0);
     city_view.type_visible[7] = 1;
-    EXPECT_EQ(d.is_type_enabled(), 1);
+    EXPECT_EQ(d.is_type_enabled(), 1) << "close, and the type is on";
     city_view.type_visible[7] = 0;
-    city_view.close_up = 0;
-    EXPECT_EQ(d.is_type_enabled(), 1);
+    city_view.selected_firm = nullptr;
+    city_view.view3d = nullptr;
+    cam_dist_max[0] = kept_limit;
 }

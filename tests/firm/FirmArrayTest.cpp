@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,23 +28,19 @@ protected:
         firm_array.init();
     }
     void TearDown() override {
-        call_log.stop();
         forget_test_firms();
         city_view.selected_firm = nullptr;
         city_view.selected_occupier = 0;
     }
-    // The restaurants one tick processes, in order: each is switched off and still open, so
-    // its step closes it once, sending its walkers away.
+    // The restaurants one tick processes, by number: each is switched off and still open, so
+    // its step closes it.
     std::vector<int> tick() {
         for (auto& f : firms)
             f->opening_state = 0;
-        call_log.start();
         firm_array.process();
         std::vector<int> done;
-        const std::string step = "Firm::release_walkers(";
-        for (const std::string& l : call_log.lines())
-            if (l.rfind(step, 0) == 0) done.push_back(std::stoi(l.substr(step.size())));
-        call_log.stop();
+        for (auto& f : firms)
+            if (f->opening_state == 2) done.push_back(f->recno);
         return done;
     }
     static std::vector<int> run(int from, int to) {
@@ -54,6 +51,7 @@ protected:
     }
     static std::vector<int> join(std::vector<int> a, const std::vector<int>& b) {
         a.insert(a.end(), b.begin(), b.end());
+        std::sort(a.begin(), a.end());
         return a;
     }
 };

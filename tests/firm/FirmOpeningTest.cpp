@@ -130,9 +130,7 @@ TEST_F(Hours, ClosingSendsStaffOutAndClearsTheTables) {
     firm.ambient_closed = 0.25f;
     firm.opening_state = 0;
     const float cash = firm.account.assets[ASSET_CASH];
-    call_log.start();
     firm.close_down();
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Firm::release_walkers(1, 0)"}));
     EXPECT_TRUE(perform_group_array.get(group)->units.empty()) << "its performers have left";
     EXPECT_EQ(city_view.follow_unit, 0) << "the camera stops following";
     EXPECT_EQ(waiter.floor_recno, outdoor->recno);

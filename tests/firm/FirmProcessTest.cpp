@@ -90,7 +90,6 @@ protected:
         for (int i = 0; i < 3; ++i) {
             guests[i].recno = i + 1;
             guests[i].floor_recno = 1;
-            guests[i].firm = &firm;
             unit_array.units.push_back(&guests[i]);
             floor.units.push_back(int16_t(i + 1));
             firm.add_unit_to_list(i + 1);
@@ -126,8 +125,7 @@ TEST_F(Tick, EachStepComesInItsPlace) {
     EXPECT_EQ(door.alpha, 254);
     EXPECT_EQ(door.door_state, ItemDoor::OPENING);
     floor.items.clear();
-    EXPECT_EQ(call_log.lines(), (Lines{"Firm::release_walkers(1, 0)"})) << "switched off: closed";
-    EXPECT_EQ(firm.opening_state, 2);
+    EXPECT_EQ(firm.opening_state, 2) << "switched off: closed";
     EXPECT_FLOAT_EQ(firm.satisfaction_history[Firm::HISTORY_MONTHS - 1], 40) << "satisfaction stored";
     EXPECT_FLOAT_EQ(firm.attraction_update_time, game_time.minutes) << "attraction updated";
     EXPECT_FLOAT_EQ(firm.demand_update_time, game_time.minutes) << "demand exchanged";
@@ -377,7 +375,6 @@ TEST_F(Tick, TheSelectedRestaurantRelightsItsAmbientLights) {
     EXPECT_FLOAT_EQ(floor_lights.get_light(2)->intensity, 0) << "not an ambient kind";
     EXPECT_EQ(floor_lights.get_light(1)->changed, 1);
     EXPECT_FLOAT_EQ(room_lights.get_light(0)->intensity, 0.4f);
-    EXPECT_EQ(call_log.lines(), (Lines{"CityView::clear_light_cache()"}));
     floor.light_set = nullptr;
     clear_test_rooms(floor);
 }

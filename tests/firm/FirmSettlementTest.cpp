@@ -1,6 +1,7 @@
 // The day's settlement of completed orders: they were booked when the guests paid, so the
 // settlement books nothing more; it lets the chef practise what it cooked (or the dish that
 // stands in for one taken off the menu) once per day covered, and ranks the menu again.
+#include "firm/FirmTestSupport.h"
 #include "core/Misc.h"
 #include "food/FoodMenu.h"
 #include "food/FoodOrder.h"
@@ -29,8 +30,8 @@ protected:
             c->recno = int32_t(unit_array.units.size());
             c->unit_type = Unit::TYPE_CHEF;
         }
-        chef.firm = &bistro;
-        gone.firm = &firms[1]; // works elsewhere now
+        stand_on_test_storey(chef, bistro);
+        stand_on_test_storey(gone, firms[1]); // works elsewhere now
         // One point of practice per dish, and nothing learnt from colleagues.
         tuning = ChefTuning::values();
         ChefTuning::values() = ChefTuning{1, 1, 0, 1, true};

@@ -118,20 +118,16 @@ TEST(FirmRelease, ReleasingEmptiesEveryListAndRemovesItsLifts) {
     ASSERT_NE(food_menu_array.get(menu), nullptr);
     f.demand_a = 5;
     f.demand_b = 7;
-    call_log.start();
     f.deinit();
     EXPECT_EQ(food_menu_array.get(menu), nullptr) << "its menu goes with it";
     EXPECT_EQ(f.food_menu_recno, 0);
     EXPECT_EQ(f.demand_a + f.demand_b, 0) << "its customers went back to the city";
-    const std::vector<std::string> expected = {"Firm::release_walkers(3, 1)"};
-    EXPECT_EQ(call_log.lines(), expected);
     EXPECT_EQ(food_lift_array.get(lifts[0]), nullptr) << "its lifts leave the array";
     EXPECT_EQ(food_lift_array.get(lifts[1]), nullptr);
     EXPECT_EQ(f.script, nullptr);
     EXPECT_EQ(f.food_orders.count + f.completed_orders.count + f.opinions.count + f.food_lifts.count, 0);
-    call_log.start();
     f.deinit(); // a second release does nothing
-    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_EQ(f.live, 0);
     forget_test_firms();
 }
 

@@ -4,8 +4,12 @@
 // destroyed.
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
 #include "interior/OccupierArray.h"
 #include "unit/Unit.h"
+
+#include <algorithm>
 
 #include <new>
 #include <vector>
@@ -25,8 +29,35 @@ inline int16_t enter_test_firm(Firm& firm, int32_t recno = 0) {
     return firm.recno;
 }
 
-// Takes every occupier out of the arrays without destroying any: the test owns them.
+// The storeys `stand_on_test_storey` made, deleted again by `forget_test_firms`.
+inline std::vector<Floor*>& made_test_storeys() {
+    static std::vector<Floor*> made;
+    return made;
+}
+
+// Puts the unit on a ground storey of the firm, as a unit of the restaurant stands; a storey
+// of the firm that `floor_array` already lists is taken, else one is made. A firm that is in
+// no occupier slot is entered first. The unit's floor number.
+inline int16_t stand_on_test_storey(Unit& unit, Firm& firm) {
+    if (!firm.recno || occupier_array.get(firm.recno) != &firm) enter_test_firm(firm);
+    for (Floor* f : floor_array.floors)
+        if (f && f->occupier_recno == firm.recno && f->storey >= 1) return unit.floor_recno = int16_t(f->recno);
+    auto* storey = new Floor;
+    storey->occupier_recno = firm.recno;
+    storey->storey = 1;
+    floor_array.add(storey);
+    made_test_storeys().push_back(storey);
+    return unit.floor_recno = int16_t(storey->recno);
+}
+
+// Takes every occupier out of the arrays without destroying any: the test owns them. The
+// storeys made for them go.
 inline void forget_test_firms() {
+    // A storey the test's own clean-up freed already is no longer where it was put.
+    for (Floor* f : made_test_storeys())
+        if (std::find(floor_array.floors.begin(), floor_array.floors.end(), f) != floor_array.floors.end())
+            floor_array.del(f->recno);
+    made_test_storeys().clear();
     occupier_array.slots.clear();
     firm_array.deinit();
     firm_array.init();

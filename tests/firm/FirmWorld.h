@@ -120,8 +120,6 @@ protected:
         unit.recno = int32_t(unit_array.units.size());
         unit.unit_type = uint8_t(type);
         unit.floor_recno = (on ? on : ground)->recno;
-        unit.firm = &firm;
-        unit.firm_site = firm.recno;
         (on ? on : ground)->units.push_back(int16_t(unit.recno));
         firm.add_unit_to_list(unit.recno);
         return unit;

@@ -173,7 +173,6 @@ protected:
         unit_array.units.push_back(&u);
         u.recno = int32_t(unit_array.units.size());
         u.floor_recno = 1;
-        u.firm = &bistro;
         floor.units.push_back(int16_t(u.recno));
         id_list_add(bistro.units, u.recno);
         units.push_back(std::move(unit));

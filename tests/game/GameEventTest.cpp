@@ -5,6 +5,8 @@
 #include "firm/Firm.h"
 #include "game/GameEventSys.h"
 #include "game/MessageArray.h"
+#include "interior/Floor.h"
+#include "interior/FloorArray.h"
 #include "interior/OccupierArray.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -28,10 +30,17 @@ protected:
             firms[s - 1].city_recno = city_of[s - 1];
             enter_test_firm(firms[s - 1], s);
         }
+        // Each restaurant's ground storey; a unit's site is the restaurant of the storey it stands on.
+        for (int16_t s = 1; s <= 3; ++s) {
+            auto* f = new Floor;
+            floor_array.add(f);
+            f->occupier_recno = s;
+            f->storey = 1;
+        }
         for (int16_t site : {2, 3, 2, 0}) {
             auto u = std::make_unique<Unit>();
             u->recno = int32_t(units.size() + 1);
-            u->firm_site = site;
+            u->floor_recno = site;
             unit_array.units.push_back(u.get());
             units.push_back(std::move(u));
         }
@@ -41,6 +50,7 @@ protected:
         game_event_sys.clear();
         message_array.clear();
         unit_array.units.clear();
+        floor_array.free_all();
         forget_test_firms();
     }
     // "m<number>" or "u<number>" for each entry in list order.

@@ -24,6 +24,7 @@
 #include "traffic/RoadNameRes.h"
 #include "traffic/RoadRes2.h"
 #include "food/FoodLift.h"
+#include "game/Tutorial.h"
 #include "game/EconomyIndex.h"
 #include "game/Game.h"
 #include "view/PlaceView.h"
@@ -818,9 +819,9 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                        {}, // the chains: emptied (tests/firm)
                                        {},
                                        {},
-                                       {"OccupierArray::init()", "OccupierArray::init()"},
+                                       {}, // both occupier arrays are already empty
                                        {},
-                                       call("LandTexArray::init()"),
+                                       {}, // no land textures are kept
                                        {},
                                        {},
                                        {},
@@ -852,9 +853,12 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
     message_array.add(1, "kept until the end", 0);
     tips_array.add_tip(1);
     ASSERT_GT(message_array.count, 0);
+    tutorial_state.tutorial_number = 4, tutorial_state.step = 3, tutorial_state.finished = 0;
     call_log.start();
     cur_game.deinit_game();
     EXPECT_EQ(lines_with("step("), Lines(38, RELOADING));
+    EXPECT_EQ(tutorial_state.finished, 1) << "a tutorial running at the end is over";
+    EXPECT_EQ(tutorial_state.tutorial_number + tutorial_state.step, 0);
     // The interior view's leaving and its closing of the panels show in their effects below
     // (the option menu's save entry back on, the dialogue boxes gone).
     const std::vector<Lines> ends = {{},
@@ -873,7 +877,7 @@ TEST_F(GameLoad, LiveDataResetAndEndOnceEach) {
                                      {},
                                      {}, // emptied (tests/food)
                                      {},
-                                     call("LandTexArray::deinit()"),
+                                     {},
                                      {},
                                      {}, // the curves are deleted (tests/view)
                                      {}, // the floors are freed (tests/interior)

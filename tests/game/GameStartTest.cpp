@@ -407,7 +407,9 @@ TEST(TestScene, BoundsLightsSkyAndModelThenActorsFreed) {
     EXPECT_EQ(main_scene.sky->vertex_count, 24);
     EXPECT_EQ(main_scene.sky->face_count, 12);
     EXPECT_EQ(main_scene.sky->material_count, 6);
-    EXPECT_TRUE(call_log.contains("ModelFile::load_static(ITEM\\TABLE-026.SMO, TEST, TRANS1)"));
+    // The sample data carries no such model: the scene goes without it.
+    EXPECT_EQ(cur_game.test_plane, nullptr);
+    EXPECT_EQ(main_scene.overlay_plane, nullptr);
     cur_game.free_scene_actors();
     EXPECT_EQ(main_scene.get_actor_count(), 0);
     call_log.stop();

@@ -302,18 +302,14 @@ TEST_F(Areas, AnItemOnTheFloorCountsOnlyOnTheStoreyShownAtTheSelectedSpot) {
     Item stove;
     stove.recno = 1, stove.item_id = 5;
     item_array.items = {&stove};
-    Floor floor, other;
+    Floor floor, other; // the stove stands on the first storey only
     floor.items = {{nullptr, 1, 0, 0, 0, 0, 10, 10, 12, 11}};
-    other.items = floor.items;
-    Place place;
-    place.floor = &floor;
     Firm firm;
     floor_array.floors = {&floor, &other}; // listed, not owned
     city_view.open_floor = 1;
     EXPECT_FALSE(tutorial_panel.is_item_on_floor(5)) << "no restaurant selected";
     city_view.selected_firm = &firm;
     city_view.selected_occupier = 0;
-    city_view.place = &place;
     city_view.selected_x = 11, city_view.selected_y = 11;
     EXPECT_TRUE(tutorial_panel.is_item_on_floor(5));
     EXPECT_FALSE(tutorial_panel.is_item_on_floor(6));

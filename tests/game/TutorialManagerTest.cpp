@@ -450,7 +450,7 @@ TEST_F(TutorialRun, TutorialElevenTakesItsChefFromTheCampaignVariable) {
     unit_array.units.clear();
     Unit* trainee = new Unit;
     trainee->recno = 1;
-    trainee->firm = &bistro;
+    stand_on_test_storey(*trainee, bistro);
     unit_array.units.push_back(trainee);
     campaign_var_array.add_int("Tut11ChefRecno", 1);
     tutorial_state.start(11);

@@ -81,7 +81,7 @@ inline void close_screens() {
     city_view.mode = 0;
     city_view.selected_firm = nullptr;
     city_view.selected_occupier = 0;
-    city_view.place = nullptr;
+    city_view.open_floor = 0;
     city_view.under_mouse = {};
     city_view.selected_x = city_view.selected_y = 0;
     sys.view_mode = VIEW_MODE_CITY;

@@ -33,7 +33,6 @@ public:
         close_screens();
         firm.recno = 1, firm.sale_mode = 1;
         other.recno = 2, other.sale_mode = 1;
-        place.floor = &floor;
         show_storey();
     }
     void TearDown() override {
@@ -76,7 +75,6 @@ public:
     void enter() {
         city_view.selected_firm = &firm;
         city_view.selected_occupier = 0;
-        city_view.place = &place;
         city_view.mode = 2;
     }
     // One tick: the panel drawn (its buttons and the step's draw hooks), then the step's rule;
@@ -105,7 +103,6 @@ public:
 
     Firm firm, other;
     Floor floor;
-    Place place;
 };
 
 } // namespace
@@ -350,14 +347,14 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
          [](Steps& t) {
              t.enter();
              t.firm.top_storey = 2, t.firm.first_storey = 1;
-             t.place.floor_number = 1;
+             t.floor.storey = 1;
          },
          false, 4},
         {"the top storey", 4, 4,
          [](Steps& t) {
              t.enter();
              t.firm.top_storey = 2, t.firm.first_storey = 1;
-             t.place.floor_number = 2;
+             t.floor.storey = 2;
          },
          false, 5},
         {"catalogue open", 4, 5,
@@ -382,7 +379,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
          [](Steps& t) {
              t.enter();
              t.firm.top_storey = 2, t.firm.first_storey = 1;
-             t.place.floor_number = 1;
+             t.floor.storey = 1;
              recipe_menu_interface.is_open = 1;
              recipe_menu_interface.current_recipe = 1;
          },
@@ -391,7 +388,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
          [](Steps& t) {
              t.enter();
              t.firm.top_storey = 2, t.firm.first_storey = 1;
-             t.place.floor_number = 2;
+             t.floor.storey = 2;
              recipe_menu_interface.is_open = 1;
              recipe_menu_interface.current_recipe = 2;
          },
@@ -410,7 +407,7 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
         reset_test_firm(firm);
         firm.recno = 1, firm.sale_mode = 1;
         show_storey();
-        place.floor_number = 0;
+        floor.storey = 0;
         start(c.tutorial, c.step);
         c.setup(*this);
         EXPECT_EQ(tick(c.next), c.expected);
@@ -511,7 +508,7 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     // Step 4: on the top storey the catalogue closes.
     start(4, 4, true);
     interior_panel.visible = 1;
-    firm.top_storey = 1, firm.first_storey = 1, place.floor_number = 1;
+    firm.top_storey = 1, firm.first_storey = 1, floor.storey = 1;
     ASSERT_EQ(tick(), 5);
     EXPECT_EQ(interior_panel.visible, 0);
 
@@ -523,7 +520,7 @@ TEST_F(Steps, StepActionsOfTutorials3And4) {
     list_test_room(floor, 2, 0, 0, 9, 9);
     list_test_room(floor, 1, 10, 0, 19, 9);
     start(4, 11, true);
-    firm.top_storey = 2, firm.first_storey = 1, place.floor_number = 1;
+    firm.top_storey = 2, firm.first_storey = 1, floor.storey = 1;
     recipe_menu_interface.is_open = 1;
     recipe_menu_interface.current_recipe = 1;
     call_log.start();

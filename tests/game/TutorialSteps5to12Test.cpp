@@ -106,7 +106,7 @@ void reset_world() {
     chef_panel.reset();
     customer_panel = CustomIn{};
     city_view.mode = 0;
-    city_view.sub_mode = 0;
+    city_view.room_kind_shown = 1;
     city_view.selected_firm = nullptr;
     city_view.selected_occupier = 0;
     if (item_under_pointer) item_under_pointer->set(0);
@@ -420,13 +420,13 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
         {"6/3 room mode", 6, 3,
          [](auto&) {
              city_view.mode = 7;
-             city_view.sub_mode = 3;
+             city_view.room_kind_shown = 3;
          },
          true},
         {"6/3 room mode, other sub-value", 6, 3,
          [](auto&) {
              city_view.mode = 7;
-             city_view.sub_mode = 2;
+             city_view.room_kind_shown = 2;
          },
          false},
         {"6/4 a room of kind 3", 6, 4,

@@ -1,5 +1,6 @@
 // Mysterious items: the table's rows, the company's stock in code order, using an item on
 // staff with each of its results, the effect's four steps and the stock's saved section.
+#include "firm/FirmTestSupport.h"
 #include "firm/Firm.h"
 #include "food/RecipeRes.h"
 #include "item/MysItRes.h"
@@ -67,16 +68,17 @@ protected:
             staff[i]->skill = 30;
         }
         chef.unit_type = Unit::TYPE_CHEF;
-        chef.firm = &firm;
+        stand_on_test_storey(chef, firm);
         server.unit_type = stranger.unit_type = UnitStaff::TYPE_SERVER;
-        server.firm = &firm;
-        stranger.firm = &other;
+        stand_on_test_storey(server, firm);
+        stand_on_test_storey(stranger, other);
         customer.recno = 4;
         customer.unit_type = Unit::TYPE_CUSTOMER;
-        customer.firm = &firm;
+        stand_on_test_storey(customer, firm);
         unit_array.units = {&chef, &server, &stranger, &customer};
     }
     void TearDown() override {
+        forget_test_firms();
         mysterious_item_array.clear();
         mysterious_item_res.deinit();
         recipe_res.types.clear();

@@ -2,6 +2,7 @@
 // A restaurant of cuisine class 1 in BAYTOWN (country 1, budget multiplier 2) with a menu of
 // six dishes of types 1 to 5 and two beverages, its lunch and dinner set pages, and a customer
 // (unit 1) made from visitor 1, a local woman of class 4. NORTHBAY is country 2 (multiplier 3).
+#include "firm/FirmTestSupport.h"
 #include "core/CallLog.h"
 #include "core/Misc.h"
 #include "firm/FirmTuning.h"
@@ -74,7 +75,7 @@ public:
         add_visitor(1, Visitor::LOCAL, 4, Visitor::FEMALE);
         guest.recno = 1;
         guest.unit_type = Unit::TYPE_CUSTOMER;
-        guest.firm = &firms[0];
+        stand_on_test_storey(guest, firms[0]);
         guest.visitor_id = 1;
         unit_array.units = {&guest};
         game_time.minutes = 19 * 60; // dinner

@@ -96,7 +96,7 @@ protected:
         ASSERT_NE(menu->get_dish(1), nullptr);
 
         guest.unit_type = Unit::TYPE_CUSTOMER;
-        guest.firm = &firm;
+        stand_on_test_storey(guest, firm);
         guest.script_state = UnitCustomer::WAITING;
         unit_array.units = {&guest};
         guest.recno = 1;

@@ -52,7 +52,7 @@ protected:
             unit_array.units.push_back(u);
             u->recno = int32_t(unit_array.units.size());
             u->unit_type = Unit::TYPE_CHEF;
-            u->firm = &firms[0];
+            stand_on_test_storey(*u, firms[0]);
             u->morale = 100;
             list_test_unit(firms[0], *u);
         }

@@ -230,6 +230,8 @@ TEST_F(Meal, AFoodOrderGoneWhileWaitingOrdersTheNextItem) {
     guest.set_task(UnitCustomer::TASK_HAVE_MEAL, 0);
     ASSERT_TRUE(run_to(guest, UnitCustomer::STEP_WAIT_DISH));
     ASSERT_GE(guest.order_count, 2) << "the fixture draws every course";
+    EXPECT_EQ(bistro().month_course_count, 1) << "the customer's courses counted once";
+    EXPECT_GT(bistro().courses_ratio_history[Firm::HISTORY_MONTHS - 1], 0.0f) << "the reports' ratio follows";
     const int16_t first = guest.food_order_id;
     food_order_array.get(first)->customer = 999; // the record now serves someone else
     frame(guest);
@@ -239,6 +241,7 @@ TEST_F(Meal, AFoodOrderGoneWhileWaitingOrdersTheNextItem) {
     EXPECT_EQ(guest.task.task_step, UnitCustomer::STEP_WAIT_DISH);
     EXPECT_NE(guest.food_order_id, first);
     EXPECT_EQ(guest.get_order_item(2)->state, UnitCustomerOrderItem::ORDERED);
+    EXPECT_EQ(bistro().month_course_count, 1) << "not again for a later course";
 }
 
 TEST_F(Meal, TheTaskTableRunsTheSubTasksThroughTheirRows) {

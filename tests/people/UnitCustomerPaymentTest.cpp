@@ -150,13 +150,11 @@ TEST_F(PaymentDraw, AGuestScoringAbove50SeesTheAmountInGreen) {
     restaurant.occupier_type = OCCUPIER_FIRM;
     auto* storey = new Floor;
     storey->occupier_recno = int16_t(occupier_array.append(&restaurant));
-    u.firm = &restaurant;
     u.floor_recno = int16_t(floor_array.add(storey));
-    Place shown;
-    shown.floor = u.get_floor();
     View3D* city_eye = city_view.view;
     city_view.view = &eye;
-    city_view.place = &shown;
+    const int16_t kept_open = city_view.open_floor;
+    city_view.open_floor = u.floor_recno;
     city_view.selected_firm = &restaurant;
     sys.view_mode = VIEW_MODE_CITY;
     ASSERT_GT(u.get_satisfaction(), 50);
@@ -169,9 +167,8 @@ TEST_F(PaymentDraw, AGuestScoringAbove50SeesTheAmountInGreen) {
     EXPECT_EQ(frame(7.2f).green, 0) << "gone after 7 s";
     sys.view_mode = VIEW_MODE_PLACE;
     city_view.selected_firm = nullptr;
-    city_view.place = nullptr;
+    city_view.open_floor = kept_open;
     city_view.view = city_eye;
-    u.firm = nullptr;
     u.floor_recno = 0;
     floor_array.free_all();
     occupier_array.slots[size_t(restaurant.recno - 1)] = nullptr;

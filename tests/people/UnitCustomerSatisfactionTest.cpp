@@ -1,5 +1,6 @@
 // The satisfaction score as a table of visits: price levels, the favourite dish ordered,
 // eaten and offered, complaints, and the cap for a customer that was offered nothing.
+#include "firm/FirmTestSupport.h"
 #include "CustomerWorld.h"
 
 #include "firm/FirmTuning.h"
@@ -101,7 +102,7 @@ TEST_F(Satisfaction, OnlyACustomerOfferedItsFavouriteReachesAFullScore) {
 
 TEST_F(Satisfaction, NoRestaurantNoScore) {
     firms[0].service_rating = 80;
-    guest.firm = nullptr;
+    guest.floor_recno = 0;
     EXPECT_EQ(guest.get_satisfaction(), 0);
 }
 

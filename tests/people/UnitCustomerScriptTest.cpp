@@ -1,5 +1,6 @@
 // A customer's own event script from the sample packs, and the frame step that shows a
 // serious opinion in its hands.
+#include "firm/FirmTestSupport.h"
 #include "food/OpinionArray.h"
 #include "food/OpinionFixture.h"
 #include "game/GameEventSys.h"
@@ -125,7 +126,8 @@ TEST_F(CustomerScript, ASeriousOpinionPutsOneComplaintItemInTheCustomersHands) {
     EXPECT_EQ(held, 1);
     // A customer holding a cup takes nothing.
     UnitCustomer other;
-    other.recno = 2, other.firm = &firms[0], other.visitor_id = 1;
+    other.recno = 2, other.visitor_id = 1;
+    stand_on_test_storey(other, firms[0]);
     other.attach_item(held_table::CUP, 2, 10);
     other.add_opinion(2);
     other.pre_process_role();

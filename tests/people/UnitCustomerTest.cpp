@@ -1,5 +1,6 @@
 // The customer object: its saved block, its set-up from a visitor, its names and small
 // answers, its order list and what the list says, patience and the bill.
+#include "firm/FirmTestSupport.h"
 #include "core/ErrorReport.h"
 #include "core/File.h"
 #include "firm/Franchise.h"
@@ -162,7 +163,8 @@ TEST_F(Customer, InitRoleDrawsNamesOfTheHomeCountryAndGenderThenSetsTheVisit) {
                  {2, Visitor::FEMALE, {"Cai", "Cai"}, {"Moss", "Hale"}}};
     for (const Case& c : cases) {
         UnitCustomer u;
-        u.recno = 1, u.firm = &firms[0];
+        u.recno = 1;
+        stand_on_test_storey(u, firms[0]);
         Visitor& v = add_visitor(1, Visitor::LOCAL, 4, c.sex, c.city);
         v.favourite_recipe_id = 0;
         misc.set_random_seed(7);
@@ -181,7 +183,7 @@ TEST_F(Customer, InitRoleDrawsNamesOfTheHomeCountryAndGenderThenSetsTheVisit) {
     }
     // The draws come in their order: the first name, then the last name, each one draw.
     UnitCustomer u;
-    u.firm = &firms[0];
+    stand_on_test_storey(u, firms[0]);
     u.visitor_id = 1;
     Visitor& v = add_visitor(1, Visitor::LOCAL, 4, Visitor::FEMALE, 1);
     misc.set_random_seed(7);
@@ -193,7 +195,7 @@ TEST_F(Customer, InitRoleDrawsNamesOfTheHomeCountryAndGenderThenSetsTheVisit) {
     // A visitor with a name of its own keeps it and draws none.
     std::strcpy(v.name, "Zed Quill");
     UnitCustomer named;
-    named.firm = &firms[0];
+    stand_on_test_storey(named, firms[0]);
     named.init_role(0, 1, 0);
     EXPECT_EQ(named.first_name_id, 0);
     EXPECT_EQ(named.last_name_id, 0);

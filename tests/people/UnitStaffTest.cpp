@@ -1,5 +1,6 @@
 // The staff base: binding to the staff record, the periodic step, the morale rules, the
 // look variant's poses, the mysterious items it may use and its saved block.
+#include "firm/FirmTestSupport.h"
 #include "core/DateInfo.h"
 #include "core/File.h"
 #include "core/Misc.h"
@@ -51,13 +52,14 @@ protected:
         add_record("Bo Fenwick", 'M', 98, 900);
         server.recno = 1;
         server.unit_type = UnitStaff::TYPE_SERVER;
-        server.firm = &firm;
+        stand_on_test_storey(server, firm);
         firm.opening_state = 0;
         game_time.minutes = 0;
         game_time.day_no = date_info.date_to_day(2024, 3, 1);
         platform_message_box_reset_log();
     }
     void TearDown() override {
+        forget_test_firms();
         staff_constants = saved;
         staff_res.records.clear();
         pop_rank.deinit();
@@ -174,7 +176,7 @@ TEST_F(StaffBase, WagesAccrueOnceAnIntervalWhileOpenOrClosing) {
     }
 
     // Outside a restaurant nothing happens.
-    server.firm = nullptr;
+    server.floor_recno = 0;
     server.wages_due = 0, server.last_update_time = 0;
     server.process_wages();
     EXPECT_EQ(server.wages_due, 0);
@@ -182,7 +184,7 @@ TEST_F(StaffBase, WagesAccrueOnceAnIntervalWhileOpenOrClosing) {
 
 TEST_F(StaffBase, AnExemptChefAccruesAndSkipsMoraleAndSkill) {
     UnitChef chef;
-    chef.firm = &firm;
+    stand_on_test_storey(chef, firm);
     chef.is_master = 1;
     chef.salary = 1100, chef.morale = 50, chef.target_morale = 90, chef.skill = 30;
     game_time.minutes = 60;
@@ -341,7 +343,7 @@ TEST_F(StaffBase, MysteriousItemsByUsageKindAndStaffRestriction) {
     } cases[] = {{1, 9, true, true}, {0, 0, true, true}, {0, 1, true, false},
                  {0, 2, false, true}, {0, 3, false, false}, {2, 0, false, false}};
     UnitChef chef;
-    chef.firm = &firm;
+    stand_on_test_storey(chef, firm);
     for (const auto& c : cases) {
         mysterious_item_res.items.assign(1, MysteriousItem{});
         mysterious_item_res.loaded = 1;
@@ -351,7 +353,7 @@ TEST_F(StaffBase, MysteriousItemsByUsageKindAndStaffRestriction) {
         EXPECT_EQ(server.can_use_mysterious_item(1), c.server) << int(c.kind) << "/" << int(c.restriction);
     }
     EXPECT_FALSE(server.can_use_mysterious_item(2)) << "no such record";
-    server.firm = nullptr;
+    server.floor_recno = 0;
     mysterious_item_res.items[0].all_staff = 1;
     EXPECT_FALSE(server.can_use_mysterious_item(1)) << "usage kind 1 outside a restaurant";
 }

@@ -93,7 +93,7 @@ protected:
         U* raw = u.get();
         raw->unit_type = type;
         raw->recno = int32_t(units.size() + 1);
-        raw->firm = &corner_bistro;
+        stand_on_test_storey(*raw, corner_bistro);
         units.push_back(std::move(u));
         unit_array.units.push_back(raw);
         list_test_unit(corner_bistro, *raw);
@@ -133,7 +133,7 @@ protected:
 
     static void select(Firm* firm) {
         city_view.selected_firm = firm;
-        city_view.selected_occupier = 0;
+        city_view.selected_occupier = firm ? firm->recno : 0;
     }
     // The frame clock in ms.
     static void set_clock(uint32_t ms) { sys.frame_time_ms = ms; }

@@ -1,6 +1,9 @@
 // FUNC built-ins of a place's script: cell-type and direction texts, the split unit names,
 // decor added to the place, moved and turned, lights, arrows and the click rules, reaching the place view's
 // services with the values the script gave.
+#include "tables/T_BASIC.h"
+#include "ui/PopUpWin.h"
+#include "item/ItemTintedItem.h"
 #include "support/TestPaths.h"
 #include "ScriptSupport.h"
 #include "unit/HeldItemTable.h"
@@ -250,9 +253,11 @@ TEST_F(PlaceBuiltins, LightsTakeTheirValuesAs32BitsAndTheColourAsWholeNumbers) {
 
 TEST_F(PlaceBuiltins, AStandingUnitLosesItsArrowAndASeatedOneGetsItWithItsColour) {
     Place place;
+    floor_array.floors = {&place}; // listed, not owned
+    place.recno = 1;
     Unit unit;
     unit.recno = 1;
-    unit.place = &place;
+    unit.floor_recno = 1; // on the place's floor: the interior view
     held_table::fill();
     ASSERT_NE(unit.hold_item(Unit::ARROW_ITEM_TYPE, 'r', 10), 0);
     unit_array.units = {&unit};
@@ -268,11 +273,18 @@ TEST_F(PlaceBuiltins, AStandingUnitLosesItsArrowAndASeatedOneGetsItWithItsColour
 
     // Seated and held by a script: it gets the arrow, red as it cannot talk now.
     unit.flags |= Unit::FLAG_SEATED | Unit::FLAG_INTERRUPTED;
-    call_log.start();
     s.root->run(4, nullptr);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"Unit::set_arrow_colour(1, 255, 0, 0, 128)"}));
     EXPECT_TRUE(unit.find_held_item(Unit::ARROW_ITEM_TYPE, arrow, hand));
     EXPECT_EQ(hand, 'r');
+    const auto arrow_colour = [&] {
+        const ItemTintedItem* tinted = item_array.get(arrow)->as_tinted_item();
+        return tinted ? std::vector<int>(tinted->colour, tinted->colour + 4) : std::vector<int>{};
+    };
+    EXPECT_EQ(arrow_colour(), (std::vector<int>{255, 0, 0, 128})) << "blue, green, red, alpha";
+    unit.flags &= uint8_t(~Unit::FLAG_INTERRUPTED);
+    s.root->run(4, nullptr);
+    EXPECT_EQ(arrow_colour(), (std::vector<int>{0, 255, 0, 128})) << "green: it can talk now";
+    unit.flags |= Unit::FLAG_INTERRUPTED;
     EXPECT_NE(game_event_sys.find_event(1, GameEventSys::KIND_UNIT), 0); // the bar steps to it
 
     // A click on the bar's game event of the unit, which cannot talk now: the pop-up shows.
@@ -281,9 +293,11 @@ TEST_F(PlaceBuiltins, AStandingUnitLosesItsArrowAndASeatedOneGetsItWithItsColour
     ActorArray* shown_actors = base_view_actors;
     base_view_actors = &actors;
     unit.actor_recno = actors.add(nullptr);
-    call_log.start();
+    rt_popup_window.state = 0;
     s.root->run(4, nullptr);
-    EXPECT_EQ(call_log.lines().back(), "BaseView::show_busy_popup(PlaceView)");
+    EXPECT_TRUE(rt_popup_window.state & PopUpWin::OPEN) << "the busy pop-up";
+    EXPECT_STREQ(rt_popup_window.text ? rt_popup_window.text : "", t_basic.misc_2());
+    rt_popup_window.state = 0;
     EXPECT_EQ(bot_menu_bar.event_unit_reached, 0);
     EXPECT_EQ(variable(*s.root, "r"), "i:0");
     unit.actor_recno = 0;
@@ -294,10 +308,11 @@ TEST_F(PlaceBuiltins, AStandingUnitLosesItsArrowAndASeatedOneGetsItWithItsColour
     held_table::clear();
 
     // In the city view without the camera control nothing happens.
-    unit.place = nullptr;
+    unit.floor_recno = 0;
     call_log.start();
     s.root->run(4, nullptr);
     EXPECT_TRUE(call_log.lines().empty());
+    floor_array.floors.clear();
 }
 
 TEST_F(PlaceBuiltins, ScriptNamesAndPlayerUnits) {

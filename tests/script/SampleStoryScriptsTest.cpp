@@ -29,6 +29,8 @@
 
 #include <cstring>
 #include "tables/GamePlayRes.h"
+#include "people/UnitCustomer.h"
+#include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
 #include "traffic/VisitorTuning.h"
 #include "traffic/WalkerArray.h"
@@ -42,7 +44,8 @@ namespace {
 class SampleStoryScripts : public ::testing::Test {
 protected:
     UnitChef chef;
-    Unit avatar, critic;
+    Unit avatar;
+    UnitCustomer critic;
     City port;
     Firm green_fork;
     RestaurantNameInfo restaurant_names[1] = {{1, "GREENFRK", "Green Fork"}};
@@ -55,7 +58,6 @@ protected:
         avatar.player_view = 1;
         critic.recno = 3;
         critic.unit_type = Unit::TYPE_CUSTOMER;
-        critic.visitor_link = 1;
         unit_array.units = {&chef, &avatar, &critic};
         rand_cust.events.add();
         // The sample tables' codes the scripts name.
@@ -148,6 +150,9 @@ TEST_F(SampleStoryScripts, TheCriticChoosesARecipeCarriesIngredientsAndCountsHer
     ASSERT_NE(text, nullptr);
     Compiled s = compile(text);
     ASSERT_TRUE(s.ok) << s.root->message.text;
+    // She came in as a visitor carrying the critic's random-customer record.
+    critic.visitor_id = visitor_array.add(1);
+    visitor_array.get(critic.visitor_id)->special_customer_id = 1;
     s.root->run(2, &critic);
     EXPECT_EQ(platform_message_box_shown_count(), 0) << platform_message_box_last_text();
     EXPECT_EQ(variable(*s.root, "dish"), "i:1");

@@ -19,8 +19,11 @@
 #include "item/ItemArray.h"
 #include "item/MysItRes.h"
 #include "item/UnitNameRes.h"
+#include "people/UnitCustomer.h"
 #include "platform/MessageBox.h"
 #include "script/ScriptParaFamily.h"
+#include "traffic/Visitor.h"
+#include "traffic/VisitorArray.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 #include "unit/UnitOrder.h"
@@ -32,6 +35,8 @@ namespace {
 class ScriptActionPara : public ::testing::Test {
 protected:
     Unit walker, other;
+    UnitCustomer guest;
+    Unit* owner = &walker; // the unit whose script runs
     Floor floor;
     Place place;
 
@@ -47,6 +52,7 @@ protected:
     }
     void TearDown() override {
         unit_array.units.clear();
+        visitor_array.free_all();
         place_view.shown_place = nullptr;
         item_array.items.clear();
         rand_cust.events.clear();
@@ -62,8 +68,20 @@ protected:
         s = compile("\"S\" { INT r  FLOAT f  STRING t  " + body + " }");
         EXPECT_TRUE(s.ok) << body;
         call_log.start();
-        s.root->run(2, &walker);
+        s.root->run(2, owner);
         return call_log.lines();
+    }
+    // Unit 1 becomes a customer who came in as a visitor carrying random-customer record 1.
+    void special_customer() {
+        guest.recno = 1;
+        guest.unit_type = Unit::TYPE_CUSTOMER;
+        auto* v = new Visitor; // listed as is: no tuning is read for it
+        visitor_array.entries.push_back(v);
+        v->id = uint32_t(visitor_array.size());
+        v->special_customer_id = 1;
+        guest.visitor_id = int32_t(v->id);
+        unit_array.units[0] = owner = &guest;
+        rand_cust.events.add();
     }
 };
 } // namespace
@@ -140,8 +158,7 @@ TEST_F(ScriptActionPara, AnimationsMorphsTasksAndLooksReachTheUnitWithTheirArgum
 }
 
 TEST_F(ScriptActionPara, TheRandomCustomersRecordIsReadAndItsRecipeAndIngredientsHandedOn) {
-    walker.unit_type = Unit::TYPE_CUSTOMER;
-    walker.visitor_link = 1;
+    special_customer();
     unit_name_res.names = {"Ada", "Lane"};
     RandCustEvent r;
     r.recipe = 2;
@@ -207,11 +224,11 @@ TEST_F(ScriptActionPara, TheRandomCustomersRecordIsReadAndItsRecipeAndIngredient
         clear_test_known_recipes();
     }
     run("PARA(\"add_inventory_from_para\", 0)  PARA(\"mark_script_used\", 0)");
-    ASSERT_EQ(walker.inventory.size(), 2u); // the last record first
-    EXPECT_EQ(walker.get_inventory_item(1)->ingredient, 7);
-    EXPECT_EQ(walker.get_inventory_item(1)->quantity, 4.0f);
-    EXPECT_EQ(walker.get_inventory_item(1)->grade, 80);
-    EXPECT_EQ(walker.get_inventory_item(2)->value, 1.5f);
+    ASSERT_EQ(guest.inventory.size(), 2u); // the last record first
+    EXPECT_EQ(guest.get_inventory_item(1)->ingredient, 7);
+    EXPECT_EQ(guest.get_inventory_item(1)->quantity, 4.0f);
+    EXPECT_EQ(guest.get_inventory_item(1)->grade, 80);
+    EXPECT_EQ(guest.get_inventory_item(2)->value, 1.5f);
     EXPECT_EQ(rand_cust.events.get(1)->state, 2);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     unit_name_res.names.clear();
@@ -297,9 +314,7 @@ TEST_F(ScriptActionPara, WaitOnOrdersEndsWhenTheUnitIsIdleStandingOrSeated) {
 }
 
 TEST_F(ScriptActionPara, RecipeOfARandomCustomerIsChosenOnceAndKept) {
-    walker.unit_type = Unit::TYPE_CUSTOMER;
-    walker.visitor_link = 1;
-    rand_cust.events.add();
+    special_customer();
     recipe_res.recipes.resize(6);
     recipe_res.recipes[1].graded = 1;
     Compiled s;
@@ -330,9 +345,7 @@ TEST_F(ScriptActionPara, RandomInventoryQuantitiesFollowTheUsageBands) {
 }
 
 TEST_F(ScriptActionPara, RandomInventoryEndsWithFewerPicksWhenFewIngredientsQualify) {
-    walker.unit_type = Unit::TYPE_CUSTOMER;
-    walker.visitor_link = 1;
-    rand_cust.events.add();
+    special_customer();
     ingred_res.ingredients.resize(8);
     ingred_res.ingredients[2].weighted = 1; // qualifies, first amount 0: no usage to divide by
     ingred_res.ingredients[5].weighted = 1;
@@ -347,10 +360,10 @@ TEST_F(ScriptActionPara, RandomInventoryEndsWithFewerPicksWhenFewIngredientsQual
     EXPECT_EQ(ScriptParaFamily::ingredient_usage(3), 0);
 
     run("PARA(\"add_inventory_randomly\", 0)");
-    ASSERT_EQ(walker.inventory.size(), 2u);
-    for (int32_t n = 1; n <= walker.inventory_count(); ++n) {
-        ASSERT_NE(walker.get_inventory_item(n), nullptr);
-        const InventoryEntry& e = *walker.get_inventory_item(n);
+    ASSERT_EQ(guest.inventory.size(), 2u);
+    for (int32_t n = 1; n <= guest.inventory_count(); ++n) {
+        ASSERT_NE(guest.get_inventory_item(n), nullptr);
+        const InventoryEntry& e = *guest.get_inventory_item(n);
         EXPECT_EQ(e.kind, 1);
         EXPECT_TRUE(e.ingredient == 3 || e.ingredient == 6);
         EXPECT_EQ(e.quantity, e.ingredient == 6 ? 999.f : 10.f);

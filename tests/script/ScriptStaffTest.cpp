@@ -54,7 +54,7 @@ protected:
         chef.recno = 1;
         chef.unit_type = Unit::TYPE_CHEF;
         chef.staff_id = 3;
-        chef.firm = &firm;
+        stand_on_test_storey(chef, firm);
         unit_array.units = {&chef};
         enter_test_firm(firm, 2);
         ingred_res.ingredients.resize(2);
@@ -228,10 +228,10 @@ void add_visitors(std::initializer_list<const char*> names) {
 }
 
 TEST_F(ScriptStaff, RecipeWorthTakesItsFloorsForRatingQualityAndSpend) {
-    Unit guest;
+    UnitCustomer guest;
     guest.recno = 2;
     guest.unit_type = Unit::TYPE_CUSTOMER;
-    guest.visitor_link = 7;
+    guest.visitor_id = 7; // the customer's visitor record
     unit_array.units.push_back(&guest);
     set_test_known_recipes({{4, {}}});
     EXPECT_EQ(run("f = FUNC(\"get_recipe_worth\", 1, 2)"), "i:0 f:60"); // no visitor: spend 10
@@ -460,7 +460,7 @@ TEST_F(ScriptStaff, CustomerQuestionsAreAnsweredFromTheOrderListAndZeroForOthers
     Unit server;
     guest.recno = 2;
     guest.unit_type = Unit::TYPE_CUSTOMER;
-    guest.firm = &firm;
+    stand_on_test_storey(guest, firm);
     server.recno = 3;
     unit_array.units = {&chef, &guest, &server};
     list_test_unit(firm, chef);

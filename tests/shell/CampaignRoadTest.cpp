@@ -89,20 +89,6 @@ GfxRect intro_figure_box(const Unit& u) {
     return {std::max(0, std::min(fx, hx) - 40), std::max(0, hy - 10), std::min(1023, std::max(fx, hx) + 40),
             std::min(767, fy + 10)};
 }
-
-std::vector<uint32_t> intro_figure_pixels(GfxRect r) {
-    std::vector<uint32_t> out;
-    GfxLockedRect lr{};
-    if (sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) != GFX_OK) return out;
-    for (int32_t y = 0; y < r.bottom - r.top; ++y)
-        for (int32_t x = 0; x < r.right - r.left; ++x) {
-            uint32_t v = 0;
-            std::memcpy(&v, static_cast<const uint8_t*>(lr.bits) + size_t(y) * size_t(lr.pitch) + size_t(x) * 4, 4);
-            out.push_back(v & 0xFFFFFF);
-        }
-    sys3d.back_buffer->unlock_rect();
-    return out;
-}
 } // namespace
 
 TEST_F(CampaignRoad, TheIntroPlaysAndEscapeLeadsIntoTheFirstChapter) {
@@ -228,10 +214,10 @@ TEST_F(CampaignRoad, TheIntrosHostAndGuideBothShowOnTheFrame) {
 
         const GfxRect box = intro_figure_box(*person);
         frame();
-        const std::vector<uint32_t> shown = intro_figure_pixels(box);
+        const std::vector<uint32_t> shown = screen_pixels(box);
         figure->visible = 0;
         frame();
-        const std::vector<uint32_t> hidden = intro_figure_pixels(box);
+        const std::vector<uint32_t> hidden = screen_pixels(box);
         figure->visible = 1;
         ASSERT_EQ(shown.size(), hidden.size());
         ASSERT_FALSE(shown.empty());

@@ -31,13 +31,22 @@
 #include "unit/UnitArray.h"
 #include "unit/UnitOrder.h"
 #include "view/CityView.h"
+#include "view/BaseView.h"
+#include "scene/ViewCamera.h"
+#include "scene/View3D.h"
+#include "platform/gfx/GfxDevice.h"
+#include "platform/gfx/GfxSurface.h"
+#include "render/Sys3D.h"
+#include "mesh/Actor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace {
 // A clock that stands still within a frame and moves 20 ms from one frame to the next, so that
@@ -227,6 +236,65 @@ TEST_F(FirstGuests, TheBistroOpensAndItsGuestsComeInWithATasteOfTheirOwn) {
     EXPECT_GE(t.guests.size(), 2u);
     EXPECT_EQ(t.with_taste.size(), t.guests.size()) << "each guest has a favourite of a course served here";
     EXPECT_GE(t.past_the_door.size(), 2u) << "guests find something on the menu and come in";
+
+    // Inside the open storey everyone of head and body wears a head on the body's head bone.
+    city_view.select_occupier(f->recno, 1);
+    sys.game_speed = 1;
+    frame();
+    const Floor* storey = f->get_floor(1);
+    ASSERT_NE(storey, nullptr);
+    Unit* guest = nullptr;
+    std::set<int32_t> headed_types, heads_drawn;
+    for (int16_t n : storey->units) {
+        Unit* u = unit_array.get_unit(n);
+        if (!u || u->uses_unique_model() || !u->appearance.head || !BaseView::get_actor(u->actor_recno)) continue;
+        headed_types.insert(u->unit_type);
+        if (BaseView::get_actor(u->actor_aux)) heads_drawn.insert(u->unit_type);
+        if (!guest && u->as_customer()) guest = u;
+    }
+    EXPECT_GE(headed_types.size(), 2u) << "staff and guests of head and body are inside";
+    EXPECT_TRUE(headed_types.count(Unit::TYPE_CUSTOMER));
+    EXPECT_EQ(heads_drawn, headed_types) << "staff and guests have their heads";
+    ASSERT_NE(guest, nullptr);
+
+    // The camera follows a guest about the storey: it looks at the body, a little above its middle.
+    city_view.camera_follow_unit(guest->recno, 200.0f, 0.376f);
+    frame();
+    EXPECT_EQ(city_view.follow_unit, guest->recno);
+    Actor* body = BaseView::get_actor(guest->actor_recno);
+    Actor* head = BaseView::get_actor(guest->actor_aux);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(head, nullptr);
+    D3DVECTOR centre{}, head_centre{};
+    float radius = 0, head_radius = 0;
+    body->get_bound_sphere(&centre, &radius, 1);
+    ViewCamera camera;
+    city_view.view3d->get_camera(&camera);
+    EXPECT_NEAR(camera.target.x, centre.x, 20.0f);
+    EXPECT_NEAR(camera.target.y, centre.y, 20.0f);
+    EXPECT_NEAR(camera.target.z, centre.z + 36.0f, 20.0f);
+    EXPECT_FLOAT_EQ(camera.distance, 200.0f);
+
+    // The head shows in the picture: the pixels about it (the head hangs from the bone, so a
+    // box around the figure's top) change when it is left out.
+    head->get_bound_sphere(&head_centre, &head_radius, 1);
+    int32_t hx = 0, hy = 0;
+    float depth = 0;
+    ASSERT_TRUE(city_view.view3d->project(head_centre, &hx, &hy, &depth));
+    const auto head_box = [&] {
+        return screen_pixels({std::max(0, hx - 100), std::max(0, hy - 100), std::min(1023, hx + 100),
+                              std::min(767, hy + 100)});
+    };
+    const auto drawn = [&](uint8_t shown) {
+        head->visible = shown;
+        sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        city_view.render_ordered();
+        return head_box();
+    };
+    const std::vector<uint32_t> without = drawn(0), with = drawn(1);
+    ASSERT_FALSE(with.empty());
+    EXPECT_NE(with, without) << "the guest's head is drawn";
+    city_view.camera_follow_unit(0, 200.0f, 0.376f);
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }
 

@@ -36,21 +36,6 @@ protected:
         select_campaign_panel.open();
         select_campaign_panel.choose(1);
     }
-    // The frame's pixels in the rectangle, as 0xRRGGBB.
-    static std::vector<uint32_t> pixels(GfxRect r) {
-        std::vector<uint32_t> out;
-        GfxLockedRect lr{};
-        if (sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) != GFX_OK) return out;
-        for (int32_t y = 0; y < r.bottom - r.top; ++y)
-            for (int32_t x = 0; x < r.right - r.left; ++x) {
-                uint32_t v = 0;
-                std::memcpy(&v, static_cast<const uint8_t*>(lr.bits) + size_t(y) * size_t(lr.pitch) + size_t(x) * 4,
-                            4);
-                out.push_back(v & 0xFFFFFF);
-            }
-        sys3d.back_buffer->unlock_rect();
-        return out;
-    }
     static size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
         size_t n = 0;
         for (size_t i = 0; i < a.size() && i < b.size(); ++i)
@@ -118,13 +103,13 @@ TEST_F(PlaceBadInput, WithoutAPlaceTheViewStillDrawsItsScreens) {
     EXPECT_EQ(input_hold_frames, 0);
 
     const GfxRect screen = {0, 0, 1024, 768};
-    const std::vector<uint32_t> bare = pixels(screen);
+    const std::vector<uint32_t> bare = screen_pixels(screen);
     ASSERT_FALSE(bare.empty());
     escape();
     ASSERT_TRUE(option_menu.is_visible()) << "Escape is the way out of the empty view";
     frame();
     const GfxRect menu = {option_menu.x1, option_menu.y1, option_menu.x1 + OpMenu::WIDTH, option_menu.y1 + 200};
-    const std::vector<uint32_t> shown = pixels(screen);
+    const std::vector<uint32_t> shown = screen_pixels(screen);
     size_t inside = 0;
     for (int32_t y = 0; y < screen.bottom; ++y)
         for (int32_t x = 0; x < screen.right; ++x) {
@@ -137,6 +122,6 @@ TEST_F(PlaceBadInput, WithoutAPlaceTheViewStillDrawsItsScreens) {
     escape();
     EXPECT_FALSE(option_menu.is_visible());
     frame();
-    EXPECT_LT(differing(bare, pixels(screen)), 50u) << "and gone again";
+    EXPECT_LT(differing(bare, screen_pixels(screen)), 50u) << "and gone again";
     EXPECT_EQ(sys.view_mode, VIEW_MODE_PLACE);
 }

@@ -5,10 +5,14 @@
 #include "SysWindowFixture.h"
 #include "core/Misc.h"
 #include "game/Game.h"
+#include "platform/gfx/GfxSurface.h"
+#include "render/Sys3D.h"
 #include "screens/front/LoadingProgress.h"
 #include "shell/Sys.h"
 
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 class WholeGame : public SysWindowFixture {
 protected:
@@ -31,6 +35,21 @@ protected:
     static void frame() {
         prev_frame_end = Misc::get_time() - 20;
         sys.frame_step();
+    }
+    // The back buffer's pixels of a screen rectangle, row by row, as 0xRRGGBB; empty when the
+    // buffer cannot be read.
+    static std::vector<uint32_t> screen_pixels(GfxRect r) {
+        std::vector<uint32_t> out;
+        GfxLockedRect lr{};
+        if (sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) != GFX_OK) return out;
+        for (int32_t y = 0; y < r.bottom - r.top; ++y)
+            for (int32_t x = 0; x < r.right - r.left; ++x) {
+                uint32_t v = 0;
+                std::memcpy(&v, static_cast<const uint8_t*>(lr.bits) + size_t(y) * size_t(lr.pitch) + size_t(x) * 4, 4);
+                out.push_back(v & 0xFFFFFF);
+            }
+        sys3d.back_buffer->unlock_rect();
+        return out;
     }
     // The game the test played is released, as leaving for another game releases it, so that
     // the tests after it start without its cities, firms and units.

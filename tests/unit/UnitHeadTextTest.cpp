@@ -1,6 +1,7 @@
 // Text over a unit's head drawn on the offscreen device: at the point where the view projects
 // the head bone, and only in the views that show the unit (a place's interior for a place's
 // unit; never the city view for a restaurant that is not selected).
+#include "firm/FirmTestSupport.h"
 #include "../ui/TestFont.h"
 #include "mesh/SampleModelDrawFixture.h"
 
@@ -53,9 +54,10 @@ protected:
         shown_mode = uint8_t(sys.view_mode);
     }
     void TearDown() override {
+        forget_test_firms();
         sys.view_mode = decltype(sys.view_mode)(shown_mode);
         place_view.view = shown_views[0], city_view.view = shown_views[1];
-        u.firm = nullptr;
+        u.floor_recno = 0;
         actors.clear();
         base_view_actors = shown_actors;
         font.deinit();
@@ -120,7 +122,7 @@ TEST_F(HeadText, APlacesUnitShowsItsTextAtTheHeadInTheInteriorViewsOnly) {
 
 TEST_F(HeadText, AUnitOfARestaurantNotSelectedShowsNoTextInTheCityView) {
     Firm firm;
-    u.firm = &firm;
+    stand_on_test_storey(u, firm);
     ASSERT_NE(city_view.get_selected_firm(), &firm);
     for (uint8_t mode : {uint8_t(VIEW_MODE_CITY), uint8_t(VIEW_MODE_PLACE)}) {
         const Box b = frame(mode);

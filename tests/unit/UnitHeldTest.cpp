@@ -1,5 +1,6 @@
 // Held items: the hand letters, taking items onto the two lists, the fade rules, keeping,
 // compaction, finding and putting down, and the per-frame fade that ends in a put-down.
+#include "firm/FirmTestSupport.h"
 #include "unit/HeldItemTable.h"
 
 #include "firm/Firm.h"
@@ -21,6 +22,7 @@ protected:
         sys.game_speed = 1, sys.game_step_ms = 20;
     }
     void TearDown() override {
+        forget_test_firms();
         u.release_all_held_items(-10, true);
         item_array.free_all();
         held_table::clear();
@@ -35,7 +37,7 @@ protected:
     }
     void in_restaurant(uint8_t stepping) {
         firm.detail_level = stepping;
-        u.firm = &firm;
+        stand_on_test_storey(u, firm);
     }
 };
 } // namespace
@@ -88,7 +90,7 @@ TEST_F(HeldItems, FadeInIsClampedAndARestaurantSteppingInTurnShowsAtOnce) {
         {20, 0, 10, 255}, {4, 1, 4, 0},  {4, 2, 4, 255}, {1, 2, 1, 255},
     };
     for (const Case& c : cases) {
-        u.firm = nullptr;
+        u.floor_recno = 0;
         if (c.stepping) in_restaurant(uint8_t(c.stepping));
         const int32_t n = u.hold_item(held_table::CUP_TYPE, 'r', c.fade);
         ASSERT_NE(n, 0);
@@ -109,7 +111,7 @@ TEST_F(HeldItems, PuttingDownFadesOutOrRemovesAtOnce) {
         {20, 0, 0}, {-20, 0, 0}, {3, 1, -3}, {3, 2, 0}, {0, 2, 0},
     };
     for (const Case& c : cases) {
-        u.firm = nullptr;
+        u.floor_recno = 0;
         if (c.stepping) in_restaurant(uint8_t(c.stepping));
         const int32_t n = u.hold_item(held_table::CUP_TYPE, 'l', 10);
         u.release_held_item(n, 1, c.fade, false);

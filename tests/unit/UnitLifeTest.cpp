@@ -362,7 +362,7 @@ TEST(UnitInventory, AChefsDishesLetGoOfItFirst) {
     FoodMenu& menu = set_test_menu(firm, {4, 5}, {3, 7});
     UnitChef chef;
     chef.recno = 3;
-    chef.firm = &firm;
+    stand_on_test_storey(chef, firm);
     chef.add_inventory_item(1, 7, 2, 0, 20);
     menu.get_dish(2)->add_batch(chef.inventory[0]);
     chef.remove_inventory_item(1);
@@ -372,6 +372,7 @@ TEST(UnitInventory, AChefsDishesLetGoOfItFirst) {
     EXPECT_TRUE(chef.inventory.empty());
     food_menu_array.remove(firm.food_menu_recno);
     firm.food_menu_recno = 0;
+    forget_test_firms();
 }
 
 TEST(UnitIdle, RestingOrdersAndActions) {

@@ -476,7 +476,7 @@ TEST_F(ActorRefresh, AHeadVariantDressesTheBodyAtEveryDistance) {
 
     Unit* u = unit(0, 0, 0);
     u->appearance.body = 1;
-    u->head_variant = 1;
+    u->appearance.body_texture_1 = 1;
     view.update_unit_actors(u);
     const Actor* body = BaseView::get_actor(u->actor_recno);
     ASSERT_NE(body, nullptr);

@@ -8,6 +8,7 @@
 #include "firm/FirmArray.h"
 #include "interior/Floor.h"
 #include "interior/Room.h"
+#include "item/ItemRes.h"
 #include "platform/math/MathLib.h"
 #include "render/Sys3D.h"
 #include "scene/View3D.h"
@@ -124,4 +125,40 @@ TEST_F(SampleSelection, ACellRectColoursOnlyItsCell) {
     EXPECT_GT((c >> 16) & 0xFF, 0x80u) << std::hex << c;
     EXPECT_LT((c >> 8) & 0xFF, 0x80u) << std::hex << c;
     EXPECT_EQ(rgb(fx, fy), far_before) << "three cells away nothing changed";
+}
+
+TEST_F(SampleSelection, ABoughtTableIsDrawnInTheStoreyAndItsPreviewSeenThrough) {
+    item_res.init();
+    const int32_t table = item_res.find_item("TABLE");
+    ASSERT_GT(table, 0);
+    const ItemInfo& info = *item_res.get_item(table);
+    const int32_t cx = storey->width / 2, cy = storey->height / 2;
+    int32_t sx = 0, sy = 0;
+    cell_point(cx, cy, sx, sy);
+    const auto frame = [&] {
+        for (int32_t pass = 0; pass < 2; ++pass) { // the first frame makes the item's actor
+            sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+            city_view.render_ordered();
+        }
+        return rgb(sx, sy);
+    };
+    // In a dining room of its own, whose lights light it.
+    ASSERT_GT(storey->add_room(2, cx - 4, cy - 3, cx + 3, cy + 3), 0);
+    const uint32_t bare = frame();
+
+    // The placement preview over the cell: drawn, and see-through.
+    Actor* ghost = city_view.create_item_preview(&info, table);
+    ASSERT_NE(ghost, nullptr);
+    city_view.place_preview(ghost, storey, float(cx * 16 + info.get_width(0) * 8),
+                            float(cy * 16 + info.get_height(0) * 8), 0, 0);
+    const uint32_t previewed = frame();
+    city_view.delete_item_preview(ghost);
+
+    ASSERT_GT(storey->add_item(table, 0, cx, cy, 0, 1), 0);
+    const uint32_t bought = frame();
+    std::printf("bare %06x preview %06x bought %06x\n", bare, previewed, bought);
+    EXPECT_NE(bought, bare) << "the table covers its cell";
+    EXPECT_NE(previewed, bare) << "the preview is drawn";
+    EXPECT_NE(previewed, bought) << "the floor shows through the preview";
+    item_res.deinit();
 }

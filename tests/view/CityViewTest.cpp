@@ -70,6 +70,7 @@
 #include "traffic/WalkerEmitterArray.h"
 #include "traffic/Walker.h"
 #include "traffic/WalkerArray.h"
+#include "render/AuxRenderView.h"
 #include "view/CityView.h"
 #include "traffic/CarArray.h"
 #include "scene/ViewCamera.h"
@@ -794,29 +795,21 @@ TEST_F(CityViewPick, WallEdgesFaceTheOpenSideOrTheRoom) {
     EXPECT_FALSE(city_view.pick_wall_edge(-5, -5, &cx, &cy, &dir, 1, 1, firm)) << "outside the view";
 }
 
-namespace {
-long logged(const std::string& line) {
-    const auto& l = call_log.lines();
-    return std::count(l.begin(), l.end(), line);
-}
-} // namespace
-
 TEST_F(CityViewT, TheAuxiliaryViewIsMadeOnFirstUseWhileItsOptionIsOn) {
-    call_log.start();
     city_view.render_ordered();
     EXPECT_EQ(city_view.aux_view, nullptr);
     city_view.aux_view_enabled = 1;
     city_view.render_ordered();
-    city_view.render_ordered();
     ASSERT_NE(city_view.aux_view, nullptr);
-    EXPECT_EQ(logged("AuxRenderView::init()"), 1);
-    EXPECT_EQ(logged("AuxRenderView::update()"), 2);
+    const AuxRenderView* made = city_view.aux_view;
+    EXPECT_EQ(made->owner, city_view.view3d) << "made for the city's 3D view";
+    city_view.render_ordered();
+    EXPECT_EQ(city_view.aux_view, made) << "made once";
     city_view.aux_view_enabled = 0;
     city_view.render_ordered();
-    EXPECT_EQ(logged("AuxRenderView::update()"), 2) << "kept, not updated, while the option is off";
+    EXPECT_EQ(city_view.aux_view, made) << "kept while the option is off";
     city_view.deinit();
     EXPECT_EQ(city_view.aux_view, nullptr);
-    EXPECT_EQ(logged("AuxRenderView::deinit()"), 1);
     city_view.init();
 }
 

@@ -45,8 +45,8 @@ uint32_t camera_clock() {
 class TestView : public BaseView {
 public:
     TestView() : BaseView("TestView") {}
-    Place* place = nullptr;
-    Place* get_place() const override { return place; }
+    Floor* place = nullptr;
+    Floor* get_place() const override { return place; }
 };
 
 // The "a/b" pair of a key: [0] inside a place, [1] outdoors.

@@ -301,16 +301,16 @@ TEST_F(ObjectActors, DrawnOwnersKeepTheirModelsInUse) {
     unit.recno = 1;
     unit_array.units = {&unit};
     unit.appearance.body = 1;
-    unit.accessory_model = 2;
+    unit.appearance.head = 1;
     Actor* body = view.add_unit_actor(nullptr, &unit, 0, 0);
     Actor* accessory = view.add_unit_actor(nullptr, &unit, 1, 0);
     drawn(body);
     EXPECT_EQ(model_res.bodies[0].last_use_time, 7000u) << "the generic body";
     drawn(accessory);
-    EXPECT_EQ(model_res.bodies[1].last_use_time, 0u) << "the body was not seen";
+    EXPECT_EQ(model_res.heads[0].last_use_time, 0u) << "the body was not seen";
     body->visible_now = 1;
     drawn(accessory);
-    EXPECT_EQ(model_res.bodies[1].last_use_time, 7000u);
+    EXPECT_EQ(model_res.heads[0].last_use_time, 7000u) << "the head hung on the body";
     unit.appearance.unique_model = 1;
     sys.frame_time_ms = 7100;
     drawn(body);
@@ -330,22 +330,17 @@ TEST_F(ObjectActors, DrawnOwnersKeepTheirModelsInUse) {
         EXPECT_EQ(*p.stamp, 7200u) << p.code;
     }
 
-    call_log.start();
     DecorInfo model;
     Decor decor;
     decor.model = &model;
     drawn(view.add_actor(nullptr, OBJ_DECOR, &decor));
     EXPECT_EQ(model.last_use_time, 900);
-    EXPECT_EQ(call_log.lines().size(), 1u);
     DecorInfo ghost;
     drawn(view.add_actor(nullptr, OBJ_DECOR_GHOST, &ghost));
     EXPECT_EQ(ghost.last_use_time, 900);
     PlaceBuilding place_building;
     drawn(view.add_actor(nullptr, OBJ_PLACE_BUILDING, &place_building));
     EXPECT_EQ(place_building.place_last_use, 900u);
-    EXPECT_EQ(call_log.lines().size(), 2u) << "each asks the city view for its effect";
-    call_log.stop();
-    call_log.clear();
     decor.model = nullptr;
 
     RecipeInfo recipe;

@@ -567,7 +567,7 @@ void BuilBdIn::mark_selected_lot() {
     EmptySpace* e = selected_lot();
     if (!e) return;
     const uint8_t rgba[4] = {0, marker_green(sys.frame_time_ms), 0, 255};
-    city_view.draw_ground_rect(e->x, e->y, e->h_dir, float(e->get_width() * 256),
+    city_view.draw_ground_rect(e->x, e->y, e->z, e->h_dir, float(e->get_width() * 256),
                                float(e->get_height() * 256), rgba);
     Scene* scene = city_view.get_scene();
     set_marker_materials(scene ? scene->overlay_plane : nullptr);

@@ -129,7 +129,10 @@ void BuilFcIn::close() {
 void BuilFcIn::update() {
     if (!visible && close_time && panel_texture.update(false, sys.frame_time_ms, TEXTURE_DELAY))
         close_time = 0;
-    if (city_view.get_selected_firm()) close();
+    // A restaurant selected closes the step, unless the step works on that very restaurant's
+    // building (opened from its action menu): then the selection is what it needs.
+    const Firm* selected = city_view.get_selected_firm();
+    if (selected && !(reopening && selected->recno == reopen_firm)) close();
 }
 
 void BuilFcIn::reset_selection() {

@@ -3,6 +3,7 @@
 #include "city/Building.h"
 #include "core/Misc.h"
 #include "food/RecipeRes.h"
+#include "firm/Firm.h"
 #include "interior/EmptySpace.h"
 #include "interior/OccupierArray.h"
 #include "screens/build/BuilBdIn.h"
@@ -129,7 +130,10 @@ void BuilIpIn::close() {
 void BuilIpIn::update() {
     if (!visible && close_time && panel_texture.update(false, sys.frame_time_ms, TEXTURE_DELAY))
         close_time = 0;
-    if (city_view.get_selected_firm()) close();
+    // A restaurant selected closes the step, unless the step works on that very restaurant's
+    // building (opened from its action menu): then the selection is what it needs.
+    const Firm* selected = city_view.get_selected_firm();
+    if (selected && !(reopening && selected->recno == reopen_firm)) close();
 }
 
 // ---- the site and its sizes

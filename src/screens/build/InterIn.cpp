@@ -136,8 +136,8 @@ uint32_t cat_value_of(const Button* b) {
 
 // The selected restaurant's floor shown in the view and its storey, 1 at the lowest.
 int32_t cat_shown_storey() {
-    const Place* place = city_view.get_place();
-    return place && place->floor_number > 0 ? place->floor_number : 1;
+    const Floor* shown = city_view.get_place();
+    return shown && shown->storey > 0 ? shown->storey : 1;
 }
 } // namespace
 

@@ -3,6 +3,9 @@
 // plot marker, and what the player sees in pixels.
 #include "WizardWorld.h"
 #include "mesh/Plane.h"
+#include "render/Sys3D.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
 #include "tables/T_BASIC.h"
 #include "ui/Font2D.h"
 
@@ -219,18 +222,35 @@ TEST_F(PlotStep, TheMarkerPulsesGreenOverTheWholePlotOnTheOverlay) {
     EXPECT_GE(BuilBdIn::marker_green(393), 254) << "the peak at a quarter turn";
     EXPECT_EQ(BuilBdIn::marker_green(1178), 150) << "the trough";
     open_and_draw();
-    call_log.start();
-    bd.mark_selected_lot();
-    EXPECT_TRUE(call_log.lines().empty()) << "no plot chosen";
+    // The camera looks down on the big plot; the city's frame draws what the step marked.
     bd.site_kind = BuilBdIn::SITE_LOT;
     bd.selected_lot_row = 2;
-    sys.frame_time_ms = 0;
-    bd.mark_selected_lot();
     const EmptySpace* e = bd.selected_lot();
-    char line[160];
-    std::snprintf(line, sizeof line,
-                  "CityView::draw_ground_rect(%.0f, %.0f, 0.500, 1280, 1536, 0, 202, 0, 255)", e->x, e->y);
-    EXPECT_EQ(call_log.lines(), std::vector<std::string>{line});
+    ASSERT_NE(e, nullptr);
+    ViewCamera camera;
+    city_view.view3d->get_camera(&camera);
+    camera.target = {e->x, e->y, e->z};
+    camera.tilt = 1.4f;
+    camera.distance = 2500;
+    city_view.view3d->set_camera(&camera);
+    int32_t sx = 0, sy = 0;
+    float depth = 0;
+    ASSERT_TRUE(city_view.view3d->project(D3DVECTOR{e->x, e->y, e->z}, &sx, &sy, &depth));
+    const auto drawn = [&](uint32_t ms, bool lot) {
+        bd.site_kind = lot ? BuilBdIn::SITE_LOT : BuilBdIn::SITE_BUILDING;
+        sys.frame_time_ms = ms;
+        bd.mark_selected_lot();
+        sys3d.device->clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        city_view.render_ordered();
+        return pixel(sx, sy) & 0xFFFFFFu;
+    };
+    EXPECT_EQ(drawn(393, false), 0u) << "no plot chosen: nothing marked";
+    const uint32_t trough = drawn(1178, true), peak = drawn(393, true);
+    EXPECT_EQ(trough & 0xFF00FF, 0u) << std::hex << trough << ": green only";
+    EXPECT_EQ(peak & 0xFF00FF, 0u) << std::hex << peak;
+    EXPECT_GE((trough >> 8) & 0xFF, 140u) << std::hex << trough;
+    EXPECT_GT((peak >> 8) & 0xFF, ((trough >> 8) & 0xFF) + 60) << "it pulses: " << std::hex << peak << " " << trough;
+    bd.site_kind = BuilBdIn::SITE_BUILDING;
 
     Plane overlay;
     overlay.add_materials(2);

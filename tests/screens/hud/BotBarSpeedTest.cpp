@@ -141,8 +141,7 @@ protected:
         BotBarWorld::TearDown();
     }
     // Unit n stands on a floor of a restaurant.
-    void place(int32_t n, const Firm& firm, const Floor* floor) {
-        units[n - 1].firm_site = firm.recno;
+    void place(int32_t n, const Floor* floor) {
         units[n - 1].floor_recno = floor->recno;
     }
     static void add(int32_t unit) { game_event_sys.add_event(unit, GameEventSys::KIND_UNIT); }
@@ -151,10 +150,10 @@ protected:
 
 TEST_F(BotBarEvents, TheButtonPrefersTheShownFloorThenTheRestaurantThenTheCity) {
     EXPECT_EQ(bot_menu_bar.find_event(), nullptr) << "no events";
-    place(1, own, storeys[0]);   // the selected restaurant, storey 1
-    place(2, own, storeys[1]);   // the selected restaurant, storey 2
-    place(3, rival, rival_floor); // another restaurant of the shown city
-    place(4, third, third.get_floor(1)); // the other city
+    place(1, storeys[0]);   // the selected restaurant, storey 1
+    place(2, storeys[1]);   // the selected restaurant, storey 2
+    place(3, rival_floor); // another restaurant of the shown city
+    place(4, third.get_floor(1)); // the other city
     for (int32_t u : {1, 2, 3, 4})
         add(u);
     struct Case {
@@ -185,7 +184,7 @@ TEST_F(BotBarEvents, FlightFollowAndTheReachedUnit) {
     View3D view;
     city_view.view = &view;
     show_storey(2);
-    place(2, own, storeys[1]);
+    place(2, storeys[1]);
     units[1].x = 40, units[1].y = 50, units[1].z = 0;
     Floor& f = *storeys[1];
     f.matrix = {};

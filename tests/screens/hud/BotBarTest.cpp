@@ -658,6 +658,23 @@ TEST_F(BotBarWorld, TheActionMenusFranchiseStartsTheWizardFromTheRestaurantsBuil
     EXPECT_EQ(building_resturant_franchise_panel.visible, 0) << "prepared, not shown";
     EXPECT_EQ(building_resturant_rename_panel.reopen_firm, own.recno);
 
+    // Had the view stayed on the restaurant (its own city shown), the restaurant stays selected:
+    // the steps that work on its building stay open, and close once another one is selected.
+    city_view.selected_firm = &own;
+    city_view.selected_occupier = int16_t(own.recno);
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        independent.open();
+        building_resturant_franchise_panel.open();
+        independent.update();
+        building_resturant_franchise_panel.update();
+        EXPECT_EQ(independent.visible, pass == 0 ? 1 : 0) << pass;
+        EXPECT_EQ(building_resturant_franchise_panel.visible, pass == 0 ? 1 : 0) << pass;
+        city_view.selected_firm = &second;
+        city_view.selected_occupier = int16_t(second.recno);
+    }
+    independent.close();
+    building_resturant_franchise_panel.close();
+
     // A later build from the bar starts from nothing again.
     reset_state();
     int16_t site = 99;

@@ -31,7 +31,6 @@ protected:
         unit_array.units.push_back(&server);
         server.recno = unit_array.size();
         server.floor_recno = ground->recno;
-        server.firm = &firm;
         ground->units.push_back(int16_t(server.recno));
         list_test_unit(firm, server);
         city_view.selected_firm = &firm;
