@@ -4,6 +4,7 @@
 // meal tasks in one tick: 200 customers, 50 walking across the storey and 150 seated (50
 // waiting for the bill, 100 for their dishes), under 1 ms, half the 2 ms budget of a world tick.
 #include "BenchRatio.h"
+#include "../tests/firm/FirmTestSupport.h"
 
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -95,7 +96,7 @@ struct World {
         v->favourite_recipe_id = 7;
         visitor_array.entries = {v};
         guest.recno = 1;
-        guest.firm = &firm;
+        stand_on_test_storey(guest, firm);
         guest.visitor_id = 1;
         unit_array.units = {&guest};
     }
@@ -147,7 +148,7 @@ static void MealTick(benchmark::State& state) {
         unit_array.units.push_back(c.get());
         c->recno = int32_t(unit_array.units.size());
         c->unit_type = Unit::TYPE_CUSTOMER;
-        c->firm = &w.firm;
+        stand_on_test_storey(*c, w.firm);
         c->visitor_id = int32_t(visitor_array.entries.size());
         c->init_state = 255;
         c->task.task_id = UnitCustomer::TASK_HAVE_MEAL;

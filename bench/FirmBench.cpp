@@ -2,6 +2,7 @@
 // the tick budget, and 50 restaurants of 40 units each, where every unit step is counted at a
 // fixed cost, against those unit steps alone.
 #include "BenchRatio.h"
+#include "../tests/firm/FirmTestSupport.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "interior/OccupierArray.h"
@@ -33,7 +34,7 @@ struct World {
                 Unit& unit = *units.back();
                 unit_array.units.push_back(&unit);
                 unit.recno = unit_array.size();
-                unit.firm = &firm;
+                stand_on_test_storey(unit, firm);
                 firm.add_unit_to_list(unit.recno);
             }
         }

@@ -3,6 +3,7 @@
 // busy restaurant can look every frame; and of its choice of an appliance for a preparation
 // step, `UnitChef::choose_appliance` in a kitchen of 40 items, under 10 microseconds.
 #include "BenchRatio.h"
+#include "../tests/firm/FirmTestSupport.h"
 
 #include "firm/Firm.h"
 #include "food/FoodMenu.h"
@@ -70,7 +71,7 @@ struct World {
             chef->unit_type = Unit::TYPE_CHEF;
             unit_array.units.push_back(chef.get());
             chef->recno = int32_t(unit_array.units.size());
-            chef->firm = &firm;
+            stand_on_test_storey(*chef, firm);
             for (int r = 1; r <= RECIPES; ++r) chef->recipe_skills.push_back({int16_t(r), float(90 - c * 10 - r % 5)});
             const int32_t number = chef->recno;
             firm.units.add(&number);
@@ -146,7 +147,6 @@ struct KitchenFloor {
         chef.recno = 1;
         chef.floor_recno = int16_t(floor->recno);
         chef.x = chef.y = 16 * 20;
-        chef.firm = &firm;
         unit_array.units.push_back(&chef);
         const int32_t number = chef.recno;
         firm.units.add(&number);

@@ -2,6 +2,7 @@
 // for one customer: with variables from a fixed table (the evaluator's own time) and measured
 // on a guest of a restaurant with a menu of 30 dishes and 10 beverages.
 // Targets: compiling under 10 ms, the 53 opinions under 20 microseconds.
+#include "../tests/firm/FirmTestSupport.h"
 #include "firm/Firm.h"
 #include "food/FoodMenu.h"
 #include "food/FoodMenuArray.h"
@@ -98,7 +99,7 @@ void BM_OpinionEvaluateAllForAGuest(benchmark::State& state) {
     visitor_array.entries = {v};
     UnitCustomer guest;
     guest.recno = 1;
-    guest.firm = &firm;
+    stand_on_test_storey(guest, firm);
     guest.visitor_id = 1;
     guest.order_count = 1;
     guest.order_items[0] = UnitCustomerOrderItem{1, 2, 5.0f, 0, UnitCustomerOrderItem::ORDERED, 40};

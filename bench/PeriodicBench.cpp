@@ -1,6 +1,7 @@
 // A restaurant's day step is paid once per calendar day, not per frame: 50 player restaurants
 // with 30 staff and 300 completed orders each step their day under 5 ms.
 #include "BenchRatio.h"
+#include "../tests/firm/FirmTestSupport.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "firm/Group.h"
@@ -49,7 +50,7 @@ struct World {
                 unit_array.units.push_back(&unit);
                 unit.recno = unit_array.size();
                 unit.unit_type = uint8_t(u < 5 ? 2 : 7);
-                unit.firm = &firm;
+                stand_on_test_storey(unit, firm);
                 unit.salary = 100;
                 firm.add_unit_to_list(unit.recno);
             }

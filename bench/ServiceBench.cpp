@@ -124,7 +124,6 @@ struct World {
         k->unit_type = type;
         k->floor_recno = int16_t(firm.get_floor(1)->recno);
         k->x = float(16 * cx), k->y = float(16 * cy);
-        k->firm = &firm;
         k->init_state = 255;
         id_list_add(firm.units, k->recno);
         units.push_back(std::move(u));
