@@ -2,6 +2,7 @@
 // controlled clock that wraps during the roll, the close by Escape, by the end of every stage
 // and of an empty roll, each showing the title menu again; and a resting stage drawn over black.
 #include "FrontFixture.h"
+#include "core/ErrorReport.h"
 #include "core/Misc.h"
 #include "screens/front/Credits.h"
 #include "screens/front/MainMenu.h"
@@ -207,4 +208,27 @@ TEST_F(CreditsRoll, AStageAtRestShowsItsTextOverBlack) {
             if ((rgb(xx, yy) & 0xFF) > 0xC0 && ((rgb(xx, yy) >> 16) & 0xFF) > 0xC0) ++light;
     EXPECT_GT(light, 20);
     EXPECT_EQ(rgb(x + 1, y + 1) != 0x000000u, true) << "the frame's corner";
+}
+
+// The sample script and its set: three stages (the second without a frame, chained by delays)
+// and every bitmap the roll or the script names.
+TEST_F(CreditsRoll, TheSampleScriptFindsEveryBitmapItNames) {
+    error_report.shown_texts.clear();
+    const std::vector<StageInfo> infos = StageInfo::load(Credits::SCRIPT);
+    EXPECT_TRUE(error_report.shown_texts.empty());
+    ASSERT_EQ(infos.size(), 3u);
+    EXPECT_EQ(infos[0].start_time, 0u);
+    EXPECT_EQ(infos[1].start_time, 4000u);
+    EXPECT_EQ(infos[2].start_time, 8000u);
+    EXPECT_TRUE(infos[1].top_image.empty());
+    EXPECT_EQ(infos[0].model_name, "PERSON");
+    std::vector<std::string> names = {"FaderTop", "FaderBot"};
+    for (const StageInfo& s : infos) {
+        for (const std::string* n : {&s.bot_image, &s.scroller_image})
+            if (!n->empty()) names.push_back(*n);
+        for (int i = 0; i < 9 && !s.top_image.empty(); ++i)
+            if (i != 4) names.push_back(s.top_image + std::to_string(i)); // the middle is the view's
+    }
+    for (const std::string& n : names)
+        EXPECT_NE(credits_screen_res[0].find(n.c_str()), nullptr) << n;
 }
