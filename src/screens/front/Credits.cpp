@@ -23,6 +23,8 @@ constexpr int32_t CREDITS_ANIM_KIND = 1;
 } // namespace
 
 Credits::~Credits() {
+    // Still created at exit (the game never unloaded): released like an unload would.
+    if (created) destroy();
     mem_del(saved_camera);
 }
 
