@@ -229,6 +229,12 @@ const char* kitchen_move_name(int32_t action) {
 }
 } // namespace
 
+int32_t find_action_name(const char* word) {
+    for (int32_t i = 0; i < int32_t(std::size(ACTION_NAMES)); ++i)
+        if (ACTION_NAMES[i] && strcasecmp(ACTION_NAMES[i], word) == 0) return i;
+    return -1;
+}
+
 const char* get_action_anim_name(int32_t action, int32_t object_type, const Actor* actor) {
     switch (object_type) {
     case 0:

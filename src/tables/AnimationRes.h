@@ -77,5 +77,7 @@ private:
 
 // The name of the animation an object plays for an action, by the object's world type.
 const char* get_action_anim_name(int32_t action, int32_t object_type, const Actor* actor);
+// The first action whose name is that word (any case); -1 when none.
+int32_t find_action_name(const char* word);
 
 extern AnimationRes animation_res;

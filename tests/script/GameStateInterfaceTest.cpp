@@ -22,6 +22,7 @@
 #include "game/TutorialPanel.h"
 #include "interior/Place.h"
 #include "platform/MessageBox.h"
+#include "screens/front/Credits.h"
 #include "screens/build/BIngreIn.h"
 #include "screens/hud/BotBar.h"
 #include "screens/hud/ScreenFader.h"
@@ -383,7 +384,10 @@ TEST_F(GameStateInterface, OpenAndCloseCinematicsAndAMovieThatDoesNotOpen) {
     Place ending;
     ASSERT_TRUE(make_story_scene(ending, "Ending.txt"));
     place_view.shown_place = &ending;
-    EXPECT_EQ(calls("\"S\" { FUNC(\"close_cinematics\") }").back(), "Credits::open()");
+    credits_screen.visible = 0;
+    calls("\"S\" { FUNC(\"close_cinematics\") }");
+    EXPECT_TRUE(credits_screen.is_visible()) << "the ending scene's cinematics end in the credits";
+    credits_screen.close();
     place_view.shown_place = nullptr;
     EXPECT_EQ(cinematics_panel.state, 0);
 

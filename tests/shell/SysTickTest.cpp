@@ -74,7 +74,7 @@ const Lines screen_updates = {
     "PDetaiIn::update()", "CCRegIn::update()",   "CCcksIn::update()",    "CCScore::update()",
     "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
     "CCMGame4::update()", "CCMGame5::update()",
-                          "Credits::update()",   "OfferFd::update()",    "Cust4Dlg::update()",
+                                                 "OfferFd::update()",    "Cust4Dlg::update()",
     "Cust4Sel::update()"};
 // clang-format on
 

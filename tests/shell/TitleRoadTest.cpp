@@ -135,6 +135,39 @@ TEST_F(TitleRoad, AfterAFailedLoadTheCreditsAndEscapeEveryRowAnswers) {
     EXPECT_FALSE(main_menu.is_visible());
 }
 
+// The Credits row rolls the sample credits over the city view: three stages, the first with
+// its figure on a stage of its own, its text rising; Escape brings back a title menu whose rows
+// answer.
+TEST_F(TitleRoad, TheCreditsRowRollsTheSampleCreditsAndEscapeReturns) {
+    open_title();
+    click_row(5);
+    ASSERT_TRUE(credits_screen.is_visible());
+    EXPECT_FALSE(main_menu.is_visible());
+    ASSERT_EQ(credits_screen.stage_infos.size(), 3u);
+    ASSERT_EQ(credits_screen.stages.size(), 3u);
+    const CreditStage& first = credits_screen.stages[2]; // made last: the script's first
+    EXPECT_EQ(first.info, &credits_screen.stage_infos[0]);
+    EXPECT_NE(first.view, nullptr);
+    EXPECT_NE(first.actor, nullptr) << "the sample figure on the first stage";
+    input_frame();
+    const int16_t text_y = first.text_y;
+    for (int32_t i = 0; i < 20; ++i)
+        input_frame();
+    EXPECT_LT(first.text_y, text_y) << "the text rises";
+    EXPECT_EQ(first.phase, 1) << "the first panel slides in";
+    key(SCAN_ESCAPE);
+    ASSERT_FALSE(credits_screen.is_visible());
+    EXPECT_TRUE(credits_screen.stages.empty());
+    ASSERT_TRUE(main_menu.is_visible());
+    click_at(10, 10);
+    click_row(4);
+    EXPECT_TRUE(game_option_ex.is_visible()) << "options";
+    game_option_ex.close();
+    input_frame();
+    click_row(1);
+    EXPECT_TRUE(select_campaign_panel.is_visible()) << "new game";
+}
+
 TEST_F(TitleRoad, TheBadgeLettersStartTheirRows) {
     open_title();
     // S: the sandbox set-up; its back leads to the title again.

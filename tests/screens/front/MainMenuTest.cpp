@@ -51,9 +51,12 @@ protected:
         game_option_res.load("GAMEOPTI");
         game_option_menu.init();
         sand_box_panel.visible = credits_screen.visible = select_campaign_panel.visible = 0;
+        // One stage keeps the roll running until Escape.
+        credits_screen.stage_infos.assign(1, StageInfo{});
         sys.quit = 0;
     }
     void TearDown() override {
+        credits_screen.stage_infos.clear();
         main_menu.destroy();
         game_option_menu.deinit();
         game_option_res.free();
