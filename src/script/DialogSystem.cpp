@@ -48,6 +48,7 @@ void DialogSystem::deinit() {
     last_shown_time = 0;
     delete dialogs;
     dialogs = nullptr;
+    script_owner = nullptr;
     initialized = 0;
 }
 
@@ -103,6 +104,11 @@ void DialogSystem::del_dialog(int32_t dialog) {
 
 void DialogSystem::del_all_dialog() {
     if (dialogs) dialogs->clear();
+    script_owner = nullptr;
+}
+
+void DialogSystem::release_script(const void* script) {
+    if (script && script == script_owner) del_all_dialog();
 }
 
 DialogEntry* DialogSystem::get_dialog(int32_t i) const {
@@ -184,6 +190,7 @@ int32_t DialogSystem::detect() {
         DialogEntry* d = get_dialog(i);
         if (!d || !d->visible || !press) continue;
         clicked = 1;
+        take_choice(*d);
         d->shown = float(d->text_length());
         for (int32_t c = 1; c <= d->choice_count(); ++c)
             d->get_choice(c)->shown = float(d->get_choice(c)->text_length());
@@ -208,24 +215,28 @@ void DialogSystem::choice_hover_rect(const DialogEntry& c, int32_t* x1, int32_t*
     *y2 = y + c.y + c.height + 3;
 }
 
-bool DialogSystem::is_choice_made(int32_t dialog) {
-    if (!clicked) return false;
-    DialogEntry* d = get_dialog(dialog);
-    if (!d) return false;
-    if (!d->choice_count()) return true;
-    for (int32_t c = 1; c <= d->choice_count(); ++c)
-        if (const DialogEntry* choice = d->get_choice(c); choice->visible && !choice->finished) return false;
-    for (int32_t c = 1; c <= d->choice_count(); ++c) {
-        const DialogEntry* choice = d->get_choice(c);
+void DialogSystem::take_choice(DialogEntry& d) {
+    if (d.chosen || !d.choice_count()) return;
+    // Choices become clickable once all of them have been drawn whole.
+    for (int32_t c = 1; c <= d.choice_count(); ++c)
+        if (const DialogEntry* choice = d.get_choice(c); choice->visible && !choice->finished) return;
+    for (int32_t c = 1; c <= d.choice_count(); ++c) {
+        const DialogEntry* choice = d.get_choice(c);
         if (!choice->visible) continue;
         int32_t x1, y1, x2, y2;
         choice_hover_rect(*choice, &x1, &y1, &x2, &y2);
         if (input_device.is_pressed_in_area(x1, y1, x2, y2, BUTTON_LEFT)) {
-            d->chosen = c;
-            return true;
+            d.chosen = c;
+            return;
         }
     }
-    return false;
+}
+
+bool DialogSystem::is_choice_made(int32_t dialog) {
+    const DialogEntry* d = get_dialog(dialog);
+    if (!d) return false;
+    if (!d->choice_count()) return clicked != 0;
+    return d->chosen != 0;
 }
 
 void DialogSystem::draw_frame(int32_t n) const {

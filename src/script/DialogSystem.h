@@ -33,6 +33,9 @@ public:
     int16_t x = 15, y = 0, width = BASE_WIDTH, height = BASE_HEIGHT;
     uint8_t mark_frame = 1;
     uint32_t mark_time = 0;
+    // The compiled script whose built-ins filled the box; it goes with that script. Null when
+    // no script owns it.
+    const void* script_owner = nullptr;
 
     DialogSystem() = default;
     DialogSystem(const DialogSystem&) = delete;
@@ -56,7 +59,15 @@ public:
     int32_t get_dialog_count() const { return dialogs ? dialogs->size() : 0; }
     int32_t get_choice(int32_t dialog) const;
     bool is_finished() const;
+    // True once the player picked a choice of the dialog (or at a click when it has none).
+    // The pick is taken by the input pass of the frame it happens in and kept in the dialog,
+    // since the waiting script may not run in that frame.
     bool is_choice_made(int32_t dialog);
+
+    // The box now belongs to a script: when that script ends or is freed, its dialogs go.
+    void set_script_owner(const void* script) { script_owner = script; }
+    // A script ended or is being freed: its dialogs, if the box still holds them, are deleted.
+    void release_script(const void* script);
 
     // The input pass; 1 when it used the input.
     int32_t detect();
@@ -75,6 +86,8 @@ private:
     static int16_t wrapped_height(const char* text, int16_t wrap_width);
     void draw_frame(int32_t name_width) const;
     void draw_choices(DialogEntry& entry, uint8_t flags);
+    // A left press of this frame on one of the dialog's clickable choices is kept as its pick.
+    void take_choice(DialogEntry& entry);
 };
 
 extern DialogSystem dialog_system;
