@@ -49,6 +49,7 @@ void DialogSystem::deinit() {
     delete dialogs;
     dialogs = nullptr;
     script_owner = nullptr;
+    finish_click = 0;
     initialized = 0;
 }
 
@@ -71,6 +72,7 @@ int32_t DialogSystem::add_dialog(int32_t unit_id, const char* text, int16_t x1, 
     }
     entry.visible = 1;
     const int32_t index = dialogs->add(entry);
+    finish_click = 0;
     city_view.close_all_panels(true, true, false);
     layout();
     return index;
@@ -100,11 +102,13 @@ int32_t DialogSystem::add_choice(int32_t dialog, const char* text, uint8_t visib
 
 void DialogSystem::del_dialog(int32_t dialog) {
     if (dialogs) dialogs->remove(dialog);
+    finish_click = 0;
 }
 
 void DialogSystem::del_all_dialog() {
     if (dialogs) dialogs->clear();
     script_owner = nullptr;
+    finish_click = 0;
 }
 
 void DialogSystem::release_script(const void* script) {
@@ -186,6 +190,10 @@ int32_t DialogSystem::detect() {
     if (!space_held) space_taken = 0;
     const bool press = input_device.get_press_count(BUTTON_LEFT) > 0 || space;
     int32_t used = 0;
+    // Judged before this click reveals anything: a line it types out still waits for another.
+    bool all_typed = true;
+    for (int32_t i = 1; i <= get_dialog_count(); ++i)
+        if (const DialogEntry* d = get_dialog(i); d && !d->finished) all_typed = false;
     for (int32_t i = get_dialog_count(); i >= 1; --i) {
         DialogEntry* d = get_dialog(i);
         if (!d || !d->visible || !press) continue;
@@ -197,11 +205,12 @@ int32_t DialogSystem::detect() {
         used = 1;
     }
     if (space && used) space_taken = 1;
+    if (used && all_typed) finish_click = 1;
     return used;
 }
 
 bool DialogSystem::is_finished() const {
-    if (!clicked) return false;
+    if (!clicked && !finish_click) return false;
     for (int32_t i = 1; i <= get_dialog_count(); ++i)
         if (const DialogEntry* d = get_dialog(i); d && !d->finished) return false;
     return true;

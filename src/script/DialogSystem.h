@@ -25,6 +25,9 @@ public:
     uint8_t initialized = 0;
     uint8_t clicked = 0;     // this frame brought a click or a space press
     uint8_t space_taken = 0; // the held space bar has counted already
+    // A click came while every line stood typed out: it ends the waiting script's line even
+    // when that script runs in a later frame. Kept until the box's lines change.
+    uint8_t finish_click = 0;
     float type_speed = TYPE_SPEED;
     DialogList* dialogs = nullptr; // made by the first add
     uint32_t last_shown_time = 0;  // frame time of the last frame drawn with a slot; 0 none
@@ -58,6 +61,8 @@ public:
     // Slots, emptied ones included; 0 without a list.
     int32_t get_dialog_count() const { return dialogs ? dialogs->size() : 0; }
     int32_t get_choice(int32_t dialog) const;
+    // True once a click came after every line was typed out (two clicks for a line still
+    // being typed: the first reveals it).
     bool is_finished() const;
     // True once the player picked a choice of the dialog (or at a click when it has none).
     // The pick is taken by the input pass of the frame it happens in and kept in the dialog,
