@@ -244,7 +244,7 @@ void DialogSystem::take_choice(DialogEntry& d) {
 bool DialogSystem::is_choice_made(int32_t dialog) {
     const DialogEntry* d = get_dialog(dialog);
     if (!d) return false;
-    if (!d->choice_count()) return clicked != 0;
+    if (!d->choice_count()) return clicked || finish_click;
     return d->chosen != 0;
 }
 
