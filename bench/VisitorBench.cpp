@@ -2,6 +2,8 @@
 // 120,000 people and 2,000 visitors at its emitters, on a pass that sends residents out and
 // generates parties (budget 0.5 ms, a quarter of the tick), and on a tick between passes
 // (budget 20 us). The counters say how many visitors, walkers and player restaurants took part.
+// A visitor leaving an emitter of 2,000 and coming back, beside the erase and insert of a hash
+// set of as many ids: leaving takes no search, whatever the emitter holds.
 #include "BenchRatio.h"
 
 #include "city/City.h"
@@ -16,10 +18,14 @@
 #include "traffic/VisitorArray.h"
 #include "traffic/VisitorTuning.h"
 #include "traffic/Walker.h"
+#include "traffic/WalkerEmitter.h"
 #include "traffic/WalkerArray.h"
 #include "view/CityView.h"
 
 #include "../tests/city/SampleWorld.h"
+
+#include <unordered_set>
+#include <vector>
 
 namespace {
 struct Streets {
@@ -111,9 +117,58 @@ void BM_VisitorBetweenPasses(benchmark::State& state) {
     s.count(state);
 }
 BENCHMARK(BM_VisitorBetweenPasses)->Unit(benchmark::kMicrosecond);
+// An emitter of its own with 2,000 visitors, every one of them leaving in turn from the
+// middle of the list as its place comes round, and entering again at its end.
+constexpr int32_t EMITTER_VISITORS = 2000;
+
+struct CrowdedEmitter {
+    WalkerEmitter emitter;
+    std::vector<int32_t> ids;
+    CrowdedEmitter() {
+        Streets& s = streets();
+        for (int32_t i = 0; i < EMITTER_VISITORS; ++i) {
+            const int32_t id = visitor_array.add(s.city->city_id);
+            ids.push_back(id);
+            emitter.add_visitor(id);
+        }
+    }
+};
+
+void BM_EmitterVisitorLeavesAndComesBack(benchmark::State& state) {
+    static CrowdedEmitter crowd;
+    size_t next = crowd.ids.size() / 2;
+    for (auto _ : state) {
+        const int32_t id = crowd.ids[next];
+        crowd.emitter.remove_visitor(id);
+        crowd.emitter.add_visitor(id);
+        next = (next + 7) % crowd.ids.size();
+    }
+    state.counters["work"] = double(crowd.emitter.visitor_count());
+}
+BENCHMARK(BM_EmitterVisitorLeavesAndComesBack);
+
+void BM_HashSetEraseAndInsert(benchmark::State& state) {
+    std::unordered_set<int32_t> set;
+    std::vector<int32_t> ids;
+    for (int32_t i = 1; i <= EMITTER_VISITORS; ++i) {
+        set.insert(i);
+        ids.push_back(i);
+    }
+    size_t next = ids.size() / 2;
+    for (auto _ : state) {
+        const int32_t id = ids[next];
+        set.erase(id);
+        set.insert(id);
+        next = (next + 7) % ids.size();
+    }
+    state.counters["work"] = double(set.size());
+}
+BENCHMARK(BM_HashSetEraseAndInsert);
 } // namespace
 
 int main(int argc, char** argv) {
+    bench_ratio_row("a visitor leaving an emitter of 2,000 and back, against a hash set's erase and insert",
+                    "BM_EmitterVisitorLeavesAndComesBack", "BM_HashSetEraseAndInsert", 1.5);
     bench_budget_row("a visitor pass that sends out and generates", "BM_VisitorPass", 0.5e-3);
     bench_budget_row("a visitor tick between passes", "BM_VisitorBetweenPasses", 20e-6);
     return bench_ratio_main(argc, argv);

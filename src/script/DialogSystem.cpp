@@ -48,6 +48,8 @@ void DialogSystem::deinit() {
     last_shown_time = 0;
     delete dialogs;
     dialogs = nullptr;
+    script_owner = nullptr;
+    finish_click = 0;
     initialized = 0;
 }
 
@@ -70,6 +72,7 @@ int32_t DialogSystem::add_dialog(int32_t unit_id, const char* text, int16_t x1, 
     }
     entry.visible = 1;
     const int32_t index = dialogs->add(entry);
+    finish_click = 0;
     city_view.close_all_panels(true, true, false);
     layout();
     return index;
@@ -99,10 +102,17 @@ int32_t DialogSystem::add_choice(int32_t dialog, const char* text, uint8_t visib
 
 void DialogSystem::del_dialog(int32_t dialog) {
     if (dialogs) dialogs->remove(dialog);
+    finish_click = 0;
 }
 
 void DialogSystem::del_all_dialog() {
     if (dialogs) dialogs->clear();
+    script_owner = nullptr;
+    finish_click = 0;
+}
+
+void DialogSystem::release_script(const void* script) {
+    if (script && script == script_owner) del_all_dialog();
 }
 
 DialogEntry* DialogSystem::get_dialog(int32_t i) const {
@@ -180,21 +190,27 @@ int32_t DialogSystem::detect() {
     if (!space_held) space_taken = 0;
     const bool press = input_device.get_press_count(BUTTON_LEFT) > 0 || space;
     int32_t used = 0;
+    // Judged before this click reveals anything: a line it types out still waits for another.
+    bool all_typed = true;
+    for (int32_t i = 1; i <= get_dialog_count(); ++i)
+        if (const DialogEntry* d = get_dialog(i); d && !d->finished) all_typed = false;
     for (int32_t i = get_dialog_count(); i >= 1; --i) {
         DialogEntry* d = get_dialog(i);
         if (!d || !d->visible || !press) continue;
         clicked = 1;
+        take_choice(*d);
         d->shown = float(d->text_length());
         for (int32_t c = 1; c <= d->choice_count(); ++c)
             d->get_choice(c)->shown = float(d->get_choice(c)->text_length());
         used = 1;
     }
     if (space && used) space_taken = 1;
+    if (used && all_typed) finish_click = 1;
     return used;
 }
 
 bool DialogSystem::is_finished() const {
-    if (!clicked) return false;
+    if (!clicked && !finish_click) return false;
     for (int32_t i = 1; i <= get_dialog_count(); ++i)
         if (const DialogEntry* d = get_dialog(i); d && !d->finished) return false;
     return true;
@@ -208,24 +224,28 @@ void DialogSystem::choice_hover_rect(const DialogEntry& c, int32_t* x1, int32_t*
     *y2 = y + c.y + c.height + 3;
 }
 
-bool DialogSystem::is_choice_made(int32_t dialog) {
-    if (!clicked) return false;
-    DialogEntry* d = get_dialog(dialog);
-    if (!d) return false;
-    if (!d->choice_count()) return true;
-    for (int32_t c = 1; c <= d->choice_count(); ++c)
-        if (const DialogEntry* choice = d->get_choice(c); choice->visible && !choice->finished) return false;
-    for (int32_t c = 1; c <= d->choice_count(); ++c) {
-        const DialogEntry* choice = d->get_choice(c);
+void DialogSystem::take_choice(DialogEntry& d) {
+    if (d.chosen || !d.choice_count()) return;
+    // Choices become clickable once all of them have been drawn whole.
+    for (int32_t c = 1; c <= d.choice_count(); ++c)
+        if (const DialogEntry* choice = d.get_choice(c); choice->visible && !choice->finished) return;
+    for (int32_t c = 1; c <= d.choice_count(); ++c) {
+        const DialogEntry* choice = d.get_choice(c);
         if (!choice->visible) continue;
         int32_t x1, y1, x2, y2;
         choice_hover_rect(*choice, &x1, &y1, &x2, &y2);
         if (input_device.is_pressed_in_area(x1, y1, x2, y2, BUTTON_LEFT)) {
-            d->chosen = c;
-            return true;
+            d.chosen = c;
+            return;
         }
     }
-    return false;
+}
+
+bool DialogSystem::is_choice_made(int32_t dialog) {
+    const DialogEntry* d = get_dialog(dialog);
+    if (!d) return false;
+    if (!d->choice_count()) return clicked || finish_click;
+    return d->chosen != 0;
 }
 
 void DialogSystem::draw_frame(int32_t n) const {

@@ -25,6 +25,9 @@ public:
     uint8_t initialized = 0;
     uint8_t clicked = 0;     // this frame brought a click or a space press
     uint8_t space_taken = 0; // the held space bar has counted already
+    // A click came while every line stood typed out: it ends the waiting script's line even
+    // when that script runs in a later frame. Kept until the box's lines change.
+    uint8_t finish_click = 0;
     float type_speed = TYPE_SPEED;
     DialogList* dialogs = nullptr; // made by the first add
     uint32_t last_shown_time = 0;  // frame time of the last frame drawn with a slot; 0 none
@@ -33,6 +36,9 @@ public:
     int16_t x = 15, y = 0, width = BASE_WIDTH, height = BASE_HEIGHT;
     uint8_t mark_frame = 1;
     uint32_t mark_time = 0;
+    // The compiled script whose built-ins filled the box; it goes with that script. Null when
+    // no script owns it.
+    const void* script_owner = nullptr;
 
     DialogSystem() = default;
     DialogSystem(const DialogSystem&) = delete;
@@ -55,8 +61,18 @@ public:
     // Slots, emptied ones included; 0 without a list.
     int32_t get_dialog_count() const { return dialogs ? dialogs->size() : 0; }
     int32_t get_choice(int32_t dialog) const;
+    // True once a click came after every line was typed out (two clicks for a line still
+    // being typed: the first reveals it).
     bool is_finished() const;
+    // True once the player picked a choice of the dialog (or at a click when it has none).
+    // The pick is taken by the input pass of the frame it happens in and kept in the dialog,
+    // since the waiting script may not run in that frame.
     bool is_choice_made(int32_t dialog);
+
+    // The box now belongs to a script: when that script ends or is freed, its dialogs go.
+    void set_script_owner(const void* script) { script_owner = script; }
+    // A script ended or is being freed: its dialogs, if the box still holds them, are deleted.
+    void release_script(const void* script);
 
     // The input pass; 1 when it used the input.
     int32_t detect();
@@ -75,6 +91,8 @@ private:
     static int16_t wrapped_height(const char* text, int16_t wrap_width);
     void draw_frame(int32_t name_width) const;
     void draw_choices(DialogEntry& entry, uint8_t flags);
+    // A left press of this frame on one of the dialog's clickable choices is kept as its pick.
+    void take_choice(DialogEntry& entry);
 };
 
 extern DialogSystem dialog_system;

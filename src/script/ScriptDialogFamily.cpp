@@ -80,8 +80,10 @@ void add_line(ScriptCallArgs& args, int32_t target) {
         const int16_t x1 = int16_t(args.get_int(3)), y1 = int16_t(args.get_int(4));
         const int16_t x2 = int16_t(args.get_int(5)), y2 = int16_t(args.get_int(6));
         args.set_int(dialog_system.add_dialog(unit_id, text.text, x1, y1, x2, y2));
+        dialog_system.set_script_owner(args.call.top());
     } else if (target == BOX) {
         args.set_int(dialog_system.add_dialog(unit_id, text.text));
+        dialog_system.set_script_owner(args.call.top());
     } else {
         args.set_int(customer_dialog_panel.add_text(target == CUSTOMER ? 0 : 1, unit_id, text.text));
     }
@@ -151,6 +153,7 @@ void add_choices(ScriptCallArgs& args, int32_t target) {
     const int32_t dialog = target == BOX ? dialog_system.add_dialog(unit_id, question.text)
                                          : customer_dialog_panel.add_text(side, unit_id, question.text);
     args.set_int(dialog);
+    if (target == BOX) dialog_system.set_script_owner(args.call.top());
     for (int32_t n = 3; n <= args.count() && args.type(n) != 1; n += 2) {
         FixedStr choice(args.get_text(n));
         const bool visible = args.get_int(n + 1) != 0;

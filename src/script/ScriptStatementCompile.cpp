@@ -1,11 +1,12 @@
 #include "script/ScriptStatementCompile.h"
 
 #include "core/ErrorReport.h"
+#include "script/DialogSystem.h"
 #include "script/ScriptCompileError.h"
 #include "script/ScriptTokenList.h"
 
 bool ScriptStatementCompile::compile(const char* text) {
-    ScriptNode::clear();
+    clear();
     set_message(COMPILED_MESSAGE);
     ScriptTokenList list;
     ScriptCompileError error;
@@ -46,6 +47,17 @@ void ScriptStatementCompile::parse(ScriptTokenList& list) {
     rewind();
 }
 
+ScriptStatementCompile::~ScriptStatementCompile() {
+    dialog_system.release_script(this);
+}
+
+void ScriptStatementCompile::clear() {
+    dialog_system.release_script(this);
+    ScriptNode::clear();
+}
+
 int32_t ScriptStatementCompile::run(uint8_t owner_kind, void* owner) {
-    return run_statements(owner_kind, owner, true);
+    const int32_t result = run_statements(owner_kind, owner, true);
+    if (result == EXITED || result == FINISHED) dialog_system.release_script(this);
+    return result;
 }

@@ -14,10 +14,15 @@ public:
     FixedStr message;
 
     ScriptStatementCompile() { kind = STATEMENT_COMPILE; }
+    // A script that is freed takes the conversation box it filled along.
+    ~ScriptStatementCompile() override;
+    void clear() override;
 
     // True when the text compiled; the message holds the outcome either way. A failed
     // compile shows its report and leaves the root empty.
     bool compile(const char* text);
+    // One step; a step that ends the script (EXIT, or its last statement) deletes the
+    // conversation box it left up, so that nothing waits on an answer no one will read.
     int32_t run(uint8_t owner_kind, void* owner) override;
     void parse(ScriptTokenList& list) override;
     void set_name(const char* text) { name.set(text); }

@@ -121,6 +121,7 @@ int32_t TrafficLightArray::read_save(File* file) {
 }
 
 int32_t WalkerEmitter::write(File* file) {
+    pack_visitors(); // the saved list holds no empty entries
     return file->file_write(static_cast<WalkerEmitterRecord*>(this), EMITTER_OWN) && visitors.write_file(file)
                ? 1
                : 0;
@@ -132,6 +133,7 @@ int32_t WalkerEmitter::read(File* file) {
     if (!save_io::holds(file, EMITTER_OWN) || !file->file_read(&own, EMITTER_OWN) || !visitors.read_file(file))
         return 0;
     std::memcpy(static_cast<void*>(static_cast<WalkerEmitterRecord*>(this)), &own, EMITTER_OWN);
+    visitor_total = visitors.count;
     return 1;
 }
 

@@ -92,6 +92,9 @@ struct Visitor : VisitorRecord {
     enum Sex : uint8_t { MALE = 1, FEMALE = 2 };
 
     VisitorGroup* group = nullptr; // shared by the party; the leader owns it
+    // Its entry in the visitor list of the emitter it stays at, so that leaving takes no
+    // search; a hint the emitter checks before it trusts it (not saved).
+    int32_t emitter_slot = 0;
 
     Visitor();
     ~Visitor() { free_group(); }

@@ -34,16 +34,27 @@ struct WalkerEmitter : WalkerEmitterRecord {
     enum Kind : uint8_t { COMMERCIAL = 1, FACTORY = 2, SHOPPING = 3, RESIDENTIAL = 4, TOURIST = 5 };
     static constexpr int32_t VISITOR_GROW_STEP = 40;
 
-    DynArray visitors{4, VISITOR_GROW_STEP, 0}; // int32 ids of the visitors staying here
+    // int32 ids of the visitors staying here, oldest first. A visitor who leaves leaves a 0
+    // behind, so that the others keep their entries and their order (callers walk the list
+    // from the newest and skip the empty entries); the list is packed once the empty entries
+    // outnumber the visitors, and before it is saved.
+    DynArray visitors{4, VISITOR_GROW_STEP, 0};
+    int32_t visitor_total = 0; // visitors listed, empty entries not counted
 
     // Empties the visitor list and shrinks it back to one grow step.
     void clear_visitors();
-    // Visitor of list entry i (1-based); null when i or the id is out of range.
+    // Visitor of list entry i (1-based); null when i or the id is out of range, or the entry
+    // is empty.
     Visitor* get_visitor(int32_t i) const;
     int32_t get_visitor_id(int32_t i) const;
+    // Visitors staying here.
+    int32_t visitor_count() const { return visitor_total; }
     void add_visitor(int32_t visitor_id);
-    // Takes the visitor's id out of the list; nothing when it is not there.
+    // Takes the visitor's id out of the list in constant time (amortised); nothing when it is
+    // not there.
     void remove_visitor(int32_t visitor_id);
+    // Drops the empty entries, keeping the visitors' order.
+    void pack_visitors();
     // The city's population times this emitter's weight over the weights of all the city's
     // emitters, truncated; 0 for weight 0.
     int32_t get_population_share() const;

@@ -8,11 +8,13 @@
 #include "traffic/RoadArray.h"
 #include "traffic/VisitorArray.h"
 
+#include <algorithm>
 #include <cstring>
 
 void WalkerEmitter::clear_visitors() {
     visitors.clear();
     visitors.resize_capacity(VISITOR_GROW_STEP);
+    visitor_total = 0;
 }
 
 int32_t WalkerEmitter::get_visitor_id(int32_t i) const {
@@ -22,19 +24,61 @@ int32_t WalkerEmitter::get_visitor_id(int32_t i) const {
 }
 
 Visitor* WalkerEmitter::get_visitor(int32_t i) const {
-    return visitor_array.get(get_visitor_id(i));
+    const int32_t id = get_visitor_id(i);
+    return id ? visitor_array.get(id) : nullptr;
 }
 
 void WalkerEmitter::add_visitor(int32_t visitor_id) {
     visitors.add(&visitor_id);
+    ++visitor_total;
+    if (Visitor* v = visitor_array.get(visitor_id)) v->emitter_slot = visitors.count;
 }
 
+namespace {
+// Every listed visitor learns its entry again; a list read from a save holds no hints.
+void reindex_emitter_visitors(const WalkerEmitter& e) {
+    for (int32_t i = 1; i <= e.visitors.count; ++i)
+        if (Visitor* v = e.get_visitor(i)) v->emitter_slot = i;
+}
+} // namespace
+
 void WalkerEmitter::remove_visitor(int32_t visitor_id) {
-    for (int32_t i = visitors.count; i >= 1; --i)
-        if (get_visitor_id(i) == visitor_id) {
-            visitors.remove_at(i);
-            return;
-        }
+    if (!visitor_id) return;
+    Visitor* v = visitor_array.get(visitor_id);
+    int32_t slot = v ? v->emitter_slot : 0;
+    if (get_visitor_id(slot) != visitor_id) {
+        // No good hint (a list read from a save, or a visitor the array no longer holds):
+        // one search, and with a visitor the hints of the whole list are set again.
+        slot = 0;
+        for (int32_t i = visitors.count; i >= 1 && !slot; --i)
+            if (get_visitor_id(i) == visitor_id) slot = i;
+        if (!slot) return;
+        if (v) reindex_emitter_visitors(*this);
+    }
+    const int32_t none = 0;
+    visitors.update_at(&none, slot);
+    --visitor_total;
+    if (v) v->emitter_slot = 0;
+    // Empty entries at the end go at once; the others when they outnumber the visitors, so
+    // that the list's length stays within twice its visitors.
+    while (visitors.count > 0 && get_visitor_id(visitors.count) == 0)
+        --visitors.count;
+    if (visitors.current > visitors.count) visitors.current = visitors.count;
+    if (visitors.count - visitor_total > std::max(visitor_total, int32_t(VISITOR_GROW_STEP))) pack_visitors();
+}
+
+void WalkerEmitter::pack_visitors() {
+    int32_t kept = 0;
+    for (int32_t i = 1; i <= visitors.count; ++i) {
+        const int32_t id = get_visitor_id(i);
+        if (!id) continue;
+        ++kept;
+        if (kept != i) visitors.update_at(&id, kept);
+        if (Visitor* v = visitor_array.get(id)) v->emitter_slot = kept;
+    }
+    visitors.count = kept;
+    visitor_total = kept;
+    if (visitors.current > visitors.count) visitors.current = visitors.count;
 }
 
 int32_t WalkerEmitter::get_population_share() const {

@@ -207,6 +207,117 @@ TEST_F(ScriptDialog, TheChoiceListEndsAtTheFirstIntegerAndGetChoiceReadsTheClick
     EXPECT_EQ(t.root->run(4, nullptr), -1);
 }
 
+// A special guest's script runs only on the ticks its customer gets a turn, not in every
+// frame: the click lands in a frame where it does not run and is read on its next step.
+TEST_F(ScriptDialog, AChoiceClickedInAFrameTheScriptSkipsIsKeptForItsNextStep) {
+    Compiled s = compile("\"S\" { INT d  INT c\n"
+                         " WAIT { d = DIALOG(\"add_choice_dialog\", 1, \"Buy?\", \"Yes\", 1, \"No\", 1) }\n"
+                         " c = DIALOG(\"get_choice\", d)\n"
+                         " WAIT { DIALOG(\"add_dialog\", 1, \"Thank you\", -100) } EXIT }");
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    DialogEntry* q = dialog_system.get_dialog(1);
+    ASSERT_NE(q, nullptr);
+    for (int32_t c = 1; c <= 2; ++c) {
+        q->get_choice(c)->finished = 1;
+        q->get_choice(c)->y = int16_t(40 + 20 * c);
+        q->get_choice(c)->height = 14;
+    }
+    int32_t x1, y1, x2, y2;
+    dialog_system.choice_hover_rect(*q->get_choice(2), &x1, &y1, &x2, &y2);
+    press_at(x1 + 25, y1 + 2);
+    dialog_system.detect(); // the frame of the click: the script has no turn
+    no_event();
+    dialog_system.detect(); // a frame without input
+    EXPECT_EQ(dialog_system.clicked, 0);
+    EXPECT_EQ(s.root->run(4, nullptr), 0); // the pick ends the wait; the thanks are shown
+    EXPECT_EQ(variable(*s.root, "c"), "i:2");
+    ASSERT_NE(dialog_system.get_dialog(1), nullptr);
+    EXPECT_STREQ(dialog_system.get_dialog(1)->text.text, "Thank you");
+
+    // A press beside the choices picks nothing, in its frame or later.
+    Compiled t = compile("\"S\" { WAIT { DIALOG(\"add_choice_dialog\", 1, \"Buy?\", \"Yes\", 1) } EXIT }");
+    EXPECT_EQ(t.root->run(4, nullptr), 0);
+    q = dialog_system.get_dialog(1);
+    q->get_choice(1)->finished = 1;
+    press_at(dialog_system.x + 200, dialog_system.y - 50);
+    dialog_system.detect();
+    no_event();
+    dialog_system.detect();
+    EXPECT_EQ(t.root->run(4, nullptr), 0);
+    EXPECT_EQ(dialog_system.get_choice(1), 0);
+}
+
+// The box belongs to the script that filled it: when that script ends, or its owner frees it
+// while it waits (a guest who leaves), the box goes and the views get their input back.
+TEST_F(ScriptDialog, AScriptThatEndsOrIsFreedTakesItsBoxAlong) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool free_while_waiting;
+    };
+    const Case cases[] = {
+        {"EXIT with a line up", "\"S\" { DIALOG(\"add_dialog\", 1, \"Bye\", -100) EXIT }", false},
+        {"last statement with a choice up",
+         "\"S\" { INT d  d = DIALOG(\"add_choice_dialog\", 1, \"Q\", \"A\", 1) }", false},
+        {"freed while waiting", "\"S\" { WAIT { DIALOG(\"add_choice_dialog\", 1, \"Q\", \"A\", 1) } EXIT }",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Compiled s = compile(c.text);
+        ASSERT_TRUE(s.ok) << s.root->message.text;
+        const int32_t result = s.root->run(4, nullptr);
+        if (c.free_while_waiting) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(dialog_system.get_dialog_count(), 1);
+            s.root.reset();
+        }
+        EXPECT_EQ(dialog_system.get_dialog_count(), 0);
+    }
+
+    // A box another script filled stays when this one ends or is freed.
+    Compiled other = compile("\"O\" { WAIT { DIALOG(\"add_dialog\", 1, \"Still here\", -100) } EXIT }");
+    EXPECT_EQ(other.root->run(4, nullptr), 0);
+    Compiled quiet = compile("\"Q\" { INT n  n = 1 EXIT }");
+    EXPECT_EQ(quiet.root->run(4, nullptr), -1);
+    quiet.root->clear();
+    EXPECT_EQ(dialog_system.get_dialog_count(), 1);
+    other.root->clear(); // as a customer's script is freed when the customer leaves
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0);
+}
+
+// A guest's script runs on every turn of its guest and starts again after its end: the
+// sample offer is made once, answered by one click, and not made again.
+TEST_F(ScriptDialog, TheSampleOfferIsMadeOnceAndAnsweredByAClick) {
+    std::ifstream in(std::string(MV_GAME_DIR) + "/SCRIPT/RPG/SELL_INGREDIENT_1.TXT", std::ios::binary);
+    ASSERT_TRUE(in) << "the sample offer script";
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Compiled s = compile(text);
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    DialogEntry* q = dialog_system.get_dialog(1);
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(q->choice_count(), 2);
+    for (int32_t c = 1; c <= 2; ++c) {
+        q->get_choice(c)->finished = 1;
+        q->get_choice(c)->y = int16_t(40 + 20 * c);
+        q->get_choice(c)->height = 14;
+    }
+    int32_t x1, y1, x2, y2;
+    dialog_system.choice_hover_rect(*q->get_choice(2), &x1, &y1, &x2, &y2); // "No, thank you"
+    press_at(x1 + 25, y1 + 2);
+    dialog_system.detect();
+    no_event();
+    dialog_system.detect();
+    EXPECT_EQ(s.root->run(4, nullptr), -1);
+    EXPECT_EQ(variable(*s.root, "pick"), "i:2");
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0);
+    for (int turn = 0; turn < 3; ++turn)
+        EXPECT_EQ(s.root->run(4, nullptr), -1);
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0);
+}
+
 TEST_F(ScriptDialog, TheScriptDialogBoxTakesTheCustomerAndChefSides) {
     Compiled s = compile("\"S\" { INT r  r = DIALOG(\"add_customer_dialog\", 2, \"Tasty!\")\n"
                          " r = DIALOG(\"add_chef_choice_dialog\", 1, \"More?\", \"Yes\", 1)\n"
@@ -218,6 +329,9 @@ TEST_F(ScriptDialog, TheScriptDialogBoxTakesTheCustomerAndChefSides) {
                                        "Cust4Dlg::clear_side(1)", "Cust4Dlg::add_text(1, 1, More?)",
                                        "Cust4Dlg::add_choice(1, Yes, 1)", "Cust4Dlg::clear_side(0)"}));
     EXPECT_EQ(orders(), (Lines{"Unit::set_order(1, 61, 0, 0, 0, 0)", "Unit::set_order(2, 62, 0, 0, 0, 0)"}));
+    // The boxed line went into the conversation box, which the script's end took along.
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0);
+    dialog_system.add_dialog(1, "Boxed", 20, 30, 219, 99);
     const DialogEntry* boxed = dialog_system.get_dialog(1);
     ASSERT_NE(boxed, nullptr);
     EXPECT_EQ(boxed->x, 15); // the layout keeps only the width its left edge leaves

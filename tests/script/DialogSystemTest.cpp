@@ -90,6 +90,22 @@ TEST_F(Conversation, TheTypewriterRevealsFortyCharactersASecondAndTwoClicksEndTh
     press_at(5, 5);
     EXPECT_TRUE(frame_finishes());
 
+    // The script that waits may not run in the frame of the click: the ending click is kept
+    // for it, and a click that only revealed the line is not.
+    dialog_system.add_dialog(1, text.c_str());
+    press_at(300, 300); // reveals
+    dialog_system.detect();
+    dialog_system.disp(DialogSystem::DRAW_TEXTS);
+    no_event();
+    EXPECT_FALSE(frame_finishes());
+    press_at(5, 5); // ends it, in a frame the script skips
+    dialog_system.detect();
+    no_event();
+    dialog_system.detect();
+    EXPECT_TRUE(dialog_system.is_finished());
+    dialog_system.add_dialog(1, "the next line"); // a new line waits for its own click
+    EXPECT_FALSE(dialog_system.is_finished());
+
     // Typed out in full without a click, the line still waits for one.
     dialog_system.del_all_dialog();
     dialog_system.add_dialog(1, "short");

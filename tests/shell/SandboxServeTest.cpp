@@ -106,32 +106,36 @@ protected:
             if (const DialogEntry* d = dialog_system.get_dialog(k); d && d->visible) return d;
         return nullptr;
     }
-    // A visitor's dialog answered as the player answers it: a click types its text out, a click
-    // on its last choice (no to an offer) answers it.
-    // Known fault: a click on a choice counts only in its own frame, while the visitor's script
-    // that asks for it does not run in every frame, so the offer ("Will you buy them?") hears no
-    // click; once the visitor has left, nothing takes the box away and it holds every input of
-    // the city view. Where the clicks leave it up, it is taken
-    // down as the script takes it down after an answer, so that the rest of the path is checked.
+    // A visitor's dialog answered as the player answers it: a click types a line out and ends
+    // it; an offer is answered by one click on its last choice (no) once its choices show,
+    // after which the play goes on without clicks until the visitor's script, on its own next
+    // turn, reads the answer and takes the box down.
     void answer_dialogs() {
-        for (int32_t n = 0; n < 6; ++n) {
+        const DialogEntry* answered = nullptr;
+        std::string text;
+        for (int32_t n = 0; n < 600; ++n) {
             const DialogEntry* d = shown_dialog();
-            if (!d) return;
+            if (!d) {
+                if (trace) std::fprintf(stderr, "dialog answered in %d frames: %s\n", n, text.c_str());
+                return;
+            }
+            text = d->text.text;
             const DialogEntry* choice = nullptr;
             for (int32_t c = 1; c <= d->choice_count(); ++c)
                 if (d->get_choice(c)->visible) choice = d->get_choice(c);
-            if (!d->finished || !choice) {
+            if (d == answered || (choice && !d->finished)) {
+                step(); // an offer's question shows whole, its choices come with the next frame
+            } else if (!choice) {
                 click_at(dialog_system.x + dialog_system.width / 2,
                          dialog_system.y + dialog_system.height / 2);
-                continue;
+            } else {
+                int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                dialog_system.choice_hover_rect(*choice, &x1, &y1, &x2, &y2);
+                click_at((x1 + x2) / 2, (y1 + y2) / 2);
+                answered = d;
             }
-            int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            dialog_system.choice_hover_rect(*choice, &x1, &y1, &x2, &y2);
-            click_at((x1 + x2) / 2, (y1 + y2) / 2);
         }
-        if (!shown_dialog()) return;
-        if (trace) std::fprintf(stderr, "unanswered dialog: %s\n", shown_dialog()->text.text);
-        dialog_system.del_all_dialog();
+        FAIL() << "a visitor's dialog stays up after the player's answer: " << text;
     }
     // One frame of play; a dialog that comes up is answered.
     void play_frame() {

@@ -3,7 +3,9 @@
 #include "PedestrianKit.h"
 #include "city/CityRes.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using Emitters = PlusStreet;
 using Visitors = PlusStreet;
@@ -46,6 +48,58 @@ TEST_F(Emitters, SpawnNodeIsTheNearestWalkerNodeAndViewDependsOnItsRoadPieces) {
     EXPECT_TRUE(east->is_out_of_view()); // piece 2 holds E
     graph->get_node(W)->owners[0] = 0;
     EXPECT_FALSE(west->is_out_of_view()); // no road piece to tell by
+}
+
+// Leaving is taken from the visitor's own entry, not searched for: the others keep their
+// order (companions and the next to go out are taken from the newest), the empty entries are
+// passed over, and the list is packed before it grows past twice its visitors and for saving.
+TEST_F(Emitters, LeavingKeepsTheOthersInOrderAndThePackedListIsTheSame) {
+    WalkerEmitter* home = walker_emitter_array.get(west_emitter);
+    home->clear_visitors();
+    std::vector<Visitor*> people;
+    for (int i = 0; i < 100; ++i)
+        people.push_back(resident(west_emitter));
+    const auto listed = [&] {
+        std::vector<int32_t> ids;
+        for (int32_t i = home->visitors.count; i >= 1; --i)
+            if (const Visitor* v = home->get_visitor(i)) ids.push_back(int32_t(v->id));
+        return ids;
+    };
+    std::vector<int32_t> expected;
+    for (int i = 99; i >= 0; --i)
+        if (i % 3 != 0) expected.push_back(int32_t(people[size_t(i)]->id));
+    ASSERT_EQ(home->visitor_count(), 100);
+    for (int i = 0; i < 100; i += 3)
+        home->remove_visitor(int32_t(people[size_t(i)]->id));
+    EXPECT_EQ(home->visitor_count(), 66);
+    EXPECT_EQ(listed(), expected);
+    home->remove_visitor(int32_t(people[0]->id)); // gone already: nothing
+    EXPECT_EQ(home->visitor_count(), 66);
+
+    // The newest leaving shortens the list at once; many leaving pack it.
+    home->remove_visitor(int32_t(people[98]->id));
+    expected.erase(expected.begin());
+    EXPECT_EQ(home->get_visitor_id(home->visitors.count), int32_t(people[97]->id));
+    for (int i = 1; i < 60; i += 3)
+        home->remove_visitor(int32_t(people[size_t(i)]->id));
+    for (int i = 1; i < 60; i += 3)
+        expected.erase(std::find(expected.begin(), expected.end(), int32_t(people[size_t(i)]->id)));
+    EXPECT_EQ(listed(), expected);
+    EXPECT_LE(home->visitors.count, 2 * home->visitor_count() + WalkerEmitter::VISITOR_GROW_STEP);
+
+    // Packed, as for saving: no empty entry, the same order; a list read back holds no hints,
+    // and leaving still finds the entry.
+    home->pack_visitors();
+    EXPECT_EQ(home->visitors.count, home->visitor_count());
+    EXPECT_EQ(listed(), expected);
+    for (Visitor* v : people)
+        v->emitter_slot = 0;
+    home->remove_visitor(int32_t(people[50]->id));
+    home->remove_visitor(int32_t(people[53]->id));
+    for (int32_t id : {int32_t(people[50]->id), int32_t(people[53]->id)})
+        expected.erase(std::find(expected.begin(), expected.end(), id));
+    EXPECT_EQ(listed(), expected);
+    EXPECT_EQ(home->visitor_count(), int32_t(expected.size()));
 }
 
 TEST_F(Visitors, RollsFallInTheirBands) {
@@ -161,7 +215,7 @@ TEST_F(Visitors, GroupBuildersFillAtMostFourEntries) {
     EXPECT_EQ(lead->group->entries[3].visitor_id, int32_t(friends[4]->id)); // the newest first
     lead->add_friends_of_age_group(0);
     EXPECT_EQ(lead->group->count, 4);
-    EXPECT_EQ(home->visitors.count, 1 + 4); // the leader and four friends stay listed
+    EXPECT_EQ(home->visitor_count(), 1 + 4); // the leader and four friends stay listed
     EXPECT_EQ(partner->get_group_leader(), lead);
 
     // A member going home keeps the group; the leader going home dissolves it.
@@ -203,7 +257,7 @@ TEST_F(Visitors, AFailedWalkOutPutsEveryoneBack) {
             EXPECT_EQ(v->leave_emitter(true), 0);
             EXPECT_EQ(walker_array.size(), 0);
             WalkerEmitter* e = walker_emitter_array.get(emitter);
-            EXPECT_EQ(e->visitors.count, 7);
+            EXPECT_EQ(e->visitor_count(), 7);
             for (int32_t i = 1; i <= 7; ++i) {
                 const Visitor* o = visitor_array.get(i);
                 EXPECT_EQ(o->emitter_id, emitter);
