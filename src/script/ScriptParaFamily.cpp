@@ -265,6 +265,6 @@ void ScriptParaFamily::execute(ScriptFuncNode& call, uint8_t owner_kind, void* o
     } else if (is(name, "add_inventory_randomly")) {
         add_inventory_randomly(unit);
     } else if (is(name, "mark_script_used")) {
-        r->state = RandCustEvent::USED;
+        if (r) r->state = RandCustEvent::USED; // without a record the call was reported above
     }
 }

@@ -253,6 +253,11 @@ TEST_F(ScriptActionPara, UnknownOrdersAndMissingUnitsAreScriptErrorsThatDoNothin
     EXPECT_NE(platform_message_box_last_text().find("task"), std::string::npos);
     EXPECT_EQ(variable(*s.root, "r"), "i:0");
     EXPECT_EQ(walker.task.task_id, 0) << "no task set";
+
+    // A guest's script run for a unit without a random-customer record is reported, not followed.
+    run("PARA(\"mark_script_used\", 0)", &s);
+    EXPECT_EQ(platform_message_box_shown_count(), 4);
+    EXPECT_NE(platform_message_box_last_text().find("random-customer record"), std::string::npos);
 }
 
 TEST_F(ScriptActionPara, PauseKeepsASeatedUnitSeatedAndResumeHandsItBack) {
