@@ -36,6 +36,7 @@
 #include "shell/InputHold.h"
 #include "tables/BeverageRes.h"
 #include "tables/StaffRes.h"
+#include "script/DialogEntry.h"
 #include "script/DialogSystem.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -118,9 +119,30 @@ protected:
         ASSERT_LE(i, game_option_menu.last_visible());
         click(game_option_menu.entries[size_t(i - 1)].button);
     }
+    // A visitor's line ends with a click on the box; an offer is answered by a click on its
+    // last choice (no) once its choices show, and the visitor's script takes the box down on
+    // its own next turn.
     void read_greetings() {
-        for (int32_t i = 0; i < 30 && dialog_system.get_dialog_count() >= 1; ++i)
-            click_at(cur_display_mode.width / 2, cur_display_mode.height / 2);
+        const DialogEntry* answered = nullptr;
+        for (int32_t i = 0; i < 30; ++i) {
+            const DialogEntry* d = nullptr;
+            for (int32_t k = 1; k <= dialog_system.get_dialog_count() && !d; ++k)
+                if (const DialogEntry* e = dialog_system.get_dialog(k); e && e->visible) d = e;
+            if (!d) return;
+            const DialogEntry* choice = nullptr;
+            for (int32_t c = 1; c <= d->choice_count(); ++c)
+                if (d->get_choice(c)->visible) choice = d->get_choice(c);
+            if (d == answered || (choice && !d->finished)) {
+                step();
+            } else if (!choice) {
+                click_at(dialog_system.x + dialog_system.width / 2, dialog_system.y + dialog_system.height / 2);
+            } else {
+                int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                dialog_system.choice_hover_rect(*choice, &x1, &y1, &x2, &y2);
+                click_at((x1 + x2) / 2, (y1 + y2) / 2);
+                answered = d;
+            }
+        }
     }
 
     static Firm* player_restaurant() {
