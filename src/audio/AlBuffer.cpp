@@ -56,6 +56,9 @@ bool AlBuffer::wave_image_ok(const uint8_t* image, int32_t length) {
         return false;
     bool has_format = false;
     // The loader reads the chunks in order, skipping unknown ones by their sizes, up to "data".
+    // A chunk of an odd size is followed by a pad byte, which the loader skips too: walked
+    // without it, a damaged file showed this check one chunk and the loader another, whose
+    // size it then trusted.
     for (int64_t pos = 12; pos + 8 <= length;) {
         const uint8_t* chunk = image + pos;
         const int64_t size = get32(chunk + 4);
@@ -66,7 +69,7 @@ bool AlBuffer::wave_image_ok(const uint8_t* image, int32_t length) {
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             return has_format;
         }
-        pos += 8 + size;
+        pos += 8 + size + (size & 1);
     }
     return false;
 }

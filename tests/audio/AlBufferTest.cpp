@@ -60,6 +60,16 @@ TEST(AlBufferImage, OnlyWholeRiffWavesPass) {
         {"a list chunk before the data", with_chunk_before_data(whole, "LIST", {'I', 'N', 'F', 'O'}), true});
     cases.push_back({"an empty list chunk", with_chunk_before_data(whole, "LIST", {}), true});
     {
+        // A chunk of an odd size is followed by a pad byte: with it the data chunk is found
+        // where the loader looks; without it the loader reads a chunk of the check's "data"
+        // shifted by one byte and trusts its size.
+        std::vector<uint8_t> padded = with_chunk_before_data(whole, "LIST", {'I', 'N', 'F', 'O', 'x', 0});
+        put32_at(padded, 40, 5);
+        cases.push_back({"an odd chunk with its pad byte", padded, true});
+        std::vector<uint8_t> unpadded = with_chunk_before_data(whole, "LIST", {'I', 'N', 'F', 'O', 'x'});
+        cases.push_back({"an odd chunk without its pad byte", unpadded, false});
+    }
+    {
         std::vector<uint8_t> image = with_chunk_before_data(whole, "junk", {});
         put32_at(image, 40, 1000); // its size runs past the end
         cases.push_back({"an unknown chunk past the end", image, false});
