@@ -521,7 +521,9 @@ void Font2D::put_in_box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, const ch
         for (; *p; ++p) {
             const int32_t c = char_at(p, mode);
             if (c == 10) {
-                if (!line_end) line_end = p, end_x = pen_x;
+                // A line break ends the line after its last word; only spaces before the break
+                // (already marked at the first of them) stay off the line.
+                if (!line_end || !prev_space) line_end = p, end_x = pen_x;
                 draw_line(line_start, line_end, end_x);
                 if (next_line()) {
                     ended = true;

@@ -150,10 +150,10 @@ TEST_F(TitleRoad, TheCreditsRowRollsTheSampleCreditsAndEscapeReturns) {
     EXPECT_NE(first.view, nullptr);
     EXPECT_NE(first.actor, nullptr) << "the sample figure on the first stage";
     input_frame();
-    const int16_t text_y = first.text_y;
+    const int16_t panel_y = first.y;
     for (int32_t i = 0; i < 20; ++i)
         input_frame();
-    EXPECT_LT(first.text_y, text_y) << "the text rises";
+    EXPECT_LT(first.y, panel_y) << "the panel with the figure rises";
     EXPECT_EQ(first.phase, 1) << "the first panel slides in";
     key(SCAN_ESCAPE);
     ASSERT_FALSE(credits_screen.is_visible());

@@ -21,6 +21,7 @@
 #include "view/BaseView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace {
@@ -40,6 +41,19 @@ float credit_fraction(uint32_t now, uint32_t from, uint32_t duration) {
 // The scrollers' rise: the elapsed time is unsigned, so before the start it counts as done.
 float credit_rise(uint32_t now, uint32_t start) {
     return std::min(float(now - start) / float(CreditStage::SCROLL_TIME), 1.0f);
+}
+// The stage's camera stands 50 units off; a figure too tall for that view is backed off until
+// its bounding sphere, seen level from the side, fits the view's height (the view is wider than
+// high, so the width follows).
+float credit_camera_distance(const Actor* actor, float target_z, float fov_factor) {
+    constexpr float NEAREST = 50.0f;
+    if (!actor || fov_factor <= 0.0f) return NEAREST;
+    D3DVECTOR centre;
+    float radius = 0;
+    actor->get_bound_sphere(&centre, &radius, 1);
+    const float reach = radius + std::fabs(centre.z - target_z);
+    // The view's vertical field is atan(fov_factor); a sphere fills it at reach / sin(half of it).
+    return std::max(NEAREST, reach / std::sin(std::atan(fov_factor) / 2.0f));
 }
 } // namespace
 
@@ -99,7 +113,7 @@ void CreditStage::create_view() {
     camera.target.z = info->camera_z;
     camera.heading = 1.68f;
     camera.tilt = 0.0f;
-    camera.distance = 50.0f;
+    camera.distance = credit_camera_distance(actor, info->camera_z, camera.fov_factor);
     view->set_camera(&camera);
     // The view sits where the panel rests.
     const uint8_t kept = phase;

@@ -2,12 +2,19 @@
 // controlled clock that wraps during the roll, the close by Escape, by the end of every stage
 // and of an empty roll, each showing the title menu again; and a resting stage drawn over black.
 #include "FrontFixture.h"
+#include "../../item/SampleItemSet.h"
+#include "core/GameSet.h"
+#include "item/ModelRes.h"
+#include "tables/AnimationRes.h"
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
 #include "screens/front/Credits.h"
 #include "screens/front/MainMenu.h"
 #include "screens/hud/BotBar.h"
 #include "screens/hud/TopBar.h"
+#include "mesh/Actor.h"
+#include "scene/View3D.h"
+#include "ui/Font2D.h"
 #include "view/CityView.h"
 
 namespace {
@@ -39,6 +46,18 @@ protected:
         credits_clock = t;
         ++sys.frame_count;
         credits_screen.update();
+    }
+    // Runs a roll of one stage until its panel rests and draws that frame.
+    static const CreditStage& show_at_rest(const StageInfo& s) {
+        credits_screen.stage_infos = {s};
+        const uint32_t t0 = credits_clock;
+        credits_screen.open();
+        for (uint32_t at : {1u, 3002u, 5503u, 7000u})
+            tick_at(t0 + at);
+        sys.view_mode = VIEW_MODE_CITY;
+        city_view.render_ordered();
+        sys.view_mode = 0;
+        return credits_screen.stages[0];
     }
     static void escape() {
         input_device.flush();
@@ -187,16 +206,8 @@ TEST_F(CreditsRoll, AStageAtRestShowsItsTextOverBlack) {
     StageInfo s = framed_stage(0);
     s.image_text1 = "MORVANTA";
     s.scroller_text.clear();
-    credits_screen.stage_infos = {s};
-    const uint32_t t0 = credits_clock;
-    credits_screen.open();
-    for (uint32_t at : {1u, 3002u, 5503u, 7000u})
-        tick_at(t0 + at);
-    const CreditStage& st = credits_screen.stages[0];
+    const CreditStage& st = show_at_rest(s);
     ASSERT_EQ(st.phase, 3);
-    sys.view_mode = VIEW_MODE_CITY;
-    city_view.render_ordered();
-    sys.view_mode = 0;
     const int32_t x = st.x, y = st.y;
     EXPECT_EQ(rgb(5, 400), 0x000000u);
     EXPECT_EQ(rgb(x - 20, y + 200), 0x000000u);
@@ -218,8 +229,8 @@ TEST_F(CreditsRoll, TheSampleScriptFindsEveryBitmapItNames) {
     EXPECT_TRUE(error_report.shown_texts.empty());
     ASSERT_EQ(infos.size(), 3u);
     EXPECT_EQ(infos[0].start_time, 0u);
-    EXPECT_EQ(infos[1].start_time, 4000u);
-    EXPECT_EQ(infos[2].start_time, 8000u);
+    EXPECT_EQ(infos[1].start_time, 12000u);
+    EXPECT_EQ(infos[2].start_time, 24000u);
     EXPECT_TRUE(infos[1].top_image.empty());
     EXPECT_EQ(infos[0].model_name, "PERSON");
     std::vector<std::string> names = {"FaderTop", "FaderBot"};
@@ -231,4 +242,132 @@ TEST_F(CreditsRoll, TheSampleScriptFindsEveryBitmapItNames) {
     }
     for (const std::string& n : names)
         EXPECT_NE(credits_screen_res[0].find(n.c_str()), nullptr) << n;
+}
+
+// The sample roll as a player sees it, on a small and a large screen: at no moment do two
+// stages' texts, pictures or panels lie over each other, nor a scroller over its own panel or
+// picture; and every caption fits its box without being wrapped or cut.
+TEST_F(CreditsRoll, TheSampleRollShowsOneCaptionSetAtATime) {
+    const std::vector<StageInfo> infos = StageInfo::load(Credits::SCRIPT);
+    ASSERT_EQ(infos.size(), 3u);
+    struct Shown {
+        size_t stage;
+        const char* what;
+        int32_t x1, y1, x2, y2;
+    };
+    for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1280, 1024}, std::pair{640, 480}}) {
+        std::vector<CreditStage> stages(infos.size());
+        for (size_t i = 0; i < infos.size(); ++i) {
+            stages[i].info = &infos[i];
+            stages[i].start = stages[i].phase_start = infos[i].start_time;
+        }
+        bool all_done = false;
+        for (uint32_t now = 1; !all_done && now < 120000; now += 20) {
+            std::vector<Shown> shown;
+            all_done = true;
+            for (size_t i = 0; i < stages.size(); ++i) {
+                CreditStage& st = stages[i];
+                st.advance(now);
+                st.layout(now, w, h, &credits_screen_res[0]);
+                all_done = all_done && st.phase == 6;
+                if (st.shows_panel() && !infos[i].top_image.empty())
+                    shown.push_back({i, "panel", st.x, st.y, st.x + CreditStage::PANEL_W, st.y + CreditStage::PANEL_H});
+                if (!infos[i].scroller_text.empty())
+                    shown.push_back({i, "scroller text", st.text_x, st.text_y,
+                                     st.text_x + infos[i].scroller_text_width,
+                                     st.text_y + infos[i].scroller_text_height});
+                if (const BmpEntry* e = credits_screen_res[0].find(infos[i].scroller_image.c_str()))
+                    shown.push_back({i, "scroller picture", st.scroll_image_x, st.scroll_image_y,
+                                     st.scroll_image_x + e->width, st.scroll_image_y + e->height});
+            }
+            std::erase_if(shown, [&](const Shown& s) { return s.x2 <= 0 || s.y2 <= 0 || s.x1 >= w || s.y1 >= h; });
+            for (size_t a = 0; a < shown.size(); ++a)
+                for (size_t b = a + 1; b < shown.size(); ++b) {
+                    const Shown &p = shown[a], &q = shown[b];
+                    const bool overlap = p.x1 < q.x2 && q.x1 < p.x2 && p.y1 < q.y2 && q.y1 < p.y2;
+                    EXPECT_FALSE(overlap) << w << "x" << h << " at " << now << " ms: stage " << p.stage + 1 << "'s "
+                                          << p.what << " over stage " << q.stage + 1 << "'s " << q.what;
+                    if (overlap) return;
+                }
+        }
+        EXPECT_TRUE(all_done) << w << "x" << h;
+    }
+    // Every line of every caption fits its box's width, and the lines its box's height.
+    const auto fits = [](const std::string& text, int32_t box_w, int32_t box_h, const char* what) {
+        int32_t lines = 0;
+        size_t from = 0;
+        for (;;) {
+            const size_t to = text.find('\n', from);
+            const std::string line = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+            EXPECT_LT(font_cc_large.text_width(line.c_str(), -1, 0, 0, 1.0f), box_w) << what << ": \"" << line << "\"";
+            ++lines;
+            if (to == std::string::npos) break;
+            from = to + 1;
+        }
+        EXPECT_LE((lines - 1) * font_cc_large.height + font_cc_large.height, box_h) << what << ": " << text;
+    };
+    for (const StageInfo& s : infos) {
+        if (!s.image_text1.empty()) fits(s.image_text1, CreditStage::PANEL_W - 1, 28 - 1, "top caption");
+        if (!s.image_text2.empty()) fits(s.image_text2, CreditStage::PANEL_W - 1, 401 - 324, "bottom caption");
+        if (!s.scroller_text.empty()) fits(s.scroller_text, s.scroller_text_width, s.scroller_text_height, "scroller");
+    }
+}
+
+// The sample figure's stage shows the whole figure: its head, feet and sides project inside the stage's view, and the figure fills a fair part of the view's height.
+TEST_F(CreditsRoll, TheSampleFigureStandsWholeInItsView) {
+    const std::vector<StageInfo> infos = StageInfo::load(Credits::SCRIPT);
+    ASSERT_FALSE(infos.empty());
+    ASSERT_EQ(infos[0].model_name, "PERSON");
+    game_set.init();
+    game_set.open_set(game_set.find_set("STD"));
+    open_item_model_dir();
+    animation_res.init();
+    model_res.init();
+    CreditStage st;
+    st.create(&infos[0], credits_clock);
+    struct Release {
+        CreditStage& st;
+        ~Release() {
+            st.destroy();
+            model_res.deinit();
+            animation_res.deinit();
+            model_dir.deinit();
+            game_set.deinit();
+        }
+    } release{st};
+    ASSERT_NE(st.actor, nullptr) << "the sample figure is found";
+    D3DVECTOR c;
+    float r = 0;
+    st.actor->get_bound_sphere(&c, &r, 1);
+    EXPECT_GT(r, 30.0f) << "the sphere holds the figure";
+    int32_t top = st.view->height, bottom = -1;
+    for (const D3DVECTOR& p : {D3DVECTOR{c.x, c.y, c.z + r}, D3DVECTOR{c.x, c.y, c.z - r}, D3DVECTOR{c.x, c.y + r * 0.5f, c.z},
+                               D3DVECTOR{c.x, c.y - r * 0.5f, c.z}}) {
+        int32_t px = 0, py = 0;
+        EXPECT_TRUE(st.view->project(p, &px, &py, nullptr)) << p.z << " up projects to " << px << ", " << py;
+        top = std::min(top, py), bottom = std::max(bottom, py);
+    }
+    EXPECT_GT(bottom - top, st.view->height / 2) << "the figure is not lost in the distance";
+}
+
+// A caption of several lines keeps the last word of every line: the first line's light texels
+// span the whole measured line, not the line without its last word.
+TEST_F(CreditsRoll, ACaptionLineEndedByABreakKeepsItsLastWord) {
+    StageInfo s = framed_stage(0);
+    s.bot_image.clear();
+    s.scroller_text.clear();
+    s.image_text2 = "Made by the Morvanta team\n\nThank you";
+    const CreditStage& st = show_at_rest(s);
+    ASSERT_EQ(st.phase, 3);
+    const int32_t x = st.x, y = st.y;
+    int32_t left = x + CreditStage::PANEL_W, right = x;
+    for (int yy = y + 324; yy <= y + 401; ++yy)
+        for (int xx = x + 16; xx <= x + 390; ++xx)
+            if ((rgb(xx, yy) & 0xFF) > 0xC0 && ((rgb(xx, yy) >> 16) & 0xFF) > 0xC0)
+                left = std::min(left, xx), right = std::max(right, xx);
+    const int32_t whole = font_cc_large.text_width("Made by the Morvanta team", -1, 0, 0, 1.0f);
+    const int32_t cut = font_cc_large.text_width("Made by the Morvanta", -1, 0, 0, 1.0f);
+    ASSERT_GT(whole - cut, 30);
+    EXPECT_GT(right - left, cut + 20) << "the line's last word is drawn";
+    EXPECT_LE(right - left, whole + 2);
 }
