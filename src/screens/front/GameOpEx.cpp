@@ -4,9 +4,16 @@
 #include "screens/front/PanelInput.h"
 #include "shell/DisplayMode.h"
 #include "shell/Sys.h"
+#include "tables/T_GAMEOP.h"
+#include "ui/Font2D.h"
+#include "ui/View2D.h"
 
 namespace {
 constexpr int32_t CENTRED = 1, IN_GAME = 2;
+constexpr uint32_t OPEX_PANEL = 0xF0302418, OPEX_BUTTON = 0xFF6A4A30, OPEX_TEXT = 0xFFFFFFFF;
+// The Cancel button as drawn: wide enough for its label, around the button's own place.
+constexpr ScreenRect DRAWN_CANCEL = {GameOpEx::CANCEL_BUTTON.x1 - 40, GameOpEx::CANCEL_BUTTON.y1,
+                                     GameOpEx::CANCEL_BUTTON.x2 + 40, GameOpEx::CANCEL_BUTTON.y2};
 }
 
 int32_t GameOpEx::init() {
@@ -56,11 +63,28 @@ void GameOpEx::close() {
 
 int32_t GameOpEx::detect(uint8_t) {
     if (!visible || !take_frame_input(input_frame)) return 0;
-    if (escape_key() || left_press_in(CANCEL_BUTTON, x1, y1)) {
+    if (escape_key() || left_press_in(DRAWN_CANCEL, x1, y1)) {
         close();
         return 1;
     }
     return left_press_in({x1, y1, x2, y2}) ? 1 : 0;
+}
+
+int32_t GameOpEx::disp(uint8_t layer) {
+    if (!visible) return 1;
+    const ScreenRect& c = DRAWN_CANCEL;
+    if (layer & 1) {
+        view_2d.draw_quad(x1, y1, x2, y2, OPEX_PANEL, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f);
+        view_2d.draw_quad(x1 + c.x1, y1 + c.y1, x1 + c.x2, y1 + c.y2, OPEX_BUTTON, nullptr, 0, 0, 0, -1, -1, -1, -1,
+                          0, 3, 0.0f);
+    }
+    if (layer & 4) {
+        font_verdana_10.put_centre(x1, int16_t(y1 + 10), x2, int16_t(y1 + 30), t_gameop.opmenu_1(), OPEX_TEXT, 0, 0,
+                                   0, 0, 1.0f, 1.0f);
+        font_verdana_10.put_centre(int16_t(x1 + c.x1), int16_t(y1 + c.y1), int16_t(x1 + c.x2), int16_t(y1 + c.y2),
+                                   t_gameop.opmenu_7(), OPEX_TEXT, 0, 0, 0, 0, 1.0f, 1.0f);
+    }
+    return 1;
 }
 
 void GameOpEx::process() {

@@ -1,7 +1,8 @@
 #pragma once
 // The options dialog, global `game_option_ex`. Its init makes its tab pages; only the video
-// page stands here. Until its pages are built it shows nothing, but it opens and closes as the
-// dialog does: Escape or its Cancel button closes it and gives the input and the game time back.
+// page stands here. Until its pages are built it shows only its frame, title and Cancel button,
+// and opens and closes as the dialog does: Escape or its Cancel button closes it and gives the
+// input and the game time back.
 #include "screens/front/GameOptionVideo.h"
 #include "ui/HelpKeyRects.h"
 #include "ui/Button.h"
@@ -27,8 +28,9 @@ public:
     // Not handled while hidden; Escape or a press on Cancel closes it, and every press inside
     // the dialog is its.
     int32_t detect(uint8_t) override;
-    // Its pages draw nothing yet; the dialog still counts as drawn, so it takes its input.
-    int32_t disp(uint8_t) override { return 1; }
+    // Until its pages are drawn the dialog shows its frame, its title and, on its Cancel
+    // button, the way back, so a player who opened it sees it and can close it.
+    int32_t disp(uint8_t layer) override;
     // Shows the dialog: 1 centred over the title menu, 2 in a game (pausing a running game).
     void open(int32_t placement);
     void close();

@@ -427,3 +427,39 @@ TEST_F(TitleMenu, AMissingTextureOrSetIsFatalNamingIt) {
     BmpRes set;
     EXPECT_EXIT(set.load("NOSUCHST"), ::testing::ExitedWithCode(254), "NOSUCHST");
 }
+
+// The options dialog, whose pages are not built yet, shows its frame, its title and the way
+// back: a player who opens it from the title sees it and closes it with the button it shows,
+// and the title's rows answer again.
+TEST_F(TitleMenu, TheOptionsDialogShowsItsWayBackAndGivesTheRowsBack) {
+    idle(0, 0);
+    rest_and_draw();
+    press_row(4);
+    ASSERT_EQ(main_menu.detect(0), 1);
+    ASSERT_TRUE(game_option_ex.visible);
+    sys.view_mode = VIEW_MODE_CITY;
+    city_view.render_ordered();
+    const int32_t x = game_option_ex.x1, y = game_option_ex.y1;
+    const uint32_t panel = rgb(x + 20, y + 300);
+    EXPECT_LT(panel >> 16, 0x60u) << std::hex << panel << ": the dialog's dark panel";
+    auto white_in = [](int32_t l, int32_t t, int32_t r, int32_t b) {
+        int32_t n = 0;
+        for (int32_t py = t; py <= b; ++py)
+            for (int32_t px = l; px <= r; ++px)
+                n += (rgb(px, py) & 0x808080) == 0x808080; // light: the white glyphs, smoothed
+        return n;
+    };
+    EXPECT_GT(white_in(x, y + 10, x + GameOpEx::WIDTH - 1, y + 30), 20) << "its title";
+    const ScreenRect& c = GameOpEx::CANCEL_BUTTON;
+    EXPECT_GT(white_in(x + c.x1 - 40, y + c.y1, x + c.x2 + 40, y + c.y2), 20) << "its button's label";
+    view_2d.clear();
+    // A press on the drawn button beside its middle closes the dialog.
+    ++sys.frame_count;
+    left_press(x + c.x1 - 30, y + (c.y1 + c.y2) / 2);
+    EXPECT_EQ(game_option_ex.detect(0), 1);
+    EXPECT_FALSE(game_option_ex.visible);
+    idle();
+    rest_and_draw();
+    press_row(1);
+    EXPECT_EQ(main_menu.detect(0), 1) << "the title's rows answer again";
+}
