@@ -190,7 +190,8 @@ protected:
         for (int32_t b = 1; b <= beverage_res.rec_count; ++b)
             menu->add_beverage(b, beverage_res[b]->cost * 3);
     }
-    // The clock at the bar's fourth speed until the month turns, and on until guests are in.
+    // The clock at the bar's fourth speed until the month turns, and on until guests are in and
+    // the month's summary is read.
     // The calendar's longest step (a day of play ends on the next 1st) is the game's fastest
     // month.
     void play_a_month(bool until_guests = true) {
@@ -198,32 +199,51 @@ protected:
         const int32_t step_option = game_option.calendar_step;
         game_option.calendar_step = 0;
         bot_menu_bar.set_game_speed(4, 0);
-        for (int32_t i = 0; i < 600 && (game_time.month == month || (until_guests && seen().guests == 0)); ++i) {
+        for (int32_t i = 0; i < 600 && (game_time.month == month || (until_guests && seen().guests == 0) ||
+                                        end_of_month_report.is_visible());
+             ++i) {
             // Nine ticks of the world unseen for each frame drawn: the world runs as it does
             // between drawn frames when the picture falls behind.
             for (int32_t k = 0; k < UNSEEN_TICKS; ++k)
                 tick_unseen(MONTH_FRAME_MS);
             step(MONTH_FRAME_MS);
             read_greetings();
-            // The month's summary waits for its Proceed.
-            if (end_of_month_report.showing()) click(end_of_month_report.proceed_button);
+            // The month's summary waits for its Proceed: one click, given again only once the
+            // game has taken the last (it takes one event a drawn frame).
+            if (end_of_month_report.showing() && input_device.queue_read == input_device.queue_write)
+                click(end_of_month_report.proceed_button);
             if (!sys.running) bot_menu_bar.set_game_speed(4, 0);
         }
         game_option.calendar_step = step_option;
         EXPECT_NE(game_time.month, month) << "a month went by";
+        EXPECT_FALSE(end_of_month_report.is_visible()) << "the month's summary read";
         bot_menu_bar.set_game_speed(0, 1);
         step();
+        // The game takes one input event a drawn frame, and the month's fast frames skip
+        // drawing: the clicks given meanwhile wait in the queue. They are taken before the
+        // save's own clicks, as the game takes them once it draws again.
+        for (int32_t i = 0; i < 100 && input_device.queue_read != input_device.queue_write; ++i)
+            step();
     }
 
-    // The options menu from the bar, S for its save row, the new save's row, a name typed and
+    // The options menu from the bar, its save row, the new save's row, a name typed and
     // Enter: the file the panel wrote.
     std::string save_through_the_panel(const char* title) {
         std::set<std::string> had;
         for (int32_t n = 1; n <= game_file_array.size(); ++n)
             if (const GameFile* g = game_file_array.get(n)) had.insert(g->file_name);
-        click(bot_menu_bar.bar_buttons[BotBar::OPTIONS]);
+        // While a tutorial's box is up its gate holds the bar's buttons back; Escape opens the
+        // options menu as the box allows.
+        if (tutorial_state.get_cur_box())
+            key(0x01);
+        else
+            click(bot_menu_bar.bar_buttons[BotBar::OPTIONS]);
         EXPECT_TRUE(option_menu.is_open);
-        key(0x1F); // S
+        // The save row by a click (a tutorial's box keeps the menu's letter keys for itself).
+        OpMenu::Row shown[OpMenu::MAX_ROWS];
+        const int32_t rows = option_menu.rows(shown);
+        for (int32_t k = 0; k < rows; ++k)
+            if (shown[k] == OpMenu::ROW_SAVE) click_at(option_menu.x1 + 60, option_menu.row_top(k) + 16);
         EXPECT_TRUE(game_option_menu.is_visible()) << "the save panel";
         step();
         click_row(1); // the new save's row
@@ -379,9 +399,7 @@ TEST_F(PlayedGame, AFreeGamesRestaurantAfterAMonthLoadsBackWhole) {
 }
 
 // The first chapter of each campaign after its first month, saved and loaded as the free game.
-// Off until mended: after campaign one's month the bar's options click is not taken now and then
-// (seen from one run to the next on the same seed), so nothing is saved.
-TEST_F(PlayedGame, DISABLED_EachCampaignAfterItsFirstMonthLoadsBackWhole) {
+TEST_F(PlayedGame, EachCampaignAfterItsFirstMonthLoadsBackWhole) {
     for (int32_t campaign : {1, 2})
         for (int32_t seed : played_seeds({campaign == 1 ? 3 : 7})) {
             SCOPED_TRACE(testing::Message() << "campaign " << campaign << " seed " << seed);
