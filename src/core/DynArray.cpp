@@ -304,7 +304,7 @@ bool DynArray::file_holds(File* file, int64_t n, bool record) {
 int DynArray::read_file(File* file) {
     uint8_t header[FILE_HEADER_SIZE];
     if (!file_holds(file, FILE_HEADER_SIZE, true) || !file->file_read(header, FILE_HEADER_SIZE)) return 0;
-    const int32_t f_capacity = get_le32(header), f_grow = get_le32(header + 4),
+    const int32_t f_capacity = get_le32(header), f_grow = get_le32(header + 4), f_current = get_le32(header + 8),
                   f_count = get_le32(header + 12), f_elem = get_le32(header + 16),
                   f_key_offset = get_le32(header + 20), f_key_type = get_le32(header + 24);
 
@@ -317,16 +317,20 @@ int DynArray::read_file(File* file) {
 
     // The file's capacity and grow step only size the buffer: a damaged header must not make
     // the array take, or later grow by, gigabytes for a few elements. The capacity is held to
-    // what the count needs plus one step, the step to MAX_GROW_BYTES of elements.
+    // twice what the count needs or the count plus one step (an array grown in play never holds
+    // more), the step to MAX_GROW_BYTES of elements. Within that the array comes back as it
+    // was, so that saving it again writes the same header.
     grow_step =
         int32_t(std::min<int64_t>(f_grow, std::max<int64_t>(1, MAX_GROW_BYTES / std::max(elem_size, 1))));
     key_offset = f_key_offset;
     key_type = f_key_type;
     count = 0;
     current = 0;
-    resize_capacity(int32_t(std::min<int64_t>(f_capacity, int64_t(f_count) + grow_step)));
+    resize_capacity(int32_t(
+        std::min<int64_t>(f_capacity, std::max<int64_t>(int64_t(f_count) + grow_step, 2 * int64_t(f_count)))));
     if (f_count > 0 && !file->file_read(data, uint32_t(bytes))) return 0;
     count = f_count;
-    current = count > 0 ? 1 : 0;
+    // The cursor as it was, where it names an element (or none of an empty array).
+    current = f_current >= (count > 0 ? 1 : 0) && f_current <= count ? f_current : (count > 0 ? 1 : 0);
     return 1;
 }

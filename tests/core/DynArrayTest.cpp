@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -267,7 +269,7 @@ TEST_F(DynArrayFile, FramedFormAndRoundTrip) {
     EXPECT_EQ(b.count, 3);
     EXPECT_EQ(b.capacity, 4);
     EXPECT_EQ(b.grow_step, 4);
-    EXPECT_EQ(b.current, 1);
+    EXPECT_EQ(b.current, 2); // the cursor as written, so a second write gives the same bytes
     EXPECT_EQ(mem.get_mem_size(b.data), 32u); // its own buffer, resized
     EXPECT_EQ(static_cast<uint8_t*>(b.get(3))[7], 24);
 }
@@ -327,7 +329,7 @@ TEST_F(DynArrayFile, HeaderSizesNeverTakeMoreThanTheElementsNeed) {
         DynArray a(24, 10, 0);
         ASSERT_EQ(read_back(a, 0), 1) << name;
         EXPECT_LE(a.count, 1) << name;
-        EXPECT_LE(a.capacity, a.count + a.grow_step) << name;
+        EXPECT_LE(a.capacity, std::max(a.count + a.grow_step, 2 * a.count)) << name;
         EXPECT_LE(int64_t(a.grow_step) * 24, 1 << 20) << name;
         if (a.data) {
             EXPECT_LE(mem.get_mem_size(a.data), uint32_t(a.capacity) * 24u) << name;
@@ -341,16 +343,24 @@ TEST_F(DynArrayFile, HeaderSizesNeverTakeMoreThanTheElementsNeed) {
     }
 }
 
-TEST_F(DynArrayFile, AFileCapacityIsHeldToTheCountAndOneStep) {
-    auto bytes = write_three(0);
-    const int32_t capacity = 1000, grow = 4;
-    std::memcpy(bytes.data(), &capacity, 4);
-    std::memcpy(bytes.data() + 4, &grow, 4);
-    tmp.write("arr.dat", bytes);
-    DynArray a(8, 2, 0);
-    ASSERT_EQ(read_back(a, 0), 1);
-    EXPECT_EQ(a.count, 3);
-    EXPECT_EQ(a.capacity, 7);
-    EXPECT_EQ(a.grow_step, 4);
-    EXPECT_EQ(static_cast<uint8_t*>(a.get(3))[7], 24);
+// The file's capacity comes back up to twice the count or the count and one step (an array
+// grown in play holds no more); a cursor past the elements comes back as the first.
+TEST_F(DynArrayFile, AFileCapacityIsHeldToWhatPlayCanGrowAndTheCursorToTheElements) {
+    struct Case {
+        int32_t capacity, grow, cursor, want_capacity, want_cursor;
+    } cases[] = {{1000, 4, 2, 7, 2}, {6, 2, 3, 6, 3}, {1000, 2, 2, 6, 2}, {4, 4, 9, 4, 1}, {4, 4, -3, 4, 1},
+                 {4, 4, 0, 4, 1}};
+    for (const Case& c : cases) {
+        auto bytes = write_three(0);
+        std::memcpy(bytes.data(), &c.capacity, 4);
+        std::memcpy(bytes.data() + 4, &c.grow, 4);
+        std::memcpy(bytes.data() + 8, &c.cursor, 4);
+        tmp.write("arr.dat", bytes);
+        DynArray a(8, 2, 0);
+        ASSERT_EQ(read_back(a, 0), 1) << c.capacity;
+        EXPECT_EQ(a.count, 3);
+        EXPECT_EQ(a.capacity, c.want_capacity) << c.capacity << " " << c.grow;
+        EXPECT_EQ(a.current, c.want_cursor) << c.cursor;
+        EXPECT_EQ(static_cast<uint8_t*>(a.get(3))[7], 24);
+    }
 }
