@@ -377,14 +377,24 @@ int32_t UnitStaff::read_role(File* file) {
     UnitStaffData& d = *this;
     d = b.data;
     skill_progress = b.skill_progress == b.skill_progress ? clamp_0_100(b.skill_progress) : 0.0f;
+    // The staff records come later in the file: `bind_loaded_staff` checks the number once
+    // they are read.
     staff_id = b.data.staff_id_word;
-    if (staff_id && !staff_res.get_staff(staff_id)) {
-        error_report.show("%s: a staff member names staff record %d, which is not there; it is loaded unbound.",
-                          file->file_name, int(staff_id));
-        staff_id = 0;
-    }
-    // What is kept is what the next save writes: the staff number as bound, the spare byte 0.
-    d.staff_id_word = int16_t(staff_id);
     d.reserved_21 = 0;
     return 1;
+}
+
+void UnitStaff::unbind_missing_record(const char* file_name) {
+    if (!staff_id || staff_res.get_staff(staff_id)) return;
+    error_report.show("%s: a staff member names staff record %d, which is not there; it is loaded unbound.",
+                      file_name, int(staff_id));
+    // What is kept is what the next save writes: the staff number as bound.
+    staff_id = 0;
+    staff_id_word = 0;
+}
+
+void UnitStaff::bind_loaded_staff(const char* file_name) {
+    for (int32_t n = 1; n <= unit_array.size(); ++n)
+        if (Unit* unit = unit_array.get_unit(n); unit && unit->as_staff())
+            unit->as_staff()->unbind_missing_record(file_name);
 }

@@ -64,6 +64,10 @@ public:
     // A damaged block is refused with a message naming the file; a staff id that names no
     // record loads the unit unbound (id 0) with a warning naming the file.
     int32_t read_role(File* file) override;
+    // After a load: a staff member whose staff record the file does not hold is told of once
+    // and kept unbound.
+    void unbind_missing_record(const char* file_name);
+    static void bind_loaded_staff(const char* file_name);
 
     // ---- the staff record
     // Binds the unit to its staff record; an id of 0 or one outside the table binds nothing.

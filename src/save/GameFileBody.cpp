@@ -30,6 +30,7 @@
 #include "interior/RoomArraySave.h"
 #include "item/PerformGroupArray.h"
 #include "item/PlacedItemSet.h"
+#include "people/UnitStaff.h"
 #include "tables/StaffRes.h"
 #include "unit/UnitArraySave.h"
 #include "item/InventoryArray.h"
@@ -147,7 +148,9 @@ int32_t GameFile::read_body_part1(File* file) {
 int32_t GameFile::read_body_part2(File* file) {
     if (!read_sections(file, PART1_LAST + 1, SECTION_COUNT)) return 0;
     loading_progress.step(LOAD_STEP_TEXT);
-    return read_marker(file);
+    if (!read_marker(file)) return 0;
+    UnitStaff::bind_loaded_staff(file->file_name);
+    return 1;
 }
 
 int32_t GameFile::write_body_part1(File* file) {

@@ -418,12 +418,19 @@ TEST_F(StaffBase, TheBlockAndSkillProgressRoundTripAfterTheThirtyNineBytes) {
     EXPECT_EQ(back.salary, 900);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 
-    // A staff id that names no record loads unbound, with a warning naming the file.
+    // A staff id that names no record is kept while the file is read (its staff records come
+    // later), and unbound once the whole file is in, with a warning naming the file.
     std::vector<uint8_t> stray = bytes;
     const int16_t gone = 9;
     std::memcpy(stray.data(), &gone, 2);
     UnitServer unbound;
     ASSERT_TRUE(read_block(unbound, stray));
+    EXPECT_EQ(unbound.staff_id, 9);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    back.unbind_missing_record("IN.SAV");
+    EXPECT_EQ(back.staff_id, 2) << "a record that is there stays bound";
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    unbound.unbind_missing_record("IN.SAV");
     EXPECT_EQ(unbound.staff_id, 0);
     EXPECT_EQ(unbound.salary, 900) << "the rest of the block stays";
     EXPECT_NE(platform_message_box_last_text().find("IN.SAV"), std::string::npos);

@@ -7,6 +7,7 @@
 // Under the sanitized build (scripts/test --sanitize) any finding on the way ends the run with
 // the sanitizer's status instead.
 #include "ProgramRun.h"
+#include "PolledPresses.h"
 #include "SdlClick.h"
 #include "city/City.h"
 #include "firm/Firm.h"
@@ -55,36 +56,17 @@ const char* const STAGE_NAMES[STAGE_COUNT] = {"title",   "page 1",  "page 2",  "
 struct Player {
     int stage = AT_TITLE;
     int polls = 0;              // polls spent in the stage
-    bool release_due = false;   // a press waits for its release on the next poll
-    int release_x = 0, release_y = 0;
     double started_at = -1;     // game minutes when the restaurant opened
     Firm* restaurant = nullptr; // the player's, once chosen
 };
 Player player;
 
-// A screen that opens slides or settles into place over a few frames: a place is pressed only
-// once two polls in a row find it at the same point.
+PolledPresses presses;
 bool press_at(int x, int y) {
-    static int last_x = -1, last_y = -1;
-    if (x != last_x || y != last_y) {
-        last_x = x, last_y = y;
-        return false;
-    }
-    push_sdl_pointer(x, y);
-    push_sdl_left(true, x, y);
-    player.release_due = true;
-    player.release_x = x, player.release_y = y;
-    return true;
+    return presses.press_at(x, y);
 }
-// The middle of a button's place on the screen: a button laid out for 1024 x 768 is scaled
-// to the display mode the game runs in.
 bool press(const Button& b) {
-    int32_t r[4] = {b.hit_x1, b.hit_y1, b.hit_x2, b.hit_y2};
-    if (b.head.scale) {
-        float fx = 0, fy = 0;
-        View2D::scale_to_screen(b.hit_x1, b.hit_y1, b.hit_x2, b.hit_y2, &fx, &fy, &r[0], &r[1], &r[2], &r[3]);
-    }
-    return press_at((r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+    return presses.press(b);
 }
 void next_stage() {
     ++player.stage;
@@ -104,11 +86,7 @@ Firm* selected_own_restaurant() {
 // ends (a screen that does not come, a click that is not heard) ends the run with its number.
 Uint32 play_sandbox(Uint32 interval, void*) {
     if (sys.quit) return 0;
-    if (player.release_due) {
-        push_sdl_left(false, player.release_x, player.release_y);
-        player.release_due = false;
-        return interval;
-    }
+    if (presses.release()) return interval;
     // The loads and the ten minutes take longest, most of all in the sanitized build.
     const int limit = player.stage == RUNNING                                ? 3000
                       : player.stage == AT_TITLE || player.stage == IN_GAME ? 1200
