@@ -408,9 +408,9 @@ struct RegionGrid {
             PathMesh& m = meshes[size_t(i)];
             for (int32_t q = 0; q < 4; ++q) {
                 const int32_t x0 = (q & 1) * 50, y0 = (q >> 1) * 50;
-                PathPoint* corners[4] = {m.point(m.add_point(x0, y0, 0)), m.point(m.add_point(x0 + 50, y0, 0)),
-                                         m.point(m.add_point(x0 + 50, y0 + 50, 0)),
-                                         m.point(m.add_point(x0, y0 + 50, 0))};
+                PathPoint* corners[4] = {
+                    m.point(m.add_point(x0, y0, 0)), m.point(m.add_point(x0 + 50, y0, 0)),
+                    m.point(m.add_point(x0 + 50, y0 + 50, 0)), m.point(m.add_point(x0, y0 + 50, 0))};
                 m.add_polygon(corners, 4, 1);
             }
             const int32_t ox = (i % 20) * 100, oy = (i / 20) * 100;
@@ -432,8 +432,8 @@ void RegionFloor(benchmark::State& state) {
         const D3DVECTOR& p = points[i++ & 1023];
         const MeshRegion* r = nullptr;
         int32_t polygon = 0;
-        benchmark::DoNotOptimize(RegionQueries::find_region_floor(grid.table.regions, grid.table.count, p.x, p.y,
-                                                                  p.z, 0, 1, &r, &polygon, 0));
+        benchmark::DoNotOptimize(RegionQueries::find_region_floor(grid.table.regions, grid.table.count, p.x,
+                                                                  p.y, p.z, 0, 1, &r, &polygon, 0));
     }
 }
 
@@ -442,7 +442,8 @@ void PhysicsProcess(benchmark::State& state) {
     const uint32_t saved_clock = sys.game_time_ms;
     PathMesh floor;
     PathPoint* corners[4] = {floor.point(floor.add_point(0, 0, 0)), floor.point(floor.add_point(2000, 0, 0)),
-                             floor.point(floor.add_point(2000, 2000, 0)), floor.point(floor.add_point(0, 2000, 0))};
+                             floor.point(floor.add_point(2000, 2000, 0)),
+                             floor.point(floor.add_point(0, 2000, 0))};
     floor.add_polygon(corners, 4, 1);
     mesh_region_table.add_region(&floor, nullptr, 0, 0, {{-10, -10, -10}, {2010, 2010, 10}});
     std::vector<Actor> actors(200);
@@ -506,7 +507,8 @@ static const int rows = [] {
     bench_ratio_row("PathMesh route vs plain A* on its adjacency", "MeshFindPath/ours", "MeshFindPath/astar",
                     1.5);
     bench_budget_row("MeshRegionTable floor finding over 200 regions", "Regions/floor_200", 5e-6);
-    bench_budget_row("PhysicsWorld step, 200 awake bodies (a tenth of a 2 ms tick)", "Physics/process_200", 0.2e-3);
+    bench_budget_row("PhysicsWorld step, 200 awake bodies (a tenth of a 2 ms tick)", "Physics/process_200",
+                     0.2e-3);
     return 0;
 }();
 

@@ -53,7 +53,8 @@ bool CollisionTable::is_free_on_floor(const Actor& actor, uint16_t selector) con
     const D3DVECTOR whole = ct_truncated(actor.get_position());
     const MeshRegion* r = nullptr;
     int32_t polygon = 0;
-    if (!RegionQueries::find_region_floor(regions, count, whole.x, whole.y, whole.z, 0, selector, &r, &polygon, 1))
+    if (!RegionQueries::find_region_floor(regions, count, whole.x, whole.y, whole.z, 0, selector, &r,
+                                          &polygon, 1))
         return false;
     if (!bodies) return true;
     for (int32_t i = bodies->count; i >= 1; --i) {

@@ -44,12 +44,12 @@ public:
     // Ground height and normal under the end of such a move; mesh null and polygon 0 (height 0,
     // normal up) when there is no ground.
     void ground_query(D3DVECTOR& normal, float& height, PathMesh*& mesh, int32_t& polygon, uint16_t selector,
-                      float from_x, float from_y, float from_z, float to_x, float to_y, float to_z, float radius,
-                      uint8_t force);
+                      float from_x, float from_y, float from_z, float to_x, float to_y, float to_z,
+                      float radius, uint8_t force);
     // A route in world coordinates over the mesh's region; 1 when one of length 10 or more was
     // found. The route must come in empty.
-    int32_t find_path(PathMesh* mesh, float from_x, float from_y, float from_z, float to_x, float to_y, float to_z,
-                      float size, int32_t start_polygon, PathRoute& route, float& length);
+    int32_t find_path(PathMesh* mesh, float from_x, float from_y, float from_z, float to_x, float to_y,
+                      float to_z, float size, int32_t start_polygon, PathRoute& route, float& length);
 };
 
 extern MeshRegionTable mesh_region_table;

@@ -67,7 +67,8 @@ void PhysicsBody::init(PhysicsWorld* owner_world, Actor* body_actor, uint32_t bo
             const D3DVECTOR at = vector_mul_scalar(current.position, PHYSICS_UNIT);
             D3DVECTOR normal = {0, 0, 1};
             mesh_region_table.ground_query(normal, current.ground_height, current.mesh, current.polygon,
-                                           uint16_t(mesh_layer()), at.x, at.y, at.z, at.x, at.y, at.z, radius, 1);
+                                           uint16_t(mesh_layer()), at.x, at.y, at.z, at.x, at.y, at.z, radius,
+                                           1);
         }
         if (body_starts_airborne(kind)) current.ground_flag = 0;
     }
@@ -132,7 +133,8 @@ D3DMATRIX& PhysicsBody::world_inertia(const float diagonal[3], const D3DMATRIX& 
     return out;
 }
 
-D3DMATRIX& PhysicsBody::world_inverse_inertia(const float diagonal[3], const D3DMATRIX& rotation, D3DMATRIX& out) {
+D3DMATRIX& PhysicsBody::world_inverse_inertia(const float diagonal[3], const D3DMATRIX& rotation,
+                                              D3DMATRIX& out) {
     // A zero moment has no finite reciprocal; what the division gives is kept.
     const float inverse[3] = {1 / diagonal[0], 1 / diagonal[1], 1 / diagonal[2]};
     return world_inertia(inverse, rotation, out);

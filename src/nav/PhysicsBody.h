@@ -76,7 +76,8 @@ public:
     // Writes back only the position or the angles that changed since the saved state.
     void push_to_actor();
     static D3DMATRIX& world_inertia(const float diagonal[3], const D3DMATRIX& rotation, D3DMATRIX& out);
-    static D3DMATRIX& world_inverse_inertia(const float diagonal[3], const D3DMATRIX& rotation, D3DMATRIX& out);
+    static D3DMATRIX& world_inverse_inertia(const float diagonal[3], const D3DMATRIX& rotation,
+                                            D3DMATRIX& out);
     static D3DVECTOR& box_inertia(float mass, const float size[3], D3DVECTOR& out);
     D3DVECTOR& half_height_offset(D3DVECTOR& out) const;
     void set_tag(int16_t tag, int32_t a, int32_t b);

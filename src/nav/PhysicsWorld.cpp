@@ -205,8 +205,8 @@ void PhysicsWorld::set_active(int32_t id, int16_t flag) {
     b->active_slot = 0;
 }
 
-void PhysicsWorld::get_slope_height(D3DVECTOR& normal, float& height, PathMesh* mesh, int32_t polygon, float x,
-                                    float y, int32_t kind) const {
+void PhysicsWorld::get_slope_height(D3DVECTOR& normal, float& height, PathMesh* mesh, int32_t polygon,
+                                    float x, float y, int32_t kind) const {
     normal = {0, 0, 1};
     const MeshRegion* r = mesh && polygon ? mesh_region_table.find_for_mesh(mesh) : nullptr;
     const PathPolygon* p = r ? region_polygon(mesh, polygon) : nullptr;
@@ -221,7 +221,8 @@ void PhysicsWorld::get_slope_height(D3DVECTOR& normal, float& height, PathMesh* 
     if (world_flattens_any_slope(kind) ? slope > 0 : slope > WALKABLE_SLOPE) normal = {0, 0, 1};
 }
 
-void PhysicsWorld::get_ground_normal(D3DVECTOR& normal, PathMesh* mesh, int32_t polygon, float x, float y) const {
+void PhysicsWorld::get_ground_normal(D3DVECTOR& normal, PathMesh* mesh, int32_t polygon, float x,
+                                     float y) const {
     normal = {0, 0, 1};
     const MeshRegion* r = mesh && polygon ? mesh_region_table.find_for_mesh(mesh) : nullptr;
     const PathPolygon* p = r ? region_polygon(mesh, polygon) : nullptr;
@@ -232,12 +233,13 @@ void PhysicsWorld::get_ground_normal(D3DVECTOR& normal, PathMesh* mesh, int32_t 
 
 int32_t PhysicsWorld::check_move(PathMesh*& mesh, int32_t& polygon, int16_t layer, float from_x, float from_y,
                                  float from_z, float to_x, float to_y, float to_z, float radius) const {
-    return mesh_region_table.move_check(mesh, polygon, uint16_t(layer), from_x, from_y, from_z, to_x, to_y, to_z,
-                                        radius);
+    return mesh_region_table.move_check(mesh, polygon, uint16_t(layer), from_x, from_y, from_z, to_x, to_y,
+                                        to_z, radius);
 }
 
 int32_t PhysicsWorld::check_pass_through(PathMesh*& mesh, int32_t& polygon, int16_t layer, float from_x,
-                                         float from_y, float from_z, float to_x, float to_y, float to_z) const {
+                                         float from_y, float from_z, float to_x, float to_y,
+                                         float to_z) const {
     if (pass_all || !mesh || (from_x == to_x && from_y == to_y && from_z == to_z)) return 1;
     if (polygon == 0) return 0;
     if (!region_polygon(mesh, polygon)) {
@@ -289,8 +291,8 @@ int32_t PhysicsWorld::move_body(Actor* actor, PhysicsBody* body, const D3DVECTOR
     if (!check_move(mesh, polygon, layer, from.x, from.y, from.z, to.x, to.y, to.z, 0)) return 0;
     float ground = body->current.ground_height;
     D3DVECTOR normal = {0, 0, 1};
-    mesh_region_table.ground_query(normal, ground, mesh, polygon, uint16_t(layer), from.x, from.y, from.z, to.x, to.y,
-                                   to.z, 0, 0);
+    mesh_region_table.ground_query(normal, ground, mesh, polygon, uint16_t(layer), from.x, from.y, from.z,
+                                   to.x, to.y, to.z, 0, 0);
     if (polygon == 0) return 0;
     body->current.ground_height = ground;
     to.z = ground;
@@ -330,17 +332,17 @@ int32_t PhysicsWorld::set_access_at(float x, float y, float z, int16_t layer, in
     return result;
 }
 
-int32_t PhysicsWorld::set_access_in_box(const float box[6], const D3DMATRIX* rotation, int16_t layer, int8_t access,
-                                        uint8_t mode) const {
+int32_t PhysicsWorld::set_access_in_box(const float box[6], const D3DMATRIX* rotation, int16_t layer,
+                                        int8_t access, uint8_t mode) const {
     uint16_t selectors[2];
     const int n = world_selectors(layer, selectors);
     DynArray collected(int32_t(sizeof(PathPolygon*)), 30, 0);
     for (int k = 0; k < n; ++k) {
         const MeshRegion* r = nullptr;
         int32_t polygon = 0;
-        while (RegionQueries::find_region_polygon_in_box(mesh_region_table.regions, mesh_region_table.count, box[0],
-                                                         box[1], box[2], box[3], box[4], box[5], rotation,
-                                                         selectors[k], &r, &polygon, 1, mode)) {
+        while (RegionQueries::find_region_polygon_in_box(mesh_region_table.regions, mesh_region_table.count,
+                                                         box[0], box[1], box[2], box[3], box[4], box[5],
+                                                         rotation, selectors[k], &r, &polygon, 1, mode)) {
             PathMesh* mesh = r->get_mesh(int16_t(selectors[k]));
             PathPolygon* p = mesh->polygon(polygon);
             if (access == PathPolygon::ACCESS_CLOSED) {
@@ -380,8 +382,8 @@ void PhysicsWorld::update_ground(int32_t id) {
     const int16_t layer = b->mesh_layer();
     const MeshRegion* r = nullptr;
     int32_t polygon = 0;
-    if (!RegionQueries::find_region_floor(mesh_region_table.regions, mesh_region_table.count, p.x, p.y, p.z, 0,
-                                          uint16_t(layer), &r, &polygon, 0))
+    if (!RegionQueries::find_region_floor(mesh_region_table.regions, mesh_region_table.count, p.x, p.y, p.z,
+                                          0, uint16_t(layer), &r, &polygon, 0))
         return;
     PathMesh* mesh = r->get_mesh(layer);
     const float h = mesh->height_on_polygon(polygon, p.x - float(r->origin_x), p.y - float(r->origin_y));

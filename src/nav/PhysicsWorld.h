@@ -23,8 +23,8 @@ public:
         if (step) step(body, world, clock, elapsed_ms, collision);
     }
     int32_t default_true(int32_t, int32_t, int32_t, int32_t, int32_t) const { return 1; }
-    int32_t default_false(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                          int32_t) const {
+    int32_t default_false(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                          int32_t, int32_t) const {
         return 0;
     }
 };
@@ -33,7 +33,7 @@ class PhysicsWorld {
 public:
     PhysicsHandler handler;
     CollisionTable collision;
-    int32_t last_clock = 0; // game clock at the end of the last step; 0 before the first
+    int32_t last_clock = 0;      // game clock at the end of the last step; 0 before the first
     DynArrayB* active = nullptr; // awake bodies (not owned); made by init
     int16_t enabled = 0;
     int16_t no_ground_low = 0; // a height query without ground answers -5000 instead of 0
@@ -65,8 +65,8 @@ public:
     void get_slope_height(D3DVECTOR& normal, float& height, PathMesh* mesh, int32_t polygon, float x, float y,
                           int32_t kind) const;
     void get_ground_normal(D3DVECTOR& normal, PathMesh* mesh, int32_t polygon, float x, float y) const;
-    int32_t check_move(PathMesh*& mesh, int32_t& polygon, int16_t layer, float from_x, float from_y, float from_z,
-                       float to_x, float to_y, float to_z, float radius) const;
+    int32_t check_move(PathMesh*& mesh, int32_t& polygon, int16_t layer, float from_x, float from_y,
+                       float from_z, float to_x, float to_y, float to_z, float radius) const;
     // 1 when a move over the mesh from its polygon may pass (mesh and polygon follow it), 0 when
     // it is blocked. Points are in the frame of the mesh's region.
     int32_t check_pass_through(PathMesh*& mesh, int32_t& polygon, int16_t layer, float from_x, float from_y,

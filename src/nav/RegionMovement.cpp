@@ -21,12 +21,14 @@ D3DVECTOR rm_normal(const PathPolygon* p, float local_x, float local_y) {
 }
 
 bool rm_walkable(const PathPolygon* p, float local_x, float local_y) {
-    return p->height_source == 1 || PrimitiveTests::slope_of(rm_normal(p, local_x, local_y)) >= WALKABLE_SLOPE;
+    return p->height_source == 1 ||
+           PrimitiveTests::slope_of(rm_normal(p, local_x, local_y)) >= WALKABLE_SLOPE;
 }
 } // namespace
 
 int32_t MeshRegionTable::move_check(PathMesh*& mesh, int32_t& polygon, uint16_t selector, float from_x,
-                                    float from_y, float from_z, float to_x, float to_y, float to_z, float radius) {
+                                    float from_y, float from_z, float to_x, float to_y, float to_z,
+                                    float radius) {
     const bool had_place = mesh && polygon;
     const MeshRegion* walked = had_place ? find_for_mesh(mesh) : nullptr;
     if (walked) {
@@ -45,7 +47,8 @@ int32_t MeshRegionTable::move_check(PathMesh*& mesh, int32_t& polygon, uint16_t 
                 if (result != 1 || !neighbour) break;
                 const PathPolygon* next = region_polygon(m, neighbour);
                 if (!next || next->access == PathPolygon::ACCESS_CLOSED ||
-                    (radius > 0 && next->access == PathPolygon::ACCESS_RESTRICTED) || steps >= m->polygon_count())
+                    (radius > 0 && next->access == PathPolygon::ACCESS_RESTRICTED) ||
+                    steps >= m->polygon_count())
                     break;
                 current = neighbour;
             }
@@ -59,8 +62,8 @@ int32_t MeshRegionTable::move_check(PathMesh*& mesh, int32_t& polygon, uint16_t 
     // The walk failed or had no place to start from: the floor under the end point.
     const MeshRegion* found = nullptr;
     int32_t found_polygon = 0;
-    if (!RegionQueries::find_region_floor(regions, count, to_x, to_y, to_z, radius, selector, &found, &found_polygon,
-                                          0))
+    if (!RegionQueries::find_region_floor(regions, count, to_x, to_y, to_z, radius, selector, &found,
+                                          &found_polygon, 0))
         return 0;
     // The walk's own region already answered: a floor there is one the walk could not reach.
     if (had_place && found == walked) return 0;
@@ -92,16 +95,17 @@ void MeshRegionTable::ground_query(D3DVECTOR& normal, float& height, PathMesh*& 
     normal = PrimitiveTests::slope_of(n) > WALKABLE_SLOPE ? D3DVECTOR{0, 0, 1} : n;
 }
 
-int32_t MeshRegionTable::find_path(PathMesh* mesh, float from_x, float from_y, float from_z, float to_x, float to_y,
-                                   float to_z, float size, int32_t start_polygon, PathRoute& route, float& length) {
+int32_t MeshRegionTable::find_path(PathMesh* mesh, float from_x, float from_y, float from_z, float to_x,
+                                   float to_y, float to_z, float size, int32_t start_polygon,
+                                   PathRoute& route, float& length) {
     length = 0;
     const D3DVECTOR from = {from_x, from_y, from_z}, to = {to_x, to_y, to_z};
     if (route.count() > 0 || vector_equal(from, to) || !mesh) return 0;
     const MeshRegion* r = find_for_mesh(mesh);
     if (!r || !r->bounds.contains_point(to)) return 0;
     const float ox = float(r->origin_x), oy = float(r->origin_y);
-    if (!mesh->find_path(from_x - ox, from_y - oy, from_z, to_x - ox, to_y - oy, to_z, route, size, start_polygon,
-                         REGION_ROUTE_BUDGET, 0, 0, -1))
+    if (!mesh->find_path(from_x - ox, from_y - oy, from_z, to_x - ox, to_y - oy, to_z, route, size,
+                         start_polygon, REGION_ROUTE_BUDGET, 0, 0, -1))
         route.clear();
     route.offset(ox, oy, 0);
     float total = 0;

@@ -57,7 +57,8 @@ int32_t RegionQueries::find_region_floor(const MeshRegion* regions, int32_t coun
     float floor_height = 0, ceiling_height = 0;
     for (int32_t i = 0; i < count; ++i) {
         const MeshRegion& r = regions[i];
-        if (!(r.bounds.min.x <= x && x <= r.bounds.max.x && r.bounds.min.y <= y && y <= r.bounds.max.y)) continue;
+        if (!(r.bounds.min.x <= x && x <= r.bounds.max.x && r.bounds.min.y <= y && y <= r.bounds.max.y))
+            continue;
         // A region wholly under the best floor or wholly over the best ceiling cannot improve it.
         if (floor_polygon && r.bounds.max.z <= floor_height) continue;
         if (ceiling_polygon && !(r.bounds.min.z < ceiling_height)) continue;
@@ -81,8 +82,7 @@ int32_t RegionQueries::find_region_floor(const MeshRegion* regions, int32_t coun
     }
     bool take_ceiling = ceiling_polygon && !floor_polygon;
     if (ceiling_polygon && floor_polygon)
-        take_ceiling =
-            std::fabs(ceiling_height - z) < CEILING_REACH && z - floor_height > ceiling_height - z;
+        take_ceiling = std::fabs(ceiling_height - z) < CEILING_REACH && z - floor_height > ceiling_height - z;
     if (take_ceiling) {
         *out_region = ceiling_region;
         *out_polygon = ceiling_polygon;
@@ -98,8 +98,8 @@ int32_t RegionQueries::find_region_floor(const MeshRegion* regions, int32_t coun
     return 0;
 }
 
-int32_t RegionQueries::find_region_nearest(const MeshRegion* regions, int32_t count, float x, float y, float z,
-                                           int32_t, uint16_t selector, const MeshRegion** out_region,
+int32_t RegionQueries::find_region_nearest(const MeshRegion* regions, int32_t count, float x, float y,
+                                           float z, int32_t, uint16_t selector, const MeshRegion** out_region,
                                            int32_t* out_polygon) {
     if (count <= 0) return 0;
     int32_t nearest = 0;
@@ -118,8 +118,9 @@ int32_t RegionQueries::find_region_nearest(const MeshRegion* regions, int32_t co
         if (!mesh) return;
         const float lx = x - r.origin_fx, ly = y - r.origin_fy;
         const int32_t ix = rq_trunc(lx), iy = rq_trunc(ly);
-        const int32_t p = best_polygon ? mesh->nearest_polygon_within(ix, iy, truncate_to_int32(double(best) + 1))
-                                       : mesh->nearest_polygon(ix, iy);
+        const int32_t p = best_polygon
+                              ? mesh->nearest_polygon_within(ix, iy, truncate_to_int32(double(best) + 1))
+                              : mesh->nearest_polygon(ix, iy);
         if (!p) return;
         const float d = mesh->polygon(p)->edge_distance_sq(lx, ly);
         if (!best_polygon || d < best) best_region = &r, best_polygon = p, best = d;
@@ -137,8 +138,8 @@ int32_t RegionQueries::find_region_nearest(const MeshRegion* regions, int32_t co
 }
 
 int32_t RegionQueries::find_region_polygon_in_box(const MeshRegion* regions, int32_t count, float min_x,
-                                                  float min_y, float min_z, float max_x, float max_y, float max_z,
-                                                  const D3DMATRIX* matrix, uint16_t selector,
+                                                  float min_y, float min_z, float max_x, float max_y,
+                                                  float max_z, const D3DMATRIX* matrix, uint16_t selector,
                                                   const MeshRegion** region, int32_t* polygon, int32_t,
                                                   uint8_t mode) {
     // Resume after the given polygon when the region is one of the array's.
@@ -172,7 +173,8 @@ int32_t RegionQueries::find_region_polygon_in_box(const MeshRegion* regions, int
         D3DVECTOR centre;
         matrix_get_position(centre, *matrix);
         const float r = std::max(length(box.min), length(box.max));
-        coarse = {{centre.x - r, centre.y - r, centre.z + min_z}, {centre.x + r, centre.y + r, centre.z + max_z}};
+        coarse = {{centre.x - r, centre.y - r, centre.z + min_z},
+                  {centre.x + r, centre.y + r, centre.z + max_z}};
     }
 
     for (int32_t ri = first_region; ri < count; ++ri) {
@@ -207,9 +209,9 @@ int32_t RegionQueries::find_region_polygon_in_box(const MeshRegion* regions, int
 }
 
 int32_t RegionQueries::trace_region_polyline(const MeshRegion* regions, int32_t count, int32_t region_index,
-                                             int32_t start_polygon, PathRoute& route, const PathRoute& polyline,
-                                             float offset_x, float offset_y, int32_t, float start_x, float start_y,
-                                             float start_z, int32_t) {
+                                             int32_t start_polygon, PathRoute& route,
+                                             const PathRoute& polyline, float offset_x, float offset_y,
+                                             int32_t, float start_x, float start_y, float start_z, int32_t) {
     route.clear();
     *route.get(0) = rq_waypoint(start_x, start_y, start_z);
     if (region_index < 0 || region_index >= count) return 0;
@@ -217,13 +219,13 @@ int32_t RegionQueries::trace_region_polyline(const MeshRegion* regions, int32_t 
     const PathMesh* mesh = r.get_mesh(1);
     const IntVec2 start = {rq_trunc(start_x - float(r.origin_x)), rq_trunc(start_y - float(r.origin_y))};
     auto local = [&](const PathWaypoint* w) {
-        return IntVec2{rq_trunc(w->x + offset_x - float(r.origin_x)), rq_trunc(w->y + offset_y - float(r.origin_y))};
+        return IntVec2{rq_trunc(w->x + offset_x - float(r.origin_x)),
+                       rq_trunc(w->y + offset_y - float(r.origin_y))};
     };
     // Appends a local point at the height of the polygon, in world coordinates.
     auto append = [&](IntVec2 p, int32_t on_polygon) {
         const float h = mesh->polygon(on_polygon)->height_at(float(p.x), float(p.y));
-        route.append_end(
-            rq_waypoint(float(int64_t(p.x) + r.origin_x), float(int64_t(p.y) + r.origin_y), h));
+        route.append_end(rq_waypoint(float(int64_t(p.x) + r.origin_x), float(int64_t(p.y) + r.origin_y), h));
     };
     auto same = [](IntVec2 a, IntVec2 b) { return a.x == b.x && a.y == b.y; };
 

@@ -25,8 +25,8 @@ public:
     // The next polygon after (region, polygon) with a vertex (mode 0) or all its vertices (any
     // other mode) inside the box; the box is in the matrix's frame when one other than the
     // identity is given. Called again with its own outputs it goes on from there.
-    static int32_t find_region_polygon_in_box(const MeshRegion* regions, int32_t count, float min_x, float min_y,
-                                              float min_z, float max_x, float max_y, float max_z,
+    static int32_t find_region_polygon_in_box(const MeshRegion* regions, int32_t count, float min_x,
+                                              float min_y, float min_z, float max_x, float max_y, float max_z,
                                               const D3DMATRIX* matrix, uint16_t selector,
                                               const MeshRegion** region, int32_t* polygon, int32_t unused,
                                               uint8_t mode);

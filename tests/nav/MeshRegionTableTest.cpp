@@ -22,13 +22,14 @@ using regionfix::square;
 const BoundBox ANY_BOUNDS = {{0, 0, 0}, {10, 10, 10}};
 
 std::vector<std::pair<const MeshRegion*, int32_t>> mrt_enumerate(const MeshRegionList& t, const BoundBox& box,
-                                                                  const D3DMATRIX* m, uint16_t selector,
-                                                                  uint8_t mode) {
+                                                                 const D3DMATRIX* m, uint16_t selector,
+                                                                 uint8_t mode) {
     std::vector<std::pair<const MeshRegion*, int32_t>> found;
     const MeshRegion* r = nullptr;
     int32_t p = 0;
-    while (RegionQueries::find_region_polygon_in_box(t.regions, t.count, box.min.x, box.min.y, box.min.z, box.max.x,
-                                                     box.max.y, box.max.z, m, selector, &r, &p, 0, mode)) {
+    while (RegionQueries::find_region_polygon_in_box(t.regions, t.count, box.min.x, box.min.y, box.min.z,
+                                                     box.max.x, box.max.y, box.max.z, m, selector, &r, &p, 0,
+                                                     mode)) {
         found.emplace_back(r, p);
         if (found.size() > 100) break;
     }
@@ -98,7 +99,8 @@ TEST(MeshRegionTable, FloorFinderChoosesFloorOrCeiling) {
         t.add_region(&ceiling_mesh, nullptr, 900, 0, bounds(900, 0, 100, 0, 200, 100));
         const MeshRegion* r = nullptr;
         int32_t p = -1;
-        const int32_t found = RegionQueries::find_region_floor(t.regions, t.count, 1050.5f, 50.5f, c.z, 0, 1, &r, &p, 0);
+        const int32_t found =
+            RegionQueries::find_region_floor(t.regions, t.count, 1050.5f, 50.5f, c.z, 0, 1, &r, &p, 0);
         EXPECT_EQ(found, c.expect ? 1 : 0) << c.what;
         EXPECT_EQ(p, c.expect ? 1 : 0) << c.what;
         EXPECT_EQ(r, c.expect == 1 ? &t.regions[0] : c.expect == 2 ? &t.regions[1] : nullptr) << c.what;
@@ -157,7 +159,7 @@ TEST(MeshRegionTable, NearestPolygonMatchesABruteForceScan) {
         for (int k = 0; k < 3; ++k)
             for (int32_t i = 1; i <= meshes[k].polygon_count(); ++i)
                 brute = std::min(brute, meshes[k].polygon(i)->edge_distance_sq(x - float(origins[k][0]),
-                                                                                 y - float(origins[k][1])));
+                                                                               y - float(origins[k][1])));
         const MeshRegion* r = nullptr;
         int32_t p = 0;
         ASSERT_EQ(RegionQueries::find_region_nearest(t.regions, t.count, x, y, 5, 0, 1, &r, &p), 1);
@@ -172,7 +174,8 @@ TEST(MeshRegionTable, NearestPolygonMatchesABruteForceScan) {
     with_empty.add_region(&meshes[0], nullptr, 1000, 0, bounds(1000, 0, 0, 0, 400, 400));
     const MeshRegion* r = nullptr;
     int32_t p = 0;
-    EXPECT_EQ(RegionQueries::find_region_nearest(with_empty.regions, with_empty.count, 50, 50, 0, 0, 1, &r, &p), 1);
+    EXPECT_EQ(
+        RegionQueries::find_region_nearest(with_empty.regions, with_empty.count, 50, 50, 0, 0, 1, &r, &p), 1);
     EXPECT_EQ(r, &with_empty.regions[1]);
     MeshRegionTable none;
     EXPECT_EQ(RegionQueries::find_region_nearest(none.regions, none.count, 50, 50, 0, 0, 1, &r, &p), 0);
@@ -212,8 +215,8 @@ TEST(MeshRegionTable, BoxEnumerationResumesAndHonoursTheMode) {
     const MeshRegion stranger = t.regions[1];
     const MeshRegion* r = &stranger;
     int32_t p = 2;
-    ASSERT_EQ(RegionQueries::find_region_polygon_in_box(t.regions, t.count, 15, -1, -1, 1035, 11, 1, nullptr, 1, &r,
-                                                        &p, 0, 1),
+    ASSERT_EQ(RegionQueries::find_region_polygon_in_box(t.regions, t.count, 15, -1, -1, 1035, 11, 1, nullptr,
+                                                        1, &r, &p, 0, 1),
               1);
     EXPECT_EQ(r, &t.regions[0]);
     EXPECT_EQ(p, 2);
@@ -304,8 +307,8 @@ TEST(CollisionTable, FreePlaces) {
 
     // The fixed answers of the contact checks the game never uses.
     const CollisionTable& c = world.collision;
-    EXPECT_EQ(c.contact_points(1, 2, 3, 4, 5) + c.contact_response(1, 2, 3, 4, 5, 6) + c.contact_normal(1, 2, 3) +
-                  c.contact_impulse(1, 2, 3, 4),
+    EXPECT_EQ(c.contact_points(1, 2, 3, 4, 5) + c.contact_response(1, 2, 3, 4, 5, 6) +
+                  c.contact_normal(1, 2, 3) + c.contact_impulse(1, 2, 3, 4),
               0);
     EXPECT_FALSE(c.contact_pending(1, 2));
     EXPECT_EQ(c.contact_allowed(1, 2), 1);

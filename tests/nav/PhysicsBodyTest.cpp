@@ -62,11 +62,16 @@ TEST(PhysicsBody, PlacementByKind) {
         PathMesh* mesh;
         int16_t ground_flag;
     } cases[] = {
-        {0, true, &b, 1},    // selector 0: the second mesh
-        {1, true, &a, 1},    {255, true, &a, 1}, {6, true, &a, 1},  // a third of 30 fits
-        {7, true, &a, 1},    {9, false, nullptr, 1},                // the full 30 does not
-        {14, false, nullptr, 1}, {17, false, nullptr, 1},
-        {3, true, &a, 0},    {18, true, &a, 0}, // placed, then off the ground
+        {0, true, &b, 1},        // selector 0: the second mesh
+        {1, true, &a, 1},        // no radius
+        {255, true, &a, 1},      // no radius
+        {6, true, &a, 1},        // a third of 30 fits
+        {7, true, &a, 1},        // a third of 30 fits
+        {9, false, nullptr, 1},  // the full 30 does not
+        {14, false, nullptr, 1}, // the full 30 does not
+        {17, false, nullptr, 1}, // the full 30 does not
+        {3, true, &a, 0},        // placed, then off the ground
+        {18, true, &a, 0},       // placed, then off the ground
     };
     for (const Case& c : cases) {
         auto actor = pb_actor({15, 50, 20}, 30);

@@ -195,7 +195,8 @@ TEST(PhysicsWorld, WakeAndRest) {
     EXPECT_EQ(b->current.ground_flag, 1);
     EXPECT_EQ(b->current.linear_motion.y, 0);
     EXPECT_EQ(b->current.timed_1.duration, 0);
-    EXPECT_EQ(w.world.active->get(1) ? *static_cast<PhysicsBody**>(w.world.active->get(1)) : nullptr, nullptr);
+    EXPECT_EQ(w.world.active->get(1) ? *static_cast<PhysicsBody**>(w.world.active->get(1)) : nullptr,
+              nullptr);
     // At rest already: a second rest leaves everything as it is.
     b->current.position.z = 9;
     w.world.set_active(id, 0);
@@ -291,7 +292,8 @@ TEST(PhysicsWorld, PassThroughAcrossRegions) {
     for (const Case& c : cases) {
         mesh = &a;
         polygon = c.start;
-        EXPECT_EQ(w.world.check_pass_through(mesh, polygon, 1, c.fx, c.fy, 0, c.tx, c.ty, 0), c.expect) << c.what;
+        EXPECT_EQ(w.world.check_pass_through(mesh, polygon, 1, c.fx, c.fy, 0, c.tx, c.ty, 0), c.expect)
+            << c.what;
         EXPECT_EQ(mesh, c.mesh) << c.what;
         EXPECT_EQ(polygon, c.polygon) << c.what;
     }
@@ -368,7 +370,9 @@ TEST(PhysicsWorld, OpeningAndClosingPolygons) {
     auto actor = pw_actor({50, 50, 0});
     const int32_t id = w.world.add_body(actor.get(), 0, 1, 0, 0, 1);
     ASSERT_EQ(w.world.get_body(id)->current.mesh, &walk);
-    auto access = [&](PathMesh& m) { return std::vector<int32_t>{m.polygon(1)->access, m.polygon(2)->access}; };
+    auto access = [&](PathMesh& m) {
+        return std::vector<int32_t>{m.polygon(1)->access, m.polygon(2)->access};
+    };
     const float box[6] = {-10, -10, -10, 210, 110, 10};
 
     // Closing everything under a body is refused as a whole, the other layer included.

@@ -32,10 +32,9 @@ inline PathPolygon* square(PathMesh& m, int32_t x0, int32_t y0, int32_t size, in
 // ratio (normal z over horizontal length) is size / rise.
 inline PathPolygon* slope(PathMesh& m, int32_t x0, int32_t y0, int32_t size, int32_t rise, int32_t z0 = 0,
                           int32_t height_source = 0) {
-    return polygon(m,
-                   {{x0, y0, z0}, {x0 + size, y0, z0 + rise}, {x0 + size, y0 + size, z0 + rise},
-                    {x0, y0 + size, z0}},
-                   height_source);
+    return polygon(
+        m, {{x0, y0, z0}, {x0 + size, y0, z0 + rise}, {x0 + size, y0 + size, z0 + rise}, {x0, y0 + size, z0}},
+        height_source);
 }
 
 // Links a square's east side (side 2) to the next square's west side (side 4).

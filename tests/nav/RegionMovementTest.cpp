@@ -63,7 +63,8 @@ TEST(RegionMovement, MoveCheckWalksOntoWalkableGround) {
         PathMesh* mesh = &s.mesh;
         int32_t polygon = 1;
         const float z = float(c.rise) / 2;
-        EXPECT_EQ(s.table.move_check(mesh, polygon, 1, RM_OX + 50, RM_OY + 50, 0, RM_OX + 150, RM_OY + 50, z, c.radius),
+        EXPECT_EQ(s.table.move_check(mesh, polygon, 1, RM_OX + 50, RM_OY + 50, 0, RM_OX + 150, RM_OY + 50, z,
+                                     c.radius),
                   c.expect)
             << c.what;
         EXPECT_EQ(polygon, c.polygon) << c.what;
@@ -86,11 +87,13 @@ TEST(RegionMovement, MoveCheckFallsBackToTheFloorUnderTheEnd) {
     // Starting on polygon 1, the walk is blocked and the floor below is in the walk's region.
     PathMesh* mesh = &s.mesh;
     int32_t polygon = 1;
-    EXPECT_EQ(s.table.move_check(mesh, polygon, 1, RM_OX + 50, RM_OY + 50, 0, RM_OX + 150, RM_OY + 50, 0, 0), 0);
+    EXPECT_EQ(s.table.move_check(mesh, polygon, 1, RM_OX + 50, RM_OY + 50, 0, RM_OX + 150, RM_OY + 50, 0, 0),
+              0);
     EXPECT_EQ(polygon, 1);
     // Without a start place the floor finder answers, in this region or another.
     polygon = 0;
-    EXPECT_EQ(s.table.move_check(mesh, polygon, 1, RM_OX + 50, RM_OY + 50, 0, RM_OX + 150, RM_OY + 50, 0, 0), 1);
+    EXPECT_EQ(s.table.move_check(mesh, polygon, 1, RM_OX + 50, RM_OY + 50, 0, RM_OX + 150, RM_OY + 50, 0, 0),
+              1);
     EXPECT_EQ(polygon, 3);
     mesh = nullptr;
     polygon = 0;
@@ -109,8 +112,8 @@ TEST(RegionMovement, GroundQuery) {
         float height = -1;
         PathMesh* mesh = &s.mesh;
         int32_t polygon = 2;
-        s.table.ground_query(normal, height, mesh, polygon, 1, RM_OX + 150, RM_OY + 50, 500, RM_OX + 150, RM_OY + 50,
-                             500, 0, 0);
+        s.table.ground_query(normal, height, mesh, polygon, 1, RM_OX + 150, RM_OY + 50, 500, RM_OX + 150,
+                             RM_OY + 50, 500, 0, 0);
         EXPECT_NEAR(height, float(rise) / 2, 1e-3f) << rise;
         const D3DVECTOR own = s.mesh.polygon(2)->normal_at(150, 50);
         if (rise == 208) { // ratio 0.481: level for walking
@@ -163,7 +166,8 @@ TEST(RegionMovement, FindPath) {
     } shorts[] = {{7, 7, 0}, {8, 6, 1}}; // 9.9 and exactly 10
     for (const Short& c : shorts) {
         route.clear();
-        EXPECT_EQ(s.table.find_path(&s.mesh, 1010, 510, 0, 1010 + c.dx, 510 + c.dy, 0, 0, 0, route, length), c.expect)
+        EXPECT_EQ(s.table.find_path(&s.mesh, 1010, 510, 0, 1010 + c.dx, 510 + c.dy, 0, 0, 0, route, length),
+                  c.expect)
             << c.dx;
         EXPECT_EQ(route.count() > 0, c.expect == 1);
         EXPECT_NEAR(length, c.expect ? 10.0f : 0.0f, 1e-5f);
@@ -203,16 +207,17 @@ TEST(RegionMovement, TracePolyline) {
             p.append_end(rm_point(it->first - 10, it->second));
         return p;
     };
-    const PathRoute full = polyline({{1090, 10},   // to y 10: 40 from the start
-                                     {1000, 10},   // along x 0: 20 away
-                                     {1000, 53},   // along y 53: exactly 3 away, still skipped
-                                     {1150, 53},   // across: 130 away
-                                     {1150, 52},   // along y 52: 2 away, the trace starts at the start
-                                     {1005, 52},   // back across into the second square
-                                     {1150, 52},   // out of the mesh at x 200
+    const PathRoute full = polyline({{1090, 10}, // to y 10: 40 from the start
+                                     {1000, 10}, // along x 0: 20 away
+                                     {1000, 53}, // along y 53: exactly 3 away, still skipped
+                                     {1150, 53}, // across: 130 away
+                                     {1150, 52}, // along y 52: 2 away, the trace starts at the start
+                                     {1005, 52}, // back across into the second square
+                                     {1150, 52}, // out of the mesh at x 200
                                      {1250, 52}});
     PathRoute out;
-    EXPECT_EQ(RegionQueries::trace_region_polyline(t.regions, t.count, 0, 1, out, full, 10, 0, 0, 1020.7f, 50.2f, 0, 0),
+    EXPECT_EQ(RegionQueries::trace_region_polyline(t.regions, t.count, 0, 1, out, full, 10, 0, 0, 1020.7f,
+                                                   50.2f, 0, 0),
               0);
     const float expect[][3] = {{1020.7f, 50.2f, 0}, {1005, 52, 0}, {1150, 52, 10}, {1200, 52, 10}};
     ASSERT_EQ(out.count(), 3);
@@ -225,19 +230,23 @@ TEST(RegionMovement, TracePolyline) {
 
     // Ending inside the mesh: every segment walked, the point count answered.
     const PathRoute inside = polyline({{1000, 52}, {1164, 52}, {1164, 80}});
-    EXPECT_EQ(RegionQueries::trace_region_polyline(t.regions, t.count, 0, 1, out, inside, 10, 0, 0, 1036, 52, 0, 0),
-              2);
+    EXPECT_EQ(
+        RegionQueries::trace_region_polyline(t.regions, t.count, 0, 1, out, inside, 10, 0, 0, 1036, 52, 0, 0),
+        2);
     ASSERT_EQ(out.count(), 2);
     EXPECT_EQ(out.get(2)->y, 80);
     // Into a closed polygon: stops at the side.
     b->access = PathPolygon::ACCESS_CLOSED;
-    EXPECT_EQ(RegionQueries::trace_region_polyline(t.regions, t.count, 0, 1, out, inside, 10, 0, 0, 1036, 52, 0, 0),
-              0);
+    EXPECT_EQ(
+        RegionQueries::trace_region_polyline(t.regions, t.count, 0, 1, out, inside, 10, 0, 0, 1036, 52, 0, 0),
+        0);
     ASSERT_EQ(out.count(), 1);
     EXPECT_EQ(out.get(1)->x, 1100);
     // Every segment 3 or more away: only the start, and all segments count as walked.
     const PathRoute far = polyline({{1000, 90}, {1150, 90}, {1150, 95}});
-    EXPECT_EQ(RegionQueries::trace_region_polyline(t.regions, t.count, 0, 1, out, far, 10, 0, 0, 1020, 50, 0, 0), 2);
+    EXPECT_EQ(
+        RegionQueries::trace_region_polyline(t.regions, t.count, 0, 1, out, far, 10, 0, 0, 1020, 50, 0, 0),
+        2);
     EXPECT_EQ(out.count(), 0);
     EXPECT_EQ(out.get(0)->x, 1020);
 }
