@@ -55,6 +55,7 @@ TEST(MeshRegionTable, AddRemoveAndCapacity) {
     EXPECT_EQ(t.regions[0].mesh_a, &meshes[0]);
     EXPECT_EQ(t.regions[1].mesh_a, &meshes[2]);
     t.remove_region(&meshes[1], nullptr); // absent: nothing
+    t.refresh();                          // nothing to refresh
     EXPECT_EQ(t.count, 2);
 
     // Fill to capacity with distinct keys; the 201st add changes nothing.
@@ -312,5 +313,8 @@ TEST(CollisionTable, FreePlaces) {
               0);
     EXPECT_FALSE(c.contact_pending(1, 2));
     EXPECT_EQ(c.contact_allowed(1, 2), 1);
+    world.collision.reset();
+    EXPECT_EQ(world.collision.count, 0);
+    EXPECT_EQ(world.collision.bodies, &world.bodies);
     world.deinit();
 }
