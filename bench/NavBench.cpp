@@ -4,7 +4,8 @@
 // rectangles; the collision tests and the scene's segment-blocking test against their budgets.
 // The path mesh: locating the polygon under a point through the polygon tree against testing
 // every polygon, and a route search across a grid of 10,000 polygons against a plain A* over
-// the same adjacency.
+// the same adjacency. The physics world's step over 200 awake bodies and the floor finder over a
+// full region table against their budgets.
 #include "BenchRatio.h"
 #include "core/DynArray.h"
 #include "core/Mem.h"
@@ -16,6 +17,8 @@
 #include "nav/CollisionTests.h"
 #include "nav/PathMesh.h"
 #include "nav/PathRoute.h"
+#include "nav/PhysicsWorld.h"
+#include "nav/RegionQueries.h"
 #include "nav/SpatialIndex.h"
 #include "render/Math3D.h"
 #include "render/VgaBuf.h"
@@ -23,6 +26,7 @@
 #include "scene/Scene.h"
 #include "scene/Sector.h"
 #include "scene/View3D.h"
+#include "shell/Sys.h"
 
 #include <cmath>
 #include <cstdint>
@@ -393,6 +397,77 @@ void PlainAStar(benchmark::State& state) {
         benchmark::DoNotOptimize(steps);
     }
 }
+
+// 200 regions of 100 x 100 in a 20 x 10 grid, as a scene's walk meshes tile it, each mesh four
+// squares of 50.
+struct RegionGrid {
+    std::vector<PathMesh> meshes = std::vector<PathMesh>(MeshRegionList::CAPACITY);
+    MeshRegionTable table;
+    RegionGrid() {
+        for (int32_t i = 0; i < MeshRegionList::CAPACITY; ++i) {
+            PathMesh& m = meshes[size_t(i)];
+            for (int32_t q = 0; q < 4; ++q) {
+                const int32_t x0 = (q & 1) * 50, y0 = (q >> 1) * 50;
+                PathPoint* corners[4] = {
+                    m.point(m.add_point(x0, y0, 0)), m.point(m.add_point(x0 + 50, y0, 0)),
+                    m.point(m.add_point(x0 + 50, y0 + 50, 0)), m.point(m.add_point(x0, y0 + 50, 0))};
+                m.add_polygon(corners, 4, 1);
+            }
+            const int32_t ox = (i % 20) * 100, oy = (i / 20) * 100;
+            table.add_region(&m, nullptr, ox, oy,
+                             {{float(ox), float(oy), -10}, {float(ox + 100), float(oy + 100), 10}});
+        }
+    }
+};
+
+void RegionFloor(benchmark::State& state) {
+    static RegionGrid grid;
+    std::mt19937 rng(203);
+    std::uniform_real_distribution<float> x(0, 2000), y(0, 1000);
+    std::vector<D3DVECTOR> points(1024);
+    for (D3DVECTOR& p : points)
+        p = {x(rng), y(rng), 5};
+    uint32_t i = 0;
+    for (auto _ : state) {
+        const D3DVECTOR& p = points[i++ & 1023];
+        const MeshRegion* r = nullptr;
+        int32_t polygon = 0;
+        benchmark::DoNotOptimize(RegionQueries::find_region_floor(grid.table.regions, grid.table.count, p.x,
+                                                                  p.y, p.z, 0, 1, &r, &polygon, 0));
+    }
+}
+
+// One step of the world with 200 awake bodies of plain actors standing on one region.
+void PhysicsProcess(benchmark::State& state) {
+    const uint32_t saved_clock = sys.game_time_ms;
+    PathMesh floor;
+    PathPoint* corners[4] = {floor.point(floor.add_point(0, 0, 0)), floor.point(floor.add_point(2000, 0, 0)),
+                             floor.point(floor.add_point(2000, 2000, 0)),
+                             floor.point(floor.add_point(0, 2000, 0))};
+    floor.add_polygon(corners, 4, 1);
+    mesh_region_table.add_region(&floor, nullptr, 0, 0, {{-10, -10, -10}, {2010, 2010, 10}});
+    std::vector<Actor> actors(200);
+    {
+        PhysicsWorld world;
+        sys.game_time_ms = 1;
+        world.init();
+        for (size_t k = 0; k < actors.size(); ++k) {
+            actors[k].set_position({float(10 + (k % 20) * 90), float(10 + (k / 20) * 90), 0});
+            actors[k].collision.kind = CollisionShape::SPHERE;
+            actors[k].collision.data[3] = 5;
+            world.add_body(&actors[k], 0, 1, 0, 0, 1);
+        }
+        world.set_enabled(1);
+        for (auto _ : state) {
+            sys.game_time_ms += 33;
+            world.process();
+        }
+        state.counters["work"] = float(world.active->count);
+        world.deinit();
+    }
+    mesh_region_table.remove_region(&floor, nullptr);
+    sys.game_time_ms = saved_clock;
+}
 } // namespace
 
 BENCHMARK(OBoxBoxOverlap)->Name("Collision/obox_box_overlap");
@@ -410,6 +485,8 @@ BENCHMARK(MeshLocate)->Name("MeshLocate/tree")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MeshLocateScan)->Name("MeshLocate/scan")->Unit(benchmark::kMicrosecond);
 BENCHMARK(MeshFindPath)->Name("MeshFindPath/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainAStar)->Name("MeshFindPath/astar")->Unit(benchmark::kMillisecond);
+BENCHMARK(RegionFloor)->Name("Regions/floor_200");
+BENCHMARK(PhysicsProcess)->Name("Physics/process_200")->Unit(benchmark::kMicrosecond);
 
 static const int rows = [] {
     // Fills run 2 s per repetition (their page faults are noisy), which their names carry.
@@ -429,6 +506,9 @@ static const int rows = [] {
     bench_budget_row("PathMesh route across 100 x 100 polygons", "MeshFindPath/ours", 2e-3);
     bench_ratio_row("PathMesh route vs plain A* on its adjacency", "MeshFindPath/ours", "MeshFindPath/astar",
                     1.5);
+    bench_budget_row("MeshRegionTable floor finding over 200 regions", "Regions/floor_200", 5e-6);
+    bench_budget_row("PhysicsWorld step, 200 awake bodies (a tenth of a 2 ms tick)", "Physics/process_200",
+                     0.2e-3);
     return 0;
 }();
 

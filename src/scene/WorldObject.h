@@ -29,6 +29,9 @@ public:
     float v_dir = 0;
     float r_dir = 0;
     float scale = 0; // kinds that need 1 set it themselves
+    // The physics step's count for the object's bodies, zeroed at the start of every step; not
+    // part of the stored record.
+    int32_t physics_counter = 0;
 
     WorldObject() = default;
     // Not virtual: a kind deleted through a base pointer declares its own virtual destructor.

@@ -425,6 +425,7 @@ OURS(float, glow_v_offsets, [9] = {})
 ROW(ShadowMapSupport, shadow_map_support)
 OURS(EffectHolder, hlsl_effect)
 ROW(TextureDir, texture_dir)
+ROW(PhysicsWorld, physics_world)
 ROW(MeshRegionTable, mesh_region_table)
 // The running effects are ended by the catalogue's release, which comes first at exit.
 ROW(ParticleEmitterManager, particle_emitter_manager)

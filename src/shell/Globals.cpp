@@ -81,6 +81,7 @@
 #include "mesh/BoneNameRes.h"
 #include "mesh/ModelDir.h"
 #include "nav/MeshRegionTable.h"
+#include "nav/PhysicsWorld.h"
 #include "platform/gfx/GfxCapabilities.h"
 #include "render/EffectHolder.h"
 #include "render/HdrEffect.h"

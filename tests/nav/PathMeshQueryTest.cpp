@@ -2,6 +2,7 @@
 #include "core/Plasma.h"
 #include "nav/MeshRegionTable.h"
 #include "nav/PathMesh.h"
+#include "RegionFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +10,15 @@
 #include <random>
 
 namespace {
-// A polygon over new points, counter-clockwise as given.
+// The shared builders under this file's names.
 PathPolygon* query_test_polygon(PathMesh& m, std::initializer_list<std::array<int32_t, 3>> corners,
                                 int32_t height_source = 0) {
-    std::vector<PathPoint*> pts;
-    for (const auto& c : corners)
-        pts.push_back(m.point(m.add_point(c[0], c[1], c[2])));
-    PathPolygon* p = m.add_polygon(pts.data(), int32_t(pts.size()), 1);
-    p->height_source = height_source;
-    return p;
+    return regionfix::polygon(m, corners, height_source);
 }
 
 PathPolygon* query_test_square(PathMesh& m, int32_t x0, int32_t y0, int32_t size, int32_t z = 0,
                                int32_t height_source = 0) {
-    return query_test_polygon(
-        m, {{x0, y0, z}, {x0 + size, y0, z}, {x0 + size, y0 + size, z}, {x0, y0 + size, z}}, height_source);
+    return regionfix::square(m, x0, y0, size, z, height_source);
 }
 
 // Two squares 0..10 and 10..20 linked across x = 10.
