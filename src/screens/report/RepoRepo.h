@@ -14,6 +14,9 @@
 
 #include <cstdint>
 
+class Firm;
+class FoodMenu;
+class Franchise;
 class Group;
 class ScrollBar;
 
@@ -37,10 +40,24 @@ public:
         VScrollBar bar;
         int16_t visible_lines = 0;
     };
+    // One row of the sales page: a block taken from `mem`. It names its item by where it was
+    // found when the rows were built: the menu position in a restaurant of the selection.
+    struct SalesRow {
+        Button button;
+        int16_t menu_pos = 0;  // dish list (dish groups) or beverage list (beverage groups)
+        int16_t chain = 0;     // franchise number, one chain's report only
+        int16_t firm = 0;      // position in the chain (one chain) or in the player's group
+    };
     // A group of the sales page's rows: blocks taken from `mem`, owned here.
     struct SalesGroup {
+        int16_t first_line = 0;
         DynArray rows{sizeof(void*), 30, 0};
+        SalesRow* row(int32_t i) const { return *static_cast<SalesRow**>(rows.get(i)); }
     };
+    // Sales groups: dishes 1 to the type count, beverages of types 16 and 17, the menu pages.
+    enum : int32_t { SALES_BEVERAGE_1 = 16, SALES_BEVERAGE_2 = 17, SALES_PAGES = 18 };
+    // Icon kinds of the rating rows.
+    enum : int16_t { ICON_STAR = 1, ICON_DOLLAR, ICON_COMPLAINT, ICON_PLUS, ICON_MINUS };
 
     ScreenTextureHold texture; // "REPOREPO", slot 0
     BmpRes* bitmap_set = nullptr;
@@ -93,6 +110,28 @@ public:
     void draw_period_buttons();
     void draw_period_texts();
     int32_t detect_period_list();
+
+    // ---- the selection: the restaurants of all the player's company, one chain or one
+    // restaurant; a chain or restaurant that no longer exists selects none.
+    int32_t selection_count() const;
+    Firm* selection_firm(int32_t k) const;
+
+    // ---- rating icons
+    void draw_icon_row(int16_t y, int16_t kind, float count, uint8_t half, int16_t x);
+    static float rating_to_stars(int32_t rating);
+
+    // ---- figures of one history over the period, and of an item over the selection
+    int32_t period_quantity(const int16_t* servings) const;
+    float period_average_price(const float* prices) const;
+    float period_average_quality(const uint8_t* quality, bool count_flag) const;
+    int32_t sum_item_quantity(int32_t item, int32_t category) const;
+    float average_item_price(int32_t item, int32_t category) const;
+    float average_item_quality(int32_t item, int32_t category) const;
+    // Orders by the quantity the row shows, largest first (0 when a restaurant is missing).
+    int32_t compare_dish_rows(const SalesRow* a, const SalesRow* b, int32_t group) const;
+    int32_t compare_beverage_rows(const SalesRow* a, const SalesRow* b) const;
+    // The number of dish groups in play (15, or 5 with one division).
+    static int32_t dish_group_count();
 
     // ---- the pages' passes
     void draw_rating();

@@ -1,6 +1,5 @@
-// The report's rating, sales, statistics, graph and complaints pages as the frame drives them:
-// the graph page's check boxes take their clicks; the pages draw no content yet and keep no rows.
-#include "core/CallLog.h"
+// The report's statistics, graph and complaints pages as the frame drives them: the graph
+// page's check boxes take their clicks; the pages draw no content yet and keep no rows.
 #include "core/Mem.h"
 #include "screens/report/RepoRepo.h"
 
@@ -15,32 +14,6 @@ void free_row_blocks(DynArray& rows) {
     rows.clear(0);
 }
 } // namespace
-
-void RepoRepo::draw_rating() {}
-
-void RepoRepo::draw_rating_texts() {}
-
-void RepoRepo::build_sales_rows() {
-    call_log.add("RepoRepo::build_sales_rows()");
-    free_sales_rows();
-}
-
-void RepoRepo::free_sales_rows() {
-    for (int32_t g = 1; g <= SALES_GROUP_COUNT; ++g)
-        free_row_blocks(sales_groups[g].rows);
-}
-
-void RepoRepo::draw_sales() {}
-
-void RepoRepo::draw_sales_texts() {}
-
-int32_t RepoRepo::detect_sales() {
-    return 0;
-}
-
-void RepoRepo::reset_stat_scroll() {
-    stat_scroll.bar.set_position(0);
-}
 
 void RepoRepo::draw_stat() {}
 
