@@ -246,6 +246,43 @@ TEST_F(SandboxServe, GuestsAreSeatedServedAndPayInTheSandboxRestaurant) {
         if (sales <= 0) click(report_report_panel.next_button);
     }
     EXPECT_GT(sales, 0) << "the income statement shows the sales of period " << report_report_panel.period;
+
+    // F9, the sales page: the dishes sold over a period, each on its row, and the grand total.
+    RepoRepo& report = report_report_panel;
+    const int32_t x0 = ReportIn::origin_x(), y0 = ReportIn::origin_y();
+    key(KEY_F1 + 8);
+    ASSERT_TRUE(report_panel.visible);
+    ASSERT_EQ(report.page, RepoRepo::PAGE_SALES);
+    input_frame();
+    for (int32_t i = 0; i < RepoRepo::PERIOD_COUNT && report.sales_line_count <= 0; ++i)
+        click(report.next_button);
+    EXPECT_GT(report.sales_line_count, 3) << "a heading, a dish and a subtotal at least";
+    const Button* dish_row = nullptr;
+    for (int32_t g = 1; g <= RepoRepo::dish_group_count() && !dish_row; ++g)
+        for (int32_t i = 1; i <= report.sales_groups[g].rows.count && !dish_row; ++i)
+            if (const Button& b = report.sales_groups[g].row(i)->button; b.drawn && b.head.enabled) dish_row = &b;
+    ASSERT_NE(dish_row, nullptr) << "a dish row shown";
+    EXPECT_GT(standing_out(screen_rect(x0 + 88, dish_row->y1 + 2, x0 + 238, dish_row->y1 + 14)), 20)
+        << "the dish's name";
+    EXPECT_GT(standing_out(screen_rect(x0 + 336, dish_row->y1 + 2, x0 + 383, dish_row->y1 + 14)), 5)
+        << "the quantity sold";
+    EXPECT_GT(standing_out(screen_rect(x0 + 500, y0 + 347, x0 + 592, y0 + 362)), 20) << "the grand total";
+    key(KEY_F1 + 8);
+    EXPECT_FALSE(report_panel.visible) << "a second F9 closes it";
+
+    // F8, the rating page: the restaurant's overall rating as stars and as a percentage.
+    key(KEY_F1 + 7);
+    ASSERT_TRUE(report_panel.visible);
+    ASSERT_EQ(report.page, RepoRepo::PAGE_RATING);
+    input_frame();
+    const ScreenRect stars = screen_rect(x0 + 450, y0 + 109, x0 + 530, y0 + 120);
+    int32_t gold = 0;
+    for (uint32_t p : stars.pixels)
+        gold += pixel_gap(p, 0xFFC800) < 24;
+    EXPECT_GT(gold, 20) << "stars of the overall rating " << int32_t(restaurant->firm_rating);
+    EXPECT_GT(standing_out(screen_rect(x0 + 380, y0 + 153, x0 + 433, y0 + 166)), 5) << "the food rating";
+    key(KEY_F1 + 7);
+    EXPECT_FALSE(report_panel.visible) << "a second F8 closes it";
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }
 
