@@ -13,6 +13,7 @@
 #include "ui/Widget.h"
 
 #include <cstdint>
+#include <vector>
 
 class Firm;
 class FoodMenu;
@@ -47,6 +48,11 @@ public:
         int16_t menu_pos = 0;  // dish list (dish groups) or beverage list (beverage groups)
         int16_t chain = 0;     // franchise number, one chain's report only
         int16_t firm = 0;      // position in the chain (one chain) or in the player's group
+        // The figures the bitmap pass found for the row, which the text pass of the same frame
+        // writes: valid while `frame` is the report's `sales_frame`.
+        uint32_t frame = 0;
+        int32_t quantity = 0;
+        float price = 0;
     };
     // A group of the sales page's rows: blocks taken from `mem`, owned here.
     struct SalesGroup {
@@ -81,6 +87,9 @@ public:
     DynArray* complaint_rows = nullptr;
     // The sales page's row count; -1 makes the page reset its scroll range.
     int32_t sales_line_count = -1;
+    uint32_t sales_frame = 0; // counts the sales page's bitmap passes
+    // The selection's restaurants as the bitmap pass of `sales_frame` found them.
+    std::vector<Firm*> sales_firms;
     // The complaints page's weight total and the graph page's scales.
     float opinion_total = 0;
     float graph_money_scale = 0, graph_count_scale = 0, graph_rating_scale = 0;
@@ -127,6 +136,8 @@ public:
     int32_t sum_item_quantity(int32_t item, int32_t category) const;
     float average_item_price(int32_t item, int32_t category) const;
     float average_item_quality(int32_t item, int32_t category) const;
+    // Quantity and average price of an item over the selection in one walk of its restaurants.
+    void sum_item_sales(int32_t item, int32_t category, int32_t* quantity, float* price) const;
     // Orders by the quantity the row shows, largest first (0 when a restaurant is missing).
     int32_t compare_dish_rows(const SalesRow* a, const SalesRow* b, int32_t group) const;
     int32_t compare_beverage_rows(const SalesRow* a, const SalesRow* b) const;

@@ -14,6 +14,7 @@
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/Game.h"
+#include "game/GameTime.h"
 #include "game/Help.h"
 #include "screens/menu/RecipeIn.h"
 #include "screens/report/PeriodSums.h"
@@ -65,12 +66,12 @@ bool is_beverage_category(int32_t category) {
 // The item of that number and category in one restaurant; none when the restaurant's division
 // is not the dish category's, or the menu lacks the item.
 SalesItem sales_item_in(const Firm& firm, int32_t item, int32_t category) {
+    const bool dish = is_dish_category(category);
+    if (dish && RecipeRes::get_type_division(category) != RecipeRes::get_class_division(firm.cuisine_class))
+        return {};
     FoodMenu* menu = firm.get_food_menu();
     if (!menu) return {};
-    if (is_dish_category(category)) {
-        if (RecipeRes::get_type_division(category) != RecipeRes::get_class_division(firm.cuisine_class)) return {};
-        return sales_item_of(menu->get_dish(menu->find_dish(item)));
-    }
+    if (dish) return sales_item_of(menu->get_dish(menu->find_dish(item)));
     if (is_beverage_category(category)) return sales_item_of(menu->get_beverage(menu->find_beverage(item)));
     if (item == 1 || item == 2) return sales_item_of(menu->get_page(item));
     return {};
@@ -105,6 +106,26 @@ struct SalesFigures {
 };
 } // namespace
 
+namespace {
+// The period's range, looked up again only when the period or the calendar moves: every figure
+// of the page asks for it, for every restaurant of every row.
+PeriodRange sales_period_range(int32_t period, int32_t months_elapsed) {
+    struct Key {
+        int32_t period, months_elapsed, month, year, start_day, start_year;
+        bool operator==(const Key&) const = default;
+    };
+    static Key key{-1, 0, 0, 0, 0, 0};
+    static PeriodRange range;
+    const Key now{period, months_elapsed, game_time.month, game_time.year, game_time.start_day_no,
+                  game_time.start_year};
+    if (!(now == key)) {
+        range = period_range(period, current_period_calendar(months_elapsed));
+        key = now;
+    }
+    return range;
+}
+} // namespace
+
 int32_t RepoRepo::dish_group_count() {
     return std::min(recipe_res.get_type_count(), int32_t(SALES_BEVERAGE_1 - 1));
 }
@@ -113,14 +134,21 @@ int32_t RepoRepo::dish_group_count() {
 
 int32_t RepoRepo::period_quantity(const int16_t* servings) const {
     if (!servings) return 0;
-    const PeriodRange r = period_range(period, current_period_calendar(months_elapsed));
+    const PeriodRange r = sales_period_range(period, months_elapsed);
     if (period == PERIOD_THIS_MONTH || period == PERIOD_LAST_MONTH) return servings[r.first];
-    return sum_shorts(servings, r.first, r.last);
+    // Four running sums: the page adds up a long range for every item of every restaurant.
+    const int32_t first = std::max(r.first, 0), last = std::min(r.last, 119);
+    int32_t a = 0, b = 0, c = 0, d = 0, i = first;
+    for (; i + 3 <= last; i += 4)
+        a += servings[i], b += servings[i + 1], c += servings[i + 2], d += servings[i + 3];
+    for (; i <= last; ++i)
+        a += servings[i];
+    return a + b + c + d;
 }
 
 float RepoRepo::period_average_price(const float* prices) const {
     if (!prices) return 0;
-    const PeriodRange r = period_range(period, current_period_calendar(months_elapsed));
+    const PeriodRange r = sales_period_range(period, months_elapsed);
     if (period == PERIOD_THIS_MONTH || period == PERIOD_LAST_MONTH) return prices[r.first];
     int32_t count = 0;
     const float sum = sum_floats_counted(prices, r.first, r.last, &count);
@@ -130,7 +158,7 @@ float RepoRepo::period_average_price(const float* prices) const {
 // The quality bytes are 0 to 100 and read unsigned.
 float RepoRepo::period_average_quality(const uint8_t* quality, bool count_flag) const {
     if (!quality) return 0;
-    const PeriodRange r = period_range(period, current_period_calendar(months_elapsed));
+    const PeriodRange r = sales_period_range(period, months_elapsed);
     if (period == PERIOD_THIS_MONTH || period == PERIOD_LAST_MONTH) return float(quality[r.first]);
     int32_t sum = 0, count = 0;
     sales_unsigned_sum(quality, r.first, r.last, sum, count);
@@ -172,6 +200,79 @@ float sales_mean_over_sellers(const RepoRepo& r, int32_t item, int32_t category,
 float RepoRepo::average_item_price(int32_t item, int32_t category) const {
     return sales_mean_over_sellers(*this, item, category,
                                    [&](const SalesItem& it) { return period_average_price(it.prices); });
+}
+
+namespace {
+// The average prices of several histories over one range, each summed entry by entry in single
+// precision exactly as one history alone; eight sums run side by side so that their additions
+// overlap instead of each waiting for the one before.
+void sales_average_prices(const float* const* histories, int32_t n, int32_t first, int32_t last, float* out) {
+    first = std::max(first, 0), last = std::min(last, 119);
+    auto average = [](float sum, int32_t count) { return sum == 0 || count == 0 ? 0 : sum / float(count); };
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const float *a = histories[k], *b = histories[k + 1], *c = histories[k + 2], *d = histories[k + 3];
+        float sa = 0, sb = 0, sc = 0, sd = 0;
+        int32_t na = 0, nb = 0, nc = 0, nd = 0;
+        for (int32_t i = first; i <= last; ++i) {
+            sa += a[i], sb += b[i], sc += c[i], sd += d[i];
+            na += int32_t(a[i] > 0) | int32_t(a[i] < 0);
+            nb += int32_t(b[i] > 0) | int32_t(b[i] < 0);
+            nc += int32_t(c[i] > 0) | int32_t(c[i] < 0);
+            nd += int32_t(d[i] > 0) | int32_t(d[i] < 0);
+        }
+        out[k] = average(sa, na), out[k + 1] = average(sb, nb), out[k + 2] = average(sc, nc),
+        out[k + 3] = average(sd, nd);
+    }
+    for (; k < n; ++k) {
+        int32_t count = 0;
+        const float sum = sum_floats_counted(histories[k], first, last, &count);
+        out[k] = average(sum, count);
+    }
+}
+} // namespace
+
+void RepoRepo::sum_item_sales(int32_t item, int32_t category, int32_t* quantity, float* price) const {
+    int32_t sum = 0;
+    const int16_t mode = report_panel.select_mode;
+    const int32_t n = mode == ReportIn::SELECT_ALL || mode == ReportIn::SELECT_FRANCHISE ? selection_count() : 0;
+    // The price histories of the restaurants that sold the item, in the selection's order. A
+    // restaurant that sold nothing in the period holds price 0 for each of its months and adds
+    // nothing, so its prices are not summed.
+    static thread_local std::vector<const float*> sellers;
+    sellers.clear();
+    *quantity = 0, *price = 0;
+    // Only pages 1 and 2 exist; no restaurant has another.
+    if (category >= SALES_PAGES && item != 1 && item != 2) return;
+    auto add = [&](const Firm* firm) {
+        if (const SalesItem it = firm ? sales_item_in(*firm, item, category) : SalesItem{}) {
+            const int32_t q = period_quantity(it.servings);
+            sum += q;
+            if (q != 0) sellers.push_back(it.prices);
+        }
+    };
+    // The bitmap pass lists the selection once for all its rows.
+    if (sales_frame != 0 && !sales_firms.empty() && sales_firms[0] == nullptr && n > 0)
+        for (size_t k = 1; k < sales_firms.size(); ++k)
+            add(sales_firms[k]);
+    else
+        for (int32_t k = 1; k <= n; ++k)
+            add(selection_firm(k));
+    *quantity = sum;
+    if (sellers.empty()) return;
+    static thread_local std::vector<float> averages;
+    averages.resize(sellers.size());
+    if (period == PERIOD_THIS_MONTH || period == PERIOD_LAST_MONTH) {
+        for (size_t i = 0; i < sellers.size(); ++i)
+            averages[i] = period_average_price(sellers[i]);
+    } else {
+        const PeriodRange r = sales_period_range(period, months_elapsed);
+        sales_average_prices(sellers.data(), int32_t(sellers.size()), r.first, r.last, averages.data());
+    }
+    float prices = 0;
+    for (float a : averages)
+        prices += a;
+    *price = prices / float(sellers.size());
 }
 
 float RepoRepo::average_item_quality(int32_t item, int32_t category) const {
@@ -417,18 +518,14 @@ SalesLine sales_line_of(const RepoRepo& r, const RepoRepo::SalesRow& row, int32_
     return l;
 }
 
-int32_t sales_quantity_of(const RepoRepo& r, const SalesLine& l, int32_t g) {
-    if (report_panel.select_mode == ReportIn::SELECT_FIRM) return r.period_quantity(l.histories.servings);
-    return r.sum_item_quantity(l.item, g);
-}
-
 SalesFigures sales_figures_of(const RepoRepo& r, const SalesLine& l, int32_t g) {
     SalesFigures f;
-    f.quantity = sales_quantity_of(r, l, g);
-    if (report_panel.select_mode == ReportIn::SELECT_FIRM)
+    if (report_panel.select_mode == ReportIn::SELECT_FIRM) {
+        f.quantity = r.period_quantity(l.histories.servings);
         f.price = r.period_average_price(l.histories.prices);
-    else
-        f.price = r.average_item_price(l.item, g);
+    } else {
+        r.sum_item_sales(l.item, g, &f.quantity, &f.price);
+    }
     f.cost = l.cost;
     return f;
 }
@@ -456,6 +553,15 @@ void RepoRepo::draw_sales() {
     sales_scroll.bar.disp(7);
     if (!sales_mode_shown(*this)) return;
     const bool one = report_panel.select_mode == ReportIn::SELECT_FIRM;
+    ++sales_frame;
+    // Entry 0 marks the list as this frame's; the restaurants follow from 1.
+    sales_firms.assign(1, nullptr);
+    for (int32_t k = 1, n = selection_count(); k <= n; ++k)
+        sales_firms.push_back(selection_firm(k));
+    struct ListDone {
+        std::vector<Firm*>& list;
+        ~ListDone() { list.clear(); }
+    } list_done{sales_firms};
     int32_t used_lines = 0, used_groups = 0;
     for (int32_t g = 1; g <= SALES_GROUP_COUNT; ++g) {
         SalesGroup& group = sales_groups[g];
@@ -468,7 +574,10 @@ void RepoRepo::draw_sales() {
             const SalesLine l = sales_line_of(*this, row, g, i);
             if (l.firm_missing) return;
             row.button.head.enabled = 0;
-            if (!l.found || sales_quantity_of(*this, l, g) == 0) continue;
+            if (!l.found) continue;
+            const SalesFigures f = sales_figures_of(*this, l, g);
+            row.frame = sales_frame, row.quantity = f.quantity, row.price = f.price;
+            if (f.quantity == 0) continue;
             const int32_t top = sales_line_y(*this, first + k);
             const char* stripe = k % 2 ? "srepoDa" : "srepoLi";
             row.button.move(row.button.x1, int16_t(top), row.button.x2, int16_t(top + SALES_LINE), 0);
@@ -558,7 +667,11 @@ void RepoRepo::draw_sales_texts() {
             const SalesRow& row = *group.row(i);
             const SalesLine l = sales_line_of(*this, row, g, i);
             if (l.firm_missing || !l.found) continue;
-            const SalesFigures f = sales_figures_of(*this, l, g);
+            SalesFigures f;
+            if (sales_frame != 0 && row.frame == sales_frame)
+                f.quantity = row.quantity, f.price = row.price, f.cost = l.cost;
+            else
+                f = sales_figures_of(*this, l, g);
             if (f.quantity == 0) continue;
             group_quantity += f.quantity;
             group_total += f.total();

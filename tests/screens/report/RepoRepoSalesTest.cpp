@@ -13,6 +13,7 @@
 #include "food/FoodRecords.h"
 #include "food/KnownRecipeSupport.h"
 #include "food/RecipeRes.h"
+#include "screens/report/PeriodSums.h"
 #include "screens/menu/RecipeIn.h"
 #include "tables/BeverageRes.h"
 #include "ui/Font2D.h"
@@ -378,4 +379,36 @@ TEST_F(SalesPage, ADoubleClickOnADishOpensTheRecipeBook) {
     EXPECT_EQ(recipe_menu_interface.current_recipe, recipe_array.find_recipe(SOUP));
     recipe_menu_interface.close();
     recipe_menu_interface.is_open = 0;
+}
+
+// The mean price over five restaurants that sold a drink equals the mean of each restaurant's
+// own average, summed entry by entry in single precision as one restaurant alone is.
+TEST_F(SalesPage, ThePriceOverManySellersMatchesEachSellersOwnAverage) {
+    set_test_menu(*player_firm[2], {}, {}, 2);
+    set_test_menu(*player_firm[5], {}, {}, 2);
+    set_test_menu(*bistro, {SOUP, PASTA}, {}, 2);
+    game_time.year = 2002, game_time.month = 12;
+    open_sales(ReportIn::SELECT_ALL, 0, PERIOD_SINCE_START);
+    const PeriodRange range = period_range(PERIOD_SINCE_START, current_period_calendar(r.months_elapsed));
+    ASSERT_GT(range.last - range.first, 20);
+    float expected = 0;
+    int32_t quantity = 0;
+    for (int32_t k = 1; k <= 5; ++k) {
+        FoodMenuBeverage& wine = *player_firm[k]->get_food_menu()->get_beverage(WINE);
+        for (int32_t m = 0; m < 120; ++m) {
+            const bool sells = (m * 7 + k) % 3 != 0;
+            wine.history_a[m] = int16_t(sells ? 1 + (m + k) % 4 : 0);
+            wine.history_b[m] = sells ? 3.1f + 0.37f * float((m * 13 + k) % 11) : 0.0f;
+            if (m >= range.first && m <= range.last) quantity += wine.history_a[m];
+        }
+        int32_t count = 0;
+        const float sum = sum_floats_counted(wine.history_b, range.first, range.last, &count);
+        expected += sum / float(count);
+    }
+    int32_t q = 0;
+    float price = 0;
+    r.sum_item_sales(WINE, 16, &q, &price);
+    EXPECT_EQ(q, quantity);
+    EXPECT_EQ(price, expected / 5) << "to the last bit";
+    EXPECT_EQ(price, r.average_item_price(WINE, 16));
 }
