@@ -62,6 +62,12 @@ public:
     };
     // Sales groups: dishes 1 to the type count, beverages of types 16 and 17, the menu pages.
     enum : int32_t { SALES_BEVERAGE_1 = 16, SALES_BEVERAGE_2 = 17, SALES_PAGES = 18 };
+    // One row of the complaints page: opinions of one kind (equal id, level and text).
+    struct ComplaintRow {
+        int16_t opinion = 0; // `opinion_array` slot of the first one met
+        int16_t count = 0;
+        int16_t score = 0;   // seriousness x count, at most 100
+    };
     // Icon kinds of the rating rows.
     enum : int16_t { ICON_STAR = 1, ICON_DOLLAR, ICON_COMPLAINT, ICON_PLUS, ICON_MINUS };
 
@@ -90,9 +96,11 @@ public:
     uint32_t sales_frame = 0; // counts the sales page's bitmap passes
     // The selection's restaurants as the bitmap pass of `sales_frame` found them.
     std::vector<Firm*> sales_firms;
-    // The complaints page's weight total and the graph page's scales.
-    float opinion_total = 0;
-    float graph_money_scale = 0, graph_count_scale = 0, graph_rating_scale = 0;
+    // The number of opinions about the selection, at the complaints page's foot.
+    int32_t opinion_total = 0;
+    // The graph page's scale of the last series its bitmap pass handled, and the y of its 0,
+    // which the text pass of the same frame labels.
+    int32_t graph_scale_top = 0, graph_scale_bottom = 0, graph_zero_y = 0;
 
     // What the tutorial steps read: the page buttons by help key ("ReResRt" to "ReComp") where
     // the last draw placed them.
@@ -156,17 +164,35 @@ public:
     void draw_stat();
     void draw_stat_texts();
     int32_t detect_stat();
+    void draw_stat_values();
+    // One statistics row's value for the period: `number_type` 0 writes "%d" (integer rows),
+    // else the number format's type (1 plain, 2 money, 3 percentage).
+    void draw_stat_float(const float* history, int32_t row, int32_t number_type, bool stars, bool average,
+                         bool hundred);
+    void draw_stat_byte(const uint8_t* history, int32_t row, int32_t number_type, bool stars, bool average,
+                        bool hundred);
+    void draw_stat_short(const int16_t* history, int32_t row, int32_t number_type, bool average, bool hundred);
+    void draw_stat_icons(float count, int32_t y, int32_t kind, bool half);
+    // The first row of figures: 1 after the restaurant count (all, one chain), else 0.
+    int32_t stat_first_row() const;
     void draw_income();
     void draw_income_texts();
     void draw_income_figures();
-    void draw_graph_page();
+    void draw_graph();
     void draw_graph_texts();
     int32_t detect_graph();
-    void build_complaint_rows();
+    void plot_graph();
+    void get_graph_range(int32_t* first, int32_t* last) const;
+    bool is_only_series(int32_t n) const;
+    void build_complaints();
+    void count_opinions();
+    void add_firm_opinions(const Firm& firm);
+    static int compare_complaint_rows(const void* a, const void* b);
     void free_complaint_rows();
     void draw_complaints();
-    void draw_complaint_texts();
+    void draw_complaints_texts();
     int32_t detect_complaints();
+    ComplaintRow* complaint_row(int32_t i) const { return *static_cast<ComplaintRow**>(complaint_rows->get(i)); }
 
     static int32_t draw_vscroll_skin(ScrollBar* bar, uint8_t layer);
 
