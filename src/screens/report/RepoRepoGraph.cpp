@@ -25,15 +25,19 @@ constexpr int32_t GRAPH_MONTHS = 120;
 
 struct GraphSeries {
     const char* legend;
-    uint32_t colour;
+    uint32_t rgb; // 0xRRGGBB
+    // Lines take their colour with red in the low byte, opaque.
+    uint32_t line_colour() const {
+        return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+    }
 };
 // Boxes 1 to 12: profit, income, expense, satisfaction, guests per seat, guests seated, and the
 // overall, food, service, environment, price and complaint ratings.
 constexpr GraphSeries GRAPH_SERIES[RepoRepo::CHECK_BOX_COUNT + 1] = {
     {nullptr, 0},
-    {"yellow", 0xFFFFFF66},   {"red", 0xFFE00000},   {"green", 0xFF00E000},   {"purple", 0xFFFF66FF},
-    {"orange", 0xFFFF8000},   {"darkblue", 0xFF5D18B2}, {"black", 0xFF808080}, {"brown", 0xFF603913},
-    {"brown2", 0xFFC69C6D},   {"blue", 0xFF0000FF},  {"blue2", 0xFF0099FF},   {"green2", 0xFF00FF00},
+    {"yellow", 0xFFFF66},   {"red", 0xE00000},   {"green", 0x00E000},   {"purple", 0xFF66FF},
+    {"orange", 0xFF8000},   {"darkblue", 0x5D18B2}, {"black", 0x808080}, {"brown", 0x603913},
+    {"brown2", 0xC69C6D},   {"blue", 0x0000FF},  {"blue2", 0x0099FF},   {"green2", 0x00FF00},
 };
 // The scale groups, by their first and last box.
 constexpr int32_t GRAPH_GROUPS[5][2] = {{1, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 12}};
@@ -204,7 +208,7 @@ void RepoRepo::plot_graph() {
             for (int32_t i = 0; i < GRAPH_MONTHS; ++i)
                 plotted[i] = float(values[i]);
             graph_zero_y = ReportIn::draw_graph(x0 + 169, y0 + 121, x0 + 509, y0 + 257, plotted, first, last, top,
-                                                bottom, GRAPH_SERIES[n].colour);
+                                                bottom, GRAPH_SERIES[n].line_colour());
         }
     }
 }

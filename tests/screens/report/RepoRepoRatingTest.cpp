@@ -1,7 +1,7 @@
 // The report's rating icons and rating page over the test world: icon rows in pixels, stars
 // from ratings, the selection's averaged ratings per mode with their icons and weights, chain
 // consistency, the performance line, and a selection whose restaurant has gone.
-#include "ReportWorld.h"
+#include "ReportPages.h"
 #include "core/DateInfo.h"
 #include "core/Misc.h"
 #include "firm/FirmTuning.h"
@@ -15,18 +15,15 @@ namespace {
 constexpr uint32_t ICON_STAR = 0xFFC800, ICON_DOLLAR = 0x30B030, ICON_COMPLAINT = 0xD02818;
 constexpr uint32_t ICON_PLUS_BACK = 0xFFFFFF, RATING_BG = 0x000000;
 
-class RatingPage : public ReportWorld {
+class RatingPage : public ReportPages {
 protected:
-    RepoRepo& r = report_report_panel;
     FirmTuning saved_tuning;
 
     void SetUp() override {
-        ReportWorld::SetUp();
-        report_report_res.load("REPOREPO");
+        ReportPages::SetUp();
         game_time.start_day_no = date_info.date_to_day(2002, 3, 1);
         game_time.start_year = 2002;
         saved_tuning = firm_tuning;
-        ASSERT_EQ(r.create(-1, -1, 0, 0, 0, 1, 0), 1);
         // Ratings differing per restaurant so that averages show mix-ups.
         for (int32_t k = 1; k <= 5; ++k) {
             Firm& f = *player_firm[k];
@@ -49,23 +46,10 @@ protected:
     }
     void TearDown() override {
         firm_tuning = saved_tuning;
-        r.close();
-        r.destroy();
-        report_report_res.free();
-        ReportWorld::TearDown();
+        ReportPages::TearDown();
     }
 
-    void open_rating(int16_t mode, int16_t index = 1) {
-        report_panel.select_mode = mode;
-        if (mode == ReportIn::SELECT_FRANCHISE) report_panel.select_franchise = index;
-        if (mode == ReportIn::SELECT_FIRM) report_panel.select_firm = index;
-        r.page = RepoRepo::PAGE_RATING;
-        open_on(ReportIn::TAB_REPORT);
-        report_panel.select_mode = mode;
-        if (mode == ReportIn::SELECT_FRANCHISE) report_panel.select_franchise = index;
-        if (mode == ReportIn::SELECT_FIRM) report_panel.select_firm = index;
-        r.update();
-    }
+    void open_rating(int16_t mode, int16_t index = 1) { open_page(RepoRepo::PAGE_RATING, mode, index, 0); }
     void draw_page() {
         render([&](uint8_t layer) { r.disp(layer); });
     }
@@ -76,32 +60,18 @@ protected:
             ++n;
         return n;
     }
-    // A percentage as the page writes it, right-aligned: inside its box the frame's light
-    // pixels are the text's light pixels drawn alone, so a different figure fails.
+    // A percentage as the page writes it, right-aligned.
     void expect_percent(const Capture& c, int32_t right, int32_t y, const char* text, bool big = false) {
         const std::string copy = text;
         SCOPED_TRACE(copy + " at " + std::to_string(y - y0()));
         Font2D& font = big ? font_verdana_12_bold : font_verdana_10_bold;
-        const uint32_t colour = big ? 0xFF000000 : 0xFFFFFFFF;
-        render([&](uint8_t layer) {
-            if (layer == 4) font.put_right(int16_t(right), int16_t(y), copy.c_str(), colour, 0, 1, 2, 0, 1.0f, 1.0f);
-        }, big ? 0xFFFFFFFF : 0xFF000000);
-        const Capture alone = capture(right - 60, y, right + 2, y + 14);
-        // Strong ink drawn alone must be ink in the frame; where the text left the background
-        // untouched the frame holds no ink (edges blend with either background and are skipped).
-        auto level = [&](uint32_t rgb) {
-            const int32_t v = (int32_t((rgb >> 16) & 0xFF) + int32_t((rgb >> 8) & 0xFF) + int32_t(rgb & 0xFF)) / 3;
-            return big ? 255 - v : v;
-        };
-        int32_t ink = 0, wrong = 0;
-        for (int32_t yy = y; yy <= y + 14; ++yy)
-            for (int32_t xx = right - 60; xx <= right + 2; ++xx) {
-                const int32_t a = level(alone.at(xx, yy)), f = level(c.at(xx, yy));
-                if (a > 230) ++ink, wrong += f < 160;
-                if (a < 10) wrong += f > 200;
-            }
-        EXPECT_GT(ink, 8);
-        EXPECT_EQ(wrong, 0);
+        expect_ink(
+            c, right - 60, y, right + 2, y + 14,
+            [&] {
+                font.put_right(int16_t(right), int16_t(y), copy.c_str(), big ? 0xFF000000 : 0xFFFFFFFF, 0, 1, 2, 0,
+                               1.0f, 1.0f);
+            },
+            big);
     }
 };
 } // namespace

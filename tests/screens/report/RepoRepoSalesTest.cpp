@@ -2,7 +2,7 @@
 // period and over the selection, the rows gathered into their groups, their order and the
 // duplicate test, the table's stripes, stars and texts in pixels, the scroll range, and the
 // double click that opens the recipe book on a dish.
-#include "ReportWorld.h"
+#include "ReportPages.h"
 #include "core/DateInfo.h"
 #include "core/Mem.h"
 #include "core/Misc.h"
@@ -27,16 +27,14 @@ constexpr uint32_t SALES_DARK = 0x304870, SALES_LIGHT = 0x46648C, SALES_HEADING 
 constexpr int16_t SOUP = 1, PASTA = 2, TART = 3, STEAK = 4;
 constexpr int16_t COLA = 1, WINE = 2, TEA = 3;
 
-class SalesPage : public ReportWorld {
+class SalesPage : public ReportPages {
 protected:
-    RepoRepo& r = report_report_panel;
     // The player's chain: 1 Pier Cafe (a coffee shop, division 2), 2 North Table and
     // 3 Corner Bistro (division 1).
     Firm *pier = nullptr, *north = nullptr, *bistro = nullptr;
 
     void SetUp() override {
-        ReportWorld::SetUp();
-        report_report_res.load("REPOREPO");
+        ReportPages::SetUp();
         game_time.start_day_no = date_info.date_to_day(2000, 3, 1);
         game_time.start_year = 2000;
         cur_game.campaign_id = 2; // every division in play: 15 dish groups
@@ -74,12 +72,8 @@ protected:
         sold_drink(*north->get_food_menu()->get_beverage(TEA), 1, 2.0f);
         FoodMenuPage& page = *north->get_food_menu()->get_page(1);
         page.history_a[118] = 1, page.history_c[118] = 20.0f, page.history_b[118] = 50;
-        ASSERT_EQ(r.create(-1, -1, 0, 0, 0, 1, 0), 1);
     }
     void TearDown() override {
-        r.close();
-        r.destroy();
-        r.period = 0;
         for (Firm* f : {pier, north, bistro})
             if (f) f->free_food_menu();
         food_menu_array.deinit();
@@ -88,8 +82,7 @@ protected:
         recipe_res.recipes.clear();
         recipe_res.types.clear();
         ingred_res.ingredients.clear();
-        report_report_res.free();
-        ReportWorld::TearDown();
+        ReportPages::TearDown();
     }
 
     static void add_dish_recipe(const char* code, const char* name, std::initializer_list<int16_t> types) {
@@ -116,48 +109,17 @@ protected:
     }
 
     void open_sales(int16_t mode, int16_t index, int16_t period = PERIOD_LAST_MONTH) {
-        report_panel.select_mode = mode;
-        (mode == ReportIn::SELECT_FRANCHISE ? report_panel.select_franchise : report_panel.select_firm) = index;
-        r.page = RepoRepo::PAGE_SALES;
-        r.period = period;
-        open_on(ReportIn::TAB_REPORT);
-        report_panel.select_mode = mode;
-        (mode == ReportIn::SELECT_FRANCHISE ? report_panel.select_franchise : report_panel.select_firm) = index;
-        r.update();
+        open_page(RepoRepo::PAGE_SALES, mode, index, period);
         r.build_sales_rows();
     }
-    void draw_page() {
-        render([&](uint8_t layer) { r.disp(layer); });
-    }
+    void draw_page() { draw_tab(0xFF000000); }
     int32_t line_y(int32_t line) const { return y0() + 136 + 16 * (line - r.sales_scroll.bar.position); }
-    // Does the frame show this text (drawn alone the same way) inside its box? Strong ink alone
-    // must be ink in the frame, untouched background must hold none.
-    void expect_drawn(const Capture& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                      const std::function<void()>& draw_text, bool black) {
-        render([&](uint8_t layer) {
-            if (layer == 4) draw_text();
-        }, black ? 0xFFFFFFFF : 0xFF000000);
-        const Capture alone = capture(x1, y1, x2, y2);
-        auto level = [&](uint32_t rgb) {
-            const int32_t v = (int32_t((rgb >> 16) & 0xFF) + int32_t((rgb >> 8) & 0xFF) + int32_t(rgb & 0xFF)) / 3;
-            return black ? 255 - v : v;
-        };
-        int32_t ink = 0, wrong = 0;
-        for (int32_t y = y1; y <= y2; ++y)
-            for (int32_t x = x1; x <= x2; ++x) {
-                const int32_t a = level(alone.at(x, y)), f = level(c.at(x, y));
-                if (a > 230) ++ink, wrong += f < 160;
-                if (a < 10) wrong += f > 200;
-            }
-        EXPECT_GT(ink, 4);
-        EXPECT_EQ(wrong, 0);
-    }
     // A figure centred in its column on a line.
     void expect_cell(const Capture& c, int32_t col_x1, int32_t col_x2, int32_t top, const char* text) {
         const std::string copy = text;
         SCOPED_TRACE(copy + " in the column at " + std::to_string(col_x1));
         const int32_t x0 = ReportWorld::x0();
-        expect_drawn(c, x0 + col_x1, top + 1, x0 + col_x2 - 1, top + 15,
+        expect_ink(c, x0 + col_x1, top + 1, x0 + col_x2 - 1, top + 15,
                      [&] {
                          font_verdana_10_bold.put_centre(int16_t(x0 + col_x1), int16_t(top), int16_t(x0 + col_x2),
                                                          int16_t(top + 16), copy.c_str(), 0xFFFFFFFF, 0, 1, 2, 0, 1.0f,
@@ -293,7 +255,7 @@ TEST_F(SalesPage, TheTableShowsItsLinesFiguresAndTotals) {
     expect_cell(top, 383, 457, soup, "$12.50");
     expect_cell(top, 457, 519, soup, "$8.50");
     expect_cell(top, 519, 592, soup, "$25.50");
-    expect_drawn(top, x0 + 88, soup + 1, x0 + 200, soup + 15,
+    expect_ink(top, x0 + 88, soup + 1, x0 + 200, soup + 15,
                  [&] {
                      font_verdana_10_bold.put(int16_t(x0 + 88), int16_t(soup + 2), "Onion soup", 0xFFFFFFFF, -1, 0, 1,
                                               2, 0, 1.0f, 1.0f);
@@ -303,7 +265,7 @@ TEST_F(SalesPage, TheTableShowsItsLinesFiguresAndTotals) {
     expect_cell(top, 336, 383, line_y(3), "10");
     expect_cell(top, 519, 592, line_y(3), "$88.50");
     // Grand total: 88.50 + 63 + 16 + (10 + 1) + (-1) + 20.
-    expect_drawn(top, x0 + 480, y0() + 347, x0 + 592, y0() + 362,
+    expect_ink(top, x0 + 480, y0() + 347, x0 + 592, y0() + 362,
                  [&] {
                      font_verdana_12_bold.put_right(int16_t(x0 + 590), int16_t(y0() + 347), "$197.50", 0xFF000000, 0,
                                                     1, 2, 0, 1.0f, 1.0f);
