@@ -22,6 +22,8 @@
 #include "core/DateInfo.h"
 #include "core/Mem.h"
 #include "food/FoodMenu.h"
+#include "food/OpinRes.h"
+#include "food/OpinionArray.h"
 #include "food/FoodMenuBeverage.h"
 #include "food/FoodMenuDish.h"
 #include "food/RecipeArray.h"
@@ -49,6 +51,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -443,5 +447,96 @@ static const int sales_budget_rows = [] {
     bench_budget_row("gathering the sales rows, 60 restaurants of 40 dishes and 12 beverages", "SalesRowsBuild",
                      2e-3);
     bench_budget_row("a frame of the sales page since the start, batched only", "SalesPageFrameBatchedOnly", 0.5e-3);
+    return 0;
+}();
+
+// The complaints page rebuilds every tick while it shows: 60 restaurants holding 100 opinions
+// each, a third of them repeats of another, are merged under a tenth of the 2 ms tick. One frame
+// of the graph page with all twelve series over 120 months is held under 0.25 ms.
+namespace {
+void make_opinions() {
+    static bool made = false;
+    if (made) return;
+    made = true;
+    std::string rules;
+    for (int id = 1; id <= 40; ++id)
+        rules += "[ID]" + std::to_string(id) + "\r\n[CLASS]SERV_QUALITY\r\n[TYPE]SERV_QUALITY\r\n[STR]The guest's opinion number " +
+                 std::to_string(id) + " about the restaurant\r\n[COND]1\r\n[SERIOUS]" + std::to_string(1 + id % 10) +
+                 "\r\n";
+    std::vector<uint8_t> bytes;
+    if (opinion_res.compile_text(rules, "bench.txt", bytes) != 0 || !opinion_res.read_bytes(bytes.data(), bytes.size()))
+        return;
+    Group* company = group_array.get(1);
+    for (int p = 1; p <= company->firm_count(); ++p) {
+        Firm* f = company->get_firm(p);
+        for (int k = 0; k < 100; ++k) {
+            // Two thirds of a restaurant's opinions are of their own kind, a third repeat one.
+            const int id = k % 3 == 2 ? 1 + (k / 3) % 40 : 1 + (k + p) % 40;
+            Opinion* op = opinion_array.get(opinion_array.add_opinion(id, 0, f->recno));
+            op->level = 1;
+            if (k % 3 != 2) {
+                op->has_own_text = true;
+                op->own_text = "The guest at table " + std::to_string(k) + " of restaurant " + std::to_string(p) +
+                               " found the dish too salty";
+            }
+        }
+    }
+}
+} // namespace
+
+static void ComplaintsRebuild(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    make_opinions();
+    report_panel.select_mode = ReportIn::SELECT_ALL;
+    report_report_panel.player_group = group_array.get(1);
+    for (auto _ : state)
+        report_report_panel.build_complaints();
+    state.counters["opinions"] = report_report_panel.opinion_total;
+    state.counters["rows"] = report_report_panel.complaint_rows->count;
+}
+BENCHMARK(ComplaintsRebuild)->Unit(benchmark::kMicrosecond);
+
+static void GraphPageFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    SalesGame game; // ten years gone: every series over 120 months
+    Group* company = group_array.get(1);
+    for (int m = 0; m < 120; ++m) {
+        company->profit_history[m] = float(m * 37 % 500) - 100.0f;
+        company->satisfaction_history[m] = float(m % 100);
+        company->customer_count_history[m] = int16_t(m * 13 % 900);
+        company->food_rating_history[m] = float(m % 80);
+    }
+    report_panel.current_tab = ReportIn::TAB_REPORT;
+    report_panel.select_mode = ReportIn::SELECT_ALL;
+    report_report_panel.page = RepoRepo::PAGE_GRAPH;
+    report_report_panel.period = PERIOD_SINCE_START;
+    report_panel.open();
+    report_panel.open_tab();
+    report_report_panel.update();
+    for (int i = 1; i <= RepoRepo::CHECK_BOX_COUNT; ++i)
+        report_report_panel.check_boxes[i].pressed = 1;
+    for (auto _ : state) {
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            report_report_panel.disp(layer);
+        view_2d.clear();
+    }
+    for (int i = 1; i <= RepoRepo::CHECK_BOX_COUNT; ++i)
+        report_report_panel.check_boxes[i].pressed = i <= 3 ? 1 : 0;
+    report_report_panel.page = RepoRepo::PAGE_RATING;
+    report_report_panel.period = 0;
+    report_panel.close();
+}
+BENCHMARK(GraphPageFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int page_budget_rows = [] {
+    bench_budget_row("rebuilding the complaints, 60 restaurants of 100 opinions", "ComplaintsRebuild", 0.2e-3);
+    bench_budget_row("a frame of the graph page, 12 series over 120 months, batched only", "GraphPageFrameBatchedOnly",
+                     0.25e-3);
     return 0;
 }();

@@ -17,35 +17,58 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 constexpr uint32_t COMPLAINT_BLACK = 0xFF000000;
 constexpr uint32_t COMPLAINT_WHITE = 0xFFFFFFFF;
 
-// Opinions of one kind: equal id, level and text.
-struct ComplaintKey {
-    int16_t id;
-    int8_t level;
-    std::string_view text;
-    bool operator==(const ComplaintKey&) const = default;
-};
-struct ComplaintKeyHash {
-    size_t operator()(const ComplaintKey& k) const {
-        return std::hash<std::string_view>()(k.text) ^ (size_t(uint16_t(k.id)) << 8) ^ size_t(uint8_t(k.level));
+// The merge's index of the rows by kind (equal id, level and text): open addressing over slots
+// that hold a row number (0 empty) and the kind's hash. It is kept between rebuilds, so that the
+// page, which rebuilds every tick while it shows, takes no memory per opinion.
+struct ComplaintIndex {
+    std::vector<int32_t> rows;
+    std::vector<uint64_t> hashes;
+    uint64_t mask = 0;
+
+    void reset(int32_t opinions) {
+        size_t size = 64;
+        while (size < size_t(opinions) * 2)
+            size *= 2;
+        if (rows.size() < size) rows.resize(size), hashes.resize(size);
+        mask = rows.size() - 1;
+        std::fill(rows.begin(), rows.end(), 0);
     }
 };
-// The rows of the rebuild under way by kind. Kept between rebuilds, so that its buckets are
-// reused: the page rebuilds every tick while it is shown.
-std::unordered_map<ComplaintKey, int32_t, ComplaintKeyHash>& complaint_index() {
-    static std::unordered_map<ComplaintKey, int32_t, ComplaintKeyHash> index;
+ComplaintIndex& complaint_index() {
+    static ComplaintIndex index;
     return index;
 }
 
-ComplaintKey complaint_key_of(const Opinion& op) {
+const char* complaint_text(const Opinion& op) {
     const char* text = op.get_text();
-    return {op.id, op.level, text ? std::string_view(text) : std::string_view()};
+    return text ? text : "";
+}
+
+// The kind's hash: the id and level, then the text eight bytes at a time.
+uint64_t complaint_hash(const Opinion& op, const char* text) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ (uint64_t(uint16_t(op.id)) << 8) ^ uint64_t(uint8_t(op.level));
+    const size_t n = std::strlen(text);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, text + i, n - i);
+    h = (h ^ tail ^ n) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 32);
+}
+
+bool complaint_same_kind(const Opinion& a, const Opinion& b) {
+    return a.id == b.id && a.level == b.level && std::strcmp(complaint_text(a), complaint_text(b)) == 0;
 }
 
 // The row's opinion with its level record, or null: such a row is listed but not drawn.
@@ -65,17 +88,25 @@ void RepoRepo::count_opinions() {
 }
 
 void RepoRepo::add_firm_opinions(const Firm& firm) {
-    auto& index = complaint_index();
-    for (int32_t a = 1; a <= firm.get_opinion_count(); ++a) {
+    ComplaintIndex& index = complaint_index();
+    const int32_t count = firm.get_opinion_count();
+    for (int32_t a = 1; a <= count; ++a) {
         const int32_t slot = firm.get_opinion(a);
         const Opinion* op = opinion_array.get(slot);
         if (!op) continue;
-        const auto [at, added] = index.try_emplace(complaint_key_of(*op), complaint_rows_used + 1);
-        if (!added) {
-            ComplaintRow& row = *complaint_row(at->second);
+        const uint64_t h = complaint_hash(*op, complaint_text(*op));
+        uint64_t at = h & index.mask;
+        bool merged = false;
+        for (; index.rows[at] != 0; at = (at + 1) & index.mask) {
+            if (index.hashes[at] != h) continue;
+            ComplaintRow& row = *complaint_row(index.rows[at]);
+            const Opinion* first = opinion_array.get(row.opinion);
+            if (!first || !complaint_same_kind(*first, *op)) continue;
             row.count = int16_t(std::min(row.count + 1, 32767));
-            continue;
+            merged = true;
+            break;
         }
+        if (merged) continue;
         // A block of an earlier rebuild is reused before a new one is taken.
         if (complaint_rows_used >= complaint_rows->count) {
             void* block = mem_alloc(sizeof(ComplaintRow));
@@ -84,6 +115,8 @@ void RepoRepo::add_firm_opinions(const Firm& firm) {
         }
         ComplaintRow& row = *complaint_row(++complaint_rows_used);
         row = ComplaintRow{int16_t(slot), 1, 0};
+        index.rows[at] = complaint_rows_used;
+        index.hashes[at] = h;
     }
 }
 
@@ -96,7 +129,7 @@ int RepoRepo::compare_complaint_rows(const void* a, const void* b) {
 void RepoRepo::build_complaints() {
     if (!complaint_rows) return;
     count_opinions();
-    complaint_index().clear();
+    complaint_index().reset(opinion_total);
     complaint_rows_used = 0;
     for (int32_t k = 1, n = selection_count(); k <= n; ++k)
         if (const Firm* firm = selection_firm(k)) add_firm_opinions(*firm);
@@ -106,14 +139,33 @@ void RepoRepo::build_complaints() {
         mem_del(block);
         complaint_rows->remove_at(n);
     }
-    complaint_index().clear(); // its keys point into opinions that may go before the next rebuild
+    bool in_range = true;
     for (int32_t i = 1; i <= complaint_rows->count; ++i) {
         ComplaintRow& row = *complaint_row(i);
         const Opinion* op = opinion_array.get(row.opinion);
         const OpinionLevel* level = op ? op->get_info() : nullptr;
         if (level) row.score = int16_t(std::min(int32_t(level->seriousness) * int32_t(row.count), 100));
+        in_range &= row.score >= 0;
     }
-    complaint_rows->sort(&RepoRepo::compare_complaint_rows);
+    // Highest score first. Scores run from 0 to 100, so the rows are dealt into one bucket per
+    // score in a single pass; a seriousness below 0 in the rules falls back to the comparator.
+    if (!in_range) {
+        complaint_rows->sort(&RepoRepo::compare_complaint_rows);
+    } else {
+        static std::vector<ComplaintRow*> sorted;
+        int32_t starts[102] = {};
+        for (int32_t i = 1; i <= complaint_rows->count; ++i)
+            ++starts[100 - complaint_row(i)->score + 1];
+        for (int32_t b = 1; b <= 101; ++b)
+            starts[b] += starts[b - 1];
+        sorted.resize(size_t(complaint_rows->count));
+        for (int32_t i = 1; i <= complaint_rows->count; ++i) {
+            ComplaintRow* row = complaint_row(i);
+            sorted[size_t(starts[100 - row->score]++)] = row;
+        }
+        for (int32_t i = 1; i <= complaint_rows->count; ++i)
+            *static_cast<ComplaintRow**>(complaint_rows->get(i)) = sorted[size_t(i - 1)];
+    }
     const int32_t rows = complaint_rows->count;
     complaint_scroll.bar.set_max(rows > complaint_scroll.visible_lines ? rows - 11 : 0);
 }
