@@ -2,6 +2,7 @@
 // merged into a row with a count, scored by seriousness times count and listed by score.
 #include "core/Mem.h"
 #include "core/Misc.h"
+#include "core/ResLx.h"
 #include "firm/Firm.h"
 #include "food/OpinRes.h"
 #include "food/OpinionArray.h"
@@ -50,21 +51,10 @@ const char* complaint_text(const Opinion& op) {
     return text ? text : "";
 }
 
-// The kind's hash: the id and level, then the text eight bytes at a time.
+// The kind's hash: the text's, as the archives hash their names, with the id and level.
 uint64_t complaint_hash(const Opinion& op, const char* text) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ (uint64_t(uint16_t(op.id)) << 8) ^ uint64_t(uint8_t(op.level));
-    const size_t n = std::strlen(text);
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, text + i, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 29;
-    }
-    uint64_t tail = 0;
-    std::memcpy(&tail, text + i, n - i);
-    h = (h ^ tail ^ n) * 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 32);
+    const uint64_t h = ResLx::name_hash(text, std::strlen(text));
+    return h ^ (uint64_t(uint16_t(op.id)) << 40) ^ (uint64_t(uint8_t(op.level)) << 32) ^ (h << 20);
 }
 
 bool complaint_same_kind(const Opinion& a, const Opinion& b) {
