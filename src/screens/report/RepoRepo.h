@@ -45,9 +45,9 @@ public:
     // found when the rows were built: the menu position in a restaurant of the selection.
     struct SalesRow {
         Button button;
-        int16_t menu_pos = 0;  // dish list (dish groups) or beverage list (beverage groups)
-        int16_t chain = 0;     // franchise number, one chain's report only
-        int16_t firm = 0;      // position in the chain (one chain) or in the player's group
+        int16_t menu_pos = 0; // dish list (dish groups) or beverage list (beverage groups)
+        int16_t chain = 0;    // franchise number, one chain's report only
+        int16_t firm = 0;     // position in the chain (one chain) or in the player's group
         // The figures the bitmap pass found for the row, which the text pass of the same frame
         // writes: valid while `frame` is the report's `sales_frame`.
         uint32_t frame = 0;
@@ -66,7 +66,7 @@ public:
     struct ComplaintRow {
         int16_t opinion = 0; // `opinion_array` slot of the first one met
         int16_t count = 0;
-        int16_t score = 0;   // seriousness x count, at most 100
+        int16_t score = 0; // seriousness x count, at most 100
     };
     // Icon kinds of the rating rows.
     enum : int16_t { ICON_STAR = 1, ICON_DOLLAR, ICON_COMPLAINT, ICON_PLUS, ICON_MINUS };
@@ -171,7 +171,8 @@ public:
                          bool hundred);
     void draw_stat_byte(const uint8_t* history, int32_t row, int32_t number_type, bool stars, bool average,
                         bool hundred);
-    void draw_stat_short(const int16_t* history, int32_t row, int32_t number_type, bool average, bool hundred);
+    void draw_stat_short(const int16_t* history, int32_t row, int32_t number_type, bool average,
+                         bool hundred);
     void draw_stat_icons(float count, int32_t y, int32_t kind, bool half);
     // The first row of figures: 1 after the restaurant count (all, one chain), else 0.
     int32_t stat_first_row() const;
@@ -192,7 +193,9 @@ public:
     void draw_complaints();
     void draw_complaints_texts();
     int32_t detect_complaints();
-    ComplaintRow* complaint_row(int32_t i) const { return *static_cast<ComplaintRow**>(complaint_rows->get(i)); }
+    ComplaintRow* complaint_row(int32_t i) const {
+        return *static_cast<ComplaintRow**>(complaint_rows->get(i));
+    }
 
     static int32_t draw_vscroll_skin(ScrollBar* bar, uint8_t layer);
 

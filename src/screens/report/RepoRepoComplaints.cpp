@@ -184,8 +184,8 @@ void RepoRepo::draw_complaints() {
         if (r < 1 || r > 12) continue;
         const ComplaintRow& row = *complaint_row(i);
         if (!complaint_shown_opinion(row)) continue;
-        view_2d.draw_bitmap(x0 + 88, y0 + 120 + 16 * r, i % 2 ? "compDa" : "compLi", set, COMPLAINT_WHITE, 0, 0, 0,
-                            -1, -1, -1, -1, 0, -1, -1, 0.0f);
+        view_2d.draw_bitmap(x0 + 88, y0 + 120 + 16 * r, i % 2 ? "compDa" : "compLi", set, COMPLAINT_WHITE, 0,
+                            0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
         bool half = false;
         const float marks = Game::get_star_rating(float(row.score), half);
         draw_icon_row(int16_t(y0 + 122 + 16 * r), ICON_COMPLAINT, marks, half ? 1 : 0, int16_t(x0 + 498));
@@ -194,15 +194,15 @@ void RepoRepo::draw_complaints() {
 
 void RepoRepo::draw_complaints_texts() {
     const int32_t x0 = ReportIn::origin_x(), y0 = ReportIn::origin_y();
-    font_verdana_12_bold.put(int16_t(x0 + 72), int16_t(y0 + 74), t_basic.report_153(), COMPLAINT_BLACK, -1, 0, 1,
-                             2, 0, 1.0f, 1.0f);
+    font_verdana_12_bold.put(int16_t(x0 + 72), int16_t(y0 + 74), t_basic.report_153(), COMPLAINT_BLACK, -1, 0,
+                             1, 2, 0, 1.0f, 1.0f);
     // The column heads stand on the frame's light ground, where white would not read.
-    font_verdana_10_bold.put(int16_t(x0 + 112), int16_t(y0 + 112), t_basic.report_154(), COMPLAINT_BLACK, -1, 0,
-                             1, 2, 0, 1.0f, 1.0f);
-    font_verdana_10_bold.put(int16_t(x0 + 504), int16_t(y0 + 112), t_basic.report_155(), COMPLAINT_BLACK, -1, 0,
-                             1, 2, 0, 1.0f, 1.0f);
-    font_verdana_12_bold.put(int16_t(x0 + 85), int16_t(y0 + 347), t_basic.report_156(), COMPLAINT_BLACK, -1, 0, 1,
-                             2, 0, 1.0f, 1.0f);
+    font_verdana_10_bold.put(int16_t(x0 + 112), int16_t(y0 + 112), t_basic.report_154(), COMPLAINT_BLACK, -1,
+                             0, 1, 2, 0, 1.0f, 1.0f);
+    font_verdana_10_bold.put(int16_t(x0 + 504), int16_t(y0 + 112), t_basic.report_155(), COMPLAINT_BLACK, -1,
+                             0, 1, 2, 0, 1.0f, 1.0f);
+    font_verdana_12_bold.put(int16_t(x0 + 85), int16_t(y0 + 347), t_basic.report_156(), COMPLAINT_BLACK, -1,
+                             0, 1, 2, 0, 1.0f, 1.0f);
     font_verdana_12_bold.put_right(int16_t(x0 + 592), int16_t(y0 + 347), misc.format_number(opinion_total, 1),
                                    COMPLAINT_BLACK, 0, 1, 2, 0, 1.0f, 1.0f);
     if (!complaint_rows) return;
@@ -215,13 +215,14 @@ void RepoRepo::draw_complaints_texts() {
         const int32_t y = y0 + 122 + 16 * r;
         const char* text = op->get_text();
         if (!text) text = "";
-        font_verdana_10.put(int16_t(x0 + 96), int16_t(y), text, COMPLAINT_WHITE, int16_t(x0 + 436), 0, 1, 2, 0, 1.0f,
-                            1.0f);
+        font_verdana_10.put(int16_t(x0 + 96), int16_t(y), text, COMPLAINT_WHITE, int16_t(x0 + 436), 0, 1, 2,
+                            0, 1.0f, 1.0f);
         if (font_verdana_10.text_width(text, -1, 0, 0, 1.0f) > 340)
             help.set_help_text(x0 + 96, y, x0 + 436, y + 16, t_basic.report_36(), text);
         char count[24];
         std::snprintf(count, sizeof count, "(X %d)", int32_t(row.count));
-        font_verdana_10_bold.put_right(int16_t(x0 + 478), int16_t(y), count, COMPLAINT_BLACK, 0, 1, 2, 0, 1.0f, 1.0f);
+        font_verdana_10_bold.put_right(int16_t(x0 + 478), int16_t(y), count, COMPLAINT_BLACK, 0, 1, 2, 0,
+                                       1.0f, 1.0f);
     }
 }
 

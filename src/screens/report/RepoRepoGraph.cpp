@@ -34,31 +34,43 @@ struct GraphSeries {
 // Boxes 1 to 12: profit, income, expense, satisfaction, guests per seat, guests seated, and the
 // overall, food, service, environment, price and complaint ratings.
 constexpr GraphSeries GRAPH_SERIES[RepoRepo::CHECK_BOX_COUNT + 1] = {
-    {nullptr, 0},
-    {"yellow", 0xFFFF66},   {"red", 0xE00000},   {"green", 0x00E000},   {"purple", 0xFF66FF},
-    {"orange", 0xFF8000},   {"darkblue", 0x5D18B2}, {"black", 0x808080}, {"brown", 0x603913},
-    {"brown2", 0xC69C6D},   {"blue", 0x0000FF},  {"blue2", 0x0099FF},   {"green2", 0x00FF00},
+    {nullptr, 0},         {"yellow", 0xFFFF66}, {"red", 0xE00000},      {"green", 0x00E000},
+    {"purple", 0xFF66FF}, {"orange", 0xFF8000}, {"darkblue", 0x5D18B2}, {"black", 0x808080},
+    {"brown", 0x603913},  {"brown2", 0xC69C6D}, {"blue", 0x0000FF},     {"blue2", 0x0099FF},
+    {"green2", 0x00FF00},
 };
 // The scale groups, by their first and last box.
 constexpr int32_t GRAPH_GROUPS[5][2] = {{1, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 12}};
 
 // Entry i of series n of a source, as a whole number: floats truncated toward zero, the rating
 // bytes read unsigned.
+template <class T> void graph_copy(const T* history, int32_t* out) {
+    for (int32_t i = 0; i < GRAPH_MONTHS; ++i)
+        out[i] = int32_t(history[i]);
+}
+
 template <class Owner> void graph_ratings_and_counts(const Owner& o, int32_t n, int32_t* out) {
-    for (int32_t i = 0; i < GRAPH_MONTHS; ++i) {
-        switch (n) {
-        case 4: out[i] = int32_t(o.satisfaction_history[i]); break;
-        case 5: out[i] = int32_t(o.customers_per_seat_history[i]); break;
-        case 6: out[i] = o.customer_count_history[i]; break;
-        case 7: out[i] = o.firm_rating_history[i]; break;
-        case 8: out[i] = int32_t(o.food_rating_history[i]); break;
-        case 9: out[i] = int32_t(o.service_rating_history[i]); break;
-        case 10: out[i] = o.environment_rating_history[i]; break;
-        case 11: out[i] = o.price_rating_history[i]; break;
-        case 12: out[i] = o.complaint_history[i]; break;
-        default: out[i] = 0; break;
-        }
+    switch (n) {
+    case 4:
+        return graph_copy(o.satisfaction_history, out);
+    case 5:
+        return graph_copy(o.customers_per_seat_history, out);
+    case 6:
+        return graph_copy(o.customer_count_history, out);
+    case 7:
+        return graph_copy(o.firm_rating_history, out);
+    case 8:
+        return graph_copy(o.food_rating_history, out);
+    case 9:
+        return graph_copy(o.service_rating_history, out);
+    case 10:
+        return graph_copy(o.environment_rating_history, out);
+    case 11:
+        return graph_copy(o.price_rating_history, out);
+    case 12:
+        return graph_copy(o.complaint_history, out);
     }
+    std::fill(out, out + GRAPH_MONTHS, 0);
 }
 
 // A float that a 32-bit integer cannot hold ends at the range's end.
@@ -111,18 +123,30 @@ bool graph_values(const RepoRepo& r, int32_t n, int32_t* out) {
 
 const char* graph_legend_text(int32_t n) {
     switch (n) {
-    case 1: return t_basic.report_105();
-    case 2: return t_basic.report_106();
-    case 3: return t_basic.report_107();
-    case 4: return t_basic.report_108();
-    case 5: return t_basic.report_109();
-    case 6: return t_basic.report_110();
-    case 7: return t_basic.report_173();
-    case 8: return t_basic.report_161(1);
-    case 9: return t_basic.report_163(1);
-    case 10: return t_basic.report_162(1);
-    case 11: return t_basic.report_164(1);
-    case 12: return t_basic.report_165(1);
+    case 1:
+        return t_basic.report_105();
+    case 2:
+        return t_basic.report_106();
+    case 3:
+        return t_basic.report_107();
+    case 4:
+        return t_basic.report_108();
+    case 5:
+        return t_basic.report_109();
+    case 6:
+        return t_basic.report_110();
+    case 7:
+        return t_basic.report_173();
+    case 8:
+        return t_basic.report_161(1);
+    case 9:
+        return t_basic.report_163(1);
+    case 10:
+        return t_basic.report_162(1);
+    case 11:
+        return t_basic.report_164(1);
+    case 12:
+        return t_basic.report_165(1);
     }
     return "";
 }
@@ -174,8 +198,8 @@ void RepoRepo::draw_graph() {
     }
     for (int32_t k = 0; k <= 5; ++k)
         for (int32_t x : {x0 + 176, x0 + 391})
-            view_2d.draw_bitmap(x, y0 + 280 + 16 * k, "checkbox", set, GRAPH_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1,
-                                -1, 0.0f);
+            view_2d.draw_bitmap(x, y0 + 280 + 16 * k, "checkbox", set, GRAPH_WHITE, 0, 0, 0, -1, -1, -1, -1,
+                                0, -1, -1, 0.0f);
     for (int32_t i = 1; i <= CHECK_BOX_COUNT; ++i)
         check_boxes[i].disp(7);
     plot_graph();
@@ -207,16 +231,16 @@ void RepoRepo::plot_graph() {
             if (first == last || top == bottom) continue;
             for (int32_t i = 0; i < GRAPH_MONTHS; ++i)
                 plotted[i] = float(values[i]);
-            graph_zero_y = ReportIn::draw_graph(x0 + 169, y0 + 121, x0 + 509, y0 + 257, plotted, first, last, top,
-                                                bottom, GRAPH_SERIES[n].line_colour());
+            graph_zero_y = ReportIn::draw_graph(x0 + 169, y0 + 121, x0 + 509, y0 + 257, plotted, first, last,
+                                                top, bottom, GRAPH_SERIES[n].line_colour());
         }
     }
 }
 
 void RepoRepo::draw_graph_texts() {
     const int32_t x0 = ReportIn::origin_x(), y0 = ReportIn::origin_y();
-    font_verdana_12_bold.put(int16_t(x0 + 72), int16_t(y0 + 74), t_basic.report_104(), GRAPH_BLACK, -1, 0, 1, 2, 0,
-                             1.0f, 1.0f);
+    font_verdana_12_bold.put(int16_t(x0 + 72), int16_t(y0 + 74), t_basic.report_104(), GRAPH_BLACK, -1, 0, 1,
+                             2, 0, 1.0f, 1.0f);
     for (int32_t i = 1; i <= CHECK_BOX_COUNT; ++i) {
         const int32_t k = (i - 1) % 6;
         font_verdana_10_bold.put(int16_t(i <= 6 ? x0 + 192 : x0 + 407), int16_t(y0 + 278 + 16 * k),
@@ -263,10 +287,11 @@ void RepoRepo::draw_graph_texts() {
     if (dates) {
         // Look-ups share rotating buffers: the first date is kept before the second is asked.
         const std::string first = t_basic.date_2(from[0], from[1], from[2]);
-        font_verdana_10_bold.put(int16_t(x0 + 169), int16_t(y0 + 259), first.c_str(), GRAPH_WHITE, -1, 0, 1, 2, 0,
-                                 1.0f, 1.0f);
-        font_verdana_10_bold.put_right(int16_t(x0 + 510), int16_t(y0 + 259), t_basic.date_2(to[0], to[1], to[2]),
-                                       GRAPH_WHITE, 0, 1, 2, 0, 1.0f, 1.0f);
+        font_verdana_10_bold.put(int16_t(x0 + 169), int16_t(y0 + 259), first.c_str(), GRAPH_WHITE, -1, 0, 1,
+                                 2, 0, 1.0f, 1.0f);
+        font_verdana_10_bold.put_right(int16_t(x0 + 510), int16_t(y0 + 259),
+                                       t_basic.date_2(to[0], to[1], to[2]), GRAPH_WHITE, 0, 1, 2, 0, 1.0f,
+                                       1.0f);
     }
 
     // The scale's labels, only when every ticked series shares one scale. They stand left of the
@@ -284,8 +309,8 @@ void RepoRepo::draw_graph_texts() {
         one_scale |= check_boxes[n].pressed && is_only_series(n);
     if (!one_scale) return;
     auto label = [&](int32_t value, int32_t at) {
-        font_verdana_10_bold.put_right(int16_t(x0 + 154), int16_t(at), misc.format_number(value, 1), GRAPH_BLACK, 0,
-                                       1, 2, 0, 1.0f, 1.0f);
+        font_verdana_10_bold.put_right(int16_t(x0 + 154), int16_t(at), misc.format_number(value, 1),
+                                       GRAPH_BLACK, 0, 1, 2, 0, 1.0f, 1.0f);
     };
     label(graph_scale_top, y0 + 121);
     label(graph_scale_bottom, y0 + 247);

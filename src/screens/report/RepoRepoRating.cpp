@@ -25,7 +25,7 @@ struct IconKind {
 };
 // Kinds 1 to 5: stars, dollars, complaint marks, plus and minus marks.
 constexpr IconKind ICON_KINDS[6] = {
-    {nullptr, nullptr, 0, 0},         {"starW", "starH", 326, 14}, {"dollar", "dollarH", 326, 14},
+    {nullptr, nullptr, 0, 0},          {"starW", "starH", 326, 14}, {"dollar", "dollarH", 326, 14},
     {"complain", "complaiH", 326, 16}, {"plus", nullptr, 472, 12},  {"minus", nullptr, 472, 12},
 };
 
@@ -57,8 +57,8 @@ RatingFigures rating_figures(const RepoRepo& r, bool chain_as_stars) {
         f.performance += float(firm->performance_rating);
     }
     if (found > 0) {
-        for (float* v : {&f.overall, &f.food, &f.service, &f.environment, &f.price, &f.complaints, &f.decoration,
-                         &f.comfort, &f.view, &f.performance})
+        for (float* v : {&f.overall, &f.food, &f.service, &f.environment, &f.price, &f.complaints,
+                         &f.decoration, &f.comfort, &f.view, &f.performance})
             *v /= float(found);
     }
     auto value_of = [&](const Franchise& chain) {
@@ -85,7 +85,8 @@ RatingFigures rating_figures(const RepoRepo& r, bool chain_as_stars) {
         break;
     case ReportIn::SELECT_FIRM:
         if (const Firm* firm = r.selection_firm(1))
-            if (const Franchise* chain = firm->get_franchise()) f.chain = value_of(*chain), f.has_chain = true;
+            if (const Franchise* chain = firm->get_franchise())
+                f.chain = value_of(*chain), f.has_chain = true;
         break;
     }
     return f;
@@ -146,8 +147,8 @@ void RepoRepo::draw_icon_row(int16_t y, int16_t kind, float count, uint8_t half,
     // Truncated toward zero; a negative count (or one that is not a number) draws no icons.
     const int32_t n = count >= 1 ? int32_t(count) : 0;
     for (int32_t i = 0; i < n; ++i)
-        view_2d.draw_bitmap(left + i * k.step, y, k.full, &report_report_res, 0xFFFFFFFF, 0, 0, 0, -1, -1, -1, -1,
-                            0, -1, -1, 0.0f);
+        view_2d.draw_bitmap(left + i * k.step, y, k.full, &report_report_res, 0xFFFFFFFF, 0, 0, 0, -1, -1, -1,
+                            -1, 0, -1, -1, 0.0f);
     if (half && k.half)
         view_2d.draw_bitmap(left + n * k.step, y, k.half, &report_report_res, 0xFFFFFFFF, 0, 0, 0, -1, -1, -1,
                             -1, 0, -1, -1, 0.0f);
@@ -166,7 +167,8 @@ void RepoRepo::draw_rating() {
         view_2d.draw_panel(x0 + x1, y0 + y1, x0 + x2, y0 + y2, base, set, RATING_WHITE, 0, 0, 0, 0.0f);
     };
     auto bitmap = [&](int32_t x, int32_t y, const char* name) {
-        view_2d.draw_bitmap(x0 + x, y0 + y, name, set, RATING_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
+        view_2d.draw_bitmap(x0 + x, y0 + y, name, set, RATING_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
+                            0.0f);
     };
     panel(128, 104, 560, 127, "inStPro");
     panel(128, 136, 560, 151, "rtrtHe");
@@ -194,7 +196,9 @@ void RepoRepo::draw_rating() {
     if (performance) rating_stars_row(*this, y0 + 344, ICON_STAR, f.performance);
 
     const FirmTuning& w = firm_tuning;
-    auto weight = [&](int32_t y, int16_t kind, float count) { draw_icon_row(int16_t(y0 + y), kind, count, 0, 0); };
+    auto weight = [&](int32_t y, int16_t kind, float count) {
+        draw_icon_row(int16_t(y0 + y), kind, count, 0, 0);
+    };
     weight(155, ICON_PLUS, w.food_weight);
     weight(171, ICON_PLUS, w.service_weight);
     weight(187, ICON_PLUS, w.environment_weight);

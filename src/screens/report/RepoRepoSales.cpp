@@ -116,8 +116,8 @@ PeriodRange sales_period_range(int32_t period, int32_t months_elapsed) {
     };
     static Key key{-1, 0, 0, 0, 0, 0};
     static PeriodRange range;
-    const Key now{period, months_elapsed, game_time.month, game_time.year, game_time.start_day_no,
-                  game_time.start_year};
+    const Key now{period,         months_elapsed,         game_time.month,
+                  game_time.year, game_time.start_day_no, game_time.start_year};
     if (!(now == key)) {
         range = period_range(period, current_period_calendar(months_elapsed));
         key = now;
@@ -175,7 +175,8 @@ int32_t RepoRepo::sum_item_quantity(int32_t item, int32_t category) const {
     const int32_t n = selection_count();
     for (int32_t k = 1; k <= n; ++k)
         if (const Firm* firm = selection_firm(k))
-            if (const SalesItem it = sales_item_in(*firm, item, category)) sum += period_quantity(it.servings);
+            if (const SalesItem it = sales_item_in(*firm, item, category))
+                sum += period_quantity(it.servings);
     return sum;
 }
 
@@ -235,7 +236,8 @@ void sales_average_prices(const float* const* histories, int32_t n, int32_t firs
 void RepoRepo::sum_item_sales(int32_t item, int32_t category, int32_t* quantity, float* price) const {
     int32_t sum = 0;
     const int16_t mode = report_panel.select_mode;
-    const int32_t n = mode == ReportIn::SELECT_ALL || mode == ReportIn::SELECT_FRANCHISE ? selection_count() : 0;
+    const int32_t n =
+        mode == ReportIn::SELECT_ALL || mode == ReportIn::SELECT_FRANCHISE ? selection_count() : 0;
     // The price histories of the restaurants that sold the item, in the selection's order. A
     // restaurant that sold nothing in the period holds price 0 for each of its months and adds
     // nothing, so its prices are not summed.
@@ -277,8 +279,9 @@ void RepoRepo::sum_item_sales(int32_t item, int32_t category, int32_t* quantity,
 
 float RepoRepo::average_item_quality(int32_t item, int32_t category) const {
     if (is_beverage_category(category)) return 0;
-    return sales_mean_over_sellers(*this, item, category,
-                                   [&](const SalesItem& it) { return period_average_quality(it.quality, false); });
+    return sales_mean_over_sellers(*this, item, category, [&](const SalesItem& it) {
+        return period_average_quality(it.quality, false);
+    });
 }
 
 // ---- rows
@@ -295,8 +298,9 @@ Firm* sales_row_firm(const RepoRepo& r, const RepoRepo::SalesRow& row) {
         return chain ? chain->get_firm(row.firm) : nullptr;
     }
     case ReportIn::SELECT_FIRM:
-        return r.player_group && r.player_group->firm_count() >= 1 ? r.player_group->get_firm(report_panel.select_firm)
-                                                                   : nullptr;
+        return r.player_group && r.player_group->firm_count() >= 1
+                   ? r.player_group->get_firm(report_panel.select_firm)
+                   : nullptr;
     }
     return nullptr;
 }
@@ -343,7 +347,8 @@ RepoRepo::SalesRow* new_sales_row(int32_t menu_pos, int32_t chain, int32_t firm)
 } // namespace
 
 int32_t RepoRepo::compare_dish_rows(const SalesRow* a, const SalesRow* b, int32_t group) const {
-    return sales_compare_quantities(sales_row_quantity(*this, *a, group), sales_row_quantity(*this, *b, group));
+    return sales_compare_quantities(sales_row_quantity(*this, *a, group),
+                                    sales_row_quantity(*this, *b, group));
 }
 
 int32_t RepoRepo::compare_beverage_rows(const SalesRow* a, const SalesRow* b) const {
@@ -382,7 +387,8 @@ void RepoRepo::build_sales_rows() {
             const RecipeInfo* info = sales_recipe_info(dish);
             if (!info) continue;
             for (int32_t t = 1; t <= types; ++t)
-                if (RecipeRes::get_type_division(t) == division && info->find_type(t)) add_row(t, j, dish->recipe);
+                if (RecipeRes::get_type_division(t) == division && info->find_type(t))
+                    add_row(t, j, dish->recipe);
         }
         for (int32_t g : {int32_t(SALES_BEVERAGE_1), int32_t(SALES_BEVERAGE_2)})
             for (int32_t j = 1; j <= menu->get_beverage_count(); ++j) {
@@ -405,7 +411,8 @@ void RepoRepo::build_sales_rows() {
     } else if (mode == ReportIn::SELECT_FRANCHISE) {
         if (const Franchise* chain = franchise_array.get(report_panel.select_franchise))
             for (int32_t l = 1; l <= chain->firm_count(); ++l)
-                if (const Firm* firm = chain->get_firm(l)) gather(*firm, report_panel.select_franchise, l, true);
+                if (const Firm* firm = chain->get_firm(l))
+                    gather(*firm, report_panel.select_franchise, l, true);
     } else if (mode == ReportIn::SELECT_ALL && player_group) {
         for (int32_t l = 1; l <= player_group->firm_count(); ++l)
             if (const Firm* firm = player_group->get_firm(l)) gather(*firm, 0, l, true);
@@ -436,7 +443,8 @@ void RepoRepo::build_sales_rows() {
             Button& b = group.row(i)->button;
             b = Button();
             const char* stripe = i % 2 ? "srepoDa" : "srepoLi";
-            b.init(int16_t(x0 + 80), 0, &report_report_res, stripe, stripe, stripe, nullptr, 1, 0, 0, 1, 1, 0, 0, 0);
+            b.init(int16_t(x0 + 80), 0, &report_report_res, stripe, stripe, stripe, nullptr, 1, 0, 0, 1, 1, 0,
+                   0, 0);
         }
     }
     sales_line_count = -1;
@@ -547,7 +555,8 @@ bool sales_mode_shown(const RepoRepo& r) {
 void RepoRepo::draw_sales() {
     const int32_t x0 = ReportIn::origin_x(), y0 = ReportIn::origin_y();
     BmpRes* set = &report_report_res;
-    view_2d.draw_bitmap(x0 + 80, y0 + 112, "srepoTi", set, SALES_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
+    view_2d.draw_bitmap(x0 + 80, y0 + 112, "srepoTi", set, SALES_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
+                        0.0f);
     view_2d.draw_panel(x0 + 80, y0 + 344, x0 + 600, y0 + 368, "srepoTo", set, SALES_WHITE, 0, 0, 0, 0.0f);
     sales_scroll.bar.head.enabled = 1;
     sales_scroll.bar.disp(7);
@@ -582,8 +591,9 @@ void RepoRepo::draw_sales() {
             const char* stripe = k % 2 ? "srepoDa" : "srepoLi";
             row.button.move(row.button.x1, int16_t(top), row.button.x2, int16_t(top + SALES_LINE), 0);
             for (int32_t s = 0; s < 3; ++s)
-                row.button.set_state_bitmap(s, stripe, row.button.states[s].colour, row.button.states[s].stage_a,
-                                            row.button.states[s].stage_b, row.button.states[s].filter);
+                row.button.set_state_bitmap(s, stripe, row.button.states[s].colour,
+                                            row.button.states[s].stage_a, row.button.states[s].stage_b,
+                                            row.button.states[s].filter);
             if (sales_line_visible(*this, first + k)) {
                 row.button.head.enabled = 1;
                 row.button.disp(7);
@@ -622,8 +632,9 @@ struct SalesColumn {
     int16_t x1, x2;
     const char* help;
 };
-constexpr SalesColumn SALES_COLUMNS[6] = {{80, 248, "RSRName"},  {248, 336, "RSRQual"}, {336, 383, "RSRQuan"},
-                                          {383, 457, "RSRPrice"}, {457, 519, "RSRPro"},  {519, 592, "RSRTPro"}};
+constexpr SalesColumn SALES_COLUMNS[6] = {{80, 248, "RSRName"},  {248, 336, "RSRQual"},
+                                          {336, 383, "RSRQuan"}, {383, 457, "RSRPrice"},
+                                          {457, 519, "RSRPro"},  {519, 592, "RSRTPro"}};
 enum { COL_NAME, COL_QUALITY, COL_QUANTITY, COL_PRICE, COL_PROFIT, COL_TOTAL };
 
 void sales_put_in_column(int32_t column, int32_t y1, int32_t y2, const char* text) {
@@ -642,10 +653,10 @@ const char* sales_group_heading(int32_t g) {
 
 void RepoRepo::draw_sales_texts() {
     const int32_t x0 = ReportIn::origin_x(), y0 = ReportIn::origin_y();
-    font_verdana_12_bold.put(int16_t(x0 + 72), int16_t(y0 + 74), t_basic.report_76(), SALES_BLACK, -1, 0, 1, 2, 0,
-                             1.0f, 1.0f);
-    font_verdana_12_bold.put(int16_t(x0 + 88), int16_t(y0 + 347), t_basic.report_84(), SALES_BLACK, -1, 0, 1, 2,
-                             0, 1.0f, 1.0f);
+    font_verdana_12_bold.put(int16_t(x0 + 72), int16_t(y0 + 74), t_basic.report_76(), SALES_BLACK, -1, 0, 1,
+                             2, 0, 1.0f, 1.0f);
+    font_verdana_12_bold.put(int16_t(x0 + 88), int16_t(y0 + 347), t_basic.report_84(), SALES_BLACK, -1, 0, 1,
+                             2, 0, 1.0f, 1.0f);
     for (const SalesColumn& c : SALES_COLUMNS)
         help.set_help_area(x0 + c.x1, y0 + 112, x0 + c.x2, y0 + 136, c.help);
     if (!sales_mode_shown(*this)) return;
@@ -679,8 +690,8 @@ void RepoRepo::draw_sales_texts() {
             ++k;
             if (!sales_line_visible(*this, first + k)) continue;
             const int32_t top = row.button.y1, bottom = row.button.y2;
-            font_verdana_10_bold.put(int16_t(x0 + 88), int16_t(top + 2), l.name, SALES_WHITE, int16_t(x0 + 238), 0,
-                                     1, 2, 0, 1.0f, 1.0f);
+            font_verdana_10_bold.put(int16_t(x0 + 88), int16_t(top + 2), l.name, SALES_WHITE,
+                                     int16_t(x0 + 238), 0, 1, 2, 0, 1.0f, 1.0f);
             if (l.beverage) sales_put_in_column(COL_QUALITY, top, bottom, "N/A");
             sales_put_in_column(COL_QUANTITY, top, bottom, misc.format_number(f.quantity, 1));
             sales_put_in_column(COL_PRICE, top, bottom, misc.format_float(f.price, 2));
@@ -690,15 +701,15 @@ void RepoRepo::draw_sales_texts() {
         if (k == 0) continue;
         if (sales_line_visible(*this, first + k + 1)) {
             const int32_t y = sales_line_y(*this, first + k + 1);
-            font_verdana_10_bold.put(int16_t(x0 + 88), int16_t(y + 2), t_basic.report_140(), SALES_WHITE, -1, 0, 1,
-                                     2, 0, 1.0f, 1.0f);
+            font_verdana_10_bold.put(int16_t(x0 + 88), int16_t(y + 2), t_basic.report_140(), SALES_WHITE, -1,
+                                     0, 1, 2, 0, 1.0f, 1.0f);
             sales_put_in_column(COL_QUANTITY, y, y + SALES_LINE, misc.format_number(group_quantity, 1));
             sales_put_in_column(COL_TOTAL, y, y + SALES_LINE, misc.format_float(group_total, 2));
         }
         if (sales_line_visible(*this, first)) {
             const int32_t y = sales_line_y(*this, first);
-            font_verdana_10_bold.put(int16_t(x0 + 88), int16_t(y + 2), sales_group_heading(g), SALES_BLACK, -1, 0,
-                                     1, 2, 0, 1.0f, 1.0f);
+            font_verdana_10_bold.put(int16_t(x0 + 88), int16_t(y + 2), sales_group_heading(g), SALES_BLACK,
+                                     -1, 0, 1, 2, 0, 1.0f, 1.0f);
         }
         first += k + 2;
         lines += k + 2;

@@ -28,7 +28,8 @@ struct StatSource {
     const uint8_t *rating = nullptr, *attraction = nullptr;
     const float *satisfaction = nullptr, *hourly_profit = nullptr, *spend = nullptr, *seat_turnover = nullptr;
     const float *occupancy = nullptr, *margin = nullptr, *courses_ratio = nullptr;
-    const int16_t *dishes = nullptr, *beverages = nullptr, *customers = nullptr, *staff = nullptr, *seats = nullptr;
+    const int16_t *dishes = nullptr, *beverages = nullptr, *customers = nullptr, *staff = nullptr,
+                  *seats = nullptr;
 };
 
 template <class Owner> StatSource stat_source_of(const Owner& o) {
@@ -80,7 +81,8 @@ const float STAT_ZERO_FLOATS[120] = {};
 
 // An integer history's value for the period, the sum kept in 32 bits: a company's customers
 // over a year pass the 16-bit range.
-template <class T> int32_t stat_int_value(const T* history, int32_t period, int32_t months_elapsed, bool average) {
+template <class T>
+int32_t stat_int_value(const T* history, int32_t period, int32_t months_elapsed, bool average) {
     const PeriodRange r = period_range(period, current_period_calendar(months_elapsed));
     if (period == PERIOD_THIS_MONTH || period == PERIOD_LAST_MONTH) return int32_t(history[r.first]);
     int32_t sum = 0;
@@ -91,8 +93,8 @@ template <class T> int32_t stat_int_value(const T* history, int32_t period, int3
 }
 
 void stat_put_value(int32_t y, const char* text) {
-    font_verdana_10_bold.put_right(int16_t(ReportIn::origin_x() + 584), int16_t(y), text, STAT_WHITE, 0, 1, 2, 0,
-                                   1.0f, 1.0f);
+    font_verdana_10_bold.put_right(int16_t(ReportIn::origin_x() + 584), int16_t(y), text, STAT_WHITE, 0, 1, 2,
+                                   0, 1.0f, 1.0f);
 }
 
 // A value in a number format: a percentage scaled by 100 first when asked.
@@ -126,8 +128,8 @@ void RepoRepo::draw_stat() {
     auto stripe = [&](int32_t r) {
         if (r - top < 0 || r - top >= STAT_LINES) return;
         const int32_t y = y0 + 112 + 16 * (r - top);
-        view_2d.draw_panel(x0 + 80, y, x0 + 592, y + 16, r % 2 == 0 ? "statDa1" : "statLi1", &report_report_res,
-                           STAT_WHITE, 0, 0, 0, 0.0f);
+        view_2d.draw_panel(x0 + 80, y, x0 + 592, y + 16, r % 2 == 0 ? "statDa1" : "statLi1",
+                           &report_report_res, STAT_WHITE, 0, 0, 0, 0.0f);
     };
     if (r0 == 1) stripe(0);
     for (int32_t r = r0; r <= r0 + 15; ++r)
@@ -136,21 +138,23 @@ void RepoRepo::draw_stat() {
 
 void RepoRepo::draw_stat_texts() {
     const int32_t x0 = ReportIn::origin_x(), y0 = ReportIn::origin_y();
-    font_verdana_12_bold.put(int16_t(x0 + 72), int16_t(y0 + 74), t_basic.report_57(), STAT_BLACK, -1, 0, 1, 2, 0,
-                             1.0f, 1.0f);
+    font_verdana_12_bold.put(int16_t(x0 + 72), int16_t(y0 + 74), t_basic.report_57(), STAT_BLACK, -1, 0, 1, 2,
+                             0, 1.0f, 1.0f);
     const int32_t top = stat_scroll.bar.position, r0 = stat_first_row();
     auto label = [&](int32_t r, const char* text) {
         if (r - top < 0 || r - top >= STAT_LINES) return;
-        font_verdana_10_bold.put(int16_t(x0 + 88), int16_t(y0 + 114 + 16 * (r - top)), text, STAT_WHITE, -1, 0, 1,
-                                 2, 0, 1.0f, 1.0f);
+        font_verdana_10_bold.put(int16_t(x0 + 88), int16_t(y0 + 114 + 16 * (r - top)), text, STAT_WHITE, -1,
+                                 0, 1, 2, 0, 1.0f, 1.0f);
     };
     if (r0 == 1) label(0, t_basic.report_58());
     // Each label is asked for when written: text look-ups share a few rotating buffers.
     const char* (*const label_of[STAT_LINES])() = {
-        [] { return t_basic.report_60(); }, [] { return t_basic.report_61(); }, [] { return t_basic.report_74(); },
-        [] { return t_basic.report_67(); }, [] { return t_basic.report_62(); }, [] { return t_basic.report_69(); },
-        [] { return t_basic.report_68(); }, [] { return t_basic.report_73(); }, [] { return t_basic.report_65(); },
-        [] { return t_basic.report_66(); }, [] { return t_basic.report_63(); }, [] { return t_basic.report_71(); },
+        [] { return t_basic.report_60(); }, [] { return t_basic.report_61(); },
+        [] { return t_basic.report_74(); }, [] { return t_basic.report_67(); },
+        [] { return t_basic.report_62(); }, [] { return t_basic.report_69(); },
+        [] { return t_basic.report_68(); }, [] { return t_basic.report_73(); },
+        [] { return t_basic.report_65(); }, [] { return t_basic.report_66(); },
+        [] { return t_basic.report_63(); }, [] { return t_basic.report_71(); },
         [] { return t_basic.report_64(); }, [] { return t_basic.report_70(); }};
     for (int32_t k = 0; k < STAT_LINES; ++k)
         label(r0 + k, label_of[k]());
@@ -181,8 +185,8 @@ void RepoRepo::draw_stat_values() {
     draw_stat_float(floats(s.courses_ratio), r0 + 13, 3, false, true, true);
 }
 
-void RepoRepo::draw_stat_float(const float* history, int32_t row, int32_t number_type, bool stars, bool average,
-                               bool hundred) {
+void RepoRepo::draw_stat_float(const float* history, int32_t row, int32_t number_type, bool stars,
+                               bool average, bool hundred) {
     const int32_t at = row - stat_scroll.bar.position;
     if (at < 0 || at >= STAT_LINES) return;
     const int32_t y = ReportIn::origin_y() + 114 + 16 * at;
@@ -200,8 +204,8 @@ void RepoRepo::draw_stat_float(const float* history, int32_t row, int32_t number
     stat_put_value(y, stat_number_text(v, number_type == 0 ? 1 : number_type, hundred));
 }
 
-void RepoRepo::draw_stat_byte(const uint8_t* history, int32_t row, int32_t number_type, bool stars, bool average,
-                              bool hundred) {
+void RepoRepo::draw_stat_byte(const uint8_t* history, int32_t row, int32_t number_type, bool stars,
+                              bool average, bool hundred) {
     const int32_t at = row - stat_scroll.bar.position;
     if (at < 0 || at >= STAT_LINES) return;
     const int32_t y = ReportIn::origin_y() + 114 + 16 * at;
@@ -235,11 +239,11 @@ void RepoRepo::draw_stat_icons(float count, int32_t y, int32_t kind, bool half) 
     const int32_t n = count >= 1 ? int32_t(count) : 0;
     const int32_t right = half ? x0 + 574 : x0 + 588;
     for (int32_t j = n; j >= 1; --j)
-        view_2d.draw_bitmap(right - 14 * j, y, full, &report_report_res, STAT_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1,
-                            -1, 0.0f);
+        view_2d.draw_bitmap(right - 14 * j, y, full, &report_report_res, STAT_WHITE, 0, 0, 0, -1, -1, -1, -1,
+                            0, -1, -1, 0.0f);
     if (half)
-        view_2d.draw_bitmap(x0 + 574, y, half_name, &report_report_res, STAT_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1,
-                            -1, 0.0f);
+        view_2d.draw_bitmap(x0 + 574, y, half_name, &report_report_res, STAT_WHITE, 0, 0, 0, -1, -1, -1, -1,
+                            0, -1, -1, 0.0f);
 }
 
 int32_t RepoRepo::detect_stat() {

@@ -14,7 +14,6 @@ constexpr uint32_t COMPLAINT_MARK = 0xD02818, COMPLAINT_DARK = 0x304870, COMPLAI
 
 class ComplaintsPage : public ReportPages {
 protected:
-
     void SetUp() override {
         ReportPages::SetUp();
         // Rules 1 to 4 of seriousness 10, 3, 5 and 1; rule 2 has a second level of 6.
@@ -37,7 +36,9 @@ protected:
         }
     }
     // Opened with the tick's rebuild of the rows while the report shows.
-    void open_complaints(int16_t mode, int16_t index = 1) { open_page(RepoRepo::PAGE_COMPLAINT, mode, index, 0); }
+    void open_complaints(int16_t mode, int16_t index = 1) {
+        open_page(RepoRepo::PAGE_COMPLAINT, mode, index, 0);
+    }
     Capture draw_page() { return draw_tab(); }
     int32_t row_y(int32_t i) const { return y0() + 122 + 16 * (i - r.complaint_scroll.bar.position); }
     int32_t marks(const Capture& c, int32_t i) const {
@@ -53,8 +54,8 @@ protected:
         expect_ink(
             c, x0() + 430, y, x0() + 480, y + 13,
             [&] {
-                font_verdana_10_bold.put_right(int16_t(x0() + 478), int16_t(y), copy.c_str(), 0xFF000000, 0, 1, 2, 0,
-                                               1.0f, 1.0f);
+                font_verdana_10_bold.put_right(int16_t(x0() + 478), int16_t(y), copy.c_str(), 0xFF000000, 0,
+                                               1, 2, 0, 1.0f, 1.0f);
             },
             true);
     }
@@ -62,10 +63,10 @@ protected:
 } // namespace
 
 TEST_F(ComplaintsPage, OpinionsMergeByKindAndScoreBySeriousnessTimesCount) {
-    hold(1, 1, 1, 6);     // seriousness 10: 11 in all across two restaurants -> 110 -> 100
+    hold(1, 1, 1, 6); // seriousness 10: 11 in all across two restaurants -> 110 -> 100
     hold(2, 1, 1, 5);
-    hold(1, 2, 1, 2);     // seriousness 3, twice: 6
-    hold(1, 2, 2, 1);     // the same rule at its second level: a row of its own, 6 x 1
+    hold(1, 2, 1, 2);                      // seriousness 3, twice: 6
+    hold(1, 2, 2, 1);                      // the same rule at its second level: a row of its own, 6 x 1
     hold(2, 3, 1, 3, "the soup was cold"); // equal texts of their own merge
     hold(3, 3, 1, 1, "the soup was late"); // another text: another row
     open_complaints(ReportIn::SELECT_ALL);
@@ -98,8 +99,8 @@ TEST_F(ComplaintsPage, OpinionsMergeByKindAndScoreBySeriousnessTimesCount) {
     expect_ink(
         c, x0() + 480, y0() + 347, x0() + 594, y0() + 362,
         [&] {
-            font_verdana_12_bold.put_right(int16_t(x0() + 592), int16_t(y0() + 347), "18", 0xFF000000, 0, 1, 2, 0,
-                                           1.0f, 1.0f);
+            font_verdana_12_bold.put_right(int16_t(x0() + 592), int16_t(y0() + 347), "18", 0xFF000000, 0, 1,
+                                           2, 0, 1.0f, 1.0f);
         },
         true);
 
@@ -123,8 +124,9 @@ TEST_F(ComplaintsPage, ARowWithoutALevelRecordIsNotDrawn) {
 }
 
 TEST_F(ComplaintsPage, ALongTextIsCutWithItsHoverHelp) {
-    const std::string text = "The table was far too close to the kitchen door and the noise of the pans spoiled "
-                             "our whole evening";
+    const std::string text =
+        "The table was far too close to the kitchen door and the noise of the pans spoiled "
+        "our whole evening";
     ASSERT_GT(font_verdana_10.text_width(text.c_str(), -1, 0, 0, 1.0f), 340);
     hold(1, 1, 1, 1, text.c_str());
     hold(1, 2, 1, 1, "Short");

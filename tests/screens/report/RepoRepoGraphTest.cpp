@@ -71,7 +71,9 @@ TEST_F(GraphPage, EachSeriesInItsColour) {
         const Capture c = draw_page();
         EXPECT_GT(line_pixels(c, SERIES_RGB[n]), 40);
         for (int32_t other : {1, 2, 10})
-            if (other != n) EXPECT_EQ(line_pixels(c, SERIES_RGB[other]), 0) << other;
+            if (other != n) {
+                EXPECT_EQ(line_pixels(c, SERIES_RGB[other]), 0) << other;
+            }
     }
     // The price rating's bytes past 127 are read unsigned: the scale's top is 219.
     open_graph(PERIOD_SINCE_START, {11});
@@ -88,11 +90,9 @@ TEST_F(GraphPage, ScaleGroupsAndTheirLabels) {
         bool labels;
     };
     const Case cases[] = {
-        {{1, 2, 3}, 11900, 0, true}, // income 100 x 119 the highest of the three
-        {{4}, 99, 0, true},
-        {{1, 4}, 99, 0, false}, // the satisfaction's scale handled last
-        {{7, 12}, 99, 0, true},
-        {{6, 7}, 89, 0, false},
+        {{1, 2, 3}, 11900, 0, true},                         // income 100 x 119 the highest of the three
+        {{4}, 99, 0, true},          {{1, 4}, 99, 0, false}, // the satisfaction's scale handled last
+        {{7, 12}, 99, 0, true},      {{6, 7}, 89, 0, false},
         {{5}, 2, 0, true}, // 119 / 40 = 2.975, taken as 2
     };
     for (const Case& c : cases) {
@@ -112,8 +112,8 @@ TEST_F(GraphPage, ScaleGroupsAndTheirLabels) {
     expect_ink(
         cap, x0() + 100, y0() + 121, x0() + 156, y0() + 134,
         [&] {
-            font_verdana_10_bold.put_right(int16_t(x0() + 154), int16_t(y0() + 121), "99", 0xFF000000, 0, 1, 2, 0,
-                                           1.0f, 1.0f);
+            font_verdana_10_bold.put_right(int16_t(x0() + 154), int16_t(y0() + 121), "99", 0xFF000000, 0, 1,
+                                           2, 0, 1.0f, 1.0f);
         },
         true);
 }
@@ -132,8 +132,8 @@ TEST_F(GraphPage, TheZeroLabelOnlyInsideItsBand) {
     expect_ink(
         cap, x0() + 120, zero, x0() + 156, zero + 13,
         [&] {
-            font_verdana_10_bold.put_right(int16_t(x0() + 154), int16_t(zero), "0", 0xFF000000, 0, 1, 2, 0, 1.0f,
-                                           1.0f);
+            font_verdana_10_bold.put_right(int16_t(x0() + 154), int16_t(zero), "0", 0xFF000000, 0, 1, 2, 0,
+                                           1.0f, 1.0f);
         },
         true);
     for (int32_t m = 0; m < 120; ++m)

@@ -30,7 +30,7 @@ protected:
             f.firm_rating = uint8_t(50 + 5 * k);
             f.food_rating = float(30 + 10 * k); // 40 .. 80
             f.service_rating = 50;
-            f.environment_rating = uint8_t(200); // read unsigned
+            f.environment_rating = uint8_t(200);    // read unsigned
             f.price_rating = int16_t(100 + 20 * k); // halved: 60 .. 100
             f.complaint_level = 20;
             f.decoration_rating = f.comfort_rating = f.view_rating_value = uint8_t(60);
@@ -68,8 +68,8 @@ protected:
         expect_ink(
             c, right - 60, y, right + 2, y + 14,
             [&] {
-                font.put_right(int16_t(right), int16_t(y), copy.c_str(), big ? 0xFF000000 : 0xFFFFFFFF, 0, 1, 2, 0,
-                               1.0f, 1.0f);
+                font.put_right(int16_t(right), int16_t(y), copy.c_str(), big ? 0xFF000000 : 0xFFFFFFFF, 0, 1,
+                               2, 0, 1.0f, 1.0f);
             },
             big);
     }
@@ -117,7 +117,8 @@ TEST_F(RatingPage, IconRowsDrawTheirKindsAtTheirColumns) {
         int32_t rating;
         float stars;
     };
-    for (const Stars& s : {Stars{100, 5}, Stars{73, 3.5f}, Stars{69, 3}, Stars{10, 0.5f}, Stars{9, 0}, Stars{0, 0}})
+    for (const Stars& s :
+         {Stars{100, 5}, Stars{73, 3.5f}, Stars{69, 3}, Stars{10, 0.5f}, Stars{9, 0}, Stars{0, 0}})
         EXPECT_FLOAT_EQ(RepoRepo::rating_to_stars(s.rating), s.stars) << s.rating;
 }
 

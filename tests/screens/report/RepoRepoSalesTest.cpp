@@ -22,7 +22,8 @@
 #include <vector>
 
 namespace {
-constexpr uint32_t SALES_DARK = 0x304870, SALES_LIGHT = 0x46648C, SALES_HEADING = 0xB8C8E0, SALES_STAR = 0xFFC800;
+constexpr uint32_t SALES_DARK = 0x304870, SALES_LIGHT = 0x46648C, SALES_HEADING = 0xB8C8E0,
+                   SALES_STAR = 0xFFC800;
 // Catalogue recipes (and known recipes of the same numbers) and beverages.
 constexpr int16_t SOUP = 1, PASTA = 2, TART = 3, STEAK = 4;
 constexpr int16_t COLA = 1, WINE = 2, TEA = 3;
@@ -51,7 +52,8 @@ protected:
         add_dish_recipe("PASTA", "Pasta bake", {1, 2}); // two types of one division
         add_dish_recipe("TART", "Apple tart", {6});
         add_dish_recipe("STEAK", "Steak", {4});
-        set_test_known_recipes({{SOUP, {1}, "Soup"}, {PASTA, {2}, "Pasta"}, {TART, {2}, "Tart"}, {STEAK, {1}, "Steak"}});
+        set_test_known_recipes(
+            {{SOUP, {1}, "Soup"}, {PASTA, {2}, "Pasta"}, {TART, {2}, "Tart"}, {STEAK, {1}, "Steak"}});
         beverage_res.rec_array = static_cast<BeverageInfo*>(mem_alloc_zero(3 * sizeof(BeverageInfo)));
         beverage_res.rec_count = 3;
         add_drink(COLA, "Cola", 17, 0.5f);
@@ -119,13 +121,14 @@ protected:
         const std::string copy = text;
         SCOPED_TRACE(copy + " in the column at " + std::to_string(col_x1));
         const int32_t x0 = ReportWorld::x0();
-        expect_ink(c, x0 + col_x1, top + 1, x0 + col_x2 - 1, top + 15,
-                     [&] {
-                         font_verdana_10_bold.put_centre(int16_t(x0 + col_x1), int16_t(top), int16_t(x0 + col_x2),
-                                                         int16_t(top + 16), copy.c_str(), 0xFFFFFFFF, 0, 1, 2, 0, 1.0f,
-                                                         1.0f);
-                     },
-                     false);
+        expect_ink(
+            c, x0 + col_x1, top + 1, x0 + col_x2 - 1, top + 15,
+            [&] {
+                font_verdana_10_bold.put_centre(int16_t(x0 + col_x1), int16_t(top), int16_t(x0 + col_x2),
+                                                int16_t(top + 16), copy.c_str(), 0xFFFFFFFF, 0, 1, 2, 0, 1.0f,
+                                                1.0f);
+            },
+            false);
     }
     const RepoRepo::SalesRow& row(int32_t g, int32_t i) const { return *r.sales_groups[g].row(i); }
 };
@@ -138,7 +141,8 @@ TEST_F(SalesPage, FiguresOfAnItemOverThePeriodAndTheSelection) {
     // June 2002, started March 2000: this year is entries 114..118 (January to May).
     game_time.year = 2002, game_time.month = 6;
     for (int32_t m = 96; m < 120; ++m)
-        n.history_a[m] = b.history_a[m] = 0, n.history_b[m] = b.history_b[m] = 0, n.history_c[m] = b.history_c[m] = 0;
+        n.history_a[m] = b.history_a[m] = 0, n.history_b[m] = b.history_b[m] = 0,
+        n.history_c[m] = b.history_c[m] = 0;
     n.history_a[114] = 4, n.history_c[114] = 10.0f, n.history_b[114] = 90;
     n.history_a[116] = 2, n.history_c[116] = 11.0f, n.history_b[116] = 60;
     b.history_a[115] = 1, b.history_c[115] = 12.0f, b.history_b[115] = 30;
@@ -255,22 +259,24 @@ TEST_F(SalesPage, TheTableShowsItsLinesFiguresAndTotals) {
     expect_cell(top, 383, 457, soup, "$12.50");
     expect_cell(top, 457, 519, soup, "$8.50");
     expect_cell(top, 519, 592, soup, "$25.50");
-    expect_ink(top, x0 + 88, soup + 1, x0 + 200, soup + 15,
-                 [&] {
-                     font_verdana_10_bold.put(int16_t(x0 + 88), int16_t(soup + 2), "Onion soup", 0xFFFFFFFF, -1, 0, 1,
-                                              2, 0, 1.0f, 1.0f);
-                 },
-                 false);
+    expect_ink(
+        top, x0 + 88, soup + 1, x0 + 200, soup + 15,
+        [&] {
+            font_verdana_10_bold.put(int16_t(x0 + 88), int16_t(soup + 2), "Onion soup", 0xFFFFFFFF, -1, 0, 1,
+                                     2, 0, 1.0f, 1.0f);
+        },
+        false);
     // Soups' subtotal: 10 sold, 7 x 9.00 + 25.50.
     expect_cell(top, 336, 383, line_y(3), "10");
     expect_cell(top, 519, 592, line_y(3), "$88.50");
     // Grand total: 88.50 + 63 + 16 + (10 + 1) + (-1) + 20.
-    expect_ink(top, x0 + 480, y0() + 347, x0 + 592, y0() + 362,
-                 [&] {
-                     font_verdana_12_bold.put_right(int16_t(x0 + 590), int16_t(y0() + 347), "$197.50", 0xFF000000, 0,
-                                                    1, 2, 0, 1.0f, 1.0f);
-                 },
-                 true);
+    expect_ink(
+        top, x0 + 480, y0() + 347, x0 + 592, y0() + 362,
+        [&] {
+            font_verdana_12_bold.put_right(int16_t(x0 + 590), int16_t(y0() + 347), "$197.50", 0xFF000000, 0,
+                                           1, 2, 0, 1.0f, 1.0f);
+        },
+        true);
 
     // Scrolled to its end: the cola sold below its cost, in parentheses, and "N/A" quality.
     r.sales_scroll.bar.set_position(9);

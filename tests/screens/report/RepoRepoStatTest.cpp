@@ -12,7 +12,6 @@ constexpr uint32_t STAT_STAR = 0xFFC800, STAT_DARK = 0x304870, STAT_LIGHT = 0x46
 
 class StatPage : public ReportPages {
 protected:
-
     void SetUp() override {
         ReportPages::SetUp();
         // June 2002, begun January 2001: last year is entries 102 to 113, twelve months.
@@ -35,7 +34,9 @@ protected:
         chain.firm_count_history[118] = 2;
         chain.customer_count_history[118] = 450;
     }
-    void open_stat(int16_t mode, int16_t index, int16_t period) { open_page(RepoRepo::PAGE_STAT, mode, index, period); }
+    void open_stat(int16_t mode, int16_t index, int16_t period) {
+        open_page(RepoRepo::PAGE_STAT, mode, index, period);
+    }
     Capture draw_page() { return draw_tab(0xFF000000); }
     int32_t row_y(int32_t row) const { return y0() + 114 + 16 * (row - r.stat_scroll.bar.position); }
     void expect_value(const Capture& c, int32_t row, const char* text) {
@@ -45,8 +46,8 @@ protected:
         expect_ink(
             c, right - 70, y, right + 2, y + 13,
             [&] {
-                font_verdana_10_bold.put_right(int16_t(right), int16_t(y), copy.c_str(), 0xFFFFFFFF, 0, 1, 2, 0, 1.0f,
-                                               1.0f);
+                font_verdana_10_bold.put_right(int16_t(right), int16_t(y), copy.c_str(), 0xFFFFFFFF, 0, 1, 2,
+                                               0, 1.0f, 1.0f);
             },
             false);
     }
@@ -56,7 +57,8 @@ protected:
         expect_ink(
             c, x - 2, y, x + 150, y + 13,
             [&] {
-                font_verdana_10_bold.put(int16_t(x), int16_t(y), copy.c_str(), 0xFFFFFFFF, -1, 0, 1, 2, 0, 1.0f, 1.0f);
+                font_verdana_10_bold.put(int16_t(x), int16_t(y), copy.c_str(), 0xFFFFFFFF, -1, 0, 1, 2, 0,
+                                         1.0f, 1.0f);
             },
             false);
     }
@@ -75,15 +77,28 @@ TEST_F(StatPage, RowsPerModeAndPeriod) {
     };
     const Case cases[] = {
         // Last year: 12 x 3000 customers, 36,000 past the 16-bit range; 5 restaurants.
-        {"the company, last year", ReportIn::SELECT_ALL, 0, PERIOD_LAST_YEAR, {{0, "5"}, {11, "36000"}, {1, "0"}}},
-        {"the chain, last month", ReportIn::SELECT_FRANCHISE, int16_t(player_chain), PERIOD_LAST_MONTH,
+        {"the company, last year",
+         ReportIn::SELECT_ALL,
+         0,
+         PERIOD_LAST_YEAR,
+         {{0, "5"}, {11, "36000"}, {1, "0"}}},
+        {"the chain, last month",
+         ReportIn::SELECT_FRANCHISE,
+         int16_t(player_chain),
+         PERIOD_LAST_MONTH,
          {{0, "2"}, {11, "450"}}},
         // One restaurant: no count row. Margin 0.25 -> 25%; seat turnover 1.5 -> 150%; spending
         // $12 (whole dollars); dishes of entries 102..113 summed: (102 + 113) x 6 = 1,290 ("%d"); staff
         // averaged, integer division: (6 x 4 + 6 x 7) / 12 = 5.
-        {"one restaurant, last month", ReportIn::SELECT_FIRM, 1, PERIOD_LAST_MONTH,
+        {"one restaurant, last month",
+         ReportIn::SELECT_FIRM,
+         1,
+         PERIOD_LAST_MONTH,
          {{7, "25%"}, {5, "150%"}, {3, "$12"}, {8, "118"}}},
-        {"one restaurant, last year", ReportIn::SELECT_FIRM, 1, PERIOD_LAST_YEAR,
+        {"one restaurant, last year",
+         ReportIn::SELECT_FIRM,
+         1,
+         PERIOD_LAST_YEAR,
          {{7, "50%"}, {8, "1290"}, {11, "5"}}},
     };
     for (const Case& c : cases) {

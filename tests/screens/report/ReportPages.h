@@ -32,7 +32,8 @@ protected:
     void open_page(int16_t page, int16_t mode, int16_t index, int16_t period) {
         auto select = [&] {
             report_panel.select_mode = mode;
-            (mode == ReportIn::SELECT_FRANCHISE ? report_panel.select_franchise : report_panel.select_firm) = index;
+            (mode == ReportIn::SELECT_FRANCHISE ? report_panel.select_franchise : report_panel.select_firm) =
+                index;
         };
         select();
         r.page = page;
@@ -60,7 +61,8 @@ protected:
             black ? 0xFFFFFFFF : 0xFF000000);
         const Capture alone = capture(x1, y1, x2, y2);
         auto level = [&](uint32_t rgb) {
-            const int32_t v = (int32_t((rgb >> 16) & 0xFF) + int32_t((rgb >> 8) & 0xFF) + int32_t(rgb & 0xFF)) / 3;
+            const int32_t v =
+                (int32_t((rgb >> 16) & 0xFF) + int32_t((rgb >> 8) & 0xFF) + int32_t(rgb & 0xFF)) / 3;
             return black ? 255 - v : v;
         };
         int32_t ink = 0, wrong = 0;
