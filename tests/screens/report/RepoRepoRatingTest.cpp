@@ -13,7 +13,7 @@
 namespace {
 // Colours of the sample set's icons (0xRRGGBB).
 constexpr uint32_t ICON_STAR = 0xFFC800, ICON_DOLLAR = 0x30B030, ICON_COMPLAINT = 0xD02818;
-constexpr uint32_t ICON_PLUS_BACK = 0xFFFFFF, RATING_BG = 0x000000;
+constexpr uint32_t ICON_PLUS_BACK = 0xFFFFFF, RATING_BG = 0x000000; // the marks' bars are white
 
 class RatingPage : public ReportPages {
 protected:
@@ -53,10 +53,11 @@ protected:
     void draw_page() {
         render([&](uint8_t layer) { r.disp(layer); });
     }
-    // How many icons of a colour stand in a row, sampled at each slot's centre.
+    // How many icons of a colour stand in a row, each sampled right of its middle (where a half
+    // icon is empty) on the line that the plus and minus marks' bars cross.
     static int32_t icons_at(const Capture& c, int32_t x, int32_t y, int32_t step, uint32_t colour) {
         int32_t n = 0;
-        while (n < 12 && near(c.at(x + step * n + 9, y + 6), colour, 8))
+        while (n < 12 && near(c.at(x + step * n + 9, y + 4), colour, 8))
             ++n;
         return n;
     }
@@ -111,7 +112,7 @@ TEST_F(RatingPage, IconRowsDrawTheirKindsAtTheirColumns) {
         const int32_t half_x = left + c.full * c.step;
         // A half icon fills its left half only.
         EXPECT_EQ(near(cap.at(half_x + 2, y + 6), c.colour, 8), c.half_shown);
-        EXPECT_EQ(cap.at(half_x + c.step - 3, y + 6), RATING_BG) << "nothing right of the row";
+        EXPECT_EQ(cap.at(half_x + c.step - 3, y + 4), RATING_BG) << "nothing right of the row";
     }
     struct Stars {
         int32_t rating;
