@@ -19,6 +19,18 @@
 #include "firm/FranchiseArray.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
+#include "core/DateInfo.h"
+#include "core/Mem.h"
+#include "food/FoodMenu.h"
+#include "food/OpinRes.h"
+#include "food/OpinionArray.h"
+#include "food/FoodMenuBeverage.h"
+#include "food/FoodMenuDish.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
+#include "game/GameTime.h"
+#include "screens/report/PeriodSums.h"
+#include "tables/BeverageRes.h"
 #include "game/Game.h"
 #include "interior/OccupierArray.h"
 #include "render/Sys3D.h"
@@ -39,6 +51,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -288,6 +302,241 @@ BENCHMARK(RestPaneListFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 static const int chooser_budget_rows = [] {
     bench_budget_row("building the drop box, 8 cities, 10 chains, 60 restaurants", "DropBoxBuild", 0.5e-3);
     bench_budget_row("a frame of the restaurant pane's list, 35 rows, batched only", "RestPaneListFrameBatchedOnly",
+                     0.25e-3);
+    return 0;
+}();
+
+// The sales page over the 60 restaurants of the player's: each menu holds the 40 recipes of its
+// restaurant's division and 12 beverages, with ten years of sales. Gathering the rows for all
+// restaurants (on every opening, period step and change of selection) is held under 2 ms, one
+// frame of the page since the start (119 months) under a screen's 0.5 ms share.
+namespace {
+constexpr int SALES_RECIPES_PER_DIVISION = 40, SALES_BEVERAGES = 12;
+
+void make_sales_menus() {
+    static bool made = false;
+    if (made) return;
+    made = true;
+    for (int16_t t = 1; t <= 17; ++t) {
+        RecipeType type{};
+        type.id = t;
+        std::snprintf(type.name, sizeof type.name, "Course %d", t);
+        recipe_res.types.push_back(type);
+    }
+    for (int r = 1; r <= 3 * SALES_RECIPES_PER_DIVISION; ++r) {
+        const int division = 1 + (r - 1) / SALES_RECIPES_PER_DIVISION;
+        RecipeInfo& info = recipe_res.recipes.emplace_back();
+        info.id = int16_t(r);
+        std::snprintf(info.display_name, sizeof info.display_name, "Dish %d", r);
+        info.type_list = {int16_t(5 * (division - 1) + 1 + r % 5)};
+        auto known = std::make_unique<Recipe>();
+        known->recipe = int16_t(r);
+        recipe_array.add(std::move(known));
+    }
+    if (beverage_res.rec_count < SALES_BEVERAGES) {
+        beverage_res.rec_array = static_cast<BeverageInfo*>(mem_alloc_zero(SALES_BEVERAGES * sizeof(BeverageInfo)));
+        beverage_res.rec_count = SALES_BEVERAGES;
+        for (int b = 1; b <= SALES_BEVERAGES; ++b) {
+            BeverageInfo& info = beverage_res.rec_array[b - 1];
+            info.number = int16_t(b);
+            std::snprintf(info.name, sizeof info.name, "Drink %d", b);
+            info.recipe_type = int16_t(16 + b % 2);
+            info.cost = 0.5f;
+        }
+    }
+    Group* company = group_array.get(1);
+    for (int p = 1; p <= company->firm_count(); ++p) {
+        Firm& f = *company->get_firm(p);
+        if (!f.get_food_menu()) f.create_food_menu();
+        FoodMenu& menu = *f.get_food_menu();
+        const int division = RecipeRes::get_class_division(f.cuisine_class);
+        for (int k = 1; k <= SALES_RECIPES_PER_DIVISION; ++k) {
+            auto d = std::make_unique<FoodMenuDish>();
+            d->recipe = int16_t((division - 1) * SALES_RECIPES_PER_DIVISION + k);
+            d->menu = menu.id;
+            menu.dishes.push_back(std::move(d));
+        }
+        for (int b = 1; b <= SALES_BEVERAGES; ++b) {
+            auto nb = std::make_unique<FoodMenuBeverage>();
+            nb->beverage = int16_t(b);
+            nb->menu = menu.id;
+            menu.beverages.push_back(std::move(nb));
+        }
+        for (int m = 0; m < FoodMenuDish::HISTORY_MONTHS; ++m) {
+            for (int k = 1; k <= menu.get_dish_count(); ++k) {
+                FoodMenuDish& d = *menu.get_dish(k);
+                d.history_a[m] = int16_t((m + k + p) % 9);
+                d.history_b[m] = uint8_t(40 + (m + k) % 50);
+                d.history_c[m] = d.history_a[m] ? 9.0f + float(k % 7) : 0.0f;
+            }
+            for (int b = 1; b <= menu.get_beverage_count(); ++b) {
+                FoodMenuBeverage& d = *menu.get_beverage(b);
+                d.history_a[m] = int16_t((m + b) % 5);
+                d.history_b[m] = d.history_a[m] ? 2.5f : 0.0f;
+            }
+        }
+    }
+}
+
+// Every division in play and ten years gone, for the length of a benchmark.
+struct SalesGame {
+    int16_t campaign = cur_game.campaign_id;
+    GameTime time = game_time;
+    SalesGame() {
+        cur_game.campaign_id = 2;
+        game_time.start_day_no = date_info.date_to_day(1990, 3, 1);
+        game_time.start_year = 1990;
+        game_time.year = 2002, game_time.month = 6, game_time.day = 15;
+    }
+    ~SalesGame() {
+        cur_game.campaign_id = campaign;
+        game_time = time;
+    }
+};
+} // namespace
+
+static void SalesRowsBuild(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    make_sales_menus();
+    SalesGame game;
+    report_panel.select_mode = ReportIn::SELECT_ALL;
+    report_report_panel.player_group = group_array.get(1);
+    report_report_panel.period = PERIOD_SINCE_START;
+    report_report_panel.update();
+    for (auto _ : state)
+        report_report_panel.build_sales_rows();
+    int rows = 0;
+    for (int g = 1; g <= RepoRepo::SALES_GROUP_COUNT; ++g)
+        rows += report_report_panel.sales_groups[g].rows.count;
+    state.counters["rows"] = rows;
+}
+BENCHMARK(SalesRowsBuild)->Unit(benchmark::kMicrosecond);
+
+static void SalesPageFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    make_sales_menus();
+    SalesGame game;
+    report_panel.current_tab = ReportIn::TAB_REPORT;
+    report_panel.select_mode = ReportIn::SELECT_ALL;
+    report_report_panel.page = RepoRepo::PAGE_SALES;
+    report_report_panel.period = PERIOD_SINCE_START;
+    report_panel.open();
+    report_panel.open_tab();
+    report_report_panel.update();
+    report_report_panel.build_sales_rows();
+    for (auto _ : state) {
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            report_report_panel.disp(layer);
+        view_2d.clear();
+    }
+    state.counters["months"] = report_report_panel.months_elapsed;
+    state.counters["lines"] = report_report_panel.sales_line_count;
+    report_report_panel.page = RepoRepo::PAGE_RATING;
+    report_report_panel.period = 0;
+    report_panel.close();
+}
+BENCHMARK(SalesPageFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int sales_budget_rows = [] {
+    bench_budget_row("gathering the sales rows, 60 restaurants of 40 dishes and 12 beverages", "SalesRowsBuild",
+                     2e-3);
+    bench_budget_row("a frame of the sales page since the start, batched only", "SalesPageFrameBatchedOnly", 0.5e-3);
+    return 0;
+}();
+
+// The complaints page rebuilds every tick while it shows: 60 restaurants holding 100 opinions
+// each, a third of them repeats of another, are merged under a tenth of the 2 ms tick. One frame
+// of the graph page with all twelve series over 120 months is held under 0.25 ms.
+namespace {
+void make_opinions() {
+    static bool made = false;
+    if (made) return;
+    made = true;
+    std::string rules;
+    for (int id = 1; id <= 40; ++id)
+        rules += "[ID]" + std::to_string(id) + "\r\n[CLASS]SERV_QUALITY\r\n[TYPE]SERV_QUALITY\r\n[STR]The guest's opinion number " +
+                 std::to_string(id) + " about the restaurant\r\n[COND]1\r\n[SERIOUS]" + std::to_string(1 + id % 10) +
+                 "\r\n";
+    std::vector<uint8_t> bytes;
+    if (opinion_res.compile_text(rules, "bench.txt", bytes) != 0 || !opinion_res.read_bytes(bytes.data(), bytes.size()))
+        return;
+    Group* company = group_array.get(1);
+    for (int p = 1; p <= company->firm_count(); ++p) {
+        Firm* f = company->get_firm(p);
+        for (int k = 0; k < 100; ++k) {
+            // Two thirds of a restaurant's opinions are of their own kind, a third repeat one.
+            const int id = k % 3 == 2 ? 1 + (k / 3) % 40 : 1 + (k + p) % 40;
+            Opinion* op = opinion_array.get(opinion_array.add_opinion(id, 0, f->recno));
+            op->level = 1;
+            if (k % 3 != 2) {
+                op->has_own_text = true;
+                op->own_text = "The guest at table " + std::to_string(k) + " of restaurant " + std::to_string(p) +
+                               " found the dish too salty";
+            }
+        }
+    }
+}
+} // namespace
+
+static void ComplaintsRebuild(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    make_opinions();
+    report_panel.select_mode = ReportIn::SELECT_ALL;
+    report_report_panel.player_group = group_array.get(1);
+    for (auto _ : state)
+        report_report_panel.build_complaints();
+    state.counters["opinions"] = report_report_panel.opinion_total;
+    state.counters["rows"] = report_report_panel.complaint_rows->count;
+}
+BENCHMARK(ComplaintsRebuild)->Unit(benchmark::kMicrosecond);
+
+static void GraphPageFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    SalesGame game; // ten years gone: every series over 120 months
+    Group* company = group_array.get(1);
+    for (int m = 0; m < 120; ++m) {
+        company->profit_history[m] = float(m * 37 % 500) - 100.0f;
+        company->satisfaction_history[m] = float(m % 100);
+        company->customer_count_history[m] = int16_t(m * 13 % 900);
+        company->food_rating_history[m] = float(m % 80);
+    }
+    report_panel.current_tab = ReportIn::TAB_REPORT;
+    report_panel.select_mode = ReportIn::SELECT_ALL;
+    report_report_panel.page = RepoRepo::PAGE_GRAPH;
+    report_report_panel.period = PERIOD_SINCE_START;
+    report_panel.open();
+    report_panel.open_tab();
+    report_report_panel.update();
+    for (int i = 1; i <= RepoRepo::CHECK_BOX_COUNT; ++i)
+        report_report_panel.check_boxes[i].pressed = 1;
+    for (auto _ : state) {
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            report_report_panel.disp(layer);
+        view_2d.clear();
+    }
+    for (int i = 1; i <= RepoRepo::CHECK_BOX_COUNT; ++i)
+        report_report_panel.check_boxes[i].pressed = i <= 3 ? 1 : 0;
+    report_report_panel.page = RepoRepo::PAGE_RATING;
+    report_report_panel.period = 0;
+    report_panel.close();
+}
+BENCHMARK(GraphPageFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int page_budget_rows = [] {
+    bench_budget_row("rebuilding the complaints, 60 restaurants of 100 opinions", "ComplaintsRebuild", 0.2e-3);
+    bench_budget_row("a frame of the graph page, 12 series over 120 months, batched only", "GraphPageFrameBatchedOnly",
                      0.25e-3);
     return 0;
 }();

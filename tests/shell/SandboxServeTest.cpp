@@ -12,6 +12,7 @@
 #include "food/FoodMenu.h"
 #include "food/FoodOrder.h"
 #include "food/FoodOrderArray.h"
+#include "food/OpinionArray.h"
 #include "food/Recipe.h"
 #include "food/RecipeArray.h"
 #include "game/GameTime.h"
@@ -41,6 +42,7 @@
 #include "tables/T_RECIPE.h"
 #include "screens/menu/FdMenuIn.h"
 #include "screens/report/IncomeStatement.h"
+#include "screens/report/PeriodSums.h"
 #include "screens/report/RepoRepo.h"
 #include "screens/report/ReportIn.h"
 #include "script/DialogSystem.h"
@@ -246,6 +248,86 @@ TEST_F(SandboxServe, GuestsAreSeatedServedAndPayInTheSandboxRestaurant) {
         if (sales <= 0) click(report_report_panel.next_button);
     }
     EXPECT_GT(sales, 0) << "the income statement shows the sales of period " << report_report_panel.period;
+
+    // F9, the sales page: the dishes sold over a period, each on its row, and the grand total.
+    RepoRepo& report = report_report_panel;
+    const int32_t x0 = ReportIn::origin_x(), y0 = ReportIn::origin_y();
+    key(KEY_F1 + 8);
+    ASSERT_TRUE(report_panel.visible);
+    ASSERT_EQ(report.page, RepoRepo::PAGE_SALES);
+    input_frame();
+    for (int32_t i = 0; i < RepoRepo::PERIOD_COUNT && report.sales_line_count <= 0; ++i)
+        click(report.next_button);
+    EXPECT_GT(report.sales_line_count, 3) << "a heading, a dish and a subtotal at least";
+    const Button* dish_row = nullptr;
+    for (int32_t g = 1; g <= RepoRepo::dish_group_count() && !dish_row; ++g)
+        for (int32_t i = 1; i <= report.sales_groups[g].rows.count && !dish_row; ++i)
+            if (const Button& b = report.sales_groups[g].row(i)->button; b.drawn && b.head.enabled) dish_row = &b;
+    ASSERT_NE(dish_row, nullptr) << "a dish row shown";
+    EXPECT_GT(standing_out(screen_rect(x0 + 88, dish_row->y1 + 2, x0 + 238, dish_row->y1 + 14)), 20)
+        << "the dish's name";
+    EXPECT_GT(standing_out(screen_rect(x0 + 336, dish_row->y1 + 2, x0 + 383, dish_row->y1 + 14)), 5)
+        << "the quantity sold";
+    EXPECT_GT(standing_out(screen_rect(x0 + 500, y0 + 347, x0 + 592, y0 + 362)), 20) << "the grand total";
+    key(KEY_F1 + 8);
+    EXPECT_FALSE(report_panel.visible) << "a second F9 closes it";
+
+    // F8, the rating page: the restaurant's overall rating as stars and as a percentage.
+    key(KEY_F1 + 7);
+    ASSERT_TRUE(report_panel.visible);
+    ASSERT_EQ(report.page, RepoRepo::PAGE_RATING);
+    input_frame();
+    const ScreenRect stars = screen_rect(x0 + 450, y0 + 109, x0 + 530, y0 + 120);
+    int32_t gold = 0;
+    for (uint32_t p : stars.pixels)
+        gold += pixel_gap(p, 0xFFC800) < 24;
+    EXPECT_GT(gold, 20) << "stars of the overall rating " << int32_t(restaurant->firm_rating);
+    EXPECT_GT(standing_out(screen_rect(x0 + 380, y0 + 153, x0 + 433, y0 + 166)), 5) << "the food rating";
+    key(KEY_F1 + 7);
+    EXPECT_FALSE(report_panel.visible) << "a second F8 closes it";
+
+    // F10, the statistics page: the customers of last month on their row.
+    report.period = PERIOD_LAST_MONTH;
+    key(KEY_F10);
+    ASSERT_TRUE(report_panel.visible);
+    ASSERT_EQ(report.page, RepoRepo::PAGE_STAT);
+    input_frame();
+    EXPECT_GT(standing_out(screen_rect(x0 + 500, y0 + 114 + 16 * 10, x0 + 584, y0 + 127 + 16 * 10)), 5)
+        << "last month's customers";
+    key(KEY_F10);
+    EXPECT_FALSE(report_panel.visible);
+
+    // F12 with a complaint held about the restaurant: its row and its text.
+    if (restaurant->get_opinion_count() == 0)
+        opinion_array.get(opinion_array.add_opinion(1, 0, restaurant->recno))->level = 1;
+    key(KEY_F12);
+    ASSERT_TRUE(report_panel.visible);
+    ASSERT_EQ(report.page, RepoRepo::PAGE_COMPLAINT);
+    input_frame();
+    ASSERT_GE(report.complaint_rows->count, 1);
+    EXPECT_GT(standing_out(screen_rect(x0 + 96, y0 + 138, x0 + 430, y0 + 151)), 20) << "the opinion's text";
+    key(KEY_F12);
+    EXPECT_FALSE(report_panel.visible);
+
+    // The graph joins the months since the start: the calendar is stepped on through the game's
+    // own change of month (a second played day would double this test's time), a summary it
+    // shows passed with Proceed; then G.
+    for (const int32_t month = game_time.month; game_time.month == month;)
+        game_time.next_calendar_day();
+    input_frame();
+    for (int32_t i = 0; i < 3 && end_of_month_report.showing(); ++i)
+        click(end_of_month_report.proceed_button);
+    key(0x22); // G
+    ASSERT_TRUE(report_panel.visible);
+    ASSERT_EQ(report.page, RepoRepo::PAGE_GRAPH);
+    input_frame();
+    const ScreenRect graph = screen_rect(x0 + 169, y0 + 121, x0 + 509, y0 + 257);
+    int32_t income = 0;
+    for (uint32_t p : graph.pixels)
+        income += pixel_gap(p, 0xE00000) < 24;
+    EXPECT_GT(income, 20) << "the income line since the start, over " << report.months_elapsed << " months";
+    key(0x22);
+    EXPECT_FALSE(report_panel.visible) << "a second G closes it";
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
 }
 

@@ -79,7 +79,8 @@ float sum_floats_counted(const float* values, int32_t first, int32_t last, int32
     if (values && clip_to_history(first, last))
         for (int32_t i = first; i <= last; ++i) {
             sum += values[i];
-            if (values[i] > 0 || values[i] < 0) ++n;
+            // Counted without a branch: pages sum these for every item of every restaurant.
+            n += int32_t(values[i] > 0) | int32_t(values[i] < 0);
         }
     if (count) *count = n;
     return sum;

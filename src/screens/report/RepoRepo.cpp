@@ -217,7 +217,7 @@ void RepoRepo::update() {
         sales_line_count = -1;
         std::memcpy(last_selection, selection, sizeof selection);
     }
-    if (visible) build_complaint_rows();
+    if (visible) build_complaints();
     for (int32_t p = 0; p < PAGE_COUNT; ++p)
         page_buttons[p].pressed = p == page ? 1 : 0;
 }
@@ -277,7 +277,7 @@ int32_t RepoRepo::detect(uint8_t) {
             page = PAGE_COMPLAINT;
             period_list_open = 0;
             period = 0;
-            build_complaint_rows();
+            build_complaints();
             break;
         }
         return 1;
@@ -319,10 +319,10 @@ void RepoRepo::draw_page(uint8_t layer) {
         bitmaps ? draw_income() : draw_income_texts();
         break;
     case PAGE_GRAPH:
-        bitmaps ? draw_graph_page() : draw_graph_texts();
+        bitmaps ? draw_graph() : draw_graph_texts();
         break;
     case PAGE_COMPLAINT:
-        bitmaps ? draw_complaints() : draw_complaint_texts();
+        bitmaps ? draw_complaints() : draw_complaints_texts();
         break;
     }
 }

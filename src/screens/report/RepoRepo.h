@@ -13,7 +13,11 @@
 #include "ui/Widget.h"
 
 #include <cstdint>
+#include <vector>
 
+class Firm;
+class FoodMenu;
+class Franchise;
 class Group;
 class ScrollBar;
 
@@ -37,10 +41,35 @@ public:
         VScrollBar bar;
         int16_t visible_lines = 0;
     };
+    // One row of the sales page: a block taken from `mem`. It names its item by where it was
+    // found when the rows were built: the menu position in a restaurant of the selection.
+    struct SalesRow {
+        Button button;
+        int16_t menu_pos = 0; // dish list (dish groups) or beverage list (beverage groups)
+        int16_t chain = 0;    // franchise number, one chain's report only
+        int16_t firm = 0;     // position in the chain (one chain) or in the player's group
+        // The figures the bitmap pass found for the row, which the text pass of the same frame
+        // writes: valid while `frame` is the report's `sales_frame`.
+        uint32_t frame = 0;
+        int32_t quantity = 0;
+        float price = 0;
+    };
     // A group of the sales page's rows: blocks taken from `mem`, owned here.
     struct SalesGroup {
+        int16_t first_line = 0;
         DynArray rows{sizeof(void*), 30, 0};
+        SalesRow* row(int32_t i) const { return *static_cast<SalesRow**>(rows.get(i)); }
     };
+    // Sales groups: dishes 1 to the type count, beverages of types 16 and 17, the menu pages.
+    enum : int32_t { SALES_BEVERAGE_1 = 16, SALES_BEVERAGE_2 = 17, SALES_PAGES = 18 };
+    // One row of the complaints page: opinions of one kind (equal id, level and text).
+    struct ComplaintRow {
+        int16_t opinion = 0; // `opinion_array` slot of the first one met
+        int16_t count = 0;
+        int16_t score = 0; // seriousness x count, at most 100
+    };
+    // Icon kinds of the rating rows.
+    enum : int16_t { ICON_STAR = 1, ICON_DOLLAR, ICON_COMPLAINT, ICON_PLUS, ICON_MINUS };
 
     ScreenTextureHold texture; // "REPOREPO", slot 0
     BmpRes* bitmap_set = nullptr;
@@ -64,9 +93,14 @@ public:
     DynArray* complaint_rows = nullptr;
     // The sales page's row count; -1 makes the page reset its scroll range.
     int32_t sales_line_count = -1;
-    // The complaints page's weight total and the graph page's scales.
-    float opinion_total = 0;
-    float graph_money_scale = 0, graph_count_scale = 0, graph_rating_scale = 0;
+    uint32_t sales_frame = 0; // counts the sales page's bitmap passes
+    // The selection's restaurants as the bitmap pass of `sales_frame` found them.
+    std::vector<Firm*> sales_firms;
+    // The number of opinions about the selection, at the complaints page's foot.
+    int32_t opinion_total = 0;
+    // The graph page's scale of the last series its bitmap pass handled, and the y of its 0,
+    // which the text pass of the same frame labels.
+    int32_t graph_scale_top = 0, graph_scale_bottom = 0, graph_zero_y = 0;
 
     // What the tutorial steps read: the page buttons by help key ("ReResRt" to "ReComp") where
     // the last draw placed them.
@@ -94,6 +128,30 @@ public:
     void draw_period_texts();
     int32_t detect_period_list();
 
+    // ---- the selection: the restaurants of all the player's company, one chain or one
+    // restaurant; a chain or restaurant that no longer exists selects none.
+    int32_t selection_count() const;
+    Firm* selection_firm(int32_t k) const;
+
+    // ---- rating icons
+    void draw_icon_row(int16_t y, int16_t kind, float count, uint8_t half, int16_t x);
+    static float rating_to_stars(int32_t rating);
+
+    // ---- figures of one history over the period, and of an item over the selection
+    int32_t period_quantity(const int16_t* servings) const;
+    float period_average_price(const float* prices) const;
+    float period_average_quality(const uint8_t* quality, bool count_flag) const;
+    int32_t sum_item_quantity(int32_t item, int32_t category) const;
+    float average_item_price(int32_t item, int32_t category) const;
+    float average_item_quality(int32_t item, int32_t category) const;
+    // Quantity and average price of an item over the selection in one walk of its restaurants.
+    void sum_item_sales(int32_t item, int32_t category, int32_t* quantity, float* price) const;
+    // Orders by the quantity the row shows, largest first (0 when a restaurant is missing).
+    int32_t compare_dish_rows(const SalesRow* a, const SalesRow* b, int32_t group) const;
+    int32_t compare_beverage_rows(const SalesRow* a, const SalesRow* b) const;
+    // The number of dish groups in play (15, or 5 with one division).
+    static int32_t dish_group_count();
+
     // ---- the pages' passes
     void draw_rating();
     void draw_rating_texts();
@@ -106,17 +164,38 @@ public:
     void draw_stat();
     void draw_stat_texts();
     int32_t detect_stat();
+    void draw_stat_values();
+    // One statistics row's value for the period: `number_type` 0 writes "%d" (integer rows),
+    // else the number format's type (1 plain, 2 money, 3 percentage).
+    void draw_stat_float(const float* history, int32_t row, int32_t number_type, bool stars, bool average,
+                         bool hundred);
+    void draw_stat_byte(const uint8_t* history, int32_t row, int32_t number_type, bool stars, bool average,
+                        bool hundred);
+    void draw_stat_short(const int16_t* history, int32_t row, int32_t number_type, bool average,
+                         bool hundred);
+    void draw_stat_icons(float count, int32_t y, int32_t kind, bool half);
+    // The first row of figures: 1 after the restaurant count (all, one chain), else 0.
+    int32_t stat_first_row() const;
     void draw_income();
     void draw_income_texts();
     void draw_income_figures();
-    void draw_graph_page();
+    void draw_graph();
     void draw_graph_texts();
     int32_t detect_graph();
-    void build_complaint_rows();
+    void plot_graph();
+    void get_graph_range(int32_t* first, int32_t* last) const;
+    bool is_only_series(int32_t n) const;
+    void build_complaints();
+    void count_opinions();
+    void add_firm_opinions(const Firm& firm);
+    static int compare_complaint_rows(const void* a, const void* b);
     void free_complaint_rows();
     void draw_complaints();
-    void draw_complaint_texts();
+    void draw_complaints_texts();
     int32_t detect_complaints();
+    ComplaintRow* complaint_row(int32_t i) const {
+        return *static_cast<ComplaintRow**>(complaint_rows->get(i));
+    }
 
     static int32_t draw_vscroll_skin(ScrollBar* bar, uint8_t layer);
 

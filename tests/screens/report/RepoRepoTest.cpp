@@ -563,11 +563,19 @@ TEST_F(ReportTab, TheSampleDataHoldsEverythingTheTabLooksUp) {
                              "periodO", "period",  "sbvtop",  "sbvcen", "sbvbot",   "sbvtop_u"};
     for (const char* name : bitmaps)
         EXPECT_NE(report_report_res.find(name), nullptr) << name;
-    for (const char* base : {"inStSlt", "inStDa", "inStLi", "inStPro"})
+    // The rating, sales, statistics, graph and complaints pages' pieces.
+    for (const char* name : {"rtrtDa", "rtrtLi", "arrow", "starW", "starH", "satisW", "satisH", "dollar",
+                             "dollarH", "complain", "complaiH", "plus", "minus", "srepoTi", "srepoDa", "srepoLi",
+                             "yellow", "red", "green", "purple", "orange", "darkblue", "black", "brown", "brown2",
+                             "blue", "blue2", "green2", "compDa", "compLi"})
+        EXPECT_NE(report_report_res.find(name), nullptr) << name;
+    for (const char* base : {"inStSlt", "inStDa", "inStLi", "inStPro", "rtrtHe", "rtrtBg", "srepoTo", "srepoHe",
+                             "statDa1", "statLi1", "graph", "compBg"})
         for (char piece = '0'; piece <= '8'; ++piece)
             EXPECT_NE(report_report_res.find((std::string(base) + piece).c_str()), nullptr) << base << piece;
     for (const char* key :
-         {"ReResRt", "ReSales", "ReStat", "ReIncome", "ReGraph", "ReComp", "LstPeri", "NxtPeri"})
+         {"ReResRt", "ReSales", "ReStat", "ReIncome", "ReGraph", "ReComp", "LstPeri", "NxtPeri", "RSRName",
+          "RSRQual", "RSRQuan", "RSRPrice", "RSRPro", "RSRTPro"})
         EXPECT_NE(help.find_entry(key), nullptr) << key;
     for (const char* text : {t_basic.report_43(), t_basic.report_44(), t_basic.report_48()})
         EXPECT_EQ(std::string(text).find("Report line"), std::string::npos) << text;

@@ -206,7 +206,7 @@ TEST_F(DropBox, ClicksMarkAndDoubleClicksSelect) {
     EXPECT_EQ(r.select_mode, ReportIn::SELECT_ALL) << "a single click only marks";
     EXPECT_EQ(r.drop_open, 1);
 
-    call_log.start();
+    report_report_panel.sales_line_count = 7; // any count: a rebuild resets it
     const int32_t x = (diner.x1 + diner.x2) / 2, y = (diner.y1 + diner.y2) / 2;
     press(x, y);
     EXPECT_EQ(ask(), 1);
@@ -215,13 +215,13 @@ TEST_F(DropBox, ClicksMarkAndDoubleClicksSelect) {
     EXPECT_EQ(r.select_city, BAYTOWN);
     EXPECT_EQ(r.drop_open, 0);
     EXPECT_EQ(diner.pressed, 0);
-    EXPECT_TRUE(call_log.contains("RepoRepo::build_sales_rows()"));
+    EXPECT_EQ(report_report_panel.sales_line_count, -1) << "the sales rows are rebuilt";
     release(x, y);
     ask();
 
     // The player's second chain is the chain array's third entry.
     r.drop_open = 1;
-    call_log.clear();
+    report_report_panel.sales_line_count = 7;
     Button& chain = r.franchise_rows[1];
     click(chain);
     EXPECT_EQ(chain.pressed, 1);
@@ -230,7 +230,7 @@ TEST_F(DropBox, ClicksMarkAndDoubleClicksSelect) {
     EXPECT_EQ(r.select_mode, ReportIn::SELECT_FRANCHISE);
     EXPECT_EQ(r.select_franchise, second_chain);
     EXPECT_EQ(r.drop_open, 0);
-    EXPECT_TRUE(call_log.contains("RepoRepo::build_sales_rows()"));
+    EXPECT_EQ(report_report_panel.sales_line_count, -1) << "the sales rows are rebuilt";
 }
 
 // The city's list and the company's list disagree (a restaurant listed by the company under a

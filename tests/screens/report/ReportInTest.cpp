@@ -218,7 +218,7 @@ TEST_F(ReportFrame, ADoubleClickOnTheAllRowSelectsAllRestaurants) {
     r.all_button.disp(1);
     view_2d.clear();
     const int32_t x = (r.all_button.x1 + r.all_button.x2) / 2, y = (r.all_button.y1 + r.all_button.y2) / 2;
-    call_log.start();
+    report_report_panel.sales_line_count = 7; // any count: a rebuild resets it
     press(x, y);
     EXPECT_EQ(ask(), 1);
     EXPECT_EQ(r.select_mode, ReportIn::SELECT_FIRM);
@@ -230,7 +230,7 @@ TEST_F(ReportFrame, ADoubleClickOnTheAllRowSelectsAllRestaurants) {
     EXPECT_EQ(r.select_mode, ReportIn::SELECT_ALL);
     EXPECT_EQ(r.drop_open, 0);
     EXPECT_EQ(r.all_button.pressed, 0);
-    EXPECT_TRUE(call_log.contains("RepoRepo::build_sales_rows()"));
+    EXPECT_EQ(report_report_panel.sales_line_count, -1) << "the sales rows are rebuilt";
 }
 
 // The back and next buttons over the world (5 restaurants, chains 1 the player's and 2 the
@@ -268,7 +268,7 @@ TEST_F(ReportFrame, SteppingWithBackAndNext) {
         r.allow_all = c.allow_all;
         r.select_mode = c.mode;
         (c.mode == ReportIn::SELECT_FRANCHISE ? r.select_franchise : r.select_firm) = c.index;
-        call_log.start();
+        report_report_panel.sales_line_count = 7; // any count: a rebuild resets it
         click(c.next ? r.next_button : r.back_button);
         EXPECT_EQ(r.select_mode, c.to_mode);
         if (c.to_mode == ReportIn::SELECT_FIRM) {
@@ -277,7 +277,7 @@ TEST_F(ReportFrame, SteppingWithBackAndNext) {
         if (c.to_mode == ReportIn::SELECT_FRANCHISE) {
             EXPECT_EQ(r.select_franchise, c.to_index);
         }
-        EXPECT_TRUE(call_log.contains("RepoRepo::build_sales_rows()"));
+        EXPECT_EQ(report_report_panel.sales_line_count, -1) << "the sales rows are rebuilt";
     }
 }
 
