@@ -390,7 +390,7 @@ std::map<std::string, Lines> load_calls() {
         {"report_management_panel", {}}, // a real owner: tests/screens/report
         {"report_list_panel", hidden_screen("RepoList")},
         {"report_report_panel", {}}, // a real owner: tests/screens/report
-        {"report_goal_panel", hidden_screen("RepoGoal")},
+        {"report_goal_panel", {}}, // a real owner: tests/screens/report
         {"interior_panel", {}}, // a real owner: tests/screens/build
         {"win_lose_screen", screen_at("WinLosIn", d.result_x1, d.result_y1, d.result_w, d.result_h)},
         {"cook_cont_reg_panel", hidden_screen("CCRegIn")},
@@ -461,7 +461,7 @@ const std::vector<Lines> release_calls = {
     {}, // the management tab, a real owner
     call("RepoList::destroy()"),
     {},
-    call("RepoGoal::destroy()"),
+    {}, // the goal tab, a real owner
     call("CCRegIn::destroy()"),
     call("CCcksIn::destroy()"),
     call("CCScore::destroy()"),
