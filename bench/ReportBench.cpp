@@ -7,12 +7,14 @@
 // half a screen's 0.5 ms share, the frame taking the rest. Building the chooser's drop box for
 // 8 cities, 10 chains and the 60 restaurants (on every opening and change of counts) is held
 // under 0.5 ms, and one frame of the restaurant pane's list page at 1024 x 768 (35 rows shown),
-// batched only, under 0.25 ms.
+// batched only, under 0.25 ms. One frame of the goal page with three goals in each list and the
+// deadline gauge, batched only, is held under 0.2 ms.
 #include "BenchFiles.h"
 #include "BenchGame.h"
 #include "BenchRatio.h"
 #include "city/City.h"
 #include "city/CityArray.h"
+#include "core/DateInfo.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "firm/Franchise.h"
@@ -20,6 +22,7 @@
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "game/Game.h"
+#include "game/GameTime.h"
 #include "interior/OccupierArray.h"
 #include "render/Sys3D.h"
 #include "render/VideoConfig.h"
@@ -30,7 +33,9 @@
 #include "screens/report/ReportIn.h"
 #include "screens/report/RestPane.h"
 #include "shell/Sys.h"
+#include "tables/EndCondRes.h"
 #include "tables/GamePlayRes.h"
+#include "tables/RestaurantNameRes.h"
 #include "ui/BmpRes.h"
 #include "ui/View2D.h"
 
@@ -222,6 +227,51 @@ static const int management_budget_rows = [] {
     return 0;
 }();
 
+// One frame of the goal tab's goal page with three goals in each list and the deadline gauge: its
+// three layer passes queued into the 2D view's batch, which is then emptied without the device.
+static void GoalPageFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    static const bool goals_made = [] {
+        end_cond_res.init();
+        restaurant_name_res.init();
+        report_goal_res.load("REPOGOAL");
+        report_goal_panel.create(-1, -1, 0, 0, 0, 1, 0);
+        const char* kinds[2][3] = {{"Monthly Revenue", "Average Satisfaction", "Number of Restaurants"},
+                                   {"Number of Complaints", "Monthly Profit", "Food Rating"}};
+        for (int l = 0; l < 2; ++l)
+            for (const char* kind : kinds[l])
+                cur_game.end_conds[l].emplace_back().set(end_cond_res.find(kind), 1000.0f, 0, 0, 0);
+        game_time.year = 2003, game_time.month = 6, game_time.day = 15;
+        game_time.start_year = 2002;
+        game_time.start_day_no = cur_game.start_day = date_info.date_to_day(2002, 1, 1);
+        game_time.day_no = date_info.date_to_day(2003, 6, 15);
+        cur_game.deadline_day = date_info.date_to_day(2004, 1, 1);
+        return true;
+    }();
+    benchmark::DoNotOptimize(goals_made);
+    report_panel.current_tab = ReportIn::TAB_GOAL;
+    report_panel.open();
+    report_panel.open_tab();
+    report_goal_panel.show_goal_page();
+    report_goal_panel.update();
+    for (auto _ : state) {
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            report_goal_panel.disp(layer);
+        view_2d.clear();
+    }
+    report_panel.close();
+}
+BENCHMARK(GoalPageFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int goal_budget_rows = [] {
+    bench_budget_row("a frame of the goal page, three goals a list and the gauge, batched only",
+                     "GoalPageFrameBatchedOnly", 0.2e-3);
+    return 0;
+}();
+
 // The player's chains: 10, each on one restaurant of the player that is in no chain yet.
 void make_ten_player_chains() {
     Group* company = group_array.get(1);
@@ -287,7 +337,7 @@ BENCHMARK(RestPaneListFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 static const int chooser_budget_rows = [] {
     bench_budget_row("building the drop box, 8 cities, 10 chains, 60 restaurants", "DropBoxBuild", 0.5e-3);
-    bench_budget_row("a frame of the restaurant pane's list, 35 rows, batched only", "RestPaneListFrameBatchedOnly",
-                     0.25e-3);
+    bench_budget_row("a frame of the restaurant pane's list, 35 rows, batched only",
+                     "RestPaneListFrameBatchedOnly", 0.25e-3);
     return 0;
 }();
