@@ -2,7 +2,7 @@
 // into campaign one's first chapter, F1 opens the report centre on the goal page with the
 // chapter's goals, their status colours and the deadline gauge at its first column; the score
 // tab shows the five parts; a second F1 closes it. Every input goes through the frame loop.
-#include "WholeGame.h"
+#include "PlayerInput.h"
 #include "game/EndCond.h"
 #include "platform/ScanCodes.h"
 #include "screens/front/MainMenu.h"
@@ -23,37 +23,8 @@ namespace {
 constexpr uint32_t ROAD_GAUGE_BACK = 0x202020, ROAD_CYAN = 0x00FFFF, ROAD_WHITE = 0xFFFFFF,
                    ROAD_SCORE_ROW = 0xC8D4E8;
 
-class GoalTabRoad : public WholeGame {
+class GoalTabRoad : public PlayerInput {
 protected:
-    uint32_t input_time = 100000;
-
-    // Input is read only on frames that are drawn: step until one is, so a queued event is heard.
-    static void input_frame() {
-        const auto drawn = sys.frame_count;
-        for (int32_t i = 0; i < 50 && sys.frame_count == drawn; ++i)
-            frame();
-    }
-    void key(int32_t scan) {
-        input_time += 2000;
-        input_device.push_key_down(scan, input_time);
-        input_frame();
-        input_device.push_key_up(scan, input_time + 50);
-        input_frame();
-    }
-    void click_at(int32_t x, int32_t y) {
-        input_time += 2000;
-        InputEvent e = {};
-        e.time = input_time;
-        e.x = x, e.y = y;
-        input_device.mouse_x = x, input_device.mouse_y = y;
-        e.kind = EVENT_LEFT_PRESS;
-        input_device.push_event(e);
-        input_frame();
-        e.kind = EVENT_LEFT_RELEASE;
-        e.time = input_time + 80;
-        input_device.push_event(e);
-        input_frame();
-    }
     // The pixels of a rectangle (inclusive) near a colour.
     static int32_t count_near(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
         int32_t n = 0;
@@ -97,13 +68,12 @@ TEST_F(GoalTabRoad, F1ShowsTheChaptersGoalsAndTheGaugeAndClosesAgain) {
     ASSERT_EQ(dialog_system.get_dialog_count(), 0);
     if (tutorial_state.tutorial_number) {
         const Button& options = bot_menu_bar.bar_buttons[BotBar::OPTIONS];
-        click_at((options.x1 + options.x2) / 2, (options.y1 + options.y2) / 2);
+        click(options);
         OpMenu::Row shown[OpMenu::MAX_ROWS];
         const int32_t n = option_menu.rows(shown);
         for (int32_t k = 0; k < n; ++k)
             if (shown[k] == OpMenu::ROW_SAVE) click_at(option_menu.x1 + 60, option_menu.row_top(k) + 16);
-        const Button& ok = option_menu.skip_window.ok_button;
-        click_at((ok.x1 + ok.x2) / 2, (ok.y1 + ok.y2) / 2);
+        click(option_menu.skip_window.ok_button);
         ASSERT_EQ(tutorial_state.tutorial_number, 0);
     }
 
@@ -131,7 +101,7 @@ TEST_F(GoalTabRoad, F1ShowsTheChaptersGoalsAndTheGaugeAndClosesAgain) {
         }
 
     // The score tab: the five rows of the score page.
-    click_at((g.score_tab.x1 + g.score_tab.x2) / 2, (g.score_tab.y1 + g.score_tab.y2) / 2);
+    click(g.score_tab);
     EXPECT_EQ(g.page, RepoGoal::PAGE_SCORE);
     frame();
     for (int32_t row = 0; row < 5; ++row)
