@@ -388,7 +388,7 @@ std::map<std::string, Lines> load_calls() {
         {"close_firm_panel", hidden_screen("CloseIn")},
         {"tips_panel", {}}, // a real owner: tests/screens/hud
         {"report_management_panel", {}}, // a real owner: tests/screens/report
-        {"report_list_panel", hidden_screen("RepoList")},
+        {"report_list_panel", {}}, // a real owner: tests/screens/report
         {"report_report_panel", {}}, // a real owner: tests/screens/report
         {"report_goal_panel", {}}, // a real owner: tests/screens/report
         {"interior_panel", {}}, // a real owner: tests/screens/build
@@ -459,7 +459,7 @@ const std::vector<Lines> release_calls = {
     call("PDetaiIn::destroy()"),
     call("ReportIn::destroy()"),
     {}, // the management tab, a real owner
-    call("RepoList::destroy()"),
+    {}, // the lists tab, a real owner
     {},
     {}, // the goal tab, a real owner
     call("CCRegIn::destroy()"),

@@ -69,7 +69,6 @@ const Lines screen_updates = {
     "WinLosIn::update()",  "MiniMap::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       
     "CloseIn::update()",
-    "RepoList::update()",
                                                                          "UgExtIn::update()",
     "BIngreIn::update()",                                                 "IDetaiIn::update()",
     "PDetaiIn::update()", "CCRegIn::update()",   "CCcksIn::update()",    "CCScore::update()",

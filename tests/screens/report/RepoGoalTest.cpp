@@ -99,27 +99,12 @@ protected:
         g.update();
     }
     // One frame: the frame and the tab in their layers, then the tab's overlay pass.
-    void draw() {
-        render([&](uint8_t layer) {
-            report_panel.disp(layer);
-            g.disp(layer);
-            if (layer == 4)
-                for (uint8_t late : {uint8_t(1), uint8_t(2), uint8_t(4)})
-                    g.disp_late(late);
-        });
-    }
+    void draw() { draw_tab(g); }
     Capture frame() const { return capture(x0(), y0(), x0() + 630, y0() + 406); }
     static void press(int32_t x, int32_t y) { scripted::mouse(EVENT_LEFT_PRESS, x, y); }
     static void release(int32_t x, int32_t y) { scripted::mouse(EVENT_LEFT_RELEASE, x, y); }
-    int32_t ask_tab() { return g.detect(0) || report_panel.detect(0); }
-    void click_at(int32_t x, int32_t y) {
-        draw();
-        press(x, y);
-        ask_tab();
-        release(x, y);
-        ask_tab();
-        scripted::reset();
-    }
+    int32_t ask_tab() { return ask_tab_and_frame(g); }
+    void click_at(int32_t x, int32_t y) { click_tab_at(g, x, y); }
     void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
 
     // Texts as the pages draw them.
