@@ -8,7 +8,8 @@
 // 8 cities, 10 chains and the 60 restaurants (on every opening and change of counts) is held
 // under 0.5 ms, and one frame of the restaurant pane's list page at 1024 x 768 (35 rows shown),
 // batched only, under 0.25 ms. One frame of the goal page with three goals in each list and the
-// deadline gauge, batched only, is held under 0.2 ms.
+// deadline gauge, batched only, is held under 0.2 ms; sorting the lists tab's restaurant list
+// by a name or a number column under 0.5 ms each, and one frame of it under 0.25 ms.
 #include "BenchFiles.h"
 #include "BenchGame.h"
 #include "BenchRatio.h"
@@ -44,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -269,6 +271,66 @@ BENCHMARK(GoalPageFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 static const int goal_budget_rows = [] {
     bench_budget_row("a frame of the goal page, three goals a list and the gauge, batched only",
                      "GoalPageFrameBatchedOnly", 0.2e-3);
+    return 0;
+}();
+
+// The lists tab's restaurant list over the player's 60 restaurants, opened.
+void open_restaurant_list() {
+    static const bool made = [] {
+        report_list_res.load("REPOLIST");
+        report_list_panel.create(-1, -1, 0, 0, 0, 1, 0);
+        return true;
+    }();
+    benchmark::DoNotOptimize(made);
+    report_panel.current_tab = ReportIn::TAB_LIST;
+    report_panel.open();
+    report_list_panel.open();
+    report_list_panel.show();
+    report_list_panel.update();
+}
+
+// Sorting 300 rows by a name column and by a number column, once per click.
+static void RestaurantListSort(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    open_restaurant_list();
+    // Every restaurant of the world as a row, so that the sort meets 300.
+    std::vector<RepoList::RestaurantRow>& rows = report_list_panel.restaurant_rows;
+    rows.clear();
+    for (int c = 1; c <= city_array.size(); ++c)
+        for (int p = 1; p <= city_array.get_city(c)->get_firm_count(); ++p)
+            rows.push_back({int16_t(c), int16_t(p), city_array.get_city(c)->get_firm(p)->recno});
+    const int32_t column = int32_t(state.range(0));
+    for (auto _ : state)
+        report_list_panel.sort_rows(column);
+    state.counters["rows"] = double(report_list_panel.restaurant_rows.size());
+    report_panel.close();
+}
+BENCHMARK(RestaurantListSort)->Arg(0)->Arg(17)->Unit(benchmark::kMicrosecond);
+
+// One frame of the restaurant list with 13 lines and four columns, batched only.
+static void RestaurantListFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    open_restaurant_list();
+    for (auto _ : state) {
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            report_list_panel.disp(layer);
+        view_2d.clear();
+    }
+    report_panel.close();
+}
+BENCHMARK(RestaurantListFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int list_budget_rows = [] {
+    bench_budget_row("sorting the restaurant list by its name column", "RestaurantListSort/0", 0.5e-3);
+    bench_budget_row("sorting the restaurant list by a number column", "RestaurantListSort/17", 0.5e-3);
+    bench_budget_row("a frame of the restaurant list, 13 lines, four columns, batched only",
+                     "RestaurantListFrameBatchedOnly", 0.25e-3);
     return 0;
 }();
 
