@@ -195,6 +195,51 @@ TEST_F(ListTab, CellsAndIconsInPixels) {
     EXPECT_NE(f.at(x + 344 + 60 + 7, top + 5), LT_STAR);
 }
 
+// The text cells of one restaurant, each column shown alone in slot 1.
+TEST_F(ListTab, TextCellsPerColumn) {
+    Firm& f = *player_firm[1];
+    f.seat_count_history[119] = 42;
+    f.satisfaction = 81.6f;
+    f.staff_count_history[119] = 127;
+    f.founding_date = date_info.date_to_day(2001, 4, 3);
+    f.account.last_month[0] = 5000;
+    f.customer_count_history[118] = 321;
+    f.dish_order_history[118] = 456;
+    f.beverage_order_history[118] = 789;
+    f.seat_use_history[118] = 0.5f;
+    f.customers_per_seat_history[118] = 1.25f;
+    f.courses_ratio_history[118] = 0.75f;
+    f.account.operating_margin_history[118] = 0.25f;
+    f.average_spend_history[118] = 12.5f;
+    f.profit_rate_history[118] = 3.25f;
+    const std::string opened = t_basic.date_2(3, 4, 2001);
+    const std::string sales = misc.format_float(5000.0, 2);
+    const std::string profit = misc.format_float(f.get_last_month_profit(), 2);
+    const std::string attraction = std::to_string(f.get_restaurant_attraction()) + "%";
+    const std::vector<std::pair<int32_t, std::string>> cells = {
+        {1, "Corner"}, {10, "0"},    {11, "42"},   {12, "81%"}, {13, attraction}, {14, "127"},
+        {15, opened},  {16, sales},  {17, profit}, {18, "321"}, {19, "456"},      {20, "789"},
+        {21, "50%"},   {22, "125%"}, {23, "75%"},  {24, "25%"}, {25, "$12.50"},   {26, "$3.25"},
+    };
+    open_list();
+    const int32_t x = x0(), top = y0() + 154;
+    for (const auto& [column, text] : cells) {
+        SCOPED_TRACE(std::to_string(column) + " " + text);
+        for (int32_t j = 1; j <= RepoList::COLUMN_COUNT; ++j)
+            l.column_buttons[j].pressed = j == column;
+        l.update_columns();
+        draw();
+        const Capture frame = capture(x + 210, top - 2, x + 340, top + 13);
+        expect_text(
+            frame,
+            [&] {
+                font_verdana_10_bold.put(int16_t(x + 216), int16_t(top), text.c_str(), 0xFFFFFFFF, -1, 0, 1,
+                                         2, 0, 1.0f, 1.0f);
+            },
+            0xFFFFFF);
+    }
+}
+
 // The sort: the first click names A to Z or numbers largest first, the next the reverse; a slot
 // with no column does nothing; a rebuild puts the city order back.
 TEST_F(ListTab, SortByASlotsColumn) {
