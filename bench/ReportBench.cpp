@@ -7,12 +7,15 @@
 // half a screen's 0.5 ms share, the frame taking the rest. Building the chooser's drop box for
 // 8 cities, 10 chains and the 60 restaurants (on every opening and change of counts) is held
 // under 0.5 ms, and one frame of the restaurant pane's list page at 1024 x 768 (35 rows shown),
-// batched only, under 0.25 ms.
+// batched only, under 0.25 ms. One frame of the goal page with three goals in each list and the
+// deadline gauge, batched only, is held under 0.2 ms; sorting the lists tab's restaurant list
+// by a name or a number column under 0.5 ms each, and one frame of it under 0.25 ms.
 #include "BenchFiles.h"
 #include "BenchGame.h"
 #include "BenchRatio.h"
 #include "city/City.h"
 #include "city/CityArray.h"
+#include "core/DateInfo.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
 #include "firm/Franchise.h"
@@ -32,6 +35,7 @@
 #include "screens/report/PeriodSums.h"
 #include "tables/BeverageRes.h"
 #include "game/Game.h"
+#include "game/GameTime.h"
 #include "interior/OccupierArray.h"
 #include "render/Sys3D.h"
 #include "render/VideoConfig.h"
@@ -42,7 +46,9 @@
 #include "screens/report/ReportIn.h"
 #include "screens/report/RestPane.h"
 #include "shell/Sys.h"
+#include "tables/EndCondRes.h"
 #include "tables/GamePlayRes.h"
+#include "tables/RestaurantNameRes.h"
 #include "ui/BmpRes.h"
 #include "ui/View2D.h"
 
@@ -236,6 +242,111 @@ static const int management_budget_rows = [] {
     return 0;
 }();
 
+// One frame of the goal tab's goal page with three goals in each list and the deadline gauge: its
+// three layer passes queued into the 2D view's batch, which is then emptied without the device.
+static void GoalPageFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    static const bool goals_made = [] {
+        end_cond_res.init();
+        restaurant_name_res.init();
+        report_goal_res.load("REPOGOAL");
+        report_goal_panel.create(-1, -1, 0, 0, 0, 1, 0);
+        const char* kinds[2][3] = {{"Monthly Revenue", "Average Satisfaction", "Number of Restaurants"},
+                                   {"Number of Complaints", "Monthly Profit", "Food Rating"}};
+        for (int l = 0; l < 2; ++l)
+            for (const char* kind : kinds[l])
+                cur_game.end_conds[l].emplace_back().set(end_cond_res.find(kind), 1000.0f, 0, 0, 0);
+        game_time.year = 2003, game_time.month = 6, game_time.day = 15;
+        game_time.start_year = 2002;
+        game_time.start_day_no = cur_game.start_day = date_info.date_to_day(2002, 1, 1);
+        game_time.day_no = date_info.date_to_day(2003, 6, 15);
+        cur_game.deadline_day = date_info.date_to_day(2004, 1, 1);
+        return true;
+    }();
+    benchmark::DoNotOptimize(goals_made);
+    report_panel.current_tab = ReportIn::TAB_GOAL;
+    report_panel.open();
+    report_panel.open_tab();
+    report_goal_panel.show_goal_page();
+    report_goal_panel.update();
+    for (auto _ : state) {
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            report_goal_panel.disp(layer);
+        view_2d.clear();
+    }
+    report_panel.close();
+}
+BENCHMARK(GoalPageFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int goal_budget_rows = [] {
+    bench_budget_row("a frame of the goal page, three goals a list and the gauge, batched only",
+                     "GoalPageFrameBatchedOnly", 0.2e-3);
+    return 0;
+}();
+
+// The lists tab's restaurant list over the player's 60 restaurants, opened.
+void open_restaurant_list() {
+    static const bool made = [] {
+        report_list_res.load("REPOLIST");
+        report_list_panel.create(-1, -1, 0, 0, 0, 1, 0);
+        return true;
+    }();
+    benchmark::DoNotOptimize(made);
+    report_panel.current_tab = ReportIn::TAB_LIST;
+    report_panel.open();
+    report_list_panel.open();
+    report_list_panel.show();
+    report_list_panel.update();
+}
+
+// Sorting 300 rows by a name column and by a number column, once per click.
+static void RestaurantListSort(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    open_restaurant_list();
+    // Every restaurant of the world as a row, so that the sort meets 300.
+    std::vector<RepoList::RestaurantRow>& rows = report_list_panel.restaurant_rows;
+    rows.clear();
+    for (int c = 1; c <= city_array.size(); ++c)
+        for (int p = 1; p <= city_array.get_city(c)->get_firm_count(); ++p)
+            rows.push_back({int16_t(c), int16_t(p), city_array.get_city(c)->get_firm(p)->recno});
+    const int32_t column = int32_t(state.range(0));
+    for (auto _ : state)
+        report_list_panel.sort_rows(column);
+    state.counters["rows"] = double(report_list_panel.restaurant_rows.size());
+    report_panel.close();
+}
+BENCHMARK(RestaurantListSort)->Arg(0)->Arg(17)->Unit(benchmark::kMicrosecond);
+
+// One frame of the restaurant list with 13 lines and four columns, batched only.
+static void RestaurantListFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    open_restaurant_list();
+    for (auto _ : state) {
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            report_list_panel.disp(layer);
+        view_2d.clear();
+    }
+    report_panel.close();
+}
+BENCHMARK(RestaurantListFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int list_budget_rows = [] {
+    bench_budget_row("sorting the restaurant list by its name column", "RestaurantListSort/0", 0.5e-3);
+    bench_budget_row("sorting the restaurant list by a number column", "RestaurantListSort/17", 0.5e-3);
+    bench_budget_row("a frame of the restaurant list, 13 lines, four columns, batched only",
+                     "RestaurantListFrameBatchedOnly", 0.25e-3);
+    return 0;
+}();
+
 // The player's chains: 10, each on one restaurant of the player that is in no chain yet.
 void make_ten_player_chains() {
     Group* company = group_array.get(1);
@@ -301,8 +412,8 @@ BENCHMARK(RestPaneListFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 static const int chooser_budget_rows = [] {
     bench_budget_row("building the drop box, 8 cities, 10 chains, 60 restaurants", "DropBoxBuild", 0.5e-3);
-    bench_budget_row("a frame of the restaurant pane's list, 35 rows, batched only", "RestPaneListFrameBatchedOnly",
-                     0.25e-3);
+    bench_budget_row("a frame of the restaurant pane's list, 35 rows, batched only",
+                     "RestPaneListFrameBatchedOnly", 0.25e-3);
     return 0;
 }();
 

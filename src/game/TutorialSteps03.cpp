@@ -106,7 +106,7 @@ void draw_after(uint8_t layer_flags) {
         if (report_panel.visible) Kit::point_at(report_panel.buttons, "RepoGoal");
         break;
     case 21:
-        if (report_goal_panel.is_open()) {
+        if (report_goal_panel.is_visible()) {
             Kit::point_at(report_goal_panel.buttons, "ReScore");
             Kit::point_at(report_goal_panel.buttons, "ReGoal");
         }
@@ -186,7 +186,7 @@ bool step_done(int32_t step) {
         done = report_panel.visible && report_panel.current_tab == 3;
         break;
     case 21:
-        done = report_goal_panel.is_open() && report_goal_panel.view == 1;
+        done = report_goal_panel.is_visible() && report_goal_panel.page == RepoGoal::PAGE_GOAL;
         break;
     default:
         done = Kit::next_pressed();

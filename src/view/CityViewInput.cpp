@@ -46,6 +46,7 @@
 #include "screens/menu/FdMenuIn.h"
 #include "screens/menu/RecipRep.h"
 #include "screens/menu/RecipeIn.h"
+#include "screens/report/RepoGoal.h"
 #include "screens/report/RepoRepo.h"
 #include "screens/report/ReportIn.h"
 #include "screens/report/RestPane.h"
@@ -137,8 +138,9 @@ void set_report_page(int16_t page) {
 // Opens the reports on a tab (and, on the report tab, a page), or closes them when exactly
 // that is showing.
 void toggle_report(int16_t tab, int16_t page) {
-    const bool showing = report_panel.visible && report_panel.current_tab == tab &&
-                         (page < 0 || report_report_panel.page == page);
+    const int16_t shown_page = tab == ReportIn::TAB_GOAL ? report_goal_panel.page : report_report_panel.page;
+    const bool showing =
+        report_panel.visible && report_panel.current_tab == tab && (page < 0 || shown_page == page);
     if (showing) {
         report_panel.close();
         return;
@@ -146,8 +148,10 @@ void toggle_report(int16_t tab, int16_t page) {
     city_view.close_all_panels(true, true, false);
     report_panel.open();
     report_panel.current_tab = tab;
-    if (page >= 0) set_report_page(int16_t(page));
+    if (page >= 0 && tab == ReportIn::TAB_REPORT) set_report_page(int16_t(page));
     report_panel.open_tab();
+    // The goal key lands on the goal page, whatever page the tab showed last.
+    if (page >= 0 && tab == ReportIn::TAB_GOAL) report_goal_panel.show_goal_page();
 }
 
 // The load and save panel on one of its pages: closed when already there.
@@ -391,7 +395,7 @@ int32_t CityView::process_hotkeys() {
             release_building_actors();
         }
     } else if (key == key_code(KEY_F1)) {
-        if (!locked(2)) toggle_report(ReportIn::TAB_GOAL, -1);
+        if (!locked(2)) toggle_report(ReportIn::TAB_GOAL, RepoGoal::PAGE_GOAL);
     } else if (key == key_code(KEY_F1 + 1)) {
         if (!locked(2)) toggle_report(report_panel.current_tab, -1);
     } else if (key == key_code(KEY_F1 + 2)) {

@@ -388,9 +388,9 @@ std::map<std::string, Lines> load_calls() {
         {"close_firm_panel", hidden_screen("CloseIn")},
         {"tips_panel", {}}, // a real owner: tests/screens/hud
         {"report_management_panel", {}}, // a real owner: tests/screens/report
-        {"report_list_panel", hidden_screen("RepoList")},
+        {"report_list_panel", {}}, // a real owner: tests/screens/report
         {"report_report_panel", {}}, // a real owner: tests/screens/report
-        {"report_goal_panel", hidden_screen("RepoGoal")},
+        {"report_goal_panel", {}}, // a real owner: tests/screens/report
         {"interior_panel", {}}, // a real owner: tests/screens/build
         {"win_lose_screen", screen_at("WinLosIn", d.result_x1, d.result_y1, d.result_w, d.result_h)},
         {"cook_cont_reg_panel", hidden_screen("CCRegIn")},
@@ -459,9 +459,9 @@ const std::vector<Lines> release_calls = {
     call("PDetaiIn::destroy()"),
     call("ReportIn::destroy()"),
     {}, // the management tab, a real owner
-    call("RepoList::destroy()"),
+    {}, // the lists tab, a real owner
     {},
-    call("RepoGoal::destroy()"),
+    {}, // the goal tab, a real owner
     call("CCRegIn::destroy()"),
     call("CCcksIn::destroy()"),
     call("CCScore::destroy()"),

@@ -63,7 +63,10 @@ inline void close_screens() {
     report_panel.current_tab = ReportIn::TAB_MANAGE;
     report_panel.window = {0, 0, -1, -1};
     report_panel.buttons.clear();
-    report_goal_panel = RepoGoal{};
+    report_goal_panel.close();
+    if (report_goal_panel.created) report_goal_panel.destroy();
+    report_goal_panel.page = RepoGoal::PAGE_SCORE;
+    report_goal_panel.buttons.clear();
     report_report_panel.visible = 0;
     report_report_panel.page = report_report_panel.period = 0;
     report_report_panel.buttons.clear();

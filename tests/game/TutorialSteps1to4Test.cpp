@@ -336,8 +336,11 @@ TEST_F(Steps, AdvanceRulesOfTutorials1To4) {
          false, 21},
         {"goal view 1", 3, 21,
          [](Steps&) {
-             report_goal_panel.visible = 1;
-             report_goal_panel.view = 1;
+             // The goal tab opened as the report centre opens it, then on its goal page.
+             report_goal_panel.create(-1, -1, 0, 0, 0, 1, 0);
+             report_goal_panel.open();
+             report_goal_panel.show();
+             report_goal_panel.show_goal_page();
          },
          false, 22},
         // Tutorial 4.

@@ -96,7 +96,12 @@ void reset_world() {
     report_panel.current_tab = ReportIn::TAB_MANAGE;
     report_panel.window = {0, 0, -1, -1};
     report_panel.buttons.clear();
-    report_list_panel = RepoList{};
+    report_list_panel.close();
+    report_list_panel.list_kind = RepoList::LIST_RESTAURANTS;
+    report_list_panel.city_drop_open = report_list_panel.customise_open = 0;
+    report_list_panel.buttons.clear();
+    report_list_panel.rows.clear();
+    report_list_panel.pressed_row[0] = 0;
     report_management_panel.page = RepoMana::PAGE_POLICY;
     report_management_panel.buttons.clear();
     report_report_panel.visible = 0;

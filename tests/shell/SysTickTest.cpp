@@ -28,6 +28,7 @@
 #include "screens/hud/AdventIn.h"
 #include "screens/hud/EndMonth.h"
 #include "screens/report/RepoMana.h"
+#include "screens/report/RepoGoal.h"
 #include "screens/report/RepoRepo.h"
 #include "screens/report/ReportIn.h"
 #include "screens/report/RestPane.h"
@@ -68,7 +69,6 @@ const Lines screen_updates = {
     "WinLosIn::update()",  "MiniMap::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       
     "CloseIn::update()",
-    "RepoList::update()",                        "RepoGoal::update()",
                                                                          "UgExtIn::update()",
     "BIngreIn::update()",                                                 "IDetaiIn::update()",
     "PDetaiIn::update()", "CCRegIn::update()",   "CCcksIn::update()",    "CCScore::update()",
@@ -203,6 +203,10 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         // The report tab's update pushes its current page's button every tick.
         report_report_panel.page = RepoRepo::PAGE_STAT;
         report_report_panel.page_buttons[RepoRepo::PAGE_STAT].pressed = 0;
+        // So does the goal tab's: the goal page's tab.
+        report_goal_panel.page = RepoGoal::PAGE_GOAL;
+        report_goal_panel.goal_tab.pressed = 0;
+        report_goal_panel.score_tab.pressed = 1;
         // The management tab's update pushes its current page's button every tick.
         report_management_panel.page = RepoMana::PAGE_LOAN;
         report_management_panel.page_buttons[RepoMana::PAGE_LOAN].pressed = 0;
@@ -240,6 +244,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(recorded_of(screen_updates), screen_updates);
         EXPECT_EQ(report_panel.tab_buttons[ReportIn::TAB_GOAL].pressed, 1);
         EXPECT_EQ(report_report_panel.page_buttons[RepoRepo::PAGE_STAT].pressed, 1);
+        EXPECT_EQ(report_goal_panel.goal_tab.pressed + 2 * report_goal_panel.score_tab.pressed, 1);
+        report_goal_panel.page = RepoGoal::PAGE_SCORE;
         EXPECT_EQ(report_management_panel.page_buttons[RepoMana::PAGE_LOAN].pressed, 1);
         report_management_panel.page = RepoMana::PAGE_POLICY;
         EXPECT_EQ(end_of_month_report.report_month, game_time.month == 1 ? 12 : game_time.month - 1);

@@ -2,6 +2,23 @@
 
 #include "core/DateInfo.h"
 #include "game/GameTime.h"
+#include "tables/T_BASIC.h"
+
+const char* report_period_label(int32_t period) {
+    switch (period) {
+    case PERIOD_THIS_MONTH:
+        return t_basic.report_44();
+    case PERIOD_LAST_MONTH:
+        return t_basic.report_45();
+    case PERIOD_THIS_YEAR:
+        return t_basic.report_46();
+    case PERIOD_LAST_YEAR:
+        return t_basic.report_47();
+    case PERIOD_SINCE_START:
+        return t_basic.report_48();
+    }
+    return "";
+}
 
 PeriodRange period_range(int32_t period, const PeriodCalendar& c) {
     const int32_t m = c.month, ms = c.start_month;

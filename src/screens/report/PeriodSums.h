@@ -18,6 +18,9 @@ struct PeriodRange {
     int32_t first = 0, last = 0, months = 0;
 };
 
+// The period's name, texts "REPORT" 44 to 48 of T_BASIC (shared: a later look-up overwrites it).
+const char* report_period_label(int32_t period);
+
 // The calendar the ranges are read from: the current month and year, the start month and year,
 // and the completed months since the start (at most 119).
 struct PeriodCalendar {

@@ -6,6 +6,7 @@
 #include "firm/GroupArray.h"
 #include "game/GameTime.h"
 #include "screens/TutorialGate.h"
+#include "screens/report/PeriodSums.h"
 #include "screens/report/ReportIn.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
@@ -39,23 +40,6 @@ constexpr ReportPageLook PAGES[RepoRepo::PAGE_COUNT] = {
 Group* report_tab_player_group() {
     Group* g = group_array.get(1);
     return g ? g->as_player_group() : nullptr;
-}
-
-// The period's name, texts "REPORT" 44 to 48.
-const char* report_period_name(int32_t period) {
-    switch (period) {
-    case 0:
-        return t_basic.report_44();
-    case 1:
-        return t_basic.report_45();
-    case 2:
-        return t_basic.report_46();
-    case 3:
-        return t_basic.report_47();
-    case 4:
-        return t_basic.report_48();
-    }
-    return "";
 }
 
 // The name of check box i (1 to 12) for its hover help; the boxes past 6 have none.
@@ -337,7 +321,7 @@ int32_t RepoRepo::disp(uint8_t layer) {
                             -1, 0.0f);
     if (layer == 4 && with_period)
         font_verdana_10_bold.put_centre(int16_t(x + 344), int16_t(y + 88), int16_t(x + 528), int16_t(y + 104),
-                                        report_period_name(period), REPO_BLACK, 0, 1, 2, 0, 1.0f, 1.0f);
+                                        report_period_label(period), REPO_BLACK, 0, 1, 2, 0, 1.0f, 1.0f);
     for (Button* b : {&back_button, &next_button}) {
         b->head.enabled = with_period ? 1 : 0;
         if (with_period)
@@ -387,31 +371,21 @@ void RepoRepo::build_period_list() {
 }
 
 void RepoRepo::draw_period_buttons() {
-    if (!period_list_open) return;
-    for (int32_t i = page == PAGE_GRAPH ? 2 : 0; i < PERIOD_COUNT; ++i)
-        if (period_entries[i].shown) period_entries[i].button.disp(7);
+    if (period_list_open)
+        disp_period_entry_buttons(period_entries, page == PAGE_GRAPH ? 2 : 0, PERIOD_COUNT - 1);
 }
 
 void RepoRepo::draw_period_texts() {
-    if (!period_list_open) return;
-    for (int32_t i = page == PAGE_GRAPH ? 2 : 0; i < PERIOD_COUNT; ++i) {
-        const PeriodEntry& e = period_entries[i];
-        if (!e.shown) continue;
-        // The name is looked up again: text look-ups share a few rotating buffers.
-        font_verdana_10_bold.put_centre(e.button.x1, e.button.y1, e.button.x2, e.button.y2,
-                                        report_period_name(i), REPO_WHITE, 0, 1, 2, 0, 1.0f, 1.0f);
-    }
+    if (period_list_open)
+        disp_period_entry_labels(period_entries, page == PAGE_GRAPH ? 2 : 0, PERIOD_COUNT - 1);
 }
 
 int32_t RepoRepo::detect_period_list() {
     if (!period_list_open) return 0;
-    for (int32_t i = page == PAGE_GRAPH ? 2 : 0; i < PERIOD_COUNT; ++i) {
-        PeriodEntry& e = period_entries[i];
-        if (!e.shown || !e.button.detect()) continue;
-        period = int16_t(i);
-        period_list_open = 0;
-        build_period_list();
-        return 1;
-    }
-    return 0;
+    const int32_t chosen = detect_period_entry(period_entries, page == PAGE_GRAPH ? 2 : 0, PERIOD_COUNT - 1);
+    if (chosen < 0) return 0;
+    period = int16_t(chosen);
+    period_list_open = 0;
+    build_period_list();
+    return 1;
 }

@@ -6,6 +6,7 @@
 // over the periods, the period label with its drop-down list, the graph page's twelve check
 // boxes and the three list bars, and draws the income statement.
 #include "core/DynArray.h"
+#include "screens/report/PeriodList.h"
 #include "ui/Button.h"
 #include "ui/HelpKeyRects.h"
 #include "ui/ScreenTextureHold.h"
@@ -31,11 +32,7 @@ public:
     static constexpr uint32_t TEXTURE_DELAY = 10000; // ms the texture outlives a close
 
     // One entry of the period list, indexed by period; its name is looked up when drawn.
-    struct PeriodEntry {
-        Button button;
-        int16_t row = 0;
-        uint8_t shown = 0;
-    };
+    using PeriodEntry = PeriodListEntry;
     // A list bar and the rows it shows at once.
     struct ListBar {
         VScrollBar bar;

@@ -152,4 +152,28 @@ protected:
         render([](uint8_t layer) { report_panel.disp(layer); });
     }
     static int32_t ask() { return report_panel.detect(0); }
+
+    // A tab screen as the city view runs it: the frame and the tab in their layers, then the
+    // tab's overlay pass; input offered to the tab, then the frame.
+    template <class Tab> void draw_tab(Tab& tab) {
+        render([&](uint8_t layer) {
+            report_panel.disp(layer);
+            tab.disp(layer);
+            if (layer == 4)
+                for (uint8_t late : {uint8_t(1), uint8_t(2), uint8_t(4)})
+                    tab.disp_late(late);
+        });
+    }
+    template <class Tab> static int32_t ask_tab_and_frame(Tab& tab) {
+        return tab.detect(0) || report_panel.detect(0);
+    }
+    // A click on a drawn tab: the press and the release each heard.
+    template <class Tab> void click_tab_at(Tab& tab, int32_t x, int32_t y) {
+        draw_tab(tab);
+        scripted::mouse(EVENT_LEFT_PRESS, x, y);
+        ask_tab_and_frame(tab);
+        scripted::mouse(EVENT_LEFT_RELEASE, x, y);
+        ask_tab_and_frame(tab);
+        scripted::reset();
+    }
 };

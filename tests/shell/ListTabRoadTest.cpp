@@ -1,0 +1,68 @@
+// The lists tab on the whole program over the sample data: a free game begun from the title's
+// sandbox row; F2 opens the report centre (on the goal tab, as a free game's opening falls back
+// there), the list tab's button shows the player's restaurants, a click on the name heading
+// sorts them, and the city arrows page through the cities. Every input goes through the frame
+// loop.
+#include "PlayerInput.h"
+#include "city/City.h"
+#include "firm/Firm.h"
+#include "screens/report/RepoList.h"
+#include "screens/report/ReportIn.h"
+#include "view/CityView.h"
+
+#include <string>
+
+namespace {
+class ListTabRoad : public PlayerInput {
+protected:
+    // The pixels of a rectangle (inclusive) that are white text.
+    static int32_t white_in(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        int32_t n = 0;
+        for (uint32_t v : screen_pixels({x1, y1, x2 + 1, y2 + 1}))
+            n += (v & 0xF0F0F0) == 0xF0F0F0 ? 1 : 0;
+        return n;
+    }
+};
+} // namespace
+
+TEST_F(ListTabRoad, F2AndTheListButtonShowTheRestaurantsSortedAndPagedByCity) {
+    play_sandbox_from_title();
+    ASSERT_TRUE(cur_game.in_game);
+    key(KEY_F1 + 1);
+    ASSERT_TRUE(report_panel.visible);
+    click(report_panel.tab_buttons[ReportIn::TAB_LIST]);
+    ASSERT_EQ(report_panel.current_tab, ReportIn::TAB_LIST);
+    RepoList& l = report_list_panel;
+    ASSERT_TRUE(l.is_visible());
+    EXPECT_EQ(l.list_kind, RepoList::LIST_RESTAURANTS);
+    ASSERT_GE(l.shown_row_count(), 1);
+    input_frame();
+
+    // The first line names the player's restaurant in white, where the list placed its row.
+    const int32_t x = ReportIn::origin_x(), y = ReportIn::origin_y();
+    const Firm* first = l.resolve_row(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->group_recno, 1);
+    const auto* row = l.rows.find(first->get_name());
+    ASSERT_NE(row, nullptr) << first->get_name();
+    EXPECT_EQ(row->y1, y + 152);
+    EXPECT_GT(white_in(x + 88, y + 154, x + 200, y + 165), 10);
+
+    // A click on the name heading sorts A to Z; the next one Z to A.
+    click(l.sort_buttons[0]);
+    EXPECT_EQ(l.sort_column, 0);
+    EXPECT_EQ(l.sort_forward, 0) << "the order flips after each sort";
+    input_frame();
+    EXPECT_GT(white_in(x + 88, y + 154, x + 200, y + 165), 10);
+
+    // The city arrows: the first city of the game, then on; the rows of another city hidden.
+    click(l.city_next_button);
+    EXPECT_EQ(l.city_filter, 1);
+    const int32_t shown = l.shown_row_count();
+    click(l.city_prev_button);
+    EXPECT_EQ(l.city_filter, 0);
+    EXPECT_GE(l.shown_row_count(), shown);
+    key(KEY_F1 + 1);
+    EXPECT_FALSE(report_panel.visible);
+    EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+}
