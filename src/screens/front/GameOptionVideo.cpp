@@ -2,6 +2,12 @@
 
 #include "core/CallLog.h"
 
+void GameOptionVideo::enter() {
+    if (loaded) return;
+    reload();
+    loaded = 1;
+}
+
 void GameOptionVideo::update_controls() {
     call_log.add("GameOptionVideo::update_controls()");
 }

@@ -1,0 +1,113 @@
+#include "screens/front/OptionsTabPage.h"
+
+#include "screens/front/GameOpEx.h"
+#include "tables/T_GAMEOP.h"
+#include "ui/Font2D.h"
+#include "ui/View2D.h"
+
+namespace {
+constexpr uint32_t TAB_PAGE_BLACK = 0xFF000000, TAB_PAGE_WHITE = 0xFFFFFFFF;
+constexpr uint32_t RULE_DARK = 0xFF996769, RULE_LIGHT = 0xFFE0B4B4;
+constexpr int16_t TAB_PAGE_GLYPH_STAGES = 2;
+
+void tab_page_text(int32_t x, int32_t y, const char* text, uint32_t colour) {
+    if (!text) return;
+    font_verdana_10_bold.put(int16_t(OptionsTabPage::left() + x), int16_t(OptionsTabPage::top() + y), text, colour,
+                             -1, 0, TAB_PAGE_GLYPH_STAGES, TAB_PAGE_GLYPH_STAGES, 0, 1.0f, 1.0f);
+}
+} // namespace
+
+namespace {
+// The options texts the lists show as their entries: texts without placeholders, which the
+// table hands out as stored, so an entry may keep pointing at one.
+struct OptionEntryText {
+    int32_t number;
+    const char* (T_GAMEOP::*text)() const;
+};
+constexpr OptionEntryText OPTION_ENTRY_TEXTS[] = {
+    {23, &T_GAMEOP::gmoptiin_23},
+    {24, &T_GAMEOP::gmoptiin_24},
+    {25, &T_GAMEOP::gmoptiin_25},
+    {7, &T_GAMEOP::gmoptiin_7},
+    {56, &T_GAMEOP::gmoptiin_56},
+    {65, &T_GAMEOP::gmoptiin_65},
+    {66, &T_GAMEOP::gmoptiin_66},
+    {67, &T_GAMEOP::gmoptiin_67},
+    {68, &T_GAMEOP::gmoptiin_68},
+    {69, &T_GAMEOP::gmoptiin_69},
+    {70, &T_GAMEOP::gmoptiin_70},
+    {71, &T_GAMEOP::gmoptiin_71},
+    {72, &T_GAMEOP::gmoptiin_72},
+    {73, &T_GAMEOP::gmoptiin_73},
+    {74, &T_GAMEOP::gmoptiin_74},
+    {75, &T_GAMEOP::gmoptiin_75},
+    {76, &T_GAMEOP::gmoptiin_76},
+    {77, &T_GAMEOP::gmoptiin_77},
+    {82, &T_GAMEOP::gmoptiin_82},
+    {83, &T_GAMEOP::gmoptiin_83},
+    {84, &T_GAMEOP::gmoptiin_84}};
+} // namespace
+
+const char* OptionsTabPage::option_text(int32_t n) {
+    for (const OptionEntryText& e : OPTION_ENTRY_TEXTS)
+        if (e.number == n) return (t_gameop.*e.text)();
+    return "";
+}
+
+int32_t OptionsTabPage::left() {
+    return game_option_ex.x1;
+}
+
+int32_t OptionsTabPage::top() {
+    return game_option_ex.y1;
+}
+
+void OptionsTabPage::fill(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+    const int32_t x = left(), y = top();
+    view_2d.draw_quad(x + x1, y + y1, x + x2, y + y2, colour, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f);
+}
+
+void OptionsTabPage::heading(int32_t x, int32_t y, const char* text) {
+    tab_page_text(x, y, text, TAB_PAGE_BLACK);
+    tab_page_text(x - 1, y - 1, text, TAB_PAGE_WHITE);
+}
+
+void OptionsTabPage::label(int32_t x, int32_t y, const char* text) {
+    tab_page_text(x, y, text, TAB_PAGE_BLACK);
+}
+
+void OptionsTabPage::underline(int32_t x1, int32_t x2, int32_t y) {
+    fill(x1, y, x2, y + 1, TAB_PAGE_BLACK);
+    fill(x1 - 1, y - 1, x2 - 1, y, TAB_PAGE_WHITE);
+}
+
+void OptionsTabPage::divider(int32_t y2) {
+    fill(249, 81, 251, y2, RULE_DARK);
+    fill(251, 82, 252, y2 - 1, RULE_LIGHT);
+}
+
+void OptionsTabPage::init(int32_t button_total, int32_t list_total, int32_t slider_total) {
+    if (created) return;
+    button_count = button_total > 0 ? button_total : 0;
+    list_count = list_total > 0 ? list_total : 0;
+    slider_count = slider_total > 0 ? slider_total : 0;
+    if (button_count) buttons = std::make_unique<Button[]>(size_t(button_count));
+    if (list_count) lists = std::make_unique<DropDownList[]>(size_t(list_count));
+    if (slider_count) sliders = std::make_unique<HScrollBar[]>(size_t(slider_count));
+    created = 1;
+}
+
+void OptionsTabPage::free() {
+    if (!created) return;
+    for (int32_t i = button_count - 1; i >= 0; --i)
+        buttons[size_t(i)].deinit();
+    for (int32_t i = list_count - 1; i >= 0; --i)
+        lists[size_t(i)].destroy();
+    for (int32_t i = slider_count - 1; i >= 0; --i)
+        sliders[size_t(i)].deinit();
+    buttons.reset();
+    lists.reset();
+    sliders.reset();
+    button_count = list_count = slider_count = 0;
+    created = 0;
+}
