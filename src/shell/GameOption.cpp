@@ -130,7 +130,7 @@ void GameOption::set_defaults() {
     texture_filter = 1;
     field_26 = 1;
     field_27 = 1;
-    field_29 = 1;
+    page_turn = 1;
     field_30 = 15;
     field_31 = 1;
     warn_campaign_2 = 1;

@@ -36,7 +36,7 @@ public:
     uint8_t field_26;
     uint8_t field_27;
     uint8_t camera_transition_switch;
-    uint8_t field_29;
+    uint8_t page_turn; // the food-menu book turns its pages in 3D
     uint8_t field_30;
     uint8_t field_31;
     uint8_t warn_campaign_2; // warn before campaign 2 starts; cleared once the warning is confirmed

@@ -73,7 +73,8 @@ int32_t GameOpEx::init() {
     pages[TAB_INPUT] = std::make_unique<GameOptionInput>();
     pages[TAB_VIDEO]->init(8, 12, 3);
     pages[TAB_SOUND]->init(0, 0, 2);
-    pages[TAB_INPUT]->init(0, 1, 1);
+    // The input page's two buttons are the page-turn pair.
+    pages[TAB_INPUT]->init(2, 1, 1);
     move_to(x1, y1);
     return 1;
 }

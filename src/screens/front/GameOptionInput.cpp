@@ -23,6 +23,7 @@ void GameOptionInput::init(int32_t button_total, int32_t list_total, int32_t sli
         OptionsSlider::init(sliders[0], 0, 0);
         sliders[0].set_range(0, SPEED_MAX, 0);
     }
+    make_pair(PAGE_TURN_PAIR);
 }
 
 void GameOptionInput::enter() {
@@ -39,11 +40,13 @@ int32_t GameOptionInput::detect(int32_t key) {
     int32_t which = -1;
     int16_t choice = -1, before = -1;
     if (DropDownList::detect_all(lists.get(), list_count, key, &which, &choice, &before)) return 1;
+    if (detect_pairs() >= 0) return 1;
     if (slider_count > 0) sliders[0].detect();
     return 0;
 }
 
 void GameOptionInput::disp(uint8_t layer) {
+    disp_pairs(layer);
     if (slider_count > 0) sliders[0].disp(layer);
     if (layer & 4) DropDownList::disp_all(lists.get(), list_count);
     if (layer & 1) {
@@ -54,6 +57,7 @@ void GameOptionInput::disp(uint8_t layer) {
         heading(50, 83, t_gameop.gmoptiin_20());
         label(34, 110, t_gameop.gmoptiin_21());
         label(34, 145, t_gameop.gmoptiin_22());
+        label(34, PAGE_TURN_Y + 2, t_gameop.gmoptiin_2());
     }
 }
 
@@ -61,6 +65,7 @@ void GameOptionInput::apply(uint8_t) {
     if (slider_count > 0) game_option.set_mouse_speed(mouse_speed_for(sliders[0].position));
     // No entry selected (a stored level out of range): the stored level stays.
     if (list_count > 0 && lists[0].selected_item()) game_option.help_level = uint8_t(lists[0].selected);
+    if (button_count > 0) game_option.page_turn = pair_on(PAGE_TURN_PAIR);
     game_option.apply();
     game_option.save();
 }
@@ -69,6 +74,7 @@ void GameOptionInput::reload() {
     if (slider_count > 0) sliders[0].set_position(game_option.mouse_speed + 2);
     if (list_count > 0)
         lists[0].selected = game_option.help_level < HELP_LEVELS ? int16_t(game_option.help_level) : int16_t(-1);
+    set_pair(PAGE_TURN_PAIR, game_option.page_turn != 0);
 }
 
 void GameOptionInput::move() {
@@ -78,4 +84,5 @@ void GameOptionInput::move() {
     // Only the track moves: setting the range again would put the slider back to 0, and an OK
     // after the dialog was laid out anew would then store the slowest mouse speed.
     if (slider_count > 0) sliders[0].move(int16_t(x + 310), int16_t(y + 108), -1, -1);
+    place_pair(PAGE_TURN_PAIR, PAGE_TURN_Y);
 }

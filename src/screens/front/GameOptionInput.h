@@ -1,12 +1,14 @@
 #pragma once
-// The options dialog's input page: the mouse speed on a slider and the hover-help level in a
-// drop-down list.
+// The options dialog's input page: the mouse speed on a slider, the hover-help level in a
+// drop-down list and whether the food-menu book turns its pages in 3D, an on/off pair.
 #include "screens/front/OptionsTabPage.h"
 
 class GameOptionInput : public OptionsTabPage {
 public:
     static constexpr int32_t SPEED_MAX = 9;
     static constexpr int32_t HELP_LEVELS = 3;
+    // The pair that turns the food-menu book's 3D page turns on or off, its row's y.
+    static constexpr int32_t PAGE_TURN_PAIR = 0, PAGE_TURN_Y = 176;
 
     void init(int32_t button_total, int32_t list_total, int32_t slider_total) override;
     void leave() override {}

@@ -2,8 +2,11 @@
 
 #include "screens/front/GameOpEx.h"
 #include "tables/T_GAMEOP.h"
+#include "ui/BmpRes.h"
 #include "ui/Font2D.h"
 #include "ui/View2D.h"
+
+#include <tuple>
 
 namespace {
 constexpr uint32_t TAB_PAGE_BLACK = 0xFF000000, TAB_PAGE_WHITE = 0xFFFFFFFF;
@@ -52,6 +55,51 @@ const char* OptionsTabPage::option_text(int32_t n) {
     for (const OptionEntryText& e : OPTION_ENTRY_TEXTS)
         if (e.number == n) return (t_gameop.*e.text)();
     return "";
+}
+
+void OptionsTabPage::make_pair(int32_t k) {
+    if (2 * k + 1 >= button_count) return;
+    for (int32_t i = 2 * k; i <= 2 * k + 1; ++i)
+        buttons[size_t(i)].init(0, 0, &game_option_res, "RadioBG", "RadioON", "RadioH", nullptr, 0, 0, 0, 1, 1, 0, 0,
+                                0);
+    set_pair(k, false);
+}
+
+void OptionsTabPage::set_pair(int32_t k, bool on) {
+    if (2 * k + 1 >= button_count) return;
+    buttons[size_t(2 * k)].pressed = on;
+    buttons[size_t(2 * k + 1)].pressed = !on;
+}
+
+bool OptionsTabPage::pair_on(int32_t k) const {
+    return 2 * k < button_count && buttons[size_t(2 * k)].pressed;
+}
+
+void OptionsTabPage::place_pair(int32_t k, int32_t y) {
+    if (2 * k + 1 >= button_count) return;
+    buttons[size_t(2 * k)].move(int16_t(left() + PAIR_ON_X), int16_t(top() + y), -1, -1, 0);
+    buttons[size_t(2 * k + 1)].move(int16_t(left() + PAIR_OFF_X), int16_t(top() + y), -1, -1, 0);
+}
+
+int32_t OptionsTabPage::detect_pairs() {
+    for (int32_t i = button_count - 1; i >= 0; --i)
+        if (buttons[size_t(i)].detect()) {
+            set_pair(i / 2, i % 2 == 0);
+            return i / 2;
+        }
+    return -1;
+}
+
+void OptionsTabPage::disp_pairs(uint8_t layer) {
+    for (int32_t i = 0; i < button_count; ++i) {
+        Button& b = buttons[size_t(i)];
+        b.disp(layer);
+        if (!(layer & 4) || !b.created) continue;
+        const char* caption = i % 2 == 0 ? t_gameop.gmoptiin_72() : t_gameop.gmoptiin_73();
+        for (const auto& [dx, dy, colour] : {std::tuple{16, 1, TAB_PAGE_BLACK}, std::tuple{15, 0, TAB_PAGE_WHITE}})
+            font_verdana_10_bold.put(int16_t(b.x1 + dx), int16_t(b.y1 + dy), caption, colour, -1, 0,
+                                     TAB_PAGE_GLYPH_STAGES, TAB_PAGE_GLYPH_STAGES, 0, 1.0f, 1.0f);
+    }
 }
 
 int32_t OptionsTabPage::left() {

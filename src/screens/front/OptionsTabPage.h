@@ -43,6 +43,20 @@ public:
     // Lays the controls out relative to the dialog's corner.
     virtual void move() = 0;
 
+    // ---- on/off pairs: buttons 2k and 2k + 1 are pair k, its value the first one's down flag
+    static constexpr int16_t PAIR_ON_X = 350, PAIR_OFF_X = 389;
+    // Makes pair k's two radio buttons (captions "on" and "off").
+    void make_pair(int32_t k);
+    void set_pair(int32_t k, bool on);
+    bool pair_on(int32_t k) const;
+    // Places pair k on the row at y, relative to the dialog's corner.
+    void place_pair(int32_t k, int32_t y);
+    // The buttons from the last to the first: the pair whose button took a click is set (on by
+    // its first button, off by its second) and returned; -1 when none took one.
+    int32_t detect_pairs();
+    // The buttons, and on layer bit 4 their captions.
+    void disp_pairs(uint8_t layer);
+
     // ---- drawing shared by the pages, at coordinates relative to the dialog's corner
     // A filled rectangle (inclusive).
     static void fill(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);

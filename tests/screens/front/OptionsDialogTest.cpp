@@ -262,6 +262,24 @@ TEST_F(OptionsDialog, AHelpLevelPickedInTheListIsStoredByOk) {
     EXPECT_EQ(file_bytes("CONFIG.DAT")[offsetof(GameOption, help_level)], 2);
 }
 
+// The input page's on/off pair shows the page-turn option; a click on "off" and OK store 0 at
+// byte 29 of CONFIG.DAT.
+TEST_F(OptionsDialog, ThePageTurnPairWritesItsByte) {
+    static_assert(offsetof(GameOption, page_turn) == 29);
+    game_option.page_turn = 1;
+    dialog().open(1);
+    click_button(dialog().tab_buttons[GameOpEx::TAB_INPUT]);
+    EXPECT_TRUE(input().pair_on(GameOptionInput::PAGE_TURN_PAIR));
+    Button& off = input().buttons[2 * GameOptionInput::PAGE_TURN_PAIR + 1];
+    EXPECT_EQ(off.x1, dialog().x1 + OptionsTabPage::PAIR_OFF_X);
+    click_button(off);
+    EXPECT_FALSE(input().pair_on(GameOptionInput::PAGE_TURN_PAIR));
+    EXPECT_TRUE(off.pressed) << "the second button shows the choice";
+    click_button(command(GameOpEx::CMD_OK));
+    EXPECT_EQ(game_option.page_turn, 0);
+    EXPECT_EQ(file_bytes("CONFIG.DAT")[29], 0);
+}
+
 // A page laid out again (the dialog opened in the other placement) keeps its slider: an OK
 // afterwards stores the speed the player set, not the slowest.
 TEST_F(OptionsDialog, ALayoutChangeKeepsTheMouseSpeed) {
