@@ -21,8 +21,8 @@ void tab_page_text(int32_t x, int32_t y, const char* text, uint32_t colour) {
 } // namespace
 
 namespace {
-// The options texts the lists show as their entries: texts without placeholders, which the
-// table hands out as stored, so an entry may keep pointing at one.
+// The options texts the lists show as their entries and the video page's labels: texts without
+// placeholders, which the table hands out as stored, so an entry may keep pointing at one.
 struct OptionEntryText {
     int32_t number;
     const char* (T_GAMEOP::*text)() const;
@@ -48,7 +48,25 @@ constexpr OptionEntryText OPTION_ENTRY_TEXTS[] = {
     {77, &T_GAMEOP::gmoptiin_77},
     {82, &T_GAMEOP::gmoptiin_82},
     {83, &T_GAMEOP::gmoptiin_83},
-    {84, &T_GAMEOP::gmoptiin_84}};
+    {84, &T_GAMEOP::gmoptiin_84},
+    {3, &T_GAMEOP::gmoptiin_3},
+    {5, &T_GAMEOP::gmoptiin_5},
+    {11, &T_GAMEOP::gmoptiin_11},
+    {27, &T_GAMEOP::gmoptiin_27},
+    {49, &T_GAMEOP::gmoptiin_49},
+    {51, &T_GAMEOP::gmoptiin_51},
+    {52, &T_GAMEOP::gmoptiin_52},
+    {57, &T_GAMEOP::gmoptiin_57},
+    {58, &T_GAMEOP::gmoptiin_58},
+    {60, &T_GAMEOP::gmoptiin_60},
+    {62, &T_GAMEOP::gmoptiin_62},
+    {63, &T_GAMEOP::gmoptiin_63},
+    {64, &T_GAMEOP::gmoptiin_64},
+    {78, &T_GAMEOP::gmoptiin_78},
+    {79, &T_GAMEOP::gmoptiin_79},
+    {80, &T_GAMEOP::gmoptiin_80},
+    {81, &T_GAMEOP::gmoptiin_81}
+};
 } // namespace
 
 const char* OptionsTabPage::option_text(int32_t n) {

@@ -315,14 +315,7 @@ TEST_F(OptionsDialog, TheSoundPageMatchesItsReferencePicture) {
     game_option.effects_volume = 70;
     game_option.music_volume = 40;
     open_on_sound();
-    idle(0, 0);
-    GfxViewport all = {0, 0, 1024, 768, 0, 1};
-    device()->set_viewport(&all);
-    device()->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    for (uint8_t l : {uint8_t(1), uint8_t(2), uint8_t(4)})
-        dialog().disp(l);
-    view_2d.render();
-    view_2d.clear();
+    draw_dialog_alone();
     const int32_t x = dialog().x1, y = dialog().y1;
     EXPECT_EQ(rgb(x + 100, y + 300), 0x8F86CCu) << "the frame's body";
     EXPECT_EQ(rgb(x + 250, y + 300), 0x696799u) << "the divider's dark side";

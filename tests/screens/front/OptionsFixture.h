@@ -76,6 +76,17 @@ protected:
         dialog_frame();
         idle(x, y);
     }
+    // The dialog alone over a black screen, all three layers drawn and shown.
+    void draw_dialog_alone() {
+        idle(0, 0);
+        GfxViewport all = {0, 0, 1024, 768, 0, 1};
+        device()->set_viewport(&all);
+        device()->clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        for (uint8_t l : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            dialog().disp(l);
+        view_2d.render();
+        view_2d.clear();
+    }
     std::vector<uint8_t> file_bytes(const char* name) const {
         std::ifstream in(dir.path(name), std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
