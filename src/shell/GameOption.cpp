@@ -150,7 +150,6 @@ void GameOption::set_defaults() {
     }
     effects_volume = 100;
     view_effect = 1;
-    brightness = 1.0f;
     field_91 = 100;
     std::fill(std::begin(field_93), std::end(field_93), uint8_t(1));
     field_99 = 20;

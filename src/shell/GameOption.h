@@ -69,7 +69,7 @@ public:
     int32_t field_107;
     int32_t field_111;
     int32_t display_mode_row; // the display-mode row when the defaults were made
-    float brightness; // 0.0 to 2.0, 1.0 as made
+    float brightness; // 0.0 to 2.0 (the video page's slider); the record's defaults leave 0
     int32_t field_123;
     int16_t field_127;
     int16_t completed_campaigns;

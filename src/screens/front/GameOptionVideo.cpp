@@ -296,13 +296,15 @@ int32_t GameOptionVideo::detect(int32_t key) {
         if (pair == PAIR_INTERIOR_EFFECTS) lists[LIST_QUALITY].selected = lists[LIST_INTERIOR].selected = CUSTOM;
         return 1;
     }
+    bool taken = false;
     for (int32_t i = slider_count - 1; i >= 0; --i) {
         const int32_t old = sliders[size_t(i)].position;
-        sliders[size_t(i)].detect();
+        taken |= sliders[size_t(i)].detect() != 0;
         if (i == SLIDER_DISTANCE && sliders[size_t(i)].position != old) lists[LIST_QUALITY].selected = CUSTOM;
     }
+    // A press in the dialog that no control took closes every list.
     const GameOpEx& d = game_option_ex;
-    if (input_device.get_press_count_in_area(d.x1, d.y1, d.x2, d.y2, BUTTON_LEFT))
+    if (!taken && input_device.get_press_count_in_area(d.x1, d.y1, d.x2, d.y2, BUTTON_LEFT))
         for (int32_t i = 0; i < list_count; ++i)
             lists[size_t(i)].open = 0;
     return 0;

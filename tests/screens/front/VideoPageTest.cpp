@@ -211,6 +211,22 @@ TEST_F(VideoPage, APickInTheQualityListSetsThePreset) {
     EXPECT_TRUE(video().pair_on(V::PAIR_WINDOWED));
 }
 
+// A press in the dialog on no control closes an open list; moving the draw distance makes the
+// quality custom.
+TEST_F(VideoPage, APressOnNoControlClosesTheListsAndTheDistanceMakesTheQualityCustom) {
+    dialog().open(GameOpEx::CENTRED);
+    video().react(V::LIST_QUALITY, 2);
+    list(V::LIST_WATER).open = 1;
+    click_at(dialog().x1 + 100, dialog().y1 + 600);
+    EXPECT_EQ(list(V::LIST_WATER).open, 0);
+    EXPECT_EQ(list(V::LIST_QUALITY).selected, 2);
+    HScrollBar& distance = video().sliders[V::SLIDER_DISTANCE];
+    click_at(distance.x2 - 2, distance.y1 + 10);
+    EXPECT_EQ(distance.position, V::SLIDER_MAX);
+    EXPECT_EQ(list(V::LIST_QUALITY).selected, V::CUSTOM);
+    EXPECT_EQ(list(V::LIST_CITY).selected, 2) << "the group presets stay";
+}
+
 TEST_F(VideoPage, SliderPositionsReloadAsThemselves) {
     for (int32_t p = 0; p <= V::SLIDER_MAX; ++p) {
         EXPECT_EQ(V::distance_position(V::distance_for(p)), p);
