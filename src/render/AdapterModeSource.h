@@ -41,3 +41,7 @@ struct AdapterModeChoice {
 // writes the chosen size and refresh into the configuration. An adapter the machine does
 // not have becomes adapter 0. Returns 1 with the choice filled, 0 when no mode fits.
 int search_adapter_mode(AdapterModeSource& source, VideoConfig& config, AdapterModeChoice& out);
+
+// The device's adapter modes (with the display-mode table's sizes while the configuration asks
+// for a window), as the mode search reads them.
+AdapterModeSource& device_mode_source();

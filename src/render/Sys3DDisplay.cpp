@@ -63,6 +63,11 @@ private:
 };
 } // namespace
 
+AdapterModeSource& device_mode_source() {
+    static DeviceModeSource source(sys3d);
+    return source;
+}
+
 int32_t Sys3D::find_adapter_mode(uint32_t* adapter, int32_t* mode_index, uint32_t* format) {
     DeviceModeSource source(*this);
     AdapterModeChoice choice{};

@@ -128,9 +128,9 @@ void GameOption::set_defaults() {
     draw_distance = 10923;
     field_24 = 5;
     texture_filter = 1;
-    field_26 = 1;
-    field_27 = 1;
-    field_29 = 1;
+    fly_camera = 1;
+    screen_effect = 1;
+    page_turn = 1;
     field_30 = 15;
     field_31 = 1;
     warn_campaign_2 = 1;
@@ -139,7 +139,7 @@ void GameOption::set_defaults() {
     camera_speed = 5;
     field_81 = 3;
     help_level = 2;
-    field_85 = 1;
+    effect_level = 1;
     // The tuning resource may not be loaded this early in the start-up: load it for this read only.
     if (game_play_res.section_count) {
         music_volume = static_cast<int16_t>(game_option_menu.music_volume_for(100));
@@ -149,7 +149,7 @@ void GameOption::set_defaults() {
         cur_game.free_tuning();
     }
     effects_volume = 100;
-    field_90 = 1;
+    view_effect = 1;
     field_91 = 100;
     std::fill(std::begin(field_93), std::end(field_93), uint8_t(1));
     field_99 = 20;
@@ -271,6 +271,10 @@ void GameOption::set_water_reflection_level(int32_t level, uint8_t refresh) {
     water_reflection_level = static_cast<uint8_t>(level);
     if (level >= 1 && level <= 3) water_quality = 2;
     if (refresh) city_view.refresh(CITY_REFRESH_WATER_REFLECTION);
+}
+
+void GameOption::set_floor_reflections(int32_t value, uint8_t) {
+    floor_reflections = static_cast<uint8_t>(std::clamp(value, 0, 3));
 }
 
 void GameOption::clear_field_53() {
@@ -492,6 +496,8 @@ int32_t GameOption::detect_video_card() {
 
     max_shadow_detail = static_cast<uint8_t>(score.max_shadow_detail);
     hardware_class = hardware_class_for(score.total());
+    // The video page's quality preset follows the card's class.
+    quality_level = hardware_class;
     set_memory_values();
     max_anisotropy = static_cast<uint8_t>(std::min<uint32_t>(device.max_anisotropy, 255));
     multisample_levels = static_cast<uint8_t>(device.multisample_levels & 0xFF);

@@ -33,10 +33,10 @@ public:
     uint8_t field_23;
     uint8_t field_24;
     uint8_t texture_filter; // 0 bilinear, 1 trilinear, 2 anisotropic
-    uint8_t field_26;
-    uint8_t field_27;
+    uint8_t fly_camera; // the camera flies between views
+    uint8_t screen_effect; // the full-screen effect
     uint8_t camera_transition_switch;
-    uint8_t field_29;
+    uint8_t page_turn; // the food-menu book turns its pages in 3D
     uint8_t field_30;
     uint8_t field_31;
     uint8_t warn_campaign_2; // warn before campaign 2 starts; cleared once the warning is confirmed
@@ -57,11 +57,11 @@ public:
     uint8_t camera_speed;
     int16_t field_81;
     uint8_t help_level;
-    uint8_t field_84;
-    uint8_t field_85;
+    uint8_t quality_level; // the video page's quality preset: 0-3, 4 custom
+    uint8_t effect_level; // 0-2
     int16_t music_volume;
     int16_t effects_volume;
-    uint8_t field_90;
+    uint8_t view_effect; // 0 none, 2 on
     int16_t field_91;
     uint8_t field_93[6];
     int32_t field_99;
@@ -69,12 +69,12 @@ public:
     int32_t field_107;
     int32_t field_111;
     int32_t display_mode_row; // the display-mode row when the defaults were made
-    int32_t field_119;
+    float brightness; // 0.0 to 2.0 (the video page's slider); the record's defaults leave 0
     int32_t field_123;
     int16_t field_127;
     int16_t completed_campaigns;
     uint8_t shader_effects; // per-pixel lighting
-    uint8_t field_132;
+    uint8_t interior_preset; // 0-3, 4 custom
     uint8_t shader_effects_high;  // specular
     uint8_t shader_effects_extra; // companion of the per-pixel lighting switch
     uint8_t field_135;            // 0 after every load
@@ -92,12 +92,12 @@ public:
     float hdr_exposure;
     float hdr_value_c; // Gaussian scalar
     uint8_t reflective_terrain; // terrain takes its specular stage modes under a sky
-    uint8_t field_183;
+    uint8_t city_preset; // 0-3, 4 custom
     uint8_t hardware_class; // 0-3 from the video-card check; chooses the gamma rule
     float gamma;
     float hdr_brightness; // gives `hdr_exposure`
-    uint8_t field_193;
-    uint8_t field_194;
+    uint8_t floor_reflections; // 0 off, 1-3
+    uint8_t interior_effects;
     uint8_t city_glow;
     uint8_t water_reflection_level; // 0-3
     uint8_t shadow_detail_firm;     // level used while a firm is selected in the city view
@@ -146,6 +146,8 @@ public:
     void set_hdr_mode(uint8_t value);
     void set_texture_filter(int32_t filter, int32_t anisotropy_value, uint8_t apply_now);
     void set_water_reflection_level(int32_t level, uint8_t refresh);
+    // The interior floors' reflections, 0 off to 3; `now` is the video page's "at once".
+    void set_floor_reflections(int32_t value, uint8_t now);
     void clear_field_53();
     void copy_avatar_from(const GameOption& other);
     void copy_sound_and_controls_from(const GameOption& other);
@@ -176,6 +178,34 @@ static_assert(offsetof(GameOption, special_lights) == GameOption::RECORD_SIZE, "
 static_assert(offsetof(GameOption, player_name) == 56 && offsetof(GameOption, field_136) == 136 &&
                   offsetof(GameOption, detection_count) == 212,
               "CONFIG.DAT layout");
+
+// Where the video page's settings lie in CONFIG.DAT: the fields the record had for them and the
+// bytes it kept unnamed before, written once here and checked by offset.
+struct VideoOptionField {
+    const char* setting;
+    size_t offset;
+    size_t size;
+};
+#define MV_VIDEO_FIELD(setting, field) {setting, offsetof(GameOption, field), sizeof(GameOption::field)}
+inline constexpr VideoOptionField VIDEO_OPTION_FIELDS[] = {
+    MV_VIDEO_FIELD("quality_level", quality_level),
+    MV_VIDEO_FIELD("interior_preset", interior_preset),
+    MV_VIDEO_FIELD("city_preset", city_preset),
+    MV_VIDEO_FIELD("fly_camera", fly_camera),
+    MV_VIDEO_FIELD("screen_effect", screen_effect),
+    MV_VIDEO_FIELD("floor_reflections", floor_reflections),
+    MV_VIDEO_FIELD("interior_effects", interior_effects),
+    MV_VIDEO_FIELD("effect_level", effect_level),
+    MV_VIDEO_FIELD("view_effect", view_effect),
+    MV_VIDEO_FIELD("brightness", brightness),
+    MV_VIDEO_FIELD("draw_distance", draw_distance),
+    MV_VIDEO_FIELD("texture_filter", texture_filter),
+    MV_VIDEO_FIELD("anisotropy", anisotropy),
+    MV_VIDEO_FIELD("interior_shadow_detail", shadow_detail_firm),
+    MV_VIDEO_FIELD("city_shadow_detail", shadow_detail_city),
+    MV_VIDEO_FIELD("water_detail", water_level),
+};
+#undef MV_VIDEO_FIELD
 
 // The score of a graphics card from its description (any case), its texture memory and its
 // shader versions (ten times major plus minor); `max_shadow_detail` gets the shadow level

@@ -315,8 +315,8 @@ int start_up(int argc, char** argv) {
         game_option.detect_video_card();
         if (!game_option_ex.video_page) game_option_ex.create(-1, -1, 0, 0, 1, 1, 1);
         if (GameOptionVideo* page = game_option_ex.video_page) {
-            page->update_controls();
-            page->apply_controls(1);
+            page->reload();
+            page->apply(1);
         }
     }
     return 1;

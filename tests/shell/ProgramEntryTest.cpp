@@ -18,6 +18,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "shell/CrashReporter.h"
+#include "screens/front/GameOpEx.h"
 #include "screens/front/LoadingProgress.h"
 #include "shell/GameOption.h"
 #include "shell/InputDevice.h"
@@ -383,9 +384,7 @@ void print_call_log() {
 // go through the options dialog's video page, the game loads its resources (the tuning first)
 // and makes its first game before the frame loop, releases them after it (the music stopped
 // first, the loading screen last), and the shutdown takes the engine down in its order.
-const char* const first_start_order = "calls: "
-                                      "GameOptionVideo::update_controls\\(\\) "
-                                      "GameOptionVideo::apply_controls\\(1\\) .*"
+const char* const first_start_order = "calls: .*"
                                       "step\\(Loading game_play_res\\) .*"
                                       "step\\(Loading performance_stage\\) step\\(init ingame data...\\)";
 } // namespace
@@ -401,6 +400,31 @@ TEST_F(StartUpRun, FirstStartRunsEveryStepInOrder) {
             std::exit(crash_reporter.armed ? code : 9);
         },
         ::testing::ExitedWithCode(EXIT_CODE_NORMAL), first_start_order);
+}
+
+// A first start sets the options dialog's video page from the detected options (the quality
+// preset the card's class gives, with its settings) and applies it, which writes both files.
+TEST_F(StartUpRun, AFirstStartReloadsAndAppliesTheVideoPage) {
+    EXPECT_EXIT(
+        {
+            SDL_InitSubSystem(SDL_INIT_VIDEO);
+            if (!start_up(1, entry_args)) std::exit(9);
+            GameOptionVideo* page = game_option_ex.video_page;
+            if (!page || page->list_count != GameOptionVideo::LIST_COUNT) std::exit(4);
+            if (game_option.quality_level != game_option.hardware_class) std::exit(5);
+            if (page->lists[GameOptionVideo::LIST_QUALITY].selected != game_option.quality_level) std::exit(6);
+            if (page->lists[GameOptionVideo::LIST_INTERIOR].selected != game_option.quality_level ||
+                game_option.interior_preset != game_option.quality_level)
+                std::exit(7);
+            const auto size = [](const char* name) {
+                std::error_code e;
+                return std::filesystem::file_size(std::string(save_folder) + name, e);
+            };
+            if (size("CONFIG.DAT") != GameOption::RECORD_SIZE || size("VCONFIG.DAT") != 29) std::exit(8);
+            shut_down();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 // After start-up the error boxes hand the screen over and take it back, and the shared depth

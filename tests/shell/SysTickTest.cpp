@@ -64,7 +64,7 @@ using Lines = std::vector<std::string>;
 // The screens' updates, in the tick's order, with the tile game's rules among them.
 // clang-format off
 const Lines screen_updates = {
-                          "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
+                                                 "BeverIn::update()",    "ChefAss::update()",
                                                  "CustomIn::update()",   "PerfIn::update()",
     "WinLosIn::update()",  "MiniMap::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       

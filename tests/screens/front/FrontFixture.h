@@ -68,4 +68,8 @@ protected:
         input_device.fetch_event();
     }
     static uint32_t rgb(int x, int y) { return pixel(x, y) & 0xFFFFFF; }
+    // The whole 1024 x 768 frame against the picture `name` in tests/fixtures/screens/, with a
+    // small tolerance (rasterisers may differ by a step at glyph and stretch edges);
+    // MORVANTA_WRITE_REFERENCE=1 writes the picture anew.
+    static void expect_screen_matches_reference(const char* name);
 };

@@ -29,12 +29,6 @@
 #include "view/CityView.h"
 #include "ui/Font2D.h"
 
-#include "platform/StbImageWrite.h"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include "platform/StbImage.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -692,34 +686,9 @@ TEST_F(SavePanel, TheSavePageMatchesItsReferencePicture) {
     EXPECT_EQ(rgb(x + 18 + 5, y + 215 + 5), 0x2040C0u) << "the company colour";
     EXPECT_EQ(rgb(x + 23 + 2, y + 93 + 2), 0xFFFFFFu) << "the frame";
 
-    const int w = 1024, h = 768;
-    std::vector<uint8_t> shot(size_t(w) * h * 3);
-    for (int yy = 0; yy < h; ++yy)
-        for (int xx = 0; xx < w; ++xx) {
-            const uint32_t p = pixel(xx, yy);
-            uint8_t* o = &shot[(size_t(yy) * w + xx) * 3];
-            o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-        }
+    expect_screen_matches_reference("save-page-1024x768.png");
     unsetenv("TZ");
     tzset();
-    const std::string reference = std::string(MV_TEST_FIXTURES) + "/screens/save-page-1024x768.png";
-    if (std::getenv("MORVANTA_WRITE_REFERENCE")) {
-        ASSERT_NE(stbi_write_png(reference.c_str(), w, h, 3, shot.data(), w * 3), 0);
-    }
-    int rw = 0, rh = 0, channels = 0;
-    stbi_uc* ref = stbi_load(reference.c_str(), &rw, &rh, &channels, 3);
-    ASSERT_NE(ref, nullptr) << reference;
-    ASSERT_EQ(rw, w);
-    ASSERT_EQ(rh, h);
-    int64_t off = 0, total = 0;
-    for (size_t i = 0; i < shot.size(); ++i) {
-        const int d = std::abs(int(shot[i]) - int(ref[i]));
-        total += d;
-        off += d > 32;
-    }
-    stbi_image_free(ref);
-    EXPECT_LT(off, int64_t(shot.size() / 500)) << "channels far off";
-    EXPECT_LT(double(total) / double(shot.size()), 1.0) << "mean difference";
 }
 
 // A picture beside a save that does not read as one shows nothing; the panel still draws.

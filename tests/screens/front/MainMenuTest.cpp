@@ -25,12 +25,6 @@
 #include "tables/GamePlayRes.h"
 #include "view/CityView.h"
 
-#include "platform/StbImageWrite.h"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#include "platform/StbImage.h"
-
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -45,10 +39,11 @@ protected:
         ASSERT_EQ(main_menu.create(0, 0, 800, 600, 1, 1, 1), 1);
         sand_box_panel_res.load("SANDBOXP");
         ASSERT_EQ(sand_box_panel.create(0, 0, 1024, 768, 0, 1, 0), 1);
-        game_option_ex.created = 1; // made at load in the game, taking input
-        game_option_ex.accepts_input = 1;
-        game_option_ex.visible = 0;
         game_option_res.load("GAMEOPTI");
+        game_option_ex_res.load("GAMEOPEX");
+        performance_panel_res.load("PERFIN");
+        // Made at load in the game: hidden, taking input.
+        ASSERT_EQ(game_option_ex.create(-1, -1, 0, 0, 0, 1, 0), 1);
         game_option_menu.init();
         sand_box_panel.visible = credits_screen.visible = select_campaign_panel.visible = 0;
         // One stage keeps the roll running until Escape.
@@ -63,7 +58,10 @@ protected:
         sand_box_panel.destroy();
         sand_box_panel_res.free();
         select_campaign_panel.texture.release_all(); // the book's texture goes with this device
-        game_option_ex.created = game_option_ex.visible = 0;
+        if (game_option_ex.visible) game_option_ex.close();
+        game_option_ex.destroy();
+        game_option_ex_res.free();
+        performance_panel_res.free();
         main_menu.visible = 0;
         loading_progress.end();
         sys.quit = 0;
@@ -272,10 +270,17 @@ TEST_F(TitleMenu, EveryPanelOpensAndClosesAndExitThenEndsTheGame) {
         idle();
         title_frame();
         ASSERT_TRUE(c.shown());
-        if (c.escape)
+        if (c.escape) {
             escape();
-        else
+        } else {
+            // A press and its release: some close buttons act on the release.
             left_press(c.close_x, c.close_y);
+            title_frame();
+            if (c.shown()) {
+                left_release(c.close_x, c.close_y);
+                title_frame();
+            }
+        }
         title_frame();
         EXPECT_FALSE(c.shown());
         EXPECT_TRUE(main_menu.is_visible());
@@ -390,33 +395,7 @@ TEST_F(TitleMenu, TheScreenMatchesItsReferencePicture) {
     rest_and_draw();
     sys.view_mode = VIEW_MODE_CITY;
     city_view.render_ordered();
-    const int w = 1024, h = 768;
-    std::vector<uint8_t> shot(size_t(w) * h * 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t p = pixel(x, y);
-            uint8_t* o = &shot[(size_t(y) * w + x) * 3];
-            o[0] = uint8_t(p >> 16), o[1] = uint8_t(p >> 8), o[2] = uint8_t(p);
-        }
-    const std::string reference = std::string(MV_TEST_FIXTURES) + "/screens/title-menu-1024x768.png";
-    if (std::getenv("MORVANTA_WRITE_REFERENCE")) {
-        ASSERT_NE(stbi_write_png(reference.c_str(), w, h, 3, shot.data(), w * 3), 0);
-    }
-    int rw = 0, rh = 0, channels = 0;
-    stbi_uc* ref = stbi_load(reference.c_str(), &rw, &rh, &channels, 3);
-    ASSERT_NE(ref, nullptr) << reference;
-    ASSERT_EQ(rw, w);
-    ASSERT_EQ(rh, h);
-    // A small tolerance: rasterisers may differ by a step at glyph and stretch edges.
-    int64_t off = 0, total = 0;
-    for (size_t i = 0; i < shot.size(); ++i) {
-        const int d = std::abs(int(shot[i]) - int(ref[i]));
-        total += d;
-        off += d > 32;
-    }
-    stbi_image_free(ref);
-    EXPECT_LT(off, int64_t(shot.size() / 500)) << "channels far off";
-    EXPECT_LT(double(total) / double(shot.size()), 1.0) << "mean difference";
+    expect_screen_matches_reference("title-menu-1024x768.png");
 }
 
 // A screen whose texture or bitmap set is missing stops with a message naming it, rather than
@@ -428,10 +407,9 @@ TEST_F(TitleMenu, AMissingTextureOrSetIsFatalNamingIt) {
     EXPECT_EXIT(set.load("NOSUCHST"), ::testing::ExitedWithCode(254), "NOSUCHST");
 }
 
-// The options dialog, whose pages are not built yet, shows its frame, its title and the way
-// back: a player who opens it from the title sees it and closes it with the button it shows,
-// and the title's rows answer again.
-TEST_F(TitleMenu, TheOptionsDialogShowsItsWayBackAndGivesTheRowsBack) {
+// The options dialog opened from the title stands centred with its frame, its tabs and its
+// page; its Cancel button closes it and the title's rows answer again.
+TEST_F(TitleMenu, TheOptionsDialogShowsItsPageAndCancelGivesTheRowsBack) {
     idle(0, 0);
     rest_and_draw();
     press_row(4);
@@ -440,22 +418,19 @@ TEST_F(TitleMenu, TheOptionsDialogShowsItsWayBackAndGivesTheRowsBack) {
     sys.view_mode = VIEW_MODE_CITY;
     city_view.render_ordered();
     const int32_t x = game_option_ex.x1, y = game_option_ex.y1;
-    const uint32_t panel = rgb(x + 20, y + 300);
-    EXPECT_LT(panel >> 16, 0x60u) << std::hex << panel << ": the dialog's dark panel";
-    auto white_in = [](int32_t l, int32_t t, int32_t r, int32_t b) {
-        int32_t n = 0;
-        for (int32_t py = t; py <= b; ++py)
-            for (int32_t px = l; px <= r; ++px)
-                n += (rgb(px, py) & 0x808080) == 0x808080; // light: the white glyphs, smoothed
-        return n;
-    };
-    EXPECT_GT(white_in(x, y + 10, x + GameOpEx::WIDTH - 1, y + 30), 20) << "its title";
-    const ScreenRect& c = GameOpEx::CANCEL_BUTTON;
-    EXPECT_GT(white_in(x + c.x1 - 40, y + c.y1, x + c.x2 + 40, y + c.y2), 20) << "its button's label";
+    EXPECT_EQ(rgb(x + 100, y + 300), 0x8F86CCu) << "the dialog's body";
+    EXPECT_EQ(rgb(x + 40, y + 66), 0x696799u) << "the rule under the tabs";
+    const Button& cancel = game_option_ex.command_buttons[GameOpEx::CMD_CANCEL];
+    EXPECT_EQ(cancel.x1, x + 311);
+    EXPECT_EQ(rgb(cancel.x1 + 3, cancel.y1 + 3), 0xA03030u) << "the Cancel button";
     view_2d.clear();
-    // A press on the drawn button beside its middle closes the dialog.
+    // Its press and release on the button close the dialog.
     ++sys.frame_count;
-    left_press(x + c.x1 - 30, y + (c.y1 + c.y2) / 2);
+    left_press(cancel.x1 + 5, cancel.y1 + 5);
+    game_option_ex.detect(0);
+    EXPECT_TRUE(game_option_ex.visible);
+    ++sys.frame_count;
+    left_release(cancel.x1 + 5, cancel.y1 + 5);
     EXPECT_EQ(game_option_ex.detect(0), 1);
     EXPECT_FALSE(game_option_ex.visible);
     idle();
