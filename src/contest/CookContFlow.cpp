@@ -167,12 +167,6 @@ void CookCont::finish_round() {
     sound_man.play_music(MUSIC_SCORED);
 }
 
-void CookCont::score_round() {
-    // The scores themselves come with the contest's scoring; the board is ready for them.
-    call_log.add("CookCont::score_round()");
-    score_board.create(get_desc());
-}
-
 int32_t CookCont::next_round() {
     CookContDesc* d = get_desc();
     Place* p = get_place();
