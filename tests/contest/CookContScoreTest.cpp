@@ -9,6 +9,7 @@
 #include "tables/SupplierRes.h"
 #include "tables/T_CKCONT.h"
 #include "tables/TuningValue.h"
+#include "shell/Sys.h"
 
 #include <cmath>
 
@@ -244,4 +245,27 @@ TEST_F(ContestScore, OutcomeByResult) {
     c->apply_outcome(false);
     EXPECT_STREQ(place->script_name, "HALL.TXT");
     EXPECT_EQ(place->script_reload, 1);
+}
+
+// The end of a contest: the dishes go, every unit of the hall goes (contest units and others),
+// the view leaves for the city and the outcome applies (here the lose texts: quit).
+TEST_F(ContestScore, EndingEmptiesTheHallAndAppliesTheOutcome) {
+    std::strcpy(d->lose_next, "AGAIN.TXT");
+    std::strcpy(d->lose_script, "LOST.TXT");
+    d->player_dish_item = 40;
+    d->teams[1].dish_item = 41;
+    contest_unit(-1, 1);
+    contest_unit(0, 0);
+    place->units.push_back(int16_t(unit_array.add_unit(Unit::TYPE_STORY))); // the hall's host
+    c->score_board.create(d);
+    place_view.mode = PV_MODE_CONTEST;
+    sys.view_mode = VIEW_MODE_PLACE;
+    c->end_contest(false);
+    EXPECT_TRUE(place->units.empty());
+    EXPECT_EQ(unit_array.get_live_count(), 0);
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_EQ(place_view.mode, PV_MODE_PLAIN);
+    EXPECT_STREQ(c->contest_name, "AGAIN.TXT");
+    EXPECT_STREQ(place->script_name, "LOST.TXT");
+    EXPECT_EQ(c->phase, CookCont::PHASE_SET) << "the next contest starts afresh";
 }

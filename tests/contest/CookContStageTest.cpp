@@ -7,6 +7,7 @@
 #include "contest/CCWinLos.h"
 #include "game/Tutorial.h"
 #include "item/ItemRes.h"
+#include "script/ScriptRes.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
 
@@ -410,4 +411,50 @@ TEST_F(ContestStage, IdleStepsAndGoneUnits) {
     c->step = 11;
     frame();
     EXPECT_EQ(c->step, 12) << "nobody of the team is left to wait for";
+}
+
+// The sample hall holds the arena the fixed shots look at: every cell of HARBOUR.TXT and
+// FINAL.TXT is an open cell of Harbour Hall's floor map; each team comes in where its
+// close-up looks (team 0 under T1's target, team 1 under T2's), the player's chefs under the
+// first team shot's, and the player's kitchen holds the target of the first round's shot.
+TEST_F(ContestStage, TheSampleHallFitsTheShots) {
+    place_view.load_floor_map("SCRIPT\\RPG\\HALL.MAP", 0);
+    const Place& hall = *place;
+    cook_cont_name_res.init();
+    cook_cont_comp_name_res.init();
+    script_res.init();
+    auto near = [](const ContestCell& c, float x, float y, float reach) {
+        return std::hypot(float(c.x * 16 + 8) - x, float(c.y * 16 + 8) - y) <= reach;
+    };
+    for (const char* name : {"HARBOUR.TXT", "FINAL.TXT"}) {
+        SCOPED_TRACE(name);
+        CookContDesc desc;
+        desc.load(name);
+        ASSERT_EQ(desc.team_count(), 2);
+        std::vector<ContestCell> cells;
+        for (const ContestPlayerSlot& s : desc.player_slots) {
+            cells.insert(cells.end(), {s.entry, s.cook, s.finish1, s.finish2});
+            EXPECT_TRUE(near(s.entry, 2429.26f, 1438.61f, 120));
+        }
+        cells.push_back({desc.player_dish_x, desc.player_dish_y, 0});
+        for (int t = 0; t < 2; ++t) {
+            const ContestTeam& team = desc.teams[size_t(t)];
+            cells.push_back({team.dish_x, team.dish_y, 0});
+            for (const ContestCompetitor& k : team.competitors) {
+                cells.insert(cells.end(), {k.entry, k.cook});
+                EXPECT_TRUE(t == 0 ? near(k.entry, 1566.39f, 1961.22f, 32) : near(k.entry, 1544.29f, 929.23f, 32));
+            }
+        }
+        for (const ContestCell& c : cells) {
+            ASSERT_TRUE(c.x > 0 && c.x < hall.width && c.y > 0 && c.y < hall.height) << c.x << " " << c.y;
+            EXPECT_EQ(hall.cell(c.x, c.y).type, OPEN) << c.x << " " << c.y;
+        }
+        EXPECT_LE(desc.player_area[0] * 16, 1752);
+        EXPECT_GE(desc.player_area[2] * 16 + 16, 1752);
+        EXPECT_LE(desc.player_area[1] * 16, 1418);
+        EXPECT_GE(desc.player_area[3] * 16 + 16, 1418);
+    }
+    script_res.deinit();
+    cook_cont_comp_name_res.deinit();
+    cook_cont_name_res.deinit();
 }

@@ -121,8 +121,8 @@ TEST_F(PlaceBuiltins, CellTypesDirectionsAndLightKindsByName) {
     // The shown place takes the floor map from the script folder; the view's grid is renewed.
     calls("\"S\" { FUNC(\"load_floor_map\", \"HALL.MAP\") }");
     place_view.shown_place = nullptr;
-    EXPECT_EQ(shown.width, 12);
-    EXPECT_EQ(shown.height, 10);
+    EXPECT_EQ(shown.width, 170);
+    EXPECT_EQ(shown.height, 140);
 }
 
 TEST_F(PlaceBuiltins, ItemsPlaceOnlyForCapitalDirectionLetters) {

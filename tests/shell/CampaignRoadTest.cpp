@@ -137,7 +137,7 @@ TEST_F(CampaignRoad, TheIntroPlaysAndEscapeLeadsIntoTheFirstChapter) {
         frame();
     Place* hall = place_view.get_place();
     ASSERT_NE(hall, nullptr);
-    EXPECT_EQ(hall->width, 12) << "its floor map";
+    EXPECT_EQ(hall->width, 170) << "its floor map";
     EXPECT_EQ(hall->units.size(), 2u);
     EXPECT_EQ(hall->items.size(), 6u) << "the table set's table and four chairs, and the loose table";
     EXPECT_EQ(platform_message_box_last_text(), "");
