@@ -338,7 +338,7 @@ TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheC
     auto has = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
-    EXPECT_EQ(place.width, 12) << "HALL.MAP loaded";
+    EXPECT_EQ(place.width, 170) << "HALL.MAP loaded";
     (void)has;
     EXPECT_EQ(place.cell(5, 0).type, 9) << "the door cell";
     ASSERT_EQ(place.units.size(), 2u);

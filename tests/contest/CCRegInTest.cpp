@@ -1,0 +1,249 @@
+// The registration window on a place's contest: who it offers, how the two steps' buttons
+// build the player's team, and where it places its buttons.
+#include "ContestFlowFixture.h"
+#include "../firm/FirmTestSupport.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "interior/OccupierArray.h"
+#include "screens/hud/AdventIn.h"
+#include "shell/DisplayMode.h"
+#include "shell/InputDevice.h"
+#include "shell/Sys.h"
+#include "tables/StaffRes.h"
+
+namespace {
+class Registration : public ContestFlow {
+protected:
+    Firm here, there;
+    CCRegIn& w = cook_cont_reg_panel;
+
+    void SetUp() override {
+        ContestFlow::SetUp();
+        enter_test_firm(here, 1);
+        enter_test_firm(there, 2);
+        here.group_recno = there.group_recno = 1;
+        here.city_recno = 0; // the hall's city (it stands in no building here)
+        there.city_recno = 2;
+        staff_res.records.resize(10);
+        sys.view_mode = VIEW_MODE_PLACE;
+        cur_display_mode.width = 1024;
+        cur_display_mode.height = 768;
+    }
+    void TearDown() override {
+        w.close();
+        adventure_panel.chosen_chef = 0;
+        staff_res.records.clear();
+        firm_array.firm_recnos.clear();
+        occupier_array.slots.clear();
+        input_device.event_kind = 0;
+        input_device.event_is_mouse = 0;
+        ContestFlow::TearDown();
+    }
+    // A chef of the firm with its own figure and a staff record of that name.
+    UnitChef* chef(Firm& firm, const char* name, bool special = false, bool figure = true) {
+        UnitChef* c = unit_array.get_unit(unit_array.add_unit(Unit::TYPE_CHEF))->as_chef();
+        c->appearance.unique_model = figure ? 1 : 0;
+        c->is_master = special;
+        c->staff_id = int32_t(c->recno);
+        std::snprintf(staff_res.records[size_t(c->staff_id - 1)].full_name, StaffInfo::NAME_SIZE, "%s", name);
+        firm.add_unit_to_list(c->recno);
+        return c;
+    }
+    std::vector<int16_t> listed() const { return w.candidates; }
+    void click_button(const char* key) {
+        const ScreenRect* r = w.buttons.find(key);
+        ASSERT_NE(r, nullptr) << key;
+        input_device.event_is_mouse = 1;
+        input_device.event_kind = EVENT_LEFT_RELEASE;
+        input_device.left_button.clicks = 1;
+        input_device.left_button.press_time = input_device.left_button.release_time = 0;
+        input_device.left_button.release_x = (r->x1 + r->x2) / 2;
+        input_device.left_button.release_y = (r->y1 + r->y2) / 2;
+        input_device.left_button.press_x = input_device.left_button.release_x;
+        input_device.left_button.press_y = input_device.left_button.release_y;
+        w.detect();
+        input_device.event_kind = 0;
+        input_device.event_is_mouse = 0;
+    }
+};
+} // namespace
+
+// The candidates: the preferred chef, then chefs with their own figures of the player's
+// restaurants that are in the hall's city, special, or named by a player slot; never one with
+// the hidden flag; sorted by staff name. A final lists special chefs only.
+TEST_F(Registration, WhoIsOffered) {
+    UnitChef* ann = chef(here, "Ann");
+    UnitChef* cid = chef(there, "Cid", true);
+    UnitChef* bo = chef(there, "Bo");       // another city
+    UnitChef* dee = chef(here, "Dee");
+    dee->flags |= Unit::FLAG_HIDDEN;
+    UnitChef* eve = chef(there, "Eve");     // named by a player slot
+    UnitChef* flat = chef(here, "Abe", false, false); // no figure of its own
+    UnitChef* zed = chef(there, "Zed");
+    d->player_slots[0].staff = int16_t(eve->staff_id);
+    adventure_panel.chosen_chef = zed->recno;
+    w.open(place->recno);
+    ASSERT_EQ(w.visible, 1);
+    EXPECT_EQ(w.step, 1);
+    EXPECT_EQ(listed(), (std::vector<int16_t>{int16_t(ann->recno), int16_t(cid->recno), int16_t(eve->recno),
+                                               int16_t(zed->recno)}));
+    EXPECT_EQ(w.current, 1);
+    (void)bo, (void)flat;
+    // The registration check walks the same list.
+    EXPECT_EQ(w.get_candidate_chef(2), cid->recno);
+    EXPECT_EQ(w.get_candidate_chef(5), 0);
+
+    // The final: special chefs only, the preferred one too.
+    w.close();
+    cur_game.campaign_id = 1;
+    cook_cont_name_res.init();
+    d->contest_name = int16_t(cook_cont_name_res.find("FINAL"));
+    adventure_panel.chosen_chef = zed->recno;
+    w.open(place->recno);
+    EXPECT_EQ(listed(), std::vector<int16_t>{int16_t(cid->recno)});
+    cook_cont_name_res.deinit();
+    cur_game.campaign_id = 0;
+
+    // Nobody to offer: nothing selected; a place without a contest opens nothing.
+    w.close();
+    adventure_panel.chosen_chef = 0;
+    here.units.clear(0);
+    there.units.clear(0);
+    w.open(place->recno);
+    EXPECT_EQ(w.current, -1);
+    w.close();
+    place->cook_contest->contest_name[0] = '\0';
+    w.open(place->recno);
+    EXPECT_EQ(w.visible, 0);
+    w.open(999);
+    EXPECT_EQ(w.visible, 0);
+}
+
+// Step 1: a refused Join shows the notice, whose OK empties the team and leaves; an accepted
+// one adds the player-slot chefs (or the single qualifying candidate) and goes to step 2.
+TEST_F(Registration, StepOneJoin) {
+    player_group(0);
+    d->max_team_size = 3;
+    d->reg_fee = 100; // more than the company has
+    UnitChef* ann = chef(here, "Ann");
+    UnitChef* eve = chef(here, "Eve");
+    d->player_slots[0].staff = int16_t(eve->staff_id);
+    sys.view_mode = VIEW_MODE_CITY; // over the city: the way out closes the place's panels
+    w.open(place->recno);
+    ASSERT_NE(w.buttons.find("CCS1Join"), nullptr);
+    click_button("CCS1Join");
+    EXPECT_EQ(w.notice_shown, 1);
+    EXPECT_EQ(w.step, 1);
+    w.confirm_notice();
+    EXPECT_EQ(w.visible, 0);
+    EXPECT_EQ(c->team.count, 0);
+
+    // Opened inside the hall (the script's way in), the accepted Join stays there.
+    player.cash = 1000;
+    sys.view_mode = VIEW_MODE_PLACE;
+    w.open(place->recno);
+    click_button("CCS1Join");
+    EXPECT_EQ(w.step, 2);
+    ASSERT_EQ(c->team.count, 1);
+    EXPECT_EQ(*static_cast<int16_t*>(c->team.get(1)), eve->recno) << "the player-slot chef only";
+    EXPECT_EQ(w.enter_shown, 1);
+    EXPECT_EQ(w.forgo_shown, 0);
+    (void)ann;
+
+    // One candidate: it joins when it qualifies.
+    w.close();
+    c->team.clear(0);
+    here.units.clear(0);
+    here.add_unit_to_list(ann->recno);
+    w.open(place->recno);
+    click_button("CCS1Join");
+    ASSERT_EQ(c->team.count, 1);
+    EXPECT_EQ(*static_cast<int16_t*>(c->team.get(1)), ann->recno);
+    EXPECT_EQ(w.drop_shown, 1);
+    // Drop with a single candidate: back to step 1, the team empty.
+    w.drop_selected();
+    EXPECT_EQ(w.step, 1);
+    EXPECT_EQ(c->team.count, 0);
+}
+
+// Step 2: Join and Drop of the selected chef, the one-chef team's replacement rule, the
+// arrows' wrap, Enter, and the input held while the preview turns.
+TEST_F(Registration, StepTwoTeamChoice) {
+    player_group(1000);
+    UnitChef* ann = chef(here, "Ann");
+    UnitChef* bo = chef(here, "Bo");
+    UnitChef* eve = chef(here, "Eve");
+    d->player_slots[0].staff = int16_t(eve->staff_id);
+    d->max_team_size = 1;
+    w.open(place->recno);
+    w.join_registration();
+    ASSERT_EQ(w.step, 2);
+    ASSERT_EQ(c->team.count, 1); // Eve, the player-slot chef
+    // A one-chef team keeps its player-slot chef.
+    w.current = 1; // Ann
+    w.join_selected();
+    ASSERT_EQ(c->team.count, 1);
+    EXPECT_EQ(*static_cast<int16_t*>(c->team.get(1)), eve->recno);
+    // Without one, the new chef replaces the member.
+    c->team.clear(0);
+    int16_t b = int16_t(bo->recno);
+    c->team.add(&b);
+    w.join_selected();
+    EXPECT_EQ(*static_cast<int16_t*>(c->team.get(1)), ann->recno);
+    EXPECT_EQ(w.drop_shown, 1);
+    // The player-slot chef cannot be dropped; Ann can.
+    w.current = 3;
+    c->team.add(&b);
+    w.drop_selected();
+    w.current = 1;
+    w.drop_selected();
+    EXPECT_FALSE(w.is_in_team(1));
+    EXPECT_EQ(w.join_shown, 1);
+
+    // The arrows wrap; the preview turns over 1.5 s, and meanwhile input is held.
+    w.select_next(-1);
+    EXPECT_EQ(w.current, 3);
+    w.select_next(1);
+    EXPECT_EQ(w.current, 1);
+    EXPECT_EQ(w.preview_camera_man.duration, 1500);
+    EXPECT_NEAR(w.preview_camera_man.target.heading, 6.2831853f / 3 + 3.14159265f - 6.2831853f, 1e-4f);
+    c->step = 4;
+    w.preview_camera_man.progress = 0.5f;
+    w.preview_camera_man.start_time = sys.frame_time_ms;
+    EXPECT_EQ(w.detect(), 1);
+    // Zoom in and out.
+    w.toggle_zoom();
+    EXPECT_FLOAT_EQ(w.preview_camera_man.target.tilt, 0.1775f);
+    EXPECT_FLOAT_EQ(w.preview_camera_man.target.distance, w.preview_camera.distance - 25);
+
+    // Enter with a team starts the contest and closes the window.
+    w.preview_camera_man.progress = 1.0f;
+    int16_t a = int16_t(ann->recno);
+    c->team.add(&a);
+    w.enter_contest();
+    EXPECT_EQ(c->step, 5);
+    EXPECT_EQ(w.visible, 0);
+}
+
+// The help-key rectangles the contest tutorial points at are the buttons' places on a
+// 1024 x 768 screen.
+TEST_F(Registration, ButtonsWhereTheLayoutPutsThem) {
+    chef(here, "Ann");
+    chef(here, "Bo");
+    w.open(place->recno);
+    const int32_t x = (1024 - 632) / 2, y = (768 - 408) / 2;
+    const ScreenRect* join = w.buttons.find("CCS1Join");
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(join->x1, x + 488);
+    EXPECT_EQ(join->y1, y + 360);
+    EXPECT_NE(w.buttons.find("CCS1Forg"), nullptr);
+    EXPECT_NE(w.buttons.find("CloseInt"), nullptr);
+    player_group(1000);
+    w.join_registration();
+    const ScreenRect* join2 = w.buttons.find("CCS2JOIN");
+    ASSERT_NE(join2, nullptr);
+    EXPECT_EQ(join2->x1, x + 360) << "Join moves left in step 2";
+    EXPECT_NE(w.buttons.find("CCS2ENT1"), nullptr);
+    EXPECT_NE(w.buttons.find("ArrowLeft"), nullptr) << "two candidates: the arrows show";
+    EXPECT_EQ(w.buttons.find("CCS1Forg"), nullptr);
+}
