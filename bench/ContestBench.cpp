@@ -79,7 +79,9 @@ static void ContestFrame(benchmark::State& state) {
     Hall hall;
     const int16_t step = int16_t(state.range(0));
     const size_t units = hall.place->units.size();
-    const int16_t presented = hall.c->presented_unit;
+    // At step 8 the next team comes in (team 1, after a unit of team 0); it goes again below.
+    const int16_t presented = step == 8 ? hall.place->units[TEAM_SIZE] : hall.c->presented_unit;
+    hall.c->presented_unit = presented;
     for (auto _ : state) {
         hall.c->step = step;
         hall.c->process();

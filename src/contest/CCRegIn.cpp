@@ -127,6 +127,7 @@ void CCRegIn::close() {
     current = -1;
     notice_shown = zoomed = 0;
     candidates.clear();
+    skill_rows.clear();
     ok_shown = 0;
     if (visible)
         for (const char* name : REG_ANIM_SETS) {
@@ -191,6 +192,7 @@ void CCRegIn::build_candidate_list() {
     });
     if (!candidates.empty()) {
         current = 1;
+        build_skill_rows(candidates[0]);
         turn_preview(true);
     }
 }
@@ -345,6 +347,7 @@ void CCRegIn::select_next(int32_t delta) {
     const int32_t n = candidate_count();
     if (n < 1) return;
     current = int16_t((current - 1 + delta % n + n) % n + 1);
+    build_skill_rows(get_candidate_chef(current));
     turn_preview(false);
     show_join_or_drop();
     layout_buttons();

@@ -9,10 +9,27 @@
 #include "view/CamMan.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CookCont;
 class CookContDesc;
+
+// A text of group CCSTEP1 chosen by the pages' rules: its number and the values it is
+// formatted with (a number 0 stands for the value itself, a recipe's name).
+struct RegText {
+    int32_t number = 0;
+    std::vector<std::string> values;
+    bool operator==(const RegText& o) const { return number == o.number && values == o.values; }
+};
+
+// A row of the selected chef's recipe-skill list: a recipe type's header (kind 0, the type) or
+// one of the chef's recipe skills (kind 1, its position in the chef's list).
+struct RegSkillRow {
+    uint8_t kind;
+    int16_t index;
+    bool operator==(const RegSkillRow& o) const { return kind == o.kind && index == o.index; }
+};
 
 class CCRegIn : public StandIn {
 public:
@@ -94,6 +111,18 @@ public:
     void select_next(int32_t delta);
     void toggle_zoom();
     void back_to_first_step();
+
+    // What the pages say, by their rules: the rounds' classes (joined by the separator; the
+    // number of distinct ones out) and their ingredients, each named once; the requirement of
+    // round r (from 0); the status line of the selected chef; the notice's reasons.
+    std::string round_classes(const char* separator, int32_t* distinct) const;
+    std::string round_ingredients(const char* separator) const;
+    RegText round_requirement(int32_t r) const;
+    RegText status_line() const;
+    std::vector<RegText> notice_reasons() const;
+    // The selected chef's recipe skills by type, each type's header first.
+    std::vector<RegSkillRow> skill_rows;
+    void build_skill_rows(int32_t unit_recno);
 
     // Input: its buttons, the preview and Escape; 1 when it took the input.
     int32_t detect();

@@ -121,6 +121,8 @@ public:
     // May the player register; may that chef join the team (0 team full, 1 yes, 2 a required
     // skill missing); may the player's recipe of the round be cooked.
     bool can_register();
+    // Whether the player won all three national contests (a Master contest asks for them).
+    static bool has_national_firsts();
     int32_t check_chef(int32_t unit_recno);
     bool can_cook();
     // The recipe id a team's contest unit cooks this round, 0 none.

@@ -189,12 +189,16 @@ int32_t CookCont::next_round() {
     return round;
 }
 
+bool CookCont::has_national_firsts() {
+    for (const char* code : MASTER_AWARDS)
+        if (!has_won(award_res.find(code))) return false;
+    return true;
+}
+
 bool CookCont::can_register() {
     const CookContDesc* d = get_desc();
     if (!d) return false;
-    if (d->grade == CookContDesc::GRADE_MASTER)
-        for (const char* code : MASTER_AWARDS)
-            if (!has_won(award_res.find(code))) return false;
+    if (d->grade == CookContDesc::GRADE_MASTER && !has_national_firsts()) return false;
     Group* group = group_array.get(1);
     if (cur_game.tutorial_id == 0 && (!group || group->get_cash() < d->reg_fee)) return false;
     for (int32_t r = d->round_count() - 1; r >= 0; --r) {

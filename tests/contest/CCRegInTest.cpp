@@ -10,6 +10,8 @@
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
 #include "tables/StaffRes.h"
+#include "tables/GamePlayRes.h"
+#include "food/IngreRes.h"
 
 namespace {
 class Registration : public ContestFlow {
@@ -19,6 +21,7 @@ protected:
 
     void SetUp() override {
         ContestFlow::SetUp();
+        game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
         enter_test_firm(here, 1);
         enter_test_firm(there, 2);
         here.group_recno = there.group_recno = 1;
@@ -246,4 +249,131 @@ TEST_F(Registration, ButtonsWhereTheLayoutPutsThem) {
     EXPECT_NE(w.buttons.find("CCS2ENT1"), nullptr);
     EXPECT_NE(w.buttons.find("ArrowLeft"), nullptr) << "two candidates: the arrows show";
     EXPECT_EQ(w.buttons.find("CCS1Forg"), nullptr);
+}
+
+// The pages' lists: a class named by every round shows once (and counts one), two classes
+// count two; an ingredient of two rounds is listed once; a round's requirement text.
+TEST_F(Registration, ThePagesListsAndRoundTexts) {
+    ingred_res.init();
+    recipe_res.init();
+    w.open(place->recno);
+    const int16_t it = int16_t(recipe_res.find_class("IT")), fr = int16_t(recipe_res.find_class("FR"));
+    const int16_t tomato = int16_t(ingred_res.find_code("TOMATO")), flour = int16_t(ingred_res.find_code("FLOUR"));
+    d->rounds[0].recipe_class = it;
+    d->rounds[0].ingredients = {tomato, flour};
+    d->rounds[1].recipe_class = it;
+    d->rounds[1].ingredients = {tomato, 999};
+    d->rounds[2].recipe = int16_t(recipe_res.find_recipe("STUFFEDP"));
+    int32_t distinct = 0;
+    EXPECT_EQ(w.round_classes(", ", &distinct), recipe_res.get_class(it)->name);
+    EXPECT_EQ(distinct, 1);
+    d->rounds[1].recipe_class = fr;
+    w.round_classes(", ", &distinct);
+    EXPECT_EQ(distinct, 2);
+    EXPECT_EQ(w.round_ingredients(",\n"), std::string(ingred_res.get_ingredient(flour)->name) + ",\n" +
+                                              ingred_res.get_ingredient(tomato)->name);
+    EXPECT_EQ(w.round_requirement(2), (RegText{0, {recipe_res.get_recipe(d->rounds[2].recipe)->name}}));
+    EXPECT_EQ(w.round_requirement(0).number, 32);
+    EXPECT_EQ(w.round_requirement(0).values[1], "") << "no type: text 33 follows";
+    d->rounds[0].recipe_class = 0;
+    EXPECT_EQ(w.round_requirement(0), (RegText{34, {}}));
+    ingred_res.deinit();
+    recipe_res.deinit();
+}
+
+// The status line of the selected chef, by the situation.
+TEST_F(Registration, TheStatusLine) {
+    UnitChef* ann = chef(here, "Ann");
+    UnitChef* eve = chef(here, "Eve");
+    d->player_slots[0].staff = int16_t(eve->staff_id);
+    d->skill_reqs = {{50, 1, 1, 0}}; // a cuisine skill nobody has
+    w.open(place->recno);
+    ASSERT_EQ(w.candidate_count(), 2);
+    w.current = 1; // Ann
+    EXPECT_EQ(w.status_line(), (RegText{31, {"Ann"}})) << "lacks a skill";
+    w.current = 2;
+    EXPECT_EQ(w.status_line(), (RegText{45, {"Eve"}})) << "a player-slot chef";
+    d->skill_reqs.clear();
+    w.current = 1;
+    EXPECT_EQ(w.status_line(), (RegText{23, {"Ann"}})) << "may join";
+    int16_t a = int16_t(ann->recno);
+    c->team.add(&a);
+    EXPECT_EQ(w.status_line(), (RegText{26, {"Ann"}})) << "in the team";
+    c->team.clear(0);
+    d->max_team_size = 0;
+    EXPECT_EQ(w.status_line(), (RegText{27, {}})) << "the team is full";
+    d->max_team_size = 1;
+    int16_t e = int16_t(eve->recno);
+    c->team.add(&e);
+    EXPECT_EQ(w.status_line(), (RegText{45, {"Eve"}})) << "the one-chef team holds its player-slot chef";
+    // One candidate only.
+    w.close();
+    c->team.clear(0);
+    here.units.clear(0);
+    here.add_unit_to_list(ann->recno);
+    w.open(place->recno);
+    EXPECT_EQ(w.status_line(), (RegText{35, {"Ann"}}));
+}
+
+// The notice lists only the reasons that apply; without candidates the skill reason has 0/0.
+TEST_F(Registration, TheNoticeReasons) {
+    cook_cont_name_res.init();
+    ingred_res.init();
+    recipe_res.init();
+    award_res.init();
+    player_group(50);
+    d->contest_name = int16_t(cook_cont_name_res.find("HARBOUR"));
+    const std::string name = cook_cont_name_res.get(d->contest_name)->name;
+    d->reg_fee = 100;
+    d->skill_reqs = {{30, 1, 1, 0}};
+    d->grade = CookContDesc::GRADE_MASTER;
+    const int16_t tomato = int16_t(ingred_res.find_code("TOMATO"));
+    d->rounds[0].recipe = int16_t(recipe_res.find_recipe("STUFFEDP"));
+    d->rounds[0].ingredients = {tomato};
+    d->rounds[0].min_ingredients = 1;
+    w.open(place->recno);
+    const std::vector<RegText> all = w.notice_reasons();
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(all[0].number, 44);
+    EXPECT_EQ(all[1], (RegText{37, {name}}));
+    EXPECT_EQ(all[2], (RegText{38, {recipe_res.get_recipe(d->rounds[0].recipe)->name}}));
+    EXPECT_EQ(all[3], (RegText{39, {ingred_res.get_ingredient(tomato)->name}}));
+    EXPECT_EQ(all[4], (RegText{40, {name, "0", "0"}})) << "no candidate: the values are 0";
+
+    // Everything met but the skill of the only candidate (last tested): its value is given.
+    w.close();
+    d->grade = CookContDesc::GRADE_LOCAL;
+    player.cash = 1000;
+    d->rounds[0] = ContestRound{};
+    chef(here, "Ann");
+    w.open(place->recno);
+    const std::vector<RegText> one = w.notice_reasons();
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].number, 40);
+    EXPECT_EQ(one[0].values[1], "30");
+    award_res.deinit();
+    ingred_res.deinit();
+    recipe_res.deinit();
+    cook_cont_name_res.deinit();
+}
+
+// The skill rows: a header per type the chef knows a recipe of, then those recipes.
+TEST_F(Registration, TheSkillRows) {
+    ingred_res.init();
+    recipe_res.init();
+    UnitChef* ann = chef(here, "Ann");
+    const int32_t peppers = recipe_res.find_recipe("STUFFEDP"), soup = recipe_res.find_recipe("TOMSOUP");
+    ann->add_recipe_skill(int16_t(peppers), 50);
+    ann->add_recipe_skill(int16_t(soup), 20);
+    w.build_skill_rows(ann->recno);
+    const int16_t pt = int16_t(recipe_res.get_recipe(peppers)->get_main_type());
+    const int16_t st = int16_t(recipe_res.get_recipe(soup)->get_main_type());
+    ASSERT_NE(pt, st);
+    std::vector<RegSkillRow> expected = {{0, std::min(pt, st)}, {1, int16_t(pt < st ? 1 : 2)},
+                                         {0, std::max(pt, st)}, {1, int16_t(pt < st ? 2 : 1)}};
+    EXPECT_EQ(w.skill_rows, expected);
+    w.build_skill_rows(0);
+    EXPECT_TRUE(w.skill_rows.empty());
+    recipe_res.deinit();
+    ingred_res.deinit();
 }

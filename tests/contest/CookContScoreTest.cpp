@@ -22,8 +22,8 @@ protected:
     void SetUp() override {
         ContestFlow::SetUp();
         game_play_res.load("RESOURCE\\GAMEPLAY.RES", false);
-        recipe_res.init();
         ingred_res.init();
+        recipe_res.init();
         supplier_res.init();
         cook_cont_name_res.init();
         award_res.init();
