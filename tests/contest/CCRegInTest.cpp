@@ -11,6 +11,7 @@
 #include "shell/Sys.h"
 #include "tables/StaffRes.h"
 #include "tables/GamePlayRes.h"
+#include "game/Tutorial.h"
 #include "food/IngreRes.h"
 
 namespace {
@@ -376,4 +377,37 @@ TEST_F(Registration, TheSkillRows) {
     EXPECT_TRUE(w.skill_rows.empty());
     recipe_res.deinit();
     ingred_res.deinit();
+}
+
+// Escape in step 2 goes back to step 1 with the team kept (not while a tutorial runs); the
+// textures are let go more than 10 s after the close.
+TEST_F(Registration, EscapeInStepTwoAndTheTextureHold) {
+    player_group(1000);
+    UnitChef* ann = chef(here, "Ann");
+    w.open(place->recno);
+    w.join_registration();
+    ASSERT_EQ(w.step, 2);
+    c->step = 4;
+    for (int8_t tutorial : {int8_t(3), int8_t(0)}) {
+        tutorial_state.tutorial_number = tutorial;
+        input_device.event_kind = EVENT_KEY_PRESS;
+        input_device.event_key = 0x01;
+        EXPECT_EQ(w.detect(), 1);
+        EXPECT_EQ(w.step, tutorial ? 2 : 1);
+    }
+    input_device.event_kind = 0;
+    input_device.event_key = 0;
+    EXPECT_EQ(c->team.count, 1);
+    EXPECT_EQ(*static_cast<int16_t*>(c->team.get(1)), ann->recno);
+
+    w.textures_held = 1;
+    w.close();
+    ASSERT_NE(w.close_time, 0u);
+    w.close_time = Misc::get_time() - 10000;
+    w.update();
+    EXPECT_EQ(w.textures_held, 1) << "not yet";
+    w.close_time -= 1;
+    w.update();
+    EXPECT_EQ(w.textures_held, 0);
+    EXPECT_EQ(w.close_time, 0u);
 }
