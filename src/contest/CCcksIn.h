@@ -2,6 +2,7 @@
 // The contest cooking panel, global `cook_cont_cs_panel`. Only its per-tick update and what the tutorial
 // steps read stand here.
 #include "core/CallLog.h"
+#include "shell/InputDevice.h"
 
 #include <cstdint>
 #include "ui/HelpKeyRects.h"
@@ -10,16 +11,25 @@ class CCcksIn : public StandIn {
 public:
     CCcksIn() : StandIn("CCcksIn") {}
     void update() { call_log.add("CCcksIn::update()"); }
+    // Shown for the round; a click closes it again.
+    void open() { visible = 1; }
     void close() { visible = 0; }
+    // The confirmation box's mode (2: the end-of-cooking notice after mini-games had to close).
+    int32_t confirm_mode = 0;
+    void set_confirm_mode(int32_t mode) { confirm_mode = mode; }
+    // The bonus the mini-games won this round (a signed total they add to).
+    int16_t mini_game_bonus = 0;
 
     // What the tutorial steps read: shown, and its buttons by help key ("CCGo" the start of
     // cooking, "CCQuit", "CCRecipe", "CCIngred" the ingredients, "CCMiniG" the mini-games).
     uint8_t visible = 0;
     HelpKeyRects buttons;
-    // Its input and drawing while shown: it takes no input and draws nothing.
+    // Its input and drawing while shown: a click closes it; it draws nothing.
     int32_t detect() {
         call_log.add("CCcksIn::detect()");
-        return 0;
+        if (!visible || !input_device.is_clicked(0)) return 0;
+        close();
+        return 1;
     }
     void disp(uint8_t layer) { call_log.add("CCcksIn::disp(%d)", layer); }
     // Its 3D dish preview and its confirmation drawing over the other screens.

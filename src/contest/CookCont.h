@@ -33,6 +33,12 @@ public:
     // An empty board gets one zeroed row per competitor of the description.
     void create(const CookContDesc* desc);
     void free();
+    // Highest total first; on equal totals the lower row first, or, with `player_after_ties`
+    // (the first campaign's final), the higher row first so the player follows the teams.
+    void sort(bool player_after_ties);
+    static bool compare_entries(const ScoreBoardEntry& a, const ScoreBoardEntry& b, bool player_after_ties);
+    // The position (0-based) of the first entry of that row, `count` when there is none.
+    int32_t find_row(int32_t row) const;
     void clear() {
         entries = nullptr;
         count = 0;
@@ -75,8 +81,9 @@ public:
     void init(int16_t place_floor);
     void deinit();
     bool is_active() const { return contest_name[0] != '\0'; }
-    // Its per-frame step while the place is shown.
-    void process() { call_log.add("CookCont::process(%d)", place); }
+    // Its per-frame step while the place is shown: the staging of the contest in the hall
+    // over the step field (camera shots, the teams brought in, the dishes, the result).
+    void process();
     // 0 for a null name; a name over 260 characters is refused and nothing changes.
     int32_t set_contest(const char* name);
     // The description, read on first use; null without a contest.
@@ -96,10 +103,26 @@ public:
     int32_t next_round();
     // Scores the player's and every team's dish of the round on the board.
     void score_round();
+    // The player's dish of recipe-array position `recipe_pos` cooked by `chef`: the food
+    // rating, at most 92 in the campaign's final unless a contest ingredient is the special
+    // supplier's best, plus the cheat and mini-game bonuses; 0 to 100. The cooking screen's
+    // panel shows this same value.
+    int32_t dish_score(int32_t recipe_pos, const class Unit* chef, int16_t mini_game_bonus);
+    // The sum of an entry's round scores.
+    static int32_t team_total(const ScoreBoardEntry& entry);
+    // The prizes of the player's place (the result window, once).
+    void apply_results();
+    // The next contest and the place's script after the contest, won or lost.
+    void apply_outcome(bool completed);
+    // The contest is over (completed, or quit): the hall is emptied, the view goes back to the
+    // city, the outcome applies; a won final ends the campaign.
+    void end_contest(bool completed);
 
     // May the player register; may that chef join the team (0 team full, 1 yes, 2 a required
     // skill missing); may the player's recipe of the round be cooked.
     bool can_register();
+    // Whether the player won all three national contests (a Master contest asks for them).
+    static bool has_national_firsts();
     int32_t check_chef(int32_t unit_recno);
     bool can_cook();
     // The recipe id a team's contest unit cooks this round, 0 none.
@@ -128,4 +151,17 @@ public:
     // `read` refuses a damaged record (reported with the file's name) and returns false.
     bool write(File* file) const;
     bool read(File* file);
+
+private:
+    // The team of the unit last presented when it has gone from the floor (not saved; a
+    // loaded contest takes it from the unit).
+    int8_t presented_team_kept = -1;
+    int32_t presented_team();
+    void bring_in_next_team();
+    void skip_walk();
+    void turn_check();
+    void walk_check();
+    void place_dishes();
+    void step_round_camera();
+    void step_reaction();
 };

@@ -167,12 +167,6 @@ void CookCont::finish_round() {
     sound_man.play_music(MUSIC_SCORED);
 }
 
-void CookCont::score_round() {
-    // The scores themselves come with the contest's scoring; the board is ready for them.
-    call_log.add("CookCont::score_round()");
-    score_board.create(get_desc());
-}
-
 int32_t CookCont::next_round() {
     CookContDesc* d = get_desc();
     Place* p = get_place();
@@ -195,12 +189,16 @@ int32_t CookCont::next_round() {
     return round;
 }
 
+bool CookCont::has_national_firsts() {
+    for (const char* code : MASTER_AWARDS)
+        if (!has_won(award_res.find(code))) return false;
+    return true;
+}
+
 bool CookCont::can_register() {
     const CookContDesc* d = get_desc();
     if (!d) return false;
-    if (d->grade == CookContDesc::GRADE_MASTER)
-        for (const char* code : MASTER_AWARDS)
-            if (!has_won(award_res.find(code))) return false;
+    if (d->grade == CookContDesc::GRADE_MASTER && !has_national_firsts()) return false;
     Group* group = group_array.get(1);
     if (cur_game.tutorial_id == 0 && (!group || group->get_cash() < d->reg_fee)) return false;
     for (int32_t r = d->round_count() - 1; r >= 0; --r) {

@@ -4,6 +4,10 @@
 // option menu's saving, the restaurant selection, a chef's inventory, campaign variables.
 #include "support/TestPaths.h"
 #include "contest/CCRegIn.h"
+#include "contest/CookCont.h"
+#include "contest/CookContDesc.h"
+#include "interior/FloorArray.h"
+#include "interior/Place.h"
 #include "core/CallLog.h"
 #include "core/ErrorReport.h"
 #include "core/FileTestDir.h"
@@ -430,8 +434,15 @@ TEST_F(TutorialRun, TheFirstContestRegistrationOfTheStoryStartsTutorialFive) {
         {1, 4, 0, 5, 5}, {1, 0, 0, 5, 5}, {1, 5, 0, 0, 5}, {1, 7, 0, 0, 7},
         {2, 1, 0, 0, 1}, {1, 2, 1, 0, 5}, // disabled: recorded and the panel opened, not started
     };
+    // Place 3 holds a contest (the window opens only on one).
+    Place hall;
+    hall.recno = 3;
+    floor_array.floors = {nullptr, nullptr, &hall};
+    hall.set_contest_name("T.TXT");
+    hall.cook_contest->desc = new CookContDesc;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "campaign " << c.campaign << " recorded " << c.recorded);
+        cook_cont_reg_panel.close();
         tutorial_state.clear();
         tutorial_panel.reset();
         tutorial_state.disabled = c.disabled;
@@ -442,6 +453,8 @@ TEST_F(TutorialRun, TheFirstContestRegistrationOfTheStoryStartsTutorialFive) {
         EXPECT_EQ(int16_t(cur_game.tutorial_id), c.recorded_after);
         EXPECT_EQ(tutorial_panel.visible, c.recorded_after != c.recorded ? 1 : 0);
     }
+    cook_cont_reg_panel.close();
+    floor_array.floors.clear();
     cur_game.campaign_id = 0;
     cur_game.tutorial_id = 0;
 }

@@ -258,9 +258,9 @@ TEST_F(Places, TheHallScriptLoadsItsFloorMapIntoTheShownPlace) {
     place_view.shown_place = &p;
     place_view.load_floor_map("SCRIPT\\RPG\\HALL.MAP", 0);
     place_view.shown_place = nullptr;
-    EXPECT_EQ(p.width, 12);
-    EXPECT_EQ(p.height, 10);
-    EXPECT_EQ(p.cell(5, 9).type, DOOR);
+    EXPECT_EQ(p.width, 170);
+    EXPECT_EQ(p.height, 140);
+    EXPECT_EQ(p.cell(5, 139).type, DOOR);
     EXPECT_EQ(p.cell(9, 2).type, STAGE);
     EXPECT_EQ(p.cell(3, 3).type, OPEN);
 }

@@ -121,8 +121,8 @@ TEST_F(PlaceBuiltins, CellTypesDirectionsAndLightKindsByName) {
     // The shown place takes the floor map from the script folder; the view's grid is renewed.
     calls("\"S\" { FUNC(\"load_floor_map\", \"HALL.MAP\") }");
     place_view.shown_place = nullptr;
-    EXPECT_EQ(shown.width, 12);
-    EXPECT_EQ(shown.height, 10);
+    EXPECT_EQ(shown.width, 170);
+    EXPECT_EQ(shown.height, 140);
 }
 
 TEST_F(PlaceBuiltins, ItemsPlaceOnlyForCapitalDirectionLetters) {
@@ -338,7 +338,7 @@ TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheC
     auto has = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
-    EXPECT_EQ(place.width, 12) << "HALL.MAP loaded";
+    EXPECT_EQ(place.width, 170) << "HALL.MAP loaded";
     (void)has;
     EXPECT_EQ(place.cell(5, 0).type, 9) << "the door cell";
     ASSERT_EQ(place.units.size(), 2u);

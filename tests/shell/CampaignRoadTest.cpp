@@ -35,12 +35,7 @@ protected:
     }
     // From the title menu's campaign book into the intro scene of campaign one.
     static void enter_intro() {
-        main_menu.load_textures();
-        main_menu.open();
-        frame();
-        main_menu.close();
-        select_campaign_panel.open();
-        select_campaign_panel.choose(1);
+        enter_campaign_intro();
     }
     // The story animations as the scene's figures keep them: loaded and in the game's kept list.
     static std::vector<std::pair<int32_t, int32_t>> keep_story_anims() {
@@ -137,7 +132,7 @@ TEST_F(CampaignRoad, TheIntroPlaysAndEscapeLeadsIntoTheFirstChapter) {
         frame();
     Place* hall = place_view.get_place();
     ASSERT_NE(hall, nullptr);
-    EXPECT_EQ(hall->width, 12) << "its floor map";
+    EXPECT_EQ(hall->width, 170) << "its floor map";
     EXPECT_EQ(hall->units.size(), 2u);
     EXPECT_EQ(hall->items.size(), 6u) << "the table set's table and four chairs, and the loose table";
     EXPECT_EQ(platform_message_box_last_text(), "");

@@ -103,12 +103,7 @@ protected:
     // The title's campaign book, the intro scene, Escape once the input hold-off is over.
     static void start_first_chapter() {
         start_program();
-        main_menu.load_textures();
-        main_menu.open();
-        frame();
-        main_menu.close();
-        select_campaign_panel.open();
-        select_campaign_panel.choose(1);
+        enter_campaign_intro();
         for (int32_t i = 0; i < 40 && input_hold_frames > 0; ++i)
             frame();
         press_escape();

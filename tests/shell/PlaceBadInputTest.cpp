@@ -29,12 +29,7 @@ protected:
         frame();
     }
     static void enter_intro() {
-        main_menu.load_textures();
-        main_menu.open();
-        frame();
-        main_menu.close();
-        select_campaign_panel.open();
-        select_campaign_panel.choose(1);
+        enter_campaign_intro();
     }
     static size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
         size_t n = 0;

@@ -1,5 +1,6 @@
 // The game tick's steps and their conditions, the mode switch, focus loss and present
 // skipping, recorded through the calls they make and the objects' own state.
+#include "contest/CookCont.h"
 #include "support/StoryScene.h"
 #include "ShellSound.h"
 #include "SysTestReset.h"
@@ -175,7 +176,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         {VIEW_MODE_CITY, 1, true, {}},
         {VIEW_MODE_CITY, 0, true, {}},
         {VIEW_MODE_CITY, 12, false, {}},
-        {VIEW_MODE_PLACE, 4, true, {"CookCont::process(0)"}},
+        {VIEW_MODE_PLACE, 4, true, {}},
         {VIEW_MODE_PLACE, 0, true, {}},
         {VIEW_MODE_FRONT, 1, false, {}},
         {VIEW_MODE_TEST, 2, true, {}},
@@ -222,6 +223,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         recipe_menu_interface.is_open = 0;
         recipe_menu_interface.close_time = sys.frame_time_ms - RecipeIn::TEXTURE_HOLD_MS - 1;
         const int32_t sweep_count = sound_res.process_count;
+        // The hall's contest in its first staging step: the world tick sets the arrival shot.
+        hall.cook_contest->step = 1;
         light_sys.last_time = -5;
         visitor_array.last_generate_minute = -1;
         // The performance stage is stepped in every mode: a timed effect due now is shown.
@@ -233,6 +236,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         sys.process();
         EXPECT_TRUE(performance_stage.find_effect(effect) && performance_stage.find_effect(effect)->shown);
         performance_stage.deinit();
+        EXPECT_EQ(hall.cook_contest->step, c.mode == VIEW_MODE_PLACE && c.speed != 0 ? 2 : 1);
         // The visitor stream ran with the city's world: its clock started.
         EXPECT_EQ(visitor_array.last_generate_minute != -1, c.mode == VIEW_MODE_CITY && c.speed != 0);
         // The light system ticks with the city's 3D view: its last time becomes now.

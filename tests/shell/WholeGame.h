@@ -7,6 +7,8 @@
 #include "game/Game.h"
 #include "platform/gfx/GfxSurface.h"
 #include "render/Sys3D.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/SelCmp.h"
 #include "screens/front/LoadingProgress.h"
 #include "shell/Sys.h"
 
@@ -35,6 +37,15 @@ protected:
     static void frame() {
         prev_frame_end = Misc::get_time() - 20;
         sys.frame_step();
+    }
+    // From the title menu's campaign book into the intro scene of campaign one.
+    static void enter_campaign_intro() {
+        main_menu.load_textures();
+        main_menu.open();
+        frame();
+        main_menu.close();
+        select_campaign_panel.open();
+        select_campaign_panel.choose(1);
     }
     // The back buffer's pixels of a screen rectangle, row by row, as 0xRRGGBB; empty when the
     // buffer cannot be read.

@@ -708,13 +708,14 @@ TEST_F(PlaceViewTest, TheFrameDrawsThePassesInOrderWithOrWithoutAPlace) {
 TEST_F(PlaceViewTest, WithoutAPlaceTheTickDoesNothing) {
     place_view.set_place(0);
     place->set_contest_name("HARBOUR.TXT");
+    place->cook_contest->step = 1; // the contest's next frame sets the arrival shot
     call_log.clear();
     place_view.process_world();
     place_view.pre_render();
-    EXPECT_FALSE(logged_starting("CookCont::process"));
+    EXPECT_EQ(place->cook_contest->step, 1);
     place_view.set_place(place_no);
     place_view.process_world();
-    EXPECT_TRUE(logged_starting("CookCont::process"));
+    EXPECT_EQ(place->cook_contest->step, 2);
     place->set_contest_name("");
 }
 

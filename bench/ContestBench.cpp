@@ -1,0 +1,110 @@
+// Speed of a contest's staging: `CookCont::process`, which the interior view runs every frame
+// while the hall's contest is active, for one frame of each step with four teams of three and
+// the player's three chefs on the floor, under 5 microseconds.
+#include "BenchRatio.h"
+
+#include "contest/CookCont.h"
+#include "contest/CookContDesc.h"
+#include "interior/FloorArray.h"
+#include "interior/Place.h"
+#include "people/UnitChef.h"
+#include "people/UnitPlayer.h"
+#include "shell/Sys.h"
+#include "unit/UnitArray.h"
+#include "view/PlaceView.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int TEAMS = 4, TEAM_SIZE = 3;
+constexpr int STEPS[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23, 24, 99};
+
+struct Hall {
+    Place* place = new Place;
+    CookCont* c = nullptr;
+
+    Hall() {
+        floor_array.add(place);
+        place->init(0, 200, 200, nullptr);
+        place->set_contest_name("BENCH.TXT");
+        c = place->cook_contest;
+        c->desc = new CookContDesc;
+        CookContDesc& d = *c->desc;
+        d.rounds.resize(2);
+        d.max_team_size = TEAM_SIZE;
+        d.player_slots.resize(TEAM_SIZE);
+        d.teams.resize(TEAMS);
+        for (int t = 0; t < TEAMS; ++t) {
+            d.teams[size_t(t)].competitors.resize(TEAM_SIZE);
+            for (int j = 0; j < TEAM_SIZE; ++j) {
+                ContestCompetitor& k = d.teams[size_t(t)].competitors[size_t(j)];
+                k.entry = {int16_t(100 + t), int16_t(100 + j), 0};
+                k.cook = {int16_t(110 + t), int16_t(110 + j), 2};
+                k.round_admits = {{1, 1}};
+            }
+        }
+        place_view.set_place(int16_t(place->recno));
+        for (int k = 1; k <= TEAM_SIZE; ++k) {
+            UnitChef* chef = unit_array.get_unit(unit_array.add_unit(Unit::TYPE_CHEF))->as_chef();
+            int16_t n = int16_t(chef->recno);
+            c->team.add(&n);
+        }
+        for (int t = -1; t < TEAMS; ++t)
+            for (int j = 0; j < TEAM_SIZE; ++j) {
+                UnitPlayer* u = unit_array.get_unit(unit_array.add_unit(Unit::TYPE_PLAYER))->as_player();
+                u->is_contest_unit = 1;
+                u->cont_team = int8_t(t);
+                u->cont_member = int8_t(t < 0 ? j + 1 : j);
+                u->task.task_state = 93;
+                u->x = u->y = 16.0f * 50;
+                place->units.push_back(int16_t(u->recno));
+            }
+        // One chef still walks, so the end-of-cooking step looks at every unit and waits.
+        unit_array.get_unit(place->units.back())->task.task_state = 94;
+        c->presented_unit = place->units.back();
+        place_view.camera_manager.current.init();
+        place_view.camera_manager.progress = 1.0f;
+        sys.elapsed_ms = 33;
+    }
+    ~Hall() {
+        place_view.set_place(0);
+        floor_array.free_all();
+        unit_array.free_all();
+    }
+};
+} // namespace
+
+static void ContestFrame(benchmark::State& state) {
+    Hall hall;
+    const int16_t step = int16_t(state.range(0));
+    const size_t units = hall.place->units.size();
+    // At step 8 the next team comes in (team 1, after a unit of team 0); it goes again below.
+    const int16_t presented = step == 8 ? hall.place->units[TEAM_SIZE] : hall.c->presented_unit;
+    hall.c->presented_unit = presented;
+    for (auto _ : state) {
+        hall.c->step = step;
+        hall.c->process();
+        if (hall.place->units.size() != units) {
+            // The bring-in made a team: it goes again before the next frame.
+            state.PauseTiming();
+            while (hall.place->units.size() > units)
+                hall.place->remove_unit(int32_t(hall.place->units.size()));
+            hall.c->presented_unit = presented;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(ContestFrame)->Unit(benchmark::kMicrosecond)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int s : STEPS)
+        b->Arg(s);
+});
+
+static const int budget_rows = [] {
+    for (int s : STEPS)
+        bench_budget_row("a contest's staging frame at step " + std::to_string(s) + " with four teams of three",
+                         "ContestFrame/" + std::to_string(s), 5e-06);
+    return 0;
+}();
+
+BENCH_RATIO_MAIN()
