@@ -20,6 +20,7 @@
 
 class Actor;
 class AnimDef;
+class CustAnimValue;
 class File;
 class Firm;
 class Floor;
@@ -644,6 +645,29 @@ public:
     int32_t process_use_sink();
     void begin_wait_too_long(ItemRef& item);
     int32_t process_wait_too_long();
+    // The seated pastimes, the celebration's gestures, the avatar's gestures and the talks
+    // (UnitPastimeOrders.cpp).
+    void begin_notebook(ItemRef& item);
+    int32_t process_notebook();
+    void begin_organiser(ItemRef& item);
+    int32_t process_organiser();
+    void begin_phone(ItemRef& item);
+    int32_t process_phone();
+    void begin_host_gesture(ItemRef& item);
+    int32_t process_host_gesture();
+    void begin_guest_gesture(ItemRef& item);
+    int32_t process_guest_gesture();
+    void begin_gesture(ItemRef& item);
+    int32_t process_wave();
+    int32_t process_win();
+    int32_t process_lose();
+    void begin_stand_talk(ItemRef& item);
+    int32_t process_stand_talk();
+    void begin_sit_talk3(ItemRef& item);
+    int32_t process_sit_talk3();
+    // The standing talk's action for story character k (0 none) and variant v; a unit of a
+    // chef's unique model that is no story character talks as a chef.
+    static int32_t choose_stand_talk(int32_t k, int32_t v, bool chef_model);
     void begin_eat_knife_fork(ItemRef& item);
     int32_t process_eat_knife_fork();
     void begin_eat_fork(ItemRef& item);
@@ -702,7 +726,6 @@ public:
     int16_t room_id = 0;         // the room under the unit
     uint8_t move_count[2] = {};  // the two movement counters
     uint32_t relight_time = 0;   // display-clock ms of its actors' last light choice
-    int32_t cust_anim_value = 0; // the custom animation's current value in `cust_anim_res`
     // What the views' actor refresh draws of its look: the texture put on the body (0 none)
     // and the head hung from the head bone, both only for a unit of head and body.
     int16_t get_head_variant() const { return appearance.unique_model ? 0 : appearance.body_texture_1; }
@@ -721,13 +744,28 @@ public:
     bool is_seated() const { return (flags & FLAG_SEATED) != 0; }
     // The script's speaker name: empty for a unit nobody names.
     const char* get_name() const { return name.c_str(); }
-    // Runs a group of `cust_anim_res` on the unit under the custom order; the order's answer
+    // ---- custom animations (UnitCustomAnim.cpp)
+    // Runs a group of `cust_anim_res` on the unit under the custom order: the cursor on the
+    // group's first statement and value, one repeat counter per Goto; the order's answer
     // (0 refused, 1 queued, 2 started).
-    int32_t start_custom_animation(int32_t group) {
-        call_log.add("Unit::start_custom_animation(%d, %d)", recno, group);
-        return 0;
-    }
-    void skip_custom_animation() { call_log.add("Unit::skip_custom_animation(%d)", recno); }
+    int32_t start_custom_animation(int32_t group);
+    // Passes through the rest of the sequence at once (at most 100 runs); 1 when it ended, 0
+    // for a unit on no group.
+    int32_t skip_custom_animation();
+    // The animation the current value plays (a Sequence or a Stop), null for any other.
+    const char* get_custom_anim_name() const;
+    // One interpreter run of at most 100 steps, until a Sequence or a Stop is current or
+    // nothing is left; `advance_first` moves past the current value first.
+    void run_custom_animation(bool advance_first);
+    // After a run: a Sequence plays (0), a Stop holds its pose (1), the end stands (1).
+    int32_t finish_custom_step();
+    void begin_custom_animation(ItemRef& item);
+    int32_t continue_custom_animation();
+    void advance_custom_cursor();
+    void next_custom_statement();
+    // The repeat counter of a Goto statement, null when the unit has none for it.
+    int32_t* find_custom_counter(int32_t statement);
+    bool jump_custom_goto(const CustAnimValue& first);
 
     // What a restaurant's tick asks: the per-frame step (recorded), the visitor it came in as
     // (0 none) with the road piece its walker came from, and whether it stood in the entrance
