@@ -3,9 +3,11 @@
 // 300 walkers, and an order whose place lies behind a door.
 #include "BenchRatio.h"
 #include "core/Misc.h"
+#include "firm/Firm.h"
 #include "game/GameTime.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
+#include "interior/OccupierArray.h"
 #include "interior/Room.h"
 #include "interior/RoomArray.h"
 #include "item/Item.h"
@@ -14,6 +16,8 @@
 #include "item/ModelRes.h"
 #include "people/UnitCustomer.h"
 #include "shell/Sys.h"
+#include "tables/CustAnimRes.h"
+#include "tables/FirmRes.h"
 #include "tables/UnitConstants.h"
 #include "unit/UnitArray.h"
 
@@ -214,6 +218,62 @@ void RestaurantTick(benchmark::State& state) {
 }
 BENCHMARK(RestaurantTick)->Unit(benchmark::kMicrosecond);
 
+// A tick of the table life: 60 seated customers of a restaurant whose activity row makes
+// every one of them choose each frame (organisers and telephones, the other activities'
+// checks failing without a table), then run their orders; and 10 units playing a custom
+// animation group that loops through its jumps, one step each a frame.
+void TableLifeTick(benchmark::State& state) {
+    WalkFloor w;
+    Firm firm;
+    firm.firm_kind = 0;
+    occupier_array.slots.push_back(&firm);
+    w.floor.occupier_recno = int16_t(occupier_array.size());
+    FirmInfo kind{};
+    FirmAction row{};
+    const int16_t values[FirmAction::VALUE_COUNT] = {1500, 1500, 1500, 0, 1000, 1, 2, 2000, 1, 2, 2000, 1, 2, 500};
+    std::memcpy(row.values, values, sizeof values);
+    kind.actions = &row;
+    firm_res.rec_array = &kind;
+    firm_res.rec_count = 1;
+    const char canim[] = "Group Loop { Label L Sequence { A } Goto 3 { L 3 M 1 } Label M Sequence { B } "
+                         "Goto -1 { L 1 } }.";
+    cust_anim_res.parse_member(canim, int32_t(sizeof canim - 1));
+    game_time.minutes = 600;
+    std::vector<UnitCustomer*> guests;
+    for (int32_t i = 0; i < 60; ++i) {
+        UnitCustomer* c = w.add(2 + (i % 10) * 6, 2 + (i / 10) * 3)->as_customer();
+        c->appearance.model_class = 4;
+        c->flags |= Unit::FLAG_SEATED;
+        c->task.task_id = UnitCustomer::TASK_HAVE_MEAL, c->task.task_step = UnitCustomer::STEP_WAIT_BILL;
+        c->order = UnitOrder(UnitOrder::SEATED, 0, 0, 0, 0);
+        c->set_action(UnitAction(UnitAction::SEATED, 0, 0, 0), 0);
+        guests.push_back(c);
+    }
+    std::vector<Unit*> players;
+    for (int32_t i = 0; i < 10; ++i) {
+        Unit* u = w.add(2 + i * 6, 40);
+        u->start_custom_animation(1);
+        players.push_back(u);
+    }
+    misc.set_random_seed(3);
+    for (auto _ : state) {
+        for (UnitCustomer* c : guests) {
+            if (c->is_order_idle()) c->choose_table_activity(7);
+            c->process_order();
+        }
+        for (Unit* u : players)
+            u->continue_custom_animation();
+        sys.game_time_ms += 20;
+        game_time.minutes += 0.05f;
+    }
+    game_time.minutes = 0;
+    cust_anim_res.deinit();
+    firm_res.rec_array = nullptr;
+    firm_res.rec_count = 0;
+    occupier_array.slots.pop_back();
+}
+BENCHMARK(TableLifeTick)->Unit(benchmark::kMicrosecond);
+
 const int budget_rows = [] {
     bench_budget_row("adding and deleting 30,000 units", "UnitChurn", 0.010);
     bench_budget_row("a new customer's look", "PickCustomerLook", 5e-06);
@@ -221,6 +281,7 @@ const int budget_rows = [] {
     bench_budget_row("an order through a door", "SetOrderThroughADoor", 2e-05);
     // A quarter of the 2 ms world tick.
     bench_budget_row("a restaurant's tick of 70 units (of 2 ms: 25%)", "RestaurantTick", 0.0005);
+    bench_budget_row("a tick of 60 guests' table life and 10 custom animations", "TableLifeTick", 0.0003);
     return 0;
 }();
 } // namespace
