@@ -665,6 +665,10 @@ public:
     int32_t process_stand_talk();
     void begin_sit_talk3(ItemRef& item);
     int32_t process_sit_talk3();
+    // The story characters' cut-scene orders 63 to 98 but 71 (UnitStoryOrders.cpp).
+    static bool is_story_order(int32_t order_id);
+    void begin_story_order(ItemRef& item);
+    int32_t process_story_order();
     // The standing talk's action for story character k (0 none) and variant v; a unit of a
     // chef's unique model that is no story character talks as a chef.
     static int32_t choose_stand_talk(int32_t k, int32_t v, bool chef_model);

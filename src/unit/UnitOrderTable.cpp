@@ -259,6 +259,7 @@ OrderHandlers handlers_of(int32_t id) {
     default:
         if (id >= UnitOrder::SIT_DRINK_HOT_1 && id <= UnitOrder::SIT_DRINK_STR)
             return {&Unit::begin_drink_style, &Unit::process_drink_style};
+        if (Unit::is_story_order(id)) return {&Unit::begin_story_order, &Unit::process_story_order};
         return PENDING_HANDLERS;
     }
 }
