@@ -21,6 +21,8 @@
 class Actor;
 class AnimDef;
 class CustAnimValue;
+struct MorphInstance;
+struct MorphKey;
 class File;
 class Firm;
 class Floor;
@@ -741,9 +743,8 @@ public:
         return (task.task_id == 10 || task.task_id == 12) && step != 0 && step != 11 && step != 18 &&
                step != 20;
     }
-    // What a drawn body runs: a customer's own step and the morph script's step.
+    // What a drawn body runs: a customer's own step.
     void customer_drawn() {}
-    void morph_step() {}
 
     bool is_seated() const { return (flags & FLAG_SEATED) != 0; }
     // The script's speaker name: empty for a unit nobody names.
@@ -787,8 +788,22 @@ public:
     void fade_held_items();
     // Turns the head towards its target at a fixed rate of game time.
     void ease_head_angles();
-    // The running morph scripts' step: nothing runs them yet.
-    void process_morphs() {}
+    // ---- morph scripts (UnitMorph.cpp)
+    // The keys of "SCRIPT\UNIT\" + name + ".txt" appended as morph instances; false when the
+    // script does not exist.
+    bool load_morph_script(const char* name);
+    void add_morph_key(const char* script, const MorphKey& key);
+    int32_t morph_count() const;
+    MorphInstance* get_morph(int32_t n); // from 0, null outside
+    // Every instance starts now; a loop starts them again once all have ended.
+    void start_morphs(int32_t loop);
+    void stop_morphs();
+    // The frame's step: instances past their key end; a loop starts again.
+    void process_morphs();
+    // The current key's weights (after the previous key's) on the actor's morph targets, by
+    // name; `morph_buffer` keeps them for the targets of its first morph set.
+    void apply_morphs(Actor* actor);
+    const MorphInstance* current_morph(const MorphInstance** previous);
     // A step of the unit's own between its pre-step and its role's: none so far.
     void unit_hook() {}
     static constexpr float HEAD_TURN_PER_MS = 0.0007853982f;
@@ -799,8 +814,6 @@ public:
     static constexpr int32_t ARROW_ITEM_TYPE = 87;
     // The held arrow item takes the colour; nothing without an arrow.
     void set_arrow_colour(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha);
-    void start_morphs(int32_t now) { call_log.add("Unit::start_morphs(%d, %d)", recno, now); }
-    void stop_morphs() { call_log.add("Unit::stop_morphs(%d)", recno); }
 
     // The avatar's: whether it stands for a staff member in the player's view, and whom.
     uint8_t player_view = 0;

@@ -31,6 +31,8 @@
 #include "traffic/VisitorArray.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "unit/UnitMorph.h"
+#include "shell/Sys.h"
 #include "unit/UnitOrder.h"
 #include "view/PlaceView.h"
 
@@ -130,8 +132,6 @@ TEST_F(ScriptActionPara, AnimationsMorphsTasksAndLooksReachTheUnitWithTheirArgum
         std::vector<std::string> log;
         const char* r; // the value, "-" when the built-in gives none
     } cases[] = {
-        {"ACTION(\"morph_start\", 2)", {"Unit::start_morphs(2, 1)"}, "-"},
-        {"ACTION(\"morph_end\", 0)", {"Unit::stop_morphs(1)"}, "-"},
         {"ACTION(\"set_task\", 0, \"unit_chef_task_cook\", 3)", {}, "i:1"},
         {"ACTION(\"set_task\", 0, \"UNIT_SERVER_TASK_SERVE\")", {}, "i:1"},
         {"ACTION(\"stop_task\", 0)", {}, "-"},
@@ -149,6 +149,21 @@ TEST_F(ScriptActionPara, AnimationsMorphsTasksAndLooksReachTheUnitWithTheirArgum
             EXPECT_EQ(variable(*s.root, "r"), c.r) << c.call;
         }
     }
+    // The morphs of the unit named start (looping) and stop.
+    MorphKey key;
+    ASSERT_TRUE(key.parse_line("0.5s,MOUTH_A"));
+    other.add_morph_key("TALK", key);
+    sys.game_time_ms = 5000;
+    run("ACTION(\"morph_start\", 2)");
+    EXPECT_EQ(other.get_morph(0)->start, 5000);
+    EXPECT_TRUE(other.flags & Unit::FLAG_MORPH_ACTIVE);
+    owner = &other;
+    run("ACTION(\"morph_end\", 0)");
+    owner = &walker;
+    EXPECT_EQ(other.get_morph(0)->start, 0);
+    EXPECT_FALSE(other.flags & Unit::FLAG_MORPH_ACTIVE);
+    other.free_morphs();
+    sys.game_time_ms = 0;
     // The task set by name, with its state; a task left running is not finished.
     run("ACTION(\"set_task\", 0, \"unit_chef_task_cook\", 3)");
     EXPECT_EQ(walker.task.task_id, 9);
