@@ -14,14 +14,19 @@
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
 #include "item/ModelRes.h"
+#include "mesh/Actor.h"
+#include "mesh/MorphData.h"
 #include "people/UnitCustomer.h"
 #include "shell/Sys.h"
 #include "tables/CustAnimRes.h"
 #include "tables/FirmRes.h"
 #include "tables/UnitConstants.h"
 #include "unit/UnitArray.h"
+#include "unit/UnitMorph.h"
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 constexpr int32_t CHURN_UNITS = 30000;
@@ -274,6 +279,47 @@ void TableLifeTick(benchmark::State& state) {
 }
 BENCHMARK(TableLifeTick)->Unit(benchmark::kMicrosecond);
 
+// A frame of faces: 100 units each running a looping morph script of 10 keys, stepped and
+// their weights applied to an actor's morph set of 8 targets.
+void MorphFrame100(benchmark::State& state) {
+    std::vector<std::unique_ptr<Unit>> units;
+    MorphData::Target targets[8] = {};
+    for (int32_t t = 0; t < 8; ++t)
+        std::snprintf(targets[t].name, sizeof targets[t].name, "T%d", t);
+    MorphData head;
+    head.targets = targets, head.target_count = 8;
+    MorphData* list[1] = {&head};
+    Actor actor;
+    actor.morphs = list, actor.morph_count = 1;
+    sys.game_time_ms = 1000;
+    for (int32_t i = 0; i < 100; ++i) {
+        auto u = std::make_unique<Unit>();
+        for (int32_t k = 0; k < 10; ++k) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%d.%ds,T%d[%d]|T%d|EXT%d", k / 2, (k % 2) * 5, k % 8, 10 * k + 5,
+                          (k + 3) % 8, k);
+            MorphKey key;
+            key.parse_line(line);
+            u->add_morph_key("FACE", key);
+        }
+        u->start_morphs(1);
+        units.push_back(std::move(u));
+    }
+    for (auto _ : state) {
+        for (auto& u : units) {
+            u->process_morphs();
+            u->apply_morphs(&actor);
+        }
+        sys.game_time_ms += 20;
+    }
+    for (auto& u : units)
+        u->free_morphs();
+    actor.morphs = nullptr, actor.morph_count = 0;
+    head.targets = nullptr, head.target_count = 0;
+    sys.game_time_ms = 0;
+}
+BENCHMARK(MorphFrame100)->Unit(benchmark::kMicrosecond);
+
 const int budget_rows = [] {
     bench_budget_row("adding and deleting 30,000 units", "UnitChurn", 0.010);
     bench_budget_row("a new customer's look", "PickCustomerLook", 5e-06);
@@ -282,6 +328,8 @@ const int budget_rows = [] {
     // A quarter of the 2 ms world tick.
     bench_budget_row("a restaurant's tick of 70 units (of 2 ms: 25%)", "RestaurantTick", 0.0005);
     bench_budget_row("a tick of 60 guests' table life and 10 custom animations", "TableLifeTick", 0.0003);
+    // A share of the 4 ms frame.
+    bench_budget_row("a frame of 100 units' morph scripts", "MorphFrame100", 0.0002);
     return 0;
 }();
 } // namespace
