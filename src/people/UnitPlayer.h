@@ -2,6 +2,8 @@
 // The player's avatar, and every scripted character a place's script creates.
 #include "unit/Unit.h"
 
+#include <cstddef>
+
 class UnitPlayer : public Unit {
 public:
     UnitPlayer* as_player() override { return this; }
@@ -26,6 +28,12 @@ public:
     int8_t cont_member = 0;
     int16_t cont_chef = 0;
     int16_t cont_act = 0;
+
+    // The name the conversation box shows: at most 32 characters, as the saved block keeps
+    // it; a longer name is ignored and the old one stays.
+    static constexpr size_t DISPLAY_NAME_SIZE = 33;
+    void set_display_name(const char* text);
+    const char* get_display_name() const { return name.c_str(); }
 
     // The unit whose look this one copies (the place's avatar), 0 none.
     int32_t look_source_id = 0;
