@@ -89,10 +89,11 @@ void Unit::task_begin() {
 void Unit::task_end() {
     const UnitTaskTable* t = task_table();
     if (!t) return;
-    const int32_t ended = task.task_id;
-    if (const UnitTaskHandlers* h = t->row(ended); h && h->end) h->end(*this);
-    // An end handler that finished its task itself has resumed the task below: that one stays.
-    if (task.task_id == ended) task.task_id = 0;
+    const int8_t depth = task_stack_depth;
+    if (const UnitTaskHandlers* h = t->row(task.task_id); h && h->end) h->end(*this);
+    // An end handler that finished its task itself has resumed the task below (the stack is
+    // one shorter): that one stays.
+    if (task_stack_depth == depth) task.task_id = 0;
 }
 
 void Unit::task_process() {
