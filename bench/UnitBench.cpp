@@ -3,21 +3,30 @@
 // 300 walkers, and an order whose place lies behind a door.
 #include "BenchRatio.h"
 #include "core/Misc.h"
+#include "firm/Firm.h"
 #include "game/GameTime.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
+#include "interior/OccupierArray.h"
 #include "interior/Room.h"
 #include "interior/RoomArray.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
 #include "item/ModelRes.h"
+#include "mesh/Actor.h"
+#include "mesh/MorphData.h"
 #include "people/UnitCustomer.h"
 #include "shell/Sys.h"
+#include "tables/CustAnimRes.h"
+#include "tables/FirmRes.h"
 #include "tables/UnitConstants.h"
 #include "unit/UnitArray.h"
+#include "unit/UnitMorph.h"
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 constexpr int32_t CHURN_UNITS = 30000;
@@ -214,6 +223,103 @@ void RestaurantTick(benchmark::State& state) {
 }
 BENCHMARK(RestaurantTick)->Unit(benchmark::kMicrosecond);
 
+// A tick of the table life: 60 seated customers of a restaurant whose activity row makes
+// every one of them choose each frame (organisers and telephones, the other activities'
+// checks failing without a table), then run their orders; and 10 units playing a custom
+// animation group that loops through its jumps, one step each a frame.
+void TableLifeTick(benchmark::State& state) {
+    WalkFloor w;
+    Firm firm;
+    firm.firm_kind = 0;
+    occupier_array.slots.push_back(&firm);
+    w.floor.occupier_recno = int16_t(occupier_array.size());
+    FirmInfo kind{};
+    FirmAction row{};
+    const int16_t values[FirmAction::VALUE_COUNT] = {1500, 1500, 1500, 0, 1000, 1, 2, 2000, 1, 2, 2000, 1, 2, 500};
+    std::memcpy(row.values, values, sizeof values);
+    kind.actions = &row;
+    firm_res.rec_array = &kind;
+    firm_res.rec_count = 1;
+    const char canim[] = "Group Loop { Label L Sequence { A } Goto 3 { L 3 M 1 } Label M Sequence { B } "
+                         "Goto -1 { L 1 } }.";
+    cust_anim_res.parse_member(canim, int32_t(sizeof canim - 1));
+    game_time.minutes = 600;
+    std::vector<UnitCustomer*> guests;
+    for (int32_t i = 0; i < 60; ++i) {
+        UnitCustomer* c = w.add(2 + (i % 10) * 6, 2 + (i / 10) * 3)->as_customer();
+        c->appearance.model_class = 4;
+        c->flags |= Unit::FLAG_SEATED;
+        c->task.task_id = UnitCustomer::TASK_HAVE_MEAL, c->task.task_step = UnitCustomer::STEP_WAIT_BILL;
+        c->order = UnitOrder(UnitOrder::SEATED, 0, 0, 0, 0);
+        c->set_action(UnitAction(UnitAction::SEATED, 0, 0, 0), 0);
+        guests.push_back(c);
+    }
+    std::vector<Unit*> players;
+    for (int32_t i = 0; i < 10; ++i) {
+        Unit* u = w.add(2 + i * 6, 40);
+        u->start_custom_animation(1);
+        players.push_back(u);
+    }
+    misc.set_random_seed(3);
+    for (auto _ : state) {
+        for (UnitCustomer* c : guests) {
+            if (c->is_order_idle()) c->choose_table_activity(7);
+            c->process_order();
+        }
+        for (Unit* u : players)
+            u->continue_custom_animation();
+        sys.game_time_ms += 20;
+        game_time.minutes += 0.05f;
+    }
+    game_time.minutes = 0;
+    cust_anim_res.deinit();
+    firm_res.rec_array = nullptr;
+    firm_res.rec_count = 0;
+    occupier_array.slots.pop_back();
+}
+BENCHMARK(TableLifeTick)->Unit(benchmark::kMicrosecond);
+
+// A frame of faces: 100 units each running a looping morph script of 10 keys, stepped and
+// their weights applied to an actor's morph set of 8 targets.
+void MorphFrame100(benchmark::State& state) {
+    std::vector<std::unique_ptr<Unit>> units;
+    MorphData::Target targets[8] = {};
+    for (int32_t t = 0; t < 8; ++t)
+        std::snprintf(targets[t].name, sizeof targets[t].name, "T%d", t);
+    MorphData head;
+    head.targets = targets, head.target_count = 8;
+    MorphData* list[1] = {&head};
+    Actor actor;
+    actor.morphs = list, actor.morph_count = 1;
+    sys.game_time_ms = 1000;
+    for (int32_t i = 0; i < 100; ++i) {
+        auto u = std::make_unique<Unit>();
+        for (int32_t k = 0; k < 10; ++k) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%d.%ds,T%d[%d]|T%d|EXT%d", k / 2, (k % 2) * 5, k % 8, 10 * k + 5,
+                          (k + 3) % 8, k);
+            MorphKey key;
+            key.parse_line(line);
+            u->add_morph_key("FACE", key);
+        }
+        u->start_morphs(1);
+        units.push_back(std::move(u));
+    }
+    for (auto _ : state) {
+        for (auto& u : units) {
+            u->process_morphs();
+            u->apply_morphs(&actor);
+        }
+        sys.game_time_ms += 20;
+    }
+    for (auto& u : units)
+        u->free_morphs();
+    actor.morphs = nullptr, actor.morph_count = 0;
+    head.targets = nullptr, head.target_count = 0;
+    sys.game_time_ms = 0;
+}
+BENCHMARK(MorphFrame100)->Unit(benchmark::kMicrosecond);
+
 const int budget_rows = [] {
     bench_budget_row("adding and deleting 30,000 units", "UnitChurn", 0.010);
     bench_budget_row("a new customer's look", "PickCustomerLook", 5e-06);
@@ -221,6 +327,9 @@ const int budget_rows = [] {
     bench_budget_row("an order through a door", "SetOrderThroughADoor", 2e-05);
     // A quarter of the 2 ms world tick.
     bench_budget_row("a restaurant's tick of 70 units (of 2 ms: 25%)", "RestaurantTick", 0.0005);
+    bench_budget_row("a tick of 60 guests' table life and 10 custom animations", "TableLifeTick", 0.0003);
+    // A share of the 4 ms frame.
+    bench_budget_row("a frame of 100 units' morph scripts", "MorphFrame100", 0.0002);
     return 0;
 }();
 } // namespace

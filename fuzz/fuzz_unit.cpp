@@ -1,13 +1,14 @@
 // A unit's saved record (world object, block, path, morphs, counters, inventory, then the
 // role's block, for a server or a kitchen porter with its carried orders) read from a file of
-// the input's bytes, as a server, a kitchen porter, a captain, a chef and a customer, and, when
-// accepted, written again and read back the same.
+// the input's bytes, as a server, a kitchen porter, a captain, a chef, a customer and an avatar
+// (its shown name), and, when accepted, written again and read back the same.
 #include "FuzzSupport.h"
 #include "core/File.h"
 #include "item/InventoryArray.h"
 #include "people/UnitCaptain.h"
 #include "people/UnitChef.h"
 #include "people/UnitCustomer.h"
+#include "people/UnitPlayer.h"
 #include "people/UnitPorter.h"
 #include "people/UnitServer.h"
 
@@ -45,6 +46,11 @@ template <class Role> void round_trip() {
         const UnitStaffData& b = unit;
         if (std::memcmp(&a, &b, sizeof a) != 0 || again.skill_progress != unit.skill_progress ||
             again.staff_id != unit.staff_id)
+            std::abort();
+    }
+    if constexpr (std::is_same_v<Role, UnitPlayer>) {
+        if (std::strlen(unit.get_display_name()) >= UnitPlayer::DISPLAY_NAME_SIZE ||
+            std::strcmp(again.get_display_name(), unit.get_display_name()) != 0 || again.cont_act != unit.cont_act)
             std::abort();
     }
     if constexpr (std::is_same_v<Role, UnitCaptain>) {
@@ -97,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         round_trip<UnitCaptain>();
         round_trip<UnitChef>();
         round_trip<UnitCustomer>();
+        round_trip<UnitPlayer>();
     });
     inventory_array.free_all();
     return 0;

@@ -134,6 +134,13 @@ public:
         STEP_ENTER_FLOOR = 20,
         STEP_LEAVE_DOWN = 21,
         STEP_LEAVE_WALK = 22,
+        STEP_SIT_TALK = 23,
+        STEP_FIND_TOILET = 24,
+        STEP_GO_TO_TOILET = 25,
+        STEP_USE_TOILET = 26,
+        STEP_USE_SINK = 27,
+        STEP_CELEBRATE = 28,
+        STEP_CUT_CAKE = 29,
     };
     // The meal task's param: why a step ended, or what staff did.
     enum : int16_t {
@@ -354,12 +361,48 @@ public:
     int32_t eating_style_param(const FoodOrder& order, int32_t value);
 
     // ---- table activities and the tasks that go with them (UnitCustomerActivity.cpp)
-    // The restaurant kind's activity weight n (parts of 10000).
+    // The activities, by their place in the choice: toast, drink, talk, organiser, telephone,
+    // notebook, celebration.
+    static constexpr int32_t ACTIVITY_COUNT = 7;
+    // The weighted choice over `count` weights (parts of 10000) for a draw r of 1 to 10000:
+    // the remainder of 10000 lowered by each weight from the last, the first that falls below
+    // r chosen (1-based); 0 when none does.
+    static int32_t pick_weighted(const int32_t* weights, int32_t count, int32_t r);
+    // The restaurant kind's activity value n (1 to 14 of its FIRMUACT row); 0 without a row.
     int32_t get_activity_weight(int32_t n) const;
+    // Whether each activity may start now; the partner searches pair the two customers.
+    bool find_talk_partner(bool own_party_only);
+    bool has_drink_at_seat() const;
+    bool find_toast_partner(bool own_party_only);
+    bool is_food_wait_complaint_due() const;
+    bool may_use_notebook() const;
+    bool may_use_pda() const;
+    bool may_use_phone() const;
+    bool may_celebrate(bool own_party_only) const;
+    // Each checks its activity and starts it (an order, or a sub-task for the talk and the
+    // celebration), setting the meal task's param; false when the check fails.
+    bool start_table_talk();
+    bool start_drink();
+    bool start_toast();
     bool start_food_wait_complaint();
+    bool start_notebook();
+    bool start_pda();
+    bool start_phone();
+    bool start_celebration();
+    void sit_talk_begin();
     void sit_talk_process();
+    void sit_talk_event(int32_t ok);
+    void sit_talk_end();
+    // ---- the restroom and the celebration (UnitCustomerRestroom.cpp)
+    void restroom_begin();
     void restroom_process();
+    void restroom_event(int32_t ok);
+    void restroom_end();
+    void celebrate_begin();
     void celebrate_process();
+    void celebrate_event(int32_t ok);
+    // The host of a celebration holds its own recno as its partner.
+    bool is_celebration_host() const;
 
     // ---- entering, changing floors and leaving (UnitCustomerTasks.cpp)
     void go_floor_begin();
@@ -393,6 +436,10 @@ public:
 
 private:
     void clear_fields();
+    // Gives up its slot on the toilet or sink it holds, and forgets it.
+    void release_restroom_item();
+    // The host ends the other celebrants' task (only those left without a piece of cake).
+    void end_celebration_of_all(int8_t outcome, bool only_without_piece);
     // The firm's recipe of a dish item, null for a beverage or a recipe gone.
     const Recipe* item_recipe(const UnitCustomerOrderItem& item) const;
     // Whether a dish item's recipe is the favourite.

@@ -27,9 +27,12 @@ constexpr UnitTaskHandlers CUSTOMER_TASKS[8] = {
      [](Unit& u, int16_t ok) { guest(u).enter_event(ok); }, nullptr},
     {[](Unit& u) { guest(u).leave_begin(); }, [](Unit& u) { guest(u).leave_process(); },
      [](Unit& u, int16_t ok) { guest(u).leave_event(ok); }, nullptr},
-    {nullptr, [](Unit& u) { guest(u).sit_talk_process(); }, nullptr, nullptr},
-    {nullptr, [](Unit& u) { guest(u).restroom_process(); }, nullptr, nullptr},
-    {nullptr, [](Unit& u) { guest(u).celebrate_process(); }, nullptr, nullptr},
+    {[](Unit& u) { guest(u).sit_talk_begin(); }, [](Unit& u) { guest(u).sit_talk_process(); },
+     [](Unit& u, int16_t ok) { guest(u).sit_talk_event(ok); }, [](Unit& u) { guest(u).sit_talk_end(); }},
+    {[](Unit& u) { guest(u).restroom_begin(); }, [](Unit& u) { guest(u).restroom_process(); },
+     [](Unit& u, int16_t ok) { guest(u).restroom_event(ok); }, [](Unit& u) { guest(u).restroom_end(); }},
+    {[](Unit& u) { guest(u).celebrate_begin(); }, [](Unit& u) { guest(u).celebrate_process(); },
+     [](Unit& u, int16_t ok) { guest(u).celebrate_event(ok); }, nullptr},
     {},
 };
 constexpr UnitTaskTable CUSTOMER_TASK_TABLE{1, 8, CUSTOMER_TASKS, 0};

@@ -7,6 +7,7 @@
 #include "people/UnitReceptionist.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -60,17 +61,29 @@ int32_t UnitReceptionist::read_role(File* file) {
     return 1;
 }
 
+void UnitPlayer::set_display_name(const char* text) {
+    if (!text || std::strlen(text) >= DISPLAY_NAME_SIZE) return;
+    name = text;
+}
+
 int32_t UnitPlayer::write_role(File* file) {
     PlayerBlock b{};
     b.is_contest_unit = is_contest_unit, b.contest_team = cont_team, b.contest_member = cont_member;
     b.contest_chef_id = cont_chef, b.next_contest_step = cont_act, b.cooking_minutes = cooking_minutes;
     b.player_view = player_view, b.staff_link = staff_link;
+    std::snprintf(b.display_name, sizeof b.display_name, "%s", get_display_name());
     return file->file_write(&b, sizeof b);
 }
 
 int32_t UnitPlayer::read_role(File* file) {
     PlayerBlock b;
     if (!file_holds_record(file, sizeof b) || !file->file_read(&b, sizeof b)) return role_block_damaged(file, "an avatar's");
+    // A name that does not end inside its field would be read past it.
+    if (!std::memchr(b.display_name, 0, sizeof b.display_name)) {
+        error_report.show("%s: an avatar's record is damaged (its name has no end).", file->file_name);
+        return 0;
+    }
+    name = b.display_name;
     is_contest_unit = b.is_contest_unit ? 1 : 0, cont_team = int8_t(b.contest_team);
     cont_member = int8_t(b.contest_member), cont_chef = b.contest_chef_id, cont_act = int16_t(b.next_contest_step);
     cooking_minutes = b.cooking_minutes == b.cooking_minutes ? b.cooking_minutes : 0.0f;

@@ -170,7 +170,9 @@ int run_developer_tool(int argc, char** argv, int* exit_code) {
     if (argc < 2) return 1;
     const char* word = argv[1];
     if (misc.text_equal_nocase(word, "INTRO")) {
-        UnitMorph::merge_files(argc - 2, argv + 2);
+        // The merge's result is the program's: 0 written, 1 an error shown.
+        const int32_t result = UnitMorph::merge_files(argc - 2, argv + 2);
+        if (exit_code) *exit_code = result ? 1 : 0;
     } else if (misc.text_equal_nocase(word, "OPINION")) {
         // The compiler's result is the program's: 0 compiled, 1 failed.
         const int32_t result = opinion_res.run_tool(argc, argv);

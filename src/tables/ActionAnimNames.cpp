@@ -4,7 +4,6 @@
 #include "item/ItemRes.h"
 #include "mesh/Actor.h"
 #include "tables/AnimationRes.h"
-#include "tables/CustAnimRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitAction.h"
 
@@ -249,8 +248,7 @@ const char* get_action_anim_name(int32_t action, int32_t object_type, const Acto
     case 10:
         if (action == 502 || action == 503) {
             const Unit* unit = actor ? actor->owner_unit : nullptr;
-            const CustAnimValue* value = unit ? cust_anim_res.get_value(unit->cust_anim_value) : nullptr;
-            const char* name = value ? value->get_anim_name() : nullptr;
+            const char* name = unit ? unit->get_custom_anim_name() : nullptr;
             return name ? name : IDLE;
         }
         if (const char* kitchen = kitchen_move_name(action)) return kitchen;

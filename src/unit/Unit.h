@@ -20,6 +20,9 @@
 
 class Actor;
 class AnimDef;
+class CustAnimValue;
+struct MorphInstance;
+struct MorphKey;
 class File;
 class Firm;
 class Floor;
@@ -644,6 +647,33 @@ public:
     int32_t process_use_sink();
     void begin_wait_too_long(ItemRef& item);
     int32_t process_wait_too_long();
+    // The seated pastimes, the celebration's gestures, the avatar's gestures and the talks
+    // (UnitPastimeOrders.cpp).
+    void begin_notebook(ItemRef& item);
+    int32_t process_notebook();
+    void begin_organiser(ItemRef& item);
+    int32_t process_organiser();
+    void begin_phone(ItemRef& item);
+    int32_t process_phone();
+    void begin_host_gesture(ItemRef& item);
+    int32_t process_host_gesture();
+    void begin_guest_gesture(ItemRef& item);
+    int32_t process_guest_gesture();
+    void begin_gesture(ItemRef& item);
+    int32_t process_wave();
+    int32_t process_win();
+    int32_t process_lose();
+    void begin_stand_talk(ItemRef& item);
+    int32_t process_stand_talk();
+    void begin_sit_talk3(ItemRef& item);
+    int32_t process_sit_talk3();
+    // The story characters' cut-scene orders 63 to 98 but 71 (UnitStoryOrders.cpp).
+    static bool is_story_order(int32_t order_id);
+    void begin_story_order(ItemRef& item);
+    int32_t process_story_order();
+    // The standing talk's action for story character k (0 none) and variant v; a unit of a
+    // chef's unique model that is no story character talks as a chef.
+    static int32_t choose_stand_talk(int32_t k, int32_t v, bool chef_model);
     void begin_eat_knife_fork(ItemRef& item);
     int32_t process_eat_knife_fork();
     void begin_eat_fork(ItemRef& item);
@@ -702,7 +732,6 @@ public:
     int16_t room_id = 0;         // the room under the unit
     uint8_t move_count[2] = {};  // the two movement counters
     uint32_t relight_time = 0;   // display-clock ms of its actors' last light choice
-    int32_t cust_anim_value = 0; // the custom animation's current value in `cust_anim_res`
     // What the views' actor refresh draws of its look: the texture put on the body (0 none)
     // and the head hung from the head bone, both only for a unit of head and body.
     int16_t get_head_variant() const { return appearance.unique_model ? 0 : appearance.body_texture_1; }
@@ -714,20 +743,34 @@ public:
         return (task.task_id == 10 || task.task_id == 12) && step != 0 && step != 11 && step != 18 &&
                step != 20;
     }
-    // What a drawn body runs: a customer's own step and the morph script's step.
+    // What a drawn body runs: a customer's own step.
     void customer_drawn() {}
-    void morph_step() {}
 
     bool is_seated() const { return (flags & FLAG_SEATED) != 0; }
     // The script's speaker name: empty for a unit nobody names.
     const char* get_name() const { return name.c_str(); }
-    // Runs a group of `cust_anim_res` on the unit under the custom order; the order's answer
+    // ---- custom animations (UnitCustomAnim.cpp)
+    // Runs a group of `cust_anim_res` on the unit under the custom order: the cursor on the
+    // group's first statement and value, one repeat counter per Goto; the order's answer
     // (0 refused, 1 queued, 2 started).
-    int32_t start_custom_animation(int32_t group) {
-        call_log.add("Unit::start_custom_animation(%d, %d)", recno, group);
-        return 0;
-    }
-    void skip_custom_animation() { call_log.add("Unit::skip_custom_animation(%d)", recno); }
+    int32_t start_custom_animation(int32_t group);
+    // Passes through the rest of the sequence at once (at most 100 runs); 1 when it ended, 0
+    // for a unit on no group.
+    int32_t skip_custom_animation();
+    // The animation the current value plays (a Sequence or a Stop), null for any other.
+    const char* get_custom_anim_name() const;
+    // One interpreter run of at most 100 steps, until a Sequence or a Stop is current or
+    // nothing is left; `advance_first` moves past the current value first.
+    void run_custom_animation(bool advance_first);
+    // After a run: a Sequence plays (0), a Stop holds its pose (1), the end stands (1).
+    int32_t finish_custom_step();
+    void begin_custom_animation(ItemRef& item);
+    int32_t continue_custom_animation();
+    void advance_custom_cursor();
+    void next_custom_statement();
+    // The repeat counter of a Goto statement, null when the unit has none for it.
+    int32_t* find_custom_counter(int32_t statement);
+    bool jump_custom_goto(const CustAnimValue& first);
 
     // What a restaurant's tick asks: the per-frame step (recorded), the visitor it came in as
     // (0 none) with the road piece its walker came from, and whether it stood in the entrance
@@ -745,8 +788,22 @@ public:
     void fade_held_items();
     // Turns the head towards its target at a fixed rate of game time.
     void ease_head_angles();
-    // The running morph scripts' step: nothing runs them yet.
-    void process_morphs() {}
+    // ---- morph scripts (UnitMorph.cpp)
+    // The keys of "SCRIPT\UNIT\" + name + ".txt" appended as morph instances; false when the
+    // script does not exist.
+    bool load_morph_script(const char* name);
+    void add_morph_key(const char* script, const MorphKey& key);
+    int32_t morph_count() const;
+    MorphInstance* get_morph(int32_t n); // from 0, null outside
+    // Every instance starts now; a loop starts them again once all have ended.
+    void start_morphs(int32_t loop);
+    void stop_morphs();
+    // The frame's step: instances past their key end; a loop starts again.
+    void process_morphs();
+    // The current key's weights (after the previous key's) on the actor's morph targets, by
+    // name; `morph_buffer` keeps them for the targets of its first morph set.
+    void apply_morphs(Actor* actor);
+    const MorphInstance* current_morph(const MorphInstance** previous);
     // A step of the unit's own between its pre-step and its role's: none so far.
     void unit_hook() {}
     static constexpr float HEAD_TURN_PER_MS = 0.0007853982f;
@@ -757,8 +814,6 @@ public:
     static constexpr int32_t ARROW_ITEM_TYPE = 87;
     // The held arrow item takes the colour; nothing without an arrow.
     void set_arrow_colour(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha);
-    void start_morphs(int32_t now) { call_log.add("Unit::start_morphs(%d, %d)", recno, now); }
-    void stop_morphs() { call_log.add("Unit::stop_morphs(%d)", recno); }
 
     // The avatar's: whether it stands for a staff member in the player's view, and whom.
     uint8_t player_view = 0;

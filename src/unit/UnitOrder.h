@@ -28,6 +28,9 @@ struct UnitOrder {
     static constexpr int32_t SIT_DRINK_HOT_1 = 115, SIT_DRINK_STR = 121;
     static constexpr int32_t STAND_TALK = 61;
     static constexpr int32_t SIT_TALK3 = 62;
+    static constexpr int32_t NOTEBOOK = 20, ORGANISER = 21, PHONE = 22, HOST_GESTURE = 23, GUEST_GESTURE = 24;
+    static constexpr int32_t WAVE = 58, WIN = 59, LOSE = 60;
+    static constexpr int32_t CUSTOM = 122;
     static constexpr int32_t TEMP = 123;
     static constexpr int32_t COUNT = 124;
 

@@ -207,11 +207,15 @@ uint8_t Unit::find_door_on_way(int32_t cx, int32_t cy, int32_t& door) {
 
 void Unit::process_order() {
     const int32_t r = process_action();
-    const bool at_rest = action.action_id == UnitAction::IDLE || action.action_id == UnitAction::SEATED;
+    const auto at_rest = [this] {
+        return action.action_id == UnitAction::IDLE || action.action_id == UnitAction::SEATED;
+    };
     if (r == 1) {
+        // A handler that gives 0 after putting the unit back at rest (the organiser and the
+        // telephone do) ends its order as not complete.
         if (call_order_process(order.order_id) == 1)
             end_order(1);
-        else if (order.order_id != UnitOrder::STOP && at_rest)
+        else if (order.order_id != UnitOrder::STOP && at_rest())
             end_order(0);
     } else if (action.action_id == UnitAction::IDLE && order.order_id != UnitOrder::STOP) {
         end_order(0);

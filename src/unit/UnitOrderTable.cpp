@@ -233,9 +233,33 @@ OrderHandlers handlers_of(int32_t id) {
         return {&Unit::begin_wait_too_long, &Unit::process_wait_too_long};
     case UnitOrder::TEMP:
         return {&Unit::begin_temp, &Unit::process_temp};
+    // Seated pastimes and gestures, the avatar's gestures, the talks and custom animations.
+    case UnitOrder::NOTEBOOK:
+        return {&Unit::begin_notebook, &Unit::process_notebook};
+    case UnitOrder::ORGANISER:
+        return {&Unit::begin_organiser, &Unit::process_organiser};
+    case UnitOrder::PHONE:
+        return {&Unit::begin_phone, &Unit::process_phone};
+    case UnitOrder::HOST_GESTURE:
+        return {&Unit::begin_host_gesture, &Unit::process_host_gesture};
+    case UnitOrder::GUEST_GESTURE:
+        return {&Unit::begin_guest_gesture, &Unit::process_guest_gesture};
+    case UnitOrder::WAVE:
+        return {&Unit::begin_gesture, &Unit::process_wave};
+    case UnitOrder::WIN:
+        return {&Unit::begin_gesture, &Unit::process_win};
+    case UnitOrder::LOSE:
+        return {&Unit::begin_gesture, &Unit::process_lose};
+    case UnitOrder::STAND_TALK:
+        return {&Unit::begin_stand_talk, &Unit::process_stand_talk};
+    case UnitOrder::SIT_TALK3:
+        return {&Unit::begin_sit_talk3, &Unit::process_sit_talk3};
+    case UnitOrder::CUSTOM:
+        return {&Unit::begin_custom_animation, &Unit::continue_custom_animation};
     default:
         if (id >= UnitOrder::SIT_DRINK_HOT_1 && id <= UnitOrder::SIT_DRINK_STR)
             return {&Unit::begin_drink_style, &Unit::process_drink_style};
+        if (Unit::is_story_order(id)) return {&Unit::begin_story_order, &Unit::process_story_order};
         return PENDING_HANDLERS;
     }
 }

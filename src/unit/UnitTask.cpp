@@ -89,8 +89,11 @@ void Unit::task_begin() {
 void Unit::task_end() {
     const UnitTaskTable* t = task_table();
     if (!t) return;
+    const int8_t depth = task_stack_depth;
     if (const UnitTaskHandlers* h = t->row(task.task_id); h && h->end) h->end(*this);
-    task.task_id = 0;
+    // An end handler that finished its task itself has resumed the task below (the stack is
+    // one shorter): that one stays.
+    if (task_stack_depth == depth) task.task_id = 0;
 }
 
 void Unit::task_process() {

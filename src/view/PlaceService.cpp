@@ -125,7 +125,10 @@ int32_t PlaceView::add_unit_by_ids(const UnitAppearance& look, int16_t x, int16_
     unit->set_order(UnitOrder(UnitOrder::STOP, 0, 0, 0, 0));
     unit->dir.set_dir8(direction & 7);
     if (UnitPlayer* player = unit->as_player(); player && script && script[0]) player->load_script(script);
-    if (name) unit->name = name;
+    if (UnitPlayer* player = unit->as_player(); player && name)
+        player->set_display_name(name);
+    else if (name)
+        unit->name = name;
     return unit->recno;
 }
 

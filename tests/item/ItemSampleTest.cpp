@@ -61,10 +61,13 @@ TEST_F(SampleItems, BehaviourBoundNumbersHold) {
     } cases[] = {{"DOOR01", 6, 58},      {"SLIDEDOOR01", 6, 59}, {"CHAIR", 3, 9},
                  {"TABLE", 18, 123},     {"STOVE01", 4, 20},     {"COUNTER01", 4, 12},
                  {"BAR", 19, 19},        {"RECEPT01", 15, 117},  {"TOILET01", 14, 127},
-                 {"LIFTTOP01", 9, 66},   {"LIFTBOT01", 9, 67},   {"COVER01", 21, 64},
+                 {"LIFTTOP01", 9, 66},   {"LIFTBOT01", 9, 67},   {"COVER01", 21, 62},   {"LAPTOP01", 21, 64},
                  {"STAGE01", 16, 118},   {"RUG01", 24, 25},      {"STAIRUP01", 17, 121},
                  {"STAIRDN01", 17, 122}, {"PLATE01", 21, 131},   {"TINT01", 14, 87},
-                 {"CAMERA01", 12, 88},   {"NOTEBOOK01", 12, 89}, {"PAPER01", 12, 90}};
+                 {"CAMERA01", 12, 88},   {"NOTEBOOK01", 12, 89}, {"PAPER01", 12, 90},
+                 {"CAKE01", 7, 5},       {"CAKE01-L1", 7, 4},   {"PHONE01", 12, 77},
+                 {"PDA01", 12, 98},      {"STYLUS01", 12, 99},   {"End_duck", 12, 96},
+                 {"End_wine", 12, 97}};
     for (const Case& c : cases) {
         const int32_t n = item_res.find_item(c.item);
         ASSERT_GE(n, 1) << c.item;
@@ -72,8 +75,10 @@ TEST_F(SampleItems, BehaviourBoundNumbersHold) {
         EXPECT_EQ(item_res.get_item(n)->item_type, c.item_type) << c.item;
     }
     // What a customer takes out of its pocket: one item of each hand-held type.
-    for (int32_t type : {87, 88, 89, 90})
+    for (int32_t type : {87, 88, 89, 90, 77, 98, 99, 96, 97})
         EXPECT_GE(item_res.pick_random_item(type, nullptr, nullptr), 1) << type;
+    // The cake's piece is its first level.
+    EXPECT_EQ(item_res.find_stage_item(item_res.find_item("CAKE01"), 1), item_res.find_item("CAKE01-L1"));
     EXPECT_EQ(item_res.get_item_type(ItemRes::DISH_TYPE)->item_class, ItemRes::DISH_CLASS);
     EXPECT_EQ(item_res.get_type_letter(item_res.get_item(item_res.find_item("PICTURE01"))->item_type), 'W');
 }

@@ -315,8 +315,10 @@ TEST(PerfGResTable, TheSampleDuoHasItsKindStageMusicPeopleAndProps) {
         EXPECT_GE(u->head, 1);
         EXPECT_GE(u->body, 1);
         EXPECT_EQ(u->direction, 4);
-        EXPECT_EQ(u->anim_group, cust_anim_res.find_group("Juggle"));
     }
+    // Each member plays a group of its own.
+    EXPECT_EQ(duo->get_unit(1)->anim_group, cust_anim_res.find_group("Juggle"));
+    EXPECT_EQ(duo->get_unit(2)->anim_group, cust_anim_res.find_group("Strum"));
     ASSERT_EQ(duo->item_list.size(), 2u);
     EXPECT_EQ(duo->get_item(1)->item, item_res.find_item("MUSSTAND01"));
     EXPECT_TRUE(duo->get_item(1)->during_show && !duo->get_item(1)->outside_show);

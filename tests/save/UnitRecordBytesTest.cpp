@@ -291,6 +291,7 @@ protected:
                          auto* u = static_cast<UnitPlayer*>(UnitArray::create_unit(12));
                          u->is_contest_unit = 1, u->cooking_minutes = 2.5f, u->player_view = 1, u->staff_link = 2;
                          u->cont_chef = 5, u->cont_team = -1, u->cont_member = 2, u->cont_act = 96;
+                         u->set_display_name("Ada");
                          return u;
                      },
                      [](Bytes& e) {
@@ -301,6 +302,9 @@ protected:
                                                                .at(1, 2.5f)
                                                                .at<uint8_t>(5, 1)
                                                                .at<int32_t>(6, 2)
+                                                               .at<char>(269, 'A')
+                                                               .at<char>(270, 'd')
+                                                               .at<char>(271, 'a')
                                                                .at<int16_t>(302, 5)
                                                                .at<int16_t>(304, -1)
                                                                .at<int16_t>(306, 2)

@@ -145,11 +145,16 @@ TEST_F(ScriptDialog, AnAnimationGroupPlaysInsteadOfTalking) {
     cust_anim_res.parse_member(member, int32_t(sizeof member - 1));
     Compiled s = compile("\"S\" { WAIT { DIALOG(\"add_dialog\", 1, \"Hi!\", \"Wave\") } EXIT }");
     ASSERT_TRUE(s.ok);
-    call_log.start();
     s.root->run(4, nullptr);
+    EXPECT_EQ(standing.cani_group, 1);
+    EXPECT_EQ(standing.cani_set, 1) << "on the group's first statement";
+    EXPECT_EQ(standing.pending_order.order_id, UnitOrder::CUSTOM) << "after the drinking pose closes";
     click_through();
     EXPECT_EQ(s.root->run(4, nullptr), -1);
-    EXPECT_EQ(orders(), (Lines{"Unit::start_custom_animation(1, 1)", "Unit::skip_custom_animation(1)"}));
+    // The line clicked away skips the rest of the group: past its only Sequence to its end.
+    EXPECT_EQ(standing.cani_set, 0);
+    EXPECT_EQ(standing.cani_item, 0);
+    EXPECT_EQ(standing.action.action_id, UnitAction::IDLE);
 }
 
 TEST_F(ScriptDialog, ALineWithATimeStampEndsAfterItsTimeOut) {

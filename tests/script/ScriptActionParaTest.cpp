@@ -19,17 +19,26 @@
 #include "item/ItemArray.h"
 #include "item/MysItRes.h"
 #include "item/UnitNameRes.h"
+#include "mesh/Actor.h"
 #include "people/UnitCustomer.h"
 #include "platform/MessageBox.h"
 #include "script/ScriptParaFamily.h"
+#include "script/ScriptRes.h"
+#include "support/TestPaths.h"
+#include "tables/AnimationRes.h"
+#include "tables/CustAnimRes.h"
 #include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "unit/UnitMorph.h"
+#include "shell/Sys.h"
 #include "unit/UnitOrder.h"
 #include "view/PlaceView.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 class ScriptActionPara : public ::testing::Test {
@@ -123,9 +132,6 @@ TEST_F(ScriptActionPara, AnimationsMorphsTasksAndLooksReachTheUnitWithTheirArgum
         std::vector<std::string> log;
         const char* r; // the value, "-" when the built-in gives none
     } cases[] = {
-        {"ACTION(\"give_order_custom\", 0, \"Wave\")", {"Unit::start_custom_animation(1, 0)"}, "i:0"},
-        {"ACTION(\"morph_start\", 2)", {"Unit::start_morphs(2, 1)"}, "-"},
-        {"ACTION(\"morph_end\", 0)", {"Unit::stop_morphs(1)"}, "-"},
         {"ACTION(\"set_task\", 0, \"unit_chef_task_cook\", 3)", {}, "i:1"},
         {"ACTION(\"set_task\", 0, \"UNIT_SERVER_TASK_SERVE\")", {}, "i:1"},
         {"ACTION(\"stop_task\", 0)", {}, "-"},
@@ -143,6 +149,21 @@ TEST_F(ScriptActionPara, AnimationsMorphsTasksAndLooksReachTheUnitWithTheirArgum
             EXPECT_EQ(variable(*s.root, "r"), c.r) << c.call;
         }
     }
+    // The morphs of the unit named start (looping) and stop.
+    MorphKey key;
+    ASSERT_TRUE(key.parse_line("0.5s,MOUTH_A"));
+    other.add_morph_key("TALK", key);
+    sys.game_time_ms = 5000;
+    run("ACTION(\"morph_start\", 2)");
+    EXPECT_EQ(other.get_morph(0)->start, 5000);
+    EXPECT_TRUE(other.flags & Unit::FLAG_MORPH_ACTIVE);
+    owner = &other;
+    run("ACTION(\"morph_end\", 0)");
+    owner = &walker;
+    EXPECT_EQ(other.get_morph(0)->start, 0);
+    EXPECT_FALSE(other.flags & Unit::FLAG_MORPH_ACTIVE);
+    other.free_morphs();
+    sys.game_time_ms = 0;
     // The task set by name, with its state; a task left running is not finished.
     run("ACTION(\"set_task\", 0, \"unit_chef_task_cook\", 3)");
     EXPECT_EQ(walker.task.task_id, 9);
@@ -155,6 +176,27 @@ TEST_F(ScriptActionPara, AnimationsMorphsTasksAndLooksReachTheUnitWithTheirArgum
     run("ACTION(\"look_at_reset\", 0)");
     EXPECT_EQ(walker.head_angle[0] + walker.head_angle[1] + walker.head_angle[2], 0.0f);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
+}
+
+// The sample pack's group "Wave" runs on the unit as the custom order, its first Sequence
+// playing as action 502 under the group's animation name.
+TEST_F(ScriptActionPara, AGivenCustomOrderPlaysTheSampleGroupsFirstSequence) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    script_res.init();
+    cust_anim_res.load();
+    std::filesystem::current_path(here);
+    Compiled s;
+    run("r = ACTION(\"give_order_custom\", 0, \"Wave\")", &s);
+    EXPECT_EQ(variable(*s.root, "r"), "i:2") << "started at once";
+    EXPECT_EQ(walker.order.order_id, UnitOrder::CUSTOM);
+    EXPECT_EQ(walker.cani_group, cust_anim_res.find_group("Wave"));
+    EXPECT_EQ(walker.action.action_id, 502);
+    Actor body;
+    body.owner_unit = &walker;
+    EXPECT_STREQ(get_action_anim_name(502, 10, &body), "WaveHand_A");
+    cust_anim_res.deinit();
+    script_res.deinit();
 }
 
 TEST_F(ScriptActionPara, TheRandomCustomersRecordIsReadAndItsRecipeAndIngredientsHandedOn) {

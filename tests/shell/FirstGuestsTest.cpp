@@ -74,8 +74,8 @@ struct VisitTrace {
     // through a food lift or were carried by a porter.
     std::map<int32_t, int32_t> order_state;
     std::set<int32_t> through_lift, by_porter;
-    // Orders the staff were seen playing.
-    std::set<int32_t> porter_orders, server_orders;
+    // Orders the staff and the guests were seen playing, and the guests' tasks.
+    std::set<int32_t> porter_orders, server_orders, guest_orders, guest_tasks;
     int64_t frames = 0;
     std::map<int32_t, int64_t> last_seen; // the trace's last line of each unit
     std::map<int32_t, int32_t> last_order_state; // the trace's last line of each order
@@ -155,6 +155,8 @@ protected:
                     if (step == UnitCustomer::STEP_LEAVE) t.leaving.insert(guest);
                 }
                 if (u->task.task_id == UnitCustomer::TASK_LEAVE) t.leaving.insert(guest);
+                t.guest_orders.insert(u->order.order_id);
+                t.guest_tasks.insert(u->task.task_id);
             }
             if (u->as_porter()) t.porter_orders.insert(u->order.order_id);
             if (u->as_server()) t.server_orders.insert(u->order.order_id);
@@ -330,6 +332,14 @@ TEST_F(FirstGuests, AGuestIsSeatedServedEatsAndPaysOnTheBistrosOneStorey) {
     EXPECT_FALSE(t.eating.empty()) << "the guest eats";
     EXPECT_FALSE(t.paying.empty()) << "the guest pays";
     EXPECT_TRUE(t.left_after_paying()) << "and leaves";
+    // While they wait at the table the guests pass the time, and they visit the restroom before
+    // they leave.
+    int32_t pastimes = 0;
+    for (int32_t o : {int32_t(UnitOrder::SIT_DRINK), int32_t(UnitOrder::SIT_TALK1), int32_t(UnitOrder::SIT_TALK2),
+                      int32_t(UnitOrder::NOTEBOOK), int32_t(UnitOrder::ORGANISER), int32_t(UnitOrder::PHONE)})
+        pastimes += int32_t(t.guest_orders.count(o));
+    EXPECT_GE(pastimes, 1) << "a seated guest talks, drinks or uses a gadget while waiting";
+    EXPECT_TRUE(t.guest_tasks.count(UnitCustomer::TASK_GO_RESTROOM)) << "a guest goes to the restroom";
     EXPECT_GT(cash(), cash_before) << "the money rises";
     EXPECT_GT(f->get_this_month_amount(0), 0) << "income booked";
     // Whoever has gone holds nothing.

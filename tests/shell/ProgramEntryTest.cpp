@@ -140,7 +140,6 @@ TEST_F(DeveloperTool, KeywordsWhateverTheirCaseRunTheirToolAndEnd) {
         int exit_code;
     };
     const Case cases[] = {
-        {{"intro", "a.txt", "b.txt"}, "UnitMorph::merge_files(2)", 0},
         // Without the script sources the script tools end at once, leaving nothing.
         {{"SCRIPT"}, nullptr, 0},
         {{"script_diff"}, nullptr, 0},
@@ -314,6 +313,33 @@ char* entry_args[] = {const_cast<char*>("morvanta"), const_cast<char*>("TestScri
 
 TEST_F(StartUpRun, ClosingTheWindowEndsWithZero) {
     EXPECT_EXIT(std::exit(run_until_closed(1, entry_args)), ::testing::ExitedWithCode(0), "");
+}
+
+// The morph merge as a run of its own: its errors in a message box (on stderr with nobody to
+// answer) end the run with 1; the merged "INTRO.TXT" with two-decimal times and CR LF, with 0.
+TEST_F(StartUpRun, TheIntroToolMergesTwoMorphScriptsOrEndsWithItsError) {
+    const auto intro = [](std::vector<const char*> names) {
+        std::vector<char*> argv = {const_cast<char*>("morvanta"), const_cast<char*>("INTRO")};
+        for (const char* n : names)
+            argv.push_back(const_cast<char*>(n));
+        argv.push_back(nullptr);
+        std::exit(win_main(int(argv.size()) - 1, argv.data()));
+    };
+    EXPECT_EXIT(intro({"one"}), ::testing::ExitedWithCode(1),
+                "Error: Illegal number of arguments: 1");
+    game_folder.write_text("A.TXT", "1s,A\r\n3s,B\r\n");
+    EXPECT_EXIT(intro({"A", "B"}), ::testing::ExitedWithCode(1), "Error: File not found: B.TXT");
+    game_folder.write_text("b.txt", "2s,EXSMILE\r\n");
+    EXPECT_EXIT(intro({"A", "b.txt"}), ::testing::ExitedWithCode(0), "");
+    // The run above wrote into its own copy of the folder: the file is checked from here.
+    char* words[] = {const_cast<char*>("morvanta"), const_cast<char*>("INTRO"), const_cast<char*>("A"),
+                     const_cast<char*>("b.txt"), nullptr};
+    int exit_code = -1;
+    run_developer_tool(4, words, &exit_code);
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_FALSE(std::filesystem::exists(game_folder.dir + "/INTRO.TXT.tmp"));
+    const std::vector<uint8_t> out = game_folder.read("INTRO.TXT");
+    EXPECT_EQ(std::string(out.begin(), out.end()), "1.00s,A\r\n2.00s,A[50]|B[50]|EXSMILE\r\n3.00s,B\r\n");
 }
 
 TEST_F(StartUpRun, DeveloperToolEndsWithZero) {

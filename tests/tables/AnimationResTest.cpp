@@ -178,7 +178,7 @@ TEST(ActionAnimName, EveryKindOfObjectHasItsTable) {
     const char member[] = "Group G { Sequence { Chop_Fast } Stop { Bow_End } }.";
     cust_anim_res.parse_member(member, int32_t(sizeof member - 1));
     Unit cook;
-    cook.cust_anim_value = 2; // the Stop
+    cook.cani_item = 2; // the Stop's value
     chef.owner_unit = &cook;
 
     struct Case {
@@ -198,7 +198,7 @@ TEST(ActionAnimName, EveryKindOfObjectHasItsTable) {
     };
     for (const Case& c : cases)
         EXPECT_STREQ(get_action_anim_name(c.action, c.type, c.actor), c.name) << c.action << " " << c.type;
-    cook.cust_anim_value = 1; // a Sequence
+    cook.cani_item = 1; // a Sequence's value
     EXPECT_STREQ(get_action_anim_name(502, 10, &chef), "Chop_Fast");
 
     cust_anim_res.deinit();

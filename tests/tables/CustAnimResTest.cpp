@@ -129,8 +129,8 @@ TEST_F(CustAnim, LoadReadsEveryMemberOfThePack) {
     script_res.init();
     cust_anim_res.load();
     EXPECT_EQ(cust_anim_res.loaded, 1);
-    EXPECT_EQ(cust_anim_res.groups.size(), 3u);
-    for (const char* name : {"Wave", "ServeTray", "Juggle"})
+    EXPECT_EQ(cust_anim_res.groups.size(), 5u);
+    for (const char* name : {"Wave", "ServeTray", "Juggle", "Strum", "Toast"})
         EXPECT_GE(cust_anim_res.find_group(name), 1) << name;
     cust_anim_res.deinit();
     script_res.deinit();

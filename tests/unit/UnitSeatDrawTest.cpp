@@ -10,8 +10,10 @@
 #include "mesh/SampleModelDrawFixture.h"
 #include "unit/HeldItemTable.h"
 
+#include "firm/Firm.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
+#include "interior/OccupierArray.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
 #include "item/ItemDiningChair.h"
@@ -29,14 +31,18 @@
 #include "shell/DisplayMode.h"
 #include "shell/Sys.h"
 #include "tables/AnimationRes.h"
+#include "tables/TablewareRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitAction.h"
+#include "unit/UnitOrder.h"
 #include "view/BaseView.h"
 
 #include <gtest/gtest.h>
 
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -257,4 +263,72 @@ TEST_F(SeatDraw, AHeldTrayShowsAtTheStandingFiguresHand) {
     const int32_t middle = (tray.top + tray.bottom) / 2;
     EXPECT_GT(middle, figure.top + height / 4) << "below the head";
     EXPECT_LT(middle, figure.bottom - height / 4) << "above the feet";
+}
+
+// A seated guest in the notebook order: the restaurant's notebook computer stands at its
+// place while the notebook is open, drawn in its own blue, and is gone once the order ends.
+TEST_F(SeatDraw, TheNotebookShowsAtTheSeatWhileTheOrderRunsAndNotAfter) {
+    ItemInfo& laptop = item_res.items.emplace_back();
+    std::snprintf(laptop.name, sizeof laptop.name, "LAPTOP01");
+    laptop.item_class = 21, laptop.item_type = 64, laptop.width = laptop.height = 1;
+    laptop.recno = int16_t(item_res.items.size());
+    item_res.item_count = int32_t(item_res.items.size());
+    Firm firm;
+    firm.cuisine_class = 1;
+    occupier_array.slots.push_back(&firm);
+    floor.occupier_recno = int16_t(occupier_array.size());
+    tableware_res.groups.push_back(std::make_unique<TablewareGroup>());
+    tableware_res.groups.back()->cuisine_class = 1;
+    TablewareItem entry{};
+    entry.item_type = 64, entry.item = laptop.recno, entry.cuisine_class = 1, entry.overlap_allowed = 1;
+    entry.y_offset = -1; // on the table in front of the seat, towards the camera
+    tableware_res.groups.back()->items.push_back(&entry);
+
+    look_at_chair();
+    ItemRef seat;
+    chair.get_ref(seat);
+    u.place_on_seat(seat);
+    u.dir = ByteAngle(0);
+    u.flags |= Unit::FLAG_SEATED;
+    u.use_item = chair.recno;
+    pose(UnitAction::SEATED);
+    // Pixels of the notebook's blue: far more blue than red or green.
+    const auto blue = [](const std::vector<uint32_t>& px) {
+        int32_t n = 0;
+        for (uint32_t c : px) {
+            const int32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            n += b > r + 70 && b > g + 30;
+        }
+        return n;
+    };
+    const int32_t before = blue(frame(true, true));
+
+    u.order = UnitOrder(UnitOrder::NOTEBOOK, 0, 0, 0, 2);
+    u.call_order_begin(UnitOrder::NOTEBOOK, seat);
+    const int32_t notebook = u.order.target;
+    ASSERT_NE(item_array.get(notebook), nullptr) << "put on the place setting";
+    EXPECT_EQ(chair.get_tableware(64)->item_id, laptop.recno);
+    u.call_order_process(UnitOrder::NOTEBOOK);
+    u.anim_action = -1;
+    ASSERT_EQ(u.action.action_id, 114);
+    ASSERT_EQ(u.item_anim_count, 1);
+    EXPECT_EQ(u.item_anims[0].item, notebook);
+    Actor owner;
+    owner.owner_recno = laptop.recno;
+    EXPECT_STREQ(get_action_anim_name(u.item_anims[0].anim_id, 21, &owner), "Notebook_Opened");
+    room.view.update_item_actor(item_array.get(notebook));
+    sys.game_time_ms += 500, sys.frame_time_ms += 500;
+    const int32_t open = blue(frame(true, true));
+    EXPECT_GT(open, before + 30) << "the notebook is drawn at the seat";
+
+    u.call_order_process(UnitOrder::NOTEBOOK); // closing
+    EXPECT_EQ(u.call_order_process(UnitOrder::NOTEBOOK), 1);
+    EXPECT_EQ(item_array.get(notebook), nullptr);
+    u.anim_action = -1;
+    sys.game_time_ms += 500, sys.frame_time_ms += 500;
+    EXPECT_LE(blue(frame(true, true)), before + 5) << "gone with the order";
+
+    tableware_res.groups.clear();
+    occupier_array.slots.pop_back();
+    floor.occupier_recno = 0;
 }

@@ -270,3 +270,29 @@ TEST_F(Tasks, PauseAndResumeLeaveASeatedUnitSeated) {
     EXPECT_EQ(u.seat_method, 1);
     EXPECT_FALSE(u.flags & Unit::FLAG_SHADOW);
 }
+
+namespace {
+// Task 12 finishes itself from its end handler, as the avatar's walking tasks do.
+constexpr UnitTaskHandlers FINISHING_END{nullptr, nullptr, [](Unit& u, int16_t ok) { log_of("event", u, ok); },
+                                         [](Unit& u) { u.finish_task(1); }};
+constexpr UnitTaskHandlers SELF_ENDING_ROWS[4] = {LOGGING, LOGGING, LOGGING, FINISHING_END};
+constexpr UnitTaskTable SELF_ENDING_TABLE{9, 4, SELF_ENDING_ROWS, 0};
+class SelfEnding : public Unit {
+public:
+    const UnitTaskTable* task_table() const override { return &SELF_ENDING_TABLE; }
+};
+} // namespace
+
+TEST_F(Tasks, AnEndHandlerThatFinishesItsTaskLeavesTheTaskBelowInPlace) {
+    SelfEnding w;
+    w.set_task(9, 0);
+    w.task.task_step = 4;
+    w.push_task(0);
+    w.set_task(12, 0);
+    task_log.clear();
+    w.task_end();
+    EXPECT_EQ(w.task.task_id, 9) << "the resumed task is kept";
+    EXPECT_EQ(w.task.task_step, 4);
+    EXPECT_EQ(w.task_stack_depth, 0);
+    EXPECT_EQ(task_log, (std::vector<std::string>{"event 9 1"}));
+}

@@ -1,0 +1,148 @@
+// The avatar's shown name: at most 32 characters, kept in its saved block, and a block whose
+// name has no end refused.
+#include "core/File.h"
+#include "people/UnitPlayer.h"
+#include "platform/MessageBox.h"
+
+#include "../core/FileTestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+class AvatarName : public ::testing::Test {
+protected:
+    FileTestDir tmp;
+    std::vector<uint8_t> saved(UnitPlayer& p) {
+        File out;
+        out.file_create(tmp.path("P.SAV").c_str(), 0);
+        EXPECT_EQ(p.write_role(&out), 1);
+        out.file_close();
+        return tmp.read("P.SAV");
+    }
+    bool read_back(UnitPlayer& p, const std::vector<uint8_t>& bytes) {
+        tmp.write("IN.SAV", bytes);
+        File in;
+        in.file_open(tmp.path("IN.SAV").c_str(), 0);
+        const bool ok = p.read_role(&in) != 0;
+        in.file_close();
+        return ok;
+    }
+};
+} // namespace
+
+TEST_F(AvatarName, ThirtyTwoCharactersAreKeptAndSavedAndThirtyThreeIgnored) {
+    UnitPlayer p;
+    const std::string kept(32, 'k');
+    p.set_display_name(kept.c_str());
+    EXPECT_EQ(p.get_display_name(), kept);
+    p.set_display_name(std::string(33, 'x').c_str());
+    EXPECT_EQ(p.get_display_name(), kept) << "too long for its field: ignored";
+    const std::vector<uint8_t> bytes = saved(p);
+    ASSERT_EQ(bytes.size(), 312u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[269])), kept);
+    UnitPlayer back;
+    ASSERT_TRUE(read_back(back, bytes));
+    EXPECT_EQ(back.get_display_name(), kept);
+}
+
+TEST_F(AvatarName, ABlockWhoseNameHasNoEndIsRefused) {
+    UnitPlayer p;
+    p.set_display_name("Tom");
+    std::vector<uint8_t> bytes = saved(p);
+    for (size_t i = 269; i < 302; ++i)
+        bytes[i] = 'x';
+    UnitPlayer back;
+    back.set_display_name("Kept");
+    platform_message_box_reset_log();
+    EXPECT_FALSE(read_back(back, bytes));
+    EXPECT_EQ(back.get_display_name(), std::string("Kept")) << "left as it was";
+    EXPECT_NE(platform_message_box_last_text().find("IN.SAV"), std::string::npos) << "the message names the file";
+}
+
+// ---- the tasks its script gives it ----
+
+#include "RestaurantStage.h"
+#include "people/UnitPlayer.h"
+
+namespace {
+using namespace restaurant_stage;
+
+class AvatarTasks : public RestaurantStage {
+protected:
+    UnitPlayer* avatar = nullptr;
+    void SetUp() override {
+        RestaurantStage::SetUp();
+        avatar = &add_unit<UnitPlayer>(1, 10, 20, Unit::TYPE_PLAYER);
+    }
+    // One frame of its task level: a running order ends well (a seat taken or left shows in
+    // its flags), else its task runs; the orders seen.
+    void frame(std::vector<int32_t>& orders) {
+        UnitPlayer& u = *avatar;
+        if (u.order.is_real()) {
+            const int32_t id = u.order.order_id;
+            orders.push_back(id);
+            if (id >= UnitOrder::SIT_FRONT && id <= UnitOrder::SIT_BOOTH)
+                u.flags |= Unit::FLAG_SEATED, u.seat_method = uint8_t(id - UnitOrder::SIT_FRONT + 1);
+            if (id >= UnitOrder::STAND_UP_FRONT && id <= UnitOrder::STAND_UP_BOOTH)
+                u.flags &= uint8_t(~Unit::FLAG_SEATED), u.seat_method = 0;
+            u.action = UnitAction(u.is_seated() ? UnitAction::SEATED : UnitAction::IDLE, 0, 0, 0);
+            u.pending_order = u.rest_order();
+            u.end_order(1);
+            return;
+        }
+        u.task_process();
+    }
+};
+} // namespace
+
+TEST_F(AvatarTasks, WalkingAboutGoesToAFreeSpotAndEnds) {
+    avatar->set_task(UnitPlayer::TASK_WALK_AROUND, 0);
+    EXPECT_EQ(avatar->task.task_step, UnitPlayer::STEP_WALK_START);
+    std::vector<int32_t> orders;
+    for (int i = 0; i < 10 && avatar->task.task_id; ++i)
+        frame(orders);
+    EXPECT_EQ(orders, (std::vector<int32_t>{UnitOrder::MOVE}));
+    EXPECT_EQ(avatar->task.task_id, 0);
+    EXPECT_EQ(avatar->last_task.task_id, UnitPlayer::TASK_WALK_AROUND);
+}
+
+TEST_F(AvatarTasks, SittingAWhileTakesAFreeSeatSitsItsMinutesAndGivesItBack) {
+    avatar->set_task(UnitPlayer::TASK_SIT_AWHILE, 7);
+    std::vector<int32_t> orders, steps;
+    int32_t chair = 0;
+    for (int i = 0; i < 20 && avatar->task.task_id; ++i) {
+        if (avatar->order.order_id == UnitOrder::SIT_AWHILE) {
+            EXPECT_EQ(avatar->order.param, 7) << "seated for its minutes";
+            chair = avatar->use_item;
+        }
+        steps.push_back(avatar->task.task_step);
+        frame(orders);
+    }
+    ASSERT_EQ(orders.size(), 3u);
+    EXPECT_TRUE(orders[0] == UnitOrder::SIT_FRONT || orders[0] == UnitOrder::SIT_BACK);
+    EXPECT_EQ(orders[1], UnitOrder::SIT_AWHILE);
+    EXPECT_EQ(orders[2], orders[0] + 3) << "stands up the way it sat";
+    EXPECT_EQ(avatar->task.task_id, 0);
+    EXPECT_EQ(avatar->use_item, 0);
+    ASSERT_NE(item_array.get(chair), nullptr);
+    EXPECT_LT(item_array.get(chair)->find_user_slot(avatar->recno), 0) << "the seat is free again";
+}
+
+// Each end handler rests the unit and finishes its task itself: the task that finishing resumes
+// from the stack stays the current one.
+TEST_F(AvatarTasks, EndingATaskLeavesTheStackedTaskInPlace) {
+    for (int32_t task : {UnitPlayer::TASK_WALK_AROUND, UnitPlayer::TASK_SIT_AWHILE}) {
+        SCOPED_TRACE(task);
+        avatar->end_task();
+        avatar->set_task(UnitPlayer::TASK_WALK_AROUND, 0);
+        avatar->push_task(0);
+        avatar->set_task(task, 3);
+        avatar->task_end();
+        EXPECT_EQ(avatar->task.task_id, UnitPlayer::TASK_WALK_AROUND);
+        EXPECT_EQ(avatar->task.task_step, UnitPlayer::STEP_WALK) << "resumed with the end's event";
+        EXPECT_EQ(avatar->task_stack_depth, 0);
+    }
+}
