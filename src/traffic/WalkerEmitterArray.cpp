@@ -6,6 +6,7 @@
 #include "traffic/NodePathGraph.h"
 #include "traffic/Road.h"
 #include "traffic/RoadArray.h"
+#include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
 
 #include <algorithm>

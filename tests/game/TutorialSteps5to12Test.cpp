@@ -102,7 +102,9 @@ void reset_world() {
     report_report_panel.visible = 0;
     report_report_panel.page = report_report_panel.period = 0;
     report_report_panel.buttons.clear();
-    chef_assignment_panel = ChefAss{};
+    chef_assignment_panel.close();
+    chef_assignment_panel.selected_entry = 0;
+    chef_assignment_panel.buttons.clear();
     chef_panel.reset();
     customer_panel = CustomIn{};
     city_view.mode = 0;

@@ -40,6 +40,8 @@
 
 #include "game/TipsArray.h"
 #include "screens/hud/BotBar.h"
+#include "screens/menu/OfferFd.h"
+#include "screens/staff/ChefAss.h"
 #include "screens/staff/ChefIn.h"
 #include "support/CityViewReset.h"
 
@@ -63,7 +65,7 @@ using Lines = std::vector<std::string>;
 // The screens' updates, in the tick's order, with the tile game's rules among them.
 // clang-format off
 const Lines screen_updates = {
-                          "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
+                          "GameOpEx::process()", "BeverIn::update()",
                                                  "CustomIn::update()",   "PerfIn::update()",
     "WinLosIn::update()",  "MiniMap::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       
@@ -74,7 +76,7 @@ const Lines screen_updates = {
     "PDetaiIn::update()", "CCRegIn::update()",   "CCcksIn::update()",    "CCScore::update()",
     "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
     "CCMGame4::update()", "CCMGame5::update()",
-                                                 "OfferFd::update()",    "Cust4Dlg::update()",
+                                                                         "Cust4Dlg::update()",
     "Cust4Sel::update()"};
 // clang-format on
 
@@ -217,6 +219,10 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         // The recipe book's update lets go of its textures once the hold after its close ran out.
         recipe_menu_interface.is_open = 0;
         recipe_menu_interface.close_time = sys.frame_time_ms - RecipeIn::TEXTURE_HOLD_MS - 1;
+        // So do the chef assignment window's and the dish-offer dialog's.
+        chef_assignment_panel.visible = offer_favor_food_panel.visible = 0;
+        chef_assignment_panel.close_time = sys.frame_time_ms - ChefAss::TEXTURE_DELAY - 1;
+        offer_favor_food_panel.close_time = sys.frame_time_ms - OfferFd::TEXTURE_DELAY - 1;
         const int32_t sweep_count = sound_res.process_count;
         light_sys.last_time = -5;
         visitor_array.last_generate_minute = -1;
@@ -247,6 +253,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(restaurant_panel.player_group, nullptr);
         EXPECT_EQ(food_menu_interface.takes_escape, 0);
         EXPECT_EQ(recipe_menu_interface.close_time, 0u);
+        EXPECT_EQ(chef_assignment_panel.close_time, 0u);
+        EXPECT_EQ(offer_favor_food_panel.close_time, 0u);
         // The screens come after the world and before the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
         EXPECT_EQ(sys.quit, 0);
