@@ -49,6 +49,8 @@
 namespace {
 constexpr uint32_t OFFER_WHITE = 0xFFFFFFFF, OFFER_BLACK = 0xFF000000;
 constexpr int32_t OFFER_KEY_ESCAPE = 27;
+// The glyphs take the text's colour (the font textures are white).
+constexpr int16_t OFFER_TINT = 2;
 constexpr float OFFER_QUARTER_TURN = 0.7853982f;
 constexpr const char* OFFER_PLATE_TYPE = "Food Plate";
 constexpr const char* OFFER_PLATE_VARIANT = "plate01";
@@ -388,23 +390,23 @@ int32_t OfferFd::disp(uint8_t layer) {
     if (layer & 4) {
         font_verdana10_bold_outline.put_paragraph(X + 10, Y + 5, X + 175, Y + 19, t_custin.offerfd_12(), OFFER_WHITE, 0,
                                                   0, 1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
-        font_verdana_12_bold.put(X + 16, Y + 38, t_custin.offerfd_1(g), OFFER_BLACK, -1, 0, 0, 0, 0, 1.0f, 1.0f);
-        font_verdana_12_bold.put(X + 16, Y + 80, t_custin.offerfd_2(g), OFFER_BLACK, -1, 0, 0, 0, 0, 1.0f, 1.0f);
-        font_verdana_12_bold.put(X + 16, Y + 144, t_custin.offerfd_3(), OFFER_BLACK, -1, 0, 0, 0, 0, 1.0f, 1.0f);
-        font_verdana_12_bold.put(X + 16, Y + 170, t_custin.offerfd_4(), OFFER_BLACK, -1, 0, 0, 0, 0, 1.0f, 1.0f);
+        font_verdana_12_bold.put(X + 16, Y + 38, t_custin.offerfd_1(g), OFFER_BLACK, -1, 0, OFFER_TINT, 0, 0, 1.0f, 1.0f);
+        font_verdana_12_bold.put(X + 16, Y + 80, t_custin.offerfd_2(g), OFFER_BLACK, -1, 0, OFFER_TINT, 0, 0, 1.0f, 1.0f);
+        font_verdana_12_bold.put(X + 16, Y + 144, t_custin.offerfd_3(), OFFER_BLACK, -1, 0, OFFER_TINT, 0, 0, 1.0f, 1.0f);
+        font_verdana_12_bold.put(X + 16, Y + 170, t_custin.offerfd_4(), OFFER_BLACK, -1, 0, OFFER_TINT, 0, 0, 1.0f, 1.0f);
         font_verdana_12.put_paragraph(X + 16, Y + 210, X + 321, Y + 225, t_custin.offerfd_5(g), OFFER_WHITE, 0, 0, 1, 0,
                                       0, 0, 1.0f, 1.0f, 0, -1);
         if (customer) {
             const std::string name = customer->get_full_name();
-            font_verdana_10.put_paragraph(X + 16, Y + 52, X + 221, Y + 72, name.c_str(), OFFER_BLACK, 0, 0, 1, 0, 0, 0,
+            font_verdana_10.put_paragraph(X + 16, Y + 52, X + 221, Y + 72, name.c_str(), OFFER_BLACK, 0, 0, 1, OFFER_TINT, 0, 0,
                                           1.0f, 1.0f, 0, -1);
             if (const RecipeInfo* fav = recipe_res.get_recipe(customer->get_favourite_recipe()))
                 font_verdana_10.put_paragraph(X + 16, Y + 93, X + 221, Y + 137, fav->display_name, OFFER_BLACK, 0, 0,
-                                              1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
+                                              1, OFFER_TINT, 0, 0, 1.0f, 1.0f, 0, -1);
         }
         if (const UnitChef* chef = get_chef())
             font_verdana_10.put_paragraph(X + 16, Y + 157, X + 221, Y + 171, chef->get_full_name(), OFFER_BLACK, 0, 0,
-                                          1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
+                                          1, OFFER_TINT, 0, 0, 1.0f, 1.0f, 0, -1);
         font_verdana10_bold_outline.put_paragraph(X + 38, Y + 187, int16_t(X + 38 + tw), Y + 198, price, OFFER_WHITE,
                                                   0, 0, 1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
     }

@@ -23,6 +23,8 @@
 namespace {
 constexpr uint32_t CHEFASS_WHITE = 0xFFFFFFFF, CHEFASS_BLACK = 0xFF000000;
 constexpr int32_t GAUGE_COLUMNS = 79, QUALITY_COLUMNS = 40;
+// The glyphs take the text's colour (the font textures are white).
+constexpr int16_t CHEFASS_TINT = 2;
 
 void chefass_bitmap(int32_t x, int32_t y, const char* name, int32_t x2 = -1, int32_t y2 = -1) {
     view_2d.draw_bitmap(x, y, name, &chef_assignment_res, CHEFASS_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, x2, y2, 0.0f);
@@ -104,8 +106,8 @@ void ChefAss::remember_areas() {
 
 void ChefAss::disp_texts(UnitChef* chef) {
     const int16_t X = x1, Y = y1;
-    font_verdana_12_bold.put(X + 16, Y + 30, t_chefas.chefass_1(), CHEFASS_BLACK, X + 166, 0, 0, 0, 0, 1.0f, 1.0f);
-    font_verdana_12_bold.put(X + 184, Y + 30, t_chefas.chefass_9(), CHEFASS_BLACK, X + 324, 0, 0, 0, 0, 1.0f, 1.0f);
+    font_verdana_12_bold.put(X + 16, Y + 30, t_chefas.chefass_1(), CHEFASS_BLACK, X + 166, 0, CHEFASS_TINT, 0, 0, 1.0f, 1.0f);
+    font_verdana_12_bold.put(X + 184, Y + 30, t_chefas.chefass_9(), CHEFASS_BLACK, X + 324, 0, CHEFASS_TINT, 0, 0, 1.0f, 1.0f);
     // One at a time: a text stays valid only until the next is asked for.
     const int16_t label_y[3] = {66, 92, 117};
     for (int32_t i = 0; i < 3; ++i) {
@@ -116,7 +118,7 @@ void ChefAss::disp_texts(UnitChef* chef) {
     font_verdana_10.put(X + 26, Y + 172, t_chefas.chefass_5(), CHEFASS_WHITE, -1, 0, 0, 0, 0, 1.0f, 1.0f);
     font_verdana_10.put(X + 26, Y + 187, t_chefas.chefass_6(), CHEFASS_WHITE, -1, 0, 0, 0, 0, 1.0f, 1.0f);
     font_verdana_10.put(X + 26, Y + 203, t_chefas.chefass_7(), CHEFASS_WHITE, -1, 0, 0, 0, 0, 1.0f, 1.0f);
-    font_verdana_10.put_centre(X + 36, Y + 45, X + 149, Y + 60, chef->get_full_name(), CHEFASS_BLACK, 0, 0, 0, 0,
+    font_verdana_10.put_centre(X + 36, Y + 45, X + 149, Y + 60, chef->get_full_name(), CHEFASS_BLACK, 0, CHEFASS_TINT, 0, 0,
                                1.0f, 1.0f);
     char years[16];
     std::snprintf(years, sizeof years, "%d",
@@ -127,9 +129,9 @@ void ChefAss::disp_texts(UnitChef* chef) {
     font_verdana_10.put_right(X + 158, Y + 201, misc.format_number(int32_t(chef->skill), 1), CHEFASS_WHITE, 0, 0, 0,
                               0, 1.0f, 1.0f);
     if (!contest_mode && !offer_mode)
-        font_verdana_12.put_in_box(X + 15, Y + 225, X + 140, Y + 255, t_chefas.chefass_8(), CHEFASS_BLACK, 0, 0, 0, 0,
+        font_verdana_12.put_in_box(X + 15, Y + 225, X + 140, Y + 255, t_chefas.chefass_8(), CHEFASS_BLACK, 0, 0, CHEFASS_TINT, 0,
                                    0, 1.0f, 1.0f, 3);
-    font_verdana_12.put_in_box(X + 184, Y + 210, X + 294, Y + 240, t_chefas.chefass_10(), CHEFASS_BLACK, 0, 0, 0, 0,
+    font_verdana_12.put_in_box(X + 184, Y + 210, X + 294, Y + 240, t_chefas.chefass_10(), CHEFASS_BLACK, 0, 0, CHEFASS_TINT, 0,
                                0, 1.0f, 1.0f, 3);
 }
 

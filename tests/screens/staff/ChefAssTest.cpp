@@ -2,7 +2,9 @@
 // recipe can use, the tick box and the lots, ok and reset on the dish, the contest and offer
 // modes and tutorial 6's steps, all through the window's buttons.
 #include "../menu/MenuBookWorld.h"
+#include "../SampleFigures.h"
 #include "ChefAssWorld.h"
+#include "ui/Font2D.h"
 #include "contest/CookCont.h"
 #include "game/TutorialSteps.h"
 #include "interior/Place.h"
@@ -217,4 +219,60 @@ TEST_F(ChefAssWorld, TutorialSixAdvancesOnTheRealWindow) {
     click(panel().ok_button);
     EXPECT_EQ(at(22), 23);
     tutorial_state.reset();
+}
+
+// At 1024 x 768: the frame, the chef's portrait inside its frame, the gauges cut at their values,
+// the lot rows by parity with the ticked lot's mark, and nothing of the portrait outside.
+TEST_F(ChefAssWorld, DrawsTheChefHisGaugesAndLotsAndHisPortraitInsideItsFrame) {
+    SampleFigures figures;
+    figures.load(false);
+    SampleFigures::whole_body(*unit(SAM));
+    unit(SAM)->popularity = 50;
+    unit(SAM)->morale = 100;
+    dish()->chef = SAM;
+    dish()->batches = {caper_fine};
+    panel().open(1);
+    ASSERT_NE(panel().portrait.figure.body, nullptr) << "Sam's figure";
+    figures.leave_folder();
+    const int32_t X = panel().x1, Y = panel().y1;
+    EXPECT_EQ(X, (1024 - 344) / 2);
+    EXPECT_EQ(Y, (768 - 283) / 2);
+    render([](uint8_t layer) { panel().disp_if_visible(layer); });
+    const Capture before = capture(X, Y, X + 343, Y + 282);
+    panel().render_preview();
+    const Capture f = capture(X, Y, X + 343, Y + 282);
+
+    constexpr uint32_t GAUGE = 0x40D040, GAUGE_BACK = 0x34405A, ROW_1 = 0x2E3E5E, ROW_2 = 0x46587C,
+                       CHECK = 0x30E030, QUALITY = 0xE0B030, FRAME = 0x5A6A8A;
+    // Popularity 50 shows 40 columns (39 + 1), morale 100 all 80.
+    EXPECT_EQ(f.at(X + 89 + 38, Y + 81), GAUGE);
+    EXPECT_EQ(f.at(X + 89 + 42, Y + 81), GAUGE_BACK) << "popularity cut at its value";
+    EXPECT_EQ(f.at(X + 89 + 79, Y + 107), GAUGE);
+    // Rows: position 1 of the bar makes the first row the second kind.
+    EXPECT_EQ(f.at(X + 186, Y + 48), ROW_1);
+    EXPECT_EQ(f.at(X + 186, Y + 48 + 32), ROW_2);
+
+    // The fine caper lot (second row) is ticked; its quality 95 bar runs to column 38.
+    EXPECT_EQ(f.at(X + 184 + 115 + 4, Y + 46 + 32 + 2 + 4), CHECK);
+    EXPECT_NE(f.at(X + 184 + 115 + 4, Y + 46 + 2 + 4), CHECK) << "the plain lot is not";
+    EXPECT_EQ(f.at(X + 184 + 84 + 30, Y + 46 + 32 + 22), QUALITY);
+    // The portrait's pixels inside its rectangle, none outside.
+    int32_t inside = 0, outside = 0;
+    for (int32_t y = Y + 60; y <= Y + 160; ++y)
+        for (int32_t x = X + 8; x <= X + 82; ++x) {
+            if (f.at(x, y) == before.at(x, y)) continue;
+            (x >= X + 18 && x <= X + 72 && y >= Y + 71 && y <= Y + 149 ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 54 * 78 / 10);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(before.at(X + 20, Y + 140), FRAME) << "the frame behind the portrait";
+    // The chef's name in dark ink on the light name plate (a small font: its strokes are
+    // smoothed, so counted rather than matched).
+    int32_t ink = 0;
+    for (int32_t y = Y + 45; y <= Y + 60; ++y)
+        for (int32_t x = X + 36; x <= X + 149; ++x)
+            ink += (f.at(x, y) & 0xFF) < 0x80 ? 1 : 0;
+    EXPECT_GT(ink, 30) << "the name's strokes";
+    panel().close();
+    figures.free();
 }
