@@ -2,12 +2,17 @@
 // game begun from the sandbox set-up shows the bottom bar along the bottom with the date and
 // time running; the bar's speed buttons pause and speed up the clock; its panel buttons light
 // while their panels are open; the recipe button (and F3) open the recipe book on the
-// restaurant's recipes with a recipe shown and its dish turning; the arrows and tabs change it.
+// restaurant's recipes with a recipe shown and its dish turning; the arrows and tabs change it;
+// the food-menu book's chef button opens the chef assignment window, which puts the chef and a
+// lot of his stock on the dish.
 // Every input goes through the frame loop: an event pushed, then a frame that hears it.
 #include "SysWindowFixture.h"
 #include "city/City.h"
 #include "core/Misc.h"
 #include "firm/Firm.h"
+#include "food/FoodMenu.h"
+#include "food/FoodMenuDish.h"
+#include "food/IngreRes.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/Game.h"
@@ -17,12 +22,19 @@
 #include "screens/front/LoadingProgress.h"
 #include "screens/front/MainMenu.h"
 #include "screens/front/SandBoxP.h"
+#include "people/UnitChef.h"
+#include "platform/gfx/GfxSurface.h"
+#include "render/Sys3D.h"
 #include "screens/hud/BotBar.h"
+#include "screens/menu/FdMenuIn.h"
+#include "screens/menu/FdMenuLine.h"
+#include "screens/staff/ChefAss.h"
 #include "screens/menu/RecipeIn.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
 #include "view/CityView.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -103,6 +115,17 @@ protected:
                 return firm;
             }
         return nullptr;
+    }
+    // The drawn frame's pixel, 0xRRGGBB.
+    static uint32_t pixel(int32_t x, int32_t y) {
+        GfxLockedRect lr{};
+        GfxRect r = {x, y, x + 1, y + 1};
+        uint32_t v = 0;
+        if (sys3d.back_buffer && sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
+            std::memcpy(&v, lr.bits, 4);
+            sys3d.back_buffer->unlock_rect();
+        }
+        return v & 0xFFFFFF;
     }
     static float dish_heading() {
         ViewCamera camera;
@@ -206,5 +229,67 @@ TEST_F(PlayRoad, TheRecipeBookShowsTheRestaurantsRecipesWithItsDishTurning) {
     EXPECT_EQ(recipe_menu_interface.current_recipe, main_shown) << "past the last, the first again";
     click(recipe_menu_interface.prev_recipe_button);
     EXPECT_NE(recipe_menu_interface.current_recipe, main_shown);
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+TEST_F(PlayRoad, TheFoodMenusChefButtonPutsAChefAndALotOnTheDish) {
+    start_free_game();
+    Firm* own = select_own_restaurant();
+    ASSERT_NE(own, nullptr);
+    frame();
+    // The stuffed peppers on the menu, and a lot of tomatoes in the sandbox chef's stock.
+    FoodMenu* menu = own->get_food_menu();
+    ASSERT_NE(menu, nullptr);
+    const int16_t peppers = recipe_array.find_recipe(recipe_res.find_recipe("STUFFEDP"));
+    ASSERT_NE(peppers, 0);
+    if (!menu->find_dish(peppers)) menu->add_dish(peppers, recipe_array.get(peppers)->price, 1, "", 0);
+    FoodMenuDish* dish = menu->get_dish(menu->find_dish(peppers));
+    UnitChef* chef = nullptr;
+    for (int32_t k = own->get_unit_count(); k >= 1 && !chef; --k)
+        if (Unit* u = own->get_unit(k)) chef = u->as_chef();
+    ASSERT_NE(chef, nullptr) << "the sandbox restaurant has its chef";
+    const int32_t lot = chef->add_inventory_item(1, int16_t(ingred_res.find_code("TOMATO")), 500, 90, 0.01f);
+    ASSERT_NE(lot, 0);
+
+    // F4 opens the food-menu book on the dish's line.
+    key(KEY_F1 + 3);
+    ASSERT_EQ(food_menu_interface.is_open, 1);
+    for (int32_t i = 0; i < 3; ++i)
+        frame();
+    FdMenuLine* line = nullptr;
+    for (int32_t s = 1; s <= 15 && !line; ++s)
+        for (int32_t k = 1; k <= food_menu_interface.sections[s].count(); ++k)
+            if (FdMenuLine* l = food_menu_interface.sections[s].line(k);
+                l->kind == FdMenuLine::DISH && l->index == menu->find_dish(peppers))
+                line = l;
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->chef_button.head.visible, 1);
+    // The line selected first: its chef button shows on the selected line.
+    click_at(line->item_button.x1 + 100, line->item_button.y1 + 10);
+    frame();
+    ASSERT_TRUE(line->is_selected());
+    click(line->chef_button);
+    ASSERT_EQ(chef_assignment_panel.visible, 1);
+    frame();
+    ChefAss& w = chef_assignment_panel;
+    // The window over the book: its title strip, a lot row and the frame of the chef's portrait.
+    EXPECT_EQ(pixel(w.x1 + 200, w.y1 + 5), 0x0E1420u);
+    EXPECT_EQ(pixel(w.x1 + 186, w.y1 + 48), 0x2E3E5Eu);
+    EXPECT_EQ(pixel(w.x1 + 16, w.y1 + 69), 0x101828u);
+
+    // The chef shown, the box ticked, the lot ticked, ok.
+    for (size_t n = 0; n < w.chefs.size() && w.shown_chef_recno() != chef->recno; ++n)
+        click(w.next_button);
+    ASSERT_EQ(w.shown_chef_recno(), chef->recno);
+    click(w.assign_box);
+    ASSERT_EQ(w.assign_box.pressed, 1);
+    ASSERT_GE(w.slot_count(), 1) << "the tomatoes";
+    click_at(w.x1 + 184 + 40, w.y1 + 46 + 16);
+    frame();
+    EXPECT_EQ(pixel(w.x1 + 184 + 115 + 4, w.y1 + 46 + 2 + 4), 0x30E030u) << "the lot's tick";
+    click(w.ok_button);
+    EXPECT_EQ(w.visible, 0);
+    EXPECT_EQ(dish->chef, chef->recno);
+    EXPECT_EQ(dish->batches, std::vector<int16_t>{int16_t(lot)});
     EXPECT_EQ(platform_message_box_last_text(), "");
 }

@@ -241,7 +241,10 @@ void OfferFd::close() {
 
 void OfferFd::update() {
     if (visible && !get_customer()) close();
-    if (!visible && close_time && panel_texture.update(false, sys.frame_time_ms, TEXTURE_DELAY)) close_time = 0;
+    if (!visible && close_time && uint32_t(sys.frame_time_ms - close_time) > TEXTURE_DELAY) {
+        panel_texture.release_all();
+        close_time = 0;
+    }
 }
 
 // ---- what it offers

@@ -173,7 +173,10 @@ void ChefAss::close() {
 }
 
 void ChefAss::update() {
-    if (!visible && close_time && texture.update(false, sys.frame_time_ms, TEXTURE_DELAY)) close_time = 0;
+    if (!visible && close_time && uint32_t(sys.frame_time_ms - close_time) > TEXTURE_DELAY) {
+        texture.release_all();
+        close_time = 0;
+    }
 }
 
 void ChefAss::render_preview() {
