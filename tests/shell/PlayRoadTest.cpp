@@ -6,6 +6,7 @@
 // the food-menu book's chef button opens the chef assignment window, which puts the chef and a
 // lot of his stock on the dish.
 // Every input goes through the frame loop: an event pushed, then a frame that hears it.
+#include "ScreenPixel.h"
 #include "SysWindowFixture.h"
 #include "city/City.h"
 #include "core/Misc.h"
@@ -23,8 +24,6 @@
 #include "screens/front/MainMenu.h"
 #include "screens/front/SandBoxP.h"
 #include "people/UnitChef.h"
-#include "platform/gfx/GfxSurface.h"
-#include "render/Sys3D.h"
 #include "screens/hud/BotBar.h"
 #include "screens/menu/FdMenuIn.h"
 #include "screens/menu/FdMenuLine.h"
@@ -34,7 +33,6 @@
 #include "shell/Sys.h"
 #include "view/CityView.h"
 
-#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -117,16 +115,7 @@ protected:
         return nullptr;
     }
     // The drawn frame's pixel, 0xRRGGBB.
-    static uint32_t pixel(int32_t x, int32_t y) {
-        GfxLockedRect lr{};
-        GfxRect r = {x, y, x + 1, y + 1};
-        uint32_t v = 0;
-        if (sys3d.back_buffer && sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
-            std::memcpy(&v, lr.bits, 4);
-            sys3d.back_buffer->unlock_rect();
-        }
-        return v & 0xFFFFFF;
-    }
+    static uint32_t pixel(int32_t x, int32_t y) { return read_screen_pixel(x, y) & 0xFFFFFF; }
     static float dish_heading() {
         ViewCamera camera;
         recipe_menu_interface.view3d->get_camera(&camera);
