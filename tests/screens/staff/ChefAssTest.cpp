@@ -1,18 +1,21 @@
 // The chef assignment window over the sample world: the chefs it offers, the lots the dish's
 // recipe can use, the tick box and the lots, ok and reset on the dish, the contest and offer
 // modes and tutorial 6's steps, all through the window's buttons.
-#include "../menu/MenuBookWorld.h"
 #include "../SampleFigures.h"
 #include "ChefAssWorld.h"
-#include "ui/Font2D.h"
 #include "contest/CookCont.h"
+#include "game/Help.h"
 #include "game/TutorialSteps.h"
 #include "interior/Place.h"
 #include "screens/menu/OfferFd.h"
+#include "tables/T_CHEFAS.h"
+#include "tables/T_CUSTIN.h"
+#include "tables/T_HELP2.h"
 #include "view/PlaceView.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using ChefAssLots = std::vector<int16_t>;
@@ -275,4 +278,29 @@ TEST_F(ChefAssWorld, DrawsTheChefHisGaugesAndLotsAndHisPortraitInsideItsFrame) {
     EXPECT_GT(ink, 30) << "the name's strokes";
     panel().close();
     figures.free();
+}
+
+// Everything the chef assignment window and the dish-offer dialog look up is in the sample data,
+// with readable wording.
+TEST_F(ChefAssWorld, TheSampleDataHoldsBothWindowsPieces) {
+    for (const char* name :
+         {"asstop", "ass1px", "assbot", "assnamed", "RMSdata", "YSAdata", "chefinvt", "chefdisp", "guage", "invslot1",
+          "invslot2", "insbar", "check", "ChefCheB", "ChefChec", "okU", "okD", "okH", "cancelU", "cancelD",
+          "cancelH", "closeU", "closeD", "closeH", "ArLeUn", "ArLeSe", "ArLeH", "ArRiUn", "ArRiSe", "ArRiH",
+          "resetU", "resetD", "resetH", "vback_tp", "vback_ct", "vback_bt", "vb_tp_up", "vb_ct_hl", "vb_bt_dn"})
+        EXPECT_NE(chef_assignment_res.find(name), nullptr) << name;
+    offer_favor_food_panel_res.free();
+    offer_favor_food_panel_res.load("OFFERFD");
+    for (const char* name : {"panel", "discBarL", "price1px", "discBarR", "okU", "okD", "okH", "okDs", "cancelU",
+                             "cancelD", "cancelH", "recipe_u", "recipe_d", "recipe_h", "chef_up", "chef_dn",
+                             "chef_hl", "add_up", "add_dn", "add_hl", "sub_up", "sub_dn", "sub_hl"})
+        EXPECT_NE(offer_favor_food_panel_res.find(name), nullptr) << name;
+    offer_favor_food_panel_res.free();
+    for (const char* key : {"CloseInt", "ChefAsPR", "ChefAsNE", "ChefAsCE", "ChefAsCR", "ChefAsIR", "ChefAIDn",
+                            "ChefAIUp", "OfRecipe", "OfChef", "OfInPric", "OfDePric", "OfConDis"})
+        EXPECT_NE(help.find_entry(key), nullptr) << key;
+    EXPECT_EQ(std::string(t_chefas.chefass_12()), "Chef assignment");
+    EXPECT_EQ(std::string(t_custin.offerfd_9(1)), "He cannot be offered a dish any more.");
+    EXPECT_EQ(std::string(t_custin.offerfd_9(0)), "She cannot be offered a dish any more.");
+    EXPECT_EQ(std::string(t_help2.offerfd_1()).find("Favourite dish"), std::string::npos);
 }
