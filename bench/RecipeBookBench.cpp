@@ -148,7 +148,7 @@ static void DishOfferFrameBatchedOnly(benchmark::State& state) {
         chef->unit_type = 2;
         chef->recno = int32_t(unit_array.units.size() + 1);
         unit_array.units.push_back(chef);
-        customer_panel.shown_unit = guest->recno;
+        customer_panel.shown_customer = guest->recno;
         offer_favor_food_panel.create(0, 0, int16_t(cur_display_mode.width), int16_t(cur_display_mode.height), 0,
                                       1, 0);
         return true;

@@ -380,7 +380,7 @@ std::map<std::string, Lines> load_calls() {
         {"top_menu_bar", {}}, // a real owner: tests/screens/hud
         {"bot_menu_bar", {}},
         {"chef_panel", {}}, // a real owner: the staff screen (tests/screens/staff)
-        {"customer_panel", call("CustomIn::init()")},
+        {"customer_panel", {}}, // a real owner: tests/screens/staff
         {"performance_panel", hidden_screen("PerfIn")},
         {"restaurant_panel", {}}, // a real owner: tests/screens/report
         {"adventure_panel", call("AdventIn::init()")},
@@ -435,7 +435,7 @@ const std::vector<Lines> release_calls = {
     {}, // the top bar, a real owner
     {},
     {}, // the staff screen, a real owner
-    call("CustomIn::deinit()"),
+    {}, // the customer panel, a real owner
     call("PerfIn::destroy()"),
     {}, // the restaurant pane, a real owner
     call("AdventIn::deinit()"),

@@ -42,6 +42,7 @@
 #include "screens/hud/BotBar.h"
 #include "screens/menu/OfferFd.h"
 #include "screens/staff/ChefAss.h"
+#include "screens/staff/CustomIn.h"
 #include "screens/staff/ChefIn.h"
 #include "support/CityViewReset.h"
 
@@ -66,7 +67,7 @@ using Lines = std::vector<std::string>;
 // clang-format off
 const Lines screen_updates = {
                           "GameOpEx::process()", "BeverIn::update()",
-                                                 "CustomIn::update()",   "PerfIn::update()",
+                                                                         "PerfIn::update()",
     "WinLosIn::update()",  "MiniMap::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       
     "CloseIn::update()",
@@ -220,7 +221,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         recipe_menu_interface.is_open = 0;
         recipe_menu_interface.close_time = sys.frame_time_ms - RecipeIn::TEXTURE_HOLD_MS - 1;
         // So do the chef assignment window's and the dish-offer dialog's.
-        chef_assignment_panel.visible = offer_favor_food_panel.visible = 0;
+        chef_assignment_panel.visible = offer_favor_food_panel.visible = customer_panel.is_open = 0;
+        customer_panel.close_tick = sys.frame_time_ms - CustomIn::TEXTURE_HOLD_MS - 2;
         chef_assignment_panel.close_time = sys.frame_time_ms - ChefAss::TEXTURE_DELAY - 1;
         offer_favor_food_panel.close_time = sys.frame_time_ms - OfferFd::TEXTURE_DELAY - 1;
         const int32_t sweep_count = sound_res.process_count;
@@ -255,6 +257,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(recipe_menu_interface.close_time, 0u);
         EXPECT_EQ(chef_assignment_panel.close_time, 0u);
         EXPECT_EQ(offer_favor_food_panel.close_time, 0u);
+        EXPECT_EQ(customer_panel.close_tick, 0u);
         // The screens come after the world and before the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
         EXPECT_EQ(sys.quit, 0);

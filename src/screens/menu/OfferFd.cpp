@@ -208,7 +208,7 @@ void OfferFd::open() {
     visible = 1;
     drawn = 0;
     offer_items.clear();
-    Unit* unit = unit_array.get_unit(customer_panel.shown_unit);
+    Unit* unit = unit_array.get_unit(customer_panel.shown_customer);
     UnitCustomer* customer = unit ? unit->as_customer() : nullptr;
     if (!customer) return;
     offer_customer = int16_t(customer->recno);
@@ -227,8 +227,10 @@ void OfferFd::open() {
 }
 
 void OfferFd::close() {
-    if (recipe_menu_interface.is_open) recipe_menu_interface.close();
-    if (chef_assignment_panel.visible) chef_assignment_panel.close();
+    // Only the windows it opened for the offer: a recipe book or chef window opened by another
+    // screen stays.
+    if (recipe_menu_interface.is_open && recipe_menu_interface.offer_mode) recipe_menu_interface.close();
+    if (chef_assignment_panel.visible && chef_assignment_panel.offer_mode) chef_assignment_panel.close();
     clear_preview();
     offer_price = 0;
     offer_recipe = offer_chef = offer_customer = 0;
@@ -236,6 +238,7 @@ void OfferFd::close() {
     close_time = sys.frame_time_ms ? sys.frame_time_ms : 1;
     panel_texture.closed(close_time);
     result_popup.state &= uint8_t(~PopUpWin::OPEN);
+    customer_panel.offer_button.pressed = 0;
     visible = drawn = 0;
 }
 

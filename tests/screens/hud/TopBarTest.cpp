@@ -136,7 +136,7 @@ protected:
         cur_game.campaign_id = cur_game.scenario_id = cur_game.tutorial_id = 0;
         for (uint8_t* v : {&chef_assignment_panel.visible, &beverage_panel.visible, &supplier_panel.visible,
                            &close_firm_panel.visible, &offer_favor_food_panel.visible, &mini_map.visible,
-                           &customer_panel.visible, &report_report_panel.visible})
+                           &customer_panel.is_open, &report_report_panel.visible})
             *v = 0;
         report_panel.close();
         report_panel.select_mode = ReportIn::SELECT_ALL;
@@ -431,7 +431,7 @@ TEST_F(TopBarWorld, PickingFromTheListsSelectsTheRestaurantOrSwitchesTheCity) {
     ASSERT_EQ(click_at(top_menu_bar.firm_name_box().x1 + 40, 10), 1);
     pass();
     ASSERT_EQ(top_menu_bar.listed_rows, 5);
-    customer_panel.visible = 1;
+    customer_panel.is_open = 1;
     customer_panel.page = 3;
     // The fourth row is North Deli: the rows are the player's restaurants in city order.
     const Button& row = top_menu_bar.firm_entries[3].button;

@@ -38,14 +38,14 @@ protected:
         visitor_array.entries[0] = v;
         guest()->visitor_id = 1;
         guest()->script_state = UnitCustomer::WAITING;
-        customer_panel.shown_unit = GUEST;
+        customer_panel.shown_customer = GUEST;
         dlg().create(0, 0, 1024, 768, 0, 1, 0);
     }
     void TearDown() override {
         dlg().close();
         dlg().destroy();
         recipe_menu_interface.reset();
-        customer_panel.shown_unit = 0;
+        customer_panel.shown_customer = 0;
         visitor_array.free_all();
         offer_favor_food_panel_res.free();
         ChefAssWorld::TearDown();
