@@ -90,6 +90,15 @@ public:
     void build_customer_list();
     void disp_list_page();
     void disp_list_texts();
+    // A row's gauges: the bitmap and the share f of it left out from the top (0 full, 1 empty).
+    struct RowGauge {
+        const char* name;
+        float f;
+    };
+    // The waiting gauge of a food order in that state, placed that many minutes ago.
+    static RowGauge waiting_gauge(int32_t order_state, float minutes);
+    static float bill_gauge(float price);
+    static float complaint_gauge(int32_t opinions);
     // The gauge rule: the bitmap with its top f x 10 rows left out.
     void draw_gauge(int32_t x, int32_t y, const char* name, float f);
 
@@ -102,6 +111,8 @@ public:
     void draw_course(int32_t x, int32_t y, int32_t recipe_pos);
     // The budget level 1..100: the budget as a share of the largest of the customer's city.
     static int32_t budget_level(const UnitCustomer& c);
+    // The budget icons of a level: one from 1, two from 21, ... five from 81.
+    static int32_t budget_icons(int32_t level);
     // The expected food level, a special customer's by its story character when it is 0.
     static int32_t expected_food_level(UnitCustomer& c);
     static int32_t meal_text_number(float arrival_time);
@@ -115,6 +126,9 @@ public:
     void update_complaint_range();
     void disp_complaint_page();
     void disp_complaint_texts();
+    // The complaints header in its 32-byte buffer: a longer wording is cut, never written past.
+    static constexpr int32_t HEADER_SIZE = 32;
+    static void compose_header(char (&out)[HEADER_SIZE], const char* text);
     int32_t order_rows() const;
 
     // ---- input (CustomInInput.cpp)

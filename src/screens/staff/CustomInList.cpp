@@ -90,6 +90,20 @@ void CustomIn::draw_gauge(int32_t x, int32_t y, const char* name, float f) {
     view_2d.draw_bitmap(x, y + 3 + c, name, panel_set, CUSTLIST_WHITE, 0, 0, 0, -1, c, -1, -1, 0, -1, -1, 0.0f);
 }
 
+CustomIn::RowGauge CustomIn::waiting_gauge(int32_t order_state, float minutes) {
+    if (order_state == FoodOrder::STATE_AT_TABLE) return {"SBAR_P", 0.0f};
+    if (minutes < float(WAIT_LIMIT)) return {"SBAR_P", 1.0f - minutes / float(WAIT_LIMIT)};
+    return {"SBAR_M", 1.0f};
+}
+
+float CustomIn::bill_gauge(float price) {
+    return 1.0f - std::min(price, 40.0f) / 40.0f;
+}
+
+float CustomIn::complaint_gauge(int32_t opinions) {
+    return 1.0f - float(std::min(opinions, 5)) / 5.0f;
+}
+
 void CustomIn::disp_list_page() {
     help.set_help_area(134, 52, 149, 70, "SatIcon");
     help.set_help_area(149, 52, 165, 70, "TimeIcon");
@@ -116,18 +130,11 @@ void CustomIn::disp_list_page() {
         const int32_t x1 = b.x1;
         draw_gauge(x1 + 120, y1, "SBAR_P", 1.0f - c->get_satisfaction() / 100.0f);
         if (const FoodOrder* o = c->get_food_order()) {
-            if (o->state == FoodOrder::STATE_AT_TABLE) {
-                draw_gauge(x1 + 136, y1, "SBAR_P", 0.0f);
-            } else {
-                const float m = game_time.get_elapsed_minutes(o->ordered_at);
-                if (m < WAIT_LIMIT)
-                    draw_gauge(x1 + 136, y1, "SBAR_P", 1.0f - m / float(WAIT_LIMIT));
-                else
-                    draw_gauge(x1 + 136, y1, "SBAR_M", 1.0f);
-            }
+            const RowGauge g = waiting_gauge(o->state, game_time.get_elapsed_minutes(o->ordered_at));
+            draw_gauge(x1 + 136, y1, g.name, g.f);
         }
-        draw_gauge(x1 + 152, y1, "SBAR_P", 1.0f - std::min(c->get_food_order_price(), 40.0f) / 40.0f);
-        draw_gauge(x1 + 168, y1, "SBAR_P", 1.0f - float(std::min(c->get_opinion_count(), 5)) / 5.0f);
+        draw_gauge(x1 + 152, y1, "SBAR_P", bill_gauge(c->get_food_order_price()));
+        draw_gauge(x1 + 168, y1, "SBAR_P", complaint_gauge(c->get_opinion_count()));
     }
     if (list_count >= 1) buttons.set("VCust", 16, 72, 196, 88);
 }

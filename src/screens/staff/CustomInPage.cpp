@@ -144,6 +144,13 @@ int32_t CustomIn::budget_level(const UnitCustomer& c) {
     return std::clamp(int32_t(c.get_spending()), 0, 100);
 }
 
+int32_t CustomIn::budget_icons(int32_t level) {
+    int32_t icons = 0;
+    for (int32_t k = 0; k < 5; ++k)
+        icons += level >= 1 + 20 * k ? 1 : 0;
+    return icons;
+}
+
 int32_t CustomIn::expected_food_level(UnitCustomer& c) {
     const Visitor* v = c.get_visitor();
     int32_t level = v ? std::clamp(int32_t(v->food_expectation), 0, 100) : 0;
@@ -260,9 +267,8 @@ void CustomIn::disp_profile_bitmaps() {
             if (o->state < FoodOrder::STATE_AT_TABLE) draw_waiting_icons(144, 263, o->ordered_at);
         }
     }
-    const int32_t level = budget_level(*c);
-    for (int32_t k = 0; k < 5; ++k)
-        if (level >= 1 + 20 * k) page_bitmap(panel_set, 130 + 12 * k, 338, "BUDGETW");
+    for (int32_t k = 0; k < budget_icons(budget_level(*c)); ++k)
+        page_bitmap(panel_set, 130 + 12 * k, 338, "BUDGETW");
     help.set_help_text(130, 338, 178, 348, misc.format_float(c->get_budget(), 2), "");
     const int32_t expected = expected_food_level(*c);
     bool half = false;
@@ -492,12 +498,16 @@ void CustomIn::disp_complaint_page() {
     }
 }
 
+void CustomIn::compose_header(char (&out)[HEADER_SIZE], const char* text) {
+    std::snprintf(out, sizeof out, "%s", text ? text : "");
+}
+
 void CustomIn::disp_complaint_texts() {
     const UnitCustomer* c = get_shown_customer();
     const int32_t n = c ? c->get_opinion_count() : 0;
     // Composed in a bounded buffer: a longer wording is cut, never written past it.
-    char header[32];
-    std::snprintf(header, sizeof header, "%s", n ? t_custin.custin_21(n) : t_custin.custin_20());
+    char header[HEADER_SIZE];
+    compose_header(header, n ? t_custin.custin_21(n) : t_custin.custin_20());
     page_text(font_verdana_10_bold, 24, 182, header, PAGE_BLACK);
     if (!c) return;
     const int32_t first = complaint_scroll.position;
