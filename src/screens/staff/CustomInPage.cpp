@@ -184,7 +184,8 @@ bool CustomIn::pending_offer(const UnitCustomer& c) const {
 }
 
 int32_t CustomIn::order_rows() const {
-    return cur_display_mode.width <= 640 ? 5 : 7;
+    // The 640 x 480 layout (display mode 0) has room for 5 and its own bar.
+    return panel_y2 <= 479 ? 5 : 7;
 }
 
 // ---- the page

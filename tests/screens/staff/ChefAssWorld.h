@@ -49,6 +49,7 @@ protected:
     }
     void TearDown() override {
         panel().destroy();
+        input_device.mouse_x = input_device.mouse_y = -100; // no hover left for the next test
         unit(SAM)->inventory.clear();
         inventory_array.free_all();
         ingred_res.ingredients.clear();

@@ -15,6 +15,9 @@
 #include "tables/T_HELP2.h"
 #include "tables/UnitConstants.h"
 #include "game/Game.h"
+#include "game/Help.h"
+#include "platform/ScanCodes.h"
+#include "tables/T_BASIC.h"
 #include "../../food/FoodRecords.h"
 #include "traffic/Visitor.h"
 #include "traffic/VisitorArray.h"
@@ -44,6 +47,7 @@ protected:
     void TearDown() override {
         panel().close();
         panel().deinit();
+        input_device.mouse_x = input_device.mouse_y = -100; // no hover left for the next test
         opinion_array.deinit();
         visitor_array.free_all();
         for (BmpRes* set : {&customer_panel_res, &recipe_preview_res, &beverage_preview_res, &offer_favor_food_panel_res})
@@ -385,4 +389,123 @@ TEST_F(CustomerPanel, ComplaintsTabBoxesAndACutHeader) {
     EXPECT_GT(lit, 50);
     EXPECT_EQ(past, 0);
     panel().close();
+}
+
+// F7 opens the list only while the city view shows a restaurant (modes 1 to 9) and not in
+// tutorials 1 and 2; pressed again it closes the panel.
+TEST_F(CustomerPanel, F7OpensTheListOnlyInARestaurantAndNotInTheFirstTutorials) {
+    struct Case {
+        const char* name;
+        int32_t mode, tutorial;
+        uint8_t opens;
+    };
+    for (const Case& c : {Case{"in a restaurant", 1, 0, 1}, Case{"the city", 0, 0, 0}, Case{"mode 10", 10, 0, 0},
+                          Case{"tutorial 1", 1, 1, 0}, Case{"tutorial 2", 3, 2, 0}, Case{"tutorial 3", 9, 3, 1}}) {
+        SCOPED_TRACE(c.name);
+        panel().close();
+        city_view.mode = c.mode;
+        tutorial_state.tutorial_number = c.tutorial;
+        input_device.event_char = (KEY_F1 + 6) * 256;
+        city_view.process_hotkeys();
+        EXPECT_EQ(panel().is_open, c.opens);
+        EXPECT_EQ(panel().page, CustomIn::LIST_PAGE);
+        if (!c.opens) continue;
+        input_device.event_char = (KEY_F1 + 6) * 256;
+        city_view.process_hotkeys();
+        EXPECT_EQ(panel().is_open, 0) << "F7 again closes it";
+        EXPECT_EQ(panel().close_tick, sys.frame_time_ms);
+    }
+    input_device.event_char = 0;
+    tutorial_state.tutorial_number = 0;
+    city_view.mode = 0;
+}
+
+// Tutorial 6 waits for the panel, the customer page and the complaints tab; at step 27 a row
+// opens its customer on the order tab.
+TEST_F(CustomerPanel, TutorialSixAdvancesOnTheRealPanel) {
+    tutorial_state.boxes.assign(40, TutorialBox{});
+    tutorial_state.box_count = 40;
+    auto at = [](int32_t step) {
+        tutorial_state.tutorial_number = 6;
+        tutorial_state.step = int8_t(step);
+        TutorialSteps::process();
+        return tutorial_state.get_cur_step();
+    };
+    EXPECT_EQ(at(26), 26);
+    panel().open_list();
+    EXPECT_EQ(at(26), 27);
+    draw();
+    tutorial_state.step = 27;
+    click(panel().customer_rows[1].row_button);
+    EXPECT_EQ(panel().page, CustomIn::CUSTOMER_PAGE);
+    EXPECT_EQ(panel().tab, CustomIn::ORDER_TAB) << "step 27 opens the order tab";
+    EXPECT_EQ(panel().order_tab_button.pressed, 1);
+    EXPECT_EQ(at(27), 28);
+    EXPECT_EQ(at(28), 28);
+    panel().select_tab(CustomIn::COMPLAINT_TAB);
+    draw();
+    ASSERT_NE(panel().buttons.find("Complain"), nullptr);
+    EXPECT_EQ(at(28), 29);
+    tutorial_state.reset();
+}
+
+// Everything the panel looks up is in the sample data, with readable wording.
+TEST_F(CustomerPanel, TheSampleDataHoldsThePanelsPieces) {
+    for (const char* name :
+         {"panelTp", "panelCt", "panelBt", "LISTDARK", "LISTLIGH", "LISTD", "LISTO", "ICONS", "SBAR_P", "SBAR_M",
+          "NAMEBAR", "CUSTDISP", "WHITLINE", "orBox", "dSignS", "break", "app", "soup", "main", "dessert", "coldbev",
+          "hotbev", "waiting", "STARW", "STARH", "SATISW", "SATISH", "BUDGETW", "FEMALE", "MALE", "satisW",
+          "complain", "LINES0", "LINES8", "COMBOXD4", "COMBOXL4", "sbvtop", "sbvcen_d", "BACK_U", "NEXT_O", "PROFD",
+          "ORDERU", "COMPO", "CLOSEU", "GOLISTDI", "offer_ds"})
+        EXPECT_NE(customer_panel_res.find(name), nullptr) << name;
+    for (const char* code : {"WATER", "TEA", "COLA", "BEER", "REDWINE", "WWINE", "CCOFFEE"})
+        EXPECT_NE(beverage_preview_res.find(code), nullptr) << code;
+    for (const char* key : {"LastCust", "NextCust", "Profile", "Order", "Complain", "CloseCu", "SwitList", "SwitLisD",
+                            "OfferFd", "VCust", "CustFlw", "CustFlwN", "CuFood"})
+        EXPECT_NE(help.find_entry(key), nullptr) << key;
+    EXPECT_EQ(std::string(t_custin.custin_25()), "Customers");
+    EXPECT_EQ(std::string(t_custin.custin_21(3)), "Complaints: 3");
+    EXPECT_EQ(std::string(t_basic.custin_1(12)), "12 min");
+}
+
+// The order tab at 640 x 480: five rows and the tab's bar, whose range takes in the favourite
+// line; at 1024 x 768 seven rows and no bar.
+TEST_F(CustomerPanel, TheOrderTabWithItsBarAt640x480) {
+    RecipeInfo& soup = food::add_recipe("SOUP", {3});
+    soup.class_list = {1};
+    std::snprintf(soup.name, sizeof soup.name, "Soup");
+    const int16_t known = recipe_array.add_recipe(soup.id, false, 0);
+    UnitCustomer* g = guest(GUEST_A);
+    for (int32_t i = 0; i < 5; ++i) {
+        UnitCustomerOrderItem& o = g->order_items[g->order_count++];
+        o = UnitCustomerOrderItem{};
+        o.item_id = known;
+        o.kind = 3;
+        o.price = 3.0f;
+        o.score = -1;
+    }
+    use_screen_height(480);
+    panel().init();
+    restore_screen();
+    panel().open_on_customer(GUEST_A);
+    panel().select_tab(CustomIn::ORDER_TAB);
+    draw();
+    EXPECT_EQ(panel().order_rows(), 5);
+    EXPECT_EQ(panel().order_scroll.maximum, 2) << "six lines: the favourite line scrolls in";
+    const Capture f = capture(0, 0, 260, 440);
+    EXPECT_EQ(f.at(24 + 20, 194 + 47 * 4 + 2), 0xD8DCE8u) << "the fifth order box";
+    EXPECT_NE(f.at(24 + 20, 194 + 47 * 5 + 2), 0xD8DCE8u) << "no sixth row";
+    EXPECT_EQ(panel().order_scroll.drawn, 1) << "the bar of the small layout";
+    EXPECT_EQ(f.at(24 + 2, 194 + 2 + 4), 0xD8DCE8u);
+    restore_screen();
+    panel().init();
+    panel().open_on_customer(GUEST_A);
+    panel().select_tab(CustomIn::ORDER_TAB);
+    draw();
+    EXPECT_EQ(panel().order_rows(), 7);
+    EXPECT_EQ(panel().order_scroll.drawn, 0);
+    panel().close();
+    g->order_count = 0;
+    recipe_array.deinit();
+    recipe_res.recipes.clear();
 }
