@@ -5,7 +5,7 @@
 #include "ChefAssWorld.h"
 #include "contest/CookCont.h"
 #include "game/Help.h"
-#include "game/TutorialSteps.h"
+#include "../TutorialStepCheck.h"
 #include "interior/Place.h"
 #include "screens/menu/OfferFd.h"
 #include "tables/T_CHEFAS.h"
@@ -198,14 +198,7 @@ TEST_F(ChefAssWorld, EscClosesAndVanishedLotsOrChefsAreSkipped) {
 // Tutorial 6 waits for the window, its box, a lot and the dish's chef; the window fills what
 // the steps read and the rectangles they point at.
 TEST_F(ChefAssWorld, TutorialSixAdvancesOnTheRealWindow) {
-    tutorial_state.boxes.assign(40, TutorialBox{});
-    tutorial_state.box_count = 40;
-    auto at = [](int32_t step) {
-        tutorial_state.tutorial_number = 6;
-        tutorial_state.step = int8_t(step);
-        TutorialSteps::process();
-        return tutorial_state.get_cur_step();
-    };
+    auto at = [](int32_t step) { return tutorial_step_after_check(6, step); };
     EXPECT_EQ(at(18), 18);
     open_on_sam();
     EXPECT_EQ(at(18), 19);

@@ -8,7 +8,7 @@
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/GameTime.h"
-#include "game/TutorialSteps.h"
+#include "../TutorialStepCheck.h"
 #include "screens/menu/OfferFd.h"
 #include "screens/staff/CustomIn.h"
 #include "tables/T_CUSTIN.h"
@@ -423,14 +423,7 @@ TEST_F(CustomerPanel, F7OpensTheListOnlyInARestaurantAndNotInTheFirstTutorials) 
 // Tutorial 6 waits for the panel, the customer page and the complaints tab; at step 27 a row
 // opens its customer on the order tab.
 TEST_F(CustomerPanel, TutorialSixAdvancesOnTheRealPanel) {
-    tutorial_state.boxes.assign(40, TutorialBox{});
-    tutorial_state.box_count = 40;
-    auto at = [](int32_t step) {
-        tutorial_state.tutorial_number = 6;
-        tutorial_state.step = int8_t(step);
-        TutorialSteps::process();
-        return tutorial_state.get_cur_step();
-    };
+    auto at = [](int32_t step) { return tutorial_step_after_check(6, step); };
     EXPECT_EQ(at(26), 26);
     panel().open_list();
     EXPECT_EQ(at(26), 27);
