@@ -4,7 +4,8 @@
 // while their panels are open; the recipe button (and F3) open the recipe book on the
 // restaurant's recipes with a recipe shown and its dish turning; the arrows and tabs change it;
 // the food-menu book's chef button opens the chef assignment window, which puts the chef and a
-// lot of his stock on the dish.
+// lot of his stock on the dish; the customer button lists the restaurant's guests with their
+// gauges and a row shows one guest with a live figure.
 // Every input goes through the frame loop: an event pushed, then a frame that hears it.
 #include "ScreenPixel.h"
 #include "SysWindowFixture.h"
@@ -28,6 +29,11 @@
 #include "screens/menu/FdMenuIn.h"
 #include "screens/menu/FdMenuLine.h"
 #include "screens/staff/ChefAss.h"
+#include "screens/staff/CustomIn.h"
+#include "item/ModelRes.h"
+#include "people/UnitCustomer.h"
+#include "food/OpinionArray.h"
+#include "unit/UnitArray.h"
 #include "screens/menu/RecipeIn.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
@@ -280,5 +286,56 @@ TEST_F(PlayRoad, TheFoodMenusChefButtonPutsAChefAndALotOnTheDish) {
     EXPECT_EQ(w.visible, 0);
     EXPECT_EQ(dish->chef, chef->recno);
     EXPECT_EQ(dish->batches, std::vector<int16_t>{int16_t(lot)});
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+TEST_F(PlayRoad, TheCustomerButtonListsTheGuestsAndARowShowsOneWithItsFigure) {
+    start_free_game();
+    Firm* own = select_own_restaurant();
+    ASSERT_NE(own, nullptr);
+    frame();
+    // A guest inside the restaurant, a man of the sample figures.
+    const int32_t recno = unit_array.add_unit(Unit::TYPE_CUSTOMER);
+    ASSERT_NE(recno, 0);
+    Unit* guest = unit_array.get_unit(recno);
+    ASSERT_NE(guest->as_customer(), nullptr);
+    guest->unit_type = Unit::TYPE_CUSTOMER;
+    guest->appearance.body = int16_t(model_res.find_body("BODY_M", 0));
+    guest->appearance.head = int16_t(model_res.find_head("HEAD_M", 0));
+    own->add_unit_to_list(recno);
+    // One complaint: its gauge shows a fifth of its bar.
+    opinion_array.add_opinion(1, recno, own->recno);
+    ASSERT_EQ(guest->as_customer()->get_opinion_count(), 1);
+
+    click(bar_button(BotBar::CUSTOMERS));
+    ASSERT_EQ(customer_panel.is_open, 1);
+    frame();
+    CustomIn& p = customer_panel;
+    ASSERT_GE(p.list_count, 1);
+    const int32_t row = p.find_row(recno);
+    ASSERT_NE(row, 0);
+    const int32_t y = 72 + 16 * (row - 1);
+    EXPECT_EQ(pixel(20, y + 8), row % 2 ? 0x2E3E5Eu : 0x46587Cu) << "the guest's row";
+    EXPECT_EQ(pixel(16 + 168 + 4, y + 3 + 9), 0x40D040u) << "the complaints gauge: one of five";
+    EXPECT_NE(pixel(16 + 168 + 4, y + 3 + 6), 0x40D040u) << "cut at its value";
+    EXPECT_EQ(pixel(10, 60), 0x22304Au) << "the panel's frame";
+
+    // The row opens the guest's page with the live figure inside its frame.
+    click(p.customer_rows[row].row_button);
+    ASSERT_EQ(p.page, CustomIn::CUSTOMER_PAGE);
+    EXPECT_EQ(p.shown_customer, recno);
+    ASSERT_NE(p.preview.figure.body, nullptr);
+    for (int32_t i = 0; i < 3; ++i)
+        frame();
+    int32_t figure = 0, outside = 0;
+    for (int32_t py = 100; py <= 164; py += 2)
+        for (int32_t px = 20; px <= 100; px += 2) {
+            const uint32_t v = pixel(px, py);
+            const bool in = px >= 26 && px <= 94 && py >= 106 && py <= 158;
+            if (in && v != 0x5A6A8Au && v != 0x101828u) ++figure;
+            if (!in && px >= 24 && px <= 95 && py >= 104 && py <= 159 && v != 0x5A6A8Au && v != 0x101828u) ++outside;
+        }
+    EXPECT_GT(figure, 20) << "the figure's pixels";
+    EXPECT_EQ(outside, 0) << "the frame around it untouched";
     EXPECT_EQ(platform_message_box_last_text(), "");
 }
