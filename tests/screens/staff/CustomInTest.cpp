@@ -502,3 +502,34 @@ TEST_F(CustomerPanel, TheOrderTabWithItsBarAt640x480) {
     recipe_array.deinit();
     recipe_res.recipes.clear();
 }
+
+// A special customer who expects nothing is shown expecting by its story character; a shown
+// customer who leaves with nobody else in the restaurant empties the page.
+TEST_F(CustomerPanel, ExpectedLevelOfSpecialCustomersAndAnEmptiedPage) {
+    auto* v = new Visitor;
+    v->id = 1;
+    v->food_expectation = 0;
+    visitor_array.entries.assign(1, v);
+    UnitCustomer* g = guest(GUEST_A);
+    g->visitor_id = 1;
+    EXPECT_EQ(CustomIn::expected_food_level(*g), 0) << "not special";
+    v->scripted = 1;
+    for (auto [character, level] : {std::pair{4, 100}, {1, 80}, {2, 60}}) {
+        g->character_id = int16_t(character);
+        EXPECT_EQ(CustomIn::expected_food_level(*g), level) << character;
+    }
+    v->food_expectation = 35;
+    EXPECT_EQ(CustomIn::expected_food_level(*g), 35) << "an expectation of its own holds";
+
+    panel().open_list();
+    draw();
+    panel().open_on_customer(GUEST_A);
+    for (int16_t u : {GUEST_A, GUEST_B})
+        unit_array.units[size_t(u - 1)] = nullptr;
+    panel().update();
+    EXPECT_EQ(panel().shown_customer, 0) << "nobody left to show";
+    EXPECT_EQ(panel().list_position, 0);
+    draw(); // the empty page draws its frame only
+    for (int16_t u : {GUEST_A, GUEST_B})
+        unit_array.units[size_t(u - 1)] = units[size_t(u - 1)].get();
+}
