@@ -332,11 +332,24 @@ TEST_F(CustomerPanel, TheListAndTheProfileInPixels) {
     SampleFigures figures;
     figures.load(false);
     SampleFigures::body_and_head(*guest(GUEST_A));
+    auto* v = new Visitor;
+    v->id = 1;
+    v->price_expectation = 50; // budget level 50: three budget icons
+    visitor_array.entries.assign(1, v);
+    guest(GUEST_A)->visitor_id = 1;
     panel().open_on_customer(GUEST_A);
     ASSERT_NE(panel().preview.figure.body, nullptr);
     figures.leave_folder();
     draw();
     const Capture before = capture(0, 0, 260, 440);
+    constexpr uint32_t BUDGET = 0x30C030;
+    EXPECT_EQ(before.at(130 + 24 + 4, 338 + 4), BUDGET) << "the third budget icon";
+    EXPECT_NE(before.at(130 + 36 + 4, 338 + 4), BUDGET) << "no fourth";
+    int32_t name_ink = 0;
+    for (int32_t y = 80; y <= 96; ++y)
+        for (int32_t x = 42; x <= 182; ++x)
+            name_ink += (before.at(x, y) & 0xFF) > 0xA0 ? 1 : 0;
+    EXPECT_GT(name_ink, 10) << "the guest's name in white on its bar";
     panel().render_preview();
     const Capture after = capture(0, 0, 260, 440);
     int32_t inside = 0, outside = 0;
