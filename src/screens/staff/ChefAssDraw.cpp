@@ -106,6 +106,10 @@ void ChefAss::remember_areas() {
 
 void ChefAss::disp_texts(UnitChef* chef) {
     const int16_t X = x1, Y = y1;
+    // The title on one line cut at the box's right edge: the box is shorter than the font's
+    // line, where a wrapped paragraph would draw nothing.
+    font_verdana10_bold_outline.put(X + 10, Y + 5, t_chefas.chefass_12(), CHEFASS_WHITE, X + 265, 0, 0, 0, 0, 1.0f,
+                                    1.0f);
     font_verdana_12_bold.put(X + 16, Y + 30, t_chefas.chefass_1(), CHEFASS_BLACK, X + 166, 0, CHEFASS_TINT, 0, 0, 1.0f, 1.0f);
     font_verdana_12_bold.put(X + 184, Y + 30, t_chefas.chefass_9(), CHEFASS_BLACK, X + 324, 0, CHEFASS_TINT, 0, 0, 1.0f, 1.0f);
     // One at a time: a text stays valid only until the next is asked for.
