@@ -240,6 +240,12 @@ TEST_F(DishOffer, OpensItsHelpersAndClosesWhenTheCustomerLeaves) {
     EXPECT_EQ(recipe_menu_interface.is_open, 1);
     EXPECT_EQ(recipe_menu_interface.offer_mode, 1);
     recipe_menu_interface.close();
+    // A book another screen opened is not the dialog's to close.
+    recipe_menu_interface.is_open = 1;
+    dlg().close();
+    EXPECT_EQ(recipe_menu_interface.is_open, 1);
+    recipe_menu_interface.close();
+    dlg().open();
 
     dlg().update();
     EXPECT_EQ(dlg().visible, 1);
