@@ -104,8 +104,8 @@ static void CustomerProfileFrameBatchedOnly(benchmark::State& state) {
 BENCHMARK(CustomerProfileFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 static const int budget_rows = [] {
-    bench_budget_row("a frame of the customer list, 499 customers, batched only", "CustomerListFrameBatchedOnly",
-                     0.5e-3);
+    bench_budget_row("a frame of the customer list, 499 customers, batched only",
+                     "CustomerListFrameBatchedOnly", 0.5e-3);
     bench_budget_row("a frame of a customer's profile, portrait submitted, batched only",
                      "CustomerProfileFrameBatchedOnly", 0.25e-3);
     return 0;

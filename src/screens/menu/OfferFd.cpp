@@ -55,12 +55,18 @@ constexpr float OFFER_QUARTER_TURN = 0.7853982f;
 constexpr const char* OFFER_PLATE_TYPE = "Food Plate";
 constexpr const char* OFFER_PLATE_VARIANT = "plate01";
 // The answers of `UnitCustomer::offer_dish`.
-enum : int32_t { ANSWER_ACCEPTED = 0, ANSWER_CANNOT = 1, ANSWER_FULL = 2, ANSWER_ALREADY = 3, ANSWER_SAME_TYPE = 4,
-                 ANSWER_TOO_DEAR = 5 };
+enum : int32_t {
+    ANSWER_ACCEPTED = 0,
+    ANSWER_CANNOT = 1,
+    ANSWER_FULL = 2,
+    ANSWER_ALREADY = 3,
+    ANSWER_SAME_TYPE = 4,
+    ANSWER_TOO_DEAR = 5
+};
 
 void offer_bitmap(int32_t x, int32_t y, const char* name, int32_t x2 = -1) {
-    view_2d.draw_bitmap(x, y, name, &offer_favor_food_panel_res, OFFER_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, x2, -1,
-                        0.0f);
+    view_2d.draw_bitmap(x, y, name, &offer_favor_food_panel_res, OFFER_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, x2,
+                        -1, 0.0f);
 }
 
 void offer_look(Actor* actor, uint32_t specular, float power, int32_t blend_mode) {
@@ -161,8 +167,9 @@ int32_t OfferFd::init() {
     at(chef_button, 226, 145, "chef_up", "chef_dn", "chef_hl", nullptr, "OfChef");
     at(raise_button, 0, 0, "add_up", "add_dn", "add_hl", nullptr, "OfInPric");
     at(lower_button, 0, 0, "sub_up", "sub_dn", "sub_hl", nullptr, "OfDePric");
-    result_popup.init(int16_t((cur_display_mode.width - 150) / 2), int16_t((cur_display_mode.height - 170) / 2), 150,
-                      170, 0, &font_verdana_12_bold, 1, 200);
+    result_popup.init(int16_t((cur_display_mode.width - 150) / 2),
+                      int16_t((cur_display_mode.height - 170) / 2), 150, 170, 0, &font_verdana_12_bold, 1,
+                      200);
     result_popup.state = 0;
     for (OfferPreview* p : {&customer_preview, &dish_preview, &chef_preview}) {
         offer_clear(*p);
@@ -371,9 +378,11 @@ void OfferFd::render_preview() {
 // ---- drawing
 
 void OfferFd::place_price_buttons(int32_t text_width) {
-    const int16_t bw = int16_t(lower_button.x2 - lower_button.x1), bh = int16_t(lower_button.y2 - lower_button.y1);
+    const int16_t bw = int16_t(lower_button.x2 - lower_button.x1),
+                  bh = int16_t(lower_button.y2 - lower_button.y1);
     lower_button.move(int16_t(x1 + 18), int16_t(y1 + 187), int16_t(x1 + 18 + bw), int16_t(y1 + 187 + bh), 0);
-    const int16_t rw = int16_t(raise_button.x2 - raise_button.x1), rh = int16_t(raise_button.y2 - raise_button.y1);
+    const int16_t rw = int16_t(raise_button.x2 - raise_button.x1),
+                  rh = int16_t(raise_button.y2 - raise_button.y1);
     const int16_t rx = int16_t(x1 + text_width + 43);
     raise_button.move(rx, int16_t(y1 + 187), int16_t(rx + rw), int16_t(y1 + 187 + rh), 0);
 }
@@ -394,27 +403,31 @@ int32_t OfferFd::disp(uint8_t layer) {
     UnitCustomer* customer = get_customer();
     const int32_t g = !customer || customer->get_gender() == Unit::MALE ? 1 : 0;
     if (layer & 4) {
-        font_verdana10_bold_outline.put_paragraph(X + 10, Y + 5, X + 175, Y + 19, t_custin.offerfd_12(), OFFER_WHITE, 0,
-                                                  0, 1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
-        font_verdana_12_bold.put(X + 16, Y + 38, t_custin.offerfd_1(g), OFFER_BLACK, -1, 0, OFFER_TINT, 0, 0, 1.0f, 1.0f);
-        font_verdana_12_bold.put(X + 16, Y + 80, t_custin.offerfd_2(g), OFFER_BLACK, -1, 0, OFFER_TINT, 0, 0, 1.0f, 1.0f);
-        font_verdana_12_bold.put(X + 16, Y + 144, t_custin.offerfd_3(), OFFER_BLACK, -1, 0, OFFER_TINT, 0, 0, 1.0f, 1.0f);
-        font_verdana_12_bold.put(X + 16, Y + 170, t_custin.offerfd_4(), OFFER_BLACK, -1, 0, OFFER_TINT, 0, 0, 1.0f, 1.0f);
-        font_verdana_12.put_paragraph(X + 16, Y + 210, X + 321, Y + 225, t_custin.offerfd_5(g), OFFER_WHITE, 0, 0, 1, 0,
-                                      0, 0, 1.0f, 1.0f, 0, -1);
+        font_verdana10_bold_outline.put_paragraph(X + 10, Y + 5, X + 175, Y + 19, t_custin.offerfd_12(),
+                                                  OFFER_WHITE, 0, 0, 1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
+        font_verdana_12_bold.put(X + 16, Y + 38, t_custin.offerfd_1(g), OFFER_BLACK, -1, 0, OFFER_TINT, 0, 0,
+                                 1.0f, 1.0f);
+        font_verdana_12_bold.put(X + 16, Y + 80, t_custin.offerfd_2(g), OFFER_BLACK, -1, 0, OFFER_TINT, 0, 0,
+                                 1.0f, 1.0f);
+        font_verdana_12_bold.put(X + 16, Y + 144, t_custin.offerfd_3(), OFFER_BLACK, -1, 0, OFFER_TINT, 0, 0,
+                                 1.0f, 1.0f);
+        font_verdana_12_bold.put(X + 16, Y + 170, t_custin.offerfd_4(), OFFER_BLACK, -1, 0, OFFER_TINT, 0, 0,
+                                 1.0f, 1.0f);
+        font_verdana_12.put_paragraph(X + 16, Y + 210, X + 321, Y + 225, t_custin.offerfd_5(g), OFFER_WHITE,
+                                      0, 0, 1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
         if (customer) {
             const std::string name = customer->get_full_name();
-            font_verdana_10.put_paragraph(X + 16, Y + 52, X + 221, Y + 72, name.c_str(), OFFER_BLACK, 0, 0, 1, OFFER_TINT, 0, 0,
-                                          1.0f, 1.0f, 0, -1);
+            font_verdana_10.put_paragraph(X + 16, Y + 52, X + 221, Y + 72, name.c_str(), OFFER_BLACK, 0, 0, 1,
+                                          OFFER_TINT, 0, 0, 1.0f, 1.0f, 0, -1);
             if (const RecipeInfo* fav = recipe_res.get_recipe(customer->get_favourite_recipe()))
-                font_verdana_10.put_paragraph(X + 16, Y + 93, X + 221, Y + 137, fav->display_name, OFFER_BLACK, 0, 0,
-                                              1, OFFER_TINT, 0, 0, 1.0f, 1.0f, 0, -1);
+                font_verdana_10.put_paragraph(X + 16, Y + 93, X + 221, Y + 137, fav->display_name,
+                                              OFFER_BLACK, 0, 0, 1, OFFER_TINT, 0, 0, 1.0f, 1.0f, 0, -1);
         }
         if (const UnitChef* chef = get_chef())
-            font_verdana_10.put_paragraph(X + 16, Y + 157, X + 221, Y + 171, chef->get_full_name(), OFFER_BLACK, 0, 0,
-                                          1, OFFER_TINT, 0, 0, 1.0f, 1.0f, 0, -1);
-        font_verdana10_bold_outline.put_paragraph(X + 38, Y + 187, int16_t(X + 38 + tw), Y + 198, price, OFFER_WHITE,
-                                                  0, 0, 1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
+            font_verdana_10.put_paragraph(X + 16, Y + 157, X + 221, Y + 171, chef->get_full_name(),
+                                          OFFER_BLACK, 0, 0, 1, OFFER_TINT, 0, 0, 1.0f, 1.0f, 0, -1);
+        font_verdana10_bold_outline.put_paragraph(X + 38, Y + 187, int16_t(X + 38 + tw), Y + 198, price,
+                                                  OFFER_WHITE, 0, 0, 1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
     }
     ok_button.head.enabled = can_offer() ? 1 : 0;
     for (Button* b : {&ok_button, &cancel_button, &recipe_button, &chef_button})

@@ -90,8 +90,8 @@ int32_t ChefAss::init() {
 int32_t ChefAss::deinit() {
     portrait.deinit();
     texture.release_all();
-    for (Button* b : {&ok_button, &cancel_button, &close_button, &prev_button, &next_button, &assign_box,
-                      &reset_button})
+    for (Button* b :
+         {&ok_button, &cancel_button, &close_button, &prev_button, &next_button, &assign_box, &reset_button})
         b->deinit();
     slot_bar.deinit();
     free_slots();
@@ -263,7 +263,8 @@ void ChefAss::fill_slots(UnitChef* chef, int32_t recipe_pos, const std::vector<i
         const InventoryEntry* e = chef->get_inventory_item(n);
         if (!e || !chefass_usable(*e, recipe, base)) continue;
         auto b = std::make_unique<Button>();
-        b->init_custom(0, 0, 0, 0, &ChefAss::draw_item_slot, 0, chefass_holds(down, e->recno) ? 1 : 0, 0, 1, 1);
+        b->init_custom(0, 0, 0, 0, &ChefAss::draw_item_slot, 0, chefass_holds(down, e->recno) ? 1 : 0, 0, 1,
+                       1);
         b->user_word_1 = uint32_t(e->recno);
         slots.push_back(std::move(b));
     }
@@ -339,7 +340,8 @@ void ChefAss::place_slots() {
             b->drawn = 0;
             continue;
         }
-        b->move(int16_t(x1 + 184), int16_t(y1 + 46 + 32 * k), int16_t(x1 + 312), int16_t(y1 + 78 + 32 * k), 0);
+        b->move(int16_t(x1 + 184), int16_t(y1 + 46 + 32 * k), int16_t(x1 + 312), int16_t(y1 + 78 + 32 * k),
+                0);
     }
 }
 

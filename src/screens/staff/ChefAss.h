@@ -37,8 +37,8 @@ public:
     VScrollBar slot_bar;
     UnitPortrait portrait;
     uint32_t close_time = 0;
-    int32_t dish_no = 0;      // the dish's position in the book's menu
-    int32_t current = -1;     // position in `chefs` of the shown chef, -1 none
+    int32_t dish_no = 0;       // the dish's position in the book's menu
+    int32_t current = -1;      // position in `chefs` of the shown chef, -1 none
     int16_t assigned_chef = 0; // unit of the chef ticked for the dish, 0 none
     uint8_t contest_mode = 0, offer_mode = 0;
     std::vector<int16_t> chefs;                 // units on offer

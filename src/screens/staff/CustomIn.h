@@ -37,8 +37,8 @@ public:
     int16_t list_position = 0;
     int16_t list_count = 0;
     CustomerRow customer_rows[ROW_SLOTS];
-    Button last_customer_button, next_customer_button, profile_tab_button, order_tab_button, complaint_tab_button,
-        close_button, list_button, offer_button;
+    Button last_customer_button, next_customer_button, profile_tab_button, order_tab_button,
+        complaint_tab_button, close_button, list_button, offer_button;
     VScrollBar list_scroll, order_scroll, complaint_scroll;
     ScreenTextureHold textures; // 0 "CUSTOM", 1 "RECIPREV", 2 "BEVEPREV"
     BmpRes* panel_set = nullptr;

@@ -68,7 +68,8 @@ int32_t CustomIn::detect() {
             update_complaint_range();
             set_up_preview_light();
             show_customer();
-            if (tutorial_state.tutorial_number == TUTORIAL_CUSTOMERS && tutorial_state.get_cur_step() == STEP_ORDER_TAB)
+            if (tutorial_state.tutorial_number == TUTORIAL_CUSTOMERS &&
+                tutorial_state.get_cur_step() == STEP_ORDER_TAB)
                 select_tab(ORDER_TAB);
             return 1;
         }
@@ -77,8 +78,9 @@ int32_t CustomIn::detect() {
     if (detect_order_page()) return 1;
     UnitCustomer* c = get_shown_customer();
     if (tab == PROFILE_TAB && c)
-        if (const FoodOrder* o = c->get_food_order();
-            o && o->state <= FoodOrder::STATE_AT_TABLE && !o->is_beverage() && custin_double_in(24, 238, 64, 278)) {
+        if (const FoodOrder* o = c->get_food_order(); o && o->state <= FoodOrder::STATE_AT_TABLE &&
+                                                      !o->is_beverage() &&
+                                                      custin_double_in(24, 238, 64, 278)) {
             open_recipe_book_on(o->recipe);
             return 1;
         }
@@ -88,7 +90,8 @@ int32_t CustomIn::detect() {
             follow_unit = 0;
         } else if (Unit* u = unit_array.get_unit(shown_customer)) {
             const Floor* floor = u->get_floor();
-            if (floor && floor != city_view.get_place()) city_view.select_occupier(city_view.selected_occupier, floor->storey);
+            if (floor && floor != city_view.get_place())
+                city_view.select_occupier(city_view.selected_occupier, floor->storey);
             city_view.camera_follow_unit(shown_customer, 200.0f, 0.376f);
             follow_unit = 1;
         }

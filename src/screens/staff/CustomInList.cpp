@@ -25,16 +25,18 @@ constexpr int32_t WAIT_LIMIT = 120;  // minutes
 void CustomIn::disp(uint8_t layer) {
     if (!is_open || blocked()) return;
     if (layer & 2) {
-        if (page == CUSTOMER_PAGE && tab == PROFILE_TAB) view_2d.draw_line(24, 334, 192, 334, CUSTLIST_WHITE, CUSTLIST_WHITE);
+        if (page == CUSTOMER_PAGE && tab == PROFILE_TAB)
+            view_2d.draw_line(24, 334, 192, 334, CUSTLIST_WHITE, CUSTLIST_WHITE);
         return;
     }
     if (layer & 1) {
         build_customer_list();
-        view_2d.draw_bitmap(8, 32, "panelTp", panel_set, CUSTLIST_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
+        view_2d.draw_bitmap(8, 32, "panelTp", panel_set, CUSTLIST_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
+                            0.0f);
         view_2d.draw_bitmap(8, 104, "panelCt", panel_set, CUSTLIST_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, 239,
                             list_bottom - 1, 0.0f);
-        view_2d.draw_bitmap(8, list_bottom, "panelBt", panel_set, CUSTLIST_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
-                            0.0f);
+        view_2d.draw_bitmap(8, list_bottom, "panelBt", panel_set, CUSTLIST_WHITE, 0, 0, 0, -1, -1, -1, -1, 0,
+                            -1, -1, 0.0f);
         close_button.disp(7);
         list_button.disp(7);
         buttons.clear();
@@ -46,7 +48,8 @@ void CustomIn::disp(uint8_t layer) {
         return;
     }
     if (layer & 4) {
-        font_verdana10_bold_outline.put(24, 36, t_custin.custin_25(), CUSTLIST_WHITE, -1, 0, 0, 0, 0, 1.0f, 1.0f);
+        font_verdana10_bold_outline.put(24, 36, t_custin.custin_25(), CUSTLIST_WHITE, -1, 0, 0, 0, 0, 1.0f,
+                                        1.0f);
         if (page == LIST_PAGE)
             disp_list_texts();
         else
@@ -72,8 +75,8 @@ void CustomIn::build_customer_list() {
         const char* up = n % 2 == 0 ? "LISTLIGH" : "LISTDARK";
         if (!row.row_button.created || std::strcmp(row.row_button.states[0].name, up) != 0) {
             const uint8_t pressed = row.row_button.created ? row.row_button.pressed : 0;
-            row.row_button.init(16, int16_t(72 + 16 * (n - 1)), panel_set, up, "LISTD", "LISTO", nullptr, 0, pressed,
-                                0, 1, 1, 0, 0, 0);
+            row.row_button.init(16, int16_t(72 + 16 * (n - 1)), panel_set, up, "LISTD", "LISTO", nullptr, 0,
+                                pressed, 0, 1, 1, 0, 0, 0);
             row.row_button.set_help_key("VCust");
         }
         ++n;
@@ -87,7 +90,8 @@ void CustomIn::build_customer_list() {
 
 void CustomIn::draw_gauge(int32_t x, int32_t y, const char* name, float f) {
     const int32_t c = std::clamp(int32_t(f * 10.0f), 0, 10);
-    view_2d.draw_bitmap(x, y + 3 + c, name, panel_set, CUSTLIST_WHITE, 0, 0, 0, -1, c, -1, -1, 0, -1, -1, 0.0f);
+    view_2d.draw_bitmap(x, y + 3 + c, name, panel_set, CUSTLIST_WHITE, 0, 0, 0, -1, c, -1, -1, 0, -1, -1,
+                        0.0f);
 }
 
 CustomIn::RowGauge CustomIn::waiting_gauge(int32_t order_state, float minutes) {
@@ -110,7 +114,8 @@ void CustomIn::disp_list_page() {
     help.set_help_area(165, 52, 181, 70, "BillIcon");
     help.set_help_area(179, 52, 196, 70, "ComIcon");
     view_2d.draw_panel(131, 48, 180, list_bottom + 9, "LINES", panel_set, CUSTLIST_WHITE, 0, 0, 0, 0.0f);
-    view_2d.draw_bitmap(134, 52, "ICONS", panel_set, CUSTLIST_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
+    view_2d.draw_bitmap(134, 52, "ICONS", panel_set, CUSTLIST_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
+                        0.0f);
     list_scroll.disp(7);
     const int32_t first = list_scroll.position;
     for (int32_t i = 1; i <= list_count; ++i) {
@@ -146,12 +151,13 @@ void CustomIn::disp_list_texts() {
         const int32_t y1 = 72 + 16 * (i - 1 - first);
         if (!row.customer || y1 < 72 || y1 > 72 + 16 * (list_rows - 1)) continue;
         const std::string name = row.customer->get_full_name();
-        font_verdana_10_bold.put(25, int16_t(y1 + 3), name.c_str(), CUSTLIST_BLACK, 25 + 120, 0, CUSTLIST_TINT, 0, 0,
-                                 1.0f, 1.0f);
+        font_verdana_10_bold.put(25, int16_t(y1 + 3), name.c_str(), CUSTLIST_BLACK, 25 + 120, 0,
+                                 CUSTLIST_TINT, 0, 0, 1.0f, 1.0f);
     }
     char count[16];
     std::snprintf(count, sizeof count, "%d", int(list_count));
-    font_verdana_10_bold.put(137, int16_t(list_bottom + 10), count, CUSTLIST_WHITE, -1, 0, 0, 0, 0, 1.0f, 1.0f);
-    font_verdana_10_bold.put(34, int16_t(list_bottom + 10), t_custin.custin_24(), CUSTLIST_WHITE, -1, 0, 0, 0, 0, 1.0f,
+    font_verdana_10_bold.put(137, int16_t(list_bottom + 10), count, CUSTLIST_WHITE, -1, 0, 0, 0, 0, 1.0f,
                              1.0f);
+    font_verdana_10_bold.put(34, int16_t(list_bottom + 10), t_custin.custin_24(), CUSTLIST_WHITE, -1, 0, 0, 0,
+                             0, 1.0f, 1.0f);
 }

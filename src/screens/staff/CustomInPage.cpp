@@ -48,8 +48,8 @@ void page_picture(BmpRes* set, int32_t x1, int32_t y1, int32_t x2, int32_t y2, c
     view_2d.draw_bitmap(x1, y1, name, set, PAGE_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, x2, y2, 0.0f);
 }
 void page_text(Font2D& font, int32_t x, int32_t y, const char* text, uint32_t colour, int32_t max_x = -1) {
-    font.put(int16_t(x), int16_t(y), text, colour, int16_t(max_x), 0, colour == PAGE_BLACK ? PAGE_TINT : 0, 0, 0,
-             1.0f, 1.0f);
+    font.put(int16_t(x), int16_t(y), text, colour, int16_t(max_x), 0, colour == PAGE_BLACK ? PAGE_TINT : 0, 0,
+             0, 1.0f, 1.0f);
 }
 void page_paragraph(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* text, uint32_t colour) {
     font_verdana_10.put_paragraph(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, 0, 1,
@@ -197,8 +197,10 @@ void CustomIn::disp_customer_page(uint8_t layer) {
         order_tab_button.disp(7);
         complaint_tab_button.disp(7);
         list_button.head.enabled = 1;
-        buttons.set("Profile", profile_tab_button.x1, profile_tab_button.y1, profile_tab_button.x2, profile_tab_button.y2);
-        buttons.set("Order", order_tab_button.x1, order_tab_button.y1, order_tab_button.x2, order_tab_button.y2);
+        buttons.set("Profile", profile_tab_button.x1, profile_tab_button.y1, profile_tab_button.x2,
+                    profile_tab_button.y2);
+        buttons.set("Order", order_tab_button.x1, order_tab_button.y1, order_tab_button.x2,
+                    order_tab_button.y2);
         buttons.set("Complain", complaint_tab_button.x1, complaint_tab_button.y1, complaint_tab_button.x2,
                     complaint_tab_button.y2);
         page_bitmap(panel_set, 24, 80, "NAMEBAR");
@@ -257,7 +259,8 @@ void CustomIn::disp_profile_bitmaps() {
         if (!o->is_beverage()) {
             draw_course(22, 228, o->recipe);
             help.set_help_area(24, 238, 64, 278, "CuFood");
-            if (const RecipeInfo* info = info_of_pos(o->recipe)) page_picture(recipe_set, 21, 243, 67, 275, info->code);
+            if (const RecipeInfo* info = info_of_pos(o->recipe))
+                page_picture(recipe_set, 21, 243, 67, 275, info->code);
             if (o->state < FoodOrder::STATE_AT_TABLE)
                 draw_waiting_icons(144, 263, o->ordered_at);
             else
@@ -312,7 +315,8 @@ void CustomIn::disp_profile_bitmaps() {
         const float avg = s_sum / float(counted);
         draw_icon_row(130, 368, 12, avg, std::trunc(avg) < avg, 0);
     }
-    help.set_help_text(130, 368, 178, 378, misc.format_number(counted ? int32_t(q_sum / float(counted)) : 0, 3), "");
+    help.set_help_text(130, 368, 178, 378,
+                       misc.format_number(counted ? int32_t(q_sum / float(counted)) : 0, 3), "");
     const float satisfaction = c->get_satisfaction();
     help.set_help_text(130, 383, 178, 393, misc.format_float(satisfaction, 1), "");
     stars = Game::get_star_rating(satisfaction, half);
@@ -347,7 +351,8 @@ void CustomIn::disp_profile_texts() {
                                         : t_custin.custin_5();
         page_text(font_verdana_10, 24, l[1], text, PAGE_WHITE);
     }
-    if (c->has_ordered_favourite() || pending_offer(*c)) page_text(font_verdana_10, 52, 400, t_custin.custin_26(), PAGE_BLACK);
+    if (c->has_ordered_favourite() || pending_offer(*c))
+        page_text(font_verdana_10, 52, 400, t_custin.custin_26(), PAGE_BLACK);
     page_text(font_verdana_10_bold, 143, 280,
               t_basic.custin_1(int32_t(game_time.get_elapsed_minutes(c->arrival_time))), PAGE_WHITE);
     // A single diner shows 0 in place of the party's icons.
@@ -362,19 +367,22 @@ void CustomIn::disp_profile_texts() {
         const int32_t x = 28 + font_verdana_10.text_width(label.c_str(), -1, 0, 0, 1.0f);
         page_text(font_verdana_10_bold, x, 195, f->get_name(), PAGE_WHITE, x + 192);
     }
-    if (c->order_count) page_text(font_verdana_10_bold, 143, 315, misc.format_float(get_bill(), 2), PAGE_WHITE);
+    if (c->order_count)
+        page_text(font_verdana_10_bold, 143, 315, misc.format_float(get_bill(), 2), PAGE_WHITE);
     if (const int32_t meal = meal_text_number(c->arrival_time)) {
         const std::string label = t_custin.custin_13();
         page_text(font_verdana_10, 24, 209, label.c_str(), PAGE_WHITE);
-        const char* text = meal == 9 ? t_custin.custin_9() : meal == 10 ? t_custin.custin_10()
-                           : meal == 11 ? t_custin.custin_11() : t_custin.custin_12();
-        page_text(font_verdana_10_bold, 28 + font_verdana_10.text_width(label.c_str(), -1, 0, 0, 1.0f), 209, text,
-                  PAGE_WHITE);
+        const char* text = meal == 9    ? t_custin.custin_9()
+                           : meal == 10 ? t_custin.custin_10()
+                           : meal == 11 ? t_custin.custin_11()
+                                        : t_custin.custin_12();
+        page_text(font_verdana_10_bold, 28 + font_verdana_10.text_width(label.c_str(), -1, 0, 0, 1.0f), 209,
+                  text, PAGE_WHITE);
     }
     if (const FoodOrder* o = c->get_food_order(); o && o->state <= FoodOrder::STATE_AT_TABLE) {
         const char* text = o->state < FoodOrder::STATE_AT_TABLE ? t_custin.custin_14()
-                           : o->is_beverage()                  ? t_custin.custin_16()
-                                                               : t_custin.custin_15();
+                           : o->is_beverage()                   ? t_custin.custin_16()
+                                                                : t_custin.custin_15();
         page_text(font_verdana_10, 24, 223, text, PAGE_WHITE);
         const Recipe* r = o->is_beverage() ? nullptr : recipe_array.get(o->recipe);
         const BeverageInfo* b = o->is_beverage() ? beverage_of(o->beverage_id) : nullptr;
@@ -397,7 +405,8 @@ void CustomIn::disp_order_page() {
         view_2d.draw_line(64, 234, 198, 234, PAGE_WHITE, PAGE_WHITE);
         if (prices) page_bitmap(panel_set, 64, 223, "dSignS");
         draw_course(22, 184, c->offered_recipe);
-        if (const RecipeInfo* info = info_of_pos(c->offered_recipe)) page_picture(recipe_set, 21, 199, 67, 231, info->code);
+        if (const RecipeInfo* info = info_of_pos(c->offered_recipe))
+            page_picture(recipe_set, 21, 199, 67, 231, info->code);
         page_bitmap(panel_set, 124, 241, "satisW");
         return;
     }
@@ -434,7 +443,8 @@ void CustomIn::disp_order_page() {
         }
     }
     const int32_t k = count - first;
-    if (k >= 0 && k < rows && c->has_ordered_favourite()) page_bitmap(panel_set, 124, 194 + ORDER_LINE * k, "satisW");
+    if (k >= 0 && k < rows && c->has_ordered_favourite())
+        page_bitmap(panel_set, 124, 194 + ORDER_LINE * k, "satisW");
 }
 
 void CustomIn::disp_order_texts() {
@@ -443,7 +453,8 @@ void CustomIn::disp_order_texts() {
     const bool prices = c->get_set_menu_kind() == 0;
     const RecipeInfo* fav = recipe_res.get_recipe(c->get_favourite_recipe());
     if (pending_offer(*c)) {
-        if (const Recipe* r = recipe_array.get(c->offered_recipe)) page_paragraph(68, 196, 198, 224, r->name, PAGE_BLACK);
+        if (const Recipe* r = recipe_array.get(c->offered_recipe))
+            page_paragraph(68, 196, 198, 224, r->name, PAGE_BLACK);
         if (prices) page_text(font_verdana_10, 80, 222, misc.format_float(c->offered_price, 1), PAGE_BLACK);
         page_text(font_verdana_10, 24, 241, t_custin.custin_7(), PAGE_WHITE);
         if (fav) page_paragraph(24, 256, 198, 286, fav->display_name, PAGE_BLACK);
@@ -469,7 +480,9 @@ void CustomIn::disp_order_texts() {
     const int32_t k = c->order_count - first;
     if (k >= 0 && k < rows && c->has_ordered_favourite()) {
         page_text(font_verdana_10, 24, 194 + ORDER_LINE * k, t_custin.custin_7(), PAGE_WHITE);
-        if (fav) page_paragraph(24, 209 + ORDER_LINE * k, 198, 239 + ORDER_LINE * k, fav->display_name, PAGE_BLACK);
+        if (fav)
+            page_paragraph(24, 209 + ORDER_LINE * k, 198, 239 + ORDER_LINE * k, fav->display_name,
+                           PAGE_BLACK);
     }
 }
 
@@ -490,8 +503,8 @@ void CustomIn::disp_complaint_page() {
     for (int32_t i = 1; i <= c->get_opinion_count(); ++i) {
         if (i - first < 1 || i - first > complaint_rows) continue;
         const int32_t k = i - 1 - first, dy = COMPLAINT_BOX * k;
-        view_2d.draw_panel(24, 200 + dy, 192, 256 + dy, i % 2 == 0 ? "COMBOXL" : "COMBOXD", panel_set, PAGE_WHITE, 0,
-                           0, 0, 0.0f);
+        view_2d.draw_panel(24, 200 + dy, 192, 256 + dy, i % 2 == 0 ? "COMBOXL" : "COMBOXD", panel_set,
+                           PAGE_WHITE, 0, 0, 0, 0.0f);
         const Opinion* o = opinion_array.get(c->get_opinion_recno(i));
         const int32_t s = o && o->get_info() ? o->get_seriousness() : 0;
         for (int32_t j = 0; 2 * j < s; ++j)

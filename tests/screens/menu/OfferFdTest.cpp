@@ -106,13 +106,14 @@ TEST_F(DishOffer, PriceStepsAndItsFloorAtZero) {
         bool raise, right;
         float to;
     };
-    const Step steps[] = {{1.0f, true, false, 1.2f},  {1.0f, true, true, 2.0f},  {1.0f, false, false, 0.8f},
+    const Step steps[] = {{1.0f, true, false, 1.2f},  {1.0f, true, true, 2.0f},   {1.0f, false, false, 0.8f},
                           {1.0f, false, true, 0.0f},  {0.1f, false, false, 0.1f}, {0.8f, false, true, 0.8f},
                           {0.2f, false, false, 0.0f}, {0.0f, false, false, 0.0f}};
     for (const Step& s : steps) {
         dlg().offer_price = s.from;
         EXPECT_EQ(press(s.raise ? dlg().raise_button : dlg().lower_button, s.right), 1);
-        EXPECT_NEAR(dlg().offer_price, s.to, 1e-5f) << s.from << (s.raise ? " up" : " down") << (s.right ? " 1.0" : "");
+        EXPECT_NEAR(dlg().offer_price, s.to, 1e-5f)
+            << s.from << (s.raise ? " up" : " down") << (s.right ? " 1.0" : "");
     }
 }
 

@@ -277,20 +277,22 @@ TEST_F(ChefAssWorld, DrawsTheChefHisGaugesAndLotsAndHisPortraitInsideItsFrame) {
 // with readable wording.
 TEST_F(ChefAssWorld, TheSampleDataHoldsBothWindowsPieces) {
     for (const char* name :
-         {"asstop", "ass1px", "assbot", "assnamed", "RMSdata", "YSAdata", "chefinvt", "chefdisp", "guage", "invslot1",
-          "invslot2", "insbar", "check", "ChefCheB", "ChefChec", "okU", "okD", "okH", "cancelU", "cancelD",
-          "cancelH", "closeU", "closeD", "closeH", "ArLeUn", "ArLeSe", "ArLeH", "ArRiUn", "ArRiSe", "ArRiH",
-          "resetU", "resetD", "resetH", "vback_tp", "vback_ct", "vback_bt", "vb_tp_up", "vb_ct_hl", "vb_bt_dn"})
+         {"asstop", "ass1px",   "assbot",   "assnamed", "RMSdata",  "YSAdata",  "chefinvt", "chefdisp",
+          "guage",  "invslot1", "invslot2", "insbar",   "check",    "ChefCheB", "ChefChec", "okU",
+          "okD",    "okH",      "cancelU",  "cancelD",  "cancelH",  "closeU",   "closeD",   "closeH",
+          "ArLeUn", "ArLeSe",   "ArLeH",    "ArRiUn",   "ArRiSe",   "ArRiH",    "resetU",   "resetD",
+          "resetH", "vback_tp", "vback_ct", "vback_bt", "vb_tp_up", "vb_ct_hl", "vb_bt_dn"})
         EXPECT_NE(chef_assignment_res.find(name), nullptr) << name;
     offer_favor_food_panel_res.free();
     offer_favor_food_panel_res.load("OFFERFD");
-    for (const char* name : {"panel", "discBarL", "price1px", "discBarR", "okU", "okD", "okH", "okDs", "cancelU",
-                             "cancelD", "cancelH", "recipe_u", "recipe_d", "recipe_h", "chef_up", "chef_dn",
-                             "chef_hl", "add_up", "add_dn", "add_hl", "sub_up", "sub_dn", "sub_hl"})
+    for (const char* name :
+         {"panel",   "discBarL", "price1px", "discBarR", "okU",      "okD",      "okH",     "okDs",
+          "cancelU", "cancelD",  "cancelH",  "recipe_u", "recipe_d", "recipe_h", "chef_up", "chef_dn",
+          "chef_hl", "add_up",   "add_dn",   "add_hl",   "sub_up",   "sub_dn",   "sub_hl"})
         EXPECT_NE(offer_favor_food_panel_res.find(name), nullptr) << name;
     offer_favor_food_panel_res.free();
-    for (const char* key : {"CloseInt", "ChefAsPR", "ChefAsNE", "ChefAsCE", "ChefAsCR", "ChefAsIR", "ChefAIDn",
-                            "ChefAIUp", "OfRecipe", "OfChef", "OfInPric", "OfDePric", "OfConDis"})
+    for (const char* key : {"CloseInt", "ChefAsPR", "ChefAsNE", "ChefAsCE", "ChefAsCR", "ChefAsIR",
+                            "ChefAIDn", "ChefAIUp", "OfRecipe", "OfChef", "OfInPric", "OfDePric", "OfConDis"})
         EXPECT_NE(help.find_entry(key), nullptr) << key;
     EXPECT_EQ(std::string(t_chefas.chefass_12()), "Chef assignment");
     EXPECT_EQ(std::string(t_custin.offerfd_9(1)), "He cannot be offered a dish any more.");

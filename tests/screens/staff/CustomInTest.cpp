@@ -37,7 +37,8 @@ protected:
 
     void SetUp() override {
         SampleWorld::SetUp();
-        for (BmpRes* set : {&customer_panel_res, &recipe_preview_res, &beverage_preview_res, &offer_favor_food_panel_res})
+        for (BmpRes* set :
+             {&customer_panel_res, &recipe_preview_res, &beverage_preview_res, &offer_favor_food_panel_res})
             set->free();
         customer_panel_res.load("CUSTOM");
         recipe_preview_res.load("RECIPREV");
@@ -50,7 +51,8 @@ protected:
         input_device.mouse_x = input_device.mouse_y = -100; // no hover left for the next test
         opinion_array.deinit();
         visitor_array.free_all();
-        for (BmpRes* set : {&customer_panel_res, &recipe_preview_res, &beverage_preview_res, &offer_favor_food_panel_res})
+        for (BmpRes* set :
+             {&customer_panel_res, &recipe_preview_res, &beverage_preview_res, &offer_favor_food_panel_res})
             set->free();
         restore_screen();
         SampleWorld::TearDown();
@@ -148,7 +150,8 @@ TEST_F(CustomerPanel, ProfileRules) {
     for (auto [level, icons] : {std::pair{0, 0}, {1, 1}, {20, 1}, {21, 2}, {61, 4}, {81, 5}, {100, 5}})
         EXPECT_EQ(CustomIn::budget_icons(level), icons) << level;
     MealWindow* w = GameTime::meal_windows;
-    const MealWindow saved[4] = {w[GameTime::BREAKFAST], w[GameTime::LUNCH], w[GameTime::AFTERNOON], w[GameTime::DINNER]};
+    const MealWindow saved[4] = {w[GameTime::BREAKFAST], w[GameTime::LUNCH], w[GameTime::AFTERNOON],
+                                 w[GameTime::DINNER]};
     w[GameTime::BREAKFAST].begin = 360, w[GameTime::LUNCH].begin = 660;
     w[GameTime::AFTERNOON].begin = 900, w[GameTime::DINNER].begin = 1080;
     struct Meal {
@@ -291,7 +294,10 @@ TEST_F(CustomerPanel, TheFollowToggleReachesTheCamera) {
         input_device.mouse_x = 50, input_device.mouse_y = 130;
         for (int32_t k : {EVENT_LEFT_PRESS, EVENT_LEFT_RELEASE, EVENT_LEFT_PRESS}) {
             e.kind = k;
-            e.time = 500000 + 3000 * uint32_t(i) + (k == EVENT_LEFT_RELEASE ? 40u : k == EVENT_LEFT_PRESS && e.time ? 100u : 0u);
+            e.time = 500000 + 3000 * uint32_t(i) +
+                     (k == EVENT_LEFT_RELEASE           ? 40u
+                      : k == EVENT_LEFT_PRESS && e.time ? 100u
+                                                        : 0u);
             input_device.push_event(e);
             input_device.fetch_event();
             panel().detect();
@@ -355,7 +361,8 @@ TEST_F(CustomerPanel, TheListAndTheProfileInPixels) {
     int32_t inside = 0, outside = 0;
     for (int32_t y = 0; y <= 440; ++y)
         for (int32_t x = 0; x <= 260; ++x)
-            if (after.at(x, y) != before.at(x, y)) (x >= 26 && x <= 94 && y >= 106 && y <= 158 ? inside : outside)++;
+            if (after.at(x, y) != before.at(x, y))
+                (x >= 26 && x <= 94 && y >= 106 && y <= 158 ? inside : outside)++;
     EXPECT_GT(inside, 69 * 53 / 10);
     EXPECT_EQ(outside, 0);
     panel().close();
@@ -412,8 +419,9 @@ TEST_F(CustomerPanel, F7OpensTheListOnlyInARestaurantAndNotInTheFirstTutorials) 
         int32_t mode, tutorial;
         uint8_t opens;
     };
-    for (const Case& c : {Case{"in a restaurant", 1, 0, 1}, Case{"the city", 0, 0, 0}, Case{"mode 10", 10, 0, 0},
-                          Case{"tutorial 1", 1, 1, 0}, Case{"tutorial 2", 3, 2, 0}, Case{"tutorial 3", 9, 3, 1}}) {
+    for (const Case& c :
+         {Case{"in a restaurant", 1, 0, 1}, Case{"the city", 0, 0, 0}, Case{"mode 10", 10, 0, 0},
+          Case{"tutorial 1", 1, 1, 0}, Case{"tutorial 2", 3, 2, 0}, Case{"tutorial 3", 9, 3, 1}}) {
         SCOPED_TRACE(c.name);
         panel().close();
         city_view.mode = c.mode;
@@ -458,16 +466,17 @@ TEST_F(CustomerPanel, TutorialSixAdvancesOnTheRealPanel) {
 // Everything the panel looks up is in the sample data, with readable wording.
 TEST_F(CustomerPanel, TheSampleDataHoldsThePanelsPieces) {
     for (const char* name :
-         {"panelTp", "panelCt", "panelBt", "LISTDARK", "LISTLIGH", "LISTD", "LISTO", "ICONS", "SBAR_P", "SBAR_M",
-          "NAMEBAR", "CUSTDISP", "WHITLINE", "orBox", "dSignS", "break", "app", "soup", "main", "dessert", "coldbev",
-          "hotbev", "waiting", "STARW", "STARH", "SATISW", "SATISH", "BUDGETW", "FEMALE", "MALE", "satisW",
-          "complain", "LINES0", "LINES8", "COMBOXD4", "COMBOXL4", "sbvtop", "sbvcen_d", "BACK_U", "NEXT_O", "PROFD",
-          "ORDERU", "COMPO", "CLOSEU", "GOLISTDI", "offer_ds"})
+         {"panelTp", "panelCt", "panelBt",  "LISTDARK", "LISTLIGH", "LISTD",    "LISTO",   "ICONS",
+          "SBAR_P",  "SBAR_M",  "NAMEBAR",  "CUSTDISP", "WHITLINE", "orBox",    "dSignS",  "break",
+          "app",     "soup",    "main",     "dessert",  "coldbev",  "hotbev",   "waiting", "STARW",
+          "STARH",   "SATISW",  "SATISH",   "BUDGETW",  "FEMALE",   "MALE",     "satisW",  "complain",
+          "LINES0",  "LINES8",  "COMBOXD4", "COMBOXL4", "sbvtop",   "sbvcen_d", "BACK_U",  "NEXT_O",
+          "PROFD",   "ORDERU",  "COMPO",    "CLOSEU",   "GOLISTDI", "offer_ds"})
         EXPECT_NE(customer_panel_res.find(name), nullptr) << name;
     for (const char* code : {"WATER", "TEA", "COLA", "BEER", "REDWINE", "WWINE", "CCOFFEE"})
         EXPECT_NE(beverage_preview_res.find(code), nullptr) << code;
-    for (const char* key : {"LastCust", "NextCust", "Profile", "Order", "Complain", "CloseCu", "SwitList", "SwitLisD",
-                            "OfferFd", "VCust", "CustFlw", "CustFlwN", "CuFood"})
+    for (const char* key : {"LastCust", "NextCust", "Profile", "Order", "Complain", "CloseCu", "SwitList",
+                            "SwitLisD", "OfferFd", "VCust", "CustFlw", "CustFlwN", "CuFood"})
         EXPECT_NE(help.find_entry(key), nullptr) << key;
     EXPECT_EQ(std::string(t_custin.custin_25()), "Customers");
     EXPECT_EQ(std::string(t_custin.custin_21(3)), "Complaints: 3");
