@@ -304,6 +304,8 @@ TEST_F(CustomerPanel, TheFollowToggleReachesTheCamera) {
         }
         scripted::idle();
         EXPECT_EQ(panel().follow_unit, i == 0 ? 1 : 0);
+        EXPECT_EQ(city_view.follow_unit, i == 0 ? GUEST_A : 0) << "the view's followed unit";
+        if (i == 0) EXPECT_FLOAT_EQ(city_view.follow_distance, 200.0f);
     }
 }
 
