@@ -10,6 +10,7 @@
 #include "game/GameTime.h"
 #include "../TutorialStepCheck.h"
 #include "screens/menu/OfferFd.h"
+#include "screens/menu/RecipeIn.h"
 #include "screens/staff/CustomIn.h"
 #include "tables/T_CUSTIN.h"
 #include "tables/T_HELP2.h"
@@ -556,4 +557,51 @@ TEST_F(CustomerPanel, ExpectedLevelOfSpecialCustomersAndAnEmptiedPage) {
     draw(); // the empty page draws its frame only
     for (int16_t u : {GUEST_A, GUEST_B})
         unit_array.units[size_t(u - 1)] = units[size_t(u - 1)].get();
+}
+
+// A double click on a dish of the order tab opens the recipe book on that dish; on a beverage it
+// does nothing.
+TEST_F(CustomerPanel, ADoubleClickOnAnOrderedDishOpensTheRecipeBookOnIt) {
+    RecipeInfo& soup = food::add_recipe("SOUP", {3});
+    soup.class_list = {1};
+    corner_bistro.cuisine_class = 1;
+    const int16_t known = recipe_array.add_recipe(soup.id, false, 0);
+    UnitCustomer* g = guest(GUEST_A);
+    g->order_items[0] = UnitCustomerOrderItem{};
+    g->order_items[0].item_id = 1;
+    g->order_items[0].kind = 16; // a beverage first
+    g->order_items[1] = UnitCustomerOrderItem{};
+    g->order_items[1].item_id = known;
+    g->order_items[1].kind = 3;
+    g->order_count = 2;
+    recipe_menu_interface.init();
+    panel().open_on_customer(GUEST_A);
+    panel().select_tab(CustomIn::ORDER_TAB);
+    auto double_click = [&](int32_t x, int32_t y) {
+        draw();
+        InputEvent e = {};
+        e.x = x, e.y = y;
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        int32_t used = 0;
+        uint32_t t = 700000;
+        for (int32_t k : {EVENT_LEFT_PRESS, EVENT_LEFT_RELEASE, EVENT_LEFT_PRESS, EVENT_LEFT_RELEASE}) {
+            e.kind = k;
+            e.time = t += 40;
+            input_device.push_event(e);
+            input_device.fetch_event();
+            used |= panel().detect();
+        }
+        scripted::idle();
+        return used;
+    };
+    double_click(44, 194 + 20); // the beverage's row
+    EXPECT_EQ(recipe_menu_interface.is_open, 0);
+    EXPECT_EQ(double_click(44, 194 + 47 + 20), 1);
+    EXPECT_EQ(recipe_menu_interface.is_open, 1);
+    EXPECT_EQ(recipe_menu_interface.current_recipe, known);
+    EXPECT_EQ(panel().is_open, 0) << "the book takes the place of the panels";
+    recipe_menu_interface.reset();
+    g->order_count = 0;
+    recipe_array.deinit();
+    recipe_res.recipes.clear();
 }
