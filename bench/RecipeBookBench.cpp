@@ -1,7 +1,8 @@
 // Speed of the recipe book over 500 known recipes of the sample catalogue: its lists built with
 // every filter at once (under 1 ms: it runs on a click), and one frame of an open page with the
 // drop-down list open, built and batched by the 2D view without the device (under 0.25 ms of
-// processor time, within a screen's 0.5 ms share of a frame).
+// processor time, within a screen's 0.5 ms share of a frame); one frame of the dish-offer dialog
+// with its customer, dish and chef previews submitted (under 0.4 ms).
 #include "BenchGame.h"
 #include "BenchRatio.h"
 #include "city/City.h"
@@ -15,7 +16,15 @@
 #include "food/RecipeRes.h"
 #include "food/IngreRes.h"
 #include "interior/OccupierArray.h"
+#include "people/UnitChef.h"
+#include "people/UnitCustomer.h"
+#include "screens/menu/OfferFd.h"
 #include "screens/menu/RecipeIn.h"
+#include "shell/DisplayMode.h"
+#include "screens/staff/CustomIn.h"
+#include "traffic/Visitor.h"
+#include "traffic/VisitorArray.h"
+#include "unit/UnitArray.h"
 #include "tables/GamePlayRes.h"
 #include "ui/BmpRes.h"
 #include "ui/View2D.h"
@@ -111,5 +120,58 @@ static const int budget_rows = [] {
     bench_budget_row("the recipe book's lists over 500 known recipes, all filters", "BuildListsAllFilters", 1e-3);
     bench_budget_row("a frame of the recipe book with its list open, batched only", "OpenPageFrameBatchedOnly",
                      0.25e-3);
+    return 0;
+}();
+
+// One frame of the dish-offer dialog for a guest whose favourite the company knows, with a chef
+// chosen: its three previews submitted and its layer passes built and batched by the 2D view.
+static void DishOfferFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    static const bool ready = [] {
+        offer_favor_food_panel_res.free();
+        offer_favor_food_panel_res.load("OFFERFD");
+        // The units belong to the unit array, the visitor to its array; both free them at exit.
+        auto* visitor = new Visitor;
+        visitor->id = 1;
+        visitor->city_id = 1;
+        visitor->favourite_recipe_id = 1;
+        visitor_array.entries.assign(1, visitor);
+        auto* guest = new UnitCustomer;
+        guest->unit_type = 1;
+        guest->recno = int32_t(unit_array.units.size() + 1);
+        guest->visitor_id = 1;
+        unit_array.units.push_back(guest);
+        auto* chef = new UnitChef;
+        chef->unit_type = 2;
+        chef->recno = int32_t(unit_array.units.size() + 1);
+        unit_array.units.push_back(chef);
+        customer_panel.shown_customer = guest->recno;
+        offer_favor_food_panel.create(0, 0, int16_t(cur_display_mode.width), int16_t(cur_display_mode.height), 0,
+                                      1, 0);
+        return true;
+    }();
+    benchmark::DoNotOptimize(ready);
+    OfferFd& d = offer_favor_food_panel;
+    d.open();
+    d.offer_chef = int16_t(unit_array.units.size());
+    d.build_chef_model();
+    for (auto _ : state) {
+        d.render_preview();
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)}) {
+            d.disp_if_visible(layer);
+            d.disp_popups(layer);
+        }
+        view_2d.clear();
+    }
+    d.close();
+}
+BENCHMARK(DishOfferFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int offer_budget_rows = [] {
+    bench_budget_row("a frame of the dish-offer dialog, three previews submitted, batched only",
+                     "DishOfferFrameBatchedOnly", 0.4e-3);
     return 0;
 }();

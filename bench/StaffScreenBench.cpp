@@ -3,7 +3,8 @@
 // asked for, built and batched by the 2D view without the device (under 0.25 ms of processor
 // time, half a screen's share of a frame), one frame of the chefs page's status view with a
 // 13-order cooking queue (under 0.3 ms), and the per-tick update with the screen closed (under
-// 2 us).
+// 2 us), and one frame of the chef assignment window on a dish with its portrait submitted and
+// five lot rows (under 0.25 ms).
 #include "BenchFiles.h"
 #include "BenchGame.h"
 #include "BenchRatio.h"
@@ -25,6 +26,12 @@
 #include "people/UnitServer.h"
 #include "render/Sys3D.h"
 #include "render/VideoConfig.h"
+#include "food/FoodMenu.h"
+#include "food/Ingredient.h"
+#include "food/IngreRes.h"
+#include "food/Recipe.h"
+#include "screens/menu/FdMenuIn.h"
+#include "screens/staff/ChefAss.h"
 #include "screens/staff/ChefIn.h"
 #include "shell/Sys.h"
 #include "tables/GamePlayRes.h"
@@ -253,5 +260,53 @@ BENCHMARK(ApplicantRowsOf2000Records)->Unit(benchmark::kMicrosecond);
 static const int hiring_budget_rows = [] {
     bench_budget_row("a frame of the hiring page, 60 applicants, batched only", "HiringPageFrameBatchedOnly", 0.3e-3);
     bench_budget_row("the applicant list over 2,000 staff records", "ApplicantRowsOf2000Records", 0.5e-3);
+    return 0;
+}();
+
+// One frame of the chef assignment window on a dish of the menu, its first chef shown with
+// five lots of the dish's ingredients: the portrait submitted, the three layer passes built and
+// batched by the 2D view without the device.
+static void ChefAssignmentFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    static const int32_t dish = [] {
+        if (!ingred_res.get_count()) ingred_res.init();
+        if (!recipe_res.get_count()) recipe_res.init();
+        chef_assignment_res.free();
+        chef_assignment_res.load("CHEFASS");
+        const int16_t known = recipe_array.add_recipe(1, true, 0);
+        Firm* firm = city_view.selected_firm;
+        firm->create_food_menu();
+        FoodMenu* menu = firm->get_food_menu();
+        menu->add_dish(known, recipe_array.get(known)->price, 1, "", 0);
+        food_menu_interface.set_menu(menu->id);
+        // The first chef listed (the window lists from the last unit) carries the lots.
+        Unit* chef = nullptr;
+        for (int32_t k = firm->get_unit_count(); k >= 1 && !chef; --k)
+            if (Unit* u = firm->get_unit(k); u && u->as_chef()) chef = u;
+        const Recipe* r = recipe_array.get(known);
+        for (int32_t n = 1; chef && n <= 5; ++n)
+            if (const Ingredient* b = r->get_batch(1 + (n - 1) % std::max(1, r->get_batch_count())))
+                chef->add_inventory_item(1, b->ingredient_id, float(100 * n), int16_t(50 + 10 * n), 0.01f);
+        chef_assignment_panel.create(-1, -1, 0, 0, 0, 1, 0);
+        return menu->find_dish(known);
+    }();
+    chef_assignment_panel.open(dish);
+    for (auto _ : state) {
+        chef_assignment_panel.render_preview();
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            chef_assignment_panel.disp(layer);
+        view_2d.clear();
+    }
+    benchmark::DoNotOptimize(chef_assignment_panel.slot_count());
+    chef_assignment_panel.close();
+}
+BENCHMARK(ChefAssignmentFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int chef_assignment_budget_rows = [] {
+    bench_budget_row("a frame of the chef assignment window, portrait submitted, batched only",
+                     "ChefAssignmentFrameBatchedOnly", 0.25e-3);
     return 0;
 }();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include "ui/HelpKeyRects.h"
 
+class CookCont;
+
 class CCcksIn : public StandIn {
 public:
     CCcksIn() : StandIn("CCcksIn") {}
@@ -35,6 +37,9 @@ public:
     // Its 3D dish preview and its confirmation drawing over the other screens.
     void render_preview() { call_log.add("CCcksIn::render_preview()"); }
     void disp_extra(uint8_t layer) { call_log.add("CCcksIn::disp_extra(%d)", layer); }
+    // The contest whose dish the player prepares: the one of the place the interior view
+    // shows, null when it shows none.
+    static CookCont* current_contest();
 };
 
 extern CCcksIn cook_cont_cs_panel;

@@ -125,7 +125,7 @@ Answer staff_screens(int32_t tutorial, int32_t step, bool city) {
             return USABLE;
     }
     if (restaurant_panel.list_shown && Kit::mouse_in(restaurant_panel.list_area)) return USABLE;
-    if (customer_panel.visible && Kit::mouse_in(ScreenRect{8, 32, 240, customer_panel.window.y2}))
+    if (customer_panel.is_open && Kit::mouse_in(ScreenRect{8, 32, 240, customer_panel.window.y2}))
         return USABLE;
     const ChefIn& chef = chef_panel;
     if (chef.is_open) {

@@ -99,11 +99,11 @@ const ScreenRect* screen_target(int32_t step) {
     case 20:
         return chef_assignment_panel.visible ? chef_assignment_panel.buttons.find("ChAsList") : nullptr;
     case 26:
-        return customer_panel.visible ? nullptr : bot_menu_bar.buttons.find("BCust");
+        return customer_panel.is_open ? nullptr : bot_menu_bar.buttons.find("BCust");
     case 27:
-        return customer_panel.visible ? customer_panel.buttons.find("Profile") : nullptr;
+        return customer_panel.is_open ? customer_panel.buttons.find("Profile") : nullptr;
     case 28:
-        return customer_panel.visible ? customer_panel.buttons.find("Complain") : nullptr;
+        return customer_panel.is_open ? customer_panel.buttons.find("Complain") : nullptr;
     default:
         return nullptr;
     }
@@ -281,13 +281,13 @@ bool step_done(int32_t step) {
         }
         break;
     case 26:
-        done = customer_panel.visible;
+        done = customer_panel.is_open;
         break;
     case 27:
-        done = customer_panel.visible && customer_panel.page == CUSTOMER_PROFILE_PAGE;
+        done = customer_panel.is_open && customer_panel.page == CUSTOMER_PROFILE_PAGE;
         break;
     case 28:
-        done = customer_panel.visible && customer_panel.complaints_seen;
+        done = customer_panel.is_open && customer_panel.complaints_seen;
         break;
     default:
         done = Kit::next_pressed();

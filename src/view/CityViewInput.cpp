@@ -446,7 +446,14 @@ int32_t CityView::process_hotkeys() {
             }
         }
     } else if (key == key_code(KEY_F1 + 6)) {
-        if (!locked(2) && play_mode) toggle_flag_panel(customer_panel);
+        if (!locked(2) && play_mode) {
+            if (customer_panel.is_open) {
+                customer_panel.close();
+                customer_panel.close_tick = sys.frame_time_ms;
+            } else {
+                customer_panel.open_list();
+            }
+        }
     } else if (key == key_code(KEY_F1 + 7) || key == key_code(KEY_F1 + 8) || key == key_code(KEY_F10) ||
                key == key_code(KEY_F11) || key == key_code(KEY_F12)) {
         const int16_t page = key == key_code(KEY_F1 + 7)   ? 0

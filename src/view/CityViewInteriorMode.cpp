@@ -145,17 +145,9 @@ bool CityView::open_item_panel(Item* item) {
 
 bool CityView::open_unit_panel(Unit* unit) {
     if (unit->as_customer()) {
-        customer_panel.shown_unit = unit->recno;
-        customer_panel.list_row = customer_panel.find_row(unit->recno);
-        close_all_panels(true, true, false);
-        customer_panel.page = 2;
-        customer_panel.detail_tab_pressed = 1;
-        customer_panel.load_textures();
+        // The panel plays its own opening sound.
+        customer_panel.open_on_customer(unit->recno);
         customer_panel.scroll_to_customer();
-        customer_panel.set_up_preview_light();
-        customer_panel.show_customer();
-        customer_panel.visible = 1;
-        play_panel_sound();
         return true;
     }
     const bool chef = unit->as_chef() != nullptr;

@@ -33,6 +33,8 @@
 #include "game/TutorialPanel.h"
 #include "screens/front/OpMenu.h"
 #include "screens/front/MainMenu.h"
+#include "screens/menu/OfferFd.h"
+#include "screens/staff/ChefAss.h"
 #include "shell/DisplayMode.h"
 #include "shell/DemoScreen.h"
 #include "scene/View3D.h"
@@ -364,7 +366,7 @@ std::map<std::string, Lines> load_calls() {
         {"food_menu_interface", {}}, // a real owner: tests/screens/menu
         {"recipe_menu_interface", {}}, // a real owner: tests/screens/menu
         {"beverage_panel", hidden_screen("BeverIn")},
-        {"chef_assignment_panel", hidden_screen("ChefAss")},
+        {"chef_assignment_panel", {}}, // a real owner: created hidden, centred by its init
         {"supplier_panel", {}}, // a real owner: tests/screens/hud
         {"buy_ingredients_panel", hidden_screen("BIngreIn")},
         {"upgrade_exterior_panel", hidden_screen("UgExtIn")},
@@ -378,7 +380,7 @@ std::map<std::string, Lines> load_calls() {
         {"top_menu_bar", {}}, // a real owner: tests/screens/hud
         {"bot_menu_bar", {}},
         {"chef_panel", {}}, // a real owner: the staff screen (tests/screens/staff)
-        {"customer_panel", call("CustomIn::init()")},
+        {"customer_panel", {}}, // a real owner: tests/screens/staff
         {"performance_panel", hidden_screen("PerfIn")},
         {"restaurant_panel", {}}, // a real owner: tests/screens/report
         {"adventure_panel", call("AdventIn::init()")},
@@ -404,7 +406,7 @@ std::map<std::string, Lines> load_calls() {
         {"cc_mini_game5_panel", hidden_screen("CCMGame5")},
         {"tile_game_panel", {}},          // a real owner: tests/contest
         {"tile_game_win_lose_panel", {}}, // a real owner: tests/contest
-        {"offer_favor_food_panel", full_screen("OfferFd")},
+        {"offer_favor_food_panel", {}}, // a real owner: created on the full screen, centred by its init
         {"customer_dialog_panel", full_screen("Cust4Dlg")},
         {"customer_dialog_select_chef_panel", full_screen("Cust4Sel")},
         {"path_finder", {}}, // a real owner: tests/interior
@@ -428,12 +430,12 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     call("BeverIn::destroy()"),
-    call("ChefAss::destroy()"),
+    {}, // the chef assignment window, a real owner
     {},
     {}, // the top bar, a real owner
     {},
     {}, // the staff screen, a real owner
-    call("CustomIn::deinit()"),
+    {}, // the customer panel, a real owner
     call("PerfIn::destroy()"),
     {}, // the restaurant pane, a real owner
     call("AdventIn::deinit()"),
@@ -475,7 +477,7 @@ const std::vector<Lines> release_calls = {
     {}, // its result window, a real owner
     {}, // the tile game's board, a real owner
     {},
-    call("OfferFd::destroy()"),
+    {}, // the dish-offer dialog, a real owner
     call("Cust4Sel::destroy()"),
     call("Cust4Dlg::destroy()"),
     {}, // dialog system
@@ -618,6 +620,13 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(end_of_month_report.scale, 1);
     EXPECT_EQ(end_of_month_report.w, 0);
     EXPECT_EQ(end_of_month_report.bitmaps, &end_of_month_report_res);
+    // The chef assignment window and the dish-offer dialog are created hidden and centre themselves.
+    EXPECT_EQ(chef_assignment_panel.created, 1);
+    EXPECT_EQ(chef_assignment_panel.visible, 0);
+    EXPECT_EQ(chef_assignment_panel.x1, (cur_display_mode.width - ChefAss::WIDTH) / 2);
+    EXPECT_EQ(offer_favor_food_panel.created, 1);
+    EXPECT_EQ(offer_favor_food_panel.visible, 0);
+    EXPECT_EQ(offer_favor_food_panel.w, OfferFd::WIDTH);
     // The supplier dialog lays out its own rectangle, hidden.
     EXPECT_EQ(supplier_panel.created, 1);
     EXPECT_EQ(supplier_panel.visible, 0);

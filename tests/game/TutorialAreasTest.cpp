@@ -113,7 +113,7 @@ TEST_F(Areas, UsableAreasByTutorialStepAndScreen) {
         interior_panel.areas.set("IRoomDel", 600, 500, 650, 550);
     };
     const auto customer_screen = [] {
-        customer_panel.visible = 1;
+        customer_panel.is_open = 1;
         customer_panel.window = {0, 0, 600, 500};
     };
     // The whole bottom bar, with one button on it.

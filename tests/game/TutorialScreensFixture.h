@@ -76,7 +76,11 @@ inline void close_screens() {
     restaurant_panel.visible = restaurant_panel.list_shown = 0;
     restaurant_panel.page = RestPane::PAGE_LIST;
     restaurant_panel.list_area = {0, 0, -1, -1};
-    customer_panel = CustomIn{};
+    customer_panel.close();
+    customer_panel.page = CustomIn::LIST_PAGE;
+    customer_panel.complaints_seen = 0;
+    customer_panel.buttons.clear();
+    customer_panel.window = {0, 0, -1, -1};
     adventure_panel.visible = 0;
     adventure_panel.area = {0, 0, -1, -1};
     option_menu.visible = 0;

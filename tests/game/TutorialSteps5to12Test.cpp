@@ -107,9 +107,15 @@ void reset_world() {
     report_report_panel.visible = 0;
     report_report_panel.page = report_report_panel.period = 0;
     report_report_panel.buttons.clear();
-    chef_assignment_panel = ChefAss{};
+    chef_assignment_panel.close();
+    chef_assignment_panel.selected_entry = 0;
+    chef_assignment_panel.buttons.clear();
     chef_panel.reset();
-    customer_panel = CustomIn{};
+    customer_panel.close();
+    customer_panel.page = CustomIn::LIST_PAGE;
+    customer_panel.complaints_seen = 0;
+    customer_panel.buttons.clear();
+    customer_panel.window = {0, 0, -1, -1};
     city_view.mode = 0;
     city_view.room_kind_shown = 1;
     city_view.selected_firm = nullptr;
@@ -285,7 +291,7 @@ TEST_F(TutorialSteps5to12, GatesLetThroughWhatEachStepAllows) {
         {"6/24 a speed button", 6, 24, [] { on(bot_menu_bar.buttons, "BSp3"); }, 1},
         {"6/27 the customer profile", 6, 27,
          [] {
-             customer_panel.visible = 1;
+             customer_panel.is_open = 1;
              on(customer_panel.buttons, "Profile");
          },
          0},
@@ -505,17 +511,17 @@ TEST_F(TutorialSteps5to12, StepsAdvanceWhenTheirConditionHolds) {
          },
          false},
         {"6/24 suppliers open", 6, 24, [](auto&) { supplier_panel.visible = 1; }, true},
-        {"6/26 customer panel open", 6, 26, [](auto&) { customer_panel.visible = 1; }, true},
+        {"6/26 customer panel open", 6, 26, [](auto&) { customer_panel.is_open = 1; }, true},
         {"6/27 its profile page", 6, 27,
          [](auto&) {
-             customer_panel.visible = 1;
+             customer_panel.is_open = 1;
              customer_panel.page = 2;
          },
          true},
-        {"6/27 its first page", 6, 27, [](auto&) { customer_panel.visible = 1; }, false},
+        {"6/27 its first page", 6, 27, [](auto&) { customer_panel.is_open = 1; }, false},
         {"6/28 complaints seen", 6, 28,
          [](auto&) {
-             customer_panel.visible = 1;
+             customer_panel.is_open = 1;
              customer_panel.complaints_seen = 1;
          },
          true},

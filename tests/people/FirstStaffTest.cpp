@@ -92,11 +92,12 @@ TEST_F(FirstStaff, TheFirstChapterOpensTheBistroWithItsStaffOnceAndTheChefsStock
     }
     EXPECT_GT(campaign_var_array.find_var("first_staff"), 0);
 
-    // The chef's stock: capers bought by the gram, cola syrup by the millilitre, as the
-    // inventory page shows them.
+    // The chef's stock: two lots of capers bought by the gram (a plain and a fine one, so that
+    // the chef assignment window has lots of one ingredient to choose between), cola syrup by
+    // the millilitre, as the inventory page shows them.
     UnitChef* chef = staff["Sam Porter"].unit->as_chef();
     ASSERT_NE(chef, nullptr);
-    ASSERT_EQ(chef->inventory_count(), 2);
+    ASSERT_EQ(chef->inventory_count(), 3);
     std::vector<std::string> rows;
     for (int32_t n = 1; n <= chef->inventory_count(); ++n) {
         const InventoryEntry* e = chef->get_inventory_item(n);
@@ -104,7 +105,7 @@ TEST_F(FirstStaff, TheFirstChapterOpensTheBistroWithItsStaffOnceAndTheChefsStock
         ChefIn::format_inventory_quantity(*e, quantity, sizeof quantity);
         rows.push_back(std::string(ChefIn::inventory_entry_name(*e)) + ": " + quantity);
     }
-    EXPECT_EQ(rows, (std::vector<std::string>{"Capers: 250 Gram", "Cola syrup: 1 Litre"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Capers: 250 Gram", "Capers: 100 Gram", "Cola syrup: 1 Litre"}));
     city_view.selected_firm = bistro;
     chef_panel.open();
     chef_panel.page = ChefIn::CHEFS_PAGE;
@@ -112,7 +113,7 @@ TEST_F(FirstStaff, TheFirstChapterOpensTheBistroWithItsStaffOnceAndTheChefsStock
     chef_panel.action = ChefIn::INVENTORY_ACTION;
     chef_panel.build_trash_buttons();
     ASSERT_NE(chef_panel.trash_buttons, nullptr);
-    EXPECT_EQ(chef_panel.trash_buttons->count, 2) << "one row a stock entry";
+    EXPECT_EQ(chef_panel.trash_buttons->count, 3) << "one row a stock entry";
     chef_panel.close();
 
     // The script again, as after a reload: nobody is hired twice.

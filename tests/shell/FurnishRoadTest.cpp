@@ -4,6 +4,7 @@
 // frame loop, sell a chair and a table set, move the other set with its chairs and their
 // place settings (then leave the tool with it carried) in the first chapter's Corner Bistro,
 // and draw a room, move it and remove it again in a free game's restaurant.
+#include "ScreenPixel.h"
 #include "WholeGame.h"
 #include "city/City.h"
 #include "firm/Firm.h"
@@ -163,16 +164,7 @@ protected:
     }
     void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
     // A pixel of the last frame's picture as 0xAARRGGBB.
-    static uint32_t screen_pixel(int32_t x, int32_t y) {
-        GfxLockedRect lr{};
-        GfxRect r = {x, y, x + 1, y + 1};
-        uint32_t v = 0;
-        if (sys3d.back_buffer && sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
-            std::memcpy(&v, lr.bits, 4);
-            sys3d.back_buffer->unlock_rect();
-        }
-        return v;
-    }
+    static uint32_t screen_pixel(int32_t x, int32_t y) { return read_screen_pixel(x, y); }
     void click_item(const Item& item) {
         int32_t sx = 0, sy = 0;
         point_at_item(item, sx, sy);

@@ -2,12 +2,19 @@
 // game begun from the sandbox set-up shows the bottom bar along the bottom with the date and
 // time running; the bar's speed buttons pause and speed up the clock; its panel buttons light
 // while their panels are open; the recipe button (and F3) open the recipe book on the
-// restaurant's recipes with a recipe shown and its dish turning; the arrows and tabs change it.
+// restaurant's recipes with a recipe shown and its dish turning; the arrows and tabs change it;
+// the food-menu book's chef button opens the chef assignment window, which puts the chef and a
+// lot of his stock on the dish; the customer button lists the restaurant's guests with their
+// gauges and a row shows one guest with a live figure.
 // Every input goes through the frame loop: an event pushed, then a frame that hears it.
+#include "ScreenPixel.h"
 #include "SysWindowFixture.h"
 #include "city/City.h"
 #include "core/Misc.h"
 #include "firm/Firm.h"
+#include "food/FoodMenu.h"
+#include "food/FoodMenuDish.h"
+#include "food/IngreRes.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "game/Game.h"
@@ -17,7 +24,16 @@
 #include "screens/front/LoadingProgress.h"
 #include "screens/front/MainMenu.h"
 #include "screens/front/SandBoxP.h"
+#include "people/UnitChef.h"
 #include "screens/hud/BotBar.h"
+#include "screens/menu/FdMenuIn.h"
+#include "screens/menu/FdMenuLine.h"
+#include "screens/staff/ChefAss.h"
+#include "screens/staff/CustomIn.h"
+#include "item/ModelRes.h"
+#include "people/UnitCustomer.h"
+#include "food/OpinionArray.h"
+#include "unit/UnitArray.h"
 #include "screens/menu/RecipeIn.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
@@ -104,6 +120,8 @@ protected:
             }
         return nullptr;
     }
+    // The drawn frame's pixel, 0xRRGGBB.
+    static uint32_t pixel(int32_t x, int32_t y) { return read_screen_pixel(x, y) & 0xFFFFFF; }
     static float dish_heading() {
         ViewCamera camera;
         recipe_menu_interface.view3d->get_camera(&camera);
@@ -206,5 +224,118 @@ TEST_F(PlayRoad, TheRecipeBookShowsTheRestaurantsRecipesWithItsDishTurning) {
     EXPECT_EQ(recipe_menu_interface.current_recipe, main_shown) << "past the last, the first again";
     click(recipe_menu_interface.prev_recipe_button);
     EXPECT_NE(recipe_menu_interface.current_recipe, main_shown);
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+TEST_F(PlayRoad, TheFoodMenusChefButtonPutsAChefAndALotOnTheDish) {
+    start_free_game();
+    Firm* own = select_own_restaurant();
+    ASSERT_NE(own, nullptr);
+    frame();
+    // The stuffed peppers on the menu, and a lot of tomatoes in the sandbox chef's stock.
+    FoodMenu* menu = own->get_food_menu();
+    ASSERT_NE(menu, nullptr);
+    const int16_t peppers = recipe_array.find_recipe(recipe_res.find_recipe("STUFFEDP"));
+    ASSERT_NE(peppers, 0);
+    if (!menu->find_dish(peppers)) menu->add_dish(peppers, recipe_array.get(peppers)->price, 1, "", 0);
+    FoodMenuDish* dish = menu->get_dish(menu->find_dish(peppers));
+    UnitChef* chef = nullptr;
+    for (int32_t k = own->get_unit_count(); k >= 1 && !chef; --k)
+        if (Unit* u = own->get_unit(k)) chef = u->as_chef();
+    ASSERT_NE(chef, nullptr) << "the sandbox restaurant has its chef";
+    const int32_t lot = chef->add_inventory_item(1, int16_t(ingred_res.find_code("TOMATO")), 500, 90, 0.01f);
+    ASSERT_NE(lot, 0);
+
+    // F4 opens the food-menu book on the dish's line.
+    key(KEY_F1 + 3);
+    ASSERT_EQ(food_menu_interface.is_open, 1);
+    for (int32_t i = 0; i < 3; ++i)
+        frame();
+    FdMenuLine* line = nullptr;
+    for (int32_t s = 1; s <= 15 && !line; ++s)
+        for (int32_t k = 1; k <= food_menu_interface.sections[s].count(); ++k)
+            if (FdMenuLine* l = food_menu_interface.sections[s].line(k);
+                l->kind == FdMenuLine::DISH && l->index == menu->find_dish(peppers))
+                line = l;
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->chef_button.head.visible, 1);
+    // The line selected first: its chef button shows on the selected line.
+    click_at(line->item_button.x1 + 100, line->item_button.y1 + 10);
+    frame();
+    ASSERT_TRUE(line->is_selected());
+    click(line->chef_button);
+    ASSERT_EQ(chef_assignment_panel.visible, 1);
+    frame();
+    ChefAss& w = chef_assignment_panel;
+    // The window over the book: its title strip, a lot row and the frame of the chef's portrait.
+    EXPECT_EQ(pixel(w.x1 + 200, w.y1 + 5), 0x0E1420u);
+    EXPECT_EQ(pixel(w.x1 + 186, w.y1 + 48), 0x2E3E5Eu);
+    EXPECT_EQ(pixel(w.x1 + 16, w.y1 + 69), 0x101828u);
+
+    // The chef shown, the box ticked, the lot ticked, ok.
+    for (size_t n = 0; n < w.chefs.size() && w.shown_chef_recno() != chef->recno; ++n)
+        click(w.next_button);
+    ASSERT_EQ(w.shown_chef_recno(), chef->recno);
+    click(w.assign_box);
+    ASSERT_EQ(w.assign_box.pressed, 1);
+    ASSERT_GE(w.slot_count(), 1) << "the tomatoes";
+    click_at(w.x1 + 184 + 40, w.y1 + 46 + 16);
+    frame();
+    EXPECT_EQ(pixel(w.x1 + 184 + 115 + 4, w.y1 + 46 + 2 + 4), 0x30E030u) << "the lot's tick";
+    click(w.ok_button);
+    EXPECT_EQ(w.visible, 0);
+    EXPECT_EQ(dish->chef, chef->recno);
+    EXPECT_EQ(dish->batches, std::vector<int16_t>{int16_t(lot)});
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+TEST_F(PlayRoad, TheCustomerButtonListsTheGuestsAndARowShowsOneWithItsFigure) {
+    start_free_game();
+    Firm* own = select_own_restaurant();
+    ASSERT_NE(own, nullptr);
+    frame();
+    // A guest inside the restaurant, a man of the sample figures.
+    const int32_t recno = unit_array.add_unit(Unit::TYPE_CUSTOMER);
+    ASSERT_NE(recno, 0);
+    Unit* guest = unit_array.get_unit(recno);
+    ASSERT_NE(guest->as_customer(), nullptr);
+    guest->unit_type = Unit::TYPE_CUSTOMER;
+    guest->appearance.body = int16_t(model_res.find_body("BODY_M", 0));
+    guest->appearance.head = int16_t(model_res.find_head("HEAD_M", 0));
+    own->add_unit_to_list(recno);
+    // One complaint: its gauge shows a fifth of its bar.
+    opinion_array.add_opinion(1, recno, own->recno);
+    ASSERT_EQ(guest->as_customer()->get_opinion_count(), 1);
+
+    click(bar_button(BotBar::CUSTOMERS));
+    ASSERT_EQ(customer_panel.is_open, 1);
+    frame();
+    CustomIn& p = customer_panel;
+    ASSERT_GE(p.list_count, 1);
+    const int32_t row = p.find_row(recno);
+    ASSERT_NE(row, 0);
+    const int32_t y = 72 + 16 * (row - 1);
+    EXPECT_EQ(pixel(20, y + 8), row % 2 ? 0x2E3E5Eu : 0x46587Cu) << "the guest's row";
+    EXPECT_EQ(pixel(16 + 168 + 4, y + 3 + 9), 0x40D040u) << "the complaints gauge: one of five";
+    EXPECT_NE(pixel(16 + 168 + 4, y + 3 + 6), 0x40D040u) << "cut at its value";
+    EXPECT_EQ(pixel(10, 60), 0x22304Au) << "the panel's frame";
+
+    // The row opens the guest's page with the live figure inside its frame.
+    click(p.customer_rows[row].row_button);
+    ASSERT_EQ(p.page, CustomIn::CUSTOMER_PAGE);
+    EXPECT_EQ(p.shown_customer, recno);
+    ASSERT_NE(p.preview.figure.body, nullptr);
+    for (int32_t i = 0; i < 3; ++i)
+        frame();
+    int32_t figure = 0, outside = 0;
+    for (int32_t py = 100; py <= 164; py += 2)
+        for (int32_t px = 20; px <= 100; px += 2) {
+            const uint32_t v = pixel(px, py);
+            const bool in = px >= 26 && px <= 94 && py >= 106 && py <= 158;
+            if (in && v != 0x5A6A8Au && v != 0x101828u) ++figure;
+            if (!in && px >= 24 && px <= 95 && py >= 104 && py <= 159 && v != 0x5A6A8Au && v != 0x101828u) ++outside;
+        }
+    EXPECT_GT(figure, 20) << "the figure's pixels";
+    EXPECT_EQ(outside, 0) << "the frame around it untouched";
     EXPECT_EQ(platform_message_box_last_text(), "");
 }

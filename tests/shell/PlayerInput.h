@@ -1,6 +1,7 @@
 #pragma once
 // The player's hands and eyes on the whole program: mouse moves, clicks and keys pushed as the
 // input device's events and heard by drawn frames, and the drawn screen read back.
+#include "ScreenPixel.h"
 #include "WholeGame.h"
 #include "core/Misc.h"
 #include "platform/ScanCodes.h"
@@ -100,16 +101,7 @@ protected:
         if (sys.running) click(bot_menu_bar.bar_buttons[BotBar::PLAY]);
     }
 
-    static uint32_t screen_pixel(int32_t x, int32_t y) {
-        GfxLockedRect lr{};
-        GfxRect r = {x, y, x + 1, y + 1};
-        uint32_t v = 0;
-        if (sys3d.back_buffer && sys3d.back_buffer->lock_rect(&lr, &r, GFX_LOCK_READONLY) == GFX_OK) {
-            std::memcpy(&v, lr.bits, 4);
-            sys3d.back_buffer->unlock_rect();
-        }
-        return v;
-    }
+    static uint32_t screen_pixel(int32_t x, int32_t y) { return read_screen_pixel(x, y); }
     // The screen as drawn, every fourth pixel of every fourth line, row by row.
     static std::vector<uint32_t> screen_sample() {
         std::vector<uint32_t> out;

@@ -42,6 +42,9 @@
 
 #include "game/TipsArray.h"
 #include "screens/hud/BotBar.h"
+#include "screens/menu/OfferFd.h"
+#include "screens/staff/ChefAss.h"
+#include "screens/staff/CustomIn.h"
 #include "screens/staff/ChefIn.h"
 #include "support/CityViewReset.h"
 
@@ -65,8 +68,7 @@ using Lines = std::vector<std::string>;
 // The screens' updates, in the tick's order, with the tile game's rules among them.
 // clang-format off
 const Lines screen_updates = {
-                                                 "BeverIn::update()",    "ChefAss::update()",
-                                                 "CustomIn::update()",   "PerfIn::update()",
+                                                 "BeverIn::update()",    "PerfIn::update()",
     "WinLosIn::update()",  "MiniMap::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       
     "CloseIn::update()",
@@ -75,7 +77,7 @@ const Lines screen_updates = {
     "PDetaiIn::update()", "CCRegIn::update()",   "CCcksIn::update()",    "CCScore::update()",
     "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
     "CCMGame4::update()", "CCMGame5::update()",
-                                                 "OfferFd::update()",    "Cust4Dlg::update()",
+                                                                         "Cust4Dlg::update()",
     "Cust4Sel::update()"};
 // clang-format on
 
@@ -222,6 +224,11 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         // The recipe book's update lets go of its textures once the hold after its close ran out.
         recipe_menu_interface.is_open = 0;
         recipe_menu_interface.close_time = sys.frame_time_ms - RecipeIn::TEXTURE_HOLD_MS - 1;
+        // So do the chef assignment window's and the dish-offer dialog's.
+        chef_assignment_panel.visible = offer_favor_food_panel.visible = customer_panel.is_open = 0;
+        customer_panel.close_tick = sys.frame_time_ms - CustomIn::TEXTURE_HOLD_MS - 2;
+        chef_assignment_panel.close_time = sys.frame_time_ms - ChefAss::TEXTURE_DELAY - 1;
+        offer_favor_food_panel.close_time = sys.frame_time_ms - OfferFd::TEXTURE_DELAY - 1;
         const int32_t sweep_count = sound_res.process_count;
         // The hall's contest in its first staging step: the world tick sets the arrival shot.
         hall.cook_contest->step = 1;
@@ -257,6 +264,9 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(restaurant_panel.player_group, nullptr);
         EXPECT_EQ(food_menu_interface.takes_escape, 0);
         EXPECT_EQ(recipe_menu_interface.close_time, 0u);
+        EXPECT_EQ(chef_assignment_panel.close_time, 0u);
+        EXPECT_EQ(offer_favor_food_panel.close_time, 0u);
+        EXPECT_EQ(customer_panel.close_tick, 0u);
         // The screens come after the world and before the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
         EXPECT_EQ(sys.quit, 0);

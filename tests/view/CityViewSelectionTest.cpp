@@ -105,7 +105,7 @@ protected:
         city_array.deinit();
         base_view_deinit();
         game_play_res.free();
-        for (auto* flag : {&item_detail_panel.visible, &perf_detail_panel.visible, &customer_panel.visible,
+        for (auto* flag : {&item_detail_panel.visible, &perf_detail_panel.visible, &customer_panel.is_open,
                            &recipe_menu_interface.is_open, &cook_cont_reg_panel.visible})
             *flag = 0;
         FrontFixture::TearDown();
@@ -379,19 +379,21 @@ TEST_F(Selection, ADoubleClickOnADish) {
 TEST_F(Selection, ADoubleClickOnACustomer) {
     const int32_t other = unit_array.add_unit(Unit::TYPE_CUSTOMER);
     const int32_t guest = unit_array.add_unit(Unit::TYPE_CUSTOMER);
-    customer_panel.row_units = {other, guest};
+    customer_panel.customer_rows[1].customer_id = int16_t(other);
+    customer_panel.customer_rows[2].customer_id = int16_t(guest);
+    customer_panel.list_count = 2;
     put(unit_array.get_unit(guest), OBJ_UNIT_BODY);
     city_view.mode = CV_MODE_INTERIOR;
     double_click();
     city_view.process_interior_mode();
-    EXPECT_EQ(customer_panel.visible, 1);
-    EXPECT_EQ(customer_panel.shown_unit, guest);
-    EXPECT_EQ(customer_panel.list_row, 2);
-    EXPECT_EQ(customer_panel.page, 2);
-    EXPECT_EQ(customer_panel.detail_tab_pressed, 1);
-    customer_panel.row_units.clear();
-    customer_panel.page = 0;
-    customer_panel.detail_tab_pressed = 0;
+    EXPECT_EQ(customer_panel.is_open, 1);
+    EXPECT_EQ(customer_panel.shown_customer, guest);
+    EXPECT_EQ(customer_panel.list_position, 2);
+    EXPECT_EQ(customer_panel.page, CustomIn::CUSTOMER_PAGE);
+    customer_panel.close();
+    customer_panel.list_count = 0;
+    customer_panel.list_position = customer_panel.shown_customer = 0;
+    customer_panel.page = CustomIn::LIST_PAGE;
 }
 
 // A chef opens the staff screen on its chefs page and a server on its staff page, each with the

@@ -677,7 +677,7 @@ TEST_F(CityViewT, SelectRoomTakesOnlyARoomOfTheArray) {
 TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     sys.frame_time_ms = 4321;
     chef_panel.is_open = 1;
-    customer_panel.visible = 1;
+    customer_panel.is_open = 1;
     food_menu_interface.is_open = 1;
     building_resturant_franchise_panel.created = building_resturant_franchise_panel.visible = 1;
     building_resturant_building_detail_panel.rows_built = 1;
@@ -690,7 +690,7 @@ TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     city_view.close_all_panels(false, true, false);
     EXPECT_EQ(chef_panel.is_open, 0);
     EXPECT_EQ(chef_panel.close_tick, 4321u);
-    EXPECT_EQ(customer_panel.close_time, 4321u);
+    EXPECT_EQ(customer_panel.close_tick, 4321u);
     EXPECT_EQ(food_menu_interface.close_time, 4321u);
     EXPECT_EQ(food_menu_interface.is_open, 0);
     EXPECT_EQ(building_resturant_franchise_panel.visible, 0);
@@ -711,7 +711,7 @@ TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     EXPECT_EQ(recipe_menu_interface.is_open, 0);
     EXPECT_EQ(recipe_menu_interface.opened_from_purchase, 0);
     chef_panel.close_tick = 0;
-    for (auto* stamp : {&customer_panel.close_time, &food_menu_interface.close_time,
+    for (auto* stamp : {&customer_panel.close_tick, &food_menu_interface.close_time,
                         &building_resturant_franchise_panel.close_time, &item_detail_panel.close_time})
         *stamp = 0;
     sys.frame_time_ms = 0;

@@ -301,9 +301,9 @@ void InterIn::close_other_panels() {
         game_option_menu.close();
         game_option_menu.close_time = now;
     }
-    if (customer_panel.visible) {
+    if (customer_panel.is_open) {
         customer_panel.close();
-        customer_panel.close_time = now;
+        customer_panel.close_tick = now;
     }
     if (restaurant_panel.visible) restaurant_panel.close();
     if (adventure_panel.visible) {

@@ -393,7 +393,7 @@ void BotBar::update_button_states() {
     b[FOOD_MENU].pressed = food_menu_interface.is_open != 0;
     b[TIPS].pressed = tips_panel.visible != 0;
     b[OPTIONS].pressed = option_menu.is_visible();
-    b[CUSTOMERS].pressed = customer_panel.visible != 0;
+    b[CUSTOMERS].pressed = customer_panel.is_open != 0;
     b[CLOSE].pressed = close_firm_panel.visible != 0;
     b[INTERIOR].pressed = interior_panel.visible != 0;
 
@@ -920,11 +920,7 @@ bool BotBar::run_command(int32_t id) {
         if (!button.detect()) return false;
         close_panels(true, true);
         hide(action_menu);
-        if (button.pressed) {
-            customer_panel.visible = 1;
-            customer_panel.page = 1;
-            customer_panel.complaints_seen = 0;
-        }
+        if (button.pressed) customer_panel.open_list();
         return true;
     case BUILD:
         if (on_floor || !button.detect()) return false;

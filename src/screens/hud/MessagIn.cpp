@@ -83,7 +83,10 @@ template <class P> void reset_selection_of(P& p) {
 }
 
 template <class P> void stamp_close(P& p) {
-    if constexpr (requires { p.close_time = 0u; }) p.close_time = sys.frame_time_ms;
+    if constexpr (requires { p.close_time = 0u; })
+        p.close_time = sys.frame_time_ms;
+    else if constexpr (requires { p.close_tick = 0u; })
+        p.close_tick = sys.frame_time_ms;
 }
 
 const Message* message_at(int32_t id) {

@@ -115,9 +115,9 @@ const char* city_display_name(int32_t recno) {
 }
 // The customer panel shows the first page of the restaurant it moves to.
 void reset_customer_panel() {
-    if (!customer_panel.visible) return;
-    customer_panel.page = 1;
-    customer_panel.detail_shown = 0;
+    if (!customer_panel.is_open) return;
+    customer_panel.page = CustomIn::LIST_PAGE;
+    customer_panel.list_button.head.enabled = 0;
     customer_panel.clear_preview();
 }
 // The view's camera kept inside the new city's limits.
@@ -757,9 +757,9 @@ void TopBar::press_map() {
         recipe_menu_interface.close_time = now;
     }
     if (game_option_menu.is_visible()) game_option_menu.close();
-    if (customer_panel.visible) {
+    if (customer_panel.is_open) {
         customer_panel.close();
-        customer_panel.close_time = now;
+        customer_panel.close_tick = now;
     }
     if (interior_panel.visible) interior_panel.close();
     if (report_panel.is_visible()) report_panel.close();

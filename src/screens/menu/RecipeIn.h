@@ -126,6 +126,11 @@ public:
     void open_for_current_firm();
     // The event script's entry: the company's recipes of that recipe id.
     void open_recipe(int32_t recipe_id);
+    // The dish-offer dialog's entry: the company's variants of the customer's favourite recipe.
+    void open_for_offer(int16_t recipe_id) {
+        open_recipe(recipe_id);
+        offer_mode = 1;
+    }
     void show_recipe(int32_t recipe_pos);
     void reset_view();
     void free_lists();

@@ -204,7 +204,7 @@ TEST_F(BotBarWorld, PanelButtonsFollowTheirPanels) {
     const Panel panels[] = {
         {BotBar::RECIPE_BOOK, &recipe_menu_interface.is_open}, {BotBar::STAFF, &chef_panel.is_open},
         {BotBar::FOOD_MENU, &food_menu_interface.is_open},    {BotBar::TIPS, &tips_panel.visible},
-        {BotBar::CUSTOMERS, &customer_panel.visible},         {BotBar::INTERIOR, &interior_panel.visible},
+        {BotBar::CUSTOMERS, &customer_panel.is_open},         {BotBar::INTERIOR, &interior_panel.visible},
         {BotBar::REST_PANE, &restaurant_panel.visible},       {BotBar::ADVENTURE, &adventure_panel.visible},
         {BotBar::UPGRADE, &upgrade_exterior_panel.visible},   {BotBar::MESSAGES, &message_panel.visible},
         {BotBar::CLOSE, &close_firm_panel.visible},
@@ -362,9 +362,9 @@ TEST_F(BotBarWorld, ALitPanelButtonClosesItsPanelAndOpensNothing) {
     EXPECT_EQ(chef_panel.is_open, 1);
     EXPECT_TRUE(click(BotBar::CUSTOMERS)) << "another panel button closes the first";
     EXPECT_EQ(chef_panel.is_open, 0);
-    EXPECT_EQ(customer_panel.visible, 1);
+    EXPECT_EQ(customer_panel.is_open, 1);
     EXPECT_TRUE(click(BotBar::CUSTOMERS));
-    EXPECT_EQ(customer_panel.visible, 0);
+    EXPECT_EQ(customer_panel.is_open, 0);
     EXPECT_EQ(chef_panel.is_open, 0);
 
     EXPECT_TRUE(click(BotBar::TIPS) || true); // no tips: disabled, the strip still takes the click

@@ -122,7 +122,7 @@ protected:
         chef_panel.is_open = 0;
         food_menu_interface.is_open = 0;
         tips_panel.visible = 0;
-        customer_panel.visible = 0;
+        customer_panel.is_open = 0;
         close_firm_panel.visible = 0;
         interior_panel.visible = 0;
         restaurant_panel.visible = restaurant_panel.list_shown = 0;

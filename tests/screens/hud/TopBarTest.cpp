@@ -136,7 +136,7 @@ protected:
         cur_game.campaign_id = cur_game.scenario_id = cur_game.tutorial_id = 0;
         for (uint8_t* v : {&chef_assignment_panel.visible, &beverage_panel.visible, &supplier_panel.visible,
                            &close_firm_panel.visible, &offer_favor_food_panel.visible, &mini_map.visible,
-                           &customer_panel.visible, &report_report_panel.visible})
+                           &customer_panel.is_open, &report_report_panel.visible})
             *v = 0;
         report_panel.close();
         report_panel.select_mode = ReportIn::SELECT_ALL;
@@ -431,14 +431,19 @@ TEST_F(TopBarWorld, PickingFromTheListsSelectsTheRestaurantOrSwitchesTheCity) {
     ASSERT_EQ(click_at(top_menu_bar.firm_name_box().x1 + 40, 10), 1);
     pass();
     ASSERT_EQ(top_menu_bar.listed_rows, 5);
-    customer_panel.visible = 1;
-    customer_panel.page = 3;
+    // The customer panel open on a customer's page (opened by hand: its own opening would close
+    // the list the test picks from).
+    customer_panel.is_open = 1;
+    customer_panel.page = CustomIn::CUSTOMER_PAGE;
+    customer_panel.list_button.head.enabled = 1;
     // The fourth row is North Deli: the rows are the player's restaurants in city order.
     const Button& row = top_menu_bar.firm_entries[3].button;
     EXPECT_EQ(click(row), 1);
     EXPECT_EQ(city_view.get_selected_firm(), &firms[NORTH_DELI]);
     EXPECT_FALSE(top_menu_bar.firm_list_open);
-    EXPECT_EQ(customer_panel.page, 1);
+    EXPECT_EQ(customer_panel.page, CustomIn::LIST_PAGE) << "the new restaurant's list";
+    EXPECT_EQ(customer_panel.list_button.head.enabled, 0);
+    customer_panel.close();
 
     // The city list holds the other city only: the shown one and the empty slot are left out.
     overview(1);

@@ -741,7 +741,7 @@ TEST_F(MenuBook, SetMenuPricesAndTheOpeners) {
     ASSERT_EQ(l->chef_button.head.visible, 1) << "the restaurant has chefs";
     EXPECT_EQ(click(l->chef_button), 1);
     EXPECT_EQ(chef_assignment_panel.visible, 1);
-    EXPECT_EQ(chef_assignment_panel.dish, menu().find_dish(BREAD));
+    EXPECT_EQ(chef_assignment_panel.dish_no, menu().find_dish(BREAD));
     EXPECT_EQ(click(b.next_page_button), 0) << "the book waits while the chef window shows";
     chef_assignment_panel.close();
 

@@ -1,11 +1,7 @@
 // The unit portraits over the sample figures: building a figure again, or for another unit,
 // keeps one body and at most one head.
-#include "../../item/SampleItemSet.h"
-#include "core/GameSet.h"
-#include "item/ModelRes.h"
+#include "../SampleFigures.h"
 #include "mesh/Actor.h"
-#include "mesh/BoneNameRes.h"
-#include "mesh/ModelDir.h"
 #include "scene/ActorArray.h"
 #include "people/UnitChef.h"
 #include "render/GameFolderDevice.h"
@@ -13,7 +9,6 @@
 #include "screens/staff/UnitPortrait.h"
 #include "shell/Sys.h"
 #include "shell/SysTestReset.h"
-#include "tables/AnimationRes.h"
 #include "tables/GamePlayRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -37,12 +32,7 @@ protected:
     void SetUp() override {
         old_cwd = std::filesystem::current_path();
         GameFolderDevice::SetUp();
-        bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT);
-        game_set.init();
-        game_set.open_set(game_set.find_set("STD"));
-        open_item_model_dir();
-        animation_res.init();
-        model_res.init();
+        SampleFigures::open_model_tables();
         load_sample_tuning();
         chef.recno = 1;
         chef.unit_type = Unit::TYPE_CHEF;
@@ -59,10 +49,7 @@ protected:
         portrait.deinit();
         unit_array.units.clear();
         game_play_res.free();
-        model_res.deinit();
-        animation_res.deinit();
-        model_dir.deinit();
-        game_set.deinit();
+        SampleFigures::close_model_tables();
         GameFolderDevice::TearDown();
         std::filesystem::current_path(old_cwd);
     }

@@ -1,22 +1,12 @@
 // The unit portraits drawn on the offscreen device over the sample figures, at the sizes the
 // panels give them: the figure's pixels show inside the rectangle and nothing changes outside.
-#include "../../item/SampleItemSet.h"
+#include "../SampleFigures.h"
 #include "../ScreenFixture.h"
-#include "core/GameSet.h"
-#include "item/ModelRes.h"
-#include "mesh/BoneNameRes.h"
-#include "mesh/ModelDir.h"
 #include "people/UnitChef.h"
 #include "people/UnitCustomer.h"
-#include "render/TextureDir.h"
-#include "render/TextureManager.h"
 #include "screens/staff/UnitPortrait.h"
 #include "shell/Sys.h"
-#include "shell/SysTestReset.h"
-#include "support/TestPaths.h"
-#include "tables/AnimationRes.h"
 #include "tables/GamePlayRes.h"
-#include "unit/Unit.h"
 #include "unit/UnitArray.h"
 
 #include <gtest/gtest.h>
@@ -30,42 +20,26 @@ class PortraitPixels : public ScreenFixture {
 protected:
     UnitChef chef;         // Norah, a whole-body model
     UnitCustomer customer; // a body with a head
-    std::filesystem::path old_cwd;
+    SampleFigures figures;
 
     void SetUp() override {
-        old_cwd = std::filesystem::current_path();
         ScreenFixture::SetUp();
-        std::filesystem::current_path(MV_GAME_DIR);
-        texture_manager.deinit();
-        texture_dir.deinit();
-        texture_dir.init();
-        texture_manager.init();
-        bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT);
-        game_set.init();
-        game_set.open_set(game_set.find_set("STD"));
-        open_item_model_dir();
-        animation_res.init();
-        model_res.init();
+        figures.load();
         load_sample_tuning();
         chef.recno = 1;
         chef.unit_type = Unit::TYPE_CHEF;
-        chef.appearance.unique_model = int16_t(model_res.find("NORAH", 0));
+        SampleFigures::whole_body(chef);
         customer.recno = 2;
         customer.unit_type = Unit::TYPE_CUSTOMER;
-        customer.appearance.body = int16_t(model_res.find_body("BODY_M", 0));
-        customer.appearance.head = int16_t(model_res.find_head("HEAD_M", 0));
+        SampleFigures::body_and_head(customer);
         unit_array.units = {&chef, &customer};
         sys.game_time_ms = 0;
     }
     void TearDown() override {
         unit_array.units.clear();
         game_play_res.free();
-        model_res.deinit();
-        animation_res.deinit();
-        model_dir.deinit();
-        game_set.deinit();
+        figures.free();
         ScreenFixture::TearDown();
-        std::filesystem::current_path(old_cwd);
     }
 };
 } // namespace
