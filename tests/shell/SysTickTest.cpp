@@ -65,9 +65,8 @@ using Lines = std::vector<std::string>;
 const Lines screen_updates = {
                           "GameOpEx::process()", "BeverIn::update()",    "ChefAss::update()",
                                                  "CustomIn::update()",   "PerfIn::update()",
-    "WinLosIn::update()",  "MiniMap::update()",
+                           "MiniMap::update()",
     "AdventIn::update()",                        "RecipRep::update()",                       
-    "CloseIn::update()",
     "RepoList::update()",                        "RepoGoal::update()",
                                                                          "UgExtIn::update()",
     "BIngreIn::update()",                                                 "IDetaiIn::update()",

@@ -178,7 +178,7 @@ TEST(TextTables, AccessorFormsOnTheSampleTexts) {
     // One group and number in two files: each file answers its own.
     EXPECT_STREQ(basic.report_1(), "All Restaurants");
     EXPECT_STREQ(new2.report_1(), "Summary");
-    EXPECT_STREQ(basic.report_93(5, 7), "Report line 93: 5, 7");
+    EXPECT_STREQ(basic.report_93(5, 7), "Goal: 5 of 7 met");
     EXPECT_STREQ(recipe.recipein_12(2.5f), "Ingredient cost: $2.50"); // a real
     EXPECT_STREQ(tipsin.tipsin_11(int16_t(-3), 12), "Tip (3) of 12"); // widened with its sign
     EXPECT_STREQ(error.id_12(), "The saved game file could not be opened.");
