@@ -185,6 +185,40 @@ TEST_F(CloseDialog, TheSaleIsBookedOnceOnOkAndNotOnCancel) {
     player.firms = {own.recno};
 }
 
+// Rebuild: the dialog closes and the wizard opens at the independent step on the restaurant's
+// own site, every step told which restaurant it rebuilds.
+TEST_F(CloseDialog, RebuildEntersTheWizardAtTheIndependentStep) {
+    close_firm_panel.open(CloseIn::MODE_CLOSE);
+    draw();
+    ASSERT_TRUE(press_item(CloseIn::ITEM_REBUILD));
+    EXPECT_FALSE(close_firm_panel.is_visible());
+    const BuilIpIn& ip = building_resturant_independent_panel;
+    EXPECT_EQ(ip.visible, 1);
+    EXPECT_EQ(ip.reopening, 1);
+    EXPECT_EQ(ip.reopen_firm, own.recno);
+    EXPECT_EQ(building_resturant_franchise_panel.reopening, 1);
+    EXPECT_EQ(building_resturant_franchise_panel.reopen_firm, own.recno);
+    EXPECT_EQ(building_resturant_rename_panel.reopen_firm, own.recno);
+    EXPECT_EQ(building_resturant_building_detail_panel.site_kind, 2);
+    building_resturant_independent_panel.visible = 0;
+    building_resturant_independent_panel.reopen_firm = building_resturant_franchise_panel.reopen_firm = 0;
+    building_resturant_rename_panel.reopen_firm = 0;
+    building_resturant_independent_panel.reopening = building_resturant_franchise_panel.reopening = 0;
+    building_resturant_building_detail_panel.site_kind = 0;
+}
+
+// The texture goes ten seconds after the close.
+TEST_F(CloseDialog, TheTextureIsReleasedTenSecondsAfterTheClose) {
+    close_firm_panel.open(CloseIn::MODE_CLOSE);
+    EXPECT_NE(close_firm_panel.panel_texture.get(0), nullptr);
+    sys.frame_time_ms = 50000;
+    close_firm_panel.close();
+    at(60000);
+    EXPECT_NE(close_firm_panel.panel_texture.get(0), nullptr);
+    at(60001);
+    EXPECT_EQ(close_firm_panel.panel_texture.get(0), nullptr);
+}
+
 // A computer-run restaurant: leave alone; the close and sell places do nothing.
 TEST_F(CloseDialog, AComputerRunRestaurantIsOfferedLeaveOnly) {
     city_view.selected_firm = &rival;

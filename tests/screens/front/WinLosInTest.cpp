@@ -306,6 +306,41 @@ TEST_F(WinLoseBoard, RetryChecksTheAutosaveBeforeEndingTheGame) {
     }
 }
 
+// Chapter 1 starts the campaign anew: the retry at level 0 whatever the level, the easier one a
+// level higher; no autosave is asked for.
+TEST_F(WinLoseBoard, RetryOfTheFirstChapterStartsTheCampaignAgain) {
+    for (auto [easier, level, expected] : {std::tuple{false, 2, 0}, {true, 2, 3}, {true, 0, 1}}) {
+        cur_game.campaign_id = 2;
+        cur_game.scenario_id = 1;
+        cur_game.difficulty = int16_t(level);
+        game_file_array.clear_error();
+        win_lose_screen.open(-1, WinLosIn::MODE_END);
+        EXPECT_EQ(easier ? win_lose_screen.retry_scenario_easier() : win_lose_screen.retry_scenario(), 1);
+        EXPECT_EQ(cur_game.scenario_id, 1);
+        EXPECT_EQ(cur_game.difficulty, expected) << easier << " " << level;
+        EXPECT_EQ(cur_game.in_game, 1);
+        EXPECT_STREQ(GameFile::error_text(), "");
+        win_lose_screen.close();
+        cur_game.deinit_game();
+    }
+    cur_game.campaign_id = 0;
+}
+
+// Ten seconds after the close the texture goes; not before.
+TEST_F(WinLoseBoard, TheTextureIsReleasedTenSecondsAfterTheClose) {
+    win_lose_screen.open(0, WinLosIn::MODE_PROGRESS);
+    EXPECT_NE(win_lose_screen.texture.get(0), nullptr);
+    sys.frame_time_ms = 50000;
+    win_lose_screen.close();
+    sys.frame_time_ms = 60000;
+    win_lose_screen.update();
+    EXPECT_NE(win_lose_screen.texture.get(0), nullptr);
+    sys.frame_time_ms = 60001;
+    win_lose_screen.update();
+    EXPECT_EQ(win_lose_screen.texture.get(0), nullptr);
+    EXPECT_EQ(win_lose_screen.close_time, 0u);
+}
+
 // The option menu's restart row after a loss reaches the real retry: with no autosave the game
 // stays and the error text is the save list's.
 TEST_F(WinLoseBoard, TheOptionMenuRetryRowsReachTheRetry) {
