@@ -4,7 +4,7 @@
 // software driver's draw cost is not ours (under 0.2 ms of processor time, within a screen's
 // 0.5 ms share of a frame). One frame of both bars, with the top bar's restaurant list open
 // over nine of the player's restaurants, is held under 0.3 ms. The open panels of the HUD are measured the same way, each within
-// a screen's 0.5 ms: the month summary, the supplier dialog, the inbox and the tips window.
+// a screen's 0.5 ms: the month summary, the supplier dialog, the inbox, the tips window and the result board.
 #include "BenchFiles.h"
 #include "BenchGame.h"
 #include "game/Game.h"
@@ -27,6 +27,8 @@
 #include "game/TipsArray.h"
 #include "game/TipsRes.h"
 #include "screens/hud/BotBar.h"
+#include "screens/front/WinLosIn.h"
+#include "shell/DisplayMode.h"
 #include "screens/hud/EndMonth.h"
 #include "screens/hud/MessagIn.h"
 #include "screens/hud/SuppList.h"
@@ -119,6 +121,7 @@ bool open_panels() {
     supplier_panel_res.load("SUPPLIST");
     message_panel_res.load("MESSAGIN");
     tips_panel_res.load("TIPSIN");
+    win_lose_screen_res.load("WINLOSIN");
     Firm* firm = city_view.selected_firm;
     cur_game.load_tuning(); // a company starts with the tuned cash
     if (group_array.size() < 1) group_array.add(1, "Corner", "CB", Color{});
@@ -140,6 +143,9 @@ bool open_panels() {
     supplier_panel.create(-1, -1, 0, 0, 0, 1, 0);
     message_panel.create(-1, -1, 0, 0, 0, 1, 0);
     tips_panel.create(-1, -1, 0, 0, 0, 1, 0);
+    const DisplayMode& d = cur_display_mode;
+    win_lose_screen.create(int16_t(d.result_x1), int16_t(d.result_y1), int16_t(d.result_w),
+                           int16_t(d.result_h), 0, 1, 0);
     supplier_batch = batch;
     opened = 1;
     return true;
@@ -159,6 +165,10 @@ void open_inbox() {
 }
 void open_tips_window() {
     tips_panel.open();
+}
+// The won chapter's board, over the empty goal lists' four row backgrounds each.
+void open_result_board() {
+    win_lose_screen.open(1, WinLosIn::MODE_END);
 }
 
 // The top bar over the bottom bar's world: a city holding the selected restaurant and eight more
@@ -258,6 +268,12 @@ static void TipsWindowFrameBatchedOnly(benchmark::State& state) {
 }
 BENCHMARK(TipsWindowFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
+static void ResultBoardFrameBatchedOnly(benchmark::State& state) {
+    panel_frames(state, win_lose_screen, open_result_board);
+    win_lose_screen.close(); // the bars it hid are shown again for the benchmarks after it
+}
+BENCHMARK(ResultBoardFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
 static const int budget_rows = [] {
     bench_budget_row("a frame of the bottom bar, batched only", "BottomBarFrameBatchedOnly", 0.2e-3);
     bench_budget_row("a frame of both bars, the restaurant list open, batched only", "BothBarsFrameBatchedOnly",
@@ -266,6 +282,8 @@ static const int budget_rows = [] {
     bench_budget_row("a frame of the open supplier dialog, batched only", "SupplierDialogFrameBatchedOnly", 0.5e-3);
     bench_budget_row("a frame of the open inbox, batched only", "InboxFrameBatchedOnly", 0.5e-3);
     bench_budget_row("a frame of the open tips window, batched only", "TipsWindowFrameBatchedOnly", 0.5e-3);
+    bench_budget_row("a frame of the won chapter's result board, batched only", "ResultBoardFrameBatchedOnly",
+                     0.5e-3);
     return 0;
 }();
 

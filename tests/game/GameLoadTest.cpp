@@ -387,14 +387,14 @@ std::map<std::string, Lines> load_calls() {
         {"mini_map", call("MiniMap::init()")},
         {"end_of_month_report", {}}, // a real owner: created scaled and visible, hidden by its init
         {"recipe_research_report", hidden_screen("RecipRep")},
-        {"close_firm_panel", hidden_screen("CloseIn")},
+        {"close_firm_panel", {}}, // a real owner: tests/screens/build
         {"tips_panel", {}}, // a real owner: tests/screens/hud
         {"report_management_panel", {}}, // a real owner: tests/screens/report
         {"report_list_panel", {}}, // a real owner: tests/screens/report
         {"report_report_panel", {}}, // a real owner: tests/screens/report
         {"report_goal_panel", {}}, // a real owner: tests/screens/report
         {"interior_panel", {}}, // a real owner: tests/screens/build
-        {"win_lose_screen", screen_at("WinLosIn", d.result_x1, d.result_y1, d.result_w, d.result_h)},
+        {"win_lose_screen", {}}, // a real owner: tests/screens/front
         {"cook_cont_reg_panel", hidden_screen("CCRegIn")},
         {"cook_cont_cs_panel", hidden_screen("CCcksIn")},
         {"cook_cont_score_broad", hidden_screen("CCScore")},
@@ -443,9 +443,9 @@ const std::vector<Lines> release_calls = {
     {},
     call("RecipRep::destroy()"),
     {},
-    call("CloseIn::destroy()"),
+    {}, // the close dialog, a real owner
     {},
-    call("WinLosIn::destroy()"),
+    {}, // the won/lost screen, a real owner
     {},
     {},
     {},

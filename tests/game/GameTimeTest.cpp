@@ -225,9 +225,12 @@ TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
     EXPECT_EQ(food_menu_array.get(menu)->get_dish(1)->history_a[FoodMenuDish::HISTORY_MONTHS - 2], 6);
     EXPECT_EQ(food_menu_array.get(menu)->get_dish(1)->history_a[FoodMenuDish::HISTORY_MONTHS - 1], 0);
     food_menu_array.deinit();
-    const Lines expected = {"WinLosIn::open(1, 1)", // a scenario without goals is won
-                            "WinLosIn::open(0, 2)"};
-    EXPECT_EQ(call_log.lines(), expected);
+    // A scenario without goals is won; the month's progress request that follows finds the
+    // board up and changes nothing.
+    EXPECT_EQ(win_lose_screen.visible, 1);
+    EXPECT_EQ(win_lose_screen.result, 1);
+    EXPECT_EQ(win_lose_screen.mode, WinLosIn::MODE_END);
+    win_lose_screen.visible = 0;
     EXPECT_EQ(firm.customer_count_history[Firm::THIS_MONTH - 1], 3) << "the restaurant's month moved on";
     EXPECT_EQ(firm.arrivals_today, 0) << "and its day ended";
     EXPECT_EQ(chain->customer_count_history[Franchise::NOW - 1], 3) << "so did its chain's month";
@@ -260,7 +263,7 @@ TEST_F(Clock, AMonthChangeReachesEveryoneInOrder) {
         game_time.new_day();
         EXPECT_EQ(end_of_month_report.visible, which == 2 ? 1 : 0) << which;
         end_of_month_report.visible = 0;
-        EXPECT_FALSE(call_log.contains("WinLosIn::open(0, 2)"));
+        EXPECT_EQ(win_lose_screen.visible, 0) << which;
     }
     tutorial_state.tutorial_number = 0;
 }
@@ -279,8 +282,9 @@ TEST_F(Clock, AfterTheFirstTutorialTheMonthEndReportsAndJudgesAgain) {
     EXPECT_EQ(game_time.day_no, day_of(2002, 4, 1));
     EXPECT_EQ(end_of_month_report.visible, 1);
     end_of_month_report.visible = 0;
-    EXPECT_TRUE(call_log.contains("WinLosIn::open(1, 1)")) << "check_end judged the (empty) goals: won";
-    EXPECT_TRUE(call_log.contains("WinLosIn::open(0, 2)"));
+    EXPECT_EQ(win_lose_screen.visible, 1) << "check_end judged the (empty) goals: won";
+    EXPECT_EQ(win_lose_screen.result, 1);
+    win_lose_screen.visible = 0;
     cur_game.campaign_id = 0;
 }
 

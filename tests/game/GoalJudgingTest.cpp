@@ -231,17 +231,17 @@ TEST_F(Goals, EndOfTheGame) {
         bool goal_met;
         int32_t deadline;
         int32_t forcing;
-        Lines screens;
+        int16_t screen; // the board's result when it opened, 0 when it did not
         uint8_t result;
     };
     const Case cases[] = {
-        {"campaign, no goals", 1, true, 2000, 0, {"WinLosIn::open(1, 1)"}, 0},
-        {"campaign, goal open", 1, false, 2000, 0, {}, 0},
-        {"campaign, past the deadline", 1, false, 1000, 0, {"WinLosIn::open(-1, 1)"}, 255},
-        {"sandbox, past the deadline", 0, false, 999, 0, {}, 255},
-        {"sandbox, goal met", 0, true, 999, 0, {}, 0},
-        {"forced win", 2, false, 2000, 1, {"WinLosIn::open(1, 1)"}, 0},
-        {"forced loss", 2, true, 2000, -1, {"WinLosIn::open(-1, 1)"}, 255},
+        {"campaign, no goals", 1, true, 2000, 0, 1, 0},
+        {"campaign, goal open", 1, false, 2000, 0, 0, 0},
+        {"campaign, past the deadline", 1, false, 1000, 0, -1, 255},
+        {"sandbox, past the deadline", 0, false, 999, 0, 0, 255},
+        {"sandbox, goal met", 0, true, 999, 0, 0, 0},
+        {"forced win", 2, false, 2000, 1, 1, 0},
+        {"forced loss", 2, true, 2000, -1, -1, 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -251,15 +251,18 @@ TEST_F(Goals, EndOfTheGame) {
         cur_game.scenario_id = c.scenario;
         cur_game.deadline_day = c.deadline;
         cur_game.game_result = 0;
-        call_log.start();
+        win_lose_screen.visible = 0;
+        win_lose_screen.result = 0;
         cur_game.check_end(c.forcing);
-        EXPECT_EQ(call_log.lines(), c.screens);
+        EXPECT_EQ(win_lose_screen.visible, c.screen != 0 ? 1 : 0);
+        EXPECT_EQ(win_lose_screen.result, c.screen);
+        if (c.screen) EXPECT_EQ(win_lose_screen.mode, WinLosIn::MODE_END);
         EXPECT_EQ(cur_game.game_result, c.result);
     }
     // A lost game is not judged again.
-    call_log.start();
+    win_lose_screen.visible = 0;
     cur_game.check_end(0);
-    EXPECT_TRUE(call_log.lines().empty());
+    EXPECT_EQ(win_lose_screen.visible, 0);
 }
 
 TEST_F(Goals, HistoryKeeps120MonthsAndJudgesUnlessTheFrontEndShows) {

@@ -69,9 +69,8 @@ using Lines = std::vector<std::string>;
 // clang-format off
 const Lines screen_updates = {
                                                  "BeverIn::update()",    "PerfIn::update()",
-    "WinLosIn::update()",  "MiniMap::update()",
-    "AdventIn::update()",                        "RecipRep::update()",                       
-    "CloseIn::update()",
+                           "MiniMap::update()",
+    "AdventIn::update()",                        "RecipRep::update()",
                                                                          "UgExtIn::update()",
     "BIngreIn::update()",                                                 "IDetaiIn::update()",
     "PDetaiIn::update()", "CCRegIn::update()",   "CCcksIn::update()",    "CCScore::update()",

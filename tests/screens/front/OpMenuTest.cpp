@@ -15,6 +15,7 @@
 #include "screens/front/MainMenu.h"
 #include "screens/front/OpMenu.h"
 #include "screens/front/WinLosIn.h"
+#include "tables/EndCondRes.h"
 #include "shell/MouseCursor.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
@@ -35,7 +36,7 @@ protected:
         tutorial_state.tutorial_number = 0;
         tile_game_panel.visible = 0;
         tile_game.tutorial = 0;
-        win_lose_screen.ease_possible = 0;
+        cur_game.free_end_conds();
         game_option_menu.visible = game_option_ex.visible = 0;
         sys.quit = 0;
     }
@@ -240,23 +241,37 @@ TEST_F(OptionMenu, WindowsComeFirstAndRestartOffersTheChoiceBoxWhenGoalsCanEase)
     EXPECT_FALSE(option_menu.restart_window.state & PopUpWin::OPEN);
     EXPECT_TRUE(option_menu.is_visible());
 
-    call_log.start();
-    win_lose_screen.ease_possible = 1;
+    // A goal that eases: the choice box. The retry runs for real: in chapter 2 with no
+    // autosave it refuses, the game staying as it was with the save list's error text.
+    end_cond_res.init();
+    cur_game.add_end_cond(end_cond_res.find("Number of Customers"), 0, 100, 0, 1, 0);
     EXPECT_EQ(press_row(3), 1);
     click(option_menu.restart_window.ok_button, ask);
     EXPECT_TRUE(option_menu.lost_box.state & PopUpWin::OPEN);
-    EXPECT_TRUE(calls().empty());
+    game_file_array.clear_error();
+    cur_game.scenario_id = 2;
+    cur_game.in_game = 1;
     click(option_menu.easier_button, ask);
-    EXPECT_EQ(calls(), std::vector<std::string>{"WinLosIn::retry_scenario_easier()"});
+    EXPECT_EQ(cur_game.scenario_id, 2);
+    EXPECT_EQ(cur_game.in_game, 1);
+    EXPECT_STRNE(GameFile::error_text(), "") << "the easier retry looked for the autosave";
     EXPECT_FALSE(option_menu.is_visible());
 
-    call_log.start();
-    win_lose_screen.ease_possible = 0;
+    // No goal that eases: the retry at once.
+    cur_game.free_end_conds();
+    end_cond_res.deinit();
+    cur_game.scenario_id = 1;
     open_menu();
     EXPECT_EQ(press_row(3), 1);
+    game_file_array.clear_error();
+    cur_game.scenario_id = 2;
     click(option_menu.restart_window.ok_button, ask);
-    EXPECT_EQ(calls(), std::vector<std::string>{"WinLosIn::retry_scenario()"});
+    EXPECT_FALSE(option_menu.lost_box.state & PopUpWin::OPEN);
+    EXPECT_EQ(cur_game.scenario_id, 2);
+    EXPECT_STRNE(GameFile::error_text(), "") << "the retry looked for the autosave";
     EXPECT_FALSE(option_menu.is_visible());
+    game_file_array.clear_error();
+    cur_game.in_game = 0;
 
     // Quit: the quit flag, the quitting picture and its two steps.
     open_menu();

@@ -716,20 +716,21 @@ TEST_F(BotBarWorld, AMissingBitmapOfTheSetEndsTheProgramNamingIt) {
         ::testing::ExitedWithCode(254), "BOTBAR.*spacer");
 }
 
-// The chapter's result screen covers the city view: both bars hide until Esc closes it; the
-// monthly progress view leaves them alone.
+// The chapter's result screen covers the city view: both bars hide from its first draw until
+// it closes; the monthly progress view leaves them alone.
 TEST_F(BotBarWorld, TheResultScreenHidesTheBarUntilItCloses) {
     win_lose_screen.open(0, 2);
+    win_lose_screen.disp(4);
     EXPECT_EQ(bot_menu_bar.shown, 1);
+    win_lose_screen.close();
     win_lose_screen.open(1, 1);
     EXPECT_EQ(win_lose_screen.visible, 1);
+    win_lose_screen.disp(4);
     EXPECT_EQ(bot_menu_bar.shown, 0);
     EXPECT_EQ(top_menu_bar.shown, 0);
     pass();
     EXPECT_EQ(bot_menu_bar.detect(), 0) << "a hidden bar takes nothing";
-    scripted::key_down(KEY_ESCAPE);
-    EXPECT_EQ(win_lose_screen.detect_if_active(0), 1);
-    scripted::key_up(KEY_ESCAPE);
+    win_lose_screen.close();
     EXPECT_EQ(win_lose_screen.visible, 0);
     EXPECT_EQ(bot_menu_bar.shown, 1);
     EXPECT_EQ(top_menu_bar.shown, 1);
