@@ -111,8 +111,6 @@ public:
     std::vector<EndCond> end_conds[2];
     ScriptStatementCompile* script_root = nullptr;
     DialogTextRes* script_texts = nullptr;
-    // Tries of the current campaign scenario; the lose screen's retry of the autosave raises it.
-    int32_t attempt_count = 0;
     // Actors whose animations stay in use while they live; not saved.
     std::vector<Actor*> locked_actors;
     struct LockedAnim {

@@ -253,7 +253,9 @@ int32_t GameFile::load(int32_t retry_count) {
         ++cur_game.scenario_id;
         ScenaRes* campaign = campaign_res.get_cur_campaign();
         if (campaign && cur_game.scenario_id <= campaign->scenario_count) {
-            if (retry_count != 0) cur_game.attempt_count = retry_count;
+            // The retry count is the game's difficulty level: an easier retry raises it, and
+            // the new scenario's goals are scaled by it as they are added.
+            if (retry_count != 0) cur_game.difficulty = int16_t(retry_count);
             cur_game.start_scenario();
         }
     }

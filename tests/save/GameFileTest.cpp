@@ -385,13 +385,14 @@ TEST_F(SavedGames, AutosaveNamesFollowTheLoadedFile) {
     cur_game.scenario_id = 3;
     save_as("SAVE\\MVAUTO.SAV");
     EXPECT_STREQ(autosave_file_name, "SAVE\\MVAUTO.SAV");
+    const int16_t saved_difficulty = cur_game.difficulty;
     for (const char* name : {"SAVE\\Y.AUT", "SAVE\\MVAUTO.SAV"}) {
         SCOPED_TRACE(name);
         cur_game.scenario_id = 3;
         ASSERT_EQ(load_as(name, 2), 1);
         EXPECT_STREQ(autosave_file_name, name);
         EXPECT_EQ(int(cur_game.scenario_id), 4);
-        EXPECT_EQ(cur_game.attempt_count, 0);
+        EXPECT_EQ(cur_game.difficulty, saved_difficulty) << "no scenario started, no level taken";
     }
 }
 

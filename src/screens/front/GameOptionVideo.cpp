@@ -241,6 +241,11 @@ void GameOptionVideo::apply_quality_preset(int32_t q) {
         set_pair(PAIR_SCREEN_EFFECT, p.screen_effect);
         sliders[SLIDER_DISTANCE].set_position(distance_position(p.distance));
     }
+    // A preset asks for more filtering or smoothing than some devices offer: the box shows the
+    // highest the device has (what `apply` sets), not an entry past its list.
+    lists[LIST_FILTER].selected = int16_t(std::min<int32_t>(lists[LIST_FILTER].selected, filter_entries() - 1));
+    lists[LIST_MULTISAMPLE].selected =
+        int16_t(std::min<int32_t>(lists[LIST_MULTISAMPLE].selected, multisample_entries() - 1));
     const int32_t row = sys3d.find_display_mode_row(video_config.width, video_config.height);
     lists[LIST_RESOLUTION].selected = int16_t(lists[LIST_RESOLUTION].find_value(int16_t(row)));
 }

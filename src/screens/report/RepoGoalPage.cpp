@@ -240,8 +240,9 @@ void RepoGoal::disp_goal_texts() {
         const char* line = l == 0
                                ? (count > 1 ? t_basic.report_171(met, count) : t_basic.report_93(met, count))
                                : (count > 1 ? t_basic.report_172(met, count) : t_basic.report_94(met, count));
+        // On the frame's light face a white line cannot be read: the count lines are black.
         put_goal_text(font_verdana_10_bold, x + (l == 0 ? 224 : 228), y + (l == 0 ? 102 : 206), line,
-                      GOAL_WHITE);
+                      GOAL_BLACK);
         const int32_t head = l == 0 ? 120 : 224;
         put_goal_text(font_verdana_10_bold, x + 88, y + head + 2, t_basic.report_95(), GOAL_BLACK);
         put_goal_centre(font_verdana_10_bold, x + 288, y + head, x + 390, y + head + 16, t_basic.report_96(),

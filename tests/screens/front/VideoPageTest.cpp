@@ -145,7 +145,7 @@ TEST_F(VideoPage, QualityPresetsSetEverySetting) {
         {0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, false, 10000},
         {1, {1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0}, true, true, 12000},
         {2, {2, 2, 2, 2, 1, 2, 2, 1, 2, 2, 2}, true, true, 15000},
-        {3, {3, 3, 3, 3, 2, 3, 3, 1, 2, 3, 3}, true, true, 20000},
+        {3, {3, 3, 3, 2, 1, 3, 3, 1, 2, 3, 3}, true, true, 20000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.q);
@@ -155,6 +155,13 @@ TEST_F(VideoPage, QualityPresetsSetEverySetting) {
         EXPECT_EQ(video().pair_on(V::PAIR_SCREEN_EFFECT), c.screen_effect);
         EXPECT_EQ(video().sliders[V::SLIDER_DISTANCE].position, V::distance_position(c.distance));
     }
+    // A device with less filtering and smoothing than the preset asks for shows its highest
+    // entry, never an entry past its list (an empty box).
+    set_capabilities(1, 0, 2, 2, 4);
+    video().react(V::LIST_QUALITY, 3);
+    EXPECT_EQ(list(V::LIST_FILTER).selected, 0);
+    EXPECT_EQ(list(V::LIST_MULTISAMPLE).selected, 0);
+    EXPECT_NE(list(V::LIST_FILTER).selected_item(), nullptr);
 }
 
 // A change of one list turns the presets above it to custom and leaves the rest alone.
@@ -260,7 +267,8 @@ TEST_F(VideoPage, ReloadOfACustomRecord) {
     video_config.antialias_level = 2;
     video_config.windowed = 1;
     video().reload();
-    EXPECT_EQ(selections(), (std::vector<int16_t>{4, 4, 1, 3, 2, 2, 1, 1, 1, 3, 0}));
+    // Anisotropy 8 and two samples show as the highest entries this device offers.
+    EXPECT_EQ(selections(), (std::vector<int16_t>{4, 4, 1, 2, 1, 2, 1, 1, 1, 3, 0}));
     EXPECT_TRUE(video().pair_on(V::PAIR_INTERIOR_EFFECTS));
     EXPECT_FALSE(video().pair_on(V::PAIR_SCREEN_EFFECT));
     EXPECT_TRUE(video().pair_on(V::PAIR_FLY));
