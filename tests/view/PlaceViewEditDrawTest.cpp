@@ -417,7 +417,7 @@ TEST_F(PlaceViewEditDraw, CurveEditorFramesASelectionAndSnapsOntoAnObject) {
     ASSERT_NE(curve, nullptr);
     place_view.curve_snap_kind = 1;
     int32_t fx, fy, tx, ty;
-    screen_of(curve->start.p, &fx, &fy);
+    screen_of(curve->start.at(), &fx, &fy);
     screen_of({130, 110, 5}, &tx, &ty);
     edit_drag(fx, fy, tx, ty, [] { place_view.edit_curves(); });
     place_view.curve_snap_kind = 0;
