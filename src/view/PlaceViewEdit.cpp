@@ -696,7 +696,7 @@ void PlaceView::edit_curves() {
                     const CurvePoint* target = other && other != own ? other->pick_point(sx, sy, view3d, &number)
                                                                      : nullptr;
                     if (!target) continue;
-                    dragged->p = target->p;
+                    dragged->p = target->at();
                     break;
                 }
         }
