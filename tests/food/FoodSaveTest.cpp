@@ -164,8 +164,8 @@ TEST_F(FoodSave, AnOrderThatDoesNotStandComesBackNamingNoEntry) {
     food_order_array.deinit();
     ASSERT_EQ(stream.read(got, [](File* f) { return food_order_array.read(f); }), 1);
     const FoodOrder& back = *food_order_array.get(1);
-    EXPECT_EQ(back.dish, 0u);
-    EXPECT_EQ(back.beverage, 0u);
+    EXPECT_EQ(uint32_t(back.dish), 0u);
+    EXPECT_EQ(uint32_t(back.beverage), 0u);
     EXPECT_EQ(back.recipe, 4);
     EXPECT_EQ(back.price, 6.5f);
     // A valid byte other than 0 or 1 is damage.

@@ -76,7 +76,7 @@ TEST_F(StaffedVisit, APartyIsGreetedSeatedServedEatsAndPaysWhileThePorterWashesU
     int dishes = 0;
     for (int32_t id : orders_placed)
         if (const FoodOrder* o = food_order_array.get(id)) {
-            EXPECT_EQ(o->state, FoodOrder::STATE_SERVED) << "order " << id << " eaten and paid";
+            EXPECT_EQ(int(o->state), FoodOrder::STATE_SERVED) << "order " << id << " eaten and paid";
             EXPECT_EQ(o->porter, 0) << "nothing for the lift in a restaurant of one storey";
             if (o->is_beverage()) continue;
             ++dishes;
