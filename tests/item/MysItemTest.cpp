@@ -310,6 +310,6 @@ TEST_F(MysItemSample, TheSampleHoldsAChefsItemAndAWholeStaffItem) {
     EXPECT_EQ(int(spice->target_kind), MysteriousItem::TARGET_CHEFS);
     EXPECT_EQ(int(tea->all_staff), 1);
     EXPECT_EQ(int(tea->target_kind), MysteriousItem::TARGET_ANY);
-    EXPECT_GT(tea->price, 0);
+    EXPECT_GT(float(tea->price), 0);
     mysterious_item_res.deinit();
 }

@@ -193,7 +193,7 @@ TEST_F(SampleStaff, ASeedGivesTheSameChefAndServer) {
     EXPECT_EQ(s.unit_id, 7);
     EXPECT_NE(s.head_model, 0);
     EXPECT_EQ(int16_t(s.instinct), 0);
-    EXPECT_EQ(s.reputation, 0);
+    EXPECT_EQ(int16_t(s.reputation), 0);
     EXPECT_EQ(int16_t(s.recipes[0].recipe_id), 0);
 }
 
