@@ -230,7 +230,7 @@ TEST_F(GameSave, TheGameRecordWithOneGoalInListOneHasItsGoldenBytes) {
     EXPECT_EQ(int16_t(cur_game.wait_saved_shape), 5);
     EXPECT_EQ(cur_game.initialised, initialised);
     EXPECT_EQ(uint32_t(cur_game.script_slot), 0u);
-    EXPECT_EQ(cur_game.script_texts_slot, 0u);
+    EXPECT_EQ(uint32_t(cur_game.script_texts_slot), 0u);
     EXPECT_TRUE(cur_game.end_conds[0].empty());
     ASSERT_EQ(cur_game.end_conds[1].size(), 1u);
     EXPECT_EQ(std::memcmp(&cur_game.end_conds[1][0], &goal, sizeof goal), 0);
