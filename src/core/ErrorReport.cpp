@@ -47,13 +47,7 @@ void ErrorReport::present(const char* text, bool fatal_report) {
     platform_message_box(platform_main_window(), text, CAPTION, MBT_OK | MBT_ICON_ERROR);
     show_system_cursor(false);
     if (hook_after_box) hook_after_box();
-    if (fatal_report) {
-        // The program ends at once: its globals are not torn down from inside the call that
-        // met the fault, where they are still in use (one global's teardown reaching another
-        // already gone). What the streams hold is written out first.
-        std::fflush(nullptr);
-        std::_Exit(FATAL_EXIT_CODE);
-    }
+    if (fatal_report) std::exit(FATAL_EXIT_CODE);
     error_box_active = 0;
 }
 
