@@ -82,6 +82,12 @@ protected:
     }
     void TearDown() override {
         call_log.stop();
+        // A test's restaurants and storeys lived on its stack and are gone: the selection is
+        // dropped and the storeys forgotten without reaching them.
+        floor_array.floors.clear();
+        city_view.selected_occupier = 0;
+        city_view.selected_firm = nullptr;
+        city_view.last_selected_firm = nullptr;
         city_view.select_occupier(0, 0);
         city_view.free_floor_sectors();
         street_light_array.clear();
