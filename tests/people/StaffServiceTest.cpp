@@ -50,8 +50,8 @@ TEST_F(Service, AReceptionistAndACaptainServeAPartyFromTheDoorToTheBillAndTheWag
     const float wages_before = bistro().account.this_month[LINE_WAGES];
     bistro().new_day(1);
     EXPECT_NEAR(bistro().account.this_month[LINE_WAGES] - wages_before, owed, 0.01f);
-    EXPECT_EQ(receptionist->wages_due, 0);
-    EXPECT_EQ(captain->wages_due, 0);
+    EXPECT_EQ(float(receptionist->wages_due), 0);
+    EXPECT_EQ(float(captain->wages_due), 0);
 }
 
 TEST_F(FullService, WithAChefAndAServerThePartysDishesAreCookedCarriedEatenAndPaidFor) {

@@ -86,7 +86,7 @@ TEST_F(StaffedVisit, APartyIsGreetedSeatedServedEatsAndPaysWhileThePorterWashesU
     EXPECT_EQ(served_guests, (std::set<int32_t>{guest.recno, mate.recno})) << "the server carried each guest's dish";
     for (UnitCustomer* c : {&guest, &mate}) {
         EXPECT_TRUE(c->flags & Unit::FLAG_DELETE) << "unit " << c->recno << " left";
-        EXPECT_GT(c->paid_amount, 0) << "unit " << c->recno;
+        EXPECT_GT(float(c->paid_amount), 0) << "unit " << c->recno;
     }
     EXPECT_GT(bistro().get_this_month_amount(0), 0) << "income booked";
 

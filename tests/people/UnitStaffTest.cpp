@@ -125,8 +125,8 @@ TEST_F(StaffBase, BindingTakesTheRecordAndDrawsMoraleSensitivityAndLookWithinThe
     EXPECT_EQ(float(server.skill), 40.0f);
     EXPECT_EQ(server.training_level(), 40.0f);
     EXPECT_EQ(server.popularity, 0x50) << "the low byte of the record's popularity";
-    EXPECT_EQ(server.grade, 321);
-    EXPECT_EQ(server.hire_date, game_time.day_no);
+    EXPECT_EQ(int16_t(server.grade), 321);
+    EXPECT_EQ(int(server.hire_date), int(game_time.day_no));
     EXPECT_STREQ(server.get_full_name(), "Ada Marsh");
     EXPECT_EQ(server.get_sex_code(), 'F');
 }

@@ -945,7 +945,7 @@ TEST_F(Sections, RepairsOnLoad) {
                         [] {},
                         [l] {
                             EXPECT_EQ(int16_t(unit_array.get(1)->appearance.body), int16_t(l.body_loaded));
-                            EXPECT_EQ(unit_array.get(1)->appearance.head, l.head_loaded);
+                            EXPECT_EQ(int16_t(unit_array.get(1)->appearance.head), int16_t(l.head_loaded));
                         },
                         write_units, read_units});
     struct Person {
@@ -966,7 +966,7 @@ TEST_F(Sections, RepairsOnLoad) {
                         [p] {
                             ASSERT_EQ(staff_res.get_count(), 1);
                             EXPECT_EQ(staff_res.records[0].model, int16_t(p.body_loaded));
-                            EXPECT_EQ(staff_res.records[0].head_model, p.head_loaded);
+                            EXPECT_EQ(staff_res.records[0].head_model, int16_t(p.head_loaded));
                         },
                         write_staff, read_staff});
     rows.push_back({"a room's textures past their tables",

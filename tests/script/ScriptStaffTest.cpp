@@ -397,8 +397,8 @@ TEST_F(ScriptStaff, HiredPeopleLookAsTheirKindSexAndModelsSay) {
         const UnitAppearance look = script_staff::staff_appearance(info);
         EXPECT_EQ(int16_t(look.model_class), int16_t(c.kind)) << c.unit_id << c.sex;
         EXPECT_EQ(int16_t(look.unique_model), int16_t(c.unique)) << c.unit_id << c.sex;
-        EXPECT_EQ(look.head, c.look_head) << c.unit_id << c.sex;
-        EXPECT_EQ(look.body, c.body) << c.unit_id << c.sex;
+        EXPECT_EQ(int16_t(look.head), int16_t(c.look_head)) << c.unit_id << c.sex;
+        EXPECT_EQ(int16_t(look.body), int16_t(c.body)) << c.unit_id << c.sex;
     }
 }
 

@@ -125,7 +125,7 @@ TEST_F(Looks, PicksFollowTypeClassAndExclusions) {
     // The first texture is the last record of its name; the second any of its name.
     EXPECT_EQ(int16_t(look.body_texture_1), 3);
     EXPECT_TRUE(look.body_texture_2 == 4 || look.body_texture_2 == 5);
-    EXPECT_EQ(look.body_texture_3, 0);
+    EXPECT_EQ(int16_t(look.body_texture_3), 0);
     EXPECT_TRUE(unit_array.short_list_1.empty()) << "the scratch list is left empty";
 }
 

@@ -146,7 +146,7 @@ TEST_F(StaffCommands, HiredStaffWorkInTheRestaurantAndFiredStaffLeaveIt) {
     EXPECT_EQ(chef->staff_id, chef_a);
     EXPECT_EQ(staff_res.get_staff(chef_a)->hired_unit, chef->recno);
     EXPECT_EQ(int(chef->as_staff()->salary), 800) << "paid the wage the record asked";
-    EXPECT_EQ(chef->appearance.model_class, 6) << "no model in the tables: a woman chef's default look";
+    EXPECT_EQ(int16_t(chef->appearance.model_class), 6) << "no model in the tables: a woman chef's default look";
     EXPECT_EQ(popup_text(chef_panel.popup_1), "Ada Vale has joined your kitchen.");
     EXPECT_EQ(chef_panel.chef_applicant, chef_b) << "the next free chef of the cuisine";
     EXPECT_EQ(chef_panel.no_chef_applicant, 0);
@@ -160,7 +160,7 @@ TEST_F(StaffCommands, HiredStaffWorkInTheRestaurantAndFiredStaffLeaveIt) {
     EXPECT_EQ(server->unit_type, SERVER);
     EXPECT_NE(server->as_server(), nullptr);
     EXPECT_EQ(server->floor_recno, ground->recno);
-    EXPECT_EQ(server->appearance.model_class, 10) << "a woman's staff look";
+    EXPECT_EQ(int16_t(server->appearance.model_class), 10) << "a woman's staff look";
     EXPECT_EQ(popup_text(chef_panel.popup_1).rfind("Mae Quill has joined your staff as ", 0), 0u)
         << popup_text(chef_panel.popup_1);
     EXPECT_EQ(chef_panel.staff_applicant, captain_e);
