@@ -107,6 +107,12 @@ public:
         }
     }
 
+    // The city view forgets the view and the city before they go.
+    ~SoundBenchWorld() {
+        city_view.view3d = nullptr;
+        city_view.shown_city = nullptr;
+    }
+
     static void write(const std::string& path, const std::vector<uint8_t>& bytes) {
         fs::create_directories(fs::path(path).parent_path());
         FILE* f = std::fopen(path.c_str(), "wb");
