@@ -313,7 +313,7 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     const PlacedItemSet* set = placed_item_set_array.get(moved->item_set);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(int16_t(set->x1), 8);
-    EXPECT_EQ(set->y1, 17);
+    EXPECT_EQ(int16_t(set->y1), 17);
     EXPECT_EQ(items_named("CHAIR").size(), 4u) << "its four chairs with it";
     EXPECT_EQ(tableware().size(), remaining);
     EXPECT_EQ(laid_in(8, 17, 13, 22), settings) << "laid again before its chairs";
