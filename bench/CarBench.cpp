@@ -4,6 +4,7 @@
 #include "BenchRatio.h"
 
 #include "city/City.h"
+#include "city/CityArray.h"
 #include "city/CityMap.h"
 #include "core/Misc.h"
 #include "shell/Sys.h"
@@ -60,6 +61,11 @@ struct Grid {
         sys.game_speed = 1;
         sys.game_step_ms = 20;
         sys.game_time_ms = 1000;
+    }
+    // The cars and the town go before the exit destroys what their teardown reaches.
+    ~Grid() {
+        car_array.clear();
+        city_array.deinit();
     }
     void set_visible(uint8_t on) {
         for (int32_t i = 1; i <= car_array.size(); ++i)

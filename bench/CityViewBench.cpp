@@ -346,8 +346,12 @@ void CityPreRenderFullScene(benchmark::State& state) {
         ++sys.frame_count;
         state.SetIterationTime(seconds_of([] { city_view.pre_render(); }));
     }
-    for (const int32_t recno : units)
+    // Each unit's actor leaves the view before the unit goes: an actor never outlives its owner.
+    for (const int32_t recno : units) {
+        if (Unit* unit = unit_array.get_unit(recno); unit && unit->actor_recno)
+            city_view.delete_actor(unit->actor_recno);
         unit_array.del_unit(recno);
+    }
     city_view.select_occupier(0, 0);
     city_view.free_floor_sectors();
     for (auto& item : items)

@@ -170,8 +170,8 @@ static void MealTick(benchmark::State& state) {
     std::vector<std::unique_ptr<UnitCustomer>> guests;
     for (int i = 0; i < CUSTOMERS - WALKING; ++i) {
         auto c = new_guest();
-        for (float& p : c->patience)
-            p = 1000;
+        for (size_t i = 0; i < sizeof c->patience / sizeof c->patience[0]; ++i) // packed: no references
+            c->patience[i] = 1000;
         c->flags |= Unit::FLAG_SEATED;
         c->action = UnitAction(UnitAction::SEATED, 0, 0, 0);
         c->order = c->pending_order = c->rest_order();

@@ -39,6 +39,10 @@ constexpr int32_t FROM_X = 20, FROM_Y = 100, TO_X = 220, TO_Y = 96;
 int32_t bench_floor() {
     static int32_t recno = 0;
     if (recno) return recno;
+    // The storey goes before the exit destroys the city view its teardown refreshes.
+    static const struct StoreyRelease {
+        ~StoreyRelease() { floor_array.free_all(); }
+    } release;
     auto* f = new Floor;
     f->width = W, f->height = H;
     f->cells.assign(size_t(W) * H, FloorCell{OPEN, 0});

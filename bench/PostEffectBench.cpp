@@ -121,10 +121,15 @@ public:
         }
     }
 };
-Frame frame;
+// Made on first use, after the program's globals: it goes before them at the exit, while the
+// device that holds its textures is still open.
+Frame& frame() {
+    static Frame f;
+    return f;
+}
 
 bool start(benchmark::State& state) {
-    if (frame.open()) return true;
+    if (frame().open()) return true;
     state.SkipWithError("no offscreen device with HDR support");
     return false;
 }
@@ -133,9 +138,9 @@ bool start(benchmark::State& state) {
 
 static void PlainFrame(benchmark::State& state) {
     if (!start(state)) return;
-    frame.view.set_glow(false);
+    frame().view.set_glow(false);
     for (auto _ : state) {
-        frame.view.render_frame(0);
+        frame().view.render_frame(0);
         Frame::finish();
     }
 }
@@ -143,12 +148,12 @@ BENCHMARK(PlainFrame)->Unit(benchmark::kMicrosecond);
 
 static void HdrFrame(benchmark::State& state) {
     if (!start(state)) return;
-    frame.view.set_glow(false);
+    frame().view.set_glow(false);
     hdr_effect.init();
     hdr_effect.set_bloom(1);
     hdr_effect.adaptation_on = 1;
     for (auto _ : state) {
-        hdr_effect.render(&frame.view, false);
+        hdr_effect.render(&frame().view, false);
         Frame::finish();
     }
 }
@@ -156,36 +161,36 @@ BENCHMARK(HdrFrame)->Unit(benchmark::kMicrosecond);
 
 static void ViewGlowUpdateFrame(benchmark::State& state) {
     if (!start(state)) return;
-    frame.view.set_glow(true);
+    frame().view.set_glow(true);
     ViewGlow::set_update_interval(1);
     for (auto _ : state) {
-        frame.view.render_frame(0);
+        frame().view.render_frame(0);
         Frame::finish();
     }
-    frame.view.set_glow(false);
+    frame().view.set_glow(false);
 }
 BENCHMARK(ViewGlowUpdateFrame)->Unit(benchmark::kMicrosecond);
 
 static void ScreenFilterFrame(benchmark::State& state) {
     if (!start(state)) return;
-    frame.view.set_glow(false);
-    frame.view.set_render_target_mode(0x40000);
+    frame().view.set_glow(false);
+    frame().view.set_render_target_mode(0x40000);
     for (auto _ : state) {
-        frame.view.begin_render_target();
-        frame.view.render_frame(0);
-        frame.view.end_render_target();
+        frame().view.begin_render_target();
+        frame().view.render_frame(0);
+        frame().view.end_render_target();
         Frame::finish();
     }
-    frame.view.set_render_target_mode(0);
+    frame().view.set_render_target_mode(0);
 }
 BENCHMARK(ScreenFilterFrame)->Unit(benchmark::kMicrosecond);
 
 static void CityGlowFrame(benchmark::State& state) {
     if (!start(state)) return;
-    frame.view.set_glow(false);
+    frame().view.set_glow(false);
     for (auto _ : state) {
-        frame.view.render_frame(0);
-        frame.city_glow.render();
+        frame().view.render_frame(0);
+        frame().city_glow.render();
         view_2d.clear();
         Frame::finish();
     }

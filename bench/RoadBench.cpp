@@ -62,6 +62,8 @@ struct Town {
         }
         roads.link_pieces();
     }
+    // The town goes before the exit destroys what its teardown reaches (its waters).
+    ~Town() { city_array.deinit(); }
 };
 Town& town() {
     static Town t;

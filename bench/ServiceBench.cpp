@@ -141,8 +141,8 @@ struct World {
         visitor_array.entries.push_back(v);
         UnitCustomer* c = add<UnitCustomer>(Unit::TYPE_CUSTOMER, chair->x1, chair->y1);
         c->visitor_id = int32_t(visitor_array.entries.size());
-        for (float& p : c->patience)
-            p = 1000;
+        for (size_t i = 0; i < sizeof c->patience / sizeof c->patience[0]; ++i) // packed: no references
+            c->patience[i] = 1000;
         c->task.task_id = UnitCustomer::TASK_HAVE_MEAL;
         c->task.task_step = UnitCustomer::STEP_WAIT_DISH;
         c->flags |= Unit::FLAG_SEATED;

@@ -107,6 +107,14 @@ public:
         }
     }
 
+    // The city view forgets the view and the city before they go; the game folder goes too.
+    ~SoundBenchWorld() {
+        city_view.view3d = nullptr;
+        city_view.shown_city = nullptr;
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
     static void write(const std::string& path, const std::vector<uint8_t>& bytes) {
         fs::create_directories(fs::path(path).parent_path());
         FILE* f = std::fopen(path.c_str(), "wb");

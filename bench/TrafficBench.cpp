@@ -51,6 +51,14 @@ struct Traffic {
             d = float(city->get_car_count()) / (0.01f * 2000.0f) + 0.001f;
         car_array.pending_adds = 0;
     }
+    // The city view forgets the view before it goes; the cars and the town go before the exit
+    // destroys what their teardown reaches.
+    ~Traffic() {
+        city_view.view3d = nullptr;
+        city_view.shown_city = nullptr;
+        car_array.clear();
+        city_array.deinit();
+    }
     void tick() {
         sys.game_time_ms += 20;
         sys.frame_time_ms += 20;

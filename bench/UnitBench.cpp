@@ -77,7 +77,8 @@ void PickCustomerLook(benchmark::State& state) {
     for (auto _ : state) {
         guest.appearance.clear();
         guest.pick_appearance();
-        benchmark::DoNotOptimize(guest.appearance.body);
+        const int16_t body = guest.appearance.body; // a copy: the record is packed
+        benchmark::DoNotOptimize(body);
     }
     model_res.bodies.clear();
     model_res.heads.clear();

@@ -68,6 +68,11 @@ struct Street {
             w->init(Walker::SINGLE, i, graph->get_node(1 + (i * 37) % (COLS * ROWS)));
         }
     }
+    // The walkers and the street's town go before the exit destroys what their teardown reaches.
+    ~Street() {
+        walker_array.free_all();
+        city_array.deinit();
+    }
 };
 
 Street& street() {

@@ -6,6 +6,8 @@
 // that take several readers). An input that takes more than a few
 // seconds of processor time or, outside AddressSanitizer, a gigabyte of address space fails the
 // run.
+#include "city/CityArray.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -106,5 +108,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%d inputs replayed\n", runs);
+    // The towns the harnesses built go before the exit: a city's teardown reaches the arrays
+    // it shares (its waters among them), which the exit destroys before the city list.
+    city_array.deinit();
     return failures ? 1 : 0;
 }

@@ -42,8 +42,8 @@ void on_take_order_end(Unit& u) {
 // A guest waits for the captain before ordering and after eating.
 bool waits_for_captain(UnitCustomer& c) {
     if (c.script_state != UnitCustomer::STARTING && c.script_state != UnitCustomer::EATEN) return false;
-    const uint16_t* flags = UnitCaptain::party_flags(c);
-    return !flags || !(*flags & UnitCaptain::PARTY_CAPTAIN_ATTENDING);
+    const VisitorGroup* party = UnitCaptain::party_of(c);
+    return !party || !(uint16_t(party->seat_state) & UnitCaptain::PARTY_CAPTAIN_ATTENDING);
 }
 
 ItemDiningChair* chair_of(int32_t item_recno) {
@@ -64,13 +64,13 @@ const UnitTaskHandlers UnitCaptain::TASKS[2] = {
 };
 const UnitTaskTable UnitCaptain::TASK_TABLE{TASK_TAKE_ORDER, 2, TASKS, TASK_TAKE_ORDER};
 
-uint16_t* UnitCaptain::party_flags(UnitCustomer& guest) {
+VisitorGroup* UnitCaptain::party_of(UnitCustomer& guest) {
     Visitor* v = guest.get_visitor();
     if (!v) return nullptr;
     VisitorGroup* group = v->group;
     if (!group)
         if (Visitor* leader = v->get_group_leader()) group = leader->group;
-    return group ? reinterpret_cast<uint16_t*>(&group->seat_state) : nullptr;
+    return group;
 }
 
 // ---- choosing the guest ----
@@ -198,7 +198,8 @@ void UnitCaptain::take_order_process() {
             break;
         if (!c->set_order(UnitOrder(guest_order, seat->recno, seat->x1, seat->y1, 0))) break;
         partner_recno = int16_t(c->recno);
-        if (uint16_t* party = party_flags(*c)) *party |= PARTY_CAPTAIN_ATTENDING;
+        if (VisitorGroup* party = party_of(*c))
+            party->seat_state = int16_t(uint16_t(party->seat_state) | PARTY_CAPTAIN_ATTENDING);
         c->task.task_state = GUEST_SERVED_PARAM;
         set_order(UnitOrder(own_order, seat->recno, seat->x1, seat->y1, task.task_state));
         break;

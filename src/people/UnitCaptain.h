@@ -6,6 +6,7 @@
 
 class ItemDiningChair;
 class UnitCustomer;
+struct VisitorGroup;
 
 class UnitCaptain : public UnitStaff {
 public:
@@ -58,8 +59,9 @@ public:
     void take_order_event(int16_t ok);
     void take_order_end();
 
-    // A guest's party flag word: its visitor group's, null for a guest without a party.
-    static uint16_t* party_flags(UnitCustomer& guest);
+    // A guest's party, which keeps its flag word (read and written by value: the record is
+    // packed), null for a guest without a party.
+    static VisitorGroup* party_of(UnitCustomer& guest);
 
 private:
     void set_step(int32_t step);

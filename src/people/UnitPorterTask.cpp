@@ -181,7 +181,7 @@ void UnitPorter::choose_job() {
         } else {
             float earliest = list.front()->ready_at;
             for (const FoodOrder* o : list)
-                earliest = std::min(earliest, o->ready_at);
+                earliest = std::min(earliest, float(o->ready_at));
             deliver = game_time.get_elapsed_minutes(earliest) >= delivery_delay();
         }
     }

@@ -167,7 +167,7 @@ void UnitServer::serve_process() {
             } else {
                 float earliest = list.front()->ready_at;
                 for (const FoodOrder* o : list)
-                    earliest = std::min(earliest, o->ready_at);
+                    earliest = std::min(earliest, float(o->ready_at));
                 carry = game_time.get_elapsed_minutes(earliest) >= delivery_delay();
             }
         }

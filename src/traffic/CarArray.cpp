@@ -35,6 +35,12 @@ int32_t id_at(const DynArray& list, int32_t i) {
 void free_actor(int32_t slot) {
     if (slot && BaseView::get_actor(slot)) city_view.delete_actor(slot);
 }
+// A car's body and flares leave the view with it: an actor must never outlive its owner.
+void free_car_actors(Car* c) {
+    for (CarLight& l : c->lights)
+        free_actor(l.actor_id);
+    free_actor(c->actor_id);
+}
 
 // Half a thousandth of a car absorbs the float rounding of the hourly key times 0.01.
 constexpr double TARGET_ROUNDING = 1e-4;
@@ -226,9 +232,7 @@ int32_t CarArray::add(float x, float y, float z, int32_t kind, RoadPiece* piece)
 void CarArray::del(int32_t slot) {
     Car* c = get(slot);
     if (!c) return;
-    for (CarLight& l : c->lights)
-        free_actor(l.actor_id);
-    free_actor(c->actor_id);
+    free_car_actors(c);
     if (City* city = c->get_city()) remove_city_id(city->car_ids, slot);
     c->deinit();
     delete c;
@@ -239,6 +243,7 @@ void CarArray::clear() {
     for (int32_t i = cars.count; i >= 1; --i) {
         Car* c = get(i);
         if (!c) continue;
+        free_car_actors(c);
         c->deinit();
         delete c;
         cars.remove_at(i);

@@ -57,6 +57,11 @@ void WalkerArray::del(int32_t id) {
 
 void WalkerArray::free_all() {
     for (int32_t i = size(); i >= 1; --i) {
+        // Its actors leave the view with it (when the view still has them): an actor must
+        // never outlive its owner.
+        if (Walker* w = entries[size_t(i - 1)])
+            for (int32_t slot : {int32_t(w->second_actor_id), int32_t(w->actor_id)})
+                if (slot && BaseView::get_actor(slot)) city_view.delete_actor(slot);
         delete entries[size_t(i - 1)];
         entries[size_t(i - 1)] = nullptr;
     }

@@ -220,8 +220,9 @@ int32_t BezierCurve::read(File* file) {
     if (!file->file_read(&r, sizeof r)) return curve_failed(file, "A curve could not be read.");
     control_1 = r.control_1;
     control_2 = r.control_2;
-    a = r.a;
-    b = r.b;
-    c = r.c;
+    // The record is packed: its vectors are copied field by field, never bound by reference.
+    a = {r.a.x, r.a.y, r.a.z};
+    b = {r.b.x, r.b.y, r.b.z};
+    c = {r.c.x, r.c.y, r.c.z};
     return 1;
 }

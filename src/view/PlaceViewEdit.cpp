@@ -132,14 +132,14 @@ CurvePiece edit_piece_of(const Curve& curve) {
     CurvePiece piece;
     if (const BezierCurve* bez = const_cast<Curve&>(curve).as_bezier()) {
         piece.kind = CurvePiece::CUBIC;
-        piece.points[0] = curve.start.p;
-        piece.points[1] = bez->control_1.p;
-        piece.points[2] = bez->control_2.p;
-        piece.points[3] = curve.end.p;
+        piece.points[0] = curve.start.at();
+        piece.points[1] = bez->control_1.at();
+        piece.points[2] = bez->control_2.at();
+        piece.points[3] = curve.end.at();
     } else {
         piece.kind = CurvePiece::STRAIGHT;
-        piece.points[0] = curve.start.p;
-        piece.points[1] = curve.end.p;
+        piece.points[0] = curve.start.at();
+        piece.points[1] = curve.end.at();
     }
     return piece;
 }
@@ -696,7 +696,7 @@ void PlaceView::edit_curves() {
                     const CurvePoint* target = other && other != own ? other->pick_point(sx, sy, view3d, &number)
                                                                      : nullptr;
                     if (!target) continue;
-                    dragged->p = target->p;
+                    dragged->p = target->at();
                     break;
                 }
         }

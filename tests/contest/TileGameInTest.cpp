@@ -348,7 +348,7 @@ TEST_F(TileScreen, TheResultWindowWonAndLost) {
     // Easier retries the slot with one more count.
     click(w.easier_button.x1 + 5, w.easier_button.y1 + 5);
     EXPECT_EQ(w.visible, 0);
-    EXPECT_EQ(cur_game.tile_games[2].retries, 1);
+    EXPECT_EQ(int(cur_game.tile_games[2].retries), 1);
     board(TILE_SIX);
     w.set_results(10, 5, 1, 30000, 7, 250, 2, 22);
     ASSERT_TRUE(w.open(TileWinLos::WON));
@@ -424,7 +424,7 @@ TEST_F(TileScreen, ASlotWhoseLevelFailsItsCheckOpensOnNothingPlayable) {
     frame();
     TileWinLos& w = tile_game_win_lose_panel;
     click(w.retry_button.x1 + 5, w.retry_button.y1 + 5);
-    EXPECT_EQ(cur_game.tile_games[1].retries, 0);
+    EXPECT_EQ(int(cur_game.tile_games[1].retries), 0);
     EXPECT_EQ(cur_game.tile_games[1].started, 1);
     EXPECT_EQ(s.visible, 1);
     EXPECT_EQ(tile_game.level_source.substr(tile_game.level_source.size() - 7), "BAD.TXT");

@@ -96,8 +96,8 @@ TEST_F(Hours, GuestsInsideAreLetFinishThenPutOutAfterKickCusT) {
     at(2);
     firm.process_operation_hours();
     EXPECT_EQ(firm.opening_state, 3);
-    EXPECT_EQ(food_order_array.get(waiting)->state, FoodOrder::STATE_CANCELLED) << "not started: cancelled";
-    EXPECT_EQ(food_order_array.get(cooking)->state, FoodOrder::STATE_COOKING);
+    EXPECT_EQ(int(food_order_array.get(waiting)->state), FoodOrder::STATE_CANCELLED) << "not started: cancelled";
+    EXPECT_EQ(int(food_order_array.get(cooking)->state), FoodOrder::STATE_COOKING);
     EXPECT_EQ(guest.flags & Unit::FLAG_DELETE, 0);
 
     game_time.minutes = 2 * 60 + kick - 1;

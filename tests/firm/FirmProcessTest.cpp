@@ -198,12 +198,12 @@ TEST_F(Tick, ServedOrdersAreKeptAndOthersOnlyRetired) {
     }
     firm.process_food_orders();
     ASSERT_EQ(firm.food_orders.count, 1);
-    EXPECT_EQ(firm.get_food_order(1)->state, 2);
+    EXPECT_EQ(int(firm.get_food_order(1)->state), 2);
     EXPECT_EQ(firm.get_food_order(1)->check(), 0);
     ASSERT_EQ(firm.completed_orders.count, 2);
     for (int n = 1; n <= 2; ++n) {
-        EXPECT_EQ(firm.get_completed_order(n)->state, 5);
-        EXPECT_EQ(firm.get_completed_order(n)->firm, 1);
+        EXPECT_EQ(int(firm.get_completed_order(n)->state), 5);
+        EXPECT_EQ(int16_t(firm.get_completed_order(n)->firm), 1);
     }
     int live = 0;
     for (int32_t n = 1; n <= food_order_array.size(); ++n)

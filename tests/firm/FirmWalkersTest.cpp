@@ -73,7 +73,7 @@ TEST_F(FirmWalkers, ClosingSendsAwayOnlyThoseBoundForItAndReleasingAlsoThoseItSe
     EXPECT_FALSE(exists(party));
     EXPECT_TRUE(exists(left)) << "one that came out keeps waiting while the restaurant only closes";
     EXPECT_TRUE(exists(elsewhere));
-    EXPECT_EQ(visitor_array.get(walker_array.get(left)->visitor_id)->walker_id, left);
+    EXPECT_EQ(int(visitor_array.get(walker_array.get(left)->visitor_id)->walker_id), left);
 
     const int32_t visitor_left = walker_array.get(left)->visitor_id;
     bistro.live = 1;

@@ -212,7 +212,7 @@ TEST_F(MenuSave, AnInventoryEntryIsItsTwentyBytes) {
     EXPECT_EQ(got, want.b);
     inventory_array.deinit();
     ASSERT_EQ(stream.read(got, [](File* f) { return inventory_array.read_file(f); }), 1);
-    EXPECT_EQ(inventory_array.get(1)->quantity, 2.5f);
+    EXPECT_EQ(float(inventory_array.get(1)->quantity), 2.5f);
     EXPECT_EQ(inventory_array.get(2)->kind, 1);
     EXPECT_EQ(stream.write([](File* f) { return inventory_array.write_file(f); }), got);
 }

@@ -41,9 +41,10 @@ TEST_F(Menus, ANewMenuIsEmptyWithTheFirstBackgroundThatSuitsOrOne) {
     EXPECT_EQ(m.title_style, 1);
     EXPECT_EQ(m.discount, 0);
     EXPECT_TRUE(m.is_empty());
+    const int32_t id = m.id; // the menu is freed with the firm's
     firms[0].free_food_menu();
     EXPECT_EQ(firms[0].food_menu_recno, 0);
-    EXPECT_EQ(food_menu_array.get(m.id), nullptr);
+    EXPECT_EQ(food_menu_array.get(id), nullptr);
 }
 
 // One table of placements on page 1: what is refused and what the page then holds.

@@ -134,8 +134,8 @@ TEST_F(Orders, RemovingAnEntryInvalidatesItsOrdersEvenWhenANewOneTakesItsPlace) 
 TEST_F(Orders, TheArrayNumbersOrdersBySlotAndReusesFreedOnes) {
     const int16_t a = food_order_array.add(dish_order());
     const int16_t b = food_order_array.add(beverage_order());
-    EXPECT_EQ(food_order_array.get(a)->id, a);
-    EXPECT_EQ(food_order_array.get(b)->id, b);
+    EXPECT_EQ(int16_t(food_order_array.get(a)->id), a);
+    EXPECT_EQ(int16_t(food_order_array.get(b)->id), b);
     food_order_array.remove(a);
     EXPECT_EQ(food_order_array.get(a), nullptr);
     EXPECT_EQ(food_order_array.add(dish_order()), a);

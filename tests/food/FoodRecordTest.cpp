@@ -113,7 +113,7 @@ TEST_F(Records, EverySectionRoundTrips) {
     EXPECT_EQ(m->get_dish(1)->history_b[119], 77);
     EXPECT_EQ(m->get_dish(1)->batches, (std::vector<int16_t>{12}));
     // The order has no customer, so it was saved as not standing and names no dish now.
-    EXPECT_EQ(food_order_array.get(1)->dish, 0u);
+    EXPECT_EQ(uint32_t(food_order_array.get(1)->dish), 0u);
     // Saved standing, it names its dish by menu and position and binds to the loaded dish.
     std::vector<uint8_t> standing = saved[3];
     const size_t valid = standing.size() - 5; // the valid byte, before the empty queue

@@ -97,7 +97,7 @@ TEST_F(FoodSave, ARecipeIsItsBlockItsBatchesAndItsNotes) {
     Recipe back;
     ASSERT_EQ(stream.read(got, [&](File* f) { return back.read_save(f); }), 1);
     EXPECT_STREQ(back.name, "Fish stew");
-    EXPECT_EQ(back.price, 12.5f);
+    EXPECT_EQ(float(back.price), 12.5f);
     EXPECT_EQ(back.batches, r.batches);
     EXPECT_EQ(back.note_count, 2);
     EXPECT_STREQ(back.get_note(1), n1.c_str());
@@ -164,10 +164,10 @@ TEST_F(FoodSave, AnOrderThatDoesNotStandComesBackNamingNoEntry) {
     food_order_array.deinit();
     ASSERT_EQ(stream.read(got, [](File* f) { return food_order_array.read(f); }), 1);
     const FoodOrder& back = *food_order_array.get(1);
-    EXPECT_EQ(back.dish, 0u);
-    EXPECT_EQ(back.beverage, 0u);
+    EXPECT_EQ(uint32_t(back.dish), 0u);
+    EXPECT_EQ(uint32_t(back.beverage), 0u);
     EXPECT_EQ(back.recipe, 4);
-    EXPECT_EQ(back.price, 6.5f);
+    EXPECT_EQ(float(back.price), 6.5f);
     // A valid byte other than 0 or 1 is damage.
     EXPECT_EQ(stream.read(section_kit::with_byte(got, got.size() - 5, 2),
                           [](File* f) { return food_order_array.read(f); }),

@@ -66,7 +66,7 @@ TEST(OpinCond, ElementCodesAndTheLineEnd) {
     EXPECT_FLOAT_EQ(list[1].value, 7.0f);
     EXPECT_EQ(list[2].code, 7 << 1);
     EXPECT_EQ(list[2].get_precedence(), 3);
-    EXPECT_EQ(list[0].value, 0.0f);
+    EXPECT_EQ(float(list[0].value), 0.0f);
 }
 
 TEST(OpinCond, NamesAndOperatorTables) {

@@ -52,11 +52,11 @@ TEST_F(KnownRecipes, BatchesOfUnknownIngredientsAreDroppedAndTheRestSortedByName
     EXPECT_EQ(r->get_batch(1)->ingredient_id, BASIL);
     EXPECT_EQ(r->get_batch(2)->ingredient_id, CHEESE);
     EXPECT_EQ(r->get_batch(3)->ingredient_id, TOMATO);
-    EXPECT_EQ(r->get_batch(1)->quality, 60);
+    EXPECT_EQ(int(r->get_batch(1)->quality), 60);
     EXPECT_EQ(r->find_missing_optional(), OLIVE);
     r->set_ingredient(TOMATO, 80, 120, 1, 0);
     EXPECT_EQ(r->get_batch_count(), 3) << "an update, not a new batch";
-    EXPECT_EQ(r->get_batch(3)->quality, 80);
+    EXPECT_EQ(int(r->get_batch(3)->quality), 80);
     // Removing the recipe frees its batches' slots.
     const int32_t batches_before = ingredient_array.get(r->batches[0]) != nullptr;
     EXPECT_TRUE(batches_before);

@@ -229,7 +229,7 @@ TEST_F(Research, LearningTeachesTheRecipeAndTellsEveryRestaurant) {
         const Recipe* r = recipe_array.get(known);
         ASSERT_EQ(r->get_batch_count(), 1) << "the essential tomato only";
         EXPECT_EQ(r->get_batch(1)->ingredient_id, TOMATO);
-        EXPECT_EQ(r->get_batch(1)->quality, 60);
+        EXPECT_EQ(int(r->get_batch(1)->quality), 60);
         for (Firm& f : firms) {
             int32_t found = 0;
             for (int32_t n = 1; n <= f.get_message_count(); ++n) {

@@ -225,12 +225,12 @@ TEST_F(GameSave, TheGameRecordWithOneGoalInListOneHasItsGoldenBytes) {
     const uint8_t initialised = cur_game.initialised;
     ASSERT_EQ(load(stored, [](File* f) { return cur_game.read_save(f); }), 1);
     EXPECT_EQ(int(cur_game.scenario_id), 7);
-    EXPECT_EQ(cur_game.bonus_score, 2.5f);
+    EXPECT_EQ(float(cur_game.bonus_score), 2.5f);
     EXPECT_EQ(cur_game.busy, 0);
-    EXPECT_EQ(cur_game.wait_saved_shape, 5);
+    EXPECT_EQ(int16_t(cur_game.wait_saved_shape), 5);
     EXPECT_EQ(cur_game.initialised, initialised);
-    EXPECT_EQ(cur_game.script_slot, 0u);
-    EXPECT_EQ(cur_game.script_texts_slot, 0u);
+    EXPECT_EQ(uint32_t(cur_game.script_slot), 0u);
+    EXPECT_EQ(uint32_t(cur_game.script_texts_slot), 0u);
     EXPECT_TRUE(cur_game.end_conds[0].empty());
     ASSERT_EQ(cur_game.end_conds[1].size(), 1u);
     EXPECT_EQ(std::memcmp(&cur_game.end_conds[1][0], &goal, sizeof goal), 0);

@@ -271,7 +271,7 @@ TEST_F(FloorItems, ASetIsPlacedMemberByMemberAndItsTableGathersItsChairs) {
         const int32_t n = ground->add_item_set(1, c.dir, c.x, c.y, 1, 0);
         const PlacedItemSet* placed = placed_item_set_array.get(n);
         ASSERT_NE(placed, nullptr);
-        ASSERT_EQ(placed->item_count, 3);
+        ASSERT_EQ(int16_t(placed->item_count), 3);
         EXPECT_EQ(ground->get_item_set(1), placed);
         EXPECT_EQ(ground->get_placed_item_set(1), placed);
         Item* t = item_array.get(placed->items[0]);
@@ -328,7 +328,7 @@ TEST_F(FloorItems, ASetInARoomIsTheRoomsToHoldAndToRemove) {
     const PlacedItemSet* placed = placed_item_set_array.get(n);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->room, r.recno);
-    ASSERT_EQ(placed->item_count, 2);
+    ASSERT_EQ(int16_t(placed->item_count), 2);
     EXPECT_EQ(r.get_item_set_recno(1), n);
     EXPECT_EQ(r.item_count(), 2);
     EXPECT_EQ(ground->get_item_set(1), placed);

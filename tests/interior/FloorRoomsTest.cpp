@@ -472,7 +472,7 @@ TEST_F(FloorRooms, ItemSetsArePlacedAndTakenAwayMemberByMember) {
     const int32_t placed_set = r.add_item_set(1, 0, 14, 14);
     const PlacedItemSet* placed = placed_item_set_array.get(placed_set);
     ASSERT_NE(placed, nullptr);
-    ASSERT_EQ(placed->item_count, 2);
+    ASSERT_EQ(int16_t(placed->item_count), 2);
     EXPECT_EQ(placed->room, r.recno);
     const int32_t members[2] = {placed->items[0], placed->items[1]};
     EXPECT_EQ(item_array.get(members[1])->x1, 17);

@@ -251,8 +251,8 @@ TEST(MysItemRows, ARowReadsAtItsColumnsAndAnUnknownEffectIsRefused) {
     EXPECT_STREQ(m.description, "Rare spices");
     EXPECT_STREQ(m.note, "Chefs only");
     EXPECT_FLOAT_EQ(m.price, 250.5f);
-    EXPECT_EQ(m.all_staff, 1) << "'n': every staff member";
-    EXPECT_EQ(m.target_kind, MysteriousItem::TARGET_CHEFS);
+    EXPECT_EQ(int(m.all_staff), 1) << "'n': every staff member";
+    EXPECT_EQ(int(m.target_kind), MysteriousItem::TARGET_CHEFS);
     const float want[8] = {5, 10, 3, 2, 1, 4, 6, 9};
     const float got[8] = {m.morale_bonus,    m.skill_progress_bonus, m.cuisine_2_bonus, m.cuisine_3_bonus,
                           m.cuisine_1_bonus, m.cuisine_4_bonus,      m.cuisine_5_bonus, m.cuisine_6_bonus};
@@ -263,8 +263,8 @@ TEST(MysItemRows, ARowReadsAtItsColumnsAndAnUnknownEffectIsRefused) {
     EXPECT_STREQ(m.picture, "MYSPICE");
     put(414, "YNC");
     ASSERT_TRUE(MysItRes::read_row(row, m));
-    EXPECT_EQ(m.all_staff, 0);
-    EXPECT_EQ(m.target_kind, MysteriousItem::TARGET_NOT_CHEFS);
+    EXPECT_EQ(int(m.all_staff), 0);
+    EXPECT_EQ(int(m.target_kind), MysteriousItem::TARGET_NOT_CHEFS);
     put(414, "YXX");
     EXPECT_FALSE(MysItRes::read_row(row, m)) << "no such kind of staff";
     put(414, "QST");
@@ -287,7 +287,7 @@ TEST_F(MysItemTable, ARowWithAnUnknownEffectIsSkippedWithAWarning) {
     mysterious_item_res.init();
     ASSERT_EQ(mysterious_item_res.item_count(), 2);
     EXPECT_EQ(mysterious_item_res.find("TWO"), 2);
-    EXPECT_EQ(mysterious_item_res.get(2)->recno, 2);
+    EXPECT_EQ(int(mysterious_item_res.get(2)->recno), 2);
     EXPECT_EQ(platform_message_box_shown_count(), 1);
     EXPECT_NE(platform_message_box_last_text().find("MYSITEM, row 2"), std::string::npos)
         << platform_message_box_last_text();
@@ -306,10 +306,10 @@ TEST_F(MysItemSample, TheSampleHoldsAChefsItemAndAWholeStaffItem) {
     const MysteriousItem* spice = mysterious_item_res.get(mysterious_item_res.find("SPICEBOX"));
     const MysteriousItem* tea = mysterious_item_res.get(mysterious_item_res.find("teapot"));
     ASSERT_TRUE(spice && tea);
-    EXPECT_EQ(spice->all_staff, 0);
-    EXPECT_EQ(spice->target_kind, MysteriousItem::TARGET_CHEFS);
-    EXPECT_EQ(tea->all_staff, 1);
-    EXPECT_EQ(tea->target_kind, MysteriousItem::TARGET_ANY);
-    EXPECT_GT(tea->price, 0);
+    EXPECT_EQ(int(spice->all_staff), 0);
+    EXPECT_EQ(int(spice->target_kind), MysteriousItem::TARGET_CHEFS);
+    EXPECT_EQ(int(tea->all_staff), 1);
+    EXPECT_EQ(int(tea->target_kind), MysteriousItem::TARGET_ANY);
+    EXPECT_GT(float(tea->price), 0);
     mysterious_item_res.deinit();
 }

@@ -109,6 +109,9 @@ public:
             u->release_cells_if_held();
         for (Unit* u : units) {
             u->init_state = 0;
+            // The storeys freed below still list it: its slot is emptied so they skip it.
+            if (u->recno >= 1 && size_t(u->recno) <= unit_array.units.size() && unit_array.units[size_t(u->recno - 1)] == u)
+                unit_array.units[size_t(u->recno - 1)] = nullptr;
             delete u;
         }
         units.clear();

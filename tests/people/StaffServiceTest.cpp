@@ -27,7 +27,7 @@ TEST_F(Service, AReceptionistAndACaptainServeAPartyFromTheDoorToTheBillAndTheWag
     EXPECT_GE(orders_placed.size(), 2u) << "both members placed food orders";
     for (UnitCustomer* c : {&guest, &mate}) {
         EXPECT_TRUE(c->flags & Unit::FLAG_DELETE) << "unit " << c->recno << " left";
-        EXPECT_GT(c->paid_amount, 0) << "unit " << c->recno;
+        EXPECT_GT(float(c->paid_amount), 0) << "unit " << c->recno;
         EXPECT_EQ(c->use_item, 0);
         EXPECT_EQ(c->use_item_3, 0);
     }
@@ -50,8 +50,8 @@ TEST_F(Service, AReceptionistAndACaptainServeAPartyFromTheDoorToTheBillAndTheWag
     const float wages_before = bistro().account.this_month[LINE_WAGES];
     bistro().new_day(1);
     EXPECT_NEAR(bistro().account.this_month[LINE_WAGES] - wages_before, owed, 0.01f);
-    EXPECT_EQ(receptionist->wages_due, 0);
-    EXPECT_EQ(captain->wages_due, 0);
+    EXPECT_EQ(float(receptionist->wages_due), 0);
+    EXPECT_EQ(float(captain->wages_due), 0);
 }
 
 TEST_F(FullService, WithAChefAndAServerThePartysDishesAreCookedCarriedEatenAndPaidFor) {
@@ -68,7 +68,7 @@ TEST_F(FullService, WithAChefAndAServerThePartysDishesAreCookedCarriedEatenAndPa
     int cooked = 0;
     for (int32_t id : orders_placed)
         if (const FoodOrder* o = food_order_array.get(id)) {
-            EXPECT_EQ(o->state, FoodOrder::STATE_SERVED) << "order " << id << " carried, eaten and paid";
+            EXPECT_EQ(int(o->state), FoodOrder::STATE_SERVED) << "order " << id << " carried, eaten and paid";
             if (o->is_beverage()) continue;
             EXPECT_EQ(o->chef, chef->recno);
             ++cooked;
@@ -76,7 +76,7 @@ TEST_F(FullService, WithAChefAndAServerThePartysDishesAreCookedCarriedEatenAndPa
     EXPECT_GE(cooked, 1) << "the chef cooked the dishes";
     for (UnitCustomer* c : {&guest, &mate}) {
         EXPECT_TRUE(c->flags & Unit::FLAG_DELETE) << "unit " << c->recno << " left";
-        EXPECT_GT(c->paid_amount, 0) << "unit " << c->recno;
+        EXPECT_GT(float(c->paid_amount), 0) << "unit " << c->recno;
         EXPECT_GE(orders_of[c->recno].size(), 2u) << "unit " << c->recno << " ordered two courses";
     }
     EXPECT_GT(bistro().get_this_month_amount(0), 0) << "income booked";

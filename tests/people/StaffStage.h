@@ -99,8 +99,8 @@ public:
     // A customer of the restaurant with all the patience its meal's waits need.
     UnitCustomer* customer(int32_t storey, int32_t cx, int32_t cy) {
         UnitCustomer* c = add_unit<UnitCustomer>(storey, cx, cy, Unit::TYPE_CUSTOMER);
-        for (float& p : c->patience)
-            p = 1000;
+        for (size_t i = 0; i < sizeof c->patience / sizeof c->patience[0]; ++i) // packed: no references
+            c->patience[i] = 1000;
         c->appearance.model_class = 4;
         return c;
     }

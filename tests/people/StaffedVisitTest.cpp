@@ -76,7 +76,7 @@ TEST_F(StaffedVisit, APartyIsGreetedSeatedServedEatsAndPaysWhileThePorterWashesU
     int dishes = 0;
     for (int32_t id : orders_placed)
         if (const FoodOrder* o = food_order_array.get(id)) {
-            EXPECT_EQ(o->state, FoodOrder::STATE_SERVED) << "order " << id << " eaten and paid";
+            EXPECT_EQ(int(o->state), FoodOrder::STATE_SERVED) << "order " << id << " eaten and paid";
             EXPECT_EQ(o->porter, 0) << "nothing for the lift in a restaurant of one storey";
             if (o->is_beverage()) continue;
             ++dishes;
@@ -86,7 +86,7 @@ TEST_F(StaffedVisit, APartyIsGreetedSeatedServedEatsAndPaysWhileThePorterWashesU
     EXPECT_EQ(served_guests, (std::set<int32_t>{guest.recno, mate.recno})) << "the server carried each guest's dish";
     for (UnitCustomer* c : {&guest, &mate}) {
         EXPECT_TRUE(c->flags & Unit::FLAG_DELETE) << "unit " << c->recno << " left";
-        EXPECT_GT(c->paid_amount, 0) << "unit " << c->recno;
+        EXPECT_GT(float(c->paid_amount), 0) << "unit " << c->recno;
     }
     EXPECT_GT(bistro().get_this_month_amount(0), 0) << "income booked";
 

@@ -202,7 +202,7 @@ TEST_F(TwoStoreyService, AnUpstairsDishGoesThroughTheSampleLiftAndWithoutAPorter
     EXPECT_LT(frames, TWO_STOREY_FRAMES);
     EXPECT_TRUE(porter_put_in) << "order 57 at the lift's part in the kitchen";
     EXPECT_TRUE(server_took_out) << "order 56 at the lift's part upstairs";
-    EXPECT_EQ(dish.state, FoodOrder::STATE_AT_TABLE);
+    EXPECT_EQ(int(dish.state), FoodOrder::STATE_AT_TABLE);
     EXPECT_EQ(porter.floor_recno, ground->recno) << "the porter stays in the kitchen";
     EXPECT_EQ(server.floor_recno, upper->recno) << "the server stays upstairs";
 
@@ -223,7 +223,7 @@ TEST_F(TwoStoreyService, AnUpstairsDishGoesThroughTheSampleLiftAndWithoutAPorter
     EXPECT_TRUE(down) << "to the kitchen's counter";
     EXPECT_TRUE(on_stairs) << "and back up";
     EXPECT_EQ(next.food_lift, 0);
-    EXPECT_EQ(next.state, FoodOrder::STATE_AT_TABLE);
+    EXPECT_EQ(int(next.state), FoodOrder::STATE_AT_TABLE);
 }
 
 TEST_F(TwoStoreyService, ThePorterWashesTheDirtyDishesAtTheSampleKitchensPlaces) {

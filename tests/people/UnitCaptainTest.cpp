@@ -75,10 +75,10 @@ TEST_F(Captain, TheNearestGuestWinsAStoreyWeighing256CellsFromItsStairs) {
     v->group = new VisitorGroup;
     visitor_array.entries = {v};
     near->visitor_id = 1;
-    ASSERT_NE(UnitCaptain::party_flags(*near), nullptr);
-    *UnitCaptain::party_flags(*near) = UnitCaptain::PARTY_CAPTAIN_ATTENDING;
+    ASSERT_NE(UnitCaptain::party_of(*near), nullptr);
+    UnitCaptain::party_of(*near)->seat_state = int16_t(UnitCaptain::PARTY_CAPTAIN_ATTENDING);
     EXPECT_EQ(c->find_customer(), above);
-    *UnitCaptain::party_flags(*near) = 0;
+    UnitCaptain::party_of(*near)->seat_state = 0;
     EXPECT_EQ(c->find_customer(), near);
 }
 

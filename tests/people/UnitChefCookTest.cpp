@@ -203,7 +203,7 @@ TEST_F(Kitchen, ABeverageIsReadyAtOnceFromTheChefThatScannedIt) {
     FoodOrder* drink = order(0, 1, POS_BEER);
     game_time.minutes = 700;
     EXPECT_EQ(a.pick_order(), nullptr);
-    EXPECT_EQ(drink->state, FoodOrder::STATE_READY);
+    EXPECT_EQ(int(drink->state), FoodOrder::STATE_READY);
     EXPECT_EQ(drink->chef, a.recno);
     EXPECT_FLOAT_EQ(drink->ready_at, 700);
     EXPECT_FLOAT_EQ(guest.food_ready_time, 700);
@@ -215,7 +215,7 @@ TEST_F(Kitchen, AnOrderWhoseGuestLeftIsDropped) {
     FoodOrder* o = order(POS_SOUP, 1);
     guest.script_state = UnitCustomer::LEAVING;
     EXPECT_EQ(a.pick_order(), nullptr);
-    EXPECT_EQ(o->state, FoodOrder::STATE_CANCELLED);
+    EXPECT_EQ(int(o->state), FoodOrder::STATE_CANCELLED);
 }
 
 TEST_F(Kitchen, ADishIsCookedThroughChopFryAndBakeAndReachesTheGuestRated) {
@@ -238,14 +238,14 @@ TEST_F(Kitchen, ADishIsCookedThroughChopFryAndBakeAndReachesTheGuestRated) {
             bake_ended = game_time.minutes;
         return o->state == FoodOrder::STATE_READY;
     });
-    EXPECT_EQ(o->state, FoodOrder::STATE_READY);
+    EXPECT_EQ(int(o->state), FoodOrder::STATE_READY);
     EXPECT_EQ(methods, (std::vector<int32_t>{25, 26, 38, 39}));
     EXPECT_EQ(o->rating, expected);
     EXPECT_EQ(o->chef, a.recno);
     EXPECT_EQ(o->get_cook(1), a.recno) << "the chef is on the cook list";
     EXPECT_EQ(guest.order_items[1].score, int8_t(expected)) << "the later item of the dish is scored";
     EXPECT_EQ(guest.order_items[0].score, -1);
-    EXPECT_GT(guest.food_ready_time, 0);
+    EXPECT_GT(float(guest.food_ready_time), 0);
     EXPECT_GT(bake_out - bake_ended, 9.0f) << "bake 3 x PREPARET 2 x CMBAKE 1.5";
     EXPECT_FLOAT_EQ(a.get_recipe_skill(1)->skill, 72) << "it learnt by cooking";
     EXPECT_EQ(a.preferred_appliance[0], stove->recno);
@@ -261,7 +261,7 @@ TEST_F(Kitchen, WithoutAnApplianceOfTheTypeTheOrderIsDroppedWithMessage10) {
     steps(SOUP, {{25, 21, 1}}); // an appliance type the kitchen has none of
     FoodOrder* o = order(POS_SOUP, 1);
     run({&a}, [&] { return o->state == FoodOrder::STATE_CANCELLED; }, 200);
-    EXPECT_EQ(o->state, FoodOrder::STATE_CANCELLED);
+    EXPECT_EQ(int(o->state), FoodOrder::STATE_CANCELLED);
     EXPECT_EQ(message_types(), std::vector<int32_t>{10});
     const Message* m = message_array[bistro().get_message(1)];
     EXPECT_EQ(m->unit, a.recno);
@@ -274,7 +274,7 @@ TEST_F(Kitchen, WithoutAnApplianceOfTheTypeTheOrderIsDroppedWithMessage10) {
     stove->user_slot_count = 3;
     FoodOrder* again = order(POS_SOUP, 1);
     run({&a}, [&] { return again->state == FoodOrder::STATE_CANCELLED; }, 200);
-    EXPECT_EQ(again->state, FoodOrder::STATE_CANCELLED);
+    EXPECT_EQ(int(again->state), FoodOrder::STATE_CANCELLED);
     EXPECT_TRUE(message_types().empty());
 }
 
@@ -283,7 +283,7 @@ TEST_F(Kitchen, ADishBelowMessage11sThresholdPostsIt) {
     recipe_res.get_recipe(SOUP)->base_rating = 0;
     FoodOrder* o = order(POS_SOUP, 1);
     cook_frame(a);
-    ASSERT_EQ(o->state, FoodOrder::STATE_COOKING);
+    ASSERT_EQ(int(o->state), FoodOrder::STATE_COOKING);
     ASSERT_LT(o->rating, 30);
     EXPECT_EQ(message_types(), std::vector<int32_t>{11});
     EXPECT_EQ(message_array[bistro().get_message(1)]->unit, a.recno);
@@ -310,9 +310,9 @@ TEST_F(Kitchen, ACancelledTaskReturnsTheOrderToTheQueue) {
     UnitChef& a = hire_chef();
     FoodOrder* o = order(POS_SOUP, 1);
     cook_frame(a);
-    ASSERT_EQ(o->state, FoodOrder::STATE_COOKING);
+    ASSERT_EQ(int(o->state), FoodOrder::STATE_COOKING);
     a.cancel_task(true);
-    EXPECT_EQ(o->state, FoodOrder::STATE_WAITING);
+    EXPECT_EQ(int(o->state), FoodOrder::STATE_WAITING);
     EXPECT_EQ(o->chef, 0);
     EXPECT_EQ(a.cooking_order_id, 0);
     EXPECT_FALSE(stove->is_occupied(-1));
@@ -324,7 +324,7 @@ TEST_F(Kitchen, AnUnknownMethodIsDoneAtOnceAndReportedOnce) {
     for (int n = 0; n < 2; ++n) {
         FoodOrder* o = order(POS_SOUP, 1);
         run({&a}, [&] { return o->state == FoodOrder::STATE_READY; }, 300);
-        EXPECT_EQ(o->state, FoodOrder::STATE_READY);
+        EXPECT_EQ(int(o->state), FoodOrder::STATE_READY);
     }
     EXPECT_EQ(platform_message_box_shown_count(), 1);
 }
@@ -334,7 +334,7 @@ TEST_F(Kitchen, TheOtherKitchenRoomsApplianceIsUsedWhenTheOwnRoomHasNoneFree) {
     steps(SOUP, {{25, T_COUNTER, 1}});
     FoodOrder* o = order(POS_SOUP, 1);
     run({&a}, [&] { return o->state == FoodOrder::STATE_READY; }, 300);
-    EXPECT_EQ(o->state, FoodOrder::STATE_READY);
+    EXPECT_EQ(int(o->state), FoodOrder::STATE_READY);
     EXPECT_EQ(a.preferred_appliance[4], item_array.get(a.preferred_appliance[4]) ? a.preferred_appliance[4] : -1);
     EXPECT_EQ(item_array.get(a.preferred_appliance[4])->item_type, T_COUNTER);
 }
@@ -380,7 +380,7 @@ TEST_F(Kitchen, AGuestFromTheDoorIsCookedForByTheChefUntilItPaysAndLeaves) {
         if (!play_staff(guest)) frame(guest);
     }
     EXPECT_TRUE(guest.flags & Unit::FLAG_DELETE) << "the guest left";
-    EXPECT_GT(guest.paid_amount, 0);
+    EXPECT_GT(float(guest.paid_amount), 0);
     EXPECT_GE(ready_dishes, 1);
     EXPECT_GT(a.get_recipe_skill_count(), 0) << "the chef learnt what it cooked";
 }

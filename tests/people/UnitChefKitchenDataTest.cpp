@@ -146,7 +146,7 @@ TEST_F(SampleKitchen, TheChefsHeadsFindTheirHats) {
         SCOPED_TRACE(head);
         UnitChef chef;
         chef.appearance.head = int16_t(head_named(head));
-        ASSERT_GE(chef.appearance.head, 1);
+        ASSERT_GE(int16_t(chef.appearance.head), 1);
         chef.put_on_hat();
         const Item* hat = item_array.get(chef.hand_items[0]);
         ASSERT_NE(hat, nullptr);

@@ -53,7 +53,7 @@ TEST_F(Choice, TheOrderFollowsTimeDivisionBudgetAndDemand) {
     const Case cases[] = {
         {"dinner: every course", 19, 50, nullptr, 0,
          [](Choice& t) {
-             EXPECT_EQ(t.guest.order_count, 6);
+             EXPECT_EQ(int16_t(t.guest.order_count), 6);
              for (int16_t r : {APPET, BROTH, CAKE})
                  EXPECT_TRUE(t.holds(r)) << r;
              EXPECT_TRUE(t.holds(STEAK) != t.holds(ROAST)); // one main course
@@ -62,7 +62,7 @@ TEST_F(Choice, TheOrderFollowsTimeDivisionBudgetAndDemand) {
          }},
         {"breakfast: a breakfast dish and a hot beverage", 8, 50, nullptr, 0,
          [](Choice& t) { EXPECT_EQ(t.ordered(), (std::vector<int32_t>{t.known_id(SOUP), COLA})); }},
-        {"no spending", 19, 0, nullptr, 1, [](Choice& t) { EXPECT_EQ(t.guest.order_count, 0); }},
+        {"no spending", 19, 0, nullptr, 1, [](Choice& t) { EXPECT_EQ(int16_t(t.guest.order_count), 0); }},
         {"no course drawn, the favourite's course not in season", 19, 50,
          [](Choice&) {
              for (int16_t& p : firm_tuning.course_choice)
@@ -84,7 +84,7 @@ TEST_F(Choice, TheOrderFollowsTimeDivisionBudgetAndDemand) {
              t.visitor().food_expectation = 100;
              t.guest.character_id = 5;
          },
-         0, [](Choice& t) { EXPECT_EQ(t.guest.order_count, 6); }},
+         0, [](Choice& t) { EXPECT_EQ(int16_t(t.guest.order_count), 6); }},
         {"nothing worth its price", 19, 50,
          [](Choice&) {
              unit_constants.min_quality_per_price = 1000;
@@ -102,7 +102,7 @@ TEST_F(Choice, TheOrderFollowsTimeDivisionBudgetAndDemand) {
              firm_tuning.set_menu_choice = 1;
              t.menu->page2.price_total = 23;
          },
-         0, [](Choice& t) { EXPECT_EQ(t.guest.order_count, 6); }},
+         0, [](Choice& t) { EXPECT_EQ(int16_t(t.guest.order_count), 6); }},
         {"a set beyond the budget is not taken", 19, 10,
          [](Choice&) { firm_tuning.set_menu_choice = 1; }, 0, nullptr},
         {"the lunch set", 12, 50, [](Choice&) { firm_tuning.set_menu_choice = 1; }, -1,
@@ -117,7 +117,7 @@ TEST_F(Choice, TheOrderFollowsTimeDivisionBudgetAndDemand) {
          },
          0,
          [](Choice& t) {
-             ASSERT_GE(t.guest.order_count, 1);
+             ASSERT_GE(int16_t(t.guest.order_count), 1);
              EXPECT_TRUE(t.holds(TART));
              EXPECT_EQ(t.beverages(), 0); // never from the beverage list
          }},
@@ -238,8 +238,8 @@ TEST_F(Choice, OffersAreAnsweredByTheirRules) {
     unit_constants.min_quality_per_price = 50; // no rating of 100 at most is worth 5 at that
     EXPECT_EQ(guest.offer_dish(known[STEAK], 5, nullptr), 5);
     EXPECT_EQ(guest.offer_dish(known[STEAK], 0, nullptr), 0); // free passes the value test
-    EXPECT_EQ(guest.offered_recipe, known[STEAK]);
+    EXPECT_EQ(int16_t(guest.offered_recipe), known[STEAK]);
     EXPECT_EQ(ordered(), ids({STEAK})); // in the middle of its meal: on the list at once
-    EXPECT_EQ(guest.get_order_item(1)->state, UnitCustomerOrderItem::CHOSEN);
+    EXPECT_EQ(int(guest.get_order_item(1)->state), UnitCustomerOrderItem::CHOSEN);
     EXPECT_EQ(guest.find_offer_recipe(false), 0); // one offer a visit
 }

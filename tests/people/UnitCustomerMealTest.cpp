@@ -60,7 +60,7 @@ TEST_F(Meal, APartyOfTwoIsGreetedSeatedTogetherServedPaysAndLeaves) {
     run({&guest, &mate});
     for (UnitCustomer* c : {&guest, &mate}) {
         EXPECT_TRUE(c->flags & Unit::FLAG_DELETE) << "unit " << c->recno;
-        EXPECT_GT(c->paid_amount, 0) << "unit " << c->recno;
+        EXPECT_GT(float(c->paid_amount), 0) << "unit " << c->recno;
         EXPECT_EQ(c->use_item, 0) << "the seat is given up";
         EXPECT_EQ(c->use_item_3, 0) << "the desk slot is given up";
     }
@@ -96,14 +96,14 @@ TEST_F(Meal, ACustomerGivingUpOnItsFoodCancelsItAndTheRestaurantHearsOfIt) {
     guest.patience[3] = 5;
     guest.phase3_start = game_time.minutes - 11; // past twice the limit
     frame(guest);
-    EXPECT_EQ(o->state, FoodOrder::STATE_CANCELLED);
+    EXPECT_EQ(int(o->state), FoodOrder::STATE_CANCELLED);
     EXPECT_EQ(guest.task.task_step, UnitCustomer::STEP_LEAVE_TABLE);
     EXPECT_TRUE(guest.order_flags & UnitCustomer::ORDER_CANCELLED);
     frame(guest); // leaving the table posts the reason
     EXPECT_EQ(message_types(), std::vector<int32_t>{UnitCustomer::MESSAGE_LEFT_HUNGRY});
     run({&guest});
     EXPECT_TRUE(guest.flags & Unit::FLAG_DELETE);
-    EXPECT_EQ(guest.paid_amount, 0) << "nothing served, nothing paid";
+    EXPECT_EQ(float(guest.paid_amount), 0) << "nothing served, nothing paid";
 }
 
 TEST_F(Meal, NothingOnTheMenuFailsEveryMemberAtTheDoorAndPostsTheReason) {
@@ -197,7 +197,7 @@ TEST_F(Meal, TheAfternoonRuleCancelsOnceTheWindowClosed) {
     EXPECT_EQ(guest.task.task_step, UnitCustomer::STEP_WAIT_DISH);
     game_time.minutes = 17 * 60 + 10; // 30 minutes
     frame(guest);
-    EXPECT_EQ(o->state, FoodOrder::STATE_CANCELLED);
+    EXPECT_EQ(int(o->state), FoodOrder::STATE_CANCELLED);
     EXPECT_EQ(guest.task.task_step, UnitCustomer::STEP_LEAVE_TABLE);
     EXPECT_FALSE(guest.order_flags & UnitCustomer::ORDER_CANCELLED) << "not the patience give-up";
 }
@@ -229,18 +229,18 @@ TEST_F(Meal, TheEatingStyleShowsHowTheDishScored) {
 TEST_F(Meal, AFoodOrderGoneWhileWaitingOrdersTheNextItem) {
     guest.set_task(UnitCustomer::TASK_HAVE_MEAL, 0);
     ASSERT_TRUE(run_to(guest, UnitCustomer::STEP_WAIT_DISH));
-    ASSERT_GE(guest.order_count, 2) << "the fixture draws every course";
+    ASSERT_GE(int16_t(guest.order_count), 2) << "the fixture draws every course";
     EXPECT_EQ(bistro().month_course_count, 1) << "the customer's courses counted once";
     EXPECT_GT(bistro().courses_ratio_history[Firm::HISTORY_MONTHS - 1], 0.0f) << "the reports' ratio follows";
     const int16_t first = guest.food_order_id;
     food_order_array.get(first)->customer = 999; // the record now serves someone else
     frame(guest);
     EXPECT_EQ(guest.task.task_step, UnitCustomer::STEP_ORDER);
-    EXPECT_EQ(guest.get_order_item(1)->state, UnitCustomerOrderItem::GONE);
+    EXPECT_EQ(int(guest.get_order_item(1)->state), UnitCustomerOrderItem::GONE);
     frame(guest);
     EXPECT_EQ(guest.task.task_step, UnitCustomer::STEP_WAIT_DISH);
-    EXPECT_NE(guest.food_order_id, first);
-    EXPECT_EQ(guest.get_order_item(2)->state, UnitCustomerOrderItem::ORDERED);
+    EXPECT_NE(int16_t(guest.food_order_id), first);
+    EXPECT_EQ(int(guest.get_order_item(2)->state), UnitCustomerOrderItem::ORDERED);
     EXPECT_EQ(bistro().month_course_count, 1) << "not again for a later course";
 }
 

@@ -105,8 +105,8 @@ TEST_F(Customer, TheBlockRoundTripsWithOpinionsAndDropsItsPointers) {
     ASSERT_TRUE(read_back(back, bytes));
     EXPECT_EQ(back.visitor_id, 1);
     EXPECT_EQ(back.road_piece_id, 77);
-    EXPECT_EQ(back.order_count, 2);
-    EXPECT_EQ(back.get_order_item(1)->item_id, known[STEAK]);
+    EXPECT_EQ(int16_t(back.order_count), 2);
+    EXPECT_EQ(int16_t(back.get_order_item(1)->item_id), known[STEAK]);
     EXPECT_EQ(back.get_order_item(2)->kind, 17);
     EXPECT_FLOAT_EQ(back.paid_amount, 12.5f);
     EXPECT_EQ(back.get_opinion_count(), 2);
@@ -240,7 +240,7 @@ TEST_F(Customer, ScriptStatesByNameInAnyCase) {
     } cases[] = {{"eaten", 4}, {"EATEN", 4}, {"Waiting", 1}, {"leaving", 8}, {"eating", 2},
                  {"starting", 0}, {"dessert", 0}, {"", 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(UnitCustomer::script_state_from_name(c.name), c.state) << c.name;
+        EXPECT_EQ(UnitCustomer::script_state_from_name(c.name), int(c.state)) << c.name;
     EXPECT_EQ(UnitCustomer::script_state_from_name(nullptr), 0);
 }
 
@@ -327,19 +327,19 @@ TEST_F(Customer, RemovingAnItemMovesTheLaterOnesDownAndZeroesTheLastSlot) {
         guest.add_order_item(p, true, false);
     guest.get_order_item(17)->item_id = 99; // whatever the last slot held
     guest.remove_order_item(3);
-    EXPECT_EQ(guest.order_count, 4);
+    EXPECT_EQ(int16_t(guest.order_count), 4);
     EXPECT_EQ(ordered(), (std::vector<int32_t>{known[SOUP], known[STEAK], known[BROTH], known[CAKE]}));
     const UnitCustomerOrderItem zero{};
     EXPECT_EQ(std::memcmp(guest.get_order_item(17), &zero, sizeof zero), 0);
     guest.clear_order_items();
-    EXPECT_EQ(guest.order_count, 0);
+    EXPECT_EQ(int16_t(guest.order_count), 0);
 }
 
 TEST_F(Customer, AFullListRefusesAnAppendAndASetPageOfTwentyAddsSeventeen) {
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(guest.add_order_item(POS_COLA, false, false), i + 1);
     EXPECT_EQ(guest.add_order_item(POS_SOUP, true, false), 17);
-    EXPECT_EQ(guest.get_order_item(17)->item_id, COLA);
+    EXPECT_EQ(int16_t(guest.get_order_item(17)->item_id), COLA);
     EXPECT_EQ(guest.get_order_item(18), nullptr);
 
     guest.clear_order_items();
@@ -350,7 +350,7 @@ TEST_F(Customer, AFullListRefusesAnAppendAndASetPageOfTwentyAddsSeventeen) {
     firm_tuning.set_menu_choice = 1;
     visitor().price_expectation = 100;
     EXPECT_EQ(guest.choose_set_menu(false), 2);
-    EXPECT_EQ(guest.order_count, 17);
+    EXPECT_EQ(int16_t(guest.order_count), 17);
 }
 
 TEST_F(Customer, NewItemsTakeTheMenuPriceOrTheOfferedPriceAndCountWhenAsked) {
@@ -463,8 +463,8 @@ TEST_F(Customer, ALaCarteChargesTheServedItemsWhoseOrdersWaitAtTheTable) {
     guest.pay_bill();
     EXPECT_FLOAT_EQ(guest.paid_amount, 22);
     EXPECT_FLOAT_EQ(firms[0].get_this_month_amount(0), 22);
-    EXPECT_EQ(food_order_array.get(guest.get_order_item(1)->food_order_id)->state, FoodOrder::STATE_SERVED);
-    EXPECT_EQ(food_order_array.get(guest.get_order_item(3)->food_order_id)->state, FoodOrder::STATE_COOKING);
+    EXPECT_EQ(int(food_order_array.get(guest.get_order_item(1)->food_order_id)->state), FoodOrder::STATE_SERVED);
+    EXPECT_EQ(int(food_order_array.get(guest.get_order_item(3)->food_order_id)->state), FoodOrder::STATE_COOKING);
     // A dish gone from the menu is not charged.
     guest.clear_order_items();
     served(POS_STEAK, true, 70);

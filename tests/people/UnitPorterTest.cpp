@@ -242,7 +242,7 @@ TEST_F(Porter, ADishOnTheKitchensStoreyOrTakenByOthersIsNotCollected) {
     EXPECT_EQ(counter->find_user_slot(p.recno), -1) << "no food taken";
     p.cancel_task(true);
     EXPECT_EQ(fine.porter, 0) << "given back";
-    EXPECT_EQ(fine.state, FoodOrder::STATE_READY);
+    EXPECT_EQ(int(fine.state), FoodOrder::STATE_READY);
 }
 
 TEST_F(Porter, AShortDeliveryWaitsDelivDelMinutesWhileThePorterWashes) {
@@ -309,14 +309,14 @@ TEST_F(Porter, WashingPlacesGoByPriorityAndTheLastOneIsKept) {
     washer_here->user_slots.assign(1, 99);
     EXPECT_EQ(place_chosen(), sink_here->recno) << "in its room";
     EXPECT_EQ(p.task.task_state, UnitPorter::WASH_WASHING);
-    EXPECT_EQ(p.order.order_id, UnitPorter::ORDER_WASH_BY_HAND);
+    EXPECT_EQ(int16_t(p.order.order_id), UnitPorter::ORDER_WASH_BY_HAND);
     EXPECT_GE(sink_here->find_user_slot(p.recno), 0);
     p.cancel_task(true);
     EXPECT_EQ(sink_here->find_user_slot(p.recno), -1) << "given up at the end";
     washer_here->user_slots.assign(1, 0);
     p.preferred_wash_item = washer_here->recno;
     EXPECT_EQ(place_chosen(), washer_here->recno) << "kept among the room's places";
-    EXPECT_EQ(p.order.order_id, UnitPorter::ORDER_DISHWASHER);
+    EXPECT_EQ(int16_t(p.order.order_id), UnitPorter::ORDER_DISHWASHER);
     p.cancel_task(true);
 }
 
@@ -366,18 +366,18 @@ TEST_F(Porter, FourDishesForALiftOfThreeLeaveOneAndThreeFailuresStepAside) {
     p.set_task(UnitPorter::TASK_DELIVER, 0);
     p.task_process(); // 70
     p.task_process(); // 71: to the counter
-    EXPECT_EQ(p.order.order_id, UnitPorter::ORDER_TAKE_FOOD);
+    EXPECT_EQ(int16_t(p.order.order_id), UnitPorter::ORDER_TAKE_FOOD);
     EXPECT_EQ(p.order.target, counter->recno);
     EXPECT_EQ(counter->find_user_slot(p.recno), 1);
     end_order(p, true);
     EXPECT_EQ(counter->find_user_slot(p.recno), -1);
     for (FoodOrder* o : dishes)
-        EXPECT_EQ(o->state, FoodOrder::STATE_CARRIED) << "all taken in one go";
+        EXPECT_EQ(int(o->state), FoodOrder::STATE_CARRIED) << "all taken in one go";
     ASSERT_EQ(p.task.task_step, UnitPorter::STEP_INTO_LIFT);
     // Three failed tries, each with the next dish, then the porter forgets the lift.
     for (int32_t k = 0; k < 3; ++k) {
         p.task_process();
-        EXPECT_EQ(p.order.order_id, UnitPorter::ORDER_INTO_LIFT);
+        EXPECT_EQ(int16_t(p.order.order_id), UnitPorter::ORDER_INTO_LIFT);
         EXPECT_EQ(p.order.target, lift_parts[0]->recno);
         end_order(p, false);
     }
@@ -417,11 +417,11 @@ TEST_F(Porter, WithoutALiftOnItsStoreyNoFoodIsTaken) {
     p.task_process();
     p.task_process();
     EXPECT_EQ(p.task.task_step, UnitPorter::STEP_DELIVER_ASIDE);
-    EXPECT_NE(p.order.order_id, UnitPorter::ORDER_TAKE_FOOD);
+    EXPECT_NE(int16_t(p.order.order_id), UnitPorter::ORDER_TAKE_FOOD);
     EXPECT_EQ(counter->find_user_slot(p.recno), -1);
     p.cancel_task(true);
     EXPECT_EQ(o.porter, 0);
-    EXPECT_EQ(o.state, FoodOrder::STATE_READY);
+    EXPECT_EQ(int(o.state), FoodOrder::STATE_READY);
 }
 
 TEST_F(Porter, TheSavedBlockKeepsItsFieldsAndADamagedCountFailsTheLoad) {
@@ -452,8 +452,8 @@ TEST_F(Porter, TheSavedBlockKeepsItsFieldsAndADamagedCountFailsTheLoad) {
         ASSERT_TRUE(back.read_role(&f));
         EXPECT_EQ(back.carry_capacity, 3);
         ASSERT_EQ(back.carry_count, 1);
-        EXPECT_EQ(back.carry_list[0].order_id, o.id);
-        EXPECT_EQ(back.carry_list[0].state, CarryEntry::TAKEN);
+        EXPECT_EQ(int16_t(back.carry_list[0].order_id), int16_t(o.id));
+        EXPECT_EQ(int(back.carry_list[0].state), CarryEntry::TAKEN);
         EXPECT_EQ(back.washing_count, 4);
         EXPECT_EQ(back.preferred_wash_item, 7);
         EXPECT_EQ(back.last_counter_item, 8);
@@ -512,7 +512,7 @@ TEST_F(Porter, AnUpstairsDishGoesThroughTheLiftAndWithoutAPorterUpTheStairs) {
     EXPECT_LT(frames, 4000);
     EXPECT_TRUE(porter_put_in) << "order 57 at the lift below";
     EXPECT_TRUE(server_took_out) << "order 56 at the lift above";
-    EXPECT_EQ(o.state, FoodOrder::STATE_AT_TABLE);
+    EXPECT_EQ(int(o.state), FoodOrder::STATE_AT_TABLE);
     EXPECT_EQ(p.floor_recno, storeys[0]->recno) << "the porter stays below";
 
     // Without the porter the server carries the next dish up the stairs itself.

@@ -100,7 +100,7 @@ protected:
         s.collect_servable_orders(list);
         std::vector<int16_t> ids;
         for (const FoodOrder* o : list)
-            ids.push_back(o->id);
+            ids.push_back(int16_t(o->id));
         return ids;
     }
     // Frames of the server's task and order levels until `done` holds; the frames run.
@@ -156,10 +156,10 @@ TEST_F(Server, AnEntryWhoseOrderSlotWasReusedIsVoidedAtThePurge) {
     a.ordered_at += 100;
     a.server = 0;
     EXPECT_EQ(s.get_carried_order(1, false), nullptr);
-    EXPECT_EQ(s.carry_list[0].order_id, 0) << "voided on discovery";
+    EXPECT_EQ(int16_t(s.carry_list[0].order_id), 0) << "voided on discovery";
     s.purge_carried_orders(true);
     ASSERT_EQ(s.carry_count, 1);
-    EXPECT_EQ(s.carry_list[0].order_id, b.id);
+    EXPECT_EQ(int16_t(s.carry_list[0].order_id), int16_t(b.id));
     EXPECT_EQ(food_order_array.get(slot)->server, 0) << "the new order is not touched";
     s.purge_carried_orders(false);
     EXPECT_EQ(s.carry_count, 0);
@@ -250,7 +250,7 @@ TEST_F(Server, TheDishOnTheTrayIsServedFirstThenByTableAndChair) {
     if (shown) {
         s.attach_item(shown, 0, 10);
         s.sort_carried_orders();
-        EXPECT_EQ(order_ids().front(), t2.id);
+        EXPECT_EQ(order_ids().front(), int16_t(t2.id));
     }
 }
 
@@ -276,9 +276,9 @@ TEST_F(Server, TheSavedBlockKeepsTheListAndADamagedCountFailsTheLoad) {
         ASSERT_TRUE(back.read_role(&f));
         EXPECT_EQ(back.carry_capacity, 3);
         ASSERT_EQ(back.carry_count, 1);
-        EXPECT_EQ(back.carry_list[0].order_id, o.id);
-        EXPECT_EQ(back.carry_list[0].state, CarryEntry::TAKEN);
-        EXPECT_EQ(back.carry_list[0].order_stamp, o.ordered_at);
+        EXPECT_EQ(int16_t(back.carry_list[0].order_id), int16_t(o.id));
+        EXPECT_EQ(int(back.carry_list[0].state), CarryEntry::TAKEN);
+        EXPECT_EQ(float(back.carry_list[0].order_stamp), float(o.ordered_at));
         EXPECT_EQ(back.assigned_storey, 1);
         back.carry_count = 0; // the order is the fixture's
     }
@@ -353,7 +353,7 @@ TEST_F(Server, NothingToDoForThreeMinutesSendsItAsideAndBackToTheStart) {
     s.task_process();
     EXPECT_EQ(s.task.task_step, UnitServer::STEP_ASIDE);
     s.task_process();
-    EXPECT_EQ(s.order.order_id, UnitOrder::MOVE) << "to a free spot outside every room";
+    EXPECT_EQ(int16_t(s.order.order_id), UnitOrder::MOVE) << "to a free spot outside every room";
     const int frames = run(s, [&] { return s.task.task_step == UnitServer::STEP_LOOK; });
     EXPECT_LT(frames, 2000);
     EXPECT_FLOAT_EQ(s.order_timer, game_time.minutes) << "the idle minutes count afresh";
@@ -381,7 +381,7 @@ TEST_F(Server, AServedDishMarksTheGuestsOtherDishesAndFormsAnOpinionOfTheServer)
     s.task.task_step = UnitServer::STEP_SERVE;
     s.task.task_state = UnitServer::PARAM_SERVING;
     s.task_event(1);
-    EXPECT_EQ(soup.state, FoodOrder::STATE_AT_TABLE);
+    EXPECT_EQ(int(soup.state), FoodOrder::STATE_AT_TABLE);
     EXPECT_EQ(s.carry_count, 0);
     EXPECT_EQ(soup.server, 0);
     EXPECT_EQ(steak.served, 1) << "a later dish is not carried again";
@@ -404,7 +404,7 @@ TEST_F(Server, AServingOrderFailingThreeTimesDropsThatDish) {
         s.task.task_state = UnitServer::PARAM_SERVING;
         s.task_event(0);
         if (attempt < 3) {
-            EXPECT_EQ(s.carry_list[0].state, CarryEntry::TAKEN) << "tried again";
+            EXPECT_EQ(int(s.carry_list[0].state), CarryEntry::TAKEN) << "tried again";
             EXPECT_EQ(s.task.task_flag, attempt);
         }
     }
@@ -412,7 +412,7 @@ TEST_F(Server, AServingOrderFailingThreeTimesDropsThatDish) {
     EXPECT_EQ(s.task.task_flag, 0);
     EXPECT_EQ(s.task.task_step, UnitServer::STEP_ASIDE);
     EXPECT_EQ(a.server, 0) << "any server may take it again";
-    EXPECT_EQ(a.state, FoodOrder::STATE_READY);
+    EXPECT_EQ(int(a.state), FoodOrder::STATE_READY);
 }
 
 TEST_F(Server, AChairReservedWhenTheTaskIsCancelledIsFreedAgain) {
@@ -452,7 +452,7 @@ TEST_F(Server, TheReadyDishIsTakenAtTheCounterAndServedAtTheGuestsChair) {
     });
     EXPECT_LT(frames, 2000);
     EXPECT_TRUE(took_at_counter) << "user slot 1 of the kitchen counter";
-    EXPECT_EQ(o.state, FoodOrder::STATE_AT_TABLE);
+    EXPECT_EQ(int(o.state), FoodOrder::STATE_AT_TABLE);
     EXPECT_EQ(counter->find_user_slot(s.recno), -1) << "the counter is given back";
     EXPECT_EQ(s.carry_count, 0);
     EXPECT_EQ(o.server, 0);
@@ -504,7 +504,7 @@ TEST_F(Server, APartyOfTwoIsServedByTheServerEatsPaysAndLeaves) {
     }
     for (UnitCustomer* c : {&guest, &mate}) {
         EXPECT_TRUE(c->flags & Unit::FLAG_DELETE) << "unit " << c->recno;
-        EXPECT_GT(c->paid_amount, 0) << "unit " << c->recno;
+        EXPECT_GT(float(c->paid_amount), 0) << "unit " << c->recno;
         EXPECT_EQ(c->use_item, 0) << "the seat is given up";
     }
     EXPECT_GE(served_by_server, 2) << "each guest's first dish came by the server";

@@ -106,11 +106,11 @@ TEST_F(StaffBase, BindingTakesTheRecordAndDrawsMoraleSensitivityAndLookWithinThe
             UnitServer u;
             u.init_staff(id);
             EXPECT_EQ(u.staff_id, id);
-            EXPECT_GE(u.morale, 40.0f);
-            EXPECT_LE(u.morale, 60.0f);
-            EXPECT_EQ(u.morale, u.target_morale);
-            EXPECT_GE(u.morale_factor, 0.5f);
-            EXPECT_LE(u.morale_factor, 1.5f);
+            EXPECT_GE(float(u.morale), 40.0f);
+            EXPECT_LE(float(u.morale), 60.0f);
+            EXPECT_EQ(float(u.morale), float(u.target_morale));
+            EXPECT_GE(float(u.morale_factor), 0.5f);
+            EXPECT_LE(float(u.morale_factor), 1.5f);
             (id == 2 ? male_looks : female_looks).insert(u.look_variant);
             morale_seen.insert(int(u.morale));
         }
@@ -121,12 +121,12 @@ TEST_F(StaffBase, BindingTakesTheRecordAndDrawsMoraleSensitivityAndLookWithinThe
 
     server.init_staff(1);
     EXPECT_EQ(server.age, 30);
-    EXPECT_EQ(server.salary, 2200);
-    EXPECT_EQ(server.skill, 40.0f);
+    EXPECT_EQ(int(server.salary), 2200);
+    EXPECT_EQ(float(server.skill), 40.0f);
     EXPECT_EQ(server.training_level(), 40.0f);
     EXPECT_EQ(server.popularity, 0x50) << "the low byte of the record's popularity";
-    EXPECT_EQ(server.grade, 321);
-    EXPECT_EQ(server.hire_date, game_time.day_no);
+    EXPECT_EQ(int16_t(server.grade), 321);
+    EXPECT_EQ(int(server.hire_date), int(game_time.day_no));
     EXPECT_STREQ(server.get_full_name(), "Ada Marsh");
     EXPECT_EQ(server.get_sex_code(), 'F');
 }
@@ -136,7 +136,7 @@ TEST_F(StaffBase, NoRecordBindsNothingAndAnswersAnEmptyName) {
         UnitServer u;
         u.init_staff(id);
         EXPECT_EQ(u.staff_id, 0) << id;
-        EXPECT_EQ(u.salary, 0) << id;
+        EXPECT_EQ(int(u.salary), 0) << id;
         u.staff_id = id; // a number that came from elsewhere
         EXPECT_STREQ(u.get_full_name(), "") << id;
         EXPECT_EQ(u.get_sex_code(), 0) << id;
@@ -179,7 +179,7 @@ TEST_F(StaffBase, WagesAccrueOnceAnIntervalWhileOpenOrClosing) {
     server.floor_recno = 0;
     server.wages_due = 0, server.last_update_time = 0;
     server.process_wages();
-    EXPECT_EQ(server.wages_due, 0);
+    EXPECT_EQ(float(server.wages_due), 0);
 }
 
 TEST_F(StaffBase, AnExemptChefAccruesAndSkipsMoraleAndSkill) {
@@ -190,8 +190,8 @@ TEST_F(StaffBase, AnExemptChefAccruesAndSkipsMoraleAndSkill) {
     game_time.minutes = 60;
     chef.process_wages();
     EXPECT_FLOAT_EQ(chef.wages_due, 100.0f);
-    EXPECT_EQ(chef.morale, 50.0f);
-    EXPECT_EQ(chef.skill, 30.0f);
+    EXPECT_EQ(float(chef.morale), 50.0f);
+    EXPECT_EQ(float(chef.skill), 30.0f);
 }
 
 TEST_F(StaffBase, MoraleDriftsByTheStepLimitsAndSkillGrowsAboveTheFloor) {
@@ -223,10 +223,10 @@ TEST_F(StaffBase, ChangesStopAtTheEndsOfTheTargetRange) {
     }
     server.target_morale = 95;
     server.target_morale += server.limit_morale_change(20);
-    EXPECT_EQ(server.target_morale, 100);
+    EXPECT_EQ(float(server.target_morale), 100);
     server.target_morale = 3;
     server.target_morale += server.limit_morale_change(-20);
-    EXPECT_EQ(server.target_morale, 0);
+    EXPECT_EQ(float(server.target_morale), 0);
 }
 
 TEST_F(StaffBase, EffectiveMoraleAndAge) {
@@ -236,7 +236,7 @@ TEST_F(StaffBase, EffectiveMoraleAndAge) {
     } morale[] = {{2500, 10, 25}, {20000, 10, 100}, {2500, 60, 60}, {0, -4, 0}};
     for (const auto& m : morale) {
         server.salary = m.salary, server.morale = m.morale;
-        EXPECT_EQ(server.get_morale(false), m.morale);
+        EXPECT_EQ(server.get_morale(false), float(m.morale));
         EXPECT_EQ(server.get_morale(true), m.effective) << m.salary << " " << m.morale;
     }
     game_time.day_no = date_info.date_to_day(2026, 2, 1);
@@ -263,7 +263,7 @@ TEST_F(StaffBase, SalaryChangesMoveMoraleAndTarget) {
         server.apply_salary_change(c.to);
         EXPECT_FLOAT_EQ(server.morale, c.morale) << c.to;
         EXPECT_FLOAT_EQ(server.target_morale, c.target) << c.to;
-        EXPECT_EQ(server.salary, c.from) << "the caller stores the salary";
+        EXPECT_EQ(int(server.salary), int(c.from)) << "the caller stores the salary";
     }
 }
 
@@ -413,9 +413,9 @@ TEST_F(StaffBase, TheBlockAndSkillProgressRoundTripAfterTheThirtyNineBytes) {
     EXPECT_EQ(back.staff_id, 2);
     EXPECT_EQ(back.training_level(), 61.5f);
     EXPECT_EQ(back.skill_progress, 42.25f);
-    EXPECT_EQ(back.wages_due, 12.5f);
-    EXPECT_EQ(back.morale, server.morale);
-    EXPECT_EQ(back.salary, 900);
+    EXPECT_EQ(float(back.wages_due), 12.5f);
+    EXPECT_EQ(float(back.morale), float(server.morale));
+    EXPECT_EQ(int(back.salary), 900);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 
     // A staff id that names no record is kept while the file is read (its staff records come
@@ -432,7 +432,7 @@ TEST_F(StaffBase, TheBlockAndSkillProgressRoundTripAfterTheThirtyNineBytes) {
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     unbound.unbind_missing_record("IN.SAV");
     EXPECT_EQ(unbound.staff_id, 0);
-    EXPECT_EQ(unbound.salary, 900) << "the rest of the block stays";
+    EXPECT_EQ(int(unbound.salary), 900) << "the rest of the block stays";
     EXPECT_NE(platform_message_box_last_text().find("IN.SAV"), std::string::npos);
 
     // A cut block is refused, naming the file, and the unit stays as it was.
@@ -440,7 +440,7 @@ TEST_F(StaffBase, TheBlockAndSkillProgressRoundTripAfterTheThirtyNineBytes) {
     UnitServer cut;
     cut.salary = 77;
     EXPECT_FALSE(read_block(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 40)));
-    EXPECT_EQ(cut.salary, 77);
+    EXPECT_EQ(int(cut.salary), 77);
     EXPECT_NE(platform_message_box_last_text().find("IN.SAV"), std::string::npos);
 }
 

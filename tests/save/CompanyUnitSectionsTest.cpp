@@ -557,7 +557,7 @@ TEST_F(Sections, TheStaffTableKeepsItsRowsAndMadeRecords) {
     ASSERT_EQ(staff_res.get_count(), 123);
     EXPECT_EQ(staff_res.records[6].hired_unit, 0) << "row 7";
     EXPECT_EQ(staff_res.records[7].hired_unit, 1);
-    EXPECT_EQ(staff_res.records[121].salary, 950);
+    EXPECT_EQ(int(staff_res.records[121].salary), 950);
     Bytes expected;
     expected.raw32(120).raw32(123);
     for (int32_t n = 1; n <= 123; ++n) {
@@ -869,7 +869,7 @@ TEST_F(Sections, OneGameOfEveryRecordComesBackSectionBySection) {
     EXPECT_EQ(room_array.get(2)->floor_texture, 4);
     EXPECT_EQ(room_array.get(2)->wall_texture, 3);
     EXPECT_EQ(*static_cast<int32_t*>(room_array.get(2)->items.get(1)), 22) << "a room's list in its order";
-    EXPECT_EQ(placed_item_set_array.get(2)->x1, 8);
+    EXPECT_EQ(int16_t(placed_item_set_array.get(2)->x1), 8);
     EXPECT_STREQ(opinion_array.get(4)->get_text(), "soup");
     EXPECT_EQ(food_lift_array.get(1)->items, (std::vector<int32_t>{8, 7}));
     EXPECT_EQ(upgrade_item_array.get(2)->upgrade_id, 6);
@@ -944,8 +944,8 @@ TEST_F(Sections, RepairsOnLoad) {
                         },
                         [] {},
                         [l] {
-                            EXPECT_EQ(unit_array.get(1)->appearance.body, l.body_loaded);
-                            EXPECT_EQ(unit_array.get(1)->appearance.head, l.head_loaded);
+                            EXPECT_EQ(int16_t(unit_array.get(1)->appearance.body), int16_t(l.body_loaded));
+                            EXPECT_EQ(int16_t(unit_array.get(1)->appearance.head), int16_t(l.head_loaded));
                         },
                         write_units, read_units});
     struct Person {
@@ -965,8 +965,8 @@ TEST_F(Sections, RepairsOnLoad) {
                         [] { staff_res.records.clear(); },
                         [p] {
                             ASSERT_EQ(staff_res.get_count(), 1);
-                            EXPECT_EQ(staff_res.records[0].model, p.body_loaded);
-                            EXPECT_EQ(staff_res.records[0].head_model, p.head_loaded);
+                            EXPECT_EQ(staff_res.records[0].model, int16_t(p.body_loaded));
+                            EXPECT_EQ(staff_res.records[0].head_model, int16_t(p.head_loaded));
                         },
                         write_staff, read_staff});
     rows.push_back({"a room's textures past their tables",

@@ -226,7 +226,7 @@ TEST_F(WholeSave, ASecondSaveGivesTheSameBody) {
     ASSERT_EQ(menu->page1.get_entry_count(), 1);
     EXPECT_EQ(menu->page1.get_entry(1)->dish, menu->get_dish(1));
     ASSERT_NE(inventory_array.get(entry_no), nullptr);
-    EXPECT_EQ(inventory_array.get(entry_no)->quantity, 2.5f);
+    EXPECT_EQ(float(inventory_array.get(entry_no)->quantity), 2.5f);
     EXPECT_EQ(visitor_array.size(), 1);
     EXPECT_STREQ(message_array[1]->text, "First");
     EXPECT_EQ(cur_game.end_conds[1].size(), 2u);

@@ -183,7 +183,7 @@ TEST_F(PlaceBuiltins, UnitNamesSplitAtTheFirstBlank) {
     ASSERT_EQ(shown.units.size(), 2u);
     const Unit* second = unit_array.get_unit(shown.units[1]);
     EXPECT_EQ(second->unit_type, 13);
-    EXPECT_EQ(second->appearance.unique_model, 2);
+    EXPECT_EQ(int16_t(second->appearance.unique_model), 2);
     EXPECT_EQ(second->name, "Ada");
     place_view.shown_place = nullptr;
     unit_array.free_all();

@@ -141,7 +141,7 @@ TEST_F(SampleStoryScripts, TheKitchenStepHiresTeachesOrdersAndGives) {
     EXPECT_EQ(chef.order.y, 8);
     ASSERT_EQ(avatar.inventory.size(), 1u);
     EXPECT_EQ(avatar.get_inventory_item(1)->ingredient, 1);
-    EXPECT_EQ(avatar.get_inventory_item(1)->quantity, 2.0f);
+    EXPECT_EQ(float(avatar.get_inventory_item(1)->quantity), 2.0f);
 }
 
 TEST_F(SampleStoryScripts, TheCriticChoosesARecipeCarriesIngredientsAndCountsHerVisit) {

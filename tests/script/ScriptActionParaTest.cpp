@@ -114,12 +114,12 @@ TEST_F(ScriptActionPara, OrdersByNameTakeTheItemsTopLeftCellForItemTargets) {
             u->clear_waypoints();
         }
         run(std::string("r = ") + c.call);
-        EXPECT_EQ(c.unit->order.order_id, c.order_id);
+        EXPECT_EQ(int(c.unit->order.order_id), int(c.order_id));
         EXPECT_EQ(c.unit->order.target, c.target);
         EXPECT_EQ(c.unit->order.x, c.x);
         EXPECT_EQ(c.unit->order.y, c.y);
         EXPECT_EQ(c.unit->action.action_id, c.action_id);
-        EXPECT_EQ(c.unit->pending_order.order_id, 0);
+        EXPECT_EQ(int(c.unit->pending_order.order_id), 0);
     }
     EXPECT_EQ(platform_message_box_shown_count(), 0);
 }
@@ -268,7 +268,7 @@ TEST_F(ScriptActionPara, TheRandomCustomersRecordIsReadAndItsRecipeAndIngredient
     run("PARA(\"add_inventory_from_para\", 0)  PARA(\"mark_script_used\", 0)");
     ASSERT_EQ(guest.inventory.size(), 2u); // the last record first
     EXPECT_EQ(guest.get_inventory_item(1)->ingredient, 7);
-    EXPECT_EQ(guest.get_inventory_item(1)->quantity, 4.0f);
+    EXPECT_EQ(float(guest.get_inventory_item(1)->quantity), 4.0f);
     EXPECT_EQ(guest.get_inventory_item(1)->grade, 80);
     EXPECT_EQ(guest.get_inventory_item(2)->value, 1.5f);
     EXPECT_EQ(rand_cust.events.get(1)->state, 2);
@@ -309,17 +309,17 @@ TEST_F(ScriptActionPara, PauseKeepsASeatedUnitSeatedAndResumeHandsItBack) {
     walker.order = UnitOrder(UnitOrder::SEATED, 0, 0, 0, 0);
     run("r = ACTION(\"pause\", 0)");
     EXPECT_TRUE(walker.is_interrupted());
-    EXPECT_EQ(walker.order.order_id, UnitOrder::SEATED);
+    EXPECT_EQ(int(walker.order.order_id), UnitOrder::SEATED);
     EXPECT_EQ(walker.action.action_id, UnitAction::SEATED);
     run("ACTION(\"resume\", 0)  ACTION(\"pause\", 2)");
     EXPECT_FALSE(walker.is_interrupted());
-    EXPECT_EQ(walker.order.order_id, UnitOrder::SEATED);
+    EXPECT_EQ(int(walker.order.order_id), UnitOrder::SEATED);
     EXPECT_EQ(walker.action.action_id, UnitAction::SEATED);
     EXPECT_TRUE(walker.is_seated());
     EXPECT_EQ(walker.seat_method, 1);
     // A standing unit is held standing.
     EXPECT_TRUE(other.is_interrupted());
-    EXPECT_EQ(other.order.order_id, UnitOrder::STOP);
+    EXPECT_EQ(int(other.order.order_id), UnitOrder::STOP);
     EXPECT_EQ(other.task_stack_depth, 1);
 }
 
@@ -333,12 +333,12 @@ TEST_F(ScriptActionPara, WalksGoToAFreeSpotWithin10CellsOfTheUnitOrTheItem) {
     item_array.items = {&stool};
     auto lines = run("r = ACTION(\"goto_unit\", 0, 2)");
     EXPECT_TRUE(lines.empty()) << "a floor without cells has no free spot: the unit's own cell";
-    EXPECT_EQ(walker.order.order_id, UnitOrder::MOVE);
+    EXPECT_EQ(int(walker.order.order_id), UnitOrder::MOVE);
     EXPECT_EQ(walker.order.x, 10);
     EXPECT_EQ(walker.order.y, 20);
     lines = run("r = ACTION(\"goto_item\", 0, 1)");
     EXPECT_TRUE(lines.empty());
-    EXPECT_EQ(walker.order.order_id, UnitOrder::MOVE);
+    EXPECT_EQ(int(walker.order.order_id), UnitOrder::MOVE);
     EXPECT_EQ(walker.order.x, 40);
     EXPECT_EQ(walker.order.y, 41);
     ASSERT_EQ(walker.waypoint_count, 1) << "the walk to the first spot gave way to the second";
@@ -388,7 +388,7 @@ TEST_F(ScriptActionPara, RandomInventoryQuantitiesFollowTheUsageBands) {
         int usage, quantity;
     } cases[] = {{0, 10}, {9, 10}, {10, 100}, {99, 100}, {100, 500}, {500, 500}, {501, 999}};
     for (const auto& c : cases)
-        EXPECT_EQ(ScriptParaFamily::quantity_of_usage(c.usage), c.quantity) << c.usage;
+        EXPECT_EQ(ScriptParaFamily::quantity_of_usage(c.usage), float(c.quantity)) << c.usage;
 }
 
 TEST_F(ScriptActionPara, RandomInventoryEndsWithFewerPicksWhenFewIngredientsQualify) {
@@ -413,7 +413,7 @@ TEST_F(ScriptActionPara, RandomInventoryEndsWithFewerPicksWhenFewIngredientsQual
         const InventoryEntry& e = *guest.get_inventory_item(n);
         EXPECT_EQ(e.kind, 1);
         EXPECT_TRUE(e.ingredient == 3 || e.ingredient == 6);
-        EXPECT_EQ(e.quantity, e.ingredient == 6 ? 999.f : 10.f);
+        EXPECT_EQ(float(e.quantity), float(e.ingredient == 6 ? 999.f : 10.f));
         EXPECT_GE(e.grade, 80);
         EXPECT_LE(e.grade, 100);
         if (e.ingredient == 6) {

@@ -143,7 +143,7 @@ TEST_F(ScriptStaff, InventoriesMergeSameQualityAtTheWeightedPrice) {
         "2, 90, "
         "50.0)  FUNC(\"add_inventory\", 1, 1, \"BEEF\", 3, 70, 10.0)");
     ASSERT_EQ(chef.inventory.size(), 2u);
-    EXPECT_EQ(chef.get_inventory_item(1)->quantity, 4.0f);
+    EXPECT_EQ(float(chef.get_inventory_item(1)->quantity), 4.0f);
     EXPECT_EQ(chef.get_inventory_item(1)->value, 75.0f);
     EXPECT_EQ(chef.get_inventory_item(2)->grade, 70);
     EXPECT_EQ(run("f = FUNC(\"count_inventory\", 1, 1, \"BEEF\")"), "i:0 f:3"); // the later batch first
@@ -151,7 +151,7 @@ TEST_F(ScriptStaff, InventoriesMergeSameQualityAtTheWeightedPrice) {
     run("FUNC(\"use_inventory\", 1, 1, \"BEEF\", 1)  FUNC(\"del_inventory\", 1, " +
         std::to_string(chef.get_inventory_item(1)->recno) + ")");
     ASSERT_EQ(chef.inventory.size(), 1u);
-    EXPECT_EQ(chef.get_inventory_item(1)->quantity, 2.0f);
+    EXPECT_EQ(float(chef.get_inventory_item(1)->quantity), 2.0f);
 
     Unit customer; // holds no inventory
     customer.recno = 2;
@@ -195,7 +195,7 @@ TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
     EXPECT_EQ(critic->social_class, 2);
     EXPECT_EQ(critic->age, 4465);
     EXPECT_EQ(critic->sex, 2);
-    EXPECT_EQ(critic->target_occupier_id, 2);
+    EXPECT_EQ(int16_t(critic->target_occupier_id), 2);
     EXPECT_EQ(critic->scripted, 1);
     model_res.uniques.clear();
     model_res.textures.clear();
@@ -209,7 +209,7 @@ TEST_F(ScriptStaff, SpecialCustomersAreCreatedWithTheir12Arguments) {
     EXPECT_STREQ(stranger->name, "A");
     EXPECT_EQ(stranger->origin, 255);
     EXPECT_EQ(stranger->social_class, 255);
-    EXPECT_EQ(stranger->target_occupier_id, 0);
+    EXPECT_EQ(int16_t(stranger->target_occupier_id), 0);
     walker_array.free_all();
     visitor_array.free_all();
     game_play_res.free();
@@ -395,10 +395,10 @@ TEST_F(ScriptStaff, HiredPeopleLookAsTheirKindSexAndModelsSay) {
         info.head_model = c.head;
         info.model = 9;
         const UnitAppearance look = script_staff::staff_appearance(info);
-        EXPECT_EQ(look.model_class, c.kind) << c.unit_id << c.sex;
-        EXPECT_EQ(look.unique_model, c.unique) << c.unit_id << c.sex;
-        EXPECT_EQ(look.head, c.look_head) << c.unit_id << c.sex;
-        EXPECT_EQ(look.body, c.body) << c.unit_id << c.sex;
+        EXPECT_EQ(int16_t(look.model_class), int16_t(c.kind)) << c.unit_id << c.sex;
+        EXPECT_EQ(int16_t(look.unique_model), int16_t(c.unique)) << c.unit_id << c.sex;
+        EXPECT_EQ(int16_t(look.head), int16_t(c.look_head)) << c.unit_id << c.sex;
+        EXPECT_EQ(int16_t(look.body), int16_t(c.body)) << c.unit_id << c.sex;
     }
 }
 

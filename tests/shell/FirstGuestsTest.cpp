@@ -183,7 +183,7 @@ protected:
                              static_cast<long long>(t.frames), o->id, o->state, o->check(), o->recipe,
                              o->beverage_id, o->chair);
             last = o->state;
-            s = std::max(s, o->state);
+            s = std::max(s, int32_t(o->state));
             if (o->food_lift) t.through_lift.insert(o->id);
             if (o->porter) t.by_porter.insert(o->id);
         }

@@ -304,8 +304,8 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
     ASSERT_NE(moved->item_set, 0);
     const PlacedItemSet* set = placed_item_set_array.get(moved->item_set);
     ASSERT_NE(set, nullptr);
-    EXPECT_EQ(set->x1, 8);
-    EXPECT_EQ(set->y1, 17);
+    EXPECT_EQ(int16_t(set->x1), 8);
+    EXPECT_EQ(int16_t(set->y1), 17);
     EXPECT_EQ(items_named("CHAIR").size(), 4u) << "its four chairs with it";
     EXPECT_EQ(tableware().size(), remaining);
     EXPECT_EQ(laid_in(8, 17, 13, 22), settings) << "laid again before its chairs";
@@ -322,7 +322,7 @@ TEST_F(FurnishRoad, TheToolsSellAChairAndMoveATableSetWithTheMouse) {
         ASSERT_NE(plate, nullptr) << "chair " << n << "'s plate";
         int32_t px = 0, py = 0, pdir = 0;
         chair->get_tableware_place(plate->item_type, px, py, pdir);
-        EXPECT_EQ(plate->x1, px) << n;
+        EXPECT_EQ(int16_t(plate->x1), px) << n;
         EXPECT_EQ(plate->y1, py) << n;
         EXPECT_EQ(plate->direction, pdir) << n;
     }
@@ -407,7 +407,7 @@ TEST_F(FurnishRoad, ARoomIsDrawnWithADragMovedAndRemovedWithADoubleClick) {
     const Room* room = ground->get_room(ground->room_count());
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(room->kind, restroom);
-    EXPECT_EQ(room->x1, 2);
+    EXPECT_EQ(int16_t(room->x1), 2);
     EXPECT_EQ(room->y1, 18);
     EXPECT_EQ(room->x2, 11);
     EXPECT_EQ(room->y2, 27);
@@ -433,7 +433,7 @@ TEST_F(FurnishRoad, ARoomIsDrawnWithADragMovedAndRemovedWithADoubleClick) {
     EXPECT_EQ(city_view.room_move_state, 1) << city_view.edit_message;
     click_at(mx, my);
     EXPECT_EQ(city_view.room_grabbed, 0) << city_view.edit_message;
-    EXPECT_EQ(room->x1, 3);
+    EXPECT_EQ(int16_t(room->x1), 3);
     EXPECT_EQ(room->y1, 19);
     EXPECT_EQ(room->x2, 12);
     EXPECT_EQ(room->y2, 28);

@@ -187,7 +187,7 @@ protected:
             w.by_porter |= o->porter != 0;
             w.in_lift |= o->food_lift != 0;
             w.by_server |= o->server != 0;
-            w.state = std::max(w.state, o->state);
+            w.state = std::max(w.state, int32_t(o->state));
             w.chair_storey = storey_of_item(o->chair);
         }
     }

@@ -118,17 +118,17 @@ TEST_F(SampleStaff, TheTableHoldsTheNamedPeopleAndOneOfEachStaffKind) {
         EXPECT_EQ(info.head_model, 0);
         EXPECT_GE(info.model, 1) << name;
         EXPECT_EQ(info.listed, 1);
-        EXPECT_GE(info.recipes[0].recipe_id, 1);
+        EXPECT_GE(int16_t(info.recipes[0].recipe_id), 1);
         EXPECT_FALSE(staff_res.is_name_free(info.first_name_id, info.last_name_id));
     }
     const StaffInfo& norah = *staff_res.get_staff(id_of("Norah", "Castlemoor"));
-    EXPECT_EQ(norah.recipes[0].recipe_id, recipe_res.find_recipe("STUFFEDP"));
+    EXPECT_EQ(int16_t(norah.recipes[0].recipe_id), recipe_res.find_recipe("STUFFEDP"));
     EXPECT_FLOAT_EQ(norah.recipes[0].skill, 80);
     EXPECT_EQ(norah.sex, 'F');
     EXPECT_EQ(norah.active, 'Y');
     EXPECT_EQ(norah.age, 34);
-    EXPECT_EQ(norah.salary, 2400);
-    EXPECT_EQ(norah.special_mark, 2);
+    EXPECT_EQ(int(norah.salary), 2400);
+    EXPECT_EQ(int16_t(norah.special_mark), 2);
     EXPECT_EQ(staff_res.reserved_names.size(), 4u); // the chef rows drawn with a whole model
     EXPECT_EQ(staff_res.get_staff(staff_res.find_unit_id(2))->unit_id, 2);
     for (const char* code : {"CAPTAIN", "SERVER", "PORTER", "RECEPT"}) {
@@ -171,15 +171,15 @@ TEST_F(SampleStaff, ASeedGivesTheSameChefAndServer) {
     EXPECT_EQ(c.head_model, 0);
     EXPECT_STREQ(c.full_name, GOLDEN_CHEF_NAME);
     EXPECT_EQ(c.age, GOLDEN_CHEF_AGE);
-    EXPECT_EQ(c.skill, GOLDEN_CHEF_SKILL);
-    EXPECT_EQ(c.instinct, GOLDEN_CHEF_INSTINCT);
-    EXPECT_EQ(c.salary, GOLDEN_CHEF_SALARY);
-    EXPECT_EQ(c.recipes[0].recipe_id, GOLDEN_CHEF_RECIPE);
+    EXPECT_EQ(int16_t(c.skill), GOLDEN_CHEF_SKILL);
+    EXPECT_EQ(int16_t(c.instinct), GOLDEN_CHEF_INSTINCT);
+    EXPECT_EQ(int(c.salary), GOLDEN_CHEF_SALARY);
+    EXPECT_EQ(int16_t(c.recipes[0].recipe_id), GOLDEN_CHEF_RECIPE);
     EXPECT_FLOAT_EQ(c.listing_minute, GOLDEN_CHEF_MINUTE);
     EXPECT_STREQ(s.full_name, GOLDEN_SERVER_NAME);
     EXPECT_EQ(s.age, GOLDEN_SERVER_AGE);
-    EXPECT_EQ(s.skill, GOLDEN_SERVER_SKILL);
-    EXPECT_EQ(s.salary, GOLDEN_SERVER_SALARY);
+    EXPECT_EQ(int16_t(s.skill), GOLDEN_SERVER_SKILL);
+    EXPECT_EQ(int(s.salary), GOLDEN_SERVER_SALARY);
     EXPECT_EQ(s.model, GOLDEN_SERVER_MODEL);
     EXPECT_EQ(s.head_model, GOLDEN_SERVER_HEAD);
     EXPECT_FLOAT_EQ(s.listing_minute, GOLDEN_SERVER_MINUTE);
@@ -192,9 +192,9 @@ TEST_F(SampleStaff, ASeedGivesTheSameChefAndServer) {
     EXPECT_EQ(std::memcmp(&again, &c, sizeof c), 0);
     EXPECT_EQ(s.unit_id, 7);
     EXPECT_NE(s.head_model, 0);
-    EXPECT_EQ(s.instinct, 0);
-    EXPECT_EQ(s.reputation, 0);
-    EXPECT_EQ(s.recipes[0].recipe_id, 0);
+    EXPECT_EQ(int16_t(s.instinct), 0);
+    EXPECT_EQ(int16_t(s.reputation), 0);
+    EXPECT_EQ(int16_t(s.recipes[0].recipe_id), 0);
 }
 
 TEST_F(SampleStaff, ChefsKnowWhatRecipesExistAndNeverATableChefsName) {
@@ -211,7 +211,7 @@ TEST_F(SampleStaff, ChefsKnowWhatRecipesExistAndNeverATableChefsName) {
             EXPECT_TRUE(r.skill >= 0 && r.skill <= 100);
             for (const StaffRecipeSkill& o : c.recipes)
                 if (&o != &r) {
-                    EXPECT_NE(o.recipe_id, r.recipe_id);
+                    EXPECT_NE(int16_t(o.recipe_id), int16_t(r.recipe_id));
                 }
         }
         EXPECT_LE(filled, recipe_res.get_count());
@@ -272,8 +272,8 @@ TEST_F(SampleStaff, ThePlayersChefHasNoSalaryMarkOneAndAnAgeFromTheTableOrTheSto
     const StaffInfo& chef = *staff_res.get_staff(id);
     EXPECT_EQ(id, staff_res.get_count());
     EXPECT_EQ(chef.staff_id, id);
-    EXPECT_EQ(chef.salary, -1);
-    EXPECT_EQ(chef.special_mark, 1);
+    EXPECT_EQ(int(chef.salary), -1);
+    EXPECT_EQ(int16_t(chef.special_mark), 1);
     EXPECT_EQ(chef.age, 40); // Sam Porter's row wears that model
     EXPECT_STREQ(chef.full_name, "Pat Doe");
     EXPECT_EQ(chef.model, sam_model);

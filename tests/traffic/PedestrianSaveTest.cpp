@@ -178,8 +178,8 @@ TEST_F(PedestrianSave, RepairsMadeOnReading) {
         v.appearance.body = c.body;
         v.appearance.head = c.head;
         ASSERT_EQ(load_visitors(one_visitor(v, nullptr)), 1);
-        EXPECT_EQ(visitor_array.get(1)->appearance.body, c.want_body) << c.body;
-        EXPECT_EQ(visitor_array.get(1)->appearance.head, c.want_head) << c.head;
+        EXPECT_EQ(int16_t(visitor_array.get(1)->appearance.body), int16_t(c.want_body)) << c.body;
+        EXPECT_EQ(int16_t(visitor_array.get(1)->appearance.head), int16_t(c.want_head)) << c.head;
     }
 
     // A member whose copy of the party differs in one byte fails the section.
@@ -273,8 +273,8 @@ TEST_F(PedestrianSave, WalkersComeBackWithTheirRouteMapAndMembers) {
     ASSERT_EQ(load_walkers(bytes), 1);
     ASSERT_EQ(walker_array.size(), int32_t(before.size()));
     Walker* w = walker_array.get(1);
-    EXPECT_EQ(w->actor_id, 0);
-    EXPECT_EQ(w->second_actor_id, 0);
+    EXPECT_EQ(int(w->actor_id), 0);
+    EXPECT_EQ(int(w->second_actor_id), 0);
     EXPECT_EQ(w->reserved_1[0], 0);
     before[0].actor_id = before[0].second_actor_id = 0;
     std::memset(before[0].reserved_1, 0, sizeof before[0].reserved_1);
@@ -329,7 +329,7 @@ TEST_F(PedestrianSave, TheAnimationSetFollowsTheModelClassAndItsUserSet) {
         walker_array.free_all();
         ASSERT_EQ(load_walkers(bytes), 1);
         lone = walker_array.get(walker_array.size());
-        EXPECT_EQ(lone->anim_kind, want) << stored;
+        EXPECT_EQ(int16_t(lone->anim_kind), want) << stored;
     }
 }
 

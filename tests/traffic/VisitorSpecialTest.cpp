@@ -206,8 +206,8 @@ TEST_F(SpecialCustomers, TheScriptAndThePersonComeFromTheOffer) {
     EXPECT_TRUE(script == "CHEF_JOIN_1.TXT" || script == "CHEF_JOIN_2.TXT" || script == "CHEF_JOIN_3.TXT")
         << script;
     EXPECT_STREQ(chef.name, "ALMA BERG");
-    EXPECT_EQ(chef.appearance.model_class, 6) << "not 'M'";
-    EXPECT_EQ(chef.appearance.unique_model, 44) << "no head model: the whole model";
+    EXPECT_EQ(int16_t(chef.appearance.model_class), 6) << "not 'M'";
+    EXPECT_EQ(int16_t(chef.appearance.unique_model), 44) << "no head model: the whole model";
     EXPECT_EQ(chef.appearance.head + chef.appearance.body + chef.appearance.body_texture_1, 0);
     // Giving back: a chef may be kept, the others go free again.
     chef.release_special_customer(true);

@@ -203,7 +203,7 @@ TEST_F(Visitors, GroupBuildersFillAtMostFourEntries) {
     lead->add_partner();
     ASSERT_TRUE(lead->in_group);
     EXPECT_EQ(lead->group->kind, VisitorGroup::COUPLE);
-    EXPECT_EQ(lead->group->entries[1].visitor_id, int32_t(partner->id));
+    EXPECT_EQ(int(lead->group->entries[1].visitor_id), int32_t(partner->id));
     EXPECT_EQ(partner->emitter_id, 0); // left without going out
     lead->add_child();
     EXPECT_EQ(lead->group->kind, VisitorGroup::COUPLE_WITH_CHILD);
@@ -212,7 +212,7 @@ TEST_F(Visitors, GroupBuildersFillAtMostFourEntries) {
     EXPECT_TRUE(child->is_member && child->in_group);
     lead->add_friends(3); // one place left
     EXPECT_EQ(lead->group->count, 4);
-    EXPECT_EQ(lead->group->entries[3].visitor_id, int32_t(friends[4]->id)); // the newest first
+    EXPECT_EQ(int(lead->group->entries[3].visitor_id), int32_t(friends[4]->id)); // the newest first
     lead->add_friends_of_age_group(0);
     EXPECT_EQ(lead->group->count, 4);
     EXPECT_EQ(home->visitor_count(), 1 + 4); // the leader and four friends stay listed
@@ -227,7 +227,7 @@ TEST_F(Visitors, GroupBuildersFillAtMostFourEntries) {
     EXPECT_FALSE(lead->in_group);
     for (Visitor* v : {child, partner, friends[4]})
         EXPECT_TRUE(!v->group && !v->in_group && !v->is_member);
-    EXPECT_EQ(lead->walker_id, 0);
+    EXPECT_EQ(int(lead->walker_id), 0);
 }
 
 TEST_F(Visitors, FriendsKindsFollowTheAskedNumber) {
@@ -277,7 +277,7 @@ TEST_F(Visitors, ArrayIdsStayAndMonthClearsTargets) {
     EXPECT_EQ(visitor_array.get(b)->id, uint32_t(b));
     EXPECT_EQ(visitor_array.get(b)->city_id, town.city_id);
     visitor_array.clear_targets();
-    EXPECT_EQ(visitor_array.get(b)->target_occupier_id, 0);
+    EXPECT_EQ(int16_t(visitor_array.get(b)->target_occupier_id), 0);
     EXPECT_EQ(visitor_array.get_name(a), nullptr);
     EXPECT_STREQ(visitor_array.get_name(b), "");
 }

@@ -17,19 +17,19 @@ TEST_F(Walkers, InitStandsOnTheNodeFacingItsFirstLinkOnItsRoadPiece) {
     w->id = 1;
     EXPECT_FALSE(w->init(Walker::SINGLE, int32_t(v->id), nullptr));
     ASSERT_TRUE(w->init(Walker::SINGLE, int32_t(v->id), graph->get_node(W)));
-    EXPECT_EQ(w->nodes[1], W);
+    EXPECT_EQ(int(w->nodes[1]), W);
     EXPECT_FLOAT_EQ(w->x, -100);
     EXPECT_NEAR(w->get_h_dir(), 3 * WALK_PI / 2, 1e-5); // its first link runs C -> W
-    EXPECT_EQ(w->road_piece_id, 1);
+    EXPECT_EQ(int(w->road_piece_id), 1);
     EXPECT_EQ(piece(1)->walker_ids.count, 1);
     EXPECT_TRUE(w->speed >= 30 && w->speed <= 50);
     EXPECT_TRUE(w->lateral_offset >= -50 && w->lateral_offset <= 50);
     EXPECT_EQ(w->walking, 1);
-    EXPECT_LE(w->anim_start, sys.game_time_ms);
+    EXPECT_LE(uint32_t(w->anim_start), uint32_t(sys.game_time_ms));
     // Walking again changes nothing, not even the animation's phase.
     const uint32_t phase = w->anim_start;
     w->set_walking(1);
-    EXPECT_EQ(w->anim_start, phase);
+    EXPECT_EQ(uint32_t(w->anim_start), phase);
     // A node outside every map part is no place to stand.
     PathNode* far = graph->get_node(graph->create_node());
     far->position = {9000, 0, 0};
@@ -160,25 +160,25 @@ TEST_F(Walkers, RoadPieceListsFollowTheLeaderAndItsParty) {
     // Reaching C from W: C's first piece is the current one, so its second one is taken.
     lw->nodes[0] = W, lw->nodes[1] = C;
     lw->update_road_piece();
-    EXPECT_EQ(lw->road_piece_id, 2);
+    EXPECT_EQ(int(lw->road_piece_id), 2);
     EXPECT_EQ(piece(1)->walker_ids.count, 0);
     EXPECT_EQ(piece(2)->walker_ids.count, 2);
     // Back to W: W's piece is one of C's.
     lw->nodes[0] = C, lw->nodes[1] = W;
     lw->update_road_piece();
-    EXPECT_EQ(lw->road_piece_id, 1);
+    EXPECT_EQ(int(lw->road_piece_id), 1);
     EXPECT_EQ(piece(1)->walker_ids.count, 2);
     // Without a node behind, the piece both ends of the link share.
     lw->nodes[0] = 0, lw->nodes[1] = C, lw->nodes[2] = E;
     lw->links[1] = link(C, E)->id;
     lw->update_road_piece();
-    EXPECT_EQ(lw->road_piece_id, 2);
+    EXPECT_EQ(int(lw->road_piece_id), 2);
     EXPECT_EQ(piece(2)->walker_ids.count, 2);
     EXPECT_EQ(piece(1)->walker_ids.count, 0);
     // A piece gone at teardown is reported and the teardown goes on.
     lw->road_piece_id = 7;
     lw->deinit();
-    EXPECT_EQ(lw->road_piece_id, 0);
+    EXPECT_EQ(int(lw->road_piece_id), 0);
 }
 
 TEST_F(Walkers, IntervalGrowsFasterOutOfTheShownCityAndSpeedZeroMovesNothing) {
@@ -189,15 +189,15 @@ TEST_F(Walkers, IntervalGrowsFasterOutOfTheShownCityAndSpeedZeroMovesNothing) {
         sys.game_time_ms += 10;
         w->process();
     }
-    EXPECT_EQ(w->interval, 1250u);
+    EXPECT_EQ(uint32_t(w->interval), 1250u);
     city_view.shown_city = &town;
     w->interval = 600;
     sys.game_time_ms += 1000;
     w->process();
-    EXPECT_EQ(w->interval, 650u);
+    EXPECT_EQ(uint32_t(w->interval), 650u);
     sys.game_time_ms += 1000;
     w->process();
-    EXPECT_EQ(w->interval, 650u);
+    EXPECT_EQ(uint32_t(w->interval), 650u);
 
     const float x = w->x, y = w->y;
     sys.game_speed = 0;
@@ -250,7 +250,7 @@ TEST_F(Walkers, SpawningIsRefusedForPeopleAlreadyOutOrInsideAndAtEmittersInView)
     far->position = {9000, 0, 0};
     EXPECT_EQ(walker_array.spawn_at_node(far, int32_t(v->id)), 0);
     EXPECT_EQ(walker_array.get(1), nullptr);
-    EXPECT_EQ(v->walker_id, 0);
+    EXPECT_EQ(int(v->walker_id), 0);
     EXPECT_EQ(town.walker_ids.count, 0);
 
     // A party: refused while one member walks, else a leader with its members.
@@ -294,11 +294,11 @@ TEST_F(Walkers, TheArrayStepsNothingWhilePausedAndDeletesFinishedWalkersAfterThe
     sys.game_time_ms += 1000;
     walker_array.process();
     EXPECT_NE(walker_array.get(b), nullptr);
-    EXPECT_EQ(walker_array.get(a)->last_process, sys.game_time_ms - 1000);
+    EXPECT_EQ(uint32_t(walker_array.get(a)->last_process), sys.game_time_ms - 1000);
     sys.game_speed = 1;
     walker_array.process();
     EXPECT_EQ(walker_array.get(b), nullptr);
-    EXPECT_EQ(walker_array.get(a)->last_process, sys.game_time_ms);
+    EXPECT_EQ(uint32_t(walker_array.get(a)->last_process), uint32_t(sys.game_time_ms));
     EXPECT_EQ(piece(2)->walker_ids.count, 0);
 }
 
@@ -335,12 +335,13 @@ TEST_F(Walkers, RetireRulesAndGoingHome) {
     EXPECT_FALSE(walker_array.can_retire(mw->id)); // members go with their leader
 
     // Residents go home and their party dissolves; a person without a home is deleted.
+    const int32_t member_id = mw->id; // the member is deleted with its leader
     walker_array.retire(id);
     EXPECT_EQ(walker_array.get(id), nullptr);
-    EXPECT_EQ(walker_array.get(mw->id), nullptr);
+    EXPECT_EQ(walker_array.get(member_id), nullptr);
     for (Visitor* o : {lead, mate}) {
         EXPECT_EQ(o->emitter_id, west_emitter);
-        EXPECT_EQ(o->walker_id, 0);
+        EXPECT_EQ(int(o->walker_id), 0);
         EXPECT_FALSE(o->in_group);
     }
     EXPECT_EQ(walker_emitter_array.get(west_emitter)->visitors.count, 2);

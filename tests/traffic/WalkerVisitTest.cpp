@@ -116,7 +116,7 @@ TEST_F(Visit, APartyWalksInAndBecomesCustomersWithTheirRoadPiece) {
     std::set<int32_t> cells;
     for (Visitor* v : people(lead)) {
         SCOPED_TRACE(v->id);
-        EXPECT_EQ(v->walker_id, 0);
+        EXPECT_EQ(int(v->walker_id), 0);
         Unit* u = unit_array.get_unit(v->customer_unit_id);
         ASSERT_NE(u, nullptr);
         EXPECT_EQ(u->visitor_id, int32_t(v->id));
@@ -142,7 +142,7 @@ TEST_F(Visit, APersonWithoutAPlaceWalksOnAloneAndIsRetiredLater) {
         if (Visitor* v = visitor_array.get(i); v && v->walker_id) alone = v;
     ASSERT_NE(alone, nullptr);
     EXPECT_EQ(alone->in_group, 0);
-    EXPECT_EQ(alone->target_occupier_id, 0);
+    EXPECT_EQ(int16_t(alone->target_occupier_id), 0);
     Walker* w = walker_array.get(alone->walker_id);
     EXPECT_EQ(w->role, Walker::SINGLE);
     EXPECT_EQ(w->entering_occupier_id, 0);
@@ -210,7 +210,7 @@ TEST_F(Visit, LeavingOneAtATimeThePartyRegroupsAfterTheLastHasStoodThreeSeconds)
     // Back to the building-entrance node, then wandering on from it.
     tick(10000);
     EXPECT_FALSE(leader->flags & Walker::WAITING_AREA_TO_ROAD);
-    EXPECT_GT(leader->nodes[1], 0);
+    EXPECT_GT(int(leader->nodes[1]), 0);
 }
 
 TEST_F(Visit, ASingleThatDoesNotWalkOutIsPlacedOnItsTarget) {
@@ -297,7 +297,7 @@ TEST_F(Visit, WithOneAndAHalfPendingASingleComesOnlyOnTheOneInFourRoll) {
         ++sent;
         const Visitor* v = visitor_array.get(visitor_array.size());
         EXPECT_EQ(v->party_size(), 1);
-        EXPECT_EQ(v->target_occupier_id, diner.recno);
+        EXPECT_EQ(int16_t(v->target_occupier_id), int16_t(diner.recno));
         EXPECT_NEAR(diner.pending_visitors, 0.7f, 1e-5);
     }
     EXPECT_GT(sent, 0);

@@ -59,7 +59,10 @@ public:
             info.use_spot_x[n] = s[0], info.use_spot_y[n] = s[1], info.use_spot_dir[n] = uint8_t(s[2]);
         }
     }
-    void holdable(int16_t type) { item_res.types[size_t(type - 1)].flags |= 2; }
+    void holdable(int16_t type) {
+        if (item_res.types.size() < size_t(type)) item_res.types.resize(size_t(type));
+        item_res.types[size_t(type - 1)].flags |= 2;
+    }
     void tableware(int16_t type, int32_t item) {
         auto e = std::make_unique<TablewareItem>();
         std::memset(e.get(), 0, sizeof(TablewareItem));

@@ -87,14 +87,14 @@ TEST_F(Looks, ACustomerCopiesItsVisitorsLook) {
     guest.visitor_id = 1;
     guest.pick_appearance();
     EXPECT_EQ(std::memcmp(&guest.appearance, &visitor.appearance, sizeof(UnitAppearance)), 0);
-    EXPECT_EQ(guest.appearance.head, 0) << "nothing else picked";
+    EXPECT_EQ(int16_t(guest.appearance.head), 0) << "nothing else picked";
 
     // A visitor without a body or unique model gives no look: one is picked.
     visitor.appearance = {};
     guest.appearance = {};
     guest.pick_appearance();
-    EXPECT_EQ(guest.appearance.model_class, 2) << "class 0 becomes 2";
-    EXPECT_EQ(guest.appearance.head, 1);
+    EXPECT_EQ(int16_t(guest.appearance.model_class), 2) << "class 0 becomes 2";
+    EXPECT_EQ(int16_t(guest.appearance.head), 1);
     EXPECT_EQ(guest.appearance.head_texture == 4 || guest.appearance.head_texture == 5, true);
     EXPECT_TRUE(guest.appearance.body == 1 || guest.appearance.body == 2);
 }
@@ -105,27 +105,27 @@ TEST_F(Looks, PicksFollowTypeClassAndExclusions) {
     unique.unit_type = CUSTOMER;
     unique.appearance.unique_model = 1;
     unique.pick_appearance();
-    EXPECT_EQ(unique.appearance.head, 0);
-    EXPECT_EQ(unique.appearance.body, 0);
+    EXPECT_EQ(int16_t(unique.appearance.head), 0);
+    EXPECT_EQ(int16_t(unique.appearance.body), 0);
 
     UnitAppearance look;
     look.model_class = 13;
     EXPECT_EQ(look.pick_head(CUSTOMER, nullptr, 0, 0, true), 0) << "class 13 has no head";
-    EXPECT_EQ(look.head, 0);
-    EXPECT_EQ(look.head_texture, 0);
+    EXPECT_EQ(int16_t(look.head), 0);
+    EXPECT_EQ(int16_t(look.head_texture), 0);
 
     look.clear();
     look.model_class = 2;
     const int16_t all[] = {1, 2};
     EXPECT_EQ(look.pick_body(CUSTOMER, all, 2, 0, true), 0);
-    EXPECT_EQ(look.body, 0);
+    EXPECT_EQ(int16_t(look.body), 0);
     EXPECT_EQ(look.pick_body(0, nullptr, 0, 0, true), 0) << "type 0 picks nothing";
     const int16_t first[] = {2};
     EXPECT_EQ(look.pick_body(CUSTOMER, first, 1, 0, true), 1);
     // The first texture is the last record of its name; the second any of its name.
-    EXPECT_EQ(look.body_texture_1, 3);
+    EXPECT_EQ(int16_t(look.body_texture_1), 3);
     EXPECT_TRUE(look.body_texture_2 == 4 || look.body_texture_2 == 5);
-    EXPECT_EQ(look.body_texture_3, 0);
+    EXPECT_EQ(int16_t(look.body_texture_3), 0);
     EXPECT_TRUE(unit_array.short_list_1.empty()) << "the scratch list is left empty";
 }
 
@@ -183,14 +183,14 @@ TEST_F(Looks, UniformsChangeTheBodyOfTheWearersGender) {
     server.appearance.body = 1; // class 2: a man
     server.appearance.body_texture_1 = 3;
     server.put_on_uniform(1);
-    EXPECT_EQ(server.appearance.body, 4);
-    EXPECT_EQ(server.appearance.body_texture_1, 3) << "the textures stay";
+    EXPECT_EQ(int16_t(server.appearance.body), 4);
+    EXPECT_EQ(int16_t(server.appearance.body_texture_1), 3) << "the textures stay";
     server.appearance.body = 3; // class 7: a woman; the uniform has no woman's body
     server.put_on_uniform(1);
-    EXPECT_EQ(server.appearance.body, 3);
+    EXPECT_EQ(int16_t(server.appearance.body), 3);
     server.put_on_uniform(0);
     server.put_on_uniform(2);
-    EXPECT_EQ(server.appearance.body, 3);
+    EXPECT_EQ(int16_t(server.appearance.body), 3);
     uniform_res.rec_array = nullptr;
     uniform_res.rec_count = 0;
     info.models.free();

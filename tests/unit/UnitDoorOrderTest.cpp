@@ -61,7 +61,7 @@ TEST_F(DoorOrders, TheWayTheUnitFacesChoosesPushOrPull) {
         // A task called off by force puts the unit at rest in the middle of the pass.
         u->task.task_id = 1;
         EXPECT_EQ(u->cancel_task(true), 2);
-        EXPECT_EQ(u->order.order_id, UnitOrder::STOP);
+        EXPECT_EQ(int(u->order.order_id), UnitOrder::STOP);
         EXPECT_EQ(door->passer_count, 0) << "the broken-off pass lets go of the door";
     }
 }
@@ -117,8 +117,8 @@ TEST_F(DoorOrders, AVanishedDoorFailsTheOrderAndTheCountGoesBackOnEveryExit) {
     EXPECT_EQ(u->item_anim_count, 0);
     EXPECT_EQ(u->passing_door, 0);
     u->process_order();
-    EXPECT_EQ(u->order.order_id, UnitOrder::STOP) << "failed";
-    EXPECT_EQ(u->pending_order.order_id, UnitOrder::STOP) << "the order behind it dropped";
+    EXPECT_EQ(int(u->order.order_id), UnitOrder::STOP) << "failed";
+    EXPECT_EQ(int(u->pending_order.order_id), UnitOrder::STOP) << "the order behind it dropped";
 
     // A pass broken off by another order, and a unit going mid-pass.
     door = stage.place_loose(1, stage.door_rec, 0, 10, 20)->as_door_leaf();

@@ -212,8 +212,8 @@ TEST_F(EatOrders, NothingToDrinkFailsAtOnce) {
     guest->pending_order = UnitOrder(UnitOrder::SIT_TALK1, 0, 0, 0, 5);
     ItemRef none;
     guest->call_order_begin(UnitOrder::SIT_DRINK, none);
-    EXPECT_EQ(guest->order.order_id, UnitOrder::SEATED);
-    EXPECT_EQ(guest->pending_order.order_id, UnitOrder::SEATED) << "failed";
+    EXPECT_EQ(int(guest->order.order_id), UnitOrder::SEATED);
+    EXPECT_EQ(int(guest->pending_order.order_id), UnitOrder::SEATED) << "failed";
     EXPECT_EQ(guest->action.action_id, SEATED);
     EXPECT_EQ(guest->count_right_hand_items(), 0);
 }

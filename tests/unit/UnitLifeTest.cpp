@@ -91,7 +91,7 @@ TEST_F(UnitLife, InitPlacesLooksAndStartsStandingWithItsBackToTheDoor) {
     EXPECT_EQ(u->z, 0.0f);
     EXPECT_EQ(block(dining, 3, 7), taken);
     EXPECT_TRUE(u->flags & Unit::FLAG_SHADOW);
-    EXPECT_EQ(u->appearance.model_class, 2) << "class 0 becomes 2";
+    EXPECT_EQ(int16_t(u->appearance.model_class), 2) << "class 0 becomes 2";
     EXPECT_EQ(u->pending_anim_id, -1);
     EXPECT_EQ(u->pending_anim_frame, -1);
     EXPECT_EQ(u->pending_anim_flag, 255);
@@ -264,12 +264,12 @@ TEST_F(UnitLife, ANewRestaurantsUniformDressesAServerButNotAChef) {
         u->set_location(3, 4, 4);
         ASSERT_TRUE(u->move_to_floor(1, 4, 4));
     }
-    EXPECT_EQ(server.appearance.body, 2);
-    EXPECT_EQ(chef.appearance.body, 1);
+    EXPECT_EQ(int16_t(server.appearance.body), 2);
+    EXPECT_EQ(int16_t(chef.appearance.body), 1);
     // Within the restaurant the clothes stay.
     server.appearance.body = 1;
     ASSERT_TRUE(server.move_to_floor(2, 4, 4));
-    EXPECT_EQ(server.appearance.body, 1);
+    EXPECT_EQ(int16_t(server.appearance.body), 1);
 
     uniform_res.rec_array = nullptr;
     uniform_res.rec_count = 0;

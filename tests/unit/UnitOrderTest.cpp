@@ -161,16 +161,16 @@ TEST_F(UnitOrders, RefusedQueuedOrStarted) {
     const UnitOrder move(UnitOrder::MOVE, 0, 8, 3, 0);
     u.action = UnitAction(22, 0, 0, 0); // taking a seat: not to be broken off
     EXPECT_EQ(u.set_order(move), 0);
-    EXPECT_EQ(u.order.order_id, 0);
+    EXPECT_EQ(int(u.order.order_id), 0);
     u.action = UnitAction(85, 0, 0, 0); // drinking: closes first
     EXPECT_EQ(u.set_order(move), 1);
     EXPECT_EQ(u.action.action_id, 88);
-    EXPECT_EQ(u.pending_order.order_id, UnitOrder::MOVE);
-    EXPECT_EQ(u.order.order_id, 0);
+    EXPECT_EQ(int(u.pending_order.order_id), UnitOrder::MOVE);
+    EXPECT_EQ(int(u.order.order_id), 0);
     u.action = UnitAction(); // the close played: the queued order starts
     u.start_pending_order();
-    EXPECT_EQ(u.order.order_id, UnitOrder::MOVE);
-    EXPECT_EQ(u.pending_order.order_id, 0);
+    EXPECT_EQ(int(u.order.order_id), UnitOrder::MOVE);
+    EXPECT_EQ(int(u.pending_order.order_id), 0);
     EXPECT_EQ(u.action.action_id, UnitAction::WALK);
     EXPECT_EQ(u.wait_count, 0);
 }
@@ -179,20 +179,20 @@ TEST_F(UnitOrders, AFlagAOrderStartsWithinHalfAUnitOfItsCell) {
     u.x = 48.5f;
     EXPECT_EQ(u.set_order(UnitOrder(UnitOrder::MOVE, 0, 3, 3, 0)), 2);
     EXPECT_EQ(u.action.action_id, 0) << "at its place: begun standing";
-    EXPECT_EQ(u.order.order_id, UnitOrder::MOVE);
+    EXPECT_EQ(int(u.order.order_id), UnitOrder::MOVE);
     u.process_order();
-    EXPECT_EQ(u.order.order_id, 0) << "done in the next frame";
+    EXPECT_EQ(int(u.order.order_id), 0) << "done in the next frame";
     EXPECT_EQ(u.events, std::vector<int32_t>{1});
     u.x = 48.6f;
     EXPECT_EQ(u.set_order(UnitOrder(UnitOrder::MOVE, 0, 3, 3, 0)), 2);
     EXPECT_EQ(u.action.action_id, UnitAction::WALK);
-    EXPECT_EQ(u.order.order_id, UnitOrder::MOVE);
+    EXPECT_EQ(int(u.order.order_id), UnitOrder::MOVE);
 }
 
 TEST_F(UnitOrders, AMoveWalksThereAndEndsWell) {
     EXPECT_EQ(u.set_order(UnitOrder(UnitOrder::MOVE, 0, 8, 3, 0)), 2);
     run(100);
-    EXPECT_EQ(u.order.order_id, 0);
+    EXPECT_EQ(int(u.order.order_id), 0);
     EXPECT_FLOAT_EQ(u.x, 128);
     EXPECT_FLOAT_EQ(u.y, 48);
     EXPECT_EQ(u.events, std::vector<int32_t>{1});
@@ -204,19 +204,19 @@ TEST_F(UnitOrders, EndingAnOrder) {
     u.action = UnitAction(UnitAction::SEATED, 0, 0, 0);
     u.flags |= Unit::FLAG_STEP_ASIDE;
     u.end_order(1);
-    EXPECT_EQ(u.order.order_id, UnitOrder::SEATED);
+    EXPECT_EQ(int(u.order.order_id), UnitOrder::SEATED);
     EXPECT_EQ(u.order.param, 3) << "the other fields stay";
     EXPECT_FALSE(u.flags & Unit::FLAG_STEP_ASIDE);
     // A queued order keeps the task waiting.
     u.action = UnitAction();
     u.pending_order = UnitOrder(UnitOrder::MOVE, 0, 5, 5, 0);
     u.end_order(1);
-    EXPECT_EQ(u.order.order_id, 0);
-    EXPECT_EQ(u.pending_order.order_id, UnitOrder::MOVE);
+    EXPECT_EQ(int(u.order.order_id), 0);
+    EXPECT_EQ(int(u.pending_order.order_id), UnitOrder::MOVE);
     // A failure drops it, and one event can be swallowed.
     u.skip_task_event = 1;
     u.end_order(0);
-    EXPECT_EQ(u.pending_order.order_id, 0);
+    EXPECT_EQ(int(u.pending_order.order_id), 0);
     EXPECT_EQ(u.skip_task_event, 0);
     u.end_order(0);
     EXPECT_EQ(u.events, (std::vector<int32_t>{1, 0}));
@@ -232,7 +232,7 @@ TEST_F(UnitOrders, AWalkThatGivesUpFailsTheOrder) {
     EXPECT_EQ(u.set_order(UnitOrder(UnitOrder::MOVE, 0, 9, 3, 0)), 2);
     u.walk_retries = 5; // the next failure is the sixth
     run(20);
-    EXPECT_EQ(u.order.order_id, 0);
+    EXPECT_EQ(int(u.order.order_id), 0);
     EXPECT_EQ(u.action.action_id, 0);
     EXPECT_EQ(u.events, std::vector<int32_t>{0});
     blocker.release_cells();
@@ -248,9 +248,9 @@ TEST_F(UnitOrders, ASeatedUnitStaysForAnInPlaceOrderAndStandsUpForAMove) {
     u.action = UnitAction(UnitAction::SEATED, 0, 0, 0);
     u.order = UnitOrder(UnitOrder::SEATED, 0, 0, 0, 0);
     EXPECT_EQ(u.set_order(UnitOrder(UnitOrder::MOVE, 0, 8, 3, 0)), 1);
-    EXPECT_EQ(u.pending_order.order_id, UnitOrder::MOVE);
+    EXPECT_EQ(int(u.pending_order.order_id), UnitOrder::MOVE);
     u.start_pending_order();
-    EXPECT_EQ(u.order.order_id, UnitOrder::MOVE);
+    EXPECT_EQ(int(u.order.order_id), UnitOrder::MOVE);
 }
 
 TEST_F(UnitOrders, ADoorOnTheWayIsPassedFirst) {
@@ -272,18 +272,18 @@ TEST_F(UnitOrders, ADoorOnTheWayIsPassedFirst) {
     EXPECT_EQ(u.use_item_2, 1);
 
     EXPECT_EQ(u.set_order(UnitOrder(UnitOrder::MOVE, 0, 15, 5, 0)), 2);
-    EXPECT_EQ(u.order.order_id, UnitOrder::PASS_DOOR);
-    EXPECT_EQ(u.order.target, 1);
-    EXPECT_EQ(u.pending_order.order_id, UnitOrder::MOVE);
+    EXPECT_EQ(int(u.order.order_id), UnitOrder::PASS_DOOR);
+    EXPECT_EQ(int(u.order.target), 1);
+    EXPECT_EQ(int(u.pending_order.order_id), UnitOrder::MOVE);
     EXPECT_EQ(u.action.action_id, UnitAction::WALK);
     run(100);
-    EXPECT_EQ(u.order.order_id, 0);
+    EXPECT_EQ(int(u.order.order_id), 0);
     EXPECT_TRUE(u.events.empty()) << "the move is still to come";
     // Through the door and set down in the room beyond: the move starts from the queue.
     EXPECT_EQ(u.room_recno, 2);
     EXPECT_EQ(door.passer_count, 0);
     u.start_pending_order();
-    EXPECT_EQ(u.order.order_id, UnitOrder::MOVE);
+    EXPECT_EQ(int(u.order.order_id), UnitOrder::MOVE);
     run(100);
     EXPECT_FLOAT_EQ(u.x, 240);
     EXPECT_EQ(u.events, std::vector<int32_t>{1});
@@ -343,15 +343,15 @@ TEST_F(UnitOrders, SeatOrdersBySeatType) {
     u.action = UnitAction(85, 0, 0, 0); // the order waits: its record shows as given
     EXPECT_EQ(u.order_sit(chair, 4), 1);
     EXPECT_EQ(u.use_item, 7);
-    EXPECT_EQ(u.pending_order.order_id, UnitOrder::SIT_FRONT);
-    EXPECT_EQ(u.pending_order.target, 7);
+    EXPECT_EQ(int(u.pending_order.order_id), UnitOrder::SIT_FRONT);
+    EXPECT_EQ(int(u.pending_order.target), 7);
     EXPECT_EQ(u.pending_order.x, 12);
     EXPECT_EQ(u.pending_order.param, 4);
     ItemRef booth = chair;
     booth.item_type = 6;
     u.action = UnitAction(85, 0, 0, 0);
     EXPECT_EQ(u.order_sit(booth, 0), 1);
-    EXPECT_EQ(u.pending_order.order_id, UnitOrder::SIT_BOOTH);
+    EXPECT_EQ(int(u.pending_order.order_id), UnitOrder::SIT_BOOTH);
     ItemRef table = chair;
     table.item_type = 4;
     EXPECT_EQ(u.order_sit(table, 0), 0);
@@ -361,7 +361,7 @@ TEST_F(UnitOrders, SeatOrdersBySeatType) {
     u.use_item = 0;
     u.action = UnitAction(85, 0, 0, 0);
     EXPECT_EQ(u.order_stand_up(), 1);
-    EXPECT_EQ(u.pending_order.order_id, UnitOrder::STAND_UP_BACK);
+    EXPECT_EQ(int(u.pending_order.order_id), UnitOrder::STAND_UP_BACK);
     u.seat_method = 0;
     EXPECT_EQ(u.order_stand_up(), 0);
 }

@@ -98,7 +98,7 @@ TEST_F(UnitRecord, RoundTripKeepsEverySavedPart) {
     std::memcpy(&b, bytes.data() + BLOCK, sizeof b);
     EXPECT_EQ(b.path_points, 1u) << "a list slot holds 1, never an address";
     EXPECT_EQ(b.morphs, 1u);
-    EXPECT_EQ(b.anim_set, 0u);
+    EXPECT_EQ(uint32_t(b.anim_set), 0u);
     EXPECT_EQ(written(u, "UNIT2.SAV"), bytes);
 
     // The inventory is a list of entry numbers: the entries are the inventory array's.
@@ -125,7 +125,7 @@ TEST_F(UnitRecord, RoundTripKeepsEverySavedPart) {
     EXPECT_EQ(back.cani_counters, u.cani_counters);
     ASSERT_EQ(back.inventory.size(), 3u);
     EXPECT_FLOAT_EQ(back.get_inventory_item(1)->value, 10);
-    EXPECT_EQ(back.appearance.body, 2);
+    EXPECT_EQ(int16_t(back.appearance.body), 2);
 
     // Written again, the same bytes but for the actor words the views fill in anew.
     std::vector<uint8_t> expected = bytes;
@@ -144,8 +144,8 @@ TEST_F(UnitRecord, ALookOutsideTheTablesIsRepaired) {
     const std::vector<uint8_t> bytes = written(u, "UNIT.SAV");
     UnitServer back;
     ASSERT_TRUE(read_back(back, bytes));
-    EXPECT_EQ(back.appearance.head, 2) << "the first head of class 2";
-    EXPECT_EQ(back.appearance.body, 2);
+    EXPECT_EQ(int16_t(back.appearance.head), 2) << "the first head of class 2";
+    EXPECT_EQ(int16_t(back.appearance.body), 2);
     back.init_state = u.init_state = 0;
 }
 

@@ -233,8 +233,8 @@ TEST_F(Seats, StandingUpFromBehindWaitsForTheStandingPlace) {
     at_front.set_location(1, fx, fy);
 
     EXPECT_EQ(u.set_order(UnitOrder(UnitOrder::MOVE, 0, 15, 3, 0)), 1) << "stands up first";
-    EXPECT_EQ(u.order.order_id, UnitOrder::STAND_UP_BACK);
-    EXPECT_EQ(u.pending_order.order_id, UnitOrder::MOVE);
+    EXPECT_EQ(int(u.order.order_id), UnitOrder::STAND_UP_BACK);
+    EXPECT_EQ(int(u.pending_order.order_id), UnitOrder::MOVE);
     for (int i = 0; i < 5; ++i) {
         sys.game_time_ms += 20;
         u.process_order();
@@ -257,9 +257,9 @@ TEST_F(Seats, StandingUpFromBehindWaitsForTheStandingPlace) {
     EXPECT_FLOAT_EQ(u.x, float(bx * 16));
     EXPECT_FLOAT_EQ(u.y, float(by * 16));
     EXPECT_EQ(u.item_anim_count, 0);
-    EXPECT_EQ(u.order.order_id, UnitOrder::STOP);
+    EXPECT_EQ(int(u.order.order_id), UnitOrder::STOP);
     u.pre_process();
-    EXPECT_EQ(u.order.order_id, UnitOrder::MOVE) << "the move it was given follows";
+    EXPECT_EQ(int(u.order.order_id), UnitOrder::MOVE) << "the move it was given follows";
 }
 
 TEST_F(Seats, RestOrdersAndTheMove) {
@@ -296,7 +296,7 @@ TEST_F(Seats, RestOrdersAndTheMove) {
     EXPECT_EQ(u.action.action_id, 0);
     sys.game_time_ms += 20;
     u.process_order();
-    EXPECT_EQ(u.order.order_id, UnitOrder::STOP);
+    EXPECT_EQ(int(u.order.order_id), UnitOrder::STOP);
 }
 
 TEST_F(Seats, AStoryCharacterTakesItsBreakOnlyWithAnIdleAction) {
@@ -348,7 +348,7 @@ TEST_F(Seats, TheTemporaryPoseHoldsTheUnit) {
     }
     EXPECT_EQ(u.action.action_id, 507) << "the hold never ends by itself";
     EXPECT_EQ(u.set_order(UnitOrder(UnitOrder::MOVE, 0, 5, 5, 0)), 0);
-    EXPECT_EQ(u.order.order_id, UnitOrder::TEMP);
+    EXPECT_EQ(int(u.order.order_id), UnitOrder::TEMP);
     // Its close, once something moves it on.
     EXPECT_EQ(after(507), 0);
     EXPECT_EQ(u.action.action_id, 508);

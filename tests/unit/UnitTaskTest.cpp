@@ -213,7 +213,7 @@ TEST_F(Tasks, CancellingAUnitHeldInTheTemporaryPose) {
         if (force) {
             EXPECT_EQ(r, 2);
             EXPECT_EQ(u.action.action_id, 0);
-            EXPECT_EQ(u.order.order_id, UnitOrder::STOP);
+            EXPECT_EQ(int(u.order.order_id), UnitOrder::STOP);
         } else {
             EXPECT_EQ(r, 0);
             EXPECT_EQ(u.action.action_id, 507) << "stays until a forced cancel";
@@ -238,7 +238,7 @@ TEST_F(Tasks, AnInterruptHoldsTheTaskAndResumeGivesItBack) {
     EXPECT_TRUE(u.is_interrupted());
     EXPECT_EQ(u.task_stack_depth, 1);
     EXPECT_EQ(u.task.task_id, 0);
-    EXPECT_EQ(u.saved_order.order_id, UnitOrder::MOVE);
+    EXPECT_EQ(int(u.saved_order.order_id), UnitOrder::MOVE);
     EXPECT_EQ(u.can_interrupt(), 0) << "already held";
     // A script's task while held finishes without popping the held one.
     u.set_task(10, 0);
@@ -250,7 +250,7 @@ TEST_F(Tasks, AnInterruptHoldsTheTaskAndResumeGivesItBack) {
     EXPECT_FALSE(u.is_interrupted());
     EXPECT_EQ(u.task.task_id, 9);
     EXPECT_EQ(u.task.task_step, 3);
-    EXPECT_EQ(u.order.order_id, UnitOrder::MOVE) << "the move goes on";
+    EXPECT_EQ(int(u.order.order_id), UnitOrder::MOVE) << "the move goes on";
     EXPECT_EQ(u.action.action_id, UnitAction::WALK);
 }
 
@@ -264,7 +264,7 @@ TEST_F(Tasks, PauseAndResumeLeaveASeatedUnitSeated) {
     EXPECT_EQ(u.action.action_id, UnitAction::SEATED);
     EXPECT_TRUE(u.is_seated());
     EXPECT_EQ(u.resume_after_interrupt(), 2);
-    EXPECT_EQ(u.order.order_id, UnitOrder::SEATED);
+    EXPECT_EQ(int(u.order.order_id), UnitOrder::SEATED);
     EXPECT_EQ(u.action.action_id, UnitAction::SEATED);
     EXPECT_TRUE(u.is_seated());
     EXPECT_EQ(u.seat_method, 1);

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -161,7 +162,9 @@ TEST_F(ActorLinkTest, DeleteClearsWhatEachOwnerKeeps) {
         const char* what;
         int32_t code;
         WorldObject* owner;
-        std::vector<int32_t*> fields; // hold the actor's slot before, 0 after
+        // Hold the actor's slot before, 0 after; the owners' records are packed, so the fields
+        // are reached as bytes, not through misaligned int pointers.
+        std::vector<void*> fields;
     };
     const std::vector<Case> cases = {
         {"an item", OBJ_ITEM, &o.item, {&o.item.actor_id}},
@@ -192,12 +195,15 @@ TEST_F(ActorLinkTest, DeleteClearsWhatEachOwnerKeeps) {
     for (const Case& c : cases) {
         Actor* a = view.add_actor(nullptr, c.code, c.owner);
         sector->add_actor(a);
-        for (int32_t* f : c.fields)
-            *f = a->slot;
         const int32_t slot = a->slot;
+        for (void* f : c.fields)
+            std::memcpy(f, &slot, sizeof slot);
         view.delete_actor(a);
-        for (int32_t* f : c.fields)
-            EXPECT_EQ(*f, 0) << c.what;
+        for (void* f : c.fields) {
+            int32_t kept = -1;
+            std::memcpy(&kept, f, sizeof kept);
+            EXPECT_EQ(kept, 0) << c.what;
+        }
         EXPECT_EQ(BaseView::get_actor(slot), nullptr) << c.what;
         EXPECT_EQ(sector->actor_head, nullptr) << c.what;
     }

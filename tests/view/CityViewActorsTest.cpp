@@ -82,6 +82,12 @@ protected:
     }
     void TearDown() override {
         call_log.stop();
+        // A test's restaurants and storeys lived on its stack and are gone: the selection is
+        // dropped and the storeys forgotten without reaching them.
+        floor_array.floors.clear();
+        city_view.selected_occupier = 0;
+        city_view.selected_firm = nullptr;
+        city_view.last_selected_firm = nullptr;
         city_view.select_occupier(0, 0);
         city_view.free_floor_sectors();
         street_light_array.clear();
@@ -147,11 +153,11 @@ TEST_F(CityActors, EachCreatorLinksPlacesShadowsAndSectorsItsActor) {
 
     Actor* pole = city_view.create_street_light_actor(&quad.def, lamp, 0);
     expect_actor(pole, lamp, OBJ_STREET_LIGHT, 10, 0, {300, 400, 5}, 0.5f, "street light pole");
-    EXPECT_EQ(lamp->lamp_actor, pole->slot);
+    EXPECT_EQ(lamp->lamp_actor, int(pole->slot));
     EXPECT_EQ(city_view.create_street_light_actor(&quad.def, lamp, 0), pole) << "an existing pole comes back";
     Actor* light = city_view.create_traffic_light_actor(&quad.def, signal);
     expect_actor(light, signal, OBJ_TRAFFIC_LIGHT, 10, 0, {500, 600, 0}, 1.25f, "traffic light");
-    EXPECT_EQ(signal->actor, light->slot);
+    EXPECT_EQ(signal->actor, int(light->slot));
     expect_actor(city_view.add_decor_actor(&quad.def, &oak), &oak, OBJ_DECOR, 10, 0, {700, 800, 0}, 0.25f,
                  "tree decor receives none");
     EXPECT_FLOAT_EQ(BaseView::get_actor(oak.actor_id)->scale, 2);
@@ -163,7 +169,7 @@ TEST_F(CityActors, EachCreatorLinksPlacesShadowsAndSectorsItsActor) {
     EXPECT_EQ(road->scale_node, nullptr);
     Actor* place = city_view.create_place_building_actor(&quad.def, &hall);
     expect_actor(place, &hall, OBJ_PLACE_BUILDING, 10, 10, {900, 950, 0}, 0.75f, "place building");
-    EXPECT_EQ(hall.actor_id, place->slot);
+    EXPECT_EQ(int(hall.actor_id), int(place->slot));
     expect_actor(city_view.create_upgrade_item_actor(&quad.def, &shop, 2, false), &shop, OBJ_BUILDING, 10, 10,
                  {1200, 1300, 162}, 1.5f, "upgrade on storey 2");
     Actor* ground_upgrade = city_view.create_upgrade_item_actor(&quad.def, &shop, 1, false);
@@ -187,7 +193,7 @@ TEST_F(CityActors, EachCreatorLinksPlacesShadowsAndSectorsItsActor) {
     Actor* entrance = city_view.create_item_actor(&quad.def, 0, &door, &firm);
     expect_actor(entrance, &door, OBJ_ITEM, 10, 10, {2000 + 3 * 16 + 8, 3000 + 4 * 16 + 8, 4},
                  entrance->get_yaw(), "entrance door");
-    EXPECT_EQ(door.actor_id, entrance->slot);
+    EXPECT_EQ(int(door.actor_id), int(entrance->slot));
     const D3DMATRIX& turn = entrance->get_root()->local;
     const D3DMATRIX* quarter = CityView::direction_matrix(2);
     EXPECT_NEAR(turn._11, quarter->_11, 1e-5);
@@ -203,7 +209,7 @@ TEST_F(CityActors, EachCreatorLinksPlacesShadowsAndSectorsItsActor) {
     Actor* body = city_view.create_car_actor(&quad.def, car, 0);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(car->type, OBJ_CAR);
-    EXPECT_EQ(car->actor_id, body->slot);
+    EXPECT_EQ(int(car->actor_id), int(body->slot));
     EXPECT_EQ(body->shadow_cast_level, 10);
     EXPECT_EQ(body->shadow_receive_level, 10);
     Walker* walker = walker_array.get(walker_array.add(city_id));
@@ -220,19 +226,19 @@ TEST_F(CityActors, EachCreatorLinksPlacesShadowsAndSectorsItsActor) {
     EXPECT_EQ(head->shadow_receive_level, 0);
     const int32_t old_head = head->slot;
     Actor* new_head = city_view.create_walker_actor(&quad.def, walker, 1);
-    EXPECT_EQ(walker->attachment.actor_id, new_head->slot);
+    EXPECT_EQ(int(walker->attachment.actor_id), int(new_head->slot));
     EXPECT_TRUE(old_head == new_head->slot || BaseView::get_actor(old_head) == nullptr)
         << "the old head is deleted before the new one is made";
     int32_t heads = 0;
     for (int32_t i = 1; i <= base_view_actors->count; ++i)
         if (Actor* a = BaseView::get_actor(i); a && a->owner == &walker->attachment) ++heads;
     EXPECT_EQ(heads, 1) << "one head only";
-    EXPECT_EQ(walker_array.get(walker->id)->second_actor_id, new_head->slot);
+    EXPECT_EQ(int(walker_array.get(walker->id)->second_actor_id), int(new_head->slot));
 
     // No model: no actor, nothing linked.
     Car* bare = car_array.get(car_array.add(0, 0, 0, 1, piece));
     EXPECT_EQ(city_view.create_car_actor(nullptr, bare, 0), nullptr);
-    EXPECT_EQ(bare->actor_id, 0);
+    EXPECT_EQ(int(bare->actor_id), 0);
     oak.model = seat.model = nullptr;
 }
 
@@ -257,10 +263,10 @@ TEST_F(CityActors, ObjectsWithoutAKindRecordAreSkippedByThePass) {
     EXPECT_EQ(lamp->lamp_actor, 0);
     EXPECT_EQ(lamp->glow_actor, 0);
     EXPECT_EQ(signal->actor, 0);
-    EXPECT_EQ(piece->actor_id, 0);
-    EXPECT_EQ(car->actor_id, 0);
-    EXPECT_EQ(walker->actor_id, 0);
-    EXPECT_EQ(bare.actor_id, 0);
+    EXPECT_EQ(int(piece->actor_id), 0);
+    EXPECT_EQ(int(car->actor_id), 0);
+    EXPECT_EQ(int(walker->actor_id), 0);
+    EXPECT_EQ(int(bare.actor_id), 0);
     for (int32_t i = 1; i <= base_view_actors->count; ++i)
         EXPECT_EQ(BaseView::get_actor(i), nullptr) << "actor " << i;
 }
@@ -493,9 +499,13 @@ TEST_F(CityActors, EntranceDoorsArePlacedOnceAndOnlyThePlayers) {
     city_view.update_items();
     p = actor->get_position();
     EXPECT_FLOAT_EQ(p.x, 1) << "placed once only";
-    EXPECT_EQ(other_door.actor_id, 0) << "a computer-run restaurant's door is not drawn";
+    EXPECT_EQ(int(other_door.actor_id), 0) << "a computer-run restaurant's door is not drawn";
     city->firm_ids.clear();
     group_array.deinit();
+    // The storey and the doors are this test's: the teardown's refresh must not reach them.
+    city_view.delete_actor(actor);
+    floor_array.floors.clear();
+    item_array.items.clear();
 }
 
 // The opened storey's items are lit once; deleting an actor (or opening another storey) asks
@@ -534,7 +544,7 @@ TEST_F(CityActors, TheOpenedStoreysLightingIsAppliedOnce) {
     EXPECT_EQ(city_view.floor_lights_done, 0);
     city_view.update_items();
     EXPECT_EQ(city_view.floor_lights_done, 1);
-    EXPECT_EQ(self_drawn.actor_id, 0);
+    EXPECT_EQ(int(self_drawn.actor_id), 0);
     EXPECT_EQ(lamp_actor->plane->materials[0].diffuse & 0xFFFFFFu, 0x646464u) << "0.5 x 200 = 100";
     lamp_actor->plane->materials[0].diffuse = 0;
     city_view.update_items();

@@ -293,7 +293,7 @@ TEST_F(MoveTools, ASetIsLiftedWholeWithTheObjectsOnItAndPutBackAtItsCorner) {
     const int32_t placed = storey->add_item_set(1, 0, 10, 10, 1, 1);
     const PlacedItemSet* s = placed_item_set_array.get(placed);
     ASSERT_NE(s, nullptr);
-    ASSERT_EQ(s->item_count, 5);
+    ASSERT_EQ(int16_t(s->item_count), 5);
     Item* t = item_array.get(s->items[0]);
     add(plate, t->x1, t->y1);
     Item* seat = item_array.get(s->items[1]);

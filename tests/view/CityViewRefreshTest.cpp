@@ -227,13 +227,16 @@ TEST_F(Refresh, EditMessagesAreKeptOnlyWhileAHandlerRuns) {
 TEST(CityViewOldTerrain, ACityOfTheTableOnTheOldTerrainEndsTheProgram) {
     EXPECT_EXIT(
         {
+            // Storeys earlier tests left are not this program's to tear down at its end: the
+            // exit destroys the city view before the storeys, whose teardown refreshes it.
+            floor_array.floors.clear();
             City city;
             city.city_res_id = 1;
             city.terrain_probed = 1;
             city.new_terrain = 0;
             city_res.rec_count = 1;
-            static CityInfo info{};
-            city_res.rec_array = &info;
+            // The table's records are the memory manager's: the exit frees them.
+            city_res.rec_array = static_cast<CityInfo*>(mem_alloc_zero(sizeof(CityInfo)));
             city_view.check_old_terrain(&city);
         },
         ::testing::ExitedWithCode(uint8_t(-2)), "OLD TERRAIN FIND");

@@ -622,7 +622,7 @@ TEST_F(CityViewT, DeveloperKeysNeedTheirCombination) {
     EXPECT_FALSE(city_view.process_developer_key()) << "a further modifier is no developer key";
     press(0x2E, HELD);
     EXPECT_TRUE(city_view.process_developer_key());
-    EXPECT_EQ(game_option.completed_campaigns, completions + 1);
+    EXPECT_EQ(int16_t(game_option.completed_campaigns), completions + 1);
     game_option.completed_campaigns = completions;
 
     press(0x16, HELD); // U

@@ -230,11 +230,11 @@ TEST_F(PlaceServiceTest, UnitsPlayerUnitAndSubPlaces) {
     Unit* unit = unit_array.get_unit(story);
     EXPECT_EQ(unit->name, "Ada");
     EXPECT_EQ(unit->dir.get(), 64);
-    EXPECT_EQ(unit->appearance.unique_model, 4);
+    EXPECT_EQ(int16_t(unit->appearance.unique_model), 4);
     // The player's unit copies the look and replaces an earlier one.
     const int32_t first = place_view.place_player_unit(story, 5, 5, 0, "Mara");
     ASSERT_NE(first, 0);
-    EXPECT_EQ(unit_array.get_unit(first)->appearance.unique_model, 4);
+    EXPECT_EQ(int16_t(unit_array.get_unit(first)->appearance.unique_model), 4);
     EXPECT_EQ(unit_array.get_unit(first)->as_player()->look_source_id, story);
     const int32_t second = place_view.place_player_unit(story, 6, 6, 0, "Mara");
     EXPECT_EQ(place->player_unit_id, second);

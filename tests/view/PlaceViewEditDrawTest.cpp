@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 namespace {
 // A decor model lent a quad mesh (one unit square) that it does not own.
 struct QuadModel {
@@ -43,6 +45,9 @@ struct QuadModel {
 class PlaceViewEditDraw : public FrontFixture {
 protected:
     View3D view;
+    // The tests' decor models live until the teardown, which releases the decors using them.
+    std::deque<QuadModel> quads;
+    QuadModel& new_quad() { return quads.emplace_back(); }
     VgaBuf target;
     Place* place = nullptr;
     int16_t place_no = 0;
@@ -260,7 +265,7 @@ TEST_F(PlaceViewEditDraw, CameraShotDrawsTheDragFrameAndTheInsetFrame) {
 }
 
 TEST_F(PlaceViewEditDraw, TheHoveredDecorIsTintedUntilTheMouseLeavesAndADoublePressDeletesIt) {
-    QuadModel quad;
+    QuadModel& quad = new_quad();
     const float at[3] = {100, 100, 0};
     Decor* decor = add_shown_decor(quad.model, at, 60);
     ASSERT_NE(decor, nullptr);
@@ -334,7 +339,7 @@ TEST(PlaceViewItemSetMembers, StandInTheSetsQuadrantTurnedWithIt) {
 // places a decor there with its heading and size; with group 1 a press on a decor takes its
 // model and removes it.
 TEST_F(PlaceViewEditDraw, DecorPreviewFollowsTheMouseOnTheGridAndADoublePressPlacesIt) {
-    QuadModel quad, other_quad;
+    QuadModel &quad = new_quad(), &other_quad = new_quad();
     DecorInfo &model = quad.model, &other = other_quad.model;
     place_view.decor_model = &model;
     place_view.decor_preview_height = 5;
@@ -408,7 +413,7 @@ TEST_F(PlaceViewEditDraw, CurveEditorFramesASelectionAndSnapsOntoAnObject) {
     scripted::mouse(EVENT_LEFT_RELEASE, 140, 100);
     place_view.edit_curves();
 
-    QuadModel quad;
+    QuadModel& quad = new_quad();
     const float at[3] = {100, 80, 5};
     ASSERT_NE(add_shown_decor(quad.model, at, 60), nullptr);
 
@@ -417,7 +422,7 @@ TEST_F(PlaceViewEditDraw, CurveEditorFramesASelectionAndSnapsOntoAnObject) {
     ASSERT_NE(curve, nullptr);
     place_view.curve_snap_kind = 1;
     int32_t fx, fy, tx, ty;
-    screen_of(curve->start.p, &fx, &fy);
+    screen_of(curve->start.at(), &fx, &fy);
     screen_of({130, 110, 5}, &tx, &ty);
     edit_drag(fx, fy, tx, ty, [] { place_view.edit_curves(); });
     place_view.curve_snap_kind = 0;

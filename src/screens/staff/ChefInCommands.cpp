@@ -377,7 +377,7 @@ bool ChefIn::cancel_command(int16_t code) {
 int32_t ChefIn::salary_floor(const Unit* member) {
     const UnitStaff* s = member ? const_cast<Unit*>(member)->as_staff() : nullptr;
     const StaffInfo* r = s ? s->get_staff_info() : nullptr;
-    return r ? std::max(r->salary, 0) / 2 : 0;
+    return r ? std::max(int32_t(r->salary), 0) / 2 : 0;
 }
 
 // The steps grow tenfold every tenth report, at most to 1000, and the result stays within the

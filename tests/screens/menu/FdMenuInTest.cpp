@@ -265,7 +265,7 @@ TEST_F(MenuBook, OpensOnTheSelectedRestaurantsMenuAndReleasesItsTexturesTenSecon
 }
 
 TEST_F(MenuBook, ClosingHandsTheMenuOnToTheChainExceptThroughCloseAllPanels) {
-    Firm other;
+    Firm& other = *owned_firms.emplace_back(std::make_unique<Firm>());
     std::strcpy(other.name, "Corner Bistro Two");
     other.cuisine_class = 1;
     other.firm_kind = BISTRO_KIND;

@@ -20,6 +20,7 @@
 #include "ui/BmpRes.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 class MenuBookWorld : public SampleWorld {
@@ -30,6 +31,8 @@ protected:
     static constexpr int16_t BISTRO_KIND = 1;
 
     std::vector<Firm*> extra_firms;
+    // Firms a test adds live until its teardown, which closes the book over them.
+    std::vector<std::unique_ptr<Firm>> owned_firms;
 
     void SetUp() override {
         SampleWorld::SetUp();

@@ -581,25 +581,25 @@ TEST_F(RecipeBookIngredients, QualityStepsTheStarAreaAndTheSwitches) {
     batch(BASIL)->quality = 10;
     input_device.mouse_x = rx + 20, input_device.mouse_y = ry + 8;
     click(basil->quality_down_button);
-    EXPECT_EQ(batch(BASIL)->quality, 10);
+    EXPECT_EQ(int(batch(BASIL)->quality), 10);
     for (int32_t want : {20, 30, 40, 50, 60, 60}) {
         click(basil->quality_up_button);
-        EXPECT_EQ(batch(BASIL)->quality, want);
+        EXPECT_EQ(int(batch(BASIL)->quality), want);
     }
     batch(BASIL)->quality = 80;
     click(basil->quality_up_button);
-    EXPECT_EQ(batch(BASIL)->quality, 60) << "above the range drops to 60";
+    EXPECT_EQ(int(batch(BASIL)->quality), 60) << "above the range drops to 60";
     batch(BASIL)->quality = 80;
     click(basil->quality_down_button);
-    EXPECT_EQ(batch(BASIL)->quality, 70) << "and falls by ten";
+    EXPECT_EQ(int(batch(BASIL)->quality), 70) << "and falls by ten";
     for (auto [d, want] : {std::pair{0, 10}, {5, 10}, {6, 20}, {25, 50}, {26, 60}, {50, 60}}) {
         click_at(rx + 274 + d, ry + 8);
-        EXPECT_EQ(batch(BASIL)->quality, want) << "d = " << d;
+        EXPECT_EQ(int(batch(BASIL)->quality), want) << "d = " << d;
     }
     // Thyme's stars do nothing.
     batch(THYME)->quality = 30;
     click_at(rx + 274 + 40, ry + 16 + 8);
-    EXPECT_EQ(batch(THYME)->quality, 30);
+    EXPECT_EQ(int(batch(THYME)->quality), 30);
 
     IngredientRow* cream = row(book().extra_rows, 1);
     click(cream->enable_button);

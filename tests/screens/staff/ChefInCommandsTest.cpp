@@ -145,8 +145,8 @@ TEST_F(StaffCommands, HiredStaffWorkInTheRestaurantAndFiredStaffLeaveIt) {
     ASSERT_NE(chef->as_chef(), nullptr);
     EXPECT_EQ(chef->staff_id, chef_a);
     EXPECT_EQ(staff_res.get_staff(chef_a)->hired_unit, chef->recno);
-    EXPECT_EQ(chef->as_staff()->salary, 800) << "paid the wage the record asked";
-    EXPECT_EQ(chef->appearance.model_class, 6) << "no model in the tables: a woman chef's default look";
+    EXPECT_EQ(int(chef->as_staff()->salary), 800) << "paid the wage the record asked";
+    EXPECT_EQ(int16_t(chef->appearance.model_class), 6) << "no model in the tables: a woman chef's default look";
     EXPECT_EQ(popup_text(chef_panel.popup_1), "Ada Vale has joined your kitchen.");
     EXPECT_EQ(chef_panel.chef_applicant, chef_b) << "the next free chef of the cuisine";
     EXPECT_EQ(chef_panel.no_chef_applicant, 0);
@@ -160,7 +160,7 @@ TEST_F(StaffCommands, HiredStaffWorkInTheRestaurantAndFiredStaffLeaveIt) {
     EXPECT_EQ(server->unit_type, SERVER);
     EXPECT_NE(server->as_server(), nullptr);
     EXPECT_EQ(server->floor_recno, ground->recno);
-    EXPECT_EQ(server->appearance.model_class, 10) << "a woman's staff look";
+    EXPECT_EQ(int16_t(server->appearance.model_class), 10) << "a woman's staff look";
     EXPECT_EQ(popup_text(chef_panel.popup_1).rfind("Mae Quill has joined your staff as ", 0), 0u)
         << popup_text(chef_panel.popup_1);
     EXPECT_EQ(chef_panel.staff_applicant, captain_e);
@@ -303,7 +303,7 @@ TEST_F(StaffCommands, SalaryStepsAndBounds) {
     for (const Step& s : ups) {
         for (int32_t i = 0; i < s.reports; ++i)
             chef_panel.step_salary_up();
-        EXPECT_EQ(chef_panel.salary_choice, s.salary);
+        EXPECT_EQ(chef_panel.salary_choice, int(s.salary));
         EXPECT_EQ(chef_panel.salary_up_step, s.step);
     }
     // A six-second hold at 30 reports a second, each way.
@@ -320,7 +320,7 @@ TEST_F(StaffCommands, SalaryStepsAndBounds) {
     }
     EXPECT_EQ(chef_panel.salary_choice, 150);
     EXPECT_TRUE(chef_panel.confirm_raise());
-    EXPECT_EQ(units[2]->as_staff()->salary, 150);
+    EXPECT_EQ(int(units[2]->as_staff()->salary), 150);
     EXPECT_EQ(chef_panel.action, ChefIn::SALARY_ACTION) << "the salary panel stays";
 
     // Without the salary command the buttons change nothing.
