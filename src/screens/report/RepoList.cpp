@@ -10,7 +10,6 @@
 #include "tables/SupplierRes.h"
 #include "ui/BmpRes.h"
 #include "ui/ScrollBarPainter.h"
-#include "view/CityView.h"
 
 namespace {
 struct ListButtonLook {
@@ -126,6 +125,11 @@ int32_t RepoList::deinit() {
         c.button.deinit();
     city_choices.clear();
     restaurant_rows.clear();
+    star_chef_rows.clear();
+    popular_food_rows.clear();
+    performer_rows.clear();
+    furni_supplier_rows.clear();
+    performer_items.clear();
     buttons.clear();
     rows.clear();
     return 1;
@@ -148,7 +152,7 @@ void RepoList::run_setup(int32_t kind) {
         build_popular_food_rows();
         break;
     case LIST_PERFORMERS:
-        build_performer_rows(city_view.city_index);
+        build_performer_rows();
         break;
     case LIST_FURNITURE_SUPPLIERS:
         build_furni_supplier_rows();
@@ -306,35 +310,3 @@ void RepoList::disp_overlays(uint8_t layer) {
     }
 }
 
-// ---- the lists of their own issue: nothing listed yet
-
-void RepoList::build_supplier_rows() {}
-void RepoList::disp_supplier_rows() {}
-void RepoList::disp_supplier_texts() {}
-int32_t RepoList::detect_supplier_rows() {
-    return 0;
-}
-void RepoList::build_star_chef_rows() {}
-void RepoList::disp_star_chef_rows() {}
-void RepoList::disp_star_chef_texts() {}
-int32_t RepoList::detect_star_chef_rows() {
-    return 0;
-}
-void RepoList::build_popular_food_rows() {}
-void RepoList::disp_popular_food_rows() {}
-void RepoList::disp_popular_food_texts() {}
-int32_t RepoList::detect_popular_food_rows() {
-    return 0;
-}
-void RepoList::build_performer_rows(int32_t) {}
-void RepoList::disp_performer_rows() {}
-void RepoList::disp_performer_texts() {}
-int32_t RepoList::detect_performer_rows() {
-    return 0;
-}
-void RepoList::build_furni_supplier_rows() {}
-void RepoList::disp_furni_supplier_rows() {}
-void RepoList::disp_furni_supplier_texts() {}
-int32_t RepoList::detect_furni_supplier_rows() {
-    return 0;
-}
