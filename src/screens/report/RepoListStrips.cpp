@@ -27,6 +27,7 @@ constexpr int32_t STRIP_LINES = 8;           // rows shown above the strip
 constexpr int32_t STRIP_CELLS = 6;           // pictures per page
 constexpr int32_t STAGE_ITEM_KIND = 13;      // the catalogue kind of the stage items
 constexpr size_t FURNI_KINDS_TEXT_LEN = 400; // the joined furniture kinds are cut here
+constexpr float PERFORMER_HOURLY_FACTOR = 30.0f; // a playing hour costs 30 times the pay rate
 
 void strip_bitmap(int32_t x, int32_t y, const char* name) {
     view_2d.draw_bitmap(x, y, name, &report_list_res, STRIP_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
@@ -194,7 +195,7 @@ void RepoList::disp_performer_texts() {
         strip_text(x + 90, top + 2, kind ? kind->name : "", c, x + 200);
         strip_text(x + 216, top + 2, g->name, c, x + 336);
         font_verdana_10_bold.put_right(int16_t(x + 423), int16_t(top + 2),
-                                       misc.format_number(int32_t(g->pay_rate), 2), c, 0, 1, 2, 0, 1.0f, 1.0f);
+                                       misc.format_number(int32_t(g->pay_rate * PERFORMER_HOURLY_FACTOR), 2), c, 0, 1, 2, 0, 1.0f, 1.0f);
         draw_quality_stars(x + 435, top, g->appeal, x + 487);
         if (!player_group || !player_group->find_hired_perform_group(g->recno))
             strip_bitmap(x + 544, top + 2, "check");

@@ -1,0 +1,254 @@
+// The lists tab's other lists over the sample tables: the supplier offers with their range,
+// price and stars, the performer rows with their suited-item strip and its arrows, and the
+// furniture suppliers with their kinds and offered items; all in pixels where they are drawn.
+#include "ChooserWorld.h"
+#include "../../item/SampleItemSet.h"
+#include "game/Help.h"
+#include "item/FSuppRes.h"
+#include "item/FurniRes.h"
+#include "item/PerfGRes.h"
+#include "tables/SupplierRes.h"
+#include "tables/TextureRes.h"
+#include "ui/Font2D.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+constexpr uint32_t PL_STAR = 0xF0D020, PL_STAR_HALF = 0xA08010, PL_LINE_DARK = 0x304870,
+                   PL_LINE_LIGHT = 0x4A6A98, PL_CHECK = 0xE04040, PL_CELL = 0x283850;
+
+uint32_t periphery_now = 0;
+uint32_t periphery_clock() {
+    return periphery_now;
+}
+
+class ListPeriphery : public ChooserWorld {
+protected:
+    RepoList& l = report_list_panel;
+    uint32_t (*saved_clock)() = Button::clock;
+    std::string old_cwd;
+
+    void SetUp() override {
+        old_cwd = std::filesystem::current_path().string();
+        open_sample_items();
+        std::filesystem::current_path(old_cwd);
+        ChooserWorld::SetUp();
+        if (HasFatalFailure()) return;
+        floor_texture_res.init("FLOOR_T", "FLOORTHM", "USERDATA\\FLOOR_T\\");
+        wall_texture_res.init("WALL_T", "WALLTHM", "USERDATA\\WALL_T\\");
+        furni_res.init();
+        furni_supplier_res.init();
+        perform_group_res.init();
+        supplier_res.init();
+        report_list_res.load("REPOLIST");
+        Button::clock = periphery_clock;
+        ASSERT_EQ(l.create(-1, -1, 0, 0, 0, 1, 0), 1);
+    }
+    void TearDown() override {
+        l.close();
+        l.destroy();
+        l.list_kind = RepoList::LIST_RESTAURANTS;
+        Button::clock = saved_clock;
+        scripted::reset();
+        scripted::move(0, 0);
+        report_list_res.free();
+        supplier_res.deinit();
+        perform_group_res.deinit();
+        furni_supplier_res.deinit();
+        furni_res.deinit();
+        wall_texture_res.deinit();
+        floor_texture_res.deinit();
+        ChooserWorld::TearDown();
+        close_sample_items();
+        std::filesystem::current_path(old_cwd);
+    }
+    Group& company() { return *group_array.get(1); }
+    // The second campaign past its fourth scenario, where every list's button shows.
+    void open_list(int16_t kind) {
+        cur_game.campaign_id = 2;
+        cur_game.scenario_id = 5;
+        l.list_kind = kind;
+        report_panel.current_tab = ReportIn::TAB_LIST;
+        report_panel.open();
+        report_panel.visible = 1;
+        l.open();
+        l.show();
+        l.update();
+        ASSERT_EQ(l.list_kind, kind);
+    }
+    void draw() { draw_tab(l); }
+    Capture frame() { return capture(x0(), y0(), x0() + 630, y0() + 406); }
+    void click_at(int32_t x, int32_t y) {
+        periphery_now += 1000;
+        click_tab_at(l, x, y);
+    }
+    void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
+    static int32_t supplier_by_code(const char* code) {
+        for (int32_t n = 1; n <= int32_t(supplier_res.rec_count); ++n)
+            if (!std::strcmp(supplier_res[n]->code, code)) return n;
+        return 0;
+    }
+};
+} // namespace
+
+// Rows for the listed offers of the known suppliers only; the price and the stars of a row in
+// pixels; the stripes by row number; the range only past 15 rows.
+TEST_F(ListPeriphery, SupplierOffersPricesAndStars) {
+    const int32_t fresh = supplier_by_code("FRESHCO"), premium = supplier_by_code("ZZSUPER");
+    ASSERT_GT(fresh, 0);
+    ASSERT_GT(premium, 0);
+    SupplierInfo& s = *supplier_res[fresh];
+    ASSERT_GE(s.offer_count, 3);
+    company().add_known_supplier(premium); // unlisted: no rows
+    company().add_known_supplier(fresh);
+    s.offers[0].price = 12.5f, s.offers[0].quality = 90; // four stars and a half
+    s.offers[1].quality = 10;                             // a half star only
+    s.offers[2].quality = 200;                            // nine stars 7 px apart
+    open_list(RepoList::LIST_SUPPLIERS);
+    EXPECT_EQ(l.supplier_row_count, s.offer_count);
+    EXPECT_EQ(l.supplier_bar.maximum, 1) << "15 rows or fewer leave the range";
+    draw();
+    const int32_t x = x0(), y = y0();
+    Capture f = frame();
+    const int32_t r1 = y + 128, r2 = y + 144, r3 = y + 160;
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_EQ(f.at(x + 522 + 13 * k + 6, r1 + 6), PL_STAR) << k;
+    EXPECT_EQ(f.at(x + 522 + 52 + 6, r1 + 6), PL_STAR_HALF);
+    EXPECT_EQ(f.at(x + 522 + 6, r2 + 6), PL_STAR_HALF);
+    EXPECT_NE(f.at(x + 535 + 10, r2 + 6), PL_STAR);
+    for (int32_t k = 0; k < 9; ++k)
+        EXPECT_EQ(f.at(x + 522 + 7 * k + 3, r3 + 6), PL_STAR) << k;
+    EXPECT_EQ(f.at(x + 522 + 56 + 13, r3 + 6), PL_STAR) << "the ninth star ends the row";
+    EXPECT_NE(f.at(x + 522 + 63 + 13, r3 + 6), PL_STAR) << "no tenth star past x0 + 579";
+    EXPECT_EQ(f.at(x + 100, r1 + 1), PL_LINE_DARK);
+    EXPECT_EQ(f.at(x + 100, r2 + 1), PL_LINE_LIGHT);
+    expect_text(
+        f,
+        [&] {
+            font_verdana_10_bold.put_centre(int16_t(x + 464), int16_t(r1), int16_t(x + 521), int16_t(r1 + 16),
+                                            "$12.50", 0xFFFFFFFF, 0, 1, 2, 0, 1.0f, 1.0f);
+        },
+        0xFFFFFF);
+    ASSERT_NE(l.rows.find(s.name), nullptr);
+
+    // 16 offers: counted again once they changed, range 0 to 2; scrolled by one the shading
+    // of the top row follows its row number.
+    std::vector<SupplierOffer> sixteen(16, s.offers[0]);
+    SupplierOffer* kept = s.offers;
+    const int16_t kept_count = s.offer_count;
+    s.offers = sixteen.data(), s.offer_count = 16;
+    l.update();
+    l.build_supplier_rows();
+    EXPECT_EQ(l.supplier_row_count, 16);
+    EXPECT_EQ(l.supplier_bar.maximum, 2);
+    l.supplier_bar.set_position(1);
+    draw();
+    f = frame();
+    s.offers = kept, s.offer_count = kept_count;
+    EXPECT_EQ(f.at(x + 100, r1 + 1), PL_LINE_LIGHT);
+    EXPECT_EQ(f.at(x + 100, y + 128 + 14 * 16 + 1), PL_LINE_LIGHT) << "row 16 is the last shown";
+}
+
+// The performer rows' range for 8 and 9 groups, the suited items from the highest down on a
+// click (also again), the arrows' pages and the "check" of a group nobody hires.
+TEST_F(ListPeriphery, PerformerRowsStripAndArrows) {
+    const int32_t duo = perform_group_res.find("DUO");
+    ASSERT_GT(duo, 0);
+    const PerformGroupType model = *perform_group_res.get(duo);
+    for (int32_t n = 2; n <= 9; ++n) {
+        PerformGroupType t = model;
+        t.recno = int16_t(perform_group_res.size() + 1);
+        std::snprintf(t.name, sizeof t.name, "Group %d", n);
+        perform_group_res.types.push_back(t);
+    }
+    for (int32_t n = 1; n <= 8; ++n)
+        company().add_known_perform_group(n == 1 ? duo : perform_group_res.size() - 9 + n);
+    open_list(RepoList::LIST_PERFORMERS);
+    EXPECT_EQ(l.performer_bar.maximum, 1) << "8 rows";
+    company().add_known_perform_group(perform_group_res.size());
+    l.build_performer_rows();
+    EXPECT_EQ(l.performer_bar.maximum, 2) << "9 rows";
+    draw();
+    const int32_t x = x0(), y = y0();
+    Capture f = frame();
+    EXPECT_EQ(f.at(x + 544 + 4, y + 128 + 2 + 4), PL_CHECK) << "nobody hires the Duo";
+    // Nothing selected: the strip shows its empty panel.
+    EXPECT_NE(f.at(x + 118 + 2, y + 292 + 2), PL_CELL);
+
+    const ScreenRect* row = l.rows.find(model.name);
+    ASSERT_NE(row, nullptr);
+    click_at((row->x1 + row->x2) / 2, (row->y1 + row->y2) / 2);
+    EXPECT_EQ(l.selected_performer, duo);
+    EXPECT_STREQ(l.pressed_row, model.name);
+    ASSERT_FALSE(l.performer_items.empty());
+    for (size_t k = 1; k < l.performer_items.size(); ++k)
+        EXPECT_GT(l.performer_items[k - 1], l.performer_items[k]) << "highest item first";
+    EXPECT_EQ(l.performer_first_item, 1);
+    draw();
+    f = frame();
+    EXPECT_NE(f.at(x + 118 + 27, y + 292 + 27), 0u) << "the first suited item's cell";
+
+    // Seven items: the right arrow pages to item 7 alone and no further, the left back to 1.
+    l.performer_items.assign(7, l.performer_items.front());
+    click(l.performer_strip_right);
+    EXPECT_EQ(l.performer_first_item, 7);
+    click(l.performer_strip_right);
+    EXPECT_EQ(l.performer_first_item, 7);
+    click(l.performer_strip_left);
+    EXPECT_EQ(l.performer_first_item, 1);
+    click(l.performer_strip_left);
+    EXPECT_EQ(l.performer_first_item, 1);
+    // Selecting the same row again refills the list.
+    click_at((row->x1 + row->x2) / 2, (row->y1 + row->y2) / 2);
+    EXPECT_NE(l.performer_items.size(), 7u);
+}
+
+// The kinds joined last to first, one kind without a comma, a long list cut at 400 characters;
+// 13 offered items paged at 1, 7 and 13; the pictures "_" + name first, a missing one leaving
+// the cell's background.
+TEST_F(ListPeriphery, FurnitureSuppliersKindsAndPages) {
+    const int32_t oak = furni_supplier_res.find("OAKLINE");
+    ASSERT_GT(oak, 0);
+    FurniSupplier three;
+    three.recno = int16_t(furni_supplier_res.size() + 1);
+    std::strcpy(three.name, "Three Kinds");
+    for (int32_t kind : {1, 2, 3})
+        three.kind_list.push_back(int16_t(kind));
+    const FurniSupplier& o = *furni_supplier_res.get(oak);
+    ASSERT_FALSE(o.offer_list.empty());
+    three.offer_list.assign(13, o.offer_list.front());
+    furni_supplier_res.records.push_back(three);
+    const std::string a = furni_res.get(1)->name, b = furni_res.get(2)->name, c = furni_res.get(3)->name;
+    EXPECT_EQ(RepoList::furni_supplier_kinds(three.recno), c + ", " + b + ", " + a);
+    FurniSupplier one;
+    one.recno = int16_t(three.recno + 1);
+    one.kind_list = {2};
+    FurniSupplier many;
+    many.recno = int16_t(three.recno + 2);
+    many.kind_list.assign(200, 1);
+    furni_supplier_res.records.push_back(one);
+    furni_supplier_res.records.push_back(many);
+    EXPECT_EQ(RepoList::furni_supplier_kinds(one.recno), b);
+    EXPECT_EQ(RepoList::furni_supplier_kinds(many.recno).size(), 400u);
+    EXPECT_EQ(RepoList::furni_supplier_kinds(999), "");
+
+    company().add_known_furni_supplier(oak);
+    company().add_known_furni_supplier(three.recno);
+    open_list(RepoList::LIST_FURNITURE_SUPPLIERS);
+    EXPECT_EQ(l.furni_supplier_rows.size(), 2u);
+    EXPECT_EQ(l.furni_supplier_bar.maximum, 0);
+    draw();
+    const ScreenRect* row = l.rows.find("Three Kinds");
+    ASSERT_NE(row, nullptr);
+    click_at((row->x1 + row->x2) / 2, (row->y1 + row->y2) / 2);
+    EXPECT_EQ(l.selected_furni_supplier, three.recno);
+    EXPECT_STREQ(l.pressed_row, "Three Kinds");
+    EXPECT_EQ(l.furni_first_item, 1);
+    for (int32_t page : {7, 13, 13}) {
+        click(l.furni_strip_right);
+        EXPECT_EQ(l.furni_first_item, page);
+    }
+    click(l.furni_strip_left);
+    EXPECT_EQ(l.furni_first_item, 7);
+}
