@@ -379,11 +379,19 @@ TEST_F(ListTab, TheSampleDataHoldsEverythingTheTabLooksUp) {
           "back_u",   "next_o",   "check",   "l_arrU",  "r_arrO",   "restName", "rtlstDa", "rtlstLi",
           "starall",  "starhalf", "dollar",  "dollarH", "complain", "complaiH", "periodU", "rtCusPa0",
           "rtCusPa8", "rtCusDa",  "rtCusLi", "rtCusHe", "back_lf",  "back_ct",  "back_rt", "b_lf_up",
-          "b_ct_hl",  "b_rt_dn",  "sbvtop",  "sbvtop_u"})
+          "b_ct_hl",  "b_rt_dn",  "sbvtop",  "sbvtop_u", "supHead", "suplstDa", "suplstLi", "chflstDa",
+          "chflstLi", "chflstD",  "chflstO", "achieve0", "achieve8", "guage",    "french",  "italian",
+          "usa",      "preview",  "medal",   "plaque",  "trophy",   "fdlstDa",  "fdlstLi", "fdlstD",
+          "fdlstO",   "fdLstHe",  "popBarBg", "popBar", "pfLstDa",  "pfLstLi",  "pfLstD",  "pfLstO",
+          "disp_bg0", "disp_bg8", "sdisp_bg", "fsLstDa", "fsLstLi", "fsLstD",   "fsLstO"})
         EXPECT_NE(report_list_res.find(name), nullptr) << name;
     for (const char* key :
-         {"ReReLst", "ReSupLst", "ReStar", "RePpFd", "RePfGLst", "ReFSpLst", "ReCusLst", "LCity", "NCity"})
+         {"ReReLst", "ReSupLst", "ReStar", "RePpFd", "RePfGLst", "ReFSpLst", "ReCusLst", "LCity", "NCity", "RpSpSp",
+          "RpSpIn", "RpSpPr", "RpSpQu", "RpPgPt", "RpPgPn", "RpPgHr", "RpPgQt", "RpPgAv", "RpFsDr", "RpFsFt"})
         EXPECT_NE(help.find_entry(key), nullptr) << key;
+    for (const char* text : {t_basic.report_15(), t_basic.report_26(), t_basic.report_148(), t_basic.report_176(),
+                             t_basic.report_185(), t_basic.report_195()})
+        EXPECT_EQ(std::string(text).find("Report line"), std::string::npos) << text;
     for (int32_t c = 0; c <= 26; ++c)
         EXPECT_EQ(std::string(RepoList::get_column_name(c, 2)).find("Report line"), std::string::npos) << c;
     EXPECT_EQ(RepoList::get_column_name(27, 1), nullptr);
