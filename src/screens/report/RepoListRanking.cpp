@@ -21,6 +21,7 @@
 #include "ui/Font2D.h"
 #include "ui/View2D.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -102,7 +103,8 @@ bool read_star_chef(int32_t position, StarChefView& v) {
     if (!v.staff) return false;
     v.unit = PopRank::get_chef_unit(staff_id);
     const char* name = v.unit ? v.unit->get_full_name() : v.staff->full_name;
-    std::snprintf(v.name, sizeof v.name, "%s", name ? name : "");
+    // Bounded by precision too: a name that fills its record has no terminator.
+    std::snprintf(v.name, sizeof v.name, "%.*s", int(CHEF_NAME_LEN), name ? name : "");
     v.skill = v.unit ? int32_t(v.unit->skill) : v.staff->skill;
     v.popularity = PopRank::get_chef_reputation(staff_id);
     const int32_t model = v.unit ? v.unit->appearance.unique_model : v.staff->model;
@@ -297,12 +299,12 @@ void RepoList::disp_popular_food_texts() {
         if (top < y + 120 || top >= y + 360 || !r) continue;
         const uint32_t c = b.pressed ? RANK_BLACK : RANK_WHITE;
         rank_centre(x + 80, top, x + 119, top + 16, misc.format_number(i, 1), c, font_verdana_10);
-        std::string name = r->name;
-        if (name.size() > FOOD_NAME_LEN) {
-            name = name.substr(0, FOOD_NAME_LEN) + "...";
-            help.set_help_text(x + 119, top, x + 222, top + 16, t_help.chefin_3(), r->name);
-        }
-        rank_text(font_verdana_10, x + 124, top + 2, name.c_str(), c, x + 309);
+        const std::string name = r->name;
+        const bool cut = name.size() > FOOD_NAME_LEN;
+        rank_text(font_verdana_10, x + 124, top + 2, cut ? (name.substr(0, FOOD_NAME_LEN) + "...").c_str() : r->name,
+                  c, x + 309);
+        // After the text, whose own cut would otherwise name the shortened form.
+        if (cut) help.set_help_text(x + 119, top, x + 222, top + 16, t_help.chefin_3(), r->name);
         rows.set(r->name, b.x1, b.y1, b.x2, b.y2);
     }
     if (!selected_popular_food) {

@@ -3,14 +3,24 @@
 // furniture suppliers with their kinds and offered items; all in pixels where they are drawn.
 #include "ChooserWorld.h"
 #include "../../item/SampleItemSet.h"
+#include "contest/CCNamRes.h"
+#include "food/PopRank.h"
+#include "food/Recipe.h"
+#include "food/RecipeArray.h"
 #include "game/Help.h"
+#include "people/UnitChef.h"
+#include "tables/StaffRes.h"
+#include "unit/UnitArray.h"
 #include "item/FSuppRes.h"
 #include "item/FurniRes.h"
 #include "item/PerfGRes.h"
 #include "tables/SupplierRes.h"
+#include "tables/T_HELP.h"
 #include "tables/TextureRes.h"
 #include "ui/Font2D.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -251,4 +261,165 @@ TEST_F(ListPeriphery, FurnitureSuppliersKindsAndPages) {
     }
     click(l.furni_strip_left);
     EXPECT_EQ(l.furni_first_item, 7);
+}
+
+namespace {
+constexpr uint32_t PL_GAUGE = 0xF0A020, PL_PREVIEW = 0xD8D0B0, PL_MEDAL = 0xE0B030, PL_POP_BAR = 0x40C040;
+
+// The ranking lists over hand-made staff records, a hired chef unit and known recipes, with the
+// sample contest names.
+class RankingLists : public ListPeriphery {
+protected:
+    UnitChef hired;
+    std::vector<StaffInfo> kept_staff;
+
+    void SetUp() override {
+        ListPeriphery::SetUp();
+        if (HasFatalFailure()) return;
+        cook_cont_name_res.init();
+        kept_staff = staff_res.records;
+        staff_res.records.clear();
+        pop_rank.init();
+        pop_rank.deinit();
+    }
+    void TearDown() override {
+        pop_rank.deinit();
+        unit_array.units.clear();
+        staff_res.records = kept_staff;
+        recipe_array.deinit();
+        cook_cont_name_res.deinit();
+        ListPeriphery::TearDown();
+    }
+    int32_t add_staff(const char* name, int16_t skill, int16_t reputation) {
+        StaffInfo& s = staff_res.records.emplace_back();
+        s.staff_id = int16_t(staff_res.records.size());
+        std::memcpy(s.full_name, name, std::min(std::strlen(name), sizeof s.full_name));
+        s.skill = skill;
+        s.reputation = reputation;
+        pop_rank.add_chef(s.staff_id);
+        return s.staff_id;
+    }
+    void hire(int32_t staff_id, int8_t popularity, float skill) {
+        hired.recno = 1;
+        hired.unit_type = Unit::TYPE_CHEF;
+        hired.staff_id = int16_t(staff_id);
+        hired.popularity = popularity;
+        hired.skill = skill;
+        staff_res.records[size_t(staff_id - 1)].hired_unit = 1;
+        unit_array.units = {&hired};
+    }
+    void add_dish(const char* name, float popularity, int32_t wins) {
+        auto r = std::make_unique<Recipe>();
+        std::snprintf(r->name, sizeof r->name, "%s", name);
+        r->popularity = popularity;
+        for (int32_t n = 1; n <= wins; ++n)
+            r->add_note(("Won contest " + std::to_string(n)).c_str());
+        pop_rank.add_recipe(recipe_array.add(std::move(r)));
+    }
+    static int32_t star_row_top(int32_t i) { return y0() + 104 + (i - 1) * 88; }
+};
+} // namespace
+
+// Rows per ranked chef from the unit when hired and the record otherwise; the gauge cut to the
+// popularity; achievements only for the selected hired chef with the prize of the first contest
+// name in table order; the bars' ranges; a name filling its record cut safely.
+TEST_F(RankingLists, StarChefsRowsGaugeAndAchievements) {
+    const int32_t top_chef = add_staff("Ada Top", 40, 10);
+    add_staff("Bo Half", 55, 50);
+    add_staff("Cy Low", 60, 0);
+    hire(top_chef, 100, 77.9f);
+    const char* harbour = cook_cont_name_res.get(1)->name;
+    const char* final_name = cook_cont_name_res.get(2)->name;
+    ASSERT_STRNE(harbour, "");
+    ASSERT_STRNE(final_name, "");
+    // Newest first; the first text names the later contest name before the earlier one.
+    hired.award_texts[0] = std::string("Beat the field at the ") + final_name + " after the " + harbour;
+    for (int32_t n = 1; n < 4; ++n)
+        hired.award_texts[n] = "A plain award " + std::to_string(n);
+    hired.award_count = 4;
+    open_list(RepoList::LIST_STAR_CHEFS);
+    ASSERT_EQ(l.star_chef_rows.size(), 3u);
+    EXPECT_EQ(l.left_bar.maximum, 1) << "3 rows";
+    draw();
+    const int32_t x = x0(), y = y0();
+    Capture f = frame();
+    EXPECT_EQ(f.at(x + 224 + 78, star_row_top(1) + 33 + 4), PL_GAUGE) << "100 reaches x0 + 303";
+    EXPECT_EQ(f.at(x + 224 + 37, star_row_top(2) + 33 + 4), PL_GAUGE);
+    EXPECT_NE(f.at(x + 224 + 41, star_row_top(2) + 33 + 4), PL_GAUGE) << "50 stops at 39 columns";
+    EXPECT_NE(f.at(x + 341 + 50, y + 109 + 5), PL_PREVIEW) << "no achievements before a selection";
+    ASSERT_NE(l.rows.find("Ada Top"), nullptr);
+    expect_text(
+        f,
+        [&] {
+            font_verdana_10_bold.put(int16_t(x + 184), int16_t(star_row_top(1) + 62), "77", 0xFFFFFFFF, -1, 0, 1,
+                                     2, 0, 1.0f, 1.0f);
+            font_verdana_10_bold.put(int16_t(x + 184), int16_t(star_row_top(2) + 62), "55", 0xFFFFFFFF, -1, 0, 1,
+                                     2, 0, 1.0f, 1.0f);
+        },
+        0xFFFFFF);
+
+    click(*l.star_chef_rows[0]);
+    EXPECT_EQ(l.selected_star_chef, 1);
+    draw();
+    draw(); // the right bar's range comes from the previous frame's text pass
+    f = frame();
+    EXPECT_EQ(l.right_bar.maximum, 2) << "4 achievements";
+    EXPECT_EQ(f.at(x + 341 + 5, y + 109 + 5), PL_MEDAL) << "the first contest name in table order";
+    EXPECT_EQ(f.at(x + 341 + 50, y + 109 + 5), PL_PREVIEW);
+    EXPECT_EQ(f.at(x + 341 + 50, y + 109 + 88 + 5), PL_PREVIEW);
+    EXPECT_NE(f.at(x + 341 + 5, y + 109 + 88 + 5), PL_MEDAL) << "no contest named, no prize";
+
+    click(*l.star_chef_rows[1]);
+    EXPECT_EQ(l.selected_star_chef, 2);
+    draw();
+    f = frame();
+    EXPECT_EQ(l.right_bar.maximum, 0) << "a chef who works for nobody";
+    EXPECT_NE(f.at(x + 341 + 50, y + 109 + 5), PL_PREVIEW);
+
+    // A fourth chef whose name fills its record: four rows, range 0 to 2, the name cut.
+    add_staff("Dee Longname-Longname-Longname-Long", 10, 5);
+    l.build_star_chef_rows();
+    EXPECT_EQ(l.left_bar.maximum, 2);
+    EXPECT_EQ(l.selected_star_chef, 0);
+    l.left_bar.set_position(1);
+    draw();
+    EXPECT_NE(l.rows.find(std::string("Dee Longname-Longname-Longname-Long").substr(0, 31).c_str()), nullptr);
+}
+
+// Ten rows at most; a long dish name cut to 50 + "..." with its full name in the hover help; the
+// bar's right edge for 100; the pane only with a first win; five wins give the right bar 0..1.
+TEST_F(RankingLists, PopularFoodRowsBarAndWins) {
+    const std::string long_name(60, 'N');
+    add_dish(long_name.c_str(), 100, 5);
+    add_dish("Plain Soup", 50, 0);
+    for (int32_t n = 3; n <= 12; ++n)
+        add_dish(("Dish " + std::to_string(n)).c_str(), float(40 - n), 0);
+    open_list(RepoList::LIST_POPULAR_FOOD);
+    EXPECT_EQ(l.popular_food_rows.size(), 10u);
+    draw();
+    EXPECT_NE(l.rows.find("Dish 10"), nullptr);
+    EXPECT_EQ(l.rows.find("Dish 11"), nullptr) << "the eleventh dish has no row";
+    ASSERT_FALSE(l.popular_food_rows.empty());
+    const Button& first = *l.popular_food_rows[0];
+    // The hover help over the cut name carries it whole.
+    input_device.mouse_x = int16_t(x0() + 150), input_device.mouse_y = int16_t(first.y1 + 8);
+    l.disp_popular_food_texts();
+    EXPECT_STREQ(help.literal_text, long_name.c_str());
+    EXPECT_STREQ(help.literal_title, t_help.chefin_3());
+
+    click(first);
+    EXPECT_EQ(l.selected_popular_food, 1);
+    draw();
+    draw();
+    const int32_t x = x0(), y = y0();
+    Capture f = frame();
+    EXPECT_EQ(f.at(x + 415 + 110, y + 159 + 4), PL_POP_BAR) << "100 reaches x0 + 526";
+    EXPECT_EQ(f.at(x + 341 + 2, y + 109 + 2), PL_PREVIEW);
+    EXPECT_EQ(l.right_bar.maximum, 2) << "5 wins";
+
+    click(*l.popular_food_rows[1]);
+    draw();
+    f = frame();
+    EXPECT_NE(f.at(x + 341 + 2, y + 109 + 2), PL_PREVIEW) << "a dish without a win shows no pane";
+    EXPECT_EQ(l.right_bar.maximum, 0);
 }
