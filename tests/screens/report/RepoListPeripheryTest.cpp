@@ -7,7 +7,11 @@
 #include "food/PopRank.h"
 #include "food/Recipe.h"
 #include "food/RecipeArray.h"
+#include "game/CampaignVarArray.h"
 #include "game/Help.h"
+#include "game/TutorialBox.h"
+#include "game/TutorialPanel.h"
+#include "game/TutorialSteps.h"
 #include "people/UnitChef.h"
 #include "tables/StaffRes.h"
 #include "unit/UnitArray.h"
@@ -422,4 +426,32 @@ TEST_F(RankingLists, PopularFoodRowsBarAndWins) {
     f = frame();
     EXPECT_NE(f.at(x + 341 + 2, y + 109 + 2), PL_PREVIEW) << "a dish without a win shows no pane";
     EXPECT_EQ(l.right_bar.maximum, 0);
+}
+
+// Tutorial 10's last step waits for the supplier its scripts named: a click on that row of the
+// real furniture-supplier list completes it, where the tutorial's pointer found the row.
+TEST_F(ListPeriphery, TutorialTenCompletesOnAClickOfTheNamedSupplier) {
+    const int32_t oak = furni_supplier_res.find("OAKLINE");
+    ASSERT_GT(oak, 0);
+    company().add_known_furni_supplier(oak);
+    open_list(RepoList::LIST_FURNITURE_SUPPLIERS);
+    tutorial_state.tutorial_number = 10;
+    tutorial_state.boxes.assign(40, TutorialBox{});
+    tutorial_state.box_count = 40;
+    tutorial_state.step = 1;
+    campaign_var_array.add_value("Tut10Supplier", CampaignVar::TEXT, furni_supplier_res.get(oak)->name);
+    draw();
+    const ScreenRect* row = l.rows.find(furni_supplier_res.get(oak)->name);
+    ASSERT_NE(row, nullptr);
+    tutorial_panel.show_next_button(false);
+    TutorialSteps::draw_before(1);
+    EXPECT_FALSE(tutorial_panel.next_button_shown());
+    click_at((row->x1 + row->x2) / 2, (row->y1 + row->y2) / 2);
+    TutorialSteps::draw_before(1);
+    EXPECT_TRUE(tutorial_panel.next_button_shown());
+    campaign_var_array.clear();
+    tutorial_state.tutorial_number = 0;
+    tutorial_state.boxes.clear();
+    tutorial_state.box_count = 0;
+    tutorial_state.step = 0;
 }
