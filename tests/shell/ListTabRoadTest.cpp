@@ -9,6 +9,9 @@
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "screens/report/RepoList.h"
+#include "item/FSuppRes.h"
+#include "item/PerfGRes.h"
+#include "screens/front/MainMenu.h"
 #include "tables/SupplierRes.h"
 #include "screens/report/ReportIn.h"
 #include "view/CityView.h"
@@ -109,4 +112,22 @@ TEST_F(ListTabRoad, TheSupplierListShowsTheKnownSuppliersOffersWithPriceAndStars
     key(KEY_F1 + 1);
     EXPECT_FALSE(report_panel.visible);
     EXPECT_EQ(platform_message_box_last_text(), "") << "no error shown on the way";
+}
+
+// The first campaign's opening teaches the company a supplier, a furniture supplier and the
+// Duo, so that the lists have rows from the start.
+TEST_F(ListTabRoad, TheFirstCampaignStartsKnowingASupplierAFurnitureSupplierAndTheDuo) {
+    start_program();
+    main_menu.start_campaign(1);
+    ASSERT_EQ(int(cur_game.scenario_id), 1);
+    for (int32_t i = 0; i < 3; ++i)
+        frame();
+    const Group* company = group_array.get(1);
+    ASSERT_NE(company, nullptr);
+    ASSERT_EQ(company->known_suppliers.size(), 1u);
+    EXPECT_STREQ(supplier_res[company->get_known_supplier(1)]->code, "FRESHCO");
+    ASSERT_EQ(company->known_furni_suppliers.size(), 1u);
+    EXPECT_STREQ(furni_supplier_res.get(company->get_known_furni_supplier(1))->code, "OAKLINE");
+    ASSERT_EQ(company->known_perform_group_types.size(), 1u);
+    EXPECT_STREQ(perform_group_res.get(company->get_known_perform_group(1))->code, "DUO");
 }
