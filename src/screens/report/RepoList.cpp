@@ -7,7 +7,6 @@
 #include "screens/report/ReportIn.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
-#include "tables/SupplierRes.h"
 #include "ui/BmpRes.h"
 #include "ui/ScrollBarPainter.h"
 
@@ -199,15 +198,8 @@ void RepoList::close() {
 void RepoList::update() {
     player_group = list_tab_player_group();
     textures.update(visible != 0, sys.frame_time_ms, TEXTURE_DELAY, ScreenTextureHold::AFTER);
-    if (supplier_rows_counted && player_group) {
-        int32_t offers = 0;
-        for (int32_t n = 1; player_group->get_known_supplier(n) != 0; ++n) {
-            const int32_t supplier = player_group->get_known_supplier(n);
-            if (supplier >= 1 && supplier <= int32_t(supplier_res.rec_count))
-                offers += supplier_res[supplier]->offer_count;
-        }
-        if (offers != supplier_row_count) supplier_rows_counted = 0;
-    }
+    // The known suppliers' offers changed: the next build counts the rows again.
+    if (supplier_rows_counted && count_supplier_rows() != supplier_row_count) supplier_rows_counted = 0;
     rebuild_restaurant_rows(false);
     for (int32_t k = 0; k < LIST_COUNT; ++k)
         list_buttons[k].pressed = k == list_kind ? 1 : 0;

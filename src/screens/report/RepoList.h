@@ -127,6 +127,8 @@ public:
     void disp_restaurant_texts();
     int32_t detect_restaurant_rows();
     void build_supplier_rows();
+    // The supplier list's rows: the offers of the known suppliers the list shows.
+    int32_t count_supplier_rows() const;
     void disp_supplier_rows();
     void disp_supplier_texts();
     int32_t detect_supplier_rows();

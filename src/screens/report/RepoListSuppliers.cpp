@@ -61,9 +61,13 @@ void RepoList::draw_quality_stars(int32_t x, int32_t y, float quality, int32_t s
     }
 }
 
+int32_t RepoList::count_supplier_rows() const {
+    return for_each_supplier_offer(player_group, [](int32_t, const SupplierInfo&, const SupplierOffer&) {});
+}
+
 void RepoList::build_supplier_rows() {
     if (supplier_rows_counted) return;
-    supplier_row_count = for_each_supplier_offer(player_group, [](int32_t, const SupplierInfo&, const SupplierOffer&) {});
+    supplier_row_count = count_supplier_rows();
     if (supplier_row_count > SUPPLIER_LINES) supplier_bar.set_range(0, supplier_row_count - 14, 0);
     supplier_rows_counted = 1;
 }

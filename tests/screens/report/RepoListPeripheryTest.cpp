@@ -18,6 +18,7 @@
 #include "item/FSuppRes.h"
 #include "item/FurniRes.h"
 #include "item/PerfGRes.h"
+#include "item/PerformGroupArray.h"
 #include "tables/SupplierRes.h"
 #include "tables/T_HELP.h"
 #include "tables/TextureRes.h"
@@ -122,6 +123,8 @@ TEST_F(ListPeriphery, SupplierOffersPricesAndStars) {
     open_list(RepoList::LIST_SUPPLIERS);
     EXPECT_EQ(l.supplier_row_count, s.offer_count);
     EXPECT_EQ(l.supplier_bar.maximum, 1) << "15 rows or fewer leave the range";
+    l.update();
+    EXPECT_EQ(l.supplier_rows_counted, 1) << "the unlisted supplier's offers change nothing";
     draw();
     const int32_t x = x0(), y = y0();
     Capture f = frame();
@@ -187,6 +190,14 @@ TEST_F(ListPeriphery, PerformerRowsStripAndArrows) {
     const int32_t x = x0(), y = y0();
     Capture f = frame();
     EXPECT_EQ(f.at(x + 544 + 4, y + 128 + 2 + 4), PL_CHECK) << "nobody hires the Duo";
+    // The second group hired by one of the player's restaurants: no mark on its row.
+    ASSERT_GT(player_firm[2]->hire_perform_group(company().get_known_perform_group(2)), 0);
+    draw();
+    f = frame();
+    EXPECT_NE(f.at(x + 544 + 4, y + 144 + 2 + 4), PL_CHECK) << "a hired group";
+    EXPECT_EQ(f.at(x + 544 + 4, y + 160 + 2 + 4), PL_CHECK);
+    perform_group_array.clear();
+    player_firm[2]->performers.clear(1);
     // Nothing selected: the strip shows its empty panel.
     EXPECT_NE(f.at(x + 118 + 2, y + 292 + 2), PL_CELL);
 
