@@ -7,25 +7,12 @@
 #include "core/GameSet.h"
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
-#include "food/IngreRes.h"
-#include "food/RecipeRes.h"
 #include "game/Game.h"
-#include "item/FSuppRes.h"
-#include "item/FurniRes.h"
 #include "item/ItemRes.h"
 #include "item/PerfGRes.h"
 #include "mesh/ModelDir.h"
-#include "scene/particle/ParticleEmitterRes.h"
 #include "screens/report/RepoList.h"
 #include "screens/report/ReportIn.h"
-#include "tables/BeverageRes.h"
-#include "tables/FirmRes.h"
-#include "tables/GamePlayRes.h"
-#include "tables/ItemSetRes.h"
-#include "tables/RoomRes.h"
-#include "tables/ShadowRes.h"
-#include "tables/TablewareRes.h"
-#include "tables/TextureRes.h"
 #include "ui/BmpRes.h"
 #include "ui/View2D.h"
 
@@ -53,24 +40,7 @@ bool open_performer_list() {
     game_set.init();
     game_set.open_set(game_set.find_set("STD"));
     cur_game.load_tuning();
-    particle_emitter_res.init();
-    firm_res.init_code();
-    ingred_res.init();
-    recipe_res.init();
-    beverage_res.init();
-    room_res.init();
-    shadow_res.init();
-    item_res.init();
-    item_set_res.init();
-    firm_res.init_info();
-    tableware_res.init();
-    floor_texture_res.init("FLOOR_T", "FLOORTHM", "USERDATA\\FLOOR_T\\");
-    wall_texture_res.init("WALL_T", "WALLTHM", "USERDATA\\WALL_T\\");
-    furni_res.init();
-    furni_supplier_res.init();
-    perform_group_res.init();
-    report_panel_res.load("REPORT");
-    report_list_res.load("REPOLIST");
+    cur_game.load_resources();
     group_array.add(1, "Corner", "CB", Color{});
     const int32_t duo = perform_group_res.find("DUO");
     if (!duo) return false;
