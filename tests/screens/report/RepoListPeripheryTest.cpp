@@ -1,7 +1,7 @@
 // The lists tab's other lists over the sample tables: the supplier offers with their range,
 // price and stars, the performer rows with their suited-item strip and its arrows, and the
 // furniture suppliers with their kinds and offered items; all in pixels where they are drawn.
-#include "ChooserWorld.h"
+#include "ListTabWorld.h"
 #include "../../item/SampleItemSet.h"
 #include "contest/CCNamRes.h"
 #include "food/PopRank.h"
@@ -30,25 +30,17 @@
 #include <vector>
 
 namespace {
-constexpr uint32_t PL_STAR = 0xF0D020, PL_STAR_HALF = 0xA08010, PL_LINE_DARK = 0x304870,
-                   PL_LINE_LIGHT = 0x4A6A98, PL_CHECK = 0xE04040, PL_CELL = 0x283850;
+constexpr uint32_t PL_CHECK = 0xE04040, PL_CELL = 0x283850;
 
-uint32_t periphery_now = 0;
-uint32_t periphery_clock() {
-    return periphery_now;
-}
-
-class ListPeriphery : public ChooserWorld {
+class ListPeriphery : public ListTabWorld {
 protected:
-    RepoList& l = report_list_panel;
-    uint32_t (*saved_clock)() = Button::clock;
     std::string old_cwd;
 
     void SetUp() override {
         old_cwd = std::filesystem::current_path().string();
         open_sample_items();
         std::filesystem::current_path(old_cwd);
-        ChooserWorld::SetUp();
+        ListTabWorld::SetUp();
         if (HasFatalFailure()) return;
         floor_texture_res.init("FLOOR_T", "FLOORTHM", "USERDATA\\FLOOR_T\\");
         wall_texture_res.init("WALL_T", "WALLTHM", "USERDATA\\WALL_T\\");
@@ -56,25 +48,16 @@ protected:
         furni_supplier_res.init();
         perform_group_res.init();
         supplier_res.init();
-        report_list_res.load("REPOLIST");
-        Button::clock = periphery_clock;
-        ASSERT_EQ(l.create(-1, -1, 0, 0, 0, 1, 0), 1);
+        Button::clock = list_test_clock;
     }
     void TearDown() override {
-        l.close();
-        l.destroy();
-        l.list_kind = RepoList::LIST_RESTAURANTS;
-        Button::clock = saved_clock;
-        scripted::reset();
-        scripted::move(0, 0);
-        report_list_res.free();
         supplier_res.deinit();
         perform_group_res.deinit();
         furni_supplier_res.deinit();
         furni_res.deinit();
         wall_texture_res.deinit();
         floor_texture_res.deinit();
-        ChooserWorld::TearDown();
+        ListTabWorld::TearDown();
         close_sample_items();
         std::filesystem::current_path(old_cwd);
     }
@@ -84,19 +67,14 @@ protected:
         cur_game.campaign_id = 2;
         cur_game.scenario_id = 5;
         l.list_kind = kind;
-        report_panel.current_tab = ReportIn::TAB_LIST;
-        report_panel.open();
-        report_panel.visible = 1;
-        l.open();
-        l.show();
-        l.update();
+        ListTabWorld::open_list();
         ASSERT_EQ(l.list_kind, kind);
     }
-    void draw() { draw_tab(l); }
     Capture frame() { return capture(x0(), y0(), x0() + 630, y0() + 406); }
+    // A click a second after the last, so that no hold of a button carries over.
     void click_at(int32_t x, int32_t y) {
-        periphery_now += 1000;
-        click_tab_at(l, x, y);
+        list_test_now += 1000;
+        ListTabWorld::click_at(x, y);
     }
     void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
     static int32_t supplier_by_code(const char* code) {
@@ -130,16 +108,16 @@ TEST_F(ListPeriphery, SupplierOffersPricesAndStars) {
     Capture f = frame();
     const int32_t r1 = y + 128, r2 = y + 144, r3 = y + 160;
     for (int32_t k = 0; k < 4; ++k)
-        EXPECT_EQ(f.at(x + 522 + 13 * k + 6, r1 + 6), PL_STAR) << k;
-    EXPECT_EQ(f.at(x + 522 + 52 + 6, r1 + 6), PL_STAR_HALF);
-    EXPECT_EQ(f.at(x + 522 + 6, r2 + 6), PL_STAR_HALF);
-    EXPECT_NE(f.at(x + 535 + 10, r2 + 6), PL_STAR);
+        EXPECT_EQ(f.at(x + 522 + 13 * k + 6, r1 + 6), LT_STAR) << k;
+    EXPECT_EQ(f.at(x + 522 + 52 + 6, r1 + 6), LT_STAR_HALF);
+    EXPECT_EQ(f.at(x + 522 + 6, r2 + 6), LT_STAR_HALF);
+    EXPECT_NE(f.at(x + 535 + 10, r2 + 6), LT_STAR);
     for (int32_t k = 0; k < 9; ++k)
-        EXPECT_EQ(f.at(x + 522 + 7 * k + 3, r3 + 6), PL_STAR) << k;
-    EXPECT_EQ(f.at(x + 522 + 56 + 13, r3 + 6), PL_STAR) << "the ninth star ends the row";
-    EXPECT_NE(f.at(x + 522 + 63 + 13, r3 + 6), PL_STAR) << "no tenth star past x0 + 579";
-    EXPECT_EQ(f.at(x + 100, r1 + 1), PL_LINE_DARK);
-    EXPECT_EQ(f.at(x + 100, r2 + 1), PL_LINE_LIGHT);
+        EXPECT_EQ(f.at(x + 522 + 7 * k + 3, r3 + 6), LT_STAR) << k;
+    EXPECT_EQ(f.at(x + 522 + 56 + 13, r3 + 6), LT_STAR) << "the ninth star ends the row";
+    EXPECT_NE(f.at(x + 522 + 63 + 13, r3 + 6), LT_STAR) << "no tenth star past x0 + 579";
+    EXPECT_EQ(f.at(x + 100, r1 + 1), LT_LINE_DARK);
+    EXPECT_EQ(f.at(x + 100, r2 + 1), LT_LINE_LIGHT);
     expect_text(
         f,
         [&] {
@@ -163,8 +141,8 @@ TEST_F(ListPeriphery, SupplierOffersPricesAndStars) {
     draw();
     f = frame();
     s.offers = kept, s.offer_count = kept_count;
-    EXPECT_EQ(f.at(x + 100, r1 + 1), PL_LINE_LIGHT);
-    EXPECT_EQ(f.at(x + 100, y + 128 + 14 * 16 + 1), PL_LINE_LIGHT) << "row 16 is the last shown";
+    EXPECT_EQ(f.at(x + 100, r1 + 1), LT_LINE_LIGHT);
+    EXPECT_EQ(f.at(x + 100, y + 128 + 14 * 16 + 1), LT_LINE_LIGHT) << "row 16 is the last shown";
 }
 
 // The performer rows' range for 8 and 9 groups, the suited items from the highest down on a
