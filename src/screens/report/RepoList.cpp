@@ -7,10 +7,8 @@
 #include "screens/report/ReportIn.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
-#include "tables/SupplierRes.h"
 #include "ui/BmpRes.h"
 #include "ui/ScrollBarPainter.h"
-#include "view/CityView.h"
 
 namespace {
 struct ListButtonLook {
@@ -126,6 +124,11 @@ int32_t RepoList::deinit() {
         c.button.deinit();
     city_choices.clear();
     restaurant_rows.clear();
+    star_chef_rows.clear();
+    popular_food_rows.clear();
+    performer_rows.clear();
+    furni_supplier_rows.clear();
+    performer_items.clear();
     buttons.clear();
     rows.clear();
     return 1;
@@ -148,7 +151,7 @@ void RepoList::run_setup(int32_t kind) {
         build_popular_food_rows();
         break;
     case LIST_PERFORMERS:
-        build_performer_rows(city_view.city_index);
+        build_performer_rows();
         break;
     case LIST_FURNITURE_SUPPLIERS:
         build_furni_supplier_rows();
@@ -195,15 +198,8 @@ void RepoList::close() {
 void RepoList::update() {
     player_group = list_tab_player_group();
     textures.update(visible != 0, sys.frame_time_ms, TEXTURE_DELAY, ScreenTextureHold::AFTER);
-    if (supplier_rows_counted && player_group) {
-        int32_t offers = 0;
-        for (int32_t n = 1; player_group->get_known_supplier(n) != 0; ++n) {
-            const int32_t supplier = player_group->get_known_supplier(n);
-            if (supplier >= 1 && supplier <= int32_t(supplier_res.rec_count))
-                offers += supplier_res[supplier]->offer_count;
-        }
-        if (offers != supplier_row_count) supplier_rows_counted = 0;
-    }
+    // The known suppliers' offers changed: the next build counts the rows again.
+    if (supplier_rows_counted && count_supplier_rows() != supplier_row_count) supplier_rows_counted = 0;
     rebuild_restaurant_rows(false);
     for (int32_t k = 0; k < LIST_COUNT; ++k)
         list_buttons[k].pressed = k == list_kind ? 1 : 0;
@@ -306,35 +302,3 @@ void RepoList::disp_overlays(uint8_t layer) {
     }
 }
 
-// ---- the lists of their own issue: nothing listed yet
-
-void RepoList::build_supplier_rows() {}
-void RepoList::disp_supplier_rows() {}
-void RepoList::disp_supplier_texts() {}
-int32_t RepoList::detect_supplier_rows() {
-    return 0;
-}
-void RepoList::build_star_chef_rows() {}
-void RepoList::disp_star_chef_rows() {}
-void RepoList::disp_star_chef_texts() {}
-int32_t RepoList::detect_star_chef_rows() {
-    return 0;
-}
-void RepoList::build_popular_food_rows() {}
-void RepoList::disp_popular_food_rows() {}
-void RepoList::disp_popular_food_texts() {}
-int32_t RepoList::detect_popular_food_rows() {
-    return 0;
-}
-void RepoList::build_performer_rows(int32_t) {}
-void RepoList::disp_performer_rows() {}
-void RepoList::disp_performer_texts() {}
-int32_t RepoList::detect_performer_rows() {
-    return 0;
-}
-void RepoList::build_furni_supplier_rows() {}
-void RepoList::disp_furni_supplier_rows() {}
-void RepoList::disp_furni_supplier_texts() {}
-int32_t RepoList::detect_furni_supplier_rows() {
-    return 0;
-}

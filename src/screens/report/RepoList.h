@@ -12,6 +12,8 @@
 #include "ui/Widget.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 class BmpRes;
@@ -78,6 +80,13 @@ public:
     int32_t supplier_row_count = 0;
     VScrollBar supplier_bar, left_bar, right_bar, performer_bar, furni_supplier_bar;
     Button performer_strip_left, performer_strip_right, furni_strip_left, furni_strip_right;
+    std::vector<std::unique_ptr<Button>> star_chef_rows, popular_food_rows;
+    int16_t selected_star_chef = 0, selected_popular_food = 0;
+    // Row buttons keep their group's or supplier's record number in `user_word_1`.
+    std::vector<std::unique_ptr<Button>> performer_rows, furni_supplier_rows;
+    int16_t selected_performer = 0, performer_first_item = 0;
+    std::vector<int16_t> performer_items; // item records suited to the selected group, highest first
+    int16_t selected_furni_supplier = 0, furni_first_item = 0;
 
     // What the tutorial steps read: the list buttons by help key ("ReReLst" ... "ReFSpLst") where
     // the last draw placed them, the rows of the list shown by the name they show, and the name
@@ -104,6 +113,10 @@ public:
     void disp_overlays(uint8_t layer);
     void disp_late(uint8_t layer) { disp_overlays(layer); }
 
+    // A furniture supplier's kinds from its last to its first, joined with ", " and cut at 400
+    // characters; empty for a supplier that does not exist.
+    static std::string furni_supplier_kinds(int32_t supplier_recno);
+
     static int32_t draw_vscroll_skin(ScrollBar* bar, uint8_t layer);
     static int32_t draw_hscroll_skin(ScrollBar* bar, uint8_t layer);
 
@@ -114,6 +127,8 @@ public:
     void disp_restaurant_texts();
     int32_t detect_restaurant_rows();
     void build_supplier_rows();
+    // The supplier list's rows: the offers of the known suppliers the list shows.
+    int32_t count_supplier_rows() const;
     void disp_supplier_rows();
     void disp_supplier_texts();
     int32_t detect_supplier_rows();
@@ -125,7 +140,8 @@ public:
     void disp_popular_food_rows();
     void disp_popular_food_texts();
     int32_t detect_popular_food_rows();
-    void build_performer_rows(int32_t city);
+    void build_performer_rows();
+    void select_performer(int32_t group_type);
     void disp_performer_rows();
     void disp_performer_texts();
     int32_t detect_performer_rows();
@@ -143,6 +159,9 @@ public:
     void disp_restaurant_row(int32_t top, int32_t row);
     void disp_restaurant_cell(int32_t x, int32_t y, int32_t column, int32_t row);
     void draw_icon_row(int32_t x, int32_t y, float value, bool half, int32_t kind);
+    // Quality (0 to 100 a star per 20) as stars from x, 13 px apart, 7 px beyond five stars;
+    // no star starts once x passed `stop_x`.
+    static void draw_quality_stars(int32_t x, int32_t y, float quality, int32_t stop_x);
     static const char* get_column_name(int32_t column, int32_t form);
     void sort_rows(int32_t column);
     int32_t find_city_choice() const;
@@ -161,6 +180,9 @@ public:
     void update_columns();
 
 private:
+    // The six picture cells of the performer and furniture-supplier strips from the first item:
+    // `picture_of(t)` names item t's picture and display name, false past the list.
+    template <class PictureOf> void disp_item_strip(int32_t first, int32_t count, PictureOf picture_of);
     void note_button_rects();
     void set_city_filter(int32_t city);
 };

@@ -1,7 +1,7 @@
 // The lists tab over the chooser world (the cities' own restaurant lists): the list buttons and
 // their gates, the restaurant rows in city and list order and kept on their restaurants, the row
 // bar, the cells and icons in pixels, the sort, city paging and the drop-down, the column chooser.
-#include "ChooserWorld.h"
+#include "ListTabWorld.h"
 #include "core/DateInfo.h"
 #include "core/Misc.h"
 #include "firm/FirmTuning.h"
@@ -13,52 +13,14 @@
 #include <vector>
 
 namespace {
-constexpr uint32_t LT_STAR = 0xF0D020, LT_STAR_HALF = 0xA08010, LT_LINE_DARK = 0x304870,
-                   LT_LINE_LIGHT = 0x4A6A98;
-
-uint32_t list_test_now = 0;
-uint32_t list_test_clock() {
-    return list_test_now;
-}
-
-class ListTab : public ChooserWorld {
+class ListTab : public ListTabWorld {
 protected:
-    RepoList& l = report_list_panel;
-    uint32_t (*saved_clock)() = Button::clock;
-
-    void SetUp() override {
-        ChooserWorld::SetUp();
-        if (HasFatalFailure()) return;
-        report_list_res.load("REPOLIST");
-        ASSERT_EQ(l.create(-1, -1, 0, 0, 0, 1, 0), 1);
-    }
     void TearDown() override {
-        l.close();
-        l.destroy();
-        l.list_kind = RepoList::LIST_RESTAURANTS;
-        Button::clock = saved_clock;
         firm_tuning.fixed_stars = -1;
-        scripted::reset();
-        scripted::move(0, 0);
-        report_list_res.free();
-        ChooserWorld::TearDown();
+        ListTabWorld::TearDown();
     }
-    // The tab opened as the report centre opens it (directly: the report centre sends the
-    // first chapters to the goal tab).
-    void open_list() {
-        report_panel.current_tab = ReportIn::TAB_LIST;
-        report_panel.open();
-        report_panel.visible = 1;
-        l.open();
-        l.show();
-        l.update();
-    }
-    void draw() { draw_tab(l); }
     static void press(int32_t x, int32_t y) { scripted::mouse(EVENT_LEFT_PRESS, x, y); }
     static void release(int32_t x, int32_t y) { scripted::mouse(EVENT_LEFT_RELEASE, x, y); }
-    int32_t ask_tab() { return ask_tab_and_frame(l); }
-    void click_at(int32_t x, int32_t y) { click_tab_at(l, x, y); }
-    void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
     // The names of the rows in their order.
     std::vector<std::string> row_names() const {
         std::vector<std::string> names;
@@ -379,11 +341,19 @@ TEST_F(ListTab, TheSampleDataHoldsEverythingTheTabLooksUp) {
           "back_u",   "next_o",   "check",   "l_arrU",  "r_arrO",   "restName", "rtlstDa", "rtlstLi",
           "starall",  "starhalf", "dollar",  "dollarH", "complain", "complaiH", "periodU", "rtCusPa0",
           "rtCusPa8", "rtCusDa",  "rtCusLi", "rtCusHe", "back_lf",  "back_ct",  "back_rt", "b_lf_up",
-          "b_ct_hl",  "b_rt_dn",  "sbvtop",  "sbvtop_u"})
+          "b_ct_hl",  "b_rt_dn",  "sbvtop",  "sbvtop_u", "supHead", "suplstDa", "suplstLi", "chflstDa",
+          "chflstLi", "chflstD",  "chflstO", "achieve0", "achieve8", "guage",    "french",  "italian",
+          "usa",      "preview",  "medal",   "plaque",  "trophy",   "fdlstDa",  "fdlstLi", "fdlstD",
+          "fdlstO",   "fdLstHe",  "popBarBg", "popBar", "pfLstDa",  "pfLstLi",  "pfLstD",  "pfLstO",
+          "disp_bg0", "disp_bg8", "sdisp_bg", "fsLstDa", "fsLstLi", "fsLstD",   "fsLstO"})
         EXPECT_NE(report_list_res.find(name), nullptr) << name;
     for (const char* key :
-         {"ReReLst", "ReSupLst", "ReStar", "RePpFd", "RePfGLst", "ReFSpLst", "ReCusLst", "LCity", "NCity"})
+         {"ReReLst", "ReSupLst", "ReStar", "RePpFd", "RePfGLst", "ReFSpLst", "ReCusLst", "LCity", "NCity", "RpSpSp",
+          "RpSpIn", "RpSpPr", "RpSpQu", "RpPgPt", "RpPgPn", "RpPgHr", "RpPgQt", "RpPgAv", "RpFsDr", "RpFsFt"})
         EXPECT_NE(help.find_entry(key), nullptr) << key;
+    for (const char* text : {t_basic.report_15(), t_basic.report_26(), t_basic.report_148(), t_basic.report_176(),
+                             t_basic.report_185(), t_basic.report_195()})
+        EXPECT_EQ(std::string(text).find("Report line"), std::string::npos) << text;
     for (int32_t c = 0; c <= 26; ++c)
         EXPECT_EQ(std::string(RepoList::get_column_name(c, 2)).find("Report line"), std::string::npos) << c;
     EXPECT_EQ(RepoList::get_column_name(27, 1), nullptr);
