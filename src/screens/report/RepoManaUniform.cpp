@@ -27,7 +27,6 @@
 #include "tables/UniformRes.h"
 #include "tables/UnitConstants.h"
 #include "ui/Font2D.h"
-#include "view/BaseView.h"
 
 #include <new>
 #include <vector>
@@ -35,8 +34,9 @@
 using namespace repo_mana;
 
 namespace {
-// Owner kinds the views' actor handler reads: a figure's body (real clock) and its head.
-constexpr int32_t UNIFORM_OWNER_BODY = -1, UNIFORM_OWNER_HEAD = 24;
+// The figures' owner kind: the actors play on the real clock, as the game may be paused
+// behind the report centre.
+constexpr int32_t UNIFORM_OWNER = -1;
 constexpr int32_t UNIFORM_UNIT_KIND = 10;
 
 int32_t preview_left(int32_t k) {
@@ -53,7 +53,8 @@ Actor* add_uniform_actor(ActorArray& actors, ActorDef* model, WorldObject* owner
     slot = actors.add(model);
     Actor* actor = actors.get_actor(slot);
     if (!actor) return nullptr;
-    actor->set_event_callback(BaseView::on_actor_event);
+    // No view event handler: it would read the owner as a unit or a table record. The preview
+    // keeps its models and animation in use itself (`UniformPreview::render`).
     actor->owner = owner;
     if (Plane* p = actor->plane; p && p->materials)
         for (int32_t i = 0; i < p->material_count; ++i) {
@@ -69,8 +70,7 @@ Actor* add_uniform_actor(ActorArray& actors, ActorDef* model, WorldObject* owner
 
 UniformPreview::UniformPreview(int32_t ax1, int32_t ay1, int32_t ax2, int32_t ay2, int32_t a_kind)
     : kind(int16_t(a_kind)), x1(ax1), y1(ay1), x2(ax2), y2(ay2) {
-    body_owner.type = UNIFORM_OWNER_BODY;
-    head_owner.type = UNIFORM_OWNER_HEAD;
+    body_owner.type = head_owner.type = UNIFORM_OWNER;
     scene.init();
     view = new (std::nothrow) View3D;
     actors = view ? new (std::nothrow) ActorArray : nullptr;
@@ -109,7 +109,13 @@ void UniformPreview::clear_scene() {
 }
 
 void UniformPreview::render() {
-    if (view && scene_ready && view->can_render()) view->render(1);
+    if (!view || !scene_ready || !view->can_render()) return;
+    // What the views' handler does for their figures: the shown models and the playing
+    // animation stay loaded while they are drawn.
+    if (UnitBody* b = figure.body ? model_res.get_body(body_model) : nullptr) b->touch();
+    if (UnitHead* h = figure.head ? model_res.get_head(head_model) : nullptr) h->touch();
+    if (figure.body && figure.body->anim_set) animation_res.touch_actor_anim(figure.body);
+    view->render(1);
 }
 
 UnitAppearance UniformPreview::make_appearance(int32_t new_uniform, int32_t new_sex) {
@@ -169,7 +175,7 @@ void UniformPreview::set_appearance(const UnitAppearance& look) {
         uint32_t start = noted;
         if (!had_body) {
             int16_t subset = 0;
-            const int32_t index = body->anim_set->find_animation(name, int8_t(UNIFORM_OWNER_BODY), body, subset);
+            const int32_t index = body->anim_set->find_animation(name, int8_t(UNIFORM_OWNER), body, subset);
             const int32_t length =
                 index > 0 ? int32_t(body->anim_set->get_animation(index, subset).length()) : 0;
             // A clip shorter than one frame starts at its first frame.

@@ -41,7 +41,7 @@ public:
     Actor* head() const { return figure.head; }
 
 private:
-    // The actors' owners: the views' event handler and the actor clock read an owner's kind,
-    // so the figures carry their own rather than writing it into the shared model records.
+    // The actors' owners: the actor clock reads an owner's kind, so the figures carry their own
+    // rather than writing one into the shared model records.
     WorldObject body_owner, head_owner;
 };
