@@ -13,6 +13,7 @@
 #include "render/TextureDir.h"
 #include "render/TextureManager.h"
 #include "render/TransformNode.h"
+#include "screens/TutorialGate.h"
 #include "screens/report/RepoManaUniform.h"
 #include "tables/AnimationRes.h"
 #include "tables/UniformRes.h"
@@ -761,7 +762,12 @@ TEST_F(ManagementTab, TheSampleDataHoldsEverythingTheTabLooksUp) {
         "adBox",    "tv",       "radio",    "news",     "mag",      "tHeader",  "rSlotDa",  "rSlotLi",
         "tSlotDa",  "tSlotLi",  "tGuageB",  "tGuage1",  "tGuage2",  "okU",      "okD",      "okO",
         "loanLo",   "loanSh",   "graph",    "sbvtop",   "sbvcen",   "sbvbot",   "sbvtop_d", "sbvcen_d",
-        "sbvbot_d", "sbvtop_o", "sbvcen_o", "sbvbot_o", "sbvtop_u", "sbvcen_u", "sbvbot_u"};
+        "sbvbot_d", "sbvtop_o", "sbvcen_o", "sbvbot_o", "sbvtop_u", "sbvcen_u", "sbvbot_u",
+        "r_arrU",   "r_arrD",   "r_arrO",   "l_arrU",   "l_arrD",   "l_arrO",   "starall"};
+    for (const char* base : {"pvR_bk", "bar_w"})
+        for (int32_t piece = 0; piece < 9; ++piece)
+            EXPECT_NE(report_management_res.find((std::string(base) + char('0' + piece)).c_str()), nullptr)
+                << base << piece;
     for (const char* name : bitmaps)
         EXPECT_NE(report_management_res.find(name), nullptr) << name;
     const char* texts[] = {
@@ -770,7 +776,9 @@ TEST_F(ManagementTab, TheSampleDataHoldsEverythingTheTabLooksUp) {
         t_basic.report_11(),  t_basic.report_12(),  t_basic.report_13(), t_basic.report_14(),
         t_basic.report_49(),  t_basic.report_50(),  t_basic.report_51(), t_basic.report_52(),
         t_basic.report_53(),  t_basic.report_54(),  t_basic.report_55(), t_basic.report_56(),
-        t_basic.report_167(), t_basic.report_174(), t_basic.report_175()};
+        t_basic.report_167(), t_basic.report_174(), t_basic.report_175(), t_basic.report_196(),
+        t_basic.report_197(), t_basic.report_198(), t_basic.report_199(), t_basic.report_200(),
+        t_basic.report_201(), t_basic.report_202(), t_basic.report_203(), t_basic.report_204()};
     for (const char* text : texts) {
         EXPECT_GT(std::strlen(text), 0u);
         EXPECT_EQ(std::string(text).find("Report line"), std::string::npos) << text;
@@ -778,7 +786,8 @@ TEST_F(ManagementTab, TheSampleDataHoldsEverythingTheTabLooksUp) {
     for (const char* key :
          {"RePolicy", "ReTrain",  "ReUnif",   "ReAdvert", "ReRcrsh",  "ReLoan",   "ReMaRena", "OpenHouP",
           "OpenHouM", "ClosHouP", "ClosHouM", "LastHouP", "LastHouM", "CustShar", "TvAd",     "RaAd",
-          "NeAd",     "MaAd",     "SpenBarT", "SpenBarA", "BorrowP",  "BorowM",   "RepayP",   "RepayM"})
+          "NeAd",     "MaAd",     "SpenBarT", "SpenBarA", "BorrowP",  "BorowM",   "RepayP",   "RepayM",
+          "ReciGrdR", "SpenBarR", "ProgBarR"})
         EXPECT_NE(help.find_entry(key), nullptr) << key;
     open_manage();
     EXPECT_NE(m.texture.get(0), nullptr);
@@ -1088,6 +1097,15 @@ TEST_F(UniformPage, FiguresDrawInsideTheirRectangles) {
     select_firm(firm);
     tick();
     EXPECT_NE(preview(0).body(), nullptr);
+    // A tutorial with the option menu over it closes the gate.
+    tutorial_state.tutorial_number = 9;
+    const uint8_t menu_created = option_menu.created;
+    option_menu.created = option_menu.visible = 1;
+    ASSERT_TRUE(tutorial_gate_closed());
+    changes_nothing("the gate closed");
+    option_menu.created = menu_created;
+    option_menu.visible = 0;
+    tutorial_state.tutorial_number = 0;
     go_to(RepoMana::PAGE_POLICY);
     changes_nothing("another page");
 }
