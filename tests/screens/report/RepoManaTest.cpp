@@ -1049,7 +1049,21 @@ TEST_F(UniformPage, SexButtonsChangeOnlyTheFigure) {
     EXPECT_TRUE(m.sex_buttons[1].pressed);
     EXPECT_FALSE(m.sex_buttons[0].pressed);
     EXPECT_EQ(at(firm).get_uniform(11), reception);
-    (void)red;
+
+    // A uniform without a record, or a look whose body record is missing, shows no figure.
+    preview(2).set_appearance(preview(2).make_appearance(999, 0));
+    EXPECT_EQ(preview(2).body(), nullptr);
+    UnitAppearance missing;
+    missing.clear();
+    missing.body = int16_t(model_res.body_count() + 1);
+    missing.head = int16_t(model_res.head_count() + 1);
+    preview(2).set_appearance(missing);
+    EXPECT_EQ(preview(2).body(), nullptr);
+    EXPECT_EQ(preview(2).head(), nullptr);
+    at(firm).change_uniform(7, red);
+    m.preview_firm = 0;
+    tick();
+    EXPECT_NE(preview(2).body(), nullptr) << "the next refresh dresses it again";
 }
 
 // The four figures drawn after the 2D passes: each inside its own rectangle and nothing changed
