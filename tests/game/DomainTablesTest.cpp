@@ -71,7 +71,7 @@ TEST_F(SampleDomainTables, LoadInTheGameOrderAndLinkUp) {
     EXPECT_GT(floor_texture_res.find_usable(1, 0, 1), 0);
     EXPECT_GT(wall_texture_res.find_usable(5, firm_res.find_code("GRILL"), 1), 0);
 
-    EXPECT_EQ(uniform_res.rec_count, 6); // chefs, two of servers, captains, porters, receptionists
+    EXPECT_EQ(uniform_res.rec_count, 13); // chefs, and three each of servers, captains, porters, receptionists
     ASSERT_GE(supplier_res.find(SupplierRes::SUPER_CODE), 1);
     const SupplierInfo* super = supplier_res[supplier_res.find(SupplierRes::SUPER_CODE)];
     EXPECT_EQ(super->unlisted, 1);

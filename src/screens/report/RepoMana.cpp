@@ -6,9 +6,13 @@
 #include "game/Game.h"
 #include "screens/TutorialGate.h"
 #include "screens/report/RepoManaKit.h"
+#include "screens/report/RepoManaUniform.h"
 #include "screens/report/ReportIn.h"
 #include "shell/Sys.h"
 #include "ui/Font2D.h"
+#include "core/ErrorReport.h"
+
+#include <new>
 
 using namespace repo_mana;
 
@@ -102,6 +106,20 @@ int32_t RepoMana::init() {
         b.help_kind = 0;
     }
 
+    // The uniform page: per staff kind a preview, its two arrows and its two sex buttons.
+    for (int32_t k = 0; k < 4; ++k) {
+        const int32_t L = X + 102 + 125 * k, R = L + 95;
+        delete previews[k];
+        previews[k] = new (std::nothrow) UniformPreview(L, Y + 122, R, Y + 317, UNIFORM_KINDS[k]);
+        if (!previews[k]) error_report.out_of_memory();
+        make_button(uniform_next[k], R - 10, Y + 340, "r_arrU", "r_arrD", "r_arrO", nullptr, 1, nullptr);
+        make_button(uniform_prev[k], L - 8, Y + 340, "l_arrU", "l_arrD", "l_arrO", nullptr, 1, nullptr);
+        make_button(sex_buttons[2 * k], L, Y + 106, "radioU", "radioD", "radioO", nullptr, 0, nullptr);
+        make_button(sex_buttons[2 * k + 1], (L + R) / 2, Y + 106, "radioU", "radioD", "radioO", nullptr, 0, nullptr);
+        sex_buttons[2 * k].pressed = 1;
+        sex_buttons[2 * k + 1].pressed = 0;
+    }
+
     // The research page's list bar.
     research_bar.init(at(X + 595), at(Y + 112), at(X + 604), at(Y + 336), 2, &RepoMana::draw_vscroll_skin, 0,
                       1, 1);
@@ -120,6 +138,11 @@ int32_t RepoMana::init() {
 
 int32_t RepoMana::deinit() {
     clear_previews();
+    for (UniformPreview*& p : previews) {
+        delete p;
+        p = nullptr;
+    }
+    research_rows.clear();
     franchise_rows.clear();
     firm_rows.clear();
     franchise_rows_built = firm_rows_built = 0;

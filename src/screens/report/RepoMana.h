@@ -19,6 +19,7 @@
 class BmpRes;
 class Group;
 class ScrollBar;
+class UniformPreview;
 
 class RepoMana : public Widget {
 public:
@@ -76,10 +77,20 @@ public:
     Button media_checks[4]; // TV, radio, newspaper, magazine
 
     // ---- uniform page
-    Button uniform_next[4], uniform_prev[4], sex_buttons[8];
+    // The staff kinds the page dresses, left to right: receptionist, captain, server, porter.
+    static constexpr int16_t UNIFORM_KINDS[4] = {11, 5, 7, 9};
+    Button uniform_next[4], uniform_prev[4], sex_buttons[8]; // sex buttons: male k at 2k, female at 2k+1
+    UniformPreview* previews[4] = {};
     int16_t preview_firm = 0;
 
     // ---- research page
+    static constexpr int32_t RESEARCH_ROWS = 13;
+    // A research line (by its number) with its spending slider.
+    struct ResearchRow {
+        int32_t line = 0;
+        HScrollBar slider;
+    };
+    std::vector<ResearchRow> research_rows;
     int16_t research_row_count = 0;
     VScrollBar research_bar;
 
@@ -152,7 +163,10 @@ public:
     int32_t disp_uniform_texts();
     int32_t detect_uniform_page();
     void refresh_previews();
+    void prepare_previews();
     void clear_previews();
+    void update_uniform_arrows(int32_t slot, int32_t cuisine_class);
+    void update_sex_buttons(int32_t slot, int32_t uniform);
 
     // ---- research page
     void build_research_rows();

@@ -2,6 +2,23 @@
 // hours, names and table sharing, the spending list's sliders and gauges, the advertising media
 // and the loan page, driven with the scripted input device and checked in the game and in pixels.
 #include "ReportWorld.h"
+#include "../../item/SampleItemSet.h"
+#include "core/GameSet.h"
+#include "food/RecipeRes.h"
+#include "food/RecipeResearch.h"
+#include "item/ModelRes.h"
+#include "mesh/Actor.h"
+#include "mesh/BoneNameRes.h"
+#include "mesh/ModelDir.h"
+#include "render/TextureDir.h"
+#include "render/TextureManager.h"
+#include "render/TransformNode.h"
+#include "screens/TutorialGate.h"
+#include "screens/report/RepoManaUniform.h"
+#include "tables/AnimationRes.h"
+#include "tables/UniformRes.h"
+#include "tables/UnitConstants.h"
+#include "unit/UnitRes.h"
 #include "core/DateInfo.h"
 #include "core/Misc.h"
 #include "firm/FirmTuning.h"
@@ -745,7 +762,12 @@ TEST_F(ManagementTab, TheSampleDataHoldsEverythingTheTabLooksUp) {
         "adBox",    "tv",       "radio",    "news",     "mag",      "tHeader",  "rSlotDa",  "rSlotLi",
         "tSlotDa",  "tSlotLi",  "tGuageB",  "tGuage1",  "tGuage2",  "okU",      "okD",      "okO",
         "loanLo",   "loanSh",   "graph",    "sbvtop",   "sbvcen",   "sbvbot",   "sbvtop_d", "sbvcen_d",
-        "sbvbot_d", "sbvtop_o", "sbvcen_o", "sbvbot_o", "sbvtop_u", "sbvcen_u", "sbvbot_u"};
+        "sbvbot_d", "sbvtop_o", "sbvcen_o", "sbvbot_o", "sbvtop_u", "sbvcen_u", "sbvbot_u",
+        "r_arrU",   "r_arrD",   "r_arrO",   "l_arrU",   "l_arrD",   "l_arrO",   "starall"};
+    for (const char* base : {"pvR_bk", "bar_w"})
+        for (int32_t piece = 0; piece < 9; ++piece)
+            EXPECT_NE(report_management_res.find((std::string(base) + char('0' + piece)).c_str()), nullptr)
+                << base << piece;
     for (const char* name : bitmaps)
         EXPECT_NE(report_management_res.find(name), nullptr) << name;
     const char* texts[] = {
@@ -754,7 +776,9 @@ TEST_F(ManagementTab, TheSampleDataHoldsEverythingTheTabLooksUp) {
         t_basic.report_11(),  t_basic.report_12(),  t_basic.report_13(), t_basic.report_14(),
         t_basic.report_49(),  t_basic.report_50(),  t_basic.report_51(), t_basic.report_52(),
         t_basic.report_53(),  t_basic.report_54(),  t_basic.report_55(), t_basic.report_56(),
-        t_basic.report_167(), t_basic.report_174(), t_basic.report_175()};
+        t_basic.report_167(), t_basic.report_174(), t_basic.report_175(), t_basic.report_196(),
+        t_basic.report_197(), t_basic.report_198(), t_basic.report_199(), t_basic.report_200(),
+        t_basic.report_201(), t_basic.report_202(), t_basic.report_203(), t_basic.report_204()};
     for (const char* text : texts) {
         EXPECT_GT(std::strlen(text), 0u);
         EXPECT_EQ(std::string(text).find("Report line"), std::string::npos) << text;
@@ -762,8 +786,340 @@ TEST_F(ManagementTab, TheSampleDataHoldsEverythingTheTabLooksUp) {
     for (const char* key :
          {"RePolicy", "ReTrain",  "ReUnif",   "ReAdvert", "ReRcrsh",  "ReLoan",   "ReMaRena", "OpenHouP",
           "OpenHouM", "ClosHouP", "ClosHouM", "LastHouP", "LastHouM", "CustShar", "TvAd",     "RaAd",
-          "NeAd",     "MaAd",     "SpenBarT", "SpenBarA", "BorrowP",  "BorowM",   "RepayP",   "RepayM"})
+          "NeAd",     "MaAd",     "SpenBarT", "SpenBarA", "BorrowP",  "BorowM",   "RepayP",   "RepayM",
+          "ReciGrdR", "SpenBarR", "ProgBarR"})
         EXPECT_NE(help.find_entry(key), nullptr) << key;
     open_manage();
     EXPECT_NE(m.texture.get(0), nullptr);
+}
+
+// ---- the research page
+
+namespace {
+constexpr uint32_t STAR = 0xF0D020;
+} // namespace
+
+class ResearchPage : public ManagementTab {
+protected:
+    void SetUp() override {
+        ManagementTab::SetUp();
+        cur_game.campaign_id = 2, cur_game.scenario_id = 3;
+        recipe_research.init();
+        recipe_res.classes.push_back({1, "AM", "American"});
+        recipe_res.types.push_back({1, "STARTER", "Starters", 0, 0, 0});
+    }
+    void TearDown() override {
+        recipe_res.classes.clear();
+        recipe_res.types.clear();
+        recipe_research.deinit();
+        ManagementTab::TearDown();
+    }
+    static ResearchLine& line(int32_t n) { return *recipe_research.get_line(n); }
+    // A current target of that many points for line n.
+    static void give_target(int32_t n, float points) {
+        ResearchTarget t{int16_t(recipe_research.targets.count + 1), 1, points};
+        recipe_research.targets.add(&t);
+        line(n).target = int16_t(recipe_research.targets.count);
+    }
+    static int32_t row_top(int32_t k) { return ReportIn::origin_y() + 128 + 16 * k; }
+    void open_research() {
+        open_manage();
+        go_to(RepoMana::PAGE_RESEARCH);
+        draw_all();
+    }
+};
+
+// The rows over the company's research lines: stars for the finished grades, the slider only for
+// an unfinished line at the position of its spending, and the gauge of its progress (full when
+// finished, nothing while the line has no target yet); 30 lines scroll from 0 to 17.
+TEST_F(ResearchPage, RowsShowGradesSlidersAndProgress) {
+    const float M = firm_tuning.max_research_spend;
+    ASSERT_EQ(M, 2000.0f);
+    struct Case {
+        int16_t level;
+        float budget, points; // points < 0: no target
+        int32_t stars, slider, gauge_columns;
+    };
+    const float half = recipe_research.get_threshold(3) / 2;
+    ASSERT_GT(half, 0.0f);
+    const Case cases[] = {
+        {RecipeResearch::LEVEL_FINISHED, 300.0f, -1, 5, -1, 111},
+        {1, 0.37f * M, 0.0f, 0, 41, 0},
+        {5, M, -1, 4, 111, 0},
+        {3, M / 111 / 2, half, 2, 0, 55},
+    };
+    for (int32_t i = 0; i < 4; ++i) {
+        line(i + 1).level = cases[i].level;
+        line(i + 1).budget = cases[i].budget;
+        if (cases[i].points >= 0) give_target(i + 1, cases[i].points);
+    }
+    open_research();
+    ASSERT_EQ(m.research_row_count, 30);
+    for (int32_t frame = 0; frame < 2; ++frame)
+        draw_all();
+    const Capture shot = capture(x0() + 80, y0() + 112, x0() + 604, y0() + 364);
+    for (int32_t i = 0; i < 4; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        const int32_t y = row_top(i);
+        for (int32_t j = 0; j < 5; ++j)
+            EXPECT_EQ(near(shot.at(x0() + 273 + 12 * j + 6, y + 8), STAR), j < c.stars) << "star " << j;
+        const HScrollBar& slider = m.research_rows[size_t(i)].slider;
+        if (c.slider < 0) {
+            EXPECT_FALSE(slider.created);
+        } else {
+            EXPECT_TRUE(slider.created);
+            EXPECT_EQ(slider.y1, y + 2);
+            EXPECT_EQ(slider.position, c.slider);
+        }
+        if (c.gauge_columns > 0) EXPECT_TRUE(near(shot.at(x0() + 471 + c.gauge_columns - 1, y + 6), GAUGE_FILL));
+        EXPECT_FALSE(near(shot.at(x0() + 471 + c.gauge_columns + 1, y + 6), GAUGE_FILL));
+        // Viewing never rounds a spending to the slider's steps.
+        EXPECT_EQ(line(i + 1).budget, c.budget);
+    }
+    // The total of every line, in whole dollars.
+    const double total = 300.0 + 0.37 * M + M + M / 111 / 2;
+    expect_text(
+        capture(x0() + 400, y0() + 344, x0() + 590, y0() + 364),
+        [&] {
+            font_verdana_12_bold.put_right(int16_t(x0() + 582), int16_t(y0() + 347),
+                                           misc.format_float(std::trunc(float(total)), 2), 0xFF000000, 0, 1, 2, 0,
+                                           1.0f, 1.0f);
+        },
+        0x000000);
+    // Thirteen rows a page over thirty lines.
+    m.research_bar.set_position(100);
+    EXPECT_EQ(m.research_bar.position, 17);
+}
+
+// A slider dragged to its right end writes exactly MaxRRSpn; the others keep their spending.
+TEST_F(ResearchPage, AFullSliderWritesExactlyTheMaximum) {
+    const float M = firm_tuning.max_research_spend;
+    line(1).budget = M / 111 / 2;
+    line(2).budget = 10.0f;
+    open_research();
+    draw_all();
+    const HScrollBar& bar = m.research_rows[1].slider;
+    const int32_t y = (bar.y1 + bar.y2) / 2;
+    press(bar.x1 + 4, y);
+    ask_all();
+    draw_all();
+    release(bar.x2 + 30, y);
+    ask_all();
+    draw_all();
+    EXPECT_EQ(bar.position, 111);
+    EXPECT_EQ(line(2).budget, M);
+    EXPECT_EQ(line(1).budget, M / 111 / 2);
+}
+
+// With no research line the page draws no row and takes no input.
+TEST_F(ResearchPage, NoLinesNoRows) {
+    recipe_research.deinit();
+    open_research();
+    EXPECT_EQ(m.research_row_count, 0);
+    press(x0() + 400, row_top(0) + 6);
+    EXPECT_EQ(m.detect_research_page(), 0);
+    release(x0() + 400, row_top(0) + 6);
+}
+
+// ---- the uniform page
+
+class UniformPage : public ManagementTab {
+protected:
+    std::filesystem::path old_cwd;
+    int32_t firm = 0;
+
+    void SetUp() override {
+        old_cwd = std::filesystem::current_path();
+        ManagementTab::SetUp();
+        std::filesystem::current_path(MV_GAME_DIR);
+        bone_name_res.init(bone_name_builtin, BONE_NAME_BUILTIN_COUNT);
+        game_set.init();
+        game_set.open_set(game_set.find_set("STD"));
+        open_item_model_dir();
+        animation_res.init();
+        unit_res.init();
+        model_res.init();
+        // The uniforms name their cuisine classes by code.
+        int16_t id = 0;
+        for (const char* code : {"AM", "FR", "IT", "JP", "CN", "MX"}) {
+            RecipeClass c{++id, {}, "class"};
+            std::snprintf(c.code, sizeof c.code, "%s", code);
+            recipe_res.classes.push_back(c);
+        }
+        uniform_res.init();
+        firm = 1;
+        at(firm).cuisine_class = 2;
+        for (int32_t kind : {11, 5, 7, 9})
+            at(firm).change_uniform(kind, uniform_of(kind));
+        select_firm(firm);
+    }
+    void TearDown() override {
+        m.close();
+        m.clear_previews();
+        uniform_res.deinit();
+        recipe_res.classes.clear();
+        model_res.deinit();
+        unit_res.deinit();
+        animation_res.deinit();
+        model_dir.deinit();
+        game_set.deinit();
+        ManagementTab::TearDown();
+        std::filesystem::current_path(old_cwd);
+    }
+    static int32_t uniform_of(int32_t kind) {
+        switch (kind) {
+        case 11: return uniform_res.find("Reception blue");
+        case 5: return uniform_res.find("Captain grey");
+        case 7: return uniform_res.find("Server red");
+        default: return uniform_res.find("Porter apron");
+        }
+    }
+    void open_uniforms() {
+        open_manage();
+        select_firm(firm);
+        go_to(RepoMana::PAGE_UNIFORM);
+        select_firm(firm);
+        tick();
+        draw_all();
+    }
+    UniformPreview& preview(int32_t k) { return *m.previews[k]; }
+};
+
+// The arrows step through the kind's uniforms for the restaurant's cuisine class (highest record
+// first) and wrap at both ends; a uniform outside the list takes one of the list; with no uniform
+// or no list nothing changes; the figure follows the restaurant's choice.
+TEST_F(UniformPage, ArrowsWalkTheListAndWrap) {
+    const int32_t black = uniform_res.find("Server black"), red = uniform_res.find("Server red"),
+                  white = uniform_res.find("Server white");
+    std::vector<int16_t> list;
+    uniform_res.collect(list, 7, 2);
+    ASSERT_EQ(list, (std::vector<int16_t>{int16_t(white), int16_t(red), int16_t(black)}));
+    open_uniforms();
+    EXPECT_EQ(preview(2).uniform, red);
+    EXPECT_TRUE(m.uniform_next[2].head.enabled);
+    const int32_t sequence_next[] = {black, white, red};
+    for (int32_t expected : sequence_next) {
+        click(m.uniform_next[2]);
+        EXPECT_EQ(at(firm).get_uniform(7), expected);
+        EXPECT_EQ(preview(2).uniform, expected);
+    }
+    const int32_t sequence_prev[] = {white, black, red};
+    for (int32_t expected : sequence_prev) {
+        click(m.uniform_prev[2]);
+        EXPECT_EQ(at(firm).get_uniform(7), expected);
+    }
+    // Another kind's uniform is not in the list: the arrow takes one of the list.
+    at(firm).change_uniform(7, uniform_res.find("Chef whites"));
+    click(m.uniform_next[2]);
+    EXPECT_NE(std::find(list.begin(), list.end(), at(firm).get_uniform(7)), list.end());
+    // No list for the class, or no uniform: nothing changes.
+    at(firm).change_uniform(7, red);
+    at(firm).cuisine_class = 99;
+    click(m.uniform_next[2]);
+    EXPECT_EQ(at(firm).get_uniform(7), red);
+    at(firm).cuisine_class = 2;
+    at(firm).change_uniform(5, 0);
+    click(m.uniform_next[1]);
+    EXPECT_EQ(at(firm).get_uniform(5), 0);
+}
+
+// A female-only uniform shows the female figure with both sex buttons off and unlabelled; a
+// sex click on a two-model uniform changes the figure's body, head and idle and not the uniform.
+TEST_F(UniformPage, SexButtonsChangeOnlyTheFigure) {
+    const int32_t white = uniform_res.find("Server white"), red = uniform_res.find("Server red");
+    at(firm).change_uniform(7, white);
+    open_uniforms();
+    EXPECT_EQ(preview(2).sex, 2);
+    EXPECT_EQ(preview(2).body_model, model_res.find_body("SERVER_F", 0));
+    EXPECT_FALSE(m.sex_buttons[4].head.enabled);
+    EXPECT_FALSE(m.sex_buttons[5].head.enabled);
+
+    EXPECT_TRUE(m.sex_buttons[0].head.enabled); // Reception blue has both models
+    EXPECT_EQ(preview(0).sex, 1);
+    EXPECT_EQ(preview(0).body_model, model_res.find_body("SERVER_M", 0));
+    const int32_t reception = at(firm).get_uniform(11);
+    click(m.sex_buttons[1]);
+    EXPECT_EQ(preview(0).sex, 2);
+    EXPECT_EQ(preview(0).body_model, model_res.find_body("SERVER_F", 0));
+    EXPECT_TRUE(preview(0).idle_variant == 4 || preview(0).idle_variant == 5);
+    const UnitHead* head = model_res.get_head(preview(0).head_model);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->model_class, model_res.get_body(preview(0).body_model)->model_class);
+    EXPECT_TRUE(m.sex_buttons[1].pressed);
+    EXPECT_FALSE(m.sex_buttons[0].pressed);
+    EXPECT_EQ(at(firm).get_uniform(11), reception);
+
+    // A uniform without a record, or a look whose body record is missing, shows no figure.
+    preview(2).set_appearance(preview(2).make_appearance(999, 0));
+    EXPECT_EQ(preview(2).body(), nullptr);
+    UnitAppearance missing;
+    missing.clear();
+    missing.body = int16_t(model_res.body_count() + 1);
+    missing.head = int16_t(model_res.head_count() + 1);
+    preview(2).set_appearance(missing);
+    EXPECT_EQ(preview(2).body(), nullptr);
+    EXPECT_EQ(preview(2).head(), nullptr);
+    at(firm).change_uniform(7, red);
+    m.preview_firm = 0;
+    tick();
+    EXPECT_NE(preview(2).body(), nullptr) << "the next refresh dresses it again";
+}
+
+// The four figures drawn after the 2D passes: each inside its own rectangle and nothing changed
+// outside; the head hangs on the body's head bone; nothing is drawn off the page, with the
+// tutorial's gate closed or after the selection left the restaurant.
+TEST_F(UniformPage, FiguresDrawInsideTheirRectangles) {
+    open_uniforms();
+    for (int32_t k = 0; k < 4; ++k) {
+        ASSERT_NE(preview(k).body(), nullptr) << k;
+        ASSERT_NE(preview(k).head(), nullptr) << k;
+        // The sample bodies carry bone id 1 (the chest? no: the head bone id 1 of the bone names).
+        TransformNode* root = preview(k).head()->get_root();
+        ASSERT_NE(root, nullptr);
+        EXPECT_NE(root->parent, nullptr) << k;
+    }
+    draw_all();
+    const Capture before = capture(0, 0, 1023, 767);
+    m.render_previews();
+    const Capture after = capture(0, 0, 1023, 767);
+    int32_t inside[4] = {}, outside = 0;
+    for (int32_t y = 0; y < 768; ++y)
+        for (int32_t x = 0; x < 1024; ++x) {
+            if (after.at(x, y) == before.at(x, y)) continue;
+            int32_t in = -1;
+            for (int32_t k = 0; k < 4; ++k)
+                if (x >= x0() + 102 + 125 * k && x <= x0() + 197 + 125 * k && y >= y0() + 122 && y <= y0() + 317)
+                    in = k;
+            (in < 0 ? outside : inside[in])++;
+        }
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_GT(inside[k], 96 * 196 / 20) << "figure " << k;
+    EXPECT_EQ(outside, 0);
+
+    auto changes_nothing = [&](const char* why) {
+        draw_all();
+        const Capture a = capture(x0() + 102, y0() + 122, x0() + 572, y0() + 317);
+        m.render_previews();
+        const Capture b = capture(x0() + 102, y0() + 122, x0() + 572, y0() + 317);
+        EXPECT_EQ(a.rgb, b.rgb) << why;
+    };
+    report_panel.select_mode = ReportIn::SELECT_ALL;
+    tick();
+    EXPECT_EQ(preview(0).body(), nullptr);
+    changes_nothing("the selection left the restaurant");
+    select_firm(firm);
+    tick();
+    EXPECT_NE(preview(0).body(), nullptr);
+    // A tutorial with the option menu over it closes the gate.
+    tutorial_state.tutorial_number = 9;
+    const uint8_t menu_created = option_menu.created;
+    option_menu.created = option_menu.visible = 1;
+    ASSERT_TRUE(tutorial_gate_closed());
+    changes_nothing("the gate closed");
+    option_menu.created = menu_created;
+    option_menu.visible = 0;
+    tutorial_state.tutorial_number = 0;
+    go_to(RepoMana::PAGE_POLICY);
+    changes_nothing("another page");
 }
