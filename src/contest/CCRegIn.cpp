@@ -185,6 +185,11 @@ void CCRegIn::build_candidate_list() {
     std::stable_sort(candidates.begin(), candidates.end(), [](int16_t a, int16_t b) {
         return std::strcmp(reg_staff_name(a), reg_staff_name(b)) < 0;
     });
+    // A chef who is no longer offered (dismissed, moved away) leaves the team too.
+    for (int32_t k = contest->team.count; k >= 1; --k) {
+        const int16_t member = *static_cast<const int16_t*>(contest->team.get(k));
+        if (std::find(candidates.begin(), candidates.end(), member) == candidates.end()) contest->team.remove_at(k);
+    }
     if (!candidates.empty()) {
         current = 1;
         build_skill_rows(candidates[0]);
@@ -399,6 +404,8 @@ void CCRegIn::step2_input() {
         select_next(1);
     } else if (reg_clicked(buttons.find("ArrowRight"))) {
         select_next(-1);
+    } else if (rows_bar.head.visible && rows_bar.detect()) {
+        // the skill list's bar took it
     } else if (over_preview && (input_device.is_clicked(0) || input_device.is_clicked(1))) {
         toggle_zoom();
     }

@@ -10,6 +10,7 @@
 #include "contest/CookContDesc.h"
 #include "core/ErrorReport.h"
 #include "core/Misc.h"
+#include "game/Help.h"
 #include "item/ModelRes.h"
 #include "mesh/Actor.h"
 #include "people/UnitChef.h"
@@ -22,6 +23,7 @@
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
 #include "tables/T_CKCONT.h"
+#include "tables/T_HELP2.h"
 #include "ui/BmpRes.h"
 #include "ui/Font2D.h"
 #include "ui/ScrollBarPainter.h"
@@ -85,10 +87,13 @@ char regd_state(const ScreenRect* r) {
 }
 
 // One of the four captioned buttons: the box, the confirm or cancel picture and the caption.
-void regd_custom_button(BmpRes* set, const ScreenRect* r, bool confirm, const char* caption, uint8_t layer) {
+void regd_custom_button(BmpRes* set, const HelpKeyRects& keys, const char* key, bool confirm, const char* caption,
+                        uint8_t layer) {
+    const ScreenRect* r = keys.find(key);
     if (!r) return;
     const char state = regd_state(r);
     if (layer & 1) {
+        help.set_help_area(r->x1, r->y1, r->x2, r->y2, key);
         regd_nine(set, REGD_INBOX, r->x1, r->y1, r->x2, r->y2, 8);
         char name[16];
         std::snprintf(name, sizeof name, "%s%c", confirm ? "confirm" : "cancel", state);
@@ -103,9 +108,11 @@ void regd_custom_button(BmpRes* set, const ScreenRect* r, bool confirm, const ch
 }
 
 // A button of three looks (up, pressed, over) at its rectangle's corner.
-void regd_plain_button(BmpRes* set, const ScreenRect* r, const char* up, const char* down, const char* over,
-                       uint8_t layer) {
+void regd_plain_button(BmpRes* set, const HelpKeyRects& keys, const char* key, const char* up, const char* down,
+                       const char* over, uint8_t layer) {
+    const ScreenRect* r = keys.find(key);
     if (!r || !(layer & 1)) return;
+    if (std::strcmp(key, "CloseInt") == 0) help.set_help_area(r->x1, r->y1, r->x2, r->y2, key);
     const char state = regd_state(r);
     regd_piece(set, state == 'D' ? down : state == 'H' ? over : up, r->x1, r->y1);
 }
@@ -279,9 +286,9 @@ void CCRegIn::disp(uint8_t layer) {
         regd_centre(font_futura_12_bold_outline, x + 20, y + 15, x + 602, y + 39, regd_contest_name(desc),
                     REGD_WHITE);
     if (step == 1) {
-        regd_custom_button(step_bitmaps, buttons.find("CCS1Forg"), false, t_ckcont.ccstep1_6(), layer);
+        regd_custom_button(step_bitmaps, buttons, "CCS1Forg", false, t_ckcont.ccstep1_6(), layer);
     }
-    regd_plain_button(step_bitmaps, buttons.find("CloseInt"), "closeU", "closeD", "closeO", layer);
+    regd_plain_button(step_bitmaps, buttons, "CloseInt", "closeU", "closeD", "closeO", layer);
     if (step == 1)
         draw_info_page(layer);
     else
@@ -331,8 +338,11 @@ void CCRegIn::draw_info_page(uint8_t layer) {
         for (int32_t r = 0; r < desc->round_count(); ++r) {
             R.put_right(int16_t(x + 278), int16_t(row), t_ckcont.ccstep1_16(int16_t(r + 1)), REGD_BLACK, 0, 0, 0, 0,
                         1.0f, 1.0f);
-            const std::string value = text_of(round_requirement(r));
+            const RegText req = round_requirement(r);
+            const std::string value = text_of(req);
             regd_paragraph(B, x + 283, row, x + 598, row + step_y, value.c_str(), REGD_BLACK);
+            if (req.number == 0 && !notice_shown)
+                help.set_help_text(x + 283, row, x + 598, row + step_y, t_help2.ccstep1_1(), value.c_str());
             row += step_y;
         }
         // Box 3: the fee.
@@ -341,7 +351,7 @@ void CCRegIn::draw_info_page(uint8_t layer) {
                      t_ckcont.ccstep1_3(float(desc->reg_fee)), REGD_BLACK, REGD_LINE_GAP, 0, 0, 0, 0, 1.0f, 1.0f,
                      2);
     }
-    regd_custom_button(step_bitmaps, buttons.find("CCS1Join"), true, t_ckcont.ccstep1_5(), layer);
+    regd_custom_button(step_bitmaps, buttons, "CCS1Join", true, t_ckcont.ccstep1_5(), layer);
 }
 
 void CCRegIn::place_ok_button(int32_t x2, int32_t y2) {
@@ -420,7 +430,8 @@ void CCRegIn::draw_team_page(uint8_t layer) {
                                    status.c_str(), REGD_BLACK, REGD_LINE_GAP, 0, 0, 0, 0, 1.0f, 1.0f, 3);
     }
     layout_buttons();
-    regd_custom_button(step_bitmaps, buttons.find("CCS2JOIN"), true, t_ckcont.ccstep1_5(), layer);
+    if (layer & 1) help.set_help_area(x + PREVIEW_X1, y + PREVIEW_Y1, x + PREVIEW_X2, y + PREVIEW_Y2, "CCS2ViCh");
+    regd_custom_button(step_bitmaps, buttons, "CCS2JOIN", true, t_ckcont.ccstep1_5(), layer);
 }
 
 void CCRegIn::draw_skill_tables(uint8_t layer) {
@@ -447,11 +458,11 @@ void CCRegIn::draw_skill_tables(uint8_t layer) {
             regd_centre(font_verdana_10_bold, x + 138, y + 296, x + 222, y + 314, t_ckcont.ccstep1_24(), REGD_WHITE);
     }
     const bool several = contest->team.count > 1;
-    regd_plain_button(step_bitmaps, buttons.find("ArrowRight"), "ArRiUn", "ArRISe", "ArRiH", layer);
-    regd_plain_button(step_bitmaps, buttons.find("ArrowLeft"), "ArLeUn", "ArLeSe", "ArLeH", layer);
-    regd_custom_button(step_bitmaps, buttons.find(several ? "CCS2ENT2" : "CCS2ENT1"), true, t_ckcont.ccstep1_25(),
+    regd_plain_button(step_bitmaps, buttons, "ArrowRight", "ArRiUn", "ArRISe", "ArRiH", layer);
+    regd_plain_button(step_bitmaps, buttons, "ArrowLeft", "ArLeUn", "ArLeSe", "ArLeH", layer);
+    regd_custom_button(step_bitmaps, buttons, several ? "CCS2ENT2" : "CCS2ENT1", true, t_ckcont.ccstep1_25(),
                        layer);
-    regd_custom_button(step_bitmaps, buttons.find(several ? "CCS2DRO2" : "CCS2DRO1"), false,
+    regd_custom_button(step_bitmaps, buttons, several ? "CCS2DRO2" : "CCS2DRO1", false,
                        n > 1 ? t_ckcont.ccstep1_28() : t_ckcont.ccstep1_6(), layer);
 
     if (current < 1 || !zoomed || preview_camera_man.progress < 1.0f) return;
@@ -514,9 +525,11 @@ void CCRegIn::draw_skill_tables(uint8_t layer) {
                 view_2d.draw_bitmap(x + 459, ry + 3 + cut, "sbar_p", step_bitmaps, REGD_WHITE, 0, 0, 0, 0, cut, -1, 9,
                                     0, -1, -1, 0.0f);
         }
-        if (layer & 4)
+        if (layer & 4) {
             font_verdana_10.put(int16_t(x + 471), int16_t(ry + 2), recipe->name, REGD_WHITE, int16_t(x + 581), 0, 0, 0,
                                 0, 1.0f, 1.0f);
+            help.set_help_text(x + 471, ry + 2, x + 581, ry + 13, t_help2.ccstep1_1(), recipe->name);
+        }
     }
     if (layer & 4) {
         regd_centre(font_verdana_10_bold, x + 140, y + 85, x + 275, y + 95, t_ckcont.ccstep1_43(), REGD_BLACK);

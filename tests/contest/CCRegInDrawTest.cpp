@@ -8,6 +8,7 @@
 #include "contest/CookContDesc.h"
 #include "core/GameSet.h"
 #include "core/Misc.h"
+#include "food/RecipeRes.h"
 #include "game/Tutorial.h"
 #include "interior/FloorArray.h"
 #include "interior/Place.h"
@@ -204,4 +205,53 @@ TEST_F(RegistrationPixels, TheTexturesAreHeldTenSecondsAfterTheClose) {
     w.update();
     EXPECT_EQ(w.textures.textures[0], nullptr);
     EXPECT_EQ(w.textures.textures[1], nullptr);
+}
+
+// Step 2 over the hall: the arrows and Enter where the layout puts them, the team slots (the
+// member's face, empty slots boxed), and, once zoomed in with the camera at rest, the cuisine
+// matrix; while the camera still moves the matrix waits.
+TEST_F(RegistrationPixels, StepTwoDrawsTheTeamSlotsArrowsAndSkillTables) {
+    recipe_res.init();
+    w.open(place->recno);
+    three_candidates();
+    int16_t first = 1;
+    c->team.add(&first);
+    w.step = 2;
+    c->step = 4;
+    w.join_shown = w.enter_shown = 1;
+    w.layout_buttons();
+    const auto frame = [&] {
+        render(
+            [&](uint8_t layer) {
+                w.disp(layer);
+                w.draw_skill_tables(layer);
+            },
+            0xFF000000 | HALL);
+        return capture(0, 0, 1023, 767);
+    };
+    Capture f = frame();
+    for (const char* key : {"ArrowLeft", "ArrowRight"}) {
+        const ScreenRect* r = w.buttons.find(key);
+        ASSERT_NE(r, nullptr) << key;
+        EXPECT_TRUE(near(f.at(r->x1 + 20, r->y1 + 20), 0x3A6A9A, 16)) << key << std::hex << " " << f.at(r->x1 + 20, r->y1 + 20);
+    }
+    const ScreenRect* enter = w.buttons.find("CCS2ENT1");
+    ASSERT_NE(enter, nullptr);
+    EXPECT_EQ(enter->x1, OX + 488);
+    EXPECT_TRUE(near(f.at(enter->x1 + 98 + 13, enter->y1 + 6 + 13), 0x3C8C3C, 16));
+    // Slot 0 shows Norah's face, slots 1 and 2 the empty box.
+    EXPECT_TRUE(near(f.at(OX + 232 + 30, OY + 304 + 4), 0xD09070, 16)) << std::hex << f.at(OX + 262, OY + 308);
+    for (int32_t i : {1, 2})
+        EXPECT_TRUE(near(f.at(OX + 232 + 40 * i + 30, OY + 304 + 30), 0x8A8A8A, 16)) << i;
+    // Not zoomed: no matrix over the preview.
+    const uint32_t bare = f.at(OX + 150, OY + 105);
+    EXPECT_FALSE(near(bare, 0x3A3A3A, 8)) << std::hex << bare;
+    w.zoomed = 1;
+    w.preview_camera_man.progress = 0.5f;
+    f = frame();
+    EXPECT_EQ(f.at(OX + 150, OY + 105), bare) << "the camera still moves";
+    w.preview_camera_man.progress = 1.0f;
+    f = frame();
+    EXPECT_TRUE(near(f.at(OX + 150, OY + 105), 0x3A3A3A, 12)) << std::hex << f.at(OX + 150, OY + 105);
+    recipe_res.deinit();
 }

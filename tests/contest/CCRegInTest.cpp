@@ -409,3 +409,28 @@ TEST_F(Registration, EscapeInStepTwoAndTheTextureHold) {
     w.update();
     EXPECT_EQ(w.close_time, 0u);
 }
+
+// A chef who stops being offered while the window is up (dismissed, hidden, moved) leaves the
+// list and the team at the next rebuild; with nobody left nothing is selected and the preview
+// holds no figure.
+TEST_F(Registration, AChefNoLongerOfferedLeavesListAndTeam) {
+    UnitChef* ann = chef(here, "Ann");
+    UnitChef* bo = chef(here, "Bo");
+    w.open(place->recno);
+    ASSERT_EQ(w.candidate_count(), 2);
+    for (UnitChef* u : {ann, bo}) {
+        int16_t n = int16_t(u->recno);
+        c->team.add(&n);
+    }
+    bo->flags |= Unit::FLAG_HIDDEN;
+    w.build_candidate_list();
+    EXPECT_EQ(listed(), std::vector<int16_t>{int16_t(ann->recno)});
+    ASSERT_EQ(c->team.count, 1);
+    EXPECT_EQ(*static_cast<int16_t*>(c->team.get(1)), ann->recno);
+    here.units.clear(0); // Ann dismissed
+    w.build_candidate_list();
+    EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(w.current, -1);
+    EXPECT_EQ(c->team.count, 0);
+    EXPECT_TRUE(w.preview_figures.empty());
+}
