@@ -138,7 +138,12 @@ TEST_F(Registration, StepOneJoin) {
     click_button("CCS1Join");
     EXPECT_EQ(w.notice_shown, 1);
     EXPECT_EQ(w.step, 1);
-    w.confirm_notice();
+    // While the notice is up only its OK counts: Forgo is swallowed; OK leaves.
+    click_button("CCS1Forg");
+    EXPECT_EQ(w.visible, 1);
+    w.draw_notice(1); // places the OK
+    w.buttons.set("OK", w.ok_x1, w.ok_y1, w.ok_x2, w.ok_y2);
+    click_button("OK");
     EXPECT_EQ(w.visible, 0);
     EXPECT_EQ(c->team.count, 0);
 
