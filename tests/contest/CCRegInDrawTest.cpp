@@ -173,8 +173,25 @@ TEST_F(RegistrationPixels, ThePreviewDrawsInsideItsViewportOnly) {
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->owner->type, 23);
     }
-    // The camera looks at candidate `current`: heading 2 pi current / n + pi, into (-pi, pi].
+    // The camera looks at candidate `current`: heading 2 pi current / n + pi, into (-pi, pi];
+    // that chef stands nearest to it, in the middle of the preview.
     EXPECT_NEAR(w.preview_camera.heading, 6.2831853f / 3 + 3.14159265f - 6.2831853f, 1e-4f);
+    for (int16_t current : {int16_t(1), int16_t(2)}) {
+        w.current = current;
+        w.build_preview_actors();
+        float depth[3] = {};
+        int32_t sx[3] = {}, sy = 0;
+        for (int32_t k = 0; k < 3; ++k) {
+            const float a = 6.2831853f * float(k + 1) / 3;
+            ASSERT_TRUE(w.preview_view->project(D3DVECTOR{60 * std::cos(a), 60 * std::sin(a), 50}, &sx[k], &sy,
+                                                &depth[k]));
+        }
+        const int32_t c = current - 1;
+        for (int32_t k = 0; k < 3; ++k)
+            if (k != c) EXPECT_LT(depth[c], depth[k]) << "chef " << current << " nearest, not " << k + 1;
+        // (`project` answers pixels of the view's own viewport.)
+        EXPECT_NEAR(sx[c], (CCRegIn::VIEW_X2 - CCRegIn::VIEW_X1) / 2, 40) << current;
+    }
     // Not before the presentation reaches step 4.
     c->step = 3;
     render([](uint8_t) {}, 0xFF000000 | HALL);
