@@ -1,15 +1,23 @@
 // Speed of a contest's staging: `CookCont::process`, which the interior view runs every frame
 // while the hall's contest is active, for one frame of each step with four teams of three and
-// the player's three chefs on the floor, under 5 microseconds.
+// the player's three chefs on the floor, under 5 microseconds. And the registration window: its
+// opening over 40 candidate chefs under 20 ms, and a frame of its team choice (input, pages,
+// skill tables and preview) for 6 chefs under 0.5 ms, a screen's share of the 4 ms frame.
 #include "BenchRatio.h"
 
+#include "contest/CCRegIn.h"
 #include "contest/CookCont.h"
 #include "contest/CookContDesc.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
 #include "interior/FloorArray.h"
+#include "interior/OccupierArray.h"
 #include "interior/Place.h"
 #include "people/UnitChef.h"
 #include "people/UnitPlayer.h"
+#include "shell/DisplayMode.h"
 #include "shell/Sys.h"
+#include "tables/StaffRes.h"
 #include "unit/UnitArray.h"
 #include "view/PlaceView.h"
 
@@ -104,6 +112,81 @@ static const int budget_rows = [] {
     for (int s : STEPS)
         bench_budget_row("a contest's staging frame at step " + std::to_string(s) + " with four teams of three",
                          "ContestFrame/" + std::to_string(s), 5e-06);
+    return 0;
+}();
+
+namespace {
+// The player's restaurant with `chefs` chefs of their own figures, and the hall's contest.
+struct RegistrationDesk {
+    Hall hall;
+    Firm firm;
+
+    explicit RegistrationDesk(int chefs) {
+        cur_display_mode.width = 1024;
+        cur_display_mode.height = 768;
+        firm.occupier_type = OCCUPIER_FIRM;
+        occupier_array.append(&firm);
+        firm_array.add(firm.recno);
+        firm.group_recno = 1;
+        staff_res.records.resize(size_t(chefs + 100));
+        for (int i = 0; i < chefs; ++i) {
+            UnitChef* chef = unit_array.get_unit(unit_array.add_unit(Unit::TYPE_CHEF))->as_chef();
+            chef->appearance.unique_model = 1;
+            chef->is_master = 1; // offered whatever the city
+            chef->staff_id = 1 + i;
+            std::snprintf(staff_res.records[size_t(i)].full_name, StaffInfo::NAME_SIZE, "Chef %02d", (i * 7) % chefs);
+            firm.add_unit_to_list(chef->recno);
+        }
+        hall.c->team.clear(0);
+    }
+    ~RegistrationDesk() {
+        cook_cont_reg_panel.close();
+        firm_array.firm_recnos.clear();
+        occupier_array.slots.clear();
+        staff_res.records.clear();
+    }
+};
+} // namespace
+
+static void RegistrationOpen(benchmark::State& state) {
+    RegistrationDesk desk(40);
+    int32_t listed = 0;
+    for (auto _ : state) {
+        cook_cont_reg_panel.open(desk.hall.place->recno);
+        listed = cook_cont_reg_panel.candidate_count();
+        state.PauseTiming();
+        cook_cont_reg_panel.close();
+        state.ResumeTiming();
+    }
+    // Counts as work only when all 40 were offered.
+    state.counters["work"] = listed == 40 ? 40 : 0;
+}
+BENCHMARK(RegistrationOpen)->Unit(benchmark::kMillisecond);
+
+static void RegistrationTeamFrame(benchmark::State& state) {
+    RegistrationDesk desk(6);
+    CCRegIn& w = cook_cont_reg_panel;
+    w.open(desk.hall.place->recno);
+    w.step = 2;
+    w.zoomed = 1;
+    w.join_shown = w.enter_shown = 1;
+    w.layout_buttons();
+    desk.hall.c->step = 4;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(w.detect());
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)}) {
+            w.disp(layer);
+            w.draw_skill_tables(layer);
+        }
+        w.render_preview();
+    }
+    state.counters["work"] = w.candidate_count();
+}
+BENCHMARK(RegistrationTeamFrame)->Unit(benchmark::kMicrosecond);
+
+static const int registration_rows = [] {
+    bench_budget_row("the registration window opening over 40 candidate chefs", "RegistrationOpen", 0.020);
+    bench_budget_row("a frame of the registration's team choice with 6 chefs", "RegistrationTeamFrame", 0.0005);
     return 0;
 }();
 

@@ -74,16 +74,14 @@ int32_t CCRegIn::origin_y() {
 }
 
 void CCRegIn::update() {
-    call_log.add("CCRegIn::update()");
     if (visible || !close_time) return;
     if (Misc::get_time() - close_time > TEXTURE_HOLD_MS) {
-        textures_held = 0;
+        textures.release_all();
         close_time = 0;
     }
 }
 
 void CCRegIn::open(int32_t place_recno) {
-    call_log.add("CCRegIn::open(%d)", place_recno);
     Floor* floor = floor_array.get_floor(place_recno);
     Place* place = floor ? floor->as_place() : nullptr;
     if (!place || !place->is_contest_active()) return;
@@ -97,11 +95,7 @@ void CCRegIn::open(int32_t place_recno) {
     if (city_view.view3d) city_view.view3d->get_camera(&city_cam);
     open_heading = city_cam.heading;
     notice_shown = zoomed = 0;
-    preview_camera.init();
-    preview_camera.target = {-2.0f, 0.0f, 50.0f};
-    preview_camera.heading = 1.29294f;
-    preview_camera.distance = 150.0f;
-    preview_camera_man.progress = 1.0f;
+    reset_preview();
     join_shown = forgo_shown = 1;
     enter_shown = drop_shown = ok_shown = 0;
     build_candidate_list();
@@ -129,6 +123,7 @@ void CCRegIn::close() {
     candidates.clear();
     skill_rows.clear();
     ok_shown = 0;
+    remove_preview_actors();
     if (visible)
         for (const char* name : REG_ANIM_SETS) {
             int32_t set = 0, index = 0;
@@ -190,11 +185,16 @@ void CCRegIn::build_candidate_list() {
     std::stable_sort(candidates.begin(), candidates.end(), [](int16_t a, int16_t b) {
         return std::strcmp(reg_staff_name(a), reg_staff_name(b)) < 0;
     });
+    // A chef who is no longer offered (dismissed, moved away) leaves the team too.
+    for (int32_t k = contest->team.count; k >= 1; --k) {
+        const int16_t member = *static_cast<const int16_t*>(contest->team.get(k));
+        if (std::find(candidates.begin(), candidates.end(), member) == candidates.end()) contest->team.remove_at(k);
+    }
     if (!candidates.empty()) {
         current = 1;
         build_skill_rows(candidates[0]);
-        turn_preview(true);
     }
+    build_preview_actors();
 }
 
 void CCRegIn::layout_buttons() {
@@ -336,7 +336,9 @@ void CCRegIn::turn_preview(bool at_once) {
     target.heading = reg_wrap(REG_TWO_PI * float(current) / float(n) + REG_PI);
     if (at_once) {
         preview_camera = target;
+        preview_camera_man.current = target;
         preview_camera_man.progress = 1.0f;
+        if (preview_view) preview_view->set_camera(&preview_camera);
         return;
     }
     preview_camera_man.set_state(&preview_camera, &target);
@@ -371,7 +373,7 @@ void CCRegIn::step1_input() {
     orbit.tilt = 0.78f;
     city_view.camera_manager.set_state(&cam, &orbit);
     if (notice_shown) {
-        if (ok_shown && input_device.is_clicked(0)) confirm_notice();
+        if (ok_shown && input_device.is_clicked_in_area(ok_x1, ok_y1, ok_x2, ok_y2, 0)) confirm_notice();
         return;
     }
     if (reg_clicked(buttons.find("CCS1Join")))
@@ -381,7 +383,10 @@ void CCRegIn::step1_input() {
 }
 
 void CCRegIn::step2_input() {
-    if (preview_camera_man.process()) preview_camera = preview_camera_man.current;
+    if (preview_camera_man.process()) {
+        preview_camera = preview_camera_man.current;
+        if (preview_view) preview_view->set_camera(&preview_camera);
+    }
     if (preview_camera_man.progress < 1.0f) return;
     const int32_t x = origin_x(), y = origin_y();
     const bool over_preview = input_device.mouse_x >= x + PREVIEW_X1 && input_device.mouse_x <= x + PREVIEW_X2 &&
@@ -399,13 +404,14 @@ void CCRegIn::step2_input() {
         select_next(1);
     } else if (reg_clicked(buttons.find("ArrowRight"))) {
         select_next(-1);
+    } else if (rows_bar.head.visible && rows_bar.detect()) {
+        // the skill list's bar took it
     } else if (over_preview && (input_device.is_clicked(0) || input_device.is_clicked(1))) {
         toggle_zoom();
     }
 }
 
 int32_t CCRegIn::detect() {
-    call_log.add("CCRegIn::detect()");
     if (!visible || tutorial_gate_closed()) return 0;
     if (step == 2 && (!contest || contest->step != 4)) return 0;
     if (step == 1) {

@@ -2,18 +2,24 @@
 // The contest registration window, global `cook_cont_reg_panel`: a 632 x 408 window centred on
 // the screen through which the player enters chefs into a place's contest. Step 1 over the
 // city view (Join, Forgo), step 2 inside the hall (the candidates, Join, Drop, Enter).
-// Its pages and its 3D chef preview are drawn by the stand-ins below until they are built.
-#include "core/CallLog.h"
+// Step 2 shows the candidates as figures standing in a circle in a 3D preview of its own.
+#include "scene/Scene.h"
 #include "scene/ViewCamera.h"
+#include "screens/staff/UnitPortrait.h"
 #include "ui/HelpKeyRects.h"
+#include "ui/ScreenTextureHold.h"
+#include "ui/VScrollBar.h"
 #include "view/CamMan.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class ActorArray;
+class BmpRes;
 class CookCont;
 class CookContDesc;
+class View3D;
 
 // A text of group CCSTEP1 chosen by the pages' rules: its number and the values it is
 // formatted with (a number 0 stands for the value itself, a recipe's name).
@@ -31,7 +37,7 @@ struct RegSkillRow {
     bool operator==(const RegSkillRow& o) const { return kind == o.kind && index == o.index; }
 };
 
-class CCRegIn : public StandIn {
+class CCRegIn {
 public:
     static constexpr int32_t WIDTH = 632, HEIGHT = 408;
     static constexpr uint32_t TEXTURE_HOLD_MS = 10000;
@@ -39,7 +45,19 @@ public:
     // The preview's click and help area, relative to the window.
     static constexpr int32_t PREVIEW_X1 = 295, PREVIEW_Y1 = 80, PREVIEW_X2 = 425, PREVIEW_Y2 = 300;
 
-    CCRegIn() : StandIn("CCRegIn") {}
+    // The preview's viewport (relative to the window, inclusive) and its skill-list page.
+    static constexpr int32_t VIEW_X1 = 128, VIEW_Y1 = 80, VIEW_X2 = 598, VIEW_Y2 = 340;
+    static constexpr int32_t SKILL_PAGE_ROWS = 10;
+
+    CCRegIn() = default;
+    CCRegIn(const CCRegIn&) = delete;
+    CCRegIn& operator=(const CCRegIn&) = delete;
+    // Load of the interface: the bitmap sets, the scroll bar and the preview's scene, view,
+    // actors and camera, all state cleared. Unload frees them and lets the textures go.
+    void init();
+    void deinit();
+    // Back to the state of a fresh start: unloaded, hidden, nothing chosen.
+    void reset();
     // Every tick: the textures let go once the hold after the close ran out.
     void update();
     // Opens the registration for the contest of the place of that floor number; a number
@@ -69,8 +87,18 @@ public:
     // The preview's camera and the manager that turns it.
     ViewCamera preview_camera = {};
     CamMan preview_camera_man;
-    // The textures the window holds (taken on the first draw).
-    uint8_t textures_held = 0;
+    // The textures the window holds ("CCStep1", "CFACES"), taken on the first draw.
+    ScreenTextureHold textures;
+    BmpRes* step_bitmaps = nullptr;
+    BmpRes* face_bitmaps = nullptr;
+    VScrollBar rows_bar;
+    // The preview: one figure per candidate (in the candidates' order), standing on a circle.
+    Scene preview_scene;
+    View3D* preview_view = nullptr;
+    ActorArray* preview_actors = nullptr;
+    std::vector<PortraitFigure> preview_figures;
+    // The notice's OK, placed where the notice is drawn (screen pixels, inclusive).
+    int32_t ok_x1 = 0, ok_y1 = 0, ok_x2 = -1, ok_y2 = -1;
 
     // The chefs the window offers for the team (unit numbers).
     std::vector<int16_t> candidates;
@@ -126,11 +154,26 @@ public:
 
     // Input: its buttons, the preview and Escape; 1 when it took the input.
     int32_t detect();
-    void disp(uint8_t layer) { call_log.add("CCRegIn::disp(%d)", layer); }
-    // Its 3D preview of the chefs and its two drawings over the other screens.
-    void render_preview() { call_log.add("CCRegIn::render_preview()"); }
-    void disp_extra(uint8_t layer) { call_log.add("CCRegIn::disp_extra(%d)", layer); }
-    void disp_extra_2(uint8_t layer) { call_log.add("CCRegIn::disp_extra_2(%d)", layer); }
+    // Drawing of one layer pass (bits 1, 2, 4): frame, title, buttons and the step's page.
+    void disp(uint8_t layer);
+    // The candidates' figures, rendered after the hall while step 2's page is up.
+    void build_preview_actors();
+    void render_preview();
+    // The pages: step 1's information, the requirement notice over every screen, step 2's
+    // team page and its skill tables over the preview.
+    void draw_info_page(uint8_t layer);
+    void draw_notice(uint8_t layer);
+    void draw_team_page(uint8_t layer);
+    void draw_skill_tables(uint8_t layer);
+    // The views' later passes: the city's draws the notice, the hall's the notice and tables.
+    void disp_late(uint8_t layer) { draw_notice(layer); }
+    void disp_extra(uint8_t layer) { draw_notice(layer); }
+    void disp_extra_2(uint8_t layer) { draw_skill_tables(layer); }
+    // A page text as the player reads it.
+    static std::string text_of(const RegText& t);
+    // Whether the window may draw or take input now (not while a tutorial runs over the
+    // option menu).
+    static bool shut_by_tutorial();
 
 private:
     bool is_player_slot_chef(int32_t unit_recno) const;
@@ -141,6 +184,10 @@ private:
     void turn_preview(bool at_once);
     void step1_input();
     void step2_input();
+    void remove_preview_actors();
+    void reset_preview();
+    void place_ok_button(int32_t x2, int32_t y2);
+    void take_textures();
 };
 
 extern CCRegIn cook_cont_reg_panel;

@@ -169,6 +169,7 @@ std::vector<RegText> CCRegIn::notice_reasons() const {
 
 void CCRegIn::build_skill_rows(int32_t unit_recno) {
     skill_rows.clear();
+    rows_bar.set_range(1, 1, 1);
     Unit* unit = unit_array.get_unit(unit_recno);
     UnitChef* chef = unit ? unit->as_chef() : nullptr;
     if (!chef) return;
@@ -180,4 +181,5 @@ void CCRegIn::build_skill_rows(int32_t unit_recno) {
         }
         if (skill_rows.back().kind == 0) skill_rows.pop_back();
     }
+    rows_bar.set_range(1, skill_rows.empty() ? 1 : int32_t(skill_rows.size()), 1);
 }

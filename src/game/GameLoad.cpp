@@ -343,7 +343,7 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
          const DisplayMode& d = cur_display_mode;
          create_at(win_lose_screen, d.result_x1, d.result_y1, d.result_w, d.result_h);
      }},
-    {"cook_cont_reg_panel", [] { create_hidden(cook_cont_reg_panel); }},
+    {"cook_cont_reg_panel", [] { cook_cont_reg_panel.init(); }},
     {"cook_cont_cs_panel", [] { create_hidden(cook_cont_cs_panel); }},
     {"cook_cont_score_broad", [] { create_hidden(cook_cont_score_broad); }},
     {"cook_cont_win_lose_panel", [] { create_hidden(cook_cont_win_lose_panel); }},
@@ -503,7 +503,7 @@ const ReleaseStep RELEASE_STEPS[] = {
     {[] { report_list_panel.destroy(); }, 103},
     {[] { report_report_panel.destroy(); }, 104},
     {[] { report_goal_panel.destroy(); }, 105},
-    {[] { cook_cont_reg_panel.destroy(); }, 110},
+    {[] { cook_cont_reg_panel.deinit(); }, 110},
     {[] { cook_cont_cs_panel.destroy(); }, 111},
     {[] { cook_cont_score_broad.destroy(); }, 112},
     {[] { cook_cont_win_lose_panel.destroy(); }, 113},

@@ -138,7 +138,12 @@ TEST_F(Registration, StepOneJoin) {
     click_button("CCS1Join");
     EXPECT_EQ(w.notice_shown, 1);
     EXPECT_EQ(w.step, 1);
-    w.confirm_notice();
+    // While the notice is up only its OK counts: Forgo is swallowed; OK leaves.
+    click_button("CCS1Forg");
+    EXPECT_EQ(w.visible, 1);
+    w.draw_notice(1); // places the OK
+    w.buttons.set("OK", w.ok_x1, w.ok_y1, w.ok_x2, w.ok_y2);
+    click_button("OK");
     EXPECT_EQ(w.visible, 0);
     EXPECT_EQ(c->team.count, 0);
 
@@ -400,14 +405,37 @@ TEST_F(Registration, EscapeInStepTwoAndTheTextureHold) {
     EXPECT_EQ(c->team.count, 1);
     EXPECT_EQ(*static_cast<int16_t*>(c->team.get(1)), ann->recno);
 
-    w.textures_held = 1;
     w.close();
     ASSERT_NE(w.close_time, 0u);
     w.close_time = Misc::get_time() - 10000;
     w.update();
-    EXPECT_EQ(w.textures_held, 1) << "not yet";
+    EXPECT_NE(w.close_time, 0u) << "not yet";
     w.close_time -= 1;
     w.update();
-    EXPECT_EQ(w.textures_held, 0);
     EXPECT_EQ(w.close_time, 0u);
+}
+
+// A chef who stops being offered while the window is up (dismissed, hidden, moved) leaves the
+// list and the team at the next rebuild; with nobody left nothing is selected and the preview
+// holds no figure.
+TEST_F(Registration, AChefNoLongerOfferedLeavesListAndTeam) {
+    UnitChef* ann = chef(here, "Ann");
+    UnitChef* bo = chef(here, "Bo");
+    w.open(place->recno);
+    ASSERT_EQ(w.candidate_count(), 2);
+    for (UnitChef* u : {ann, bo}) {
+        int16_t n = int16_t(u->recno);
+        c->team.add(&n);
+    }
+    bo->flags |= Unit::FLAG_HIDDEN;
+    w.build_candidate_list();
+    EXPECT_EQ(listed(), std::vector<int16_t>{int16_t(ann->recno)});
+    ASSERT_EQ(c->team.count, 1);
+    EXPECT_EQ(*static_cast<int16_t*>(c->team.get(1)), ann->recno);
+    here.units.clear(0); // Ann dismissed
+    w.build_candidate_list();
+    EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(w.current, -1);
+    EXPECT_EQ(c->team.count, 0);
+    EXPECT_TRUE(w.preview_figures.empty());
 }

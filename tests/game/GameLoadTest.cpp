@@ -395,7 +395,7 @@ std::map<std::string, Lines> load_calls() {
         {"report_goal_panel", {}}, // a real owner: tests/screens/report
         {"interior_panel", {}}, // a real owner: tests/screens/build
         {"win_lose_screen", {}}, // a real owner: tests/screens/front
-        {"cook_cont_reg_panel", hidden_screen("CCRegIn")},
+        {"cook_cont_reg_panel", {}}, // a real owner: tests/contest
         {"cook_cont_cs_panel", hidden_screen("CCcksIn")},
         {"cook_cont_score_broad", hidden_screen("CCScore")},
         {"cook_cont_win_lose_panel", hidden_screen("CCWinLos")},
@@ -464,7 +464,7 @@ const std::vector<Lines> release_calls = {
     {}, // the lists tab, a real owner
     {},
     {}, // the goal tab, a real owner
-    call("CCRegIn::destroy()"),
+    {}, // the contest registration window, a real owner
     call("CCcksIn::destroy()"),
     call("CCScore::destroy()"),
     call("CCWinLos::destroy()"),

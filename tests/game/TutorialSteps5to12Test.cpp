@@ -76,7 +76,7 @@ std::unique_ptr<ItemUnderPointer> item_under_pointer;
 
 // Every screen and object the checks read, back to "closed" and "none".
 void reset_world() {
-    cook_cont_reg_panel = CCRegIn{};
+    cook_cont_reg_panel.reset();
     cook_cont_cs_panel = CCcksIn{};
     cc_mini_game2_panel = CCMGame2{};
     item_detail_panel = IDetaiIn{};

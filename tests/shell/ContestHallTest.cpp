@@ -32,15 +32,6 @@
 namespace {
 class ContestHall : public WholeGame {
 protected:
-    // Title menu, campaign one's book, the intro scene left with Escape: Baytown's city view.
-    static void into_the_first_chapter() {
-        enter_campaign_intro();
-        for (int32_t i = 0; i < 30 && input_hold_frames > 0; ++i)
-            frame();
-        input_device.push_key_down(0x01, Misc::get_time());
-        frame();
-        frame();
-    }
     // The camera manager's running move, finished at the next frame.
     static inline uint32_t last_click = 0;
     static void end_camera_move() { place_view.camera_manager.start_time -= 100000; }

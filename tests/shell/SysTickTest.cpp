@@ -1,6 +1,8 @@
 // The game tick's steps and their conditions, the mode switch, focus loss and present
 // skipping, recorded through the calls they make and the objects' own state.
+#include "contest/CCRegIn.h"
 #include "contest/CookCont.h"
+#include "contest/CookContDesc.h"
 #include "support/StoryScene.h"
 #include "ShellSound.h"
 #include "SysTestReset.h"
@@ -73,7 +75,7 @@ const Lines screen_updates = {
     "AdventIn::update()",                        "RecipRep::update()",
                                                                          "UgExtIn::update()",
     "BIngreIn::update()",                                                 "IDetaiIn::update()",
-    "PDetaiIn::update()", "CCRegIn::update()",   "CCcksIn::update()",    "CCScore::update()",
+    "PDetaiIn::update()",                        "CCcksIn::update()",    "CCScore::update()",
     "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
     "CCMGame4::update()", "CCMGame5::update()",
                                                                          "Cust4Dlg::update()",
@@ -441,13 +443,17 @@ TEST_F(SysTick, ContestRegistrationOpensWhenTheCameraArrives) {
     city_view.contest_pending = 1;
     city_view.camera_manager.progress = 0.5f;
 
+    place.set_contest_name("FLOW.TXT");
+    place.cook_contest->desc = new CookContDesc; // as if read from the pack
     sys.process();
-    EXPECT_FALSE(call_log.contains("CCRegIn::open(7)"));
+    EXPECT_EQ(cook_cont_reg_panel.visible, 0);
     EXPECT_EQ(city_view.contest_pending, 1);
 
     city_view.camera_manager.progress = 1.0f;
     sys.process();
-    EXPECT_TRUE(call_log.contains("CCRegIn::open(7)"));
+    EXPECT_EQ(cook_cont_reg_panel.visible, 1);
+    EXPECT_EQ(cook_cont_reg_panel.step, 1);
+    EXPECT_EQ(cook_cont_reg_panel.contest, place.cook_contest);
     EXPECT_EQ(adventure_panel.chosen_chef, 3);
     EXPECT_EQ(city_view.contest_pending, 0);
     EXPECT_EQ(city_view.contest_building, nullptr);
@@ -460,6 +466,7 @@ TEST_F(SysTick, ContestRegistrationOpensWhenTheCameraArrives) {
     city_view.contest_pending = 1;
     sys.process();
     EXPECT_EQ(adventure_panel.chosen_chef, 9);
+    cook_cont_reg_panel.close();
     forget_test_places();
 }
 

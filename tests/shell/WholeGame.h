@@ -10,6 +10,8 @@
 #include "screens/front/MainMenu.h"
 #include "screens/front/SelCmp.h"
 #include "screens/front/LoadingProgress.h"
+#include "shell/InputDevice.h"
+#include "shell/InputHold.h"
 #include "shell/Sys.h"
 
 #include <cstring>
@@ -46,6 +48,15 @@ protected:
         main_menu.close();
         select_campaign_panel.open();
         select_campaign_panel.choose(1);
+    }
+    // Title menu, campaign one's book, the intro scene left with Escape: Baytown's city view.
+    static void into_the_first_chapter() {
+        enter_campaign_intro();
+        for (int32_t i = 0; i < 30 && input_hold_frames > 0; ++i)
+            frame();
+        input_device.push_key_down(0x01, Misc::get_time());
+        frame();
+        frame();
     }
     // The back buffer's pixels of a screen rectangle, row by row, as 0xRRGGBB; empty when the
     // buffer cannot be read.
