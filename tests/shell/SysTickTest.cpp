@@ -67,8 +67,8 @@ using Lines = std::vector<std::string>;
 const Lines screen_updates = {
                                                  "BeverIn::update()",    "ChefAss::update()",
                                                  "CustomIn::update()",   "PerfIn::update()",
-    "WinLosIn::update()",  "MiniMap::update()",
-    "AdventIn::update()",                        "RecipRep::update()",                       
+    "WinLosIn::update()",
+                                                 "RecipRep::update()",
     "CloseIn::update()",
                                                                          "UgExtIn::update()",
     "BIngreIn::update()",                                                 "IDetaiIn::update()",
