@@ -12,6 +12,7 @@
 #include "interior/EmptySpace.h"
 #include "interior/RoadOccupier.h"
 #include "platform/gfx/GfxTypes.h"
+#include "render/Sys3D.h"
 #include "render/Texture2D.h"
 #include "scene/View3D.h"
 #include "screens/hud/MiniMap.h"
@@ -153,6 +154,12 @@ TEST_F(MiniMapPanel, OverlayColoursMirroredCellsByOwner) {
     EXPECT_EQ(at(2, 1), 0x00F000F0u);
     EXPECT_EQ(at(0, 2), 0xFF333333u) << "a road tile with nothing over it";
     EXPECT_EQ(at(1, 2), 0x009999FFu);
+
+    // The overlay lives in the managed pool: a lost and reset device gives the same texels back.
+    device()->simulate_device_loss();
+    EXPECT_EQ(sys3d.check_device(), 1);
+    sys3d.reset();
+    EXPECT_EQ(read_overlay(), t);
 
     // A second build without a release changes nothing, even with other settings.
     mini_map.overlay_mode = 0;
