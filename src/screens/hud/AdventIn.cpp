@@ -93,7 +93,8 @@ void AdventIn::init() {
     fly_button.set_help_key("FlyPlace");
     // The chef-detail mode's widgets: made, never drawn nor tested.
     detail_close_button.init(447, 195, set, "closeU", "closeD", "closeO", nullptr, 1, 0, 0, 1, 1, 0, 0, 0);
-    chef_action_button.init(16, 156, set, "chefactU", "chefactD", "chefactO", nullptr, 0, 0, 0, 1, 1, 0, 0, 0);
+    chef_action_button.init(16, 156, set, "chefactU", "chefactD", "chefactO", nullptr, 0, 0, 0, 1, 1, 0, 0,
+                            0);
     place_bar.init(411, 84, 420, 180, 2, adv_draw_place_bar, 0, 1, 1);
     chef_bar.init(16, 291, 456, 300, 2, adv_draw_nothing, 0, 1, 1);
     recipe_bar.init(443, 336, 452, 416, 2, adv_draw_nothing, 0, 1, 1);
@@ -102,9 +103,12 @@ void AdventIn::init() {
 
 void AdventIn::deinit() {
     release_textures();
-    for (Button* b : {&close_button, &detail_close_button, &chef_action_button, &fly_button}) b->deinit();
-    for (PlaceEntry& p : places) p.row.deinit();
-    for (ChefEntry& c : chefs) c.face.deinit();
+    for (Button* b : {&close_button, &detail_close_button, &chef_action_button, &fly_button})
+        b->deinit();
+    for (PlaceEntry& p : places)
+        p.row.deinit();
+    for (ChefEntry& c : chefs)
+        c.face.deinit();
     places.clear();
     chefs.clear();
     places_built = chefs_built = 0;
@@ -118,7 +122,8 @@ void AdventIn::release_textures() {
 }
 
 void AdventIn::build_places() {
-    for (PlaceEntry& p : places) p.row.deinit();
+    for (PlaceEntry& p : places)
+        p.row.deinit();
     places.clear();
     for (int32_t c = 1; c <= city_array.size(); ++c) {
         City* city = city_array.get_city(c);
@@ -145,7 +150,8 @@ void AdventIn::build_places() {
 }
 
 void AdventIn::build_chefs() {
-    for (ChefEntry& c : chefs) c.face.deinit();
+    for (ChefEntry& c : chefs)
+        c.face.deinit();
     chefs.clear();
     if (Group* group = adv_player_group()) {
         for (int32_t f = 1; f <= group->firm_count(); ++f) {
@@ -161,8 +167,8 @@ void AdventIn::build_chefs() {
                 e.firm_position = int16_t(f);
                 const char* face = adv_face_of_model(unit->appearance.unique_model);
                 if (face)
-                    e.face.init(int16_t(24 + 72 * e.index), 216, &chef_face_res, face, face, face, nullptr, 1, 0, 0,
-                                1, 1, 0, 0, 0);
+                    e.face.init(int16_t(24 + 72 * e.index), 216, &chef_face_res, face, face, face, nullptr, 1,
+                                0, 0, 1, 1, 0, 0, 0);
                 chefs.push_back(e);
             }
         }
@@ -270,10 +276,10 @@ int32_t AdventIn::disp(uint8_t layer) {
             Place* place = building ? building->get_place() : nullptr;
             if (!place) continue; // gone since the list was built
             const uint32_t colour = e.row.pressed ? ADV_BLACK : ADV_WHITE;
-            font_verdana_10_bold.put(int16_t(e.row.x1 + 8), int16_t(y + 3), adv_place_name(place), colour, -1, 0, 0,
-                                     0, 0, 1.0f, 1.0f);
-            font_verdana_10_bold.put(int16_t(e.row.x1 + 240), int16_t(y + 3), adv_city_name(e.city), colour, -1, 0,
-                                     0, 0, 0, 1.0f, 1.0f);
+            font_verdana_10_bold.put(int16_t(e.row.x1 + 8), int16_t(y + 3), adv_place_name(place), colour, -1,
+                                     0, 0, 0, 0, 1.0f, 1.0f);
+            font_verdana_10_bold.put(int16_t(e.row.x1 + 240), int16_t(y + 3), adv_city_name(e.city), colour,
+                                     -1, 0, 0, 0, 0, 1.0f, 1.0f);
         }
     }
     close_button.disp(layer);
@@ -290,7 +296,7 @@ int32_t AdventIn::detect(uint8_t already_handled) {
         close();
         return 1;
     }
-    if (input_device.event_key == ADV_ESC || input_device.event_char == ADV_ESC) return 1;
+    if (input_device.event_char == ADV_ESC) return 1; // any other Escape is taken without effect
     if (fly_button.detect()) {
         go_to_place();
         return 1;
@@ -299,7 +305,8 @@ int32_t AdventIn::detect(uint8_t already_handled) {
         if (!e.row.head.enabled) continue;
         const bool twice = e.row.detect_double_click(0) != 0;
         if (twice || e.row.detect()) {
-            for (PlaceEntry& other : places) other.row.pressed = 0;
+            for (PlaceEntry& other : places)
+                other.row.pressed = 0;
             e.row.pressed = 1;
             selected_city = e.city;
             selected_place_building = e.place_building;

@@ -29,7 +29,7 @@
 
 namespace {
 constexpr int32_t MAP_FORMAT_A8R8G8B8 = 11; // the engine's 32-bit format with alpha
-constexpr uint32_t MAP_MANAGED_POOL = 1;     // its texels survive a device reset
+constexpr uint32_t MAP_MANAGED_POOL = 1;    // its texels survive a device reset
 constexpr uint32_t MAP_WHITE = 0xFFFFFFFF;
 constexpr uint32_t MAP_NO_OCCUPIER = 0x009999FF;
 constexpr uint32_t MAP_PLAIN = 0xFF333333;
@@ -49,8 +49,8 @@ struct MapLandmark {
     int16_t city_res_id, dx, dy;
 };
 const MapLandmark map_landmarks[MiniMap::LANDMARKS] = {
-    {"Eiffel", 1, -60, 100},   {"Louvre", 1, -118, 103}, {"Trium", 1, -92, 163},
-    {"Basil", 2, -103, 150},   {"ColoSseu", 2, -60, 81}, {"HollWood", 3, -143, 105},
+    {"Eiffel", 1, -60, 100},   {"Louvre", 1, -118, 103},  {"Trium", 1, -92, 163},
+    {"Basil", 2, -103, 150},   {"ColoSseu", 2, -60, 81},  {"HollWood", 3, -143, 105},
     {"Frauenk", 4, -123, 150}, {"Hofbrau", 4, -100, 112}, {"Townhall", 4, -108, 130}};
 
 Occupier* map_occupier_at(const OccupierArray& array, const int16_t* cells, int32_t index) {
@@ -97,13 +97,14 @@ uint32_t mini_map_profit_colour(float profit) {
     return 0xFF000000u + r * 0x10000u + b;
 }
 
-void mini_map_colour_cells(const City& city, int32_t view_mode, int32_t filter, bool wizard_shown, uint32_t* texels,
-                           int32_t pitch_words) {
+void mini_map_colour_cells(const City& city, int32_t view_mode, int32_t filter, bool wizard_shown,
+                           uint32_t* texels, int32_t pitch_words) {
     const int32_t width = city.width, height = city.height;
     for (int32_t y = 0; y < height; ++y) {
         uint32_t* row = texels + size_t(y) * size_t(pitch_words);
         for (int32_t c = 0; c < width; ++c) {
-            const Occupier* o = map_occupier_at(road_occupier_array, city.road_cells, (width - 1 - c) + y * width);
+            const Occupier* o =
+                map_occupier_at(road_occupier_array, city.road_cells, (width - 1 - c) + y * width);
             row[c] = !o ? MAP_NO_OCCUPIER : o->occupier_type == MAP_TYPE_PLAIN ? MAP_PLAIN : MAP_OTHER;
         }
     }
@@ -124,25 +125,36 @@ void mini_map_colour_cells(const City& city, int32_t view_mode, int32_t filter, 
                 if (!b) break;
                 // A building's status is not kept apart from its sale mode here: every building
                 // takes its mode's colour.
-                if (view_mode == 0) t = wizard_shown ? MAP_WIZARD : MAP_BUILDING;
-                else if (view_mode == 1) t = MAP_BUILDING;
-                else if (view_mode == 2) t = map_land_colour(map_land_value(*b));
+                if (view_mode == 0)
+                    t = wizard_shown ? MAP_WIZARD : MAP_BUILDING;
+                else if (view_mode == 1)
+                    t = MAP_BUILDING;
+                else if (view_mode == 2)
+                    t = map_land_colour(map_land_value(*b));
                 break;
             }
             case MAP_TYPE_FIRM: {
                 Firm* f = o->as_firm();
                 if (!f) break;
                 uint32_t mode_colour = t;
-                if (view_mode == 0) mode_colour = map_group_colour(f->group_recno);
-                else if (view_mode == 1) mode_colour = map_profit_colour(*f);
-                else if (view_mode == 2) mode_colour = map_land_colour(map_land_value(*f));
-                else break;
+                if (view_mode == 0)
+                    mode_colour = map_group_colour(f->group_recno);
+                else if (view_mode == 1)
+                    mode_colour = map_profit_colour(*f);
+                else if (view_mode == 2)
+                    mode_colour = map_land_colour(map_land_value(*f));
+                else
+                    break;
                 if (f->group_recno == 1) {
-                    if (filter == 0 || filter == 1) t = mode_colour;
-                    else if (filter == 2) t = MAP_PLAYER_HIDDEN;
+                    if (filter == 0 || filter == 1)
+                        t = mode_colour;
+                    else if (filter == 2)
+                        t = MAP_PLAYER_HIDDEN;
                 } else {
-                    if (filter == 0 || filter == 2) t = mode_colour;
-                    else if (filter == 1) t = MAP_OPPONENT_HIDDEN;
+                    if (filter == 0 || filter == 2)
+                        t = mode_colour;
+                    else if (filter == 1)
+                        t = MAP_OPPONENT_HIDDEN;
                 }
                 break;
             }
@@ -181,10 +193,11 @@ void MiniMap::init() {
 }
 
 void MiniMap::deinit() {
-    for (Button* b : {&close_button, &all_button, &mine_button, &opponents_button, &ownership_button, &profit_button,
-                      &land_value_button})
+    for (Button* b : {&close_button, &all_button, &mine_button, &opponents_button, &ownership_button,
+                      &profit_button, &land_value_button})
         b->deinit();
-    for (Button& b : landmark_buttons) b.deinit();
+    for (Button& b : landmark_buttons)
+        b.deinit();
     release_textures();
 }
 
@@ -243,7 +256,8 @@ void MiniMap::relayout() {
     }
     for (int32_t i = 0; i < LANDMARKS; ++i) {
         Button& b = landmark_buttons[i];
-        const int16_t x = int16_t(screen_rect[1] + map_landmarks[i].dx), y = int16_t(screen_rect[2] + map_landmarks[i].dy);
+        const int16_t x = int16_t(screen_rect[1] + map_landmarks[i].dx),
+                      y = int16_t(screen_rect[2] + map_landmarks[i].dy);
         if (!b.created)
             b.init(x, y, set, "lndMarkU", "lndMarkU", "lndMarkO", nullptr, 1, 0, 0, 1, 1, 0, 0, 0);
         else
@@ -251,8 +265,8 @@ void MiniMap::relayout() {
         b.set_help_key(map_landmarks[i].help);
     }
     if (!close_button.created)
-        close_button.init(int16_t(panel_right + 39), 33, set, "CLOSEU", "CLOSED", "CLOSEO", nullptr, 1, 0, 0, 1, 1, 0,
-                          0, 0);
+        close_button.init(int16_t(panel_right + 39), 33, set, "CLOSEU", "CLOSED", "CLOSEO", nullptr, 1, 0, 0,
+                          1, 1, 0, 0, 0);
     close_button.set_help_key("CloseMap");
     overlay_mode = 1;
     if (!textures[SHEET]) textures[SHEET] = take_screen_texture("MINIMAP");
@@ -290,8 +304,8 @@ void MiniMap::build_overlay() {
     auto* t = static_cast<Texture2D*>(textures[OVERLAY]);
     GfxLockedRect rect = {};
     if (!t->lock_level0(&rect, 0)) return;
-    mini_map_colour_cells(*city, show_mode, overlay_mode, map_wizard_shown(), static_cast<uint32_t*>(rect.bits),
-                          rect.pitch / 4);
+    mini_map_colour_cells(*city, show_mode, overlay_mode, map_wizard_shown(),
+                          static_cast<uint32_t*>(rect.bits), rect.pitch / 4);
     t->unlock_level0();
     overlay_built = 1;
 }
@@ -333,18 +347,23 @@ int32_t MiniMap::disp(uint8_t layer) {
             if (dy > 0)
                 view_2d.draw_bitmap(p.x, 152, p.name, set, MAP_WHITE, 0, 0, 0, -1, 120, -1, 120, 0, p.x2,
                                     152 + dy - 1, 0.0f);
-            view_2d.draw_bitmap(p.x, 152 + dy, p.name, set, MAP_WHITE, 0, 0, 0, -1, 121, -1, -1, 0, p.x2, -1, 0.0f);
+            view_2d.draw_bitmap(p.x, 152 + dy, p.name, set, MAP_WHITE, 0, 0, 0, -1, 121, -1, -1, 0, p.x2, -1,
+                                0.0f);
         }
-        if (show_mode == 1) view_2d.draw_bitmap(L + 86, 56, "scabar", set, MAP_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
+        if (show_mode == 1)
+            view_2d.draw_bitmap(L + 86, 56, "scabar", set, MAP_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
+                                0.0f);
         if (show_mode == 2) {
             const int32_t id = city ? city->city_res_id : 0;
             if (id >= 1 && id <= 4 && textures[id])
                 view_2d.draw_texture(L + 46, 69, textures[id], MAP_WHITE, 0, 0, 0, -1, -1, -1, -1, 0,
                                      L + 146 + extra_width, 169 + dy, 0.0f);
-            view_2d.draw_bitmap(L + 86, 56, "scabar2", set, MAP_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
+            view_2d.draw_bitmap(L + 86, 56, "scabar2", set, MAP_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
+                                0.0f);
         }
         if (textures[OVERLAY])
-            view_2d.draw_texture(L + 47, 70, textures[OVERLAY], MAP_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1, 0.0f);
+            view_2d.draw_texture(L + 47, 70, textures[OVERLAY], MAP_WHITE, 0, 0, 0, -1, -1, -1, -1, 0, -1, -1,
+                                 0.0f);
     }
     if ((layer & 2) && city) {
         int32_t cx[4], cy[4];
@@ -363,15 +382,16 @@ int32_t MiniMap::disp(uint8_t layer) {
         view_2d.draw_line(cx[1], cy[1], cx[3], cy[3], RED, RED);
     }
     if (layer & 4)
-        font_verdana10_bold_outline.put(int16_t(L + 26), 36, t_basic.minimap_1(), MAP_WHITE, -1, 0, 0, 0, 0, 1.0f,
-                                        1.0f);
+        font_verdana10_bold_outline.put(int16_t(L + 26), 36, t_basic.minimap_1(), MAP_WHITE, -1, 0, 0, 0, 0,
+                                        1.0f, 1.0f);
     sync_buttons();
-    for (Button* b : {&close_button, &all_button, &mine_button, &opponents_button, &ownership_button, &profit_button,
-                      &land_value_button})
+    for (Button* b : {&close_button, &all_button, &mine_button, &opponents_button, &ownership_button,
+                      &profit_button, &land_value_button})
         if (b->created) b->disp(layer);
     const int32_t id = city ? city->city_res_id : 0;
     for (int32_t i = 0; i < LANDMARKS; ++i)
-        if (map_landmarks[i].city_res_id == id && landmark_buttons[i].created) landmark_buttons[i].disp(layer);
+        if (map_landmarks[i].city_res_id == id && landmark_buttons[i].created)
+            landmark_buttons[i].disp(layer);
     return 1;
 }
 

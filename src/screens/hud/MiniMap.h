@@ -22,16 +22,16 @@ public:
     Button ownership_button, profit_button, land_value_button;
     Button landmark_buttons[LANDMARKS];
     Texture* textures[TEXTURES] = {};
-    uint8_t visible = 0;       // the panel is open
-    uint8_t overlay_built = 0; // the overlay holds the colours of the current settings
-    int16_t show_mode = 0;     // what the overlay colours: 0 ownership, 1 profit, 2 land value
-    int16_t overlay_mode = 0;  // which restaurants it shows: 0 all, 1 the player's, 2 the opponents'
-    uint32_t close_time = 0;   // frame time of the last close; 0 while open and before any
+    uint8_t visible = 0;         // the panel is open
+    uint8_t overlay_built = 0;   // the overlay holds the colours of the current settings
+    int16_t show_mode = 0;       // what the overlay colours: 0 ownership, 1 profit, 2 land value
+    int16_t overlay_mode = 0;    // which restaurants it shows: 0 all, 1 the player's, 2 the opponents'
+    uint32_t close_time = 0;     // frame time of the last close; 0 while open and before any
     int32_t screen_rect[4] = {}; // left, right, top, bottom
     int16_t panel_left = 0, panel_right = 0;
     int16_t extra_height = 0, extra_width = 0; // cells the city exceeds 100 by, 0 when it does not
-    City* city = nullptr;         // at the last relayout
-    City* overlay_city = nullptr; // the city the held overlay was built for
+    City* city = nullptr;                      // at the last relayout
+    City* overlay_city = nullptr;              // the city the held overlay was built for
 
     MiniMap() = default;
     MiniMap(const MiniMap&) = delete;
@@ -69,8 +69,8 @@ private:
 // The overlay's texels of one city, row by row (`width` texels a row), as `build_overlay`
 // writes them: the colours of `view_mode` and `filter`, the wizard's colours while
 // `wizard_shown`.
-void mini_map_colour_cells(const City& city, int32_t view_mode, int32_t filter, bool wizard_shown, uint32_t* texels,
-                           int32_t pitch_words);
+void mini_map_colour_cells(const City& city, int32_t view_mode, int32_t filter, bool wizard_shown,
+                           uint32_t* texels, int32_t pitch_words);
 
 // The graded colours of the overlay (0xAARRGGBB, green always 0): a land value of 0 to 100 runs
 // from blue to red, a month's profit of -1000 to 1000 from dark to purple.

@@ -29,7 +29,8 @@ protected:
         city_kit::set_records({"Baytown"});
         city.city_res_id = 1;
         city_kit::place({&city});
-        set_test_place_names({"Harbour Hall", "Intro", "Pier", "Market", "Lighthouse", "Chapel", "Mill", "Fort"});
+        set_test_place_names(
+            {"Harbour Hall", "Intro", "Pier", "Market", "Lighthouse", "Chapel", "Mill", "Fort"});
         sys.frame_time_ms = 1000;
         city_view.camera_manager.progress = 1.0f;
         city_view.contest_pending = 0;
@@ -73,7 +74,8 @@ TEST_F(AdventurePanel, ListsOpenedPlacesAndScrollsFromSeven) {
         forget_test_places();
         buildings.clear();
         owned_places.clear();
-        for (int16_t i = 1; i <= c.open_places; ++i) add_place(i, 1, true);
+        for (int16_t i = 1; i <= c.open_places; ++i)
+            add_place(i, 1, true);
         add_place(8, 5, true);  // a place of kind 5 is never listed
         add_place(8, 1, false); // nor one the scripts have not opened
         adventure_panel.open();

@@ -71,8 +71,9 @@ TEST_F(MiniMapPanel, LaysOutByCityAndScreenSize) {
         int32_t left, spacing, extra_w, extra_h;
     };
     const int32_t saved_w = cur_display_mode.width;
-    for (const Case& c : {Case{1024, 100, 100, 1024 - 65 - 104, 34, 0, 0}, Case{1024, 150, 120, 1024 - 219, 55, 50, 20},
-                          Case{1920, 100, 100, 1920 - 65 - 104, 34, 0, 0}, Case{1920, 150, 120, 1920 - 219, 55, 50, 20}}) {
+    for (const Case& c :
+         {Case{1024, 100, 100, 1024 - 65 - 104, 34, 0, 0}, Case{1024, 150, 120, 1024 - 219, 55, 50, 20},
+          Case{1920, 100, 100, 1920 - 65 - 104, 34, 0, 0}, Case{1920, 150, 120, 1920 - 219, 55, 50, 20}}) {
         SCOPED_TRACE(testing::Message() << c.screen_w << " " << c.city_w << "x" << c.city_h);
         City big;
         big.init(int16_t(c.city_w), int16_t(c.city_h), 1);
