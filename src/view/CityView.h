@@ -353,6 +353,9 @@ public:
     void select_room(int32_t room_id);
     void release_building_actors();
     void focus_on_occupier(int32_t occupier_id, bool immediate, bool search);
+    // Sends the camera's target to that ground point of the city (clamped to the city): a glide,
+    // or a jump when `jump` is set.
+    void move_camera_to(float world_x, float world_y, bool jump);
     void goto_default_camera(bool immediate);
     void goto_city_overview(bool immediate);
     void set_camera_angles(float heading, float pitch, bool immediate);

@@ -365,11 +365,13 @@ int32_t CityView::process_hotkeys() {
     } else if (lower == 'a') {
         if (!tutorial() && cur_game.scenario_id) {
             if (adventure_panel.is_open()) {
-                adventure_panel.visible = 0;
+                adventure_panel.close();
+                adventure_panel.reset_selection();
             } else {
                 focus_selected_firm();
                 close_all_panels(true, true, false);
-                adventure_panel.visible = 1;
+                adventure_panel.open();
+                adventure_panel.show();
             }
         }
     } else if (lower == 'g') {
@@ -379,8 +381,14 @@ int32_t CityView::process_hotkeys() {
     } else if (lower == 's') {
         toggle_file_page(1);
     } else if (lower == 'm') {
-        if (!mini_map.visible) focus_selected_firm();
-        toggle_flag_panel(mini_map);
+        if (!mini_map.visible) {
+            focus_selected_firm();
+            mini_map.relayout();
+            mini_map.open();
+        } else {
+            mini_map.close();
+            mini_map.after_close();
+        }
     } else if (lower == 'o') {
         if (game_option_ex.is_visible()) {
             game_option_ex.close();

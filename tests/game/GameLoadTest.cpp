@@ -383,8 +383,8 @@ std::map<std::string, Lines> load_calls() {
         {"customer_panel", {}}, // a real owner: tests/screens/staff
         {"performance_panel", hidden_screen("PerfIn")},
         {"restaurant_panel", {}}, // a real owner: tests/screens/report
-        {"adventure_panel", call("AdventIn::init()")},
-        {"mini_map", call("MiniMap::init()")},
+        {"adventure_panel", {}}, // a real owner: tests/screens/hud
+        {"mini_map", {}},        // a real owner: tests/screens/hud
         {"end_of_month_report", {}}, // a real owner: created scaled and visible, hidden by its init
         {"recipe_research_report", hidden_screen("RecipRep")},
         {"close_firm_panel", {}}, // a real owner: tests/screens/build
@@ -438,8 +438,8 @@ const std::vector<Lines> release_calls = {
     {}, // the customer panel, a real owner
     call("PerfIn::destroy()"),
     {}, // the restaurant pane, a real owner
-    call("AdventIn::deinit()"),
-    call("MiniMap::deinit()"),
+    {}, // the adventure panel, a real owner
+    {}, // the minimap, a real owner
     {},
     call("RecipRep::destroy()"),
     {},

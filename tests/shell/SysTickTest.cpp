@@ -71,8 +71,7 @@ using Lines = std::vector<std::string>;
 // clang-format off
 const Lines screen_updates = {
                                                  "BeverIn::update()",    "PerfIn::update()",
-                           "MiniMap::update()",
-    "AdventIn::update()",                        "RecipRep::update()",
+                                                 "RecipRep::update()",
                                                                          "UgExtIn::update()",
     "BIngreIn::update()",                                                 "IDetaiIn::update()",
     "PDetaiIn::update()",                        "CCcksIn::update()",    "CCScore::update()",

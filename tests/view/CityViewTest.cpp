@@ -41,6 +41,8 @@
 #include "screens/build/IDetaiIn.h"
 #include "screens/build/InterIn.h"
 #include "screens/hud/AdventIn.h"
+#include "screens/hud/MiniMap.h"
+#include "platform/ScanCodes.h"
 #include "screens/hud/UgExtIn.h"
 #include "screens/menu/FdMenuIn.h"
 #include "screens/menu/RecipeIn.h"
@@ -903,4 +905,36 @@ TEST_F(CityViewT, SpaceStepsThroughThePlayersRestaurants) {
     }
     cook_cont_reg_panel.visible = 0;
     city->firm_ids.clear();
+}
+
+// The M key opens the minimap as the top bar's map button does, laid out for the shown city,
+// and closes it with its close stamped; the A key opens and shows the adventure panel.
+TEST_F(CityViewT, MapAndAdventureKeysOpenThePanelsThroughTheirOperations) {
+    city_view.set_city(city_a);
+    mini_map.init();
+    press(0x32); // M
+    city_view.process_hotkeys();
+    EXPECT_EQ(mini_map.visible, 1);
+    EXPECT_EQ(mini_map.city, city_view.get_city()) << "laid out before it opened";
+    EXPECT_NE(mini_map.overlay(), nullptr);
+    sys.frame_time_ms = 5000;
+    press(0x32); // M
+    city_view.process_hotkeys();
+    EXPECT_EQ(mini_map.visible, 0);
+    EXPECT_EQ(mini_map.close_time, 5000u);
+    mini_map.deinit();
+
+    cur_game.scenario_id = 1;
+    adventure_panel.init();
+    press(KEY_A);
+    city_view.process_hotkeys();
+    EXPECT_EQ(adventure_panel.visible, 1);
+    EXPECT_NE(adventure_panel.textures[0], nullptr) << "opened, not only shown";
+    press(KEY_A);
+    city_view.process_hotkeys();
+    EXPECT_EQ(adventure_panel.visible, 0);
+    EXPECT_NE(adventure_panel.close_time, 0u);
+    adventure_panel.deinit();
+    cur_game.scenario_id = 0;
+    sys.frame_time_ms = 0;
 }
