@@ -6,6 +6,7 @@
 // and draw a room, move it and remove it again in a free game's restaurant.
 #include "ScreenPixel.h"
 #include "WholeGame.h"
+#include "shell/DisplayMode.h"
 #include "city/City.h"
 #include "firm/Firm.h"
 #include "game/Tutorial.h"

@@ -9,6 +9,7 @@
 // Every input goes through the frame loop: an event pushed, then a frame that hears it.
 #include "ScreenPixel.h"
 #include "SysWindowFixture.h"
+#include "shell/DisplayMode.h"
 #include "city/City.h"
 #include "core/Misc.h"
 #include "firm/Firm.h"

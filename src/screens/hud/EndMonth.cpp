@@ -248,7 +248,9 @@ void EndMonth::disp_texts() const {
         font_verdana_12_bold.put(at(x0 + 24), at(y), text, WHITE, -1, 0, 0, 0, 0, 1.0f, 1.0f);
     };
     auto small = [&](int32_t y, const char* text) {
-        font_verdana_10_bold.put(at(x0 + 25), at(y), text, BLACK, -1, 0, 0, 0, 0, 1.0f, 1.0f);
+        // Tinted through the second texture stage: with the first alone the glyphs keep their
+        // own white, which cannot be read on the light rows.
+        font_verdana_10_bold.put(at(x0 + 25), at(y), text, BLACK, -1, 0, 1, 2, 0, 1.0f, 1.0f);
     };
     big(y0 + 59, t_basic.endmonth_4());
     small(y0 + 85, t_basic.endmonth_5());
@@ -275,10 +277,12 @@ void EndMonth::disp_figures() const {
     const int32_t days = days_of_month(report_month, report_year);
     auto row = [&](float value, int32_t top, int32_t bottom, uint32_t colour, Font2D& font) {
         const int32_t per_day = int32_t(value / float(days));
+        // Black figures are tinted as the labels are.
+        const int16_t stage_a = colour == BLACK ? 1 : 0, stage_b = colour == BLACK ? 2 : 0;
         font.put_centre(int16_t(x0 + 238), int16_t(top), int16_t(x0 + 406), int16_t(bottom),
-                        misc.format_number(per_day, 2), colour, 0, 0, 0, 0, 1.0f, 1.0f);
+                        misc.format_number(per_day, 2), colour, 0, stage_a, stage_b, 0, 1.0f, 1.0f);
         font.put_centre(int16_t(x0 + 408), int16_t(top), int16_t(x0 + 576), int16_t(bottom),
-                        misc.format_number(int32_t(value), 2), colour, 0, 0, 0, 0, 1.0f, 1.0f);
+                        misc.format_number(int32_t(value), 2), colour, 0, stage_a, stage_b, 0, 1.0f, 1.0f);
     };
     row(m.revenue, y0 + 55, y0 + 77, WHITE, font_verdana_12_bold);
     row(m.cost_of_sales, y0 + 81, y0 + 96, BLACK, font_verdana_12_bold);

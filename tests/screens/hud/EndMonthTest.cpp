@@ -288,4 +288,13 @@ TEST_F(MonthSummary, ThePanelInPixels) {
         font_verdana_12_bold.put_centre(int16_t(x0 + 408), int16_t(y0 + 55), int16_t(x0 + 576), int16_t(y0 + 77),
                                         "$3,100", 0xFFFFFFFF, 0, 0, 0, 0, 1.0f, 1.0f);
     }, 0xFFFFFF);
+    // The light rows' labels and figures read black (they once came out white on light grey).
+    expect_text(c, [&] {
+        font_verdana_10_bold.put(int16_t(x0 + 25), int16_t(y0 + 85), t_basic.endmonth_5(), 0xFF000000, -1, 0, 1, 2,
+                                 0, 1.0f, 1.0f);
+    }, 0x000000);
+    expect_text(c, [&] {
+        font_verdana_12_bold.put_centre(int16_t(x0 + 408), int16_t(y0 + 81), int16_t(x0 + 576), int16_t(y0 + 96),
+                                        "$0", 0xFF000000, 0, 1, 2, 0, 1.0f, 1.0f);
+    }, 0x000000);
 }
