@@ -150,7 +150,7 @@ TEST_F(PlotStep, AClickChoosesAndFocusesADoubleClickConfirms) {
     EXPECT_EQ(click(bd.building_rows[1].button, bd), 1);
     EXPECT_EQ(bd.site_kind, BuilBdIn::SITE_BUILDING);
     EXPECT_EQ(bd.selected_building_row, 1);
-    EXPECT_TRUE(call_log.contains("MiniMap::refresh_overlay()"));
+    // (The minimap redraws its overlay from the new choice itself: tests/screens/hud/MiniMapTest.cpp.)
     // The camera's move heads for a point of the building's cells.
     const Occupier* o = occupier_array.get(sale_2);
     const D3DVECTOR& goal = city_view.camera_manager.target.target;

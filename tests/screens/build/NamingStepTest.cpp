@@ -171,7 +171,7 @@ TEST_F(NamingStep, TheConfirmSequenceNamesTheRestaurantAndTheCompanyThenClearsTh
     ASSERT_NE(made, nullptr);
     EXPECT_STREQ(made->name, "Harbour Light");
     EXPECT_STREQ(player->display_name, "Harbour Light");
-    EXPECT_TRUE(call_log.contains("MiniMap::refresh_overlay()"));
+    // (The minimap redraws its overlay from the new choice itself: tests/screens/hud/MiniMapTest.cpp.)
     EXPECT_EQ(fc.selected_franchise_row, -1);
     EXPECT_EQ(bd.selected_building_row, -1);
     EXPECT_EQ(bd.selected_lot_row, -1);
