@@ -183,7 +183,7 @@ int32_t RepoMana::disp_policy_texts() {
                   {t_basic.report_174(), X + 80, Y + 270},
                   {t_basic.report_167(), X + 275, Y + 270},
                   {t_basic.report_175(), X + 325, Y + 270}},
-                 WHITE);
+                 BLACK); // on the frame's light face, where white cannot be read
     if (r.select_mode != shown_mode || r.select_firm != shown_firm || r.select_franchise != shown_franchise ||
         shown_mode == -1)
         load_policy_values();

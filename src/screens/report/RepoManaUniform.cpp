@@ -276,11 +276,11 @@ int32_t RepoMana::disp_uniform_texts() {
     const int32_t line_h = font_verdana_10_bold.line_height;
     for (int32_t k = 0; k < 4; ++k)
         font_verdana_10_bold.put_centre(uniform_prev[k].x1, at(Y + 328), uniform_next[k].x2, at(Y + 328 + line_h),
-                                        names[k], WHITE, 0, 1, 2, 0, 1.0f, 1.0f);
+                                        names[k], BLACK, 0, 1, 2, 0, 1.0f, 1.0f); // light face: black
     for (int32_t b = 0; b < 8; ++b) {
         const Button& s = sex_buttons[b];
         if (!s.head.enabled) continue;
-        font_verdana_10_bold.put(s.x2, s.y1, b % 2 ? t_basic.report_198() : t_basic.report_197(), WHITE, -1, 0, 1,
+        font_verdana_10_bold.put(s.x2, s.y1, b % 2 ? t_basic.report_198() : t_basic.report_197(), BLACK, -1, 0, 1,
                                  2, 0, 1.0f, 1.0f);
     }
     return 1;

@@ -434,6 +434,14 @@ TEST_F(ManagementTab, ThePolicyPageShowsTheHoursAndTheName) {
                                      int16_t(X + 280), 0, 1, 2, 0, 1.0f, 1.0f);
         },
         0x000000);
+    // The captions read black on the light face (white could not be read there).
+    expect_text(
+        frame,
+        [&] {
+            font_verdana_10_bold.put(int16_t(X + 80), int16_t(Y + 146), t_basic.report_4(), 0xFF000000, -1, 0, 1, 2,
+                                     0, 1.0f, 1.0f);
+        },
+        0x000000);
 }
 
 // ---- the training and advertising pages
