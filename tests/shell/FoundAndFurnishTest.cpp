@@ -2,14 +2,17 @@
 // sample data: the title menu's sandbox row, both set-up pages and Play; in the city the
 // bottom bar's build button and the wizard, once in the building for sale and once on a
 // vacant plot; Space to the new restaurant; the interior bar's tabs and cells, and clicks on
-// the storey that buy and place what a dining room and a kitchen need. Every input is a mouse
-// event or a key at what the screens draw, heard through the frame loop.
-#include "PlayerInput.h"
+// the storey that buy and place what a dining room and a kitchen need, with the kitchen's door;
+// then the staff screen's hires, the recipe book's dishes, Open and the top speed until a guest
+// has eaten and paid there. Every input is a mouse event or a key at what the screens draw,
+// heard through the frame loop.
+#include "ServeInput.h"
 #include "city/Building.h"
 #include "city/City.h"
 #include "firm/Firm.h"
 #include "interior/EmptySpace.h"
 #include "interior/Floor.h"
+#include "people/UnitCustomer.h"
 #include "interior/OccupierArray.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
@@ -39,12 +42,13 @@
 #include "view/CityView.h"
 
 #include <algorithm>
+#include <set>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-class FoundAndFurnish : public PlayerInput {
+class FoundAndFurnish : public ServeInput {
 protected:
     static std::vector<Firm*> own_firms() {
         std::vector<Firm*> out;
@@ -113,6 +117,28 @@ protected:
         }
         return false;
     }
+    // The cell of an item record wherever the catalogue offers it: each main tab and each of
+    // its sub-tabs clicked in turn, as a player looks for it.
+    bool pick_anywhere(int32_t entry) {
+        std::vector<int32_t> groups;
+        for (Button* b : interior_panel.main_tabs)
+            groups.push_back(InterIn::kind_of(b));
+        for (int32_t group : groups) {
+            Button* tab = of_kind(interior_panel.main_tabs, group);
+            if (!tab) continue;
+            click(*tab);
+            std::vector<int32_t> types;
+            for (Button* b : interior_panel.sub_tabs)
+                types.push_back(InterIn::kind_of(b));
+            // Wall coverings and floors are listed by other numbers: the item's cell is the one
+            // that takes up the placing tool.
+            for (int32_t type : types)
+                if (of_kind(interior_panel.main_tabs, group) && pick(group, type, entry) &&
+                    city_view.mode == CV_MODE_ITEM_PLACE)
+                    return true;
+        }
+        return false;
+    }
     // The storey's items of a record, not on their way out.
     static std::vector<Item*> items_named(const Floor* storey, const char* name) {
         const int32_t id = item_res.find_item(name);
@@ -164,6 +190,9 @@ protected:
 } // namespace
 
 TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
+    // A fixed seed and a steady frame clock: the same game every run.
+    misc.set_random_seed(1);
+    use_steady_clock();
     // The set-up's two pages, the chef stage and the restaurant stage drawn with no error.
     play_sandbox_from_title();
     EXPECT_EQ(last_box(), "") << "the set-up is drawn without an error";
@@ -298,11 +327,51 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
             << f.name << ": " << city_view.edit_message;
         EXPECT_EQ(items_named(storey, f.name).size(), 1u) << f.name;
     }
+    // And a door in the kitchen's wall toward the dining room, through which the servers come
+    // for the dishes (without one they walk round the kitchen until the guests give up).
+    const int32_t door = item_res.find_item("DOOR01");
+    ASSERT_GT(door, 0);
+    ASSERT_TRUE(pick_anywhere(door)) << "the catalogue offers a door";
+    click_cell(storey, 8, 16);
+    EXPECT_EQ(items_named(storey, "DOOR01").size(), 1u) << city_view.edit_message;
+
     EXPECT_LT(cash(bought), start_cash);
     click(interior_panel.close_button);
     // The fittings are drawn in the kitchen too: the white refrigerator where its floor showed.
     hover(fx, fy - 150);
     settle();
     EXPECT_GT(pixel_gap(screen_pixel(fx, fy), bare_kitchen), 30) << "the refrigerator shows in the kitchen";
+    EXPECT_EQ(last_box(), "");
+
+    // Stf, Hire: a chef, a captain and a server; the recipe book's dishes on its menu; Opn and
+    // the top speed. Guests come in, sit at the tables the player bought, are served from the
+    // kitchen the player fitted, eat and pay.
+    restaurant = bought;
+    click(bot_menu_bar.bar_buttons[BotBar::STAFF]);
+    ASSERT_TRUE(chef_panel.is_open);
+    click(chef_panel.hire_button);
+    for (int32_t type : {int32_t(Unit::TYPE_CHEF), 5, 7})
+        hire(type);
+    click(chef_panel.close_button);
+    put_every_recipe_on_the_menu();
+    ASSERT_GE(bought->get_food_menu()->get_dish_count(), 2) << "dishes on the menu";
+    click(bot_menu_bar.bar_buttons[BotBar::OPEN]);
+    ASSERT_EQ(bought->open_for_business, 1);
+    click(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
+    const float takings_before = bought->get_this_month_amount(0);
+    std::set<int32_t> seated, paid;
+    for (int32_t i = 0; i < 5000 && (paid.empty() || bought->get_this_month_amount(0) <= takings_before);
+         ++i) {
+        play_frame();
+        for (int32_t n = 1; n <= bought->get_unit_count(); ++n)
+            if (Unit* u = bought->get_unit(n);
+                u && u->as_customer() && u->task.task_id == UnitCustomer::TASK_HAVE_MEAL) {
+                if (u->task.task_step >= UnitCustomer::STEP_WAIT_ORDER) seated.insert(u->recno);
+                if (u->task.task_step == UnitCustomer::STEP_PAY) paid.insert(u->recno);
+            }
+    }
+    EXPECT_FALSE(seated.empty()) << "guests sit at the player's tables";
+    EXPECT_FALSE(paid.empty()) << "and pay";
+    EXPECT_GT(bought->get_this_month_amount(0), takings_before) << "the takings booked to the founded restaurant";
     EXPECT_EQ(last_box(), "");
 }

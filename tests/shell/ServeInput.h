@@ -1,0 +1,111 @@
+#pragma once
+// The player running a restaurant on the whole program: hiring through the staff screen,
+// dishes put on the menu through the recipe book, the doors opened, and visitors' dialogs
+// answered as they come while the clock runs.
+#include "PlayerInput.h"
+#include "firm/Firm.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "food/FoodMenu.h"
+#include "screens/menu/RecipeIn.h"
+#include "screens/staff/ChefIn.h"
+#include "script/DialogEntry.h"
+#include "script/DialogSystem.h"
+#include "ui/PopUpWin.h"
+#include "unit/Unit.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+class ServeInput : public PlayerInput {
+protected:
+    const bool trace = std::getenv("MORVANTA_TRACE_VISIT") != nullptr;
+    Firm* restaurant = nullptr;
+
+    // The staff screen's hire of the first applicant of a kind: the list scrolled by its bar's
+    // lower end until the kind's first row shows, the row, OK, and the notice's OK.
+    void hire(int32_t type) {
+        auto& applicants = chef_panel.applicant_lists[type - 2];
+        ASSERT_FALSE(applicants.rows.empty()) << "applicants of kind " << type;
+        const int32_t before = staff_of(type);
+        input_frame();
+        const ScrollBar& bar = chef_panel.applicant_scroll;
+        for (int32_t i = 0; i < 30 && !applicants.rows[0].button.drawn; ++i)
+            click_at((bar.x1 + bar.x2) / 2, bar.y2 - 2);
+        ASSERT_TRUE(applicants.rows[0].button.drawn) << "kind " << type << " scrolled into view";
+        click(applicants.rows[0].button);
+        click(chef_panel.hire_ok_button);
+        ASSERT_EQ(staff_of(type), before + 1) << "hired a unit of kind " << type;
+        if (chef_panel.popup_1.state & PopUpWin::OPEN) click(chef_panel.popup_1.ok_button);
+    }
+    int32_t staff_of(int32_t type) const {
+        int32_t n = 0;
+        for (int32_t k = 1; k <= restaurant->get_unit_count(); ++k)
+            if (const Unit* u = restaurant->get_unit(k)) n += u->unit_type == type;
+        return n;
+    }
+    // The recipe book: every known recipe of every course turned to and added to the menu.
+    void put_every_recipe_on_the_menu() {
+        click(bot_menu_bar.bar_buttons[BotBar::RECIPE_BOOK]);
+        ASSERT_TRUE(recipe_menu_interface.is_open);
+        for (const CategorySlot& course : recipe_menu_interface.category_slots) {
+            if (course.count() < 1 || !course.button.drawn) continue;
+            click(course.button);
+            for (int32_t n = 0; n < course.count(); ++n) {
+                click(recipe_menu_interface.add_to_menu_button);
+                // The confirmation names the dish; its OK closes it.
+                if (recipe_menu_interface.message_popup.state & PopUpWin::OPEN)
+                    click(recipe_menu_interface.message_popup.ok_button);
+                click(recipe_menu_interface.next_recipe_button);
+            }
+        }
+        click(recipe_menu_interface.close_button);
+    }
+    // The first dialog a visitor's script shows, null when none shows.
+    static const DialogEntry* shown_dialog() {
+        for (int32_t k = 1; k <= dialog_system.get_dialog_count(); ++k)
+            if (const DialogEntry* d = dialog_system.get_dialog(k); d && d->visible) return d;
+        return nullptr;
+    }
+    // A visitor's dialog answered as the player answers it: a click types a line out and ends
+    // it; an offer is answered by one click on its last choice (no) once its choices show,
+    // after which the play goes on without clicks until the visitor's script, on its own next
+    // turn, reads the answer and takes the box down.
+    void answer_dialogs() {
+        const DialogEntry* answered = nullptr;
+        std::string text;
+        for (int32_t n = 0; n < 600; ++n) {
+            const DialogEntry* d = shown_dialog();
+            if (!d) {
+                if (trace) std::fprintf(stderr, "dialog answered in %d frames: %s\n", n, text.c_str());
+                return;
+            }
+            text = d->text.text;
+            const DialogEntry* choice = nullptr;
+            for (int32_t c = 1; c <= d->choice_count(); ++c)
+                if (d->get_choice(c)->visible) choice = d->get_choice(c);
+            if (d == answered || (choice && !d->finished)) {
+                step(); // an offer's question shows whole, its choices come with the next frame
+            } else if (!choice) {
+                click_at(dialog_system.x + dialog_system.width / 2,
+                         dialog_system.y + dialog_system.height / 2);
+            } else {
+                int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                dialog_system.choice_hover_rect(*choice, &x1, &y1, &x2, &y2);
+                click_at((x1 + x2) / 2, (y1 + y2) / 2);
+                answered = d;
+            }
+        }
+        FAIL() << "a visitor's dialog stays up after the player's answer: " << text;
+    }
+    // One frame of play; a dialog that comes up is answered.
+    void play_frame() {
+        step();
+        if (shown_dialog()) answer_dialogs();
+    }
+    static float company_cash() {
+        const Group* g = group_array.get(1);
+        return g ? g->cash : 0;
+    }
+};
