@@ -3,6 +3,7 @@
 // of processor time, a screen's share of a frame), and one frame of a customer's profile with
 // the portrait submitted (under 0.25 ms).
 #include "BenchGame.h"
+#include "BenchRestaurant.h"
 #include "BenchRatio.h"
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -40,19 +41,8 @@ bool open_world() {
     customer_panel_res.load("CUSTOM");
     recipe_preview_res.load("RECIPREV");
     beverage_preview_res.load("BEVEPREV");
-    // The city, restaurant and units belong to their arrays, which free them at exit.
-    City* city = new City;
-    city->city_id = 1;
-    city_array.cities.add(&city);
-    group_array.add(1, "Corner", "CB", Color{});
-    Firm& firm = *new Firm;
-    std::snprintf(firm.name, sizeof firm.name, "Corner Bistro");
-    firm.city_recno = 1;
-    firm.group_recno = 1;
-    firm.occupier_type = OCCUPIER_FIRM;
-    occupier_array.append(&firm);
-    firm_array.add(firm.recno);
-    group_array.get(1)->add_firm(firm.recno);
+    // The units belong to their array, which frees them at exit.
+    Firm& firm = bench_player_restaurant(0);
     for (int i = 0; i < GUESTS; ++i) {
         auto* u = new UnitCustomer;
         u->unit_type = 1;

@@ -4,6 +4,7 @@
 // processor time, within a screen's 0.5 ms share of a frame); one frame of the dish-offer dialog
 // with its customer, dish and chef previews submitted (under 0.4 ms).
 #include "BenchGame.h"
+#include "BenchRestaurant.h"
 #include "BenchRatio.h"
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -57,19 +58,7 @@ bool open_world() {
     recipe_preview_res.load("RECIPREV");
     ingred_res.init();
     recipe_res.init();
-    City* city = new City;
-    city->city_id = 1;
-    city_array.cities.add(&city);
-    group_array.add(1, "Corner", "CB", Color{});
-    Firm& firm = *new Firm;
-    std::snprintf(firm.name, sizeof firm.name, "Corner Bistro");
-    firm.city_recno = 1;
-    firm.group_recno = 1;
-    firm.cuisine_class = 1;
-    firm.occupier_type = OCCUPIER_FIRM;
-    occupier_array.append(&firm);
-    firm_array.add(firm.recno);
-    group_array.get(1)->add_firm(firm.recno);
+    Firm& firm = bench_player_restaurant(1);
     city_view.selected_firm = &firm;
     city_view.cached_selected_firm = &firm;
     for (int i = 0; i < KNOWN; ++i)

@@ -3,6 +3,7 @@
 // rendered through the device (under 0.5 ms of processor time, a screen's share of a frame).
 // The device's own work is counted in the same thread, so the figure is an upper bound of ours.
 #include "BenchGame.h"
+#include "BenchRestaurant.h"
 #include "BenchRatio.h"
 #include "core/GameSet.h"
 #include "firm/Firm.h"
@@ -56,15 +57,8 @@ bool open_uniform_world() {
     Firm::load_tuning();
     report_panel_res.load("REPORT");
     report_management_res.load("REPOMANA");
-    group_array.add(1, "Corner", "CB", Color{});
-    Firm& firm = *new Firm; // the arrays free it at exit
-    std::snprintf(firm.name, sizeof firm.name, "Corner Bistro");
-    firm.group_recno = 1;
-    firm.cuisine_class = 0; // any class: the classes table is not loaded
-    firm.occupier_type = OCCUPIER_FIRM;
-    occupier_array.append(&firm);
-    firm_array.add(firm.recno);
-    group_array.get(1)->add_firm(firm.recno);
+    // Cuisine class 0, any class: the classes table is not loaded.
+    Firm& firm = bench_player_restaurant(0, false);
     for (int32_t kind : {11, 5, 7, 9}) {
         std::vector<int16_t> list;
         uniform_res.collect(list, kind, 0);

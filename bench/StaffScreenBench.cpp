@@ -7,6 +7,7 @@
 // five lot rows (under 0.25 ms).
 #include "BenchFiles.h"
 #include "BenchGame.h"
+#include "BenchRestaurant.h"
 #include "BenchRatio.h"
 #include "city/City.h"
 #include "city/CityArray.h"
@@ -64,19 +65,8 @@ bool open_world() {
     chef_hire_list_res.load("CHEFHLST");
     chef_face_res.load("CFACE");
     performance_panel_res.load("PERFIN");
-    // The city, restaurant and units belong to their arrays, which free them at exit.
-    City* city = new City;
-    city->city_id = 1;
-    city_array.cities.add(&city);
-    group_array.add(1, "Corner", "CB", Color{});
-    Firm& firm = *new Firm;
-    std::snprintf(firm.name, sizeof firm.name, "Corner Bistro");
-    firm.city_recno = 1;
-    firm.group_recno = 1;
-    firm.occupier_type = OCCUPIER_FIRM;
-    occupier_array.append(&firm);
-    firm_array.add(firm.recno);
-    group_array.get(1)->add_firm(firm.recno);
+    // The units belong to their array, which frees them at exit.
+    Firm& firm = bench_player_restaurant(0);
     const uint8_t kinds[5] = {2, 5, 7, 9, 11};
     for (int i = 0; i < STAFF + GUESTS; ++i) {
         Unit* u = nullptr;
