@@ -4,7 +4,8 @@
 // vacant plot; Space to the new restaurant; the interior bar's tabs and cells, and clicks on
 // the storey that buy and place what a dining room and a kitchen need, with the kitchen's door;
 // then the staff screen's hires, the recipe book's dishes, Open and the top speed until a guest
-// has eaten and paid there. Every input is a mouse event or a key at what the screens draw,
+// has eaten and paid there; the month's summary and the income page after the night, and a
+// quick save and load that bring the restaurant back. Every input is a mouse event or a key at what the screens draw,
 // heard through the frame loop.
 #include "ServeInput.h"
 #include "city/Building.h"
@@ -37,6 +38,7 @@
 #include "screens/hud/BotBar.h"
 #include "screens/hud/TopBar.h"
 #include "shell/InputDevice.h"
+#include "shell/KeyChar.h"
 #include "tables/FirmRes.h"
 #include "view/BaseView.h"
 #include "view/CityView.h"
@@ -219,7 +221,9 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
     EXPECT_EQ(bought->get_floor_count(), 1);
     for (int32_t x = bought->cell_x; x < bought->cell_x + bought->cell_width; ++x)
         for (int32_t y = bought->cell_y; y < bought->cell_y + bought->cell_height; ++y)
-            if (city->is_cell_inside(x, y)) EXPECT_EQ(*city->get_cell(x, y), bought->recno) << x << " " << y;
+            if (city->is_cell_inside(x, y)) {
+                EXPECT_EQ(*city->get_cell(x, y), bought->recno) << x << " " << y;
+            }
 
     // And on a vacant plot.
     Firm* built = found(false);
@@ -374,4 +378,36 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
     EXPECT_FALSE(paid.empty()) << "and pay";
     EXPECT_GT(bought->get_this_month_amount(0), takings_before) << "the takings booked to the founded restaurant";
     EXPECT_EQ(last_box(), "");
+
+    // The night ends the month: the summary shows the takings, and F2's income page the sales.
+    EXPECT_GT(revenue_in_the_month_summary(), 0) << "revenue in the month's summary";
+    EXPECT_GT(sales_on_the_income_page(), 0) << "the income statement shows the sales";
+    key(KEY_F1 + 1);
+    EXPECT_FALSE(report_panel.visible) << "a second F2 closes the report";
+
+    // Ctrl+S keeps the game; Ctrl+L brings back the founded restaurant as it was saved: its
+    // name, the furniture on its storey, its staff, its menu, its takings and the company's cash.
+    const std::string name = bought->get_name();
+    const auto seen = [&](Firm* f) {
+        restaurant = f;
+        size_t items = 0;
+        for (const ItemRef& ref : f->get_floor(1)->items)
+            if (const Item* it = item_array.get(ref.recno); it && !(it->state_flags & Item::REMOVING)) ++items;
+        return std::vector<double>{double(items), double(staff_of(Unit::TYPE_CHEF)), double(staff_of(5)),
+                                   double(staff_of(7)), double(f->get_food_menu()->get_dish_count()),
+                                   double(f->get_last_month_amount(0)), double(long(company_cash()))};
+    };
+    const std::vector<double> at_save = seen(bought);
+    key(0x1F, KEY_MOD_LEFT_CTRL) /* S */;
+    ASSERT_EQ(last_box(), "") << "saved without an error";
+    // What happens after the save is not kept: the load puts the saved cash back.
+    group_array.get(1)->cash += 1000;
+    key(0x26, KEY_MOD_LEFT_CTRL) /* L */;
+    ASSERT_EQ(last_box(), "") << "loaded without an error";
+    input_frame();
+    Firm* loaded = nullptr;
+    for (Firm* f : own_firms())
+        if (name == f->get_name()) loaded = f;
+    ASSERT_NE(loaded, nullptr) << "the founded restaurant after the load";
+    EXPECT_EQ(seen(loaded), at_save) << "items, chefs, captains, servers, dishes, last month's takings, cash";
 }

@@ -65,9 +65,13 @@ protected:
         mouse(EVENT_LEFT_RELEASE, x, y, input_time + 60);
     }
     void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
-    void key(int32_t scan) {
+    // A key pressed and released, with the modifier keys `mods` (KeyModBits) held.
+    void key(int32_t scan, uint16_t mods = 0) {
         input_time += 2000;
+        const uint16_t held = input_device.key_mods;
+        input_device.key_mods = mods;
         input_device.push_key_down(scan, input_time);
+        input_device.key_mods = held;
         input_frame();
         input_device.push_key_up(scan, input_time + 50);
         input_frame();

@@ -139,32 +139,10 @@ TEST_F(SandboxServe, GuestsAreSeatedServedAndPayInTheSandboxRestaurant) {
     EXPECT_GT(cash(), before) << "the company's cash rises";
     EXPECT_GT(restaurant->get_this_month_amount(0), 0) << "income booked this month";
 
-    // The day runs on to its night: the month's summary shows the takings, and Proceed goes on.
-    for (int32_t i = 0; i < 4000 && !end_of_month_report.showing(); ++i)
-        play_frame();
-    ASSERT_TRUE(end_of_month_report.showing()) << "the summary after the night";
-    EXPECT_GT(end_of_month_report.figures().revenue, 0) << "revenue in the month's summary";
-    // Proceed turns from the restaurant's page to the company's, then closes the summary.
-    for (int32_t i = 0; i < 3 && end_of_month_report.showing(); ++i)
-        click(end_of_month_report.proceed_button);
-    EXPECT_FALSE(end_of_month_report.showing()) << "Proceed closes the summary";
-
+    // The day runs on to its night: the month's summary shows the takings, and Proceed goes on;
     // F2, the report tab's income page: the month just ended shows its sales.
-    key(KEY_F1 + 1);
-    ASSERT_TRUE(report_panel.visible);
-    click(report_panel.tab_buttons[ReportIn::TAB_REPORT]);
-    ASSERT_EQ(report_panel.current_tab, ReportIn::TAB_REPORT);
-    click(report_report_panel.page_buttons[RepoRepo::PAGE_INCOME]);
-    ASSERT_EQ(report_report_panel.page, RepoRepo::PAGE_INCOME);
-    float sales = 0;
-    for (int32_t i = 0; i < RepoRepo::PERIOD_COUNT && sales <= 0; ++i) {
-        sales = income_statement(report_report_panel.player_group, report_panel.select_mode,
-                                 report_panel.select_franchise, report_panel.select_firm,
-                                 report_report_panel.period, report_report_panel.months_elapsed)
-                    .sales;
-        if (sales <= 0) click(report_report_panel.next_button);
-    }
-    EXPECT_GT(sales, 0) << "the income statement shows the sales of period " << report_report_panel.period;
+    EXPECT_GT(revenue_in_the_month_summary(), 0) << "revenue in the month's summary";
+    EXPECT_GT(sales_on_the_income_page(), 0) << "the income statement shows the sales";
 
     // F9, the sales page: the dishes sold over a period, each on its row, and the grand total.
     RepoRepo& report = report_report_panel;

@@ -7,7 +7,11 @@
 #include "firm/Group.h"
 #include "firm/GroupArray.h"
 #include "food/FoodMenu.h"
+#include "screens/hud/EndMonth.h"
 #include "screens/menu/RecipeIn.h"
+#include "screens/report/IncomeStatement.h"
+#include "screens/report/RepoRepo.h"
+#include "screens/report/ReportIn.h"
 #include "screens/staff/ChefIn.h"
 #include "script/DialogEntry.h"
 #include "script/DialogSystem.h"
@@ -103,6 +107,38 @@ protected:
     void play_frame() {
         step();
         if (shown_dialog()) answer_dialogs();
+    }
+    // The day runs on to its night: the month's summary shows, its revenue is read, and Proceed
+    // turns from the restaurant's page to the company's, then closes it. -1 when none shows.
+    float revenue_in_the_month_summary() {
+        for (int32_t i = 0; i < 4000 && !end_of_month_report.showing(); ++i)
+            play_frame();
+        EXPECT_TRUE(end_of_month_report.showing()) << "the summary after the night";
+        if (!end_of_month_report.showing()) return -1;
+        const float revenue = end_of_month_report.figures().revenue;
+        for (int32_t i = 0; i < 3 && end_of_month_report.showing(); ++i)
+            click(end_of_month_report.proceed_button);
+        EXPECT_FALSE(end_of_month_report.showing()) << "Proceed closes the summary";
+        return revenue;
+    }
+    // F2, the report tab's income page turned by its arrow to the first period with sales; the
+    // sales it shows, the report left open.
+    float sales_on_the_income_page() {
+        key(KEY_F1 + 1);
+        EXPECT_TRUE(report_panel.visible);
+        click(report_panel.tab_buttons[ReportIn::TAB_REPORT]);
+        EXPECT_EQ(report_panel.current_tab, ReportIn::TAB_REPORT);
+        click(report_report_panel.page_buttons[RepoRepo::PAGE_INCOME]);
+        EXPECT_EQ(report_report_panel.page, RepoRepo::PAGE_INCOME);
+        float sales = 0;
+        for (int32_t i = 0; i < RepoRepo::PERIOD_COUNT && sales <= 0; ++i) {
+            sales = income_statement(report_report_panel.player_group, report_panel.select_mode,
+                                     report_panel.select_franchise, report_panel.select_firm,
+                                     report_report_panel.period, report_report_panel.months_elapsed)
+                        .sales;
+            if (sales <= 0) click(report_report_panel.next_button);
+        }
+        return sales;
     }
     static float company_cash() {
         const Group* g = group_array.get(1);
