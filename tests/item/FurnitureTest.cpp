@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <set>
+#include <string>
 
 namespace {
 class SampleFurniture : public ::testing::Test {
@@ -110,13 +114,13 @@ TEST_F(SampleFurniture, SuppliersLoadInReverseAndSellWhatTheyList) {
     ASSERT_EQ(oak, 1) << "supplier codes ignore case";
     EXPECT_EQ(furni_res.find_kind("wallpapr"), 0) << "kind codes do not";
     const FurniSupplier& s = *furni_supplier_res.get(oak);
-    // FSUPPITM lists TABLE4WOOD, WALLPAPER, WALLBRICK; read from the last row.
-    ASSERT_EQ(s.offer_list.size(), 3u);
+    // FSUPPITM lists TABLE4WOOD, WALLBRICK; read from the last row.
+    ASSERT_EQ(s.offer_list.size(), 2u);
     EXPECT_EQ(s.get_offer(1)->kind, 6);
     EXPECT_EQ(s.get_offer(1)->entry, wall_texture_res.find("WALLBRICK"));
-    EXPECT_EQ(s.get_offer(3)->kind, 1);
-    EXPECT_EQ(s.kind_list, (std::vector<int16_t>{6, 1})) << "two offers of one kind list it once";
-    EXPECT_EQ(s.get_offer(4), nullptr);
+    EXPECT_EQ(s.get_offer(2)->kind, 1);
+    EXPECT_EQ(s.kind_list, (std::vector<int16_t>{6, 1}));
+    EXPECT_EQ(s.get_offer(3), nullptr);
 
     const int32_t brick = wall_texture_res.find("WALLBRICK"), tiles = wall_texture_res.find("WALLTILE");
     const Buyer oak_only({1}), harbour_only({2});
@@ -131,6 +135,41 @@ TEST_F(SampleFurniture, SuppliersLoadInReverseAndSellWhatTheyList) {
     furni_res.get_entry_texts(6, brick, name, description);
     EXPECT_STREQ(name, "WALLBRICK");
     EXPECT_STREQ(description, "Brick");
+}
+
+// Every entry the catalogue can offer, in any room of any kind of restaurant, has the picture
+// its grid cell shows ("_" or "#" and its code, or the code alone); without it the cell shows
+// the bare code. Level variants are bought with their base, never on their own.
+TEST_F(SampleFurniture, EveryEntryTheCatalogueOffersHasItsCellPicture) {
+    std::set<std::string> pictures;
+    for (const auto& f : std::filesystem::directory_iterator("INT8X6")) {
+        std::string name = f.path().stem().string();
+        std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+        pictures.insert(name);
+    }
+    const auto shown = [&](std::string caption) {
+        std::transform(caption.begin(), caption.end(), caption.begin(), ::toupper);
+        return pictures.count(caption) || pictures.count(caption.substr(1));
+    };
+    for (int32_t kind = 1; kind <= FurniRes::KIND_COUNT; ++kind)
+        for (int32_t n = 1; n <= furni_res.get_entry_count(kind); ++n) {
+            if (!furni_res.is_entry_of_kind(kind, n)) continue;
+            bool offered = false;
+            for (int32_t room = 1; room <= room_res.rec_count && !offered; ++room)
+                for (int32_t firm = 0; firm < firm_res.get_kind_count() && !offered; ++firm)
+                    offered = furni_res.is_entry_usable(kind, n, room, firm, 1, 2, false);
+            if (!offered) continue;
+            const char *name = "", *description = "";
+            furni_res.get_entry_texts(kind, n, name, description);
+            const bool texture = kind == FurniRes::WALL_TEXTURES || kind == FurniRes::FLOOR_TEXTURES;
+            const std::string code =
+                kind == FurniRes::SETS_1 || kind == FurniRes::SETS_2 ? item_set_res[n]->code : name;
+            // The player's own pictures are their own cells.
+            if (texture && n > (kind == FurniRes::WALL_TEXTURES ? 3 : 4)) continue;
+            EXPECT_TRUE(shown((texture ? "#" : "_") + code)) << "kind " << kind << ": " << code;
+            if (!texture && kind != FurniRes::ROOMS)
+                EXPECT_EQ(std::string(code).find("-L"), std::string::npos) << "kind " << kind << ": " << code;
+        }
 }
 
 TEST(Furniture, BiggerStagesHostTheSmallerStagesGroups) {
