@@ -139,15 +139,15 @@ TEST_F(ItemTables, RoomsOfATypeAllowAnyFloorOrListedKinds) {
     ASSERT_GT(dining, 0);
     const ItemType& chair = *item_res.get_item_type(9);    // DINING, PATIO
     const ItemType& stairs = *item_res.get_item_type(121); // FLOOR
-    const ItemType& rug = *item_res.get_item_type(25);     // ANY
+    const ItemType& door = *item_res.get_item_type(58);    // ANY
     EXPECT_EQ(stairs.rooms[0], ItemType::ROOM_FLOOR);
-    EXPECT_EQ(rug.rooms[0], ItemType::ROOM_ANY);
+    EXPECT_EQ(door.rooms[0], ItemType::ROOM_ANY);
     EXPECT_TRUE(chair.allows_room(-1));
     EXPECT_TRUE(chair.allows_room(dining));
     EXPECT_FALSE(chair.allows_room(kitchen));
     EXPECT_TRUE(stairs.allows_room(-2));
     EXPECT_FALSE(stairs.allows_room(dining));
-    EXPECT_TRUE(rug.allows_room(kitchen));
+    EXPECT_TRUE(door.allows_room(kitchen));
 }
 
 TEST_F(ItemTables, DishItemsFollowTheTableItemsThreePerRecipe) {
