@@ -242,7 +242,8 @@ TEST_F(Conversation, OneBoxIsDrawnWithFrameNameTextAndContinueMark) {
     EXPECT_EQ(rgb(X + 2, Y + 2), 0x6E4628u);         // top left corner
     EXPECT_EQ(rgb(X + W - 2, Y + H - 2), 0x6E4628u); // bottom right corner
     EXPECT_EQ(rgb(X + N + 40, Y + 28), 0xB4783Cu);   // the speaker's tab, widened by the name
-    EXPECT_EQ(rgb(X + W - 40, Y + 28), 0x6E4628u);   // the top edge after the tab
+    EXPECT_EQ(rgb(X + W - 40, Y + 20), 0x6E4628u);   // the top edge after the tab
+    EXPECT_EQ(rgb(X + 12, Y + 40), 0xF0E6C8u);       // paper inside the frame's edge, before the text
     EXPECT_EQ(dialog_system.mark_frame, 3);
     EXPECT_EQ(rgb(X + W - 61 + 5, Y + H - 36 + 5), 0x707070u); // the continue mark's third frame
     // The paper, with the text in black on it.

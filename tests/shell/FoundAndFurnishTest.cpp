@@ -44,6 +44,8 @@
 #include "view/CityView.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <cstring>
 #include <string>
@@ -400,6 +402,10 @@ TEST_F(FoundAndFurnish, FromTheTitleMenuToAFurnishedRestaurant) {
     const std::vector<double> at_save = seen(bought);
     key(0x1F, KEY_MOD_LEFT_CTRL) /* S */;
     ASSERT_EQ(last_box(), "") << "saved without an error";
+    // Whoever wants to play on from here in the real game names a folder to keep the save in.
+    if (const char* keep = std::getenv("MORVANTA_KEEP_SAVE"))
+        std::filesystem::copy_file(dir.path("save/SAVE/QUICKSAV.SAV"), std::filesystem::path(keep) / "QUICKSAV.SAV",
+                                   std::filesystem::copy_options::overwrite_existing);
     // What happens after the save is not kept: the load puts the saved cash back.
     group_array.get(1)->cash += 1000;
     key(0x26, KEY_MOD_LEFT_CTRL) /* L */;
