@@ -561,8 +561,10 @@ static const int sales_budget_rows = [] {
     return 0;
 }();
 
-// The complaints page rebuilds every tick while it shows: 60 restaurants holding 100 opinions
-// each, a third of them repeats of another, are merged under a tenth of the 2 ms tick. One frame
+// The complaints page rebuilds every tick while it shows: over 60 restaurants holding 100
+// opinions each, a third of them repeats of another, a tick in which no opinion changed (the
+// rows kept) takes under a tenth of the 2 ms tick, and a tick that merges them all anew under a
+// quarter. One frame
 // of the graph page with all twelve series over 120 months is held under 0.25 ms.
 namespace {
 void make_opinions() {
@@ -610,6 +612,22 @@ static void ComplaintsRebuild(benchmark::State& state) {
 }
 BENCHMARK(ComplaintsRebuild)->Unit(benchmark::kMicrosecond);
 
+static void ComplaintsMerge(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    make_opinions();
+    report_panel.select_mode = ReportIn::SELECT_ALL;
+    report_report_panel.player_group = group_array.get(1);
+    for (auto _ : state) {
+        report_report_panel.complaint_key = 0; // as after a change: every opinion merged again
+        report_report_panel.build_complaints();
+    }
+    state.counters["rows"] = report_report_panel.complaint_rows->count;
+}
+BENCHMARK(ComplaintsMerge)->Unit(benchmark::kMicrosecond);
+
 static void GraphPageFrameBatchedOnly(benchmark::State& state) {
     if (!open_world()) {
         state.SkipWithError("no offscreen device");
@@ -646,7 +664,10 @@ static void GraphPageFrameBatchedOnly(benchmark::State& state) {
 BENCHMARK(GraphPageFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 static const int page_budget_rows = [] {
-    bench_budget_row("rebuilding the complaints, 60 restaurants of 100 opinions", "ComplaintsRebuild", 0.2e-3);
+    bench_budget_row("rebuilding the complaints, 60 restaurants of 100 opinions, none changed", "ComplaintsRebuild",
+                     0.2e-3);
+    bench_budget_row("merging the complaints anew after a change, 60 restaurants of 100 opinions",
+                     "ComplaintsMerge", 0.5e-3);
     bench_budget_row("a frame of the graph page, 12 series over 120 months, batched only", "GraphPageFrameBatchedOnly",
                      0.25e-3);
     return 0;

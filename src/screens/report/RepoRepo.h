@@ -50,6 +50,10 @@ public:
         uint32_t frame = 0;
         int32_t quantity = 0;
         float price = 0;
+        // The star rating's quality as last worked out, valid while `quality_key` is the
+        // report's `sales_key`.
+        float quality = 0;
+        uint64_t quality_key = 0;
     };
     // A group of the sales page's rows: blocks taken from `mem`, owned here.
     struct SalesGroup {
@@ -91,10 +95,20 @@ public:
     // The sales page's row count; -1 makes the page reset its scroll range.
     int32_t sales_line_count = -1;
     uint32_t sales_frame = 0; // counts the sales page's bitmap passes
+    // What the rows' figures were worked out from (the period, the selection and every sale
+    // booked since): while it stays the same a frame reuses them instead of summing the
+    // histories of every restaurant again. 0 when the rows were built anew.
+    uint64_t sales_key = 0;
+    uint64_t sales_figures_key() const;
     // The selection's restaurants as the bitmap pass of `sales_frame` found them.
     std::vector<Firm*> sales_firms;
     // The number of opinions about the selection, at the complaints page's foot.
     int32_t opinion_total = 0;
+    // What the complaint rows were merged from (the selection and each opinion's slot, kind,
+    // level and text): the rebuild of a tick in which none of it changed keeps the rows. 0 when
+    // there are none.
+    uint64_t complaint_key = 0;
+    uint64_t complaints_key() const;
     // The graph page's scale of the last series its bitmap pass handled, and the y of its 0,
     // which the text pass of the same frame labels.
     int32_t graph_scale_top = 0, graph_scale_bottom = 0, graph_zero_y = 0;

@@ -116,8 +116,34 @@ int RepoRepo::compare_complaint_rows(const void* a, const void* b) {
     return x->score > y->score ? -1 : x->score < y->score ? 1 : 0;
 }
 
+uint64_t RepoRepo::complaints_key() const {
+    uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    mix(uint64_t(reinterpret_cast<uintptr_t>(player_group)));
+    mix(uint64_t(reinterpret_cast<uintptr_t>(&opinion_res)) ^ uint64_t(uint16_t(opinion_res.opinion_count())));
+    for (int32_t k = 1, n = selection_count(); k <= n; ++k) {
+        const Firm* firm = selection_firm(k);
+        mix(uint64_t(reinterpret_cast<uintptr_t>(firm)));
+        if (!firm) continue;
+        for (int32_t a = 1, count = firm->get_opinion_count(); a <= count; ++a) {
+            const int32_t slot = firm->get_opinion(a);
+            const Opinion* op = opinion_array.get(slot);
+            mix(uint64_t(uint32_t(slot)) << 32 |
+                (op ? uint64_t(uint16_t(op->id)) << 16 | uint64_t(uint8_t(op->level)) << 8 | op->has_own_text : 0));
+            if (op && op->has_own_text) mix(ResLx::name_hash(op->own_text.data(), op->own_text.size()));
+        }
+    }
+    return h | 1;
+}
+
 void RepoRepo::build_complaints() {
     if (!complaint_rows) return;
+    const uint64_t key = complaints_key();
+    if (key == complaint_key && complaint_rows->count == complaint_rows_used) return;
+    complaint_key = key;
     count_opinions();
     complaint_index().reset(opinion_total);
     complaint_rows_used = 0;
@@ -169,6 +195,7 @@ void RepoRepo::free_complaint_rows() {
     }
     complaint_rows->clear(1);
     complaint_rows_used = 0;
+    complaint_key = 0;
 }
 
 void RepoRepo::draw_complaints() {

@@ -28,6 +28,8 @@
 #include "ui/View2D.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -357,6 +359,7 @@ int32_t RepoRepo::compare_beverage_rows(const SalesRow* a, const SalesRow* b) co
 }
 
 void RepoRepo::build_sales_rows() {
+    sales_key = 0;
     free_sales_rows();
     const int16_t mode = report_panel.select_mode;
     const int32_t types = dish_group_count();
@@ -552,6 +555,48 @@ bool sales_mode_shown(const RepoRepo& r) {
 }
 } // namespace
 
+// A hash of everything the figures read that play changes: the period and selection, the
+// restaurants of `sales_firms`, and for each menu item its place, price and this month's
+// servings (every sale counts one, a new month moves the period's months).
+uint64_t RepoRepo::sales_figures_key() const {
+    uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    const auto bits = [](float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    mix(uint64_t(uint32_t(period)));
+    mix(uint64_t(uint32_t(months_elapsed)));
+    mix(uint64_t(uint32_t(report_panel.select_mode)));
+    mix(uint64_t(uint32_t(report_panel.select_franchise)));
+    mix(uint64_t(uint32_t(report_panel.select_firm)));
+    mix(uint64_t(reinterpret_cast<uintptr_t>(player_group)));
+    for (size_t k = 1; k < sales_firms.size(); ++k) {
+        const Firm* firm = sales_firms[k];
+        mix(uint64_t(reinterpret_cast<uintptr_t>(firm)));
+        const FoodMenu* menu = firm ? firm->get_food_menu() : nullptr;
+        if (!menu) continue;
+        for (int32_t n = 1; n <= menu->get_dish_count(); ++n) {
+            const FoodMenuDish* d = menu->get_dish(n);
+            mix(uint64_t(uint16_t(d->recipe)) << 32 | bits(d->price));
+            mix(uint64_t(uint16_t(d->history_a[FoodMenuDish::HISTORY_MONTHS - 1])));
+        }
+        for (int32_t n = 1; n <= menu->get_beverage_count(); ++n) {
+            const FoodMenuBeverage* b = menu->get_beverage(n);
+            mix(uint64_t(uint16_t(b->beverage)) << 32 | bits(b->price));
+            mix(uint64_t(uint16_t(b->history_a[FoodMenuBeverage::HISTORY_MONTHS - 1])));
+        }
+        for (int32_t n = 1; n <= 2; ++n)
+            if (const FoodMenuPage* p = const_cast<FoodMenu*>(menu)->get_page(n))
+                mix(uint64_t(uint16_t(p->history_a[FoodMenuPage::HISTORY_MONTHS - 1])));
+    }
+    return h | 1; // never 0, which stands for rows built anew
+}
+
 void RepoRepo::draw_sales() {
     const int32_t x0 = ReportIn::origin_x(), y0 = ReportIn::origin_y();
     BmpRes* set = &report_report_res;
@@ -571,6 +616,9 @@ void RepoRepo::draw_sales() {
         std::vector<Firm*>& list;
         ~ListDone() { list.clear(); }
     } list_done{sales_firms};
+    const uint64_t key = sales_figures_key();
+    const bool reuse = key == sales_key;
+    sales_key = key;
     int32_t used_lines = 0, used_groups = 0;
     for (int32_t g = 1; g <= SALES_GROUP_COUNT; ++g) {
         SalesGroup& group = sales_groups[g];
@@ -584,7 +632,12 @@ void RepoRepo::draw_sales() {
             if (l.firm_missing) return;
             row.button.head.enabled = 0;
             if (!l.found) continue;
-            const SalesFigures f = sales_figures_of(*this, l, g);
+            SalesFigures f;
+            if (reuse && row.frame != 0) {
+                f.quantity = row.quantity, f.price = row.price, f.cost = l.cost;
+            } else {
+                f = sales_figures_of(*this, l, g);
+            }
             row.frame = sales_frame, row.quantity = f.quantity, row.price = f.price;
             if (f.quantity == 0) continue;
             const int32_t top = sales_line_y(*this, first + k);
@@ -598,11 +651,12 @@ void RepoRepo::draw_sales() {
                 row.button.head.enabled = 1;
                 row.button.disp(7);
                 if (!l.beverage) {
-                    float q;
-                    if (one)
-                        q = period_average_quality(l.histories.quality, g <= dish_group_count());
-                    else
-                        q = average_item_quality(l.item, g);
+                    if (row.quality_key != key) {
+                        row.quality = one ? period_average_quality(l.histories.quality, g <= dish_group_count())
+                                          : average_item_quality(l.item, g);
+                        row.quality_key = key;
+                    }
+                    const float q = row.quality;
                     bool half = false;
                     const float stars = Game::get_star_rating(q, half);
                     draw_icon_row(int16_t(top), ICON_STAR, stars, half ? 1 : 0, int16_t(x0 + 253));

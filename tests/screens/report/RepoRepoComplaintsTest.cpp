@@ -110,6 +110,36 @@ TEST_F(ComplaintsPage, OpinionsMergeByKindAndScoreBySeriousnessTimesCount) {
     EXPECT_EQ(r.opinion_total, 1);
 }
 
+// The tick's rebuild keeps the rows while nothing they were merged from changed, and merges
+// again when an opinion comes, goes, changes its level or its own text.
+TEST_F(ComplaintsPage, TheRowsFollowEveryChangeOfTheOpinions) {
+    hold(1, 1, 1, 2);
+    hold(1, 3, 1, 1, "the soup was cold");
+    open_complaints(ReportIn::SELECT_FIRM, 1);
+    ASSERT_EQ(r.complaint_rows->count, 2);
+    r.build_complaints();
+    EXPECT_EQ(r.complaint_rows->count, 2) << "nothing changed";
+    EXPECT_EQ(r.complaint_row(1)->count, 2);
+    hold(1, 1, 1, 1);
+    r.build_complaints();
+    EXPECT_EQ(r.complaint_row(1)->count, 3) << "a new opinion of a kind held";
+    Opinion* own = nullptr;
+    for (int32_t a = 1; a <= player_firm[1]->get_opinion_count(); ++a)
+        if (Opinion* op = opinion_array.get(player_firm[1]->get_opinion(a)); op && op->has_own_text) own = op;
+    ASSERT_NE(own, nullptr);
+    own->own_text = "the soup was late"; // the same length, in place
+    hold(1, 3, 1, 1, "the soup was cold");
+    r.build_complaints();
+    EXPECT_EQ(r.complaint_rows->count, 3) << "the changed text no longer merges with the new one";
+    own->level = 2;
+    r.build_complaints();
+    EXPECT_EQ(r.opinion_total, 5);
+    int32_t levels = 0;
+    for (int32_t i = 1; i <= r.complaint_rows->count; ++i)
+        levels += opinion_array.get(r.complaint_row(i)->opinion)->level;
+    EXPECT_EQ(levels, 1 + 1 + 2) << "the level change is in the rows";
+}
+
 // An opinion whose level has no record keeps its row, counted in the total, but is not drawn.
 TEST_F(ComplaintsPage, ARowWithoutALevelRecordIsNotDrawn) {
     hold(1, 4, 3, 2); // rule 4 has one level

@@ -321,6 +321,23 @@ TEST_F(SalesPage, APaidDishCountsOnceAfterTheDaysEnd) {
     EXPECT_FLOAT_EQ(r.average_item_price(soup.recipe, 1), 12.5f);
 }
 
+// The figures a frame works out are kept for the next frames until something they read
+// changes: a sale booked while the page shows is on the next frame, as is a new period.
+TEST_F(SalesPage, ASaleWhileThePageShowsIsOnTheNextFrame) {
+    open_sales(ReportIn::SELECT_FRANCHISE, int16_t(player_chain), PERIOD_THIS_MONTH);
+    draw_page();
+    EXPECT_EQ(r.sales_line_count, 0) << "nothing sold this month";
+    draw_page();
+    FoodMenuDish& soup = dish(*bistro, SOUP);
+    bistro->rate_dish(&soup, 70, 12.5f, false, false);
+    bistro->new_day(1);
+    draw_page();
+    ASSERT_GT(r.sales_line_count, 0) << "the soup just sold";
+    r.period = PERIOD_LAST_MONTH;
+    draw_page();
+    EXPECT_EQ(r.sales_line_count, 20) << "last month's table, as when the page opens on it";
+}
+
 // A double click on a dish row closes the report centre and opens the recipe book on the
 // dish's recipe; on a beverage row it does nothing.
 TEST_F(SalesPage, ADoubleClickOnADishOpensTheRecipeBook) {
