@@ -597,22 +597,9 @@ void make_opinions() {
 }
 } // namespace
 
-static void ComplaintsRebuild(benchmark::State& state) {
-    if (!open_world()) {
-        state.SkipWithError("no offscreen device");
-        return;
-    }
-    make_opinions();
-    report_panel.select_mode = ReportIn::SELECT_ALL;
-    report_report_panel.player_group = group_array.get(1);
-    for (auto _ : state)
-        report_report_panel.build_complaints();
-    state.counters["opinions"] = report_report_panel.opinion_total;
-    state.counters["rows"] = report_report_panel.complaint_rows->count;
-}
-BENCHMARK(ComplaintsRebuild)->Unit(benchmark::kMicrosecond);
-
-static void ComplaintsMerge(benchmark::State& state) {
+// Each tick's rebuild of the page over every opinion of the company; `changed` makes every
+// tick one after a change, which merges all the opinions again.
+static void complaints_ticks(benchmark::State& state, bool changed) {
     if (!open_world()) {
         state.SkipWithError("no offscreen device");
         return;
@@ -621,10 +608,18 @@ static void ComplaintsMerge(benchmark::State& state) {
     report_panel.select_mode = ReportIn::SELECT_ALL;
     report_report_panel.player_group = group_array.get(1);
     for (auto _ : state) {
-        report_report_panel.complaint_key = 0; // as after a change: every opinion merged again
+        if (changed) report_report_panel.complaint_key = 0;
         report_report_panel.build_complaints();
     }
+    state.counters["opinions"] = report_report_panel.opinion_total;
     state.counters["rows"] = report_report_panel.complaint_rows->count;
+}
+static void ComplaintsRebuild(benchmark::State& state) {
+    complaints_ticks(state, false);
+}
+BENCHMARK(ComplaintsRebuild)->Unit(benchmark::kMicrosecond);
+static void ComplaintsMerge(benchmark::State& state) {
+    complaints_ticks(state, true);
 }
 BENCHMARK(ComplaintsMerge)->Unit(benchmark::kMicrosecond);
 
