@@ -24,6 +24,9 @@
 #include "tables/RestaurantNameRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "people/UnitCustomer.h"
+#include "traffic/Visitor.h"
+#include "traffic/VisitorArray.h"
 
 #include "DialogInput.h"
 
@@ -537,4 +540,70 @@ TEST_F(ScriptDialog, TheSampleConversationGreetsOffersAChoiceAndMovesTheCamera) 
     forget_test_firms();
     restaurant_name_res.rec_array = nullptr;
     restaurant_name_res.rec_count = 0;
+}
+
+// The sample conversation of the script dialogue box, CUSTTALK.TXT, with its lines from the
+// game's dialogue texts: Ada Lane (in already) speaks, the chef's question is answered by a click
+// on the second choice, the script reads it and Ada's reply follows; then the box closes.
+TEST_F(ScriptDialog, TheSampleDialogueBoxConversationReadsTheChefsAnswer) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    ASSERT_EQ(dialog_text_res.load("SCRIPT\\EXTRACTED\\extracted_script.res"), 1);
+    std::ifstream in("SCRIPT/RPG/CUSTTALK.TXT", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::current_path(here);
+    Compiled s = compile(text);
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    auto* visit = new Visitor;
+    visit->id = 1;
+    std::strcpy(visit->name, "Ada Lane");
+    visitor_array.entries.assign(1, visit);
+    UnitCustomer ada;
+    ada.recno = 3;
+    ada.unit_type = Unit::TYPE_CUSTOMER;
+    ada.visitor_id = 1;
+    unit_array.units.push_back(&ada);
+    platform_message_box_reset_log();
+    Cust4Dlg& box = customer_dialog_panel;
+    // Each line typed out by the frames drawn meanwhile, then clicked.
+    auto answer_line = [&](DialogEntry* line) {
+        ASSERT_NE(line, nullptr);
+        line->finished = 1;
+        box_click(10, 10);
+        EXPECT_EQ(s.root->run(4, nullptr), 0);
+    };
+
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_EQ(box.visible, 1);
+    ASSERT_NE(box.customer_line, nullptr);
+    EXPECT_STREQ(box.customer_line->speaker.text, "Ada Lane");
+    EXPECT_STREQ(box.customer_line->text.text,
+                 "The soup was lovely. I have not eaten this well since I came to Baytown.");
+    answer_line(box.customer_line.get());
+    ASSERT_NE(box.chef_line, nullptr);
+    ASSERT_EQ(box.chef_line->choice_count(), 2);
+    EXPECT_STREQ(box.chef_line->get_choice(2)->text.text, "Tell her about the recipe");
+    for (int32_t c = 1; c <= 2; ++c) {
+        DialogEntry* choice = box.chef_line->get_choice(c);
+        choice->finished = 1;
+        choice->y = int16_t(600 + 20 * c);
+        choice->height = 14;
+    }
+    box.chef_line->finished = 1;
+    const DialogEntry& recipe = *box.chef_line->get_choice(2);
+    box_click(recipe.x + 4, recipe.y + 3);
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_EQ(box.chef_line, nullptr) << "the chef's question went once answered";
+    ASSERT_NE(box.customer_line, nullptr);
+    EXPECT_STREQ(box.customer_line->text.text, "A family recipe? Then I shall come back for more.");
+    EXPECT_EQ(variable(*s.root, "answer"), "i:2");
+    box.customer_line->finished = 1;
+    box_click(10, 10);
+    EXPECT_EQ(s.root->run(4, nullptr), -1);
+    EXPECT_EQ(box.visible, 0) << "closed";
+    EXPECT_EQ(box.customer_line, nullptr);
+    EXPECT_EQ(platform_message_box_last_text(), "") << "no script error";
+    unit_array.units.pop_back();
+    visitor_array.free_all();
+    dialog_text_res.deinit();
 }
