@@ -452,6 +452,8 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
+    {}, // the two editor menus, real owners
+    {},
     {},
     call("UgExtIn::destroy()"),
     {},
@@ -730,8 +732,8 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_FALSE(progress_res.loaded);
     // One step per release: the objects, the class settings, both pop-ups as one, the tile
     // game's board, the test scene's actors, the video player and five bitmap sets.
-    EXPECT_EQ(count_of(RELOADING), 137);
-    EXPECT_EQ(lines_with("step("), Lines(137, RELOADING));
+    EXPECT_EQ(count_of(RELOADING), 139);
+    EXPECT_EQ(lines_with("step("), Lines(139, RELOADING));
     EXPECT_EQ(cur_game.resources_loaded, 0);
     EXPECT_EQ(cur_game.bitmaps_loaded, 0);
     EXPECT_EQ(game_play_res.section_count, 0);
