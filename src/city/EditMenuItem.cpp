@@ -81,7 +81,9 @@ uint32_t edit_menu_colour(uint32_t argb) {
 
 int32_t EditMenuItem::draw(Button* button, uint8_t layer) {
     auto* item = static_cast<EditMenuItem*>(button);
-    if (layer != 7 && (layer & 1)) return 0;
+    // Drawn in a combined pass of all three layers, or in a pass without the shapes' layer: the
+    // fill and frame go with the first layer, the caption with the text layer.
+    if (layer != 7 && (layer & 2)) return 0;
     int32_t a = item->x1, b = item->y1, c = item->x2, d = item->y2;
     if (item->head.scale) {
         float fx, fy;
@@ -90,7 +92,7 @@ int32_t EditMenuItem::draw(Button* button, uint8_t layer) {
     const uint32_t fill = item->checked                             ? FILL_CHECKED
                           : input_device.is_mouse_in_area(a, b, c, d) ? FILL_HOVER
                                                                       : FILL_PLAIN;
-    if (layer & 2) {
+    if (layer & 1) {
         view_2d.draw_quad(a, b, c, d, edit_menu_colour(fill), nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 3, 0.0f);
         view_2d.draw_frame(a, b, c, d, edit_menu_colour(FRAME_COLOUR), 1, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 0.0f);
     }
