@@ -217,6 +217,14 @@ Light* selected_city_light() {
     return scene ? scene->get_light(city_edit_state.selected_light) : nullptr;
 }
 
+// A blank city of that many cells, then given its record. (A city whose first record names a map
+// of its own takes the map's size instead: the views show no city without one.)
+City* editor_blank_city(int32_t width, int32_t height, int32_t record) {
+    City* city = city_array.get_city(city_array.create_blank_city(width, height));
+    if (city) city->city_res_id = int16_t(record);
+    return city;
+}
+
 void empty_command(EditMenuItem*) {}
 void read_value_only(EditMenuItem* item) {
     (void)item->value;
@@ -352,9 +360,8 @@ void edit_load_terrain_from_bmp(EditMenuItem* item) {
             refuse("the bitmap is too small for a city", *path);
             return;
         }
-        const int32_t id = city_array.create_blank_city(image.width - 1, image.height - 1);
-        city = city_array.get_city(id);
-        if (city) city_view.set_city(int16_t(id));
+        city = editor_blank_city(image.width - 1, image.height - 1, 1);
+        if (city) city_view.set_city(city->city_id);
     } else {
         city = city_view.get_city();
         if (city && (image.width < city->width + 1 || image.height < city->height + 1)) {
@@ -368,7 +375,8 @@ void edit_load_terrain_from_bmp(EditMenuItem* item) {
     if (!low) return;
     const std::optional<float> high = ask_float("Enter z for color 255", "255");
     if (!high) return;
-    apply_height_bitmap(*city, image, *low, *high);
+    if (!apply_height_bitmap(*city, image, *low, *high))
+        refuse("the bitmap is smaller than the city's corner grid", *path);
 }
 
 void edit_new_city(EditMenuItem*) {
@@ -378,8 +386,7 @@ void edit_new_city(EditMenuItem*) {
     if (!h) return;
     const int32_t width = std::atoi(w->c_str()), height = std::atoi(h->c_str());
     if (width < 1 || height < 1) return;
-    const int32_t id = city_array.create_blank_city(width, height);
-    if (city_array.get_city(id)) city_view.set_city(int16_t(id));
+    if (City* city = editor_blank_city(width, height, 1)) city_view.set_city(city->city_id);
 }
 
 void edit_load_city_file(EditMenuItem* item) {
@@ -399,14 +406,12 @@ void edit_load_city_file(EditMenuItem* item) {
         city_view.refresh(255);
         return;
     }
-    const int32_t id = city_array.create_blank_city(info->width, info->height);
-    City* city = city_array.get_city(id);
-    if (!city) return;
     // A blank city needs a record: the first one when no record's name begins the file's.
     const int32_t record = city_res.find_prefix(file_part(info->path).c_str());
-    city->city_res_id = int16_t(record ? record : 1);
+    City* city = editor_blank_city(info->width, info->height, record ? record : 1);
+    if (!city) return;
     CityFile::read(*info, city, -1);
-    city_view.set_city(int16_t(id));
+    city_view.set_city(city->city_id);
 }
 
 void edit_save_city_file(EditMenuItem*) {
