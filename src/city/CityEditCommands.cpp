@@ -12,7 +12,11 @@
 #include "city/Decor.h"
 #include "city/DecorArray.h"
 #include "city/DecorRes.h"
+#include "city/EditMenu.h"
 #include "city/EditorPrompt.h"
+#include "shell/InputDevice.h"
+#include "tables/ShadowRes.h"
+#include "ui/View2D.h"
 #include "core/DynArray.h"
 #include "core/ErrorReport.h"
 #include "core/File.h"
@@ -642,6 +646,55 @@ void edit_choose_city_light_colour(EditMenuItem*) {
     light->colour[2] = uint8_t(*chosen);
     light->colour[3] = uint8_t(*chosen >> 24);
     light->set_changed();
+}
+
+// ---- the shadow pickers
+
+namespace {
+constexpr int32_t OVERVIEW_AT = 40;
+constexpr uint32_t PICKER_FRAME = 0xff646400; // 0xff006464, red in the low byte
+
+int32_t pick_shadow(const EditMenu& menu, const DecorTarget& t) {
+    if (!t.exists()) return 0;
+    const float scale = menu.overview_scale;
+    auto scaled = [&](const ShadowInfo& s, int32_t r[4]) {
+        r[0] = int32_t(float(s.left) * scale) + OVERVIEW_AT, r[1] = int32_t(float(s.top) * scale) + OVERVIEW_AT;
+        r[2] = int32_t(float(s.right) * scale) + OVERVIEW_AT, r[3] = int32_t(float(s.bottom) * scale) + OVERVIEW_AT;
+    };
+    for (int32_t n = 1; n <= int32_t(shadow_res.rec_count); ++n) {
+        int32_t r[4];
+        scaled(*shadow_res[n], r);
+        view_2d.draw_frame(r[0], r[1], r[2], r[3], PICKER_FRAME, 1, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 0.0f);
+    }
+    if (view_2d.can_render()) view_2d.render();
+    const int32_t w = menu.overview ? menu.overview->width : 0, h = menu.overview ? menu.overview->height : 0;
+    const InputDevice& in = input_device;
+    if (!in.is_pressed_in_area(OVERVIEW_AT, OVERVIEW_AT, OVERVIEW_AT - 1 + w, OVERVIEW_AT - 1 + h, BUTTON_LEFT))
+        return in.is_button_down(BUTTON_LEFT) || in.is_button_down(BUTTON_RIGHT) ? 1 : 0;
+    for (int32_t n = 1; n <= int32_t(shadow_res.rec_count); ++n) {
+        int32_t r[4];
+        scaled(*shadow_res[n], r);
+        if (in.mouse_x < r[0] || in.mouse_x > r[2] || in.mouse_y < r[1] || in.mouse_y > r[3]) continue;
+        each_selected(t, [&](Decor& d) {
+            if (d.model) d.model->shadow_id = int16_t(shadow_res[n]->number);
+        });
+    }
+    return 1;
+}
+} // namespace
+
+int32_t edit_pick_shadow_city() {
+    DecorTarget t;
+    t.city = city_view.get_city();
+    t.view = &city_view;
+    return pick_shadow(city_edit_menu, t);
+}
+
+int32_t edit_pick_shadow_place() {
+    DecorTarget t;
+    t.place = place_view.get_place();
+    t.view = &place_view;
+    return pick_shadow(place_edit_menu, t);
 }
 
 // ---- the table

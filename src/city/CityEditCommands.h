@@ -82,3 +82,9 @@ void edit_add_clip_plane(EditMenuItem* item);
 void edit_delete_clip_plane(EditMenuItem* item);
 void edit_enter_city_light_value(EditMenuItem* item);
 void edit_choose_city_light_colour(EditMenuItem* item);
+
+// The shadow pickers, input steps of an editor showing its holder's overview picture at (40, 40):
+// the frames of every ground shadow over it, and a click inside gives the selected decor (the
+// city's, or the shown place's) the shadows under the click. 1 when the input was taken.
+int32_t edit_pick_shadow_city();
+int32_t edit_pick_shadow_place();

@@ -9,7 +9,10 @@
 #include "city/Decor.h"
 #include "city/DecorArray.h"
 #include "city/DecorRes.h"
+#include "city/EditMenu.h"
 #include "city/EditorPrompt.h"
+#include "tables/ShadowRes.h"
+#include "ui/ScriptedInput.h"
 #include "core/DynArray.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -330,4 +333,34 @@ TEST_F(CityEdit, WithoutAnswersNothingChanges) {
     ASSERT_NE(city_view.get_city(), city);
     EXPECT_EQ(city_view.get_city()->width, 5);
     EXPECT_EQ(city_view.get_city()->height, 3);
+}
+
+// The city's shadow picker: a click on the overview picture inside a shadow's scaled frame gives
+// that shadow to the models of the selected decor; a click beside the picture gives nothing.
+TEST_F(CityEdit, TheShadowPickerGivesTheClickedShadow) {
+    DecorInfo* tree = decor_info_array.add("TREE01", "");
+    decor_array.add(city->city_id, 0, tree);
+    city->get_decor(1)->selected = 1;
+    ShadowInfo shadows[2] = {};
+    shadows[0].number = 1, shadows[0].left = 0, shadows[0].top = 0, shadows[0].right = 9, shadows[0].bottom = 9;
+    shadows[1].number = 2, shadows[1].left = 20, shadows[1].top = 0, shadows[1].right = 29, shadows[1].bottom = 9;
+    shadow_res.rec_array = shadows;
+    shadow_res.rec_count = 2;
+    EditOverview picture{64, 32};
+    city_edit_menu.overview = &picture;
+    city_edit_menu.overview_scale = 2.0f;
+    struct Case {
+        int32_t x, y;
+        int16_t shadow;
+    };
+    for (const Case& c : {Case{40 + 45, 40 + 5, 2}, Case{40 + 5, 40 + 5, 1}, Case{40 + 200, 40 + 5, 1}}) {
+        SCOPED_TRACE(c.x);
+        scripted::mouse(EVENT_LEFT_PRESS, c.x, c.y, uint32_t(100000 + c.x * 1000));
+        edit_pick_shadow_city();
+        EXPECT_EQ(tree->shadow_id, c.shadow);
+    }
+    scripted::reset();
+    city_edit_menu.overview = nullptr;
+    shadow_res.rec_array = nullptr;
+    shadow_res.rec_count = 0;
 }
