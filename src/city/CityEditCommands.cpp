@@ -436,6 +436,10 @@ void edit_save_city_file(EditMenuItem*) {
     city_file_array.scan();
 }
 
+void edit_camera_overview(EditMenuItem*) {
+    city_view.goto_city_overview(false);
+}
+
 void edit_camera_default(EditMenuItem*) {
     city_view.goto_default_camera(false);
 }
@@ -710,6 +714,7 @@ std::span<const CityEditCommand> city_edit_commands() {
         {"edit_new_city", edit_new_city},
         {"edit_load_city_file", edit_load_city_file},
         {"edit_save_city_file", edit_save_city_file},
+        {"edit_camera_overview", edit_camera_overview},
         {"edit_camera_default", edit_camera_default},
         {"edit_enter_decor_angle", edit_enter_decor_angle},
         {"edit_enter_decor_height", edit_enter_decor_height},

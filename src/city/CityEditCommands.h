@@ -63,6 +63,7 @@ void edit_load_terrain_from_bmp(EditMenuItem* item);
 void edit_new_city(EditMenuItem* item);
 void edit_load_city_file(EditMenuItem* item);
 void edit_save_city_file(EditMenuItem* item);
+void edit_camera_overview(EditMenuItem* item);
 void edit_camera_default(EditMenuItem* item);
 void edit_enter_decor_angle(EditMenuItem* item);
 void edit_enter_decor_height(EditMenuItem* item);
