@@ -446,6 +446,30 @@ void edit_camera_default(EditMenuItem*) {
 
 // ---- decor
 
+void edit_choose_decor_model(EditMenuItem* item) {
+    CityEditState& st = city_edit_state;
+    const std::optional<std::string> path = editor_file_dialog(open_request(
+        "(^_^) Load SMO / BDM (^_^)", st.model_folder, {{"SMO (*.SMO)", "*.SMO"}, {"Building Mesh (*.BDM)", "*.BDM"}}));
+    if (!path) return;
+    const size_t cut = path->find_last_of("\\/");
+    const std::string folder = cut == std::string::npos ? "" : path->substr(0, cut + 1);
+    std::snprintf(st.model_folder, sizeof st.model_folder, "%s", folder.c_str());
+    // The sub-folder: the chosen folder under the current one.
+    std::string sub = folder;
+    const std::string here = std::filesystem::current_path().string() + "/";
+    if (sub.rfind(here, 0) == 0) sub = sub.substr(here.size());
+    std::replace(sub.begin(), sub.end(), '/', '\\');
+    const std::string name = stem_part(*path);
+    DecorInfo* model = decor_info_array.find(name.c_str(), sub.c_str());
+    if (!model) model = decor_info_array.get_or_load(name.c_str(), sub.c_str(), 1);
+    if (!model) return;
+    DecorInfo*& placed = item->value == 0 ? st.city_placement_model : st.place_placement_model;
+    if (model == placed) return;
+    if (placed) decor_info_array.release(placed);
+    placed = model;
+    decor_info_array.add_ref(model);
+}
+
 void edit_enter_decor_angle(EditMenuItem* item) {
     const DecorTarget t = decor_target(item);
     float& yaw = item->value == 0 ? city_edit_state.city_placement_yaw : city_edit_state.place_placement_yaw;
@@ -716,6 +740,7 @@ std::span<const CityEditCommand> city_edit_commands() {
         {"edit_save_city_file", edit_save_city_file},
         {"edit_camera_overview", edit_camera_overview},
         {"edit_camera_default", edit_camera_default},
+        {"edit_choose_decor_model", edit_choose_decor_model},
         {"edit_enter_decor_angle", edit_enter_decor_angle},
         {"edit_enter_decor_height", edit_enter_decor_height},
         {"edit_delete_all_decor", edit_delete_all_decor},

@@ -35,6 +35,11 @@ struct CityEditState {
     int16_t emitter_kind = 0, emitter_number = 0;
     int16_t current_plane = 0;
     int32_t selected_light = -1;
+    // The decor model the city's and the place's decor modes place (a held reference), and the
+    // folder the model choice's dialog starts in.
+    class DecorInfo* city_placement_model = nullptr;
+    class DecorInfo* place_placement_model = nullptr;
+    char model_folder[262] = "MODEL\\EXTERIOR\\DECOR\\";
 };
 extern CityEditState city_edit_state;
 
@@ -65,6 +70,7 @@ void edit_load_city_file(EditMenuItem* item);
 void edit_save_city_file(EditMenuItem* item);
 void edit_camera_overview(EditMenuItem* item);
 void edit_camera_default(EditMenuItem* item);
+void edit_choose_decor_model(EditMenuItem* item);
 void edit_enter_decor_angle(EditMenuItem* item);
 void edit_enter_decor_height(EditMenuItem* item);
 void edit_delete_all_decor(EditMenuItem* item);

@@ -364,3 +364,21 @@ TEST_F(CityEdit, TheShadowPickerGivesTheClickedShadow) {
     shadow_res.rec_array = nullptr;
     shadow_res.rec_count = 0;
 }
+
+// The model choice takes the chosen file's model as the city's placement model and keeps its
+// folder for the next dialog; choosing it again changes nothing.
+TEST_F(CityEdit, TheModelChoiceSetsThePlacementModel) {
+    DecorInfo* tree = decor_info_array.add("TREE01", "MODEL\\EXTERIOR\\DECOR\\");
+    run("edit_choose_decor_model", 0, {}, {"MODEL\\EXTERIOR\\DECOR\\TREE01.SMO"});
+    ASSERT_EQ(platform_file_dialog_requests().size(), 1u);
+    EXPECT_EQ(platform_file_dialog_requests()[0].initial_folder, "MODEL\\EXTERIOR\\DECOR\\");
+    EXPECT_EQ(platform_file_dialog_requests()[0].filters.size(), 2u);
+    EXPECT_EQ(city_edit_state.city_placement_model, tree);
+    EXPECT_EQ(city_edit_state.place_placement_model, nullptr);
+    run("edit_choose_decor_model", 0, {}, {"MODEL\\EXTERIOR\\DECOR\\TREE01.SMO"});
+    EXPECT_EQ(city_edit_state.city_placement_model, tree);
+    run("edit_choose_decor_model", 0, {}, {""}); // cancelled
+    EXPECT_EQ(city_edit_state.city_placement_model, tree);
+    decor_info_array.release(tree);
+    city_edit_state.city_placement_model = nullptr;
+}
