@@ -14,6 +14,8 @@
 #include "tables/ShadowRes.h"
 #include "ui/ScriptedInput.h"
 #include "core/DynArray.h"
+#include "render/Light.h"
+#include "scene/Scene.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "support/CityViewReset.h"
@@ -381,4 +383,31 @@ TEST_F(CityEdit, TheModelChoiceSetsThePlacementModel) {
     EXPECT_EQ(city_edit_state.city_placement_model, tree);
     decor_info_array.release(tree);
     city_edit_state.city_placement_model = nullptr;
+}
+
+// The selected city light's fields take the answers (each marks the light changed), its colour
+// the chosen one; with no light selected nothing is asked.
+TEST_F(CityEdit, CityLightValuesAndColour) {
+    Scene* scene = city_view.get_scene();
+    ASSERT_NE(scene, nullptr);
+    Light* light = scene->add_light();
+    ASSERT_NE(light, nullptr);
+    run("edit_enter_city_light_value", 6, {"300"});
+    EXPECT_TRUE(editor_prompt_titles().empty()) << "no light selected";
+    city_edit_state.selected_light = scene->get_light_count() - 1;
+    light->changed = 0;
+    run("edit_enter_city_light_value", 6, {"300"});
+    EXPECT_FLOAT_EQ(light->range, 300.0f);
+    EXPECT_EQ(light->changed, 1);
+    run("edit_enter_city_light_value", 7, {"0.5"});
+    EXPECT_FLOAT_EQ(light->intensity, 0.5f);
+    run("edit_enter_city_light_value", 1, {"-20"});
+    EXPECT_FLOAT_EQ(light->position[0], -20.0f);
+    EXPECT_EQ(editor_prompt_titles().back(), "Enter pos_x");
+    editor_colour_script({0xFF102030u});
+    run("edit_choose_city_light_colour", 0);
+    EXPECT_EQ(light->colour[0], 0x10);
+    EXPECT_EQ(light->colour[1], 0x20);
+    EXPECT_EQ(light->colour[2], 0x30);
+    city_edit_state.selected_light = -1;
 }
