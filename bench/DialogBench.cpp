@@ -1,12 +1,16 @@
-// Speed of the conversation box and of the animation table: one frame of a full box of text
-// with three choices drawn offscreen by the 2D view (under 0.5 ms of processor time), an
-// action's animation name and a loaded animation found by name (each under 1 us).
+// Speed of the conversation box, of the script dialogue box and of the animation table: one frame
+// of a full box of text with three choices drawn offscreen by the 2D view (under 0.5 ms of
+// processor time); one frame of the dialogue box with both lines, three choices and both figures
+// submitted, built and batched by the 2D view (under 0.3 ms, its peer the conversation box's
+// frame of the same run); an action's animation name and a loaded animation found by name (each
+// under 1 us).
 #include "BenchRatio.h"
 #include "BenchFiles.h"
 #include "BenchGame.h"
 #include "render/Sys3D.h"
 #include "render/TextureManager.h"
 #include "render/VideoConfig.h"
+#include "screens/staff/Cust4Dlg.h"
 #include "script/DialogEntry.h"
 #include "script/DialogSystem.h"
 #include "shell/DisplayMode.h"
@@ -40,6 +44,10 @@ bool open_game() {
     texture_manager.get("DLGSYS");
     texture_manager.flush_loads();
     dialog_system.init();
+    customer_dialog_res.load("CUST4DLG");
+    texture_manager.get("Cust4Dlg");
+    texture_manager.flush_loads();
+    customer_dialog_panel.create(0, 0, int16_t(cur_display_mode.width), int16_t(cur_display_mode.height), 0, 1, 0);
     return true;
 }
 } // namespace
@@ -71,6 +79,35 @@ static void ConversationBoxFrame(benchmark::State& state) {
     dialog_system.del_all_dialog();
 }
 BENCHMARK(ConversationBoxFrame)->Unit(benchmark::kMicrosecond);
+
+// The dialogue box with the customer's line and the chef's question under three choices, typed
+// out: both boxes, the names, the lines, the choices with their markers and both figures
+// submitted, then the batch built and dropped (the batched-only measure: no device draw).
+static void DialogueBoxFrameBatchedOnly(benchmark::State& state) {
+    if (!open_game()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    Cust4Dlg& box = customer_dialog_panel;
+    box.open();
+    box.add_line(Cust4Dlg::CUSTOMER, 0, "The soup was lovely. I have not eaten this well since I came to Baytown.");
+    box.add_line(Cust4Dlg::CHEF, 0, "How shall I answer her?");
+    for (const char* choice : {"Thank her warmly", "Tell her about the recipe", "Say nothing"})
+        box.add_choice(choice, 1, Cust4Dlg::CHEF);
+    sys.elapsed_ms = 1000;
+    auto frame = [&] {
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            box.disp_if_visible(layer);
+        box.render_portraits();
+        view_2d.clear();
+    };
+    frame(); // typed out and the choices shown
+    frame();
+    for (auto _ : state)
+        frame();
+    box.close();
+}
+BENCHMARK(DialogueBoxFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
 static void ActionAnimName(benchmark::State& state) {
     int32_t action = 0;
@@ -105,6 +142,7 @@ BENCHMARK(FindLoadedAnim);
 // The budgets above, each a row of the summary.
 static const int budget_rows = [] {
     bench_budget_row("a frame of a full conversation box", "ConversationBoxFrame", 0.0005);
+    bench_budget_row("a frame of the dialogue box, batched", "DialogueBoxFrameBatchedOnly", 0.0003);
     bench_budget_row("an action's animation name", "ActionAnimName", 1e-06);
     bench_budget_row("a loaded animation found by name", "FindLoadedAnim", 1e-06);
     return 0;

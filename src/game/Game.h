@@ -99,7 +99,7 @@ public:
     // one per release of the live data, one per release of the resources.
     static constexpr int INIT_GAME_DATA_STEP_COUNT = 38;
     static constexpr int DEINIT_GAME_STEP_COUNT = 38;
-    static constexpr int RELEASE_STEP_COUNT = 137;
+    static constexpr int RELEASE_STEP_COUNT = 139;
     // The default game's own two: the text while its cities are made, and the empty one after.
     static constexpr int NEW_GAME_STEP_COUNT = 2;
     static constexpr int OWNER_GAME = 4; // owner kind of a script run by the game

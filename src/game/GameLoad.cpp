@@ -124,6 +124,7 @@
 #include "screens/report/RestPane.h"
 #include "screens/staff/ChefAss.h"
 #include "screens/staff/ChefIn.h"
+#include "city/EditMenu.h"
 #include "screens/staff/Cust4Dlg.h"
 #include "screens/staff/Cust4Sel.h"
 #include "screens/staff/CustomIn.h"
@@ -303,8 +304,8 @@ const LoadStep LOAD_STEPS[Game::LOAD_STEP_COUNT] = {
     {"building_resturant_rename_panel", [] { create_hidden(building_resturant_rename_panel); }},
     {"building_resturant_independent_panel", [] { create_hidden(building_resturant_independent_panel); }},
     {"building_resturant_franchise_panel", [] { create_hidden(building_resturant_franchise_panel); }},
-    {"city_edit_menu", nullptr}, // both editor menus only show their text
-    {"place_edit_menu", nullptr},
+    {"city_edit_menu", [] { city_edit_menu.init(); }},
+    {"place_edit_menu", [] { place_edit_menu.init(); }},
     {"top_menu_bar", [] { top_menu_bar.init(); }},
     {"bot_menu_bar", [] { bot_menu_bar.init(); }},
     {"chef_panel", [] { chef_panel.init(); }},
@@ -491,6 +492,8 @@ const ReleaseStep RELEASE_STEPS[] = {
     {[] { buy_ingredients_panel.destroy(); }, 76},
     {[] { building_resturant_independent_panel.destroy(); }, 84},
     {[] { building_resturant_franchise_panel.destroy(); }, 85},
+    {[] { city_edit_menu.deinit(); }, 86},
+    {[] { place_edit_menu.deinit(); }, 87},
     {[] { building_resturant_rename_panel.destroy(); }, 83},
     {[] { building_resturant_building_detail_panel.destroy(); }, 82},
     {[] { upgrade_exterior_panel.destroy(); }, 77},

@@ -39,7 +39,7 @@ void clear_target(int32_t target) {
     if (target == BOX)
         dialog_system.del_all_dialog();
     else
-        customer_dialog_panel.clear_side(target == CUSTOMER ? 0 : 1);
+        customer_dialog_panel.delete_line(target == CUSTOMER ? 0 : 1);
 }
 
 // A line's rectangle form has 6 to 9 arguments; its talk argument then stands at 7, the
@@ -85,7 +85,7 @@ void add_line(ScriptCallArgs& args, int32_t target) {
         args.set_int(dialog_system.add_dialog(unit_id, text.text));
         dialog_system.set_script_owner(args.call.top());
     } else {
-        args.set_int(customer_dialog_panel.add_text(target == CUSTOMER ? 0 : 1, unit_id, text.text));
+        args.set_int(customer_dialog_panel.add_line(target == CUSTOMER ? 0 : 1, unit_id, text.text));
     }
 
     const int32_t at = talk_position(args);
@@ -131,7 +131,7 @@ bool poll_line(ScriptCallArgs& args, int32_t target) {
     const int32_t start = args.int_or(stamp_at, 0);
     const int32_t timeout = args.int_or(stamp_at + 1, ScriptCallArgs::DEFAULT_TIMEOUT);
     if (args.failed) return true;
-    const bool done = target == BOX ? dialog_system.is_finished() : customer_dialog_panel.is_finished();
+    const bool done = target == BOX ? dialog_system.is_finished() : customer_dialog_panel.is_done();
     if (!done && !ScriptCallArgs::timed_out(start, timeout)) return false;
     calm_speaker(args);
     return true;
@@ -151,7 +151,7 @@ void add_choices(ScriptCallArgs& args, int32_t target) {
     if (!open_target(args, target, &unit_id, question)) return;
     const int32_t side = target == CUSTOMER ? 0 : 1;
     const int32_t dialog = target == BOX ? dialog_system.add_dialog(unit_id, question.text)
-                                         : customer_dialog_panel.add_text(side, unit_id, question.text);
+                                         : customer_dialog_panel.add_line(side, unit_id, question.text);
     args.set_int(dialog);
     if (target == BOX) dialog_system.set_script_owner(args.call.top());
     for (int32_t n = 3; n <= args.count() && args.type(n) != 1; n += 2) {
@@ -162,7 +162,7 @@ void add_choices(ScriptCallArgs& args, int32_t target) {
         if (target == BOX)
             dialog_system.add_choice(dialog, choice.text, visible);
         else
-            customer_dialog_panel.add_choice(side, choice.text, visible);
+            customer_dialog_panel.add_choice(choice.text, visible, side);
     }
 }
 
@@ -176,7 +176,7 @@ bool poll_choices(ScriptCallArgs& args, int32_t target) {
         const ScriptValue* v = args.call.value;
         made = dialog_system.is_choice_made(v && args.call.value_type == 1 ? v->i : 0);
     } else {
-        made = customer_dialog_panel.is_choice_made(target == CUSTOMER ? 0 : 1);
+        made = customer_dialog_panel.has_choice(target == CUSTOMER ? 0 : 1);
     }
     return made || ScriptCallArgs::timed_out(start, timeout);
 }
@@ -203,9 +203,9 @@ void ScriptDialogFamily::execute(ScriptFuncNode& call, uint8_t owner_kind, void*
         const int32_t dialog = args.get_int(1);
         if (!args.failed) dialog_system.del_dialog(dialog);
     } else if (is(name, "del_customer_dialog")) {
-        customer_dialog_panel.clear_side(0);
+        customer_dialog_panel.delete_line(0);
     } else if (is(name, "del_chef_dialog")) {
-        customer_dialog_panel.clear_side(1);
+        customer_dialog_panel.delete_line(1);
     } else if (is(name, "del_all_dialog")) {
         dialog_system.del_all_dialog();
     } else if (is(name, "get_choice")) {

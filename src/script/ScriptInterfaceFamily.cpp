@@ -97,13 +97,11 @@ void get_customer_dialog_panel_chef_recno(ScriptCallArgs& a) {
 }
 
 void enable_customer_dialog_panel_chef_select(ScriptCallArgs&) {
-    customer_dialog_panel.chef_select = 1;
-    customer_dialog_panel.chef_select_2 = 0;
+    customer_dialog_panel.enable_chef_select();
 }
 
 void disable_customer_dialog_panel_chef_select(ScriptCallArgs&) {
-    customer_dialog_panel.chef_select = 0;
-    customer_dialog_panel.chef_select_2 = 0;
+    customer_dialog_panel.disable_chef_select();
 }
 
 void open_cinematics(ScriptCallArgs&) {

@@ -153,6 +153,7 @@
 #include "screens/report/RestPane.h"
 #include "screens/staff/ChefAss.h"
 #include "screens/staff/ChefIn.h"
+#include "city/EditMenu.h"
 #include "screens/staff/Cust4Dlg.h"
 #include "screens/staff/Cust4Sel.h"
 #include "screens/staff/CustomIn.h"

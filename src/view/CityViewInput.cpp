@@ -51,6 +51,7 @@
 #include "screens/report/ReportIn.h"
 #include "screens/report/RestPane.h"
 #include "screens/staff/ChefIn.h"
+#include "city/EditMenu.h"
 #include "screens/staff/Cust4Dlg.h"
 #include "screens/staff/Cust4Sel.h"
 #include "screens/staff/CustomIn.h"
@@ -244,6 +245,8 @@ void CityView::process() {
     }
     // The top bar's satisfaction notice takes only what falls inside it.
     if (top_menu_bar.shown && top_menu_bar.notice_open && top_menu_bar.detect_notice()) return;
+    // The city editor's menu, while an editor shows it, takes what falls on its items.
+    if (city_edit_menu.is_visible() && city_edit_menu.detect()) return;
     if (dialog_system.get_dialog_count() >= 1) {
         dialog_system.detect();
         return;

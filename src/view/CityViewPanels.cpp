@@ -45,6 +45,7 @@
 #include "screens/report/RestPane.h"
 #include "screens/staff/ChefAss.h"
 #include "screens/staff/ChefIn.h"
+#include "city/EditMenu.h"
 #include "screens/staff/Cust4Dlg.h"
 #include "screens/staff/Cust4Sel.h"
 #include "screens/staff/CustomIn.h"
@@ -197,6 +198,10 @@ std::vector<CityViewPanelDraw>& CityView::draw_pass(char pass) {
         DRAW(main_menu),
         DRAW(select_campaign_panel),
         DRAW(cinematics_panel),
+        {"city_edit_menu",
+         [](uint8_t l) {
+             if (city_edit_menu.is_visible()) city_edit_menu.disp(l);
+         }},
         DRAW(sand_box_panel),
         DRAW(credits_screen),
         DRAW(mini_map),

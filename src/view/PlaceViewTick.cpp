@@ -1,5 +1,6 @@
 // The interior view's frame: its input step (the camera, the screens over the view in their
 // fixed order, Escape, the mode's tool), its world tick and its drawing in five passes.
+#include "city/EditMenu.h"
 #include "contest/CCMGame1.h"
 #include "contest/CCMGame2.h"
 #include "contest/CCMGame3.h"
@@ -112,6 +113,7 @@ void run_place_pass(char pass) {
 const std::vector<PlaceViewInput>& PlaceView::input_chain() {
     static const std::vector<PlaceViewInput> chain = {
         PV_INPUT(tutorial_panel),
+        {"place_edit_menu", [] { return place_edit_menu.is_visible() && place_edit_menu.detect(); }},
         {"rt_popup_window", [] { return (rt_popup_window.state & PopUpWin::OPEN) && rt_popup_window.detect(); }},
         {"game_option_menu", [] { return game_option_menu.detect() != 0; }},
         PV_INPUT(game_option_ex),
@@ -138,6 +140,10 @@ const std::vector<PlaceViewDraw>& PlaceView::draw_pass(char pass) {
         PV_DRAW(cook_cont_cs_panel),    PV_DRAW(cook_cont_score_broad), PV_DRAW(cook_cont_win_lose_panel),
         PV_DRAW(cc_mini_game1_panel),   PV_DRAW(cc_mini_game2_panel), PV_DRAW(cc_mini_game3_panel),
         PV_DRAW(cc_mini_game4_panel),   PV_DRAW(cc_mini_game5_panel), PV_DRAW(tile_game_panel),
+        {"place_edit_menu",
+         [](uint8_t l) {
+             if (place_edit_menu.is_visible()) place_edit_menu.disp(l);
+         }},
     };
     static const std::vector<PlaceViewDraw> b = {
         PV_DRAW(option_menu),

@@ -34,6 +34,8 @@
 #include "screens/front/OpMenu.h"
 #include "screens/front/MainMenu.h"
 #include "screens/menu/OfferFd.h"
+#include "screens/staff/Cust4Dlg.h"
+#include "screens/staff/Cust4Sel.h"
 #include "screens/staff/ChefAss.h"
 #include "shell/DisplayMode.h"
 #include "shell/DemoScreen.h"
@@ -338,9 +340,6 @@ Lines screen_at(const char* name, int32_t x, int32_t y, int32_t w, int32_t h) {
     std::snprintf(line, sizeof line, "%s::create(%d, %d, %d, %d, 0, 1, 0)", name, x, y, w, h);
     return {line};
 }
-Lines full_screen(const char* name) {
-    return screen_at(name, 0, 0, cur_display_mode.width, cur_display_mode.height);
-}
 Lines call(const std::string& line) {
     return {line};
 }
@@ -407,8 +406,8 @@ std::map<std::string, Lines> load_calls() {
         {"tile_game_panel", {}},          // a real owner: tests/contest
         {"tile_game_win_lose_panel", {}}, // a real owner: tests/contest
         {"offer_favor_food_panel", {}}, // a real owner: created on the full screen, centred by its init
-        {"customer_dialog_panel", full_screen("Cust4Dlg")},
-        {"customer_dialog_select_chef_panel", full_screen("Cust4Sel")},
+        {"customer_dialog_panel", {}},              // a real owner: lays out its boxes at the bottom left
+        {"customer_dialog_select_chef_panel", {}}, // a real owner: created hidden, centred by its init
         {"path_finder", {}}, // a real owner: tests/interior
         {"performance_stage", {}}, // a real owner: tests/item
     };
@@ -453,6 +452,8 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
+    {}, // the two editor menus, real owners
+    {},
     {},
     call("UgExtIn::destroy()"),
     {},
@@ -478,8 +479,8 @@ const std::vector<Lines> release_calls = {
     {}, // the tile game's board, a real owner
     {},
     {}, // the dish-offer dialog, a real owner
-    call("Cust4Sel::destroy()"),
-    call("Cust4Dlg::destroy()"),
+    {}, // the dialogue's chef selector, a real owner
+    {}, // the dialogue box, a real owner
     {}, // dialog system
     {},
     {},
@@ -627,6 +628,14 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(offer_favor_food_panel.created, 1);
     EXPECT_EQ(offer_favor_food_panel.visible, 0);
     EXPECT_EQ(offer_favor_food_panel.w, OfferFd::WIDTH);
+    // The dialogue box starts at the bottom left in its default size, its chef selector centred.
+    EXPECT_EQ(customer_dialog_panel.created, 1);
+    EXPECT_EQ(customer_dialog_panel.visible, 0);
+    EXPECT_EQ(customer_dialog_panel.y1, cur_display_mode.height - 275);
+    EXPECT_EQ(customer_dialog_panel.h, 225);
+    EXPECT_EQ(customer_dialog_select_chef_panel.created, 1);
+    EXPECT_EQ(customer_dialog_select_chef_panel.visible, 0);
+    EXPECT_EQ(customer_dialog_select_chef_panel.x1, (cur_display_mode.width - Cust4Sel::WIDTH) / 2);
     // The supplier dialog lays out its own rectangle, hidden.
     EXPECT_EQ(supplier_panel.created, 1);
     EXPECT_EQ(supplier_panel.visible, 0);
@@ -723,8 +732,8 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_FALSE(progress_res.loaded);
     // One step per release: the objects, the class settings, both pop-ups as one, the tile
     // game's board, the test scene's actors, the video player and five bitmap sets.
-    EXPECT_EQ(count_of(RELOADING), 137);
-    EXPECT_EQ(lines_with("step("), Lines(137, RELOADING));
+    EXPECT_EQ(count_of(RELOADING), 139);
+    EXPECT_EQ(lines_with("step("), Lines(139, RELOADING));
     EXPECT_EQ(cur_game.resources_loaded, 0);
     EXPECT_EQ(cur_game.bitmaps_loaded, 0);
     EXPECT_EQ(game_play_res.section_count, 0);
@@ -737,6 +746,8 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_EQ(unit_res.loaded, 0);
     EXPECT_EQ(supplier_res.rec_count, 0);
     EXPECT_EQ(food_menu_bg_res.count, 0);
+    EXPECT_EQ(customer_dialog_panel.created, 0);
+    EXPECT_EQ(customer_dialog_select_chef_panel.created, 0);
 
     call_log.start();
     cur_game.unload_resources();

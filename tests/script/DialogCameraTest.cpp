@@ -12,6 +12,7 @@
 #include "firm/FirmArray.h"
 #include "platform/MessageBox.h"
 #include "scene/View3D.h"
+#include "screens/staff/Cust4Dlg.h"
 #include "script/DialogEntry.h"
 #include "view/CityView.h"
 #include "view/PlaceView.h"
@@ -23,6 +24,9 @@
 #include "tables/RestaurantNameRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "people/UnitCustomer.h"
+#include "traffic/Visitor.h"
+#include "traffic/VisitorArray.h"
 
 #include "DialogInput.h"
 
@@ -56,15 +60,25 @@ protected:
         ready(standing);
         ready(seated);
         dialog_system.del_all_dialog();
+        customer_dialog_panel.delete_line(Cust4Dlg::CUSTOMER);
+        customer_dialog_panel.delete_line(Cust4Dlg::CHEF);
         no_event();
     }
     void TearDown() override {
         ScriptCallArgs::clock = Misc::get_time;
         unit_array.units.clear();
         dialog_system.del_all_dialog();
+        customer_dialog_panel.delete_line(Cust4Dlg::CUSTOMER);
+        customer_dialog_panel.delete_line(Cust4Dlg::CHEF);
         cust_anim_res.deinit();
         call_log.stop();
         no_event();
+    }
+    // One frame of the script dialogue box's input with a left press there, then a frame without.
+    static void box_click(int32_t x, int32_t y) {
+        now_ms += 1000; // no double click
+        press_at(x, y);
+        customer_dialog_panel.detect(0);
     }
     // The player has clicked through every line of the box.
     static void click_through() {
@@ -323,17 +337,47 @@ TEST_F(ScriptDialog, TheSampleOfferIsMadeOnceAndAnsweredByAClick) {
     EXPECT_EQ(dialog_system.get_dialog_count(), 0);
 }
 
+// The script dialogue box's lines wait on the player: the customer line until its click, the
+// chef's question until an enabled answer is clicked (its number counts the disabled one before
+// it), which the script then reads.
 TEST_F(ScriptDialog, TheScriptDialogBoxTakesTheCustomerAndChefSides) {
-    Compiled s = compile("\"S\" { INT r  r = DIALOG(\"add_customer_dialog\", 2, \"Tasty!\")\n"
-                         " r = DIALOG(\"add_chef_choice_dialog\", 1, \"More?\", \"Yes\", 1)\n"
+    Compiled s = compile("\"S\" { INT r  INT c\n"
+                         " WAIT { r = DIALOG(\"add_customer_dialog\", 2, \"Tasty!\") }\n"
+                         " WAIT { r = DIALOG(\"add_chef_choice_dialog\", 1, \"More?\", \"Yes\", 1, \"Later\", 0,"
+                         " \"No\", 1) }\n"
+                         " c = DIALOG(\"get_chef_choice\", 0)\n"
                          " r = DIALOG(\"add_customer_dialog\", 1, \"Boxed\", 20, 30, 219, 99) EXIT }");
-    ASSERT_TRUE(s.ok);
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    Cust4Dlg& box = customer_dialog_panel;
     call_log.start();
-    s.root->run(4, nullptr);
-    EXPECT_EQ(call_log.lines(), (Lines{"Cust4Dlg::clear_side(0)", "Cust4Dlg::add_text(0, 2, Tasty!)",
-                                       "Cust4Dlg::clear_side(1)", "Cust4Dlg::add_text(1, 1, More?)",
-                                       "Cust4Dlg::add_choice(1, Yes, 1)", "Cust4Dlg::clear_side(0)"}));
-    EXPECT_EQ(orders(), (Lines{"Unit::set_order(1, 61, 0, 0, 0, 0)", "Unit::set_order(2, 62, 0, 0, 0, 0)"}));
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    ASSERT_NE(box.customer_line, nullptr);
+    EXPECT_STREQ(box.customer_line->text.text, "Tasty!");
+    EXPECT_EQ(box.state, Cust4Dlg::CUSTOMER_TYPES);
+    EXPECT_EQ(orders(), (Lines{"Unit::set_order(2, 62, 0, 0, 0, 0)"}));
+    EXPECT_EQ(s.root->run(4, nullptr), 0) << "nobody clicked";
+
+    box.customer_line->finished = 1; // typed out by the frames drawn meanwhile
+    box_click(10, 10);
+    EXPECT_EQ(box.state, Cust4Dlg::CHEF_TYPES);
+    EXPECT_EQ(s.root->run(4, nullptr), 0); // the chef's question waits for its answer
+    ASSERT_NE(box.chef_line, nullptr);
+    EXPECT_STREQ(box.chef_line->text.text, "More?");
+    ASSERT_EQ(box.chef_line->choice_count(), 3);
+    EXPECT_EQ(box.chef_line->get_choice(2)->visible, 0);
+    box_click(10, 10); // a click beside the answers acknowledges but answers nothing
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+
+    for (int32_t c = 1; c <= 3; ++c) {
+        DialogEntry* choice = box.chef_line->get_choice(c);
+        choice->finished = 1;
+        choice->y = int16_t(500 + 20 * c); // the test draws no text, so it gives the rows
+        choice->height = 14;
+    }
+    DialogEntry& no = *box.chef_line->get_choice(3);
+    box_click(no.x + 5, no.y + 3);
+    EXPECT_EQ(s.root->run(4, nullptr), -1);
+    EXPECT_EQ(variable(*s.root, "c"), "i:3");
     // The boxed line went into the conversation box, which the script's end took along.
     EXPECT_EQ(dialog_system.get_dialog_count(), 0);
     dialog_system.add_dialog(1, "Boxed", 20, 30, 219, 99);
@@ -342,6 +386,31 @@ TEST_F(ScriptDialog, TheScriptDialogBoxTakesTheCustomerAndChefSides) {
     EXPECT_EQ(boxed->x, 15); // the layout keeps only the width its left edge leaves
     EXPECT_EQ(boxed->width, 400 - 20 - 29);
     EXPECT_EQ(variable(*s.root, "r"), "i:1");
+}
+
+// A customer's question with no chef line takes the click on its own; the lines go with
+// "del_customer_dialog".
+TEST_F(ScriptDialog, ACustomerQuestionWithoutAChefLineIsAnsweredByAClick) {
+    Compiled s = compile("\"S\" { INT c\n"
+                         " WAIT { DIALOG(\"add_customer_choice_dialog\", 2, \"Which?\", \"Tea\", 1, \"Cake\", 1) }\n"
+                         " c = DIALOG(\"get_customer_choice\", 0)  DIALOG(\"del_customer_dialog\") EXIT }");
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    Cust4Dlg& box = customer_dialog_panel;
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    ASSERT_NE(box.customer_line, nullptr);
+    ASSERT_EQ(box.customer_line->choice_count(), 2);
+    for (int32_t c = 1; c <= 2; ++c) {
+        DialogEntry* choice = box.customer_line->get_choice(c);
+        choice->finished = 1;
+        choice->y = int16_t(500 + 20 * c);
+        choice->height = 14;
+    }
+    box.customer_line->finished = 1;
+    const DialogEntry& cake = *box.customer_line->get_choice(2);
+    box_click(cake.x + 5, cake.y + 3);
+    EXPECT_EQ(s.root->run(4, nullptr), -1);
+    EXPECT_EQ(variable(*s.root, "c"), "i:2");
+    EXPECT_EQ(box.customer_line, nullptr);
 }
 
 TEST_F(ScriptDialog, LinesAreLocalisedAndMissingArgumentsDoNothing) {
@@ -471,4 +540,70 @@ TEST_F(ScriptDialog, TheSampleConversationGreetsOffersAChoiceAndMovesTheCamera) 
     forget_test_firms();
     restaurant_name_res.rec_array = nullptr;
     restaurant_name_res.rec_count = 0;
+}
+
+// The sample conversation of the script dialogue box, CUSTTALK.TXT, with its lines from the
+// game's dialogue texts: Ada Lane (in already) speaks, the chef's question is answered by a click
+// on the second choice, the script reads it and Ada's reply follows; then the box closes.
+TEST_F(ScriptDialog, TheSampleDialogueBoxConversationReadsTheChefsAnswer) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    ASSERT_EQ(dialog_text_res.load("SCRIPT\\EXTRACTED\\extracted_script.res"), 1);
+    std::ifstream in("SCRIPT/RPG/CUSTTALK.TXT", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::current_path(here);
+    Compiled s = compile(text);
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    auto* visit = new Visitor;
+    visit->id = 1;
+    std::strcpy(visit->name, "Ada Lane");
+    visitor_array.entries.assign(1, visit);
+    UnitCustomer ada;
+    ada.recno = 3;
+    ada.unit_type = Unit::TYPE_CUSTOMER;
+    ada.visitor_id = 1;
+    unit_array.units.push_back(&ada);
+    platform_message_box_reset_log();
+    Cust4Dlg& box = customer_dialog_panel;
+    // Each line typed out by the frames drawn meanwhile, then clicked.
+    auto answer_line = [&](DialogEntry* line) {
+        ASSERT_NE(line, nullptr);
+        line->finished = 1;
+        box_click(10, 10);
+        EXPECT_EQ(s.root->run(4, nullptr), 0);
+    };
+
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_EQ(box.visible, 1);
+    ASSERT_NE(box.customer_line, nullptr);
+    EXPECT_STREQ(box.customer_line->speaker.text, "Ada Lane");
+    EXPECT_STREQ(box.customer_line->text.text,
+                 "The soup was lovely. I have not eaten this well since I came to Baytown.");
+    answer_line(box.customer_line.get());
+    ASSERT_NE(box.chef_line, nullptr);
+    ASSERT_EQ(box.chef_line->choice_count(), 2);
+    EXPECT_STREQ(box.chef_line->get_choice(2)->text.text, "Tell her about the recipe");
+    for (int32_t c = 1; c <= 2; ++c) {
+        DialogEntry* choice = box.chef_line->get_choice(c);
+        choice->finished = 1;
+        choice->y = int16_t(600 + 20 * c);
+        choice->height = 14;
+    }
+    box.chef_line->finished = 1;
+    const DialogEntry& recipe = *box.chef_line->get_choice(2);
+    box_click(recipe.x + 4, recipe.y + 3);
+    EXPECT_EQ(s.root->run(4, nullptr), 0);
+    EXPECT_EQ(box.chef_line, nullptr) << "the chef's question went once answered";
+    ASSERT_NE(box.customer_line, nullptr);
+    EXPECT_STREQ(box.customer_line->text.text, "A family recipe? Then I shall come back for more.");
+    EXPECT_EQ(variable(*s.root, "answer"), "i:2");
+    box.customer_line->finished = 1;
+    box_click(10, 10);
+    EXPECT_EQ(s.root->run(4, nullptr), -1);
+    EXPECT_EQ(box.visible, 0) << "closed";
+    EXPECT_EQ(box.customer_line, nullptr);
+    EXPECT_EQ(platform_message_box_last_text(), "") << "no script error";
+    unit_array.units.pop_back();
+    visitor_array.free_all();
+    dialog_text_res.deinit();
 }

@@ -27,6 +27,8 @@
 #include "screens/hud/BotBar.h"
 #include "screens/hud/ScreenFader.h"
 #include "screens/menu/RecipeIn.h"
+#include "screens/staff/Cust4Dlg.h"
+#include "screens/staff/Cust4Sel.h"
 #include "script/DialogTextRes.h"
 #include "script/ScriptCallArgs.h"
 #include "script/ScriptGameStateFamily.h"
@@ -450,4 +452,35 @@ TEST_F(GameStateInterface, TheSampleCinematicFadesShowsItsParagraphAndCloses) {
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     cinematics_panel.black_bars = 0;
     dialog_text_res.deinit();
+}
+
+// The dialogue box's own built-ins on the real box: open and close, the chef it answers with,
+// the chef button offered and withdrawn (offered again, it comes up), the selector closed.
+TEST_F(GameStateInterface, TheDialogueBoxBuiltInsReachTheBox) {
+    Cust4Dlg& box = customer_dialog_panel;
+    box.chef_button.pressed = 1;
+    Compiled s = compile("\"S\" { INT chef\n FUNC(\"open_customer_dialog_panel\")\n"
+                         " FUNC(\"enable_customer_dialog_panel_chef_select\")\n"
+                         " chef = FUNC(\"get_customer_dialog_panel_chef_recno\") }");
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    run(s);
+    EXPECT_TRUE(box.visible);
+    EXPECT_EQ(box.chef_button.head.visible, 1);
+    EXPECT_EQ(box.chef_button.pressed, 0) << "offered, the button comes up";
+    EXPECT_EQ(variable(*s.root, "chef"), "i:0") << "no restaurant selected: no chef";
+
+    customer_dialog_select_chef_panel.visible = 1;
+    box.chef_recno = 5;
+    Compiled t = compile("\"T\" { INT chef\n chef = FUNC(\"get_customer_dialog_panel_chef_recno\")\n"
+                         " FUNC(\"disable_customer_dialog_panel_chef_select\")\n"
+                         " FUNC(\"close_customer_dialog_select_chef_panel\")\n"
+                         " FUNC(\"close_customer_dialog_panel\") }");
+    ASSERT_TRUE(t.ok) << t.root->message.text;
+    run(t);
+    EXPECT_EQ(variable(*t.root, "chef"), "i:5");
+    EXPECT_EQ(box.chef_button.head.visible, 0);
+    EXPECT_FALSE(customer_dialog_select_chef_panel.visible);
+    EXPECT_FALSE(box.visible);
+    EXPECT_NE(box.close_time, 0u);
+    box.chef_recno = 0;
 }

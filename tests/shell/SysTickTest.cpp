@@ -46,6 +46,8 @@
 #include "screens/hud/BotBar.h"
 #include "screens/menu/OfferFd.h"
 #include "screens/staff/ChefAss.h"
+#include "screens/staff/Cust4Dlg.h"
+#include "screens/staff/Cust4Sel.h"
 #include "screens/staff/CustomIn.h"
 #include "screens/staff/ChefIn.h"
 #include "support/CityViewReset.h"
@@ -77,8 +79,7 @@ const Lines screen_updates = {
     "PDetaiIn::update()",                        "CCcksIn::update()",    "CCScore::update()",
     "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
     "CCMGame4::update()", "CCMGame5::update()",
-                                                                         "Cust4Dlg::update()",
-    "Cust4Sel::update()"};
+                                                                         };
 // clang-format on
 
 // The calls that are not a screen's update, in order.
@@ -229,6 +230,10 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         customer_panel.close_tick = sys.frame_time_ms - CustomIn::TEXTURE_HOLD_MS - 2;
         chef_assignment_panel.close_time = sys.frame_time_ms - ChefAss::TEXTURE_DELAY - 1;
         offer_favor_food_panel.close_time = sys.frame_time_ms - OfferFd::TEXTURE_DELAY - 1;
+        // So do the dialogue box's and its chef selector's.
+        customer_dialog_panel.visible = customer_dialog_select_chef_panel.visible = 0;
+        customer_dialog_panel.close_time = sys.frame_time_ms - Cust4Dlg::TEXTURE_DELAY - 1;
+        customer_dialog_select_chef_panel.close_time = sys.frame_time_ms - Cust4Sel::TEXTURE_DELAY - 1;
         const int32_t sweep_count = sound_res.process_count;
         // The hall's contest in its first staging step: the world tick sets the arrival shot.
         hall.cook_contest->step = 1;
@@ -267,6 +272,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(chef_assignment_panel.close_time, 0u);
         EXPECT_EQ(offer_favor_food_panel.close_time, 0u);
         EXPECT_EQ(customer_panel.close_tick, 0u);
+        EXPECT_EQ(customer_dialog_panel.close_time, 0u);
+        EXPECT_EQ(customer_dialog_select_chef_panel.close_time, 0u);
         // The screens come after the world and before the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
         EXPECT_EQ(sys.quit, 0);

@@ -1,0 +1,158 @@
+// The first chapter's scripted conversation on the whole program: a minute after the game
+// script's greeting it runs CUSTTALK.TXT, and the dialogue box shows over Baytown's city view
+// with Ada Lane's line under her name tab (in cyan) and her figure; clicks reveal and
+// acknowledge her line, a click on the chef's second answer is read by the script, which has
+// her reply to it, and the last click closes the box. Every click goes through the frame loop.
+#include "WholeGame.h"
+#include "firm/Firm.h"
+#include "firm/FirmArray.h"
+#include "game/Tutorial.h"
+#include "interior/Floor.h"
+#include "item/ModelRes.h"
+#include "people/UnitCustomer.h"
+#include "platform/MessageBox.h"
+#include "screens/hud/BotBar.h"
+#include "screens/staff/Cust4Dlg.h"
+#include "script/DialogSystem.h"
+#include "script/ScriptCallArgs.h"
+#include "traffic/Visitor.h"
+#include "traffic/VisitorArray.h"
+#include "ui/Font2D.h"
+#include "unit/UnitArray.h"
+#include "view/CityView.h"
+
+#include <cstring>
+
+namespace {
+uint32_t talk_clock_ms = 0;
+uint32_t talk_clock() {
+    return talk_clock_ms;
+}
+
+class DialogueBoxRoad : public WholeGame {
+protected:
+    uint32_t input_time = 100000;
+
+    void TearDown() override {
+        ScriptCallArgs::clock = Misc::get_time;
+        WholeGame::TearDown();
+    }
+    // A press and a release at a place, each heard by a frame of its own.
+    void click_at(int32_t x, int32_t y) {
+        input_time += 2000;
+        for (int32_t kind : {EVENT_LEFT_PRESS, EVENT_LEFT_RELEASE}) {
+            InputEvent e = {};
+            e.kind = kind;
+            e.time = kind == EVENT_LEFT_PRESS ? input_time : input_time + 80;
+            e.x = x, e.y = y;
+            input_device.mouse_x = x, input_device.mouse_y = y;
+            input_device.push_event(e);
+            frame();
+        }
+    }
+    static Firm* bistro() {
+        for (int32_t n = 1; n <= firm_array.size(); ++n)
+            if (Firm* f = firm_array.get_firm(n); f && !std::strcmp(f->get_name(), "Corner Bistro")) return f;
+        return nullptr;
+    }
+    // Ada Lane as a guest inside the bistro, as her walk there ends.
+    static int32_t seat_ada(Firm& f) {
+        const int32_t visitor = visitor_array.create_scripted(f.city_recno, 255, 255, 45, 2, "Ada Lane",
+                                                              "ADALANE.TXT", f.recno, 0, 0, 0, 0);
+        Floor* floor = f.get_floor(1);
+        int32_t x = 0, y = 0;
+        if (!visitor || !floor || !floor->get_best_passable_floor_location(4, 4, x, y, -1, 8, 1)) return 0;
+        UnitAppearance look{};
+        look.body = int16_t(model_res.find_body("BODY_F", 0));
+        look.head = int16_t(model_res.find_head("HEAD_F", 0));
+        return floor->add_unit(Unit::TYPE_CUSTOMER, x, y, look, 0, visitor, 0);
+    }
+    static int32_t count_near(const std::vector<uint32_t>& px, uint32_t colour) {
+        int32_t n = 0;
+        for (uint32_t p : px) {
+            bool near = true;
+            for (int shift : {0, 8, 16})
+                near = near && std::abs(int32_t((p >> shift) & 0xFF) - int32_t((colour >> shift) & 0xFF)) <= 40;
+            n += near ? 1 : 0;
+        }
+        return n;
+    }
+};
+} // namespace
+
+TEST_F(DialogueBoxRoad, AMinuteAfterTheGreetingAdaTalksWithTheChef) {
+    ScriptCallArgs::clock = talk_clock;
+    talk_clock_ms = 1000;
+    start_program();
+    into_the_first_chapter();
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    ASSERT_EQ(int(cur_game.campaign_id), 1);
+    Firm* f = bistro();
+    ASSERT_NE(f, nullptr);
+    platform_message_box_reset_log();
+
+    // The greeting, clicked away; the first tutorial is left and the clock runs.
+    for (int32_t i = 0; i < 10 && dialog_system.get_dialog_count() == 0; ++i)
+        frame();
+    ASSERT_EQ(dialog_system.get_dialog_count(), 1) << "the greeting";
+    click_at(dialog_system.x + 100, dialog_system.y + 60);
+    click_at(dialog_system.x + 100, dialog_system.y + 60);
+    ASSERT_EQ(dialog_system.get_dialog_count(), 0);
+    tutorial_state.reset();
+    sys.resume_game();
+    bot_menu_bar.set_game_speed(1, 0);
+    city_view.select_occupier(f->recno, 0);
+    const int32_t ada = seat_ada(*f);
+    ASSERT_GT(ada, 0);
+    frame();
+    EXPECT_FALSE(customer_dialog_panel.is_visible()) << "not before the minute";
+
+    talk_clock_ms += 60001;
+    Cust4Dlg& box = customer_dialog_panel;
+    for (int32_t i = 0; i < 10 && !(box.is_visible() && box.customer_line); ++i)
+        frame();
+    ASSERT_TRUE(box.is_visible());
+    ASSERT_NE(box.customer_line, nullptr);
+    EXPECT_STREQ(box.customer_line->speaker.text, "Ada Lane");
+    EXPECT_NE(box.customer_portrait.figure.body, nullptr) << "her figure";
+    EXPECT_NE(box.chef_recno, 0) << "the bistro's chef";
+
+    // The first click shows the rest of her line, the second acknowledges it.
+    click_at(box.customer_box.x + 200, box.customer_box.y + 60);
+    frame();
+    EXPECT_EQ(box.customer_line->finished, 1);
+    const Cust4Dlg::Box tab = box.customer_box;
+    const int32_t name_w = font_verdana_10_bold.text_width("Ada Lane", -1, 0, 0, 1.0f);
+    const std::vector<uint32_t> name_px =
+        screen_pixels({tab.x + 16, tab.y + 4, tab.x + 17 + name_w, tab.y + 20});
+    ASSERT_FALSE(name_px.empty());
+    EXPECT_GT(count_near(name_px, 0x00FFFF), 10) << "her name in cyan on the tab";
+    const std::vector<uint32_t> beside_px =
+        screen_pixels({tab.x + name_w + 60, tab.y + 4, tab.x + name_w + 140, tab.y + 20});
+    EXPECT_EQ(count_near(beside_px, 0x00FFFF), 0);
+
+    click_at(box.customer_box.x + 200, box.customer_box.y + 60);
+    for (int32_t i = 0; i < 5 && !box.chef_line; ++i)
+        frame();
+    ASSERT_NE(box.chef_line, nullptr) << "the chef's question";
+    ASSERT_EQ(box.chef_line->choice_count(), 2);
+    frame();
+    frame();
+    const DialogEntry& recipe = *box.chef_line->get_choice(2);
+    ASSERT_EQ(recipe.finished, 1);
+    click_at(recipe.x + 10, recipe.y + recipe.height / 2);
+    for (int32_t i = 0; i < 5 && box.chef_line; ++i)
+        frame();
+    EXPECT_EQ(box.chef_line, nullptr) << "answered";
+    ASSERT_NE(box.customer_line, nullptr);
+    EXPECT_STREQ(box.customer_line->text.text, "A family recipe? Then I shall come back for more.")
+        << "the script read the second answer";
+
+    click_at(box.customer_box.x + 200, box.customer_box.y + 60);
+    frame();
+    click_at(box.customer_box.x + 200, box.customer_box.y + 60);
+    for (int32_t i = 0; i < 5 && box.is_visible(); ++i)
+        frame();
+    EXPECT_FALSE(box.is_visible()) << "closed, the game goes on";
+    EXPECT_EQ(platform_message_box_last_text(), "") << "no error on the way";
+}
