@@ -196,6 +196,8 @@ public:
     // A category tab: the recipe shown in the old category is remembered, the one remembered
     // for the new category (else its first row) is shown.
     void change_category(int32_t category);
+    // The current category's rows down exactly at the shown recipe, the scroll bar on it.
+    void follow_current_row();
     int32_t detect_if_active(uint8_t already_handled) { return is_open && !already_handled ? detect() : 0; }
     void refresh_recipe();
     // The shown recipe onto the selected restaurant's menu, or onto its set menu when the book
@@ -240,8 +242,6 @@ private:
     void step_contest_recipe(int32_t step);
     // After a step: the old recipe marked seen, the new one shown, its row down.
     void show_list_pos(Recipe* left);
-    // The current category's rows down exactly at the shown recipe, the scroll bar on it.
-    void follow_current_row();
     void open_entry(int16_t recipe_id);
     void show_entry_buttons();
     void open_food_menu_book();
