@@ -493,10 +493,14 @@ TEST_F(RecipeBook, TheSampleDataHoldsEveryNameTheBookLooksUp) {
     for (const char* code : {"STUFFEDP", "CREPESMA", "MIXEDCAS", "TOMSOUP", "BEEFSTEW", "PIZZAMAR", "RISOTTO", "RICEBOWL"})
         EXPECT_NE(recipe_preview_res.find(code), nullptr) << code;
     for (const char* key : {"CloseInt", "PrevReci", "NextReci", "TofoodDS", "FoodMeDS", "trecipDS", "InIngrQu",
-                            "DeIngrQu", "IngrEnab", "IngrDisa", "SECRETIN", "RecipNam", "RECIPRIC", "RecipZoo"})
+                            "DeIngrQu", "IngrEnab", "IngrDisa", "SECRETIN", "RecipNam", "RECIPRIC", "RecipZoo", "ccView",
+                            "ccOffer", "ccD", "ccScLeft", "ccScRigh"})
         EXPECT_NE(help.find_entry(key), nullptr) << key;
-    for (const char* text : {t_recipe.recipein_3(), t_recipe.recipein_8(), t_recipe.recipein_22()})
-        EXPECT_EQ(std::string(text).find("Recipe "), std::string::npos) << text;
+    for (const std::string text :
+         {t_recipe.recipein_2("x"), t_recipe.recipein_3(), t_recipe.recipein_8(), t_recipe.recipein_11("x"),
+          t_recipe.recipein_14("x", 1), t_recipe.recipein_15(1), t_recipe.recipein_16(), t_recipe.recipein_18("x"),
+          t_recipe.recipein_19("x"), t_recipe.recipein_22(), t_recipe.recipein_28("x", 1), t_recipe.recipein_29()})
+        EXPECT_EQ(text.find("Recipe "), std::string::npos) << text;
 }
 
 // ---- appliance help, the offered dish's lots and the preview's drag
