@@ -50,11 +50,10 @@ protected:
     // The page of the member with the command open, as its button opens it.
     static void open_command(int16_t page, int16_t member) {
         ChefIn& s = chef_panel;
+        const bool chefs = page == ChefIn::CHEFS_PAGE;
         s.page = page;
-        if (page == ChefIn::CHEFS_PAGE)
-            s.selected_chef = member, s.chef_choice_valid = 1;
-        else
-            s.selected_staff = member, s.staff_choice_valid = 1;
+        (chefs ? s.selected_chef : s.selected_staff) = member;
+        (chefs ? s.chef_choice_valid : s.staff_choice_valid) = 1;
         s.action = ChefIn::MYSTERY_ACTION;
         s.build_mystery_rows();
     }
