@@ -96,14 +96,16 @@ TEST_F(PageTurn, AForwardTurnTexturesThePageFromTheScreenAndEndsAfterItsAnimatio
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->vertex_format, 4);
     const float* v = static_cast<const float*>(mesh->own_vertices());
-    for (int32_t i = 0; i < mesh->vertex_count; ++i) {
-        const float x = v[6 * i], y = v[6 * i + 1], z = v[6 * i + 2];
-        EXPECT_TRUE((x == 0.0f || x == 272.0f) && y == 0.0f && (z == 0.0f || z == -361.0f))
-            << "vertex " << i << ": " << x << ", " << y << ", " << z;
-    }
+    std::vector<std::array<float, 3>> corners;
+    for (int32_t i = 0; i < mesh->vertex_count; ++i)
+        corners.push_back({v[6 * i], v[6 * i + 1], v[6 * i + 2]});
+    const std::vector<std::array<float, 3>> model = {{0, 0, 0},    {272, 0, 0},    {272, 0, -361}, {0, 0, -361},
+                                                     {272, 0, 0},  {0, 0, 0},      {0, 0, -361},   {272, 0, -361}};
+    EXPECT_EQ(corners, model);
+
 
     // Half-way the page stands over the book: the 3D pass after the 2D book changes pixels.
-    update_at(450);
+    update_at(200);
     draw_frame();
     const Capture book_only = capture(0, 0, cur_display_mode.width - 1, cur_display_mode.height - 1);
     render([](uint8_t layer) { food_menu_interface.disp(layer, 1); });
