@@ -4,7 +4,8 @@
 // while their panels are open; the recipe button (and F3) open the recipe book on the
 // restaurant's recipes with a recipe shown and its dish turning; the arrows and tabs change it;
 // the book's add-to-menu button puts the shown dish on the menu and its menu button opens the
-// food-menu book on the dish's spread; the food-menu book's chef button opens the chef assignment window, which puts the chef and a
+// food-menu book on the dish's spread; the food-menu book's next-page button turns the page in
+// 3D; its chef button opens the chef assignment window, which puts the chef and a
 // lot of his stock on the dish; the customer button lists the restaurant's guests with their
 // gauges and a row shows one guest with a live figure.
 // Every input goes through the frame loop: an event pushed, then a frame that hears it.
@@ -37,6 +38,7 @@
 #include "food/OpinionArray.h"
 #include "unit/UnitArray.h"
 #include "screens/menu/RecipeIn.h"
+#include "shell/GameOption.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
 #include "tables/T_RECIPE.h"
@@ -280,6 +282,53 @@ TEST_F(PlayRoad, TheRecipeBookPutsADishOnTheMenuAndLeadsToItsPageInTheFoodMenuBo
             letters += ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255) < 240;
         }
     EXPECT_GT(letters, 30);
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+// With the default option the food-menu book's next-page button flips the page in 3D: the page
+// model stands over the book while it turns, and the next spread is shown once it has turned.
+TEST_F(PlayRoad, TheFoodMenuBookTurnsItsPagesIn3D) {
+    start_free_game();
+    Firm* own = select_own_restaurant();
+    ASSERT_NE(own, nullptr);
+    FoodMenu* menu = own->get_food_menu();
+    ASSERT_NE(menu, nullptr);
+    // Every recipe the company knows on the menu: more than one spread.
+    for (int32_t n = 1; n <= recipe_array.size(); ++n)
+        if (recipe_array.get(n) && !menu->find_dish(n)) menu->add_dish(n, recipe_array.get(n)->price, 1, "", 0);
+    frame();
+    game_option.page_turn = 1; // the default of a fresh option record
+    key(KEY_F1 + 3);
+    ASSERT_EQ(food_menu_interface.is_open, 1);
+    for (int32_t i = 0; i < 3; ++i)
+        frame();
+    ASSERT_EQ(food_menu_interface.left_page, 1);
+    ASSERT_GE(food_menu_interface.page_count, 3) << "a second spread to turn to";
+    const int32_t cx = food_menu_interface.centre_x(), y0 = food_menu_interface.origin_y();
+    const auto right_page = [&] {
+        std::vector<uint32_t> out;
+        for (int32_t y = y0 + 10; y < y0 + 350; y += 7)
+            for (int32_t x = cx + 5; x < cx + 270; x += 7)
+                out.push_back(pixel(x, y));
+        return out;
+    };
+    const std::vector<uint32_t> before = right_page();
+    click(food_menu_interface.next_page_button);
+    ASSERT_EQ(food_menu_interface.turn_kind, 2);
+    ASSERT_NE(food_menu_interface.turn_actor, nullptr);
+    const uint32_t start = food_menu_interface.turn_start;
+    const float length = food_menu_interface.turn_length(2);
+    // Half-way the page model stands over the right page.
+    while (sys.frame_time_ms - start < uint32_t(length / 2))
+        frame();
+    EXPECT_NE(right_page(), before) << "the page actor's pixels over the book";
+    EXPECT_EQ(food_menu_interface.left_page, 1);
+    while (sys.frame_time_ms - start <= uint32_t(length) + 50)
+        frame();
+    frame();
+    EXPECT_EQ(food_menu_interface.turn_kind, 0);
+    EXPECT_EQ(food_menu_interface.left_page, 3) << "the next spread";
+    EXPECT_EQ(food_menu_interface.turn_actor, nullptr);
     EXPECT_EQ(platform_message_box_last_text(), "");
 }
 
