@@ -2,7 +2,8 @@
 // every filter at once (under 1 ms: it runs on a click), and one frame of an open page with the
 // drop-down list open, built and batched by the 2D view without the device (under 0.25 ms of
 // processor time, within a screen's 0.5 ms share of a frame); one frame of the dish-offer dialog
-// with its customer, dish and chef previews submitted (under 0.4 ms).
+// with its customer, dish and chef previews submitted (under 0.4 ms); one frame of the book with
+// its dish preview and the zoom view submitted (under 0.3 ms).
 #include "BenchGame.h"
 #include "BenchRestaurant.h"
 #include "BenchRatio.h"
@@ -162,5 +163,35 @@ BENCHMARK(DishOfferFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 static const int offer_budget_rows = [] {
     bench_budget_row("a frame of the dish-offer dialog, three previews submitted, batched only",
                      "DishOfferFrameBatchedOnly", 0.4e-3);
+    return 0;
+}();
+
+// One frame of the open book with its dish in the preview and the zoom popup open: both 3D
+// views submitted, the page and the popup built and batched by the 2D view.
+static void PreviewAndZoomFrameBatchedOnly(benchmark::State& state) {
+    if (!open_world()) {
+        state.SkipWithError("no offscreen device");
+        return;
+    }
+    RecipeIn& book = recipe_menu_interface;
+    book.open_for_current_firm();
+    book.is_open = 1;
+    book.zoom_popup.open();
+    for (auto _ : state) {
+        book.render_preview();
+        book.render_zoom();
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            book.disp(layer);
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            book.disp_overlay(layer);
+        view_2d.clear();
+    }
+    book.close();
+}
+BENCHMARK(PreviewAndZoomFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
+static const int preview_budget_rows = [] {
+    bench_budget_row("a frame of the recipe book with its dish preview and zoom view submitted, batched only",
+                     "PreviewAndZoomFrameBatchedOnly", 0.3e-3);
     return 0;
 }();

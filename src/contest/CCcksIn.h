@@ -37,6 +37,12 @@ public:
     // Its 3D dish preview and its confirmation drawing over the other screens.
     void render_preview() { call_log.add("CCcksIn::render_preview()"); }
     void disp_extra(uint8_t layer) { call_log.add("CCcksIn::disp_extra(%d)", layer); }
+    // The dish of that recipe id in its own preview, the recipe chosen in its own list.
+    int32_t shown_dish = 0;
+    void show_dish(int32_t recipe_id) {
+        call_log.add("CCcksIn::show_dish(%d)", recipe_id);
+        shown_dish = recipe_id;
+    }
     // The contest whose dish the player prepares: the one of the place the interior view
     // shows, null when it shows none.
     static CookCont* current_contest();

@@ -71,7 +71,7 @@ void open_recipe_menu(ScriptCallArgs& a) {
     const int32_t position = a.get_int(1);
     if (a.failed) return;
     if (const int32_t recipe_id = recipe_array.get_recipe_id(position))
-        recipe_menu_interface.open_recipe(recipe_id);
+        recipe_menu_interface.open_view_only(int16_t(recipe_id));
 }
 
 bool poll_recipe_menu(ScriptCallArgs& a) {

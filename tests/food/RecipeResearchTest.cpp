@@ -9,6 +9,7 @@
 #include "game/Message.h"
 #include "game/MessageArray.h"
 #include "game/MessageRes.h"
+#include "screens/menu/RecipRep.h"
 #include "shell/GameOption.h"
 
 #include "../save/SectionKit.h"
@@ -50,6 +51,7 @@ protected:
     }
     void TearDown() override {
         recipe_research.clear();
+        recipe_research_report.clear_entries();
         message_array.clear();
         message_res.deinit();
         city_array.cities.clear(1);
@@ -142,15 +144,16 @@ TEST_F(Research, PointsLeftAfterLearningGoToTheNextTarget) {
     const int16_t first = graded("R1", 1);
     const int16_t second = graded("R2", 2);
     line_of(1, 1).budget = 400;
-    call_log.start();
+    recipe_research_report.add_entry(99, 5); // news of an earlier processing
     recipe_research.process();
     EXPECT_NE(recipe_array.find_recipe(first), 0);
     EXPECT_EQ(line_of(1, 1).level, 2);
     EXPECT_EQ(target_recipe(line_of(1, 1)), second);
     EXPECT_FLOAT_EQ(target_points(line_of(1, 1)), 12);
     EXPECT_FLOAT_EQ(recipe_research.spent, 400);
-    EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"RecipRep::clear_entries()", "RecipRep::add_entry(" + std::to_string(first) + ", 1)"}));
+    ASSERT_EQ(recipe_research_report.entries.size(), 1u) << "the queue holds only this processing's news";
+    EXPECT_EQ(recipe_research_report.entries[0].recipe, first);
+    EXPECT_EQ(recipe_research_report.entries[0].grade, 1);
 }
 
 // 4000 on one line buys 40 points; the only recipe needs 10, so the line finishes with 30 left,

@@ -385,7 +385,7 @@ std::map<std::string, Lines> load_calls() {
         {"adventure_panel", {}}, // a real owner: tests/screens/hud
         {"mini_map", {}},        // a real owner: tests/screens/hud
         {"end_of_month_report", {}}, // a real owner: created scaled and visible, hidden by its init
-        {"recipe_research_report", hidden_screen("RecipRep")},
+        {"recipe_research_report", {}}, // a real owner: tests/screens/menu
         {"close_firm_panel", {}}, // a real owner: tests/screens/build
         {"tips_panel", {}}, // a real owner: tests/screens/hud
         {"report_management_panel", {}}, // a real owner: tests/screens/report
@@ -440,7 +440,7 @@ const std::vector<Lines> release_calls = {
     {}, // the adventure panel, a real owner
     {}, // the minimap, a real owner
     {},
-    call("RecipRep::destroy()"),
+    {}, // the research report, a real owner
     {},
     {}, // the close dialog, a real owner
     {},

@@ -294,6 +294,7 @@ TEST_F(GameStateInterface, PanelsWaitUntilClosedOrTheirTimeOut) {
     Compiled open = compile("\"S\" { WAIT { FUNC(\"open_recipe_menu\", 2) } EXIT }");
     EXPECT_EQ(run(open), 0);
     EXPECT_EQ(recipe_menu_interface.is_open, 1);
+    EXPECT_EQ(recipe_menu_interface.view_only, 1) << "only to look at";
     now_ms += 1000000;
     EXPECT_EQ(run(open), 0); // no start time: only the player closes it
     recipe_menu_interface.close();

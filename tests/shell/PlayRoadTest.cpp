@@ -3,7 +3,9 @@
 // time running; the bar's speed buttons pause and speed up the clock; its panel buttons light
 // while their panels are open; the recipe button (and F3) open the recipe book on the
 // restaurant's recipes with a recipe shown and its dish turning; the arrows and tabs change it;
-// the food-menu book's chef button opens the chef assignment window, which puts the chef and a
+// the book's add-to-menu button puts the shown dish on the menu and its menu button opens the
+// food-menu book on the dish's spread; the food-menu book's next-page button turns the page in
+// 3D; its chef button opens the chef assignment window, which puts the chef and a
 // lot of his stock on the dish; the customer button lists the restaurant's guests with their
 // gauges and a row shows one guest with a live figure.
 // Every input goes through the frame loop: an event pushed, then a frame that hears it.
@@ -36,8 +38,10 @@
 #include "food/OpinionArray.h"
 #include "unit/UnitArray.h"
 #include "screens/menu/RecipeIn.h"
+#include "shell/GameOption.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
+#include "tables/T_RECIPE.h"
 #include "view/CityView.h"
 
 #include <filesystem>
@@ -225,6 +229,106 @@ TEST_F(PlayRoad, TheRecipeBookShowsTheRestaurantsRecipesWithItsDishTurning) {
     EXPECT_EQ(recipe_menu_interface.current_recipe, main_shown) << "past the last, the first again";
     click(recipe_menu_interface.prev_recipe_button);
     EXPECT_NE(recipe_menu_interface.current_recipe, main_shown);
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+// The book's add-to-menu button puts the shown main course on the restaurant's menu with its
+// message, and the menu button opens the food-menu book on the spread that lists the dish.
+TEST_F(PlayRoad, TheRecipeBookPutsADishOnTheMenuAndLeadsToItsPageInTheFoodMenuBook) {
+    start_free_game();
+    Firm* own = select_own_restaurant();
+    ASSERT_NE(own, nullptr);
+    FoodMenu* menu = own->get_food_menu();
+    ASSERT_NE(menu, nullptr);
+    frame();
+    key(KEY_F1 + 2);
+    ASSERT_EQ(recipe_menu_interface.is_open, 1);
+    const int32_t mains = recipe_res.find_type("MAIN") - 1;
+    click(recipe_menu_interface.category_slots[mains].button);
+    ASSERT_EQ(recipe_menu_interface.current_category, mains);
+    const int32_t shown = recipe_menu_interface.current_recipe;
+    const std::string name = recipe_array.get(shown)->name;
+    const bool was_on_menu = menu->find_dish(shown) != 0;
+
+    click(recipe_menu_interface.add_to_menu_button);
+    ASSERT_NE(menu->find_dish(shown), 0) << "the dish is on the menu";
+    EXPECT_FLOAT_EQ(menu->get_dish(menu->find_dish(shown))->price, recipe_menu_interface.shown_price);
+    ASSERT_TRUE(recipe_menu_interface.message_popup.state & PopUpWin::OPEN);
+    EXPECT_STREQ(recipe_menu_interface.message_popup.text,
+                 was_on_menu ? t_recipe.recipein_19(name.c_str()) : t_recipe.recipein_18(name.c_str()));
+    frame();
+    click(recipe_menu_interface.message_popup.ok_button);
+    ASSERT_FALSE(recipe_menu_interface.message_popup.state & PopUpWin::OPEN);
+
+    click(recipe_menu_interface.open_menu_button);
+    EXPECT_EQ(recipe_menu_interface.is_open, 0);
+    ASSERT_EQ(food_menu_interface.is_open, 1);
+    for (int32_t i = 0; i < 3; ++i)
+        frame();
+    const FdMenuLine* line = nullptr;
+    for (int32_t s = 1; s <= 15 && !line; ++s)
+        for (int32_t k = 1; k <= food_menu_interface.sections[s].count(); ++k)
+            if (const FdMenuLine* l = food_menu_interface.sections[s].line(k);
+                l->kind == FdMenuLine::DISH && l->index == menu->find_dish(shown))
+                line = l;
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(food_menu_interface.is_page_shown(line->page)) << "the spread of the dish's page";
+    // The dish's line is written on the page: dark letters on the light paper.
+    const Button& b = line->item_button;
+    int32_t letters = 0;
+    for (int32_t y = b.y1; y <= b.y2; ++y)
+        for (int32_t x = b.x1; x <= b.x2; ++x) {
+            const uint32_t c = pixel(x, y);
+            letters += ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255) < 240;
+        }
+    EXPECT_GT(letters, 30);
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+// With the default option the food-menu book's next-page button flips the page in 3D: the page
+// model stands over the book while it turns, and the next spread is shown once it has turned.
+TEST_F(PlayRoad, TheFoodMenuBookTurnsItsPagesIn3D) {
+    start_free_game();
+    Firm* own = select_own_restaurant();
+    ASSERT_NE(own, nullptr);
+    FoodMenu* menu = own->get_food_menu();
+    ASSERT_NE(menu, nullptr);
+    // Every recipe the company knows on the menu: more than one spread.
+    for (int32_t n = 1; n <= recipe_array.size(); ++n)
+        if (recipe_array.get(n) && !menu->find_dish(n)) menu->add_dish(n, recipe_array.get(n)->price, 1, "", 0);
+    frame();
+    game_option.page_turn = 1; // the default of a fresh option record
+    key(KEY_F1 + 3);
+    ASSERT_EQ(food_menu_interface.is_open, 1);
+    for (int32_t i = 0; i < 3; ++i)
+        frame();
+    ASSERT_EQ(food_menu_interface.left_page, 1);
+    ASSERT_GE(food_menu_interface.page_count, 3) << "a second spread to turn to";
+    const int32_t cx = food_menu_interface.centre_x(), y0 = food_menu_interface.origin_y();
+    const auto right_page = [&] {
+        std::vector<uint32_t> out;
+        for (int32_t y = y0 + 10; y < y0 + 350; y += 7)
+            for (int32_t x = cx + 5; x < cx + 270; x += 7)
+                out.push_back(pixel(x, y));
+        return out;
+    };
+    const std::vector<uint32_t> before = right_page();
+    click(food_menu_interface.next_page_button);
+    ASSERT_EQ(food_menu_interface.turn_kind, 2);
+    ASSERT_NE(food_menu_interface.turn_actor, nullptr);
+    const uint32_t start = food_menu_interface.turn_start;
+    const float length = food_menu_interface.turn_length(2);
+    // Half-way the page model stands over the right page.
+    while (sys.frame_time_ms - start < uint32_t(length / 2))
+        frame();
+    EXPECT_NE(right_page(), before) << "the page actor's pixels over the book";
+    EXPECT_EQ(food_menu_interface.left_page, 1);
+    while (sys.frame_time_ms - start <= uint32_t(length) + 50)
+        frame();
+    frame();
+    EXPECT_EQ(food_menu_interface.turn_kind, 0);
+    EXPECT_EQ(food_menu_interface.left_page, 3) << "the next spread";
+    EXPECT_EQ(food_menu_interface.turn_actor, nullptr);
     EXPECT_EQ(platform_message_box_last_text(), "");
 }
 

@@ -23,7 +23,9 @@
 #include "mesh/Actor.h"
 #include "interior/Place.h"
 #include "people/UnitChef.h"
+#include "../food/FoodRecords.h"
 #include "scene/Scene.h"
+#include "screens/menu/RecipRep.h"
 #include "scene/LightSys.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
@@ -73,7 +75,6 @@ using Lines = std::vector<std::string>;
 // clang-format off
 const Lines screen_updates = {
                                                  "BeverIn::update()",    "PerfIn::update()",
-                                                 "RecipRep::update()",
                                                                          "UgExtIn::update()",
     "BIngreIn::update()",                                                 "IDetaiIn::update()",
     "PDetaiIn::update()",                        "CCcksIn::update()",    "CCScore::update()",
@@ -165,6 +166,25 @@ TEST_F(SysTick, EveryTickStepsTheBottomBar) {
     sys.process();
     EXPECT_EQ(bot_menu_bar.follow_event_pending, 0);
     city_view.mode = CV_MODE_CITY;
+    sys.running = 0;
+}
+
+// Each tick times the research report's card: one shown longer than 30 seconds gives way.
+TEST_F(SysTick, EveryTickTimesTheResearchReportsCard) {
+    sys.view_mode = VIEW_MODE_FRONT;
+    sys.running = 1;
+    const int16_t id = food::add_recipe("NEWDISH").id;
+    recipe_research_report.entries = {{id, 1}, {id, 5}};
+    recipe_research_report.visible = 1;
+    recipe_research_report.current = 1;
+    recipe_research_report.shown_time = 0;
+    sys.frame_time_ms = 30001;
+    sys.process();
+    EXPECT_EQ(recipe_research_report.current, 2);
+    EXPECT_EQ(recipe_research_report.visible, 1);
+    recipe_research_report.visible = 0;
+    recipe_research_report.clear_entries();
+    recipe_res.recipes.clear();
     sys.running = 0;
 }
 

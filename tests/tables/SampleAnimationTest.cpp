@@ -37,9 +37,9 @@ protected:
 
 TEST_F(SampleAnimation, ThePersonWalksAndTheDoorOpens) {
     animation_res.init();
-    // PERSON, DOOR, arrow2, the five story animations, the ten kitchen items' own sets and
-    // TOILET: the player's own heads are not there.
-    ASSERT_EQ(animation_res.set_count, 19);
+    // PERSON, DOOR, arrow2, the five story animations, the ten kitchen items' own sets,
+    // TOILET and the food-menu book's two pages: the player's own heads are not there.
+    ASSERT_EQ(animation_res.set_count, 21);
     int32_t set = 0, index = 0;
     AnimDef* person = animation_res.find_anim("WALK1", &set, &index, true);
     ASSERT_NE(person, nullptr);

@@ -2,6 +2,8 @@
 // menu, closing with the hand-on to the chain, the per-tick update and the 3D render.
 #include "screens/menu/FdMenuIn.h"
 
+#include "mesh/Actor.h"
+
 #include "core/ErrorReport.h"
 #include "firm/Firm.h"
 #include "food/FoodMenu.h"
@@ -288,6 +290,7 @@ void FdMenuIn::remove_turn_actor() {
         if (turn_actors) turn_actors->clear();
         turn_actor = nullptr;
     }
+    turn_marks.clear();
 }
 
 void FdMenuIn::set_scene_bounds() {
@@ -372,6 +375,7 @@ void FdMenuIn::update() {
                 else
                     hide(line->chef_button);
             }
+        if (turn_actor && turn_actor->anim_set && turn_finished()) finish_turn();
         const int32_t cx = centre_x(), y0 = origin_y();
         book_x1 = int16_t(left_page > 0 ? cx - 273 : cx);
         book_y1 = int16_t(y0 - 5);

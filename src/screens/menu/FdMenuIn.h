@@ -9,8 +9,10 @@
 #include "ui/Button.h"
 #include "ui/HelpKeyRects.h"
 #include "ui/PopUpWin.h"
+#include "scene/WorldObject.h"
 
 #include <cstdint>
+#include <vector>
 
 class ActorArray;
 class ActorDef;
@@ -79,6 +81,8 @@ public:
     ActorDef* turn_model = nullptr;
     int32_t turn_kind = 0; // 0 none, 1 back two pages, 2 forward two, 3 back to the cover, 4 open from it
     uint32_t turn_start = 0;
+    WorldObject turn_owner;          // the page actor's owner, of kind -1 (the real clock)
+    std::vector<uint8_t> turn_marks; // per vertex of the page mesh: its back face mapped
     RenderTargetTexture* front_texture = nullptr;
     RenderTargetTexture* canvas_texture = nullptr;
 
@@ -146,6 +150,24 @@ public:
     void take_textures(int32_t background);
     void release_textures();
     void remove_turn_actor();
+
+    // ---- the 3D page turns (with the game option on)
+    void set_turn(int32_t kind) { turn_kind = kind; }
+    // The page model flips over the book: its face turning away copied from the screen, the
+    // face coming into view drawn off-screen. Without its model or animations the turn is
+    // given up and the pages change at once.
+    void start_page_turn();
+    // The animation a kind plays (the action number of the page model's animation set).
+    static int16_t turn_animation(int32_t kind);
+    // The length in ms of the kind's animation, 0 without a page model.
+    float turn_length(int32_t kind) const;
+    bool turn_finished() const;
+    void capture_turning_page();
+    void render_revealed_page();
+    // The turn over (or given up): the page actor gone, the pages at the kind's destination.
+    void finish_turn();
+    // The left page a kind leads to.
+    int16_t turn_destination(int32_t kind) const;
     void set_scene_bounds();
     FoodMenu* get_menu() const;
     Firm* get_menu_firm() const;

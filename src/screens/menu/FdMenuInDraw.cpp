@@ -23,6 +23,8 @@
 
 namespace {
 constexpr uint32_t BOOK_WHITE = 0xFFFFFFFF;
+// The text stage that tints the glyphs with the paper's ink (untinted they stay white).
+constexpr int16_t BOOK_INK = 2;
 constexpr uint32_t BOOK_BLACK = 0xFF000000;
 
 void piece(int32_t x, int32_t y, const char* name, BmpRes* set, int32_t x2 = -1, int32_t y2 = -1) {
@@ -41,7 +43,7 @@ void piece_clipped(int32_t x, int32_t y, const char* name, BmpRes* set, int32_t 
 void centred(Font2D* font, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const char* text,
              uint32_t colour) {
     if (!font || !text) return;
-    font->put_centre(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, 0, 0, 0, 1.0f,
+    font->put_centre(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, BOOK_INK, 0, 0, 1.0f,
                      1.0f);
 }
 
@@ -108,7 +110,7 @@ const char* shown_price(FdMenuLine* line, float price, int32_t bx1, int32_t by1,
     if (!line->is_selected()) return money;
     if (!line->has_price_box() || line->price_box_font != font) {
         line->price_box.init_aligned(int16_t(bx1), int16_t(by1), int16_t(bx2), int16_t(by1 + 12), money,
-                                     FdMenuLine::PRICE_LENGTH, font, colour, 0, 0, 0, 0x22, 0);
+                                     FdMenuLine::PRICE_LENGTH, font, colour, BOOK_INK, 0, 0, 0x22, 0);
         line->price_box_font = font;
     }
     return line->price_box.text;
@@ -330,12 +332,12 @@ void FdMenuIn::draw_page_lines(int32_t b, uint8_t layer) {
             const int32_t gh = font_verdana_12.max_glyph_height;
             if (layer & 4)
                 font_verdana_12.put(int16_t(x + 10), int16_t(v),
-                                    t_recipe.recipein_12(set->get_ingredient_cost()), colour, -1, 0, 0, 0, 0,
+                                    t_recipe.recipein_12(set->get_ingredient_cost()), colour, -1, 0, BOOK_INK, 0, 0,
                                     1.0f, 1.0f);
             v += gh + 2;
             if (layer & 4)
                 font_verdana_12.put(int16_t(x + 10), int16_t(v), t_recipe.recipein_13(set->get_price_sum()),
-                                    colour, -1, 0, 0, 0, 0, 1.0f, 1.0f);
+                                    colour, -1, 0, BOOK_INK, 0, 0, 1.0f, 1.0f);
             v += gh + 2;
         }
         if (layer & 4) centred(font, x + t, v, x + t + pw, v + 17, price_text, colour);

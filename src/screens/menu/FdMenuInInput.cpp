@@ -7,6 +7,8 @@
 #include "food/FoodMenuArray.h"
 #include "screens/build/BeverIn.h"
 #include "screens/menu/FdMenuIn.h"
+
+#include "shell/GameOption.h"
 #include "screens/menu/FdMenuLine.h"
 #include "screens/menu/RecipeIn.h"
 #include "screens/staff/ChefAss.h"
@@ -301,11 +303,20 @@ int32_t FdMenuIn::detect_book() {
     }
     if (input_device.event_char == BOOK_ESC) return 1;
     // 14. Page turns and the cover.
+    // With the game option on the page flips in 3D and the pages change when it has turned.
+    const auto turn_to = [&](int32_t kind) {
+        if (game_option.page_turn) {
+            set_turn(kind);
+            start_page_turn();
+        } else {
+            left_page = turn_destination(kind);
+        }
+    };
     if (turn_kind == 0) {
         if (left_page > 0) {
             if (next_page_button.detect()) {
                 clear_selection();
-                left_page = int16_t(left_page + 2);
+                turn_to(2);
                 return 1;
             }
             if (prev_page_button.detect()) {
@@ -315,7 +326,7 @@ int32_t FdMenuIn::detect_book() {
                     hide_picked(discount_up_button);
                     hide_picked(discount_down_button);
                 }
-                left_page = int16_t(left_page > 1 ? left_page - 2 : 0);
+                turn_to(left_page > 1 ? 1 : 3);
                 return 1;
             }
         } else {
@@ -323,7 +334,7 @@ int32_t FdMenuIn::detect_book() {
                 discount_button.pressed = 0;
                 hide_picked(discount_up_button);
                 hide_picked(discount_down_button);
-                left_page = 1;
+                turn_to(4);
                 return 1;
             }
             if (discount_button.detect()) {

@@ -85,11 +85,6 @@ const TabSpec TABS[RecipeIn::CATEGORIES] = {
     {"Sorbet", {"UP", "DN", "HL", "DI"}},  {"PubGel", {"UP", "DN", "HL", "DI"}}, {"Bever", {"UP", "DN", "HL", "DI"}},
 };
 
-void show_button(Button& b, bool on) {
-    b.head.visible = on ? 1 : 0;
-    b.drawn = 0;
-}
-
 float wrap_angle(float a) {
     while (a > PI)
         a -= 2.0f * PI;
@@ -98,6 +93,11 @@ float wrap_angle(float a) {
     return a;
 }
 } // namespace
+
+void RecipeIn::show_button(Button& b, bool on) {
+    b.head.visible = on ? 1 : 0;
+    b.drawn = 0;
+}
 
 // ---- life
 
@@ -302,12 +302,6 @@ void RecipeIn::select_first_row(int32_t category) {
 void RecipeIn::open_for_current_firm() {
     const Firm* firm = selected_firm();
     open(int16_t(firm ? firm->cuisine_class : 0), 0, 0, 0, 0, 0, nullptr);
-}
-
-void RecipeIn::open_recipe(int32_t recipe_id) {
-    reset_view();
-    open(0, 0, int16_t(recipe_id), 0, 0, 0, nullptr);
-    is_open = 1;
 }
 
 void RecipeIn::show_recipe(int32_t recipe_pos) {

@@ -19,6 +19,7 @@
 class Actor;
 class ActorArray;
 class BmpRes;
+class CookCont;
 class Firm;
 class Ingredient;
 class Recipe;
@@ -124,13 +125,15 @@ public:
     void open(int16_t cuisine_class, int16_t type, int16_t recipe_id, int16_t recipe_pos, int16_t min_ingredients,
               int16_t ingredient_count, const int16_t* ingredient_ids);
     void open_for_current_firm();
-    // The event script's entry: the company's recipes of that recipe id.
-    void open_recipe(int32_t recipe_id);
-    // The dish-offer dialog's entry: the company's variants of the customer's favourite recipe.
-    void open_for_offer(int16_t recipe_id) {
-        open_recipe(recipe_id);
-        offer_mode = 1;
-    }
+    // The entries of the book's other callers; each shows the entry button set (the contest
+    // button in place of the menu commands) until the book closes.
+    // The event script's: the company's recipes of that recipe id, only to look at.
+    void open_view_only(int16_t recipe_id);
+    // The dish-offer dialog's: the company's variants of the customer's favourite recipe; the
+    // contest button hands the shown one to the dialog.
+    void open_for_offer(int16_t recipe_id);
+    // The ingredient buying window's: the selected restaurant's recipes, read-only.
+    void open_browse();
     void show_recipe(int32_t recipe_pos);
     void reset_view();
     void free_lists();
@@ -182,6 +185,19 @@ public:
     // ---- input
     bool detect_list();
     int32_t detect();
+    int32_t detect_view_only();
+    int32_t detect_offer();
+    // The contest cooking screen's input while it shows the book: in the contest's choosing
+    // state the contest button makes the shown recipe the contest's dish; `handled` is what
+    // the screen's own input already took.
+    int32_t detect_contest(CookCont* contest, int32_t handled);
+    // A copy of the shown recipe with its ingredient choices; a message names the copy.
+    void duplicate_recipe();
+    // A category tab: the recipe shown in the old category is remembered, the one remembered
+    // for the new category (else its first row) is shown.
+    void change_category(int32_t category);
+    // The current category's rows down exactly at the shown recipe, the scroll bar on it.
+    void follow_current_row();
     int32_t detect_if_active(uint8_t already_handled) { return is_open && !already_handled ? detect() : 0; }
     void refresh_recipe();
     // The shown recipe onto the selected restaurant's menu, or onto its set menu when the book
@@ -206,8 +222,29 @@ public:
     void mark_rows(int32_t category, int32_t recipe_pos);
     void free_rows(CategorySlot& slot);
     void remember_areas();
+    // Shown or hidden, its drawn state cleared.
+    static void show_button(Button& b, bool on);
 
 private:
+    // The input steps the entries share; each answers whether it acted.
+    bool input_zoom_popup();
+    bool input_list_close();
+    bool input_list_header(bool set_range);
+    void input_cursor();
+    bool input_zoom_open();
+    bool input_drag(bool reversed);
+    // A double click anywhere, which the book swallows so that it does not reach the 3D world.
+    static bool input_double_click();
+    // The previous (-1) or next (+1) row of the current category, wrapping within it.
+    void step_recipe(int32_t step);
+    bool detect_recipe_arrows();
+    // The contest's arrows: past either end of a category into the next category with rows.
+    void step_contest_recipe(int32_t step);
+    // After a step: the old recipe marked seen, the new one shown, its row down.
+    void show_list_pos(Recipe* left);
+    void open_entry(int16_t recipe_id);
+    void show_entry_buttons();
+    void open_food_menu_book();
     void init_buttons();
     void init_view(View3D*& view, int32_t left, int32_t top, int32_t right, int32_t bottom);
     void turn_camera(View3D* view, float elapsed_ms);

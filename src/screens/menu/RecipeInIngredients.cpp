@@ -47,11 +47,6 @@ bool is_hovered(const IngredientRow& r) {
     return false;
 }
 
-void show(Button& b, bool on) {
-    b.head.visible = on ? 1 : 0;
-    b.drawn = 0;
-}
-
 const IngredientInfo* table_of(const Ingredient* ing) {
     return ing && ing->ingredient_id >= 1 && ing->ingredient_id <= ingred_res.get_count()
                ? ingred_res.get_ingredient(ing->ingredient_id)
@@ -108,8 +103,8 @@ void RecipeIn::build_ingredient_rows() {
             b.init(0, 0, panel_set, s.up, s.down, s.over, nullptr, 1, 0, 0, 1, 1, 0, 0, 0);
             if (s.help) b.set_help_key(s.help);
         }
-        show(row->enable_button, false);
-        show(row->disable_button, false);
+        RecipeIn::show_button(row->enable_button, false);
+        RecipeIn::show_button(row->disable_button, false);
         DynArray* list = !optional && !table->special ? base_rows : extra_rows;
         list->add(&row);
     }
@@ -153,15 +148,15 @@ void RecipeIn::disp_ingredient_rows(uint8_t layer) {
                 }
                 for (int32_t k = 1; k <= list->count; ++k) {
                     IngredientRow& other = *row_at(list, k);
-                    show(other.quality_up_button, false);
-                    show(other.quality_down_button, false);
+                    RecipeIn::show_button(other.quality_up_button, false);
+                    RecipeIn::show_button(other.quality_down_button, false);
                 }
-                show(row.quality_up_button, true);
-                show(row.quality_down_button, true);
+                RecipeIn::show_button(row.quality_up_button, true);
+                RecipeIn::show_button(row.quality_down_button, true);
             }
             if (busy) {
-                show(row.quality_up_button, false);
-                show(row.quality_down_button, false);
+                RecipeIn::show_button(row.quality_up_button, false);
+                RecipeIn::show_button(row.quality_down_button, false);
             }
             row.row_button.disp(layer);
 
@@ -175,11 +170,11 @@ void RecipeIn::disp_ingredient_rows(uint8_t layer) {
             }
             if (list == extra_rows) {
                 const bool used = ing && ing->flag == 1;
-                show(row.disable_button, used);
-                show(row.enable_button, !used);
+                RecipeIn::show_button(row.disable_button, used);
+                RecipeIn::show_button(row.enable_button, !used);
                 if (contest_round_running()) {
-                    show(row.disable_button, false);
-                    show(row.enable_button, false);
+                    RecipeIn::show_button(row.disable_button, false);
+                    RecipeIn::show_button(row.enable_button, false);
                 }
                 row.enable_button.disp(layer);
                 row.disable_button.disp(layer);
@@ -294,13 +289,13 @@ bool RecipeIn::detect_ingredient_rows() {
                 acted = true;
             } else if (list == extra_rows && row.enable_button.detect()) {
                 ing->flag = 1;
-                show(row.disable_button, true);
-                show(row.enable_button, false);
+                RecipeIn::show_button(row.disable_button, true);
+                RecipeIn::show_button(row.enable_button, false);
                 acted = true;
             } else if (list == extra_rows && row.disable_button.detect()) {
                 ing->flag = 0;
-                show(row.enable_button, true);
-                show(row.disable_button, false);
+                RecipeIn::show_button(row.enable_button, true);
+                RecipeIn::show_button(row.disable_button, false);
                 acted = true;
             }
             if (acted) {

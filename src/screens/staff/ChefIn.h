@@ -335,6 +335,11 @@ public:
     void draw_mystery_texts();
     bool detect_mystery();
     void update_mystery_usable();
+    // Nine "PERFIN" pieces "MI_1" to "MI_9" round a rectangle: corners of 8 x 8, the sides and
+    // the middle stretched; nothing for a rectangle under 16 pixels wide or high.
+    void draw_nine_frame(int32_t x, int32_t y, int32_t w, int32_t h);
+    // A row's pieces, by state: greyed when disabled, else chosen, hovered or plain.
+    static int32_t draw_mystery_row(Button* button, uint8_t layer);
 
     // ---- the 3D staff preview
     void build_preview();

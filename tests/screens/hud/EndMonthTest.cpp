@@ -2,6 +2,7 @@
 // becomes ready and what then comes first, its idle close, Proceed over the two pages, the
 // front screens and states it does not open under, the month's figures, and the panel in pixels.
 #include "../ScreenFixture.h"
+#include "../../food/FoodRecords.h"
 #include "audio/MusicTestSupport.h"
 #include "audio/Sound3d.h"
 #include "core/CallLog.h"
@@ -49,7 +50,7 @@ protected:
         cur_game.busy = 0;
         tutorial_state.tutorial_number = 0;
         main_menu.visible = 0;
-        recipe_research_report.visible = 0;
+        ASSERT_EQ(recipe_research_report.create(-1, -1, 0, 0, 0, 1, 0), 1);
         city_view.selected_firm = nullptr;
         sys.frame_time_ms = 1000;
         sys.view_mode = VIEW_MODE_CITY;
@@ -62,6 +63,8 @@ protected:
         call_log.stop();
         s.visible = 0;
         s.destroy();
+        recipe_research_report.destroy();
+        recipe_res.recipes.clear();
         city_view.selected_firm = nullptr;
         game_time = GameTime();
         cur_game.campaign_id = cur_game.scenario_id = 0;
@@ -113,25 +116,22 @@ TEST_F(MonthSummary, ReadyOnlyOnceEveryRestaurantClosedThenReportThenMusic) {
     EXPECT_EQ(s.report_year, 2002);
 
     set_open(1, false);
-    recipe_research_report.visible = 1; // the report has news
+    recipe_research_report.add_entry(food::add_recipe("NEWDISH").id, 1); // the research has news
     tick_at(3000);
     EXPECT_EQ(s.ready, 1);
     EXPECT_EQ(s.just_ready, 1);
-    EXPECT_TRUE(call_log.contains("RecipRep::open()"));
+    EXPECT_TRUE(recipe_research_report.is_visible()) << "the report opened";
     EXPECT_EQ(sys.running, 0);
     EXPECT_FALSE(s.showing()) << "nothing while the research report is up";
     EXPECT_FALSE(music_plays("FIN.WAV"));
 
-    recipe_research_report.visible = 0;
+    recipe_research_report.close(); // the player clicked the card away
     tick_at(4000);
     EXPECT_TRUE(music_plays("FIN.WAV"));
     EXPECT_EQ(s.just_ready, 0);
     EXPECT_EQ(s.idle_tick, 4000u);
     EXPECT_TRUE(s.showing());
-    int opened = 0;
-    for (const std::string& line : call_log.lines())
-        opened += line == "RecipRep::open()";
-    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(recipe_research_report.is_visible()) << "opened once";
 }
 
 // 50 seconds without mouse movement or key close it (more than that, not exactly that), and

@@ -200,5 +200,6 @@ TEST_F(StaffTutorials, Tutorial12OpensTheMysteriousItemChoiceOnTheRealScreen) {
     EXPECT_EQ(tick(), 0);
     follow("MysBut");
     EXPECT_EQ(chef_panel.action, ChefIn::MYSTERY_ACTION);
+    EXPECT_EQ(chef_panel.mystery_row_count, 1) << "the window lists the item held";
     EXPECT_EQ(tick(), 1);
 }
