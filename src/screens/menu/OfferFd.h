@@ -57,8 +57,8 @@ public:
 
     int32_t init() override;
     int32_t deinit() override;
-    // The city view calls `detect` itself; the widget's own input slot stays empty.
-    int32_t detect(uint8_t) override { return 0; }
+    // The views' input chains reach the dialog through the widget's input slot.
+    int32_t detect(uint8_t) override { return detect(); }
     int32_t disp(uint8_t layer) override;
 
     void open();

@@ -71,10 +71,11 @@ protected:
         now() += 1000;
         draw_dialog();
         const int32_t x = (b.x1 + b.x2) / 2, y = (b.y1 + b.y2) / 2;
+        // Through the widget's input slot, as the views' input chains reach the dialog.
         push(right ? EVENT_RIGHT_PRESS : EVENT_LEFT_PRESS, x, y, now());
-        int32_t used = dlg().detect();
+        int32_t used = dlg().detect_if_active(0);
         push(right ? EVENT_RIGHT_RELEASE : EVENT_LEFT_RELEASE, x, y, now() + 50);
-        used |= dlg().detect();
+        used |= dlg().detect_if_active(0);
         scripted::idle();
         return used;
     }
