@@ -345,8 +345,8 @@ TEST_F(TileScreen, TheResultWindowWonAndLost) {
     frame();
     // The window's frame stands where its height puts it.
     EXPECT_TRUE(near(rgb(w.box_x1 + 10, w.box_y1 + 10), 0x1E3A5A, 8));
-    EXPECT_TRUE(near(rgb(w.box_x1 + 10, w.box_y1 + 100), 0xF5ECD0, 8) ||
-                near(rgb(w.box_x1 + 200, w.box_y1 + 100), 0xF5ECD0, 8));
+    EXPECT_TRUE(near(rgb(w.box_x1 + 10, w.box_y1 + 100), 0x3A5878, 8) ||
+                near(rgb(w.box_x1 + 200, w.box_y1 + 100), 0x3A5878, 8));
     // Easier retries the slot with one more count.
     click(w.easier_button.x1 + 5, w.easier_button.y1 + 5);
     EXPECT_EQ(w.visible, 0);
