@@ -154,6 +154,16 @@ int NodePathGraph::search_route(PathNode* s, PathNode* g, int32_t token, NodePat
     return 0;
 }
 
+int32_t NodePathGraph::next_search_token() {
+    // A counter about to pass the largest int32 starts over, after forgetting every token.
+    if (search_counter <= 0 || search_counter == INT32_MAX) {
+        for (int32_t i = 1; i <= node_count(); ++i)
+            get_node(i)->search.token = 0;
+        search_counter = 1;
+    }
+    return search_counter++;
+}
+
 int NodePathGraph::find_path(const D3DVECTOR& start, const D3DVECTOR& target, NodePath& route, float width,
                              int32_t limit, PathNode** last_node) {
     if (!node_list) return 0;
@@ -183,14 +193,7 @@ int NodePathGraph::find_path(const D3DVECTOR& start, const D3DVECTOR& target, No
         *last_node = direct;
         return 1;
     }
-    // A counter about to pass the largest int32 starts over, after forgetting every token.
-    if (search_counter <= 0 || search_counter == INT32_MAX) {
-        for (int32_t i = 1; i <= node_count(); ++i)
-            get_node(i)->search.token = 0;
-        search_counter = 1;
-    }
-    const int32_t token = search_counter++;
-    const int r = search_route(s, g, token, route, width, limit);
+    const int r = search_route(s, g, next_search_token(), route, width, limit);
     const int32_t n = route.count();
     if (r == 1) {
         PathNode* prev = route.get(n - 1);
