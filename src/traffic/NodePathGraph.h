@@ -175,3 +175,6 @@ private:
 };
 
 int32_t plan_distance(const D3DVECTOR& a, const D3DVECTOR& b);
+// A search's open list, kept in rising order of f.
+void path_open_insert(PathNode*& head, PathNode* n);
+void path_open_remove(PathNode*& head, PathNode* n);

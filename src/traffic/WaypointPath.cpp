@@ -59,22 +59,6 @@ void wp_flee_update_subtree(PathNode* n) {
     }
 }
 
-void wp_open_insert(PathNode*& head, PathNode* n) {
-    PathNode** at = &head;
-    while (*at && (*at)->search.f < n->search.f)
-        at = &(*at)->search.next;
-    n->search.next = *at;
-    *at = n;
-}
-
-void wp_open_remove(PathNode*& head, PathNode* n) {
-    for (PathNode** at = &head; *at; at = &(*at)->search.next) {
-        if (*at != n) continue;
-        *at = n->search.next;
-        n->search.next = nullptr;
-        return;
-    }
-}
 } // namespace
 
 // ---- the list
@@ -444,7 +428,7 @@ int NodePathGraph::find_flee_node(const D3DVECTOR& p, const D3DVECTOR& q, D3DVEC
                 nb->search.g = cur->search.g + plan_distance(cur->search.point, nb->position);
                 nb->search.h = h(nb);
                 nb->search.f = nb->search.g - nb->search.h;
-                wp_open_insert(open, nb);
+                path_open_insert(open, nb);
             } else {
                 const int32_t g2 = cur->search.g + plan_distance(cur->search.point, nb->search.point);
                 if (g2 - nb->search.h >= nb->search.f) continue;
@@ -452,8 +436,8 @@ int NodePathGraph::find_flee_node(const D3DVECTOR& p, const D3DVECTOR& q, D3DVEC
                 nb->search.g = g2;
                 nb->search.f = g2 - nb->search.h;
                 if (!nb->search.closed) {
-                    wp_open_remove(open, nb);
-                    wp_open_insert(open, nb);
+                    path_open_remove(open, nb);
+                    path_open_insert(open, nb);
                 }
                 if (nb->search.dependant_count) wp_flee_update_subtree(nb);
             }
