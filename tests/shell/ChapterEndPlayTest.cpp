@@ -54,6 +54,7 @@ TEST_F(ChapterEndPlay, AWonChapterLeadsOnALostOneBackToTheTitle) {
         input_frame();
 
     read_dialogs();
+    wait_out_harbour_scene([] { long_step(); });
     // The lesson skipped from the options menu, as the player skips it.
     if (tutorial_state.tutorial_number != 0) {
         skip_lesson_from_options();

@@ -41,6 +41,12 @@ protected:
         if (Misc::time_source) steady_ms += 20;
         frame();
     }
+    // A frame a tenth of a second after the last on the steady clock: for waiting out what runs
+    // on the clock, such as a scene's fades.
+    static void long_step() {
+        if (Misc::time_source) steady_ms += 100;
+        frame();
+    }
     // Input is read only on frames that are drawn: step until one is.
     static void input_frame() {
         const auto drawn = sys.frame_count;
