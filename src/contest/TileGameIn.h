@@ -13,6 +13,9 @@
 class BmpRes;
 class TileCell;
 
+// The tinting texture state of the screens' texts: the glyphs take the text's colour.
+constexpr int16_t TILE_TEXT_STAGE_A = 2, TILE_TEXT_STAGE_B = 0;
+
 class TileGameIn : public Widget {
 public:
     static constexpr int32_t CELL = 44;

@@ -47,8 +47,8 @@ void tile_text_outlined(Font2D& f, int32_t x1, int32_t y1, int32_t x2, int32_t y
         for (int32_t dy = -1; dy <= 1; ++dy)
             if ((dx == 0) != (dy == 0))
                 f.put_centre(int16_t(x1 + dx), int16_t(y1 + dy), int16_t(x2 + dx), int16_t(y2 + dy), text, TILE_BLACK,
-                             0, 0, 0, 0, 1.0f, 1.0f);
-    f.put_centre(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, 0, 0, 0, 1.0f, 1.0f);
+                             0, TILE_TEXT_STAGE_A, TILE_TEXT_STAGE_B, 0, 1.0f, 1.0f);
+    f.put_centre(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), text, colour, 0, TILE_TEXT_STAGE_A, TILE_TEXT_STAGE_B, 0, 1.0f, 1.0f);
 }
 
 const char* tile_wiggle_suffix(int32_t frame) {
@@ -122,7 +122,7 @@ void TileGameIn::draw_tile(const TileCell& cell, float scale, float angle) {
         view_2d.draw_quad(at.x1, at.y1, at.x2 - 1, at.y2 - 1, TILE_BLACK, nullptr, 0, 0, 0, -1, -1, -1, -1, 0, 0,
                           0.0f);
         font_verdana_12_bold.put_centre(int16_t(at.x1), int16_t(at.y1), int16_t(at.x2), int16_t(at.y2), "-",
-                                        TILE_WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
+                                        TILE_WHITE, 0, TILE_TEXT_STAGE_A, TILE_TEXT_STAGE_B, 0, 1.0f, 1.0f);
         return;
     }
     if (cell.optional && cell.type && scale == 1.0f)
@@ -172,7 +172,7 @@ void TileGameIn::draw_goal_bar() {
     tile_piece(tile_bitmaps, "bar_m", x0 + 10, y0, x0 + 140, y0 + 26);
     tile_piece(tile_bitmaps, "bar_r", x0 + 141, y0, x0 + 150, y0 + 26);
     font_verdana_10.put_centre(int16_t(x0), int16_t(y0), int16_t(x0 + 150), int16_t(y0 + 26), t_tgame.tgame_19(),
-                               TILE_WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
+                               TILE_WHITE, 0, TILE_TEXT_STAGE_A, TILE_TEXT_STAGE_B, 0, 1.0f, 1.0f);
     int32_t k = 0;
     for (int32_t t = 1; t <= tile_game.type_count; ++t) {
         const int32_t goal = tile_game.get_goal(t);
@@ -197,7 +197,7 @@ void TileGameIn::draw_optional_bar() {
     tile_piece(tile_bitmaps, "bar_m", x0 - 40, y0 + 96, x0 + 160, y0 + 122);
     tile_piece(tile_bitmaps, "bar_r", x0 + 161, y0 + 96, x0 + 170, y0 + 122);
     font_verdana_10.put_centre(int16_t(x0 - 50), int16_t(y0 + 96), int16_t(x0 + 170), int16_t(y0 + 122),
-                               t_tgame.tgame_20(), TILE_WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
+                               t_tgame.tgame_20(), TILE_WHITE, 0, TILE_TEXT_STAGE_A, TILE_TEXT_STAGE_B, 0, 1.0f, 1.0f);
     for (int32_t k = 1; tile_game.get_optional_collected(k); ++k) {
         char name[16];
         TileGame::picture_name(tile_game.get_optional_collected(k), "0", name, sizeof name);
@@ -218,7 +218,7 @@ void TileGameIn::draw_clock() {
         tile_piece(tile_bitmaps, "time_bar", x0 + 565, y0 + 115);
     }
     font_verdana_12_bold.put_centre(int16_t(x0 + 675), int16_t(y0 + 90), int16_t(x0 + 735), int16_t(y0 + 110), text,
-                                    TILE_BLACK, 0, 0, 0, 0, 1.0f, 1.0f);
+                                    TILE_BLACK, 0, TILE_TEXT_STAGE_A, TILE_TEXT_STAGE_B, 0, 1.0f, 1.0f);
 }
 
 void TileGameIn::draw_hint_arrows() {
@@ -326,7 +326,7 @@ void TileGameIn::draw_layer_1() {
     if (no_moves_message)
         font_verdana_12_bold.put_centre(int16_t(tile_game.bound_x1), int16_t(tile_game.bound_y1),
                                         int16_t(tile_game.bound_x2), int16_t(tile_game.bound_y2), t_tgame.tgame_4(),
-                                        TILE_WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
+                                        TILE_WHITE, 0, TILE_TEXT_STAGE_A, TILE_TEXT_STAGE_B, 0, 1.0f, 1.0f);
     draw_combo();
     draw_score();
 }

@@ -192,11 +192,11 @@ void TileTutorialBox::draw_frame(uint8_t layer, int32_t text_no, int32_t caption
     if (!(layer & 4)) return;
     // The text table shares one result buffer: each text is drawn before the next is asked for.
     font_verdana_10.put_paragraph(int16_t(x1 + 20), int16_t(y1 + 40), int16_t(x2 - 20), int16_t(y1 + 140),
-                                  t_tgame.tutorial_n(text_no), TILE_BOX_BLACK, 0, 0, 1, 0, 0, 0, 1.0f, 1.0f, 0, -1);
+                                  t_tgame.tutorial_n(text_no), TILE_BOX_BLACK, 0, 0, 1, TILE_TEXT_STAGE_A, TILE_TEXT_STAGE_B, 0, 1.0f, 1.0f, 0, -1);
     if (button) {
         const int32_t dx = caption_no == 6 ? 90 : 35;
         font_verdana_10.put(int16_t(next_button.x1 - dx), int16_t(next_button.y1 + 1), t_tgame.tutorial_n(caption_no),
-                            TILE_BOX_WHITE, -1, 0, 0, 0, 0, 1.0f, 1.0f);
+                            TILE_BOX_WHITE, -1, 0, TILE_TEXT_STAGE_A, TILE_TEXT_STAGE_B, 0, 1.0f, 1.0f);
     }
 }
 

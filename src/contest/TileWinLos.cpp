@@ -20,9 +20,9 @@ constexpr uint32_t TILE_RESULT_TITLE = 0xFF00C0FF; // red 0, green 192, blue 255
 void tile_result_line(int32_t x, int32_t y, int32_t max_x, const char* text) {
     Font2D& f = font_verdana_12;
     const int16_t limit = int16_t(max_x);
-    f.put(int16_t(x - 1), int16_t(y), text, TILE_RESULT_BLACK, limit, 0, 0, 0, 0, 1.0f, 1.0f);
-    f.put(int16_t(x + 1), int16_t(y), text, TILE_RESULT_BLACK, limit, 0, 0, 0, 0, 1.0f, 1.0f);
-    f.put(int16_t(x), int16_t(y), text, TILE_RESULT_WHITE, limit, 0, 0, 0, 0, 1.0f, 1.0f);
+    f.put(int16_t(x - 1), int16_t(y), text, TILE_RESULT_BLACK, limit, 0, TILE_TEXT_STAGE_A, TILE_TEXT_STAGE_B, 0, 1.0f, 1.0f);
+    f.put(int16_t(x + 1), int16_t(y), text, TILE_RESULT_BLACK, limit, 0, TILE_TEXT_STAGE_A, TILE_TEXT_STAGE_B, 0, 1.0f, 1.0f);
+    f.put(int16_t(x), int16_t(y), text, TILE_RESULT_WHITE, limit, 0, TILE_TEXT_STAGE_A, TILE_TEXT_STAGE_B, 0, 1.0f, 1.0f);
 }
 
 // Large values count up in 200 steps, small ones by 1 a tick.
@@ -140,10 +140,10 @@ int32_t TileWinLos::disp(uint8_t layer) {
         for (int32_t dy = -1; dy <= 1; ++dy)
             if (dx || dy)
                 font_verdana_12_bold.put_centre(int16_t(x1 + dx), int16_t(y1 - 5 + dy), int16_t(x2 + dx),
-                                                int16_t(y1 + 30 + dy), title, TILE_RESULT_BLACK, 0, 0, 0, 0, 1.0f,
-                                                1.0f);
+                                                int16_t(y1 + 30 + dy), title, TILE_RESULT_BLACK, 0, TILE_TEXT_STAGE_A, TILE_TEXT_STAGE_B, 0,
+                                                1.0f, 1.0f);
     font_verdana_12_bold.put_centre(int16_t(x1), int16_t(y1 - 5), int16_t(x2), int16_t(y1 + 30), title,
-                                    TILE_RESULT_TITLE, 0, 0, 0, 0, 1.0f, 1.0f);
+                                    TILE_RESULT_TITLE, 0, TILE_TEXT_STAGE_A, TILE_TEXT_STAGE_B, 0, 1.0f, 1.0f);
     const int32_t left = x1 + 30, limit = x1 + 351;
     if (kind == WON) {
         tile_result_line(left, y1 + 50, limit, t_tgame.winlose_n(title_variant));

@@ -101,7 +101,12 @@ void StageEffect::deinit() {
         delete actor;
         actor = nullptr;
         if (is_item_model) {
-            if (model) item_res.get_item(model)->release_model();
+            // The effects share the item's one model: the last of them to go releases it, the
+            // others' actors would draw a freed model.
+            bool shared = false;
+            for (const StageEffect* other : performance_stage.effects)
+                shared = shared || (other != this && other->actor && other->is_item_model && other->model == model);
+            if (model && !shared) item_res.get_item(model)->release_model();
         } else if (UniqueModel* unique = model ? model_res.get_unique(model) : nullptr) {
             unique->free_model();
         }

@@ -13,6 +13,7 @@ class FileMem;
 class FileTxt;
 class NodePath;
 class PathNodeTree;
+class WaypointPath;
 struct PathLink;
 struct PathNode;
 
@@ -148,6 +149,25 @@ public:
     int find_path(const D3DVECTOR& start, const D3DVECTOR& target, NodePath& route, float width,
                   int32_t limit, PathNode** last_node);
     int search_route(PathNode* s, PathNode* g, int32_t token, NodePath& route, float width, int32_t limit);
+    // A fresh token for a search over the nodes.
+    int32_t next_search_token();
+
+    // Free steering inside the walkable area (the node discs and link corridors narrowed by the
+    // mover's clearance). How far a straight move from p along the unit direction d stays
+    // inside, at most max_distance (1 when that is not above 0); the last link's width goes to
+    // width_out.
+    float cast_corridor(D3DVECTOR p, const D3DVECTOR& d, float max_distance, float clearance, float* width_out);
+    // The waypoints of a node route from the start point toward the target; goal is the node
+    // the route was searched for.
+    void build_waypoints(const NodePath& route, const D3DVECTOR& start, const D3DVECTOR& target,
+                         const PathNode* goal, float clearance, WaypointPath& path);
+    // As find_path, with straightened waypoints (from the index `first` on) in place of nodes.
+    int find_waypoint_path(const D3DVECTOR& start, const D3DVECTOR& target, WaypointPath& path, float clearance,
+                           int32_t limit, PathNode** last_node, int32_t first);
+    // A node at least `extra` farther from the threat q than p is, on the side away from it: 2
+    // with its position; else 1 with the best node found, or 0 with none.
+    int find_flee_node(const D3DVECTOR& p, const D3DVECTOR& q, D3DVECTOR* result, float extra, float width,
+                       int32_t limit);
 
 private:
     template <class F> int read_form(F* file);
@@ -155,3 +175,6 @@ private:
 };
 
 int32_t plan_distance(const D3DVECTOR& a, const D3DVECTOR& b);
+// A search's open list, kept in rising order of f.
+void path_open_insert(PathNode*& head, PathNode* n);
+void path_open_remove(PathNode*& head, PathNode* n);

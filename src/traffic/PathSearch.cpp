@@ -63,8 +63,7 @@ void PathNode::update_subtree() {
     }
 }
 
-namespace {
-void open_insert(PathNode*& head, PathNode* n) {
+void path_open_insert(PathNode*& head, PathNode* n) {
     PathNode** at = &head;
     while (*at && (*at)->search.f < n->search.f)
         at = &(*at)->search.next;
@@ -72,7 +71,7 @@ void open_insert(PathNode*& head, PathNode* n) {
     *at = n;
 }
 
-void open_remove(PathNode*& head, PathNode* n) {
+void path_open_remove(PathNode*& head, PathNode* n) {
     for (PathNode** at = &head; *at; at = &(*at)->search.next) {
         if (*at != n) continue;
         *at = n->search.next;
@@ -81,6 +80,7 @@ void open_remove(PathNode*& head, PathNode* n) {
     }
 }
 
+namespace {
 // The route from s to the node `end`: the end, then its ancestors that have a parent.
 void take_route(NodePath& route, PathNode* s, PathNode* end) {
     route.set_ends(s, end);
@@ -116,7 +116,7 @@ int NodePathGraph::search_route(PathNode* s, PathNode* g, int32_t token, NodePat
                 nb->search.g = cur->search.g + step;
                 nb->search.h = plan_distance(nb->search.point, g->position);
                 nb->search.f = nb->search.g + nb->search.h;
-                open_insert(open, nb);
+                path_open_insert(open, nb);
             } else {
                 const int32_t g2 = cur->search.g + plan_distance(cur->search.point, nb->search.point);
                 if (g2 + nb->search.h >= nb->search.f) continue;
@@ -124,8 +124,8 @@ int NodePathGraph::search_route(PathNode* s, PathNode* g, int32_t token, NodePat
                 nb->search.g = g2;
                 nb->search.f = g2 + nb->search.h;
                 if (!nb->search.closed) {
-                    open_remove(open, nb);
-                    open_insert(open, nb);
+                    path_open_remove(open, nb);
+                    path_open_insert(open, nb);
                 }
                 if (nb->search.dependant_count) nb->update_subtree();
             }
@@ -152,6 +152,16 @@ int NodePathGraph::search_route(PathNode* s, PathNode* g, int32_t token, NodePat
         route.empty();
     }
     return 0;
+}
+
+int32_t NodePathGraph::next_search_token() {
+    // A counter about to pass the largest int32 starts over, after forgetting every token.
+    if (search_counter <= 0 || search_counter == INT32_MAX) {
+        for (int32_t i = 1; i <= node_count(); ++i)
+            get_node(i)->search.token = 0;
+        search_counter = 1;
+    }
+    return search_counter++;
 }
 
 int NodePathGraph::find_path(const D3DVECTOR& start, const D3DVECTOR& target, NodePath& route, float width,
@@ -183,14 +193,7 @@ int NodePathGraph::find_path(const D3DVECTOR& start, const D3DVECTOR& target, No
         *last_node = direct;
         return 1;
     }
-    // A counter about to pass the largest int32 starts over, after forgetting every token.
-    if (search_counter <= 0 || search_counter == INT32_MAX) {
-        for (int32_t i = 1; i <= node_count(); ++i)
-            get_node(i)->search.token = 0;
-        search_counter = 1;
-    }
-    const int32_t token = search_counter++;
-    const int r = search_route(s, g, token, route, width, limit);
+    const int r = search_route(s, g, next_search_token(), route, width, limit);
     const int32_t n = route.count();
     if (r == 1) {
         PathNode* prev = route.get(n - 1);

@@ -119,7 +119,9 @@ TEST_F(TileScreen, TheCellUnderAPointTakesEdgesToTheLowerIndex) {
         board({std::string(size_t(columns), 'T'), std::string(size_t(columns), 'C')});
         const int32_t left = (440 - 44 * columns) / 2 + (1024 - 440) / 2;
         EXPECT_EQ(s.board_left, left) << columns;
-        if (columns == 3) EXPECT_EQ(s.board_left, 154 + (1024 - 440) / 2);
+        if (columns == 3) {
+            EXPECT_EQ(s.board_left, 154 + (1024 - 440) / 2);
+        }
         const int32_t y = cy(cell(0, 0));
         EXPECT_EQ(s.cell_at(left, y), &cell(0, 0));
         EXPECT_EQ(s.cell_at(left + 44, y), &cell(0, 0)) << "the line between two cells";
@@ -343,8 +345,8 @@ TEST_F(TileScreen, TheResultWindowWonAndLost) {
     frame();
     // The window's frame stands where its height puts it.
     EXPECT_TRUE(near(rgb(w.box_x1 + 10, w.box_y1 + 10), 0x1E3A5A, 8));
-    EXPECT_TRUE(near(rgb(w.box_x1 + 10, w.box_y1 + 100), 0xF5ECD0, 8) ||
-                near(rgb(w.box_x1 + 200, w.box_y1 + 100), 0xF5ECD0, 8));
+    EXPECT_TRUE(near(rgb(w.box_x1 + 10, w.box_y1 + 100), 0x3A5878, 8) ||
+                near(rgb(w.box_x1 + 200, w.box_y1 + 100), 0x3A5878, 8));
     // Easier retries the slot with one more count.
     click(w.easier_button.x1 + 5, w.easier_button.y1 + 5);
     EXPECT_EQ(w.visible, 0);
@@ -361,6 +363,26 @@ TEST_F(TileScreen, TheResultWindowWonAndLost) {
     EXPECT_EQ(s.visible, 0);
     EXPECT_TRUE(cur_game.is_tile_game_done(2));
     EXPECT_EQ(int32_t(cur_game.tile_games[2].result), 250);
+}
+
+// The texts take their own colours: the tutorial's page text and the clock in black on light
+// paper, not the font's own white.
+TEST_F(TileScreen, TheTextsAreDrawnInTheirColours) {
+    auto count_near = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+        const Capture c = capture(x1, y1, x2, y2);
+        int32_t n = 0;
+        for (uint32_t v : c.rgb)
+            n += near(v, colour, 96);
+        return n;
+    };
+    board(TILE_SIX, true);
+    s.tutorial_box.page = 7;
+    sys.game_time_ms = 101000; // the arrows off: only the text is dark inside the box
+    frame();
+    const TileTutorialBox& b = s.tutorial_box;
+    EXPECT_GT(count_near(b.x1 + 20, b.y1 + 40, b.x2 - 20, b.y1 + 140, 0x000000), 30) << "the page text";
+    const int32_t x0 = s.panel_x0, y0 = s.panel_y0;
+    EXPECT_GT(count_near(x0 + 675, y0 + 90, x0 + 735, y0 + 110, 0x000000), 10) << "the clock";
 }
 
 TEST_F(TileScreen, TheBoardInPixels) {

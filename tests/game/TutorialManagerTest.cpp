@@ -497,6 +497,8 @@ TEST(TutorialSample, TheSampleGameScriptRunsTutorialOneAfterItsGreeting) {
     cur_game.set_script_file("GAME.TXT");
     sys.view_mode = VIEW_MODE_CITY;
     sys.running = 1;
+    // The campaign's cinematic scene, between the greeting and the tutorial, has its own test.
+    campaign_var_array.add_int("cinedemo", 1);
     bool greeted = false;
     for (int tick = 0; tick < 20 && !tutorial_state.tutorial_number; ++tick) {
         cur_game.process_script();
@@ -530,6 +532,7 @@ TEST(TutorialSample, TheSampleGameScriptRunsTutorialOneAfterItsGreeting) {
     tutorial_state.clear();
     tutorial_panel.reset();
     cur_game.tutorial_id = 0;
+    campaign_var_array.remove("cinedemo");
     sys.view_mode = 0;
     sys.running = 0;
     std::filesystem::current_path(here);

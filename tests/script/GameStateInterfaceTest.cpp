@@ -448,6 +448,10 @@ TEST_F(GameStateInterface, TheSampleCinematicFadesShowsItsParagraphAndCloses) {
     EXPECT_EQ(cinematics_panel.paragraph, "Harbour Hall\nSpring, the first year");
     cinematics_panel.text_fade.start_drawing(now_ms);
     now_ms += 1000;
+    EXPECT_EQ(run(s), 0); // faded in; the speech, then the fade-out
+    EXPECT_EQ(cinematics_panel.text_fade.mode, CinematicsPanel::CAPTION_FADE_OUT);
+    cinematics_panel.text_fade.start_drawing(now_ms);
+    now_ms += 2000;
     EXPECT_EQ(run(s), -1);
     EXPECT_EQ(cinematics_panel.state, 0);
     EXPECT_EQ(platform_message_box_shown_count(), 0);

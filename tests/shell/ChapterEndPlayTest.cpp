@@ -54,16 +54,10 @@ TEST_F(ChapterEndPlay, AWonChapterLeadsOnALostOneBackToTheTitle) {
         input_frame();
 
     read_dialogs();
+    wait_out_harbour_scene([] { long_step(); });
     // The lesson skipped from the options menu, as the player skips it.
     if (tutorial_state.tutorial_number != 0) {
-        click(bot_menu_bar.bar_buttons[BotBar::OPTIONS]);
-        ASSERT_TRUE(option_menu.is_open);
-        OpMenu::Row shown[OpMenu::MAX_ROWS];
-        const int32_t n = option_menu.rows(shown);
-        for (int32_t k = 0; k < n; ++k)
-            if (shown[k] == OpMenu::ROW_SAVE) click_at(option_menu.x1 + 60, option_menu.row_top(k) + 16);
-        ASSERT_TRUE(option_menu.skip_window.state & PopUpWin::OPEN);
-        click(option_menu.skip_window.ok_button);
+        skip_lesson_from_options();
         for (int32_t i = 0; i < 5; ++i)
             input_frame();
     }

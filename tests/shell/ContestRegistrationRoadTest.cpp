@@ -75,6 +75,7 @@ TEST_F(RegistrationRoad, ADoubleClickOnTheHallOpensTheRegistrationOverTheCity) {
         SDL_Delay(20);
     }
     ASSERT_EQ(dialog_system.get_dialog_count(), 0);
+    wait_out_harbour_scene([] { long_step(); });
     end_tutorial(1);
 
     // The camera over the hall, then a double click on its building.

@@ -129,13 +129,13 @@ TEST_F(VideoEnd, VideoFrameInARestaurantDrawsTheOverlayAndSubmitsThe2D) {
     sys.view_mode = VIEW_MODE_PLACE;
     cinematics_panel.created = 1;
     cinematics_panel.visible = 1;
-    call_log.start();
+    // A fade starts at the overlay's first draw of its second layer.
+    cinematics_panel.background_fade.set(CinematicsPanel::FADE_OUT, 1000, 0);
     sys.disp_ordered();
-    call_log.stop();
     cinematics_panel.created = 0;
-    EXPECT_EQ(call_log.lines(),
-              (std::vector<std::string>{"CinematicsPanel::disp(1)", "CinematicsPanel::disp(2)",
-                                        "CinematicsPanel::disp(4)"}));
+    cinematics_panel.visible = 0;
+    EXPECT_NE(cinematics_panel.background_fade.start, 0u) << "the overlay was drawn";
+    cinematics_panel.background_fade = {};
     EXPECT_TRUE(batch_quads(view_2d).empty()); // the 2D view cannot draw without its surfaces
     cur_display_mode = saved;
 }

@@ -85,6 +85,7 @@ protected:
         for (int32_t i = 0; i < 20 && dialog_system.get_dialog_count() >= 1; ++i)
             click_at(cur_display_mode.width / 2, cur_display_mode.height / 2);
         ASSERT_EQ(dialog_system.get_dialog_count(), 0);
+        wait_out_harbour_scene([] { frame(); });
         if (tutorial_state.tutorial_number) {
             click(bot_menu_bar.bar_buttons[BotBar::OPTIONS]);
             OpMenu::Row shown[OpMenu::MAX_ROWS];

@@ -66,6 +66,7 @@ TEST_F(GoalTabRoad, F1ShowsTheChaptersGoalsAndTheGaugeAndClosesAgain) {
     for (int32_t i = 0; i < 20 && dialog_system.get_dialog_count() >= 1; ++i)
         click_at(cur_display_mode.width / 2, cur_display_mode.height / 2);
     ASSERT_EQ(dialog_system.get_dialog_count(), 0);
+    wait_out_harbour_scene([] { long_step(); });
     if (tutorial_state.tutorial_number) {
         const Button& options = bot_menu_bar.bar_buttons[BotBar::OPTIONS];
         click(options);

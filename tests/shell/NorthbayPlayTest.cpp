@@ -7,6 +7,7 @@
 #include "city/City.h"
 #include "city/CityMap.h"
 #include "firm/Firm.h"
+#include "game/CampaignVarArray.h"
 #include "game/GameTime.h"
 #include "item/ItemDoor.h"
 #include "mesh/Actor.h"
@@ -115,6 +116,9 @@ TEST_F(NorthbayPlay, AtNightTheCitysStreetLifeIsDrawn) {
     // first box gives way to the second and the tutorial runs on. On its last box Enter is
     // Done: the tutorial ends and the clock goes again.
     frame();
+    // The campaign's visit to the pantry after the lesson is played by its own test: here the
+    // player stays in the city.
+    campaign_var_array.add_int("pantry", 1);
     ASSERT_EQ(tutorial_state.tutorial_number, 1) << "the first tutorial";
     ASSERT_EQ(tutorial_state.get_cur_step(), 0);
     press_enter();

@@ -8,11 +8,13 @@
 #include "platform/gfx/GfxSurface.h"
 #include "render/Sys3D.h"
 #include "screens/front/MainMenu.h"
+#include "screens/front/OpMenu.h"
 #include "screens/front/SandBoxP.h"
 #include "screens/hud/BotBar.h"
 #include "shell/DisplayMode.h"
 #include "shell/InputDevice.h"
 #include "ui/Button.h"
+#include "ui/PopUpWin.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,6 +39,12 @@ protected:
     }
     static void step() {
         if (Misc::time_source) steady_ms += 20;
+        frame();
+    }
+    // A frame a tenth of a second after the last on the steady clock: for waiting out what runs
+    // on the clock, such as a scene's fades.
+    static void long_step() {
+        if (Misc::time_source) steady_ms += 100;
         frame();
     }
     // Input is read only on frames that are drawn: step until one is.
@@ -103,6 +111,19 @@ protected:
         ASSERT_FALSE(sand_box_panel.is_visible());
         input_frame();
         if (sys.running) click(bot_menu_bar.bar_buttons[BotBar::PLAY]);
+    }
+
+    // The running lesson skipped from the options menu, as the player skips it: the options
+    // button, the row in the save row's place while a lesson runs, and the question's OK.
+    void skip_lesson_from_options() {
+        click(bot_menu_bar.bar_buttons[BotBar::OPTIONS]);
+        ASSERT_TRUE(option_menu.is_open);
+        OpMenu::Row shown[OpMenu::MAX_ROWS];
+        const int32_t n = option_menu.rows(shown);
+        for (int32_t k = 0; k < n; ++k)
+            if (shown[k] == OpMenu::ROW_SAVE) click_at(option_menu.x1 + 60, option_menu.row_top(k) + 16);
+        ASSERT_TRUE(option_menu.skip_window.state & PopUpWin::OPEN);
+        click(option_menu.skip_window.ok_button);
     }
 
     static uint32_t screen_pixel(int32_t x, int32_t y) { return read_screen_pixel(x, y); }

@@ -13,6 +13,7 @@
 #include "shell/InputDevice.h"
 #include "shell/InputHold.h"
 #include "shell/Sys.h"
+#include "view/CinematicsPanel.h"
 
 #include <cstring>
 #include <filesystem>
@@ -57,6 +58,15 @@ protected:
         input_device.push_key_down(0x01, Misc::get_time());
         frame();
         frame();
+    }
+    // Campaign one's harbour scene, which the game script plays once the greeting is read:
+    // frames (by the test's own step) until it has opened and closed again.
+    template <class Step> static void wait_out_harbour_scene(Step step) {
+        for (int32_t i = 0; i < 30 && !cinematics_panel.visible; ++i)
+            step();
+        const uint32_t start = Misc::get_time();
+        for (int32_t i = 0; i < 3000 && cinematics_panel.visible && Misc::get_time() - start < 20000; ++i)
+            step();
     }
     // The back buffer's pixels of a screen rectangle, row by row, as 0xRRGGBB; empty when the
     // buffer cannot be read.
