@@ -365,10 +365,10 @@ std::map<std::string, Lines> load_calls() {
         {"city_view", {}}, // a real owner: its 3D view (tests/view)
         {"food_menu_interface", {}}, // a real owner: tests/screens/menu
         {"recipe_menu_interface", {}}, // a real owner: tests/screens/menu
-        {"beverage_panel", hidden_screen("BeverIn")},
+        {"beverage_panel", {}}, // a real owner: tests/screens/build
         {"chef_assignment_panel", {}}, // a real owner: created hidden, centred by its init
         {"supplier_panel", {}}, // a real owner: tests/screens/hud
-        {"buy_ingredients_panel", hidden_screen("BIngreIn")},
+        {"buy_ingredients_panel", {}}, // a real owner: tests/screens/build
         {"upgrade_exterior_panel", hidden_screen("UgExtIn")},
         {"message_panel", {}}, // a real owner: tests/screens/hud
         {"item_detail_panel", hidden_screen("IDetaiIn")},
@@ -429,7 +429,7 @@ const std::vector<Lines> release_calls = {
     {}, // the recipe book, a real owner
     {},
     {},
-    call("BeverIn::destroy()"),
+    {}, // the beverage window, a real owner
     {}, // the chef assignment window, a real owner
     {},
     {}, // the top bar, a real owner
@@ -449,7 +449,7 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
-    call("BIngreIn::destroy()"),
+    {}, // the ingredient window, a real owner
     {},
     {},
     {},

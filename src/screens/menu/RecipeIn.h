@@ -124,6 +124,8 @@ public:
     void open(int16_t cuisine_class, int16_t type, int16_t recipe_id, int16_t recipe_pos, int16_t min_ingredients,
               int16_t ingredient_count, const int16_t* ingredient_ids);
     void open_for_current_firm();
+    // Browsing over the ingredient window, which keeps the book open until it closes.
+    void open_browse();
     // The event script's entry: the company's recipes of that recipe id.
     void open_recipe(int32_t recipe_id);
     // The dish-offer dialog's entry: the company's variants of the customer's favourite recipe.
