@@ -535,7 +535,7 @@ int32_t BIngreIn::detect_window() {
     if (!handled) {
         for (int32_t k = first_visible(); k <= last_visible(); ++k) {
             Button& h = rows[size_t(k - 1)].highlight;
-            if (h.drawn && input_device.get_press_count_in_area(h.x1, h.y1, h.x2, h.y2, BUTTON_LEFT)) {
+            if (input_device.get_press_count_in_area(h.x1, h.y1, h.x2, h.y2, BUTTON_LEFT)) {
                 selected_row = int16_t(k - 1);
                 handled = true;
                 break;
