@@ -312,14 +312,6 @@ TEST_F(IngredientWindow, TheRowsAndTheirSelectedBandAsDrawn) {
 
 TEST_F(IngredientWindow, ThePreviewFramesThePlatedIngredientInsideItsPopUp) {
     stock(1, tomato, 5.0f, 50, 1.0f); // shown on a plate
-    // The plate the previews look for: the sample's plate under the type and variant names.
-    ItemType plate_type = item_res.types[size_t(item_res.find_item_type("PLATE") - 1)];
-    std::snprintf(plate_type.code, sizeof plate_type.code, "Food Plate");
-    plate_type.id = int16_t(item_res.types.size() + 1);
-    item_res.types.push_back(plate_type);
-    ItemInfo* plate = item_res.get_item(item_res.find_item("PLATE01"));
-    plate->item_type = plate_type.id;
-    std::snprintf(plate->name, sizeof plate->name, "plate01");
     open_for_sale();
     click(w.zoom_button);
     ASSERT_TRUE(w.preview_popup.state & PopUpWin::OPEN);
