@@ -369,7 +369,7 @@ std::map<std::string, Lines> load_calls() {
         {"chef_assignment_panel", {}}, // a real owner: created hidden, centred by its init
         {"supplier_panel", {}}, // a real owner: tests/screens/hud
         {"buy_ingredients_panel", {}}, // a real owner: tests/screens/build
-        {"upgrade_exterior_panel", hidden_screen("UgExtIn")},
+        {"upgrade_exterior_panel", {}}, // a real owner: tests/screens/hud
         {"message_panel", {}}, // a real owner: tests/screens/hud
         {"item_detail_panel", hidden_screen("IDetaiIn")},
         {"perf_detail_panel", hidden_screen("PDetaiIn")},
@@ -454,7 +454,7 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
-    call("UgExtIn::destroy()"),
+    {}, // the upgrade screen, a real owner
     {},
     {},
     call("IDetaiIn::destroy()"),

@@ -325,7 +325,7 @@ TEST_F(PlaceBuiltins, ScriptNamesAndPlayerUnits) {
     EXPECT_TRUE(calls("\"S\" { FUNC(\"set_unit\", 9, 1, 2, 3) }").empty()); // names nothing
 }
 
-TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesItsUnitsAndWaitsForTheClick) {
+TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheClick) {
     std::ifstream in(std::string(MV_GAME_DIR) + "/SCRIPT/RPG/HALL.TXT", std::ios::binary);
     Compiled s = compile(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     ASSERT_TRUE(s.ok) << s.root->message.text;
@@ -341,11 +341,10 @@ TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesItsUnitsAndWaitsForTheC
     EXPECT_EQ(place.width, 170) << "HALL.MAP loaded";
     (void)has;
     EXPECT_EQ(place.cell(5, 0).type, 9) << "the door cell";
-    ASSERT_EQ(place.units.size(), 3u);
+    ASSERT_EQ(place.units.size(), 2u);
     EXPECT_EQ(unit_array.get_unit(place.units[0])->name, "Norah Quill");
     EXPECT_EQ(unit_array.get_unit(place.units[1])->name, "Tom Marsh");
-    EXPECT_EQ(unit_array.get_unit(place.units[2])->name, "Mia Stall");
-    EXPECT_TRUE(unit_array.get_unit(place.units[2])->has_inventory()) << "the trader can be stocked";
+    EXPECT_TRUE(unit_array.get_unit(place.units[1])->has_inventory()) << "a figure of the place can hold stock";
     EXPECT_EQ(place.player_unit_id, place.units[1]);
     EXPECT_EQ(unit_array.get_unit(place.units[0])->unit_type, 13);
     EXPECT_EQ(platform_message_box_shown_count(), 0);

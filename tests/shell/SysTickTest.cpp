@@ -72,7 +72,6 @@ using Lines = std::vector<std::string>;
 const Lines screen_updates = {
                                                                          "PerfIn::update()",
                                                  "RecipRep::update()",
-                                                                         "UgExtIn::update()",
                                                                           "IDetaiIn::update()",
     "PDetaiIn::update()",                        "CCcksIn::update()",    "CCScore::update()",
     "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",

@@ -12,6 +12,7 @@
 #include "item/FUpgrRes.h"
 #include "item/FirmUpgradeArray.h"
 #include "shell/Sys.h"
+#include "tables/T_BASIC.h"
 
 #include <algorithm>
 #include <cstring>
@@ -91,12 +92,14 @@ void UgExtIn::build_upgrade_rows() {
         const int32_t state = installed_state(*firm, u, false);
         if (state == 2) continue;                     // superseded
         if (state == 0 && u.related[0] != 0) continue; // its requirement not met
-        UpgradeRow row;
+        UpgradeRow& row = upgrade_rows.emplace_back();
         row.state = state == 1 ? ROW_INSTALLED : ROW_OFFERED;
         row.upgrade_id = int16_t(n);
         row.enabled = waived || stars >= float(u.required_level) ? 1 : 0;
-        upgrade_rows.push_back(row);
+        row.button.init(int16_t(ROW_X1), int16_t(UPGRADE_TOP), bitmaps, "rowU", "rowD", "rowO", "rowDi", 1, 0, 0,
+                        row.enabled, 1, 0, int16_t(ROW_X2 - ROW_X1 + 1), int16_t(ROW_HEIGHT));
     }
+    upgrade_scroll_bar.set_range(1, int32_t(upgrade_rows.size()), 1);
     calc_total_cost();
 }
 
@@ -105,9 +108,14 @@ void UgExtIn::build_firm_rows() {
     const int32_t count = group ? group->firm_count() : 0;
     if (count == firm_row_count) return;
     firm_rows.clear();
-    for (int32_t n = 0; n < count; ++n)
-        firm_rows.push_back(FirmRow{group->firms[size_t(n)]});
+    for (int32_t n = 0; n < count; ++n) {
+        FirmRow& row = firm_rows.emplace_back();
+        row.firm_recno = group->firms[size_t(n)];
+        row.button.init(int16_t(ROW_X1), int16_t(FIRM_TOP), bitmaps, "firmU", "firmD", "firmO", nullptr, 1, 0, 0, 1,
+                        1, 0, int16_t(ROW_X2 - ROW_X1 + 1), int16_t(ROW_HEIGHT));
+    }
     firm_row_count = int16_t(firm_rows.size());
+    firm_scroll_bar.set_range(1, firm_row_count, 1);
 }
 
 // ---- cost and purchase
@@ -175,6 +183,8 @@ int8_t UgExtIn::buy() {
     // The whole list is checked before anything is installed.
     if (!group || group->get_cash() < total) {
         message_shown = 1;
+        message_popup.set_text(t_basic.extup_9());
+        message_popup.open();
         return -2;
     }
     // The restaurant's booking goes on to its company and its chain.
@@ -245,28 +255,33 @@ uint8_t UgExtIn::predicted_view_rating() const {
 // ---- life cycle
 
 void UgExtIn::open() {
-    call_log.add("UgExtIn::open()");
     upgrade_rows.clear();
     listed_firm_recno = 0;
     selected_row = 0;
     listed_star_rating = -1;
     build_upgrade_rows();
     chain_pressed = 0;
+    chain_toggle.pressed = 0;
     firm_row_count = 0;
     new_view_rating = predicted_view_rating();
     message_shown = 0;
+    message_popup.state &= uint8_t(~PopUpWin::OPEN);
     visible = 1;
+    drawn = 0;
     total_cost = 0;
 }
 
 void UgExtIn::close() {
-    call_log.add("UgExtIn::close()");
     visible = 0;
+    drawn = 0;
     firm_row_count = 0;
     message_shown = 0;
+    message_popup.state &= uint8_t(~PopUpWin::OPEN);
 }
 
 void UgExtIn::update() {
-    call_log.add("UgExtIn::update()");
-    if (!visible && close_tick && sys.frame_time_ms - close_tick > TEXTURE_DELAY) close_tick = 0;
+    if (!visible && close_tick && sys.frame_time_ms - close_tick > TEXTURE_DELAY) {
+        panel_texture.release_all();
+        close_tick = 0;
+    }
 }

@@ -1,6 +1,8 @@
 // The exterior upgrade screen's lists, costs and purchase over a small upgrade table: what is
 // listed for a building and what may be chosen, the restaurant list, the total shown against the
-// money taken for one restaurant and for a chain, the predicted view rating and the confirm flow.
+// money taken for one restaurant and for a chain, the predicted view rating and the confirm flow;
+// then the screen's layout, clicks and pixels.
+#include "../ScreenFixture.h"
 #include "../../firm/FirmTestSupport.h"
 #include "audio/SoundMan.h"
 #include "firm/FirmTuning.h"
@@ -15,11 +17,14 @@
 #include "screens/hud/UgExtIn.h"
 #include "shell/SysTestReset.h"
 #include "tables/BuildingRes.h"
+#include "ui/BmpRes.h"
+#include "ui/ScriptedInput.h"
 #include "tables/GamePlayRes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -318,4 +323,241 @@ TEST_F(UpgradeLists, ThePredictedViewRatingCountsTheEffectiveSet) {
     // Clamped at 100 with a large attraction.
     bistro.view_rating = 250;
     EXPECT_EQ(ui().predicted_view_rating(), 100);
+}
+
+namespace {
+// The screen as drawn and clicked over the sample bitmaps and texts at 1024 x 768 (and at
+// 640 x 480 for the layout, which stays where the 640 x 480 screen puts it).
+class UpgradeScreen : public ScreenFixture {
+protected:
+    BuildingKind kinds[1] = {};
+    std::vector<std::unique_ptr<Firm>> firms;
+    FirmTuning saved_tuning = firm_tuning;
+    DisplayMode saved_mode = {};
+    static UgExtIn& ui() { return upgrade_exterior_panel; }
+
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        saved_mode = cur_display_mode;
+        load_sample_tuning();
+        kinds[0].width = kinds[0].height = 2;
+        kinds[0].recno = 1;
+        building_res.rec_array = kinds;
+        building_res.rec_count = 1;
+        firm_tuning.fixed_stars = -1;
+        ASSERT_EQ(group_array.add(1, "Corner", "CB", Color{}), 1);
+        upgrade_exterior_panel_res.free();
+        upgrade_exterior_panel_res.load("UGEXTIN");
+        popup_win_res.free();
+        popup_win_res.load("POPUPWIN");
+        ASSERT_EQ(ui().create(-1, -1, 0, 0, 0, 1, 0), 1);
+    }
+    void TearDown() override {
+        ui().close();
+        ui().destroy();
+        ui().mode = 0;
+        ui().firm_recno = 0;
+        upgrade_item_array.clear();
+        firm_upgrade_item_res.upgrades.clear();
+        firm_upgrade_item_res.kind_value_totals.clear();
+        for (auto& f : firms)
+            f->franchise_recno = 0;
+        franchise_array.deinit();
+        group_array.free_all();
+        forget_test_firms();
+        firms.clear();
+        building_res.rec_array = nullptr;
+        building_res.rec_count = 0;
+        firm_tuning = saved_tuning;
+        upgrade_exterior_panel_res.free();
+        popup_win_res.free();
+        game_play_res.free();
+        cur_display_mode = saved_mode;
+        ScreenFixture::TearDown();
+    }
+    Firm& add_firm(uint8_t rating) {
+        firms.push_back(std::make_unique<Firm>());
+        Firm& f = *firms.back();
+        enter_test_firm(f);
+        std::snprintf(f.name, sizeof f.name, "Bistro %zu", firms.size());
+        f.kind = 1;
+        f.firm_kind = 1;
+        f.first_storey = 1, f.top_storey = 2;
+        f.group_recno = 1;
+        for (uint8_t& r : f.firm_rating_history)
+            r = rating;
+        group_array.get(1)->firms.push_back(f.recno);
+        return f;
+    }
+    void add_upgrades(int32_t count, int16_t level = 1) {
+        for (int32_t i = 0; i < count; ++i) {
+            UpgradeItem u;
+            u.recno = int16_t(firm_upgrade_item_res.upgrades.size() + 1);
+            std::snprintf(u.code, sizeof u.code, "PIECE%d", u.recno);
+            std::snprintf(u.name, sizeof u.name, "Piece %d", u.recno);
+            u.placement = UpgradeItem::PLACE_GROUND;
+            u.required_level = level;
+            u.price = 100;
+            u.building_class_a = u.building_class_b = 2;
+            u.firm_kind = 1;
+            firm_upgrade_item_res.upgrades.push_back(std::move(u));
+        }
+    }
+    void show(const Firm& f, uint8_t mode = UgExtIn::MODE_UPGRADES) {
+        ui().firm_recno = f.recno;
+        ui().mode = mode;
+        ui().open();
+        draw();
+    }
+    void draw() {
+        render([](uint8_t layer) { ui().disp(layer); });
+    }
+    static uint32_t& now() {
+        static uint32_t t = 700000;
+        return t;
+    }
+    static void push(int32_t kind, int32_t x, int32_t y, uint32_t time) {
+        InputEvent e = {};
+        e.kind = kind, e.time = time, e.x = x, e.y = y;
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        input_device.left_down = kind == EVENT_LEFT_PRESS ? 1 : 0;
+        input_device.push_event(e);
+        input_device.fetch_event();
+    }
+    // A click at a place, each of press and release in a frame; what the screen answered.
+    int32_t click_at(int32_t x, int32_t y) {
+        now() += 1000;
+        draw();
+        push(EVENT_LEFT_PRESS, x, y, now());
+        int32_t used = ui().detect_if_active(0);
+        draw();
+        push(EVENT_LEFT_RELEASE, x, y, now() + 50);
+        used |= ui().detect_if_active(0);
+        scripted::idle();
+        return used;
+    }
+    int32_t click(const Button& b) { return click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
+};
+} // namespace
+
+TEST_F(UpgradeScreen, RowsAndScrollBarsStandAtTheSamePlacesOnEveryScreenSize) {
+    Firm& bistro = add_firm(70);
+    for (int32_t i = 0; i < 11; ++i)
+        add_firm(50);
+    add_upgrades(6);
+    for (int32_t height : {480, 768}) {
+        SCOPED_TRACE(height);
+        cur_display_mode.width = height == 480 ? 640 : 1024;
+        cur_display_mode.height = height;
+        show(bistro);
+        EXPECT_EQ(ui().x1, 8);
+        EXPECT_EQ(ui().y2, 438);
+        EXPECT_EQ(ui().close_button.x1, 617);
+        ASSERT_EQ(ui().upgrade_rows.size(), 6u);
+        for (int32_t k = 0; k < 5; ++k) {
+            EXPECT_EQ(ui().upgrade_rows[size_t(k)].button.y1, 280 + 20 * k) << k;
+            EXPECT_EQ(ui().upgrade_rows[size_t(k)].button.x2, 603) << k;
+        }
+        EXPECT_TRUE(ui().upgrade_scroll_bar.drawn) << "six rows show the bar";
+        // The wheel over the list scrolls it; elsewhere on the panel it does not.
+        input_device.mouse_x = 300, input_device.mouse_y = 200;
+        EXPECT_EQ(ui().upgrade_scroll_bar.wheel_x1, 24);
+        EXPECT_EQ(ui().upgrade_scroll_bar.wheel_y2, 379);
+
+        // The restaurant list: twelve rows from y 116 make its bar appear.
+        ui().mode = UgExtIn::MODE_RESTAURANTS;
+        draw();
+        ASSERT_EQ(ui().firm_row_count, 12);
+        EXPECT_EQ(ui().firm_rows[0].button.y1, 116);
+        EXPECT_EQ(ui().firm_rows[10].button.y1, 116 + 200);
+        EXPECT_FALSE(ui().firm_rows[11].button.drawn) << "the twelfth row waits below";
+        EXPECT_TRUE(ui().firm_scroll_bar.drawn);
+        EXPECT_FALSE(ui().confirm_button.head.visible) << "no confirm in the list";
+        ui().close();
+    }
+    // Five rows: no bar. Eleven restaurants: no bar.
+    firm_upgrade_item_res.upgrades.pop_back();
+    group_array.get(1)->firms.pop_back();
+    show(bistro);
+    EXPECT_FALSE(ui().upgrade_scroll_bar.drawn);
+    ui().mode = UgExtIn::MODE_RESTAURANTS;
+    draw();
+    EXPECT_EQ(ui().firm_row_count, 11);
+    EXPECT_FALSE(ui().firm_scroll_bar.drawn);
+}
+
+TEST_F(UpgradeScreen, ClicksChooseRowsAndAPickedRestaurantShowsItsUpgrades) {
+    Firm& bistro = add_firm(70);
+    Firm& other = add_firm(70);
+    add_upgrades(2);
+    add_upgrades(1, 4); // four stars: disabled at 3.5
+    show(bistro);
+    EXPECT_TRUE(click(ui().upgrade_rows[0].button));
+    EXPECT_EQ(ui().upgrade_rows[0].state, UgExtIn::ROW_CHOSEN);
+    EXPECT_EQ(ui().selected_row, 1);
+    EXPECT_EQ(ui().total_cost, 100);
+    click(ui().upgrade_rows[2].button);
+    EXPECT_EQ(ui().upgrade_rows[2].state, UgExtIn::ROW_OFFERED) << "a disabled row takes no click";
+    click(ui().upgrade_rows[0].button);
+    EXPECT_EQ(ui().upgrade_rows[0].state, UgExtIn::ROW_OFFERED);
+    EXPECT_EQ(ui().total_cost, 0);
+    // The list and back through a row.
+    click(ui().list_button);
+    ASSERT_EQ(ui().mode, UgExtIn::MODE_RESTAURANTS);
+    draw();
+    // The buttons that are not drawn in the list take no click at their places.
+    click(ui().cancel_button);
+    EXPECT_TRUE(ui().visible);
+    click(ui().firm_rows[1].button);
+    EXPECT_EQ(ui().mode, UgExtIn::MODE_UPGRADES);
+    EXPECT_EQ(ui().firm_recno, other.recno);
+    draw();
+    EXPECT_EQ(ui().listed_firm_recno, other.recno);
+    // The message pop-up takes every input while it is open.
+    click(ui().upgrade_rows[0].button);
+    group_array.get(1)->cash = 1;
+    click(ui().confirm_button);
+    ASSERT_TRUE(ui().message_popup.state & PopUpWin::OPEN);
+    click(ui().close_button);
+    EXPECT_TRUE(ui().visible) << "the close button waits behind the message";
+    click(ui().message_popup.ok_button);
+    EXPECT_FALSE(ui().message_popup.state & PopUpWin::OPEN);
+    click(ui().close_button);
+    EXPECT_FALSE(ui().visible);
+}
+
+TEST_F(UpgradeScreen, TheStarsAndTheChosenRowAsDrawn) {
+    Firm& bistro = add_firm(70); // 3.5 stars
+    add_upgrades(2);
+    const int32_t chain = franchise_array.add(bistro.recno, 1);
+    bistro.franchise_recno = int16_t(chain);
+    for (uint8_t& r : bistro.firm_rating_history)
+        r = 70; // founding the chain started the restaurant's figures afresh
+    show(bistro);
+    ASSERT_FLOAT_EQ(ui().listed_star_rating, 3.5f);
+    click(ui().upgrade_rows[1].button);
+    draw();
+    const Capture c = capture(0, 0, 639, 479);
+    if (std::getenv("UG_DUMP")) {
+        FILE* f = std::fopen("/tmp/wt2/ug.ppm", "wb");
+        std::fprintf(f, "P6 640 480 255\n");
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x) {
+                const uint32_t v = c.at(x, y);
+                const unsigned char px[3] = {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+                std::fwrite(px, 1, 3, f);
+            }
+        std::fclose(f);
+    }
+    // In a chain the stars stand at y 405 from x 153: three whole, a half at 183.
+    for (int32_t x : {153, 163, 173})
+        EXPECT_TRUE(near(c.at(x + 5, 405 + 5), 0xE0A020, 16)) << x << std::hex << " " << c.at(x + 5, 410);
+    EXPECT_TRUE(near(c.at(183 + 2, 405 + 5), 0xE0A020, 16)) << "the half star's left half";
+    EXPECT_FALSE(near(c.at(183 + 7, 405 + 5), 0xE0A020, 16)) << "its right half empty";
+    EXPECT_FALSE(near(c.at(193 + 2, 405 + 5), 0xE0A020, 16));
+    // The chosen second row carries its check at (24, 300).
+    EXPECT_TRUE(near(c.at(24 + 10, 300 + 10), 0x1E7A1E, 16)) << std::hex << c.at(34, 310);
+    EXPECT_FALSE(near(c.at(24 + 10, 280 + 10), 0x1E7A1E, 16));
+    // The panel keeps the screen behind it outside its rectangle.
+    EXPECT_EQ(c.at(4, 20), 0u);
 }
