@@ -4,7 +4,9 @@
 // software driver's draw cost is not ours (under 0.2 ms of processor time, within a screen's
 // 0.5 ms share of a frame). One frame of both bars, with the top bar's restaurant list open
 // over nine of the player's restaurants, is held under 0.3 ms. The open panels of the HUD are measured the same way, each within
-// a screen's 0.5 ms: the month summary, the supplier dialog, the inbox, the tips window and the result board.
+// a screen's 0.5 ms: the month summary, the supplier dialog, the inbox, the tips window, the result board and
+// the ingredient buying window over a trader's six ingredients with its preview pop-up open (the turning
+// ingredient's tick included; its 3D draw is the device's).
 #include "BenchFiles.h"
 #include "BenchGame.h"
 #include "game/Game.h"
@@ -26,7 +28,10 @@
 #include "game/MessageArray.h"
 #include "game/TipsArray.h"
 #include "game/TipsRes.h"
+#include "screens/build/BIngreIn.h"
 #include "screens/hud/BotBar.h"
+#include "unit/Unit.h"
+#include "unit/UnitArray.h"
 #include "screens/front/WinLosIn.h"
 #include "shell/DisplayMode.h"
 #include "screens/hud/EndMonth.h"
@@ -171,6 +176,39 @@ void open_result_board() {
     win_lose_screen.open(1, WinLosIn::MODE_END);
 }
 
+// The ingredient window over a trader holding six ingredients, the tomato zoomed (its model
+// copied in; the bench's folder holds no item models, so without its plate).
+Unit bench_trader, bench_buyer;
+void open_ingredient_window() {
+    static bool ready = false;
+    if (!ready) {
+        const fs::path models = fs::path("MODEL") / "INTERIOR" / "INGRED";
+        fs::create_directories(models);
+        fs::copy(fs::path(MV_GAME_DIR) / models, models, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        buy_ingredients_panel_res.load("BINGREIN");
+        buy_ingredients_panel.create(-1, -1, 0, 0, 0, 1, 0);
+        for (Unit* u : {&bench_trader, &bench_buyer}) {
+            unit_array.units.push_back(u);
+            u->recno = int32_t(unit_array.units.size());
+        }
+        const char* codes[6] = {"TOMATO", "CAPER", "MILK", "FLOUR", "COLASYR", "RICE"};
+        for (int16_t i = 0; i < 6; ++i)
+            bench_trader.add_inventory_item(1, int16_t(ingred_res.find_code(codes[i])), 500.0f, int16_t(50 + 10 * (i % 5)),
+                                            0.5f + float(i));
+        ready = true;
+    }
+    BIngreIn& w = buy_ingredients_panel;
+    w.open(bench_trader.recno);
+    w.buyer_unit = int16_t(bench_buyer.recno);
+    for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+        w.disp(layer); // the list built
+    view_2d.clear();
+    w.rows[0].amount = 3;
+    w.rows[2].amount = 1;
+    w.build_preview();
+    w.preview_popup.open();
+}
+
 // The top bar over the bottom bar's world: a city holding the selected restaurant and eight more
 // of the player's, the restaurant list open.
 bool open_top_bar() {
@@ -209,6 +247,10 @@ bool open_top_bar() {
 
 // Frames of one open panel; a panel that queues nothing is an error, not a figure.
 template <class Panel> void panel_frames(benchmark::State& state, Panel& panel, void (*open)()) {
+    panel_frames(state, panel, open, [] {});
+}
+template <class Panel, class Tick>
+void panel_frames(benchmark::State& state, Panel& panel, void (*open)(), Tick tick) {
     if (!open_panels()) {
         state.SkipWithError("no offscreen device");
         return;
@@ -218,6 +260,7 @@ template <class Panel> void panel_frames(benchmark::State& state, Panel& panel, 
     int32_t faces = 0;
     for (auto _ : state) {
         sys.frame_time_ms = now += 33;
+        tick();
         for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
             panel.disp(layer);
         faces = view_2d.batch() ? view_2d.batch()->face_count : 0;
@@ -274,6 +317,13 @@ static void ResultBoardFrameBatchedOnly(benchmark::State& state) {
 }
 BENCHMARK(ResultBoardFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
+static void IngredientWindowFrameBatchedOnly(benchmark::State& state) {
+    panel_frames(state, buy_ingredients_panel, open_ingredient_window, [] { buy_ingredients_panel.update(); });
+    if (!buy_ingredients_panel.ingredient_actor) state.SkipWithError("the preview had no ingredient");
+    buy_ingredients_panel.close();
+}
+BENCHMARK(IngredientWindowFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
 static const int budget_rows = [] {
     bench_budget_row("a frame of the bottom bar, batched only", "BottomBarFrameBatchedOnly", 0.2e-3);
     bench_budget_row("a frame of both bars, the restaurant list open, batched only", "BothBarsFrameBatchedOnly",
@@ -284,6 +334,8 @@ static const int budget_rows = [] {
     bench_budget_row("a frame of the open tips window, batched only", "TipsWindowFrameBatchedOnly", 0.5e-3);
     bench_budget_row("a frame of the won chapter's result board, batched only", "ResultBoardFrameBatchedOnly",
                      0.5e-3);
+    bench_budget_row("a frame of the ingredient window with its preview open, batched only",
+                     "IngredientWindowFrameBatchedOnly", 0.5e-3);
     return 0;
 }();
 

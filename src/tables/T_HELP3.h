@@ -62,6 +62,8 @@
     TEXT(sandbox_1, "SANDBOX", 1, W) \
     TEXT(sandbox_2, "SANDBOX", 2, W) \
     TEXT(recipein_1, "RECIPEIN", 1, W) \
+    TEXT(beverin_1, "BEVERIN", 1, W) \
+    TEXT(beverin_2, "BEVERIN", 2, W) \
     TEXT(recipein_2, "RECIPEIN", 2, NONE)
 // clang-format on
 

@@ -46,7 +46,7 @@
     TEXT(fdmenuin_6, "FDMENUIN", 6, HH) \
     TEXT(fdmenuin_7, "FDMENUIN", 7, NONE) \
     TEXT(beverin_1, "BEVERIN", 1, NONE) \
-    TEXT(beverin_2, "BEVERIN", 2, WW) \
+    TEXT(beverin_2, "BEVERIN", 2, R) \
     TEXT(beverin_3, "BEVERIN", 3, NONE) \
     TEXT(beverin_4, "BEVERIN", 4, NONE) \
     TEXT(beverin_5, "BEVERIN", 5, NONE) \

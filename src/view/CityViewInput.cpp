@@ -508,7 +508,9 @@ bool CityView::process_developer_key() {
         if (Group* group = group_array.get(1)) group->add_cash(100000.0f);
         return true;
     case DEV_KEY_UPGRADE_DEBUG:
-        upgrade_exterior_panel.debug_display = upgrade_exterior_panel.debug_display ? 0 : 1;
+        upgrade_exterior_panel.ignore_rating_requirement = upgrade_exterior_panel.ignore_rating_requirement ? 0 : 1;
+        upgrade_exterior_panel.listed_firm_recno = 0; // the rows are listed again under the new rule
+        upgrade_exterior_panel.build_upgrade_rows();
         return true;
     case DEV_KEY_MYSTERIOUS:
         mysterious_item_array.add_every_item(1);

@@ -368,7 +368,7 @@ void CityView::close_all_panels(bool close_restaurant_list, bool close_mini_map,
     close_stamped(building_resturant_independent_panel);
     close_stamped(building_resturant_franchise_panel);
     building_resturant_building_detail_panel.clear_lot_selection();
-    close_if_shown(upgrade_exterior_panel);
+    close_stamped(upgrade_exterior_panel);
     close_if_shown(message_panel);
     close_stamped(item_detail_panel);
     close_if_shown(perf_detail_panel);

@@ -122,6 +122,7 @@ int32_t PlaceView::add_unit_by_ids(const UnitAppearance& look, int16_t x, int16_
     Unit* unit = unit_array.get_unit(place->add_unit(type, x, y, look, 0, 0, 0));
     if (!unit) return 0;
     unit->appearance = look;
+    unit->player_view = 1; // a figure of the place: it may hold an inventory
     unit->set_order(UnitOrder(UnitOrder::STOP, 0, 0, 0, 0));
     unit->dir.set_dir8(direction & 7);
     if (UnitPlayer* player = unit->as_player(); player && script && script[0]) player->load_script(script);

@@ -4,6 +4,7 @@
 #include "SampleSetTest.h"
 
 #include "render/TextureDeviceScope.h"
+#include "food/RecipeRes.h"
 #include "tables/DomainLoadOrder.h"
 
 #include <algorithm>
@@ -80,7 +81,8 @@ TEST_F(SampleDomainTables, LoadInTheGameOrderAndLinkUp) {
         EXPECT_EQ(super->get_offer(n)->quality, 100);
 
     // Every serving kind, sorted; the beer and wines the menu checks ask for.
-    ASSERT_EQ(beverage_res.rec_count, 7);
+    // The hot drinks' codes sort after the cold ones, which keep their numbers.
+    ASSERT_EQ(beverage_res.rec_count, 10);
     EXPECT_EQ(beverage_res.find("BEER"), 1);
     EXPECT_EQ(beverage_res.find("CCOFFEE"), 2);
     EXPECT_EQ(beverage_res.find("COLA"), 3);
@@ -88,9 +90,20 @@ TEST_F(SampleDomainTables, LoadInTheGameOrderAndLinkUp) {
     EXPECT_EQ(beverage_res.find("TEA"), 5);
     EXPECT_EQ(beverage_res.find("WWINE"), 7);
     int16_t kinds[4] = {};
-    for (int32_t n = 1; n <= 7; ++n)
+    for (int32_t n = 1; n <= 10; ++n)
         kinds[beverage_res[n]->serve_kind]++;
-    EXPECT_EQ(kinds[1] + kinds[2] + kinds[3], 7);
+    EXPECT_EQ(kinds[1] + kinds[2] + kinds[3], 10);
+    // Three of each beverage type, one of each needing the alcohol licence.
+    for (const char* type : {"DRINK", "HOTDRINK"}) {
+        int32_t count = 0, licensed = 0;
+        for (int32_t n = 1; n <= 10; ++n)
+            if (beverage_res[n]->recipe_type == recipe_res.find_type(type)) {
+                ++count;
+                licensed += beverage_res[n]->flag;
+            }
+        EXPECT_GE(count, 3) << type;
+        EXPECT_GE(licensed, 1) << type;
+    }
     EXPECT_TRUE(kinds[1] && kinds[2] && kinds[3]);
 
     EXPECT_EQ(food_menu_bg_res.count, 2);

@@ -364,11 +364,11 @@ std::map<std::string, Lines> load_calls() {
         {"city_view", {}}, // a real owner: its 3D view (tests/view)
         {"food_menu_interface", {}}, // a real owner: tests/screens/menu
         {"recipe_menu_interface", {}}, // a real owner: tests/screens/menu
-        {"beverage_panel", hidden_screen("BeverIn")},
+        {"beverage_panel", {}}, // a real owner: tests/screens/build
         {"chef_assignment_panel", {}}, // a real owner: created hidden, centred by its init
         {"supplier_panel", {}}, // a real owner: tests/screens/hud
-        {"buy_ingredients_panel", hidden_screen("BIngreIn")},
-        {"upgrade_exterior_panel", hidden_screen("UgExtIn")},
+        {"buy_ingredients_panel", {}}, // a real owner: tests/screens/build
+        {"upgrade_exterior_panel", {}}, // a real owner: tests/screens/hud
         {"message_panel", {}}, // a real owner: tests/screens/hud
         {"item_detail_panel", hidden_screen("IDetaiIn")},
         {"perf_detail_panel", hidden_screen("PDetaiIn")},
@@ -428,7 +428,7 @@ const std::vector<Lines> release_calls = {
     {}, // the recipe book, a real owner
     {},
     {},
-    call("BeverIn::destroy()"),
+    {}, // the beverage window, a real owner
     {}, // the chef assignment window, a real owner
     {},
     {}, // the top bar, a real owner
@@ -448,14 +448,14 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {},
-    call("BIngreIn::destroy()"),
+    {}, // the ingredient window, a real owner
     {},
     {},
     {},
     {}, // the two editor menus, real owners
     {},
     {},
-    call("UgExtIn::destroy()"),
+    {}, // the upgrade screen, a real owner
     {},
     {},
     call("IDetaiIn::destroy()"),

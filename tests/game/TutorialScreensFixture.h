@@ -70,7 +70,9 @@ inline void close_screens() {
     report_report_panel.visible = 0;
     report_report_panel.page = report_report_panel.period = 0;
     report_report_panel.buttons.clear();
-    beverage_panel = BeverIn{};
+    beverage_panel.close();
+    beverage_panel.mode = 0;
+    beverage_panel.window = {0, 0, -1, -1};
     supplier_panel.visible = 0;
     supplier_panel.window = {0, 0, -1, -1};
     restaurant_panel.visible = restaurant_panel.list_shown = 0;

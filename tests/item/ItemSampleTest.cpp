@@ -28,7 +28,9 @@ protected:
 
 TEST_F(SampleItems, NamesOfTheOtherTablesResolve) {
     EXPECT_EQ(item_res.class_count, 25);
-    EXPECT_EQ(item_res.type_count, 187);
+    EXPECT_EQ(item_res.type_count, 188);
+    // The plate the dish and ingredient previews stand their model on.
+    EXPECT_GE(item_res.find_item_variant(item_res.find_item_type("Food Plate"), "plate01", nullptr, nullptr), 1);
     EXPECT_EQ(item_res.dish_count, 3 * recipe_res.get_count());
     for (int32_t kind = 0; kind < firm_res.get_kind_count(); ++kind) {
         const FirmInfo* f = firm_res.get_firm_info(kind);

@@ -70,7 +70,8 @@ protected:
         place_view.shown_place = nullptr;
         unit_array.units.clear();
         clear_test_known_recipes();
-        buy_ingredients_panel.opened = 0;
+        buy_ingredients_panel.visible = 0;
+        buy_ingredients_panel.seller = buy_ingredients_panel.buyer_unit = 0;
         recipe_menu_interface.is_open = 0;
         cinematics_panel.close();
         cinematics_panel.background_fade = cinematics_panel.text_fade = CinematicsPanel::Fade();
@@ -320,11 +321,13 @@ TEST_F(GameStateInterface, PanelsWaitUntilClosedOrTheirTimeOut) {
         "\"S\" { INT t  t = FUNC(\"get_time\")  WAIT { FUNC(\"open_ingredients_panel\", 1, t) } EXIT }");
     EXPECT_EQ(run(buy), 0);
     EXPECT_TRUE(buy_ingredients_panel.is_open());
+    EXPECT_EQ(buy_ingredients_panel.seller, 1) << "the unit passed sells";
+    EXPECT_EQ(buy_ingredients_panel.buyer_unit, 0) << "the buyer is set apart";
+    EXPECT_TRUE(calls("\"S\" { FUNC(\"set_ingredients_panel_buyer\", 1) }").empty());
     EXPECT_EQ(buy_ingredients_panel.buyer_unit, 1);
     now_ms += ScriptCallArgs::DEFAULT_TIMEOUT;
-    call_log.start();
     EXPECT_EQ(run(buy), -1);
-    EXPECT_EQ(call_log.lines(), (std::vector<std::string>{"BIngreIn::close()"}));
+    EXPECT_FALSE(buy_ingredients_panel.is_open()) << "the time-out closed the window";
     EXPECT_TRUE(buyer.inventory.empty());
     // A unit reference naming nothing does nothing.
     EXPECT_TRUE(calls("\"S\" { FUNC(\"open_ingredients_panel\", 9) }").empty());

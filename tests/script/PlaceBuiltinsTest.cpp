@@ -344,6 +344,7 @@ TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheC
     ASSERT_EQ(place.units.size(), 2u);
     EXPECT_EQ(unit_array.get_unit(place.units[0])->name, "Norah Quill");
     EXPECT_EQ(unit_array.get_unit(place.units[1])->name, "Tom Marsh");
+    EXPECT_TRUE(unit_array.get_unit(place.units[1])->has_inventory()) << "a figure of the place can hold stock";
     EXPECT_EQ(place.player_unit_id, place.units[1]);
     EXPECT_EQ(unit_array.get_unit(place.units[0])->unit_type, 13);
     EXPECT_EQ(platform_message_box_shown_count(), 0);

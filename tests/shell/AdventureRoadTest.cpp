@@ -21,23 +21,7 @@
 #include <cstring>
 
 namespace {
-class AdventureRoad : public WholeGame {
-protected:
-    uint32_t input_time = 100000;
-    void click_at(int32_t x, int32_t y) {
-        input_time += 2000;
-        input_device.mouse_x = x, input_device.mouse_y = y;
-        frame();
-        for (EventKind kind : {EVENT_LEFT_PRESS, EVENT_LEFT_RELEASE}) {
-            InputEvent e = {};
-            e.kind = kind, e.time = input_time + (kind == EVENT_LEFT_RELEASE ? 60 : 0), e.x = x, e.y = y;
-            input_device.mouse_x = x, input_device.mouse_y = y;
-            input_device.push_event(e);
-            frame();
-        }
-    }
-    void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
-};
+class AdventureRoad : public WholeGame {};
 } // namespace
 
 TEST_F(AdventureRoad, TheAdventureButtonListsTheOpenedHallAndGoesToItsContest) {

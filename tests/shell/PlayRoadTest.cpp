@@ -7,7 +7,8 @@
 // food-menu book on the dish's spread; the food-menu book's next-page button turns the page in
 // 3D; its chef button opens the chef assignment window, which puts the chef and a
 // lot of his stock on the dish; the customer button lists the restaurant's guests with their
-// gauges and a row shows one guest with a live figure.
+// gauges and a row shows one guest with a live figure; the book's beverage button opens the
+// beverage window, whose ticked beer (after the licence is bought) stands in the book's drinks.
 // Every input goes through the frame loop: an event pushed, then a frame that hears it.
 #include "ScreenPixel.h"
 #include "SysWindowFixture.h"
@@ -29,7 +30,14 @@
 #include "screens/front/SandBoxP.h"
 #include "people/UnitChef.h"
 #include "screens/hud/BotBar.h"
+#include "screens/build/BeverIn.h"
 #include "screens/menu/FdMenuIn.h"
+#include "screens/menu/FdMenuLine.h"
+#include "tables/BeverageRes.h"
+#include "tables/TuningValue.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
+#include "food/FoodMenuBeverage.h"
 #include "screens/menu/FdMenuLine.h"
 #include "screens/staff/ChefAss.h"
 #include "screens/staff/CustomIn.h"
@@ -442,5 +450,54 @@ TEST_F(PlayRoad, TheCustomerButtonListsTheGuestsAndARowShowsOneWithItsFigure) {
         }
     EXPECT_GT(figure, 20) << "the figure's pixels";
     EXPECT_EQ(outside, 0) << "the frame around it untouched";
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+TEST_F(PlayRoad, TheBeverageWindowPutsATickedBeerOnTheMenuAfterSellingTheLicence) {
+    start_free_game();
+    Firm* own = select_own_restaurant();
+    ASSERT_NE(own, nullptr);
+    frame();
+    FoodMenu* menu = own->get_food_menu();
+    ASSERT_NE(menu, nullptr);
+    const int32_t beer = beverage_res.find("BEER");
+    ASSERT_GE(beer, 1);
+    ASSERT_TRUE(beverage_res[beer]->flag) << "the beer needs the licence";
+    if (const int32_t n = menu->find_beverage(beer)) menu->remove_beverage(n, false);
+    own->alcohol_licence = 0;
+
+    click(bar_button(BotBar::FOOD_MENU));
+    ASSERT_EQ(food_menu_interface.is_open, 1);
+    for (int32_t i = 0; i < 3; ++i)
+        frame();
+    click(food_menu_interface.beverage_button);
+    ASSERT_TRUE(beverage_panel.is_open());
+    frame();
+    Button* row = nullptr;
+    for (Button* r : beverage_panel.all_rows())
+        if (BeverIn::beverage_of(*r) == beer) row = r;
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(BeverIn::is_ticked(*row));
+    click(*row);
+    frame();
+    ASSERT_TRUE(BeverIn::is_ticked(*row));
+    EXPECT_EQ(pixel(row->x1 + 5, row->y1 + 7), 0x1E7A1Eu) << "the tick in its box";
+
+    const float cash = group_array.get(own->group_recno)->cash;
+    click(beverage_panel.confirm_button);
+    ASSERT_TRUE(beverage_panel.licence_box.state & PopUpWin::OPEN) << "the licence is offered";
+    frame();
+    click(beverage_panel.licence_box.ok_button);
+    EXPECT_FALSE(beverage_panel.is_open());
+    EXPECT_EQ(own->alcohol_licence, 1);
+    EXPECT_NEAR(group_array.get(own->group_recno)->cash, cash - tuning_real("BEERWINE", "ALCLICEN"), 0.5f);
+    ASSERT_NE(menu->find_beverage(beer), 0);
+    // The book shows the beer among its cold drinks, opened at their first spread.
+    const FdMenuSection& drinks = food_menu_interface.sections[FdMenuIn::BEVERAGE_SECTION];
+    bool listed = false;
+    for (int32_t k = 1; k <= drinks.count(); ++k)
+        listed = listed || menu->get_beverage(drinks.line(k)->index)->beverage == beer;
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(food_menu_interface.is_page_shown(drinks.first_page));
     EXPECT_EQ(platform_message_box_last_text(), "");
 }

@@ -74,9 +74,8 @@ using Lines = std::vector<std::string>;
 // The screens' updates, in the tick's order, with the tile game's rules among them.
 // clang-format off
 const Lines screen_updates = {
-                                                 "BeverIn::update()",    "PerfIn::update()",
-                                                                         "UgExtIn::update()",
-    "BIngreIn::update()",                                                 "IDetaiIn::update()",
+                                                                         "PerfIn::update()",
+                                                                          "IDetaiIn::update()",
     "PDetaiIn::update()",                        "CCcksIn::update()",    "CCScore::update()",
     "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
     "CCMGame4::update()", "CCMGame5::update()",

@@ -13,6 +13,7 @@
 #include "shell/InputDevice.h"
 #include "shell/InputHold.h"
 #include "shell/Sys.h"
+#include "ui/Button.h"
 #include "view/CinematicsPanel.h"
 
 #include <cstring>
@@ -41,6 +42,22 @@ protected:
         prev_frame_end = Misc::get_time() - 20;
         sys.frame_step();
     }
+    // A press and a release at a place, a frame before and one after each; far apart in time
+    // from the last click, so that no two make a double click.
+    uint32_t input_time = 100000;
+    void click_at(int32_t x, int32_t y) {
+        input_time += 2000;
+        input_device.mouse_x = x, input_device.mouse_y = y;
+        frame();
+        for (EventKind kind : {EVENT_LEFT_PRESS, EVENT_LEFT_RELEASE}) {
+            InputEvent e = {};
+            e.kind = kind, e.time = input_time + (kind == EVENT_LEFT_RELEASE ? 60 : 0), e.x = x, e.y = y;
+            input_device.mouse_x = x, input_device.mouse_y = y;
+            input_device.push_event(e);
+            frame();
+        }
+    }
+    void click(const Button& b) { click_at((b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2); }
     // From the title menu's campaign book into the intro scene of campaign one.
     static void enter_campaign_intro() {
         main_menu.load_textures();

@@ -629,9 +629,9 @@ TEST_F(CityViewT, DeveloperKeysNeedTheirCombination) {
 
     press(0x16, HELD); // U
     city_view.process_hotkeys();
-    EXPECT_EQ(upgrade_exterior_panel.debug_display, 1);
+    EXPECT_EQ(upgrade_exterior_panel.ignore_rating_requirement, 1);
     city_view.process_hotkeys();
-    EXPECT_EQ(upgrade_exterior_panel.debug_display, 0);
+    EXPECT_EQ(upgrade_exterior_panel.ignore_rating_requirement, 0);
 
     MysteriousItem items[2] = {};
     std::snprintf(items[0].code, sizeof items[0].code, "VASE");

@@ -611,7 +611,7 @@ TEST_F(PlaceViewTest, TheCameraLimitWrapsItsAnglesIntoOneTurn) {
 // Closing the view's panels shuts every screen over it, deletes the dialogue boxes and hides
 // both pop-ups.
 TEST_F(PlaceViewTest, ClosingThePanelsShutsEveryScreenOverTheView) {
-    buy_ingredients_panel.opened = 1;
+    buy_ingredients_panel.visible = 1;
     cook_cont_reg_panel.visible = cc_mini_game1_panel.visible = tile_game_panel.visible = 1;
     cinematics_panel.visible = 1;
     dialog_system.add_dialog(0, "A line");

@@ -439,7 +439,7 @@ void BotBar::update_button_states() {
         enable(b[INTERIOR], true);
         enable(b[BUILD], false);
         if (firm) {
-            upgrade_exterior_panel.target_site = firm->recno;
+            upgrade_exterior_panel.firm_recno = int16_t(firm->recno);
             enable(b[UPGRADE], true);
         }
         for (int32_t id : {FOOD_MENU, STAFF, CUSTOMERS})
@@ -969,11 +969,11 @@ bool BotBar::run_command(int32_t id) {
         if (button.pressed) {
             if (firm && firm->group_recno == PLAYER_GROUP) {
                 go_to_firm(firm);
-                upgrade_exterior_panel.target_site = firm->recno;
-                upgrade_exterior_panel.no_restaurant = 0;
+                upgrade_exterior_panel.firm_recno = int16_t(firm->recno);
+                upgrade_exterior_panel.mode = UgExtIn::MODE_UPGRADES;
                 upgrade_exterior_panel.open();
             } else if (!firm) {
-                upgrade_exterior_panel.no_restaurant = 1;
+                upgrade_exterior_panel.mode = UgExtIn::MODE_RESTAURANTS;
                 upgrade_exterior_panel.open();
             }
         }

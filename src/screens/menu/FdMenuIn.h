@@ -42,6 +42,7 @@ public:
     static constexpr int32_t WIDTH = 570, HEIGHT = 420;
     static constexpr int32_t SECTION_COUNT =
         20; // 0 stays empty; 1-15 cuisine types, 16-17 beverages, 18-19 set menus
+    static constexpr int32_t BEVERAGE_SECTION = 16; // the cold drinks; 17 the hot ones
     static constexpr int32_t SET1_SECTION = 18, SET2_SECTION = 19;
     static constexpr int32_t LINE_TOP = 95;           // below y0
     static constexpr int32_t ITEM_LINES_PER_PAGE = 3; // dishes and beverages
@@ -125,6 +126,9 @@ public:
     // ---- lines and pages
     void build_lines(int16_t id);
     void paginate(int16_t id);
+    // Opens the book at the section's first page (the left page of its spread), at once; the
+    // cover when the section has no page.
+    void show_section(int32_t section);
     int16_t find_recipe_page(int16_t recipe) const;
     void clear_selection();
     void free_lines();

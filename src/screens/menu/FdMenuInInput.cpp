@@ -159,7 +159,7 @@ void FdMenuIn::view_detail(FdMenuLine* line) {
     };
     auto open_beverages = [&](int32_t page) {
         close_popups();
-        beverage_panel.page_selector = uint8_t(page);
+        beverage_panel.mode = int8_t(page);
         beverage_panel.open();
     };
     switch (line->kind) {
@@ -274,7 +274,7 @@ int32_t FdMenuIn::detect_book() {
     bool consumed = false;
     if (beverage_button.detect()) {
         close_popups();
-        beverage_panel.page_selector = uint8_t(set_menu_of(*this));
+        beverage_panel.mode = int8_t(set_menu_of(*this));
         beverage_panel.open();
         consumed = true;
     }
@@ -446,6 +446,7 @@ int32_t FdMenuIn::detect_book() {
                 recipe_menu_interface.open_for_current_firm();
                 recipe_menu_interface.is_open = 1;
             } else if (s >= 16) {
+                beverage_panel.mode = 0;
                 beverage_panel.open();
             }
             return 1;

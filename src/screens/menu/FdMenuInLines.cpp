@@ -15,6 +15,7 @@
 #include "ui/BmpRes.h"
 #include "view/CityView.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -218,4 +219,12 @@ FdMenuLine* FdMenuIn::selected_line() const {
             if (FdMenuLine* line = sections[s].line(n); line->is_selected() && is_page_shown(line->page))
                 return line;
     return nullptr;
+}
+
+void FdMenuIn::show_section(int32_t section) {
+    if (section < 1 || section >= SECTION_COUNT) return;
+    int32_t page = sections[section].first_page;
+    if (page % 2 == 0) --page; // spreads open on an odd page
+    left_page = int16_t(std::max(0, page));
+    turn_kind = 0;
 }

@@ -521,3 +521,10 @@ int32_t RecipeIn::draw_scroll_bar(ScrollBar* bar, uint8_t layer) {
     return paint_vscroll_skin(static_cast<VScrollBar*>(bar), recipe_menu_interface.panel_set, RECIPE_VSCROLL_SKIN,
                               layer);
 }
+
+void RecipeIn::open_browse() {
+    open_for_current_firm();
+    browse_mode = 1;
+    opened_from_purchase = 1;
+    is_open = 1;
+}

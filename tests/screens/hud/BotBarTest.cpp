@@ -152,7 +152,7 @@ TEST_F(BotBarWorld, RestaurantViewShowsTheOpenStateAndTheStoreys) {
         }
         EXPECT_TRUE(bot_menu_bar.drawn_now[BotBar::INTERIOR]);
         EXPECT_FALSE(bot_menu_bar.drawn_now[BotBar::BUILD]);
-        EXPECT_EQ(upgrade_exterior_panel.target_site, own.recno);
+        EXPECT_EQ(upgrade_exterior_panel.firm_recno, own.recno);
     }
 
     // Floor buttons: storey 1 of 3 lowers nothing, 3 of 3 raises nothing, 2 of 3 both.
@@ -424,7 +424,7 @@ TEST_F(BotBarWorld, UpgradeOfACompetitorAndFloorsAtTheEndsDoNothing) {
     cur_game.tutorial_id = 4;
     EXPECT_TRUE(click(BotBar::UPGRADE)) << "no restaurant: the screen opens without one";
     EXPECT_EQ(upgrade_exterior_panel.visible, 1);
-    EXPECT_EQ(upgrade_exterior_panel.no_restaurant, 1);
+    EXPECT_EQ(upgrade_exterior_panel.mode, UgExtIn::MODE_RESTAURANTS);
 
     // The floor buttons are disabled at the ends, and a press that slips through moves nothing.
     reset_state();

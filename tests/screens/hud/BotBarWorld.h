@@ -129,7 +129,7 @@ protected:
         adventure_panel.visible = 0;
         report_panel.visible = 0;
         upgrade_exterior_panel.visible = 0;
-        upgrade_exterior_panel.no_restaurant = 0;
+        upgrade_exterior_panel.mode = UgExtIn::MODE_UPGRADES;
         message_panel.visible = 0;
         mini_map.visible = 0;
         for (uint8_t* v : {&building_resturant_building_detail_panel.visible,

@@ -760,6 +760,6 @@ TEST_F(MenuBook, SetMenuPricesAndTheOpeners) {
     click(b.next_page_button);
     EXPECT_EQ(click(b.beverage_button), 1);
     EXPECT_EQ(beverage_panel.visible, 1);
-    EXPECT_EQ(beverage_panel.page_selector, 1);
+    EXPECT_EQ(beverage_panel.mode, 1);
     EXPECT_EQ(b.is_open, 1) << "the book stays open";
 }
