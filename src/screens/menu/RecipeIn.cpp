@@ -522,9 +522,3 @@ int32_t RecipeIn::draw_scroll_bar(ScrollBar* bar, uint8_t layer) {
                               layer);
 }
 
-void RecipeIn::open_browse() {
-    open_for_current_firm();
-    browse_mode = 1;
-    opened_from_purchase = 1;
-    is_open = 1;
-}

@@ -56,6 +56,8 @@ void RecipeIn::open_browse() {
     show_entry_buttons();
     reset_view();
     open_for_current_firm();
+    // The ingredient window stays under the book: closing the city's panels leaves it open.
+    opened_from_purchase = 1;
     is_open = 1;
 }
 
