@@ -415,8 +415,14 @@ TEST_F(RecipeBookInput, EveryWayOfClosingRestoresTheStandardButtons) {
         {"offer of nothing, Esc", [] { book().open_for_offer(999); }, [this] { esc(); }},
         {"browse, contest button", [] { book().open_browse(); },
          [this] { click(book().contest_button); }},
-        {"browse, the city view closing its panels", [] { book().open_browse(); },
-         [] { city_view.close_all_panels(false, false, false); }},
+        // Over the ingredient window the book stays while the city's panels close; it goes with
+        // the dialogs.
+        {"browse, the city view closing its panels and dialogs", [] { book().open_browse(); },
+         [] {
+             city_view.close_all_panels(false, false, false);
+             EXPECT_EQ(book().is_open, 1) << "kept over the ingredient window";
+             city_view.close_all_panels(false, false, true);
+         }},
         {"the normal book for a set menu, Esc",
          [] {
              book().open_for_current_firm();
