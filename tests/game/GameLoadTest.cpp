@@ -371,7 +371,7 @@ std::map<std::string, Lines> load_calls() {
         {"buy_ingredients_panel", hidden_screen("BIngreIn")},
         {"upgrade_exterior_panel", hidden_screen("UgExtIn")},
         {"message_panel", {}}, // a real owner: tests/screens/hud
-        {"item_detail_panel", hidden_screen("IDetaiIn")},
+        {"item_detail_panel", {}}, // a real owner: tests/screens/build
         {"perf_detail_panel", hidden_screen("PDetaiIn")},
         {"building_resturant_building_detail_panel", {}},
         {"building_resturant_rename_panel", {}},
@@ -457,7 +457,7 @@ const std::vector<Lines> release_calls = {
     call("UgExtIn::destroy()"),
     {},
     {},
-    call("IDetaiIn::destroy()"),
+    {}, // the item detail panel, a real owner
     call("PDetaiIn::destroy()"),
     call("ReportIn::destroy()"),
     {}, // the management tab, a real owner

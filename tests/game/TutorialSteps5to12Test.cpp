@@ -79,7 +79,9 @@ void reset_world() {
     cook_cont_reg_panel.reset();
     cook_cont_cs_panel = CCcksIn{};
     cc_mini_game2_panel = CCMGame2{};
-    item_detail_panel = IDetaiIn{};
+    item_detail_panel.visible = 0;
+    item_detail_panel.shown_item_type = 0;
+    item_detail_panel.buttons.clear();
     interior_panel.deinit();
     perf_detail_panel = PDetaiIn{};
     performance_panel = PerfIn{};

@@ -45,6 +45,7 @@
 #include "game/TipsArray.h"
 #include "screens/hud/BotBar.h"
 #include "screens/menu/OfferFd.h"
+#include "screens/build/IDetaiIn.h"
 #include "screens/staff/ChefAss.h"
 #include "screens/staff/CustomIn.h"
 #include "screens/staff/ChefIn.h"
@@ -73,7 +74,7 @@ const Lines screen_updates = {
                                                  "BeverIn::update()",    "PerfIn::update()",
                                                  "RecipRep::update()",
                                                                          "UgExtIn::update()",
-    "BIngreIn::update()",                                                 "IDetaiIn::update()",
+    "BIngreIn::update()",
     "PDetaiIn::update()",                        "CCcksIn::update()",    "CCScore::update()",
     "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
     "CCMGame4::update()", "CCMGame5::update()",
@@ -229,6 +230,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         customer_panel.close_tick = sys.frame_time_ms - CustomIn::TEXTURE_HOLD_MS - 2;
         chef_assignment_panel.close_time = sys.frame_time_ms - ChefAss::TEXTURE_DELAY - 1;
         offer_favor_food_panel.close_time = sys.frame_time_ms - OfferFd::TEXTURE_DELAY - 1;
+        item_detail_panel.visible = 0;
+        item_detail_panel.close_time = sys.frame_time_ms - IDetaiIn::TEXTURE_HOLD_MS - 1;
         const int32_t sweep_count = sound_res.process_count;
         // The hall's contest in its first staging step: the world tick sets the arrival shot.
         hall.cook_contest->step = 1;
@@ -266,6 +269,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(recipe_menu_interface.close_time, 0u);
         EXPECT_EQ(chef_assignment_panel.close_time, 0u);
         EXPECT_EQ(offer_favor_food_panel.close_time, 0u);
+        EXPECT_EQ(item_detail_panel.close_time, 0u);
         EXPECT_EQ(customer_panel.close_tick, 0u);
         // The screens come after the world and before the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));
