@@ -381,7 +381,7 @@ std::map<std::string, Lines> load_calls() {
         {"bot_menu_bar", {}},
         {"chef_panel", {}}, // a real owner: the staff screen (tests/screens/staff)
         {"customer_panel", {}}, // a real owner: tests/screens/staff
-        {"performance_panel", hidden_screen("PerfIn")},
+        {"performance_panel", {}}, // a real owner: tests/screens/build
         {"restaurant_panel", {}}, // a real owner: tests/screens/report
         {"adventure_panel", {}}, // a real owner: tests/screens/hud
         {"mini_map", {}},        // a real owner: tests/screens/hud
@@ -436,7 +436,7 @@ const std::vector<Lines> release_calls = {
     {},
     {}, // the staff screen, a real owner
     {}, // the customer panel, a real owner
-    call("PerfIn::destroy()"),
+    {}, // the performer list, a real owner
     {}, // the restaurant pane, a real owner
     {}, // the adventure panel, a real owner
     {}, // the minimap, a real owner

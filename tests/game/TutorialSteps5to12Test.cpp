@@ -84,7 +84,10 @@ void reset_world() {
     item_detail_panel.buttons.clear();
     interior_panel.deinit();
     perf_detail_panel = PDetaiIn{};
-    performance_panel = PerfIn{};
+    performance_panel.visible = 0;
+    performance_panel.buttons.clear();
+    performance_panel.rows.clear();
+    performance_panel.window = {0, 0, -1, -1};
     bot_menu_bar.buttons.clear();
     top_menu_bar.deinit();
     top_menu_bar.shown = 0;

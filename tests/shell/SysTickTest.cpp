@@ -46,6 +46,7 @@
 #include "screens/hud/BotBar.h"
 #include "screens/menu/OfferFd.h"
 #include "screens/build/IDetaiIn.h"
+#include "screens/build/PerfIn.h"
 #include "screens/staff/ChefAss.h"
 #include "screens/staff/CustomIn.h"
 #include "screens/staff/ChefIn.h"
@@ -71,7 +72,7 @@ using Lines = std::vector<std::string>;
 // The screens' updates, in the tick's order, with the tile game's rules among them.
 // clang-format off
 const Lines screen_updates = {
-                                                 "BeverIn::update()",    "PerfIn::update()",
+                                                 "BeverIn::update()",
                                                  "RecipRep::update()",
                                                                          "UgExtIn::update()",
     "BIngreIn::update()",
@@ -218,8 +219,9 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         end_of_month_report.report_month = 0;
         // The staff screen's update renews its player company every tick (none here).
         chef_panel.player_group = reinterpret_cast<Group*>(&city_3d);
-        // So does the restaurant pane's.
+        // So does the restaurant pane's, and the performer list's.
         restaurant_panel.player_group = reinterpret_cast<Group*>(&city_3d);
+        performance_panel.player_group = reinterpret_cast<Group*>(&city_3d);
         // The food-menu book's update clears its Esc claim while the book is closed.
         food_menu_interface.takes_escape = 1;
         // The recipe book's update lets go of its textures once the hold after its close ran out.
@@ -265,6 +267,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(end_of_month_report.report_month, game_time.month == 1 ? 12 : game_time.month - 1);
         EXPECT_EQ(chef_panel.player_group, nullptr);
         EXPECT_EQ(restaurant_panel.player_group, nullptr);
+        EXPECT_EQ(performance_panel.player_group, nullptr);
         EXPECT_EQ(food_menu_interface.takes_escape, 0);
         EXPECT_EQ(recipe_menu_interface.close_time, 0u);
         EXPECT_EQ(chef_assignment_panel.close_time, 0u);
