@@ -372,7 +372,7 @@ std::map<std::string, Lines> load_calls() {
         {"upgrade_exterior_panel", hidden_screen("UgExtIn")},
         {"message_panel", {}}, // a real owner: tests/screens/hud
         {"item_detail_panel", {}}, // a real owner: tests/screens/build
-        {"perf_detail_panel", hidden_screen("PDetaiIn")},
+        {"perf_detail_panel", {}}, // a real owner: tests/screens/build
         {"building_resturant_building_detail_panel", {}},
         {"building_resturant_rename_panel", {}},
         {"building_resturant_independent_panel", {}},
@@ -458,7 +458,7 @@ const std::vector<Lines> release_calls = {
     {},
     {},
     {}, // the item detail panel, a real owner
-    call("PDetaiIn::destroy()"),
+    {}, // the performer detail, a real owner
     call("ReportIn::destroy()"),
     {}, // the management tab, a real owner
     {}, // the lists tab, a real owner

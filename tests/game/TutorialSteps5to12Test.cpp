@@ -83,7 +83,10 @@ void reset_world() {
     item_detail_panel.shown_item_type = 0;
     item_detail_panel.buttons.clear();
     interior_panel.deinit();
-    perf_detail_panel = PDetaiIn{};
+    perf_detail_panel.visible = 0;
+    perf_detail_panel.booked_start = perf_detail_panel.booked_end = 0;
+    perf_detail_panel.buttons.clear();
+    perf_detail_panel.window = {0, 0, -1, -1};
     performance_panel.visible = 0;
     performance_panel.buttons.clear();
     performance_panel.rows.clear();

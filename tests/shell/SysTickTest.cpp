@@ -76,7 +76,7 @@ const Lines screen_updates = {
                                                  "RecipRep::update()",
                                                                          "UgExtIn::update()",
     "BIngreIn::update()",
-    "PDetaiIn::update()",                        "CCcksIn::update()",    "CCScore::update()",
+                                                 "CCcksIn::update()",    "CCScore::update()",
     "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
     "CCMGame4::update()", "CCMGame5::update()",
                                                                          "Cust4Dlg::update()",

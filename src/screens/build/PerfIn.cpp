@@ -41,7 +41,7 @@ void pfl_stretch(BmpRes* set, int32_t x, int32_t y, int32_t x2, int32_t y2, cons
 
 void pfl_column(PerfIn::RowColumn& c, uint8_t kind, const char* text, int16_t width) {
     c.kind = kind;
-    std::snprintf(c.text, sizeof c.text, "%s", text ? text : "");
+    std::snprintf(c.text, sizeof c.text, "%.35s", text ? text : "");
     c.width = width;
 }
 
@@ -240,23 +240,24 @@ void PerfIn::layout_rows() {
 
 // ---- drawing
 
-void PerfIn::draw_frame() const {
-    BmpRes* set = bitmap_set;
-    const char* title = t_pdetail.get_text("PERFIN", 1);
+void PerfIn::draw_window_frame(BmpRes* set, int32_t fx1, int32_t fy1, int32_t fx2, int32_t fy2, const char* title,
+                               int32_t bottom_height, const char* bottom_left, const char* bottom_middle,
+                               const char* bottom_right) {
     const int32_t tw = font_verdana10_bold_outline.text_width(title, -1, 0, 0, 1.0f);
-    pfl_stretch(set, x1, y1, x1 + 22, y1 + 32, "i_ub_l");
-    pfl_stretch(set, x1 + 23, y1, x1 + 22 + tw, y1 + 32, "i_ub_m");
-    pfl_stretch(set, x1 + 23 + tw, y1, x1 + tw + 50, y1 + 32, "i_ub_end");
-    pfl_stretch(set, x2 - 22, y1, x2, y1 + 32, "i_ub_r");
-    pfl_stretch(set, x1 + tw + 51, y1, x2 - 23, y1 + 32, "i_ub_m2");
-    pfl_stretch(set, x1, y1 + 33, x1 + 22, y2 - 21, "i_lb_m");
-    pfl_stretch(set, x2 - 22, y1 + 33, x2, y2 - 21, "i_rb_m");
-    pfl_stretch(set, x1 + 23, y1 + 33, x2 - 23, y2 - 21, "i_m_m");
-    pfl_stretch(set, x1, y2 - 20, x1 + 22, y2, "i_lb_b");
-    pfl_stretch(set, x2 - 22, y2 - 20, x2, y2, "i_rb_b");
-    pfl_stretch(set, x1 + 23, y2 - 20, x2 - 23, y2, "i_m_b");
-    font_verdana10_bold_outline.put_centre(int16_t(x1 + 23), int16_t(y1 + 3), int16_t(x1 + 22 + tw), int16_t(y1 + 20),
-                                           title, PFL_WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
+    const int32_t bottom = fy2 - bottom_height;
+    pfl_stretch(set, fx1, fy1, fx1 + 22, fy1 + 32, "i_ub_l");
+    pfl_stretch(set, fx1 + 23, fy1, fx1 + 22 + tw, fy1 + 32, "i_ub_m");
+    pfl_stretch(set, fx1 + 23 + tw, fy1, fx1 + tw + 50, fy1 + 32, "i_ub_end");
+    pfl_stretch(set, fx2 - 22, fy1, fx2, fy1 + 32, "i_ub_r");
+    pfl_stretch(set, fx1 + tw + 51, fy1, fx2 - 23, fy1 + 32, "i_ub_m2");
+    pfl_stretch(set, fx1, fy1 + 33, fx1 + 22, bottom - 1, "i_lb_m");
+    pfl_stretch(set, fx2 - 22, fy1 + 33, fx2, bottom - 1, "i_rb_m");
+    pfl_stretch(set, fx1 + 23, fy1 + 33, fx2 - 23, bottom - 1, "i_m_m");
+    pfl_stretch(set, fx1, bottom, fx1 + 22, fy2, bottom_left);
+    pfl_stretch(set, fx2 - 22, bottom, fx2, fy2, bottom_right);
+    pfl_stretch(set, fx1 + 23, bottom, fx2 - 23, fy2, bottom_middle);
+    font_verdana10_bold_outline.put_centre(int16_t(fx1 + 23), int16_t(fy1 + 3), int16_t(fx1 + 22 + tw),
+                                           int16_t(fy1 + 20), title, PFL_WHITE, 0, 0, 0, 0, 1.0f, 1.0f);
 }
 
 int32_t PerfIn::draw_row(Button* b, uint8_t layer) {
@@ -322,7 +323,7 @@ int32_t PerfIn::disp(uint8_t layer) {
     if (!panel_texture.get(0)) panel_texture.take(0, "PERFIN");
     if (!(layer & 1)) return 1;
     pfl_drawing = this;
-    draw_frame();
+    draw_window_frame(bitmap_set, x1, y1, x2, y2, t_pdetail.get_text("PERFIN", 1), 20, "i_lb_b", "i_m_b", "i_rb_b");
     for (uint8_t l : {uint8_t(1), uint8_t(2), uint8_t(4)})
         header.disp(l);
     if (row_list.size() > size_t(PAGE)) scroll_bar.disp(1);

@@ -77,11 +77,15 @@ public:
     // nothing changed) when the new group cannot be hired or placed.
     bool confirm();
 
+    // The window frame of the performer screens: the title strip with the title, the sides down
+    // to the bottom strip of `bottom_height` rows drawn from the three bottom pieces.
+    static void draw_window_frame(BmpRes* set, int32_t fx1, int32_t fy1, int32_t fx2, int32_t fy2, const char* title,
+                                  int32_t bottom_height, const char* bottom_left, const char* bottom_middle,
+                                  const char* bottom_right);
     static int32_t draw_row(Button* button, uint8_t layer);
     static int32_t draw_scroll_bar(ScrollBar* bar, uint8_t layer);
 
 private:
-    void draw_frame() const;
     void layout_rows();
     void note_rects();
 };

@@ -11,6 +11,7 @@
 #include "item/PerfGRes.h"
 #include "item/PerformGroup.h"
 #include "item/PerformGroupArray.h"
+#include "screens/build/PDetaiIn.h"
 #include "screens/build/PerfIn.h"
 #include "shell/SysTestReset.h"
 #include "support/CityViewReset.h"
@@ -153,4 +154,55 @@ TEST_F(PerformerList, AFailedHireOrNoSelectionChangesNothing) {
     EXPECT_FALSE(list.confirm());
     EXPECT_EQ(stage(big_stage).perform_group, duo);
     EXPECT_EQ(home.performers.count, 1);
+}
+
+// The performer detail on the same stages: its height with and without a group, the schedule
+// steps kept inside the restaurant's day, the texts of the times, and the performer button.
+TEST_F(PerformerList, DetailHeightScheduleAndTexts) {
+    PDetaiIn detail;
+    ASSERT_EQ(detail.create(-1, -1, 0, 0, 0, 1, 0), 1);
+    detail.open(big_stage);
+    EXPECT_EQ(detail.visible, 1);
+    EXPECT_EQ(detail.h, PDetaiIn::HEIGHT_ALONE);
+    EXPECT_EQ(detail.details_height, 100);
+    EXPECT_FALSE(detail.step_schedule(PDetaiIn::STEP_LATER)) << "no group, no schedule";
+    detail.close();
+
+    const int32_t duo = home.hire_perform_group(DUO);
+    stage(big_stage).set_perform_group(duo);
+    PerformGroup& g = *perform_group_array.get(duo);
+    g.set_show_window(1140, 1320);
+    detail.open(big_stage);
+    EXPECT_EQ(detail.h, PDetaiIn::HEIGHT_WITH_GROUP);
+    EXPECT_EQ(detail.y2, PDetaiIn::Y1 + PDetaiIn::HEIGHT_WITH_GROUP - 1);
+    EXPECT_EQ(detail.details_height, 236);
+    EXPECT_FLOAT_EQ(detail.booked_start, 1140);
+    struct Case {
+        PDetaiIn::Step step;
+        float start, end; // before
+        float want_start, want_end;
+    };
+    const float close = 23 * 60, open = 8 * 60;
+    for (const Case& c : {Case{PDetaiIn::STEP_LATER, 1140, 1320, 1200, 1380},
+                          Case{PDetaiIn::STEP_LATER, close - 180, close, close - 180, close},
+                          Case{PDetaiIn::STEP_EARLIER, open, open + 60, open, open + 60},
+                          Case{PDetaiIn::STEP_LONGER, 600, 660, 600, 720},
+                          Case{PDetaiIn::STEP_SHORTER, 600, 660, 600, 660}}) {
+        SCOPED_TRACE(testing::Message() << int(c.step) << " from " << c.start);
+        g.show_start = c.start, g.show_end = c.end;
+        EXPECT_TRUE(detail.step_schedule(c.step));
+        EXPECT_FLOAT_EQ(g.show_start, c.want_start);
+        EXPECT_FLOAT_EQ(g.show_end, c.want_end);
+        EXPECT_FLOAT_EQ(detail.booked_end, c.want_end);
+    }
+    EXPECT_EQ(PDetaiIn::start_text(540), "09:00");
+    EXPECT_EQ(PDetaiIn::length_text(150), std::string("2 ") + t_pdetail.get_text("PDSTAGE", 7));
+    detail.close();
+    // A recno that is not a stage opens nothing.
+    auto plain = std::make_unique<Item>();
+    item_array.items.push_back(plain.get());
+    plain->recno = int32_t(item_array.items.size());
+    detail.open(plain->recno);
+    EXPECT_EQ(detail.visible, 0);
+    item_array.items.pop_back();
 }
