@@ -288,7 +288,7 @@ void PDetaiIn::draw_details(uint8_t layer) {
             pdd_put(font_verdana_10_bold, L, y, pdd_text(label), PDD_WHITE);
             if (value) pdd_put(font_verdana_10, L, y + bold_h, value, PDD_BLACK);
         }
-        y += bold_h + 15 + (value ? bold_h : 0);
+        y += bold_h + 15;
     };
     line(2, kind ? kind->name : "");
     line(3, type ? type->name : "");
@@ -302,7 +302,7 @@ void PDetaiIn::draw_details(uint8_t layer) {
             pdd_bitmap(set, L + 12 * k, y + bold_h, "starall");
         if (half) pdd_bitmap(set, L + 12 * k, y + bold_h, "starhalf");
     }
-    y += 2 * bold_h + 15;
+    y += bold_h + 15;
     line(6, nullptr);
     const std::string start = start_text(group->show_start), length = length_text(group->show_end - group->show_start);
     for (const auto& row : {std::pair<const std::string*, std::pair<Button*, Button*>>{&start, {&later_button, &earlier_button}},
