@@ -25,6 +25,9 @@
 #include "render/Light.h"
 #include "scene/View3D.h"
 #include "screens/build/IDetaiIn.h"
+#include "screens/build/PDetaiIn.h"
+#include "screens/build/PerfIn.h"
+#include "item/ItemStage.h"
 #include "shell/InputDevice.h"
 #include "shell/Sys.h"
 #include "shell/SysTestReset.h"
@@ -565,4 +568,48 @@ TEST_F(ItemDetail, DragTurnsOnlyStrictlyInsideTheViewport) {
     }
     input_device.left_held = 0;
     input_device.delta_x = 0;
+}
+
+// The performer screens over the same world: the stage turning inside the detail's preview box,
+// and a list row drawn with its state pieces and its stars.
+TEST_F(ItemDetail, PerformerScreensDrawTheStageAndARowsStars) {
+    performance_panel_res.load("PERFIN");
+    const int32_t stage = add_item<ItemStage>("STAGE01", storeys[0], 10, 10);
+    PDetaiIn detail;
+    ASSERT_EQ(detail.create(-1, -1, 0, 0, 0, 1, 0), 1);
+    detail.open(stage);
+    ASSERT_EQ(detail.visible, 1);
+    EXPECT_EQ(detail.preview.actor_count, 1) << "the stage alone: no group plays on it";
+    render([](uint8_t) {});
+    detail.render_preview();
+    const ScreenRect box = {detail.x1 + 20, detail.y1 + 40, detail.x1 + 219, detail.y1 + 151};
+    const Capture shot = capture(box.x1 - 6, box.y1 - 6, box.x2 + 6, box.y2 + 6);
+    int32_t inside = 0, outside = 0;
+    for (int32_t y = shot.y1; y < shot.y1 + shot.height; ++y)
+        for (int32_t x = shot.x1; x < shot.x1 + shot.width; ++x)
+            if (shot.at(x, y) != 0) (x >= box.x1 && x <= box.x2 && y >= box.y1 && y <= box.y2 ? inside : outside)++;
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(outside, 0);
+    detail.close();
+    detail.destroy();
+
+    PerfIn list;
+    ASSERT_EQ(list.create(-1, -1, 0, 0, 0, 1, 0), 1);
+    list.open(stage);
+    ASSERT_EQ(list.row_list.size(), 1u) << "the no-group row";
+    PerfIn::RowColumn& stars = list.row_list[0]->columns[4];
+    stars.kind = PerfIn::COLUMN_STARS;
+    stars.rating = 100; // five whole stars
+    list.selected_row = 1;
+    render([&](uint8_t layer) { list.disp(layer); });
+    const Button& row = list.row_list[0]->button;
+    int32_t gold = 0, yellow_look = 0;
+    for (uint32_t v : capture(row.x1, row.y1, row.x2, row.y2).rgb) {
+        if (near(v, 0xF0C020, 12)) ++gold;
+        if (near(v, 0xFFE08A, 12)) ++yellow_look;
+    }
+    EXPECT_GE(gold, 5 * 11 * 11 - 20) << "five stars";
+    EXPECT_GT(yellow_look, 100) << "the selected row's look";
+    list.destroy();
+    performance_panel_res.free();
 }
