@@ -276,5 +276,9 @@ public:
     // Whether an item may stand on the host item at x, y as far as the table's settings go.
     bool check_tableware_spot(int32_t item_recno, int32_t x, int32_t y) const;
     bool check_item_removal(class Item& item) const;
+    // Whether the item may be taken away: its type lets the player remove it, an ornament is
+    // no part of a chair's place setting, nobody uses it and its room agrees. When not, the
+    // reason is shown on the view.
+    bool can_remove_item(class Item& item) const { return check_item_removal(item); }
     bool check_item_set_removal(int32_t set) const;
 };

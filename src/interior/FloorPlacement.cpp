@@ -49,7 +49,8 @@ namespace {
 using namespace placement;
 
 // The first placed item (from the last) whose layout overlaps the candidate's: filter 1 only
-// items of letter 'O', 2 neither 'O' nor item type 25.
+// items of letter 'O', 2 neither 'O' nor item type 25, 3 items of letter 'O' but the pieces of
+// place settings.
 Item* placed_overlapping(const Floor& f, const Candidate& c, int32_t filter) {
     for (int32_t k = f.placed_items.count; k >= 1; --k) {
         Item* it = item_array.get(placed_item_at(f, k));
@@ -57,6 +58,7 @@ Item* placed_overlapping(const Floor& f, const Candidate& c, int32_t filter) {
         if (!info) continue;
         const bool object = letter_of(*it) == 'O';
         if (filter == 1 && !object) continue;
+        if (filter == 3 && (!object || it->as_tableware())) continue;
         if (filter == 2 && (object || it->item_type == UNDER_TYPE)) continue;
         if (c.info->overlaps(c.dir, c.rect, *info, it->direction, rect_of(*it))) return it;
     }
@@ -169,13 +171,16 @@ bool Floor::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) c
         Item* host = placed_overlapping(*this, c, 2);
         ItemInfo* host_info = host ? info_of(*host) : nullptr;
         if (!host_info) return refuse(t_inter.item_25());
-        if (host->is_stage() || (host->as_dining_table() && !check_tableware_spot(host->recno, x, y)))
+        if (host->is_stage() || (host->as_dining_table() && !is_table_ornament_type(c.info->item_type) &&
+                                 !check_tableware_spot(host->recno, x, y)))
             return refuse(t_inter.item_7());
         const int32_t contact =
             c.info->check_overlap(dir, c.rect, *host_info, host->direction, rect_of(*host));
         if (!(flags_of(*host) & ItemType::TAKES_TOP_ITEMS) || contact == 0) return refuse(t_inter.item_25());
         if (contact == 2) return refuse(t_inter.item_27());
-        if (placed_overlapping(*this, c, 1)) return refuse(t_inter.item_11());
+        // A table ornament shares its spot with a place setting's piece, not with another object.
+        if (placed_overlapping(*this, c, is_table_ornament_type(c.info->item_type) ? 3 : 1))
+            return refuse(t_inter.item_11());
     }
     if (c.type->placement_flag == 1) {
         ItemRect back;

@@ -22,6 +22,11 @@ constexpr int16_t UNDER_TYPE = 25; // lies on the floor under other items
 constexpr int16_t LIFT_BOTTOM_TYPE = 66;
 constexpr int16_t LIFT_UPPER_TYPE = 67;
 constexpr int16_t FLOOR_EDGE_TYPE = 71; // may stand on a room's boundary like a door
+// The table ornaments (a candle, a small lamp, flowers) stand on a table's ornament spots, which
+// the chairs' place settings share, as they do on a table in a room.
+inline bool is_table_ornament_type(int32_t type) {
+    return type == 43 || type == 68 || type == 70;
+}
 constexpr int32_t KITCHEN = 1;
 constexpr int32_t NO_WALLS = 4;
 

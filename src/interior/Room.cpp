@@ -124,6 +124,7 @@ bool Room::get_item_placement(int32_t item_recno, ItemRef& ref) const {
 static bool in_search(const Item& it, int32_t mode) {
     const uint8_t letter = letter_of(it);
     if (mode == 1) return letter == 'O';
+    if (mode == 3) return letter == 'O' && !const_cast<Item&>(it).as_tableware();
     if (mode == 2) return letter != 'O' && it.item_type != NO_SUPPORT_TYPE;
     return true;
 }
@@ -234,7 +235,9 @@ bool Room::check_item_placement(int32_t n, int32_t dir, int32_t x, int32_t y) co
             c.info->check_overlap(dir, c.rect, *host_info, host->direction, rect_of(*host));
         if (!(flags_of(*host) & ItemType::TAKES_TOP_ITEMS) || contact == 0) return refuse(t_inter.item_25());
         if (contact == 2) return refuse(t_inter.item_27());
-        if (find_overlapping_item(*c.info, dir, x, y, 1)) return refuse(t_inter.item_11());
+        // A table ornament shares its spot with a place setting's piece, not with another object.
+        if (find_overlapping_item(*c.info, dir, x, y, is_table_ornament_type(c.info->item_type) ? 3 : 1))
+            return refuse(t_inter.item_11());
     }
 
     // Its own use spots: open blocks whose cells all lie in rooms.

@@ -58,7 +58,8 @@ public:
     // Clears the list and appends every door from the last; the count.
     int32_t list_doors(std::vector<Item*>& list) const;
     // The first item from the end whose layout shares a cell with the candidate's (record,
-    // facing, top-left cell); mode 1 only objects, 2 no objects and no item type 25.
+    // facing, top-left cell); mode 1 only objects, 2 no objects and no item type 25, 3 objects
+    // but the pieces of place settings.
     int32_t find_overlapping_item(ItemInfo& info, int32_t dir, int32_t x, int32_t y, int32_t mode) const;
     // The rectangle is open floor and meets no use spot of the room's items.
     bool is_rect_clear(int32_t rx1, int32_t ry1, int32_t rx2, int32_t ry2) const;

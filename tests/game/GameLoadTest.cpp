@@ -370,8 +370,8 @@ std::map<std::string, Lines> load_calls() {
         {"buy_ingredients_panel", {}}, // a real owner: tests/screens/build
         {"upgrade_exterior_panel", {}}, // a real owner: tests/screens/hud
         {"message_panel", {}}, // a real owner: tests/screens/hud
-        {"item_detail_panel", hidden_screen("IDetaiIn")},
-        {"perf_detail_panel", hidden_screen("PDetaiIn")},
+        {"item_detail_panel", {}}, // a real owner: tests/screens/build
+        {"perf_detail_panel", {}}, // a real owner: tests/screens/build
         {"building_resturant_building_detail_panel", {}},
         {"building_resturant_rename_panel", {}},
         {"building_resturant_independent_panel", {}},
@@ -380,7 +380,7 @@ std::map<std::string, Lines> load_calls() {
         {"bot_menu_bar", {}},
         {"chef_panel", {}}, // a real owner: the staff screen (tests/screens/staff)
         {"customer_panel", {}}, // a real owner: tests/screens/staff
-        {"performance_panel", hidden_screen("PerfIn")},
+        {"performance_panel", {}}, // a real owner: tests/screens/build
         {"restaurant_panel", {}}, // a real owner: tests/screens/report
         {"adventure_panel", {}}, // a real owner: tests/screens/hud
         {"mini_map", {}},        // a real owner: tests/screens/hud
@@ -435,7 +435,7 @@ const std::vector<Lines> release_calls = {
     {},
     {}, // the staff screen, a real owner
     {}, // the customer panel, a real owner
-    call("PerfIn::destroy()"),
+    {}, // the performer list, a real owner
     {}, // the restaurant pane, a real owner
     {}, // the adventure panel, a real owner
     {}, // the minimap, a real owner
@@ -458,8 +458,8 @@ const std::vector<Lines> release_calls = {
     {}, // the upgrade screen, a real owner
     {},
     {},
-    call("IDetaiIn::destroy()"),
-    call("PDetaiIn::destroy()"),
+    {}, // the item detail panel, a real owner
+    {}, // the performer detail, a real owner
     call("ReportIn::destroy()"),
     {}, // the management tab, a real owner
     {}, // the lists tab, a real owner

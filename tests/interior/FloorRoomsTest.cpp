@@ -627,13 +627,13 @@ TEST_F(FloorRooms, RemovalChecksOnTheOpenFloorAndInRooms) {
     Floor& f = ground();
     const int32_t rug = f.add_item(RUG, 0, 30, 20, 0, 1);
     const int32_t table = f.add_item(TABLE, 0, 5, 20, 0, 1);
-    EXPECT_TRUE(f.check_item_removal(*item_array.get(rug)));
+    EXPECT_TRUE(f.can_remove_item(*item_array.get(rug)));
     item_res.types[24].flags = 0; // type 25 may no longer be taken by the player
-    EXPECT_FALSE(f.check_item_removal(*item_array.get(rug)));
+    EXPECT_FALSE(f.can_remove_item(*item_array.get(rug)));
     EXPECT_EQ(message(), t_inter.item_22());
     item_array.get(table)->user_slots = {4};
     item_array.get(table)->user_slot_count = 1;
-    EXPECT_FALSE(f.check_item_removal(*item_array.get(table)));
+    EXPECT_FALSE(f.can_remove_item(*item_array.get(table)));
     EXPECT_EQ(message(), t_inter.item_16());
 
     // A door of a room is the room's to judge: a unit standing in it keeps it.

@@ -9,6 +9,8 @@
 #include "shell/DisplayMode.h"
 #include "city/City.h"
 #include "firm/Firm.h"
+#include "firm/Group.h"
+#include "firm/GroupArray.h"
 #include "game/Tutorial.h"
 #include "interior/Floor.h"
 #include "interior/Room.h"
@@ -25,6 +27,7 @@
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
 #include "script/DialogSystem.h"
+#include "screens/build/IDetaiIn.h"
 #include "screens/build/InterIn.h"
 #include "screens/front/MainMenu.h"
 #include "screens/front/OpMenu.h"
@@ -454,5 +457,46 @@ TEST_F(FurnishRoad, ARoomIsDrawnWithADragMovedAndRemovedWithADoubleClick) {
     EXPECT_EQ(ground->cell(6, 22).room_kind, 0);
     frame();
     EXPECT_EQ(screen_pixel(wx, wy), floor_pixel) << "the floor shows again";
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+// The item detail panel in a free game: a double click on a dining table opens it with the
+// turning set; flowers chosen with the ornament arrows and the scope set to every table of the
+// restaurant with its arrows go on every table's spots, paid from the cash.
+TEST_F(FurnishRoad, TheItemDetailPanelPutsOrnamentsOnEveryTable) {
+    open_restaurant(false);
+    const std::vector<Item*> tables = items_named("TABLE");
+    ASSERT_FALSE(tables.empty());
+    int32_t sx = 0, sy = 0;
+    point_at_item(*tables[0], sx, sy);
+    double_click_at(sx, sy);
+    ASSERT_EQ(item_detail_panel.visible, 1);
+    EXPECT_EQ(item_detail_panel.mode, IDetaiIn::MODE_TABLE);
+    EXPECT_EQ(item_detail_panel.preview.actor_count, 5) << "the table and its four chairs turn";
+    // The set's picture lights the preview well; the panel's frame is drawn round it.
+    int32_t lit = 0;
+    for (uint32_t v : screen_pixels(GfxRect{30, 80, 218, 218}))
+        if (v != 0) ++lit;
+    EXPECT_GT(lit, 500);
+
+    const int32_t flowers = item_res.find_item("FLOWERS01");
+    for (int32_t i = 0; i < 10 && item_detail_panel.chosen_ornament_record() != flowers; ++i)
+        click(item_detail_panel.ornament_next_button);
+    ASSERT_EQ(item_detail_panel.chosen_ornament_record(), flowers);
+    click(item_detail_panel.scope_next_button);
+    click(item_detail_panel.scope_next_button);
+    ASSERT_EQ(item_detail_panel.scope, 2);
+    const float cash = group_array.get(1)->get_cash();
+    click(item_detail_panel.confirm_button);
+    EXPECT_EQ(item_detail_panel.visible, 0) << city_view.edit_message;
+    settle();
+    int32_t on_tables = 0;
+    for (const Item* t : tables)
+        for (const ItemRef& r : ground->items)
+            if (const Item* o = item_array.get(r.recno); o && o->item_id == flowers && o->x1 >= t->x1 &&
+                                                          o->x1 <= t->x2 && o->y1 >= t->y1 && o->y1 <= t->y2)
+                ++on_tables;
+    EXPECT_EQ(on_tables, 2 * int32_t(tables.size())) << city_view.edit_message;
+    EXPECT_NEAR(group_array.get(1)->get_cash(), cash - float(on_tables) * item_res.get_price(flowers), 0.01f);
     EXPECT_EQ(platform_message_box_last_text(), "");
 }

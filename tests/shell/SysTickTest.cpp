@@ -47,6 +47,8 @@
 #include "game/TipsArray.h"
 #include "screens/hud/BotBar.h"
 #include "screens/menu/OfferFd.h"
+#include "screens/build/IDetaiIn.h"
+#include "screens/build/PerfIn.h"
 #include "screens/staff/ChefAss.h"
 #include "screens/staff/Cust4Dlg.h"
 #include "screens/staff/Cust4Sel.h"
@@ -74,9 +76,7 @@ using Lines = std::vector<std::string>;
 // The screens' updates, in the tick's order, with the tile game's rules among them.
 // clang-format off
 const Lines screen_updates = {
-                                                                         "PerfIn::update()",
-                                                                          "IDetaiIn::update()",
-    "PDetaiIn::update()",                        "CCcksIn::update()",    "CCScore::update()",
+                                                 "CCcksIn::update()",    "CCScore::update()",
     "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
     "CCMGame4::update()", "CCMGame5::update()",
                                                                          };
@@ -237,8 +237,9 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         end_of_month_report.report_month = 0;
         // The staff screen's update renews its player company every tick (none here).
         chef_panel.player_group = reinterpret_cast<Group*>(&city_3d);
-        // So does the restaurant pane's.
+        // So does the restaurant pane's, and the performer list's.
         restaurant_panel.player_group = reinterpret_cast<Group*>(&city_3d);
+        performance_panel.player_group = reinterpret_cast<Group*>(&city_3d);
         // The food-menu book's update clears its Esc claim while the book is closed.
         food_menu_interface.takes_escape = 1;
         // The recipe book's update lets go of its textures once the hold after its close ran out.
@@ -253,6 +254,8 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         customer_dialog_panel.visible = customer_dialog_select_chef_panel.visible = 0;
         customer_dialog_panel.close_time = sys.frame_time_ms - Cust4Dlg::TEXTURE_DELAY - 1;
         customer_dialog_select_chef_panel.close_time = sys.frame_time_ms - Cust4Sel::TEXTURE_DELAY - 1;
+        item_detail_panel.visible = 0;
+        item_detail_panel.close_time = sys.frame_time_ms - IDetaiIn::TEXTURE_HOLD_MS - 1;
         const int32_t sweep_count = sound_res.process_count;
         // The hall's contest in its first staging step: the world tick sets the arrival shot.
         hall.cook_contest->step = 1;
@@ -286,10 +289,12 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(end_of_month_report.report_month, game_time.month == 1 ? 12 : game_time.month - 1);
         EXPECT_EQ(chef_panel.player_group, nullptr);
         EXPECT_EQ(restaurant_panel.player_group, nullptr);
+        EXPECT_EQ(performance_panel.player_group, nullptr);
         EXPECT_EQ(food_menu_interface.takes_escape, 0);
         EXPECT_EQ(recipe_menu_interface.close_time, 0u);
         EXPECT_EQ(chef_assignment_panel.close_time, 0u);
         EXPECT_EQ(offer_favor_food_panel.close_time, 0u);
+        EXPECT_EQ(item_detail_panel.close_time, 0u);
         EXPECT_EQ(customer_panel.close_tick, 0u);
         EXPECT_EQ(customer_dialog_panel.close_time, 0u);
         EXPECT_EQ(customer_dialog_select_chef_panel.close_time, 0u);

@@ -182,7 +182,7 @@ TEST(TextTables, AccessorFormsOnTheSampleTexts) {
     EXPECT_STREQ(recipe.recipein_12(2.5f), "Ingredient cost: $2.50"); // a real
     EXPECT_STREQ(tipsin.tipsin_11(int16_t(-3), 12), "Tip (3) of 12"); // widened with its sign
     EXPECT_STREQ(error.id_12(), "The saved game file could not be opened.");
-    EXPECT_STREQ(idetail.id_21(1, 2), "Item value 2: 1, 2");
+    EXPECT_STREQ(idetail.id_21(1, 2), "Orders in the lift: 1 of 2");
     EXPECT_STREQ(error.openal(2, 7), "No sound context could be made (7).");
     EXPECT_STREQ(error.dmusic(3), "A music file could not be read.");
     EXPECT_STREQ(tgame.tgame_from_5(0), "Spoon");

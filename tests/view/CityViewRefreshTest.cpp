@@ -119,7 +119,7 @@ protected:
         font_verdana_10.deinit();
         t_inter.free();
         game_set.deinit();
-        item_detail_panel.visible = 0;
+        item_detail_panel.created = item_detail_panel.visible = 0;
         interior_panel.visible = 0;
         recipe_menu_interface.is_open = 0;
         std::filesystem::current_path(old_dir);
@@ -299,7 +299,7 @@ TEST_F(InstructionLine, ShownOverTheScreensItAllows) {
     EXPECT_TRUE(city_view.can_show_instruction_line()) << "the catalogue bar wins";
     interior_panel.visible = 0;
     recipe_menu_interface.is_open = 0;
-    item_detail_panel.visible = 1;
+    item_detail_panel.created = item_detail_panel.visible = 1;
     EXPECT_FALSE(city_view.can_show_instruction_line());
 }
 

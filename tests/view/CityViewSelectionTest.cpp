@@ -317,7 +317,7 @@ TEST_F(Selection, ADoubleClickOnAnItem) {
     for (const Case& c :
          {Case{"CHAIR", 1}, Case{"STOVE01", 3}, Case{"RECEPT01", 3}, Case{"RUG01", 0}, Case{"COVER01", 0}}) {
         item_detail_panel.visible = 0;
-        item_detail_panel.shown_layout = 0;
+        item_detail_panel.mode = 0;
         Item* item = item_of(c.name);
         item->recno = 7;
         put(item, OBJ_ITEM);
@@ -326,9 +326,9 @@ TEST_F(Selection, ADoubleClickOnAnItem) {
         call_log.start();
         city_view.process_interior_mode();
         EXPECT_EQ(item_detail_panel.visible, c.layout ? 1 : 0) << c.name;
-        EXPECT_EQ(item_detail_panel.shown_layout, c.layout) << c.name;
+        EXPECT_EQ(item_detail_panel.mode, c.layout) << c.name;
         if (c.layout) {
-            EXPECT_EQ(item_detail_panel.shown_item, 7) << c.name;
+            EXPECT_EQ(item_detail_panel.item_recno, 7) << c.name;
         }
     }
     Item* chair = item_of("CHAIR");
@@ -448,8 +448,8 @@ TEST_F(Selection, APlaceSettingPieceOpensItsChairsPanel) {
     double_click();
     city_view.process_interior_mode();
     EXPECT_EQ(item_detail_panel.visible, 1);
-    EXPECT_EQ(item_detail_panel.shown_layout, 1);
-    EXPECT_EQ(item_detail_panel.shown_item, chair->recno);
+    EXPECT_EQ(item_detail_panel.mode, 1);
+    EXPECT_EQ(item_detail_panel.item_recno, chair->recno);
 
     item_array.items.pop_back();
     item_detail_panel.visible = 0;

@@ -684,7 +684,7 @@ TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     building_resturant_franchise_panel.created = building_resturant_franchise_panel.visible = 1;
     building_resturant_building_detail_panel.rows_built = 1;
     building_resturant_building_detail_panel.selected_lot_row = 2;
-    item_detail_panel.visible = 1;
+    item_detail_panel.created = item_detail_panel.visible = 1;
     restaurant_panel.visible = 1;
     restaurant_panel.page = RestPane::PAGE_DETAIL;
     recipe_menu_interface.is_open = recipe_menu_interface.opened_from_purchase = 1;
@@ -700,7 +700,7 @@ TEST_F(CityViewT, ClosingThePanelsStampsTheirCloseTimes) {
     EXPECT_EQ(building_resturant_rename_panel.close_time, 0u) << "a closed panel is not stamped";
     EXPECT_EQ(building_resturant_building_detail_panel.selected_lot_row, -1);
     building_resturant_building_detail_panel.rows_built = 0;
-    building_resturant_franchise_panel.created = 0;
+    building_resturant_franchise_panel.created = item_detail_panel.created = 0;
     EXPECT_EQ(item_detail_panel.close_time, 4321u);
     EXPECT_EQ(adventure_panel.visible, 0);
     EXPECT_EQ(restaurant_panel.visible, 1);
