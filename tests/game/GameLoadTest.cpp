@@ -52,6 +52,7 @@
 #include "tables/GamePlayRes.h"
 #include "tables/SupplierRes.h"
 #include "tables/TextureRes.h"
+#include "contest/CCcksIn.h"
 #include "ui/BmpRes.h"
 #include "mesh/ModelDir.h"
 #include "screens/hud/EndMonth.h"
@@ -396,7 +397,7 @@ std::map<std::string, Lines> load_calls() {
         {"interior_panel", {}}, // a real owner: tests/screens/build
         {"win_lose_screen", {}}, // a real owner: tests/screens/front
         {"cook_cont_reg_panel", {}}, // a real owner: tests/contest
-        {"cook_cont_cs_panel", hidden_screen("CCcksIn")},
+        {"cook_cont_cs_panel", {}}, // a real owner: created hidden, checked below
         {"cook_cont_score_broad", hidden_screen("CCScore")},
         {"cook_cont_win_lose_panel", hidden_screen("CCWinLos")},
         {"cc_mini_game1_panel", hidden_screen("CCMGame1")},
@@ -465,7 +466,7 @@ const std::vector<Lines> release_calls = {
     {},
     {}, // the goal tab, a real owner
     {}, // the contest registration window, a real owner
-    call("CCcksIn::destroy()"),
+    {}, // the contest cooking screen, a real owner
     call("CCScore::destroy()"),
     call("CCWinLos::destroy()"),
     call("CCMGame1::destroy()"),
@@ -627,6 +628,12 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(offer_favor_food_panel.created, 1);
     EXPECT_EQ(offer_favor_food_panel.visible, 0);
     EXPECT_EQ(offer_favor_food_panel.w, OfferFd::WIDTH);
+    // The contest cooking screen: hidden, laid out on its own sets, its preview made.
+    EXPECT_EQ(cook_cont_cs_panel.created, 1);
+    EXPECT_EQ(cook_cont_cs_panel.visible, 0);
+    EXPECT_EQ(cook_cont_cs_panel.cook_set, &cook_cont_cs_res);
+    EXPECT_EQ(cook_cont_cs_panel.go_button.x1, (cur_display_mode.width - 103) / 2);
+    EXPECT_NE(cook_cont_cs_panel.preview_view, nullptr);
     // The supplier dialog lays out its own rectangle, hidden.
     EXPECT_EQ(supplier_panel.created, 1);
     EXPECT_EQ(supplier_panel.visible, 0);

@@ -1,7 +1,8 @@
 // The contest on the whole program over the sample data: campaign one's Harbour Hall, reached
 // from the title menu through the intro into Baytown, stages its contest once it starts: the
 // camera turns over the hall, the teams come in (clicks skip their walks), the cooking screen
-// opens, the dishes appear at their cells and the round's shot shows the player's kitchen.
+// opens, the player picks the recipe with its arrows and presses Go, the progress bar fills,
+// the dishes appear at their cells and the round's shot shows the player's kitchen.
 // A won final of the first campaign ends it: a new game, the ending scene in "Intro".
 #include "SdlClick.h"
 #include "WholeGame.h"
@@ -71,6 +72,18 @@ protected:
         return {std::clamp(sx - half, 0, 1023), std::clamp(sy - half, 0, 767), std::clamp(sx + half, 1, 1024),
                 std::clamp(sy + half, 1, 768)};
     }
+    // A press and a release over a button's middle, each the input event of a frame.
+    static void click_on(const Button& b) {
+        for (int32_t kind : {EVENT_LEFT_PRESS, EVENT_LEFT_RELEASE}) {
+            InputEvent e = {};
+            e.kind = kind;
+            e.time = Misc::get_time();
+            e.x = (b.x1 + b.x2) / 2, e.y = (b.y1 + b.y2) / 2;
+            input_device.push_event(e);
+            frame();
+        }
+        frame();
+    }
     // The hall, shown, with its contest and a chef of the player's in its team.
     static CookCont* enter_hall() {
         EXPECT_GT(place_view.enter_place_by_name("Harbour Hall"), 0);
@@ -117,17 +130,37 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
         if (UnitPlayer* u = unit_array.get_unit(n)->as_player(); u && u->is_contest_unit) units.push_back(u);
     EXPECT_EQ(units.size(), size_t(c->team.count) + 3) << "the player's chef and the two teams' three";
     frame();
-    EXPECT_EQ(cook_cont_cs_panel.visible, 1) << "the cooking screen opens";
+    CCcksIn& screen = cook_cont_cs_panel;
+    EXPECT_EQ(screen.visible, 1) << "the cooking screen opens";
 
-    // The player starts cooking STUFFEDP; the chefs are back at rest (their task's report).
-    c->chef = 1;
-    c->recipe = recipe_array.find_recipe(recipe_id);
-    ASSERT_GT(c->recipe, 0);
-    cook_cont_cs_panel.close();
-    ++c->step;
-    c->start_cooking();
+    // The player steps with the right arrow to STUFFEDP and presses Go, clicking where the
+    // screen draws them; the chefs cook and the progress bar fills.
+    const int16_t peppers = int16_t(recipe_array.find_recipe(recipe_id));
+    ASSERT_GT(peppers, 0);
+    ASSERT_NE(std::find(screen.round_recipes.begin(), screen.round_recipes.end(), peppers),
+              screen.round_recipes.end());
+    for (size_t i = 0; i < screen.round_recipes.size() && c->recipe != peppers; ++i) {
+        if (screen.round_recipes.size() < 2) break;
+        click_on(screen.right_arrow);
+    }
+    if (screen.round_recipes.size() == 1) {
+        c->recipe = peppers; // the round's one recipe: chosen in the recipe book
+        frame();
+    }
+    ASSERT_EQ(c->recipe, peppers);
+    ASSERT_TRUE(c->can_cook());
+    click_on(screen.go_button);
+    ASSERT_EQ(c->phase, CookCont::PHASE_COOKING) << "Go started the cooking";
+    EXPECT_EQ(screen.visible, 1);
+    // The chefs are back at rest (their task's report): the bar is full.
     for (UnitPlayer* u : units)
         u->task.task_state = 93;
+    frame();
+    const int32_t bar_x = (1024 - 216) / 2 + 8, bar_y = 768 - 32 + 3;
+    const std::vector<uint32_t> bar = screen_pixels({bar_x + 180, bar_y, bar_x + 181, bar_y + 1});
+    ASSERT_FALSE(bar.empty());
+    EXPECT_LT(std::abs(int32_t((bar[0] >> 8) & 0xFF) - 0xC0), 16) << std::hex << bar[0] << " the bar's green";
+    screen.close();
     ASSERT_TRUE(frames_until(c, 18, 20)) << step(c);
     ASSERT_NE(d->player_dish_item, 0);
     for (int t = 0; t < 2; ++t)
@@ -189,4 +222,28 @@ TEST_F(ContestHall, AWonFinalEndsTheCampaign) {
     EXPECT_EQ(cur_game.busy, 0) << "the wait cursor ended";
     EXPECT_EQ(platform_message_box_last_text(), "");
     game_option.completed_campaigns = completed;
+}
+
+// Quit on the cooking screen asks first, the game paused; OK withdraws the team: the contest
+// ends and the player is back in the city.
+TEST_F(ContestHall, QuitAsksAndWithdraws) {
+    start_program();
+    into_the_first_chapter();
+    CookCont* c = enter_hall();
+    ASSERT_NE(c, nullptr);
+    c->start_contest();
+    ASSERT_TRUE(frames_until(c, 14, 2000, true)) << step(c);
+    frame();
+    CCcksIn& screen = cook_cont_cs_panel;
+    ASSERT_EQ(screen.visible, 1);
+    click_on(screen.quit_button);
+    ASSERT_EQ(screen.confirm_mode, CCcksIn::CONFIRM_QUIT);
+    EXPECT_EQ(sys.game_speed, 0) << "paused while it asks";
+    click_on(screen.ok_button);
+    EXPECT_EQ(screen.visible, 0);
+    EXPECT_EQ(screen.confirm_mode, CCcksIn::CONFIRM_NONE);
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_EQ(platform_message_box_last_text(), "");
 }
