@@ -158,6 +158,8 @@ public:
     void reset_view();
     bool is_mouse_on_scene() const;
     void pick_in_hall();
+    // What a pick in the hall hit: a unit (null for anything else), whose panel and dish show.
+    void pick_unit(class Unit* unit);
 
 private:
     void take_textures();

@@ -186,10 +186,10 @@ void CCcksIn::turn_preview() {
 
 void CCcksIn::reset_view() {
     picked_contestant = 0;
-    if (place_view.view) {
-        ViewCamera current, target;
-        place_view.view->get_camera(&current);
-        target = current;
+    {
+        ViewCamera current = place_view.camera_manager.current;
+        if (place_view.view) place_view.view->get_camera(&current);
+        ViewCamera target = current;
         target.target = {CCCKV_HALL_POSE[0], CCCKV_HALL_POSE[1], CCCKV_HALL_POSE[2]};
         target.heading = CCCKV_HALL_POSE[3];
         target.tilt = CCCKV_HALL_POSE[4];
@@ -246,8 +246,6 @@ void CCcksIn::pick_in_hall() {
     if (!is_mouse_on_scene() ||
         !input_device.is_clicked_in_area(dm.interior_x1, dm.interior_y1, dm.interior_x2, dm.interior_y2, 0))
         return;
-    CookCont* c = current_contest();
-    if (!c) return;
     Actor* hit = nullptr;
     float point[3] = {};
     place_view.pick_actor(input_device.mouse_x, input_device.mouse_y, point, 0xFFFFFFFFu, 0xFFFFFFFFu, &hit);
@@ -258,6 +256,12 @@ void CCcksIn::pick_in_hall() {
         else if (hit->owner->type == OBJ_UNIT_ACCESSORY)
             unit = unit_array.get_unit(static_cast<UnitAccessory*>(hit->owner)->unit_id);
     }
+    pick_unit(unit);
+}
+
+void CCcksIn::pick_unit(Unit* unit) {
+    CookCont* c = current_contest();
+    if (!c) return;
     if (!unit) {
         reset_view();
         return;

@@ -18,12 +18,22 @@
 #include "game/Game.h"
 #include "interior/FloorArray.h"
 #include "interior/Place.h"
+#include "item/ItemRes.h"
 #include "item/ModelRes.h"
+#include "mesh/Actor.h"
+#include "mesh/ActorDef.h"
+#include "mesh/Material.h"
+#include "mesh/Model.h"
+#include "mesh/ModelDir.h"
+#include "mesh/Plane.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
 #include "mesh/BoneNameRes.h"
 #include "people/UnitChef.h"
 #include "people/UnitPlayer.h"
 #include "render/TextureManager.h"
 #include "screens/ScreenFixture.h"
+#include "../item/SampleItemSet.h"
 #include "shell/Sys.h"
 #include "ui/BmpRes.h"
 #include "unit/UnitArray.h"
@@ -33,6 +43,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -629,4 +640,186 @@ TEST_F(CookingScreen, TexturesHeldTenSecondsAfterTheClose) {
         EXPECT_EQ(s.textures.get(CCcksIn::TEXTURE_COOK), nullptr);
         EXPECT_EQ(s.close_time, 0u);
     }
+}
+
+namespace {
+// The cooking screen with the sample models and items: dishes and the plate can be shown.
+class DishPreview : public CookingScreen {
+protected:
+    std::filesystem::path before = std::filesystem::current_path();
+    void SetUp() override {
+        CookingScreen::SetUp();
+        std::filesystem::current_path(MV_GAME_DIR);
+        open_item_model_dir();
+        item_res.init();
+    }
+    void TearDown() override {
+        s.clear_preview();
+        item_res.deinit();
+        model_dir.deinit();
+        std::filesystem::current_path(before);
+        CookingScreen::TearDown();
+    }
+    static const Material& material_of(const Actor* a) { return a->plane->materials[0]; }
+};
+} // namespace
+
+// A dish on its plate: the dish's materials white and matt, the plate's white and shiny in stage
+// mode 30, the recipe entry its owner as a recipe preview; 0 or an id out of range removes both.
+TEST_F(DishPreview, ShowingADishOnItsPlateAndClearingIt) {
+    ASSERT_TRUE(recipe_res.get_recipe(peppers)->on_plate);
+    s.setup_preview_lights();
+    s.show_dish(peppers);
+    ASSERT_NE(s.dish_actor, nullptr);
+    ASSERT_NE(s.plate_actor, nullptr) << "the sample item type \"Food Plate\" with its plate01";
+    EXPECT_EQ(s.dish_actor->owner, recipe_res.get_recipe(peppers));
+    EXPECT_EQ(s.dish_actor->owner->type, 45);
+    EXPECT_EQ(material_of(s.dish_actor).diffuse, 0xFFFFFFFFu);
+    EXPECT_EQ(material_of(s.dish_actor).specular, 0u);
+    EXPECT_EQ(material_of(s.dish_actor).power, 0.0f);
+    EXPECT_EQ(material_of(s.plate_actor).specular, 0xFFFFFFFFu);
+    EXPECT_EQ(material_of(s.plate_actor).power, 25.0f);
+    EXPECT_EQ(material_of(s.plate_actor).stage_mode, 30);
+    EXPECT_EQ(s.plate_actor->owner, nullptr);
+    for (int32_t id : {0, recipe_res.get_count() + 1, -3}) {
+        s.show_dish(peppers);
+        s.show_dish(id);
+        EXPECT_EQ(s.dish_actor, nullptr) << id;
+        EXPECT_EQ(s.plate_actor, nullptr) << id;
+    }
+}
+
+// The camera circles the dish: one radian every seven seconds of frames, looking at the centre
+// of the dish's bounding sphere; without a dish it stands still.
+TEST_F(DishPreview, TheCameraTurnsOnlyWhileADishShows) {
+    s.show_dish(soup);
+    ASSERT_NE(s.dish_actor, nullptr);
+    ViewCamera before_turn, after_turn;
+    s.preview_view->get_camera(&before_turn);
+    EXPECT_FLOAT_EQ(before_turn.tilt, 0.7853982f);
+    EXPECT_FLOAT_EQ(before_turn.distance, 18.0f);
+    sys.elapsed_ms = 35;
+    for (int32_t i = 0; i < 200; ++i)
+        s.update();
+    s.preview_view->get_camera(&after_turn);
+    EXPECT_NEAR(after_turn.heading - before_turn.heading, 1.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(after_turn.target.z, s.dish_actor->def->model->bound_centre.z);
+    s.show_dish(0);
+    s.update();
+    ViewCamera stopped;
+    s.preview_view->get_camera(&stopped);
+    EXPECT_EQ(stopped.heading, after_turn.heading);
+}
+
+// The dish is drawn over the hall inside the preview's viewport only; the hall's colour stays
+// where the dish does not cover it.
+TEST_F(DishPreview, ThePreviewDrawsInsideItsViewportOnly) {
+    team(1);
+    s.open();
+    const int32_t m = 12;
+    for (int32_t id : {0, peppers}) {
+        s.show_dish(id);
+        render([](uint8_t) {}, 0xFF000000 | CKT_HALL);
+        const Capture before_preview = capture(0, 0, 200, 220);
+        s.render_preview();
+        const Capture after = capture(0, 0, 200, 220);
+        int32_t inside = 0, outside = 0;
+        for (int32_t y = 0; y <= 155 + m; ++y)
+            for (int32_t x = 0; x <= 150 + m; ++x) {
+                if (after.at(x, y) == before_preview.at(x, y)) continue;
+                (x >= 10 && x <= 150 && y >= 65 && y <= 155 ? inside : outside)++;
+            }
+        EXPECT_EQ(outside, 0) << id;
+        if (id) {
+            EXPECT_GT(inside, 200) << "the dish's pixels";
+            EXPECT_EQ(after.at(11, 66), CKT_HALL) << "the corner keeps the hall";
+        } else {
+            EXPECT_EQ(inside, 0);
+        }
+    }
+}
+
+// Picking: nothing hit resets the view (the hall pose, the chosen dish, the selected member's
+// skills); a rival shows its round's dish; an own member shows the chosen dish in phase 2 (and
+// becomes the cooking chef), in phase 3 only as the cooking chef, in phase 4 none; a unit that
+// is no contestant picks nothing.
+TEST_F(DishPreview, PickingContestantsInTheHall) {
+    std::vector<UnitChef*> chefs = team(2);
+    set_test_known_recipes({k(peppers)});
+    s.open();
+    c->recipe = 1;
+    auto unit = [&](int8_t team_no, int8_t member, int16_t chef) {
+        UnitPlayer* u = unit_array.get_unit(unit_array.add_unit(Unit::TYPE_PLAYER))->as_player();
+        u->is_contest_unit = 1;
+        u->cont_team = team_no, u->cont_member = member, u->cont_chef = chef;
+        place->units.push_back(int16_t(u->recno));
+        return u;
+    };
+    UnitPlayer* rival = unit(0, 0, 0);
+    UnitPlayer* own2 = unit(-1, 2, chefs[1]->recno);
+    Unit* bystander = unit_array.get_unit(unit_array.add_unit(Unit::TYPE_PLAYER));
+    struct Case {
+        const char* what;
+        int32_t phase;
+        Unit* hit;
+        int16_t picked;
+        int32_t dish;
+        int16_t chef_after;
+    };
+    const Case cases[] = {
+        {"a miss", 2, nullptr, 0, peppers, 1},
+        {"a rival", 2, rival, rival->recno, risotto, 1},
+        {"an own member while choosing", 2, own2, own2->recno, peppers, 2},
+        {"an own member cooking, not the cook", 3, own2, own2->recno, 0, 1},
+        {"the cook while cooking", 3, nullptr, 0, peppers, 1}, // picked below as own member 1
+        {"an own member once scored", 4, own2, own2->recno, 0, 1},
+        {"no contestant", 2, bystander, 0, 0, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c->phase = k.phase;
+        c->chef = 1;
+        picked_contestant = 0;
+        s.show_dish(0);
+        place_view.camera_manager.target = {};
+        Unit* hit = k.hit;
+        if (std::string(k.what) == "the cook while cooking") hit = unit(-1, 1, chefs[0]->recno);
+        s.pick_unit(hit);
+        EXPECT_EQ(picked_contestant, std::string(k.what) == "the cook while cooking" ? hit->recno : k.picked);
+        EXPECT_EQ(s.shown_dish, k.dish);
+        EXPECT_EQ(c->chef, k.chef_after);
+        if (!k.hit && std::string(k.what) == "a miss") {
+            EXPECT_FLOAT_EQ(place_view.camera_manager.target.target.x, 1410.07f);
+            EXPECT_FLOAT_EQ(place_view.camera_manager.target.heading, -3.13965f);
+            EXPECT_FLOAT_EQ(place_view.camera_manager.target.distance, 880.26f);
+        }
+    }
+}
+
+// No pick over the panels, the shown skill rows or the controls, nor while the box is up.
+TEST_F(CookingScreen, TheFreeHallTest) {
+    team(2);
+    set_test_known_recipes({k(peppers)});
+    s.open();
+    frame();
+    struct Case {
+        const char* what;
+        int32_t x, y;
+        bool free;
+    };
+    const Case cases[] = {
+        {"open hall", 500, 400, true},
+        {"the right panel", CKT_W - 100, 100, false},
+        {"the left panel", 100, 150, false},
+        {"below the left panel without a recipe", 100, 230, true},
+        {"a member button", s.member_buttons[0]->x1 + 2, s.member_buttons[0]->y1 + 2, false},
+        {"Quit", CKT_W - 20, CKT_H - 10, false},
+        {"a skill row", CKT_W - 100, s.list_top + 20, s.skill_rows.empty()}};
+    for (const Case& k : cases) {
+        scripted::move(k.x, k.y);
+        EXPECT_EQ(s.is_mouse_on_scene(), k.free) << k.what;
+    }
+    scripted::move(500, 400);
+    s.set_confirm_mode(CCcksIn::CONFIRM_QUIT);
+    EXPECT_FALSE(s.is_mouse_on_scene()) << "the box is up";
 }
