@@ -52,6 +52,7 @@
 #include "tables/GamePlayRes.h"
 #include "tables/SupplierRes.h"
 #include "tables/TextureRes.h"
+#include "contest/CCScore.h"
 #include "contest/CCcksIn.h"
 #include "ui/BmpRes.h"
 #include "mesh/ModelDir.h"
@@ -398,7 +399,7 @@ std::map<std::string, Lines> load_calls() {
         {"win_lose_screen", {}}, // a real owner: tests/screens/front
         {"cook_cont_reg_panel", {}}, // a real owner: tests/contest
         {"cook_cont_cs_panel", {}}, // a real owner: created hidden, checked below
-        {"cook_cont_score_broad", hidden_screen("CCScore")},
+        {"cook_cont_score_broad", {}}, // a real owner: created hidden, checked below
         {"cook_cont_win_lose_panel", hidden_screen("CCWinLos")},
         {"cc_mini_game1_panel", hidden_screen("CCMGame1")},
         {"cc_mini_game2_panel", hidden_screen("CCMGame2")},
@@ -467,7 +468,7 @@ const std::vector<Lines> release_calls = {
     {}, // the goal tab, a real owner
     {}, // the contest registration window, a real owner
     {}, // the contest cooking screen, a real owner
-    call("CCScore::destroy()"),
+    {}, // the contest score board, a real owner
     call("CCWinLos::destroy()"),
     call("CCMGame1::destroy()"),
     call("CCMGame2::destroy()"),
@@ -634,6 +635,9 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(cook_cont_cs_panel.cook_set, &cook_cont_cs_res);
     EXPECT_EQ(cook_cont_cs_panel.go_button.x1, (cur_display_mode.width - 103) / 2);
     EXPECT_NE(cook_cont_cs_panel.preview_view, nullptr);
+    EXPECT_EQ(cook_cont_score_broad.created, 1);
+    EXPECT_EQ(cook_cont_score_broad.visible, 0);
+    EXPECT_EQ(cook_cont_score_broad.score_set, &cook_cont_score_res);
     // The supplier dialog lays out its own rectangle, hidden.
     EXPECT_EQ(supplier_panel.created, 1);
     EXPECT_EQ(supplier_panel.visible, 0);
@@ -714,7 +718,7 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_TRUE(call_log.lines().empty());
 
     cur_game.load_resources();
-    EXPECT_EQ(sound_res.count, 21); // the sample's sound table
+    EXPECT_EQ(sound_res.count, 24); // the sample's sound table
     // The music stops on the way out.
     const CueMusicScope cue_music;
     ASSERT_NE(music_script, nullptr);
