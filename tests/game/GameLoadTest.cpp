@@ -53,6 +53,7 @@
 #include "tables/SupplierRes.h"
 #include "tables/TextureRes.h"
 #include "contest/CCScore.h"
+#include "contest/CCWinLos.h"
 #include "contest/CCcksIn.h"
 #include "ui/BmpRes.h"
 #include "mesh/ModelDir.h"
@@ -400,7 +401,7 @@ std::map<std::string, Lines> load_calls() {
         {"cook_cont_reg_panel", {}}, // a real owner: tests/contest
         {"cook_cont_cs_panel", {}}, // a real owner: created hidden, checked below
         {"cook_cont_score_broad", {}}, // a real owner: created hidden, checked below
-        {"cook_cont_win_lose_panel", hidden_screen("CCWinLos")},
+        {"cook_cont_win_lose_panel", {}}, // a real owner: created hidden, checked below
         {"cc_mini_game1_panel", hidden_screen("CCMGame1")},
         {"cc_mini_game2_panel", hidden_screen("CCMGame2")},
         {"cc_mini_game3_panel", hidden_screen("CCMGame3")},
@@ -469,7 +470,7 @@ const std::vector<Lines> release_calls = {
     {}, // the contest registration window, a real owner
     {}, // the contest cooking screen, a real owner
     {}, // the contest score board, a real owner
-    call("CCWinLos::destroy()"),
+    {}, // the contest result window, a real owner
     call("CCMGame1::destroy()"),
     call("CCMGame2::destroy()"),
     call("CCMGame3::destroy()"),
@@ -638,6 +639,9 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(cook_cont_score_broad.created, 1);
     EXPECT_EQ(cook_cont_score_broad.visible, 0);
     EXPECT_EQ(cook_cont_score_broad.score_set, &cook_cont_score_res);
+    EXPECT_EQ(cook_cont_win_lose_panel.created, 1);
+    EXPECT_EQ(cook_cont_win_lose_panel.visible, 0);
+    EXPECT_EQ(cook_cont_win_lose_panel.portrait_bitmaps, &cook_cont_winlose_chef_res);
     // The supplier dialog lays out its own rectangle, hidden.
     EXPECT_EQ(supplier_panel.created, 1);
     EXPECT_EQ(supplier_panel.visible, 0);

@@ -2,6 +2,7 @@
 // skipping, recorded through the calls they make and the objects' own state.
 #include "contest/CCRegIn.h"
 #include "contest/CCScore.h"
+#include "contest/CCWinLos.h"
 #include "contest/CCcksIn.h"
 #include "contest/CookCont.h"
 #include "contest/CookContDesc.h"
@@ -77,7 +78,7 @@ const Lines screen_updates = {
                                                                          "UgExtIn::update()",
     "BIngreIn::update()",                                                 "IDetaiIn::update()",
     "PDetaiIn::update()",
-    "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
+                          "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
     "CCMGame4::update()", "CCMGame5::update()",
                                                                          "Cust4Dlg::update()",
     "Cust4Sel::update()"};
@@ -231,8 +232,9 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         customer_panel.close_tick = sys.frame_time_ms - CustomIn::TEXTURE_HOLD_MS - 2;
         chef_assignment_panel.close_time = sys.frame_time_ms - ChefAss::TEXTURE_DELAY - 1;
         offer_favor_food_panel.close_time = sys.frame_time_ms - OfferFd::TEXTURE_DELAY - 1;
-        // So do the contest cooking screen's and the score board's.
-        cook_cont_cs_panel.visible = cook_cont_score_broad.visible = 0;
+        // So do the contest cooking screen's, the score board's and the result window's.
+        cook_cont_cs_panel.visible = cook_cont_score_broad.visible = cook_cont_win_lose_panel.visible = 0;
+        cook_cont_win_lose_panel.close_time = sys.frame_time_ms - CCWinLos::TEXTURE_HOLD_MS - 1;
         cook_cont_cs_panel.close_time = sys.frame_time_ms - CCcksIn::TEXTURE_HOLD_MS - 1;
         cook_cont_score_broad.close_time = sys.frame_time_ms - CCScore::TEXTURE_HOLD_MS - 1;
         const int32_t sweep_count = sound_res.process_count;
@@ -274,6 +276,7 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(offer_favor_food_panel.close_time, 0u);
         EXPECT_EQ(cook_cont_cs_panel.close_time, 0u);
         EXPECT_EQ(cook_cont_score_broad.close_time, 0u);
+        EXPECT_EQ(cook_cont_win_lose_panel.close_time, 0u);
         EXPECT_EQ(customer_panel.close_tick, 0u);
         // The screens come after the world and before the stage.
         EXPECT_FLOAT_EQ(game_time.minutes, 600.0f + static_cast<float>(c.speed));

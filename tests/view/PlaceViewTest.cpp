@@ -668,15 +668,15 @@ TEST_F(PlaceViewTest, TheInputChainAsksTheScreensInOrderAndStopsAtNoPlaceForTheT
     place_view.mode = PV_MODE_PAINT_CELLS;
     call_log.clear();
     place_view.process();
-    EXPECT_EQ(lines_of({"CCWinLos::detect", "CCMGame"}),
+    EXPECT_EQ(lines_of({"CCMGame"}),
               (std::vector<std::string>{
-                                        "CCWinLos::detect()", "CCMGame1::detect()", "CCMGame2::detect()",
+                                        "CCMGame1::detect()", "CCMGame2::detect()",
                                         "CCMGame3::detect()", "CCMGame4::detect()", "CCMGame5::detect()"}));
     // Above the last mode there is neither chain nor tool.
     place_view.mode = 25;
     call_log.clear();
     place_view.process();
-    EXPECT_FALSE(logged_starting("CCWinLos::detect"));
+    EXPECT_FALSE(logged_starting("CCMGame1::detect"));
     EXPECT_FALSE(logged_starting("PlaceView::"));
 }
 
@@ -687,8 +687,8 @@ TEST_F(PlaceViewTest, TheFrameDrawsThePassesInOrderWithOrWithoutAPlace) {
         place_view.render();
         const std::vector<std::string> drawn =
             lines_of({"CCMGame1::disp"});
-        // The registration window, the cooking screen and the score board draw for real in
-        // their passes (tests/contest).
+        // The registration window, the cooking screen, the score board and the result window
+        // draw for real in their passes (tests/contest).
         const std::vector<std::string> expected = {
             // pass A, layers 1, 2 and 4
             "CCMGame1::disp(1)", "CCMGame1::disp(2)", "CCMGame1::disp(4)",
@@ -771,7 +771,7 @@ TEST_F(PlaceViewTest, AnOpenPopUpTakesEscapeBeforeTheViewHearsIt) {
     input_device.event_char = 27;
     call_log.clear();
     place_view.process();
-    EXPECT_FALSE(logged_starting("CCWinLos::detect"));
+    EXPECT_FALSE(logged_starting("CCMGame1::detect"));
     EXPECT_FALSE(logged_starting("CCMGame5::detect"));
     EXPECT_EQ(option_menu.visible, 0);
     rt_popup_window.state &= uint8_t(~PopUpWin::OPEN);
