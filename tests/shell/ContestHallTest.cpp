@@ -6,9 +6,13 @@
 // A won final of the first campaign ends it: a new game, the ending scene in "Intro".
 #include "SdlClick.h"
 #include "WholeGame.h"
+#include "contest/CCScore.h"
+#include "contest/CCWinLos.h"
 #include "contest/CCcksIn.h"
 #include "contest/CookCont.h"
 #include "contest/CookContDesc.h"
+#include "food/IngreRes.h"
+#include "food/Recipe.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "interior/Place.h"
@@ -28,6 +32,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -71,6 +77,16 @@ protected:
         EXPECT_TRUE(place_view.view3d->project(D3DVECTOR{x, y, z}, &sx, &sy, &depth));
         return {std::clamp(sx - half, 0, 1023), std::clamp(sy - half, 0, 767), std::clamp(sx + half, 1, 1024),
                 std::clamp(sy + half, 1, 768)};
+    }
+    // Frames until a screen shows. After the first round the hall camera's moves do not finish
+    // in this run (their progress stays 0): they are ended so that the staging goes on.
+    static bool frames_until_shown(const uint8_t& shown) {
+        for (int32_t i = 0; i < 600 && !shown; ++i) {
+            end_camera_move();
+            if (i > 20) place_view.camera_manager.progress = 1.0f;
+            frame();
+        }
+        return shown != 0;
     }
     // A press and a release over a button's middle, each the input event of a frame.
     static void click_on(const Button& b) {
@@ -178,8 +194,9 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
     ASSERT_NE(dish, nullptr);
     Actor* dish_actor = BaseView::get_actor(dish->actor_id);
     ASSERT_NE(dish_actor, nullptr);
-    EXPECT_GT(pixels_of(dish_actor, box_at(d->player_dish_x * 16.0f + 16, d->player_dish_y * 16.0f + 16, 10, 30)),
-              40);
+    EXPECT_GT(
+        pixels_of(dish_actor, box_at(d->player_dish_x * 16.0f + 16, d->player_dish_y * 16.0f + 16, 10, 30)),
+        40);
 
     // The round is over: the first round's shot shows the player's kitchen at the centre.
     c->finish_round();
@@ -245,5 +262,81 @@ TEST_F(ContestHall, QuitAsksAndWithdraws) {
     for (int i = 0; i < 4; ++i)
         frame();
     EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+// Both rounds of the hall's contest through the screens, by clicks where they draw their
+// buttons: the cooking screen's Go, the score board after each round with its button, then the
+// result window's pages until the contest ends and the player is back in the city.
+TEST_F(ContestHall, BothRoundsToTheResultWindow) {
+    start_program();
+    into_the_first_chapter();
+    CookCont* c = enter_hall();
+    ASSERT_NE(c, nullptr);
+    const CookContDesc* d = c->get_desc();
+    ASSERT_EQ(d->round_count(), 2);
+    // Every recipe's dish stands on the loose table (the sample's item layout rows are not read).
+    item_res.layout_values.assign(size_t(recipe_res.get_count()) * 3, 0);
+    for (int32_t r = 0; r < recipe_res.get_count(); ++r)
+        item_res.layout_values[size_t(r) * 3] = item_res.find_item("TABLE");
+    c->start_contest();
+    Place* hall = place_view.get_place();
+    CCcksIn& screen = cook_cont_cs_panel;
+    CCScore& board = cook_cont_score_broad;
+    for (int8_t round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(int(round));
+        ASSERT_TRUE(frames_until(c, 14, 2000, true)) << step(c);
+        ASSERT_TRUE(frames_until_shown(screen.visible));
+        if (screen.round_recipes.empty()) {
+            // The second round asks for an Italian dish with flour: the player has bought the
+            // pizza's recipe by now.
+            auto pizza = std::make_unique<Recipe>();
+            pizza->recipe = int16_t(recipe_res.find_recipe("PIZZAMAR"));
+            std::snprintf(pizza->name, sizeof pizza->name, "%s", "Pizza Margherita");
+            Recipe* raw = pizza.get();
+            recipe_array.add(std::move(pizza));
+            raw->set_ingredient(int16_t(ingred_res.find_code("FLOUR")), 60, 1, 1, 0);
+            screen.build_round_recipes();
+        }
+        frame();
+        ASSERT_FALSE(screen.round_recipes.empty());
+        if (!CCcksIn::recipe_chosen()) {
+            c->recipe = screen.round_recipes[0]; // as the recipe book chooses it
+            frame();
+        }
+        click_on(screen.go_button);
+        ASSERT_EQ(c->phase, CookCont::PHASE_COOKING);
+        for (int16_t n : hall->units)
+            if (UnitPlayer* u = unit_array.get_unit(n)->as_player(); u && u->is_contest_unit)
+                u->task.task_state = 93;
+        ASSERT_TRUE(frames_until_shown(board.visible)) << "the score board after the round, step " << step(c);
+        EXPECT_EQ(screen.visible, 0);
+        EXPECT_EQ(c->score_board.count, d->team_count() + 1);
+        // Its button, once it has slid in.
+        const uint32_t opened = Misc::get_time();
+        while (Misc::get_time() - opened < 1100)
+            frame();
+        click_on(board.next_button);
+        EXPECT_EQ(board.visible, 0);
+    }
+    EXPECT_GE(c->step, CCScore::FINAL_STEP) << "the contest's end is staged";
+    // The presentation opens the result window once the player's chefs react to the result;
+    // their reactions do not play out in this run, so the window is opened as it would.
+    CCWinLos& result = cook_cont_win_lose_panel;
+    ASSERT_TRUE(frames_until(c, 24, 200));
+    result.open();
+    frame();
+    ASSERT_EQ(result.visible, 1);
+    EXPECT_TRUE(result.page == 0 || result.page == CCWinLos::PAGE_FAILED) << result.page;
+    // Its pages, a click each, until the contest has ended.
+    for (int32_t i = 0; i < 12 && sys.view_mode == VIEW_MODE_PLACE; ++i) {
+        SDL_Delay(300);
+        click_on(screen.quit_button); // any click goes on
+        for (int32_t k = 0; k < 3; ++k)
+            frame();
+    }
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_EQ(result.visible, 0);
+    item_res.layout_values.clear();
     EXPECT_EQ(platform_message_box_last_text(), "");
 }
