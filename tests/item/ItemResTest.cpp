@@ -17,7 +17,7 @@ TEST_F(ItemTables, RowsBecomeRecordsNumberedByRow) {
     item_res.init();
     ASSERT_EQ(item_res.item_count, 3);
     EXPECT_EQ(item_res.class_count, 25);
-    EXPECT_EQ(item_res.type_count, 187);
+    EXPECT_EQ(item_res.type_count, 188);
     EXPECT_EQ(item_res.find_class("seat"), 3);
     EXPECT_EQ(item_res.get_class(3)->id, 3);
     EXPECT_EQ(item_res.find_item_type("chair"), 9);

@@ -28,7 +28,7 @@ protected:
 
 TEST_F(SampleItems, NamesOfTheOtherTablesResolve) {
     EXPECT_EQ(item_res.class_count, 25);
-    EXPECT_EQ(item_res.type_count, 187);
+    EXPECT_EQ(item_res.type_count, 188);
     EXPECT_EQ(item_res.dish_count, 3 * recipe_res.get_count());
     for (int32_t kind = 0; kind < firm_res.get_kind_count(); ++kind) {
         const FirmInfo* f = firm_res.get_firm_info(kind);
