@@ -101,7 +101,7 @@ const char* CCcksIn::rating_text(int32_t value) {
 }
 
 void CCcksIn::draw_requirement(uint8_t layer, const char* title) {
-    const int32_t w = font_verdana_12_bold.text_width(title, 0, 0, 0, 1.0f);
+    const int32_t w = font_verdana_12_bold.text_width(title, -1, 0, 0, 1.0f);
     const ContestRound* r = current_round();
     const CookCont* c = current_contest();
     if (layer & 1) {
@@ -190,7 +190,7 @@ void CCcksIn::disp_chef_panel(uint8_t layer, int32_t member) {
         draw_ratings_block(layer, r.skill, r.ingredient_stars, r.ingredient_half, r.ingredient, food_stars,
                            food_half, r.food, float(k) / 100.0f * 53.0f);
     }
-    const int32_t w2 = font_verdana_10_bold.text_width(t_ckcont.cccksin_18(), 0, 0, 0, 1.0f);
+    const int32_t w2 = font_verdana_10_bold.text_width(t_ckcont.cccksin_18(), -1, 0, 0, 1.0f);
     if (layer & 1) {
         ccckp_piece(cook_set, "REP_BAR3", W - 60, 28);
         ccckp_piece(cook_set, "REP_BAR2", W - 60 - w2, 28, W - 61, -1);

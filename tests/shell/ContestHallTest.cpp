@@ -301,7 +301,9 @@ TEST_F(ContestHall, BothRoundsToTheResultWindow) {
         frame();
         ASSERT_FALSE(screen.round_recipes.empty());
         if (!CCcksIn::recipe_chosen()) {
-            c->recipe = screen.round_recipes[0]; // as the recipe book chooses it
+            // As the recipe book chooses it: the contest's recipe, its dish shown.
+            c->recipe = screen.round_recipes[0];
+            screen.show_dish(CCcksIn::chosen_recipe_id());
             frame();
         }
         click_on(screen.go_button);
