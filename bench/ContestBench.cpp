@@ -2,10 +2,12 @@
 // while the hall's contest is active, for one frame of each step with four teams of three and
 // the player's three chefs on the floor, under 5 microseconds. And the registration window: its
 // opening over 40 candidate chefs under 20 ms, and a frame of its team choice (input, pages,
-// skill tables and preview) for 6 chefs under 0.5 ms, a screen's share of the 4 ms frame.
+// skill tables and preview) for 6 chefs under 0.5 ms, a screen's share of the 4 ms frame; a
+// frame of the cooking screen (input and drawing) while the round cooks under 0.3 ms.
 #include "BenchRatio.h"
 
 #include "contest/CCRegIn.h"
+#include "contest/CCcksIn.h"
 #include "contest/CookCont.h"
 #include "contest/CookContDesc.h"
 #include "firm/Firm.h"
@@ -17,7 +19,9 @@
 #include "people/UnitPlayer.h"
 #include "shell/DisplayMode.h"
 #include "shell/Sys.h"
+#include "tables/GamePlayRes.h"
 #include "tables/StaffRes.h"
+#include "ui/View2D.h"
 #include "unit/UnitArray.h"
 #include "view/PlaceView.h"
 
@@ -187,6 +191,36 @@ BENCHMARK(RegistrationTeamFrame)->Unit(benchmark::kMicrosecond);
 static const int registration_rows = [] {
     bench_budget_row("the registration window opening over 40 candidate chefs", "RegistrationOpen", 0.020);
     bench_budget_row("a frame of the registration's team choice with 6 chefs", "RegistrationTeamFrame", 0.0005);
+    return 0;
+}();
+
+// A frame of the contest cooking screen while the round cooks: its input and its three layer
+// passes (panels, skill table and list, progress bar) with a team of three.
+static void CookingScreenFrame(benchmark::State& state) {
+    Hall hall;
+    cur_display_mode.width = 1024;
+    cur_display_mode.height = 768;
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    CCcksIn& s = cook_cont_cs_panel;
+    s.create(-1, -1, 0, 0, 0, 1, 0);
+    s.open();
+    hall.c->phase = CookCont::PHASE_COOKING;
+    s.cook_time = 1000.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.detect(0));
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            s.disp(layer);
+        view_2d.clear();
+    }
+    state.counters["work"] = int32_t(s.member_buttons.size());
+    s.close();
+    s.destroy();
+    game_play_res.free();
+}
+BENCHMARK(CookingScreenFrame)->Unit(benchmark::kMicrosecond);
+
+static const int cooking_rows = [] {
+    bench_budget_row("a frame of the contest cooking screen while the round cooks", "CookingScreenFrame", 0.0003);
     return 0;
 }();
 

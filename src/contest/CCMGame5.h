@@ -15,6 +15,8 @@ public:
     uint8_t visible = 0;
     int32_t attempt_count = 0; // tries of the mini-game in the contest's round
     ScreenRect window = {0, 0, -1, -1};
+    // Opened by the contest cooking screen's mini-game button.
+    void open() { visible = 1; }
     void close() { visible = 0; }
     // Its input and drawing while shown: it takes no input and draws nothing.
     int32_t detect() {

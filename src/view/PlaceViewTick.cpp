@@ -166,7 +166,7 @@ const std::vector<PlaceViewDraw>& PlaceView::draw_pass(char pass) {
     };
     static const std::vector<PlaceViewDraw> d = {
         {"recipe_menu_interface_late", [](uint8_t l) { place_late_of(recipe_menu_interface, l); }},
-        {"cook_cont_cs_panel_extra", [](uint8_t l) { cook_cont_cs_panel.disp_extra(l); }},
+        {"cook_cont_cs_panel_extra", [](uint8_t l) { cook_cont_cs_panel.disp_confirm(l); }},
     };
     static const std::vector<PlaceViewDraw> e = {
         PV_DRAW(tutorial_panel),

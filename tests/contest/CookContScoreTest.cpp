@@ -98,6 +98,9 @@ TEST_F(ContestScore, TheDishScoreCapsAndBonuses) {
         if (k.super_quality) contest_ingredient(tomato, k.super_quality);
         c->cheat_bonus = k.cheat;
         EXPECT_EQ(c->dish_score(1, nullptr, k.mini_games), k.score);
+        // The cooking screen's panel shows the same score before the dish is cooked.
+        cook_cont_cs_panel.mini_game_bonus = k.mini_games;
+        EXPECT_EQ(CCcksIn::own_ratings(*c, nullptr).food, k.score);
     }
 }
 

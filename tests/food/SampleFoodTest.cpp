@@ -112,7 +112,10 @@ TEST_F(SampleFood, EveryModelIsFound) {
             EXPECT_TRUE(def->loaded && def->get_mesh()) << r.code << " " << level;
             const std::string own = std::string(r.code) + suffix[level];
             const std::string fallback = level == 0 ? "ALMONDWA-H" : "ALMONDWA-L1";
-            const bool has_own = !std::strcmp(r.code, "TOMSOUP");
+            // The contest's dishes have a full-detail model of their own.
+            const bool contest_dish = !std::strcmp(r.code, "STUFFEDP") || !std::strcmp(r.code, "PIZZAMAR") ||
+                                      !std::strcmp(r.code, "RISOTTO");
+            const bool has_own = !std::strcmp(r.code, "TOMSOUP") || (contest_dish && level == 0);
             EXPECT_NE(strcasestr(def->model->name, (has_own ? own : fallback).c_str()), nullptr)
                 << r.code << " " << level << " " << def->model->name;
         }

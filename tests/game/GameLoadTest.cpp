@@ -54,6 +54,9 @@
 #include "tables/GamePlayRes.h"
 #include "tables/SupplierRes.h"
 #include "tables/TextureRes.h"
+#include "contest/CCScore.h"
+#include "contest/CCWinLos.h"
+#include "contest/CCcksIn.h"
 #include "ui/BmpRes.h"
 #include "mesh/ModelDir.h"
 #include "screens/hud/EndMonth.h"
@@ -395,9 +398,9 @@ std::map<std::string, Lines> load_calls() {
         {"interior_panel", {}}, // a real owner: tests/screens/build
         {"win_lose_screen", {}}, // a real owner: tests/screens/front
         {"cook_cont_reg_panel", {}}, // a real owner: tests/contest
-        {"cook_cont_cs_panel", hidden_screen("CCcksIn")},
-        {"cook_cont_score_broad", hidden_screen("CCScore")},
-        {"cook_cont_win_lose_panel", hidden_screen("CCWinLos")},
+        {"cook_cont_cs_panel", {}}, // a real owner: created hidden, checked below
+        {"cook_cont_score_broad", {}}, // a real owner: created hidden, checked below
+        {"cook_cont_win_lose_panel", {}}, // a real owner: created hidden, checked below
         {"cc_mini_game1_panel", hidden_screen("CCMGame1")},
         {"cc_mini_game2_panel", hidden_screen("CCMGame2")},
         {"cc_mini_game3_panel", hidden_screen("CCMGame3")},
@@ -466,9 +469,9 @@ const std::vector<Lines> release_calls = {
     {},
     {}, // the goal tab, a real owner
     {}, // the contest registration window, a real owner
-    call("CCcksIn::destroy()"),
-    call("CCScore::destroy()"),
-    call("CCWinLos::destroy()"),
+    {}, // the contest cooking screen, a real owner
+    {}, // the contest score board, a real owner
+    {}, // the contest result window, a real owner
     call("CCMGame1::destroy()"),
     call("CCMGame2::destroy()"),
     call("CCMGame3::destroy()"),
@@ -636,6 +639,18 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(customer_dialog_select_chef_panel.created, 1);
     EXPECT_EQ(customer_dialog_select_chef_panel.visible, 0);
     EXPECT_EQ(customer_dialog_select_chef_panel.x1, (cur_display_mode.width - Cust4Sel::WIDTH) / 2);
+    // The contest cooking screen: hidden, laid out on its own sets, its preview made.
+    EXPECT_EQ(cook_cont_cs_panel.created, 1);
+    EXPECT_EQ(cook_cont_cs_panel.visible, 0);
+    EXPECT_EQ(cook_cont_cs_panel.cook_set, &cook_cont_cs_res);
+    EXPECT_EQ(cook_cont_cs_panel.go_button.x1, (cur_display_mode.width - 103) / 2);
+    EXPECT_NE(cook_cont_cs_panel.preview_view, nullptr);
+    EXPECT_EQ(cook_cont_score_broad.created, 1);
+    EXPECT_EQ(cook_cont_score_broad.visible, 0);
+    EXPECT_EQ(cook_cont_score_broad.score_set, &cook_cont_score_res);
+    EXPECT_EQ(cook_cont_win_lose_panel.created, 1);
+    EXPECT_EQ(cook_cont_win_lose_panel.visible, 0);
+    EXPECT_EQ(cook_cont_win_lose_panel.portrait_bitmaps, &cook_cont_winlose_chef_res);
     // The supplier dialog lays out its own rectangle, hidden.
     EXPECT_EQ(supplier_panel.created, 1);
     EXPECT_EQ(supplier_panel.visible, 0);
@@ -716,7 +731,7 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_TRUE(call_log.lines().empty());
 
     cur_game.load_resources();
-    EXPECT_EQ(sound_res.count, 21); // the sample's sound table
+    EXPECT_EQ(sound_res.count, 24); // the sample's sound table
     // The music stops on the way out.
     const CueMusicScope cue_music;
     ASSERT_NE(music_script, nullptr);

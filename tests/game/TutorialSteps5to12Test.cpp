@@ -77,7 +77,8 @@ std::unique_ptr<ItemUnderPointer> item_under_pointer;
 // Every screen and object the checks read, back to "closed" and "none".
 void reset_world() {
     cook_cont_reg_panel.reset();
-    cook_cont_cs_panel = CCcksIn{};
+    cook_cont_cs_panel.visible = 0;
+    cook_cont_cs_panel.buttons.clear();
     cc_mini_game2_panel = CCMGame2{};
     item_detail_panel.visible = 0;
     item_detail_panel.shown_item_type = 0;

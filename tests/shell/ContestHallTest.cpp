@@ -1,13 +1,18 @@
 // The contest on the whole program over the sample data: campaign one's Harbour Hall, reached
 // from the title menu through the intro into Baytown, stages its contest once it starts: the
 // camera turns over the hall, the teams come in (clicks skip their walks), the cooking screen
-// opens, the dishes appear at their cells and the round's shot shows the player's kitchen.
+// opens, the player picks the recipe with its arrows and presses Go, the progress bar fills,
+// the dishes appear at their cells and the round's shot shows the player's kitchen.
 // A won final of the first campaign ends it: a new game, the ending scene in "Intro".
 #include "SdlClick.h"
 #include "WholeGame.h"
+#include "contest/CCScore.h"
+#include "contest/CCWinLos.h"
 #include "contest/CCcksIn.h"
 #include "contest/CookCont.h"
 #include "contest/CookContDesc.h"
+#include "food/IngreRes.h"
+#include "food/Recipe.h"
 #include "food/RecipeArray.h"
 #include "food/RecipeRes.h"
 #include "interior/Place.h"
@@ -27,6 +32,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -70,6 +77,28 @@ protected:
         EXPECT_TRUE(place_view.view3d->project(D3DVECTOR{x, y, z}, &sx, &sy, &depth));
         return {std::clamp(sx - half, 0, 1023), std::clamp(sy - half, 0, 767), std::clamp(sx + half, 1, 1024),
                 std::clamp(sy + half, 1, 768)};
+    }
+    // Frames until a screen shows. After the first round the hall camera's moves do not finish
+    // in this run (their progress stays 0): they are ended so that the staging goes on.
+    static bool frames_until_shown(const uint8_t& shown) {
+        for (int32_t i = 0; i < 600 && !shown; ++i) {
+            end_camera_move();
+            if (i > 20) place_view.camera_manager.progress = 1.0f;
+            frame();
+        }
+        return shown != 0;
+    }
+    // A press and a release over a button's middle, each the input event of a frame.
+    static void click_on(const Button& b) {
+        for (int32_t kind : {EVENT_LEFT_PRESS, EVENT_LEFT_RELEASE}) {
+            InputEvent e = {};
+            e.kind = kind;
+            e.time = Misc::get_time();
+            e.x = (b.x1 + b.x2) / 2, e.y = (b.y1 + b.y2) / 2;
+            input_device.push_event(e);
+            frame();
+        }
+        frame();
     }
     // The hall, shown, with its contest and a chef of the player's in its team.
     static CookCont* enter_hall() {
@@ -117,17 +146,37 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
         if (UnitPlayer* u = unit_array.get_unit(n)->as_player(); u && u->is_contest_unit) units.push_back(u);
     EXPECT_EQ(units.size(), size_t(c->team.count) + 3) << "the player's chef and the two teams' three";
     frame();
-    EXPECT_EQ(cook_cont_cs_panel.visible, 1) << "the cooking screen opens";
+    CCcksIn& screen = cook_cont_cs_panel;
+    EXPECT_EQ(screen.visible, 1) << "the cooking screen opens";
 
-    // The player starts cooking STUFFEDP; the chefs are back at rest (their task's report).
-    c->chef = 1;
-    c->recipe = recipe_array.find_recipe(recipe_id);
-    ASSERT_GT(c->recipe, 0);
-    cook_cont_cs_panel.close();
-    ++c->step;
-    c->start_cooking();
+    // The player steps with the right arrow to STUFFEDP and presses Go, clicking where the
+    // screen draws them; the chefs cook and the progress bar fills.
+    const int16_t peppers = int16_t(recipe_array.find_recipe(recipe_id));
+    ASSERT_GT(peppers, 0);
+    ASSERT_NE(std::find(screen.round_recipes.begin(), screen.round_recipes.end(), peppers),
+              screen.round_recipes.end());
+    for (size_t i = 0; i < screen.round_recipes.size() && c->recipe != peppers; ++i) {
+        if (screen.round_recipes.size() < 2) break;
+        click_on(screen.right_arrow);
+    }
+    if (screen.round_recipes.size() == 1) {
+        c->recipe = peppers; // the round's one recipe: chosen in the recipe book
+        frame();
+    }
+    ASSERT_EQ(c->recipe, peppers);
+    ASSERT_TRUE(c->can_cook());
+    click_on(screen.go_button);
+    ASSERT_EQ(c->phase, CookCont::PHASE_COOKING) << "Go started the cooking";
+    EXPECT_EQ(screen.visible, 1);
+    // The chefs are back at rest (their task's report): the bar is full.
     for (UnitPlayer* u : units)
         u->task.task_state = 93;
+    frame();
+    const int32_t bar_x = (1024 - 216) / 2 + 8, bar_y = 768 - 32 + 3;
+    const std::vector<uint32_t> bar = screen_pixels({bar_x + 180, bar_y, bar_x + 181, bar_y + 1});
+    ASSERT_FALSE(bar.empty());
+    EXPECT_LT(std::abs(int32_t((bar[0] >> 8) & 0xFF) - 0xC0), 16) << std::hex << bar[0] << " the bar's green";
+    screen.close();
     ASSERT_TRUE(frames_until(c, 18, 20)) << step(c);
     ASSERT_NE(d->player_dish_item, 0);
     for (int t = 0; t < 2; ++t)
@@ -145,8 +194,9 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
     ASSERT_NE(dish, nullptr);
     Actor* dish_actor = BaseView::get_actor(dish->actor_id);
     ASSERT_NE(dish_actor, nullptr);
-    EXPECT_GT(pixels_of(dish_actor, box_at(d->player_dish_x * 16.0f + 16, d->player_dish_y * 16.0f + 16, 10, 30)),
-              40);
+    EXPECT_GT(
+        pixels_of(dish_actor, box_at(d->player_dish_x * 16.0f + 16, d->player_dish_y * 16.0f + 16, 10, 30)),
+        40);
 
     // The round is over: the first round's shot shows the player's kitchen at the centre.
     c->finish_round();
@@ -189,4 +239,106 @@ TEST_F(ContestHall, AWonFinalEndsTheCampaign) {
     EXPECT_EQ(cur_game.busy, 0) << "the wait cursor ended";
     EXPECT_EQ(platform_message_box_last_text(), "");
     game_option.completed_campaigns = completed;
+}
+
+// Quit on the cooking screen asks first, the game paused; OK withdraws the team: the contest
+// ends and the player is back in the city.
+TEST_F(ContestHall, QuitAsksAndWithdraws) {
+    start_program();
+    into_the_first_chapter();
+    CookCont* c = enter_hall();
+    ASSERT_NE(c, nullptr);
+    c->start_contest();
+    ASSERT_TRUE(frames_until(c, 14, 2000, true)) << step(c);
+    frame();
+    CCcksIn& screen = cook_cont_cs_panel;
+    ASSERT_EQ(screen.visible, 1);
+    click_on(screen.quit_button);
+    ASSERT_EQ(screen.confirm_mode, CCcksIn::CONFIRM_QUIT);
+    EXPECT_EQ(sys.game_speed, 0) << "paused while it asks";
+    click_on(screen.ok_button);
+    EXPECT_EQ(screen.visible, 0);
+    EXPECT_EQ(screen.confirm_mode, CCcksIn::CONFIRM_NONE);
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_EQ(platform_message_box_last_text(), "");
+}
+
+// Both rounds of the hall's contest through the screens, by clicks where they draw their
+// buttons: the cooking screen's Go, the score board after each round with its button, then the
+// result window's pages until the contest ends and the player is back in the city.
+TEST_F(ContestHall, BothRoundsToTheResultWindow) {
+    start_program();
+    into_the_first_chapter();
+    CookCont* c = enter_hall();
+    ASSERT_NE(c, nullptr);
+    const CookContDesc* d = c->get_desc();
+    ASSERT_EQ(d->round_count(), 2);
+    // Every recipe's dish stands on the loose table (the sample's item layout rows are not read).
+    item_res.layout_values.assign(size_t(recipe_res.get_count()) * 3, 0);
+    for (int32_t r = 0; r < recipe_res.get_count(); ++r)
+        item_res.layout_values[size_t(r) * 3] = item_res.find_item("TABLE");
+    c->start_contest();
+    Place* hall = place_view.get_place();
+    CCcksIn& screen = cook_cont_cs_panel;
+    CCScore& board = cook_cont_score_broad;
+    for (int8_t round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(int(round));
+        ASSERT_TRUE(frames_until(c, 14, 2000, true)) << step(c);
+        ASSERT_TRUE(frames_until_shown(screen.visible));
+        if (screen.round_recipes.empty()) {
+            // The second round asks for an Italian dish with flour: the player has bought the
+            // pizza's recipe by now.
+            auto pizza = std::make_unique<Recipe>();
+            pizza->recipe = int16_t(recipe_res.find_recipe("PIZZAMAR"));
+            std::snprintf(pizza->name, sizeof pizza->name, "%s", "Pizza Margherita");
+            Recipe* raw = pizza.get();
+            recipe_array.add(std::move(pizza));
+            raw->set_ingredient(int16_t(ingred_res.find_code("FLOUR")), 60, 1, 1, 0);
+            screen.build_round_recipes();
+        }
+        frame();
+        ASSERT_FALSE(screen.round_recipes.empty());
+        if (!CCcksIn::recipe_chosen()) {
+            // As the recipe book chooses it: the contest's recipe, its dish shown.
+            c->recipe = screen.round_recipes[0];
+            screen.show_dish(CCcksIn::chosen_recipe_id());
+            frame();
+        }
+        click_on(screen.go_button);
+        ASSERT_EQ(c->phase, CookCont::PHASE_COOKING);
+        for (int16_t n : hall->units)
+            if (UnitPlayer* u = unit_array.get_unit(n)->as_player(); u && u->is_contest_unit)
+                u->task.task_state = 93;
+        ASSERT_TRUE(frames_until_shown(board.visible)) << "the score board after the round, step " << step(c);
+        EXPECT_EQ(screen.visible, 0);
+        EXPECT_EQ(c->score_board.count, d->team_count() + 1);
+        // Its button, once it has slid in.
+        const uint32_t opened = Misc::get_time();
+        while (Misc::get_time() - opened < 1100)
+            frame();
+        click_on(board.next_button);
+        EXPECT_EQ(board.visible, 0);
+    }
+    EXPECT_GE(c->step, CCScore::FINAL_STEP) << "the contest's end is staged";
+    // The presentation opens the result window once the player's chefs react to the result;
+    // their reactions do not play out in this run, so the window is opened as it would.
+    CCWinLos& result = cook_cont_win_lose_panel;
+    ASSERT_TRUE(frames_until(c, 24, 200));
+    result.open();
+    frame();
+    ASSERT_EQ(result.visible, 1);
+    EXPECT_TRUE(result.page == 0 || result.page == CCWinLos::PAGE_FAILED) << result.page;
+    // Its pages, a click each, until the contest has ended.
+    for (int32_t i = 0; i < 12 && sys.view_mode == VIEW_MODE_PLACE; ++i) {
+        SDL_Delay(300);
+        click_on(screen.quit_button); // any click goes on
+        for (int32_t k = 0; k < 3; ++k)
+            frame();
+    }
+    EXPECT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    EXPECT_EQ(result.visible, 0);
+    item_res.layout_values.clear();
+    EXPECT_EQ(platform_message_box_last_text(), "");
 }

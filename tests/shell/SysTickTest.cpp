@@ -1,6 +1,9 @@
 // The game tick's steps and their conditions, the mode switch, focus loss and present
 // skipping, recorded through the calls they make and the objects' own state.
 #include "contest/CCRegIn.h"
+#include "contest/CCScore.h"
+#include "contest/CCWinLos.h"
+#include "contest/CCcksIn.h"
 #include "contest/CookCont.h"
 #include "contest/CookContDesc.h"
 #include "support/StoryScene.h"
@@ -76,8 +79,7 @@ using Lines = std::vector<std::string>;
 // The screens' updates, in the tick's order, with the tile game's rules among them.
 // clang-format off
 const Lines screen_updates = {
-                                                 "CCcksIn::update()",    "CCScore::update()",
-    "CCWinLos::update()", "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
+                          "CCMGame1::update()",  "CCMGame2::update()",   "CCMGame3::update()",
     "CCMGame4::update()", "CCMGame5::update()",
                                                                          };
 // clang-format on
@@ -256,6 +258,11 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         customer_dialog_select_chef_panel.close_time = sys.frame_time_ms - Cust4Sel::TEXTURE_DELAY - 1;
         item_detail_panel.visible = 0;
         item_detail_panel.close_time = sys.frame_time_ms - IDetaiIn::TEXTURE_HOLD_MS - 1;
+        // So do the contest cooking screen's, the score board's and the result window's.
+        cook_cont_cs_panel.visible = cook_cont_score_broad.visible = cook_cont_win_lose_panel.visible = 0;
+        cook_cont_win_lose_panel.close_time = sys.frame_time_ms - CCWinLos::TEXTURE_HOLD_MS - 1;
+        cook_cont_cs_panel.close_time = sys.frame_time_ms - CCcksIn::TEXTURE_HOLD_MS - 1;
+        cook_cont_score_broad.close_time = sys.frame_time_ms - CCScore::TEXTURE_HOLD_MS - 1;
         const int32_t sweep_count = sound_res.process_count;
         // The hall's contest in its first staging step: the world tick sets the arrival shot.
         hall.cook_contest->step = 1;
@@ -295,6 +302,9 @@ TEST_F(SysTick, StepsAndTheirConditionsAtEachModeAndSpeed) {
         EXPECT_EQ(chef_assignment_panel.close_time, 0u);
         EXPECT_EQ(offer_favor_food_panel.close_time, 0u);
         EXPECT_EQ(item_detail_panel.close_time, 0u);
+        EXPECT_EQ(cook_cont_cs_panel.close_time, 0u);
+        EXPECT_EQ(cook_cont_score_broad.close_time, 0u);
+        EXPECT_EQ(cook_cont_win_lose_panel.close_time, 0u);
         EXPECT_EQ(customer_panel.close_tick, 0u);
         EXPECT_EQ(customer_dialog_panel.close_time, 0u);
         EXPECT_EQ(customer_dialog_select_chef_panel.close_time, 0u);

@@ -668,15 +668,15 @@ TEST_F(PlaceViewTest, TheInputChainAsksTheScreensInOrderAndStopsAtNoPlaceForTheT
     place_view.mode = PV_MODE_PAINT_CELLS;
     call_log.clear();
     place_view.process();
-    EXPECT_EQ(lines_of({"CCcksIn::detect", "CCScore::detect", "CCWinLos::detect", "CCMGame"}),
-              (std::vector<std::string>{"CCcksIn::detect()", "CCScore::detect()",
-                                        "CCWinLos::detect()", "CCMGame1::detect()", "CCMGame2::detect()",
+    EXPECT_EQ(lines_of({"CCMGame"}),
+              (std::vector<std::string>{
+                                        "CCMGame1::detect()", "CCMGame2::detect()",
                                         "CCMGame3::detect()", "CCMGame4::detect()", "CCMGame5::detect()"}));
     // Above the last mode there is neither chain nor tool.
     place_view.mode = 25;
     call_log.clear();
     place_view.process();
-    EXPECT_FALSE(logged_starting("CCcksIn::detect"));
+    EXPECT_FALSE(logged_starting("CCMGame1::detect"));
     EXPECT_FALSE(logged_starting("PlaceView::"));
 }
 
@@ -686,21 +686,14 @@ TEST_F(PlaceViewTest, TheFrameDrawsThePassesInOrderWithOrWithoutAPlace) {
         call_log.clear();
         place_view.render();
         const std::vector<std::string> drawn =
-            lines_of({"CCcksIn::", "CCMGame1::disp"});
-        // The registration window draws for real in its passes (tests/contest).
+            lines_of({"CCMGame1::disp"});
+        // The registration window, the cooking screen, the score board and the result window
+        // draw for real in their passes (tests/contest).
         const std::vector<std::string> expected = {
             // pass A, layers 1, 2 and 4
-            "CCcksIn::disp(1)", "CCMGame1::disp(1)",
-            "CCcksIn::disp(2)", "CCMGame1::disp(2)",
-            "CCcksIn::disp(4)", "CCMGame1::disp(4)",
-            // after pass B: the 3D previews
-            "CCcksIn::render_preview()",
+            "CCMGame1::disp(1)", "CCMGame1::disp(2)", "CCMGame1::disp(4)",
             // pass C
-            "CCMGame1::disp_panel(1)",
-            "CCMGame1::disp_panel(2)",
-            "CCMGame1::disp_panel(4)",
-            // pass D
-            "CCcksIn::disp_extra(1)", "CCcksIn::disp_extra(2)", "CCcksIn::disp_extra(4)"};
+            "CCMGame1::disp_panel(1)", "CCMGame1::disp_panel(2)", "CCMGame1::disp_panel(4)"};
         EXPECT_EQ(drawn, expected) << with_place;
     }
 }
@@ -778,7 +771,7 @@ TEST_F(PlaceViewTest, AnOpenPopUpTakesEscapeBeforeTheViewHearsIt) {
     input_device.event_char = 27;
     call_log.clear();
     place_view.process();
-    EXPECT_FALSE(logged_starting("CCcksIn::detect"));
+    EXPECT_FALSE(logged_starting("CCMGame1::detect"));
     EXPECT_FALSE(logged_starting("CCMGame5::detect"));
     EXPECT_EQ(option_menu.visible, 0);
     rt_popup_window.state &= uint8_t(~PopUpWin::OPEN);
