@@ -216,7 +216,7 @@ TEST_F(ResearchReport, TheGradeChoosesTheLineAndTheCardFadesIn) {
             if (std::abs(int((a >> s) & 255) - int((b >> s) & 255)) > 3) return false;
         return true;
     };
-    EXPECT_TRUE(near(face, 0x797364)) << std::hex << face << ": half of the cream F2E6C8";
+    EXPECT_TRUE(near(face, 0x746E60)) << std::hex << face << ": half of the cream E8DCC0";
     const int32_t title_x = (r.x1 + 10) / 2, title_y = r.y1 - 10;
     const auto strip = capture(0, title_y, cur_display_mode.width - 1, title_y);
     int32_t left = -1;
@@ -225,5 +225,5 @@ TEST_F(ResearchReport, TheGradeChoosesTheLineAndTheCardFadesIn) {
     EXPECT_NEAR(left, title_x, 2);
     sys.frame_time_ms = r.shown_time + 1000;
     draw();
-    EXPECT_EQ(capture(r.x1 + 60, r.y1 + 100, r.x1 + 60, r.y1 + 100).at(r.x1 + 60, r.y1 + 100), 0xF2E6C8u);
+    EXPECT_EQ(capture(r.x1 + 60, r.y1 + 100, r.x1 + 60, r.y1 + 100).at(r.x1 + 60, r.y1 + 100), 0xE8DCC0u);
 }

@@ -13,8 +13,9 @@
 #include <vector>
 
 namespace {
-// Colours of the sample pieces (0xRRGGBB): the rows' separators by state, the picture frame.
-constexpr uint32_t PLAIN_EDGE = 0x8A8070, HOVER_EDGE = 0x6070A0, CHOSEN_EDGE = 0xA08020, GREY_EDGE = 0x707070;
+// Colours of the sample pieces (0xRRGGBB): the rows' pieces by state (b_w, b_m, b_y, b_g, which the
+// performer screens share), the picture frame.
+constexpr uint32_t PLAIN_EDGE = 0xF4ECD8, HOVER_EDGE = 0xFFF6E0, CHOSEN_EDGE = 0xFFE08A, GREY_EDGE = 0xB0A890;
 constexpr uint32_t FRAME_RIM = 0x3A2A1A, FRAME_MIDDLE = 0xF8F0E0;
 constexpr int16_t SAM = 1, MAE = 3; // a chef and a server of the Corner Bistro
 
