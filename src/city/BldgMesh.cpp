@@ -23,7 +23,9 @@ const char* const BDM_BAD_VERSION = "Error: invalid version number \"%d\" (file 
 constexpr float BDM_THIRD_BAND = 85.333336f; // 256 / 3 as a float
 constexpr float BDM_ATLAS = float(BldgMesh::ATLAS_SIZE);
 
-D3DVECTOR bdm_sub(const D3DVECTOR& a, const D3DVECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+D3DVECTOR bdm_sub(const D3DVECTOR& a, const D3DVECTOR& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 D3DVECTOR bdm_lerp(const D3DVECTOR& a, const D3DVECTOR& b, float t) {
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
 }
@@ -74,20 +76,23 @@ bool bdm_band_v(int32_t band, int32_t variant, int32_t height, bool last_row, fl
     }
 }
 
-bool bdm_same_colour(const VertexLit& a, const VertexLit& b) { return a.diffuse == b.diffuse; }
-bool bdm_same_place(const VertexLit& a, const VertexLit& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool bdm_same_colour(const VertexLit& a, const VertexLit& b) {
+    return a.diffuse == b.diffuse;
+}
+bool bdm_same_place(const VertexLit& a, const VertexLit& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 // The first quad from the back of the list that stacks on L's edge (upper: T's lower edge on
 // L's upper edge; lower: B's upper edge on L's lower edge), with L's style and texture.
 int32_t bdm_find_stacked(const std::vector<BdmQuad>& list, const BdmQuad& l, bool above) {
     for (int32_t i = int32_t(list.size()) - 1; i >= 0; --i) {
         const BdmQuad& q = list[size_t(i)];
-        if (q.style != l.style || strcasecmp(q.texture, l.texture)) continue;
-        if (above) {
-            if (bdm_same_place(q.ll, l.ul) && bdm_same_place(q.lr, l.ur) && bdm_same_colour(q.ll, l.ul)) return i;
-        } else if (bdm_same_place(q.ul, l.ll) && bdm_same_place(q.ur, l.lr) && bdm_same_colour(q.ul, l.ll)) {
-            return i;
-        }
+        // The cheap tests first: most quads of a long list lie elsewhere.
+        const bool stacked =
+            above ? bdm_same_place(q.ll, l.ul) && bdm_same_place(q.lr, l.ur) && bdm_same_colour(q.ll, l.ul)
+                  : bdm_same_place(q.ul, l.ll) && bdm_same_place(q.ur, l.lr) && bdm_same_colour(q.ul, l.ll);
+        if (stacked && q.style == l.style && !strcasecmp(q.texture, l.texture)) return i;
     }
     return -1;
 }
@@ -120,7 +125,9 @@ void BldgWall::cycle_state() {
 
 BldgMesh::BldgMesh() : walls(sizeof(BldgWall*), 32, 0, 0) {}
 
-BldgMesh::~BldgMesh() { clear(); }
+BldgMesh::~BldgMesh() {
+    clear();
+}
 
 int32_t BldgMesh::live_count() const {
     int32_t n = 0;
@@ -388,8 +395,8 @@ void BldgMesh::build_plane(Plane* plane, int32_t) {
                     v.nx = normal.x, v.ny = normal.y, v.nz = normal.z;
                     v.diffuse = bdm_diffuse(col);
                     if (w->selected)
-                        v.diffuse = bdm_diffuse({{SELECTION_COLOUR[0], SELECTION_COLOUR[1], SELECTION_COLOUR[2],
-                                                  SELECTION_COLOUR[3]}});
+                        v.diffuse = bdm_diffuse({{SELECTION_COLOUR[0], SELECTION_COLOUR[1],
+                                                  SELECTION_COLOUR[2], SELECTION_COLOUR[3]}});
                     v.u = u, v.v = tv;
                 };
                 vertex(quad.ul, bdm_lerp(e, in, w_up), bdm_mix(ke, ki, w_up), u_left, v_top);
@@ -409,7 +416,8 @@ void BldgMesh::build_plane(Plane* plane, int32_t) {
                         list = &top;
                 }
                 const uint32_t d = quad.ul.diffuse;
-                if (list != &general && (quad.ll.diffuse != d || quad.ur.diffuse != d || quad.lr.diffuse != d))
+                if (list != &general &&
+                    (quad.ll.diffuse != d || quad.ur.diffuse != d || quad.lr.diffuse != d))
                     list = &general;
                 list->push_back(quad);
             }

@@ -353,7 +353,8 @@ void RoadRes::build_lanes_2() {
             RrPath p(RR_TWO.size);
             p.turns = q;
             rr_driveway(p, RR_TWO, entry);
-            const int32_t base = RoadTileKey::TWO_CELLS | RoadTileKey::SIDE_ACCESS | 0xA | (entry ? 1 << 16 : 1 << 20);
+            const int32_t base =
+                RoadTileKey::TWO_CELLS | RoadTileKey::SIDE_ACCESS | 0xA | (entry ? 1 << 16 : 1 << 20);
             list.push_back(p.make(RoadTileKey::rotate(base, q)));
         }
     list.push_back(nullptr);
@@ -432,7 +433,8 @@ void RoadRes::build_walks_2() {
     // The driveway crosses the walkway of its side between the two places its arcs join.
     for (int32_t flow : {1 << 16, 1 << 20})
         for (int32_t q = 0; q < 4; ++q) {
-            const int32_t key = RoadTileKey::rotate(RoadTileKey::TWO_CELLS | RoadTileKey::SIDE_ACCESS | 0xA | flow, q);
+            const int32_t key =
+                RoadTileKey::rotate(RoadTileKey::TWO_CELLS | RoadTileKey::SIDE_ACCESS | 0xA | flow, q);
             RrPath p(RR_TWO.size);
             rr_walks(p, RR_TWO, RoadTileKey::reach(key), q, 272, 496);
             list.push_back(p.make(key));
@@ -444,7 +446,8 @@ void RoadRes::build_walks_2() {
 void RoadRes::build_walks_4() {
     std::vector<RoadTilePath*> list = rr_walk_entries(RR_FOUR, RoadTileKey::FOUR_CELLS);
     for (int32_t q = 0; q < 4; ++q) {
-        const int32_t key = RoadTileKey::rotate(RoadTileKey::FOUR_CELLS | RoadTileKey::SIDE_ACCESS | 0xA | 1 << 12, q);
+        const int32_t key =
+            RoadTileKey::rotate(RoadTileKey::FOUR_CELLS | RoadTileKey::SIDE_ACCESS | 0xA | 1 << 12, q);
         RrPath p(RR_FOUR.size);
         const float h = RR_FOUR.size / 2;
         rr_walks(p, RR_FOUR, RoadTileKey::reach(key), q, h + RR_TWO.carriage, RR_FOUR.size - RR_TWO.carriage);
@@ -498,7 +501,8 @@ bool RoadRes::tile_icon(int32_t key, RoadTileIcon* out) {
         const int32_t per_row = c.cells == 1 ? 4 : c.cells == 2 ? 4 : 3;
         const int32_t left = c.cells == 4 ? 256 : 0;
         const int32_t x = left + c.square % per_row * side, y = c.square / per_row * side;
-        if (out) *out = {uint16_t(x), uint16_t(x + side - 1), uint16_t(y), uint16_t(y + side - 1), uint8_t(turns)};
+        if (out)
+            *out = {uint16_t(x), uint16_t(x + side - 1), uint16_t(y), uint16_t(y + side - 1), uint8_t(turns)};
         return true;
     }
     return false;

@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 
 struct BdmWallBytes {
     float corners[4][3] = {{0, 0, 40}, {0, 0, 0}, {100, 0, 40}, {100, 0, 0}};
-    uint8_t colours[4][4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
+    uint8_t colours[4][4] = {
+        {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
     int8_t band = 1, variant = 1;
     int16_t columns = 1, height = 1;
     std::string texture = "BDM01";
@@ -36,8 +37,8 @@ template <class T> void bdm_put(std::vector<uint8_t>& out, const T& v) {
 }
 
 // The file of `walls` in a version's layout; `count` overrides the stored wall count.
-std::vector<uint8_t> bdm_bytes(uint16_t version, const std::vector<BdmWallBytes>& walls, const char* magic = "BDM_",
-                               int32_t count = INT32_MIN) {
+std::vector<uint8_t> bdm_bytes(uint16_t version, const std::vector<BdmWallBytes>& walls,
+                               const char* magic = "BDM_", int32_t count = INT32_MIN) {
     std::vector<uint8_t> out(magic, magic + 4);
     bdm_put(out, version);
     bdm_put(out, int16_t(count == INT32_MIN ? int32_t(walls.size()) : count));
@@ -73,7 +74,8 @@ protected:
     }
     std::string put(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return path;
     }
     int32_t read(BldgMesh& mesh, const std::vector<uint8_t>& bytes) {
@@ -84,7 +86,9 @@ protected:
     }
 };
 
-D3DVECTOR bdm_v(float x, float y, float z) { return {x, y, z}; }
+D3DVECTOR bdm_v(float x, float y, float z) {
+    return {x, y, z};
+}
 
 } // namespace
 
@@ -102,8 +106,10 @@ TEST_F(BldgMeshFile, VersionsReadTheirStyleTextureAndColours) {
         const char* texture;
         uint8_t corner2_red, corner3_alpha;
     } cases[] = {
-        {1, old_style, 5, "BDM01", 255, 255}, {1, old_plain, 1, "BRICK", 255, 255},
-        {2, coloured, 6, "BDM01", 255, 255},  {3, coloured, 6, "BDM01", 10, 20},
+        {1, old_style, 5, "BDM01", 255, 255},
+        {1, old_plain, 1, "BRICK", 255, 255},
+        {2, coloured, 6, "BDM01", 255, 255},
+        {3, coloured, 6, "BDM01", 10, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("version " + std::to_string(c.version) + " " + c.wall.texture);
@@ -245,7 +251,8 @@ TEST(BldgMeshWalls, SplitGivesTheColumnItsOwnVariant) {
 TEST(BldgMeshWalls, CycleStateAndNormal) {
     struct Case {
         int8_t band, variant, next;
-    } cases[] = {{1, 1, 2}, {1, 2, 3}, {1, 3, 1}, {1, 4, 4}, {2, 1, 3}, {2, 3, 1}, {2, 2, 2}, {3, 1, 1}, {0, 1, 1}};
+    } cases[] = {{1, 1, 2}, {1, 2, 3}, {1, 3, 1}, {1, 4, 4}, {2, 1, 3},
+                 {2, 3, 1}, {2, 2, 2}, {3, 1, 1}, {0, 1, 1}};
     for (const Case& c : cases) {
         BldgWall w{};
         w.band = c.band;

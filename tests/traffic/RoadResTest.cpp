@@ -75,7 +75,7 @@ TEST_F(RoadTable, HoldsEveryKeyOnceInEachListSorted) {
     EXPECT_EQ(rr_total(table.paths2, table.count2), 1152);
     // Per shape, the lane counts of each tile size.
     const std::pair<int32_t, int32_t> lanes[] = {
-        {0x25, 4}, {0x2A, 4}, {0x45, 6},  {0x23, 4},  {0x4C, 6},      {0x27, 9},      {0x4E, 12},
+        {0x25, 4},  {0x2A, 4},  {0x45, 6},    {0x23, 4},    {0x4C, 6},     {0x27, 9},     {0x4E, 12},
         {0x2F, 16}, {0x4F, 20}, {0x114A, 18}, {0x8145, 18}, {0x01012A, 6}, {0x800125, 6},
     };
     for (auto [key, n] : lanes)
@@ -89,8 +89,8 @@ TEST_F(RoadTable, HoldsEveryKeyOnceInEachListSorted) {
 TEST_F(RoadTable, OneCellLanesJoinTheSideMiddles) {
     // Entry sides 0 and 1, exit sides 2 and 3.
     const std::vector<std::string> four = rr_segments(table.get_lane_path(0xC30010));
-    EXPECT_EQ(four, (std::vector<std::string>{"L 128,0 128,256 j0", "A 0,0 r128 90>180 j0", "A 256,256 r128 0>270 j0",
-                                              "L 256,128 0,128 j0"}));
+    EXPECT_EQ(four, (std::vector<std::string>{"L 128,0 128,256 j0", "A 0,0 r128 90>180 j0",
+                                              "A 256,256 r128 0>270 j0", "L 256,128 0,128 j0"}));
     for (int32_t i = 1; i <= table.count; ++i) {
         const RoadTilePath* p = table.lane_path_at(i);
         if (!(p->code & RoadTileKey::ONE_CELL)) continue;
@@ -120,9 +120,13 @@ TEST(PathSegmentEval, LinesAndArcsClampTheirDistance) {
         PathSegment* s;
         float t, x, y, heading;
     } cases[] = {
-        {&line, -20, 0, 128, 90},   {&line, 100, 100, 128, 90},          {&line, 300, 256, 128, 90},
-        {&arc, -5, 128, 256, 0},    {&arc, quarter / 2, 256 - 128 * std::sqrt(0.5f), 256 - 128 * std::sqrt(0.5f), 45},
-        {&arc, quarter, 256, 128, 90}, {&arc, 1000, 256, 128, 90},
+        {&line, -20, 0, 128, 90},
+        {&line, 100, 100, 128, 90},
+        {&line, 300, 256, 128, 90},
+        {&arc, -5, 128, 256, 0},
+        {&arc, quarter / 2, 256 - 128 * std::sqrt(0.5f), 256 - 128 * std::sqrt(0.5f), 45},
+        {&arc, quarter, 256, 128, 90},
+        {&arc, 1000, 256, 128, 90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
@@ -146,17 +150,19 @@ TEST_F(RoadTable, QuotedRowsOfTheLargerTiles) {
     } cases[] = {
         {0x2E,
          {"L 512,304 0,304 j1", "L 0,208 512,208 j1", "L 0,112 512,112 j1", "A 0,512 r112 90>0 j1",
-          "A 0,512 r208 90>0 j1", "A 0,512 r304 0>90 j1", "A 512,512 r112 0>270 j1", "A 512,512 r208 0>270 j1",
-          "A 512,512 r304 270>0 j1"}},
+          "A 0,512 r208 90>0 j1", "A 0,512 r304 0>90 j1", "A 512,512 r112 0>270 j1",
+          "A 512,512 r208 0>270 j1", "A 512,512 r304 270>0 j1"}},
         {0x01012A,
          {"L 512,400 0,400 j0", "L 512,304 0,304 j0", "L 0,208 512,208 j0", "L 0,112 496,112 j0",
           "L 496,112 512,112 j0", "A 496,0 r112 270>180 j0"}},
         {0x10012A, {"L 0,112 272,112 j0", "L 272,112 512,112 j0", "A 272,0 r112 180>90 j0"}},
         {0x114A,
          {"L 912,0 912,160 j1", "L 816,0 816,160 j1", "L 624,160 624,0 j1", "A 1024,160 r112 270>180 j1",
-          "A 1024,160 r208 270>180 j1", "A 512,160 r112 180>90 j1", "L 512,272 1024,272 j1", "L 0,272 512,272 j0"}},
-        {0x23, {"A 512,0 r112 270>180 j0", "A 512,0 r208 270>180 j0", "A 512,0 r304 180>270 j0",
-                "A 512,0 r400 180>270 j0"}},
+          "A 1024,160 r208 270>180 j1", "A 512,160 r112 180>90 j1", "L 512,272 1024,272 j1",
+          "L 0,272 512,272 j0"}},
+        {0x23,
+         {"A 512,0 r112 270>180 j0", "A 512,0 r208 270>180 j0", "A 512,0 r304 180>270 j0",
+          "A 512,0 r400 180>270 j0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -206,11 +212,11 @@ TEST(RoadTileKeyShape, TestsAndCells) {
         {0x43, false, true, false, false, false, false, false, 4},
         {0x2E, false, false, true, false, false, false, false, 2},
         {0x4F, false, false, false, true, false, false, false, 4},
-        {0x280010, true, false, false, false, false, true, true, 1},   // in at 3, out at 1
-        {0x180010, false, true, false, false, false, true, true, 1},   // in at 3, out at 0
+        {0x280010, true, false, false, false, false, true, true, 1}, // in at 3, out at 1
+        {0x180010, false, true, false, false, false, true, true, 1}, // in at 3, out at 0
         {0xC30010, false, false, false, true, false, true, true, 1},
-        {0x01012A, false, false, true, false, true, true, false, 2},    // road 1-3, driveway at 0
-        {0x114A, false, false, true, false, true, false, false, 4},     // side road at 0
+        {0x01012A, false, false, true, false, true, true, false, 2}, // road 1-3, driveway at 0
+        {0x114A, false, false, true, false, true, false, false, 4},  // side road at 0
     };
     for (const Case& c : cases) {
         const RoadTileKey k{c.key};
@@ -231,7 +237,7 @@ TEST_F(RoadTable, EveryKeyHasAnIconSquareInItsSizesArea) {
         int32_t key;
         RoadTileIcon icon;
     } quoted[] = {
-        {0x280010, {0, 63, 0, 63, 0}}, {0x820010, {0, 63, 0, 63, 2}},       {0x25, {256, 383, 0, 127, 0}},
+        {0x280010, {0, 63, 0, 63, 0}}, {0x820010, {0, 63, 0, 63, 2}},    {0x25, {256, 383, 0, 127, 0}},
         {0x2A, {256, 383, 0, 127, 1}}, {0x4F, {768, 1023, 256, 511, 0}},
     };
     for (const Case& c : quoted) {

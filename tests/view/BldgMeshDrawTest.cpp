@@ -54,7 +54,8 @@ protected:
     }
     Decor* kiosk() const {
         for (int32_t i = 1; i <= city->decor_ids.count; ++i)
-            if (Decor* d = city->get_decor(i); d && d->model && !std::strcmp(d->model->name, "KIOSK02")) return d;
+            if (Decor* d = city->get_decor(i); d && d->model && !std::strcmp(d->model->name, "KIOSK02"))
+                return d;
         return nullptr;
     }
 };

@@ -42,14 +42,16 @@ inline std::vector<uint8_t> building_mesh_file(const std::string& text, const st
                 throw BuildError(at, "wall: BAND VARIANT COLUMNS HEIGHT STYLE TEXTURE and four corners");
             for (D3DVECTOR& c : w.corners)
                 if (!(in >> c.x >> c.y >> c.z)) throw BuildError(at, "wall: four corners of x y z");
-            if (w.texture.size() >= BldgWall::TEXTURE_LEN) throw BuildError(at, "wall: texture name too long");
+            if (w.texture.size() >= BldgWall::TEXTURE_LEN)
+                throw BuildError(at, "wall: texture name too long");
             std::memset(w.colours, 255, sizeof w.colours);
             walls.push_back(w);
         } else if (cmd == "colours") {
             if (walls.empty()) throw BuildError(at, "colours: no wall before");
             for (auto& c : walls.back().colours) {
                 std::string hex;
-                if (!(in >> hex) || hex.size() != 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                if (!(in >> hex) || hex.size() != 8 ||
+                    hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
                     throw BuildError(at, "colours: four colours RRGGBBAA");
                 const uint32_t v = uint32_t(std::stoul(hex, nullptr, 16));
                 for (int i = 0; i < 4; ++i)
@@ -65,7 +67,8 @@ inline std::vector<uint8_t> building_mesh_file(const std::string& text, const st
     BldgMesh mesh;
     for (size_t i = walls.size(); i-- > 0;) {
         const SourceWall& w = walls[i];
-        BldgWall* made = mesh.add_wall(w.corners, w.band, w.variant, w.columns, w.height, w.texture.c_str(), w.style, 0);
+        BldgWall* made =
+            mesh.add_wall(w.corners, w.band, w.variant, w.columns, w.height, w.texture.c_str(), w.style, 0);
         std::memcpy(made->colours, w.colours, sizeof w.colours);
     }
     File out;
