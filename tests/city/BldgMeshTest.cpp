@@ -1,4 +1,5 @@
 #include "city/BldgMesh.h"
+#include "city/DecorRes.h"
 #include "core/File.h"
 #include "mesh/Plane.h"
 #include "platform/MessageBox.h"
@@ -460,4 +461,19 @@ TEST(BldgMeshBuild, AWallOffTheAtlasLeavesThePlaneUntouched) {
     plane.create(0, 0, 0, 1);
     huge.build_plane(&plane, 1);
     EXPECT_EQ(plane.vertex_count, 0);
+}
+
+// A decor model whose building mesh file is damaged stops the program naming the file; the
+// game's data is broken, so there is nothing to go on with.
+TEST_F(BldgMeshFile, ADamagedDecorModelStopsWithTheFilesName) {
+    const std::vector<uint8_t> whole = bdm_bytes(3, {BdmWallBytes{}});
+    put("BAD.BDM", std::vector<uint8_t>(whole.begin(), whole.end() - 40));
+    const std::string folder = dir.string() + "/";
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            DecorInfo* model = decor_info_array.add("BAD", folder.c_str());
+            model->get_mesh();
+        },
+        ::testing::ExitedWithCode(254), "Error reading file: \".*BAD\\.BDM\"");
 }
