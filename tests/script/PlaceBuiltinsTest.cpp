@@ -87,7 +87,7 @@ TEST_F(PlaceBuiltins, CellTypesDirectionsAndLightKindsByName) {
     struct Cell {
         const char* name;
         int32_t code;
-    } cells[] = {{"AIR", 0},   {"OPEN", 1}, {"DOOR", 9}, {"door", 9}, {"Unit_On_Stage", 14},
+    } cells[] = {{"AIR", 0},    {"OPEN", 1}, {"DOOR", 9}, {"door", 9}, {"Unit_On_Stage", 14},
                  {"DOORS", -1}, {"", -1}};
     for (const Cell& c : cells)
         EXPECT_EQ(script_place::cell_type(c.name), c.code) << c.name;
@@ -117,7 +117,8 @@ TEST_F(PlaceBuiltins, CellTypesDirectionsAndLightKindsByName) {
     calls("\"S\" { FUNC(\"set_floor_loc\", 6, 6, 7, 7, \"Nothing\") }");
     EXPECT_EQ(shown.cell(6, 6).type, 1) << "the cells are kept";
     EXPECT_EQ(shown.cell(7, 7).type, 1);
-    EXPECT_NE(platform_message_box_last_text().find("\"Nothing\""), std::string::npos) << platform_message_box_last_text();
+    EXPECT_NE(platform_message_box_last_text().find("\"Nothing\""), std::string::npos)
+        << platform_message_box_last_text();
     // The shown place takes the floor map from the script folder; the view's grid is renewed.
     calls("\"S\" { FUNC(\"load_floor_map\", \"HALL.MAP\") }");
     place_view.shown_place = nullptr;
@@ -320,9 +321,65 @@ TEST_F(PlaceBuiltins, ScriptNamesAndPlayerUnits) {
     place_view.shown_place = &place;
     calls("\"S\" { FUNC(\"set_script_name\", \"HALL2\", 0) }");
     EXPECT_STREQ(place.script_name, "HALL2.TXT");
+    // The name replaces the last; one already ending in ".TXT" gets no second one.
+    calls("\"S\" { FUNC(\"set_script_name\", \"INTRO\", 0) }");
+    EXPECT_STREQ(place.script_name, "INTRO.TXT");
+    calls("\"S\" { FUNC(\"set_script_name\", \"Hall.txt\", 0) }");
+    EXPECT_STREQ(place.script_name, "Hall.txt");
+    platform_message_box_reset_log();
+    calls("\"S\" { FUNC(\"set_script_name\", \"" + std::string(300, 'A') + "\", 0) }");
+    EXPECT_STREQ(place.script_name, "Hall.txt") << "a name over 260 characters leaves the script";
+    EXPECT_NE(platform_message_box_last_text().find("set_script_name"), std::string::npos)
+        << platform_message_box_last_text();
     calls("\"S\" { FUNC(\"set_player_unit\", 7) }");
     EXPECT_EQ(place.player_unit_id, 7);
     EXPECT_TRUE(calls("\"S\" { FUNC(\"set_unit\", 9, 1, 2, 3) }").empty()); // names nothing
+}
+
+// On a 20 x 20 place of 8 areas: a unit's block meets an area it overlaps only partly, and a
+// number outside 1 to 8 is a script error that changes nothing.
+TEST_F(PlaceBuiltins, AreasMeetTheUnitsBlockAndRefuseNumbersOutsideTheRange) {
+    const int32_t old_max = Place::max_area;
+    Place::max_area = 8;
+    Place place;
+    place.init(0, 20, 20, nullptr);
+    ASSERT_EQ(place.areas.size(), 8u);
+    place_view.shown_place = &place;
+    Unit unit;
+    unit.recno = 1;
+    unit.x = 47.9f; // cell (2, 1): the block (2, 1) to (3, 2)
+    unit.y = 16.0f;
+    unit_array.units = {&unit};
+    auto in_area = [](int area) {
+        Compiled s =
+            compile("\"S\" { INT r  r = 7  r = FUNC(\"unit_is_in_area\", 1, " + std::to_string(area) + ") }");
+        EXPECT_TRUE(s.ok);
+        s.root->run(4, nullptr);
+        return variable(*s.root, "r");
+    };
+    calls("\"S\" { FUNC(\"add_area\", 1, 3, 2, 6, 6) }"); // only the block's cell (3, 2)
+    calls("\"S\" { FUNC(\"add_area\", 2, 4, 0, 9, 9) }"); // beside the block
+    platform_message_box_reset_log();
+    EXPECT_EQ(in_area(1), "i:1");
+    EXPECT_EQ(in_area(2), "i:0");
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    for (int bad : {0, 9}) {
+        SCOPED_TRACE(bad);
+        platform_message_box_reset_log();
+        calls("\"S\" { FUNC(\"add_area\", " + std::to_string(bad) + ", 0, 0, 19, 19) }");
+        EXPECT_NE(platform_message_box_last_text().find("area " + std::to_string(bad)), std::string::npos)
+            << platform_message_box_last_text();
+        calls("\"S\" { FUNC(\"del_area\", " + std::to_string(bad) + ", 0, 0, 19, 19) }");
+        EXPECT_EQ(in_area(bad), "i:0");
+        EXPECT_EQ(platform_message_box_shown_count(), 3) << "each call reports";
+    }
+    // Area 1 is as it was: the unit still meets it, and an area numbered 257 is no area 1.
+    EXPECT_EQ(in_area(1), "i:1");
+    calls("\"S\" { FUNC(\"del_area\", 257, 0, 0, 19, 19) }");
+    EXPECT_EQ(in_area(1), "i:1");
+    calls("\"S\" { FUNC(\"del_area\", 1, 0, 0, 19, 19) }");
+    EXPECT_EQ(in_area(1), "i:0");
+    Place::max_area = old_max;
 }
 
 TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheClick) {

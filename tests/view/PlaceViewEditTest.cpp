@@ -12,7 +12,9 @@
 #include "unit/UnitArray.h"
 #include "view/Curve.h"
 #include "view/CurveArray.h"
+#include "view/PlaceServiceArea.h"
 #include "view/PlaceView.h"
+#include "view/RectList.h"
 
 #include <gtest/gtest.h>
 
@@ -119,10 +121,14 @@ TEST_F(PlaceViewEditTest, AreasStepByRightClickAndStayDisjointAfterADrag) {
     scripted::mouse(EVENT_LEFT_RELEASE, x2, y2);
     place_view.edit_areas();
     EXPECT_FALSE(place_view.area_dragging);
-    EXPECT_TRUE(place_view.is_unit_in_area(1, 2, 5, 5, 9));
-    EXPECT_FALSE(place_view.is_unit_in_area(1, 2, 4, 5, 9));
-    EXPECT_FALSE(place_view.is_unit_in_area(2, 3, 6, 3, 6)) << "taken out of the other area";
-    EXPECT_TRUE(place_view.is_unit_in_area(2, 6, 5, 6, 9));
+    // The drag's rectangle, exactly: in area 1, out of area 2.
+    const auto covered = [&](uint8_t n, const CellRect& r) {
+        return RectList::covers(r, place_area::to_list(*place->get_area(n)));
+    };
+    EXPECT_TRUE(covered(1, CellRect{2, 5, 5, 9}));
+    EXPECT_FALSE(covered(1, CellRect{2, 4, 5, 9}));
+    EXPECT_FALSE(place_view.unit_is_in_area(2, 3, 6, 3, 6)) << "taken out of the other area";
+    EXPECT_TRUE(covered(2, CellRect{6, 5, 6, 9}));
 }
 
 TEST_F(PlaceViewEditTest, ItemToolWithoutAnItemDoesNothingAndTheShotTargetMovesOff) {
