@@ -195,7 +195,8 @@ TEST_F(PlaceViewEditTest, CurveToolAddsACurveEveryTwoClicksChained) {
 }
 
 // A point dragged in the plane x = its x (axis 2) or y = its y (axis 3) keeps that coordinate;
-// with snap kind 2 a dropped point lands on the point of another curve it shows over.
+// with snap kind 2 a dropped tangent handle lands on the point of another curve it shows over,
+// and a dropped end point stays where it was dropped.
 TEST_F(PlaceViewEditTest, DragAxesKeepTheirPlaneAndSnappingJoinsAnotherCurve) {
     const float a1[3] = {32, 32, 0}, a2[3] = {96, 32, 0}, b1[3] = {160, 160, 0}, b2[3] = {224, 160, 0};
     const Curve* a = curve_array.get(place_view.add_curve_straight(a1, a2));
@@ -221,9 +222,27 @@ TEST_F(PlaceViewEditTest, DragAxesKeepTheirPlaneAndSnappingJoinsAnotherCurve) {
 
     place_view.curve_drag_axis = 1;
     place_view.curve_snap_kind = 2;
-    drag(b->start.at(), {a->end.p.x + 1, a->end.p.y + 1, 0});
-    EXPECT_FLOAT_EQ(b->start.p.x, a->end.p.x) << "snapped onto the other curve's end";
-    EXPECT_FLOAT_EQ(b->start.p.y, a->end.p.y);
-    EXPECT_FLOAT_EQ(b->start.p.z, a->end.p.z);
+    const float c[4][3] = {{160, 64, 0}, {176, 96, 0}, {208, 96, 0}, {224, 64, 0}};
+    BezierCurve* bez = curve_array.get(place_view.add_curve_bezier(c))->as_bezier();
+    ASSERT_NE(bez, nullptr);
+    struct Case {
+        const char* what;
+        CurvePoint* point;
+        bool snaps;
+    } cases[] = {{"a control point", &bez->control_1, true}, {"an end point", &bez->start, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const D3DVECTOR dropped = {a->end.p.x + 1, a->end.p.y + 1, 0};
+        drag(k.point->at(), dropped);
+        if (k.snaps) {
+            EXPECT_FLOAT_EQ(k.point->p.x, a->end.p.x) << "onto the other curve's end";
+            EXPECT_FLOAT_EQ(k.point->p.y, a->end.p.y);
+            EXPECT_FLOAT_EQ(k.point->p.z, a->end.p.z);
+        } else {
+            EXPECT_NE(k.point->p.x, a->end.p.x) << "where it was dropped";
+            EXPECT_NEAR(k.point->p.x, dropped.x, 1.5f);
+            EXPECT_NEAR(k.point->p.y, dropped.y, 1.5f);
+        }
+    }
     place_view.curve_snap_kind = 0;
 }
