@@ -430,7 +430,7 @@ void create_subplace(ScriptCallArgs& a) {
 
 void goto_subplace(ScriptCallArgs& a) {
     const int32_t n = a.get_int(1);
-    if (!a.failed) place_view.goto_sub_place(n);
+    if (!a.failed) a.set_int(place_view.goto_sub_place(n));
 }
 
 void set_script_name(ScriptCallArgs& a) {

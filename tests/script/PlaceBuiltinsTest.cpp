@@ -38,7 +38,11 @@
 #include "view/BaseView.h"
 #include "view/CityView.h"
 #include "view/PickWall.h"
+#include "view/CamMan.h"
+#include "view/Curve.h"
+#include "view/CurveArray.h"
 #include "view/PlaceView.h"
+#include "tables/PlaceNameRes.h"
 
 #include <gtest/gtest.h>
 
@@ -386,18 +390,21 @@ TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheC
     std::ifstream in(std::string(MV_GAME_DIR) + "/SCRIPT/RPG/HALL.TXT", std::ios::binary);
     Compiled s = compile(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     ASSERT_TRUE(s.ok) << s.root->message.text;
+    const int32_t old_max = Place::max_area;
+    Place::max_area = 8; // the sample's GAMEPLAY value
     Place place;
+    place.init(0, 10, 10, nullptr);
     place_view.shown_place = &place;
     platform_message_box_reset_log();
-    call_log.start();
     EXPECT_EQ(s.root->run(4, nullptr), 0);
-    const auto lines = call_log.lines();
-    auto has = [&](const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    };
     EXPECT_EQ(place.width, 170) << "HALL.MAP loaded";
-    (void)has;
     EXPECT_EQ(place.cell(5, 0).type, 9) << "the door cell";
+    ASSERT_EQ(place.areas.size(), 8u);
+    // Area 1 around the host at (2, 2).
+    EXPECT_TRUE(place_view.unit_is_in_area(1, 2, 2, 2, 2));
+    EXPECT_TRUE(place_view.unit_is_in_area(1, 1, 1, 1, 1));
+    EXPECT_FALSE(place_view.unit_is_in_area(1, 4, 4, 5, 5));
+    EXPECT_FALSE(place_view.unit_is_in_area(1, 1, 5, 1, 5)) << "the guest stands outside it";
     ASSERT_EQ(place.units.size(), 2u);
     EXPECT_EQ(unit_array.get_unit(place.units[0])->name, "Norah Quill");
     EXPECT_EQ(unit_array.get_unit(place.units[1])->name, "Tom Marsh");
@@ -406,6 +413,85 @@ TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheC
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     place_view.shown_place = nullptr;
     unit_array.free_all();
+    Place::max_area = old_max;
+}
+
+// The intro scene adds its curve over the two figures and sets the camera flying along it,
+// looking where it goes, before the conversation.
+TEST_F(PlaceBuiltins, TheSampleIntroFliesTheCameraAlongItsCurve) {
+    std::ifstream in(std::string(MV_GAME_DIR) + "/SCRIPT/RPG/INTRO.TXT", std::ios::binary);
+    Compiled s = compile(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    Place place;
+    place.init(0, 14, 10, nullptr);
+    floor_array.floors = {&place}; // listed, not owned: its curves are listed by its number
+    place.recno = 1;
+    place_view.shown_place = &place;
+    platform_message_box_reset_log();
+    EXPECT_EQ(s.root->run(4, nullptr), ScriptNode::SUSPENDED) << "waiting for the flight";
+    ASSERT_EQ(place.curves.size(), 1u);
+    const int32_t id = place.curves[0];
+    const Curve* curve = curve_array.get(id);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->kind, Curve::BEZIER);
+    // From far in front of the two, down towards them at (4, 4) and (8, 4).
+    EXPECT_FLOAT_EQ(curve->start.p.y, 420.0f);
+    EXPECT_FLOAT_EQ(curve->end.p.y, 190.0f);
+    EXPECT_FLOAT_EQ(curve->end.p.x, 112.0f);
+    const CamMan& man = place_view.cam_man ? *place_view.cam_man : place_view.camera_manager;
+    EXPECT_EQ(man.path_fn, &PlaceView::curve_camera_pose);
+    EXPECT_EQ(man.path_data[0], id);
+    EXPECT_EQ(man.path_data[1], 1) << "looking forward";
+    EXPECT_EQ(man.duration, 3000);
+    EXPECT_EQ(place.units.size(), 2u);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    place_view.shown_place = nullptr;
+    unit_array.free_all();
+    curve_array.deinit();
+    floor_array.floors.clear();
+}
+
+// A sub-place round trip of a place script: there the player's unit is copied to the
+// sub-place's entry cell with its name; back in the parent its own unit is answered again.
+TEST_F(PlaceBuiltins, AFixtureScriptGoesToASubPlaceAndBack) {
+    std::ifstream in(std::string(MV_TEST_FIXTURES) + "/script/SUBTRIP.TXT", std::ios::binary);
+    Compiled s = compile(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    Place place;
+    place.init(0, 20, 20, nullptr);
+    floor_array.floors = {&place}; // listed, not owned
+    place.recno = 1;
+    place_view.shown_place = &place;
+    UnitAppearance look;
+    look.clear();
+    look.unique_model = 3;
+    const int32_t mara = place_view.add_unit_by_ids(look, 5, 5, 0, "", "Mara", 13);
+    ASSERT_NE(mara, 0);
+    place.player_unit_id = int16_t(mara);
+    platform_message_box_reset_log();
+    EXPECT_EQ(s.root->run(4, nullptr), ScriptNode::EXITED);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    ASSERT_EQ(place.sub_places.size(), 1u);
+    Place* sub = place.get_sub_place(1);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->width, 50);
+    EXPECT_EQ(variable(*s.root, "sub"), "i:" + std::to_string(sub->recno));
+    const Unit* avatar = unit_array.get_unit(sub->player_unit_id);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(variable(*s.root, "avatar"), "i:" + std::to_string(avatar->recno));
+    EXPECT_EQ(avatar->name, "Mara");
+    EXPECT_EQ(int16_t(avatar->appearance.unique_model), 3) << "the player's look";
+    const PlaceName* entry = place_name_res.get(sub->name_id);
+    EXPECT_EQ(int32_t(avatar->x) / 16, entry ? entry->entry_x : 0) << "at the entry cell";
+    EXPECT_EQ(int32_t(avatar->y) / 16, entry ? entry->entry_y : 0);
+    EXPECT_EQ(variable(*s.root, "back"), "i:" + std::to_string(mara)) << "the parent's own unit";
+    EXPECT_EQ(place_view.get_place(), &place);
+    place_view.place_id = 0; // the trip showed the places by number
+    place_view.shown_place = nullptr;
+    unit_array.free_all();
+    place.sub_places.clear();
+    floor_array.floors.clear();
+    delete sub;
 }
 
 TEST_F(PlaceBuiltins, ClickedItemAndDecorAreWhatTheLeftPressPicks) {
