@@ -154,10 +154,13 @@ int32_t CamMan::process() {
     default:
         break;
     }
-    if (path == PATH_FUNCTION && path_fn)
+    if (path == PATH_FUNCTION && path_fn) {
         path_fn(&current, this, &target, p, path_data);
-    else
+        // A pose function never lands on the target record: its transition ends with its time.
+        progress = p < 1.0f ? p : 1.0f;
+    } else {
         interpolate(&current, start, target, p);
+    }
     if (std::memcmp(&current, &target, sizeof current) == 0) progress = 1.0f;
     if (no_fade == 0) fade_occluders(current);
     return 1;

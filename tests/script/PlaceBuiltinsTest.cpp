@@ -434,15 +434,19 @@ TEST_F(PlaceBuiltins, TheSampleIntroFliesTheCameraAlongItsCurve) {
     const Curve* curve = curve_array.get(id);
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(curve->kind, Curve::BEZIER);
-    // From far in front of the two, down towards them at (4, 4) and (8, 4).
-    EXPECT_FLOAT_EQ(curve->start.p.y, 420.0f);
-    EXPECT_FLOAT_EQ(curve->end.p.y, 190.0f);
-    EXPECT_FLOAT_EQ(curve->end.p.x, 112.0f);
+    // From afar down to the floor's -x, -y corner, ending towards the two at (4, 4) and (8, 4).
+    EXPECT_FLOAT_EQ(curve->start.p.x, -420.0f);
+    EXPECT_FLOAT_EQ(curve->end.p.x, -105.0f);
+    EXPECT_FLOAT_EQ(curve->end.p.z, 168.0f);
+    const D3DVECTOR ahead = curve->get_tangent(1.0f);
+    EXPECT_GT(ahead.x, 0.0f);
+    EXPECT_GT(ahead.y, 0.0f);
+    EXPECT_LT(ahead.z, 0.0f) << "looking down at them";
     const CamMan& man = place_view.cam_man ? *place_view.cam_man : place_view.camera_manager;
     EXPECT_EQ(man.path_fn, &PlaceView::curve_camera_pose);
     EXPECT_EQ(man.path_data[0], id);
     EXPECT_EQ(man.path_data[1], 1) << "looking forward";
-    EXPECT_EQ(man.duration, 3000);
+    EXPECT_EQ(man.duration, 2000);
     EXPECT_EQ(place.units.size(), 2u);
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     place_view.shown_place = nullptr;

@@ -19,9 +19,12 @@
 #include "tables/AnimationRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "view/CamMan.h"
+#include "view/Curve.h"
 #include "view/PlaceView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -34,8 +37,11 @@ protected:
         frame();
     }
     // From the title menu's campaign book into the intro scene of campaign one.
-    static void enter_intro() {
-        enter_campaign_intro();
+    static void enter_intro() { enter_campaign_intro(); }
+    // The intro's camera flies in along its curve before the host's first line.
+    static void until_the_first_line() {
+        for (int32_t i = 0; i < 600 && dialog_system.get_dialog_count() == 0; ++i)
+            frame();
     }
     // The story animations as the scene's figures keep them: loaded and in the game's kept list.
     static std::vector<std::pair<int32_t, int32_t>> keep_story_anims() {
@@ -59,12 +65,15 @@ protected:
         }
         return v & 0xFFFFFF;
     }
-    static int32_t luma(uint32_t c) { return int32_t(c >> 16 & 0xFF) + int32_t(c >> 8 & 0xFF) + int32_t(c & 0xFF); }
+    static int32_t luma(uint32_t c) {
+        return int32_t(c >> 16 & 0xFF) + int32_t(c >> 8 & 0xFF) + int32_t(c & 0xFF);
+    }
     // Where a world point of the shown place falls on the screen.
     static std::pair<int32_t, int32_t> at(float x, float y, float z) {
         int32_t sx = -1, sy = -1;
         float depth = 0;
-        EXPECT_TRUE(place_view.view3d->project(D3DVECTOR{x, y, z}, &sx, &sy, &depth)) << x << " " << y << " " << z;
+        EXPECT_TRUE(place_view.view3d->project(D3DVECTOR{x, y, z}, &sx, &sy, &depth))
+            << x << " " << y << " " << z;
         return {sx, sy};
     }
     static uint32_t pixel_at(float x, float y, float z) {
@@ -142,8 +151,7 @@ TEST_F(CampaignRoad, TheIntroSpeaksWithItsPeopleOnAFloorLitByTheKeyLight) {
     start_program();
     enter_intro();
     ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
-    frame();
-    frame();
+    until_the_first_line();
     Place* intro = place_view.get_place();
     ASSERT_NE(intro, nullptr);
     ASSERT_EQ(intro->units.size(), 2u) << "the host and the guide";
@@ -154,8 +162,10 @@ TEST_F(CampaignRoad, TheIntroSpeaksWithItsPeopleOnAFloorLitByTheKeyLight) {
     // The script's camera looks from the floor's -x, -y corner: the top and the -y side face
     // the key light (from h 3/4 pi, v 1.0), the -x side is turned away from it.
     place_view.brightness_level = 5;
-    for (int i = 0; i < 10; ++i) frame();
-    const uint32_t top = pixel_at(190, 130, 0), lit_side = pixel_at(180, 0, -8), dark_side = pixel_at(0, 150, -8);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    const uint32_t top = pixel_at(190, 130, 0), lit_side = pixel_at(180, 0, -8),
+                   dark_side = pixel_at(0, 150, -8);
     EXPECT_GT(luma(top), luma(lit_side)) << std::hex << top << " " << lit_side;
     EXPECT_GT(luma(lit_side), luma(dark_side)) << std::hex << lit_side << " " << dark_side;
     EXPECT_GT(luma(top), 60) << "the floor is drawn where the camera projects it";
@@ -193,8 +203,7 @@ TEST_F(CampaignRoad, TheIntrosHostAndGuideBothShowOnTheFrame) {
     start_program();
     enter_intro();
     ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
-    for (int i = 0; i < 4; ++i)
-        frame();
+    until_the_first_line();
     Place* intro = place_view.get_place();
     ASSERT_NE(intro, nullptr);
     ASSERT_EQ(intro->units.size(), 2u);
@@ -221,6 +230,61 @@ TEST_F(CampaignRoad, TheIntrosHostAndGuideBothShowOnTheFrame) {
             differ += shown[i] != hidden[i] ? 1 : 0;
         // A figure some 100 pixels tall and 30 wide at this distance.
         EXPECT_GT(differ, 2000) << "pixels of the figure in a box of " << shown.size();
+    }
+}
+
+// Before its first line the intro's camera flies along the scene's curve: half-way the eye is on
+// the curve, it looks along the curve's tangent, and the two people stand where that puts them.
+TEST_F(CampaignRoad, TheIntroCameraFliesAlongItsCurveBeforeTheFirstLine) {
+    start_program();
+    enter_intro();
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+    frame();
+    Place* intro = place_view.get_place();
+    ASSERT_NE(intro, nullptr);
+    ASSERT_EQ(intro->curves.size(), 1u);
+    const Curve* curve = intro->get_curve(1);
+    ASSERT_NE(curve, nullptr);
+    CamMan& man = place_view.cam_man ? *place_view.cam_man : place_view.camera_manager;
+    for (int32_t i = 0; i < 400 && man.progress < 0.45f; ++i)
+        frame();
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0) << "no line while the camera flies";
+    const float p = man.progress;
+    ASSERT_GT(p, 0.3f);
+    ASSERT_LT(p, 0.9f);
+    // Held there: the manager ends, the camera stays where this progress put it.
+    man.progress = 1.0f;
+    frame();
+    CameraPose pose;
+    pose.set_from_orbit(place_view.view3d->camera);
+    const D3DVECTOR eye = curve->get_point(p), ahead = curve->get_tangent(p);
+    EXPECT_NEAR(pose.eye.x, eye.x, 1.0f);
+    EXPECT_NEAR(pose.eye.y, eye.y, 1.0f);
+    EXPECT_NEAR(pose.eye.z, eye.z, 1.0f);
+    const D3DVECTOR look = {pose.target.x - pose.eye.x, pose.target.y - pose.eye.y,
+                            pose.target.z - pose.eye.z};
+    const float cosine = (look.x * ahead.x + look.y * ahead.y + look.z * ahead.z) /
+                         std::sqrt((look.x * look.x + look.y * look.y + look.z * look.z) *
+                                   (ahead.x * ahead.x + ahead.y * ahead.y + ahead.z * ahead.z));
+    EXPECT_GT(cosine, 0.999f) << "looking along the curve";
+    for (size_t n = 0; n < 2; ++n) {
+        const Unit* person = unit_array.get_unit(intro->units[n]);
+        ASSERT_NE(person, nullptr);
+        SCOPED_TRACE(person->name);
+        Actor* figure = person->get_actor();
+        ASSERT_NE(figure, nullptr);
+        const GfxRect box = intro_figure_box(*person);
+        frame();
+        const std::vector<uint32_t> shown = screen_pixels(box);
+        figure->visible = 0;
+        frame();
+        const std::vector<uint32_t> hidden = screen_pixels(box);
+        figure->visible = 1;
+        ASSERT_EQ(shown.size(), hidden.size());
+        int64_t differ = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            differ += shown[i] != hidden[i] ? 1 : 0;
+        EXPECT_GT(differ, 150) << "the figure, smaller from afar, where the pose projects it";
     }
 }
 

@@ -11,6 +11,7 @@
 #include "scene/Sector.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
+#include "shell/Sys.h"
 #include "tables/PlaceNameRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -294,6 +295,35 @@ TEST_F(PlaceServiceTest, ThePlaceScriptIsReplacedAndReloadedAtTheNextStep) {
     EXPECT_FALSE(place_view.set_place_script("Y.TXT", 999)) << "no such place";
     EXPECT_STREQ(place->script_name, "X.TXT") << "a refused name leaves the script";
     EXPECT_TRUE(place_view.set_place_script(std::string(260, 'B').c_str(), 0)) << "260 characters fit";
+}
+
+// The flight along a curve ends with its time: a script waiting for the camera goes on.
+TEST_F(PlaceServiceTest, TheFlightAlongACurveEndsWithItsDuration) {
+    const float a[3] = {0, 0, 100}, b[3] = {100, 0, 100};
+    const std::string number = std::to_string(place_view.add_curve_straight(a, b));
+    place_view.cam_follow_curve(number.c_str(), 1000, 0.2f, 0.3f, "normal", "1");
+    CamMan& man = place_view.cam_man ? *place_view.cam_man : place_view.camera_manager;
+    const uint32_t saved_time = sys.frame_time_ms, saved_elapsed = sys.elapsed_ms;
+    auto step = [&](uint32_t ms) {
+        sys.frame_time_ms += ms;
+        sys.elapsed_ms = ms;
+        man.process();
+    };
+    step(100);
+    EXPECT_GT(man.progress, 0.0f);
+    EXPECT_LT(man.progress, 1.0f) << "flying";
+    for (int i = 0; i < 5; ++i)
+        step(100);
+    EXPECT_GT(man.progress, 0.5f);
+    EXPECT_LT(man.progress, 1.0f);
+    for (int i = 0; i < 5; ++i)
+        step(100);
+    EXPECT_EQ(man.progress, 1.0f) << "landed after its 1000 ms";
+    CameraPose pose;
+    pose.set_from_orbit(man.current);
+    EXPECT_NEAR(pose.eye.x, 100.0f, 0.05f) << "at the curve's end";
+    sys.frame_time_ms = saved_time;
+    sys.elapsed_ms = saved_elapsed;
 }
 
 TEST_F(PlaceServiceTest, CameraFollowsTheCurveByAimMode) {
