@@ -164,12 +164,15 @@ void CurveArrayRoundTrip(benchmark::State& state) {
     fill_curves();
     int64_t curves = 0;
     for (auto _ : state) {
+        // Buffered, as the saved game's file is.
         File out;
         out.file_create(curve_file().c_str(), 0, 1);
+        out.set_buffered_from_start(true);
         curve_array.write(&out);
         out.file_close();
         File in;
         in.file_open(curve_file().c_str(), 0, 1);
+        in.set_buffered_from_start(false);
         if (!curve_array.read(&in)) state.SkipWithError("the saved form did not read back");
         curves += curve_array.size();
     }

@@ -82,6 +82,12 @@ protected:
     }
 };
 
+// The fixture's frame and read-back for helpers outside it.
+struct CampaignRoadFrames : WholeGame {
+    static void frame() { WholeGame::frame(); }
+    static std::vector<uint32_t> pixels(GfxRect r) { return screen_pixels(r); }
+};
+
 // The screen rectangle a person standing on the shown place's floor covers: from the feet to a
 // little above the 80-unit head, 40 pixels to each side.
 GfxRect intro_figure_box(const Unit& u) {
@@ -92,6 +98,24 @@ GfxRect intro_figure_box(const Unit& u) {
     EXPECT_TRUE(place_view.view3d->project(D3DVECTOR{x, y, 90}, &hx, &hy, &depth));
     return {std::max(0, std::min(fx, hx) - 40), std::max(0, hy - 10), std::min(1023, std::max(fx, hx) + 40),
             std::min(767, fy + 10)};
+}
+
+// The pixels of the person's figure box that change when the figure is hidden; -1 when the
+// person has no figure.
+int64_t intro_figure_pixels(const Unit& person) {
+    Actor* figure = person.get_actor();
+    if (!figure) return -1;
+    const GfxRect box = intro_figure_box(person);
+    CampaignRoadFrames::frame();
+    const std::vector<uint32_t> shown = CampaignRoadFrames::pixels(box);
+    figure->visible = 0;
+    CampaignRoadFrames::frame();
+    const std::vector<uint32_t> hidden = CampaignRoadFrames::pixels(box);
+    figure->visible = 1;
+    int64_t differ = 0;
+    for (size_t i = 0; i < shown.size() && i < hidden.size(); ++i)
+        differ += shown[i] != hidden[i] ? 1 : 0;
+    return differ;
 }
 } // namespace
 
@@ -213,23 +237,9 @@ TEST_F(CampaignRoad, TheIntrosHostAndGuideBothShowOnTheFrame) {
         ASSERT_NE(person, nullptr);
         SCOPED_TRACE(person->name);
         EXPECT_EQ(person->name, names[n]);
-        Actor* figure = person->get_actor();
-        ASSERT_NE(figure, nullptr) << "the view made the person's actor";
-
-        const GfxRect box = intro_figure_box(*person);
-        frame();
-        const std::vector<uint32_t> shown = screen_pixels(box);
-        figure->visible = 0;
-        frame();
-        const std::vector<uint32_t> hidden = screen_pixels(box);
-        figure->visible = 1;
-        ASSERT_EQ(shown.size(), hidden.size());
-        ASSERT_FALSE(shown.empty());
-        int64_t differ = 0;
-        for (size_t i = 0; i < shown.size(); ++i)
-            differ += shown[i] != hidden[i] ? 1 : 0;
+        ASSERT_NE(person->get_actor(), nullptr) << "the view made the person's actor";
         // A figure some 100 pixels tall and 30 wide at this distance.
-        EXPECT_GT(differ, 2000) << "pixels of the figure in a box of " << shown.size();
+        EXPECT_GT(intro_figure_pixels(*person), 2000) << "pixels of the figure";
     }
 }
 
@@ -271,20 +281,8 @@ TEST_F(CampaignRoad, TheIntroCameraFliesAlongItsCurveBeforeTheFirstLine) {
         const Unit* person = unit_array.get_unit(intro->units[n]);
         ASSERT_NE(person, nullptr);
         SCOPED_TRACE(person->name);
-        Actor* figure = person->get_actor();
-        ASSERT_NE(figure, nullptr);
-        const GfxRect box = intro_figure_box(*person);
-        frame();
-        const std::vector<uint32_t> shown = screen_pixels(box);
-        figure->visible = 0;
-        frame();
-        const std::vector<uint32_t> hidden = screen_pixels(box);
-        figure->visible = 1;
-        ASSERT_EQ(shown.size(), hidden.size());
-        int64_t differ = 0;
-        for (size_t i = 0; i < shown.size(); ++i)
-            differ += shown[i] != hidden[i] ? 1 : 0;
-        EXPECT_GT(differ, 150) << "the figure, smaller from afar, where the pose projects it";
+        EXPECT_GT(intro_figure_pixels(*person), 150)
+            << "the figure, smaller from afar, where the pose projects it";
     }
 }
 
