@@ -154,13 +154,14 @@ int32_t CamMan::process() {
     default:
         break;
     }
-    if (path == PATH_FUNCTION && path_fn) {
+    if (path == PATH_FUNCTION && path_fn)
         path_fn(&current, this, &target, p, path_data);
-        // A pose function never lands on the target record: its transition ends with its time.
-        progress = p < 1.0f ? p : 1.0f;
-    } else {
+    else
         interpolate(&current, start, target, p);
-    }
+    // A transition ends with its time: a pose function never lands on the target record, and
+    // an interpolated float need not land on it to the bit. A function that ended it (its path
+    // is gone) has set the progress to 1 already.
+    if (progress < 1.0f) progress = p < 1.0f ? p : 1.0f;
     if (std::memcmp(&current, &target, sizeof current) == 0) progress = 1.0f;
     if (no_fade == 0) fade_occluders(current);
     return 1;

@@ -274,7 +274,12 @@ void PlaceView::cam_follow_curve(const char* curve, int32_t duration, float ease
 void PlaceView::curve_camera_pose(ViewCamera* current, CamMan* man, const ViewCamera*, float p,
                                   int32_t* data) {
     const Curve* curve = curve_array.get(data[0]);
-    if (!curve || !current) return;
+    if (!current) return;
+    // The place that held the curve was left: the flight is over where it stands.
+    if (!curve) {
+        if (man) man->progress = 1.0f;
+        return;
+    }
     const int32_t arg = data[1];
     const float s = arg == 1 ? 1.0f : -1.0f;
     D3DVECTOR eye, look;
