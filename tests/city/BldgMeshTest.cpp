@@ -64,7 +64,10 @@ std::vector<uint8_t> bdm_bytes(uint16_t version, const std::vector<BdmWallBytes>
 
 class BldgMeshFile : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("bdm-test-" + std::to_string(getpid()));
+    // Named after the test, so that a death test's child, which ends without its tear-down,
+    // writes into the folder its parent removes.
+    fs::path dir = fs::temp_directory_path() /
+                   ("bdm-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     void SetUp() override {
         fs::create_directories(dir);
         platform_message_box_reset_log();
