@@ -3,6 +3,9 @@
 // against the 4 ms frame budget of processor time. The hall is furnished by its own script
 // (its floor map, the table set and the table, its host and guest), and 14 more people with
 // the host's look stand in its free cells.
+// Also one frame of the camera following a Bezier curve (the pose and the camera set), well
+// under 10 us, and the curve array's saved form of 1,000 curves written and read back, within
+// 2 x the time of reading its bytes with plain reads.
 #include "BenchGame.h"
 #include "BenchRatio.h"
 #include "game/Game.h"
@@ -15,7 +18,13 @@
 #include "tables/PlaceNameRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "BenchFiles.h"
+#include "core/File.h"
+#include "view/CamMan.h"
+#include "view/CurveArray.h"
 #include "view/PlaceView.h"
+
+#include <cstdio>
 
 #include <algorithm>
 #include <ctime>
@@ -103,17 +112,107 @@ void PlaceViewFrame(benchmark::State& state) {
         place_view.render();
         state.SetIterationTime(thread_seconds() - start);
     }
-    state.counters["draws"] =
-        double(sys3d.device->counters().draw_calls - draws_before) / double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["draws"] = double(sys3d.device->counters().draw_calls - draws_before) /
+                              double(std::max<int64_t>(state.iterations(), 1));
     state.counters["units"] = double(place_view.get_place()->units.size());
 }
 } // namespace
 
 BENCHMARK(PlaceViewFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+namespace {
+// One frame of the flight: the pose on the curve at the frame's progress, and the view's camera
+// set to it.
+void CamFollowCurveFrame(benchmark::State& state) {
+    const int32_t id =
+        curve_array.add_bezier({-420, -60, 320}, {-300, -300, 300}, {-149, -98, 197}, {-105, -69, 168}, 0, 0);
+    const std::string number = std::to_string(id);
+    place_view.cam_follow_curve(number.c_str(), 2000, 0.3f, 0.3f, "normal", "1");
+    CamMan& man = place_view.cam_man ? *place_view.cam_man : place_view.camera_manager;
+    ViewCamera camera;
+    camera.init();
+    View3D view;
+    int32_t frame = 0;
+    for (auto _ : state) {
+        const float p = float(frame++ % 100) / 99.0f;
+        man.path_fn(&camera, &man, &man.target, p, man.path_data);
+        view.set_camera(&camera);
+        benchmark::DoNotOptimize(view.camera.target.x);
+    }
+    state.counters["work"] = double(frame);
+    curve_array.deinit();
+}
+BENCHMARK(CamFollowCurveFrame)->Unit(benchmark::kMicrosecond);
+
+std::string curve_file() {
+    return bench_folder() + "/CURVES.SAV";
+}
+
+void fill_curves() {
+    curve_array.deinit();
+    for (int32_t i = 0; i < 1000; ++i) {
+        const float f = float(i);
+        if (i % 2)
+            curve_array.add_straight({f, 0, 10}, {f, 100, 20}, 0, 1);
+        else
+            curve_array.add_bezier({f, 0, 0}, {f, 30, 40}, {f, 70, 40}, {f, 100, 0}, 0, 1);
+    }
+}
+
+// The saved form of 1,000 curves written and read back through the game's file.
+void CurveArrayRoundTrip(benchmark::State& state) {
+    fill_curves();
+    int64_t curves = 0;
+    for (auto _ : state) {
+        // Buffered, as the saved game's file is.
+        File out;
+        out.file_create(curve_file().c_str(), 0, 1);
+        out.set_buffered_from_start(true);
+        curve_array.write(&out);
+        out.file_close();
+        File in;
+        in.file_open(curve_file().c_str(), 0, 1);
+        in.set_buffered_from_start(false);
+        if (!curve_array.read(&in)) state.SkipWithError("the saved form did not read back");
+        curves += curve_array.size();
+    }
+    state.counters["work"] = double(curves);
+    curve_array.deinit();
+}
+BENCHMARK(CurveArrayRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// The peer: the same bytes read with plain reads of 4 KiB.
+void CurveBytesPlainRead(benchmark::State& state) {
+    fill_curves();
+    {
+        File out;
+        out.file_create(curve_file().c_str(), 0, 1);
+        curve_array.write(&out);
+    }
+    curve_array.deinit();
+    int64_t bytes = 0;
+    char buffer[4096];
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(curve_file().c_str(), "rb");
+        if (!f) {
+            state.SkipWithError("no file");
+            break;
+        }
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes += int64_t(n);
+        std::fclose(f);
+    }
+    state.counters["work"] = double(bytes);
+}
+BENCHMARK(CurveBytesPlainRead)->Unit(benchmark::kMicrosecond);
+} // namespace
+
 static const int rows = [] {
     bench_budget_row("one interior frame, the contest hall with 16 people", "PlaceViewFrame/manual_time",
                      FRAME_BUDGET_S);
+    bench_budget_row("one frame of the camera along a Bezier curve (< 10 us)", "CamFollowCurveFrame", 10e-6);
+    bench_ratio_row("1,000 curves written and read back / their bytes read plainly (<= 2 x)",
+                    "CurveArrayRoundTrip", "CurveBytesPlainRead", 2.0);
     return 0;
 }();
 

@@ -101,7 +101,8 @@ void DecorInfo::load_mesh() {
         File file;
         if (!file.file_open(bdm.c_str()) || !building.read(&file))
             return error_report.fatal("Error reading file: \"%s\"", bdm.c_str());
-        Plane* plane = new Plane(1, 0);
+        // The model frees its plane through the memory manager.
+        Plane* plane = Plane::make_new(1, 0);
         plane->create(0, 0, 0, 1);
         building.build_plane(plane, 1);
         mesh->load_from_plane(plane, nullptr);

@@ -109,7 +109,7 @@ void cam_follow_curve(ScriptCallArgs& a) {
     const float ease_in = a.get_float(3), ease_out = a.get_float(4);
     FixedStr mode(a.get_text(5)), target(a.get_text(6));
     if (!a.failed)
-        place_view.camera_follow_curve(curve.text, duration, ease_in, ease_out, mode.text, target.text);
+        place_view.cam_follow_curve(curve.text, duration, ease_in, ease_out, mode.text, target.text);
 }
 } // namespace
 

@@ -22,6 +22,7 @@
 #include "view/PlaceView.h"
 
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace script_place {
@@ -142,7 +143,7 @@ void set_floor_loc(ScriptCallArgs& a) {
         a.report(("names no cell type: \"" + name + "\"").c_str());
         return;
     }
-    place_view.set_floor_loc(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), uint8_t(type));
+    place_view.set_floor_cells(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), uint8_t(type));
 }
 
 void add_item(ScriptCallArgs& a) {
@@ -182,20 +183,20 @@ void add_unit(ScriptCallArgs& a) {
     const std::string script = a.get_text(7), full_name = a.get_text(8);
     if (a.failed) return;
     const std::string name = unit_full_name(full_name.c_str());
-    const int32_t class_id = model_res.find_class(model_class.c_str());
-    int32_t look_1, look_2, unit_type;
+    UnitAppearance look;
+    look.clear();
+    look.model_class = int16_t(model_res.find_class(model_class.c_str()));
+    int32_t unit_type;
     if (!body.empty()) {
-        look_1 = model_res.find_head(head.c_str(), class_id);
-        look_2 = model_res.find_body(body.c_str(), class_id);
+        look.head = int16_t(model_res.find_head(head.c_str(), look.model_class));
+        look.body = int16_t(model_res.find_body(body.c_str(), look.model_class));
         unit_type = UNIT_TYPE_HEAD_BODY;
     } else {
-        look_1 = model_res.find(head.c_str(), class_id);
-        look_2 = 0;
+        look.unique_model = int16_t(model_res.find(head.c_str(), look.model_class));
         unit_type = UNIT_TYPE_WHOLE_MODEL;
     }
-    const int32_t unit_id = place_view.add_unit(class_id, look_1, look_2, unit_type, int16_t(x), int16_t(y),
-                                                direction, script.c_str(), name.c_str());
-    a.set_int(unit_id);
+    a.set_int(place_view.add_unit_by_ids(look, int16_t(x), int16_t(y), direction, script.c_str(),
+                                         name.c_str(), unit_type));
 }
 
 void set_unit(ScriptCallArgs& a) {
@@ -243,26 +244,39 @@ void is_unit_sitting(ScriptCallArgs& a) {
     if (!a.failed) a.set_int(unit && unit->is_seated() ? 1 : 0);
 }
 
+namespace {
+// Areas are numbered 1 to the game's maxArea; any other number is the script's mistake.
+bool area_in_range(ScriptCallArgs& a, int32_t n) {
+    if (n >= 1 && n <= Place::max_area) return true;
+    a.report(
+        ("names area " + std::to_string(n) + ", outside 1 to " + std::to_string(Place::max_area)).c_str());
+    return false;
+}
+} // namespace
+
 void unit_is_in_area(ScriptCallArgs& a) {
     Unit* unit = a.unit(1);
     const int32_t area = a.get_int(2);
     if (a.failed) return;
     a.set_int(0);
-    if (!unit) return;
+    if (!area_in_range(a, area) || !unit) return;
+    // The unit's block: its cell and the cells right and below.
     const int16_t x = int16_t(unit->x / 16), y = int16_t(unit->y / 16);
-    a.set_int(place_view.is_unit_in_area(uint8_t(area), x, y, int16_t(x + 1), int16_t(y + 1)) ? 1 : 0);
+    a.set_int(place_view.unit_is_in_area(uint8_t(area), x, y, int16_t(x + 1), int16_t(y + 1)) ? 1 : 0);
 }
 
 void add_area(ScriptCallArgs& a) {
     const int32_t n = a.get_int(1), x1 = a.get_int(2), y1 = a.get_int(3), x2 = a.get_int(4),
                   y2 = a.get_int(5);
-    if (!a.failed) place_view.add_area_rect(uint8_t(n), int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
+    if (!a.failed && area_in_range(a, n))
+        place_view.add_area_rect(uint8_t(n), int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
 }
 
 void del_area(ScriptCallArgs& a) {
     const int32_t n = a.get_int(1), x1 = a.get_int(2), y1 = a.get_int(3), x2 = a.get_int(4),
                   y2 = a.get_int(5);
-    if (!a.failed) place_view.del_area_rect(uint8_t(n), int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
+    if (!a.failed && area_in_range(a, n))
+        place_view.del_area_rect(uint8_t(n), int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
 }
 
 namespace {
@@ -416,13 +430,21 @@ void create_subplace(ScriptCallArgs& a) {
 
 void goto_subplace(ScriptCallArgs& a) {
     const int32_t n = a.get_int(1);
-    if (!a.failed) place_view.goto_sub_place(n);
+    if (!a.failed) a.set_int(place_view.goto_sub_place(n));
 }
 
 void set_script_name(ScriptCallArgs& a) {
-    const std::string name = std::string(a.get_text(1)) + ".TXT";
+    std::string name = a.get_text(1);
     const int32_t place_no = a.get_int(2);
-    if (!a.failed) place_view.set_script_name(name.c_str(), place_no);
+    if (a.failed) return;
+    if (name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".TXT")) name += ".TXT";
+    // A cut name would load another script: the old one stays.
+    if (name.size() > size_t(Place::SCRIPT_NAME_MAX))
+        a.report(("names a script of " + std::to_string(name.size()) + " characters, over " +
+                  std::to_string(Place::SCRIPT_NAME_MAX))
+                     .c_str());
+    else
+        place_view.set_place_script(name.c_str(), place_no);
 }
 
 void load_animation(ScriptCallArgs& a) {

@@ -1,6 +1,8 @@
 #pragma once
 // The plane segments that road-tile paths are made of: straight lines and circular arcs,
-// asked for a position and a heading (degrees) at a distance along them.
+// asked for a position and a heading (degrees) at a distance along them. Angles and headings
+// share one convention: 0 degrees points towards -y, 90 towards +x. A distance outside the
+// segment is taken at its nearer end.
 #include <cstdint>
 
 class PathLine;
@@ -20,7 +22,7 @@ public:
     virtual PathArc* as_arc() { return nullptr; }
 
 protected:
-    float clamp_distance(float d) const { return d < 0.0f ? 0.0f : d > length ? length : d; }
+    float clamp_distance(float d) const;
 };
 
 class PathLine : public PathSegment {

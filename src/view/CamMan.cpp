@@ -158,6 +158,10 @@ int32_t CamMan::process() {
         path_fn(&current, this, &target, p, path_data);
     else
         interpolate(&current, start, target, p);
+    // A transition ends with its time: a pose function never lands on the target record, and
+    // an interpolated float need not land on it to the bit. A function that ended it (its path
+    // is gone) has set the progress to 1 already.
+    if (progress < 1.0f) progress = p < 1.0f ? p : 1.0f;
     if (std::memcmp(&current, &target, sizeof current) == 0) progress = 1.0f;
     if (no_fade == 0) fade_occluders(current);
     return 1;

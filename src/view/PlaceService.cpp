@@ -31,7 +31,6 @@ int32_t curve_aim_mode = 1;
 namespace {
 constexpr int32_t SERVICE_SUB_PLACE_SIZE = 50;
 
-
 D3DVECTOR service_vec(const float p[3]) {
     return {p[0], p[1], p[2]};
 }
@@ -50,11 +49,13 @@ Place* PlaceView::place_by_key(int32_t key) {
     return nullptr;
 }
 
-void PlaceView::set_floor_loc(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t cell_type) {
+void PlaceView::set_floor_cells(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t cell_type) {
     Place* place = get_place();
     if (!place || place->width <= 0 || place->height <= 0) return;
-    const int32_t lx = std::max<int32_t>(0, std::min(x1, x2)), hx = std::min<int32_t>(place->width - 1, std::max(x1, x2));
-    const int32_t ly = std::max<int32_t>(0, std::min(y1, y2)), hy = std::min<int32_t>(place->height - 1, std::max(y1, y2));
+    const int32_t lx = std::max<int32_t>(0, std::min(x1, x2)),
+                  hx = std::min<int32_t>(place->width - 1, std::max(x1, x2));
+    const int32_t ly = std::max<int32_t>(0, std::min(y1, y2)),
+                  hy = std::min<int32_t>(place->height - 1, std::max(y1, y2));
     if (lx > hx || ly > hy) return;
     place->set_cell_type(lx, ly, hx, hy, cell_type);
     if (show_floor_cells) refresh(1);
@@ -98,20 +99,6 @@ void PlaceView::del_item_set(int32_t set_no) {
             return;
         }
     }
-}
-
-int32_t PlaceView::add_unit(int32_t model_class, int32_t look_1, int32_t look_2, int32_t unit_type, int16_t x,
-                            int16_t y, int32_t direction, const char* script, const char* name) {
-    UnitAppearance look;
-    look.clear();
-    look.model_class = int16_t(model_class);
-    if (unit_type == Unit::TYPE_PLAYER) {
-        look.head = int16_t(look_1);
-        look.body = int16_t(look_2);
-    } else {
-        look.unique_model = int16_t(look_1);
-    }
-    return add_unit_by_ids(look, x, y, direction, script, name, unit_type);
 }
 
 int32_t PlaceView::add_unit_by_ids(const UnitAppearance& look, int16_t x, int16_t y, int32_t direction,
@@ -189,7 +176,8 @@ int32_t PlaceView::add_curve_straight(const float from[3], const float to[3]) {
 int32_t PlaceView::add_curve_bezier(const float p[4][3]) {
     Place* place = get_place();
     if (!place) return 0;
-    return curve_array.add_bezier(service_vec(p[0]), service_vec(p[1]), service_vec(p[2]), service_vec(p[3]), 0, service_place_number(place));
+    return curve_array.add_bezier(service_vec(p[0]), service_vec(p[1]), service_vec(p[2]), service_vec(p[3]),
+                                  0, service_place_number(place));
 }
 
 void PlaceView::del_curve(int32_t curve) {
@@ -218,11 +206,17 @@ void PlaceView::del_area_rect(uint8_t area, int16_t x1, int16_t y1, int16_t x2, 
     service_change_area(get_place(), area, CellRect{x1, y1, x2, y2}, false);
 }
 
-bool PlaceView::is_unit_in_area(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+bool PlaceView::unit_is_in_area(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     Place* place = get_place();
     const PlaceArea* list = place ? place->get_area(area) : nullptr;
     if (!list) return false;
-    return RectList::covers(CellRect{x1, y1, x2, y2}, place_area::to_list(*list));
+    // A unit standing across the area's edge is in it.
+    const RectList rects = place_area::to_list(*list);
+    for (int32_t i = 1; i <= rects.count; ++i) {
+        const CellRect* r = rects.get(i);
+        if (r->x1 <= x2 && x1 <= r->x2 && r->y1 <= y2 && y1 <= r->y2) return true;
+    }
+    return false;
 }
 
 int32_t PlaceView::create_sub_place() {
@@ -249,18 +243,18 @@ int32_t PlaceView::goto_sub_place(int32_t place_no) {
                              entry ? entry->entry_dir : 0, name.c_str());
 }
 
-void PlaceView::set_script_name(const char* name, int32_t place_no) {
+bool PlaceView::set_place_script(const char* name, int32_t place_no) {
     Place* place = place_by_key(place_no);
-    if (!place || !name) return;
-    const size_t used = std::strlen(place->script_name);
     // A name that does not fit whole is refused: a cut name would load another script.
-    if (used + std::strlen(name) > size_t(Place::SCRIPT_NAME_MAX)) return;
-    std::strcat(place->script_name, name);
-    place->free_script();
+    if (!place || !name || !name[0] || std::strlen(name) > size_t(Place::SCRIPT_NAME_MAX)) return false;
+    // The compiled script goes at the place's next step, before it runs again: the script
+    // that asks may be the place's own, still running.
+    place->set_script(name);
+    return true;
 }
 
-void PlaceView::camera_follow_curve(const char* curve, int32_t duration, float ease_in, float ease_out,
-                                    const char* follow_mode, const char* follow_target) {
+void PlaceView::cam_follow_curve(const char* curve, int32_t duration, float ease_in, float ease_out,
+                                 const char* follow_mode, const char* follow_target) {
     const ViewCamera now = camera_manager.current;
     CamMan& man = cam_man ? *cam_man : camera_manager;
     const ViewCamera here = view3d ? view3d->camera : now;
@@ -278,9 +272,15 @@ void PlaceView::camera_follow_curve(const char* curve, int32_t duration, float e
         if (follow_mode && !strcasecmp(follow_mode, MODES[i])) curve_aim_mode = i + 1;
 }
 
-void PlaceView::curve_camera_pose(ViewCamera* current, CamMan* man, const ViewCamera*, float p, int32_t* data) {
+void PlaceView::curve_camera_pose(ViewCamera* current, CamMan* man, const ViewCamera*, float p,
+                                  int32_t* data) {
     const Curve* curve = curve_array.get(data[0]);
-    if (!curve || !current) return;
+    if (!current) return;
+    // The place that held the curve was left: the flight is over where it stands.
+    if (!curve) {
+        if (man) man->progress = 1.0f;
+        return;
+    }
     const int32_t arg = data[1];
     const float s = arg == 1 ? 1.0f : -1.0f;
     D3DVECTOR eye, look;

@@ -65,16 +65,16 @@ public:
     PlaceView() : BaseView("PlaceView") {}
     bool receives_unit_shadows() const override { return true; }
 
-    View3D* view3d = nullptr;   // owned, from init to deinit
-    Scene* own_scene = nullptr; // owned: what the view shows while no place gives a scene
-    Place* shown_place = nullptr; // a place shown without a floor number, or null
-    int16_t place_id = 0; // the shown place's number in `floor_array`, 0 none
-    CamMan camera_manager; // the base's `cam_man` from init to deinit
-    uint8_t show_floor_cells = 0;  // developer switch: the floor's cells drawn over the place
-    uint8_t grid_overlay_mode = 0; // 0 none, 1 the floor's cell types, 2 its second cell values
-    uint32_t music_cue_time = 0;   // real ms of the last activation, the shell's music timer inside
+    View3D* view3d = nullptr;                // owned, from init to deinit
+    Scene* own_scene = nullptr;              // owned: what the view shows while no place gives a scene
+    Place* shown_place = nullptr;            // a place shown without a floor number, or null
+    int16_t place_id = 0;                    // the shown place's number in `floor_array`, 0 none
+    CamMan camera_manager;                   // the base's `cam_man` from init to deinit
+    uint8_t show_floor_cells = 0;            // developer switch: the floor's cells drawn over the place
+    uint8_t grid_overlay_mode = 0;           // 0 none, 1 the floor's cell types, 2 its second cell values
+    uint32_t music_cue_time = 0;             // real ms of the last activation, the shell's music timer inside
     class Texture* placev_texture = nullptr; // "PLACEV", fetched on the first frame drawn
-    int8_t brightness_level = 5; // the interior's brightness veil: below 5 darker, above lighter
+    int8_t brightness_level = 5;             // the interior's brightness veil: below 5 darker, above lighter
 
     // The editor tools' state; each tool clears its own when its mode is left.
     uint8_t area_dragging = 0;
@@ -192,8 +192,8 @@ public:
     // and out by the shares; the aim mode text ("normal", "reverse", "item", "unit", any letter
     // case) sets `curve_aim_mode`, any other keeps it; the last text is the direction sign or
     // the item or unit aimed at.
-    void camera_follow_curve(const char* curve, int32_t duration, float ease_in, float ease_out,
-                             const char* follow_mode, const char* follow_target);
+    void cam_follow_curve(const char* curve, int32_t duration, float ease_in, float ease_out,
+                          const char* follow_mode, const char* follow_target);
     // The camera manager's pose source while following: the eye on the curve at progress p,
     // looking by `curve_aim_mode`; `data` holds the curve number and the last argument.
     static void curve_camera_pose(ViewCamera* current, CamMan* man, const ViewCamera* target, float p,
@@ -204,7 +204,7 @@ public:
     // The shown place takes the grid of the floor-map file; with `refresh` the view's grid too.
     void load_floor_map(const char* path, int32_t refresh);
     // The cells of the rectangle (clipped to the floor) take the type.
-    void set_floor_loc(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t cell_type);
+    void set_floor_cells(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t cell_type);
     // Item record `item_id` facing the direction at the cell: its item number. Record 0 or a
     // place that refuses it: 0.
     int32_t add_item(int32_t item_id, int32_t direction, int16_t x, int16_t y);
@@ -212,11 +212,9 @@ public:
     void del_item(int32_t item_no);
     int32_t add_item_set(int32_t set_id, int32_t direction, int16_t x, int16_t y);
     void del_item_set(int32_t set_no);
-    // A unit of that look (model class; head and body as type 12, or a whole model as type 13),
-    // stopped, facing the 8-way direction, with its own script when one is named and the name.
-    int32_t add_unit(int32_t model_class, int32_t look_1, int32_t look_2, int32_t unit_type, int16_t x,
-                     int16_t y, int32_t direction, const char* script, const char* name);
-    // The same from an appearance record; unit type 0 takes 12 with a body, else 13.
+    // A unit of that look, stopped, facing the 8-way direction, with its own script when one is
+    // named and the name; unit type 0 takes 12 (head and body) with a body, else 13 (a whole
+    // model).
     int32_t add_unit_by_ids(const struct UnitAppearance& look, int16_t x, int16_t y, int32_t direction,
                             const char* script, const char* name, int32_t unit_type = 0);
     // Every unit of the place with that id.
@@ -238,18 +236,19 @@ public:
     // The cells join area n of the shown place, or leave it.
     void add_area_rect(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
     void del_area_rect(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-    // Whether the cell rectangle lies wholly inside area n.
-    bool is_unit_in_area(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+    // Whether the cell rectangle (a unit's block) overlaps area n.
+    bool unit_is_in_area(uint8_t area, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
     // A new 50 x 50 place linked under the shown one: its floor number, 0 without a place.
     int32_t create_sub_place();
     // Shows the linked sub-place of that floor number (-1 the parent) and answers its player
     // unit, putting one at its entry (the look and name of the unit of the place left) when it
     // has none; 0 when there is no such place.
     int32_t goto_sub_place(int32_t place_no);
-    // The text is appended to the script name of the place (0 the shown one, -1 its parent,
-    // else a sub-place's floor number) and its compiled script is dropped, so the next step
-    // loads the script of the new name.
-    void set_script_name(const char* name, int32_t place_no);
+    // The named script file replaces the place's script (0 the shown one, -1 its parent, else a
+    // sub-place's floor number); the compiled script is dropped at the place's next step, which
+    // loads the new one. False, with nothing changed, for no such place or a name over 260
+    // characters.
+    bool set_place_script(const char* name, int32_t place_no);
 
 public:
     // Shows floor `id` of `floor_array` (a place) in the plain mode.
@@ -257,7 +256,8 @@ public:
     // Puts the place's unit for the player at the cell, facing the 8-way direction: a copy of
     // the look of unit `look_source_id`, with that name. An earlier one of the place is removed.
     // The new unit's id, also kept as the place's player unit; 0 when nothing was made.
-    int32_t place_player_unit(int32_t look_source_id, int16_t x, int16_t y, int32_t direction, const char* name);
+    int32_t place_player_unit(int32_t look_source_id, int16_t x, int16_t y, int32_t direction,
+                              const char* name);
     // A unit with the look of unit `source_id` at the cell, facing the direction, without a
     // script; its id, 0 when nothing was made.
     int32_t clone_unit(int32_t source_id, int16_t x, int16_t y, int32_t direction, const char* name);
@@ -316,7 +316,8 @@ public:
     // Where member `m` of an item set placed at the cell facing `set_dir` stands and the way
     // it faces; false for a set placement letter that places nothing.
     static bool item_set_member_pose(const struct ItemSetItem& m, const class ItemInfo& info, int32_t set_dir,
-                                     int32_t cell_x, int32_t cell_y, char letter, D3DVECTOR* at, int32_t* dir);
+                                     int32_t cell_x, int32_t cell_y, char letter, D3DVECTOR* at,
+                                     int32_t* dir);
 };
 
 extern PlaceView place_view;

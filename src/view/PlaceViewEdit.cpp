@@ -686,8 +686,9 @@ void PlaceView::edit_curves() {
             Actor* hit = nullptr;
             if (pick_actor(left.release_x, left.release_y, point, ~0u, EDIT_PICK_WORLD, &hit) && hit)
                 dragged->p = {point[0], point[1], point[2]};
-        } else if (curve_snap_kind == 2) {
-            // Onto a point of another curve that shows where the dragged one does.
+        } else if (curve_snap_kind == 2 && (drag_point == 3 || drag_point == 4)) {
+            // A tangent handle (a control point, pick numbers 3 and 4) onto a point of another
+            // curve that shows where it does; the ends (1 and 2) stay where they were dropped.
             int32_t sx, sy;
             if (Curve::screen_of(dragged->at(), view3d, &sx, &sy))
                 for (int32_t n = int32_t(place->curves.size()); n >= 1; --n) {

@@ -13,6 +13,8 @@
 #include "city/DecorRes.h"
 #include "core/File.h"
 #include "firm/Firm.h"
+#include "mesh/ActorDef.h"
+#include "mesh/Plane.h"
 #include "platform/FileDialog.h"
 #include "screens/front/LoadingProgress.h"
 #include "traffic/StreetLight.h"
@@ -521,8 +523,16 @@ TEST_F(CityFileTest, TheSampleCityDecorFindsItsModelsWithoutADialog) {
     City* bay = city_array.get_city(city_array.create_blank_city(16, 16));
     EXPECT_EQ(read_all("BAYTOWN.MAP", -1, bay), 0);
     EXPECT_TRUE(platform_file_dialog_requests().empty());
-    ASSERT_EQ(bay->decor_ids.count, 2);
+    ASSERT_EQ(bay->decor_ids.count, 3);
     EXPECT_STREQ(bay->get_decor(1)->model->name, "TREE01");
     EXPECT_STREQ(bay->get_decor(2)->model->folder, "MODEL\\EXTERIOR\\DECOR\\PARK\\");
     EXPECT_FLOAT_EQ(bay->get_decor(2)->placed_position[0], 2048);
+    // The kiosk is a building mesh: its walls become one textured quad a column.
+    DecorInfo* kiosk = bay->get_decor(3)->model;
+    EXPECT_STREQ(kiosk->name, "KIOSK01");
+    const Plane* facade = kiosk->get_mesh()->get_mesh();
+    ASSERT_NE(facade, nullptr);
+    EXPECT_EQ(facade->vertex_count, 8);
+    ASSERT_EQ(facade->material_count, 1);
+    EXPECT_EQ(facade->materials[0].stage_mode, 0x20010);
 }

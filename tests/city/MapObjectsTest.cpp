@@ -98,7 +98,7 @@ time_t modified(const std::string& path) {
     return stat(path.c_str(), &s) == 0 ? s.st_mtim.tv_sec : 0;
 }
 
-const Counts BAYTOWN{28, 28, 0, 7, 5, 2, 2, 2, 8, 8, 54};
+const Counts BAYTOWN{28, 28, 0, 8, 5, 2, 2, 2, 8, 8, 55};
 
 } // namespace
 
@@ -244,7 +244,7 @@ TEST(SampleMapObjects, AfterFreeingEveryIdIsZeroAndTheItemsAreGone) {
         for (MapItem* item = bay->city_map->get_node(i)->get_map_items(); item;
              item = item->get_next_in_node())
             items.push_back(item);
-    ASSERT_EQ(items.size(), 54u);
+    ASSERT_EQ(items.size(), 55u);
     bay->remove_map_objects();
     EXPECT_EQ(map_item_array.size() -
                   int(std::count(map_item_array.items.begin(), map_item_array.items.end(), nullptr)),
@@ -261,7 +261,7 @@ TEST(SampleMapObjects, LoadFlagsOfANewAndARestoredCity) {
     struct Case {
         int32_t flags;
         int items, lamps_in_sector, ponds, crossings;
-    } cases[] = {{-1, 54, 1, 1, 1}, {-9, 0, 1, 1, 0}}; // the roads' graph comes with the saved game
+    } cases[] = {{-1, 55, 1, 1, 1}, {-9, 0, 1, 1, 0}}; // the roads' graph comes with the saved game
     SampleWorld world;
     City* bay = city_array.get_city(city_array.create_city("BAYTOWN.MAP"));
     for (const Case& c : cases) {
@@ -344,14 +344,15 @@ TEST(SampleMapObjects, SandboxSitesGoAtAScenarioStart) {
 // rows that exist; the maps name only records of the catalogue (no message above).
 TEST(SampleMapObjects, TheCatalogueNamesOnlyWhatTheDataHolds) {
     SampleWorld world;
-    ASSERT_EQ(map_item_res.count, 21);
+    ASSERT_EQ(map_item_res.count, 22);
     std::map<int, int> per_kind;
     for (int32_t i = 1; i <= map_item_res.count; ++i) {
         MapItemRecord* r = map_item_res.get(i);
         SCOPED_TRACE(r->model_path);
         ++per_kind[r->kind];
         EXPECT_TRUE(misc.is_file_exist((std::string("ITEM\\") + r->model_path).c_str()));
-        EXPECT_EQ(r->not_smo, 0);
+        // Every model is a static model but the kiosk's building mesh.
+        EXPECT_EQ(r->not_smo, std::string(r->model_path).ends_with(".BDM") ? 1 : 0);
         if (r->kind >= MAP_ITEM_FIRM && r->kind <= MAP_ITEM_PLACE_BUILDING) EXPECT_EQ(r->has_props, 1);
         if (const MapItemFirm* f = r->as_firm()) {
             EXPECT_NE(f->building_kind, 0);
@@ -372,7 +373,7 @@ TEST(SampleMapObjects, TheCatalogueNamesOnlyWhatTheDataHolds) {
         }
         if (const MapItemStreetLight* l = r->as_street_light()) EXPECT_NE(l->street_light_kind, 0);
     }
-    EXPECT_EQ(per_kind, (std::map<int, int>{{1, 3}, {2, 6}, {3, 3}, {4, 3}, {5, 2}, {6, 3}, {7, 1}}));
+    EXPECT_EQ(per_kind, (std::map<int, int>{{1, 4}, {2, 6}, {3, 3}, {4, 3}, {5, 2}, {6, 3}, {7, 1}}));
     EXPECT_EQ(road_name_res.rec_count, 4);
     EXPECT_STREQ(road_name_res.get_name(road_name_res.find("NORTHRD")), "North Road");
 }

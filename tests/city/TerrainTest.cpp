@@ -12,6 +12,7 @@
 #include "scene/LightSys.h"
 #include "scene/Sector.h"
 #include "shell/GameOption.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -22,6 +22,7 @@
 #include "item/UnitNameRes.h"
 #include "unit/UnitRes.h"
 #include "traffic/RoadNameRes.h"
+#include "traffic/RoadRes.h"
 #include "traffic/RoadRes2.h"
 #include "food/FoodLift.h"
 #include "game/Tutorial.h"
@@ -702,6 +703,8 @@ TEST_F(GameLoad, LoadsEveryObjectInOrderOnce) {
     EXPECT_EQ(model_res.loaded, 1);
     EXPECT_EQ(unit_name_res.loaded, 1);
     EXPECT_EQ(road_res_2.loaded, 1);
+    EXPECT_EQ(road_res.count, 84); // the road-tile table, lanes and walkways
+    EXPECT_EQ(road_res.count2, 84);
     EXPECT_EQ(road_name_res.find("HARBST"), 1);
     EXPECT_GT(map_item_res.count, 0);
     EXPECT_EQ(unit_res.rec_count, 14);
@@ -754,6 +757,8 @@ TEST_F(GameLoad, ReleasesAfterStoppingTheSoundOnceAndOnlyWhenLoaded) {
     EXPECT_EQ(game_play_res.section_count, 0);
     EXPECT_EQ(script_res.loaded, 0);
     EXPECT_EQ(particle_emitter_res.loaded, 0);
+    EXPECT_EQ(road_res.count, 0);
+    EXPECT_EQ(road_res.count2, 0);
     EXPECT_EQ(sound_res.count, 0);
     EXPECT_EQ(firm_res.rec_count, 0);
     EXPECT_EQ(road_name_res.rec_count, 0);

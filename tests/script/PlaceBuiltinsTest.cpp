@@ -38,7 +38,11 @@
 #include "view/BaseView.h"
 #include "view/CityView.h"
 #include "view/PickWall.h"
+#include "view/CamMan.h"
+#include "view/Curve.h"
+#include "view/CurveArray.h"
 #include "view/PlaceView.h"
+#include "tables/PlaceNameRes.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +91,7 @@ TEST_F(PlaceBuiltins, CellTypesDirectionsAndLightKindsByName) {
     struct Cell {
         const char* name;
         int32_t code;
-    } cells[] = {{"AIR", 0},   {"OPEN", 1}, {"DOOR", 9}, {"door", 9}, {"Unit_On_Stage", 14},
+    } cells[] = {{"AIR", 0},    {"OPEN", 1}, {"DOOR", 9}, {"door", 9}, {"Unit_On_Stage", 14},
                  {"DOORS", -1}, {"", -1}};
     for (const Cell& c : cells)
         EXPECT_EQ(script_place::cell_type(c.name), c.code) << c.name;
@@ -117,7 +121,8 @@ TEST_F(PlaceBuiltins, CellTypesDirectionsAndLightKindsByName) {
     calls("\"S\" { FUNC(\"set_floor_loc\", 6, 6, 7, 7, \"Nothing\") }");
     EXPECT_EQ(shown.cell(6, 6).type, 1) << "the cells are kept";
     EXPECT_EQ(shown.cell(7, 7).type, 1);
-    EXPECT_NE(platform_message_box_last_text().find("\"Nothing\""), std::string::npos) << platform_message_box_last_text();
+    EXPECT_NE(platform_message_box_last_text().find("\"Nothing\""), std::string::npos)
+        << platform_message_box_last_text();
     // The shown place takes the floor map from the script folder; the view's grid is renewed.
     calls("\"S\" { FUNC(\"load_floor_map\", \"HALL.MAP\") }");
     place_view.shown_place = nullptr;
@@ -320,27 +325,86 @@ TEST_F(PlaceBuiltins, ScriptNamesAndPlayerUnits) {
     place_view.shown_place = &place;
     calls("\"S\" { FUNC(\"set_script_name\", \"HALL2\", 0) }");
     EXPECT_STREQ(place.script_name, "HALL2.TXT");
+    // The name replaces the last; one already ending in ".TXT" gets no second one.
+    calls("\"S\" { FUNC(\"set_script_name\", \"INTRO\", 0) }");
+    EXPECT_STREQ(place.script_name, "INTRO.TXT");
+    calls("\"S\" { FUNC(\"set_script_name\", \"Hall.txt\", 0) }");
+    EXPECT_STREQ(place.script_name, "Hall.txt");
+    platform_message_box_reset_log();
+    calls("\"S\" { FUNC(\"set_script_name\", \"" + std::string(300, 'A') + "\", 0) }");
+    EXPECT_STREQ(place.script_name, "Hall.txt") << "a name over 260 characters leaves the script";
+    EXPECT_NE(platform_message_box_last_text().find("set_script_name"), std::string::npos)
+        << platform_message_box_last_text();
     calls("\"S\" { FUNC(\"set_player_unit\", 7) }");
     EXPECT_EQ(place.player_unit_id, 7);
     EXPECT_TRUE(calls("\"S\" { FUNC(\"set_unit\", 9, 1, 2, 3) }").empty()); // names nothing
+}
+
+// On a 20 x 20 place of 8 areas: a unit's block meets an area it overlaps only partly, and a
+// number outside 1 to 8 is a script error that changes nothing.
+TEST_F(PlaceBuiltins, AreasMeetTheUnitsBlockAndRefuseNumbersOutsideTheRange) {
+    const int32_t old_max = Place::max_area;
+    Place::max_area = 8;
+    Place place;
+    place.init(0, 20, 20, nullptr);
+    ASSERT_EQ(place.areas.size(), 8u);
+    place_view.shown_place = &place;
+    Unit unit;
+    unit.recno = 1;
+    unit.x = 47.9f; // cell (2, 1): the block (2, 1) to (3, 2)
+    unit.y = 16.0f;
+    unit_array.units = {&unit};
+    auto in_area = [](int area) {
+        Compiled s =
+            compile("\"S\" { INT r  r = 7  r = FUNC(\"unit_is_in_area\", 1, " + std::to_string(area) + ") }");
+        EXPECT_TRUE(s.ok);
+        s.root->run(4, nullptr);
+        return variable(*s.root, "r");
+    };
+    calls("\"S\" { FUNC(\"add_area\", 1, 3, 2, 6, 6) }"); // only the block's cell (3, 2)
+    calls("\"S\" { FUNC(\"add_area\", 2, 4, 0, 9, 9) }"); // beside the block
+    platform_message_box_reset_log();
+    EXPECT_EQ(in_area(1), "i:1");
+    EXPECT_EQ(in_area(2), "i:0");
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    for (int bad : {0, 9}) {
+        SCOPED_TRACE(bad);
+        platform_message_box_reset_log();
+        calls("\"S\" { FUNC(\"add_area\", " + std::to_string(bad) + ", 0, 0, 19, 19) }");
+        EXPECT_NE(platform_message_box_last_text().find("area " + std::to_string(bad)), std::string::npos)
+            << platform_message_box_last_text();
+        calls("\"S\" { FUNC(\"del_area\", " + std::to_string(bad) + ", 0, 0, 19, 19) }");
+        EXPECT_EQ(in_area(bad), "i:0");
+        EXPECT_EQ(platform_message_box_shown_count(), 3) << "each call reports";
+    }
+    // Area 1 is as it was: the unit still meets it, and an area numbered 257 is no area 1.
+    EXPECT_EQ(in_area(1), "i:1");
+    calls("\"S\" { FUNC(\"del_area\", 257, 0, 0, 19, 19) }");
+    EXPECT_EQ(in_area(1), "i:1");
+    calls("\"S\" { FUNC(\"del_area\", 1, 0, 0, 19, 19) }");
+    EXPECT_EQ(in_area(1), "i:0");
+    Place::max_area = old_max;
 }
 
 TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheClick) {
     std::ifstream in(std::string(MV_GAME_DIR) + "/SCRIPT/RPG/HALL.TXT", std::ios::binary);
     Compiled s = compile(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     ASSERT_TRUE(s.ok) << s.root->message.text;
+    const int32_t old_max = Place::max_area;
+    Place::max_area = 8; // the sample's GAMEPLAY value
     Place place;
+    place.init(0, 10, 10, nullptr);
     place_view.shown_place = &place;
     platform_message_box_reset_log();
-    call_log.start();
     EXPECT_EQ(s.root->run(4, nullptr), 0);
-    const auto lines = call_log.lines();
-    auto has = [&](const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    };
     EXPECT_EQ(place.width, 170) << "HALL.MAP loaded";
-    (void)has;
     EXPECT_EQ(place.cell(5, 0).type, 9) << "the door cell";
+    ASSERT_EQ(place.areas.size(), 8u);
+    // Area 1 around the host at (2, 2).
+    EXPECT_TRUE(place_view.unit_is_in_area(1, 2, 2, 2, 2));
+    EXPECT_TRUE(place_view.unit_is_in_area(1, 1, 1, 1, 1));
+    EXPECT_FALSE(place_view.unit_is_in_area(1, 4, 4, 5, 5));
+    EXPECT_FALSE(place_view.unit_is_in_area(1, 1, 5, 1, 5)) << "the guest stands outside it";
     ASSERT_EQ(place.units.size(), 2u);
     EXPECT_EQ(unit_array.get_unit(place.units[0])->name, "Norah Quill");
     EXPECT_EQ(unit_array.get_unit(place.units[1])->name, "Tom Marsh");
@@ -350,6 +414,89 @@ TEST_F(PlaceBuiltins, TheSamplePlaceScriptFurnishesPlacesTwoUnitsAndWaitsForTheC
     EXPECT_EQ(platform_message_box_shown_count(), 0);
     place_view.shown_place = nullptr;
     unit_array.free_all();
+    Place::max_area = old_max;
+}
+
+// The intro scene adds its curve over the two figures and sets the camera flying along it,
+// looking where it goes, before the conversation.
+TEST_F(PlaceBuiltins, TheSampleIntroFliesTheCameraAlongItsCurve) {
+    std::ifstream in(std::string(MV_GAME_DIR) + "/SCRIPT/RPG/INTRO.TXT", std::ios::binary);
+    Compiled s = compile(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    Place place;
+    place.init(0, 14, 10, nullptr);
+    floor_array.floors = {&place}; // listed, not owned: its curves are listed by its number
+    place.recno = 1;
+    place_view.shown_place = &place;
+    platform_message_box_reset_log();
+    EXPECT_EQ(s.root->run(4, nullptr), ScriptNode::SUSPENDED) << "waiting for the flight";
+    ASSERT_EQ(place.curves.size(), 1u);
+    const int32_t id = place.curves[0];
+    const Curve* curve = curve_array.get(id);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->kind, Curve::BEZIER);
+    // From afar down to the floor's -x, -y corner, ending towards the two at (4, 4) and (8, 4).
+    EXPECT_FLOAT_EQ(curve->start.p.x, -420.0f);
+    EXPECT_FLOAT_EQ(curve->end.p.x, -105.0f);
+    EXPECT_FLOAT_EQ(curve->end.p.z, 168.0f);
+    const D3DVECTOR ahead = curve->get_tangent(1.0f);
+    EXPECT_GT(ahead.x, 0.0f);
+    EXPECT_GT(ahead.y, 0.0f);
+    EXPECT_LT(ahead.z, 0.0f) << "looking down at them";
+    const CamMan& man = place_view.cam_man ? *place_view.cam_man : place_view.camera_manager;
+    EXPECT_EQ(man.path_fn, &PlaceView::curve_camera_pose);
+    EXPECT_EQ(man.path_data[0], id);
+    EXPECT_EQ(man.path_data[1], 1) << "looking forward";
+    EXPECT_EQ(man.duration, 2000);
+    EXPECT_EQ(place.units.size(), 2u);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    place_view.shown_place = nullptr;
+    unit_array.free_all();
+    curve_array.deinit();
+    floor_array.floors.clear();
+}
+
+// A sub-place round trip of a place script: there the player's unit is copied to the
+// sub-place's entry cell with its name; back in the parent its own unit is answered again.
+TEST_F(PlaceBuiltins, AFixtureScriptGoesToASubPlaceAndBack) {
+    std::ifstream in(std::string(MV_TEST_FIXTURES) + "/script/SUBTRIP.TXT", std::ios::binary);
+    Compiled s = compile(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(s.ok) << s.root->message.text;
+    Place place;
+    place.init(0, 20, 20, nullptr);
+    floor_array.floors = {&place}; // listed, not owned
+    place.recno = 1;
+    place_view.shown_place = &place;
+    UnitAppearance look;
+    look.clear();
+    look.unique_model = 3;
+    const int32_t mara = place_view.add_unit_by_ids(look, 5, 5, 0, "", "Mara", 13);
+    ASSERT_NE(mara, 0);
+    place.player_unit_id = int16_t(mara);
+    platform_message_box_reset_log();
+    EXPECT_EQ(s.root->run(4, nullptr), ScriptNode::EXITED);
+    EXPECT_EQ(platform_message_box_shown_count(), 0);
+    ASSERT_EQ(place.sub_places.size(), 1u);
+    Place* sub = place.get_sub_place(1);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->width, 50);
+    EXPECT_EQ(variable(*s.root, "sub"), "i:" + std::to_string(sub->recno));
+    const Unit* avatar = unit_array.get_unit(sub->player_unit_id);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(variable(*s.root, "avatar"), "i:" + std::to_string(avatar->recno));
+    EXPECT_EQ(avatar->name, "Mara");
+    EXPECT_EQ(int16_t(avatar->appearance.unique_model), 3) << "the player's look";
+    const PlaceName* entry = place_name_res.get(sub->name_id);
+    EXPECT_EQ(int32_t(avatar->x) / 16, entry ? entry->entry_x : 0) << "at the entry cell";
+    EXPECT_EQ(int32_t(avatar->y) / 16, entry ? entry->entry_y : 0);
+    EXPECT_EQ(variable(*s.root, "back"), "i:" + std::to_string(mara)) << "the parent's own unit";
+    EXPECT_EQ(place_view.get_place(), &place);
+    place_view.place_id = 0; // the trip showed the places by number
+    place_view.shown_place = nullptr;
+    unit_array.free_all();
+    place.sub_places.clear();
+    floor_array.floors.clear();
+    delete sub;
 }
 
 TEST_F(PlaceBuiltins, ClickedItemAndDecorAreWhatTheLeftPressPicks) {

@@ -19,9 +19,12 @@
 #include "tables/AnimationRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
+#include "view/CamMan.h"
+#include "view/Curve.h"
 #include "view/PlaceView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -34,8 +37,11 @@ protected:
         frame();
     }
     // From the title menu's campaign book into the intro scene of campaign one.
-    static void enter_intro() {
-        enter_campaign_intro();
+    static void enter_intro() { enter_campaign_intro(); }
+    // The intro's camera flies in along its curve before the host's first line.
+    static void until_the_first_line() {
+        for (int32_t i = 0; i < 600 && dialog_system.get_dialog_count() == 0; ++i)
+            frame();
     }
     // The story animations as the scene's figures keep them: loaded and in the game's kept list.
     static std::vector<std::pair<int32_t, int32_t>> keep_story_anims() {
@@ -59,18 +65,27 @@ protected:
         }
         return v & 0xFFFFFF;
     }
-    static int32_t luma(uint32_t c) { return int32_t(c >> 16 & 0xFF) + int32_t(c >> 8 & 0xFF) + int32_t(c & 0xFF); }
+    static int32_t luma(uint32_t c) {
+        return int32_t(c >> 16 & 0xFF) + int32_t(c >> 8 & 0xFF) + int32_t(c & 0xFF);
+    }
     // Where a world point of the shown place falls on the screen.
     static std::pair<int32_t, int32_t> at(float x, float y, float z) {
         int32_t sx = -1, sy = -1;
         float depth = 0;
-        EXPECT_TRUE(place_view.view3d->project(D3DVECTOR{x, y, z}, &sx, &sy, &depth)) << x << " " << y << " " << z;
+        EXPECT_TRUE(place_view.view3d->project(D3DVECTOR{x, y, z}, &sx, &sy, &depth))
+            << x << " " << y << " " << z;
         return {sx, sy};
     }
     static uint32_t pixel_at(float x, float y, float z) {
         const auto [sx, sy] = at(x, y, z);
         return pixel(sx, sy);
     }
+};
+
+// The fixture's frame and read-back for helpers outside it.
+struct CampaignRoadFrames : WholeGame {
+    static void frame() { WholeGame::frame(); }
+    static std::vector<uint32_t> pixels(GfxRect r) { return screen_pixels(r); }
 };
 
 // The screen rectangle a person standing on the shown place's floor covers: from the feet to a
@@ -83,6 +98,24 @@ GfxRect intro_figure_box(const Unit& u) {
     EXPECT_TRUE(place_view.view3d->project(D3DVECTOR{x, y, 90}, &hx, &hy, &depth));
     return {std::max(0, std::min(fx, hx) - 40), std::max(0, hy - 10), std::min(1023, std::max(fx, hx) + 40),
             std::min(767, fy + 10)};
+}
+
+// The pixels of the person's figure box that change when the figure is hidden; -1 when the
+// person has no figure.
+int64_t intro_figure_pixels(const Unit& person) {
+    Actor* figure = person.get_actor();
+    if (!figure) return -1;
+    const GfxRect box = intro_figure_box(person);
+    CampaignRoadFrames::frame();
+    const std::vector<uint32_t> shown = CampaignRoadFrames::pixels(box);
+    figure->visible = 0;
+    CampaignRoadFrames::frame();
+    const std::vector<uint32_t> hidden = CampaignRoadFrames::pixels(box);
+    figure->visible = 1;
+    int64_t differ = 0;
+    for (size_t i = 0; i < shown.size() && i < hidden.size(); ++i)
+        differ += shown[i] != hidden[i] ? 1 : 0;
+    return differ;
 }
 } // namespace
 
@@ -142,8 +175,7 @@ TEST_F(CampaignRoad, TheIntroSpeaksWithItsPeopleOnAFloorLitByTheKeyLight) {
     start_program();
     enter_intro();
     ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
-    frame();
-    frame();
+    until_the_first_line();
     Place* intro = place_view.get_place();
     ASSERT_NE(intro, nullptr);
     ASSERT_EQ(intro->units.size(), 2u) << "the host and the guide";
@@ -154,8 +186,10 @@ TEST_F(CampaignRoad, TheIntroSpeaksWithItsPeopleOnAFloorLitByTheKeyLight) {
     // The script's camera looks from the floor's -x, -y corner: the top and the -y side face
     // the key light (from h 3/4 pi, v 1.0), the -x side is turned away from it.
     place_view.brightness_level = 5;
-    for (int i = 0; i < 10; ++i) frame();
-    const uint32_t top = pixel_at(190, 130, 0), lit_side = pixel_at(180, 0, -8), dark_side = pixel_at(0, 150, -8);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    const uint32_t top = pixel_at(190, 130, 0), lit_side = pixel_at(180, 0, -8),
+                   dark_side = pixel_at(0, 150, -8);
     EXPECT_GT(luma(top), luma(lit_side)) << std::hex << top << " " << lit_side;
     EXPECT_GT(luma(lit_side), luma(dark_side)) << std::hex << lit_side << " " << dark_side;
     EXPECT_GT(luma(top), 60) << "the floor is drawn where the camera projects it";
@@ -193,8 +227,7 @@ TEST_F(CampaignRoad, TheIntrosHostAndGuideBothShowOnTheFrame) {
     start_program();
     enter_intro();
     ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
-    for (int i = 0; i < 4; ++i)
-        frame();
+    until_the_first_line();
     Place* intro = place_view.get_place();
     ASSERT_NE(intro, nullptr);
     ASSERT_EQ(intro->units.size(), 2u);
@@ -204,23 +237,52 @@ TEST_F(CampaignRoad, TheIntrosHostAndGuideBothShowOnTheFrame) {
         ASSERT_NE(person, nullptr);
         SCOPED_TRACE(person->name);
         EXPECT_EQ(person->name, names[n]);
-        Actor* figure = person->get_actor();
-        ASSERT_NE(figure, nullptr) << "the view made the person's actor";
-
-        const GfxRect box = intro_figure_box(*person);
-        frame();
-        const std::vector<uint32_t> shown = screen_pixels(box);
-        figure->visible = 0;
-        frame();
-        const std::vector<uint32_t> hidden = screen_pixels(box);
-        figure->visible = 1;
-        ASSERT_EQ(shown.size(), hidden.size());
-        ASSERT_FALSE(shown.empty());
-        int64_t differ = 0;
-        for (size_t i = 0; i < shown.size(); ++i)
-            differ += shown[i] != hidden[i] ? 1 : 0;
+        ASSERT_NE(person->get_actor(), nullptr) << "the view made the person's actor";
         // A figure some 100 pixels tall and 30 wide at this distance.
-        EXPECT_GT(differ, 2000) << "pixels of the figure in a box of " << shown.size();
+        EXPECT_GT(intro_figure_pixels(*person), 2000) << "pixels of the figure";
+    }
+}
+
+// Before its first line the intro's camera flies along the scene's curve: half-way the eye is on
+// the curve, it looks along the curve's tangent, and the two people stand where that puts them.
+TEST_F(CampaignRoad, TheIntroCameraFliesAlongItsCurveBeforeTheFirstLine) {
+    start_program();
+    enter_intro();
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE);
+    frame();
+    Place* intro = place_view.get_place();
+    ASSERT_NE(intro, nullptr);
+    ASSERT_EQ(intro->curves.size(), 1u);
+    const Curve* curve = intro->get_curve(1);
+    ASSERT_NE(curve, nullptr);
+    CamMan& man = place_view.cam_man ? *place_view.cam_man : place_view.camera_manager;
+    for (int32_t i = 0; i < 400 && man.progress < 0.45f; ++i)
+        frame();
+    EXPECT_EQ(dialog_system.get_dialog_count(), 0) << "no line while the camera flies";
+    const float p = man.progress;
+    ASSERT_GT(p, 0.3f);
+    ASSERT_LT(p, 0.9f);
+    // Held there: the manager ends, the camera stays where this progress put it.
+    man.progress = 1.0f;
+    frame();
+    CameraPose pose;
+    pose.set_from_orbit(place_view.view3d->camera);
+    const D3DVECTOR eye = curve->get_point(p), ahead = curve->get_tangent(p);
+    EXPECT_NEAR(pose.eye.x, eye.x, 1.0f);
+    EXPECT_NEAR(pose.eye.y, eye.y, 1.0f);
+    EXPECT_NEAR(pose.eye.z, eye.z, 1.0f);
+    const D3DVECTOR look = {pose.target.x - pose.eye.x, pose.target.y - pose.eye.y,
+                            pose.target.z - pose.eye.z};
+    const float cosine = (look.x * ahead.x + look.y * ahead.y + look.z * ahead.z) /
+                         std::sqrt((look.x * look.x + look.y * look.y + look.z * look.z) *
+                                   (ahead.x * ahead.x + ahead.y * ahead.y + ahead.z * ahead.z));
+    EXPECT_GT(cosine, 0.999f) << "looking along the curve";
+    for (size_t n = 0; n < 2; ++n) {
+        const Unit* person = unit_array.get_unit(intro->units[n]);
+        ASSERT_NE(person, nullptr);
+        SCOPED_TRACE(person->name);
+        EXPECT_GT(intro_figure_pixels(*person), 150)
+            << "the figure, smaller from afar, where the pose projects it";
     }
 }
 

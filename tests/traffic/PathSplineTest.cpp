@@ -119,7 +119,8 @@ TEST(RoadRes, SegmentsAndCasts) {
     EXPECT_FLOAT_EQ(line->heading_at(3), 0.0f); // (0,10) to (0,0): atan2(0, 10)
     EXPECT_FLOAT_EQ(line->y_at(25), 0.0f);      // clamped to the end
     EXPECT_NEAR(arc->length, 15.707963f, 1e-4);
-    EXPECT_NEAR(arc->x_at(arc->length), 0.0f, 1e-4);
-    EXPECT_NEAR(arc->y_at(arc->length), -10.0f, 1e-4);
+    // 90 degrees points towards +x.
+    EXPECT_NEAR(arc->x_at(arc->length), 10.0f, 1e-4);
+    EXPECT_NEAR(arc->y_at(arc->length), 0.0f, 1e-4);
     EXPECT_NEAR(arc->heading_at(0), 90.0f, 1e-4);
 }

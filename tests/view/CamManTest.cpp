@@ -169,7 +169,11 @@ TEST_F(CamManTest, AByteEqualTargetIsIdleAndTheProjectionStays) {
     ViewCamera b = orbit(1, 2, 3, 0.5f, 0.4f, 100);
     man.set_state(&a, &b);
     EXPECT_EQ(frame(16), 1);
-    EXPECT_EQ(man.progress, 0.0f) << "the projection flag differs and is not interpolated";
+    EXPECT_LT(man.progress, 1.0f);
+    for (int i = 0; i < 30; ++i)
+        frame(100);
+    EXPECT_EQ(man.current.projection, 1) << "the projection flag is not interpolated";
+    EXPECT_EQ(man.progress, 1.0f) << "the move ends with its time though the records differ in it";
     a.projection = 0;
     man.set_state(&a, &a);
     EXPECT_EQ(frame(16), 1);

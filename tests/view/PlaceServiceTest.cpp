@@ -11,6 +11,7 @@
 #include "scene/Sector.h"
 #include "scene/View3D.h"
 #include "scene/ViewCamera.h"
+#include "shell/Sys.h"
 #include "tables/PlaceNameRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
@@ -67,7 +68,8 @@ TEST(Curve, PointsAndTangentsOfBothKinds) {
     expect_near(bez.get_point(1), P3, "end");
     expect_near(bez.get_tangent(0), {30, 0, 0}, "3 (P1 - P0)");
     // The midpoint of the cubic: (P0 + 3 P1 + 3 P2 + P3) / 8.
-    expect_near(bez.get_point(0.5f), {(0 + 30 + 60 + 30) / 8.0f, (0 + 0 + 30 + 10) / 8.0f, 5 / 8.0f}, "middle");
+    expect_near(bez.get_point(0.5f), {(0 + 30 + 60 + 30) / 8.0f, (0 + 0 + 30 + 10) / 8.0f, 5 / 8.0f},
+                "middle");
 
     StraightCurve line;
     line.init(P0, P3);
@@ -183,29 +185,41 @@ TEST_F(PlaceServiceTest, CurveIdsListsAndReuse) {
 }
 
 TEST_F(PlaceServiceTest, CellsItemsAndSetsOnTheShownPlace) {
-    place_view.set_floor_loc(3, 4, 3, 4, 9);
+    place_view.set_floor_cells(3, 4, 3, 4, 9);
     EXPECT_EQ(place->cell(3, 4).type, 9);
     EXPECT_EQ(place->cell(4, 4).type, 0) << "one cell only";
-    place_view.set_floor_loc(18, 18, 40, 40, 2); // clipped to the floor
+    place_view.set_floor_cells(18, 18, 40, 40, 2); // clipped to the floor
     EXPECT_EQ(place->cell(19, 19).type, 2);
     EXPECT_EQ(place_view.add_item(0, 0, 5, 5), 0) << "an unknown item is refused";
     EXPECT_EQ(place_view.add_item_set(0, 2, 5, 5), 0);
     place_view.del_item(12345); // no such item: nothing happens
     place_view.del_item_set(77);
     place_view.set_place(0);
-    place_view.set_floor_loc(1, 1, 1, 1, 9);
+    place_view.set_floor_cells(1, 1, 1, 1, 9);
     EXPECT_EQ(place->cell(1, 1).type, 0) << "without a shown place nothing changes";
 }
 
-TEST_F(PlaceServiceTest, AreasGrowShrinkAndCoverTheUnitBlock) {
+TEST_F(PlaceServiceTest, AreasGrowShrinkAndMeetTheUnitBlock) {
     place_view.add_area_rect(1, 2, 1, 6, 4);
-    place_view.del_area_rect(1, 5, 0, 9, 9); // overlaps partly
+    place_view.del_area_rect(1, 5, 0, 9, 9); // overlaps partly: columns 2 to 4 stay
     // A unit at x = 47.9, y = 16 stands on cell (2, 1): its block is (2, 1) to (3, 2).
     const int16_t x = int16_t(47.9f / 16), y = int16_t(16.0f / 16);
-    EXPECT_TRUE(place_view.is_unit_in_area(1, x, y, int16_t(x + 1), int16_t(y + 1)));
-    EXPECT_FALSE(place_view.is_unit_in_area(1, 4, 1, 5, 2)) << "column 5 left the area";
-    EXPECT_FALSE(place_view.is_unit_in_area(2, x, y, int16_t(x + 1), int16_t(y + 1)));
-    EXPECT_FALSE(place_view.is_unit_in_area(99, x, y, int16_t(x + 1), int16_t(y + 1)));
+    struct Case {
+        uint8_t area;
+        int16_t x1, y1;
+        bool in;
+    } cases[] = {
+        {1, x, y, true},   // wholly inside
+        {1, 4, 1, true},   // across the edge: column 4 is in, column 5 left the area
+        {1, 1, 0, true},   // one corner cell inside
+        {1, 5, 1, false},  // beside it
+        {1, 0, 5, false},  // below it
+        {2, x, y, false},  // an empty area
+        {99, x, y, false}, // no such area
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(place_view.unit_is_in_area(c.area, c.x1, c.y1, int16_t(c.x1 + 1), int16_t(c.y1 + 1)), c.in)
+            << int(c.area) << " at " << c.x1 << "," << c.y1;
 }
 
 TEST_F(PlaceServiceTest, LightsByHandle) {
@@ -225,7 +239,10 @@ TEST_F(PlaceServiceTest, LightsByHandle) {
 }
 
 TEST_F(PlaceServiceTest, UnitsPlayerUnitAndSubPlaces) {
-    const int32_t story = place_view.add_unit(0, 4, 0, 13, 2, 2, 2, "", "Ada");
+    UnitAppearance ada;
+    ada.clear();
+    ada.unique_model = 4;
+    const int32_t story = place_view.add_unit_by_ids(ada, 2, 2, 2, "", "Ada", 13);
     ASSERT_NE(story, 0);
     Unit* unit = unit_array.get_unit(story);
     EXPECT_EQ(unit->name, "Ada");
@@ -264,17 +281,49 @@ TEST_F(PlaceServiceTest, UnitsPlayerUnitAndSubPlaces) {
     EXPECT_EQ(unit_array.get_unit(story), nullptr);
 }
 
-TEST_F(PlaceServiceTest, ScriptNameAppendsAndDropsTheScript) {
+TEST_F(PlaceServiceTest, ThePlaceScriptIsReplacedAndReloadedAtTheNextStep) {
     const int32_t sub_no = place_view.create_sub_place();
-    place_view.set_script_name("HALL2.TXT", sub_no);
+    EXPECT_TRUE(place_view.set_place_script("HALL2.TXT", sub_no));
     EXPECT_STREQ(floor_array.get_floor(sub_no)->as_place()->script_name, "HALL2.TXT");
-    std::snprintf(place->script_name, sizeof place->script_name, "SCRIPT\\RPG\\");
-    place_view.set_script_name("X.TXT", 0);
-    EXPECT_STREQ(place->script_name, "SCRIPT\\RPG\\X.TXT");
-    EXPECT_EQ(place->script_runner, nullptr);
-    const std::string long_name(300, 'A');
-    place_view.set_script_name(long_name.c_str(), 0);
-    EXPECT_STREQ(place->script_name, "SCRIPT\\RPG\\X.TXT") << "a name that does not fit is refused";
+    EXPECT_TRUE(place_view.set_place_script("INTRO.TXT", 0));
+    EXPECT_TRUE(place_view.set_place_script("X.TXT", 0));
+    EXPECT_STREQ(place->script_name, "X.TXT") << "each name replaces the last";
+    EXPECT_EQ(place->script_reload, 1) << "the compiled script goes at the next step";
+    const std::string long_name(261, 'A');
+    EXPECT_FALSE(place_view.set_place_script(long_name.c_str(), 0));
+    EXPECT_FALSE(place_view.set_place_script("", 0));
+    EXPECT_FALSE(place_view.set_place_script("Y.TXT", 999)) << "no such place";
+    EXPECT_STREQ(place->script_name, "X.TXT") << "a refused name leaves the script";
+    EXPECT_TRUE(place_view.set_place_script(std::string(260, 'B').c_str(), 0)) << "260 characters fit";
+}
+
+// The flight along a curve ends with its time: a script waiting for the camera goes on.
+TEST_F(PlaceServiceTest, TheFlightAlongACurveEndsWithItsDuration) {
+    const float a[3] = {0, 0, 100}, b[3] = {100, 0, 100};
+    const std::string number = std::to_string(place_view.add_curve_straight(a, b));
+    place_view.cam_follow_curve(number.c_str(), 1000, 0.2f, 0.3f, "normal", "1");
+    CamMan& man = place_view.cam_man ? *place_view.cam_man : place_view.camera_manager;
+    const uint32_t saved_time = sys.frame_time_ms, saved_elapsed = sys.elapsed_ms;
+    auto step = [&](uint32_t ms) {
+        sys.frame_time_ms += ms;
+        sys.elapsed_ms = ms;
+        man.process();
+    };
+    step(100);
+    EXPECT_GT(man.progress, 0.0f);
+    EXPECT_LT(man.progress, 1.0f) << "flying";
+    for (int i = 0; i < 5; ++i)
+        step(100);
+    EXPECT_GT(man.progress, 0.5f);
+    EXPECT_LT(man.progress, 1.0f);
+    for (int i = 0; i < 5; ++i)
+        step(100);
+    EXPECT_EQ(man.progress, 1.0f) << "landed after its 1000 ms";
+    CameraPose pose;
+    pose.set_from_orbit(man.current);
+    EXPECT_NEAR(pose.eye.x, 100.0f, 0.05f) << "at the curve's end";
+    sys.frame_time_ms = saved_time;
+    sys.elapsed_ms = saved_elapsed;
 }
 
 TEST_F(PlaceServiceTest, CameraFollowsTheCurveByAimMode) {
@@ -296,7 +345,7 @@ TEST_F(PlaceServiceTest, CameraFollowsTheCurveByAimMode) {
         {"nonsense", "1", 75, -25}, // the last mode stays
     };
     for (const Case& c : cases) {
-        place_view.camera_follow_curve(number.c_str(), 1000, 0.2f, 0.3f, c.mode, c.sign);
+        place_view.cam_follow_curve(number.c_str(), 1000, 0.2f, 0.3f, c.mode, c.sign);
         CamMan& used = *(place_view.cam_man ? place_view.cam_man : &place_view.camera_manager);
         EXPECT_EQ(used.timing, CamMan::TIMING_EASED);
         EXPECT_EQ(used.duration, 1000);

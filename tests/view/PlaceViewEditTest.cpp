@@ -12,7 +12,9 @@
 #include "unit/UnitArray.h"
 #include "view/Curve.h"
 #include "view/CurveArray.h"
+#include "view/PlaceServiceArea.h"
 #include "view/PlaceView.h"
+#include "view/RectList.h"
 
 #include <gtest/gtest.h>
 
@@ -119,10 +121,14 @@ TEST_F(PlaceViewEditTest, AreasStepByRightClickAndStayDisjointAfterADrag) {
     scripted::mouse(EVENT_LEFT_RELEASE, x2, y2);
     place_view.edit_areas();
     EXPECT_FALSE(place_view.area_dragging);
-    EXPECT_TRUE(place_view.is_unit_in_area(1, 2, 5, 5, 9));
-    EXPECT_FALSE(place_view.is_unit_in_area(1, 2, 4, 5, 9));
-    EXPECT_FALSE(place_view.is_unit_in_area(2, 3, 6, 3, 6)) << "taken out of the other area";
-    EXPECT_TRUE(place_view.is_unit_in_area(2, 6, 5, 6, 9));
+    // The drag's rectangle, exactly: in area 1, out of area 2.
+    const auto covered = [&](uint8_t n, const CellRect& r) {
+        return RectList::covers(r, place_area::to_list(*place->get_area(n)));
+    };
+    EXPECT_TRUE(covered(1, CellRect{2, 5, 5, 9}));
+    EXPECT_FALSE(covered(1, CellRect{2, 4, 5, 9}));
+    EXPECT_FALSE(place_view.unit_is_in_area(2, 3, 6, 3, 6)) << "taken out of the other area";
+    EXPECT_TRUE(covered(2, CellRect{6, 5, 6, 9}));
 }
 
 TEST_F(PlaceViewEditTest, ItemToolWithoutAnItemDoesNothingAndTheShotTargetMovesOff) {
@@ -189,7 +195,8 @@ TEST_F(PlaceViewEditTest, CurveToolAddsACurveEveryTwoClicksChained) {
 }
 
 // A point dragged in the plane x = its x (axis 2) or y = its y (axis 3) keeps that coordinate;
-// with snap kind 2 a dropped point lands on the point of another curve it shows over.
+// with snap kind 2 a dropped tangent handle lands on the point of another curve it shows over,
+// and a dropped end point stays where it was dropped.
 TEST_F(PlaceViewEditTest, DragAxesKeepTheirPlaneAndSnappingJoinsAnotherCurve) {
     const float a1[3] = {32, 32, 0}, a2[3] = {96, 32, 0}, b1[3] = {160, 160, 0}, b2[3] = {224, 160, 0};
     const Curve* a = curve_array.get(place_view.add_curve_straight(a1, a2));
@@ -215,9 +222,27 @@ TEST_F(PlaceViewEditTest, DragAxesKeepTheirPlaneAndSnappingJoinsAnotherCurve) {
 
     place_view.curve_drag_axis = 1;
     place_view.curve_snap_kind = 2;
-    drag(b->start.at(), {a->end.p.x + 1, a->end.p.y + 1, 0});
-    EXPECT_FLOAT_EQ(b->start.p.x, a->end.p.x) << "snapped onto the other curve's end";
-    EXPECT_FLOAT_EQ(b->start.p.y, a->end.p.y);
-    EXPECT_FLOAT_EQ(b->start.p.z, a->end.p.z);
+    const float c[4][3] = {{160, 64, 0}, {176, 96, 0}, {208, 96, 0}, {224, 64, 0}};
+    BezierCurve* bez = curve_array.get(place_view.add_curve_bezier(c))->as_bezier();
+    ASSERT_NE(bez, nullptr);
+    struct Case {
+        const char* what;
+        CurvePoint* point;
+        bool snaps;
+    } cases[] = {{"a control point", &bez->control_1, true}, {"an end point", &bez->start, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const D3DVECTOR dropped = {a->end.p.x + 1, a->end.p.y + 1, 0};
+        drag(k.point->at(), dropped);
+        if (k.snaps) {
+            EXPECT_FLOAT_EQ(k.point->p.x, a->end.p.x) << "onto the other curve's end";
+            EXPECT_FLOAT_EQ(k.point->p.y, a->end.p.y);
+            EXPECT_FLOAT_EQ(k.point->p.z, a->end.p.z);
+        } else {
+            EXPECT_NE(k.point->p.x, a->end.p.x) << "where it was dropped";
+            EXPECT_NEAR(k.point->p.x, dropped.x, 1.5f);
+            EXPECT_NEAR(k.point->p.y, dropped.y, 1.5f);
+        }
+    }
     place_view.curve_snap_kind = 0;
 }

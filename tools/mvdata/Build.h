@@ -9,6 +9,7 @@
 //   NAME.x/                  -> NAME, a short-name archive of the folder's files
 //   NAME.tex                 -> NAME, a texture drawn from the source (see Texture.h)
 //   NAME.mesh                -> NAME, a mesh record (see Mesh.h)
+//   NAME.walls               -> NAME, a building mesh file (see BuildingMesh.h)
 //   NAME.anim                -> NAME, an animation or bone file (.AM2, .AM3; see Anim.h)
 //   NAME.wave                -> NAME, a WAV sound synthesised from the source (see Sound.h)
 //   NAME.music               -> NAME, the same sound encoded as Ogg Vorbis (see Music.h)
@@ -51,6 +52,7 @@
 // that no source makes any more are removed. The same sources always give the same bytes.
 #include "Anim.h"
 #include "Archive.h"
+#include "BuildingMesh.h"
 #include "CityMap.h"
 #include "FirmLayout.h"
 #include "FloorMapFile.h"
@@ -102,6 +104,7 @@ enum class JobKind {
     CITY_MAP,
     TEXTURE,
     MESH,
+    BUILDING_MESH,
     ANIM,
     WAVE,
     MUSIC,
@@ -247,6 +250,9 @@ inline void plan_folder(const fs::path& root, const fs::path& dir, const std::st
                 {JobKind::TEXTURE, e.path(), out_dir + name.substr(0, name.size() - 4), {e.path()}});
         } else if (ends_with(name, ".mesh")) {
             jobs.push_back({JobKind::MESH, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
+        } else if (ends_with(name, ".walls")) {
+            jobs.push_back(
+                {JobKind::BUILDING_MESH, e.path(), out_dir + name.substr(0, name.size() - 6), {e.path()}});
         } else if (ends_with(name, ".anim")) {
             jobs.push_back({JobKind::ANIM, e.path(), out_dir + name.substr(0, name.size() - 5), {e.path()}});
         } else if (ends_with(name, ".wave")) {
@@ -449,6 +455,8 @@ inline std::vector<uint8_t> make_output(const Job& job, const fs::path& scratch)
         return texture_file(read_file(job.source), job.output, job.source.string());
     case JobKind::MESH:
         return mesh_file(read_file(job.source), job.source.string(), scratch);
+    case JobKind::BUILDING_MESH:
+        return building_mesh_file(read_file(job.source), job.source.string(), scratch);
     case JobKind::ANIM:
         return anim_file(read_file(job.source), job.source.string());
     case JobKind::TABLE:
