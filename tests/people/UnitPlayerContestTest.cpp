@@ -1,0 +1,141 @@
+// The avatar's part in a cooking contest, moved by the contest's own flow: its positions and
+// poses, the dish it cooks, the end of the round, and the share of the cooking time each
+// cooking step gets.
+#include "../contest/ContestFlowFixture.h"
+#include "food/RecipeRes.h"
+#include "game/GameTime.h"
+#include "platform/MessageBox.h"
+#include "tables/GamePlayRes.h"
+#include "tables/TuningValue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class AvatarContest : public ContestFlow {
+protected:
+    UnitPlayer* entered(int8_t team, int8_t member, int16_t chef = 0) {
+        UnitPlayer* u = contest_unit(team, member, chef);
+        u->floor_recno = c->place;
+        u->set_task(UnitPlayer::TASK_COOK_CONT, 0);
+        return u;
+    }
+    // The contest names the next step, as its flow does.
+    static void act(UnitPlayer* u, int16_t step) {
+        u->cont_act = step;
+        u->task_event(1);
+    }
+};
+} // namespace
+
+TEST_F(AvatarContest, EachStepTakesItsPlaceAndPoseAndReturnsToWaiting) {
+    UnitChef* chef = team_chef();
+    UnitPlayer* u = entered(-1, 2, int16_t(chef->recno));
+    EXPECT_EQ(u->task.task_step, UnitPlayer::STEP_CONT_WAIT);
+    u->task_process();
+    EXPECT_EQ(u->task.task_step, UnitPlayer::STEP_CONT_WAIT) << "waits for the contest";
+
+    struct Case {
+        int16_t step;
+        int32_t order, x, y, param, dir8;
+    } cases[] = {
+        {UnitPlayer::STEP_CONT_WAVE, UnitOrder::WAVE, 6, 8, 0, 1},
+        {UnitPlayer::STEP_CONT_SERVE, UnitOrder::MOVE, 6, 8, 1, 1},
+        {UnitPlayer::STEP_CONT_WIN, UnitOrder::WIN, 7, 12, 0, 4},
+        {UnitPlayer::STEP_CONT_LOSE, UnitOrder::LOSE, 8, 12, 1, 5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.step);
+        act(u, k.step);
+        EXPECT_EQ(u->task.task_step, k.step);
+        EXPECT_EQ(u->cont_act, 0) << "taken";
+        u->order = UnitOrder();
+        u->action = UnitAction(UnitAction::IDLE, 0, 0, 0); // the last pose has played
+        u->task_process();
+        EXPECT_EQ(u->order.order_id, k.order);
+        EXPECT_EQ(u->order.x, k.x);
+        EXPECT_EQ(u->order.y, k.y);
+        EXPECT_EQ(u->order.param, k.param);
+        EXPECT_EQ(int(u->order_facing.get_dir8()), k.dir8);
+        u->task_event(1);
+        EXPECT_EQ(u->task.task_step, UnitPlayer::STEP_CONT_WAIT);
+    }
+    // While a dish is presented the other losing pose.
+    c->presented_unit = int16_t(u->recno);
+    act(u, UnitPlayer::STEP_CONT_LOSE);
+    u->order = UnitOrder();
+    u->action = UnitAction(UnitAction::IDLE, 0, 0, 0);
+    u->task_process();
+    EXPECT_EQ(u->order.param, 2);
+}
+
+TEST_F(AvatarContest, AnUnknownNextStepIsReportedAndTheAvatarWaits) {
+    UnitPlayer* u = entered(-1, 2);
+    platform_message_box_reset_log();
+    u->task_event(1);
+    EXPECT_EQ(platform_message_box_last_text(), "Cooking Contest Unknown NextTaskState??");
+    EXPECT_EQ(u->task.task_step, UnitPlayer::STEP_CONT_WAIT);
+    EXPECT_EQ(u->task.task_id, UnitPlayer::TASK_COOK_CONT) << "the message is answered and the task goes on";
+}
+
+// The contest's start of cooking sends the cook to step 95, which cooks the dish as a stacked
+// task; a dish that cannot be cooked (no recipe entered) ends it, and the task finishes.
+TEST_F(AvatarContest, CookingStacksTheDishAndAFailedDishEndsTheTask) {
+    UnitChef* chef = team_chef();
+    UnitPlayer* u = entered(-1, 2, int16_t(chef->recno));
+    c->phase = CookCont::PHASE_ROUND;
+    c->chef = 1;
+    c->start_cooking();
+    EXPECT_EQ(u->task.task_step, UnitPlayer::STEP_CONT_COOK);
+    u->task_process();
+    EXPECT_EQ(u->task.task_id, UnitPlayer::TASK_PREPARE_FOOD);
+    EXPECT_EQ(u->task.task_step, UnitPlayer::STEP_PREP_SET_UP);
+    EXPECT_EQ(u->task_stack_depth, 1);
+    for (int i = 0; i < 4 && u->task.task_id == UnitPlayer::TASK_PREPARE_FOOD; ++i)
+        u->task_process();
+    EXPECT_EQ(u->task.task_id, UnitPlayer::TASK_COOK_CONT);
+    EXPECT_EQ(u->task.task_step, UnitPlayer::STEP_CONT_DONE) << "failed outside a finished round";
+    u->task_process();
+    EXPECT_EQ(u->task.task_id, 0);
+}
+
+TEST_F(AvatarContest, ThePlayersCookFinishingEndsTheRoundAndStopsTheRivals) {
+    UnitChef* chef = team_chef();
+    UnitPlayer* mine = entered(-1, 2, int16_t(chef->recno));
+    UnitPlayer* helper = entered(-1, 1, 0);
+    UnitPlayer* rival = entered(0, 0);
+    UnitPlayer* rival_done = entered(1, 0);
+    c->chef = 1;
+    for (UnitPlayer* u : {mine, helper, rival})
+        u->task.task_step = UnitPlayer::STEP_CONT_COOK;
+    rival_done->task.task_step = UnitPlayer::STEP_CONT_WAIT;
+    for (UnitPlayer* u : {helper, rival, rival_done})
+        u->order = UnitOrder(32, 0, 1, 1, 9);
+
+    helper->task_event(1);
+    EXPECT_EQ(c->round_over, 0) << "only the round's cook ends it";
+    mine->task_event(1);
+    EXPECT_EQ(c->round_over, 1);
+    EXPECT_EQ(mine->task.task_step, UnitPlayer::STEP_CONT_WAIT);
+    EXPECT_EQ(rival->order.param, 0);
+    EXPECT_EQ(rival_done->order.param, 9) << "not at step 95";
+    EXPECT_EQ(helper->order.param, 9) << "the player's own team";
+
+    // A rival's failed dish after the round is over waits for the contest instead of ending.
+    rival->task_event(0);
+    EXPECT_EQ(rival->task.task_step, UnitPlayer::STEP_CONT_WAIT);
+}
+
+TEST_F(AvatarContest, EachCookingStepGetsItsShareOfTheContestTime) {
+    const CookingStep steps[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 2}};
+    const CookingStepList list{3, steps};
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    const float speed = GameTime::pro_speed;
+    GameTime::pro_speed = tuning_real("PROGAME", "PROSPEED");
+    const float whole = tuning_real("COOKMETH", "MAXANIM") * GameTime::pro_speed / 1000.0f;
+    ASSERT_GT(whole, 0.0f);
+    EXPECT_FLOAT_EQ(UnitPlayer::contest_step_minutes(list, 2), whole / 2);
+    EXPECT_FLOAT_EQ(UnitPlayer::contest_step_minutes(list, 0), whole / 4);
+    EXPECT_EQ(UnitPlayer::contest_step_minutes(list, 3), 0.0f) << "no such step";
+    GameTime::pro_speed = speed;
+    game_play_res.free();
+}
