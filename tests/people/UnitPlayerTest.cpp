@@ -191,3 +191,45 @@ TEST(AvatarPose, StoryCharacterTwoKeepsItsWalkOnlyInTheEndingScene) {
     place_name_res.deinit();
     model_res.uniques.clear();
 }
+
+// ---- the sample stroll script ----
+
+#include "script/ScriptRes.h"
+#include "script/ScriptStatementCompile.h"
+#include "script/ScriptVariableNode.h"
+#include "support/TestPaths.h"
+
+#include <algorithm>
+#include <filesystem>
+
+// The figure's own script gives it its tasks: it walks about, sits a while, talks, and starts
+// again, one script step a frame beside its task.
+TEST_F(AvatarTasks, TheSampleStrollWalksSitsAndTalksInTurn) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    script_res.init();
+    platform_message_box_reset_log();
+    avatar->load_script("STROLL.TXT");
+    EXPECT_NE(avatar->get_dialogue(), nullptr) << "SCRIPT\\EXTRACTED\\STROLL_extracted.res";
+    std::vector<int32_t> orders, tasks;
+    for (int i = 0; i < 60; ++i) {
+        avatar->ensure_default_task();
+        if (avatar->task.task_id && (tasks.empty() || tasks.back() != avatar->task.task_id))
+            tasks.push_back(avatar->task.task_id);
+        frame(orders);
+    }
+    ScriptVariableNode* rounds = avatar->get_script()->find_variable("rounds");
+    const int32_t done = rounds ? *static_cast<const int32_t*>(rounds->get_value()) : -1;
+    const int32_t messages = platform_message_box_shown_count();
+    avatar->unload_script();
+    script_res.deinit();
+    std::filesystem::current_path(here);
+
+    EXPECT_GE(done, 2) << "the stroll goes round";
+    ASSERT_GE(tasks.size(), 4u);
+    EXPECT_EQ(std::vector<int32_t>(tasks.begin(), tasks.begin() + 4),
+              (std::vector<int32_t>{UnitPlayer::TASK_WALK_AROUND, UnitPlayer::TASK_SIT_AWHILE,
+                                    UnitPlayer::TASK_WALK_AROUND, UnitPlayer::TASK_SIT_AWHILE}));
+    EXPECT_NE(std::find(orders.begin(), orders.end(), int32_t(UnitOrder::STAND_TALK)), orders.end());
+    EXPECT_EQ(messages, 0);
+}
