@@ -139,3 +139,56 @@ TEST_F(AvatarContest, EachCookingStepGetsItsShareOfTheContestTime) {
     GameTime::pro_speed = speed;
     game_play_res.free();
 }
+
+// The contest dish's steps run in turn over the contest's time: a timed step waits its share
+// of it, a hall without the step's appliance lets the step pass as done, and the dish done by
+// the player's cook ends the round.
+TEST_F(AvatarContest, TheDishsStepsShareTheContestTimeAndFinishTheRound) {
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    const float speed = GameTime::pro_speed;
+    GameTime::pro_speed = 1.0f;
+    const float whole = tuning_real("COOKMETH", "MAXANIM") / 1000.0f;
+    RecipeInfo& dish = recipe_res.recipes.emplace_back();
+    dish.step_count = 3;
+    dish.steps[0] = {32, 50, 1}; // timed: a quarter of the time
+    dish.steps[1] = {25, 51, 1};
+    dish.steps[2] = {34, 52, 2}; // timed: half of it
+    set_test_known_recipes({{int16_t(recipe_res.get_count())}});
+    c->recipe = 1;
+    UnitChef* chef = team_chef();
+    c->chef = 1;
+    UnitPlayer* u = entered(-1, 2, int16_t(chef->recno));
+    act(u, UnitPlayer::STEP_CONT_COOK);
+    u->task_process();
+    ASSERT_EQ(u->task.task_id, UnitPlayer::TASK_PREPARE_FOOD);
+    const float clock = game_time.minutes;
+    game_time.minutes = 600;
+
+    // Frames until the dish waits on a timed step (or is done); the step index it is at.
+    auto run = [&] {
+        for (int i = 0; i < 20 && u->task.task_id == UnitPlayer::TASK_PREPARE_FOOD; ++i) {
+            const int32_t was = u->task.task_step;
+            u->task_process();
+            if (was == UnitPlayer::STEP_PREP_WAIT && u->task.task_step == UnitPlayer::STEP_PREP_WAIT) break;
+        }
+        return int32_t(u->task.task_state);
+    };
+    EXPECT_EQ(run(), 0);
+    game_time.minutes += whole / 4 - 0.5f;
+    EXPECT_EQ(run(), 0) << "a quarter of the time not yet over";
+    EXPECT_EQ(u->task.task_step, UnitPlayer::STEP_PREP_WAIT);
+    game_time.minutes += 1.0f;
+    EXPECT_EQ(run(), 2) << "the second step passed without its appliance";
+    game_time.minutes += whole / 2 - 0.5f;
+    EXPECT_EQ(run(), 2);
+    game_time.minutes += 1.0f;
+    run();
+    EXPECT_EQ(u->task.task_id, UnitPlayer::TASK_COOK_CONT);
+    EXPECT_EQ(u->task.task_step, UnitPlayer::STEP_CONT_WAIT) << "the dish is done";
+    EXPECT_EQ(c->round_over, 1);
+
+    recipe_res.recipes.pop_back();
+    game_time.minutes = clock;
+    GameTime::pro_speed = speed;
+    game_play_res.free();
+}
