@@ -192,3 +192,79 @@ TEST_F(AvatarContest, TheDishsStepsShareTheContestTimeAndFinishTheRound) {
     GameTime::pro_speed = speed;
     game_play_res.free();
 }
+
+// The contestant's appliance of the step's type comes from the contest's area: the method
+// order works on it for the step's share of the time, the next step of the same type keeps it,
+// and the dish's end gives it back. A rival still cooking when the round is over stops.
+TEST_F(AvatarContest, TheAreasApplianceTakesTheMethodOrderAndARivalStopsAtTheRoundsEnd) {
+    game_play_res.load((std::string(MV_GAME_DIR) + "/RESOURCE/GAMEPLAY.RES").c_str(), false);
+    const float speed = GameTime::pro_speed;
+    GameTime::pro_speed = 1.0f;
+    const float whole = tuning_real("COOKMETH", "MAXANIM") / 1000.0f;
+    RecipeInfo& dish = recipe_res.recipes.emplace_back();
+    dish.step_count = 2;
+    dish.steps[0] = {26, 50, 2};
+    dish.steps[1] = {28, 50, 1};
+    set_test_known_recipes({{int16_t(recipe_res.get_count())}});
+    c->recipe = 1;
+    int32_t stove = item_array.add_item(Item{});
+    Item* item = item_array.get(stove);
+    item->recno = stove;
+    item->item_type = 50;
+    item->x1 = 6, item->y1 = 8, item->x2 = 7, item->y2 = 9; // inside the player's area
+    place->placed_items.add(&stove);
+    UnitChef* chef = team_chef();
+    c->chef = 1;
+    UnitPlayer* u = entered(-1, 2, int16_t(chef->recno));
+    act(u, UnitPlayer::STEP_CONT_COOK);
+    u->task_process();
+    u->task_process();
+    EXPECT_EQ(u->use_item_3, stove);
+    const UnitOrder& first = u->order.order_id ? u->order : u->pending_order;
+    EXPECT_EQ(first.order_id, 26);
+    EXPECT_EQ(first.target, stove);
+    EXPECT_EQ(std::vector<int32_t>({first.x, first.y}), std::vector<int32_t>({6, 8}));
+    EXPECT_EQ(first.param, int32_t(whole * 2 / 3)) << "two thirds of the contest time";
+    // The order ends well.
+    u->order = u->pending_order = UnitOrder();
+    u->action = UnitAction(UnitAction::IDLE, 0, 0, 0);
+    u->task_event(1);
+    u->task_process(); // a method without a wait
+    u->task_process(); // nor a follow-up: the next step
+    EXPECT_EQ(u->task.task_state, 1);
+    u->task_process();
+    EXPECT_EQ(u->use_item_3, stove) << "kept for a step of its type";
+    EXPECT_EQ(u->order.order_id, 28);
+    u->end_task();
+    EXPECT_EQ(u->use_item_3, 0) << "given back";
+
+    // A rival cooking at the end of the round gives up its dish and waits for the contest.
+    d->teams[0].competitors[0].round_admits = {{0, int16_t(recipe_res.get_count())}};
+    UnitPlayer* rival = entered(0, 0);
+    act(rival, UnitPlayer::STEP_CONT_COOK);
+    rival->task_process();
+    ASSERT_EQ(rival->task.task_id, UnitPlayer::TASK_PREPARE_FOOD);
+    c->round_over = 1;
+    for (int i = 0; i < 3 && rival->task.task_id == UnitPlayer::TASK_PREPARE_FOOD; ++i)
+        rival->task_process();
+    EXPECT_EQ(rival->task.task_id, UnitPlayer::TASK_COOK_CONT);
+    EXPECT_EQ(rival->task.task_step, UnitPlayer::STEP_CONT_WAIT);
+
+    recipe_res.recipes.pop_back();
+    GameTime::pro_speed = speed;
+    game_play_res.free();
+}
+
+TEST_F(AvatarContest, ItsContestAndTheChefItStandsFor) {
+    UnitChef* chef = team_chef();
+    UnitPlayer* u = entered(-1, 1, int16_t(chef->recno));
+    EXPECT_EQ(u->get_contest(), c);
+    EXPECT_EQ(u->get_contest_chef(), chef);
+    UnitPlayer* other = entered(-1, 2);
+    u->cont_chef = int16_t(other->recno);
+    EXPECT_EQ(u->get_contest_chef(), nullptr) << "not a chef";
+    u->cont_chef = 999;
+    EXPECT_EQ(u->get_contest_chef(), nullptr) << "no such unit";
+    u->floor_recno = 0;
+    EXPECT_EQ(u->get_contest(), nullptr) << "off the place's floor";
+}
