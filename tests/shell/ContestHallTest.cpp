@@ -127,7 +127,7 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
     ++c->step;
     c->start_cooking();
     for (UnitPlayer* u : units)
-        u->task.task_state = 93;
+        u->task.task_step = 93;
     ASSERT_TRUE(frames_until(c, 18, 20)) << step(c);
     ASSERT_NE(d->player_dish_item, 0);
     for (int t = 0; t < 2; ++t)
