@@ -153,7 +153,7 @@ template <class F> void stage_each_unit(Place* place, bool any_team, int32_t tea
 
 bool stage_all_at_rest(Place* place, bool any_team, int32_t team) {
     bool all = true;
-    stage_each_unit(place, any_team, team, [&](UnitPlayer* u) { all = all && u->task.task_state == STATE_AT_REST; });
+    stage_each_unit(place, any_team, team, [&](UnitPlayer* u) { all = all && u->task.task_step == STATE_AT_REST; });
     return all;
 }
 
@@ -235,7 +235,7 @@ void CookCont::process() {
         } else if (now - mark_time > 1999) {
             stage_each_unit(get_place(), false, presented_team(), [](UnitPlayer* u) {
                 u->set_task(TASK_COOK_CONT, 0);
-                u->task.task_state = STATE_WALKING;
+                u->task.task_step = STATE_WALKING;
             });
             step = 10;
         }
@@ -458,7 +458,7 @@ void CookCont::place_dishes() {
     const UnitChef* cook = get_team_chef(chef);
     bool all_at_rest = true;
     stage_each_unit(place, true, 0, [&](UnitPlayer* u) {
-        if (u->task.task_state != STATE_AT_REST) {
+        if (u->task.task_step != STATE_AT_REST) {
             all_at_rest = false;
             return;
         }

@@ -19,8 +19,10 @@ constexpr UnitTaskHandlers PLAYER_TASKS[4] = {
      [](Unit& u, int16_t ok) { avatar(u).walk_around_event(ok); }, [](Unit& u) { avatar(u).walk_around_end(); }},
     {[](Unit& u) { avatar(u).sit_awhile_begin(); }, [](Unit& u) { avatar(u).sit_awhile_process(); },
      [](Unit& u, int16_t ok) { avatar(u).sit_awhile_event(ok); }, [](Unit& u) { avatar(u).sit_awhile_end(); }},
-    {},
-    {},
+    {[](Unit& u) { avatar(u).cook_cont_begin(); }, [](Unit& u) { avatar(u).cook_cont_process(); },
+     [](Unit& u, int16_t ok) { avatar(u).cook_cont_event(ok); }, [](Unit& u) { avatar(u).cook_cont_end(); }},
+    {[](Unit& u) { avatar(u).prepare_food_begin(); }, [](Unit& u) { avatar(u).prepare_food_process(); },
+     [](Unit& u, int16_t ok) { avatar(u).prepare_food_event(ok); }, [](Unit& u) { avatar(u).prepare_food_end(); }},
 };
 constexpr UnitTaskTable PLAYER_TASK_TABLE{UnitPlayer::TASK_WALK_AROUND, 4, PLAYER_TASKS, 0};
 } // namespace

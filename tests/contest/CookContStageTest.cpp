@@ -72,7 +72,7 @@ protected:
     }
     void all_at_rest() {
         for (int16_t n : place->units)
-            unit_array.get_unit(n)->task.task_state = 93;
+            unit_array.get_unit(n)->task.task_step = 93;
     }
 };
 
@@ -167,7 +167,7 @@ TEST_F(ContestStage, BringingInTheTeamsAndTheSkip) {
     EXPECT_EQ(c->step, 10);
     for (UnitPlayer* u : own) {
         EXPECT_EQ(u->task.task_id, 23);
-        EXPECT_EQ(u->task.task_state, 94);
+        EXPECT_EQ(u->task.task_step, 94);
     }
     // A click in step 11: the team at its cooking cells, task 23 state 0, and the teams' shot.
     cam.current.target = {own[1]->x + 100, own[1]->y, 0}; // the unit in sight: no turn
@@ -180,7 +180,7 @@ TEST_F(ContestStage, BringingInTheTeamsAndTheSkip) {
     EXPECT_EQ(int32_t(own[1]->y / 16), 8);
     EXPECT_EQ(own[1]->dir.value, 4 * 32);
     EXPECT_EQ(own[1]->task.task_id, 23);
-    EXPECT_EQ(own[1]->task.task_state, 0);
+    EXPECT_EQ(own[1]->task.task_step, 93) << "at rest in its place";
     EXPECT_EQ(place_view.follow_unit, 0);
 
     // Team 0: its shot T1, its two competitors, presented the last; the skip from 9 leads to 7,
@@ -293,7 +293,7 @@ TEST_F(ContestStage, DishesThenTheEndOfCooking) {
     contest_unit(0, 1);
     UnitPlayer* walking = contest_unit(1, 0);
     all_at_rest();
-    walking->task.task_state = 94;
+    walking->task.task_step = 94;
     c->step = 17;
     frame();
     EXPECT_EQ(c->step, 17);
@@ -301,7 +301,7 @@ TEST_F(ContestStage, DishesThenTheEndOfCooking) {
     EXPECT_NE(d->teams[0].dish_item, 0);
     EXPECT_EQ(d->teams[1].dish_item, 0);
     const size_t items = place->placed_items.count;
-    walking->task.task_state = 93;
+    walking->task.task_step = 93;
     frame();
     EXPECT_EQ(c->step, 18);
     EXPECT_EQ(place->placed_items.count, items + 1) << "one dish more, none twice";

@@ -146,3 +146,90 @@ TEST_F(AvatarTasks, EndingATaskLeavesTheStackedTaskInPlace) {
         EXPECT_EQ(avatar->task_stack_depth, 0);
     }
 }
+
+// ---- its pose in the ending scene ----
+
+#include "interior/FloorArray.h"
+#include "item/ModelRes.h"
+#include "tables/PlaceNameRes.h"
+#include "view/PlaceView.h"
+
+#include "support/StoryScene.h"
+
+// A look whose walk stands in another animation: story character 2 walks on its own walk in
+// the ending scene, everybody else, and it anywhere else, takes the look's.
+TEST(AvatarPose, StoryCharacterTwoKeepsItsWalkOnlyInTheEndingScene) {
+    Place* place = new Place;
+    const int16_t place_no = int16_t(floor_array.add(place));
+    place_view.set_place(place_no);
+    UniqueModel& look = model_res.uniques.emplace_back();
+    look.action_1 = 5;
+    struct Case {
+        const char* script;
+        int16_t character, anim;
+        bool kept;
+    } cases[] = {
+        {"Ending.txt", 2, UnitAction::WALK, true},     {"Ending.txt", 2, UnitAction::TURN, true},
+        {"Ending.txt", 1, UnitAction::WALK, false},    {"SCRIPT\\RPG\\Intro.txt", 2, UnitAction::WALK, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " " + std::to_string(c.character) + " " + std::to_string(c.anim));
+        ASSERT_TRUE(make_story_scene(*place, c.script));
+        UnitPlayer p;
+        p.appearance.unique_model = int16_t(model_res.uniques.size());
+        p.character_id = c.character;
+        p.anim_id = c.anim;
+        p.anim_frame = 3;
+        p.update_pose();
+        EXPECT_EQ(p.anim_id, c.kept ? c.anim : 5);
+        EXPECT_EQ(p.pending_anim_id, c.kept ? -1 : c.anim);
+        EXPECT_EQ(p.pending_anim_flag, c.kept ? 255 : 0);
+        if (c.kept) EXPECT_EQ(p.anim_frame, 3);
+    }
+    place_view.set_place(0);
+    floor_array.del(place_no);
+    place_name_res.deinit();
+    model_res.uniques.clear();
+}
+
+// ---- the sample stroll script ----
+
+#include "script/ScriptRes.h"
+#include "script/ScriptStatementCompile.h"
+#include "script/ScriptVariableNode.h"
+#include "support/TestPaths.h"
+
+#include <algorithm>
+#include <filesystem>
+
+// The figure's own script gives it its tasks: it walks about, sits a while, talks, and starts
+// again, one script step a frame beside its task.
+TEST_F(AvatarTasks, TheSampleStrollWalksSitsAndTalksInTurn) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(MV_GAME_DIR);
+    script_res.init();
+    platform_message_box_reset_log();
+    avatar->load_script("STROLL.TXT");
+    EXPECT_NE(avatar->get_dialogue(), nullptr) << "SCRIPT\\EXTRACTED\\STROLL_extracted.res";
+    std::vector<int32_t> orders, tasks;
+    for (int i = 0; i < 60; ++i) {
+        avatar->ensure_default_task();
+        if (avatar->task.task_id && (tasks.empty() || tasks.back() != avatar->task.task_id))
+            tasks.push_back(avatar->task.task_id);
+        frame(orders);
+    }
+    ScriptVariableNode* rounds = avatar->get_script()->find_variable("rounds");
+    const int32_t done = rounds ? *static_cast<const int32_t*>(rounds->get_value()) : -1;
+    const int32_t messages = platform_message_box_shown_count();
+    avatar->unload_script();
+    script_res.deinit();
+    std::filesystem::current_path(here);
+
+    EXPECT_GE(done, 2) << "the stroll goes round";
+    ASSERT_GE(tasks.size(), 4u);
+    EXPECT_EQ(std::vector<int32_t>(tasks.begin(), tasks.begin() + 4),
+              (std::vector<int32_t>{UnitPlayer::TASK_WALK_AROUND, UnitPlayer::TASK_SIT_AWHILE,
+                                    UnitPlayer::TASK_WALK_AROUND, UnitPlayer::TASK_SIT_AWHILE}));
+    EXPECT_NE(std::find(orders.begin(), orders.end(), int32_t(UnitOrder::STAND_TALK)), orders.end());
+    EXPECT_EQ(messages, 0);
+}

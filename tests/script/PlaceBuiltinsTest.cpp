@@ -24,6 +24,7 @@
 #include "platform/MessageBox.h"
 #include "mesh/Actor.h"
 #include "mesh/Plane.h"
+#include "people/UnitPlayer.h"
 #include "render/Light.h"
 #include "render/VgaBuf.h"
 #include "scene/ActorArray.h"
@@ -180,7 +181,9 @@ TEST_F(PlaceBuiltins, UnitNamesSplitAtTheFirstBlank) {
     EXPECT_EQ(first->unit_type, 12);
     EXPECT_EQ(first->name, "Bo Lin");
     EXPECT_EQ(first->dir.get(), 64);
-    EXPECT_TRUE(call_log.contains("UnitPlayer::load_script(" + std::to_string(first->recno) + ", GUEST)"));
+    const UnitPlayer* scripted = unit_array.get_unit(shown.units[0])->as_player();
+    ASSERT_NE(scripted, nullptr);
+    EXPECT_STREQ(scripted->get_script_name(), "GUEST");
     // Without a body the head names a whole model, of any class when the class is unknown.
     std::strcpy(model_res.uniques.emplace_back().model_name, "OTHER");
     std::strcpy(model_res.uniques.emplace_back().model_name, "WAITER");

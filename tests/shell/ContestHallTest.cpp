@@ -170,7 +170,7 @@ TEST_F(ContestHall, TheContestIsStagedInTheHall) {
     EXPECT_EQ(screen.visible, 1);
     // The chefs are back at rest (their task's report): the bar is full.
     for (UnitPlayer* u : units)
-        u->task.task_state = 93;
+        u->task.task_step = 93;
     frame();
     const int32_t bar_x = (1024 - 216) / 2 + 8, bar_y = 768 - 32 + 3;
     const std::vector<uint32_t> bar = screen_pixels({bar_x + 180, bar_y, bar_x + 181, bar_y + 1});
