@@ -310,7 +310,7 @@ TEST_F(ContestHall, BothRoundsToTheResultWindow) {
         ASSERT_EQ(c->phase, CookCont::PHASE_COOKING);
         for (int16_t n : hall->units)
             if (UnitPlayer* u = unit_array.get_unit(n)->as_player(); u && u->is_contest_unit)
-                u->task.task_state = 93;
+                u->task.task_step = 93;
         ASSERT_TRUE(frames_until_shown(board.visible)) << "the score board after the round, step " << step(c);
         EXPECT_EQ(screen.visible, 0);
         EXPECT_EQ(c->score_board.count, d->team_count() + 1);
