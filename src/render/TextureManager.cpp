@@ -21,6 +21,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +35,33 @@ using List = TextureManager::List;
 // Names are kept to 64 characters, so they are compared that far.
 int compare_names(const char* a, const char* b) {
     return strncasecmp(a, b, Texture::NAME_LEN);
+}
+
+std::string missing_key(const char* name) {
+    std::string key(name, strnlen(name, Texture::NAME_LEN));
+    for (char& c : key)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// A digest of what the texture directory holds: any folder added, rescanned or dropped, or any
+// file indexed, changes it.
+uint64_t texture_dir_state() {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    mix(uint64_t(texture_dir.loaded));
+    mix(reinterpret_cast<uintptr_t>(texture_dir.groups));
+    mix(uint64_t(texture_dir.group_count));
+    mix(uint64_t(texture_dir.ext_count));
+    for (int32_t g = 0; g < texture_dir.group_count; ++g) {
+        const TextureDirGroup& group = texture_dir.groups[g];
+        mix(uint64_t(group.folder_count));
+        mix(uint64_t(group.loose_count));
+        mix(uint64_t(group.member_count));
+        for (int32_t f = 0; f < group.folder_count; ++f)
+            mix(uint64_t(group.folders[f].files_state) | uint64_t(group.folders[f].subfolders_state) << 8);
+    }
+    return h;
 }
 
 void insert_at(List& list, int32_t pos, Texture* t) {
@@ -127,6 +156,7 @@ void TextureManager::init() {
     delayed_release = 1;
     age_stamp = 1;
 
+    forget_missing();
     if (!texture_dir.loaded) texture_dir.init(); // the engine start-up has normally done it
     for (const char* ext : {".DDS", ".TGA", ".BMP", ".JPG"})
         texture_dir.add_extension(ext);
@@ -171,6 +201,26 @@ void TextureManager::deinit() {
     free_list(unnamed);
     free_list(named);
     free_list(delayed);
+    forget_missing();
+}
+
+void TextureManager::forget_missing() {
+    missing.clear();
+    missing_dir_state = 0;
+}
+
+void TextureManager::check_missing_dir_state() {
+    const uint64_t state = texture_dir_state();
+    if (state == missing_dir_state) return;
+    missing.clear();
+    missing_dir_state = state;
+}
+
+bool TextureManager::is_known_missing(const char* name, bool search_on_demand) {
+    if (!name || missing.empty()) return false;
+    check_missing_dir_state();
+    const auto it = missing.find(missing_key(name));
+    return it != missing.end() && it->second >= (search_on_demand ? 2 : 1);
 }
 
 Texture* TextureManager::find(const char* name) {
@@ -192,10 +242,17 @@ Texture* TextureManager::get(const char* name, int32_t kind, bool background, bo
         add_ref(t);
         return t;
     }
+    if (kind < Texture::KIND_2D || kind > Texture::KIND_BUMP || is_known_missing(name, search_on_demand))
+        return nullptr;
     int32_t member = 0;
     ResLx* archive = nullptr;
     const char* found = texture_dir.find(name, &member, &archive, search_on_demand);
-    if (!found || kind < Texture::KIND_2D || kind > Texture::KIND_BUMP) return nullptr;
+    if (!found) {
+        check_missing_dir_state(); // misses noted in another directory are not this one's
+        uint8_t& depth = missing[missing_key(name)];
+        depth = std::max<uint8_t>(depth, search_on_demand ? 2 : 1);
+        return nullptr;
+    }
     char path[TextureDir::MAX_PATH_LEN + 1];
     std::snprintf(path, sizeof(path), "%s", found);
     return load(name, kind, background, path, member, archive);

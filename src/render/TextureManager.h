@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 class ResLx;
 class Texture;
@@ -38,6 +39,13 @@ public:
     int32_t age_stamp = 0;       // the age add_ref and parking give a texture
     uint32_t lifetime = 0;       // counts the teardowns: a texture taken before one is gone
 
+    // Names the texture directory had no file for (upper case, as far as names are compared),
+    // with the deepest search that failed (1 the index, 2 also the on-demand folders): screens
+    // ask for their pictures every frame, and a missing one must not cost a search each time.
+    // Forgotten when the directory's folders or files change, and at init and deinit.
+    std::unordered_map<std::string, uint8_t> missing;
+    uint64_t missing_dir_state = 0; // the directory's shape the names were missed in
+
     TextureManager() = default;
     ~TextureManager() { deinit(); }
     TextureManager(const TextureManager&) = delete;
@@ -51,6 +59,9 @@ public:
     // whatever its kind. In the background the texture comes back at once, not yet ready.
     Texture* get(const char* name, int32_t kind = 1, bool background = false, bool search_on_demand = false);
     Texture* find(const char* name);
+    // Whether a name is remembered as having no file for a search that deep.
+    bool is_known_missing(const char* name, bool search_on_demand);
+    void forget_missing();
     int32_t add_ref(Texture* texture);
     void release(Texture* texture);
 
@@ -90,6 +101,8 @@ private:
                   ResLx* archive);
     static void complete_read(void* user_data, void* buffer, int32_t bytes_read);
     Texture* add_new(Texture* texture);
+    // Drops the remembered misses when the directory changed since they were noted.
+    void check_missing_dir_state();
 };
 
 extern TextureManager texture_manager;

@@ -65,6 +65,31 @@ TEST_F(TextureManagerTest, SharedByNameWhateverTheCase) {
         tm.release(t);
 }
 
+// Pictures are asked for every frame: a name without a file is remembered, so the next ask
+// searches nothing (a file put into the on-demand folder since stays unseen), until the
+// directory's folders change. A miss of the index alone does not hide the on-demand folders.
+TEST_F(TextureManagerTest, MissingNamesAreRememberedUntilTheFoldersChange) {
+    const std::string on_demand = tmp.path("D");
+    std::filesystem::create_directories(on_demand);
+    texture_dir.add_folder(on_demand.c_str(), 0, nullptr, 1);
+    index();
+    EXPECT_EQ(tm.get("GHOST", 1, false, true), nullptr);
+    EXPECT_EQ(tm.get("CHAIR"), nullptr); // the index alone
+    tmp.write("D/GHOST.TGA", OPAQUE_TGA);
+    tmp.write("D/CHAIR.TGA", OPAQUE_TGA);
+    EXPECT_EQ(tm.get("ghost", 1, false, true), nullptr) << "remembered whatever the case: no search";
+    EXPECT_EQ(tm.get("GHOST"), nullptr);
+    Texture* chair = tm.get("CHAIR", 1, false, true);
+    EXPECT_NE(chair, nullptr) << "a deeper search than the one that failed still runs";
+
+    write("SUB/WALL.TGA", OPAQUE_TGA);
+    index(); // a new folder is indexed: the misses are forgotten
+    Texture* ghost = tm.get("GHOST", 1, false, true);
+    EXPECT_NE(ghost, nullptr);
+    tm.deinit();
+    EXPECT_TRUE(tm.missing.empty());
+}
+
 TEST_F(TextureManagerTest, ParkedTexturesComeBackOrGoOnTheThirdPurge) {
     write("SIGN.TGA", OPAQUE_TGA);
     index();

@@ -65,10 +65,26 @@ int32_t turn_material(const Plane* mesh, const char* name) {
     return -1;
 }
 
-void give_material(Plane* mesh, int32_t m, Texture* texture) {
-    mesh->materials[m].set_texture(0, texture);
-    mesh->materials[m].blend_mode = TURN_BLEND_WORD;
-    mesh->set_changed(Plane::CHANGED_ALL);
+// The plane the page actor draws: an instance of the model's mesh that shares its geometry but
+// holds materials of its own, copied when the actor was made. Textures and blend words given to
+// the model's mesh alone never reach the screen (the page was drawn with the file's lit blend
+// word over vertices without normals: black).
+Plane* turn_drawn_plane(Actor* actor, Plane* mesh) {
+    Plane* drawn = actor && actor->plane ? actor->plane : nullptr;
+    if (drawn && drawn != mesh && drawn->is_instance && drawn->source == mesh) {
+        drawn->vertex_format = mesh->vertex_format; // the shared vertices' format
+        return drawn;
+    }
+    return nullptr;
+}
+
+void give_material(Plane* mesh, Actor* actor, int32_t m, Texture* texture) {
+    for (Plane* p : {mesh, turn_drawn_plane(actor, mesh)}) {
+        if (!p || m >= p->material_count) continue;
+        p->materials[m].set_texture(0, texture);
+        p->materials[m].blend_mode = TURN_BLEND_WORD;
+        p->set_changed(Plane::CHANGED_ALL);
+    }
 }
 } // namespace
 
@@ -180,7 +196,7 @@ void FdMenuIn::capture_turning_page() {
     // spare word, their first is the position's x.
     turn_marks.assign(size_t(mesh->vertex_count), 0);
     const int32_t m = turn_material(mesh, right ? "Page1" : "Page2");
-    if (m >= 0) give_material(mesh, m, front_texture);
+    if (m >= 0) give_material(mesh, turn_actor, m, front_texture);
 }
 
 void FdMenuIn::render_revealed_page() {
@@ -229,5 +245,5 @@ void FdMenuIn::render_revealed_page() {
                 turn_marks[v] = 1;
             }
     }
-    give_material(mesh, m, canvas_texture);
+    give_material(mesh, turn_actor, m, canvas_texture);
 }

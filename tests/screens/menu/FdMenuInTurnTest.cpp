@@ -12,6 +12,7 @@
 #include "mesh/Model.h"
 #include "mesh/Plane.h"
 #include "render/RenderTargetTexture.h"
+#include "render/TargetSwitch.h"
 #include "render/Texture.h"
 #include "shell/GameOption.h"
 #include "shell/Sys.h"
@@ -127,6 +128,32 @@ TEST_F(PageTurn, AForwardTurnTexturesThePageFromTheScreenAndEndsAfterItsAnimatio
     EXPECT_EQ(book().turn_kind, 0);
     EXPECT_EQ(book().left_page, 3);
     EXPECT_EQ(book().turn_actor, nullptr);
+}
+
+// The turning page shows its faces' textures: with both faces plain colours, the page drawn
+// alone over a grey screen is those colours (white vertex colours, full ambient light), never
+// black.
+TEST_F(PageTurn, TheTurningPageShowsItsFacesTextures) {
+    ASSERT_EQ(click(book().next_page_button), 1);
+    ASSERT_NE(book().turn_actor, nullptr);
+    constexpr uint32_t FRONT = 0xFFD04020, BACK = 0xFF2060C0, GREY = 0xFF808080;
+    TargetSwitch::clear_fresh(book().front_texture, FRONT);
+    TargetSwitch::clear_fresh(book().canvas_texture, BACK);
+    for (float at : {100.0f, 400.0f, 700.0f}) {
+        SCOPED_TRACE(testing::Message() << "at " << at << " ms");
+        update_at(at);
+        ASSERT_EQ(book().turn_kind, 2);
+        render([](uint8_t) {}, GREY);
+        book().render_turn();
+        const Capture frame = capture(0, 0, cur_display_mode.width - 1, cur_display_mode.height - 1);
+        int32_t textured = 0, black = 0;
+        for (uint32_t c : frame.rgb) {
+            textured += c == (FRONT & 0xFFFFFF) || c == (BACK & 0xFFFFFF);
+            black += c == 0;
+        }
+        EXPECT_GT(textured, 2000);
+        EXPECT_EQ(black, 0);
+    }
 }
 
 TEST_F(PageTurn, EachKindEndsAtItsPage) {

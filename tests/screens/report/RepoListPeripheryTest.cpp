@@ -379,6 +379,46 @@ TEST_F(RankingLists, StarChefsRowsGaugeAndAchievements) {
     EXPECT_NE(l.rows.find(std::string("Dee Longname-Longname-Longname-Long").substr(0, 31).c_str()), nullptr);
 }
 
+// A hired chef's row names the restaurant he works in, with its cuisine's flag (french for class
+// 2, italian for 3, usa for any other) beside it, the name kept within the row (x0 + 301); a chef
+// who works nowhere shows neither, nor does an unhired one.
+TEST_F(RankingLists, AHiredChefShowsHisRestaurantAndItsCuisineFlag) {
+    constexpr uint32_t FRENCH = 0x3050C0, ITALIAN = 0x30A040, USA = 0xC03030;
+    const int32_t chef = add_staff("Ada Top", 40, 90);
+    add_staff("Bo Free", 30, 10);
+    hire(chef, 90, 40.0f);
+    open_list(RepoList::LIST_STAR_CHEFS);
+    ASSERT_EQ(l.star_chef_rows.size(), 2u);
+    const int32_t x = x0(), flag_y = star_row_top(1) + 41 + 6, free_flag_y = star_row_top(2) + 41 + 6;
+    // The player's restaurants "Corner Bistro" (class 2), "Bay Diner" (1), "North Table" (3).
+    struct Case {
+        Firm* firm;
+        uint32_t flag;
+    };
+    for (const Case c : {Case{player_firm[1], FRENCH}, Case{player_firm[2], USA}, Case{player_firm[4], ITALIAN}}) {
+        SCOPED_TRACE(c.firm->name);
+        stand_on_test_storey(hired, *c.firm);
+        ASSERT_EQ(hired.get_firm(), c.firm);
+        draw();
+        const Capture f = frame();
+        EXPECT_EQ(f.at(x + 207 + 10, flag_y), c.flag);
+        EXPECT_NE(f.at(x + 207 + 10, free_flag_y), c.flag) << "the unhired chef has no flag";
+        const std::string name = c.firm->name;
+        expect_text(
+            f,
+            [&] {
+                font_verdana_10_bold.put(int16_t(x + 231), int16_t(star_row_top(1) + 46), name.c_str(), 0xFFFFFFFF,
+                                         int16_t(x + 301), 0, 1, 2, 0, 1.0f, 1.0f);
+            },
+            0xFFFFFF);
+    }
+    hired.floor_recno = 0; // works nowhere
+    draw();
+    const Capture f = frame();
+    for (uint32_t flag : {FRENCH, ITALIAN, USA})
+        EXPECT_NE(f.at(x + 207 + 10, flag_y), flag);
+}
+
 // Ten rows at most; a long dish name cut to 50 + "..." with its full name in the hover help; the
 // bar's right edge for 100; the pane only with a first win; five wins give the right bar 0..1.
 TEST_F(RankingLists, PopularFoodRowsBarAndWins) {
