@@ -5,6 +5,7 @@
 // the video page picks 1280 x 1024: Apply takes the window and the frame to it, the interface is
 // made again for it and the dialog stands open again; a new multisampling keeps the context.
 #include "PlayerInput.h"
+#include "platform/PlatformWindow.h"
 #include "screens/front/GameOpEx.h"
 #include "screens/front/GameOptionSound.h"
 #include "screens/front/GameOptionVideo.h"
