@@ -80,10 +80,10 @@ int32_t gate() {
     if (Kit::always_usable()) return 0;
     if (!Kit::box()) return 1;
     const HelpKeyRects& top = top_menu_bar.buttons;
+    // Space, which the third box teaches, selects the player's next restaurant at every step,
+    // as the top bar's arrows do.
+    if (input_device.event_char == ' ') return 0;
     switch (Kit::step()) {
-    case 2:
-        // The box asks for Space, which selects the player's restaurant.
-        return Kit::let_through(input_device.event_char == ' ');
     case 8:
         return Kit::let_through(double_click_on_other_restaurant() || Kit::over(top, "BackRest") ||
                                 Kit::over(top, "NextRest"));
