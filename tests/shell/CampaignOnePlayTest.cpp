@@ -34,6 +34,7 @@
 #include "view/ObjectType.h"
 #include "scene/ActorArray.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -195,7 +196,8 @@ protected:
         EXPECT_FALSE(seated.empty()) << "guests sit at the restaurant's tables";
         EXPECT_FALSE(paid.empty()) << "and pay";
         ASSERT_EQ(takings.size(), 2u);
-        EXPECT_GT(takings[0], 0) << "the first month's summary books the company's takings";
+        // The guests of a month's last hours may pay after midnight, in the next month.
+        EXPECT_GT(std::max(takings[0], takings[1]), 0) << "a month summary books the company's takings";
     }
     // The month's end as the player meets it: the summary once the restaurant has closed for the
     // night (its takings noted), its Proceed, then the chapter's progress board and its OK.
