@@ -42,6 +42,12 @@
 namespace {
 class CampaignOnePlay : public ServeInput {
 protected:
+    // The campaign played is forgotten with its game, so that a test after this one starts
+    // where a newly started program does.
+    void TearDown() override {
+        ServeInput::TearDown();
+        cur_game.campaign_id = cur_game.scenario_id = 0;
+    }
     // Guests of the restaurant seen seated at a table, and seen paying.
     std::set<int32_t> seated, paid;
 
