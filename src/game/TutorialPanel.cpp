@@ -210,8 +210,11 @@ int32_t TutorialPanel::detect(uint8_t already_handled) {
         complete();
         return 1;
     } else if (minimize_button.detect()) {
+        // The player who hides the panel goes on playing: the clock the tutorial held runs
+        // again at the speed it had.
         minimize_button.pressed = 0;
         minimize();
+        sys.resume_game();
         consumed = true;
     } else if (maximize_button.detect()) {
         maximize_button.pressed = 0;

@@ -1,19 +1,24 @@
 // The step checks of tutorial 1: the city view, moving between restaurants and the interior
 // catalogue.
+#include "city/Building.h"
 #include "firm/Firm.h"
 #include "game/TutorialPanel.h"
 #include "game/TutorialStepKit.h"
 #include "game/TutorialStepSet.h"
 #include "interior/Floor.h"
+#include "interior/Occupier.h"
 #include "item/Item.h"
 #include "item/ItemArray.h"
 #include "item/ItemRes.h"
+#include "mesh/Actor.h"
+#include "scene/View3D.h"
 #include "screens/build/InterIn.h"
 #include "screens/hud/AdventIn.h"
 #include "screens/hud/BotBar.h"
 #include "screens/hud/TopBar.h"
 #include "shell/InputDevice.h"
 #include "view/CityView.h"
+#include "view/ObjectType.h"
 
 namespace {
 
@@ -34,14 +39,27 @@ int32_t count_wall_items(const Firm& firm) {
     return count;
 }
 
+// The restaurant whose building the left press hits. The city view learns of a building only
+// from a double click it hears itself, which the gate must let through first: so the gate
+// picks on its own. Without a 3D view nothing can be picked and the view's last pick stands.
+const Firm* pressed_restaurant() {
+    const View3D* view = city_view.view3d;
+    if (!view) return city_view.under_mouse.firm;
+    float point[3];
+    Actor* hit = nullptr;
+    city_view.pick_actor(input_device.left_button.press_x, input_device.left_button.press_y, point, ~0u, ~0u,
+                         &hit);
+    if (!hit || !hit->owner || hit->owner->type != OBJ_BUILDING) return nullptr;
+    return static_cast<Occupier*>(static_cast<Building*>(hit->owner))->as_firm();
+}
+
 // Steps 8 and 10: a double click on the building of another restaurant of the player.
 bool double_click_on_other_restaurant() {
-    if (Kit::restaurant_entered()) return false;
-    const Firm* picked = city_view.under_mouse.firm;
+    if (Kit::restaurant_entered() || input_device.get_press_count(BUTTON_LEFT) < 2) return false;
+    const Firm* picked = pressed_restaurant();
     const Firm* selected = Kit::selected_firm();
     if (!picked || picked->sale_mode != 1) return false;
-    if (selected && picked->recno == selected->recno) return false;
-    return input_device.get_press_count(BUTTON_LEFT) >= 2;
+    return !selected || picked->recno != selected->recno;
 }
 
 ScreenRect strip_of(const std::vector<Button*>& buttons) {
@@ -62,6 +80,9 @@ int32_t gate() {
     if (Kit::always_usable()) return 0;
     if (!Kit::box()) return 1;
     const HelpKeyRects& top = top_menu_bar.buttons;
+    // Space, which the third box teaches, selects the player's next restaurant at every step,
+    // as the top bar's arrows do.
+    if (input_device.event_char == ' ') return 0;
     switch (Kit::step()) {
     case 8:
         return Kit::let_through(double_click_on_other_restaurant() || Kit::over(top, "BackRest") ||

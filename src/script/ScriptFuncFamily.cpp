@@ -6,6 +6,7 @@
 #include "script/ScriptFuncNode.h"
 #include "script/ScriptGameStateFamily.h"
 #include "script/ScriptInterfaceFamily.h"
+#include "script/ScriptMenuBuiltins.h"
 #include "script/ScriptPlaceFamily.h"
 #include "script/ScriptStaffBuiltins.h"
 
@@ -129,6 +130,9 @@ const ScriptFuncFamily::Entry ENTRIES[] = {
     {"del_place", script_company::del_place, nullptr},
     {"set_place_script", script_company::set_place_script, nullptr},
     {"set_place_access", script_company::set_place_access, nullptr},
+    {"add_menu_dish", script_menu::add_menu_dish, nullptr},
+    {"add_menu_beverage", script_menu::add_menu_beverage, nullptr},
+    {"open_restaurant", script_menu::open_restaurant, nullptr},
     {"add_recipe", script_company::add_recipe, nullptr},
     {"del_recipe", script_company::del_recipe, nullptr},
     {"get_recipe_recno", script_company::get_recipe_recno, nullptr},

@@ -155,6 +155,23 @@ TEST_F(Steps, Tutorial1Step8LetsADoubleClickOnAnotherRestaurantThrough) {
     EXPECT_EQ(TutorialSteps::gate(), 1);
 }
 
+// The third box teaches Space, which selects the player's next restaurant: the key passes the
+// first tutorial's gate at every step, while other keys at a telling step do not.
+TEST_F(Steps, Tutorial1LetsSpaceThroughAtEveryStep) {
+    start(1, 0);
+    for (int step : {0, 2, 5, 9, 12, 20}) {
+        SCOPED_TRACE(step);
+        tutorial_state.step = int8_t(step);
+        input_device.flush();
+        input_device.event_char = ' ';
+        EXPECT_EQ(TutorialSteps::gate(), 0);
+    }
+    tutorial_state.step = 2;
+    input_device.event_char = 'x';
+    EXPECT_EQ(TutorialSteps::gate(), 1);
+    input_device.event_char = 0;
+}
+
 TEST_F(Steps, Tutorial1Step16AdvancesOnAWallItemOrOnNext) {
     item_fill::types({"ON", "WALL"}, "OW");
     hold_items(firm, 3, 2, 1); // one wall item already there

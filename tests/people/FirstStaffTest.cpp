@@ -9,7 +9,10 @@
 #include "city/CityArray.h"
 #include "firm/Firm.h"
 #include "firm/FirmArray.h"
+#include "food/FoodMenu.h"
 #include "food/IngreRes.h"
+#include "food/RecipeArray.h"
+#include "food/RecipeRes.h"
 #include "game/CampaignVarArray.h"
 #include "interior/Floor.h"
 #include "interior/FloorArray.h"
@@ -18,12 +21,14 @@
 #include "screens/front/MainMenu.h"
 #include "screens/front/SandBoxP.h"
 #include "screens/staff/ChefIn.h"
+#include "tables/BeverageRes.h"
 #include "tables/RestaurantNameRes.h"
 #include "tables/StaffRes.h"
 #include "unit/Unit.h"
 #include "unit/UnitArray.h"
 #include "view/CityView.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +37,19 @@ namespace {
 class FirstStaff : public WholeGame {
 protected:
     SampleTuningKept kept; // the game's tuning is put back for the tests after it
+    // The restaurant's menu as the codes of its dishes' recipes and of its drinks, in menu
+    // order; a leading "open " when the restaurant is switched on.
+    static std::vector<std::string> menu_of(const Firm& f) {
+        std::vector<std::string> out;
+        if (f.open_for_business == 1) out.push_back("open");
+        const FoodMenu* menu = f.get_food_menu();
+        for (int32_t d = 1; menu && d <= menu->get_dish_count(); ++d)
+            if (const RecipeInfo* r = recipe_res.get_recipe(recipe_array.get_recipe_id(menu->get_dish(d)->recipe)))
+                out.push_back(r->code);
+        for (int32_t b = 1; menu && b <= menu->get_beverage_count(); ++b)
+            out.push_back(beverage_res[menu->get_beverage(b)->beverage]->code);
+        return out;
+    }
     static Firm* firm_named(const char* code) {
         const int32_t name_id = restaurant_name_res.find(code);
         for (int32_t i = 1; i <= firm_array.size(); ++i)
@@ -116,13 +134,23 @@ TEST_F(FirstStaff, TheFirstChapterOpensTheBistroWithItsStaffOnceAndTheChefsStock
     EXPECT_EQ(chef_panel.trash_buttons->count, 3) << "one row a stock entry";
     chef_panel.close();
 
-    // The script again, as after a reload: nobody is hired twice.
+    // Its menu: the dishes of the chapter's recipes (the two it does not know are left off),
+    // the drinks of the house, and its doors open.
+    const std::vector<std::string> menu = {"open",     "TOMSOUP", "STUFFEDP", "BEEFSTEW", "RISOTTO", "CREPESMA",
+                                           "MIXEDCAS", "WATER",   "TEA",      "COLA",     "REDWINE"};
+    std::vector<std::string> sorted_menu = menu_of(*bistro), expected_menu = menu;
+    std::sort(sorted_menu.begin() + 1, sorted_menu.begin() + 7);
+    std::sort(expected_menu.begin() + 1, expected_menu.begin() + 7);
+    EXPECT_EQ(sorted_menu, expected_menu);
+
+    // The script again, as after a reload: nobody is hired twice, nothing added twice.
     const int32_t staff_before = staff_units();
     cur_game.set_script_file("GAME.TXT");
     for (int32_t i = 0; i < 3; ++i)
         frame();
     EXPECT_EQ(staff_of(*bistro).size(), expected.size());
     EXPECT_EQ(staff_units(), staff_before);
+    EXPECT_EQ(menu_of(*bistro).size(), menu.size());
     EXPECT_EQ(platform_message_box_last_text(), "") << "no script error on the way";
 }
 
@@ -139,6 +167,11 @@ TEST_F(FirstStaff, NorthbayHiresItsLoftsStaffOnceAndTheTitleGameNobody) {
         frame();
     const int32_t hired = staff_units();
     EXPECT_EQ(hired, northbay_staff + 5) << "chef, receptionist, captain, server and porter";
+    const Firm* loft = firm_named("BAYLOFT");
+    ASSERT_NE(loft, nullptr);
+    EXPECT_EQ(menu_of(*loft), (std::vector<std::string>{"open", "TOMSOUP", "STUFFEDP", "BEEFSTEW", "CREPESMA",
+                                                        "WATER", "TEA", "COLA"}))
+        << "American dishes and the drinks, and open";
     for (int32_t i = 0; i < 3; ++i)
         frame();
     EXPECT_EQ(staff_units(), hired) << "nobody twice";

@@ -1,0 +1,340 @@
+// Campaign one's first chapter played as a newcomer plays it, on the whole program over the
+// sample data: the title menu's New game, the campaign book, the intro's lines clicked through,
+// the greeting, and the first tutorial followed box by box with the mouse moves, clicks and keys
+// it asks for. Then the top speed for two game months: the Corner Bistro, staffed, stocked with a
+// menu and opened by the chapter's script, seats its guests, serves them and is paid, and the
+// month summaries show its takings, the clock running on after each.
+#include "ServeInput.h"
+#include "city/City.h"
+#include "firm/Firm.h"
+#include "food/FoodMenu.h"
+#include "food/RecipeRes.h"
+#include "food/RecipeArray.h"
+#include "game/GameTime.h"
+#include "game/Tutorial.h"
+#include "game/TutorialBox.h"
+#include "game/TutorialPanel.h"
+#include "mesh/Actor.h"
+#include "people/UnitCustomer.h"
+#include "scene/View3D.h"
+#include "scene/ViewCamera.h"
+#include "screens/build/InterIn.h"
+#include "screens/front/MainMenu.h"
+#include "screens/front/SelCmp.h"
+#include "screens/front/WinLosIn.h"
+#include "screens/hud/BotBar.h"
+#include "screens/hud/EndMonth.h"
+#include "screens/hud/TopBar.h"
+#include "script/DialogSystem.h"
+#include "shell/DisplayMode.h"
+#include "shell/InputHold.h"
+#include "render/VideoConfig.h"
+#include "view/BaseView.h"
+#include "view/CityView.h"
+#include "view/ObjectType.h"
+#include "scene/ActorArray.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace {
+class CampaignOnePlay : public ServeInput {
+protected:
+    // The campaign played is forgotten with its game, so that a test after this one starts
+    // where a newly started program does.
+    void TearDown() override {
+        ServeInput::TearDown();
+        cur_game.campaign_id = cur_game.scenario_id = 0;
+    }
+    // Guests of the restaurant seen seated at a table, and seen paying.
+    std::set<int32_t> seated, paid;
+
+    static Firm* own_restaurant(const char* name) {
+        City* city = city_view.get_city();
+        for (int32_t f = 1; city && f <= city->get_firm_count(); ++f)
+            if (Firm* firm = city->get_firm(f); firm && !std::strcmp(firm->get_name(), name)) return firm;
+        return nullptr;
+    }
+    static std::string last_box() {
+        return platform_message_box_shown_count() ? platform_message_box_last_text() : "";
+    }
+    // The title menu's New game and the campaign book's picture of the campaign.
+    void open_campaign(int32_t campaign) {
+        // The smallest screen the game offers, so that the months of play draw quickly.
+        video_config.width = 800;
+        video_config.height = 600;
+        sys.apply_video_config(0);
+        start_program();
+        main_menu.load_textures();
+        main_menu.open();
+        input_frame();
+        ASSERT_TRUE(main_menu.is_visible());
+        if (main_menu.logo_stage) click_at(cur_display_mode.width / 2, 10);
+        click(main_menu.buttons[MainMenu::ROW_NEW]);
+        ASSERT_TRUE(select_campaign_panel.is_visible());
+        for (int32_t i = 0; i < 5; ++i)
+            input_frame();
+        click(campaign == 1 ? select_campaign_panel.campaign_1_button : select_campaign_panel.campaign_2_button);
+        if (select_campaign_panel.warning.state & PopUpWin::OPEN) click(select_campaign_panel.warning.ok_button);
+    }
+    // Every line a script says, clicked on as the player reads it, until none is up.
+    void read_lines() {
+        for (int32_t i = 0; i < 200 && (dialog_system.get_dialog_count() || input_hold_frames > 0); ++i) {
+            if (input_hold_frames > 0 || !shown_dialog())
+                input_frame();
+            else
+                click_at(dialog_system.x + dialog_system.width / 2, dialog_system.y + dialog_system.height / 2);
+        }
+    }
+    // The tutorial panel's Next; false when the panel shows no Next.
+    void next() {
+        ASSERT_TRUE(tutorial_panel.next_button_shown()) << "step " << int(tutorial_state.get_cur_step());
+        const int32_t step = tutorial_state.get_cur_step();
+        click(tutorial_panel.next_button);
+        ASSERT_EQ(tutorial_state.get_cur_step(), step + 1) << "Next moves on";
+    }
+    void click_key(const HelpKeyRects& rects, const char* key) {
+        const ::ScreenRect* r = rects.find(key);
+        ASSERT_NE(r, nullptr) << key;
+        click_at((r->x1 + r->x2) / 2, (r->y1 + r->y2) / 2);
+    }
+    // A double click on the restaurant's building, the camera first turned onto it.
+    void double_click_building(Firm* firm) {
+        Actor* actor = nullptr;
+        for (int32_t i = 1; base_view_actors && i <= base_view_actors->count && !actor; ++i)
+            if (Actor* a = BaseView::get_actor(i); a && a->owner && a->owner->type == OBJ_BUILDING &&
+                                                   static_cast<Building*>(a->owner) == firm)
+                actor = a;
+        ASSERT_NE(actor, nullptr) << "the building's actor";
+        D3DVECTOR centre{};
+        float radius = 0;
+        actor->get_bound_sphere(&centre, &radius, 1);
+        ViewCamera camera = *city_view.default_camera;
+        camera.target = centre;
+        camera.tilt = 0.6f;
+        camera.distance = 900;
+        city_view.view3d->set_camera(&camera);
+        city_view.camera_manager.current = city_view.camera_manager.target = camera;
+        city_view.camera_manager.progress = 1.0f;
+        input_frame();
+        int32_t sx = 0, sy = 0;
+        float depth = 0;
+        ASSERT_TRUE(city_view.view3d->project(centre, &sx, &sy, &depth));
+        hover(sx, sy);
+        hover(sx, sy);
+        input_time += 2000;
+        mouse(EVENT_LEFT_PRESS, sx, sy, input_time);
+        mouse(EVENT_LEFT_RELEASE, sx, sy, input_time + 60);
+        mouse(EVENT_LEFT_PRESS, sx, sy, input_time + 150);
+        mouse(EVENT_LEFT_RELEASE, sx, sy, input_time + 200);
+    }
+    // The first tutorial followed box by box: Next where a box only tells, and what a box asks
+    // for where it asks (Space, the top bar's arrows and Leave, a double click on the
+    // restaurant, the catalogue's button, tab, an item and a kind), up to its last box.
+    void follow_first_tutorial() {
+        // Boxes 1 and 2: Next; box 3 asks for Space, which selects the player's restaurant.
+        for (int32_t i = 0; i < 2 && tutorial_state.get_cur_step() < 2; ++i)
+            next();
+        key(KEY_SPACE);
+        const Firm* selected = city_view.get_selected_firm();
+        ASSERT_NE(selected, nullptr) << "Space selects a restaurant";
+        EXPECT_EQ(selected->group_recno, BotBar::PLAYER_GROUP) << "of the player's";
+        for (int32_t step = 2; step < 7; ++step)
+            next();
+        // Box 9 asks to enter a restaurant, by a double click or the top bar's arrows: Space went
+        // in already, or the arrow does; box 10: Leave.
+        click(tutorial_panel.next_button);
+        if (tutorial_state.get_cur_step() == 8) click_key(top_menu_bar.buttons, "NextRest");
+        for (int32_t i = 0; i < 20 && tutorial_state.get_cur_step() == 8; ++i)
+            input_frame();
+        ASSERT_EQ(tutorial_state.get_cur_step(), 9) << "a restaurant entered";
+        click_key(top_menu_bar.buttons, "Leave");
+        for (int32_t i = 0; i < 20 && tutorial_state.get_cur_step() == 9; ++i)
+            input_frame();
+        ASSERT_EQ(tutorial_state.get_cur_step(), 10) << "back in the street";
+        // Box 11: a double click on the restaurant's building enters it again.
+        double_click_building(restaurant);
+
+        for (int32_t i = 0; i < 60 && tutorial_state.get_cur_step() == 10; ++i)
+            input_frame();
+        ASSERT_EQ(tutorial_state.get_cur_step(), 11) << "entered by the double click";
+        next();
+        // The catalogue: its button, its furniture tab, Next, an item of the tab, Next past the
+        // wall, Next, the decoration kind, Next.
+        click(bot_menu_bar.bar_buttons[BotBar::INTERIOR]);
+        ASSERT_TRUE(interior_panel.visible);
+        ASSERT_EQ(tutorial_state.get_cur_step(), 13);
+        for (Button* b : interior_panel.main_tabs)
+            if (InterIn::kind_of(b) == 2) click(*b);
+        ASSERT_EQ(tutorial_state.get_cur_step(), 14) << "the furniture tab";
+        next();
+        ASSERT_FALSE(interior_panel.cells.empty());
+        click(*interior_panel.cells[size_t(interior_panel.first_shown_cell())]);
+        for (int32_t i = 0; i < 5 && tutorial_state.get_cur_step() == 15; ++i)
+            input_frame();
+        ASSERT_EQ(tutorial_state.get_cur_step(), 16) << "an item picked";
+        next();
+        next();
+        for (Button* b : interior_panel.sub_tabs)
+            if (InterIn::kind_of(b) == 4) click(*b);
+        for (int32_t i = 0; i < 5 && tutorial_state.get_cur_step() == 18; ++i)
+            input_frame();
+        ASSERT_EQ(tutorial_state.get_cur_step(), 19) << "the decoration kind";
+        next();
+    }
+    // The tutorial's Done, then speed 4 for two game months: guests are seated and pay, and
+    // the month summaries book takings.
+    void finish_and_earn() {
+        // The last box: Done ends the tutorial and the clock runs.
+        ASSERT_TRUE(tutorial_state.finished);
+        click(tutorial_panel.complete_button);
+        EXPECT_EQ(tutorial_state.tutorial_number, 0);
+        EXPECT_NE(sys.running, 0) << "the clock runs once the tutorial is done";
+        if (interior_panel.visible) click(interior_panel.close_button);
+
+        // Speed 4 for two game months.
+        click(bot_menu_bar.bar_buttons[BotBar::SPEED_4]);
+        ASSERT_EQ(sys.game_speed, 12);
+        std::vector<float> takings;
+        play_months(restaurant, 2, takings);
+        EXPECT_FALSE(seated.empty()) << "guests sit at the restaurant's tables";
+        EXPECT_FALSE(paid.empty()) << "and pay";
+        ASSERT_EQ(takings.size(), 2u);
+        // The guests of a month's last hours may pay after midnight, in the next month.
+        EXPECT_GT(std::max(takings[0], takings[1]), 0) << "a month summary books the company's takings";
+    }
+    // The month's end as the player meets it: the summary once the restaurant has closed for the
+    // night (its takings noted), its Proceed, then the chapter's progress board and its OK.
+    void read_month_end(std::vector<float>& takings, int16_t speed) {
+        bool summary = false;
+        for (int32_t k = 0; k < 4000; ++k) {
+            if (shown_dialog()) {
+                answer_dialogs();
+            } else if (end_of_month_report.showing()) {
+                // With two restaurants the summary shows the selected one's page first, then
+                // the company's: the company's takings are what is noted.
+                input_frame();
+                if (!summary) takings.push_back(0);
+                takings.back() = end_of_month_report.figures().revenue;
+                summary = true;
+                EXPECT_EQ(sys.running, 0) << "the clock stands while the summary is read";
+                click(end_of_month_report.proceed_button);
+            } else if (win_lose_screen.is_visible() && (win_lose_screen.progress_popup.state & PopUpWin::OPEN) &&
+                       summary) {
+                input_frame();
+                click(win_lose_screen.progress_popup.ok_button);
+            } else if (summary && !end_of_month_report.visible && !win_lose_screen.is_visible()) {
+                break;
+            } else {
+                play_frame();
+            }
+        }
+        ASSERT_TRUE(summary) << "the month summary";
+        input_frame();
+        EXPECT_NE(sys.running, 0) << "the clock runs again";
+        EXPECT_EQ(sys.game_speed, speed) << "at the speed it had";
+    }
+    // Frames of play at the speed the player set, a dialog that comes up answered, watching the
+    // restaurant's guests; until the month has changed `months` times and its summaries were read.
+    void play_months(Firm* firm, int32_t months, std::vector<float>& takings) {
+        int32_t month = game_time.month;
+        const int16_t speed = sys.game_speed;
+        for (int32_t i = 0; i < 40000 && int32_t(takings.size()) < months; ++i) {
+            play_frame();
+            if (trace && i % 500 == 0)
+                fprintf(stderr, "frame %d date %d/%d %.0f speed %d running %d guests %zu/%zu rev %.0f tut %d eom %d\n", i,
+                        game_time.month, game_time.day, game_time.minutes, sys.game_speed, sys.running, seated.size(),
+                        paid.size(), firm->get_this_month_amount(0), tutorial_state.tutorial_number,
+                        end_of_month_report.visible);
+            for (int32_t n = 1; n <= firm->get_unit_count(); ++n)
+                if (Unit* u = firm->get_unit(n);
+                    u && u->as_customer() && u->task.task_id == UnitCustomer::TASK_HAVE_MEAL) {
+                    if (u->task.task_step >= UnitCustomer::STEP_WAIT_ORDER) seated.insert(u->recno);
+                    if (u->task.task_step == UnitCustomer::STEP_PAY) paid.insert(u->recno);
+                }
+            if (game_time.month == month) continue;
+            month = game_time.month;
+            read_month_end(takings, speed);
+        }
+    }
+};
+} // namespace
+
+TEST_F(CampaignOnePlay, TheFirstChapterEarnsAsItsTutorialLeads) {
+    misc.set_random_seed(1);
+    use_steady_clock();
+    open_campaign(1);
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_PLACE) << "the intro";
+    read_lines();
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    ASSERT_EQ(int(cur_game.campaign_id), 1);
+    ASSERT_EQ(int(cur_game.scenario_id), 1);
+    // The greeting, then the first tutorial with the clock held.
+    for (int32_t i = 0; i < 10 && !dialog_system.get_dialog_count(); ++i)
+        input_frame();
+    read_lines();
+    for (int32_t i = 0; i < 10 && !tutorial_state.tutorial_number; ++i)
+        input_frame();
+    ASSERT_EQ(tutorial_state.tutorial_number, 1);
+    EXPECT_EQ(sys.running, 0);
+    restaurant = own_restaurant("Corner Bistro");
+    ASSERT_NE(restaurant, nullptr);
+
+    // The chapter's script readied the bistro: its staff, a menu of several mains with a
+    // starter and a dessert, and its doors open.
+    for (int32_t type : {int32_t(Unit::TYPE_CHEF), 5, 7})
+        EXPECT_GE(staff_of(type), 1) << "staff of kind " << type;
+    const FoodMenu* menu = restaurant->get_food_menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_GE(menu->get_dish_count(), 5);
+    EXPECT_GE(menu->get_beverage_count(), 1);
+    EXPECT_EQ(restaurant->open_for_business, 1);
+
+    follow_first_tutorial();
+    if (HasFatalFailure()) return;
+    finish_and_earn();
+    EXPECT_EQ(last_box(), "");
+}
+
+TEST_F(CampaignOnePlay, NorthbaysFirstChapterEarnsAsItsTutorialLeads) {
+    misc.set_random_seed(1);
+    use_steady_clock();
+    open_campaign(2);
+    ASSERT_EQ(sys.view_mode, VIEW_MODE_CITY);
+    ASSERT_EQ(int(cur_game.campaign_id), 2);
+    for (int32_t i = 0; i < 10 && !tutorial_state.tutorial_number; ++i)
+        input_frame();
+    ASSERT_EQ(tutorial_state.tutorial_number, 1);
+    EXPECT_EQ(sys.running, 0) << "the tutorial holds the clock";
+    restaurant = own_restaurant("Bay Loft");
+    ASSERT_NE(restaurant, nullptr);
+    const FoodMenu* menu = restaurant->get_food_menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_GE(menu->get_dish_count(), 4);
+    EXPECT_GE(menu->get_beverage_count(), 1);
+    EXPECT_EQ(restaurant->open_for_business, 1);
+
+    // The box that shows the panel's hide button: hidden, the game runs at the speed it had;
+    // shown again, the tutorial goes on.
+    next();
+    const int16_t speed = sys.paused_speed;
+    click(tutorial_panel.minimize_button);
+    EXPECT_TRUE(tutorial_panel.minimized);
+    EXPECT_NE(sys.running, 0) << "hiding the panel starts the clock";
+    EXPECT_EQ(sys.game_speed, speed);
+    click(tutorial_panel.maximize_button);
+    EXPECT_FALSE(tutorial_panel.minimized);
+    ASSERT_EQ(tutorial_state.get_cur_step(), 1);
+    // Its third box names Northbay and its restaurant.
+    next();
+    ASSERT_NE(tutorial_state.get_cur_box(), nullptr);
+    const std::string text = tutorial_state.get_cur_box()->text;
+    EXPECT_NE(text.find("Northbay"), std::string::npos) << text;
+    EXPECT_NE(text.find("Bay Loft"), std::string::npos) << text;
+    follow_first_tutorial();
+    if (HasFatalFailure()) return;
+    finish_and_earn();
+    EXPECT_EQ(last_box(), "");
+}
