@@ -167,7 +167,9 @@ std::vector<CityViewPanelInput>& CityView::panel_chain() {
         INPUT(message_panel),
         INPUT(item_detail_panel),
         INPUT(perf_detail_panel),
-        INPUT(offer_favor_food_panel),
+        // The dialog's own input: under the recipe book or the chef window it takes nothing, so
+        // their clicks over its rectangle reach them.
+        {"offer_favor_food_panel", [] { return offer_favor_food_panel.detect() != 0; }},
         INPUT(top_menu_bar),
         {"chef_panel", [] { return chef_panel.is_open && detect_of(chef_panel); }},
         INPUT(customer_panel),

@@ -6,6 +6,7 @@
 #include "food/FoodMenuDish.h"
 #include "people/UnitCustomer.h"
 #include "screens/menu/OfferFd.h"
+#include "view/CityView.h"
 #include "screens/menu/RecipeIn.h"
 #include "screens/staff/CustomIn.h"
 #include "tables/T_CUSTIN.h"
@@ -62,20 +63,28 @@ protected:
         o.score = -1;
     }
     void draw_dialog() {
+        // With the chef window it opens over itself, as the city view's passes draw them.
         render([](uint8_t layer) {
             dlg().disp_if_visible(layer);
             dlg().disp_popups(layer);
+            chef_assignment_panel.disp_if_visible(layer);
         });
     }
     int32_t press(const Button& b, bool right = false) {
         now() += 1000;
         draw_dialog();
         const int32_t x = (b.x1 + b.x2) / 2, y = (b.y1 + b.y2) / 2;
-        // Through the widget's input slot, as the views' input chains reach the dialog.
+        // Through the city view's chain of in-game panels, as a click in play reaches the dialog
+        // and the screens it opens over itself.
+        const auto chain = [] {
+            for (const CityViewPanelInput& panel : CityView::panel_chain())
+                if (panel.detect()) return 1;
+            return 0;
+        };
         push(right ? EVENT_RIGHT_PRESS : EVENT_LEFT_PRESS, x, y, now());
-        int32_t used = dlg().detect_if_active(0);
+        int32_t used = chain();
         push(right ? EVENT_RIGHT_RELEASE : EVENT_LEFT_RELEASE, x, y, now() + 50);
-        used |= dlg().detect_if_active(0);
+        used |= chain();
         scripted::idle();
         return used;
     }
@@ -232,6 +241,11 @@ TEST_F(DishOffer, OpensItsHelpersAndClosesWhenTheCustomerLeaves) {
     EXPECT_EQ(press(dlg().chef_button), 1);
     EXPECT_EQ(chef_assignment_panel.visible, 1);
     EXPECT_EQ(chef_assignment_panel.offer_mode, 1);
+    // The chef window over the dialog takes its own clicks: its cancel closes it.
+    press(chef_assignment_panel.cancel_button);
+    EXPECT_EQ(chef_assignment_panel.visible, 0) << "the chef window's cancel";
+    EXPECT_EQ(dlg().visible, 1);
+    EXPECT_EQ(press(dlg().chef_button), 1);
     EXPECT_EQ(dlg().disp(1), 0) << "covered by the chef window";
     EXPECT_EQ(dlg().detect(), 0);
     dlg().close();
