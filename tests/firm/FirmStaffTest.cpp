@@ -96,6 +96,21 @@ TEST_F(Staff, LimitsFollowTheBuildingSize) {
     EXPECT_TRUE(firm.is_staff_below_limit(5)) << "a kind without a limit on this size";
 }
 
+TEST_F(Staff, AChefIsShownOnlyWhileOneIsNotHiddenByAScript) {
+    EXPECT_FALSE(firm.has_shown_chef()) << "nobody in the restaurant";
+    UnitStaff waiter;
+    UnitChef hidden_cook, cook;
+    enlist(waiter, 7);
+    EXPECT_FALSE(firm.has_shown_chef()) << "a server is no chef";
+    enlist(hidden_cook, Unit::TYPE_CHEF).flags |= Unit::FLAG_HIDDEN;
+    EXPECT_FALSE(firm.has_shown_chef()) << "its only chef is hidden";
+    enlist(cook, Unit::TYPE_CHEF);
+    EXPECT_TRUE(firm.has_shown_chef());
+    cook.flags |= Unit::FLAG_HIDDEN;
+    hidden_cook.flags &= uint8_t(~Unit::FLAG_HIDDEN);
+    EXPECT_TRUE(firm.has_shown_chef()) << "the other chef shows again";
+}
+
 TEST_F(Staff, NewUnitsStartOnTheKitchenStoreyOrTheGround) {
     int16_t x = 0, y = 0, floor = 0, room = 0;
     ASSERT_TRUE(firm.get_unit_start_location(7, x, y, floor, room));
