@@ -6,7 +6,9 @@
 // over nine of the player's restaurants, is held under 0.3 ms. The open panels of the HUD are measured the same way, each within
 // a screen's 0.5 ms: the month summary, the supplier dialog, the inbox, the tips window, the result board and
 // the ingredient buying window over a trader's six ingredients with its preview pop-up open (the turning
-// ingredient's tick included; its 3D draw is the device's).
+// ingredient's tick included; its 3D draw is the device's), and the exterior upgrade screen with
+// both previews (a building of twelve pieces, one chosen and pulsing, the chosen piece spinning:
+// the tick that recolours and turns them included; their 3D draw is the device's).
 #include "BenchFiles.h"
 #include "BenchGame.h"
 #include "game/Game.h"
@@ -40,6 +42,10 @@
 #include "screens/hud/TopBar.h"
 #include "city/CityArray.h"
 #include "screens/hud/TipsIn.h"
+#include "screens/hud/UgExtIn.h"
+#include "firm/FirmTuning.h"
+#include "item/FUpgrRes.h"
+#include "item/FirmUpgradeArray.h"
 #include "tables/SupplierRes.h"
 #include "shell/Sys.h"
 #include "tables/GamePlayRes.h"
@@ -209,6 +215,52 @@ void open_ingredient_window() {
     w.preview_popup.open();
 }
 
+// The upgrade screen over the bar's restaurant: twelve pieces of the sample models fitting its
+// building, eleven installed and the twelfth chosen and selected.
+void open_upgrade_screen() {
+    static bool ready = false;
+    UgExtIn& u = upgrade_exterior_panel;
+    Firm* firm = city_view.selected_firm;
+    if (!ready) {
+        const fs::path models = fs::path("MODEL") / "EXTERIOR" / "BUILDING";
+        fs::create_directories(models);
+        fs::copy(fs::path(MV_GAME_DIR) / models, models, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        upgrade_exterior_panel_res.load("UGEXTIN");
+        u.create(-1, -1, 0, 0, 0, 1, 0);
+        const char* names[4] = {"SIGN01", "AWNING01", "ROOFGDN01", "CSIGN01"};
+        const int16_t places[4] = {UpgradeItem::PLACE_GROUND, UpgradeItem::PLACE_FIRST, UpgradeItem::PLACE_ROOF,
+                                   UpgradeItem::PLACE_GROUND};
+        for (int16_t n = 1; n <= 12; ++n) {
+            UpgradeItem rec;
+            rec.recno = n;
+            std::snprintf(rec.code, sizeof rec.code, "PIECE%d", n);
+            std::snprintf(rec.name, sizeof rec.name, "Piece %d", n);
+            std::snprintf(rec.model_name, sizeof rec.model_name, "%s", names[n % 4]);
+            rec.placement = places[n % 4];
+            rec.required_level = 1;
+            rec.price = 100;
+            rec.building_class_a = firm->get_width();
+            rec.building_class_b = firm->get_height();
+            rec.firm_kind = firm->firm_kind;
+            rec.value = 10;
+            firm_upgrade_item_res.upgrades.push_back(std::move(rec));
+        }
+        for (int16_t n = 1; n <= 11; ++n)
+            upgrade_item_array.add_upgrade(n, firm->recno);
+        firm_tuning.fixed_stars = 5;
+        ready = true;
+    }
+    u.firm_recno = int16_t(firm->recno);
+    u.mode = UgExtIn::MODE_UPGRADES;
+    u.open();
+    UgExtIn::UpgradeRow& last = u.upgrade_rows.back();
+    last.state = UgExtIn::ROW_CHOSEN;
+    u.selected_row = int16_t(u.upgrade_rows.size());
+    u.calc_total_cost();
+    u.show_item_preview();
+    u.build_building_preview();
+}
+
 // The top bar over the bottom bar's world: a city holding the selected restaurant and eight more
 // of the player's, the restaurant list open.
 bool open_top_bar() {
@@ -324,6 +376,19 @@ static void IngredientWindowFrameBatchedOnly(benchmark::State& state) {
 }
 BENCHMARK(IngredientWindowFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
 
+static void UpgradeScreenFrameBatchedOnly(benchmark::State& state) {
+    UgExtIn& u = upgrade_exterior_panel;
+    panel_frames(state, u, open_upgrade_screen, [] {
+        upgrade_exterior_panel.update();
+        for (uint8_t layer : {uint8_t(1), uint8_t(2), uint8_t(4)})
+            upgrade_exterior_panel.disp_late(layer);
+    });
+    if (u.piece_count != 12 || !u.item_actor) state.SkipWithError("the previews were not built");
+    state.counters["pieces"] = u.piece_count;
+    u.close();
+}
+BENCHMARK(UpgradeScreenFrameBatchedOnly)->Unit(benchmark::kMicrosecond);
+
 static const int budget_rows = [] {
     bench_budget_row("a frame of the bottom bar, batched only", "BottomBarFrameBatchedOnly", 0.2e-3);
     bench_budget_row("a frame of both bars, the restaurant list open, batched only", "BothBarsFrameBatchedOnly",
@@ -336,6 +401,8 @@ static const int budget_rows = [] {
                      0.5e-3);
     bench_budget_row("a frame of the ingredient window with its preview open, batched only",
                      "IngredientWindowFrameBatchedOnly", 0.5e-3);
+    bench_budget_row("a frame of the upgrade screen with both previews turning, batched only",
+                     "UpgradeScreenFrameBatchedOnly", 0.5e-3);
     return 0;
 }();
 

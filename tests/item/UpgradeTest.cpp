@@ -176,13 +176,19 @@ protected:
 } // namespace
 
 TEST_F(SampleUpgrades, TheSampleBuildingsGetTheirDefaults) {
-    ASSERT_EQ(firm_upgrade_item_res.upgrade_count(), 3);
+    ASSERT_EQ(firm_upgrade_item_res.upgrade_count(), 11);
     const int32_t bistro = firm_res.find_code("BISTRO");
     // CORNER2 is a two-storey bistro of 2 x 2 cells: the sign and the awning; on one storey
     // only the sign; the roof garden is bought, never given.
     EXPECT_EQ(firm_upgrade_item_res.find_default_upgrades(2, 2, bistro, 2), (std::vector<int16_t>{1, 2}));
     EXPECT_EQ(firm_upgrade_item_res.find_default_upgrades(2, 2, bistro, 1), (std::vector<int16_t>{1}));
     EXPECT_TRUE(firm_upgrade_item_res.find_default_upgrades(1, 1, firm_res.find_code("CAFE"), 1).empty());
+    EXPECT_TRUE(firm_upgrade_item_res.find_default_upgrades(2, 2, firm_res.find_code("CAFE"), 1).empty());
+    // The level-2 pieces take the place of level-1 ones.
+    EXPECT_EQ(firm_upgrade_item_res.get(firm_upgrade_item_res.find_by_model("ROOFBAR01"))->replaces,
+              firm_upgrade_item_res.find_by_model("ROOFGDN01"));
+    EXPECT_EQ(firm_upgrade_item_res.get(firm_upgrade_item_res.find_by_model("CSIGN02"))->replaces,
+              firm_upgrade_item_res.find_by_model("CSIGN01"));
     const UpgradeItem& garden = *firm_upgrade_item_res.get(firm_upgrade_item_res.find_by_code("ROOFGDN"));
     EXPECT_EQ(garden.value, 100);
     EXPECT_EQ(garden.related[0], firm_upgrade_item_res.find_by_code("AWNING"));

@@ -11,6 +11,7 @@
 #include "interior/OccupierArray.h"
 #include "item/FUpgrRes.h"
 #include "item/FirmUpgradeArray.h"
+#include "scene/View3D.h"
 #include "shell/Sys.h"
 #include "tables/T_BASIC.h"
 
@@ -269,6 +270,15 @@ void UgExtIn::open() {
     visible = 1;
     drawn = 0;
     total_cost = 0;
+    if (building_view) {
+        ViewCamera camera;
+        building_view->get_camera(&camera);
+        camera.heading = 1.3089969f;
+        camera.tilt = 0.5235988f;
+        camera.distance = 3000.0f;
+        building_view->set_camera(&camera);
+    }
+    build_building_preview();
 }
 
 void UgExtIn::close() {
@@ -277,9 +287,11 @@ void UgExtIn::close() {
     firm_row_count = 0;
     message_shown = 0;
     message_popup.state &= uint8_t(~PopUpWin::OPEN);
+    clear_building_preview();
 }
 
 void UgExtIn::update() {
+    update_previews();
     if (!visible && close_tick && sys.frame_time_ms - close_tick > TEXTURE_DELAY) {
         panel_texture.release_all();
         close_tick = 0;

@@ -3,8 +3,9 @@
 // first-floor and roof pieces for the building of one restaurant (mode 0), or picks that
 // restaurant from the list of the player's restaurants (mode 1). Its layout is the 640 x 480
 // one on every screen size: the panel at (8, 32)-(638, 438), five upgrade rows from y 280 and
-// eleven restaurant rows from y 116. The 3D previews of the building and of the chosen piece
-// are not drawn yet.
+// eleven restaurant rows from y 116. Two 3D views show the building with its pieces and the
+// piece last clicked.
+#include "scene/Scene.h"
 #include "ui/Button.h"
 #include "ui/PopUpWin.h"
 #include "ui/ScreenTextureHold.h"
@@ -14,7 +15,11 @@
 #include <cstdint>
 #include <vector>
 
+class Actor;
+class ActorArray;
 class BmpRes;
+class View3D;
+struct Color;
 class Firm;
 class Franchise;
 class ScrollBar;
@@ -76,6 +81,22 @@ public:
     // The refusal message, when shown (EXTUP 9).
     uint8_t message_shown = 0;
 
+    // ---- the 3D previews
+    static constexpr float NEAR_PLANE = 8.0f, FAR_PLANE = 32776.0f;
+    static constexpr float MAX_DRAG_TURN = 2.9670597f; // 170 degrees
+    static constexpr uint32_t PIECE_COLOUR = 0xFFF0F0F0;
+    Scene building_scene, item_scene;
+    View3D* building_view = nullptr;
+    View3D* item_view = nullptr;
+    ActorArray* building_actors = nullptr;
+    ActorArray* item_actors = nullptr;
+    std::vector<int32_t> piece_slots; // the building pieces' slots in `building_actors`
+    int32_t piece_count = 0;
+    Actor* door_actor = nullptr;
+    Actor* item_actor = nullptr;
+    uint32_t applied_pulse = 0; // the chosen pieces' colour last written
+    uint8_t previews_ready = 0;
+
     int32_t init() override;
     int32_t deinit() override;
     int32_t detect(uint8_t taken) override;
@@ -117,10 +138,37 @@ public:
     bool replaced_by_choice(int32_t row) const;
     static bool chain_wide(const Firm& firm, bool pressed);
 
+    // ---- the 3D previews
+    void init_previews();
+    void deinit_previews();
+    void reset_building_scene();
+    void reset_item_scene();
+    void clear_building_preview();
+    void clear_item_preview();
+    void build_building_preview();
+    void show_item_preview();
+    // The chosen pieces' pulse and the piece's spin, once a tick.
+    void update_previews();
+    // Turns the building while the left button is held after a press inside its view.
+    bool drag_building_preview();
+    void render_previews();
+    // The layer over the previews: the message pop-up and the lines to the selected piece.
+    void disp_late(uint8_t layer);
+    Actor* piece_actor(int32_t n) const; // 0-based
+    bool piece_chosen(const char* model_name) const;
+    // The chosen pieces' colour at millisecond t: the group colour lifted towards white.
+    static uint32_t pulse_colour(const Color& group, uint32_t t);
+    static float drag_turn(int32_t press_x, int32_t mouse_x);
+    // Pulls the camera in from `start` by 5 until the span of +-r projects to `share` of
+    // `pixels`, or the distance reaches `nearest`; gives the distance.
+    static float frame_camera(View3D* view, float start, float r, float pixels, float share, float nearest);
+
 private:
     Firm* ug_listed_firm() const;
     void disp_upgrades(uint8_t layer, const Firm& firm);
     void disp_restaurants(uint8_t layer);
+    void remove_building_actors();
+    template <class P> void add_door_actor(Firm& firm, std::vector<P>& placed);
 };
 
 extern UgExtIn upgrade_exterior_panel;

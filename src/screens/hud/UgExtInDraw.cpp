@@ -97,6 +97,7 @@ int32_t UgExtIn::init() {
     listed_firm_recno = 0;
     ignore_rating_requirement = 0;
     visible = 0;
+    init_previews();
     return 1;
 }
 
@@ -112,6 +113,7 @@ int32_t UgExtIn::deinit() {
     listed_firm_recno = 0;
     bitmaps = nullptr;
     panel_texture.release_all();
+    deinit_previews();
     return 1;
 }
 
@@ -157,7 +159,7 @@ int32_t UgExtIn::disp(uint8_t layer) {
     confirm_button.disp(layer);
     list_button.disp(layer);
     cancel_button.disp(layer);
-    if (message_popup.state & PopUpWin::OPEN) message_popup.disp(layer);
+    // The pop-up is drawn in the late layer, over the previews.
     drawn = 1;
     return 1;
 }
@@ -173,6 +175,7 @@ void UgExtIn::disp_upgrades(uint8_t layer, const Firm& firm) {
                                 ? &upgrade_rows[size_t(selected_row - 1)]
                                 : nullptr;
     const UpgradeItem* detail = sel && sel->state != ROW_OFFERED ? firm_upgrade_item_res.get(sel->upgrade_id) : nullptr;
+    if (!detail && item_actor) clear_item_preview();
     if (detail) {
         if (layer & 1) {
             view_2d.draw_panel(450, 85, 614, 249, "ipanel", bitmaps, 0x00FFFF00, 0, 0, 0, 0.0f);
@@ -368,6 +371,9 @@ int32_t UgExtIn::detect(uint8_t taken) {
             selected_row = 0;
             chain_toggle.pressed = 0;
             chain_pressed = 0;
+            build_upgrade_rows();
+            build_building_preview();
+            clear_item_preview();
             return 1;
         }
         return 0;
@@ -379,8 +385,10 @@ int32_t UgExtIn::detect(uint8_t taken) {
         selected_row = int16_t(k + 1);
         if (row.state != ROW_INSTALLED) row.state = row.state == ROW_CHOSEN ? ROW_OFFERED : ROW_CHOSEN;
         calc_total_cost();
-        new_view_rating = predicted_view_rating();
+        clear_item_preview();
+        show_item_preview();
+        build_building_preview();
         return 1;
     }
-    return 0;
+    return drag_building_preview() ? 1 : 0;
 }

@@ -13,6 +13,11 @@
 #include "game/Game.h"
 #include "item/FUpgrRes.h"
 #include "item/FirmUpgradeArray.h"
+#include "mesh/Actor.h"
+#include "mesh/ActorDef.h"
+#include "mesh/Model.h"
+#include "scene/View3D.h"
+#include "shell/Sys.h"
 #include "scene/Color.h"
 #include "screens/hud/UgExtIn.h"
 #include "shell/SysTestReset.h"
@@ -23,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -560,4 +566,192 @@ TEST_F(UpgradeScreen, TheStarsAndTheChosenRowAsDrawn) {
     EXPECT_FALSE(near(c.at(24 + 10, 280 + 10), 0x1E7A1E, 16));
     // The panel keeps the screen behind it outside its rectangle.
     EXPECT_EQ(c.at(4, 20), 0u);
+}
+
+// ---- the 3D previews
+
+TEST(UpgradePreviewFigures, PulseAndDragFollowTheirCurves) {
+    Color group{};
+    group.set_rgb_bytes(255, 40, 0);
+    struct Case {
+        uint32_t t;
+        uint32_t colour;
+    } cases[] = {
+        {0, 0xFFFFAE9F},   // f 0.625: 40 + trunc(215 x 0.625) = 174 green, trunc(255 x 0.625) = 159 blue
+        {942, 0xFFFF5D3F}, // the trough, f just above 0.25: 40 + 53, 0 + 63
+        {314, 0xFFFFFEFE}, // the peak, f just below 1: one short of white
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UgExtIn::pulse_colour(group, c.t), c.colour) << c.t;
+    // The press point at x 300: still, 40 pixels to the left, far to either side.
+    EXPECT_FLOAT_EQ(UgExtIn::drag_turn(300, 300), 0.0f);
+    EXPECT_FLOAT_EQ(UgExtIn::drag_turn(300, 260), 0.1f);
+    EXPECT_FLOAT_EQ(UgExtIn::drag_turn(300, 5000), -2.9670597f);
+    EXPECT_FLOAT_EQ(UgExtIn::drag_turn(5000, 0), 2.9670597f);
+}
+
+namespace {
+// The previews over the sample models: a 2 x 2 bistro's sign, its level-2 replacement, awning
+// and roof garden.
+class UpgradePreviews : public UpgradeScreen {
+protected:
+    enum : int16_t { SIGN = 1, NEON, AWNING, ROOF };
+    void SetUp() override {
+        UpgradeScreen::SetUp();
+        group_array.get(1)->colour.set_rgb_bytes(255, 40, 0);
+        piece("SIGN", "SIGN01", UpgradeItem::PLACE_GROUND, 1, 0);
+        piece("NEON", "CSIGN02", UpgradeItem::PLACE_GROUND, 2, SIGN);
+        piece("AWNING", "AWNING01", UpgradeItem::PLACE_FIRST, 1, 0);
+        piece("ROOF", "ROOFGDN01", UpgradeItem::PLACE_ROOF, 1, 0);
+        firm_upgrade_item_res.kind_value_totals = {0, 100};
+    }
+    void TearDown() override {
+        for (UpgradeItem& u : firm_upgrade_item_res.upgrades)
+            u.deinit();
+        UpgradeScreen::TearDown();
+    }
+    void piece(const char* code, const char* model, int16_t placement, int16_t level, int16_t replaces) {
+        UpgradeItem u;
+        u.recno = int16_t(firm_upgrade_item_res.upgrades.size() + 1);
+        std::snprintf(u.code, sizeof u.code, "%s", code);
+        std::snprintf(u.model_name, sizeof u.model_name, "%s", model);
+        std::snprintf(u.name, sizeof u.name, "%s", code);
+        u.placement = placement;
+        u.required_level = level;
+        u.price = 100;
+        u.building_class_a = u.building_class_b = 2;
+        u.firm_kind = 1;
+        u.value = 25;
+        u.replaces = replaces;
+        firm_upgrade_item_res.upgrades.push_back(std::move(u));
+    }
+    // The model names of the building's pieces and their heights, in order.
+    static std::vector<std::pair<std::string, float>> pieces() {
+        std::vector<std::pair<std::string, float>> out;
+        for (int32_t n = 0; n < ui().piece_count; ++n)
+            if (const Actor* a = ui().piece_actor(n)) out.emplace_back(a->def->model->name, a->get_position().z);
+        return out;
+    }
+    static UgExtIn::UpgradeRow& row(int16_t id) {
+        for (auto& r : ui().upgrade_rows)
+            if (r.upgrade_id == id) return r;
+        ADD_FAILURE() << "no row " << id;
+        return ui().upgrade_rows.front();
+    }
+    // Installing recomputes the restaurant's ratings: its stars are set again, 3.5.
+    static void install(Firm& f, std::initializer_list<int16_t> ids) {
+        for (int16_t id : ids)
+            upgrade_item_array.add_upgrade(id, f.recno);
+        for (uint8_t& r : f.firm_rating_history)
+            r = 70;
+    }
+    static float span(View3D* view, float r, float pixels) {
+        int32_t ax = 0, ay = 0, bx = 0, by = 0;
+        view->project(D3DVECTOR{0, 0, -r}, &ax, &ay, nullptr);
+        view->project(D3DVECTOR{0, 0, r}, &bx, &by, nullptr);
+        return std::hypot(float(bx - ax), float(by - ay)) / pixels;
+    }
+    static float distance(View3D* view) {
+        ViewCamera c;
+        view->get_camera(&c);
+        return c.distance;
+    }
+};
+} // namespace
+
+TEST_F(UpgradePreviews, PiecesStackByStoreyAndAChosenReplacementHidesTheInstalledPiece) {
+    struct Case {
+        int16_t storeys;
+        float roof_above_sign;
+    } cases[] = {{1, 160.0f}, {2, 320.0f}};
+    for (const Case& c : cases) {
+        Firm& f = add_firm(70);
+        f.top_storey = c.storeys;
+        install(f, {SIGN, ROOF});
+        show(f);
+        auto p = pieces();
+        ASSERT_EQ(p.size(), 2u) << c.storeys;
+        EXPECT_STRCASEEQ(p[0].first.c_str(), "SIGN01");
+        EXPECT_FLOAT_EQ(p[1].second - p[0].second, c.roof_above_sign) << c.storeys;
+        // Framed: the figure spans 0.95 of 170 pixels, one step nearer than the last too far.
+        const float d = distance(ui().building_view);
+        EXPECT_LT(d, 3500.0f);
+        ui().close();
+    }
+    Firm& f = *firms.back();
+    show(f);
+    // Choosing the neon sign shows it in the sign's place; un-choosing brings the sign back.
+    click(row(NEON).button);
+    ASSERT_EQ(row(NEON).state, UgExtIn::ROW_CHOSEN);
+    auto p = pieces();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_STRCASEEQ(p[0].first.c_str(), "CSIGN02");
+    ASSERT_NE(ui().item_actor, nullptr) << "the clicked piece turns in the detail box";
+    const float item_d = distance(ui().item_view);
+    const float r = ui().item_actor->def->model->bound_radius;
+    EXPECT_TRUE(item_d == 5.0f || span(ui().item_view, r, 164.0f) >= 0.8f) << item_d;
+    ui().update();
+    ViewCamera cam;
+    ui().item_view->get_camera(&cam);
+    EXPECT_NEAR(cam.heading, 1.3089969f - 0.01f, 1e-5f) << "the piece turns by 0.01 a tick";
+    click(row(NEON).button);
+    p = pieces();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_STRCASEEQ(p[0].first.c_str(), "SIGN01");
+    ui().close();
+    EXPECT_EQ(ui().piece_count, 0);
+}
+
+TEST_F(UpgradePreviews, AnEmptyBuildingPullsTheCameraInAndAMissingModelLeavesOnlyItsRow) {
+    Firm& f = add_firm(70);
+    std::snprintf(firm_upgrade_item_res.upgrades[SIGN - 1].model_name, 21, "NOSUCH01");
+    upgrade_item_array.add_upgrade(SIGN, f.recno);
+    show(f);
+    EXPECT_EQ(ui().piece_count, 0) << "no model, no piece";
+    EXPECT_EQ(row(SIGN).state, UgExtIn::ROW_INSTALLED) << "its row stays";
+    EXPECT_FLOAT_EQ(distance(ui().building_view), 20.0f);
+    ui().close();
+}
+
+TEST_F(UpgradePreviews, TheBuildingDrawsInsideItsViewAndAChosenPiecePulsesInTheGroupColour) {
+    Firm& f = add_firm(70);
+    install(f, {SIGN});
+    show(f);
+    constexpr uint32_t BEHIND = 0x204060;
+    // Pixels of the building's view and a margin around it, drawn over a plain screen.
+    auto frame = [&] {
+        render([](uint8_t) {}, 0xFF000000 | BEHIND);
+        ui().render_previews();
+        return capture(263 - 10, 82 - 10, 432 + 10, 251 + 10);
+    };
+    auto count = [](const Capture& c, auto&& test) {
+        int32_t inside = 0, outside = 0;
+        for (int32_t y = c.y1; y < c.y1 + c.height; ++y)
+            for (int32_t x = c.x1; x < c.x1 + c.width; ++x) {
+                if (!test(c.at(x, y))) continue;
+                (x >= 263 && x <= 432 && y >= 82 && y <= 251 ? inside : outside)++;
+            }
+        return std::pair{inside, outside};
+    };
+    auto drawn = [](uint32_t p) { return p != BEHIND; };
+    auto reddish = [](uint32_t p) {
+        const int32_t r = int32_t(p >> 16 & 0xFF), g = int32_t(p >> 8 & 0xFF);
+        return p != BEHIND && r > g + 80;
+    };
+    sys.frame_time_ms = 942; // the pulse's trough: the group's red lifted a quarter towards white
+    ui().update();
+    Capture c = frame();
+    auto [in, out] = count(c, drawn);
+    EXPECT_GT(in, 0) << "the sign is drawn";
+    EXPECT_EQ(out, 0) << "nothing outside the view";
+    EXPECT_GT(count(c, [](uint32_t p) { return p == BEHIND; }).first, 0) << "the screen behind is kept";
+    EXPECT_EQ(count(c, reddish).first, 0) << "an installed piece in the plain colour";
+
+    click(row(NEON).button);
+    sys.frame_time_ms = 942;
+    ui().update();
+    c = frame();
+    EXPECT_GT(count(c, reddish).first, 0) << "the chosen piece in the pulse colour";
+    EXPECT_EQ(count(c, drawn).second, 0);
+    ui().close();
 }
