@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 namespace {
@@ -20,12 +21,14 @@ namespace {
 // the carriageway's start from either edge and the walkways' distance inside the edges.
 struct RrTile {
     float size;
-    std::vector<float> offsets;
+    std::span<const float> offsets;
     float carriage;
     float walk;
 };
-const RrTile RR_TWO = {512, {112, 208}, 64, 32};
-const RrTile RR_FOUR = {1024, {272, 368, 464}, 200, 82};
+constexpr float RR_TWO_OFFSETS[] = {112, 208};
+constexpr float RR_FOUR_OFFSETS[] = {272, 368, 464};
+constexpr RrTile RR_TWO = {512, RR_TWO_OFFSETS, 64, 32};
+constexpr RrTile RR_FOUR = {1024, RR_FOUR_OFFSETS, 200, 82};
 
 // Segments of one entry, laid out in one orientation and turned when added.
 struct RrPath {

@@ -160,8 +160,9 @@ TEST(SampleMapObjects, EachCityHasItsObjectsWithNoMessage) {
     ASSERT_NE(north, nullptr);
     Counts n = counts(*north);
     n.road_cells = 0;
-    // North Road crossing Bay Road, the player's Bayview Kitchen, two lamps, two trees, a bench.
-    EXPECT_EQ(n, (Counts{18, 18, 0, 3, 1, 1, 1, 0, 2, 8, 26}));
+    // North Road crossing Bay Road, the player's Bayview Kitchen, the Bay Pantry, two lamps, two
+    // trees, a bench.
+    EXPECT_EQ(n, (Counts{18, 18, 0, 3, 1, 1, 1, 1, 2, 8, 27}));
     for (const char* menu : {"MainMenu1.MAP", "MainMenu2.MAP", "MainMenu3.MAP"}) {
         City* m = city_array.get_city(city_array.create_city(menu));
         ASSERT_NE(m, nullptr) << menu;
@@ -344,7 +345,7 @@ TEST(SampleMapObjects, SandboxSitesGoAtAScenarioStart) {
 // rows that exist; the maps name only records of the catalogue (no message above).
 TEST(SampleMapObjects, TheCatalogueNamesOnlyWhatTheDataHolds) {
     SampleWorld world;
-    ASSERT_EQ(map_item_res.count, 22);
+    ASSERT_EQ(map_item_res.count, 23);
     std::map<int, int> per_kind;
     for (int32_t i = 1; i <= map_item_res.count; ++i) {
         MapItemRecord* r = map_item_res.get(i);

@@ -103,10 +103,11 @@ protected:
         }
         FAIL() << "a visitor's dialog stays up after the player's answer: " << text;
     }
-    // One frame of play; a dialog that comes up is answered.
+    // One frame of play; a dialog or a dialogue box that comes up is answered.
     void play_frame() {
         step();
         if (shown_dialog()) answer_dialogs();
+        answer_dialogue_box([this](int32_t x, int32_t y) { click_at(x, y); });
     }
     // The day runs on to its night: the month's summary shows, its revenue is read, and Proceed
     // turns from the restaurant's page to the company's, then closes it. -1 when none shows.

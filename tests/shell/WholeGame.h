@@ -12,6 +12,8 @@
 #include "screens/front/LoadingProgress.h"
 #include "shell/InputDevice.h"
 #include "shell/InputHold.h"
+#include "script/DialogEntry.h"
+#include "screens/staff/Cust4Dlg.h"
 #include "shell/Sys.h"
 #include "ui/Button.h"
 #include "view/CinematicsPanel.h"
@@ -84,6 +86,20 @@ protected:
         const uint32_t start = Misc::get_time();
         for (int32_t i = 0; i < 3000 && cinematics_panel.visible && Misc::get_time() - start < 20000; ++i)
             step();
+    }
+    // The dialogue box's guest and chef lines acknowledged and the chef's first answer chosen,
+    // one click (through `click`, at a screen point) at a time as the game takes them.
+    template <class Click> static void answer_dialogue_box(Click click) {
+        Cust4Dlg& box = customer_dialog_panel;
+        if (!box.is_visible() || input_device.queue_read != input_device.queue_write) return;
+        if (box.chef_line && box.chef_line->choice_count() > 0) {
+            const DialogEntry& first = *box.chef_line->get_choice(1);
+            if (first.finished) click(first.x + 10, first.y + first.height / 2);
+        } else if (box.customer_line) {
+            click(box.customer_box.x + 200, box.customer_box.y + 60);
+        } else if (box.chef_line) {
+            click(box.chef_box.x + 200, box.chef_box.y + 60);
+        }
     }
     // The back buffer's pixels of a screen rectangle, row by row, as 0xRRGGBB; empty when the
     // buffer cannot be read.
