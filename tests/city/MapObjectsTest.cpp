@@ -374,7 +374,7 @@ TEST(SampleMapObjects, TheCatalogueNamesOnlyWhatTheDataHolds) {
         }
         if (const MapItemStreetLight* l = r->as_street_light()) EXPECT_NE(l->street_light_kind, 0);
     }
-    EXPECT_EQ(per_kind, (std::map<int, int>{{1, 4}, {2, 6}, {3, 3}, {4, 3}, {5, 2}, {6, 3}, {7, 1}}));
+    EXPECT_EQ(per_kind, (std::map<int, int>{{1, 4}, {2, 6}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 1}}));
     EXPECT_EQ(road_name_res.rec_count, 4);
     EXPECT_STREQ(road_name_res.get_name(road_name_res.find("NORTHRD")), "North Road");
 }

@@ -39,8 +39,11 @@ protected:
     // From the title menu's campaign book into the intro scene of campaign one.
     static void enter_intro() { enter_campaign_intro(); }
     // The intro's camera flies in along its curve before the host's first line.
+    // The camera's flight along its curve takes its two seconds of the clock, however fast the
+    // frames come.
     static void until_the_first_line() {
-        for (int32_t i = 0; i < 600 && dialog_system.get_dialog_count() == 0; ++i)
+        const uint32_t start = Misc::get_time();
+        while (dialog_system.get_dialog_count() == 0 && Misc::get_time() - start < 15000)
             frame();
     }
     // The story animations as the scene's figures keep them: loaded and in the game's kept list.
