@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -213,7 +214,11 @@ TEST(SampleMapObjects, TheRoadCacheIsUsedOnlyWhenNewer) {
     EXPECT_EQ(fourth->road_array->piece_count, built.pieces);
     EXPECT_EQ(fourth->intersections->size(), 1);
     EXPECT_EQ(platform_message_box_shown_count(), 1);  // the damaged file, named
-    EXPECT_GT(modified(BAY_CACHE), archive_time + 20); // and replaced
+    // And replaced (its time may still trail the one set, when the map was made moments ago).
+    std::ifstream replaced(BAY_CACHE, std::ios::binary);
+    std::string head(7, '\0');
+    replaced.read(head.data(), 7);
+    EXPECT_NE(head, "damaged");
 }
 
 // Leaving a city frees its map objects and entering places them again, with no road tile or
